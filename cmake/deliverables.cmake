@@ -1,0 +1,24 @@
+# The four deliverables, each linking the modules of its folders.
+# Whole-archive so that exported entry points and self-registering parts
+# survive even when nothing inside the deliverable references them yet.
+
+function(ob2_link_parts target)
+  get_property(parts GLOBAL PROPERTY OB2_PARTS_${target})
+  if(parts)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${parts}>")
+  endif()
+endfunction()
+
+add_executable(OB2Client client/main.cpp)
+target_include_directories(OB2Client PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(OB2Client PRIVATE ob2platform)
+ob2_link_parts(OB2Client)
+
+foreach(lib Orba_z jxmovie peerwire)
+  string(TOLOWER ${lib} lower)
+  add_library(${lib} SHARED cmake/empty.cpp)
+  set_target_properties(${lib} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${lib} PRIVATE ob2platform)
+  target_link_options(${lib} PRIVATE -Wl,--no-undefined)
+  ob2_link_parts(${lib})
+endforeach()

@@ -1,0 +1,1 @@
+// Deliverables start from this empty unit; their modules bring the code.

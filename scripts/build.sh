@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or $OB2_BUILD_DIR) with ccache.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${OB2_BUILD_DIR:-$top/build}
+export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+cmake -S "$top" -B "$build" -G Ninja "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the main job need.
+# Safe to run again: packages already present are skipped.
+set -euo pipefail
+
+PKGS=(
+  build-essential cmake ninja-build ccache pkg-config git
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev liblua5.1-0-dev lua5.1 libexpat1-dev
+  libmysqlcppconn-dev libmariadb-dev mariadb-server mariadb-client
+  libjpeg62-turbo-dev
+  libssl-dev openssl
+  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
+  libcurl4-openssl-dev
+  ffmpeg sox lame mpg123
+  iproute2 iptables xvfb xauth python3
+)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

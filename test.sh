@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Every test: installs what is missing, builds, runs the whole CTest suite.
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+"$top/scripts/setup.sh"
+"$top/scripts/build.sh" -DOB2_TESTS=ON
+cd "$top/build"
+ctest -j"$(nproc)" --output-on-failure --timeout 600
