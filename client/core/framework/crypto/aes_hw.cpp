@@ -1,4 +1,5 @@
 #include "client/core/framework/crypto/aes_hw.h"
+#include "client/core/framework/crypto/secure_wipe.h"
 
 #include <atomic>
 
@@ -98,7 +99,73 @@ OB2_AESNI inline void Run(const uint8_t* rk, int rounds, const uint8_t* in, uint
     }
 }
 
+// One step of the key schedule: each word of prev is folded into the ones
+// after it, then the word from the key-generation assist (already broadcast)
+// is added to all four.
+OB2_AESNI inline __m128i Fold(__m128i prev, __m128i assist)
+{
+    prev = _mm_xor_si128(prev, _mm_slli_si128(prev, 4));
+    prev = _mm_xor_si128(prev, _mm_slli_si128(prev, 4));
+    prev = _mm_xor_si128(prev, _mm_slli_si128(prev, 4));
+    return _mm_xor_si128(prev, assist);
+}
+
+// The round constant must be an immediate, hence the template.
+template <int Rcon>
+OB2_AESNI inline __m128i Next128(__m128i k)
+{
+    return Fold(k, _mm_shuffle_epi32(_mm_aeskeygenassist_si128(k, Rcon), 0xFF));
+}
+
+template <int Rcon>
+OB2_AESNI inline void Next256(__m128i* rk, int i)
+{
+    // Even blocks: RotWord, SubWord and the round constant from the last
+    // block; odd blocks: SubWord only.
+    rk[i] = Fold(rk[i - 2], _mm_shuffle_epi32(_mm_aeskeygenassist_si128(rk[i - 1], Rcon), 0xFF));
+    if (i + 1 <= 14)
+        rk[i + 1] = Fold(rk[i - 1], _mm_shuffle_epi32(_mm_aeskeygenassist_si128(rk[i], 0), 0xAA));
+}
+
 } // namespace
+
+OB2_AESNI void ExpandKey(const uint8_t* key, int keyLength, uint8_t* encKeys, uint8_t* decKeys)
+{
+    __m128i rk[15];
+    int rounds;
+    rk[0] = Load(key, 0);
+    if (keyLength == 16) {
+        rounds = 10;
+        rk[1] = Next128<0x01>(rk[0]);
+        rk[2] = Next128<0x02>(rk[1]);
+        rk[3] = Next128<0x04>(rk[2]);
+        rk[4] = Next128<0x08>(rk[3]);
+        rk[5] = Next128<0x10>(rk[4]);
+        rk[6] = Next128<0x20>(rk[5]);
+        rk[7] = Next128<0x40>(rk[6]);
+        rk[8] = Next128<0x80>(rk[7]);
+        rk[9] = Next128<0x1B>(rk[8]);
+        rk[10] = Next128<0x36>(rk[9]);
+    } else {
+        rounds = 14;
+        rk[1] = Load(key, 1);
+        Next256<0x01>(rk, 2);
+        Next256<0x02>(rk, 4);
+        Next256<0x04>(rk, 6);
+        Next256<0x08>(rk, 8);
+        Next256<0x10>(rk, 10);
+        Next256<0x20>(rk, 12);
+        Next256<0x40>(rk, 14);
+    }
+    for (int r = 0; r <= rounds; ++r)
+        Store(encKeys, size_t(r), rk[r]);
+    // The equivalent inverse cipher: reversed, inner keys through InvMixColumns.
+    Store(decKeys, 0, rk[rounds]);
+    for (int r = 1; r < rounds; ++r)
+        Store(decKeys, size_t(r), _mm_aesimc_si128(rk[rounds - r]));
+    Store(decKeys, size_t(rounds), rk[0]);
+    SecureWipe(rk, sizeof rk);
+}
 
 bool Active() { return g_allowed.load(std::memory_order_relaxed) && Supported(); }
 
@@ -115,6 +182,7 @@ OB2_AESNI void DecryptBlocks(const uint8_t* rk, int rounds, const uint8_t* in, u
 #else
 
 bool Active() { return false; }
+void ExpandKey(const uint8_t*, int, uint8_t*, uint8_t*) {}
 void EncryptBlocks(const uint8_t*, int, const uint8_t*, uint8_t*, size_t) {}
 void DecryptBlocks(const uint8_t*, int, const uint8_t*, uint8_t*, size_t) {}
 

@@ -175,12 +175,24 @@ void DecryptWords(const uint32_t (*rk)[8], int rounds, const uint8_t* in, uint8_
 } // namespace
 
 
-CRijndael::~CRijndael()
+CRijndael::~CRijndael() { WipeKeys(); }
+
+void CRijndael::WipeKeys()
 {
-    SecureWipe(m_ke, sizeof m_ke);
-    SecureWipe(m_kd, sizeof m_kd);
-    SecureWipe(m_hwKe, sizeof m_hwKe);
-    SecureWipe(m_hwKd, sizeof m_hwKd);
+    // Only the part of the schedule that the last key filled holds key
+    // material (one object is built per scrambled packet, so this is kept
+    // short).
+    if (!m_initialized)
+        return;
+    const size_t used = size_t(m_rounds + 1);
+    if (m_hardware) {
+        SecureWipe(m_hwKe, used * 16);
+        SecureWipe(m_hwKd, used * 16);
+    } else {
+        SecureWipe(m_ke, sizeof m_ke[0] * used);
+        SecureWipe(m_kd, sizeof m_kd[0] * used);
+    }
+    m_initialized = false;
 }
 
 void CRijndael::MakeKey(const void* key, const void* chain, int keyLength, int blockSize)
@@ -192,7 +204,7 @@ void CRijndael::MakeKey(const void* key, const void* chain, int keyLength, int b
     if (blockSize != 16 && blockSize != 32)
         throw CRijndaelError("Incorrect block length");
 
-    m_initialized = false;
+    WipeKeys();
     m_keyLength = keyLength;
     m_blockSize = blockSize;
     if (chain)
@@ -204,9 +216,16 @@ void CRijndael::MakeKey(const void* key, const void* chain, int keyLength, int b
     const int kc = keyLength / 4;
     const int bc = blockSize / 4;
     m_rounds = (kc > bc ? kc : bc) + 6;
-    const int total = bc * (m_rounds + 1);
+
+    m_hardware = blockSize == 16 && aeshw::Active();
+    if (m_hardware) {
+        aeshw::ExpandKey(static_cast<const uint8_t*>(key), keyLength, m_hwKe, m_hwKd);
+        m_initialized = true;
+        return;
+    }
 
     // Key expansion into a flat word sequence, then split into round keys.
+    const int total = bc * (m_rounds + 1);
     uint32_t w[(kMaxRounds + 1) * 8];
     const auto* k = static_cast<const uint8_t*>(key);
     for (int i = 0; i < kc; ++i)
@@ -236,14 +255,6 @@ void CRijndael::MakeKey(const void* key, const void* chain, int keyLength, int b
     for (int r = 1; r < m_rounds; ++r)
         for (int j = 0; j < bc; ++j)
             m_kd[r][j] = InvMixColumn(m_ke[m_rounds - r][j]);
-
-    m_hardware = blockSize == 16 && aeshw::Active();
-    if (m_hardware)
-        for (int r = 0; r <= m_rounds; ++r)
-            for (int j = 0; j < 4; ++j) {
-                StoreBE(m_hwKe + 16 * r + 4 * j, m_ke[r][j]);
-                StoreBE(m_hwKd + 16 * r + 4 * j, m_kd[r][j]);
-            }
     m_initialized = true;
 }
 

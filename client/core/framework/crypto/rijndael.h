@@ -47,6 +47,7 @@ public:
 
 private:
     void Check(size_t n) const;
+    void WipeKeys();
     // The table code, n a multiple of the block size.
     void EncryptSoft(const uint8_t* in, uint8_t* out, size_t n) const;
     void DecryptSoft(const uint8_t* in, uint8_t* out, size_t n) const;
@@ -57,12 +58,13 @@ private:
     int m_blockSize = 0;
     int m_rounds = 0;
     // Round keys as big-endian column words; decryption keys for the
-    // equivalent inverse cipher.
-    uint32_t m_ke[kMaxRounds + 1][8] = {};
-    uint32_t m_kd[kMaxRounds + 1][8] = {};
+    // equivalent inverse cipher. Filled by MakeKey (left unset before: the
+    // scrambler builds one object per packet).
+    uint32_t m_ke[kMaxRounds + 1][8];
+    uint32_t m_kd[kMaxRounds + 1][8];
     // The same 16-byte round keys as bytes, for the AES instructions.
-    alignas(16) uint8_t m_hwKe[(kMaxRounds + 1) * 16] = {};
-    alignas(16) uint8_t m_hwKd[(kMaxRounds + 1) * 16] = {};
+    alignas(16) uint8_t m_hwKe[(kMaxRounds + 1) * 16];
+    alignas(16) uint8_t m_hwKd[(kMaxRounds + 1) * 16];
     uint8_t m_chain0[kMaxBlockSize] = {};
     uint8_t m_chain[kMaxBlockSize] = {};
 };
