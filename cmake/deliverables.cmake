@@ -5,7 +5,16 @@
 function(ob2_link_parts target)
   get_property(parts GLOBAL PROPERTY OB2_PARTS_${target})
   if(parts)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${parts}>")
+    # Each part's archive is loaded whole exactly once; the parts are listed
+    # again as plain libraries so their own dependencies follow. A part that
+    # another part links as a dependency then adds nothing a second time
+    # (listing it twice inside one whole-archive group would define
+    # everything in it twice).
+    foreach(p ${parts})
+      target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${p}>" "LINKER:--no-whole-archive")
+      add_dependencies(${target} ${p})
+    endforeach()
+    target_link_libraries(${target} PRIVATE ${parts})
   endif()
 endfunction()
 

@@ -26,6 +26,7 @@ struct EventObject {
     long mask = 0;
     bool writeArmed = false;
     bool closeReported = false;
+    bool signalled = false;  // set by hand
 };
 
 // Which event each socket is bound to, so that a send that would block can
@@ -218,6 +219,14 @@ BOOL WSACloseEvent(WSAEVENT ev)
     return TRUE;
 }
 
+BOOL WSASetEvent(WSAEVENT ev)
+{
+    if (!ev) return FALSE;
+    std::lock_guard lock(g_lock);
+    static_cast<EventObject*>(ev)->signalled = true;
+    return TRUE;
+}
+
 int WSAEventSelect(SOCKET s, WSAEVENT ev, long mask)
 {
     if (!ev) return Fail(WSAEINVAL);
@@ -245,6 +254,7 @@ int WSAEnumNetworkEvents(SOCKET s, WSAEVENT ev, WSANETWORKEVENTS* out)
     {
         std::lock_guard lock(g_lock);
         if (e->socket != s || s == INVALID_SOCKET) return Fail(WSAENOTSOCK);
+        e->signalled = false;
         watch = WatchFlags(*e);
     }
     if (!watch) return 0;
@@ -289,6 +299,7 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll
     short watch;
     {
         std::lock_guard lock(g_lock);
+        if (e->signalled) return WSA_WAIT_EVENT_0;
         s = e->socket;
         watch = WatchFlags(*e);
     }

@@ -104,6 +104,8 @@ int getpeername(SOCKET s, SOCKADDR_IN* addr);
 
 WSAEVENT WSACreateEvent();
 BOOL WSACloseEvent(WSAEVENT ev);
+// Signals the event by hand until the next WSAEnumNetworkEvents on it.
+BOOL WSASetEvent(WSAEVENT ev);
 // Binds the event to the socket for the events in mask (0 unbinds) and makes
 // the socket non-blocking.
 int WSAEventSelect(SOCKET s, WSAEVENT ev, long mask);
