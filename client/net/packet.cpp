@@ -248,7 +248,9 @@ void CInPacket::Reset()
 void CInPacket::CopyTo(CInPacket& target) const
 {
     if (&target == this) return;
-    target.m_buffer.Assign(m_buffer.data(), m_buffer.size());
+    target.m_buffer.Clear();
+    target.m_buffer.Reserve(m_buffer.size());
+    target.m_buffer.Append(m_buffer.data(), m_buffer.size());
     target.m_state = RS_COMPLETED;
     target.m_tag = m_tag;
     target.m_bodyLength = m_bodyLength;
@@ -269,6 +271,11 @@ int CInPacket::Feed(ZSocketBuffer::Ref& node, int* before)
             m_state = RS_BODY;
             m_tag = ReadU16();
             m_bodyLength = ReadU32();
+            // Room for the whole packet at once, up to a bound, so that large
+            // packets are not copied at every doubling; the header check
+            // that follows this feed refuses oversized lengths.
+            m_buffer.Reserve(static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::uint64_t(m_bodyLength) + kHeaderSize, kMaxSectionSize)));
         }
     }
     if (m_state == RS_BODY) {

@@ -40,7 +40,10 @@ public:
         m_bytes.clear();
         Append(p, n);
     }
-    void Swap(std::vector<std::uint8_t>& other) { m_bytes.swap(other); }
+    void Reserve(std::size_t n)
+    {
+        if (n > m_bytes.capacity()) m_bytes.reserve(n);
+    }
 
 private:
     std::vector<std::uint8_t> m_bytes;
