@@ -171,7 +171,7 @@ TEST_F(Connection, ClientMessagesReachTheServerIntact)
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
     CSendPacket a(77);
     a.WriteU8(5);
-    a.WriteString(u"héllo");
+    a.WriteString(ZXString<char16_t>(u"héllo"));
     a.WriteU64(0x0102030405060708ull);
     CSendPacket b(78);
     b.WriteBytes(big.data(), static_cast<std::uint32_t>(big.size()));
@@ -354,13 +354,20 @@ TEST_F(Connection, ModalBoxInsideAHandlerLosesAndRepeatsNothing)
 TEST_F(Connection, PartialSendKeepsTheTailQueued)
 {
     ASSERT_TRUE(Connect());
-    // Far more than the socket takes at once while the server is busy.
-    std::vector<std::uint8_t> big(8u << 20, 0xA5);
+    // Far more than the kernel's buffers hold while the server does not read.
+    server.SetReadPaused(true);
+    std::vector<std::uint8_t> big(16u << 20, 0xA5);
     CSendPacket p(90);
     p.WriteBytes(big.data(), static_cast<std::uint32_t>(big.size()));
     socket.SendPacket(p);
-    EXPECT_GT(socket.GetSendQueueLength(), 0u);  // the rest waits for write events
-    Pump(socket, [&] { return server.ReceivedCount() >= 1; }, 5s);
+    const std::size_t left = socket.GetSendQueueLength();
+    EXPECT_GT(left, 0u);  // the rest waits for write events
+    // A partly sent head chunk stays at the head as a view of its tail: the
+    // bytes still queued always end with the packet's last chunk.
+    socket.FlushSendQueue();
+    EXPECT_EQ(socket.GetSendQueueLength(), left);
+    server.SetReadPaused(false);
+    Pump(socket, [&] { return server.ReceivedCount() >= 1; }, 10s);
     ASSERT_EQ(server.ReceivedCount(), 1u);
     EXPECT_EQ(server.Received()[0].fields.size(), big.size());
     EXPECT_EQ(socket.GetSendQueueLength(), 0u);

@@ -102,7 +102,10 @@ void CSendPacket::WriteU64(std::uint64_t v)
 
 void CSendPacket::WriteBytes(const void* data, std::uint32_t n) { m_payload.Append(data, n); }
 
-void CSendPacket::WriteString(const std::u16string& text) { WriteString(text.data(), text.size()); }
+void CSendPacket::WriteString(const ZXString<char16_t>& text)
+{
+    WriteString(text.c_str(), static_cast<std::size_t>(text.GetLength()));
+}
 
 void CSendPacket::WriteString(const char16_t* text, std::size_t length)
 {
@@ -288,7 +291,7 @@ int CInPacket::Feed(ZSocketBuffer::Ref& node, int* before)
     if (taken < node->len)
         node = ZSocketBuffer::View(node, taken, node->len - taken);
     else
-        node.reset();
+        node = nullptr;
     return m_state;
 }
 
@@ -334,7 +337,7 @@ void CInPacket::ReadBytes(void* dest, std::uint32_t n)
     m_readPos += n;
 }
 
-std::u16string CInPacket::ReadString()
+ZXString<char16_t> CInPacket::ReadString()
 {
     const std::uint32_t start = m_readPos;
     const std::uint32_t n = ReadU16();
@@ -342,11 +345,11 @@ std::u16string CInPacket::ReadString()
         m_readPos = start;
         ThrowShort();
     }
-    std::u16string s(n, u'\0');
+    std::vector<char16_t> chars(n);
     const std::uint8_t* p = m_buffer.data() + m_readPos;
-    for (std::uint32_t i = 0; i < n; ++i) s[i] = static_cast<char16_t>(GetLE(p + 2 * i, 2));
+    for (std::uint32_t i = 0; i < n; ++i) chars[i] = static_cast<char16_t>(GetLE(p + 2 * i, 2));
     m_readPos += 2 * n;
-    return s;
+    return ZXString<char16_t>(chars.data(), static_cast<int>(n));
 }
 
 std::uint32_t CInPacket::ReadBoundedCount(int countBytes, std::uint32_t minElementBytes)

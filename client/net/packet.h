@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/framework/zxstring.h"
 #include "client/net/socketbuffer.h"
 
 class CInPacket;
@@ -64,7 +65,7 @@ public:
     void WriteBytes(const void* data, std::uint32_t n);
     // u16 count then the characters. The count field holds at most 65535
     // characters; a longer text is cut there so the packet stays readable.
-    void WriteString(const std::u16string& text);
+    void WriteString(const ZXString<char16_t>& text);
     void WriteString(const char16_t* text, std::size_t length);
 
     // Builds the wire form and appends its chunks to the queue: the first at
@@ -117,7 +118,7 @@ public:
     std::uint32_t ReadU32();
     std::uint64_t ReadU64();
     void ReadBytes(void* dest, std::uint32_t n);
-    std::u16string ReadString();
+    ZXString<char16_t> ReadString();
     // Reads a count of `countBytes` (1, 2 or 4) bytes and checks that the
     // remaining bytes can hold that many elements of at least
     // `minElementBytes` each; a count they cannot hold throws 38 before

@@ -121,7 +121,7 @@ TEST(Readers, ShortReadsKeepThePosition)
     CSendPacket s(5);
     s.WriteU8(1);
     s.WriteU16(0x0203);
-    s.WriteString(u"ab");
+    s.WriteString(ZXString<char16_t>(u"ab"));
     CInPacket in(s);
     const std::uint32_t start = in.GetReadPos();
     EXPECT_EQ(in.ReadU16(), 5);
@@ -130,7 +130,7 @@ TEST(Readers, ShortReadsKeepThePosition)
     const std::uint32_t pos = in.GetReadPos();
     EXPECT_EQ(Code([&] { in.ReadU64(); }), 38u);
     EXPECT_EQ(in.GetReadPos(), pos);
-    EXPECT_EQ(in.ReadString(), u"ab");
+    EXPECT_TRUE(in.ReadString() == u"ab");
     EXPECT_EQ(Code([&] { in.ReadU8(); }), 38u);
 
     // A string whose count runs past the end.
@@ -290,7 +290,7 @@ TEST(Sections, PythonZlibReadsOursAndWeReadPythons)
 TEST(Sections, CompressRoundTripAndMisuse)
 {
     CSendPacket p(12);
-    p.WriteString(u"section text");
+    p.WriteString(ZXString<char16_t>(u"section text"));
     const CSendPacket plain = p;
     p.Compress();
     CSendPacket again = p;
@@ -302,7 +302,7 @@ TEST(Sections, CompressRoundTripAndMisuse)
     CInPacket inner;
     in.ReadCompressedSection(inner);
     EXPECT_EQ(inner.ReadU16(), 12);
-    EXPECT_EQ(inner.ReadString(), u"section text");
+    EXPECT_TRUE(inner.ReadString() == u"section text");
 
     // No section at the read position; a corrupt stream.
     CInPacket none(plain);
@@ -344,10 +344,10 @@ TEST(Strings, CountFieldCutsOverlongText)
 {
     std::u16string longText(70000, u'z');
     CSendPacket p(1);
-    p.WriteString(longText);
+    p.WriteString(longText.data(), longText.size());
     CInPacket in(p);
     in.ReadU16();
-    EXPECT_EQ(in.ReadString().size(), 65535u);
+    EXPECT_EQ(in.ReadString().GetLength(), 65535);
     EXPECT_EQ(in.GetRemaining(), 0u);
 }
 

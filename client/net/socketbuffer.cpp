@@ -2,7 +2,7 @@
 
 ZSocketBuffer::Ref ZSocketBuffer::Alloc(std::uint32_t size)
 {
-    auto b = std::make_shared<ZSocketBuffer>();
+    Ref b(new ZSocketBuffer);
     // Never a zero-size block, so that buf is always a valid pointer.
     b->m_block = std::make_unique<std::uint8_t[]>(size ? size : 1);
     b->buf = b->m_block.get();
@@ -12,7 +12,7 @@ ZSocketBuffer::Ref ZSocketBuffer::Alloc(std::uint32_t size)
 
 ZSocketBuffer::Ref ZSocketBuffer::View(const Ref& parent, std::uint32_t offset, std::uint32_t length)
 {
-    auto v = std::make_shared<ZSocketBuffer>();
+    Ref v(new ZSocketBuffer);
     // A view of a view holds the owner directly, so chains never grow.
     v->parent = parent->parent ? parent->parent : parent;
     v->buf = parent->buf + offset;

@@ -7,9 +7,11 @@
 #include <deque>
 #include <memory>
 
-class ZSocketBuffer {
+#include "client/core/framework/zref.h"
+
+class ZSocketBuffer : public ZRefCounted {
 public:
-    using Ref = std::shared_ptr<ZSocketBuffer>;
+    using Ref = ZRef<ZSocketBuffer>;
 
     // A buffer that owns `size` bytes (zeroed).
     static Ref Alloc(std::uint32_t size);

@@ -230,6 +230,15 @@ std::uint32_t TestServer::QueueKeepAliveLocked()
     return v;
 }
 
+void TestServer::SetReadPaused(bool paused)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_readPaused = paused;
+    }
+    Wake();
+}
+
 std::vector<InMessage> TestServer::Received()
 {
     std::lock_guard lock(m_mutex);
@@ -409,7 +418,7 @@ void TestServer::Run()
         int clientAt = -1;
         int timeout = 100;
         if (m_client >= 0) {
-            short ev = POLLIN;
+            short ev = m_readPaused ? 0 : POLLIN;
             auto now = Clock::now();
             if (!m_writes.empty()) {
                 if (now >= m_nextWrite)
@@ -433,7 +442,7 @@ void TestServer::Run()
         if (m_stop) break;
         if (fds[listenAt].revents & POLLIN) AcceptClient();
         if (clientAt >= 0 && m_client >= 0 && fds[clientAt].fd == m_client) {
-            if (fds[clientAt].revents & (POLLIN | POLLHUP | POLLERR)) ReadClient();
+            if (!m_readPaused && (fds[clientAt].revents & (POLLIN | POLLHUP | POLLERR))) ReadClient();
         }
         if (m_client >= 0) WriteSome();
         if (m_client >= 0 && m_options.keepAliveMs && Clock::now() >= m_nextKeepAlive) {

@@ -85,6 +85,9 @@ public:
     // Sends a keep-alive (message 0) now; returns its value.
     std::uint32_t SendKeepAlive();
 
+    // Stops or resumes reading the client's bytes (its sends then back up).
+    void SetReadPaused(bool paused);
+
     // Recording.
     std::vector<InMessage> Received();
     std::optional<InMessage> WaitForMessage(std::uint16_t id, std::chrono::milliseconds timeout);
@@ -129,6 +132,7 @@ private:
     std::string m_lastError;
     int m_accepted = 0;
     bool m_clientActive = false;
+    bool m_readPaused = false;
     std::uint32_t m_keepAliveValue = 0;
     std::vector<std::uint32_t> m_keepAlivesSent;
     int m_keepAlivesAnswered = 0;
