@@ -3,6 +3,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/utf_codec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -217,6 +218,20 @@ int Fail(DWORD error)
     return 0;
 }
 
+// The end of both conversions: the length asked for, or the result copied
+// out when it fits.
+template <class String>
+int Deliver(const String& result, typename String::value_type* out, int outLength)
+{
+    if (result.size() > 0x7FFFFFFFu)
+        return Fail(ERROR_INVALID_PARAMETER);
+    int needed = static_cast<int>(result.size());
+    if (outLength == 0)
+        return needed;
+    std::memcpy(out, result.data(), static_cast<size_t>(std::min(needed, outLength)) * sizeof *out);
+    return needed > outLength ? Fail(ERROR_INSUFFICIENT_BUFFER) : needed;
+}
+
 }  // namespace
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR out, int outLength)
@@ -241,17 +256,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
     } else if (!Decode(index, text, n, wide, strict)) {
         return Fail(ERROR_NO_UNICODE_TRANSLATION);
     }
-    if (wide.size() > 0x7FFFFFFFu)
-        return Fail(ERROR_INVALID_PARAMETER);
-    int needed = static_cast<int>(wide.size());
-    if (outLength == 0)
-        return needed;
-    if (needed > outLength) {
-        std::memcpy(out, wide.data(), static_cast<size_t>(outLength) * 2);
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
-    }
-    std::memcpy(out, wide.data(), static_cast<size_t>(needed) * 2);
-    return needed;
+    return Deliver(wide, out, outLength);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LPSTR out, int outLength,
@@ -280,17 +285,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LP
         if (usedDefaultChar)
             *usedDefaultChar = used ? TRUE : FALSE;
     }
-    if (bytes.size() > 0x7FFFFFFFu)
-        return Fail(ERROR_INVALID_PARAMETER);
-    int needed = static_cast<int>(bytes.size());
-    if (outLength == 0)
-        return needed;
-    if (needed > outLength) {
-        std::memcpy(out, bytes.data(), static_cast<size_t>(outLength));
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
-    }
-    std::memcpy(out, bytes.data(), static_cast<size_t>(needed));
-    return needed;
+    return Deliver(bytes, out, outLength);
 }
 
 UINT GetACP() { return g_ansiCodePage.load(); }

@@ -267,7 +267,7 @@ TEST(Interlocked, ResultsAndContention)
                 InterlockedDecrement(&counter);
                 LONGLONG seen;
                 do
-                    seen = wide;
+                    seen = InterlockedCompareExchange64(&wide, 0, 0);  // an atomic read
                 while (InterlockedCompareExchange64(&wide, seen + 1, seen) != seen);
             }
         });
