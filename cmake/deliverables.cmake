@@ -28,6 +28,10 @@ foreach(lib Orba_z jxmovie peerwire)
   add_library(${lib} SHARED cmake/empty.cpp)
   set_target_properties(${lib} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${lib} PRIVATE ob2platform)
-  target_link_options(${lib} PRIVATE -Wl,--no-undefined)
+  # Sanitizer runtimes are linked into executables only, so a shared library
+  # cannot be checked for undefined symbols under them.
+  if(NOT OB2_SANITIZE AND NOT OB2_FUZZ AND NOT OB2_TSAN)
+    target_link_options(${lib} PRIVATE -Wl,--no-undefined)
+  endif()
   ob2_link_parts(${lib})
 endforeach()

@@ -262,24 +262,26 @@ void CRijndael::EncryptBlock(const void* in, void* out) const
 {
     if (!m_initialized)
         throw CRijndaelError("Object not Initialized");
-    const auto* src = static_cast<const uint8_t*>(in);
-    auto* dst = static_cast<uint8_t*>(out);
-    if (m_hardware)
-        aeshw::EncryptBlocks(m_hwKe, m_rounds, src, dst, 1);
-    else
-        EncryptSoft(src, dst, size_t(m_blockSize));
+    Run<true>(static_cast<const uint8_t*>(in), static_cast<uint8_t*>(out), size_t(m_blockSize));
 }
 
 void CRijndael::DecryptBlock(const void* in, void* out) const
 {
     if (!m_initialized)
         throw CRijndaelError("Object not Initialized");
-    const auto* src = static_cast<const uint8_t*>(in);
-    auto* dst = static_cast<uint8_t*>(out);
-    if (m_hardware)
-        aeshw::DecryptBlocks(m_hwKd, m_rounds, src, dst, 1);
-    else
-        DecryptSoft(src, dst, size_t(m_blockSize));
+    Run<false>(static_cast<const uint8_t*>(in), static_cast<uint8_t*>(out), size_t(m_blockSize));
+}
+
+void CRijndael::Encrypt(const void* in, void* out, size_t n) const
+{
+    Check(n);
+    Run<true>(static_cast<const uint8_t*>(in), static_cast<uint8_t*>(out), n);
+}
+
+void CRijndael::Decrypt(const void* in, void* out, size_t n) const
+{
+    Check(n);
+    Run<false>(static_cast<const uint8_t*>(in), static_cast<uint8_t*>(out), n);
 }
 
 void CRijndael::Check(size_t n) const
@@ -290,46 +292,25 @@ void CRijndael::Check(size_t n) const
         throw CRijndaelError("Data not multiple of Block Size");
 }
 
-void CRijndael::Encrypt(const void* in, void* out, size_t n) const
+template <bool Encrypting>
+void CRijndael::Run(const uint8_t* in, uint8_t* out, size_t n) const
 {
-    Check(n);
-    const auto* src = static_cast<const uint8_t*>(in);
-    auto* dst = static_cast<uint8_t*>(out);
     if (m_hardware) {
-        aeshw::EncryptBlocks(m_hwKe, m_rounds, src, dst, n / 16);
-        return;
-    }
-    EncryptSoft(src, dst, n);
-}
-
-void CRijndael::Decrypt(const void* in, void* out, size_t n) const
-{
-    Check(n);
-    const auto* src = static_cast<const uint8_t*>(in);
-    auto* dst = static_cast<uint8_t*>(out);
-    if (m_hardware) {
-        aeshw::DecryptBlocks(m_hwKd, m_rounds, src, dst, n / 16);
-        return;
-    }
-    DecryptSoft(src, dst, n);
-}
-
-void CRijndael::EncryptSoft(const uint8_t* in, uint8_t* out, size_t n) const
-{
-    const size_t bs = size_t(m_blockSize);
-    for (size_t i = 0; i < n; i += bs)
-        if (bs == 16)
-            EncryptWords<4>(m_ke, m_rounds, in + i, out + i);
+        if (Encrypting)
+            aeshw::EncryptBlocks(m_hwKe, m_rounds, in, out, n / 16);
         else
-            EncryptWords<8>(m_ke, m_rounds, in + i, out + i);
-}
-
-void CRijndael::DecryptSoft(const uint8_t* in, uint8_t* out, size_t n) const
-{
+            aeshw::DecryptBlocks(m_hwKd, m_rounds, in, out, n / 16);
+        return;
+    }
     const size_t bs = size_t(m_blockSize);
-    for (size_t i = 0; i < n; i += bs)
-        if (bs == 16)
+    for (size_t i = 0; i < n; i += bs) {
+        if (Encrypting && bs == 16)
+            EncryptWords<4>(m_ke, m_rounds, in + i, out + i);
+        else if (Encrypting)
+            EncryptWords<8>(m_ke, m_rounds, in + i, out + i);
+        else if (bs == 16)
             DecryptWords<4>(m_kd, m_rounds, in + i, out + i);
         else
             DecryptWords<8>(m_kd, m_rounds, in + i, out + i);
+    }
 }

@@ -48,9 +48,9 @@ public:
 private:
     void Check(size_t n) const;
     void WipeKeys();
-    // The table code, n a multiple of the block size.
-    void EncryptSoft(const uint8_t* in, uint8_t* out, size_t n) const;
-    void DecryptSoft(const uint8_t* in, uint8_t* out, size_t n) const;
+    // n bytes, a multiple of the block size, in one direction.
+    template <bool Encrypting>
+    void Run(const uint8_t* in, uint8_t* out, size_t n) const;
 
     bool m_initialized = false;
     bool m_hardware = false; // AES instructions (16-byte blocks only)

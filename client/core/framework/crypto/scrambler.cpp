@@ -142,6 +142,20 @@ uint32_t Whole(const void* in, void* out, size_t n, uint32_t seed, const Scrambl
 
 inline uint8_t SwapBitPairs(uint8_t v) { return uint8_t(((v & 0x55) << 1) | ((v & 0xAA) >> 1)); }
 
+// Reading XORs with the state's low byte and then swaps the bit pairs;
+// writing swaps first, so the same state sequence undoes it.
+template <bool Scrambling>
+uint32_t Pack(const void* in, void* out, size_t n, uint32_t x, const ScramblerSettings& s)
+{
+    const auto* src = static_cast<const uint8_t*>(in);
+    auto* dst = static_cast<uint8_t*>(out);
+    for (size_t i = 0; i < n; ++i) {
+        dst[i] = Scrambling ? uint8_t(SwapBitPairs(src[i]) ^ x) : SwapBitPairs(uint8_t(src[i] ^ x));
+        x = x * s.primaryMultiplier + s.primaryAddend;
+    }
+    return x;
+}
+
 } // namespace
 
 bool FormatScramblerKey(std::string_view format, uint32_t seed, uint8_t (&key)[16])
@@ -189,26 +203,14 @@ uint32_t Backward(const void* in, void* out, size_t n, uint32_t seed, const Scra
 
 } // namespace PacketScrambler
 
-uint32_t PackDescramble(const void* in, void* out, size_t n, uint32_t x, const ScramblerSettings& s)
+uint32_t PackDescramble(const void* in, void* out, size_t n, uint32_t seed, const ScramblerSettings& s)
 {
-    const auto* src = static_cast<const uint8_t*>(in);
-    auto* dst = static_cast<uint8_t*>(out);
-    for (size_t i = 0; i < n; ++i) {
-        dst[i] = SwapBitPairs(uint8_t(src[i] ^ x));
-        x = x * s.primaryMultiplier + s.primaryAddend;
-    }
-    return x;
+    return Pack<false>(in, out, n, seed, s);
 }
 
-uint32_t PackScramble(const void* in, void* out, size_t n, uint32_t x, const ScramblerSettings& s)
+uint32_t PackScramble(const void* in, void* out, size_t n, uint32_t seed, const ScramblerSettings& s)
 {
-    const auto* src = static_cast<const uint8_t*>(in);
-    auto* dst = static_cast<uint8_t*>(out);
-    for (size_t i = 0; i < n; ++i) {
-        dst[i] = uint8_t(SwapBitPairs(src[i]) ^ x);
-        x = x * s.primaryMultiplier + s.primaryAddend;
-    }
-    return x;
+    return Pack<true>(in, out, n, seed, s);
 }
 
 void DescrambleData(void* data, size_t n, uint32_t seed, int mode, const ScramblerSettings& s)
