@@ -195,18 +195,16 @@ const SMatchEntry kMatchTable[] = {
 };
 const std::size_t kMatchTableRows = sizeof kMatchTable / sizeof kMatchTable[0];
 
-const SLobbyEntry* FindLobbyEntry(std::uint16_t id)
+namespace {
+template <class Row>
+const Row* FindRow(const Row* begin, std::size_t rows, std::uint16_t id)
 {
-    const SLobbyEntry* end = kLobbyTable + kLobbyTableRows;
-    const SLobbyEntry* it =
-        std::lower_bound(kLobbyTable, end, id, [](const SLobbyEntry& e, std::uint16_t v) { return e.id < v; });
+    const Row* end = begin + rows;
+    const Row* it = std::lower_bound(begin, end, id, [](const Row& e, std::uint16_t v) { return e.id < v; });
     return it != end && it->id == id ? it : nullptr;
 }
+}  // namespace
 
-const SMatchEntry* FindMatchEntry(std::uint16_t id)
-{
-    const SMatchEntry* end = kMatchTable + kMatchTableRows;
-    const SMatchEntry* it =
-        std::lower_bound(kMatchTable, end, id, [](const SMatchEntry& e, std::uint16_t v) { return e.id < v; });
-    return it != end && it->id == id ? it : nullptr;
-}
+const SLobbyEntry* FindLobbyEntry(std::uint16_t id) { return FindRow(kLobbyTable, kLobbyTableRows, id); }
+
+const SMatchEntry* FindMatchEntry(std::uint16_t id) { return FindRow(kMatchTable, kMatchTableRows, id); }
