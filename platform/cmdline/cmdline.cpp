@@ -1,7 +1,7 @@
 #include "platform/cmdline/cmdline.h"
 
 #include "platform/base/lasterror.h"
-#include "platform/cmdline/utf.h"
+#include "platform/base/utf.h"
 
 #include <mutex>
 
@@ -49,7 +49,7 @@ void SetProcessArguments(int argc, char const* const* argv)
 {
     std::vector<std::u16string> args;
     for (int i = 0; i < argc; ++i)
-        args.push_back(ob2plat::Utf8To16(argv[i] ? argv[i] : ""));
+        args.push_back(platform::Utf8ToUtf16(argv[i] ? argv[i] : ""));
     SetProcessArguments(args);
 }
 

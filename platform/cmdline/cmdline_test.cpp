@@ -1,5 +1,5 @@
 #include "platform/cmdline/cmdline.h"
-#include "platform/cmdline/utf.h"
+#include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(CommandLine, SplitsWithWindowsRules)
     for (auto const& c : cases) {
         std::vector<std::u16string> got;
         ASSERT_TRUE(CommandLineToArgvW(c.line, got));
-        EXPECT_EQ(got, c.args) << ob2plat::Utf16To8(c.line);
+        EXPECT_EQ(got, c.args) << platform::Utf16ToUtf8(c.line);
     }
     std::vector<std::u16string> got;
     EXPECT_FALSE(CommandLineToArgvW(nullptr, got));
@@ -42,10 +42,3 @@ TEST(CommandLine, ArgumentsSurviveTheRoundTrip)
     EXPECT_EQ(back, (std::vector<std::u16string> {u"prog", u"tok en", u"한"}));
 }
 
-TEST(Utf, ConvertsBothWaysAndReplacesBadBytes)
-{
-    EXPECT_EQ(ob2plat::Utf8To16("a\xC3\xA9\xF0\x9F\x98\x80"), std::u16string(u"a\u00E9\U0001F600"));
-    EXPECT_EQ(ob2plat::Utf16To8(u"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
-    EXPECT_EQ(ob2plat::Utf8To16("\xC0\xAF" "x\xE2\x82"), std::u16string(u"\uFFFD\uFFFDx\uFFFD\uFFFD"));
-    EXPECT_EQ(ob2plat::Utf16To8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
-}

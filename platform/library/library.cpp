@@ -1,7 +1,7 @@
 #include "platform/library/library.h"
 
 #include "platform/base/lasterror.h"
-#include "platform/cmdline/utf.h"
+#include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 
 #include <dlfcn.h>
@@ -17,13 +17,13 @@ std::string Resolve(std::u16string const& name)
         if (c == u'\\')
             c = u'/';
     if (n.find(u'/') != std::u16string::npos)
-        return ob2plat::Utf16To8(n);
+        return platform::Utf16ToUtf8(n);
     if (n.find(u'.') == std::u16string::npos)
         n += u".so";
     std::u16string exe = GetModuleFileNameW();
     size_t slash = exe.rfind(u'/');
     std::u16string folder = slash == std::u16string::npos ? u"." : exe.substr(0, slash);
-    return ob2plat::Utf16To8(folder + u"/" + n);
+    return platform::Utf16ToUtf8(folder + u"/" + n);
 }
 } // namespace
 

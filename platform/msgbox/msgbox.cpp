@@ -1,6 +1,6 @@
 #include "platform/msgbox/msgbox.h"
 
-#include "platform/cmdline/utf.h"
+#include "platform/base/utf.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -89,8 +89,8 @@ int MessageBoxW(HWND, char16_t const* text, char16_t const* caption, UINT type)
 {
     std::u16string t = text ? text : u"";
     std::u16string c = caption ? caption : u"";
-    std::string t8 = ob2plat::Utf16To8(t);
-    std::string c8 = ob2plat::Utf16To8(c);
+    std::string t8 = platform::Utf16ToUtf8(t);
+    std::string c8 = platform::Utf16ToUtf8(c);
     int answer = -1;
     if (!IsHeadless())
         answer = ShowWithSdl(t8, c8, type);

@@ -1,6 +1,6 @@
 #include "platform/paths/paths.h"
 
-#include "platform/cmdline/utf.h"
+#include "platform/base/utf.h"
 
 #include <cerrno>
 #include <climits>
@@ -51,19 +51,19 @@ std::u16string GetModuleFileNameW()
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0)
         return {};
-    return ob2plat::Utf8To16(std::string_view(buf, static_cast<size_t>(n)));
+    return platform::Utf8ToUtf16(std::string_view(buf, static_cast<size_t>(n)));
 }
 
 std::u16string GetSystemDirectoryW()
 {
     std::string dir = EnvOr("OB2_SYSTEM_DIR", EnvOr("XDG_STATE_HOME", HomeFolder() + "/.local/state") + "/ob2");
     CreateFolderTree(dir);
-    return ob2plat::Utf8To16(dir);
+    return platform::Utf8ToUtf16(dir);
 }
 
 std::u16string GetUserConfigFolder()
 {
     std::string dir = EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/ob2";
     CreateFolderTree(dir);
-    return ob2plat::Utf8To16(dir);
+    return platform::Utf8ToUtf16(dir);
 }

@@ -1,6 +1,6 @@
 #include "platform/process/process.h"
 
-#include "platform/cmdline/utf.h"
+#include "platform/base/utf.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,13 +51,13 @@ void SetProgramSpawner(ProgramSpawner spawner)
 
 bool StartProgram(std::u16string const& path, std::vector<std::u16string> const& args, std::u16string const& workingDir)
 {
-    std::string p = ob2plat::Utf16To8(path);
+    std::string p = platform::Utf16ToUtf8(path);
     if (p.empty() || p[0] != '/')
         return false;
     std::vector<std::string> a;
     for (auto const& s : args)
-        a.push_back(ob2plat::Utf16To8(s));
-    std::string cwd = ob2plat::Utf16To8(workingDir);
+        a.push_back(platform::Utf16ToUtf8(s));
+    std::string cwd = platform::Utf16ToUtf8(workingDir);
     if (auto spawner = CurrentSpawner())
         return spawner(p, a, cwd);
     return PosixSpawn(p, a, cwd);
@@ -65,7 +65,7 @@ bool StartProgram(std::u16string const& path, std::vector<std::u16string> const&
 
 bool ShellOpenUrl(std::u16string const& url)
 {
-    std::string u = ob2plat::Utf16To8(url);
+    std::string u = platform::Utf16ToUtf8(url);
     auto starts = [&](char const* prefix) {
         std::string lower = u.substr(0, std::char_traits<char>::length(prefix));
         for (auto& c : lower)

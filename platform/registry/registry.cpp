@@ -1,6 +1,6 @@
 #include "platform/registry/registry.h"
 
-#include "platform/cmdline/utf.h"
+#include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 
 #include <cstdio>
@@ -41,14 +41,14 @@ std::string StoreRoot()
 {
     if (char const* d = std::getenv("OB2_REGISTRY_DIR"); d && *d)
         return d;
-    return ob2plat::Utf16To8(GetUserConfigFolder()) + "/registry";
+    return platform::Utf16ToUtf8(GetUserConfigFolder()) + "/registry";
 }
 
 // A key path "Software\Maker\Product" becomes folders of lower-cased,
 // percent-escaped components; "." and ".." and empty parts are refused.
 bool KeyFolder(std::string const& base, char16_t const* subKey, std::string& out)
 {
-    std::string key = ob2plat::Utf16To8(subKey ? subKey : u"");
+    std::string key = platform::Utf16ToUtf8(subKey ? subKey : u"");
     out = base;
     size_t i = 0;
     while (i <= key.size()) {
@@ -214,7 +214,7 @@ LONG OpenKey(HKEY root, char16_t const* subKey, HKEY* result, bool create, DWORD
 
 std::string ValueKey(char16_t const* name)
 {
-    return Lower(ob2plat::Utf16To8(name ? name : u""));
+    return Lower(platform::Utf16ToUtf8(name ? name : u""));
 }
 } // namespace
 
@@ -270,7 +270,7 @@ LONG RegSetValueExW(HKEY key, char16_t const* name, DWORD type, BYTE const* data
         return ERROR_INVALID_PARAMETER;
     KeyLock lock(key->folder);
     Values v = Load(key->folder);
-    std::string n = ob2plat::Utf16To8(name ? name : u"");
+    std::string n = platform::Utf16ToUtf8(name ? name : u"");
     v[Lower(n)] = Entry {n, Value {type, std::vector<BYTE>(data, data + size)}};
     return Save(key->folder, v) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
-#include "platform/cmdline/utf.h"
+#include "platform/base/threads.h"
+#include "platform/base/utf.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -10,9 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 struct HWND__ {
     DWORD thread = 0;
@@ -25,9 +24,10 @@ struct HWND__ {
 
 namespace {
 
+// The same numbering as the thread handles of the threads facility.
 DWORD CurrentThreadId()
 {
-    return static_cast<DWORD>(syscall(SYS_gettid));
+    return GetCurrentThreadId();
 }
 
 struct SentCall {
@@ -193,7 +193,7 @@ void PumpSdlLocked()
             break;
         }
         case SDL_TEXTINPUT:
-            for (char16_t c : ob2plat::Utf8To16(e.text.text))
+            for (char16_t c : platform::Utf8ToUtf16(e.text.text))
                 PostLocked(t, w, WM_CHAR, c, 1);
             break;
         }
@@ -270,7 +270,7 @@ HWND CreateWindowExW(DWORD, char16_t const* title, DWORD style, int x, int y, in
                 flags |= SDL_WINDOW_BORDERLESS;
             int px = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : x;
             int py = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : y;
-            std::string t = ob2plat::Utf16To8(title ? title : u"");
+            std::string t = platform::Utf16ToUtf8(title ? title : u"");
             w->sdl = SDL_CreateWindow(t.c_str(), px, py, std::max(width, 1), std::max(height, 1), flags);
             if (w->sdl)
                 g_bySdlId[SDL_GetWindowID(w->sdl)] = w;

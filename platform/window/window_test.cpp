@@ -1,11 +1,10 @@
 #include "platform/window/window.h"
+#include "platform/base/threads.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -67,7 +66,7 @@ TEST(Window, ThreadMessagesAndCrossThreadSends)
     std::atomic<int> quitCode {-1};
     std::thread t([&] {
         win = CreateWindowExW(0, u"worker", 0, 0, 0, 10, 10, nullptr, Proc, nullptr);
-        tid = static_cast<DWORD>(syscall(SYS_gettid));
+        tid = GetCurrentThreadId();
         MSG m;
         while (GetMessageW(&m, nullptr, 0, 0) > 0)
             DispatchMessageW(&m);
