@@ -67,3 +67,12 @@ std::u16string GetUserConfigFolder()
     CreateFolderTree(dir);
     return platform::Utf8ToUtf16(dir);
 }
+
+bool GetComputerName(std::string& name)
+{
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0)
+        return false;
+    name = buf;
+    return true;
+}

@@ -17,3 +17,6 @@ std::u16string GetUserConfigFolder();
 
 // Creates a folder and its parents (Linux path); true when it exists after.
 bool CreateFolderTree(std::string const& path);
+
+// The computer's name (stand-in for gethostname); false when unknown.
+bool GetComputerName(std::string& name);

@@ -252,6 +252,12 @@ bool TakeLocked(Queue& q, MSG* msg, HWND w, UINT lo, UINT hi, bool remove)
 
 } // namespace
 
+BOOL InitWindowing()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return VideoReady() ? TRUE : FALSE;
+}
+
 HWND CreateWindowExW(DWORD, char16_t const* title, DWORD style, int x, int y, int width, int height, HWND, WNDPROC proc,
                      void* param)
 {

@@ -34,6 +34,11 @@ inline LPARAM MAKELPARAM(int lo, int hi)
     return static_cast<LPARAM>(static_cast<std::uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
 
+// Starts SDL video on the calling thread, which then reads SDL's events for
+// every window. Call it on the main thread before any window is created.
+// False when no video driver works (windows then have no surface).
+BOOL InitWindowing();
+
 HWND CreateWindowExW(DWORD exStyle, char16_t const* title, DWORD style, int x, int y, int width, int height,
                      HWND parent, WNDPROC proc, void* param);
 BOOL DestroyWindow(HWND window);
