@@ -222,7 +222,8 @@ CPackMan::CPackMan(std::u16string const& programFolder)
     for (auto const& e : fs::directory_iterator(PosixPath(programFolder), ec)) {
         std::u16string name = platform::Utf8ToUtf16(e.path().filename().string());
         std::error_code ec2;
-        if (name.size() == 3 && name[0] == u'D' && name[1] == u'A' && e.is_directory(ec2))
+        // Names match as Windows patterns do: without regard to case.
+        if (name.size() == 3 && packformat::LowerAscii(name.substr(0, 2)) == u"da" && e.is_directory(ec2))
             found.push_back(name);
     }
     if (found.empty())
