@@ -137,14 +137,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
         app->ShutDown();
     } catch (ZException const& e) {
         CClientServices& s = GetClientServices();
-        std::u16string text;
-        if (e.GetCode() == ZEXC_CONNECTION_LOST) {
-            text = Localized(u"서버와의 접속이 끊어져 클라이언트를 종료합니다.");
-        } else if (e.GetCode() == 38) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, " : %d", s.DispatchingMessageId());
-            text = Localized(u"서버와의 접속이 끊어져 클라이언트를 종료합니다.") + platform::Utf8ToUtf16(buf);
-        }
+        std::u16string const text = s.DescribeFatal(e.GetCode());
         bool shown = false;
         if (!text.empty() && s.HasPaneManager()) {
             s.ClearMigrationToken();
