@@ -112,7 +112,7 @@ public:
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
             MessageBoxW(nullptr, Localized(u"서버에 접속할 수 없습니다.").c_str(), ProductTitle().c_str(), MB_OK);
-            ExitProcessNormal(0);
+            EndProcessNormally(0);
         }
         LogInfo("Server connected");
         return socket;

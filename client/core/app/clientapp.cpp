@@ -280,6 +280,12 @@ void CClientApp::ShutDown()
     // 14. Nothing of the ActiveX hosting to terminate here.
 }
 
+void EndProcessNormally(int code)
+{
+    StopSplashWindow();
+    ExitProcessNormal(code);
+}
+
 void RequestAppQuit()
 {
     if (g_app && g_app->QuitEvent())

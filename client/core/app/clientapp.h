@@ -64,6 +64,9 @@ private:
 CClientApp* GetClientApp();
 
 void RequestAppQuit();
+// The normal exit of the start-up's checks (exit handlers run), once the
+// splash window is gone.
+[[noreturn]] void EndProcessNormally(int code);
 // Removes the main window's pending messages except WM_PAINT.
 void FlushWindowMessages();
 // The network step of a pass: waits at most 1 ms for the connection's

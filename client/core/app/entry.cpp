@@ -74,7 +74,7 @@ void CheckPortalArguments()
                           Localized(u")에서 실행해야 합니다.\n홈페이지를 방문하시겠습니까?");
     if (MessageBoxW(nullptr, text.c_str(), ProductTitle().c_str(), MB_YESNO) == IDYES)
         ShellOpenUrl(std::u16string(home));
-    ExitProcessNormal(0);
+    EndProcessNormally(0);
 }
 
 void CheckOperatingSystem()
@@ -150,5 +150,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
     }
     // 13.
     delete app;
+    // The process ends next, with its exit handlers: the splash thread may
+    // still be fading its window out.
+    StopSplashWindow();
     return 0;
 }
