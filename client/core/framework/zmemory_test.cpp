@@ -1,5 +1,6 @@
 #include "client/core/framework/zmemory.h"
 #include "client/core/framework/zrecyclable.h"
+#include "client/core/framework/zsanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -228,5 +229,18 @@ TEST(ZRecyclable, CarvesBlocksOfSixteenAndReusesLastFreed)
         delete p;
     }
 }
+
+#if defined(OB2_ASAN)
+TEST(ZPoolDeathTest, FreedElementsArePoisonedUnderAddressSanitizer)
+{
+    EXPECT_DEATH(
+        {
+            auto* p = static_cast<volatile char*>(ZMemoryPool::Alloc(64));
+            ZMemoryPool::Free(const_cast<char*>(p));
+            p[40] = 1;
+        },
+        "use-after-poison");
+}
+#endif
 
 } // namespace

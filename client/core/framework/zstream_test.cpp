@@ -94,7 +94,8 @@ TEST(ZMemoryStream, ReadsAndWritesAcrossChunkBoundariesAtAnyPosition)
             ASSERT_EQ(s.Write(chunk.data(), static_cast<std::uint32_t>(chunk.size())), chunk.size());
             if (model.size() < pos + chunk.size())
                 model.resize(pos + chunk.size());
-            std::memcpy(model.data() + pos, chunk.data(), chunk.size());
+            if (!chunk.empty())
+                std::memcpy(model.data() + pos, chunk.data(), chunk.size());
         }
         else
         {
@@ -102,7 +103,10 @@ TEST(ZMemoryStream, ReadsAndWritesAcrossChunkBoundariesAtAnyPosition)
             const std::uint32_t n = s.Read(got.data(), static_cast<std::uint32_t>(got.size()));
             const std::size_t expect = std::min(got.size(), model.size() - pos);
             ASSERT_EQ(n, expect);
-            ASSERT_EQ(std::memcmp(got.data(), model.data() + pos, n), 0);
+            if (n)
+            {
+                ASSERT_EQ(std::memcmp(got.data(), model.data() + pos, n), 0);
+            }
         }
         ASSERT_EQ(s.GetLength(), model.size());
     }
