@@ -52,8 +52,9 @@ struct OpenRecord {
 };
 
 // Every open of this process that takes part in sharing, by file identity.
+// Never destroyed: handles may still be closed by other libraries' exit code.
 std::mutex g_shareLock;
-std::map<FileKey, std::vector<const OpenRecord*>> g_opens;
+auto& g_opens = *new std::map<FileKey, std::vector<const OpenRecord*>>;
 
 bool Conflicts(const OpenRecord& a, const OpenRecord& b)
 {
@@ -166,7 +167,7 @@ struct View {
     std::shared_ptr<MappingObject> mapping;
 };
 std::mutex g_viewLock;
-std::map<const void*, View> g_views;
+auto& g_views = *new std::map<const void*, View>;
 
 class FindObject : public KernelObject {
 public:
@@ -181,12 +182,27 @@ std::shared_ptr<FileObject> FileOf(HANDLE h)
     return LookupHandleAs<FileObject>(h, ObjectKind::File);
 }
 
-bool ReadAt(int fd, void* buffer, DWORD n, const ULONGLONG* offset, DWORD& done)
+// The file behind h when it was opened with the access bits given.
+std::shared_ptr<FileObject> FileWith(HANDLE h, DWORD access)
+{
+    auto f = FileOf(h);
+    if (f && (f->record.access & access) != access) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return f;
+}
+
+// Reads or writes n bytes at the file pointer, or at *offset; stops early
+// only at the end of the file (reading) or on an error.
+bool Transfer(int fd, void* buffer, DWORD n, const ULONGLONG* offset, bool write, DWORD& done)
 {
     done = 0;
     while (done < n) {
-        ssize_t r = offset ? pread(fd, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(*offset + done))
-                           : read(fd, static_cast<char*>(buffer) + done, n - done);
+        char* at = static_cast<char*>(buffer) + done;
+        ssize_t r = offset ? (write ? pwrite(fd, at, n - done, static_cast<off_t>(*offset + done))
+                                    : pread(fd, at, n - done, static_cast<off_t>(*offset + done)))
+                           : (write ? ::write(fd, at, n - done) : read(fd, at, n - done));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -195,24 +211,6 @@ bool ReadAt(int fd, void* buffer, DWORD n, const ULONGLONG* offset, DWORD& done)
         }
         if (r == 0)
             break;
-        done += static_cast<DWORD>(r);
-    }
-    return true;
-}
-
-bool WriteAt(int fd, const void* buffer, DWORD n, const ULONGLONG* offset, DWORD& done)
-{
-    done = 0;
-    while (done < n) {
-        ssize_t r = offset ? pwrite(fd, static_cast<const char*>(buffer) + done, n - done,
-                                    static_cast<off_t>(*offset + done))
-                           : write(fd, static_cast<const char*>(buffer) + done, n - done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            SetLastError(Win32ErrorFromErrno(errno));
-            return false;
-        }
         done += static_cast<DWORD>(r);
     }
     return true;
@@ -338,23 +336,24 @@ HANDLE CreateFileW(LPCWSTR name, DWORD desiredAccess, DWORD shareMode, LPSECURIT
 
 // ---------------------------------------------------------------- reading and writing
 
-BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD bytesRead, LPOVERLAPPED ov)
+namespace {
+
+BOOL TransferFile(HANDLE h, void* buffer, DWORD n, LPDWORD count, LPOVERLAPPED ov, bool write)
 {
-    if (bytesRead)
-        *bytesRead = 0;
-    auto f = FileOf(h);
+    if (count)
+        *count = 0;
+    auto f = FileWith(h, write ? kWrite : kRead);
     if (!f)
         return FALSE;
-    if (!(f->record.access & kRead))
-        return Fail(ERROR_ACCESS_DENIED);
     DWORD done = 0;
     ULONGLONG offset = ov ? (static_cast<ULONGLONG>(ov->OffsetHigh) << 32 | ov->Offset) : 0;
-    if (!ReadAt(f->fd, buffer, n, ov ? &offset : nullptr, done))
+    bool ok = Transfer(f->fd, buffer, n, ov ? &offset : nullptr, write, done);
+    if (count)
+        *count = done;
+    if (!ok)
         return FALSE;
-    if (bytesRead)
-        *bytesRead = done;
     if (ov) {
-        if (done == 0 && n > 0) {
+        if (!write && done == 0 && n > 0) {
             CompleteOverlapped(ov, ERROR_HANDLE_EOF, 0);
             return Fail(ERROR_HANDLE_EOF);
         }
@@ -363,25 +362,16 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD bytesRead, LPOVERLAPPED 
     return TRUE;
 }
 
+}  // namespace
+
+BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD bytesRead, LPOVERLAPPED ov)
+{
+    return TransferFile(h, buffer, n, bytesRead, ov, false);
+}
+
 BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD n, LPDWORD bytesWritten, LPOVERLAPPED ov)
 {
-    if (bytesWritten)
-        *bytesWritten = 0;
-    auto f = FileOf(h);
-    if (!f)
-        return FALSE;
-    if (!(f->record.access & kWrite))
-        return Fail(ERROR_ACCESS_DENIED);
-    DWORD done = 0;
-    ULONGLONG offset = ov ? (static_cast<ULONGLONG>(ov->OffsetHigh) << 32 | ov->Offset) : 0;
-    bool ok = WriteAt(f->fd, buffer, n, ov ? &offset : nullptr, done);
-    if (bytesWritten)
-        *bytesWritten = done;
-    if (!ok)
-        return FALSE;
-    if (ov)
-        CompleteOverlapped(ov, ERROR_SUCCESS, done);
-    return TRUE;
+    return TransferFile(h, const_cast<void*>(buffer), n, bytesWritten, ov, true);
 }
 
 BOOL GetOverlappedResult(HANDLE h, LPOVERLAPPED ov, LPDWORD bytesTransferred, BOOL)
@@ -463,11 +453,9 @@ BOOL GetFileSizeEx(HANDLE h, LARGE_INTEGER* size)
 
 BOOL SetEndOfFile(HANDLE h)
 {
-    auto f = FileOf(h);
+    auto f = FileWith(h, kWrite);
     if (!f)
         return FALSE;
-    if (!(f->record.access & kWrite))
-        return Fail(ERROR_ACCESS_DENIED);
     off_t at = lseek(f->fd, 0, SEEK_CUR);
     if (at < 0 || ftruncate(f->fd, at) != 0)
         return Fail(Win32ErrorFromErrno(errno));
@@ -476,11 +464,9 @@ BOOL SetEndOfFile(HANDLE h)
 
 BOOL FlushFileBuffers(HANDLE h)
 {
-    auto f = FileOf(h);
+    auto f = FileWith(h, kWrite);
     if (!f)
         return FALSE;
-    if (!(f->record.access & kWrite))
-        return Fail(ERROR_ACCESS_DENIED);
     if (fsync(f->fd) != 0)
         return Fail(Win32ErrorFromErrno(errno));
     return TRUE;
@@ -588,7 +574,8 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists)
     char buffer[65536];
     for (;;) {
         DWORD got, put;
-        if (!ReadAt(src->fd, buffer, sizeof buffer, nullptr, got) || !WriteAt(dst->fd, buffer, got, nullptr, put)) {
+        if (!Transfer(src->fd, buffer, sizeof buffer, nullptr, false, got) ||
+            !Transfer(dst->fd, buffer, got, nullptr, true, put)) {
             ok = FALSE;
             break;
         }
