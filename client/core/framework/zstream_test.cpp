@@ -3,6 +3,8 @@
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
 
+#include "client/core/framework/ztest_util.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,20 +16,6 @@
 #include <vector>
 
 namespace {
-
-template <class F>
-std::uint32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const ZException& e)
-    {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 std::vector<std::uint32_t> ChunkSizes(const ZMemoryStream& s)
 {
