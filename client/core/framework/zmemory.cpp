@@ -70,9 +70,13 @@ CacheFlusher::~CacheFlusher()
         for (int k = 0; k < ZPool::kClasses; ++k)
         {
             CacheClass& c = t_cache.classes[slot][k];
+            // Full magazines keep their elements together for the next
+            // thread; a partial one goes back element by element.
             for (Magazine* m : {&c.loaded, &c.previous})
             {
-                if (m->head)
+                if (m->count == ZPool::kMagazine)
+                    g_slotPools[slot]->GiveMagazine(k, m->head);
+                else if (m->head)
                     g_slotPools[slot]->GiveChain(k, m->head);
                 *m = Magazine{nullptr, 0};
             }
