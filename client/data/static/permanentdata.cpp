@@ -15,14 +15,13 @@ ZXStringW ToZ(std::u16string_view v) { return ZXStringW(v.data(), static_cast<in
 
 } // namespace
 
-TableTextSource DefaultTableSource(); // packsource.cpp
 
 SPermanentDataSetup DefaultPermanentDataSetup()
 {
     SPermanentDataSetup s;
     s.nation = GetNationCode();
     s.features = GetFeatureMap();
-    s.source = DefaultTableSource();
+    s.source = TableSourceFromPacks(nullptr);
     return s;
 }
 
@@ -64,12 +63,11 @@ bool CTableLoad::Open()
     return true;
 }
 
-bool COBPermanentData::ReadTable(const char* file, std::u16string& text) const
+bool COBPermanentData::ReadTable(const char* file, ZXStringW& text) const
 {
-    text.clear();
-    std::u16string entry = u"db\\";
-    for (const char* p = file; *p; ++p)
-        entry += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    text.Empty();
+    ZXStringW entry;
+    entry.Format(u"db\\%s", file);
     if (!m_source || !m_source(entry, text)) {
         LogError("can't open file [%s]\n", file);
         return false;

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Supplies a pack entry's decoded text; false when there is no such entry.
-using TableTextSource = std::function<bool(std::u16string_view entry, std::u16string& text)>;
+using TableTextSource = std::function<bool(const ZXStringW& entry, ZXStringW& text)>;
 
 // What a store is built from: the running nation, its feature switches and
 // where table texts come from. The defaults are the process's own.
@@ -23,6 +23,9 @@ struct SPermanentDataSetup
     TableTextSource source;
 };
 SPermanentDataSetup DefaultPermanentDataSetup();
+class CPackMan;
+// Tables from the given pack manager (null: the process's, when asked).
+TableTextSource TableSourceFromPacks(CPackMan* packs);
 
 // The outcome of LoadAll: 1 when every built step succeeded; otherwise the
 // failing step and its table.
@@ -174,7 +177,7 @@ public:
 private:
     friend class CTableLoad;
     // The text of "db\<file>"; false (with the missing-file line) when absent.
-    bool ReadTable(const char* file, std::u16string& text) const;
+    bool ReadTable(const char* file, ZXStringW& text) const;
     void BuildSearchKeys() const;
     int GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const;
 

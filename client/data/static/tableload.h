@@ -1,6 +1,7 @@
 #pragma once
 // One table load: reads "db\<file>" through the store's source and hands
 // out a reader over its text; logs a cut record or field once per table.
+#include "client/core/framework/zxstring.h"
 #include "client/data/static/dbtable.h"
 
 #include <memory>
@@ -25,6 +26,6 @@ private:
     const char* m_file;
     int m_recordLimit, m_fieldLimit;
     char16_t m_recordTerminator, m_fieldTerminator;
-    std::u16string m_text;
+    ZXStringW m_text;
     std::unique_ptr<CDbTableReader> m_reader;
 };
