@@ -5,6 +5,7 @@
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -57,7 +58,7 @@ int COBPermanentData::LoadPlayerTable()
         ZXStringW last = ToZ(r.NextField());
         const std::int32_t cls = r.NextInt();
         const std::int32_t linked = r.NextInt();
-        std::u16string words(r.NextField());
+        const std::u16string_view words = r.NextField(); // valid until the next field is read
         if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
             (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
             continue;
@@ -270,6 +271,26 @@ ZXStringW COBPermanentData::GetWorldElevenText(std::int32_t id) const
 // ---------------------------------------------------------------------------
 // Names
 
+namespace {
+
+// "ab" and "a b" without going through the formatter (these run for every
+// squad place at start-up).
+ZXStringW Joined(const ZXStringW& a, const char16_t* middle, int middleLength, const ZXStringW& b)
+{
+    const int na = a.GetLength(), nb = b.GetLength();
+    ZXStringW out;
+    if (na + middleLength + nb == 0)
+        return out;
+    char16_t* p = out.GetBuffer(na + middleLength + nb, false);
+    std::copy_n(a.c_str(), na, p);
+    std::copy_n(middle, middleLength, p + na);
+    std::copy_n(b.c_str(), nb, p + na + middleLength);
+    out.ReleaseBuffer(na + middleLength + nb);
+    return out;
+}
+
+} // namespace
+
 ZXStringW COBPermanentData::BuildPlayerShortName(std::int32_t playerId) const
 {
     const OBPlayer* p = FindPlayer(playerId);
@@ -280,14 +301,14 @@ ZXStringW COBPermanentData::BuildPlayerShortName(std::int32_t playerId) const
     const ZXStringW& last = local ? p->localLastName : p->lastName;
     if (first.IsEmpty())
         return last;
-    ZXStringW out;
     if (SurnameFirst(p->nationality))
-        return out.Format(u"%s%s", last, first);
+        return Joined(last, u"", 0, first);
     if (p->firstName.IsEmpty())
         return last.IsEmpty() ? first : last;
     if (last.IsEmpty())
         return first;
-    return out.Format(u"%c. %s", p->firstName[0], last);
+    const char16_t initial[3] = {p->firstName[0], u'.', u' '};
+    return Joined(ZXStringW(), initial, 3, last);
 }
 
 ZXStringW COBPermanentData::GetPlayerFullName(std::int32_t playerId) const
@@ -298,10 +319,9 @@ ZXStringW COBPermanentData::GetPlayerFullName(std::int32_t playerId) const
     const bool local = LocalScriptNation(m_nation) && !p->localFirstName.IsEmpty() && !p->localLastName.IsEmpty();
     const ZXStringW& first = local ? p->localFirstName : p->firstName;
     const ZXStringW& last = local ? p->localLastName : p->lastName;
-    ZXStringW out;
     if (SurnameFirst(p->nationality))
-        return out.Format(u"%s%s", last, first);
-    return out.Format(u"%s %s", first, last);
+        return Joined(last, u"", 0, first);
+    return Joined(first, u" ", 1, last);
 }
 
 ZXStringW COBPermanentData::GetPlayerLongName(std::int32_t playerId) const

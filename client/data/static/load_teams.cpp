@@ -6,6 +6,7 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -191,6 +192,9 @@ int COBPermanentData::LoadTeamPlayerTable()
     CTableLoad t(*this, "teamplayer.db");
     if (!t.Open())
         return 0;
+    // Squad places are gathered per team and appended once at the end: the
+    // lists grow one element per append otherwise.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> places;
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
         const std::int32_t teamId = r.NextInt();
@@ -202,7 +206,7 @@ int COBPermanentData::LoadTeamPlayerTable()
             LogError("[LoadTeamPlayerTable] can't find OBTeam by ID [%d]\n", teamId);
             continue;
         }
-        team->squad.Add(playerId);
+        places[teamId].push_back(playerId);
         OBPlayer* player = m_players.Lookup(playerId);
         if (!player) {
             LogError("can't find OBPlayer by ID [%d]\n", playerId);
@@ -211,10 +215,10 @@ int COBPermanentData::LoadTeamPlayerTable()
         const bool inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
         if (!inLeague)
             LogError("[LoadTeamPlayerTable] can't find belonging league by tID [%d] pID[%d]\n", teamId, playerId);
-        OBPlayerVarAttrAndPosition block = player->blocks.GetOrAdd(0);
+        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(teamId);
+        block = player->blocks.GetOrAdd(0);
         block.block.extra[0] = number;
         block.position = position;
-        player->blocks.SetAt(teamId, block);
         if (const OBFormation* f = m_formations.Lookup(team->formationId); f && teamId != 111205 && teamId != 4000001) {
             if (std::find(std::begin(f->positions), std::end(f->positions), position) == std::end(f->positions))
                 LogError("[LoadTeamPlayerTable] invalid position [teamid:%d] [playerid:%d] [position:%d] [formation:%d]",
@@ -224,6 +228,12 @@ int COBPermanentData::LoadTeamPlayerTable()
             LogInfo("[LoadTeamPlayerTable] player's team does not belong to any league. he will not be in randomcard "
                     "[pid:%d] [tid:%d]",
                     playerId, teamId);
+    }
+    for (auto& [teamId, ids] : places) {
+        ZArray<std::int32_t>& squad = m_teams.Lookup(teamId)->squad;
+        const int n0 = squad.GetCount();
+        squad.SetSize(n0 + static_cast<int>(ids.size()));
+        std::copy(ids.begin(), ids.end(), squad.begin() + n0);
     }
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
     return 1;

@@ -48,8 +48,12 @@ int ParseSlashDate(std::u16string_view text, SYSTEMTIME& out)
     out = SYSTEMTIME {};
     std::u16string_view date = text.substr(0, text.find(u' '));
     auto number = [](std::u16string_view part) {
-        std::u16string s(part);
-        return WStrToInt(s.c_str());
+        // Date parts are short: a stack copy keeps the parse allocation-free.
+        char16_t buf[32];
+        const size_t n = part.size() < 31 ? part.size() : 31;
+        part.copy(buf, n);
+        buf[n] = 0;
+        return WStrToInt(buf);
     };
     size_t s1 = date.find(u'/');
     size_t s2 = s1 == std::u16string_view::npos ? s1 : date.find(u'/', s1 + 1);
