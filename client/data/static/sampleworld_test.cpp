@@ -18,7 +18,16 @@ namespace {
 fs::path SourceDir()
 {
     const char* s = std::getenv("OB2_SOURCE_DIR");
-    return s ? fs::path(s) : fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    if (s)
+        return fs::path(s);
+    // Run by hand: the nearest folder upwards that holds data/sample.
+    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
+        if (fs::is_directory(p / "data" / "sample"))
+            return p;
+        if (p == p.parent_path())
+            break;
+    }
+    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 }
 
 ZXStringW Z(fs::path const& p) { return ZXStringW(platform::Utf8ToUtf16(p.string()).c_str()); }
@@ -59,7 +68,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
 {
     LogCapture log;
     ProgramFolder program("sample");
-    program.Packs(SourceDir() / "data" / "sample");
+    ASSERT_NO_FATAL_FAILURE(program.Packs(SourceDir() / "data" / "sample"));
     program.UseAsProgramFolder();
     ASSERT_EQ(GetNationCode(), 0);
 
@@ -168,7 +177,7 @@ TEST(SampleWorld, EmptyAndMissingEntriesDiffer)
     ProgramFolder program("empty");
     fs::create_directories(program.dir / "src" / "db");
     std::ofstream(program.dir / "src" / "db" / "option.db", std::ios::binary) << "";
-    program.Packs(program.dir / "src");
+    ASSERT_NO_FATAL_FAILURE(program.Packs(program.dir / "src"));
     CPackMan packs(Z(program.dir));
     TestWorld w;
     SPermanentDataSetup setup;
