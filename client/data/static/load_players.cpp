@@ -10,8 +10,6 @@
 
 namespace {
 
-ZXStringW ToZ(std::u16string_view v) { return ZXStringW(v.data(), static_cast<int>(v.size())); }
-std::u16string_view View(const ZXStringW& s) { return std::u16string_view(s.c_str(), static_cast<size_t>(s.GetLength())); }
 
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
 

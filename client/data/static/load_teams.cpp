@@ -11,8 +11,6 @@
 
 namespace {
 
-ZXStringW ToZ(std::u16string_view v) { return ZXStringW(v.data(), static_cast<int>(v.size())); }
-std::u16string_view View(const ZXStringW& s) { return std::u16string_view(s.c_str(), static_cast<size_t>(s.GetLength())); }
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
 
 template <class T>
@@ -32,6 +30,23 @@ int Distance(int a, int b, void* store, bool vertical)
 }
 int HorizontalOf(int a, int b, void* store) { return Distance(a, b, store, false); }
 int VerticalOf(int a, int b, void* store) { return Distance(a, b, store, true); }
+
+// The columns from value B to J9, the same run in team.db and team_old.db.
+void ReadTeamValues(CDbTableReader& r, OBTeam& team)
+{
+    team.valueB = r.NextInt();
+    team.valueC = Short(r);
+    team.valueD = r.NextInt();
+    team.homeStadium = r.NextInt();
+    team.flagE = CheckBool(r.NextField());
+    for (auto& v : team.valuesFGH)
+        v = r.NextInt();
+    team.valueK = r.NextInt();
+    team.overallRating = Short(r);
+    r.Skip(); // read and not kept
+    for (auto& v : team.valuesJ)
+        v = r.NextInt();
+}
 
 } // namespace
 
@@ -84,20 +99,9 @@ int COBPermanentData::LoadTeamTable()
             team.name = korean;
         team.teamClass = cls;
         team.valueA = valueA;
-        team.valueB = r.NextInt();         // 8
-        team.valueC = Short(r);            // 9
-        team.valueD = r.NextInt();         // 10
-        team.homeStadium = r.NextInt();    // 11
+        ReadTeamValues(r, team); // columns 8 to 27
         if (!FindStadium(team.homeStadium))
             team.homeStadium = 27;
-        team.flagE = CheckBool(r.NextField()); // 12
-        for (auto& v : team.valuesFGH)     // 13-15
-            v = r.NextInt();
-        team.valueK = r.NextInt();         // 16
-        team.overallRating = Short(r);     // 17
-        r.Skip();                          // 18
-        for (auto& v : team.valuesJ)       // 19-27
-            v = r.NextInt();
     }
     LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_teams.GetCount()));
     return 1;
@@ -118,18 +122,7 @@ int COBPermanentData::LoadOldTeamTable()
         r.Skip();
         team.teamClass = r.NextInt();
         team.valueA = r.NextInt();
-        team.valueB = r.NextInt();
-        team.valueC = Short(r);
-        team.valueD = r.NextInt();
-        team.homeStadium = r.NextInt();
-        team.flagE = CheckBool(r.NextField());
-        for (auto& v : team.valuesFGH)
-            v = r.NextInt();
-        team.valueK = r.NextInt();
-        team.overallRating = Short(r);
-        r.Skip();
-        for (auto& v : team.valuesJ)
-            v = r.NextInt();
+        ReadTeamValues(r, team); // columns 7 to 26; the stadium is not checked
     }
     LogInfo("Load [%s] success. num[%d]\n", "team_old.db", static_cast<int>(m_oldTeams.GetCount()));
     return 1;

@@ -9,7 +9,6 @@
 
 namespace {
 
-ZXStringW ToZ(std::u16string_view v) { return ZXStringW(v.data(), static_cast<int>(v.size())); }
 
 // Ids ordered by name (wide-character order; equal names keep the order
 // they were collected in).
@@ -181,46 +180,58 @@ int COBPermanentData::LoadOldLeagueTable()
     return 1;
 }
 
-int COBPermanentData::LoadLeagueTeamTable()
+// Appends each row's team to its league; rows of unknown leagues are
+// skipped. onRow sees every accepted (team, league).
+template <class OnRow>
+static int ReadLeagueTeams(CTableLoad& t, ZMap<std::int32_t, OBLeague, std::int32_t>& leagues, OnRow onRow)
 {
-    CTableLoad t(*this, "leagueteam.db");
     if (!t.Open())
         return 0;
-    m_leagueOfTeam.RemoveAll();
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
         std::int32_t league = r.NextInt();
         std::int32_t team = r.NextInt();
-        OBLeague* l = m_leagues.Lookup(league);
+        OBLeague* l = leagues.Lookup(league);
         if (!l) {
             LogError("can't find OBLeague by ID [%d]\n", league);
             continue;
         }
         l->teams.Add(team);
-        m_leagueOfTeam.SetAt(team, league);
+        onRow(team, league);
     }
-    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_leagues.GetCount()));
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(leagues.GetCount()));
     return 1;
+}
+
+int COBPermanentData::LoadLeagueTeamTable()
+{
+    CTableLoad t(*this, "leagueteam.db");
+    m_leagueOfTeam.RemoveAll();
+    return ReadLeagueTeams(t, m_leagues, [this](std::int32_t team, std::int32_t league) { m_leagueOfTeam.SetAt(team, league); });
 }
 
 int COBPermanentData::LoadOldLeagueTeamTable()
 {
     CTableLoad t(*this, "leagueteam_old.db");
-    if (!t.Open())
-        return 0;
-    CDbTableReader& r = t.Reader();
+    return ReadLeagueTeams(t, m_oldLeagues, [](std::int32_t, std::int32_t) {});
+}
+
+// Team-to-nation rows: each nation enters the list once, in first-seen
+// order; the map takes the last nation of each team.
+static void ReadTeamNations(CDbTableReader& r, ZArray<std::int16_t>& nations,
+                            ZMap<std::int32_t, std::int16_t, std::int32_t>& teams, const char* listName,
+                            const char* mapName)
+{
     while (r.NextRecord()) {
-        std::int32_t league = r.NextInt();
         std::int32_t team = r.NextInt();
-        OBLeague* l = m_oldLeagues.Lookup(league);
-        if (!l) {
-            LogError("can't find OBLeague by ID [%d]\n", league);
-            continue;
+        std::int16_t nation = static_cast<std::int16_t>(r.NextInt());
+        if (!nations.FindLast(nation)) {
+            nations.Add(nation);
+            LogInfo("Added to %s nationid : [%d]", listName, nation);
         }
-        l->teams.Add(team);
+        teams.SetAt(team, nation);
+        LogInfo("Added to %s : teamID [%d], nation id [%d]", mapName, team, nation);
     }
-    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_oldLeagues.GetCount()));
-    return 1;
 }
 
 int COBPermanentData::LoadAFCTeamCountryTable()
@@ -239,17 +250,7 @@ int COBPermanentData::LoadAFCTeamCountryTable()
     case 5: m_aAFCCountry.Add(188); break;
     default: break;
     }
-    CDbTableReader& r = t.Reader();
-    while (r.NextRecord()) {
-        std::int32_t team = r.NextInt();
-        std::int16_t nation = static_cast<std::int16_t>(r.NextInt());
-        if (!m_aAFCCountry.FindLast(nation)) {
-            m_aAFCCountry.Add(nation);
-            LogInfo("Added to m_aAFCCountry nationid : [%d]", nation);
-        }
-        m_mAFCTeamCountry.SetAt(team, nation);
-        LogInfo("Added to m_mAFCTeamCountry : teamID [%d], nation id [%d]", team, nation);
-    }
+    ReadTeamNations(t.Reader(), m_aAFCCountry, m_mAFCTeamCountry, "m_aAFCCountry", "m_mAFCTeamCountry");
     LogInfo("Load [%s] success. afc team country num[%d]\n", t.File(), m_aAFCCountry.GetCount());
     return 1;
 }
@@ -260,17 +261,8 @@ int COBPermanentData::LoadWorldCupTeamCountryTable()
     if (!t.Open())
         return 0;
     m_aWorldCupCountry.RemoveAll();
-    CDbTableReader& r = t.Reader();
-    while (r.NextRecord()) {
-        std::int32_t team = r.NextInt();
-        std::int16_t nation = static_cast<std::int16_t>(r.NextInt());
-        if (!m_aWorldCupCountry.FindLast(nation)) {
-            m_aWorldCupCountry.Add(nation);
-            LogInfo("Added to m_aWorldCupCountry nationid : [%d]", nation);
-        }
-        m_mWorldCupTeamContry.SetAt(team, nation);
-        LogInfo("Added to m_mWorldCupTeamContry : teamID [%d], nation id [%d]", team, nation);
-    }
+    ReadTeamNations(t.Reader(), m_aWorldCupCountry, m_mWorldCupTeamContry, "m_aWorldCupCountry",
+                    "m_mWorldCupTeamContry");
     LogInfo("Load [%s] success. worldcup team country num[%d]\n", t.File(),
             static_cast<int>(m_mWorldCupTeamContry.GetCount()));
     return 1;

@@ -11,7 +11,6 @@
 
 namespace {
 
-ZXStringW ToZ(std::u16string_view v) { return ZXStringW(v.data(), static_cast<int>(v.size())); }
 
 } // namespace
 

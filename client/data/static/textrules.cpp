@@ -29,7 +29,6 @@ bool ContainsNoCase(std::u16string_view hay, std::u16string_view needle)
     return false;
 }
 
-ZXStringW ToZ(std::u16string_view v) { return ZXStringW(v.data(), static_cast<int>(v.size())); }
 
 } // namespace
 

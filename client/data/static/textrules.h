@@ -31,5 +31,11 @@ ZXStringW FirstWord(std::u16string_view text);
 const char16_t* GetPositionName(int code);
 // Blanks trimmed from both sides.
 std::u16string_view TrimBlanks(std::u16string_view text);
+// Conversions between a text view and a framework string.
+inline ZXStringW ToZ(std::u16string_view v) { return ZXStringW(v.data(), static_cast<int>(v.size())); }
+inline std::u16string_view View(const ZXStringW& s)
+{
+    return std::u16string_view(s.c_str(), static_cast<size_t>(s.GetLength()));
+}
 // UTF-8 copy of a wide text for log lines.
 std::string LogText(std::u16string_view text);
