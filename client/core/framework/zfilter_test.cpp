@@ -1,5 +1,7 @@
 #include "client/core/framework/zfilter.h"
 
+#include "client/core/framework/ztest_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,20 +11,6 @@
 namespace {
 
 using W = ZXString<char16_t>;
-
-template <class F>
-std::uint32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const ZException& e)
-    {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 std::vector<unsigned char> Bytes(ZMemoryStream& s)
 {

@@ -3,6 +3,8 @@
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
 
+#include "client/core/framework/ztest_util.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,20 +16,6 @@
 #include <vector>
 
 namespace {
-
-template <class F>
-std::uint32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const ZException& e)
-    {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 std::vector<std::uint32_t> ChunkSizes(const ZMemoryStream& s)
 {
@@ -94,7 +82,8 @@ TEST(ZMemoryStream, ReadsAndWritesAcrossChunkBoundariesAtAnyPosition)
             ASSERT_EQ(s.Write(chunk.data(), static_cast<std::uint32_t>(chunk.size())), chunk.size());
             if (model.size() < pos + chunk.size())
                 model.resize(pos + chunk.size());
-            std::memcpy(model.data() + pos, chunk.data(), chunk.size());
+            if (!chunk.empty())
+                std::memcpy(model.data() + pos, chunk.data(), chunk.size());
         }
         else
         {
@@ -102,7 +91,10 @@ TEST(ZMemoryStream, ReadsAndWritesAcrossChunkBoundariesAtAnyPosition)
             const std::uint32_t n = s.Read(got.data(), static_cast<std::uint32_t>(got.size()));
             const std::size_t expect = std::min(got.size(), model.size() - pos);
             ASSERT_EQ(n, expect);
-            ASSERT_EQ(std::memcmp(got.data(), model.data() + pos, n), 0);
+            if (n)
+            {
+                ASSERT_EQ(std::memcmp(got.data(), model.data() + pos, n), 0);
+            }
         }
         ASSERT_EQ(s.GetLength(), model.size());
     }

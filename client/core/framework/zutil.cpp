@@ -8,16 +8,6 @@
 
 // --- time ---------------------------------------------------------------------------
 
-double SystemTimeDiffSeconds(const SYSTEMTIME& a, const SYSTEMTIME& b)
-{
-    FILETIME fa, fb;
-    if (!SystemTimeToFileTime(&a, &fa) || !SystemTimeToFileTime(&b, &fb))
-        return 0.0;
-    const auto ta = static_cast<std::int64_t>(platform::FileTimeToU64(fa));
-    const auto tb = static_cast<std::int64_t>(platform::FileTimeToU64(fb));
-    return static_cast<double>(ta - tb) / 10000000.0;
-}
-
 SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour, int minute, int second, int milliseconds)
 {
     SYSTEMTIME t{};

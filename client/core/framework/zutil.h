@@ -10,9 +10,7 @@
 #include <cstdint>
 
 // --- time ---------------------------------------------------------------------
-// a - b in seconds, fractions kept (negative when a is earlier); 0 when
-// either time cannot be converted.
-double SystemTimeDiffSeconds(const SYSTEMTIME& a, const SYSTEMTIME& b);
+// (SystemTimeDiffSeconds lives with the application core: client/core/app/timeutil.h.)
 SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour, int minute, int second, int milliseconds);
 
 // --- numbers --------------------------------------------------------------------

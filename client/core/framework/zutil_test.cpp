@@ -37,14 +37,17 @@ TEST(ZUtil, ParseDigits)
     EXPECT_EQ(b, 1);
 }
 
-TEST(ZUtil, SystemTimeDifferenceKeepsFractions)
+TEST(ZUtil, MakeSystemTimeFillsEveryFieldWithDayOfWeekZero)
 {
-    const SYSTEMTIME a = MakeSystemTime(2024, 2, 29, 0, 0, 1, 500);
-    const SYSTEMTIME b = MakeSystemTime(2024, 2, 29, 0, 0, 0, 0);
-    EXPECT_DOUBLE_EQ(SystemTimeDiffSeconds(a, b), 1.5);
-    EXPECT_DOUBLE_EQ(SystemTimeDiffSeconds(b, a), -1.5);
-    EXPECT_DOUBLE_EQ(SystemTimeDiffSeconds(MakeSystemTime(2024, 3, 1, 0, 0, 0, 0), b), 86400.0);
-    EXPECT_EQ(a.wDayOfWeek, 0);
+    const SYSTEMTIME t = MakeSystemTime(2024, 2, 29, 23, 59, 58, 999);
+    EXPECT_EQ(t.wYear, 2024);
+    EXPECT_EQ(t.wMonth, 2);
+    EXPECT_EQ(t.wDay, 29);
+    EXPECT_EQ(t.wHour, 23);
+    EXPECT_EQ(t.wMinute, 59);
+    EXPECT_EQ(t.wSecond, 58);
+    EXPECT_EQ(t.wMilliseconds, 999);
+    EXPECT_EQ(t.wDayOfWeek, 0);
 }
 
 TEST(ZUtil, RandomGeneratorStepsAsTaus88)
