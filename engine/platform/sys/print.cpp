@@ -92,13 +92,15 @@ void SetFlag(unsigned& flags, bool on) {
   flags = on ? (flags | kEnabled) : (flags & ~kEnabled);
 }
 
-void InitFromEnvironment() {
-  PRINT_initFrom(std::getenv("PRINT_CHANNEL"), std::getenv("PRINT_DEVICE"));
-}
+void Setup(const char* channelList, const char* deviceList);
+
+void InitFromEnvironment() { Setup(std::getenv("PRINT_CHANNEL"), std::getenv("PRINT_DEVICE")); }
 
 }  // namespace
 
-void PRINT_initFrom(const char* channelList, const char* deviceList) {
+namespace {
+
+void Setup(const char* channelList, const char* deviceList) {
   for (int i = 0; i < PRINT_CHANNELS; ++i) {
     if (i < kNamedChannels) {
       g_channels[i] = {kChannelNames[i], kNamed};
@@ -133,6 +135,14 @@ void PRINT_initFrom(const char* channelList, const char* deviceList) {
               [](int i) { return g_devices[i].name; },
               [](int index, bool on) { SetFlag(g_devices[index].flags, on); });
   }
+}
+
+}  // namespace
+
+void PRINT_initFrom(const char* channelList, const char* deviceList) {
+  // An explicit set-up counts as the start-up one.
+  std::call_once(g_once, [] {});
+  Setup(channelList, deviceList);
 }
 
 void PRINT_init() {

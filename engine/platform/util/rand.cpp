@@ -50,13 +50,16 @@ void RAND_setState(const std::uint32_t in[6]) {
 
 float MATH_sqrt(float x) { return std::sqrt(x); }
 
-float MATH_sinTurns(float x) { return float(std::sin(double(x) * double(kTwoPi))); }
-float MATH_cosTurns(float x) { return float(std::cos(double(x) * double(kTwoPi))); }
-float MATH_tanTurns(float x) { return float(std::tan(double(x) * double(kTwoPi))); }
+// The turn-to-radian product is a float product.
+float MATH_sinTurns(float x) { return float(std::sin(double(x * kTwoPi))); }
+float MATH_cosTurns(float x) { return float(std::cos(double(x * kTwoPi))); }
+float MATH_tanTurns(float x) { return float(std::tan(double(x * kTwoPi))); }
 
 void MATH_sinCosTurns(float x, float* s, float* c) {
   if (s) *s = MATH_sinTurns(x);
   if (c) *c = MATH_cosTurns(x);
 }
 
-float MATH_atan2Turns(float a, float b) { return float(std::atan2(double(a), double(b)) * double(kInvTwoPi)); }
+// The angle is rounded to float before the scaling, as the original did;
+// atan2(0, -1) then comes out at exactly 0.5.
+float MATH_atan2Turns(float a, float b) { return float(std::atan2(double(a), double(b))) * kInvTwoPi; }
