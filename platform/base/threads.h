@@ -1,0 +1,44 @@
+#pragma once
+// Threads, thread-local storage and sleeping.
+#include "platform/base/handles.h"
+#include "platform/base/wintypes.h"
+
+using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
+
+constexpr DWORD CREATE_SUSPENDED = 0x4;
+constexpr DWORD STACK_SIZE_PARAM_IS_A_RESERVATION = 0x10000;
+constexpr DWORD STILL_ACTIVE = 259;
+constexpr DWORD TLS_OUT_OF_INDEXES = 0xFFFFFFFFu;
+
+constexpr int THREAD_PRIORITY_IDLE = -15;
+constexpr int THREAD_PRIORITY_LOWEST = -2;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+constexpr int THREAD_PRIORITY_HIGHEST = 2;
+constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+
+// The thread handle is signaled when the routine returns; its result is the
+// exit code.
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+// Returns the previous suspend count, or 0xFFFFFFFF on failure.
+DWORD ResumeThread(HANDLE thread);
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+DWORD GetCurrentThreadId();
+DWORD GetThreadId(HANDLE thread);
+// Priorities are checked and remembered as Windows does but do not change
+// scheduling: an unprivileged Linux process cannot raise them.
+BOOL SetThreadPriority(HANDLE thread, int priority);
+int GetThreadPriority(HANDLE thread);
+
+void Sleep(DWORD milliseconds);
+DWORD SleepEx(DWORD milliseconds, BOOL alertable);
+BOOL SwitchToThread();
+
+// A freshly allocated slot reads null in every thread.
+DWORD TlsAlloc();
+BOOL TlsFree(DWORD index);
+LPVOID TlsGetValue(DWORD index);
+BOOL TlsSetValue(DWORD index, LPVOID value);
