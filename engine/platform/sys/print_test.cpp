@@ -121,17 +121,17 @@ void RemoveAll(std::integer_sequence<int, N...>) {
 }
 
 TEST(Shutdown, TableHoldsSixtyFourDistinctCallbacks) {
-  ASSERT_EQ(SYS_shutdownCallbackCount(), 0);
+  int base = SYS_shutdownCallbackCount();  // other modules' callbacks
   SYS_addShutdownCallback(Noop<0>);
   SYS_addShutdownCallback(Noop<0>);
-  EXPECT_EQ(SYS_shutdownCallbackCount(), 1);
+  EXPECT_EQ(SYS_shutdownCallbackCount(), base + 1);
   AddAll(std::make_integer_sequence<int, 65>());
   EXPECT_EQ(SYS_shutdownCallbackCount(), 64);
   SYS_removeShutdownCallback(Noop<3>);
-  SYS_addShutdownCallback(Noop<64>);  // the freed slot takes the one left out
+  SYS_addShutdownCallback(Noop<64>);  // the freed slot takes one that was left out
   EXPECT_EQ(SYS_shutdownCallbackCount(), 64);
   RemoveAll(std::make_integer_sequence<int, 65>());
-  EXPECT_EQ(SYS_shutdownCallbackCount(), 0);
+  EXPECT_EQ(SYS_shutdownCallbackCount(), base);
 }
 
 }  // namespace
