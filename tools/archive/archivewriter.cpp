@@ -134,9 +134,9 @@ std::size_t Usable(std::size_t length, std::size_t distance) {
   return length >= 3 ? length : 0;
 }
 
-std::uint32_t Hash3(const std::uint8_t* p) {
+std::uint32_t Hash3(const std::uint8_t* p, int bits) {
   std::uint32_t v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
-  return (v * 2654435761u) >> (32 - kHashBits);
+  return (v * 2654435761u) >> (32 - bits);
 }
 
 }  // namespace
@@ -150,12 +150,15 @@ Bytes Pack(const std::uint8_t* data, std::size_t size, bool withSkippedSize) {
   if (withSkippedSize) PutBE(out, 0, width);
   PutBE(out, size, width);
 
-  std::vector<std::int64_t> head(std::size_t(1) << kHashBits, -1);
+  // A table no larger than the input needs keeps small packs cheap.
+  int bits = 8;
+  while (bits < kHashBits && (std::size_t(1) << bits) < size) ++bits;
+  std::vector<std::int64_t> head(std::size_t(1) << bits, -1);
   std::vector<std::int64_t> prev(size, -1);
   Emitter e{out, data};
   auto insert = [&](std::size_t i) {
     if (i + 3 > size) return;
-    std::uint32_t h = Hash3(data + i);
+    std::uint32_t h = Hash3(data + i, bits);
     prev[i] = head[h];
     head[h] = std::int64_t(i);
   };
@@ -163,7 +166,7 @@ Bytes Pack(const std::uint8_t* data, std::size_t size, bool withSkippedSize) {
   while (i < size) {
     std::size_t bestLen = 0, bestDist = 0;
     if (i + 3 <= size) {
-      std::int64_t cand = head[Hash3(data + i)];
+      std::int64_t cand = head[Hash3(data + i, bits)];
       std::size_t limit = size - i < kMaxLength ? size - i : kMaxLength;
       for (int step = 0; cand >= 0 && step < kChainSteps; ++step, cand = prev[std::size_t(cand)]) {
         std::size_t dist = i - std::size_t(cand);

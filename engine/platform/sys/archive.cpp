@@ -146,14 +146,14 @@ const u8* MemberBytes(const void* data, std::size_t size, const char* entry, std
 
 const std::uint8_t* ARCHIVE_memberByIndex(const void* data, std::size_t size, std::uint32_t index,
                                           std::uint64_t* outSize) {
-  std::uint64_t offset, length;
+  std::uint64_t offset = 0, length = 0;
   const char* e = ARCHIVE_lookupMember(data, size, nullptr, index, &offset, &length);
   return MemberBytes(data, size, e, offset, length, outSize);
 }
 
 const std::uint8_t* ARCHIVE_memberByName(const void* data, std::size_t size, const char* name,
                                          std::uint64_t* outSize) {
-  std::uint64_t offset, length;
+  std::uint64_t offset = 0, length = 0;
   const char* e = name ? ARCHIVE_lookupMember(data, size, name, 0, &offset, &length) : nullptr;
   return MemberBytes(data, size, e, offset, length, outSize);
 }
@@ -265,7 +265,7 @@ bool PACK_decode(void* destination, std::size_t destSize, const void* source, st
       last = true;
     }
     if (literals > sourceSize - ip || literals > total - op) return false;
-    std::memcpy(out + op, s + ip, literals);
+    if (literals) std::memcpy(out + op, s + ip, literals);
     ip += literals;
     op += literals;
     if (last) break;
