@@ -76,20 +76,29 @@ void FILE_free(void* buffer) { std::free(buffer); }
 
 int FILE_exists(const char* name) { return FILE_existsWait(name, kPriority); }
 
-std::uint64_t FILE_getsizeQuiet(const char* name) {
-  return Atomic(name, [&](int priority) -> std::uint64_t {
+namespace {
+struct SizeResult {
+  bool opened;
+  std::uint64_t size;
+};
+SizeResult GetSize(const char* name) {
+  return Atomic(name, [&](int priority) {
+    SizeResult r{false, 0};
     FHANDLE f = 0;
-    if (!FILE_openWait(name, FOPEN_READONLY, priority, &f)) return 0;
-    std::uint64_t size = FILE_sizeWait(f, priority - 1);
+    if (!FILE_openWait(name, FOPEN_READONLY, priority, &f)) return r;
+    r = {true, FILE_sizeWait(f, priority - 1)};
     FILE_closeWait(f, priority - 1);
-    return size + 1;  // 0 stays "could not open"
+    return r;
   });
 }
+}  // namespace
+
+std::uint64_t FILE_getsizeQuiet(const char* name) { return GetSize(name).size; }
 
 std::uint64_t FILE_getsize(const char* name) {
-  std::uint64_t s = FILE_getsizeQuiet(name);
-  if (!s) SYS_error("FILE_size - unable to open file %s\n", name);
-  return s - 1;
+  SizeResult r = GetSize(name);
+  if (!r.opened) SYS_error("FILE_size - unable to open file %s\n", name);
+  return r.size;
 }
 
 void* FILE_loadfileQuiet(const char* name, std::uint64_t* outSize, std::uint32_t loadFlags) {

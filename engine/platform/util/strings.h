@@ -1,5 +1,6 @@
 #pragma once
 // Strings with an inline buffer: a text that fits stays off the heap.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -103,3 +104,5 @@ int STR_format128(char* dest, const char* format, ...) __attribute__((format(pri
 int STR_format64(char* dest, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int STR_format25(char* dest, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void STR_copy256(char* dest, const char* text);
+// Copies text (null: empty) into size characters, cutting it if needed.
+void STR_copy(char* dest, std::size_t size, const char* text);
