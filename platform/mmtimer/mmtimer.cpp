@@ -38,7 +38,9 @@ struct Timer {
         if (it->second.due < first->second.due) first = it;
       auto now = Clock::now();
       if (first->second.due > now) {
-        wake.wait_until(lock, first->second.due);
+        // A copy: the event may be killed while the lock is released.
+        Clock::time_point due = first->second.due;
+        wake.wait_until(lock, due);
         continue;
       }
       UINT id = first->first;

@@ -36,7 +36,9 @@ void ExpectMembers(const Bytes& archive, const std::vector<archivewriter::Member
     const std::uint8_t* p = ARCHIVE_memberByIndex(archive.data(), archive.size(), i, &size);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(size, members[i].data.size());
-    EXPECT_EQ(0, std::memcmp(p, members[i].data.data(), size));
+    if (size) {
+      EXPECT_EQ(0, std::memcmp(p, members[i].data.data(), size));
+    }
     // Name lookup ignores case and slash direction.
     std::string other = members[i].name;
     for (char& c : other) c = c == '\\' ? '/' : char(std::tolower(c));
