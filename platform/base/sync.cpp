@@ -162,16 +162,30 @@ private:
     bool state_;
 };
 
-class MutexObject : public KernelObject {
+class MutexObject;
+
+// The mutexes the calling thread owns; when the thread ends they are
+// abandoned: the next wait takes them and reports WAIT_ABANDONED.
+struct OwnedMutexes {
+    std::vector<std::weak_ptr<MutexObject>> list;
+    ~OwnedMutexes();
+};
+thread_local OwnedMutexes t_owned;
+
+class MutexObject : public KernelObject, public std::enable_shared_from_this<MutexObject> {
 public:
     MutexObject() : KernelObject(ObjectKind::Mutex) {}
     bool Waitable() const override { return true; }
     bool IsSignaled(DWORD self) const override { return owner_ == 0 || owner_ == self; }
     bool Acquire(DWORD self) override
     {
-        owner_ = self;
-        ++count_;
-        return false;
+        if (count_++ == 0) {
+            owner_ = self;
+            t_owned.list.push_back(weak_from_this());
+        }
+        bool abandoned = abandoned_;
+        abandoned_ = false;
+        return abandoned;
     }
     bool Release(DWORD self)
     {
@@ -179,15 +193,40 @@ public:
             return false;
         if (--count_ == 0) {
             owner_ = 0;
+            auto& owned = t_owned.list;
+            auto it = std::find_if(owned.begin(), owned.end(), [this](const auto& w) { return w.lock().get() == this; });
+            if (it != owned.end())
+                owned.erase(it);
             WakeWaiters();
         }
         return true;
+    }
+    void Abandon(DWORD self)
+    {
+        if (owner_ != self)
+            return;
+        owner_ = 0;
+        count_ = 0;
+        abandoned_ = true;
+        WakeWaiters();
     }
 
 private:
     DWORD owner_ = 0;
     DWORD count_ = 0;
+    bool abandoned_ = false;
 };
+
+OwnedMutexes::~OwnedMutexes()
+{
+    if (list.empty())
+        return;
+    DWORD self = GetCurrentThreadId();
+    auto lock = platform::LockKernel();
+    for (auto& w : list)
+        if (auto m = w.lock())
+            m->Abandon(self);
+}
 
 class SemaphoreObject : public KernelObject {
 public:
