@@ -12,6 +12,7 @@
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
+#include "platform/registry/registry.h"
 #include "tools/archive/archivewriter.h"
 
 namespace fs = std::filesystem;
@@ -183,8 +184,22 @@ TEST(ShellTexts, LocaleAndFallbacks) {
   EXPECT_EQ(std::u16string(SHELL_getSystemText(0)), u"Orba 7 wurde nicht korrekt installiert. Bitte erneut installieren.");
   SHELL_setLanguageDefaults();
   EXPECT_STREQ(Settings::Instance().GetString("FE_DIR"), "data2/gui/");
+  // The locale comes from the user's regional settings in the registry.
+  fs::path reg = fs::temp_directory_path() / ("ob2_reg_" + std::to_string(std::random_device{}()));
+  setenv("OB2_REGISTRY_DIR", reg.c_str(), 1);
+  EXPECT_EQ(SHELL_getLocale(), nullptr);
   SHELL_applyBelgianKits();
   EXPECT_EQ(Settings::Instance().GetInt("SPECIAL_BELGIUM_KITS"), 0);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", &key), LONG(ERROR_SUCCESS));
+  const char16_t locale[] = u"80C";
+  RegSetValueExW(key, u"Locale", REG_SZ, reinterpret_cast<const BYTE*>(locale), sizeof(locale));
+  RegCloseKey(key);
+  EXPECT_STREQ(SHELL_getLocale(), "0000080C");
+  SHELL_applyBelgianKits();
+  EXPECT_EQ(Settings::Instance().GetInt("SPECIAL_BELGIUM_KITS"), 1);
+  unsetenv("OB2_REGISTRY_DIR");
+  fs::remove_all(reg);
   Settings::Instance().Shutdown();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/platform/util/strings.h"
 #include "platform/base/files.h"
 #include "platform/base/utf.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -202,11 +203,15 @@ void SHELL_formatLocale(const char* value, char* out, std::size_t size) {
 }
 
 const char* SHELL_getLocale() {
-  // The locale lives in the user's regional settings in the registry, which
-  // this system does not have yet: the value is missing.
-  const char* value = nullptr;
-  if (!value) return nullptr;
-  SHELL_formatLocale(value, g_locale, sizeof(g_locale));
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", &key) != ERROR_SUCCESS) return nullptr;
+  char16_t value[128] = {};
+  DWORD type = 0, size = sizeof(value) - sizeof(char16_t);
+  LONG r = RegQueryValueExW(key, u"Locale", &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS || type != REG_SZ) return nullptr;
+  std::string text = platform::Utf16ToUtf8(std::u16string(value));
+  SHELL_formatLocale(text.c_str(), g_locale, sizeof(g_locale));
   return g_locale;
 }
 
