@@ -174,27 +174,38 @@ int FHANDLE_openMemory(const void* memory, std::uint64_t size, int device, FHAND
   return 1;
 }
 
-std::uint32_t FHANDLE_read(FHANDLE handle, void* buffer, std::uint32_t count) {
+namespace {
+
+// The read and write loops: at most one chunk per system call, stopped by a
+// failure, a short transfer or FHANDLE_stopTransfer.
+std::uint32_t Transfer(FHANDLE handle, std::uint8_t* data, std::uint32_t count, bool write) {
   Record* r = Lookup(handle);
   if (!r) return 0;
+  bool memoryRecord = r->osFile == INVALID_HANDLE_VALUE;
   if (r->position > r->size) r->position = r->size;
   std::uint64_t left = r->size - r->position;
-  // A memory block has nothing beyond its end, clamped or not.
-  if ((r->clampReads || r->osFile == INVALID_HANDLE_VALUE) && count > left) count = std::uint32_t(left);
-  auto* out = static_cast<std::uint8_t*>(buffer);
+  // A memory block neither grows nor has anything beyond its end.
+  bool clamp = memoryRecord || (!write && r->clampReads);
+  if (clamp && count > left) count = std::uint32_t(left);
   std::uint32_t total = 0;
   r->transferActive = 1;
   while (count && r->transferActive) {
     std::uint32_t n = count < r->chunkSize ? count : r->chunkSize;
-    DWORD got = 0;
-    if (r->osFile == INVALID_HANDLE_VALUE) {
-      std::memcpy(out + total, r->memory + r->position, n);
-      got = n;
-      Sleep(0);
+    DWORD moved = 0;
+    if (memoryRecord) {
+      if (write) {
+        std::memcpy(r->memory + r->position, data + total, n);
+      } else {
+        std::memcpy(data + total, r->memory + r->position, n);
+        Sleep(0);
+      }
+      moved = n;
     } else {
       for (;;) {
         ++g_systemTransfers;
-        if (ReadFile(r->osFile, out + total, n, &got, nullptr)) break;
+        BOOL ok = write ? WriteFile(r->osFile, data + total, n, &moved, nullptr)
+                        : ReadFile(r->osFile, data + total, n, &moved, nullptr);
+        if (ok) break;
         if (GetLastError() != kIoPending) {
           r->transferActive = 0;
           return 0;
@@ -202,53 +213,30 @@ std::uint32_t FHANDLE_read(FHANDLE handle, void* buffer, std::uint32_t count) {
         Sleep(1);
       }
     }
-    r->position += got;
-    if (r->position > r->size) r->position = r->size;
-    total += got;
-    count -= got;
-    if (got < n) break;
+    r->position += moved;
+    if (r->position > r->size) {
+      if (write) {
+        r->size = r->position;
+      } else {
+        r->position = r->size;
+      }
+    }
+    total += moved;
+    count -= moved;
+    if (moved < n) break;
   }
   r->transferActive = 0;
   return total;
 }
 
+}  // namespace
+
+std::uint32_t FHANDLE_read(FHANDLE handle, void* buffer, std::uint32_t count) {
+  return Transfer(handle, static_cast<std::uint8_t*>(buffer), count, false);
+}
+
 std::uint32_t FHANDLE_write(FHANDLE handle, const void* buffer, std::uint32_t count) {
-  Record* r = Lookup(handle);
-  if (!r) return 0;
-  bool memoryRecord = r->osFile == INVALID_HANDLE_VALUE;
-  if (memoryRecord) {
-    if (r->position > r->size) r->position = r->size;
-    std::uint64_t left = r->size - r->position;
-    if (count > left) count = std::uint32_t(left);
-  }
-  const auto* in = static_cast<const std::uint8_t*>(buffer);
-  std::uint32_t total = 0;
-  r->transferActive = 1;
-  while (count && r->transferActive) {
-    std::uint32_t n = count < r->chunkSize ? count : r->chunkSize;
-    DWORD put = 0;
-    if (memoryRecord) {
-      std::memcpy(r->memory + r->position, in + total, n);
-      put = n;
-    } else {
-      for (;;) {
-        ++g_systemTransfers;
-        if (WriteFile(r->osFile, in + total, n, &put, nullptr)) break;
-        if (GetLastError() != kIoPending) {
-          r->transferActive = 0;
-          return 0;
-        }
-        Sleep(1);
-      }
-    }
-    r->position += put;
-    if (r->position > r->size) r->size = r->position;
-    total += put;
-    count -= put;
-    if (put < n) break;
-  }
-  r->transferActive = 0;
-  return total;
+  return Transfer(handle, static_cast<std::uint8_t*>(const_cast<void*>(buffer)), count, true);
 }
 
 int FHANDLE_seek(FHANDLE handle, std::int64_t offset) {

@@ -194,25 +194,23 @@ void PRINT_alert(const char* format, ...) {
   va_end(args);
 }
 
-void SYS_errorText(const char* format, ...) {
+namespace {
+[[noreturn]] void Fatal(const char* format, va_list args) {
   char text[512] = "";
-  if (format) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-  }
+  if (format) std::vsnprintf(text, sizeof(text), format, args);
   PRINT_printf(PRINT_ALERT, "ERROR: %s", text);
   SYS_exit();
 }
+}  // namespace
+
+void SYS_errorText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Fatal(format, args);
+}
 
 void SYS_error(const char* format, ...) {
-  char text[512] = "";
-  if (format) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-  }
-  SYS_errorText("%s", text);
+  va_list args;
+  va_start(args, format);
+  Fatal(format, args);
 }
