@@ -72,7 +72,9 @@ void QueueClose(Block* b, const char* message) {
 
 void QueueRead(Block* b, const char* message) {
   std::uint32_t n = b->remaining < FILE_CHUNK ? b->remaining : FILE_CHUNK;
+  CS_enter(&g_lock);
   if (b->readCount < 8) b->reads[b->readCount++] = n;
+  CS_leave(&g_lock);
   Queue(b, FILE_queueRead(b->file, b->offset, b->cursor, n, 99, b), OnRead, message);
 }
 
@@ -272,8 +274,10 @@ void ASYNCFILE_shutdown() {
 
 int ASYNCFILE_lastReads(std::uint32_t* out, int max) {
   if (g_lastBlock < 0 || !g_blocks) return 0;
+  CS_enter(&g_lock);
   Block& b = g_blocks[g_lastBlock];
   int n = b.readCount < max ? b.readCount : max;
   for (int i = 0; i < n; ++i) out[i] = b.reads[i];
+  CS_leave(&g_lock);
   return n;
 }

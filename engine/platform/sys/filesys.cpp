@@ -35,7 +35,8 @@ struct Mount {
 
 struct Op {
   Op* next;
-  FILEOP handle;
+  // Read by handle searches under any device's lock: atomic.
+  std::atomic<FILEOP> handle;
   int kind;
   std::uint32_t flags;
   std::uint8_t status;
@@ -218,7 +219,15 @@ Op* AllocateOp(int device, int kind, int priority, void* userData) {
   if (!op) SYS_error("FILE_allocateop - NO FREE OPS LEFT TO ALLOCATE.\n");
   FILE_startdevice(device);
   Device* d = &g.devices[device];
-  std::memset(static_cast<void*>(op), 0, sizeof(*op));
+  op->next = nullptr;
+  op->flags = 0;
+  op->status = 0;
+  op->error = 0;
+  op->file = 0;
+  op->callback = nullptr;
+  op->offset = 0;
+  op->length = 0;
+  op->buffer = nullptr;
   op->kind = kind;
   op->priority = std::uint8_t(priority < 0 ? 0 : (priority > 255 ? 255 : priority));
   op->userData = userData;
