@@ -125,6 +125,9 @@ TEST(Paths, DevicesAndRoots) {
   EXPECT_STREQ(root, "C:\\");
   PATH_root("/usr/share", root, sizeof(root));
   EXPECT_STREQ(root, "/");
+  char full[512];
+  EXPECT_EQ(PATH_canonical("a\\..\\b\\c.txt", full, sizeof(full)), 1);
+  EXPECT_EQ(std::string(full), (fs::current_path() / "b" / "c.txt").string());
   char dir[512];
   getdirectory(dir);
   EXPECT_EQ(std::string(dir), fs::current_path().string());

@@ -156,3 +156,50 @@ TEST(Allocators, ReferenceCountsAndNames) {
 }
 
 }  // namespace
+
+#include "engine/platform/util/perf.h"
+
+namespace {
+
+std::int64_t StuckCounter() { return 42; }
+
+TEST(Perf, CounterWaitsAndGivesUpOnAStuckCounter) {
+  EXPECT_GT(PERF_frequency(), 0);
+  std::int64_t a = PERF_counter();
+  std::uint32_t waited = PERF_waitTicks(std::uint32_t(PERF_frequency() / 1000), 0);  // 1 ms
+  EXPECT_GE(waited, std::uint32_t(PERF_frequency() / 1000));
+  EXPECT_GT(PERF_counter(), a);
+  PERF_setCounterForTesting(StuckCounter);
+  EXPECT_EQ(PERF_waitTicks(100, 0), 0u);  // returns after a million equal readings
+  PERF_setCounterForTesting(nullptr);
+}
+
+std::uint32_t g_draws[2];
+int g_drawCount = 0;
+std::uint32_t FakeRandom(const char*) { return g_draws[g_drawCount++ % 2]; }
+
+TEST(CameraShakeTest, ConfigureInitAndApply) {
+  const auto& s = CameraShake::Get();
+  std::uint32_t bits;
+  std::memcpy(&bits, &s.startAmplitude, 4);
+  EXPECT_EQ(bits, 0x3CF5CF26u);
+  EXPECT_EQ(s.startFrequency, 1.0f);
+  EXPECT_EQ(s.endFrequency, 30.0f);
+  CameraShake::SetRandom(FakeRandom);
+  g_draws[0] = 1000;  // x = 0 -> 0.1
+  g_draws[1] = 1500;  // y = 0.5
+  CameraShake::Init(2.0f);
+  EXPECT_FLOAT_EQ(s.startAmplitude, 0.36f);
+  EXPECT_FLOAT_EQ(s.directionX * s.directionX + s.directionY * s.directionY, 1.0f);
+  EXPECT_FLOAT_EQ(s.directionY / s.directionX, 5.0f);
+  float camera[12] = {};
+  CameraShake::Apply(camera, 0.5f, 1.0f);
+  float f = 1.0f * 0.5f + 30.0f * 0.5f, a = 0.36f * 0.5f;
+  EXPECT_FLOAT_EQ(s.offset, std::sin(0.5f * f) * a);
+  EXPECT_FLOAT_EQ(camera[10], s.offset * s.directionX);
+  EXPECT_FLOAT_EQ(camera[11], s.offset * s.directionY);
+  CameraShake::Configure(1.0f, 30.0f, 0.030006003f, 0.0f);
+  CameraShake::SetRandom(nullptr);
+}
+
+}  // namespace
