@@ -48,7 +48,13 @@ Record* Lookup(FHANDLE handle) {
   return &g_records[index];
 }
 
-int Alloc() {
+// Takes a free record; with none left (or no table) the open fails.
+int Alloc(FHANDLE* outHandle) {
+  if (outHandle) *outHandle = 0;
+  if (!g_tableLockReady) {
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return -1;
+  }
   CS_enter(&g_tableLock);
   int found = -1;
   for (int i = 0; i < g_count; ++i) {
@@ -70,6 +76,7 @@ int Alloc() {
     }
   }
   CS_leave(&g_tableLock);
+  if (found < 0) SetLastError(ERROR_TOO_MANY_OPEN_FILES);
   return found;
 }
 
@@ -107,12 +114,8 @@ void FHANDLE_closeAll() {
 }
 
 int FHANDLE_open(const char* name, std::uint32_t flags, FHANDLE* outHandle) {
-  if (outHandle) *outHandle = 0;
-  int index = Alloc();
-  if (index < 0) {
-    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
-    return 0;
-  }
+  int index = Alloc(outHandle);
+  if (index < 0) return 0;
   Record& r = g_records[index];
   bool readOnly = flags & FOPEN_READONLY;
   DWORD access = readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
@@ -159,12 +162,8 @@ int FHANDLE_open(const char* name, std::uint32_t flags, FHANDLE* outHandle) {
 }
 
 int FHANDLE_openMemory(const void* memory, std::uint64_t size, int device, FHANDLE* outHandle) {
-  if (outHandle) *outHandle = 0;
-  int index = Alloc();
-  if (index < 0) {
-    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
-    return 0;
-  }
+  int index = Alloc(outHandle);
+  if (index < 0) return 0;
   Record& r = g_records[index];
   r.device = std::uint8_t(device);
   r.openFlags = FOPEN_MAP;
