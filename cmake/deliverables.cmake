@@ -11,7 +11,9 @@ function(ob2_link_parts target)
     # (listing it twice inside one whole-archive group would define
     # everything in it twice).
     foreach(p ${parts})
-      target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${p}>" "LINKER:--no-whole-archive")
+      # One SHELL: option per part: CMake de-duplicates repeated plain
+      # options, which would drop the later --whole-archive switches.
+      target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${p}> -Wl,--no-whole-archive")
       add_dependencies(${target} ${p})
     endforeach()
     target_link_libraries(${target} PRIVATE ${parts})

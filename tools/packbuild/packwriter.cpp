@@ -1,7 +1,7 @@
 #include "tools/packbuild/packwriter.h"
 
 #include "client/core/app/packformat.h"
-#include "client/core/framework/crypto/scrambler.h"
+#include "client/core/framework/zfilter.h"
 #include "platform/base/utf.h"
 
 #include <algorithm>
@@ -14,31 +14,19 @@ namespace fs = std::filesystem;
 
 std::string BuildPackFile(std::vector<PackSource> const& entries, int version)
 {
-    ScramblerSettings const& s = CurrentScramblerSettings();
-    std::string out;
-    packformat::AppendCompact(out, packformat::kMagic);
-    out.push_back(static_cast<char>(version & 0xFF));
-    out.push_back(static_cast<char>((version >> 8) & 0xFF));
-    for (auto const& e : entries) {
-        std::string name;
-        for (char16_t c : e.path) {
-            name.push_back(static_cast<char>(c & 0xFF));
-            name.push_back(static_cast<char>(c >> 8));
-        }
-        if (version == 0) {
-            packformat::AppendCompact(out, static_cast<std::int32_t>(e.path.size()));
-        } else {
-            packformat::AppendCompact(out, static_cast<std::int32_t>(name.size()));
-            PackScramble(name.data(), name.data(), name.size(), s.packNameSeed, s);
-        }
-        out += name;
-        packformat::AppendCompact(out, static_cast<std::int32_t>(e.data.size()));
-        std::string data = e.data;
-        PackScramble(data.data(), data.data(), data.size(), s.packDataSeed, s);
-        out += data;
-        out.append(4, '\0');
+    ZMemoryStream stream;
+    {
+        ZDataFilter out(&stream);
+        const auto v = static_cast<std::uint16_t>(version);
+        packformat::WriteHeader(out, v);
+        for (auto const& e : entries)
+            packformat::WriteEntry(out, v, ZXStringW(e.path.data(), static_cast<int>(e.path.size())), e.data.data(),
+                                   static_cast<std::uint32_t>(e.data.size()));
     }
-    return out;
+    std::string bytes(stream.GetLength(), '\0');
+    stream.Seek(0, ZISeekableStream::kFromStart);
+    stream.ReadExact(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
 }
 
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
@@ -63,23 +51,25 @@ int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& out
     for (auto const& f : files) {
         std::string rel = fs::relative(f, sourceFolder, ec).generic_string();
         std::replace(rel.begin(), rel.end(), '/', '\\');
-        std::u16string path = packformat::LowerAscii(platform::Utf8ToUtf16(rel));
+        std::u16string wide = platform::Utf8ToUtf16(rel);
+        ZXStringW lower = packformat::LowerAscii(ZXStringW(wide.data(), static_cast<int>(wide.size())));
+        std::u16string path(lower.c_str(), static_cast<size_t>(lower.GetLength()));
         std::ifstream in(f, std::ios::binary);
         std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (data.size() > 0x7FFFFFFF) {
             error = "too large: " + f.string();
             return -1;
         }
-        packs[packformat::PackNumber(path)].push_back(PackSource {path, std::move(data)});
+        packs[packformat::PackNumber(lower)].push_back(PackSource {path, std::move(data)});
     }
     fs::create_directories(outFolder, ec);
     // Packs of an earlier build that no longer have entries must go.
     for (auto const& e : fs::directory_iterator(outFolder, ec))
-        if (packformat::PackNumberOfFileName(platform::Utf8ToUtf16(e.path().filename().string())) >= 0)
+        if (packformat::PackNumberOfFileName(ZXStringW(platform::Utf8ToUtf16(e.path().filename().string()).c_str())) >= 0)
             fs::remove(e.path(), ec);
     for (auto const& [number, entries] : packs) {
-        std::u16string name = packformat::PackFileName(number);
-        fs::path target = fs::path(outFolder) / platform::Utf16ToUtf8(name);
+        ZXStringW name = packformat::PackFileName(number);
+        fs::path target = fs::path(outFolder) / platform::Utf16ToUtf8(std::u16string(name.c_str()));
         std::string bytes = BuildPackFile(entries, version);
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -1,4 +1,3 @@
-#include "client/core/app/apppath.h"
 #include "client/core/app/pack.h"
 
 #include "client/core/app/appsettings.h"
@@ -6,119 +5,75 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/packformat.h"
 #include "client/core/framework/crypto/scrambler.h"
+#include "client/core/framework/zfilter.h"
+#include "platform/base/codepage.h"
+#include "platform/base/files.h"
 #include "platform/base/utf.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/process/process.h"
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
-
-namespace fs = std::filesystem;
+#include <vector>
 
 namespace {
 
-// Why a scan stopped: the data ended inside an entry (keep what was read)
-// or the file is damaged (the open fails).
-enum class Scan { Ok, Short };
-
-// Where the index is read from: the pack file, or memory (the fuzz target).
-// A read that would pass the end fails and moves nothing.
-struct Source {
-    std::uint8_t const* data = nullptr; // memory, or
-    std::FILE* file = nullptr;          // the file
-    std::uint64_t size = 0;
-    std::uint64_t pos = 0;
-    std::uint64_t Length() const { return size; }
-    bool Read(void* out, std::uint64_t n)
-    {
-        if (n > size - std::min(pos, size))
-            return false;
-        if (data)
-            std::memcpy(out, data + pos, n);
-        else if (std::fseek(file, static_cast<long>(pos), SEEK_SET) != 0 || std::fread(out, 1, n, file) != n)
-            return false;
-        pos += n;
-        return true;
-    }
-};
-
-Scan ReadCompact(Source& src, std::int32_t& v)
+// The index of one pack. A count that no file of this length could hold is
+// damage, not a cut: the open fails. The data ending inside a record (the
+// filter's exception 38) keeps the records before it.
+bool ScanIndex(ZISeekableStream& stream, ZDataFilter& in, std::uint16_t& version, CPack::EntryMap& entries)
 {
-    std::uint8_t b = 0;
-    if (!src.Read(&b, 1))
-        return Scan::Short;
-    if (b != 0x80) {
-        v = static_cast<std::int8_t>(b);
-        return Scan::Ok;
-    }
-    std::uint8_t q[4];
-    if (!src.Read(q, 4))
-        return Scan::Short;
-    v = static_cast<std::int32_t>(q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<std::uint32_t>(q[3]) << 24));
-    return Scan::Ok;
-}
-
-bool ParseIndex(Source& src, std::uint16_t& version, std::unordered_map<std::u16string, CPack::SChunk>& entries)
-{
-    entries.clear();
-    std::uint64_t const length = src.Length();
+    const std::uint32_t length = stream.GetLength();
     if (length == 0)
         return false;
-    std::int32_t magic = 0;
-    if (ReadCompact(src, magic) != Scan::Ok || magic != packformat::kMagic)
+    if (in.ReadCompactInt() != packformat::kMagic)
         return false;
-    std::uint8_t v[2];
-    if (!src.Read(v, 2))
-        return false;
-    version = static_cast<std::uint16_t>(v[0] | (v[1] << 8));
+    version = in.ReadU16();
     if (version > packformat::kMaxVersion)
         return false;
-    ScramblerSettings const& settings = CurrentScramblerSettings();
-    while (src.pos < length) {
-        std::int32_t n = 0;
-        Scan s = ReadCompact(src, n);
-        if (s == Scan::Short)
-            return true;
-        // A count that no file of this length could hold is damage, not a
-        // cut: the open fails.
-        std::uint64_t bytes = version == 0 ? static_cast<std::uint64_t>(n) * 2 : static_cast<std::uint64_t>(n);
-        if (n < 0 || bytes > length)
-            return false;
-        if (version == 1 && (n & 1))
-            return false;
-        std::u16string name(static_cast<size_t>(bytes / 2), u'\0');
-        std::vector<std::uint8_t> raw(static_cast<size_t>(bytes));
-        if (!src.Read(raw.data(), bytes))
-            return true;
-        if (version == 1)
-            PackDescramble(raw.data(), raw.data(), raw.size(), settings.packNameSeed, settings);
-        for (size_t i = 0; i < name.size(); ++i)
-            name[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-        std::int32_t size = 0;
-        if (ReadCompact(src, size) == Scan::Short)
-            return true;
-        if (size < 0 || static_cast<std::uint64_t>(size) > length)
-            return false;
-        std::uint64_t offset = src.pos;
-        if (offset + static_cast<std::uint64_t>(size) + 4 > length)
-            return true; // cut inside this entry
-        src.pos += static_cast<std::uint64_t>(size);
-        std::uint8_t trailer[4];
-        if (!src.Read(trailer, 4))
-            return true;
-        if (offset > 0xFFFFFFFFu)
-            return false;
-        entries[name] = CPack::SChunk {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
+    const ScramblerSettings& settings = CurrentScramblerSettings();
+    std::vector<std::uint8_t> raw;
+    try {
+        while (stream.GetPosition() < length) {
+            const std::int32_t n = in.ReadCompactInt();
+            const std::uint64_t bytes = version == 0 ? 2ull * static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+            if (n < 0 || bytes > length)
+                return false;
+            if (version == 1 && (n & 1))
+                throw ZException(static_cast<std::uint32_t>(E_FAIL));
+            raw.resize(static_cast<size_t>(bytes));
+            in.ReadExact(raw.data(), static_cast<std::uint32_t>(bytes));
+            if (version == 1)
+                PackDescramble(raw.data(), raw.data(), raw.size(), settings.packNameSeed, settings);
+            ZXStringW name;
+            const int units = static_cast<int>(bytes / 2);
+            if (units > 0) {
+                char16_t* p = name.GetBuffer(units, false);
+                for (int i = 0; i < units; ++i)
+                    p[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+                name.ReleaseBuffer(units);
+            }
+            const std::int32_t size = in.ReadCompactInt();
+            if (size < 0 || static_cast<std::uint32_t>(size) > length)
+                return false;
+            const std::uint32_t offset = stream.GetPosition();
+            // An entry whose data or trailer runs past the end is cut off.
+            if (static_cast<std::uint64_t>(offset) + static_cast<std::uint32_t>(size) + packformat::kTrailerSize > length)
+                break;
+            stream.Seek(size, ZISeekableStream::kFromPosition);
+            std::uint8_t trailer[packformat::kTrailerSize];
+            stream.Read(trailer, sizeof trailer);
+            CPack::SChunk& chunk = entries.GetOrAdd(name);
+            chunk.offset = offset;
+            chunk.size = static_cast<std::uint32_t>(size);
+        }
+    } catch (const ZException& e) {
+        if (e.GetCode() != ERROR_HANDLE_EOF)
+            throw;
     }
     return true;
 }
-
-std::mutex g_lock;
-CPackMan* g_instance = nullptr;
 
 [[noreturn]] void DamagedFiles()
 {
@@ -128,198 +83,243 @@ CPackMan* g_instance = nullptr;
         ShellOpenUrl(std::u16string(appsettings::kDownloadPage));
     ExitProcessNormal(0);
 }
+
+// Names in a folder that match a pattern, in the search's order.
+std::vector<ZXStringW> FindNames(const ZXStringW& pattern, bool folders)
+{
+    std::vector<ZXStringW> names;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(pattern.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (isFolder == folders)
+            names.emplace_back(data.cFileName);
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    return names;
+}
+
+ZXStringW ToZ(const std::u16string& s)
+{
+    return ZXStringW(s.data(), static_cast<int>(s.size()));
+}
+
+// The chunk's bytes, descrambled with the data seed.
+void Descrambled(CMemoryChunk& chunk, std::vector<std::uint8_t>& bytes)
+{
+    bytes.resize(chunk.GetLength());
+    chunk.Seek(0, ZISeekableStream::kFromStart);
+    chunk.ReadExact(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    const ScramblerSettings& s = CurrentScramblerSettings();
+    PackDescramble(bytes.data(), bytes.data(), bytes.size(), s.packDataSeed, s);
+}
+
+bool StartsWithUtf8Mark(const std::uint8_t* b, std::uint32_t n)
+{
+    return n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+}
+
+ZXStringW Convert(UINT codePage, const std::uint8_t* b, std::uint32_t n)
+{
+    ZXStringW out;
+    if (n == 0)
+        return out;
+    const auto* text = reinterpret_cast<const char*>(b);
+    const int need = MultiByteToWideChar(codePage, 0, text, static_cast<int>(n), nullptr, 0);
+    if (need <= 0)
+        return out;
+    char16_t* p = out.GetBuffer(need, false);
+    const int got = MultiByteToWideChar(codePage, 0, text, static_cast<int>(n), p, need);
+    out.ReleaseBuffer(got > 0 ? got : 0);
+    return out;
+}
 } // namespace
 
-bool ParsePackIndex(std::uint8_t const* data, size_t size, std::uint16_t& version,
-                    std::unordered_map<std::u16string, CPack::SChunk>& entries)
+bool ReadPackIndex(ZISeekableStream& stream, std::uint16_t& version, CPack::EntryMap& entries)
 {
-    Source src;
-    src.data = data;
-    src.size = size;
-    return ParseIndex(src, version, entries);
+    entries.RemoveAll();
+    ZDataFilter in(&stream);
+    try {
+        if (ScanIndex(stream, in, version, entries))
+            return true;
+    } catch (const ZException&) {
+    }
+    entries.RemoveAll();
+    return false;
 }
 
-CPack::~CPack()
-{
-    if (m_file)
-        std::fclose(m_file);
-}
-
-bool CPack::Open(std::u16string const& path)
+bool CPack::Open(const ZXStringW& path)
 {
     if (m_file)
         return true;
     m_path = path;
-    std::FILE* f = std::fopen(PosixPath(path).c_str(), "rb");
-    if (!f)
-        return false;
-    std::error_code ec;
-    auto size = fs::file_size(PosixPath(path), ec);
-    Source src;
-    src.file = f;
-    src.size = ec ? 0 : static_cast<std::uint64_t>(size);
+    ZRef<ZRefCountedDummy<ZFileStream>> file = new ZRefCountedDummy<ZFileStream>;
     std::uint16_t version = 255;
-    if (!ParseIndex(src, version, m_entries)) {
-        std::fclose(f);
-        m_entries.clear();
+    try {
+        file->value.Open(path.c_str(), OPEN_EXISTING, FILE_SHARE_READ, GENERIC_READ);
+    } catch (const ZException&) {
         return false;
     }
+    if (!ReadPackIndex(file->value, version, m_entries))
+        return false;
     m_version = version;
-    m_file = f;
+    m_file = file;
     return true;
 }
 
-std::unique_ptr<PackBytes> CPack::ReadEntry(std::u16string const& name)
+ZRef<CMemoryChunk> CPack::ReadEntry(const ZXStringW& name)
 {
     if (!m_file)
         return nullptr;
-    auto it = m_entries.find(name);
-    if (it == m_entries.end())
+    const SChunk* at = m_entries.Lookup(name);
+    if (!at)
         return nullptr;
-    auto bytes = std::make_unique<PackBytes>(it->second.size);
-    if (std::fseek(m_file, static_cast<long>(it->second.offset), SEEK_SET) != 0 ||
-        std::fread(bytes->data(), 1, bytes->size(), m_file) != bytes->size())
+    ZRef<CMemoryChunk> chunk = new CMemoryChunk;
+    try {
+        ZFileStream& f = m_file->value;
+        f.Seek64(at->offset, ZISeekableStream::kFromStart);
+        // The file may have been cut since it was scanned.
+        if (chunk->CopyFrom(&f, at->size) != at->size && at->size != 0)
+            return nullptr;
+    } catch (const ZException&) {
         return nullptr;
-    return bytes;
-}
-
-CPackMan* CPackMan::GetInstance()
-{
-    std::lock_guard<std::mutex> g(g_lock);
-    if (!g_instance)
-        g_instance = new CPackMan(GetModuleFolder());
-    return g_instance;
-}
-
-void CPackMan::ResetInstance()
-{
-    std::lock_guard<std::mutex> g(g_lock);
-    delete g_instance;
-    g_instance = nullptr;
-}
-
-CPackMan::CPackMan(std::u16string const& programFolder)
-{
-    std::u16string base = programFolder + u"/";
-    std::vector<std::u16string> found;
-    std::error_code ec;
-    for (auto const& e : fs::directory_iterator(PosixPath(programFolder), ec)) {
-        std::u16string name = platform::Utf8ToUtf16(e.path().filename().string());
-        std::error_code ec2;
-        // Names match as Windows patterns do: without regard to case.
-        if (name.size() == 3 && packformat::LowerAscii(name.substr(0, 2)) == u"da" && e.is_directory(ec2))
-            found.push_back(name);
     }
+    chunk->Seek(0, ZISeekableStream::kFromStart);
+    return chunk;
+}
+
+CPackMan::CPackMan() : CPackMan(ToZ(GetModuleFolder()))
+{
+}
+
+CPackMan::CPackMan(const ZXStringW& programFolder)
+{
+    const ZXStringW base = programFolder + u"\\";
+    std::vector<ZXStringW> found = FindNames(ZXStringW::Formatted(u"%s\\DA?", programFolder.c_str()), true);
+    // The search matches one character or none for '?': only three letters.
+    std::erase_if(found, [](const ZXStringW& n) { return n.GetLength() != 3; });
     if (found.empty())
         DamagedFiles();
     if (found.size() == 1) {
         m_regionFolder = base + found.front();
     } else {
-        static char16_t const* const known[] = {u"dak", u"DAK", u"dae", u"DAE", u"dat", u"DAT",
+        static const char16_t* const known[] = {u"dak", u"DAK", u"dae", u"DAE", u"dat", u"DAT",
                                                 u"dav", u"DAV", u"dai", u"DAI"};
         bool any = false;
-        for (auto const& f : found)
-            for (auto const* k : known)
-                any = any || f == k;
+        for (const ZXStringW& f : found)
+            for (const char16_t* k : known)
+                any = any || f.Compare(k) == 0;
         if (!any)
             DamagedFiles();
         std::vector<std::u16string> args;
         CommandLineToArgvW(GetCommandLineW().c_str(), args);
         if (args.size() < 2) {
-            std::u16string cwd = platform::Utf8ToUtf16(fs::current_path(ec).string());
-            StartProgram(programFolder + u"/Bootrex.exe", {u"Bootrex.exe"}, cwd);
+            std::u16string folder(programFolder.c_str(), static_cast<size_t>(programFolder.GetLength()));
+            std::error_code ec;
+            std::u16string cwd = platform::Utf8ToUtf16(std::filesystem::current_path(ec).string());
+            StartProgram(folder + u"/Bootrex.exe", {u"Bootrex.exe"}, cwd);
             ExitProcessNormal(0);
         }
-        std::u16string lang = args.size() > 3 ? args[3] : std::u16string();
-        std::u16string code = lang == u"thailand"    ? u"dat"
-                              : lang == u"vietnam"   ? u"dav"
-                              : lang == u"indonesia" ? u"dai"
-                              : lang == u"english"   ? u"dae"
-                                                     : u"dak";
+        const std::u16string lang = args.size() > 3 ? args[3] : std::u16string();
+        const char16_t* code = lang == u"thailand"    ? u"dat"
+                               : lang == u"vietnam"   ? u"dav"
+                               : lang == u"indonesia" ? u"dai"
+                               : lang == u"english"   ? u"dae"
+                                                      : u"dak";
         m_regionFolder = base + code;
     }
-    std::vector<std::pair<std::u16string, int>> packs;
-    for (auto const& e : fs::directory_iterator(PosixPath(m_regionFolder), ec)) {
-        std::u16string name = platform::Utf8ToUtf16(e.path().filename().string());
-        int number = packformat::PackNumberOfFileName(name);
-        if (number >= 0)
-            packs.emplace_back(name, number);
-    }
-    // A directory's order is the file system's; ours is by name.
-    std::sort(packs.begin(), packs.end());
-    for (auto const& [name, number] : packs) {
-        auto pack = std::make_shared<CPack>();
-        m_packs[static_cast<unsigned>(number)] = pack;
-        if (!pack->Open(m_regionFolder + u"/" + name))
+    for (const ZXStringW& name : FindNames(ZXStringW::Formatted(u"%s\\OBD?????.pak", m_regionFolder.c_str()), false)) {
+        const int number = packformat::PackNumberOfFileName(name);
+        if (number < 0)
+            continue;
+        ZRef<CPack> pack = new CPack;
+        m_packs.SetAt(static_cast<unsigned>(number), pack);
+        if (!pack->Open(m_regionFolder + u"\\" + name))
             break;
     }
 }
 
-std::unique_ptr<PackBytes> CPackMan::Find(std::u16string_view path)
+CPackMan::~CPackMan() = default;
+
+void CPackMan::ResetInstance()
 {
-    std::u16string lower = packformat::LowerAscii(path);
-    auto it = m_packs.find(packformat::PackNumber(lower));
-    if (it == m_packs.end())
-        return nullptr;
-    return it->second->ReadEntry(lower);
+    ZSingletonLockGuard guard;
+    delete Published();
 }
 
-std::u16string DecodePackText(PackBytes const& b)
+ZRef<CMemoryChunk> CPackMan::Find(const ZXStringW& path)
 {
-    if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        std::u16string s((b.size() - 2) / 2, u'\0');
-        for (size_t i = 0; i < s.size(); ++i)
-            s[i] = static_cast<char16_t>(b[2 + 2 * i] | (b[3 + 2 * i] << 8));
+    const ZXStringW lower = packformat::LowerAscii(path);
+    ZRef<CPack> pack;
+    if (!m_packs.Lookup(packformat::PackNumber(lower), pack) || !pack)
+        return nullptr;
+    return pack->ReadEntry(lower);
+}
+
+ZXStringW DecodePackText(const std::uint8_t* b, std::uint32_t n)
+{
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        ZXStringW s;
+        const int units = static_cast<int>((n - 2) / 2);
+        if (units > 0) {
+            char16_t* p = s.GetBuffer(units, false);
+            for (int i = 0; i < units; ++i)
+                p[i] = static_cast<char16_t>(b[2 + 2 * i] | (b[3 + 2 * i] << 8));
+            s.ReleaseBuffer(units);
+        }
         return s;
     }
-    if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        return platform::Utf8ToUtf16(std::string_view(reinterpret_cast<char const*>(b.data()) + 3, b.size() - 3));
-    // The system code page of this platform is UTF-8.
-    return platform::Utf8ToUtf16(std::string_view(reinterpret_cast<char const*>(b.data()), b.size()));
+    if (StartsWithUtf8Mark(b, n))
+        return Convert(CP_UTF8, b + 3, n - 3);
+    return Convert(CP_ACP, b, n);
 }
 
-int CPackMan::ReadText(std::u16string_view path, std::u16string& out)
+int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out)
 {
-    out.clear();
-    auto bytes = Find(path);
-    if (!bytes)
+    out.Empty();
+    ZRef<CMemoryChunk> chunk = Find(path);
+    if (!chunk)
         return 0;
-    ScramblerSettings const& s = CurrentScramblerSettings();
-    PackDescramble(bytes->data(), bytes->data(), bytes->size(), s.packDataSeed, s);
-    out = DecodePackText(*bytes);
-    return static_cast<int>(out.size());
+    std::vector<std::uint8_t> bytes;
+    Descrambled(*chunk, bytes);
+    out = DecodePackText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return out.GetLength();
 }
 
-int CPackMan::ReadScriptReference(std::string& out)
+int CPackMan::ReadScriptReference(ZXStringA& out)
 {
-    out.clear();
-    auto bytes = Find(u"lua\\reference.lua");
-    if (!bytes)
+    out.Empty();
+    ZRef<CMemoryChunk> chunk = Find(u"lua\\reference.lua");
+    if (!chunk)
         return 0;
-    ScramblerSettings const& s = CurrentScramblerSettings();
-    PackDescramble(bytes->data(), bytes->data(), bytes->size(), s.packDataSeed, s);
-    if (bytes->size() <= 2 || (*bytes)[0] != 0xEF || (*bytes)[1] != 0xBB || bytes->size() < 3 || (*bytes)[2] != 0xBF)
+    std::vector<std::uint8_t> bytes;
+    Descrambled(*chunk, bytes);
+    if (bytes.size() <= 2 || !StartsWithUtf8Mark(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
         return 0;
-    out.assign(reinterpret_cast<char const*>(bytes->data()) + 3, bytes->size() - 3);
-    return static_cast<int>(out.size());
+    out.Assign(reinterpret_cast<const char*>(bytes.data()) + 3, static_cast<int>(bytes.size() - 3));
+    return out.GetLength();
 }
 
-int LoadUtf8TextFile(std::u16string const& path, std::string& out)
+int LoadUtf8TextFile(const ZXStringW& path, ZXStringA& out)
 {
-    out.clear();
-    std::FILE* f = std::fopen(PosixPath(path).c_str(), "rb");
-    if (!f)
+    out.Empty();
+    ZRef<CMemoryChunk> chunk = new CMemoryChunk;
+    try {
+        ZFileStream f;
+        f.OpenRead(path.c_str());
+        chunk->CopyFrom(&f, 0);
+    } catch (const ZException&) {
         return 0;
-    std::string data;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.append(buf, n);
-    std::fclose(f);
-    if (data.size() < 3 || data.compare(0, 3, "\xEF\xBB\xBF") != 0)
+    }
+    std::vector<std::uint8_t> bytes(chunk->GetLength());
+    chunk->Seek(0, ZISeekableStream::kFromStart);
+    chunk->ReadExact(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    if (!StartsWithUtf8Mark(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
         return 0;
-    out = data.substr(3);
-    return static_cast<int>(out.size());
+    out.Assign(reinterpret_cast<const char*>(bytes.data()) + 3, static_cast<int>(bytes.size() - 3));
+    return out.GetLength();
 }
 
 void CreatePackManager()
@@ -327,7 +327,10 @@ void CreatePackManager()
     CPackMan::GetInstance();
 }
 
-int ReadPackText(std::u16string_view path, std::u16string& out)
+int ReadPackText(const ZXStringW& path, std::u16string& out)
 {
-    return CPackMan::GetInstance()->ReadText(path, out);
+    ZXStringW text;
+    CPackMan::GetInstance()->ReadText(path, text);
+    out.assign(text.c_str(), static_cast<size_t>(text.GetLength()));
+    return text.GetLength();
 }

@@ -1,81 +1,84 @@
 #pragma once
 // The client's pack files. The region folder next to the program holds
 // OBD?????.pak files; each is scanned once at start-up into an index of
-// entry name -> offset and size, and entries are read by path.
+// entry name -> offset and size, and entries are handed out by path as
+// CMemoryChunk copies of their stored (scrambled) bytes.
+#include "client/core/framework/zfilestream.h"
+#include "client/core/framework/zmap.h"
+#include "client/core/framework/zref.h"
+#include "client/core/framework/zsingleton.h"
+#include "client/core/framework/zstream.h"
+#include "client/core/framework/zxstring.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
-using PackBytes = std::vector<std::uint8_t>;
-
-class CPack {
+class CPack : public ZRefCounted {
 public:
     struct SChunk {
-        std::uint32_t offset;
-        std::uint32_t size;
+        std::uint32_t offset = 0; // file offset of the entry's first data byte
+        std::uint32_t size = 0;   // number of data bytes
     };
-    CPack() = default;
-    ~CPack();
-    CPack(CPack const&) = delete;
-    CPack& operator=(CPack const&) = delete;
+    using EntryMap = ZMap<ZXStringW, SChunk, ZXStringW>;
 
-    // Scans the pack. False for a missing, empty or unreadable file, a
-    // wrong magic, a version above 1, a name of odd length (version 1) or a
-    // negative or impossible size. A file cut inside an entry opens with
-    // the complete entries before it.
-    bool Open(std::u16string const& path);
-    // The entry's bytes as stored (scrambled); null when absent or closed.
-    std::unique_ptr<PackBytes> ReadEntry(std::u16string const& name);
+    // Scans the pack; true at once when it is already open. False for a
+    // missing, empty or unreadable file, a wrong magic, a version above 1, a
+    // name of odd length (version 1), or a negative count or one larger than
+    // the file. A file cut inside an entry opens with the complete entries
+    // before it.
+    bool Open(const ZXStringW& path);
+    // A copy of the entry's stored bytes, positioned at 0; null when the
+    // pack is not open or holds no entry of exactly that name.
+    ZRef<CMemoryChunk> ReadEntry(const ZXStringW& name);
+
     bool IsOpen() const { return m_file != nullptr; }
     std::uint16_t Version() const { return m_version; }
-    size_t EntryCount() const { return m_entries.size(); }
-    std::unordered_map<std::u16string, SChunk> const& Entries() const { return m_entries; }
+    const ZXStringW& Path() const { return m_path; }
+    const EntryMap& Entries() const { return m_entries; }
 
 private:
-    std::u16string m_path;
+    ZXStringW m_path;
     std::uint16_t m_version = 255;
-    std::FILE* m_file = nullptr;
-    std::unordered_map<std::u16string, SChunk> m_entries;
+    ZRef<ZRefCountedDummy<ZFileStream>> m_file;
+    EntryMap m_entries;
 };
 
-// Reads a pack index from memory (the same rules as CPack::Open); used by
-// CPack and by the fuzz target.
-bool ParsePackIndex(std::uint8_t const* data, size_t size, std::uint16_t& version,
-                    std::unordered_map<std::u16string, CPack::SChunk>& entries);
+// Scans a pack index from a stream positioned at the file's start, by the
+// rules of CPack::Open; entries gets what was read. Shared with the fuzz
+// target, which feeds it memory.
+bool ReadPackIndex(ZISeekableStream& stream, std::uint16_t& version, CPack::EntryMap& entries);
 
-class CPackMan {
+class CPackMan : public TAutoSingleton<CPackMan> {
 public:
-    // The instance, created on first use for the program's folder.
-    static CPackMan* GetInstance();
-    // Tests: forget the instance (the next GetInstance builds a new one).
+    // The holder's instance finds the region folder next to the program.
+    CPackMan();
+    explicit CPackMan(const ZXStringW& programFolder);
+    ~CPackMan();
+    // Tests: delete the instance (the next GetInstance builds a new one).
     static void ResetInstance();
 
-    explicit CPackMan(std::u16string const& programFolder);
     // The entry's stored bytes; null when absent.
-    std::unique_ptr<PackBytes> Find(std::u16string_view path);
+    ZRef<CMemoryChunk> Find(const ZXStringW& path);
     // Descrambled and decoded; length in characters, 0 when absent.
-    int ReadText(std::u16string_view path, std::u16string& out);
+    int ReadText(const ZXStringW& path, ZXStringW& out);
     // "lua\reference.lua" as UTF-8 without its mark; 0 unless marked.
-    int ReadScriptReference(std::string& out);
-    std::u16string const& RegionFolder() const { return m_regionFolder; }
-    size_t PackCount() const { return m_packs.size(); }
+    int ReadScriptReference(ZXStringA& out);
+
+    const ZXStringW& RegionFolder() const { return m_regionFolder; }
+    std::uint32_t PackCount() const { return m_packs.GetCount(); }
 
 private:
-    std::u16string m_regionFolder;
-    std::map<unsigned, std::shared_ptr<CPack>> m_packs;
+    ZXStringW m_regionFolder;
+    ZMap<unsigned int, ZRef<CPack>, unsigned int> m_packs;
 };
 
 // Decodes descrambled text bytes: UTF-16LE after FF FE, UTF-8 after
 // EF BB BF, otherwise the system code page.
-std::u16string DecodePackText(PackBytes const& bytes);
+ZXStringW DecodePackText(const std::uint8_t* bytes, std::uint32_t size);
 // A file on disk (not a pack) that starts with the UTF-8 mark, without it;
-// 0 otherwise.
-int LoadUtf8TextFile(std::u16string const& path, std::string& out);
+// 0 for an unreadable or empty file or one without the mark.
+int LoadUtf8TextFile(const ZXStringW& path, ZXStringA& out);
 
 void CreatePackManager();
-int ReadPackText(std::u16string_view path, std::u16string& out);
+// CPackMan::ReadText on the instance, into a standard string.
+int ReadPackText(const ZXStringW& path, std::u16string& out);

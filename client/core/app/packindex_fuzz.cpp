@@ -8,16 +8,19 @@
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     std::uint16_t version = 0;
-    std::unordered_map<std::u16string, CPack::SChunk> entries;
-    if (ParsePackIndex(data, size, version, entries))
-        for (auto const& [name, chunk] : entries)
-            if (static_cast<std::uint64_t>(chunk.offset) + chunk.size > size)
-                __builtin_trap();
+    CPack::EntryMap entries;
+    // (An array stream of size 0 is unbounded: an empty input is not fed.)
+    if (size > 0 && size < 0xFFFFFFFFu) {
+        ZArrayStream stream(const_cast<std::uint8_t*>(data), static_cast<std::uint32_t>(size));
+        if (ReadPackIndex(stream, version, entries))
+            for (auto const& pair : entries)
+                if (static_cast<std::uint64_t>(pair.value.offset) + pair.value.size > size)
+                    __builtin_trap();
+    }
     std::u16string text(size / 2, u'\0');
     std::memcpy(text.data(), data, text.size() * 2);
     SXmlElement doc;
     ParseXmlDocument(text, doc);
-    PackBytes bytes(data, data + size);
-    DecodePackText(bytes);
+    DecodePackText(data, static_cast<std::uint32_t>(size));
     return 0;
 }

@@ -10,13 +10,10 @@
 class ZFilter : public ZIStream
 {
 public:
-    enum : std::uint32_t
-    {
-        kUnflushed = 2,
-        kFailed = 4,
-        kWriting = 8,
-        kReading = 16
-    };
+    static constexpr std::uint32_t kUnflushed = 2;
+    static constexpr std::uint32_t kFailed = 4;
+    static constexpr std::uint32_t kWriting = 8;
+    static constexpr std::uint32_t kReading = 16;
 
     explicit ZFilter(ZIStream* inner, std::uint32_t state = 0) : m_inner(inner), m_state(state) {}
     ~ZFilter() override;
@@ -89,7 +86,7 @@ protected:
 class ZArchive : public ZDataFilter
 {
 public:
-    ZArchive(ZIStream* inner, bool loading) : ZDataFilter(inner, loading ? std::uint32_t(kReading) : 0u) {}
+    ZArchive(ZIStream* inner, bool loading) : ZDataFilter(inner, loading ? kReading : 0u) {}
     ~ZArchive() override;
 
     bool IsLoading() const { return (m_state & kReading) != 0; }

@@ -18,17 +18,23 @@ inline void*& Link(void* element) { return *static_cast<void**>(element); }
 inline void PoisonFree(void* p, std::uint32_t limit) { OB2_POISON_ELEMENT(p, limit); }
 inline void UnpoisonTaken(void* p, std::uint32_t limit) { OB2_UNPOISON_ELEMENT(p, limit); }
 
-// Per-thread caches of the three process pools: a thread allocates and
-// frees small pieces without touching the shared lock until its cache runs
-// dry or overflows. Elements move in batches of half a block.
-struct CacheList
+// Per-thread caches of the three process pools: each class keeps two
+// magazines (chains of up to kMagazine elements), so a thread allocates and
+// frees small pieces without the shared lock until both run dry or fill
+// up; then one whole magazine moves to or from the pool's depot.
+struct Magazine
 {
     void* head;
     std::uint32_t count;
 };
+struct CacheClass
+{
+    Magazine loaded;   // serves allocations and takes frees
+    Magazine previous; // always empty or full
+};
 struct ThreadCache
 {
-    CacheList lists[3][ZPool::kClasses];
+    CacheClass classes[3][ZPool::kClasses];
     bool registered;
     bool dead; // the thread is exiting: everything goes to the shared lists
 };
@@ -40,12 +46,6 @@ struct CacheFlusher
     ~CacheFlusher();
 };
 thread_local CacheFlusher t_flusher;
-
-std::uint32_t BatchOf(const ZPool& pool, int k)
-{
-    std::uint32_t b = pool.ClassPerBlock(k) / 2;
-    return b < 4 ? 4 : b;
-}
 
 // The process pools are built at compile time, so they exist before any
 // static constructor allocates, and are never destroyed: objects freed
@@ -69,15 +69,17 @@ CacheFlusher::~CacheFlusher()
     for (int slot = 0; slot < 3; ++slot)
         for (int k = 0; k < ZPool::kClasses; ++k)
         {
-            CacheList& c = t_cache.lists[slot][k];
-            if (!c.head)
-                continue;
-            void* tail = c.head;
-            while (Link(tail))
-                tail = Link(tail);
-            g_slotPools[slot]->GiveBatch(k, c.head, tail, c.count);
-            c.head = nullptr;
-            c.count = 0;
+            CacheClass& c = t_cache.classes[slot][k];
+            // Full magazines keep their elements together for the next
+            // thread; a partial one goes back element by element.
+            for (Magazine* m : {&c.loaded, &c.previous})
+            {
+                if (m->count == ZPool::kMagazine)
+                    g_slotPools[slot]->GiveMagazine(k, m->head);
+                else if (m->head)
+                    g_slotPools[slot]->GiveChain(k, m->head);
+                *m = Magazine{nullptr, 0};
+            }
         }
     t_cache.dead = true;
 }
@@ -182,33 +184,63 @@ void* ZPool::AllocPooled(int k) noexcept
     return p;
 }
 
-void* ZPool::TakeBatch(int k, std::uint32_t want, std::uint32_t* got) noexcept
+// The second word of a magazine's first element links the next magazine
+// of the depot.
+static void*& DepotLink(void* head) { return static_cast<void**>(head)[1]; }
+
+void* ZPool::TakeMagazine(int k) noexcept
 {
     ZFreeList& c = m_classes[k];
     m_lock.Lock();
-    if (!c.freeHead && !ZBuildBlock(c))
+    if (void* head = m_depot[k])
     {
+        OB2_UNPOISON(static_cast<char*>(head) + sizeof(void*), sizeof(void*));
+        m_depot[k] = DepotLink(head);
         m_lock.Unlock();
-        *got = 0;
-        return nullptr;
+        PoisonFree(head, c.limit);
+        return head;
     }
-    void* head = c.freeHead;
-    void* last = head;
-    std::uint32_t n = 1;
-    while (n < want && Link(last))
+    void* head = nullptr;
+    void* last = nullptr;
+    for (std::uint32_t n = 0; n < kMagazine; ++n)
     {
-        last = Link(last);
-        ++n;
+        if (!c.freeHead && !ZBuildBlock(c))
+        {
+            if (last)
+            {
+                Link(last) = c.freeHead;
+                c.freeHead = head;
+            }
+            m_lock.Unlock();
+            return nullptr;
+        }
+        void* e = c.freeHead;
+        c.freeHead = Link(e);
+        if (last)
+            Link(last) = e;
+        else
+            head = e;
+        last = e;
     }
-    c.freeHead = Link(last);
     Link(last) = nullptr;
     m_lock.Unlock();
-    *got = n;
     return head;
 }
 
-void ZPool::GiveBatch(int k, void* head, void* tail, std::uint32_t) noexcept
+void ZPool::GiveMagazine(int k, void* head) noexcept
 {
+    m_lock.Lock();
+    OB2_UNPOISON(static_cast<char*>(head) + sizeof(void*), sizeof(void*));
+    DepotLink(head) = m_depot[k];
+    m_depot[k] = head;
+    m_lock.Unlock();
+}
+
+void ZPool::GiveChain(int k, void* head) noexcept
+{
+    void* tail = head;
+    while (Link(tail))
+        tail = Link(tail);
     ZFreeList& c = m_classes[k];
     m_lock.Lock();
     Link(tail) = c.freeHead;
@@ -223,20 +255,28 @@ void* ZPool::TryAlloc(std::size_t n) noexcept
         return ZHeapAlloc(n);
     if (m_cacheSlot >= 0 && !t_cache.dead)
     {
-        CacheList& c = t_cache.lists[m_cacheSlot][k];
-        if (!c.head)
+        CacheClass& c = t_cache.classes[m_cacheSlot][k];
+        if (c.loaded.count == 0)
         {
-            if (!t_cache.registered)
-                RegisterCache();
-            std::uint32_t got = 0;
-            c.head = TakeBatch(k, BatchOf(*this, k), &got);
-            if (!c.head)
-                return nullptr;
-            c.count = got;
+            if (c.previous.count)
+            {
+                const Magazine t = c.loaded;
+                c.loaded = c.previous;
+                c.previous = t;
+            }
+            else
+            {
+                if (!t_cache.registered)
+                    RegisterCache();
+                void* head = TakeMagazine(k);
+                if (!head)
+                    return nullptr;
+                c.loaded = Magazine{head, kMagazine};
+            }
         }
-        void* p = c.head;
-        c.head = Link(p);
-        --c.count;
+        void* p = c.loaded.head;
+        c.loaded.head = Link(p);
+        --c.loaded.count;
         UnpoisonTaken(p, m_classes[k].limit);
         return p;
     }
@@ -274,24 +314,24 @@ void ZPool::Free(void* p) noexcept
     {
         if (!t_cache.registered)
             RegisterCache();
-        CacheList& cl = t_cache.lists[m_cacheSlot][k];
-        Link(p) = cl.head;
-        cl.head = p;
-        if (++cl.count > 2 * BatchOf(*this, k))
+        CacheClass& cc = t_cache.classes[m_cacheSlot][k];
+        if (cc.loaded.count == kMagazine)
         {
-            // Hand the older half back so that other threads can use it.
-            const std::uint32_t keep = BatchOf(*this, k);
-            void* last = cl.head;
-            for (std::uint32_t i = 1; i < keep; ++i)
-                last = Link(last);
-            void* rest = Link(last);
-            Link(last) = nullptr;
-            void* tail = rest;
-            while (Link(tail))
-                tail = Link(tail);
-            GiveBatch(k, rest, tail, cl.count - keep);
-            cl.count = keep;
+            if (cc.previous.count == 0)
+            {
+                cc.previous = cc.loaded;
+                cc.loaded = Magazine{nullptr, 0};
+            }
+            else
+            {
+                GiveMagazine(k, cc.previous.head);
+                cc.previous = cc.loaded;
+                cc.loaded = Magazine{nullptr, 0};
+            }
         }
+        Link(p) = cc.loaded.head;
+        cc.loaded.head = p;
+        ++cc.loaded.count;
         return;
     }
     m_lock.Lock();

@@ -89,15 +89,22 @@ public:
     // Whether p lies in one of the class's blocks.
     bool OwnsElement(int k, const void* p) const noexcept;
 
-    // Internal: moves elements between a thread cache and the shared list.
-    void* TakeBatch(int k, std::uint32_t want, std::uint32_t* got) noexcept;
-    void GiveBatch(int k, void* head, void* tail, std::uint32_t count) noexcept;
+    // Thread caches move elements in magazines: chains of kMagazine
+    // elements. Full magazines wait in a per-class depot.
+    static constexpr std::uint32_t kMagazine = 64;
+    // A full magazine (from the depot, else carved from the free list);
+    // null when the heap is exhausted.
+    void* TakeMagazine(int k) noexcept;
+    void GiveMagazine(int k, void* head) noexcept;
+    // Returns a chain of any length to the free list.
+    void GiveChain(int k, void* head) noexcept;
 
 private:
     void* AllocPooled(int k) noexcept;
 
     ZSpinLock m_lock;
     ZFreeList m_classes[kClasses];
+    void* m_depot[kClasses] = {};
     int m_cacheSlot;
 };
 

@@ -1,5 +1,6 @@
 #include "client/core/framework/zmemory.h"
 #include "client/core/framework/zrecyclable.h"
+#include "client/core/framework/zsanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,30 @@ TEST(ZPool, ProcessPoolsServeManyThreadsWithoutLosingElements)
         EXPECT_EQ(f, 0);
 }
 
+TEST(ZPool, AnEndedThreadHandsItsCachedElementsBack)
+{
+    // The narrow string pool's class 2 is used by nothing else here.
+    ZPool& pool = ZGetNarrowStringPool();
+    std::vector<void*> fromThread;
+    std::thread([&] {
+        for (int i = 0; i < 10; ++i)
+            fromThread.push_back(pool.Alloc(60));
+        for (void* p : fromThread)
+            pool.Free(p);
+    }).join();
+    std::set<void*> mine;
+    std::vector<void*> held;
+    for (int i = 0; i < 3 * 64; ++i)
+    {
+        held.push_back(pool.Alloc(60));
+        mine.insert(held.back());
+    }
+    for (void* p : fromThread)
+        EXPECT_TRUE(mine.count(p)) << "an element stayed in the ended thread's cache";
+    for (void* p : held)
+        pool.Free(p);
+}
+
 TEST(ZPool, SameThreadReuseHoldsForTheProcessPool)
 {
     void* a = ZMemoryPool::Alloc(40);
@@ -228,5 +253,18 @@ TEST(ZRecyclable, CarvesBlocksOfSixteenAndReusesLastFreed)
         delete p;
     }
 }
+
+#if defined(OB2_ASAN)
+TEST(ZPoolDeathTest, FreedElementsArePoisonedUnderAddressSanitizer)
+{
+    EXPECT_DEATH(
+        {
+            auto* p = static_cast<volatile char*>(ZMemoryPool::Alloc(64));
+            ZMemoryPool::Free(const_cast<char*>(p));
+            p[40] = 1;
+        },
+        "use-after-poison");
+}
+#endif
 
 } // namespace

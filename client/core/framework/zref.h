@@ -2,6 +2,8 @@
 // Intrusive reference counting: ZRefCounted carries the count, ZRef<T>
 // holds one reference. A new object starts at 0; the first ZRef raises it
 // to 1 and the release that brings it back to 0 deletes the object.
+#include "client/core/framework/zrecyclable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -102,10 +104,10 @@ private:
     T* m_p = nullptr;
 };
 
-// A plain record made reference counted (and recycled, when the record's
-// recycler is wanted, through ZRecyclable in the derived wrapper).
+// A plain record made reference counted, allocated from the recycler of
+// its type (blocks of 16): ZRef<ZRefCountedDummy<T>> shares one record.
 template <class T>
-class ZRefCountedDummy : public ZRefCounted
+class ZRefCountedDummy : public ZRefCounted, public ZRecyclable<ZRefCountedDummy<T>, 16>
 {
 public:
     ZRefCountedDummy() = default;

@@ -1,3 +1,4 @@
+#include "client/core/framework/zmemory.h"
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zsingleton.h"
 
@@ -119,6 +120,28 @@ TEST(ZRef, CountsHoldAcrossThreads)
         th.join();
     EXPECT_EQ(shared->GetRefCount(), 1);
     EXPECT_EQ(deaths, 0);
+}
+
+TEST(ZRef, DummyWrapsARecordFromItsRecycler)
+{
+    struct Record
+    {
+        int a = 1;
+        double b = 2.5;
+    };
+    using Dummy = ZRefCountedDummy<Record>;
+    Dummy* raw = new Dummy;
+    EXPECT_EQ(ZAllocSize(raw), sizeof(Dummy)); // a recycler element, not a pool class
+    {
+        ZRef<Dummy> a(raw);
+        ZRef<Dummy> b = a;
+        b->value.a = 9;
+        EXPECT_EQ(a->value.a, 9);
+    }
+    Dummy* again = new Dummy(Record{3, 4.0});
+    EXPECT_EQ(again, raw); // the freed element is reused first
+    EXPECT_EQ(again->value.a, 3);
+    delete again;
 }
 
 // --- singletons ------------------------------------------------------------

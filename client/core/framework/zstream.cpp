@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-using ZCopyBuffer = ZFixedArray<unsigned char, 65536>;
 using ZCopyBufferRecycler = ZRecyclable<ZCopyBuffer, 1>;
 
 // --- ZIStream --------------------------------------------------------------
@@ -49,6 +48,11 @@ std::uint32_t ZIStream::CopyFrom(ZIStream* src, std::uint32_t n)
         ZCopyBuffer* buf = static_cast<ZCopyBuffer*>(ZCopyBufferRecycler::Take());
         ~Lease() { ZCopyBufferRecycler::GiveBack(buf); }
     } lease;
+    return CopyFromThrough(src, n, lease.buf->data);
+}
+
+std::uint32_t ZIStream::CopyFromThrough(ZIStream* src, std::uint32_t n, unsigned char* buffer)
+{
     const bool unlimited = n == 0;
     std::uint32_t remaining = n;
     std::uint32_t total = 0;
@@ -56,8 +60,8 @@ std::uint32_t ZIStream::CopyFrom(ZIStream* src, std::uint32_t n)
     {
         constexpr std::uint32_t kPiece = ZCopyBuffer::GetCount();
         const std::uint32_t want = unlimited || remaining > kPiece ? kPiece : remaining;
-        const std::uint32_t got = src->ReadAll(lease.buf->data, want);
-        WriteExact(lease.buf->data, got);
+        const std::uint32_t got = src->ReadAll(buffer, want);
+        WriteExact(buffer, got);
         total += got;
         if (!unlimited)
             remaining -= got;
@@ -224,6 +228,16 @@ void ZMemoryStream::SetLength(std::uint32_t n)
 {
     if (n > m_capacity)
         AddChunk(n - m_capacity);
+    // Cut bytes are cleared, so that growing again reads zeros as a file
+    // does, not the old data.
+    if (n < m_length)
+        for (CHUNK& c : m_chunks)
+        {
+            const std::uint32_t from = n > c.start ? n : c.start;
+            const std::uint32_t to = m_length < c.start + c.size ? m_length : c.start + c.size;
+            if (from < to)
+                std::memset(c.data + (from - c.start), 0, to - from);
+        }
     m_length = n;
     if (m_position > n)
     {

@@ -25,7 +25,14 @@ public:
     // Exactly n bytes, else ZException 38.
     virtual void ReadExact(void* buf, std::uint32_t n);
     virtual void WriteExact(const void* buf, std::uint32_t n);
+
+protected:
+    // The copy loop of CopyFrom through a 64 KB buffer.
+    std::uint32_t CopyFromThrough(ZIStream* src, std::uint32_t n, unsigned char* buffer);
 };
+
+// The streams' 64 KB copy buffer, recycled one to a block.
+using ZCopyBuffer = ZFixedArray<unsigned char, 65536>;
 
 class ZISeekableStream : public ZIStream
 {

@@ -1,9 +1,11 @@
 #include "client/core/framework/zmemory.h"
 #include "client/core/framework/zxstring.h"
+#include "platform/base/codepage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -336,6 +338,44 @@ TEST(ZFormat, SnprintfStyleTruncatesAndReportsTheWholeLength)
     EXPECT_EQ(ZSPrintf(buf, 6, u"%d-%d", 1234, 5678), 9u);
     EXPECT_EQ(std::u16string(buf), u"1234-");
     EXPECT_EQ(ZSPrintf(static_cast<char16_t*>(nullptr), 0, u"%d", 42), 2u);
+}
+
+} // namespace
+
+// --- code pages ----------------------------------------------------------------
+
+namespace {
+
+TEST(ZXStringCodePage, AnsiAssignAndLengthFollowTheSystemCodePage)
+{
+    ASSERT_TRUE(platform::SetAnsiCodePage(949));
+    W s;
+    s.AssignAnsi("A\xC7\xD1\xB1\xDB"); // "A" and two Hangul syllables in 949
+    EXPECT_EQ(U(s), u"A\uD55C\uAE00");
+    EXPECT_EQ(s.MultiByteLength(), 5);
+    s.AssignAnsi("");
+    EXPECT_TRUE(s.IsEmpty());
+    s.AssignAnsi(nullptr);
+    EXPECT_EQ(s.GetData(), nullptr);
+    EXPECT_EQ(W().MultiByteLength(), 0);
+}
+
+TEST(ZXStringCodePage, Utf8IntoACallerBufferAlwaysEndsWithZero)
+{
+    W s(u"a\uD55C\U0001F600");
+    char buf[16];
+    std::memset(buf, 'x', sizeof buf);
+    s.ToUTF8(buf, sizeof buf);
+    EXPECT_STREQ(buf, "a\xED\x95\x9C\xF0\x9F\x98\x80");
+    char small[4];
+    s.ToUTF8(small, sizeof small); // "a" plus a 3-byte character does not fit 3 bytes
+    EXPECT_STREQ(small, "a");
+    char five[5];
+    WideToUtf8(u"a\uD55C\U0001F600", five, sizeof five);
+    EXPECT_STREQ(five, "a\xED\x95\x9C");
+    char one[1] = {'x'};
+    W().ToUTF8(one, 1);
+    EXPECT_EQ(one[0], 0);
 }
 
 } // namespace
