@@ -164,3 +164,38 @@ void BM_UnorderedMapLookup(benchmark::State& state) {
 BENCHMARK(BM_UnorderedMapLookup);
 
 }  // namespace
+
+namespace {
+// Where the time of a whole-file load goes: the same read through the file
+// records on the calling thread, and a read() loop of the records' chunk size.
+void BM_FileRecordRead(benchmark::State& state) {
+  const std::string& p = BigFile();
+  FILESYS_init(0, 0, 0);
+  for (auto _ : state) {
+    FHANDLE h = 0;
+    FHANDLE_open(p.c_str(), FOPEN_READONLY, &h);
+    char* buf = static_cast<char*>(std::aligned_alloc(16, kFileSize));
+    benchmark::DoNotOptimize(FHANDLE_read(h, buf, kFileSize));
+    FHANDLE_close(h);
+    std::free(buf);
+  }
+  FILESYS_shutdown();
+  state.SetBytesProcessed(std::int64_t(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_FileRecordRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadLoopChunk(benchmark::State& state) {
+  const std::string& p = BigFile();
+  for (auto _ : state) {
+    int fd = open(p.c_str(), O_RDONLY);
+    char* buf = static_cast<char*>(std::aligned_alloc(16, kFileSize));
+    std::size_t total = 0;
+    for (ssize_t n; (n = read(fd, buf + total, std::min<std::size_t>(FHANDLE_CHUNK, kFileSize - total))) > 0;)
+      total += std::size_t(n);
+    close(fd);
+    std::free(buf);
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_ReadLoopChunk)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
