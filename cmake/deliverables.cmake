@@ -6,6 +6,11 @@ function(ob2_link_parts target)
   get_property(parts GLOBAL PROPERTY OB2_PARTS_${target})
   if(parts)
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${parts}>")
+    # A part that another part also links (as a plain dependency) keeps the
+    # whole-archive feature.
+    foreach(p ${parts})
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${p} WHOLE_ARCHIVE)
+    endforeach()
   endif()
 endfunction()
 
