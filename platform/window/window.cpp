@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -55,14 +56,28 @@ bool g_videoOk = false;
 DWORD g_videoThread = 0;
 thread_local int t_inSend = 0;
 
+// SDL keeps per-thread data (its error text) that only its own threads
+// free; other threads that call it free theirs when they end.
+struct SdlThreadCleanup {
+    ~SdlThreadCleanup() { SDL_TLSCleanup(); }
+};
+void NoteSdlThread()
+{
+    static thread_local SdlThreadCleanup cleanup;
+    (void)cleanup;
+}
+
 // Under g_lock.
 bool VideoReady()
 {
     if (!g_videoTried) {
         g_videoTried = true;
         g_videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (g_videoOk)
+        if (g_videoOk) {
             g_videoThread = CurrentThreadId();
+            // SDL keeps video state until it is told to quit.
+            std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+        }
     }
     return g_videoOk;
 }
@@ -271,6 +286,7 @@ HWND CreateWindowExW(DWORD, char16_t const* title, DWORD style, int x, int y, in
         w->style = style;
         g_windows[w] = std::move(owned);
         if (VideoReady()) {
+            NoteSdlThread();
             Uint32 flags = SDL_WINDOW_HIDDEN;
             if (style & WS_POPUP)
                 flags |= SDL_WINDOW_BORDERLESS;

@@ -1,3 +1,4 @@
+#include "client/core/app/apppath.h"
 #include "client/core/app/crashhandler.h"
 
 #include "client/core/app/nation.h"
@@ -51,15 +52,6 @@ void Append(std::u16string& out, char const* format, ...)
     va_end(args);
     if (n > 0)
         out += platform::Utf8ToUtf16(std::string_view(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1)));
-}
-
-std::string PosixPath(std::u16string const& p)
-{
-    std::string s = platform::Utf16ToUtf8(p);
-    for (auto& c : s)
-        if (c == '\\')
-            c = '/';
-    return s;
 }
 
 std::u16string BaseName()

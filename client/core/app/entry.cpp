@@ -1,3 +1,4 @@
+#include "client/core/app/apppath.h"
 #include "client/core/app/appsettings.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/crashhandler.h"
@@ -22,11 +23,7 @@ constexpr char16_t kLauncherToken[] = u"patchingprocesscompleted";
 
 fs::path ToPath(std::u16string const& p)
 {
-    std::string s = platform::Utf16ToUtf8(p);
-    for (auto& c : s)
-        if (c == '\\')
-            c = '/';
-    return fs::path(s);
+    return fs::path(PosixPath(p));
 }
 
 void DeleteIfExists(std::u16string const& path)

@@ -1,3 +1,4 @@
+#include "client/core/app/apppath.h"
 #include "client/core/app/filecheck.h"
 
 #include "client/core/app/appsettings.h"
@@ -23,11 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 fs::path ToPath(std::u16string const& p)
 {
-    std::string s = platform::Utf16ToUtf8(p);
-    for (auto& c : s)
-        if (c == '\\')
-            c = '/';
-    return fs::path(s);
+    return fs::path(PosixPath(p));
 }
 
 // Decimal, unsigned or with a leading '-'; a missing attribute reads 0.

@@ -1,3 +1,4 @@
+#include "client/core/app/apppath.h"
 #include "client/core/app/pack.h"
 
 #include "client/core/app/appsettings.h"
@@ -20,51 +21,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string PosixPath(std::u16string const& p)
-{
-    std::string s = platform::Utf16ToUtf8(p);
-    for (auto& c : s)
-        if (c == '\\')
-            c = '/';
-    return s;
-}
-
 // Why a scan stopped: the data ended inside an entry (keep what was read)
 // or the file is damaged (the open fails).
-enum class Scan { Ok, Short, Bad };
+enum class Scan { Ok, Short };
 
-struct MemorySource {
-    std::uint8_t const* data;
-    std::uint64_t size;
+// Where the index is read from: the pack file, or memory (the fuzz target).
+// A read that would pass the end fails and moves nothing.
+struct Source {
+    std::uint8_t const* data = nullptr; // memory, or
+    std::FILE* file = nullptr;          // the file
+    std::uint64_t size = 0;
     std::uint64_t pos = 0;
     std::uint64_t Length() const { return size; }
     bool Read(void* out, std::uint64_t n)
     {
         if (n > size - std::min(pos, size))
             return false;
-        std::memcpy(out, data + pos, n);
-        pos += n;
-        return true;
-    }
-};
-
-struct FileSource {
-    std::FILE* f;
-    std::uint64_t size;
-    std::uint64_t pos = 0;
-    std::uint64_t Length() const { return size; }
-    bool Read(void* out, std::uint64_t n)
-    {
-        if (n > size - std::min(pos, size))
-            return false;
-        if (std::fseek(f, static_cast<long>(pos), SEEK_SET) != 0 || std::fread(out, 1, n, f) != n)
+        if (data)
+            std::memcpy(out, data + pos, n);
+        else if (std::fseek(file, static_cast<long>(pos), SEEK_SET) != 0 || std::fread(out, 1, n, file) != n)
             return false;
         pos += n;
         return true;
     }
 };
 
-template <class Source>
 Scan ReadCompact(Source& src, std::int32_t& v)
 {
     std::uint8_t b = 0;
@@ -81,7 +62,6 @@ Scan ReadCompact(Source& src, std::int32_t& v)
     return Scan::Ok;
 }
 
-template <class Source>
 bool ParseIndex(Source& src, std::uint16_t& version, std::unordered_map<std::u16string, CPack::SChunk>& entries)
 {
     entries.clear();
@@ -153,7 +133,9 @@ CPackMan* g_instance = nullptr;
 bool ParsePackIndex(std::uint8_t const* data, size_t size, std::uint16_t& version,
                     std::unordered_map<std::u16string, CPack::SChunk>& entries)
 {
-    MemorySource src {data, size};
+    Source src;
+    src.data = data;
+    src.size = size;
     return ParseIndex(src, version, entries);
 }
 
@@ -173,7 +155,9 @@ bool CPack::Open(std::u16string const& path)
         return false;
     std::error_code ec;
     auto size = fs::file_size(PosixPath(path), ec);
-    FileSource src {f, ec ? 0 : static_cast<std::uint64_t>(size)};
+    Source src;
+    src.file = f;
+    src.size = ec ? 0 : static_cast<std::uint64_t>(size);
     std::uint16_t version = 255;
     if (!ParseIndex(src, version, m_entries)) {
         std::fclose(f);
