@@ -178,6 +178,9 @@ bool COBGraphCanvas::Create(int width, int height, int level, int kind)
         kind = OBKIND_A4R4G4B4;
     if (!IsCanvasKind(kind))
         return false;
+    // Tiles may hold another kind when the device lacks this one.
+    m_kind = kind;
+    m_level = level;
     if (CreateCanvasTiles(this, kind, level) < 0)
         return false;
     m_anchorX = width / 2;
@@ -308,7 +311,7 @@ std::uint32_t COBGraphCanvas::Serialize(ZArchive& ar)
         if (!Create(width, height, level, kind))
             throw ZException(ERROR_FILE_CORRUPT);
         if (length) {
-            std::uint32_t err = ReadPixels(ar);
+            std::uint32_t err = ReadPixels(ar, kind);
             if (err)
                 throw ZException(err);
         }
@@ -322,14 +325,16 @@ std::uint32_t COBGraphCanvas::Serialize(ZArchive& ar)
 
 // Pixel rows top to bottom; each row goes tile by tile. Tiles of another
 // kind than the file's take their rows converted.
-std::uint32_t COBGraphCanvas::ReadPixels(ZIStream& in)
+std::uint32_t COBGraphCanvas::ReadPixels(ZIStream& in, int fileKind)
 {
     std::uint8_t zero = 1;
     in.ReadExact(&zero, 1);
     if (zero != 0)
         return ERROR_FILE_CORRUPT;
+    if (!HasTiles())  // no pixels: a side is 0
+        return 0;
     int rows = CeilLevel(m_height, m_level), cols = CeilLevel(m_width, m_level);
-    int bpp = 1 << KindBytesLog(m_kind);
+    int bpp = 1 << KindBytesLog(fileKind);
     std::vector<std::uint8_t> row(static_cast<size_t>(cols) * bpp);
     int tileRowsPx = CeilLevel(m_tileHeight, m_level), tileColsPx = CeilLevel(m_tileWidth, m_level);
     for (int y = 0; y < rows; ++y) {
@@ -344,7 +349,7 @@ std::uint32_t COBGraphCanvas::ReadPixels(ZIStream& in)
             int x0 = c * tileColsPx, n = std::min(tileColsPx, cols - x0);
             if (bits && n > 0) {
                 std::uint8_t* dst = bits + static_cast<size_t>(y - band * tileRowsPx) * pitch;
-                obblit::BlendRow(tile->GetKind(), dst, m_kind, row.data() + static_cast<size_t>(x0) * bpp, 1, n,
+                obblit::BlendRow(tile->GetKind(), dst, fileKind, row.data() + static_cast<size_t>(x0) * bpp, 1, n,
                                  OBBLT_COPY);
                 int inTile = y - band * tileRowsPx;
                 RECT r {0, inTile << m_level, tile->GetWidth(), (inTile + 1) << m_level};
@@ -361,6 +366,8 @@ void COBGraphCanvas::WritePixels(ZIStream& out)
 {
     std::uint8_t zero = 0;
     out.WriteExact(&zero, 1);
+    if (!HasTiles())
+        return;
     int rows = CeilLevel(m_height, m_level), cols = CeilLevel(m_width, m_level);
     int bpp = 1 << KindBytesLog(m_kind);
     std::vector<std::uint8_t> row(static_cast<size_t>(cols) * bpp);

@@ -165,7 +165,7 @@ public:
     int m_anchorY = 0;
 
 private:
-    std::uint32_t ReadPixels(ZIStream& in);
+    std::uint32_t ReadPixels(ZIStream& in, int fileKind);
     void WritePixels(ZIStream& out);
 
     int m_kind = 0;

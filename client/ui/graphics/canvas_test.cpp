@@ -11,6 +11,8 @@
 
 namespace {
 
+std::vector<std::uint8_t> Write(COBGraphCanvas* c);
+
 struct TexSize {
     int unitsW, unitsH, texW, texH;
 };
@@ -97,6 +99,24 @@ TEST(CanvasTiles, MissingFormatsFallBack)
     EXPECT_EQ(c->GetHeight(), 30);
     EXPECT_NE(c->GetTile(5, 15), nullptr);
     EXPECT_EQ(c->GetTile(5, 25), nullptr);  // new rows of tiles start empty
+
+    // A file of the missing kind is read into the fallback tiles.
+    std::vector<std::uint8_t> file = {0, 2, 1, 1, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0xA5, 0xF3, 0x00, 0x80};
+    ZArrayStream s(file.data(), static_cast<std::uint32_t>(file.size()));
+    ZArchive ar(&s, true);
+    ASSERT_EQ(c->Serialize(ar), 0u);
+    int pitch = 0;
+    auto* px = reinterpret_cast<std::uint32_t*>(c->TileAt(0, 0)->Lock(&pitch));
+    EXPECT_EQ(px[0], 0xff33aa55u);
+    EXPECT_EQ(px[1], 0x88000000u);
+    c->TileAt(0, 0)->Unlock(nullptr);
+    ZRef<COBGraphCanvas> empty = new COBGraphCanvas();
+    empty->Create(0, 7, 0, OBKIND_R5G6B5);
+    std::vector<std::uint8_t> out = Write(empty);
+    ZArrayStream back(out.data(), static_cast<std::uint32_t>(out.size()));
+    ZArchive ar2(&back, true);
+    EXPECT_EQ(empty->Serialize(ar2), 0u);
+    EXPECT_EQ(empty->GetHeight(), 7);
 }
 
 // ------------------------------------------------------------ file format
