@@ -1,5 +1,7 @@
 #include "client/ui/graphics/blit.h"
 
+#include "client/ui/graphics/blit_simd.h"
+
 #include "client/ui/graphics/canvas.h"
 #include "platform/base/wintypes.h"
 #include "platform/d3d9/d3d9types.h"
@@ -26,9 +28,11 @@ constexpr std::array<std::uint8_t, 65536> MakeLerp()
     return t;
 }
 
-constexpr std::array<std::uint8_t, 65536> MakeOver()
+// Four bytes longer than its entries: the eight-pixel kernel reads four
+// bytes at each index.
+constexpr std::array<std::uint8_t, 65540> MakeOver()
 {
-    std::array<std::uint8_t, 65536> t {};
+    std::array<std::uint8_t, 65540> t {};
     for (int g = 0; g < 64; ++g)
         for (int s = 0; s < 32; ++s)
             for (int d = 0; d < 32; ++d) {
@@ -42,7 +46,7 @@ constexpr std::array<std::uint8_t, 65536> MakeOver()
 }
 
 constexpr std::array<std::uint8_t, 65536> kLerpTable = MakeLerp();
-constexpr std::array<std::uint8_t, 65536> kOverTable = MakeOver();
+constexpr std::array<std::uint8_t, 65540> kOverTable = MakeOver();
 
 // Pixel kinds as types: the raw value, its alpha and channels at the
 // precisions the tables take, and the writing back of a composite.
@@ -181,7 +185,39 @@ void RowDirect(std::uint8_t* dst, std::uint8_t const* src, int step, int n, int 
             return;
         }
     }
+    // Whole groups of eight go through the AVX2 kernels; the rest of the row
+    // below, pixel by pixel.
+    if constexpr (std::is_same_v<D, K8> && (M == kOver255 || M == kOverG || M == kCopy)) {
+        if (step == 1 && n >= 8 && simd::Available()) {
+            int done = 0;
+            if constexpr (std::is_same_v<S, K8> && M != kCopy) {
+                done = simd::OverA8(d, s, n, M == kOver255 ? 63 : g6, M == kOver255);
+            } else if constexpr (std::is_same_v<S, K5> && M != kOverG) {
+                done = simd::R5RowToA8(d, s, n);
+            } else if constexpr (std::is_same_v<S, K4>) {
+                // Widened to eight bits (x 17) a 4-bit pixel composites
+                // exactly as itself.
+                if constexpr (M == kCopy) {
+                    done = simd::A4RowToA8(d, s, n);
+                } else {
+                    std::uint32_t wide[256];
+                    for (int i = 0; i + 8 <= n; i += 256) {
+                        int k = (n - i < 256 ? n - i : 256) & ~7;
+                        simd::A4RowToA8(wide, s + i, k);
+                        done = i + simd::OverA8(d + i, wide, k, M == kOver255 ? 63 : g6, M == kOver255);
+                    }
+                }
+            }
+            d += done;
+            s += done;
+            n -= done;
+        }
+    }
     if constexpr (std::is_same_v<D, K8> && std::is_same_v<S, K8> && M == kOver255) {
+        if (step == 0 && (*s >> 24) == 255) {
+            std::fill(d, d + n, *s);
+            return;
+        }
         // Runs of opaque or clear pixels are the common case of picture data.
         for (int i = 0; i < n; ++i, s += step) {
             std::uint32_t sp = *s;
@@ -452,6 +488,12 @@ int Blt(COBGraphCanvas* dst, int dx, int dy, COBGraphCanvas* src, int mode, int 
     int stw = src->GetTileWidth(), sth = src->GetTileHeight();
     std::vector<int> srcCol, srcPix;
     std::vector<int> idx;
+    struct Run {
+        int srcColumn, from, to, first, step;
+        bool regular;
+        size_t idx;
+    };
+    std::vector<Run> runs;
     for (int row = y0 / th; row * th < y1 && row < dst->TileRows(); ++row) {
         for (int col = x0 / tw; col * tw < x1 && col < dst->TilesPerRow(); ++col) {
             COBGraphRawCanvas* tile = dst->TileAt(col, row);
@@ -482,47 +524,50 @@ int Blt(COBGraphCanvas* dst, int dx, int dy, COBGraphCanvas* src, int mode, int 
                 srcCol[static_cast<size_t>(c)] = su / stw;
                 srcPix[static_cast<size_t>(c)] = su - (su / stw) * stw;  // units inside the tile
             }
+            // Runs of columns that read one source tile, worked out once
+            // for all rows of this tile (the source's tiles share a level).
+            int ls = src->GetLevel();
+            runs.clear();
+            idx.clear();
+            for (int c = 0; c < n;) {
+                int scol = srcCol[static_cast<size_t>(c)];
+                int e = c + 1;
+                while (e < n && srcCol[static_cast<size_t>(e)] == scol)
+                    ++e;
+                Run run {scol, c, e, srcPix[static_cast<size_t>(c)] >> ls, 1, true, 0};
+                if (e - c > 1) {
+                    run.step = (srcPix[static_cast<size_t>(c) + 1] >> ls) - run.first;
+                    run.regular = run.step == 1 || run.step == -1;
+                    for (int k = c + 2; run.regular && k < e; ++k)
+                        run.regular = (srcPix[static_cast<size_t>(k)] >> ls) - (srcPix[static_cast<size_t>(k) - 1] >> ls) == run.step;
+                }
+                if (!run.regular) {
+                    run.idx = idx.size();
+                    for (int k = c; k < e; ++k)
+                        idx.push_back(srcPix[static_cast<size_t>(k)] >> ls);
+                }
+                runs.push_back(run);
+                c = e;
+            }
             for (int r = r0; r < r1; ++r) {
                 int u = std::max(oy + (r << ld), uy0);
                 int su = ay.Source(u);
                 int srow = su / sth;
                 std::uint8_t* drow = bits + static_cast<size_t>(r) * pitch + static_cast<size_t>(c0) * bpp;
-                // Runs of columns that read one source tile.
-                for (int c = 0; c < n;) {
-                    int scol = srcCol[static_cast<size_t>(c)];
-                    int e = c + 1;
-                    while (e < n && srcCol[static_cast<size_t>(e)] == scol)
-                        ++e;
-                    COBGraphRawCanvas* stile = src->TileAt(scol, srow);
+                for (Run const& run : runs) {
+                    COBGraphRawCanvas* stile = src->TileAt(run.srcColumn, srow);
                     LockedTile const* lt = stile ? sources.Get(stile) : nullptr;
-                    if (lt && lt->bits) {
-                        int ls = stile->GetLevel(), sk = stile->GetKind();
-                        int sbpp = 1 << KindBytesLog(sk);
-                        std::uint8_t const* srow8 =
-                            lt->bits + static_cast<size_t>((su - srow * sth) >> ls) * lt->pitch;
-                        int first = srcPix[static_cast<size_t>(c)] >> ls;
-                        int step = 0;
-                        bool regular = true;
-                        if (e - c > 1) {
-                            step = (srcPix[static_cast<size_t>(c) + 1] >> ls) - first;
-                            regular = step == 1 || step == -1;
-                            for (int k = c + 2; regular && k < e; ++k)
-                                regular = (srcPix[static_cast<size_t>(k)] >> ls) - (srcPix[static_cast<size_t>(k) - 1] >> ls) == step;
-                        } else {
-                            step = 1;
-                        }
-                        Kernels kern = Select(dk, sk, mode);
-                        if (regular) {
-                            kern.direct(drow + static_cast<size_t>(c) * bpp, srow8 + static_cast<size_t>(first) * sbpp,
-                                        step, e - c, mode);
-                        } else {
-                            idx.resize(static_cast<size_t>(e - c));
-                            for (int k = c; k < e; ++k)
-                                idx[static_cast<size_t>(k - c)] = srcPix[static_cast<size_t>(k)] >> ls;
-                            kern.indexed(drow + static_cast<size_t>(c) * bpp, srow8, idx.data(), e - c, mode);
-                        }
-                    }
-                    c = e;
+                    if (!lt || !lt->bits)
+                        continue;
+                    int sk = stile->GetKind();
+                    int sbpp = 1 << KindBytesLog(sk);
+                    std::uint8_t const* srow8 = lt->bits + static_cast<size_t>((su - srow * sth) >> ls) * lt->pitch;
+                    Kernels kern = Select(dk, sk, mode);
+                    std::uint8_t* out = drow + static_cast<size_t>(run.from) * bpp;
+                    if (run.regular)
+                        kern.direct(out, srow8 + static_cast<size_t>(run.first) * sbpp, run.step, run.to - run.from, mode);
+                    else
+                        kern.indexed(out, srow8, idx.data() + run.idx, run.to - run.from, mode);
                 }
             }
             RECT written {ux0 - ox, uy0 - oy, ux1 - ox, uy1 - oy};
@@ -589,14 +634,12 @@ void FillRect(COBGraphCanvas* canvas, int x, int width, int y, int height, std::
                 std::memcpy(p + i * 2, &v, 2);
             return;
         }
+        // One source pixel, stepped by 0, makes a row kernel fill.
         if (kind == OBKIND_A8R8G8B8) {
-            for (int i = 0; i < n; ++i)
-                BlendRow(kind, p + i * 4, OBKIND_A8R8G8B8, reinterpret_cast<std::uint8_t const*>(&colour), 1, 1,
-                         OBBLT_OVER);
+            BlendRow(kind, p, OBKIND_A8R8G8B8, reinterpret_cast<std::uint8_t const*>(&colour), 0, n, OBBLT_OVER);
         } else {
             std::uint16_t v = A8ToA4(colour);
-            for (int i = 0; i < n; ++i)
-                BlendRow(kind, p + i * 2, OBKIND_A4R4G4B4, reinterpret_cast<std::uint8_t const*>(&v), 1, 1, OBBLT_OVER);
+            BlendRow(kind, p, OBKIND_A4R4G4B4, reinterpret_cast<std::uint8_t const*>(&v), 0, n, OBBLT_OVER);
         }
     });
 }

@@ -261,3 +261,45 @@ TEST(Upload, ArgbAndRgbArrays)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of eight and more take the vector kernels where the processor has
+// them; single pixels the table path. Both must agree bit for bit.
+TEST(BlitKernels, RowsMatchSinglePixels)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed ^ (seed >> 15);
+    };
+    for (int x = 0; x <= 255 * 15 + 7; ++x)
+        ASSERT_EQ((x * 4370) >> 16, x / 15) << x;
+    struct Pair {
+        int dk, sk;
+    } pairs[] = {{OBKIND_A8R8G8B8, OBKIND_A8R8G8B8}, {OBKIND_A8R8G8B8, OBKIND_A4R4G4B4}, {OBKIND_A8R8G8B8, OBKIND_R5G6B5}};
+    for (Pair p : pairs)
+        for (int mode : {OBBLT_OVER, OBBLT_COPY, 0, 77, 200, 254}) {
+            constexpr int n = 203;
+            std::uint32_t dst[n], want[n], src32[n];
+            std::uint16_t src16[n];
+            for (int i = 0; i < n; ++i) {
+                dst[i] = next();
+                src32[i] = next();
+                if (i % 5 == 0)
+                    src32[i] |= 0xff000000u;
+                if (i % 7 == 0)
+                    src32[i] &= 0x00ffffffu;
+                src16[i] = static_cast<std::uint16_t>(src32[i] >> 8);
+            }
+            std::uint8_t const* src = p.sk == OBKIND_A8R8G8B8 ? reinterpret_cast<std::uint8_t const*>(src32)
+                                                              : reinterpret_cast<std::uint8_t const*>(src16);
+            for (int i = 0; i < n; ++i)
+                want[i] = obblit::BlendPixel(p.dk, dst[i], p.sk, p.sk == OBKIND_A8R8G8B8 ? src32[i] : src16[i], mode);
+            obblit::BlendRow(p.dk, reinterpret_cast<std::uint8_t*>(dst), p.sk, src, 1, n, mode);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(dst[i], want[i]) << "kinds " << p.dk << "<-" << p.sk << " mode " << mode << " pixel " << i;
+        }
+}
+
+}  // namespace
