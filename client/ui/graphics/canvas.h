@@ -81,6 +81,11 @@ public:
 
     void Draw(OBQuad const& quad, std::uint32_t colour, SRenderContext& rc);
     bool HasTexture() const { return m_texture != nullptr; }
+    void DetachFromList()
+    {
+        m_list = nullptr;
+        m_node = nullptr;
+    }
     bool IsDirty() const { return m_dirty; }
     float U(int i) const { return m_uv[i]; }  // left u, top v, right u, bottom v
 

@@ -136,7 +136,9 @@ COBGraph::~COBGraph()
     if (m_layers)
         m_layers->UnlinkAll();
     m_layers = nullptr;
-    // Tiles still alive leave a list that is gone.
+    // Tiles that outlive the graph forget its list.
+    for (COBGraphRawCanvasTex* t : *m_textures)
+        t->DetachFromList();
     m_textures->RemoveAll();
     delete m_textures;
     m_camera = m_globalRed = m_globalGreenBlue = nullptr;

@@ -235,15 +235,18 @@ TEST(LayerDraw, CanvasSequencesStopOrCycle)
     ZRef<COBGraphCanvas> blue = Picture(4, 4, OBKIND_A8R8G8B8, 0xff0000ffu, 0xff0000ffu);
     for (bool repeat : {false, true}) {
         ZRef<IOBPaneLayer> l = new COBGraphLayer(-512, -384, 0, 0, 0);
-        l->AddCanvas(red, 100, repeat);
-        l->AddCanvas(green, 100, repeat);
-        l->AddCanvas(blue, 100, repeat);
+        // Long entries, looked at half way: slow frames (sanitizers) do not
+        // move the looks onto another entry.
+        l->AddCanvas(red, 4000, repeat);
+        l->AddCanvas(green, 4000, repeat);
+        l->AddCanvas(blue, 4000, repeat);
         l->SetColor(0xffffffffu);
         std::vector<COBGraphCanvas*> seen;
+        clock.Advance(2000);
         for (int i = 0; i < 6; ++i) {
             g.graph->Render();
             seen.push_back(l->GetCanvas());
-            clock.Advance(100);
+            clock.Advance(4000);
         }
         if (repeat) {
             EXPECT_EQ(seen[0], red.get());
