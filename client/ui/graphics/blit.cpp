@@ -438,6 +438,45 @@ int CeilShift(int v, int s)
     return (v + (1 << s) - 1) >> s;
 }
 
+// The part of the unit rectangle [x0, x1) x [y0, y1) in one tile.
+struct TilePart {
+    COBGraphRawCanvas* tile;
+    std::uint8_t* bits;
+    int pitch;
+    int ox, oy;          // the tile's first unit
+    int ux0, ux1, uy0, uy1;  // the units inside it
+    int c0, c1, r0, r1;      // the pixels inside it, at the tile's level
+};
+
+// Calls fn(part) with every tile the rectangle meets, locked; the tile is
+// then unlocked with the units written.
+template <class Fn>
+void ForEachTile(COBGraphCanvas* canvas, int x0, int x1, int y0, int y1, Fn fn)
+{
+    int tw = canvas->GetTileWidth(), th = canvas->GetTileHeight();
+    for (int row = y0 / th; row * th < y1 && row < canvas->TileRows(); ++row)
+        for (int col = x0 / tw; col * tw < x1 && col < canvas->TilesPerRow(); ++col) {
+            TilePart p {canvas->TileAt(col, row), nullptr, 0, col * tw, row * th, 0, 0, 0, 0, 0, 0, 0, 0};
+            if (!p.tile)
+                continue;
+            p.ux0 = std::max(x0, p.ox), p.ux1 = std::min(x1, p.ox + p.tile->GetWidth());
+            p.uy0 = std::max(y0, p.oy), p.uy1 = std::min(y1, p.oy + p.tile->GetHeight());
+            if (p.ux0 >= p.ux1 || p.uy0 >= p.uy1)
+                continue;
+            p.bits = p.tile->Lock(&p.pitch);
+            if (!p.bits) {
+                p.tile->Unlock(nullptr);
+                continue;
+            }
+            int l = p.tile->GetLevel();
+            p.c0 = (p.ux0 - p.ox) >> l, p.c1 = CeilShift(p.ux1 - p.ox, l);
+            p.r0 = (p.uy0 - p.oy) >> l, p.r1 = CeilShift(p.uy1 - p.oy, l);
+            fn(p);
+            RECT written {p.ux0 - p.ox, p.uy0 - p.oy, p.ux1 - p.ox, p.uy1 - p.oy};
+            p.tile->Unlock(&written);
+        }
+}
+
 }  // namespace
 
 int Blt(COBGraphCanvas* dst, int dx, int dy, COBGraphCanvas* src, int mode, int dw, int dh, int sx, int sy, int sw,
@@ -484,7 +523,6 @@ int Blt(COBGraphCanvas* dst, int dx, int dy, COBGraphCanvas* src, int mode, int 
     }
 
     SourceLocks sources;
-    int tw = dst->GetTileWidth(), th = dst->GetTileHeight();
     int stw = src->GetTileWidth(), sth = src->GetTileHeight();
     std::vector<int> srcCol, srcPix;
     std::vector<int> idx;
@@ -494,28 +532,15 @@ int Blt(COBGraphCanvas* dst, int dx, int dy, COBGraphCanvas* src, int mode, int 
         size_t idx;
     };
     std::vector<Run> runs;
-    for (int row = y0 / th; row * th < y1 && row < dst->TileRows(); ++row) {
-        for (int col = x0 / tw; col * tw < x1 && col < dst->TilesPerRow(); ++col) {
-            COBGraphRawCanvas* tile = dst->TileAt(col, row);
-            if (!tile)
-                continue;
-            int ox = col * tw, oy = row * th;
-            int ld = tile->GetLevel(), dk = tile->GetKind();
-            int ux0 = std::max(x0, ox), ux1 = std::min(x1, ox + tile->GetWidth());
-            int uy0 = std::max(y0, oy), uy1 = std::min(y1, oy + tile->GetHeight());
-            if (ux0 >= ux1 || uy0 >= uy1)
-                continue;
-            int pitch = 0;
-            std::uint8_t* bits = tile->Lock(&pitch);
-            if (!bits) {
-                tile->Unlock(nullptr);
-                continue;
-            }
+    ForEachTile(dst, x0, x1, y0, y1, [&](TilePart const& part) {
+            int ld = part.tile->GetLevel(), dk = part.tile->GetKind();
+            int ox = part.ox, oy = part.oy, ux0 = part.ux0, uy0 = part.uy0;
+            std::uint8_t* bits = part.bits;
+            int pitch = part.pitch;
             int bpp = 1 << KindBytesLog(dk);
-            int c0 = (ux0 - ox) >> ld, c1 = CeilShift(ux1 - ox, ld);
-            int r0 = (uy0 - oy) >> ld, r1 = CeilShift(uy1 - oy, ld);
+            int c0 = part.c0, r0 = part.r0, r1 = part.r1;
+            int n = part.c1 - c0;
             // Source unit of each destination pixel column.
-            int n = c1 - c0;
             srcCol.resize(static_cast<size_t>(n));
             srcPix.resize(static_cast<size_t>(n));
             for (int c = 0; c < n; ++c) {
@@ -570,10 +595,7 @@ int Blt(COBGraphCanvas* dst, int dx, int dy, COBGraphCanvas* src, int mode, int 
                         kern.indexed(out, srow8, idx.data() + run.idx, run.to - run.from, mode);
                 }
             }
-            RECT written {ux0 - ox, uy0 - oy, ux1 - ox, uy1 - oy};
-            tile->Unlock(&written);
-        }
-    }
+    });
     return 1;
 }
 
@@ -590,31 +612,12 @@ void ForEachRow(COBGraphCanvas* canvas, int x, int width, int y, int height, Fn 
     int y0 = std::max(y, 0), y1 = std::min(y + height, canvas->GetHeight());
     if (x0 >= x1 || y0 >= y1)
         return;
-    int tw = canvas->GetTileWidth(), th = canvas->GetTileHeight();
-    for (int row = y0 / th; row * th < y1 && row < canvas->TileRows(); ++row)
-        for (int col = x0 / tw; col * tw < x1 && col < canvas->TilesPerRow(); ++col) {
-            COBGraphRawCanvas* tile = canvas->TileAt(col, row);
-            if (!tile)
-                continue;
-            int ox = col * tw, oy = row * th;
-            int ux0 = std::max(x0, ox), ux1 = std::min(x1, ox + tile->GetWidth());
-            int uy0 = std::max(y0, oy), uy1 = std::min(y1, oy + tile->GetHeight());
-            if (ux0 >= ux1 || uy0 >= uy1)
-                continue;
-            int pitch = 0;
-            std::uint8_t* bits = tile->Lock(&pitch);
-            if (!bits) {
-                tile->Unlock(nullptr);
-                continue;
-            }
-            int l = tile->GetLevel(), kind = tile->GetKind();
-            int bpp = 1 << KindBytesLog(kind);
-            int c0 = (ux0 - ox) >> l, c1 = CeilShift(ux1 - ox, l);
-            for (int r = (uy0 - oy) >> l; r < CeilShift(uy1 - oy, l); ++r)
-                fn(kind, bits + static_cast<size_t>(r) * pitch + static_cast<size_t>(c0) * bpp, c1 - c0);
-            RECT written {ux0 - ox, uy0 - oy, ux1 - ox, uy1 - oy};
-            tile->Unlock(&written);
-        }
+    ForEachTile(canvas, x0, x1, y0, y1, [&](TilePart const& p) {
+        int kind = p.tile->GetKind();
+        int bpp = 1 << KindBytesLog(kind);
+        for (int r = p.r0; r < p.r1; ++r)
+            fn(kind, p.bits + static_cast<size_t>(r) * p.pitch + static_cast<size_t>(p.c0) * bpp, p.c1 - p.c0);
+    });
 }
 
 }  // namespace
