@@ -205,14 +205,14 @@ HRESULT D3DXSaveSurfaceToFileW(char16_t const* path, D3DXIMAGE_FILEFORMAT format
     return D3D_OK;
 }
 
-HRESULT D3DXGetImageInfoFromFileW(char16_t const* path, D3DXIMAGE_INFO* info)
+HRESULT D3DXGetImageInfoFromFileInMemory(void const* data, UINT size, D3DXIMAGE_INFO* info)
 {
-    std::vector<std::uint8_t> file;
+    if (!data || !info)
+        return D3DERR_INVALIDCALL;
+    std::vector<std::uint8_t> file(static_cast<std::uint8_t const*>(data), static_cast<std::uint8_t const*>(data) + size);
     std::vector<std::uint32_t> pixels;
     UINT w = 0, h = 0;
-    if (!path || !info)
-        return D3DERR_INVALIDCALL;
-    if (!ReadWholeFile(path, file, 256u << 20) || !DecodeBmp(file, pixels, w, h))
+    if (!DecodeBmp(file, pixels, w, h))
         return D3DXERR_INVALIDDATA;
     info->Width = w;
     info->Height = h;
@@ -222,6 +222,16 @@ HRESULT D3DXGetImageInfoFromFileW(char16_t const* path, D3DXIMAGE_INFO* info)
     info->ResourceType = D3DRTYPE_TEXTURE;
     info->ImageFileFormat = D3DXIFF_BMP;
     return D3D_OK;
+}
+
+HRESULT D3DXGetImageInfoFromFileW(char16_t const* path, D3DXIMAGE_INFO* info)
+{
+    std::vector<std::uint8_t> file;
+    if (!path || !info)
+        return D3DERR_INVALIDCALL;
+    if (!ReadWholeFile(path, file, 256u << 20))
+        return D3DXERR_INVALIDDATA;
+    return D3DXGetImageInfoFromFileInMemory(file.data(), static_cast<UINT>(file.size()), info);
 }
 
 HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, char16_t const* path, UINT width, UINT height,

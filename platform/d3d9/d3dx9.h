@@ -38,6 +38,7 @@ HRESULT D3DXSaveSurfaceToFileW(char16_t const* path, D3DXIMAGE_FILEFORMAT format
                                void const* palette, RECT const* sourceRect);
 
 HRESULT D3DXGetImageInfoFromFileW(char16_t const* path, D3DXIMAGE_INFO* info);
+HRESULT D3DXGetImageInfoFromFileInMemory(void const* data, UINT size, D3DXIMAGE_INFO* info);
 // Loads an uncompressed 24- or 32-bit BMP into an A8R8G8B8 texture of the
 // file's size (width, height, levels and format must be the file's own or
 // D3DX_DEFAULT; no filtering, no colour key).

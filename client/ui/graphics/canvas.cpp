@@ -296,13 +296,17 @@ std::uint32_t COBGraphCanvas::Serialize(ZArchive& ar)
         if (!ok)
             throw ZException(ERROR_FILE_CORRUPT);
         std::uint32_t length = ar.ReadU32();
+        // A file may declare a canvas without pixels; its size is still
+        // bounded, so that a few bytes cannot ask for gigabytes.
+        std::uint64_t pixelBytes = (static_cast<std::uint64_t>(CeilLevel(width, level)) *
+                                    static_cast<std::uint64_t>(CeilLevel(height, level)))
+                                   << KindBytesLog(kind);
+        if (pixelBytes > kMaxFilePixelBytes)
+            throw ZException(ERROR_FILE_CORRUPT);
         if (length) {
             // The block must be exactly the declared pixels, and present,
             // before anything is allocated for them.
-            std::uint64_t expected = 1 + ((static_cast<std::uint64_t>(CeilLevel(width, level)) *
-                                           static_cast<std::uint64_t>(CeilLevel(height, level)))
-                                          << KindBytesLog(kind));
-            if (length != expected)
+            if (length != 1 + pixelBytes)
                 throw ZException(ERROR_FILE_CORRUPT);
             if (auto* s = dynamic_cast<ZISeekableStream*>(ar.GetInner()))
                 if (s->GetLength() - std::min(s->GetPosition(), s->GetLength()) < length)
@@ -398,32 +402,45 @@ bool COBGraphCanvas::LoadBmp(char16_t const* path)
     HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return false;
-    std::uint8_t head[54];
-    DWORD got = 0;
-    bool ok = ReadFile(f, head, sizeof head, &got, nullptr) && got == sizeof head && head[0] == 'B' && head[1] == 'M';
-    auto u32 = [&](int o) { return head[o] | head[o + 1] << 8 | head[o + 2] << 16 | static_cast<std::uint32_t>(head[o + 3]) << 24; };
-    std::int32_t width = static_cast<std::int32_t>(u32(18)), height = static_cast<std::int32_t>(u32(22));
-    std::uint32_t offset = u32(10);
-    int bits = head[28] | head[29] << 8;
-    ok = ok && u32(30) == 0 && bits == 24 && width > 0 && height > 0 && width == m_width && height == m_height;
-    std::vector<std::uint8_t> pixels;
+    // The image must have the canvas's size: 54 header bytes and at most
+    // 65535 rows of 65535 x 3 bytes (padded) are read, never more.
+    DWORD high = 0;
+    DWORD size = GetFileSize(f, &high);
+    std::vector<std::uint8_t> bytes;
+    bool ok = size != INVALID_FILE_SIZE && high == 0 && size <= (64u << 20);
     if (ok) {
-        std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
-        pixels.resize(static_cast<size_t>(rowBytes) * height);
-        ok = SetFilePointer(f, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-             ReadFile(f, pixels.data(), static_cast<DWORD>(pixels.size()), &got, nullptr) && got == pixels.size();
-        if (ok) {
-            std::vector<std::uint32_t> argb(static_cast<size_t>(width) * height);
-            for (int y = 0; y < height; ++y) {
-                std::uint8_t const* p = pixels.data() + static_cast<size_t>(height - 1 - y) * rowBytes;
-                for (int x = 0; x < width; ++x, p += 3)
-                    argb[static_cast<size_t>(y) * width + x] = 0xff000000u | p[2] << 16 | p[1] << 8 | p[0];
-            }
-            UploadARGB(this, argb.data(), width * 4, height, OBBLT_OVER);
-        }
+        bytes.resize(size);
+        DWORD got = 0;
+        ok = ReadFile(f, bytes.data(), size, &got, nullptr) && got == size;
     }
     CloseHandle(f);
-    return ok;
+    return ok && LoadBmpData(bytes.data(), bytes.size());
+}
+
+bool COBGraphCanvas::LoadBmpData(std::uint8_t const* data, size_t size)
+{
+    if (!data || size < 54 || data[0] != 'B' || data[1] != 'M')
+        return false;
+    auto u32 = [&](size_t o) {
+        return data[o] | data[o + 1] << 8 | data[o + 2] << 16 | static_cast<std::uint32_t>(data[o + 3]) << 24;
+    };
+    std::int32_t width = static_cast<std::int32_t>(u32(18)), height = static_cast<std::int32_t>(u32(22));
+    std::uint32_t offset = u32(10);
+    int bits = data[28] | data[29] << 8;
+    // Only an uncompressed 24-bit image of the canvas's size is used.
+    if (u32(30) != 0 || bits != 24 || width <= 0 || height <= 0 || width != m_width || height != m_height)
+        return false;
+    std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) / 4 * 4;
+    if (offset > size || rowBytes * static_cast<std::uint64_t>(height) > size - offset)
+        return false;
+    std::vector<std::uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t const* p = data + offset + static_cast<size_t>(height - 1 - y) * rowBytes;
+        for (int x = 0; x < width; ++x, p += 3)
+            argb[static_cast<size_t>(y) * width + x] = 0xff000000u | p[2] << 16 | p[1] << 8 | p[0];
+    }
+    UploadARGB(this, argb.data(), width * 4, height, OBBLT_OVER);
+    return true;
 }
 
 int COBGraphCanvas::LoadImageFile(char16_t const* path)

@@ -37,6 +37,9 @@ inline bool IsCanvasKind(int kind)
 }
 
 constexpr std::uint32_t ERROR_FILE_CORRUPT = 1392;
+// The most pixel bytes a canvas file may declare (an 8192 x 8192 A8R8G8B8
+// picture); larger files are taken as corrupt.
+constexpr std::uint64_t kMaxFilePixelBytes = 256ull << 20;
 
 class COBGraphRawCanvasTex;
 
@@ -152,6 +155,7 @@ public:
     std::uint32_t Serialize(ZArchive& archive);
     // An uncompressed 24-bit BMP of the canvas's size; false otherwise.
     bool LoadBmp(char16_t const* path);
+    bool LoadBmpData(std::uint8_t const* data, size_t size);
     // An image file through the device's loader; 0 when it cannot be read.
     int LoadImageFile(char16_t const* path);
 

@@ -143,6 +143,7 @@ char const* const kSpecs[] = {
     "canvas(2, 2, 2, 0, pixels=[0] * 4, lead=7)",
     "canvas(2, 2, 2, 0, pixels=[0] * 4)[:-3]",
     "canvas(2, 2, 2, 0)[:6]",
+    "canvas(65535, 65535, 2, 0)",
 };
 
 std::vector<std::uint8_t> PythonFixture(std::string const& spec)
@@ -261,6 +262,7 @@ TEST(CanvasFile, BadFilesGiveTheErrorAndAnEmptyCanvas)
         {"canvas(2, 2, 2, 0, pixels=[0] * 4, lead=7)", 1392},
         {"canvas(2, 2, 2, 0, pixels=[0] * 4)[:-3]", 38},
         {"canvas(2, 2, 2, 0)[:6]", 38},
+        {"canvas(65535, 65535, 2, 0)", 1392},  // 16 GB asked for by 15 bytes
     };
     for (Case const& k : cases) {
         auto bytes = PythonFixture(k.spec);
@@ -298,6 +300,27 @@ TEST(CanvasFile, SamePixelsWhateverTheTilesOfEitherMachine)
             ASSERT_EQ(Pixel(c, x, y), obblit::A4ToA8(want)) << x << "," << y;
         }
     EXPECT_EQ(Write(c), saved);
+}
+
+TEST(CanvasBmp, ReadsWhatImageMagickWrote)
+{
+    std::string path = TempPath("magick.bmp");
+    std::string cmd = "convert -size 5x3 xc:'rgb(10,20,30)' -fill 'rgb(200,100,50)' -draw 'point 4,0' -type truecolor "
+                      "bmp3:'" + path + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::u16string wide(path.begin(), path.end());
+    ZRef<COBGraphCanvas> c = new COBGraphCanvas();
+    c->Create(5, 3, 0, OBKIND_A8R8G8B8);
+    ASSERT_TRUE(c->LoadBmp(wide.c_str()));
+    EXPECT_EQ(Pixel(c, 4, 0), 0xffc86432u);  // rows come top-down
+    EXPECT_EQ(Pixel(c, 0, 2), 0xff0a141eu);
+    ZRef<COBGraphCanvas> other = new COBGraphCanvas();
+    other->Create(6, 3, 0, OBKIND_A8R8G8B8);
+    EXPECT_FALSE(other->LoadBmp(wide.c_str()));  // another size
+    std::remove(path.c_str());
+    std::vector<std::uint8_t> cut(60, 0);
+    cut[0] = 'B', cut[1] = 'M', cut[18] = 5, cut[22] = 3, cut[28] = 24, cut[10] = 54;
+    EXPECT_FALSE(c->LoadBmpData(cut.data(), cut.size()));  // pixels missing
 }
 
 TEST(NullStream, CountsAndRefusesWhatItCannotDo)

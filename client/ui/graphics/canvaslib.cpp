@@ -36,7 +36,9 @@ ZRef<COBGraphCanvas> CCanvasLib::Decode(std::uint8_t const* data, size_t size)
     if (!data || size < 4)
         return nullptr;
     std::uint32_t raw = data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-    if (raw == 0 || raw > kMaxImageBytes)
+    // zlib cannot expand more than about 1032 times: a larger raw size is a
+    // lie, refused before anything is allocated for it.
+    if (raw == 0 || raw > kMaxImageBytes || raw / 1032 > size)
         return nullptr;
     m_inflated.resize(raw);
     uLongf got = raw;
