@@ -729,7 +729,6 @@ bool Device::MakeBackBuffer()
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colour, 0);
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
     bool ok = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    m_boundTexture = nullptr;
     return ok;
 }
 
@@ -793,7 +792,6 @@ void Device::SetDefaults()
     m_scissor = {0, 0, static_cast<LONG>(m_params.BackBufferWidth), static_cast<LONG>(m_params.BackBufferHeight)};
     std::memset(m_clip, 0, sizeof m_clip);
     m_fvf = 0;
-    m_boundTexture = nullptr;
 }
 
 HRESULT Device::TestCooperativeLevel()
@@ -1034,7 +1032,6 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
         clearIn(area);
     for (DWORD i = 0; i < count; ++i)
         clearIn(rects[i]);
-    m_glStateDirty = true;
     return D3D_OK;
 }
 

@@ -214,7 +214,6 @@ private:
     D3DPRESENT_PARAMETERS m_params {};
     bool m_needsReset = false;
     bool m_inScene = false;
-    bool m_glStateDirty = true;
 
     DWORD m_rs[D3DRS_COUNT] {};
     DWORD m_tss[kStages][D3DTSS_COUNT] {};
@@ -225,7 +224,6 @@ private:
     RECT m_scissor {};
     float m_clip[6][4] {};
     DWORD m_fvf = 0;
-    Texture* m_boundTexture = nullptr;
     std::vector<Texture*> m_live;
 
     GLuint m_program = 0;
