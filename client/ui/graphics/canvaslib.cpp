@@ -6,6 +6,7 @@
 #include "platform/base/clocks.h"
 
 #include <algorithm>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -53,16 +54,41 @@ ZRef<COBGraphCanvas> CCanvasLib::Decode(std::uint8_t const* data, size_t size)
     return canvas;
 }
 
+namespace {
+
+ZXStringW ToZ(std::u16string const& s) { return ZXStringW(s.c_str(), static_cast<int>(s.size())); }
+
+bool HasEntry(std::u16string const& name)
+{
+    CPackMan* packs = CPackMan::GetInstance();
+    return packs && packs->Find(ToZ(name));
+}
+
+// The entry's stored (still scrambled) bytes in one contiguous buffer.
+bool ReadEntry(std::u16string const& name, std::vector<std::uint8_t>& out)
+{
+    CPackMan* packs = CPackMan::GetInstance();
+    if (!packs)
+        return false;
+    ZRef<CMemoryChunk> chunk = packs->Find(ToZ(name));
+    if (!chunk)
+        return false;
+    out.resize(chunk->GetLength());
+    return chunk->Read(out.data(), static_cast<std::uint32_t>(out.size())) == out.size();
+}
+
+} // namespace
+
 ZRef<COBGraphCanvas> CCanvasLib::Load(std::u16string const& path)
 {
     if (path.empty())
         return nullptr;
-    std::unique_ptr<PackBytes> bytes = CPackMan::GetInstance()->Find(ImageEntryName(path));
-    if (!bytes)
+    std::vector<std::uint8_t> bytes;
+    if (!ReadEntry(ImageEntryName(path), bytes))
         return nullptr;
     ScramblerSettings const& s = CurrentScramblerSettings();
-    PackDescramble(bytes->data(), bytes->data(), bytes->size(), s.packDataSeed, s);
-    return Decode(bytes->data(), bytes->size());
+    PackDescramble(bytes.data(), bytes.data(), bytes.size(), s.packDataSeed, s);
+    return Decode(bytes.data(), bytes.size());
 }
 
 CCanvasLib::CanvasEntry* CCanvasLib::GetEntry(char16_t const* pathArg, CPane* pane)
@@ -73,7 +99,7 @@ CCanvasLib::CanvasEntry* CCanvasLib::GetEntry(char16_t const* pathArg, CPane* pa
         size_t dot = path.find(u'.');
         std::u16string opaque = dot == std::u16string::npos ? path + u"_opq"
                                                             : path.substr(0, dot) + u"_opq" + path.substr(dot);
-        if (m_index.count(opaque) || CPackMan::GetInstance()->Find(ImageEntryName(opaque)))
+        if (m_index.count(opaque) || HasEntry(ImageEntryName(opaque)))
             path = opaque;
     }
     CanvasEntry* entry;
