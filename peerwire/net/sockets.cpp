@@ -227,6 +227,11 @@ std::size_t SSUDPSocket::QueuedSends() {
   return sendQueue_.size();
 }
 
+SSIORequest* SSUDPSocket::FrontQueuedSend() {
+  SSAutoLock guard(sendLock_);
+  return sendQueue_.empty() ? nullptr : sendQueue_.front();
+}
+
 HRESULT SSUDPSocket::Close() {
   if (!deliverers_.empty()) {
     for (SSWorkerThread* w : deliverers_) w->Pause();

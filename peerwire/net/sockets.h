@@ -86,6 +86,8 @@ class SSUDPSocket : public SSSocket {
   int DelivererCount() const { return static_cast<int>(deliverers_.size()); }
   bool HasPostedReceive(int slot) const;
   std::size_t QueuedSends();
+  // The oldest datagram waiting to be sent, or null.
+  SSIORequest* FrontQueuedSend();
 
  private:
   struct SlotArgument {
