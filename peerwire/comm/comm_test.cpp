@@ -236,6 +236,8 @@ TEST_F(CommTest, KeepAlivesWhileBelowSynchronising) {
 
 TEST_F(CommTest, ProbesGoOnlyToConnectedPeers) {
   SSComm* c = WithPeers();
+  c->NetworkInfoWorker()->Pause();  // the rounds below are called by hand
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   c->SetCommState(COMM_STATE_CONNECTED);
   c->FindSessionByName("bob")->SetState(SESSION_STATE_CONNECTED, timeGetTime());
   c->FindSessionByName("carol")->SetState(SESSION_STATE_GET_INITIALNETWORKINFO, timeGetTime());

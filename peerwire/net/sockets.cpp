@@ -35,16 +35,19 @@ SSUDPSocket::~SSUDPSocket() {
 }
 
 void SSUDPSocket::StopWorkers(std::vector<SSWorkerThread*>& workers) {
-  for (SSWorkerThread*& w : workers) SSStopWorker(w);
-  workers.clear();
+  for (SSWorkerThread* w : workers)
+    if (w != nullptr) w->RequestStop();
+  sendEvent_.Set();
+  completionEvent_.Set();
+  SSStopWorkers(workers);
+  sendEvent_.Reset();
+  completionEvent_.Reset();
 }
 
 HRESULT SSUDPSocket::Open(bool threaded, int slots) {
   StopWorkers(waiters_);
   StopWorkers(senders_);
   StopWorkers(deliverers_);
-  if (sendEvent_ == nullptr) sendEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (completionEvent_ == nullptr) completionEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   threaded_ = threaded;
   if (threaded) {
     slots_ = slots > 0 ? slots : static_cast<int>(2 * SSProcessorCount());
@@ -126,20 +129,21 @@ DWORD SSUDPSocket::WaitReceive(void* argument, DWORD, DWORD) {
     self->RecvRequest(a->slot);
     return 0;
   }
-  if (WaitForSingleObject(r->overlapped.hEvent, 5) != WAIT_OBJECT_0) return 0;
+  HANDLE waits[2] = {r->overlapped.hEvent, self->waiters_[static_cast<std::size_t>(a->slot)]->StopEvent()};
+  if (WaitForMultipleObjects(2, waits, FALSE, kSSIdleWait) != WAIT_OBJECT_0) return 0;
   slot.store(nullptr);
   self->RecvRequest(a->slot);
   {
     SSAutoLock guard(self->completionLock_);
     self->completed_.push_back(r);
   }
-  SetEvent(self->completionEvent_);
+  self->completionEvent_.Set();
   return 0;
 }
 
 DWORD SSUDPSocket::Deliver(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
-  if (WaitForSingleObject(self->completionEvent_, 5) != WAIT_OBJECT_0) return 0;
+  if (!self->completionEvent_.Wait(kSSIdleWait)) return 0;
   SSAutoLock guard(self->completionLock_);
   while (!self->completed_.empty()) {
     SSIORequest* r = self->completed_.front();
@@ -170,13 +174,13 @@ HRESULT SSUDPSocket::SendTo(const SSAddress& destination, const void* data, int 
     SSAutoLock guard(sendLock_);
     sendQueue_.push_back(r);
   }
-  SetEvent(sendEvent_);
+  sendEvent_.Set();
   return S_OK;
 }
 
 DWORD SSUDPSocket::DrainSends(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
-  if (WaitForSingleObject(self->sendEvent_, 5) != WAIT_OBJECT_0) return 0;
+  if (!self->sendEvent_.Wait(kSSIdleWait)) return 0;
   SSAutoLock guard(self->sendLock_);
   while (!self->sendQueue_.empty()) {
     SSIORequest* r = self->sendQueue_.front();
@@ -191,7 +195,7 @@ DWORD SSUDPSocket::DrainSends(void* argument, DWORD, DWORD) {
       self->Log("[SSUDPSocket::SendTo] Failed - %d to [%s:%d]", error, r->destination.GetText(),
                 r->destination.GetPort());
     } else {
-      WaitForSingleObject(r->overlapped.hEvent, INFINITE);
+      if (rc != 0) WaitForSingleObject(r->overlapped.hEvent, INFINITE);  // done at once: nothing to wait for
       DWORD flags = 0;
       WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &sent, TRUE, &flags);
     }
@@ -263,9 +267,6 @@ HRESULT SSUDPSocket::Close() {
     }
     sendQueue_.clear();
   }
-  if (sendEvent_ != nullptr) CloseHandle(sendEvent_);
-  if (completionEvent_ != nullptr) CloseHandle(completionEvent_);
-  sendEvent_ = completionEvent_ = nullptr;
   for (auto& p : posted_) {
     SSIORequest* r = p.exchange(nullptr);
     if (r != nullptr) delete r;  // closed with its event; it does not go back to the pool
@@ -287,7 +288,6 @@ SSTCPSocket::~SSTCPSocket() {
     SSIORequestPool::Instance().Release(r);
   }
   pending_.clear();
-  if (sendPendingEvent_ != nullptr) CloseHandle(sendPendingEvent_);
 }
 
 HRESULT SSTCPSocket::Open(bool threaded) {
@@ -295,7 +295,6 @@ HRESULT SSTCPSocket::Open(bool threaded) {
   if (!threaded) return S_OK;
   SSStopWorker(receiver_);
   SSStopWorker(sendCompleter_);
-  if (sendPendingEvent_ == nullptr) sendPendingEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   receiver_ = SSStartWorker(&SSTCPSocket::WaitReceive, this, 0, false);
   sendCompleter_ = SSStartWorker(&SSTCPSocket::ReleaseSends, this, 0, false);
   return S_OK;
@@ -378,11 +377,9 @@ HRESULT SSTCPSocket::RecvRequest(int) {
 
 DWORD SSTCPSocket::WaitReceive(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSTCPSocket*>(argument);
-  if (!self->receivePosted_.load()) {
-    WaitForSingleObject(self->receive_.overlapped.hEvent, 5);
-    return 0;
-  }
-  if (WaitForSingleObject(self->receive_.overlapped.hEvent, 5) != WAIT_OBJECT_0) return 0;
+  HANDLE waits[2] = {self->receive_.overlapped.hEvent, self->receiver_->StopEvent()};
+  DWORD w = WaitForMultipleObjects(2, waits, FALSE, kSSIdleWait);
+  if (w != WAIT_OBJECT_0 || !self->receivePosted_.load()) return 0;
   DWORD bytes = 0, flags = 0;
   BOOL ok = WSAGetOverlappedResult(self->record_.handle, &self->receive_.overlapped, &bytes, FALSE, &flags);
   if (ok && bytes > 0) {
@@ -425,7 +422,7 @@ HRESULT SSTCPSocket::Send(const void* data, int length) {
       SSAutoLock guard(pendingLock_);
       pending_.push_back(r);
     }
-    SetEvent(sendPendingEvent_);
+    sendPendingEvent_.Set();
     return S_OK;
   }
   r->Reset();
@@ -443,7 +440,7 @@ DWORD SSTCPSocket::ReleaseSends(void* argument, DWORD, DWORD) {
   }
   if (empty) {
     // Nothing to release: wait for the next pending send rather than spin.
-    WaitForSingleObject(self->sendPendingEvent_, 5);
+    self->sendPendingEvent_.Wait(kSSIdleWait);
     return 0;
   }
   SSAutoLock guard(self->pendingLock_);
@@ -486,8 +483,12 @@ HRESULT SSTCPSocket::Close() {
   if (sendCompleter_ != nullptr) sendCompleter_->Pause();
   // The workers end before the socket goes, so that no round can read a
   // request being reset.
+  if (receiver_ != nullptr) receiver_->RequestStop();
+  if (sendCompleter_ != nullptr) sendCompleter_->RequestStop();
+  sendPendingEvent_.Set();
   SSStopWorker(receiver_);
   SSStopWorker(sendCompleter_);
+  sendPendingEvent_.Reset();
   if (record_.Valid()) CloseSocketRecord(record_);
   receivePosted_ = false;
   receive_.Reset();

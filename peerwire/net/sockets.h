@@ -18,6 +18,10 @@ class SSSocket;
 
 // Receive buffers hold the protocol's largest packet (2,048 bytes).
 constexpr int kSSReceiveBufferSize = 2048;
+// How long an idle socket worker waits for its event before it looks at its
+// pause and stop state again. Stop also wakes the waits at once, so this
+// only sets the rate of idle wake-ups (20 a second per worker).
+constexpr DWORD kSSIdleWait = 50;
 // A slot whose receive could not be posted tries again after this long.
 constexpr DWORD kSSReceiveRetryDelay = 20;
 
@@ -97,6 +101,7 @@ class SSUDPSocket : public SSSocket {
   static DWORD WaitReceive(void* argument, DWORD round, DWORD period);
   static DWORD DrainSends(void* argument, DWORD round, DWORD period);
   static DWORD Deliver(void* argument, DWORD round, DWORD period);
+  // Stops workers and wakes them out of their event waits.
   void StopWorkers(std::vector<SSWorkerThread*>& workers);
 
   SSDatagramOwner* owner_ = nullptr;
@@ -108,8 +113,8 @@ class SSUDPSocket : public SSSocket {
   std::deque<SSIORequest*> sendQueue_;
   std::vector<std::atomic<SSIORequest*>> posted_;
   std::vector<SlotArgument> arguments_;
-  HANDLE sendEvent_ = nullptr;
-  HANDLE completionEvent_ = nullptr;
+  SSEvent sendEvent_;
+  SSEvent completionEvent_;
   SSLock sendLock_;
   SSLock completionLock_;
   bool threaded_ = true;
@@ -152,7 +157,7 @@ class SSTCPSocket : public SSSocket {
   SSIORequest receive_;
   std::list<SSIORequest*> pending_;
   SSLock pendingLock_;
-  HANDLE sendPendingEvent_ = nullptr;
+  SSEvent sendPendingEvent_;
   std::atomic<bool> receivePosted_{false};
   bool threaded_ = false;
 };

@@ -27,6 +27,12 @@ void SSWorkerThread::Pause() {
   if (runEvent_ != nullptr) ResetEvent(runEvent_);
 }
 
+void SSWorkerThread::RequestStop() {
+  if (runEvent_ == nullptr) return;
+  SetEvent(stopEvent_);
+  SetEvent(runEvent_);
+}
+
 HRESULT SSWorkerThread::Stop() {
   if (runEvent_ == nullptr) return S_OK;
   SetEvent(stopEvent_);
@@ -71,6 +77,13 @@ void SSStopWorker(SSWorkerThread*& worker) {
   worker->Stop();
   delete worker;
   worker = nullptr;
+}
+
+void SSStopWorkers(std::vector<SSWorkerThread*>& workers) {
+  for (SSWorkerThread* w : workers)
+    if (w != nullptr) w->RequestStop();
+  for (SSWorkerThread*& w : workers) SSStopWorker(w);
+  workers.clear();
 }
 
 namespace {

@@ -4,6 +4,10 @@
 #include "platform/base/wintypes.h"
 
 #include <atomic>
+#include <vector>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 // A critical section that lives and dies with its owner.
 class SSLock {
@@ -16,6 +20,41 @@ class SSLock {
 
  private:
   CRITICAL_SECTION cs_;
+};
+
+// An event private to one object (a socket's send and completion events):
+// the same set/reset/wait semantics as a platform event, without a handle,
+// so that the hot paths pay for one lock and one wake only.
+class SSEvent {
+ public:
+  explicit SSEvent(bool manualReset = false) : manual_(manualReset) {}
+  void Set() {
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      signaled_ = true;
+    }
+    if (manual_)
+      cv_.notify_all();
+    else
+      cv_.notify_one();
+  }
+  void Reset() {
+    std::lock_guard<std::mutex> g(mu_);
+    signaled_ = false;
+  }
+  // True when signalled within ms (an auto-reset event is reset by the wait).
+  bool Wait(DWORD ms) {
+    std::unique_lock<std::mutex> g(mu_);
+    if (!cv_.wait_for(g, std::chrono::milliseconds(ms), [&] { return signaled_; })) return false;
+    if (!manual_) signaled_ = false;
+    return true;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool signaled_ = false;
+  bool manual_;
 };
 
 class SSAutoLock {
@@ -64,7 +103,11 @@ class SSWorkerThread {
   void Resume();
   void Pause();
   HRESULT Stop();
+  // Signals the thread to end without waiting for it (Stop then waits).
+  void RequestStop();
   bool Running() const { return running_.load(); }
+  // Signalled once the worker is to end: callbacks that wait include it.
+  HANDLE StopEvent() const { return stopEvent_; }
 
  private:
   static DWORD ThreadProc(void* self);
@@ -82,6 +125,8 @@ class SSWorkerThread {
 SSWorkerThread* SSStartWorker(SSWorkerThread::Callback callback, void* argument, DWORD period, bool resume);
 // Stops and deletes a worker; null is ignored.
 void SSStopWorker(SSWorkerThread*& worker);
+// Stops a set of workers together: all are told first, then each is waited for.
+void SSStopWorkers(std::vector<SSWorkerThread*>& workers);
 
 // The number of processors the socket layer sizes itself by; tests may set
 // it (0 restores the machine's count).
