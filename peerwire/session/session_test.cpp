@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -243,6 +244,39 @@ TEST(LogTest, LineFormatCutAndNullWriter) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(SSWriteLog(nullptr, true, "x"), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogTest, LinesOfTwoConnectorsNeverInterleave) {
+  SSLog a, b;
+  std::string longA(300, 'a'), longB(300, 'b');
+  ::testing::internal::CaptureStdout();
+  std::thread ta([&] {
+    for (int i = 0; i < 300; ++i) a.WriteLog(true, "%s", longA.c_str());
+  });
+  std::thread tb([&] {
+    for (int i = 0; i < 300; ++i) b.WriteLog(false, "%s", longB.c_str());
+  });
+  ta.join();
+  tb.join();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  int lines = 0;
+  std::size_t pos = 0;
+  while (pos < out.size()) {
+    std::size_t end = out.find('\n', pos);
+    ASSERT_NE(end, std::string::npos);
+    std::string line = out.substr(pos, end - pos);
+    std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    std::string text = line.substr(tab + 1);
+    EXPECT_TRUE(text == longA || text == longB) << line.substr(0, 80);
+    ++lines;
+    pos = end + 1;
+  }
+  EXPECT_EQ(lines, 600);
 }
 
 }  // namespace
