@@ -467,10 +467,7 @@ HRESULT SSComm::StartGetInitialNetworkInfo() {
     SSSession* s = nullptr;
     if (channel->GetSession(i, &s, false) != S_OK || s == nullptr) continue;
     if (s->state.load() != SESSION_STATE_CONNECTED) continue;
-    s->ClearInfo(true);
-    s->infoRequestSequence = 0;
-    s->infoExpectedSequence = 0;
-    s->SetState(SESSION_STATE_GET_INITIALNETWORKINFO, now);
+    s->BeginPhase(true, SESSION_STATE_GET_INITIALNETWORKINFO, now);
   }
   commState_ = COMM_STATE_GET_INITIALNETWORKINFO;
   return S_OK;
@@ -485,10 +482,7 @@ HRESULT SSComm::StartLoading() {
     if (channel->GetSession(i, &s, false) != S_OK || s == nullptr) continue;
     bool take = i == localIndex_.load() || s->state.load() == SESSION_STATE_FINISH_GET_INITIALNETWORKINFO;
     if (!take || s->state.load() >= SESSION_STATE_WAIT_FOR_LOADING) continue;
-    s->ClearInfo(false);
-    s->infoRequestSequence = 0;
-    s->infoExpectedSequence = 0;
-    s->SetState(SESSION_STATE_WAIT_FOR_LOADING, now);
+    s->BeginPhase(false, SESSION_STATE_WAIT_FOR_LOADING, now);
   }
   commState_ = COMM_STATE_WAIT_FOR_LOADING;
   return S_OK;

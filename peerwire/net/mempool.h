@@ -106,6 +106,12 @@ struct SSIORequest {
   bool AttachChunk(int size);
 };
 
+class SSIORequestPool;
+
+// Resets every request of a list, gives it back to the pool and empties the list.
+template <class List>
+void SSGiveBackAll(List& requests);
+
 class SSIORequestPool {
  public:
   static SSIORequestPool& Instance();
@@ -122,3 +128,12 @@ class SSIORequestPool {
   SSLock lock_;
   std::atomic<std::size_t> made_{0};
 };
+
+template <class List>
+void SSGiveBackAll(List& requests) {
+  for (SSIORequest* r : requests) {
+    r->Reset();
+    SSIORequestPool::Instance().Release(r);
+  }
+  requests.clear();
+}

@@ -24,14 +24,8 @@ void SSSocket::Log(const char* format, ...) {
 // ---- UDP -----------------------------------------------------------------
 
 SSUDPSocket::~SSUDPSocket() {
-  for (SSIORequest* r : completed_) {
-    r->Reset();
-    SSIORequestPool::Instance().Release(r);
-  }
-  for (SSIORequest* r : sendQueue_) {
-    r->Reset();
-    SSIORequestPool::Instance().Release(r);
-  }
+  SSGiveBackAll(completed_);
+  SSGiveBackAll(sendQueue_);
 }
 
 void SSUDPSocket::StopWorkers(std::vector<SSWorkerThread*>& workers) {
@@ -252,20 +246,12 @@ HRESULT SSUDPSocket::Close() {
   }
   {
     SSAutoLock guard(completionLock_);
-    for (SSIORequest* r : completed_) {
-      r->Reset();
-      SSIORequestPool::Instance().Release(r);
-    }
-    completed_.clear();
+    SSGiveBackAll(completed_);
   }
   {
     // Datagrams still queued are not sent; their requests go back.
     SSAutoLock guard(sendLock_);
-    for (SSIORequest* r : sendQueue_) {
-      r->Reset();
-      SSIORequestPool::Instance().Release(r);
-    }
-    sendQueue_.clear();
+    SSGiveBackAll(sendQueue_);
   }
   for (auto& p : posted_) {
     SSIORequest* r = p.exchange(nullptr);
@@ -282,13 +268,7 @@ DWORD SSTCPSocket::ConnectTimeout() { return g_connectTimeout.load(); }
 
 SSTCPSocket::SSTCPSocket() { record_.kind = SS_SOCKET_TCP; }
 
-SSTCPSocket::~SSTCPSocket() {
-  for (SSIORequest* r : pending_) {
-    r->Reset();
-    SSIORequestPool::Instance().Release(r);
-  }
-  pending_.clear();
-}
+SSTCPSocket::~SSTCPSocket() { SSGiveBackAll(pending_); }
 
 HRESULT SSTCPSocket::Open(bool threaded) {
   threaded_ = threaded;
@@ -494,11 +474,7 @@ HRESULT SSTCPSocket::Close() {
   receive_.Reset();
   {
     SSAutoLock guard(pendingLock_);
-    for (SSIORequest* r : pending_) {
-      r->Reset();
-      SSIORequestPool::Instance().Release(r);
-    }
-    pending_.clear();
+    SSGiveBackAll(pending_);
   }
   return S_OK;
 }

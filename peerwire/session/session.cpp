@@ -78,28 +78,6 @@ void SSSessionNetworkInfo::AddReceived(std::uint32_t now, std::uint32_t size) {
   bytesReceived = AddTraffic(received, now, size);
 }
 
-SSNetworkInfoRecord SSSessionNetworkInfo::CopyOut() const {
-  SSNetworkInfoRecord r{};
-  r.mean = mean;
-  r.largest = largest;
-  r.smallest = smallest;
-  r.recentMean = recentMean;
-  r.recentLargest = recentLargest;
-  r.recentSmallest = recentSmallest;
-  r.last = last;
-  r.count = count;
-  r.lost = lost;
-  r.lossRate = lossRate;
-  r.bytesSent = bytesSent;
-  r.bytesReceived = bytesReceived;
-  r.publicAddress = publicAddress;
-  r.port1 = port1;
-  r.port2 = port2;
-  r.exitState = static_cast<std::uint32_t>(exitState);
-  r.linkMode = static_cast<std::uint32_t>(linkMode);
-  return r;
-}
-
 // ---- session ---------------------------------------------------------------
 
 void SSSession::Begin(SSComm* owner) {
@@ -243,13 +221,15 @@ void SSSession::SetState(std::int32_t value, DWORD now) {
   state = value;
 }
 
-void SSSession::TryDirect(DWORD now) {
-  std::printf("Session [%d][%s] - try direct connection.\n", id.load(), name_);
+void SSSession::SetLinkMode(std::int32_t mode, DWORD now, const char* what) {
+  std::printf("Session [%d][%s] - %s.\n", id.load(), name_, what);
   linkTime = now;
-  linkMode = SS_LINK_DIRECT;
+  linkMode = mode;
   SSAutoLock guard(infoLock_);
-  current_.linkMode = SS_LINK_DIRECT;
+  current_.linkMode = static_cast<std::uint32_t>(mode);
 }
+
+void SSSession::TryDirect(DWORD now) { SetLinkMode(SS_LINK_DIRECT, now, "try direct connection"); }
 
 void SSSession::TryDirectAndPunch(DWORD now) {
   stateTime = now;
@@ -257,22 +237,10 @@ void SSSession::TryDirectAndPunch(DWORD now) {
   SetState(SESSION_STATE_HOLE_PUNCHING, now);
 }
 
-void SSSession::SwitchToRelay(DWORD now) {
-  std::printf("Session [%d][%s] - try relay connection.\n", id.load(), name_);
-  linkTime = now;
-  linkMode = SS_LINK_RELAY;
-  SSAutoLock guard(infoLock_);
-  current_.linkMode = SS_LINK_RELAY;
-}
+void SSSession::SwitchToRelay(DWORD now) { SetLinkMode(SS_LINK_RELAY, now, "try relay connection"); }
 
 void SSSession::ConnectionFailed(DWORD now) {
-  std::printf("Session [%d][%s] - connection failed.\n", id.load(), name_);
-  linkTime = now;
-  linkMode = SS_LINK_FAILED;
-  {
-    SSAutoLock guard(infoLock_);
-    current_.linkMode = SS_LINK_FAILED;
-  }
+  SetLinkMode(SS_LINK_FAILED, now, "connection failed");
   SetState(SESSION_STATE_OFFLINE, now);
 }
 
@@ -288,12 +256,12 @@ SSNetworkInfoRecord SSSession::InitialInfo() {
 
 void SSSession::SetExitState(std::int32_t value) {
   SSAutoLock guard(infoLock_);
-  current_.exitState = value;
+  current_.exitState = static_cast<std::uint32_t>(value);
 }
 
 std::int32_t SSSession::ExitState() {
   SSAutoLock guard(infoLock_);
-  return current_.exitState;
+  return static_cast<std::int32_t>(current_.exitState);
 }
 
 void SSSession::SetPublicAddress(std::uint32_t address, std::uint16_t port1, std::uint16_t port2) {
@@ -321,6 +289,13 @@ void SSSession::CountLostResponse(bool initial) {
 void SSSession::ClearInfo(bool initial) {
   SSAutoLock guard(infoLock_);
   (initial ? initial_ : current_).ClearMeasured();
+}
+
+void SSSession::BeginPhase(bool initial, std::int32_t value, DWORD now) {
+  ClearInfo(initial);
+  infoRequestSequence = 0;
+  infoExpectedSequence = 0;
+  SetState(value, now);
 }
 
 // ---- relay group -------------------------------------------------------------

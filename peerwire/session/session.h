@@ -47,7 +47,7 @@ struct SSNetworkInfoRecord {
 };
 static_assert(sizeof(SSNetworkInfoRecord) == 64);
 
-class SSSessionNetworkInfo {
+class SSSessionNetworkInfo : public SSNetworkInfoRecord {
  public:
   SSSessionNetworkInfo() { Clear(); }
   // Zeroes every 32-bit field, sets both ports to 1 and empties the lists.
@@ -62,16 +62,8 @@ class SSSessionNetworkInfo {
   // dropped, the sum becomes the byte count.
   void AddSent(std::uint32_t now, std::uint32_t size);
   void AddReceived(std::uint32_t now, std::uint32_t size);
-  SSNetworkInfoRecord CopyOut() const;
+  SSNetworkInfoRecord CopyOut() const { return *this; }
 
-  std::uint32_t mean, largest, smallest, recentMean, recentLargest, recentSmallest, last, count;
-  std::uint32_t lost;
-  float lossRate;
-  std::uint32_t bytesSent, bytesReceived;
-  std::uint32_t publicAddress;
-  std::uint16_t port1, port2;
-  std::int32_t exitState;
-  std::int32_t linkMode;
   std::deque<std::uint32_t> window;
   std::deque<std::pair<std::uint32_t, std::uint32_t>> sent, received;
 };
@@ -119,6 +111,8 @@ class SSSession {
   void AddLatencySample(bool initial, std::uint32_t sample);
   void CountLostResponse(bool initial);
   void ClearInfo(bool initial);
+  // A phase start: the phase's record and both probe sequences cleared, then the state.
+  void BeginPhase(bool initial, std::int32_t state, DWORD now);
 
   const char* UserName() const { return name_; }
   void SetUserName(const char* name);
@@ -140,6 +134,8 @@ class SSSession {
   SSAddress relayAddress;
 
  private:
+  void SetLinkMode(std::int32_t mode, DWORD now, const char* what);
+
   SSComm* owner_ = nullptr;
   char name_[33] = {};
   std::vector<SSUDPSocket*> sockets_;

@@ -427,6 +427,25 @@ bool OptionOf(int level, int name, int& sysLevel, int& sysName) {
 
 int FdOf(SOCKET s) { return s > 0x7FFFFFFF ? -1 : static_cast<int>(s); }
 
+// Enters a new descriptor in the registry and in the I/O thread's watch.
+SOCKET Register(int fd, int type) {
+  auto s = std::make_shared<Sock>();
+  s->fd = fd;
+  s->type = type;
+  Registry& r = Reg();
+  {
+    std::lock_guard<std::mutex> g(r.mu);
+    s->id = r.nextId++;
+    r.byFd[fd] = s;
+    r.byId[s->id] = s;
+  }
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+  ev.data.u64 = s->id;
+  ::epoll_ctl(r.epfd, EPOLL_CTL_ADD, fd, &ev);
+  return static_cast<SOCKET>(fd);
+}
+
 }  // namespace
 
 int WSAStartup(WORD versionRequested, WSADATA* data) {
@@ -472,21 +491,7 @@ SOCKET WSASocketW(int af, int type, int protocol, void*, unsigned, DWORD) {
     SetWsa(WsaFromErrno(errno));
     return kInvalidSocket;
   }
-  auto s = std::make_shared<Sock>();
-  s->fd = fd;
-  s->type = type;
-  Registry& r = Reg();
-  {
-    std::lock_guard<std::mutex> g(r.mu);
-    s->id = r.nextId++;
-    r.byFd[fd] = s;
-    r.byId[s->id] = s;
-  }
-  epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-  ev.data.u64 = s->id;
-  ::epoll_ctl(r.epfd, EPOLL_CTL_ADD, fd, &ev);
-  return static_cast<SOCKET>(fd);
+  return Register(fd, type);
 }
 
 int closesocket(SOCKET sock) {
@@ -557,21 +562,7 @@ SOCKET accept(SOCKET s, SOCKADDR* addr, int* addrlen) {
     std::memcpy(addr, &a, 16);
     *addrlen = 16;
   }
-  auto ns = std::make_shared<Sock>();
-  ns->fd = fd;
-  ns->type = 1;
-  Registry& r = Reg();
-  {
-    std::lock_guard<std::mutex> g(r.mu);
-    ns->id = r.nextId++;
-    r.byFd[fd] = ns;
-    r.byId[ns->id] = ns;
-  }
-  epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-  ev.data.u64 = ns->id;
-  ::epoll_ctl(r.epfd, EPOLL_CTL_ADD, fd, &ev);
-  return static_cast<SOCKET>(fd);
+  return Register(fd, 1);
 }
 
 int getsockname(SOCKET s, SOCKADDR* name, int* namelen) {
