@@ -11,7 +11,22 @@
 
 namespace {
 std::atomic<DWORD> g_connectTimeout{10000};
+
+// Waits for a list's event, then takes its requests one at a time, oldest
+// first, and handles each with the list's lock released.
+template <class Handle>
+void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, Handle handle) {
+  if (!event.Wait(kSSIdleWait)) return;
+  SSAutoLock guard(lock);
+  while (!list.empty()) {
+    SSIORequest* r = list.front();
+    list.pop_front();
+    guard.Release();
+    handle(r);
+    guard.Enter(lock);
+  }
 }
+}  // namespace
 
 void SSSocket::Log(const char* format, ...) {
   if (log_ == nullptr) return;
@@ -137,19 +152,13 @@ DWORD SSUDPSocket::WaitReceive(void* argument, DWORD, DWORD) {
 
 DWORD SSUDPSocket::Deliver(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
-  if (!self->completionEvent_.Wait(kSSIdleWait)) return 0;
-  SSAutoLock guard(self->completionLock_);
-  while (!self->completed_.empty()) {
-    SSIORequest* r = self->completed_.front();
-    self->completed_.pop_front();
-    guard.Release();
+  DrainList(self->completionEvent_, self->completionLock_, self->completed_, [self](SSIORequest* r) {
     DWORD bytes = 0, flags = 0;
     if (WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &bytes, FALSE, &flags) && bytes > 0)
       self->OnReceiveFrom(r->source, reinterpret_cast<const std::uint8_t*>(r->buffer.buf), bytes);
     r->Reset();
     SSIORequestPool::Instance().Release(r);
-    guard.Enter(self->completionLock_);
-  }
+  });
   return 0;
 }
 
@@ -174,28 +183,22 @@ HRESULT SSUDPSocket::SendTo(const SSAddress& destination, const void* data, int 
 
 DWORD SSUDPSocket::DrainSends(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
-  if (!self->sendEvent_.Wait(kSSIdleWait)) return 0;
-  SSAutoLock guard(self->sendLock_);
-  while (!self->sendQueue_.empty()) {
-    SSIORequest* r = self->sendQueue_.front();
-    self->sendQueue_.pop_front();
-    guard.Release();
-    DWORD sent = 0;
-    SOCKADDR_IN to = r->destination.ToSockaddr();
-    int rc = WSASendTo(self->record_.handle, &r->buffer, 1, &sent, 0, reinterpret_cast<const SOCKADDR*>(&to),
-                       sizeof to, &r->overlapped, nullptr);
-    int error = rc == 0 ? 0 : WSAGetLastError();
-    if (rc != 0 && error != WSA_IO_PENDING) {
-      self->Log("[SSUDPSocket::SendTo] Failed - %d to [%s:%d]", error, r->destination.GetText(),
-                r->destination.GetPort());
-    } else {
-      if (rc != 0) WaitForSingleObject(r->overlapped.hEvent, INFINITE);  // done at once: nothing to wait for
-      DWORD flags = 0;
-      WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &sent, TRUE, &flags);
-    }
-    self->OnSendComplete(r, sent);
-    guard.Enter(self->sendLock_);
-  }
+  DrainList(self->sendEvent_, self->sendLock_, self->sendQueue_, [self](SSIORequest* r) {
+      DWORD sent = 0;
+      SOCKADDR_IN to = r->destination.ToSockaddr();
+      int rc = WSASendTo(self->record_.handle, &r->buffer, 1, &sent, 0, reinterpret_cast<const SOCKADDR*>(&to),
+                         sizeof to, &r->overlapped, nullptr);
+      int error = rc == 0 ? 0 : WSAGetLastError();
+      if (rc != 0 && error != WSA_IO_PENDING) {
+        self->Log("[SSUDPSocket::SendTo] Failed - %d to [%s:%d]", error, r->destination.GetText(),
+                  r->destination.GetPort());
+      } else {
+        if (rc != 0) WaitForSingleObject(r->overlapped.hEvent, INFINITE);  // done at once: nothing to wait for
+        DWORD flags = 0;
+        WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &sent, TRUE, &flags);
+      }
+      self->OnSendComplete(r, sent);
+  });
   return 0;
 }
 
