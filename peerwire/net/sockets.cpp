@@ -184,20 +184,20 @@ HRESULT SSUDPSocket::SendTo(const SSAddress& destination, const void* data, int 
 DWORD SSUDPSocket::DrainSends(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
   DrainList(self->sendEvent_, self->sendLock_, self->sendQueue_, [self](SSIORequest* r) {
-      DWORD sent = 0;
-      SOCKADDR_IN to = r->destination.ToSockaddr();
-      int rc = WSASendTo(self->record_.handle, &r->buffer, 1, &sent, 0, reinterpret_cast<const SOCKADDR*>(&to),
-                         sizeof to, &r->overlapped, nullptr);
-      int error = rc == 0 ? 0 : WSAGetLastError();
-      if (rc != 0 && error != WSA_IO_PENDING) {
-        self->Log("[SSUDPSocket::SendTo] Failed - %d to [%s:%d]", error, r->destination.GetText(),
-                  r->destination.GetPort());
-      } else {
-        if (rc != 0) WaitForSingleObject(r->overlapped.hEvent, INFINITE);  // done at once: nothing to wait for
-        DWORD flags = 0;
-        WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &sent, TRUE, &flags);
-      }
-      self->OnSendComplete(r, sent);
+    DWORD sent = 0;
+    SOCKADDR_IN to = r->destination.ToSockaddr();
+    int rc = WSASendTo(self->record_.handle, &r->buffer, 1, &sent, 0, reinterpret_cast<const SOCKADDR*>(&to),
+                       sizeof to, &r->overlapped, nullptr);
+    int error = rc == 0 ? 0 : WSAGetLastError();
+    if (rc != 0 && error != WSA_IO_PENDING) {
+      self->Log("[SSUDPSocket::SendTo] Failed - %d to [%s:%d]", error, r->destination.GetText(),
+                r->destination.GetPort());
+    } else {
+      if (rc != 0) WaitForSingleObject(r->overlapped.hEvent, INFINITE);  // done at once: nothing to wait for
+      DWORD flags = 0;
+      WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &sent, TRUE, &flags);
+    }
+    self->OnSendComplete(r, sent);
   });
   return 0;
 }
