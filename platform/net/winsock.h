@@ -12,12 +12,18 @@
 // WSAGetOverlappedResult reads (or waits for) the result. closesocket ends
 // every pending operation with WSA_OPERATION_ABORTED.
 //
-// Socket handles are descriptor numbers in a SOCKET (INVALID_SOCKET = ~0). The BSD-named
-// calls (bind, connect, sendto, ...) are C++ overloads on this layer's own
-// records: do not include this header in a file that includes the system's
-// socket headers.
+// Socket handles are descriptor numbers in a SOCKET (INVALID_SOCKET = ~0).
+// The BSD-named calls (bind, connect, sendto, ...) are C++ overloads on this
+// layer's own records. The constants below share names with the system's
+// socket macros: a file that includes the system's socket headers includes
+// platform/net/winsock_api.h (records and calls only) instead.
+//
+// Not built yet: WSAEventSelect/WSAEnumNetworkEvents and AcceptEx. Both fit
+// the I/O thread: an event selection is one more watch on a socket's
+// readiness, and an accept one more kind of pending operation.
 #include "platform/net/winsock_api.h"
 
+// Winsock's own values (SOL_SOCKET and the option names differ from the system's).
 constexpr SOCKET INVALID_SOCKET = ~static_cast<SOCKET>(0);
 constexpr int SOCKET_ERROR = -1;
 constexpr int AF_INET = 2;
@@ -43,6 +49,7 @@ constexpr int SD_RECEIVE = 0;
 constexpr int SD_SEND = 1;
 constexpr int SD_BOTH = 2;
 constexpr DWORD WSA_FLAG_OVERLAPPED = 0x01;
+// Error codes (WSAGetLastError; the same value as GetLastError).
 constexpr int WSA_IO_INCOMPLETE = 996;
 constexpr int WSA_IO_PENDING = 997;
 constexpr int WSA_OPERATION_ABORTED = 995;

@@ -10,13 +10,6 @@
 using SOCKET = std::uintptr_t;  // as on Windows; INVALID_SOCKET is ~0
 using WSAEVENT = HANDLE;
 
-
-
-
-
-
-// Error codes (WSAGetLastError; the same value as GetLastError).
-
 // The 16-byte IPv4 socket address, byte for byte as the platform's.
 struct IN_ADDR {
   ULONG s_addr;  // network byte order
