@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <map>
 #include <set>
 #include <string>
@@ -73,8 +76,9 @@ class LoopbackCapture {
   bool Open() {
     fd_ = ::socket(AF_PACKET, SOCK_DGRAM, htons(ETH_P_ALL));
     if (fd_ < 0) return false;
-    int size = 8 << 20;
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    int size = 8 << 20;  // beyond the usual limit: other tests may flood the loopback meanwhile
+    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     sockaddr_ll ll{};
     ll.sll_family = AF_PACKET;
     ll.sll_protocol = htons(ETH_P_ALL);
@@ -84,16 +88,16 @@ class LoopbackCapture {
   ~LoopbackCapture() {
     if (fd_ >= 0) ::close(fd_);
   }
-  // Reads frames for ms milliseconds: UDP payloads to the ports watched and
-  // TCP payloads to them, by flow.
-  void Read(int ms, const std::set<std::uint16_t>& ports) {
-    DWORD end = timeGetTime() + static_cast<DWORD>(ms);
+  // Reads frames until stop is set and the socket has nothing left: UDP
+  // payloads to the ports watched and TCP payloads to them, by flow.
+  void Read(const std::atomic<bool>& stop, const std::set<std::uint16_t>& ports) {
     std::vector<std::uint8_t> buf(70000);
     for (;;) {
-      int left = static_cast<int>(end - timeGetTime());
-      if (left <= 0) return;
       pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, left) <= 0) continue;
+      if (::poll(&p, 1, 20) <= 0) {
+        if (stop) return;
+        continue;
+      }
       sockaddr_ll from{};
       socklen_t flen = sizeof from;
       ssize_t n = ::recvfrom(fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &flen);
@@ -114,6 +118,12 @@ class LoopbackCapture {
         if (ihl + off < total) tcp[dport].segments[seq].assign(l4 + off, ip + total);
       }
     }
+  }
+  unsigned Drops() {
+    tpacket_stats st{};
+    socklen_t len = sizeof st;
+    ::getsockopt(fd_, SOL_PACKET, PACKET_STATISTICS, &st, &len);
+    return st.tp_drops;
   }
   // The bytes of one TCP direction in sequence order (retransmissions once).
   std::vector<std::uint8_t> Stream(std::uint16_t port) {
@@ -166,6 +176,16 @@ TEST(WireCapture, EveryCommandIsFramedAsTheTablesSay) {
     tcpPort = ntohs(a.sin_port);
   }
   const std::uint32_t kChannel = 0x00C0FFEE;
+  std::atomic<bool> stopCapture{false};
+  std::thread reader([&] { cap.Read(stopCapture, {peerPort, mainUdpPort, relayPort, tcpPort}); });
+  struct JoinOnExit {  // a failed assertion below must not leave the reader running
+    std::atomic<bool>& stop;
+    std::thread& t;
+    ~JoinOnExit() {
+      stop = true;
+      if (t.joinable()) t.join();
+    }
+  } joinOnExit{stopCapture, reader};
 
   ASSERT_EQ(StartNetwork(), S_OK);
   ::testing::internal::CaptureStdout();
@@ -235,7 +255,10 @@ TEST(WireCapture, EveryCommandIsFramedAsTheTablesSay) {
   ::testing::internal::GetCapturedStdout();
   StopNetwork();
 
-  cap.Read(400, {peerPort, mainUdpPort, relayPort, tcpPort});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  stopCapture = true;
+  reader.join();
+  EXPECT_EQ(cap.Drops(), 0u) << "the capture lost frames";
   ::close(server);
   ::close(listener);
   ::close(peer);
