@@ -209,9 +209,12 @@ TEST(WireCapture, EveryCommandIsFramedAsTheTablesSay) {
   frame(15);
   ASSERT_EQ(comm->AddSession(kChannel, 1, SSAddress(0x7F000001u, peerPort), "bob", false), S_OK);
   ASSERT_EQ(comm->AddSession(kChannel, 2, SSAddress(0x7F000001u, peerPort), "carol", false), S_OK);
+  // A name before alice's, so that the local index is not 0.
+  ASSERT_EQ(comm->AddSession(kChannel, 3, SSAddress(0x7F000001u, peerPort), "aaron", false), S_OK);
   SSSession* bob = comm->FindSessionByName("bob");
   int b = bob->id.load();
   int local = comm->LocalIndex();
+  ASSERT_EQ(local, 1);
   bob->SetState(SESSION_STATE_CONNECTED, timeGetTime());
   comm->SetCommState(COMM_STATE_CONNECTED);
 
@@ -285,7 +288,8 @@ TEST(WireCapture, EveryCommandIsFramedAsTheTablesSay) {
   for (int cmd = 0; cmd <= 23; ++cmd) {
     for (const Packet& pk : seen[cmd]) {
       EXPECT_EQ(pk.channel, kChannel) << cmd;
-      EXPECT_EQ(pk.sender, local) << cmd;
+      // The registration left while alice was the only session, at index 0.
+      EXPECT_EQ(pk.sender, cmd == 15 ? 0 : local) << cmd;
     }
   }
   EXPECT_EQ(seen[24][0].channel, 0u);
