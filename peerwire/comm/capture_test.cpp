@@ -199,6 +199,10 @@ TEST(WireCapture, EveryCommandIsFramedAsTheTablesSay) {
   cfg.tcpLink = true;
   ASSERT_EQ(comm->Create(cfg), S_OK);
   int server = ::accept(listener, nullptr, nullptr);
+  // The periodic workers stay out of it: every packet below is sent by hand.
+  comm->KeepAliveWorker()->Pause();
+  comm->NetworkInfoWorker()->Pause();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   comm->SetRelayServerAddr(SSAddress(0x7F000001u, relayPort), false);
 
   std::vector<std::uint8_t> all;  // everything the capture must show, in order of sending

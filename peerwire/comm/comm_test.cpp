@@ -204,6 +204,9 @@ TEST_F(CommTest, BroadcastReachesLivePeersWithHeaderAndCutChat) {
   c->SetCommState(COMM_STATE_SYNCHRONIZING);  // keep-alives off for a quiet line
   SSSession* carolSession = c->FindSessionByName("carol");
   carolSession->SetOffline(timeGetTime());
+  bob.Drain(50);  // a keep-alive may have left before the state changed
+  carol.Drain(0);
+  std::uint32_t sentBefore = c->FindSessionByName("bob")->CurrentInfo().bytesSent;
   std::string name(40, 'N');
   ASSERT_EQ(c->Chat(true, 77, name.c_str(), "hi"), S_OK);
   auto got = bob.Drain();
@@ -220,7 +223,7 @@ TEST_F(CommTest, BroadcastReachesLivePeersWithHeaderAndCutChat) {
   EXPECT_TRUE(carol.Drain(50).empty());  // offline peers hear nothing
 
   // Counted on the sender's side: length + 40 per datagram.
-  EXPECT_EQ(c->FindSessionByName("bob")->CurrentInfo().bytesSent, 175u + 40u);
+  EXPECT_EQ(c->FindSessionByName("bob")->CurrentInfo().bytesSent - sentBefore, 175u + 40u);
 }
 
 TEST_F(CommTest, KeepAlivesWhileBelowSynchronising) {
@@ -259,6 +262,7 @@ TEST_F(CommTest, ProbesGoOnlyToConnectedPeers) {
 TEST_F(CommTest, SendToSessionByLinkModeAndRelayChannel) {
   SSComm* c = WithPeers();
   c->SetCommState(COMM_STATE_SYNCHRONIZING);
+  bob.Drain(50);  // a keep-alive may have left before the state changed
   c->SetRelayServerAddr(relay.address, false);
   SSSession* b = c->FindSessionByName("bob");
   int bi = b->id.load();

@@ -196,7 +196,13 @@ TEST(SSMemPoolTest, ConcurrentUsersNeverShareAChunk) {
 
 TEST(SSIORequestPoolTest, ReleasedRequestIsNextAcquiredAndResetClearsIt) {
   SSIORequestPool& pool = SSIORequestPool::Instance();
-  SSIORequest* r = pool.Acquire();
+  // Empty the free list (earlier users leave requests in it) until a new
+  // request has to be made.
+  std::vector<SSIORequest*> held;
+  std::size_t made = pool.RequestsMade();
+  while (pool.RequestsMade() == made) held.push_back(pool.Acquire());
+  SSIORequest* r = held.back();
+  held.pop_back();
   ASSERT_NE(r, nullptr);
   ASSERT_NE(r->overlapped.hEvent, nullptr);
   ASSERT_TRUE(r->AttachChunk(100));
@@ -213,9 +219,11 @@ TEST(SSIORequestPoolTest, ReleasedRequestIsNextAcquiredAndResetClearsIt) {
   EXPECT_EQ(r->buffer.len, 0u);
   EXPECT_EQ(r->destination.port, 0);
   pool.Release(r);
-  EXPECT_EQ(pool.Acquire(), r);
-  pool.Release(r);
+  SSIORequest* again = pool.Acquire();
+  EXPECT_EQ(again, r);
+  pool.Release(again);
   pool.Release(nullptr);
+  for (SSIORequest* h : held) pool.Release(h);
 }
 
 }  // namespace
