@@ -5,6 +5,8 @@
 #include "platform/base/threads.h"
 #include "platform/net/winsock.h"
 
+#include "platform/base/sysinfo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -105,7 +107,7 @@ TEST_F(CommTest, TcpLinkFailureFailsCreateUnlessTolerated) {
 }
 
 TEST_F(CommTest, RelayServerHasNoChannelAndNoWorkers) {
-  SSSetProcessorCountForTesting(2);
+  platform::SetProcessorCountForTesting(2);
   auto* c = new SSComm;
   comms.push_back(c);
   SSCommConfig cfg;
@@ -113,7 +115,7 @@ TEST_F(CommTest, RelayServerHasNoChannelAndNoWorkers) {
   cfg.relayServer = true;
   cfg.tcpLink = true;
   ASSERT_EQ(c->Create(cfg), S_OK);
-  SSSetProcessorCountForTesting(0);
+  platform::SetProcessorCountForTesting(0);
   EXPECT_EQ(c->Channel(), nullptr);
   EXPECT_EQ(c->KeepAliveWorker(), nullptr);
   EXPECT_EQ(c->TcpSocket(), nullptr);

@@ -4,6 +4,8 @@
 #include "platform/base/clocks.h"
 #include "platform/net/winsock.h"
 
+#include "platform/base/sysinfo.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,7 +22,7 @@ namespace {
 struct Network : ::testing::Test {
   void SetUp() override { ASSERT_EQ(StartNetwork(), S_OK); }
   void TearDown() override {
-    SSSetProcessorCountForTesting(0);
+    platform::SetProcessorCountForTesting(0);
     StopNetwork();
   }
 };
@@ -67,7 +69,7 @@ class Collector : public SSDatagramOwner, public SSStreamOwner {
 using UdpSocketTest = Network;
 
 TEST_F(UdpSocketTest, OpenMakesWorkersPerSlot) {
-  SSSetProcessorCountForTesting(4);
+  platform::SetProcessorCountForTesting(4);
   SSUDPSocket s;
   s.Open(true, 0);
   EXPECT_EQ(s.SlotCount(), 8);

@@ -2,9 +2,9 @@
 
 #include "platform/base/clocks.h"
 #include "platform/base/handles.h"
+#include "platform/base/sysinfo.h"
 #include "platform/base/threads.h"
 
-#include <thread>
 
 HRESULT SSWorkerThread::Start() {
   timeBeginPeriod(1);
@@ -86,15 +86,8 @@ void SSStopWorkers(std::vector<SSWorkerThread*>& workers) {
   workers.clear();
 }
 
-namespace {
-std::atomic<DWORD> g_processorOverride{0};
-}
-
 DWORD SSProcessorCount() {
-  DWORD n = g_processorOverride.load();
-  if (n != 0) return n;
-  n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : n;
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors == 0 ? 1 : info.dwNumberOfProcessors;
 }
-
-void SSSetProcessorCountForTesting(DWORD count) { g_processorOverride = count; }

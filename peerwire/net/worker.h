@@ -128,7 +128,6 @@ void SSStopWorker(SSWorkerThread*& worker);
 // Stops a set of workers together: all are told first, then each is waited for.
 void SSStopWorkers(std::vector<SSWorkerThread*>& workers);
 
-// The number of processors the socket layer sizes itself by; tests may set
-// it (0 restores the machine's count).
+// The number of processors the socket layer sizes itself by (the platform's
+// count; tests set it through platform::SetProcessorCountForTesting).
 DWORD SSProcessorCount();
-void SSSetProcessorCountForTesting(DWORD count);
