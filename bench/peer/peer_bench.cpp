@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <dirent.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,10 +128,20 @@ void BM_ConnectorPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_ConnectorPingPong)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// Time on a processor of all threads of the process, from the scheduler's
+// own accounting (tick-sampled CPU clocks overcharge short timer wake-ups).
 double ProcessCpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  double ns = 0;
+  if (DIR* d = ::opendir("/proc/self/task")) {
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/schedstat");
+      double v = 0;
+      if (f >> v) ns += v;
+    }
+    ::closedir(d);
+  }
+  return ns / 1e9;
 }
 
 // CPU of bound, idle sockets over two seconds, as a share of one core per socket.
