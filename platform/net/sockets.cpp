@@ -8,6 +8,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/sync.h"
 #include "platform/base/threads.h"
+#include "platform/net/eventselect.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -53,44 +54,8 @@ constexpr int kIoIncomplete = 996;
 constexpr int kOperationAborted = 995;
 constexpr int kMaxBuffers = 8;
 
-int WsaFromErrno(int e) {
-  switch (e) {
-    case 0: return 0;
-    case EINTR: return 10004;
-    case EBADF: return 10038;  // not a socket
-    case EACCES: case EPERM: return 10013;
-    case EFAULT: return 10014;
-    case EINVAL: return 10022;
-    case EMFILE: case ENFILE: return 10024;
-    case EAGAIN: return 10035;
-    case EINPROGRESS: return 10035;  // a non-blocking connect reports would-block
-    case EALREADY: return 10037;
-    case ENOTSOCK: return 10038;
-    case EDESTADDRREQ: return 10039;
-    case EMSGSIZE: return 10040;
-    case EPROTOTYPE: return 10041;
-    case ENOPROTOOPT: return 10042;
-    case EPROTONOSUPPORT: return 10043;
-    case ESOCKTNOSUPPORT: return 10044;
-    case EOPNOTSUPP: return 10045;
-    case EAFNOSUPPORT: return 10047;
-    case EADDRINUSE: return 10048;
-    case EADDRNOTAVAIL: return 10049;
-    case ENETDOWN: return 10050;
-    case ENETUNREACH: return 10051;
-    case ENETRESET: return 10052;
-    case ECONNABORTED: return 10053;
-    case ECONNRESET: case EPIPE: return 10054;
-    case ENOBUFS: case ENOMEM: return 10055;
-    case EISCONN: return 10056;
-    case ENOTCONN: return 10057;
-    case ESHUTDOWN: return 10058;
-    case ETIMEDOUT: return 10060;
-    case ECONNREFUSED: return 10061;
-    case EHOSTUNREACH: return 10065;
-    default: return 10022;
-  }
-}
+// One mapping of errno values for both socket styles of this folder.
+int WsaFromErrno(int e) { return e == 0 ? 0 : ws::WSAErrorFromErrno(e); }
 
 void SetWsa(int code) { SetLastError(static_cast<DWORD>(code)); }
 int Fail(int code) {
