@@ -16,6 +16,7 @@ PKGS=(
   libcurl4-openssl-dev
   ffmpeg sox lame mpg123
   iproute2 iptables xvfb xauth python3
+  sqlite3 libsqlite3-dev
 )
 
 missing=()
