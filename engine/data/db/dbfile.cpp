@@ -301,36 +301,29 @@ std::uint32_t ReadWord(std::uint32_t handle) {
   return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
 
-InlineString ReadString(std::uint32_t record) {
+namespace {
+
+// The bytes of a string record (false for a record outside the file).
+bool ReadRecord(std::uint32_t record, std::vector<char>* text) {
   std::uint8_t lb[2];
-  if (record == kNoRow || !ReadBytes(record, lb, 2)) return InlineString();
+  if (record == kNoRow || !ReadBytes(record, lb, 2)) return false;
   std::uint32_t n = std::uint32_t(lb[0]) | std::uint32_t(lb[1]) << 8;
-  if (n == 0) return InlineString();
-  char small[256];
-  std::vector<char> big;
-  char* dest = small;
-  if (n > sizeof(small)) {
-    big.resize(n);
-    dest = big.data();
-  }
-  if (!ReadBytes(record + 2, dest, n)) return InlineString();
-  return InlineString(dest, std::int32_t(n));
+  text->resize(n);
+  return n == 0 || ReadBytes(record + 2, text->data(), n);
 }
 
-bool StringRecordEquals(std::uint32_t record, const char* text, std::uint32_t length) {
-  std::uint8_t lb[2];
-  if (!ReadBytes(record, lb, 2)) return false;
-  std::uint32_t n = std::uint32_t(lb[0]) | std::uint32_t(lb[1]) << 8;
-  if (n == 0 || n != length) return false;
-  char small[256];
-  std::vector<char> big;
-  char* dest = small;
-  if (n > sizeof(small)) {
-    big.resize(n);
-    dest = big.data();
-  }
-  if (!ReadBytes(record + 2, dest, n)) return false;
-  return std::memcmp(dest, text, n) == 0;
+}  // namespace
+
+InlineString ReadString(std::uint32_t record) {
+  std::vector<char> text;
+  if (!ReadRecord(record, &text) || text.empty()) return InlineString();
+  return InlineString(text.data(), std::int32_t(text.size()));
+}
+
+bool StringRecordEquals(std::uint32_t record, const char* s, std::uint32_t length) {
+  std::vector<char> text;
+  if (!ReadRecord(record, &text) || text.empty() || text.size() != length) return false;
+  return std::memcmp(text.data(), s, length) == 0;
 }
 
 std::int32_t ReadInt(std::uint32_t row, const ColumnInfo& ci) {
@@ -429,6 +422,7 @@ TableDescriptor::TableDescriptor(std::uint32_t handle) : handle_(handle) {
   std::int64_t total = std::int64_t(nI) + nF + nS + nP;
   if (total > kMaxColumns) return;
   if (rowSize <= 0 || std::int64_t(rowSize) < 4 * (std::int64_t(nI) + nF + nS)) return;
+  if (std::uint32_t(rowSize) > kFileHandleLimit) return;  // a row must fit the handle space
   // The whole descriptor must lie in the file.
   std::uint64_t bytes = 28 + 8 * std::uint64_t(nP) + 4 * std::uint64_t(total);
   std::uint8_t last;

@@ -170,58 +170,33 @@ std::int32_t TableOverlay::InsertAt(std::int32_t p) {
 // before it, with 0 for the levels after it.
 void TableOverlay::CompleteKey(NewRowKey& key, std::int32_t level) const {
   std::int32_t n = nI_ < 3 ? nI_ : 3;
-  // Last overlay row with the prefix.
-  std::int32_t prefix[3];
-  for (std::int32_t k = 0; k < level; ++k) prefix[k] = key.value[k];
-  std::int32_t oRow = -1;
-  {
-    std::int32_t lo = 0, hi = RowCount();
-    // First row past the prefix.
-    while (lo < hi) {
-      std::int32_t mid = lo + (hi - lo) / 2;
-      int cmp = 0;
-      for (std::int32_t k = 0; k < level && !cmp; ++k) {
-        std::int32_t v = KeyLevelOfRow(mid, k);
-        cmp = v < prefix[k] ? -1 : v > prefix[k] ? 1 : 0;
-      }
-      if (cmp <= 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    if (lo > 0) {
-      bool same = true;
-      for (std::int32_t k = 0; k < level; ++k) same = same && KeyLevelOfRow(lo - 1, k) == prefix[k];
-      if (same) oRow = lo - 1;
-    }
-  }
-  std::uint32_t fRow = kNoRow;
-  {
-    TableDescriptor d(descriptor_);
-    std::int32_t count = d.AreaRowCount(fileEntry_);
+  // Last row, of count rows read through keyOf, whose levels before this one
+  // equal the key's; -1 when none.
+  auto lastWithPrefix = [&](std::int32_t count, auto keyOf) {
     std::int32_t lo = 0, hi = count;
-    auto fileKey = [&](std::int32_t r, std::int32_t k) {
-      return ReadSigned(RowHandle(fileEntry_, r, rowSize_) + 4 * std::uint32_t(k));
+    auto cmpPrefix = [&](std::int32_t r) {
+      for (std::int32_t k = 0; k < level; ++k) {
+        std::int32_t v = keyOf(r, k);
+        if (v != key.value[k]) return v < key.value[k] ? -1 : 1;
+      }
+      return 0;
     };
     while (lo < hi) {
       std::int32_t mid = lo + (hi - lo) / 2;
-      int cmp = 0;
-      for (std::int32_t k = 0; k < level && !cmp; ++k) {
-        std::int32_t v = fileKey(mid, k);
-        cmp = v < prefix[k] ? -1 : v > prefix[k] ? 1 : 0;
-      }
-      if (cmp <= 0)
+      if (cmpPrefix(mid) <= 0)
         lo = mid + 1;
       else
         hi = mid;
     }
-    if (lo > 0) {
-      bool same = true;
-      for (std::int32_t k = 0; k < level; ++k) same = same && fileKey(lo - 1, k) == prefix[k];
-      if (same) fRow = RowHandle(fileEntry_, lo - 1, rowSize_);
-    }
-  }
-  if (oRow < 0 && fRow == kNoRow) {
+    return lo > 0 && cmpPrefix(lo - 1) == 0 ? lo - 1 : -1;
+  };
+  auto overlayKey = [&](std::int32_t r, std::int32_t k) { return KeyLevelOfRow(r, k); };
+  auto fileKey = [&](std::int32_t r, std::int32_t k) {
+    return ReadSigned(RowHandle(fileEntry_, r, rowSize_) + 4 * std::uint32_t(k));
+  };
+  std::int32_t oRow = lastWithPrefix(RowCount(), overlayKey);
+  std::int32_t fRow = lastWithPrefix(TableDescriptor(descriptor_).AreaRowCount(fileEntry_), fileKey);
+  if (oRow < 0 && fRow < 0) {
     for (std::int32_t j = level; j < n; ++j) {
       key.value[j] = 0;
       key.given[j] = 1;
@@ -229,8 +204,8 @@ void TableOverlay::CompleteKey(NewRowKey& key, std::int32_t level) const {
     return;
   }
   for (std::int32_t j = level; j < n; ++j) {
-    std::int32_t f = fRow == kNoRow ? -1 : ReadSigned(fRow + 4 * std::uint32_t(j));
-    std::int32_t o = oRow < 0 ? -1 : KeyLevelOfRow(oRow, j);
+    std::int32_t f = fRow < 0 ? -1 : fileKey(fRow, j);
+    std::int32_t o = oRow < 0 ? -1 : overlayKey(oRow, j);
     if (f == o) continue;
     key.value[j] = (f > o ? f : o) + 1;
     key.given[j] = 1;
