@@ -3,10 +3,6 @@
 // mode: bit 0 the in-match dispatcher, bit 1 whether the rest is sent raw or
 // cut into bodies (u16 length each) that are framed and scrambled with the
 // right seeds, so that the section tables and the handlers are reached too.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <thread>
@@ -14,6 +10,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
+#include "tools/testserver/rawpeer.h"
 #include "tools/testserver/wire.h"
 
 namespace {
@@ -42,15 +39,7 @@ struct Harness {
 
     Harness()
     {
-        listenFd = ::socket(PF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = PF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listenFd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
+        listenFd = ob2test::ListenLoopback(&port);
         SConnectionSettings s;
         s.helloRetrySleepMs = 1;
         socket.SetSettings(s);
@@ -77,15 +66,15 @@ struct Harness {
     {
         int peer = -1;
         std::thread server([&] {
-            peer = ::accept(listenFd, nullptr, nullptr);
+            peer = ob2test::AcceptPeer(listenFd);
             ob2test::Bytes hello = ob2test::BuildHello(19, u"fuzz", kClientSend, kClientRecv, 2);
-            ::send(peer, hello.data(), hello.size(), MSG_NOSIGNAL);
+            ob2test::SendRaw(peer, hello.data(), hello.size());
         });
         ws::SOCKADDR_IN addr = ws::MakeAddress("127.0.0.1", port);
         const bool ok = socket.ConnectAndHandshake(addr);
         server.join();
         if (!ok) {
-            ::close(peer);
+            ob2test::ClosePeer(peer);
             return -1;
         }
         return peer;
@@ -118,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         out.assign(data + 1, data + size);
     }
-    if (!out.empty()) ::send(peer, out.data(), out.size(), MSG_NOSIGNAL);
+    if (!out.empty()) ob2test::SendRaw(peer, out.data(), out.size());
     try {
         if (mode & 1)
             h->socket.ReceiveInMatch();
@@ -128,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The client's top level ends the client with the lost-connection text.
     }
     h->socket.Close();
-    ::close(peer);
+    ob2test::ClosePeer(peer);
     return 0;
 }

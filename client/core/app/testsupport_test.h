@@ -12,14 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <random>
 #include <vector>
 
 struct TestProgramFolder {
     std::filesystem::path dir;
     explicit TestProgramFolder(std::string const& name)
     {
-        dir = std::filesystem::temp_directory_path() / ("ob2app." + std::to_string(getpid()) + "." + name);
+        dir = std::filesystem::temp_directory_path() / ("ob2app." + std::to_string(std::random_device{}()) + "." + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         SetModuleFolderForTesting(platform::Utf8ToUtf16(dir.string()));
