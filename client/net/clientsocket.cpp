@@ -206,10 +206,10 @@ void CClientSocket::Disconnect()
     throw ZException(kZExcConnectionLost);
 }
 
-std::u16string CClientSocket::DescribeFatal(std::uint32_t code)
+std::u16string CClientSocket::DescribeFatal(std::uint32_t code, INetHost& host)
 {
     if (code != kZExcConnectionLost && code != kZExcShortData) return {};
-    std::u16string text = m_host->Localize(kLostAndEndText);
+    std::u16string text = host.Localize(kLostAndEndText);
     if (code == kZExcShortData) {
         text += u" : ";
         for (char c : std::to_string(g_lastMessageId)) text += static_cast<char16_t>(c);
@@ -225,6 +225,13 @@ void CClientSocket::SendPacket(const CSendPacket& packet)
     packet.Frame(m_sendQueue, m_settings.packetTag, &m_sendSeed, true);
     m_sendSeed = StepSeed(m_sendSeed);
     FlushSendQueue();
+}
+
+void CClientSocket::SendMessage(WORD id, const void* body, size_t size)
+{
+    CSendPacket packet(id);
+    if (size) packet.WriteBytes(body, static_cast<std::uint32_t>(size));
+    SendPacket(packet);
 }
 
 void CClientSocket::FlushSendQueue()
@@ -285,7 +292,8 @@ void CClientSocket::ProcessReceived(int inMatch)
         // Bytes of later packets may already wait in the queue. If this
         // packet's handler runs a modal loop, that loop only looks at the
         // connection when its event is signalled: signal it so the nested
-        // loop dispatches them instead of waiting for new bytes.
+        // loop's network step dispatches them instead of waiting for new
+        // bytes.
         if (!m_recvQueue.empty() && m_event) ws::WSASetEvent(m_event);
 
         CInPacket work;
@@ -303,33 +311,6 @@ void CClientSocket::ProcessReceived(int inMatch)
 
 // ---------------------------------------------------------------------------
 // Main loop and match boundary
-
-void CClientSocket::OnNetworkEvents(const ws::WSANETWORKEVENTS& events)
-{
-    if (events.lNetworkEvents & ws::FD_READ) {
-        if (events.iErrorCode[ws::FD_READ_BIT]) Disconnect();
-        OnReceive(0);
-    }
-    if (events.lNetworkEvents & ws::FD_WRITE) {
-        if (events.iErrorCode[ws::FD_WRITE_BIT]) Disconnect();
-        FlushSendQueue();
-    }
-    if (events.lNetworkEvents & ws::FD_CLOSE) {
-        if (events.iErrorCode[ws::FD_CLOSE_BIT]) Disconnect();
-        Disconnect();
-    }
-}
-
-int CClientSocket::PollNetworkEvents()
-{
-    if (!m_event || m_socket == ws::INVALID_SOCKET) return 0;
-    ws::WSANETWORKEVENTS events{};
-    if (ws::WSAEnumNetworkEvents(m_socket, m_event, &events) != 0) return 0;
-    OnNetworkEvents(events);
-    // Signalled by hand: bytes received earlier still wait for assembly.
-    if (!(events.lNetworkEvents & ws::FD_READ) && !m_recvQueue.empty()) ProcessReceived(0);
-    return 1;
-}
 
 bool CClientSocket::ReceiveInMatch()
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/app/services.h"
 #include "client/net/messagetable.h"
 #include "client/net/netsettings.h"
 #include "client/net/packet.h"
@@ -31,7 +32,7 @@ enum class EHelloResult {
 constexpr std::uint32_t kZExcShortData = 38;
 constexpr std::uint32_t kZExcConnectionLost = 0xE8001002u;
 
-class CClientSocket {
+class CClientSocket : public IClientConnection {
 public:
     // A message handler reads its fields from the packet and returns its
     // result (what the dispatcher does with it depends on the table row).
@@ -43,7 +44,7 @@ public:
     static CClientSocket* Peek();
 
     explicit CClientSocket(INetHost* host = nullptr, const SConnectionSettings& settings = {});
-    virtual ~CClientSocket();
+    ~CClientSocket() override;
     CClientSocket(const CClientSocket&) = delete;
     CClientSocket& operator=(const CClientSocket&) = delete;
 
@@ -57,20 +58,19 @@ public:
     bool ConnectSvr(const ws::SOCKADDR_IN* address);
     bool ConnectAndHandshake(const ws::SOCKADDR_IN& address);
     void SendPacket(const CSendPacket& packet);
-    void FlushSendQueue();
-    void OnReceive(int inMatch);
-    void ProcessReceived(int inMatch);
-    void Disconnect();
-    int Close();
     void ResetQueues();
 
-    // The network-event handler of the main loop: reads the events due on
-    // the connection's event object and handles them (read, write, close).
-    // Returns 0 when there is no connection or the events cannot be read.
-    int PollNetworkEvents();
-    void OnNetworkEvents(const ws::WSANETWORKEVENTS& events);
-    ws::WSAEVENT GetNetworkEvent() const { return m_event; }
-    ws::SOCKET GetSocket() const { return m_socket; }
+    // What the main loop's network step and the application core use
+    // (IClientConnection); the network events themselves are read by the
+    // core's PollNetworkEvents.
+    void FlushSendQueue() override;
+    void OnReceive(int inMatch) override;
+    void ProcessReceived(int inMatch) override;
+    void Disconnect() override;
+    int Close() override;
+    void SendMessage(WORD id, const void* body, size_t size) override;
+    ws::WSAEVENT GetNetworkEvent() const override { return m_event; }
+    ws::SOCKET GetSocket() const override { return m_socket; }
     bool IsConnected() const { return m_socket != ws::INVALID_SOCKET; }
 
     // The engine's per-tick callback reads the socket through this: an
@@ -93,9 +93,10 @@ public:
     // The last message id read by either dispatcher (process-wide).
     static std::uint32_t GetLastMessageId();
     // The text the top level shows for a connection exception: the
-    // lost-connection text for 0xE8001002, the same followed by " : " and the
-    // last message id for 38; empty for other codes.
-    std::u16string DescribeFatal(std::uint32_t code);
+    // lost-connection text (translated by the host) for 0xE8001002, the same
+    // followed by " : " and the last message id for 38; empty for other
+    // codes.
+    static std::u16string DescribeFatal(std::uint32_t code, INetHost& host);
 
     // State.
     void SetLoginServerList(std::vector<ws::SOCKADDR_IN> list) { m_loginServers = std::move(list); }

@@ -251,7 +251,7 @@ TEST_F(Connection, CutOffPayloadIsALostConnection)
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, kZExcConnectionLost);
     EXPECT_TRUE(host.offers.empty());
-    EXPECT_EQ(socket.DescribeFatal(*code), u"<서버와의 접속이 끊어져 클라이언트를 종료합니다.>");
+    EXPECT_EQ(CClientSocket::DescribeFatal(*code, host), u"<서버와의 접속이 끊어져 클라이언트를 종료합니다.>");
 }
 
 TEST_F(Connection, QueuedDataIsDispatchedBeforeThePeerClose)

@@ -124,7 +124,7 @@ TEST_F(Dispatch, ShortReadNamesTheMessage)
         code = e.GetCode();
     }
     EXPECT_EQ(code, 38u);
-    EXPECT_EQ(socket.DescribeFatal(code), u"<서버와의 접속이 끊어져 클라이언트를 종료합니다.> : 118");
+    EXPECT_EQ(CClientSocket::DescribeFatal(code, host), u"<서버와의 접속이 끊어져 클라이언트를 종료합니다.> : 118");
     EXPECT_TRUE(host.offers.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/app/clientapp.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
@@ -68,7 +69,8 @@ inline SConnectionSettings FastSettings()
     return s;
 }
 
-// Runs the main loop's network step until `done` holds or the time is up.
+// Runs the main loop's network step (the application core's own) until
+// `done` holds or the time is up.
 // A ZException that leaves the connection is returned (the client's top
 // level would end the client with it).
 inline std::optional<std::uint32_t> Pump(CClientSocket& socket, const std::function<bool()>& done,
@@ -77,12 +79,8 @@ inline std::optional<std::uint32_t> Pump(CClientSocket& socket, const std::funct
     const auto until = std::chrono::steady_clock::now() + timeout;
     try {
         while (!done() && std::chrono::steady_clock::now() < until) {
-            ws::WSAEVENT ev = socket.GetNetworkEvent();
-            if (!ev) break;
-            if (ws::WSAWaitForMultipleEvents(1, &ev, FALSE, 1, FALSE) == ws::WSA_WAIT_EVENT_0)
-                while (socket.PollNetworkEvents()) {
-                    if (ws::WSAWaitForMultipleEvents(1, &ev, FALSE, 0, FALSE) != ws::WSA_WAIT_EVENT_0) break;
-                }
+            if (!socket.GetNetworkEvent()) break;
+            RunNetworkStep(socket);
         }
     } catch (const ZException& e) {
         return e.GetCode();

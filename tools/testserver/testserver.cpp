@@ -118,6 +118,12 @@ int TestServer::ClientsAccepted()
     return m_accepted;
 }
 
+int TestServer::HellosDelivered()
+{
+    std::lock_guard lock(m_mutex);
+    return m_hellosDelivered;
+}
+
 Bytes TestServer::FrameLocked(const OutMessage& m, bool scramble)
 {
     Bytes wire = FramePacket(BuildBody(m), m_sendSeed, scramble);
@@ -309,7 +315,7 @@ void TestServer::AcceptClient()
                                                   m_options.helloEndMarker);
     switch (m_options.helloMode) {
     case HelloMode::Normal:
-        QueueLocked({std::move(hello), 0ms, false});
+        QueueLocked({std::move(hello), 0ms, false, true});
         break;
     case HelloMode::CloseMidHello:
         hello.resize(std::min<std::size_t>(hello.size(), 4 + (hello.size() - 4) / 2));
@@ -393,6 +399,10 @@ bool TestServer::WriteSome()
             m_writeOffset += static_cast<std::size_t>(n);
         }
         const bool close = u.closeAfter;
+        if (u.hello) {
+            ++m_hellosDelivered;
+            Log("hello sent (" + std::to_string(u.bytes.size()) + " bytes)");
+        }
         m_nextWrite = Clock::now() + u.pauseAfter;
         m_writes.pop_front();
         m_writeOffset = 0;

@@ -70,6 +70,9 @@ public:
     // Waits until the current client has gone (closed by either side).
     bool WaitForClientGone(std::chrono::milliseconds timeout);
     int ClientsAccepted();
+    // Hellos written whole to a client (a hello cut off by a fault or by the
+    // client leaving does not count).
+    int HellosDelivered();
 
     // Frames one message with the server's send seed and queues its writes.
     void Send(const OutMessage& m, Fault fault = Fault::None);
@@ -101,6 +104,7 @@ private:
         Bytes bytes;
         std::chrono::milliseconds pauseAfter{0};
         bool closeAfter = false;
+        bool hello = false;
     };
     void Run();
     void AcceptClient();
@@ -131,6 +135,7 @@ private:
     std::vector<InMessage> m_received;
     std::string m_lastError;
     int m_accepted = 0;
+    int m_hellosDelivered = 0;
     bool m_clientActive = false;
     bool m_readPaused = false;
     std::uint32_t m_keepAliveValue = 0;

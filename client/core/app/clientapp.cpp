@@ -216,15 +216,8 @@ void CClientApp::PumpFrame(DWORD mask)
         if (WaitForSingleObject(m_quit, 0) == WAIT_OBJECT_0)
             return;
     }
-    if ((mask & FRAME_NETWORK) && g_connection) {
-        for (;;) {
-            DWORD r = g_connection->WaitForNetworkEvent(1);
-            if (r == NET_WAIT_TIMEOUT || r == NET_WAIT_IO_COMPLETION || r == NET_WAIT_FAILED)
-                break;
-            if (!PollNetworkEvents(g_connection))
-                break;
-        }
-    }
+    if ((mask & FRAME_NETWORK) && g_connection)
+        RunNetworkStep(*g_connection);
     if (mask & FRAME_INPUT)
         s.RunGameControllerInput();
     if (mask & FRAME_DEFERRED)
@@ -287,6 +280,12 @@ void CClientApp::ShutDown()
     // 14. Nothing of the ActiveX hosting to terminate here.
 }
 
+void EndProcessNormally(int code)
+{
+    StopSplashWindow();
+    ExitProcessNormal(code);
+}
+
 void RequestAppQuit()
 {
     if (g_app && g_app->QuitEvent())
@@ -305,26 +304,43 @@ void FlushWindowMessages()
     }
 }
 
-int PollNetworkEvents(IClientConnection* c)
+void RunNetworkStep(IClientConnection& c)
 {
-    SNetworkEvents ev;
-    if (!c || !c->EnumNetworkEvents(ev))
+    for (;;) {
+        // A reconnect inside a handler replaces the event: read it each time.
+        ws::WSAEVENT event = c.GetNetworkEvent();
+        if (!event || ws::WSAWaitForMultipleEvents(1, &event, FALSE, 1, FALSE) != ws::WSA_WAIT_EVENT_0)
+            return;
+        if (!PollNetworkEvents(c, event))
+            return;
+    }
+}
+
+int PollNetworkEvents(IClientConnection& c, ws::WSAEVENT event)
+{
+    ws::WSANETWORKEVENTS ev {};
+    if (c.GetSocket() == ws::INVALID_SOCKET || ws::WSAEnumNetworkEvents(c.GetSocket(), event, &ev) != 0)
         return 0;
-    if (ev.events & FD_READ) {
-        if (ev.errorCode[FD_READ_BIT])
-            c->Disconnect();
-        c->OnReceive();
+    if (ev.lNetworkEvents & ws::FD_READ) {
+        if (ev.iErrorCode[ws::FD_READ_BIT])
+            c.Disconnect();
+        c.OnReceive(0);
     }
-    if (ev.events & FD_WRITE) {
-        if (ev.errorCode[FD_WRITE_BIT])
-            c->Disconnect();
-        c->FlushSendQueue();
+    if (ev.lNetworkEvents & ws::FD_WRITE) {
+        if (ev.iErrorCode[ws::FD_WRITE_BIT])
+            c.Disconnect();
+        c.FlushSendQueue();
     }
-    if (ev.events & FD_CLOSE) {
-        if (ev.errorCode[FD_CLOSE_BIT])
-            c->Disconnect();
-        c->Disconnect();
+    if (ev.lNetworkEvents & ws::FD_CLOSE) {
+        if (ev.iErrorCode[ws::FD_CLOSE_BIT])
+            c.Disconnect();
+        c.Disconnect();
     }
+    // The connection signals its event by hand when a handler that runs a
+    // nested loop leaves received messages queued: they are dispatched here
+    // instead of waiting for the socket's next bytes.
+    if (!(ev.lNetworkEvents & ws::FD_READ))
+        c.ProcessReceived(0);
     return 1;
 }
 

@@ -64,9 +64,18 @@ private:
 CClientApp* GetClientApp();
 
 void RequestAppQuit();
+// The normal exit of the start-up's checks (exit handlers run), once the
+// splash window is gone.
+[[noreturn]] void EndProcessNormally(int code);
 // Removes the main window's pending messages except WM_PAINT.
 void FlushWindowMessages();
-int PollNetworkEvents(IClientConnection* connection);
+// The network step of a pass: waits at most 1 ms for the connection's
+// network event and polls it while it keeps reporting.
+void RunNetworkStep(IClientConnection& connection);
+// Reads the events due on the connection's socket and runs their handlers
+// (read, write, close); 1 when the events were read, 0 when they could not
+// be.
+int PollNetworkEvents(IClientConnection& connection, ws::WSAEVENT event);
 void RenderFrame();
 LRESULT ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -50,6 +50,10 @@ struct RecordingServices : CClientServices {
     void CreateCashManager() override { Note("CreateCashManager"); }
     void DeleteCashManager() override { Note("DeleteCashManager"); }
     void CreateClubManager() override { Note("CreateClubManager"); }
+    std::u16string DescribeFatal(std::uint32_t code) override
+    {
+        return code == ZEXC_CONNECTION_LOST ? u"lost: " + std::u16string(1, u'0' + static_cast<char16_t>(code & 7)) : u"";
+    }
     void OpenAccountPane() override
     {
         Note("OpenAccountPane");
@@ -63,13 +67,18 @@ struct FakeConnection : IClientConnection {
     std::vector<WORD> sent;
     bool closed = false;
     explicit FakeConnection(std::vector<std::string>* c) : calls(c) {}
-    DWORD WaitForNetworkEvent(DWORD) override { return NET_WAIT_TIMEOUT; }
-    bool EnumNetworkEvents(SNetworkEvents&) override { return false; }
-    void OnReceive() override {}
+    ws::SOCKET GetSocket() const override { return ws::INVALID_SOCKET; }
+    ws::WSAEVENT GetNetworkEvent() const override { return nullptr; }
+    void OnReceive(int) override {}
     void FlushSendQueue() override {}
     void Disconnect() override { throw ZException(ZEXC_CONNECTION_LOST); }
     void ProcessReceived(int) override { calls->push_back("ProcessReceived"); }
-    void Close() override { calls->push_back("Close"); closed = true; }
+    int Close() override
+    {
+        calls->push_back("Close");
+        closed = true;
+        return 0;
+    }
     void SendMessage(WORD id, void const*, size_t) override
     {
         if (!closed)
@@ -290,7 +299,8 @@ TEST_F(AppTest, LostConnectionInTheLoopShowsTheMessageAndShutsDown)
     ASSERT_TRUE(exit.has_value());
     EXPECT_TRUE(exit->quick);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], u"서버와의 접속이 끊어져 클라이언트를 종료합니다.");
+    // The text is the connection's description of the exception's code.
+    EXPECT_EQ(boxes[0], u"lost: 2");
     // Closed before the managers go, deleted after the cursor.
     auto at = [&](char const* n) { return std::find(s.calls.begin(), s.calls.end(), n) - s.calls.begin(); };
     EXPECT_LT(at("ProcessReceived"), at("Close"));

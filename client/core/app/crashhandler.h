@@ -10,6 +10,12 @@
 
 class ZExceptionHandler {
 public:
+    ZExceptionHandler() = default;
+    // The exit handler: a fault after it is no longer reported through
+    // this object's (then destroyed) settings.
+    ~ZExceptionHandler() { Restore(); }
+    ZExceptionHandler(ZExceptionHandler const&) = delete;
+    ZExceptionHandler& operator=(ZExceptionHandler const&) = delete;
     void Install();
     void Restore();
     // Report file; append (overwrite false) or replace; end after writing.

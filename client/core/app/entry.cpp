@@ -74,7 +74,7 @@ void CheckPortalArguments()
                           Localized(u")에서 실행해야 합니다.\n홈페이지를 방문하시겠습니까?");
     if (MessageBoxW(nullptr, text.c_str(), ProductTitle().c_str(), MB_YESNO) == IDYES)
         ShellOpenUrl(std::u16string(home));
-    ExitProcessNormal(0);
+    EndProcessNormally(0);
 }
 
 void CheckOperatingSystem()
@@ -137,14 +137,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
         app->ShutDown();
     } catch (ZException const& e) {
         CClientServices& s = GetClientServices();
-        std::u16string text;
-        if (e.GetCode() == ZEXC_CONNECTION_LOST) {
-            text = Localized(u"서버와의 접속이 끊어져 클라이언트를 종료합니다.");
-        } else if (e.GetCode() == 38) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, " : %d", s.DispatchingMessageId());
-            text = Localized(u"서버와의 접속이 끊어져 클라이언트를 종료합니다.") + platform::Utf8ToUtf16(buf);
-        }
+        std::u16string const text = s.DescribeFatal(e.GetCode());
         bool shown = false;
         if (!text.empty() && s.HasPaneManager()) {
             s.ClearMigrationToken();
@@ -157,5 +150,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
     }
     // 13.
     delete app;
+    // The process ends next, with its exit handlers: the splash thread may
+    // still be fading its window out.
+    StopSplashWindow();
     return 0;
 }

@@ -119,7 +119,7 @@ void CheckDataFiles()
         Localized(u"손상된 파일이 있습니다.\n풀버전 다운로드 페이지로 이동하시겠습니까?\n") + u"(" + bad + u")";
     if (MessageBoxW(nullptr, message.c_str(), ProductTitle().c_str(), MB_YESNO) == IDYES)
         ShellOpenUrl(std::u16string(page));
-    ExitProcessNormal(0);
+    EndProcessNormally(0);
 }
 
 CFileEraserThread::CFileEraserThread(std::u16string folder) : m_folder(std::move(folder))

@@ -81,7 +81,7 @@ bool ScanIndex(ZISeekableStream& stream, ZDataFilter& in, std::uint16_t& version
     // Without packs the nation cannot be read: the default page.
     if (MessageBoxW(nullptr, text.c_str(), ProductTitle().c_str(), MB_YESNO) == IDYES)
         ShellOpenUrl(std::u16string(appsettings::kDownloadPage));
-    ExitProcessNormal(0);
+    EndProcessNormally(0);
 }
 
 // Names in a folder that match a pattern, in the search's order.
@@ -220,7 +220,7 @@ CPackMan::CPackMan(const ZXStringW& programFolder)
             std::error_code ec;
             std::u16string cwd = platform::Utf8ToUtf16(std::filesystem::current_path(ec).string());
             StartProgram(folder + u"/Bootrex.exe", {u"Bootrex.exe"}, cwd);
-            ExitProcessNormal(0);
+            EndProcessNormally(0);
         }
         const std::u16string lang = args.size() > 3 ? args[3] : std::u16string();
         const char16_t* code = lang == u"thailand"    ? u"dat"

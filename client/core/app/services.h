@@ -6,39 +6,26 @@
 // every operation has a default that behaves as if the subsystem were
 // absent.
 #include "platform/base/wintypes.h"
+#include "platform/net/eventselect.h"
 #include "platform/library/library.h"
 #include "platform/window/winmsg.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Network events of the connection's socket, as the main loop reads them.
-constexpr long FD_READ = 0x01;
-constexpr long FD_WRITE = 0x02;
-constexpr long FD_CLOSE = 0x20;
-constexpr int FD_READ_BIT = 0;
-constexpr int FD_WRITE_BIT = 1;
-constexpr int FD_CLOSE_BIT = 5;
-struct SNetworkEvents {
-    long events = 0;
-    int errorCode[10] = {};
-};
-
-// Results of IClientConnection::WaitForNetworkEvent.
-constexpr DWORD NET_WAIT_SIGNALLED = 0;
-constexpr DWORD NET_WAIT_TIMEOUT = 258;
-constexpr DWORD NET_WAIT_IO_COMPLETION = 0xC0;
-constexpr DWORD NET_WAIT_FAILED = 0xFFFFFFFFu;
-
-// The client's single server connection (CClientSocket).
+// The client's single server connection (CClientSocket). The main loop
+// waits on its network event and hands what the event reports to its read,
+// write and close handlers (PollNetworkEvents).
 class IClientConnection {
 public:
     virtual ~IClientConnection() = default;
-    // Waits at most timeoutMs for the socket's network event.
-    virtual DWORD WaitForNetworkEvent(DWORD timeoutMs) = 0;
-    // Reads and resets the pending network events; false on failure.
-    virtual bool EnumNetworkEvents(SNetworkEvents& events) = 0;
-    virtual void OnReceive() = 0;
+    // The socket and the event object selected for FD_READ, FD_WRITE and
+    // FD_CLOSE on it; INVALID_SOCKET and null while never connected.
+    virtual ws::SOCKET GetSocket() const = 0;
+    virtual ws::WSAEVENT GetNetworkEvent() const = 0;
+    // Reads what the socket holds, then assembles and dispatches.
+    virtual void OnReceive(int inMatch) = 0;
     virtual void FlushSendQueue() = 0;
     // Outside a match throws ZException 0xE8001002.
     virtual void Disconnect() = 0;
@@ -46,7 +33,7 @@ public:
     virtual void ProcessReceived(int inMatch) = 0;
     // Closes the socket; safe when never connected. Sends after it are
     // quiet no-ops.
-    virtual void Close() = 0;
+    virtual int Close() = 0;
     // Frames, scrambles, queues and flushes one message (id, then body).
     virtual void SendMessage(WORD id, void const* body, size_t size) = 0;
 };
@@ -64,6 +51,8 @@ public:
     // Start-up steps, in their order, and their counterparts at shutdown.
     virtual void CreateFriendMap() {}
     virtual void DeleteFriendMap() {}
+    // The connection object, connected to the configured server (the
+    // program's entry connects it here until the login screens do).
     virtual IClientConnection* CreateConnection() { return nullptr; }
     virtual void DeleteConnection() {}
     // Loads the engine, obtains its factory, has it create the game window
@@ -117,8 +106,11 @@ public:
     // screen. False when there is no main screen to show it on.
     virtual void ClearMigrationToken() {}
     virtual bool ShowOnMainScreen(std::u16string const& text) { return false; }
-    // Id of the server message being dispatched (for short-body errors).
-    virtual int DispatchingMessageId() { return 0; }
+    // The text the entry shows for a fatal ZException code: the lost-
+    // connection text for 0xE8001002, the same and " : " with the id of the
+    // message being dispatched for 38, empty for any other code (the
+    // connection's own description).
+    virtual std::u16string DescribeFatal(std::uint32_t code) { return {}; }
 };
 
 // The registered services; a default instance until one is registered.

@@ -3,6 +3,7 @@
 #include "client/core/app/clientapp.h"
 #include "platform/base/handles.h"
 #include "platform/base/sync.h"
+#include "platform/base/threads.h"
 #include "platform/window/window.h"
 
 #include <mutex>
@@ -121,4 +122,11 @@ void EndSplashWindow()
     std::lock_guard<std::mutex> g(g_lock);
     if (g_splash && g_splash->GetThreadId())
         PostThreadMessageW(g_splash->GetThreadId(), WM_QUIT, 0, 0);
+}
+
+void StopSplashWindow()
+{
+    EndSplashWindow();
+    for (int waited = 0; CSplashThread::Existing() && waited < 2000; waited += 5)
+        Sleep(5);
 }

@@ -25,3 +25,8 @@ private:
 
 // Start-up step 10: posts WM_QUIT to the splash thread (does not wait).
 void EndSplashWindow();
+// Ends the splash window and waits, at most 2000 ms, until its thread has
+// let go of the window system. A normal exit runs the exit handlers of the
+// window system's libraries, which must not run under a thread that still
+// draws.
+void StopSplashWindow();
