@@ -164,26 +164,40 @@ void ExpectEndedCleanly(const RunResult& r)
     EXPECT_FALSE(r.strays);
 }
 
-TEST_F(ClientEndToEnd, ConnectsExchangesTheHelloThenStopsAtTheEngine)
+TEST_F(ClientEndToEnd, WithoutTheEngineLibraryStopsAtTheEngineStep)
 {
     StartServer();
-    UseEngine(OB2_ENGINE_LIBRARY);
     RunResult r = Run();
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
-    // The server: one client, the whole hello written to it; nothing came
-    // back that its framing refused, and the client left at its end.
     EXPECT_EQ(server.ClientsAccepted(), 1);
     EXPECT_EQ(server.HellosDelivered(), 1);
     EXPECT_TRUE(server.WaitForClientGone(2s));
     EXPECT_EQ(server.LastError(), "");
-    // The client: connected to the address of version.ini, accepted the
-    // hello, and ended at the engine with the message.
     EXPECT_TRUE(Contains(r.output, "CClientSocket::ConnectSvr() : Addr[127.0.0.1] Port[" +
                                        std::to_string(server.Port()) + "]"))
         << r.output;
     EXPECT_TRUE(Contains(r.output, "Server connected")) << r.output;
     EXPECT_TRUE(Contains(r.output, kDllText)) << r.output;
     EXPECT_FALSE(Contains(r.output, "GWC system initialized")) << r.output;
+}
+
+// The engine deliverable starts: the client gets past its engine step to
+// its first frame; the server's close then ends it.
+TEST_F(ClientEndToEnd, WithTheEngineReachesTheFirstFrame)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        const std::uint32_t v = server.SendKeepAlive();
+        (void)v;
+        ASSERT_TRUE(server.WaitForMessage(1, 20s));
+        server.CloseAfterQueued();
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_TRUE(Contains(r.output, "GWC system initialized")) << r.output;
+    EXPECT_TRUE(Contains(r.output, "[RenderFrame] first frame")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "failed to load dll")) << r.output;
 }
 
 TEST_F(ClientEndToEnd, RefusedHelloEndsBeforeTheEngine)
@@ -206,7 +220,7 @@ TEST_F(ClientEndToEnd, RefusedHelloEndsBeforeTheEngine)
 TEST_F(ClientEndToEnd, LostConnectionOutsideAMatchEndsTheClient)
 {
     StartServer();
-    UseEngine(OB2_STANDIN_ENGINE);
+    UseEngine(OB2_ENGINE_LIBRARY);
     RunResult r = Run([&](pid_t) {
         ASSERT_TRUE(server.WaitForClient(20s));
         const std::uint32_t v = server.SendKeepAlive();
@@ -230,7 +244,7 @@ TEST_F(ClientEndToEnd, LostConnectionOutsideAMatchEndsTheClient)
 TEST_F(ClientEndToEnd, ShortMessageEndsTheClientNamingIt)
 {
     StartServer();
-    UseEngine(OB2_STANDIN_ENGINE);
+    UseEngine(OB2_ENGINE_LIBRARY);
     RunResult r = Run([&](pid_t) {
         ASSERT_TRUE(server.WaitForClient(20s));
         // The keep-alive check (message 0) with 2 of its 4 bytes.

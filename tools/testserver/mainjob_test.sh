@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job as run.sh runs it, on what is built, headless, in a session
 # of its own: it must end by itself with code 0 after the hello and the
-# engine message, and leave no process of its session behind.
+# first frame, and leave no process of its session behind.
 #   mainjob_test.sh <repository> <build folder>
 set -uo pipefail
 top=$1
@@ -24,7 +24,8 @@ sid=$(cat "$sidfile" 2>/dev/null)
 grep -q 'run.sh: no display, running headless' "$out" || fail "not headless"
 grep -q '\[testserver\] hello sent' "$out" || fail "no hello on the server"
 grep -q 'CClientSocket::ConnectSvr() : Addr\[127.0.0.1\]' "$out" || fail "client did not connect"
-grep -q 'Sorry, we failed to load dll, Please check your system and contact the publisher.' "$out" || fail "no engine message"
+grep -q 'GWC system initialized' "$out" || fail "engine not started"
+grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
 sleep 0.3
 if ps -eo sid= | tr -d ' ' | grep -qx "$sid"; then
