@@ -14,7 +14,10 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 # A session of its own: every process run.sh starts stays in it. The shell
 # that becomes run.sh leads the session, so its pid is the session's id.
 sidfile="$state/sid"
-env -u DISPLAY -u WAYLAND_DISPLAY OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 \
+# Under AddressSanitizer the GL driver behind the splash and engine windows
+# keeps allocations past exit from modules already unloaded; the client's
+# own code is leak-checked by its unit tests.
+env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 60 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
