@@ -50,6 +50,9 @@ printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+  # No screens exist yet to quit from: the headless run ends after the
+  # first frame.
+  export OB2_QUIT_AFTER_FIRST_FRAME=${OB2_QUIT_AFTER_FIRST_FRAME:-1}
   echo "run.sh: no display, running headless"
 fi
 

@@ -1,6 +1,7 @@
 // OB2Client: hands the command line over, registers what exists of the
 // client's higher subsystems with the application core and the connection,
 // and runs the client's entry.
+#include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/versionini.h"
@@ -13,46 +14,46 @@
 #include "platform/process/process.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
-// The match bridge as far as it exists: it loads the engine by file name
-// and binds its one export; a library that is missing or has no factory
-// fails the start-up, as the engine's own refusal does. No match runs yet.
-class CMatchBridgeStandIn {
+// What the match bridge reaches of the rest of the client.
+class CAppBridgeHost : public IBridgeHost {
 public:
-    bool Init()
-    {
-        m_engine = LoadLibraryW(u"Orba_z");
-        if (!m_engine)
-            return false;
-        using GetDakFactoryFn = void* (*)(unsigned version);
-        auto getFactory = reinterpret_cast<GetDakFactoryFn>(GetProcAddress(m_engine, "GetDakFactory"));
-        if (!getFactory || !getFactory(7)) {
-            Release();
-            return false;
-        }
-        return true;
-    }
-    void Release()
-    {
-        if (m_engine)
-            FreeLibrary(m_engine);
-        m_engine = nullptr;
-    }
-    bool IsMatchRunning() const { return m_matchRunning; }
-
-private:
-    HMODULE m_engine = nullptr;
-    bool m_matchRunning = false;
+    IClientConnection* Connection() override { return GetClientConnection(); }
 };
+
+// Until the screens exist: a run asked to (OB2_PLAY_OFFLINE_MATCH) plays one
+// offline match after the first frame and reports it to the server, and a
+// run asked to (OB2_QUIT_AFTER_FIRST_FRAME, set by run.sh when headless)
+// quits after its first frame.
+void PlayOfflineMatch(CGWCSystem& bridge)
+{
+    Tarn::CParMatch& m = bridge.NewMatch();
+    m.teams[0].dbId = 1;
+    m.teams[1].dbId = 2;
+    m.simEngineRandomSeed = 20240601u;
+    m.mGameSetup.userCount = 1;
+    m.mGameSetup.localUserIndex = 0;
+    Tarn::SetText(m.users[0].name, "ob2tester");
+    if (!bridge.InitializeMatch()) {
+        LogError("[PlayOfflineMatch] the engine refused the match");
+        bridge.ResetState();
+        return;
+    }
+    int resultKind = 0, status = 0;
+    const int result = bridge.RunSimulation(&resultKind, &status);
+    LogInfo("[PlayOfflineMatch] result-%d status-%d", result, status);
+    bridge.SendAfterGameReport(true, resultKind, 0);
+}
 
 // What the connection reaches of the rest of the client.
 class CAppNetHost : public INetHost {
 public:
-    explicit CAppNetHost(CMatchBridgeStandIn& bridge) : m_bridge(bridge) {}
+    explicit CAppNetHost(std::unique_ptr<CGWCSystem> const& bridge) : m_bridge(bridge) {}
 
-    bool IsMatchRunning() override { return m_bridge.IsMatchRunning(); }
+    bool IsMatchRunning() override { return m_bridge && m_bridge->Running(); }
     // Shown inside the match by the engine once it exists; until then by
     // the application's own message box.
     void ShowTextInMatch(const std::u16string& text, std::uint32_t) override
@@ -79,7 +80,7 @@ public:
     }
 
 private:
-    CMatchBridgeStandIn& m_bridge;
+    std::unique_ptr<CGWCSystem> const& m_bridge;
 };
 
 // Connects to the server named by "version.ini" ([SERVER] IP1, host:port,
@@ -118,13 +119,33 @@ public:
         return socket;
     }
     void DeleteConnection() override { delete CClientSocket::Peek(); }
-    bool InitMatchBridge(HINSTANCE) override { return m_bridge.Init(); }
-    void DeleteMatchBridge() override { m_bridge.Release(); }
+    bool InitMatchBridge(HINSTANCE) override
+    {
+        m_bridge = std::make_unique<CGWCSystem>(m_bridgeHost);
+        if (!m_bridge->Init(0))
+            return false;
+        LogInfo("GWC system initialized");
+        return true;
+    }
+    HWND GetMainWindow() override { return m_bridge ? m_bridge->Window() : nullptr; }
+    void DeleteMatchBridge() override { m_bridge.reset(); }
+    void RenderFrame() override
+    {
+        if (m_frames++ != 0)
+            return;
+        LogInfo("[RenderFrame] first frame");
+        if (m_bridge && std::getenv("OB2_PLAY_OFFLINE_MATCH"))
+            PlayOfflineMatch(*m_bridge);
+        if (std::getenv("OB2_QUIT_AFTER_FIRST_FRAME"))
+            RequestAppQuit();
+    }
     std::u16string DescribeFatal(std::uint32_t code) override { return CClientSocket::DescribeFatal(code, m_netHost); }
 
 private:
-    CMatchBridgeStandIn m_bridge;
+    CAppBridgeHost m_bridgeHost;
+    std::unique_ptr<CGWCSystem> m_bridge;
     CAppNetHost m_netHost {m_bridge};
+    unsigned m_frames = 0;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -89,6 +90,7 @@ protected:
         const std::string state = (dir / "state").string();
         for (std::string v : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "OB2_TRACE=1"})
             env.push_back(v);
+        for (auto const& v : extraEnv) env.push_back(v);
         // Under AddressSanitizer: a normal exit reports what the GL driver
         // of the splash window keeps, by then unloaded and unattributable.
         // The client's own code is leak-checked by its unit tests.
@@ -152,6 +154,7 @@ protected:
 
     fs::path dir;
     TestServer server;
+    std::vector<std::string> extraEnv;
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -164,26 +167,40 @@ void ExpectEndedCleanly(const RunResult& r)
     EXPECT_FALSE(r.strays);
 }
 
-TEST_F(ClientEndToEnd, ConnectsExchangesTheHelloThenStopsAtTheEngine)
+TEST_F(ClientEndToEnd, WithoutTheEngineLibraryStopsAtTheEngineStep)
 {
     StartServer();
-    UseEngine(OB2_ENGINE_LIBRARY);
     RunResult r = Run();
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
-    // The server: one client, the whole hello written to it; nothing came
-    // back that its framing refused, and the client left at its end.
     EXPECT_EQ(server.ClientsAccepted(), 1);
     EXPECT_EQ(server.HellosDelivered(), 1);
     EXPECT_TRUE(server.WaitForClientGone(2s));
     EXPECT_EQ(server.LastError(), "");
-    // The client: connected to the address of version.ini, accepted the
-    // hello, and ended at the engine with the message.
     EXPECT_TRUE(Contains(r.output, "CClientSocket::ConnectSvr() : Addr[127.0.0.1] Port[" +
                                        std::to_string(server.Port()) + "]"))
         << r.output;
     EXPECT_TRUE(Contains(r.output, "Server connected")) << r.output;
     EXPECT_TRUE(Contains(r.output, kDllText)) << r.output;
     EXPECT_FALSE(Contains(r.output, "GWC system initialized")) << r.output;
+}
+
+// The engine deliverable starts: the client gets past its engine step to
+// its first frame; the server's close then ends it.
+TEST_F(ClientEndToEnd, WithTheEngineReachesTheFirstFrame)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        const std::uint32_t v = server.SendKeepAlive();
+        (void)v;
+        ASSERT_TRUE(server.WaitForMessage(1, 20s));
+        server.CloseAfterQueued();
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_TRUE(Contains(r.output, "GWC system initialized")) << r.output;
+    EXPECT_TRUE(Contains(r.output, "[RenderFrame] first frame")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "failed to load dll")) << r.output;
 }
 
 TEST_F(ClientEndToEnd, RefusedHelloEndsBeforeTheEngine)
@@ -206,7 +223,7 @@ TEST_F(ClientEndToEnd, RefusedHelloEndsBeforeTheEngine)
 TEST_F(ClientEndToEnd, LostConnectionOutsideAMatchEndsTheClient)
 {
     StartServer();
-    UseEngine(OB2_STANDIN_ENGINE);
+    UseEngine(OB2_ENGINE_LIBRARY);
     RunResult r = Run([&](pid_t) {
         ASSERT_TRUE(server.WaitForClient(20s));
         const std::uint32_t v = server.SendKeepAlive();
@@ -230,7 +247,7 @@ TEST_F(ClientEndToEnd, LostConnectionOutsideAMatchEndsTheClient)
 TEST_F(ClientEndToEnd, ShortMessageEndsTheClientNamingIt)
 {
     StartServer();
-    UseEngine(OB2_STANDIN_ENGINE);
+    UseEngine(OB2_ENGINE_LIBRARY);
     RunResult r = Run([&](pid_t) {
         ASSERT_TRUE(server.WaitForClient(20s));
         // The keep-alive check (message 0) with 2 of its 4 bytes.
@@ -239,6 +256,55 @@ TEST_F(ClientEndToEnd, ShortMessageEndsTheClientNamingIt)
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
     EXPECT_TRUE(Contains(r.output, "[MessageBox] : " + kLostText + " : 0 -> OK")) << r.output;
     EXPECT_TRUE(server.WaitForClientGone(2s));
+}
+
+// An offline match through the real engine: the after-match report
+// (message 82) arrives, and Python's zlib inflates its record to exactly one
+// match record that the engine completed.
+TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    extraEnv = {"OB2_PLAY_OFFLINE_MATCH=1", "OB2_QUIT_AFTER_FIRST_FRAME=1"};
+    std::optional<ob2test::InMessage> report;
+    RunResult r = Run([&](pid_t) { report = server.WaitForMessage(82, 20s); });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    ASSERT_TRUE(report) << r.output;
+    const auto& f = report->fields;
+    ASSERT_GE(f.size(), 13u + 8u);
+    auto u32 = [&](std::size_t o) {
+        return std::uint32_t(f[o]) | (std::uint32_t(f[o + 1]) << 8) | (std::uint32_t(f[o + 2]) << 16) |
+               (std::uint32_t(f[o + 3]) << 24);
+    };
+    EXPECT_EQ(f[0], 1);  // the last record
+    EXPECT_EQ(u32(1), 6u); // its eState as the state
+    EXPECT_EQ(u32(5), 0u);
+    const std::uint32_t packed = u32(9);
+    ASSERT_EQ(f.size(), 13u + packed + 8u);
+    const fs::path blob = dir / "report.z";
+    std::ofstream(blob, std::ios::binary).write(reinterpret_cast<const char*>(f.data() + 13), packed);
+    const std::string script =
+        "import struct,sys,zlib\n"
+        "d=zlib.decompress(open(sys.argv[1],'rb').read())\n"
+        "i=lambda o: struct.unpack_from('<i',d,o)[0]\n"
+        "assert len(d)==175752, len(d)\n"
+        "assert i(0)==0 and i(4)==0, 'status'\n"
+        "assert i(149072)==6, 'eState'\n"
+        "assert i(160900)==300 and i(160904)==600, 'times'\n"
+        "h=i(16+73224+16); a=i(74520+73224+16)\n"
+        "assert i(165204)==h and i(165208)==a, 'goals'\n"
+        "assert i(16+74500)==(1 if h>a else 2 if h==a else 0), 'result'\n"
+        "assert d[149076:149076+9]==b'ob2tester', 'user'\n"
+        "print('record ok', h, a)\n";
+    const std::string cmd = "python3 -c \"" + script + "\" " + blob.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[512] = {};
+    std::string out;
+    while (fgets(line, sizeof line, p)) out += line;
+    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_TRUE(Contains(out, "record ok")) << out;
+    EXPECT_TRUE(Contains(r.output, "[PlayOfflineMatch] result-0 status-0")) << r.output;
 }
 
 } // namespace
