@@ -1,0 +1,47 @@
+#include "client/core/app/localizedtext.h"
+
+#include "client/core/app/clientapp.h"
+
+#include <mutex>
+#include <vector>
+
+namespace {
+struct Registered {
+    SLocalizedText* texts;
+    std::size_t count;
+};
+std::mutex& Lock()
+{
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+std::vector<Registered>& Arrays()
+{
+    static auto* v = new std::vector<Registered>;
+    return *v;
+}
+} // namespace
+
+ZXString<char16_t> const& SLocalizedText::Get()
+{
+    if (cache.IsEmpty() && source && *source) {
+        std::u16string t = Localized(source);
+        cache.Assign(t.c_str(), static_cast<int>(t.size()));
+    }
+    return cache;
+}
+
+bool RegisterLocalizedTextArray(SLocalizedText* texts, std::size_t count)
+{
+    std::lock_guard<std::mutex> g(Lock());
+    Arrays().push_back({texts, count});
+    return true;
+}
+
+void ReleaseLocalizedTextArrays()
+{
+    std::lock_guard<std::mutex> g(Lock());
+    for (auto& a : Arrays())
+        for (std::size_t i = 0; i < a.count; ++i)
+            a.texts[i].Release();
+}
