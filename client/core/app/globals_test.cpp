@@ -255,8 +255,7 @@ TEST(GlobalTexts, LocalizedTablesTakeTheTranslationAndReleaseItsCacheAtExit)
     ReleaseGlobalTexts();
 
     static SLocalizedText screenTexts[] = {{u"one"}, {u"two"}};
-    static bool const registered = RegisterLocalizedTextArray(screenTexts, 2);
-    ASSERT_TRUE(registered);
+    static CLocalizedTextRelease const release(screenTexts);
     EXPECT_EQ(Str(screenTexts[1].Get()), u"[two]");
     EXPECT_FALSE(screenTexts[1].cache.IsEmpty());
     ReleaseLocalizedTextArrays();

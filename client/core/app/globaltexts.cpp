@@ -178,7 +178,8 @@ struct Tables {
     std::array<CTextTable, static_cast<size_t>(EGlobalText::Count)> tables;
     std::vector<SGuideTip> tips;
 };
-std::unique_ptr<Tables> g_tables;
+// Deleted by the exit handler, never by a static destructor.
+Tables* g_tables = nullptr;
 
 template <size_t N>
 CTextTable FromConstants(char16_t const* const (&texts)[N])
@@ -226,11 +227,11 @@ std::vector<SGuideTip> BuildGuideTips()
 } // namespace
 
 // The arrays of texts that are taken through the string table.
-static bool const g_registered = RegisterLocalizedTextArray(g_safetyLockModes, std::size(g_safetyLockModes)) &&
-                                 RegisterLocalizedTextArray(g_safetyLockShortModes, std::size(g_safetyLockShortModes)) &&
-                                 RegisterLocalizedTextArray(g_safetyLockScopes, std::size(g_safetyLockScopes)) &&
-                                 RegisterLocalizedTextArray(g_mobileCarriers, std::size(g_mobileCarriers)) &&
-                                 RegisterLocalizedTextArray(g_lobbySlogans, std::size(g_lobbySlogans));
+CLocalizedTextRelease const g_releaseModes(g_safetyLockModes);
+CLocalizedTextRelease const g_releaseShortModes(g_safetyLockShortModes);
+CLocalizedTextRelease const g_releaseScopes(g_safetyLockScopes);
+CLocalizedTextRelease const g_releaseCarriers(g_mobileCarriers);
+CLocalizedTextRelease const g_releaseSlogans(g_lobbySlogans);
 
 void BuildGlobalTexts()
 {
@@ -255,12 +256,14 @@ void BuildGlobalTexts()
     set(EGlobalText::LobbySlogans, FromLocalized(g_lobbySlogans));
     set(EGlobalText::InterfaceSounds, FromConstants(kInterfaceSounds));
     t->tips = BuildGuideTips();
-    g_tables = std::move(t);
+    delete g_tables;
+    g_tables = t.release();
 }
 
 void ReleaseGlobalTexts()
 {
-    g_tables.reset();
+    delete g_tables;
+    g_tables = nullptr;
 }
 
 CTextTable const& GetGlobalTexts(EGlobalText table)

@@ -31,11 +31,24 @@ ZXString<char16_t> const& SLocalizedText::Get()
     return cache;
 }
 
-bool RegisterLocalizedTextArray(SLocalizedText* texts, std::size_t count)
+CLocalizedTextRelease::CLocalizedTextRelease(SLocalizedText* texts, std::size_t count)
+    : m_texts(texts), m_count(count)
 {
     std::lock_guard<std::mutex> g(Lock());
     Arrays().push_back({texts, count});
-    return true;
+}
+
+CLocalizedTextRelease::~CLocalizedTextRelease()
+{
+    for (std::size_t i = 0; i < m_count; ++i)
+        m_texts[i].Release();
+    std::lock_guard<std::mutex> g(Lock());
+    auto& a = Arrays();
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (it->texts == m_texts) {
+            a.erase(it);
+            break;
+        }
 }
 
 void ReleaseLocalizedTextArrays()

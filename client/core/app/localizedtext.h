@@ -18,8 +18,24 @@ struct SLocalizedText {
     void Release() noexcept { cache.Empty(); }
 };
 
-// Registers an array's caches for release at exit (with the other globals'
-// exit handlers); returns true so that it can initialise a static flag.
-bool RegisterLocalizedTextArray(SLocalizedText* texts, std::size_t count);
-// Releases every registered array's caches.
+// Registers an array's caches for release at exit. Defined as a static
+// right after its array, it is destroyed first, so the release runs while
+// the array still exists.
+class CLocalizedTextRelease {
+public:
+    CLocalizedTextRelease(SLocalizedText* texts, std::size_t count);
+    template <std::size_t N>
+    explicit CLocalizedTextRelease(SLocalizedText (&texts)[N]) : CLocalizedTextRelease(texts, N)
+    {
+    }
+    ~CLocalizedTextRelease();
+    CLocalizedTextRelease(CLocalizedTextRelease const&) = delete;
+    CLocalizedTextRelease& operator=(CLocalizedTextRelease const&) = delete;
+
+private:
+    SLocalizedText* m_texts;
+    std::size_t m_count;
+};
+
+// Releases the caches of every array registered now.
 void ReleaseLocalizedTextArrays();
