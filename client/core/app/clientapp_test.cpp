@@ -409,3 +409,15 @@ TEST(WindowProc, CloseSendsMessageTenAndQuits)
     SetClientServices(nullptr);
     SetProcessArguments(std::vector<std::u16string> {});
 }
+
+TEST(StartUpWindow, MainWindowIsPaintedBlackOnlyWhenItExists)
+{
+    InitWindowing();
+    EXPECT_FALSE(PaintWindowBlack(nullptr));
+    HWND w = CreateWindowExW(0, u"main", WS_POPUP, 0, 0, 64, 48, nullptr,
+                             [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(PaintWindowBlack(w));
+    DestroyWindow(w);
+    EXPECT_FALSE(PaintWindowBlack(w));
+}
