@@ -161,7 +161,8 @@ bool AddHolder(Slot& s, std::int32_t pid)
 
 bool NameIs(const Slot& s, const std::u16string& name)
 {
-    return s.used && std::char_traits<char16_t>::length(s.name) == name.size() &&
+    // Bounded: the table is written by other processes.
+    return s.used && name.size() <= kNameMax && s.name[name.size()] == 0 &&
            std::char_traits<char16_t>::compare(s.name, name.data(), name.size()) == 0;
 }
 

@@ -410,9 +410,12 @@ TEST(WindowProc, CloseSendsMessageTenAndQuits)
     SetProcessArguments(std::vector<std::u16string> {});
 }
 
+// On the window system's frame-buffer-only driver (the offscreen one loads
+// a GL driver whose memory the leak checker reports after it is unloaded).
 TEST(StartUpWindow, MainWindowIsPaintedBlackOnlyWhenItExists)
 {
-    InitWindowing();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(InitWindowing());
     EXPECT_FALSE(PaintWindowBlack(nullptr));
     HWND w = CreateWindowExW(0, u"main", WS_POPUP, 0, 0, 64, 48, nullptr,
                              [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, nullptr);
