@@ -3,6 +3,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/sync.h"
 #include "platform/base/threads.h"
+#include "platform/namedobj/shared_events.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -110,9 +111,15 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     Waiter waiter;
     bool registered = false;
+    const bool shared = std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o->CrossProcess(); });
     auto lock = LockKernel();
     DWORD result;
     for (;;) {
+        // Finding a shared auto-reset event set and taking it is one step
+        // for every process.
+        if (shared)
+            LockSharedObjects();
+        bool done = false;
         if (waitAll) {
             bool all = std::all_of(objects.begin(), objects.end(),
                                    [&](const auto& o) { return o->IsSignaled(self); });
@@ -121,7 +128,7 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, 
                 for (auto& o : objects)
                     abandoned |= o->Acquire(self);
                 result = abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0;
-                break;
+                done = true;
             }
         } else {
             std::size_t i = 0;
@@ -130,9 +137,13 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, 
             if (i < objects.size()) {
                 bool abandoned = objects[i]->Acquire(self);
                 result = static_cast<DWORD>((abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + i);
-                break;
+                done = true;
             }
         }
+        if (shared)
+            UnlockSharedObjects();
+        if (done)
+            break;
         if (milliseconds == 0) {
             result = WAIT_TIMEOUT;
             break;
@@ -208,7 +219,7 @@ HANDLE CreateNamedObject(ObjectKind kind, LPCWSTR name, const std::function<std:
     return h;
 }
 
-HANDLE OpenNamedObject(ObjectKind kind, LPCWSTR name)
+HANDLE OpenNamedObject(ObjectKind kind, LPCWSTR name, const std::function<std::shared_ptr<KernelObject>()>& find)
 {
     if (!name) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -219,6 +230,8 @@ HANDLE OpenNamedObject(ObjectKind kind, LPCWSTR name)
         NameSpace& n = Names();
         std::lock_guard<std::mutex> g(n.lock);
         object = FindNamed(n, name);
+        if (!object && find && (object = find()))
+            n.objects[std::u16string(name)] = object;
     }
     if (!object) {
         SetLastError(ERROR_FILE_NOT_FOUND);

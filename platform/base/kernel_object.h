@@ -39,6 +39,9 @@ public:
     // Takes the signal the wait was satisfied by (auto-reset, a count, the
     // ownership); returns true when the wait reports the object abandoned.
     virtual bool Acquire(DWORD threadId) { return false; }
+    // Objects whose state other processes change too (named events): a
+    // wait looks at them under the shared objects' lock as well.
+    virtual bool CrossProcess() const { return false; }
 
     // Called with the kernel lock held after the object became signaled.
     void WakeWaiters();
@@ -70,16 +73,19 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle, ObjectKind kind)
 DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, DWORD milliseconds);
 
 // Named objects of this process: one name space for every kind, as on
-// Windows; the seam through which named objects will later be shared with
-// other processes. A create with a null or empty name makes an unnamed
+// Windows. make() may return an object shared with other processes (named
+// events are); this table then holds this process's one attachment to it. A create with a null or empty name makes an unnamed
 // object. A create of an existing name returns a new handle to that object
 // and leaves ERROR_ALREADY_EXISTS (a name held by another kind fails with
 // ERROR_INVALID_HANDLE); a create of a new object leaves ERROR_SUCCESS.
 // make() builds the new object; created tells whether it was called.
 HANDLE CreateNamedObject(ObjectKind kind, LPCWSTR name, const std::function<std::shared_ptr<KernelObject>()>& make,
                          bool* created = nullptr);
-// ERROR_FILE_NOT_FOUND when no object has the name.
-HANDLE OpenNamedObject(ObjectKind kind, LPCWSTR name);
+// ERROR_FILE_NOT_FOUND when no object has the name. find(), when given, is
+// asked for an object of that name held by another process when this
+// process has none.
+HANDLE OpenNamedObject(ObjectKind kind, LPCWSTR name,
+                       const std::function<std::shared_ptr<KernelObject>()>& find = {});
 
 // The Win32 error code closest to a POSIX errno value.
 DWORD Win32ErrorFromErrno(int error);

@@ -4,6 +4,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/namedobj/shared_events.h"
 
 #include <algorithm>
 #include <atomic>
@@ -261,10 +262,20 @@ std::u16string NameOf(LPCSTR name)
 
 }  // namespace
 
+// A named event is shared with the user's other processes; when the shared
+// table cannot hold it, it is shared within the process only.
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name)
 {
-    return platform::CreateNamedObject(ObjectKind::Event, name,
-                       [&] { return std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE); });
+    bool elsewhere = false;
+    HANDLE h = platform::CreateNamedObject(ObjectKind::Event, name, [&]() -> std::shared_ptr<KernelObject> {
+        if (name && *name)
+            if (auto shared = platform::CreateSharedEvent(name, manualReset != FALSE, initialState != FALSE, &elsewhere))
+                return shared;
+        return std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE);
+    });
+    if (h && elsewhere)
+        SetLastError(ERROR_ALREADY_EXISTS);
+    return h;
 }
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name)
@@ -272,7 +283,11 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
     return CreateEventW(attributes, manualReset, initialState, name ? NameOf(name).c_str() : nullptr);
 }
 
-HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name) { return platform::OpenNamedObject(ObjectKind::Event, name); }
+HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name)
+{
+    return platform::OpenNamedObject(ObjectKind::Event, name,
+                                     [&] { return platform::OpenSharedEvent(name ? name : u""); });
+}
 HANDLE OpenEventA(DWORD access, BOOL inherit, LPCSTR name)
 {
     return OpenEventW(access, inherit, name ? NameOf(name).c_str() : nullptr);
@@ -280,11 +295,14 @@ HANDLE OpenEventA(DWORD access, BOOL inherit, LPCSTR name)
 
 static BOOL SetEventState(HANDLE event, bool state)
 {
-    auto e = platform::LookupHandleAs<EventObject>(event, ObjectKind::Event);
+    auto e = platform::LookupHandle(event, ObjectKind::Event);
     if (!e)
         return FALSE;
     auto lock = platform::LockKernel();
-    e->Set(state);
+    if (e->CrossProcess())
+        platform::SetSharedEvent(*e, state);
+    else
+        static_cast<EventObject&>(*e).Set(state);
     return TRUE;
 }
 
@@ -358,4 +376,9 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
         return FALSE;
     }
     return TRUE;
+}
+
+void UsePrivateObjectNamespace()
+{
+    platform::UsePrivateObjectNamespaceImpl();
 }

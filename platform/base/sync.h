@@ -1,6 +1,8 @@
 #pragma once
 // Waits, critical sections, events, mutexes and semaphores. Named objects
-// are shared within the process (one name space for all kinds).
+// are shared within the process (one name space for all kinds); named
+// events also with the other processes of the user (see
+// platform/namedobj/shared_events.h).
 #include "platform/base/handles.h"
 #include "platform/base/wintypes.h"
 
@@ -58,3 +60,8 @@ HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LON
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name);
 HANDLE OpenSemaphoreW(DWORD access, BOOL inherit, LPCWSTR name);
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount);
+
+// Tests: unless OB2_OBJECT_NAMESPACE is set already, gives this process
+// (and the processes it starts) a name space for named events of its own,
+// removed when this process ends. Call before the first named event.
+void UsePrivateObjectNamespace();

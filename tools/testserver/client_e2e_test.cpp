@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        shm_unlink(("/ob2-objects-" + std::to_string(geteuid()) + "-e2e-" + std::to_string(getpid())).c_str());
         server.Stop();
         fs::remove_all(dir);
     }
@@ -99,6 +101,9 @@ protected:
         env.push_back("OB2_REGISTRY_DIR=" + state);
         env.push_back("XDG_CONFIG_HOME=" + state);
         env.push_back("XDG_STATE_HOME=" + state);
+        // The client's "Quit" and "Escape" are shared by the user's
+        // processes: clients of parallel tests must not meet.
+        env.push_back("OB2_OBJECT_NAMESPACE=e2e-" + std::to_string(getpid()));
         std::vector<char*> envp;
         for (auto& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);

@@ -173,6 +173,7 @@ void CClientApp::StartUp(HINSTANCE instance)
             listed = listed || host == m;
         if (!listed) {
             RenderFrame();
+            PaintWindowBlack(m_mainWindow);
             s.PlayIntroMovies();
         }
     }
@@ -342,6 +343,13 @@ int PollNetworkEvents(IClientConnection& c, ws::WSAEVENT event)
     if (!(ev.lNetworkEvents & ws::FD_READ))
         c.ProcessReceived(0);
     return 1;
+}
+
+BOOL PaintWindowBlack(HWND window)
+{
+    // One pixel, scaled over the whole window.
+    std::uint32_t const black = 0xFF000000u;
+    return PaintWindowPixels(window, &black, 1, 1);
 }
 
 void RenderFrame()

@@ -77,6 +77,8 @@ void RunNetworkStep(IClientConnection& connection);
 // be.
 int PollNetworkEvents(IClientConnection& connection, ws::WSAEVENT event);
 void RenderFrame();
+// Start-up step 24: the main window painted black before the intro movies.
+BOOL PaintWindowBlack(HWND window);
 LRESULT ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Message texts of the core, passed through the string table when shown.

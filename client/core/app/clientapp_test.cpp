@@ -11,6 +11,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+// "Quit" and "Escape" are shared by the user's processes: each test
+// process keeps its own.
+struct PrivateNamespace {
+    PrivateNamespace() { UsePrivateObjectNamespace(); }
+} g_namespace;
 struct TestExit {
     int code;
     bool quick;
@@ -403,4 +408,19 @@ TEST(WindowProc, CloseSendsMessageTenAndQuits)
     SetExitHook({});
     SetClientServices(nullptr);
     SetProcessArguments(std::vector<std::u16string> {});
+}
+
+// On the window system's frame-buffer-only driver (the offscreen one loads
+// a GL driver whose memory the leak checker reports after it is unloaded).
+TEST(StartUpWindow, MainWindowIsPaintedBlackOnlyWhenItExists)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(InitWindowing());
+    EXPECT_FALSE(PaintWindowBlack(nullptr));
+    HWND w = CreateWindowExW(0, u"main", WS_POPUP, 0, 0, 64, 48, nullptr,
+                             [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(PaintWindowBlack(w));
+    DestroyWindow(w);
+    EXPECT_FALSE(PaintWindowBlack(w));
 }

@@ -61,9 +61,6 @@ std::u16string BaseName()
     return cut == std::u16string::npos ? exe : exe.substr(cut + 1);
 }
 
-struct Installer {
-    Installer() { GetExceptionHandler().Install(); }
-} g_installer;
 } // namespace
 
 std::u16string ExceptionCodeName(DWORD code)
