@@ -105,27 +105,6 @@ void SSComm::DeleteChannel(std::atomic<SSChannel*>& which) {
   delete c;
 }
 
-HRESULT SSComm::OnDatagram(SSSocket* socket, SSAddress source, const std::uint8_t* data, DWORD bytes) {
-  if (data == nullptr) return SS_FAIL;
-  if (bytes < kSSHeaderSize) return SS_FAIL;
-  SSPacketHeader h;
-  SSReadHeader(data, bytes, h);
-  SSChannel* channel = channel_.load();
-  if ((channel == nullptr || h.channelId != channel->Id()) && h.command < SSPROTO_CMD_HP_REGISTER) return S_OK;
-  WriteLog(true, " rcvd [%s] from [%d][%s:%d] session[%d] local[%d]", SSCommandName(h.command),
-           static_cast<int>(h.channelId), source.GetText(), source.GetPort(), h.sender, localIndex_.load());
-  if (channel != nullptr) {
-    DWORD now = timeGetTime();
-    channel->Touch(now);
-    SSSession* sender = nullptr;
-    if (channel->GetSession(h.sender, &sender, false) == S_OK && sender != nullptr) {
-      sender->lastReceiveTime = now;
-      sender->AddReceivedTraffic(now, bytes);
-    }
-  }
-  return S_OK;
-}
-
 HRESULT SSComm::OnUdpSocketClosed(SSSocket*) { return S_OK; }
 
 HRESULT SSComm::OnTcpData(SSSocket* socket, const std::uint8_t* data, DWORD bytes) {

@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 enum SSCommState : std::int32_t {
@@ -50,7 +51,7 @@ enum SSCommState : std::int32_t {
   COMM_STATE_PAUSE_SYNCHRONIZING = 10,
 };
 
-class SSSyncBuffer;
+#include "peerwire/session/syncbuffer.h"
 
 struct SSCommConfig {
   std::uint32_t channelId = 0;
@@ -147,6 +148,40 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   static SSMemChunk* Frame(std::uint8_t command, std::uint32_t channelId, std::uint8_t sender, const void* payload,
                            int length);
 
+  // Lockstep exchange.
+  HRESULT CreateSync(int dataSize, int repeatCount);
+  HRESULT InputSyncData(const std::uint8_t* input);
+  // frameLength: bytes copied, or -1 when no frame was taken (still filling).
+  HRESULT NextSyncData(std::uint8_t* out, int capacity, int& frameLength);
+  HRESULT WaitForSyncData(int& session, DWORD timeout);
+  int SyncProcess();
+  void SetSyncBufferSize(int n);
+  int GetSyncDataCount();
+  HRESULT PauseSync();
+  HRESULT StoreRemoteInput(std::uint32_t firstId, int slot, const std::uint8_t* input);
+  // Sends `count` earlier local inputs from `firstId` every repeat count
+  // frames, and `extra` (the new input) after them when given.
+  void SendLocalInputs(const std::shared_ptr<SSSyncBuffer>& buffer, std::int64_t firstId, int count,
+                       const std::uint8_t* extra, bool logGap);
+
+  // State machine: one step of time-outs, resends and buffer retuning.
+  HRESULT Process();
+  // The state machine at a given clock (tests).
+  HRESULT ProcessAt(DWORD now);
+
+  // A datagram that names session `s` as its sender really comes from it:
+  // from one of its registered link addresses, or from the relay server when
+  // the session is on the relay path.
+  bool FromSession(SSSession* s, const SSAddress& source);
+  // Relay server receive.
+  HRESULT OnRelayDatagram(SSSocket* socket, SSAddress source, const std::uint8_t* data, DWORD bytes);
+  // Relay-server limits: groups and users beyond these are refused; a user's
+  // endpoint is re-keyed only when the old one has been silent this long.
+  void SetRelayLimits(std::size_t maxGroups, DWORD rekeyQuiet) {
+    maxRelayGroups_ = maxGroups;
+    rekeyQuiet_ = rekeyQuiet;
+  }
+
   // Relay path: opens the relay channel when a session first goes relayed.
   void OnSessionRelayed(SSSession* session);
 
@@ -173,7 +208,10 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   const SSAddress& MainTcpAddress() const { return mainTcp_; }
   SSWorkerThread* NetworkInfoWorker() const { return networkInfoWorker_; }
   SSWorkerThread* KeepAliveWorker() const { return keepAliveWorker_; }
-  SSSyncBuffer* SyncBuffer() const { return syncBuffer_; }
+  std::shared_ptr<SSSyncBuffer> SyncBuffer() const {
+    SSAutoLock guard(syncLock_);
+    return syncBuffer_;
+  }
   const char* LocalUserName();
 
   using Callback = int (*)(void* handle, int command, void* record);
@@ -187,7 +225,11 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   std::string RememberLocalName();
   void FindLocalByName(const std::string& name, bool logIt);
 
-  SSSyncBuffer* syncBuffer_ = nullptr;
+  std::shared_ptr<SSSyncBuffer> syncBuffer_;
+  mutable SSLock syncLock_;
+  std::size_t maxRelayGroups_ = 4096;
+  DWORD rekeyQuiet_ = 10000;
+  std::map<std::string, DWORD> userSeen_;  // under userLock_: last datagram time per relay user
   std::atomic<SSChannel*> channel_{nullptr};
   std::atomic<SSChannel*> relayChannel_{nullptr};
   SSLock channelMapLock_;

@@ -1,0 +1,101 @@
+#include "peerwire/comm/comm.h"
+
+#include "platform/base/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::atomic<int> gChats{0};
+int CountChat(void*, int command, void*) {
+  if (command == 0) ++gChats;
+  return 0;
+}
+
+struct Dispatch : ::testing::Test {
+  void SetUp() override {
+    ::testing::internal::CaptureStdout();
+    StartNetwork();
+    SSCommConfig cfg;
+    cfg.channelId = 5;
+    cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+    ASSERT_EQ(c.Create(cfg), S_OK);
+    ASSERT_EQ(c.AddSession(5, 0, SSAddress(), "alice", true), S_OK);
+    ASSERT_EQ(c.AddSession(5, 1, bob, "bob", false), S_OK);
+    c.FindSession(1)->SetState(SESSION_STATE_SYNCHRONIZING, 0);
+    c.SetCommState(COMM_STATE_SYNCHRONIZING);
+    ASSERT_EQ(c.CreateSync(4, 1), S_OK);
+    c.callback = &CountChat;
+  }
+  void TearDown() override {
+    c.Close(true);
+    StopNetwork();
+    ::testing::internal::GetCapturedStdout();
+  }
+  std::vector<std::uint8_t> Packet(std::uint8_t command, const std::uint8_t* payload, std::size_t n) {
+    std::vector<std::uint8_t> p(kSSHeaderSize + n);
+    SSPacketHeader h;
+    h.command = command;
+    h.length = static_cast<std::uint16_t>(n);
+    h.channelId = 5;
+    h.sender = 1;
+    SSWriteHeader(p.data(), h);
+    if (n > 0) std::memcpy(p.data() + kSSHeaderSize, payload, n);
+    return p;
+  }
+  void Send(const SSAddress& from, const std::vector<std::uint8_t>& p) {
+    c.OnDatagram(nullptr, from, p.data(), static_cast<DWORD>(p.size()));
+  }
+  SSComm c;
+  SSAddress bob{0x7F000001u, std::uint16_t{40001}};
+  SSAddress spoofer{0x7F000001u, std::uint16_t{40002}};
+};
+
+TEST_F(Dispatch, InputsChatAndExitFromAnotherAddressAreIgnored) {
+  std::uint8_t sync[5 + 4] = {1, 0, 0, 0, 0, 9, 9, 9, 9};
+  Send(spoofer, Packet(SSPROTO_CMD_SYNCDATA, sync, sizeof sync));
+  EXPECT_FALSE(c.SyncBuffer()->HasSlot(0, 1));
+  Send(bob, Packet(SSPROTO_CMD_SYNCDATA, sync, sizeof sync));
+  EXPECT_TRUE(c.SyncBuffer()->HasSlot(0, 1));
+
+  std::uint8_t chat[kSSChatSize];
+  SSEncodeChat(chat, 0, 1, "bob", "hi");
+  gChats = 0;
+  Send(spoofer, Packet(SSPROTO_CMD_CHATTING, chat, sizeof chat));
+  EXPECT_EQ(gChats.load(), 0);
+  Send(bob, Packet(SSPROTO_CMD_CHATTING, chat, sizeof chat));
+  EXPECT_EQ(gChats.load(), 1);
+
+  std::uint8_t name[kSSNameSize];
+  SSEncodeName(name, "bob");
+  Send(spoofer, Packet(SSPROTO_CMD_EXIT, name, sizeof name));
+  EXPECT_EQ(c.FindSession(1)->state.load(), SESSION_STATE_SYNCHRONIZING);
+  std::uint8_t desync[kSSDesyncSize] = {};
+  Send(spoofer, Packet(SSPROTO_CMD_DESYNC, desync, sizeof desync));
+  EXPECT_EQ(c.FindSession(1)->ExitState(), 0);
+  Send(bob, Packet(SSPROTO_CMD_DESYNC, desync, sizeof desync));
+  Send(bob, Packet(SSPROTO_CMD_EXIT, name, sizeof name));
+  EXPECT_EQ(c.FindSession(1)->state.load(), SESSION_STATE_DISCONNECTING);
+  EXPECT_EQ(c.FindSession(1)->ExitState(), 3);
+}
+
+TEST_F(Dispatch, ShortAndOversizedSyncDataIsDropped) {
+  std::uint8_t sync[5 + 4] = {3, 0, 0, 0, 0, 9, 9, 9, 9};  // claims 3 blocks, holds 1
+  Send(bob, Packet(SSPROTO_CMD_SYNCDATA, sync, sizeof sync));
+  EXPECT_FALSE(c.SyncBuffer()->HasSlot(0, 1));
+  for (std::size_t n = 0; n < 8; ++n) Send(bob, Packet(SSPROTO_CMD_SYNCDATA, sync, n));
+  EXPECT_FALSE(c.SyncBuffer()->HasSlot(0, 1));
+}
+
+TEST_F(Dispatch, CreateSyncRefusesFramesThatCannotFit) {
+  EXPECT_NE(c.CreateSync(65, 1), S_OK);  // two sessions of 65 bytes pass 128
+  EXPECT_NE(c.CreateSync(0, 1), S_OK);
+  EXPECT_NE(c.CreateSync(4, 0), S_OK);
+  EXPECT_EQ(c.CreateSync(64, 1), S_OK);
+}
+
+}  // namespace
