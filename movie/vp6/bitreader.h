@@ -1,0 +1,179 @@
+#pragma once
+// The two readers of VP6 frame bytes: a raw reader of bits, most significant
+// first (frame header, Huffman-coded tokens), and the bool decoder. Both are
+// bounded by the buffer they are given: past its end they read zeros and
+// remember that they ran out, so a cut-off frame can be told from a whole one.
+#include <cstddef>
+#include <cstdint>
+
+namespace jx::vp6 {
+
+class BitReader {
+public:
+    BitReader() = default;
+    // Reads from data[start] on; `size` bytes exist at `data`.
+    void Start(const std::uint8_t* data, std::size_t size, std::size_t start)
+    {
+        data_ = data;
+        size_ = size;
+        pos_ = start;
+        firstByte_ = start;
+        cache_ = 0;
+        cached_ = 0;
+        consumed_ = 0;
+    }
+    // The next n bits (1..32) without consuming them.
+    std::uint32_t Peek(int n)
+    {
+        if (cached_ < n)
+            Refill();
+        return static_cast<std::uint32_t>(cache_ >> (64 - n));
+    }
+    void Skip(int n)
+    {
+        if (cached_ < n)
+            Refill();
+        cache_ <<= n;
+        cached_ -= n;
+        consumed_ += static_cast<std::uint64_t>(n);
+    }
+    std::uint32_t Read(int n)
+    {
+        std::uint32_t v = Peek(n);
+        Skip(n);
+        return v;
+    }
+    // True once more bits were taken than the buffer holds from the start.
+    bool Overran() const
+    {
+        std::size_t available = size_ > firstByte_ ? size_ - firstByte_ : 0;
+        return consumed_ > static_cast<std::uint64_t>(available) * 8;
+    }
+
+private:
+    void Refill()
+    {
+        while (cached_ <= 56) {
+            std::uint64_t b = pos_ < size_ ? data_[pos_] : 0;
+            ++pos_;
+            cache_ |= b << (56 - cached_);
+            cached_ += 8;
+        }
+    }
+
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t firstByte_ = 0;
+    std::uint64_t cache_ = 0;
+    int cached_ = 0;
+    std::uint64_t consumed_ = 0;
+};
+
+// Number of doublings that bring a range of 1..127 to at least 128.
+extern const std::uint8_t kNormShift[256];
+
+class BoolDecoder {
+public:
+    BoolDecoder() = default;
+    void Start(const std::uint8_t* data, std::size_t size, std::size_t start)
+    {
+        data_ = data;
+        size_ = size;
+        pos_ = start;
+        firstByte_ = start;
+        value_ = 0;
+        for (int i = 0; i < 4; ++i)
+            value_ = (value_ << 8) | NextByte();
+        range_ = 255;
+        count_ = 8;
+    }
+
+    // A bit whose chance of being 0 is prob/256 (prob 1..255).
+    int Decode(unsigned prob)
+    {
+        std::uint32_t split = 1 + (((range_ - 1) * prob) >> 8);
+        std::uint32_t big = split << 24;
+        int bit;
+        if (value_ >= big) {
+            bit = 1;
+            value_ -= big;
+            range_ -= split;
+        } else {
+            bit = 0;
+            range_ = split;
+        }
+        if (range_ < 128) {
+            int shift = kNormShift[range_];
+            range_ <<= shift;
+            value_ <<= shift;
+            count_ -= shift;
+            if (count_ <= 0) {
+                value_ |= static_cast<std::uint32_t>(NextByte()) << -count_;
+                count_ += 8;
+            }
+        }
+        return bit;
+    }
+
+    // The half-probability read: always exactly one doubling, so the range
+    // may reach 256, where every further half read is the next raw bit.
+    int Half()
+    {
+        std::uint32_t split = (range_ + 1) >> 1;
+        std::uint32_t big = split << 24;
+        int bit;
+        if (value_ >= big) {
+            bit = 1;
+            value_ -= big;
+            range_ = 2 * (range_ - split);
+        } else {
+            bit = 0;
+            range_ = 2 * split;
+        }
+        value_ <<= 1;
+        if (--count_ == 0) {
+            value_ |= NextByte();
+            count_ = 8;
+        }
+        return bit;
+    }
+
+    // An n-bit literal of half reads, most significant bit first.
+    unsigned Literal(int n)
+    {
+        unsigned v = 0;
+        while (n-- > 0)
+            v = (v << 1) | static_cast<unsigned>(Half());
+        return v;
+    }
+
+    // True once the decoder has shifted out more bits than the buffer holds
+    // from its start.
+    bool Overran() const
+    {
+        std::uint64_t shifted = (static_cast<std::uint64_t>(pos_ - firstByte_) - 4) * 8 + (8 - count_);
+        std::size_t available = size_ > firstByte_ ? size_ - firstByte_ : 0;
+        return shifted > static_cast<std::uint64_t>(available) * 8;
+    }
+
+    std::uint32_t Range() const { return range_; }
+
+private:
+    std::uint8_t NextByte()
+    {
+        std::uint8_t b = pos_ < size_ ? data_[pos_] : 0;
+        ++pos_;
+        return b;
+    }
+
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t firstByte_ = 0;
+    std::uint32_t value_ = 0;
+    std::uint32_t range_ = 255;
+    int count_ = 8;
+};
+
+}  // namespace jx::vp6

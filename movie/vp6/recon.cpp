@@ -1,0 +1,115 @@
+#include "movie/vp6/recon.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "movie/vp6/recon_plain.h"
+#include "movie/vp6/tables.h"
+
+namespace jx::vp6 {
+
+namespace {
+
+RoutineSet MakePlain()
+{
+    RoutineSet r{};
+    r.name = "plain";
+    for (int z = 0; z < 64; ++z)
+        r.storage[z] = kZigzag[z];
+    r.transformDcOnly = plain::TransformDcOnly;
+    r.transformReduced = plain::TransformReduced;
+    r.transformFull = plain::TransformFull;
+    r.addStore = plain::AddStore;
+    r.bilinear = plain::Bilinear;
+    return r;
+}
+
+const RoutineSet g_plain = MakePlain();
+const RoutineSet* g_active = &g_plain;
+
+}  // namespace
+
+const RoutineSet& PlainRoutines() { return g_plain; }
+const RoutineSet& Routines() { return *g_active; }
+
+void SelectRoutines()
+{
+    const RoutineSet* sse2 = Sse2Routines();
+    g_active = sse2 ? sse2 : &g_plain;
+}
+
+void InitQuantiser(Quantiser& quantiser)
+{
+    quantiser.q = -1;
+    quantiser.acStep = 0;
+    quantiser.appliedAcStep = 0;
+    quantiser.routines = &Routines();
+}
+
+void SetQuantiser(Quantiser& quantiser, int q)
+{
+    q &= 63;
+    quantiser.q = q;
+    quantiser.acStep = kQuant[q].acStep;
+    const RoutineSet& r = Routines();
+    if (quantiser.acStep == quantiser.appliedAcStep && quantiser.routines == &r)
+        return;
+    quantiser.routines = &r;
+    quantiser.appliedAcStep = quantiser.acStep;
+    const auto dc = static_cast<std::int16_t>(4 * kQuant[q].dcStep);
+    const auto ac = static_cast<std::int16_t>(4 * kQuant[q].acStep);
+    for (int plane = 0; plane < 2; ++plane) {
+        for (int slot = 0; slot < 64; ++slot)
+            quantiser.factors[plane][slot] = ac;
+        quantiser.factors[plane][r.storage[0]] = dc;
+    }
+}
+
+void CopyBlock(const std::uint8_t* src, int stride, std::uint8_t* out)
+{
+    for (int j = 0; j < 8; ++j)
+        std::memcpy(out + 8 * j, src + static_cast<std::ptrdiff_t>(j) * stride, 8);
+}
+
+void PredictFromVector(const RoutineSet& r, const std::uint8_t* origin, int stride, int planeWidth, int planeHeight,
+                       int border, int x, int y, int vx, int vy, bool luma, std::uint8_t* out)
+{
+    int ix, iy, fx, fy;
+    if (luma) {
+        ix = vx >> 2;
+        iy = vy >> 2;
+        fx = (vx & 3) * 2;
+        fy = (vy & 3) * 2;
+    } else {
+        ix = vx >> 3;
+        iy = vy >> 3;
+        fx = vx & 7;
+        fy = vy & 7;
+    }
+    const int sx = x + ix;
+    const int sy = y + iy;
+    const std::uint8_t* src;
+    int srcStride;
+    std::uint8_t edge[9 * 16];
+    if (sx >= -border && sx + 9 <= planeWidth + border && sy >= -border && sy + 9 <= planeHeight + border) {
+        src = origin + static_cast<std::ptrdiff_t>(sy) * stride + sx;
+        srcStride = stride;
+    } else {
+        // Beyond the border: the nearest picture sample, which is what the
+        // border holds wherever it exists.
+        for (int j = 0; j < 9; ++j) {
+            const int cy = std::clamp(sy + j, 0, planeHeight - 1);
+            const std::uint8_t* line = origin + static_cast<std::ptrdiff_t>(cy) * stride;
+            for (int i = 0; i < 9; ++i)
+                edge[16 * j + i] = line[std::clamp(sx + i, 0, planeWidth - 1)];
+        }
+        src = edge;
+        srcStride = 16;
+    }
+    if (fx == 0 && fy == 0)
+        CopyBlock(src, srcStride, out);
+    else
+        r.bilinear(src, srcStride, fx, fy, out);
+}
+
+}  // namespace jx::vp6
