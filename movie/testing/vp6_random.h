@@ -15,16 +15,15 @@ struct RandomOptions {
     int mbRows = 3;
     bool huffman = false;
     bool interlaced = false;
-    // Stay clear of what ffmpeg's vp6 decoder reads differently in Huffman
-    // frames: AC bands 4 and 5 keep the probabilities of band 3, and a block
-    // with a DC always has an AC coefficient too.
-    bool ffmpegCompatible = true;
     double updateRate = 0.2;
     int maxDelta = 40;      // usual vector delta, quarter pixels
     double longDelta = 0.1; // chance of a delta up to 255
     int maxCoefficients = 6;
 };
 
+// Random model updates. With `mirrorBands` the AC probabilities of bands 4
+// and 5 follow band 3: ffmpeg's vp6 decoder reads Huffman-coded positions
+// from 22 on with band 3's table, so only such streams decode alike there.
 class RandomUpdates final : public Updates {
 public:
     RandomUpdates(std::mt19937& rng, double rate, bool mirrorBands) : rng_(rng), rate_(rate), mirror_(mirrorBands) {}
@@ -90,13 +89,6 @@ inline void RandomBlock(std::mt19937& rng, const RandomOptions& o, int q, bool i
         // Mostly low positions, sometimes anywhere.
         const int pos = rng() % 3 ? 1 + static_cast<int>(rng() % 12) : 1 + static_cast<int>(rng() % 63);
         b.coef[pos] = static_cast<std::int16_t>(RandomValue(rng, acFactor));
-    }
-    if (o.huffman && o.ffmpegCompatible && b.coef[0] != 0) {
-        bool any = false;
-        for (int i = 1; i < 64; ++i)
-            any |= b.coef[i] != 0;
-        if (!any)
-            b.coef[1 + rng() % 5] = static_cast<std::int16_t>(rng() % 2 ? 1 : -1);
     }
     b.noEndOfBlock = rng() % 8 == 0;
 }
