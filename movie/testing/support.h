@@ -61,7 +61,7 @@ struct CommandResult {
 };
 
 // Runs a shell command and collects its standard output.
-inline CommandResult Run(const std::string& command)
+inline CommandResult RunCommand(const std::string& command)
 {
     CommandResult r;
     FILE* p = popen(command.c_str(), "r");
@@ -75,7 +75,7 @@ inline CommandResult Run(const std::string& command)
     return r;
 }
 
-inline bool HaveFfmpeg() { return Run("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1").status == 0; }
+inline bool HaveFfmpeg() { return RunCommand("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1").status == 0; }
 
 // The write callback of the movie writer, on a file.
 struct FileSink {

@@ -75,10 +75,10 @@ inline std::vector<Picture> DecodeWithFfmpeg(const TempDir& dir, int width, int 
     const std::string avi = dir.File("stream.avi");
     WriteAvi(avi, width, height, frames);
     const std::string err = dir.File("ffmpeg.log");
-    CommandResult r = Run("ffmpeg -nostdin -v error -threads 1 -i " + Quote(avi) +
+    CommandResult r = RunCommand("ffmpeg -nostdin -v error -threads 1 -i " + Quote(avi) +
                           " -f rawvideo -pix_fmt yuv420p -fps_mode passthrough - 2>" + Quote(err));
     if (log) {
-        CommandResult l = Run("cat " + Quote(err));
+        CommandResult l = RunCommand("cat " + Quote(err));
         *log = l.Text();
     }
     std::vector<Picture> out;
