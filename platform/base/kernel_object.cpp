@@ -157,10 +157,10 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, 
     return result;
 }
 
-std::shared_ptr<KernelObject> FindNamedObject(const std::u16string& name)
+namespace {
+
+std::shared_ptr<KernelObject> FindNamed(NameSpace& n, const std::u16string& name)
 {
-    NameSpace& n = Names();
-    std::lock_guard<std::mutex> g(n.lock);
     auto it = n.objects.find(name);
     if (it == n.objects.end())
         return nullptr;
@@ -170,14 +170,65 @@ std::shared_ptr<KernelObject> FindNamedObject(const std::u16string& name)
     return object;
 }
 
-void RegisterNamedObject(const std::u16string& name, const std::shared_ptr<KernelObject>& object)
+}  // namespace
+
+HANDLE CreateNamedObject(ObjectKind kind, LPCWSTR name, const std::function<std::shared_ptr<KernelObject>()>& make,
+                         bool* created)
 {
-    NameSpace& n = Names();
-    std::lock_guard<std::mutex> g(n.lock);
-    // Drop names of objects that are gone, so the map does not grow for ever.
-    for (auto it = n.objects.begin(); it != n.objects.end();)
-        it = it->second.expired() ? n.objects.erase(it) : std::next(it);
-    n.objects[name] = object;
+    if (created)
+        *created = false;
+    std::shared_ptr<KernelObject> object;
+    bool existed = false;
+    if (!name || !*name) {
+        object = make();
+    } else {
+        NameSpace& n = Names();
+        std::lock_guard<std::mutex> g(n.lock);
+        std::u16string key(name);
+        object = FindNamed(n, key);
+        existed = object != nullptr;
+        if (!object) {
+            object = make();
+            // Drop names of objects that are gone, so the map does not grow for ever.
+            for (auto it = n.objects.begin(); it != n.objects.end();)
+                it = it->second.expired() ? n.objects.erase(it) : std::next(it);
+            n.objects[key] = object;
+        }
+    }
+    if (!object)
+        return nullptr;  // make() failed and set the error
+    if (object->Kind() != kind) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (created)
+        *created = !existed;
+    HANDLE h = InsertHandle(std::move(object));
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return h;
+}
+
+HANDLE OpenNamedObject(ObjectKind kind, LPCWSTR name)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::shared_ptr<KernelObject> object;
+    {
+        NameSpace& n = Names();
+        std::lock_guard<std::mutex> g(n.lock);
+        object = FindNamed(n, name);
+    }
+    if (!object) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    if (object->Kind() != kind) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return InsertHandle(std::move(object));
 }
 
 DWORD Win32ErrorFromErrno(int error)

@@ -7,6 +7,7 @@
 #include "platform/base/wintypes.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,12 +69,17 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle, ObjectKind kind)
 // WaitForMultipleObjects does; the objects must be waitable.
 DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, DWORD milliseconds);
 
-// Named objects of this process; one name space for every kind, as on
-// Windows. Objects sharing between processes will be found through here too.
-// Returns the live object of that name (null when none); the caller checks
-// its kind.
-std::shared_ptr<KernelObject> FindNamedObject(const std::u16string& name);
-void RegisterNamedObject(const std::u16string& name, const std::shared_ptr<KernelObject>& object);
+// Named objects of this process: one name space for every kind, as on
+// Windows; the seam through which named objects will later be shared with
+// other processes. A create with a null or empty name makes an unnamed
+// object. A create of an existing name returns a new handle to that object
+// and leaves ERROR_ALREADY_EXISTS (a name held by another kind fails with
+// ERROR_INVALID_HANDLE); a create of a new object leaves ERROR_SUCCESS.
+// make() builds the new object; created tells whether it was called.
+HANDLE CreateNamedObject(ObjectKind kind, LPCWSTR name, const std::function<std::shared_ptr<KernelObject>()>& make,
+                         bool* created = nullptr);
+// ERROR_FILE_NOT_FOUND when no object has the name.
+HANDLE OpenNamedObject(ObjectKind kind, LPCWSTR name);
 
 // The Win32 error code closest to a POSIX errno value.
 DWORD Win32ErrorFromErrno(int error);

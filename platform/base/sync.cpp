@@ -162,16 +162,30 @@ private:
     bool state_;
 };
 
-class MutexObject : public KernelObject {
+class MutexObject;
+
+// The mutexes the calling thread owns; when the thread ends they are
+// abandoned: the next wait takes them and reports WAIT_ABANDONED.
+struct OwnedMutexes {
+    std::vector<std::weak_ptr<MutexObject>> list;
+    ~OwnedMutexes();
+};
+thread_local OwnedMutexes t_owned;
+
+class MutexObject : public KernelObject, public std::enable_shared_from_this<MutexObject> {
 public:
     MutexObject() : KernelObject(ObjectKind::Mutex) {}
     bool Waitable() const override { return true; }
     bool IsSignaled(DWORD self) const override { return owner_ == 0 || owner_ == self; }
     bool Acquire(DWORD self) override
     {
-        owner_ = self;
-        ++count_;
-        return false;
+        if (count_++ == 0) {
+            owner_ = self;
+            t_owned.list.push_back(weak_from_this());
+        }
+        bool abandoned = abandoned_;
+        abandoned_ = false;
+        return abandoned;
     }
     bool Release(DWORD self)
     {
@@ -179,15 +193,40 @@ public:
             return false;
         if (--count_ == 0) {
             owner_ = 0;
+            auto& owned = t_owned.list;
+            auto it = std::find_if(owned.begin(), owned.end(), [this](const auto& w) { return w.lock().get() == this; });
+            if (it != owned.end())
+                owned.erase(it);
             WakeWaiters();
         }
         return true;
+    }
+    void Abandon(DWORD self)
+    {
+        if (owner_ != self)
+            return;
+        owner_ = 0;
+        count_ = 0;
+        abandoned_ = true;
+        WakeWaiters();
     }
 
 private:
     DWORD owner_ = 0;
     DWORD count_ = 0;
+    bool abandoned_ = false;
 };
+
+OwnedMutexes::~OwnedMutexes()
+{
+    if (list.empty())
+        return;
+    DWORD self = GetCurrentThreadId();
+    auto lock = platform::LockKernel();
+    for (auto& w : list)
+        if (auto m = w.lock())
+            m->Abandon(self);
+}
 
 class SemaphoreObject : public KernelObject {
 public:
@@ -220,60 +259,11 @@ std::u16string NameOf(LPCSTR name)
     return platform::Utf8ToUtf16(name);
 }
 
-// Creates a new object, or opens the one of that name. make() builds a new one.
-template <class Make>
-HANDLE CreateNamed(ObjectKind kind, LPCWSTR name, Make make)
-{
-    if (!name || !*name) {
-        HANDLE h = platform::InsertHandle(make());
-        SetLastError(ERROR_SUCCESS);
-        return h;
-    }
-    // The kernel lock also serialises create-or-open of one name.
-    std::u16string key(name);
-    std::shared_ptr<KernelObject> object;
-    bool existed;
-    {
-        auto lock = platform::LockKernel();
-        object = platform::FindNamedObject(key);
-        existed = object != nullptr;
-        if (!object) {
-            object = make();
-            platform::RegisterNamedObject(key, object);
-        }
-    }
-    if (object->Kind() != kind) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    HANDLE h = platform::InsertHandle(std::move(object));
-    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return h;
-}
-
-HANDLE OpenNamed(ObjectKind kind, LPCWSTR name)
-{
-    if (!name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    auto object = platform::FindNamedObject(name);
-    if (!object) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    if (object->Kind() != kind) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return platform::InsertHandle(std::move(object));
-}
-
 }  // namespace
 
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name)
 {
-    return CreateNamed(ObjectKind::Event, name,
+    return platform::CreateNamedObject(ObjectKind::Event, name,
                        [&] { return std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE); });
 }
 
@@ -282,7 +272,7 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
     return CreateEventW(attributes, manualReset, initialState, name ? NameOf(name).c_str() : nullptr);
 }
 
-HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name) { return OpenNamed(ObjectKind::Event, name); }
+HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name) { return platform::OpenNamedObject(ObjectKind::Event, name); }
 HANDLE OpenEventA(DWORD access, BOOL inherit, LPCSTR name)
 {
     return OpenEventW(access, inherit, name ? NameOf(name).c_str() : nullptr);
@@ -304,10 +294,8 @@ BOOL ResetEvent(HANDLE event) { return SetEventState(event, false); }
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name)
 {
     bool created = false;
-    HANDLE h = CreateNamed(ObjectKind::Mutex, name, [&] {
-        created = true;
-        return std::make_shared<MutexObject>();
-    });
+    HANDLE h = platform::CreateNamedObject(
+        ObjectKind::Mutex, name, [] { return std::make_shared<MutexObject>(); }, &created);
     // The initial owner is granted only to the creator, not to an opener.
     if (h && created && initialOwner) {
         DWORD error = GetLastError();
@@ -322,7 +310,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR 
     return CreateMutexW(attributes, initialOwner, name ? NameOf(name).c_str() : nullptr);
 }
 
-HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) { return OpenNamed(ObjectKind::Mutex, name); }
+HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) { return platform::OpenNamedObject(ObjectKind::Mutex, name); }
 
 BOOL ReleaseMutex(HANDLE mutex)
 {
@@ -344,7 +332,7 @@ HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return CreateNamed(ObjectKind::Semaphore, name,
+    return platform::CreateNamedObject(ObjectKind::Semaphore, name,
                        [&] { return std::make_shared<SemaphoreObject>(initialCount, maximumCount); });
 }
 
@@ -353,7 +341,7 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LON
     return CreateSemaphoreW(attributes, initialCount, maximumCount, name ? NameOf(name).c_str() : nullptr);
 }
 
-HANDLE OpenSemaphoreW(DWORD, BOOL, LPCWSTR name) { return OpenNamed(ObjectKind::Semaphore, name); }
+HANDLE OpenSemaphoreW(DWORD, BOOL, LPCWSTR name) { return platform::OpenNamedObject(ObjectKind::Semaphore, name); }
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
 {

@@ -19,6 +19,8 @@ constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 constexpr DWORD SEMAPHORE_MODIFY_STATE = 0x0002;
 constexpr DWORD SEMAPHORE_ALL_ACCESS = 0x001F0003;
 
+// A mutex whose owning thread ended without releasing it is taken by the
+// next wait, which returns WAIT_ABANDONED_0 + its index.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 

@@ -180,6 +180,23 @@ TEST(Mutexes, RecursiveOwnershipAndReleaseByOwnerOnly)
     EXPECT_EQ(other, WAIT_OBJECT_0);
 }
 
+TEST(Mutexes, AMutexLeftByAnEndedThreadIsAbandoned)
+{
+    Handle m(CreateMutexW(nullptr, FALSE, nullptr));
+    Handle n(CreateMutexW(nullptr, FALSE, nullptr));
+    std::thread([&] {
+        EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(n, 0), WAIT_OBJECT_0);
+        EXPECT_TRUE(ReleaseMutex(n));
+    }).join();
+    EXPECT_EQ(WaitForSingleObject(m, 1000), WAIT_ABANDONED);
+    EXPECT_EQ(WaitForSingleObject(n, 0), WAIT_OBJECT_0) << "a released mutex is not abandoned";
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_TRUE(ReleaseMutex(n));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0) << "abandonment is reported once";
+    ReleaseMutex(m);
+}
+
 TEST(Semaphores, CountsAndMaximum)
 {
     EXPECT_EQ(CreateSemaphoreW(nullptr, 3, 2, nullptr), nullptr);
@@ -267,7 +284,7 @@ TEST(Interlocked, ResultsAndContention)
                 InterlockedDecrement(&counter);
                 LONGLONG seen;
                 do
-                    seen = wide;
+                    seen = InterlockedCompareExchange64(&wide, 0, 0);  // an atomic read
                 while (InterlockedCompareExchange64(&wide, seen + 1, seen) != seen);
             }
         });

@@ -1,0 +1,106 @@
+#include "platform/base/sysinfo.h"
+
+#include <atomic>
+#include <cpuid.h>
+#include <sched.h>
+#include <unistd.h>
+#include <x86intrin.h>
+
+namespace {
+
+std::atomic<DWORD> g_processorCountOverride{0};
+std::atomic<platform::CpuIdFunction> g_cpuIdOverride{nullptr};
+
+DWORD ProcessorCount()
+{
+    if (DWORD n = g_processorCountOverride.load())
+        return n;
+    // The processors this process may run on, as Windows counts them for it.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int n = CPU_COUNT(&set);
+        if (n > 0)
+            return static_cast<DWORD>(n);
+    }
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<DWORD>(n) : 1;
+}
+
+DWORD Bit(DWORD word, int bit) { return (word >> bit) & 1; }
+
+}  // namespace
+
+namespace platform {
+
+void CpuId(DWORD leaf, DWORD subLeaf, DWORD out[4])
+{
+    if (CpuIdFunction f = g_cpuIdOverride.load()) {
+        f(leaf, subLeaf, out);
+        return;
+    }
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    // Leaves above the highest the processor has read as zeros.
+    unsigned highest = __get_cpuid_max(leaf & 0x80000000u, nullptr);
+    if (highest >= leaf)
+        __cpuid_count(leaf, subLeaf, a, b, c, d);
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
+    out[3] = d;
+}
+
+ULONGLONG ReadTimeStampCounter() { return __rdtsc(); }
+
+void SetProcessorCountForTesting(DWORD count) { g_processorCountOverride.store(count); }
+void SetCpuIdForTesting(CpuIdFunction function) { g_cpuIdOverride.store(function); }
+
+}  // namespace platform
+
+void GetSystemInfo(LPSYSTEM_INFO info)
+{
+    *info = SYSTEM_INFO{};
+    info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_AMD64;
+    info->dwPageSize = static_cast<DWORD>(sysconf(_SC_PAGESIZE));
+    info->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(0x10000);
+    info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(0x7FFFFFFEFFFFull);
+    info->dwNumberOfProcessors = ProcessorCount();
+    info->dwActiveProcessorMask = info->dwNumberOfProcessors >= 64 ? ~DWORD_PTR{0}
+                                                                  : (DWORD_PTR{1} << info->dwNumberOfProcessors) - 1;
+    info->dwProcessorType = PROCESSOR_AMD_X8664;
+    info->dwAllocationGranularity = 65536;
+    DWORD r[4];
+    platform::CpuId(1, 0, r);
+    DWORD family = (r[0] >> 8) & 0xF, model = (r[0] >> 4) & 0xF;
+    if (family == 0xF)
+        family += (r[0] >> 20) & 0xFF;
+    if (family >= 6)
+        model |= ((r[0] >> 16) & 0xF) << 4;
+    info->wProcessorLevel = static_cast<WORD>(family);
+    info->wProcessorRevision = static_cast<WORD>((model << 8) | (r[0] & 0xF));
+}
+
+void GetNativeSystemInfo(LPSYSTEM_INFO info) { GetSystemInfo(info); }
+
+BOOL IsProcessorFeaturePresent(DWORD feature)
+{
+    DWORD l1[4], l7[4], ext[4];
+    platform::CpuId(1, 0, l1);
+    platform::CpuId(7, 0, l7);
+    platform::CpuId(0x80000001u, 0, ext);
+    const DWORD c = l1[2], d = l1[3];
+    switch (feature) {
+    case PF_COMPARE_EXCHANGE_DOUBLE: return Bit(d, 8);
+    case PF_MMX_INSTRUCTIONS_AVAILABLE: return Bit(d, 23);
+    case PF_XMMI_INSTRUCTIONS_AVAILABLE: return Bit(d, 25);
+    case PF_3DNOW_INSTRUCTIONS_AVAILABLE: return Bit(ext[3], 31);
+    case PF_RDTSC_INSTRUCTION_AVAILABLE: return Bit(d, 4);
+    case PF_XMMI64_INSTRUCTIONS_AVAILABLE: return Bit(d, 26);
+    case PF_SSE3_INSTRUCTIONS_AVAILABLE: return Bit(c, 0);
+    case PF_SSSE3_INSTRUCTIONS_AVAILABLE: return Bit(c, 9);
+    case PF_SSE4_1_INSTRUCTIONS_AVAILABLE: return Bit(c, 19);
+    case PF_SSE4_2_INSTRUCTIONS_AVAILABLE: return Bit(c, 20);
+    case PF_AVX_INSTRUCTIONS_AVAILABLE: return Bit(c, 28) && Bit(c, 27);
+    case PF_AVX2_INSTRUCTIONS_AVAILABLE: return Bit(l7[1], 5) && Bit(c, 28) && Bit(c, 27);
+    default: return FALSE;
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Processor facts: count, architecture, identification and features.
+#include "platform/base/wintypes.h"
+
+constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
+constexpr WORD PROCESSOR_ARCHITECTURE_AMD64 = 9;
+constexpr DWORD PROCESSOR_AMD_X8664 = 8664;
+
+struct SYSTEM_INFO {
+    WORD wProcessorArchitecture;
+    WORD wReserved;
+    DWORD dwPageSize;
+    LPVOID lpMinimumApplicationAddress;
+    LPVOID lpMaximumApplicationAddress;
+    DWORD_PTR dwActiveProcessorMask;
+    DWORD dwNumberOfProcessors;
+    DWORD dwProcessorType;
+    DWORD dwAllocationGranularity;
+    WORD wProcessorLevel;     // family
+    WORD wProcessorRevision;  // model << 8 | stepping
+};
+using LPSYSTEM_INFO = SYSTEM_INFO*;
+
+void GetSystemInfo(LPSYSTEM_INFO info);
+void GetNativeSystemInfo(LPSYSTEM_INFO info);
+
+constexpr DWORD PF_COMPARE_EXCHANGE_DOUBLE = 2;
+constexpr DWORD PF_MMX_INSTRUCTIONS_AVAILABLE = 3;
+constexpr DWORD PF_XMMI_INSTRUCTIONS_AVAILABLE = 6;  // SSE
+constexpr DWORD PF_3DNOW_INSTRUCTIONS_AVAILABLE = 7;
+constexpr DWORD PF_RDTSC_INSTRUCTION_AVAILABLE = 8;
+constexpr DWORD PF_XMMI64_INSTRUCTIONS_AVAILABLE = 10;  // SSE2
+constexpr DWORD PF_SSE3_INSTRUCTIONS_AVAILABLE = 13;
+constexpr DWORD PF_SSSE3_INSTRUCTIONS_AVAILABLE = 36;
+constexpr DWORD PF_SSE4_1_INSTRUCTIONS_AVAILABLE = 37;
+constexpr DWORD PF_SSE4_2_INSTRUCTIONS_AVAILABLE = 38;
+constexpr DWORD PF_AVX_INSTRUCTIONS_AVAILABLE = 39;
+constexpr DWORD PF_AVX2_INSTRUCTIONS_AVAILABLE = 40;
+
+// From the processor's identification instruction (and its tests hook).
+BOOL IsProcessorFeaturePresent(DWORD feature);
+
+namespace platform {
+
+// The identification instruction for a leaf and sub-leaf; the four result
+// words in register order A, B, C, D.
+void CpuId(DWORD leaf, DWORD subLeaf, DWORD out[4]);
+// The processor's time-stamp counter.
+ULONGLONG ReadTimeStampCounter();
+
+// For tests: a processor count to report instead of the real one (0 = the
+// real one), and a stand-in for the identification instruction (null = the
+// real one).
+void SetProcessorCountForTesting(DWORD count);
+using CpuIdFunction = void (*)(DWORD leaf, DWORD subLeaf, DWORD out[4]);
+void SetCpuIdForTesting(CpuIdFunction function);
+
+}  // namespace platform
