@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <x86intrin.h>
 
 #include "platform/base/clocks.h"
+#include "platform/base/sysinfo.h"
 #include "platform/base/threads.h"
 
 namespace jx::core {
@@ -86,7 +86,7 @@ std::int64_t ReadPerformanceCounter()
     return v.QuadPart;
 }
 
-std::int64_t ReadTimeStampCounter() { return static_cast<std::int64_t>(__rdtsc()); }
+std::int64_t ReadTimeStampCounter() { return static_cast<std::int64_t>(platform::ReadTimeStampCounter()); }
 
 const CounterFactors& PerformanceCounter()
 {

@@ -5,6 +5,7 @@
 
 #include "movie/vp6/recon_plain.h"
 #include "movie/vp6/tables.h"
+#include "platform/base/sysinfo.h"
 
 namespace jx::vp6 {
 
@@ -32,9 +33,25 @@ const RoutineSet* g_active = &g_plain;
 const RoutineSet& PlainRoutines() { return g_plain; }
 const RoutineSet& Routines() { return *g_active; }
 
+bool ProcessorHasSse2()
+{
+    // Only the two vendors whose feature flags are known to mean SSE2 are
+    // trusted; every other processor counts as one without it.
+    DWORD id[4];
+    platform::CpuId(0, 0, id);
+    char vendor[13] = {};
+    std::memcpy(vendor, &id[1], 4);
+    std::memcpy(vendor + 4, &id[3], 4);
+    std::memcpy(vendor + 8, &id[2], 4);
+    if (std::strcmp(vendor, "GenuineIntel") != 0 && std::strcmp(vendor, "AuthenticAMD") != 0)
+        return false;
+    platform::CpuId(1, 0, id);
+    return (id[3] >> 26) & 1;
+}
+
 void SelectRoutines()
 {
-    const RoutineSet* sse2 = Sse2Routines();
+    const RoutineSet* sse2 = ProcessorHasSse2() ? Sse2Routines() : nullptr;
     g_active = sse2 ? sse2 : &g_plain;
 }
 

@@ -28,6 +28,8 @@ struct RoutineSet {
 // processor's features and may be called again at any time.
 const RoutineSet& Routines();
 void SelectRoutines();
+// The processor check: SSE2 on a processor identifying as Intel or AMD.
+bool ProcessorHasSse2();
 // Sets tried by the tests: every one must give the plain set's results.
 const RoutineSet& PlainRoutines();
 const RoutineSet* Sse2Routines();  // null when the processor lacks SSE2
