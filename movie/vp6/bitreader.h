@@ -5,6 +5,7 @@
 // remember that they ran out, so a cut-off frame can be told from a whole one.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace jx::vp6 {
 
@@ -73,6 +74,10 @@ private:
 // Number of doublings that bring a range of 1..127 to at least 128.
 extern const std::uint8_t kNormShift[256];
 
+// The bool decoder keeps a 64-bit window of the stream whose top bits line
+// up with the range; decisions only look at the top 8 bits, so filling the
+// window ahead of time gives the same results as loading one byte whenever
+// eight bits have been shifted out.
 class BoolDecoder {
 public:
     BoolDecoder() = default;
@@ -83,36 +88,29 @@ public:
         pos_ = start;
         firstByte_ = start;
         value_ = 0;
-        for (int i = 0; i < 4; ++i)
-            value_ = (value_ << 8) | NextByte();
+        fill_ = 0;
+        Refill();
         range_ = 255;
-        count_ = 8;
     }
 
     // A bit whose chance of being 0 is prob/256 (prob 1..255).
     int Decode(unsigned prob)
     {
-        std::uint32_t split = 1 + (((range_ - 1) * prob) >> 8);
-        std::uint32_t big = split << 24;
-        int bit;
-        if (value_ >= big) {
-            bit = 1;
+        const std::uint32_t split = 1 + (((range_ - 1) * prob) >> 8);
+        const std::uint64_t big = static_cast<std::uint64_t>(split) << 56;
+        const int bit = value_ >= big;
+        if (bit) {
             value_ -= big;
             range_ -= split;
         } else {
-            bit = 0;
             range_ = split;
         }
-        if (range_ < 128) {
-            int shift = kNormShift[range_];
-            range_ <<= shift;
-            value_ <<= shift;
-            count_ -= shift;
-            if (count_ <= 0) {
-                value_ |= static_cast<std::uint32_t>(NextByte()) << -count_;
-                count_ += 8;
-            }
-        }
+        const int shift = kNormShift[range_];
+        range_ <<= shift;
+        value_ <<= shift;
+        fill_ -= shift;
+        if (fill_ < 16)
+            Refill();
         return bit;
     }
 
@@ -120,22 +118,18 @@ public:
     // may reach 256, where every further half read is the next raw bit.
     int Half()
     {
-        std::uint32_t split = (range_ + 1) >> 1;
-        std::uint32_t big = split << 24;
-        int bit;
-        if (value_ >= big) {
-            bit = 1;
+        const std::uint32_t split = (range_ + 1) >> 1;
+        const std::uint64_t big = static_cast<std::uint64_t>(split) << 56;
+        const int bit = value_ >= big;
+        if (bit) {
             value_ -= big;
             range_ = 2 * (range_ - split);
         } else {
-            bit = 0;
             range_ = 2 * split;
         }
         value_ <<= 1;
-        if (--count_ == 0) {
-            value_ |= NextByte();
-            count_ = 8;
-        }
+        if (--fill_ < 16)
+            Refill();
         return bit;
     }
 
@@ -152,28 +146,45 @@ public:
     // from its start.
     bool Overran() const
     {
-        std::uint64_t shifted = (static_cast<std::uint64_t>(pos_ - firstByte_) - 4) * 8 + (8 - count_);
-        std::size_t available = size_ > firstByte_ ? size_ - firstByte_ : 0;
+        const std::uint64_t loaded = static_cast<std::uint64_t>(pos_ - firstByte_) * 8;
+        const std::uint64_t shifted = loaded - static_cast<std::uint64_t>(fill_);
+        const std::size_t available = size_ > firstByte_ ? size_ - firstByte_ : 0;
         return shifted > static_cast<std::uint64_t>(available) * 8;
     }
 
     std::uint32_t Range() const { return range_; }
 
 private:
-    std::uint8_t NextByte()
+    // Tops the window up to at least 57 valid bits; past the end of the
+    // buffer the stream reads as zeros.
+    void Refill()
     {
-        std::uint8_t b = pos_ < size_ ? data_[pos_] : 0;
-        ++pos_;
-        return b;
+        if (pos_ + 8 <= size_) {
+            std::uint64_t next;
+            std::memcpy(&next, data_ + pos_, 8);
+            next = __builtin_bswap64(next);
+            const int bytes = (64 - fill_) >> 3;
+            const int total = fill_ + 8 * bytes;
+            value_ |= (next >> fill_) & (total == 64 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> total));
+            pos_ += static_cast<std::size_t>(bytes);
+            fill_ += 8 * bytes;
+            return;
+        }
+        while (fill_ <= 56) {
+            const std::uint64_t b = pos_ < size_ ? data_[pos_] : 0;
+            ++pos_;
+            value_ |= b << (56 - fill_);
+            fill_ += 8;
+        }
     }
 
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
     std::size_t firstByte_ = 0;
-    std::uint32_t value_ = 0;
+    std::uint64_t value_ = 0;  // the stream from the current position, less what decisions took off
+    int fill_ = 0;             // valid bits of the window, from the top
     std::uint32_t range_ = 255;
-    int count_ = 8;
 };
 
 }  // namespace jx::vp6

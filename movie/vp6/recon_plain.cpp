@@ -47,32 +47,16 @@ inline Outputs Pass(const W x[8], bool truncateAd)
 
 inline std::int16_t Narrow(W v) { return static_cast<std::int16_t>(v); }
 
-void Transform(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual, int rows)
+}  // namespace
+
+void ColumnPass(const std::int16_t* rows, std::int16_t* residual)
 {
-    std::int16_t tmp[64];
-    for (int r = 0; r < 8; ++r) {
-        std::int16_t* out = tmp + 8 * r;
-        const std::int16_t* in = coefficients + 8 * r;
-        bool any = false;
-        W x[8];
-        for (int k = 0; k < 8; ++k) {
-            any |= in[k] != 0;
-            x[k] = static_cast<W>(static_cast<std::int32_t>(in[k]) * factors[8 * r + k]);
-        }
-        if (r >= rows || !any) {
-            std::memset(out, 0, 16);
-            continue;
-        }
-        const Outputs o = Pass(x, false);
-        for (int k = 0; k < 8; ++k)
-            out[k] = Narrow(o.y[k]);
-    }
     for (int c = 0; c < 8; ++c) {
         bool any = false;
         W x[8];
         for (int k = 0; k < 8; ++k) {
-            any |= tmp[8 * k + c] != 0;
-            x[k] = static_cast<W>(static_cast<std::int32_t>(tmp[8 * k + c]));
+            any |= rows[8 * k + c] != 0;
+            x[k] = static_cast<W>(static_cast<std::int32_t>(rows[8 * k + c]));
         }
         if (!any) {
             for (int k = 0; k < 8; ++k)
@@ -83,6 +67,31 @@ void Transform(std::int16_t* coefficients, const std::int16_t* factors, std::int
         for (int k = 0; k < 8; ++k)
             residual[8 * k + c] = Narrow(static_cast<W>(static_cast<std::int32_t>(o.y[k] + 8) >> 4));
     }
+}
+
+namespace {
+
+void Transform(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual, int rows)
+{
+    std::int16_t tmp[64];
+    for (int r = 0; r < 8; ++r) {
+        std::int16_t* out = tmp + 8 * r;
+        const std::int16_t* in = coefficients + 8 * r;
+        bool any = false;
+        for (int k = 0; k < 8; ++k)
+            any |= in[k] != 0;
+        if (r >= rows || !any) {
+            std::memset(out, 0, 16);
+            continue;
+        }
+        W x[8];
+        for (int k = 0; k < 8; ++k)
+            x[k] = static_cast<W>(static_cast<std::int32_t>(in[k]) * factors[8 * r + k]);
+        const Outputs o = Pass(x, false);
+        for (int k = 0; k < 8; ++k)
+            out[k] = Narrow(o.y[k]);
+    }
+    ColumnPass(tmp, residual);
     std::memset(coefficients, 0, 64 * sizeof(std::int16_t));
 }
 

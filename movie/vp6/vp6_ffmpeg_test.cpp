@@ -6,7 +6,7 @@
 #include <random>
 
 #include "movie/testing/vp6_compare.h"
-#include "movie/testing/vp6_random.h"
+#include "movie/testing/vp6_streams.h"
 
 namespace jx::vp6 {
 namespace {
@@ -15,38 +15,8 @@ using jx::testing::DecodeWithFfmpeg;
 using jx::testing::DecodeWithLibrary;
 using jx::testing::FirstDifference;
 using jx::testing::TempDir;
-using testing::RandomOptions;
-using testing::RandomUpdates;
-using testing::StreamWriter;
-
-struct StreamCase {
-    const char* name;
-    bool huffman;
-    bool interlaced;
-    int mbCols;
-    int mbRows;
-    int frames;
-    int keyEvery;
-    unsigned seed;
-};
-
-std::vector<std::vector<std::uint8_t>> RandomStream(const StreamCase& c)
-{
-    std::mt19937 rng(c.seed);
-    RandomOptions o;
-    o.mbCols = c.mbCols;
-    o.mbRows = c.mbRows;
-    o.huffman = c.huffman;
-    o.interlaced = c.interlaced;
-    RandomUpdates updates(rng, 0.15, o.huffman);
-    StreamWriter writer;
-    std::vector<std::vector<std::uint8_t>> frames;
-    for (int i = 0; i < c.frames; ++i) {
-        const bool key = i % c.keyEvery == 0;
-        frames.push_back(writer.WriteFrame(testing::RandomFrame(rng, o, key, &updates)));
-    }
-    return frames;
-}
+using testing::RandomStream;
+using testing::StreamCase;
 
 class AgainstFfmpeg : public ::testing::TestWithParam<StreamCase> {};
 
@@ -68,11 +38,13 @@ TEST_P(AgainstFfmpeg, EveryFrameMatchesBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, AgainstFfmpeg,
-                         ::testing::Values(StreamCase{"BoolKeyFrames", false, false, 5, 4, 4, 1, 1},
-                                           StreamCase{"BoolInterFrames", false, false, 6, 5, 12, 6, 2},
-                                           StreamCase{"BoolWide", false, false, 20, 3, 8, 4, 3},
-                                           StreamCase{"HuffmanKeyFrames", true, false, 5, 4, 4, 1, 4},
-                                           StreamCase{"HuffmanInterFrames", true, false, 6, 5, 12, 6, 5}),
+                         ::testing::Values(StreamCase{"BoolKeyFrames", false, 5, 4, 4, 1, 1},
+                                           StreamCase{"BoolInterFrames", false, 6, 5, 12, 6, 2},
+                                           StreamCase{"BoolWide", false, 20, 3, 8, 4, 3},
+                                           StreamCase{"HuffmanKeyFrames", true, 5, 4, 4, 1, 4},
+                                           StreamCase{"HuffmanInterFrames", true, 6, 5, 12, 6, 5},
+                                           StreamCase{"HuffmanLongRun", true, 8, 6, 24, 12, 7},
+                                           testing::LargestStream()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
