@@ -159,7 +159,7 @@ private:
     // buffer the stream reads as zeros.
     void Refill()
     {
-        if (pos_ + 8 <= size_) {
+        if (pos_ < size_ && size_ - pos_ >= 8) {
             std::uint64_t next;
             std::memcpy(&next, data_ + pos_, 8);
             next = __builtin_bswap64(next);
