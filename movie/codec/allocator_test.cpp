@@ -76,6 +76,7 @@ TEST(TrackingAllocator, CountsBlocksFreedUntouched)
     EXPECT_EQ(a->AllocationCount(), 4);
     EXPECT_EQ(a->OutstandingCount(), 0);
     EXPECT_EQ(a->CurrentBytes(), 0);
+    Report(a);
 }
 
 TEST(TrackingAllocator, ReportsLeaksInAllocationOrder)

@@ -2,7 +2,10 @@
 // process singleton registry.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -337,6 +340,29 @@ TEST(Registry, OneObjectPerProcessFoundThroughTheEnvironment)
     // A registry that another module left in the variable is taken over.
     ASSERT_TRUE(StartRuntime());
     EXPECT_NE(Registry(), nullptr);
+}
+
+// Loading the library starts its runtime, which joins the registry this
+// module created; unloading it leaves the registry to this module but takes
+// the variable with it, as the last user of that module goes.
+TEST(Registry, TheLoadedLibraryJoinsThisModulesRegistry)
+{
+    // The library is built beside this test's folder.
+    const std::filesystem::path path =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "jxmovie.so";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << path << " not built";
+    ASSERT_TRUE(StartRuntime());
+    SingletonRegistry* r = Registry();
+    ASSERT_NE(r, nullptr);
+    const std::int32_t before = r->references;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    EXPECT_EQ(r->references, before + 1);
+    dlclose(library);
+    EXPECT_EQ(r->references, before);
+    EXPECT_EQ(GetProcessVariable(RegistryName().c_str()), "");
+    StopRuntime();
 }
 
 TEST(Runtime, ProbesTheProcessor)
