@@ -74,31 +74,39 @@ void* Allocator::AllocDebug(std::uint32_t size, const AllocDebugRecord* record, 
     return Alloc(size, record ? record->name : nullptr, flags);
 }
 
+void* PlaceAligned(void* raw, std::size_t alignment, std::size_t offset)
+{
+    if (alignment == 0)
+        alignment = 1;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+    const std::size_t off = offset % alignment;
+    const std::uintptr_t p = (start + off + alignment - 1) / alignment * alignment - off;
+    auto* block = reinterpret_cast<std::uint8_t*>(p);
+    std::memcpy(block - sizeof(void*), &raw, sizeof(void*));
+    return block;
+}
+
+void* RawBlockOf(void* block)
+{
+    void* raw;
+    std::memcpy(&raw, static_cast<std::uint8_t*>(block) - sizeof(void*), sizeof(void*));
+    return raw;
+}
+
 void* AlignedOffsetMalloc(std::size_t size, std::size_t alignment, std::size_t offset)
 {
     if (alignment == 0)
         alignment = 1;
-    constexpr std::size_t kSlot = sizeof(void*);
-    if (size > SIZE_MAX - alignment - kSlot - offset % alignment)
+    if (size > SIZE_MAX - alignment - sizeof(void*))
         return nullptr;
-    auto* raw = static_cast<std::uint8_t*>(std::malloc(size + alignment + kSlot));
-    if (!raw)
-        return nullptr;
-    std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + kSlot;
-    std::size_t off = offset % alignment;
-    std::uintptr_t p = (start + off + alignment - 1) / alignment * alignment - off;
-    auto* block = reinterpret_cast<std::uint8_t*>(p);
-    std::memcpy(block - kSlot, &raw, kSlot);
-    return block;
+    void* raw = std::malloc(size + alignment + sizeof(void*));
+    return raw ? PlaceAligned(raw, alignment, offset) : nullptr;
 }
 
 void AlignedOffsetFree(void* block)
 {
-    if (!block)
-        return;
-    void* raw;
-    std::memcpy(&raw, static_cast<std::uint8_t*>(block) - sizeof(void*), sizeof(void*));
-    std::free(raw);
+    if (block)
+        std::free(RawBlockOf(block));
 }
 
 // ---------------------------------------------------------------- TrackingAllocator

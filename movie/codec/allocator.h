@@ -97,6 +97,13 @@ public:
     using Allocator::AllocDebug;
 };
 
+// Places a block inside a raw block of at least size + alignment +
+// sizeof(void*) bytes so that its address plus `offset` is a multiple of
+// `alignment`, and keeps the raw block's address in the word before it.
+void* PlaceAligned(void* raw, std::size_t alignment, std::size_t offset);
+// The raw block of a block placed by PlaceAligned.
+void* RawBlockOf(void* block);
+
 // The heap's aligned allocation: the returned address plus `offset` is a
 // multiple of `alignment`. Freed only with AlignedOffsetFree.
 void* AlignedOffsetMalloc(std::size_t size, std::size_t alignment, std::size_t offset);

@@ -189,6 +189,17 @@ int Semaphore::Wait(const Deadline* deadline)
     return std::max(InterlockedDecrement(&count_), 0);
 }
 
+bool Semaphore::AddWithinMaximum(int n, std::int32_t& before)
+{
+    for (;;) {
+        before = count_;
+        if (static_cast<std::int64_t>(before) + n > maximum_)
+            return false;
+        if (InterlockedCompareExchange(&count_, before + n, before) == before)
+            return true;
+    }
+}
+
 int Semaphore::Release(int n)
 {
     if (!handle_ || n < 0)
@@ -206,13 +217,8 @@ int Semaphore::Release(int n)
             InterlockedIncrement(&count_);
         }
         std::int32_t v;
-        for (;;) {
-            v = count_;
-            if (static_cast<std::int64_t>(v) + n > maximum_)
-                return -1;
-            if (InterlockedCompareExchange(&count_, v + n, v) == v)
-                break;
-        }
+        if (!AddWithinMaximum(n, v))
+            return -1;
         std::int32_t waiters = v < 0 ? -v : 0;
         std::int32_t wake = std::min<std::int32_t>(n, waiters);
         if (wake > 0 && !ReleaseSemaphore(handle_, wake, nullptr)) {
@@ -222,13 +228,8 @@ int Semaphore::Release(int n)
         return std::max(v + n, 0);
     }
     std::int32_t v;
-    for (;;) {
-        v = count_;
-        if (static_cast<std::int64_t>(v) + n > maximum_)
-            return -1;
-        if (InterlockedCompareExchange(&count_, v + n, v) == v)
-            break;
-    }
+    if (!AddWithinMaximum(n, v))
+        return -1;
     if (n > 0 && !ReleaseSemaphore(handle_, n, nullptr)) {
         InterlockedExchangeAdd(&count_, -n);
         return -1;

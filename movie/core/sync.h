@@ -91,6 +91,10 @@ public:
     std::int32_t Count() const { return count_; }
 
 private:
+    // Adds n to the count unless that passes the maximum; `before` is the
+    // count found.
+    bool AddWithinMaximum(int n, std::int32_t& before);
+
     HANDLE handle_ = nullptr;
     volatile std::int32_t count_ = 0;
     volatile std::int32_t pending_ = 0;

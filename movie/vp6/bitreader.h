@@ -9,28 +9,55 @@
 
 namespace jx::vp6 {
 
-class BitReader {
-public:
-    BitReader() = default;
-    // Reads from data[start] on; `size` bytes exist at `data`.
-    void Start(const std::uint8_t* data, std::size_t size, std::size_t start)
+// The bytes a reader may take: `size` bytes at `data`, read from `start` on.
+class ByteSource {
+protected:
+    void Open(const std::uint8_t* data, std::size_t size, std::size_t start)
     {
         data_ = data;
         size_ = size;
         pos_ = start;
         firstByte_ = start;
+    }
+    // The next byte, or 0 past the end.
+    std::uint8_t NextByte()
+    {
+        const std::uint8_t b = pos_ < size_ ? data_[pos_] : 0;
+        ++pos_;
+        return b;
+    }
+    // Bits the buffer holds from the reader's start.
+    std::uint64_t AvailableBits() const
+    {
+        return size_ > firstByte_ ? static_cast<std::uint64_t>(size_ - firstByte_) * 8 : 0;
+    }
+    std::uint64_t LoadedBits() const { return static_cast<std::uint64_t>(pos_ - firstByte_) * 8; }
+
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t firstByte_ = 0;
+};
+
+class BitReader : private ByteSource {
+public:
+    BitReader() = default;
+    // Reads from data[start] on; `size` bytes exist at `data`.
+    void Start(const std::uint8_t* data, std::size_t size, std::size_t start)
+    {
+        Open(data, size, start);
         cache_ = 0;
         cached_ = 0;
         consumed_ = 0;
     }
     // The next n bits (1..32) without consuming them.
-    std::uint32_t Peek(int n)
+    [[gnu::always_inline]] std::uint32_t Peek(int n)
     {
         if (cached_ < n)
             Refill();
         return static_cast<std::uint32_t>(cache_ >> (64 - n));
     }
-    void Skip(int n)
+    [[gnu::always_inline]] void Skip(int n)
     {
         if (cached_ < n)
             Refill();
@@ -38,55 +65,42 @@ public:
         cached_ -= n;
         consumed_ += static_cast<std::uint64_t>(n);
     }
-    std::uint32_t Read(int n)
+    [[gnu::always_inline]] std::uint32_t Read(int n)
     {
         std::uint32_t v = Peek(n);
         Skip(n);
         return v;
     }
     // True once more bits were taken than the buffer holds from the start.
-    bool Overran() const
-    {
-        std::size_t available = size_ > firstByte_ ? size_ - firstByte_ : 0;
-        return consumed_ > static_cast<std::uint64_t>(available) * 8;
-    }
+    bool Overran() const { return consumed_ > AvailableBits(); }
 
 private:
-    void Refill()
+    [[gnu::always_inline]] void Refill()
     {
         while (cached_ <= 56) {
-            std::uint64_t b = pos_ < size_ ? data_[pos_] : 0;
-            ++pos_;
-            cache_ |= b << (56 - cached_);
+            cache_ |= static_cast<std::uint64_t>(NextByte()) << (56 - cached_);
             cached_ += 8;
         }
     }
 
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t pos_ = 0;
-    std::size_t firstByte_ = 0;
     std::uint64_t cache_ = 0;
     int cached_ = 0;
     std::uint64_t consumed_ = 0;
 };
 
-// Number of doublings that bring a range of 1..127 to at least 128.
-extern const std::uint8_t kNormShift[256];
+// Number of doublings that bring a range of 1..255 to at least 128.
+inline int NormShift(std::uint32_t range) { return __builtin_clz(range) - 24; }
 
 // The bool decoder keeps a 64-bit window of the stream whose top bits line
 // up with the range; decisions only look at the top 8 bits, so filling the
 // window ahead of time gives the same results as loading one byte whenever
 // eight bits have been shifted out.
-class BoolDecoder {
+class BoolDecoder : private ByteSource {
 public:
     BoolDecoder() = default;
     void Start(const std::uint8_t* data, std::size_t size, std::size_t start)
     {
-        data_ = data;
-        size_ = size;
-        pos_ = start;
-        firstByte_ = start;
+        Open(data, size, start);
         value_ = 0;
         fill_ = 0;
         Refill();
@@ -94,7 +108,7 @@ public:
     }
 
     // A bit whose chance of being 0 is prob/256 (prob 1..255).
-    int Decode(unsigned prob)
+    [[gnu::always_inline]] int Decode(unsigned prob)
     {
         const std::uint32_t split = 1 + (((range_ - 1) * prob) >> 8);
         const std::uint64_t big = static_cast<std::uint64_t>(split) << 56;
@@ -105,7 +119,7 @@ public:
         } else {
             range_ = split;
         }
-        const int shift = kNormShift[range_];
+        const int shift = NormShift(range_);
         range_ <<= shift;
         value_ <<= shift;
         fill_ -= shift;
@@ -116,7 +130,7 @@ public:
 
     // The half-probability read: always exactly one doubling, so the range
     // may reach 256, where every further half read is the next raw bit.
-    int Half()
+    [[gnu::always_inline]] int Half()
     {
         const std::uint32_t split = (range_ + 1) >> 1;
         const std::uint64_t big = static_cast<std::uint64_t>(split) << 56;
@@ -144,20 +158,15 @@ public:
 
     // True once the decoder has shifted out more bits than the buffer holds
     // from its start.
-    bool Overran() const
-    {
-        const std::uint64_t loaded = static_cast<std::uint64_t>(pos_ - firstByte_) * 8;
-        const std::uint64_t shifted = loaded - static_cast<std::uint64_t>(fill_);
-        const std::size_t available = size_ > firstByte_ ? size_ - firstByte_ : 0;
-        return shifted > static_cast<std::uint64_t>(available) * 8;
-    }
+    bool Overran() const { return LoadedBits() - static_cast<std::uint64_t>(fill_) > AvailableBits(); }
 
     std::uint32_t Range() const { return range_; }
 
 private:
     // Tops the window up to at least 57 valid bits; past the end of the
-    // buffer the stream reads as zeros.
-    void Refill()
+    // buffer the stream reads as zeros. Inline, so that a decoder held in a
+    // local variable can live in registers.
+    [[gnu::always_inline]] void Refill()
     {
         if (pos_ < size_ && size_ - pos_ >= 8) {
             std::uint64_t next;
@@ -171,17 +180,11 @@ private:
             return;
         }
         while (fill_ <= 56) {
-            const std::uint64_t b = pos_ < size_ ? data_[pos_] : 0;
-            ++pos_;
-            value_ |= b << (56 - fill_);
+            value_ |= static_cast<std::uint64_t>(NextByte()) << (56 - fill_);
             fill_ += 8;
         }
     }
 
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t pos_ = 0;
-    std::size_t firstByte_ = 0;
     std::uint64_t value_ = 0;  // the stream from the current position, less what decisions took off
     int fill_ = 0;             // valid bits of the window, from the top
     std::uint32_t range_ = 255;

@@ -37,6 +37,9 @@ struct FrameContext {
     std::uint32_t dcZeroRun[2]{};  // Huffman mode, per plane
     std::uint32_t eobRun[2]{};
 
+    std::uint8_t slotOfPosition[64]{};  // coefficient slot of each scan position
+    bool acStored = false;  // the block being read has an AC coefficient
+    int coefficientSum = 0;  // the sum of its |quantised values| so far
     std::uint8_t previousMode = 0;
     std::uint8_t mode = 0;
     MotionVector vector[6]{};

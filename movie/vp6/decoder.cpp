@@ -1,5 +1,6 @@
 #include "movie/vp6/decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -79,6 +80,9 @@ bool ReadFrameHeader(FrameContext& c, const std::uint8_t* data, std::size_t size
         ResetMacroblockMap(c.frame);
     }
     ReadCoefficientUpdates(c.part1, m, !isInter);
+    const std::uint8_t* storage = c.quantiser->routines->storage;
+    for (int i = 0; i < 64; ++i)
+        c.slotOfPosition[i] = storage[m.scan[i]];
     if (c.useHuffman) {
         for (int plane = 0; plane < 2; ++plane) {
             BuildTokenTree(m.dcNodes[plane], c.dcTree[plane]);
@@ -234,30 +238,48 @@ void ReadModeAndVectors(FrameContext& c, int row, int col)
 
 // ---------------------------------------------------------------- tokens
 
-int ReadCategory(BoolDecoder& bd, const std::uint8_t* p)
+// The value of a category token: the category tree on nodes 6..10, then
+// the extra bits at their fixed probabilities, most significant first.
+[[gnu::always_inline]] inline int ReadCategory(BoolDecoder& bd, const std::uint8_t* p)
 {
-    int cat;
-    if (!bd.Decode(p[6]))
-        cat = bd.Decode(p[7]);
-    else if (!bd.Decode(p[8]))
-        cat = 2 + bd.Decode(p[9]);
-    else
-        cat = 4 + bd.Decode(p[10]);
-    const CategoryInfo& info = kCategories[cat];
-    int v = 0;
-    for (int i = 0; i < info.bits; ++i)
-        v = (v << 1) | bd.Decode(info.probs[i]);
-    return info.base + v;
+    auto bits = [&bd](const std::uint8_t* probs, int n) {
+        int v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 1) | bd.Decode(probs[i]);
+        return v;
+    };
+    if (!bd.Decode(p[6])) {
+        if (!bd.Decode(p[7]))
+            return kCategories[0].base + bits(kCategories[0].probs, 1);
+        return kCategories[1].base + bits(kCategories[1].probs, 2);
+    }
+    if (!bd.Decode(p[8])) {
+        if (!bd.Decode(p[9]))
+            return kCategories[2].base + bits(kCategories[2].probs, 3);
+        return kCategories[3].base + bits(kCategories[3].probs, 4);
+    }
+    if (!bd.Decode(p[10]))
+        return kCategories[4].base + bits(kCategories[4].probs, 5);
+    return kCategories[5].base + bits(kCategories[5].probs, 11);
 }
 
 // Tokens of one block, bool coded. Returns the transform-size index.
 int ReadBlockBool(FrameContext& c, int plane, BlockContext& above, BlockContext& left, std::int16_t* coef)
 {
-    BoolDecoder& bd = c.part2;
+    // The decoder is worked on as a local copy, which the compiler can keep
+    // in registers across the coefficient and context stores.
+    struct Local {
+        BoolDecoder& home;
+        BoolDecoder bd;
+        ~Local() { home = bd; }
+    } local{c.part2, c.part2};
+    BoolDecoder& bd = local.bd;
     const Models& m = c.models;
-    const std::uint8_t* storage = c.quantiser->routines->storage;
+    const std::uint8_t* slotOf = c.slotOfPosition;
     const std::uint8_t* dcNodes = m.dcNodes[plane];
     const std::uint8_t* d = m.dcContext[plane][above.nonzero + left.nonzero];
+    const std::uint8_t(*nodes)[6][11] = m.acNodes[plane];
+    int sum = 0;
     int cls;
     if (!bd.Decode(d[0])) {
         cls = 0;
@@ -277,16 +299,19 @@ int ReadBlockBool(FrameContext& c, int plane, BlockContext& above, BlockContext&
         }
         if (bd.Half())
             v = -v;
-        coef[storage[0]] = static_cast<std::int16_t>(v);
+        coef[slotOf[0]] = static_cast<std::int16_t>(v);
     }
 
     int i = 1;
     while (i < 64) {
-        const std::uint8_t* a = m.acNodes[plane][cls][kPositionBand[i]];
+        const std::uint8_t* a = nodes[cls][kPositionBand[i]];
         if (!(cls == 0 && i > 1)) {
             if (!bd.Decode(a[0])) {
-                if (!bd.Decode(a[1]))
+                if (!bd.Decode(a[1])) {
+                    c.acStored = sum != 0;
+                    c.coefficientSum = sum;
                     return m.lastToSize[i];
+                }
                 const std::uint8_t* z = m.runNodes[i <= 5 ? 0 : 1];
                 int run;
                 if (!bd.Decode(z[0])) {
@@ -315,11 +340,14 @@ int ReadBlockBool(FrameContext& c, int plane, BlockContext& above, BlockContext&
                 v = ReadCategory(bd, a);
             cls = 2;
         }
+        sum += v;
         if (bd.Half())
             v = -v;
-        coef[storage[m.scan[i]]] = static_cast<std::int16_t>(v);
+        coef[slotOf[i]] = static_cast<std::int16_t>(v);
         ++i;
     }
+    c.acStored = sum != 0;
+    c.coefficientSum = sum;
     return m.lastToSize[63];
 }
 
@@ -356,7 +384,13 @@ std::uint32_t ReadEobRun(BitReader& r)
 // Tokens of one block, Huffman coded. Returns the transform-size index.
 int ReadBlockHuffman(FrameContext& c, int plane, std::int16_t* coef)
 {
-    BitReader& r = c.raw;
+    // As for the bool decoder: a local copy that can live in registers.
+    struct Local {
+        BitReader& home;
+        BitReader r;
+        ~Local() { home = r; }
+    } local{c.raw, c.raw};
+    BitReader& r = local.r;
     const Models& m = c.models;
     const std::uint8_t* storage = c.quantiser->routines->storage;
     int cls = 0;
@@ -399,7 +433,9 @@ int ReadBlockHuffman(FrameContext& c, int plane, std::int16_t* coef)
         cls = token == kOne ? 1 : 2;
         if (r.Read(1))
             v = -v;
-        coef[storage[m.scan[e]]] = static_cast<std::int16_t>(v);
+        coef[c.slotOfPosition[e]] = static_cast<std::int16_t>(v);
+        c.acStored = true;
+        c.coefficientSum += v < 0 ? -v : v;
         ++e;
     }
     return m.lastToSize[63];
@@ -413,6 +449,7 @@ void PredictDc(FrameContext& c, int plane, BlockContext& above, BlockContext& le
     const std::int16_t prediction = PredictedDc(above, left, ref, c.lastDc[plane][ref]);
     const auto dc = static_cast<std::int16_t>(coef[slot] + prediction);
     coef[slot] = dc;
+    c.coefficientSum += dc < 0 ? -static_cast<int>(dc) : static_cast<int>(dc);
     RecordDc(above, left, ref, dc, c.lastDc[plane][ref]);
 }
 
@@ -443,7 +480,18 @@ void ReconstructBlock(FrameContext& c, int b, int row, int col, int sizeIndex, s
     dstStep = fieldBlock ? 2 * stride : stride;
     std::uint8_t* dst = f.current + origin + static_cast<std::ptrdiff_t>(y) * stride + x;
 
-    InverseTransform(r, sizeIndex, coef, c.quantiser->factors[plane], c.residual);
+    if (c.acStored) {
+        InverseTransform(r, sizeIndex, coef, c.quantiser->factors[plane], c.residual,
+                         c.coefficientSum * c.quantiser->largestFactor);
+    } else {
+        // Only a DC: every residual sample is the same, computed as the
+        // chosen transform would.
+        const int slot = r.storage[0];
+        const std::int16_t v = ConstantResidual(sizeIndex, coef[slot], c.quantiser->factors[plane][slot]);
+        coef[slot] = 0;
+        for (int i = 0; i < 64; ++i)
+            c.residual[i] = v;
+    }
 
     std::uint8_t* pred = c.prediction;
     const int mode = c.mode;
@@ -501,6 +549,8 @@ void DecodeMacroblock(FrameContext& c, int row, int col)
             left = &c.left[b - 2];
         }
         std::int16_t* coef = c.coefficients + 64 * b;
+        c.acStored = false;
+        c.coefficientSum = 0;
         const int sizeIndex =
             c.useHuffman ? ReadBlockHuffman(c, plane, coef) : ReadBlockBool(c, plane, *above, *left, coef);
         above->mode = left->mode = c.mode;

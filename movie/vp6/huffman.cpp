@@ -1,6 +1,5 @@
 #include "movie/vp6/huffman.h"
 
-#include "movie/vp6/bitreader.h"
 
 namespace jx::vp6 {
 
@@ -96,17 +95,6 @@ void BuildHuffmanTree(const std::uint32_t* weights, int symbols, HuffmanTree& tr
         tree.lookupBits[index] = static_cast<std::uint8_t>(used);
         tree.lookupReached[index] = at;
     }
-}
-
-int DecodeSymbol(BitReader& reader, const HuffmanTree& tree)
-{
-    const std::uint32_t index = reader.Peek(6);
-    reader.Skip(tree.lookupBits[index]);
-    std::int8_t at = tree.lookupReached[index];
-    // Every node lies on a path shorter than the number of symbols.
-    for (int guard = 0; at < 0 && guard < HuffmanTree::kMaxSymbols; ++guard)
-        at = tree.branch[-(at + 1)][reader.Read(1)];
-    return at < 0 ? 0 : at;
 }
 
 void HuffmanCodes(const HuffmanTree& tree, HuffmanCode codes[HuffmanTree::kMaxSymbols])

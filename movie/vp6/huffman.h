@@ -3,9 +3,9 @@
 // node probabilities as the bool-coded form.
 #include <cstdint>
 
-namespace jx::vp6 {
+#include "movie/vp6/bitreader.h"
 
-class BitReader;
+namespace jx::vp6 {
 
 struct HuffmanTree {
     static constexpr int kMaxSymbols = 12;
@@ -38,7 +38,16 @@ inline void BuildRunTree(const std::uint8_t nodes[14], HuffmanTree& tree)
 }
 
 // Decodes one symbol; never loops longer than the tree is deep.
-int DecodeSymbol(BitReader& reader, const HuffmanTree& tree);
+[[gnu::always_inline]] inline int DecodeSymbol(BitReader& reader, const HuffmanTree& tree)
+{
+    const std::uint32_t index = reader.Peek(6);
+    reader.Skip(tree.lookupBits[index]);
+    std::int8_t at = tree.lookupReached[index];
+    // Every node lies on a path shorter than the number of symbols.
+    for (int guard = 0; at < 0 && guard < HuffmanTree::kMaxSymbols; ++guard)
+        at = tree.branch[-(at + 1)][reader.Read(1)];
+    return at < 0 ? 0 : at;
+}
 
 // The code of every symbol as a writer emits it: the path from the root,
 // first branch in the most significant bit.

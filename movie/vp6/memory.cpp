@@ -37,27 +37,18 @@ void CoreFree(void* block)
 
 void* CoreAllocAligned(std::size_t size, std::size_t alignment)
 {
-    constexpr std::size_t kSlot = sizeof(void*);
-    if (alignment < kSlot)
-        alignment = kSlot;
-    if (size > SIZE_MAX - alignment - kSlot)
+    if (alignment < sizeof(void*))
+        alignment = sizeof(void*);
+    if (size > SIZE_MAX - alignment - sizeof(void*))
         return nullptr;
-    auto* raw = static_cast<std::uint8_t*>(CoreAlloc(size + alignment + kSlot));
-    if (!raw)
-        return nullptr;
-    std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(raw) + kSlot + alignment - 1) / alignment * alignment;
-    auto* block = reinterpret_cast<std::uint8_t*>(p);
-    std::memcpy(block - kSlot, &raw, kSlot);
-    return block;
+    void* raw = CoreAlloc(size + alignment + sizeof(void*));
+    return raw ? PlaceAligned(raw, alignment, 0) : nullptr;
 }
 
 void CoreFreeAligned(void* block)
 {
-    if (!block)
-        return;
-    void* raw;
-    std::memcpy(&raw, static_cast<std::uint8_t*>(block) - sizeof(void*), sizeof(void*));
-    CoreFree(raw);
+    if (block)
+        CoreFree(RawBlockOf(block));
 }
 
 }  // namespace jx::vp6

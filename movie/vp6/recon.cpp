@@ -18,8 +18,12 @@ RoutineSet MakePlain()
     for (int z = 0; z < 64; ++z)
         r.storage[z] = kZigzag[z];
     r.transformDcOnly = plain::TransformDcOnly;
-    r.transformReduced = plain::TransformReduced;
-    r.transformFull = plain::TransformFull;
+    r.transformReduced = [](std::int16_t* c, const std::int16_t* f, std::int16_t* out, std::int32_t) {
+        plain::TransformReduced(c, f, out);
+    };
+    r.transformFull = [](std::int16_t* c, const std::int16_t* f, std::int16_t* out, std::int32_t) {
+        plain::TransformFull(c, f, out);
+    };
     r.addStore = plain::AddStore;
     r.bilinear = plain::Bilinear;
     return r;
@@ -80,6 +84,21 @@ void SetQuantiser(Quantiser& quantiser, int q)
             quantiser.factors[plane][slot] = ac;
         quantiser.factors[plane][r.storage[0]] = dc;
     }
+    quantiser.largestFactor = dc > ac ? dc : ac;
+}
+
+std::int16_t ConstantResidual(int sizeIndex, std::int16_t dc, std::int16_t factor)
+{
+    const std::int32_t x = static_cast<std::int32_t>(dc) * factor;
+    if (sizeIndex <= 1)
+        return static_cast<std::int16_t>((x + 15) >> 5);
+    // The full transform of a lone DC: the row pass gives M(C4, x) in every
+    // output of row 0 (narrowed to 16 bits), each column then M(C4, that).
+    auto m = [](std::int32_t v) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(46341) * static_cast<std::uint32_t>(v)) >> 16;
+    };
+    const auto e = static_cast<std::int16_t>(m(x));
+    return static_cast<std::int16_t>((m(e) + 8) >> 4);
 }
 
 void CopyBlock(const std::uint8_t* src, int stride, std::uint8_t* out)

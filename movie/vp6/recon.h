@@ -12,10 +12,13 @@ struct RoutineSet {
     const char* name;
     std::uint8_t storage[64];
     // coefficients (slots, 16-bit quantised values) x factors -> residual
-    // (natural order); the coefficients are cleared afterwards.
+    // (natural order); the coefficients are cleared afterwards. `inputBound`
+    // bounds the sum of every |coefficient x factor|, or is -1 when not known.
     void (*transformDcOnly)(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual);
-    void (*transformReduced)(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual);
-    void (*transformFull)(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual);
+    void (*transformReduced)(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual,
+                             std::int32_t inputBound);
+    void (*transformFull)(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual,
+                          std::int32_t inputBound);
     // dst = clamp(prediction + residual) for an 8 x 8 block; the prediction
     // is 8 x 8 bytes with a line step of 8.
     void (*addStore)(const std::uint8_t* prediction, const std::int16_t* residual, std::uint8_t* dst, int stride);
@@ -39,8 +42,10 @@ struct Quantiser {
     int acStep = 0;
     int appliedAcStep = 0;  // 0: nothing applied yet
     const RoutineSet* routines = nullptr;
-    // Dequantisation factors per plane (0 luma, 1 chroma), by slot.
+    // Dequantisation factors per plane (0 luma, 1 chroma), by slot, and the
+    // largest of them.
     alignas(16) std::int16_t factors[2][64];
+    std::int16_t largestFactor = 0;
 };
 
 void InitQuantiser(Quantiser& quantiser);
@@ -49,15 +54,20 @@ void SetQuantiser(Quantiser& quantiser, int q);
 
 // Transform by size index: <= 1 DC-only, 2..10 reduced, above full.
 inline void InverseTransform(const RoutineSet& r, int sizeIndex, std::int16_t* coefficients,
-                             const std::int16_t* factors, std::int16_t* residual)
+                             const std::int16_t* factors, std::int16_t* residual, std::int32_t inputBound = -1)
 {
     if (sizeIndex <= 1)
         r.transformDcOnly(coefficients, factors, residual);
     else if (sizeIndex <= 10)
-        r.transformReduced(coefficients, factors, residual);
+        r.transformReduced(coefficients, factors, residual, inputBound);
     else
-        r.transformFull(coefficients, factors, residual);
+        r.transformFull(coefficients, factors, residual, inputBound);
 }
+
+// The residual of a block whose only coefficient is its DC (quantised value
+// dc, factor f): the same in all 64 samples, as the transform of the size
+// index computes it.
+std::int16_t ConstantResidual(int sizeIndex, std::int16_t dc, std::int16_t factor);
 
 // The motion-compensated prediction of an 8 x 8 block at (x, y) of a plane
 // from the reference plane whose picture origin is `origin`. The vector is

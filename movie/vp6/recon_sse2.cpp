@@ -1,11 +1,15 @@
 // The SSE2 routine set. It keeps coefficients at their transposed natural
 // positions, so that one register holds one coefficient column of all eight
-// rows, and computes the transform in 16-bit lanes. That is exact only while
-// no intermediate value leaves 16 bits: the inputs of each pass are checked
-// against a bound under which that holds (every intermediate stays below
-// 6.5 times the largest input), and blocks beyond it take the plain path.
+// rows, and computes the transform in 16-bit lanes. That is exact while no
+// intermediate value leaves 16 bits. Every intermediate of a pass is a sum
+// of its inputs with weights of magnitude at most 1 (plus a few units from
+// the truncating products), so a block whose |coefficient x factor| add up
+// to at most kExactSum keeps every value of both passes within 16 bits;
+// other blocks take the plain path.
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "movie/vp6/recon.h"
@@ -16,7 +20,7 @@ namespace jx::vp6 {
 
 namespace {
 
-constexpr int kExactBound = 4096;
+constexpr int kExactSum = 30000;
 
 // M(c, x) = (c x) >> 16 for a constant c below 65536 on 16-bit lanes;
 // constants of 32768 and more are taken as c - 65536 and x added back.
@@ -88,22 +92,6 @@ inline void Transpose(__m128i r[8])
     r[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-// Largest magnitude over eight registers, as one 16-bit value (saturated).
-inline int MaxMagnitude(const __m128i r[8])
-{
-    __m128i m = _mm_setzero_si128();
-    for (int i = 0; i < 8; ++i) {
-        const __m128i v = r[i];
-        // |v| with -32768 saturating to 32767.
-        const __m128i negative = _mm_subs_epi16(_mm_setzero_si128(), v);
-        m = _mm_max_epi16(m, _mm_max_epi16(v, negative));
-    }
-    m = _mm_max_epi16(m, _mm_srli_si128(m, 8));
-    m = _mm_max_epi16(m, _mm_srli_si128(m, 4));
-    m = _mm_max_epi16(m, _mm_srli_si128(m, 2));
-    return _mm_cvtsi128_si32(m) & 0xFFFF;
-}
-
 // The plain transform on the block with its slots put back into natural order.
 void PlainFallback(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual)
 {
@@ -117,47 +105,38 @@ void PlainFallback(std::int16_t* coefficients, const std::int16_t* factors, std:
     std::memset(coefficients, 0, 64 * sizeof(std::int16_t));
 }
 
-void TransformFull(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual)
+void TransformFull(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual, std::int32_t inputBound)
 {
-    __m128i x[8];
-    int largestFactor = 0;
-    for (int k = 0; k < 8; ++k)
-        x[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * k));
-    for (int i = 0; i < 64; ++i)
-        largestFactor = factors[i] > largestFactor ? factors[i] : largestFactor;
-    if (MaxMagnitude(x) * largestFactor > kExactBound) {
+    if (inputBound < 0) {
+        int largestFactor = 0, sum = 0;
+        for (int i = 0; i < 64; ++i) {
+            largestFactor = std::max<int>(largestFactor, factors[i]);
+            sum += std::abs(static_cast<int>(coefficients[i]));
+        }
+        inputBound = sum * largestFactor;
+    }
+    if (inputBound > kExactSum) {
         PlainFallback(coefficients, factors, residual);
         return;
     }
     // Register k holds coefficient column k of every row: the row pass runs
     // across the lanes.
+    __m128i x[8];
     for (int k = 0; k < 8; ++k)
-        x[k] = _mm_mullo_epi16(x[k], _mm_load_si128(reinterpret_cast<const __m128i*>(factors + 8 * k)));
+        x[k] = _mm_mullo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * k)),
+                               _mm_load_si128(reinterpret_cast<const __m128i*>(factors + 8 * k)));
     __m128i y[8];
     Pass(x, y);
-    if (MaxMagnitude(y) > kExactBound) {
-        // The row outputs are exact; the column pass continues in 32 bits.
-        std::int16_t rows[64];
-        for (int k = 0; k < 8; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + 8 * k), y[k]);
-        // rows[8 * k + r] is output k of row r.
-        std::int16_t tmp[64];
-        for (int r = 0; r < 8; ++r)
-            for (int k = 0; k < 8; ++k)
-                tmp[8 * r + k] = rows[8 * k + r];
-        plain::ColumnPass(tmp, residual);
-        std::memset(coefficients, 0, 64 * sizeof(std::int16_t));
-        return;
-    }
     // y[k] holds output column k of every row; transposed, register r holds
     // row r, and the column pass runs across the lanes.
     Transpose(y);
-    __m128i out[8];
-    Pass(y, out);
+    Pass(y, x);
     const __m128i eight = _mm_set1_epi16(8);
-    for (int r = 0; r < 8; ++r)
-        _mm_store_si128(reinterpret_cast<__m128i*>(residual + 8 * r), _mm_srai_epi16(_mm_add_epi16(out[r], eight), 4));
-    std::memset(coefficients, 0, 64 * sizeof(std::int16_t));
+    const __m128i zero = _mm_setzero_si128();
+    for (int r = 0; r < 8; ++r) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(residual + 8 * r), _mm_srai_epi16(_mm_add_epi16(x[r], eight), 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(coefficients + 8 * r), zero);
+    }
 }
 
 void TransformDcOnly(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual)

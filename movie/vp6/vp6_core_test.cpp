@@ -193,6 +193,26 @@ TEST(Transforms, DcOnlyAndFullDifferForSomeValues)
     EXPECT_EQ(out[37], 3);
 }
 
+TEST(Transforms, LoneDcTakesTheShortcutWithTheSameResult)
+{
+    std::mt19937 rng(8);
+    for (int trial = 0; trial < 5000; ++trial) {
+        alignas(16) std::int16_t coef[64] = {}, factors[64], out[64];
+        const auto f = static_cast<std::int16_t>(4 + rng() % 185);
+        std::fill(factors, factors + 64, f);
+        const auto dc = static_cast<std::int16_t>(static_cast<int>(rng() % 65536) - 32768);
+        for (int size : {1, 2, 11}) {
+            coef[0] = dc;
+            if (size == 1)
+                plain::TransformDcOnly(coef, factors, out);
+            else
+                plain::TransformFull(coef, factors, out);
+            ASSERT_TRUE(std::all_of(out, out + 64, [&](std::int16_t v) { return v == ConstantResidual(size, dc, f); }))
+                << dc << " x " << f << " size " << size;
+        }
+    }
+}
+
 TEST(Transforms, ReducedEqualsFullOnTheFirstTenCoefficients)
 {
     std::mt19937 rng(4);
@@ -223,18 +243,33 @@ TEST(Transforms, Sse2SetMatchesThePlainSet)
         const int ac = static_cast<int>(4 * (1 + rng() % 94));
         const int n = 1 + static_cast<int>(rng() % 12);
         const int scale = trial % 5 == 0 ? 30000 : (trial % 5 == 1 ? 3000 : 300);
+        // Every fifth block sits just inside the sum the SSE2 set takes on
+        // its 16-bit path, where values come closest to overflowing.
+        const int room = 30000 / std::max(dc, ac);
+        int left = room;
         for (int k = 0; k < n; ++k) {
             const int z = trial % 3 ? static_cast<int>(rng() % 64) : static_cast<int>(rng() % 10);
-            const auto v = static_cast<std::int16_t>(static_cast<int>(rng() % static_cast<unsigned>(2 * scale + 1)) - scale);
-            natural[plainSet.storage[z]] = v;
-            slots[sse2->storage[z]] = v;
+            int v = static_cast<int>(rng() % static_cast<unsigned>(2 * scale + 1)) - scale;
+            if (trial % 5 == 4) {
+                v = k == n - 1 ? left : static_cast<int>(rng() % static_cast<unsigned>(left + 1));
+                left -= v;
+                if (rng() % 2)
+                    v = -v;
+            }
+            natural[plainSet.storage[z]] = static_cast<std::int16_t>(natural[plainSet.storage[z]] + v);
+            slots[sse2->storage[z]] = natural[plainSet.storage[z]];
         }
         for (int z = 0; z < 64; ++z) {
             plainFactors[plainSet.storage[z]] = static_cast<std::int16_t>(z ? ac : dc);
             sseFactors[sse2->storage[z]] = static_cast<std::int16_t>(z ? ac : dc);
         }
-        plainSet.transformFull(natural, plainFactors, expected);
-        sse2->transformFull(slots, sseFactors, actual);
+        int sum = 0;
+        for (int i = 0; i < 64; ++i)
+            sum += std::abs(static_cast<int>(slots[i]));
+        // With the bound the decoder passes, and without one.
+        const std::int32_t bound = trial % 2 ? sum * std::max(dc, ac) : -1;
+        plainSet.transformFull(natural, plainFactors, expected, -1);
+        sse2->transformFull(slots, sseFactors, actual, bound);
         ASSERT_TRUE(std::equal(expected, expected + 64, actual)) << "trial " << trial;
         ASSERT_TRUE(std::all_of(slots, slots + 64, [](std::int16_t v) { return v == 0; }));
     }
