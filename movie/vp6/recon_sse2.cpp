@@ -64,6 +64,37 @@ inline void Pass(const __m128i x[8], __m128i y[8])
     y[6] = _mm_sub_epi16(fd, bdd);
 }
 
+// The same pass when inputs 4..7 are zero (the first ten zigzag positions
+// lie in rows and columns 0..3): the terms of those inputs drop out.
+inline void PassReduced(const __m128i x[8], __m128i y[8])
+{
+    const __m128i a = M<64277>(x[1]);
+    const __m128i b = M<12785>(x[1]);
+    const __m128i c = M<54491>(x[3]);
+    const __m128i d = _mm_sub_epi16(_mm_setzero_si128(), M<36410>(x[3]));
+    const __m128i ad = M<46341>(_mm_sub_epi16(a, c));
+    const __m128i bd = M<46341>(_mm_sub_epi16(b, d));
+    const __m128i cd = _mm_add_epi16(a, c);
+    const __m128i dd = _mm_add_epi16(b, d);
+    const __m128i e = M<46341>(x[0]);
+    const __m128i g = M<60547>(x[2]);
+    const __m128i h = M<25080>(x[2]);
+    const __m128i ed = _mm_sub_epi16(e, g);
+    const __m128i gd = _mm_add_epi16(e, g);
+    const __m128i add = _mm_add_epi16(e, ad);
+    const __m128i bdd = _mm_sub_epi16(bd, h);
+    const __m128i fd = _mm_sub_epi16(e, ad);
+    const __m128i hd = _mm_add_epi16(bd, h);
+    y[0] = _mm_add_epi16(gd, cd);
+    y[7] = _mm_sub_epi16(gd, cd);
+    y[1] = _mm_add_epi16(add, hd);
+    y[2] = _mm_sub_epi16(add, hd);
+    y[3] = _mm_add_epi16(ed, dd);
+    y[4] = _mm_sub_epi16(ed, dd);
+    y[5] = _mm_add_epi16(fd, bdd);
+    y[6] = _mm_sub_epi16(fd, bdd);
+}
+
 inline void Transpose(__m128i r[8])
 {
     const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]);
@@ -105,7 +136,8 @@ void PlainFallback(std::int16_t* coefficients, const std::int16_t* factors, std:
     std::memset(coefficients, 0, 64 * sizeof(std::int16_t));
 }
 
-void TransformFull(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual, std::int32_t inputBound)
+template <bool kReduced>
+void Transform(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual, std::int32_t inputBound)
 {
     if (inputBound < 0) {
         int largestFactor = 0, sum = 0;
@@ -121,22 +153,40 @@ void TransformFull(std::int16_t* coefficients, const std::int16_t* factors, std:
     }
     // Register k holds coefficient column k of every row: the row pass runs
     // across the lanes.
+    constexpr int kColumns = kReduced ? 4 : 8;
     __m128i x[8];
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < kColumns; ++k)
         x[k] = _mm_mullo_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * k)),
                                _mm_load_si128(reinterpret_cast<const __m128i*>(factors + 8 * k)));
     __m128i y[8];
-    Pass(x, y);
+    if constexpr (kReduced)
+        PassReduced(x, y);
+    else
+        Pass(x, y);
     // y[k] holds output column k of every row; transposed, register r holds
-    // row r, and the column pass runs across the lanes.
+    // row r, and the column pass runs across the lanes (rows 4..7 of a
+    // reduced block are zero).
     Transpose(y);
-    Pass(y, x);
+    if constexpr (kReduced)
+        PassReduced(y, x);
+    else
+        Pass(y, x);
     const __m128i eight = _mm_set1_epi16(8);
     const __m128i zero = _mm_setzero_si128();
     for (int r = 0; r < 8; ++r) {
         _mm_store_si128(reinterpret_cast<__m128i*>(residual + 8 * r), _mm_srai_epi16(_mm_add_epi16(x[r], eight), 4));
         _mm_store_si128(reinterpret_cast<__m128i*>(coefficients + 8 * r), zero);
     }
+}
+
+void TransformFull(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual, std::int32_t inputBound)
+{
+    Transform<false>(coefficients, factors, residual, inputBound);
+}
+
+void TransformReduced(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual, std::int32_t inputBound)
+{
+    Transform<true>(coefficients, factors, residual, inputBound);
 }
 
 void TransformDcOnly(std::int16_t* coefficients, const std::int16_t* factors, std::int16_t* residual)
@@ -214,7 +264,7 @@ RoutineSet MakeSse2()
         r.storage[z] = static_cast<std::uint8_t>((natural & 7) * 8 + (natural >> 3));
     }
     r.transformDcOnly = TransformDcOnly;
-    r.transformReduced = TransformFull;
+    r.transformReduced = TransformReduced;
     r.transformFull = TransformFull;
     r.addStore = AddStore;
     r.bilinear = Bilinear;

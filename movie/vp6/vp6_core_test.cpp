@@ -268,8 +268,16 @@ TEST(Transforms, Sse2SetMatchesThePlainSet)
             sum += std::abs(static_cast<int>(slots[i]));
         // With the bound the decoder passes, and without one.
         const std::int32_t bound = trial % 2 ? sum * std::max(dc, ac) : -1;
+        // Blocks within the first ten zigzag positions also go through the
+        // reduced transform.
+        bool firstTen = true;
+        for (int z = 10; z < 64; ++z)
+            firstTen = firstTen && slots[sse2->storage[z]] == 0;
         plainSet.transformFull(natural, plainFactors, expected, -1);
-        sse2->transformFull(slots, sseFactors, actual, bound);
+        if (firstTen && trial % 2)
+            sse2->transformReduced(slots, sseFactors, actual, bound);
+        else
+            sse2->transformFull(slots, sseFactors, actual, bound);
         ASSERT_TRUE(std::equal(expected, expected + 64, actual)) << "trial " << trial;
         ASSERT_TRUE(std::all_of(slots, slots + 64, [](std::int16_t v) { return v == 0; }));
     }
