@@ -10,7 +10,9 @@
 #include "movie/testing/vp6_writer.h"
 #include "movie/vp6/context.h"
 #include "movie/vp6/decoder.h"
+#include "movie/vp6/memory.h"
 #include "movie/vp6/recon_plain.h"
+#include "movie/codec/allocator.h"
 
 namespace jx::vp6 {
 namespace {
@@ -345,6 +347,52 @@ TEST(Vp6Decoder, InterFrameWithoutUpdatesKeepsEveryProbability)
     EXPECT_EQ(std::memcmp(before.modeStats, after.modeStats, sizeof before.modeStats), 0);
     // Recomputed from the unchanged statistics: context 0, previous mode 0.
     EXPECT_EQ(after.sameAsPrevious[0][0], 255 - (255 * 69) / (42 + 69 + 1));
+}
+
+TEST(Vp6Decoder, AlphaOnlyDecoderKeepsTheLumaPlane)
+{
+    std::mt19937 rng(31);
+    testing::RandomOptions o;
+    o.mbCols = 3;
+    o.mbRows = 2;
+    testing::RandomUpdates updates(rng, 0.2, false);
+    StreamWriter w;
+    Decoder full(48, 32);
+    FrameContext* alpha = CreateSimple(48, 32, true);
+    ASSERT_NE(alpha, nullptr);
+    for (int i = 0; i < 6; ++i) {
+        const auto frame = w.WriteFrame(testing::RandomFrame(rng, o, i % 3 == 0, &updates));
+        ASSERT_EQ(full.Decode(frame), 0);
+        ASSERT_EQ(DecodeSimple(alpha, frame.data(), frame.size()), 0);
+        const PictureDescription a = Describe(alpha);
+        EXPECT_EQ(a.u, nullptr);
+        std::vector<std::uint8_t> luma;
+        for (int y = 0; y < a.height; ++y)
+            luma.insert(luma.end(), a.y + static_cast<std::ptrdiff_t>(y) * a.yStride,
+                        a.y + static_cast<std::ptrdiff_t>(y) * a.yStride + a.width);
+        EXPECT_EQ(luma, full.Luma()) << "frame " << i;
+    }
+    DestroySimple(alpha);
+}
+
+TEST(Vp6Decoder, CreationFailuresLeaveNothingAllocated)
+{
+    auto* vp6 = new TrackingAllocator("VP6");
+    SetCoreAllocator(vp6);
+    EXPECT_EQ(CreateSimple(30, 16, false), nullptr);
+    EXPECT_EQ(CreateSimple(16, 0, false), nullptr);
+    EXPECT_EQ(CreateSimple(4096, 16, false), nullptr);
+    EXPECT_EQ(vp6->CurrentBytes(), 0);
+    FrameContext* c = CreateSimple(32, 32, false);
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(vp6->CurrentBytes(), 0);
+    DestroySimple(c);
+    EXPECT_EQ(vp6->CurrentBytes(), 0);
+    EXPECT_EQ(vp6->OutstandingCount(), 0);
+    SetCoreAllocator(nullptr);
+    ::testing::internal::CaptureStdout();
+    delete vp6;
+    ::testing::internal::GetCapturedStdout();
 }
 
 // ---------------------------------------------------------------- damaged input
