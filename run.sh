@@ -1,7 +1,66 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, and runs OB2Client.
+# The main job: installs what is missing, builds, starts the local test
+# server on a free loopback port and runs OB2Client on the sample region
+# folder against it (in a window when a display exists, headless
+# otherwise). The server is stopped when the client ends.
+#   ./run.sh [portal argument ...]
+# OB2_SKIP_BUILD=1 runs what is already built (the tests use it);
+# OB2_BUILD_DIR picks the build folder (default build/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
-"$top/scripts/setup.sh"
-"$top/scripts/build.sh"
-exec "$top/build/OB2Client" "$@"
+build=${OB2_BUILD_DIR:-$top/build}
+if [ "${OB2_SKIP_BUILD:-0}" != 1 ]; then
+  "$top/scripts/setup.sh"
+  "$top/scripts/build.sh"
+fi
+
+server_log=$(mktemp "${TMPDIR:-/tmp}/ob2testserver.XXXXXX")
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  server_pid=
+  rm -f "$server_log"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Port 0: the server takes a free one and names it on its first lines.
+"$build/tools/testserver/ob2testserver" --port 0 >"$server_log" 2>&1 &
+server_pid=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$server_log")
+  [ -n "$port" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "$port" ]; then
+  echo "run.sh: the test server did not start:" >&2
+  cat "$server_log" >&2
+  exit 1
+fi
+echo "run.sh: test server on 127.0.0.1:$port"
+
+# The client reads its server from version.ini next to the program.
+printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+  # No screens exist yet to quit from: the headless run ends after the
+  # first frame.
+  export OB2_QUIT_AFTER_FIRST_FRAME=${OB2_QUIT_AFTER_FIRST_FRAME:-1}
+  echo "run.sh: no display, running headless"
+fi
+
+# The portal's login argument (fields separated by '|').
+[ $# -gt 0 ] || set -- "1|ob2tester|1"
+status=0
+"$build/OB2Client" "$@" || status=$?
+echo "run.sh: OB2Client ended with code $status"
+echo "run.sh: test server log:"
+sed 's/^/  /' "$server_log"
+exit "$status"

@@ -1,7 +1,159 @@
-#include <cstdio>
+// OB2Client: hands the command line over, registers what exists of the
+// client's higher subsystems with the application core and the connection,
+// and runs the client's entry.
+#include "client/bridge/gwcsystem.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/app/versionini.h"
+#include "client/net/clientsocket.h"
+#include "client/net/nethost.h"
+#include "platform/base/utf.h"
+#include "platform/cmdline/cmdline.h"
+#include "platform/library/library.h"
+#include "platform/msgbox/msgbox.h"
+#include "platform/process/process.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// What the match bridge reaches of the rest of the client.
+class CAppBridgeHost : public IBridgeHost {
+public:
+    IClientConnection* Connection() override { return GetClientConnection(); }
+};
+
+// Until the screens exist: a run asked to (OB2_PLAY_OFFLINE_MATCH) plays one
+// offline match after the first frame and reports it to the server, and a
+// run asked to (OB2_QUIT_AFTER_FIRST_FRAME, set by run.sh when headless)
+// quits after its first frame.
+void PlayOfflineMatch(CGWCSystem& bridge)
+{
+    Tarn::CParMatch& m = bridge.NewMatch();
+    m.teams[0].dbId = 1;
+    m.teams[1].dbId = 2;
+    m.simEngineRandomSeed = 20240601u;
+    m.mGameSetup.userCount = 1;
+    m.mGameSetup.localUserIndex = 0;
+    Tarn::SetText(m.users[0].name, "ob2tester");
+    if (!bridge.InitializeMatch()) {
+        LogError("[PlayOfflineMatch] the engine refused the match");
+        bridge.ResetState();
+        return;
+    }
+    int resultKind = 0, status = 0;
+    const int result = bridge.RunSimulation(&resultKind, &status);
+    LogInfo("[PlayOfflineMatch] result-%d status-%d", result, status);
+    bridge.SendAfterGameReport(true, resultKind, 0);
+}
+
+// What the connection reaches of the rest of the client.
+class CAppNetHost : public INetHost {
+public:
+    explicit CAppNetHost(std::unique_ptr<CGWCSystem> const& bridge) : m_bridge(bridge) {}
+
+    bool IsMatchRunning() override { return m_bridge && m_bridge->Running(); }
+    // Shown inside the match by the engine once it exists; until then by
+    // the application's own message box.
+    void ShowTextInMatch(const std::u16string& text, std::uint32_t) override
+    {
+        CClientApp* app = GetClientApp();
+        MessageBoxW(app ? app->MainWindow() : nullptr, text.c_str(), ProductTitle().c_str(), MB_OK);
+    }
+    std::u16string Localize(const std::u16string& text) override { return Localized(text); }
+    bool HasPaneManager() override { return GetClientServices().HasPaneManager(); }
+    // The pane manager's DispatchPacket: no panes exist yet, so no pane
+    // takes a message.
+    int DispatchPacket(std::uint16_t, CInPacket&) override { return 0; }
+    // The game context does not exist yet: no room, nobody to remove.
+    int GetGameContextMode() override { return 0; }
+    void RemoveGameContextUser(std::uint32_t) override {}
+    // The client's random generator, seeded by the start-up.
+    int RandomInRange(int range, int base) override { return range > 0 ? base + std::rand() % range : base; }
+    void Log(int level, const std::string& line) override
+    {
+        if (level >= 2)
+            LogError("%s", line.c_str());
+        else
+            LogInfo("%s", line.c_str());
+    }
+
+private:
+    std::unique_ptr<CGWCSystem> const& m_bridge;
+};
+
+// Connects to the server named by "version.ini" ([SERVER] IP1, host:port,
+// port 7215 when absent), or, without a usable host, to the login-server
+// list. Stands in for the login screen's connect until that screen exists.
+bool ConnectToConfiguredServer(CClientSocket& socket)
+{
+    const std::u16string host = GetServerAddressFromIni();
+    const std::uint16_t port = GetServerPortFromIni();
+    std::uint32_t address = 0;
+    if (!host.empty() && ws::inet_pton4(platform::Utf16ToUtf8(host).c_str(), &address)) {
+        ws::SOCKADDR_IN to {};
+        to.sin_family = ws::AF_INET;
+        to.sin_port = ws::HostToNet16(port);
+        to.sin_addr = address;
+        return socket.ConnectSvr(&to);
+    }
+    if (!host.empty())
+        LogError("[ConnectToConfiguredServer] not an IPv4 address [%s]", platform::Utf16ToUtf8(host).c_str());
+    return socket.ConnectSvr(nullptr);
+}
+
+class CProgramServices : public CClientServices {
+public:
+    IClientConnection* CreateConnection() override
+    {
+        CClientSocket* socket = CClientSocket::GetInstance();
+        socket->SetHost(&m_netHost);
+        if (!ConnectToConfiguredServer(*socket)) {
+            // As the login screen does when it cannot connect: the notice,
+            // then the client ends.
+            MessageBoxW(nullptr, Localized(u"서버에 접속할 수 없습니다.").c_str(), ProductTitle().c_str(), MB_OK);
+            EndProcessNormally(0);
+        }
+        LogInfo("Server connected");
+        return socket;
+    }
+    void DeleteConnection() override { delete CClientSocket::Peek(); }
+    bool InitMatchBridge(HINSTANCE) override
+    {
+        m_bridge = std::make_unique<CGWCSystem>(m_bridgeHost);
+        if (!m_bridge->Init(0))
+            return false;
+        LogInfo("GWC system initialized");
+        return true;
+    }
+    HWND GetMainWindow() override { return m_bridge ? m_bridge->Window() : nullptr; }
+    void DeleteMatchBridge() override { m_bridge.reset(); }
+    void RenderFrame() override
+    {
+        if (m_frames++ != 0)
+            return;
+        LogInfo("[RenderFrame] first frame");
+        if (m_bridge && std::getenv("OB2_PLAY_OFFLINE_MATCH"))
+            PlayOfflineMatch(*m_bridge);
+        if (std::getenv("OB2_QUIT_AFTER_FIRST_FRAME"))
+            RequestAppQuit();
+    }
+    std::u16string DescribeFatal(std::uint32_t code) override { return CClientSocket::DescribeFatal(code, m_netHost); }
+
+private:
+    CAppBridgeHost m_bridgeHost;
+    std::unique_ptr<CGWCSystem> m_bridge;
+    CAppNetHost m_netHost {m_bridge};
+    unsigned m_frames = 0;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    std::printf("OB2Client: nothing to run yet\n");
-    return 0;
+    SetProcessArguments(argc, argv);
+    static CProgramServices services;
+    SetClientServices(&services);
+    return WinMain(nullptr, nullptr, GetCommandLineW().c_str(), 1);
 }

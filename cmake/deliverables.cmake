@@ -5,7 +5,18 @@
 function(ob2_link_parts target)
   get_property(parts GLOBAL PROPERTY OB2_PARTS_${target})
   if(parts)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${parts}>")
+    # Each part's archive is loaded whole exactly once; the parts are listed
+    # again as plain libraries so their own dependencies follow. A part that
+    # another part links as a dependency then adds nothing a second time
+    # (listing it twice inside one whole-archive group would define
+    # everything in it twice).
+    foreach(p ${parts})
+      # One SHELL: option per part: CMake de-duplicates repeated plain
+      # options, which would drop the later --whole-archive switches.
+      target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${p}> -Wl,--no-whole-archive")
+      add_dependencies(${target} ${p})
+    endforeach()
+    target_link_libraries(${target} PRIVATE ${parts})
   endif()
 endfunction()
 
@@ -19,6 +30,10 @@ foreach(lib Orba_z jxmovie peerwire)
   add_library(${lib} SHARED cmake/empty.cpp)
   set_target_properties(${lib} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${lib} PRIVATE ob2platform)
-  target_link_options(${lib} PRIVATE -Wl,--no-undefined)
+  # Sanitizer runtimes are linked into executables only, so a shared library
+  # cannot be checked for undefined symbols under them.
+  if(NOT OB2_SANITIZE AND NOT OB2_FUZZ AND NOT OB2_TSAN)
+    target_link_options(${lib} PRIVATE -Wl,--no-undefined)
+  endif()
   ob2_link_parts(${lib})
 endforeach()

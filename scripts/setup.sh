@@ -15,7 +15,9 @@ PKGS=(
   libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
   libcurl4-openssl-dev
   ffmpeg sox lame mpg123
-  iproute2 iptables xvfb xauth python3
+  iproute2 iptables conntrack xvfb xauth python3
+  imagemagick libpixman-1-dev
+  sqlite3 libsqlite3-dev
 )
 
 missing=()

@@ -1,0 +1,462 @@
+#include "client/bridge/gwcsystem.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/app/mainqueue.h"
+#include "client/core/app/services.h"
+#include "client/core/framework/zexception.h"
+#include "platform/base/utf.h"
+#include "platform/library/library.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+CGWCSystem* g_instance = nullptr;
+
+void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+std::string StampedName(std::string const& folder, char const* extension)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char name[64];
+    std::snprintf(name, sizeof name, "%04u%02u%02u%02u%02u%02u%s", unsigned(tm.tm_year + 1900), unsigned(tm.tm_mon + 1),
+                  unsigned(tm.tm_mday), unsigned(tm.tm_hour), unsigned(tm.tm_min), unsigned(tm.tm_sec), extension);
+    return folder + "/" + name;
+}
+
+} // namespace
+
+CGWCSystem::CGWCSystem(IBridgeHost& host) : m_host(host)
+{
+    g_instance = this;
+    Tarn::CParMatch defaults;
+    Tarn::InitParMatch(defaults);
+    m_appearance = defaults.teams[0].players[0].appearance;
+    m_kit = defaults.teams[0].teamKit;
+    m_accessories = defaults.teams[0].customKitLogo;
+    m_playerSetup.headId = 39943;
+    m_playerSetup.hairId = 39943;
+    m_playerSetup.weight = 85;
+    m_playerSetup.height = 180;
+    m_playerSetup.kitNumber = -1;
+    m_playerSetup.appearance = &m_appearance;
+    m_playerSetup.kit = &m_kit;
+    m_playerSetup.accessories = &m_accessories;
+}
+
+CGWCSystem::~CGWCSystem()
+{
+    FreeInputReplay();
+    LogInfo("~CGWCBase() called.");
+    if (m_factory)
+        m_factory->Shutdown();
+    m_factory = nullptr;
+    m_current.reset();
+    m_last.reset();
+    // The engine's threads and statics live until the process ends; the
+    // library is not unloaded under them.
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+CGWCSystem* CGWCSystem::GetInstance()
+{
+    return g_instance;
+}
+
+bool CGWCSystem::Init(int startArgument)
+{
+    // Only the program's own folder, by absolute path.
+    return InitFrom(GWC::kEngineLibraryName, startArgument);
+}
+
+bool CGWCSystem::InitFrom(char16_t const* path, int startArgument)
+{
+    m_startArgument = startArgument;
+    m_library = LoadLibraryW(path);
+    if (!m_library) {
+        LogError("[CGWCSystem::Init] engine library: %s", GetLastLibraryError());
+        return false;
+    }
+    auto get = reinterpret_cast<GWC::GetDakFactoryFn>(GetProcAddress(m_library, GWC::kGetDakFactoryExport));
+    m_factory = get ? get(GWC::kDakInterfaceVersion) : nullptr;
+    if (!m_factory)
+        return false;
+
+    GWC::DakInitParams p {};
+    p.width = 1024;
+    p.height = 768;
+    p.depth = 32;
+    p.windowed = m_fullscreen ? 0 : 1;
+    const int nation = m_host.ServiceNation();
+    Tarn::SetText(p.title, nation == 0 ? "Orba Dazuri 2 Korea" : "Orba Dazuri 2");
+    p.windowProc = &ClientWndProc;
+    p.language = (nation == 4 || nation == 7) ? 0 : nation == 5 ? 1 : nation == 6 ? 2 : 0;
+    p.region = nation;
+    GWC::DakInitHandles out {};
+    if (!m_factory->Initialize(&p, &out, true)) {
+        m_factory = nullptr;
+        return false;
+    }
+    std::vector<GWC::DakDisplayMode> modes;
+    GWC::DakDisplayModes list {};
+    std::int32_t current = 0;
+    m_factory->GetDisplayModes(&list, &current);
+    m_factory->SelectDisplayMode(current);
+    m_inputAssigner = m_factory->GetInputAssigner();
+    m_window = out.window;
+    m_direct3D = out.direct3D;
+    m_device = out.device;
+    m_directInput = out.directInput;
+    m_host.SetMainWindow(m_window);
+    m_factory->SetCallbacks(this);
+    return CreatePlayerViews();
+}
+
+Tarn::CParMatch& CGWCSystem::NewMatch()
+{
+    m_current = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m_current);
+    Tarn::ClearPlayers(*m_current);
+    SetOwnPaths(*m_current);
+    return *m_current;
+}
+
+void CGWCSystem::SetOwnPaths(Tarn::CParMatch& m)
+{
+    Tarn::SGameSettings& gs = m.mGameSettings;
+    Tarn::SetText(gs.inputRecordPath, "");
+    const std::string movie = m_host.MovieFolder();
+    Tarn::SetText(gs.replayFilePath, StampedName(movie, ".rep").c_str());
+    Tarn::SetText(gs.movieFilePath, StampedName(movie, ".avi").c_str());
+    Tarn::SetText(m.screenshotPath, StampedName(m_host.ScreenshotFolder(), "").c_str());
+    m.mismatchReport = Tarn::kNoMismatchReport;
+}
+
+int CGWCSystem::LoadCompressedMatch(void const* data, std::size_t length)
+{
+    if (!data || length == 0 || length > uLong(-1))
+        return Z_DATA_ERROR;
+    // One byte more than a record: a longer stream is told apart from an
+    // exact one.
+    std::vector<std::uint8_t> temp(Tarn::kParMatchSize + 1);
+    uLongf size = uLongf(temp.size());
+    const int rc = uncompress(temp.data(), &size, static_cast<Bytef const*>(data), uLong(length));
+    if (rc != Z_OK)
+        return rc;
+    if (size != Tarn::kParMatchSize)
+        return Z_DATA_ERROR;
+    auto record = std::make_unique<Tarn::CParMatch>();
+    std::memcpy(record.get(), temp.data(), Tarn::kParMatchSize);
+    SetOwnPaths(*record);
+    m_current = std::move(record);
+    return Z_OK;
+}
+
+int CGWCSystem::InitializeMatch(int localUsn, int localCsn)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match || !m_current)
+        return 0;
+    try {
+        m_initState = match->SetMatch(m_current.get(), localUsn, localCsn);
+        if (m_initState == GWC::kSessionConnecting) {
+            m_initState = match->UpdateInit();
+            return 1;
+        }
+        return m_initState == GWC::kSessionReady ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int CGWCSystem::InitUpdate()
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (match && m_initState > 0)
+        m_initState = match->UpdateInit();
+    LogInfo("[CGWCSystem::InitUpdate] state-%d", m_initState);
+    return m_initState;
+}
+
+int CGWCSystem::RunSimulation(int* resultKind, int* status)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match)
+        return 3;
+    // A session that never leaves "connecting" gives up after a while
+    // instead of holding the main thread for ever.
+    for (int polls = 0; m_initState == GWC::kSessionConnecting && polls < 20000; ++polls) {
+        m_initState = match->UpdateInit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    int result = 2;
+    if (m_initState == GWC::kSessionReady && match->PrepareMatch()) {
+        m_running = 1;
+        std::int32_t runStatus;
+        try {
+            runStatus = match->RunMatch();
+        } catch (...) {
+            LogError("Exception occurred during simulation");
+            runStatus = GWC::kRunFaulted;
+        }
+        m_running = 0;
+        result = runStatus == 0 ? 0 : 1;
+        if (status)
+            *status = runStatus;
+        if (resultKind && *resultKind != 13 && m_current) {
+            *resultKind = m_current->eState;
+            if (*resultKind == 1 && m_current->mGameSetup.sessionAborted)
+                *resultKind = 7;
+        }
+    }
+    match->Uninitialize();
+    m_last = std::move(m_current);
+    m_initState = 0;
+    // What the engine left undone in the main-thread queue runs now.
+    GetMainThreadCallQueue().Run();
+    return result;
+}
+
+void CGWCSystem::SendAfterGameReport(bool useLastRecord, std::int32_t state, std::int32_t errorCode)
+{
+    Tarn::CParMatch* record = useLastRecord ? m_last.get() : m_current.get();
+    if (!record)
+        return;
+    LogInfo("aftergameplay(%d) eState(%d) pParMatch->eState(%d) errcode(%d)", int(useLastRecord), state,
+            record->eState, errorCode);
+    // The server never receives an address or an index of ours.
+    Tarn::CParMatch copy = *record;
+    copy.mismatchReport = 0;
+    std::vector<std::uint8_t> packed(kReportCapacity);
+    uLongf packedSize = uLongf(packed.size());
+    if (compress2(packed.data(), &packedSize, reinterpret_cast<Bytef const*>(&copy), uLong(sizeof copy), 9) != Z_OK) {
+        LogError("[CGWCSystem::SendAfterGameReport] compress failed");
+        return;
+    }
+    std::vector<std::uint8_t> body;
+    body.push_back(useLastRecord ? 1 : 0);
+    PutU32(body, std::uint32_t(state));
+    PutU32(body, std::uint32_t(errorCode));
+    PutU32(body, std::uint32_t(packedSize));
+    body.insert(body.end(), packed.begin(), packed.begin() + packedSize);
+    // Physical memory is not queried on this platform: both 0, as when the
+    // query fails.
+    PutU32(body, 0);
+    PutU32(body, 0);
+    if (IClientConnection* c = m_host.Connection())
+        c->SendMessage(82, body.data(), body.size());
+}
+
+void CGWCSystem::ResetState()
+{
+    LogInfo("[CGWCSystem::ResetState] state-%d, force-%d", m_initState, 1);
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (m_initState != 0 && match) {
+        match->Uninitialize();
+        if (m_current)
+            m_last = std::move(m_current);
+    }
+    m_initState = 0;
+}
+
+bool CGWCSystem::OBUninitialize()
+{
+    if (GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr) {
+        match->Uninitialize();
+        LogInfo("[CGWCSystem::OBUninitialize]");
+    }
+    CreatePlayerViews();
+    return true;
+}
+
+bool CGWCSystem::GetDisplayModes(std::vector<GWC::DakDisplayMode>& out)
+{
+    if (!m_factory)
+        return false;
+    GWC::DakDisplayModes list {};
+    std::int32_t current = 0;
+    m_factory->GetDisplayModes(&list, &current);
+    out.clear();
+    for (int i = 0; i < list.count && i < 20; ++i) out.push_back(list.modes[i]);
+    return true;
+}
+
+bool CGWCSystem::SelectDisplayMode(int index)
+{
+    return m_factory && m_factory->SelectDisplayMode(index);
+}
+
+void CGWCSystem::ToggleWindowMode()
+{
+    if (!m_factory)
+        return;
+    m_fullscreen = m_fullscreen ? 0 : 1;
+    m_factory->SetFullscreen(m_fullscreen != 0);
+}
+
+bool CGWCSystem::CreatePlayerViews()
+{
+    std::lock_guard<std::recursive_mutex> g(m_viewLock);
+    m_viewer = m_factory ? m_factory->GetRenderPlayer() : nullptr;
+    if (!m_viewer)
+        return false;
+    m_viewer->Update();
+    const GWC::DakLight light {0, 0, 0, 0.44f, 0.44f, 0.44f, 1};
+    for (int i = 0; i < 3; ++i) {
+        const GWC::IDakRenderPlayer::PlayerView view = m_viewer->AddView(&m_parkedViewport, &m_playerSetup);
+        if (view == GWC::IDakRenderPlayer::kNoView)
+            throw ZException(0x80004005u); // E_FAIL
+        m_viewer->SetViewParam(view, 0.0f, 1);
+        m_viewer->SetViewValue(view, 10.5f);
+        m_viewer->SetLight(0, &light);
+        m_viewer->SetLight(1, &light);
+        m_viewer->SetVisible(view, false);
+    }
+    for (bool& used : m_viewsInUse) used = false;
+    return true;
+}
+
+GWC::IDakRenderPlayer::PlayerView CGWCSystem::AcquirePlayerView()
+{
+    std::lock_guard<std::recursive_mutex> g(m_viewLock);
+    for (int view = 0; view < 3; ++view) {
+        if (m_viewsInUse[view])
+            continue;
+        if (!m_viewer || !m_viewer->SetVisible(view, true)) {
+            CreatePlayerViews();
+            if (m_viewer)
+                m_viewer->SetVisible(view, true);
+        }
+        m_viewsInUse[view] = true;
+        if (m_viewer)
+            m_viewer->SetViewport(view, &m_shownViewport);
+        return view;
+    }
+    return GWC::IDakRenderPlayer::kNoView;
+}
+
+void CGWCSystem::ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view)
+{
+    std::lock_guard<std::recursive_mutex> g(m_viewLock);
+    if (!m_viewer || view < 0 || view > 2)
+        return;
+    m_viewer->SetVisible(view, false);
+    m_viewsInUse[view] = false;
+    m_viewer->SetViewport(view, &m_parkedViewport);
+}
+
+void CGWCSystem::Send(std::uint16_t id, std::vector<std::uint8_t> body)
+{
+    // Reaches the connection on the main thread only: the engine runs the
+    // client's callbacks on a thread of its own.
+    IBridgeHost* host = &m_host;
+    GetMainThreadCallQueue().Post([host, id, body = std::move(body)] {
+        if (IClientConnection* c = host->Connection())
+            c->SendMessage(id, body.data(), body.size());
+    });
+}
+
+// The engine waits for this call before its next tick and the client's
+// main thread is parked inside the run meanwhile, so the queued main-thread
+// calls and the connection are served here in its stead.
+void CGWCSystem::OnMatchTick(std::int32_t const*)
+{
+    GetMainThreadCallQueue().Run();
+    IClientConnection* c = m_host.Connection();
+    if (!c)
+        return;
+    try {
+        c->OnReceive(1);
+    } catch (ZException const&) {
+        if (GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr)
+            match->ShowBoxMessage("서버와의 접속이 끊어졌습니다.", 600000);
+    }
+}
+
+void CGWCSystem::OnUserRecordReport(std::int32_t side, std::int32_t userIndex, std::int32_t)
+{
+    if ((side != 0 && side != 1) || userIndex < 0 || userIndex > 5)
+        return;
+    std::vector<std::uint8_t> body;
+    PutU32(body, std::uint32_t(side));
+    PutU32(body, std::uint32_t(userIndex));
+    char name[32] = {};
+    if (m_current)
+        std::memcpy(name, m_current->users[userIndex].name, sizeof name);
+    body.insert(body.end(), name, name + sizeof name);
+    Send(129, std::move(body));
+}
+
+void CGWCSystem::OnMatchEventReport(GWC::DakEventRecord event)
+{
+    std::vector<std::uint8_t> body;
+    for (std::uint32_t w : event.words) PutU32(body, w);
+    Send(111, std::move(body));
+}
+
+std::uint8_t CGWCSystem::OnCheckChatWord(char16_t const* text)
+{
+    if (!text)
+        return 0;
+    const std::u16string t(text);
+    std::string word = t.find_first_of(u"\r\n") != std::u16string::npos ? std::string("\n") : m_host.FindCurseWord(t);
+    if (word.empty())
+        return 1;
+    if (GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr) {
+        const std::string notice = "사용할 수 없는 단어[" + word + "] 입니다.";
+        match->PostChatMessage(notice.c_str(), std::int32_t(0xFFFFFF00u));
+    }
+    return 0;
+}
+
+void* CGWCSystem::OnRequestAllocateIRData(std::uint32_t size)
+{
+    FreeInputReplay();
+    m_irSize = 0;
+    if (size > kMaxInputReplaySize) {
+        LogError("OnRequestAllocateIRData : size is over MAX_INPUTREPLAY_SIZE(%u)!", size);
+        return nullptr;
+    }
+    m_irBuffer = new (std::nothrow) std::uint8_t[size ? size : 1];
+    if (!m_irBuffer) {
+        LogError("OnRequestAllocateIRData - fail to allocate! [ size: %u ]", size);
+        return nullptr;
+    }
+    m_irSize = size;
+    return m_irBuffer;
+}
+
+void CGWCSystem::OnReleaseIRData()
+{
+    if (m_host.InputReplayRequests() > 0 && m_irBuffer && m_irSize > 0) {
+        std::vector<std::uint8_t> packed(std::size_t((m_irSize + 12) * 1.001) + 1);
+        uLongf packedSize = uLongf(packed.size());
+        if (compress2(packed.data(), &packedSize, m_irBuffer, m_irSize, 9) == Z_OK) {
+            LogInfo("(%u)->after compress->(%lu)", m_irSize, static_cast<unsigned long>(packedSize));
+            std::vector<std::uint8_t> body;
+            PutU32(body, m_irSize);
+            PutU32(body, std::uint32_t(packedSize));
+            body.insert(body.end(), packed.begin(), packed.begin() + packedSize);
+            Send(140, std::move(body));
+        }
+    }
+    FreeInputReplay();
+}
+
+void CGWCSystem::FreeInputReplay()
+{
+    delete[] m_irBuffer;
+    m_irBuffer = nullptr;
+}

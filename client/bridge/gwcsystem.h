@@ -1,0 +1,130 @@
+#pragma once
+// CGWCSystem: the client's one bridge object to the engine library. It loads
+// the library from the program's own folder, starts the engine (which makes
+// the window and the device), keeps the engine's objects, implements the
+// callbacks the engine makes during a match, runs matches and sends the
+// after-match report.
+#include "engine/interface/dakinterface.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct HINSTANCE__;
+class IClientConnection;
+
+// What the bridge needs of the rest of the client; defaults stand for
+// absent subsystems.
+class IBridgeHost {
+public:
+    virtual ~IBridgeHost() = default;
+    virtual IClientConnection* Connection() { return nullptr; }
+    virtual int ServiceNation() { return 4; }
+    // Banned-word search of the static data: the word found, empty for none.
+    virtual std::string FindCurseWord(std::u16string const&) { return {}; }
+    // Folders the engine may write into (documents "Movie" and "Screen
+    // Shots"), and the session's input-replay request counter.
+    virtual std::string MovieFolder() { return "Movie"; }
+    virtual std::string ScreenshotFolder() { return "Screen Shots"; }
+    virtual int InputReplayRequests() { return 0; }
+    virtual void SetMainWindow(void*) {}
+};
+
+class CGWCSystem final : public GWC::IDakCallbacks {
+public:
+    static constexpr std::uint32_t kMaxInputReplaySize = 15728639;
+    static constexpr std::size_t kReportCapacity = 175940;
+
+    explicit CGWCSystem(IBridgeHost& host);
+    ~CGWCSystem();
+    static CGWCSystem* GetInstance();
+
+    // Loads and starts the engine; false when the library, its export or
+    // its factory is missing, or the engine refuses to start.
+    bool Init(int startArgument);
+    // Loads the library file `path` instead of the program folder's engine
+    // (tests).
+    bool InitFrom(char16_t const* path, int startArgument);
+
+    GWC::IDakFactory* Factory() const { return m_factory; }
+    HWND Window() const { return m_window; }
+    bool Fullscreen() const { return m_fullscreen != 0; }
+    int InitState() const { return m_initState; }
+    bool Running() const { return m_running != 0; }
+
+    // Match record.
+    Tarn::CParMatch* CurrentMatch() const { return m_current.get(); }
+    Tarn::CParMatch* LastMatch() const { return m_last.get(); }
+    // A fresh current record with the defaults, players cleared.
+    Tarn::CParMatch& NewMatch();
+    // Decompresses a record sent by the server into a temporary and takes
+    // it only when it is exactly one record; every path field is then set
+    // by the client. Returns zlib's result (Z_DATA_ERROR for a wrong size).
+    int LoadCompressedMatch(void const* data, std::size_t length);
+    // Replaces every path a record holds with the client's own.
+    void SetOwnPaths(Tarn::CParMatch& m);
+
+    // Match run.
+    int InitializeMatch(int localUsn = 0, int localCsn = 0);
+    int InitUpdate();
+    // 3 no engine, 2 session not ready, 0 the run returned 0, 1 otherwise.
+    int RunSimulation(int* resultKind, int* status);
+    void SendAfterGameReport(bool useLastRecord, std::int32_t state, std::int32_t errorCode);
+    void ResetState();
+    bool OBUninitialize();
+
+    // Display.
+    bool GetDisplayModes(std::vector<GWC::DakDisplayMode>& out);
+    bool SelectDisplayMode(int index);
+    void ToggleWindowMode();
+    bool CreatePlayerViews();
+    GWC::IDakRenderPlayer::PlayerView AcquirePlayerView();
+    void ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view);
+
+    // Callbacks.
+    void OnRequest0(void*, GWC::DakCompletion) override {}
+    void OnRequest1(void*, GWC::DakCompletion) override {}
+    void OnMatchTick(std::int32_t const* record) override;
+    void OnUserRecordReport(std::int32_t side, std::int32_t userIndex, std::int32_t value) override;
+    void OnMatchEventReport(GWC::DakEventRecord event) override;
+    std::uint8_t OnCheckChatWord(char16_t const* text) override;
+    void* OnRequestAllocateIRData(std::uint32_t size) override;
+    void OnReleaseIRData() override;
+    void OnReserved8() override {}
+    void OnReserved9() override {}
+
+    std::uint32_t HeldInputReplaySize() const { return m_irSize; }
+    bool HoldsInputReplay() const { return m_irBuffer != nullptr; }
+
+private:
+    void Send(std::uint16_t id, std::vector<std::uint8_t> body);
+    void FreeInputReplay();
+
+    IBridgeHost& m_host;
+    HINSTANCE__* m_library = nullptr;
+    GWC::IDakFactory* m_factory = nullptr;
+    std::unique_ptr<Tarn::CParMatch> m_current;
+    std::unique_ptr<Tarn::CParMatch> m_last;
+    std::uint32_t m_running = 0;
+    std::int32_t m_initState = 0;
+    HWND m_window = nullptr;
+    GWC::IDakRenderPlayer* m_viewer = nullptr;
+    GWC::IDakInputAssigner* m_inputAssigner = nullptr;
+    std::uint8_t* m_irBuffer = nullptr;
+    std::uint32_t m_irSize = 0;
+    IDirect3D9* m_direct3D = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    IDirectInput8A* m_directInput = nullptr;
+    std::uint32_t m_fullscreen = 1;
+    std::recursive_mutex m_viewLock;
+    int m_startArgument = 0;
+    GWC::DakPlayerSetup m_playerSetup {};
+    Tarn::SAppearance m_appearance {};
+    Tarn::SKit m_kit {};
+    Tarn::SAccessories m_accessories {};
+    bool m_viewsInUse[3] = {};
+    GWC::DakViewport m_shownViewport {0, 0, 262, 480};
+    GWC::DakViewport m_parkedViewport {-1000, -1000, 1, 1};
+};

@@ -1,0 +1,96 @@
+#pragma once
+// The application record, its start-up sequence, main loop and shutdown.
+#include "client/core/app/services.h"
+#include "platform/base/wintypes.h"
+#include "platform/library/library.h"
+#include "platform/window/winmsg.h"
+
+#include <string>
+
+// Work of one pass of CClientApp::PumpFrame, in the order a pass runs it.
+constexpr DWORD FRAME_MESSAGES = 0x01;
+constexpr DWORD FRAME_NETWORK = 0x02;
+constexpr DWORD FRAME_INPUT = 0x04;
+constexpr DWORD FRAME_DEFERRED = 0x40;
+constexpr DWORD FRAME_CALLBACKS = 0x20;
+constexpr DWORD FRAME_RENDER = 0x08;
+constexpr DWORD FRAME_TIMERS = 0x10;
+constexpr DWORD FRAME_ALL = 0xFFFF;
+
+class CClientApp {
+public:
+    CClientApp();
+    ~CClientApp();
+    CClientApp(CClientApp const&) = delete;
+    CClientApp& operator=(CClientApp const&) = delete;
+
+    // Creates every manager in its fixed order; ends the process itself on
+    // the failures of its checks and of the engine.
+    void StartUp(HINSTANCE instance);
+    // The modal result when ended by "Escape", 0 when ended by "Quit".
+    int MainLoop();
+    void PumpFrame(DWORD mask);
+    void ShutDown();
+    void InitGraph();
+
+    HANDLE QuitEvent() const { return m_quit; }
+    HANDLE EscapeEvent() const { return m_escape; }
+    int ModalResult() const { return m_modalResult; }
+    void SetModalResult(int r) { m_modalResult = r; }
+    int PcRoomGrade() const { return m_pcRoomGrade; }
+    void SetPcRoomGrade(int g) { m_pcRoomGrade = g; }
+    BYTE* PcRoomCode() { return m_pcRoomCode; }
+    // Values screens store for the next match, each at most 3.
+    void SetMatchValue(int index, DWORD value);
+    DWORD MatchValue(int index) const { return m_matchValues[index & 1]; }
+    HWND MainWindow() const { return m_mainWindow; }
+    void SetMainWindow(HWND w) { m_mainWindow = w; }
+
+private:
+    HWND m_mainWindow = nullptr;
+    HINSTANCE m_instance = nullptr;
+    DWORD m_word0 = 0;
+    HANDLE m_quit = nullptr;
+    HANDLE m_escape = nullptr;
+    int m_modalResult = -1;
+    std::u16string m_text;
+    int m_pcRoomGrade = -2;
+    DWORD m_word1 = 0;
+    BYTE m_pcRoomCode[38] = {};
+    DWORD m_matchValues[2] = {0, 0};
+};
+
+// The process-wide application record (null outside its life).
+CClientApp* GetClientApp();
+
+void RequestAppQuit();
+// The normal exit of the start-up's checks (exit handlers run), once the
+// splash window is gone.
+[[noreturn]] void EndProcessNormally(int code);
+// Removes the main window's pending messages except WM_PAINT.
+void FlushWindowMessages();
+// The network step of a pass: waits at most 1 ms for the connection's
+// network event and polls it while it keeps reporting.
+void RunNetworkStep(IClientConnection& connection);
+// Reads the events due on the connection's socket and runs their handlers
+// (read, write, close); 1 when the events were read, 0 when they could not
+// be.
+int PollNetworkEvents(IClientConnection& connection, ws::WSAEVENT event);
+void RenderFrame();
+LRESULT ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Message texts of the core, passed through the string table when shown.
+std::u16string ProductTitle();
+std::u16string Localized(std::u16string_view source);
+
+// The program's entry: returns 0 on every normal end.
+int WinMain(HINSTANCE instance, HINSTANCE previous, char16_t const* commandLine, int show);
+// No accessibility shortcut keys to guard on this platform; kept for the
+// shape of the entry.
+void SetAccessibilityShortcutKeys(bool restore);
+void CheckPortalArguments();
+void CheckOperatingSystem();
+// The crash report file: the system folder + "ob2statslog.ini".
+std::u16string const& GetCrashLogPath();
+// Tests: the splash window is not shown.
+void SetSplashEnabled(bool enabled);

@@ -1,0 +1,336 @@
+#include "client/core/app/pack.h"
+
+#include "client/core/app/appsettings.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/packformat.h"
+#include "client/core/framework/crypto/scrambler.h"
+#include "client/core/framework/zfilter.h"
+#include "platform/base/codepage.h"
+#include "platform/base/files.h"
+#include "platform/base/utf.h"
+#include "platform/cmdline/cmdline.h"
+#include "platform/msgbox/msgbox.h"
+#include "platform/process/process.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// The index of one pack. A count that no file of this length could hold is
+// damage, not a cut: the open fails. The data ending inside a record (the
+// filter's exception 38) keeps the records before it.
+bool ScanIndex(ZISeekableStream& stream, ZDataFilter& in, std::uint16_t& version, CPack::EntryMap& entries)
+{
+    const std::uint32_t length = stream.GetLength();
+    if (length == 0)
+        return false;
+    if (in.ReadCompactInt() != packformat::kMagic)
+        return false;
+    version = in.ReadU16();
+    if (version > packformat::kMaxVersion)
+        return false;
+    const ScramblerSettings& settings = CurrentScramblerSettings();
+    std::vector<std::uint8_t> raw;
+    try {
+        while (stream.GetPosition() < length) {
+            const std::int32_t n = in.ReadCompactInt();
+            const std::uint64_t bytes = version == 0 ? 2ull * static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+            if (n < 0 || bytes > length)
+                return false;
+            if (version == 1 && (n & 1))
+                throw ZException(static_cast<std::uint32_t>(E_FAIL));
+            raw.resize(static_cast<size_t>(bytes));
+            in.ReadExact(raw.data(), static_cast<std::uint32_t>(bytes));
+            if (version == 1)
+                PackDescramble(raw.data(), raw.data(), raw.size(), settings.packNameSeed, settings);
+            ZXStringW name;
+            const int units = static_cast<int>(bytes / 2);
+            if (units > 0) {
+                char16_t* p = name.GetBuffer(units, false);
+                for (int i = 0; i < units; ++i)
+                    p[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+                name.ReleaseBuffer(units);
+            }
+            const std::int32_t size = in.ReadCompactInt();
+            if (size < 0 || static_cast<std::uint32_t>(size) > length)
+                return false;
+            const std::uint32_t offset = stream.GetPosition();
+            // An entry whose data or trailer runs past the end is cut off.
+            if (static_cast<std::uint64_t>(offset) + static_cast<std::uint32_t>(size) + packformat::kTrailerSize > length)
+                break;
+            stream.Seek(size, ZISeekableStream::kFromPosition);
+            std::uint8_t trailer[packformat::kTrailerSize];
+            stream.Read(trailer, sizeof trailer);
+            CPack::SChunk& chunk = entries.GetOrAdd(name);
+            chunk.offset = offset;
+            chunk.size = static_cast<std::uint32_t>(size);
+        }
+    } catch (const ZException& e) {
+        if (e.GetCode() != ERROR_HANDLE_EOF)
+            throw;
+    }
+    return true;
+}
+
+[[noreturn]] void DamagedFiles()
+{
+    std::u16string text = Localized(u"손상된 파일이 있습니다.\n풀버전 다운로드 페이지로 이동하시겠습니까?");
+    // Without packs the nation cannot be read: the default page.
+    if (MessageBoxW(nullptr, text.c_str(), ProductTitle().c_str(), MB_YESNO) == IDYES)
+        ShellOpenUrl(std::u16string(appsettings::kDownloadPage));
+    EndProcessNormally(0);
+}
+
+// Names in a folder that match a pattern, in the search's order.
+std::vector<ZXStringW> FindNames(const ZXStringW& pattern, bool folders)
+{
+    std::vector<ZXStringW> names;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(pattern.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (isFolder == folders)
+            names.emplace_back(data.cFileName);
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    return names;
+}
+
+ZXStringW ToZ(const std::u16string& s)
+{
+    return ZXStringW(s.data(), static_cast<int>(s.size()));
+}
+
+// The chunk's bytes, descrambled with the data seed.
+void Descrambled(CMemoryChunk& chunk, std::vector<std::uint8_t>& bytes)
+{
+    bytes.resize(chunk.GetLength());
+    chunk.Seek(0, ZISeekableStream::kFromStart);
+    chunk.ReadExact(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    const ScramblerSettings& s = CurrentScramblerSettings();
+    PackDescramble(bytes.data(), bytes.data(), bytes.size(), s.packDataSeed, s);
+}
+
+bool StartsWithUtf8Mark(const std::uint8_t* b, std::uint32_t n)
+{
+    return n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+}
+
+ZXStringW Convert(UINT codePage, const std::uint8_t* b, std::uint32_t n)
+{
+    ZXStringW out;
+    if (n == 0)
+        return out;
+    const auto* text = reinterpret_cast<const char*>(b);
+    const int need = MultiByteToWideChar(codePage, 0, text, static_cast<int>(n), nullptr, 0);
+    if (need <= 0)
+        return out;
+    char16_t* p = out.GetBuffer(need, false);
+    const int got = MultiByteToWideChar(codePage, 0, text, static_cast<int>(n), p, need);
+    out.ReleaseBuffer(got > 0 ? got : 0);
+    return out;
+}
+} // namespace
+
+bool ReadPackIndex(ZISeekableStream& stream, std::uint16_t& version, CPack::EntryMap& entries)
+{
+    entries.RemoveAll();
+    ZDataFilter in(&stream);
+    try {
+        if (ScanIndex(stream, in, version, entries))
+            return true;
+    } catch (const ZException&) {
+    }
+    entries.RemoveAll();
+    return false;
+}
+
+bool CPack::Open(const ZXStringW& path)
+{
+    if (m_file)
+        return true;
+    m_path = path;
+    ZRef<ZRefCountedDummy<ZFileStream>> file = new ZRefCountedDummy<ZFileStream>;
+    std::uint16_t version = 255;
+    try {
+        file->value.Open(path.c_str(), OPEN_EXISTING, FILE_SHARE_READ, GENERIC_READ);
+    } catch (const ZException&) {
+        return false;
+    }
+    if (!ReadPackIndex(file->value, version, m_entries))
+        return false;
+    m_version = version;
+    m_file = file;
+    return true;
+}
+
+ZRef<CMemoryChunk> CPack::ReadEntry(const ZXStringW& name)
+{
+    if (!m_file)
+        return nullptr;
+    const SChunk* at = m_entries.Lookup(name);
+    if (!at)
+        return nullptr;
+    ZRef<CMemoryChunk> chunk = new CMemoryChunk;
+    try {
+        ZFileStream& f = m_file->value;
+        f.Seek64(at->offset, ZISeekableStream::kFromStart);
+        // The file may have been cut since it was scanned.
+        if (chunk->CopyFrom(&f, at->size) != at->size && at->size != 0)
+            return nullptr;
+    } catch (const ZException&) {
+        return nullptr;
+    }
+    chunk->Seek(0, ZISeekableStream::kFromStart);
+    return chunk;
+}
+
+CPackMan::CPackMan() : CPackMan(ToZ(GetModuleFolder()))
+{
+}
+
+CPackMan::CPackMan(const ZXStringW& programFolder)
+{
+    const ZXStringW base = programFolder + u"\\";
+    std::vector<ZXStringW> found = FindNames(ZXStringW::Formatted(u"%s\\DA?", programFolder.c_str()), true);
+    // The search matches one character or none for '?': only three letters.
+    std::erase_if(found, [](const ZXStringW& n) { return n.GetLength() != 3; });
+    if (found.empty())
+        DamagedFiles();
+    if (found.size() == 1) {
+        m_regionFolder = base + found.front();
+    } else {
+        static const char16_t* const known[] = {u"dak", u"DAK", u"dae", u"DAE", u"dat", u"DAT",
+                                                u"dav", u"DAV", u"dai", u"DAI"};
+        bool any = false;
+        for (const ZXStringW& f : found)
+            for (const char16_t* k : known)
+                any = any || f.Compare(k) == 0;
+        if (!any)
+            DamagedFiles();
+        std::vector<std::u16string> args;
+        CommandLineToArgvW(GetCommandLineW().c_str(), args);
+        if (args.size() < 2) {
+            std::u16string folder(programFolder.c_str(), static_cast<size_t>(programFolder.GetLength()));
+            std::error_code ec;
+            std::u16string cwd = platform::Utf8ToUtf16(std::filesystem::current_path(ec).string());
+            StartProgram(folder + u"/Bootrex.exe", {u"Bootrex.exe"}, cwd);
+            EndProcessNormally(0);
+        }
+        const std::u16string lang = args.size() > 3 ? args[3] : std::u16string();
+        const char16_t* code = lang == u"thailand"    ? u"dat"
+                               : lang == u"vietnam"   ? u"dav"
+                               : lang == u"indonesia" ? u"dai"
+                               : lang == u"english"   ? u"dae"
+                                                      : u"dak";
+        m_regionFolder = base + code;
+    }
+    for (const ZXStringW& name : FindNames(ZXStringW::Formatted(u"%s\\OBD?????.pak", m_regionFolder.c_str()), false)) {
+        const int number = packformat::PackNumberOfFileName(name);
+        if (number < 0)
+            continue;
+        ZRef<CPack> pack = new CPack;
+        m_packs.SetAt(static_cast<unsigned>(number), pack);
+        if (!pack->Open(m_regionFolder + u"\\" + name))
+            break;
+    }
+}
+
+CPackMan::~CPackMan() = default;
+
+void CPackMan::ResetInstance()
+{
+    ZSingletonLockGuard guard;
+    delete Published();
+}
+
+ZRef<CMemoryChunk> CPackMan::Find(const ZXStringW& path)
+{
+    const ZXStringW lower = packformat::LowerAscii(path);
+    ZRef<CPack> pack;
+    if (!m_packs.Lookup(packformat::PackNumber(lower), pack) || !pack)
+        return nullptr;
+    return pack->ReadEntry(lower);
+}
+
+ZXStringW DecodePackText(const std::uint8_t* b, std::uint32_t n)
+{
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        ZXStringW s;
+        const int units = static_cast<int>((n - 2) / 2);
+        if (units > 0) {
+            char16_t* p = s.GetBuffer(units, false);
+            for (int i = 0; i < units; ++i)
+                p[i] = static_cast<char16_t>(b[2 + 2 * i] | (b[3 + 2 * i] << 8));
+            s.ReleaseBuffer(units);
+        }
+        return s;
+    }
+    if (StartsWithUtf8Mark(b, n))
+        return Convert(CP_UTF8, b + 3, n - 3);
+    return Convert(CP_ACP, b, n);
+}
+
+int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out)
+{
+    out.Empty();
+    ZRef<CMemoryChunk> chunk = Find(path);
+    if (!chunk)
+        return 0;
+    std::vector<std::uint8_t> bytes;
+    Descrambled(*chunk, bytes);
+    out = DecodePackText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return out.GetLength();
+}
+
+int CPackMan::ReadScriptReference(ZXStringA& out)
+{
+    out.Empty();
+    ZRef<CMemoryChunk> chunk = Find(u"lua\\reference.lua");
+    if (!chunk)
+        return 0;
+    std::vector<std::uint8_t> bytes;
+    Descrambled(*chunk, bytes);
+    if (bytes.size() <= 2 || !StartsWithUtf8Mark(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+        return 0;
+    out.Assign(reinterpret_cast<const char*>(bytes.data()) + 3, static_cast<int>(bytes.size() - 3));
+    return out.GetLength();
+}
+
+int LoadUtf8TextFile(const ZXStringW& path, ZXStringA& out)
+{
+    out.Empty();
+    ZRef<CMemoryChunk> chunk = new CMemoryChunk;
+    try {
+        ZFileStream f;
+        f.OpenRead(path.c_str());
+        chunk->CopyFrom(&f, 0);
+    } catch (const ZException&) {
+        return 0;
+    }
+    std::vector<std::uint8_t> bytes(chunk->GetLength());
+    chunk->Seek(0, ZISeekableStream::kFromStart);
+    chunk->ReadExact(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    if (!StartsWithUtf8Mark(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+        return 0;
+    out.Assign(reinterpret_cast<const char*>(bytes.data()) + 3, static_cast<int>(bytes.size() - 3));
+    return out.GetLength();
+}
+
+void CreatePackManager()
+{
+    CPackMan::GetInstance();
+}
+
+int ReadPackText(const ZXStringW& path, std::u16string& out)
+{
+    ZXStringW text;
+    CPackMan::GetInstance()->ReadText(path, text);
+    out.assign(text.c_str(), static_cast<size_t>(text.GetLength()));
+    return text.GetLength();
+}

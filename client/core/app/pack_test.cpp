@@ -1,0 +1,175 @@
+#include "client/core/app/pack.h"
+#include "client/core/app/packformat.h"
+#include "client/core/app/testsupport_test.h"
+#include "client/core/framework/crypto/scrambler.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(PackFormat, HashAndPackNumbers)
+{
+    EXPECT_EQ(ZXStringW(u"").Hash(), 0u);
+    EXPECT_EQ(ZXStringW(u"a").Hash(), 98u);
+    EXPECT_EQ(ZXStringW(u"ab").Hash(), 3235u);
+    // Folder and file name select the pack; no folder hashes to 0.
+    unsigned n = packformat::PackNumber(u"xml\\_account.xml");
+    EXPECT_EQ(n, (ZXStringW(u"xml").Hash() % 1000) * 100 + ZXStringW(u"_account.xml").Hash() % 100);
+    EXPECT_LT(packformat::PackNumber(u"readme.txt"), 100u);
+    EXPECT_EQ(packformat::PackFileName(1207), u"OBD01207.pak");
+    EXPECT_EQ(packformat::PackFileName(99999), u"OBD99999.pak");
+    EXPECT_EQ(packformat::PackFileName(5), u"OBD00005.pak");
+    EXPECT_EQ(packformat::PackNumberOfFileName(u"OBD01207.pak"), 1207);
+    EXPECT_EQ(packformat::PackNumberOfFileName(u"obd01207.PAK"), 1207);
+    EXPECT_EQ(packformat::PackNumberOfFileName(u"OBD0120.pak"), -1);
+    EXPECT_EQ(packformat::PackNumberOfFileName(u"OBD0120x.pak"), -1);
+}
+
+TEST(Pack, LooksUpByHashedPathWithCaseFoldingInBothVersions)
+{
+    for (int version : {0, 1}) {
+        TestProgramFolder t("lookup" + std::to_string(version));
+        t.Region("DAK",
+                 {{"xml/_account.xml", "<pane/>"}, {"lua/reference.lua", "\xEF\xBB\xBFprint(1)"}, {"top.txt", "x"}},
+                 version);
+        CPackMan* m = CPackMan::GetInstance();
+        EXPECT_GE(m->RegionFolder().Find(u"DAK"), 0);
+        ZXStringW text;
+        EXPECT_EQ(m->ReadText(u"XML\\_Account.xml", text), 7);
+        EXPECT_EQ(text, u"<pane/>");
+        EXPECT_EQ(m->ReadText(u"xml\\_account.xml", text), 7);
+        EXPECT_EQ(m->ReadText(u"top.txt", text), 1);
+        EXPECT_EQ(m->ReadText(u"xml\\missing.xml", text), 0);
+        EXPECT_EQ(m->ReadText(u"xml/_account.xml", text), 0); // paths use backslashes
+        // Stored bytes are scrambled; descrambling gives the source.
+        ZRef<CMemoryChunk> raw = m->Find(u"xml\\_account.xml");
+        ASSERT_TRUE(raw);
+        EXPECT_EQ(raw->GetPosition(), 0u);
+        std::string stored(raw->GetLength(), '\0');
+        raw->ReadExact(stored.data(), raw->GetLength());
+        EXPECT_EQ(stored.size(), 7u);
+        EXPECT_NE(stored, "<pane/>");
+        // Each find is a copy of its own.
+        ZRef<CMemoryChunk> again = m->Find(u"XML\\_ACCOUNT.XML");
+        ASSERT_TRUE(again);
+        EXPECT_NE(again.get(), raw.get());
+        EXPECT_EQ(again->GetRefCount(), 1);
+        ZXStringA script;
+        EXPECT_EQ(m->ReadScriptReference(script), 8);
+        EXPECT_EQ(script, "print(1)");
+    }
+}
+
+TEST(Pack, TextEncodingsByMark)
+{
+    TestProgramFolder t("text");
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"한글 ok"))
+        utf16 += std::string {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    t.Region("DAK", {{"a/utf16.txt", utf16}, {"a/utf8.txt", "\xEF\xBB\xBF\xED\x95\x9C"}, {"a/plain.txt", "\xC7\xD1\xB1\xDB ok"}});
+    ZXStringW s;
+    CPackMan* m = CPackMan::GetInstance();
+    EXPECT_EQ(m->ReadText(u"a\\utf16.txt", s), 5);
+    EXPECT_EQ(s, u"한글 ok");
+    EXPECT_EQ(m->ReadText(u"a\\utf8.txt", s), 1);
+    EXPECT_EQ(s, u"한");
+    // Unmarked text is in the system code page (949, Korean, by default).
+    EXPECT_EQ(m->ReadText(u"a\\plain.txt", s), 5);
+    EXPECT_EQ(s, u"한글 ok");
+}
+
+namespace {
+bool Parse(std::string bytes, CPack::EntryMap& entries, std::uint16_t& v)
+{
+    ZArrayStream stream(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return ReadPackIndex(stream, v, entries);
+}
+} // namespace
+
+TEST(PackIndex, CutOffDamagedAndRefusedFiles)
+{
+    std::string pack = BuildPackFile({{u"a\\one", "11111"}, {u"a\\two", "2222222222"}, {u"a\\one", "x"}}, 1);
+    CPack::EntryMap e;
+    std::uint16_t v = 0;
+    ASSERT_TRUE(Parse(pack, e, v));
+    EXPECT_EQ(v, 1);
+    ASSERT_EQ(e.GetCount(), 2u);
+    ASSERT_TRUE(e.Lookup(u"a\\one"));
+    EXPECT_EQ(e.Lookup(u"a\\one")->size, 1u); // the last occurrence wins
+
+    // Every cut keeps the complete entries before it and never fails.
+    std::string twoEntries = BuildPackFile({{u"a\\one", "11111"}, {u"a\\two", "2222222222"}}, 1);
+    size_t firstEnd = BuildPackFile({{u"a\\one", "11111"}}, 1).size();
+    // (From 12 bytes on no count is larger than the cut file itself.)
+    for (size_t cut = 12; cut < twoEntries.size(); ++cut) {
+        ASSERT_TRUE(Parse(twoEntries.substr(0, cut), e, v)) << cut;
+        EXPECT_EQ(e.GetCount(), cut >= firstEnd ? 1u : 0u) << cut;
+    }
+
+    std::string header = pack.substr(0, 7);
+    EXPECT_FALSE(Parse("", e, v));
+    EXPECT_FALSE(Parse(header.substr(0, 4), e, v));
+    std::string v2 = header;
+    v2[5] = 2;
+    EXPECT_FALSE(Parse(v2, e, v));
+    std::string badMagic = header;
+    badMagic[1] = 0x0F;
+    EXPECT_FALSE(Parse(badMagic, e, v));
+    EXPECT_TRUE(Parse(header, e, v));
+    EXPECT_TRUE(e.IsEmpty());
+    // A version-1 name of odd length, a negative size, a size beyond any
+    // file of this length: the open fails.
+    EXPECT_FALSE(Parse(header + "\x07" + std::string(7, 'n') + "\x01" "a" + std::string(4, '\0'), e, v));
+    EXPECT_FALSE(Parse(header + "\x02" "nn" "\xFF" + std::string(8, '\0'), e, v));
+    EXPECT_FALSE(Parse(header + "\x02" "nn" "\x80\xFF\xFF\xFF\x7F" + std::string(8, '\0'), e, v));
+    EXPECT_FALSE(Parse(header + std::string("\x80\x00\x00\x00\x40", 5) + std::string(8, '\0'), e, v));
+}
+
+TEST(Pack, ManagerStopsAtAPackThatFailsAndFindsNothingThere)
+{
+    TestProgramFolder t("badpack");
+    t.Region("DAK", {{"xml/_account.xml", "<pane/>"}});
+    // A zero-length pack file does not open.
+    t.Write("DAK/OBD00000.pak", "");
+    t.Write("DAK/OBD99999.pak", "\x80\xF0\xF0\x00\x00\x02\x00");
+    CPackMan* m = CPackMan::GetInstance();
+    EXPECT_GE(m->PackCount(), 1u);
+    ZXStringW s;
+    EXPECT_EQ(m->ReadText(u"xml\\_account.xml", s), 0); // scan stopped at the empty pack
+}
+
+TEST(Pack, RegionFolderChoice)
+{
+    struct Exit {
+        int code;
+    };
+    SetExitHook([](int code, bool) { throw Exit {code}; });
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDNO; });
+    {
+        TestProgramFolder t("noregion");
+        EXPECT_THROW(CPackMan m(ZXStringW(platform::Utf8ToUtf16(t.dir.string()).c_str())), Exit);
+    }
+    {
+        TestProgramFolder t("tworegions");
+        t.Region("dak", {{"k.txt", "korea"}});
+        t.Region("dae", {{"k.txt", "english"}});
+        SetProcessArguments({u"OB2Client", u"portal", u"x", u"english"});
+        CPackMan m(ZXStringW(platform::Utf8ToUtf16(t.dir.string()).c_str()));
+        ZXStringW s;
+        m.ReadText(u"k.txt", s);
+        EXPECT_EQ(s, u"english");
+        std::vector<std::string> started;
+        SetProgramSpawner([&](std::string const& path, std::vector<std::string> const&, std::string const&) {
+            started.push_back(path);
+            return true;
+        });
+        SetProcessArguments({u"OB2Client"});
+        EXPECT_THROW(CPackMan m2(ZXStringW(platform::Utf8ToUtf16(t.dir.string()).c_str())), Exit);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0], (t.dir / "Bootrex.exe").string());
+        SetProgramSpawner({});
+    }
+    SetProcessArguments(std::vector<std::u16string> {});
+    SetMessageBoxResponder({});
+    SetExitHook({});
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstddef>
+#include <cstring>
+
+// Overwrites key material with zeros. The empty asm that takes the pointer
+// and clobbers memory keeps the optimiser from dropping the store as dead.
+inline void SecureWipe(void* p, size_t n)
+{
+    std::memset(p, 0, n);
+    __asm__ __volatile__("" : : "r"(p) : "memory");
+}

@@ -1,0 +1,270 @@
+#include "client/core/framework/zmemory.h"
+#include "client/core/framework/zrecyclable.h"
+#include "client/core/framework/zsanitizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+bool ZPoolOperatorNewActive();
+
+namespace {
+
+bool Aligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15) == 0; }
+
+ZPool MakeGeneral() { return ZPool(16, 32, 64, 128); }
+
+TEST(ZPool, ClassifiesTheThreePoolsAsSpecified)
+{
+    struct Case
+    {
+        ZPool& pool;
+        std::size_t size;
+        int cls;
+    };
+    ZPool& g = ZGetGeneralPool();
+    ZPool& w = ZGetWideStringPool();
+    ZPool& n = ZGetNarrowStringPool();
+    const Case cases[] = {
+        {g, 0, 0},  {g, 16, 0},  {g, 17, 1},  {g, 32, 1},  {g, 33, 2},  {g, 64, 2},  {g, 65, 3},
+        {g, 128, 3}, {g, 129, ZPool::kHeap},
+        {w, 46, 0}, {w, 47, 1},  {w, 78, 1},  {w, 79, 2},  {w, 142, 2}, {w, 143, 3}, {w, 270, 3},
+        {w, 271, ZPool::kHeap},
+        {n, 29, 0}, {n, 30, 1},  {n, 45, 1},  {n, 46, 2},  {n, 77, 2},  {n, 78, 3},  {n, 141, 3},
+        {n, 142, ZPool::kHeap},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.pool.Classify(c.size), c.cls) << "size " << c.size;
+}
+
+TEST(ZPool, SizeWordHoldsClassLimitOrRequestedSize)
+{
+    ZPool pool = MakeGeneral();
+    struct Case
+    {
+        std::size_t request;
+        std::uint32_t word;
+    } cases[] = {{0, 16}, {16, 16}, {17, 32}, {20, 32}, {128, 128}, {129, 129}, {200, 200}, {100000, 100000}};
+    for (const auto& c : cases)
+    {
+        void* p = pool.Alloc(c.request);
+        EXPECT_EQ(ZAllocSize(p), c.word) << c.request;
+        EXPECT_TRUE(Aligned16(p)) << c.request;
+        std::memset(p, 0xAB, c.request); // the whole request is usable
+        pool.Free(p);
+    }
+}
+
+TEST(ZPool, ZeroByteRequestIsAUsableClassZeroElement)
+{
+    ZPool pool = MakeGeneral();
+    void* p = pool.Alloc(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(pool.OwnsElement(0, p));
+    std::memset(p, 1, 16);
+    pool.Free(p);
+}
+
+TEST(ZPool, LastFreedIsFirstReused)
+{
+    ZPool pool = MakeGeneral();
+    void* a = pool.Alloc(24);
+    void* b = pool.Alloc(24);
+    pool.Free(a);
+    pool.Free(b);
+    EXPECT_EQ(pool.Alloc(30), b);
+    EXPECT_EQ(pool.Alloc(30), a);
+}
+
+TEST(ZPool, SixtyFiveElementsMakeTwoBlocksNewestFirst)
+{
+    ZPool pool = MakeGeneral();
+    std::vector<void*> got;
+    for (int i = 0; i < 64; ++i)
+        got.push_back(pool.Alloc(16));
+    EXPECT_EQ(pool.CountBlocks(0), 1);
+    const void* first = pool.NewestBlock(0);
+    got.push_back(pool.Alloc(16));
+    EXPECT_EQ(pool.CountBlocks(0), 2);
+    EXPECT_NE(pool.NewestBlock(0), first);
+    EXPECT_EQ(ZPool::OlderBlock(pool.NewestBlock(0)), first);
+    EXPECT_EQ(ZPool::OlderBlock(first), nullptr);
+    // Elements of a fresh block come out in address order.
+    for (int i = 1; i < 64; ++i)
+        EXPECT_LT(got[i - 1], got[i]);
+    std::set<void*> distinct(got.begin(), got.end());
+    EXPECT_EQ(distinct.size(), got.size());
+    for (void* p : got)
+        pool.Free(p);
+    EXPECT_EQ(pool.CountBlocks(0), 2); // blocks stay until the pool goes
+}
+
+TEST(ZPool, ElementsPerBlockFollowTheClass)
+{
+    ZPool pool = MakeGeneral();
+    const int perBlock[] = {64, 32, 16, 8};
+    const std::size_t size[] = {10, 30, 60, 120};
+    for (int k = 0; k < 4; ++k)
+    {
+        std::vector<void*> got;
+        for (int i = 0; i < perBlock[k]; ++i)
+            got.push_back(pool.Alloc(size[k]));
+        EXPECT_EQ(pool.CountBlocks(k), 1) << k;
+        got.push_back(pool.Alloc(size[k]));
+        EXPECT_EQ(pool.CountBlocks(k), 2) << k;
+        for (void* p : got)
+            pool.Free(p);
+    }
+}
+
+TEST(ZPool, HeapPiecesAreAlignedAndFreedThroughTheSizeWord)
+{
+    ZPool pool = MakeGeneral();
+    void* p = pool.Alloc(5000);
+    EXPECT_TRUE(Aligned16(p));
+    EXPECT_EQ(pool.CountBlocks(0) + pool.CountBlocks(3), 0);
+    pool.Free(p);
+    pool.Free(nullptr);
+}
+
+TEST(ZPool, HoldsSixtyFourBitValuesAtTheirAlignment)
+{
+    ZPool pool = MakeGeneral();
+    for (std::size_t n : {8u, 24u, 40u, 100u, 300u})
+    {
+        auto* d = static_cast<double*>(pool.Alloc(n));
+        d[0] = 1.5;
+        auto* q = static_cast<std::int64_t*>(static_cast<void*>(d));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(q) % alignof(std::max_align_t), 0u);
+        pool.Free(d);
+    }
+}
+
+TEST(ZPool, ProcessPoolsServeManyThreadsWithoutLosingElements)
+{
+    // Each thread allocates, stamps and frees pieces of every class many
+    // times; a piece handed to two owners would show a foreign stamp.
+    ZPool& pool = ZGetGeneralPool();
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::vector<unsigned char*> held;
+            for (int round = 0; round < 2000; ++round)
+            {
+                for (std::size_t n : {8u, 20u, 50u, 100u, 500u})
+                {
+                    auto* p = static_cast<unsigned char*>(pool.Alloc(n));
+                    std::memset(p, t + 1, n);
+                    held.push_back(p);
+                }
+                if (held.size() > 200 || round % 7 == 0)
+                {
+                    for (unsigned char* p : held)
+                    {
+                        for (std::size_t i = 0; i < 8; ++i)
+                            if (p[i] != t + 1)
+                                ++failures[t];
+                        pool.Free(p);
+                    }
+                    held.clear();
+                }
+            }
+            for (unsigned char* p : held)
+                pool.Free(p);
+        });
+    for (auto& th : threads)
+        th.join();
+    for (int f : failures)
+        EXPECT_EQ(f, 0);
+}
+
+TEST(ZPool, AnEndedThreadHandsItsCachedElementsBack)
+{
+    // The narrow string pool's class 2 is used by nothing else here.
+    ZPool& pool = ZGetNarrowStringPool();
+    std::vector<void*> fromThread;
+    std::thread([&] {
+        for (int i = 0; i < 10; ++i)
+            fromThread.push_back(pool.Alloc(60));
+        for (void* p : fromThread)
+            pool.Free(p);
+    }).join();
+    std::set<void*> mine;
+    std::vector<void*> held;
+    for (int i = 0; i < 3 * 64; ++i)
+    {
+        held.push_back(pool.Alloc(60));
+        mine.insert(held.back());
+    }
+    for (void* p : fromThread)
+        EXPECT_TRUE(mine.count(p)) << "an element stayed in the ended thread's cache";
+    for (void* p : held)
+        pool.Free(p);
+}
+
+TEST(ZPool, SameThreadReuseHoldsForTheProcessPool)
+{
+    void* a = ZMemoryPool::Alloc(40);
+    ZMemoryPool::Free(a);
+    EXPECT_EQ(ZMemoryPool::Alloc(50), a);
+    ZMemoryPool::Free(a);
+}
+
+TEST(ZPool, ProgramWideNewComesFromTheGeneralPool)
+{
+    if (!ZPoolOperatorNewActive())
+        GTEST_SKIP() << "sanitizer build keeps the runtime's operator new";
+    auto* p = new std::int32_t[3];
+    EXPECT_EQ(ZAllocSize(p), 16u);
+    delete[] p;
+    auto* big = new char[1000];
+    EXPECT_EQ(ZAllocSize(big), 1000u);
+    delete[] big;
+}
+
+struct Recycled : ZRecyclable<Recycled, 16>
+{
+    double payload[5];
+};
+
+TEST(ZRecyclable, CarvesBlocksOfSixteenAndReusesLastFreed)
+{
+    ZRecycler& r = Recycled::Recycler();
+    const int blocksBefore = r.CountBlocks();
+    std::vector<Recycled*> got;
+    for (int i = 0; i < 16; ++i)
+        got.push_back(new Recycled);
+    EXPECT_LE(r.CountBlocks(), blocksBefore + 1);
+    EXPECT_EQ(ZAllocSize(got[0]), sizeof(Recycled));
+    Recycled* last = got.back();
+    delete last;
+    got.pop_back();
+    Recycled* again = new Recycled;
+    EXPECT_EQ(again, last);
+    got.push_back(again);
+    for (Recycled* p : got)
+    {
+        EXPECT_TRUE(Aligned16(p));
+        delete p;
+    }
+}
+
+#if defined(OB2_ASAN)
+TEST(ZPoolDeathTest, FreedElementsArePoisonedUnderAddressSanitizer)
+{
+    EXPECT_DEATH(
+        {
+            auto* p = static_cast<volatile char*>(ZMemoryPool::Alloc(64));
+            ZMemoryPool::Free(const_cast<char*>(p));
+            p[40] = 1;
+        },
+        "use-after-poison");
+}
+#endif
+
+} // namespace

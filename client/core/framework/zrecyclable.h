@@ -1,0 +1,62 @@
+#pragma once
+// Per-type recyclers: container nodes, map pairs and the streams' copy
+// buffer are carved in blocks (16 elements for nodes and pairs) and kept on
+// a free list of their own, so they never go through the general pool's
+// classification.
+#include "client/core/framework/zmemory.h"
+
+class ZRecycler
+{
+public:
+    constexpr ZRecycler(std::uint32_t elemSize, std::uint32_t perBlock) noexcept
+        : m_list{nullptr, nullptr, elemSize, perBlock}
+    {
+    }
+    ZRecycler(const ZRecycler&) = delete;
+    ZRecycler& operator=(const ZRecycler&) = delete;
+
+    // One element; ends the program when the heap is exhausted.
+    void* Take();
+    void GiveBack(void* p) noexcept;
+
+    std::uint32_t ElementSize() const noexcept { return m_list.limit; }
+    // Inspection for tests.
+    int CountBlocks() const noexcept;
+
+private:
+    ZSpinLock m_lock;
+    ZFreeList m_list;
+};
+
+// ZRecyclable<T, B, U>: T (usually the class deriving from it) is allocated
+// from the recycler of its type, B elements to a block. U only tells apart
+// recyclers of equal T.
+template <class T, int B = 16, class U = T>
+class ZRecyclable
+{
+public:
+    static ZRecycler& Recycler() noexcept
+    {
+        static_assert(alignof(T) <= 16, "recycled types are 16-byte aligned at most");
+        static constinit ZRecycler s_recycler(sizeof(T), B);
+        return s_recycler;
+    }
+    static void* Take() { return Recycler().Take(); }
+    static void GiveBack(void* p) noexcept { Recycler().GiveBack(p); }
+
+    // A class derived further than T is bigger than the recycler's
+    // elements; it comes from the general pool instead.
+    static void* operator new(std::size_t n)
+    {
+        return n == sizeof(T) ? Recycler().Take() : ZMemoryPool::Alloc(n);
+    }
+    static void operator delete(void* p, std::size_t n) noexcept
+    {
+        if (!p)
+            return;
+        if (n == sizeof(T))
+            Recycler().GiveBack(p);
+        else
+            ZMemoryPool::Free(p);
+    }
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The .db table text format: records end at the record terminator ("~") or
+// a line feed, fields at the field terminator ("|") or the end of their
+// record; carriage returns are dropped anywhere; the NUL at the end of the
+// text ends every later read; the first empty record ends the table.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Reads one token into out (at most limit characters; the excess is
+// dropped and *cut set) and returns the cursor after the token's
+// terminator. A NUL stops the token without being consumed. out is always
+// NUL-terminated and must hold limit + 1 characters.
+const char16_t* DbReadToken(const char16_t* cursor, char16_t* out, int limit, char16_t terminator, int* length,
+                            bool* cut);
+
+// Reads a table text record by record and field by field. The text must
+// stay alive and NUL-terminated while the reader is used.
+class CDbTableReader
+{
+public:
+    static constexpr int kDefaultRecordLimit = 1023;
+    static constexpr int kDefaultFieldLimit = 255;
+
+    explicit CDbTableReader(const char16_t* text, int recordLimit = kDefaultRecordLimit,
+                            int fieldLimit = kDefaultFieldLimit, char16_t recordTerminator = u'~',
+                            char16_t fieldTerminator = u'|');
+    ~CDbTableReader();
+    CDbTableReader(const CDbTableReader&) = delete;
+    CDbTableReader& operator=(const CDbTableReader&) = delete;
+
+    // Reads the next record; false at the first empty one (end of table).
+    bool NextRecord();
+    // The next field of the current record; empty past its last field.
+    std::u16string_view NextField();
+    // The next field through WStrToInt.
+    std::int32_t NextInt();
+    // Skips n fields.
+    void Skip(int n = 1);
+
+    // True when some record or field was longer than its limit and cut.
+    bool WasCut() const { return m_cut; }
+    int RecordCount() const { return m_records; }
+
+private:
+    const char16_t* m_cursor;
+    const char16_t* m_fieldCursor = nullptr;
+    int m_recordLimit;
+    int m_fieldLimit;
+    char16_t m_recordTerminator;
+    char16_t m_fieldTerminator;
+    char16_t* m_record;
+    char16_t* m_field;
+    bool m_cut = false;
+    int m_records = 0;
+};

@@ -1,0 +1,121 @@
+#include "client/data/static/dbtable.h"
+#include "client/data/static/staticdata_test.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::u16string>>;
+
+Rows ReadAll(std::u16string const& text, int columns, int recordLimit = 1023, int fieldLimit = 255)
+{
+    CDbTableReader r(text.c_str(), recordLimit, fieldLimit);
+    Rows rows;
+    while (r.NextRecord()) {
+        rows.emplace_back();
+        for (int i = 0; i < columns; ++i)
+            rows.back().emplace_back(r.NextField());
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(DbTable, RecordEndings)
+{
+    struct Case {
+        const char* what;
+        std::u16string text;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"tilde", u"1|a~2|b~", {{u"1", u"a"}, {u"2", u"b"}}},
+        {"crlf", u"1|a\r\n2|b\r\n", {{u"1", u"a"}, {u"2", u"b"}}},
+        {"lf", u"1|a\n2|b", {{u"1", u"a"}, {u"2", u"b"}}},
+        {"tilde then line break ends the table", u"1|a~\r\n2|b~\r\n", {{u"1", u"a"}}},
+        {"empty line ends the table", u"1|a\n\n2|b\n", {{u"1", u"a"}}},
+        {"carriage return inside a value", u"1|a\rb~", {{u"1", u"ab"}}},
+        {"missing columns read empty", u"1~", {{u"1", u""}}},
+        {"NUL ends everything", std::u16string(u"1|a~\0" u"2|b~", 10), {{u"1", u"a"}}},
+        {"empty text", u"", {}},
+        {"field past the record's end", u"1|a|b\n", {{u"1", u"a"}}},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(ReadAll(c.text, 2), c.rows) << c.what;
+}
+
+TEST(DbTable, MissingNumericColumnIsZero)
+{
+    std::u16string text = u"7|x~";
+    CDbTableReader r(text.c_str());
+    ASSERT_TRUE(r.NextRecord());
+    EXPECT_EQ(r.NextInt(), 7);
+    EXPECT_EQ(r.NextField(), u"x");
+    EXPECT_EQ(r.NextField(), u"");
+    EXPECT_EQ(r.NextInt(), 0);
+    EXPECT_FALSE(r.NextRecord());
+    EXPECT_FALSE(r.NextRecord()); // reading past the end stays empty
+}
+
+TEST(DbTable, NumbersIgnoreTheLocale)
+{
+    std::u16string text = u"-12|4294967295|3x|1.5|~";
+    CDbTableReader r(text.c_str());
+    ASSERT_TRUE(r.NextRecord());
+    EXPECT_EQ(r.NextInt(), -12);
+    EXPECT_EQ(static_cast<std::uint32_t>(r.NextInt()), 4294967295u);
+    EXPECT_EQ(r.NextInt(), 3);
+    EXPECT_EQ(r.NextInt(), 1);
+    EXPECT_EQ(r.NextInt(), 0);
+}
+
+TEST(DbTable, LongRecordsAndFieldsAreCutNotOverflowed)
+{
+    // A field of 300 characters with a 255 limit, then a record of 1500
+    // characters with a 1023 limit; the rows after them stay in step.
+    std::u16string longField(300, u'f');
+    std::u16string longRecord = u"2|" + std::u16string(1500, u'r');
+    std::u16string text = u"1|" + longField + u"|z~" + longRecord + u"~3|c~";
+    CDbTableReader r(text.c_str());
+    ASSERT_TRUE(r.NextRecord());
+    EXPECT_EQ(r.NextField(), u"1");
+    EXPECT_EQ(r.NextField(), std::u16string(255, u'f'));
+    EXPECT_EQ(r.NextField(), u"z");
+    ASSERT_TRUE(r.NextRecord());
+    EXPECT_EQ(r.NextField(), u"2");
+    EXPECT_EQ(r.NextField().size(), 255u);
+    ASSERT_TRUE(r.NextRecord());
+    EXPECT_EQ(r.NextField(), u"3");
+    EXPECT_TRUE(r.WasCut());
+    EXPECT_FALSE(r.NextRecord());
+}
+
+TEST(DbTable, TokenWithOtherTerminators)
+{
+    // The banned-word table uses its own two terminators; line feeds still
+    // end records.
+    std::u16string text = u"ab\u260Ecd\u261Eef\ngh";
+    CDbTableReader r(text.c_str(), 1023, 255, u'\u261E', u'\u260E');
+    ASSERT_TRUE(r.NextRecord());
+    EXPECT_EQ(r.NextField(), u"ab");
+    EXPECT_EQ(r.NextField(), u"cd");
+    ASSERT_TRUE(r.NextRecord());
+    EXPECT_EQ(r.NextField(), u"ef");
+    ASSERT_TRUE(r.NextRecord());
+    EXPECT_EQ(r.NextField(), u"gh");
+}
+
+TEST(DbTable, CutIsLoggedOncePerTable)
+{
+    LogCapture log;
+    TestWorld w;
+    std::u16string text;
+    for (char16_t id : {u'1', u'2', u'3'})
+        text += std::u16string(1, id) + u"|" + std::u16string(400, u'n') + u"||1~";
+    w.Set(u"country.db", text);
+    auto store = w.Make();
+    EXPECT_EQ(store->LoadCountryTable(), 1);
+    EXPECT_EQ(store->m_countries.GetCount(), 3u);
+    EXPECT_EQ(log.Count("[country.db] a record or field longer than its limit"), 1);
+}

@@ -1,0 +1,418 @@
+// Players, their local-script names, famous and removed players, the
+// display-name index and the name search; legendary and world-eleven lists.
+#include "client/core/app/log.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/tableload.h"
+#include "client/data/static/textrules.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+
+std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
+
+// A wide "%d" scan: leading blanks, an optional sign, decimal digits; 0
+// when there are none.
+std::int32_t ScanInt(std::u16string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        negative = s[i++] == u'-';
+    std::uint32_t v = 0;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
+        v = v * 10 + static_cast<std::uint32_t>(s[i] - u'0');
+    return static_cast<std::int32_t>(negative ? 0u - v : v);
+}
+
+bool LocalScriptNation(int nation) { return nation == 0 || nation == 1 || nation == 3; }
+bool SurnameFirst(int nationality) { return nationality == 166 || nationality == 167; }
+
+bool HasHangulSyllable(const ZXStringW& s)
+{
+    for (int i = 0; i < s.GetLength(); ++i)
+        if (s[i] >= 0xAC00 && s[i] <= 0xD7A3)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int COBPermanentData::LoadPlayerTable()
+{
+    CTableLoad t(*this, "player.db");
+    if (!t.Open())
+        return 0;
+    m_playersPerPosition.RemoveAll();
+    m_searchKeysBuilt = false;
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t id = r.NextInt();
+        ZXStringW first = ToZ(r.NextField());
+        ZXStringW last = ToZ(r.NextField());
+        const std::int32_t cls = r.NextInt();
+        const std::int32_t linked = r.NextInt();
+        const std::u16string_view words = r.NextField(); // valid until the next field is read
+        if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
+            (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
+            continue;
+        OBPlayer& p = m_players.GetOrAdd(id);
+        OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
+        p.firstName = first;
+        p.lastName = last;
+        p.playerClass = cls;
+        p.linkedPlayerId = linked;
+        p.flagA = CheckBool(r.NextField());                   // 7
+        ParseSlashDate(r.NextField(), p.birthDate);           // 8
+        p.height = Short(r);                                  // 9
+        p.weight = Short(r);                                  // 10
+        const std::int16_t preferred = Short(r);              // 11
+        p.preferredFoot = Short(r);                           // 12
+        p.valueT = Short(r);                                  // 13
+        p.valueY = Short(r);                                  // 14
+        p.valueP = Short(r);                                  // 15
+        p.valueE = Short(r);                                  // 16
+        p.valueF = Short(r);                                  // 17
+        p.valueD = Short(r);                                  // 18
+        p.valueB = Short(r);                                  // 19
+        p.valueC = Short(r);                                  // 20
+        for (auto& v : p.valuesZ)                             // 21-26
+            v = Short(r);
+        p.valueG = Short(r);                                  // 27
+        p.valueH = Short(r);                                  // 28
+        p.valueX = r.NextInt();                               // 29
+        base = OBPlayerVarAttrAndPosition {};
+        for (auto& a : base.block.attr)                       // 30-52
+            a = Short(r);
+        for (auto& f : p.flags)                               // 53-63
+            f = CheckBool(r.NextField());
+        p.valueN = r.NextInt();                               // 64
+        p.valueO = Short(r);                                  // 65
+        p.nationality = Short(r);                             // 66
+        for (auto& v : p.valuesQRS)                           // 67-69
+            v = Short(r);
+        for (auto& v : p.valuesIM)                            // 70-74
+            v = r.NextInt();
+        for (auto& v : p.valuesUVW)                           // 75-77
+            v = Short(r);
+        base.block.preferredPosition = static_cast<std::uint16_t>(preferred);
+        base.block.extra[1] = 70;
+        base.block.growthValue = m_growthDefault;
+        base.block.termWord = 60;
+        base.position = 0;
+        if (const OBCountry* c = m_countries.Lookup(p.nationality)) {
+            p.nationGroup = c->nationGroup;
+        } else {
+            LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", id, p.nationality);
+            p.nationGroup = 8;
+        }
+        if (cls != 1)
+            ++m_playersPerPosition.GetOrAdd(preferred);
+    }
+    LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
+    return 1;
+}
+
+int COBPermanentData::LoadPlayerNameTable()
+{
+    if (m_nation == 1 || m_nation == 3) {
+        // These regions take the names from the player language pack, whose
+        // reader is not part of this build.
+        LogError("can't open file [%s]\n", "player.lng");
+        return 0;
+    }
+    CTableLoad t(*this, "player_kor.db");
+    if (!t.Open())
+        return 0;
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t id = ScanInt(r.NextField());
+        if (id == 0)
+            continue;
+        OBPlayerKorName n;
+        n.firstName = ToZ(TrimBlanks(r.NextField()));
+        n.lastName = ToZ(TrimBlanks(r.NextField()));
+        std::u16string_view full = TrimBlanks(r.NextField());
+        n.fullName = full == u"0" ? ZXStringW() : ToZ(full);
+        m_playerNames.SetAt(id, n);
+    }
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_playerNames.GetCount()));
+    return 1;
+}
+
+int COBPermanentData::LoadFamousPlayerTable()
+{
+    CTableLoad t(*this, "famousplayer.db");
+    if (!t.Open())
+        return 0;
+    m_famousPlayers.RemoveAll();
+    CDbTableReader& r = t.Reader();
+    std::vector<std::int32_t> ids;
+    while (r.NextRecord()) {
+        const std::int32_t id = r.NextInt();
+        if (m_players.Lookup(id))
+            ids.push_back(id);
+    }
+    m_famousPlayers.SetSize(static_cast<int>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i)
+        m_famousPlayers[static_cast<int>(i)] = ids[i];
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), m_famousPlayers.GetCount());
+    return 1;
+}
+
+int COBPermanentData::LoadRemovedPlayerTable()
+{
+    CTableLoad t(*this, "RosterUpdateDelPlayer.db", 4095, 4095);
+    if (!t.Open())
+        return 0;
+    m_removedPlayers.RemoveAll();
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t id = r.NextInt();
+        if (m_players.Lookup(id))
+            continue;
+        OBPlayerName& n = m_removedPlayers.GetOrAdd(id);
+        n.firstName = ToZ(TrimBlanks(r.NextField()));
+        n.lastName = ToZ(TrimBlanks(r.NextField()));
+        n.thirdName = ZXStringW();
+        n.value = Short(r);
+    }
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_removedPlayers.GetCount()));
+    return 1;
+}
+
+namespace {
+
+// Reads a list of player ids with their buff texts; rows of unknown players
+// are skipped, rows that reject keeps them out of the lists.
+template <class Reject>
+void ReadBuffList(CDbTableReader& r, const ZMap<std::int32_t, OBPlayer, std::int32_t>& players,
+                  ZArray<std::int32_t>& ids, ZArray<ZXStringW>& texts, Reject reject)
+{
+    std::vector<std::int32_t> newIds;
+    std::vector<ZXStringW> newTexts;
+    while (r.NextRecord()) {
+        const std::int32_t id = r.NextInt();
+        if (!players.Lookup(id))
+            continue;
+        std::u16string words(r.NextField());
+        if (reject(id, words))
+            continue;
+        newIds.push_back(id);
+        newTexts.push_back(ReplaceBackslashN(r.NextField()));
+    }
+    const int n0 = ids.GetCount();
+    ids.SetSize(n0 + static_cast<int>(newIds.size()));
+    texts.SetSize(n0 + static_cast<int>(newIds.size()));
+    for (size_t i = 0; i < newIds.size(); ++i) {
+        ids[n0 + static_cast<int>(i)] = newIds[i];
+        texts[n0 + static_cast<int>(i)] = newTexts[i];
+    }
+}
+
+ZXStringW TextOfLast(const ZArray<std::int32_t>& ids, const ZArray<ZXStringW>& texts, std::int32_t id)
+{
+    for (int i = ids.GetCount() - 1; i >= 0; --i)
+        if (ids[i] == id)
+            return i < texts.GetCount() ? texts[i] : ZXStringW();
+    return ZXStringW();
+}
+
+} // namespace
+
+int COBPermanentData::LoadLegendaryPlayerTable()
+{
+    CTableLoad t(*this, "LegendaryPlayer.db", 4095, 4095);
+    if (!t.Open())
+        return 0;
+    ReadBuffList(t.Reader(), m_players, m_legendaryIds, m_legendaryTexts,
+                 [this](std::int32_t id, const std::u16string& words) {
+                     if (IsForCurrentNation(words, m_nation))
+                         return false;
+                     // Not for this region: the player leaves the game.
+                     if (OBTeam* team = m_teams.Lookup(111205)) {
+                         for (int i = team->squad.GetCount() - 1; i >= 0; --i)
+                             if (team->squad[i] == id)
+                                 team->squad.RemoveAt(i);
+                     }
+                     m_players.RemoveKey(id);
+                     m_searchKeysBuilt = false;
+                     return true;
+                 });
+    LogInfo("Load [%s] success.\n", "LegendaryPlayer.db");
+    return 1;
+}
+
+int COBPermanentData::LoadWorldElevenPlayerTable()
+{
+    CTableLoad t(*this, "OrbaWorld11Player.db", 4095, 4095);
+    if (!t.Open())
+        return 0;
+    ReadBuffList(t.Reader(), m_players, m_worldElevenIds, m_worldElevenTexts,
+                 [](std::int32_t, const std::u16string&) { return false; });
+    LogInfo("Load [%s] success.\n", "OrbaWorld11Player.db");
+    return 1;
+}
+
+int COBPermanentData::IsLegendaryPlayer(std::int32_t id) const { return ArrayHolds(m_legendaryIds, id) ? 1 : 0; }
+int COBPermanentData::IsWorldElevenPlayer(std::int32_t id) const { return ArrayHolds(m_worldElevenIds, id) ? 1 : 0; }
+ZXStringW COBPermanentData::GetLegendaryText(std::int32_t id) const { return TextOfLast(m_legendaryIds, m_legendaryTexts, id); }
+ZXStringW COBPermanentData::GetWorldElevenText(std::int32_t id) const
+{
+    return TextOfLast(m_worldElevenIds, m_worldElevenTexts, id);
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+namespace {
+
+// "ab" and "a b" without going through the formatter (these run for every
+// squad place at start-up).
+ZXStringW Joined(const ZXStringW& a, const char16_t* middle, int middleLength, const ZXStringW& b)
+{
+    const int na = a.GetLength(), nb = b.GetLength();
+    ZXStringW out;
+    if (na + middleLength + nb == 0)
+        return out;
+    char16_t* p = out.GetBuffer(na + middleLength + nb, false);
+    std::copy_n(a.c_str(), na, p);
+    std::copy_n(middle, middleLength, p + na);
+    std::copy_n(b.c_str(), nb, p + na + middleLength);
+    out.ReleaseBuffer(na + middleLength + nb);
+    return out;
+}
+
+} // namespace
+
+ZXStringW COBPermanentData::BuildPlayerShortName(std::int32_t playerId) const
+{
+    const OBPlayer* p = FindPlayer(playerId);
+    if (!p)
+        return ZXStringW();
+    const bool local = (!p->localFirstName.IsEmpty() || !p->localLastName.IsEmpty()) && !(m_nation >= 4 && m_nation <= 7);
+    const ZXStringW& first = local ? p->localFirstName : p->firstName;
+    const ZXStringW& last = local ? p->localLastName : p->lastName;
+    if (first.IsEmpty())
+        return last;
+    if (SurnameFirst(p->nationality))
+        return Joined(last, u"", 0, first);
+    if (p->firstName.IsEmpty())
+        return last.IsEmpty() ? first : last;
+    if (last.IsEmpty())
+        return first;
+    const char16_t initial[3] = {p->firstName[0], u'.', u' '};
+    return Joined(ZXStringW(), initial, 3, last);
+}
+
+ZXStringW COBPermanentData::GetPlayerFullName(std::int32_t playerId) const
+{
+    const OBPlayer* p = FindPlayer(playerId);
+    if (!p)
+        return ZXStringW();
+    const bool local = LocalScriptNation(m_nation) && !p->localFirstName.IsEmpty() && !p->localLastName.IsEmpty();
+    const ZXStringW& first = local ? p->localFirstName : p->firstName;
+    const ZXStringW& last = local ? p->localLastName : p->lastName;
+    if (SurnameFirst(p->nationality))
+        return Joined(last, u"", 0, first);
+    return Joined(first, u" ", 1, last);
+}
+
+ZXStringW COBPermanentData::GetPlayerLongName(std::int32_t playerId) const
+{
+    ZXStringW full = GetPlayerFullName(playerId);
+    if (!LocalScriptNation(m_nation) || !HasHangulSyllable(full))
+        return full;
+    ZXStringW out;
+    return out.Format(u"%s (%s)", full, GetPlayerNamePair(playerId));
+}
+
+ZXStringW COBPermanentData::GetPlayerDisplayName(std::int32_t playerId) const
+{
+    const OBPlayer* p = FindPlayer(playerId);
+    return p ? p->displayName : ZXStringW();
+}
+
+void COBPermanentData::RemoveNameSpaces(ZXStringW& text)
+{
+    text.TrimLeft();
+    text.TrimRight();
+    for (int i = text.Find(u' '); i >= 0; i = text.Find(u' '))
+        text = text.Mid(i + 1) + text.Left(i);
+}
+
+void COBPermanentData::BuildDisplayNameIndex()
+{
+    m_displayNameIndex.RemoveAll();
+    for (auto& p : m_players)
+        m_displayNameIndex.GetOrAdd(p.value.displayName).Add(p.key);
+    m_searchKeysBuilt = false;
+}
+
+void COBPermanentData::BuildSearchKeys() const
+{
+    m_searchKeys.clear();
+    m_searchKeys.reserve(m_players.GetCount());
+    for (auto& p : m_players) {
+        SSearchKeys k;
+        k.id = p.key;
+        k.player = &p.value;
+        ZXStringW keys[3] = {GetPlayerFullName(p.key), GetPlayerLongName(p.key), p.value.displayName};
+        for (int i = 0; i < 3; ++i) {
+            keys[i].MakeLower();
+            RemoveNameSpaces(keys[i]);
+            k.keys[i].assign(View(keys[i]));
+        }
+        m_searchKeys.push_back(std::move(k));
+    }
+    m_searchKeysBuilt = true;
+}
+
+int COBPermanentData::SearchPlayersByName(std::u16string_view query, ZArray<std::int32_t>& out) const
+{
+    out.RemoveAll();
+    std::u16string q(View(LowerText(TrimBlanks(query))));
+    std::vector<std::u16string> words;
+    for (size_t start = 0;;) {
+        size_t sp = q.find(u' ', start);
+        words.emplace_back(TrimBlanks(std::u16string_view(q).substr(start, sp == q.npos ? q.npos : sp - start)));
+        if (sp == q.npos)
+            break;
+        start = sp + 1;
+    }
+    if (!m_searchKeysBuilt)
+        BuildSearchKeys();
+    std::vector<std::int32_t> exact, other;
+    for (const SSearchKeys& k : m_searchKeys) {
+        bool all = true;
+        for (const auto& w : words)
+            if (k.keys[0].find(w) == std::u16string::npos && k.keys[1].find(w) == std::u16string::npos &&
+                k.keys[2].find(w) == std::u16string::npos) {
+                all = false;
+                break;
+            }
+        if (!all)
+            continue;
+        bool isExact = false;
+        for (const auto& w : words)
+            if (w == View(k.player->localFirstName) || w == View(k.player->localLastName) || w == k.keys[0] ||
+                w == k.keys[1] || w == k.keys[2]) {
+                isExact = true;
+                break;
+            }
+        (isExact ? exact : other).push_back(k.id);
+    }
+    // Exact matches go to the front as they are found, so the latest first.
+    const int n = static_cast<int>(exact.size() + other.size());
+    out.SetSize(n);
+    int i = 0;
+    for (auto it = exact.rbegin(); it != exact.rend(); ++it)
+        out[i++] = *it;
+    for (std::int32_t id : other)
+        out[i++] = id;
+    return n;
+}

@@ -1,0 +1,462 @@
+// Formations, teams, kits, line-ups, squads and what is derived from them:
+// squad order, team ratings, jersey names and recommended teams.
+#include "client/core/app/log.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/tableload.h"
+#include "client/data/static/textrules.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
+
+template <class T>
+void AssignArray(ZArray<T>& out, const std::vector<T>& in)
+{
+    out.RemoveAll();
+    out.SetSize(static_cast<int>(in.size()));
+    for (size_t i = 0; i < in.size(); ++i)
+        out[static_cast<int>(i)] = in[i];
+}
+
+int Distance(int a, int b, void* store, bool vertical)
+{
+    auto* s = static_cast<const COBPermanentData*>(store);
+    return vertical ? s->GetVerticalDist(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b))
+                    : s->GetHorizonalDist(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b));
+}
+int HorizontalOf(int a, int b, void* store) { return Distance(a, b, store, false); }
+int VerticalOf(int a, int b, void* store) { return Distance(a, b, store, true); }
+
+// The columns from value B to J9, the same run in team.db and team_old.db.
+void ReadTeamValues(CDbTableReader& r, OBTeam& team)
+{
+    team.valueB = r.NextInt();
+    team.valueC = Short(r);
+    team.valueD = r.NextInt();
+    team.homeStadium = r.NextInt();
+    team.flagE = CheckBool(r.NextField());
+    for (auto& v : team.valuesFGH)
+        v = r.NextInt();
+    team.valueK = r.NextInt();
+    team.overallRating = Short(r);
+    r.Skip(); // read and not kept
+    for (auto& v : team.valuesJ)
+        v = r.NextInt();
+}
+
+} // namespace
+
+int COBPermanentData::LoadFormationTable()
+{
+    CTableLoad t(*this, "formation.db");
+    if (!t.Open())
+        return 0;
+    std::vector<std::int32_t> ids;
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t id = r.NextInt();
+        OBFormation& f = m_formations.GetOrAdd(id);
+        ids.push_back(id);
+        f.name = ToZ(r.NextField());
+        for (auto& c : f.positions)
+            c = Short(r);
+    }
+    AssignArray(m_formationIds, ids);
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_formations.GetCount()));
+    return 1;
+}
+
+int COBPermanentData::LoadTeamTable()
+{
+    CTableLoad t(*this, "team.db");
+    if (!t.Open())
+        return 0;
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t id = r.NextInt();
+        ZXStringW name = ToZ(r.NextField());
+        ZXStringW shortName = ToZ(r.NextField());
+        ZXStringW korean = ToZ(r.NextField());
+        const std::int32_t cls = r.NextInt();
+        const std::int32_t valueA = r.NextInt();
+        std::u16string words(r.NextField());
+        if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
+            (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
+            continue;
+        if (!m_leagueOfTeam.Lookup(id)) {
+            FindLeague(0);
+            LogError("this team does not belong to any league[team:%d]", id);
+        }
+        OBTeam& team = m_teams.GetOrAdd(id);
+        team.name = name;
+        team.untranslatedName = name;
+        team.shortName = shortName;
+        if (m_nation == 0 && !korean.IsEmpty())
+            team.name = korean;
+        team.teamClass = cls;
+        team.valueA = valueA;
+        ReadTeamValues(r, team); // columns 8 to 27
+        if (!FindStadium(team.homeStadium))
+            team.homeStadium = 27;
+    }
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_teams.GetCount()));
+    return 1;
+}
+
+int COBPermanentData::LoadOldTeamTable()
+{
+    CTableLoad t(*this, "team_old.db");
+    if (!t.Open())
+        return 0;
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t id = r.NextInt();
+        OBTeam& team = m_oldTeams.GetOrAdd(id);
+        team.name = ToZ(r.NextField());
+        team.untranslatedName = team.name;
+        team.shortName = ToZ(r.NextField());
+        r.Skip();
+        team.teamClass = r.NextInt();
+        team.valueA = r.NextInt();
+        ReadTeamValues(r, team); // columns 7 to 26; the stadium is not checked
+    }
+    LogInfo("Load [%s] success. num[%d]\n", "team_old.db", static_cast<int>(m_oldTeams.GetCount()));
+    return 1;
+}
+
+int COBPermanentData::LoadTeamKitTable()
+{
+    CTableLoad t(*this, "teamkit.db");
+    if (!t.Open())
+        return 0;
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t teamId = r.NextInt();
+        const std::int32_t kitId = r.NextInt();
+        if (!m_teams.Lookup(teamId)) {
+            LogError("[LoadTeamKitTable] OBTeamKit, but not in OBTeam [%d]\n", teamId);
+            if (!m_leagueOfTeam.Lookup(teamId)) {
+                LogError("[LoadTeamKitTable] can't find league by team ID [%d]\n", teamId);
+                continue;
+            }
+        }
+        OBTeamKit& kit = m_teams.GetOrAdd(teamId).kits.GetOrAdd(kitId);
+        kit.kitId = static_cast<std::int16_t>(kitId);
+        for (auto& v : kit.values)
+            v = Short(r);
+        kit.value32 = r.NextInt();
+    }
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_teams.GetCount()));
+    return 1;
+}
+
+int COBPermanentData::LoadTeamWriteTable()
+{
+    CTableLoad t(*this, "teamwrite.db");
+    if (!t.Open())
+        return 0;
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t teamId = r.NextInt();
+        OBTeam* team = m_teams.Lookup(teamId);
+        if (!team) {
+            LogError("can't find OBTeam by ID [%d]\n", teamId);
+            continue;
+        }
+        r.Skip(2);
+        team->formationId = r.NextInt(); // 4
+        r.Skip();                        // 5
+        for (int i = 0; i < 5; ++i)      // 6-10: L0 to L4
+            team->lineupL[i] = Short(r);
+        for (auto& v : team->lineupM)    // 11-15
+            v = r.NextInt();
+        team->lineupL[5] = Short(r);     // 16
+    }
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_teams.GetCount()));
+    return 1;
+}
+
+int COBPermanentData::LoadTeamPlayerTable()
+{
+    CTableLoad t(*this, "teamplayer.db");
+    if (!t.Open())
+        return 0;
+    // Squad places are gathered per team and appended once at the end: the
+    // lists grow one element per append otherwise.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> places;
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        const std::int32_t teamId = r.NextInt();
+        const std::int32_t playerId = r.NextInt();
+        const std::int16_t number = Short(r);
+        const std::int16_t position = Short(r);
+        OBTeam* team = m_teams.Lookup(teamId);
+        if (!team) {
+            LogError("[LoadTeamPlayerTable] can't find OBTeam by ID [%d]\n", teamId);
+            continue;
+        }
+        places[teamId].push_back(playerId);
+        OBPlayer* player = m_players.Lookup(playerId);
+        if (!player) {
+            LogError("can't find OBPlayer by ID [%d]\n", playerId);
+            continue;
+        }
+        const bool inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
+        if (!inLeague)
+            LogError("[LoadTeamPlayerTable] can't find belonging league by tID [%d] pID[%d]\n", teamId, playerId);
+        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(teamId);
+        block = player->blocks.GetOrAdd(0);
+        block.block.extra[0] = number;
+        block.position = position;
+        if (const OBFormation* f = m_formations.Lookup(team->formationId); f && teamId != 111205 && teamId != 4000001) {
+            if (std::find(std::begin(f->positions), std::end(f->positions), position) == std::end(f->positions))
+                LogError("[LoadTeamPlayerTable] invalid position [teamid:%d] [playerid:%d] [position:%d] [formation:%d]",
+                         teamId, playerId, position, team->formationId);
+        }
+        if (!inLeague)
+            LogInfo("[LoadTeamPlayerTable] player's team does not belong to any league. he will not be in randomcard "
+                    "[pid:%d] [tid:%d]",
+                    playerId, teamId);
+    }
+    for (auto& [teamId, ids] : places) {
+        ZArray<std::int32_t>& squad = m_teams.Lookup(teamId)->squad;
+        const int n0 = squad.GetCount();
+        squad.SetSize(n0 + static_cast<int>(ids.size()));
+        std::copy(ids.begin(), ids.end(), squad.begin() + n0);
+    }
+    LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
+    return 1;
+}
+
+void COBPermanentData::SortSquads()
+{
+    for (auto& p : m_teams) {
+        OBTeam& team = p.value;
+        std::vector<std::pair<int, std::int32_t>> rows;
+        rows.reserve(static_cast<size_t>(team.squad.GetCount()));
+        for (std::int32_t id : team.squad) {
+            // An id without a player record has no position; it goes last.
+            int code = 0x10000;
+            if (const OBPlayer* player = m_players.Lookup(id))
+                if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(p.key))
+                    code = b->position;
+            rows.emplace_back(code, id);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < rows.size(); ++i)
+            team.squad[static_cast<int>(i)] = rows[i].second;
+    }
+}
+
+int COBPermanentData::GetTeamGrade(std::int32_t teamId) const
+{
+    const OBTeam* team = m_teams.Lookup(teamId);
+    if (!team)
+        return 1;
+    int sum = 0;
+    for (std::int32_t id : team->squad) {
+        const OBPlayer* player = m_players.Lookup(id);
+        const OBPlayerVarAttrAndPosition* b = player ? player->blocks.Lookup(teamId) : nullptr;
+        if (!b)
+            return 1;
+        if (b->position < 32)
+            sum += SumPlayerStats(b->block, true);
+    }
+    return std::max(1, (sum - 10000) / 150);
+}
+
+void COBPermanentData::BuildTeamRatings()
+{
+    std::vector<SLeagueStrength> entries;
+    std::vector<const OBPlayerVarAttrAndPosition*> blocks;
+    for (auto& l : m_leagues) {
+        for (std::int32_t teamId : l.value.teams) {
+            OBTeam* team = m_teams.Lookup(teamId);
+            if (!team)
+                continue;
+            blocks.clear();
+            std::int32_t starters = 0;
+            for (std::int32_t id : team->squad) {
+                OBPlayer* player = m_players.Lookup(id);
+                if (!player)
+                    continue;
+                const OBPlayerVarAttrAndPosition& b = player->blocks.GetOrAdd(teamId);
+                blocks.push_back(&b);
+                if (b.position < 32)
+                    starters += SumPlayerStats(b.block, false);
+            }
+            team->startersStatSum = starters;
+            STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()), &HorizontalOf,
+                                                  &VerticalOf, this);
+            team->ratings[0] = static_cast<std::int16_t>(s.attack);
+            team->ratings[1] = static_cast<std::int16_t>(s.midfield);
+            team->ratings[2] = static_cast<std::int16_t>(s.defence);
+            if (team->overallRating == 0)
+                team->overallRating = static_cast<std::int16_t>(s.mean);
+            team->teamRating = s.power;
+            entries.push_back(SLeagueStrength {l.key, teamId, GetTeamGrade(teamId), s.power});
+        }
+    }
+    AssignArray(m_leagueStrength, entries);
+}
+
+void COBPermanentData::SetJerseyNameAndLeagueInfo()
+{
+    for (auto& l : m_leagues)
+        for (std::int32_t teamId : l.value.teams)
+            if (OBTeam* team = m_teams.Lookup(teamId))
+                SetTeamInfo(*team, l.key, teamId);
+    for (std::int32_t teamId : {111994, 111205, 4000001}) {
+        if (OBTeam* team = m_teams.Lookup(teamId))
+            SetTeamInfo(*team, 0, teamId);
+        else
+            LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
+    }
+    m_searchKeysBuilt = false;
+}
+
+void COBPermanentData::SetTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId)
+{
+    if (team.formationId != 0 && !m_formations.Lookup(team.formationId))
+        LogError("[SetTeamInfo] invalid formation[%d] of team[%d:%d]", team.formationId, team.valueK, teamId);
+    const bool localNations = m_nation == 0 || m_nation == 1 || m_nation == 3;
+    for (std::int32_t id : team.squad) {
+        OBPlayer* p = m_players.Lookup(id);
+        if (!p)
+            continue;
+        const OBPlayerKorName* local = localNations ? m_playerNames.Lookup(id) : nullptr;
+        if (local) {
+            p->localFirstName = local->firstName;
+            p->localLastName = local->lastName;
+            p->displayName = local->fullName.IsEmpty() ? BuildPlayerShortName(id) : local->fullName;
+        } else {
+            p->localFirstName = p->spareName1;
+            p->localLastName = p->spareName2;
+            p->displayName = BuildPlayerShortName(id);
+        }
+        const bool koreanRule = p->nationality == 166 || (p->nationality == 167 && m_nation != 3);
+        if (koreanRule) {
+            if (!p->matchName.IsEmpty() && !p->jerseyName.IsEmpty())
+                continue;
+            ZXStringW lastFirst;
+            lastFirst.Format(u"%s %s", p->lastName, p->firstName);
+            if (leagueId == 78) {
+                if (p->matchName.IsEmpty())
+                    p->matchName = GetPlayerFullName(id);
+                p->jerseyName = FirstWord(View(lastFirst));
+            } else if (leagueId == 83 || teamId == 111685) {
+                p->matchName = GetPlayerFullName(id);
+            } else {
+                p->matchName = MakeInitialsName(View(lastFirst));
+                p->jerseyName = p->matchName;
+            }
+        } else if (leagueId == 83 && m_nation != 3) {
+            p->jerseyName = p->lastName;
+            p->matchName = p->displayName;
+        } else {
+            p->jerseyName = p->lastName;
+            p->matchName = p->lastName;
+        }
+    }
+    if (leagueId != 78)
+        team.leagueInfoSet = 1;
+}
+
+void COBPermanentData::BuildRecommendedTeams()
+{
+    static const std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> kTable = {
+        {13, {10, 5, 11, 9, 1, 7, 18}},
+        {53, {241, 243, 483, 240, 481, 461}},
+        {31, {44, 52, 47, 45, 46, 55, 110374}},
+        {308, {234, 236, 237}},
+        {19, {21, 32, 34, 36, 175, 22, 28, 38}},
+        {16, {66, 219, 59, 65, 73}},
+        {7, {1041, 1048, 568, 598, 1053}},
+        {10, {245, 247, 1908, 246, 1906}},
+        {68, {326, 325, 327}},
+    };
+    m_recommendedTeams.RemoveAll();
+    for (const auto& [league, teams] : kTable)
+        AssignArray(m_recommendedTeams.GetOrAdd(league), teams);
+}
+
+int COBPermanentData::IsRecommendedTeam(std::int32_t teamId) const
+{
+    for (auto& p : m_recommendedTeams)
+        if (ArrayHolds(p.value, teamId))
+            return 1;
+    return 0;
+}
+
+int COBPermanentData::HasRecommendedTeams(std::int32_t leagueId) const
+{
+    return m_recommendedTeams.Lookup(leagueId) ? 1 : 0;
+}
+
+void COBPermanentData::GetTeamIds(std::int32_t leagueId, ZArray<std::int32_t>& out) const
+{
+    std::vector<std::int32_t> ids;
+    if (leagueId == 0) {
+        for (auto& p : m_teams)
+            if (p.key != 112000)
+                ids.push_back(p.key);
+    } else if (const OBLeague* l = m_leagues.Lookup(leagueId)) {
+        ids.assign(l->teams.begin(), l->teams.end());
+    }
+    AssignArray(out, ids);
+}
+
+void COBPermanentData::GetMainLeagueIds(ZArray<std::int32_t>& out) const
+{
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id : m_leaguesByCategory[0])
+        if (id != 76 && id != 78)
+            ids.push_back(id);
+    AssignArray(out, ids);
+}
+
+int COBPermanentData::HasLeagueTeamOfGrade(std::int32_t grade, std::int32_t leagueId) const
+{
+    for (const SLeagueStrength& e : m_leagueStrength)
+        if (e.leagueId == leagueId && e.teamGrade <= grade)
+            return 1;
+    return 0;
+}
+
+std::int32_t COBPermanentData::FindTeamOfPlayer(std::int32_t playerId, std::int32_t wanted) const
+{
+    const OBPlayer* p = m_players.Lookup(playerId);
+    if (!p)
+        return 0;
+    std::int32_t any = 0;
+    for (auto& b : p->blocks) {
+        const OBTeam* team = m_teams.Lookup(b.key);
+        if (!team)
+            continue;
+        if (team->leagueInfoSet == wanted)
+            return b.key;
+        if (!any)
+            any = b.key;
+    }
+    return any;
+}
+
+std::int32_t COBPermanentData::FindMainTeamOfPlayer(std::int32_t playerId) const
+{
+    if (IsWorldElevenPlayer(playerId)) {
+        const OBPlayer* p = m_players.Lookup(playerId);
+        return p ? FindTeamOfPlayer(p->linkedPlayerId, 1) : 0;
+    }
+    return FindTeamOfPlayer(playerId, 1);
+}
+
+OBPlayerVarAttrAndPosition* COBPermanentData::FindTeamPlayer(std::int32_t playerId, std::int32_t wanted) const
+{
+    const std::int32_t teamId = FindTeamOfPlayer(playerId, wanted);
+    const OBPlayer* p = m_players.Lookup(playerId);
+    return p && teamId ? p->blocks.Lookup(teamId) : nullptr;
+}

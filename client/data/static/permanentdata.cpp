@@ -1,0 +1,369 @@
+#include "client/data/static/permanentdata.h"
+
+#include "client/core/app/log.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/services.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/static/tableload.h"
+#include "client/data/static/textrules.h"
+
+#include <cstdlib>
+
+namespace {
+
+
+} // namespace
+
+
+SPermanentDataSetup DefaultPermanentDataSetup()
+{
+    SPermanentDataSetup s;
+    s.nation = GetNationCode();
+    s.features = GetFeatureMap();
+    s.source = TableSourceFromPacks(nullptr);
+    return s;
+}
+
+COBPermanentData::COBPermanentData() : COBPermanentData(DefaultPermanentDataSetup()) {}
+
+COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
+    : m_nation(setup.nation), m_features(setup.features), m_source(std::move(setup.source))
+{
+    m_lineBreakMarker = ToZ(GetClientServices().Localize(u"줄바꿈"));
+    m_recordTerminator = u"~";
+    m_fieldTerminator = u"|";
+}
+
+COBPermanentData::~COBPermanentData() = default;
+
+// ---------------------------------------------------------------------------
+// Table reading
+
+CTableLoad::CTableLoad(const COBPermanentData& store, const char* file, int recordLimit, int fieldLimit,
+                       char16_t recordTerminator, char16_t fieldTerminator)
+    : m_store(store), m_file(file), m_recordLimit(recordLimit), m_fieldLimit(fieldLimit),
+      m_recordTerminator(recordTerminator), m_fieldTerminator(fieldTerminator)
+{
+}
+
+CTableLoad::~CTableLoad()
+{
+    if (m_reader && m_reader->WasCut())
+        LogError("[%s] a record or field longer than its limit (%d/%d characters) was cut\n", m_file, m_recordLimit,
+                 m_fieldLimit);
+}
+
+bool CTableLoad::Open()
+{
+    if (!m_store.ReadTable(m_file, m_text))
+        return false;
+    m_reader = std::make_unique<CDbTableReader>(m_text.c_str(), m_recordLimit, m_fieldLimit, m_recordTerminator,
+                                                m_fieldTerminator);
+    return true;
+}
+
+bool COBPermanentData::ReadTable(const char* file, ZXStringW& text) const
+{
+    text.Empty();
+    ZXStringW entry;
+    entry.Format(u"db\\%s", file);
+    if (!m_source || !m_source(entry, text)) {
+        LogError("can't open file [%s]\n", file);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Load order
+
+namespace {
+
+using Loader = int (COBPermanentData::*)();
+using Builder = void (COBPermanentData::*)();
+
+struct SLoadStep
+{
+    int step;
+    const char* table;
+    int feature; // -1: always
+    Loader load;
+    Builder build;
+};
+
+// Steps whose loader is null are not part of this build yet and are skipped.
+const SLoadStep kLoadOrder[] = {
+    {1, "LimitedCards.db", -1, nullptr, nullptr},
+    {2, "formation.db", -1, &COBPermanentData::LoadFormationTable, nullptr},
+    {3, "country.db", -1, &COBPermanentData::LoadCountryTable, nullptr},
+    {4, "stadium.db", -1, &COBPermanentData::LoadStadiumTable, nullptr},
+    {5, "league.db", -1, &COBPermanentData::LoadLeagueTable, nullptr},
+    {6, "leagueteam.db", -1, &COBPermanentData::LoadLeagueTeamTable, nullptr},
+    {7, "afcteamcountry.db", -1, &COBPermanentData::LoadAFCTeamCountryTable, nullptr},
+    {8, "worldcupteamcontry.db", -1, &COBPermanentData::LoadWorldCupTeamCountryTable, nullptr},
+    {9, "growth.db", -1, nullptr, nullptr},
+    {10, "manager experience table", -1, nullptr, nullptr},
+    {11, "curves.db", -1, nullptr, nullptr},
+    {12, "player.db", -1, &COBPermanentData::LoadPlayerTable, nullptr},
+    {13, "team.db", -1, &COBPermanentData::LoadTeamTable, nullptr},
+    {14, "teamkit.db", -1, &COBPermanentData::LoadTeamKitTable, nullptr},
+    {15, "teamwrite.db", -1, &COBPermanentData::LoadTeamWriteTable, nullptr},
+    {16, "teamplayer.db", -1, &COBPermanentData::LoadTeamPlayerTable, nullptr},
+    {17, "schedule.db", -1, nullptr, nullptr},
+    {18, "curses.db", -1, nullptr, nullptr},
+    {19, "difficulty.db", -1, nullptr, nullptr},
+    {20, "player_kor.db", -1, &COBPermanentData::LoadPlayerNameTable, nullptr},
+    {21, "famousplayer.db", -1, &COBPermanentData::LoadFamousPlayerTable, nullptr},
+    {22, "LegendaryPlayer.db", -1, &COBPermanentData::LoadLegendaryPlayerTable, nullptr},
+    {23, "OrbaWorld11Player.db", eFEATURE_WORLD_ELEVEN, &COBPermanentData::LoadWorldElevenPlayerTable, nullptr},
+    {24, "WorldCupReward.db", -1, nullptr, nullptr},
+    {25, "WorldCupMatchReward.db", -1, nullptr, nullptr},
+    {26, "RosterUpdateDelPlayer.db", -1, &COBPermanentData::LoadRemovedPlayerTable, nullptr},
+    {27, "league_old.db", -1, &COBPermanentData::LoadOldLeagueTable, nullptr},
+    {28, "leagueteam_old.db", -1, &COBPermanentData::LoadOldLeagueTeamTable, nullptr},
+    {29, "team_old.db", -1, &COBPermanentData::LoadOldTeamTable, nullptr},
+    {30, "option.db", -1, &COBPermanentData::LoadOptionTable, nullptr},
+    {31, "questinfo.db", -1, nullptr, nullptr},
+    {32, "daily-quest index", -1, nullptr, nullptr},
+    {33, "DailyQuestSet.db", -1, nullptr, nullptr},
+    {34, "BingoReward.db", -1, nullptr, nullptr},
+    {35, "LevelUpReward.db", -1, nullptr, nullptr},
+    {36, "LevelUpReward2.db", -1, nullptr, nullptr},
+    {37, "ExpExtractor.db", -1, nullptr, nullptr},
+    {38, "RandomItem.db", -1, nullptr, nullptr},
+    {39, "LeagueNews.db", -1, nullptr, nullptr},
+    {40, "SpecialMatch.db", -1, nullptr, nullptr},
+    {41, "OfflineGameResultStatic.db", -1, nullptr, nullptr},
+    {42, "offline game result file", -1, nullptr, nullptr},
+    {43, "PCBang_TS_Bonus.db", -1, nullptr, nullptr},
+    {44, "ClubLeagueTour.db", -1, nullptr, nullptr},
+    {45, "clubname.db", -1, nullptr, nullptr},
+    {46, "clubnamelow.db", -1, nullptr, nullptr},
+    {47, "weeklyleaderboard.db", -1, nullptr, nullptr},
+    {48, "LeagueInfo.db", -1, nullptr, nullptr},
+    {49, "CountryInfo.db", -1, nullptr, nullptr},
+    {50, "LoadingMessage.db", -1, nullptr, nullptr},
+    {51, "DreamteamCoupon_Teams.db", -1, nullptr, nullptr},
+    {52, "formationinfo.db", -1, nullptr, nullptr},
+    {53, "BestPlayersAtEachPosition.db", -1, nullptr, nullptr},
+    {54, "MysteryCardFactory.db", -1, nullptr, nullptr},
+    {55, "MysteryCard.db", -1, nullptr, nullptr},
+    {56, "WorldTour_SkillPoint_Weight.db", -1, nullptr, nullptr},
+    {57, "PosAdaptabilityWeight.db", -1, nullptr, nullptr},
+    {58, "FormationHiddenStats.db", -1, nullptr, nullptr},
+    {59, "BoundaryBoxSize.db", -1, nullptr, nullptr},
+    {60, "TrainingRegion.db", -1, nullptr, nullptr},
+    {61, "training coupon table", -1, nullptr, nullptr},
+    {62, "Deck_Condition.db", -1, nullptr, nullptr},
+    {63, "Ability.db", -1, nullptr, nullptr},
+    {64, "Deck_Attr.db", -1, nullptr, nullptr},
+    {65, "UniformCardTerm.db", -1, nullptr, nullptr},
+    {66, "SpecialEvent.db", -1, nullptr, nullptr},
+    {67, "ZipItem.db", -1, nullptr, nullptr},
+    {68, "CoopInstanceGame.db", -1, nullptr, nullptr},
+    {69, "co-op region team lists", -1, nullptr, nullptr},
+    {70, "WorldTour_Preseason_AIList.db", eFEATURE_PRESEASON, nullptr, nullptr},
+    {71, "WorldTour_Preseason_Reward.db", eFEATURE_PRESEASON, nullptr, nullptr},
+    {72, "WorldTour_Preseason_EventMatch.db", eFEATURE_PRESEASON, nullptr, nullptr},
+    {73, "WorldTour_Preseason_AnalysisString_Point.db", eFEATURE_PRESEASON, nullptr, nullptr},
+    {74, "WorldTour_Preseason_AnalysisString_Multi.db", eFEATURE_PRESEASON, nullptr, nullptr},
+    {75, "WorldTour_Preseason_AnalysisString_Stat.db", eFEATURE_PRESEASON, nullptr, nullptr},
+    {76, "squad order", -1, nullptr, &COBPermanentData::SortSquads},
+    {77, "position grid", -1, nullptr, &COBPermanentData::BuildPositionGrid},
+    {78, "team ratings", -1, nullptr, &COBPermanentData::BuildTeamRatings},
+    {79, "stadiums by name", -1, nullptr, &COBPermanentData::BuildStadiumNameList},
+    {80, "leagues by category", -1, nullptr, &COBPermanentData::BuildLeagueCategoryLists},
+    {81, "jersey names", -1, nullptr, &COBPermanentData::SetJerseyNameAndLeagueInfo},
+    {82, "display-name index", -1, nullptr, &COBPermanentData::BuildDisplayNameIndex},
+    {83, "cup brackets and calendars", -1, nullptr, nullptr},
+    {88, "recommended teams", eFEATURE_RECOMMENDED, nullptr, &COBPermanentData::BuildRecommendedTeams},
+};
+
+} // namespace
+
+int COBPermanentData::LoadAll()
+{
+    m_loadResult = SPermanentLoadResult {};
+    m_loadResult.ran = true;
+    for (const SLoadStep& s : kLoadOrder) {
+        if (s.feature >= 0 && !Feature(s.feature))
+            continue;
+        if (!s.load && !s.build) {
+            ++m_loadResult.skippedSteps;
+            LogInfo("[COBPermanentData::LoadAll] step %d (%s) is not built yet, skipped\n", s.step, s.table);
+            continue;
+        }
+        if (s.build) {
+            (this->*s.build)();
+            continue;
+        }
+        int ok = 0;
+        try {
+            ok = (this->*s.load)();
+        } catch (const ZException& e) {
+            LogError("[COBPermanentData::LoadAll] reading %s failed with error code : %u\n", s.table, e.GetCode());
+            ok = 0;
+        }
+        if (!ok) {
+            m_loadResult.result = 0;
+            m_loadResult.failedStep = s.step;
+            m_loadResult.failedTable = s.table;
+            LogError("[COBPermanentData::LoadAll] step %d failed at table [%s]; later tables stay empty\n", s.step,
+                     s.table);
+            return 0;
+        }
+    }
+    m_loadResult.result = 1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Generic lookups
+
+OBFormation* COBPermanentData::FindFormation(std::int32_t id) const
+{
+    OBFormation* f = m_formations.Lookup(id);
+    if (!f && id != 0)
+        LogError("Can't find formation by ID [%d]\n", id);
+    return f;
+}
+
+OBTeam* COBPermanentData::FindTeam(std::int32_t id) const
+{
+    if (id < 0)
+        id = 111685;
+    if (id == 0)
+        return nullptr;
+    OBTeam* t = m_teams.Lookup(id);
+    if (!t)
+        LogError("Can't find team by ID [%d]\n", id);
+    return t;
+}
+
+OBTeam* COBPermanentData::FindOldTeam(std::int32_t id) const { return m_oldTeams.Lookup(id); }
+
+ZXStringW COBPermanentData::GetTeamName(std::int32_t id) const
+{
+    OBTeam* t = FindTeam(id);
+    return t ? t->name : ZXStringW();
+}
+
+OBPlayer* COBPermanentData::FindPlayer(std::int32_t id) const { return m_players.Lookup(id); }
+
+ZXStringW COBPermanentData::GetPlayerNamePair(std::int32_t id) const
+{
+    OBPlayer* p = FindPlayer(id);
+    if (!p)
+        return ZXStringW();
+    ZXStringW s;
+    return s.Format(u"%s %s", p->firstName, p->lastName);
+}
+
+OBStadium* COBPermanentData::FindStadium(std::int32_t id) const
+{
+    OBStadium* s = m_stadiums.Lookup(id);
+    if (!s)
+        LogError("can't find stadium by ID [%d]\n", id);
+    return s;
+}
+
+OBLeague* COBPermanentData::FindLeague(std::int32_t id) const
+{
+    OBLeague* l = m_leagues.Lookup(id);
+    if (!l)
+        LogError("can't find league by ID [%d]\n", id);
+    return l;
+}
+
+OBLeague* COBPermanentData::FindOldLeague(std::int32_t id) const
+{
+    OBLeague* l = m_oldLeagues.Lookup(id);
+    if (!l)
+        LogError("can't find league by ID [%d]\n", id);
+    return l;
+}
+
+ZXStringW COBPermanentData::GetLeagueName(std::int32_t id) const
+{
+    OBLeague* l = FindLeague(id);
+    return l ? l->name : ZXStringW();
+}
+
+OBCountry* COBPermanentData::FindCountry(std::int32_t id) const
+{
+    OBCountry* c = m_countries.Lookup(id);
+    if (!c)
+        LogError("Can't find country by ID [%d]\n", id);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// option.db and the position grid
+
+int COBPermanentData::LoadOptionTable()
+{
+    CTableLoad t(*this, "option.db");
+    if (!t.Open())
+        return 0;
+    while (t.Reader().NextRecord())
+        m_optionValue = t.Reader().NextInt();
+    LogInfo("Load [%s] success. num\n", t.File());
+    return 1;
+}
+
+void COBPermanentData::BuildPositionGrid()
+{
+    // Rows from the attacking end (0) to the own goal (8), columns left to
+    // right as the pitch is drawn; 0 marks an empty cell.
+    static const std::int16_t kGrid[9][5] = {
+        {0, 31, 30, 29, 0},   {0, 28, 27, 26, 0},   {20, 0, 0, 0, 14}, {25, 24, 23, 22, 21}, {19, 18, 17, 16, 15},
+        {13, 12, 11, 10, 9}, {8, 0, 0, 0, 2},       {7, 6, 5, 4, 3},   {0, 0, 1, 0, 0},
+    };
+    // Column by column: empty cells are stored too, so code 0 ends at the
+    // last empty cell visited.
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 9; ++y)
+            m_positionGrid.SetAt(kGrid[y][x], tagPOINT {x, y});
+}
+
+int COBPermanentData::GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const
+{
+    const tagPOINT* pa = m_positionGrid.Lookup(a);
+    const tagPOINT* pb = m_positionGrid.Lookup(b);
+    if (!pa || !pb) {
+        LogError(vertical ? "invalid pos [%d, %d] at COBPermanentData::GetVerticalDist\n"
+                          : "invalid pos [%d, %d] at COBPermanentData::GetHorizonalDist\n",
+                 a, b);
+        return 0;
+    }
+    return vertical ? std::abs(pa->y - pb->y) : std::abs(pa->x - pb->x);
+}
+
+std::int32_t COBPermanentData::GetHorizonalDist(std::int16_t a, std::int16_t b) const
+{
+    return GetPositionDistance(a, b, false);
+}
+
+std::int32_t COBPermanentData::GetVerticalDist(std::int16_t a, std::int16_t b) const
+{
+    return GetPositionDistance(a, b, true);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void CreatePermanentDataStore()
+{
+    COBPermanentData* store = COBPermanentData::GetInstance();
+    if (!store->LoadAll()) {
+        const SPermanentLoadResult& r = store->LastLoadResult();
+        LogError("[CreatePermanentDataStore] static data incomplete: step %d [%s] failed\n", r.failedStep,
+                 r.failedTable.c_str());
+    }
+}
+
+void DestroyPermanentDataStore()
+{
+    if (COBPermanentData* store = COBPermanentData::Published())
+        delete store;
+}

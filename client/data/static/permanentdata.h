@@ -1,0 +1,207 @@
+#pragma once
+// The client's store of static game data: the .db tables read from the
+// packs once at start-up, the indexes built from them and the lookups the
+// rest of the client uses. Read-only after LoadAll.
+#include "client/core/framework/zsingleton.h"
+#include "client/data/static/features.h"
+#include "client/data/static/records.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Supplies a pack entry's decoded text; false when there is no such entry.
+using TableTextSource = std::function<bool(const ZXStringW& entry, ZXStringW& text)>;
+
+// What a store is built from: the running nation, its feature switches and
+// where table texts come from. The defaults are the process's own.
+struct SPermanentDataSetup
+{
+    int nation = -1;
+    const ZMap<eFeatures, int, eFeatures>* features = nullptr;
+    TableTextSource source;
+};
+SPermanentDataSetup DefaultPermanentDataSetup();
+class CPackMan;
+// Tables from the given pack manager (null: the process's, when asked).
+TableTextSource TableSourceFromPacks(CPackMan* packs);
+
+// The outcome of LoadAll: 1 when every built step succeeded; otherwise the
+// failing step and its table.
+struct SPermanentLoadResult
+{
+    int result = 0;
+    int failedStep = 0;
+    std::string failedTable;
+    int skippedSteps = 0; // steps whose loader is not part of this build
+    bool ran = false;
+};
+
+class COBPermanentData : public TAutoSingleton<COBPermanentData>
+{
+public:
+    COBPermanentData();
+    explicit COBPermanentData(SPermanentDataSetup setup);
+    ~COBPermanentData();
+
+
+    int LoadAll();
+    const SPermanentLoadResult& LastLoadResult() const { return m_loadResult; }
+
+    // Loaders (1 on success, 0 when the table is missing).
+    int LoadFormationTable();
+    int LoadCountryTable();
+    int LoadStadiumTable();
+    int LoadLeagueTable();
+    int LoadLeagueTeamTable();
+    int LoadAFCTeamCountryTable();
+    int LoadWorldCupTeamCountryTable();
+    int LoadPlayerTable();
+    int LoadTeamTable();
+    int LoadTeamKitTable();
+    int LoadTeamWriteTable();
+    int LoadTeamPlayerTable();
+    int LoadPlayerNameTable();
+    int LoadFamousPlayerTable();
+    int LoadLegendaryPlayerTable();
+    int LoadWorldElevenPlayerTable();
+    int LoadRemovedPlayerTable();
+    int LoadOldLeagueTable();
+    int LoadOldLeagueTeamTable();
+    int LoadOldTeamTable();
+    int LoadOptionTable();
+
+    // Build steps (never fail).
+    void SortSquads();
+    void BuildPositionGrid();
+    void BuildTeamRatings();
+    void BuildStadiumNameList();
+    void BuildLeagueCategoryLists();
+    void SetJerseyNameAndLeagueInfo();
+    void SetTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
+    void BuildDisplayNameIndex();
+    void BuildRecommendedTeams();
+
+    // Lookups by id.
+    OBFormation* FindFormation(std::int32_t id) const;
+    OBTeam* FindTeam(std::int32_t id) const;
+    ZXStringW GetTeamName(std::int32_t id) const;
+    OBPlayer* FindPlayer(std::int32_t id) const;
+    ZXStringW GetPlayerNamePair(std::int32_t id) const;
+    OBStadium* FindStadium(std::int32_t id) const;
+    OBLeague* FindLeague(std::int32_t id) const;
+    OBLeague* FindOldLeague(std::int32_t id) const;
+    ZXStringW GetLeagueName(std::int32_t id) const;
+    OBCountry* FindCountry(std::int32_t id) const;
+    OBTeam* FindOldTeam(std::int32_t id) const;
+    std::int32_t GetHorizonalDist(std::int16_t a, std::int16_t b) const;
+    std::int32_t GetVerticalDist(std::int16_t a, std::int16_t b) const;
+
+    // Nations, leagues and stadiums.
+    static std::int32_t GetNationGroup(std::int32_t areaCode, std::int32_t countryId);
+    int IsStadiumWeatherAvailable(std::int32_t stadiumId, int kind) const;
+    std::int32_t FindLeagueOfTeam(std::int32_t teamId) const;
+    std::int32_t GetLeagueOfTeam(std::int32_t teamId) const;
+    std::int32_t FindMainLeagueOfTeam(std::int32_t teamId) const;
+
+    // Players.
+    ZXStringW BuildPlayerShortName(std::int32_t playerId) const;
+    ZXStringW GetPlayerFullName(std::int32_t playerId) const;
+    ZXStringW GetPlayerLongName(std::int32_t playerId) const;
+    ZXStringW GetPlayerDisplayName(std::int32_t playerId) const;
+    int SearchPlayersByName(std::u16string_view query, ZArray<std::int32_t>& out) const;
+    static void RemoveNameSpaces(ZXStringW& text);
+
+    // Teams and squads.
+    int IsRecommendedTeam(std::int32_t teamId) const;
+    int HasRecommendedTeams(std::int32_t leagueId) const;
+    void GetTeamIds(std::int32_t leagueId, ZArray<std::int32_t>& out) const;
+    void GetMainLeagueIds(ZArray<std::int32_t>& out) const;
+    int HasLeagueTeamOfGrade(std::int32_t grade, std::int32_t leagueId) const;
+    int GetTeamGrade(std::int32_t teamId) const;
+    std::int32_t FindTeamOfPlayer(std::int32_t playerId, std::int32_t wanted) const;
+    std::int32_t FindMainTeamOfPlayer(std::int32_t playerId) const;
+    OBPlayerVarAttrAndPosition* FindTeamPlayer(std::int32_t playerId, std::int32_t wanted) const;
+
+    // Legendary and world-eleven players.
+    int IsLegendaryPlayer(std::int32_t playerId) const;
+    int IsWorldElevenPlayer(std::int32_t playerId) const;
+    ZXStringW GetLegendaryText(std::int32_t playerId) const;
+    ZXStringW GetWorldElevenText(std::int32_t playerId) const;
+
+    int Nation() const { return m_nation; }
+    bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
+
+    // Tables, read-only for the rest of the client.
+    ZMap<std::int32_t, OBCountry, std::int32_t> m_countries;
+    ZMap<std::int32_t, OBStadium, std::int32_t> m_stadiums;
+    ZMap<std::int32_t, OBLeague, std::int32_t> m_leagues;
+    ZMap<std::int32_t, OBLeague, std::int32_t> m_oldLeagues;
+    ZMap<std::int32_t, std::int32_t, std::int32_t> m_leagueOfTeam;
+    ZArray<std::int16_t> m_aAFCCountry;
+    ZMap<std::int32_t, std::int16_t, std::int32_t> m_mAFCTeamCountry;
+    ZArray<std::int16_t> m_aWorldCupCountry;
+    ZMap<std::int32_t, std::int16_t, std::int32_t> m_mWorldCupTeamContry;
+    ZArray<std::int32_t> m_stadiumsByName;
+    ZArray<std::int32_t> m_leaguesByCategory[12];
+
+    ZMap<std::int32_t, OBPlayer, std::int32_t> m_players;
+    ZMap<std::int16_t, std::int32_t, std::int16_t> m_playersPerPosition;
+    ZMap<std::int32_t, OBPlayerKorName, std::int32_t> m_playerNames;
+    ZArray<std::int32_t> m_famousPlayers;
+    ZMap<std::int32_t, OBPlayerName, std::int32_t> m_removedPlayers;
+    ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW> m_displayNameIndex;
+
+    ZMap<std::int32_t, OBFormation, std::int32_t> m_formations;
+    ZArray<std::int32_t> m_formationIds;
+    ZMap<std::int32_t, OBTeam, std::int32_t> m_teams;
+    ZMap<std::int32_t, OBTeam, std::int32_t> m_oldTeams;
+    ZArray<SLeagueStrength> m_leagueStrength;
+    ZMap<std::int32_t, ZArray<std::int32_t>, std::int32_t> m_recommendedTeams;
+
+    ZArray<std::int32_t> m_legendaryIds;
+    ZArray<ZXStringW> m_legendaryTexts;
+    ZArray<std::int32_t> m_worldElevenIds;
+    ZArray<ZXStringW> m_worldElevenTexts;
+
+    ZMap<std::int16_t, tagPOINT, std::int16_t> m_positionGrid;
+    ZXStringW m_lineBreakMarker;
+    ZXStringW m_recordTerminator;
+    ZXStringW m_fieldTerminator;
+    std::int32_t m_optionValue = 0;
+    // The growth table's default value that every base block receives (0
+    // until the growth table is loaded).
+    std::int16_t m_growthDefault = 0;
+
+private:
+    friend class CTableLoad;
+    // The text of "db\<file>"; false (with the missing-file line) when absent.
+    bool ReadTable(const char* file, ZXStringW& text) const;
+    void BuildSearchKeys() const;
+    int GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const;
+
+    int m_nation;
+    const ZMap<eFeatures, int, eFeatures>* m_features;
+    TableTextSource m_source;
+    SPermanentLoadResult m_loadResult;
+
+    // Lower-cased search keys of every player, built on the first search.
+    struct SSearchKeys
+    {
+        std::int32_t id;
+        std::u16string keys[3];
+        const OBPlayer* player;
+    };
+    mutable std::vector<SSearchKeys> m_searchKeys;
+    mutable bool m_searchKeysBuilt = false;
+};
+
+// The store: created on first use through its singleton holder.
+inline COBPermanentData* GetPermanentData() { return COBPermanentData::GetInstance(); }
+
+// What the start-up's permanent-data step does: creates the store and runs
+// LoadAll once (its result is logged and kept, the client goes on either
+// way). The shutdown step destroys it.
+void CreatePermanentDataStore();
+void DestroyPermanentDataStore();

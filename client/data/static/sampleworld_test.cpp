@@ -1,0 +1,191 @@
+// The static data read from real pack files: the sample region folder and
+// the same table stored in each text encoding the packs may hold.
+#include "client/core/app/nation.h"
+#include "client/core/app/pack.h"
+#include "client/data/static/staticdata_test.h"
+#include "platform/base/utf.h"
+#include "tools/packbuild/packwriter.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path SourceDir()
+{
+    const char* s = std::getenv("OB2_SOURCE_DIR");
+    if (s)
+        return fs::path(s);
+    // Run by hand: the nearest folder upwards that holds data/sample.
+    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
+        if (fs::is_directory(p / "data" / "sample"))
+            return p;
+        if (p == p.parent_path())
+            break;
+    }
+    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+}
+
+ZXStringW Z(fs::path const& p) { return ZXStringW(platform::Utf8ToUtf16(p.string()).c_str()); }
+
+// A program folder of its own whose region folder DAK is built by the pack
+// builder from a source folder.
+struct ProgramFolder {
+    fs::path dir;
+    explicit ProgramFolder(std::string const& name)
+    {
+        dir = fs::temp_directory_path() / ("ob2data." + std::to_string(getpid()) + "." + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~ProgramFolder()
+    {
+        CPackMan::ResetInstance();
+        ResetNationCodeCache();
+        SetModuleFolderForTesting({});
+        fs::remove_all(dir);
+    }
+    void Packs(fs::path const& source) const
+    {
+        std::string error;
+        ASSERT_GT(BuildPacksFromFolder(source.string(), (dir / "DAK").string(), 1, error), 0) << error;
+    }
+    void UseAsProgramFolder() const
+    {
+        SetModuleFolderForTesting(platform::Utf8ToUtf16(dir.string()));
+        CPackMan::ResetInstance();
+        ResetNationCodeCache();
+    }
+};
+
+} // namespace
+
+TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
+{
+    LogCapture log;
+    ProgramFolder program("sample");
+    ASSERT_NO_FATAL_FAILURE(program.Packs(SourceDir() / "data" / "sample"));
+    program.UseAsProgramFolder();
+    ASSERT_EQ(GetNationCode(), 0);
+
+    // The process's feature map follows the region's nation code.
+    CFeatureMap* features = GetFeatureMap();
+    EXPECT_EQ(features, GetFeatureMap());
+    EXPECT_TRUE(IsFeatureOn(47));
+    EXPECT_FALSE(IsFeatureOn(34));
+    EXPECT_FALSE(IsFeatureOn(53));
+
+    CreatePermanentDataStore();
+    COBPermanentData* s = COBPermanentData::Published();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
+    EXPECT_EQ(log.Count("can't open file"), 0);
+    EXPECT_EQ(log.Count("invalid position"), 0);
+    EXPECT_EQ(log.Count("CheckBool"), 0);
+    EXPECT_EQ(s->m_countries.GetCount(), 4u);
+    EXPECT_EQ(s->m_leagues.GetCount(), 3u);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
+    EXPECT_EQ(s->m_formations.GetCount(), 3u);
+    for (auto& l : s->m_leagues) {
+        ASSERT_EQ(l.value.teams.GetCount(), 2);
+        for (std::int32_t teamId : l.value.teams) {
+            const OBTeam* t = s->FindTeam(teamId);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->squad.GetCount(), 14);
+            EXPECT_NE(s->FindFormation(t->formationId), nullptr);
+            EXPECT_EQ(t->leagueInfoSet, l.key == 78 ? 0 : 1);
+            EXPECT_GT(t->teamRating, 0.0f);
+            // Sorted by position: the goalkeeper first, the bench last.
+            EXPECT_EQ(s->FindPlayer(t->squad[0])->blocks.Lookup(teamId)->position, 0);
+            EXPECT_EQ(s->FindPlayer(t->squad[13])->blocks.Lookup(teamId)->position, 33);
+        }
+    }
+    EXPECT_EQ(W(s->GetTeamName(20)), u"서울 타이거즈");
+    // Korean players carry their local names into the display-name index.
+    ZArray<std::int32_t> found;
+    ASSERT_GT(s->SearchPlayersByName(u"김민준", found), 0);
+    EXPECT_EQ(W(s->GetPlayerDisplayName(found[0])), u"김민준");
+    EXPECT_NE(s->m_displayNameIndex.Lookup(ZXStringW(u"김민준")), nullptr);
+    EXPECT_EQ(s->IsLegendaryPlayer(9001), 1);
+    EXPECT_EQ(W(s->GetLegendaryText(9001)), u"Shooting +3\nPassing +2");
+    EXPECT_EQ(s->IsWorldElevenPlayer(9002), 1);
+    EXPECT_EQ(s->FindMainTeamOfPlayer(9002), 0); // his ordinary card has no team
+    DestroyPermanentDataStore();
+    EXPECT_EQ(COBPermanentData::Published(), nullptr);
+}
+
+TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
+{
+    // One country table with Korean text, stored as UTF-16LE with its mark,
+    // UTF-8 with its mark and in the Korean code page without a mark (the
+    // system code page of a Korean client); the last two made by iconv.
+    const std::string utf8 = "14|England|잉글랜드|1~167|Korea Republic|대한민국|3\r\n155|China PR|중국|3\r\n";
+    ProgramFolder work("encodings");
+    fs::create_directories(work.dir / "in");
+    std::ofstream(work.dir / "in" / "plain.txt", std::ios::binary) << utf8;
+    auto run = [](std::string const& command) { return std::system(command.c_str()); };
+    const std::string in = (work.dir / "in" / "plain.txt").string();
+
+    struct Variant {
+        const char* name;
+        std::string command;
+        std::string mark;
+    } const variants[] = {
+        {"utf16", "iconv -f UTF-8 -t UTF-16LE", "\xFF\xFE"},
+        {"utf8", "cat", "\xEF\xBB\xBF"},
+        {"cp949", "iconv -f UTF-8 -t CP949", ""},
+    };
+    std::vector<std::vector<std::u16string>> loaded;
+    for (auto const& v : variants) {
+        fs::path src = work.dir / v.name / "db";
+        fs::create_directories(src);
+        std::ofstream(src / "country.db", std::ios::binary) << v.mark;
+        ASSERT_EQ(run(v.command + " '" + in + "' >> '" + (src / "country.db").string() + "'"), 0) << v.command;
+        std::string error;
+        fs::path program = work.dir / (std::string("prog_") + v.name);
+        ASSERT_GT(BuildPacksFromFolder((work.dir / v.name).string(), (program / "DAK").string(), 1, error), 0);
+        CPackMan packs(Z(program));
+        TestWorld w(0);
+        SPermanentDataSetup setup;
+        setup.nation = 0;
+        setup.features = &w.features;
+        setup.source = TableSourceFromPacks(&packs);
+        COBPermanentData store(std::move(setup));
+        ASSERT_EQ(store.LoadCountryTable(), 1) << v.name;
+        std::vector<std::u16string> rows;
+        for (int id : {14, 167, 155}) {
+            const OBCountry* c = store.FindCountry(id);
+            ASSERT_NE(c, nullptr) << v.name << " " << id;
+            rows.push_back(W(c->name) + u"/" + std::u16string(1, char16_t(u'0' + c->nationGroup)));
+        }
+        loaded.push_back(rows);
+    }
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[0], (std::vector<std::u16string> {u"잉글랜드/2", u"대한민국/6", u"중국/6"}));
+    EXPECT_EQ(loaded[1], loaded[0]);
+    EXPECT_EQ(loaded[2], loaded[0]);
+}
+
+TEST(SampleWorld, EmptyAndMissingEntriesDiffer)
+{
+    LogCapture log;
+    ProgramFolder program("empty");
+    fs::create_directories(program.dir / "src" / "db");
+    std::ofstream(program.dir / "src" / "db" / "option.db", std::ios::binary) << "";
+    ASSERT_NO_FATAL_FAILURE(program.Packs(program.dir / "src"));
+    CPackMan packs(Z(program.dir));
+    TestWorld w;
+    SPermanentDataSetup setup;
+    setup.nation = 0;
+    setup.features = &w.features;
+    setup.source = TableSourceFromPacks(&packs);
+    COBPermanentData store(std::move(setup));
+    EXPECT_EQ(store.LoadOptionTable(), 1); // an empty table has no rows
+    EXPECT_EQ(store.LoadCountryTable(), 0);
+    EXPECT_EQ(log.Count("can't open file [country.db]"), 1);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Fixtures of the static data tests: tables held in memory, a chosen nation
+// and feature map, and the log lines a test produced.
+#include "client/core/app/log.h"
+#include "client/data/static/permanentdata.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture()
+    {
+        GetLog().Init(CLog::kChannels);
+        CLog::SetLineSink([this](int, std::string const& line) { lines.push_back(line); });
+    }
+    ~LogCapture() { CLog::SetLineSink(nullptr); }
+    int Count(std::string const& text) const
+    {
+        int n = 0;
+        for (auto const& l : lines)
+            n += l.find(text) != std::string::npos;
+        return n;
+    }
+    void Clear() { lines.clear(); }
+};
+
+// A store over tables given as text (file name -> UTF-16 text).
+struct TestWorld {
+    std::map<std::u16string, std::u16string> tables;
+    ZMap<eFeatures, int, eFeatures> features;
+    int nation = 0;
+
+    explicit TestWorld(int n = 0) : nation(n) { FillFeatureMap(features, n); }
+    void Set(char16_t const* file, std::u16string text) { tables[std::u16string(u"db\\") + file] = std::move(text); }
+    std::unique_ptr<COBPermanentData> Make()
+    {
+        SPermanentDataSetup s;
+        s.nation = nation;
+        s.features = &features;
+        auto* t = &tables;
+        s.source = [t](const ZXStringW& entry, ZXStringW& text) {
+            auto it = t->find(std::u16string(entry.c_str(), static_cast<size_t>(entry.GetLength())));
+            if (it == t->end())
+                return false;
+            text = ZXStringW(it->second.c_str(), static_cast<int>(it->second.size()));
+            return true;
+        };
+        return std::make_unique<COBPermanentData>(std::move(s));
+    }
+};
+
+inline std::u16string W(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }

@@ -1,0 +1,168 @@
+#include "client/data/static/textrules.h"
+
+#include "client/core/app/log.h"
+#include "platform/base/utf.h"
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000; }
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
+}
+
+bool ContainsNoCase(std::u16string_view hay, std::u16string_view needle)
+{
+    if (needle.size() > hay.size())
+        return false;
+    for (size_t i = 0; i + needle.size() <= hay.size(); ++i)
+        if (EqualsNoCase(hay.substr(i, needle.size()), needle))
+            return true;
+    return false;
+}
+
+
+} // namespace
+
+int CheckBool(std::u16string_view text)
+{
+    if (EqualsNoCase(text, u"true") || EqualsNoCase(text, u"yes"))
+        return 1;
+    if (EqualsNoCase(text, u"false") || EqualsNoCase(text, u"no"))
+        return 0;
+    LogError("invalid input at CheckBool function\n");
+    return 0;
+}
+
+int ParseSlashDate(std::u16string_view text, SYSTEMTIME& out)
+{
+    out = SYSTEMTIME {};
+    std::u16string_view date = text.substr(0, text.find(u' '));
+    auto number = [](std::u16string_view part) {
+        // Date parts are short: a stack copy keeps the parse allocation-free.
+        char16_t buf[32];
+        const size_t n = part.size() < 31 ? part.size() : 31;
+        part.copy(buf, n);
+        buf[n] = 0;
+        return WStrToInt(buf);
+    };
+    size_t s1 = date.find(u'/');
+    size_t s2 = s1 == std::u16string_view::npos ? s1 : date.find(u'/', s1 + 1);
+    if (s1 == std::u16string_view::npos)
+        return 0;
+    out.wMonth = static_cast<WORD>(number(date.substr(0, s1)));
+    if (s2 == std::u16string_view::npos) {
+        out.wDay = static_cast<WORD>(number(date.substr(s1 + 1)));
+        return 0;
+    }
+    out.wDay = static_cast<WORD>(number(date.substr(s1 + 1, s2 - s1 - 1)));
+    out.wYear = static_cast<WORD>(number(date.substr(s2 + 1)));
+    return out.wYear;
+}
+
+int IsForCurrentNation(std::u16string_view words, int nation)
+{
+    if (ContainsNoCase(words, u"all"))
+        return 1;
+    const char16_t* word = nullptr;
+    switch (nation) {
+    case 0: word = u"korea"; break;
+    case 1: word = u"china"; break;
+    case 3: word = u"japan"; break;
+    case 4: word = u"english"; break;
+    case 5: word = u"thailand"; break;
+    case 6: word = u"vietnam"; break;
+    case 7: word = u"indonesia"; break;
+    default: return 0;
+    }
+    return ContainsNoCase(words, word) ? 1 : 0;
+}
+
+bool NamesThailand(std::u16string_view words) { return ContainsNoCase(words, u"thailand"); }
+
+ZXStringW ReplaceBackslashN(std::u16string_view text)
+{
+    std::u16string s;
+    s.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'n') {
+            s += u'\n';
+            ++i;
+        } else {
+            s += text[i];
+        }
+    }
+    return ToZ(s);
+}
+
+ZXStringW LowerText(std::u16string_view text)
+{
+    std::u16string s(text);
+    for (auto& c : s)
+        c = Lower(c);
+    return ToZ(s);
+}
+
+std::u16string_view TrimBlanks(std::u16string_view text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    while (e > b && IsBlank(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
+
+ZXStringW MakeInitialsName(std::u16string_view text)
+{
+    if (text.empty())
+        return ZXStringW(u" ");
+    // Split into words at blanks.
+    std::u16string_view words[3];
+    int count = 0;
+    size_t i = 0;
+    while (i < text.size() && count < 3) {
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        size_t start = i;
+        while (i < text.size() && !IsBlank(text[i]))
+            ++i;
+        if (i > start)
+            words[count++] = text.substr(start, i - start);
+    }
+    ZXStringW out;
+    if (count == 0)
+        return ZXStringW(u" ");
+    if (count == 1)
+        return ToZ(words[0]);
+    if (count == 2)
+        return out.Format(u"%c. %s", words[1][0], ToZ(words[0]));
+    return out.Format(u"%c. %c. %s", words[1][0], words[2][0], ToZ(words[0]));
+}
+
+ZXStringW FirstWord(std::u16string_view text)
+{
+    size_t n = 0;
+    while (n < text.size() && n < 255 && !IsBlank(text[n]))
+        ++n;
+    return ToZ(text.substr(0, n));
+}
+
+const char16_t* GetPositionName(int code)
+{
+    static const char16_t* const kNames[32] = {u"GK",  u"SW",   u"RWB", u"RB",   u"RCB",  u"CB",  u"LCB", u"LB",
+                                               u"LWB", u"RDM",  u"RCDM", u"CDM", u"LCDM", u"LDM", u"RWM", u"RM",
+                                               u"RCM", u"CM",   u"LCM", u"LM",   u"LWM",  u"RAM", u"RCAM", u"CAM",
+                                               u"LCAM", u"LAM", u"RF",  u"CF",   u"LF",   u"RS",  u"ST",  u"LS"};
+    return code >= 0 && code < 32 ? kNames[code] : u"";
+}
+
+std::string LogText(std::u16string_view text) { return platform::Utf16ToUtf8(text); }

@@ -1,0 +1,41 @@
+#pragma once
+// Small text rules that the table loaders share: truth words, slash dates,
+// region words, initials and the position names.
+#include "client/core/framework/zxstring.h"
+#include "platform/base/wintypes.h"
+
+#include <string_view>
+
+// 1 for "true"/"yes", 0 for "false"/"no" (any letter case); anything else
+// gives 0 and an error line.
+int CheckBool(std::u16string_view text);
+// "month/day/year " (a time may follow the space) into out (cleared first);
+// returns the year. Without a space nothing after the last slash is read.
+int ParseSlashDate(std::u16string_view text, SYSTEMTIME& out);
+// 1 when a row marked with these region words is meant for the nation:
+// "all" anywhere, or the nation's own word; matching by substring.
+int IsForCurrentNation(std::u16string_view words, int nation);
+// True when the words, lower-cased, contain "thailand".
+bool NamesThailand(std::u16string_view words);
+// Every two-character backslash-n pair becomes a line feed.
+ZXStringW ReplaceBackslashN(std::u16string_view text);
+// ASCII lower case.
+ZXStringW LowerText(std::u16string_view text);
+// "family given1 given2..." -> "G. family" or "G. H. family"; a single
+// blank for an empty text. A text without a given name gives the family
+// name alone.
+ZXStringW MakeInitialsName(std::u16string_view text);
+// The text up to its first blank, at most 255 characters.
+ZXStringW FirstWord(std::u16string_view text);
+// Short name of a position code ("GK", "SW", ... "LS"); empty outside 0-31.
+const char16_t* GetPositionName(int code);
+// Blanks trimmed from both sides.
+std::u16string_view TrimBlanks(std::u16string_view text);
+// Conversions between a text view and a framework string.
+inline ZXStringW ToZ(std::u16string_view v) { return ZXStringW(v.data(), static_cast<int>(v.size())); }
+inline std::u16string_view View(const ZXStringW& s)
+{
+    return std::u16string_view(s.c_str(), static_cast<size_t>(s.GetLength()));
+}
+// UTF-8 copy of a wide text for log lines.
+std::string LogText(std::u16string_view text);

@@ -1,0 +1,18 @@
+#pragma once
+// Eight-pixel kernels of the blitter for processors with AVX2, bit for bit
+// the results of the table compositing of blit.cpp.
+#include <cstdint>
+
+namespace obblit::simd {
+
+bool Available();
+// dst = src over dst for A8R8G8B8 rows at global alpha g6 (6 bits); with
+// shortCircuit, opaque source pixels are copied and clear ones skipped (the
+// rule of mode 255).
+// Each handles whole groups of eight and returns how many pixels it did;
+// the caller finishes the row.
+int OverA8(std::uint32_t* dst, std::uint32_t const* src, int n, int g6, bool shortCircuit);
+int A4RowToA8(std::uint32_t* dst, std::uint16_t const* src, int n);
+int R5RowToA8(std::uint32_t* dst, std::uint16_t const* src, int n);
+
+}  // namespace obblit::simd

@@ -1,0 +1,91 @@
+#pragma once
+// Shared by the module's tests: a window, the device and an initialised
+// graph, the back buffer read back, the animation clock moved by hand.
+#include "client/ui/graphics/graph.h"
+#include "platform/base/clocks.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3d9test.h"
+#include "platform/window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+class GraphDevice {
+public:
+    explicit GraphDevice(D3D9TestAdapter const& adapter = {})
+    {
+        D3D9TestSetAdapter(adapter);
+        D3D9TestSetDeviceLost(false);
+        window = CreateWindowExW(0, u"test", WS_POPUP, 0, 0, 1024, 768, nullptr, &DefWindowProcW, nullptr);
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS pp {};
+        pp.BackBufferWidth = 1024;
+        pp.BackBufferHeight = 768;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.Windowed = TRUE;
+        pp.hDeviceWindow = window;
+        HRESULT hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+        EXPECT_EQ(hr, D3D_OK);
+        graph = COBGraph::GetInstance();
+        initResult = graph->Init(window, nullptr, 1024, d3d, device);
+    }
+    ~GraphDevice()
+    {
+        delete COBGraph::Instance();
+        D3D9TestSetDeviceLost(false);
+        D3D9TestSetAdapter({});
+        if (device)
+            device->Release();
+        d3d->Release();
+        DestroyWindow(window);
+        platform::SetTickCountOffsetForTesting(0);
+    }
+
+    // The back buffer as 0xffRRGGBB, row by row.
+    std::vector<std::uint32_t> ReadBack()
+    {
+        std::vector<std::uint32_t> out;
+        IDirect3DSurface9* rt = nullptr;
+        IDirect3DSurface9* sys = nullptr;
+        device->GetRenderTarget(0, &rt);
+        device->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr);
+        if (device->GetRenderTargetData(rt, sys) == D3D_OK) {
+            D3DLOCKED_RECT lr;
+            sys->LockRect(&lr, nullptr, D3DLOCK_READONLY);
+            for (int y = 0; y < 768; ++y) {
+                auto const* row =
+                    reinterpret_cast<std::uint32_t const*>(static_cast<std::uint8_t const*>(lr.pBits) + y * lr.Pitch);
+                out.insert(out.end(), row, row + 1024);
+            }
+            sys->UnlockRect();
+        }
+        sys->Release();
+        rt->Release();
+        return out;
+    }
+
+    HWND window = nullptr;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    COBGraph* graph = nullptr;
+    HRESULT initResult = E_FAIL;
+};
+
+// Moves the platform's clock on and lets the graph's clock follow; steps
+// above 100 ms reach the animation clock unsmoothed.
+class TestClock {
+public:
+    ~TestClock() { platform::SetTickCountOffsetForTesting(0); }
+    void Advance(int ms)
+    {
+        m_offset += static_cast<unsigned long long>(ms);
+        platform::SetTickCountOffsetForTesting(m_offset);
+        if (COBGraph* g = COBGraph::Instance())
+            g->Tick();
+    }
+
+private:
+    unsigned long long m_offset = 0;
+};

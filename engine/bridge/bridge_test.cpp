@@ -1,0 +1,275 @@
+// A test host: loads the built engine library by its file name, binds its
+// export and drives the factory and an offline match through the interface
+// only, as the client does.
+#include "engine/bridge/dakfactory.h"
+#include "engine/bridge/dakmatch.h"
+#include "engine/interface/dakinterface.h"
+#include "platform/base/utf.h"
+#include "platform/library/library.h"
+#include "platform/msgbox/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class RecordingCallbacks final : public GWC::IDakCallbacks {
+public:
+    void OnRequest0(void*, GWC::DakCompletion) override {}
+    void OnRequest1(void*, GWC::DakCompletion) override {}
+    void OnMatchTick(std::int32_t const*) override
+    {
+        ++ticks;
+        tickThreadDiffers = tickThreadDiffers || std::this_thread::get_id() != mainThread;
+    }
+    void OnUserRecordReport(std::int32_t, std::int32_t, std::int32_t) override {}
+    void OnMatchEventReport(GWC::DakEventRecord e) override
+    {
+        std::lock_guard<std::mutex> g(lock);
+        events.push_back(e);
+    }
+    std::uint8_t OnCheckChatWord(char16_t const*) override { return 1; }
+    void* OnRequestAllocateIRData(std::uint32_t size) override
+    {
+        buffer.assign(size, 0);
+        return buffer.data();
+    }
+    void OnReleaseIRData() override { ++released; }
+    void OnReserved8() override {}
+    void OnReserved9() override {}
+
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int> ticks {0};
+    std::atomic<bool> tickThreadDiffers {false};
+    std::mutex lock;
+    std::vector<GWC::DakEventRecord> events;
+    std::vector<std::uint8_t> buffer;
+    int released = 0;
+};
+
+class EngineHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        engine = LoadLibraryW(platform::Utf8ToUtf16(OB2_ENGINE_LIBRARY).c_str());
+        ASSERT_NE(engine, nullptr) << GetLastLibraryError();
+        getFactory = reinterpret_cast<GWC::GetDakFactoryFn>(GetProcAddress(engine, GWC::kGetDakFactoryExport));
+        ASSERT_NE(getFactory, nullptr);
+        factory = getFactory(GWC::kDakInterfaceVersion);
+        ASSERT_NE(factory, nullptr);
+        GWC::DakInitParams p {};
+        p.width = 1024;
+        p.height = 768;
+        p.depth = 32;
+        p.windowed = 1;
+        std::strcpy(p.title, "engine host");
+        GWC::DakInitHandles out {};
+        ASSERT_TRUE(factory->Initialize(&p, &out, true));
+        ASSERT_NE(out.window, nullptr);
+        factory->SetCallbacks(&callbacks);
+    }
+    static void TearDownTestSuite()
+    {
+        if (factory)
+            factory->Shutdown();
+        // The library stays loaded: its threads and statics end with the
+        // process.
+    }
+    std::unique_ptr<Tarn::CParMatch> NewRecord()
+    {
+        auto m = std::make_unique<Tarn::CParMatch>();
+        Tarn::InitParMatch(*m);
+        m->teams[0].dbId = 11;
+        m->teams[1].dbId = 22;
+        m->simEngineRandomSeed = 12345;
+        return m;
+    }
+
+    static inline HMODULE engine = nullptr;
+    static inline GWC::GetDakFactoryFn getFactory = nullptr;
+    static inline GWC::IDakFactory* factory = nullptr;
+    static inline RecordingCallbacks callbacks;
+};
+
+TEST_F(EngineHost, VersionMismatchShowsTheBoxAndGivesNoFactory)
+{
+    std::u16string text, caption;
+    SetMessageBoxResponder([&](std::u16string_view t, std::u16string_view c, UINT) {
+        text = t;
+        caption = c;
+        return IDOK;
+    });
+    EXPECT_EQ(getFactory(6), nullptr);
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(caption, u"GetDakFactory Version error!");
+    EXPECT_EQ(text, u"Version numbers do not match!\nVersion you supplied: 6\nVersion implemented in DLL: 7\n");
+    EXPECT_EQ(getFactory(7), factory);
+    EXPECT_EQ(getFactory(7), factory);
+}
+
+TEST_F(EngineHost, DisplayModesAndSelection)
+{
+    GWC::DakDisplayModes modes {};
+    std::int32_t current = -1;
+    factory->GetDisplayModes(&modes, &current);
+    ASSERT_GT(modes.count, 0);
+    ASSERT_LE(modes.count, 20);
+    EXPECT_EQ(modes.modes[current].width, 1024);
+    EXPECT_EQ(modes.modes[current].height, 768);
+    EXPECT_FALSE(factory->SelectDisplayMode(modes.count));
+    EXPECT_FALSE(factory->SelectDisplayMode(-1));
+    EXPECT_TRUE(factory->SelectDisplayMode(modes.count - 1));
+    EXPECT_TRUE(factory->SelectDisplayMode(current));
+}
+
+TEST(DisplayModes, SelectedIsTheLastEntryOfTheInitWidth)
+{
+    const GWC::ResolutionEntry table[] = {
+        {true, 1280, 720, 32}, {true, 1280, 800, 32}, {false, 1280, 960, 32}, {true, 1280, 1024, 32},
+        {true, 1600, 900, 16}, {true, 800, 600, 32},
+    };
+    GWC::DakDisplayModes out {};
+    std::int32_t selected = -1;
+    GWC::BuildDisplayModes(table, 6, 1280, out, selected);
+    EXPECT_EQ(out.count, 4);
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(out.modes[2].height, 1024);
+    GWC::BuildDisplayModes(table, 6, 1024, out, selected);
+    EXPECT_EQ(selected, 0);
+}
+
+TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
+{
+    auto m = NewRecord();
+    m->status = 99;
+    m->mGameSettings.bReportInputs = 1;
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->SetMatch(m.get(), 1, 2), GWC::kSessionReady);
+    EXPECT_EQ(match->UpdateInit(), GWC::kSessionReady);
+    ASSERT_TRUE(match->PrepareMatch());
+    callbacks.ticks = 0;
+    EXPECT_EQ(match->RunMatch(), 0);
+    match->Uninitialize();
+    EXPECT_EQ(m->status, 0);
+    EXPECT_EQ(m->eState, 6);
+    EXPECT_EQ(callbacks.ticks.load(), 12);
+    EXPECT_TRUE(callbacks.tickThreadDiffers.load());
+    EXPECT_EQ(m->mHalfLengthInSeconds, 300);
+    EXPECT_EQ(m->mGameTimeInSeconds, 600);
+    const int home = m->teams[0].teamStats.numGoals, away = m->teams[1].teamStats.numGoals;
+    EXPECT_EQ(m->resultCounts[0], home);
+    EXPECT_EQ(m->resultCounts[1], away);
+    EXPECT_EQ(m->teams[0].matchResult, home > away ? 1 : home == away ? 2 : 0);
+    EXPECT_NE(m->resultHash, 0u);
+    EXPECT_EQ(m->mismatchReport, 0);
+    {
+        std::lock_guard<std::mutex> g(callbacks.lock);
+        EXPECT_EQ(int(callbacks.events.size()), home + away);
+        callbacks.events.clear();
+    }
+    EXPECT_EQ(callbacks.released, 1);
+    EXPECT_EQ(callbacks.buffer.size(), 256u);
+}
+
+TEST_F(EngineHost, RunBeforePrepareReturnsOneAndLeavesTheStatus)
+{
+    auto m = NewRecord();
+    m->status = 42;
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    EXPECT_EQ(match->RunMatch(), 1);
+    EXPECT_EQ(m->status, 42);
+    match->Uninitialize();
+    EXPECT_EQ(match->SetMatch(nullptr, 0, 0), GWC::kSessionFailed);
+}
+
+TEST_F(EngineHost, PrepareOnlyFromReady)
+{
+    auto m = NewRecord();
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    m->mGameSetup.mode = 1;
+    m->mGameSetup.userCount = 1;
+    EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    Tarn::SUser peer {};
+    std::strcpy(peer.name, "peer");
+    EXPECT_TRUE(match->AddUser(1, &peer));
+    EXPECT_EQ(match->UpdateInit(), GWC::kSessionConnecting);
+    EXPECT_FALSE(match->PrepareMatch());
+    EXPECT_EQ(match->GetUserConnectionState("nobody"), GWC::CSTATE_INVALID);
+    match->Uninitialize();
+    EXPECT_EQ(match->GetUserConnectionState("peer"), GWC::CSTATE_INVALID);
+}
+
+TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
+{
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    const char* paths[] = {"", "no/such/file.rep", "../../etc/passwd"};
+    for (const char* path : paths) {
+        auto m = NewRecord();
+        m->mGameSettings.bLoadHighlightsReplay = 1;
+        Tarn::SetText(m->mGameSettings.replayFilePath, path);
+        EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+        EXPECT_EQ(m->mGameSetup.userCount, 1);
+        ASSERT_TRUE(match->PrepareMatch());
+        EXPECT_EQ(match->RunMatch(), 1) << path;
+        match->Uninitialize();
+    }
+}
+
+TEST_F(EngineHost, SimulatedMatchSkipsTheLoop)
+{
+    auto m = NewRecord();
+    m->mGameType = 1;
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    callbacks.ticks = 0;
+    EXPECT_EQ(match->RunMatch(), 0);
+    EXPECT_EQ(callbacks.ticks.load(), 0);
+    EXPECT_EQ(m->eState, 0);
+    match->Uninitialize();
+}
+
+TEST_F(EngineHost, RequestEndOnlyOnce)
+{
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    auto m = NewRecord();
+    match->SetMatch(m.get(), 0, 0);
+    EXPECT_EQ(match->RequestEnd(), 0);
+    EXPECT_EQ(match->RequestEnd(), 1);
+    match->Uninitialize();
+}
+
+TEST_F(EngineHost, ViewerLendsThreeViews)
+{
+    GWC::IDakRenderPlayer* viewer = factory->GetRenderPlayer();
+    ASSERT_NE(viewer, nullptr);
+    GWC::DakViewport vp {0, 0, 10, 10};
+    GWC::DakPlayerSetup setup {};
+    setup.kitNumber = 9;
+    EXPECT_EQ(viewer->AddView(&vp, &setup), 0);
+    EXPECT_EQ(setup.kitNumber, -1);
+    EXPECT_EQ(viewer->AddView(&vp, &setup), 1);
+    EXPECT_EQ(viewer->AddView(&vp, &setup), 2);
+    EXPECT_EQ(viewer->AddView(&vp, &setup), 3);
+    EXPECT_FALSE(viewer->SetVisible(3, true));
+    EXPECT_TRUE(viewer->SetVisible(1, false));
+    EXPECT_FALSE(viewer->IsVisible(1));
+}
+
+TEST(RecordPaths, OnlyTerminatedPathsWithoutParentSteps)
+{
+    EXPECT_TRUE(GWC::IsSafeRecordPath("Movie/20240101.rep", 256));
+    EXPECT_FALSE(GWC::IsSafeRecordPath("Movie\\..\\..\\x", 256));
+    EXPECT_FALSE(GWC::IsSafeRecordPath("", 256));
+    char unterminated[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_FALSE(GWC::IsSafeRecordPath(unterminated, sizeof unterminated));
+}
+
+} // namespace

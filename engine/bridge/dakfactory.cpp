@@ -1,0 +1,263 @@
+#include "engine/bridge/dakfactory.h"
+
+#include "engine/bridge/callbackswrapper.h"
+#include "engine/bridge/dakmatch.h"
+#include "engine/bridge/dakviewer.h"
+#include "engine/platform/settings/settings.h"
+#include "platform/base/utf.h"
+#include "platform/msgbox/msgbox.h"
+#include "platform/window/window.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace GWC {
+namespace {
+
+constexpr ResolutionEntry kResolutions[20] = {
+    {true, 640, 480, 32},    {true, 800, 600, 32},    {true, 1024, 768, 32},   {true, 1152, 864, 32},
+    {true, 1280, 720, 32},   {true, 1280, 768, 32},   {true, 1280, 800, 32},   {true, 1280, 960, 32},
+    {true, 1280, 1024, 32},  {true, 1360, 768, 32},   {true, 1366, 768, 32},   {true, 1440, 900, 32},
+    {true, 1600, 900, 32},   {true, 1600, 1200, 32},  {true, 1680, 1050, 32},  {true, 1920, 1080, 32},
+    {true, 1920, 1200, 32},  {true, 2560, 1080, 32},  {true, 2560, 1440, 32},  {true, 2560, 1600, 32},
+};
+
+void DebugOut(char const* text)
+{
+    std::fputs(text, stderr);
+}
+
+} // namespace
+
+ResolutionEntry const* ResolutionTable()
+{
+    return kResolutions;
+}
+
+void BuildDisplayModes(ResolutionEntry const* table, int count, std::int32_t initWidth, DakDisplayModes& out,
+                       std::int32_t& selected)
+{
+    std::memset(&out, 0, sizeof out);
+    selected = 0;
+    for (int i = 0; i < count && out.count < 20; ++i) {
+        ResolutionEntry const& e = table[i];
+        if (!e.available || e.depth != 32)
+            continue;
+        // No display adapter's modes are refused here: the monitor list
+        // the refusals depend on does not exist on this platform.
+        if (e.width == initWidth)
+            selected = out.count;
+        out.modes[out.count++] = {e.width, e.height};
+    }
+}
+
+DakFactory& DakFactory::Instance()
+{
+    static DakFactory factory;
+    return factory;
+}
+
+LRESULT DakFactory::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DakFactory& f = Instance();
+    // Outside a match the client's procedure owns the window.
+    if (!f.m_inMatch && f.m_init.windowProc)
+        return f.m_init.windowProc(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bool fillOut)
+{
+    if (!params)
+        return false;
+    m_init = *params;
+    m_init.title[255] = 0;
+    if (!fillOut)
+        m_init.windowProc = nullptr;
+    m_current = {m_init.width, m_init.height};
+    SETTINGS_setInt("WINDOWED", m_init.windowed ? 1 : 0);
+    if (!m_window) {
+        InitWindowing();
+        const std::u16string title = platform::Utf8ToUtf16(m_init.title);
+        m_window = CreateWindowExW(0, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   m_init.width, m_init.height, nullptr, &DakFactory::WindowProc, nullptr);
+        if (!m_window)
+            return false;
+    }
+    // The Direct3D 9 stand-in is not part of this library yet: the device
+    // handles stay null until it lands, and the client's graphics layer
+    // draws nothing.
+    if (fillOut && out)
+        *out = {m_window, m_direct3D, m_device, m_directInput};
+    BuildDisplayModes(kResolutions, 20, m_init.width, m_modes, m_selected);
+    SETTINGS_setInt("NOLOSSFOCUS", 0);
+    m_initialized = true;
+    m_shuttingDown = false;
+    DebugOut("BE: Going to FE!\n");
+    return true;
+}
+
+void DakFactory::GetDisplayModes(DakDisplayModes* out, std::int32_t* current)
+{
+    if (out)
+        *out = m_modes;
+    if (!current)
+        return;
+    *current = 0;
+    for (int i = 0; i < m_modes.count; ++i)
+        if (m_modes.modes[i].width == m_current.width && m_modes.modes[i].height == m_current.height)
+            *current = i;
+}
+
+bool DakFactory::SelectDisplayMode(std::int32_t index)
+{
+    if (index < 0 || index >= m_modes.count)
+        return false;
+    m_selected = index;
+    return true;
+}
+
+void DakFactory::SetFullscreen(bool fullscreen)
+{
+    const int windowed = fullscreen ? 0 : 1;
+    if (SETTINGS_getInt("WINDOWED") == windowed)
+        return;
+    SETTINGS_setInt("WINDOWED", windowed);
+    m_init.windowed = std::uint8_t(windowed);
+}
+
+bool DakFactory::IsFullscreen()
+{
+    return SETTINGS_getInt("WINDOWED") == 0;
+}
+
+void DakFactory::SetCallbacks(IDakCallbacks* client)
+{
+    DakMatchFactory::Instance();
+    if (!m_callbacks)
+        m_callbacks = std::make_unique<MPPS::DakCallbacksImpl>();
+    m_callbacks->SetClient(client);
+}
+
+IDakCallbacks* DakFactory::GetCallbacks()
+{
+    return m_callbacks.get();
+}
+
+void DakFactory::SetCrossgateServerAddress(char const* address)
+{
+    SetTextField(m_crossgate, sizeof m_crossgate, address);
+}
+
+void DakFactory::SetRelayServer(char const* address, std::int32_t port)
+{
+    SetTextField(m_relay, sizeof m_relay, address);
+    m_relayPort = port;
+}
+
+// Stops the engine and returns: the client ends the process itself, so its
+// own shutdown steps after the bridge still run.
+bool DakFactory::Shutdown()
+{
+    m_shuttingDown = true;
+    if (m_callbacks)
+        m_callbacks->Drain();
+    DakRenderPlayer::Instance().ReleaseScene();
+    if (m_window) {
+        DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    m_initialized = false;
+    return true;
+}
+
+IDakMatchFactory* DakFactory::GetMatchFactory()
+{
+    return &DakMatchFactory::Instance();
+}
+
+IDakRenderPlayer* DakFactory::GetRenderPlayer()
+{
+    return &DakRenderPlayer::Instance();
+}
+
+IDakInputAssigner* DakFactory::GetInputAssigner()
+{
+    return &DakInputAssigner::Instance();
+}
+
+void DakFactory::BeginFrame(bool)
+{
+    if (m_shuttingDown)
+        return;
+}
+
+void DakFactory::EndFrame()
+{
+    if (m_shuttingDown)
+        return;
+}
+
+void DakFactory::Minimize()
+{
+    if (m_minimised)
+        return;
+    m_savedWidth = m_current.width;
+    m_savedHeight = m_current.height;
+    m_current = {640, 480};
+    m_minimised = true;
+    DebugOut("Orba - DISPLAY MINIMIZED!\n");
+}
+
+void DakFactory::Restore()
+{
+    if (!m_minimised)
+        return;
+    m_current = {m_savedWidth, m_savedHeight};
+    m_minimised = false;
+    DebugOut("Orba - DISPLAY RESTORED!\n");
+}
+
+DakDisplayMode DakFactory::MatchMode() const
+{
+    if (m_selected >= 0 && m_selected < m_modes.count)
+        return m_modes.modes[m_selected];
+    return {800, 600};
+}
+
+void DakFactory::ResetForTesting()
+{
+    if (m_callbacks)
+        m_callbacks->SetClient(nullptr);
+    m_minimised = false;
+    m_selected = 0;
+}
+
+void SetTextField(char* field, std::size_t n, char const* text)
+{
+    Tarn::SetText(field, n, text);
+}
+
+} // namespace GWC
+
+// The library's one entry for the client.
+extern "C" __attribute__((visibility("default"))) GWC::IDakFactory* GetDakFactory(int version)
+{
+    if (version != GWC::kDakInterfaceVersion) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "Version numbers do not match!\nVersion you supplied: %d\nVersion implemented in DLL: %d\n",
+                      version, GWC::kDakInterfaceVersion);
+        const std::u16string wide = platform::Utf8ToUtf16(text);
+        MessageBoxW(nullptr, wide.c_str(), u"GetDakFactory Version error!", MB_OK);
+        return nullptr;
+    }
+    return &GWC::DakFactory::Instance();
+}
+
+// The address of a peer connection of the session; no deliverable binds
+// it. No peer session exists in this engine yet: every index yields 0.
+extern "C" __attribute__((visibility("default"))) std::uint32_t GetConnectionAddr(int)
+{
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "engine/data/text/textutil.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/data/text/strops.h"
+
+using namespace EngineText;
+
+InlineString FormatFloat(float x) {
+  // Truncation of a value outside the 32-bit range is undefined; such a
+  // float keeps the nearest representable integer part.
+  std::int32_t c;
+  if (!(x == x)) c = 0;
+  else if (x >= 2147483520.0f) c = 2147483647;
+  else if (x <= -2147483648.0f) c = -2147483647 - 1;
+  else c = std::int32_t(x);
+  volatile float f = x - float(c);
+  InlineString zeros;
+  int i = 0;
+  for (;;) {
+    f = f * 10.0f;
+    float g = f;
+    if (std::int32_t(g) != 0) break;
+    if (i == 8) break;
+    ++i;
+    AppendChar(zeros, '0');
+  }
+  float m = 10.0f;
+  if (i < 8) {
+    m = 1.0f;
+    for (int k = 0; k < 8 - i; ++k) m *= 10.0f;
+  }
+  volatile float fm = f * m;
+  float a = fm < 0 ? -fm : fm;
+  std::int32_t t = a >= 2147483520.0f ? 2147483647 : std::int32_t(a);
+  if (t != 0)
+    while (t % 10 == 0) t /= 10;
+  InlineString out;
+  if (x < 0 && c == 0) AppendChar(out, '-');
+  Append(out, FromInt(c));
+  AppendChar(out, '.');
+  Append(out, zeros);
+  Append(out, FromInt(t));
+  return out;
+}
+
+TextTemplate& TextTemplate::Arg(const InlineString& a) {
+  InlineString p("{");
+  Append(p, FromInt(number_));
+  AppendChar(p, '}');
+  std::int32_t from = 0;
+  for (;;) {
+    const char* base = text_.c_str();
+    const char* end = base + text_.size();
+    const char* hit = Search(base + from, end, p.c_str(), p.c_str() + p.size());
+    if (hit == end) break;
+    std::int32_t at = std::int32_t(hit - base);
+    if (at > 0 && base[at - 1] == '\\') break;  // an escaped placeholder ends this argument
+    Erase(text_, at, at + p.size());
+    Insert(text_, at, a.c_str(), a.c_str() + a.size());
+    from = at + a.size();
+  }
+  ++number_;
+  return *this;
+}
+
+InlineString FormatWithArg(const InlineString& text, const InlineString& argument) {
+  TextTemplate t(text);
+  t.Arg(argument);
+  return t.Text();
+}
+
+void EscapeQueryText(InlineString& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (std::int32_t i = 0; i < text.size();) {
+    char c = text.c_str()[i];
+    if (c == '$' || c == '&' || c == '+' || c == '=' || c == '?' || c == '%') {
+      char code[3] = {'%', kHex[(unsigned char)c >> 4], kHex[c & 15]};
+      Erase(text, i, i + 1);
+      Insert(text, i, code, code + 3);
+      i += 3;  // the walk goes on after the code
+    } else {
+      ++i;
+    }
+  }
+}
+
+void AppendQueryParam(const char* key, InlineString& query, std::int32_t value) {
+  if (query.size() != 0) AppendChar(query, '&');
+  InlineString k(key ? key : "");
+  EscapeQueryText(k);
+  Append(query, k);
+  AppendChar(query, '=');
+  InlineString v = FromInt(value);
+  EscapeQueryText(v);
+  Append(query, v);
+}
+
+void AppendIndexedQueryParam(const char* key, InlineString& query, std::int32_t index, std::int32_t value) {
+  InlineString k(key ? key : "");
+  Append(k, FromInt(index));
+  AppendQueryParam(k.c_str(), query, value);
+}
+
+Tokenizer::Tokenizer(const char* text, const char* separators)
+    : text_(text ? text : ""), separators_(separators ? separators : "") {
+  while (text_[pos_] && IsSeparator(text_[pos_])) ++pos_;
+}
+
+bool Tokenizer::IsSeparator(char c) const { return c && std::strchr(separators_, c) != nullptr; }
+
+InlineString Tokenizer::Current() const {
+  std::int32_t e = pos_;
+  while (text_[e] && !IsSeparator(text_[e])) ++e;
+  return InlineString(text_ + pos_, e - pos_);
+}
+
+void Tokenizer::Advance() {
+  while (text_[pos_] && !IsSeparator(text_[pos_])) ++pos_;
+  while (text_[pos_] && IsSeparator(text_[pos_])) ++pos_;
+}
+
+int STR_format100(char* dest, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int r = std::vsnprintf(dest, 100, format, ap);
+  va_end(ap);
+  return r;
+}
+
+int STR_format80(char* dest, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int r = std::vsnprintf(dest, 80, format, ap);
+  va_end(ap);
+  return r;
+}
+
+void TinyString::Set(const char* text, std::int32_t n) {
+  FreeHeap();
+  length_ = n < 0 ? 0 : n;
+  inline_[0] = inline_[1] = 0;
+  data_ = length_ >= 2 ? new char[std::size_t(length_) + 1] : inline_;
+  if (length_) std::memcpy(data_, text, std::size_t(length_));
+  data_[length_] = 0;
+}
+
+TinyString::TinyString(const InlineString& s) : length_(0), inline_{0, 0}, data_(inline_) {
+  Set(s.c_str(), s.size());
+}
+
+TinyString::TinyString(const TinyString& o) : length_(0), inline_{0, 0}, data_(inline_) { Set(o.data_, o.length_); }
+
+TinyString& TinyString::operator=(const TinyString& o) {
+  if (this != &o) {
+    TinyString t(o);
+    Swap(t);
+  }
+  return *this;
+}
+
+void TinyString::AssignEmpty() { Set("", 0); }
+
+void TinyString::Swap(TinyString& o) noexcept {
+  bool mine = data_ == inline_, theirs = o.data_ == o.inline_;
+  std::swap(length_, o.length_);
+  char t[2] = {inline_[0], inline_[1]};
+  inline_[0] = o.inline_[0];
+  inline_[1] = o.inline_[1];
+  o.inline_[0] = t[0];
+  o.inline_[1] = t[1];
+  char* a = data_;
+  char* b = o.data_;
+  data_ = theirs ? inline_ : b;
+  o.data_ = mine ? o.inline_ : a;
+}
+
+InlineString IntPropertyText(std::int32_t (*getter)()) { return FromInt(getter ? getter() : 0); }
+InlineString BytePropertyText(std::int32_t (*getter)()) {
+  return FromInt(getter ? std::int32_t(std::uint8_t(getter())) : 0);
+}
+
+const std::int32_t kVectorUiRuntimeDefaults[15] = {512, 512, 64, 256, 64, 256, 384, 64,
+                                                   384, 32,  256, 1024, 128, 8,  0};

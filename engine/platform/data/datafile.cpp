@@ -1,0 +1,250 @@
+#include "engine/platform/data/datafile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/data/shellpaths.h"
+#include "engine/platform/sys/archive.h"
+#include "engine/platform/sys/fileload.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/platform/sys/print.h"
+#include "engine/platform/util/strings.h"
+
+namespace {
+
+constexpr int kPriority = 100;
+// A failing read from the disc folder is tried again this many times (the
+// medium may come back); the original tried without end.
+constexpr int kDiscRetries = 3;
+
+DATAFILE_MANAGER g_manager;
+
+void* AllocAligned(std::uint64_t size, std::size_t alignment) {
+  if (alignment < 16) alignment = 16;
+  if (alignment & (alignment - 1)) alignment = 16;
+  std::uint64_t rounded = (size + alignment - 1) & ~std::uint64_t(alignment - 1);
+  if (!rounded) rounded = alignment;
+  if (rounded > SIZE_MAX) return nullptr;
+  return std::aligned_alloc(alignment, std::size_t(rounded));
+}
+
+std::int64_t WaitCollect(FILEOP op) {
+  FILESYS_waitop(op);
+  return FILESYS_completeop(op);
+}
+
+void* ReadOnce(const char* path, std::uint64_t* sizeOut, void* buffer, std::uint64_t bufferSize, bool packed,
+               std::size_t alignment, bool* failed) {
+  *failed = true;
+  bool text = DATAFILE_isTextName(path);
+  char full[521];
+  if (std::strchr(path, '|') || FILE_exists(path)) {
+    STR_copy(full, sizeof(full), path);
+  } else {
+    SHELL_searchPath(full, path);
+  }
+  FHANDLE f = FHANDLE(WaitCollect(FILE_queueOpen(full, FOPEN_READONLY, kPriority, nullptr)));
+  if (!f) return nullptr;
+  std::uint64_t size = std::uint64_t(WaitCollect(FILE_queueSize(f, kPriority, nullptr)));
+  std::uint64_t want = size;
+  void* dest = nullptr;
+  bool own = false;
+  if (packed) {
+    dest = AllocAligned(size, 16);
+    own = true;
+  } else if (buffer) {
+    dest = buffer;
+    if (want > bufferSize) want = bufferSize;
+  } else {
+    dest = AllocAligned(size + (text ? 1 : 0), alignment);
+    own = true;
+  }
+  if (!dest) {
+    WaitCollect(FILE_queueClose(f, kPriority, nullptr));
+    return nullptr;
+  }
+  if (sizeOut) *sizeOut = size;
+  std::uint64_t got = FILE_readWait(f, 0, dest, want, kPriority);
+  if (got != want) {
+    WaitCollect(FILE_queueClose(f, kPriority, nullptr));
+    if (own) std::free(dest);
+    return nullptr;
+  }
+  WaitCollect(FILE_queueClose(f, kPriority, nullptr));
+  *failed = false;
+
+  if (packed) {
+    std::uint32_t unpacked = PACK_unpackedSize(dest, std::size_t(size));
+    void* out = nullptr;
+    if (unpacked) {
+      out = buffer ? buffer : AllocAligned(unpacked + (text ? 1 : 0), alignment);
+      std::uint64_t room = buffer ? bufferSize : unpacked + (text ? 1 : 0);
+      if (out && room >= unpacked && PACK_unpack(dest, std::size_t(size), out, unpacked) == unpacked) {
+        if (sizeOut) *sizeOut = unpacked;
+        if (text && !buffer) static_cast<char*>(out)[unpacked] = 0;
+        std::free(dest);
+        return out;
+      }
+      if (out != buffer) std::free(out);
+      // Data that cannot be unpacked here is handed over as it is.
+    }
+    out = buffer ? buffer : AllocAligned(size + (text ? 1 : 0), alignment);
+    std::uint64_t n = buffer && bufferSize < size ? bufferSize : size;
+    if (out) std::memcpy(out, dest, std::size_t(n));
+    if (out && text && !buffer) static_cast<char*>(out)[size] = 0;
+    std::free(dest);
+    return out;
+  }
+  if (text && own) static_cast<char*>(dest)[size] = 0;
+  return dest;
+}
+
+}  // namespace
+
+DATAFILE_MANAGER& DATAFILE_manager() { return g_manager; }
+
+bool DATAFILE_isTextName(const char* path) {
+  static const char* const kText[] = {".txt", ".ini", ".irr", ".skn", ".loc", ".shd"};
+  std::size_t n = path ? std::strlen(path) : 0;
+  for (const char* ext : kText)
+    if (n >= 4 && std::strcmp(path + n - 4, ext) == 0) return true;
+  return false;
+}
+
+void SHELL_freeFile(void* data) { std::free(data); }
+
+const char* DATAFILE_resolvePath(DATAFILE_MANAGER* manager, const char* name) {
+  if (!name || !*name) return nullptr;
+  char lower[260];
+  std::size_t n = 0;
+  for (; name[n] && n < sizeof(lower) - 1; ++n) {
+    char c = name[n];
+    lower[n] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+  }
+  lower[n] = 0;
+  char candidate[300];
+  std::snprintf(candidate, sizeof(candidate), "zdata/%s", lower);
+  const char* result = nullptr;
+  if (SHELL_resolvedFileExists(candidate)) {
+    result = candidate;
+  } else if (SHELL_resolvedFileExists(lower)) {
+    result = lower;
+  }
+  if (!result) return nullptr;
+  STR_copy(manager->path, sizeof(manager->path), result);
+  return manager->path;
+}
+
+int DATAFILE_openbigfiles(DATAFILE_MANAGER* manager, const char* const* names, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (i >= DATAFILE_BIGFILES) break;
+    manager->bigfiles[i] = 0;
+    const char* resolved = DATAFILE_resolvePath(manager, names[i]);
+    if (!resolved) continue;
+    char full[256];
+    STR_copy(full, sizeof(full), resolved);
+    SHELL_resolvePath(full, sizeof(full));
+    int id = 0;
+    FILE_mountWait(full, 0, kPriority, &id);
+    manager->bigfiles[i] = id;
+  }
+  return count;
+}
+
+std::uint64_t DATAFILE_size(DATAFILE_MANAGER* manager, const char* name) {
+  const char* resolved = DATAFILE_resolvePath(manager, name);
+  return resolved ? SHELL_resolvedFileSize(resolved) : 0;
+}
+
+DATAFILE_SLOT* DATAFILE_loadinto(std::uint64_t bufferSize, const char* resolvedPath, void* buffer,
+                                 DATAFILE_MANAGER* manager) {
+  std::uint64_t size = 0;
+  if (!resolvedPath || !DATAFILE_read("FILE", resolvedPath, 0, &size, buffer, bufferSize, false, 16, 0)) return nullptr;
+  manager->single.data = buffer;
+  manager->single.size = size < bufferSize ? size : bufferSize;
+  return &manager->single;
+}
+
+DATAFILE_SLOT* DATAFILE_loadnameinto(DATAFILE_MANAGER* manager, const char* name, void* buffer,
+                                     std::uint64_t bufferSize) {
+  const char* resolved = DATAFILE_resolvePath(manager, name);
+  return resolved ? DATAFILE_loadinto(bufferSize, resolved, buffer, manager) : nullptr;
+}
+
+DATAFILE_SLOT* DATAFILE_load(const char* resolvedPath, DATAFILE_MANAGER* manager, const char* tag, int category) {
+  if (!resolvedPath) return nullptr;
+  DATAFILE_SLOT* slot = nullptr;
+  for (auto& s : manager->slots)
+    if (s.refCount == 0) {
+      slot = &s;
+      break;
+    }
+  if (!slot) return nullptr;
+  char path[128];
+  STR_copy(path, sizeof(path), resolvedPath);
+  slot->data = DATAFILE_read(tag, path, category, nullptr, nullptr, 0, false, 16, 0);
+  const char* again = DATAFILE_resolvePath(manager, path);
+  slot->size = again ? SHELL_resolvedFileSize(again) : 0;
+  STR_copy(slot->name, sizeof(slot->name), path);
+  slot->refCount = 1;
+  return slot;
+}
+
+DATAFILE_SLOT* DATAFILE_loadname(DATAFILE_MANAGER* manager, const char* tag, const char* name, int category) {
+  const char* resolved = DATAFILE_resolvePath(manager, name);
+  return resolved ? DATAFILE_load(resolved, manager, tag, category) : nullptr;
+}
+
+void DATAFILE_release(DATAFILE_MANAGER*, DATAFILE_SLOT* slot) {
+  if (!slot) return;
+  slot->refCount = 0;
+  std::free(slot->data);
+  slot->data = nullptr;
+}
+
+void* DATAFILE_read(const char*, const char* path, int, std::uint64_t* sizeOut, void* buffer,
+                    std::uint64_t bufferSize, bool packed, std::size_t alignment, std::size_t) {
+  if (!path) return nullptr;
+  char root[260];
+  PATH_root(path, root, sizeof(root));
+  const char* disc = SHELL_discDirectory();
+  bool fromDisc = disc[0] && std::strncmp(root, disc, std::strlen(root)) == 0 &&
+                  std::strncmp(path, disc, std::strlen(disc)) == 0;
+  for (int attempt = 0;; ++attempt) {
+    bool failed = false;
+    void* data = ReadOnce(path, sizeOut, buffer, bufferSize, packed, alignment, &failed);
+    if (!failed || !fromDisc || attempt >= kDiscRetries) return failed ? nullptr : data;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+OrbaZorvakFileLoader& OrbaZorvakFileLoader::Instance() {
+  static OrbaZorvakFileLoader loader;
+  return loader;
+}
+
+bool OrbaZorvakFileLoader::Exists(const char* path) { return SHELL_resolvedFileExists(path); }
+
+void* OrbaZorvakFileLoader::Load(const char* path) {
+  return DATAFILE_read("System", path, 0, nullptr, nullptr, 0, false, 16, 0);
+}
+
+void* OrbaZorvakFileLoader::LoadSized(const char* path, std::size_t* sizeOut) {
+  std::uint64_t size = 0;
+  void* data = DATAFILE_read("System", path, 0, &size, nullptr, 0, false, 16, 0);
+  if (sizeOut) *sizeOut = std::size_t(size);
+  return data;
+}
+
+void* OrbaZorvakFileLoader::LoadPacked(const char* path) { return FILE_loadpack(path, 0); }
+
+void OrbaZorvakFileLoader::Free(void* data) { std::free(data); }
+
+int OrbaZorvakFileLoader::MemberCount(const void* data, std::size_t size) { return int(ARCHIVE_count(data, size)); }
+
+bool OrbaZorvakFileLoader::FindMember(const void* data, std::size_t size, int index, std::uint64_t* outOffset,
+                                      std::uint64_t* outSize) {
+  return index >= 0 && ARCHIVE_lookupMember(data, size, nullptr, std::uint32_t(index), outOffset, outSize);
+}

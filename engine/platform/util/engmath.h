@@ -1,0 +1,20 @@
+#pragma once
+// Small float helpers: angles in turns (a wrapped angle lies in [-0.5, 0.5))
+// and distances on the ground plane.
+
+struct COORD3 {
+  float x, y, z;
+  // Scales the vector to the given length (a zero vector is not guarded).
+  void SetLength(float length);
+};
+
+float MATH_abs(float x);
+float MATH_approxLength2D(float a, float b);
+float MATH_distanceXZ(const COORD3& p, const COORD3& q);
+float MATH_wrapTurns(float x);
+float MATH_absWrappedTurns(float x);
+float MATH_roundToMultiple(float value, float step);
+float MATH_atanf(float x);
+float MATH_sinf(float x);
+float MATH_cosf(float x);
+float MATH_sqrtf(float x);

@@ -1,0 +1,65 @@
+#include "engine/platform/util/rand.h"
+
+#include <cmath>
+
+namespace {
+std::uint32_t w[6];
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kInvTwoPi = 0.15915494f;
+}  // namespace
+
+void RAND_seed(std::uint32_t s) {
+  w[0] = s - 231928234u;
+  w[1] = s - 2010044695u;
+  w[2] = s - 970662609u;
+  w[3] = s + 117621916u;
+  w[4] = s - 1640677507u;
+  w[5] = s + 1876900708u;
+}
+
+std::uint32_t RAND_next() {
+  // Each carry compares the new sum with the old word only, so a carry into
+  // a sum that comes out equal to the old word is dropped; peers rely on it.
+  std::uint32_t s4 = w[4] + w[5];
+  std::uint32_t k = s4 < w[4];
+  std::uint32_t s3 = s4 + k + w[3];
+  k = s3 < w[3];
+  std::uint32_t s2 = s3 + k + w[2];
+  k = s2 < w[2];
+  std::uint32_t s1 = s2 + k + w[1];
+  k = s1 < w[1];
+  std::uint32_t s0 = s1 + k + w[0];
+  w[4] = s4;
+  w[3] = s3;
+  w[2] = s2;
+  w[1] = s1;
+  w[0] = s0;
+  // The counter ripples upward only through words that wrap to zero.
+  for (int i = 5; i >= 0; --i)
+    if (++w[i] != 0) break;
+  return w[0];
+}
+
+void RAND_getState(std::uint32_t out[6]) {
+  for (int i = 0; i < 6; ++i) out[i] = w[i];
+}
+
+void RAND_setState(const std::uint32_t in[6]) {
+  for (int i = 0; i < 6; ++i) w[i] = in[i];
+}
+
+float MATH_sqrt(float x) { return std::sqrt(x); }
+
+// The turn-to-radian product is a float product.
+float MATH_sinTurns(float x) { return float(std::sin(double(x * kTwoPi))); }
+float MATH_cosTurns(float x) { return float(std::cos(double(x * kTwoPi))); }
+float MATH_tanTurns(float x) { return float(std::tan(double(x * kTwoPi))); }
+
+void MATH_sinCosTurns(float x, float* s, float* c) {
+  if (s) *s = MATH_sinTurns(x);
+  if (c) *c = MATH_cosTurns(x);
+}
+
+// The angle is rounded to float before the scaling, as the original did;
+// atan2(0, -1) then comes out at exactly 0.5.
+float MATH_atan2Turns(float a, float b) { return float(std::atan2(double(a), double(b))) * kInvTwoPi; }

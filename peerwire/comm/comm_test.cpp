@@ -1,0 +1,368 @@
+#include "peerwire/comm/comm.h"
+
+#include "peerwire/comm/testpeer.h"
+#include "platform/base/clocks.h"
+#include "platform/base/threads.h"
+#include "platform/net/winsock.h"
+
+#include "platform/base/sysinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Started before the test endpoints are made, stopped after they are gone.
+struct NetworkUp {
+  NetworkUp() { StartNetwork(); }
+  ~NetworkUp() { StopNetwork(); }
+};
+
+struct CommTest : ::testing::Test {
+  void SetUp() override {
+    ::testing::internal::CaptureStdout();  // the connector logs every step to the console
+  }
+  void TearDown() override {
+    for (SSComm* c : comms) {
+      c->Close(true);
+      delete c;
+    }
+    log = ::testing::internal::GetCapturedStdout();
+    if (HasFailure()) std::fprintf(stderr, "%s", log.c_str());
+  }
+  SSComm* Make(std::uint32_t channel = 5, bool tcpLink = false) {
+    auto* c = new SSComm;
+    comms.push_back(c);
+    SSCommConfig cfg;
+    cfg.channelId = channel;
+    cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+    cfg.mainUdp = mainUdp.address;
+    cfg.tcpLink = tcpLink;
+    EXPECT_EQ(c->Create(cfg), S_OK);
+    return c;
+  }
+  // alice is local; the peers' links are test endpoints.
+  SSComm* WithPeers() {
+    SSComm* c = Make();
+    EXPECT_EQ(c->AddSession(5, 0, SSAddress(), "alice", true), S_OK);
+    EXPECT_EQ(c->AddSession(5, 1, bob.address, "bob", false), S_OK);
+    EXPECT_EQ(c->AddSession(5, 2, carol.address, "carol", false), S_OK);
+    return c;
+  }
+  std::string Captured() {
+    std::string s = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
+    return s;
+  }
+  NetworkUp network;
+  std::vector<SSComm*> comms;
+  TestPeer bob, carol, relay, mainUdp;
+  std::string log;
+};
+
+TEST_F(CommTest, CreateWithoutTcpLinkKeepsAddressesAndStartsWorkers) {
+  auto* c = new SSComm;
+  comms.push_back(c);
+  SSCommConfig cfg;
+  cfg.channelId = 9;
+  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+  cfg.mainTcp = SSAddress(0x7F000001u, std::uint16_t{4001});
+  cfg.mainUdp = SSAddress(0x7F000001u, std::uint16_t{4002});
+  cfg.subUdp = SSAddress(0x7F000001u, std::uint16_t{4003});
+  ASSERT_EQ(c->Create(cfg), S_OK);
+  EXPECT_EQ(Captured().find("hole punch main TCP"), std::string::npos);
+  EXPECT_EQ(c->TcpSocket(), nullptr);
+  EXPECT_TRUE(c->MainUdpAddress().SameEndpoint(cfg.mainUdp));
+  EXPECT_TRUE(c->SubUdpAddress().SameEndpoint(cfg.subUdp));
+  ASSERT_NE(c->Channel(), nullptr);
+  EXPECT_EQ(c->Channel()->Id(), 9u);
+  EXPECT_EQ(c->FindChannel(9), c->Channel());
+  EXPECT_NE(c->KeepAliveWorker(), nullptr);
+  EXPECT_NE(c->NetworkInfoWorker(), nullptr);
+  EXPECT_EQ(c->UdpSocket()->SlotCount(), 1);
+  EXPECT_EQ(c->CommState(), COMM_STATE_OFFLINE);
+}
+
+TEST_F(CommTest, TcpLinkFailureFailsCreateUnlessTolerated) {
+  SSAddress closed;
+  {
+    TestPeer nobody;  // a port with no TCP listener
+    closed = nobody.address;
+  }
+  for (bool tolerate : {false, true}) {
+    auto* c = new SSComm;
+    comms.push_back(c);
+    SSCommConfig cfg;
+    cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+    cfg.mainTcp = closed;
+    cfg.tcpLink = true;
+    cfg.tolerateTcpFailure = tolerate;
+    EXPECT_EQ(c->Create(cfg), tolerate ? S_OK : SS_FAIL);
+  }
+  EXPECT_NE(Captured().find("hole punch main TCP [127.0.0.1:"), std::string::npos);
+}
+
+TEST_F(CommTest, RelayServerHasNoChannelAndNoWorkers) {
+  platform::SetProcessorCountForTesting(2);
+  auto* c = new SSComm;
+  comms.push_back(c);
+  SSCommConfig cfg;
+  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+  cfg.relayServer = true;
+  cfg.tcpLink = true;
+  ASSERT_EQ(c->Create(cfg), S_OK);
+  platform::SetProcessorCountForTesting(0);
+  EXPECT_EQ(c->Channel(), nullptr);
+  EXPECT_EQ(c->KeepAliveWorker(), nullptr);
+  EXPECT_EQ(c->TcpSocket(), nullptr);
+  EXPECT_EQ(c->UdpSocket()->SlotCount(), 4);
+  EXPECT_EQ(c->CommState(), COMM_STATE_OFFLINE);
+  EXPECT_EQ(c->StartSync(), SS_FAIL);
+  EXPECT_EQ(c->SendToSession(0, 0, 0, SSPROTO_CMD_KEEP_ALIVE, nullptr, 0), SS_FAIL);
+}
+
+TEST_F(CommTest, AddSessionStatesDuplicatesAndRemoval) {
+  SSComm* c = Make();
+  EXPECT_EQ(c->AddSession(6, 0, SSAddress(), "x", true), SS_FAIL);  // no such channel
+  ASSERT_EQ(c->AddSession(5, 0, SSAddress(), "carol", true), S_OK);
+  EXPECT_EQ(c->CommState(), COMM_STATE_CONNECTING);
+  EXPECT_EQ(c->LocalIndex(), 0);
+  ASSERT_EQ(c->AddSession(5, 1, bob.address, "bob", false), S_OK);
+  EXPECT_EQ(c->LocalIndex(), 1);  // carol moved behind bob and the local index followed
+  SSSession* b = c->FindSession(0);
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b->UserName(), "bob");
+  EXPECT_EQ(b->state.load(), SESSION_STATE_HOLE_PUNCHING);
+  EXPECT_TRUE(b->IsLinkAddr(bob.address));
+  EXPECT_EQ(b->SocketCount(), 1u);
+  EXPECT_EQ(c->SessionState(1), SESSION_STATE_CONNECTED);
+  Captured();
+  c->SetCommState(COMM_STATE_CONNECTED);
+  EXPECT_EQ(c->AddSession(5, 3, carol.address, "bob", false), S_OK);
+  EXPECT_NE(Captured().find(" SESSION IS ALREADY HERE!!!"), std::string::npos);
+  EXPECT_EQ(c->Channel()->HighestIndex(), 1);
+  EXPECT_EQ(c->CommState(), COMM_STATE_CONNECTED);  // only the first session moves 0 -> 1
+
+  EXPECT_EQ(c->RemoveSession(5, 1), S_OK);  // the local session stays
+  EXPECT_NE(Captured().find("cannot remove local session"), std::string::npos);
+  EXPECT_EQ(c->Channel()->HighestIndex(), 1);
+  ASSERT_EQ(c->AddSession(5, 2, carol.address, "alice", false), S_OK);
+  EXPECT_EQ(c->LocalIndex(), 2);
+  EXPECT_EQ(c->RemoveSession(5, 0), S_OK);  // before the network-info phase: compacted
+  EXPECT_EQ(c->LocalIndex(), 1);
+  EXPECT_EQ(c->Channel()->HighestIndex(), 1);
+  ASSERT_EQ(c->AddSession(5, 2, bob.address, "ann", false), S_OK);
+  EXPECT_EQ(c->LocalIndex(), 2);
+  c->SetCommState(COMM_STATE_WAIT_FOR_LOADING);
+  EXPECT_EQ(c->RemoveSession(5, 0), S_OK);  // loading: ids stay
+  EXPECT_EQ(c->LocalIndex(), 2);
+  EXPECT_EQ(c->SessionState(0), SESSION_STATE_OFFLINE);
+}
+
+TEST_F(CommTest, UsersRelayGroupsAndChannelMap) {
+  SSComm* c = Make();
+  SSAddress first(0x7F000001u, std::uint16_t{7001}), second(0x7F000001u, std::uint16_t{7002});
+  EXPECT_EQ(c->AddUser("u", first), S_OK);
+  EXPECT_EQ(c->AddUser("u", second), SS_FAIL);
+  SSAddress got;
+  ASSERT_EQ(c->FindUser("u", got), S_OK);
+  EXPECT_TRUE(got.SameEndpoint(first));
+  EXPECT_EQ(c->RemoveUser("u"), S_OK);
+  EXPECT_EQ(c->RemoveUser("u"), SS_FAIL);
+
+  SSRelayGroup* g = c->CreateRelayGroup(first, 3);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(c->CreateRelayGroup(first, 4), g);
+  EXPECT_EQ(g->channelId.load(), 4u);
+  DWORD now = timeGetTime();
+  g->time = now + 100000;  // in the future of the clean-up's now
+  EXPECT_EQ(c->CleanupRelayGroupsAt(10, now), S_OK);
+  EXPECT_EQ(c->RelayGroupCount(), 1u);
+  g->time = now - 50;
+  EXPECT_EQ(c->CleanupRelayGroupsAt(100, now), S_OK);
+  EXPECT_EQ(c->RelayGroupCount(), 1u);
+  EXPECT_EQ(c->ChangeRelayGroupAddress(first, second), S_OK);
+  EXPECT_EQ(c->FindRelayGroup(first), nullptr);
+  EXPECT_EQ(c->FindRelayGroup(second), g);
+  EXPECT_EQ(c->CleanupRelayGroupsAt(10, now), S_OK);
+  EXPECT_EQ(c->RelayGroupCount(), 0u);
+  EXPECT_NE(Captured().find("Cleanup RelayGroup Channel [4] Link [127.0.0.1:7002]"), std::string::npos);
+
+  SSChannel* current = c->Channel();
+  EXPECT_EQ(c->ChangeChannel(5), S_OK);
+  EXPECT_EQ(c->FindChannel(5), current);
+  EXPECT_EQ(c->ChangeChannel(8), S_OK);
+  EXPECT_EQ(c->FindChannel(5), nullptr);
+  EXPECT_EQ(c->FindChannel(8), current);
+  EXPECT_EQ(current->Id(), 8u);
+}
+
+TEST_F(CommTest, BroadcastReachesLivePeersWithHeaderAndCutChat) {
+  SSComm* c = WithPeers();
+  c->SetCommState(COMM_STATE_SYNCHRONIZING);  // keep-alives off for a quiet line
+  SSSession* carolSession = c->FindSessionByName("carol");
+  carolSession->SetOffline(timeGetTime());
+  bob.Drain(50);  // a keep-alive may have left before the state changed
+  carol.Drain(0);
+  std::uint32_t sentBefore = c->FindSessionByName("bob")->CurrentInfo().bytesSent;
+  std::string name(40, 'N');
+  ASSERT_EQ(c->Chat(true, 77, name.c_str(), "hi"), S_OK);
+  auto got = bob.Drain();
+  ASSERT_EQ(got.size(), 1u);
+  const auto& d = got[0];
+  ASSERT_EQ(d.size(), 8u + 167u);
+  SSPacketHeader h;
+  SSReadHeader(d.data(), d.size(), h);
+  EXPECT_EQ(h.command, SSPROTO_CMD_CHATTING);
+  EXPECT_EQ(h.length, 167);
+  EXPECT_EQ(h.channelId, 5u);
+  EXPECT_EQ(h.sender, c->LocalIndex());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.data() + 8 + 5)), std::string(32, 'N'));
+  EXPECT_TRUE(carol.Drain(50).empty());  // offline peers hear nothing
+
+  // Counted on the sender's side: length + 40 per datagram.
+  EXPECT_EQ(c->FindSessionByName("bob")->CurrentInfo().bytesSent - sentBefore, 175u + 40u);
+}
+
+TEST_F(CommTest, KeepAlivesWhileBelowSynchronising) {
+  SSComm* c = WithPeers();
+  auto got = TestPeer::Only(bob.Drain(700), SSPROTO_CMD_KEEP_ALIVE);
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_EQ(got[0].size(), 8u);
+  EXPECT_NE(c->FindSession(c->LocalIndex())->keepAliveTime.load(), 0u);
+  c->SetCommState(COMM_STATE_SYNCHRONIZING);
+  bob.Drain(100);
+  EXPECT_TRUE(TestPeer::Only(bob.Drain(700), SSPROTO_CMD_KEEP_ALIVE).empty());
+}
+
+TEST_F(CommTest, ProbesGoOnlyToConnectedPeers) {
+  SSComm* c = WithPeers();
+  c->NetworkInfoWorker()->Pause();  // the rounds below are called by hand
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  c->SetCommState(COMM_STATE_CONNECTED);
+  c->FindSessionByName("bob")->SetState(SESSION_STATE_CONNECTED, timeGetTime());
+  c->FindSessionByName("carol")->SetState(SESSION_STATE_GET_INITIALNETWORKINFO, timeGetTime());
+  SSComm::SendNetworkInfoProbes(c, 0, 1000);
+  SSComm::SendNetworkInfoProbes(c, 1, 1000);
+  auto probes = TestPeer::Only(bob.Drain(), SSPROTO_CMD_NETWORKINFO_REQUEST);
+  ASSERT_EQ(probes.size(), 2u);
+  SSProbeRecord first, second;
+  ASSERT_TRUE(SSParseProbe(probes[0].data() + 8, probes[0].size() - 8, first));
+  ASSERT_TRUE(SSParseProbe(probes[1].data() + 8, probes[1].size() - 8, second));
+  EXPECT_EQ(first.target, c->FindSessionByName("bob")->id.load());
+  EXPECT_EQ(second.sequence, first.sequence + 1);
+  EXPECT_TRUE(TestPeer::Only(carol.Drain(50), SSPROTO_CMD_NETWORKINFO_REQUEST).empty());
+  c->SetCommState(COMM_STATE_WAIT_FOR_LOADING);
+  SSComm::SendNetworkInfoProbes(c, 2, 1000);
+  EXPECT_TRUE(TestPeer::Only(bob.Drain(50), SSPROTO_CMD_NETWORKINFO_REQUEST).empty());
+}
+
+TEST_F(CommTest, SendToSessionByLinkModeAndRelayChannel) {
+  SSComm* c = WithPeers();
+  c->SetCommState(COMM_STATE_SYNCHRONIZING);
+  bob.Drain(50);  // a keep-alive may have left before the state changed
+  c->SetRelayServerAddr(relay.address, false);
+  SSSession* b = c->FindSessionByName("bob");
+  int bi = b->id.load();
+  // Failed link: refused.
+  SSSession* cs = c->FindSessionByName("carol");
+  cs->linkMode = SS_LINK_FAILED;
+  EXPECT_EQ(c->SendToSession(5, cs->id.load(), c->LocalIndex(), SSPROTO_CMD_FINISH_LOADING_REQUEST, nullptr, 0),
+            SS_FAIL);
+  cs->linkMode = SS_LINK_DIRECT;
+
+  b->TryRelay();  // bob goes relayed: the relay channel opens and joins the relay server
+  SSChannel* r = c->RelayChannel();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Id(), SSComm::RelayChannelId(5));
+  EXPECT_EQ(c->FindChannel(r->Id()), r);
+  auto join = relay.Drain();
+  ASSERT_EQ(join.size(), 1u);
+  EXPECT_EQ(join[0][0], SSPROTO_CMD_ADDUSER);
+  EXPECT_EQ(join[0].size(), 8u + 33u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(join[0].data() + 8), "alice");
+
+  EXPECT_EQ(c->SendToSession(5, bi, c->LocalIndex(), SSPROTO_CMD_FINISH_LOADING_REQUEST, nullptr, 0), S_OK);
+  auto viaRelay = relay.Drain();
+  ASSERT_EQ(viaRelay.size(), 1u);  // once, to the relay server
+  SSPacketHeader h;
+  SSReadHeader(viaRelay[0].data(), viaRelay[0].size(), h);
+  EXPECT_EQ(h.channelId, 5u);  // the current channel's id, also through the relay
+  EXPECT_TRUE(bob.Drain(50).empty());
+
+  c->SendDesync();
+  EXPECT_EQ(TestPeer::Only(relay.Drain(), SSPROTO_CMD_DESYNC).size(), 1u);
+  EXPECT_EQ(TestPeer::Only(carol.Drain(), SSPROTO_CMD_DESYNC).size(), 1u);
+
+  // StartSync keeps the relay channel while a session is relayed.
+  EXPECT_EQ(c->StartSync(), S_OK);
+  EXPECT_EQ(c->RelayChannel(), r);
+  b->linkMode = SS_LINK_DIRECT;
+  EXPECT_EQ(c->StartSync(), S_OK);
+  EXPECT_EQ(c->RelayChannel(), nullptr);
+  EXPECT_EQ(c->FindChannel(SSComm::RelayChannelId(5)), nullptr);
+}
+
+TEST_F(CommTest, CloseSaysGoodbyeUnlessQuiet) {
+  SSComm* quiet = WithPeers();
+  quiet->Close(true);
+  EXPECT_TRUE(TestPeer::Only(bob.Drain(100), SSPROTO_CMD_EXIT).empty());
+  EXPECT_EQ(quiet->Channel(), nullptr);
+  EXPECT_EQ(quiet->UdpSocket(), nullptr);
+
+  SSComm* loud = WithPeers();
+  DWORD t0 = timeGetTime();
+  loud->Close(false);
+  EXPECT_GE(timeGetTime() - t0, 200u);
+  auto exits = TestPeer::Only(bob.Drain(), SSPROTO_CMD_EXIT);
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(exits[0].data() + 8), "alice");
+  EXPECT_EQ(loud->CommState(), COMM_STATE_OFFLINE);
+  EXPECT_EQ(loud->LocalIndex(), -1);
+}
+
+TEST_F(CommTest, PhasesMoveOnlyTheSessionsTheyName) {
+  SSComm* c = WithPeers();
+  SSSession* b = c->FindSessionByName("bob");
+  SSSession* cs = c->FindSessionByName("carol");
+  b->SetState(SESSION_STATE_CONNECTED, 1);
+  b->AddLatencySample(true, 30);
+  EXPECT_EQ(c->StartGetInitialNetworkInfo(), S_OK);
+  EXPECT_EQ(b->state.load(), SESSION_STATE_GET_INITIALNETWORKINFO);
+  EXPECT_EQ(b->InitialInfo().count, 0u);
+  EXPECT_EQ(cs->state.load(), SESSION_STATE_HOLE_PUNCHING);  // not connected yet: left alone
+  EXPECT_EQ(c->CommState(), COMM_STATE_GET_INITIALNETWORKINFO);
+  b->SetState(SESSION_STATE_FINISH_GET_INITIALNETWORKINFO, 2);
+  cs->SetState(SESSION_STATE_FINISH_LOADING, 3);
+  EXPECT_EQ(c->StartLoading(), S_OK);
+  EXPECT_EQ(b->state.load(), SESSION_STATE_WAIT_FOR_LOADING);
+  EXPECT_EQ(cs->state.load(), SESSION_STATE_FINISH_LOADING);  // never backwards
+  EXPECT_EQ(cs->stateTime.load(), 3u);
+  EXPECT_EQ(c->FindSession(c->LocalIndex())->state.load(), SESSION_STATE_WAIT_FOR_LOADING);
+  EXPECT_EQ(c->FinishLocalLoading(), S_OK);
+  EXPECT_EQ(c->FindSession(c->LocalIndex())->state.load(), SESSION_STATE_FINISH_LOADING);
+  c->SetSessionNetworkInfoExitState(b->id.load(), 4);
+  EXPECT_EQ(c->SessionNetworkInfoByName("bob").exitState, 4u);
+  EXPECT_EQ(c->SessionNetworkInfo(12).exitState, 0u);  // unknown: all zero
+  EXPECT_EQ(c->SessionNetworkInfo(12).port1, 0);
+}
+
+TEST_F(CommTest, StatsQueryIsOneDatagramToTheMainServer) {
+  SSComm* c = Make();
+  c->ReportStatsByQuery("select now()");
+  auto got = mainUdp.Drain();
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), 1032u);
+  SSPacketHeader h;
+  SSReadHeader(got[0].data(), got[0].size(), h);
+  EXPECT_EQ(h.command, SSPROTO_CMD_STATS_QUERY);
+  EXPECT_EQ(h.length, 1024);
+  EXPECT_EQ(h.channelId, 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(got[0].data() + 8), "select now()");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "peerwire/net/worker.h"
+
+#include "platform/base/clocks.h"
+#include "platform/base/handles.h"
+#include "platform/base/sysinfo.h"
+#include "platform/base/threads.h"
+
+
+HRESULT SSWorkerThread::Start() {
+  timeBeginPeriod(1);
+  runEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  exitedEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Running is set before the thread starts so that it cannot see false
+  // and leave at once.
+  running_ = true;
+  HANDLE thread = CreateThread(nullptr, 0, &SSWorkerThread::ThreadProc, this, 0, nullptr);
+  if (thread != nullptr) CloseHandle(thread);
+  return S_OK;
+}
+
+void SSWorkerThread::Resume() {
+  if (runEvent_ != nullptr) SetEvent(runEvent_);
+}
+
+void SSWorkerThread::Pause() {
+  if (runEvent_ != nullptr) ResetEvent(runEvent_);
+}
+
+void SSWorkerThread::RequestStop() {
+  if (runEvent_ == nullptr) return;
+  SetEvent(stopEvent_);
+  SetEvent(runEvent_);
+}
+
+HRESULT SSWorkerThread::Stop() {
+  if (runEvent_ == nullptr) return S_OK;
+  SetEvent(stopEvent_);
+  SetEvent(runEvent_);
+  WaitForSingleObject(exitedEvent_, INFINITE);
+  CloseHandle(runEvent_);
+  CloseHandle(stopEvent_);
+  CloseHandle(exitedEvent_);
+  runEvent_ = stopEvent_ = exitedEvent_ = nullptr;
+  running_ = false;
+  timeEndPeriod(1);
+  return S_OK;
+}
+
+DWORD SSWorkerThread::ThreadProc(void* p) {
+  auto* self = static_cast<SSWorkerThread*>(p);
+  DWORD round = 0;
+  while (self->running_.load()) {
+    WaitForSingleObject(self->runEvent_, INFINITE);
+    if (WaitForSingleObject(self->stopEvent_, 0) == WAIT_OBJECT_0) break;
+    self->callback_(self->argument_, round, self->period_);
+    ++round;
+    // The pause between rounds waits on the stop event, so that Stop does
+    // not have to sit out a whole period.
+    if (self->period_ > 0 && WaitForSingleObject(self->stopEvent_, self->period_) == WAIT_OBJECT_0) break;
+  }
+  SetEvent(self->exitedEvent_);
+  return 0;
+}
+
+SSWorkerThread* SSStartWorker(SSWorkerThread::Callback callback, void* argument, DWORD period, bool resume) {
+  auto* w = new SSWorkerThread;
+  w->Start();
+  w->SetCallback(callback, argument);
+  w->SetPeriod(period);
+  if (resume) w->Resume();
+  return w;
+}
+
+void SSStopWorker(SSWorkerThread*& worker) {
+  if (worker == nullptr) return;
+  worker->Stop();
+  delete worker;
+  worker = nullptr;
+}
+
+void SSStopWorkers(std::vector<SSWorkerThread*>& workers) {
+  for (SSWorkerThread* w : workers)
+    if (w != nullptr) w->RequestStop();
+  for (SSWorkerThread*& w : workers) SSStopWorker(w);
+  workers.clear();
+}
+
+DWORD SSProcessorCount() {
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors == 0 ? 1 : info.dwNumberOfProcessors;
+}

@@ -1,0 +1,110 @@
+#include "platform/cmdline/cmdline.h"
+
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_lock;
+std::u16string g_line;
+
+std::u16string Quote(std::u16string const& arg)
+{
+    if (!arg.empty() && arg.find_first_of(u" \t\"") == std::u16string::npos)
+        return arg;
+    std::u16string out = u"\"";
+    size_t slashes = 0;
+    for (char16_t c : arg) {
+        if (c == u'\\') {
+            ++slashes;
+            continue;
+        }
+        if (c == u'"')
+            out.append(slashes * 2 + 1, u'\\');
+        else
+            out.append(slashes, u'\\');
+        slashes = 0;
+        out.push_back(c);
+    }
+    out.append(slashes * 2, u'\\');
+    out.push_back(u'"');
+    return out;
+}
+} // namespace
+
+void SetProcessArguments(std::vector<std::u16string> const& args)
+{
+    std::u16string line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i)
+            line.push_back(u' ');
+        line += Quote(args[i]);
+    }
+    std::lock_guard<std::mutex> g(g_lock);
+    g_line = std::move(line);
+}
+
+void SetProcessArguments(int argc, char const* const* argv)
+{
+    std::vector<std::u16string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(platform::Utf8ToUtf16(argv[i] ? argv[i] : ""));
+    SetProcessArguments(args);
+}
+
+std::u16string GetCommandLineW()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_line;
+}
+
+bool CommandLineToArgvW(char16_t const* p, std::vector<std::u16string>& args)
+{
+    args.clear();
+    if (!p) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    for (;;) {
+        while (*p == u' ' || *p == u'\t')
+            ++p;
+        if (!*p)
+            break;
+        std::u16string arg;
+        bool quoted = false;
+        while (*p && (quoted || (*p != u' ' && *p != u'\t'))) {
+            if (*p == u'\\') {
+                size_t n = 0;
+                while (*p == u'\\') {
+                    ++n;
+                    ++p;
+                }
+                if (*p == u'"') {
+                    arg.append(n / 2, u'\\');
+                    if (n % 2) {
+                        arg.push_back(u'"');
+                        ++p;
+                    }
+                } else {
+                    arg.append(n, u'\\');
+                }
+                continue;
+            }
+            if (*p == u'"') {
+                // Two quotes inside a quoted run stand for one literal quote.
+                if (quoted && p[1] == u'"') {
+                    arg.push_back(u'"');
+                    p += 2;
+                    continue;
+                }
+                quoted = !quoted;
+                ++p;
+                continue;
+            }
+            arg.push_back(*p++);
+        }
+        args.push_back(std::move(arg));
+    }
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The process command line. The program's main() hands its argument vector
+// over once; the rest of the system reads the command line back as one text
+// and splits it with the Windows rules, as the callers were written for.
+#include <string>
+#include <vector>
+
+void SetProcessArguments(int argc, char const* const* argv);
+void SetProcessArguments(std::vector<std::u16string> const& args);
+
+// The whole command line: every argument, quoted where it needs quoting.
+std::u16string GetCommandLineW();
+
+// Splits a command line with the Windows rules (blanks separate, double
+// quotes group, backslashes escape only before a quote). An empty line gives
+// no tokens. Returns false with ERROR_INVALID_PARAMETER for a null line.
+bool CommandLineToArgvW(char16_t const* commandLine, std::vector<std::u16string>& args);

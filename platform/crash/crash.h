@@ -1,0 +1,77 @@
+#pragma once
+// Catching faults that nothing else handles. A fault (bad memory access,
+// illegal instruction, arithmetic fault, bus error, trap, abort) reaches the
+// installed filter with the Windows exception code that stands for it, the
+// registers of the faulting context and the call stack at the fault.
+#include "platform/base/wintypes.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr DWORD EXCEPTION_ACCESS_VIOLATION = 0xC0000005;
+constexpr DWORD EXCEPTION_DATATYPE_MISALIGNMENT = 0x80000002;
+constexpr DWORD EXCEPTION_BREAKPOINT = 0x80000003;
+constexpr DWORD EXCEPTION_SINGLE_STEP = 0x80000004;
+constexpr DWORD EXCEPTION_ARRAY_BOUNDS_EXCEEDED = 0xC000008C;
+constexpr DWORD EXCEPTION_FLT_DENORMAL_OPERAND = 0xC000008D;
+constexpr DWORD EXCEPTION_FLT_DIVIDE_BY_ZERO = 0xC000008E;
+constexpr DWORD EXCEPTION_FLT_INEXACT_RESULT = 0xC000008F;
+constexpr DWORD EXCEPTION_FLT_INVALID_OPERATION = 0xC0000090;
+constexpr DWORD EXCEPTION_FLT_OVERFLOW = 0xC0000091;
+constexpr DWORD EXCEPTION_FLT_STACK_CHECK = 0xC0000092;
+constexpr DWORD EXCEPTION_FLT_UNDERFLOW = 0xC0000093;
+constexpr DWORD EXCEPTION_INT_DIVIDE_BY_ZERO = 0xC0000094;
+constexpr DWORD EXCEPTION_INT_OVERFLOW = 0xC0000095;
+constexpr DWORD EXCEPTION_PRIV_INSTRUCTION = 0xC0000096;
+constexpr DWORD EXCEPTION_IN_PAGE_ERROR = 0xC0000006;
+constexpr DWORD EXCEPTION_ILLEGAL_INSTRUCTION = 0xC000001D;
+constexpr DWORD EXCEPTION_NONCONTINUABLE_EXCEPTION = 0xC0000025;
+constexpr DWORD EXCEPTION_STACK_OVERFLOW = 0xC00000FD;
+constexpr DWORD EXCEPTION_INVALID_DISPOSITION = 0xC0000026;
+constexpr DWORD EXCEPTION_GUARD_PAGE = 0x80000001;
+constexpr DWORD EXCEPTION_INVALID_HANDLE = 0xC0000008;
+constexpr DWORD STATUS_FATAL_APP_EXIT = 0x40000015; // abort()
+
+constexpr LONG EXCEPTION_CONTINUE_SEARCH = 0;
+constexpr LONG EXCEPTION_EXECUTE_HANDLER = 1;
+
+struct CRASH_INFO {
+    DWORD code;          // Windows code for the fault
+    int signal;          // the POSIX signal
+    void* address;       // instruction address of the fault
+    void* dataAddress;   // the address a memory fault touched
+    DWORD processId;
+    DWORD threadId;      // kernel thread id of the faulting thread
+    // Registers of the faulting context (zero where unknown).
+    std::uint64_t rax, rbx, rcx, rdx, rsi, rdi, rbp, rsp, rip, flags;
+    std::uint16_t cs, ss, ds, es, fs, gs;
+    // The call stack from the fault outward.
+    void* frames[64];
+    int frameCount;
+};
+
+using CrashFilter = LONG (*)(CRASH_INFO const* info);
+
+// Installs the fault handlers on the first call; returns the filter that was
+// in place. A null filter leaves the handlers installed and lets faults end
+// the process as they would without them. Whatever the filter answers, the
+// process then ends with the fault's own signal.
+CrashFilter SetUnhandledExceptionFilter(CrashFilter filter);
+
+// Puts the signal dispositions back as they were before the first install.
+void RestoreCrashHandlers();
+
+// The module (shared object or program) containing an address, the nearest
+// exported symbol and the offsets. False when no module contains it.
+struct ADDRESS_INFO {
+    std::string modulePath;
+    std::string symbol;       // empty when unknown
+    std::uintptr_t symbolOffset;
+    std::uintptr_t moduleOffset;
+};
+bool DescribeAddress(void const* address, ADDRESS_INFO& info);
+
+// Windows name of an exception code not in the caller's own table
+// (stand-in for the system's message table); empty when unknown.
+std::u16string DescribeExceptionCode(DWORD code);
+

@@ -1,0 +1,81 @@
+#include "platform/crash/crash.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+int g_pipe = -1;
+
+LONG WriteToPipe(CRASH_INFO const* info)
+{
+    char buf[256];
+    ADDRESS_INFO where;
+    bool found = info->frameCount > 0 && DescribeAddress(info->address, where);
+    int n = std::snprintf(buf, sizeof buf, "%08X %d %d %d %p", info->code, info->signal, info->frameCount, found ? 1 : 0,
+                          info->dataAddress);
+    (void)!write(g_pipe, buf, static_cast<size_t>(n));
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+__attribute__((noinline)) void Fault()
+{
+    volatile std::uintptr_t bad = 16;
+    *reinterpret_cast<volatile int*>(bad) = 1;
+}
+
+std::string RunCrashingChild(void (*what)(), int& status)
+{
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        g_pipe = fds[1];
+        SetUnhandledExceptionFilter(WriteToPipe);
+        what();
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    waitpid(pid, &status, 0);
+    return out;
+}
+} // namespace
+
+TEST(Crash, MemoryFaultReachesTheFilterThenEndsWithItsSignal)
+{
+    int status = 0;
+    std::string out = RunCrashingChild(Fault, status);
+    char code[16] = {};
+    int sig = 0, frames = 0, found = 0;
+    void* data = nullptr;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%15s %d %d %d %p", code, &sig, &frames, &found, &data), 5) << out;
+    EXPECT_STREQ(code, "C0000005");
+    EXPECT_EQ(sig, SIGSEGV);
+    EXPECT_GT(frames, 2);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(data, reinterpret_cast<void*>(16));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+}
+
+TEST(Crash, AbortIsReportedAsFatalAppExit)
+{
+    int status = 0;
+    std::string out = RunCrashingChild([] { std::abort(); }, status);
+    EXPECT_EQ(out.substr(0, 8), "40000015") << out;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_EQ(DescribeExceptionCode(0x40000015), u"FATAL_APP_EXIT");
+}

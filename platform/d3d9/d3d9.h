@@ -1,0 +1,127 @@
+#pragma once
+// The Direct3D 9 interfaces the program draws through, on OpenGL 3.3 core.
+// Objects are reference counted as COM objects are: a creating call hands
+// out one reference, AddRef and Release count, the last Release frees.
+//
+// One device exists per process; all of its calls belong to the thread that
+// created it. Textures of the managed pool keep a copy of their pixels in
+// memory and send the rectangles marked dirty to the GPU before they are
+// drawn, so they survive a reset. Rendering goes to an off-screen back
+// buffer that Present shows in the device window.
+#include "platform/d3d9/d3d9types.h"
+
+class IDirect3DDevice9;
+
+class IDirect3DUnknown9 {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+protected:
+    virtual ~IDirect3DUnknown9() = default;
+};
+
+class IDirect3DSurface9 : public IDirect3DUnknown9 {
+public:
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
+    virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
+    virtual HRESULT LockRect(D3DLOCKED_RECT* locked, RECT const* rect, DWORD flags) = 0;
+    virtual HRESULT UnlockRect() = 0;
+};
+
+class IDirect3DBaseTexture9 : public IDirect3DUnknown9 {
+public:
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
+    virtual DWORD GetLevelCount() = 0;
+    virtual D3DRESOURCETYPE GetType() = 0;
+};
+
+class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
+public:
+    virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+    virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
+    virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, RECT const* rect, DWORD flags) = 0;
+    virtual HRESULT UnlockRect(UINT level) = 0;
+    // Marks a rectangle of level 0 (null: all of it) for the next upload.
+    virtual HRESULT AddDirtyRect(RECT const* rect) = 0;
+};
+
+// Shaders are GLSL programs of the project, found by name; the engine
+// creates them when it needs them. The fixed-function path needs none.
+class IDirect3DVertexShader9 : public IDirect3DUnknown9 {
+};
+class IDirect3DPixelShader9 : public IDirect3DUnknown9 {
+};
+
+class IDirect3D9;
+
+class IDirect3DDevice9 : public IDirect3DUnknown9 {
+public:
+    virtual HRESULT TestCooperativeLevel() = 0;
+    virtual HRESULT GetDirect3D(IDirect3D9** d3d) = 0;
+    virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
+    virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
+    virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
+    virtual HRESULT Present(RECT const* source, RECT const* dest, HWND window, void const* dirtyRegion) = 0;
+    virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
+
+    virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DTexture9** texture, HANDLE* shared) = 0;
+    virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                IDirect3DSurface9** surface, HANDLE* shared) = 0;
+    virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;
+    // Copies a render target into a system-memory surface of its size and a
+    // 32-bit format.
+    virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* dest) = 0;
+
+    virtual HRESULT BeginScene() = 0;
+    virtual HRESULT EndScene() = 0;
+    virtual HRESULT Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
+
+    virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX const* matrix) = 0;
+    virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
+    virtual HRESULT SetViewport(D3DVIEWPORT9 const* viewport) = 0;
+    virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
+    virtual HRESULT SetClipPlane(DWORD index, float const* plane) = 0;
+    virtual HRESULT GetClipPlane(DWORD index, float* plane) = 0;
+    virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
+    virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
+    virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) = 0;
+    virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
+    virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
+    virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
+    virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
+    virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
+    virtual HRESULT SetScissorRect(RECT const* rect) = 0;
+    virtual HRESULT GetScissorRect(RECT* rect) = 0;
+
+    virtual HRESULT SetFVF(DWORD fvf) = 0;
+    virtual HRESULT GetFVF(DWORD* fvf) = 0;
+    virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
+    virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
+
+    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, void const* vertices, UINT stride) = 0;
+    virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT vertexCount,
+                                           UINT primitiveCount, void const* indices, D3DFORMAT indexFormat,
+                                           void const* vertices, UINT stride) = 0;
+};
+
+class IDirect3D9 : public IDirect3DUnknown9 {
+public:
+    virtual UINT GetAdapterCount() = 0;
+    virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) = 0;
+    virtual HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
+                                    BOOL windowed) = 0;
+    virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                                      D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) = 0;
+    virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) = 0;
+    // Fails with D3DERR_NOTAVAILABLE when OpenGL 3.3 cannot be had and with
+    // D3DERR_INVALIDCALL while another device of the process exists.
+    virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
+                                 D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
+};
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+
+// Bytes per pixel of a texture format; 0 for formats textures do not take.
+UINT D3DFormatBytes(D3DFORMAT format);

@@ -1,0 +1,92 @@
+#pragma once
+// The OpenGL 3.3 core entry points the device uses, loaded through SDL from
+// the context's own library (no link-time dependency on libGL).
+#include <GL/glcorearb.h>
+
+#define OB2_GL_FUNCTIONS(X)                                                            \
+    X(PFNGLGETSTRINGPROC, glGetString)                                                 \
+    X(PFNGLGETERRORPROC, glGetError)                                                   \
+    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                             \
+    X(PFNGLENABLEPROC, glEnable)                                                       \
+    X(PFNGLDISABLEPROC, glDisable)                                                     \
+    X(PFNGLVIEWPORTPROC, glViewport)                                                   \
+    X(PFNGLSCISSORPROC, glScissor)                                                     \
+    X(PFNGLCLEARCOLORPROC, glClearColor)                                               \
+    X(PFNGLCLEARDEPTHPROC, glClearDepth)                                               \
+    X(PFNGLCLEARSTENCILPROC, glClearStencil)                                           \
+    X(PFNGLCLEARPROC, glClear)                                                         \
+    X(PFNGLCOLORMASKPROC, glColorMask)                                                 \
+    X(PFNGLDEPTHMASKPROC, glDepthMask)                                                 \
+    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                 \
+    X(PFNGLDEPTHRANGEPROC, glDepthRange)                                               \
+    X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                                 \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)                         \
+    X(PFNGLCULLFACEPROC, glCullFace)                                                   \
+    X(PFNGLFRONTFACEPROC, glFrontFace)                                                 \
+    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                             \
+    X(PFNGLREADPIXELSPROC, glReadPixels)                                               \
+    X(PFNGLFINISHPROC, glFinish)                                                       \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                                             \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                       \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                             \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                               \
+    X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                                         \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                         \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                         \
+    X(PFNGLGENSAMPLERSPROC, glGenSamplers)                                             \
+    X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                                       \
+    X(PFNGLBINDSAMPLERPROC, glBindSampler)                                             \
+    X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)                                 \
+    X(PFNGLSAMPLERPARAMETERFPROC, glSamplerParameterf)                                 \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                     \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                               \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                     \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                           \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                       \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                   \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                             \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                   \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                             \
+    X(PFNGLCREATESHADERPROC, glCreateShader)                                           \
+    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                           \
+    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                         \
+    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                             \
+    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                   \
+    X(PFNGLDELETESHADERPROC, glDeleteShader)                                           \
+    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                         \
+    X(PFNGLATTACHSHADERPROC, glAttachShader)                                           \
+    X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation)                               \
+    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                             \
+    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                           \
+    X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                                 \
+    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                         \
+    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                               \
+    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                               \
+    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                 \
+    X(PFNGLUNIFORM1FPROC, glUniform1f)                                                 \
+    X(PFNGLUNIFORM2FPROC, glUniform2f)                                                 \
+    X(PFNGLUNIFORM4FPROC, glUniform4f)                                                 \
+    X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                               \
+    X(PFNGLUNIFORM4IPROC, glUniform4i)                                                 \
+    X(PFNGLUNIFORM2IPROC, glUniform2i)                                                 \
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                   \
+    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                     \
+    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                     \
+    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                               \
+    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                               \
+    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                               \
+    X(PFNGLBUFFERDATAPROC, glBufferData)                                               \
+    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                         \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                             \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                     \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray)                   \
+    X(PFNGLVERTEXATTRIB4FPROC, glVertexAttrib4f)                                       \
+    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                               \
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)
+
+struct GlFunctions {
+#define OB2_GL_DECLARE(type, name) type name = nullptr;
+    OB2_GL_FUNCTIONS(OB2_GL_DECLARE)
+#undef OB2_GL_DECLARE
+};

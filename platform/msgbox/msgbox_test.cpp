@@ -1,0 +1,39 @@
+#include "platform/msgbox/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(MessageBox, HeadlessBoxesGoToTheResponderAndTheLog)
+{
+    setenv("OB2_HEADLESS", "1", 1);
+    ASSERT_TRUE(IsHeadless());
+    std::u16string seenText, seenCaption;
+    UINT seenType = 0;
+    SetMessageBoxResponder([&](std::u16string_view t, std::u16string_view c, UINT type) {
+        seenText = t;
+        seenCaption = c;
+        seenType = type;
+        return IDYES;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxW(nullptr, u"홈페이지로 이동하시겠습니까?", u"Title", MB_YESNO), IDYES);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seenText, u"홈페이지로 이동하시겠습니까?");
+    EXPECT_EQ(seenCaption, u"Title");
+    EXPECT_EQ(seenType, MB_YESNO);
+    EXPECT_NE(log.find("Title: \xED\x99\x88"), std::string::npos) << log;
+    EXPECT_NE(log.find("-> Yes"), std::string::npos);
+
+    // Without a responder the refusing button answers.
+    SetMessageBoxResponder({});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxW(nullptr, u"q", nullptr, MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBoxW(nullptr, u"q", nullptr, MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBoxW(nullptr, u"q", nullptr, MB_OK | MB_ICONWARNING), IDOK);
+    setenv("OB2_MSGBOX_ANSWER", "yes", 1);
+    EXPECT_EQ(MessageBoxW(nullptr, u"q", nullptr, MB_YESNO), IDYES);
+    unsetenv("OB2_MSGBOX_ANSWER");
+    testing::internal::GetCapturedStderr();
+    unsetenv("OB2_HEADLESS");
+}

@@ -1,0 +1,78 @@
+#include "platform/paths/paths.h"
+
+#include "platform/base/utf.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::string HomeFolder()
+{
+    if (char const* h = std::getenv("HOME"); h && *h)
+        return h;
+    if (passwd const* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/tmp";
+}
+
+std::string EnvOr(char const* name, std::string const& fallback)
+{
+    char const* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+} // namespace
+
+bool CreateFolderTree(std::string const& path)
+{
+    if (path.empty())
+        return false;
+    std::string cur;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos)
+            j = path.size();
+        cur = path.substr(0, j);
+        if (!cur.empty() && mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        i = j + 1;
+    }
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::u16string GetModuleFileNameW()
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return {};
+    return platform::Utf8ToUtf16(std::string_view(buf, static_cast<size_t>(n)));
+}
+
+std::u16string GetSystemDirectoryW()
+{
+    std::string dir = EnvOr("OB2_SYSTEM_DIR", EnvOr("XDG_STATE_HOME", HomeFolder() + "/.local/state") + "/ob2");
+    CreateFolderTree(dir);
+    return platform::Utf8ToUtf16(dir);
+}
+
+std::u16string GetUserConfigFolder()
+{
+    std::string dir = EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/ob2";
+    CreateFolderTree(dir);
+    return platform::Utf8ToUtf16(dir);
+}
+
+bool GetComputerName(std::string& name)
+{
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0)
+        return false;
+    name = buf;
+    return true;
+}

@@ -1,0 +1,609 @@
+#include "platform/window/window.h"
+
+#include "platform/base/threads.h"
+#include "platform/base/utf.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct HWND__ {
+    DWORD thread = 0;
+    WNDPROC proc = nullptr;
+    SDL_Window* sdl = nullptr;
+    DWORD style = 0;
+    bool visible = false;
+    bool destroyed = false;
+};
+
+namespace {
+
+// The same numbering as the thread handles of the threads facility.
+DWORD CurrentThreadId()
+{
+    return GetCurrentThreadId();
+}
+
+struct SentCall {
+    MSG msg {};
+    LRESULT result = 0;
+    bool done = false;
+};
+
+struct Queue {
+    std::deque<MSG> posted;
+    std::deque<std::shared_ptr<SentCall>> sent;
+    bool quit = false;
+    int quitCode = 0;
+};
+
+std::mutex g_lock;
+std::condition_variable g_wake;
+std::map<DWORD, Queue> g_queues;
+std::map<HWND, std::unique_ptr<HWND__>> g_windows;
+std::map<Uint32, HWND> g_bySdlId;
+HWND g_capture = nullptr;
+POINT g_cursor {0, 0};
+bool g_videoTried = false;
+bool g_videoOk = false;
+DWORD g_videoThread = 0;
+thread_local int t_inSend = 0;
+
+// SDL keeps per-thread data (its error text) that only its own threads
+// free; other threads that call it free theirs when they end.
+struct SdlThreadCleanup {
+    ~SdlThreadCleanup() { SDL_TLSCleanup(); }
+};
+void NoteSdlThread()
+{
+    static thread_local SdlThreadCleanup cleanup;
+    (void)cleanup;
+}
+
+// Under g_lock.
+bool VideoReady()
+{
+    if (!g_videoTried) {
+        g_videoTried = true;
+        g_videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (g_videoOk) {
+            g_videoThread = CurrentThreadId();
+            // SDL keeps video state until it is told to quit.
+            std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+        }
+    }
+    return g_videoOk;
+}
+
+HWND Find(HWND w)
+{
+    auto it = g_windows.find(w);
+    return it == g_windows.end() || it->second->destroyed ? nullptr : w;
+}
+
+void PostLocked(DWORD thread, HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    MSG msg {w, m, wp, lp, static_cast<DWORD>(SDL_GetTicks()), g_cursor};
+    g_queues[thread].posted.push_back(msg);
+    g_wake.notify_all();
+}
+
+int VirtualKey(SDL_Keycode k)
+{
+    if (k >= SDLK_a && k <= SDLK_z)
+        return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return VK_F1 + (k - SDLK_F1);
+    switch (k) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+WPARAM MouseFlags()
+{
+    Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+    SDL_Keymod mod = SDL_GetModState();
+    WPARAM f = 0;
+    if (b & SDL_BUTTON_LMASK) f |= MK_LBUTTON;
+    if (b & SDL_BUTTON_RMASK) f |= MK_RBUTTON;
+    if (b & SDL_BUTTON_MMASK) f |= MK_MBUTTON;
+    if (mod & KMOD_SHIFT) f |= MK_SHIFT;
+    if (mod & KMOD_CTRL) f |= MK_CONTROL;
+    return f;
+}
+
+// Reads SDL's events into the owning threads' queues. Only on the video
+// thread, under g_lock.
+void PumpSdlLocked()
+{
+    if (!g_videoOk || CurrentThreadId() != g_videoThread)
+        return;
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        Uint32 id = 0;
+        switch (e.type) {
+        case SDL_WINDOWEVENT: id = e.window.windowID; break;
+        case SDL_MOUSEMOTION: id = e.motion.windowID; break;
+        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: id = e.button.windowID; break;
+        case SDL_MOUSEWHEEL: id = e.wheel.windowID; break;
+        case SDL_KEYDOWN: case SDL_KEYUP: id = e.key.windowID; break;
+        case SDL_TEXTINPUT: id = e.text.windowID; break;
+        default: continue;
+        }
+        auto it = g_bySdlId.find(id);
+        if (it == g_bySdlId.end() || !Find(it->second))
+            continue;
+        HWND w = it->second;
+        DWORD t = w->thread;
+        switch (e.type) {
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: PostLocked(t, w, WM_CLOSE, 0, 0); break;
+            case SDL_WINDOWEVENT_EXPOSED: PostLocked(t, w, WM_PAINT, 0, 0); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: PostLocked(t, w, WM_ACTIVATE, 1, 0); PostLocked(t, w, WM_SETFOCUS, 0, 0); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: PostLocked(t, w, WM_ACTIVATE, 0, 0); PostLocked(t, w, WM_KILLFOCUS, 0, 0); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: PostLocked(t, w, WM_SIZE, 0, MAKELPARAM(e.window.data1, e.window.data2)); break;
+            case SDL_WINDOWEVENT_MOVED: PostLocked(t, w, WM_MOVE, 0, MAKELPARAM(e.window.data1, e.window.data2)); break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            g_cursor = {e.motion.x, e.motion.y};
+            PostLocked(t, w, WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            UINT m = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) m = down ? (e.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_RIGHT) m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            if (m)
+                PostLocked(t, w, m, MouseFlags(), MAKELPARAM(e.button.x, e.button.y));
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            PostLocked(t, w, WM_MOUSEWHEEL, MouseFlags() | (static_cast<WPARAM>(static_cast<std::uint16_t>(e.wheel.y * 120)) << 16),
+                       MAKELPARAM(g_cursor.x, g_cursor.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = VirtualKey(e.key.keysym.sym);
+            if (!vk)
+                break;
+            bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            UINT m = e.type == SDL_KEYDOWN ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            LPARAM lp = 1 | (static_cast<LPARAM>(e.key.keysym.scancode & 0xFF) << 16) | (e.key.repeat ? (1L << 30) : 0) |
+                        (e.type == SDL_KEYUP ? (3L << 30) : 0);
+            PostLocked(t, w, m, static_cast<WPARAM>(vk), lp);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            for (char16_t c : platform::Utf8ToUtf16(e.text.text))
+                PostLocked(t, w, WM_CHAR, c, 1);
+            break;
+        }
+    }
+}
+
+bool Matches(MSG const& m, HWND w, UINT lo, UINT hi)
+{
+    if (w && m.hwnd != w)
+        return false;
+    if (lo == 0 && hi == 0)
+        return true;
+    return m.message >= lo && m.message <= hi;
+}
+
+// Runs the calls that other threads sent to this thread's windows. Called
+// with the lock held; releases it around each call.
+void RunSentLocked(std::unique_lock<std::mutex>& lk, Queue*& q, DWORD self)
+{
+    while (!q->sent.empty()) {
+        auto call = q->sent.front();
+        q->sent.pop_front();
+        lk.unlock();
+        ++t_inSend;
+        LRESULT r = call->msg.hwnd && call->msg.hwnd->proc
+                        ? call->msg.hwnd->proc(call->msg.hwnd, call->msg.message, call->msg.wParam, call->msg.lParam)
+                        : 0;
+        --t_inSend;
+        lk.lock();
+        call->result = r;
+        call->done = true;
+        g_wake.notify_all();
+        q = &g_queues[self];
+    }
+}
+
+bool TakeLocked(Queue& q, MSG* msg, HWND w, UINT lo, UINT hi, bool remove)
+{
+    auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](MSG const& m) { return Matches(m, w, lo, hi); });
+    if (it != q.posted.end()) {
+        if (msg)
+            *msg = *it;
+        if (remove)
+            q.posted.erase(it);
+        return true;
+    }
+    if (q.quit && (!w) && ((lo == 0 && hi == 0) || (WM_QUIT >= lo && WM_QUIT <= hi))) {
+        if (msg)
+            *msg = MSG {nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, 0, {0, 0}};
+        if (remove)
+            q.quit = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BOOL InitWindowing()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return VideoReady() ? TRUE : FALSE;
+}
+
+HWND CreateWindowExW(DWORD, char16_t const* title, DWORD style, int x, int y, int width, int height, HWND, WNDPROC proc,
+                     void* param)
+{
+    HWND w = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        auto owned = std::make_unique<HWND__>();
+        w = owned.get();
+        w->thread = CurrentThreadId();
+        w->proc = proc;
+        w->style = style;
+        g_windows[w] = std::move(owned);
+        if (VideoReady()) {
+            NoteSdlThread();
+            Uint32 flags = SDL_WINDOW_HIDDEN;
+            if (style & WS_POPUP)
+                flags |= SDL_WINDOW_BORDERLESS;
+            int px = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : x;
+            int py = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : y;
+            std::string t = platform::Utf16ToUtf8(title ? title : u"");
+            w->sdl = SDL_CreateWindow(t.c_str(), px, py, std::max(width, 1), std::max(height, 1), flags);
+            if (w->sdl)
+                g_bySdlId[SDL_GetWindowID(w->sdl)] = w;
+        }
+    }
+    if (proc)
+        proc(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(param));
+    if (style & WS_VISIBLE)
+        ShowWindow(w, SW_SHOW);
+    return w;
+}
+
+BOOL DestroyWindow(HWND w)
+{
+    WNDPROC proc = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!Find(w))
+            return FALSE;
+        proc = w->proc;
+    }
+    if (proc)
+        proc(w, WM_DESTROY, 0, 0);
+    std::lock_guard<std::mutex> g(g_lock);
+    if (w->sdl) {
+        g_bySdlId.erase(SDL_GetWindowID(w->sdl));
+        SDL_DestroyWindow(w->sdl);
+        w->sdl = nullptr;
+    }
+    if (g_capture == w)
+        g_capture = nullptr;
+    // The record stays (marked) so that late posts and stale handles are
+    // recognised and refused instead of touching freed memory.
+    w->destroyed = true;
+    for (auto& [t, q] : g_queues)
+        q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [&](MSG const& m) { return m.hwnd == w; }),
+                       q.posted.end());
+    return TRUE;
+}
+
+BOOL IsWindow(HWND w)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return Find(w) ? TRUE : FALSE;
+}
+
+BOOL ShowWindow(HWND w, int command)
+{
+    WNDPROC proc = nullptr;
+    bool was = false;
+    bool show = command != SW_HIDE;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!Find(w))
+            return FALSE;
+        was = w->visible;
+        w->visible = show;
+        if (w->sdl) {
+            if (show)
+                SDL_ShowWindow(w->sdl);
+            else
+                SDL_HideWindow(w->sdl);
+        }
+        proc = w->proc;
+    }
+    if (proc && was != show)
+        proc(w, WM_SHOWWINDOW, show ? 1 : 0, 0);
+    return was ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND w)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return Find(w) && w->visible ? TRUE : FALSE;
+}
+
+DWORD GetWindowThreadId(HWND w)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return Find(w) ? w->thread : 0;
+}
+
+BOOL AnimateWindow(HWND w, DWORD ms, DWORD flags)
+{
+    bool hide = (flags & AW_HIDE) != 0;
+    if (!hide)
+        ShowWindow(w, SW_SHOW);
+    int const steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            if (!Find(w))
+                return FALSE;
+            if (w->sdl && (flags & AW_BLEND))
+                SDL_SetWindowOpacity(w->sdl, hide ? 1.0f - float(i) / steps : float(i) / steps);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms / steps));
+    }
+    if (hide)
+        ShowWindow(w, SW_HIDE);
+    return TRUE;
+}
+
+BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int height)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!Find(w) || !pixels || width <= 0 || height <= 0)
+        return FALSE;
+    if (!w->sdl)
+        return TRUE;
+    SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                          width * 4, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = target && src && SDL_BlitScaled(src, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(w->sdl) == 0;
+    if (src)
+        SDL_FreeSurface(src);
+    return ok ? TRUE : FALSE;
+}
+
+BOOL ValidateRect(HWND, void const*)
+{
+    return TRUE;
+}
+
+BOOL PostMessageW(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!w) {
+        PostLocked(CurrentThreadId(), nullptr, m, wp, lp);
+        return TRUE;
+    }
+    if (!Find(w))
+        return FALSE;
+    PostLocked(w->thread, w, m, wp, lp);
+    return TRUE;
+}
+
+BOOL PostThreadMessageW(DWORD thread, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (!thread)
+        return FALSE;
+    std::lock_guard<std::mutex> g(g_lock);
+    PostLocked(thread, nullptr, m, wp, lp);
+    return TRUE;
+}
+
+void PostQuitMessage(int code)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    Queue& q = g_queues[CurrentThreadId()];
+    q.quit = true;
+    q.quitCode = code;
+    g_wake.notify_all();
+}
+
+LRESULT SendMessageW(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    std::unique_lock<std::mutex> lk(g_lock);
+    if (!Find(w))
+        return 0;
+    if (w->thread == CurrentThreadId()) {
+        WNDPROC proc = w->proc;
+        lk.unlock();
+        return proc ? proc(w, m, wp, lp) : 0;
+    }
+    auto call = std::make_shared<SentCall>();
+    call->msg = MSG {w, m, wp, lp, 0, {0, 0}};
+    g_queues[w->thread].sent.push_back(call);
+    g_wake.notify_all();
+    DWORD self = CurrentThreadId();
+    while (!call->done) {
+        // Keep answering calls sent to us meanwhile, so two threads sending
+        // to each other do not wait forever.
+        Queue* q = &g_queues[self];
+        RunSentLocked(lk, q, self);
+        if (!call->done)
+            g_wake.wait_for(lk, std::chrono::milliseconds(10));
+    }
+    return call->result;
+}
+
+BOOL InSendMessage()
+{
+    return t_inSend > 0 ? TRUE : FALSE;
+}
+
+BOOL PeekMessageW(MSG* msg, HWND w, UINT lo, UINT hi, UINT remove)
+{
+    std::unique_lock<std::mutex> lk(g_lock);
+    DWORD self = CurrentThreadId();
+    Queue* q = &g_queues[self];
+    RunSentLocked(lk, q, self);
+    PumpSdlLocked();
+    q = &g_queues[self];
+    return TakeLocked(*q, msg, w, lo, hi, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL GetMessageW(MSG* msg, HWND w, UINT lo, UINT hi)
+{
+    if (!msg)
+        return -1;
+    std::unique_lock<std::mutex> lk(g_lock);
+    DWORD self = CurrentThreadId();
+    for (;;) {
+        Queue* q = &g_queues[self];
+        RunSentLocked(lk, q, self);
+        PumpSdlLocked();
+        q = &g_queues[self];
+        if (TakeLocked(*q, msg, w, lo, hi, true))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        // SDL's events are polled, so the video thread wakes regularly.
+        g_wake.wait_for(lk, std::chrono::milliseconds(self == g_videoThread ? 5 : 50));
+    }
+}
+
+BOOL TranslateMessage(MSG const* msg)
+{
+    // Characters arrive as their own WM_CHAR messages from the text input.
+    return msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) ? TRUE : FALSE;
+}
+
+LRESULT DispatchMessageW(MSG const* msg)
+{
+    if (!msg || !msg->hwnd)
+        return 0;
+    WNDPROC proc = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!Find(msg->hwnd))
+            return 0;
+        proc = msg->hwnd->proc;
+    }
+    return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+}
+
+LRESULT DefWindowProcW(HWND w, UINT m, WPARAM, LPARAM)
+{
+    if (m == WM_CLOSE)
+        DestroyWindow(w);
+    return 0;
+}
+
+HWND SetCapture(HWND w)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    HWND old = g_capture;
+    g_capture = Find(w);
+    if (g_videoOk)
+        SDL_CaptureMouse(g_capture ? SDL_TRUE : SDL_FALSE);
+    return old;
+}
+
+BOOL ReleaseCapture()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    g_capture = nullptr;
+    if (g_videoOk)
+        SDL_CaptureMouse(SDL_FALSE);
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_capture;
+}
+
+BOOL GetCursorPos(POINT* p)
+{
+    if (!p)
+        return FALSE;
+    std::lock_guard<std::mutex> g(g_lock);
+    *p = g_cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    g_cursor = {x, y};
+    if (g_videoOk && g_videoThread == CurrentThreadId())
+        SDL_WarpMouseGlobal(x, y);
+    return TRUE;
+}
+
+int ShowCursor(BOOL show)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!g_videoOk)
+        return show ? 0 : -1;
+    return SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) == SDL_ENABLE ? 0 : -1;
+}
+
+SHORT GetAsyncKeyState(int vk)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!g_videoOk)
+        return 0;
+    SDL_Keymod mod = SDL_GetModState();
+    bool down = false;
+    switch (vk) {
+    case VK_MENU: down = (mod & KMOD_ALT) != 0; break;
+    case VK_CONTROL: down = (mod & KMOD_CTRL) != 0; break;
+    case VK_SHIFT: down = (mod & KMOD_SHIFT) != 0; break;
+    default: {
+        int n = 0;
+        Uint8 const* keys = SDL_GetKeyboardState(&n);
+        for (int sc = 0; sc < n; ++sc)
+            if (keys[sc] && VirtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))) == vk)
+                down = true;
+    }
+    }
+    return down ? static_cast<SHORT>(0x8000) : 0;
+}

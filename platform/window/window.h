@@ -1,0 +1,79 @@
+#pragma once
+// Windows, their message queues and the window-message calls, over SDL2.
+// Every thread has its own message queue. Windows belong to the thread that
+// created them; their messages (from SDL's events, from posts) go to that
+// thread's queue and reach the window procedure through DispatchMessageW.
+// SDL's events are read on the thread that first initialised SDL video.
+// Without a usable video driver windows still exist, without a surface.
+#include "platform/base/wintypes.h"
+#include "platform/window/winmsg.h"
+
+#include <cstdint>
+
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+
+constexpr DWORD AW_HIDE = 0x00010000;
+constexpr DWORD AW_ACTIVATE = 0x00020000;
+constexpr DWORD AW_BLEND = 0x00080000;
+
+constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
+              VK_PAUSE = 0x13, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23,
+              VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C,
+              VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70;
+
+constexpr WPARAM MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
+
+inline LPARAM MAKELPARAM(int lo, int hi)
+{
+    return static_cast<LPARAM>(static_cast<std::uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
+}
+
+// Starts SDL video on the calling thread, which then reads SDL's events for
+// every window. Call it on the main thread before any window is created.
+// False when no video driver works (windows then have no surface).
+BOOL InitWindowing();
+
+HWND CreateWindowExW(DWORD exStyle, char16_t const* title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, WNDPROC proc, void* param);
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window);
+DWORD GetWindowThreadId(HWND window);
+// Fades the window in or out over the time given (AW_BLEND); AW_HIDE hides it
+// at the end.
+BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags);
+// Shows 32-bit pixels (0xAARRGGBB, width * height) scaled to the window.
+BOOL PaintWindowPixels(HWND window, std::uint32_t const* pixels, int width, int height);
+BOOL ValidateRect(HWND window, void const* rect);
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+// Calls the window procedure; from another thread the call waits until the
+// window's thread takes it in PeekMessageW or GetMessageW.
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// True while the calling thread handles a message sent from another thread.
+BOOL InSendMessage();
+
+// window null: every message of the thread. Both filters 0: every message.
+BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
+// Waits for a message; 0 for WM_QUIT, -1 on error.
+BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+BOOL TranslateMessage(MSG const* msg);
+LRESULT DispatchMessageW(MSG const* msg);
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+int ShowCursor(BOOL show);
+SHORT GetAsyncKeyState(int virtualKey);

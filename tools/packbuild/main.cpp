@@ -1,0 +1,30 @@
+// packbuild: turns a folder of sources into the pack files of a region
+// folder.
+//   packbuild [--version 0|1] <source folder> <region folder>
+#include "tools/packbuild/packwriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    int version = 1;
+    int i = 1;
+    if (i + 1 < argc && !std::strcmp(argv[i], "--version")) {
+        version = std::atoi(argv[i + 1]);
+        i += 2;
+    }
+    if (argc - i != 2 || (version != 0 && version != 1)) {
+        std::fprintf(stderr, "usage: packbuild [--version 0|1] <source folder> <region folder>\n");
+        return 2;
+    }
+    std::string error;
+    int n = BuildPacksFromFolder(argv[i], argv[i + 1], version, error);
+    if (n < 0) {
+        std::fprintf(stderr, "packbuild: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("packbuild: %d pack files in %s\n", n, argv[i + 1]);
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Writes pack files as the client reads them: entries grouped into the pack
+// their path selects, names (version 1) and contents scrambled.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PackSource {
+    std::u16string path; // entry path, backslashes between folders
+    std::string data;    // contents as they are to be read (unscrambled)
+};
+
+// One pack file's bytes holding the given entries, in their order.
+std::string BuildPackFile(std::vector<PackSource> const& entries, int version);
+
+// Every regular file below sourceFolder becomes an entry (its relative path
+// in lower case with backslashes); writes OBD?????.pak files into
+// outFolder. Returns the number of packs written, -1 on an error (message
+// in error).
+int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
+                         std::string& error);

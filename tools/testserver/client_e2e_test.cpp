@@ -1,0 +1,310 @@
+// The built OB2Client, started as its own process group from a program
+// folder of its own (the program, the sample region folder, version.ini
+// naming the in-process test server), headless. Each run must end by
+// itself with exit code 0 and leave no process behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/testserver/testserver.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ob2test::OutMessage;
+using ob2test::ServerOptions;
+using ob2test::TestServer;
+
+namespace {
+
+const std::string kDllText =
+    "[MessageBox] OrbaOnline 2: Sorry, we failed to load dll, Please check your system and contact the publisher. -> OK";
+const std::string kLostText = "서버와의 접속이 끊어져 클라이언트를 종료합니다.";
+const std::string kCannotConnectText = "서버에 접속할 수 없습니다.";
+
+struct RunResult {
+    bool ended = false;    // ended by itself within the time limit
+    int exitCode = -1;     // its exit code, -1 when killed by a signal
+    bool strays = false;   // a process of its group outlived it
+    std::string output;    // standard output and error
+};
+
+class ClientEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("ob2e2e." + std::to_string(getpid()) + "." +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "state");
+        // A copy, not a link: the program finds its folder from its own file.
+        fs::copy_file(OB2_CLIENT_PROGRAM, dir / "OB2Client");
+        fs::copy(OB2_SAMPLE_REGION, dir / "DAK", fs::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        server.Stop();
+        fs::remove_all(dir);
+    }
+
+    void StartServer(ServerOptions options = {})
+    {
+        server.SetOptions(options);
+        ASSERT_TRUE(server.Start());
+        std::ofstream(dir / "version.ini") << "[SERVER]\nIP1=127.0.0.1:" << server.Port() << "\n";
+    }
+    void UseEngine(const char* library) { fs::copy_file(library, dir / "Orba_z.so"); }
+
+    // Runs the client with the portal argument; `during` runs while it does.
+    RunResult Run(const std::function<void(pid_t)>& during = {}, std::chrono::seconds limit = 30s)
+    {
+        RunResult r;
+        std::vector<std::string> env;
+        std::string asan = "ASAN_OPTIONS=";
+        for (char** e = environ; *e; ++e) {
+            std::string v = *e;
+            if (v.rfind(asan, 0) == 0) {
+                asan = v + ":";
+                continue;
+            }
+            if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("SDL_", 0) == 0 ||
+                v.rfind("OB2_", 0) == 0 || v.rfind("XDG_", 0) == 0)
+                continue;
+            env.push_back(v);
+        }
+        const std::string state = (dir / "state").string();
+        for (std::string v : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "OB2_TRACE=1"})
+            env.push_back(v);
+        for (auto const& v : extraEnv) env.push_back(v);
+        // Under AddressSanitizer: a normal exit reports what the GL driver
+        // of the splash window keeps, by then unloaded and unattributable.
+        // The client's own code is leak-checked by its unit tests.
+        env.push_back(asan + "detect_leaks=0");
+        env.push_back("OB2_SYSTEM_DIR=" + state);
+        env.push_back("OB2_REGISTRY_DIR=" + state);
+        env.push_back("XDG_CONFIG_HOME=" + state);
+        env.push_back("XDG_STATE_HOME=" + state);
+        std::vector<char*> envp;
+        for (auto& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string program = (dir / "OB2Client").string();
+        std::string portal = "e2e|tester";
+        char* argv[] = {program.data(), portal.data(), nullptr};
+
+        const std::string outPath = (dir / "output.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        EXPECT_EQ(rc, 0);
+        if (rc != 0) return r;
+
+        if (during) during(pid);
+        int status = 0;
+        const auto until = std::chrono::steady_clock::now() + limit;
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        if (done == pid) {
+            r.ended = true;
+            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        } else {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        // Anything the client started ends with it (its exited children are
+        // reaped once it is gone).
+        const auto settle = std::chrono::steady_clock::now() + 2s;
+        while (kill(-pid, 0) == 0 && std::chrono::steady_clock::now() < settle)
+            std::this_thread::sleep_for(20ms);
+        r.strays = kill(-pid, 0) == 0;
+        if (r.strays) kill(-pid, SIGKILL);
+
+        std::ifstream in(outPath);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        r.output = ss.str();
+        return r;
+    }
+
+    fs::path dir;
+    TestServer server;
+    std::vector<std::string> extraEnv;
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Ended by itself, with code 0, leaving no process behind.
+void ExpectEndedCleanly(const RunResult& r)
+{
+    ASSERT_TRUE(r.ended) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_FALSE(r.strays);
+}
+
+TEST_F(ClientEndToEnd, WithoutTheEngineLibraryStopsAtTheEngineStep)
+{
+    StartServer();
+    RunResult r = Run();
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_EQ(server.ClientsAccepted(), 1);
+    EXPECT_EQ(server.HellosDelivered(), 1);
+    EXPECT_TRUE(server.WaitForClientGone(2s));
+    EXPECT_EQ(server.LastError(), "");
+    EXPECT_TRUE(Contains(r.output, "CClientSocket::ConnectSvr() : Addr[127.0.0.1] Port[" +
+                                       std::to_string(server.Port()) + "]"))
+        << r.output;
+    EXPECT_TRUE(Contains(r.output, "Server connected")) << r.output;
+    EXPECT_TRUE(Contains(r.output, kDllText)) << r.output;
+    EXPECT_FALSE(Contains(r.output, "GWC system initialized")) << r.output;
+}
+
+// The engine deliverable starts: the client gets past its engine step to
+// its first frame; the server's close then ends it.
+TEST_F(ClientEndToEnd, WithTheEngineReachesTheFirstFrame)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        const std::uint32_t v = server.SendKeepAlive();
+        (void)v;
+        ASSERT_TRUE(server.WaitForMessage(1, 20s));
+        server.CloseAfterQueued();
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_TRUE(Contains(r.output, "GWC system initialized")) << r.output;
+    EXPECT_TRUE(Contains(r.output, "[RenderFrame] first frame")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "failed to load dll")) << r.output;
+}
+
+TEST_F(ClientEndToEnd, RefusedHelloEndsBeforeTheEngine)
+{
+    ServerOptions o;
+    o.helloVersion = 18;
+    StartServer(o);
+    RunResult r = Run();
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    // With one address and no login-server list there is one attempt.
+    EXPECT_EQ(server.ClientsAccepted(), 1);
+    EXPECT_TRUE(Contains(r.output, kCannotConnectText)) << r.output;
+    EXPECT_FALSE(Contains(r.output, "Server connected")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "failed to load dll")) << r.output;
+}
+
+// With an engine that offers its factory the start-up reaches the main
+// loop: the keep-alive is answered through the scrambled connection, and
+// the server's close ends the client with the lost-connection text.
+TEST_F(ClientEndToEnd, LostConnectionOutsideAMatchEndsTheClient)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        const std::uint32_t v = server.SendKeepAlive();
+        auto answer = server.WaitForMessage(1, 20s);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->fields.size(), 4u);
+        EXPECT_EQ(answer->fields[0] | (answer->fields[1] << 8) | (answer->fields[2] << 16) |
+                      (std::uint32_t(answer->fields[3]) << 24),
+                  v);
+        server.CloseAfterQueued();
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_EQ(server.KeepAlivesAnswered(), 1);
+    EXPECT_TRUE(Contains(r.output, "GWC system initialized")) << r.output;
+    // Without a main screen the warning box shows the text alone.
+    EXPECT_TRUE(Contains(r.output, "[MessageBox] : " + kLostText + " -> OK")) << r.output;
+    EXPECT_FALSE(Contains(r.output, kLostText + " :")) << r.output;
+}
+
+// A message shorter than its reader: the same text with the message's id.
+TEST_F(ClientEndToEnd, ShortMessageEndsTheClientNamingIt)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        // The keep-alive check (message 0) with 2 of its 4 bytes.
+        server.Send(OutMessage::Make(0, {0x01, 0x02}));
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_TRUE(Contains(r.output, "[MessageBox] : " + kLostText + " : 0 -> OK")) << r.output;
+    EXPECT_TRUE(server.WaitForClientGone(2s));
+}
+
+// An offline match through the real engine: the after-match report
+// (message 82) arrives, and Python's zlib inflates its record to exactly one
+// match record that the engine completed.
+TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    extraEnv = {"OB2_PLAY_OFFLINE_MATCH=1", "OB2_QUIT_AFTER_FIRST_FRAME=1"};
+    std::optional<ob2test::InMessage> report;
+    RunResult r = Run([&](pid_t) { report = server.WaitForMessage(82, 20s); });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    ASSERT_TRUE(report) << r.output;
+    const auto& f = report->fields;
+    ASSERT_GE(f.size(), 13u + 8u);
+    auto u32 = [&](std::size_t o) {
+        return std::uint32_t(f[o]) | (std::uint32_t(f[o + 1]) << 8) | (std::uint32_t(f[o + 2]) << 16) |
+               (std::uint32_t(f[o + 3]) << 24);
+    };
+    EXPECT_EQ(f[0], 1);  // the last record
+    EXPECT_EQ(u32(1), 6u); // its eState as the state
+    EXPECT_EQ(u32(5), 0u);
+    const std::uint32_t packed = u32(9);
+    ASSERT_EQ(f.size(), 13u + packed + 8u);
+    const fs::path blob = dir / "report.z";
+    std::ofstream(blob, std::ios::binary).write(reinterpret_cast<const char*>(f.data() + 13), packed);
+    const std::string script =
+        "import struct,sys,zlib\n"
+        "d=zlib.decompress(open(sys.argv[1],'rb').read())\n"
+        "i=lambda o: struct.unpack_from('<i',d,o)[0]\n"
+        "assert len(d)==175752, len(d)\n"
+        "assert i(0)==0 and i(4)==0, 'status'\n"
+        "assert i(149072)==6, 'eState'\n"
+        "assert i(160900)==300 and i(160904)==600, 'times'\n"
+        "h=i(16+73224+16); a=i(74520+73224+16)\n"
+        "assert i(165204)==h and i(165208)==a, 'goals'\n"
+        "assert i(16+74500)==(1 if h>a else 2 if h==a else 0), 'result'\n"
+        "assert d[149076:149076+9]==b'ob2tester', 'user'\n"
+        "print('record ok', h, a)\n";
+    const std::string cmd = "python3 -c \"" + script + "\" " + blob.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[512] = {};
+    std::string out;
+    while (fgets(line, sizeof line, p)) out += line;
+    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_TRUE(Contains(out, "record ok")) << out;
+    EXPECT_TRUE(Contains(r.output, "[PlayOfflineMatch] result-0 status-0")) << r.output;
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The main job as run.sh runs it, on what is built, headless, in a session
+# of its own: it must end by itself with code 0 after the hello and the
+# first frame, and leave no process of its session behind.
+#   mainjob_test.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2mainjob.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2mainjob-state.XXXXXX")
+trap 'rm -rf "$out" "$state"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+
+# A session of its own: every process run.sh starts stays in it. The shell
+# that becomes run.sh leads the session, so its pid is the session's id.
+sidfile="$state/sid"
+# Under AddressSanitizer the GL driver behind the splash and engine windows
+# keeps allocations past exit from modules already unloaded; the client's
+# own code is leak-checked by its unit tests.
+env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+    timeout -k 5 60 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
+code=$?
+sid=$(cat "$sidfile" 2>/dev/null)
+[ -n "$sid" ] || fail "no session"
+[ "$code" = 0 ] || fail "exit code $code"
+grep -q 'run.sh: no display, running headless' "$out" || fail "not headless"
+grep -q '\[testserver\] hello sent' "$out" || fail "no hello on the server"
+grep -q 'CClientSocket::ConnectSvr() : Addr\[127.0.0.1\]' "$out" || fail "client did not connect"
+grep -q 'GWC system initialized' "$out" || fail "engine not started"
+grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
+grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
+sleep 0.3
+if ps -eo sid= | tr -d ' ' | grep -qx "$sid"; then
+  ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
+  fail "processes of the session outlived run.sh"
+fi
+echo "PASS"

@@ -1,0 +1,147 @@
+#pragma once
+// A small game server on loopback that speaks the client's protocol from the
+// server's side: the hello with the two seeds, framing, scrambling, compressed
+// sections and the keep-alive, with a recording of every message it receives
+// and a set of faults it can inject. One client at a time; a new client is
+// accepted once the previous one is gone. Runs its own thread; every public
+// operation may be called from any other thread.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+enum class HelloMode {
+    Normal,        // the hello as configured
+    CloseMidHello, // the first bytes of the hello, then the connection closes
+    Silence,       // accept and never send anything
+};
+
+// How one framed packet is cut into writes.
+enum class Fault {
+    None,           // one write
+    ByteByByte,     // one byte a write, a short pause between
+    SplitHeader42,  // 4 header bytes, a pause, then the rest
+    WrongTag,       // tag computed with a wrong seed
+    OversizedBody,  // header announces `oversizedLength`, nothing follows
+    CutOffPayload,  // header and half of the body, then the connection closes
+};
+
+struct ServerOptions {
+    std::uint16_t port = 0;  // 0: any free port
+    std::uint32_t clientSendSeed = 0x1234ABCDu;
+    std::uint32_t clientRecvSeed = 0x9E3779B9u;
+    std::u16string helloText = u"ob2 test server";
+    std::uint16_t helloVersion = kHelloVersion;
+    std::uint8_t helloEndMarker = kHelloEndMarker;
+    std::optional<Bytes> rawHello;  // sent instead of the built hello
+    HelloMode helloMode = HelloMode::Normal;
+    std::uint32_t keepAliveMs = 0;  // 0: no keep-alive checks
+    std::uint32_t oversizedLength = 0x7FFFFFF0u;
+    std::uint32_t maxBody = 32u << 20;
+    bool log = false;  // one line per event on stdout
+};
+
+class TestServer {
+public:
+    explicit TestServer(ServerOptions options = {});
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    bool Start();  // binds 127.0.0.1 and starts the thread
+    void Stop();
+    std::uint16_t Port() const { return m_port; }
+
+    // Changes what the next accepted client gets.
+    void SetOptions(const ServerOptions& options);
+
+    bool WaitForClient(std::chrono::milliseconds timeout);
+    bool HasClient();
+    // Waits until the current client has gone (closed by either side).
+    bool WaitForClientGone(std::chrono::milliseconds timeout);
+    int ClientsAccepted();
+    // Hellos written whole to a client (a hello cut off by a fault or by the
+    // client leaving does not count).
+    int HellosDelivered();
+
+    // Frames one message with the server's send seed and queues its writes.
+    void Send(const OutMessage& m, Fault fault = Fault::None);
+    // Frames two messages and queues them as one write.
+    void SendTwoInOne(const OutMessage& a, const OutMessage& b);
+    // Frames a message and returns its wire bytes without sending it; the
+    // seed steps as if it had been sent (the caller sends the bytes).
+    Bytes FrameNext(const OutMessage& m);
+    // Queues bytes as they are, as one write.
+    void SendRaw(const Bytes& bytes);
+    // Closes the connection after every queued write went out.
+    void CloseAfterQueued();
+    // Sends a keep-alive (message 0) now; returns its value.
+    std::uint32_t SendKeepAlive();
+
+    // Stops or resumes reading the client's bytes (its sends then back up).
+    void SetReadPaused(bool paused);
+
+    // Recording.
+    std::vector<InMessage> Received();
+    std::optional<InMessage> WaitForMessage(std::uint16_t id, std::chrono::milliseconds timeout);
+    std::size_t ReceivedCount();
+    std::string LastError();  // the last framing error seen on the client's bytes
+    int KeepAlivesAnswered();  // message 1 answers that carried the right value
+    bool AllQueuedWritten(std::chrono::milliseconds timeout);
+
+private:
+    struct WriteUnit {
+        Bytes bytes;
+        std::chrono::milliseconds pauseAfter{0};
+        bool closeAfter = false;
+        bool hello = false;
+    };
+    void Run();
+    void AcceptClient();
+    void DropClient();
+    void ReadClient();
+    bool WriteSome();  // false when the client went away
+    void QueueLocked(WriteUnit unit);
+    std::uint32_t QueueKeepAliveLocked();
+    void Wake();
+    Bytes FrameLocked(const OutMessage& m, bool scramble = true);
+    void Log(const std::string& line);
+
+    ServerOptions m_options;
+    std::uint16_t m_port = 0;
+    int m_listen = -1;
+    int m_client = -1;
+    int m_wakePipe[2] = {-1, -1};
+    std::thread m_thread;
+    bool m_stop = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<WriteUnit> m_writes;
+    std::size_t m_writeOffset = 0;
+    std::chrono::steady_clock::time_point m_nextWrite{};
+    std::uint32_t m_sendSeed = 0;  // server to client
+    Assembler m_assembler;
+    std::vector<InMessage> m_received;
+    std::string m_lastError;
+    int m_accepted = 0;
+    int m_hellosDelivered = 0;
+    bool m_clientActive = false;
+    bool m_readPaused = false;
+    std::uint32_t m_keepAliveValue = 0;
+    std::vector<std::uint32_t> m_keepAlivesSent;
+    int m_keepAlivesAnswered = 0;
+    std::chrono::steady_clock::time_point m_nextKeepAlive{};
+};
+
+}  // namespace ob2test
