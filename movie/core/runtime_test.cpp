@@ -66,6 +66,18 @@ TEST(Stopwatch, TimeStampTicksAreScaledToThePerformanceCounter)
     EXPECT_LT(seconds, 0.5);
 }
 
+TEST(TaggedWord, ChangesAllEightBytesTogether)
+{
+    TaggedWord w;
+    const std::uint64_t a = 0x0123456789ABCDEFull, b = 0xFEDCBA9876543210ull;
+    w.Store(a);
+    EXPECT_EQ(w.Load(), a);
+    EXPECT_EQ(w.CompareExchange(b, 0), a);  // not the expected value: unchanged
+    EXPECT_EQ(w.Load(), a);
+    EXPECT_EQ(w.CompareExchange(b, a), a);
+    EXPECT_EQ(w.Load(), b);
+}
+
 DWORD HoldMutex(LPVOID p)
 {
     auto* args = static_cast<std::pair<Mutex*, HANDLE>*>(p);
