@@ -293,6 +293,36 @@ TEST(Vp6Decoder, InterlacedMacroblocksTakeAlternateLines)
     }
 }
 
+// In an interlaced macroblock the motion-compensated prediction of a luma
+// block is taken from eight consecutive reference lines starting at the
+// block's first line, and stored on every other line; the co-located copy
+// of the no-vector modes takes every other line.
+TEST(Vp6Decoder, InterlacedMacroblocksPredictFromConsecutiveLines)
+{
+    StreamWriter w;
+    FrameSpec key = PatternKeyFrame(2, 2, 20, 5);
+    key.interlaced = true;
+    Decoder d(32, 32);
+    ASSERT_EQ(d.Decode(w.WriteFrame(key)), 0);
+    const auto before = d.Luma();
+    auto ref = [&](int x, int y) { return before[static_cast<std::size_t>(Clamp(y, 32)) * 32 + Clamp(x, 32)]; };
+    FrameSpec f = InterFrame(2, 2, 20);
+    f.interlaced = true;  // the stream flag stays from the key frame
+    f.mb[0].mode = kInterDelta;
+    f.mb[0].vector = MotionVector{8, 4};  // two pixels right, one down
+    for (auto& mb : f.mb)
+        mb.interlaced = true;
+    ASSERT_EQ(d.Decode(w.WriteFrame(f)), 0);
+    // Macroblock 0, block 2 (lower left) starts on line 1.
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+            ASSERT_EQ(d.Y(i, 1 + 2 * j), ref(i + 2, 1 + j + 1)) << i << "," << j;
+    // Macroblock 3 keeps the no-vector mode: every other line in place.
+    for (int j = 0; j < 16; ++j)
+        for (int i = 16; i < 32; ++i)
+            ASSERT_EQ(d.Y(i, 16 + j), ref(i, 16 + j));
+}
+
 TEST(Vp6Decoder, KeyFrameModelsFollowTheScratchRow)
 {
     // DC node 3 and AC node 7 of one set get new values; on a key frame the
