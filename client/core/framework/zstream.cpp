@@ -233,7 +233,11 @@ std::uint32_t ZMemoryStream::Seek(std::int32_t offset, int origin)
 void ZMemoryStream::SetLength(std::uint32_t n)
 {
     if (n > m_capacity)
+    {
         AddChunk(n - m_capacity);
+        // The added chunk became the current one; the position has not moved.
+        Locate(m_position);
+    }
     // Cut bytes are cleared, so that growing again reads zeros as a file
     // does, not the old data.
     if (n < m_length)
