@@ -185,37 +185,77 @@ int COBPermanentData::LoadTeamPlayerTable()
     CTableLoad t(*this, "teamplayer.db");
     if (!t.Open())
         return 0;
-    // Squad places are gathered per team and appended once at the end: the
-    // lists grow one element per append otherwise.
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> places;
+    struct SRow
+    {
+        std::int32_t teamId, playerId;
+        std::int16_t number, position;
+        OBTeam* team;
+        bool playerFound;
+    };
+    std::vector<SRow> rows;
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
-        const std::int32_t teamId = r.NextInt();
-        const std::int32_t playerId = r.NextInt();
-        const std::int16_t number = Short(r);
-        const std::int16_t position = Short(r);
-        OBTeam* team = m_teams.Lookup(teamId);
-        if (!team) {
+        SRow row;
+        row.teamId = r.NextInt();
+        row.playerId = r.NextInt();
+        row.number = Short(r);
+        row.position = Short(r);
+        row.team = m_teams.Lookup(row.teamId);
+        row.playerFound = false;
+        rows.push_back(row);
+    }
+    // The players' blocks are filled in player order: rows of one player
+    // keep their order, and no player's blocks depend on another's, but the
+    // players' records are then visited in the order they lie in memory
+    // rather than at random (squads list players in any order).
+    std::vector<std::uint64_t> byPlayer;
+    byPlayer.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].team)
+            byPlayer.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(rows[i].playerId) ^ 0x80000000u)
+                                   << 32 |
+                               i);
+    std::sort(byPlayer.begin(), byPlayer.end());
+    OBPlayer* player = nullptr;
+    std::int32_t playerId = 0;
+    for (size_t k = 0; k < byPlayer.size(); ++k) {
+        SRow& row = rows[static_cast<size_t>(byPlayer[k] & 0xFFFFFFFFu)];
+        if (k == 0 || row.playerId != playerId) {
+            playerId = row.playerId;
+            player = m_players.Lookup(playerId);
+        }
+        if (!player)
+            continue;
+        row.playerFound = true;
+        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(row.teamId);
+        block = player->blocks.GetOrAdd(0);
+        block.block.extra[0] = row.number;
+        block.position = row.position;
+    }
+    // Squad places are gathered per team and appended once at the end: the
+    // lists grow one element per append otherwise. The log lines keep the
+    // table's order.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> places;
+    for (const SRow& row : rows) {
+        const std::int32_t teamId = row.teamId, playerId = row.playerId;
+        const std::int16_t position = row.position;
+        if (!row.team) {
             LogError("[LoadTeamPlayerTable] can't find OBTeam by ID [%d]\n", teamId);
             continue;
         }
         places[teamId].push_back(playerId);
-        OBPlayer* player = m_players.Lookup(playerId);
-        if (!player) {
+        if (!row.playerFound) {
             LogError("can't find OBPlayer by ID [%d]\n", playerId);
             continue;
         }
         const bool inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
         if (!inLeague)
             LogError("[LoadTeamPlayerTable] can't find belonging league by tID [%d] pID[%d]\n", teamId, playerId);
-        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(teamId);
-        block = player->blocks.GetOrAdd(0);
-        block.block.extra[0] = number;
-        block.position = position;
-        if (const OBFormation* f = m_formations.Lookup(team->formationId); f && teamId != 111205 && teamId != 4000001) {
+        if (const OBFormation* f = m_formations.Lookup(row.team->formationId);
+            f && teamId != 111205 && teamId != 4000001) {
             if (std::find(std::begin(f->positions), std::end(f->positions), position) == std::end(f->positions))
                 LogError("[LoadTeamPlayerTable] invalid position [teamid:%d] [playerid:%d] [position:%d] [formation:%d]",
-                         teamId, playerId, position, team->formationId);
+                         teamId, playerId, position, row.team->formationId);
         }
         if (!inLeague)
             LogInfo("[LoadTeamPlayerTable] player's team does not belong to any league. he will not be in randomcard "
@@ -234,10 +274,10 @@ int COBPermanentData::LoadTeamPlayerTable()
 
 void COBPermanentData::SortSquads()
 {
+    std::vector<std::pair<int, std::int32_t>> rows;
     for (auto& p : m_teams) {
         OBTeam& team = p.value;
-        std::vector<std::pair<int, std::int32_t>> rows;
-        rows.reserve(static_cast<size_t>(team.squad.GetCount()));
+        rows.clear();
         for (std::int32_t id : team.squad) {
             // An id without a player record has no position; it goes last.
             int code = 0x10000;
@@ -280,15 +320,24 @@ void COBPermanentData::BuildTeamRatings()
                 continue;
             blocks.clear();
             std::int32_t starters = 0;
+            // GetTeamGrade's sum in the same pass: every player found has a
+            // block of this team once it has been looked up here.
+            int gradeSum = 0;
+            bool playerMissing = false;
             for (std::int32_t id : team->squad) {
                 OBPlayer* player = m_players.Lookup(id);
-                if (!player)
+                if (!player) {
+                    playerMissing = true;
                     continue;
+                }
                 const OBPlayerVarAttrAndPosition& b = player->blocks.GetOrAdd(teamId);
                 blocks.push_back(&b);
-                if (b.position < 32)
+                if (b.position < 32) {
                     starters += SumPlayerStats(b.block, false);
+                    gradeSum += SumPlayerStats(b.block, true);
+                }
             }
+            const int grade = playerMissing ? 1 : std::max(1, (gradeSum - 10000) / 150);
             team->startersStatSum = starters;
             STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()), &HorizontalOf,
                                                   &VerticalOf, this);
@@ -298,7 +347,7 @@ void COBPermanentData::BuildTeamRatings()
             if (team->overallRating == 0)
                 team->overallRating = static_cast<std::int16_t>(s.mean);
             team->teamRating = s.power;
-            entries.push_back(SLeagueStrength {l.key, teamId, GetTeamGrade(teamId), s.power});
+            entries.push_back(SLeagueStrength {l.key, teamId, grade, s.power});
         }
     }
     AssignArray(m_leagueStrength, entries);
@@ -332,11 +381,11 @@ void COBPermanentData::SetTeamInfo(OBTeam& team, std::int32_t leagueId, std::int
         if (local) {
             p->localFirstName = local->firstName;
             p->localLastName = local->lastName;
-            p->displayName = local->fullName.IsEmpty() ? BuildPlayerShortName(id) : local->fullName;
+            p->displayName = local->fullName.IsEmpty() ? ShortNameOf(*p) : local->fullName;
         } else {
             p->localFirstName = p->spareName1;
             p->localLastName = p->spareName2;
-            p->displayName = BuildPlayerShortName(id);
+            p->displayName = ShortNameOf(*p);
         }
         const bool koreanRule = p->nationality == 166 || (p->nationality == 167 && m_nation != 3);
         if (koreanRule) {
@@ -346,10 +395,10 @@ void COBPermanentData::SetTeamInfo(OBTeam& team, std::int32_t leagueId, std::int
             lastFirst.Format(u"%s %s", p->lastName, p->firstName);
             if (leagueId == 78) {
                 if (p->matchName.IsEmpty())
-                    p->matchName = GetPlayerFullName(id);
+                    p->matchName = FullNameOf(*p);
                 p->jerseyName = FirstWord(View(lastFirst));
             } else if (leagueId == 83 || teamId == 111685) {
-                p->matchName = GetPlayerFullName(id);
+                p->matchName = FullNameOf(*p);
             } else {
                 p->matchName = MakeInitialsName(View(lastFirst));
                 p->jerseyName = p->matchName;
