@@ -355,64 +355,101 @@ void COBPermanentData::BuildTeamRatings()
 
 void COBPermanentData::SetJerseyNameAndLeagueInfo()
 {
+    // SetTeamInfo for every team of every league, then the three special
+    // teams; the players' part runs in player order afterwards. A player's
+    // names depend only on the player and the teams it was visited for, in
+    // that order, so each player's visits keep their order while the
+    // records are walked as they lie in memory rather than at random.
+    std::vector<std::pair<std::int32_t, std::int32_t>> visits; // league, team
+    std::vector<std::uint64_t> byPlayer;
+    auto visit = [&](OBTeam& team, std::int32_t leagueId, std::int32_t teamId) {
+        MarkTeamInfo(team, leagueId, teamId);
+        for (std::int32_t id : team.squad) {
+            byPlayer.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(id) ^ 0x80000000u) << 32 |
+                               visits.size());
+            visits.emplace_back(leagueId, teamId);
+        }
+    };
     for (auto& l : m_leagues)
         for (std::int32_t teamId : l.value.teams)
             if (OBTeam* team = m_teams.Lookup(teamId))
-                SetTeamInfo(*team, l.key, teamId);
+                visit(*team, l.key, teamId);
     for (std::int32_t teamId : {111994, 111205, 4000001}) {
         if (OBTeam* team = m_teams.Lookup(teamId))
-            SetTeamInfo(*team, 0, teamId);
+            visit(*team, 0, teamId);
         else
             LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
+    }
+    std::sort(byPlayer.begin(), byPlayer.end());
+    OBPlayer* player = nullptr;
+    std::int32_t playerId = 0;
+    for (size_t k = 0; k < byPlayer.size(); ++k) {
+        const std::int32_t id = static_cast<std::int32_t>(static_cast<std::uint32_t>(byPlayer[k] >> 32) ^ 0x80000000u);
+        if (k == 0 || id != playerId) {
+            playerId = id;
+            player = m_players.Lookup(id);
+        }
+        if (player) {
+            const auto& [leagueId, teamId] = visits[static_cast<size_t>(byPlayer[k] & 0xFFFFFFFFu)];
+            SetPlayerTeamInfo(*player, id, leagueId, teamId);
+        }
     }
     m_searchKeysBuilt = false;
 }
 
 void COBPermanentData::SetTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId)
 {
+    MarkTeamInfo(team, leagueId, teamId);
+    for (std::int32_t id : team.squad)
+        if (OBPlayer* p = m_players.Lookup(id))
+            SetPlayerTeamInfo(*p, id, leagueId, teamId);
+}
+
+void COBPermanentData::MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId)
+{
     if (team.formationId != 0 && !m_formations.Lookup(team.formationId))
         LogError("[SetTeamInfo] invalid formation[%d] of team[%d:%d]", team.formationId, team.valueK, teamId);
-    const bool localNations = m_nation == 0 || m_nation == 1 || m_nation == 3;
-    for (std::int32_t id : team.squad) {
-        OBPlayer* p = m_players.Lookup(id);
-        if (!p)
-            continue;
-        const OBPlayerKorName* local = localNations ? m_playerNames.Lookup(id) : nullptr;
-        if (local) {
-            p->localFirstName = local->firstName;
-            p->localLastName = local->lastName;
-            p->displayName = local->fullName.IsEmpty() ? ShortNameOf(*p) : local->fullName;
-        } else {
-            p->localFirstName = p->spareName1;
-            p->localLastName = p->spareName2;
-            p->displayName = ShortNameOf(*p);
-        }
-        const bool koreanRule = p->nationality == 166 || (p->nationality == 167 && m_nation != 3);
-        if (koreanRule) {
-            if (!p->matchName.IsEmpty() && !p->jerseyName.IsEmpty())
-                continue;
-            ZXStringW lastFirst;
-            lastFirst.Format(u"%s %s", p->lastName, p->firstName);
-            if (leagueId == 78) {
-                if (p->matchName.IsEmpty())
-                    p->matchName = FullNameOf(*p);
-                p->jerseyName = FirstWord(View(lastFirst));
-            } else if (leagueId == 83 || teamId == 111685) {
-                p->matchName = FullNameOf(*p);
-            } else {
-                p->matchName = MakeInitialsName(View(lastFirst));
-                p->jerseyName = p->matchName;
-            }
-        } else if (leagueId == 83 && m_nation != 3) {
-            p->jerseyName = p->lastName;
-            p->matchName = p->displayName;
-        } else {
-            p->jerseyName = p->lastName;
-            p->matchName = p->lastName;
-        }
-    }
     if (leagueId != 78)
         team.leagueInfoSet = 1;
+}
+
+void COBPermanentData::SetPlayerTeamInfo(OBPlayer& player, std::int32_t id, std::int32_t leagueId, std::int32_t teamId)
+{
+    OBPlayer* p = &player;
+    const bool localNations = m_nation == 0 || m_nation == 1 || m_nation == 3;
+    const OBPlayerKorName* local = localNations ? m_playerNames.Lookup(id) : nullptr;
+    if (local) {
+        p->localFirstName = local->firstName;
+        p->localLastName = local->lastName;
+        p->displayName = local->fullName.IsEmpty() ? ShortNameOf(*p) : local->fullName;
+    } else {
+        p->localFirstName = p->spareName1;
+        p->localLastName = p->spareName2;
+        p->displayName = ShortNameOf(*p);
+    }
+    const bool koreanRule = p->nationality == 166 || (p->nationality == 167 && m_nation != 3);
+    if (koreanRule) {
+        if (!p->matchName.IsEmpty() && !p->jerseyName.IsEmpty())
+            return;
+        ZXStringW lastFirst;
+        lastFirst.Format(u"%s %s", p->lastName, p->firstName);
+        if (leagueId == 78) {
+            if (p->matchName.IsEmpty())
+                p->matchName = FullNameOf(*p);
+            p->jerseyName = FirstWord(View(lastFirst));
+        } else if (leagueId == 83 || teamId == 111685) {
+            p->matchName = FullNameOf(*p);
+        } else {
+            p->matchName = MakeInitialsName(View(lastFirst));
+            p->jerseyName = p->matchName;
+        }
+    } else if (leagueId == 83 && m_nation != 3) {
+        p->jerseyName = p->lastName;
+        p->matchName = p->displayName;
+    } else {
+        p->jerseyName = p->lastName;
+        p->matchName = p->lastName;
+    }
 }
 
 void COBPermanentData::BuildRecommendedTeams()
