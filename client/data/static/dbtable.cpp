@@ -103,6 +103,16 @@ std::u16string_view CDbTableReader::NextField()
 std::int32_t CDbTableReader::NextInt()
 {
     const std::u16string_view f = NextField();
+    // Most fields are a few plain digits, which read the same without the
+    // general rule (nine digits cannot overflow).
+    if (!f.empty() && f.size() <= 9) {
+        std::int32_t v = 0;
+        size_t i = 0;
+        for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
+            v = v * 10 + (f[i] - u'0');
+        if (i == f.size())
+            return v;
+    }
     std::copy(f.begin(), f.end(), m_field);
     m_field[f.size()] = 0;
     return WStrToInt(m_field);

@@ -56,12 +56,12 @@ Reading ByTokens(const char16_t* text, int recordLimit, int fieldLimit, int colu
 Reading ByReader(const char16_t* text, int recordLimit, int fieldLimit, int columns)
 {
     Reading out;
-    CDbTableReader r(text, recordLimit, fieldLimit);
-    while (r.NextRecord()) {
+    CDbTableReader r(text, recordLimit, fieldLimit), numbers(text, recordLimit, fieldLimit);
+    while (r.NextRecord() && numbers.NextRecord()) {
         out.rows.emplace_back();
         for (int i = 0; i < columns; ++i) {
             out.rows.back().emplace_back(r.NextField());
-            out.ints.push_back(WStrToInt(std::u16string(out.rows.back().back()).c_str()));
+            out.ints.push_back(numbers.NextInt());
         }
     }
     out.cut = r.WasCut();
@@ -75,13 +75,13 @@ TEST(DbTable, ReaderAgreesWithTheTokenRulesOnRandomTexts)
 {
     // Views into the text where they serve, copies where carriage returns
     // sit inside a record: either way the same records, fields and cuts.
-    const char16_t alphabet[] = u"0123456789-+ a|||~\r\r\n";
+    const char16_t alphabet[] = u"0123456789999-+ a|||~\r\r\n";
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::u16string text(rng() % 60, u'0');
         for (auto& c : text)
             c = alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
-        const int recordLimit = 1 + static_cast<int>(rng() % 12), fieldLimit = 1 + static_cast<int>(rng() % 5);
+        const int recordLimit = 1 + static_cast<int>(rng() % 16), fieldLimit = 1 + static_cast<int>(rng() % 12);
         const int columns = 1 + static_cast<int>(rng() % 6);
         ASSERT_EQ(ByReader(text.c_str(), recordLimit, fieldLimit, columns),
                   ByTokens(text.c_str(), recordLimit, fieldLimit, columns))
