@@ -264,7 +264,7 @@ void BM_LoadSteps(benchmark::State& state)
     for (size_t i = 0; i < steps.size(); ++i)
         state.counters[steps[i].first] = ms[i] / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LoadSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/process/process.h"
 
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -106,14 +108,17 @@ ZXStringW ToZ(const std::u16string& s)
     return ZXStringW(s.data(), static_cast<int>(s.size()));
 }
 
-// The chunk's bytes, descrambled with the data seed.
-void Descrambled(CMemoryChunk& chunk, std::vector<std::uint8_t>& bytes)
+// The chunk's bytes descrambled in place with the data seed (the chunk is
+// the caller's own copy); null only for a chunk not in one block, which
+// ReadEntry never hands out.
+const std::uint8_t* DescrambleInPlace(CMemoryChunk& chunk)
 {
-    bytes.resize(chunk.GetLength());
-    chunk.Seek(0, ZISeekableStream::kFromStart);
-    chunk.ReadExact(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    std::uint8_t* bytes = chunk.GetContiguousData();
+    if (!bytes)
+        return nullptr;
     const ScramblerSettings& s = CurrentScramblerSettings();
-    PackDescramble(bytes.data(), bytes.data(), bytes.size(), s.packDataSeed, s);
+    PackDescramble(bytes, bytes, chunk.GetLength(), s.packDataSeed, s);
+    return bytes;
 }
 
 bool StartsWithUtf8Mark(const std::uint8_t* b, std::uint32_t n)
@@ -180,13 +185,13 @@ ZRef<CMemoryChunk> CPack::ReadEntry(const ZXStringW& name)
     try {
         ZFileStream& f = m_file->value;
         f.Seek64(at->offset, ZISeekableStream::kFromStart);
-        // The file may have been cut since it was scanned.
-        if (chunk->CopyFrom(&f, at->size) != at->size && at->size != 0)
+        // One block of the entry's size, read straight from the file. The
+        // file may have been cut since it was scanned.
+        if (chunk->LoadFrom(&f, at->size) != at->size)
             return nullptr;
     } catch (const ZException&) {
         return nullptr;
     }
-    chunk->Seek(0, ZISeekableStream::kFromStart);
     return chunk;
 }
 
@@ -262,11 +267,16 @@ ZXStringW DecodePackText(const std::uint8_t* b, std::uint32_t n)
 {
     if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
         ZXStringW s;
+        // An odd last byte is not a unit and is dropped.
         const int units = static_cast<int>((n - 2) / 2);
         if (units > 0) {
             char16_t* p = s.GetBuffer(units, false);
-            for (int i = 0; i < units; ++i)
-                p[i] = static_cast<char16_t>(b[2 + 2 * i] | (b[3 + 2 * i] << 8));
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(p, b + 2, 2 * static_cast<size_t>(units));
+            } else {
+                for (int i = 0; i < units; ++i)
+                    p[i] = static_cast<char16_t>(b[2 + 2 * i] | (b[3 + 2 * i] << 8));
+            }
             s.ReleaseBuffer(units);
         }
         return s;
@@ -282,9 +292,10 @@ int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out)
     ZRef<CMemoryChunk> chunk = Find(path);
     if (!chunk)
         return 0;
-    std::vector<std::uint8_t> bytes;
-    Descrambled(*chunk, bytes);
-    out = DecodePackText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    const std::uint8_t* bytes = DescrambleInPlace(*chunk);
+    if (!bytes)
+        return 0;
+    out = DecodePackText(bytes, chunk->GetLength());
     return out.GetLength();
 }
 
@@ -294,11 +305,11 @@ int CPackMan::ReadScriptReference(ZXStringA& out)
     ZRef<CMemoryChunk> chunk = Find(u"lua\\reference.lua");
     if (!chunk)
         return 0;
-    std::vector<std::uint8_t> bytes;
-    Descrambled(*chunk, bytes);
-    if (bytes.size() <= 2 || !StartsWithUtf8Mark(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+    const std::uint8_t* bytes = DescrambleInPlace(*chunk);
+    const std::uint32_t n = chunk->GetLength();
+    if (!bytes || n <= 2 || !StartsWithUtf8Mark(bytes, n))
         return 0;
-    out.Assign(reinterpret_cast<const char*>(bytes.data()) + 3, static_cast<int>(bytes.size() - 3));
+    out.Assign(reinterpret_cast<const char*>(bytes) + 3, static_cast<int>(n - 3));
     return out.GetLength();
 }
 

@@ -76,6 +76,39 @@ TEST(Pack, TextEncodingsByMark)
     // Unmarked text is in the system code page (949, Korean, by default).
     EXPECT_EQ(m->ReadText(u"a\\plain.txt", s), 5);
     EXPECT_EQ(s, u"한글 ok");
+    // A last byte that is not a whole unit is dropped.
+    t.Region("DAK", {{"a/odd.txt", utf16 + "x"}});
+    CPackMan::ResetInstance();
+    EXPECT_EQ(CPackMan::GetInstance()->ReadText(u"a\\odd.txt", s), 5);
+    EXPECT_EQ(s, u"한글 ok");
+}
+
+TEST(Pack, EntriesAreTheirOwnBytesOnlyEvenWhenEmpty)
+{
+    TestProgramFolder t("empty");
+    // An empty entry followed by another one in the same pack: it reads as
+    // nothing, not as the bytes that follow it.
+    t.Write("p.pak", BuildPackFile({{u"a\\empty", ""}, {u"a\\next", "payload"}, {u"a\\big", std::string(100000, 'b')}}, 1));
+    ZRef<CPack> pack = new CPack;
+    ASSERT_TRUE(pack->Open(ZXStringW(platform::Utf8ToUtf16((t.dir / "p.pak").string()).c_str())));
+    ZRef<CMemoryChunk> empty = pack->ReadEntry(u"a\\empty");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->GetLength(), 0u);
+    char c;
+    EXPECT_EQ(empty->Read(&c, 1), 0u);
+    ZRef<CMemoryChunk> big = pack->ReadEntry(u"a\\big");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->GetLength(), 100000u);
+    EXPECT_EQ(big->GetPosition(), 0u);
+    std::string bytes(100000, '\0');
+    big->ReadExact(bytes.data(), 100000);
+    std::string plain(100000, '\0');
+    PackDescramble(bytes.data(), plain.data(), plain.size(), CurrentScramblerSettings().packDataSeed);
+    EXPECT_EQ(plain, std::string(100000, 'b'));
+    // The block can still grow as any memory stream does.
+    big->Seek(0, ZISeekableStream::kFromEnd);
+    big->Write("!", 1);
+    EXPECT_EQ(big->GetLength(), 100001u);
 }
 
 namespace {

@@ -87,19 +87,25 @@ void ZIStream::WriteExact(const void* buf, std::uint32_t n)
 
 ZMemoryStream::ZMemoryStream() { AddChunk(32); }
 
-ZMemoryStream::~ZMemoryStream()
+ZMemoryStream::~ZMemoryStream() { FreeChunks(); }
+
+void ZMemoryStream::FreeChunks()
 {
     for (CHUNK& c : m_chunks)
         ZMemoryPool::Free(c.data);
+    m_chunks.RemoveAll();
+    m_current = nullptr;
+    m_capacity = m_length = m_position = 0;
 }
 
-void ZMemoryStream::AddChunk(std::uint32_t size)
+void ZMemoryStream::AddChunk(std::uint32_t size, bool zero)
 {
     void* data = ZGetGeneralPool().TryAlloc(size);
     if (!data)
         throw ZException(ERROR_NOT_ENOUGH_MEMORY);
     // Zeroed: room reached by a seek or a length change reads as zeros.
-    std::memset(data, 0, size);
+    if (zero)
+        std::memset(data, 0, size);
     CHUNK c;
     c.size = size;
     c.start = m_capacity;
@@ -227,7 +233,11 @@ std::uint32_t ZMemoryStream::Seek(std::int32_t offset, int origin)
 void ZMemoryStream::SetLength(std::uint32_t n)
 {
     if (n > m_capacity)
+    {
         AddChunk(n - m_capacity);
+        // The added chunk became the current one; the position has not moved.
+        Locate(m_position);
+    }
     // Cut bytes are cleared, so that growing again reads zeros as a file
     // does, not the old data.
     if (n < m_length)
@@ -289,6 +299,42 @@ std::uint32_t ZMemoryStream::CopyFrom(ZIStream* src, std::uint32_t n)
             break;
     }
     return total;
+}
+
+std::uint32_t ZMemoryStream::LoadFrom(ZIStream* src, std::uint32_t n)
+{
+    const std::uint32_t size = n > 32 ? n : 32;
+    // The new chunk first: a failed allocation leaves the old contents.
+    void* data = ZGetGeneralPool().TryAlloc(size);
+    if (!data)
+        throw ZException(ERROR_NOT_ENOUGH_MEMORY);
+    FreeChunks();
+    CHUNK c;
+    c.size = size;
+    c.data = static_cast<unsigned char*>(data);
+    m_current = m_chunks.AddTail(c);
+    m_capacity = size;
+    std::uint32_t got = 0;
+    try
+    {
+        got = n ? src->ReadAll(c.data, n) : 0;
+    }
+    catch (...)
+    {
+        std::memset(c.data, 0, size);
+        throw;
+    }
+    std::memset(c.data + got, 0, size - got);
+    m_length = got;
+    return got;
+}
+
+unsigned char* ZMemoryStream::GetContiguousData()
+{
+    for (CHUNK& c : m_chunks)
+        if (m_length <= c.start + c.size)
+            return c.start == 0 ? c.data : nullptr;
+    return nullptr;
 }
 
 // --- ZArrayStream ------------------------------------------------------------

@@ -79,11 +79,23 @@ public:
     std::uint32_t GetLength() override { return m_length; }
     void SetLength(std::uint32_t n) override;
 
+    // Drops the contents and reads up to n bytes from src into one chunk of
+    // max(n, 32) bytes, without first clearing the room the read fills
+    // (room it leaves is zeroed as usual). Returns the bytes read; the
+    // length is that count and the position 0. For a known size, such as a
+    // pack entry: one allocation and one copy.
+    std::uint32_t LoadFrom(ZIStream* src, std::uint32_t n);
+    // The data as one block when one chunk holds all of it (always after
+    // LoadFrom), else null.
+    unsigned char* GetContiguousData();
+
     std::uint32_t GetCapacity() const { return m_capacity; }
     const ZList<CHUNK>& GetChunks() const { return m_chunks; }
 
 private:
-    void AddChunk(std::uint32_t size);
+    // zero = false only for room the caller fills (or clears) at once.
+    void AddChunk(std::uint32_t size, bool zero = true);
+    void FreeChunks();
     // Moves the current chunk to the one holding pos (a position on a
     // boundary belongs to the chunk that starts there, when one exists).
     void Locate(std::uint32_t pos);

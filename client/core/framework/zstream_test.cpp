@@ -109,6 +109,15 @@ TEST(ZMemoryStream, SetLengthAndCopies)
     EXPECT_EQ(s.GetLength(), 4u);
     s.SetLength(100);
     EXPECT_EQ(s.GetCapacity(), 100u);
+    // Growing adds a chunk but leaves the position (and reads) where they were.
+    char two[2] = {};
+    EXPECT_EQ(s.Read(two, 2), 2u);
+    EXPECT_EQ(two[0], 0);
+    s.Seek(0, ZISeekableStream::kFromStart);
+    s.SetLength(200);
+    EXPECT_EQ(s.Read(two, 2), 2u);
+    EXPECT_EQ(std::string(two, 2), "ab");
+    s.SetLength(100);
     s.SetLength(6);
     s.Seek(0, ZISeekableStream::kFromStart);
     ZMemoryStream copy;
@@ -128,6 +137,31 @@ TEST(ZMemoryStream, SetLengthAndCopies)
     ZMemoryStream dst2;
     EXPECT_EQ(dst2.CopyFrom(&src2, 70000), 70000u);
     EXPECT_EQ(dst2.GetLength(), 70000u);
+}
+
+TEST(ZMemoryStream, LoadFromFillsOneBlockAndZeroesWhatTheSourceLeaves)
+{
+    ZMemoryStream s;
+    std::vector<unsigned char> old(300, 0xEE);
+    s.Write(old.data(), 300); // several chunks, all replaced
+    unsigned char ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ZArrayStream src(ten, sizeof ten);
+    EXPECT_EQ(s.LoadFrom(&src, 50), 10u); // the source ends early
+    EXPECT_EQ(ChunkSizes(s), (std::vector<std::uint32_t>{50}));
+    EXPECT_EQ(s.GetLength(), 10u);
+    EXPECT_EQ(s.GetPosition(), 0u);
+    ASSERT_NE(s.GetContiguousData(), nullptr);
+    EXPECT_EQ(std::memcmp(s.GetContiguousData(), ten, 10), 0);
+    // Room the read did not fill reads as zeros once reached.
+    s.SetLength(60);
+    std::vector<unsigned char> back(60, 0xFF);
+    EXPECT_EQ(s.Read(back.data(), 60), 60u);
+    EXPECT_EQ(std::vector<unsigned char>(back.begin() + 10, back.end()), std::vector<unsigned char>(50, 0));
+    EXPECT_EQ(s.GetContiguousData(), nullptr); // now in two chunks
+    ZArrayStream none(ten, sizeof ten);
+    EXPECT_EQ(s.LoadFrom(&none, 0), 0u); // nothing asked, nothing read
+    EXPECT_EQ(s.GetLength(), 0u);
+    EXPECT_EQ(ChunkSizes(s), (std::vector<std::uint32_t>{32}));
 }
 
 TEST(ZMemoryStream, ExactReadPastTheEndThrows38)

@@ -38,7 +38,7 @@ CDbTableReader::CDbTableReader(const char16_t* text, int recordLimit, int fieldL
       m_field(new char16_t[static_cast<size_t>(m_fieldLimit) + 1])
 {
     m_record[0] = 0;
-    m_fieldCursor = m_record;
+    m_fieldCursor = m_recordEnd = m_record;
 }
 
 CDbTableReader::~CDbTableReader()
@@ -49,9 +49,34 @@ CDbTableReader::~CDbTableReader()
 
 bool CDbTableReader::NextRecord()
 {
+    // The record's extent in the text; carriage returns are dropped from
+    // it, which a view can do only for those at its end (the usual "\r\n").
+    const char16_t* const start = m_cursor;
+    const char16_t* p = start;
+    int returns = 0;
+    for (;; ++p) {
+        const char16_t c = *p;
+        if (c == m_recordTerminator || c == u'\n' || c == 0)
+            break;
+        returns += c == u'\r';
+    }
+    const char16_t* end = p;
+    while (returns > 0 && end > start && end[-1] == u'\r') {
+        --end;
+        --returns;
+    }
     int n = 0;
-    m_cursor = DbReadToken(m_cursor, m_record, m_recordLimit, m_recordTerminator, &n, &m_cut);
-    m_fieldCursor = m_record;
+    if (returns == 0) {
+        // The NUL that ends the text is never consumed.
+        m_cursor = *p == 0 ? p : p + 1;
+        n = static_cast<int>(std::min<std::ptrdiff_t>(end - start, m_recordLimit));
+        m_cut = m_cut || end - start > m_recordLimit;
+        m_fieldCursor = start;
+    } else {
+        m_cursor = DbReadToken(start, m_record, m_recordLimit, m_recordTerminator, &n, &m_cut);
+        m_fieldCursor = m_record;
+    }
+    m_recordEnd = m_fieldCursor + n;
     if (n == 0)
         return false;
     ++m_records;
@@ -60,14 +85,36 @@ bool CDbTableReader::NextRecord()
 
 std::u16string_view CDbTableReader::NextField()
 {
-    int n = 0;
-    m_fieldCursor = DbReadToken(m_fieldCursor, m_field, m_fieldLimit, m_fieldTerminator, &n, &m_cut);
-    return std::u16string_view(m_field, static_cast<size_t>(n));
+    // A record holds no line feed, carriage return or NUL: the field ends
+    // at its terminator or the record's end.
+    const char16_t* const start = m_fieldCursor;
+    const char16_t* p = start;
+    while (p < m_recordEnd && *p != m_fieldTerminator)
+        ++p;
+    m_fieldCursor = p < m_recordEnd ? p + 1 : p;
+    std::ptrdiff_t n = p - start;
+    if (n > m_fieldLimit) {
+        n = m_fieldLimit;
+        m_cut = true;
+    }
+    return std::u16string_view(start, static_cast<size_t>(n));
 }
 
 std::int32_t CDbTableReader::NextInt()
 {
-    NextField();
+    const std::u16string_view f = NextField();
+    // Most fields are a few plain digits, which read the same without the
+    // general rule (nine digits cannot overflow).
+    if (!f.empty() && f.size() <= 9) {
+        std::int32_t v = 0;
+        size_t i = 0;
+        for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
+            v = v * 10 + (f[i] - u'0');
+        if (i == f.size())
+            return v;
+    }
+    std::copy(f.begin(), f.end(), m_field);
+    m_field[f.size()] = 0;
     return WStrToInt(m_field);
 }
 

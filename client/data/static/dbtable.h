@@ -15,7 +15,10 @@ const char16_t* DbReadToken(const char16_t* cursor, char16_t* out, int limit, ch
                             bool* cut);
 
 // Reads a table text record by record and field by field. The text must
-// stay alive and NUL-terminated while the reader is used.
+// stay alive and NUL-terminated while the reader is used. Records and
+// fields are handed out as views into the text where it can serve (no
+// carriage return inside the record), else into a copy of the record
+// without them; a field stays valid until the next record is read.
 class CDbTableReader
 {
 public:
@@ -44,13 +47,15 @@ public:
 
 private:
     const char16_t* m_cursor;
+    // The current record: [m_fieldCursor, m_recordEnd) is what is left of it.
     const char16_t* m_fieldCursor = nullptr;
+    const char16_t* m_recordEnd = nullptr;
     int m_recordLimit;
     int m_fieldLimit;
     char16_t m_recordTerminator;
     char16_t m_fieldTerminator;
-    char16_t* m_record;
-    char16_t* m_field;
+    char16_t* m_record; // a record with carriage returns inside, without them
+    char16_t* m_field;  // NextInt's terminated copy of a field
     bool m_cut = false;
     int m_records = 0;
 };

@@ -54,12 +54,30 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     std::advance(chosen, data[0] % world.size());
     ZXStringW fuzzed = DecodePackText(data + 1, static_cast<std::uint32_t>(size - 1));
 
-    // The tokenizer alone, with tiny limits to reach the cutting paths.
+    // The tokenizer alone, with tiny limits to reach the cutting paths; its
+    // views must agree with the token rules (records and fields copied out).
     {
         CDbTableReader r(fuzzed.c_str(), 7, 3);
-        for (int n = 0; r.NextRecord() && n < 100000; ++n)
-            for (int i = 0; i < 5; ++i)
-                r.NextInt();
+        const char16_t* cursor = fuzzed.c_str();
+        char16_t record[8], field[4];
+        bool cut = false;
+        for (int n = 0; n < 100000; ++n) {
+            int length = 0;
+            cursor = DbReadToken(cursor, record, 7, u'~', &length, &cut);
+            if (r.NextRecord() != (length > 0))
+                __builtin_trap();
+            if (length == 0)
+                break;
+            const char16_t* f = record;
+            for (int i = 0; i < 5; ++i) {
+                int k = 0;
+                f = DbReadToken(f, field, 3, u'|', &k, &cut);
+                if (r.NextField() != std::u16string_view(field, static_cast<size_t>(k)))
+                    __builtin_trap();
+            }
+        }
+        if (r.WasCut() != cut)
+            __builtin_trap();
     }
 
     ZMap<eFeatures, int, eFeatures> features;

@@ -1,6 +1,7 @@
 #include "client/data/static/dbtable.h"
 #include "client/data/static/staticdata_test.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,73 @@ Rows ReadAll(std::u16string const& text, int columns, int recordLimit = 1023, in
     return rows;
 }
 
+// The reader's rules spelled out with the token primitive alone: each record
+// copied out, each field copied out of the record.
+struct Reading {
+    Rows rows;
+    std::vector<std::int32_t> ints;
+    bool cut = false;
+    int records = 0;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading ByTokens(const char16_t* text, int recordLimit, int fieldLimit, int columns)
+{
+    Reading out;
+    std::vector<char16_t> record(static_cast<size_t>(recordLimit) + 1), field(static_cast<size_t>(fieldLimit) + 1);
+    for (;;) {
+        int n = 0;
+        text = DbReadToken(text, record.data(), recordLimit, u'~', &n, &out.cut);
+        if (n == 0)
+            break;
+        ++out.records;
+        out.rows.emplace_back();
+        const char16_t* f = record.data();
+        for (int i = 0; i < columns; ++i) {
+            int k = 0;
+            f = DbReadToken(f, field.data(), fieldLimit, u'|', &k, &out.cut);
+            out.rows.back().emplace_back(field.data(), static_cast<size_t>(k));
+            out.ints.push_back(WStrToInt(field.data()));
+        }
+    }
+    return out;
+}
+
+Reading ByReader(const char16_t* text, int recordLimit, int fieldLimit, int columns)
+{
+    Reading out;
+    CDbTableReader r(text, recordLimit, fieldLimit), numbers(text, recordLimit, fieldLimit);
+    while (r.NextRecord() && numbers.NextRecord()) {
+        out.rows.emplace_back();
+        for (int i = 0; i < columns; ++i) {
+            out.rows.back().emplace_back(r.NextField());
+            out.ints.push_back(numbers.NextInt());
+        }
+    }
+    out.cut = r.WasCut();
+    out.records = r.RecordCount();
+    return out;
+}
+
 } // namespace
+
+TEST(DbTable, ReaderAgreesWithTheTokenRulesOnRandomTexts)
+{
+    // Views into the text where they serve, copies where carriage returns
+    // sit inside a record: either way the same records, fields and cuts.
+    const char16_t alphabet[] = u"0123456789999-+ a|||~\r\r\n";
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text(rng() % 60, u'0');
+        for (auto& c : text)
+            c = alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
+        const int recordLimit = 1 + static_cast<int>(rng() % 16), fieldLimit = 1 + static_cast<int>(rng() % 12);
+        const int columns = 1 + static_cast<int>(rng() % 6);
+        ASSERT_EQ(ByReader(text.c_str(), recordLimit, fieldLimit, columns),
+                  ByTokens(text.c_str(), recordLimit, fieldLimit, columns))
+            << round;
+    }
+}
 
 TEST(DbTable, RecordEndings)
 {

@@ -292,8 +292,12 @@ ZXStringW Joined(const ZXStringW& a, const char16_t* middle, int middleLength, c
 ZXStringW COBPermanentData::BuildPlayerShortName(std::int32_t playerId) const
 {
     const OBPlayer* p = FindPlayer(playerId);
-    if (!p)
-        return ZXStringW();
+    return p ? ShortNameOf(*p) : ZXStringW();
+}
+
+ZXStringW COBPermanentData::ShortNameOf(const OBPlayer& player) const
+{
+    const OBPlayer* p = &player;
     const bool local = (!p->localFirstName.IsEmpty() || !p->localLastName.IsEmpty()) && !(m_nation >= 4 && m_nation <= 7);
     const ZXStringW& first = local ? p->localFirstName : p->firstName;
     const ZXStringW& last = local ? p->localLastName : p->lastName;
@@ -312,8 +316,12 @@ ZXStringW COBPermanentData::BuildPlayerShortName(std::int32_t playerId) const
 ZXStringW COBPermanentData::GetPlayerFullName(std::int32_t playerId) const
 {
     const OBPlayer* p = FindPlayer(playerId);
-    if (!p)
-        return ZXStringW();
+    return p ? FullNameOf(*p) : ZXStringW();
+}
+
+ZXStringW COBPermanentData::FullNameOf(const OBPlayer& player) const
+{
+    const OBPlayer* p = &player;
     const bool local = LocalScriptNation(m_nation) && !p->localFirstName.IsEmpty() && !p->localLastName.IsEmpty();
     const ZXStringW& first = local ? p->localFirstName : p->firstName;
     const ZXStringW& last = local ? p->localLastName : p->lastName;

@@ -185,37 +185,77 @@ int COBPermanentData::LoadTeamPlayerTable()
     CTableLoad t(*this, "teamplayer.db");
     if (!t.Open())
         return 0;
-    // Squad places are gathered per team and appended once at the end: the
-    // lists grow one element per append otherwise.
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> places;
+    struct SRow
+    {
+        std::int32_t teamId, playerId;
+        std::int16_t number, position;
+        OBTeam* team;
+        bool playerFound;
+    };
+    std::vector<SRow> rows;
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
-        const std::int32_t teamId = r.NextInt();
-        const std::int32_t playerId = r.NextInt();
-        const std::int16_t number = Short(r);
-        const std::int16_t position = Short(r);
-        OBTeam* team = m_teams.Lookup(teamId);
-        if (!team) {
+        SRow row;
+        row.teamId = r.NextInt();
+        row.playerId = r.NextInt();
+        row.number = Short(r);
+        row.position = Short(r);
+        row.team = m_teams.Lookup(row.teamId);
+        row.playerFound = false;
+        rows.push_back(row);
+    }
+    // The players' blocks are filled in player order: rows of one player
+    // keep their order, and no player's blocks depend on another's, but the
+    // players' records are then visited in the order they lie in memory
+    // rather than at random (squads list players in any order).
+    std::vector<std::uint64_t> byPlayer;
+    byPlayer.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].team)
+            byPlayer.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(rows[i].playerId) ^ 0x80000000u)
+                                   << 32 |
+                               i);
+    std::sort(byPlayer.begin(), byPlayer.end());
+    OBPlayer* player = nullptr;
+    std::int32_t playerId = 0;
+    for (size_t k = 0; k < byPlayer.size(); ++k) {
+        SRow& row = rows[static_cast<size_t>(byPlayer[k] & 0xFFFFFFFFu)];
+        if (k == 0 || row.playerId != playerId) {
+            playerId = row.playerId;
+            player = m_players.Lookup(playerId);
+        }
+        if (!player)
+            continue;
+        row.playerFound = true;
+        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(row.teamId);
+        block = player->blocks.GetOrAdd(0);
+        block.block.extra[0] = row.number;
+        block.position = row.position;
+    }
+    // Squad places are gathered per team and appended once at the end: the
+    // lists grow one element per append otherwise. The log lines keep the
+    // table's order.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> places;
+    for (const SRow& row : rows) {
+        const std::int32_t teamId = row.teamId, playerId = row.playerId;
+        const std::int16_t position = row.position;
+        if (!row.team) {
             LogError("[LoadTeamPlayerTable] can't find OBTeam by ID [%d]\n", teamId);
             continue;
         }
         places[teamId].push_back(playerId);
-        OBPlayer* player = m_players.Lookup(playerId);
-        if (!player) {
+        if (!row.playerFound) {
             LogError("can't find OBPlayer by ID [%d]\n", playerId);
             continue;
         }
         const bool inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
         if (!inLeague)
             LogError("[LoadTeamPlayerTable] can't find belonging league by tID [%d] pID[%d]\n", teamId, playerId);
-        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(teamId);
-        block = player->blocks.GetOrAdd(0);
-        block.block.extra[0] = number;
-        block.position = position;
-        if (const OBFormation* f = m_formations.Lookup(team->formationId); f && teamId != 111205 && teamId != 4000001) {
+        if (const OBFormation* f = m_formations.Lookup(row.team->formationId);
+            f && teamId != 111205 && teamId != 4000001) {
             if (std::find(std::begin(f->positions), std::end(f->positions), position) == std::end(f->positions))
                 LogError("[LoadTeamPlayerTable] invalid position [teamid:%d] [playerid:%d] [position:%d] [formation:%d]",
-                         teamId, playerId, position, team->formationId);
+                         teamId, playerId, position, row.team->formationId);
         }
         if (!inLeague)
             LogInfo("[LoadTeamPlayerTable] player's team does not belong to any league. he will not be in randomcard "
@@ -234,10 +274,10 @@ int COBPermanentData::LoadTeamPlayerTable()
 
 void COBPermanentData::SortSquads()
 {
+    std::vector<std::pair<int, std::int32_t>> rows;
     for (auto& p : m_teams) {
         OBTeam& team = p.value;
-        std::vector<std::pair<int, std::int32_t>> rows;
-        rows.reserve(static_cast<size_t>(team.squad.GetCount()));
+        rows.clear();
         for (std::int32_t id : team.squad) {
             // An id without a player record has no position; it goes last.
             int code = 0x10000;
@@ -280,15 +320,24 @@ void COBPermanentData::BuildTeamRatings()
                 continue;
             blocks.clear();
             std::int32_t starters = 0;
+            // GetTeamGrade's sum in the same pass: every player found has a
+            // block of this team once it has been looked up here.
+            int gradeSum = 0;
+            bool playerMissing = false;
             for (std::int32_t id : team->squad) {
                 OBPlayer* player = m_players.Lookup(id);
-                if (!player)
+                if (!player) {
+                    playerMissing = true;
                     continue;
+                }
                 const OBPlayerVarAttrAndPosition& b = player->blocks.GetOrAdd(teamId);
                 blocks.push_back(&b);
-                if (b.position < 32)
+                if (b.position < 32) {
                     starters += SumPlayerStats(b.block, false);
+                    gradeSum += SumPlayerStats(b.block, true);
+                }
             }
+            const int grade = playerMissing ? 1 : std::max(1, (gradeSum - 10000) / 150);
             team->startersStatSum = starters;
             STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()), &HorizontalOf,
                                                   &VerticalOf, this);
@@ -298,7 +347,7 @@ void COBPermanentData::BuildTeamRatings()
             if (team->overallRating == 0)
                 team->overallRating = static_cast<std::int16_t>(s.mean);
             team->teamRating = s.power;
-            entries.push_back(SLeagueStrength {l.key, teamId, GetTeamGrade(teamId), s.power});
+            entries.push_back(SLeagueStrength {l.key, teamId, grade, s.power});
         }
     }
     AssignArray(m_leagueStrength, entries);
@@ -306,64 +355,101 @@ void COBPermanentData::BuildTeamRatings()
 
 void COBPermanentData::SetJerseyNameAndLeagueInfo()
 {
+    // SetTeamInfo for every team of every league, then the three special
+    // teams; the players' part runs in player order afterwards. A player's
+    // names depend only on the player and the teams it was visited for, in
+    // that order, so each player's visits keep their order while the
+    // records are walked as they lie in memory rather than at random.
+    std::vector<std::pair<std::int32_t, std::int32_t>> visits; // league, team
+    std::vector<std::uint64_t> byPlayer;
+    auto visit = [&](OBTeam& team, std::int32_t leagueId, std::int32_t teamId) {
+        MarkTeamInfo(team, leagueId, teamId);
+        for (std::int32_t id : team.squad) {
+            byPlayer.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(id) ^ 0x80000000u) << 32 |
+                               visits.size());
+            visits.emplace_back(leagueId, teamId);
+        }
+    };
     for (auto& l : m_leagues)
         for (std::int32_t teamId : l.value.teams)
             if (OBTeam* team = m_teams.Lookup(teamId))
-                SetTeamInfo(*team, l.key, teamId);
+                visit(*team, l.key, teamId);
     for (std::int32_t teamId : {111994, 111205, 4000001}) {
         if (OBTeam* team = m_teams.Lookup(teamId))
-            SetTeamInfo(*team, 0, teamId);
+            visit(*team, 0, teamId);
         else
             LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
+    }
+    std::sort(byPlayer.begin(), byPlayer.end());
+    OBPlayer* player = nullptr;
+    std::int32_t playerId = 0;
+    for (size_t k = 0; k < byPlayer.size(); ++k) {
+        const std::int32_t id = static_cast<std::int32_t>(static_cast<std::uint32_t>(byPlayer[k] >> 32) ^ 0x80000000u);
+        if (k == 0 || id != playerId) {
+            playerId = id;
+            player = m_players.Lookup(id);
+        }
+        if (player) {
+            const auto& [leagueId, teamId] = visits[static_cast<size_t>(byPlayer[k] & 0xFFFFFFFFu)];
+            SetPlayerTeamInfo(*player, id, leagueId, teamId);
+        }
     }
     m_searchKeysBuilt = false;
 }
 
 void COBPermanentData::SetTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId)
 {
+    MarkTeamInfo(team, leagueId, teamId);
+    for (std::int32_t id : team.squad)
+        if (OBPlayer* p = m_players.Lookup(id))
+            SetPlayerTeamInfo(*p, id, leagueId, teamId);
+}
+
+void COBPermanentData::MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId)
+{
     if (team.formationId != 0 && !m_formations.Lookup(team.formationId))
         LogError("[SetTeamInfo] invalid formation[%d] of team[%d:%d]", team.formationId, team.valueK, teamId);
-    const bool localNations = m_nation == 0 || m_nation == 1 || m_nation == 3;
-    for (std::int32_t id : team.squad) {
-        OBPlayer* p = m_players.Lookup(id);
-        if (!p)
-            continue;
-        const OBPlayerKorName* local = localNations ? m_playerNames.Lookup(id) : nullptr;
-        if (local) {
-            p->localFirstName = local->firstName;
-            p->localLastName = local->lastName;
-            p->displayName = local->fullName.IsEmpty() ? BuildPlayerShortName(id) : local->fullName;
-        } else {
-            p->localFirstName = p->spareName1;
-            p->localLastName = p->spareName2;
-            p->displayName = BuildPlayerShortName(id);
-        }
-        const bool koreanRule = p->nationality == 166 || (p->nationality == 167 && m_nation != 3);
-        if (koreanRule) {
-            if (!p->matchName.IsEmpty() && !p->jerseyName.IsEmpty())
-                continue;
-            ZXStringW lastFirst;
-            lastFirst.Format(u"%s %s", p->lastName, p->firstName);
-            if (leagueId == 78) {
-                if (p->matchName.IsEmpty())
-                    p->matchName = GetPlayerFullName(id);
-                p->jerseyName = FirstWord(View(lastFirst));
-            } else if (leagueId == 83 || teamId == 111685) {
-                p->matchName = GetPlayerFullName(id);
-            } else {
-                p->matchName = MakeInitialsName(View(lastFirst));
-                p->jerseyName = p->matchName;
-            }
-        } else if (leagueId == 83 && m_nation != 3) {
-            p->jerseyName = p->lastName;
-            p->matchName = p->displayName;
-        } else {
-            p->jerseyName = p->lastName;
-            p->matchName = p->lastName;
-        }
-    }
     if (leagueId != 78)
         team.leagueInfoSet = 1;
+}
+
+void COBPermanentData::SetPlayerTeamInfo(OBPlayer& player, std::int32_t id, std::int32_t leagueId, std::int32_t teamId)
+{
+    OBPlayer* p = &player;
+    const bool localNations = m_nation == 0 || m_nation == 1 || m_nation == 3;
+    const OBPlayerKorName* local = localNations ? m_playerNames.Lookup(id) : nullptr;
+    if (local) {
+        p->localFirstName = local->firstName;
+        p->localLastName = local->lastName;
+        p->displayName = local->fullName.IsEmpty() ? ShortNameOf(*p) : local->fullName;
+    } else {
+        p->localFirstName = p->spareName1;
+        p->localLastName = p->spareName2;
+        p->displayName = ShortNameOf(*p);
+    }
+    const bool koreanRule = p->nationality == 166 || (p->nationality == 167 && m_nation != 3);
+    if (koreanRule) {
+        if (!p->matchName.IsEmpty() && !p->jerseyName.IsEmpty())
+            return;
+        ZXStringW lastFirst;
+        lastFirst.Format(u"%s %s", p->lastName, p->firstName);
+        if (leagueId == 78) {
+            if (p->matchName.IsEmpty())
+                p->matchName = FullNameOf(*p);
+            p->jerseyName = FirstWord(View(lastFirst));
+        } else if (leagueId == 83 || teamId == 111685) {
+            p->matchName = FullNameOf(*p);
+        } else {
+            p->matchName = MakeInitialsName(View(lastFirst));
+            p->jerseyName = p->matchName;
+        }
+    } else if (leagueId == 83 && m_nation != 3) {
+        p->jerseyName = p->lastName;
+        p->matchName = p->displayName;
+    } else {
+        p->jerseyName = p->lastName;
+        p->matchName = p->lastName;
+    }
 }
 
 void COBPermanentData::BuildRecommendedTeams()

@@ -179,6 +179,12 @@ private:
     // The text of "db\<file>"; false (with the missing-file line) when absent.
     bool ReadTable(const char* file, ZXStringW& text) const;
     void BuildSearchKeys() const;
+    // BuildPlayerShortName and GetPlayerFullName of a player at hand.
+    ZXStringW ShortNameOf(const OBPlayer& p) const;
+    ZXStringW FullNameOf(const OBPlayer& p) const;
+    // SetTeamInfo's halves: the team's own part, and one squad player's.
+    void MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
+    void SetPlayerTeamInfo(OBPlayer& p, std::int32_t id, std::int32_t leagueId, std::int32_t teamId);
     int GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const;
 
     int m_nation;

@@ -1,6 +1,9 @@
 #include "client/data/static/staticdata_test.h"
+#include "client/data/static/dbtable.h"
 #include "client/data/static/textrules.h"
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -710,4 +713,102 @@ TEST(TextRules, Table)
     EXPECT_EQ(t.wDay, 31);
     EXPECT_EQ(ParseSlashDate(u"garbage", t), 0);
     EXPECT_EQ(t.wMonth, 0);
+}
+
+TEST(PermanentData, PlayerOrderPassesMatchTheTableOrder)
+{
+    // Squad blocks and jersey names are filled player by player; the result
+    // must be what row by row (and team by team) gives: players in several
+    // squads of leagues with their own name rules, unknown players and teams.
+    std::mt19937 rng(5);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    TestWorld w(0);
+    SmallWorld(w);
+    w.Set(u"country.db", u"14|England|E|1~166|Korea|K|3~167|Korea|K|3~");
+    w.Set(u"league.db", u"13|A|a|all|0|0|0|0|0|2~78|B|b|all|0|0|0|0|0|2~83|C|c|all|0|0|0|0|0|2~");
+    std::u16string players, teams, leagueTeams, squads, local;
+    const char16_t* firsts[] = {u"Ji Sung", u"Min", u"", u"Alan Bo Cy"};
+    const int nations[] = {14, 166, 167};
+    for (int id = 1; id <= 120; ++id) {
+        players += PlayerRow {id, firsts[pick(4)], U("Last" + std::to_string(id)), 0, u"all", nations[pick(3)],
+                              pick(32), 40 + pick(50)}
+                       .Text();
+        if (pick(3) == 0)
+            local += U(std::to_string(id)) + u"|L|" + U(std::to_string(id)) + (pick(2) ? u"|0~" : u"|Full~");
+    }
+    const int leagues[] = {13, 78, 83};
+    for (int team = 1; team <= 12; ++team) {
+        const int id = team == 12 ? 111685 : team;
+        teams += TeamRow(id, U("T" + std::to_string(team)));
+        leagueTeams += U(std::to_string(leagues[pick(3)])) + u"|" + U(std::to_string(id)) + u"~";
+        if (pick(2))
+            leagueTeams += U(std::to_string(leagues[pick(3)])) + u"|" + U(std::to_string(id)) + u"~";
+    }
+    for (int row = 0; row < 400; ++row) {
+        const int team = 1 + pick(13); // 13: no such team
+        squads += U(std::to_string(team == 12 ? 111685 : team)) + u"|" + U(std::to_string(1 + pick(130))) + u"|" +
+                  U(std::to_string(row)) + u"|" + U(std::to_string(pick(34))) + u"~";
+    }
+    w.Set(u"player.db", players);
+    w.Set(u"team.db", teams);
+    w.Set(u"leagueteam.db", leagueTeams);
+    w.Set(u"teamplayer.db", squads);
+    w.Set(u"player_kor.db", local);
+    w.Set(u"teamwrite.db", u"");
+    w.Set(u"LegendaryPlayer.db", u"");
+    auto a = w.Make();
+    ASSERT_EQ(a->LoadAll(), 1);
+
+    // Blocks: replayed row by row into fresh maps, same keys in the same
+    // order, same contents.
+    std::map<int, ZMap<std::int32_t, OBPlayerVarAttrAndPosition, std::int32_t>> expected;
+    CDbTableReader r(squads.c_str());
+    while (r.NextRecord()) {
+        const int team = r.NextInt(), id = r.NextInt(), number = r.NextInt(), position = r.NextInt();
+        const OBPlayer* p = a->FindPlayer(id);
+        if (!p || !a->m_teams.Lookup(team))
+            continue;
+        auto& m = expected[id];
+        if (!m.Lookup(0))
+            m.SetAt(0, *p->blocks.Lookup(0));
+        OBPlayerVarAttrAndPosition& b = m.GetOrAdd(team);
+        b = m.GetOrAdd(0);
+        b.block.extra[0] = static_cast<std::int16_t>(number);
+        b.position = static_cast<std::int16_t>(position);
+    }
+    for (auto& [id, m] : expected) {
+        std::vector<std::pair<int, std::string>> want, got;
+        for (auto& e : m)
+            want.emplace_back(e.key, std::string(reinterpret_cast<const char*>(&e.value), sizeof e.value));
+        for (auto& e : a->FindPlayer(id)->blocks)
+            got.emplace_back(e.key, std::string(reinterpret_cast<const char*>(&e.value), sizeof e.value));
+        EXPECT_EQ(got, want) << id;
+    }
+
+    // Jersey names: the same as SetTeamInfo team after team.
+    auto b = w.Make();
+    ASSERT_EQ(b->LoadAll(), 1);
+    for (auto* s : {a.get(), b.get()})
+        for (auto& p : s->m_players)
+            p.value.displayName = p.value.matchName = p.value.jerseyName = ZXStringW();
+    a->SetJerseyNameAndLeagueInfo();
+    for (auto& l : b->m_leagues)
+        for (std::int32_t teamId : l.value.teams)
+            if (OBTeam* team = b->m_teams.Lookup(teamId))
+                b->SetTeamInfo(*team, l.key, teamId);
+    for (std::int32_t teamId : {111994, 111205, 4000001})
+        if (OBTeam* team = b->m_teams.Lookup(teamId))
+            b->SetTeamInfo(*team, 0, teamId);
+    int korean = 0;
+    for (auto& p : a->m_players) {
+        const OBPlayer& q = *b->FindPlayer(p.key);
+        korean += p.value.nationality != 14 && !p.value.matchName.IsEmpty();
+        EXPECT_EQ(W(p.value.displayName), W(q.displayName)) << p.key;
+        EXPECT_EQ(W(p.value.matchName), W(q.matchName)) << p.key;
+        EXPECT_EQ(W(p.value.jerseyName), W(q.jerseyName)) << p.key;
+        EXPECT_EQ(W(p.value.localFirstName), W(q.localFirstName)) << p.key;
+    }
+    EXPECT_GT(korean, 10);
+    for (auto& t : a->m_teams)
+        EXPECT_EQ(t.value.leagueInfoSet, b->m_teams.Lookup(t.key)->leagueInfoSet) << t.key;
 }
