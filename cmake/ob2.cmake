@@ -43,6 +43,14 @@ function(ob2_collect_sources dir out_lib out_test out_fuzz)
   set(${out_fuzz} "${fuz}" PARENT_SCOPE)
 endfunction()
 
+# The tests' shared entry (cmake/testmain.cpp).
+if(OB2_TESTS AND NOT TARGET ob2_testmain)
+  add_library(ob2_testmain STATIC ${CMAKE_CURRENT_LIST_DIR}/testmain.cpp)
+  target_link_libraries(ob2_testmain PUBLIC GTest::gtest)
+  target_compile_definitions(ob2_testmain PRIVATE
+    OB2_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OB2_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endif()
+
 # ob2_tests(<module target> <test sources> [LIBS ...]): one test executable.
 function(ob2_tests target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -50,13 +58,12 @@ function(ob2_tests target)
     return()
   endif()
   add_executable(${target}_test ${T_SOURCES})
-  target_link_libraries(${target}_test PRIVATE ${target} ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target}_test PRIVATE ${target} ${T_LIBS} ob2_testmain GTest::gtest GTest::gmock)
   set_target_properties(${target}_test PROPERTIES UNITY_BUILD OFF)
   gtest_discover_tests(${target}_test
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "OB2_SOURCE_DIR=${CMAKE_SOURCE_DIR};OB2_BINARY_DIR=${CMAKE_BINARY_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
-               LABELS ${target})
+    PROPERTIES LABELS ${target})
 endfunction()
 
 function(ob2_fuzzers target)
