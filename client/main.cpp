@@ -5,6 +5,8 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/versionini.h"
+#include "client/data/static/features.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "platform/base/utf.h"
@@ -119,6 +121,9 @@ public:
         return socket;
     }
     void DeleteConnection() override { delete CClientSocket::Peek(); }
+    void CreatePermanentData() override { CreatePermanentDataStore(); }
+    void DestroyPermanentData() override { DestroyPermanentDataStore(); }
+    int GetFeature(int feature) override { return IsFeatureOn(feature) ? 1 : 0; }
     bool InitMatchBridge(HINSTANCE) override
     {
         m_bridge = std::make_unique<CGWCSystem>(m_bridgeHost);

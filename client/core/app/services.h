@@ -68,7 +68,7 @@ public:
     virtual void DeleteOptions() {}
     virtual void CreatePermanentData() {}
     virtual void DestroyPermanentData() {}
-    // Server-set feature switch; 0 when absent.
+    // The region's feature switch; 0 when absent.
     virtual int GetFeature(int feature) { return 0; }
     virtual void InitGraph() {}
     virtual void PurgeResourceCache() {}
