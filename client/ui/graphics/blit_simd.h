@@ -17,7 +17,8 @@ int R5RowToA8(std::uint32_t* dst, std::uint16_t const* src, int n);
 // The whole row n.
 void Fill(std::uint32_t* dst, std::uint32_t v, int n);
 // The OVER entries the kernels compute for global alpha g6, indexed
-// s | d << 5 (1024 of them), to be checked against the table.
-void OverEntries(int g6, std::uint8_t* out);
+// s | d << 5 (1024 of them), to be checked against the table; 0xffff where
+// the kernel's result is no entry at all.
+void OverEntries(int g6, std::uint16_t* out);
 
 }  // namespace obblit::simd

@@ -322,12 +322,12 @@ TEST(BlitKernels, ComputedOverEntriesMatchTheTable)
 {
     if (!obblit::simd::Available())
         GTEST_SKIP() << "no AVX2";
-    std::uint8_t got[1024];
+    std::uint16_t got[1024];
     for (int g = 0; g < 64; ++g) {
         obblit::simd::OverEntries(g, got);
         for (int s = 0; s < 32; ++s)
             for (int d = 0; d < 32; ++d)
-                ASSERT_EQ(got[s | d << 5], obblit::kOver[g | s << 6 | d << 11]) << "g " << g << " s " << s << " d " << d;
+                ASSERT_EQ(got[s | d << 5], std::uint16_t {obblit::kOver[g | s << 6 | d << 11]}) << "g " << g << " s " << s << " d " << d;
     }
 }
 
