@@ -103,6 +103,39 @@ void Args(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_BlitOver)->Apply(Args)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanOver)->Apply(Args)->Unit(benchmark::kMillisecond);
 
+// One row of 1024 random-alpha pixels over another, both in the cache: the
+// compositing arithmetic alone, without the memory traffic of a screen.
+void BM_BlendRowInCache(benchmark::State& state)
+{
+    auto src = Pixels(0);
+    src.resize(1024);
+    std::vector<std::uint32_t> dst(1024, 0xff203040u);
+    for (auto _ : state) {
+        obblit::BlendRow(OBKIND_A8R8G8B8, reinterpret_cast<std::uint8_t*>(dst.data()), OBKIND_A8R8G8B8,
+                         reinterpret_cast<std::uint8_t const*>(src.data()), 1, 1024, OBBLT_OVER);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(BM_BlendRowInCache);
+
+void BM_PixmanRowInCache(benchmark::State& state)
+{
+    auto src = Pixels(0);
+    src.resize(1024);
+    std::vector<std::uint32_t> dstBits(1024, 0xff203040u);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1024, 1, src.data(), 1024 * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1024, 1, dstBits.data(), 1024 * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, 1024, 1);
+        benchmark::DoNotOptimize(dstBits.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+    pixman_image_unref(d);
+    pixman_image_unref(s);
+}
+BENCHMARK(BM_PixmanRowInCache);
+
 void BM_Frame300Layers(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -188,28 +188,35 @@ void RowDirect(std::uint8_t* dst, std::uint8_t const* src, int step, int n, int 
     // Whole groups of eight go through the AVX2 kernels; the rest of the row
     // below, pixel by pixel.
     if constexpr (std::is_same_v<D, K8> && (M == kOver255 || M == kOverG || M == kCopy)) {
-        if (step == 1 && n >= 8 && simd::Available()) {
+        if ((step == 1 || step == 0) && n >= 8 && simd::Available()) {
             int done = 0;
             if constexpr (std::is_same_v<S, K8> && M != kCopy) {
-                done = simd::OverA8(d, s, n, M == kOver255 ? 63 : g6, M == kOver255);
+                if (M == kOver255 && step == 0 && (*s >> 24) == 255) {
+                    simd::Fill(d, *s, n);
+                    return;
+                }
+                done = simd::OverA8(d, s, step, n, M == kOver255 ? 63 : g6, M == kOver255);
             } else if constexpr (std::is_same_v<S, K5> && M != kOverG) {
-                done = simd::R5RowToA8(d, s, n);
+                if (step == 1)
+                    done = simd::R5RowToA8(d, s, n);
             } else if constexpr (std::is_same_v<S, K4>) {
                 // Widened to eight bits (x 17) a 4-bit pixel composites
                 // exactly as itself.
-                if constexpr (M == kCopy) {
+                if (step == 0) {
+                    // A fill: the table path below.
+                } else if constexpr (M == kCopy) {
                     done = simd::A4RowToA8(d, s, n);
                 } else {
                     std::uint32_t wide[256];
                     for (int i = 0; i + 8 <= n; i += 256) {
                         int k = (n - i < 256 ? n - i : 256) & ~7;
                         simd::A4RowToA8(wide, s + i, k);
-                        done = i + simd::OverA8(d + i, wide, k, M == kOver255 ? 63 : g6, M == kOver255);
+                        done = i + simd::OverA8(d + i, wide, 1, k, M == kOver255 ? 63 : g6, M == kOver255);
                     }
                 }
             }
             d += done;
-            s += done;
+            s += done * step;
             n -= done;
         }
     }

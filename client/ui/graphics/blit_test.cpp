@@ -1,4 +1,5 @@
 #include "client/ui/graphics/blit.h"
+#include "client/ui/graphics/blit_simd.h"
 #include "client/ui/graphics/canvas.h"
 #include "platform/base/wintypes.h"
 
@@ -294,12 +295,40 @@ TEST(BlitKernels, RowsMatchSinglePixels)
             }
             std::uint8_t const* src = p.sk == OBKIND_A8R8G8B8 ? reinterpret_cast<std::uint8_t const*>(src32)
                                                               : reinterpret_cast<std::uint8_t const*>(src16);
+            auto srcAt = [&](int i) { return p.sk == OBKIND_A8R8G8B8 ? src32[i] : std::uint32_t {src16[i]}; };
             for (int i = 0; i < n; ++i)
-                want[i] = obblit::BlendPixel(p.dk, dst[i], p.sk, p.sk == OBKIND_A8R8G8B8 ? src32[i] : src16[i], mode);
+                want[i] = obblit::BlendPixel(p.dk, dst[i], p.sk, srcAt(i), mode);
+            std::uint32_t before[n];
+            std::memcpy(before, dst, sizeof dst);
             obblit::BlendRow(p.dk, reinterpret_cast<std::uint8_t*>(dst), p.sk, src, 1, n, mode);
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ(dst[i], want[i]) << "kinds " << p.dk << "<-" << p.sk << " mode " << mode << " pixel " << i;
+            // Step 0, as fills use it: one pixel (clear, translucent,
+            // opaque) over the whole row.
+            for (int k : {0, 1, 2, 5}) {
+                std::memcpy(dst, before, sizeof dst);
+                int bytes = p.sk == OBKIND_A8R8G8B8 ? 4 : 2;
+                obblit::BlendRow(p.dk, reinterpret_cast<std::uint8_t*>(dst), p.sk, src + k * bytes, 0, n, mode);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(dst[i], obblit::BlendPixel(p.dk, before[i], p.sk, srcAt(k), mode))
+                        << "kinds " << p.dk << "<-" << p.sk << " mode " << mode << " fill " << k << " pixel " << i;
+            }
         }
+}
+
+// The vector kernels work out the OVER entries instead of reading the
+// table: every entry must come out as the table has it.
+TEST(BlitKernels, ComputedOverEntriesMatchTheTable)
+{
+    if (!obblit::simd::Available())
+        GTEST_SKIP() << "no AVX2";
+    std::uint16_t got[1024];
+    for (int g = 0; g < 64; ++g) {
+        obblit::simd::OverEntries(g, got);
+        for (int s = 0; s < 32; ++s)
+            for (int d = 0; d < 32; ++d)
+                ASSERT_EQ(got[s | d << 5], std::uint16_t {obblit::kOver[g | s << 6 | d << 11]}) << "g " << g << " s " << s << " d " << d;
+    }
 }
 
 }  // namespace
