@@ -7,6 +7,7 @@
 #include "client/core/app/versionini.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
+#include "client/ui/graphics/graph.h"
 #include "platform/base/utf.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/library/library.h"
@@ -129,8 +130,35 @@ public:
     }
     HWND GetMainWindow() override { return m_bridge ? m_bridge->Window() : nullptr; }
     void DeleteMatchBridge() override { m_bridge.reset(); }
+    // The graphics layer draws on the engine's device, inside the engine's
+    // frame.
+    void InitGraph() override
+    {
+        if (!m_bridge)
+            return;
+        COBGraph* graph = COBGraph::GetInstance();
+        const HRESULT hr = graph->Init(m_bridge->Window(), nullptr, 1024, m_bridge->Direct3D(), m_bridge->Device());
+        if (hr < 0) {
+            LogError("[InitGraph] the graphics layer refused the engine's device (0x%08x)", unsigned(hr));
+            return;
+        }
+        graph->SetFrameHost(m_bridge.get());
+        LogInfo("[InitGraph] on the engine's device, tiles up to %ux%u", graph->TileWidthCap(), graph->TileHeightCap());
+    }
+    void DeleteGraph() override
+    {
+        if (COBGraph* graph = COBGraph::Instance()) {
+            graph->SetFrameHost(nullptr);
+            graph->Uninit();
+            delete graph;
+        }
+    }
     void RenderFrame() override
     {
+        if (COBGraph* graph = COBGraph::Instance(); graph && graph->IsInitialised()) {
+            graph->Tick();
+            graph->Render();
+        }
         if (m_frames++ != 0)
             return;
         LogInfo("[RenderFrame] first frame");

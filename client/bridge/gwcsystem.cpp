@@ -357,6 +357,27 @@ void CGWCSystem::ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view)
     m_viewer->SetViewport(view, &m_parkedViewport);
 }
 
+void CGWCSystem::BeginFrame(int clear)
+{
+    if (m_factory)
+        m_factory->BeginFrame(clear != 0);
+}
+
+// The views no screen holds are hidden; the visible ones are drawn by the
+// viewer after the screens.
+void CGWCSystem::DrawUnacquiredPlayers()
+{
+    std::lock_guard<std::recursive_mutex> g(m_viewLock);
+    if (m_viewer)
+        m_viewer->RenderAll();
+}
+
+void CGWCSystem::EndFrame()
+{
+    if (m_factory)
+        m_factory->EndFrame();
+}
+
 void CGWCSystem::Send(std::uint16_t id, std::vector<std::uint8_t> body)
 {
     // Reaches the connection on the main thread only: the engine runs the

@@ -4,6 +4,7 @@
 // the window and the device), keeps the engine's objects, implements the
 // callbacks the engine makes during a match, runs matches and sends the
 // after-match report.
+#include "client/ui/graphics/graph.h"
 #include "engine/interface/dakinterface.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
     virtual void SetMainWindow(void*) {}
 };
 
-class CGWCSystem final : public GWC::IDakCallbacks {
+class CGWCSystem final : public GWC::IDakCallbacks, public IGraphFrameHost {
 public:
     static constexpr std::uint32_t kMaxInputReplaySize = 15728639;
     static constexpr std::size_t kReportCapacity = 175940;
@@ -50,6 +51,10 @@ public:
 
     GWC::IDakFactory* Factory() const { return m_factory; }
     HWND Window() const { return m_window; }
+    // The engine's Direct3D object and device: the client draws on them and
+    // never creates, resets or releases them.
+    IDirect3D9* Direct3D() const { return m_direct3D; }
+    IDirect3DDevice9* Device() const { return m_device; }
     bool Fullscreen() const { return m_fullscreen != 0; }
     int InitState() const { return m_initState; }
     bool Running() const { return m_running != 0; }
@@ -82,6 +87,11 @@ public:
     bool CreatePlayerViews();
     GWC::IDakRenderPlayer::PlayerView AcquirePlayerView();
     void ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view);
+
+    // The engine's frame around the graphics layer's drawing.
+    void BeginFrame(int clear) override;
+    void DrawUnacquiredPlayers() override;
+    void EndFrame() override;
 
     // Callbacks.
     void OnRequest0(void*, GWC::DakCompletion) override {}

@@ -5,6 +5,7 @@
 #include "engine/bridge/dakmatch.h"
 #include "engine/interface/dakinterface.h"
 #include "platform/base/utf.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
 
@@ -72,6 +73,7 @@ protected:
         GWC::DakInitHandles out {};
         ASSERT_TRUE(factory->Initialize(&p, &out, true));
         ASSERT_NE(out.window, nullptr);
+        handles = out;
         factory->SetCallbacks(&callbacks);
     }
     static void TearDownTestSuite()
@@ -95,7 +97,50 @@ protected:
     static inline GWC::GetDakFactoryFn getFactory = nullptr;
     static inline GWC::IDakFactory* factory = nullptr;
     static inline RecordingCallbacks callbacks;
+    static inline GWC::DakInitHandles handles {};
 };
+
+// The engine makes the process's one device on its window at the client's
+// size and hands it over; the client draws on it between the frame calls.
+TEST_F(EngineHost, InitializeHandsOverTheDeviceOnItsWindow)
+{
+    ASSERT_NE(handles.direct3D, nullptr);
+    ASSERT_NE(handles.device, nullptr);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(handles.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DSURFACE_DESC desc {};
+    ASSERT_EQ(back->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 1024u);
+    EXPECT_EQ(desc.Height, 768u);
+    back->Release();
+    // A second device in the process is refused: the client can only use
+    // the engine's.
+    IDirect3DDevice9* second = nullptr;
+    D3DPRESENT_PARAMETERS pp {};
+    pp.BackBufferWidth = 8;
+    pp.BackBufferHeight = 8;
+    pp.Windowed = TRUE;
+    EXPECT_EQ(handles.direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &second), D3DERR_INVALIDCALL);
+
+    // The client's drawing between BeginFrame and EndFrame reaches the back
+    // buffer (read before the frame is presented).
+    factory->BeginFrame(true);
+    ASSERT_EQ(handles.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff204060u, 1.0f, 0), D3D_OK);
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(handles.device->GetRenderTarget(0, &target), D3D_OK);
+    ASSERT_EQ(handles.device->CreateOffscreenPlainSurface(1024, 768, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(handles.device->GetRenderTargetData(target, copy), D3D_OK);
+    D3DLOCKED_RECT locked {};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(static_cast<std::uint32_t const*>(locked.pBits)[0] & 0xffffffu, 0x204060u);
+    copy->UnlockRect();
+    copy->Release();
+    target->Release();
+    factory->EndFrame();
+    EXPECT_EQ(handles.device->TestCooperativeLevel(), D3D_OK);
+}
 
 TEST_F(EngineHost, VersionMismatchShowsTheBoxAndGivesNoFactory)
 {

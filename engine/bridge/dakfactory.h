@@ -53,11 +53,14 @@ public:
     char const* CrossgateAddress() const { return m_crossgate; }
     char const* RelayAddress() const { return m_relay; }
     std::int32_t RelayPort() const { return m_relayPort; }
+    IDirect3DDevice9* Device() const { return m_device; }
     // Forgets everything (tests: the library stays loaded between cases).
     void ResetForTesting();
 
 private:
     DakFactory() = default;
+    void CreateDevice();
+    void ReleaseDevice();
 
     DakInitParams m_init {};
     HWND m_window = nullptr;
@@ -73,6 +76,7 @@ private:
     bool m_initialized = false;
     bool m_shuttingDown = false;
     bool m_inMatch = false;
+    bool m_inFrame = false;
     char m_crossgate[256] {};
     char m_relay[32] {};
     std::int32_t m_relayPort = 0;

@@ -200,6 +200,8 @@ TEST_F(ClientEndToEnd, WithTheEngineReachesTheFirstFrame)
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
     EXPECT_TRUE(Contains(r.output, "GWC system initialized")) << r.output;
     EXPECT_TRUE(Contains(r.output, "[RenderFrame] first frame")) << r.output;
+    // The graphics layer drew its first frame on the device the engine made.
+    EXPECT_TRUE(Contains(r.output, "[InitGraph] on the engine's device, tiles up to 256x256")) << r.output;
     EXPECT_FALSE(Contains(r.output, "failed to load dll")) << r.output;
 }
 
