@@ -1,6 +1,7 @@
 // OB2Client: hands the command line over, registers what exists of the
 // client's higher subsystems with the application core and the connection,
 // and runs the client's entry.
+#include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -110,6 +111,12 @@ public:
     {
         CClientSocket* socket = CClientSocket::GetInstance();
         socket->SetHost(&m_netHost);
+        // The match set-up message fills the game context; the panes are
+        // offered it afterwards.
+        socket->SetHandler(71, [](CInPacket& packet) {
+            CGameContext::GetInstance()->OnMatchSetupInfo(packet);
+            return 0;
+        });
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.

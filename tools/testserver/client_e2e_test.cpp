@@ -260,6 +260,26 @@ TEST_F(ClientEndToEnd, ShortMessageEndsTheClientNamingIt)
     EXPECT_TRUE(server.WaitForClientGone(2s));
 }
 
+// The match set-up message reaches the game context: for a user not in the
+// room only its usn is read, the rest of the message is left, and the
+// client carries on.
+TEST_F(ClientEndToEnd, MatchSetupMessageReachesTheGameContext)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        server.Send(OutMessage::Make(71, {9, 0, 0, 0, 1, 2, 3}));
+        server.SendKeepAlive();
+        ASSERT_TRUE(server.WaitForMessage(1, 20s));
+        server.CloseAfterQueued();
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_TRUE(Contains(r.output, "[CGameContext::OnMatchSetupInfo] start")) << r.output;
+    EXPECT_TRUE(Contains(r.output, "[CGameContext::OnMatchSetupInfo] end")) << r.output;
+    EXPECT_FALSE(Contains(r.output, kLostText + " : 71")) << r.output;
+}
+
 // An offline match through the real engine: the after-match report
 // (message 82) arrives, and Python's zlib inflates its record to exactly one
 // match record that the engine completed.

@@ -1,0 +1,335 @@
+#include "client/bridge/matchsetup.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
+#include "client/data/static/permanentdata.h"
+#include "platform/base/utf.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Team 111685 stands for a side without a team id of its own.
+constexpr std::int32_t kDefaultTeamId = 111685;
+// Set-up constants kept in one place.
+constexpr char kDefaultRefereeName[] = "Referee";
+constexpr int kNumSubs = 5;
+constexpr int kDefaultBallType = 14;
+constexpr std::int32_t kDefaultRefereeId = -1002;
+
+std::string Localized(SMatchSetupEnv const& env, std::u16string_view text)
+{
+    return env.localize ? env.localize(text) : platform::Utf16ToUtf8(text);
+}
+
+std::string Stamped(SMatchSetupEnv const& env, std::string const& folder, char const* extension)
+{
+    std::tm const& t = env.now;
+    char name[320];
+    std::snprintf(name, sizeof name, "%s\\%04u%02u%02u%02u%02u%02u%s", folder.c_str(), unsigned(t.tm_year + 1900),
+                  unsigned(t.tm_mon + 1), unsigned(t.tm_mday), unsigned(t.tm_hour), unsigned(t.tm_min),
+                  unsigned(t.tm_sec), extension);
+    return name;
+}
+
+std::u16string Wide(ZXString<char16_t> const& s)
+{
+    return std::u16string(s.c_str(), std::size_t(s.GetLength()));
+}
+
+std::int32_t ReadI32(std::uint8_t const* p)
+{
+    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                        std::uint32_t(p[3]) << 24);
+}
+
+} // namespace
+
+void SetRecordText(char* field, std::size_t n, std::u16string_view text)
+{
+    if (n == 0)
+        return;
+    const std::string utf8 = platform::Utf16ToUtf8(text);
+    std::size_t len = utf8.size() < n - 1 ? utf8.size() : n - 1;
+    // Never half a character.
+    while (len > 0 && len < utf8.size() && (std::uint8_t(utf8[len]) & 0xC0) == 0x80) --len;
+    std::memset(field, 0, n);
+    std::memcpy(field, utf8.data(), len);
+}
+
+int WeatherFlagOf(int w)
+{
+    return (w >= 4 && w <= 6) ? 1 : 0;
+}
+
+int LightingOf(int w)
+{
+    if (w >= 0 && w <= 2)
+        return w;
+    if (w >= 3 && w <= 5)
+        return 1;
+    return w == 6 ? 2 : 0;
+}
+
+int BallTypeOfIndex(int index)
+{
+    constexpr int kBalls[10] = {10, 56, 50, 55, 53, 54, 66, 67, 51, 52};
+    return (index >= 0 && index < 10) ? kBalls[index] : kBalls[0];
+}
+
+int ApplyTieModeRule(int tieMode, int k, int t, int r, int c)
+{
+    switch (k) {
+    case 1:
+        if (t == 1)
+            tieMode = 0;
+        else if (t == 2)
+            tieMode = 4;
+        if ((c == 1 && r == 4) || (c != 1 && r == 2))
+            tieMode = 1;
+        return tieMode;
+    case 2:
+        if (t == 1)
+            tieMode = 0;
+        else if (t == 2)
+            tieMode = 4;
+        if (r == 1)
+            tieMode = 2;
+        else if (r == 4)
+            tieMode = 1;
+        return tieMode;
+    case 3:
+    case 4: return (k == 4 || r != 0) ? 1 : 0;
+    case 6: return 1;
+    default: return tieMode;
+    }
+}
+
+int LocalPortFor(int serviceNation, int enginePort)
+{
+    if (enginePort >= 0)
+        return enginePort;
+    return (serviceNation >= 4 && serviceNation <= 7) ? 7299 : 6112;
+}
+
+std::u16string FallbackShortName(std::u16string_view name)
+{
+    bool korean = false;
+    for (char16_t c : name) korean = korean || (c >= 0xAC00 && c <= 0xD7A3);
+    const std::size_t keep = korean ? 4 : 8;
+    return std::u16string(name.substr(0, keep < name.size() ? keep : name.size()));
+}
+
+bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int stadiumId, int weather, int tieMode)
+{
+    OBStadium* stadium = env.data ? env.data->FindStadium(stadiumId) : nullptr;
+    if (!stadium)
+        return false;
+    switch (gameType) {
+    case 0:
+        m.mGameType = 0;
+        m.mGameSetup.mode = 0;
+        break;
+    case 1:
+    case 2:
+        m.mGameType = 0;
+        m.mGameSetup.mode = 1;
+        if (env.serviceNation == 5)
+            m.mGameSetup.serviceFlag5 = 1;
+        break;
+    case 3:
+        m.mGameType = 0;
+        m.mGameSetup.mode = 1;
+        break;
+    case 4:
+        m.mGameType = 1;
+        m.mGameSetup.mode = 0;
+        m.simEngineRandomSeed = env.milliseconds;
+        break;
+    default: break;
+    }
+    m.tieMode = tieMode;
+    m.matchDateMonth = 1;
+    m.mUseAwayGoalRule = 0;
+    Tarn::SetText(m.mGameSettings.inputRecordPath, "");
+    m.mGameSettings.bReplayInputs = 0;
+    m.mGameSettings.bEnableReferee = 0;
+    SetRecordText(m.stadiumName, Wide(stadium->name));
+    m.stadiumID = stadiumId;
+    m.weather = WeatherFlagOf(weather);
+    m.lighting = LightingOf(weather);
+    m.numSubs = kNumSubs;
+    m.ballType = kDefaultBallType;
+    m.isForfeited = 0;
+    Tarn::SetText(m.matchLabel, "");
+    m.refereeID = kDefaultRefereeId;
+    Tarn::SetText(m.refereeName, kDefaultRefereeName);
+    Tarn::SetText(m.matchName, Localized(env, u"경기").c_str());
+    Tarn::SetText(m.mGameSettings.replayFilePath, Stamped(env, env.movieFolder, ".rep").c_str());
+    Tarn::SetText(m.mGameSettings.movieFilePath, Stamped(env, env.movieFolder, ".avi").c_str());
+    m.mGameSettings.bLoadHighlightsReplay = 0;
+    m.mGameSettings.bSaveHighlightsMovie = 1;
+    m.mGameSettings.playerDisplayMode = env.coopRoom ? 3 : 4;
+    return true;
+}
+
+bool SetMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const* ctx, int gameType, int stadiumId,
+              int weather, int difficulty, int tieMode, int halfLengthSeconds)
+{
+    LogInfo("[CGWCSystem::SetMatch] nGameType[%d] nStadiumID[%d] nWeather[%d] nDifficulty[%d] nTieMode[%d]", gameType,
+            stadiumId, weather, difficulty, tieMode);
+    if (!SetupMatch(m, env, gameType, stadiumId, weather, tieMode))
+        return false;
+    OBStadium* stadium = env.data->FindStadium(stadiumId);
+    const int level = difficulty < 0 ? 8 : difficulty;
+    int value = 0;
+    if (!env.difficulty || !env.difficulty(level, m.mDifficultySettings, value)) {
+        LogError("[CGWCSystem::SetMatch] no difficulty entry %d", level);
+        return false;
+    }
+    Tarn::SGameSettings& gs = m.mGameSettings;
+    gs.numGameDifficulty = value;
+    gs.numGameSpeed = 2;
+    gs.numHalfLengthSeconds = halfLengthSeconds;
+    LogInfo("[CGWCSystem::SetMatch] numHalfLengthSeconds = %d", halfLengthSeconds);
+    if (gameType == 0 || gameType == 3) {
+        gs.numInjuryFrequency = 20;
+        gs.numChanceOfWinding = 50;
+    } else {
+        gs.numInjuryFrequency = gs.numChanceOfWinding = 30;
+    }
+    gs.sfxVolume = env.optionEffect * 10;
+    gs.commentaryVolume = env.optionExpounder * 10;
+    gs.camera = env.optionCamera;
+    gs.cameraHeight = env.optionCameraHeight;
+    gs.cameraZoom = env.optionCameraZoom;
+    gs.altPitchSfx = 0;
+    if (env.optionGraphicDetail >= 0 && env.optionGraphicDetail <= 2)
+        gs.quality = 2 - env.optionGraphicDetail;
+    m.aggressiveTackleChance = 15;
+    m.cornerKickErrorDegreesWhenMaxPower = 10.0f;
+    m.cornerKickAccuracyModifierWhenMaxPower = -0.9f;
+    m.shotAccuracyModifierWhenMaxPower = -0.9f;
+    m.passAccuracyModifierWhenMaxPower = -0.9f;
+    m.mGameSetup.usersReady = 1;
+    m.isSmallStadium = stadium->size < 20000 ? 1 : 0;
+    if (gameType >= 1 && gameType <= 3) {
+        m.mGameSetup.localPort = 6112;
+        gs.bReportInputs = 1;
+    }
+    m.mGameSetup.gameId = ctx ? std::int32_t(ctx->GameId()) : 0;
+    LogInfo("[CGWCSystem::SetMatch] gameID - %d", m.mGameSetup.gameId);
+    m.mGameSetup.setupFlag = 1;
+    gs.pauseTime = 300;
+    m.mGameSetup.enableBallIntroNIS = 0;
+    m.highlightFrameStep = env.serviceNation == 1 ? 6 : 3;
+    m.highlightFrameCount = 512;
+    Tarn::SetText(m.screenshotPath, Stamped(env, env.screenshotFolder, "").c_str());
+    Tarn::SetText(m.screenshotSavedText, Localized(env, u"스크린 샷이 저장되었습니다.").c_str());
+    Tarn::SetText(m.overlayImages[0], Localized(env, u"images/overlayf1").c_str());
+    Tarn::SetText(m.overlayImages[1], Localized(env, u"images/overlayf2").c_str());
+    Tarn::SetText(m.overlayImages[2], "");
+    Tarn::SetText(m.overlayImages[3], "");
+    m.useOverlayImages = 1;
+    gs.typeOfBandwidth = env.bandwidth;
+    gs.typeOfVariableLatency = env.latency;
+    gs.bForceRelay = ctx && ctx->forceRelay ? 1 : 0;
+    LogInfo("[CGWCSystem::SetMatch] Bandwidth : %d, Latency : %d, ForceRelay %d", gs.typeOfBandwidth,
+            gs.typeOfVariableLatency, int(gs.bForceRelay));
+    return true;
+}
+
+bool SetupTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SSetupTeamArgs const& a)
+{
+    Tarn::STeam& t = m.teams[a.side == 1 ? 0 : 1];
+    const std::int32_t teamId = a.teamId < 0 ? kDefaultTeamId : a.teamId;
+    OBTeam* staticTeam = env.data ? env.data->FindTeam(teamId) : nullptr;
+    t.leagueId = a.leagueId;
+    if (a.userTeam || teamId != kDefaultTeamId) {
+        t.dbId = teamId;
+        t.assetID = a.assetId;
+        t.genericKitId = a.genericKitId;
+    }
+    t.countryID = a.countryId;
+    t.overrideTeamName = 1;
+    SetRecordText(t.displayName, a.name);
+    if (staticTeam)
+        // The static data holds one short name per team on this client.
+        SetRecordText(t.shortName, Wide(staticTeam->shortName));
+    else
+        SetRecordText(t.shortName, FallbackShortName(a.name));
+    t.teamChemistry = a.teamChemistry;
+    for (int i = 0; i < 5; ++i) t.tacticValues[i] = a.tacticValues[i];
+    t.points = a.points;
+    t.teamsinleague = a.teamsInLeague;
+    t.mCaptainId = a.captainId;
+    t.numOfTransfersIn = a.transfersIn;
+    t.numPlayers = a.numPlayers;
+    t.speechLanguage = a.speechLanguage;
+    for (int i = 0; i < 4; ++i) t.tacticValues2[i] = a.tacticValues2[i];
+    t.rank = t.simRank = a.rank;
+    t.initialFormation = t.matchResult = a.formation;
+    t.initialMentality = t.mentality = a.mentality;
+    t.hasLicensedBanner = a.noBanner ? 0 : 1;
+    t.isUser = 0;
+    t.formationIndexInDb = 1;
+    t.numInjured = t.numSuspended = t.gamesplayed = t.leagueGamesPlayed = 0;
+    t.forfeit = 0;
+    t.isFirstGameInTournament = 1;
+
+    for (auto& d : t.dekeSlot) d = 0;
+    t.dekeEnergyPenalty = t.dekeCoolTimeInSecs = 10;
+    constexpr std::int32_t kSkillItems[6] = {460110, 460120, 460130, 460140, 460150, 460160};
+    constexpr std::int32_t kSkillMoves[6] = {5000039, 5000052, 5000042, 5000043, 5000044, 5000045};
+    for (auto const& s : a.skillMoves) {
+        if (s.slot < 1 || s.slot > 4)
+            continue;
+        std::int32_t move = 0;
+        for (int i = 0; i < 6; ++i)
+            if (kSkillItems[i] == s.item)
+                move = kSkillMoves[i];
+        t.dekeSlot[s.slot - 1] = move;
+    }
+
+    auto formationName = [&](std::int32_t id) {
+        OBFormation* f = env.data ? env.data->FindFormation(id) : nullptr;
+        return f ? Wide(f->name) : std::u16string();
+    };
+    constexpr std::size_t kBlock = 134;
+    if (a.tacticBlocks.size() >= 4 * kBlock) {
+        static const char16_t* const kLabels[4] = {u"주전술:", u"예비 1:", u"예비 2:", u"예비 3:"};
+        for (int k = 0; k < 4; ++k) {
+            std::uint8_t const* block = a.tacticBlocks.data() + k * kBlock;
+            Tarn::SCustomFormation& cf = t.customFormation[k];
+            const std::int32_t formation = ReadI32(block);
+            if (formation == 0) {
+                cf.usingFormation = 0;
+                cf.customFormationSlotEnabled = 0;
+                continue;
+            }
+            const std::string label = Localized(env, kLabels[k]);
+            const std::string name = label + " " + platform::Utf16ToUtf8(formationName(formation));
+            SetRecordText(cf.name, platform::Utf8ToUtf16(name));
+            cf.usingFormation = k == 0 ? 1 : 0;
+            cf.customFormationSlotEnabled = 1;
+            cf.baseFormationID = std::int16_t(formation);
+            // Formation id and five taker ids, then eleven position entries:
+            // the goalkeeper's first, which no formation slot takes.
+            for (int s = 0; s < 10; ++s) {
+                std::uint8_t const* e = block + 24 + (s + 1) * 10;
+                const std::int32_t ea = ReadI32(e), eb = ReadI32(e + 4);
+                cf.slots[s] = {float(double(eb) / 36.3), float(double(ea) / 55.5)};
+                cf.slotRole[s] = e[8];
+                cf.slotStyle[s] = e[9];
+            }
+        }
+    } else {
+        Tarn::SCustomFormation& cf = t.customFormation[0];
+        SetRecordText(cf.name, formationName(a.formationId));
+        cf.usingFormation = 1;
+        cf.customFormationSlotEnabled = 1;
+        cf.baseFormationID = std::int16_t(a.formationId);
+    }
+    return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Building a match record before a match: the match-level defaults, the
+// settings from the options and the room, the team values, and the small
+// tables the room match set-up draws from.
+#include "engine/interface/parmatch.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class COBPermanentData;
+class CGameContext;
+
+// What a set-up reads of the rest of the client. Defaults stand for absent
+// subsystems.
+struct SMatchSetupEnv {
+    COBPermanentData const* data = nullptr;
+    int serviceNation = 4;
+    bool coopRoom = false;
+    // Folders of the replays and movies ("Movie") and of the screenshots
+    // ("Screen Shots") in the user's documents folder.
+    std::string movieFolder = "Movie";
+    std::string screenshotFolder = "Screen Shots";
+    std::tm now {};
+    std::uint32_t milliseconds = 0; // the system's millisecond timer
+    // The client's translation of a fixed text, as 8-bit record text.
+    std::function<std::string(std::u16string_view)> localize;
+    // Client options.
+    int optionEffect = 10, optionExpounder = 10, optionCamera = 0;
+    int optionCameraHeight = 0, optionCameraZoom = 0, optionGraphicDetail = 0, optionSkin = 0;
+    // The application object's bandwidth and latency values.
+    int bandwidth = 0, latency = 0;
+    // Difficulty entry `level` of the static data and its difficulty value;
+    // false when there is none.
+    std::function<bool(int level, Tarn::SDifficultySettings& entry, int& value)> difficulty;
+};
+
+// The record field values of a weather code.
+int WeatherFlagOf(int weatherCode);
+int LightingOf(int weatherCode);
+// The engine's ball type for the room's ball index 0 to 9 (10 otherwise).
+int BallTypeOfIndex(int index);
+// Tie mode by match kind, leg type, round and cup flag; other kinds keep it.
+int ApplyTieModeRule(int tieMode, int matchKind, int legType, int round, int cupFlag);
+// The local port: 7299 for service nations 4 to 7, 6112 otherwise; the
+// engine's own port when it reports one (not negative).
+int LocalPortFor(int serviceNation, int enginePort);
+// The short name of a team not in the static data: its first 4 characters
+// when it holds a Korean syllable, else its first 8.
+std::u16string FallbackShortName(std::u16string_view name);
+// Copies text as UTF-8 into a fixed field, cut before the field's last byte
+// at a character boundary.
+void SetRecordText(char* field, std::size_t n, std::u16string_view text);
+template <std::size_t N> void SetRecordText(char (&field)[N], std::u16string_view text)
+{
+    SetRecordText(field, N, text);
+}
+
+// Match-level defaults for game type 0 to 4; false for an unknown stadium.
+bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int stadiumId, int weather, int tieMode);
+// SetupMatch, then the settings from the difficulty table, the options and
+// the room (`ctx` may be null outside a room).
+bool SetMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const* ctx, int gameType, int stadiumId,
+              int weather, int difficulty, int tieMode, int halfLengthSeconds);
+
+// The values of one side that SetupTeam writes.
+struct SSetupTeamArgs {
+    int side = 1; // 1 home (teams[0]), 0 away (teams[1])
+    std::int32_t leagueId = 0, teamId = 0, assetId = 0, genericKitId = 0, countryId = 0;
+    bool userTeam = false;
+    bool noBanner = false;
+    std::u16string name;
+    std::int32_t teamChemistry = 0, tacticValues[5] = {}, points = 0, teamsInLeague = 0, captainId = 0,
+                 transfersIn = 0, numPlayers = 0, speechLanguage = 0, tacticValues2[4] = {}, rank = 0, formation = 0,
+                 mentality = 0;
+    // Skill-move items: item id and slot 1 to 4.
+    struct SkillMove {
+        std::int32_t item;
+        int slot;
+    };
+    std::vector<SkillMove> skillMoves;
+    // The four tactic blocks (134 bytes each: formation id first, then ten
+    // slots of i32 a, i32 b, u8 role, u8 style); empty without.
+    std::vector<std::uint8_t> tacticBlocks;
+    std::int32_t formationId = 0; // without tactic blocks
+};
+bool SetupTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SSetupTeamArgs const& a);
