@@ -4,6 +4,8 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/interface/dakinterface.h"
+#include "platform/base/files.h"
+#include "platform/base/handles.h"
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/library/library.h"
@@ -12,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -318,3 +324,41 @@ TEST(RecordPaths, OnlyTerminatedPathsWithoutParentSteps)
 }
 
 } // namespace
+
+// The library exports its two diagnostic entries by name besides the
+// factory; the client binds neither.
+TEST_F(EngineHost, DiagnosticExportsAreThere)
+{
+    EXPECT_NE(GetProcAddress(engine, "SetOverrideRandomSeed"), nullptr);
+    EXPECT_NE(GetProcAddress(engine, "SetStreamHandles"), nullptr);
+    EXPECT_NE(GetProcAddress(engine, "GetConnectionAddr"), nullptr);
+}
+
+TEST(EngineExports, OverrideSeedAndStreams)
+{
+    EXPECT_EQ(SetOverrideRandomSeed(4242u), 4242u);
+    EXPECT_EQ(GWC::OverrideRandomSeed(), 4242u);
+
+    GWC::ResetEngineStreamsForTesting();
+    char name[] = "/tmp/ob2_streamXXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::u16string wide = platform::Utf8ToUtf16(name);
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(GWC::EngineStreamWrite(0, "before\n"));
+    SetStreamHandles(file, nullptr);
+    // Once open, a stream keeps its handle.
+    SetStreamHandles(INVALID_HANDLE_VALUE, nullptr);
+    EXPECT_TRUE(GWC::EngineStreamWrite(0, "line one\n"));
+    EXPECT_FALSE(GWC::EngineStreamWrite(1, "nowhere\n"));
+    EXPECT_FALSE(GWC::EngineStreamWrite(2, "nowhere\n"));
+    // Unbuffered: the text is in the file before the handle is closed.
+    std::ifstream in(name);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "line one\n");
+    GWC::ResetEngineStreamsForTesting();
+    CloseHandle(file);
+    std::remove(name);
+}

@@ -4,6 +4,7 @@
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/platform/settings/settings.h"
+#include "platform/base/files.h"
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
@@ -300,6 +301,48 @@ extern "C" __attribute__((visibility("default"))) GWC::IDakFactory* GetDakFactor
         return nullptr;
     }
     return &GWC::DakFactory::Instance();
+}
+
+namespace {
+
+std::uint32_t g_overrideRandomSeed = 0;
+// The two diagnostic streams: the first handle given for each is kept.
+HANDLE g_streams[2] = {nullptr, nullptr};
+
+} // namespace
+
+std::uint32_t GWC::OverrideRandomSeed()
+{
+    return g_overrideRandomSeed;
+}
+
+// Unbuffered: every line goes to the handle as it is written.
+bool GWC::EngineStreamWrite(int index, char const* text)
+{
+    if (index < 0 || index > 1 || !g_streams[index] || !text)
+        return false;
+    DWORD written = 0;
+    const DWORD n = DWORD(std::strlen(text));
+    return WriteFile(g_streams[index], text, n, &written, nullptr) && written == n;
+}
+
+void GWC::ResetEngineStreamsForTesting()
+{
+    g_streams[0] = g_streams[1] = nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) std::uint32_t SetOverrideRandomSeed(std::uint32_t seed)
+{
+    g_overrideRandomSeed = seed;
+    return seed;
+}
+
+extern "C" __attribute__((visibility("default"))) void SetStreamHandles(HANDLE first, HANDLE second)
+{
+    HANDLE given[2] = {first, second};
+    for (int i = 0; i < 2; ++i)
+        if (!g_streams[i] && given[i] && given[i] != INVALID_HANDLE_VALUE)
+            g_streams[i] = given[i];
 }
 
 // The address of a peer connection of the session; no deliverable binds

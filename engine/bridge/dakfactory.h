@@ -95,9 +95,19 @@ struct ResolutionEntry {
 void SetTextField(char* field, std::size_t n, char const* text);
 
 ResolutionEntry const* ResolutionTable();
+
+// The value of the export SetOverrideRandomSeed (nothing reads it).
+std::uint32_t OverrideRandomSeed();
+// Writes to the diagnostic stream 0 or 1 of the export SetStreamHandles;
+// false when that stream was never given.
+bool EngineStreamWrite(int index, char const* text);
+void ResetEngineStreamsForTesting();
 // Lists the available 32-bit entries; the selected index is the last entry
 // whose width equals initWidth (0 when none).
 void BuildDisplayModes(ResolutionEntry const* table, int count, std::int32_t initWidth, DakDisplayModes& out,
                        std::int32_t& selected);
 
 } // namespace GWC
+
+extern "C" std::uint32_t SetOverrideRandomSeed(std::uint32_t seed);
+extern "C" void SetStreamHandles(HANDLE first, HANDLE second);
