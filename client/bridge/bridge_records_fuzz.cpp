@@ -20,13 +20,15 @@ struct Host : IBridgeHost {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Host host;
-    static CGWCSystem bridge(host);
+    // Lives to the end of the process: its destructor logs, and the log is
+    // gone by the time statics are destroyed.
+    static CGWCSystem* const bridge = new CGWCSystem(host);
     if (size < 2)
         return 0;
     if ((data[0] & 1) == 0) {
-        if (bridge.LoadCompressedMatch(data + 1, size - 1) == 0) {
+        if (bridge->LoadCompressedMatch(data + 1, size - 1) == 0) {
             // Only ever an exact record, with the client's own paths.
-            Tarn::CParMatch* m = bridge.CurrentMatch();
+            Tarn::CParMatch* m = bridge->CurrentMatch();
             if (!m || m->mismatchReport != 0 || m->mGameSettings.inputRecordPath[0] != 0)
                 __builtin_trap();
         }

@@ -16,6 +16,22 @@
 struct HINSTANCE__;
 class IClientConnection;
 
+// The user's control options as the engine's input assigner takes them.
+struct SControlOptions {
+    int controllerKind = 2;       // 2 keyboard, above 2 a pad
+    std::string padDeviceName;    // the pad's device name
+    int padKeyConfig = 0;         // "PadKeyConfig": the pad layout
+    int keyboardLayoutOption = 0; // 0 to 2
+    int keyboardLayouts[2] = {0, 0};
+    std::uint8_t keys[17] = {};      // engine key codes of controls 0 to 16
+    std::uint8_t secondKeys[8] = {}; // controls 5 to 12, second key set
+    std::uint8_t padButtons[8] = {};
+};
+
+struct SMonitorOrigin {
+    int x, y;
+};
+
 // What the bridge needs of the rest of the client; defaults stand for
 // absent subsystems.
 class IBridgeHost {
@@ -31,7 +47,36 @@ public:
     virtual std::string ScreenshotFolder() { return "Screen Shots"; }
     virtual int InputReplayRequests() { return 0; }
     virtual void SetMainWindow(void*) {}
+    // The room's NAT-traversal service type (1 or 2).
+    virtual int NatServiceType() { return 2; }
+    virtual bool Feature(int) { return false; }
+    // The folder the program was started from.
+    virtual std::string ProgramFolder() { return "."; }
+    virtual SControlOptions ControlOptions() { return {}; }
+    // The top-left corners of the monitors, the first the primary one, and
+    // the move of the window there (z-order topmost or top).
+    virtual std::vector<SMonitorOrigin> Monitors() { return {{0, 0}}; }
+    virtual void PlaceWindow(HWND, int, int, bool) {}
 };
+
+class CGameContext;
+
+// The NAT-traversal service host and the relay for the room: the room's own,
+// or the built-in settings.
+struct SServiceAddresses {
+    std::string cgt, relay;
+    int port = 0;
+};
+SServiceAddresses ChooseServiceAddresses(CGameContext const& ctx, int serviceNation, int serviceType);
+// The user's controls on the engine's input assigner, committed.
+void ApplyControllerMappingTo(GWC::IDakInputAssigner& assigner, SControlOptions const& options, bool force);
+
+// The monitor the window goes to: the setting's, or the first when there
+// is no such monitor.
+inline std::size_t MonitorIndexFor(std::uint32_t setting, std::size_t monitors)
+{
+    return setting < monitors ? setting : 0;
+}
 
 class CGWCSystem final : public GWC::IDakCallbacks, public IGraphFrameHost {
 public:
@@ -79,6 +124,20 @@ public:
     void SendAfterGameReport(bool useLastRecord, std::int32_t state, std::int32_t errorCode);
     void ResetState();
     bool OBUninitialize();
+
+    // Hands the NAT-traversal service and the relay of the room, or the
+    // built-in ones, to the engine.
+    void UpdateCgtRelayAddress();
+    // Hands the user's control options to the engine's input assigner.
+    void ApplyControllerMapping(bool force);
+    // 0 when matches may stay windowed, 1 when they run full screen.
+    std::uint32_t MatchWindowCheck();
+    void SetAudioCheckEnabled(bool on) { m_audioCheckEnabled = on; }
+    // The "monitor" value of the state key; 0 when absent or not a DWORD.
+    static std::uint32_t ReadMonitorSetting();
+    // Puts the window topmost when full screen; windowed, on the monitor
+    // the state key names (the first when there is no such monitor).
+    void PlaceWindow();
 
     // Display.
     bool GetDisplayModes(std::vector<GWC::DakDisplayMode>& out);
@@ -137,4 +196,5 @@ private:
     bool m_viewsInUse[3] = {};
     GWC::DakViewport m_shownViewport {0, 0, 262, 480};
     GWC::DakViewport m_parkedViewport {-1000, -1000, 1, 1};
+    bool m_audioCheckEnabled = false;
 };

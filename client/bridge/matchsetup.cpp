@@ -23,16 +23,6 @@ std::string Localized(SMatchSetupEnv const& env, std::u16string_view text)
     return env.localize ? env.localize(text) : platform::Utf16ToUtf8(text);
 }
 
-std::string Stamped(SMatchSetupEnv const& env, std::string const& folder, char const* extension)
-{
-    std::tm const& t = env.now;
-    char name[320];
-    std::snprintf(name, sizeof name, "%s\\%04u%02u%02u%02u%02u%02u%s", folder.c_str(), unsigned(t.tm_year + 1900),
-                  unsigned(t.tm_mon + 1), unsigned(t.tm_mday), unsigned(t.tm_hour), unsigned(t.tm_min),
-                  unsigned(t.tm_sec), extension);
-    return name;
-}
-
 std::u16string Wide(ZXString<char16_t> const& s)
 {
     return std::u16string(s.c_str(), std::size_t(s.GetLength()));
@@ -45,6 +35,15 @@ std::int32_t ReadI32(std::uint8_t const* p)
 }
 
 } // namespace
+
+std::string StampedPath(std::tm const& t, std::string const& folder, char const* extension)
+{
+    char name[320];
+    std::snprintf(name, sizeof name, "%s/%04u%02u%02u%02u%02u%02u%s", folder.c_str(), unsigned(t.tm_year + 1900),
+                  unsigned(t.tm_mon + 1), unsigned(t.tm_mday), unsigned(t.tm_hour), unsigned(t.tm_min),
+                  unsigned(t.tm_sec), extension);
+    return name;
+}
 
 void SetRecordText(char* field, std::size_t n, std::u16string_view text)
 {
@@ -166,8 +165,8 @@ bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int
     m.refereeID = kDefaultRefereeId;
     Tarn::SetText(m.refereeName, kDefaultRefereeName);
     Tarn::SetText(m.matchName, Localized(env, u"경기").c_str());
-    Tarn::SetText(m.mGameSettings.replayFilePath, Stamped(env, env.movieFolder, ".rep").c_str());
-    Tarn::SetText(m.mGameSettings.movieFilePath, Stamped(env, env.movieFolder, ".avi").c_str());
+    Tarn::SetText(m.mGameSettings.replayFilePath, StampedPath(env.now, env.movieFolder, ".rep").c_str());
+    Tarn::SetText(m.mGameSettings.movieFilePath, StampedPath(env.now, env.movieFolder, ".avi").c_str());
     m.mGameSettings.bLoadHighlightsReplay = 0;
     m.mGameSettings.bSaveHighlightsMovie = 1;
     m.mGameSettings.playerDisplayMode = env.coopRoom ? 3 : 4;
@@ -225,7 +224,7 @@ bool SetMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const*
     m.mGameSetup.enableBallIntroNIS = 0;
     m.highlightFrameStep = env.serviceNation == 1 ? 6 : 3;
     m.highlightFrameCount = 512;
-    Tarn::SetText(m.screenshotPath, Stamped(env, env.screenshotFolder, "").c_str());
+    Tarn::SetText(m.screenshotPath, StampedPath(env.now, env.screenshotFolder, "").c_str());
     Tarn::SetText(m.screenshotSavedText, Localized(env, u"스크린 샷이 저장되었습니다.").c_str());
     Tarn::SetText(m.overlayImages[0], Localized(env, u"images/overlayf1").c_str());
     Tarn::SetText(m.overlayImages[1], Localized(env, u"images/overlayf2").c_str());

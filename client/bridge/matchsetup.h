@@ -50,6 +50,9 @@ int LocalPortFor(int serviceNation, int enginePort);
 // The short name of a team not in the static data: its first 4 characters
 // when it holds a Korean syllable, else its first 8.
 std::u16string FallbackShortName(std::u16string_view name);
+// "folder/YYYYMMDDhhmmss" + extension for the local time t (replays,
+// movies, screenshots; the engine opens them as native paths).
+std::string StampedPath(std::tm const& t, std::string const& folder, char const* extension);
 // Copies text as UTF-8 into a fixed field, cut before the field's last byte
 // at a character boundary.
 void SetRecordText(char* field, std::size_t n, std::u16string_view text);

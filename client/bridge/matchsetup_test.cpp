@@ -127,8 +127,8 @@ TEST_F(Setup, SetupMatchWritesTheMatchDefaults)
     EXPECT_EQ(m->ballType, 14);
     EXPECT_EQ(m->refereeID, -1002);
     EXPECT_STREQ(m->matchName, "경기");
-    EXPECT_STREQ(m->mGameSettings.replayFilePath, "Movie\\20240601130405.rep");
-    EXPECT_STREQ(m->mGameSettings.movieFilePath, "Movie\\20240601130405.avi");
+    EXPECT_STREQ(m->mGameSettings.replayFilePath, "Movie/20240601130405.rep");
+    EXPECT_STREQ(m->mGameSettings.movieFilePath, "Movie/20240601130405.avi");
     EXPECT_EQ(m->mGameSettings.bSaveHighlightsMovie, 1);
     EXPECT_EQ(m->mGameSettings.playerDisplayMode, 4);
 
@@ -168,7 +168,7 @@ TEST_F(Setup, SetMatchTakesDifficultyOptionsAndRoom)
     EXPECT_EQ(m->mGameSettings.bForceRelay, 1);
     EXPECT_EQ(m->mGameSettings.typeOfBandwidth, 3);
     EXPECT_FLOAT_EQ(m->passAccuracyModifierWhenMaxPower, -0.9f);
-    EXPECT_STREQ(m->screenshotPath, "Screen Shots\\20240601130405");
+    EXPECT_STREQ(m->screenshotPath, "Screen Shots/20240601130405");
     EXPECT_STREQ(m->overlayImages[1], "images/overlayf2");
     EXPECT_EQ(m->useOverlayImages, 1);
     // A difficulty entry the data lacks fails the set-up.
