@@ -332,3 +332,111 @@ bool SetupTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SSetupTeamArgs con
     }
     return true;
 }
+
+int CommonAttributeBonus(SPlayerSetupArgs const& a)
+{
+    int bonus = 0;
+    if (!a.conditionTable.empty()) {
+        const int last = int(a.conditionTable.size()) - 1;
+        int v = a.hasCondition ? a.conditionValue : 0;
+        v = v < 0 ? 0 : v > last ? last : v;
+        bonus += a.conditionTable[std::size_t(v)];
+    }
+    if (a.hasCondition) {
+        constexpr int kLevel[5] = {-20, -10, 0, 3, 6};
+        if (a.conditionLevel >= 0 && a.conditionLevel <= 4)
+            bonus += kLevel[a.conditionLevel];
+    }
+    if (a.boosted)
+        bonus += 5;
+    bonus += a.bonus1;
+    if (a.boostLevel >= 0 && a.boostLevel <= 3)
+        bonus += 15 * a.boostLevel;
+    bonus += a.bonus3;
+    return bonus;
+}
+
+bool SetPlayer(Tarn::CParMatch& m, SPlayerSetupArgs const& a)
+{
+    if (!a.staticFound || a.index < 0 || a.index >= 30)
+        return false;
+    Tarn::STeam& t = m.teams[a.side == 1 ? 0 : 1];
+    Tarn::SPlayer& p = t.players[a.index];
+    if (a.index >= 1 && a.index <= 10)
+        for (int k = 0; k < 4; ++k) t.customFormation[k].slotPosition[a.index - 1] = a.positions[k];
+
+    Tarn::SetText(p.dataName, "");
+    Tarn::SetText(p.dataName2, "");
+    Tarn::SetText(p.shownName, "");
+    if (!a.displayName.empty() && a.displayName != a.staticName) {
+        SetRecordText(p.dataName, a.displayName);
+        SetRecordText(p.dataName2, a.displayName);
+        SetRecordText(p.shownName, a.displayName);
+    } else {
+        SetRecordText(p.dataName, a.staticName);
+        SetRecordText(p.dataName2, a.staticName2);
+        SetRecordText(p.shownName, (t.leagueId != 0 && t.leagueId != 78) ? a.displayName1 : a.displayName2);
+    }
+
+    p.dbId = a.playerId;
+    p.mDbPosition = p.mInitialDbPosition = a.positions[0];
+    p.mDbPreferredPosition = a.cardType;
+    p.mTeamSide = a.side == 1 ? 0 : 1;
+    p.assetID = a.assetId;
+    p.hasOriginalName = a.hasOriginalName ? 1 : 0;
+    p.weight = a.weight;
+    p.height = a.height;
+    p.age = a.age;
+    p.isLeftFooted = a.leftFooted ? 1 : 0;
+
+    const int common = CommonAttributeBonus(a);
+    auto clamp = [](int v) { return v < 0 ? 0 : v > 160 ? 160 : v; };
+    for (int n = 0; n < 37; ++n) {
+        const int base = clamp(a.cardValues[n]);
+        p.baseAttributes[n] = std::uint8_t(base);
+        int v = base + common;
+        if (a.positionAdaptability)
+            v += a.positionAdjust[n];
+        v += a.formationAdjust[n] + a.bonus2;
+        v = clamp(v);
+        // Without a curve the value stands for itself.
+        if (std::size_t(v) < a.ratingCurve.size())
+            v = a.ratingCurve[std::size_t(v)];
+        if (a.halveAttributes)
+            v /= 2;
+        p.attributes[n] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+
+    p.rosterType = a.rosterType;
+    p.isStarter = a.positions[0] < 32 ? 1 : 0;
+    p.mStyle = p.mStyleSkill = 0;
+    p.celebration = a.celebrationArg == -1 ? a.celebration : a.celebrationArg + 1;
+    p.markPlayerDBId = a.markPlayerId;
+    p.initialMarkPlayerDBId = 0;
+    p.fatigue = p.initialFatigue = a.hasCondition ? a.fatigue : 0;
+    p.morale = a.morale;
+    p.initialMorale = a.initialMorale;
+    const bool suspended = a.hasCondition && a.suspensions > 1;
+    p.initialRedCards = suspended ? 1 : 0;
+    p.injuredPart = p.ejectedgametime = p.injurySeverity = 0;
+    p.isInjured = p.initialInjured = p.isBeingSubbed = 0;
+    p.isSuspended = suspended ? 1 : 0;
+    p.isEjected = a.ejected == 1 ? 1 : 0;
+    p.numEntitlements = 0;
+
+    Tarn::SAppearance& ap = p.appearance;
+    ap.headFlag = a.headValue != 0 ? 1 : 0;
+    ap.faceValue = a.faceValue;
+    ap.appearancePlayerId = a.playerId;
+    for (int i = 0; i < 11; ++i) {
+        ap.appearanceIdsA[i] = a.appearanceIdsA[i];
+        ap.appearanceIdsB[i] = a.appearanceIdsB[i];
+    }
+    for (int i = 0; i < 18; ++i) ap.values[i] = a.appearanceValues[i];
+    // Offsets 112, 104 and 108 of the record: values 3, 1 and 2.
+    if (t.dbId == 1473 && a.cardType == 0)
+        ap.values[3] = 0;
+    if (a.appearanceValues[1] && a.appearanceValues[2])
+        ap.values[1] = 0;
+    return true;
+}

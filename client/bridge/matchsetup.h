@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class COBPermanentData;
 class CGameContext;
@@ -90,3 +91,43 @@ struct SSetupTeamArgs {
     std::int32_t formationId = 0; // without tactic blocks
 };
 bool SetupTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SSetupTeamArgs const& a);
+
+// What SetPlayer reads of the game data for one player of the match team;
+// the game data's lookups fill it (card, static player, condition record).
+struct SPlayerSetupArgs {
+    int side = 1; // 1 home (teams[0], mTeamSide 0), 0 away
+    int index = 0;
+    std::int32_t playerId = 0;
+    bool staticFound = false;
+    // Static player data.
+    std::u16string staticName, staticName2, displayName1, displayName2;
+    std::int32_t assetId = -1, weight = 0, height = 0, age = 0, rosterType = 0, celebration = 0, headValue = 0;
+    bool hasOriginalName = false, leftFooted = false, boosted = false;
+    std::int32_t appearanceIdsA[11] = {}, appearanceIdsB[11] = {}, appearanceValues[18] = {};
+    // Card data.
+    std::int32_t cardType = 0, faceValue = 0, initialMorale = 0;
+    std::int32_t cardValues[37] = {}; // in attribute order
+    // Condition record.
+    bool hasCondition = false;
+    int conditionValue = 0, conditionLevel = 2, suspensions = 0;
+    std::int32_t fatigue = 0;
+    // Positions in the four tactics, the main one first.
+    std::int32_t positions[4] = {};
+    std::u16string displayName;
+    // Adjustments from the team set-up.
+    int celebrationArg = -1, ejected = 0, morale = 0;
+    bool halveAttributes = false, positionAdaptability = false;
+    int bonus1 = 0, bonus2 = 0, bonus3 = 0, boostLevel = 0;
+    std::int32_t markPlayerId = -1;
+    // Game data tables: the condition table, the rating curve (161 entries
+    // for 0 to 160), and the two adjustments by attribute.
+    std::vector<int> conditionTable;
+    std::vector<int> ratingCurve;
+    int positionAdjust[37] = {};
+    int formationAdjust[37] = {};
+};
+// The bonus every attribute of the player gets.
+int CommonAttributeBonus(SPlayerSetupArgs const& a);
+// Fills player `a.index` of the side; false when the static player is
+// missing or the index is outside the 30 players.
+bool SetPlayer(Tarn::CParMatch& m, SPlayerSetupArgs const& a);

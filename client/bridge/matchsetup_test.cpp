@@ -222,3 +222,106 @@ TEST_F(Setup, SetupTeamWritesTheSideFromTheTacticBlocks)
     ASSERT_TRUE(SetupTeam(*m, env, a));
     EXPECT_EQ(t.dbId, 111685);
 }
+
+namespace {
+
+SPlayerSetupArgs Player()
+{
+    SPlayerSetupArgs a;
+    a.staticFound = true;
+    a.playerId = 555;
+    a.index = 3;
+    a.staticName = u"Kim";
+    a.staticName2 = u"Kim Minsu";
+    a.displayName1 = u"M. Kim";
+    a.displayName2 = u"김민수";
+    a.positions[0] = 12;
+    a.positions[1] = 13;
+    a.positions[2] = 14;
+    a.positions[3] = 40;
+    a.cardType = 2;
+    a.ratingCurve.resize(161);
+    for (int v = 0; v <= 160; ++v) a.ratingCurve[std::size_t(v)] = v * 99 / 160;
+    a.conditionTable = {-3, 0, 4};
+    return a;
+}
+
+} // namespace
+
+TEST_F(Setup, SetPlayerAttributesAreClampedCurvedAndHalved)
+{
+    SPlayerSetupArgs a = Player();
+    a.cardValues[0] = 200;
+    a.cardValues[1] = -5;
+    a.cardValues[2] = 160;
+    a.cardValues[3] = 100;
+    a.hasCondition = true;
+    a.conditionValue = 9; // clamped to the table's last entry: +4
+    a.conditionLevel = 0; // -20
+    a.boosted = true;     // +5
+    a.bonus1 = 1;
+    a.boostLevel = 2; // +30
+    a.bonus3 = 2;
+    EXPECT_EQ(CommonAttributeBonus(a), 4 - 20 + 5 + 1 + 30 + 2);
+    a.boostLevel = 4; // no boost above 3
+    EXPECT_EQ(CommonAttributeBonus(a), 4 - 20 + 5 + 1 + 2);
+    a.boostLevel = 0;
+    a.bonus1 = a.bonus3 = 0;
+    a.boosted = false; // common bonus -16
+    a.formationAdjust[3] = 6;
+    a.positionAdjust[3] = 100; // only with position adaptability
+    a.bonus2 = 1;
+    ASSERT_TRUE(SetPlayer(*m, a));
+    Tarn::SPlayer const& p = m->teams[0].players[3];
+    EXPECT_EQ(p.baseAttributes[0], 160);
+    EXPECT_EQ(p.baseAttributes[1], 0);
+    EXPECT_EQ(p.attributes[0], (160 - 16 + 1) * 99 / 160);
+    EXPECT_EQ(p.attributes[1], 0);
+    EXPECT_EQ(p.attributes[3], (100 - 16 + 6 + 1) * 99 / 160);
+    a.cardValues[2] = 200;
+    a.hasCondition = false;
+    a.conditionTable = {0};
+    a.bonus2 = 0;
+    a.halveAttributes = true;
+    ASSERT_TRUE(SetPlayer(*m, a));
+    EXPECT_EQ(m->teams[0].players[3].attributes[2], 49); // curve 99, halved
+}
+
+TEST_F(Setup, SetPlayerIdentityNamesAndSlots)
+{
+    SPlayerSetupArgs a = Player();
+    a.side = 0;
+    a.displayName = u"Kim"; // the static name: the static names stay
+    m->teams[1].leagueId = 78;
+    a.hasCondition = true;
+    a.suspensions = 2;
+    a.fatigue = 17;
+    a.celebrationArg = 4;
+    ASSERT_TRUE(SetPlayer(*m, a));
+    Tarn::STeam const& t = m->teams[1];
+    Tarn::SPlayer const& p = t.players[3];
+    EXPECT_STREQ(p.dataName, "Kim");
+    EXPECT_STREQ(p.dataName2, "Kim Minsu");
+    EXPECT_STREQ(p.shownName, "김민수");
+    EXPECT_EQ(p.dbId, 555);
+    EXPECT_EQ(p.mTeamSide, 1);
+    EXPECT_EQ(p.mDbPreferredPosition, 2);
+    EXPECT_EQ(p.isStarter, 1);
+    EXPECT_EQ(p.isSuspended, 1);
+    EXPECT_EQ(p.initialRedCards, 1);
+    EXPECT_EQ(p.fatigue, 17);
+    EXPECT_EQ(p.celebration, 5);
+    EXPECT_EQ(p.appearance.appearancePlayerId, 555);
+    EXPECT_EQ(t.customFormation[3].slotPosition[2], 40);
+
+    a.displayName = u"Nickname";
+    ASSERT_TRUE(SetPlayer(*m, a));
+    EXPECT_STREQ(p.dataName, "Nickname");
+    EXPECT_STREQ(p.shownName, "Nickname");
+
+    a.index = 30;
+    EXPECT_FALSE(SetPlayer(*m, a));
+    a.index = 0;
+    a.staticFound = false;
+    EXPECT_FALSE(SetPlayer(*m, a));
+}
