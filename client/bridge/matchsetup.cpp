@@ -440,3 +440,141 @@ bool SetPlayer(Tarn::CParMatch& m, SPlayerSetupArgs const& a)
         ap.values[1] = 0;
     return true;
 }
+
+void RebuildLocalUser(Tarn::CParMatch& m, CGameContext const& ctx)
+{
+    for (Tarn::SUser& u : m.users) std::memset(&u, 0, sizeof u);
+    m.mGameSetup.localUserIndex = -1;
+    m.mGameSetup.userCount = 0;
+    USERINFO const* me = ctx.FindMyUser();
+    int counted = 0;
+    for (int slot = 0; slot < 100 && counted < 6; ++slot) {
+        USERINFO const* u = ctx.FindUserBySlot(std::uint8_t(slot));
+        if (!u || u->csn == 0)
+            continue;
+        const int n = counted++;
+        if (!me || !(u->name == me->name))
+            continue;
+        Tarn::SUser& r = m.users[n];
+        SetRecordText(r.name, Wide(u->name));
+        const std::uint32_t a = u->address;
+        r.address = (a >> 24) | ((a >> 8) & 0xFF00u) | ((a << 8) & 0xFF0000u) | (a << 24);
+        r.sideAssignment = SlotPosition(u->slot) == 4 ? 2 : ctx.IsInLowerGroup(u->slot) ? 0 : 1;
+        r.controllerId = u->controllerId;
+        r.controllerConfig = std::int32_t(u->controllerConfig);
+        r.useMouse = u->useMouse ? 1 : 0;
+        r.teamLeader = SlotPosition(u->slot) == 0 ? 1 : 0;
+        r.port = u->port;
+        m.mGameSetup.userCount = 1;
+        m.mGameSetup.localUserIndex = n;
+        LogInfo("[CGWCSystem::SetPvPMatch] AddUser local-%d, fs_slot-%d, slot-%d, name-%s, ip-%d, port-%d, side-%d, "
+                "usercount-%d",
+                n, slot, int(u->slot), r.name, int(r.address), r.port, r.sideAssignment, m.mGameSetup.userCount);
+        break;
+    }
+}
+
+bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const& ctx, SPvPMatchArgs const& a)
+{
+    const std::string banner = platform::Utf16ToUtf8(a.banner), name = platform::Utf16ToUtf8(a.matchName);
+    LogInfo("[CGWCSystem::SetPvPMatch]\r\nBegin---------------------------------------SetPVPMatch "
+            "Argument---------------------------------------\r\nteam[%d,%d]\r\naddress[%u,%u,%u,%u]\r\nport[%d,%d]\r\n"
+            "controller[%d,%d]\r\nGameID[%u]\r\nStadiumID[%d]\r\nweather[%d]\r\nfriendlymatch_yn[%d]\r\nmatchtime[%d]\r\n"
+            "tournament_yn[%d]\r\nfinal_yn[%d]\r\nfirstgame_yn[%d]\r\nnumleg[%d]\r\ntotalnumleg[%d]\r\npractice_yn[%d]\r\n"
+            "difficulty[%d]\r\npvcmatchtype[%d]\r\ncup_yn[%d]\r\nday[%d]\r\nround[%d]\r\ngroup[%d]\r\ncupid[%d]\r\n"
+            "legtype[%d]\r\nhomegoal[%d]\r\nawaygoal[%d]\r\ntiemode[%d]\r\nbanner[%s]\r\nmatchname[%s]\r\n"
+            "beginnerAdv_yn[%d]\r\nchat_yn[%d]\r\n---------------------------------------SetPVPMatch "
+            "Argument---------------------------------------End\r\n",
+            a.homeTeamId, a.awayTeamId, a.addresses[0], a.addresses[1], a.addresses[2], a.addresses[3], a.ports[0],
+            a.ports[1], a.controllers[0], a.controllers[1], a.gameId, a.stadiumId, a.weather, int(a.friendly),
+            a.matchTime, a.tournamentKind, int(a.final), int(a.firstGame), a.leg, a.totalLegs, int(a.practice),
+            a.difficulty, a.matchKind, a.cupFlag, a.day, a.round, a.group, a.cupId, a.legType, a.homeGoal, a.awayGoal,
+            a.tieMode, banner.c_str(), name.c_str(), int(a.beginnerAdvantage), int(a.chat));
+    const bool vsComputer = a.addresses[0] == 0 || a.addresses[1] == 0;
+    const bool awayComputer = a.addresses[1] == 0;
+    int tieMode = a.tieMode;
+    int homeGoal = a.homeGoal, awayGoal = a.awayGoal;
+    if (tieMode == 255) {
+        if (vsComputer) {
+            tieMode = ApplyTieModeRule(a.tournamentKind ? 2 : 0, a.matchKind, a.legType, a.round, a.cupFlag);
+        } else if (a.tournamentKind == 5) {
+            tieMode = a.hasCupRecord ? 4 : 0;
+            if (a.hasCupRecord) {
+                homeGoal = a.cupRecordHomeGoal;
+                awayGoal = a.cupRecordAwayGoal;
+            }
+        } else {
+            tieMode = a.tournamentKind ? 2 : 1;
+        }
+    }
+    if (!SetMatch(m, env, &ctx, vsComputer ? 0 : 1, a.stadiumId, a.weather, a.difficulty, tieMode, a.matchTime))
+        return false;
+    m.mGameSetup.gameMode = a.matchKind == 2 ? 1 : (a.matchKind == 3 || a.cupTypeRoom) ? 2 : 0;
+    m.serviceFlag = env.serviceNation == 6 ? 1 : 0;
+    m.mGameSetup.localPort = LocalPortFor(env.serviceNation, a.enginePort);
+    if (a.rebuildUsers)
+        RebuildLocalUser(m, ctx);
+    LogInfo("[CGWCSystem::SetPvPMatch] usercnt(%d) bSpectator(%d) bLeft(%d) localUserIdx(%d)",
+            m.mGameSetup.userCount, int(a.localSpectator), int(a.localLeft), m.mGameSetup.localUserIndex);
+
+    OBTeam* home = env.data ? env.data->FindTeam(a.homeTeamId < 0 ? kDefaultTeamId : a.homeTeamId) : nullptr;
+    OBTeam* away = env.data ? env.data->FindTeam(a.awayTeamId < 0 ? kDefaultTeamId : a.awayTeamId) : nullptr;
+    if (!home || !away)
+        return false;
+    m.mGameIsInternational = (a.homeLeagueId == 78 || a.awayLeagueId == 78 || a.homeLeagueId != a.awayLeagueId);
+    m.mMatchImportance = a.final ? 2 : 1;
+    m.isHomeTeamOnHomeGround = home->homeStadium == a.stadiumId ? 1 : 0;
+    m.isFriendlyGame = a.friendly ? 1 : 0;
+    m.isBigGame = a.friendly ? 0 : 1;
+    m.isDarbyMatch = a.awayIsHomesRival ? 1 : 0;
+    m.isFinalGame = a.final ? 1 : 0;
+    m.isFirstGameInTournament = a.firstGame ? 1 : 0;
+    SetRecordText(m.matchName, a.matchName);
+    m.mGameSetup.enableChatSystem = a.chat ? 1 : 0;
+    m.mGameSetup.enableAdvChat = 1;
+
+    auto finalScenario = [&](int endType) {
+        m.isFinalGame = 1;
+        m.mNISScenarioSettings.isOn = 1;
+        m.mNISScenarioSettings.resultRequired = 0;
+        m.mNISScenarioSettings.leastWinMargin = 1;
+        m.mNISScenarioSettings.nisUserSide = awayComputer ? 1 : 0;
+        m.mNISScenarioSettings.endNISType = endType;
+    };
+    switch (a.matchKind) {
+    case 1:
+        m.isCupGame = 1;
+        m.trophyAssetID = 0;
+        m.numLegsInTournament = a.totalLegs;
+        m.legNumber = a.leg;
+        if ((a.cupFlag == 1 && a.round == 4) || (a.cupFlag == 2 && a.round == 2))
+            finalScenario(9);
+        break;
+    case 2:
+    case 3:
+        m.isCupGame = 0;
+        m.numLegsInTournament = a.totalLegs;
+        m.legNumber = a.leg;
+        if (a.round == 4)
+            finalScenario(7);
+        break;
+    default:
+        m.isCupGame = a.cupTypeRoom ? 1 : 0;
+        break;
+    }
+    if (!a.friendly || a.tournamentKind)
+        m.mGameSetup.waitTime = 0;
+    m.disablePlayerInjuryTime = 0;
+    if (!a.buildTeams || !a.buildTeams(m))
+        return false;
+    if (tieMode == 4) {
+        m.teams[0].aggregategoals = homeGoal;
+        m.teams[1].aggregategoals = awayGoal;
+        m.mUseAwayGoalRule = 1;
+    }
+    if (a.tournamentKind == 5)
+        m.mNisSkipMode = 0;
+    m.ballType = std::uint16_t(BallTypeOfIndex(a.ballIndex));
+    m.teams[0].ballType = BallTypeOfIndex(a.ballIndex);
+    return true;
+}

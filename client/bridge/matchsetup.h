@@ -131,3 +131,39 @@ int CommonAttributeBonus(SPlayerSetupArgs const& a);
 // Fills player `a.index` of the side; false when the static player is
 // missing or the index is outside the 30 players.
 bool SetPlayer(Tarn::CParMatch& m, SPlayerSetupArgs const& a);
+
+// The arguments of the two-side set-up of a room match, as the room gives
+// them (the names follow the set-up's argument log).
+struct SPvPMatchArgs {
+    std::int32_t homeTeamId = 0, awayTeamId = 0;
+    std::int32_t homeLeagueId = 0, awayLeagueId = 0;
+    std::uint32_t addresses[4] = {}; // home leader, away leader, lower and higher spectator; 0 computer
+    std::int32_t ports[2] = {}, controllers[2] = {};
+    std::uint32_t gameId = 0;
+    int stadiumId = 0, weather = 0;
+    bool friendly = false;
+    int matchTime = 300; // half length in seconds
+    int tournamentKind = 0;
+    bool final = false, firstGame = false;
+    int leg = 0, totalLegs = 0;
+    bool practice = false;
+    int difficulty = -1, matchKind = 0, cupFlag = 0, day = 0, round = 0, group = 0, cupId = 0, legType = 0;
+    int homeGoal = 0, awayGoal = 0, tieMode = 255;
+    std::u16string banner, matchName;
+    bool beginnerAdvantage = false, chat = true;
+    int ballIndex = 0;
+    bool localLeft = true, localSpectator = false, rebuildUsers = true;
+    // What the room and the data say besides.
+    bool cupTypeRoom = false;
+    bool hasCupRecord = false;
+    int cupRecordHomeGoal = 0, cupRecordAwayGoal = 0;
+    bool awayIsHomesRival = false;
+    int loadingKind = 0;
+    int enginePort = -1; // the match object's own port, negative for none
+    // Builds both sides into the record (home first); false fails the set-up.
+    std::function<bool(Tarn::CParMatch&)> buildTeams;
+};
+// The single-room form (two users, or a user against the computer).
+bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const& ctx, SPvPMatchArgs const& a);
+// The users of the record rebuilt from the room: only the local user.
+void RebuildLocalUser(Tarn::CParMatch& m, CGameContext const& ctx);

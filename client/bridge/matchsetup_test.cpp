@@ -325,3 +325,101 @@ TEST_F(Setup, SetPlayerIdentityNamesAndSlots)
     a.staticFound = false;
     EXPECT_FALSE(SetPlayer(*m, a));
 }
+
+namespace {
+
+std::u16string TeamRow(int id, std::u16string const& name, int stadium)
+{
+    std::vector<std::u16string> c(27, u"0");
+    c[0] = platform::Utf8ToUtf16(std::to_string(id));
+    c[1] = name;
+    c[2] = name.substr(0, 3);
+    c[6] = u"all";
+    c[10] = platform::Utf8ToUtf16(std::to_string(stadium));
+    c[11] = u"no";
+    std::u16string row;
+    for (std::size_t i = 0; i < c.size(); ++i) row += (i ? u"|" : u"") + c[i];
+    return row + u"~";
+}
+
+} // namespace
+
+TEST_F(Setup, PvPMatchAgainstTheComputer)
+{
+    TestWorld w(5);
+    w.Set(u"stadium.db", StadiumRow(108, u"Arena", u"45000"));
+    w.Set(u"team.db", TeamRow(10, u"Reds", 108) + TeamRow(20, u"Blues", 7) + TeamRow(111685, u"Custom", 7));
+    auto world = w.Make();
+    ASSERT_EQ(world->LoadStadiumTable(), 1);
+    ASSERT_EQ(world->LoadTeamTable(), 1);
+    env.data = world.get();
+    env.serviceNation = 5;
+
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->Reset();
+    ctx->RemoveAllUsers();
+    ctx->SetLocalUsn(7);
+    USERINFO& me = ctx->AddUser(7);
+    me.slot = 0;
+    me.name = u"me";
+    me.csn = 3;
+    me.address = 0x0100007Fu; // 127.0.0.1 in network order
+    me.controllerId = 1;
+    me.port = 6200;
+    USERINFO& cpu = ctx->AddUser(-1);
+    cpu.slot = 5;
+    cpu.name = u"cpu";
+    cpu.csn = 9;
+
+    SPvPMatchArgs a;
+    a.homeTeamId = 10;
+    a.awayTeamId = -1; // the default team
+    a.homeLeagueId = a.awayLeagueId = 13;
+    a.addresses[0] = 0x7F000001u;
+    a.stadiumId = 108;
+    a.matchKind = 2;
+    a.legType = 2;
+    a.round = 1;
+    a.ballIndex = 3;
+    a.matchName = u"리그 경기 1일";
+    int built = 0;
+    a.buildTeams = [&](Tarn::CParMatch&) { return ++built > 0; };
+    ASSERT_TRUE(SetPvPMatch(*m, env, *ctx, a));
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(m->tieMode, 2); // unset, against the computer: kind 2, leg type 2, round 1
+    EXPECT_EQ(m->mGameType, 0);
+    EXPECT_EQ(m->mGameSetup.gameMode, 1);
+    EXPECT_EQ(m->mGameSetup.localPort, 7299);
+    EXPECT_EQ(m->ballType, 55);
+    EXPECT_EQ(m->teams[0].ballType, 55);
+    EXPECT_EQ(m->isHomeTeamOnHomeGround, 1);
+    EXPECT_EQ(m->mGameIsInternational, 0);
+    EXPECT_EQ(m->isBigGame, 1);
+    EXPECT_EQ(m->mGameSettings.numInjuryFrequency, 20);
+    EXPECT_STREQ(m->matchName, "리그 경기 1일");
+    ASSERT_EQ(m->mGameSetup.userCount, 1);
+    ASSERT_EQ(m->mGameSetup.localUserIndex, 0);
+    EXPECT_STREQ(m->users[0].name, "me");
+    EXPECT_EQ(m->users[0].address, 0x7F000001u);
+    EXPECT_EQ(m->users[0].sideAssignment, 0);
+    EXPECT_EQ(m->users[0].teamLeader, 1);
+    EXPECT_EQ(m->users[0].port, 6200);
+
+    // Two-legged decider: the aggregate goals go into the teams.
+    a.tieMode = 4;
+    a.homeGoal = 2;
+    a.awayGoal = 1;
+    a.enginePort = 5000;
+    ASSERT_TRUE(SetPvPMatch(*m, env, *ctx, a));
+    EXPECT_EQ(m->teams[0].aggregategoals, 2);
+    EXPECT_EQ(m->teams[1].aggregategoals, 1);
+    EXPECT_EQ(m->mUseAwayGoalRule, 1);
+    EXPECT_EQ(m->mGameSetup.localPort, 5000);
+
+    a.buildTeams = [](Tarn::CParMatch&) { return false; };
+    EXPECT_FALSE(SetPvPMatch(*m, env, *ctx, a));
+    a.buildTeams = [](Tarn::CParMatch&) { return true; };
+    a.homeTeamId = 99;
+    EXPECT_FALSE(SetPvPMatch(*m, env, *ctx, a));
+    ctx->RemoveAllUsers();
+}
