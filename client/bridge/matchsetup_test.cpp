@@ -12,6 +12,14 @@
 
 namespace {
 
+// One table row: the columns joined by '|', ended by '~'.
+std::u16string Row(std::vector<std::u16string> const& c)
+{
+    std::u16string row;
+    for (std::size_t i = 0; i < c.size(); ++i) row += (i ? u"|" : u"") + c[i];
+    return row + u"~";
+}
+
 std::u16string StadiumRow(int id, std::u16string const& name, char16_t const* size)
 {
     std::vector<std::u16string> c(22, u"0");
@@ -23,9 +31,7 @@ std::u16string StadiumRow(int id, std::u16string const& name, char16_t const* si
     c[13] = u"yes";
     c[14] = c[20] = u"no";
     c[16] = c[17] = c[18] = c[19] = u"yes";
-    std::u16string row;
-    for (std::size_t i = 0; i < c.size(); ++i) row += (i ? u"|" : u"") + c[i];
-    return row + u"~";
+    return Row(c);
 }
 
 struct Setup : ::testing::Test {
@@ -337,9 +343,7 @@ std::u16string TeamRow(int id, std::u16string const& name, int stadium)
     c[6] = u"all";
     c[10] = platform::Utf8ToUtf16(std::to_string(stadium));
     c[11] = u"no";
-    std::u16string row;
-    for (std::size_t i = 0; i < c.size(); ++i) row += (i ? u"|" : u"") + c[i];
-    return row + u"~";
+    return Row(c);
 }
 
 } // namespace
