@@ -5,6 +5,7 @@
 #include "client/data/static/permanentdata.h"
 #include "platform/base/utf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -576,5 +577,29 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
         m.mNisSkipMode = 0;
     m.ballType = std::uint16_t(BallTypeOfIndex(a.ballIndex));
     m.teams[0].ballType = BallTypeOfIndex(a.ballIndex);
+    return true;
+}
+
+bool BuildTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SMatchTeam const& side, FillPlayerArgs const& fill)
+{
+    const std::int32_t teamId = side.team.teamId < 0 ? kDefaultTeamId : side.team.teamId;
+    if (!env.data || !env.data->FindTeam(teamId) || side.players.size() > 29 || !fill)
+        return false;
+    if (!SetupTeam(m, env, side.team))
+        return false;
+    std::vector<std::int32_t> order = side.players;
+    // The substitutes (11 to 15) and the reserves (16 on) each in id order.
+    if (order.size() > 16) {
+        std::stable_sort(order.begin() + 11, order.begin() + 16);
+        std::stable_sort(order.begin() + 16, order.end());
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SPlayerSetupArgs p;
+        p.side = side.team.side;
+        p.index = int(i);
+        p.playerId = order[i];
+        if (!fill(p) || !SetPlayer(m, p))
+            return false;
+    }
     return true;
 }

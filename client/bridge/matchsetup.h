@@ -167,3 +167,18 @@ struct SPvPMatchArgs {
 bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const& ctx, SPvPMatchArgs const& a);
 // The users of the record rebuilt from the room: only the local user.
 void RebuildLocalUser(Tarn::CParMatch& m, CGameContext const& ctx);
+
+// A side of the match as the game context holds it: the team's set-up
+// values (SetupTeam's arguments) and its player ids in lineup order.
+struct SMatchTeam {
+    SSetupTeamArgs team;
+    std::vector<std::int32_t> players; // at most 29
+};
+// Looks a player of the side up in the game data and fills its SetPlayer
+// arguments (index, side and id already set); false when the card or the
+// player is missing.
+using FillPlayerArgs = std::function<bool(SPlayerSetupArgs&)>;
+// The team builder: SetupTeam, then every player through SetPlayer. Fails
+// when the static team, a player or a card is missing, or the list is too
+// long.
+bool BuildTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SMatchTeam const& side, FillPlayerArgs const& fill);

@@ -427,3 +427,41 @@ TEST_F(Setup, PvPMatchAgainstTheComputer)
     EXPECT_FALSE(SetPvPMatch(*m, env, *ctx, a));
     ctx->RemoveAllUsers();
 }
+
+TEST_F(Setup, BuildTeamSortsTheBenchAndFillsEveryPlayer)
+{
+    TestWorld w;
+    w.Set(u"team.db", TeamRow(10, u"Reds", 108));
+    auto world = w.Make();
+    ASSERT_EQ(world->LoadTeamTable(), 1);
+    env.data = world.get();
+    SMatchTeam side;
+    side.team.teamId = 10;
+    side.team.name = u"Reds";
+    for (int i = 0; i < 18; ++i) side.players.push_back(1000 - i); // descending ids
+    std::vector<std::int32_t> seen;
+    auto fill = [&](SPlayerSetupArgs& p) {
+        seen.push_back(p.playerId);
+        p.staticFound = true;
+        p.staticName = u"P";
+        return true;
+    };
+    ASSERT_TRUE(BuildTeam(*m, env, side, fill));
+    ASSERT_EQ(seen.size(), 18u);
+    // Starters keep their order; 11 to 15 and 16 on are each sorted.
+    EXPECT_EQ(seen[0], 1000);
+    EXPECT_EQ(seen[10], 990);
+    EXPECT_EQ(seen[11], 985);
+    EXPECT_EQ(seen[15], 989);
+    EXPECT_EQ(seen[16], 983);
+    EXPECT_EQ(seen[17], 984);
+    EXPECT_EQ(m->teams[0].players[17].dbId, 984);
+
+    // A missing card, an unknown team or a list past 29 fails the team.
+    EXPECT_FALSE(BuildTeam(*m, env, side, [](SPlayerSetupArgs&) { return false; }));
+    side.team.teamId = 11;
+    EXPECT_FALSE(BuildTeam(*m, env, side, fill));
+    side.team.teamId = 10;
+    side.players.assign(30, 1);
+    EXPECT_FALSE(BuildTeam(*m, env, side, fill));
+}
