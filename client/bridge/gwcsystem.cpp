@@ -57,6 +57,31 @@ CGWCSystem::CGWCSystem(IBridgeHost& host) : m_host(host)
     m_playerSetup.appearance = &m_appearance;
     m_playerSetup.kit = &m_kit;
     m_playerSetup.accessories = &m_accessories;
+    static const char16_t* const kMacros[10] = {u"나이스 플레이!", u"나이스 패스!", u"고고!", u"패스해 주세요!",
+                                                u"감사합니다", u"죄송합니다", u"괜찮아요", u"안녕하세요",
+                                                u"즐겁게 게임합시다~", u"수고하셨습니다"};
+    for (int i = 0; i < 10; ++i) m_chatMacros[i] = m_host.Localize(kMacros[i]);
+}
+
+bool CGWCSystem::IsUserPresent(int index) const
+{
+    if (!m_current || index < 0 || index > 5)
+        return false;
+    Tarn::SUser const& u = m_current->users[index];
+    return u.name[0] != 0 && std::int32_t(u.address) > 0;
+}
+
+void CGWCSystem::CopyChatMacros(bool enabled)
+{
+    if (!m_current)
+        return;
+    for (Tarn::SUser& u : m_current->users)
+        for (int i = 0; i < 10; ++i) {
+            if (enabled)
+                SetRecordText(u.chatMacros[i], m_chatMacros[i]);
+            else
+                std::memset(u.chatMacros[i], 0, sizeof u.chatMacros[i]);
+        }
 }
 
 CGWCSystem::~CGWCSystem()

@@ -57,6 +57,7 @@ public:
     // the move of the window there (z-order topmost or top).
     virtual std::vector<SMonitorOrigin> Monitors() { return {{0, 0}}; }
     virtual void PlaceWindow(HWND, int, int, bool) {}
+    virtual std::u16string Localize(std::u16string const& text) { return text; }
 };
 
 class CGameContext;
@@ -124,6 +125,15 @@ public:
     void SendAfterGameReport(bool useLastRecord, std::int32_t state, std::int32_t errorCode);
     void ResetState();
     bool OBUninitialize();
+
+    // Users of the current record.
+    bool IsUserPresent(int index) const;
+    // userCount of the current record, -1 without one.
+    int GetUserCount() const { return m_current ? m_current->mGameSetup.userCount : -1; }
+    // The quick-chat texts into every user of the current record, or all
+    // cleared when chat is off.
+    void CopyChatMacros(bool enabled);
+    std::u16string const& ChatMacro(int i) const { return m_chatMacros[i]; }
 
     // Hands the NAT-traversal service and the relay of the room, or the
     // built-in ones, to the engine.
@@ -197,4 +207,5 @@ private:
     GWC::DakViewport m_shownViewport {0, 0, 262, 480};
     GWC::DakViewport m_parkedViewport {-1000, -1000, 1, 1};
     bool m_audioCheckEnabled = false;
+    std::u16string m_chatMacros[10];
 };

@@ -245,3 +245,25 @@ TEST(LoadCompressedMatch, ExactSizeAndOwnPaths)
     EXPECT_EQ(bridge.CurrentMatch(), m); // the held record is kept
     EXPECT_NE(bridge.LoadCompressedMatch(exact.data(), exact.size() / 2), Z_OK);
 }
+
+TEST(BridgeUsers, PresenceCountAndChatMacros)
+{
+    Host host;
+    CGWCSystem bridge(host);
+    EXPECT_EQ(bridge.GetUserCount(), -1);
+    EXPECT_FALSE(bridge.IsUserPresent(0));
+    Tarn::CParMatch& m = bridge.NewMatch();
+    m.mGameSetup.userCount = 2;
+    EXPECT_EQ(bridge.GetUserCount(), 2);
+    Tarn::SetText(m.users[1].name, "peer");
+    m.users[1].address = 0x7F000001u;
+    EXPECT_TRUE(bridge.IsUserPresent(1));
+    m.users[1].address = 0x80000001u; // negative as a signed value
+    EXPECT_FALSE(bridge.IsUserPresent(1));
+    EXPECT_FALSE(bridge.IsUserPresent(6));
+    bridge.CopyChatMacros(true);
+    EXPECT_STREQ(m.users[5].chatMacros[0], "나이스 플레이!");
+    EXPECT_STREQ(m.users[0].chatMacros[9], "수고하셨습니다");
+    bridge.CopyChatMacros(false);
+    EXPECT_STREQ(m.users[5].chatMacros[0], "");
+}
