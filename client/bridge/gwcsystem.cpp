@@ -71,6 +71,28 @@ bool CGWCSystem::IsUserPresent(int index) const
     return u.name[0] != 0 && std::int32_t(u.address) > 0;
 }
 
+int CGWCSystem::GetUserConnectionState(int index) const
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match || !m_current || index < 0 || index > 5)
+        return GWC::CSTATE_INVALID;
+    return match->GetUserConnectionState(m_current->users[index].name);
+}
+
+void CGWCSystem::UpdateConnectionStatus() const
+{
+    static char const* const kNames[7] = {"CSTATE_LOCAL",           "CSTATE_CONNECTING_DIRECT", "CSTATE_CONNECTING_RELAY",
+                                          "CSTATE_CONNECTED_DIRECT", "CSTATE_CONNECTED_RELAY",   "CSTATE_CONNECT_FAILED",
+                                          "CSTATE_INVALID"};
+    for (int i = 0; i < 6; ++i) {
+        if (!IsUserPresent(i))
+            continue;
+        const int state = GetUserConnectionState(i);
+        if (state >= 0 && state <= 6)
+            LogInfo("[CGWCSystem::UpdateConnectionStatus] index - %d Tarn::%s", i, kNames[state]);
+    }
+}
+
 void CGWCSystem::CopyChatMacros(bool enabled)
 {
     if (!m_current)

@@ -130,6 +130,10 @@ public:
     bool IsUserPresent(int index) const;
     // userCount of the current record, -1 without one.
     int GetUserCount() const { return m_current ? m_current->mGameSetup.userCount : -1; }
+    // The engine's connection state of user `index` (6, invalid, without a
+    // match object), and a log line of it for every present user.
+    int GetUserConnectionState(int index) const;
+    void UpdateConnectionStatus() const;
     // The quick-chat texts into every user of the current record, or all
     // cleared when chat is off.
     void CopyChatMacros(bool enabled);

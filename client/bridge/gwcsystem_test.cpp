@@ -2,6 +2,7 @@
 
 #include "client/bridge/bridgesettings.h"
 #include "client/bridge/gamecontext.h"
+#include "client/data/static/staticdata_test.h"
 #include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,15 @@ TEST(BridgeUsers, PresenceCountAndChatMacros)
     m.users[1].address = 0x80000001u; // negative as a signed value
     EXPECT_FALSE(bridge.IsUserPresent(1));
     EXPECT_FALSE(bridge.IsUserPresent(6));
+    // Without an engine every user's connection is invalid.
+    EXPECT_EQ(bridge.GetUserConnectionState(1), GWC::CSTATE_INVALID);
+    {
+        m.users[1].address = 0x7F000001u;
+        LogCapture log;
+        bridge.UpdateConnectionStatus();
+        EXPECT_EQ(log.Count("[CGWCSystem::UpdateConnectionStatus] index - 1 Tarn::CSTATE_INVALID"), 1);
+        EXPECT_EQ(log.Count("UpdateConnectionStatus] index - 0"), 0);
+    }
     bridge.CopyChatMacros(true);
     EXPECT_STREQ(m.users[5].chatMacros[0], "나이스 플레이!");
     EXPECT_STREQ(m.users[0].chatMacros[9], "수고하셨습니다");
