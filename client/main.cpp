@@ -1,6 +1,7 @@
 // OB2Client: hands the command line over, registers what exists of the
 // client's higher subsystems with the application core and the connection,
 // and runs the client's entry.
+#include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -9,6 +10,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
+#include "client/ui/graphics/graph.h"
 #include "platform/base/utf.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/library/library.h"
@@ -111,6 +113,12 @@ public:
     {
         CClientSocket* socket = CClientSocket::GetInstance();
         socket->SetHost(&m_netHost);
+        // The match set-up message fills the game context; the panes are
+        // offered it afterwards.
+        socket->SetHandler(71, [](CInPacket& packet) {
+            CGameContext::GetInstance()->OnMatchSetupInfo(packet);
+            return 0;
+        });
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
@@ -134,8 +142,35 @@ public:
     }
     HWND GetMainWindow() override { return m_bridge ? m_bridge->Window() : nullptr; }
     void DeleteMatchBridge() override { m_bridge.reset(); }
+    // The graphics layer draws on the engine's device, inside the engine's
+    // frame.
+    void InitGraph() override
+    {
+        if (!m_bridge)
+            return;
+        COBGraph* graph = COBGraph::GetInstance();
+        const HRESULT hr = graph->Init(m_bridge->Window(), nullptr, 1024, m_bridge->Direct3D(), m_bridge->Device());
+        if (hr < 0) {
+            LogError("[InitGraph] the graphics layer refused the engine's device (0x%08x)", unsigned(hr));
+            return;
+        }
+        graph->SetFrameHost(m_bridge.get());
+        LogInfo("[InitGraph] on the engine's device, tiles up to %ux%u", graph->TileWidthCap(), graph->TileHeightCap());
+    }
+    void DeleteGraph() override
+    {
+        if (COBGraph* graph = COBGraph::Instance()) {
+            graph->SetFrameHost(nullptr);
+            graph->Uninit();
+            delete graph;
+        }
+    }
     void RenderFrame() override
     {
+        if (COBGraph* graph = COBGraph::Instance(); graph && graph->IsInitialised()) {
+            graph->Tick();
+            graph->Render();
+        }
         if (m_frames++ != 0)
             return;
         LogInfo("[RenderFrame] first frame");

@@ -1,5 +1,10 @@
 #include "client/bridge/gwcsystem.h"
 
+#include "client/bridge/bridgesettings.h"
+#include "client/bridge/gamecontext.h"
+#include "client/bridge/matchsetup.h"
+#include "platform/registry/registry.h"
+
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
@@ -11,6 +16,8 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -29,10 +36,7 @@ std::string StampedName(std::string const& folder, char const* extension)
     const std::time_t t = std::time(nullptr);
     std::tm tm {};
     localtime_r(&t, &tm);
-    char name[64];
-    std::snprintf(name, sizeof name, "%04u%02u%02u%02u%02u%02u%s", unsigned(tm.tm_year + 1900), unsigned(tm.tm_mon + 1),
-                  unsigned(tm.tm_mday), unsigned(tm.tm_hour), unsigned(tm.tm_min), unsigned(tm.tm_sec), extension);
-    return folder + "/" + name;
+    return StampedPath(tm, folder, extension);
 }
 
 } // namespace
@@ -53,6 +57,53 @@ CGWCSystem::CGWCSystem(IBridgeHost& host) : m_host(host)
     m_playerSetup.appearance = &m_appearance;
     m_playerSetup.kit = &m_kit;
     m_playerSetup.accessories = &m_accessories;
+    static const char16_t* const kMacros[10] = {u"나이스 플레이!", u"나이스 패스!", u"고고!", u"패스해 주세요!",
+                                                u"감사합니다", u"죄송합니다", u"괜찮아요", u"안녕하세요",
+                                                u"즐겁게 게임합시다~", u"수고하셨습니다"};
+    for (int i = 0; i < 10; ++i) m_chatMacros[i] = m_host.Localize(kMacros[i]);
+}
+
+bool CGWCSystem::IsUserPresent(int index) const
+{
+    if (!m_current || index < 0 || index > 5)
+        return false;
+    Tarn::SUser const& u = m_current->users[index];
+    return u.name[0] != 0 && std::int32_t(u.address) > 0;
+}
+
+int CGWCSystem::GetUserConnectionState(int index) const
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match || !m_current || index < 0 || index > 5)
+        return GWC::CSTATE_INVALID;
+    return match->GetUserConnectionState(m_current->users[index].name);
+}
+
+void CGWCSystem::UpdateConnectionStatus() const
+{
+    static char const* const kNames[7] = {"CSTATE_LOCAL",           "CSTATE_CONNECTING_DIRECT", "CSTATE_CONNECTING_RELAY",
+                                          "CSTATE_CONNECTED_DIRECT", "CSTATE_CONNECTED_RELAY",   "CSTATE_CONNECT_FAILED",
+                                          "CSTATE_INVALID"};
+    for (int i = 0; i < 6; ++i) {
+        if (!IsUserPresent(i))
+            continue;
+        const int state = GetUserConnectionState(i);
+        if (state >= 0 && state <= 6)
+            LogInfo("[CGWCSystem::UpdateConnectionStatus] index - %d Tarn::%s", i, kNames[state]);
+    }
+}
+
+void CGWCSystem::CopyChatMacros(bool enabled)
+{
+    if (!m_current)
+        return;
+    for (Tarn::SUser& u : m_current->users)
+        for (int i = 0; i < 10; ++i) {
+            if (enabled)
+                SetRecordText(u.chatMacros[i], m_chatMacros[i]);
+            else
+                std::memset(u.chatMacros[i], 0, sizeof u.chatMacros[i]);
+        }
 }
 
 CGWCSystem::~CGWCSystem()
@@ -116,6 +167,7 @@ bool CGWCSystem::InitFrom(char16_t const* path, int startArgument)
     m_factory->SelectDisplayMode(current);
     m_inputAssigner = m_factory->GetInputAssigner();
     m_window = out.window;
+    PlaceWindow();
     m_direct3D = out.direct3D;
     m_device = out.device;
     m_directInput = out.directInput;
@@ -357,6 +409,27 @@ void CGWCSystem::ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view)
     m_viewer->SetViewport(view, &m_parkedViewport);
 }
 
+void CGWCSystem::BeginFrame(int clear)
+{
+    if (m_factory)
+        m_factory->BeginFrame(clear != 0);
+}
+
+// The views no screen holds are hidden; the visible ones are drawn by the
+// viewer after the screens.
+void CGWCSystem::DrawUnacquiredPlayers()
+{
+    std::lock_guard<std::recursive_mutex> g(m_viewLock);
+    if (m_viewer)
+        m_viewer->RenderAll();
+}
+
+void CGWCSystem::EndFrame()
+{
+    if (m_factory)
+        m_factory->EndFrame();
+}
+
 void CGWCSystem::Send(std::uint16_t id, std::vector<std::uint8_t> body)
 {
     // Reaches the connection on the main thread only: the engine runs the
@@ -459,4 +532,124 @@ void CGWCSystem::FreeInputReplay()
 {
     delete[] m_irBuffer;
     m_irBuffer = nullptr;
+}
+
+SServiceAddresses ChooseServiceAddresses(CGameContext const& ctx, int serviceNation, int serviceType)
+{
+    SBridgeSettings const& settings = BridgeSettings();
+    SServiceAddresses a;
+    a.cgt = platform::Utf16ToUtf8(
+        std::u16string_view(ctx.natServiceName.c_str(), std::size_t(ctx.natServiceName.GetLength())));
+    if (a.cgt.empty() || a.cgt[0] == 0) {
+        const int type = serviceType == 1 ? 0 : 1;
+        a.cgt = serviceNation == 1 ? settings.natServiceHostsNation1[type] : settings.natServiceHosts[type];
+    }
+    a.relay = platform::Utf16ToUtf8(
+        std::u16string_view(ctx.relayAddress.c_str(), std::size_t(ctx.relayAddress.GetLength())));
+    if (a.relay.empty())
+        a.relay = settings.relayHost;
+    // Narrowed to what the engine's fields take, never inside a character.
+    for (std::string* t : {&a.cgt, &a.relay}) {
+        std::size_t n = t->size() < 127 ? t->size() : 127;
+        while (n > 0 && n < t->size() && (std::uint8_t((*t)[n]) & 0xC0) == 0x80) --n;
+        t->resize(n);
+    }
+    a.port = settings.relayPort;
+    return a;
+}
+
+void CGWCSystem::UpdateCgtRelayAddress()
+{
+    const SServiceAddresses a =
+        ChooseServiceAddresses(*CGameContext::GetInstance(), m_host.ServiceNation(), m_host.NatServiceType());
+    if (m_factory) {
+        m_factory->SetCrossgateServerAddress(a.cgt.c_str());
+        m_factory->SetRelayServer(a.relay.c_str(), a.port);
+    }
+    LogInfo("[CGWCSystem::UpdateCgtRelayAddress] cgt-%s, relay-%s, port-%d", a.cgt.c_str(), a.relay.c_str(), a.port);
+}
+
+void CGWCSystem::ApplyControllerMapping(bool force)
+{
+    if (m_inputAssigner)
+        ApplyControllerMappingTo(*m_inputAssigner, m_host.ControlOptions(), force);
+}
+
+void ApplyControllerMappingTo(GWC::IDakInputAssigner& assigner, SControlOptions const& o, bool force)
+{
+    static constexpr std::int32_t kKeyboard[2][17] = {
+        {2, 0, 3, 1, 13, 10, 14, 11, 18, 16, 17, 19, 9, 20, 21, 22, 23},
+        {2, 0, 1, 3, 13, 10, 14, 11, 18, 16, 17, 19, 9, 20, 21, 22, 23},
+    };
+    static constexpr std::int32_t kPad[2][8] = {{2, 0, 3, 1, 13, 10, 14, 11}, {2, 0, 1, 3, 13, 10, 14, 11}};
+    // Layouts outside the two tables use the first.
+    auto table = [](int layout) { return (layout == 0 || layout == 1) ? layout : 0; };
+    if (o.controllerKind == 2) {
+        const int option = o.keyboardLayoutOption;
+        const int layout = table(option <= 1 ? o.keyboardLayouts[0] : o.keyboardLayouts[1]);
+        assigner.SelectDevice("Keyboard");
+        const bool agree = (layout == 0 || layout == 1) && (option == 0 || option == 1);
+        for (int k = 0; k < 17; ++k) {
+            const std::int32_t logical = kKeyboard[layout][k];
+            const std::int32_t index = assigner.FindLogical(logical);
+            std::uint8_t key = 0;
+            if (agree || force)
+                key = o.keys[k];
+            else if (layout == 0 && option == 2 && k >= 5 && k <= 12)
+                key = o.secondKeys[k - 5];
+            const GWC::DakMappingIn m {key, {}, logical, 2, 0, {}};
+            assigner.SetMapping(index, &m);
+        }
+    } else if (o.controllerKind > 2) {
+        const int layout = table(o.padKeyConfig);
+        assigner.SelectDevice(o.padDeviceName.c_str());
+        for (int k = 0; k < 8; ++k) {
+            const std::int32_t logical = kPad[layout][k];
+            const std::int32_t index = assigner.FindLogical(logical);
+            LogInfo("nLogical : %d, uMapping : %d", logical, int(o.padButtons[k]));
+            const GWC::DakMappingIn m {o.padButtons[k], {}, logical, 2, 0, {}};
+            assigner.SetMapping(index, &m);
+        }
+    }
+    assigner.Commit();
+}
+
+std::uint32_t CGWCSystem::MatchWindowCheck()
+{
+    if (!m_host.Feature(41) || !m_audioCheckEnabled)
+        return 1;
+    std::ifstream in(m_host.ProgramFolder() + "/data2/audio/audiocheck.dat", std::ios::binary);
+    if (!in)
+        return 1;
+    // The expected text is short: a longer file is not it.
+    std::string text(BridgeSettings().windowCheckText.size() + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    return text == BridgeSettings().windowCheckText ? 0 : 1;
+}
+
+std::uint32_t CGWCSystem::ReadMonitorSetting()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, BridgeSettings().stateKey.c_str(), &key) != ERROR_SUCCESS)
+        return 0;
+    DWORD type = 0, value = 0, size = sizeof value;
+    const LONG rc = RegQueryValueExW(key, u"monitor", &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return (rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value) ? value : 0;
+}
+
+void CGWCSystem::PlaceWindow()
+{
+    if (!m_window)
+        return;
+    if (m_fullscreen) {
+        m_host.PlaceWindow(m_window, 0, 0, true);
+        return;
+    }
+    const std::vector<SMonitorOrigin> monitors = m_host.Monitors();
+    if (monitors.empty())
+        return;
+    const std::size_t index = MonitorIndexFor(ReadMonitorSetting(), monitors.size());
+    m_host.PlaceWindow(m_window, monitors[index].x, monitors[index].y, false);
 }

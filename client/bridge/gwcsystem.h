@@ -4,6 +4,7 @@
 // the window and the device), keeps the engine's objects, implements the
 // callbacks the engine makes during a match, runs matches and sends the
 // after-match report.
+#include "client/ui/graphics/graph.h"
 #include "engine/interface/dakinterface.h"
 
 #include <cstdint>
@@ -14,6 +15,22 @@
 
 struct HINSTANCE__;
 class IClientConnection;
+
+// The user's control options as the engine's input assigner takes them.
+struct SControlOptions {
+    int controllerKind = 2;       // 2 keyboard, above 2 a pad
+    std::string padDeviceName;    // the pad's device name
+    int padKeyConfig = 0;         // "PadKeyConfig": the pad layout
+    int keyboardLayoutOption = 0; // 0 to 2
+    int keyboardLayouts[2] = {0, 0};
+    std::uint8_t keys[17] = {};      // engine key codes of controls 0 to 16
+    std::uint8_t secondKeys[8] = {}; // controls 5 to 12, second key set
+    std::uint8_t padButtons[8] = {};
+};
+
+struct SMonitorOrigin {
+    int x, y;
+};
 
 // What the bridge needs of the rest of the client; defaults stand for
 // absent subsystems.
@@ -30,9 +47,39 @@ public:
     virtual std::string ScreenshotFolder() { return "Screen Shots"; }
     virtual int InputReplayRequests() { return 0; }
     virtual void SetMainWindow(void*) {}
+    // The room's NAT-traversal service type (1 or 2).
+    virtual int NatServiceType() { return 2; }
+    virtual bool Feature(int) { return false; }
+    // The folder the program was started from.
+    virtual std::string ProgramFolder() { return "."; }
+    virtual SControlOptions ControlOptions() { return {}; }
+    // The top-left corners of the monitors, the first the primary one, and
+    // the move of the window there (z-order topmost or top).
+    virtual std::vector<SMonitorOrigin> Monitors() { return {{0, 0}}; }
+    virtual void PlaceWindow(HWND, int, int, bool) {}
+    virtual std::u16string Localize(std::u16string const& text) { return text; }
 };
 
-class CGWCSystem final : public GWC::IDakCallbacks {
+class CGameContext;
+
+// The NAT-traversal service host and the relay for the room: the room's own,
+// or the built-in settings.
+struct SServiceAddresses {
+    std::string cgt, relay;
+    int port = 0;
+};
+SServiceAddresses ChooseServiceAddresses(CGameContext const& ctx, int serviceNation, int serviceType);
+// The user's controls on the engine's input assigner, committed.
+void ApplyControllerMappingTo(GWC::IDakInputAssigner& assigner, SControlOptions const& options, bool force);
+
+// The monitor the window goes to: the setting's, or the first when there
+// is no such monitor.
+inline std::size_t MonitorIndexFor(std::uint32_t setting, std::size_t monitors)
+{
+    return setting < monitors ? setting : 0;
+}
+
+class CGWCSystem final : public GWC::IDakCallbacks, public IGraphFrameHost {
 public:
     static constexpr std::uint32_t kMaxInputReplaySize = 15728639;
     static constexpr std::size_t kReportCapacity = 175940;
@@ -50,6 +97,10 @@ public:
 
     GWC::IDakFactory* Factory() const { return m_factory; }
     HWND Window() const { return m_window; }
+    // The engine's Direct3D object and device: the client draws on them and
+    // never creates, resets or releases them.
+    IDirect3D9* Direct3D() const { return m_direct3D; }
+    IDirect3DDevice9* Device() const { return m_device; }
     bool Fullscreen() const { return m_fullscreen != 0; }
     int InitState() const { return m_initState; }
     bool Running() const { return m_running != 0; }
@@ -75,6 +126,33 @@ public:
     void ResetState();
     bool OBUninitialize();
 
+    // Users of the current record.
+    bool IsUserPresent(int index) const;
+    // userCount of the current record, -1 without one.
+    int GetUserCount() const { return m_current ? m_current->mGameSetup.userCount : -1; }
+    // The engine's connection state of user `index` (6, invalid, without a
+    // match object), and a log line of it for every present user.
+    int GetUserConnectionState(int index) const;
+    void UpdateConnectionStatus() const;
+    // The quick-chat texts into every user of the current record, or all
+    // cleared when chat is off.
+    void CopyChatMacros(bool enabled);
+    std::u16string const& ChatMacro(int i) const { return m_chatMacros[i]; }
+
+    // Hands the NAT-traversal service and the relay of the room, or the
+    // built-in ones, to the engine.
+    void UpdateCgtRelayAddress();
+    // Hands the user's control options to the engine's input assigner.
+    void ApplyControllerMapping(bool force);
+    // 0 when matches may stay windowed, 1 when they run full screen.
+    std::uint32_t MatchWindowCheck();
+    void SetAudioCheckEnabled(bool on) { m_audioCheckEnabled = on; }
+    // The "monitor" value of the state key; 0 when absent or not a DWORD.
+    static std::uint32_t ReadMonitorSetting();
+    // Puts the window topmost when full screen; windowed, on the monitor
+    // the state key names (the first when there is no such monitor).
+    void PlaceWindow();
+
     // Display.
     bool GetDisplayModes(std::vector<GWC::DakDisplayMode>& out);
     bool SelectDisplayMode(int index);
@@ -82,6 +160,11 @@ public:
     bool CreatePlayerViews();
     GWC::IDakRenderPlayer::PlayerView AcquirePlayerView();
     void ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view);
+
+    // The engine's frame around the graphics layer's drawing.
+    void BeginFrame(int clear) override;
+    void DrawUnacquiredPlayers() override;
+    void EndFrame() override;
 
     // Callbacks.
     void OnRequest0(void*, GWC::DakCompletion) override {}
@@ -127,4 +210,6 @@ private:
     bool m_viewsInUse[3] = {};
     GWC::DakViewport m_shownViewport {0, 0, 262, 480};
     GWC::DakViewport m_parkedViewport {-1000, -1000, 1, 1};
+    bool m_audioCheckEnabled = false;
+    std::u16string m_chatMacros[10];
 };

@@ -4,13 +4,20 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/interface/dakinterface.h"
+#include "platform/base/files.h"
+#include "platform/base/handles.h"
 #include "platform/base/utf.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -72,6 +79,7 @@ protected:
         GWC::DakInitHandles out {};
         ASSERT_TRUE(factory->Initialize(&p, &out, true));
         ASSERT_NE(out.window, nullptr);
+        handles = out;
         factory->SetCallbacks(&callbacks);
     }
     static void TearDownTestSuite()
@@ -95,7 +103,50 @@ protected:
     static inline GWC::GetDakFactoryFn getFactory = nullptr;
     static inline GWC::IDakFactory* factory = nullptr;
     static inline RecordingCallbacks callbacks;
+    static inline GWC::DakInitHandles handles {};
 };
+
+// The engine makes the process's one device on its window at the client's
+// size and hands it over; the client draws on it between the frame calls.
+TEST_F(EngineHost, InitializeHandsOverTheDeviceOnItsWindow)
+{
+    ASSERT_NE(handles.direct3D, nullptr);
+    ASSERT_NE(handles.device, nullptr);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(handles.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DSURFACE_DESC desc {};
+    ASSERT_EQ(back->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 1024u);
+    EXPECT_EQ(desc.Height, 768u);
+    back->Release();
+    // A second device in the process is refused: the client can only use
+    // the engine's.
+    IDirect3DDevice9* second = nullptr;
+    D3DPRESENT_PARAMETERS pp {};
+    pp.BackBufferWidth = 8;
+    pp.BackBufferHeight = 8;
+    pp.Windowed = TRUE;
+    EXPECT_EQ(handles.direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &second), D3DERR_INVALIDCALL);
+
+    // The client's drawing between BeginFrame and EndFrame reaches the back
+    // buffer (read before the frame is presented).
+    factory->BeginFrame(true);
+    ASSERT_EQ(handles.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff204060u, 1.0f, 0), D3D_OK);
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(handles.device->GetRenderTarget(0, &target), D3D_OK);
+    ASSERT_EQ(handles.device->CreateOffscreenPlainSurface(1024, 768, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(handles.device->GetRenderTargetData(target, copy), D3D_OK);
+    D3DLOCKED_RECT locked {};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(static_cast<std::uint32_t const*>(locked.pBits)[0] & 0xffffffu, 0x204060u);
+    copy->UnlockRect();
+    copy->Release();
+    target->Release();
+    factory->EndFrame();
+    EXPECT_EQ(handles.device->TestCooperativeLevel(), D3D_OK);
+}
 
 TEST_F(EngineHost, VersionMismatchShowsTheBoxAndGivesNoFactory)
 {
@@ -273,3 +324,41 @@ TEST(RecordPaths, OnlyTerminatedPathsWithoutParentSteps)
 }
 
 } // namespace
+
+// The library exports its two diagnostic entries by name besides the
+// factory; the client binds neither.
+TEST_F(EngineHost, DiagnosticExportsAreThere)
+{
+    EXPECT_NE(GetProcAddress(engine, "SetOverrideRandomSeed"), nullptr);
+    EXPECT_NE(GetProcAddress(engine, "SetStreamHandles"), nullptr);
+    EXPECT_NE(GetProcAddress(engine, "GetConnectionAddr"), nullptr);
+}
+
+TEST(EngineExports, OverrideSeedAndStreams)
+{
+    EXPECT_EQ(SetOverrideRandomSeed(4242u), 4242u);
+    EXPECT_EQ(GWC::OverrideRandomSeed(), 4242u);
+
+    GWC::ResetEngineStreamsForTesting();
+    char name[] = "/tmp/ob2_streamXXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::u16string wide = platform::Utf8ToUtf16(name);
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(GWC::EngineStreamWrite(0, "before\n"));
+    SetStreamHandles(file, nullptr);
+    // Once open, a stream keeps its handle.
+    SetStreamHandles(INVALID_HANDLE_VALUE, nullptr);
+    EXPECT_TRUE(GWC::EngineStreamWrite(0, "line one\n"));
+    EXPECT_FALSE(GWC::EngineStreamWrite(1, "nowhere\n"));
+    EXPECT_FALSE(GWC::EngineStreamWrite(2, "nowhere\n"));
+    // Unbuffered: the text is in the file before the handle is closed.
+    std::ifstream in(name);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "line one\n");
+    GWC::ResetEngineStreamsForTesting();
+    CloseHandle(file);
+    std::remove(name);
+}

@@ -4,7 +4,9 @@
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/platform/settings/settings.h"
+#include "platform/base/files.h"
 #include "platform/base/utf.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/window.h"
 
@@ -84,9 +86,8 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
         if (!m_window)
             return false;
     }
-    // The Direct3D 9 stand-in is not part of this library yet: the device
-    // handles stay null until it lands, and the client's graphics layer
-    // draws nothing.
+    if (!m_device)
+        CreateDevice();
     if (fillOut && out)
         *out = {m_window, m_direct3D, m_device, m_directInput};
     BuildDisplayModes(kResolutions, 20, m_init.width, m_modes, m_selected);
@@ -95,6 +96,45 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     m_shuttingDown = false;
     DebugOut("BE: Going to FE!\n");
     return true;
+}
+
+// The one device of the process, on the engine's window, sized as the
+// client asked. Without OpenGL the engine still starts: the handles stay
+// null and nothing is drawn.
+void DakFactory::CreateDevice()
+{
+    if (!m_direct3D)
+        m_direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!m_direct3D)
+        return;
+    D3DPRESENT_PARAMETERS pp {};
+    pp.BackBufferWidth = UINT(m_init.width > 0 ? m_init.width : 800);
+    pp.BackBufferHeight = UINT(m_init.height > 0 ? m_init.height : 600);
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = m_window;
+    pp.Windowed = m_init.windowed ? TRUE : FALSE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    const HRESULT hr = m_direct3D->CreateDevice(0, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                                &m_device);
+    if (hr < 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "BE: no render device (0x%08x)\n", unsigned(hr));
+        DebugOut(text);
+        m_device = nullptr;
+    }
+}
+
+void DakFactory::ReleaseDevice()
+{
+    if (m_device)
+        m_device->Release();
+    m_device = nullptr;
+    if (m_direct3D)
+        m_direct3D->Release();
+    m_direct3D = nullptr;
 }
 
 void DakFactory::GetDisplayModes(DakDisplayModes* out, std::int32_t* current)
@@ -163,6 +203,7 @@ bool DakFactory::Shutdown()
     if (m_callbacks)
         m_callbacks->Drain();
     DakRenderPlayer::Instance().ReleaseScene();
+    ReleaseDevice();
     if (m_window) {
         DestroyWindow(m_window);
         m_window = nullptr;
@@ -186,16 +227,23 @@ IDakInputAssigner* DakFactory::GetInputAssigner()
     return &DakInputAssigner::Instance();
 }
 
-void DakFactory::BeginFrame(bool)
+void DakFactory::BeginFrame(bool clear)
 {
-    if (m_shuttingDown)
+    if (m_shuttingDown || !m_device)
         return;
+    m_device->BeginScene();
+    if (clear)
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000000u, 1.0f, 0);
+    m_inFrame = true;
 }
 
 void DakFactory::EndFrame()
 {
-    if (m_shuttingDown)
+    if (m_shuttingDown || !m_device || !m_inFrame)
         return;
+    m_inFrame = false;
+    m_device->EndScene();
+    m_device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 void DakFactory::Minimize()
@@ -253,6 +301,48 @@ extern "C" __attribute__((visibility("default"))) GWC::IDakFactory* GetDakFactor
         return nullptr;
     }
     return &GWC::DakFactory::Instance();
+}
+
+namespace {
+
+std::uint32_t g_overrideRandomSeed = 0;
+// The two diagnostic streams: the first handle given for each is kept.
+HANDLE g_streams[2] = {nullptr, nullptr};
+
+} // namespace
+
+std::uint32_t GWC::OverrideRandomSeed()
+{
+    return g_overrideRandomSeed;
+}
+
+// Unbuffered: every line goes to the handle as it is written.
+bool GWC::EngineStreamWrite(int index, char const* text)
+{
+    if (index < 0 || index > 1 || !g_streams[index] || !text)
+        return false;
+    DWORD written = 0;
+    const DWORD n = DWORD(std::strlen(text));
+    return WriteFile(g_streams[index], text, n, &written, nullptr) && written == n;
+}
+
+void GWC::ResetEngineStreamsForTesting()
+{
+    g_streams[0] = g_streams[1] = nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) std::uint32_t SetOverrideRandomSeed(std::uint32_t seed)
+{
+    g_overrideRandomSeed = seed;
+    return seed;
+}
+
+extern "C" __attribute__((visibility("default"))) void SetStreamHandles(HANDLE first, HANDLE second)
+{
+    HANDLE given[2] = {first, second};
+    for (int i = 0; i < 2; ++i)
+        if (!g_streams[i] && given[i] && given[i] != INVALID_HANDLE_VALUE)
+            g_streams[i] = given[i];
 }
 
 // The address of a peer connection of the session; no deliverable binds

@@ -53,11 +53,14 @@ public:
     char const* CrossgateAddress() const { return m_crossgate; }
     char const* RelayAddress() const { return m_relay; }
     std::int32_t RelayPort() const { return m_relayPort; }
+    IDirect3DDevice9* Device() const { return m_device; }
     // Forgets everything (tests: the library stays loaded between cases).
     void ResetForTesting();
 
 private:
     DakFactory() = default;
+    void CreateDevice();
+    void ReleaseDevice();
 
     DakInitParams m_init {};
     HWND m_window = nullptr;
@@ -73,6 +76,7 @@ private:
     bool m_initialized = false;
     bool m_shuttingDown = false;
     bool m_inMatch = false;
+    bool m_inFrame = false;
     char m_crossgate[256] {};
     char m_relay[32] {};
     std::int32_t m_relayPort = 0;
@@ -91,9 +95,19 @@ struct ResolutionEntry {
 void SetTextField(char* field, std::size_t n, char const* text);
 
 ResolutionEntry const* ResolutionTable();
+
+// The value of the export SetOverrideRandomSeed (nothing reads it).
+std::uint32_t OverrideRandomSeed();
+// Writes to the diagnostic stream 0 or 1 of the export SetStreamHandles;
+// false when that stream was never given.
+bool EngineStreamWrite(int index, char const* text);
+void ResetEngineStreamsForTesting();
 // Lists the available 32-bit entries; the selected index is the last entry
 // whose width equals initWidth (0 when none).
 void BuildDisplayModes(ResolutionEntry const* table, int count, std::int32_t initWidth, DakDisplayModes& out,
                        std::int32_t& selected);
 
 } // namespace GWC
+
+extern "C" std::uint32_t SetOverrideRandomSeed(std::uint32_t seed);
+extern "C" void SetStreamHandles(HANDLE first, HANDLE second);

@@ -205,6 +205,8 @@ TEST_F(ClientEndToEnd, WithTheEngineReachesTheFirstFrame)
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
     EXPECT_TRUE(Contains(r.output, "GWC system initialized")) << r.output;
     EXPECT_TRUE(Contains(r.output, "[RenderFrame] first frame")) << r.output;
+    // The graphics layer drew its first frame on the device the engine made.
+    EXPECT_TRUE(Contains(r.output, "[InitGraph] on the engine's device, tiles up to 256x256")) << r.output;
     EXPECT_FALSE(Contains(r.output, "failed to load dll")) << r.output;
 }
 
@@ -261,6 +263,26 @@ TEST_F(ClientEndToEnd, ShortMessageEndsTheClientNamingIt)
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
     EXPECT_TRUE(Contains(r.output, "[MessageBox] : " + kLostText + " : 0 -> OK")) << r.output;
     EXPECT_TRUE(server.WaitForClientGone(2s));
+}
+
+// The match set-up message reaches the game context: for a user not in the
+// room only its usn is read, the rest of the message is left, and the
+// client carries on.
+TEST_F(ClientEndToEnd, MatchSetupMessageReachesTheGameContext)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        server.Send(OutMessage::Make(71, {9, 0, 0, 0, 1, 2, 3}));
+        server.SendKeepAlive();
+        ASSERT_TRUE(server.WaitForMessage(1, 20s));
+        server.CloseAfterQueued();
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_TRUE(Contains(r.output, "[CGameContext::OnMatchSetupInfo] start")) << r.output;
+    EXPECT_TRUE(Contains(r.output, "[CGameContext::OnMatchSetupInfo] end")) << r.output;
+    EXPECT_FALSE(Contains(r.output, kLostText + " : 71")) << r.output;
 }
 
 // An offline match through the real engine: the after-match report

@@ -1,0 +1,7 @@
+#include "client/bridge/bridgesettings.h"
+
+SBridgeSettings& BridgeSettings()
+{
+    static SBridgeSettings settings;
+    return settings;
+}

@@ -1,0 +1,352 @@
+#include "client/bridge/gamecontext.h"
+
+#include "client/core/app/log.h"
+#include "client/net/packet.h"
+#include "platform/base/utf.h"
+
+#include <string>
+
+namespace {
+
+std::string Narrow(ZXString<char16_t> const& s)
+{
+    return platform::Utf16ToUtf8(std::u16string_view(s.c_str(), std::size_t(s.GetLength())));
+}
+
+constexpr int kCapacity[8][5] = {
+    {2, 4, 3, 4, 5}, {4, 8, 0, 0, 0}, {8, 16, 0, 0, 0}, {2, 4, 0, 0, 0},
+    {2, 4, 0, 0, 0}, {4, 4, 0, 0, 0}, {4, 4, 3, 4, 5}, {4, 4, 3, 4, 5},
+};
+
+int BracketLevel(int group, ZList<SMatchIncident> const& bracket)
+{
+    int level = 0;
+    for (SMatchIncident const& e : bracket)
+        level += e.winner == group ? 1 : 0;
+    return level;
+}
+
+} // namespace
+
+int SlotGroup(std::uint8_t slot)
+{
+    if (slot == kNoSlot || slot > 100)
+        return kNoGroup;
+    return slot / 5;
+}
+
+int FindBracketOpponent(int group, ZList<SMatchIncident> const& bracket)
+{
+    if (group < 0 || group >= kNoGroup)
+        return kNoGroup;
+    const int level = BracketLevel(group, bracket);
+    // Levels are counts of list entries; a list long enough to push the
+    // block size past the groups leaves every group in one block.
+    const int shift = level + 1 < 31 ? level + 1 : 31;
+    for (int i = 0; i < kNoGroup; ++i) {
+        if (i == group || BracketLevel(i, bracket) != level)
+            continue;
+        if ((i >> shift) == (group >> shift))
+            return i;
+    }
+    return kNoGroup;
+}
+
+CGameContext::CGameContext()
+{
+    users.RebuildTable(31);
+    users.SetLoadFactor(100);
+    const long codes[][2] = {{270400, 0}, {270500, 1}, {270600, 2}, {270700, 3},
+                             {270200, 4}, {270300, 5}, {270800, 6}, {270900, 7}};
+    for (auto const& c : codes) ballTypeByCode.SetAt(c[0], c[1]);
+}
+
+CGameContext::~CGameContext() = default;
+
+USERINFO* CGameContext::FindUserByName(ZXString<char16_t> const& name) const
+{
+    for (auto& p : users)
+        if (p.value.name == name)
+            return &p.value;
+    return nullptr;
+}
+
+long CGameContext::GetUserKeyBySlot(std::uint8_t slot) const
+{
+    for (auto& p : users)
+        if (p.value.slot == slot)
+            return p.key;
+    return 0;
+}
+
+USERINFO* CGameContext::FindUserBySlot(std::uint8_t slot) const
+{
+    const long key = GetUserKeyBySlot(slot);
+    return key ? FindUser(key) : nullptr;
+}
+
+std::uint32_t CGameContext::GetCsnBySlot(std::uint8_t slot) const
+{
+    USERINFO* u = FindUserBySlot(slot);
+    return u ? u->csn : 0;
+}
+
+long CGameContext::NextCpuUserKey() const
+{
+    long smallest = 0;
+    for (auto& p : users)
+        if (p.key < smallest)
+            smallest = p.key;
+    return smallest - 1;
+}
+
+void CGameContext::RemoveAllUsers()
+{
+    while (!users.IsEmpty()) users.RemoveKey(users.GetStartPosition()->key);
+}
+
+void CGameContext::Reset()
+{
+    roomAttribute = 0;
+    roomKind = 8;
+    roomSize = 5;
+    matchTime = 4;
+    roomSelection = 0;
+    ballCode = 270400;
+    roomValues.clear();
+    roomNumber = 0;
+    roomId = 0;
+    roomFlagA = 0;
+    stadiumId = 108;
+    weather = 7;
+    difficulty = 2;
+    settingA = settingB = settingC = settingD = 0;
+    matchOption16 = 0;
+    matchOptionA = matchOptionB = matchOptionC = 0;
+    reserved1 = reserved2 = reserved3 = 0;
+    roomMode = roomFlagB = autoRoom = resultViewFlag = autoRoomKind = 0;
+    roomFlagC = roomFlagD = tieFlag = directMatch = 0;
+    gameType = 9;
+    settingsByte = 2;
+    mySlotMark = opponentSlotMark = kNoSlot;
+    tieMode = 255;
+    fellowshipIndex = 8;
+    for (auto& b : roomBlock) b = 0;
+    hostUsn = 0;
+}
+
+std::uint8_t CGameContext::GetMySlot() const
+{
+    USERINFO* me = FindMyUser();
+    return me ? me->slot : kNoSlot;
+}
+
+int CGameContext::GetLowerGroup() const
+{
+    const int mine = GetMyGroup(), other = GetOpponentGroup();
+    return mine < other ? mine : other;
+}
+
+int CGameContext::GetHigherGroup() const
+{
+    const int mine = GetMyGroup(), other = GetOpponentGroup();
+    return mine > other ? mine : other;
+}
+
+bool CGameContext::IsMyGroupHigher() const
+{
+    const int other = GetOpponentGroup();
+    return other != kNoGroup && GetMyGroup() >= other;
+}
+
+int CGameContext::GetGroupRelation(std::uint8_t slot) const
+{
+    const int g = SlotGroup(slot);
+    if (g == GetMyGroup())
+        return 0;
+    if (g == GetOpponentGroup())
+        return 1;
+    return 2;
+}
+
+std::uint8_t CGameContext::GetOpponentSlot() const
+{
+    const std::uint8_t mine = GetMySlot();
+    const int other = GetOpponentGroup();
+    if (mine == kNoSlot || other == kNoGroup)
+        return kNoSlot;
+    return std::uint8_t(other * 5 + SlotPosition(mine));
+}
+
+int CGameContext::GetMatchUserIndex(std::uint8_t slot) const
+{
+    const int lower = GetLowerGroup(), higher = GetHigherGroup();
+    // A seat of "no group" is no seat.
+    auto seat = [](int group, int position) { return group == kNoGroup ? -1 : group * 5 + position; };
+    const int L0 = seat(lower, 0), L1 = seat(lower, 1), L4 = seat(lower, 4);
+    const int H0 = seat(higher, 0), H1 = seat(higher, 1), H4 = seat(higher, 4);
+    const int s = slot;
+    const bool l4Taken = L4 >= 0 && FindUserBySlot(std::uint8_t(L4)) != nullptr;
+    if (!directMatch) {
+        if (roomSize == 0) {
+            if (s == L0 || s == H0)
+                return 0;
+            if (s == L4)
+                return 1;
+            if (s == H4)
+                return l4Taken ? 2 : 1;
+        } else if (roomSize >= 2 && roomSize <= 4) {
+            if (s <= 3)
+                return s;
+            if (s == L4)
+                return 4;
+            if (s == H4)
+                return l4Taken ? 5 : 4;
+        } else {
+            if (s == L0 || s == H0)
+                return 0;
+            if (s == L1 || s == H1)
+                return 1;
+            if (s == L4)
+                return 2;
+            if (s == H4)
+                return l4Taken ? 3 : 2;
+        }
+    } else if (roomSize == 0) {
+        if (s == L0)
+            return 0;
+        if (s == H0)
+            return 1;
+        if (s == L4)
+            return 2;
+        if (s == H4)
+            return l4Taken ? 3 : 2;
+    } else {
+        if (s == L0)
+            return 0;
+        if (s == L1)
+            return 1;
+        if (s == H0)
+            return 2;
+        if (s == H1)
+            return 3;
+        if (s == L4)
+            return 4;
+        if (s == H4)
+            return l4Taken ? 5 : 4;
+    }
+    return kNoMatchUser;
+}
+
+int CGameContext::IsSpecialMatch() const
+{
+    return (IsAutoRoom() || roomMode || roomFlagC || roomFlagD || roomFlagB || roomFlagE || IsFellowshipMatch()) ? 1
+                                                                                                               : 0;
+}
+
+bool CGameContext::IsCoopGuest() const
+{
+    if (!IsCoopMatch())
+        return false;
+    const int group = GetMyGroup();
+    if (group == kNoGroup)
+        return false;
+    USERINFO* leader = FindUserBySlot(std::uint8_t(group * 5));
+    return leader && leader->teamAttribute == 0;
+}
+
+int CGameContext::CountSpectators() const
+{
+    int n = 0;
+    for (auto& p : users) n += SlotPosition(p.value.slot) == 4 ? 1 : 0;
+    return n;
+}
+
+int CGameContext::CountPlayers() const
+{
+    return int(users.GetCount()) - CountSpectators();
+}
+
+int CGameContext::CountTeamUsers() const
+{
+    int n = 0;
+    for (auto& p : users) n += p.value.csn > 0 ? 1 : 0;
+    return n;
+}
+
+int CGameContext::Capacity(int kind, int size)
+{
+    if (kind < 0 || kind > 7 || size < 0 || size > 4)
+        return -1;
+    return kCapacity[kind][size];
+}
+
+// While the kind or the size is still unset, no count fills the room.
+bool CGameContext::IsRoomFull() const
+{
+    return CountPlayers() == Capacity(roomKind, roomSize);
+}
+
+bool CGameContext::IsRoomReady() const
+{
+    if (!IsRoomFull())
+        return false;
+    for (auto& p : users)
+        if (SlotPosition(p.value.slot) != 4 && p.value.ready)
+            return true;
+    return false;
+}
+
+int CGameContext::HalfLengthSeconds() const
+{
+    constexpr int kSeconds[4] = {150, 300, 540, 720};
+    return matchTime < 4 ? kSeconds[matchTime] : 300;
+}
+
+void CGameContext::OnMatchSetupInfo(CInPacket& packet)
+{
+    LogInfo("[CGameContext::OnMatchSetupInfo] start");
+    const long usn = long(std::int32_t(packet.ReadU32()));
+    USERINFO* u = FindUser(usn);
+    if (!u) {
+        LogInfo("[CGameContext::OnMatchSetupInfo] end");
+        return;
+    }
+    // Read whole before anything is stored: a short body changes nothing.
+    const std::uint32_t address = packet.ReadU32();
+    const std::uint32_t port = packet.ReadU32();
+    const std::uint8_t controllerId = packet.ReadU8();
+    const std::uint32_t controllerConfig = packet.ReadU32();
+    const std::uint8_t mouse = packet.ReadU8();
+    ZXString<char16_t> service = packet.ReadString();
+    ZXString<char16_t> relay = packet.ReadString();
+    const std::uint8_t force = packet.ReadU8();
+    u->address = address;
+    u->port = std::int32_t(port);
+    u->controllerId = controllerId;
+    u->controllerConfig = controllerConfig;
+    u->useMouse = mouse;
+    if (service.GetLength() == 0 || service.c_str()[0] == 0)
+        noNatService = 1;
+    natServiceName = service;
+    relayAddress = relay;
+    forceRelay = force;
+    if (directMatch && roomKind == 0 && usn != m_localUsn && u->natState == 5)
+        u->natState = 3;
+    LogInfo("[CGameContext::OnMatchSetupInfo] csn-%d, name-%s, address-%d, port-%d, conID-%d, conCOnfig-%d, Cgt-%s, "
+            "Relay-%s, ForceRelay-%d",
+            int(u->csn), Narrow(u->name).c_str(), int(u->address), u->port, int(std::int8_t(u->controllerId)),
+            int(u->controllerConfig), Narrow(natServiceName).c_str(), Narrow(relayAddress).c_str(), forceRelay);
+    LogInfo("[CGameContext::OnMatchSetupInfo] end");
+}
+
+void CGameContext::SetMatchSettings(std::uint8_t type, std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
+                                    std::uint8_t last)
+{
+    gameType = type;
+    settingA = a;
+    settingB = b;
+    settingC = c;
+    settingD = d;
+    settingsByte = last;
+}

@@ -1,0 +1,189 @@
+#pragma once
+// CGameContext: the client's one record of the room the user sits in and of
+// the match the room is about to play. The server's room messages write it,
+// the room screens read it, and the match bridge turns it into a match
+// record. Nothing of it is stored; Reset brings back the defaults whenever
+// a room is entered or left.
+#include "client/core/framework/zlist.h"
+#include "client/core/framework/zmap.h"
+#include "client/core/framework/zsingleton.h"
+#include "client/core/framework/zxstring.h"
+
+#include <cstdint>
+#include <vector>
+
+class CInPacket;
+
+// Seat codes: group x 5 + position; 'M' no seat.
+constexpr std::uint8_t kNoSlot = 'M';
+constexpr int kNoGroup = 20;
+// Match user index of a seat that takes no part in the match.
+constexpr int kNoMatchUser = 255;
+
+// The group of a seat code: code / 5 up to 100, 20 (none) for 'M' and above.
+int SlotGroup(std::uint8_t slot);
+inline int SlotPosition(std::uint8_t slot) { return slot % 5; }
+
+// One result of the room's knockout bracket: the two groups that met and the
+// one that went on.
+struct SMatchIncident {
+    std::uint8_t groupA = 0, groupB = 0, winner = 0;
+    std::int32_t words[6] = {};
+    std::int32_t tail[2] = {16, 16};
+};
+
+// The first group other than `group` on the same level and in the same
+// block of 2^(level+1) groups; 20 for none.
+int FindBracketOpponent(int group, ZList<SMatchIncident> const& bracket);
+
+struct USERINFO {
+    std::uint8_t slot = kNoSlot;
+    ZXString<char16_t> name;
+    std::uint32_t userValue = 0;
+    std::int32_t managerLevel = -1;
+    std::uint32_t address = 0xFFFFFFFFu; // network byte order
+    std::int32_t port = 6112;
+    std::uint8_t controllerId = 2;
+    std::uint32_t controllerConfig = 0;
+    std::int32_t useMouse = 0;
+    std::uint32_t csn = 0;
+    std::int32_t teamAttribute = 0;
+    std::int32_t baseTeamId = 0;
+    std::uint32_t teamValue = 0;
+    std::uint8_t teamByte = 0;
+    std::int32_t flagged = 0;
+    std::uint8_t roomByteA = 0, roomByteB = 0;
+    std::uint8_t status = 0;
+    std::int32_t tacticIndex = -1;
+    std::uint8_t blockA[28] = {};
+    std::uint8_t profile[168] = {};
+    std::uint8_t blockB[36] = {};
+    std::uint32_t managerValues[5] = {};
+    std::uint8_t roomByteC = 0;
+    std::uint32_t extraValue = 0;
+    std::uint8_t tactics[134] = {};
+    std::int32_t natState = 5;
+    std::int32_t pairs[9][2] = {};
+    std::uint16_t deckValue = 0;
+    std::int32_t ready = 0;
+};
+
+class CGameContext : public TAutoSingleton<CGameContext> {
+public:
+    using UserMap = ZMap<long, USERINFO, long>;
+
+    CGameContext();
+    ~CGameContext();
+
+    // The local user's serial (as the user's own information holds it).
+    void SetLocalUsn(long usn) { m_localUsn = usn; }
+    long LocalUsn() const { return m_localUsn; }
+
+    // Lookups; none creates.
+    USERINFO* FindUser(long usn) const { return users.Lookup(usn); }
+    USERINFO* FindUserByName(ZXString<char16_t> const& name) const;
+    USERINFO* FindMyUser() const { return FindUser(m_localUsn); }
+    long GetUserKeyBySlot(std::uint8_t slot) const;
+    USERINFO* FindUserBySlot(std::uint8_t slot) const;
+    std::uint32_t GetCsnBySlot(std::uint8_t slot) const;
+    bool IsCpuSlot(std::uint8_t slot) const { return GetUserKeyBySlot(slot) < 0; }
+    long NextCpuUserKey() const;
+    USERINFO& AddUser(long usn) { return users.GetOrAdd(usn); }
+    bool RemoveUser(long usn) { return users.RemoveKey(usn); }
+    void RemoveAllUsers();
+    void Reset();
+
+    // Seats and sides.
+    std::uint8_t GetMySlot() const;
+    int GetMyGroup() const { return SlotGroup(GetMySlot()); }
+    int GetOpponentGroup() const { return FindBracketOpponent(GetMyGroup(), bracket); }
+    int GetLowerGroup() const;
+    int GetHigherGroup() const;
+    bool IsMyGroupLower() const { return GetLowerGroup() == GetMyGroup(); }
+    bool IsMyGroupHigher() const;
+    int GetGroupRelation(std::uint8_t slot) const;
+    bool IsInLowerGroup(std::uint8_t slot) const { return slot < 100 && SlotGroup(slot) == GetLowerGroup(); }
+    bool IsInHigherGroup(std::uint8_t slot) const { return slot < 100 && SlotGroup(slot) == GetHigherGroup(); }
+    std::uint8_t GetOpponentSlot() const;
+    int GetMatchUserIndex(std::uint8_t slot) const;
+
+    // Predicates and counters.
+    bool IsCoopMatch() const { return roomKind == 6 || gameType == 6; }
+    bool IsPracticeRoom() const { return !directMatch && gameType == 3; }
+    bool IsAutoRoom() const { return directMatch && autoRoom; }
+    bool IsAutoRoomKind2() const { return IsAutoRoom() && autoRoomKind == 2; }
+    bool IsFellowshipMatch() const { return fellowshipIndex < 8; }
+    int IsSpecialMatch() const;
+    bool IsPlainDirectMatch() const { return directMatch && !IsSpecialMatch(); }
+    bool IsCoopGuest() const;
+    int CountSpectators() const;
+    int CountPlayers() const;
+    int CountTeamUsers() const;
+    // Players a room of (roomKind, roomSize) seats; -1 outside the table.
+    static int Capacity(int kind, int size);
+    bool IsRoomFull() const;
+    bool IsRoomReady() const;
+    // The room's half length in seconds: 150, 300, 540, 720 for match-time
+    // index 0 to 3; 300 for an unset index.
+    int HalfLengthSeconds() const;
+    std::uint32_t GameId() const { return roomNumber * 20u + std::uint32_t(GetLowerGroup()); }
+
+    // Writers.
+    // Server message 71: one user's match addresses and controller, the
+    // relay settings. Short data throws the packet reader's error.
+    void OnMatchSetupInfo(CInPacket& packet);
+    void SetMatchSettings(std::uint8_t type, std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
+                          std::uint8_t last);
+    void SetDifficulty(std::int32_t value) { difficulty = value; }
+
+    UserMap users;
+    std::uint32_t hostUsn = 0;
+    std::uint8_t roomAttribute = 0;
+    std::uint8_t roomKind = 8;
+    std::uint8_t roomSize = 5;
+    std::uint8_t matchTime = 4;
+    std::uint32_t roomSelection = 0;
+    std::vector<std::int32_t> roomValues;
+    std::int32_t ballCode = 270400;
+    ZMap<long, long, long> ballTypeByCode;
+    std::int32_t stadiumId = 108;
+    std::int32_t weather = 7;
+    std::uint32_t roomNumber = 0;
+    std::int32_t noNatService = 0;
+    ZXString<char16_t> relayAddress;
+    std::int32_t forceRelay = 0;
+    ZList<SMatchIncident> bracket;
+    ZXString<char16_t> roomTitle, roomPassword;
+    std::uint32_t roomId = 0;
+    std::int32_t roomFlagA = 0;
+    std::int32_t reserved1 = 0;
+    std::int32_t roomMode = 0;
+    std::int32_t roomFlagB = 0;
+    std::int32_t autoRoom = 0;
+    std::int32_t resultViewFlag = 0;
+    std::int32_t autoRoomKind = 0;
+    std::int32_t roomFlagC = 0;
+    std::int32_t roomFlagD = 0;
+    std::int32_t resultCode = 2;
+    std::int32_t tieFlag = 0;
+    std::int32_t directMatch = 0;
+    std::int32_t reserved2 = 0;
+    std::uint8_t gameType = 9;
+    std::uint8_t settingsByte = 2;
+    std::int16_t matchOption16 = 0;
+    std::uint8_t matchOptionA = 0, matchOptionB = 0, matchOptionC = 0;
+    std::uint8_t tieMode = 255;
+    std::int16_t settingD = 0, settingB = 0, settingC = 0, settingA = 0;
+    std::int32_t roomFlagE = 0;
+    std::uint8_t mySlotMark = kNoSlot, opponentSlotMark = kNoSlot;
+    std::int32_t difficulty = 2;
+    std::int32_t reserved3 = 0;
+    ZXString<char16_t> natServiceName;
+    ZXString<char16_t> roomNote;
+    std::uint32_t fellowshipIndex = 8;
+    std::uint16_t roomCode16 = 0;
+    std::uint8_t roomBlock[44] = {};
+
+private:
+    long m_localUsn = 0;
+};
