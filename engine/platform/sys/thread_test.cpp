@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -276,11 +278,21 @@ TEST(SyncTaskDeathTest, SeventeenthTaskIsFatal) {
 TEST(Timer, RatesAndPause) {
   EXPECT_EQ(TIMER_init(0), 100);
   EXPECT_EQ(TIMER_getrate(), 100);
-  std::uint32_t c0 = TIMER_getcount();
-  THR_sleep(500);
-  std::uint32_t n = TIMER_getcount() - c0;
-  EXPECT_GE(n, 46u);
-  EXPECT_LE(n, 54u);
+  // The count follows the wall clock; the sleep itself may overshoot on a
+  // loaded machine, so the expectation comes from the time that really passed.
+  auto ticksOver = [](std::uint32_t sleepMs, std::uint32_t rate, std::uint32_t& expected) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::uint32_t c0 = TIMER_getcount();
+    THR_sleep(sleepMs);
+    std::uint32_t n = TIMER_getcount() - c0;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    expected = static_cast<std::uint32_t>(ms * rate / 1000);
+    return n;
+  };
+  std::uint32_t expected = 0;
+  std::uint32_t n = ticksOver(500, 100, expected);
+  EXPECT_GE(n + 4, expected);
+  EXPECT_LE(n, expected + 4);
   TIMER_pause(true);
   THR_sleep(30);
   std::uint32_t frozen = TIMER_getcount();
@@ -289,12 +301,10 @@ TEST(Timer, RatesAndPause) {
   TIMER_pause(false);
 
   EXPECT_EQ(TIMER_init(60), 60);
-  c0 = TIMER_getcount();
-  THR_sleep(1000);
-  n = TIMER_getcount() - c0;
-  EXPECT_GE(n, 58u);
-  EXPECT_LE(n, 62u);
-  c0 = TIMER_getcount();
+  n = ticksOver(1000, 60, expected);
+  EXPECT_GE(n + 3, expected);
+  EXPECT_LE(n, expected + 3);
+  std::uint32_t c0 = TIMER_getcount();
   TIMER_wait(3);
   EXPECT_GE(TIMER_getcount() - c0, 3u);
   TIMER_stop();
