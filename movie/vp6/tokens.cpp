@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "movie/vp6/tables.h"
+#include "movie/vp6/tokenwriter.h"
 
 namespace jx::vp6 {
 
@@ -95,23 +96,28 @@ std::uint32_t TokenOf(int value)
         return kZero;
     if (mag <= 4)
         return static_cast<std::uint32_t>(mag) | (sign << 12);
-    int cat = 5;
-    while (cat > 0 && mag < kCategories[cat].base)
-        --cat;
+    const int cat = CategoryOf(mag);
     const std::uint32_t extra = static_cast<std::uint32_t>(mag - kCategories[cat].base);
     return static_cast<std::uint32_t>(kCat1 + cat) | (((extra << 1) | sign) << 12);
+}
+
+void NodeBranchCounts(const std::uint32_t counts[12], int node, std::uint64_t& zero, std::uint64_t& one)
+{
+    zero = one = 0;
+    for (int t = 0; t < 12; ++t) {
+        if (kTokenNodes[node].zero & Bit(t))
+            zero += counts[t];
+        else if (kTokenNodes[node].below & Bit(t))
+            one += counts[t];
+    }
 }
 
 void NodeProbabilities(const std::uint32_t counts[12], std::uint8_t nodes[11])
 {
     for (int k = 0; k < 11; ++k) {
-        std::uint64_t n = 0, z = 0;
-        for (int t = 0; t < 12; ++t) {
-            if (kTokenNodes[k].below & Bit(t))
-                n += counts[t];
-            if (kTokenNodes[k].zero & Bit(t))
-                z += counts[t];
-        }
+        std::uint64_t z, o;
+        NodeBranchCounts(counts, k, z, o);
+        const std::uint64_t n = z + o;
         unsigned p = 128;
         if (n) {
             p = static_cast<unsigned>(k == 0 ? z * 255 / n : (z * 255 + n / 2) / n);

@@ -30,6 +30,8 @@ inline constexpr std::uint8_t kTokenExtraBits[12] = {0, 1, 1, 1, 1, 2, 3, 4, 5, 
 // Node probabilities (11) of the token tree from counts of the 12 token
 // kinds, even so that they survive the 7-bit transmission.
 void NodeProbabilities(const std::uint32_t counts[12], std::uint8_t nodes[11]);
+// The counts of the 0- and 1-branch decisions at token tree node `node`.
+void NodeBranchCounts(const std::uint32_t counts[12], int node, std::uint64_t& zero, std::uint64_t& one);
 
 struct TokenStatistics {
     std::uint32_t dc[2][12];            // bool-coded counts per plane

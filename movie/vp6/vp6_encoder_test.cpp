@@ -286,24 +286,28 @@ TEST(Vp6BoolEncoder, DecoderReadsBackEveryBit)
         for (int i = 0; i < n; ++i) {
             // Mostly skewed probabilities with the likely value, so carries
             // through runs of 0xFF bytes happen.
-            const unsigned p = trial % 3 == 0 ? 1 + rng() % 255 : (rng() % 2 ? 254 : 1 + rng() % 4);
+            // 0 stands for a half-probability read.
+            unsigned p = trial % 3 == 0 ? 1 + rng() % 255 : (rng() % 2 ? 254 : 1 + rng() % 4);
+            if (rng() % 4 == 0)
+                p = 0;
             const int likely = p >= 128 ? 0 : 1;
             bits.emplace_back(rng() % 16 ? likely : !likely, p);
         }
         std::vector<std::uint8_t> out = {0xAB};  // bytes before the coder stay
         BoolEncoder e(out);
         for (auto [b, p] : bits)
-            e.Encode(b, p);
+            e.Encode(b, p ? p : 128);
         e.Literal(0x5A5, 11);
         e.Flush();
         ASSERT_EQ(out[0], 0xAB);
         BoolDecoder d;
         d.Start(out.data(), out.size(), 1);
         for (std::size_t i = 0; i < bits.size(); ++i)
-            ASSERT_EQ(d.Decode(bits[i].second), bits[i].first) << "trial " << trial << " bit " << i;
+            ASSERT_EQ(bits[i].second ? d.Decode(bits[i].second) : d.Half(), bits[i].first)
+                << "trial " << trial << " bit " << i;
         unsigned lit = 0;
         for (int i = 0; i < 11; ++i)
-            lit = lit << 1 | static_cast<unsigned>(d.Decode(128));
+            lit = lit << 1 | static_cast<unsigned>(d.Half());
         EXPECT_EQ(lit, 0x5A5u);
     }
 }
