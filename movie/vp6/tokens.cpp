@@ -68,6 +68,25 @@ constexpr NodeSets kTokenNodes[11] = {
 
 inline int ClassOf(int kind) { return kind == kZero ? 0 : (kind == kOne ? 1 : 2); }
 
+// The AC walk of a block up to its last nonzero position: `run(pos, length)`
+// for each zero run, `value(pos, entry)` for each value token.
+template <typename Run, typename Value>
+inline void WalkAc(const std::int16_t* coefficients, int last, Run run, Value value)
+{
+    int pos = 1;
+    while (pos <= last) {
+        if (coefficients[pos] == 0) {
+            int length = 1;
+            while (coefficients[pos + length] == 0)
+                ++length;
+            run(pos, length);
+            pos += length;
+        }
+        value(pos, TokenOf(coefficients[pos]));
+        ++pos;
+    }
+}
+
 }  // namespace
 
 void ForwardDct(const std::int16_t* residual, std::int16_t* coefficients)
@@ -202,26 +221,21 @@ int Tokeniser::Tokenise(const Models& m, const std::int16_t* coefficients, int p
         ++stats_.ac[plane][cls][band][kind];
         ++stats_.huffmanAc[plane][cls][band][kind];
     };
-    int pos = 1;
-    while (pos <= last) {
-        if (coefficients[pos] == 0) {
-            int run = 1;
-            while (coefficients[pos + run] == 0)
-                ++run;
+    WalkAc(
+        coefficients, last,
+        [&](int pos, int run) {
             count(kPositionBand[pos], kZero);
             const int set = pos < 6 ? 0 : 1;
             ++stats_.runLength[set][run];
             ++stats_.runs[set];
             entries_.push_back(MakeEntry(kZero, static_cast<std::uint32_t>(run - 1)));
             cls = 0;
-            pos += run;
-        }
-        const std::uint32_t t = TokenOf(coefficients[pos]);
-        count(kPositionBand[pos], TokenKind(t));
-        entries_.push_back(t);
-        cls = ClassOf(TokenKind(t));
-        ++pos;
-    }
+        },
+        [&](int pos, std::uint32_t t) {
+            count(kPositionBand[pos], TokenKind(t));
+            entries_.push_back(t);
+            cls = ClassOf(TokenKind(t));
+        });
     if (last < 63) {
         count(kPositionBand[last + 1], kEndOfBlock);
         entries_.push_back(kEndOfBlock);
@@ -285,21 +299,17 @@ std::uint32_t Tokeniser::TokenCost(const std::int16_t* coefficients, int plane) 
     const int dcKind = TokenKind(TokenOf(coefficients[0]));
     std::uint32_t cost = dcCost_[plane][dcKind] + 64u * kTokenExtraBits[dcKind];
     int cls = ClassOf(dcKind);
-    int pos = 1;
-    while (pos <= last) {
-        if (coefficients[pos] == 0) {
-            int run = 1;
-            while (coefficients[pos + run] == 0)
-                ++run;
+    WalkAc(
+        coefficients, last,
+        [&](int pos, int run) {
             cost += acCost_[plane][cls][kPositionBand[pos]][kZero] + runCost_[pos < 6 ? 0 : 1][run];
             cls = 0;
-            pos += run;
-        }
-        const int kind = TokenKind(TokenOf(coefficients[pos]));
-        cost += acCost_[plane][cls][kPositionBand[pos]][kind] + 64u * kTokenExtraBits[kind];
-        cls = ClassOf(kind);
-        ++pos;
-    }
+        },
+        [&](int pos, std::uint32_t t) {
+            const int kind = TokenKind(t);
+            cost += acCost_[plane][cls][kPositionBand[pos]][kind] + 64u * kTokenExtraBits[kind];
+            cls = ClassOf(kind);
+        });
     if (last < 63)
         cost += acCost_[plane][cls][kPositionBand[last + 1]][kEndOfBlock];
     return cost;
