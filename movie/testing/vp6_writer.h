@@ -11,104 +11,14 @@
 #include <vector>
 
 #include "movie/vp6/frame.h"
+#include "movie/vp6/boolwriter.h"
 #include "movie/vp6/huffman.h"
 #include "movie/vp6/models.h"
 #include "movie/vp6/tables.h"
+#include "movie/vp6/tokenwriter.h"
 #include "movie/vp6/vectors.h"
 
 namespace jx::vp6::testing {
-
-// The mirror of the bool decoder: a binary arithmetic encoder whose
-// intervals split exactly as the decoder's do.
-class BoolEncoder {
-public:
-    void Encode(int bit, unsigned prob)
-    {
-        const std::uint32_t split = 1 + (((range_ - 1) * prob) >> 8);
-        if (bit) {
-            low_ += split;
-            range_ -= split;
-        } else {
-            range_ = split;
-        }
-        if (low_ >> (8 + pending_)) {
-            Carry();
-            low_ &= (std::uint64_t{1} << (8 + pending_)) - 1;
-        }
-        while (range_ < 128) {
-            range_ <<= 1;
-            low_ <<= 1;
-            ++pending_;
-        }
-        while (pending_ >= 8) {
-            out_.push_back(static_cast<std::uint8_t>(low_ >> pending_));
-            low_ &= (std::uint64_t{1} << pending_) - 1;
-            pending_ -= 8;
-        }
-    }
-    // Half-probability fields are written with the general step at 128,
-    // which the decoder's half read follows.
-    void Half(int bit) { Encode(bit, 128); }
-    void Literal(unsigned v, int n)
-    {
-        for (int i = n - 1; i >= 0; --i)
-            Half(static_cast<int>((v >> i) & 1));
-    }
-    // Enough bits for the decoder's look-ahead, then the rest of the low bound.
-    std::vector<std::uint8_t> Finish()
-    {
-        for (int i = 0; i < 32; ++i)
-            Encode(0, 128);
-        while (pending_ > 0) {
-            const int shift = pending_ >= 8 ? pending_ - 8 : 0;
-            const int width = pending_ - shift;
-            out_.push_back(static_cast<std::uint8_t>((low_ >> shift) << (8 - width)));
-            low_ &= (std::uint64_t{1} << shift) - 1;
-            pending_ = shift;
-        }
-        return out_;
-    }
-
-private:
-    void Carry()
-    {
-        for (std::size_t i = out_.size(); i-- > 0;) {
-            if (++out_[i] != 0)
-                return;
-        }
-    }
-
-    std::vector<std::uint8_t> out_;
-    std::uint64_t low_ = 0;  // the interval's lower bound: `pending_` bits above the 8-bit window
-    std::uint32_t range_ = 255;
-    int pending_ = 0;
-};
-
-class BitWriter {
-public:
-    void Put(std::uint32_t v, int n)
-    {
-        for (int i = n - 1; i >= 0; --i) {
-            acc_ = (acc_ << 1) | ((v >> i) & 1);
-            if (++bits_ == 8) {
-                out_.push_back(static_cast<std::uint8_t>(acc_));
-                acc_ = 0;
-                bits_ = 0;
-            }
-        }
-    }
-    std::vector<std::uint8_t> Finish()
-    {
-        if (bits_)
-            Put(0, 8 - bits_);
-        return out_;
-    }
-
-private:
-    std::vector<std::uint8_t> out_;
-    std::uint32_t acc_ = 0;
-    int bits_ = 0;
-};
 
 // A block as the decoder must see it: coefficients by scan position, with
 // coef[0] the final DC (after prediction).
@@ -190,7 +100,7 @@ private:
     void WriteDelta(BoolEncoder& p1, MotionVector wanted, MotionVector predictor);
     void WriteComponent(BoolEncoder& p1, int d, const VectorProbs& p);
     void WriteBoolBlock(BoolEncoder& p2, const BlockInfo& info, BlockContext& above, BlockContext& left);
-    void WriteHuffmanBlocks(BitWriter& w, const std::vector<BlockInfo>& blocks);
+    void WriteHuffmanBlocks(RawWriter& w, const std::vector<BlockInfo>& blocks);
 
     Geometry geo_{};
     FrameState map_{};
@@ -254,7 +164,7 @@ inline void StreamWriter::WriteModelPass(BoolEncoder& p1, const FrameSpec& f)
                     if (!d)
                         continue;
                     const int mag = std::abs(d);
-                    p1.Half(d < 0);
+                    p1.Encode(d < 0, 128);
                     if (mag == 4 || mag == 8) {
                         p1.Encode(0, 171);
                         p1.Encode(mag == 4, 83);
@@ -455,8 +365,8 @@ inline void StreamWriter::WriteMode(BoolEncoder& p1, const MacroblockSpec& mb, i
         break;
     case kInterFourVectors: {
         for (int b = 0; b < 4; ++b) {
-            p1.Half(mb.subMode[b] >> 1);
-            p1.Half(mb.subMode[b] & 1);
+            p1.Encode(mb.subMode[b] >> 1, 128);
+            p1.Encode(mb.subMode[b] & 1, 128);
         }
         int sx = 0, sy = 0;
         for (int b = 0; b < 4; ++b) {
@@ -493,76 +403,6 @@ inline void StreamWriter::WriteMode(BoolEncoder& p1, const MacroblockSpec& mb, i
 
 namespace detail {
 
-inline int CategoryOf(int mag)
-{
-    if (mag <= 6)
-        return 0;
-    if (mag <= 10)
-        return 1;
-    if (mag <= 18)
-        return 2;
-    if (mag <= 34)
-        return 3;
-    if (mag <= 66)
-        return 4;
-    if (mag <= 67 + 2047)
-        return 5;
-    throw std::invalid_argument("coefficient too large");
-}
-
-// The value tree below node 2 (nodes 2..10), shared by DC and AC tokens;
-// `ctx` supplies nodes 2..4 (the DC context for DC tokens), `p` the rest.
-inline void WriteMagnitude(BoolEncoder& e, int mag, const std::uint8_t* ctx, const std::uint8_t* p)
-{
-    e.Encode(mag > 1, ctx[2]);
-    if (mag == 1)
-        return;
-    e.Encode(mag > 4, ctx[3]);
-    if (mag <= 4) {
-        e.Encode(mag > 2, ctx[4]);
-        if (mag > 2)
-            e.Encode(mag == 4, p[5]);
-        return;
-    }
-    const int cat = CategoryOf(mag);
-    if (cat < 2) {
-        e.Encode(0, p[6]);
-        e.Encode(cat, p[7]);
-    } else if (cat < 4) {
-        e.Encode(1, p[6]);
-        e.Encode(0, p[8]);
-        e.Encode(cat - 2, p[9]);
-    } else {
-        e.Encode(1, p[6]);
-        e.Encode(1, p[8]);
-        e.Encode(cat - 4, p[10]);
-    }
-    const CategoryInfo& info = kCategories[cat];
-    const int extra = mag - info.base;
-    for (int i = 0; i < info.bits; ++i)
-        e.Encode((extra >> (info.bits - 1 - i)) & 1, info.probs[i]);
-}
-
-inline void WriteRun(BoolEncoder& e, int run, const std::uint8_t* z)
-{
-    if (run <= 4) {
-        e.Encode(0, z[0]);
-        e.Encode(run > 2, z[1]);
-        e.Encode((run - 1) & 1, run > 2 ? z[3] : z[2]);
-    } else if (run <= 8) {
-        e.Encode(1, z[0]);
-        e.Encode(0, z[4]);
-        e.Encode(run > 6, z[5]);
-        e.Encode((run - 1) & 1, run > 6 ? z[7] : z[6]);
-    } else {
-        e.Encode(1, z[0]);
-        e.Encode(1, z[4]);
-        const int b = run - 9;
-        for (int k = 0; k < 6; ++k)
-            e.Encode((b >> k) & 1, z[8 + k]);
-    }
-}
-
 inline int LastNonzero(const BlockSpec& s)
 {
     for (int i = 63; i >= 1; --i)
@@ -575,8 +415,7 @@ inline int LastNonzero(const BlockSpec& s)
 
 inline void StreamWriter::WriteBoolBlock(BoolEncoder& e, const BlockInfo& info, BlockContext& above, BlockContext& left)
 {
-    using detail::WriteMagnitude;
-    const int plane = info.plane;
+        const int plane = info.plane;
     const std::uint8_t* d = m_.dcContext[plane][above.nonzero + left.nonzero];
     const std::uint8_t* dcNodes = m_.dcNodes[plane];
     int cls;
@@ -590,7 +429,7 @@ inline void StreamWriter::WriteBoolBlock(BoolEncoder& e, const BlockInfo& info, 
         // DC tokens take nodes 2..4 from the context and the rest from dcNodes.
         WriteMagnitude(e, std::abs(dc), d, dcNodes);
         cls = std::abs(dc) == 1 ? 1 : 2;
-        e.Half(dc < 0);
+        e.Encode(dc < 0, 128);
     }
     const BlockSpec& s = *info.spec;
     const int last = detail::LastNonzero(s);
@@ -601,7 +440,7 @@ inline void StreamWriter::WriteBoolBlock(BoolEncoder& e, const BlockInfo& info, 
             e.Encode(0, a[0]);
             if (s.noEndOfBlock) {
                 e.Encode(1, a[1]);
-                detail::WriteRun(e, 64 - i, m_.runNodes[i <= 5 ? 0 : 1]);
+                WriteZeroRun(e, 64 - i, m_.runNodes[i <= 5 ? 0 : 1]);
             } else {
                 e.Encode(0, a[1]);
             }
@@ -613,7 +452,7 @@ inline void StreamWriter::WriteBoolBlock(BoolEncoder& e, const BlockInfo& info, 
                 ++run;
             e.Encode(0, a[0]);
             e.Encode(1, a[1]);
-            detail::WriteRun(e, run, m_.runNodes[i <= 5 ? 0 : 1]);
+            WriteZeroRun(e, run, m_.runNodes[i <= 5 ? 0 : 1]);
             i += run;
             cls = 0;
             continue;
@@ -622,13 +461,13 @@ inline void StreamWriter::WriteBoolBlock(BoolEncoder& e, const BlockInfo& info, 
             e.Encode(1, a[0]);
         const int mag = std::abs(s.coef[i]);
         WriteMagnitude(e, mag, a, a);
-        e.Half(s.coef[i] < 0);
+        e.Encode(s.coef[i] < 0, 128);
         cls = mag == 1 ? 1 : 2;
         ++i;
     }
 }
 
-inline void StreamWriter::WriteHuffmanBlocks(BitWriter& w, const std::vector<BlockInfo>& blocks)
+inline void StreamWriter::WriteHuffmanBlocks(RawWriter& w, const std::vector<BlockInfo>& blocks)
 {
     HuffmanCode dc[2][12], ac[2][3][6][12], run[2][12];
     for (int plane = 0; plane < 2; ++plane) {
@@ -649,7 +488,7 @@ inline void StreamWriter::WriteHuffmanBlocks(BitWriter& w, const std::vector<Blo
         if (mag <= 4) {
             put(codes[mag]);
         } else {
-            const int cat = detail::CategoryOf(mag);
+            const int cat = CategoryOf(mag);
             put(codes[kCat1 + cat]);
             w.Put(static_cast<std::uint32_t>(mag - kCategories[cat].base), kCategories[cat].bits);
         }
@@ -782,7 +621,8 @@ inline std::vector<std::uint8_t> StreamWriter::WriteFrame(const FrameSpec& f)
         throw std::invalid_argument("one macroblock spec per macroblock");
     dcOption_ = f.useDcEndOfBlock;
 
-    BoolEncoder p1;
+    std::vector<std::uint8_t> part1;
+    BoolEncoder p1(part1);
     if (f.key) {
         p1.Literal(static_cast<unsigned>(geo_.mbRows), 8);
         p1.Literal(static_cast<unsigned>(geo_.mbCols), 8);
@@ -836,11 +676,11 @@ inline std::vector<std::uint8_t> StreamWriter::WriteFrame(const FrameSpec& f)
 
     std::vector<std::uint8_t> part2;
     if (f.huffman) {
-        BitWriter w;
+        RawWriter w(part2);
         WriteHuffmanBlocks(w, blocks);
-        part2 = w.Finish();
+        w.Flush();
     } else {
-        BoolEncoder e;
+        BoolEncoder e(part2);
         std::vector<BlockContext> nzY(2 * cols, empty), nzU(cols, empty), nzV(cols, empty);
         std::size_t k = 0;
         for (int row = 0; row < geo_.mbRows; ++row) {
@@ -851,15 +691,16 @@ inline std::vector<std::uint8_t> StreamWriter::WriteFrame(const FrameSpec& f)
                     WriteBoolBlock(e, blocks[k++], above, b < 4 ? left[b >> 1] : left[b - 2]);
                 }
         }
-        part2 = e.Finish();
+        e.Flush();
     }
-    const std::vector<std::uint8_t> part1 = p1.Finish();
+    p1.Flush();
 
     const std::size_t headerBytes = f.key ? 4 : 3;
     const std::size_t offset = headerBytes + part1.size();
     if (offset > 0xFFFF)
         throw std::invalid_argument("partition 1 too large");
-    BitWriter hdr;
+    std::vector<std::uint8_t> out;
+    RawWriter hdr(out);
     hdr.Put(!f.key, 1);
     hdr.Put(static_cast<std::uint32_t>(f.q), 6);
     hdr.Put(1, 1);
@@ -869,7 +710,7 @@ inline std::vector<std::uint8_t> StreamWriter::WriteFrame(const FrameSpec& f)
         hdr.Put(interlaced_, 1);
     }
     hdr.Put(static_cast<std::uint32_t>(offset), 16);
-    std::vector<std::uint8_t> out = hdr.Finish();
+    hdr.Flush();
     out.insert(out.end(), part1.begin(), part1.end());
     out.insert(out.end(), part2.begin(), part2.end());
     return out;

@@ -8,6 +8,7 @@
 
 #include "movie/testing/vp6_writer.h"
 #include "movie/vp6/bitreader.h"
+#include "movie/vp6/boolwriter.h"
 #include "movie/vp6/frame.h"
 #include "movie/vp6/huffman.h"
 #include "movie/vp6/memory.h"
@@ -43,17 +44,16 @@ TEST(BoolDecoder, MirrorsTheEncoderAndCountsWhatItConsumed)
 {
     std::mt19937 rng(1);
     std::vector<std::pair<int, int>> decisions;
-    testing::BoolEncoder e;
+    std::vector<std::uint8_t> bytes;
+    BoolEncoder e(bytes);
     for (int i = 0; i < 5000; ++i) {
         const int prob = 1 + static_cast<int>(rng() % 255);
         const int bit = static_cast<int>(rng() % 256) >= prob;
         decisions.emplace_back(bit, prob);
-        if (i % 7 == 0)
-            e.Half(bit);
-        else
-            e.Encode(bit, static_cast<unsigned>(prob));
+        // Half-probability reads take bits written at 128.
+        e.Encode(bit, i % 7 == 0 ? 128u : static_cast<unsigned>(prob));
     }
-    const auto bytes = e.Finish();
+    e.Flush();
     BoolDecoder d;
     d.Start(bytes.data(), bytes.size(), 0);
     for (std::size_t i = 0; i < decisions.size(); ++i) {
@@ -99,13 +99,14 @@ TEST(Huffman, CodesArePrefixFreeAndDecodeBack)
         HuffmanCode codes[12];
         HuffmanCodes(tree, codes);
         std::vector<int> symbols;
-        testing::BitWriter w;
+        std::vector<std::uint8_t> bytes;
+        RawWriter w(bytes);
         for (int i = 0; i < 300; ++i) {
             const int s = static_cast<int>(rng() % static_cast<unsigned>(tree.symbols));
             symbols.push_back(s);
             w.Put(codes[s].bits, codes[s].length);
         }
-        const auto bytes = w.Finish();
+        w.Flush();
         BitReader r;
         r.Start(bytes.data(), bytes.size(), 0);
         for (int s : symbols)
