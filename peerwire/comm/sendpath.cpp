@@ -119,6 +119,18 @@ HRESULT SSComm::SendUserInfoTcp(SSTCPSocket* socket, std::uint8_t command, std::
   return r;
 }
 
+HRESULT SSComm::SendUserInfoUdp(const SSAddress& to, std::uint8_t command, std::uint32_t channelId,
+                                std::uint8_t sender, const SSUserInfo& info) {
+  if (udp_ == nullptr) return SS_FAIL;
+  std::uint8_t body[kSSUserInfoSize];
+  SSEncodeUserInfo(body, info);
+  SSMemChunk* chunk = Frame(command, channelId, sender, body, sizeof body);
+  if (chunk == nullptr) return SS_FAIL;
+  HRESULT r = udp_->SendTo(to, chunk->Data(), chunk->Length());
+  chunk->Release();
+  return r;
+}
+
 HRESULT SSComm::Close(bool quiet) {
   SSStopWorker(keepAliveWorker_);
   SSStopWorker(networkInfoWorker_);
