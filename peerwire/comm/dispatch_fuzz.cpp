@@ -3,7 +3,8 @@
 // of its remote sessions, then carries records {u8 source, u16 length, bytes}:
 // the source byte picks the endpoint the datagram seems to come from (a known
 // peer, the relay server or a stranger) and whether the relay server or the
-// connector receives it.
+// connector receives it. Records whose source byte has bit 6 set go, as TCP
+// stream data, to a main hole-punching server's handler on one of two links.
 #include "peerwire/comm/comm.h"
 
 #include <cstddef>
@@ -31,6 +32,14 @@ struct Rig {
     if (relay.Create(rc) != S_OK) std::abort();
     relay.GetOrCreateChannel(kChannel);
     if (connector.CreateSync(4, 1) != S_OK) std::abort();
+    for (SSComm* hp : {&mainServer, &subServer}) {
+      SSCommConfig hc;
+      hc.local = SSAddress(0x7F000001u, std::uint16_t{0});
+      if (hp->Create(hc) != S_OK) std::abort();
+    }
+    mainServer.SetHolepunchRole(SSComm::HP_MAIN_SERVER);
+    mainServer.SetHolepunchLimits(64, 60000);
+    subServer.SetHolepunchRole(SSComm::HP_SUB_SERVER);
   }
   void Reset(const std::uint8_t* cfg) {
     connector.SetCommState(cfg[0] % 11);
@@ -45,6 +54,9 @@ struct Rig {
   }
   SSComm connector;
   SSComm relay;
+  SSComm mainServer;
+  SSComm subServer;
+  SSTCPSocket links[2];  // never connected: replies fail to send, as on a dead link
 };
 
 }  // namespace
@@ -65,12 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t* copy = static_cast<std::uint8_t*>(std::malloc(n == 0 ? 1 : n));
     for (std::size_t i = 0; i < n; ++i) copy[i] = data[i];
     const SSAddress source = (which & 0x0F) == 10 ? Peer(10) : Peer((which & 0x0F) % 6);
-    SSComm& target = (which & 0x80) != 0 ? rig->relay : rig->connector;
-    target.OnDatagram(nullptr, source, copy, static_cast<DWORD>(n));
+    if ((which & 0x40) != 0) {
+      rig->mainServer.OnTcpData(&rig->links[which & 1], copy, static_cast<DWORD>(n));
+    } else if ((which & 0x30) == 0x30) {
+      SSComm& hp = (which & 0x80) != 0 ? rig->subServer : rig->mainServer;
+      hp.OnDatagram(nullptr, source, copy, static_cast<DWORD>(n));
+    } else {
+      SSComm& target = (which & 0x80) != 0 ? rig->relay : rig->connector;
+      target.OnDatagram(nullptr, source, copy, static_cast<DWORD>(n));
+    }
     std::free(copy);
     data += n;
     size -= n;
   }
   rig->connector.Process();
+  rig->mainServer.ResendPending();
   return 0;
 }
