@@ -1,6 +1,8 @@
 #pragma once
 // What the three server runners share: endpoint parsing and running until a
 // signal asks them to stop.
+#include "peerwire/api/peerwire.h"
+
 #include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
@@ -46,6 +48,24 @@ void RunUntilSignal(F every) {
     every();
     sleep(1);
   }
+}
+
+// The body of both hole-punching runners: two endpoints, then serve.
+inline int RunHolepunching(int argc, char** argv, bool mainServer, const char* usage) {
+  if (argc != 3) Usage(usage);
+  SSHolepunching::PEERWIRE_SERVER_CONFIG cfg{};
+  if (!ParseEndpoint(argv[1], cfg.tcpAddress, cfg.tcpPort) || !ParseEndpoint(argv[2], cfg.udpAddress, cfg.udpPort))
+    Usage(usage);
+  cfg.mainFlag = mainServer ? 1 : 0;
+  cfg.acceptCount = 8;
+  void* server = nullptr;
+  if (SSHolepunching::Create(&server, cfg) != 1) {
+    std::fprintf(stderr, "%s hole-punching server could not start\n", mainServer ? "main" : "sub");
+    return 1;
+  }
+  RunUntilSignal([] {});
+  SSHolepunching::Destroy(server);
+  return 0;
 }
 
 }  // namespace runner
