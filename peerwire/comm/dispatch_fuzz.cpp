@@ -59,10 +59,25 @@ struct Rig {
   SSTCPSocket links[2];  // never connected: replies fail to send, as on a dead link
 };
 
+Rig* gRig = nullptr;
+
+// The workers of the connectors must stop before the process's statics (the
+// memory pool among them) are destroyed at exit.
+void CloseRig() {
+  gRig->connector.Close(true);
+  gRig->relay.Close(true);
+  gRig->mainServer.Close(true);
+  gRig->subServer.Close(true);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Rig* rig = new Rig;
+  if (gRig == nullptr) {
+    gRig = new Rig;
+    std::atexit(&CloseRig);
+  }
+  Rig* rig = gRig;
   if (size < 5) return 0;
   rig->Reset(data);
   data += 5;

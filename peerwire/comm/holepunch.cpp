@@ -7,6 +7,7 @@
 #include "platform/base/clocks.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -20,8 +21,7 @@ constexpr std::size_t kMaxTcpPayload = kSSLargestPacket - kSSHeaderSize;
 
 SSUserInfo Bare(const char* name) {
   SSUserInfo u;
-  std::strncpy(u.name, name, 32);
-  u.name[32] = '\0';
+  std::snprintf(u.name, sizeof u.name, "%s", name);
   return u;
 }
 
