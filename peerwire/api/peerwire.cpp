@@ -1,6 +1,7 @@
 #include "peerwire/api/peerwire.h"
 
 #include "peerwire/comm/comm.h"
+#include "peerwire/comm/hpserver.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +29,7 @@ SSComm* Live(void* h) {
 }
 // Relay servers are connectors too, but take the relay exports only.
 std::set<void*> gRelayServers;
+std::set<void*> gHolepunchingServers;
 
 PeerWire::PEERWIRE_SSSESSION_NETWORK_INFO ToExport(const SSNetworkInfoRecord& r) {
   PeerWire::PEERWIRE_SSSESSION_NETWORK_INFO out;
@@ -380,3 +382,42 @@ int DestroyUnusedChannels(void* handle, int age) {
 }
 
 }  // namespace SSRelayServer
+
+namespace SSHolepunching {
+
+int Create(void** out, PEERWIRE_SERVER_CONFIG config) {
+  if (out == nullptr) return 0;
+  if (StartNetwork() != S_OK) return 0;
+  auto* server = new SSHolepunchingServer;
+  SSHolepunchingConfig c;
+  c.tcpAddress = config.tcpAddress;
+  c.tcpPort = config.tcpPort;
+  c.udpAddress = config.udpAddress;
+  c.udpPort = config.udpPort;
+  c.mainFlag = config.mainFlag;
+  c.acceptCount = config.acceptCount;
+  // A server without its sockets would serve nothing while looking alive.
+  if (server->Create(c) != S_OK) {
+    delete server;
+    StopNetwork();
+    return 0;
+  }
+  {
+    std::lock_guard<std::mutex> g(gHandlesLock);
+    gHolepunchingServers.insert(server);
+  }
+  *out = server;
+  return 1;
+}
+
+int Destroy(void* handle) {
+  {
+    std::lock_guard<std::mutex> g(gHandlesLock);
+    if (gHolepunchingServers.erase(handle) == 0) return 1;
+  }
+  delete static_cast<SSHolepunchingServer*>(handle);
+  StopNetwork();
+  return 1;
+}
+
+}  // namespace SSHolepunching

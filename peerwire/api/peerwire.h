@@ -108,3 +108,19 @@ PEERWIRE_API int Create(void** out, SSRELAY_SERVER_CONFIG config);
 PEERWIRE_API int Destroy(void* handle);
 PEERWIRE_API int DestroyUnusedChannels(void* handle, int age);
 }  // namespace SSRelayServer
+
+namespace SSHolepunching {
+struct PEERWIRE_SERVER_CONFIG {
+  std::uint32_t tcpAddress;  // host order; main: listen address, sub: the main server's
+  std::uint16_t tcpPort;
+  std::uint32_t udpAddress;  // host order
+  std::uint16_t udpPort;
+  std::uint8_t mainFlag;     // non-zero: main server
+  int acceptCount;
+};
+// 1 with the handle stored, 0 when the socket layer cannot start or the
+// server's sockets cannot be had.
+PEERWIRE_API int Create(void** out, PEERWIRE_SERVER_CONFIG config);
+// 1 always; a null or unknown handle does nothing.
+PEERWIRE_API int Destroy(void* handle);
+}  // namespace SSHolepunching

@@ -1,5 +1,6 @@
 // A host drives whole peer sessions through the exports, over loopback.
 #include "peerwire/api/peerwire.h"
+#include "peerwire/comm/hpserver.h"
 
 #include "peerwire/comm/comm.h"
 #include "platform/base/threads.h"
@@ -59,6 +60,7 @@ TEST(PeerWireExports, NullAndUnknownHandlesDoNothing) {
     EXPECT_EQ(PeerWire::GetSessionNetworkInfo(h, 0).count, 0u);
     EXPECT_EQ(SSRelayServer::Destroy(h), 0);
     EXPECT_EQ(SSRelayServer::DestroyUnusedChannels(h, 0), 0);
+    EXPECT_EQ(SSHolepunching::Destroy(h), 1);
   }
   void** none = nullptr;
   EXPECT_EQ(PeerWire::UpdateChannel(none, 3), 0);
@@ -161,6 +163,22 @@ TEST(PeerWireExports, CompleteSessionThroughTheRelayServer) {
   EXPECT_EQ(SSRelayServer::Destroy(relay), 1);
   std::string out = ::testing::internal::GetCapturedStdout();
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
+}
+
+TEST(HolepunchingExports, CreateReportsAServerThatCannotListen) {
+  ::testing::internal::CaptureStdout();
+  SSHolepunching::PEERWIRE_SERVER_CONFIG cfg{0x7F000001u, 0, 0x7F000001u, 0, 1, 4};
+  void* first = nullptr;
+  ASSERT_EQ(SSHolepunching::Create(&first, cfg), 1);
+  ASSERT_NE(first, nullptr);
+  // A second main server on the first one's TCP port cannot listen.
+  cfg.tcpPort = static_cast<SSHolepunchingServer*>(first)->TcpAddress().GetPort();
+  void* second = nullptr;
+  EXPECT_EQ(SSHolepunching::Create(&second, cfg), 0);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(SSHolepunching::Destroy(first), 1);
+  EXPECT_EQ(SSHolepunching::Destroy(first), 1);  // already gone: nothing happens
+  ::testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ int BoundUdp(std::uint16_t& port) {
 }
 
 TEST(WireCapture, EveryCommandIsFramedAsTheTablesSay) {
+  const DWORD testStart = timeGetTime();
   if (::geteuid() != 0) GTEST_SKIP() << "capturing on the loopback interface needs root (packet sockets)";
   LoopbackCapture cap;
   if (!cap.Open()) GTEST_SKIP() << "no packet socket on lo: " << std::strerror(errno);
@@ -307,7 +308,9 @@ TEST(WireCapture, EveryCommandIsFramedAsTheTablesSay) {
   EXPECT_EQ(Text(&c0[34], 33), "bob");
   const auto& probe = seen[4][0].payload;
   EXPECT_EQ(probe[0], b);                     // target: the probed session
-  EXPECT_NEAR(double(Le32(&probe[5])), double(timeGetTime()), 5000.0);
+  // The send time is the clock while the test ran (a slow build may take seconds).
+  EXPECT_GE(Le32(&probe[5]), testStart);
+  EXPECT_LE(Le32(&probe[5]), timeGetTime());
   EXPECT_EQ(Le32(&seen[5][0].payload[1]), 7u);
   EXPECT_EQ(Le32(&seen[5][0].payload[5]), 1234u);
   const auto& sync = seen[8][0].payload;

@@ -107,16 +107,8 @@ void SSComm::DeleteChannel(std::atomic<SSChannel*>& which) {
 
 HRESULT SSComm::OnUdpSocketClosed(SSSocket*) { return S_OK; }
 
-HRESULT SSComm::OnTcpData(SSSocket* socket, const std::uint8_t* data, DWORD bytes) {
-  if (bytes < kSSHeaderSize) {
-    WriteLog(true, "buffer size [%d] < [%d] on socket [%d]\n", static_cast<int>(bytes), 8,
-             socket != nullptr ? socket->LogHandle() : -1);
-    return SS_FAIL;
-  }
-  return S_OK;
-}
-
 HRESULT SSComm::OnTcpSocketClosed(SSSocket* socket) {
+  ForgetSocket(socket);
   if (socket != nullptr) static_cast<SSTCPSocket*>(socket)->Close();
   return S_OK;
 }

@@ -34,8 +34,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum SSCommState : std::int32_t {
   COMM_STATE_OFFLINE = 0,
@@ -143,6 +145,9 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   // Frames one 48-byte message of the hole-punching exchange onto a TCP socket.
   HRESULT SendUserInfoTcp(SSTCPSocket* socket, std::uint8_t command, std::uint32_t channelId, std::uint8_t sender,
                           const SSUserInfo& info);
+  // The same message as one datagram from the UDP socket (the probes).
+  HRESULT SendUserInfoUdp(const SSAddress& to, std::uint8_t command, std::uint32_t channelId, std::uint8_t sender,
+                          const SSUserInfo& info);
   // Frames one packet into a pooled chunk of length + 8 bytes; null when the
   // length does not fit the 16-bit field.
   static SSMemChunk* Frame(std::uint8_t command, std::uint32_t channelId, std::uint8_t sender, const void* payload,
@@ -181,6 +186,37 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
     maxRelayGroups_ = maxGroups;
     rekeyQuiet_ = rekeyQuiet;
   }
+
+  // Hole-punching exchange. A connector plays the client unless it is made
+  // the main or the sub server of the exchange.
+  enum HolepunchRole { HP_CLIENT = 0, HP_MAIN_SERVER = 1, HP_SUB_SERVER = 2 };
+  struct HolepunchEntry {
+    SSUserInfo info;
+    std::int32_t state = 0;  // 2 answered, 4 main probe seen, 7 complete
+    DWORD lastSend = 0;
+    DWORD created = 0;
+    SSTCPSocket* socket = nullptr;
+    std::uint32_t channelId = 0;
+    std::uint8_t sender = 0;
+  };
+  void SetHolepunchRole(HolepunchRole role) { hpRole_ = role; }
+  // Pending registrations beyond maxPending are refused; one older than
+  // expiry ms is dropped at the next resend pass.
+  void SetHolepunchLimits(std::size_t maxPending, DWORD expiry) {
+    hpMaxPending_ = maxPending;
+    hpExpiry_ = expiry;
+  }
+  HRESULT ResendPending();
+  HRESULT ResendPendingAt(DWORD now);
+  // Drops the registrations, the partial message and the sub-server mark of a
+  // TCP link that closed.
+  HRESULT ForgetSocket(SSSocket* socket);
+  bool PendingEntry(const char* name, HolepunchEntry& out);
+  std::size_t PendingCount();
+  // UDP commands of the exchange at the servers: 17, 19 and 25.
+  HRESULT OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, const SSPacketHeader& h,
+                              const std::uint8_t* payload, std::size_t length);
+  static std::uint32_t StatsQueryCount();
 
   // Relay path: opens the relay channel when a session first goes relayed.
   void OnSessionRelayed(SSSession* session);
@@ -257,4 +293,13 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   // Relay channels dropped by StartSync; other threads may still hold them,
   // so they are deleted at Close.
   std::vector<SSChannel*> retiredChannels_;
+
+  HRESULT OnTcpMessage(SSSocket* socket, const std::uint8_t* message, std::size_t bytes);
+  HolepunchRole hpRole_ = HP_CLIENT;
+  std::size_t hpMaxPending_ = 4096;
+  DWORD hpExpiry_ = 60000;
+  SSLock hpLock_;  // the pending map, the stream buffers and the sub-server links
+  std::map<std::string, HolepunchEntry> pending_;
+  std::map<SSSocket*, std::vector<std::uint8_t>> streams_;
+  std::set<SSSocket*> subLinks_;
 };

@@ -30,6 +30,9 @@ HRESULT SSComm::OnDatagram(SSSocket* socket, SSAddress source, const std::uint8_
   if (bytes < kSSHeaderSize) return SS_FAIL;
   SSPacketHeader h;
   SSReadHeader(data, bytes, h);
+  if (h.command == SSPROTO_CMD_HP_MAIN_PROBE || h.command == SSPROTO_CMD_HP_SUB_PROBE ||
+      h.command == SSPROTO_CMD_STATS_QUERY)
+    return OnHolepunchDatagram(socket, source, h, data + kSSHeaderSize, bytes - kSSHeaderSize);
   SSChannel* channel = channel_.load();
   if ((channel == nullptr || h.channelId != channel->Id()) && h.command < SSPROTO_CMD_HP_REGISTER) return S_OK;
   WriteLog(true, " rcvd [%s] from [%d][%s:%d] session[%d] local[%d]", SSCommandName(h.command),

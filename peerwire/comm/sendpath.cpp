@@ -107,16 +107,34 @@ HRESULT SSComm::ReportStatsByQuery(const char* text) {
   return S_OK;
 }
 
+namespace {
+// Frames a 48-byte message of the exchange and hands it to send; the chunk
+// is released after.
+template <typename Send>
+HRESULT SendUserInfo(std::uint8_t command, std::uint32_t channelId, std::uint8_t sender, const SSUserInfo& info,
+                     Send send) {
+  std::uint8_t body[kSSUserInfoSize];
+  SSEncodeUserInfo(body, info);
+  SSMemChunk* chunk = SSComm::Frame(command, channelId, sender, body, sizeof body);
+  if (chunk == nullptr) return SS_FAIL;
+  HRESULT r = send(chunk->Data(), chunk->Length());
+  chunk->Release();
+  return r;
+}
+}  // namespace
+
 HRESULT SSComm::SendUserInfoTcp(SSTCPSocket* socket, std::uint8_t command, std::uint32_t channelId,
                                 std::uint8_t sender, const SSUserInfo& info) {
   if (socket == nullptr) return SS_FAIL;
-  std::uint8_t body[kSSUserInfoSize];
-  SSEncodeUserInfo(body, info);
-  SSMemChunk* chunk = Frame(command, channelId, sender, body, sizeof body);
-  if (chunk == nullptr) return SS_FAIL;
-  HRESULT r = socket->Send(chunk->Data(), chunk->Length());
-  chunk->Release();
-  return r;
+  return SendUserInfo(command, channelId, sender, info,
+                      [&](const void* data, int length) { return socket->Send(data, length); });
+}
+
+HRESULT SSComm::SendUserInfoUdp(const SSAddress& to, std::uint8_t command, std::uint32_t channelId,
+                                std::uint8_t sender, const SSUserInfo& info) {
+  if (udp_ == nullptr) return SS_FAIL;
+  return SendUserInfo(command, channelId, sender, info,
+                      [&](const void* data, int length) { return udp_->SendTo(to, data, length); });
 }
 
 HRESULT SSComm::Close(bool quiet) {

@@ -461,6 +461,26 @@ std::size_t SSTCPSocket::PendingSends() {
   return pending_.size();
 }
 
+SOCKET SSTCPSocket::AcceptOne(int ms) {
+  const SOCKET none = ~static_cast<SOCKET>(0);
+  if (!record_.Valid()) return none;
+  WSAPOLLFD p{record_.handle, POLLRDNORM, 0};
+  if (WSAPoll(&p, 1, ms) != 1) return none;
+  SOCKET s = accept(record_.handle, nullptr, nullptr);
+  return s;
+}
+
+HRESULT SSTCPSocket::Adopt(SOCKET handle) {
+  if (handle == ~static_cast<SOCKET>(0)) return SS_FAIL;
+  record_.handle = handle;
+  record_.kind = SS_SOCKET_TCP;
+  SOCKADDR_IN name{};
+  int len = sizeof name;
+  if (getsockname(handle, reinterpret_cast<SOCKADDR*>(&name), &len) == 0) record_.local = SSAddress::FromSockaddr(name);
+  RecvRequest(0);
+  return S_OK;
+}
+
 HRESULT SSTCPSocket::Close() {
   if (receiver_ != nullptr) receiver_->Pause();
   if (sendCompleter_ != nullptr) sendCompleter_->Pause();

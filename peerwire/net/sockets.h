@@ -135,6 +135,11 @@ class SSTCPSocket : public SSSocket {
   HRESULT Connect(const SSAddress& remote);
   HRESULT Send(const void* data, int length);
   HRESULT Close();
+  // On a listening socket: waits up to ms for a connection and returns its
+  // handle, or an invalid handle when none came.
+  SOCKET AcceptOne(int ms);
+  // Takes over a connection accepted elsewhere and posts its first receive.
+  HRESULT Adopt(SOCKET handle);
 
   HRESULT OnReceive(const std::uint8_t* buffer, DWORD bytes) override;
   HRESULT OnSendComplete(SSIORequest* request, DWORD bytes) override;

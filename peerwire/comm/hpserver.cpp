@@ -1,0 +1,99 @@
+#include "peerwire/comm/hpserver.h"
+
+#include "platform/base/threads.h"
+#include "platform/net/winsock.h"
+
+#include <cstdio>
+
+namespace {
+SSAddress BoundAddress(SOCKET s) {
+  SOCKADDR_IN name{};
+  int len = sizeof name;
+  if (getsockname(s, reinterpret_cast<SOCKADDR*>(&name), &len) != 0) return SSAddress();
+  return SSAddress::FromSockaddr(name);
+}
+}  // namespace
+
+HRESULT SSHolepunchingServer::Create(const SSHolepunchingConfig& c) {
+  main_ = c.mainFlag != 0;
+  handler_.SetHolepunchRole(main_ ? SSComm::HP_MAIN_SERVER : SSComm::HP_SUB_SERVER);
+  SSCommConfig hc;
+  hc.local = SSAddress(c.udpAddress, c.udpPort);
+  if (!main_) {
+    // The sub server's link to the main server is the handler's TCP link.
+    hc.tcpLink = true;
+    hc.tolerateTcpFailure = true;
+    hc.mainTcp = SSAddress(c.tcpAddress, c.tcpPort);
+  }
+  if (handler_.Create(hc) != S_OK) return SS_FAIL;
+  if (main_) {
+    listen_.Open(false);
+    if (listen_.Create(SSAddress(c.tcpAddress, c.tcpPort), true) != S_OK || listen_.Listen() != S_OK) return SS_FAIL;
+  } else if (handler_.TcpSocket() != nullptr) {
+    SSUserInfo signOn;
+    std::snprintf(signOn.name, sizeof signOn.name, "%s", "HP Sub Server");
+    handler_.SendUserInfoTcp(handler_.TcpSocket(), SSPROTO_CMD_HP_SUB_SIGNON, 0, 0, signOn);
+  }
+  worker_ = SSStartWorker(&SSHolepunchingServer::Serve, this, 0, true);
+  return worker_ != nullptr ? S_OK : SS_FAIL;
+}
+
+DWORD SSHolepunchingServer::Serve(void* p, DWORD, DWORD) {
+  auto* self = static_cast<SSHolepunchingServer*>(p);
+  if (self->main_) {
+    SOCKET s = self->listen_.AcceptOne(50);
+    if (s != ~static_cast<SOCKET>(0)) {
+      auto* link = new SSTCPSocket;
+      link->Open(true);
+      link->SetOwner(&self->handler_);
+      link->Adopt(s);
+      SSAutoLock guard(self->linksLock_);
+      self->links_.push_back(link);
+    }
+    // A link whose peer has gone stops receiving (its receiver pauses): its
+    // registrations go and it is closed and freed here.
+    std::vector<SSTCPSocket*> dead;
+    {
+      SSAutoLock guard(self->linksLock_);
+      for (auto it = self->links_.begin(); it != self->links_.end();) {
+        if (!(*it)->ReceivePosted()) {
+          dead.push_back(*it);
+          it = self->links_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (SSTCPSocket* d : dead) {
+      self->handler_.ForgetSocket(d);
+      d->Close();
+      delete d;
+    }
+    self->handler_.ResendPending();
+  } else {
+    Sleep(50);
+  }
+  return 0;
+}
+
+void SSHolepunchingServer::Destroy() {
+  SSStopWorker(worker_);
+  handler_.Close(true);
+  listen_.Close();
+  SSAutoLock guard(linksLock_);
+  for (SSTCPSocket* l : links_) {
+    handler_.ForgetSocket(l);
+    l->Close();
+    delete l;
+  }
+  links_.clear();
+}
+
+SSAddress SSHolepunchingServer::TcpAddress() { return BoundAddress(listen_.Handle()); }
+SSAddress SSHolepunchingServer::UdpAddress() {
+  return handler_.UdpSocket() != nullptr ? BoundAddress(handler_.UdpSocket()->Handle()) : SSAddress();
+}
+std::size_t SSHolepunchingServer::LinkCount() {
+  SSAutoLock guard(linksLock_);
+  return links_.size();
+}

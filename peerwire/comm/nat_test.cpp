@@ -1,0 +1,161 @@
+// Two connectors behind address-translating routers meet through the
+// hole-punching servers. Network namespaces make the topology:
+//
+//   c1 192.0.2.2 -- r1 (masquerade) 203.0.113.11 --+
+//                                                  +-- br0 203.0.113.1 (servers)
+//   c2 198.51.100.2 -- r2 (masquerade) 203.0.113.12 --+
+//
+// Each object is created on a thread that entered its namespace, so its
+// sockets live there; they work from any thread after that.
+#include "peerwire/comm/hpserver.h"
+
+#include "platform/base/clocks.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Namespaces {
+  Namespaces() : prefix("pw" + std::to_string(::getpid() % 100000)) {}
+  ~Namespaces() {
+    for (const char* n : {"pub", "r1", "r2", "c1", "c2"}) Run("ip netns del " + prefix + n + " 2>/dev/null");
+  }
+  static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+  bool Make() {
+    const std::string p = prefix;
+    std::vector<std::string> steps;
+    for (const char* n : {"pub", "r1", "r2", "c1", "c2"}) {
+      steps.push_back("ip netns add " + p + n);
+      steps.push_back("ip -n " + p + n + " link set lo up");
+    }
+    steps.push_back("ip -n " + p + "pub link add br0 type bridge");
+    steps.push_back("ip -n " + p + "pub addr add 203.0.113.1/24 dev br0");
+    steps.push_back("ip -n " + p + "pub link set br0 up");
+    const char* inside[] = {"192.0.2", "198.51.100"};
+    for (int r = 1; r <= 2; ++r) {
+      const std::string R = p + "r" + std::to_string(r), C = p + "c" + std::to_string(r), in = inside[r - 1];
+      const std::string up = p + "u" + std::to_string(r), br = p + "b" + std::to_string(r);
+      const std::string rin = p + "i" + std::to_string(r), cin = p + "c" + std::to_string(r);
+      steps.push_back("ip link add " + up + " type veth peer name " + br);
+      steps.push_back("ip link set " + up + " netns " + R);
+      steps.push_back("ip link set " + br + " netns " + p + "pub");
+      steps.push_back("ip -n " + p + "pub link set " + br + " master br0 up");
+      steps.push_back("ip -n " + R + " addr add 203.0.113.1" + std::to_string(r) + "/24 dev " + up);
+      steps.push_back("ip -n " + R + " link set " + up + " up");
+      steps.push_back("ip link add " + rin + " type veth peer name " + cin);
+      steps.push_back("ip link set " + rin + " netns " + R);
+      steps.push_back("ip link set " + cin + " netns " + C);
+      steps.push_back("ip -n " + R + " addr add " + in + ".1/24 dev " + rin);
+      steps.push_back("ip -n " + R + " link set " + rin + " up");
+      steps.push_back("ip -n " + C + " addr add " + in + ".2/24 dev " + cin);
+      steps.push_back("ip -n " + C + " link set " + cin + " up");
+      steps.push_back("ip -n " + C + " route add default via " + in + ".1");
+      steps.push_back("ip netns exec " + R + " sysctl -qw net.ipv4.ip_forward=1");
+      steps.push_back("ip netns exec " + R + " iptables -t nat -A POSTROUTING -o " + up + " -j MASQUERADE");
+      // Unsolicited datagrams to the router are dropped, as a home router
+      // does. Answered with a port-unreachable instead, they would leave a
+      // tracked flow on the very port the inside peer is about to use, and
+      // the translation would move that peer to another port.
+      steps.push_back("ip netns exec " + R + " iptables -A INPUT -i " + up + " -p udp -j DROP");
+    }
+    for (const auto& s : steps) {
+      if (!Run(s + " >/dev/null 2>&1")) {
+        failed = s;
+        return false;
+      }
+    }
+    return true;
+  }
+  // Runs f on a thread inside the namespace; false when it cannot be entered.
+  bool In(const std::string& name, const std::function<void()>& f) {
+    bool ok = false;
+    std::thread t([&] {
+      int fd = ::open(("/var/run/netns/" + prefix + name).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      ok = ::setns(fd, CLONE_NEWNET) == 0;
+      ::close(fd);
+      if (ok) f();
+    });
+    t.join();
+    return ok;
+  }
+  std::string prefix;
+  std::string failed;
+};
+
+TEST(HolepunchingNat, ConnectorsBehindMasqueradeMeetDirectly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  Namespaces ns;
+  if (!ns.Make()) GTEST_SKIP() << "cannot build the namespaces: " << ns.failed;
+  ::testing::internal::CaptureStdout();
+  StartNetwork();
+  SSHolepunchingServer mainServer, subServer;
+  HRESULT made = SS_FAIL, madeSub = SS_FAIL;
+  ASSERT_TRUE(ns.In("pub", [&] {
+    SSHolepunchingConfig mc;
+    mc.tcpAddress = mc.udpAddress = 0xCB007101u;  // 203.0.113.1
+    mc.mainFlag = 1;
+    made = mainServer.Create(mc);
+    if (made != S_OK) return;
+    SSHolepunchingConfig sc;
+    sc.tcpAddress = sc.udpAddress = 0xCB007101u;
+    sc.tcpPort = mainServer.TcpAddress().GetPort();
+    madeSub = subServer.Create(sc);
+  }));
+  ASSERT_EQ(made, S_OK);
+  ASSERT_EQ(madeSub, S_OK);
+
+  SSComm peers[2];
+  const char* names[2] = {"alice", "bob"};
+  for (int i = 0; i < 2; ++i) {
+    HRESULT r = SS_FAIL;
+    ASSERT_TRUE(ns.In(i == 0 ? "c1" : "c2", [&] {
+      SSCommConfig cfg;
+      cfg.channelId = 7;
+      cfg.local = SSAddress(0u, std::uint16_t{0});
+      cfg.tcpLink = true;
+      cfg.mainTcp = mainServer.TcpAddress();
+      cfg.mainUdp = mainServer.UdpAddress();
+      cfg.subUdp = subServer.UdpAddress();
+      r = peers[i].Create(cfg);
+    }));
+    ASSERT_EQ(r, S_OK) << names[i];
+  }
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) ASSERT_EQ(peers[i].AddSession(7, j, SSAddress(), names[j], i == j), S_OK);
+
+  DWORD end = timeGetTime() + 8000;
+  while (timeGetTime() < end && (peers[0].SessionState(1) != SESSION_STATE_CONNECTED ||
+                                  peers[1].SessionState(0) != SESSION_STATE_CONNECTED)) {
+    for (auto& p : peers) p.Process();
+    usleep(20000);
+  }
+  const std::uint32_t outside[2] = {0xCB00710Bu, 0xCB00710Cu};  // 203.0.113.11, .12
+  for (int i = 0; i < 2; ++i) {
+    SSSession* other = peers[i].FindSession(1 - i);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->state.load(), SESSION_STATE_CONNECTED) << names[i];
+    EXPECT_EQ(other->linkMode.load(), SS_LINK_DIRECT) << names[i];
+    // What each learnt is the router's outside address, not the inside one.
+    EXPECT_EQ(peers[i].SessionNetworkInfo(1 - i).publicAddress, outside[1 - i]) << names[i];
+    EXPECT_EQ(peers[i].SessionNetworkInfo(i).publicAddress, outside[i]) << names[i];
+  }
+  for (auto& p : peers) p.Close(true);
+  subServer.Destroy();
+  mainServer.Destroy();
+  StopNetwork();
+  ::testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
