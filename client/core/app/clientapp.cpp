@@ -111,7 +111,10 @@ void CClientApp::StartUp(HINSTANCE instance)
     LogInfo("Client socket created");
     // 10.
     GetCursorPos(&g_savedCursor);
-    EndSplashWindow();
+    // Waits (bounded) for the splash thread to close its window: the next step
+    // has the engine create its window and device, and the video layer must
+    // not create one window while another thread still tears its own down.
+    StopSplashWindow();
     LogInfo("Splash window hided");
     // 11.
     if (!s.InitMatchBridge(instance)) {
