@@ -3,6 +3,7 @@
 // pair keeps its counting and results so callers read as they do on the
 // original platform: every start-up that succeeds wants one clean-up.
 #include "platform/base/wintypes.h"
+#include "platform/net/wsaerrors.h"
 
 namespace ws {
 
@@ -13,8 +14,7 @@ struct WSADATA {
     char szSystemStatus[129] = {};
 };
 
-constexpr int WSAVERNOTSUPPORTED = 10092;
-constexpr int WSANOTINITIALISED = 10093;
+using namespace wsaerr;
 
 inline constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
 
