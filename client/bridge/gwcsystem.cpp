@@ -3,6 +3,9 @@
 #include "client/bridge/bridgesettings.h"
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/matchsetup.h"
+#include "client/bridge/roommatch.h"
+#include "client/data/static/permanentdata.h"
+#include "platform/base/clocks.h"
 #include "platform/registry/registry.h"
 
 #include "client/core/app/clientapp.h"
@@ -39,7 +42,48 @@ std::string StampedName(std::string const& folder, char const* extension)
     return StampedPath(tm, folder, extension);
 }
 
+constexpr int kPollMs = 30;
+// A session that never leaves "connecting" is given up after this many
+// polls (10 minutes) instead of holding the main thread for ever.
+constexpr int kMaxPolls = 20000;
+
+std::u16string Wide(ZXString<char16_t> const& s)
+{
+    return std::u16string(s.c_str(), std::size_t(s.GetLength()));
+}
+
 } // namespace
+
+IMatchServices& IBridgeHost::MatchServices()
+{
+    static IMatchServices none;
+    return none;
+}
+
+SMatchSetupEnv IBridgeHost::SetupEnv()
+{
+    SMatchSetupEnv env;
+    env.data = GetPermanentData();
+    env.serviceNation = ServiceNation();
+    env.coopRoom = CGameContext::GetInstance()->IsCoopMatch();
+    env.movieFolder = MovieFolder();
+    env.screenshotFolder = ScreenshotFolder();
+    const std::time_t t = std::time(nullptr);
+    localtime_r(&t, &env.now);
+    env.milliseconds = GetTickCount();
+    env.localize = [this](std::u16string_view text) {
+        return platform::Utf16ToUtf8(Localize(std::u16string(text)));
+    };
+    // Until the difficulty table is loaded: a neutral entry whose value is
+    // the level itself.
+    env.difficulty = [](int level, Tarn::SDifficultySettings& entry, int& value) {
+        std::memset(&entry, 0, sizeof entry);
+        value = level;
+        return true;
+    };
+    env.services = &MatchServices();
+    return env;
+}
 
 CGWCSystem::CGWCSystem(IBridgeHost& host) : m_host(host)
 {
@@ -216,6 +260,108 @@ int CGWCSystem::LoadCompressedMatch(void const* data, std::size_t length)
     return Z_OK;
 }
 
+Tarn::CParMatch& CGWCSystem::CurrentOrNewMatch()
+{
+    return m_current ? *m_current : NewMatch();
+}
+
+int CGWCSystem::OBInitializeMatchOnly()
+{
+    if (m_initState != 0)
+        return 0;
+    const SRoomMatchInfo info = m_host.RoomMatchInfo();
+    LogInfo("[CGWCSystem::OBInitializeMatchOnly] state-%d", m_initState);
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    const int enginePort = match ? match->GetPeerPort() : -1;
+    Tarn::CParMatch& m = CurrentOrNewMatch();
+    const bool ok = FillParMatch(m, *CGameContext::GetInstance(), info, m_host.MatchServices(), m_host.SetupEnv(),
+                                 info.banner, true, enginePort);
+    LogInfo("[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-%d", int(ok));
+    if (!ok)
+        return 0;
+    ResetState();
+    UpdateCgtRelayAddress();
+    return InitializeMatch(m_host.LocalUsn(), m_host.LocalCsn());
+}
+
+int CGWCSystem::RefillMatch(std::u16string const&, bool force)
+{
+    ApplyControllerMapping(force);
+    UpdateCgtRelayAddress();
+    {
+        std::lock_guard<std::recursive_mutex> g(m_viewLock);
+        if (m_viewer) {
+            for (int view = 0; view < 3; ++view) {
+                m_viewer->SetVisible(view, false);
+                m_viewsInUse[view] = false;
+            }
+            m_viewer->Update();
+            m_viewer = nullptr;
+        }
+    }
+    return InitializeMatch(m_host.LocalUsn(), m_host.LocalCsn());
+}
+
+bool CGWCSystem::InitParMatch()
+{
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    Tarn::CParMatch& m = CurrentOrNewMatch();
+    m.mGameSetup.gameId = std::int32_t(ctx.GameId());
+    LogInfo("[CGWCSystem::SetMatch] gameID - %d", m.mGameSetup.gameId);
+    m.mGameSetup.localPort = 6112;
+    for (Tarn::SUser& u : m.users) std::memset(&u, 0, sizeof u);
+    m.mGameSetup.localUserIndex = -1;
+    m.mGameSetup.userCount = 0;
+    USERINFO const* me = ctx.FindMyUser();
+    if (!me)
+        return true;
+    const int index = ctx.GetMatchUserIndex(me->slot);
+    // A local user in neither group takes no part.
+    if (index < 0 || index > 5 || (!ctx.IsInLowerGroup(me->slot) && !ctx.IsInHigherGroup(me->slot)))
+        return true;
+    Tarn::SUser& r = m.users[index];
+    FillMatchUser(r, *me, ctx);
+    m.mGameSetup.localUserIndex = index;
+    m.mGameSetup.userCount = 1;
+    LogInfo("[CGWCSystem::InitParMatch] AddUser (local) slot-%d, name-%s, side-%d, ip-%d, controllerid-%d, "
+            "controllerConfig-%d, port-%d",
+            int(me->slot), r.name, r.sideAssignment, int(r.address), r.controllerId, r.controllerConfig, r.port);
+    return true;
+}
+
+bool CGWCSystem::UpdateParMatchUser()
+{
+    LogInfo("[CGWCSystem::UpdateParMatchUser] start. state-%d", m_initState);
+    int counted = 0;
+    if (m_initState > 0) {
+        CGameContext const& ctx = *CGameContext::GetInstance();
+        USERINFO const* me = ctx.FindMyUser();
+        const int local = m_current ? m_current->mGameSetup.localUserIndex : -1;
+        for (int slot = 0; slot < 100 && counted < 6; ++slot) {
+            USERINFO const* u = ctx.FindUserBySlot(std::uint8_t(slot));
+            if (!u || u->csn == 0)
+                continue;
+            const int n = counted++;
+            if (me && u->name == me->name)
+                continue;
+            Tarn::SUser r {};
+            FillMatchUser(r, *u, ctx);
+            const bool added = AddUserToSession(n, &r);
+            LogInfo("[CGWCSystem::UpdateParMatchUser] AddUser fResult-%d, local-%d, fs_slot-%d, slot-%d, name-%s, "
+                    "ip-%d, port-%d, side-%d, usercount-%d",
+                    int(added), local, slot, int(u->slot), r.name, int(r.address), r.port, r.sideAssignment, counted);
+        }
+    }
+    LogInfo("[CGWCSystem::UpdateParMatchUser] end. usercount-%d", counted);
+    return true;
+}
+
+bool CGWCSystem::AddUserToSession(int index, Tarn::SUser const* user)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    return match && user && match->AddUser(index, user);
+}
+
 int CGWCSystem::InitializeMatch(int localUsn, int localCsn)
 {
     GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
@@ -249,9 +395,9 @@ int CGWCSystem::RunSimulation(int* resultKind, int* status)
         return 3;
     // A session that never leaves "connecting" gives up after a while
     // instead of holding the main thread for ever.
-    for (int polls = 0; m_initState == GWC::kSessionConnecting && polls < 20000; ++polls) {
+    for (int polls = 0; m_initState == GWC::kSessionConnecting && polls < kMaxPolls; ++polls) {
         m_initState = match->UpdateInit();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
     int result = 2;
     if (m_initState == GWC::kSessionReady && match->PrepareMatch()) {
@@ -279,6 +425,77 @@ int CGWCSystem::RunSimulation(int* resultKind, int* status)
     // What the engine left undone in the main-thread queue runs now.
     GetMainThreadCallQueue().Run();
     return result;
+}
+
+int CGWCSystem::OBStartMatch(int* resultKind, int* status, int* connectionState)
+{
+    LogInfo("[CGWCSystem::OBStartMatch]");
+    UpdateCgtRelayAddress();
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    if (connectionState) {
+        if (!ctx.directMatch)
+            *connectionState = 0;
+        else if (ctx.roomSize == 0)
+            *connectionState = GetUserConnectionState(ctx.IsMyGroupLower() ? 1 : 0);
+    }
+    const bool toggled = m_fullscreen != MatchWindowCheck();
+    if (toggled)
+        ToggleWindowMode();
+    const int result = RunSimulation(resultKind, status);
+    CreatePlayerViews();
+    m_host.RefreshTimeBenefitPane();
+    if (Tarn::CParMatch const* last = m_last.get()) {
+        Tarn::SGameSettings const& gs = last->mGameSettings;
+        m_host.StoreMatchOptions(gs.camera, gs.cameraHeight, gs.cameraZoom, gs.commentaryVolume / 10,
+                                 gs.sfxVolume / 10);
+    }
+    if (toggled)
+        ToggleWindowMode();
+    m_host.OnMatchOver();
+    return result;
+}
+
+int CGWCSystem::ReplayLastMatch()
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match || !m_last)
+        return GWC::kRunFaulted;
+    SMatchSetupEnv env = m_host.SetupEnv();
+    SetupLoadingScreen(*m_last, env, CGameContext::GetInstance(), 0, 0, true, false);
+    m_replay = std::make_unique<Tarn::CParMatch>(*m_last);
+    m_replay->mGameSettings.bLoadHighlightsReplay = 1;
+    std::int32_t state = match->SetMatch(m_replay.get(), 0, 0);
+    for (int polls = 0; state == GWC::kSessionConnecting && polls < kMaxPolls; ++polls) {
+        state = match->UpdateInit();
+        LogInfo("[CGWCBase::OBStartMatch] pMatchFactory->InitUpdate in ffstartmatch state-%d", state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    std::int32_t runStatus = 0;
+    const bool wasWindowed = m_fullscreen == 0;
+    if (state == GWC::kSessionReady && match->PrepareMatch()) {
+        if (wasWindowed) {
+            m_factory->SetFullscreen(true);
+            m_fullscreen = 1;
+        }
+        m_running = 1;
+        try {
+            runStatus = match->RunMatch();
+        } catch (...) {
+            LogError("Exception occurred during simulation");
+            runStatus = GWC::kRunFaulted;
+        }
+        m_running = 0;
+    }
+    match->Uninitialize();
+    m_initState = 0;
+    CreatePlayerViews();
+    m_host.RefreshTimeBenefitPane();
+    m_host.OnMatchOver();
+    if (wasWindowed && m_fullscreen) {
+        m_fullscreen = 0;
+        m_factory->SetFullscreen(false);
+    }
+    return runStatus;
 }
 
 void CGWCSystem::SendAfterGameReport(bool useLastRecord, std::int32_t state, std::int32_t errorCode)

@@ -4,6 +4,7 @@
 // the window and the device), keeps the engine's objects, implements the
 // callbacks the engine makes during a match, runs matches and sends the
 // after-match report.
+#include "client/bridge/matchservices.h"
 #include "client/ui/graphics/graph.h"
 #include "engine/interface/dakinterface.h"
 
@@ -58,6 +59,30 @@ public:
     virtual std::vector<SMonitorOrigin> Monitors() { return {{0, 0}}; }
     virtual void PlaceWindow(HWND, int, int, bool) {}
     virtual std::u16string Localize(std::u16string const& text) { return text; }
+    // The rest of the client as the room set-up reads it, and what the room
+    // screens know of the coming match.
+    virtual IMatchServices& MatchServices();
+    virtual SRoomMatchInfo RoomMatchInfo() { return {}; }
+    // The set-up's view of the options, data and time (the defaults: the
+    // static data, the host's nation, folders and translation, now).
+    virtual SMatchSetupEnv SetupEnv();
+    // The session's user and team serials handed to the engine.
+    virtual int LocalUsn() { return 0; }
+    virtual int LocalCsn() { return 0; }
+    // After a match: the options the engine wrote back (camera, its height
+    // and zoom, commentary and effect volumes 0 to 10) go into the saved
+    // options; the graphics layer takes the device back; the time-based
+    // benefit pane refreshes.
+    virtual void StoreMatchOptions(int camera, int cameraHeight, int cameraZoom, int expounder, int effect)
+    {
+        (void)camera;
+        (void)cameraHeight;
+        (void)cameraZoom;
+        (void)expounder;
+        (void)effect;
+    }
+    virtual void OnMatchOver() {}
+    virtual void RefreshTimeBenefitPane() {}
 };
 
 class CGameContext;
@@ -117,11 +142,33 @@ public:
     // Replaces every path a record holds with the client's own.
     void SetOwnPaths(Tarn::CParMatch& m);
 
+    // Room match set-up.
+    // Builds the room's match and hands it to the engine when no match is
+    // under way; InitializeMatch's result, 0 when the set-up fails.
+    int OBInitializeMatchOnly();
+    // Hands the record set up by the screens to the engine again (controls,
+    // service addresses, the viewer let go first).
+    int RefillMatch(std::u16string const& banner, bool force);
+    // The room's record without the other users: game id, port and the
+    // local user alone.
+    bool InitParMatch();
+    // Hands every other counted user of the room to the match object.
+    bool UpdateParMatchUser();
+    bool AddUserToSession(int index, Tarn::SUser const* user);
+    // The record of the current set-up, made when there is none.
+    Tarn::CParMatch& CurrentOrNewMatch();
+
     // Match run.
     int InitializeMatch(int localUsn = 0, int localCsn = 0);
     int InitUpdate();
     // 3 no engine, 2 session not ready, 0 the run returned 0, 1 otherwise.
     int RunSimulation(int* resultKind, int* status);
+    // The room's match: window mode for the match, the run, the options the
+    // engine wrote back; RunSimulation's result.
+    int OBStartMatch(int* resultKind, int* status, int* connectionState);
+    // Plays the last match's highlights again; the run's status, 7 when it
+    // cannot run, 0 when the session never became ready.
+    int ReplayLastMatch();
     void SendAfterGameReport(bool useLastRecord, std::int32_t state, std::int32_t errorCode);
     void ResetState();
     bool OBUninitialize();
@@ -211,5 +258,7 @@ private:
     GWC::DakViewport m_shownViewport {0, 0, 262, 480};
     GWC::DakViewport m_parkedViewport {-1000, -1000, 1, 1};
     bool m_audioCheckEnabled = false;
+    // The private copy a highlights replay plays; kept until the next.
+    std::unique_ptr<Tarn::CParMatch> m_replay;
     std::u16string m_chatMacros[10];
 };

@@ -1,6 +1,7 @@
 #include "client/bridge/matchsetup.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/roommatch.h"
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/utf.h"
@@ -175,7 +176,8 @@ bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int
 }
 
 bool SetMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const* ctx, int gameType, int stadiumId,
-              int weather, int difficulty, int tieMode, int halfLengthSeconds)
+              int weather, int difficulty, int tieMode, int halfLengthSeconds, int loadingKind, int loadingArgument,
+              bool noSkin)
 {
     LogInfo("[CGWCSystem::SetMatch] nGameType[%d] nStadiumID[%d] nWeather[%d] nDifficulty[%d] nTieMode[%d]", gameType,
             stadiumId, weather, difficulty, tieMode);
@@ -235,6 +237,8 @@ bool SetMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const*
     gs.typeOfBandwidth = env.bandwidth;
     gs.typeOfVariableLatency = env.latency;
     gs.bForceRelay = ctx && ctx->forceRelay ? 1 : 0;
+    if (env.services)
+        SetupLoadingScreen(m, env, ctx, loadingKind, loadingArgument, false, env.optionSkin == 2 && !noSkin);
     LogInfo("[CGWCSystem::SetMatch] Bandwidth : %d, Latency : %d, ForceRelay %d", gs.typeOfBandwidth,
             gs.typeOfVariableLatency, int(gs.bForceRelay));
     return true;
@@ -442,6 +446,19 @@ bool SetPlayer(Tarn::CParMatch& m, SPlayerSetupArgs const& a)
     return true;
 }
 
+void FillMatchUser(Tarn::SUser& r, USERINFO const& u, CGameContext const& ctx)
+{
+    SetRecordText(r.name, Wide(u.name));
+    const std::uint32_t a = u.address;
+    r.address = (a >> 24) | ((a >> 8) & 0xFF00u) | ((a << 8) & 0xFF0000u) | (a << 24);
+    r.sideAssignment = SlotPosition(u.slot) == 4 ? 2 : ctx.IsInLowerGroup(u.slot) ? 0 : 1;
+    r.controllerId = u.controllerId;
+    r.controllerConfig = std::int32_t(u.controllerConfig);
+    r.useMouse = u.useMouse ? 1 : 0;
+    r.teamLeader = SlotPosition(u.slot) == 0 ? 1 : 0;
+    r.port = u.port;
+}
+
 void RebuildLocalUser(Tarn::CParMatch& m, CGameContext const& ctx)
 {
     for (Tarn::SUser& u : m.users) std::memset(&u, 0, sizeof u);
@@ -457,15 +474,7 @@ void RebuildLocalUser(Tarn::CParMatch& m, CGameContext const& ctx)
         if (!me || !(u->name == me->name))
             continue;
         Tarn::SUser& r = m.users[n];
-        SetRecordText(r.name, Wide(u->name));
-        const std::uint32_t a = u->address;
-        r.address = (a >> 24) | ((a >> 8) & 0xFF00u) | ((a << 8) & 0xFF0000u) | (a << 24);
-        r.sideAssignment = SlotPosition(u->slot) == 4 ? 2 : ctx.IsInLowerGroup(u->slot) ? 0 : 1;
-        r.controllerId = u->controllerId;
-        r.controllerConfig = std::int32_t(u->controllerConfig);
-        r.useMouse = u->useMouse ? 1 : 0;
-        r.teamLeader = SlotPosition(u->slot) == 0 ? 1 : 0;
-        r.port = u->port;
+        FillMatchUser(r, *u, ctx);
         m.mGameSetup.userCount = 1;
         m.mGameSetup.localUserIndex = n;
         LogInfo("[CGWCSystem::SetPvPMatch] AddUser local-%d, fs_slot-%d, slot-%d, name-%s, ip-%d, port-%d, side-%d, "
@@ -491,13 +500,15 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
             a.matchTime, a.tournamentKind, int(a.final), int(a.firstGame), a.leg, a.totalLegs, int(a.practice),
             a.difficulty, a.matchKind, a.cupFlag, a.day, a.round, a.group, a.cupId, a.legType, a.homeGoal, a.awayGoal,
             a.tieMode, banner.c_str(), name.c_str(), int(a.beginnerAdvantage), int(a.chat));
-    const bool vsComputer = a.addresses[0] == 0 || a.addresses[1] == 0;
+    const bool vsComputer = a.addresses[0] == 0 || a.addresses[1] == 0 || (a.severalPerSide && a.vsComputerRoom);
     const bool awayComputer = a.addresses[1] == 0;
     int tieMode = a.tieMode;
     int homeGoal = a.homeGoal, awayGoal = a.awayGoal;
     if (tieMode == 255) {
         if (vsComputer) {
             tieMode = ApplyTieModeRule(a.tournamentKind ? 2 : 0, a.matchKind, a.legType, a.round, a.cupFlag);
+        } else if (a.severalPerSide) {
+            tieMode = 1;
         } else if (a.tournamentKind == 5) {
             tieMode = a.hasCupRecord ? 4 : 0;
             if (a.hasCupRecord) {
@@ -508,7 +519,8 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
             tieMode = a.tournamentKind ? 2 : 1;
         }
     }
-    if (!SetMatch(m, env, &ctx, vsComputer ? 0 : 1, a.stadiumId, a.weather, a.difficulty, tieMode, a.matchTime))
+    const int gameType = a.severalPerSide ? (vsComputer ? 3 : 2) : (vsComputer ? 0 : 1);
+    if (!SetMatch(m, env, &ctx, gameType, a.stadiumId, a.weather, a.difficulty, tieMode, a.matchTime))
         return false;
     m.mGameSetup.gameMode = a.matchKind == 2 ? 1 : (a.matchKind == 3 || a.cupTypeRoom) ? 2 : 0;
     m.serviceFlag = env.serviceNation == 6 ? 1 : 0;
@@ -523,14 +535,24 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
     if (!home || !away)
         return false;
     m.mGameIsInternational = (a.homeLeagueId == 78 || a.awayLeagueId == 78 || a.homeLeagueId != a.awayLeagueId);
-    m.mMatchImportance = a.final ? 2 : 1;
     m.isHomeTeamOnHomeGround = home->homeStadium == a.stadiumId ? 1 : 0;
     m.isFriendlyGame = a.friendly ? 1 : 0;
     m.isBigGame = a.friendly ? 0 : 1;
     m.isDarbyMatch = a.awayIsHomesRival ? 1 : 0;
-    m.isFinalGame = a.final ? 1 : 0;
-    m.isFirstGameInTournament = a.firstGame ? 1 : 0;
-    SetRecordText(m.matchName, a.matchName);
+    if (a.severalPerSide) {
+        m.mMatchImportance = 1;
+        m.isFinalGame = 0;
+        m.isFirstGameInTournament = 0;
+        m.numLegsInTournament = 0;
+        m.legNumber = 0;
+        if (!a.matchName.empty())
+            SetRecordText(m.matchName, a.matchName);
+    } else {
+        m.mMatchImportance = a.final ? 2 : 1;
+        m.isFinalGame = a.final ? 1 : 0;
+        m.isFirstGameInTournament = a.firstGame ? 1 : 0;
+        SetRecordText(m.matchName, a.matchName);
+    }
     m.mGameSetup.enableChatSystem = a.chat ? 1 : 0;
     m.mGameSetup.enableAdvChat = 1;
 
@@ -542,31 +564,50 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
         m.mNISScenarioSettings.nisUserSide = awayComputer ? 1 : 0;
         m.mNISScenarioSettings.endNISType = endType;
     };
+    const int legs = a.severalPerSide ? 0 : a.totalLegs, leg = a.severalPerSide ? 0 : a.leg;
     switch (a.matchKind) {
     case 1:
         m.isCupGame = 1;
         m.trophyAssetID = 0;
-        m.numLegsInTournament = a.totalLegs;
-        m.legNumber = a.leg;
+        m.numLegsInTournament = legs;
+        m.legNumber = leg;
         if ((a.cupFlag == 1 && a.round == 4) || (a.cupFlag == 2 && a.round == 2))
             finalScenario(9);
         break;
     case 2:
-    case 3:
         m.isCupGame = 0;
-        m.numLegsInTournament = a.totalLegs;
-        m.legNumber = a.leg;
+        m.numLegsInTournament = legs;
+        m.legNumber = leg;
         if (a.round == 4)
             finalScenario(7);
         break;
+    case 3:
+        if (a.severalPerSide)
+            break;
+        m.isCupGame = 0;
+        m.numLegsInTournament = legs;
+        m.legNumber = leg;
+        // The room's tournament round, not the cup round, decides the final.
+        if (a.tournamentRound == 4)
+            finalScenario(7);
+        break;
     default:
+        if (a.severalPerSide)
+            break;
         m.isCupGame = a.cupTypeRoom ? 1 : 0;
+        if (a.cupTypeRoom && a.cupStage == 2) {
+            m.isFinalGame = 1;
+            m.numLegsInTournament = m.legNumber = a.totalLegs;
+            m.mNISScenarioSettings.isOn = 0;
+        }
         break;
     }
     if (!a.friendly || a.tournamentKind)
         m.mGameSetup.waitTime = 0;
     m.disablePlayerInjuryTime = 0;
-    if (!a.buildTeams || !a.buildTeams(m))
+    if (env.services)
+        SetupAdBoards(m, env, a.cupTypeRoom, a.eventFlag, vsComputer, a.matchKind);
+    if (!a.buildTeams || !a.buildTeams(m, a.sideValues[0], a.sideValues[1]))
         return false;
     if (tieMode == 4) {
         m.teams[0].aggregategoals = homeGoal;
@@ -577,6 +618,11 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
         m.mNisSkipMode = 0;
     m.ballType = std::uint16_t(BallTypeOfIndex(a.ballIndex));
     m.teams[0].ballType = BallTypeOfIndex(a.ballIndex);
+    m.isBeginnerMatch = !a.severalPerSide && a.beginnerMatch ? 1 : 0;
+    if (a.severalPerSide)
+        LogInfo("Start Game : home: %d (%d, %d) (%d, %d), away: %d (%d, %d), (%d, %d) [%d]", a.homeTeamId,
+                int(a.addresses[0]), a.ports[0], int(a.addresses[2]), a.ports[0], a.awayTeamId, int(a.addresses[1]),
+                a.ports[1], int(a.addresses[3]), a.ports[1], m.mGameSetup.localUserIndex);
     return true;
 }
 
@@ -598,6 +644,9 @@ bool BuildTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SMatchTeam const& 
         p.side = side.team.side;
         p.index = int(i);
         p.playerId = order[i];
+        p.bonus1 = side.values.teamValue;
+        p.boostLevel = side.values.boostLevel;
+        p.bonus3 = side.values.abilityBonus;
         if (!fill(p) || !SetPlayer(m, p))
             return false;
     }

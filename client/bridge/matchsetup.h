@@ -13,6 +13,7 @@
 
 class COBPermanentData;
 class CGameContext;
+class IMatchServices;
 
 // What a set-up reads of the rest of the client. Defaults stand for absent
 // subsystems.
@@ -20,6 +21,7 @@ struct SMatchSetupEnv {
     COBPermanentData const* data = nullptr;
     int serviceNation = 4;
     bool coopRoom = false;
+    bool cupTypeRoom = false; // the world-cup room kind
     // Folders of the replays and movies ("Movie") and of the screenshots
     // ("Screen Shots") in the user's documents folder.
     std::string movieFolder = "Movie";
@@ -36,6 +38,9 @@ struct SMatchSetupEnv {
     // Difficulty entry `level` of the static data and its difficulty value;
     // false when there is none.
     std::function<bool(int level, Tarn::SDifficultySettings& entry, int& value)> difficulty;
+    // The rest of the client as the room set-up reads it (names, tips,
+    // bonuses, side records); null leaves those steps out.
+    IMatchServices* services = nullptr;
 };
 
 // The record field values of a weather code.
@@ -67,7 +72,8 @@ bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int
 // SetupMatch, then the settings from the difficulty table, the options and
 // the room (`ctx` may be null outside a room).
 bool SetMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const* ctx, int gameType, int stadiumId,
-              int weather, int difficulty, int tieMode, int halfLengthSeconds);
+              int weather, int difficulty, int tieMode, int halfLengthSeconds, int loadingKind = 0,
+              int loadingArgument = 0, bool noSkin = false);
 
 // The values of one side that SetupTeam writes.
 struct SSetupTeamArgs {
@@ -132,6 +138,13 @@ int CommonAttributeBonus(SPlayerSetupArgs const& a);
 // missing or the index is outside the 30 players.
 bool SetPlayer(Tarn::CParMatch& m, SPlayerSetupArgs const& a);
 
+// The three values a side's team build hands every player: the team value
+// (first attribute bonus), the boost level and the ability bonus (third
+// attribute bonus).
+struct SSideValues {
+    int teamValue = 0, boostLevel = 0, abilityBonus = 0;
+};
+
 // The arguments of the two-side set-up of a room match, as the room gives
 // them (the names follow the set-up's argument log).
 struct SPvPMatchArgs {
@@ -155,24 +168,42 @@ struct SPvPMatchArgs {
     bool localLeft = true, localSpectator = false, rebuildUsers = true;
     // What the room and the data say besides.
     bool cupTypeRoom = false;
+    bool eventFlag = false;
+    int cupStage = 0;        // the cup-type room's stage; its third (2) is the final
+    int tournamentRound = 0; // the room's tournament round (kind 3 finals at 4)
     bool hasCupRecord = false;
     int cupRecordHomeGoal = 0, cupRecordAwayGoal = 0;
     bool awayIsHomesRival = false;
     int loadingKind = 0;
     int enginePort = -1; // the match object's own port, negative for none
+    // The form for rooms with several users per side: the room may call the
+    // match against the computer itself, and the room's kind 1 and 2 fields
+    // alone reach the record.
+    bool severalPerSide = false;
+    bool vsComputerRoom = false;
+    // The local user's team record is a beginner's (low manager level and
+    // room rank).
+    bool beginnerMatch = false;
+    // The three values of each side's team build: home [0], away [1].
+    SSideValues sideValues[2];
     // Builds both sides into the record (home first); false fails the set-up.
-    std::function<bool(Tarn::CParMatch&)> buildTeams;
+    std::function<bool(Tarn::CParMatch&, SSideValues const& home, SSideValues const& away)> buildTeams;
 };
-// The single-room form (two users, or a user against the computer).
+// Both forms of the two-side set-up of a room match.
 bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const& ctx, SPvPMatchArgs const& a);
 // The users of the record rebuilt from the room: only the local user.
 void RebuildLocalUser(Tarn::CParMatch& m, CGameContext const& ctx);
+// One user entry of the record from a room user: name, address in host
+// order, side (0 lower group, 1 higher, 2 spectator), controller, leader.
+struct USERINFO;
+void FillMatchUser(Tarn::SUser& r, USERINFO const& u, CGameContext const& ctx);
 
 // A side of the match as the game context holds it: the team's set-up
 // values (SetupTeam's arguments) and its player ids in lineup order.
 struct SMatchTeam {
     SSetupTeamArgs team;
     std::vector<std::int32_t> players; // at most 29
+    SSideValues values;
 };
 // Looks a player of the side up in the game data and fills its SetPlayer
 // arguments (index, side and id already set); false when the card or the

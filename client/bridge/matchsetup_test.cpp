@@ -387,7 +387,7 @@ TEST_F(Setup, PvPMatchAgainstTheComputer)
     a.ballIndex = 3;
     a.matchName = u"리그 경기 1일";
     int built = 0;
-    a.buildTeams = [&](Tarn::CParMatch&) { return ++built > 0; };
+    a.buildTeams = [&](Tarn::CParMatch&, SSideValues const&, SSideValues const&) { return ++built > 0; };
     ASSERT_TRUE(SetPvPMatch(*m, env, *ctx, a));
     EXPECT_EQ(built, 1);
     EXPECT_EQ(m->tieMode, 2); // unset, against the computer: kind 2, leg type 2, round 1
@@ -420,9 +420,9 @@ TEST_F(Setup, PvPMatchAgainstTheComputer)
     EXPECT_EQ(m->mUseAwayGoalRule, 1);
     EXPECT_EQ(m->mGameSetup.localPort, 5000);
 
-    a.buildTeams = [](Tarn::CParMatch&) { return false; };
+    a.buildTeams = [](Tarn::CParMatch&, SSideValues const&, SSideValues const&) { return false; };
     EXPECT_FALSE(SetPvPMatch(*m, env, *ctx, a));
-    a.buildTeams = [](Tarn::CParMatch&) { return true; };
+    a.buildTeams = [](Tarn::CParMatch&, SSideValues const&, SSideValues const&) { return true; };
     a.homeTeamId = 99;
     EXPECT_FALSE(SetPvPMatch(*m, env, *ctx, a));
     ctx->RemoveAllUsers();
