@@ -1,6 +1,7 @@
 #include "client/bridge/matchsetup.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/setuptables_test.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/base/utf.h"
 
@@ -11,28 +12,6 @@
 #include <memory>
 
 namespace {
-
-// One table row: the columns joined by '|', ended by '~'.
-std::u16string Row(std::vector<std::u16string> const& c)
-{
-    std::u16string row;
-    for (std::size_t i = 0; i < c.size(); ++i) row += (i ? u"|" : u"") + c[i];
-    return row + u"~";
-}
-
-std::u16string StadiumRow(int id, std::u16string const& name, char16_t const* size)
-{
-    std::vector<std::u16string> c(22, u"0");
-    c[0] = platform::Utf8ToUtf16(std::to_string(id));
-    c[2] = name;
-    c[3] = name;
-    c[4] = u"all";
-    c[5] = size;
-    c[13] = u"yes";
-    c[14] = c[20] = u"no";
-    c[16] = c[17] = c[18] = c[19] = u"yes";
-    return Row(c);
-}
 
 struct Setup : ::testing::Test {
     std::unique_ptr<COBPermanentData> data;
@@ -332,21 +311,6 @@ TEST_F(Setup, SetPlayerIdentityNamesAndSlots)
     EXPECT_FALSE(SetPlayer(*m, a));
 }
 
-namespace {
-
-std::u16string TeamRow(int id, std::u16string const& name, int stadium)
-{
-    std::vector<std::u16string> c(27, u"0");
-    c[0] = platform::Utf8ToUtf16(std::to_string(id));
-    c[1] = name;
-    c[2] = name.substr(0, 3);
-    c[6] = u"all";
-    c[10] = platform::Utf8ToUtf16(std::to_string(stadium));
-    c[11] = u"no";
-    return Row(c);
-}
-
-} // namespace
 
 TEST_F(Setup, PvPMatchAgainstTheComputer)
 {
