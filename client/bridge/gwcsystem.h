@@ -120,6 +120,13 @@ public:
     // (tests).
     bool InitFrom(char16_t const* path, int startArgument);
 
+    // Drives a factory at hand instead of a loaded library's (an engine
+    // stand-in linked into a test); its window and device stay unset.
+    void UseFactory(GWC::IDakFactory* factory)
+    {
+        m_factory = factory;
+        m_inputAssigner = factory ? factory->GetInputAssigner() : nullptr;
+    }
     GWC::IDakFactory* Factory() const { return m_factory; }
     HWND Window() const { return m_window; }
     // The engine's Direct3D object and device: the client draws on them and

@@ -1,0 +1,322 @@
+// The bridge's room match path against an engine stand-in: set-up and
+// hand-over, the other users, the match start with its window mode and the
+// highlights replay.
+#include "client/bridge/gamecontext.h"
+#include "client/bridge/gwcsystem.h"
+#include "client/bridge/setuptables_test.h"
+#include "client/data/static/staticdata_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class FakeEngine final : public GWC::IDakFactory, public GWC::IDakMatchFactory {
+public:
+    // Factory.
+    bool Initialize(GWC::DakInitParams const*, GWC::DakInitHandles*, bool) override { return true; }
+    void GetDisplayModes(GWC::DakDisplayModes* out, std::int32_t* current) override
+    {
+        out->count = 0;
+        *current = 0;
+    }
+    bool SelectDisplayMode(std::int32_t) override { return true; }
+    void SetFullscreen(bool on) override
+    {
+        fullscreen = on;
+        fullscreenCalls.push_back(on);
+    }
+    bool IsFullscreen() override { return fullscreen; }
+    void BeginDialogMode() override {}
+    void EndDialogMode() override {}
+    void SetCallbacks(GWC::IDakCallbacks*) override {}
+    GWC::IDakCallbacks* GetCallbacks() override { return nullptr; }
+    void SetCrossgateServerAddress(char const* a) override { cgt = a; }
+    void SetRelayServer(char const* a, std::int32_t) override { relay = a; }
+    bool Shutdown() override { return true; }
+    GWC::IDakMatchFactory* GetMatchFactory() override { return this; }
+    GWC::IDakRenderPlayer* GetRenderPlayer() override { return nullptr; }
+    GWC::IDakInputAssigner* GetInputAssigner() override { return nullptr; }
+    void BeginFrame(bool) override {}
+    void EndFrame() override {}
+    void Minimize() override {}
+    void Restore() override {}
+    bool IsMinimized() override { return false; }
+
+    // Match object.
+    std::int32_t SetMatch(Tarn::CParMatch* r, std::int32_t usn, std::int32_t csn) override
+    {
+        record = r;
+        setUsn = usn;
+        setCsn = csn;
+        polls = 0;
+        return state = firstState;
+    }
+    void SkipRecordCheck() override {}
+    std::int32_t UpdateInit() override
+    {
+        if (state == GWC::kSessionConnecting && ++polls >= pollsToReady)
+            state = GWC::kSessionReady;
+        return state;
+    }
+    bool PrepareMatch() override { return state == GWC::kSessionReady; }
+    void Uninitialize() override { ++uninitialized; }
+    std::int32_t RunMatch() override
+    {
+        fullscreenDuringRun = fullscreen;
+        replayFlagDuringRun = record->mGameSettings.bLoadHighlightsReplay;
+        record->mGameSettings.camera = 3;
+        record->mGameSettings.cameraHeight = 4;
+        record->mGameSettings.cameraZoom = 5;
+        record->mGameSettings.commentaryVolume = 60;
+        record->mGameSettings.sfxVolume = 80;
+        record->eState = 1;
+        return runStatus;
+    }
+    std::int32_t RequestEnd() override { return 0; }
+    bool AddUser(std::int32_t index, Tarn::SUser const* u) override
+    {
+        added.emplace_back(index, std::string(u->name));
+        return true;
+    }
+    std::int32_t RemoveUser(char const*) override { return 0; }
+    std::int32_t GetUserConnectionState(char const* name) override
+    {
+        return std::string(name) == "peer" ? GWC::CSTATE_CONNECTED_RELAY : GWC::CSTATE_CONNECTING_DIRECT;
+    }
+    std::int32_t GetUserLatency(char const*) override { return 0; }
+    std::int32_t GetTotalLatency() override { return 0; }
+    void SetHudMessage(char const*, std::int32_t, std::int32_t) override {}
+    bool ShowBoxMessage(char const*, std::int32_t) override { return true; }
+    void PostChatMessage(char const*, std::int32_t) override {}
+    void ShowNotice(char const*, char const*) override {}
+    std::int32_t AnswerPausePrompt(std::int32_t, std::int32_t) override { return 0; }
+    std::int32_t GetPeerPort() override { return -1; }
+    char const* GetMismatchReport(std::int32_t) override { return nullptr; }
+
+    bool fullscreen = true;
+    std::vector<bool> fullscreenCalls;
+    bool fullscreenDuringRun = false;
+    int replayFlagDuringRun = -1;
+    std::string cgt, relay;
+    Tarn::CParMatch* record = nullptr;
+    int setUsn = 0, setCsn = 0;
+    std::int32_t firstState = GWC::kSessionConnecting, state = 0;
+    int polls = 0, pollsToReady = 2, uninitialized = 0;
+    std::int32_t runStatus = 0;
+    std::vector<std::pair<int, std::string>> added;
+};
+
+struct Services : IMatchServices {
+    bool SideTeam(int side, SMatchTeam& out) override
+    {
+        out.team.teamId = side == 0 ? 10 : 20;
+        out.team.name = side == 0 ? u"Reds" : u"Blues";
+        for (int i = 0; i < 11; ++i) out.players.push_back(side * 100 + i);
+        return true;
+    }
+    bool FillPlayer(SPlayerSetupArgs& p) override
+    {
+        p.staticFound = true;
+        p.staticName = u"P";
+        return true;
+    }
+};
+
+struct Host : IBridgeHost {
+    COBPermanentData* data = nullptr;
+    Services services;
+    bool feature41 = false;
+    int stored[5] = {-1, -1, -1, -1, -1};
+    int matchOver = 0;
+    bool Feature(int f) override { return f == 41 && feature41; }
+    IMatchServices& MatchServices() override { return services; }
+    SMatchSetupEnv SetupEnv() override
+    {
+        SMatchSetupEnv env = IBridgeHost::SetupEnv();
+        env.data = data;
+        return env;
+    }
+    int LocalUsn() override { return 7; }
+    int LocalCsn() override { return 70; }
+    void StoreMatchOptions(int camera, int height, int zoom, int expounder, int effect) override
+    {
+        const int v[5] = {camera, height, zoom, expounder, effect};
+        std::copy(v, v + 5, stored);
+    }
+    void OnMatchOver() override { ++matchOver; }
+};
+
+struct Run : ::testing::Test {
+    std::unique_ptr<COBPermanentData> data;
+    Host host;
+    FakeEngine engine;
+    std::unique_ptr<CGWCSystem> bridge;
+    CGameContext* ctx = nullptr;
+
+    void SetUp() override
+    {
+        TestWorld w(4);
+        w.Set(u"stadium.db", StadiumRow(108, u"Arena", u"45000"));
+        w.Set(u"team.db", TeamRow(10, u"Reds", 108) + TeamRow(20, u"Blues", 7));
+        data = w.Make();
+        ASSERT_EQ(data->LoadStadiumTable(), 1);
+        ASSERT_EQ(data->LoadTeamTable(), 1);
+        host.data = data.get();
+        bridge = std::make_unique<CGWCSystem>(host);
+        bridge->UseFactory(&engine);
+
+        ctx = CGameContext::GetInstance();
+        ctx->Reset();
+        ctx->RemoveAllUsers();
+        ctx->bracket.RemoveAll();
+        ctx->SetLocalUsn(7);
+        ctx->roomKind = 0;
+        ctx->roomSize = 1;
+        ctx->gameType = 0;
+        ctx->roomNumber = 2;
+        Add(7, 0, u"me", 0x0100007Fu);
+    }
+    void TearDown() override
+    {
+        bridge->UseFactory(nullptr);
+        ctx->RemoveAllUsers();
+        ctx->Reset();
+    }
+    USERINFO& Add(long usn, int slot, char16_t const* name, std::uint32_t address)
+    {
+        USERINFO& u = ctx->AddUser(usn);
+        u.slot = std::uint8_t(slot);
+        u.name = name;
+        u.csn = std::uint32_t(usn < 0 ? 100 - usn : usn);
+        u.address = address;
+        return u;
+    }
+};
+
+} // namespace
+
+TEST_F(Run, InitializeMatchOnlyHandsTheRoomsRecordToTheEngine)
+{
+    Add(8, 5, u"peer", 0x0200007Fu);
+    EXPECT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    ASSERT_NE(engine.record, nullptr);
+    EXPECT_EQ(engine.record, bridge->CurrentMatch());
+    EXPECT_EQ(engine.setUsn, 7);
+    EXPECT_EQ(engine.setCsn, 70);
+    EXPECT_EQ(engine.record->teams[0].dbId, 10);
+    EXPECT_EQ(engine.record->teams[1].dbId, 20);
+    EXPECT_EQ(engine.record->mGameSetup.gameId, 40);
+    EXPECT_EQ(engine.record->mGameSetup.userCount, 1);
+    EXPECT_FALSE(engine.cgt.empty()); // the service addresses went first
+    EXPECT_EQ(bridge->InitState(), GWC::kSessionConnecting);
+    // Only once per match: a second call while one is set up does nothing.
+    engine.record = nullptr;
+    EXPECT_EQ(bridge->OBInitializeMatchOnly(), 0);
+    EXPECT_EQ(engine.record, nullptr);
+}
+
+TEST_F(Run, LocalUserFirstThenTheOthers)
+{
+    Add(8, 1, u"friend", 0x0200007Fu);
+    Add(9, 5, u"peer", 0x0300007Fu);
+    Add(10, 4, u"watcher", 0x0400007Fu);
+    ASSERT_TRUE(bridge->InitParMatch());
+    Tarn::CParMatch* m = bridge->CurrentMatch();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->mGameSetup.gameId, 40);
+    EXPECT_EQ(m->mGameSetup.localPort, 6112);
+    EXPECT_EQ(m->mGameSetup.userCount, 1);
+    EXPECT_EQ(m->mGameSetup.localUserIndex, 0);
+    EXPECT_STREQ(m->users[0].name, "me");
+    EXPECT_EQ(m->users[0].address, 0x7F000001u);
+
+    // Before the engine has the match nobody is handed over.
+    EXPECT_TRUE(bridge->UpdateParMatchUser());
+    EXPECT_TRUE(engine.added.empty());
+    EXPECT_EQ(bridge->RefillMatch(u"", false), 1);
+    EXPECT_TRUE(bridge->UpdateParMatchUser());
+    // Counted in seat order: me 0, friend 1, watcher 4 -> 2, peer 5 -> 3.
+    ASSERT_EQ(engine.added.size(), 3u);
+    EXPECT_EQ(engine.added[0], std::make_pair(1, std::string("friend")));
+    EXPECT_EQ(engine.added[1], std::make_pair(2, std::string("watcher")));
+    EXPECT_EQ(engine.added[2], std::make_pair(3, std::string("peer")));
+
+    // A local user in neither group adds nobody.
+    ctx->FindUser(7)->slot = kNoSlot;
+    ASSERT_TRUE(bridge->InitParMatch());
+    EXPECT_EQ(bridge->CurrentMatch()->mGameSetup.userCount, 0);
+    EXPECT_EQ(bridge->CurrentMatch()->mGameSetup.localUserIndex, -1);
+}
+
+TEST_F(Run, WindowedBridgePlaysFullScreenAndComesBack)
+{
+    bridge->ToggleWindowMode(); // windowed
+    ASSERT_FALSE(bridge->Fullscreen());
+    engine.fullscreenCalls.clear();
+    Add(8, 5, u"peer", 0x0200007Fu);
+    ctx->directMatch = 1;
+    ctx->roomSize = 0;
+    ASSERT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    int resultKind = 0, status = -1, connection = -1;
+    EXPECT_EQ(bridge->OBStartMatch(&resultKind, &status, &connection), 0);
+    EXPECT_TRUE(engine.fullscreenDuringRun);
+    EXPECT_EQ(engine.fullscreenCalls, (std::vector<bool> {true, false}));
+    EXPECT_FALSE(bridge->Fullscreen());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(resultKind, 1);
+    // The user in the other group's leader seat is user 1 of a paired room.
+    EXPECT_EQ(connection, GWC::CSTATE_CONNECTING_DIRECT);
+    // The options the engine wrote back, volumes in tenths.
+    EXPECT_EQ(host.stored[0], 3);
+    EXPECT_EQ(host.stored[1], 4);
+    EXPECT_EQ(host.stored[2], 5);
+    EXPECT_EQ(host.stored[3], 6);
+    EXPECT_EQ(host.stored[4], 8);
+    EXPECT_EQ(host.matchOver, 1);
+    EXPECT_EQ(bridge->CurrentMatch(), nullptr);
+    ASSERT_NE(bridge->LastMatch(), nullptr);
+
+    // Outside paired rooms the connection state is 0; with the feature on
+    // but no check file a full-screen bridge stays full screen.
+    host.feature41 = true;
+    engine.fullscreenCalls.clear();
+    ctx->directMatch = 0;
+    engine.runStatus = 5;
+    ASSERT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    EXPECT_EQ(bridge->OBStartMatch(&resultKind, &status, &connection), 1);
+    EXPECT_EQ(connection, 0);
+    EXPECT_EQ(status, 5);
+    EXPECT_TRUE(engine.fullscreenCalls.empty());
+}
+
+TEST_F(Run, HighlightsReplayOfTheLastMatch)
+{
+    EXPECT_EQ(bridge->ReplayLastMatch(), GWC::kRunFaulted); // nothing played yet
+    Add(8, 5, u"peer", 0x0200007Fu);
+    ASSERT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    int resultKind = 0, status = 0;
+    bridge->OBStartMatch(&resultKind, &status, nullptr);
+    ASSERT_NE(bridge->LastMatch(), nullptr);
+
+    bridge->ToggleWindowMode();
+    engine.fullscreenCalls.clear();
+    engine.runStatus = 0;
+    EXPECT_EQ(bridge->ReplayLastMatch(), 0);
+    EXPECT_EQ(engine.replayFlagDuringRun, 1);
+    EXPECT_NE(engine.record, bridge->LastMatch()); // a private copy plays
+    EXPECT_EQ(bridge->LastMatch()->mGameSettings.bLoadHighlightsReplay, 0);
+    EXPECT_STREQ(bridge->LastMatch()->loadingImages[1].file, "images/replay.fsh");
+    EXPECT_EQ(engine.fullscreenCalls, (std::vector<bool> {true, false}));
+    EXPECT_FALSE(bridge->Fullscreen());
+
+    // A session that fails plays nothing and returns 0.
+    engine.firstState = GWC::kSessionFailed;
+    engine.replayFlagDuringRun = -1;
+    const int before = engine.uninitialized;
+    EXPECT_EQ(bridge->ReplayLastMatch(), 0);
+    EXPECT_EQ(engine.replayFlagDuringRun, -1);
+    EXPECT_EQ(engine.uninitialized, before + 1);
+}
