@@ -282,6 +282,8 @@ TEST_F(Run, WindowedBridgePlaysFullScreenAndComesBack)
     // Outside paired rooms the connection state is 0; with the feature on
     // but no check file a full-screen bridge stays full screen.
     host.feature41 = true;
+    bridge->ToggleWindowMode();
+    ASSERT_TRUE(bridge->Fullscreen());
     engine.fullscreenCalls.clear();
     ctx->directMatch = 0;
     engine.runStatus = 5;
