@@ -59,6 +59,19 @@ CGameContext::CGameContext()
     const long codes[][2] = {{270400, 0}, {270500, 1}, {270600, 2}, {270700, 3},
                              {270200, 4}, {270300, 5}, {270800, 6}, {270900, 7}};
     for (auto const& c : codes) ballTypeByCode.SetAt(c[0], c[1]);
+    battlePlayerInfos.RebuildTable(31);
+    battlePlayerInfos.SetLoadFactor(100);
+}
+
+void CGameContext::EnterAutoRoom(std::int32_t teamId, std::int32_t kind)
+{
+    if (USERINFO* me = FindMyUser()) {
+        me->teamAttribute = 78;
+        me->baseTeamId = teamId;
+    }
+    autoRoomKind = kind;
+    autoRoom = 1;
+    directMatch = 1;
 }
 
 CGameContext::~CGameContext() = default;

@@ -68,6 +68,20 @@ struct USERINFO {
     std::int32_t ready = 0;
 };
 
+// Per-player battle statistics of the room: the five values that replace a
+// static player's in a battle.
+struct SBattlePlayerStats {
+    std::int32_t values[5] = {};
+};
+
+// A user offered in the invitation list.
+struct SInviteUserListItem {
+    std::uint32_t usn = 0;
+    ZXString<char16_t> name;
+    std::int32_t level = 0;
+    std::uint8_t state = 0;
+};
+
 class CGameContext : public TAutoSingleton<CGameContext> {
 public:
     using UserMap = ZMap<long, USERINFO, long>;
@@ -135,6 +149,9 @@ public:
     void SetMatchSettings(std::uint8_t type, std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
                           std::uint8_t last);
     void SetDifficulty(std::int32_t value) { difficulty = value; }
+    // An automatic private room for a direct match: the local user (when
+    // seated) plays team `teamId` as a game-data team.
+    void EnterAutoRoom(std::int32_t teamId, std::int32_t kind);
 
     UserMap users;
     std::uint32_t hostUsn = 0;
@@ -183,6 +200,10 @@ public:
     std::uint32_t fellowshipIndex = 8;
     std::uint16_t roomCode16 = 0;
     std::uint8_t roomBlock[44] = {};
+    ZMap<long, SBattlePlayerStats, long> battlePlayerInfos;
+    ZList<SInviteUserListItem> invitees;
+    ZMap<long, long, long> seenUsers;
+    std::vector<std::int32_t> seenValuesA, seenValuesB;
 
 private:
     long m_localUsn = 0;

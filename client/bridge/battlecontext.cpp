@@ -1,0 +1,44 @@
+#include "client/bridge/battlecontext.h"
+
+#include <cstring>
+
+std::int32_t BattleTeamResult::Score() const
+{
+    std::int32_t v;
+    std::memcpy(&v, stats.data() + 16, sizeof v);
+    return v;
+}
+
+void BattleTeamResult::SetScore(std::int32_t score)
+{
+    std::memcpy(stats.data() + 16, &score, sizeof score);
+}
+
+void CBattleGameContext::SetNames(ZXString<char16_t> const& own, ZXString<char16_t> const& opponent)
+{
+    sideNames[0] = own;
+    sideNames[1] = opponent;
+}
+
+void CBattleGameContext::SetResult(BattleResult const& r)
+{
+    // Assignment empties every list before it copies: a result taken twice
+    // holds each entry once.
+    result = r;
+}
+
+void CBattleGameContext::Start(std::uint32_t nowMs)
+{
+    startTime = 0;
+    battleValue = 0;
+    sideNames[0] = ZXString<char16_t>();
+    sideNames[1] = ZXString<char16_t>();
+    for (int s = 0; s < 2; ++s) sideBonus[s] = sideValue[s] = 0;
+    std::memset(scratch, 0, sizeof scratch);
+    startTime = nowMs;
+}
+
+void CBattleGameContext::AddSideBonuses()
+{
+    for (int s = 0; s < 2; ++s) result.sides[s].SetScore(result.sides[s].Score() + sideBonus[s]);
+}
