@@ -607,3 +607,22 @@ SHORT GetAsyncKeyState(int vk)
     }
     return down ? static_cast<SHORT>(0x8000) : 0;
 }
+
+// For the monitor facility (monitors.cpp): a window's SDL window and style.
+SDL_Window* PlatformWindowSdl(HWND w)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return Find(w) ? w->sdl : nullptr;
+}
+
+bool PlatformWindowStyle(HWND w, DWORD const* set, DWORD* get)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!Find(w))
+        return false;
+    if (get)
+        *get = w->style;
+    if (set)
+        w->style = *set;
+    return true;
+}

@@ -16,6 +16,14 @@ struct POINT {
     LONG y;
 };
 
+// A rectangle with exclusive right and bottom edges.
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
 struct MSG {
     HWND hwnd;
     UINT message;
