@@ -10,6 +10,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/window/monitors.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,75 @@ TEST(DisplayModes, SelectedIsTheLastEntryOfTheInitWidth)
     EXPECT_EQ(out.modes[2].height, 1024);
     GWC::BuildDisplayModes(table, 6, 1024, out, selected);
     EXPECT_EQ(selected, 0);
+}
+
+TEST(DisplayModes, ExcludedMonitorsRefuseTheirSizes)
+{
+    struct {
+        std::vector<std::u16string> ids;
+        std::vector<int> rows;
+    } const cases[] = {
+        {{u"GSM5B08", u"MONITOR\\DELD010\\{4d36e96e}"}, {2}},
+        {{u"DELD010"}, {}}, // the first device is not examined
+        {{u"A", u"DELLD011", u"DELD011"}, {1, 3}},
+        {{u"A", u"B"}, {}},
+        {{u"A", u"DELD010", u"DELD010", u"DELD010", u"DELD010", u"DELD010", u"DELD010", u"DELD010", u"DELD010",
+          u"DELD010", u"DELD010", u"DELD010"},
+         {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}}, // at most 10
+    };
+    for (auto const& c : cases) EXPECT_EQ(GWC::ScanExcludedMonitors(c.ids), c.rows);
+
+    GWC::DakDisplayModes out {};
+    std::int32_t selected = -1;
+    GWC::BuildDisplayModes(GWC::ResolutionTable(), 20, 1024, out, selected, {});
+    EXPECT_EQ(out.count, 20);
+    GWC::BuildDisplayModes(GWC::ResolutionTable(), 20, 1024, out, selected, {2});
+    EXPECT_EQ(out.count, 17);
+    for (int i = 0; i < out.count; ++i) {
+        EXPECT_NE(out.modes[i].width, 1600);
+        EXPECT_NE(out.modes[i].height, 1200);
+    }
+    EXPECT_EQ(out.modes[selected].width, 1024);
+    EXPECT_TRUE(GWC::IsModeAllowed(1920, 1080, {0, 1}));
+    EXPECT_FALSE(GWC::IsModeAllowed(1920, 1200, {3}));
+}
+
+// Full screen puts the window over the display, on top, and the device's
+// back buffer at the display's mode; windowed brings both back.
+TEST_F(EngineHost, FullScreenSwitchesTheWindowAndTheDevice)
+{
+    auto backBuffer = [] {
+        IDirect3DSurface9* back = nullptr;
+        D3DSURFACE_DESC desc {};
+        if (handles.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK) {
+            back->GetDesc(&desc);
+            back->Release();
+        }
+        return std::make_pair(desc.Width, desc.Height);
+    };
+    ASSERT_FALSE(factory->IsFullscreen());
+    factory->SetFullscreen(true);
+    EXPECT_TRUE(factory->IsFullscreen());
+    EXPECT_TRUE(IsWindowFullscreen(handles.window));
+    EXPECT_TRUE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    DEVMODEW mode {};
+    ASSERT_TRUE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+    if (handles.device)
+        EXPECT_EQ(backBuffer(), std::make_pair(UINT(mode.dmPelsWidth), UINT(mode.dmPelsHeight)));
+
+    factory->SetFullscreen(false);
+    EXPECT_FALSE(factory->IsFullscreen());
+    EXPECT_FALSE(IsWindowFullscreen(handles.window));
+    EXPECT_FALSE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    if (handles.device) {
+        EXPECT_EQ(backBuffer(), std::make_pair(1024u, 768u));
+        EXPECT_EQ(handles.device->TestCooperativeLevel(), D3D_OK);
+    }
+    // The state it is already in changes nothing.
+    SetWindowPos(handles.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    factory->SetFullscreen(false);
+    EXPECT_TRUE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SetWindowPos(handles.window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)

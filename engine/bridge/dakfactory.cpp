@@ -8,6 +8,7 @@
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/window/monitors.h"
 #include "platform/window/window.h"
 
 #include <cstdio>
@@ -24,6 +25,17 @@ constexpr ResolutionEntry kResolutions[20] = {
     {true, 1920, 1200, 32},  {true, 2560, 1080, 32},  {true, 2560, 1440, 32},  {true, 2560, 1600, 32},
 };
 
+struct ExcludedMonitor {
+    char16_t const* id;
+    std::int32_t width, height;
+};
+constexpr ExcludedMonitor kExcludedMonitors[4] = {
+    {u"DELLD010", 1600, 1200}, {u"DELLD011", 1600, 1200}, {u"DELD010", 1600, 1200}, {u"DELD011", 1600, 1200}};
+
+// Filled once by the first Initialize.
+std::vector<int> g_excludedMonitors;
+bool g_monitorsScanned = false;
+
 void DebugOut(char const* text)
 {
     std::fputs(text, stderr);
@@ -36,17 +48,35 @@ ResolutionEntry const* ResolutionTable()
     return kResolutions;
 }
 
+std::vector<int> ScanExcludedMonitors(std::vector<std::u16string> const& deviceIds)
+{
+    std::vector<int> matched;
+    for (int row = 0; row < 4; ++row)
+        // The first device is the primary display's and is not examined.
+        for (std::size_t i = 1; i < deviceIds.size(); ++i)
+            if (matched.size() < 10 && deviceIds[i].find(kExcludedMonitors[row].id) != std::u16string::npos)
+                matched.push_back(row);
+    return matched;
+}
+
+bool IsModeAllowed(std::int32_t width, std::int32_t height, std::vector<int> const& matched)
+{
+    for (int row : matched)
+        if (row >= 0 && row < 4 &&
+            (kExcludedMonitors[row].width == width || kExcludedMonitors[row].height == height))
+            return false;
+    return true;
+}
+
 void BuildDisplayModes(ResolutionEntry const* table, int count, std::int32_t initWidth, DakDisplayModes& out,
-                       std::int32_t& selected)
+                       std::int32_t& selected, std::vector<int> const& excluded)
 {
     std::memset(&out, 0, sizeof out);
     selected = 0;
     for (int i = 0; i < count && out.count < 20; ++i) {
         ResolutionEntry const& e = table[i];
-        if (!e.available || e.depth != 32)
+        if (!e.available || e.depth != 32 || !IsModeAllowed(e.width, e.height, excluded))
             continue;
-        // No display adapter's modes are refused here: the monitor list
-        // the refusals depend on does not exist on this platform.
         if (e.width == initWidth)
             selected = out.count;
         out.modes[out.count++] = {e.width, e.height};
@@ -62,8 +92,9 @@ DakFactory& DakFactory::Instance()
 LRESULT DakFactory::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DakFactory& f = Instance();
-    // Outside a match the client's procedure owns the window.
-    if (!f.m_inMatch && f.m_init.windowProc)
+    // Outside a match the client's procedure owns the window, except while
+    // the display mode changes.
+    if (!f.m_inMatch && !f.m_changingMode && f.m_init.windowProc)
         return f.m_init.windowProc(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -90,7 +121,11 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
         CreateDevice();
     if (fillOut && out)
         *out = {m_window, m_direct3D, m_device, m_directInput};
-    BuildDisplayModes(kResolutions, 20, m_init.width, m_modes, m_selected);
+    if (!g_monitorsScanned) {
+        g_monitorsScanned = true;
+        g_excludedMonitors = ScanExcludedMonitors(GetMonitorDeviceIds());
+    }
+    BuildDisplayModes(kResolutions, 20, m_init.width, m_modes, m_selected, g_excludedMonitors);
     SETTINGS_setInt("NOLOSSFOCUS", 0);
     m_initialized = true;
     m_shuttingDown = false;
@@ -160,15 +195,63 @@ bool DakFactory::SelectDisplayMode(std::int32_t index)
 void DakFactory::SetFullscreen(bool fullscreen)
 {
     const int windowed = fullscreen ? 0 : 1;
-    if (SETTINGS_getInt("WINDOWED") == windowed)
+    // The init copy's flag follows "WINDOWED" and also holds while the
+    // settings store is not yet set up.
+    if (m_init.windowed == windowed)
         return;
     SETTINGS_setInt("WINDOWED", windowed);
     m_init.windowed = std::uint8_t(windowed);
+    ApplyDisplayMode(m_init.width, m_init.height, windowed != 0);
+}
+
+void DakFactory::ApplyDisplayMode(std::int32_t width, std::int32_t height, bool windowed)
+{
+    if (!m_window)
+        return;
+    // The engine's own procedure answers the window while it changes.
+    m_changingMode = true;
+    if (windowed) {
+        ChangeDisplaySettingsW(nullptr, 0);
+        SetWindowFullscreen(m_window, FALSE);
+        SetWindowPos(m_window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    } else {
+        DEVMODEW mode {DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL, 32, DWORD(width), DWORD(height), 0};
+        // A size the display does not list keeps the display's own mode.
+        if (ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL)
+            DebugOut("BE: display mode not available, full screen at the desktop's\n");
+        SetWindowFullscreen(m_window, TRUE);
+        SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        // The back buffer covers the display in the mode it is in.
+        DEVMODEW current {};
+        if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &current)) {
+            width = std::int32_t(current.dmPelsWidth);
+            height = std::int32_t(current.dmPelsHeight);
+        }
+    }
+    if (m_device) {
+        D3DPRESENT_PARAMETERS pp {};
+        pp.BackBufferWidth = UINT(width > 0 ? width : 800);
+        pp.BackBufferHeight = UINT(height > 0 ? height : 600);
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.hDeviceWindow = m_window;
+        pp.Windowed = windowed ? TRUE : FALSE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        const HRESULT hr = m_device->Reset(&pp);
+        if (hr < 0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "BE: device reset failed (0x%08x)\n", unsigned(hr));
+            DebugOut(text);
+        }
+    }
+    m_changingMode = false;
 }
 
 bool DakFactory::IsFullscreen()
 {
-    return SETTINGS_getInt("WINDOWED") == 0;
+    return m_init.windowed == 0;
 }
 
 void DakFactory::SetCallbacks(IDakCallbacks* client)

@@ -5,6 +5,8 @@
 #include "engine/interface/dakinterface.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace MPPS {
 class DakCallbacksImpl;
@@ -59,6 +61,10 @@ public:
 
 private:
     DakFactory() = default;
+    // Puts the window and the device into a display mode: full screen at
+    // width x height (the display switched when it lists that size), or
+    // windowed at the window's own place.
+    void ApplyDisplayMode(std::int32_t width, std::int32_t height, bool windowed);
     void CreateDevice();
     void ReleaseDevice();
 
@@ -77,6 +83,7 @@ private:
     bool m_shuttingDown = false;
     bool m_inMatch = false;
     bool m_inFrame = false;
+    bool m_changingMode = false;
     char m_crossgate[256] {};
     char m_relay[32] {};
     std::int32_t m_relayPort = 0;
@@ -102,10 +109,16 @@ std::uint32_t OverrideRandomSeed();
 // false when that stream was never given.
 bool EngineStreamWrite(int index, char const* text);
 void ResetEngineStreamsForTesting();
-// Lists the available 32-bit entries; the selected index is the last entry
-// whose width equals initWidth (0 when none).
+// Monitors whose displays refuse some modes: the rows of the exclusion
+// table (monitor id, width, height) whose id one of the monitor device ids
+// from the second on contains, in table order, at most 10.
+std::vector<int> ScanExcludedMonitors(std::vector<std::u16string> const& deviceIds);
+// A mode is refused when a matched row has its width or its height.
+bool IsModeAllowed(std::int32_t width, std::int32_t height, std::vector<int> const& matched);
+// Lists the available, allowed 32-bit entries; the selected index is the
+// last entry whose width equals initWidth (0 when none).
 void BuildDisplayModes(ResolutionEntry const* table, int count, std::int32_t initWidth, DakDisplayModes& out,
-                       std::int32_t& selected);
+                       std::int32_t& selected, std::vector<int> const& excluded = {});
 
 } // namespace GWC
 
