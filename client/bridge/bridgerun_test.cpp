@@ -29,8 +29,8 @@ public:
         fullscreenCalls.push_back(on);
     }
     bool IsFullscreen() override { return fullscreen; }
-    void BeginDialogMode() override {}
-    void EndDialogMode() override {}
+    void BeginDialogMode() override { dialog.push_back('B'); }
+    void EndDialogMode() override { dialog.push_back('E'); }
     void SetCallbacks(GWC::IDakCallbacks*) override {}
     GWC::IDakCallbacks* GetCallbacks() override { return nullptr; }
     void SetCrossgateServerAddress(char const* a) override { cgt = a; }
@@ -98,6 +98,7 @@ public:
 
     bool fullscreen = true;
     std::vector<bool> fullscreenCalls;
+    std::string dialog;
     bool fullscreenDuringRun = false;
     int replayFlagDuringRun = -1;
     std::string cgt, relay;
@@ -321,4 +322,23 @@ TEST_F(Run, HighlightsReplayOfTheLastMatch)
     EXPECT_EQ(bridge->ReplayLastMatch(), 0);
     EXPECT_EQ(engine.replayFlagDuringRun, -1);
     EXPECT_EQ(engine.uninitialized, before + 1);
+}
+
+TEST_F(Run, ToggleEndsAndResumesTheClientsDrawing)
+{
+    bridge->BeginClientDrawing(1);
+    bridge->ToggleWindowMode();
+    EXPECT_EQ(engine.dialog, "BEB");
+    EXPECT_TRUE(bridge->ClientDrawing());
+    EXPECT_EQ(bridge->ClientDrawingMode(), 1);
+    EXPECT_FALSE(bridge->Fullscreen());
+    // Drawing in mode 2 is left as it is.
+    bridge->EndClientDrawing();
+    bridge->BeginClientDrawing(2);
+    engine.dialog.clear();
+    bridge->ToggleWindowMode();
+    EXPECT_EQ(engine.dialog, "");
+    EXPECT_EQ(bridge->ClientDrawingMode(), 2);
+    EXPECT_TRUE(bridge->Fullscreen());
+    EXPECT_EQ(engine.fullscreenCalls, (std::vector<bool> {false, true}));
 }

@@ -6,7 +6,9 @@
 #include "client/bridge/roommatch.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/clocks.h"
+#include "platform/paths/paths.h"
 #include "platform/registry/registry.h"
+#include "platform/window/monitors.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -88,6 +90,9 @@ SMatchSetupEnv IBridgeHost::SetupEnv()
 CGWCSystem::CGWCSystem(IBridgeHost& host) : m_host(host)
 {
     g_instance = this;
+    std::string hostName;
+    const bool known = GetComputerName(hostName);
+    m_fullscreen = InitialFullscreen(known, hostName, BridgeSettings().developmentHosts, m_host.ScrollLockOn()) ? 1 : 0;
     Tarn::CParMatch defaults;
     Tarn::InitParMatch(defaults);
     m_appearance = defaults.teams[0].players[0].appearance;
@@ -189,6 +194,12 @@ bool CGWCSystem::InitFrom(char16_t const* path, int startArgument)
     if (!m_factory)
         return false;
 
+    // The desktop's size: the primary monitor's.
+    DEVMODEW desktop {};
+    if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &desktop) &&
+        StartsWindowed(m_host.Feature(31), int(desktop.dmPelsWidth), int(desktop.dmPelsHeight), m_host.ScreenOption()))
+        m_fullscreen = 0;
+
     GWC::DakInitParams p {};
     p.width = 1024;
     p.height = 768;
@@ -216,6 +227,8 @@ bool CGWCSystem::InitFrom(char16_t const* path, int startArgument)
     m_device = out.device;
     m_directInput = out.directInput;
     m_host.SetMainWindow(m_window);
+    if (m_window)
+        ApplyBridgeWindowStyle(m_window);
     m_factory->SetCallbacks(this);
     return CreatePlayerViews();
 }
@@ -571,8 +584,31 @@ void CGWCSystem::ToggleWindowMode()
 {
     if (!m_factory)
         return;
+    const bool resume = m_clientDrawing && m_clientDrawingMode == 1;
+    if (resume)
+        EndClientDrawing();
     m_fullscreen = m_fullscreen ? 0 : 1;
     m_factory->SetFullscreen(m_fullscreen != 0);
+    if (m_window)
+        SetWindowPos(m_window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    if (resume)
+        BeginClientDrawing(1);
+}
+
+void CGWCSystem::BeginClientDrawing(int mode)
+{
+    m_clientDrawing = 1;
+    m_clientDrawingMode = mode;
+    if (m_factory)
+        m_factory->BeginDialogMode();
+}
+
+void CGWCSystem::EndClientDrawing()
+{
+    m_clientDrawing = 0;
+    m_clientDrawingMode = 0;
+    if (m_factory)
+        m_factory->EndDialogMode();
 }
 
 bool CGWCSystem::CreatePlayerViews()
@@ -858,15 +894,60 @@ std::uint32_t CGWCSystem::ReadMonitorSetting()
 
 void CGWCSystem::PlaceWindow()
 {
-    if (!m_window)
-        return;
-    if (m_fullscreen) {
-        m_host.PlaceWindow(m_window, 0, 0, true);
+    if (m_window)
+        PlaceBridgeWindow(m_window, m_fullscreen != 0, ReadMonitorSetting());
+}
+
+namespace {
+
+BOOL CollectMonitor(HMONITOR monitor, HDC, RECT*, LPARAM data)
+{
+    reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
+    return TRUE;
+}
+
+} // namespace
+
+void PlaceBridgeWindow(HWND window, bool fullscreen, std::uint32_t setting)
+{
+    if (fullscreen) {
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         return;
     }
-    const std::vector<SMonitorOrigin> monitors = m_host.Monitors();
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    std::vector<HMONITOR> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
     if (monitors.empty())
         return;
-    const std::size_t index = MonitorIndexFor(ReadMonitorSetting(), monitors.size());
-    m_host.PlaceWindow(m_window, monitors[index].x, monitors[index].y, false);
+    MONITORINFO info {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitors[MonitorIndexFor(setting, monitors.size())], &info))
+        return;
+    SetWindowPos(window, HWND_TOP, info.rcMonitor.left, info.rcMonitor.top, 0, 0, SWP_NOSIZE);
+    BringWindowToTop(window);
+}
+
+void ApplyBridgeWindowStyle(HWND window)
+{
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    SetWindowLongW(window, GWL_STYLE, LONG(DWORD(style) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+bool InitialFullscreen(bool hostNameKnown, std::string const& hostName, std::vector<std::string> const& devHosts,
+                       bool scrollLockOn)
+{
+    if (!hostNameKnown)
+        return true;
+    for (std::string const& h : devHosts)
+        if (h == hostName)
+            return scrollLockOn;
+    return true;
+}
+
+bool StartsWindowed(bool feature31, int w, int h, int screenOption)
+{
+    if (screenOption != 1)
+        return false;
+    return feature31 ? (w >= 1024 && h >= 768) : (w > 1024 && h > 768);
 }

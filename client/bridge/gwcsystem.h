@@ -29,10 +29,6 @@ struct SControlOptions {
     std::uint8_t padButtons[8] = {};
 };
 
-struct SMonitorOrigin {
-    int x, y;
-};
-
 // What the bridge needs of the rest of the client; defaults stand for
 // absent subsystems.
 class IBridgeHost {
@@ -54,10 +50,10 @@ public:
     // The folder the program was started from.
     virtual std::string ProgramFolder() { return "."; }
     virtual SControlOptions ControlOptions() { return {}; }
-    // The top-left corners of the monitors, the first the primary one, and
-    // the move of the window there (z-order topmost or top).
-    virtual std::vector<SMonitorOrigin> Monitors() { return {{0, 0}}; }
-    virtual void PlaceWindow(HWND, int, int, bool) {}
+    // The option "Screen" of the region's options file (1 asks for a
+    // window), and the Scroll Lock toggle on development machines.
+    virtual int ScreenOption() { return 1; }
+    virtual bool ScrollLockOn() { return false; }
     virtual std::u16string Localize(std::u16string const& text) { return text; }
     // The rest of the client as the room set-up reads it, and what the room
     // screens know of the coming match.
@@ -103,6 +99,22 @@ inline std::size_t MonitorIndexFor(std::uint32_t setting, std::size_t monitors)
 {
     return setting < monitors ? setting : 0;
 }
+// The bridge's first window mode: full screen, except on a development
+// machine (by host name) whose Scroll Lock is off; full screen when the
+// host name cannot be read.
+bool InitialFullscreen(bool hostNameKnown, std::string const& hostName, std::vector<std::string> const& devHosts,
+                       bool scrollLockOn);
+// Whether the engine starts windowed: the option asks for it and the
+// desktop is large enough (with feature 31 at least 1024 x 768, without it
+// larger in both directions).
+bool StartsWindowed(bool feature31, int desktopWidth, int desktopHeight, int screenOption);
+// The window full screen goes topmost; a windowed one moves to the
+// monitor `setting` names (the first when there is no such monitor) and
+// comes to the top.
+void PlaceBridgeWindow(HWND window, bool fullscreen, std::uint32_t setting);
+// Adds the clip styles the client's drawing needs and re-applies the frame
+// in place.
+void ApplyBridgeWindowStyle(HWND window);
 
 class CGWCSystem final : public GWC::IDakCallbacks, public IGraphFrameHost {
 public:
@@ -211,6 +223,12 @@ public:
     bool GetDisplayModes(std::vector<GWC::DakDisplayMode>& out);
     bool SelectDisplayMode(int index);
     void ToggleWindowMode();
+    // The client's own drawing over the engine's display (dialog mode):
+    // mode 1 swallows input in the client's window procedure.
+    void BeginClientDrawing(int mode);
+    void EndClientDrawing();
+    bool ClientDrawing() const { return m_clientDrawing != 0; }
+    int ClientDrawingMode() const { return m_clientDrawingMode; }
     bool CreatePlayerViews();
     GWC::IDakRenderPlayer::PlayerView AcquirePlayerView();
     void ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view);
@@ -244,6 +262,8 @@ private:
     GWC::IDakFactory* m_factory = nullptr;
     std::unique_ptr<Tarn::CParMatch> m_current;
     std::unique_ptr<Tarn::CParMatch> m_last;
+    std::uint32_t m_clientDrawing = 0;
+    std::int32_t m_clientDrawingMode = 0;
     std::uint32_t m_running = 0;
     std::int32_t m_initState = 0;
     HWND m_window = nullptr;

@@ -4,6 +4,8 @@
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/registry/registry.h"
+#include "platform/window/monitors.h"
+#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
@@ -276,4 +278,59 @@ TEST(BridgeUsers, PresenceCountAndChatMacros)
     EXPECT_STREQ(m.users[0].chatMacros[9], "수고하셨습니다");
     bridge.CopyChatMacros(false);
     EXPECT_STREQ(m.users[5].chatMacros[0], "");
+}
+
+TEST(WindowMode, StartAndDevelopmentMachines)
+{
+    struct {
+        bool feature31;
+        int w, h, option;
+        bool windowed;
+    } const cases[] = {
+        {true, 1024, 768, 1, true},   {false, 1024, 768, 1, false}, {false, 1280, 800, 1, true},
+        {false, 1280, 768, 1, false}, {true, 1000, 800, 1, false},  {true, 1920, 1080, 0, false},
+        {false, 1920, 1080, 2, false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(StartsWindowed(c.feature31, c.w, c.h, c.option), c.windowed) << c.w << "x" << c.h;
+
+    const std::vector<std::string> dev = {"devbox"};
+    EXPECT_TRUE(InitialFullscreen(false, "", dev, false));
+    EXPECT_TRUE(InitialFullscreen(true, "other", dev, false));
+    EXPECT_FALSE(InitialFullscreen(true, "devbox", dev, false));
+    EXPECT_TRUE(InitialFullscreen(true, "devbox", dev, true));
+}
+
+TEST(WindowMode, PlacementOnTheChosenMonitorAndTheStyleStep)
+{
+    MonitorsTestSetLayout({{{0, 0, 1920, 1080}, u"one"}, {{1920, 100, 3200, 1124}, u"two"}}, {{1024, 768}});
+    HWND w = CreateWindowExW(0, u"bridge", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768, nullptr, nullptr, nullptr);
+    SetWindowPos(w, HWND_TOP, 10, 20, 1024, 768, 0);
+    RECT r {};
+    PlaceBridgeWindow(w, false, 1);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 1920);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right - r.left, 1024);
+    EXPECT_FALSE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Five with two monitors: the first.
+    PlaceBridgeWindow(w, false, 5);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    // Full screen: topmost where it is.
+    PlaceBridgeWindow(w, true, 1);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_TRUE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    ApplyBridgeWindowStyle(w);
+    EXPECT_EQ(DWORD(GetWindowLongW(w, GWL_STYLE)), WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    EXPECT_TRUE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST); // z-order kept
+    RECT after {};
+    GetWindowRect(w, &after);
+    EXPECT_EQ(after.left, r.left);
+    EXPECT_EQ(after.bottom, r.bottom);
+    DestroyWindow(w);
+    MonitorsTestSetLayout({}, {});
 }
