@@ -169,15 +169,7 @@ struct Run : ::testing::Test {
         bridge = std::make_unique<CGWCSystem>(host);
         bridge->UseFactory(&engine);
 
-        ctx = CGameContext::GetInstance();
-        ctx->Reset();
-        ctx->RemoveAllUsers();
-        ctx->bracket.RemoveAll();
-        ctx->SetLocalUsn(7);
-        ctx->roomKind = 0;
-        ctx->roomSize = 1;
-        ctx->gameType = 0;
-        ctx->roomNumber = 2;
+        ctx = FreshRoom(7, 1, 2);
         Add(7, 0, u"me", 0x0100007Fu);
     }
     void TearDown() override

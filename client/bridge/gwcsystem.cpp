@@ -406,23 +406,10 @@ int CGWCSystem::RunSimulation(int* resultKind, int* status)
     GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
     if (!match)
         return 3;
-    // A session that never leaves "connecting" gives up after a while
-    // instead of holding the main thread for ever.
-    for (int polls = 0; m_initState == GWC::kSessionConnecting && polls < kMaxPolls; ++polls) {
-        m_initState = match->UpdateInit();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
+    m_initState = PollWhileConnecting(*match, m_initState, nullptr);
     int result = 2;
     if (m_initState == GWC::kSessionReady && match->PrepareMatch()) {
-        m_running = 1;
-        std::int32_t runStatus;
-        try {
-            runStatus = match->RunMatch();
-        } catch (...) {
-            LogError("Exception occurred during simulation");
-            runStatus = GWC::kRunFaulted;
-        }
-        m_running = 0;
+        const std::int32_t runStatus = RunGuarded(*match);
         result = runStatus == 0 ? 0 : 1;
         if (status)
             *status = runStatus;
@@ -468,6 +455,31 @@ int CGWCSystem::OBStartMatch(int* resultKind, int* status, int* connectionState)
     return result;
 }
 
+std::int32_t CGWCSystem::PollWhileConnecting(GWC::IDakMatchFactory& match, std::int32_t state, char const* logFormat)
+{
+    for (int polls = 0; state == GWC::kSessionConnecting && polls < kMaxPolls; ++polls) {
+        state = match.UpdateInit();
+        if (logFormat)
+            LogInfo(logFormat, state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return state;
+}
+
+std::int32_t CGWCSystem::RunGuarded(GWC::IDakMatchFactory& match)
+{
+    m_running = 1;
+    std::int32_t status;
+    try {
+        status = match.RunMatch();
+    } catch (...) {
+        LogError("Exception occurred during simulation");
+        status = GWC::kRunFaulted;
+    }
+    m_running = 0;
+    return status;
+}
+
 int CGWCSystem::ReplayLastMatch()
 {
     GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
@@ -477,12 +489,9 @@ int CGWCSystem::ReplayLastMatch()
     SetupLoadingScreen(*m_last, env, CGameContext::GetInstance(), 0, 0, true, false);
     m_replay = std::make_unique<Tarn::CParMatch>(*m_last);
     m_replay->mGameSettings.bLoadHighlightsReplay = 1;
-    std::int32_t state = match->SetMatch(m_replay.get(), 0, 0);
-    for (int polls = 0; state == GWC::kSessionConnecting && polls < kMaxPolls; ++polls) {
-        state = match->UpdateInit();
-        LogInfo("[CGWCBase::OBStartMatch] pMatchFactory->InitUpdate in ffstartmatch state-%d", state);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
+    const std::int32_t state = PollWhileConnecting(
+        *match, match->SetMatch(m_replay.get(), 0, 0),
+        "[CGWCBase::OBStartMatch] pMatchFactory->InitUpdate in ffstartmatch state-%d");
     std::int32_t runStatus = 0;
     const bool wasWindowed = m_fullscreen == 0;
     if (state == GWC::kSessionReady && match->PrepareMatch()) {
@@ -490,14 +499,7 @@ int CGWCSystem::ReplayLastMatch()
             m_factory->SetFullscreen(true);
             m_fullscreen = 1;
         }
-        m_running = 1;
-        try {
-            runStatus = match->RunMatch();
-        } catch (...) {
-            LogError("Exception occurred during simulation");
-            runStatus = GWC::kRunFaulted;
-        }
-        m_running = 0;
+        runStatus = RunGuarded(*match);
     }
     match->Uninitialize();
     m_initState = 0;

@@ -255,6 +255,12 @@ public:
 
 private:
     void Send(std::uint16_t id, std::vector<std::uint8_t> body);
+    // Polls a connecting session every 30 ms until it is no longer
+    // connecting (bounded); the last state.
+    std::int32_t PollWhileConnecting(GWC::IDakMatchFactory& match, std::int32_t state, char const* logFormat);
+    // RunMatch with `running` set around it; a fault inside the engine is
+    // logged and gives status 7.
+    std::int32_t RunGuarded(GWC::IDakMatchFactory& match);
     void FreeInputReplay();
 
     IBridgeHost& m_host;

@@ -565,31 +565,25 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
         m.mNISScenarioSettings.endNISType = endType;
     };
     const int legs = a.severalPerSide ? 0 : a.totalLegs, leg = a.severalPerSide ? 0 : a.leg;
+    // Cup (1), league (2) and tournament (3) matches: the legs, and the
+    // final's scenario when the deciding round is reached.
+    auto legsAndFinal = [&](std::uint8_t cup, bool isFinal, int endType) {
+        m.isCupGame = cup;
+        m.numLegsInTournament = legs;
+        m.legNumber = leg;
+        if (isFinal)
+            finalScenario(endType);
+    };
     switch (a.matchKind) {
     case 1:
-        m.isCupGame = 1;
         m.trophyAssetID = 0;
-        m.numLegsInTournament = legs;
-        m.legNumber = leg;
-        if ((a.cupFlag == 1 && a.round == 4) || (a.cupFlag == 2 && a.round == 2))
-            finalScenario(9);
+        legsAndFinal(1, (a.cupFlag == 1 && a.round == 4) || (a.cupFlag == 2 && a.round == 2), 9);
         break;
-    case 2:
-        m.isCupGame = 0;
-        m.numLegsInTournament = legs;
-        m.legNumber = leg;
-        if (a.round == 4)
-            finalScenario(7);
-        break;
+    case 2: legsAndFinal(0, a.round == 4, 7); break;
     case 3:
-        if (a.severalPerSide)
-            break;
-        m.isCupGame = 0;
-        m.numLegsInTournament = legs;
-        m.legNumber = leg;
         // The room's tournament round, not the cup round, decides the final.
-        if (a.tournamentRound == 4)
-            finalScenario(7);
+        if (!a.severalPerSide)
+            legsAndFinal(0, a.tournamentRound == 4, 7);
         break;
     default:
         if (a.severalPerSide)

@@ -151,16 +151,8 @@ struct Room : ::testing::Test {
         svc.sides[1] = Side(20, u"Blues", 200);
         Tarn::InitParMatch(*m);
 
-        ctx = CGameContext::GetInstance();
-        ctx->Reset();
-        ctx->RemoveAllUsers();
-        ctx->bracket.RemoveAll();
-        ctx->SetLocalUsn(7);
-        ctx->roomKind = 0;
-        ctx->roomSize = 0;
-        ctx->gameType = 0;
+        ctx = FreshRoom(7, 0, 4);
         ctx->matchTime = 2;
-        ctx->roomNumber = 4;
         ctx->difficulty = 3;
         ctx->ballCode = 270700;
         ctx->weather = 5;

@@ -1,5 +1,6 @@
 #pragma once
 // Rows of the static data tables the set-up tests load: stadiums and teams.
+#include "client/bridge/gamecontext.h"
 #include "platform/base/utf.h"
 
 #include <string>
@@ -37,4 +38,20 @@ inline std::u16string TeamRow(int id, std::u16string const& name, int stadium)
     c[10] = platform::Utf8ToUtf16(std::to_string(stadium));
     c[11] = u"no";
     return Row(c);
+}
+
+// The game context of a new room: defaults, no users, no bracket, the
+// given local user, a room of kind 0 of `size`, game type 0.
+inline CGameContext* FreshRoom(long localUsn, int size, std::uint32_t roomNumber)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->Reset();
+    ctx->RemoveAllUsers();
+    ctx->bracket.RemoveAll();
+    ctx->SetLocalUsn(localUsn);
+    ctx->roomKind = 0;
+    ctx->roomSize = std::uint8_t(size);
+    ctx->gameType = 0;
+    ctx->roomNumber = roomNumber;
+    return ctx;
 }
