@@ -1,0 +1,159 @@
+#include "client/bridge/lineup.h"
+
+#include <set>
+
+bool MayTakePosition(SLineupPlayer const& p, int position, bool roomMode)
+{
+    const bool available = roomMode ? p.availableB : (p.availableA && p.availableB);
+    if (!available || p.codes[0] == kPositionLocked || p.codes[0] == kPositionTransfer)
+        return false;
+    return p.kind == 0 ? position == 0 : position != 0;
+}
+
+double ScorePlayerForPosition(SLineupPlayer const& p, int position, SLineupData const& data, bool roomMode)
+{
+    if (!MayTakePosition(p, position, roomMode))
+        return -1.0;
+    const double fitness = data.fitness ? data.fitness(p.kind, position) : 1.0;
+    return 0.1 * (100.0 * fitness / 11.0) + 0.4 * double(p.rating);
+}
+
+namespace {
+
+int LineOf(SLineupData const& data, int code)
+{
+    return data.line ? data.line(code) : -1;
+}
+
+bool Movable(SLineupPlayer const& p)
+{
+    return p.codes[0] != kPositionLocked && p.codes[0] != kPositionTransfer;
+}
+
+} // namespace
+
+bool AutoAssignPositions(std::vector<SLineupPlayer> const& players, int const (&formation)[11],
+                         SLineupData const& data, bool roomMode, bool uniquePlayers, SAutoAssignment& out)
+{
+    out = {};
+    auto onField = [&](std::int32_t id) {
+        auto it = out.codes.find(id);
+        return it != out.codes.end() && it->second < kPositionSubstitute;
+    };
+    std::set<std::int32_t> usedBase;
+    std::vector<int> open;
+    std::map<int, std::size_t> holder; // position -> player index
+    for (int position : formation) {
+        const int line = LineOf(data, position);
+        double best = -1.0;
+        std::size_t chosen = players.size();
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            SLineupPlayer const& p = players[i];
+            if (LineOf(data, p.mainPosition) != line || onField(p.id))
+                continue;
+            if (uniquePlayers && usedBase.count(p.basePlayerId))
+                continue;
+            const double score = ScorePlayerForPosition(p, position, data, roomMode);
+            if (score >= 0.0 && score > best) {
+                best = score;
+                chosen = i;
+            }
+        }
+        if (chosen == players.size()) {
+            open.push_back(position);
+            continue;
+        }
+        out.codes[players[chosen].id] = position;
+        usedBase.insert(players[chosen].basePlayerId);
+        holder[position] = chosen;
+        out.total += best;
+    }
+    for (int position : open) {
+        if (position == formation[0])
+            return false; // nobody for the goalkeeper's position
+        double best = -1.0;
+        std::size_t chosen = players.size();
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            SLineupPlayer const& p = players[i];
+            if (onField(p.id) || !Movable(p))
+                continue;
+            const double score = ScorePlayerForPosition(p, position, data, roomMode);
+            if (score >= 0.0 && score > best) {
+                best = score;
+                chosen = i;
+            }
+        }
+        if (chosen != players.size()) {
+            out.codes[players[chosen].id] = position;
+            holder[position] = chosen;
+        }
+    }
+    // The weakest player of a position's line for it trades places with the
+    // position's holder.
+    for (int position : formation) {
+        auto h = holder.find(position);
+        if (h == holder.end())
+            continue;
+        const int line = LineOf(data, position);
+        double lowest = 0.0;
+        std::size_t weakest = players.size();
+        for (auto const& [pos, i] : holder) {
+            if (LineOf(data, players[i].mainPosition) != line)
+                continue;
+            const double score = ScorePlayerForPosition(players[i], position, data, roomMode);
+            if (score >= 0.0 && (weakest == players.size() || score < lowest)) {
+                lowest = score;
+                weakest = i;
+            }
+        }
+        if (weakest == players.size() || weakest == h->second)
+            continue;
+        const int otherPosition = out.codes[players[weakest].id];
+        out.codes[players[weakest].id] = position;
+        out.codes[players[h->second].id] = otherPosition;
+        holder[otherPosition] = h->second;
+        h->second = weakest;
+        out.swaps += lowest;
+    }
+    // Five substitutes by stat sum.
+    for (int subs = 0; subs < 5; ++subs) {
+        std::size_t chosen = players.size();
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            SLineupPlayer const& p = players[i];
+            const bool available = roomMode ? p.availableB : (p.availableA && p.availableB);
+            if (out.codes.count(p.id) || !available || !Movable(p))
+                continue;
+            if (chosen == players.size() || p.statSum > players[chosen].statSum)
+                chosen = i;
+        }
+        if (chosen == players.size())
+            break;
+        out.codes[players[chosen].id] = kPositionSubstitute;
+    }
+    return true;
+}
+
+void PickSetPieceTakers(std::int32_t (&takers)[5], std::vector<SLineupPlayer> const& players)
+{
+    if (takers[3] == 0)
+        takers[3] = takers[4];
+    if (takers[4] == 0)
+        takers[4] = takers[3];
+    auto best = [&](int SLineupPlayer::*stat) {
+        SLineupPlayer const* chosen = nullptr;
+        for (SLineupPlayer const& p : players)
+            if (p.codes[0] < kPositionSubstitute && (!chosen || p.*stat > chosen->*stat))
+                chosen = &p;
+        return chosen ? chosen->id : 0;
+    };
+    if (takers[2] == 0)
+        takers[2] = best(&SLineupPlayer::stat22);
+    if (takers[3] == 0)
+        takers[3] = best(&SLineupPlayer::stat9);
+    if (takers[4] == 0)
+        takers[4] = best(&SLineupPlayer::stat9);
+    if (takers[1] == 0)
+        takers[1] = best(&SLineupPlayer::stat14);
+    if (takers[0] == 0)
+        takers[0] = best(&SLineupPlayer::statSum);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Lineup rules of a side: who may take a position and how well, the
+// automatic choice of the eleven and the five substitutes, and the five
+// special takers.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+// Position codes: below 32 a field position of the formation (0 the
+// goalkeeper's), then substitute, reserve, locked and under transfer.
+constexpr int kPositionSubstitute = 32;
+constexpr int kPositionReserve = 33;
+constexpr int kPositionLocked = 36;
+constexpr int kPositionTransfer = 37;
+
+// One player of a side as the rules read it.
+struct SLineupPlayer {
+    std::int32_t id = 0;
+    std::int32_t basePlayerId = 0;
+    std::int16_t codes[4] = {kPositionReserve, kPositionReserve, kPositionReserve, kPositionReserve};
+    std::int16_t mainPosition = 0; // main position code, 0 a goalkeeper's
+    int kind = 0;                  // position kind, 0 a goalkeeper
+    bool availableA = true, availableB = true; // the two availability tests
+    int rating = 0;                            // rating for its kind
+    int stat9 = 0, stat14 = 0, stat22 = 0, statSum = 0;
+};
+
+// What the rules read of the game data.
+struct SLineupData {
+    // The line of a position code; -1 for codes that are not field positions.
+    std::function<int(int code)> line;
+    // The fitness of a kind for a position (1 - 0.02 a - 0.06 b).
+    std::function<double(int kind, int position)> fitness;
+};
+
+// Whether a player may take a position: available (both tests, or only
+// the second in a room with a mode), not locked or under transfer in set 0,
+// and a goalkeeper in goal only, a field player out of it.
+bool MayTakePosition(SLineupPlayer const& p, int position, bool roomMode);
+// Fitness score for a position, -1 when the player may not take it.
+double ScorePlayerForPosition(SLineupPlayer const& p, int position, SLineupData const& data, bool roomMode);
+
+struct SAutoAssignment {
+    std::map<std::int32_t, int> codes; // player id -> position code (field or 32)
+    double total = 0;
+    double swaps = 0;
+};
+// Eleven field positions of `formation` (goalkeeper's first) and up to five
+// substitutes; false when the goalkeeper's position stays open.
+bool AutoAssignPositions(std::vector<SLineupPlayer> const& players, int const (&formation)[11],
+                         SLineupData const& data, bool roomMode, bool uniquePlayers, SAutoAssignment& out);
+
+// The five special takers of a side's first tactic block: ids already set
+// stay; the fourth and fifth stand in for each other.
+void PickSetPieceTakers(std::int32_t (&takers)[5], std::vector<SLineupPlayer> const& players);

@@ -1,0 +1,152 @@
+#include "client/bridge/lineup.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// Lines: 0 goal, 1 defence (1-4), 2 midfield (5-8), 3 attack (9-10).
+SLineupData Data()
+{
+    SLineupData d;
+    d.line = [](int code) { return code == 0 ? 0 : code <= 4 ? 1 : code <= 8 ? 2 : code <= 10 ? 3 : -1; };
+    d.fitness = [](int kind, int position) { return kind == 2 && position >= 5 ? 0.55 : 1.0; };
+    return d;
+}
+
+SLineupPlayer Player(std::int32_t id, int main, int rating, int statSum = 0)
+{
+    SLineupPlayer p;
+    p.id = id;
+    p.basePlayerId = id;
+    p.mainPosition = std::int16_t(main);
+    p.kind = main == 0 ? 0 : 1;
+    p.rating = rating;
+    p.statSum = statSum;
+    return p;
+}
+
+constexpr int kFormation[11] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+std::vector<SLineupPlayer> Squad()
+{
+    std::vector<SLineupPlayer> s;
+    s.push_back(Player(1, 0, 60, 100));
+    s.push_back(Player(2, 0, 70, 900)); // the better keeper
+    for (int i = 0; i < 5; ++i) s.push_back(Player(10 + i, 1 + i % 4, 50 + i, 200 + i));
+    for (int i = 0; i < 5; ++i) s.push_back(Player(20 + i, 5 + i % 4, 50 + i, 300 + i));
+    for (int i = 0; i < 4; ++i) s.push_back(Player(30 + i, 9 + i % 2, 50 + i, 400 + i));
+    return s;
+}
+
+} // namespace
+
+TEST(Lineup, WhoMayTakeAPositionAndHowWell)
+{
+    SLineupPlayer keeper = Player(1, 0, 80), field = Player(2, 5, 80);
+    EXPECT_TRUE(MayTakePosition(keeper, 0, false));
+    EXPECT_FALSE(MayTakePosition(keeper, 5, false));
+    EXPECT_FALSE(MayTakePosition(field, 0, false));
+    EXPECT_TRUE(MayTakePosition(field, 5, false));
+    for (int code : {kPositionLocked, kPositionTransfer}) {
+        SLineupPlayer p = field;
+        p.codes[0] = std::int16_t(code);
+        EXPECT_FALSE(MayTakePosition(p, 5, false)) << code;
+    }
+    SLineupPlayer tired = field;
+    tired.availableA = false;
+    EXPECT_FALSE(MayTakePosition(tired, 5, false));
+    EXPECT_TRUE(MayTakePosition(tired, 5, true)); // a room with a mode asks the second test only
+    tired.availableB = false;
+    EXPECT_FALSE(MayTakePosition(tired, 5, true));
+
+    const SLineupData d = Data();
+    EXPECT_DOUBLE_EQ(ScorePlayerForPosition(field, 5, d, false), 0.1 * (100.0 / 11.0) + 32.0);
+    field.kind = 2;
+    EXPECT_DOUBLE_EQ(ScorePlayerForPosition(field, 5, d, false), 0.1 * (100.0 * 0.55 / 11.0) + 32.0);
+    EXPECT_EQ(ScorePlayerForPosition(field, 0, d, false), -1.0);
+}
+
+TEST(Lineup, AutomaticAssignmentFillsElevenAndFive)
+{
+    const std::vector<SLineupPlayer> squad = Squad();
+    SAutoAssignment a;
+    ASSERT_TRUE(AutoAssignPositions(squad, kFormation, Data(), false, false, a));
+    std::set<int> field;
+    int subs = 0;
+    for (auto const& [id, code] : a.codes) {
+        if (code < kPositionSubstitute)
+            EXPECT_TRUE(field.insert(code).second) << "position " << code << " twice";
+        else
+            ++subs;
+    }
+    EXPECT_EQ(field.size(), 11u);
+    EXPECT_EQ(subs, 5);
+    EXPECT_EQ(a.codes.at(2), 0); // the better keeper in goal
+    EXPECT_EQ(a.codes.at(1), kPositionSubstitute);
+    EXPECT_GT(a.total, 0.0);
+    // The strongest of each line take the field; the rest by stat sum.
+    EXPECT_EQ(a.codes.at(10), kPositionSubstitute);
+    EXPECT_EQ(a.codes.count(30) + a.codes.count(31) + a.codes.count(32) + a.codes.count(33), 4u);
+
+    // Locked or unavailable players are never chosen; without a keeper
+    // there is no lineup.
+    std::vector<SLineupPlayer> locked = squad;
+    locked[1].codes[0] = kPositionLocked;
+    ASSERT_TRUE(AutoAssignPositions(locked, kFormation, Data(), false, false, a));
+    EXPECT_EQ(a.codes.count(2), 0u);
+    EXPECT_EQ(a.codes.at(1), 0);
+    locked[0].availableA = false;
+    EXPECT_FALSE(AutoAssignPositions(locked, kFormation, Data(), false, false, a));
+}
+
+TEST(Lineup, UniquePlayersAndOpenPositions)
+{
+    std::vector<SLineupPlayer> squad = Squad();
+    squad[3].basePlayerId = squad[2].basePlayerId; // two cards of one player
+    SAutoAssignment a;
+    ASSERT_TRUE(AutoAssignPositions(squad, kFormation, Data(), false, true, a));
+    const bool both = a.codes.count(squad[2].id) && a.codes.at(squad[2].id) < kPositionSubstitute &&
+                      a.codes.count(squad[3].id) && a.codes.at(squad[3].id) < kPositionSubstitute;
+    EXPECT_FALSE(both);
+    // Only two forwards' worth of attackers: an open attacking position
+    // goes to the best field player still off the field.
+    std::vector<SLineupPlayer> short_ = Squad();
+    short_.erase(short_.end() - 3, short_.end());
+    ASSERT_TRUE(AutoAssignPositions(short_, kFormation, Data(), false, false, a));
+    int onField = 0;
+    for (auto const& [id, code] : a.codes) onField += code < kPositionSubstitute;
+    EXPECT_EQ(onField, 11);
+}
+
+TEST(Lineup, SetPieceTakers)
+{
+    std::vector<SLineupPlayer> players = {Player(1, 0, 0), Player(2, 5, 0), Player(3, 6, 0), Player(4, 7, 0)};
+    for (auto& p : players) p.codes[0] = std::int16_t(p.mainPosition);
+    players[1].stat22 = 9;
+    players[2].stat9 = 7;
+    players[3].stat9 = 7; // a tie: the earlier player
+    players[3].stat14 = 3;
+    players[0].statSum = 50;
+    SLineupPlayer bench = Player(5, 8, 0);
+    bench.codes[0] = kPositionSubstitute;
+    bench.stat22 = bench.stat9 = bench.stat14 = bench.statSum = 99;
+    players.push_back(bench);
+
+    std::int32_t t[5] = {};
+    PickSetPieceTakers(t, players);
+    EXPECT_EQ(t[0], 1);
+    EXPECT_EQ(t[1], 4);
+    EXPECT_EQ(t[2], 2);
+    EXPECT_EQ(t[3], 3);
+    EXPECT_EQ(t[4], 3);
+    // Ids already set stay; the fourth and fifth stand in for each other.
+    std::int32_t u[5] = {11, 0, 13, 0, 15};
+    PickSetPieceTakers(u, players);
+    EXPECT_EQ(u[0], 11);
+    EXPECT_EQ(u[1], 4);
+    EXPECT_EQ(u[2], 13);
+    EXPECT_EQ(u[3], 15);
+    EXPECT_EQ(u[4], 15);
+}
