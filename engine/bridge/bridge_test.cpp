@@ -250,9 +250,22 @@ TEST_F(EngineHost, FullScreenSwitchesTheWindowAndTheDevice)
     if (handles.device)
         EXPECT_EQ(backBuffer(), std::make_pair(UINT(mode.dmPelsWidth), UINT(mode.dmPelsHeight)));
 
+    // Dialog mode lets other windows over the full-screen display, once.
+    factory->BeginDialogMode();
+    EXPECT_FALSE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    factory->BeginDialogMode();
+    factory->EndDialogMode();
+    EXPECT_TRUE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    factory->EndDialogMode();
+    EXPECT_TRUE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
     factory->SetFullscreen(false);
     EXPECT_FALSE(factory->IsFullscreen());
     EXPECT_FALSE(IsWindowFullscreen(handles.window));
+    // Windowed, dialog mode leaves the z-order alone.
+    factory->BeginDialogMode();
+    factory->EndDialogMode();
+    EXPECT_FALSE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     if (handles.device) {
         EXPECT_EQ(backBuffer(), std::make_pair(1024u, 768u));

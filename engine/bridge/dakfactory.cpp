@@ -249,6 +249,25 @@ void DakFactory::ApplyDisplayMode(std::int32_t width, std::int32_t height, bool 
     m_changingMode = false;
 }
 
+void DakFactory::BeginDialogMode()
+{
+    if (m_dialogMode || !m_window)
+        return;
+    m_dialogMode = true;
+    m_dialogWasTopmost = (GetWindowLongW(m_window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (m_dialogWasTopmost)
+        SetWindowPos(m_window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void DakFactory::EndDialogMode()
+{
+    if (!m_dialogMode)
+        return;
+    m_dialogMode = false;
+    if (m_dialogWasTopmost && m_window)
+        SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 bool DakFactory::IsFullscreen()
 {
     return m_init.windowed == 0;

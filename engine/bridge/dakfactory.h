@@ -27,8 +27,11 @@ public:
     bool SelectDisplayMode(std::int32_t index) override;
     void SetFullscreen(bool fullscreen) override;
     bool IsFullscreen() override;
-    void BeginDialogMode() override {}
-    void EndDialogMode() override {}
+    // Dialog mode: windows of the system (message boxes, the client's own
+    // dialogs) show over a full-screen display; the window leaves the top
+    // of the z-order until the mode ends.
+    void BeginDialogMode() override;
+    void EndDialogMode() override;
     void SetCallbacks(IDakCallbacks* client) override;
     IDakCallbacks* GetCallbacks() override;
     void SetCrossgateServerAddress(char const* address) override;
@@ -84,6 +87,8 @@ private:
     bool m_inMatch = false;
     bool m_inFrame = false;
     bool m_changingMode = false;
+    bool m_dialogMode = false;
+    bool m_dialogWasTopmost = false;
     char m_crossgate[256] {};
     char m_relay[32] {};
     std::int32_t m_relayPort = 0;
