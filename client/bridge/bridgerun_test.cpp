@@ -88,10 +88,18 @@ public:
     }
     std::int32_t GetUserLatency(char const*) override { return 0; }
     std::int32_t GetTotalLatency() override { return 0; }
-    void SetHudMessage(char const*, std::int32_t, std::int32_t) override {}
+    void SetHudMessage(char const* text, std::int32_t ms, std::int32_t) override
+    {
+        hud = text;
+        hudMs = ms;
+    }
     bool ShowBoxMessage(char const*, std::int32_t) override { return true; }
     void PostChatMessage(char const*, std::int32_t) override {}
-    void ShowNotice(char const*, char const*) override {}
+    void ShowNotice(char const* a, char const* b) override
+    {
+        notice[0] = a;
+        notice[1] = b;
+    }
     std::int32_t AnswerPausePrompt(std::int32_t, std::int32_t) override { return 0; }
     std::int32_t GetPeerPort() override { return -1; }
     char const* GetMismatchReport(std::int32_t) override { return nullptr; }
@@ -99,6 +107,8 @@ public:
     bool fullscreen = true;
     std::vector<bool> fullscreenCalls;
     std::string dialog;
+    std::string hud, notice[2];
+    int hudMs = 0;
     bool fullscreenDuringRun = false;
     int replayFlagDuringRun = -1;
     std::string cgt, relay;
@@ -333,4 +343,15 @@ TEST_F(Run, ToggleEndsAndResumesTheClientsDrawing)
     EXPECT_EQ(bridge->ClientDrawingMode(), 2);
     EXPECT_TRUE(bridge->Fullscreen());
     EXPECT_EQ(engine.fullscreenCalls, (std::vector<bool> {false, true}));
+}
+
+TEST_F(Run, InMatchTextsAreNarrowedToTheirFields)
+{
+    bridge->ShowInMatchMessage(std::u16string(2000, u'a'), 3000);
+    EXPECT_EQ(engine.hud.size(), 1023u);
+    EXPECT_EQ(engine.hudMs, 3000);
+    // Never half a character: 7 three-byte characters fit in 20 bytes as 6.
+    bridge->ShowInMatchNamedMessage(u"가나다라마바사", std::u16string(700, u'b'));
+    EXPECT_EQ(engine.notice[0], "가나다라마바");
+    EXPECT_EQ(engine.notice[1].size(), 600u);
 }

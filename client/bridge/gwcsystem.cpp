@@ -142,6 +142,27 @@ void CGWCSystem::UpdateConnectionStatus() const
     }
 }
 
+void CGWCSystem::ShowInMatchMessage(std::u16string const& text, int durationMs)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match)
+        return;
+    char narrow[1024];
+    SetRecordText(narrow, text);
+    match->SetHudMessage(narrow, durationMs, 0);
+}
+
+void CGWCSystem::ShowInMatchNamedMessage(std::u16string const& name, std::u16string const& text)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match)
+        return;
+    char first[21], second[601];
+    SetRecordText(first, name);
+    SetRecordText(second, text);
+    match->ShowNotice(first, second);
+}
+
 void CGWCSystem::CopyChatMacros(bool enabled)
 {
     if (!m_current)

@@ -200,6 +200,10 @@ public:
     // match object), and a log line of it for every present user.
     int GetUserConnectionState(int index) const;
     void UpdateConnectionStatus() const;
+    // Texts shown in the match: a timed message (at most 1023 bytes), and a
+    // name with its text (20 and 600 bytes) as the two-text notice.
+    void ShowInMatchMessage(std::u16string const& text, int durationMs);
+    void ShowInMatchNamedMessage(std::u16string const& name, std::u16string const& text);
     // The quick-chat texts into every user of the current record, or all
     // cleared when chat is off.
     void CopyChatMacros(bool enabled);
