@@ -117,8 +117,12 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
         if (!m_window)
             return false;
     }
-    if (!m_device)
+    if (!m_device) {
         CreateDevice();
+        // A full-screen start takes the display at the client's size.
+        if (!m_init.windowed)
+            ApplyDisplayMode(m_init.width, m_init.height, false);
+    }
     if (fillOut && out)
         *out = {m_window, m_direct3D, m_device, m_directInput};
     if (!g_monitorsScanned) {
