@@ -233,8 +233,7 @@ bool BuildPvPArgs(CGameContext const& ctx, SRoomMatchInfo const& info, IMatchSer
                 sum += svc.CardLevel(*u);
                 ++users;
             }
-        const int mySide = ctx.IsMyGroupLower() ? 0 : 1;
-        const int c = CoopStrength(users ? sum / users : 0, svc.TeamPlayersValue(mySide));
+        const int c = CoopStrength(users ? sum / users : 0, svc.TeamPlayersValue(ctx.IsMyGroupLower() ? 0 : 1));
         SCoopEntry entry;
         if (svc.CoopEntry(info.coopLevel, users, entry)) {
             a.difficulty += entry.difficultyStep * c;
@@ -283,7 +282,6 @@ bool FillParMatch(Tarn::CParMatch& m, CGameContext const& ctx, SRoomMatchInfo co
     setupEnv.coopRoom = ctx.IsCoopMatch();
     setupEnv.cupTypeRoom = info.cupTypeRoom;
     const bool ok = SetPvPMatch(m, setupEnv, ctx, a);
-    const std::u16string noName;
     USERINFO const* homeLeader = ctx.FindUserBySlot(Seat(ctx.GetLowerGroup(), 0));
     USERINFO const* awayLeader = ctx.FindUserBySlot(Seat(ctx.GetHigherGroup(), 0));
     auto name = [](USERINFO const* u) {
