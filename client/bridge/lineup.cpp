@@ -133,6 +133,95 @@ bool AutoAssignPositions(std::vector<SLineupPlayer> const& players, int const (&
     return true;
 }
 
+namespace {
+
+void SetAll(SLineupPlayer& p, int code)
+{
+    for (auto& c : p.codes) c = std::int16_t(code);
+}
+
+bool Available(SLineupPlayer const& p, bool roomMode)
+{
+    return roomMode ? p.availableB : (p.availableA && p.availableB);
+}
+
+bool Fixed(int code)
+{
+    return code == kPositionLocked || code == kPositionTransfer;
+}
+
+} // namespace
+
+int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
+                 SLineupData const& data, bool roomMode)
+{
+    int formation[11];
+    if (set < 0 || set > 3 || !data.formation || !data.formation(formationId, formation))
+        return 0;
+    auto inFormation = [&](int code) {
+        for (int f : formation)
+            if (f == code)
+                return true;
+        return false;
+    };
+    // Bench and reserve codes hold for every set; misplaced players go to
+    // the bench.
+    for (SLineupPlayer& p : players) {
+        const int d = p.codes[set];
+        if (d >= kPositionSubstitute) {
+            SetAll(p, d);
+            continue;
+        }
+        const bool wrongKind = (d != 0 && p.mainPosition == 0) || (d == 0 && p.mainPosition != 0);
+        if (wrongKind || !inFormation(d))
+            SetAll(p, kPositionSubstitute);
+    }
+    for (SLineupPlayer& p : players) {
+        if (p.codes[0] < kPositionSubstitute || Fixed(p.codes[0]) || Available(p, roomMode))
+            continue;
+        for (auto& t : takers)
+            if (t == p.id)
+                t = 0;
+        SetAll(p, kPositionReserve);
+    }
+    for (int position : formation) {
+        bool held = false;
+        for (SLineupPlayer const& p : players) held = held || p.codes[set] == position;
+        if (held)
+            continue;
+        const int line = LineOf(data, position);
+        SLineupPlayer* chosen = nullptr;
+        for (SLineupPlayer& p : players)
+            if (!chosen && p.codes[set] >= kPositionSubstitute && !Fixed(p.codes[set]) &&
+                LineOf(data, p.mainPosition) == line)
+                chosen = &p;
+        for (SLineupPlayer& p : players)
+            if (!chosen && p.codes[set] >= kPositionSubstitute && !Fixed(p.codes[set]) && p.kind != 0 &&
+                Available(p, roomMode))
+                chosen = &p;
+        if (!chosen)
+            continue;
+        if (position == 0)
+            SetAll(*chosen, 0);
+        else
+            chosen->codes[set] = std::int16_t(position);
+    }
+    int subs = 0;
+    for (SLineupPlayer& p : players)
+        if (p.codes[set] == kPositionSubstitute && ++subs > 5)
+            SetAll(p, kPositionReserve);
+    for (SLineupPlayer& p : players) {
+        if (subs >= 5)
+            break;
+        if (p.codes[set] > kPositionSubstitute && !Fixed(p.codes[set]) && Available(p, roomMode)) {
+            SetAll(p, kPositionSubstitute);
+            ++subs;
+        }
+    }
+    PickSetPieceTakers(takers, players);
+    return 1;
+}
+
 void PickSetPieceTakers(std::int32_t (&takers)[5], std::vector<SLineupPlayer> const& players)
 {
     if (takers[3] == 0)

@@ -32,6 +32,9 @@ struct SLineupData {
     std::function<int(int code)> line;
     // The fitness of a kind for a position (1 - 0.02 a - 0.06 b).
     std::function<double(int kind, int position)> fitness;
+    // The eleven position codes of a formation, the goalkeeper's first;
+    // false when the game data has no such formation.
+    std::function<bool(int formationId, int (&codes)[11])> formation;
 };
 
 // Whether a player may take a position: available (both tests, or only
@@ -50,6 +53,13 @@ struct SAutoAssignment {
 // substitutes; false when the goalkeeper's position stays open.
 bool AutoAssignPositions(std::vector<SLineupPlayer> const& players, int const (&formation)[11],
                          SLineupData const& data, bool roomMode, bool uniquePlayers, SAutoAssignment& out);
+
+// Repairs the lineup of tactic set `set` against formation `formationId`:
+// misplaced players to the bench, unavailable ones to reserve, open
+// positions filled from the same line, five substitutes; locked and
+// transferred players keep their codes. 0 when the formation is unknown.
+int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
+                 SLineupData const& data, bool roomMode);
 
 // The five special takers of a side's first tactic block: ids already set
 // stay; the fourth and fifth stand in for each other.

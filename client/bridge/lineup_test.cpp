@@ -150,3 +150,85 @@ TEST(Lineup, SetPieceTakers)
     EXPECT_EQ(u[3], 15);
     EXPECT_EQ(u[4], 15);
 }
+
+namespace {
+
+SLineupData RepairData()
+{
+    SLineupData d = Data();
+    d.formation = [](int id, int (&codes)[11]) {
+        for (int i = 0; i < 11; ++i) codes[i] = kFormation[i];
+        return id == 4;
+    };
+    return d;
+}
+
+// Eleven on their positions, then `subs` substitutes and `reserves`
+// reserves, all in every set.
+std::vector<SLineupPlayer> Lineup(int subs, int reserves)
+{
+    std::vector<SLineupPlayer> s;
+    for (int i = 0; i < 11; ++i) {
+        s.push_back(Player(100 + i, i, 50));
+        for (auto& c : s.back().codes) c = std::int16_t(i);
+    }
+    for (int i = 0; i < subs + reserves; ++i) {
+        s.push_back(Player(200 + i, 1 + i % 10, 40));
+        for (auto& c : s.back().codes) c = std::int16_t(i < subs ? kPositionSubstitute : kPositionReserve);
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(Lineup, RepairPutsKeepersBackAndKeepsFiveSubstitutes)
+{
+    // The keeper stands on position 5 and the player of 5 in goal: both
+    // leave the field and come back where they belong; a sixth substitute
+    // goes to reserve.
+    std::vector<SLineupPlayer> s = Lineup(6, 0);
+    s[0].codes[0] = 5;
+    s[5].codes[0] = 0;
+    std::int32_t takers[5] = {};
+    ASSERT_EQ(RepairLineup(s, takers, 4, 0, RepairData(), false), 1);
+    EXPECT_EQ(s[0].codes[0], 0);
+    EXPECT_EQ(s[0].codes[3], 0); // the goalkeeper's position in every set
+    EXPECT_EQ(s[5].codes[0], 5);
+    int subs = 0;
+    for (auto const& p : s) subs += p.codes[0] == kPositionSubstitute;
+    EXPECT_EQ(subs, 5);
+    EXPECT_EQ(s.back().codes[0], kPositionReserve);
+    for (auto t : takers) EXPECT_NE(t, 0);
+
+    // Four substitutes: the first available reserve becomes the fifth; an
+    // unavailable substitute goes to reserve and loses its taker role.
+    s = Lineup(4, 3);
+    s[11].availableA = false;
+    s[15].availableB = false;
+    std::int32_t t2[5] = {s[11].id, 0, 0, 0, 0};
+    ASSERT_EQ(RepairLineup(s, t2, 4, 0, RepairData(), false), 1);
+    EXPECT_EQ(s[11].codes[0], kPositionReserve);
+    EXPECT_EQ(s[15].codes[0], kPositionReserve); // unavailable: skipped
+    EXPECT_EQ(s[16].codes[0], kPositionSubstitute);
+    EXPECT_NE(t2[0], s[11].id);
+    subs = 0;
+    for (auto const& p : s) subs += p.codes[0] == kPositionSubstitute;
+    EXPECT_EQ(subs, 5); // 12 to 14, then the available reserves 16 and 17
+}
+
+TEST(Lineup, RepairKeepsLockedAndTransferredAndNeedsItsFormation)
+{
+    std::vector<SLineupPlayer> s = Lineup(5, 0);
+    for (auto& c : s[3].codes) c = kPositionLocked;        // a defender, locked
+    s[12].codes[1] = kPositionTransfer;                     // transfer in set 1 only
+    std::int32_t takers[5] = {};
+    ASSERT_EQ(RepairLineup(s, takers, 4, 1, RepairData(), false), 1);
+    for (auto c : s[3].codes) EXPECT_EQ(c, kPositionLocked);
+    for (auto c : s[12].codes) EXPECT_EQ(c, kPositionTransfer); // set 1's code holds for all sets
+    // Position 3 was open: the first bench defender of that line took it.
+    int holders = 0;
+    for (auto const& p : s) holders += p.codes[1] == 3;
+    EXPECT_EQ(holders, 1);
+    EXPECT_EQ(RepairLineup(s, takers, 99, 0, RepairData(), false), 0);
+    EXPECT_EQ(RepairLineup(s, takers, 4, 4, RepairData(), false), 0);
+}
