@@ -222,6 +222,54 @@ int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5],
     return 1;
 }
 
+int CheckLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
+                SLineupData const& data, bool roomMode)
+{
+    int formation[11];
+    if (set < 0 || set > 3 || !data.formation || !data.formation(formationId, formation))
+        return 3;
+    auto onFormation = [&](int code) {
+        for (int f : formation)
+            if (f == code)
+                return true;
+        return false;
+    };
+    int keepers = 0;
+    for (SLineupPlayer const& p : players) keepers += p.kind == 0 && onFormation(p.codes[set]);
+    if (keepers == 0)
+        for (SLineupPlayer& p : players)
+            if (p.kind == 0 && p.codes[set] == kPositionReserve && Available(p, roomMode) && !Fixed(p.codes[0])) {
+                SetAll(p, 0);
+                break;
+            }
+    int inGoal = 0;
+    for (SLineupPlayer const& p : players) inGoal += p.codes[set] == 0 && p.kind == 0;
+    if (inGoal != 1)
+        return 1;
+    int lineup = 0;
+    for (SLineupPlayer const& p : players) lineup += p.codes[set] <= kPositionSubstitute;
+    if (lineup != 16) {
+        SAutoAssignment a;
+        if (!AutoAssignPositions(players, formation, data, roomMode, false, a))
+            return 3;
+        if (a.codes.size() < 16)
+            return 2;
+        for (SLineupPlayer& p : players) {
+            auto it = a.codes.find(p.id);
+            if (it == a.codes.end()) {
+                if (p.codes[set] < kPositionLocked)
+                    SetAll(p, kPositionReserve);
+            } else if (it->second == 0 || it->second >= kPositionSubstitute) {
+                SetAll(p, it->second);
+            } else {
+                p.codes[set] = std::int16_t(it->second);
+            }
+        }
+    }
+    PickSetPieceTakers(takers, players);
+    return 0;
+}
+
 void PickSetPieceTakers(std::int32_t (&takers)[5], std::vector<SLineupPlayer> const& players)
 {
     if (takers[3] == 0)

@@ -61,6 +61,14 @@ bool AutoAssignPositions(std::vector<SLineupPlayer> const& players, int const (&
 int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
                  SLineupData const& data, bool roomMode);
 
+// Checks a set's lineup before a match: a keeper in goal (the first
+// available reserve keeper when none stands on the formation), eleven and
+// five by the automatic assignment when the count is not 16. 0 completed,
+// 1 no single keeper in goal, 2 fewer than 16 after the assignment, 3 an
+// unknown formation or a failed assignment.
+int CheckLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
+                SLineupData const& data, bool roomMode);
+
 // The five special takers of a side's first tactic block: ids already set
 // stay; the fourth and fifth stand in for each other.
 void PickSetPieceTakers(std::int32_t (&takers)[5], std::vector<SLineupPlayer> const& players);

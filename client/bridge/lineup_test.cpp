@@ -163,6 +163,11 @@ SLineupData RepairData()
     return d;
 }
 
+void SetAllCodes(SLineupPlayer& p, int code)
+{
+    for (auto& c : p.codes) c = std::int16_t(code);
+}
+
 // Eleven on their positions, then `subs` substitutes and `reserves`
 // reserves, all in every set.
 std::vector<SLineupPlayer> Lineup(int subs, int reserves)
@@ -231,4 +236,42 @@ TEST(Lineup, RepairKeepsLockedAndTransferredAndNeedsItsFormation)
     EXPECT_EQ(holders, 1);
     EXPECT_EQ(RepairLineup(s, takers, 99, 0, RepairData(), false), 0);
     EXPECT_EQ(RepairLineup(s, takers, 4, 4, RepairData(), false), 0);
+}
+
+TEST(Lineup, CheckBeforeAMatch)
+{
+    // Sixteen in place: nothing changes but the takers.
+    std::vector<SLineupPlayer> s = Lineup(5, 2);
+    const std::vector<SLineupPlayer> before = s;
+    std::int32_t takers[5] = {};
+    EXPECT_EQ(CheckLineup(s, takers, 4, 0, RepairData(), false), 0);
+    for (std::size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i].codes[0], before[i].codes[0]);
+    EXPECT_NE(takers[0], 0);
+
+    // No keeper on the formation: the first available reserve keeper goes
+    // in goal.
+    s = Lineup(5, 0);
+    SetAllCodes(s[0], kPositionReserve);
+    SLineupPlayer spare = Player(300, 0, 10);
+    SetAllCodes(spare, kPositionReserve);
+    s.push_back(spare);
+    EXPECT_EQ(CheckLineup(s, takers, 4, 0, RepairData(), false), 0);
+    EXPECT_EQ(s[0].codes[0], 0);
+    EXPECT_EQ(s.back().codes[0], kPositionReserve);
+
+    // A field player in goal fails; so does an unknown formation.
+    s = Lineup(5, 0);
+    s[0].kind = 1;
+    EXPECT_EQ(CheckLineup(s, takers, 4, 0, RepairData(), false), 1);
+    EXPECT_EQ(CheckLineup(s, takers, 9, 0, RepairData(), false), 3);
+
+    // Three substitutes only: the automatic assignment makes sixteen, or
+    // reports 2 when the squad is too small.
+    s = Lineup(3, 4);
+    EXPECT_EQ(CheckLineup(s, takers, 4, 0, RepairData(), false), 0);
+    int lineup = 0;
+    for (auto const& p : s) lineup += p.codes[0] <= kPositionSubstitute;
+    EXPECT_EQ(lineup, 16);
+    s = Lineup(3, 0);
+    EXPECT_EQ(CheckLineup(s, takers, 4, 0, RepairData(), false), 2);
 }
