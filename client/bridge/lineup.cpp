@@ -152,6 +152,42 @@ bool Fixed(int code)
 
 } // namespace
 
+void ApplyAssignment(std::vector<SLineupPlayer>& players, SAutoAssignment const& a, int set)
+{
+    for (SLineupPlayer& p : players) {
+        auto it = a.codes.find(p.id);
+        if (it == a.codes.end()) {
+            if (p.codes[set] < kPositionLocked)
+                SetAll(p, kPositionReserve);
+        } else if (it->second == 0 || it->second >= kPositionSubstitute) {
+            SetAll(p, it->second);
+        } else {
+            p.codes[set] = std::int16_t(it->second);
+        }
+    }
+}
+
+bool AutoArrangeTeam(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
+                     int formationCount, SLineupData const& data, bool roomMode)
+{
+    int formation[11];
+    if (set < 0 || set > 3 || formationId < 1 || formationId > formationCount || !data.formation ||
+        !data.formation(formationId, formation))
+        return false;
+    SAutoAssignment a;
+    if (!AutoAssignPositions(players, formation, data, roomMode, false, a) || a.codes.size() != 16)
+        return false;
+    ApplyAssignment(players, a, set);
+    // Players off the field take no set pieces.
+    for (SLineupPlayer const& p : players)
+        if (p.codes[0] >= kPositionSubstitute)
+            for (auto& t : takers)
+                if (t == p.id)
+                    t = 0;
+    PickSetPieceTakers(takers, players);
+    return true;
+}
+
 int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
                  SLineupData const& data, bool roomMode)
 {
@@ -254,17 +290,7 @@ int CheckLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], 
             return 3;
         if (a.codes.size() < 16)
             return 2;
-        for (SLineupPlayer& p : players) {
-            auto it = a.codes.find(p.id);
-            if (it == a.codes.end()) {
-                if (p.codes[set] < kPositionLocked)
-                    SetAll(p, kPositionReserve);
-            } else if (it->second == 0 || it->second >= kPositionSubstitute) {
-                SetAll(p, it->second);
-            } else {
-                p.codes[set] = std::int16_t(it->second);
-            }
-        }
+        ApplyAssignment(players, a, set);
     }
     PickSetPieceTakers(takers, players);
     return 0;

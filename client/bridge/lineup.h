@@ -61,6 +61,17 @@ bool AutoAssignPositions(std::vector<SLineupPlayer> const& players, int const (&
 int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
                  SLineupData const& data, bool roomMode);
 
+// The automatic assignment written into tactic set `set` (position 0 and
+// bench codes in every set); the rest below locked go to reserve; takers
+// off the field are replaced. False unless it yields sixteen and the
+// formation id lies in 1 to formationCount.
+bool AutoArrangeTeam(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
+                     int formationCount, SLineupData const& data, bool roomMode);
+// Writes an assignment into the players: field codes into the set (the
+// goalkeeper's and bench codes into all four), reserve for the others
+// below locked.
+void ApplyAssignment(std::vector<SLineupPlayer>& players, SAutoAssignment const& a, int set);
+
 // Checks a set's lineup before a match: a keeper in goal (the first
 // available reserve keeper when none stands on the formation), eleven and
 // five by the automatic assignment when the count is not 16. 0 completed,

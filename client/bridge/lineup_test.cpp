@@ -275,3 +275,22 @@ TEST(Lineup, CheckBeforeAMatch)
     s = Lineup(3, 0);
     EXPECT_EQ(CheckLineup(s, takers, 4, 0, RepairData(), false), 2);
 }
+
+TEST(Lineup, AutomaticArrangement)
+{
+    std::vector<SLineupPlayer> s = Squad();
+    std::int32_t takers[5] = {1, 0, 0, 0, 0}; // the second keeper, who will sit
+    ASSERT_TRUE(AutoArrangeTeam(s, takers, 4, 2, 17, RepairData(), false));
+    EXPECT_EQ(s[1].codes[0], 0); // the better keeper, in every set
+    EXPECT_EQ(s[1].codes[3], 0);
+    EXPECT_EQ(s[0].codes[0], kPositionSubstitute);
+    int field = 0;
+    for (auto const& p : s) field += p.codes[2] < kPositionSubstitute;
+    EXPECT_EQ(field, 11);
+    EXPECT_NE(takers[0], 1);
+    EXPECT_NE(takers[0], 0);
+    // The formation id must be one of the data's; sixteen are needed.
+    EXPECT_FALSE(AutoArrangeTeam(s, takers, 4, 2, 3, RepairData(), false));
+    std::vector<SLineupPlayer> few(s.begin(), s.begin() + 12);
+    EXPECT_FALSE(AutoArrangeTeam(few, takers, 4, 2, 17, RepairData(), false));
+}
