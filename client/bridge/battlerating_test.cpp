@@ -109,3 +109,24 @@ TEST(GameContextRooms, AutomaticRoom)
     ctx->RemoveAllUsers();
     ctx->Reset();
 }
+
+TEST(GameContextRooms, TeamRecordsBySerial)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->RemoveAllUsers();
+    EXPECT_EQ(ctx->FindTeamRecord(7), nullptr);
+    auto record = [](std::uint32_t serial, std::uint8_t mark) {
+        STeamRecord r;
+        for (int i = 0; i < 4; ++i) r.bytes[i] = std::uint8_t(serial >> (8 * i));
+        r.bytes[2995] = mark;
+        return r;
+    };
+    ctx->AddUser(1).teamRecords = {record(5, 1), record(0x01020304u, 2)};
+    ctx->AddUser(2).teamRecords = {record(9, 3)};
+    ASSERT_NE(ctx->FindTeamRecord(0x01020304u), nullptr);
+    EXPECT_EQ(ctx->FindTeamRecord(0x01020304u)->bytes[2995], 2);
+    ASSERT_NE(ctx->FindTeamRecord(9), nullptr);
+    EXPECT_EQ(ctx->FindTeamRecord(9)->bytes[2995], 3);
+    EXPECT_EQ(ctx->FindTeamRecord(4), nullptr);
+    ctx->RemoveAllUsers();
+}

@@ -84,6 +84,15 @@ USERINFO* CGameContext::FindUserByName(ZXString<char16_t> const& name) const
     return nullptr;
 }
 
+STeamRecord const* CGameContext::FindTeamRecord(std::uint32_t serial) const
+{
+    for (auto& p : users)
+        for (STeamRecord const& r : p.value.teamRecords)
+            if (r.Serial() == serial)
+                return &r;
+    return nullptr;
+}
+
 long CGameContext::GetUserKeyBySlot(std::uint8_t slot) const
 {
     for (auto& p : users)

@@ -36,6 +36,17 @@ struct SMatchIncident {
 // block of 2^(level+1) groups; 20 for none.
 int FindBracketOpponent(int group, ZList<SMatchIncident> const& bracket);
 
+// One of a user's teams as the room user message lists it: 2996 bytes, the
+// team serial first.
+struct STeamRecord {
+    std::uint8_t bytes[2996] = {};
+    std::uint32_t Serial() const
+    {
+        return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+               std::uint32_t(bytes[3]) << 24;
+    }
+};
+
 struct USERINFO {
     std::uint8_t slot = kNoSlot;
     ZXString<char16_t> name;
@@ -51,6 +62,7 @@ struct USERINFO {
     std::int32_t baseTeamId = 0;
     std::uint32_t teamValue = 0;
     std::uint8_t teamByte = 0;
+    std::vector<STeamRecord> teamRecords;
     std::int32_t flagged = 0;
     std::uint8_t roomByteA = 0, roomByteB = 0;
     std::uint8_t status = 0;
@@ -64,6 +76,7 @@ struct USERINFO {
     std::uint8_t tactics[134] = {};
     std::int32_t natState = 5;
     std::int32_t pairs[9][2] = {};
+    std::uint8_t decks[2][80] = {};
     std::uint16_t deckValue = 0;
     std::int32_t ready = 0;
 };
@@ -103,6 +116,8 @@ public:
     bool IsCpuSlot(std::uint8_t slot) const { return GetUserKeyBySlot(slot) < 0; }
     long NextCpuUserKey() const;
     USERINFO& AddUser(long usn) { return users.GetOrAdd(usn); }
+    // The first team record of any user (in map order) with that serial.
+    STeamRecord const* FindTeamRecord(std::uint32_t serial) const;
     bool RemoveUser(long usn) { return users.RemoveKey(usn); }
     void RemoveAllUsers();
     void Reset();
