@@ -150,6 +150,21 @@ bool Fixed(int code)
     return code == kPositionLocked || code == kPositionTransfer;
 }
 
+// The formation's eleven codes for a tactic set 0 to 3; false for another
+// set or an unknown formation.
+bool FormationOf(SLineupData const& data, int formationId, int set, int (&formation)[11])
+{
+    return set >= 0 && set <= 3 && data.formation && data.formation(formationId, formation);
+}
+
+bool Holds(int const (&formation)[11], int code)
+{
+    for (int f : formation)
+        if (f == code)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void ApplyAssignment(std::vector<SLineupPlayer>& players, SAutoAssignment const& a, int set)
@@ -171,8 +186,7 @@ bool AutoArrangeTeam(std::vector<SLineupPlayer>& players, std::int32_t (&takers)
                      int formationCount, SLineupData const& data, bool roomMode)
 {
     int formation[11];
-    if (set < 0 || set > 3 || formationId < 1 || formationId > formationCount || !data.formation ||
-        !data.formation(formationId, formation))
+    if (formationId < 1 || formationId > formationCount || !FormationOf(data, formationId, set, formation))
         return false;
     SAutoAssignment a;
     if (!AutoAssignPositions(players, formation, data, roomMode, false, a) || a.codes.size() != 16)
@@ -192,14 +206,9 @@ int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5],
                  SLineupData const& data, bool roomMode)
 {
     int formation[11];
-    if (set < 0 || set > 3 || !data.formation || !data.formation(formationId, formation))
+    if (!FormationOf(data, formationId, set, formation))
         return 0;
-    auto inFormation = [&](int code) {
-        for (int f : formation)
-            if (f == code)
-                return true;
-        return false;
-    };
+    auto inFormation = [&](int code) { return Holds(formation, code); };
     // Bench and reserve codes hold for every set; misplaced players go to
     // the bench.
     for (SLineupPlayer& p : players) {
@@ -262,14 +271,9 @@ int CheckLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], 
                 SLineupData const& data, bool roomMode)
 {
     int formation[11];
-    if (set < 0 || set > 3 || !data.formation || !data.formation(formationId, formation))
+    if (!FormationOf(data, formationId, set, formation))
         return 3;
-    auto onFormation = [&](int code) {
-        for (int f : formation)
-            if (f == code)
-                return true;
-        return false;
-    };
+    auto onFormation = [&](int code) { return Holds(formation, code); };
     int keepers = 0;
     for (SLineupPlayer const& p : players) keepers += p.kind == 0 && onFormation(p.codes[set]);
     if (keepers == 0)

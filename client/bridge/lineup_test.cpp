@@ -134,21 +134,14 @@ TEST(Lineup, SetPieceTakers)
     bench.stat22 = bench.stat9 = bench.stat14 = bench.statSum = 99;
     players.push_back(bench);
 
+    using Ids = std::vector<std::int32_t>;
     std::int32_t t[5] = {};
     PickSetPieceTakers(t, players);
-    EXPECT_EQ(t[0], 1);
-    EXPECT_EQ(t[1], 4);
-    EXPECT_EQ(t[2], 2);
-    EXPECT_EQ(t[3], 3);
-    EXPECT_EQ(t[4], 3);
+    EXPECT_EQ(Ids(t, t + 5), (Ids {1, 4, 2, 3, 3}));
     // Ids already set stay; the fourth and fifth stand in for each other.
     std::int32_t u[5] = {11, 0, 13, 0, 15};
     PickSetPieceTakers(u, players);
-    EXPECT_EQ(u[0], 11);
-    EXPECT_EQ(u[1], 4);
-    EXPECT_EQ(u[2], 13);
-    EXPECT_EQ(u[3], 15);
-    EXPECT_EQ(u[4], 15);
+    EXPECT_EQ(Ids(u, u + 5), (Ids {11, 4, 13, 15, 15}));
 }
 
 namespace {

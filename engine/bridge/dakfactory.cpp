@@ -41,6 +41,23 @@ void DebugOut(char const* text)
     std::fputs(text, stderr);
 }
 
+// The one device's presentation: a 32-bit back buffer of the size (800 x
+// 600 when unset) on the engine's window, with depth and stencil.
+D3DPRESENT_PARAMETERS PresentParams(HWND window, std::int32_t width, std::int32_t height, bool windowed)
+{
+    D3DPRESENT_PARAMETERS pp {};
+    pp.BackBufferWidth = UINT(width > 0 ? width : 800);
+    pp.BackBufferHeight = UINT(height > 0 ? height : 600);
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = windowed ? TRUE : FALSE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    return pp;
+}
+
 } // namespace
 
 ResolutionEntry const* ResolutionTable()
@@ -146,16 +163,7 @@ void DakFactory::CreateDevice()
         m_direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (!m_direct3D)
         return;
-    D3DPRESENT_PARAMETERS pp {};
-    pp.BackBufferWidth = UINT(m_init.width > 0 ? m_init.width : 800);
-    pp.BackBufferHeight = UINT(m_init.height > 0 ? m_init.height : 600);
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = m_window;
-    pp.Windowed = m_init.windowed ? TRUE : FALSE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    D3DPRESENT_PARAMETERS pp = PresentParams(m_window, m_init.width, m_init.height, m_init.windowed != 0);
     const HRESULT hr = m_direct3D->CreateDevice(0, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
                                                 &m_device);
     if (hr < 0) {
@@ -233,16 +241,7 @@ void DakFactory::ApplyDisplayMode(std::int32_t width, std::int32_t height, bool 
         }
     }
     if (m_device) {
-        D3DPRESENT_PARAMETERS pp {};
-        pp.BackBufferWidth = UINT(width > 0 ? width : 800);
-        pp.BackBufferHeight = UINT(height > 0 ? height : 600);
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = m_window;
-        pp.Windowed = windowed ? TRUE : FALSE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        D3DPRESENT_PARAMETERS pp = PresentParams(m_window, width, height, windowed);
         const HRESULT hr = m_device->Reset(&pp);
         if (hr < 0) {
             char text[96];
