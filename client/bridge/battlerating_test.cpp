@@ -130,3 +130,71 @@ TEST(GameContextRooms, TeamRecordsBySerial)
     EXPECT_EQ(ctx->FindTeamRecord(4), nullptr);
     ctx->RemoveAllUsers();
 }
+
+TEST(GameContextRooms, LocalUserFromTheOwnTeam)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->Reset();
+    ctx->RemoveAllUsers();
+    ctx->gameType = 0;
+    ctx->SetLocalUsn(7);
+    USERINFO& other = ctx->AddUser(8);
+    other.slot = 5;
+    SLocalTeamData team;
+    team.name = u"me";
+    team.managerLevel = 3;
+    team.serial = 42;
+    team.records.resize(2);
+    team.records[1].bytes[0] = 42;
+    team.baseTeamIds = {10, 20};
+    team.managerValue = 99;
+    team.decks.resize(4);
+    for (int i = 0; i < 4; ++i) {
+        team.decks[std::size_t(i)].active = i != 1;
+        team.decks[std::size_t(i)].bytes[0] = std::uint8_t(i + 1);
+    }
+    team.hasFreeData = true;
+    team.freeData[0] = 5;
+    team.freeData[2] = 6;
+
+    // Without the rebuild flag and without the local user: only the local
+    // user stays, in seat 0.
+    ctx->BuildLocalUser(false, team);
+    ASSERT_NE(ctx->FindUser(7), nullptr);
+    EXPECT_EQ(ctx->FindUser(8), nullptr);
+    USERINFO const& me = *ctx->FindUser(7);
+    EXPECT_EQ(me.slot, 0);
+    EXPECT_EQ(me.address, 0u);
+    EXPECT_TRUE(me.name == ZXString<char16_t>(u"me"));
+    EXPECT_EQ(me.csn, 42u);
+    EXPECT_EQ(me.baseTeamId, 20);
+    EXPECT_EQ(me.managerValues[0], 99u);
+    EXPECT_EQ(me.managerValues[1], 5u);
+    EXPECT_EQ(me.managerValues[3], 6u);
+    // The first two active decks, in the deck system's order.
+    EXPECT_EQ(me.decks[0][0], 1);
+    EXPECT_EQ(me.decks[1][0], 3);
+    EXPECT_EQ(ctx->FindTeamRecord(42), &me.teamRecords[1]);
+
+    // Present local user, no rebuild: the others stay.
+    ctx->AddUser(8).slot = 5;
+    ctx->BuildLocalUser(false, team);
+    EXPECT_NE(ctx->FindUser(8), nullptr);
+    ctx->BuildLocalUser(true, team);
+    EXPECT_EQ(ctx->FindUser(8), nullptr);
+
+    // Nothing in practice rooms or game type 2; no record of the serial
+    // stops before the team values.
+    ctx->AddUser(8).slot = 5;
+    ctx->gameType = 3;
+    ctx->BuildLocalUser(true, team);
+    EXPECT_NE(ctx->FindUser(8), nullptr);
+    ctx->gameType = 0;
+    team.serial = 43;
+    ctx->FindUser(7)->baseTeamId = -5;
+    ctx->BuildLocalUser(false, team);
+    EXPECT_EQ(ctx->FindUser(7)->csn, 43u);
+    EXPECT_EQ(ctx->FindUser(7)->baseTeamId, -5);
+    ctx->RemoveAllUsers();
+    ctx->Reset();
+}

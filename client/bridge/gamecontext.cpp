@@ -4,6 +4,7 @@
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -61,6 +62,39 @@ CGameContext::CGameContext()
     for (auto const& c : codes) ballTypeByCode.SetAt(c[0], c[1]);
     battlePlayerInfos.RebuildTable(31);
     battlePlayerInfos.SetLoadFactor(100);
+}
+
+void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
+{
+    if (gameType == 2 || IsPracticeRoom())
+        return;
+    USERINFO* me = FindMyUser();
+    if (rebuild || !me) {
+        RemoveAllUsers();
+        me = &AddUser(m_localUsn);
+        me->slot = 0;
+        me->address = 0;
+    }
+    me->name = team.name;
+    me->managerLevel = team.managerLevel;
+    me->csn = team.serial;
+    me->teamRecords = team.records;
+    std::size_t found = team.records.size();
+    for (std::size_t i = 0; i < team.records.size() && found == team.records.size(); ++i)
+        if (team.records[i].Serial() == me->csn)
+            found = i;
+    if (found == team.records.size())
+        return;
+    me->teamAttribute = 0;
+    me->baseTeamId = found < team.baseTeamIds.size() ? team.baseTeamIds[found] : 0;
+    me->managerValues[0] = team.managerValue;
+    std::memset(me->decks, 0, sizeof me->decks);
+    int copied = 0;
+    for (auto const& deck : team.decks)
+        if (deck.active && copied < 2)
+            std::memcpy(me->decks[copied++], deck.bytes, sizeof deck.bytes);
+    if (team.hasFreeData)
+        for (int i = 0; i < 3; ++i) me->managerValues[1 + i] = team.freeData[i];
 }
 
 void CGameContext::EnterAutoRoom(std::int32_t teamId, std::int32_t kind)

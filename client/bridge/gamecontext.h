@@ -95,6 +95,25 @@ struct SInviteUserListItem {
     std::uint8_t state = 0;
 };
 
+// The own team data the local user's room record is made from.
+struct SLocalTeamData {
+    ZXString<char16_t> name;
+    std::int32_t managerLevel = -1; // from the manager's experience
+    std::uint32_t serial = 0;       // the active team's serial
+    std::vector<STeamRecord> records;
+    std::vector<std::int32_t> baseTeamIds; // per record
+    std::uint32_t managerValue = 0;
+    // The deck system's decks in its order, with their active marks.
+    struct Deck {
+        bool active = false;
+        std::uint8_t bytes[80] = {};
+    };
+    std::vector<Deck> decks;
+    // The league context's free data of key 1010, when it holds it.
+    bool hasFreeData = false;
+    std::uint32_t freeData[3] = {};
+};
+
 class CGameContext : public TAutoSingleton<CGameContext> {
 public:
     using UserMap = ZMap<long, USERINFO, long>;
@@ -164,6 +183,10 @@ public:
     void SetMatchSettings(std::uint8_t type, std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
                           std::uint8_t last);
     void SetDifficulty(std::int32_t value) { difficulty = value; }
+    // The local user's room record from the own team (not in rooms of game
+    // type 2 nor in practice rooms). With `rebuild`, or when the local user
+    // is missing, the room keeps the local user alone, in seat 0.
+    void BuildLocalUser(bool rebuild, SLocalTeamData const& team);
     // An automatic private room for a direct match: the local user (when
     // seated) plays team `teamId` as a game-data team.
     void EnterAutoRoom(std::int32_t teamId, std::int32_t kind);
