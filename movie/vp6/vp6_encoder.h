@@ -45,8 +45,9 @@ public:
     std::uint32_t GetHeight() override { return height_; }
     void SetFrameRate(float rate) override { frameRate_ = rate; }
     float GetFrameRate() override { return frameRate_; }
-    void SetBitRate(std::uint32_t rate) override { bitRate_ = rate; }
-    std::uint32_t GetBitRate() override { return bitRate_; }
+    // Kept in units of 1024 bit/s, at least 80 of them.
+    void SetBitRate(std::uint32_t bitsPerSecond) override { bitRate_ = bitsPerSecond >> 10 < 80 ? 80 : bitsPerSecond >> 10; }
+    std::uint32_t GetBitRate() override { return bitRate_ * 1024; }
     void SetQuality(std::uint32_t quality) override { quality_ = static_cast<std::int32_t>(quality); }
     std::uint32_t GetQuality() override { return static_cast<std::uint32_t>(quality_); }
     std::uint32_t GetPlanes() override { return 1; }
