@@ -481,6 +481,21 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, c
                 ++stats_.deltas[0][std::clamp(v.x - predictor.x, -255, 255) + 255];
                 ++stats_.deltas[1][std::clamp(v.y - predictor.y, -255, 255) + 255];
             };
+            auto countVector = [&](MotionVector v) {
+                ++result.vectors;
+                result.sumAbsX += std::abs(v.x);
+                result.sumAbsY += std::abs(v.y);
+                result.sumX += v.x;
+                result.sumY += v.y;
+                result.sumX2 += v.x * v.x;
+                result.sumY2 += v.y * v.y;
+            };
+            if (mode == kInterDelta || mode == kInterNearest || mode == kInterNear)
+                countVector(vector);
+            if (mode == kInterFourVectors)
+                for (int b = 0; b < 4; ++b)
+                    if (choice.subType[b] == 1)
+                        countVector(choice.block[b]);
             if (mode == kInterDelta)
                 countDelta(vector, prevPredictor);
             else if (mode == kGoldenDelta)

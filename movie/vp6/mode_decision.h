@@ -34,6 +34,9 @@ struct AnalysisResult {
     int goldenMacroblocks = 0;     // coded with one of the golden modes
     std::uint32_t modeVectorBits = 0;  // 1/64 bit
     int modeCounts[10] = {};
+    // New and reused vectors of the previous frame (quarter pixels).
+    int vectors = 0;
+    std::int64_t sumAbsX = 0, sumAbsY = 0, sumX = 0, sumY = 0, sumX2 = 0, sumY2 = 0;
 };
 
 class ModeDecision {
