@@ -92,6 +92,9 @@ FramePipeline::~FramePipeline() = default;
 bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters)
 {
     p_ = parameters;
+    // Without automatic key frames the interval is the key distance.
+    if (!p_.autoKeyFrames)
+        p_.maxKeyDistance = p_.keyFrameInterval;
     if (!core_.SetSize(p_.width, p_.height))
         return false;
     core_.Configure(p_.qualityMode, p_.cpuLevel);
