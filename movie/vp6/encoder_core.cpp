@@ -128,6 +128,8 @@ bool EncoderCore::SetSize(int width, int height)
     if (width <= 0 || height <= 0 || width % 16 || height % 16 || width > 4080 || height > 4080)
         return false;
     haveReference_ = false;
+    haveBands_ = false;
+    customBands_ = width > 479;
     return SetGeometry(frame_, width, height);
 }
 
@@ -203,12 +205,16 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
             node(s.dc[plane], updated, n, kDcUpdateProbs[plane][n], m.dcNodes[plane][n]);
     }
 
-    // Scan bands: large pictures announce them; unchanged on key frames.
-    const bool large = frame_.geo.width > 479;
-    e.Encode(interlaced_ || large, 128);
-    if (interlaced_ || large)
-        for (int j = 1; j < 64; ++j)
-            e.Encode(0, kScanBandUpdateProbs[j]);
+    // Scan bands: large pictures send the ones they differ in.
+    e.Encode(customBands_, 128);
+    if (customBands_)
+        for (int j = 1; j < 64; ++j) {
+            const bool changed = m.scanBand[j] != sentBands_[j];
+            e.Encode(changed, kScanBandUpdateProbs[j]);
+            if (changed)
+                e.Literal(m.scanBand[j], 4);
+        }
+    std::memcpy(sentBands_, m.scanBand, sizeof sentBands_);
 
     if (key)
         std::memcpy(m.runNodes, kRunDefaults, sizeof m.runNodes);
@@ -294,6 +300,41 @@ void EncoderCore::WriteTokens(BoolEncoder& e) const
     }
 }
 
+void EncoderCore::ChooseScanBands()
+{
+    // Zigzag indices 1..63 by how often they were non-zero, most often
+    // first (ties keep the lower index first), dealt out into the bands.
+    static constexpr int kBandEnd[16] = {1, 4, 10, 12, 15, 19, 21, 26, 28, 34, 36, 42, 48, 53, 57, 63};
+    const TokenStatistics& st = tokens_.Statistics();
+    std::uint32_t p[64] = {};
+    int order[63];
+    for (int i = 1; i < 64; ++i) {
+        const std::uint64_t all = std::uint64_t{st.zeroAt[i][0]} + st.zeroAt[i][1];
+        p[i] = all ? static_cast<std::uint32_t>(std::uint64_t{st.zeroAt[i][1]} * 255 / all) : 0;
+        int k = i - 1;
+        while (k > 0 && p[order[k - 1]] < p[i]) {
+            order[k] = order[k - 1];
+            --k;
+        }
+        order[k] = i;
+    }
+    int band = 0;
+    for (int rank = 1; rank <= 63; ++rank) {
+        while (rank > kBandEnd[band])
+            ++band;
+        nextBands_[order[rank - 1]] = static_cast<std::uint8_t>(band);
+    }
+    nextBands_[0] = 0;
+}
+
+void EncoderCore::RechooseScanBands()
+{
+    if (!customBands_)
+        return;
+    ChooseScanBands();
+    haveBands_ = true;
+}
+
 AnalysisResult EncoderCore::AnalyseKeyFrame(const SourcePicture& picture)
 {
     analysis_ = decision_.AnalyseKey(frame_, picture, choices_);
@@ -315,6 +356,11 @@ std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, in
         interlaced_ = false;
         ResetModelsForKeyFrame(models_, interlaced_);
         ResetMacroblockMap(frame_);
+        std::memcpy(sentBands_, models_.scanBand, sizeof sentBands_);
+    }
+    if (customBands_ && haveBands_ && std::memcmp(models_.scanBand, nextBands_, sizeof nextBands_) != 0) {
+        std::memcpy(models_.scanBand, nextBands_, sizeof nextBands_);
+        BuildScanOrder(models_);
     }
     passQ_ = q;
     SetQuantiser(quantiser_, q);
@@ -630,6 +676,10 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
 
     // The reconstruction becomes the last frame, and the golden one when
     // refreshed; the costs of the search follow the models just sent.
+    if (customBands_) {
+        ChooseScanBands();
+        haveBands_ = true;
+    }
     ExtendFrame(g, frame_.current, false);
     RotateBuffers(frame_, key || refreshGolden);
     haveReference_ = true;

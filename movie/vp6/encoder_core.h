@@ -68,6 +68,11 @@ public:
     // An inter frame needs a key frame before it.
     bool EncodeInterFrame(const SourcePicture& picture, int q, bool refreshGolden, std::vector<std::uint8_t>& out);
     bool HaveReference() const { return haveReference_; }
+    // Large pictures (and interlaced ones) code with scan bands chosen from
+    // the statistics of the previous frame; this chooses them again from
+    // the last encode pass, for one more pass of the same frame.
+    bool CustomScanBands() const { return customBands_; }
+    void RechooseScanBands();
 
     // The reconstruction of the last coded frame (bordered planes).
     const FrameState& Frames() const { return frame_; }
@@ -83,6 +88,7 @@ private:
     void WriteModesAndVectors(class BoolEncoder& e);
     void WriteCoefficientUpdates(class BoolEncoder& e, bool key);
     void WriteTokens(class BoolEncoder& e) const;
+    void ChooseScanBands();
 
     FrameState frame_{};
     Models models_{};
@@ -94,6 +100,10 @@ private:
     bool interlaced_ = false;
     bool haveReference_ = false;
     int passQ_ = -1;  // quantiser index of the last encode pass
+    bool customBands_ = false;
+    bool haveBands_ = false;                // nextBands_ come from a coded frame
+    std::uint8_t nextBands_[64] = {};       // chosen for the next frame
+    std::uint8_t sentBands_[64] = {};       // as the decoder holds them
     ModeDecision decision_;
     std::vector<MacroblockChoice> choices_;
     AnalysisResult analysis_{};

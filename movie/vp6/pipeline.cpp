@@ -136,8 +136,14 @@ void FramePipeline::EncodeWithRecode(bool key, int q, bool refreshGolden, std::v
 {
     rate_->StartRecode(q);
     std::int64_t estimate = core_.EncodePass(source_, key, q);
-    for (int next; (next = rate_->NextRecodeQuantiser(estimate)) >= 0;)
+    int last = q;
+    for (int next; (next = rate_->NextRecodeQuantiser(estimate)) >= 0; last = next)
         estimate = core_.EncodePass(source_, key, next);
+    if (core_.CustomScanBands() && p_.qualityMode != 2) {
+        // Once more with the bands this frame's own statistics suggest.
+        core_.RechooseScanBands();
+        core_.EncodePass(source_, key, last);
+    }
     if (!core_.WriteFrame(key, refreshGolden, out))
         out.clear();
     rate_->PostFrame(static_cast<std::int64_t>(out.size()) * 8);

@@ -4,6 +4,7 @@
 // close to the source.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "movie/testing/moving_scene.h"
@@ -72,6 +73,10 @@ TEST_P(InterFrames, ReconstructionMatchesDecoders)
         recon.push_back(LastFrame(enc.Frames()));
         worst = std::min(worst, LumaPsnr(enc, scene.Luma()));
     }
+    // Pictures 480 wide or more code with bands of their own choosing.
+    const bool defaultBands =
+        std::memcmp(enc.CurrentModels().scanBand, kScanBandsProgressive, sizeof kScanBandsProgressive) == 0;
+    EXPECT_EQ(defaultBands, c.w < 480);
     std::string counts;
     for (int m : modes)
         counts += std::to_string(m) + " ";
