@@ -129,7 +129,7 @@ bool EncoderCore::SetSize(int width, int height)
         return false;
     haveReference_ = false;
     haveBands_ = false;
-    customBands_ = width > 479;
+    customBands_ = width > 479 || interlacedCoding_;
     return SetGeometry(frame_, width, height);
 }
 
@@ -335,15 +335,44 @@ void EncoderCore::RechooseScanBands()
     haveBands_ = true;
 }
 
+void EncoderCore::DecideInterlace(const SourcePicture& picture)
+{
+    interlaceProb_ = 255;
+    if (!interlaced_ && !interlacedCoding_)
+        return;
+    const Geometry& g = frame_.geo;
+    std::uint64_t count = 0;
+    for (int row = 0; row < g.mbRows; ++row)
+        for (int col = 0; col < g.mbCols; ++col) {
+            const std::uint8_t* p = picture.y + static_cast<std::ptrdiff_t>(16 * row) * picture.yStride + 16 * col;
+            std::uint32_t frame = 0, field = 0;
+            for (int line = 0; line < 14; ++line) {
+                const std::uint8_t* a = p + static_cast<std::ptrdiff_t>(line) * picture.yStride;
+                for (int x = 0; x < 16; ++x) {
+                    const int d1 = a[x] - a[x + picture.yStride];
+                    const int d2 = a[x] - a[x + 2 * picture.yStride];
+                    frame += static_cast<std::uint32_t>(d1 * d1);
+                    field += static_cast<std::uint32_t>(d2 * d2);
+                }
+            }
+            const bool il = field < frame;
+            choices_[static_cast<std::size_t>(row) * g.mbCols + col].interlaced = il;
+            count += il;
+        }
+    interlaceProb_ = 255 - static_cast<unsigned>(count * 254 / (static_cast<std::uint64_t>(g.mbRows) * g.mbCols));
+}
+
 AnalysisResult EncoderCore::AnalyseKeyFrame(const SourcePicture& picture)
 {
     analysis_ = decision_.AnalyseKey(frame_, picture, choices_);
+    DecideInterlace(picture);
     return analysis_;
 }
 
 AnalysisResult EncoderCore::AnalyseInterFrame(const SourcePicture& picture, int q)
 {
     analysis_ = decision_.AnalyseInter(frame_, models_, picture, q, choices_);
+    DecideInterlace(picture);
     return analysis_;
 }
 
@@ -353,7 +382,7 @@ std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, in
     if (!frame_.current || q < 0 || q > 63 || choices_.size() != static_cast<std::size_t>(g.mbRows) * g.mbCols)
         return 0;
     if (key) {
-        interlaced_ = false;
+        interlaced_ = interlacedCoding_;
         ResetModelsForKeyFrame(models_, interlaced_);
         ResetMacroblockMap(frame_);
         std::memcpy(sentBands_, models_.scanBand, sizeof sentBands_);
@@ -383,17 +412,20 @@ std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, in
             const std::uint8_t mode = key ? static_cast<std::uint8_t>(kIntra) : choice.mode;
             const Reference ref = ReferenceOf(mode);
             const std::uint8_t* reference = ref == kRefGolden ? frame_.golden : frame_.previous;
+            const bool fields = interlaced_ && choice.interlaced;
             for (int b = 0; b < 6; ++b) {
                 const bool luma = b < 4;
+                const bool field = luma && fields;
                 const int x = luma ? 16 * col + 8 * (b & 1) : 8 * col;
-                const int y = luma ? 16 * row + 8 * (b >> 1) : 8 * row;
+                const int y = luma ? 16 * row + (field ? b >> 1 : 8 * (b >> 1)) : 8 * row;
                 const int stride = luma ? g.yStride : g.uvStride;
+                const int step = field ? 2 * stride : stride;
                 const std::size_t origin = luma ? g.yOrigin : (b == 4 ? g.uOrigin : g.vOrigin);
                 const std::uint8_t* src;
                 int srcStride;
                 if (luma) {
                     src = picture.y + static_cast<std::ptrdiff_t>(y) * picture.yStride + x;
-                    srcStride = picture.yStride;
+                    srcStride = field ? 2 * picture.yStride : picture.yStride;
                 } else {
                     src = (b == 4 ? picture.u : picture.v) + static_cast<std::ptrdiff_t>(y) * picture.uvStride + x;
                     srcStride = picture.uvStride;
@@ -401,8 +433,10 @@ std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, in
                 if (mode == kIntra) {
                     std::memset(prediction, 128, sizeof prediction);
                 } else if (mode == kInterNoVector || mode == kGoldenNoVector) {
-                    CopyBlock(reference + origin + static_cast<std::ptrdiff_t>(y) * stride + x, stride, prediction);
+                    CopyBlock(reference + origin + static_cast<std::ptrdiff_t>(y) * stride + x, step, prediction);
                 } else {
+                    // A field block with a vector is predicted from the
+                    // eight lines below its first one, as the decoder does.
                     const MotionVector v = choice.block[b];
                     PredictFromVector(r, reference + origin, stride, luma ? g.width : g.width / 2,
                                       luma ? g.height : g.height / 2, luma ? kLumaBorder : kChromaBorder, x, y, v.x, v.y,
@@ -411,7 +445,7 @@ std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, in
                 BlockContext& above = luma ? frame_.aboveY[2 * col + (b & 1)] : (b == 4 ? frame_.aboveU[col] : frame_.aboveV[col]);
                 EncodeBlock(src, srcStride, prediction, luma ? 0 : 1, luma ? 0 : b - 3, mode, above,
                             left[luma ? b >> 1 : b - 2],
-                            frame_.current + origin + static_cast<std::ptrdiff_t>(y) * stride + x, stride);
+                            frame_.current + origin + static_cast<std::ptrdiff_t>(y) * stride + x, step);
             }
         }
     }
@@ -586,7 +620,7 @@ void EncoderCore::WriteVectorUpdates(BoolEncoder& e)
         }
 }
 
-void EncoderCore::WriteModesAndVectors(BoolEncoder& e)
+void EncoderCore::WriteModesAndVectors(BoolEncoder& e, bool key)
 {
     const Geometry& g = frame_.geo;
     const Models& m = models_;
@@ -595,9 +629,19 @@ void EncoderCore::WriteModesAndVectors(BoolEncoder& e)
         WriteVectorComponent(e, v.y - predictor.y, m.vector[1]);
     };
     int previous = kInterNoVector;
+    bool leftInterlaced = false;
     for (int row = 0; row < g.mbRows; ++row)
         for (int col = 0; col < g.mbCols; ++col) {
             const MacroblockChoice& choice = choices_[static_cast<std::size_t>(row) * g.mbCols + col];
+            if (interlaced_) {
+                unsigned p = interlaceProb_;
+                if (col > 0)
+                    p = leftInterlaced ? p - (p >> 1) : p + ((256 - p) >> 1);
+                e.Encode(choice.interlaced, p);
+                leftInterlaced = choice.interlaced;
+            }
+            if (key)
+                continue;
             const int cell = GridIndex(g, row, col);
             // The map holds this frame's choices; the candidates of a
             // macroblock only look at macroblocks coded before it.
@@ -646,8 +690,10 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
         WriteVectorUpdates(p1);
     }
     WriteCoefficientUpdates(p1, key);
-    if (!key)
-        WriteModesAndVectors(p1);
+    if (interlaced_)
+        p1.Literal(interlaceProb_, 8);
+    if (!key || interlaced_)
+        WriteModesAndVectors(p1, key);
     p1.Flush();
     if (!key)
         out.push_back(0);  // the byte between the partitions of an inter frame

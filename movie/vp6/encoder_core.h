@@ -49,7 +49,15 @@ public:
     // 4080. False when the size cannot be built.
     bool SetSize(int width, int height);
     // Search effort: quality mode 1 good, 2 real time with a cpu level, 3 best.
-    void Configure(int qualityMode, int cpuLevel) { decision_.Configure(qualityMode, cpuLevel); }
+    // With interlaced coding on, key frames mark the stream interlaced and
+    // each macroblock is coded as two fields when its lines match better
+    // two apart than next to each other.
+    void Configure(int qualityMode, int cpuLevel, bool interlaced = false)
+    {
+        decision_.Configure(qualityMode, cpuLevel);
+        interlacedCoding_ = interlaced;
+        customBands_ = frame_.geo.width > 479 || interlaced;
+    }
 
     // The steps of one frame: an analysis (modes and vectors, fixed for
     // the frame), one or more encode passes at a quantiser index (0..63),
@@ -85,7 +93,8 @@ private:
                      std::uint8_t mode, BlockContext& above, BlockContext& left, std::uint8_t* dst, int dstStride);
     void WriteModeUpdates(class BoolEncoder& e);
     void WriteVectorUpdates(class BoolEncoder& e);
-    void WriteModesAndVectors(class BoolEncoder& e);
+    void WriteModesAndVectors(class BoolEncoder& e, bool key);
+    void DecideInterlace(const SourcePicture& picture);
     void WriteCoefficientUpdates(class BoolEncoder& e, bool key);
     void WriteTokens(class BoolEncoder& e) const;
     void ChooseScanBands();
@@ -97,7 +106,9 @@ private:
     Tokeniser tokens_;
     std::vector<std::uint8_t> part2_;  // the tokens, written after partition 1
     std::int16_t lastDc_[3][3]{};
-    bool interlaced_ = false;
+    bool interlaced_ = false;  // the stream's flag, set by key frames
+    bool interlacedCoding_ = false;
+    unsigned interlaceProb_ = 255;
     bool haveReference_ = false;
     int passQ_ = -1;  // quantiser index of the last encode pass
     bool customBands_ = false;

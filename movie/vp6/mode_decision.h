@@ -18,6 +18,7 @@ struct MacroblockChoice {
     std::uint8_t mode = kIntra;
     std::uint8_t subType[4] = {};  // four-vector blocks: 0 zero, 1 delta, 2 nearest, 3 near
     MotionVector block[6] = {};    // the vectors blocks 0..5 are predicted with
+    bool interlaced = false;       // luma blocks take every second line
 };
 
 // What the probability updates of the frame's header are estimated from.

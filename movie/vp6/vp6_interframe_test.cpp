@@ -30,6 +30,7 @@ struct InterCase {
     int goldenEvery;  // refresh the golden frame on every n-th frame, 0 never
     int keyEvery;     // 0: only the first frame is a key frame
     bool everyMode = false;  // the case must reach every kind of mode
+    bool interlaced = false;
 };
 
 double LumaPsnr(const EncoderCore& e, const std::vector<std::uint8_t>& source)
@@ -51,10 +52,12 @@ class InterFrames : public ::testing::TestWithParam<InterCase> {};
 TEST_P(InterFrames, ReconstructionMatchesDecoders)
 {
     const InterCase c = GetParam();
-    MovingScene scene(c.w, c.h);
+    MovingScene scene(c.w, c.h, c.interlaced ? 24 : 5);
+    scene.SetCombed(c.interlaced);
     EncoderCore enc;
     ASSERT_TRUE(enc.SetSize(c.w, c.h));
-    enc.Configure(c.qualityMode, c.cpuLevel);
+    enc.Configure(c.qualityMode, c.cpuLevel, c.interlaced);
+    int fieldMacroblocks = 0;
     std::vector<std::vector<std::uint8_t>> frames(static_cast<std::size_t>(c.frames));
     std::vector<Picture> recon;
     int modes[10] = {};
@@ -70,13 +73,23 @@ TEST_P(InterFrames, ReconstructionMatchesDecoders)
             for (const MacroblockChoice& m : enc.Choices())
                 ++modes[m.mode];
         }
+        for (const MacroblockChoice& m : enc.Choices())
+            fieldMacroblocks += m.interlaced;
         recon.push_back(LastFrame(enc.Frames()));
         worst = std::min(worst, LumaPsnr(enc, scene.Luma()));
     }
     // Pictures 480 wide or more code with bands of their own choosing.
     const bool defaultBands =
         std::memcmp(enc.CurrentModels().scanBand, kScanBandsProgressive, sizeof kScanBandsProgressive) == 0;
-    EXPECT_EQ(defaultBands, c.w < 480);
+    EXPECT_EQ(defaultBands, c.w < 480 && !c.interlaced);
+    // Combed pictures code some macroblocks as fields, but not all.
+    const int all = c.frames * (c.w / 16) * (c.h / 16);
+    if (c.interlaced) {
+        EXPECT_GT(fieldMacroblocks, 0);
+        EXPECT_LT(fieldMacroblocks, all);
+    } else {
+        EXPECT_EQ(fieldMacroblocks, 0);
+    }
     std::string counts;
     for (int m : modes)
         counts += std::to_string(m) + " ";
@@ -97,6 +110,9 @@ TEST_P(InterFrames, ReconstructionMatchesDecoders)
         EXPECT_GT(modes[kGoldenNoVector] + modes[kGoldenDelta] + modes[kGoldenNearest] + modes[kGoldenNear], 0);
     }
 
+    // ffmpeg's vp6 decoder refuses interlaced frames ("not yet implemented").
+    if (c.interlaced)
+        return;
     if (!jx::testing::HaveFfmpeg())
         GTEST_SKIP() << "ffmpeg not installed";
     TempDir dir;
@@ -112,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterCase{"Good", 96, 80, 40, 1, 0, 12, 4, 0, true}, InterCase{"GoodCoarse", 112, 48, 8, 1, 0, 10, 3, 0},
                       InterCase{"GoodFine", 64, 64, 60, 1, 0, 8, 0, 5},
                       InterCase{"RealTime", 160, 96, 30, 2, 4, 12, 6, 0},
-                      InterCase{"RecorderSpeed", 480, 64, 45, 2, 16, 10, 0, 0}),
+                      InterCase{"RecorderSpeed", 480, 64, 45, 2, 16, 10, 0, 0},
+                      InterCase{"Interlaced", 128, 96, 40, 1, 0, 9, 4, 6, false, true},
+                      InterCase{"InterlacedRealTime", 96, 64, 30, 2, 16, 6, 0, 0, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
