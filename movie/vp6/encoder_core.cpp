@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "movie/vp6/boolwriter.h"
+#include "movie/vp6/mode_writer.h"
 #include "movie/vp6/tables.h"
 #include "movie/vp6/tokenwriter.h"
 #include "movie/vp6/vectors.h"
@@ -126,28 +127,30 @@ bool EncoderCore::SetSize(int width, int height)
 {
     if (width <= 0 || height <= 0 || width % 16 || height % 16 || width > 4080 || height > 4080)
         return false;
+    haveReference_ = false;
     return SetGeometry(frame_, width, height);
 }
 
-void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, int plane, int plane3, BlockContext& above,
-                              BlockContext& left, std::uint8_t* dst, int dstStride)
+void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, const std::uint8_t* prediction, int plane,
+                              int plane3, std::uint8_t mode, BlockContext& above, BlockContext& left, std::uint8_t* dst,
+                              int dstStride)
 {
     alignas(16) std::int16_t residual[64], coef[64], zq[64], scanned[64], slots[64];
-    alignas(16) std::uint8_t prediction[64];
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            residual[8 * y + x] = static_cast<std::int16_t>(src[y * srcStride + x] - 128);
+            residual[8 * y + x] = static_cast<std::int16_t>(src[y * srcStride + x] - prediction[8 * y + x]);
     ForwardDct(residual, coef);
 
-    const std::int16_t predicted = PredictedDc(above, left, kRefNone, lastDc_[plane3][kRefNone]);
+    const Reference ref = ReferenceOf(mode);
+    const std::int16_t predicted = PredictedDc(above, left, ref, lastDc_[plane3][ref]);
     Quantise(forward_, plane, coef, coef[0] - predicted * forward_.dcFactor, zq);
     for (int pos = 0; pos < 64; ++pos)
         scanned[pos] = zq[models_.scan[pos]];
     const int sizeIndex = tokens_.Tokenise(models_, scanned, plane, above.nonzero, left.nonzero);
     above.nonzero = left.nonzero = zq[0] != 0;
-    above.mode = left.mode = kIntra;
+    above.mode = left.mode = mode;
     const auto dc = static_cast<std::int16_t>(zq[0] + predicted);
-    RecordDc(above, left, kRefNone, dc, lastDc_[plane3][kRefNone]);
+    RecordDc(above, left, ref, dc, lastDc_[plane3][ref]);
 
     // Reconstruct exactly as the decoder does.
     const RoutineSet& r = *quantiser_.routines;
@@ -166,7 +169,6 @@ void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, int plane,
         const std::int16_t v = ConstantResidual(sizeIndex, dc, quantiser_.factors[plane][r.storage[0]]);
         std::fill(residual, residual + 64, v);
     }
-    std::memset(prediction, 128, sizeof prediction);
     r.addStore(prediction, residual, dst, dstStride);
 }
 
@@ -292,17 +294,32 @@ void EncoderCore::WriteTokens(BoolEncoder& e) const
     }
 }
 
-bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vector<std::uint8_t>& out)
+AnalysisResult EncoderCore::AnalyseKeyFrame(const SourcePicture& picture)
+{
+    analysis_ = decision_.AnalyseKey(frame_, picture, choices_);
+    return analysis_;
+}
+
+AnalysisResult EncoderCore::AnalyseInterFrame(const SourcePicture& picture, int q)
+{
+    analysis_ = decision_.AnalyseInter(frame_, models_, picture, q, choices_);
+    return analysis_;
+}
+
+std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, int q)
 {
     const Geometry& g = frame_.geo;
-    if (!frame_.current || q < 0 || q > 63)
-        return false;
-    interlaced_ = false;
-    ResetModelsForKeyFrame(models_, interlaced_);
+    if (!frame_.current || q < 0 || q > 63 || choices_.size() != static_cast<std::size_t>(g.mbRows) * g.mbCols)
+        return 0;
+    if (key) {
+        interlaced_ = false;
+        ResetModelsForKeyFrame(models_, interlaced_);
+        ResetMacroblockMap(frame_);
+    }
+    passQ_ = q;
     SetQuantiser(quantiser_, q);
     if (forward_.q != q)
         SetForwardQuantiser(forward_, q);
-    ResetMacroblockMap(frame_);
     for (int i = -kAboveMargin; i < g.width / 8 + kAboveMargin; ++i)
         frame_.aboveY[i] = kEmptyContext;
     for (int i = -kAboveMargin; i < g.width / 16 + kAboveMargin; ++i)
@@ -310,50 +327,297 @@ bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vecto
     std::memset(lastDc_, 0, sizeof lastDc_);
     lastDc_[1][kRefNone] = lastDc_[2][kRefNone] = 128;
 
+    const RoutineSet& r = *quantiser_.routines;
+    alignas(16) std::uint8_t prediction[64];
     tokens_.Begin();
     for (int row = 0; row < g.mbRows; ++row) {
         BlockContext left[4] = {kEmptyContext, kEmptyContext, kEmptyContext, kEmptyContext};
         for (int col = 0; col < g.mbCols; ++col) {
-            for (int b = 0; b < 4; ++b) {
-                const int x = 16 * col + 8 * (b & 1), y = 16 * row + 8 * (b >> 1);
-                EncodeBlock(picture.y + static_cast<std::ptrdiff_t>(y) * picture.yStride + x, picture.yStride, 0, 0,
-                            frame_.aboveY[2 * col + (b & 1)], left[b >> 1],
-                            frame_.current + g.yOrigin + static_cast<std::ptrdiff_t>(y) * g.yStride + x, g.yStride);
-            }
-            for (int b = 4; b < 6; ++b) {
-                const std::uint8_t* src = b == 4 ? picture.u : picture.v;
-                const std::size_t origin = b == 4 ? g.uOrigin : g.vOrigin;
-                EncodeBlock(src + static_cast<std::ptrdiff_t>(8 * row) * picture.uvStride + 8 * col, picture.uvStride, 1,
-                            b - 3, b == 4 ? frame_.aboveU[col] : frame_.aboveV[col], left[b - 2],
-                            frame_.current + origin + static_cast<std::ptrdiff_t>(8 * row) * g.uvStride + 8 * col,
-                            g.uvStride);
+            const MacroblockChoice& choice = choices_[static_cast<std::size_t>(row) * g.mbCols + col];
+            const std::uint8_t mode = key ? static_cast<std::uint8_t>(kIntra) : choice.mode;
+            const Reference ref = ReferenceOf(mode);
+            const std::uint8_t* reference = ref == kRefGolden ? frame_.golden : frame_.previous;
+            for (int b = 0; b < 6; ++b) {
+                const bool luma = b < 4;
+                const int x = luma ? 16 * col + 8 * (b & 1) : 8 * col;
+                const int y = luma ? 16 * row + 8 * (b >> 1) : 8 * row;
+                const int stride = luma ? g.yStride : g.uvStride;
+                const std::size_t origin = luma ? g.yOrigin : (b == 4 ? g.uOrigin : g.vOrigin);
+                const std::uint8_t* src;
+                int srcStride;
+                if (luma) {
+                    src = picture.y + static_cast<std::ptrdiff_t>(y) * picture.yStride + x;
+                    srcStride = picture.yStride;
+                } else {
+                    src = (b == 4 ? picture.u : picture.v) + static_cast<std::ptrdiff_t>(y) * picture.uvStride + x;
+                    srcStride = picture.uvStride;
+                }
+                if (mode == kIntra) {
+                    std::memset(prediction, 128, sizeof prediction);
+                } else if (mode == kInterNoVector || mode == kGoldenNoVector) {
+                    CopyBlock(reference + origin + static_cast<std::ptrdiff_t>(y) * stride + x, stride, prediction);
+                } else {
+                    const MotionVector v = choice.block[b];
+                    PredictFromVector(r, reference + origin, stride, luma ? g.width : g.width / 2,
+                                      luma ? g.height : g.height / 2, luma ? kLumaBorder : kChromaBorder, x, y, v.x, v.y,
+                                      luma, prediction);
+                }
+                BlockContext& above = luma ? frame_.aboveY[2 * col + (b & 1)] : (b == 4 ? frame_.aboveU[col] : frame_.aboveV[col]);
+                EncodeBlock(src, srcStride, prediction, luma ? 0 : 1, luma ? 0 : b - 3, mode, above,
+                            left[luma ? b >> 1 : b - 2],
+                            frame_.current + origin + static_cast<std::ptrdiff_t>(y) * stride + x, stride);
             }
         }
     }
     tokens_.End();
+    const std::uint32_t bits = tokens_.EstimateFrameBits();
+    return key ? bits : bits + analysis_.modeVectorBits / 64;
+}
 
-    // Header bytes first, then partition 1 behind them.
-    out.assign(4, 0);
+void EncoderCore::WriteModeUpdates(BoolEncoder& e)
+{
+    const ModeStatistics& st = decision_.Statistics();
+    Models& m = models_;
+    // Whole bits of a weight taken as a probability.
+    auto weightBits = [](unsigned w) { return static_cast<std::int64_t>((Cost(w) + 128) >> 8); };
+    auto deltaCost = [](int d) -> std::int64_t {
+        d = std::abs(d);
+        if (d == 0)
+            return 0;
+        if (d == 4)
+            return 68;
+        if (d <= 12)
+            return 69;
+        if (d == 16)
+            return 70;
+        if (d <= 24)
+            return 71;
+        return 518;
+    };
+    for (int c = 0; c < 3; ++c) {
+        auto costOf = [&](const std::uint8_t w[10][2]) {
+            std::int64_t total = 0;
+            for (int mode = 0; mode < 10; ++mode)
+                total += weightBits(w[mode][0]) * st.repeats[c][mode] + weightBits(w[mode][1]) * st.changes[c][mode];
+            return total;
+        };
+        const std::int64_t current = costOf(m.modeStats[c]);
+        int cheapest = 0;
+        std::int64_t cheapestCost = costOf(kModeStatsVectors[c][0]);
+        for (int v = 1; v < 16; ++v) {
+            const std::int64_t cost = costOf(kModeStatsVectors[c][v]);
+            if (cost < cheapestCost) {
+                cheapestCost = cost;
+                cheapest = v;
+            }
+        }
+        std::int64_t best = current;
+        if (current / 64 > (cheapestCost + 2) / 64 + 4) {
+            e.Encode(1, 174);
+            e.Literal(static_cast<unsigned>(cheapest), 4);
+            std::memcpy(m.modeStats[c], kModeStatsVectors[c][cheapest], sizeof m.modeStats[c]);
+            best = cheapestCost;
+        } else {
+            e.Encode(0, 174);
+        }
+
+        std::uint64_t n = 1;
+        for (int mode = 0; mode < 10; ++mode)
+            n += st.repeats[c][mode] + st.changes[c][mode];
+        int delta[10][2];
+        std::uint8_t updated[10][2];
+        std::int64_t deltas = 0;
+        for (int mode = 0; mode < 10; ++mode) {
+            const std::uint64_t counts[2] = {st.repeats[c][mode], st.changes[c][mode]};
+            for (int k = 0; k < 2; ++k) {
+                const auto estimate = static_cast<int>((counts[k] * 256 + n / 2) / n);
+                const int d = (estimate - m.modeStats[c][mode][k]) / 4 * 4;
+                delta[mode][k] = d;
+                updated[mode][k] = static_cast<std::uint8_t>(std::clamp(m.modeStats[c][mode][k] + d, 0, 255));
+                deltas += deltaCost(d);
+            }
+        }
+        if (((deltas + costOf(updated) + 8) & ~std::int64_t{63}) < (best & ~std::int64_t{63})) {
+            e.Encode(1, 254);
+            for (int mode = 0; mode < 10; ++mode)
+                for (int k = 0; k < 2; ++k) {
+                    const int d = delta[mode][k];
+                    e.Encode(d != 0, 205);
+                    if (!d)
+                        continue;
+                    const int a = std::abs(d);
+                    e.Encode(d < 0, 128);
+                    if (a <= 11) {
+                        e.Encode(0, 171);
+                        e.Encode(a == 4, 83);
+                    } else if (a > 27) {
+                        e.Encode(1, 171);
+                        e.Encode(1, 199);
+                        e.Literal(static_cast<unsigned>(a / 4), 7);
+                    } else {
+                        e.Encode(1, 171);
+                        e.Encode(0, 199);
+                        e.Encode(a == 12, 140);
+                        if (a > 12) {
+                            e.Encode(a == 16, 125);
+                            if (a > 16)
+                                e.Encode(a == 20, 104);
+                        }
+                    }
+                    m.modeStats[c][mode][k] = updated[mode][k];
+                }
+        } else {
+            e.Encode(0, 254);
+        }
+    }
+    ComputeModeProbabilities(m);
+}
+
+void EncoderCore::WriteVectorUpdates(BoolEncoder& e)
+{
+    const ModeStatistics& st = decision_.Statistics();
+    Models& m = models_;
+    // A decision the coded deltas take `zero` times one way and `one` times
+    // the other: the probability they suggest, sent when it pays.
+    auto update = [&](std::uint64_t zero, std::uint64_t one, unsigned u, std::uint8_t& target) {
+        const std::uint64_t all = zero + one;
+        std::int64_t saving = 0;
+        std::uint8_t updated = target;
+        if (all) {
+            updated = Sent(static_cast<unsigned>(zero * 255 / all));
+            saving = Saving(target, updated, zero, one);
+        }
+        const bool send = updated != target &&
+                          ((Cost(255 - u) + 128) >> 8) - ((Cost(u) + 128) >> 8) + 6 < saving;
+        e.Encode(send, u);
+        if (send) {
+            e.Literal(updated >> 1, 7);
+            target = updated;
+        }
+    };
+    struct Counts {
+        std::uint64_t magnitude[256] = {};
+        std::uint64_t positive = 0, negative = 0;
+    } counts[2];
+    for (int k = 0; k < 2; ++k)
+        for (int v = -255; v <= 255; ++v) {
+            const std::uint64_t n = st.deltas[k][v + 255];
+            counts[k].magnitude[std::abs(v)] += n;
+            if (v > 0)
+                counts[k].positive += n;
+            else if (v < 0)
+                counts[k].negative += n;
+        }
+    auto range = [](const Counts& c, int from, int to) {
+        std::uint64_t n = 0;
+        for (int r = from; r <= to; ++r)
+            n += c.magnitude[r];
+        return n;
+    };
+    for (int k = 0; k < 2; ++k) {
+        update(range(counts[k], 0, 7), range(counts[k], 8, 255), kVectorUpdateProbs[k].isShort, m.vector[k].isShort);
+        update(counts[k].positive, counts[k].negative, kVectorUpdateProbs[k].sign, m.vector[k].sign);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const Counts& c = counts[k];
+        const std::uint8_t* u = kVectorUpdateProbs[k].shortTree;
+        std::uint8_t* t = m.vector[k].shortTree;
+        update(range(c, 0, 3), range(c, 4, 7), u[0], t[0]);
+        update(range(c, 0, 1), range(c, 2, 3), u[1], t[1]);
+        update(c.magnitude[0], c.magnitude[1], u[2], t[2]);
+        update(c.magnitude[2], c.magnitude[3], u[3], t[3]);
+        update(range(c, 4, 5), range(c, 6, 7), u[4], t[4]);
+        update(c.magnitude[4], c.magnitude[5], u[5], t[5]);
+        update(c.magnitude[6], c.magnitude[7], u[6], t[6]);
+    }
+    for (int k = 0; k < 2; ++k)
+        for (int bit = 0; bit < 8; ++bit) {
+            // Bit 3 is only coded for magnitudes above 15.
+            std::uint64_t zero = 0, one = 0;
+            for (int r = bit == 3 ? 16 : 8; r < 256; ++r)
+                ((r >> bit) & 1 ? one : zero) += counts[k].magnitude[r];
+            update(zero, one, kVectorUpdateProbs[k].longBits[bit], m.vector[k].longBits[bit]);
+        }
+}
+
+void EncoderCore::WriteModesAndVectors(BoolEncoder& e)
+{
+    const Geometry& g = frame_.geo;
+    const Models& m = models_;
+    auto delta = [&](MotionVector v, MotionVector predictor) {
+        WriteVectorComponent(e, v.x - predictor.x, m.vector[0]);
+        WriteVectorComponent(e, v.y - predictor.y, m.vector[1]);
+    };
+    int previous = kInterNoVector;
+    for (int row = 0; row < g.mbRows; ++row)
+        for (int col = 0; col < g.mbCols; ++col) {
+            const MacroblockChoice& choice = choices_[static_cast<std::size_t>(row) * g.mbCols + col];
+            const int cell = GridIndex(g, row, col);
+            // The map holds this frame's choices; the candidates of a
+            // macroblock only look at macroblocks coded before it.
+            const Candidates prev = FindCandidates(frame_, cell, kRefPrevious);
+            WriteMode(e, choice.mode, previous, prev.ModeContext(), m.sameAsPrevious, m.modeTree);
+            previous = choice.mode;
+            switch (choice.mode) {
+            case kInterDelta:
+                delta(choice.block[0], prev.DeltaPredictor());
+                break;
+            case kGoldenDelta:
+                delta(choice.block[0], FindCandidates(frame_, cell, kRefGolden).DeltaPredictor());
+                break;
+            case kInterFourVectors:
+                for (int b = 0; b < 4; ++b)
+                    e.Literal(choice.subType[b], 2);
+                for (int b = 0; b < 4; ++b)
+                    if (choice.subType[b] == 1)
+                        delta(choice.block[b], prev.DeltaPredictor());
+                break;
+            default:
+                break;
+            }
+        }
+}
+
+bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint8_t>& out)
+{
+    const Geometry& g = frame_.geo;
+    if (!frame_.current || passQ_ < 0 || (!key && !haveReference_))
+        return false;
+    out.assign(key ? 4 : 3, 0);
     BoolEncoder p1(out);
-    p1.Literal(static_cast<unsigned>(g.mbRows), 8);
-    p1.Literal(static_cast<unsigned>(g.mbCols), 8);
-    p1.Literal(static_cast<unsigned>(g.height / 16), 8);
-    p1.Literal(static_cast<unsigned>(g.width / 16), 8);
-    p1.Literal(0, 2);
+    if (key) {
+        p1.Literal(static_cast<unsigned>(g.mbRows), 8);
+        p1.Literal(static_cast<unsigned>(g.mbCols), 8);
+        p1.Literal(static_cast<unsigned>(g.height / 16), 8);
+        p1.Literal(static_cast<unsigned>(g.width / 16), 8);
+        p1.Literal(0, 2);
+    } else {
+        p1.Encode(refreshGolden, 128);
+    }
     p1.Encode(0, 128);  // bool-coded tokens
-    WriteCoefficientUpdates(p1, true);
+    if (!key) {
+        WriteModeUpdates(p1);
+        WriteVectorUpdates(p1);
+    }
+    WriteCoefficientUpdates(p1, key);
+    if (!key)
+        WriteModesAndVectors(p1);
     p1.Flush();
+    if (!key)
+        out.push_back(0);  // the byte between the partitions of an inter frame
     const std::size_t offset = out.size();
     if (offset > 0xFFFF)
         return false;
     std::vector<std::uint8_t> header;
     RawWriter raw(header);
-    raw.Put(0, 1);
-    raw.Put(static_cast<std::uint32_t>(q), 6);
+    raw.Put(key ? 0 : 1, 1);
+    raw.Put(static_cast<std::uint32_t>(passQ_), 6);
     raw.Put(1, 1);
-    raw.Put(7, 5);
-    raw.Put(0, 2);
-    raw.Put(interlaced_, 1);
+    if (key) {
+        raw.Put(7, 5);
+        raw.Put(0, 2);
+        raw.Put(interlaced_, 1);
+    }
     raw.Put(static_cast<std::uint32_t>(offset), 16);
     raw.Flush();
     std::copy(header.begin(), header.end(), out.begin());
@@ -364,9 +628,33 @@ bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vecto
     p2.Flush();
     out.insert(out.end(), part2_.begin(), part2_.end());
 
+    // The reconstruction becomes the last frame, and the golden one when
+    // refreshed; the costs of the search follow the models just sent.
     ExtendFrame(g, frame_.current, false);
-    RotateBuffers(frame_, true);
+    RotateBuffers(frame_, key || refreshGolden);
+    haveReference_ = true;
+    ComputeModeProbabilities(models_);
+    decision_.BuildModeCosts(models_);
+    decision_.BuildVectorCosts(models_);
     return true;
+}
+
+bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vector<std::uint8_t>& out)
+{
+    if (!frame_.current || q < 0 || q > 63)
+        return false;
+    AnalyseKeyFrame(picture);
+    EncodePass(picture, true, q);
+    return WriteFrame(true, true, out);
+}
+
+bool EncoderCore::EncodeInterFrame(const SourcePicture& picture, int q, bool refreshGolden, std::vector<std::uint8_t>& out)
+{
+    if (!frame_.current || q < 0 || q > 63 || !haveReference_)
+        return false;
+    AnalyseInterFrame(picture, q);
+    EncodePass(picture, false, q);
+    return WriteFrame(false, refreshGolden, out);
 }
 
 }  // namespace jx::vp6

@@ -1,13 +1,14 @@
 #pragma once
 // The VP6 encoder core: codes pictures into VP6 frames and keeps the
 // reconstruction the decoder will make of them (the reference pictures of
-// later frames). This is the key-frame path: every macroblock intra coded,
-// tokens bool coded.
+// later frames). Key frames code every macroblock intra; inter frames take
+// the modes and vectors of the mode decision. Tokens are bool coded.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "movie/vp6/frame.h"
+#include "movie/vp6/mode_decision.h"
 #include "movie/vp6/models.h"
 #include "movie/vp6/recon.h"
 #include "movie/vp6/tokens.h"
@@ -47,18 +48,39 @@ public:
     // Sizes the pictures; width and height positive multiples of 16 up to
     // 4080. False when the size cannot be built.
     bool SetSize(int width, int height);
-    // Codes `picture` as a key frame at quantiser index q (0..63) and
-    // replaces `out` with the frame's bytes. False without a size.
+    // Search effort: quality mode 1 good, 2 real time with a cpu level, 3 best.
+    void Configure(int qualityMode, int cpuLevel) { decision_.Configure(qualityMode, cpuLevel); }
+
+    // The steps of one frame: an analysis (modes and vectors, fixed for
+    // the frame), one or more encode passes at a quantiser index (0..63),
+    // each returning the estimated bits of the frame, and the writing of
+    // the last pass, which also makes its reconstruction the last frame
+    // (and the golden one on key frames and when asked).
+    AnalysisResult AnalyseKeyFrame(const SourcePicture& picture);
+    AnalysisResult AnalyseInterFrame(const SourcePicture& picture, int q);
+    std::uint32_t EncodePass(const SourcePicture& picture, bool key, int q);
+    // False when the frame cannot be written (no size, or a first
+    // partition beyond what the header can point past).
+    bool WriteFrame(bool key, bool refreshGolden, std::vector<std::uint8_t>& out);
+
+    // All three steps in one: `out` is replaced with the frame's bytes.
     bool EncodeKeyFrame(const SourcePicture& picture, int q, std::vector<std::uint8_t>& out);
+    // An inter frame needs a key frame before it.
+    bool EncodeInterFrame(const SourcePicture& picture, int q, bool refreshGolden, std::vector<std::uint8_t>& out);
+    bool HaveReference() const { return haveReference_; }
 
     // The reconstruction of the last coded frame (bordered planes).
     const FrameState& Frames() const { return frame_; }
     const Models& CurrentModels() const { return models_; }
     const Tokeniser& Tokens() const { return tokens_; }
+    const std::vector<MacroblockChoice>& Choices() const { return choices_; }
 
 private:
-    void EncodeBlock(const std::uint8_t* src, int srcStride, int plane, int plane3, BlockContext& above,
-                     BlockContext& left, std::uint8_t* dst, int dstStride);
+    void EncodeBlock(const std::uint8_t* src, int srcStride, const std::uint8_t* prediction, int plane, int plane3,
+                     std::uint8_t mode, BlockContext& above, BlockContext& left, std::uint8_t* dst, int dstStride);
+    void WriteModeUpdates(class BoolEncoder& e);
+    void WriteVectorUpdates(class BoolEncoder& e);
+    void WriteModesAndVectors(class BoolEncoder& e);
     void WriteCoefficientUpdates(class BoolEncoder& e, bool key);
     void WriteTokens(class BoolEncoder& e) const;
 
@@ -70,6 +92,11 @@ private:
     std::vector<std::uint8_t> part2_;  // the tokens, written after partition 1
     std::int16_t lastDc_[3][3]{};
     bool interlaced_ = false;
+    bool haveReference_ = false;
+    int passQ_ = -1;  // quantiser index of the last encode pass
+    ModeDecision decision_;
+    std::vector<MacroblockChoice> choices_;
+    AnalysisResult analysis_{};
 };
 
 }  // namespace jx::vp6

@@ -14,7 +14,7 @@ class Argb32ToYv12;
 
 namespace jx::vp6 {
 
-class EncoderCore;
+class FramePipeline;
 
 class VideoEncoder_Vp6 final : public VideoEncoder {
 public:
@@ -59,6 +59,8 @@ public:
 
     // The parameters the core works with (valid after SetAllocator).
     const EncoderParameters& Parameters() const { return parameters_; }
+    // The frame pipeline (null before SetAllocator and after Release).
+    const FramePipeline* Pipeline() const { return core_; }
 
 private:
     void ReportError(const char* text);
@@ -78,7 +80,7 @@ private:
     std::int32_t frameCounter_ = 0;
     std::uint8_t* encodeBuffer_ = nullptr;
     std::uint32_t encodeBufferSize_ = 0;
-    EncoderCore* core_ = nullptr;
+    FramePipeline* core_ = nullptr;
     Argb32ToYv12* converter_ = nullptr;
     EncoderParameters parameters_{};
     std::vector<std::uint8_t> frameBytes_;

@@ -1,0 +1,114 @@
+// Inter frames from the encoder core on moving pictures: every frame's
+// reconstruction equals what the library's decoder and ffmpeg make of the
+// bytes, the modes the search can choose all occur, and the pictures stay
+// close to the source.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "movie/testing/moving_scene.h"
+#include "movie/testing/vp6_compare.h"
+#include "movie/vp6/encoder_core.h"
+
+namespace jx::vp6 {
+namespace {
+
+using jx::testing::DecodeWithFfmpeg;
+using jx::testing::DecodeWithLibrary;
+using jx::testing::FirstDifference;
+using jx::testing::LastFrame;
+using jx::testing::MovingScene;
+using jx::testing::Picture;
+using jx::testing::TempDir;
+
+struct InterCase {
+    const char* name;
+    int w, h, q;
+    int qualityMode, cpuLevel;
+    int frames;
+    int goldenEvery;  // refresh the golden frame on every n-th frame, 0 never
+    int keyEvery;     // 0: only the first frame is a key frame
+    bool everyMode = false;  // the case must reach every kind of mode
+};
+
+double LumaPsnr(const EncoderCore& e, const std::vector<std::uint8_t>& source)
+{
+    const FrameState& f = e.Frames();
+    const Geometry& g = f.geo;
+    double se = 0;
+    for (int r = 0; r < g.height; ++r)
+        for (int c = 0; c < g.width; ++c) {
+            const int d = f.previous[g.yOrigin + static_cast<std::size_t>(r) * g.yStride + c] -
+                          source[static_cast<std::size_t>(r) * g.width + c];
+            se += d * d;
+        }
+    return se == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * g.width * g.height / se);
+}
+
+class InterFrames : public ::testing::TestWithParam<InterCase> {};
+
+TEST_P(InterFrames, ReconstructionMatchesDecoders)
+{
+    const InterCase c = GetParam();
+    MovingScene scene(c.w, c.h);
+    EncoderCore enc;
+    ASSERT_TRUE(enc.SetSize(c.w, c.h));
+    enc.Configure(c.qualityMode, c.cpuLevel);
+    std::vector<std::vector<std::uint8_t>> frames(static_cast<std::size_t>(c.frames));
+    std::vector<Picture> recon;
+    int modes[10] = {};
+    double worst = 99;
+    for (int t = 0; t < c.frames; ++t) {
+        scene.Render(t);
+        const bool key = t == 0 || (c.keyEvery && t % c.keyEvery == 0);
+        if (key) {
+            ASSERT_TRUE(enc.EncodeKeyFrame(scene.Source(), c.q, frames[static_cast<std::size_t>(t)]));
+        } else {
+            const bool golden = c.goldenEvery && t % c.goldenEvery == 0;
+            ASSERT_TRUE(enc.EncodeInterFrame(scene.Source(), c.q, golden, frames[static_cast<std::size_t>(t)]));
+            for (const MacroblockChoice& m : enc.Choices())
+                ++modes[m.mode];
+        }
+        recon.push_back(LastFrame(enc.Frames()));
+        worst = std::min(worst, LumaPsnr(enc, scene.Luma()));
+    }
+    std::string counts;
+    for (int m : modes)
+        counts += std::to_string(m) + " ";
+    std::size_t bytes = 0;
+    for (const auto& f : frames)
+        bytes += f.size();
+    printf("%s: modes %s| %zu bytes, worst luma PSNR %.1f dB\n", c.name, counts.c_str(), bytes, worst);
+    EXPECT_GT(worst, c.q >= 40 ? 30.0 : (c.q >= 20 ? 24.0 : 18.0));
+
+    const auto ours = DecodeWithLibrary(c.w, c.h, frames);
+    ASSERT_EQ(ours.size(), frames.size()) << "a frame failed to decode";
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(FirstDifference(recon[i], ours[i], c.w, c.h), "") << "frame " << i;
+
+    if (c.everyMode) {
+        for (int m : {kInterNoVector, kIntra, kInterDelta, kInterNearest, kInterNear, kInterFourVectors})
+            EXPECT_GT(modes[m], 0) << "mode " << m;
+        EXPECT_GT(modes[kGoldenNoVector] + modes[kGoldenDelta] + modes[kGoldenNearest] + modes[kGoldenNear], 0);
+    }
+
+    if (!jx::testing::HaveFfmpeg())
+        GTEST_SKIP() << "ffmpeg not installed";
+    TempDir dir;
+    std::string log;
+    const auto theirs = DecodeWithFfmpeg(dir, c.w, c.h, frames, &log);
+    ASSERT_EQ(theirs.size(), frames.size()) << log;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(FirstDifference(recon[i], theirs[i], c.w, c.h), "") << "frame " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, InterFrames,
+    ::testing::Values(InterCase{"Good", 96, 80, 40, 1, 0, 12, 4, 0, true}, InterCase{"GoodCoarse", 112, 48, 8, 1, 0, 10, 3, 0},
+                      InterCase{"GoodFine", 64, 64, 60, 1, 0, 8, 0, 5},
+                      InterCase{"RealTime", 160, 96, 30, 2, 4, 12, 6, 0},
+                      InterCase{"RecorderSpeed", 480, 64, 45, 2, 16, 10, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace jx::vp6
