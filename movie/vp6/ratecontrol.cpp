@@ -335,7 +335,8 @@ int RateControl::ChooseInterQuantiser() { return ChooseQuantiser(target_ - modeV
 void RateControl::StartRecode(int q)
 {
     q_ = q;
-    recodeOnce_ = qualityMode_ == 2 && bufferModel_;
+    // A fixed quantiser is never changed by the loop.
+    recodeOnce_ = (qualityMode_ == 2 && bufferModel_) || fixedQ_ >= 0;
     const std::int64_t t = target_;
     highest_ = std::min(qHi_, 63);
     if (key_) {
