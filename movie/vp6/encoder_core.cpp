@@ -521,29 +521,7 @@ void EncoderCore::WriteModeUpdates(BoolEncoder& e)
             e.Encode(1, 254);
             for (int mode = 0; mode < 10; ++mode)
                 for (int k = 0; k < 2; ++k) {
-                    const int d = delta[mode][k];
-                    e.Encode(d != 0, 205);
-                    if (!d)
-                        continue;
-                    const int a = std::abs(d);
-                    e.Encode(d < 0, 128);
-                    if (a <= 11) {
-                        e.Encode(0, 171);
-                        e.Encode(a == 4, 83);
-                    } else if (a > 27) {
-                        e.Encode(1, 171);
-                        e.Encode(1, 199);
-                        e.Literal(static_cast<unsigned>(a / 4), 7);
-                    } else {
-                        e.Encode(1, 171);
-                        e.Encode(0, 199);
-                        e.Encode(a == 12, 140);
-                        if (a > 12) {
-                            e.Encode(a == 16, 125);
-                            if (a > 16)
-                                e.Encode(a == 20, 104);
-                        }
-                    }
+                    WriteModeStatDelta(e, delta[mode][k]);
                     m.modeStats[c][mode][k] = updated[mode][k];
                 }
         } else {
