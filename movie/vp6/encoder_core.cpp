@@ -135,7 +135,7 @@ bool EncoderCore::SetSize(int width, int height)
 
 void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, const std::uint8_t* prediction, int plane,
                               int plane3, std::uint8_t mode, BlockContext& above, BlockContext& left, std::uint8_t* dst,
-                              int dstStride)
+                              int dstStride, std::uint32_t* cost)
 {
     alignas(16) std::int16_t residual[64], coef[64], zq[64], scanned[64], slots[64];
     for (int y = 0; y < 8; ++y)
@@ -148,7 +148,17 @@ void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, const std:
     Quantise(forward_, plane, coef, coef[0] - predicted * forward_.dcFactor, zq);
     for (int pos = 0; pos < 64; ++pos)
         scanned[pos] = zq[models_.scan[pos]];
-    const int sizeIndex = tokens_.Tokenise(models_, scanned, plane, above.nonzero, left.nonzero);
+    int sizeIndex;
+    if (cost) {
+        *cost += tokens_.TokenCost(scanned, plane);
+        int last = 0;
+        for (int pos = 1; pos < 64; ++pos)
+            if (scanned[pos])
+                last = pos;
+        sizeIndex = models_.lastToSize[last];
+    } else {
+        sizeIndex = tokens_.Tokenise(models_, scanned, plane, above.nonzero, left.nonzero);
+    }
     above.nonzero = left.nonzero = zq[0] != 0;
     above.mode = left.mode = mode;
     const auto dc = static_cast<std::int16_t>(zq[0] + predicted);
@@ -337,10 +347,11 @@ void EncoderCore::RechooseScanBands()
 
 void EncoderCore::DecideInterlace(const SourcePicture& picture)
 {
+    const Geometry& g = frame_.geo;
+    fieldMacroblocks_.assign(static_cast<std::size_t>(g.mbRows) * g.mbCols, false);
     interlaceProb_ = 255;
     if (!interlaced_ && !interlacedCoding_)
         return;
-    const Geometry& g = frame_.geo;
     std::uint64_t count = 0;
     for (int row = 0; row < g.mbRows; ++row)
         for (int col = 0; col < g.mbCols; ++col) {
@@ -356,24 +367,141 @@ void EncoderCore::DecideInterlace(const SourcePicture& picture)
                 }
             }
             const bool il = field < frame;
-            choices_[static_cast<std::size_t>(row) * g.mbCols + col].interlaced = il;
+            fieldMacroblocks_[static_cast<std::size_t>(row) * g.mbCols + col] = il;
             count += il;
         }
     interlaceProb_ = 255 - static_cast<unsigned>(count * 254 / (static_cast<std::uint64_t>(g.mbRows) * g.mbCols));
 }
 
+void EncoderCore::CopyFieldDecisions()
+{
+    for (std::size_t i = 0; i < choices_.size() && i < fieldMacroblocks_.size(); ++i)
+        choices_[i].interlaced = fieldMacroblocks_[i];
+}
+
 AnalysisResult EncoderCore::AnalyseKeyFrame(const SourcePicture& picture)
 {
-    analysis_ = decision_.AnalyseKey(frame_, picture, choices_);
     DecideInterlace(picture);
+    analysis_ = decision_.AnalyseKey(frame_, picture, choices_);
+    CopyFieldDecisions();
     return analysis_;
 }
 
 AnalysisResult EncoderCore::AnalyseInterFrame(const SourcePicture& picture, int q)
 {
-    analysis_ = decision_.AnalyseInter(frame_, models_, picture, q, choices_);
     DecideInterlace(picture);
+    MacroblockTrial* trial = nullptr;
+    if (decision_.RateDistortion()) {
+        // Trial encodes price each candidate at the frame's quantiser.
+        StartPass(q);
+        trialPicture_ = &picture;
+        trial = this;
+    }
+    analysis_ = decision_.AnalyseInter(frame_, models_, picture, q, choices_, trial);
+    trialPicture_ = nullptr;
+    CopyFieldDecisions();
     return analysis_;
+}
+
+void EncoderCore::StartPass(int q)
+{
+    const Geometry& g = frame_.geo;
+    SetQuantiser(quantiser_, q);
+    if (forward_.q != q)
+        SetForwardQuantiser(forward_, q);
+    for (int i = -kAboveMargin; i < g.width / 8 + kAboveMargin; ++i)
+        frame_.aboveY[i] = kEmptyContext;
+    for (int i = -kAboveMargin; i < g.width / 16 + kAboveMargin; ++i)
+        frame_.aboveU[i] = frame_.aboveV[i] = kEmptyContext;
+    std::memset(lastDc_, 0, sizeof lastDc_);
+    lastDc_[1][kRefNone] = lastDc_[2][kRefNone] = 128;
+    for (auto& l : left_)
+        l = kEmptyContext;
+}
+
+TrialResult EncoderCore::CodeMacroblock(const SourcePicture& picture, int row, int col,
+                                                     const MacroblockChoice& choice, std::uint8_t mode, std::uint32_t* cost)
+{
+    const Geometry& g = frame_.geo;
+    const RoutineSet& r = *quantiser_.routines;
+    const Reference ref = ReferenceOf(mode);
+    const std::uint8_t* reference = ref == kRefGolden ? frame_.golden : frame_.previous;
+    const bool fields = interlaced_ && fieldMacroblocks_[static_cast<std::size_t>(row) * g.mbCols + col];
+    alignas(16) std::uint8_t prediction[64], scratch[64];
+    TrialResult result;
+    for (int b = 0; b < 6; ++b) {
+        const bool luma = b < 4;
+        const bool field = luma && fields;
+        const int x = luma ? 16 * col + 8 * (b & 1) : 8 * col;
+        const int y = luma ? 16 * row + (field ? b >> 1 : 8 * (b >> 1)) : 8 * row;
+        const int stride = luma ? g.yStride : g.uvStride;
+        const int step = field ? 2 * stride : stride;
+        const std::size_t origin = luma ? g.yOrigin : (b == 4 ? g.uOrigin : g.vOrigin);
+        const std::uint8_t* src;
+        int srcStride;
+        if (luma) {
+            src = picture.y + static_cast<std::ptrdiff_t>(y) * picture.yStride + x;
+            srcStride = field ? 2 * picture.yStride : picture.yStride;
+        } else {
+            src = (b == 4 ? picture.u : picture.v) + static_cast<std::ptrdiff_t>(y) * picture.uvStride + x;
+            srcStride = picture.uvStride;
+        }
+        if (mode == kIntra) {
+            std::memset(prediction, 128, sizeof prediction);
+        } else if (mode == kInterNoVector || mode == kGoldenNoVector) {
+            CopyBlock(reference + origin + static_cast<std::ptrdiff_t>(y) * stride + x, step, prediction);
+        } else {
+            // A field block with a vector is predicted from the eight lines
+            // below its first one, as the decoder does.
+            const MotionVector v = choice.block[b];
+            PredictFromVector(r, reference + origin, stride, luma ? g.width : g.width / 2, luma ? g.height : g.height / 2,
+                              luma ? kLumaBorder : kChromaBorder, x, y, v.x, v.y, luma, prediction);
+        }
+        BlockContext& above = luma ? frame_.aboveY[2 * col + (b & 1)] : (b == 4 ? frame_.aboveU[col] : frame_.aboveV[col]);
+        BlockContext& left = left_[luma ? b >> 1 : b - 2];
+        if (!cost) {
+            EncodeBlock(src, srcStride, prediction, luma ? 0 : 1, luma ? 0 : b - 3, mode, above, left,
+                        frame_.current + origin + static_cast<std::ptrdiff_t>(y) * stride + x, step, nullptr);
+            continue;
+        }
+        // A trial: priced instead of tokenised, reconstructed aside.
+        EncodeBlock(src, srcStride, prediction, luma ? 0 : 1, luma ? 0 : b - 3, mode, above, left, scratch, 8, cost);
+        std::int64_t squares = 0, largest = 0;
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i) {
+                const int d = src[j * srcStride + i] - scratch[8 * j + i];
+                squares += d * d;
+                largest = std::max<std::int64_t>(largest, d * d);
+            }
+        result.distortion += 64 * (squares + 2 * largest);
+    }
+    return result;
+}
+
+TrialResult EncoderCore::Trial(int row, int col, const MacroblockChoice& choice, bool commit)
+{
+    const int c2 = 2 * col;
+    const BlockContext savedY[2] = {frame_.aboveY[c2], frame_.aboveY[c2 + 1]};
+    const BlockContext savedU = frame_.aboveU[col], savedV = frame_.aboveV[col];
+    BlockContext savedLeft[4];
+    std::memcpy(savedLeft, left_, sizeof savedLeft);
+    std::int16_t savedDc[3][3];
+    std::memcpy(savedDc, lastDc_, sizeof savedDc);
+    if (col == 0)
+        for (auto& l : left_)
+            l = kEmptyContext;
+    std::uint32_t cost = 0;
+    TrialResult r = CodeMacroblock(*trialPicture_, row, col, choice, choice.mode, &cost);
+    r.bits = cost;
+    if (!commit) {
+        frame_.aboveY[c2] = savedY[0];
+        frame_.aboveY[c2 + 1] = savedY[1];
+        frame_.aboveU[col] = savedU;
+        frame_.aboveV[col] = savedV;
+        std::memcpy(left_, savedLeft, sizeof savedLeft);
+        std::memcpy(lastDc_, savedDc, sizeof savedDc);
+    }
+    return r;
 }
 
 std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, int q)
@@ -392,61 +520,14 @@ std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, in
         BuildScanOrder(models_);
     }
     passQ_ = q;
-    SetQuantiser(quantiser_, q);
-    if (forward_.q != q)
-        SetForwardQuantiser(forward_, q);
-    for (int i = -kAboveMargin; i < g.width / 8 + kAboveMargin; ++i)
-        frame_.aboveY[i] = kEmptyContext;
-    for (int i = -kAboveMargin; i < g.width / 16 + kAboveMargin; ++i)
-        frame_.aboveU[i] = frame_.aboveV[i] = kEmptyContext;
-    std::memset(lastDc_, 0, sizeof lastDc_);
-    lastDc_[1][kRefNone] = lastDc_[2][kRefNone] = 128;
-
-    const RoutineSet& r = *quantiser_.routines;
-    alignas(16) std::uint8_t prediction[64];
+    StartPass(q);
     tokens_.Begin();
     for (int row = 0; row < g.mbRows; ++row) {
-        BlockContext left[4] = {kEmptyContext, kEmptyContext, kEmptyContext, kEmptyContext};
+        for (auto& l : left_)
+            l = kEmptyContext;
         for (int col = 0; col < g.mbCols; ++col) {
             const MacroblockChoice& choice = choices_[static_cast<std::size_t>(row) * g.mbCols + col];
-            const std::uint8_t mode = key ? static_cast<std::uint8_t>(kIntra) : choice.mode;
-            const Reference ref = ReferenceOf(mode);
-            const std::uint8_t* reference = ref == kRefGolden ? frame_.golden : frame_.previous;
-            const bool fields = interlaced_ && choice.interlaced;
-            for (int b = 0; b < 6; ++b) {
-                const bool luma = b < 4;
-                const bool field = luma && fields;
-                const int x = luma ? 16 * col + 8 * (b & 1) : 8 * col;
-                const int y = luma ? 16 * row + (field ? b >> 1 : 8 * (b >> 1)) : 8 * row;
-                const int stride = luma ? g.yStride : g.uvStride;
-                const int step = field ? 2 * stride : stride;
-                const std::size_t origin = luma ? g.yOrigin : (b == 4 ? g.uOrigin : g.vOrigin);
-                const std::uint8_t* src;
-                int srcStride;
-                if (luma) {
-                    src = picture.y + static_cast<std::ptrdiff_t>(y) * picture.yStride + x;
-                    srcStride = field ? 2 * picture.yStride : picture.yStride;
-                } else {
-                    src = (b == 4 ? picture.u : picture.v) + static_cast<std::ptrdiff_t>(y) * picture.uvStride + x;
-                    srcStride = picture.uvStride;
-                }
-                if (mode == kIntra) {
-                    std::memset(prediction, 128, sizeof prediction);
-                } else if (mode == kInterNoVector || mode == kGoldenNoVector) {
-                    CopyBlock(reference + origin + static_cast<std::ptrdiff_t>(y) * stride + x, step, prediction);
-                } else {
-                    // A field block with a vector is predicted from the
-                    // eight lines below its first one, as the decoder does.
-                    const MotionVector v = choice.block[b];
-                    PredictFromVector(r, reference + origin, stride, luma ? g.width : g.width / 2,
-                                      luma ? g.height : g.height / 2, luma ? kLumaBorder : kChromaBorder, x, y, v.x, v.y,
-                                      luma, prediction);
-                }
-                BlockContext& above = luma ? frame_.aboveY[2 * col + (b & 1)] : (b == 4 ? frame_.aboveU[col] : frame_.aboveV[col]);
-                EncodeBlock(src, srcStride, prediction, luma ? 0 : 1, luma ? 0 : b - 3, mode, above,
-                            left[luma ? b >> 1 : b - 2],
-                            frame_.current + origin + static_cast<std::ptrdiff_t>(y) * stride + x, step);
-            }
+            CodeMacroblock(picture, row, col, choice, key ? static_cast<std::uint8_t>(kIntra) : choice.mode, nullptr);
         }
     }
     tokens_.End();

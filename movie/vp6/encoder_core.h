@@ -38,7 +38,7 @@ void SetForwardQuantiser(ForwardQuantiser& fq, int q);
 // `dc` is the DC input already reduced by its prediction.
 void Quantise(const ForwardQuantiser& fq, int plane, const std::int16_t* coefficients, int dc, std::int16_t* out);
 
-class EncoderCore {
+class EncoderCore : private MacroblockTrial {
 public:
     EncoderCore();
     ~EncoderCore();
@@ -89,8 +89,20 @@ public:
     const std::vector<MacroblockChoice>& Choices() const { return choices_; }
 
 private:
+    // Quantises, tokenises and reconstructs one block into dst; with `cost`
+    // the block's tokens are priced (1/64 bit, added to *cost) instead of
+    // entering the frame's list.
     void EncodeBlock(const std::uint8_t* src, int srcStride, const std::uint8_t* prediction, int plane, int plane3,
-                     std::uint8_t mode, BlockContext& above, BlockContext& left, std::uint8_t* dst, int dstStride);
+                     std::uint8_t mode, BlockContext& above, BlockContext& left, std::uint8_t* dst, int dstStride,
+                     std::uint32_t* cost);
+    void StartPass(int q);
+    // Codes one macroblock with `mode` and the vectors of `choice`; with
+    // `cost` as a trial, whose reconstruction goes nowhere but into the
+    // distortion returned.
+    TrialResult CodeMacroblock(const SourcePicture& picture, int row, int col, const MacroblockChoice& choice,
+                               std::uint8_t mode, std::uint32_t* cost);
+    TrialResult Trial(int row, int col, const MacroblockChoice& choice, bool commit) override;
+    void CopyFieldDecisions();
     void WriteModeUpdates(class BoolEncoder& e);
     void WriteVectorUpdates(class BoolEncoder& e);
     void WriteModesAndVectors(class BoolEncoder& e, bool key);
@@ -106,6 +118,9 @@ private:
     Tokeniser tokens_;
     std::vector<std::uint8_t> part2_;  // the tokens, written after partition 1
     std::int16_t lastDc_[3][3]{};
+    BlockContext left_[4]{};  // luma upper, luma lower, U, V
+    std::vector<bool> fieldMacroblocks_;
+    const SourcePicture* trialPicture_ = nullptr;
     bool interlaced_ = false;  // the stream's flag, set by key frames
     bool interlacedCoding_ = false;
     unsigned interlaceProb_ = 255;

@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterCase{"Good", 96, 80, 40, 1, 0, 12, 4, 0, true}, InterCase{"GoodCoarse", 112, 48, 8, 1, 0, 10, 3, 0},
                       InterCase{"GoodFine", 64, 64, 60, 1, 0, 8, 0, 5},
                       InterCase{"RealTime", 160, 96, 30, 2, 4, 12, 6, 0},
+                      InterCase{"RateDistortion", 96, 80, 40, 3, 0, 10, 4, 0, true},
+                      InterCase{"RateDistortionInterlaced", 64, 64, 50, 3, 0, 6, 0, 0, false, true},
                       InterCase{"RecorderSpeed", 480, 64, 45, 2, 16, 10, 0, 0},
                       InterCase{"Interlaced", 128, 96, 40, 1, 0, 9, 4, 6, false, true},
                       InterCase{"InterlacedRealTime", 96, 64, 30, 2, 16, 6, 0, 0, false, true}),
