@@ -129,6 +129,7 @@ bool EncoderCore::SetSize(int width, int height)
         return false;
     haveReference_ = false;
     haveBands_ = false;
+    haveFixed_ = false;
     customBands_ = width > 479 || interlacedCoding_;
     return SetGeometry(frame_, width, height);
 }
@@ -192,17 +193,28 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
     // its position (128 before any), as the decoder does.
     std::uint8_t scratch[11];
     std::memset(scratch, 128, sizeof scratch);
+    // With fixed probabilities, after the first frame: key frames send the
+    // stored first-frame values, inter frames only a few nodes, always.
+    const bool fixed = fixedProbabilities_ && haveFixed_;
     auto node = [&](const std::uint32_t counts[12], const std::uint8_t updated[11], int n, unsigned updateProb,
-                    std::uint8_t& target) {
+                    std::uint8_t& target, std::uint8_t stored, bool always) {
         const unsigned old = key ? scratch[n] : target;
-        std::uint64_t zero, one;
-        NodeBranchCounts(counts, n, zero, one);
-        const bool send = updated[n] != old &&
-                          Cost(255 - updateProb) / 256 + 6 < Saving(old, updated[n], zero, one);
+        bool send;
+        std::uint8_t value = updated[n];
+        if (!fixed) {
+            std::uint64_t zero, one;
+            NodeBranchCounts(counts, n, zero, one);
+            send = value != old && Cost(255 - updateProb) / 256 + 6 < Saving(old, value, zero, one);
+        } else if (key) {
+            value = stored;
+            send = value != old;
+        } else {
+            send = always;
+        }
         e.Encode(send, updateProb);
         if (send) {
-            e.Literal(updated[n] >> 1, 7);
-            scratch[n] = Sent(updated[n]);
+            e.Literal(value >> 1, 7);
+            scratch[n] = Sent(value);
             target = scratch[n];
         } else if (key) {
             target = scratch[n];
@@ -212,12 +224,14 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
         std::uint8_t updated[11];
         NodeProbabilities(s.dc[plane], updated);
         for (int n = 0; n < 11; ++n)
-            node(s.dc[plane], updated, n, kDcUpdateProbs[plane][n], m.dcNodes[plane][n]);
+            node(s.dc[plane], updated, n, kDcUpdateProbs[plane][n], m.dcNodes[plane][n], fixedDc_[plane][n],
+                 n < (plane == 0 ? 3 : 2));
     }
 
     // Scan bands: large pictures send the ones they differ in.
-    e.Encode(customBands_, 128);
-    if (customBands_)
+    const bool bands = customBands_ && !fixedProbabilities_;
+    e.Encode(bands, 128);
+    if (bands)
         for (int j = 1; j < 64; ++j) {
             const bool changed = m.scanBand[j] != sentBands_[j];
             e.Encode(changed, kScanBandUpdateProbs[j]);
@@ -237,7 +251,8 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
             const std::uint64_t all = zero[n] + one[n];
             const unsigned updated = all ? static_cast<unsigned>(zero[n] * 255 / all) : old;
             const unsigned u = kRunUpdateProbs[set][n];
-            const bool send = Sent(updated) != old && Cost(255 - u) / 256 + 7 < Saving(old, Sent(updated), zero[n], one[n]);
+            const bool send = !fixedProbabilities_ && Sent(updated) != old &&
+                              Cost(255 - u) / 256 + 7 < Saving(old, Sent(updated), zero[n], one[n]);
             e.Encode(send, u);
             if (send) {
                 e.Literal(updated >> 1, 7);
@@ -251,11 +266,20 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
             for (int band = 0; band < 6; ++band) {
                 std::uint8_t updated[11];
                 NodeProbabilities(s.ac[plane][cls][band], updated);
-                for (int n = 0; n < 11; ++n)
+                for (int n = 0; n < 11; ++n) {
+                    // Band 0: node 0 of class 0 (both planes), nodes 0-1 of
+                    // class 1 and node 0 of class 2 (luma).
+                    const bool always = band == 0 && (cls == 0 ? n == 0 : plane == 0 && n <= (cls == 1 ? 1 : 0));
                     node(s.ac[plane][cls][band], updated, n, kAcUpdateProbs[cls][plane][band][n],
-                         m.acNodes[plane][cls][band][n]);
+                         m.acNodes[plane][cls][band][n], fixedAc_[plane][cls][band][n], always);
+                }
             }
     ComputeDcContext(m);
+    if (fixedProbabilities_ && !haveFixed_) {
+        std::memcpy(fixedDc_, m.dcNodes, sizeof fixedDc_);
+        std::memcpy(fixedAc_, m.acNodes, sizeof fixedAc_);
+        haveFixed_ = true;
+    }
 }
 
 void EncoderCore::WriteTokens(BoolEncoder& e) const
@@ -339,7 +363,7 @@ void EncoderCore::ChooseScanBands()
 
 void EncoderCore::RechooseScanBands()
 {
-    if (!customBands_)
+    if (!CustomScanBands())
         return;
     ChooseScanBands();
     haveBands_ = true;
@@ -515,7 +539,7 @@ std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, in
         ResetMacroblockMap(frame_);
         std::memcpy(sentBands_, models_.scanBand, sizeof sentBands_);
     }
-    if (customBands_ && haveBands_ && std::memcmp(models_.scanBand, nextBands_, sizeof nextBands_) != 0) {
+    if (CustomScanBands() && haveBands_ && std::memcmp(models_.scanBand, nextBands_, sizeof nextBands_) != 0) {
         std::memcpy(models_.scanBand, nextBands_, sizeof nextBands_);
         BuildScanOrder(models_);
     }
@@ -573,7 +597,7 @@ void EncoderCore::WriteModeUpdates(BoolEncoder& e)
             }
         }
         std::int64_t best = current;
-        if (current / 64 > (cheapestCost + 2) / 64 + 4) {
+        if (fixedProbabilities_ || current / 64 > (cheapestCost + 2) / 64 + 4) {
             e.Encode(1, 174);
             e.Literal(static_cast<unsigned>(cheapest), 4);
             std::memcpy(m.modeStats[c], kModeStatsVectors[c][cheapest], sizeof m.modeStats[c]);
@@ -618,7 +642,8 @@ void EncoderCore::WriteVectorUpdates(BoolEncoder& e)
     Models& m = models_;
     // A decision the coded deltas take `zero` times one way and `one` times
     // the other: the probability they suggest, sent when it pays.
-    auto update = [&](std::uint64_t zero, std::uint64_t one, unsigned u, std::uint8_t& target) {
+    // The fixed form always sends isShort and sign and nothing else.
+    auto update = [&](std::uint64_t zero, std::uint64_t one, unsigned u, std::uint8_t& target, bool always = false) {
         const std::uint64_t all = zero + one;
         std::int64_t saving = 0;
         std::uint8_t updated = target;
@@ -626,8 +651,10 @@ void EncoderCore::WriteVectorUpdates(BoolEncoder& e)
             updated = Sent(static_cast<unsigned>(zero * 255 / all));
             saving = Saving(target, updated, zero, one);
         }
-        const bool send = updated != target &&
-                          ((Cost(255 - u) + 128) >> 8) - ((Cost(u) + 128) >> 8) + 6 < saving;
+        const bool send = fixedProbabilities_ ? always
+                                              : updated != target && ((Cost(255 - u) + 128) >> 8) -
+                                                                             ((Cost(u) + 128) >> 8) + 6 <
+                                                                         saving;
         e.Encode(send, u);
         if (send) {
             e.Literal(updated >> 1, 7);
@@ -654,8 +681,9 @@ void EncoderCore::WriteVectorUpdates(BoolEncoder& e)
         return n;
     };
     for (int k = 0; k < 2; ++k) {
-        update(range(counts[k], 0, 7), range(counts[k], 8, 255), kVectorUpdateProbs[k].isShort, m.vector[k].isShort);
-        update(counts[k].positive, counts[k].negative, kVectorUpdateProbs[k].sign, m.vector[k].sign);
+        update(range(counts[k], 0, 7), range(counts[k], 8, 255), kVectorUpdateProbs[k].isShort, m.vector[k].isShort,
+               true);
+        update(counts[k].positive, counts[k].negative, kVectorUpdateProbs[k].sign, m.vector[k].sign, true);
     }
     for (int k = 0; k < 2; ++k) {
         const Counts& c = counts[k];
@@ -781,7 +809,7 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
 
     // The reconstruction becomes the last frame, and the golden one when
     // refreshed; the costs of the search follow the models just sent.
-    if (customBands_) {
+    if (CustomScanBands()) {
         ChooseScanBands();
         haveBands_ = true;
     }

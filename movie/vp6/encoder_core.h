@@ -79,7 +79,11 @@ public:
     // Large pictures (and interlaced ones) code with scan bands chosen from
     // the statistics of the previous frame; this chooses them again from
     // the last encode pass, for one more pass of the same frame.
-    bool CustomScanBands() const { return customBands_; }
+    bool CustomScanBands() const { return customBands_ && !fixedProbabilities_; }
+    // Fixed probabilities: the first frame's token probabilities are kept
+    // and later frames send only a few of them (a form for decoders that
+    // adapt little).
+    void SetFixedProbabilities(bool on) { fixedProbabilities_ = on; }
     void RechooseScanBands();
 
     // The reconstruction of the last coded frame (bordered planes).
@@ -127,6 +131,10 @@ private:
     bool haveReference_ = false;
     int passQ_ = -1;  // quantiser index of the last encode pass
     bool customBands_ = false;
+    bool fixedProbabilities_ = false;
+    bool haveFixed_ = false;  // the first frame's probabilities are stored
+    std::uint8_t fixedDc_[2][11] = {};
+    std::uint8_t fixedAc_[2][3][6][11] = {};
     bool haveBands_ = false;                // nextBands_ come from a coded frame
     std::uint8_t nextBands_[64] = {};       // chosen for the next frame
     std::uint8_t sentBands_[64] = {};       // as the decoder holds them

@@ -98,6 +98,7 @@ bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParame
     if (!core_.SetSize(p_.width, p_.height))
         return false;
     core_.Configure(p_.qualityMode, p_.cpuLevel, p_.interlaced);
+    core_.SetFixedProbabilities(p_.fixedProbabilities);
     const int macroblocks = (p_.width / 16) * (p_.height / 16);
     rate_ = std::make_unique<RateControl>(settings, parameters, macroblocks);
     const std::size_t luma = static_cast<std::size_t>(p_.width) * p_.height;

@@ -31,6 +31,7 @@ struct InterCase {
     int keyEvery;     // 0: only the first frame is a key frame
     bool everyMode = false;  // the case must reach every kind of mode
     bool interlaced = false;
+    bool fixedProbabilities = false;
 };
 
 double LumaPsnr(const EncoderCore& e, const std::vector<std::uint8_t>& source)
@@ -57,6 +58,8 @@ TEST_P(InterFrames, ReconstructionMatchesDecoders)
     EncoderCore enc;
     ASSERT_TRUE(enc.SetSize(c.w, c.h));
     enc.Configure(c.qualityMode, c.cpuLevel, c.interlaced);
+    enc.SetFixedProbabilities(c.fixedProbabilities);
+    std::uint8_t firstAc[2][3][6][11] = {};
     int fieldMacroblocks = 0;
     std::vector<std::vector<std::uint8_t>> frames(static_cast<std::size_t>(c.frames));
     std::vector<Picture> recon;
@@ -76,12 +79,20 @@ TEST_P(InterFrames, ReconstructionMatchesDecoders)
         for (const MacroblockChoice& m : enc.Choices())
             fieldMacroblocks += m.interlaced;
         recon.push_back(LastFrame(enc.Frames()));
+        if (t == 0)
+            std::memcpy(firstAc, enc.CurrentModels().acNodes, sizeof firstAc);
         worst = std::min(worst, LumaPsnr(enc, scene.Luma()));
     }
     // Pictures 480 wide or more code with bands of their own choosing.
     const bool defaultBands =
         std::memcmp(enc.CurrentModels().scanBand, kScanBandsProgressive, sizeof kScanBandsProgressive) == 0;
-    EXPECT_EQ(defaultBands, c.w < 480 && !c.interlaced);
+    EXPECT_EQ(defaultBands, (c.w < 480 && !c.interlaced) || c.fixedProbabilities);
+    // Fixed probabilities keep the first frame's beyond band 0.
+    if (c.fixedProbabilities)
+        for (int plane = 0; plane < 2; ++plane)
+            for (int cls = 0; cls < 3; ++cls)
+                for (int band = 1; band < 6; ++band)
+                    EXPECT_EQ(std::memcmp(firstAc[plane][cls][band], enc.CurrentModels().acNodes[plane][cls][band], 11), 0);
     // Combed pictures code some macroblocks as fields, but not all.
     const int all = c.frames * (c.w / 16) * (c.h / 16);
     if (c.interlaced) {
@@ -132,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InterCase{"RateDistortionInterlaced", 64, 64, 50, 3, 0, 6, 0, 0, false, true},
                       InterCase{"RecorderSpeed", 480, 64, 45, 2, 16, 10, 0, 0},
                       InterCase{"Interlaced", 128, 96, 40, 1, 0, 9, 4, 6, false, true},
+                      InterCase{"FixedProbabilities", 480, 48, 40, 1, 0, 9, 3, 4, false, false, true},
                       InterCase{"InterlacedRealTime", 96, 64, 30, 2, 16, 6, 0, 0, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
