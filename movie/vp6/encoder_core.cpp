@@ -816,7 +816,13 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
     ExtendFrame(g, frame_.current, false);
     RotateBuffers(frame_, key || refreshGolden);
     haveReference_ = true;
-    ComputeModeProbabilities(models_);
+    if (key) {
+        // The mode costs of the first inter frame after a key frame start
+        // from even probabilities; the decoder derives its own from the
+        // mode statistics when that frame arrives.
+        std::memset(models_.sameAsPrevious, 128, sizeof models_.sameAsPrevious);
+        std::memset(models_.modeTree, 128, sizeof models_.modeTree);
+    }
     decision_.BuildModeCosts(models_);
     decision_.BuildVectorCosts(models_);
     return true;

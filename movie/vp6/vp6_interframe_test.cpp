@@ -149,3 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace jx::vp6
+
+namespace jx::vp6 {
+namespace {
+
+TEST(ModeDecision, AnUnchangedPictureTakesZeroErrorModesAtTheFloorError)
+{
+    // A flat picture, which the key frame reconstructs exactly.
+    std::vector<std::uint8_t> planes(64 * 48 * 3 / 2, 128);
+    const SourcePicture pic{planes.data(), planes.data() + 64 * 48, planes.data() + 64 * 48 * 5 / 4, 64, 32};
+    EncoderCore enc;
+    ASSERT_TRUE(enc.SetSize(64, 48));
+    enc.Configure(1, 0);
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(enc.EncodeKeyFrame(pic, 40, out));
+    const AnalysisResult a = enc.AnalyseInterFrame(pic, 40);
+    const int mbs = 4 * 3;
+    // Every error measure of a macroblock is clamped to at least 100.
+    EXPECT_EQ(a.interError, 100u * mbs);
+    EXPECT_EQ(a.intraError, 100u * mbs);
+    EXPECT_EQ(a.poorlyPredicted, 0);
+    for (const MacroblockChoice& m : enc.Choices())
+        EXPECT_TRUE(m.mode == kInterNoVector || m.mode == kGoldenNoVector) << int(m.mode);
+}
+
+}  // namespace
+}  // namespace jx::vp6
