@@ -125,8 +125,12 @@ EncoderCore::~EncoderCore() { ReleaseGeometry(frame_); }
 
 bool EncoderCore::SetSize(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width % 16 || height % 16 || width > 4080 || height > 4080)
+    if (width <= 0 || height <= 0 || width > 4080 || height > 4080)
         return false;
+    displayWidth_ = width;
+    displayHeight_ = height;
+    width = (width + 15) & ~15;
+    height = (height + 15) & ~15;
     haveReference_ = false;
     haveBands_ = false;
     haveFixed_ = false;
@@ -765,8 +769,8 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
     if (key) {
         p1.Literal(static_cast<unsigned>(g.mbRows), 8);
         p1.Literal(static_cast<unsigned>(g.mbCols), 8);
-        p1.Literal(static_cast<unsigned>(g.height / 16), 8);
-        p1.Literal(static_cast<unsigned>(g.width / 16), 8);
+        p1.Literal(static_cast<unsigned>(displayHeight_ / 16), 8);
+        p1.Literal(static_cast<unsigned>(displayWidth_ / 16), 8);
         p1.Literal(0, 2);
     } else {
         p1.Encode(refreshGolden, 128);

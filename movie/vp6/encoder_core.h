@@ -45,8 +45,10 @@ public:
     EncoderCore(const EncoderCore&) = delete;
     EncoderCore& operator=(const EncoderCore&) = delete;
 
-    // Sizes the pictures; width and height positive multiples of 16 up to
-    // 4080. False when the size cannot be built.
+    // Sizes the pictures for an input of width x height (1..4080 each);
+    // pictures are coded in whole macroblocks, so the coded size is the
+    // input size rounded up to multiples of 16, and every picture handed
+    // to the core has the coded size. False when the size cannot be built.
     bool SetSize(int width, int height);
     // Search effort: quality mode 1 good, 2 real time with a cpu level, 3 best.
     // With interlaced coding on, key frames mark the stream interlaced and
@@ -126,6 +128,7 @@ private:
     std::vector<bool> fieldMacroblocks_;
     const SourcePicture* trialPicture_ = nullptr;
     bool interlaced_ = false;  // the stream's flag, set by key frames
+    int displayWidth_ = 0, displayHeight_ = 0;
     bool interlacedCoding_ = false;
     unsigned interlaceProb_ = 255;
     bool haveReference_ = false;

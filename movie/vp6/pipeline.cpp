@@ -99,11 +99,15 @@ bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParame
         return false;
     core_.Configure(p_.qualityMode, p_.cpuLevel, p_.interlaced);
     core_.SetFixedProbabilities(p_.fixedProbabilities);
-    const int macroblocks = (p_.width / 16) * (p_.height / 16);
+    const int macroblocks = ((p_.width + 15) / 16) * ((p_.height + 15) / 16);
     rate_ = std::make_unique<RateControl>(settings, parameters, macroblocks);
-    const std::size_t luma = static_cast<std::size_t>(p_.width) * p_.height;
+    // The coded picture is whole macroblocks; the input is padded to it.
+    codedWidth_ = (p_.width + 15) & ~15;
+    codedHeight_ = (p_.height + 15) & ~15;
+    const std::size_t luma = static_cast<std::size_t>(codedWidth_) * codedHeight_;
     input_.assign(luma * 3 / 2, 0);
-    source_ = SourcePicture{input_.data(), input_.data() + luma, input_.data() + luma + luma / 4, p_.width, p_.width / 2};
+    source_ = SourcePicture{input_.data(), input_.data() + luma, input_.data() + luma + luma / 4, codedWidth_,
+                            codedWidth_ / 2};
     first_ = true;
     broken_ = false;
     dropCountdown_ = 0;
@@ -114,18 +118,25 @@ bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParame
 
 void FramePipeline::PrepareInput(const SourcePicture& picture, bool restart)
 {
-    const int w = p_.width, h = p_.height;
-    for (int r = 0; r < h; ++r)
-        std::memcpy(input_.data() + static_cast<std::size_t>(r) * w, picture.y + static_cast<std::ptrdiff_t>(r) * picture.yStride,
-                    static_cast<std::size_t>(w));
-    std::uint8_t* u = input_.data() + static_cast<std::size_t>(w) * h;
-    std::uint8_t* v = u + static_cast<std::size_t>(w / 2) * (h / 2);
-    for (int r = 0; r < h / 2; ++r) {
-        std::memcpy(u + static_cast<std::size_t>(r) * (w / 2), picture.u + static_cast<std::ptrdiff_t>(r) * picture.uvStride,
-                    static_cast<std::size_t>(w / 2));
-        std::memcpy(v + static_cast<std::size_t>(r) * (w / 2), picture.v + static_cast<std::ptrdiff_t>(r) * picture.uvStride,
-                    static_cast<std::size_t>(w / 2));
-    }
+    // Each plane row by row, its last column and row repeated into the
+    // padding up to the coded size.
+    auto copy = [](const std::uint8_t* src, int srcStride, int w, int h, std::uint8_t* dst, int dw, int dh) {
+        for (int r = 0; r < dh; ++r) {
+            std::uint8_t* line = dst + static_cast<std::size_t>(r) * dw;
+            if (r < h) {
+                std::memcpy(line, src + static_cast<std::ptrdiff_t>(r) * srcStride, static_cast<std::size_t>(w));
+                std::memset(line + w, line[w - 1], static_cast<std::size_t>(dw - w));
+            } else {
+                std::memcpy(line, line - dw, static_cast<std::size_t>(dw));
+            }
+        }
+    };
+    const int cw = codedWidth_, ch = codedHeight_;
+    std::uint8_t* u = input_.data() + static_cast<std::size_t>(cw) * ch;
+    std::uint8_t* v = u + static_cast<std::size_t>(cw / 2) * (ch / 2);
+    copy(picture.y, picture.yStride, p_.width, p_.height, input_.data(), cw, ch);
+    copy(picture.u, picture.uvStride, (p_.width + 1) / 2, (p_.height + 1) / 2, u, cw / 2, ch / 2);
+    copy(picture.v, picture.uvStride, (p_.width + 1) / 2, (p_.height + 1) / 2, v, cw / 2, ch / 2);
     if (p_.noiseFilterLevel > 0) {
         if (restart)
             filter_.Restart();
@@ -163,7 +174,7 @@ void FramePipeline::EncodeKeyFrame(const SourcePicture& picture, bool first, boo
 
 bool FramePipeline::SceneChanged(const AnalysisResult& a) const
 {
-    const std::uint64_t mbs = static_cast<std::uint64_t>(p_.width / 16) * static_cast<std::uint64_t>(p_.height / 16);
+    const std::uint64_t mbs = static_cast<std::uint64_t>(codedWidth_ / 16) * static_cast<std::uint64_t>(codedHeight_ / 16);
     const std::uint64_t band = 2 * mbs / 3;
     if (!p_.autoKeyFrames || p_.pass >= 2 || band == 0 || previousInter_ == 0 || previousIntra_ == 0)
         return false;

@@ -38,8 +38,9 @@ public:
 
     // False when the picture size cannot be coded.
     bool Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters);
-    // Codes one picture of the coded size; `out` receives the frame (empty
-    // when the frame is dropped) and `isKey` whether it is a key frame.
+    // Codes one picture of the input size (planes of width x height and
+    // half that, rounded up); `out` receives the frame (empty when the frame
+    // is dropped) and `isKey` whether it is a key frame.
     void EncodeFrame(const SourcePicture& picture, std::vector<std::uint8_t>& out, bool& isKey);
 
     const EncoderCore& Core() const { return core_; }
@@ -57,7 +58,8 @@ private:
     EncoderCore core_;
     std::unique_ptr<RateControl> rate_;
     NoiseFilter filter_;
-    std::vector<std::uint8_t> input_;  // Y, U, V packed
+    std::vector<std::uint8_t> input_;  // Y, U, V packed, of the coded size
+    int codedWidth_ = 0, codedHeight_ = 0;
     SourcePicture source_{};
     bool broken_ = false;  // the filter could not be built: nothing is coded
     bool first_ = true;

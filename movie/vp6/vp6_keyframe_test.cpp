@@ -119,7 +119,7 @@ TEST(EncoderCore, RefusesWhatItCannotCode)
     const SourcePicture p{plane, plane, plane, 16, 8};
     EXPECT_FALSE(enc.EncodeKeyFrame(p, 10, out));  // no size yet
     EXPECT_FALSE(enc.SetSize(0, 16));
-    EXPECT_FALSE(enc.SetSize(24, 16));
+    EXPECT_FALSE(enc.SetSize(4081, 16));
     EXPECT_FALSE(enc.SetSize(4096, 16));
     ASSERT_TRUE(enc.SetSize(16, 16));
     EXPECT_FALSE(enc.EncodeKeyFrame(p, 64, out));

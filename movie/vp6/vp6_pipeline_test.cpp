@@ -90,17 +90,19 @@ Coded Code(FramePipeline& pipe, int w, int h, int count, Make make)
         if (key)
             run.keys.push_back(t);
     }
-    const auto ours = jx::testing::DecodeWithLibrary(w, h, run.frames);
+    // Decoders give back whole macroblocks.
+    const int cw = (w + 15) & ~15, ch = (h + 15) & ~15;
+    const auto ours = jx::testing::DecodeWithLibrary(cw, ch, run.frames);
     EXPECT_EQ(ours.size(), run.frames.size());
     for (std::size_t i = 0; i < ours.size(); ++i)
-        EXPECT_EQ(jx::testing::FirstDifference(run.recon[i], ours[i], w, h), "") << "frame " << run.coded[i];
+        EXPECT_EQ(jx::testing::FirstDifference(run.recon[i], ours[i], cw, ch), "") << "frame " << run.coded[i];
     if (jx::testing::HaveFfmpeg()) {
         jx::testing::TempDir dir;
         std::string log;
-        const auto theirs = jx::testing::DecodeWithFfmpeg(dir, w, h, run.frames, &log);
+        const auto theirs = jx::testing::DecodeWithFfmpeg(dir, cw, ch, run.frames, &log);
         EXPECT_EQ(theirs.size(), run.frames.size()) << log;
         for (std::size_t i = 0; i < theirs.size() && i < run.recon.size(); ++i)
-            EXPECT_EQ(jx::testing::FirstDifference(run.recon[i], theirs[i], w, h), "") << "frame " << run.coded[i];
+            EXPECT_EQ(jx::testing::FirstDifference(run.recon[i], theirs[i], cw, ch), "") << "frame " << run.coded[i];
     }
     return run;
 }
@@ -133,6 +135,41 @@ TEST(Vp6Pipeline, DropLevelSkipsFramesAfterEveryCodedOne)
     });
     EXPECT_EQ(run.coded, (std::vector<int>{0, 3, 6, 9}));
     EXPECT_EQ(pipe.FramesCoded(), 4u);
+}
+
+TEST(Vp6Pipeline, SizesOutsideWholeMacroblocksArePadded)
+{
+    for (const auto& [w, h] : {std::pair{72, 40}, std::pair{100, 60}, std::pair{8, 8}}) {
+        Recorder s(w, h);
+        FramePipeline pipe;
+        ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+        MovingScene scene(w, h);
+        const Coded run = Code(pipe, w, h, 6, [&](int t, std::vector<std::uint8_t>& planes) {
+            scene.Render(t);
+            const SourcePicture p = scene.Source();
+            const std::size_t luma = static_cast<std::size_t>(w) * h;
+            std::copy(p.y, p.y + luma, planes.begin());
+            std::copy(p.u, p.u + luma / 4, planes.begin() + static_cast<std::ptrdiff_t>(luma));
+            std::copy(p.v, p.v + luma / 4, planes.begin() + static_cast<std::ptrdiff_t>(luma + luma / 4));
+        });
+        EXPECT_EQ(run.frames.size(), 6u) << w << "x" << h;
+        // The coded pictures are whole macroblocks, and the picture sits in
+        // their first rows and columns (the reconstruction comes top row
+        // first, the coded rows run the other way).
+        const Geometry& g = pipe.Core().Frames().geo;
+        ASSERT_EQ(g.width, (w + 15) & ~15);
+        ASSERT_EQ(g.height, (h + 15) & ~15);
+        ASSERT_FALSE(run.recon.empty());
+        const Picture& last = run.recon.back();
+        double se = 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const int d = last[static_cast<std::size_t>(g.height - 1 - r) * g.width + c] -
+                              scene.Luma()[static_cast<std::size_t>(r) * w + c];
+                se += d * d;
+            }
+        EXPECT_GT(10 * std::log10(255.0 * 255.0 * w * h / std::max(se, 1.0)), 28.0) << w << "x" << h;
+    }
 }
 
 TEST(Vp6Pipeline, KeyFrameIntervalWithoutAutomaticKeys)
