@@ -161,12 +161,11 @@ void FramePipeline::EncodeWithRecode(bool key, int q, bool refreshGolden, std::v
     rate_->PostFrame(static_cast<std::int64_t>(out.size()) * 8);
 }
 
-void FramePipeline::EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, std::int64_t intraError,
-                                   std::vector<std::uint8_t>& out)
+void FramePipeline::EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, std::vector<std::uint8_t>& out)
 {
     PrepareInput(picture, true);
     const AnalysisResult a = core_.AnalyseKeyFrame(source_);
-    const int q = rate_->BeginKeyFrame(first, forced, first ? static_cast<std::int64_t>(a.intraError) : intraError);
+    const int q = rate_->BeginKeyFrame(first, forced, static_cast<std::int64_t>(a.intraError));
     framesSinceKey_ = 1;
     EncodeWithRecode(true, q, true, out);
     previousInter_ = previousIntra_ = a.intraError;
@@ -207,7 +206,7 @@ void FramePipeline::EncodeFrame(const SourcePicture& picture, std::vector<std::u
 
     if (first_) {
         first_ = false;
-        EncodeKeyFrame(picture, true, false, 0, out);
+        EncodeKeyFrame(picture, true, false, out);
         isKey = true;
     } else {
         PrepareInput(picture, false);
@@ -215,13 +214,13 @@ void FramePipeline::EncodeFrame(const SourcePicture& picture, std::vector<std::u
         if (d.drop)
             return;
         if (!p_.autoKeyFrames && framesSinceKey_ >= p_.maxKeyDistance) {
-            EncodeKeyFrame(picture, false, true, 0, out);
+            EncodeKeyFrame(picture, false, true, out);
             isKey = true;
         } else {
             const AnalysisResult a = core_.AnalyseInterFrame(source_, rate_->ChooseInterQuantiser());
             rate_->SetAnalysis(Summarise(a));
             if (SceneChanged(a)) {
-                EncodeKeyFrame(picture, false, false, static_cast<std::int64_t>(a.intraError), out);
+                EncodeKeyFrame(picture, false, false, out);
                 isKey = true;
             } else {
                 ++framesSinceKey_;

@@ -49,8 +49,7 @@ public:
 
 private:
     void PrepareInput(const SourcePicture& picture, bool restart);
-    void EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, std::int64_t intraError,
-                        std::vector<std::uint8_t>& out);
+    void EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, std::vector<std::uint8_t>& out);
     void EncodeWithRecode(bool key, int q, bool refreshGolden, std::vector<std::uint8_t>& out);
     bool SceneChanged(const AnalysisResult& a) const;
 
