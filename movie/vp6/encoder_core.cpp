@@ -425,7 +425,7 @@ AnalysisResult EncoderCore::AnalyseInterFrame(const SourcePicture& picture, int 
         trialPicture_ = &picture;
         trial = this;
     }
-    analysis_ = decision_.AnalyseInter(frame_, models_, picture, q, choices_, trial);
+    analysis_ = decision_.AnalyseInter(frame_, picture, q, choices_, trial);
     trialPicture_ = nullptr;
     CopyFieldDecisions();
     return analysis_;

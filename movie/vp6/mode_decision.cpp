@@ -270,10 +270,9 @@ void ModeDecision::SearchMacroblock(const Search& s, const std::uint8_t* ref, Mo
     errorSum = h;
 }
 
-AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, const SourcePicture& picture, int q,
+AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const SourcePicture& picture, int q,
                                           std::vector<MacroblockChoice>& choices, MacroblockTrial* trial)
 {
-    (void)models;
     const Geometry& g = f.geo;
     q = std::clamp(q, 0, 63);
     choices.assign(static_cast<std::size_t>(g.mbRows) * g.mbCols, MacroblockChoice{});

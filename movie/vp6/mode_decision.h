@@ -68,7 +68,7 @@ public:
     // Chooses every macroblock's mode and vectors at quantiser index q;
     // writes the map of `frame` in coding order as the decoder will.
     // In quality mode 3 `trial` prices every candidate by a trial encode.
-    AnalysisResult AnalyseInter(FrameState& frame, const Models& models, const SourcePicture& picture, int q,
+    AnalysisResult AnalyseInter(FrameState& frame, const SourcePicture& picture, int q,
                                 std::vector<MacroblockChoice>& choices, MacroblockTrial* trial = nullptr);
     bool RateDistortion() const { return qualityMode_ == 3; }
     // Key frames: intra errors only; every macroblock Intra.
