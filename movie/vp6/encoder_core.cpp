@@ -764,6 +764,12 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
     const Geometry& g = frame_.geo;
     if (!frame_.current || passQ_ < 0 || (!key && !haveReference_))
         return false;
+    // What the header sends is applied to the models as it is written; a
+    // frame that cannot be written must leave them as the decoder has them.
+    const Models savedModels = models_;
+    std::uint8_t savedBands[64];
+    std::memcpy(savedBands, sentBands_, sizeof savedBands);
+    const bool savedFixed = haveFixed_;
     out.assign(key ? 4 : 3, 0);
     BoolEncoder p1(out);
     if (key) {
@@ -789,8 +795,13 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
     if (!key)
         out.push_back(0);  // the byte between the partitions of an inter frame
     const std::size_t offset = out.size();
-    if (offset > 0xFFFF)
+    if (offset > 0xFFFF) {
+        models_ = savedModels;
+        std::memcpy(sentBands_, savedBands, sizeof savedBands);
+        haveFixed_ = savedFixed;
+        out.clear();
         return false;
+    }
     std::vector<std::uint8_t> header;
     RawWriter raw(header);
     raw.Put(key ? 0 : 1, 1);
