@@ -22,6 +22,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/recorder/test_scene.h"
+#include "bench/movie/ffmpeg_time.h"
 #include "movie/testing/support.h"
 #include "movie/vp6/vp6_encoder.h"
 
@@ -101,14 +102,7 @@ double FfmpegSeconds(const std::string& raw, int frames, const std::string& out)
                                 jx::testing::Quote(raw) + " -frames:v " + std::to_string(frames) +
                                 " -pix_fmt yuv420p -c:v libvpx -deadline realtime -cpu-used 8 -threads 1 -b:v " +
                                 std::to_string(kBitsPerSecond) + " -y " + jx::testing::Quote(out) + " 2>&1";
-    const auto r = jx::testing::RunCommand(command);
-    const std::string text = r.Text();
-    const std::size_t at = text.find("utime=");
-    if (r.status != 0 || at == std::string::npos) {
-        std::fprintf(stderr, "ffmpeg failed: %s\n", text.c_str());
-        return -1;
-    }
-    return std::atof(text.c_str() + at + 6);
+    return bench::FfmpegUserSeconds(command);
 }
 
 void CompareWithLibvpx()
