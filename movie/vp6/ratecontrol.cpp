@@ -81,7 +81,7 @@ MotionFigures ComputeMotionFigures(const AnalysisSummary& s, int macroblocks)
         m.mean = static_cast<int>(std::max(s.sumAbsX, s.sumAbsY) / n);
         m.varX = static_cast<int>((n * s.sumX2 - s.sumX * s.sumX) / (n * n));
         m.varY = static_cast<int>((n * s.sumY2 - s.sumY * s.sumY) / (n * n));
-        m.motion = std::min(31, m.mean + m.varX / 4 + m.varY / 4);
+        m.motion = std::clamp(m.mean + m.varX / 4 + m.varY / 4, 0, 31);
         m.variance = std::max(m.varX, m.varY);
     }
     return m;
