@@ -14,18 +14,22 @@ class MovingScene {
 public:
     // `pan` is the background's motion per frame in quarter pixels.
     MovingScene(int width, int height, int panX = 5, int panY = -2) : w_(width), h_(height), panX_(panX), panY_(panY) {}
+    // Odd lines show the scene half a frame later, as an interlaced camera would.
+    void SetCombed(bool combed) { combed_ = combed; }
 
     void Render(int t)
     {
         y_.resize(static_cast<std::size_t>(w_) * h_);
         u_.resize(static_cast<std::size_t>(w_ / 2) * (h_ / 2));
         v_.resize(u_.size());
-        const double ox = panX_ * t / 4.0, oy = panY_ * t / 4.0;
+        const double ox0 = panX_ * t / 4.0, oy0 = panY_ * t / 4.0;
         const int bx = w_ / 3 - 3 * t, by = h_ / 3 + 2 * t;
         const bool disc = (t / 5) % 2 == 0;
         for (int r = 0; r < h_; ++r)
             for (int c = 0; c < w_; ++c) {
                 // The lowest eighth of the picture stands still.
+                const double late = combed_ && (r & 1) ? 4.0 : 0.0;  // quarter pixels x 8
+                const double ox = ox0 + panX_ * late / 8.0, oy = oy0 + panY_ * late / 8.0;
                 const bool still = r < h_ / 8;
                 const double x = still ? c : c + ox, y = still ? r : r + oy;
                 double s = 128 + 50 * std::sin(x * 0.21) * std::cos(y * 0.17) + 30 * std::sin((x + 2 * y) * 0.05);
@@ -39,7 +43,7 @@ public:
             }
         for (int r = 0; r < h_ / 2; ++r)
             for (int c = 0; c < w_ / 2; ++c) {
-                const double x = 2 * c + ox, y = 2 * r + oy;
+                const double x = 2 * c + ox0, y = 2 * r + oy0;
                 u_[static_cast<std::size_t>(r) * (w_ / 2) + c] = Clip(128 + 60 * std::sin(x * 0.03 + y * 0.02));
                 v_[static_cast<std::size_t>(r) * (w_ / 2) + c] = Clip(128 + 50 * std::cos(y * 0.04 - x * 0.01));
             }
@@ -58,6 +62,7 @@ private:
     }
 
     int w_, h_, panX_, panY_;
+    bool combed_ = false;
     std::vector<std::uint8_t> y_, u_, v_;
 };
 

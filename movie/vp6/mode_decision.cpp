@@ -31,6 +31,18 @@ constexpr std::int32_t kLambda[64] = {300, 250, 200, 180, 170, 160, 150, 145, 14
 constexpr std::int32_t kFourVectorStart[10] = {250, 225, 210, 200, 195, 180, 165, 150, 140, 130};
 constexpr std::int32_t kVectorRatioBase[10] = {650, 500, 400, 300, 250, 200, 150, 100, 75, 50};
 
+// Rate-distortion weights: of the distortion by quantiser index and by
+// vector ratio, its divisor, and the bonus of a searched vector by ratio.
+constexpr std::int64_t kRdG[64] = {700, 650, 600, 550, 450, 450, 400, 375, 350, 325, 300, 275, 250, 225, 200, 190,
+                                   180, 170, 160, 151, 142, 134, 126, 119, 112, 106, 100, 95,  90,  85,  80,  75,
+                                   70,  66,  62,  58,  54,  50,  47,  44,  41,  38,  35,  33,  31,  29,  27,  25,
+                                   23,  21,  19,  17,  15,  13,  11,  9,   7,   5,   3,   2,   3,   1,   1,   1};
+constexpr std::int64_t kRdH[64] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                   1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                   1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2, 4};
+constexpr std::int64_t kRdF[10] = {120, 125, 130, 140, 150, 165, 180, 195, 200, 220};
+constexpr std::int64_t kRdBonus[10] = {36, 15, 12, 4, 3, 2, 1, 0, 0, 0};
+
 constexpr std::uint32_t kNever = 1u << 28;
 
 inline std::int32_t FourVectorThreshold(int q) { return q < 10 ? kFourVectorStart[q] : kLambda[q]; }
@@ -259,7 +271,7 @@ void ModeDecision::SearchMacroblock(const Search& s, const std::uint8_t* ref, Mo
 }
 
 AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, const SourcePicture& picture, int q,
-                                          std::vector<MacroblockChoice>& choices)
+                                          std::vector<MacroblockChoice>& choices, MacroblockTrial* trial)
 {
     (void)models;
     const Geometry& g = f.geo;
@@ -274,6 +286,7 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, c
     const std::int64_t kappa = static_cast<std::int64_t>(kLambda[q]) * 256 / kVectorRatioBase[ratio];
     const std::int64_t intraBias = static_cast<std::int64_t>(kIntraBias[q]) << 12;
     const std::int64_t fourThreshold = static_cast<std::int64_t>(FourVectorThreshold(q)) << 12;
+    const std::int64_t rdWeight = std::max<std::int64_t>(1, (kRdF[ratio] * kRdG[q]) >> 7);
     tn_ = 102400;
     tg_ = 163840;
     tf_ = 4096000;
@@ -346,10 +359,52 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, c
                 intra += routines_->intra(s.src + static_cast<std::ptrdiff_t>(8 * (b >> 1)) * s.srcStride + 8 * (b & 1),
                                           s.srcStride);
             result.intraError += Clamped(static_cast<std::uint64_t>(intra));
-            std::int64_t best = ((intra + lambda * modeCost(kIntra)) >> 7) * kIntraWeight[q] +
-                                (previousMode == kIntra ? intraBias / 2 : intraBias);
+            MacroblockChoice& choice = choices[static_cast<std::size_t>(row) * g.mbCols + col];
+            std::int64_t best = std::numeric_limits<std::int64_t>::max();
             int mode = kIntra;
             MotionVector vector = zero;
+            std::uint32_t vectorBits = 0;
+            std::int64_t bestJ = std::numeric_limits<std::int64_t>::max();
+            std::int64_t bestDistortion = std::numeric_limits<std::int64_t>::max();
+            // Takes a candidate when it wins: by its score, or in the
+            // rate-distortion mode by the cost of a trial encode. `bits` are
+            // its vector bits (1/64 bit); four-vector candidates come as a
+            // whole choice and win over a plain score only by `margin`.
+            auto consider = [&](int m, std::int64_t score, MotionVector v, std::uint32_t bits, bool searchedVector,
+                                const MacroblockChoice* four, std::int64_t margin) {
+                if (!trial) {
+                    if (score + margin >= best)
+                        return;
+                } else {
+                    MacroblockChoice c;
+                    if (four) {
+                        c = *four;
+                    } else {
+                        c.mode = static_cast<std::uint8_t>(m);
+                        for (auto& bv : c.block)
+                            bv = v;
+                    }
+                    const TrialResult t = trial->Trial(row, col, c, false);
+                    const std::int64_t b = t.bits + modeCost(m) + bits - (searchedVector ? kRdBonus[ratio] : 0);
+                    const std::int64_t j = b + t.distortion * rdWeight / kRdH[q];
+                    if (!(j < bestJ || (score < best / 2 && t.distortion < bestDistortion / 2)))
+                        return;
+                    bestJ = j;
+                    bestDistortion = t.distortion;
+                }
+                best = score;
+                mode = m;
+                vector = v;
+                vectorBits = bits;
+                if (four) {
+                    std::memcpy(choice.subType, four->subType, sizeof choice.subType);
+                    std::memcpy(choice.block, four->block, sizeof choice.block);
+                }
+            };
+            consider(kIntra,
+                     ((intra + lambda * modeCost(kIntra)) >> 7) * kIntraWeight[q] +
+                         (previousMode == kIntra ? intraBias / 2 : intraBias),
+                     zero, 0, false, nullptr, 0);
 
             // Modes whose vector is known.
             struct Given {
@@ -367,29 +422,18 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, c
                 const std::int64_t cost = lambda * modeCost(c.mode);
                 if (best < cost)
                     continue;
-                const std::int64_t score = cost + errorAt(c.ref, c.v);
-                if (score < best) {
-                    best = score;
-                    mode = c.mode;
-                    vector = c.v;
-                }
+                consider(c.mode, cost + errorAt(c.ref, c.v), c.v, 0, false, nullptr, 0);
             }
             ++histogram_[std::min<std::int64_t>(best >> 17, 128)];
 
             // Searched vectors.
-            std::uint32_t vectorBits = 0;
             auto searched = [&](int m, const std::uint8_t* ref, MotionVector predictor, bool previousFrame) {
                 MotionVector v;
                 std::uint32_t e;
                 SearchMacroblock(s, ref, predictor, best, previousFrame, v, e);
                 const std::int64_t vb = VectorCost(v.x - predictor.x, v.y - predictor.y);
                 const std::int64_t score = e + lambda * modeCost(m) + vb * (kappa + (static_cast<std::int64_t>(e) >> 13));
-                if (score < best) {
-                    best = score;
-                    mode = m;
-                    vector = v;
-                    vectorBits = static_cast<std::uint32_t>(vb);
-                }
+                consider(m, score, v, static_cast<std::uint32_t>(vb), true, nullptr, 0);
             };
             if (best > tn_)
                 searched(kInterDelta, previousRef, prevPredictor, true);
@@ -397,12 +441,12 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, c
                 searched(kGoldenDelta, goldenRef, goldPredictor, false);
 
             // Four vectors.
-            MacroblockChoice& choice = choices[static_cast<std::size_t>(row) * g.mbCols + col];
             if (best > fourThreshold + lambda * modeCost(kInterFourVectors)) {
                 std::int64_t total = lambda * modeCost(kInterFourVectors);
-                std::uint8_t types[4];
-                MotionVector vectors[4];
+                MacroblockChoice four;
+                four.mode = kInterFourVectors;
                 std::uint32_t bits = 0;
+                bool anySearched = false;
                 for (int b = 0; b < 4; ++b) {
                     const int bx = s.x + 8 * (b & 1), by = s.y + 8 * (b >> 1);
                     std::int64_t blockBest = Error(s, previousRef, bx, by, zero) + 128 * lambda;
@@ -420,7 +464,7 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, c
                             bv = known[k];
                         }
                     }
-                    if (blockBest > tb_) {
+                    if (blockBest > tb_ || trial) {
                         std::int64_t cost;
                         MotionVector v = StepSearch(s, previousRef, 8, bx, by, prevPredictor, cost);
                         v = Refine(s, previousRef, 8, bx, by, v, prevPredictor, cost);
@@ -434,24 +478,19 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, c
                             blockBits = static_cast<std::uint32_t>(vb);
                         }
                     }
-                    types[b] = type;
-                    vectors[b] = bv;
+                    four.subType[b] = type;
+                    four.block[b] = bv;
+                    anySearched = anySearched || type == 1;
                     bits += 128 + blockBits;
                     total += blockBest;
                 }
-                if (fourThreshold + total < best) {
-                    best = total;
-                    mode = kInterFourVectors;
-                    vectorBits = bits;
-                    std::memcpy(choice.subType, types, sizeof types);
-                    int sx = 0, sy = 0;
-                    for (int b = 0; b < 4; ++b) {
-                        choice.block[b] = vectors[b];
-                        sx += vectors[b].x;
-                        sy += vectors[b].y;
-                    }
-                    choice.block[4] = choice.block[5] = MotionVector{AverageOfFour(sx), AverageOfFour(sy)};
+                int sx = 0, sy = 0;
+                for (int b = 0; b < 4; ++b) {
+                    sx += four.block[b].x;
+                    sy += four.block[b].y;
                 }
+                four.block[4] = four.block[5] = MotionVector{AverageOfFour(sx), AverageOfFour(sy)};
+                consider(kInterFourVectors, total, four.block[3], bits, anySearched, &four, fourThreshold);
             }
 
             // Record.
@@ -459,6 +498,8 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const Models& models, c
             if (mode != kInterFourVectors)
                 for (auto& bv : choice.block)
                     bv = vector;
+            if (trial)
+                trial->Trial(row, col, choice, true);
             f.modes[cell] = static_cast<std::uint8_t>(mode);
             f.vectors[cell] = mode == kInterFourVectors ? choice.block[3] : vector;
             ++result.modeCounts[mode];

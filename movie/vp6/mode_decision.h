@@ -18,6 +18,7 @@ struct MacroblockChoice {
     std::uint8_t mode = kIntra;
     std::uint8_t subType[4] = {};  // four-vector blocks: 0 zero, 1 delta, 2 nearest, 3 near
     MotionVector block[6] = {};    // the vectors blocks 0..5 are predicted with
+    bool interlaced = false;       // luma blocks take every second line
 };
 
 // What the probability updates of the frame's header are estimated from.
@@ -39,6 +40,21 @@ struct AnalysisResult {
     std::int64_t sumAbsX = 0, sumAbsY = 0, sumX = 0, sumY = 0, sumX2 = 0, sumY2 = 0;
 };
 
+// Trial encodes of one macroblock for the rate-distortion decision: the
+// token bits (1/64 bit) and the reconstruction's distortion of coding it
+// as `choice` says, the coding contexts left as they were unless `commit`.
+struct TrialResult {
+    std::int64_t bits = 0;
+    std::int64_t distortion = 0;
+};
+class MacroblockTrial {
+public:
+    virtual TrialResult Trial(int row, int col, const MacroblockChoice& choice, bool commit) = 0;
+
+protected:
+    ~MacroblockTrial() = default;
+};
+
 class ModeDecision {
 public:
     ModeDecision();
@@ -51,8 +67,10 @@ public:
 
     // Chooses every macroblock's mode and vectors at quantiser index q;
     // writes the map of `frame` in coding order as the decoder will.
+    // In quality mode 3 `trial` prices every candidate by a trial encode.
     AnalysisResult AnalyseInter(FrameState& frame, const Models& models, const SourcePicture& picture, int q,
-                                std::vector<MacroblockChoice>& choices);
+                                std::vector<MacroblockChoice>& choices, MacroblockTrial* trial = nullptr);
+    bool RateDistortion() const { return qualityMode_ == 3; }
     // Key frames: intra errors only; every macroblock Intra.
     AnalysisResult AnalyseKey(const FrameState& frame, const SourcePicture& picture,
                               std::vector<MacroblockChoice>& choices);

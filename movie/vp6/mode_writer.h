@@ -95,4 +95,33 @@ void WriteMode(Sink& e, int mode, int previous, int context, const std::uint8_t 
         WriteModeTree(e, mode, modeTree[context][previous]);
 }
 
+// A change of a mode-statistics weight: a multiple of 4, |d| at most 508.
+template <class Sink>
+void WriteModeStatDelta(Sink& e, int d)
+{
+    e.Encode(d != 0, 205);
+    if (!d)
+        return;
+    const int a = std::abs(d);
+    e.Encode(d < 0, 128);
+    if (a <= 11) {
+        e.Encode(0, 171);
+        e.Encode(a == 4, 83);
+    } else if (a > 27) {
+        e.Encode(1, 171);
+        e.Encode(1, 199);
+        for (int i = 6; i >= 0; --i)
+            e.Encode(((a / 4) >> i) & 1, 128);
+    } else {
+        e.Encode(1, 171);
+        e.Encode(0, 199);
+        e.Encode(a == 12, 140);
+        if (a > 12) {
+            e.Encode(a == 16, 125);
+            if (a > 16)
+                e.Encode(a == 20, 104);
+        }
+    }
+}
+
 }  // namespace jx::vp6

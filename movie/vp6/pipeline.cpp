@@ -92,9 +92,13 @@ FramePipeline::~FramePipeline() = default;
 bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters)
 {
     p_ = parameters;
+    // Without automatic key frames the interval is the key distance.
+    if (!p_.autoKeyFrames)
+        p_.maxKeyDistance = p_.keyFrameInterval;
     if (!core_.SetSize(p_.width, p_.height))
         return false;
-    core_.Configure(p_.qualityMode, p_.cpuLevel);
+    core_.Configure(p_.qualityMode, p_.cpuLevel, p_.interlaced);
+    core_.SetFixedProbabilities(p_.fixedProbabilities);
     const int macroblocks = (p_.width / 16) * (p_.height / 16);
     rate_ = std::make_unique<RateControl>(settings, parameters, macroblocks);
     const std::size_t luma = static_cast<std::size_t>(p_.width) * p_.height;
@@ -133,8 +137,14 @@ void FramePipeline::EncodeWithRecode(bool key, int q, bool refreshGolden, std::v
 {
     rate_->StartRecode(q);
     std::int64_t estimate = core_.EncodePass(source_, key, q);
-    for (int next; (next = rate_->NextRecodeQuantiser(estimate)) >= 0;)
+    int last = q;
+    for (int next; (next = rate_->NextRecodeQuantiser(estimate)) >= 0; last = next)
         estimate = core_.EncodePass(source_, key, next);
+    if (core_.CustomScanBands() && p_.qualityMode != 2) {
+        // Once more with the bands this frame's own statistics suggest.
+        core_.RechooseScanBands();
+        core_.EncodePass(source_, key, last);
+    }
     if (!core_.WriteFrame(key, refreshGolden, out))
         out.clear();
     rate_->PostFrame(static_cast<std::int64_t>(out.size()) * 8);

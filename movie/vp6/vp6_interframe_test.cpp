@@ -4,6 +4,7 @@
 // close to the source.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "movie/testing/moving_scene.h"
@@ -29,6 +30,8 @@ struct InterCase {
     int goldenEvery;  // refresh the golden frame on every n-th frame, 0 never
     int keyEvery;     // 0: only the first frame is a key frame
     bool everyMode = false;  // the case must reach every kind of mode
+    bool interlaced = false;
+    bool fixedProbabilities = false;
 };
 
 double LumaPsnr(const EncoderCore& e, const std::vector<std::uint8_t>& source)
@@ -50,10 +53,14 @@ class InterFrames : public ::testing::TestWithParam<InterCase> {};
 TEST_P(InterFrames, ReconstructionMatchesDecoders)
 {
     const InterCase c = GetParam();
-    MovingScene scene(c.w, c.h);
+    MovingScene scene(c.w, c.h, c.interlaced ? 24 : 5);
+    scene.SetCombed(c.interlaced);
     EncoderCore enc;
     ASSERT_TRUE(enc.SetSize(c.w, c.h));
-    enc.Configure(c.qualityMode, c.cpuLevel);
+    enc.Configure(c.qualityMode, c.cpuLevel, c.interlaced);
+    enc.SetFixedProbabilities(c.fixedProbabilities);
+    std::uint8_t firstAc[2][3][6][11] = {};
+    int fieldMacroblocks = 0;
     std::vector<std::vector<std::uint8_t>> frames(static_cast<std::size_t>(c.frames));
     std::vector<Picture> recon;
     int modes[10] = {};
@@ -69,8 +76,30 @@ TEST_P(InterFrames, ReconstructionMatchesDecoders)
             for (const MacroblockChoice& m : enc.Choices())
                 ++modes[m.mode];
         }
+        for (const MacroblockChoice& m : enc.Choices())
+            fieldMacroblocks += m.interlaced;
         recon.push_back(LastFrame(enc.Frames()));
+        if (t == 0)
+            std::memcpy(firstAc, enc.CurrentModels().acNodes, sizeof firstAc);
         worst = std::min(worst, LumaPsnr(enc, scene.Luma()));
+    }
+    // Pictures 480 wide or more code with bands of their own choosing.
+    const bool defaultBands =
+        std::memcmp(enc.CurrentModels().scanBand, kScanBandsProgressive, sizeof kScanBandsProgressive) == 0;
+    EXPECT_EQ(defaultBands, (c.w < 480 && !c.interlaced) || c.fixedProbabilities);
+    // Fixed probabilities keep the first frame's beyond band 0.
+    if (c.fixedProbabilities)
+        for (int plane = 0; plane < 2; ++plane)
+            for (int cls = 0; cls < 3; ++cls)
+                for (int band = 1; band < 6; ++band)
+                    EXPECT_EQ(std::memcmp(firstAc[plane][cls][band], enc.CurrentModels().acNodes[plane][cls][band], 11), 0);
+    // Combed pictures code some macroblocks as fields, but not all.
+    const int all = c.frames * (c.w / 16) * (c.h / 16);
+    if (c.interlaced) {
+        EXPECT_GT(fieldMacroblocks, 0);
+        EXPECT_LT(fieldMacroblocks, all);
+    } else {
+        EXPECT_EQ(fieldMacroblocks, 0);
     }
     std::string counts;
     for (int m : modes)
@@ -92,6 +121,9 @@ TEST_P(InterFrames, ReconstructionMatchesDecoders)
         EXPECT_GT(modes[kGoldenNoVector] + modes[kGoldenDelta] + modes[kGoldenNearest] + modes[kGoldenNear], 0);
     }
 
+    // ffmpeg's vp6 decoder refuses interlaced frames ("not yet implemented").
+    if (c.interlaced)
+        return;
     if (!jx::testing::HaveFfmpeg())
         GTEST_SKIP() << "ffmpeg not installed";
     TempDir dir;
@@ -107,8 +139,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterCase{"Good", 96, 80, 40, 1, 0, 12, 4, 0, true}, InterCase{"GoodCoarse", 112, 48, 8, 1, 0, 10, 3, 0},
                       InterCase{"GoodFine", 64, 64, 60, 1, 0, 8, 0, 5},
                       InterCase{"RealTime", 160, 96, 30, 2, 4, 12, 6, 0},
-                      InterCase{"RecorderSpeed", 480, 64, 45, 2, 16, 10, 0, 0}),
+                      InterCase{"RateDistortion", 96, 80, 40, 3, 0, 10, 4, 0, true},
+                      InterCase{"RateDistortionInterlaced", 64, 64, 50, 3, 0, 6, 0, 0, false, true},
+                      InterCase{"RecorderSpeed", 480, 64, 45, 2, 16, 10, 0, 0},
+                      InterCase{"Interlaced", 128, 96, 40, 1, 0, 9, 4, 6, false, true},
+                      InterCase{"FixedProbabilities", 480, 48, 40, 1, 0, 9, 3, 4, false, false, true},
+                      InterCase{"InterlacedRealTime", 96, 64, 30, 2, 16, 6, 0, 0, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace jx::vp6
+
+namespace jx::vp6 {
+namespace {
+
+TEST(ModeDecision, AnUnchangedPictureTakesZeroErrorModesAtTheFloorError)
+{
+    // A flat picture, which the key frame reconstructs exactly.
+    std::vector<std::uint8_t> planes(64 * 48 * 3 / 2, 128);
+    const SourcePicture pic{planes.data(), planes.data() + 64 * 48, planes.data() + 64 * 48 * 5 / 4, 64, 32};
+    EncoderCore enc;
+    ASSERT_TRUE(enc.SetSize(64, 48));
+    enc.Configure(1, 0);
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(enc.EncodeKeyFrame(pic, 40, out));
+    const AnalysisResult a = enc.AnalyseInterFrame(pic, 40);
+    const int mbs = 4 * 3;
+    // Every error measure of a macroblock is clamped to at least 100.
+    EXPECT_EQ(a.interError, 100u * mbs);
+    EXPECT_EQ(a.intraError, 100u * mbs);
+    EXPECT_EQ(a.poorlyPredicted, 0);
+    for (const MacroblockChoice& m : enc.Choices())
+        EXPECT_TRUE(m.mode == kInterNoVector || m.mode == kGoldenNoVector) << int(m.mode);
+}
 
 }  // namespace
 }  // namespace jx::vp6
