@@ -13,6 +13,7 @@
 #include "movie/codec/yv12.h"
 #include "movie/recorder/test_scene.h"
 #include "movie/testing/support.h"
+#include "movie/testing/vp6_compare.h"
 #include "movie/vp6/decoder.h"
 
 namespace jx::recorder {
@@ -157,16 +158,15 @@ TEST_F(HostTest, TenSecondsWithAToneDecodeCleanlyAndStayCloseToTheSource)
     testing::Scene scene;
     std::vector<std::uint32_t> pixels;
     double worst = 99.0, total = 0;
-    std::vector<std::uint8_t> ourLuma(lumaBytes), sourceLuma(lumaBytes);
+    std::vector<std::uint8_t> sourceLuma(lumaBytes);
     for (int i = 0; i < kFrames; ++i) {
         ASSERT_EQ(vp6::DecodeSimple(ours, video[i].data(), video[i].size()), 0) << "frame " << i;
-        const vp6::PictureDescription d = vp6::Describe(ours);
         const std::uint8_t* theirs = &decoded[frameBytes * static_cast<std::size_t>(i)];
-        for (int y = 0; y < kHeight; ++y) {
-            const std::uint8_t* row = d.y + static_cast<std::ptrdiff_t>(kHeight - 1 - y) * d.yStride;
-            std::copy(row, row + kWidth, &ourLuma[static_cast<std::size_t>(y) * kWidth]);
-        }
-        ASSERT_TRUE(std::equal(ourLuma.begin(), ourLuma.end(), theirs)) << "luma of frame " << i;
+        const jx::testing::Picture picture = jx::testing::TopDown(vp6::Describe(ours));
+        ASSERT_EQ(jx::testing::FirstDifference(picture, jx::testing::Picture(theirs, theirs + frameBytes), kWidth,
+                                               kHeight),
+                  "")
+            << "frame " << i;
 
         scene.Render(i, kWidth, kHeight, kWidth, pixels);
         const VideoFrame frame{kWidth, kHeight, kWidth * 4, pixels.data()};

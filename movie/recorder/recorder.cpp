@@ -46,6 +46,20 @@ void Destroy(Allocator* allocator, T*& object)
 
 }  // namespace
 
+std::int64_t WritePosition(int mode, std::int64_t offset, std::int64_t position, std::int64_t end)
+{
+    switch (mode) {
+    case 1:
+        return offset;
+    case 2:
+        return end + offset;
+    case 3:
+        return position + offset;
+    default:
+        return position;
+    }
+}
+
 Recorder::Recorder()
     : vp6Allocator_(new TrackingAllocator("VP6 Allocator")),
       classesAllocator_(new TrackingAllocator("Encoding Classes Allocator")),
@@ -80,19 +94,7 @@ int Recorder::WriteCallback(const void* data, int size, int offset, int mode, vo
     core::Stopwatch* watch = s->busy == 0 ? s->writer->GetStopwatch() : nullptr;
     if (watch)
         watch->Stop();
-    switch (mode) {
-    case 1:
-        s->position = offset;
-        break;
-    case 2:
-        s->position = s->largest + offset;
-        break;
-    case 3:
-        s->position += offset;
-        break;
-    default:
-        break;
-    }
+    s->position = WritePosition(mode, offset, s->position, s->largest);
     const std::size_t n = size > 0 ? static_cast<std::size_t>(size) : 0;
     if (s->position < 0 || std::fseek(s->file, static_cast<long>(s->position), SEEK_SET) != 0 ||
         std::fwrite(data, 1, n, s->file) != n)

@@ -23,6 +23,11 @@ class VideoEncoder_Vp6;
 
 namespace jx::recorder {
 
+// Where a write of the movie writer starts: mode 1 at `offset` from the
+// start, 2 at `offset` from the end, 3 `offset` on from `position`, any
+// other mode at `position`.
+std::int64_t WritePosition(int mode, std::int64_t offset, std::int64_t position, std::int64_t end);
+
 // The user data of the writer's write callback.
 struct FileSinkState {
     std::int32_t busy;  // while 0 the writer's stopwatch is paused around each file write

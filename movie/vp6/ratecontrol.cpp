@@ -81,7 +81,7 @@ MotionFigures ComputeMotionFigures(const AnalysisSummary& s, int macroblocks)
         m.mean = static_cast<int>(std::max(s.sumAbsX, s.sumAbsY) / n);
         m.varX = static_cast<int>((n * s.sumX2 - s.sumX * s.sumX) / (n * n));
         m.varY = static_cast<int>((n * s.sumY2 - s.sumY * s.sumY) / (n * n));
-        m.motion = std::min(31, m.mean + m.varX / 4 + m.varY / 4);
+        m.motion = std::clamp(m.mean + m.varX / 4 + m.varY / 4, 0, 31);
         m.variance = std::max(m.varX, m.varY);
     }
     return m;
@@ -485,16 +485,17 @@ void RateControl::WriteFirstPassLine(std::int64_t bits)
     r.frame = framesCoded_;
     r.key = key_ ? 1 : 0;
     r.golden = golden_ ? 1 : 0;
-    r.bitsPerMb = static_cast<double>(bits) / macroblocks_;
-    r.squaredBitsPerMb = r.bitsPerMb * r.bitsPerMb;
-    r.interPerMb = static_cast<double>(key_ ? activity_ : current_.errorInter) / macroblocks_;
-    r.intraPerMb = static_cast<double>(key_ ? activity_ : current_.errorIntra) / macroblocks_;
-    r.meanVector = motion_.mean;
-    r.varX = motion_.varX;
-    r.varY = motion_.varY;
-    r.motionPercent = motion_.p1;
-    r.newMotionPercent = motion_.p2;
-    r.goldenUsage = goldenUsage_;
+    FirstPassValues& v = r.values;
+    v.bitsPerMb = static_cast<double>(bits) / macroblocks_;
+    v.squaredBitsPerMb = v.bitsPerMb * v.bitsPerMb;
+    v.interPerMb = static_cast<double>(key_ ? activity_ : current_.errorInter) / macroblocks_;
+    v.intraPerMb = static_cast<double>(key_ ? activity_ : current_.errorIntra) / macroblocks_;
+    v.meanVector = motion_.mean;
+    v.varX = motion_.varX;
+    v.varY = motion_.varY;
+    v.motionPercent = motion_.p1;
+    v.newMotionPercent = motion_.p2;
+    v.goldenUsage = goldenUsage_;
     r.quantiser = q_;
     firstPass_.Add(r);
 }

@@ -334,15 +334,15 @@ TEST(TwoPass, FirstPassFilesAndTheSecondPassLimit)
     EXPECT_EQ(t.frames, 100);
     EXPECT_EQ(t.keys, 1);
     EXPECT_GT(t.goldens, 5);  // a refresh whenever the golden countdown runs out
-    EXPECT_GT(t.bitsPerMb, 0);
+    EXPECT_GT(t.values.bitsPerMb, 0);
 
     s.mode = 4;  // second pass
     Controller second(s);
     EXPECT_EQ(second.parameters.pass, 2);
     FirstPassTotals read;
     ASSERT_TRUE(second.rc.SecondPassTotals(read));
-    const double c = std::log(30.0 * kMbs * read.bitsPerMb / 3276800.0) / std::log(1.04);
-    const double sigma = std::sqrt(std::max(0.0, read.squaredBitsPerMb - read.bitsPerMb * read.bitsPerMb));
+    const double c = std::log(30.0 * kMbs * read.values.bitsPerMb / 3276800.0) / std::log(1.04);
+    const double sigma = std::sqrt(std::max(0.0, read.values.squaredBitsPerMb - read.values.bitsPerMb * read.values.bitsPerMb));
     const int expected = std::clamp(32 - static_cast<int>(c + (sigma + 2) / 3.5 + 0.5), 0, 60);
     ASSERT_GT(expected, 0);
     EXPECT_EQ(second.rc.LowerLimit(), expected);
@@ -370,9 +370,9 @@ TEST(TwoPass, TotalsParser)
     EXPECT_FALSE(ParseFirstPassTotals("no newline", t));
     ASSERT_TRUE(ParseFirstPassTotals(header + "0 10 1 2 3.5 20.0 1 1 1 1 1 1 1 1\n", t));
     EXPECT_EQ(t.frames, 10);
-    EXPECT_DOUBLE_EQ(t.squaredBitsPerMb, 20.0);
+    EXPECT_DOUBLE_EQ(t.values.squaredBitsPerMb, 20.0);
     // A limit the totals cannot give stays at the lower limit.
-    t.bitsPerMb = 0;
+    t.values.bitsPerMb = 0;
     EXPECT_EQ(SecondPassLowerLimit(t, 30, kMbs, 3276800, 16, 60), 16);
 }
 

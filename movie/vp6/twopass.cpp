@@ -19,7 +19,45 @@ void WriteHeader(std::FILE* f)
                  "VarX", "VarY", "%Motion", "%NewMotion", "%Golden");
 }
 
+void WriteLine(std::FILE* f, int first, int second, int key, int golden, const FirstPassValues& v)
+{
+    std::fprintf(f, kLineFormat, first, second, key, golden, v.bitsPerMb, v.squaredBitsPerMb, v.interPerMb,
+                 v.intraPerMb, v.meanVector, v.varX, v.varY, v.motionPercent, v.newMotionPercent, v.goldenUsage);
+}
+
 }  // namespace
+
+FirstPassValues& FirstPassValues::operator+=(const FirstPassValues& o)
+{
+    bitsPerMb += o.bitsPerMb;
+    squaredBitsPerMb += o.squaredBitsPerMb;
+    interPerMb += o.interPerMb;
+    intraPerMb += o.intraPerMb;
+    meanVector += o.meanVector;
+    varX += o.varX;
+    varY += o.varY;
+    motionPercent += o.motionPercent;
+    newMotionPercent += o.newMotionPercent;
+    goldenUsage += o.goldenUsage;
+    return *this;
+}
+
+FirstPassValues& FirstPassValues::operator/=(double n)
+{
+    for (double* v : {&bitsPerMb, &squaredBitsPerMb, &interPerMb, &intraPerMb, &meanVector, &varX, &varY,
+                      &motionPercent, &newMotionPercent, &goldenUsage})
+        *v /= n;
+    return *this;
+}
+
+bool FirstPassValues::Finite() const
+{
+    for (double v : {bitsPerMb, squaredBitsPerMb, interPerMb, intraPerMb, meanVector, varX, varY, motionPercent,
+                     newMotionPercent, goldenUsage})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
 
 FirstPassWriter::~FirstPassWriter() { Finish(); }
 
@@ -46,22 +84,11 @@ void FirstPassWriter::Add(const FirstPassRecord& r)
 {
     if (!stats_)
         return;
-    std::fprintf(stats_, kLineFormat, r.frame, 0, r.key, r.golden, r.bitsPerMb, r.squaredBitsPerMb, r.interPerMb,
-                 r.intraPerMb, r.meanVector, r.varX, r.varY, r.motionPercent, r.newMotionPercent, r.goldenUsage);
-    FirstPassTotals& t = totals_;
-    ++t.frames;
-    t.keys += r.key;
-    t.goldens += r.golden;
-    t.bitsPerMb += r.bitsPerMb;
-    t.squaredBitsPerMb += r.squaredBitsPerMb;
-    t.interPerMb += r.interPerMb;
-    t.intraPerMb += r.intraPerMb;
-    t.meanVector += r.meanVector;
-    t.varX += r.varX;
-    t.varY += r.varY;
-    t.motionPercent += r.motionPercent;
-    t.newMotionPercent += r.newMotionPercent;
-    t.goldenUsage += r.goldenUsage;
+    WriteLine(stats_, r.frame, 0, r.key, r.golden, r.values);
+    ++totals_.frames;
+    totals_.keys += r.key;
+    totals_.goldens += r.golden;
+    totals_.values += r.values;
     extra_[0] += r.quantiser;
     extra_[1] += r.constant;
 }
@@ -70,16 +97,12 @@ void FirstPassWriter::Finish()
 {
     if (!stats_)
         return;
-    FirstPassTotals& t = totals_;
-    if (t.frames > 0) {
-        const double n = t.frames;
-        for (double* v : {&t.bitsPerMb, &t.squaredBitsPerMb, &t.interPerMb, &t.intraPerMb, &t.meanVector, &t.varX,
-                          &t.varY, &t.motionPercent, &t.newMotionPercent, &t.goldenUsage, &extra_[0], &extra_[1]})
-            *v /= n;
+    if (totals_.frames > 0) {
+        totals_.values /= totals_.frames;
+        extra_[0] /= totals_.frames;
+        extra_[1] /= totals_.frames;
     }
-    std::fprintf(companion_, kLineFormat, 0, t.frames, t.keys, t.goldens, t.bitsPerMb, t.squaredBitsPerMb,
-                 t.interPerMb, t.intraPerMb, t.meanVector, t.varX, t.varY, t.motionPercent, t.newMotionPercent,
-                 t.goldenUsage);
+    WriteLine(companion_, 0, totals_.frames, totals_.keys, totals_.goldens, totals_.values);
     std::fclose(stats_);
     std::fclose(companion_);
     stats_ = companion_ = nullptr;
@@ -93,14 +116,11 @@ bool ParseFirstPassTotals(const std::string& text, FirstPassTotals& out)
     std::istringstream in(text.substr(eol + 1));
     int first = 0;
     FirstPassTotals t;
-    in >> first >> t.frames >> t.keys >> t.goldens >> t.bitsPerMb >> t.squaredBitsPerMb >> t.interPerMb >>
-        t.intraPerMb >> t.meanVector >> t.varX >> t.varY >> t.motionPercent >> t.newMotionPercent >> t.goldenUsage;
-    if (!in || t.frames <= 0)
+    FirstPassValues& v = t.values;
+    in >> first >> t.frames >> t.keys >> t.goldens >> v.bitsPerMb >> v.squaredBitsPerMb >> v.interPerMb >>
+        v.intraPerMb >> v.meanVector >> v.varX >> v.varY >> v.motionPercent >> v.newMotionPercent >> v.goldenUsage;
+    if (!in || t.frames <= 0 || !v.Finite())
         return false;
-    for (double v : {t.bitsPerMb, t.squaredBitsPerMb, t.interPerMb, t.intraPerMb, t.meanVector, t.varX, t.varY,
-                     t.motionPercent, t.newMotionPercent, t.goldenUsage})
-        if (!std::isfinite(v))
-            return false;
     out = t;
     return true;
 }
@@ -120,8 +140,8 @@ bool LoadFirstPassTotals(const std::string& name, FirstPassTotals& out)
 int SecondPassLowerLimit(const FirstPassTotals& t, double frameRate, int macroblocks, double rate, int lower,
                          int upper)
 {
-    const double ratio = frameRate * macroblocks * t.bitsPerMb / rate;
-    const double spreadSquared = t.squaredBitsPerMb - t.bitsPerMb * t.bitsPerMb;
+    const double ratio = frameRate * macroblocks * t.values.bitsPerMb / rate;
+    const double spreadSquared = t.values.squaredBitsPerMb - t.values.bitsPerMb * t.values.bitsPerMb;
     if (!(ratio > 0) || !std::isfinite(ratio))
         return lower;
     const double c = std::log(ratio) / std::log(1.04);

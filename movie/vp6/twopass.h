@@ -8,25 +8,32 @@
 
 namespace jx::vp6 {
 
-// One frame of the first pass. The values after `goldenUsage` are kept and
+// The floating values of a first-pass line.
+struct FirstPassValues {
+    double bitsPerMb = 0, squaredBitsPerMb = 0, interPerMb = 0, intraPerMb = 0;
+    double meanVector = 0, varX = 0, varY = 0, motionPercent = 0, newMotionPercent = 0, goldenUsage = 0;
+
+    FirstPassValues& operator+=(const FirstPassValues& o);
+    FirstPassValues& operator/=(double n);
+    bool Finite() const;
+};
+
+// One frame of the first pass. Its quantiser and the constant are kept and
 // averaged but not printed.
 struct FirstPassRecord {
     int frame = 0;
     int key = 0;
     int golden = 0;
-    double bitsPerMb = 0, squaredBitsPerMb = 0, interPerMb = 0, intraPerMb = 0;
-    double meanVector = 0, varX = 0, varY = 0, motionPercent = 0, newMotionPercent = 0, goldenUsage = 0;
+    FirstPassValues values;
     double quantiser = 0, constant = 60.0;
 };
 
-// Totals of a first pass: counts, and the floating values averaged over the
-// frames.
+// Totals of a first pass: counts, and the values averaged over the frames.
 struct FirstPassTotals {
     int frames = 0;
     int keys = 0;
     int goldens = 0;
-    double bitsPerMb = 0, squaredBitsPerMb = 0, interPerMb = 0, intraPerMb = 0;
-    double meanVector = 0, varX = 0, varY = 0, motionPercent = 0, newMotionPercent = 0, goldenUsage = 0;
+    FirstPassValues values;
 };
 
 class FirstPassWriter {
