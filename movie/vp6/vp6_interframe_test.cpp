@@ -88,11 +88,13 @@ TEST_P(InterFrames, ReconstructionMatchesDecoders)
         std::memcmp(enc.CurrentModels().scanBand, kScanBandsProgressive, sizeof kScanBandsProgressive) == 0;
     EXPECT_EQ(defaultBands, (c.w < 480 && !c.interlaced) || c.fixedProbabilities);
     // Fixed probabilities keep the first frame's beyond band 0.
-    if (c.fixedProbabilities)
+    if (c.fixedProbabilities) {
         for (int plane = 0; plane < 2; ++plane)
             for (int cls = 0; cls < 3; ++cls)
-                for (int band = 1; band < 6; ++band)
+                for (int band = 1; band < 6; ++band) {
                     EXPECT_EQ(std::memcmp(firstAc[plane][cls][band], enc.CurrentModels().acNodes[plane][cls][band], 11), 0);
+                }
+    }
     // Combed pictures code some macroblocks as fields, but not all.
     const int all = c.frames * (c.w / 16) * (c.h / 16);
     if (c.interlaced) {
