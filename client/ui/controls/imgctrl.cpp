@@ -41,6 +41,7 @@ int CImgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
                 m_layer->AddCanvas(c, m_delay, m_repeat != 0);
         }
     }
+    RestoreLayerGeometry();
     if (!m_images.empty() && m_delay < 1)
         SetState(0);
     return 1;
@@ -54,6 +55,7 @@ void CImgCtrl::PlayFrames()
     for (std::u16string const& item : Items())
         if (COBGraphCanvas* c = CCanvasLib::GetInstance()->GetCanvas(item.c_str(), this))
             m_layer->AddCanvas(c, m_delay, m_repeat != 0);
+    RestoreLayerGeometry();
 }
 
 void CImgCtrl::AutoSize()

@@ -25,6 +25,15 @@ int Route(CPaneID* id, int kind, std::intptr_t param)
     return pm ? pm->RouteNotify(id, kind, nullptr, param) : 0;
 }
 
+// Sets a vector's own value and keeps it chained to its parent (the
+// vector's SetXY takes it off the parent).
+void SetLocal(COBGraphVector* v, int x, int y)
+{
+    ZRef<COBGraphVector> parent = v->GetParent();
+    v->SetXY(x, y);
+    v->SetParent(parent);
+}
+
 ZRef<COBGraphCanvas> MakeCanvas(int width, int height)
 {
     ZRef<COBGraphCanvas> c = new COBGraphCanvas();
@@ -81,7 +90,7 @@ void CPane::SetPosition(int x, int y, int notify)
 {
     if (!m_layer)
         return;
-    m_layer->GetPosVec()->SetXY(x, y);
+    SetLocal(m_layer->GetPosVec(), x, y);
     int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     m_rect = {x, y, x + w, y + h};
     if (notify)
@@ -135,7 +144,7 @@ void CPane::SetRect(int notify, int left, int top, int right, int bottom)
     PANERECT old = m_rect;
     m_rect = {left, top, right, bottom};
     if (m_layer)
-        m_layer->GetSizeVec()->SetXY(right - left, bottom - top);
+        SetLocal(m_layer->GetSizeVec(), right - left, bottom - top);
     OnRectChanged(old, m_rect);
 }
 
@@ -638,6 +647,14 @@ bool CPane::IsAwaiting(int replyId) const
 
 // ---------------------------------------------------------- presentation
 
+void CPane::RestoreLayerGeometry()
+{
+    if (!m_layer)
+        return;
+    SetLocal(m_layer->GetPosVec(), m_rect.left, m_rect.top);
+    SetLocal(m_layer->GetSizeVec(), m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
+}
+
 void CPane::DrawBkImage(std::u16string const& path, int x, int y, bool remember)
 {
     m_lastImage = path;
@@ -658,6 +675,7 @@ void CPane::DrawBkImage(std::u16string const& path, int x, int y, bool remember)
             }
         }
     }
+    RestoreLayerGeometry();
     AutoSize();
     if (remember && (canvas || path.empty())) {
         m_bkImage = path;
@@ -682,18 +700,21 @@ void CPane::SetBkImageFade(std::u16string const& path, int x, int y)
         if (m_fadeLayer) {
             m_fadeLayer->SetColor(0x00ffffffu);
             AttachChildLayer(m_fadeLayer, m_parent ? m_parent->GetLayer() : nullptr);
-            m_fadeLayer->GetPosVec()->SetXY(r.left, r.top);
+            SetLocal(m_fadeLayer->GetPosVec(), r.left, r.top);
         }
     }
     if (m_fadeLayer) {
         m_fadeLayer->ClearCanvases();
         if (COBGraphCanvas* old = m_layer->GetCanvas())
             m_fadeLayer->AddCanvas(old, 0, true);
-        m_fadeLayer->GetAlphaVec()->SetXY(0, 0);
+        PANERECT r = GetRect();
+        SetLocal(m_fadeLayer->GetPosVec(), r.left, r.top);
+        SetLocal(m_fadeLayer->GetSizeVec(), r.right - r.left, r.bottom - r.top);
+        SetLocal(m_fadeLayer->GetAlphaVec(), 0, 0);
         m_fadeLayer->GetAlphaVec()->MoveTo(-255, 0, 500, true);
     }
     DrawBkImage(path, x, y, false);
-    m_layer->GetAlphaVec()->SetXY(-255, 0);
+    SetLocal(m_layer->GetAlphaVec(), -255, 0);
     m_layer->GetAlphaVec()->MoveTo(0, 0, 500, true);
 }
 
@@ -713,6 +734,7 @@ void CPane::SetColorFill(int fill, std::uint32_t argb)
             m_layer->AddCanvas(c, 0, true);
         }
     }
+    RestoreLayerGeometry();
     if (modal != (m_modal != 0)) {
         m_modal = modal ? 1 : 0;
         if (CPaneMan* pm = Manager())
@@ -726,7 +748,7 @@ void CPane::SetFlash(int state, int period, int step)
         return;
     if (m_layer) {
         m_layer->GetAlphaVec()->SetMover(nullptr);
-        m_layer->GetAlphaVec()->SetXY(0, m_layer->GetAlphaVec()->GetLocalY());
+        SetLocal(m_layer->GetAlphaVec(), 0, m_layer->GetAlphaVec()->GetLocalY());
     }
     m_blinkState = state;
     m_blinkPeriod = period;

@@ -252,6 +252,9 @@ public:
     void SetClip(int left, int top, int right, int bottom);
     void SetRolloverPane(CPane* pane) { m_rollover = pane; }
     CPane* GetRolloverPane() const { return m_rollover.get(); }
+    // The layer takes the stored rectangle again (changing a layer's
+    // canvases re-anchors and resizes it).
+    void RestoreLayerGeometry();
     void SetTooltipText(std::u16string text) { m_tooltipText = std::move(text); }
     void SetTooltipDesc(std::u16string text) { m_tooltipDesc = std::move(text); }
 
