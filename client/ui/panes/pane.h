@@ -289,6 +289,24 @@ public:
     template <class T>
     T* GetNthDescendant(int n, bool visibleOnly);
     CPane* FindLeafAt(int x, int y, CPane* excluded);
+    // The pane itself, then its subtree depth first (children in list
+    // order), without recursion; hidden panes and their subtrees skipped
+    // when asked. Stops when visit returns true.
+    template <class F>
+    void WalkDepthFirst(bool visibleOnly, F&& visit)
+    {
+        std::vector<CPane*> stack {this};
+        while (!stack.empty()) {
+            CPane* p = stack.back();
+            stack.pop_back();
+            if (p != this && visibleOnly && !p->IsVisible())
+                continue;
+            if (visit(p))
+                return;
+            for (auto it = p->m_children.rbegin(); it != p->m_children.rend(); ++it)
+                stack.push_back(it->get());
+        }
+    }
     CPane* FindActiveInRect(PANERECT const& rect, CPane* excludedA, CPane* excludedB);
 
     // ---- members
@@ -382,34 +400,22 @@ template <class T>
 int CPane::CountDescendants(bool visibleOnly)
 {
     int n = 0;
-    std::vector<CPane*> stack {this};
-    while (!stack.empty()) {
-        CPane* p = stack.back();
-        stack.pop_back();
-        if (p != this && visibleOnly && !p->IsVisible())
-            continue;
-        if (dynamic_cast<T*>(p))
-            ++n;
-        for (auto it = p->m_children.rbegin(); it != p->m_children.rend(); ++it)
-            stack.push_back(it->get());
-    }
+    WalkDepthFirst(visibleOnly, [&](CPane* p) {
+        n += dynamic_cast<T*>(p) ? 1 : 0;
+        return false;
+    });
     return n;
 }
 
 template <class T>
 T* CPane::GetNthDescendant(int n, bool visibleOnly)
 {
-    std::vector<CPane*> stack {this};
-    while (!stack.empty()) {
-        CPane* p = stack.back();
-        stack.pop_back();
-        if (p != this && visibleOnly && !p->IsVisible())
-            continue;
-        if (T* t = dynamic_cast<T*>(p))
-            if (n-- == 0)
-                return t;
-        for (auto it = p->m_children.rbegin(); it != p->m_children.rend(); ++it)
-            stack.push_back(it->get());
-    }
-    return nullptr;
+    T* found = nullptr;
+    WalkDepthFirst(visibleOnly, [&](CPane* p) {
+        T* t = dynamic_cast<T*>(p);
+        if (t && n-- == 0)
+            found = t;
+        return found != nullptr;
+    });
+    return found;
 }

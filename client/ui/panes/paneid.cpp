@@ -44,19 +44,29 @@ CPaneID::~CPaneID()
     }
 }
 
-ZRef<CPaneID> CPaneID::Make(std::initializer_list<int> indexes)
-{
+namespace {
+// Builds a chain level by level, head first.
+struct ChainBuilder {
     ZRef<CPaneID> head;
     CPaneID* tail = nullptr;
-    for (int v : indexes) {
+    void Add(int v, ZRef<CPaneID> CPaneID::*next)
+    {
         ZRef<CPaneID> n = new CPaneID(v);
         if (tail)
-            tail->m_next = n;
+            tail->*next = n;
         else
             head = n;
         tail = n.get();
     }
-    return head;
+};
+} // namespace
+
+ZRef<CPaneID> CPaneID::Make(std::initializer_list<int> indexes)
+{
+    ChainBuilder b;
+    for (int v : indexes)
+        b.Add(v, &CPaneID::m_next);
+    return b.head;
 }
 
 ZRef<CPaneID> CPaneID::Copy(CPaneID const* chain)
@@ -66,21 +76,12 @@ ZRef<CPaneID> CPaneID::Copy(CPaneID const* chain)
 
 ZRef<CPaneID> CPaneID::Append(CPaneID const* chain, int index)
 {
-    ZRef<CPaneID> head;
-    CPaneID* tail = nullptr;
-    auto add = [&](int v) {
-        ZRef<CPaneID> n = new CPaneID(v);
-        if (tail)
-            tail->m_next = n;
-        else
-            head = n;
-        tail = n.get();
-    };
+    ChainBuilder b;
     for (CPaneID const* c = chain; c; c = c->m_next.get())
-        add(c->m_index);
+        b.Add(c->m_index, &CPaneID::m_next);
     if (index != INT32_MIN)
-        add(index);
-    return head;
+        b.Add(index, &CPaneID::m_next);
+    return b.head;
 }
 
 int CPaneID::Length(CPaneID const* chain)

@@ -368,7 +368,7 @@ int CPaneMan::HandleKey(SInputEvent& e, CPane* pane)
     }
 }
 
-int CPaneMan::DispatchAppEvent(SInputEvent& e, CPane* start)
+int CPaneMan::ChildrenFirst(CPane* start, std::function<int(CPane*)> const& own)
 {
     if (!start)
         start = m_root.get();
@@ -377,32 +377,32 @@ int CPaneMan::DispatchAppEvent(SInputEvent& e, CPane* start)
     ZRef<CPane> keep(start);
     std::vector<ZRef<CPane>> children(start->Children());
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (int r = DispatchAppEvent(e, it->get()))
+        if (int r = ChildrenFirst(it->get(), own))
             return r;
-    switch (e.type) {
-    case IE_APP2049: return start->OnAppEvent2049(e.wParam);
-    case IE_APP2050: return start->OnAppEvent2050(e.wParam);
-    case IE_APP2051: return start->OnAppEvent2051(e.wParam & 0xFF);
-    default: return start->OnOtherEvent(e);
-    }
+    return own(start);
+}
+
+int CPaneMan::DispatchAppEvent(SInputEvent& e, CPane* start)
+{
+    return ChildrenFirst(start, [&](CPane* p) {
+        switch (e.type) {
+        case IE_APP2049: return p->OnAppEvent2049(e.wParam);
+        case IE_APP2050: return p->OnAppEvent2050(e.wParam);
+        case IE_APP2051: return p->OnAppEvent2051(e.wParam & 0xFF);
+        default: return p->OnOtherEvent(e);
+        }
+    });
 }
 
 int CPaneMan::DispatchWindowEvent(SInputEvent& e, CPane* start)
 {
-    if (!start)
-        start = m_root.get();
-    if (!start)
-        return 0;
-    ZRef<CPane> keep(start);
-    std::vector<ZRef<CPane>> children(start->Children());
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (int r = DispatchWindowEvent(e, it->get()))
-            return r;
-    switch (e.type) {
-    case IE_WINDOWMOVE: return start->OnWindowMove(e);
-    case IE_WINDOWSIZE: return start->OnWindowSize(e);
-    default: return start->OnOtherEvent(e);
-    }
+    return ChildrenFirst(start, [&](CPane* p) {
+        switch (e.type) {
+        case IE_WINDOWMOVE: return p->OnWindowMove(e);
+        case IE_WINDOWSIZE: return p->OnWindowSize(e);
+        default: return p->OnOtherEvent(e);
+        }
+    });
 }
 
 int CPaneMan::PostAppEvent(int type, std::uint32_t value)
@@ -459,31 +459,19 @@ int CPaneMan::DispatchPacket(int type, CInPacket& packet, CPane* start)
     return r;
 }
 
-int CPaneMan::Broadcast(CPane* p, int which, int a, int b)
-{
-    if (!p)
-        return 0;
-    ZRef<CPane> keep(p);
-    std::vector<ZRef<CPane>> children(p->Children());
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (int r = Broadcast(it->get(), which, a, b))
-            return r;
-    return which == 0 ? p->OnUseItem(a, b) : which == 1 ? p->OnItemUsed(a, b) : p->OnItemUsedAfter(a, b);
-}
-
 int CPaneMan::BroadcastUseItem(int a, int b)
 {
-    return Broadcast(m_root, 0, a, b);
+    return m_root ? ChildrenFirst(m_root, [&](CPane* p) { return p->OnUseItem(a, b); }) : 0;
 }
 
 int CPaneMan::BroadcastItemUsed(int a, int b)
 {
-    return Broadcast(m_root, 1, a, b);
+    return m_root ? ChildrenFirst(m_root, [&](CPane* p) { return p->OnItemUsed(a, b); }) : 0;
 }
 
 int CPaneMan::BroadcastItemUsedAfter(int a, int b)
 {
-    return Broadcast(m_root, 2, a, b);
+    return m_root ? ChildrenFirst(m_root, [&](CPane* p) { return p->OnItemUsedAfter(a, b); }) : 0;
 }
 
 void CPaneMan::ReportHover(CPaneID const* id)

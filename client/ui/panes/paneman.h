@@ -78,7 +78,9 @@ private:
     bool MigrationPending() const { return m_migrationPending && m_migrationPending(); }
     void MousePath(SInputEvent& e);
     void CompareHovers(SInputEvent const& e, int rootX, int rootY);
-    int Broadcast(CPane* p, int which, int a, int b);
+    // Every pane of the subtree, children before their parent and the
+    // topmost child first, until one returns non-zero.
+    int ChildrenFirst(CPane* start, std::function<int(CPane*)> const& own);
     int HandleKey(SInputEvent& e, CPane* pane);
 
     ZRef<CPane> m_root;

@@ -427,3 +427,31 @@ TEST_F(PaneTest, PrintScreenReportsTheScreenshot)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].find(u"스크린샷") != std::u16string::npos);
 }
+
+TEST_F(PaneTest, BroadcastsAndDescendantWalks)
+{
+    struct ItemPane : Probe {
+        using Probe::Probe;
+        int stopAt = 0;
+        int OnUseItem(int a, int) override { return Rec("use" + std::to_string(a), stopAt); }
+    };
+    CPane* root = pm->GetRoot();
+    auto* a = new ItemPane("a", &log);
+    auto* b = new ItemPane("b", &log);
+    auto* a1 = new ItemPane("a1", &log);
+    ASSERT_TRUE(a->Create(root, {0, 0, 10, 10}, 0, -1, 0));
+    ASSERT_TRUE(b->Create(root, {0, 0, 10, 10}, 0, -1, 0));
+    ASSERT_TRUE(a1->Create(a, {0, 0, 10, 10}, 0, -1, 0));
+    // Children before their parent, the topmost (last) child first.
+    pm->BroadcastUseItem(7, 0);
+    EXPECT_EQ(Take(), (std::vector<std::string> {"b:use7", "a1:use7", "a:use7"}));
+    a1->stopAt = 1;
+    EXPECT_EQ(pm->BroadcastUseItem(8, 0), 1);
+    EXPECT_EQ(Take(), (std::vector<std::string> {"b:use8", "a1:use8"}));
+    EXPECT_EQ(root->CountDescendants<ItemPane>(false), 3);
+    EXPECT_EQ(root->GetNthDescendant<ItemPane>(1, false), a1);
+    a->Show(0, 0);
+    EXPECT_EQ(root->CountDescendants<ItemPane>(true), 1);
+    EXPECT_EQ(root->GetNthDescendant<ItemPane>(0, true), b);
+    EXPECT_EQ(root->GetNthDescendant<ItemPane>(1, true), nullptr);
+}
