@@ -6,7 +6,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/graphics/canvaslib.h"
-#include "client/ui/graphics/graph_test_support.h"
+#include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +35,8 @@ std::string Image(int w, int h, std::uint32_t argb)
     return std::string(reinterpret_cast<char const*>(&raw), 4) + z;
 }
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public GraphSuite {
 protected:
-    static void SetUpTestSuite() { s_device = new GraphDevice(); }
-    static void TearDownTestSuite()
-    {
-        delete s_device;
-        s_device = nullptr;
-    }
     void SetUp() override
     {
         folder = std::make_unique<TestProgramFolder>("controls");
@@ -73,7 +67,6 @@ protected:
         return ok ? pane : nullptr;
     }
 
-    static inline GraphDevice* s_device = nullptr;
     std::unique_ptr<TestProgramFolder> folder;
     CPaneMan* pm = nullptr;
 };

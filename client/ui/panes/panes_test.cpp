@@ -1,7 +1,7 @@
 // The pane tree and the pane manager, headless, against a fake clock.
 #include "client/net/packet.h"
 #include "client/ui/controls/editctrl.h"
-#include "client/ui/graphics/graph_test_support.h"
+#include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +52,8 @@ public:
     int handleClicks = 0;
 };
 
-class PaneTest : public ::testing::Test {
+class PaneTest : public GraphSuite {
 protected:
-    static void SetUpTestSuite() { s_device = new GraphDevice(); }
-    static void TearDownTestSuite()
-    {
-        delete s_device;
-        s_device = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_EQ(s_device->initResult, D3D_OK);
@@ -100,7 +94,6 @@ protected:
         return out;
     }
 
-    static inline GraphDevice* s_device = nullptr;
     CPaneMan* pm = nullptr;
     std::vector<std::string> log;
     std::set<int> keysDown;
