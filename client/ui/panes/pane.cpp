@@ -666,7 +666,7 @@ void CPane::DrawBkImage(std::u16string const& path, int x, int y, bool remember)
         if (x == 0 && y == 0) {
             m_layer->AddCanvas(canvas, 0, true);
         } else {
-            PANERECT r = GetRect();
+            PANERECT r = m_rect;
             ZRef<COBGraphCanvas> c = MakeCanvas(r.right - r.left, r.bottom - r.top);
             if (c) {
                 FillRect(c, 0, c->GetWidth(), 0, c->GetHeight(), OBCOLOR_CLEAR);
@@ -725,7 +725,8 @@ void CPane::SetColorFill(int fill, std::uint32_t argb)
     m_layer->ClearCanvases();
     bool modal = fill && argb == 0xFF000000u;
     if (fill) {
-        PANERECT r = GetRect();
+        // The stored rectangle: clearing the layer's canvases resized it.
+        PANERECT r = m_rect;
         ZRef<COBGraphCanvas> c = MakeCanvas(r.right - r.left, r.bottom - r.top);
         if (c) {
             FillRect(c, 0, c->GetWidth(), 0, c->GetHeight(), OBCOLOR_CLEAR);

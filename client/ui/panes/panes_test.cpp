@@ -448,3 +448,32 @@ TEST_F(PaneTest, BroadcastsAndDescendantWalks)
     EXPECT_EQ(root->GetNthDescendant<ItemPane>(0, true), b);
     EXPECT_EQ(root->GetNthDescendant<ItemPane>(1, true), nullptr);
 }
+
+TEST_F(PaneTest, CaptureRedirectsInputAndBlackFillsCountAsModal)
+{
+    auto* host = new CCaptureParentPane();
+    ASSERT_TRUE(host->Create(pm->GetRoot(), {100, 100, 400, 400}, 0, -1, 0));
+    Probe* under = Add(host, "under", {0, 0, 300, 300});
+    Probe* capturer = Add(host, "capturer", {200, 200, 250, 250});
+    capturer->SetCapture();
+    // A press far from the capturing pane still reaches it, in its own
+    // coordinates.
+    Send(WM_LBUTTONDOWN, 110, 120);
+    EXPECT_EQ(TakeOf("capturer"), (std::vector<std::string> {"capturer:down"}));
+    EXPECT_EQ(capturer->LeftDownX(), 110 - 100 - 200);
+    EXPECT_TRUE(TakeOf("under").empty());
+    capturer->ReleaseCapture(1);
+    Send(WM_LBUTTONDOWN, 110, 120);
+    EXPECT_EQ(TakeOf("under"), (std::vector<std::string> {"under:down"}));
+
+    under->SetColorFill(1, 0xFF000000u);
+    capturer->SetColorFill(1, 0x80FF0000u);
+    EXPECT_EQ(pm->GetModalCount(), 1);
+    EXPECT_NE(under->GetLayer()->GetCanvas(), nullptr);
+    EXPECT_EQ(under->GetRect(), (PANERECT {0, 0, 300, 300}));
+    under->Close();
+    EXPECT_EQ(pm->GetModalCount(), 0);
+    EXPECT_FLOAT_EQ(capturer->GetScale(3), 1.0f);
+    capturer->SetScale(3, 1.5f);
+    EXPECT_FLOAT_EQ(capturer->GetScale(3), 1.5f);
+}
