@@ -11,6 +11,8 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/cursor.h"
+#include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
 #include "platform/base/utf.h"
@@ -201,6 +203,13 @@ public:
         if (CTimerMan* timers = CTimerMan::Published())
             timers->Tick();
     }
+    // The client draws its own cursor above the panes.
+    void CreateCursor() override
+    {
+        if (COBGraph* graph = COBGraph::Instance(); graph && graph->IsInitialised() && !CCursor::Instance())
+            new CCursor(&m_cursorHost);
+    }
+    void DeleteCursor() override { delete CCursor::Instance(); }
     bool OnWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override
     {
         CPaneMan* panes = CPaneMan::Published();
@@ -212,6 +221,7 @@ private:
     std::unique_ptr<CGWCSystem> m_bridge;
     CAppNetHost m_netHost {m_bridge};
     unsigned m_frames = 0;
+    CPaneCursorHost m_cursorHost;
 };
 
 } // namespace

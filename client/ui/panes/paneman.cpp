@@ -201,8 +201,8 @@ void CPaneMan::MousePath(SInputEvent& e)
     if (CCursor* cursor = CCursor::Instance()) {
         cursor->SetTooltipPane(e.tooltipPane);
         if (!e.tooltipText.empty() || !e.tooltipDesc.empty()) {
+            // Shows the tooltip when the texts changed (hiding clears them).
             cursor->SetTooltip(e.tooltipText.c_str(), e.tooltipDesc.c_str());
-            cursor->ShowTooltip();
         } else {
             cursor->HideTooltip();
         }

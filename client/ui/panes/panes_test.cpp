@@ -1,7 +1,10 @@
 // The pane tree and the pane manager, headless, against a fake clock.
+#include "client/core/app/testsupport_test.h"
 #include "client/net/packet.h"
+#include "client/ui/graphics/canvaslib.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
 
 #include <gtest/gtest.h>
@@ -476,4 +479,33 @@ TEST_F(PaneTest, CaptureRedirectsInputAndBlackFillsCountAsModal)
     EXPECT_FLOAT_EQ(capturer->GetScale(3), 1.0f);
     capturer->SetScale(3, 1.5f);
     EXPECT_FLOAT_EQ(capturer->GetScale(3), 1.5f);
+}
+
+TEST_F(PaneTest, CursorFollowsTheMouseAndCarriesTheRolloverPane)
+{
+    // The cursor's pictures come from the packs (none here: a bare cursor).
+    TestProgramFolder folder("cursor");
+    folder.Region("DAK", {{"cfg/nationality.xml", Nationality("korea")}});
+    CPaneCursorHost host;
+    std::vector<std::u16string> boxes;
+    host.SetBoxBuilder([&](std::u16string const& t, std::u16string const&, IOBPaneLayer*) {
+        boxes.push_back(t);
+        return ZRef<IOBPaneLayer>();
+    });
+    auto* cursor = new CCursor(&host);
+    Probe* a = Add(pm->GetRoot(), "a", {0, 0, 200, 200});
+    Probe* tip = Add(pm->GetRoot(), "tip", {0, 0, 50, 20});
+    tip->Show(0, 0);
+    a->SetTooltipText(u"hello");
+    a->SetRolloverPane(tip);
+    Send(WM_MOUSEMOVE, 100, 120);
+    EXPECT_EQ(cursor->GetX(), 100);
+    EXPECT_EQ(cursor->GetY(), 120);
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {u"hello"}));
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(tip->GetRect(), (PANERECT {116, 129, 166, 149}));
+    Send(WM_MOUSEMOVE, 500, 500);  // nothing with a tooltip there
+    EXPECT_FALSE(tip->IsVisible());
+    delete cursor;
+    delete CCanvasLib::Published();
 }
