@@ -509,3 +509,17 @@ TEST_F(PaneTest, CursorFollowsTheMouseAndCarriesTheRolloverPane)
     delete cursor;
     delete CCanvasLib::Published();
 }
+
+TEST_F(PaneTest, OpaquePanesRiseOnPressAndSwallowTheirMouse)
+{
+    CPane* root = pm->GetRoot();
+    Probe* low = Add(root, "low", {0, 0, 100, 100}, 0, -1, PANE_OPAQUE);
+    Add(root, "high", {50, 50, 150, 150});
+    Send(WM_LBUTTONDOWN, 20, 20);
+    // Raised above its sibling with a new last index; the root never saw
+    // the press because the opaque pane reported it handled.
+    EXPECT_EQ(root->Children().back().get(), low);
+    EXPECT_EQ(CPaneID::GetIndex(low->GetPaneID(), -1), 2);
+    EXPECT_EQ(Take(), (std::vector<std::string> {"low:down"}));
+    EXPECT_EQ(low->GetLayer()->GetPosVec()->GetX(), -512);
+}
