@@ -11,6 +11,10 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/cursor.h"
+#include "client/ui/panes/cursorhost.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/panes/timerman.h"
 #include "platform/base/utf.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/library/library.h"
@@ -67,9 +71,11 @@ public:
     }
     std::u16string Localize(const std::u16string& text) override { return Localized(text); }
     bool HasPaneManager() override { return GetClientServices().HasPaneManager(); }
-    // The pane manager's DispatchPacket: no panes exist yet, so no pane
-    // takes a message.
-    int DispatchPacket(std::uint16_t, CInPacket&) override { return 0; }
+    int DispatchPacket(std::uint16_t id, CInPacket& packet) override
+    {
+        CPaneMan* panes = CPaneMan::Published();
+        return panes ? panes->DispatchPacket(id, packet, nullptr) : 0;
+    }
     // The game context does not exist yet: no room, nobody to remove.
     int GetGameContextMode() override { return 0; }
     void RemoveGameContextUser(std::uint32_t) override {}
@@ -181,11 +187,41 @@ public:
     }
     std::u16string DescribeFatal(std::uint32_t code) override { return CClientSocket::DescribeFatal(code, m_netHost); }
 
+    // The pane tree and the pane timers, ticked by the main loop after
+    // rendering against the graphics layer's animation clock.
+    void CreatePaneManager() override
+    {
+        if (!CPaneMan::GetInstance()->CreateRoot())
+            LogError("[CreatePaneManager] no root pane: the graphics layer has no device");
+    }
+    void DeletePaneManager() override { delete CPaneMan::Published(); }
+    bool HasPaneManager() override { return CPaneMan::Published() != nullptr; }
+    void CreateTimerManager() override { CTimerMan::GetInstance(); }
+    void DeleteTimerManager() override { delete CTimerMan::Published(); }
+    void TickTimers() override
+    {
+        if (CTimerMan* timers = CTimerMan::Published())
+            timers->Tick();
+    }
+    // The client draws its own cursor above the panes.
+    void CreateCursor() override
+    {
+        if (COBGraph* graph = COBGraph::Instance(); graph && graph->IsInitialised() && !CCursor::Instance())
+            new CCursor(&m_cursorHost);
+    }
+    void DeleteCursor() override { delete CCursor::Instance(); }
+    bool OnWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        CPaneMan* panes = CPaneMan::Published();
+        return panes && panes->OnWindowMessage(message, wParam, lParam) != 0;
+    }
+
 private:
     CAppBridgeHost m_bridgeHost;
     std::unique_ptr<CGWCSystem> m_bridge;
     CAppNetHost m_netHost {m_bridge};
     unsigned m_frames = 0;
+    CPaneCursorHost m_cursorHost;
 };
 
 } // namespace

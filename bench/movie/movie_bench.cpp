@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/movie/ffmpeg_time.h"
 #include "movie/testing/support.h"
 #include "movie/testing/vp6_compare.h"
 #include "movie/testing/vp6_streams.h"
@@ -71,15 +72,8 @@ double LibrarySeconds()
 // ffmpeg's user time for a file, or a negative value when it failed.
 double FfmpegSeconds(const std::string& path)
 {
-    const auto r = jx::testing::RunCommand("ffmpeg -nostdin -hide_banner -nostats -benchmark -threads 1 -i " +
-                                           jx::testing::Quote(path) + " -f null - 2>&1");
-    const std::string text = r.Text();
-    const std::size_t at = text.find("utime=");
-    if (r.status != 0 || at == std::string::npos) {
-        std::fprintf(stderr, "ffmpeg failed: %s\n", text.c_str());
-        return -1;
-    }
-    return std::atof(text.c_str() + at + 6);
+    return bench::FfmpegUserSeconds("ffmpeg -nostdin -hide_banner -nostats -benchmark -threads 1 -i " +
+                                    jx::testing::Quote(path) + " -f null - 2>&1");
 }
 
 void CompareWithFfmpeg()

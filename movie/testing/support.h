@@ -14,6 +14,7 @@
 #include "movie/codec/allocator.h"
 #include "movie/codec/avi_writer.h"
 #include "movie/codec/codec.h"
+#include "movie/recorder/recorder.h"
 
 namespace jx::testing {
 
@@ -88,19 +89,7 @@ struct FileSink {
         auto* s = static_cast<FileSink*>(user);
         if (!s->file)
             return 0;
-        switch (mode) {
-        case 1:
-            s->position = offset;
-            break;
-        case 2:
-            s->position = s->end + offset;
-            break;
-        case 3:
-            s->position += offset;
-            break;
-        default:
-            break;
-        }
+        s->position = static_cast<long>(recorder::WritePosition(mode, offset, s->position, s->end));
         std::fseek(s->file, s->position, SEEK_SET);
         std::fwrite(data, 1, static_cast<std::size_t>(size), s->file);
         s->position += size;

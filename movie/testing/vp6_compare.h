@@ -2,6 +2,7 @@
 // Decodes VP6 streams with the library's simple decoder and with ffmpeg's
 // vp6 decoder (the frames wrapped in an AVI by the movie writer) and returns
 // both as yuv420p pictures, top row first.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "movie/codec/avi_writer.h"
 #include "movie/testing/support.h"
 #include "movie/vp6/decoder.h"
+#include "movie/vp6/frame.h"
 
 namespace jx::testing {
 
@@ -28,6 +30,25 @@ inline Picture TopDown(const vp6::PictureDescription& d)
             p.insert(p.end(), plane + static_cast<std::ptrdiff_t>(y) * d.uvStride,
                      plane + static_cast<std::ptrdiff_t>(y) * d.uvStride + d.uvWidth);
     return p;
+}
+
+// The last frame of an encoder or decoder state (its reconstruction).
+inline Picture LastFrame(const vp6::FrameState& f)
+{
+    const vp6::Geometry& g = f.geo;
+    const vp6::PictureDescription d{g.width,     g.height,     g.yStride,
+                                    g.width / 2, g.height / 2, g.uvStride,
+                                    f.previous + g.yOrigin, f.previous + g.uOrigin, f.previous + g.vOrigin, f.previous};
+    return TopDown(d);
+}
+
+// PSNR over the first `bytes` bytes (the luma plane, say); 99 when equal.
+inline double Psnr(const Picture& a, const Picture& b, std::size_t bytes)
+{
+    double se = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+        se += (a[i] - b[i]) * (a[i] - b[i]);
+    return se == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * static_cast<double>(bytes) / se);
 }
 
 // Every frame through the simple decoder; a frame that fails to decode

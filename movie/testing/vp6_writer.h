@@ -13,6 +13,7 @@
 #include "movie/vp6/frame.h"
 #include "movie/vp6/boolwriter.h"
 #include "movie/vp6/huffman.h"
+#include "movie/vp6/mode_writer.h"
 #include "movie/vp6/models.h"
 #include "movie/vp6/tables.h"
 #include "movie/vp6/tokenwriter.h"
@@ -160,30 +161,9 @@ inline void StreamWriter::WriteModelPass(BoolEncoder& p1, const FrameSpec& f)
             for (int mode = 0; mode < 10; ++mode)
                 for (int k = 0; k < 2; ++k) {
                     const int d = deltas[mode][k];
-                    p1.Encode(d != 0, 205);
-                    if (!d)
-                        continue;
-                    const int mag = std::abs(d);
-                    p1.Encode(d < 0, 128);
-                    if (mag == 4 || mag == 8) {
-                        p1.Encode(0, 171);
-                        p1.Encode(mag == 4, 83);
-                    } else if (mag == 12 || mag == 16 || mag == 20 || mag == 24) {
-                        p1.Encode(1, 171);
-                        p1.Encode(0, 199);
-                        p1.Encode(mag == 12, 140);
-                        if (mag != 12) {
-                            p1.Encode(mag == 16, 125);
-                            if (mag != 16)
-                                p1.Encode(mag == 20, 104);
-                        }
-                    } else {
-                        if (mag % 4 || mag > 508)
-                            throw std::invalid_argument("mode delta cannot be coded");
-                        p1.Encode(1, 171);
-                        p1.Encode(1, 199);
-                        p1.Literal(static_cast<unsigned>(mag / 4), 7);
-                    }
+                    if (d % 4 || std::abs(d) > 508)
+                        throw std::invalid_argument("mode delta cannot be coded");
+                    WriteModeStatDelta(p1, d);
                     const int v2 = m_.modeStats[c][mode][k] + d;
                     m_.modeStats[c][mode][k] = static_cast<std::uint8_t>(v2 < 0 ? 0 : (v2 > 255 ? 255 : v2));
                 }
@@ -258,31 +238,9 @@ inline void StreamWriter::WriteModelPass(BoolEncoder& p1, const FrameSpec& f)
 
 inline void StreamWriter::WriteComponent(BoolEncoder& p1, int d, const VectorProbs& p)
 {
-    const int mag = std::abs(d);
-    if (mag > 255)
+    if (std::abs(d) > 255)
         throw std::invalid_argument("vector delta out of range");
-    if (mag < 8) {
-        p1.Encode(0, p.isShort);
-        const std::uint8_t* s = p.shortTree;
-        if (mag < 4) {
-            p1.Encode(0, s[0]);
-            p1.Encode(mag >= 2, s[1]);
-            p1.Encode(mag & 1, mag >= 2 ? s[3] : s[2]);
-        } else {
-            p1.Encode(1, s[0]);
-            p1.Encode(mag >= 6, s[4]);
-            p1.Encode(mag & 1, mag >= 6 ? s[6] : s[5]);
-        }
-    } else {
-        p1.Encode(1, p.isShort);
-        static constexpr int kOrder[7] = {0, 1, 2, 7, 6, 5, 4};
-        for (int bit : kOrder)
-            p1.Encode((mag >> bit) & 1, p.longBits[bit]);
-        if (mag & 0xF0)
-            p1.Encode((mag >> 3) & 1, p.longBits[3]);
-    }
-    if (mag)
-        p1.Encode(d < 0, p.sign);
+    WriteVectorComponent(p1, d, p);
 }
 
 inline void StreamWriter::WriteDelta(BoolEncoder& p1, MotionVector wanted, MotionVector predictor)
@@ -298,43 +256,7 @@ inline void StreamWriter::WriteMode(BoolEncoder& p1, const MacroblockSpec& mb, i
     const int ctx = prev.ModeContext();
     const int p = previousMode_;
     const int mode = mb.mode;
-    p1.Encode(mode == p, m_.sameAsPrevious[ctx][p]);
-    if (mode != p) {
-        const std::uint8_t* t = m_.modeTree[ctx][p];
-        switch (mode) {
-        case kInterNoVector:
-        case kInterDelta:
-            p1.Encode(0, t[0]);
-            p1.Encode(0, t[1]);
-            p1.Encode(mode == kInterDelta, t[3]);
-            break;
-        case kInterNearest:
-        case kInterNear:
-            p1.Encode(0, t[0]);
-            p1.Encode(1, t[1]);
-            p1.Encode(mode == kInterNear, t[4]);
-            break;
-        case kIntra:
-        case kInterFourVectors:
-            p1.Encode(1, t[0]);
-            p1.Encode(0, t[2]);
-            p1.Encode(mode == kInterFourVectors, t[5]);
-            break;
-        case kGoldenNoVector:
-        case kGoldenDelta:
-            p1.Encode(1, t[0]);
-            p1.Encode(1, t[2]);
-            p1.Encode(0, t[6]);
-            p1.Encode(mode == kGoldenDelta, t[7]);
-            break;
-        default:
-            p1.Encode(1, t[0]);
-            p1.Encode(1, t[2]);
-            p1.Encode(1, t[6]);
-            p1.Encode(mode == kGoldenNear, t[8]);
-            break;
-        }
-    }
+    vp6::WriteMode(p1, mode, p, ctx, m_.sameAsPrevious, m_.modeTree);
     previousMode_ = static_cast<std::uint8_t>(mode);
     modes_[cell] = static_cast<std::uint8_t>(mode);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "movie/vp6/boolwriter.h"
+#include "movie/vp6/mode_writer.h"
 #include "movie/vp6/tables.h"
 #include "movie/vp6/tokenwriter.h"
 #include "movie/vp6/vectors.h"
@@ -124,30 +125,49 @@ EncoderCore::~EncoderCore() { ReleaseGeometry(frame_); }
 
 bool EncoderCore::SetSize(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width % 16 || height % 16 || width > 4080 || height > 4080)
+    if (width <= 0 || height <= 0 || width > 4080 || height > 4080)
         return false;
+    displayWidth_ = width;
+    displayHeight_ = height;
+    width = (width + 15) & ~15;
+    height = (height + 15) & ~15;
+    haveReference_ = false;
+    haveBands_ = false;
+    haveFixed_ = false;
+    customBands_ = width > 479 || interlacedCoding_;
     return SetGeometry(frame_, width, height);
 }
 
-void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, int plane, int plane3, BlockContext& above,
-                              BlockContext& left, std::uint8_t* dst, int dstStride)
+void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, const std::uint8_t* prediction, int plane,
+                              int plane3, std::uint8_t mode, BlockContext& above, BlockContext& left, std::uint8_t* dst,
+                              int dstStride, std::uint32_t* cost)
 {
     alignas(16) std::int16_t residual[64], coef[64], zq[64], scanned[64], slots[64];
-    alignas(16) std::uint8_t prediction[64];
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            residual[8 * y + x] = static_cast<std::int16_t>(src[y * srcStride + x] - 128);
+            residual[8 * y + x] = static_cast<std::int16_t>(src[y * srcStride + x] - prediction[8 * y + x]);
     ForwardDct(residual, coef);
 
-    const std::int16_t predicted = PredictedDc(above, left, kRefNone, lastDc_[plane3][kRefNone]);
+    const Reference ref = ReferenceOf(mode);
+    const std::int16_t predicted = PredictedDc(above, left, ref, lastDc_[plane3][ref]);
     Quantise(forward_, plane, coef, coef[0] - predicted * forward_.dcFactor, zq);
     for (int pos = 0; pos < 64; ++pos)
         scanned[pos] = zq[models_.scan[pos]];
-    const int sizeIndex = tokens_.Tokenise(models_, scanned, plane, above.nonzero, left.nonzero);
+    int sizeIndex;
+    if (cost) {
+        *cost += tokens_.TokenCost(scanned, plane);
+        int last = 0;
+        for (int pos = 1; pos < 64; ++pos)
+            if (scanned[pos])
+                last = pos;
+        sizeIndex = models_.lastToSize[last];
+    } else {
+        sizeIndex = tokens_.Tokenise(models_, scanned, plane, above.nonzero, left.nonzero);
+    }
     above.nonzero = left.nonzero = zq[0] != 0;
-    above.mode = left.mode = kIntra;
+    above.mode = left.mode = mode;
     const auto dc = static_cast<std::int16_t>(zq[0] + predicted);
-    RecordDc(above, left, kRefNone, dc, lastDc_[plane3][kRefNone]);
+    RecordDc(above, left, ref, dc, lastDc_[plane3][ref]);
 
     // Reconstruct exactly as the decoder does.
     const RoutineSet& r = *quantiser_.routines;
@@ -166,7 +186,6 @@ void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, int plane,
         const std::int16_t v = ConstantResidual(sizeIndex, dc, quantiser_.factors[plane][r.storage[0]]);
         std::fill(residual, residual + 64, v);
     }
-    std::memset(prediction, 128, sizeof prediction);
     r.addStore(prediction, residual, dst, dstStride);
 }
 
@@ -178,17 +197,28 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
     // its position (128 before any), as the decoder does.
     std::uint8_t scratch[11];
     std::memset(scratch, 128, sizeof scratch);
+    // With fixed probabilities, after the first frame: key frames send the
+    // stored first-frame values, inter frames only a few nodes, always.
+    const bool fixed = fixedProbabilities_ && haveFixed_;
     auto node = [&](const std::uint32_t counts[12], const std::uint8_t updated[11], int n, unsigned updateProb,
-                    std::uint8_t& target) {
+                    std::uint8_t& target, std::uint8_t stored, bool always) {
         const unsigned old = key ? scratch[n] : target;
-        std::uint64_t zero, one;
-        NodeBranchCounts(counts, n, zero, one);
-        const bool send = updated[n] != old &&
-                          Cost(255 - updateProb) / 256 + 6 < Saving(old, updated[n], zero, one);
+        bool send;
+        std::uint8_t value = updated[n];
+        if (!fixed) {
+            std::uint64_t zero, one;
+            NodeBranchCounts(counts, n, zero, one);
+            send = value != old && Cost(255 - updateProb) / 256 + 6 < Saving(old, value, zero, one);
+        } else if (key) {
+            value = stored;
+            send = value != old;
+        } else {
+            send = always;
+        }
         e.Encode(send, updateProb);
         if (send) {
-            e.Literal(updated[n] >> 1, 7);
-            scratch[n] = Sent(updated[n]);
+            e.Literal(value >> 1, 7);
+            scratch[n] = Sent(value);
             target = scratch[n];
         } else if (key) {
             target = scratch[n];
@@ -198,15 +228,21 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
         std::uint8_t updated[11];
         NodeProbabilities(s.dc[plane], updated);
         for (int n = 0; n < 11; ++n)
-            node(s.dc[plane], updated, n, kDcUpdateProbs[plane][n], m.dcNodes[plane][n]);
+            node(s.dc[plane], updated, n, kDcUpdateProbs[plane][n], m.dcNodes[plane][n], fixedDc_[plane][n],
+                 n < (plane == 0 ? 3 : 2));
     }
 
-    // Scan bands: large pictures announce them; unchanged on key frames.
-    const bool large = frame_.geo.width > 479;
-    e.Encode(interlaced_ || large, 128);
-    if (interlaced_ || large)
-        for (int j = 1; j < 64; ++j)
-            e.Encode(0, kScanBandUpdateProbs[j]);
+    // Scan bands: large pictures send the ones they differ in.
+    const bool bands = customBands_ && !fixedProbabilities_;
+    e.Encode(bands, 128);
+    if (bands)
+        for (int j = 1; j < 64; ++j) {
+            const bool changed = m.scanBand[j] != sentBands_[j];
+            e.Encode(changed, kScanBandUpdateProbs[j]);
+            if (changed)
+                e.Literal(m.scanBand[j], 4);
+        }
+    std::memcpy(sentBands_, m.scanBand, sizeof sentBands_);
 
     if (key)
         std::memcpy(m.runNodes, kRunDefaults, sizeof m.runNodes);
@@ -219,7 +255,8 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
             const std::uint64_t all = zero[n] + one[n];
             const unsigned updated = all ? static_cast<unsigned>(zero[n] * 255 / all) : old;
             const unsigned u = kRunUpdateProbs[set][n];
-            const bool send = Sent(updated) != old && Cost(255 - u) / 256 + 7 < Saving(old, Sent(updated), zero[n], one[n]);
+            const bool send = !fixedProbabilities_ && Sent(updated) != old &&
+                              Cost(255 - u) / 256 + 7 < Saving(old, Sent(updated), zero[n], one[n]);
             e.Encode(send, u);
             if (send) {
                 e.Literal(updated >> 1, 7);
@@ -233,11 +270,20 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
             for (int band = 0; band < 6; ++band) {
                 std::uint8_t updated[11];
                 NodeProbabilities(s.ac[plane][cls][band], updated);
-                for (int n = 0; n < 11; ++n)
+                for (int n = 0; n < 11; ++n) {
+                    // Band 0: node 0 of class 0 (both planes), nodes 0-1 of
+                    // class 1 and node 0 of class 2 (luma).
+                    const bool always = band == 0 && (cls == 0 ? n == 0 : plane == 0 && n <= (cls == 1 ? 1 : 0));
                     node(s.ac[plane][cls][band], updated, n, kAcUpdateProbs[cls][plane][band][n],
-                         m.acNodes[plane][cls][band][n]);
+                         m.acNodes[plane][cls][band][n], fixedAc_[plane][cls][band][n], always);
+                }
             }
     ComputeDcContext(m);
+    if (fixedProbabilities_ && !haveFixed_) {
+        std::memcpy(fixedDc_, m.dcNodes, sizeof fixedDc_);
+        std::memcpy(fixedAc_, m.acNodes, sizeof fixedAc_);
+        haveFixed_ = true;
+    }
 }
 
 void EncoderCore::WriteTokens(BoolEncoder& e) const
@@ -292,68 +338,480 @@ void EncoderCore::WriteTokens(BoolEncoder& e) const
     }
 }
 
-bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vector<std::uint8_t>& out)
+void EncoderCore::ChooseScanBands()
+{
+    // Zigzag indices 1..63 by how often they were non-zero, most often
+    // first (ties keep the lower index first), dealt out into the bands.
+    static constexpr int kBandEnd[16] = {1, 4, 10, 12, 15, 19, 21, 26, 28, 34, 36, 42, 48, 53, 57, 63};
+    const TokenStatistics& st = tokens_.Statistics();
+    std::uint32_t p[64] = {};
+    int order[63];
+    for (int i = 1; i < 64; ++i) {
+        const std::uint64_t all = std::uint64_t{st.zeroAt[i][0]} + st.zeroAt[i][1];
+        p[i] = all ? static_cast<std::uint32_t>(std::uint64_t{st.zeroAt[i][1]} * 255 / all) : 0;
+        int k = i - 1;
+        while (k > 0 && p[order[k - 1]] < p[i]) {
+            order[k] = order[k - 1];
+            --k;
+        }
+        order[k] = i;
+    }
+    int band = 0;
+    for (int rank = 1; rank <= 63; ++rank) {
+        while (rank > kBandEnd[band])
+            ++band;
+        nextBands_[order[rank - 1]] = static_cast<std::uint8_t>(band);
+    }
+    nextBands_[0] = 0;
+}
+
+void EncoderCore::RechooseScanBands()
+{
+    if (!CustomScanBands())
+        return;
+    ChooseScanBands();
+    haveBands_ = true;
+}
+
+void EncoderCore::DecideInterlace(const SourcePicture& picture)
 {
     const Geometry& g = frame_.geo;
-    if (!frame_.current || q < 0 || q > 63)
-        return false;
-    interlaced_ = false;
-    ResetModelsForKeyFrame(models_, interlaced_);
+    fieldMacroblocks_.assign(static_cast<std::size_t>(g.mbRows) * g.mbCols, false);
+    interlaceProb_ = 255;
+    if (!interlaced_ && !interlacedCoding_)
+        return;
+    std::uint64_t count = 0;
+    for (int row = 0; row < g.mbRows; ++row)
+        for (int col = 0; col < g.mbCols; ++col) {
+            const std::uint8_t* p = picture.y + static_cast<std::ptrdiff_t>(16 * row) * picture.yStride + 16 * col;
+            std::uint32_t frame = 0, field = 0;
+            for (int line = 0; line < 14; ++line) {
+                const std::uint8_t* a = p + static_cast<std::ptrdiff_t>(line) * picture.yStride;
+                for (int x = 0; x < 16; ++x) {
+                    const int d1 = a[x] - a[x + picture.yStride];
+                    const int d2 = a[x] - a[x + 2 * picture.yStride];
+                    frame += static_cast<std::uint32_t>(d1 * d1);
+                    field += static_cast<std::uint32_t>(d2 * d2);
+                }
+            }
+            const bool il = field < frame;
+            fieldMacroblocks_[static_cast<std::size_t>(row) * g.mbCols + col] = il;
+            count += il;
+        }
+    interlaceProb_ = 255 - static_cast<unsigned>(count * 254 / (static_cast<std::uint64_t>(g.mbRows) * g.mbCols));
+}
+
+void EncoderCore::CopyFieldDecisions()
+{
+    for (std::size_t i = 0; i < choices_.size() && i < fieldMacroblocks_.size(); ++i)
+        choices_[i].interlaced = fieldMacroblocks_[i];
+}
+
+AnalysisResult EncoderCore::AnalyseKeyFrame(const SourcePicture& picture)
+{
+    DecideInterlace(picture);
+    analysis_ = decision_.AnalyseKey(frame_, picture, choices_);
+    CopyFieldDecisions();
+    return analysis_;
+}
+
+AnalysisResult EncoderCore::AnalyseInterFrame(const SourcePicture& picture, int q)
+{
+    DecideInterlace(picture);
+    MacroblockTrial* trial = nullptr;
+    if (decision_.RateDistortion()) {
+        // Trial encodes price each candidate at the frame's quantiser.
+        StartPass(q);
+        trialPicture_ = &picture;
+        trial = this;
+    }
+    analysis_ = decision_.AnalyseInter(frame_, picture, q, choices_, trial);
+    trialPicture_ = nullptr;
+    CopyFieldDecisions();
+    return analysis_;
+}
+
+void EncoderCore::StartPass(int q)
+{
+    const Geometry& g = frame_.geo;
     SetQuantiser(quantiser_, q);
     if (forward_.q != q)
         SetForwardQuantiser(forward_, q);
-    ResetMacroblockMap(frame_);
     for (int i = -kAboveMargin; i < g.width / 8 + kAboveMargin; ++i)
         frame_.aboveY[i] = kEmptyContext;
     for (int i = -kAboveMargin; i < g.width / 16 + kAboveMargin; ++i)
         frame_.aboveU[i] = frame_.aboveV[i] = kEmptyContext;
     std::memset(lastDc_, 0, sizeof lastDc_);
     lastDc_[1][kRefNone] = lastDc_[2][kRefNone] = 128;
+    for (auto& l : left_)
+        l = kEmptyContext;
+}
 
+TrialResult EncoderCore::CodeMacroblock(const SourcePicture& picture, int row, int col,
+                                                     const MacroblockChoice& choice, std::uint8_t mode, std::uint32_t* cost)
+{
+    const Geometry& g = frame_.geo;
+    const RoutineSet& r = *quantiser_.routines;
+    const Reference ref = ReferenceOf(mode);
+    const std::uint8_t* reference = ref == kRefGolden ? frame_.golden : frame_.previous;
+    const bool fields = interlaced_ && fieldMacroblocks_[static_cast<std::size_t>(row) * g.mbCols + col];
+    alignas(16) std::uint8_t prediction[64], scratch[64];
+    TrialResult result;
+    for (int b = 0; b < 6; ++b) {
+        const bool luma = b < 4;
+        const bool field = luma && fields;
+        const int x = luma ? 16 * col + 8 * (b & 1) : 8 * col;
+        const int y = luma ? 16 * row + (field ? b >> 1 : 8 * (b >> 1)) : 8 * row;
+        const int stride = luma ? g.yStride : g.uvStride;
+        const int step = field ? 2 * stride : stride;
+        const std::size_t origin = luma ? g.yOrigin : (b == 4 ? g.uOrigin : g.vOrigin);
+        const std::uint8_t* src;
+        int srcStride;
+        if (luma) {
+            src = picture.y + static_cast<std::ptrdiff_t>(y) * picture.yStride + x;
+            srcStride = field ? 2 * picture.yStride : picture.yStride;
+        } else {
+            src = (b == 4 ? picture.u : picture.v) + static_cast<std::ptrdiff_t>(y) * picture.uvStride + x;
+            srcStride = picture.uvStride;
+        }
+        if (mode == kIntra) {
+            std::memset(prediction, 128, sizeof prediction);
+        } else if (mode == kInterNoVector || mode == kGoldenNoVector) {
+            CopyBlock(reference + origin + static_cast<std::ptrdiff_t>(y) * stride + x, step, prediction);
+        } else {
+            // A field block with a vector is predicted from the eight lines
+            // below its first one, as the decoder does.
+            const MotionVector v = choice.block[b];
+            PredictFromVector(r, reference + origin, stride, luma ? g.width : g.width / 2, luma ? g.height : g.height / 2,
+                              luma ? kLumaBorder : kChromaBorder, x, y, v.x, v.y, luma, prediction);
+        }
+        BlockContext& above = luma ? frame_.aboveY[2 * col + (b & 1)] : (b == 4 ? frame_.aboveU[col] : frame_.aboveV[col]);
+        BlockContext& left = left_[luma ? b >> 1 : b - 2];
+        if (!cost) {
+            EncodeBlock(src, srcStride, prediction, luma ? 0 : 1, luma ? 0 : b - 3, mode, above, left,
+                        frame_.current + origin + static_cast<std::ptrdiff_t>(y) * stride + x, step, nullptr);
+            continue;
+        }
+        // A trial: priced instead of tokenised, reconstructed aside.
+        EncodeBlock(src, srcStride, prediction, luma ? 0 : 1, luma ? 0 : b - 3, mode, above, left, scratch, 8, cost);
+        std::int64_t squares = 0, largest = 0;
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i) {
+                const int d = src[j * srcStride + i] - scratch[8 * j + i];
+                squares += d * d;
+                largest = std::max<std::int64_t>(largest, d * d);
+            }
+        result.distortion += 64 * (squares + 2 * largest);
+    }
+    return result;
+}
+
+TrialResult EncoderCore::Trial(int row, int col, const MacroblockChoice& choice, bool commit)
+{
+    const int c2 = 2 * col;
+    const BlockContext savedY[2] = {frame_.aboveY[c2], frame_.aboveY[c2 + 1]};
+    const BlockContext savedU = frame_.aboveU[col], savedV = frame_.aboveV[col];
+    BlockContext savedLeft[4];
+    std::memcpy(savedLeft, left_, sizeof savedLeft);
+    std::int16_t savedDc[3][3];
+    std::memcpy(savedDc, lastDc_, sizeof savedDc);
+    if (col == 0)
+        for (auto& l : left_)
+            l = kEmptyContext;
+    std::uint32_t cost = 0;
+    TrialResult r = CodeMacroblock(*trialPicture_, row, col, choice, choice.mode, &cost);
+    r.bits = cost;
+    if (!commit) {
+        frame_.aboveY[c2] = savedY[0];
+        frame_.aboveY[c2 + 1] = savedY[1];
+        frame_.aboveU[col] = savedU;
+        frame_.aboveV[col] = savedV;
+        std::memcpy(left_, savedLeft, sizeof savedLeft);
+        std::memcpy(lastDc_, savedDc, sizeof savedDc);
+    }
+    return r;
+}
+
+std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, int q)
+{
+    const Geometry& g = frame_.geo;
+    if (!frame_.current || q < 0 || q > 63 || choices_.size() != static_cast<std::size_t>(g.mbRows) * g.mbCols)
+        return 0;
+    if (key) {
+        interlaced_ = interlacedCoding_;
+        ResetModelsForKeyFrame(models_, interlaced_);
+        ResetMacroblockMap(frame_);
+        std::memcpy(sentBands_, models_.scanBand, sizeof sentBands_);
+    }
+    if (CustomScanBands() && haveBands_ && std::memcmp(models_.scanBand, nextBands_, sizeof nextBands_) != 0) {
+        std::memcpy(models_.scanBand, nextBands_, sizeof nextBands_);
+        BuildScanOrder(models_);
+    }
+    passQ_ = q;
+    StartPass(q);
     tokens_.Begin();
     for (int row = 0; row < g.mbRows; ++row) {
-        BlockContext left[4] = {kEmptyContext, kEmptyContext, kEmptyContext, kEmptyContext};
+        for (auto& l : left_)
+            l = kEmptyContext;
         for (int col = 0; col < g.mbCols; ++col) {
-            for (int b = 0; b < 4; ++b) {
-                const int x = 16 * col + 8 * (b & 1), y = 16 * row + 8 * (b >> 1);
-                EncodeBlock(picture.y + static_cast<std::ptrdiff_t>(y) * picture.yStride + x, picture.yStride, 0, 0,
-                            frame_.aboveY[2 * col + (b & 1)], left[b >> 1],
-                            frame_.current + g.yOrigin + static_cast<std::ptrdiff_t>(y) * g.yStride + x, g.yStride);
-            }
-            for (int b = 4; b < 6; ++b) {
-                const std::uint8_t* src = b == 4 ? picture.u : picture.v;
-                const std::size_t origin = b == 4 ? g.uOrigin : g.vOrigin;
-                EncodeBlock(src + static_cast<std::ptrdiff_t>(8 * row) * picture.uvStride + 8 * col, picture.uvStride, 1,
-                            b - 3, b == 4 ? frame_.aboveU[col] : frame_.aboveV[col], left[b - 2],
-                            frame_.current + origin + static_cast<std::ptrdiff_t>(8 * row) * g.uvStride + 8 * col,
-                            g.uvStride);
-            }
+            const MacroblockChoice& choice = choices_[static_cast<std::size_t>(row) * g.mbCols + col];
+            CodeMacroblock(picture, row, col, choice, key ? static_cast<std::uint8_t>(kIntra) : choice.mode, nullptr);
         }
     }
     tokens_.End();
+    const std::uint32_t bits = tokens_.EstimateFrameBits();
+    return key ? bits : bits + analysis_.modeVectorBits / 64;
+}
 
-    // Header bytes first, then partition 1 behind them.
-    out.assign(4, 0);
-    BoolEncoder p1(out);
-    p1.Literal(static_cast<unsigned>(g.mbRows), 8);
-    p1.Literal(static_cast<unsigned>(g.mbCols), 8);
-    p1.Literal(static_cast<unsigned>(g.height / 16), 8);
-    p1.Literal(static_cast<unsigned>(g.width / 16), 8);
-    p1.Literal(0, 2);
-    p1.Encode(0, 128);  // bool-coded tokens
-    WriteCoefficientUpdates(p1, true);
-    p1.Flush();
-    const std::size_t offset = out.size();
-    if (offset > 0xFFFF)
+void EncoderCore::WriteModeUpdates(BoolEncoder& e)
+{
+    const ModeStatistics& st = decision_.Statistics();
+    Models& m = models_;
+    // Whole bits of a weight taken as a probability.
+    auto weightBits = [](unsigned w) { return static_cast<std::int64_t>((Cost(w) + 128) >> 8); };
+    auto deltaCost = [](int d) -> std::int64_t {
+        d = std::abs(d);
+        if (d == 0)
+            return 0;
+        if (d == 4)
+            return 68;
+        if (d <= 12)
+            return 69;
+        if (d == 16)
+            return 70;
+        if (d <= 24)
+            return 71;
+        return 518;
+    };
+    for (int c = 0; c < 3; ++c) {
+        auto costOf = [&](const std::uint8_t w[10][2]) {
+            std::int64_t total = 0;
+            for (int mode = 0; mode < 10; ++mode)
+                total += weightBits(w[mode][0]) * st.repeats[c][mode] + weightBits(w[mode][1]) * st.changes[c][mode];
+            return total;
+        };
+        const std::int64_t current = costOf(m.modeStats[c]);
+        int cheapest = 0;
+        std::int64_t cheapestCost = costOf(kModeStatsVectors[c][0]);
+        for (int v = 1; v < 16; ++v) {
+            const std::int64_t cost = costOf(kModeStatsVectors[c][v]);
+            if (cost < cheapestCost) {
+                cheapestCost = cost;
+                cheapest = v;
+            }
+        }
+        std::int64_t best = current;
+        if (fixedProbabilities_ || current / 64 > (cheapestCost + 2) / 64 + 4) {
+            e.Encode(1, 174);
+            e.Literal(static_cast<unsigned>(cheapest), 4);
+            std::memcpy(m.modeStats[c], kModeStatsVectors[c][cheapest], sizeof m.modeStats[c]);
+            best = cheapestCost;
+        } else {
+            e.Encode(0, 174);
+        }
+
+        std::uint64_t n = 1;
+        for (int mode = 0; mode < 10; ++mode)
+            n += st.repeats[c][mode] + st.changes[c][mode];
+        int delta[10][2];
+        std::uint8_t updated[10][2];
+        std::int64_t deltas = 0;
+        for (int mode = 0; mode < 10; ++mode) {
+            const std::uint64_t counts[2] = {st.repeats[c][mode], st.changes[c][mode]};
+            for (int k = 0; k < 2; ++k) {
+                const auto estimate = static_cast<int>((counts[k] * 256 + n / 2) / n);
+                const int d = (estimate - m.modeStats[c][mode][k]) / 4 * 4;
+                delta[mode][k] = d;
+                updated[mode][k] = static_cast<std::uint8_t>(std::clamp(m.modeStats[c][mode][k] + d, 0, 255));
+                deltas += deltaCost(d);
+            }
+        }
+        if (((deltas + costOf(updated) + 8) & ~std::int64_t{63}) < (best & ~std::int64_t{63})) {
+            e.Encode(1, 254);
+            for (int mode = 0; mode < 10; ++mode)
+                for (int k = 0; k < 2; ++k) {
+                    WriteModeStatDelta(e, delta[mode][k]);
+                    m.modeStats[c][mode][k] = updated[mode][k];
+                }
+        } else {
+            e.Encode(0, 254);
+        }
+    }
+    ComputeModeProbabilities(m);
+}
+
+void EncoderCore::WriteVectorUpdates(BoolEncoder& e)
+{
+    const ModeStatistics& st = decision_.Statistics();
+    Models& m = models_;
+    // A decision the coded deltas take `zero` times one way and `one` times
+    // the other: the probability they suggest, sent when it pays.
+    // The fixed form always sends isShort and sign and nothing else.
+    auto update = [&](std::uint64_t zero, std::uint64_t one, unsigned u, std::uint8_t& target, bool always = false) {
+        const std::uint64_t all = zero + one;
+        std::int64_t saving = 0;
+        std::uint8_t updated = target;
+        if (all) {
+            updated = Sent(static_cast<unsigned>(zero * 255 / all));
+            saving = Saving(target, updated, zero, one);
+        }
+        const bool send = fixedProbabilities_ ? always
+                                              : updated != target && ((Cost(255 - u) + 128) >> 8) -
+                                                                             ((Cost(u) + 128) >> 8) + 6 <
+                                                                         saving;
+        e.Encode(send, u);
+        if (send) {
+            e.Literal(updated >> 1, 7);
+            target = updated;
+        }
+    };
+    struct Counts {
+        std::uint64_t magnitude[256] = {};
+        std::uint64_t positive = 0, negative = 0;
+    } counts[2];
+    for (int k = 0; k < 2; ++k)
+        for (int v = -255; v <= 255; ++v) {
+            const std::uint64_t n = st.deltas[k][v + 255];
+            counts[k].magnitude[std::abs(v)] += n;
+            if (v > 0)
+                counts[k].positive += n;
+            else if (v < 0)
+                counts[k].negative += n;
+        }
+    auto range = [](const Counts& c, int from, int to) {
+        std::uint64_t n = 0;
+        for (int r = from; r <= to; ++r)
+            n += c.magnitude[r];
+        return n;
+    };
+    for (int k = 0; k < 2; ++k) {
+        update(range(counts[k], 0, 7), range(counts[k], 8, 255), kVectorUpdateProbs[k].isShort, m.vector[k].isShort,
+               true);
+        update(counts[k].positive, counts[k].negative, kVectorUpdateProbs[k].sign, m.vector[k].sign, true);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const Counts& c = counts[k];
+        const std::uint8_t* u = kVectorUpdateProbs[k].shortTree;
+        std::uint8_t* t = m.vector[k].shortTree;
+        update(range(c, 0, 3), range(c, 4, 7), u[0], t[0]);
+        update(range(c, 0, 1), range(c, 2, 3), u[1], t[1]);
+        update(c.magnitude[0], c.magnitude[1], u[2], t[2]);
+        update(c.magnitude[2], c.magnitude[3], u[3], t[3]);
+        update(range(c, 4, 5), range(c, 6, 7), u[4], t[4]);
+        update(c.magnitude[4], c.magnitude[5], u[5], t[5]);
+        update(c.magnitude[6], c.magnitude[7], u[6], t[6]);
+    }
+    for (int k = 0; k < 2; ++k)
+        for (int bit = 0; bit < 8; ++bit) {
+            // Bit 3 is only coded for magnitudes above 15.
+            std::uint64_t zero = 0, one = 0;
+            for (int r = bit == 3 ? 16 : 8; r < 256; ++r)
+                ((r >> bit) & 1 ? one : zero) += counts[k].magnitude[r];
+            update(zero, one, kVectorUpdateProbs[k].longBits[bit], m.vector[k].longBits[bit]);
+        }
+}
+
+void EncoderCore::WriteModesAndVectors(BoolEncoder& e, bool key)
+{
+    const Geometry& g = frame_.geo;
+    const Models& m = models_;
+    auto delta = [&](MotionVector v, MotionVector predictor) {
+        WriteVectorComponent(e, v.x - predictor.x, m.vector[0]);
+        WriteVectorComponent(e, v.y - predictor.y, m.vector[1]);
+    };
+    int previous = kInterNoVector;
+    bool leftInterlaced = false;
+    for (int row = 0; row < g.mbRows; ++row)
+        for (int col = 0; col < g.mbCols; ++col) {
+            const MacroblockChoice& choice = choices_[static_cast<std::size_t>(row) * g.mbCols + col];
+            if (interlaced_) {
+                unsigned p = interlaceProb_;
+                if (col > 0)
+                    p = leftInterlaced ? p - (p >> 1) : p + ((256 - p) >> 1);
+                e.Encode(choice.interlaced, p);
+                leftInterlaced = choice.interlaced;
+            }
+            if (key)
+                continue;
+            const int cell = GridIndex(g, row, col);
+            // The map holds this frame's choices; the candidates of a
+            // macroblock only look at macroblocks coded before it.
+            const Candidates prev = FindCandidates(frame_, cell, kRefPrevious);
+            WriteMode(e, choice.mode, previous, prev.ModeContext(), m.sameAsPrevious, m.modeTree);
+            previous = choice.mode;
+            switch (choice.mode) {
+            case kInterDelta:
+                delta(choice.block[0], prev.DeltaPredictor());
+                break;
+            case kGoldenDelta:
+                delta(choice.block[0], FindCandidates(frame_, cell, kRefGolden).DeltaPredictor());
+                break;
+            case kInterFourVectors:
+                for (int b = 0; b < 4; ++b)
+                    e.Literal(choice.subType[b], 2);
+                for (int b = 0; b < 4; ++b)
+                    if (choice.subType[b] == 1)
+                        delta(choice.block[b], prev.DeltaPredictor());
+                break;
+            default:
+                break;
+            }
+        }
+}
+
+bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint8_t>& out)
+{
+    const Geometry& g = frame_.geo;
+    if (!frame_.current || passQ_ < 0 || (!key && !haveReference_))
         return false;
+    // What the header sends is applied to the models as it is written; a
+    // frame that cannot be written must leave them as the decoder has them.
+    const Models savedModels = models_;
+    std::uint8_t savedBands[64];
+    std::memcpy(savedBands, sentBands_, sizeof savedBands);
+    const bool savedFixed = haveFixed_;
+    out.assign(key ? 4 : 3, 0);
+    BoolEncoder p1(out);
+    if (key) {
+        p1.Literal(static_cast<unsigned>(g.mbRows), 8);
+        p1.Literal(static_cast<unsigned>(g.mbCols), 8);
+        p1.Literal(static_cast<unsigned>(displayHeight_ / 16), 8);
+        p1.Literal(static_cast<unsigned>(displayWidth_ / 16), 8);
+        p1.Literal(0, 2);
+    } else {
+        p1.Encode(refreshGolden, 128);
+    }
+    p1.Encode(0, 128);  // bool-coded tokens
+    if (!key) {
+        WriteModeUpdates(p1);
+        WriteVectorUpdates(p1);
+    }
+    WriteCoefficientUpdates(p1, key);
+    if (interlaced_)
+        p1.Literal(interlaceProb_, 8);
+    if (!key || interlaced_)
+        WriteModesAndVectors(p1, key);
+    p1.Flush();
+    if (!key)
+        out.push_back(0);  // the byte between the partitions of an inter frame
+    const std::size_t offset = out.size();
+    if (offset > 0xFFFF) {
+        models_ = savedModels;
+        std::memcpy(sentBands_, savedBands, sizeof savedBands);
+        haveFixed_ = savedFixed;
+        out.clear();
+        return false;
+    }
     std::vector<std::uint8_t> header;
     RawWriter raw(header);
-    raw.Put(0, 1);
-    raw.Put(static_cast<std::uint32_t>(q), 6);
+    raw.Put(key ? 0 : 1, 1);
+    raw.Put(static_cast<std::uint32_t>(passQ_), 6);
     raw.Put(1, 1);
-    raw.Put(7, 5);
-    raw.Put(0, 2);
-    raw.Put(interlaced_, 1);
+    if (key) {
+        raw.Put(7, 5);
+        raw.Put(0, 2);
+        raw.Put(interlaced_, 1);
+    }
     raw.Put(static_cast<std::uint32_t>(offset), 16);
     raw.Flush();
     std::copy(header.begin(), header.end(), out.begin());
@@ -364,9 +822,43 @@ bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vecto
     p2.Flush();
     out.insert(out.end(), part2_.begin(), part2_.end());
 
+    // The reconstruction becomes the last frame, and the golden one when
+    // refreshed; the costs of the search follow the models just sent.
+    if (CustomScanBands()) {
+        ChooseScanBands();
+        haveBands_ = true;
+    }
     ExtendFrame(g, frame_.current, false);
-    RotateBuffers(frame_, true);
+    RotateBuffers(frame_, key || refreshGolden);
+    haveReference_ = true;
+    if (key) {
+        // The mode costs of the first inter frame after a key frame start
+        // from even probabilities; the decoder derives its own from the
+        // mode statistics when that frame arrives.
+        std::memset(models_.sameAsPrevious, 128, sizeof models_.sameAsPrevious);
+        std::memset(models_.modeTree, 128, sizeof models_.modeTree);
+    }
+    decision_.BuildModeCosts(models_);
+    decision_.BuildVectorCosts(models_);
     return true;
+}
+
+bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vector<std::uint8_t>& out)
+{
+    if (!frame_.current || q < 0 || q > 63)
+        return false;
+    AnalyseKeyFrame(picture);
+    EncodePass(picture, true, q);
+    return WriteFrame(true, true, out);
+}
+
+bool EncoderCore::EncodeInterFrame(const SourcePicture& picture, int q, bool refreshGolden, std::vector<std::uint8_t>& out)
+{
+    if (!frame_.current || q < 0 || q > 63 || !haveReference_)
+        return false;
+    AnalyseInterFrame(picture, q);
+    EncodePass(picture, false, q);
+    return WriteFrame(false, refreshGolden, out);
 }
 
 }  // namespace jx::vp6

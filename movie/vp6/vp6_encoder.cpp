@@ -5,7 +5,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/codec/yv12.h"
-#include "movie/vp6/encoder_core.h"
+#include "movie/vp6/pipeline.h"
 
 namespace jx::vp6 {
 
@@ -66,15 +66,15 @@ void VideoEncoder_Vp6::SetAllocator(Allocator* allocator)
     void* memory = allocator->Alloc(sizeof(Argb32ToYv12), "ARGB32ToYV12 image converter", 1);
     if (memory)
         converter_ = new (memory) Argb32ToYv12(allocator, width_, height_);
-    core_ = new (std::nothrow) EncoderCore();
-    if (!encodeBuffer_ || !converter_ || !converter_->Ok() || !core_ ||
-        !core_->SetSize(static_cast<int>(width_), static_cast<int>(height_))) {
+    core_ = new (std::nothrow) FramePipeline();
+    const EncoderObjectValues values{width_, height_, frameRate_, bitRate_, quality_, speed_, keyFrameInterval_};
+    const Vp6EncoderSettings settings = FillSettings(values);
+    parameters_ = ApplySettings(settings);
+    if (!encodeBuffer_ || !converter_ || !converter_->Ok() || !core_ || !core_->Init(settings, parameters_)) {
         Release();
         allocator_ = allocator;
         return;
     }
-    const EncoderObjectValues values{width_, height_, frameRate_, bitRate_, quality_, speed_, keyFrameInterval_};
-    parameters_ = ApplySettings(FillSettings(values));
 }
 
 void VideoEncoder_Vp6::Release()
@@ -107,25 +107,20 @@ int VideoEncoder_Vp6::Encode(const VideoFrame* frame)
     converter_->Convert(frame);
     const SourcePicture picture{converter_->Y(), converter_->U(), converter_->V(), static_cast<int>(width_),
                                 static_cast<int>(width_ / 2)};
-    // Every frame is a key frame at the lowest quantiser the quality allows
-    // until rate control chooses; a frame too large for the encode buffer
-    // is coded again more coarsely.
-    int q = parameters_.fixedQuantiser >= 0 ? parameters_.fixedQuantiser : parameters_.minQuantiser;
-    for (;;) {
-        if (!core_->EncodeKeyFrame(picture, q, frameBytes_))
-            return 0;
-        if (frameBytes_.size() <= encodeBufferSize_ || q == 0)
-            break;
-        q = q > 8 ? q - 8 : 0;
-    }
-    std::uint32_t n = 0;
-    if (frameBytes_.size() <= encodeBufferSize_) {
-        n = static_cast<std::uint32_t>(frameBytes_.size());
-        std::memcpy(encodeBuffer_, frameBytes_.data(), n);
+    bool key = false;
+    core_->EncodeFrame(picture, frameBytes_, key);
+    // The encode buffer holds any frame of a sensible size; a larger one is
+    // handed over from where it was written instead of overrunning it.
+    const std::uint8_t* data = frameBytes_.data();
+    const auto n = static_cast<std::uint32_t>(frameBytes_.size());
+    if (n <= encodeBufferSize_) {
+        if (n)
+            std::memcpy(encodeBuffer_, frameBytes_.data(), n);
+        data = encodeBuffer_;
     }
     int result = 0;
     if (dataCallback_)
-        result = dataCallback_(encodeBuffer_, n, static_cast<unsigned>(frameCounter_), 0, dataUser_);
+        result = dataCallback_(data, n, static_cast<unsigned>(frameCounter_), key ? 0 : 1, dataUser_);
     ++frameCounter_;
     return result;
 }

@@ -14,7 +14,7 @@ class Argb32ToYv12;
 
 namespace jx::vp6 {
 
-class EncoderCore;
+class FramePipeline;
 
 class VideoEncoder_Vp6 final : public VideoEncoder {
 public:
@@ -45,8 +45,9 @@ public:
     std::uint32_t GetHeight() override { return height_; }
     void SetFrameRate(float rate) override { frameRate_ = rate; }
     float GetFrameRate() override { return frameRate_; }
-    void SetBitRate(std::uint32_t rate) override { bitRate_ = rate; }
-    std::uint32_t GetBitRate() override { return bitRate_; }
+    // Kept in units of 1024 bit/s, at least 80 of them.
+    void SetBitRate(std::uint32_t bitsPerSecond) override { bitRate_ = bitsPerSecond >> 10 < 80 ? 80 : bitsPerSecond >> 10; }
+    std::uint32_t GetBitRate() override { return bitRate_ * 1024; }
     void SetQuality(std::uint32_t quality) override { quality_ = static_cast<std::int32_t>(quality); }
     std::uint32_t GetQuality() override { return static_cast<std::uint32_t>(quality_); }
     std::uint32_t GetPlanes() override { return 1; }
@@ -58,6 +59,8 @@ public:
 
     // The parameters the core works with (valid after SetAllocator).
     const EncoderParameters& Parameters() const { return parameters_; }
+    // The frame pipeline (null before SetAllocator and after Release).
+    const FramePipeline* Pipeline() const { return core_; }
 
 private:
     void ReportError(const char* text);
@@ -77,7 +80,7 @@ private:
     std::int32_t frameCounter_ = 0;
     std::uint8_t* encodeBuffer_ = nullptr;
     std::uint32_t encodeBufferSize_ = 0;
-    EncoderCore* core_ = nullptr;
+    FramePipeline* core_ = nullptr;
     Argb32ToYv12* converter_ = nullptr;
     EncoderParameters parameters_{};
     std::vector<std::uint8_t> frameBytes_;

@@ -101,7 +101,7 @@ TEST(VideoEncoderVp6, FramesDecodeAsTheConverterSawThem)
     EXPECT_TRUE(sink.errors.empty());
     ASSERT_EQ(sink.frames.size(), 3u);
     EXPECT_EQ(sink.indices, (std::vector<unsigned>{0, 1, 2}));
-    EXPECT_EQ(sink.deltas[0], 0);  // the first frame is a key frame
+    EXPECT_EQ(sink.deltas, (std::vector<int>{0, 1, 1}));  // a key frame, then inter frames
     const auto ours = jx::testing::DecodeWithLibrary(kW, kH, sink.frames);
     ASSERT_EQ(ours.size(), 3u);
     // The picture comes back close to what the converter made of it, the

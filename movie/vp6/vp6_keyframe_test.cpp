@@ -3,7 +3,6 @@
 // source.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <random>
 
 #include "movie/testing/vp6_compare.h"
@@ -60,23 +59,9 @@ struct Synthetic {
     }
 };
 
-Picture Reconstruction(const EncoderCore& e)
-{
-    const FrameState& f = e.Frames();
-    const Geometry& g = f.geo;
-    PictureDescription d{g.width,     g.height,   g.yStride,
-                         g.width / 2, g.height / 2, g.uvStride,
-                         f.previous + g.yOrigin, f.previous + g.uOrigin, f.previous + g.vOrigin, f.previous};
-    return jx::testing::TopDown(d);
-}
+Picture Reconstruction(const EncoderCore& e) { return jx::testing::LastFrame(e.Frames()); }
 
-double Psnr(const Picture& a, const Picture& b, std::size_t bytes)
-{
-    double se = 0;
-    for (std::size_t i = 0; i < bytes; ++i)
-        se += (a[i] - b[i]) * (a[i] - b[i]);
-    return se == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * bytes / se);
-}
+using jx::testing::Psnr;
 
 struct KeyCase {
     int w, h, q;
@@ -134,7 +119,7 @@ TEST(EncoderCore, RefusesWhatItCannotCode)
     const SourcePicture p{plane, plane, plane, 16, 8};
     EXPECT_FALSE(enc.EncodeKeyFrame(p, 10, out));  // no size yet
     EXPECT_FALSE(enc.SetSize(0, 16));
-    EXPECT_FALSE(enc.SetSize(24, 16));
+    EXPECT_FALSE(enc.SetSize(4081, 16));
     EXPECT_FALSE(enc.SetSize(4096, 16));
     ASSERT_TRUE(enc.SetSize(16, 16));
     EXPECT_FALSE(enc.EncodeKeyFrame(p, 64, out));

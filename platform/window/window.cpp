@@ -1,4 +1,5 @@
 #include "platform/window/window.h"
+#include "platform/window/input.h"
 
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
@@ -95,52 +96,6 @@ void PostLocked(DWORD thread, HWND w, UINT m, WPARAM wp, LPARAM lp)
     g_wake.notify_all();
 }
 
-int VirtualKey(SDL_Keycode k)
-{
-    if (k >= SDLK_a && k <= SDLK_z)
-        return 'A' + (k - SDLK_a);
-    if (k >= SDLK_0 && k <= SDLK_9)
-        return '0' + (k - SDLK_0);
-    if (k >= SDLK_F1 && k <= SDLK_F12)
-        return VK_F1 + (k - SDLK_F1);
-    switch (k) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    default: return 0;
-    }
-}
-
-WPARAM MouseFlags()
-{
-    Uint32 b = SDL_GetMouseState(nullptr, nullptr);
-    SDL_Keymod mod = SDL_GetModState();
-    WPARAM f = 0;
-    if (b & SDL_BUTTON_LMASK) f |= MK_LBUTTON;
-    if (b & SDL_BUTTON_RMASK) f |= MK_RBUTTON;
-    if (b & SDL_BUTTON_MMASK) f |= MK_MBUTTON;
-    if (mod & KMOD_SHIFT) f |= MK_SHIFT;
-    if (mod & KMOD_CTRL) f |= MK_CONTROL;
-    return f;
-}
-
 // Reads SDL's events into the owning threads' queues. Only on the video
 // thread, under g_lock.
 void PumpSdlLocked()
@@ -178,39 +133,14 @@ void PumpSdlLocked()
             break;
         case SDL_MOUSEMOTION:
             g_cursor = {e.motion.x, e.motion.y};
-            PostLocked(t, w, WM_MOUSEMOVE, MouseFlags(), MAKELPARAM(e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            UINT m = 0;
-            if (e.button.button == SDL_BUTTON_LEFT) m = down ? (e.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-            else if (e.button.button == SDL_BUTTON_RIGHT) m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-            else if (e.button.button == SDL_BUTTON_MIDDLE) m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-            if (m)
-                PostLocked(t, w, m, MouseFlags(), MAKELPARAM(e.button.x, e.button.y));
+            [[fallthrough]];
+        default: {
+            SInputMessage out[16];
+            int n = TranslateInputEvent(&e, out, 16);
+            for (int k = 0; k < n; ++k)
+                PostLocked(t, w, out[k].message, out[k].wParam, out[k].lParam);
             break;
         }
-        case SDL_MOUSEWHEEL:
-            PostLocked(t, w, WM_MOUSEWHEEL, MouseFlags() | (static_cast<WPARAM>(static_cast<std::uint16_t>(e.wheel.y * 120)) << 16),
-                       MAKELPARAM(g_cursor.x, g_cursor.y));
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            int vk = VirtualKey(e.key.keysym.sym);
-            if (!vk)
-                break;
-            bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            UINT m = e.type == SDL_KEYDOWN ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-            LPARAM lp = 1 | (static_cast<LPARAM>(e.key.keysym.scancode & 0xFF) << 16) | (e.key.repeat ? (1L << 30) : 0) |
-                        (e.type == SDL_KEYUP ? (3L << 30) : 0);
-            PostLocked(t, w, m, static_cast<WPARAM>(vk), lp);
-            break;
-        }
-        case SDL_TEXTINPUT:
-            for (char16_t c : platform::Utf8ToUtf16(e.text.text))
-                PostLocked(t, w, WM_CHAR, c, 1);
-            break;
         }
     }
 }
@@ -591,21 +521,7 @@ SHORT GetAsyncKeyState(int vk)
     std::lock_guard<std::mutex> g(g_lock);
     if (!g_videoOk)
         return 0;
-    SDL_Keymod mod = SDL_GetModState();
-    bool down = false;
-    switch (vk) {
-    case VK_MENU: down = (mod & KMOD_ALT) != 0; break;
-    case VK_CONTROL: down = (mod & KMOD_CTRL) != 0; break;
-    case VK_SHIFT: down = (mod & KMOD_SHIFT) != 0; break;
-    default: {
-        int n = 0;
-        Uint8 const* keys = SDL_GetKeyboardState(&n);
-        for (int sc = 0; sc < n; ++sc)
-            if (keys[sc] && VirtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))) == vk)
-                down = true;
-    }
-    }
-    return down ? static_cast<SHORT>(0x8000) : 0;
+    return IsVirtualKeyDown(vk) ? static_cast<SHORT>(0x8000) : 0;
 }
 
 // For the monitor facility (monitors.cpp): a window's SDL window and style.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <system_error>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,91 @@ std::string BuildPackFile(std::vector<PackSource> const& entries, int version)
     stream.Seek(0, ZISeekableStream::kFromStart);
     stream.ReadExact(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     return bytes;
+}
+
+namespace {
+
+std::uint32_t Le(std::string const& b, size_t at, int n)
+{
+    std::uint32_t v = 0;
+    for (int k = n - 1; k >= 0; --k)
+        v = v << 8 | static_cast<std::uint8_t>(b[at + static_cast<size_t>(k)]);
+    return v;
+}
+
+void PutLe(std::string& out, std::uint32_t v, int n)
+{
+    for (int k = 0; k < n; ++k)
+        out += static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+// A compact integer of the canvas file: one byte for -127..127, else 0x80
+// and four bytes.
+void PutCompact(std::string& out, std::int32_t v)
+{
+    if (v >= -127 && v <= 127) {
+        out += static_cast<char>(static_cast<std::int8_t>(v));
+    } else {
+        out += static_cast<char>(0x80);
+        PutLe(out, static_cast<std::uint32_t>(v), 4);
+    }
+}
+
+} // namespace
+
+bool BmpToImageEntry(std::string const& bmp, std::string& out, std::string& error)
+{
+    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') {
+        error = "not a BMP file";
+        return false;
+    }
+    std::uint32_t offset = Le(bmp, 10, 4);
+    std::int32_t width = static_cast<std::int32_t>(Le(bmp, 18, 4));
+    std::int32_t height = static_cast<std::int32_t>(Le(bmp, 22, 4));
+    std::uint32_t bits = Le(bmp, 28, 2), compression = Le(bmp, 30, 4);
+    bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    // Bit fields (3) are taken as the standard BGRA masks that 32-bit
+    // files from the usual tools carry.
+    if ((bits != 24 && bits != 32) || (compression != 0 && !(compression == 3 && bits == 32)) || width <= 0 ||
+        height <= 0 || width > 8192 || height > 8192) {
+        error = "only uncompressed 24- or 32-bit BMP files up to 8192 x 8192 are taken";
+        return false;
+    }
+    std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4;
+    if (offset > bmp.size() || bmp.size() - offset < stride * static_cast<std::uint64_t>(height)) {
+        error = "BMP pixel data cut short";
+        return false;
+    }
+    std::string canvas;
+    canvas += '\0';
+    for (std::int32_t v : {width, height, 2, 0, 0, 0, 0, 0})
+        PutCompact(canvas, v);
+    PutLe(canvas, 1u + static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height) * 4u, 4);
+    canvas += '\0';
+    for (std::int32_t y = 0; y < height; ++y) {
+        size_t row = offset + static_cast<size_t>(stride) * static_cast<size_t>(topDown ? y : height - 1 - y);
+        for (std::int32_t x = 0; x < width; ++x) {
+            size_t p = row + static_cast<size_t>(x) * (bits / 8);
+            canvas += bmp[p];
+            canvas += bmp[p + 1];
+            canvas += bmp[p + 2];
+            canvas += bits == 32 ? bmp[p + 3] : static_cast<char>(0xFF);
+        }
+    }
+    uLongf n = compressBound(static_cast<uLong>(canvas.size()));
+    std::string z(n, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<Bytef const*>(canvas.data()),
+                  static_cast<uLong>(canvas.size()), Z_BEST_COMPRESSION) != Z_OK) {
+        error = "zlib failed";
+        return false;
+    }
+    z.resize(n);
+    out.clear();
+    PutLe(out, static_cast<std::uint32_t>(canvas.size()), 4);
+    out += z;
+    return true;
 }
 
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
@@ -59,6 +145,16 @@ int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& out
         if (data.size() > 0x7FFFFFFF) {
             error = "too large: " + f.string();
             return -1;
+        }
+        // Pictures are kept as BMP sources and stored in the packs as the
+        // client's compressed canvas entries, under the same name.
+        if (path.rfind(u"img\\", 0) == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, u".bmp") == 0) {
+            std::string entry;
+            if (!BmpToImageEntry(data, entry, error)) {
+                error = f.string() + ": " + error;
+                return -1;
+            }
+            data = std::move(entry);
         }
         packs[packformat::PackNumber(lower)].push_back(PackSource {path, std::move(data)});
     }

@@ -19,3 +19,8 @@ std::string BuildPackFile(std::vector<PackSource> const& entries, int version);
 // in error).
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
                          std::string& error);
+
+// An uncompressed 24- or 32-bit BMP as an image entry of the packs: the
+// canvas file's size, then the zlib stream of the canvas (A8R8G8B8; 24-bit
+// pictures are opaque). False with a message for anything else.
+bool BmpToImageEntry(std::string const& bmp, std::string& out, std::string& error);

@@ -4,7 +4,7 @@
 #include "client/core/app/servertime.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/core/app/timeutil.h"
-#include "client/core/app/xmlmini.h"
+#include "client/core/framework/zxml.h"
 #include "client/core/app/zthread.h"
 #include "client/core/framework/crypto/crc32.h"
 #include "platform/base/clocks.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The check of the installed data files against "cfg\filecrclist.xml", and
 // the thread that removes an obsolete folder of the installation.
-#include "client/core/app/xmlmini.h"
+#include "client/core/framework/zxml.h"
 #include "client/core/app/zthread.h"
 
 #include <string>

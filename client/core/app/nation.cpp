@@ -1,7 +1,7 @@
 #include "client/core/app/nation.h"
 
 #include "client/core/app/pack.h"
-#include "client/core/app/xmlmini.h"
+#include "client/core/framework/zxml.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/lasterror.h"
 #include "platform/cmdline/cmdline.h"

@@ -1,6 +1,6 @@
 // The pack index reader and the configuration XML reader on arbitrary bytes.
 #include "client/core/app/pack.h"
-#include "client/core/app/xmlmini.h"
+#include "client/core/framework/zxml.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,0 +1,71 @@
+#pragma once
+// The per-frame spine of the VP6 encoder: frame dropping by counter, the
+// input copy and its temporal noise filter, key frames (the first, those of
+// the key distance and scene changes), golden refreshes, inter frames and
+// the recode loop around the encode passes of the core.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "movie/vp6/encoder_core.h"
+#include "movie/vp6/encoder_settings.h"
+
+namespace jx::vp6 {
+
+class RateControl;
+
+// The temporal noise filter: each byte is replaced by a weighted mean of
+// its last seven values, weights falling with the squared difference.
+class NoiseFilter {
+public:
+    // False when the history cannot be allocated.
+    bool Resize(std::size_t bytes);
+    void Restart() { frames_ = 0; }
+    void Apply(std::uint8_t* data, std::size_t bytes, int level);
+
+private:
+    std::vector<std::uint8_t> history_;  // 7 slots per byte
+    std::size_t bytes_ = 0;
+    std::uint32_t frames_ = 0;
+};
+
+class FramePipeline {
+public:
+    FramePipeline();
+    ~FramePipeline();
+    FramePipeline(const FramePipeline&) = delete;
+    FramePipeline& operator=(const FramePipeline&) = delete;
+
+    // False when the picture size cannot be coded.
+    bool Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters);
+    // Codes one picture of the input size (planes of width x height and
+    // half that, rounded up); `out` receives the frame (empty when the frame
+    // is dropped) and `isKey` whether it is a key frame.
+    void EncodeFrame(const SourcePicture& picture, std::vector<std::uint8_t>& out, bool& isKey);
+
+    const EncoderCore& Core() const { return core_; }
+    const RateControl& Rate() const { return *rate_; }
+    std::uint64_t FramesCoded() const { return framesCoded_; }
+
+private:
+    void PrepareInput(const SourcePicture& picture, bool restart);
+    void EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, std::vector<std::uint8_t>& out);
+    void EncodeWithRecode(bool key, int q, bool refreshGolden, std::vector<std::uint8_t>& out);
+    bool SceneChanged(const AnalysisResult& a) const;
+
+    EncoderParameters p_{};
+    EncoderCore core_;
+    std::unique_ptr<RateControl> rate_;
+    NoiseFilter filter_;
+    std::vector<std::uint8_t> input_;  // Y, U, V packed, of the coded size
+    int codedWidth_ = 0, codedHeight_ = 0;
+    SourcePicture source_{};
+    bool broken_ = false;  // the filter could not be built: nothing is coded
+    bool first_ = true;
+    int dropCountdown_ = 0;
+    int framesSinceKey_ = 0;
+    std::uint64_t framesCoded_ = 0;
+    std::uint64_t previousInter_ = 0, previousIntra_ = 0;
+};
+
+}  // namespace jx::vp6

@@ -1,0 +1,230 @@
+// The frame pipeline: drops by counter, the noise filter, key frames by
+// interval and by scene change, and the whole sequence decoding as the
+// encoder reconstructed it, in the library's decoder and in ffmpeg.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "movie/testing/moving_scene.h"
+#include "movie/testing/vp6_compare.h"
+#include "movie/vp6/pipeline.h"
+
+namespace jx::vp6 {
+namespace {
+
+using jx::testing::MovingScene;
+using jx::testing::Picture;
+
+TEST(Vp6NoiseFilter, SteadyPixelsPassAndSmallNoiseIsSmoothed)
+{
+    struct Case {
+        int level;
+        std::uint8_t history, next, expected;
+    };
+    // Six frames of `history` after a restart, then `next`.
+    const Case cases[] = {
+        {4, 100, 100, 100},  // a steady pixel is left alone
+        {1, 37, 37, 37},
+        {4, 100, 103, 100},  // within the noise: the mean of the history wins
+        {4, 100, 110, 110},  // too far from the history: kept as it is
+        {1, 100, 104, 104},  // a low level keeps smaller changes than a high one
+    };
+    for (const Case& c : cases) {
+        NoiseFilter f;
+        ASSERT_TRUE(f.Resize(1));
+        std::uint8_t v = 0;
+        for (int i = 0; i < 6; ++i) {
+            v = c.history;
+            f.Apply(&v, 1, c.level);
+            EXPECT_EQ(v, c.history);
+        }
+        v = c.next;
+        f.Apply(&v, 1, c.level);
+        EXPECT_EQ(v, c.expected) << "level " << c.level << " " << int(c.history) << " -> " << int(c.next);
+    }
+}
+
+// A smooth picture and a noisy one, for cuts between scenes.
+void Flat(std::vector<std::uint8_t>& planes, int w, int h, int t)
+{
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            planes[static_cast<std::size_t>(r) * w + c] = static_cast<std::uint8_t>(60 + (c + t) / 4 + r / 8);
+    std::fill(planes.begin() + w * h, planes.end(), 128);
+}
+void Noisy(std::vector<std::uint8_t>& planes, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    for (auto& b : planes)
+        b = static_cast<std::uint8_t>(rng());
+}
+
+struct Coded {
+    std::vector<std::vector<std::uint8_t>> frames;  // coded frames only
+    std::vector<Picture> recon;
+    std::vector<int> coded;  // frame numbers coded
+    std::vector<int> keys;   // frame numbers coded as key frames
+};
+
+// Codes `count` pictures made by `make(t, planes)` and checks that the
+// decoders agree with the encoder's reconstruction.
+template <class Make>
+Coded Code(FramePipeline& pipe, int w, int h, int count, Make make)
+{
+    Coded run;
+    std::vector<std::uint8_t> planes(static_cast<std::size_t>(w) * h * 3 / 2);
+    std::vector<std::uint8_t> out;
+    for (int t = 0; t < count; ++t) {
+        make(t, planes);
+        const SourcePicture pic{planes.data(), planes.data() + w * h, planes.data() + w * h + w * h / 4, w, w / 2};
+        bool key = false;
+        pipe.EncodeFrame(pic, out, key);
+        if (out.empty()) {
+            EXPECT_FALSE(key);
+            continue;
+        }
+        run.frames.push_back(out);
+        run.recon.push_back(jx::testing::LastFrame(pipe.Core().Frames()));
+        run.coded.push_back(t);
+        if (key)
+            run.keys.push_back(t);
+    }
+    // Decoders give back whole macroblocks.
+    const int cw = (w + 15) & ~15, ch = (h + 15) & ~15;
+    const auto ours = jx::testing::DecodeWithLibrary(cw, ch, run.frames);
+    EXPECT_EQ(ours.size(), run.frames.size());
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(jx::testing::FirstDifference(run.recon[i], ours[i], cw, ch), "") << "frame " << run.coded[i];
+    if (jx::testing::HaveFfmpeg()) {
+        jx::testing::TempDir dir;
+        std::string log;
+        const auto theirs = jx::testing::DecodeWithFfmpeg(dir, cw, ch, run.frames, &log);
+        EXPECT_EQ(theirs.size(), run.frames.size()) << log;
+        for (std::size_t i = 0; i < theirs.size() && i < run.recon.size(); ++i)
+            EXPECT_EQ(jx::testing::FirstDifference(run.recon[i], theirs[i], cw, ch), "") << "frame " << run.coded[i];
+    }
+    return run;
+}
+
+struct Recorder {
+    Vp6EncoderSettings settings;
+    EncoderParameters parameters;
+    Recorder(int w, int h, std::int32_t keyInterval = 0)
+    {
+        const EncoderObjectValues v{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), 30.0f, 800, 7500, 18,
+                                    keyInterval};
+        settings = FillSettings(v);
+        parameters = ApplySettings(settings);
+    }
+};
+
+TEST(Vp6Pipeline, DropLevelSkipsFramesAfterEveryCodedOne)
+{
+    Recorder s(64, 48);
+    s.parameters.dropFrames = 2;
+    FramePipeline pipe;
+    ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+    MovingScene scene(64, 48);
+    const Coded run = Code(pipe, 64, 48, 10, [&](int t, std::vector<std::uint8_t>& planes) {
+        scene.Render(t);
+        const SourcePicture p = scene.Source();
+        std::copy(p.y, p.y + 64 * 48, planes.begin());
+        std::copy(p.u, p.u + 32 * 24, planes.begin() + 64 * 48);
+        std::copy(p.v, p.v + 32 * 24, planes.begin() + 64 * 48 + 32 * 24);
+    });
+    EXPECT_EQ(run.coded, (std::vector<int>{0, 3, 6, 9}));
+    EXPECT_EQ(pipe.FramesCoded(), 4u);
+}
+
+TEST(Vp6Pipeline, SizesOutsideWholeMacroblocksArePadded)
+{
+    for (const auto& [w, h] : {std::pair{72, 40}, std::pair{100, 60}, std::pair{8, 8}}) {
+        Recorder s(w, h);
+        FramePipeline pipe;
+        ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+        MovingScene scene(w, h);
+        const Coded run = Code(pipe, w, h, 6, [&](int t, std::vector<std::uint8_t>& planes) {
+            scene.Render(t);
+            const SourcePicture p = scene.Source();
+            const std::size_t luma = static_cast<std::size_t>(w) * h;
+            std::copy(p.y, p.y + luma, planes.begin());
+            std::copy(p.u, p.u + luma / 4, planes.begin() + static_cast<std::ptrdiff_t>(luma));
+            std::copy(p.v, p.v + luma / 4, planes.begin() + static_cast<std::ptrdiff_t>(luma + luma / 4));
+        });
+        EXPECT_EQ(run.frames.size(), 6u) << w << "x" << h;
+        // The coded pictures are whole macroblocks, and the picture sits in
+        // their first rows and columns (the reconstruction comes top row
+        // first, the coded rows run the other way).
+        const Geometry& g = pipe.Core().Frames().geo;
+        ASSERT_EQ(g.width, (w + 15) & ~15);
+        ASSERT_EQ(g.height, (h + 15) & ~15);
+        ASSERT_FALSE(run.recon.empty());
+        const Picture& last = run.recon.back();
+        double se = 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const int d = last[static_cast<std::size_t>(g.height - 1 - r) * g.width + c] -
+                              scene.Luma()[static_cast<std::size_t>(r) * w + c];
+                se += d * d;
+            }
+        EXPECT_GT(10 * std::log10(255.0 * 255.0 * w * h / std::max(se, 1.0)), 28.0) << w << "x" << h;
+    }
+}
+
+TEST(Vp6Pipeline, KeyFrameIntervalWithoutAutomaticKeys)
+{
+    Recorder s(48, 32, 5);
+    ASSERT_FALSE(s.parameters.autoKeyFrames);
+    FramePipeline pipe;
+    ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+    const Coded run = Code(pipe, 48, 32, 12, [](int t, std::vector<std::uint8_t>& planes) { Flat(planes, 48, 32, t); });
+    EXPECT_EQ(run.keys, (std::vector<int>{0, 5, 10}));
+}
+
+TEST(Vp6Pipeline, SceneCutsBecomeKeyFramesAndSteadyScenesDoNot)
+{
+    Recorder s(96, 96);
+    ASSERT_TRUE(s.parameters.autoKeyFrames);
+    FramePipeline pipe;
+    ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+    // A cut after 12 frames of a slowly moving smooth scene; another cut
+    // too soon after the first (within the minimum key distance); then a
+    // long steady stretch.
+    const Coded run = Code(pipe, 96, 96, 40, [](int t, std::vector<std::uint8_t>& planes) {
+        if (t < 12 || (t >= 16 && t < 18))
+            Flat(planes, 96, 96, t);
+        else if (t < 16)
+            Noisy(planes, 7);
+        else
+            Noisy(planes, 9);
+    });
+    EXPECT_EQ(run.keys, (std::vector<int>{0, 12}));
+    EXPECT_EQ(run.coded.size(), 40u);
+}
+
+TEST(Vp6Pipeline, NoiseFilterTakesFlickerOutBeforeCoding)
+{
+    // A steady picture with +-3 flicker: filtered, the inter frames have
+    // next to nothing left to code.
+    std::size_t bytes[2] = {};
+    for (int level : {0, 4}) {
+        Recorder s(32, 32);
+        s.parameters.noiseFilterLevel = level;
+        FramePipeline pipe;
+        ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+        const Coded run = Code(pipe, 32, 32, 8, [](int t, std::vector<std::uint8_t>& planes) {
+            Flat(planes, 32, 32, 0);
+            for (std::size_t i = 0; i < planes.size(); ++i)
+                planes[i] = static_cast<std::uint8_t>(planes[i] + 3 * ((i * 7 + static_cast<std::size_t>(t)) % 3) - 3);
+        });
+        ASSERT_EQ(run.frames.size(), 8u);
+        for (std::size_t i = 1; i < run.frames.size(); ++i)
+            bytes[level ? 1 : 0] += run.frames[i].size();
+    }
+    printf("inter bytes without filter %zu, with %zu\n", bytes[0], bytes[1]);
+    EXPECT_LT(2 * bytes[1], bytes[0]);
+}
+
+}  // namespace
+}  // namespace jx::vp6

@@ -1,0 +1,80 @@
+// SDL's events as the game window's messages.
+#include "platform/window/input.h"
+#include "platform/window/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+TEST(Input, KeysBecomeVirtualKeyMessages)
+{
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        Uint32 type;
+        UINT message;
+        int vk;
+        bool extended;
+    } cases[] = {
+        {SDLK_RETURN, 0, SDL_KEYDOWN, WM_KEYDOWN, VK_RETURN, false},
+        {SDLK_KP_ENTER, 0, SDL_KEYDOWN, WM_KEYDOWN, VK_RETURN, true},
+        {SDLK_a, 0, SDL_KEYUP, WM_KEYUP, 'A', false},
+        {SDLK_F4, KMOD_LALT, SDL_KEYDOWN, WM_SYSKEYDOWN, VK_F1 + 3, false},
+        {SDLK_LALT, 0, SDL_KEYDOWN, WM_SYSKEYDOWN, VK_MENU, false},
+        {SDLK_RSHIFT, 0, SDL_KEYDOWN, WM_KEYDOWN, VK_SHIFT, false},
+        {SDLK_PRINTSCREEN, 0, SDL_KEYUP, WM_KEYUP, VK_SNAPSHOT, false},
+        {SDLK_LEFT, 0, SDL_KEYDOWN, WM_KEYDOWN, VK_LEFT, true},
+        {SDLK_KP_5, 0, SDL_KEYDOWN, WM_KEYDOWN, 0x65, false},
+    };
+    for (auto const& c : cases) {
+        SDL_Event e {};
+        e.type = c.type;
+        e.key.keysym.sym = c.key;
+        e.key.keysym.mod = c.mod;
+        SInputMessage m[4];
+        ASSERT_EQ(TranslateInputEvent(&e, m, 4), 1) << c.key;
+        EXPECT_EQ(m[0].message, c.message) << c.key;
+        EXPECT_EQ(m[0].wParam, static_cast<WPARAM>(c.vk)) << c.key;
+        EXPECT_EQ((m[0].lParam >> 24) & 1, c.extended ? 1 : 0) << c.key;
+        EXPECT_EQ((m[0].lParam >> 31) & 1, c.type == SDL_KEYUP ? 1 : 0) << c.key;
+    }
+    SDL_Event unknown {};
+    unknown.type = SDL_KEYDOWN;
+    unknown.key.keysym.sym = SDLK_APPLICATION;
+    SInputMessage m[4];
+    EXPECT_EQ(TranslateInputEvent(&unknown, m, 4), 0);
+}
+
+TEST(Input, WheelAndPointsInClientUnits)
+{
+    SDL_Event e {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -2;
+    SInputMessage m[4];
+    ASSERT_EQ(TranslateInputEvent(&e, m, 4), 1);
+    EXPECT_EQ(m[0].message, WM_MOUSEWHEEL);
+    EXPECT_EQ(static_cast<std::int16_t>(m[0].wParam >> 16), -240);
+    e.wheel.y = 1;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    TranslateInputEvent(&e, m, 4);
+    EXPECT_EQ(static_cast<std::int16_t>(m[0].wParam >> 16), -120);
+
+    struct Case {
+        int x, y, w, h, cx, cy;
+    } cases[] = {{512, 384, 1024, 768, 512, 384}, {1000, 500, 2048, 1536, 500, 250}, {10, 20, 0, 0, 10, 20},
+                 {639, 479, 640, 480, 1022, 766}};
+    for (auto const& c : cases) {
+        int x, y;
+        ScaleToClientSpace(c.x, c.y, c.w, c.h, x, y);
+        EXPECT_EQ(x, c.cx);
+        EXPECT_EQ(y, c.cy);
+    }
+    SDL_Event click {};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 2;
+    click.button.x = 7;
+    click.button.y = 9;
+    ASSERT_EQ(TranslateInputEvent(&click, m, 4), 1);
+    EXPECT_EQ(m[0].message, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(m[0].lParam, MAKELPARAM(7, 9));
+}
