@@ -13,6 +13,7 @@
 class CClientSocket;
 class CInPacket;
 class CPane;
+class CSendPacket;
 
 // The day's reward state.
 class CTimeBasedReward {
@@ -100,7 +101,7 @@ public:
     std::int32_t GetConfirmedSlot() const { return m_confirmedSlot; }
 
 private:
-    void Send(CPane* pane, const class CSendPacket& packet);
+    void Send(CPane* pane, const CSendPacket& packet);
 
     std::uint32_t m_tableValues[3] {};
     std::uint32_t m_items[kSlots * kRewardsPerSlot] {};
