@@ -12,6 +12,7 @@
 #include "client/net/nethost.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/ui/common/timebasedreward.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
@@ -125,6 +126,8 @@ public:
             CGameContext::GetInstance()->OnMatchSetupInfo(packet);
             return 0;
         });
+        // The day's time-based reward state and answers.
+        RegisterTimeBasedRewardHandler(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.

@@ -127,3 +127,9 @@ SYSTEMTIME& GetServerTime(SYSTEMTIME& out)
     CServerTimeThread::GetInstance()->GetTime(out);
     return out;
 }
+
+SYSTEMTIME& LastServerTimeStamp()
+{
+    static SYSTEMTIME stamp {};
+    return stamp;
+}

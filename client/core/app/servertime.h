@@ -41,3 +41,9 @@ private:
 };
 
 SYSTEMTIME& GetServerTime(SYSTEMTIME& out);
+
+// The time carried by the last server message that carries one: the
+// handlers of those messages overwrite it, the checks that must agree with
+// the server's idea of now (the reward window, the user's events) read it.
+// Zero until the first such message. Main thread only.
+SYSTEMTIME& LastServerTimeStamp();
