@@ -155,21 +155,21 @@ void GetRandomState(std::uint32_t* s1, std::uint32_t* s2, std::uint32_t* s3)
 
 // --- compressed-section table -----------------------------------------------------
 
-bool IsValidSection(const SCompressedSection& e) { return e.offset >= 0 && e.packedSize > 0 && e.plainSize > 0; }
+bool IsValidSection(const SSectionEntry& e) { return e.offset >= 0 && e.packedSize > 0 && e.plainSize > 0; }
 
-int AddSection(CSectionTable& table, const SCompressedSection& e)
+int AddSection(CSectionTable& table, const SSectionEntry& e)
 {
     if (IsValidSection(e) && FindSection(table, e.offset).offset == -1)
         table.Add(e);
     return table.GetCount();
 }
 
-SCompressedSection FindSection(const CSectionTable& table, std::int32_t offset)
+SSectionEntry FindSection(const CSectionTable& table, std::int32_t offset)
 {
-    for (const SCompressedSection& e : table)
+    for (const SSectionEntry& e : table)
         if (e.offset == offset)
             return e;
-    return SCompressedSection{};
+    return SSectionEntry{};
 }
 
 void CopySections(CSectionTable& dst, const CSectionTable& src)
@@ -177,7 +177,7 @@ void CopySections(CSectionTable& dst, const CSectionTable& src)
     if (&dst == &src)
         return;
     dst.RemoveAll();
-    for (const SCompressedSection& e : src)
+    for (const SSectionEntry& e : src)
         AddSection(dst, e);
 }
 
@@ -195,7 +195,7 @@ CSectionTable SelectSections(const CSectionTable& src, std::uint32_t total)
 {
     const std::uint32_t floor = total - (4u + 12u * static_cast<std::uint32_t>(src.GetCount()));
     CSectionTable out;
-    for (const SCompressedSection& e : src)
+    for (const SSectionEntry& e : src)
         if (static_cast<std::uint32_t>(e.offset) >= floor)
             out.Add(e);
     return out;
@@ -222,7 +222,7 @@ std::uint32_t WriteSections(const CSectionTable& table, unsigned char* out, std:
     PutLE32(out, count);
     const std::uint32_t shift = 10 + 12 * count;
     unsigned char* p = out + 4;
-    for (const SCompressedSection& e : table)
+    for (const SSectionEntry& e : table)
     {
         PutLE32(p, static_cast<std::uint32_t>(e.offset) + shift);
         PutLE32(p + 4, static_cast<std::uint32_t>(e.packedSize));

@@ -41,21 +41,21 @@ void GetRandomState(std::uint32_t* s1, std::uint32_t* s2, std::uint32_t* s3);
 inline bool IsThaiMark(char16_t c) { return (c >= 0x0E2F && c <= 0x0E3A) || (c >= 0x0E40 && c <= 0x0E4F); }
 
 // --- compressed-section table ----------------------------------------------------
-struct SCompressedSection
+struct SSectionEntry
 {
     std::int32_t offset = -1;       // position of the section in the body
     std::int32_t packedSize = -1;   // bytes as stored
     std::int32_t plainSize = -1;    // bytes after decompression
 
-    bool operator==(const SCompressedSection&) const = default;
+    bool operator==(const SSectionEntry&) const = default;
 };
-using CSectionTable = ZArray<SCompressedSection>;
+using CSectionTable = ZArray<SSectionEntry>;
 
-bool IsValidSection(const SCompressedSection& e);
+bool IsValidSection(const SSectionEntry& e);
 // Appends a valid entry whose offset is not yet present; returns the count.
-int AddSection(CSectionTable& table, const SCompressedSection& e);
+int AddSection(CSectionTable& table, const SSectionEntry& e);
 // The entry with that offset, or one of three -1 values.
-SCompressedSection FindSection(const CSectionTable& table, std::int32_t offset);
+SSectionEntry FindSection(const CSectionTable& table, std::int32_t offset);
 void CopySections(CSectionTable& dst, const CSectionTable& src);
 bool SectionsEqual(const CSectionTable& a, const CSectionTable& b);
 // The entries whose offset (unsigned) is at least total - (4 + 12 * count).

@@ -135,7 +135,7 @@ TEST(ZUtil, SectionTable)
     EXPECT_EQ(AddSection(t, {-1, 1, 1}), 1);
     EXPECT_EQ(AddSection(t, {40, 4, 8}), 2);
     EXPECT_EQ(FindSection(t, 40).plainSize, 8);
-    EXPECT_TRUE(FindSection(t, 7) == (SCompressedSection{-1, -1, -1}));
+    EXPECT_TRUE(FindSection(t, 7) == (SSectionEntry{-1, -1, -1}));
     CSectionTable c;
     AddSection(c, {99, 1, 1});
     CopySections(c, t);
