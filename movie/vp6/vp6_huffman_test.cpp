@@ -211,5 +211,107 @@ TEST_P(HuffmanFrames, AgreeingFramesDecodeAlikeInFfmpeg)
 INSTANTIATE_TEST_SUITE_P(Pictures, HuffmanFrames, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HuffmanBandsAgree, ComparesTheCodesOfBands3To5)
+{
+    Models base{};
+    ResetModelsForKeyFrame(base, false);
+    for (int plane = 0; plane < 2; ++plane)
+        for (int cls = 0; cls < 3; ++cls)
+            for (int band = 0; band < 6; ++band)
+                for (int n = 0; n < 11; ++n)
+                    base.acNodes[plane][cls][band][n] = static_cast<std::uint8_t>(20 + 20 * n + 2 * band * (band < 3));
+    ASSERT_TRUE(HuffmanBandsAgree(base));
+    struct Change {
+        int plane, cls, band, node, value;
+        bool agree;
+    };
+    const Change changes[] = {
+        {0, 0, 4, 0, 250, false},  // luma, upper band
+        {1, 2, 5, 10, 2, false},   // chroma, last node of the last band
+        {1, 1, 3, 2, 230, false},  // band 3 itself
+        {0, 1, 2, 0, 250, true},   // below band 3: no decoder reads it otherwise
+        {0, 0, 5, 10, 218, true},    // a different probability with the same codes
+    };
+    for (const Change& c : changes) {
+        Models m = base;
+        m.acNodes[c.plane][c.cls][c.band][c.node] = static_cast<std::uint8_t>(c.value);
+        EXPECT_EQ(HuffmanBandsAgree(m), c.agree)
+            << "plane " << c.plane << " class " << c.cls << " band " << c.band << " node " << c.node;
+    }
+}
+
+struct ChoiceCase {
+    const char* name;
+    int w, h, q;
+    Planes::Sample sample;
+    bool overThreshold, agree;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class HuffmanChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+// Over 16000 estimated token bits with agreeing bands: Huffman; otherwise bool.
+TEST_P(HuffmanChoice, FollowsTheSizeAndTheBands)
+{
+    const ChoiceCase& c = GetParam();
+    Planes pic(c.w, c.h);
+    pic.Render(c.sample, 0);
+    // What the frame's models become with Huffman counts.
+    EncoderCore forced;
+    ASSERT_TRUE(forced.SetSize(c.w, c.h));
+    forced.Configure(1, 0);
+    forced.SetTokenCoding(TokenCoding::kHuffman);
+    std::vector<std::uint8_t> frame;
+    ASSERT_TRUE(forced.EncodeKeyFrame(pic.Source(), c.q, frame));
+    const bool agree = HuffmanBandsAgree(forced.CurrentModels());
+    EXPECT_EQ(agree, c.agree) << "the fixture lost its point";
+
+    for (TokenCoding coding : {TokenCoding::kAuto, TokenCoding::kBool}) {
+        EncoderCore enc;
+        ASSERT_TRUE(enc.SetSize(c.w, c.h));
+        enc.Configure(1, 0);
+        enc.SetTokenCoding(coding);
+        enc.AnalyseKeyFrame(pic.Source());
+        const std::uint32_t bits = enc.EncodePass(pic.Source(), true, c.q);  // key frames: the tokens alone
+        EXPECT_EQ(bits > kHuffmanTokenBits, c.overThreshold) << bits;
+        ASSERT_TRUE(enc.WriteFrame(true, true, frame));
+        const bool expected = coding == TokenCoding::kAuto && bits > kHuffmanTokenBits && agree;
+        EXPECT_EQ(HuffmanFlag(frame), expected) << (coding == TokenCoding::kAuto ? "auto" : "bool");
+        const auto ours = DecodeWithLibrary(c.w, c.h, {frame});
+        ASSERT_EQ(ours.size(), 1u);
+        EXPECT_EQ(FirstDifference(LastFrame(enc.Frames()), ours[0], c.w, c.h), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, HuffmanChoice,
+                         ::testing::Values(ChoiceCase{"SmallDcBlocks", 48, 32, 50, DcBlocks, false, true},
+                                           ChoiceCase{"LargeDcBlocks", 320, 240, 60, DcBlocks, true, true},
+                                           ChoiceCase{"LargeChecks", 192, 160, 45, Checks, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The recorder's settings leave Huffman coding on; a setting turns it off.
+TEST(HuffmanChoice, SettingTurnsHuffmanOff)
+{
+    const EncoderObjectValues values{320, 240, 30.0f, 8000, 10000, 18, 0};
+    for (int setting : {1, 0}) {
+        Vp6EncoderSettings settings = FillSettings(values);
+        EXPECT_EQ(settings.huffmanTokens, 1);
+        settings.huffmanTokens = setting;
+        const EncoderParameters parameters = ApplySettings(settings);
+        EXPECT_EQ(parameters.huffmanTokens, setting != 0);
+        FramePipeline pipe;
+        ASSERT_TRUE(pipe.Init(settings, parameters));
+        Planes pic(320, 240);
+        pic.Render(DcBlocks, 0);
+        std::vector<std::uint8_t> frame;
+        bool key = false;
+        pipe.EncodeFrame(pic.Source(), frame, key);
+        ASSERT_TRUE(key);
+        ASSERT_FALSE(frame.empty());
+        EXPECT_EQ(HuffmanFlag(frame), setting != 0);
+    }
+}
+
 }  // namespace
 }  // namespace jx::vp6
