@@ -4,13 +4,11 @@
 // between bool and Huffman coding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 
-#include "movie/testing/moving_scene.h"
 #include "movie/testing/vp6_compare.h"
 #include "movie/vp6/bitreader.h"
 #include "movie/vp6/encoder_core.h"
@@ -88,7 +86,7 @@ struct HuffmanCase {
     int needs;
 };
 
-int Flat(int plane, int, int, int) { return plane == 0 ? 128 : 128; }
+int Flat(int, int, int, int) { return 128; }
 // Constant 8 x 8 blocks: DC only, one end-of-block run per plane.
 int DcBlocks(int plane, int x, int y, int t) { return 40 + static_cast<int>(Hash(plane, x / 8 + t, y / 8) % 170); }
 // One horizontal frequency per block: a long zero run before it.
