@@ -391,19 +391,10 @@ inline void StreamWriter::WriteBoolBlock(BoolEncoder& e, const BlockInfo& info, 
 
 inline void StreamWriter::WriteHuffmanBlocks(RawWriter& w, const std::vector<BlockInfo>& blocks)
 {
-    HuffmanCode dc[2][12], ac[2][3][6][12], run[2][12];
-    for (int plane = 0; plane < 2; ++plane) {
-        HuffmanTree t;
-        BuildTokenTree(m_.dcNodes[plane], t);
-        HuffmanCodes(t, dc[plane]);
-        BuildRunTree(m_.runNodes[plane], t);
-        HuffmanCodes(t, run[plane]);
-        for (int cls = 0; cls < 3; ++cls)
-            for (int band = 0; band < 6; ++band) {
-                BuildTokenTree(m_.acNodes[plane][cls][band], t);
-                HuffmanCodes(t, ac[plane][cls][band]);
-            }
-    }
+    HuffmanCodeSet tables;
+    BuildHuffmanCodes(m_, tables);
+    const auto& dc = tables.dc;
+    const auto& ac = tables.ac;
     auto put = [&](const HuffmanCode& c) { w.Put(c.bits, c.length); };
     auto putValue = [&](const HuffmanCode* codes, int value) {
         const int mag = std::abs(value);
@@ -416,14 +407,7 @@ inline void StreamWriter::WriteHuffmanBlocks(RawWriter& w, const std::vector<Blo
         }
         w.Put(value < 0, 1);
     };
-    auto putRun = [&](int set, int r) {
-        if (r <= 8) {
-            put(run[set][r - 1]);
-        } else {
-            put(run[set][8]);
-            w.Put(static_cast<std::uint32_t>(r - 9), 6);
-        }
-    };
+    auto putRun = [&](int set, int r) { PutZeroRun(w, r, tables.run[set]); };
 
     // Blocks of each plane in decode order, for the run look-ahead.
     std::vector<int> order[2];
@@ -452,20 +436,7 @@ inline void StreamWriter::WriteHuffmanBlocks(RawWriter& w, const std::vector<Blo
             while (n < 73 && at + 1 + static_cast<int>(n) < static_cast<int>(same.size()) &&
                    blocks[same[at + 1 + n]].dcResidual == 0)
                 ++n;
-            if (n < 2) {
-                w.Put(n, 2);
-            } else if (n < 6) {
-                w.Put(2, 2);
-                w.Put(n - 2, 2);
-            } else if (n < 10) {
-                w.Put(3, 2);
-                w.Put(0, 1);
-                w.Put(n - 6, 2);
-            } else {
-                w.Put(3, 2);
-                w.Put(1, 1);
-                w.Put(n - 10, 6);
-            }
+            PutBlockRun(w, n);
             dcRun[pl] = n;
         } else {
             putValue(dc[pl], b.dcResidual);
@@ -485,21 +456,7 @@ inline void StreamWriter::WriteHuffmanBlocks(RawWriter& w, const std::vector<Blo
             while (n < 73 && at + 1 + static_cast<int>(n) < static_cast<int>(same.size()) &&
                    !blocks[same[at + 1 + n]].hasAc)
                 ++n;
-            const std::uint32_t r = n + 1;
-            if (r <= 2) {
-                w.Put(r - 1, 2);
-            } else if (r <= 6) {
-                w.Put(2, 2);
-                w.Put(r - 3, 2);
-            } else if (r <= 10) {
-                w.Put(3, 2);
-                w.Put(0, 1);
-                w.Put(r - 7, 2);
-            } else {
-                w.Put(3, 2);
-                w.Put(1, 1);
-                w.Put(r - 11, 6);
-            }
+            PutBlockRun(w, n);
             eobRun[pl] = n;
             continue;
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "movie/vp6/boolwriter.h"
+#include "movie/vp6/huffman.h"
 #include "movie/vp6/mode_writer.h"
 #include "movie/vp6/tables.h"
 #include "movie/vp6/tokenwriter.h"
@@ -189,9 +190,14 @@ void EncoderCore::EncodeBlock(const std::uint8_t* src, int srcStride, const std:
     r.addStore(prediction, residual, dst, dstStride);
 }
 
-void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
+void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key, bool huffman)
 {
-    const TokenStatistics& s = tokens_.Statistics();
+    const TokenStatistics& stats = tokens_.Statistics();
+    // Huffman partitions code runs of zero DCs and of blocks without AC
+    // once per run: their counts are the ones the probabilities serve.
+    const auto& dcCounts = huffman ? stats.huffmanDc : stats.dc;
+    const auto& acCounts = huffman ? stats.huffmanAc : stats.ac;
+    const auto& runLengths = stats.runLength;
     Models& m = models_;
     // On key frames a node that is not sent takes the last value sent at
     // its position (128 before any), as the decoder does.
@@ -226,9 +232,9 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
     };
     for (int plane = 0; plane < 2; ++plane) {
         std::uint8_t updated[11];
-        NodeProbabilities(s.dc[plane], updated);
+        NodeProbabilities(dcCounts[plane], updated);
         for (int n = 0; n < 11; ++n)
-            node(s.dc[plane], updated, n, kDcUpdateProbs[plane][n], m.dcNodes[plane][n], fixedDc_[plane][n],
+            node(dcCounts[plane], updated, n, kDcUpdateProbs[plane][n], m.dcNodes[plane][n], fixedDc_[plane][n],
                  n < (plane == 0 ? 3 : 2));
     }
 
@@ -248,7 +254,7 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
         std::memcpy(m.runNodes, kRunDefaults, sizeof m.runNodes);
     std::uint64_t zero[14], one[14];
     for (int set = 0; set < 2; ++set) {
-        RunNodeCounts(s.runLength[set], zero, one);
+        RunNodeCounts(runLengths[set], zero, one);
         for (int n = 0; n < 14; ++n) {
             std::uint8_t& target = m.runNodes[set][n];
             const unsigned old = target;
@@ -269,12 +275,12 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key)
         for (int plane = 0; plane < 2; ++plane)
             for (int band = 0; band < 6; ++band) {
                 std::uint8_t updated[11];
-                NodeProbabilities(s.ac[plane][cls][band], updated);
+                NodeProbabilities(acCounts[plane][cls][band], updated);
                 for (int n = 0; n < 11; ++n) {
                     // Band 0: node 0 of class 0 (both planes), nodes 0-1 of
                     // class 1 and node 0 of class 2 (luma).
                     const bool always = band == 0 && (cls == 0 ? n == 0 : plane == 0 && n <= (cls == 1 ? 1 : 0));
-                    node(s.ac[plane][cls][band], updated, n, kAcUpdateProbs[cls][plane][band][n],
+                    node(acCounts[plane][cls][band], updated, n, kAcUpdateProbs[cls][plane][band][n],
                          m.acNodes[plane][cls][band][n], fixedAc_[plane][cls][band][n], always);
                 }
             }
@@ -560,7 +566,126 @@ std::uint32_t EncoderCore::EncodePass(const SourcePicture& picture, bool key, in
     }
     tokens_.End();
     const std::uint32_t bits = tokens_.EstimateFrameBits();
+    tokenBits_ = bits;
     return key ? bits : bits + analysis_.modeVectorBits / 64;
+}
+
+bool HuffmanBandsAgree(const Models& m)
+{
+    // Some decoders build the AC Huffman tables of bands 4 and 5 but read
+    // those bands with band 3's. A frame reads the same in them exactly when
+    // the three bands have the same codes.
+    auto sameCodes = [](const std::uint8_t a[11], const std::uint8_t b[11]) {
+        if (std::memcmp(a, b, 11) == 0)
+            return true;
+        HuffmanTree ta, tb;
+        BuildTokenTree(a, ta);
+        BuildTokenTree(b, tb);
+        HuffmanCode ca[HuffmanTree::kMaxSymbols], cb[HuffmanTree::kMaxSymbols];
+        HuffmanCodes(ta, ca);
+        HuffmanCodes(tb, cb);
+        for (int t = 0; t < 12; ++t)
+            if (ca[t].bits != cb[t].bits || ca[t].length != cb[t].length)
+                return false;
+        return true;
+    };
+    for (int plane = 0; plane < 2; ++plane)
+        for (int cls = 0; cls < 3; ++cls) {
+            const auto& bands = m.acNodes[plane][cls];
+            if (!sameCodes(bands[3], bands[4]) || !sameCodes(bands[3], bands[5]))
+                return false;
+        }
+    return true;
+}
+
+bool EncoderCore::ChooseHuffman(bool key)
+{
+    switch (tokenCoding_) {
+    case TokenCoding::kBool:
+        return false;
+    case TokenCoding::kHuffman:
+        return true;
+    case TokenCoding::kAuto:
+        if (tokenBits_ <= kHuffmanTokenBits)
+            return false;
+        break;
+    case TokenCoding::kHuffmanWhenAgreeing:
+        break;
+    }
+    // The bands agree or not only after this frame's updates, which in turn
+    // follow the Huffman counts: work them out on a copy of the models and
+    // put everything back.
+    const Models saved = models_;
+    std::uint8_t savedBands[64];
+    std::memcpy(savedBands, sentBands_, sizeof savedBands);
+    const bool savedFixed = haveFixed_;
+    std::vector<std::uint8_t> scratch;
+    BoolEncoder e(scratch);
+    WriteCoefficientUpdates(e, key, true);
+    const bool agree = HuffmanBandsAgree(models_);
+    models_ = saved;
+    std::memcpy(sentBands_, savedBands, sizeof savedBands);
+    haveFixed_ = savedFixed;
+    return agree;
+}
+
+void EncoderCore::WriteHuffmanTokens(RawWriter& w) const
+{
+    HuffmanCodeSet codes;
+    BuildHuffmanCodes(models_, codes);
+    auto put = [&w](const HuffmanCode& c) { w.Put(c.bits, c.length); };
+
+    // Blocks left in the current zero-DC and end-of-block runs, per plane;
+    // the first block of a run carries the run's length in its entry.
+    std::uint32_t dcRun[2] = {}, eobRun[2] = {};
+    const std::vector<std::uint32_t>& list = tokens_.Entries();
+    const std::size_t blocks = static_cast<std::size_t>(frame_.geo.mbCols) * frame_.geo.mbRows * 6;
+    std::size_t k = 0;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const int plane = block % 6 < 4 ? 0 : 1;
+        const std::uint32_t dcEntry = list[k++];
+        const int dcKind = TokenKind(dcEntry);
+        if (dcRun[plane] > 0) {
+            --dcRun[plane];
+        } else {
+            put(codes.dc[plane][dcKind]);
+            if (dcKind == kZero) {
+                dcRun[plane] = TokenPayload(dcEntry) - 1;
+                PutBlockRun(w, dcRun[plane]);
+            } else {
+                w.Put(TokenPayload(dcEntry), kTokenExtraBits[dcKind]);
+            }
+        }
+        if (eobRun[plane] > 0) {
+            --eobRun[plane];
+            ++k;  // the block's end of block
+            continue;
+        }
+        int cls = dcKind == kZero ? 0 : (dcKind == kOne ? 1 : 2);
+        int pos = 1;
+        while (pos < 64) {
+            const std::uint32_t entry = list[k++];
+            const int kind = TokenKind(entry);
+            put(codes.ac[plane][cls][kPositionBand[pos]][kind]);
+            if (kind == kEndOfBlock) {
+                if (pos == 1) {
+                    eobRun[plane] = TokenPayload(entry) - 1;
+                    PutBlockRun(w, eobRun[plane]);
+                }
+                break;
+            }
+            if (kind == kZero) {
+                const int run = static_cast<int>(TokenPayload(entry)) + 1;
+                PutZeroRun(w, run, codes.run[pos < 6 ? 0 : 1]);
+                pos += run;
+                cls = 0;
+                continue;
+            }
+            w.Put(TokenPayload(entry), kTokenExtraBits[kind]);
+            cls = kind == kOne ? 1 : 2;
+            ++pos;
+        }
+    }
 }
 
 void EncoderCore::WriteModeUpdates(BoolEncoder& e)
@@ -781,12 +906,13 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
     } else {
         p1.Encode(refreshGolden, 128);
     }
-    p1.Encode(0, 128);  // bool-coded tokens
+    const bool huffman = ChooseHuffman(key);
+    p1.Encode(huffman, 128);
     if (!key) {
         WriteModeUpdates(p1);
         WriteVectorUpdates(p1);
     }
-    WriteCoefficientUpdates(p1, key);
+    WriteCoefficientUpdates(p1, key, huffman);
     if (interlaced_)
         p1.Literal(interlaceProb_, 8);
     if (!key || interlaced_)
@@ -817,9 +943,16 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
     std::copy(header.begin(), header.end(), out.begin());
 
     part2_.clear();
-    BoolEncoder p2(part2_);
-    WriteTokens(p2);
-    p2.Flush();
+    if (huffman) {
+        RawWriter p2(part2_);
+        WriteHuffmanTokens(p2);
+        p2.Flush();
+    } else {
+        BoolEncoder p2(part2_);
+        WriteTokens(p2);
+        p2.Flush();
+    }
+    lastHuffman_ = huffman;
     out.insert(out.end(), part2_.begin(), part2_.end());
 
     // The reconstruction becomes the last frame, and the golden one when

@@ -2,7 +2,8 @@
 // The VP6 encoder core: codes pictures into VP6 frames and keeps the
 // reconstruction the decoder will make of them (the reference pictures of
 // later frames). Key frames code every macroblock intra; inter frames take
-// the modes and vectors of the mode decision. Tokens are bool coded.
+// the modes and vectors of the mode decision. Tokens are bool coded, or
+// Huffman coded in large frames (see TokenCoding).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,24 @@ void SetForwardQuantiser(ForwardQuantiser& fq, int q);
 // Transform outputs (natural order) -> quantised values (zigzag order);
 // `dc` is the DC input already reduced by its prediction.
 void Quantise(const ForwardQuantiser& fq, int plane, const std::int16_t* coefficients, int dc, std::int16_t* out);
+
+// How the second partition (the tokens) is coded.
+enum class TokenCoding {
+    kBool,  // always bool coded
+    // Huffman coded when the tokens are estimated above kHuffmanTokenBits,
+    // as long as the frame reads the same in decoders that code the AC
+    // tokens of bands 4 and 5 with band 3's Huffman tables (see
+    // HuffmanBandsAgree); otherwise bool coded.
+    kAuto,
+    kHuffmanWhenAgreeing,  // the same without the size threshold
+    kHuffman,              // always Huffman coded, whatever the bands hold
+};
+inline constexpr std::uint32_t kHuffmanTokenBits = 16000;
+
+// True when, for every plane and token class, the Huffman codes of bands 4
+// and 5 are those of band 3, so that a decoder that reads the upper bands
+// with band 3's tables reads the same tokens.
+bool HuffmanBandsAgree(const Models& m);
 
 class EncoderCore : private MacroblockTrial {
 public:
@@ -86,6 +105,9 @@ public:
     // and later frames send only a few of them (a form for decoders that
     // adapt little).
     void SetFixedProbabilities(bool on) { fixedProbabilities_ = on; }
+    void SetTokenCoding(TokenCoding coding) { tokenCoding_ = coding; }
+    // Whether the last frame written has Huffman-coded tokens.
+    bool LastFrameHuffman() const { return lastHuffman_; }
     void RechooseScanBands();
 
     // The reconstruction of the last coded frame (bordered planes).
@@ -113,8 +135,10 @@ private:
     void WriteVectorUpdates(class BoolEncoder& e);
     void WriteModesAndVectors(class BoolEncoder& e, bool key);
     void DecideInterlace(const SourcePicture& picture);
-    void WriteCoefficientUpdates(class BoolEncoder& e, bool key);
+    void WriteCoefficientUpdates(class BoolEncoder& e, bool key, bool huffman);
+    bool ChooseHuffman(bool key);
     void WriteTokens(class BoolEncoder& e) const;
+    void WriteHuffmanTokens(class RawWriter& w) const;
     void ChooseScanBands();
 
     FrameState frame_{};
@@ -135,6 +159,9 @@ private:
     int passQ_ = -1;  // quantiser index of the last encode pass
     bool customBands_ = false;
     bool fixedProbabilities_ = false;
+    TokenCoding tokenCoding_ = TokenCoding::kAuto;
+    std::uint32_t tokenBits_ = 0;  // the last encode pass' estimate of its tokens
+    bool lastHuffman_ = false;
     bool haveFixed_ = false;  // the first frame's probabilities are stored
     std::uint8_t fixedDc_[2][11] = {};
     std::uint8_t fixedAc_[2][3][6][11] = {};

@@ -52,6 +52,7 @@ EncoderParameters ApplySettings(const Vp6EncoderSettings& s)
     p.minKeyDistance = s.minKeyDistance;
     p.maxKeyDistance = s.maxKeyDistance;
     p.fixedProbabilities = s.fixedProbabilities != 0;
+    p.huffmanTokens = s.huffmanTokens != 0;
     p.cpuLevel = s.cpuLevel;
     p.quantiserHeadroom = s.quantiserHeadroom;
     p.interTargetPercent = s.interTargetPercent;

@@ -40,6 +40,9 @@ struct Vp6EncoderSettings {
     std::int32_t pass = kNotSet;
     std::int32_t mode = 1;  // 0 real time, 1 good, 2 best, 3 first pass, 4 second pass
     std::int32_t bufferStyle = 0;
+    // 0: the tokens of every frame are bool coded; otherwise large frames
+    // may be Huffman coded (see TokenCoding).
+    std::int32_t huffmanTokens = 1;
     char firstPassFile[512] = "firstpass.fpf";
 };
 
@@ -72,6 +75,7 @@ struct EncoderParameters {
     bool autoKeyFrames = true;
     bool interlaced = false;
     bool fixedProbabilities = false;
+    bool huffmanTokens = true;
     bool bufferLimitsQuantiser = false;
     int noiseFilterLevel = 4;
     int sceneThreshold = 90;

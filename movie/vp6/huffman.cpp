@@ -1,5 +1,7 @@
 #include "movie/vp6/huffman.h"
 
+#include "movie/vp6/models.h"
+
 
 namespace jx::vp6 {
 
@@ -117,6 +119,22 @@ void HuffmanCodes(const HuffmanTree& tree, HuffmanCode codes[HuffmanTree::kMaxSy
             else
                 stack[top++] = Pending{-(v + 1), bits, p.length + 1};
         }
+    }
+}
+
+void BuildHuffmanCodes(const Models& m, HuffmanCodeSet& codes)
+{
+    HuffmanTree tree;
+    for (int plane = 0; plane < 2; ++plane) {
+        BuildTokenTree(m.dcNodes[plane], tree);
+        HuffmanCodes(tree, codes.dc[plane]);
+        BuildRunTree(m.runNodes[plane], tree);
+        HuffmanCodes(tree, codes.run[plane]);
+        for (int cls = 0; cls < 3; ++cls)
+            for (int band = 0; band < 6; ++band) {
+                BuildTokenTree(m.acNodes[plane][cls][band], tree);
+                HuffmanCodes(tree, codes.ac[plane][cls][band]);
+            }
     }
 }
 

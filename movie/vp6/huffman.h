@@ -57,4 +57,13 @@ struct HuffmanCode {
 };
 void HuffmanCodes(const HuffmanTree& tree, HuffmanCode codes[HuffmanTree::kMaxSymbols]);
 
+// Every code of a Huffman-coded frame, from its models.
+struct Models;
+struct HuffmanCodeSet {
+    HuffmanCode dc[2][HuffmanTree::kMaxSymbols];
+    HuffmanCode ac[2][3][6][HuffmanTree::kMaxSymbols];  // [plane][prevClass][band]
+    HuffmanCode run[2][HuffmanTree::kMaxSymbols];
+};
+void BuildHuffmanCodes(const Models& m, HuffmanCodeSet& codes);
+
 }  // namespace jx::vp6

@@ -99,6 +99,7 @@ bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParame
         return false;
     core_.Configure(p_.qualityMode, p_.cpuLevel, p_.interlaced);
     core_.SetFixedProbabilities(p_.fixedProbabilities);
+    core_.SetTokenCoding(p_.huffmanTokens ? TokenCoding::kAuto : TokenCoding::kBool);
     const int macroblocks = ((p_.width + 15) / 16) * ((p_.height + 15) / 16);
     rate_ = std::make_unique<RateControl>(settings, parameters, macroblocks);
     // The coded picture is whole macroblocks; the input is padded to it.

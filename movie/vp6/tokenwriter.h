@@ -1,10 +1,11 @@
 #pragma once
-// Bool-coded token paths, the writing side of the decoder's token trees:
+// Token paths, the writing side of the decoder's token trees: bool coded,
 // the value tree below node 2 (DC and AC tokens alike) and the zero-run
-// length tree.
+// length tree; Huffman coded, the zero runs and the runs of blocks.
 #include <cstdint>
 
 #include "movie/vp6/boolwriter.h"
+#include "movie/vp6/huffman.h"
 #include "movie/vp6/tables.h"
 
 namespace jx::vp6 {
@@ -70,6 +71,35 @@ inline void WriteZeroRun(BoolEncoder& e, int run, const std::uint8_t* z)
         const int b = run - 9;
         for (int k = 0; k < 6; ++k)
             e.Encode((b >> k) & 1, z[8 + k]);
+    }
+}
+
+// Huffman coded: a zero run of 1..63 coefficients with the codes of its set.
+inline void PutZeroRun(RawWriter& w, int run, const HuffmanCode* runCodes)
+{
+    if (run <= 8) {
+        w.Put(runCodes[run - 1].bits, runCodes[run - 1].length);
+    } else {
+        w.Put(runCodes[8].bits, runCodes[8].length);
+        w.Put(static_cast<std::uint32_t>(run - 9), 6);
+    }
+}
+
+// Huffman coded: how many blocks (0..73) of the plane follow the one that
+// starts a zero-DC run or an end-of-block run and belong to it.
+inline void PutBlockRun(RawWriter& w, std::uint32_t more)
+{
+    if (more < 2) {
+        w.Put(more, 2);
+    } else if (more < 6) {
+        w.Put(2, 2);
+        w.Put(more - 2, 2);
+    } else if (more < 10) {
+        w.Put(6, 3);
+        w.Put(more - 6, 2);
+    } else {
+        w.Put(7, 3);
+        w.Put(more - 10, 6);
     }
 }
 
