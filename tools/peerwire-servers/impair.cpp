@@ -63,6 +63,7 @@ struct Relay::State {
     int fd;
     sockaddr_in to;
     std::vector<std::uint8_t> data;
+    bool up;
     bool operator>(const Pending& o) const { return due != o.due ? due > o.due : order > o.order; }
   };
 
@@ -75,33 +76,41 @@ struct Relay::State {
   std::uint64_t order = 0;
   std::atomic<bool> stop{false};
   std::thread thread;
-  std::atomic<std::uint64_t> received{0}, dropped{0}, held{0}, duplicated{0}, sent{0};
+  struct Tally {
+    std::atomic<std::uint64_t> received{0}, dropped{0}, held{0}, duplicated{0}, sent{0};
+    Counters Read() const {
+      return Counters{received.load(), dropped.load(), held.load(), duplicated.load(), sent.load()};
+    }
+  };
+  Tally upTally, downTally;
 
   double Draw() { return static_cast<double>(rng()) / 4294967296.0; }
 
-  void Schedule(const Settings& s, int fd, const sockaddr_in& to, const std::uint8_t* data, std::size_t n) {
-    ++received;
+  void Schedule(bool up, int fd, const sockaddr_in& to, const std::uint8_t* data, std::size_t n) {
+    const Settings& s = up ? toTarget : toClient;
+    Tally& t = up ? upTally : downTally;
+    ++t.received;
     // Every datagram takes the same number of draws, so one fate never
     // shifts the draws of the datagrams after it.
     const double lossDraw = Draw(), dupDraw = Draw();
     const double reorderDraw[2] = {Draw(), Draw()};
     const double jitterDraw[2] = {Draw(), Draw()};
     if (lossDraw < s.loss) {
-      ++dropped;
+      ++t.dropped;
       return;
     }
     const int copies = dupDraw < s.duplicate ? 2 : 1;
-    if (copies == 2) ++duplicated;
+    if (copies == 2) ++t.duplicated;
     const Clock::time_point now = Clock::now();
     for (int c = 0; c < copies; ++c) {
       double ms = s.delayMs + (2.0 * jitterDraw[c] - 1.0) * s.jitterMs;
       if (reorderDraw[c] < s.reorder) {
         ms += s.reorderMs;
-        ++held;
+        ++t.held;
       }
       if (ms < 0) ms = 0;
       Pending p{now + std::chrono::microseconds(static_cast<std::int64_t>(ms * 1000.0)), order++, fd, to,
-                std::vector<std::uint8_t>(data, data + n)};
+                std::vector<std::uint8_t>(data, data + n), up};
       queue.push(std::move(p));
     }
   }
@@ -111,7 +120,7 @@ struct Relay::State {
     while (!queue.empty() && queue.top().due <= now) {
       const Pending& p = queue.top();
       if (::sendto(p.fd, p.data.data(), p.data.size(), 0, reinterpret_cast<const sockaddr*>(&p.to), sizeof p.to) >= 0)
-        ++sent;
+        ++(p.up ? upTally : downTally).sent;
       queue.pop();
     }
   }
@@ -138,10 +147,10 @@ struct Relay::State {
         } else {
           out = it->second;
         }
-        Schedule(toTarget, outs[static_cast<std::size_t>(out)].fd, f.target, buf, static_cast<std::size_t>(n));
+        Schedule(true, outs[static_cast<std::size_t>(out)].fd, f.target, buf, static_cast<std::size_t>(n));
       } else {
         const Out& o = outs[static_cast<std::size_t>(index)];
-        Schedule(toClient, fronts[static_cast<std::size_t>(o.front)].fd, o.client, buf, static_cast<std::size_t>(n));
+        Schedule(false, fronts[static_cast<std::size_t>(o.front)].fd, o.client, buf, static_cast<std::size_t>(n));
       }
     }
   }
@@ -217,8 +226,7 @@ void Relay::Stop() {
   if (s_->thread.joinable()) s_->thread.join();
 }
 
-Counters Relay::Totals() const {
-  return Counters{s_->received.load(), s_->dropped.load(), s_->held.load(), s_->duplicated.load(), s_->sent.load()};
-}
+Counters Relay::ToTarget() const { return s_->upTally.Read(); }
+Counters Relay::ToClient() const { return s_->downTally.Read(); }
 
 }  // namespace impair

@@ -47,7 +47,9 @@ class Relay {
                          std::uint32_t bindAddress = 0x7F000001u);
   void Start();
   void Stop();
-  Counters Totals() const;
+  // What happened to the datagrams of each direction.
+  Counters ToTarget() const;
+  Counters ToClient() const;
 
  private:
   struct State;

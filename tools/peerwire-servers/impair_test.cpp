@@ -106,9 +106,9 @@ TEST(ImpairmentRelay, PlainForwardingKeepsOneEndpointPerClientBothWays) {
   EXPECT_EQ(backA[0].number, 7u);
   EXPECT_EQ(backB[0].number, 1007u);
   EXPECT_EQ(backA[0].fromPort, front);  // from the front the client talks to
-  const impair::Counters c = relay.Totals();
-  EXPECT_EQ(c.received, 102u);
-  EXPECT_EQ(c.sent, 102u);
+  EXPECT_EQ(relay.ToTarget().received, 100u);
+  EXPECT_EQ(relay.ToTarget().sent, 100u);
+  EXPECT_EQ(relay.ToClient().sent, 2u);
 }
 
 impair::Settings Rough() {
@@ -135,7 +135,7 @@ std::vector<Udp::Got> Through(std::uint32_t seed, int n, impair::Counters& count
   }
   auto got = target.Receive(300);
   relay.Stop();
-  counters = relay.Totals();
+  counters = relay.ToTarget();
   return got;
 }
 
