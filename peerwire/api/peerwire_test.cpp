@@ -1,5 +1,6 @@
 // A host drives whole peer sessions through the exports, over loopback.
 #include "peerwire/api/peerwire.h"
+#include "peerwire/api/testhost.h"
 #include "peerwire/comm/hpserver.h"
 
 #include "peerwire/comm/comm.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-int BoundPort(void* handle) {
-  SOCKADDR_IN sa{};
-  int len = sizeof sa;
-  getsockname(static_cast<SSComm*>(handle)->UdpSocket()->Handle(), reinterpret_cast<SOCKADDR*>(&sa), &len);
-  return SSSwap16(sa.sin_port);
-}
-
 std::mutex gChatLock;
 std::vector<std::string> gChats;
 int OnEvent(void*, int command, void* record) {
@@ -36,50 +30,6 @@ int OnEvent(void*, int command, void* record) {
     gChats.push_back(std::string(m->name) + ":" + m->text);
   }
   return 0;
-}
-
-bool ProcessUntil(std::vector<void*>& peers, int state, int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    bool all = true;
-    for (void* p : peers) all = PeerWire::Process(p) == state && all;
-    if (all) return true;
-    Sleep(10);
-  }
-  return false;
-}
-
-// Each host, on its own thread, feeds inputs while its local id is at most
-// `lead` ids ahead of the frame it consumes, and hashes every frame it takes,
-// until it has `frames` or `seconds` have passed.
-std::vector<std::vector<std::uint32_t>> RunFrames(std::vector<void*>& peers, int frames, int lead, int seconds) {
-  std::vector<std::vector<std::uint32_t>> hashes(peers.size());
-  std::vector<std::thread> hosts;
-  for (std::size_t i = 0; i < peers.size(); ++i) {
-    hosts.emplace_back([&, i] {
-      std::uint32_t input = 0;
-      int inputs = 0;
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-      while (static_cast<int>(hashes[i].size()) < frames && std::chrono::steady_clock::now() < deadline) {
-        if (PeerWire::GetLocalSyncDataId(peers[i]) <= PeerWire::GetSyncDataId(peers[i]) + lead) {
-          input = static_cast<std::uint32_t>(inputs++) * 2654435761u ^ static_cast<std::uint32_t>(i);
-          PeerWire::InputSyncData(peers[i], &input);
-        }
-        int session = 0;
-        if (PeerWire::WaitForSyncData(peers[i], session, 20) != 1) continue;
-        std::uint8_t frame[128];
-        int length = sizeof frame;
-        int before = PeerWire::GetSyncDataId(peers[i]);
-        if (PeerWire::NextSyncData(peers[i], frame, length) != 1) break;
-        if (PeerWire::GetSyncDataId(peers[i]) == before) continue;  // still filling
-        std::uint32_t h = 2166136261u;
-        for (int k = 0; k < length; ++k) h = (h ^ frame[k]) * 16777619u;
-        hashes[i].push_back(h);
-      }
-    });
-  }
-  for (auto& t : hosts) t.join();
-  return hashes;
 }
 
 TEST(PeerWireExports, NullAndUnknownHandlesDoNothing) {
@@ -131,26 +81,6 @@ struct RelayedSession {
       for (int j = 0; j < n; ++j)
         ASSERT_EQ(PeerWire::AddPeer(peers[i], j, names[j], 0x7F000001u, ports[j], i == j), 1);
   }
-  // Connects, measures, loads and starts the lockstep with the repeat count.
-  void ReachSync(int repeat, int connectMs) {
-    ASSERT_TRUE(ProcessUntil(peers, 4, connectMs));
-    for (void* p : peers)
-      for (std::size_t j = 0; j < peers.size(); ++j) EXPECT_EQ(PeerWire::GetSessionState(p, static_cast<int>(j)), 5);
-    EXPECT_EQ(PeerWire::GetSessionNetworkInfo(peers[0], 1).linkMode, 1u);
-    for (void* p : peers) EXPECT_EQ(PeerWire::StartGetInitialNetworkInfo(p), 1);
-    ASSERT_TRUE(ProcessUntil(peers, 6, 8000));
-    EXPECT_GT(PeerWire::GetSessionInitialNetworkInfo(peers[0], 1).count, 0u);
-    for (void* p : peers) {
-      PeerWire::StartLoading(p);
-      PeerWire::FinishLocalLoading(p);
-    }
-    ASSERT_TRUE(ProcessUntil(peers, 8, 8000));
-    for (void* p : peers) {
-      EXPECT_EQ(PeerWire::CreateSync(p, 4, 0), 0);  // a repeat count below 1 is refused
-      ASSERT_EQ(PeerWire::CreateSync(p, 4, repeat), 1);
-      ASSERT_EQ(PeerWire::StartSync(p), 1);
-    }
-  }
   void* relay = nullptr;
   std::vector<void*> peers;
 };
@@ -162,7 +92,8 @@ TEST(PeerWireExports, CompleteSessionThroughTheRelayServer) {
   ::testing::internal::CaptureStdout();
   RelayedSession session;
   ASSERT_NO_FATAL_FAILURE(session.Make({"ann", "ben", "cid"}, [](int relayPort, int) { return relayPort; }, 4000));
-  ASSERT_NO_FATAL_FAILURE(session.ReachSync(2, 10000));
+  ASSERT_NO_FATAL_FAILURE(ReachSync(session.peers, 2, 10000));
+  EXPECT_EQ(PeerWire::GetSessionNetworkInfo(session.peers[0], 1).linkMode, 1u);  // relayed
   std::vector<void*>& peers = session.peers;
   constexpr int kFrames = 300;
   auto hashes = RunFrames(peers, kFrames, 8, 30);
@@ -220,7 +151,7 @@ TEST(PeerWireExports, FourConnectorsAgreeUnderLossDelayReorderingAndDuplication)
       {"ann", "ben", "cid", "dot"},
       [&](int relayPort, int) { return impairment.AddFront(0x7F000001u, static_cast<std::uint16_t>(relayPort)); },
       15000));
-  ASSERT_NO_FATAL_FAILURE(session.ReachSync(1, 15000));
+  ASSERT_NO_FATAL_FAILURE(ReachSync(session.peers, 1, 15000));
   constexpr int kFrames = 3000;
   auto hashes = RunFrames(session.peers, kFrames, 24, 90);
   for (std::size_t i = 0; i < hashes.size(); ++i) ASSERT_EQ(hashes[i].size(), static_cast<std::size_t>(kFrames)) << i;

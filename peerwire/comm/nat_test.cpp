@@ -5,8 +5,13 @@
 //                                                  +-- br0 203.0.113.1 (servers)
 //   c2 198.51.100.2 -- r2 (masquerade) 203.0.113.12 --+
 //
+// With --random-fully the direct path cannot open and the connectors fall
+// back to a relay server next to the hole-punching servers.
+//
 // Each object is created on a thread that entered its namespace, so its
 // sockets live there; they work from any thread after that.
+#include "peerwire/api/peerwire.h"
+#include "peerwire/api/testhost.h"
 #include "peerwire/comm/hpserver.h"
 
 #include "platform/base/clocks.h"
@@ -32,7 +37,9 @@ struct Namespaces {
     for (const char* n : {"pub", "r1", "r2", "c1", "c2"}) Run("ip netns del " + prefix + n + " 2>/dev/null");
   }
   static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-  bool Make() {
+  // randomFully: the routers pick a random outside port for every flow, so
+  // what one server sees is no use to anybody else.
+  bool Make(bool randomFully = false) {
     const std::string p = prefix;
     std::vector<std::string> steps;
     for (const char* n : {"pub", "r1", "r2", "c1", "c2"}) {
@@ -62,7 +69,8 @@ struct Namespaces {
       steps.push_back("ip -n " + C + " link set " + cin + " up");
       steps.push_back("ip -n " + C + " route add default via " + in + ".1");
       steps.push_back("ip netns exec " + R + " sysctl -qw net.ipv4.ip_forward=1");
-      steps.push_back("ip netns exec " + R + " iptables -t nat -A POSTROUTING -o " + up + " -j MASQUERADE");
+      steps.push_back("ip netns exec " + R + " iptables -t nat -A POSTROUTING -o " + up + " -j MASQUERADE" +
+                      (randomFully ? " --random-fully" : ""));
       // Unsolicited datagrams to the router are dropped, as a home router
       // does. Answered with a port-unreachable instead, they would leave a
       // tracked flow on the very port the inside peer is about to use, and
@@ -156,6 +164,77 @@ TEST(HolepunchingNat, ConnectorsBehindMasqueradeMeetDirectly) {
   mainServer.Destroy();
   StopNetwork();
   ::testing::internal::GetCapturedStdout();
+}
+
+TEST(HolepunchingNat, RandomisedPortsFallBackToTheRelayAndCompleteTheRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  Namespaces ns;
+  if (!ns.Make(true)) GTEST_SKIP() << "cannot build the namespaces: " << ns.failed;
+  ::testing::internal::CaptureStdout();
+  StartNetwork();
+  constexpr std::uint32_t kServers = 0xCB007101u;  // 203.0.113.1
+  SSHolepunchingServer mainServer, subServer;
+  void* relay = nullptr;
+  HRESULT made = SS_FAIL, madeSub = SS_FAIL;
+  ASSERT_TRUE(ns.In("pub", [&] {
+    SSHolepunchingConfig mc;
+    mc.tcpAddress = mc.udpAddress = kServers;
+    mc.mainFlag = 1;
+    made = mainServer.Create(mc);
+    if (made != S_OK) return;
+    SSHolepunchingConfig sc;
+    sc.tcpAddress = sc.udpAddress = kServers;
+    sc.tcpPort = mainServer.TcpAddress().GetPort();
+    madeSub = subServer.Create(sc);
+    SSRelayServer::Create(&relay, {kServers, 0});
+  }));
+  ASSERT_EQ(made, S_OK);
+  ASSERT_EQ(madeSub, S_OK);
+  ASSERT_NE(relay, nullptr);
+
+  const char* names[2] = {"alice", "bob"};
+  std::vector<void*> peers(2, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(ns.In(i == 0 ? "c1" : "c2", [&] {
+      PeerWire::PEERWIRE_CONFIG cfg{};
+      cfg.channelId = 7;
+      cfg.tcpLink = 1;
+      cfg.mainAddress = cfg.subAddress = SSSwap32(kServers);
+      cfg.mainTcpPort = mainServer.TcpAddress().GetPort();
+      cfg.mainUdpPort = mainServer.UdpAddress().GetPort();
+      cfg.subUdpPort = subServer.UdpAddress().GetPort();
+      cfg.directTimeout = 2000;
+      cfg.relayTimeout = 8000;
+      PeerWire::Create(&peers[i], cfg, false);
+    }));
+    ASSERT_NE(peers[i], nullptr) << names[i];
+    PeerWire::SetRelayServerAddr(peers[i], "203.0.113.1", BoundPort(relay), false);
+  }
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) ASSERT_EQ(PeerWire::AddPeer(peers[i], j, names[j], 0, 0, i == j), 1);
+
+  ASSERT_NO_FATAL_FAILURE(ReachSync(peers, 1, 15000));
+  const std::uint32_t outside[2] = {0xCB00710Bu, 0xCB00710Cu};  // 203.0.113.11, .12
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(PeerWire::GetSessionNetworkInfo(peers[i], 1 - i).linkMode, 1u) << names[i];  // relayed
+    // The servers did see the router's outside address, each on a port of its
+    // own: the flows were translated independently.
+    const auto self = PeerWire::GetSessionNetworkInfo(peers[i], i);
+    EXPECT_EQ(self.publicAddress, outside[i]) << names[i];
+    EXPECT_NE(self.port1, self.port2) << names[i];
+  }
+  auto hashes = RunFrames(peers, 300, 8, 30);
+  ASSERT_EQ(hashes[0].size(), 300u);
+  ASSERT_EQ(hashes[1].size(), 300u);
+  EXPECT_EQ(hashes[0], hashes[1]);
+
+  for (void* p : peers) PeerWire::Destroy(p, true);
+  SSRelayServer::Destroy(relay);
+  subServer.Destroy();
+  mainServer.Destroy();
+  StopNetwork();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
 }
 
 }  // namespace
