@@ -166,35 +166,42 @@ TEST(HolepunchingNat, ConnectorsBehindMasqueradeMeetDirectly) {
   ::testing::internal::GetCapturedStdout();
 }
 
-TEST(HolepunchingNat, RandomisedPortsFallBackToTheRelayAndCompleteTheRun) {
-  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
-  Namespaces ns;
-  if (!ns.Make(true)) GTEST_SKIP() << "cannot build the namespaces: " << ns.failed;
-  ::testing::internal::CaptureStdout();
-  StartNetwork();
-  constexpr std::uint32_t kServers = 0xCB007101u;  // 203.0.113.1
-  SSHolepunchingServer mainServer, subServer;
-  void* relay = nullptr;
-  HRESULT made = SS_FAIL, madeSub = SS_FAIL;
-  ASSERT_TRUE(ns.In("pub", [&] {
-    SSHolepunchingConfig mc;
-    mc.tcpAddress = mc.udpAddress = kServers;
-    mc.mainFlag = 1;
-    made = mainServer.Create(mc);
-    if (made != S_OK) return;
-    SSHolepunchingConfig sc;
-    sc.tcpAddress = sc.udpAddress = kServers;
-    sc.tcpPort = mainServer.TcpAddress().GetPort();
-    madeSub = subServer.Create(sc);
-    SSRelayServer::Create(&relay, {kServers, 0});
-  }));
-  ASSERT_EQ(made, S_OK);
-  ASSERT_EQ(madeSub, S_OK);
-  ASSERT_NE(relay, nullptr);
-
-  const char* names[2] = {"alice", "bob"};
-  std::vector<void*> peers(2, nullptr);
-  for (int i = 0; i < 2; ++i) {
+// The main and sub hole-punching servers and a relay server on the public
+// side, and connectors made through the exports behind the routers.
+struct PublicSide {
+  static constexpr std::uint32_t kServers = 0xCB007101u;  // 203.0.113.1
+  ~PublicSide() {
+    for (void* p : peers)
+      if (p != nullptr) PeerWire::Destroy(p, true);
+    relay.Close(true);
+  }
+  // relayQuiet: how long a user's old endpoint must be silent before the
+  // relay server takes a new one for it.
+  void Start(Namespaces& ns, DWORD relayQuiet) {
+    HRESULT made = SS_FAIL, madeSub = SS_FAIL, madeRelay = SS_FAIL;
+    ASSERT_TRUE(ns.In("pub", [&] {
+      SSHolepunchingConfig mc;
+      mc.tcpAddress = mc.udpAddress = kServers;
+      mc.mainFlag = 1;
+      made = mainServer.Create(mc);
+      if (made != S_OK) return;
+      SSHolepunchingConfig sc;
+      sc.tcpAddress = sc.udpAddress = kServers;
+      sc.tcpPort = mainServer.TcpAddress().GetPort();
+      madeSub = subServer.Create(sc);
+      SSCommConfig rc;
+      rc.local = SSAddress(kServers, std::uint16_t{0});
+      rc.relayServer = true;
+      rc.directTimeout = rc.relayTimeout = relayQuiet;
+      madeRelay = relay.Create(rc);
+    }));
+    ASSERT_EQ(made, S_OK);
+    ASSERT_EQ(madeSub, S_OK);
+    ASSERT_EQ(madeRelay, S_OK);
+  }
+  // Connector i ("alice" behind r1, "bob" behind r2).
+  void MakePeer(Namespaces& ns, int i) {
+    peers.resize(2, nullptr);
     ASSERT_TRUE(ns.In(i == 0 ? "c1" : "c2", [&] {
       PeerWire::PEERWIRE_CONFIG cfg{};
       cfg.channelId = 7;
@@ -203,37 +210,96 @@ TEST(HolepunchingNat, RandomisedPortsFallBackToTheRelayAndCompleteTheRun) {
       cfg.mainTcpPort = mainServer.TcpAddress().GetPort();
       cfg.mainUdpPort = mainServer.UdpAddress().GetPort();
       cfg.subUdpPort = subServer.UdpAddress().GetPort();
-      cfg.directTimeout = 2000;
-      cfg.relayTimeout = 8000;
+      cfg.directTimeout = 1500;
+      cfg.relayTimeout = 20000;
       PeerWire::Create(&peers[i], cfg, false);
     }));
     ASSERT_NE(peers[i], nullptr) << names[i];
-    PeerWire::SetRelayServerAddr(peers[i], "203.0.113.1", BoundPort(relay), false);
+    SOCKADDR_IN sa{};
+    int len = sizeof sa;
+    getsockname(relay.UdpSocket()->Handle(), reinterpret_cast<SOCKADDR*>(&sa), &len);
+    PeerWire::SetRelayServerAddr(peers[i], "203.0.113.1", SSSwap16(sa.sin_port), false);
   }
-  for (int i = 0; i < 2; ++i)
+  void AddPeers(int i) {
     for (int j = 0; j < 2; ++j) ASSERT_EQ(PeerWire::AddPeer(peers[i], j, names[j], 0, 0, i == j), 1);
-
-  ASSERT_NO_FATAL_FAILURE(ReachSync(peers, 1, 15000));
-  const std::uint32_t outside[2] = {0xCB00710Bu, 0xCB00710Cu};  // 203.0.113.11, .12
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(PeerWire::GetSessionNetworkInfo(peers[i], 1 - i).linkMode, 1u) << names[i];  // relayed
-    // The servers did see the router's outside address, each on a port of its
-    // own: the flows were translated independently.
-    const auto self = PeerWire::GetSessionNetworkInfo(peers[i], i);
-    EXPECT_EQ(self.publicAddress, outside[i]) << names[i];
-    EXPECT_NE(self.port1, self.port2) << names[i];
   }
-  auto hashes = RunFrames(peers, 300, 8, 30);
-  ASSERT_EQ(hashes[0].size(), 300u);
-  ASSERT_EQ(hashes[1].size(), 300u);
-  EXPECT_EQ(hashes[0], hashes[1]);
+  // Both relayed, through measurement and loading, then 300 equal frames.
+  void CompleteTheRun() {
+    ASSERT_NO_FATAL_FAILURE(ReachSync(peers, 1, 15000));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(PeerWire::GetSessionNetworkInfo(peers[i], 1 - i).linkMode, 1u) << names[i];
+    auto hashes = RunFrames(peers, 300, 8, 30);
+    ASSERT_EQ(hashes[0].size(), 300u);
+    ASSERT_EQ(hashes[1].size(), 300u);
+    EXPECT_EQ(hashes[0], hashes[1]);
+  }
+  const char* names[2] = {"alice", "bob"};
+  SSHolepunchingServer mainServer, subServer;
+  SSComm relay;
+  std::vector<void*> peers;
+};
 
-  for (void* p : peers) PeerWire::Destroy(p, true);
-  SSRelayServer::Destroy(relay);
-  subServer.Destroy();
-  mainServer.Destroy();
-  StopNetwork();
+struct NetworkUp {
+  NetworkUp() { StartNetwork(); }
+  ~NetworkUp() { StopNetwork(); }
+};
+
+TEST(HolepunchingNat, RandomisedPortsFallBackToTheRelayAndCompleteTheRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  Namespaces ns;
+  if (!ns.Make(true)) GTEST_SKIP() << "cannot build the namespaces: " << ns.failed;
+  ::testing::internal::CaptureStdout();
+  {
+    NetworkUp network;
+    PublicSide side;
+    ASSERT_NO_FATAL_FAILURE(side.Start(ns, 10000));
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(side.MakePeer(ns, i));
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(side.AddPeers(i));
+    ASSERT_NO_FATAL_FAILURE(side.CompleteTheRun());
+    const std::uint32_t outside[2] = {0xCB00710Bu, 0xCB00710Cu};  // 203.0.113.11, .12
+    for (int i = 0; i < 2; ++i) {
+      // The servers did see the router's outside address, each on a port of
+      // its own: the flows were translated independently.
+      const auto self = PeerWire::GetSessionNetworkInfo(side.peers[i], i);
+      EXPECT_EQ(self.publicAddress, outside[i]) << side.names[i];
+      EXPECT_NE(self.port1, self.port2) << side.names[i];
+    }
+  }
   std::string out = ::testing::internal::GetCapturedStdout();
+  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
+}
+
+// alice is relayed and still waiting for bob when her router forgets its
+// translations: her datagrams reach the relay server from a new outside port.
+// Once the old one has been silent long enough, the relay server moves her
+// relay group to the new endpoint, and bob, joining later, meets her there.
+TEST(HolepunchingNat, RelayFollowsARouterThatRebinds) {
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  Namespaces ns;
+  if (!ns.Make(true)) GTEST_SKIP() << "cannot build the namespaces: " << ns.failed;
+  if (!Namespaces::Run("ip netns exec " + ns.prefix + "r1 conntrack -L >/dev/null 2>&1"))
+    GTEST_SKIP() << "conntrack cannot list the router's translations";
+  ::testing::internal::CaptureStdout();
+  {
+    NetworkUp network;
+    PublicSide side;
+    ASSERT_NO_FATAL_FAILURE(side.Start(ns, 2000));
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(side.MakePeer(ns, i));
+    ASSERT_NO_FATAL_FAILURE(side.AddPeers(0));
+    std::vector<void*> alice{side.peers[0]};
+    ProcessUntil(alice, -1, 2500);
+    ASSERT_EQ(PeerWire::GetSessionNetworkInfo(alice[0], 1).linkMode, 1u);  // relayed, still connecting
+    SSAddress before, after;
+    ASSERT_EQ(side.relay.FindUser("7:alice", before), S_OK);
+    ASSERT_TRUE(Namespaces::Run("ip netns exec " + ns.prefix + "r1 conntrack -F >/dev/null 2>&1"));
+    ProcessUntil(alice, -1, 3500);
+    ASSERT_EQ(side.relay.FindUser("7:alice", after), S_OK);
+    EXPECT_EQ(after.HostOrderAddress(), before.HostOrderAddress());
+    EXPECT_NE(after.GetPort(), before.GetPort());
+    ASSERT_NO_FATAL_FAILURE(side.AddPeers(1));
+    ASSERT_NO_FATAL_FAILURE(side.CompleteTheRun());
+  }
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Change relaygroup Id [alice]"), std::string::npos);
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
 }
 
