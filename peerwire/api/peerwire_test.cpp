@@ -8,7 +8,13 @@
 #include "platform/base/threads.h"
 #include "platform/net/winsock_api.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <chrono>
@@ -166,6 +172,33 @@ TEST(PeerWireExports, FourConnectorsAgreeUnderLossDelayReorderingAndDuplication)
                static_cast<unsigned long long>(c.received), static_cast<unsigned long long>(c.dropped),
                static_cast<unsigned long long>(c.held), static_cast<unsigned long long>(c.duplicated));
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
+}
+
+// The relay server's cap on relay groups comes from the environment: with
+// room for two, a third endpoint gets no group.
+TEST(PeerWireExports, RelayServerTakesItsCapFromTheEnvironment) {
+  ::testing::internal::CaptureStdout();
+  ::setenv("PEERWIRE_RELAY_MAX_GROUPS", "2", 1);
+  void* relay = nullptr;
+  ASSERT_EQ(SSRelayServer::Create(&relay, {0x7F000001u, 0}), 1);
+  ::unsetenv("PEERWIRE_RELAY_MAX_GROUPS");
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<std::uint16_t>(BoundPort(relay)));
+  std::uint8_t keepAlive[8] = {SSPROTO_CMD_KEEP_ALIVE, 0, 0, 77, 0, 0, 0, 0};
+  int clients[3];
+  for (int& c : clients) {
+    c = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::sendto(c, keepAlive, sizeof keepAlive, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  auto* server = static_cast<SSComm*>(relay);
+  for (int k = 0; k < 100 && server->RelayGroupCount() < 2; ++k) Sleep(10);
+  Sleep(100);  // time for the third datagram too
+  EXPECT_EQ(server->RelayGroupCount(), 2u);
+  for (int c : clients) ::close(c);
+  EXPECT_EQ(SSRelayServer::Destroy(relay), 1);
+  ::testing::internal::GetCapturedStdout();
 }
 
 TEST(HolepunchingExports, CreateReportsAServerThatCannotListen) {

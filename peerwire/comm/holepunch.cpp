@@ -247,10 +247,34 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
       SSUserInfo report = Bare(info.name);
       report.port2 = from.GetPort();
       WriteLog(false, ",SEND,TCP,%s-%d,%d", info.name, 6, tcp_ != nullptr ? tcp_->LogHandle() : -1);
-      if (SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_REPORT, h.channelId, h.sender, report) != S_OK) {
-        WriteLog(true, "send to hole punch main failed. try to connect and send again");
+      if (SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_REPORT, h.channelId, h.sender, report) == S_OK) return S_OK;
+      WriteLog(true, "send to hole punch main failed. try to connect and send again");
+      // A new link to the fall-back main server. It signs on first: the main
+      // server takes reports only on a link that did.
+      if (tcp_ != nullptr) {
+        tcp_->Close();
+        ForgetSocket(tcp_);
+        delete tcp_;
+        tcp_ = nullptr;
+      }
+      auto* link = new SSTCPSocket;
+      if (link->Open(true) != S_OK) {
+        std::printf("create failed\n");
+        delete link;
         return SS_FAIL;
       }
+      if (link->Create(SSAddress(0u, std::uint16_t{0}), true) != S_OK) {
+        std::printf("open failed\n");
+        link->Close();
+        delete link;
+        return SS_FAIL;
+      }
+      link->SetOwner(this);
+      tcp_ = link;
+      mainTcp_ = fallbackMain_;
+      link->Connect(mainTcp_);
+      SignOnAsSubServer();
+      SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_REPORT, h.channelId, h.sender, report);
       return S_OK;
     }
     case SSPROTO_CMD_STATS_QUERY: {
@@ -264,6 +288,11 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
     default:
       return S_OK;
   }
+}
+
+HRESULT SSComm::SignOnAsSubServer() {
+  if (tcp_ == nullptr) return SS_FAIL;
+  return SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_SIGNON, 0, 0, Bare("HP Sub Server"));
 }
 
 HRESULT SSComm::ResendPending() { return ResendPendingAt(timeGetTime()); }

@@ -23,8 +23,8 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
   SSRelayGroup* group = FindRelayGroup(source);
   if (group == nullptr) {
     if (RelayGroupCount() >= maxRelayGroups_) {
-      // Full: make room from groups idle for the relay time-out, else refuse.
-      CleanupRelayGroupsAt(relayTimeout_, now);
+      // Full: make room from idle groups, else refuse.
+      CleanupRelayGroupsAt(relayGroupExpiry_, now);
       if (RelayGroupCount() >= maxRelayGroups_) return SS_FAIL;
     }
     group = CreateRelayGroup(source, h.channelId);
