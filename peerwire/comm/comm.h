@@ -85,6 +85,10 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   // Periodic workers.
   static DWORD SendNetworkInfoProbes(void* connector, DWORD round, DWORD period);
   static DWORD KeepAliveTick(void* connector, DWORD round, DWORD period);
+  // One network-info request to a peer, numbered from that peer's own
+  // sequence: the probe worker and Process share it, so that every peer sees
+  // one run of numbers and a skip in the answers is a real loss.
+  HRESULT SendProbe(std::uint32_t channelId, int index, SSSession* peer, DWORD now);
 
   // Channel map.
   SSChannel* FindChannel(std::uint32_t id);

@@ -261,6 +261,35 @@ TEST_F(CommTest, ProbesGoOnlyToConnectedPeers) {
   EXPECT_TRUE(TestPeer::Only(bob.Drain(50), SSPROTO_CMD_NETWORKINFO_REQUEST).empty());
 }
 
+// bob is still CONNECTED (the probe worker asks him) while carol measures
+// and the local session is in its network-info phase (Process asks both):
+// what bob receives is still one unbroken run of numbers, so his answers
+// count no loss that did not happen.
+TEST_F(CommTest, ProbeWorkerAndProcessNumberAPeersRequestsAsOne) {
+  SSComm* c = WithPeers();
+  c->NetworkInfoWorker()->Pause();  // its rounds are called by hand below
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  DWORD now = timeGetTime();
+  c->SetCommState(COMM_STATE_GET_INITIALNETWORKINFO);
+  c->FindSession(c->LocalIndex())->SetState(SESSION_STATE_GET_INITIALNETWORKINFO, now);
+  c->FindSessionByName("bob")->SetState(SESSION_STATE_CONNECTED, now);
+  c->FindSessionByName("carol")->SetState(SESSION_STATE_GET_INITIALNETWORKINFO, now);
+  for (int round = 0; round < 4; ++round) {
+    SSComm::SendNetworkInfoProbes(c, static_cast<DWORD>(round), 1000);
+    c->ProcessAt(now + 201 * static_cast<DWORD>(round + 1));
+  }
+  for (TestPeer* peer : {&bob, &carol}) {
+    auto probes = TestPeer::Only(peer->Drain(), SSPROTO_CMD_NETWORKINFO_REQUEST);
+    ASSERT_EQ(probes.size(), peer == &bob ? 8u : 4u);
+    for (std::size_t k = 0; k < probes.size(); ++k) {
+      SSProbeRecord r;
+      ASSERT_TRUE(SSParseProbe(probes[k].data() + 8, probes[k].size() - 8, r));
+      EXPECT_EQ(r.sequence, k);
+      EXPECT_EQ(r.target, c->FindSessionByName(peer == &bob ? "bob" : "carol")->id.load());
+    }
+  }
+}
+
 TEST_F(CommTest, SendToSessionByLinkModeAndRelayChannel) {
   SSComm* c = WithPeers();
   c->SetCommState(COMM_STATE_SYNCHRONIZING);
