@@ -142,20 +142,19 @@ HRESULT SSComm::OnTcpMessage(SSSocket* socket, const std::uint8_t* message, std:
       return S_OK;
     case SSPROTO_CMD_HP_SUB_REPORT: {
       if (!server) return S_OK;
-      HolepunchEntry e;
-      {
-        SSAutoLock guard(hpLock_);
-        // Only the sub server's own link may complete a registration.
-        if (subLinks_.count(socket) == 0) {
-          WriteLog(true, "sub report for [%s] on socket [%d] refused: not a sub server link", info.name, handle);
-          return S_OK;
-        }
-        auto it = pending_.find(info.name);
-        if (it == pending_.end()) return S_OK;
-        it->second.info.port2 = info.port2;
-        it->second.state = 7;
-        e = it->second;
+      // The entry's link is used under the lock: the server's worker frees a
+      // closed link only after forgetting its entries under the same lock.
+      SSAutoLock guard(hpLock_);
+      // Only the sub server's own link may complete a registration.
+      if (subLinks_.count(socket) == 0) {
+        WriteLog(true, "sub report for [%s] on socket [%d] refused: not a sub server link", info.name, handle);
+        return S_OK;
       }
+      auto it = pending_.find(info.name);
+      if (it == pending_.end()) return S_OK;
+      it->second.info.port2 = info.port2;
+      it->second.state = 7;
+      const HolepunchEntry& e = it->second;
       WriteLog(false, ",RECV,TCP,%s-%d,%d", info.name, 6, handle);
       SendUserInfoTcp(e.socket, SSPROTO_CMD_HP_ADDRESS_REPORT, h.channelId, h.sender, e.info);
       WriteLog(false, ",SEND,TCP,%s-%d,%d", info.name, 7, e.socket != nullptr ? e.socket->LogHandle() : -1);
@@ -222,18 +221,16 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
       if (hpRole_ != HP_MAIN_SERVER) return S_OK;
       SSUserInfo info;
       if (!SSParseUserInfo(payload, length, info)) return S_OK;
-      HolepunchEntry e;
-      {
-        SSAutoLock guard(hpLock_);
-        auto it = pending_.find(info.name);
-        // The probe answers the server's own 16, which carried the channel.
-        if (it == pending_.end() || it->second.channelId != h.channelId) return S_OK;
-        it->second.info.address = from.HostOrderAddress();
-        it->second.info.port1 = from.GetPort();
-        it->second.lastSend = timeGetTime();
-        it->second.state = 4;
-        e = it->second;
-      }
+      // The entry's link is used under the lock (see the sub report).
+      SSAutoLock guard(hpLock_);
+      auto it = pending_.find(info.name);
+      // The probe answers the server's own 16, which carried the channel.
+      if (it == pending_.end() || it->second.channelId != h.channelId) return S_OK;
+      it->second.info.address = from.HostOrderAddress();
+      it->second.info.port1 = from.GetPort();
+      it->second.lastSend = timeGetTime();
+      it->second.state = 4;
+      const HolepunchEntry& e = it->second;
       WriteLog(false, ",RECV,UDP,%s-%d,%d,%s:%d", info.name, 3, handle, from.GetText(), from.GetPort());
       WriteLog(false, ",SEND,TCP,%s-%d,%d", info.name, 4, e.socket != nullptr ? e.socket->LogHandle() : -1);
       SendUserInfoTcp(e.socket, SSPROTO_CMD_HP_MAIN_PROBE_ACK, h.channelId, h.sender, Bare(info.name));
