@@ -20,27 +20,27 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
   SSPacketHeader h;
   SSReadHeader(data, bytes, h);
   const DWORD now = timeGetTime();
-  SSRelayGroup* group = FindRelayGroup(source);
-  if (group == nullptr) {
-    if (RelayGroupCount() >= maxRelayGroups_) {
-      // Full: make room from idle groups, else refuse.
-      CleanupRelayGroupsAt(relayGroupExpiry_, now);
-      if (RelayGroupCount() >= maxRelayGroups_) return SS_FAIL;
+  {
+    // Found or made, stamped and used under one hold of the lock: the host's
+    // clean-up of idle groups runs on another thread.
+    SSAutoLock guard(relayGroupLock_);
+    SSRelayGroup* group = FindRelayGroup(source);
+    if (group == nullptr) {
+      if (relayGroups_.size() >= maxRelayGroups_) {
+        // Full: make room from idle groups, else refuse.
+        CleanupRelayGroupsAt(relayGroupExpiry_, now);
+        if (relayGroups_.size() >= maxRelayGroups_) return SS_FAIL;
+      }
+      group = CreateRelayGroup(source, h.channelId);
+    } else {
+      group->channelId = h.channelId;
     }
-    group = CreateRelayGroup(source, h.channelId);
-  } else {
-    group->channelId = h.channelId;
+    if (group == nullptr) return SS_FAIL;
+    group->time = now;
+    if (h.command != SSPROTO_CMD_ADDUSER) group->Forward(data, static_cast<int>(bytes));
   }
-  if (group == nullptr) return SS_FAIL;
-  group->time = now;
   const std::uint8_t* p = data + kSSHeaderSize;
   const std::size_t len = bytes - kSSHeaderSize;
-  {
-    SSAutoLock guard(relayGroupLock_);
-    if (SSRelayGroup* g = FindRelayGroup(source)) {
-      if (h.command != SSPROTO_CMD_ADDUSER) g->Forward(data, static_cast<int>(bytes));
-    }
-  }
   if (h.command == SSPROTO_CMD_CONNECT_REQUEST || h.command == SSPROTO_CMD_CONNECT_RESPONSE ||
       h.command == SSPROTO_CMD_ADDUSER)
     WriteLog(false, "Recv [%s] from [%s:%d]", SSCommandName(h.command), source.GetText(), source.GetPort());
@@ -90,6 +90,16 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
         }
         return S_OK;
       }
+      // The named user's endpoint, looked up before the relay-group lock is
+      // taken: the user lock comes first wherever both are held.
+      SSAddress to;
+      bool found = false;
+      if (h.command == SSPROTO_CMD_CONNECT_REQUEST) {
+        SSAutoLock users(userLock_);
+        auto it = users_.find(UserKey(h.channelId, r.toName));
+        found = it != users_.end();
+        if (found) to = it->second;
+      }
       SSAutoLock guard(relayGroupLock_);
       SSRelayGroup* target = FindRelayGroup(source);
       if (rekey) {
@@ -110,14 +120,6 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
         if (target == nullptr) return SS_FAIL;
       }
       if (h.command == SSPROTO_CMD_CONNECT_REQUEST && target != nullptr && target->member != nullptr) {
-        SSAddress to;
-        bool found;
-        {
-          SSAutoLock users(userLock_);
-          auto it = users_.find(UserKey(h.channelId, r.toName));
-          found = it != users_.end();
-          if (found) to = it->second;
-        }
         if (found) {
           WriteLog(false, "Add LinkAddrTo [%s] [%s:%d] -> [%s] [%s:%d]", from, source.GetText(), source.GetPort(),
                    r.toName, to.GetText(), to.GetPort());
