@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -129,11 +130,15 @@ std::vector<Udp::Got> Through(std::uint32_t seed, int n, impair::Counters& count
   impair::Relay relay(Rough(), {}, seed);
   const std::uint16_t front = relay.AddFront(0x7F000001u, target.port);
   relay.Start();
+  // Received while sending, and paced, so that what the receiver measures is
+  // the relay's delay and not a backlog in a socket buffer.
+  std::vector<Udp::Got> got;
+  std::thread receiver([&] { got = target.Receive(300); });
   for (int i = 0; i < n; ++i) {
     client.SendNumbered(front, static_cast<std::uint32_t>(i));
-    if (i % 100 == 99) usleep(2000);  // let the relay keep up with the socket buffer
+    usleep(250);
   }
-  auto got = target.Receive(300);
+  receiver.join();
   relay.Stop();
   counters = relay.ToTarget();
   return got;
