@@ -246,6 +246,7 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
       WriteLog(false, ",SEND,TCP,%s-%d,%d", info.name, 6, tcp_ != nullptr ? tcp_->LogHandle() : -1);
       if (SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_REPORT, h.channelId, h.sender, report) == S_OK) return S_OK;
       WriteLog(true, "send to hole punch main failed. try to connect and send again");
+      if (fallbackMain_.family == 0) return S_OK;  // no fall-back main server set
       // A new link to the fall-back main server. It signs on first: the main
       // server takes reports only on a link that did.
       if (tcp_ != nullptr) {
