@@ -7,13 +7,13 @@
 //    not counted);
 //  - the relay server's forwarding rate against a plain UDP forwarder, both
 //    driven the same way in the same run.
+#include "bench/peer/cpu.h"
 #include "peerwire/api/peerwire.h"
 #include "peerwire/comm/comm.h"
 #include "peerwire/comm/hpserver.h"
 #include "tools/peerwire-servers/impair.h"
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,7 +25,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -172,20 +171,7 @@ void BM_InputToFrameLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_InputToFrameLatency)->Arg(0)->Arg(40)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Scheduler time of the process's threads, by thread id, in seconds.
-std::map<long, double> ThreadCpu() {
-  std::map<long, double> out;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (dirent* e = ::readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/schedstat");
-      double ns = 0;
-      if (f >> ns) out[std::atol(e->d_name)] = ns / 1e9;
-    }
-    ::closedir(d);
-  }
-  return out;
-}
+using benchcpu::ThreadCpu;
 
 // Eight connectors meet directly through the hole-punching servers; each
 // host then inputs 60 times a second, takes its frames and runs Process.
