@@ -1,7 +1,8 @@
 // Whole connectors at work, on loopback:
 //  - input-to-frame latency: a local input on A until the frame that holds it
 //    is complete on B, through the relay server with the impairment relay's
-//    delay before it; reported beyond that delay;
+//    delay before it; reported beyond that delay, next to the same road
+//    with plain sockets and a plain forwarder (the test rig's own share);
 //  - CPU per connector with 8 peers exchanging 60 inputs a second, connected
 //    directly through the hole-punching servers (the servers' threads are
 //    not counted);
@@ -96,6 +97,49 @@ void Percentiles(benchmark::State& state, std::vector<double> v, const char* uni
   state.counters["max_" + u] = v.back();
 }
 
+int PlainSocket() {
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  int size = 4 << 20;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  return fd;
+}
+sockaddr_in Loopback(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  return a;
+}
+// One thread that sends every datagram arriving at its socket on to a fixed
+// endpoint: the plain forwarder the relay server is measured against.
+struct PlainForwarder {
+  explicit PlainForwarder(int targetPort) : fd(PlainSocket()), thread([this, targetPort] { Run(targetPort); }) {}
+  ~PlainForwarder() {
+    stop = true;
+    thread.join();
+    ::close(fd);
+  }
+  void Run(int targetPort) {
+    std::uint8_t buf[2048];
+    const sockaddr_in to = Loopback(targetPort);
+    while (!stop.load()) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+        ::sendto(fd, buf, static_cast<std::size_t>(n), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+  }
+  int Port() const { return BoundPort(fd); }
+  int fd;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+};
+
 // A's host inputs at 60 Hz; B's host keeps its own inputs well ahead, so a
 // frame on B completes when A's input arrives. range(0): the impairment
 // relay's delay in ms on the way to the relay server.
@@ -170,6 +214,50 @@ void BM_InputToFrameLatency(benchmark::State& state) {
   SSRelayServer::Destroy(relay);
 }
 BENCHMARK(BM_InputToFrameLatency)->Arg(0)->Arg(40)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same road without the library: a datagram every 16.7 ms from a plain
+// socket through the impairment relay and a plain forwarder (where the relay
+// server stood) to a plain socket waiting in recv. What this adds beyond the
+// delay is the test rig's share of the figures above.
+void BM_PlainPathLatency(benchmark::State& state) {
+  const int delay = static_cast<int>(state.range(0));
+  int a = PlainSocket(), b = PlainSocket();
+  PlainForwarder forwarder(BoundPort(b));
+  impair::Settings up;
+  up.delayMs = delay;
+  impair::Relay impairment(up, impair::Settings{}, 1);
+  const int front = impairment.AddFront(kLoopback, static_cast<std::uint16_t>(forwarder.Port()));
+  impairment.Start();
+  constexpr int kCount = 600, kWarm = 60;
+  std::vector<double> added;
+  for (auto _ : state) {
+    std::thread receiver([&] {
+      for (int got = 0; got < kCount;) {
+        pollfd p{b, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) return;
+        std::int64_t sent = 0;
+        if (::recv(b, &sent, sizeof sent, 0) != sizeof sent) continue;
+        const std::int64_t now = Clock::now().time_since_epoch().count();
+        if (got++ >= kWarm) added.push_back((now - sent) / 1e6 - delay);
+      }
+    });
+    const sockaddr_in to = Loopback(front);
+    auto next = Clock::now();
+    for (int i = 0; i < kCount; ++i) {
+      std::this_thread::sleep_until(next);
+      next += std::chrono::microseconds(16667);
+      const std::int64_t now = Clock::now().time_since_epoch().count();
+      ::sendto(a, &now, sizeof now, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    receiver.join();
+  }
+  impairment.Stop();
+  ::close(a);
+  ::close(b);
+  state.counters["datagrams"] = static_cast<double>(added.size());
+  Percentiles(state, added, "added_ms");
+}
+BENCHMARK(BM_PlainPathLatency)->Arg(0)->Arg(40)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 using benchcpu::ThreadCpu;
 
@@ -256,24 +344,6 @@ void BM_CpuPerConnector(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuPerConnector)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-int PlainSocket() {
-  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  int size = 4 << 20;
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  return fd;
-}
-sockaddr_in Loopback(int port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<std::uint16_t>(port));
-  return a;
-}
 void SendPacket(int fd, int port, std::uint8_t command, const std::uint8_t* payload, std::size_t n) {
   std::uint8_t buf[256];
   SSPacketHeader h;
@@ -342,29 +412,15 @@ void BM_RelayAgainstPlainForwarder(benchmark::State& state) {
   while (::recv(b, drain, sizeof drain, MSG_DONTWAIT) > 0) {
   }
 
-  int forwarder = PlainSocket();
-  std::atomic<bool> stop{false};
-  std::thread plain([&] {
-    std::uint8_t buf[2048];
-    const sockaddr_in to = Loopback(BoundPort(b));
-    while (!stop.load()) {
-      pollfd p{forwarder, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      for (ssize_t n; (n = ::recv(forwarder, buf, sizeof buf, MSG_DONTWAIT)) > 0;)
-        ::sendto(forwarder, buf, static_cast<std::size_t>(n), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
-  });
+  PlainForwarder forwarder(BoundPort(b));
   double relayRate = 0, plainRate = 0;
   for (auto _ : state) {
-    plainRate = ForwardRate(a, b, BoundPort(forwarder), kCount, kWindow);
+    plainRate = ForwardRate(a, b, forwarder.Port(), kCount, kWindow);
     relayRate = ForwardRate(a, b, relayPort, kCount, kWindow);
   }
-  stop = true;
-  plain.join();
   state.counters["plain_datagrams_per_s"] = plainRate;
   state.counters["relay_datagrams_per_s"] = relayRate;
   state.counters["plain_over_relay"] = relayRate > 0 ? plainRate / relayRate : 0;
-  ::close(forwarder);
   ::close(a);
   ::close(b);
   SSRelayServer::Destroy(relay);
