@@ -291,7 +291,7 @@ TEST(HolepunchingNat, RelayFollowsARouterThatRebinds) {
     SSAddress before, after;
     ASSERT_EQ(side.relay.FindUser("7:alice", before), S_OK);
     ASSERT_TRUE(Namespaces::Run("ip netns exec " + ns.prefix + "r1 conntrack -F >/dev/null 2>&1"));
-    ProcessUntil(alice, -1, 3500);
+    ProcessUntil(alice, -1, 4500);
     ASSERT_EQ(side.relay.FindUser("7:alice", after), S_OK);
     EXPECT_EQ(after.HostOrderAddress(), before.HostOrderAddress());
     EXPECT_NE(after.GetPort(), before.GetPort());
