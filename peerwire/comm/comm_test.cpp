@@ -201,6 +201,41 @@ TEST_F(CommTest, UsersRelayGroupsAndChannelMap) {
   EXPECT_EQ(current->Id(), 8u);
 }
 
+// A full relay server makes room only from groups and users that have been
+// quiet for the group expiry; while they are fresh, a newcomer is refused.
+TEST_F(CommTest, FullRelayServerMakesRoomOnlyFromQuietEntries) {
+  auto* c = new SSComm;
+  comms.push_back(c);
+  SSCommConfig cfg;
+  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+  cfg.relayServer = true;
+  ASSERT_EQ(c->Create(cfg), S_OK);
+  c->SetRelayLimits(2, 100);
+  auto addUser = [&](const char* name, std::uint16_t port) {
+    std::uint8_t packet[kSSHeaderSize + kSSNameSize];
+    SSPacketHeader h;
+    h.command = SSPROTO_CMD_ADDUSER;
+    h.length = static_cast<std::uint16_t>(SSEncodeName(packet + kSSHeaderSize, name));
+    h.channelId = 6;
+    SSWriteHeader(packet, h);
+    return c->OnRelayDatagram(nullptr, SSAddress(0x7F000001u, port), packet, sizeof packet);
+  };
+  SSAddress got;
+  EXPECT_EQ(addUser("ann", 7101), S_OK);
+  EXPECT_EQ(addUser("ben", 7102), S_OK);
+  EXPECT_EQ(addUser("cid", 7103), SS_FAIL);  // no room: both are fresh
+  EXPECT_EQ(c->FindUser("6:cid", got), SS_FAIL);
+  EXPECT_EQ(c->RelayGroupCount(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(addUser("ben", 7102), S_OK);  // ben speaks again: only ann is quiet
+  EXPECT_EQ(addUser("cid", 7103), S_OK);
+  EXPECT_EQ(c->FindUser("6:cid", got), S_OK);
+  EXPECT_TRUE(got.SameEndpoint(SSAddress(0x7F000001u, std::uint16_t{7103})));
+  EXPECT_EQ(c->FindUser("6:ben", got), S_OK);
+  EXPECT_EQ(c->FindUser("6:ann", got), SS_FAIL);
+  EXPECT_EQ(c->RelayGroupCount(), 2u);
+}
+
 TEST_F(CommTest, BroadcastReachesLivePeersWithHeaderAndCutChat) {
   SSComm* c = WithPeers();
   c->SetCommState(COMM_STATE_SYNCHRONIZING);  // keep-alives off for a quiet line

@@ -62,17 +62,37 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
       bool rekey = false;
       {
         SSAutoLock guard(userLock_);
+        // When a user's endpoint was last heard from: its group's activity,
+        // or the user's own last datagram when it has no group. The group
+        // lock is held while the group is read (user lock first).
+        SSAutoLock groups(relayGroupLock_);
+        auto lastHeard = [&](const std::string& k, const SSAddress& endpoint) {
+          SSRelayGroup* g = FindRelayGroup(endpoint);
+          return g != nullptr ? g->time.load() : userSeen_[k];
+        };
         auto it = users_.find(key);
         if (it == users_.end()) {
-          if (users_.size() >= maxRelayGroups_) return S_OK;
+          if (users_.size() >= maxRelayGroups_) {
+            // Full: make room from users quiet for the group expiry, else refuse.
+            for (auto u = users_.begin(); u != users_.end();) {
+              const DWORD last = lastHeard(u->first, u->second);
+              if (now - last > relayGroupExpiry_ && static_cast<std::int32_t>(now - last) > 0) {
+                WriteLog(true, "Expire UserId [%s]", u->first.c_str());
+                userSeen_.erase(u->first);
+                u = users_.erase(u);
+              } else {
+                ++u;
+              }
+            }
+            if (users_.size() >= maxRelayGroups_) return S_OK;
+          }
           users_[key] = source;
           userSeen_[key] = now;
           WriteLog(true, "AddUser UserId [%s] Link [%s:%d]", key.c_str(), source.GetText(), source.GetPort());
         } else if (!it->second.SameEndpoint(source)) {
           // Another endpoint claims a known user: taken over only once the
           // old endpoint has been silent for the relay time-out.
-          SSRelayGroup* oldGroup = FindRelayGroup(it->second);
-          DWORD last = oldGroup != nullptr ? oldGroup->time.load() : userSeen_[key];
+          const DWORD last = lastHeard(key, it->second);
           if (now - last <= relayTimeout_ && static_cast<std::int32_t>(now - last) >= 0) return S_OK;
           old = it->second;
           it->second = source;
