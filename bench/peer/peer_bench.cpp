@@ -2,11 +2,11 @@
 // and send-worker threads, pooled requests) adds to a UDP round trip on
 // loopback, against plain blocking sendto/recvfrom in the same program; and
 // the CPU an idle socket burns.
+#include "bench/peer/cpu.h"
 #include "peerwire/net/sockets.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <dirent.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,21 +127,7 @@ void BM_ConnectorPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_ConnectorPingPong)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Time on a processor of all threads of the process, from the scheduler's
-// own accounting (tick-sampled CPU clocks overcharge short timer wake-ups).
-double ProcessCpuSeconds() {
-  double ns = 0;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (dirent* e = ::readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/schedstat");
-      double v = 0;
-      if (f >> v) ns += v;
-    }
-    ::closedir(d);
-  }
-  return ns / 1e9;
-}
+using benchcpu::ProcessCpuSeconds;
 
 // CPU of bound, idle sockets over two seconds, as a share of one core per socket.
 void BM_IdleSocketCpu(benchmark::State& state) {

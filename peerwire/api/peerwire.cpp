@@ -2,6 +2,7 @@
 
 #include "peerwire/comm/comm.h"
 #include "peerwire/comm/hpserver.h"
+#include "peerwire/comm/settings.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -347,6 +348,8 @@ int Create(void** out, SSRELAY_SERVER_CONFIG config) {
   cc.directTimeout = cc.relayTimeout = 10000;
   cc.relayServer = true;
   cc.tcpLink = true;
+  const SSServerSettings settings = SSServerSettings::FromEnvironment();
+  c->SetRelayLimits(settings.maxRelayGroups, settings.relayGroupExpiry);
   if (c->Create(cc) != S_OK) {
     c->Close(true);
     delete c;

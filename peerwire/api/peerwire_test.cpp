@@ -1,29 +1,31 @@
 // A host drives whole peer sessions through the exports, over loopback.
 #include "peerwire/api/peerwire.h"
+#include "peerwire/api/testhost.h"
 #include "peerwire/comm/hpserver.h"
 
 #include "peerwire/comm/comm.h"
+#include "tools/peerwire-servers/impair.h"
 #include "platform/base/threads.h"
 #include "platform/net/winsock_api.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-int BoundPort(void* handle) {
-  SOCKADDR_IN sa{};
-  int len = sizeof sa;
-  getsockname(static_cast<SSComm*>(handle)->UdpSocket()->Handle(), reinterpret_cast<SOCKADDR*>(&sa), &len);
-  return SSSwap16(sa.sin_port);
-}
 
 std::mutex gChatLock;
 std::vector<std::string> gChats;
@@ -34,17 +36,6 @@ int OnEvent(void*, int command, void* record) {
     gChats.push_back(std::string(m->name) + ":" + m->text);
   }
   return 0;
-}
-
-bool ProcessUntil(std::vector<void*>& peers, int state, int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    bool all = true;
-    for (void* p : peers) all = PeerWire::Process(p) == state && all;
-    if (all) return true;
-    Sleep(10);
-  }
-  return false;
 }
 
 TEST(PeerWireExports, NullAndUnknownHandlesDoNothing) {
@@ -66,76 +57,52 @@ TEST(PeerWireExports, NullAndUnknownHandlesDoNothing) {
   EXPECT_EQ(PeerWire::UpdateChannel(none, 3), 0);
 }
 
-// Three connectors that find no hole-punching server fall back to the relay
-// server, measure, load, and run 300 lockstep frames with identical frames
-// on every peer; chat arrives with the sender's name; an exit is seen.
+// Connectors on loopback that find no hole-punching server and fall back to
+// a relay server. Connector i sends its relay traffic to frontFor(relay port,
+// i): the relay server itself, or something put before it.
+struct RelayedSession {
+  ~RelayedSession() {
+    for (void*& p : peers)
+      if (p != nullptr) PeerWire::Destroy(p, true);
+    if (relay != nullptr) SSRelayServer::Destroy(relay);
+  }
+  void Make(const std::vector<const char*>& names, const std::function<int(int, int)>& frontFor, int relayTimeout) {
+    ASSERT_EQ(SSRelayServer::Create(&relay, {0x7F000001u, 0}), 1);
+    const int relayPort = BoundPort(relay);
+    const int n = static_cast<int>(names.size());
+    peers.assign(names.size(), nullptr);
+    std::vector<int> ports(names.size());
+    for (int i = 0; i < n; ++i) {
+      PeerWire::PEERWIRE_CONFIG cfg{};
+      cfg.channelId = 77;
+      cfg.localAddress = 0x7F000001u;
+      cfg.directTimeout = 300;
+      cfg.relayTimeout = static_cast<std::uint32_t>(relayTimeout);
+      ASSERT_EQ(PeerWire::Create(&peers[i], cfg, false), 1);
+      ports[i] = BoundPort(peers[i]);
+      PeerWire::SetCallbackFunc(peers[i], &OnEvent);
+      PeerWire::SetRelayServerAddr(peers[i], "127.0.0.1", frontFor(relayPort, i), true);
+    }
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        ASSERT_EQ(PeerWire::AddPeer(peers[i], j, names[j], 0x7F000001u, ports[j], i == j), 1);
+  }
+  void* relay = nullptr;
+  std::vector<void*> peers;
+};
+
+// Three connectors fall back to the relay server, measure, load, and run 300
+// lockstep frames with identical frames on every peer; chat arrives with the
+// sender's name; an exit is seen.
 TEST(PeerWireExports, CompleteSessionThroughTheRelayServer) {
   ::testing::internal::CaptureStdout();
-  void* relay = nullptr;
-  ASSERT_EQ(SSRelayServer::Create(&relay, {0x7F000001u, 0}), 1);
-  const int relayPort = BoundPort(relay);
-  const char* names[] = {"ann", "ben", "cid"};
-  std::vector<void*> peers(3, nullptr);
-  std::vector<int> ports(3);
-  for (int i = 0; i < 3; ++i) {
-    PeerWire::PEERWIRE_CONFIG cfg{};
-    cfg.channelId = 77;
-    cfg.localAddress = 0x7F000001u;
-    cfg.directTimeout = 300;
-    cfg.relayTimeout = 4000;
-    ASSERT_EQ(PeerWire::Create(&peers[i], cfg, false), 1);
-    ports[i] = BoundPort(peers[i]);
-    PeerWire::SetCallbackFunc(peers[i], &OnEvent);
-    PeerWire::SetRelayServerAddr(peers[i], "127.0.0.1", relayPort, true);
-  }
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      ASSERT_EQ(PeerWire::AddPeer(peers[i], j, names[j], 0x7F000001u, ports[j], i == j), 1);
-  ASSERT_TRUE(ProcessUntil(peers, 4, 10000));
-  for (void* p : peers)
-    for (int j = 0; j < 3; ++j) EXPECT_EQ(PeerWire::GetSessionState(p, j), 5);
-  EXPECT_EQ(PeerWire::GetSessionNetworkInfo(peers[0], 1).linkMode, 1u);
-
-  for (void* p : peers) EXPECT_EQ(PeerWire::StartGetInitialNetworkInfo(p), 1);
-  ASSERT_TRUE(ProcessUntil(peers, 6, 8000));
-  EXPECT_GT(PeerWire::GetSessionInitialNetworkInfo(peers[0], 1).count, 0u);
-  for (void* p : peers) {
-    PeerWire::StartLoading(p);
-    PeerWire::FinishLocalLoading(p);
-  }
-  ASSERT_TRUE(ProcessUntil(peers, 8, 8000));
-  for (void* p : peers) {
-    EXPECT_EQ(PeerWire::CreateSync(p, 4, 0), 0);  // a repeat count below 1 is refused
-    ASSERT_EQ(PeerWire::CreateSync(p, 4, 2), 1);
-    ASSERT_EQ(PeerWire::StartSync(p), 1);
-  }
+  RelayedSession session;
+  ASSERT_NO_FATAL_FAILURE(session.Make({"ann", "ben", "cid"}, [](int relayPort, int) { return relayPort; }, 4000));
+  ASSERT_NO_FATAL_FAILURE(ReachSync(session.peers, 2, 10000));
+  EXPECT_EQ(PeerWire::GetSessionNetworkInfo(session.peers[0], 1).linkMode, 1u);  // relayed
+  std::vector<void*>& peers = session.peers;
   constexpr int kFrames = 300;
-  std::vector<std::vector<std::uint32_t>> hashes(3);
-  std::vector<std::thread> hosts;
-  for (int i = 0; i < 3; ++i) {
-    hosts.emplace_back([&, i] {
-      std::uint32_t input = 0;
-      int inputs = 0;
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (static_cast<int>(hashes[i].size()) < kFrames && std::chrono::steady_clock::now() < deadline) {
-        if (PeerWire::GetLocalSyncDataId(peers[i]) <= PeerWire::GetSyncDataId(peers[i]) + 8) {
-          input = static_cast<std::uint32_t>(inputs++) * 2654435761u ^ static_cast<std::uint32_t>(i);
-          PeerWire::InputSyncData(peers[i], &input);
-        }
-        int session = 0;
-        if (PeerWire::WaitForSyncData(peers[i], session, 20) != 1) continue;
-        std::uint8_t frame[16];
-        int length = sizeof frame;
-        int before = PeerWire::GetSyncDataId(peers[i]);
-        ASSERT_EQ(PeerWire::NextSyncData(peers[i], frame, length), 1);
-        if (PeerWire::GetSyncDataId(peers[i]) == before) continue;  // still filling
-        std::uint32_t h = 2166136261u;
-        for (int k = 0; k < length; ++k) h = (h ^ frame[k]) * 16777619u;
-        hashes[i].push_back(h);
-      }
-    });
-  }
-  for (auto& t : hosts) t.join();
+  auto hashes = RunFrames(peers, kFrames, 8, 30);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(hashes[i].size(), static_cast<std::size_t>(kFrames)) << i;
   EXPECT_EQ(hashes[0], hashes[1]);
   EXPECT_EQ(hashes[0], hashes[2]);
@@ -155,14 +122,83 @@ TEST(PeerWireExports, CompleteSessionThroughTheRelayServer) {
     for (auto& c : gChats) EXPECT_EQ(c, "ann:hello there");
   }
   EXPECT_EQ(PeerWire::Destroy(peers[0], false), 1);
+  peers[0] = nullptr;
   Sleep(100);
   EXPECT_EQ(PeerWire::GetSessionStateByName(peers[1], "ann"), 12);
   EXPECT_EQ(PeerWire::GetSessionNetworkInfoByName(peers[1], "ann").exitState, 2u);
-  for (int i = 1; i < 3; ++i) EXPECT_EQ(PeerWire::Destroy(peers[i], true), 1);
-  EXPECT_EQ(SSRelayServer::DestroyUnusedChannels(relay, 0), 1);
-  EXPECT_EQ(SSRelayServer::Destroy(relay), 1);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(PeerWire::Destroy(peers[i], true), 1);
+    peers[i] = nullptr;
+  }
+  EXPECT_EQ(SSRelayServer::DestroyUnusedChannels(session.relay, 0), 1);
+  EXPECT_EQ(SSRelayServer::Destroy(session.relay), 1);
+  session.relay = nullptr;
   std::string out = ::testing::internal::GetCapturedStdout();
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
+}
+
+// Four connectors whose every datagram crosses a seeded impairment relay on
+// its way to the relay server: 10 % loss, 40 ± 10 ms, one in ten held back
+// 25 ms more (reordering), one in twenty sent twice. They still connect,
+// measure, load and run 3000 frames that hash alike on every peer.
+TEST(PeerWireExports, FourConnectorsAgreeUnderLossDelayReorderingAndDuplication) {
+  ::testing::internal::CaptureStdout();
+  impair::Settings rough;
+  rough.loss = 0.10;
+  rough.delayMs = 40;
+  rough.jitterMs = 10;
+  rough.reorder = 0.10;
+  rough.reorderMs = 25;
+  rough.duplicate = 0.05;
+  impair::Relay impairment(rough, impair::Settings{}, 2026);
+  impairment.Start();
+  RelayedSession session;
+  ASSERT_NO_FATAL_FAILURE(session.Make(
+      {"ann", "ben", "cid", "dot"},
+      [&](int relayPort, int) { return impairment.AddFront(0x7F000001u, static_cast<std::uint16_t>(relayPort)); },
+      15000));
+  ASSERT_NO_FATAL_FAILURE(ReachSync(session.peers, 1, 15000));
+  constexpr int kFrames = 3000;
+  auto hashes = RunFrames(session.peers, kFrames, 24, 90);
+  for (std::size_t i = 0; i < hashes.size(); ++i) ASSERT_EQ(hashes[i].size(), static_cast<std::size_t>(kFrames)) << i;
+  for (std::size_t i = 1; i < hashes.size(); ++i) EXPECT_EQ(hashes[i], hashes[0]) << i;
+  const impair::Counters c = impairment.ToTarget();
+  // The impairment really happened.
+  EXPECT_GT(c.dropped, c.received / 20);
+  EXPECT_GT(c.held, 0u);
+  EXPECT_GT(c.duplicated, 0u);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::fprintf(stderr, "impairment: %llu datagrams, %llu dropped, %llu held back, %llu doubled\n",
+               static_cast<unsigned long long>(c.received), static_cast<unsigned long long>(c.dropped),
+               static_cast<unsigned long long>(c.held), static_cast<unsigned long long>(c.duplicated));
+  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
+}
+
+// The relay server's cap on relay groups comes from the environment: with
+// room for two, a third endpoint gets no group.
+TEST(PeerWireExports, RelayServerTakesItsCapFromTheEnvironment) {
+  ::testing::internal::CaptureStdout();
+  ::setenv("PEERWIRE_RELAY_MAX_GROUPS", "2", 1);
+  void* relay = nullptr;
+  ASSERT_EQ(SSRelayServer::Create(&relay, {0x7F000001u, 0}), 1);
+  ::unsetenv("PEERWIRE_RELAY_MAX_GROUPS");
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<std::uint16_t>(BoundPort(relay)));
+  std::uint8_t keepAlive[8] = {SSPROTO_CMD_KEEP_ALIVE, 0, 0, 77, 0, 0, 0, 0};
+  int clients[3];
+  for (int& c : clients) {
+    c = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::sendto(c, keepAlive, sizeof keepAlive, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  auto* server = static_cast<SSComm*>(relay);
+  for (int k = 0; k < 100 && server->RelayGroupCount() < 2; ++k) Sleep(10);
+  Sleep(100);  // time for the third datagram too
+  EXPECT_EQ(server->RelayGroupCount(), 2u);
+  for (int c : clients) ::close(c);
+  EXPECT_EQ(SSRelayServer::Destroy(relay), 1);
+  ::testing::internal::GetCapturedStdout();
 }
 
 TEST(HolepunchingExports, CreateReportsAServerThatCannotListen) {

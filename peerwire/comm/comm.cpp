@@ -115,6 +115,16 @@ HRESULT SSComm::OnTcpSocketClosed(SSSocket* socket) {
 
 // ---- periodic workers ---------------------------------------------------------
 
+HRESULT SSComm::SendProbe(std::uint32_t channelId, int index, SSSession* peer, DWORD now) {
+  SSProbeRecord probe;
+  probe.target = static_cast<std::uint8_t>(index);
+  probe.sequence = peer->infoRequestSequence.fetch_add(1);
+  probe.sendTime = now;
+  std::uint8_t payload[kSSProbeSize];
+  SSEncodeProbe(payload, probe);
+  return SendToSession(channelId, index, localIndex_.load(), SSPROTO_CMD_NETWORKINFO_REQUEST, payload, sizeof payload);
+}
+
 DWORD SSComm::SendNetworkInfoProbes(void* p, DWORD, DWORD) {
   auto* self = static_cast<SSComm*>(p);
   DWORD now = timeGetTime();
@@ -127,14 +137,7 @@ DWORD SSComm::SendNetworkInfoProbes(void* p, DWORD, DWORD) {
     if (channel->GetSession(i, &s, false) != S_OK || s == nullptr) continue;
     if (s->state.load() != SESSION_STATE_CONNECTED) continue;
     self->WriteLog(true, "send networkinfo request");
-    SSProbeRecord probe;
-    probe.target = static_cast<std::uint8_t>(i);
-    probe.sequence = s->infoRequestSequence.fetch_add(1);
-    probe.sendTime = now;
-    std::uint8_t payload[kSSProbeSize];
-    SSEncodeProbe(payload, probe);
-    self->SendToSession(channel->Id(), i, self->localIndex_.load(), SSPROTO_CMD_NETWORKINFO_REQUEST, payload,
-                        sizeof payload);
+    self->SendProbe(channel->Id(), i, s, now);
   }
   return 0;
 }

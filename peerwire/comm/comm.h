@@ -85,6 +85,10 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   // Periodic workers.
   static DWORD SendNetworkInfoProbes(void* connector, DWORD round, DWORD period);
   static DWORD KeepAliveTick(void* connector, DWORD round, DWORD period);
+  // One network-info request to a peer, numbered from that peer's own
+  // sequence: the probe worker and Process share it, so that every peer sees
+  // one run of numbers and a skip in the answers is a real loss.
+  HRESULT SendProbe(std::uint32_t channelId, int index, SSSession* peer, DWORD now);
 
   // Channel map.
   SSChannel* FindChannel(std::uint32_t id);
@@ -180,11 +184,11 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   bool FromSession(SSSession* s, const SSAddress& source);
   // Relay server receive.
   HRESULT OnRelayDatagram(SSSocket* socket, SSAddress source, const std::uint8_t* data, DWORD bytes);
-  // Relay-server limits: groups and users beyond these are refused; a user's
-  // endpoint is re-keyed only when the old one has been silent this long.
-  void SetRelayLimits(std::size_t maxGroups, DWORD rekeyQuiet) {
+  // Relay-server limits: groups and users beyond maxGroups are refused once
+  // no group has been idle for groupExpiry ms to make room.
+  void SetRelayLimits(std::size_t maxGroups, DWORD groupExpiry) {
     maxRelayGroups_ = maxGroups;
-    rekeyQuiet_ = rekeyQuiet;
+    relayGroupExpiry_ = groupExpiry;
   }
 
   // Hole-punching exchange. A connector plays the client unless it is made
@@ -200,6 +204,11 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
     std::uint8_t sender = 0;
   };
   void SetHolepunchRole(HolepunchRole role) { hpRole_ = role; }
+  // A sub server: the main server to reconnect to when a report cannot be
+  // sent over its link.
+  void SetFallbackMain(const SSAddress& address) { fallbackMain_ = address; }
+  // A sub server announces itself on its link to the main server.
+  HRESULT SignOnAsSubServer();
   // Pending registrations beyond maxPending are refused; one older than
   // expiry ms is dropped at the next resend pass.
   void SetHolepunchLimits(std::size_t maxPending, DWORD expiry) {
@@ -264,7 +273,7 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   std::shared_ptr<SSSyncBuffer> syncBuffer_;
   mutable SSLock syncLock_;
   std::size_t maxRelayGroups_ = 4096;
-  DWORD rekeyQuiet_ = 10000;
+  DWORD relayGroupExpiry_ = 10000;
   std::map<std::string, DWORD> userSeen_;  // under userLock_: last datagram time per relay user
   std::atomic<SSChannel*> channel_{nullptr};
   std::atomic<SSChannel*> relayChannel_{nullptr};
@@ -296,6 +305,7 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
 
   HRESULT OnTcpMessage(SSSocket* socket, const std::uint8_t* message, std::size_t bytes);
   HolepunchRole hpRole_ = HP_CLIENT;
+  SSAddress fallbackMain_;
   std::size_t hpMaxPending_ = 4096;
   DWORD hpExpiry_ = 60000;
   SSLock hpLock_;  // the pending map, the stream buffers and the sub-server links

@@ -201,6 +201,41 @@ TEST_F(CommTest, UsersRelayGroupsAndChannelMap) {
   EXPECT_EQ(current->Id(), 8u);
 }
 
+// A full relay server makes room only from groups and users that have been
+// quiet for the group expiry; while they are fresh, a newcomer is refused.
+TEST_F(CommTest, FullRelayServerMakesRoomOnlyFromQuietEntries) {
+  auto* c = new SSComm;
+  comms.push_back(c);
+  SSCommConfig cfg;
+  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+  cfg.relayServer = true;
+  ASSERT_EQ(c->Create(cfg), S_OK);
+  c->SetRelayLimits(2, 100);
+  auto addUser = [&](const char* name, std::uint16_t port) {
+    std::uint8_t packet[kSSHeaderSize + kSSNameSize];
+    SSPacketHeader h;
+    h.command = SSPROTO_CMD_ADDUSER;
+    h.length = static_cast<std::uint16_t>(SSEncodeName(packet + kSSHeaderSize, name));
+    h.channelId = 6;
+    SSWriteHeader(packet, h);
+    return c->OnRelayDatagram(nullptr, SSAddress(0x7F000001u, port), packet, sizeof packet);
+  };
+  SSAddress got;
+  EXPECT_EQ(addUser("ann", 7101), S_OK);
+  EXPECT_EQ(addUser("ben", 7102), S_OK);
+  EXPECT_EQ(addUser("cid", 7103), SS_FAIL);  // no room: both are fresh
+  EXPECT_EQ(c->FindUser("6:cid", got), SS_FAIL);
+  EXPECT_EQ(c->RelayGroupCount(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(addUser("ben", 7102), S_OK);  // ben speaks again: only ann is quiet
+  EXPECT_EQ(addUser("cid", 7103), S_OK);
+  EXPECT_EQ(c->FindUser("6:cid", got), S_OK);
+  EXPECT_TRUE(got.SameEndpoint(SSAddress(0x7F000001u, std::uint16_t{7103})));
+  EXPECT_EQ(c->FindUser("6:ben", got), S_OK);
+  EXPECT_EQ(c->FindUser("6:ann", got), SS_FAIL);
+  EXPECT_EQ(c->RelayGroupCount(), 2u);
+}
+
 TEST_F(CommTest, BroadcastReachesLivePeersWithHeaderAndCutChat) {
   SSComm* c = WithPeers();
   c->SetCommState(COMM_STATE_SYNCHRONIZING);  // keep-alives off for a quiet line
@@ -259,6 +294,35 @@ TEST_F(CommTest, ProbesGoOnlyToConnectedPeers) {
   c->SetCommState(COMM_STATE_WAIT_FOR_LOADING);
   SSComm::SendNetworkInfoProbes(c, 2, 1000);
   EXPECT_TRUE(TestPeer::Only(bob.Drain(50), SSPROTO_CMD_NETWORKINFO_REQUEST).empty());
+}
+
+// bob is still CONNECTED (the probe worker asks him) while carol measures
+// and the local session is in its network-info phase (Process asks both):
+// what bob receives is still one unbroken run of numbers, so his answers
+// count no loss that did not happen.
+TEST_F(CommTest, ProbeWorkerAndProcessNumberAPeersRequestsAsOne) {
+  SSComm* c = WithPeers();
+  c->NetworkInfoWorker()->Pause();  // its rounds are called by hand below
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  DWORD now = timeGetTime();
+  c->SetCommState(COMM_STATE_GET_INITIALNETWORKINFO);
+  c->FindSession(c->LocalIndex())->SetState(SESSION_STATE_GET_INITIALNETWORKINFO, now);
+  c->FindSessionByName("bob")->SetState(SESSION_STATE_CONNECTED, now);
+  c->FindSessionByName("carol")->SetState(SESSION_STATE_GET_INITIALNETWORKINFO, now);
+  for (int round = 0; round < 4; ++round) {
+    SSComm::SendNetworkInfoProbes(c, static_cast<DWORD>(round), 1000);
+    c->ProcessAt(now + 201 * static_cast<DWORD>(round + 1));
+  }
+  for (TestPeer* peer : {&bob, &carol}) {
+    auto probes = TestPeer::Only(peer->Drain(), SSPROTO_CMD_NETWORKINFO_REQUEST);
+    ASSERT_EQ(probes.size(), peer == &bob ? 8u : 4u);
+    for (std::size_t k = 0; k < probes.size(); ++k) {
+      SSProbeRecord r;
+      ASSERT_TRUE(SSParseProbe(probes[k].data() + 8, probes[k].size() - 8, r));
+      EXPECT_EQ(r.sequence, k);
+      EXPECT_EQ(r.target, c->FindSessionByName(peer == &bob ? "bob" : "carol")->id.load());
+    }
+  }
 }
 
 TEST_F(CommTest, SendToSessionByLinkModeAndRelayChannel) {

@@ -142,20 +142,19 @@ HRESULT SSComm::OnTcpMessage(SSSocket* socket, const std::uint8_t* message, std:
       return S_OK;
     case SSPROTO_CMD_HP_SUB_REPORT: {
       if (!server) return S_OK;
-      HolepunchEntry e;
-      {
-        SSAutoLock guard(hpLock_);
-        // Only the sub server's own link may complete a registration.
-        if (subLinks_.count(socket) == 0) {
-          WriteLog(true, "sub report for [%s] on socket [%d] refused: not a sub server link", info.name, handle);
-          return S_OK;
-        }
-        auto it = pending_.find(info.name);
-        if (it == pending_.end()) return S_OK;
-        it->second.info.port2 = info.port2;
-        it->second.state = 7;
-        e = it->second;
+      // The entry's link is used under the lock: the server's worker frees a
+      // closed link only after forgetting its entries under the same lock.
+      SSAutoLock guard(hpLock_);
+      // Only the sub server's own link may complete a registration.
+      if (subLinks_.count(socket) == 0) {
+        WriteLog(true, "sub report for [%s] on socket [%d] refused: not a sub server link", info.name, handle);
+        return S_OK;
       }
+      auto it = pending_.find(info.name);
+      if (it == pending_.end()) return S_OK;
+      it->second.info.port2 = info.port2;
+      it->second.state = 7;
+      const HolepunchEntry& e = it->second;
       WriteLog(false, ",RECV,TCP,%s-%d,%d", info.name, 6, handle);
       SendUserInfoTcp(e.socket, SSPROTO_CMD_HP_ADDRESS_REPORT, h.channelId, h.sender, e.info);
       WriteLog(false, ",SEND,TCP,%s-%d,%d", info.name, 7, e.socket != nullptr ? e.socket->LogHandle() : -1);
@@ -222,18 +221,16 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
       if (hpRole_ != HP_MAIN_SERVER) return S_OK;
       SSUserInfo info;
       if (!SSParseUserInfo(payload, length, info)) return S_OK;
-      HolepunchEntry e;
-      {
-        SSAutoLock guard(hpLock_);
-        auto it = pending_.find(info.name);
-        // The probe answers the server's own 16, which carried the channel.
-        if (it == pending_.end() || it->second.channelId != h.channelId) return S_OK;
-        it->second.info.address = from.HostOrderAddress();
-        it->second.info.port1 = from.GetPort();
-        it->second.lastSend = timeGetTime();
-        it->second.state = 4;
-        e = it->second;
-      }
+      // The entry's link is used under the lock (see the sub report).
+      SSAutoLock guard(hpLock_);
+      auto it = pending_.find(info.name);
+      // The probe answers the server's own 16, which carried the channel.
+      if (it == pending_.end() || it->second.channelId != h.channelId) return S_OK;
+      it->second.info.address = from.HostOrderAddress();
+      it->second.info.port1 = from.GetPort();
+      it->second.lastSend = timeGetTime();
+      it->second.state = 4;
+      const HolepunchEntry& e = it->second;
       WriteLog(false, ",RECV,UDP,%s-%d,%d,%s:%d", info.name, 3, handle, from.GetText(), from.GetPort());
       WriteLog(false, ",SEND,TCP,%s-%d,%d", info.name, 4, e.socket != nullptr ? e.socket->LogHandle() : -1);
       SendUserInfoTcp(e.socket, SSPROTO_CMD_HP_MAIN_PROBE_ACK, h.channelId, h.sender, Bare(info.name));
@@ -247,10 +244,35 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
       SSUserInfo report = Bare(info.name);
       report.port2 = from.GetPort();
       WriteLog(false, ",SEND,TCP,%s-%d,%d", info.name, 6, tcp_ != nullptr ? tcp_->LogHandle() : -1);
-      if (SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_REPORT, h.channelId, h.sender, report) != S_OK) {
-        WriteLog(true, "send to hole punch main failed. try to connect and send again");
+      if (SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_REPORT, h.channelId, h.sender, report) == S_OK) return S_OK;
+      WriteLog(true, "send to hole punch main failed. try to connect and send again");
+      if (fallbackMain_.family == 0) return S_OK;  // no fall-back main server set
+      // A new link to the fall-back main server. It signs on first: the main
+      // server takes reports only on a link that did.
+      if (tcp_ != nullptr) {
+        tcp_->Close();
+        ForgetSocket(tcp_);
+        delete tcp_;
+        tcp_ = nullptr;
+      }
+      auto* link = new SSTCPSocket;
+      if (link->Open(true) != S_OK) {
+        std::printf("create failed\n");
+        delete link;
         return SS_FAIL;
       }
+      if (link->Create(SSAddress(0u, std::uint16_t{0}), true) != S_OK) {
+        std::printf("open failed\n");
+        link->Close();
+        delete link;
+        return SS_FAIL;
+      }
+      link->SetOwner(this);
+      tcp_ = link;
+      mainTcp_ = fallbackMain_;
+      link->Connect(mainTcp_);
+      SignOnAsSubServer();
+      SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_REPORT, h.channelId, h.sender, report);
       return S_OK;
     }
     case SSPROTO_CMD_STATS_QUERY: {
@@ -264,6 +286,11 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
     default:
       return S_OK;
   }
+}
+
+HRESULT SSComm::SignOnAsSubServer() {
+  if (tcp_ == nullptr) return SS_FAIL;
+  return SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_SUB_SIGNON, 0, 0, Bare("HP Sub Server"));
 }
 
 HRESULT SSComm::ResendPending() { return ResendPendingAt(timeGetTime()); }

@@ -14,9 +14,11 @@ SSAddress BoundAddress(SOCKET s) {
 }
 }  // namespace
 
-HRESULT SSHolepunchingServer::Create(const SSHolepunchingConfig& c) {
+HRESULT SSHolepunchingServer::Create(const SSHolepunchingConfig& c, const SSServerSettings& settings) {
   main_ = c.mainFlag != 0;
   handler_.SetHolepunchRole(main_ ? SSComm::HP_MAIN_SERVER : SSComm::HP_SUB_SERVER);
+  handler_.SetHolepunchLimits(settings.maxPending, settings.pendingExpiry);
+  if (!main_) handler_.SetFallbackMain(settings.FallbackMain(c.tcpAddress));
   SSCommConfig hc;
   hc.local = SSAddress(c.udpAddress, c.udpPort);
   if (!main_) {
@@ -29,10 +31,8 @@ HRESULT SSHolepunchingServer::Create(const SSHolepunchingConfig& c) {
   if (main_) {
     listen_.Open(false);
     if (listen_.Create(SSAddress(c.tcpAddress, c.tcpPort), true) != S_OK || listen_.Listen() != S_OK) return SS_FAIL;
-  } else if (handler_.TcpSocket() != nullptr) {
-    SSUserInfo signOn;
-    std::snprintf(signOn.name, sizeof signOn.name, "%s", "HP Sub Server");
-    handler_.SendUserInfoTcp(handler_.TcpSocket(), SSPROTO_CMD_HP_SUB_SIGNON, 0, 0, signOn);
+  } else {
+    handler_.SignOnAsSubServer();
   }
   worker_ = SSStartWorker(&SSHolepunchingServer::Serve, this, 0, true);
   return worker_ != nullptr ? S_OK : SS_FAIL;

@@ -4,6 +4,7 @@
 // the main server (sub), and one worker that accepts connections, resends the
 // unanswered steps of the exchange and frees links that have closed.
 #include "peerwire/comm/comm.h"
+#include "peerwire/comm/settings.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,8 @@ class SSHolepunchingServer {
   SSHolepunchingServer(const SSHolepunchingServer&) = delete;
   SSHolepunchingServer& operator=(const SSHolepunchingServer&) = delete;
 
-  HRESULT Create(const SSHolepunchingConfig& config);
+  HRESULT Create(const SSHolepunchingConfig& config,
+                 const SSServerSettings& settings = SSServerSettings::FromEnvironment());
   void Destroy();
   SSComm& Handler() { return handler_; }
   // The endpoints really bound (a port of 0 in the configuration picks one).

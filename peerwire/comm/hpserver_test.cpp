@@ -2,6 +2,9 @@
 
 #include "platform/base/clocks.h"
 
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -84,6 +87,54 @@ TEST(HolepunchingServers, TwoConnectorsMeetDirectly) {
   mainServer.Destroy();
   StopNetwork();
   ::testing::internal::GetCapturedStdout();
+}
+
+// A sub server whose main server has gone reconnects to the fall-back main
+// server of its settings (the address it was made for, another port), signs
+// on there and delivers the report that its old link could not carry.
+TEST(HolepunchingServers, SubServerReconnectsToTheFallBackMainServer) {
+  ::testing::internal::CaptureStdout();
+  StartNetwork();
+  SSHolepunchingServer gone, fallback, subServer;
+  SSHolepunchingConfig mc;
+  mc.tcpAddress = mc.udpAddress = 0x7F000001u;
+  mc.mainFlag = 1;
+  ASSERT_EQ(fallback.Create(mc), S_OK);
+  ASSERT_EQ(gone.Create(mc), S_OK);
+  SSHolepunchingConfig sc;
+  sc.tcpAddress = sc.udpAddress = 0x7F000001u;
+  sc.tcpPort = gone.TcpAddress().GetPort();
+  SSServerSettings settings;
+  settings.fallbackPort = fallback.TcpAddress().GetPort();
+  ASSERT_EQ(subServer.Create(sc, settings), S_OK);
+  gone.Destroy();
+
+  SSComm alice;
+  SSCommConfig cfg;
+  cfg.channelId = 7;
+  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+  cfg.tcpLink = true;
+  cfg.mainTcp = fallback.TcpAddress();
+  cfg.mainUdp = fallback.UdpAddress();
+  cfg.subUdp = subServer.UdpAddress();
+  ASSERT_EQ(alice.Create(cfg), S_OK);
+  ASSERT_EQ(alice.AddSession(7, 0, SSAddress(), "alice", true), S_OK);
+  SSComm::HolepunchEntry e;
+  DWORD end = timeGetTime() + 6000;
+  while (timeGetTime() < end && !(fallback.Handler().PendingEntry("alice", e) && e.state == 7)) usleep(20000);
+  EXPECT_EQ(e.state, 7);
+  EXPECT_EQ(e.info.port2, BoundPort(alice.UdpSocket()));  // the port the sub server saw
+  EXPECT_EQ(fallback.LinkCount(), 2u);                    // alice's link and the sub server's new one
+  end = timeGetTime() + 2000;
+  while (timeGetTime() < end && alice.SessionNetworkInfo(0).port2 == 0) usleep(20000);
+  EXPECT_EQ(alice.SessionNetworkInfo(0).port2, BoundPort(alice.UdpSocket()));
+  alice.Close(true);
+  subServer.Destroy();
+  fallback.Destroy();
+  StopNetwork();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("send to hole punch main failed. try to connect and send again"), std::string::npos);
+  if (HasFailure()) std::fprintf(stderr, "%s", out.c_str());
 }
 
 }  // namespace

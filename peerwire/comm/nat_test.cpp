@@ -5,8 +5,13 @@
 //                                                  +-- br0 203.0.113.1 (servers)
 //   c2 198.51.100.2 -- r2 (masquerade) 203.0.113.12 --+
 //
+// With --random-fully the direct path cannot open and the connectors fall
+// back to a relay server next to the hole-punching servers.
+//
 // Each object is created on a thread that entered its namespace, so its
 // sockets live there; they work from any thread after that.
+#include "peerwire/api/peerwire.h"
+#include "peerwire/api/testhost.h"
 #include "peerwire/comm/hpserver.h"
 
 #include "platform/base/clocks.h"
@@ -32,7 +37,9 @@ struct Namespaces {
     for (const char* n : {"pub", "r1", "r2", "c1", "c2"}) Run("ip netns del " + prefix + n + " 2>/dev/null");
   }
   static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-  bool Make() {
+  // randomFully: the routers pick a random outside port for every flow, so
+  // what one server sees is no use to anybody else.
+  bool Make(bool randomFully = false) {
     const std::string p = prefix;
     std::vector<std::string> steps;
     for (const char* n : {"pub", "r1", "r2", "c1", "c2"}) {
@@ -62,7 +69,8 @@ struct Namespaces {
       steps.push_back("ip -n " + C + " link set " + cin + " up");
       steps.push_back("ip -n " + C + " route add default via " + in + ".1");
       steps.push_back("ip netns exec " + R + " sysctl -qw net.ipv4.ip_forward=1");
-      steps.push_back("ip netns exec " + R + " iptables -t nat -A POSTROUTING -o " + up + " -j MASQUERADE");
+      steps.push_back("ip netns exec " + R + " iptables -t nat -A POSTROUTING -o " + up + " -j MASQUERADE" +
+                      (randomFully ? " --random-fully" : ""));
       // Unsolicited datagrams to the router are dropped, as a home router
       // does. Answered with a port-unreachable instead, they would leave a
       // tracked flow on the very port the inside peer is about to use, and
@@ -156,6 +164,143 @@ TEST(HolepunchingNat, ConnectorsBehindMasqueradeMeetDirectly) {
   mainServer.Destroy();
   StopNetwork();
   ::testing::internal::GetCapturedStdout();
+}
+
+// The main and sub hole-punching servers and a relay server on the public
+// side, and connectors made through the exports behind the routers.
+struct PublicSide {
+  static constexpr std::uint32_t kServers = 0xCB007101u;  // 203.0.113.1
+  ~PublicSide() {
+    for (void* p : peers)
+      if (p != nullptr) PeerWire::Destroy(p, true);
+    relay.Close(true);
+  }
+  // relayQuiet: how long a user's old endpoint must be silent before the
+  // relay server takes a new one for it.
+  void Start(Namespaces& ns, DWORD relayQuiet) {
+    HRESULT made = SS_FAIL, madeSub = SS_FAIL, madeRelay = SS_FAIL;
+    ASSERT_TRUE(ns.In("pub", [&] {
+      SSHolepunchingConfig mc;
+      mc.tcpAddress = mc.udpAddress = kServers;
+      mc.mainFlag = 1;
+      made = mainServer.Create(mc);
+      if (made != S_OK) return;
+      SSHolepunchingConfig sc;
+      sc.tcpAddress = sc.udpAddress = kServers;
+      sc.tcpPort = mainServer.TcpAddress().GetPort();
+      madeSub = subServer.Create(sc);
+      SSCommConfig rc;
+      rc.local = SSAddress(kServers, std::uint16_t{0});
+      rc.relayServer = true;
+      rc.directTimeout = rc.relayTimeout = relayQuiet;
+      madeRelay = relay.Create(rc);
+    }));
+    ASSERT_EQ(made, S_OK);
+    ASSERT_EQ(madeSub, S_OK);
+    ASSERT_EQ(madeRelay, S_OK);
+  }
+  // Connector i ("alice" behind r1, "bob" behind r2).
+  void MakePeer(Namespaces& ns, int i) {
+    peers.resize(2, nullptr);
+    ASSERT_TRUE(ns.In(i == 0 ? "c1" : "c2", [&] {
+      PeerWire::PEERWIRE_CONFIG cfg{};
+      cfg.channelId = 7;
+      cfg.tcpLink = 1;
+      cfg.mainAddress = cfg.subAddress = SSSwap32(kServers);
+      cfg.mainTcpPort = mainServer.TcpAddress().GetPort();
+      cfg.mainUdpPort = mainServer.UdpAddress().GetPort();
+      cfg.subUdpPort = subServer.UdpAddress().GetPort();
+      cfg.directTimeout = 1500;
+      cfg.relayTimeout = 20000;
+      PeerWire::Create(&peers[i], cfg, false);
+    }));
+    ASSERT_NE(peers[i], nullptr) << names[i];
+    SOCKADDR_IN sa{};
+    int len = sizeof sa;
+    getsockname(relay.UdpSocket()->Handle(), reinterpret_cast<SOCKADDR*>(&sa), &len);
+    PeerWire::SetRelayServerAddr(peers[i], "203.0.113.1", SSSwap16(sa.sin_port), false);
+  }
+  void AddPeers(int i) {
+    for (int j = 0; j < 2; ++j) ASSERT_EQ(PeerWire::AddPeer(peers[i], j, names[j], 0, 0, i == j), 1);
+  }
+  // Both relayed, through measurement and loading, then 300 equal frames.
+  void CompleteTheRun() {
+    ASSERT_NO_FATAL_FAILURE(ReachSync(peers, 1, 15000));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(PeerWire::GetSessionNetworkInfo(peers[i], 1 - i).linkMode, 1u) << names[i];
+    auto hashes = RunFrames(peers, 300, 8, 30);
+    ASSERT_EQ(hashes[0].size(), 300u);
+    ASSERT_EQ(hashes[1].size(), 300u);
+    EXPECT_EQ(hashes[0], hashes[1]);
+  }
+  const char* names[2] = {"alice", "bob"};
+  SSHolepunchingServer mainServer, subServer;
+  SSComm relay;
+  std::vector<void*> peers;
+};
+
+struct NetworkUp {
+  NetworkUp() { StartNetwork(); }
+  ~NetworkUp() { StopNetwork(); }
+};
+
+TEST(HolepunchingNat, RandomisedPortsFallBackToTheRelayAndCompleteTheRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  Namespaces ns;
+  if (!ns.Make(true)) GTEST_SKIP() << "cannot build the namespaces: " << ns.failed;
+  ::testing::internal::CaptureStdout();
+  {
+    NetworkUp network;
+    PublicSide side;
+    ASSERT_NO_FATAL_FAILURE(side.Start(ns, 10000));
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(side.MakePeer(ns, i));
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(side.AddPeers(i));
+    ASSERT_NO_FATAL_FAILURE(side.CompleteTheRun());
+    const std::uint32_t outside[2] = {0xCB00710Bu, 0xCB00710Cu};  // 203.0.113.11, .12
+    for (int i = 0; i < 2; ++i) {
+      // The servers did see the router's outside address, each on a port of
+      // its own: the flows were translated independently.
+      const auto self = PeerWire::GetSessionNetworkInfo(side.peers[i], i);
+      EXPECT_EQ(self.publicAddress, outside[i]) << side.names[i];
+      EXPECT_NE(self.port1, self.port2) << side.names[i];
+    }
+  }
+  std::string out = ::testing::internal::GetCapturedStdout();
+  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
+}
+
+// alice is relayed and still waiting for bob when her router forgets its
+// translations: her datagrams reach the relay server from a new outside port.
+// Once the old one has been silent long enough, the relay server moves her
+// relay group to the new endpoint, and bob, joining later, meets her there.
+TEST(HolepunchingNat, RelayFollowsARouterThatRebinds) {
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  Namespaces ns;
+  if (!ns.Make(true)) GTEST_SKIP() << "cannot build the namespaces: " << ns.failed;
+  if (!Namespaces::Run("ip netns exec " + ns.prefix + "r1 conntrack -L >/dev/null 2>&1"))
+    GTEST_SKIP() << "conntrack cannot list the router's translations";
+  ::testing::internal::CaptureStdout();
+  {
+    NetworkUp network;
+    PublicSide side;
+    ASSERT_NO_FATAL_FAILURE(side.Start(ns, 2000));
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(side.MakePeer(ns, i));
+    ASSERT_NO_FATAL_FAILURE(side.AddPeers(0));
+    std::vector<void*> alice{side.peers[0]};
+    ProcessUntil(alice, -1, 2500);
+    ASSERT_EQ(PeerWire::GetSessionNetworkInfo(alice[0], 1).linkMode, 1u);  // relayed, still connecting
+    SSAddress before, after;
+    ASSERT_EQ(side.relay.FindUser("7:alice", before), S_OK);
+    ASSERT_TRUE(Namespaces::Run("ip netns exec " + ns.prefix + "r1 conntrack -F >/dev/null 2>&1"));
+    ProcessUntil(alice, -1, 4500);
+    ASSERT_EQ(side.relay.FindUser("7:alice", after), S_OK);
+    EXPECT_EQ(after.HostOrderAddress(), before.HostOrderAddress());
+    EXPECT_NE(after.GetPort(), before.GetPort());
+    ASSERT_NO_FATAL_FAILURE(side.AddPeers(1));
+    ASSERT_NO_FATAL_FAILURE(side.CompleteTheRun());
+  }
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Change relaygroup Id [alice]"), std::string::npos);
+  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
 }
 
 }  // namespace

@@ -190,13 +190,13 @@ HRESULT SSComm::ProcessAt(DWORD now) {
   }
 
   if (commState_.load() >= COMM_STATE_GET_INITIALNETWORKINFO && localSession != nullptr && probeDue) {
-    SSProbeRecord probe;
-    probe.target = 255;
-    probe.sequence = localSession->infoRequestSequence.fetch_add(1);
-    probe.sendTime = now;
-    std::uint8_t payload[kSSProbeSize];
-    SSEncodeProbe(payload, probe);
-    Broadcast(local, SSPROTO_CMD_NETWORKINFO_REQUEST, payload, sizeof payload, local);
+    // Each peer gets its own request, numbered from its own sequence (see
+    // SendProbe), rather than one broadcast numbered from the local session.
+    for (int i = 0; i <= channel->HighestIndex(); ++i) {
+      SSSession* s = nullptr;
+      if (i == local || channel->GetSession(i, &s, false) != S_OK || s == nullptr) continue;
+      SendProbe(channel->Id(), i, s, now);
+    }
   }
   // A step the host took meanwhile (StartSync, PauseSync) wins over this walk.
   std::int32_t expected = comm;

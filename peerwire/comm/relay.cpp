@@ -20,27 +20,27 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
   SSPacketHeader h;
   SSReadHeader(data, bytes, h);
   const DWORD now = timeGetTime();
-  SSRelayGroup* group = FindRelayGroup(source);
-  if (group == nullptr) {
-    if (RelayGroupCount() >= maxRelayGroups_) {
-      // Full: make room from groups idle for the relay time-out, else refuse.
-      CleanupRelayGroupsAt(relayTimeout_, now);
-      if (RelayGroupCount() >= maxRelayGroups_) return SS_FAIL;
+  {
+    // Found or made, stamped and used under one hold of the lock: the host's
+    // clean-up of idle groups runs on another thread.
+    SSAutoLock guard(relayGroupLock_);
+    SSRelayGroup* group = FindRelayGroup(source);
+    if (group == nullptr) {
+      if (relayGroups_.size() >= maxRelayGroups_) {
+        // Full: make room from idle groups, else refuse.
+        CleanupRelayGroupsAt(relayGroupExpiry_, now);
+        if (relayGroups_.size() >= maxRelayGroups_) return SS_FAIL;
+      }
+      group = CreateRelayGroup(source, h.channelId);
+    } else {
+      group->channelId = h.channelId;
     }
-    group = CreateRelayGroup(source, h.channelId);
-  } else {
-    group->channelId = h.channelId;
+    if (group == nullptr) return SS_FAIL;
+    group->time = now;
+    if (h.command != SSPROTO_CMD_ADDUSER) group->Forward(data, static_cast<int>(bytes));
   }
-  if (group == nullptr) return SS_FAIL;
-  group->time = now;
   const std::uint8_t* p = data + kSSHeaderSize;
   const std::size_t len = bytes - kSSHeaderSize;
-  {
-    SSAutoLock guard(relayGroupLock_);
-    if (SSRelayGroup* g = FindRelayGroup(source)) {
-      if (h.command != SSPROTO_CMD_ADDUSER) g->Forward(data, static_cast<int>(bytes));
-    }
-  }
   if (h.command == SSPROTO_CMD_CONNECT_REQUEST || h.command == SSPROTO_CMD_CONNECT_RESPONSE ||
       h.command == SSPROTO_CMD_ADDUSER)
     WriteLog(false, "Recv [%s] from [%s:%d]", SSCommandName(h.command), source.GetText(), source.GetPort());
@@ -62,17 +62,37 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
       bool rekey = false;
       {
         SSAutoLock guard(userLock_);
+        // When a user's endpoint was last heard from: its group's activity,
+        // or the user's own last datagram when it has no group. The group
+        // lock is held while the group is read (user lock first).
+        SSAutoLock groups(relayGroupLock_);
+        auto lastHeard = [&](const std::string& k, const SSAddress& endpoint) {
+          SSRelayGroup* g = FindRelayGroup(endpoint);
+          return g != nullptr ? g->time.load() : userSeen_[k];
+        };
         auto it = users_.find(key);
         if (it == users_.end()) {
-          if (users_.size() >= maxRelayGroups_) return S_OK;
+          if (users_.size() >= maxRelayGroups_) {
+            // Full: make room from users quiet for the group expiry, else refuse.
+            for (auto u = users_.begin(); u != users_.end();) {
+              const DWORD last = lastHeard(u->first, u->second);
+              if (now - last > relayGroupExpiry_ && static_cast<std::int32_t>(now - last) > 0) {
+                WriteLog(true, "Expire UserId [%s]", u->first.c_str());
+                userSeen_.erase(u->first);
+                u = users_.erase(u);
+              } else {
+                ++u;
+              }
+            }
+            if (users_.size() >= maxRelayGroups_) return S_OK;
+          }
           users_[key] = source;
           userSeen_[key] = now;
           WriteLog(true, "AddUser UserId [%s] Link [%s:%d]", key.c_str(), source.GetText(), source.GetPort());
         } else if (!it->second.SameEndpoint(source)) {
           // Another endpoint claims a known user: taken over only once the
           // old endpoint has been silent for the relay time-out.
-          SSRelayGroup* oldGroup = FindRelayGroup(it->second);
-          DWORD last = oldGroup != nullptr ? oldGroup->time.load() : userSeen_[key];
+          const DWORD last = lastHeard(key, it->second);
           if (now - last <= relayTimeout_ && static_cast<std::int32_t>(now - last) >= 0) return S_OK;
           old = it->second;
           it->second = source;
@@ -89,6 +109,16 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
           ChangeRelayGroupAddress(old, source);
         }
         return S_OK;
+      }
+      // The named user's endpoint, looked up before the relay-group lock is
+      // taken: the user lock comes first wherever both are held.
+      SSAddress to;
+      bool found = false;
+      if (h.command == SSPROTO_CMD_CONNECT_REQUEST) {
+        SSAutoLock users(userLock_);
+        auto it = users_.find(UserKey(h.channelId, r.toName));
+        found = it != users_.end();
+        if (found) to = it->second;
       }
       SSAutoLock guard(relayGroupLock_);
       SSRelayGroup* target = FindRelayGroup(source);
@@ -110,14 +140,6 @@ HRESULT SSComm::OnRelayDatagram(SSSocket*, SSAddress source, const std::uint8_t*
         if (target == nullptr) return SS_FAIL;
       }
       if (h.command == SSPROTO_CMD_CONNECT_REQUEST && target != nullptr && target->member != nullptr) {
-        SSAddress to;
-        bool found;
-        {
-          SSAutoLock users(userLock_);
-          auto it = users_.find(UserKey(h.channelId, r.toName));
-          found = it != users_.end();
-          if (found) to = it->second;
-        }
         if (found) {
           WriteLog(false, "Add LinkAddrTo [%s] [%s:%d] -> [%s] [%s:%d]", from, source.GetText(), source.GetPort(),
                    r.toName, to.GetText(), to.GetPort());

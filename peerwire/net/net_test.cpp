@@ -175,6 +175,8 @@ TEST(SSMemPoolTest, ReleasedChunkComesBackZeroed) {
 }
 
 TEST(SSMemPoolTest, ConcurrentUsersNeverShareAChunk) {
+  // The pool is process-wide: count only what this test makes.
+  const std::size_t before = SSMemPool::Instance().ChunksMade(40);
   std::atomic<bool> clash{false};
   auto work = [&](std::uint8_t tag) {
     for (int i = 0; i < 20000; ++i) {
@@ -191,7 +193,7 @@ TEST(SSMemPoolTest, ConcurrentUsersNeverShareAChunk) {
   t2.join();
   t3.join();
   EXPECT_FALSE(clash);
-  EXPECT_LE(SSMemPool::Instance().ChunksMade(40), 8u);
+  EXPECT_LE(SSMemPool::Instance().ChunksMade(40) - before, 8u);
 }
 
 TEST(SSIORequestPoolTest, ReleasedRequestIsNextAcquiredAndResetClearsIt) {

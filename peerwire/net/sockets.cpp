@@ -163,6 +163,22 @@ DWORD SSUDPSocket::Deliver(void* argument, DWORD, DWORD) {
 }
 
 HRESULT SSUDPSocket::SendTo(const SSAddress& destination, const void* data, int length) {
+  if (threaded_ && length > 0 && record_.kind == SS_SOCKET_UDP) {
+    // Nothing queued and nothing on its way out: the datagram leaves from the
+    // caller's thread, which saves waking a send worker (a few hundred
+    // microseconds on a busy machine, on every packet a relay forwards).
+    // Under the send lock, so that it never overtakes an earlier datagram.
+    SSAutoLock guard(sendLock_);
+    if (sendQueue_.empty() && sendsInFlight_ == 0 && record_.Valid()) {
+      SOCKADDR_IN to = destination.ToSockaddr();
+      if (sendto(record_.handle, static_cast<const char*>(data), length, 0, reinterpret_cast<const SOCKADDR*>(&to),
+                 sizeof to) == length)
+        return S_OK;
+      SSAddress failed = destination;
+      Log("[SSUDPSocket::SendTo] Failed - %d to [%s:%d]", WSAGetLastError(), failed.GetText(), failed.GetPort());
+      return S_OK;  // dropped, as a send worker drops it
+    }
+  }
   SSIORequest* r = SSIORequestPool::Instance().Acquire();
   r->kind = SS_IO_SEND;
   r->owner = this;
@@ -183,7 +199,13 @@ HRESULT SSUDPSocket::SendTo(const SSAddress& destination, const void* data, int 
 
 DWORD SSUDPSocket::DrainSends(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
-  DrainList(self->sendEvent_, self->sendLock_, self->sendQueue_, [self](SSIORequest* r) {
+  if (!self->sendEvent_.Wait(kSSIdleWait)) return 0;
+  SSAutoLock guard(self->sendLock_);
+  while (!self->sendQueue_.empty()) {
+    SSIORequest* r = self->sendQueue_.front();
+    self->sendQueue_.pop_front();
+    ++self->sendsInFlight_;
+    guard.Release();
     DWORD sent = 0;
     SOCKADDR_IN to = r->destination.ToSockaddr();
     int rc = WSASendTo(self->record_.handle, &r->buffer, 1, &sent, 0, reinterpret_cast<const SOCKADDR*>(&to),
@@ -198,7 +220,9 @@ DWORD SSUDPSocket::DrainSends(void* argument, DWORD, DWORD) {
       WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &sent, TRUE, &flags);
     }
     self->OnSendComplete(r, sent);
-  });
+    guard.Enter(self->sendLock_);
+    --self->sendsInFlight_;
+  }
   return 0;
 }
 

@@ -118,6 +118,7 @@ class SSUDPSocket : public SSSocket {
   SSEvent sendEvent_;
   SSEvent completionEvent_;
   SSLock sendLock_;
+  int sendsInFlight_ = 0;  // under sendLock_: taken off the queue by a send worker, not yet sent
   SSLock completionLock_;
   bool threaded_ = true;
 };

@@ -21,6 +21,7 @@ void SSSessionNetworkInfo::Clear() {
   window.clear();
   sent.clear();
   received.clear();
+  sentSum = receivedSum = 0;
 }
 
 void SSSessionNetworkInfo::ClearMeasured() {
@@ -62,20 +63,22 @@ void SSSessionNetworkInfo::CountLost() {
 }
 
 namespace {
-std::uint32_t AddTraffic(std::deque<std::pair<std::uint32_t, std::uint32_t>>& list, std::uint32_t now,
-                         std::uint32_t size) {
+std::uint32_t AddTraffic(std::deque<std::pair<std::uint32_t, std::uint32_t>>& list, std::uint32_t& sum,
+                         std::uint32_t now, std::uint32_t size) {
   list.emplace_back(now, size + 40);
-  while (!list.empty() && now - list.front().first >= 1000) list.pop_front();
-  std::uint32_t sum = 0;
-  for (auto& s : list) sum += s.second;
+  sum += size + 40;
+  while (!list.empty() && now - list.front().first >= 1000) {
+    sum -= list.front().second;
+    list.pop_front();
+  }
   return sum;
 }
 }  // namespace
 
-void SSSessionNetworkInfo::AddSent(std::uint32_t now, std::uint32_t size) { bytesSent = AddTraffic(sent, now, size); }
+void SSSessionNetworkInfo::AddSent(std::uint32_t now, std::uint32_t size) { bytesSent = AddTraffic(sent, sentSum, now, size); }
 
 void SSSessionNetworkInfo::AddReceived(std::uint32_t now, std::uint32_t size) {
-  bytesReceived = AddTraffic(received, now, size);
+  bytesReceived = AddTraffic(received, receivedSum, now, size);
 }
 
 // ---- session ---------------------------------------------------------------

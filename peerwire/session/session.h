@@ -66,6 +66,10 @@ class SSSessionNetworkInfo : public SSNetworkInfoRecord {
 
   std::deque<std::uint32_t> window;
   std::deque<std::pair<std::uint32_t, std::uint32_t>> sent, received;
+  // The sums of the two windows, kept as samples come and go: a relay
+  // forwarding thousands of datagrams a second must not add up its whole
+  // window on every one.
+  std::uint32_t sentSum = 0, receivedSum = 0;
 };
 
 class SSSession {

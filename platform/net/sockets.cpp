@@ -274,9 +274,12 @@ void IoLoop(int epfd, int wakefd) {
       }
       std::shared_ptr<Sock> s;
       {
+        // A copy: the kernel's event record is packed, so its 64-bit field
+        // may sit where no reference to it can be taken.
+        const std::uint64_t id = events[i].data.u64;
         Registry& r = Reg();
         std::lock_guard<std::mutex> g(r.mu);
-        auto it = r.byId.find(events[i].data.u64);
+        auto it = r.byId.find(id);
         if (it != r.byId.end()) s = it->second;
       }
       if (!s) continue;

@@ -1,6 +1,8 @@
 #pragma once
 // What the three server runners share: endpoint parsing and running until a
-// signal asks them to stop.
+// signal asks them to stop. The servers' caps and expiries come from the
+// environment (PEERWIRE_HP_MAX_PENDING, PEERWIRE_HP_PENDING_EXPIRY_MS,
+// PEERWIRE_RELAY_MAX_GROUPS, PEERWIRE_RELAY_GROUP_EXPIRY_MS).
 #include "peerwire/api/peerwire.h"
 
 #include <arpa/inet.h>
