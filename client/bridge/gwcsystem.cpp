@@ -128,6 +128,19 @@ int CGWCSystem::GetUserConnectionState(int index) const
     return match->GetUserConnectionState(m_current->users[index].name);
 }
 
+int CGWCSystem::GetUserNetValue(int index)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match)
+        return -2;
+    m_initState = match->UpdateInit();
+    const int state = GetUserConnectionState(index);
+    if (state != GWC::CSTATE_LOCAL && state != GWC::CSTATE_CONNECTED_DIRECT && state != GWC::CSTATE_CONNECTED_RELAY)
+        return -2;
+    // Slot 10 of the match object: the client reads it as the user's flags.
+    return match->GetUserLatency(m_current->users[index].name);
+}
+
 void CGWCSystem::UpdateConnectionStatus() const
 {
     static char const* const kNames[7] = {"CSTATE_LOCAL",           "CSTATE_CONNECTING_DIRECT", "CSTATE_CONNECTING_RELAY",
@@ -149,7 +162,18 @@ void CGWCSystem::ShowInMatchMessage(std::u16string const& text, int durationMs)
         return;
     char narrow[1024];
     SetRecordText(narrow, text);
-    match->SetHudMessage(narrow, durationMs, 0);
+    match->ShowBoxMessage(narrow, durationMs);
+}
+
+void CGWCSystem::ShowInMatchNotice(std::u16string const& text, std::uint32_t colour)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match)
+        return;
+    char narrow[257];
+    SetRecordText(narrow, text);
+    // Slot 14 of the match object: the client's coloured notice line.
+    match->PostChatMessage(narrow, std::int32_t(colour));
 }
 
 void CGWCSystem::ShowInMatchNamedMessage(std::u16string const& name, std::u16string const& text)
