@@ -14,6 +14,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/services.h"
+#include "client/core/app/versionini.h"
+#include "client/core/framework/zxstring.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 #include "platform/library/library.h"
@@ -990,6 +992,25 @@ bool InitialFullscreen(bool hostNameKnown, std::string const& hostName, std::vec
         if (h == hostName)
             return scrollLockOn;
     return true;
+}
+
+int ReadScreenOption(std::string const& folder, std::u16string const& regionCode)
+{
+    // The options file is the client's own small text file; anything past
+    // this size is not one.
+    constexpr std::size_t kMaxIniBytes = 64 * 1024;
+    std::ifstream in(folder + "/" + platform::Utf16ToUtf8(regionCode) + "2.ini", std::ios::binary);
+    std::string bytes(kMaxIniBytes, '\0');
+    if (in) {
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        bytes.resize(std::size_t(in.gcount()));
+    } else {
+        bytes.clear();
+    }
+    std::u16string value = ReadIniValue(platform::Utf8ToUtf16(bytes), u"options", u"Screen");
+    if (value.empty())
+        value = u"1";
+    return WStrToInt(value.c_str());
 }
 
 bool StartsWindowed(bool feature31, int w, int h, int screenOption)

@@ -108,6 +108,10 @@ bool InitialFullscreen(bool hostNameKnown, std::string const& hostName, std::vec
 // desktop is large enough (with feature 31 at least 1024 x 768, without it
 // larger in both directions).
 bool StartsWindowed(bool feature31, int desktopWidth, int desktopHeight, int screenOption);
+// The option "Screen" of section "options" in the client's ini file, the
+// region folder code followed by "2.ini" in `folder`; 1 when the file or
+// the key is missing.
+int ReadScreenOption(std::string const& folder, std::u16string const& regionCode);
 // The window full screen goes topmost; a windowed one moves to the
 // monitor `setting` names (the first when there is no such monitor) and
 // comes to the top.
