@@ -51,11 +51,6 @@ constexpr int kPollMs = 30;
 // polls (10 minutes) instead of holding the main thread for ever.
 constexpr int kMaxPolls = 20000;
 
-std::u16string Wide(ZXString<char16_t> const& s)
-{
-    return std::u16string(s.c_str(), std::size_t(s.GetLength()));
-}
-
 } // namespace
 
 IMatchServices& IBridgeHost::MatchServices()
@@ -1007,10 +1002,8 @@ int ReadScreenOption(std::string const& folder, std::u16string const& regionCode
     } else {
         bytes.clear();
     }
-    std::u16string value = ReadIniValue(platform::Utf8ToUtf16(bytes), u"options", u"Screen");
-    if (value.empty())
-        value = u"1";
-    return WStrToInt(value.c_str());
+    const std::u16string value = ReadIniValue(platform::Utf8ToUtf16(bytes), u"options", u"Screen");
+    return value.empty() ? 1 : WStrToInt(value.c_str());
 }
 
 bool StartsWindowed(bool feature31, int w, int h, int screenOption)

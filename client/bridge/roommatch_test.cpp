@@ -546,8 +546,9 @@ TEST_F(Room, AdvertisingBoards)
         SetupAdBoards(*m, env, c.cup, c.event, c.vsComputer, c.kind);
         for (auto const& [i, text] : c.boards) EXPECT_STREQ(m->mCustomAdboards[i].text, text.c_str()) << i;
         EXPECT_EQ(m->useIngameAd, c.adFolder ? 1 : 0);
-        if (c.adFolder)
+        if (c.adFolder) {
             EXPECT_STREQ(m->ingameAdDirName, c.adFolder);
+        }
     }
     settings.partnerLeague = -1;
 }

@@ -247,8 +247,9 @@ TEST_F(EngineHost, FullScreenSwitchesTheWindowAndTheDevice)
     EXPECT_TRUE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     DEVMODEW mode {};
     ASSERT_TRUE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode));
-    if (handles.device)
+    if (handles.device) {
         EXPECT_EQ(backBuffer(), std::make_pair(UINT(mode.dmPelsWidth), UINT(mode.dmPelsHeight)));
+    }
 
     // Dialog mode lets other windows over the full-screen display, once.
     factory->BeginDialogMode();
