@@ -5,6 +5,7 @@
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
 #include "client/core/app/versionini.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -31,6 +32,12 @@ namespace {
 class CAppBridgeHost : public IBridgeHost {
 public:
     IClientConnection* Connection() override { return GetClientConnection(); }
+    // Windowed or full-screen start, from the region's options file next to
+    // the program.
+    int ScreenOption() override
+    {
+        return ReadScreenOption(platform::Utf16ToUtf8(GetModuleFolder()), GetRegionFolderCode());
+    }
 };
 
 // Until the screens exist: a run asked to (OB2_PLAY_OFFLINE_MATCH) plays one

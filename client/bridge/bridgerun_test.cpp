@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,17 +85,32 @@ public:
     std::int32_t RemoveUser(char const*) override { return 0; }
     std::int32_t GetUserConnectionState(char const* name) override
     {
+        if (auto it = connection.find(name); it != connection.end())
+            return it->second;
         return std::string(name) == "peer" ? GWC::CSTATE_CONNECTED_RELAY : GWC::CSTATE_CONNECTING_DIRECT;
     }
-    std::int32_t GetUserLatency(char const*) override { return 0; }
+    std::int32_t GetUserLatency(char const* name) override
+    {
+        valueAsked.push_back(name);
+        return userValue;
+    }
     std::int32_t GetTotalLatency() override { return 0; }
     void SetHudMessage(char const* text, std::int32_t ms, std::int32_t) override
     {
         hud = text;
         hudMs = ms;
     }
-    bool ShowBoxMessage(char const*, std::int32_t) override { return true; }
-    void PostChatMessage(char const*, std::int32_t) override {}
+    bool ShowBoxMessage(char const* text, std::int32_t ms) override
+    {
+        box = text;
+        boxMs = ms;
+        return true;
+    }
+    void PostChatMessage(char const* text, std::int32_t colour) override
+    {
+        chat = text;
+        chatColour = colour;
+    }
     void ShowNotice(char const* a, char const* b) override
     {
         notice[0] = a;
@@ -107,8 +123,12 @@ public:
     bool fullscreen = true;
     std::vector<bool> fullscreenCalls;
     std::string dialog;
-    std::string hud, notice[2];
-    int hudMs = 0;
+    std::string hud, box, chat, notice[2];
+    int hudMs = 0, boxMs = 0;
+    std::int32_t chatColour = 0;
+    std::map<std::string, std::int32_t> connection;
+    std::vector<std::string> valueAsked;
+    std::int32_t userValue = 0;
     bool fullscreenDuringRun = false;
     int replayFlagDuringRun = -1;
     std::string cgt, relay;
@@ -348,10 +368,44 @@ TEST_F(Run, ToggleEndsAndResumesTheClientsDrawing)
 TEST_F(Run, InMatchTextsAreNarrowedToTheirFields)
 {
     bridge->ShowInMatchMessage(std::u16string(2000, u'a'), 3000);
-    EXPECT_EQ(engine.hud.size(), 1023u);
-    EXPECT_EQ(engine.hudMs, 3000);
+    EXPECT_EQ(engine.box.size(), 1023u);
+    EXPECT_EQ(engine.boxMs, 3000);
+    EXPECT_EQ(engine.hud, "");
+    bridge->ShowInMatchNotice(std::u16string(300, u'c'), 0xFFFFFF00u);
+    EXPECT_EQ(engine.chat, std::string(256, 'c'));
+    EXPECT_EQ(engine.chatColour, std::int32_t(0xFFFFFF00u));
     // Never half a character: 7 three-byte characters fit in 20 bytes as 6.
     bridge->ShowInMatchNamedMessage(u"가나다라마바사", std::u16string(700, u'b'));
     EXPECT_EQ(engine.notice[0], "가나다라마바");
     EXPECT_EQ(engine.notice[1].size(), 600u);
+}
+
+TEST_F(Run, UserNetValueOnlyForLocalOrConnectedUsers)
+{
+    engine.userValue = 37;
+    EXPECT_EQ(bridge->GetUserNetValue(0), -2); // no record yet
+    ASSERT_TRUE(bridge->InitParMatch());
+    ASSERT_EQ(bridge->RefillMatch(u"", false), 1);
+    ASSERT_EQ(bridge->InitState(), GWC::kSessionConnecting);
+    const struct {
+        std::int32_t state;
+        int expected;
+    } cases[] = {
+        {GWC::CSTATE_LOCAL, 37},           {GWC::CSTATE_CONNECTING_DIRECT, -2}, {GWC::CSTATE_CONNECTING_RELAY, -2},
+        {GWC::CSTATE_CONNECTED_DIRECT, 37}, {GWC::CSTATE_CONNECTED_RELAY, 37},  {GWC::CSTATE_CONNECT_FAILED, -2},
+        {GWC::CSTATE_INVALID, -2},
+    };
+    for (auto const& c : cases) {
+        engine.connection["me"] = c.state;
+        engine.valueAsked.clear();
+        EXPECT_EQ(bridge->GetUserNetValue(0), c.expected) << c.state;
+        EXPECT_EQ(engine.valueAsked, c.expected == -2 ? std::vector<std::string> {} : std::vector<std::string> {"me"});
+    }
+    // Each call polled the session: it became ready on the second poll.
+    EXPECT_EQ(bridge->InitState(), GWC::kSessionReady);
+    EXPECT_EQ(bridge->GetUserNetValue(6), -2);
+    EXPECT_EQ(bridge->GetUserNetValue(-1), -2);
+    bridge->UseFactory(nullptr);
+    engine.connection["me"] = GWC::CSTATE_LOCAL;
+    EXPECT_EQ(bridge->GetUserNetValue(0), -2);
 }

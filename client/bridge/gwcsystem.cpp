@@ -14,6 +14,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/services.h"
+#include "client/core/app/versionini.h"
+#include "client/core/framework/zxstring.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 #include "platform/library/library.h"
@@ -48,11 +50,6 @@ constexpr int kPollMs = 30;
 // A session that never leaves "connecting" is given up after this many
 // polls (10 minutes) instead of holding the main thread for ever.
 constexpr int kMaxPolls = 20000;
-
-std::u16string Wide(ZXString<char16_t> const& s)
-{
-    return std::u16string(s.c_str(), std::size_t(s.GetLength()));
-}
 
 } // namespace
 
@@ -128,6 +125,19 @@ int CGWCSystem::GetUserConnectionState(int index) const
     return match->GetUserConnectionState(m_current->users[index].name);
 }
 
+int CGWCSystem::GetUserNetValue(int index)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match)
+        return -2;
+    m_initState = match->UpdateInit();
+    const int state = GetUserConnectionState(index);
+    if (state != GWC::CSTATE_LOCAL && state != GWC::CSTATE_CONNECTED_DIRECT && state != GWC::CSTATE_CONNECTED_RELAY)
+        return -2;
+    // Slot 10 of the match object: the client reads it as the user's flags.
+    return match->GetUserLatency(m_current->users[index].name);
+}
+
 void CGWCSystem::UpdateConnectionStatus() const
 {
     static char const* const kNames[7] = {"CSTATE_LOCAL",           "CSTATE_CONNECTING_DIRECT", "CSTATE_CONNECTING_RELAY",
@@ -149,7 +159,18 @@ void CGWCSystem::ShowInMatchMessage(std::u16string const& text, int durationMs)
         return;
     char narrow[1024];
     SetRecordText(narrow, text);
-    match->SetHudMessage(narrow, durationMs, 0);
+    match->ShowBoxMessage(narrow, durationMs);
+}
+
+void CGWCSystem::ShowInMatchNotice(std::u16string const& text, std::uint32_t colour)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    if (!match)
+        return;
+    char narrow[257];
+    SetRecordText(narrow, text);
+    // Slot 14 of the match object: the client's coloured notice line.
+    match->PostChatMessage(narrow, std::int32_t(colour));
 }
 
 void CGWCSystem::ShowInMatchNamedMessage(std::u16string const& name, std::u16string const& text)
@@ -966,6 +987,23 @@ bool InitialFullscreen(bool hostNameKnown, std::string const& hostName, std::vec
         if (h == hostName)
             return scrollLockOn;
     return true;
+}
+
+int ReadScreenOption(std::string const& folder, std::u16string const& regionCode)
+{
+    // The options file is the client's own small text file; anything past
+    // this size is not one.
+    constexpr std::size_t kMaxIniBytes = 64 * 1024;
+    std::ifstream in(folder + "/" + platform::Utf16ToUtf8(regionCode) + "2.ini", std::ios::binary);
+    std::string bytes(kMaxIniBytes, '\0');
+    if (in) {
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        bytes.resize(std::size_t(in.gcount()));
+    } else {
+        bytes.clear();
+    }
+    const std::u16string value = ReadIniValue(platform::Utf8ToUtf16(bytes), u"options", u"Screen");
+    return value.empty() ? 1 : WStrToInt(value.c_str());
 }
 
 bool StartsWindowed(bool feature31, int w, int h, int screenOption)

@@ -108,6 +108,10 @@ bool InitialFullscreen(bool hostNameKnown, std::string const& hostName, std::vec
 // desktop is large enough (with feature 31 at least 1024 x 768, without it
 // larger in both directions).
 bool StartsWindowed(bool feature31, int desktopWidth, int desktopHeight, int screenOption);
+// The option "Screen" of section "options" in the client's ini file, the
+// region folder code followed by "2.ini" in `folder`; 1 when the file or
+// the key is missing.
+int ReadScreenOption(std::string const& folder, std::u16string const& regionCode);
 // The window full screen goes topmost; a windowed one moves to the
 // monitor `setting` names (the first when there is no such monitor) and
 // comes to the top.
@@ -200,9 +204,15 @@ public:
     // match object), and a log line of it for every present user.
     int GetUserConnectionState(int index) const;
     void UpdateConnectionStatus() const;
-    // Texts shown in the match: a timed message (at most 1023 bytes), and a
-    // name with its text (20 and 600 bytes) as the two-text notice.
+    // The engine's value of user `index` for a local or connected user (-1
+    // unknown to the session, 0 without one); -2 for a user in any other
+    // connection state or without a match object. Polls the session first.
+    int GetUserNetValue(int index);
+    // Texts shown in the match: a timed message (at most 1023 bytes), a
+    // coloured notice line (256 bytes, colour as ARGB), and a name with its
+    // text (20 and 600 bytes) as the two-text notice.
     void ShowInMatchMessage(std::u16string const& text, int durationMs);
+    void ShowInMatchNotice(std::u16string const& text, std::uint32_t colour);
     void ShowInMatchNamedMessage(std::u16string const& name, std::u16string const& text);
     // The quick-chat texts into every user of the current record, or all
     // cleared when chat is off.

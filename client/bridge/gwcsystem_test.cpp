@@ -188,6 +188,30 @@ TEST(MatchWindow, WindowedOnlyWithTheFeatureTheFlagAndTheExactFile)
     fs::remove_all(dir);
 }
 
+TEST(WindowMode, ScreenOptionFromTheRegionsIniFile)
+{
+    const fs::path dir = fs::temp_directory_path() / ("ob2_screenini_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    EXPECT_EQ(ReadScreenOption(dir.string(), u"DAK"), 1); // no file
+    const struct {
+        char const* text;
+        int expected;
+    } cases[] = {
+        {"[options]\r\nScreen=0\r\n", 0},
+        {"[Options]\nscreen = 2\n", 2},
+        {"[options]\nCamera=3\n", 1},      // no key
+        {"[other]\nScreen=0\n", 1},        // another section
+        {"[options]\nScreen=\"0\"\n", 0},
+    };
+    for (auto const& c : cases) {
+        std::ofstream(dir / "DAK2.ini", std::ios::binary) << c.text;
+        EXPECT_EQ(ReadScreenOption(dir.string(), u"DAK"), c.expected) << c.text;
+        // Only the file of the region's own code counts.
+        EXPECT_EQ(ReadScreenOption(dir.string(), u"DAE"), 1);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(MonitorSetting, StateKeyValueChoosesTheMonitor)
 {
     const fs::path dir = fs::temp_directory_path() / ("ob2_monitor_reg_" + std::to_string(::getpid()));

@@ -61,6 +61,13 @@ public:
         (void)out;
         return false;
     }
+    // Sets the active tactic set of the side instance of the lower (0) or
+    // higher (1) group.
+    virtual void SetActiveTactic(int side, std::int32_t index)
+    {
+        (void)side;
+        (void)index;
+    }
     // Looks a player of a side up in the game data for the team builder.
     virtual bool FillPlayer(SPlayerSetupArgs& p)
     {

@@ -144,6 +144,10 @@ bool BuildPvPArgs(CGameContext const& ctx, SRoomMatchInfo const& info, IMatchSer
         tieMode = 0;
     if (ctx.roomMode == 2)
         tieMode = 1;
+    // Each side plays the tactic set its leader chose; a side without a
+    // leader plays set 0.
+    svc.SetActiveTactic(0, lowerLeader ? lowerLeader->tacticIndex : 0);
+    svc.SetActiveTactic(1, higherLeader ? higherLeader->tacticIndex : 0);
 
     // Rooms that play against the computer at the fixed difficulty entry
     // and without the beginner advantage: the automatic rooms.

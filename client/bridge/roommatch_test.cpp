@@ -40,6 +40,8 @@ struct FakeServices : IMatchServices {
         out = sides[side];
         return haveSides;
     }
+    void SetActiveTactic(int side, std::int32_t index) override { activeTactic[side] = index; }
+    std::int32_t activeTactic[2] = {-9, -9};
     bool FillPlayer(SPlayerSetupArgs& p) override
     {
         built.push_back({p.side, p.playerId, p.bonus1, p.boostLevel, p.bonus3});
@@ -301,6 +303,30 @@ TEST_F(Room, AgainstTheComputerOneSideEach)
     EXPECT_FALSE(BuildPvPArgs(*ctx, SRoomMatchInfo {}, svc, env, u"", true, a));
 }
 
+TEST_F(Room, SidesPlayTheirLeadersTacticSet)
+{
+    ctx->FindUser(7)->tacticIndex = 2;
+    const struct {
+        bool awayLeader;
+        std::int32_t awayTactic;
+        std::int32_t expected[2];
+    } cases[] = {
+        {true, 3, {2, 3}},
+        {true, -1, {2, -1}}, // a leader without a chosen set passes that on
+        {false, 0, {2, 0}},
+    };
+    for (auto const& c : cases) {
+        ctx->RemoveUser(9);
+        if (c.awayLeader)
+            AddUser(9, 5, u"opp").tacticIndex = c.awayTactic;
+        svc.activeTactic[0] = svc.activeTactic[1] = -9;
+        SPvPMatchArgs a;
+        ASSERT_TRUE(BuildPvPArgs(*ctx, SRoomMatchInfo {}, svc, env, u"", true, a));
+        EXPECT_EQ(svc.activeTactic[0], c.expected[0]) << c.awayLeader;
+        EXPECT_EQ(svc.activeTactic[1], c.expected[1]) << c.awayLeader << " " << c.awayTactic;
+    }
+}
+
 TEST_F(Room, SeveralUsersPerSideAndTheRoomsTieFlags)
 {
     ctx->roomSize = 1;
@@ -520,8 +546,9 @@ TEST_F(Room, AdvertisingBoards)
         SetupAdBoards(*m, env, c.cup, c.event, c.vsComputer, c.kind);
         for (auto const& [i, text] : c.boards) EXPECT_STREQ(m->mCustomAdboards[i].text, text.c_str()) << i;
         EXPECT_EQ(m->useIngameAd, c.adFolder ? 1 : 0);
-        if (c.adFolder)
+        if (c.adFolder) {
             EXPECT_STREQ(m->ingameAdDirName, c.adFolder);
+        }
     }
     settings.partnerLeague = -1;
 }

@@ -247,8 +247,9 @@ TEST_F(EngineHost, FullScreenSwitchesTheWindowAndTheDevice)
     EXPECT_TRUE(GetWindowLongW(handles.window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     DEVMODEW mode {};
     ASSERT_TRUE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode));
-    if (handles.device)
+    if (handles.device) {
         EXPECT_EQ(backBuffer(), std::make_pair(UINT(mode.dmPelsWidth), UINT(mode.dmPelsHeight)));
+    }
 
     // Dialog mode lets other windows over the full-screen display, once.
     factory->BeginDialogMode();
@@ -339,6 +340,52 @@ TEST_F(EngineHost, PrepareOnlyFromReady)
     EXPECT_EQ(match->GetUserConnectionState("nobody"), GWC::CSTATE_INVALID);
     match->Uninitialize();
     EXPECT_EQ(match->GetUserConnectionState("peer"), GWC::CSTATE_INVALID);
+}
+
+TEST_F(EngineHost, UserLatencyZeroWithoutAnOnlineSession)
+{
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    EXPECT_EQ(match->GetUserLatency("me"), 0); // no match set up
+    auto offline = NewRecord();
+    Tarn::SetText(offline->users[0].name, "me");
+    offline->mGameSetup.userCount = 1;
+    ASSERT_EQ(match->SetMatch(offline.get(), 0, 0), GWC::kSessionReady);
+    EXPECT_EQ(match->GetUserLatency("me"), 0);
+    match->Uninitialize();
+
+    auto online = NewRecord();
+    Tarn::SetText(online->users[0].name, "me");
+    online->mGameSetup.mode = 1;
+    online->mGameSetup.userCount = 1;
+    ASSERT_EQ(match->SetMatch(online.get(), 0, 0), GWC::kSessionReady);
+    // Nobody has a measured link: the local user and an unknown name alike.
+    EXPECT_EQ(match->GetUserLatency("me"), -1);
+    EXPECT_EQ(match->GetUserLatency("nobody"), -1);
+    EXPECT_EQ(match->GetUserLatency(nullptr), 0);
+    match->Uninitialize();
+    EXPECT_EQ(match->GetUserLatency("me"), 0);
+}
+
+TEST(MatchChat, LinesOnlyWhileAMatchIsSet)
+{
+    GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
+    match.ResetForTesting();
+    match.PostChatMessage("early", 1);
+    EXPECT_EQ(match.ChatLine(), "");
+    auto m = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m);
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    const std::string longLine(300, 'x');
+    match.PostChatMessage(longLine.c_str(), std::int32_t(0xFFFFFF00u));
+    EXPECT_EQ(match.ChatLine(), std::string(256, 'x'));
+    EXPECT_EQ(match.ChatColour(), std::int32_t(0xFFFFFF00u));
+    match.PostChatMessage(nullptr, 5);
+    EXPECT_EQ(match.ChatColour(), std::int32_t(0xFFFFFF00u));
+    // A new match starts with an empty chat box.
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    EXPECT_EQ(match.ChatLine(), "");
+    match.Uninitialize();
+    match.ResetForTesting();
 }
 
 TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)

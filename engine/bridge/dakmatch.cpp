@@ -67,6 +67,8 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
     if (!record)
         return kSessionFailed;
     m_record = record;
+    m_chatLine.clear();
+    m_chatColour = 0;
     m_endRequest = 0;
     m_endReason = 0;
     m_skipRecordCheck = false;
@@ -179,9 +181,25 @@ std::int32_t DakMatchFactory::GetUserConnectionState(char const* name)
     return CSTATE_INVALID;
 }
 
-std::int32_t DakMatchFactory::GetUserLatency(char const*)
+std::int32_t DakMatchFactory::GetUserLatency(char const* name)
 {
-    return 0;
+    // Only an online session keeps the ping monitor that measures its
+    // peers; without one the value is 0.
+    if (!m_record || !name || m_state == 0 || m_record->mGameSetup.mode == 0)
+        return 0;
+    // No peer link has been measured yet: a named peer is still before its
+    // first average, and a name without a link (the local user, anyone
+    // unknown) has none.
+    return -1;
+}
+
+void DakMatchFactory::PostChatMessage(char const* text, std::int32_t colour)
+{
+    // The chat box lives with the match set up; outside one there is none.
+    if (!m_record || !text)
+        return;
+    m_chatLine.assign(text, strnlen(text, 256));
+    m_chatColour = colour;
 }
 
 void DakMatchFactory::SetHudMessage(char const* text, std::int32_t, std::int32_t)
@@ -335,6 +353,8 @@ void DakMatchFactory::ResetForTesting()
     m_endReason = 0;
     m_hudMessage.clear();
     m_boxMessage.clear();
+    m_chatLine.clear();
+    m_chatColour = 0;
 }
 
 } // namespace GWC

@@ -26,7 +26,7 @@ public:
     std::int32_t GetTotalLatency() override { return 0; }
     void SetHudMessage(char const* text, std::int32_t durationMs, std::int32_t style) override;
     bool ShowBoxMessage(char const* text, std::int32_t durationMs) override;
-    void PostChatMessage(char const*, std::int32_t) override {}
+    void PostChatMessage(char const* text, std::int32_t colour) override;
     void ShowNotice(char const* first, char const* second) override;
     std::int32_t AnswerPausePrompt(std::int32_t, std::int32_t) override { return 0; }
     std::int32_t GetPeerPort() override;
@@ -36,6 +36,9 @@ public:
     Tarn::CParMatch* Current() const { return m_record; }
     std::int32_t State() const { return m_state; }
     std::string const& HudMessage() const { return m_hudMessage; }
+    // The last line posted to the match's chat box and its colour (ARGB).
+    std::string const& ChatLine() const { return m_chatLine; }
+    std::int32_t ChatColour() const { return m_chatColour; }
     std::int32_t EndReason() const { return m_endReason; }
     void ResetForTesting();
 
@@ -53,6 +56,8 @@ private:
     std::int32_t m_endReason = 0;
     std::string m_hudMessage;
     std::string m_boxMessage;
+    std::string m_chatLine;
+    std::int32_t m_chatColour = 0;
     std::uint32_t m_boxUntil = 0;
 };
 

@@ -170,6 +170,8 @@ public:
     virtual bool AddUser(std::int32_t index, Tarn::SUser const* user) = 0;
     virtual std::int32_t RemoveUser(char const* name) = 0;
     virtual std::int32_t GetUserConnectionState(char const* name) = 0;
+    // The client reads slot 10 as the user's net value and slot 14 as its
+    // coloured in-match notice.
     virtual std::int32_t GetUserLatency(char const* name) = 0;
     virtual std::int32_t GetTotalLatency() = 0;
     virtual void SetHudMessage(char const* text, std::int32_t durationMs, std::int32_t style) = 0;
