@@ -184,6 +184,9 @@ private:
     ZXStringW FullNameOf(const OBPlayer& p) const;
     // SetTeamInfo's halves: the team's own part, and one squad player's.
     void MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
+    // Jersey and match names from the Korean rule (these keep names already
+    // set, so every visit of such a player counts).
+    bool UsesKoreanNameRule(const OBPlayer& p) const;
     void SetPlayerTeamInfo(OBPlayer& p, std::int32_t id, std::int32_t leagueId, std::int32_t teamId);
     int GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const;
 

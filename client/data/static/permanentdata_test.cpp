@@ -1,7 +1,9 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/data/static/dbtable.h"
+#include "client/data/static/playerorder.h"
 #include "client/data/static/textrules.h"
 
+#include <climits>
 #include <map>
 #include <random>
 #include <string>
@@ -811,4 +813,22 @@ TEST(PermanentData, PlayerOrderPassesMatchTheTableOrder)
     EXPECT_GT(korean, 10);
     for (auto& t : a->m_teams)
         EXPECT_EQ(t.value.leagueInfoSet, b->m_teams.Lookup(t.key)->leagueInfoSet) << t.key;
+}
+
+TEST(PlayerOrder, SortsByIdKeepingTheOrderOfEqualIds)
+{
+    struct Case {
+        std::vector<std::int32_t> ids;
+        std::vector<std::uint32_t> order;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{7}, {0}},
+        {{5, 3, 5, 3, 1}, {4, 1, 3, 0, 2}},
+        // Negative ids first; ids that differ only above the low digits.
+        {{1 << 22, -1, 1, INT32_MIN, 1 << 11, INT32_MAX, -1}, {3, 1, 6, 2, 4, 0, 5}},
+        {{9, 9, 9}, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OrderByPlayer(c.ids), c.order);
 }
