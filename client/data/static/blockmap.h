@@ -1,0 +1,128 @@
+#pragma once
+// A player's blocks by team id: the same map as ZMap<long, block, long>
+// (hash, 31 buckets at first, growth to 2n + 1 past 100/128 load, lookups,
+// iteration order, copies) with the pairs and the first table inside the
+// record. Every player has one and most hold a handful of blocks, so the
+// general map's table and pair allocations dominated loading the players.
+// Values never move once added (pointers to them stay valid until their
+// key is removed or the map is emptied).
+#include "client/core/framework/zmap.h"
+#include "client/data/static/statblock.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class OBBlockMap
+{
+public:
+    using K = std::int32_t;
+    using V = OBPlayerVarAttrAndPosition;
+    struct _PAIR
+    {
+        std::int32_t next = -1; // node index, -1 ends the chain
+        K key = 0;
+        V value {};
+    };
+    using Position = _PAIR*;
+
+    static constexpr std::uint32_t kInitialBuckets = ZMap<K, V, K>::kInitialBuckets;
+
+    OBBlockMap() = default;
+    OBBlockMap(const OBBlockMap& o) { Assign(o); }
+    OBBlockMap& operator=(const OBBlockMap& o)
+    {
+        if (this != &o)
+            Assign(o);
+        return *this;
+    }
+    ~OBBlockMap() = default;
+
+    std::uint32_t GetCount() const noexcept { return m_count; }
+    bool IsEmpty() const noexcept { return m_count == 0; }
+    std::uint32_t GetBucketCount() const noexcept { return m_bucketCount; }
+    bool HasTable() const noexcept { return m_hasTable; }
+
+    V& GetOrAdd(K key);
+    V& operator[](K key) { return GetOrAdd(key); }
+    V& SetAt(K key, const V& value);
+    V* Lookup(K key) const noexcept;
+    bool Lookup(K key, V& out) const
+    {
+        const V* v = Lookup(key);
+        if (v)
+            out = *v;
+        return v != nullptr;
+    }
+    _PAIR* LookupPair(K key) const noexcept;
+    V GetValue(K key) const
+    {
+        const V* v = Lookup(key);
+        return v ? *v : V {};
+    }
+    bool RemoveKey(K key);
+    // Empties the map; the bucket count stays.
+    void RemoveAll();
+
+    _PAIR* GetStartPosition() const noexcept { return FirstFrom(0); }
+    _PAIR* GetNext(_PAIR*& pos) const noexcept
+    {
+        _PAIR* cur = pos;
+        pos = Successor(cur);
+        return cur;
+    }
+
+    class iterator
+    {
+    public:
+        iterator(const OBBlockMap* m, _PAIR* p) : m_map(m), m_p(p) {}
+        _PAIR& operator*() const { return *m_p; }
+        _PAIR* operator->() const { return m_p; }
+        iterator& operator++()
+        {
+            m_p = m_map->Successor(m_p);
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return m_p == o.m_p; }
+        bool operator!=(const iterator& o) const { return m_p != o.m_p; }
+
+    private:
+        const OBBlockMap* m_map;
+        _PAIR* m_p;
+    };
+    iterator begin() const { return iterator(this, GetStartPosition()); }
+    iterator end() const { return iterator(this, nullptr); }
+
+private:
+    static constexpr int kInlineNodes = 4;
+    static constexpr int kChunkNodes = 8;
+
+    std::uint32_t BucketOf(K key) const noexcept { return ZMap<K, V, K>::HashKey(key) % m_bucketCount; }
+    std::int32_t* Heads() noexcept { return m_bigHeads.empty() ? m_heads : m_bigHeads.data(); }
+    const std::int32_t* Heads() const noexcept { return m_bigHeads.empty() ? m_heads : m_bigHeads.data(); }
+    _PAIR* Node(std::int32_t i) const noexcept
+    {
+        if (i < kInlineNodes)
+            return const_cast<_PAIR*>(&m_inline[i]);
+        const std::int32_t j = i - kInlineNodes;
+        return &m_chunks[static_cast<std::size_t>(j / kChunkNodes)][j % kChunkNodes];
+    }
+    void Grow();
+    void ResizeTable(std::uint32_t n);
+    _PAIR* FindIn(std::uint32_t b, K key) const noexcept;
+    _PAIR* Push(std::uint32_t b, K key);
+    _PAIR* FirstFrom(std::uint32_t b) const noexcept;
+    _PAIR* Successor(_PAIR* p) const noexcept;
+    void Assign(const OBBlockMap& o);
+
+    std::uint32_t m_bucketCount = kInitialBuckets;
+    std::uint32_t m_count = 0;
+    std::uint32_t m_threshold = (100u * kInitialBuckets) >> 7;
+    bool m_hasTable = false;
+    std::int32_t m_free = -1; // removed nodes, linked through next
+    std::int32_t m_used = 0;  // nodes handed out so far (free ones included)
+    std::int32_t m_heads[kInitialBuckets];
+    std::vector<std::int32_t> m_bigHeads; // the table once it has grown
+    _PAIR m_inline[kInlineNodes];
+    std::vector<std::unique_ptr<_PAIR[]>> m_chunks;
+};
