@@ -6,6 +6,7 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -355,9 +356,97 @@ void COBPermanentData::RemoveNameSpaces(ZXStringW& text)
 
 void COBPermanentData::BuildDisplayNameIndex()
 {
+    // The same map as adding every player's id under its name in player
+    // order, built with fewer passes over the names: the names are first
+    // gathered with their ids through a fast hash, then the index's own
+    // growth is replayed on plain arrays to learn its final table, and the
+    // names go into a table of that size in an order that gives every
+    // bucket the chain the replay ended with (so lookups and iteration are
+    // those of the map built name by name).
     m_displayNameIndex.RemoveAll();
-    for (auto& p : m_players)
-        m_displayNameIndex.GetOrAdd(p.value.displayName).Add(p.key);
+    struct SName
+    {
+        const ZXStringW* name;
+        std::vector<std::int32_t> ids;
+    };
+    std::vector<SName> names;
+    std::unordered_map<std::u16string_view, std::uint32_t> seen;
+    seen.reserve(m_players.GetCount());
+    bool addAfterLastNew = false; // a look-up of a known name after the last new one
+    for (auto& p : m_players) {
+        const ZXStringW& name = p.value.displayName;
+        if (name.GetData() && name.IsEmpty()) {
+            // An empty text with a buffer is a key the map never finds
+            // again (its stored copy is the null text): the plain way.
+            for (auto& q : m_players)
+                m_displayNameIndex.GetOrAdd(q.value.displayName).Add(q.key);
+            m_searchKeysBuilt = false;
+            return;
+        }
+        auto [it, added] = seen.try_emplace(View(name), static_cast<std::uint32_t>(names.size()));
+        if (added)
+            names.push_back(SName {&name, {}});
+        names[it->second].ids.push_back(p.key);
+        addAfterLastNew = !added;
+    }
+
+    // The replay: ZMap's growth rule (table made on first use, grown to
+    // 2n + 1 when the count is above n * 100 / 128 before an addition or a
+    // look-up), its rebuild order (old buckets in order, each chain from
+    // its head, every pair pushed on its new bucket's head) and head
+    // insertion.
+    using Index = decltype(m_displayNameIndex);
+    std::uint32_t buckets = m_displayNameIndex.GetBucketCount();
+    const std::uint32_t count = static_cast<std::uint32_t>(names.size());
+    std::vector<std::uint32_t> hash(count);
+    std::vector<std::int32_t> next(count, -1), heads;
+    bool hasTable = false;
+    auto threshold = [](std::uint32_t n) { return static_cast<std::uint32_t>((100ull * n) >> 7); };
+    auto grow = [&](std::uint32_t added) {
+        std::uint32_t n = buckets;
+        if (hasTable && added <= threshold(buckets))
+            return;
+        if (hasTable)
+            n = 2 * buckets + 1;
+        std::vector<std::int32_t> fresh(n, -1);
+        for (std::int32_t head : heads)
+            for (std::int32_t i = head; i >= 0;) {
+                const std::int32_t after = next[static_cast<size_t>(i)];
+                const std::uint32_t b = hash[static_cast<size_t>(i)] % n;
+                next[static_cast<size_t>(i)] = fresh[b];
+                fresh[b] = i;
+                i = after;
+            }
+        heads.swap(fresh);
+        buckets = n;
+        hasTable = true;
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+        grow(i);
+        hash[i] = Index::HashKey(*names[i].name);
+        const std::uint32_t b = hash[i] % buckets;
+        next[i] = heads[b];
+        heads[b] = static_cast<std::int32_t>(i);
+    }
+    if (addAfterLastNew)
+        grow(count);
+
+    if (count > 0) {
+        m_displayNameIndex.ResizeTable(buckets);
+        std::vector<std::int32_t> chain;
+        for (std::int32_t head : heads) {
+            chain.clear();
+            for (std::int32_t i = head; i >= 0; i = next[static_cast<size_t>(i)])
+                chain.push_back(i);
+            // Added tail first: the head ends up first.
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                const SName& n = names[static_cast<size_t>(*it)];
+                ZArray<std::int32_t>& ids = m_displayNameIndex.GetOrAdd(*n.name);
+                ids.SetSize(static_cast<int>(n.ids.size()));
+                std::copy(n.ids.begin(), n.ids.end(), ids.GetData());
+            }
+        }
+    }
     m_searchKeysBuilt = false;
 }
 

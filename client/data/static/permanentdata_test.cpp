@@ -832,3 +832,56 @@ TEST(PlayerOrder, SortsByIdKeepingTheOrderOfEqualIds)
     for (const Case& c : cases)
         EXPECT_EQ(OrderByPlayer(c.ids), c.order);
 }
+
+TEST(PermanentData, DisplayNameIndexIsTheMapBuiltNameByName)
+{
+    // Against the index made by adding each player's id under its name in
+    // player order: same buckets, same iteration order, same id lists.
+    // Sizes around the first growths; random repeats; every name new; every
+    // name new but the last player's (a look-up that grows the map after
+    // the last addition); the null text and an empty text with a buffer
+    // (different keys); and a second build into the same index.
+    using Index = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>;
+    auto walk = [](const Index& m) {
+        std::vector<std::pair<std::u16string, std::vector<std::int32_t>>> out;
+        for (auto& e : m)
+            out.emplace_back(W(e.key) + (e.key.GetData() ? u"" : u"(null)"),
+                             std::vector<std::int32_t>(e.value.begin(), e.value.end()));
+        return out;
+    };
+    enum { kRandom, kAllNew, kLastRepeats, kBufferedEmpty };
+    std::mt19937 rng(3);
+    for (int players : {0, 1, 24, 25, 26, 27, 49, 50, 51, 99, 100, 400, 3000})
+        for (int pattern : {kRandom, kAllNew, kLastRepeats, kBufferedEmpty}) {
+            TestWorld w(4);
+            auto s = w.Make();
+            Index want;
+            for (int round = 0; round < 2; ++round) {
+                s->m_players.RemoveAll();
+                for (int i = 0; i < players; ++i)
+                    s->m_players.GetOrAdd(static_cast<int>(rng() % 100000) - 50);
+                int position = 0;
+                for (auto& p : s->m_players) {
+                    ZXStringW& name = p.value.displayName;
+                    int k = position++;
+                    if (pattern == kRandom || pattern == kBufferedEmpty)
+                        k = static_cast<int>(rng() % 12);
+                    else if (pattern == kLastRepeats && position == static_cast<int>(s->m_players.GetCount()))
+                        k = 5;
+                    if (k == 1 && pattern == kBufferedEmpty) {
+                        name.GetBuffer(4, false); // empty, with a buffer
+                        name.ReleaseBuffer(0);
+                    } else if (k > 0) {
+                        name = ZXStringW(U("N" + std::to_string(k)).c_str());
+                    } // k == 0: the null text
+                }
+                s->BuildDisplayNameIndex();
+                want.RemoveAll();
+                for (auto& p : s->m_players)
+                    want.GetOrAdd(p.value.displayName).Add(p.key);
+                ASSERT_EQ(s->m_displayNameIndex.GetBucketCount(), want.GetBucketCount()) << players << " " << pattern;
+                ASSERT_EQ(s->m_displayNameIndex.GetCount(), want.GetCount()) << players << " " << pattern;
+                EXPECT_EQ(walk(s->m_displayNameIndex), walk(want)) << players << " " << pattern;
+            }
+        }
+}
