@@ -52,8 +52,6 @@ bool OBBlockMap::RemoveKey(K key)
 
 void OBBlockMap::RemoveAll()
 {
-    for (_PAIR& p : m_inline)
-        p = _PAIR {};
     m_chunks.clear();
     m_free = -1;
     m_used = 0;
@@ -117,7 +115,7 @@ OBBlockMap::_PAIR* OBBlockMap::Push(std::uint32_t b, K key)
         if (i >= kInlineNodes && (i - kInlineNodes) % kChunkNodes == 0)
             m_chunks.push_back(std::make_unique<_PAIR[]>(kChunkNodes));
     }
-    _PAIR* p = Node(i);
+    _PAIR* p = i < kInlineNodes ? new (m_inline + static_cast<std::size_t>(i) * sizeof(_PAIR)) _PAIR : Node(i);
     p->key = key;
     p->value = V {};
     std::int32_t* heads = Heads();

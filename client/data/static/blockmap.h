@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class OBBlockMap
@@ -20,6 +22,8 @@ public:
     using V = OBPlayerVarAttrAndPosition;
     struct _PAIR
     {
+        // Kept trivially destructible: nodes are made in place and never
+        // destroyed one by one.
         std::int32_t next = -1; // node index, -1 ends the chain
         K key = 0;
         V value {};
@@ -37,6 +41,7 @@ public:
         return *this;
     }
     ~OBBlockMap() = default;
+    static_assert(std::is_trivially_destructible_v<V>);
 
     std::uint32_t GetCount() const noexcept { return m_count; }
     bool IsEmpty() const noexcept { return m_count == 0; }
@@ -103,7 +108,8 @@ private:
     _PAIR* Node(std::int32_t i) const noexcept
     {
         if (i < kInlineNodes)
-            return const_cast<_PAIR*>(&m_inline[i]);
+            return std::launder(reinterpret_cast<_PAIR*>(const_cast<unsigned char*>(m_inline) +
+                                                         static_cast<std::size_t>(i) * sizeof(_PAIR)));
         const std::int32_t j = i - kInlineNodes;
         return &m_chunks[static_cast<std::size_t>(j / kChunkNodes)][j % kChunkNodes];
     }
@@ -123,6 +129,8 @@ private:
     std::int32_t m_used = 0;  // nodes handed out so far (free ones included)
     std::int32_t m_heads[kInitialBuckets];
     std::vector<std::int32_t> m_bigHeads; // the table once it has grown
-    _PAIR m_inline[kInlineNodes];
+    // The first nodes, made when handed out (a record is built with its
+    // map, and most maps use few of them).
+    alignas(_PAIR) unsigned char m_inline[kInlineNodes * sizeof(_PAIR)];
     std::vector<std::unique_ptr<_PAIR[]>> m_chunks;
 };
