@@ -232,7 +232,13 @@ int COBPermanentData::LoadTeamPlayerTable()
     // Squad places are gathered per team and appended once at the end: the
     // lists grow one element per append otherwise. The log lines keep the
     // table's order.
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> places;
+    std::unordered_map<OBTeam*, std::vector<std::int32_t>> places;
+    // Rows of one team usually follow each other: what depends on the team
+    // alone is looked up once per run of rows.
+    const SRow* last = nullptr;
+    std::vector<std::int32_t>* teamPlaces = nullptr;
+    bool inLeague = false;
+    const OBFormation* formation = nullptr;
     for (const SRow& row : rows) {
         const std::int32_t teamId = row.teamId, playerId = row.playerId;
         const std::int16_t position = row.position;
@@ -240,30 +246,34 @@ int COBPermanentData::LoadTeamPlayerTable()
             LogError("[LoadTeamPlayerTable] can't find OBTeam by ID [%d]\n", teamId);
             continue;
         }
-        places[teamId].push_back(playerId);
+        if (!last || last->team != row.team) {
+            last = &row;
+            teamPlaces = &places[row.team];
+            inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
+            formation = teamId != 111205 && teamId != 4000001 ? m_formations.Lookup(row.team->formationId) : nullptr;
+        }
+        teamPlaces->push_back(playerId);
         if (!row.playerFound) {
             LogError("can't find OBPlayer by ID [%d]\n", playerId);
             continue;
         }
-        const bool inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
         if (!inLeague)
             LogError("[LoadTeamPlayerTable] can't find belonging league by tID [%d] pID[%d]\n", teamId, playerId);
-        if (const OBFormation* f = m_formations.Lookup(row.team->formationId);
-            f && teamId != 111205 && teamId != 4000001) {
-            if (std::find(std::begin(f->positions), std::end(f->positions), position) == std::end(f->positions))
-                LogError("[LoadTeamPlayerTable] invalid position [teamid:%d] [playerid:%d] [position:%d] [formation:%d]",
-                         teamId, playerId, position, row.team->formationId);
-        }
+        if (formation &&
+            std::find(std::begin(formation->positions), std::end(formation->positions), position) ==
+                std::end(formation->positions))
+            LogError("[LoadTeamPlayerTable] invalid position [teamid:%d] [playerid:%d] [position:%d] [formation:%d]",
+                     teamId, playerId, position, row.team->formationId);
         if (!inLeague)
             LogInfo("[LoadTeamPlayerTable] player's team does not belong to any league. he will not be in randomcard "
                     "[pid:%d] [tid:%d]",
                     playerId, teamId);
     }
-    for (auto& [teamId, teamPlaces] : places) {
-        ZArray<std::int32_t>& squad = m_teams.Lookup(teamId)->squad;
+    for (auto& [team, ids] : places) {
+        ZArray<std::int32_t>& squad = team->squad;
         const int n0 = squad.GetCount();
-        squad.SetSize(n0 + static_cast<int>(teamPlaces.size()));
-        std::copy(teamPlaces.begin(), teamPlaces.end(), squad.begin() + n0);
+        squad.SetSize(n0 + static_cast<int>(ids.size()));
+        std::copy(ids.begin(), ids.end(), squad.begin() + n0);
     }
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
     return 1;
