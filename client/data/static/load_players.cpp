@@ -372,9 +372,18 @@ void COBPermanentData::BuildDisplayNameIndex()
     std::vector<SName> names;
     std::unordered_map<std::u16string_view, std::uint32_t> seen;
     seen.reserve(m_players.GetCount());
+    // The players in map order first (one pass over the records), then
+    // their names, fetched a few ahead.
+    std::vector<std::pair<const ZXStringW*, std::int32_t>> players;
+    players.reserve(m_players.GetCount());
+    for (auto& p : m_players)
+        players.emplace_back(&p.value.displayName, p.key);
     bool addAfterLastNew = false; // a look-up of a known name after the last new one
-    for (auto& p : m_players) {
-        const ZXStringW& name = p.value.displayName;
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (i + kAhead < players.size())
+            __builtin_prefetch(players[i + kAhead].first->GetData());
+        const ZXStringW& name = *players[i].first;
         if (name.GetData() && name.IsEmpty()) {
             // An empty text with a buffer is a key the map never finds
             // again (its stored copy is the null text): the plain way.
@@ -386,7 +395,7 @@ void COBPermanentData::BuildDisplayNameIndex()
         auto [it, added] = seen.try_emplace(View(name), static_cast<std::uint32_t>(names.size()));
         if (added)
             names.push_back(SName {&name, {}});
-        names[it->second].ids.push_back(p.key);
+        names[it->second].ids.push_back(players[i].second);
         addAfterLastNew = !added;
     }
 
