@@ -191,7 +191,6 @@ int COBPermanentData::LoadTeamPlayerTable()
         std::int32_t teamId, playerId;
         std::int16_t number, position;
         OBTeam* team;
-        bool playerFound;
     };
     std::vector<SRow> rows;
     CDbTableReader& r = t.Reader();
@@ -202,44 +201,60 @@ int COBPermanentData::LoadTeamPlayerTable()
         row.number = Short(r);
         row.position = Short(r);
         row.team = m_teams.Lookup(row.teamId);
-        row.playerFound = false;
         rows.push_back(row);
     }
     // The players' blocks are filled in player order: rows of one player
-    // keep their order, and no player's blocks depend on another's.
+    // keep their order, and no player's blocks depend on another's. The
+    // rows' few fields are copied out in that order so that only the
+    // player records are visited out of table order.
+    struct SPlace
+    {
+        std::int32_t teamId;
+        std::int16_t number, position;
+        std::uint32_t row;
+    };
     std::vector<std::int32_t> ids;
-    std::vector<size_t> rowOf;
+    std::vector<SPlace> places;
     ids.reserve(rows.size());
-    rowOf.reserve(rows.size());
+    places.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].team) {
             ids.push_back(rows[i].playerId);
-            rowOf.push_back(i);
+            places.push_back(SPlace {rows[i].teamId, rows[i].number, rows[i].position, static_cast<std::uint32_t>(i)});
         }
+    const std::vector<std::uint32_t> order = OrderByPlayer(ids);
+    std::vector<std::int32_t> sortedIds(order.size());
+    std::vector<SPlace> sortedPlaces(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        sortedIds[k] = ids[order[k]];
+        sortedPlaces[k] = places[order[k]];
+    }
+    std::vector<char> playerFound(rows.size(), 0);
     OBPlayer* player = nullptr;
-    ForEachInPlayerOrder(ids, [&](std::uint32_t k, bool first) {
-        SRow& row = rows[rowOf[k]];
-        if (first)
-            player = m_players.Lookup(row.playerId);
+    for (size_t k = 0; k < sortedIds.size(); ++k) {
+        if (k == 0 || sortedIds[k] != sortedIds[k - 1])
+            player = m_players.Lookup(sortedIds[k]);
         if (!player)
-            return;
-        row.playerFound = true;
-        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(row.teamId);
+            continue;
+        const SPlace& place = sortedPlaces[k];
+        playerFound[place.row] = 1;
+        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(place.teamId);
         block = player->blocks.GetOrAdd(0);
-        block.block.extra[0] = row.number;
-        block.position = row.position;
-    });
+        block.block.extra[0] = place.number;
+        block.position = place.position;
+    }
     // Squad places are gathered per team and appended once at the end: the
     // lists grow one element per append otherwise. The log lines keep the
     // table's order.
-    std::unordered_map<OBTeam*, std::vector<std::int32_t>> places;
+    std::unordered_map<OBTeam*, std::vector<std::int32_t>> teamLists;
     // Rows of one team usually follow each other: what depends on the team
     // alone is looked up once per run of rows.
     const SRow* last = nullptr;
     std::vector<std::int32_t>* teamPlaces = nullptr;
     bool inLeague = false;
     const OBFormation* formation = nullptr;
-    for (const SRow& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SRow& row = rows[i];
         const std::int32_t teamId = row.teamId, playerId = row.playerId;
         const std::int16_t position = row.position;
         if (!row.team) {
@@ -248,12 +263,12 @@ int COBPermanentData::LoadTeamPlayerTable()
         }
         if (!last || last->team != row.team) {
             last = &row;
-            teamPlaces = &places[row.team];
+            teamPlaces = &teamLists[row.team];
             inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
             formation = teamId != 111205 && teamId != 4000001 ? m_formations.Lookup(row.team->formationId) : nullptr;
         }
         teamPlaces->push_back(playerId);
-        if (!row.playerFound) {
+        if (!playerFound[i]) {
             LogError("can't find OBPlayer by ID [%d]\n", playerId);
             continue;
         }
@@ -269,11 +284,11 @@ int COBPermanentData::LoadTeamPlayerTable()
                     "[pid:%d] [tid:%d]",
                     playerId, teamId);
     }
-    for (auto& [team, ids] : places) {
+    for (auto& [team, list] : teamLists) {
         ZArray<std::int32_t>& squad = team->squad;
         const int n0 = squad.GetCount();
-        squad.SetSize(n0 + static_cast<int>(ids.size()));
-        std::copy(ids.begin(), ids.end(), squad.begin() + n0);
+        squad.SetSize(n0 + static_cast<int>(list.size()));
+        std::copy(list.begin(), list.end(), squad.begin() + n0);
     }
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
     return 1;
