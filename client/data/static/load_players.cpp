@@ -6,7 +6,6 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -364,27 +363,47 @@ void COBPermanentData::BuildDisplayNameIndex()
     // bucket the chain the replay ended with (so lookups and iteration are
     // those of the map built name by name).
     m_displayNameIndex.RemoveAll();
+    // The players in map order first (one pass over the records), then
+    // their names, fetched a few ahead.
+    struct SPlayer
+    {
+        const ZXStringW* name;
+        const char16_t* buffer; // null for the null text
+        std::u16string_view text;
+        std::int32_t id;
+        std::int32_t nextOfName; // the next player of the same name, -1 at the end
+    };
+    std::vector<SPlayer> players;
+    players.reserve(m_players.GetCount());
+    for (auto& p : m_players)
+        players.push_back(
+            SPlayer {&p.value.displayName, p.value.displayName.GetData(), View(p.value.displayName), p.key, -1});
+    // Distinct names in first-seen order, each with its first and last
+    // player; found through an open-addressing table of name numbers.
     struct SName
     {
         const ZXStringW* name;
-        std::vector<std::int32_t> ids;
+        std::u16string_view text;
+        std::int32_t first, last, count;
     };
     std::vector<SName> names;
-    std::unordered_map<std::u16string_view, std::uint32_t> seen;
-    seen.reserve(m_players.GetCount());
-    // The players in map order first (one pass over the records), then
-    // their names, fetched a few ahead.
-    std::vector<std::pair<const ZXStringW*, std::int32_t>> players;
-    players.reserve(m_players.GetCount());
-    for (auto& p : m_players)
-        players.emplace_back(&p.value.displayName, p.key);
+    std::size_t slots = 16;
+    while (slots < 2 * players.size())
+        slots *= 2;
+    std::vector<std::uint32_t> table(slots, 0); // name number + 1; 0 is free
+    auto hashOf = [](std::u16string_view v) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (char16_t c : v)
+            h = (h ^ c) * 1099511628211ull;
+        return h ^ (h >> 29);
+    };
     bool addAfterLastNew = false; // a look-up of a known name after the last new one
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < players.size(); ++i) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < players.size(); ++i) {
         if (i + kAhead < players.size())
-            __builtin_prefetch(players[i + kAhead].first->GetData());
-        const ZXStringW& name = *players[i].first;
-        if (name.GetData() && name.IsEmpty()) {
+            __builtin_prefetch(players[i + kAhead].text.data());
+        const std::u16string_view view = players[i].text;
+        if (players[i].buffer && view.empty()) {
             // An empty text with a buffer is a key the map never finds
             // again (its stored copy is the null text): the plain way.
             for (auto& q : m_players)
@@ -392,10 +411,20 @@ void COBPermanentData::BuildDisplayNameIndex()
             m_searchKeysBuilt = false;
             return;
         }
-        auto [it, added] = seen.try_emplace(View(name), static_cast<std::uint32_t>(names.size()));
-        if (added)
-            names.push_back(SName {&name, {}});
-        names[it->second].ids.push_back(players[i].second);
+        std::size_t at = hashOf(view) & (slots - 1);
+        while (table[at] && names[table[at] - 1].text != view)
+            at = (at + 1) & (slots - 1);
+        const bool added = table[at] == 0;
+        if (added) {
+            names.push_back(
+                SName {players[i].name, view, static_cast<std::int32_t>(i), static_cast<std::int32_t>(i), 0});
+            table[at] = static_cast<std::uint32_t>(names.size());
+        } else {
+            SName& n = names[table[at] - 1];
+            players[static_cast<std::size_t>(n.last)].nextOfName = static_cast<std::int32_t>(i);
+            n.last = static_cast<std::int32_t>(i);
+        }
+        ++names[table[at] - 1].count;
         addAfterLastNew = !added;
     }
 
@@ -451,8 +480,10 @@ void COBPermanentData::BuildDisplayNameIndex()
             for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
                 const SName& n = names[static_cast<size_t>(*it)];
                 ZArray<std::int32_t>& ids = m_displayNameIndex.GetOrAdd(*n.name);
-                ids.SetSize(static_cast<int>(n.ids.size()));
-                std::copy(n.ids.begin(), n.ids.end(), ids.GetData());
+                ids.SetSize(n.count);
+                std::int32_t* out = ids.GetData();
+                for (std::int32_t k = n.first; k >= 0; k = players[static_cast<size_t>(k)].nextOfName)
+                    *out++ = players[static_cast<size_t>(k)].id;
             }
         }
     }
