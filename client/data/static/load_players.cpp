@@ -3,6 +3,7 @@
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/tableload.h"
+#include "client/data/static/textpool.h"
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
@@ -50,10 +51,12 @@ int COBPermanentData::LoadPlayerTable()
     m_playersPerPosition.RemoveAll();
     m_searchKeysBuilt = false;
     CDbTableReader& r = t.Reader();
+    // Many players share a first or a last name: one buffer per name.
+    CTextPool pool;
     while (r.NextRecord()) {
         const std::int32_t id = r.NextInt();
-        ZXStringW first = ToZ(r.NextField());
-        ZXStringW last = ToZ(r.NextField());
+        ZXStringW first = pool.Get(r.NextField());
+        ZXStringW last = pool.Get(r.NextField());
         const std::int32_t cls = r.NextInt();
         const std::int32_t linked = r.NextInt();
         const std::u16string_view words = r.NextField(); // valid until the next field is read
@@ -391,12 +394,6 @@ void COBPermanentData::BuildDisplayNameIndex()
     while (slots < 2 * players.size())
         slots *= 2;
     std::vector<std::uint32_t> table(slots, 0); // name number + 1; 0 is free
-    auto hashOf = [](std::u16string_view v) {
-        std::uint64_t h = 1469598103934665603ull;
-        for (char16_t c : v)
-            h = (h ^ c) * 1099511628211ull;
-        return h ^ (h >> 29);
-    };
     bool addAfterLastNew = false; // a look-up of a known name after the last new one
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < players.size(); ++i) {
@@ -411,7 +408,7 @@ void COBPermanentData::BuildDisplayNameIndex()
             m_searchKeysBuilt = false;
             return;
         }
-        std::size_t at = hashOf(view) & (slots - 1);
+        std::size_t at = HashText(view) & (slots - 1);
         while (table[at] && names[table[at] - 1].text != view)
             at = (at + 1) & (slots - 1);
         const bool added = table[at] == 0;

@@ -1,6 +1,7 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/data/static/dbtable.h"
 #include "client/data/static/playerorder.h"
+#include "client/data/static/textpool.h"
 #include "client/data/static/textrules.h"
 
 #include <climits>
@@ -697,9 +698,11 @@ TEST(TextRules, Table)
     EXPECT_EQ(CheckBool(u"TRUE"), 1);
     EXPECT_EQ(CheckBool(u"Yes"), 1);
     EXPECT_EQ(CheckBool(u"no"), 0);
+    EXPECT_EQ(CheckBool(u"faLSE"), 0);
     EXPECT_EQ(log.Count("invalid input at CheckBool"), 0);
-    EXPECT_EQ(CheckBool(u"1"), 0);
-    EXPECT_EQ(log.Count("invalid input at CheckBool"), 1);
+    for (const char16_t* bad : {u"1", u"", u"tru", u"yess", u"nO!", u"truth", u"falsey"})
+        EXPECT_EQ(CheckBool(bad), 0);
+    EXPECT_EQ(log.Count("invalid input at CheckBool"), 7);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 3), 1);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 5), 1);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 0), 0);
@@ -884,4 +887,19 @@ TEST(PermanentData, DisplayNameIndexIsTheMapBuiltNameByName)
                 EXPECT_EQ(walk(s->m_displayNameIndex), walk(want)) << players << " " << pattern;
             }
         }
+}
+
+TEST(TextPool, EqualTextsShareOneBufferAcrossGrowth)
+{
+    CTextPool pool;
+    std::vector<ZXStringW> first;
+    for (int i = 0; i < 1000; ++i)
+        first.push_back(pool.Get(U("name" + std::to_string(i))));
+    for (int i = 999; i >= 0; --i) {
+        const ZXStringW& again = pool.Get(U("name" + std::to_string(i)));
+        EXPECT_EQ(W(again), U("name" + std::to_string(i)));
+        EXPECT_EQ(again.GetData(), first[static_cast<size_t>(i)].GetData()) << i;
+    }
+    EXPECT_TRUE(pool.Get(u"").IsEmpty());
+    EXPECT_NE(pool.Get(u"Kim").GetData(), pool.Get(u"kim").GetData());
 }

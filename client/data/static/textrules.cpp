@@ -34,10 +34,27 @@ bool ContainsNoCase(std::u16string_view hay, std::u16string_view needle)
 
 int CheckBool(std::u16string_view text)
 {
-    if (EqualsNoCase(text, u"true") || EqualsNoCase(text, u"yes"))
-        return 1;
-    if (EqualsNoCase(text, u"false") || EqualsNoCase(text, u"no"))
-        return 0;
+    // The four words differ in length: one comparison decides.
+    switch (text.size()) {
+    case 4:
+        if (EqualsNoCase(text, u"true"))
+            return 1;
+        break;
+    case 3:
+        if (EqualsNoCase(text, u"yes"))
+            return 1;
+        break;
+    case 5:
+        if (EqualsNoCase(text, u"false"))
+            return 0;
+        break;
+    case 2:
+        if (EqualsNoCase(text, u"no"))
+            return 0;
+        break;
+    default:
+        break;
+    }
     LogError("invalid input at CheckBool function\n");
     return 0;
 }
