@@ -387,6 +387,7 @@ void COBPermanentData::BuildDisplayNameIndex()
     {
         const ZXStringW* name;
         std::u16string_view text;
+        std::uint32_t keyHash; // the index's own hash of the name
         std::int32_t first, last, count;
     };
     std::vector<SName> names;
@@ -413,8 +414,12 @@ void COBPermanentData::BuildDisplayNameIndex()
             at = (at + 1) & (slots - 1);
         const bool added = table[at] == 0;
         if (added) {
-            names.push_back(
-                SName {players[i].name, view, static_cast<std::int32_t>(i), static_cast<std::int32_t>(i), 0});
+            // ZXString::Hash while the text is at hand.
+            std::uint32_t keyHash = 0;
+            for (char16_t c : view)
+                keyHash = keyHash * 32 + static_cast<std::uint32_t>(c) + 1;
+            names.push_back(SName {players[i].name, view, keyHash, static_cast<std::int32_t>(i),
+                                   static_cast<std::int32_t>(i), 0});
             table[at] = static_cast<std::uint32_t>(names.size());
         } else {
             SName& n = names[table[at] - 1];
@@ -430,7 +435,6 @@ void COBPermanentData::BuildDisplayNameIndex()
     // look-up), its rebuild order (old buckets in order, each chain from
     // its head, every pair pushed on its new bucket's head) and head
     // insertion.
-    using Index = decltype(m_displayNameIndex);
     std::uint32_t buckets = m_displayNameIndex.GetBucketCount();
     const std::uint32_t count = static_cast<std::uint32_t>(names.size());
     std::vector<std::uint32_t> hash(count);
@@ -458,7 +462,7 @@ void COBPermanentData::BuildDisplayNameIndex()
     };
     for (std::uint32_t i = 0; i < count; ++i) {
         grow(i);
-        hash[i] = Index::HashKey(*names[i].name);
+        hash[i] = names[i].keyHash;
         const std::uint32_t b = hash[i] % buckets;
         next[i] = heads[b];
         heads[b] = static_cast<std::int32_t>(i);
@@ -467,21 +471,29 @@ void COBPermanentData::BuildDisplayNameIndex()
         grow(count);
 
     if (count > 0) {
-        m_displayNameIndex.ResizeTable(buckets);
-        std::vector<std::int32_t> chain;
+        // Every chain added tail first (the head ends up first); the names
+        // are fetched a few ahead.
+        std::vector<std::int32_t> order, chain;
+        order.reserve(count);
         for (std::int32_t head : heads) {
             chain.clear();
             for (std::int32_t i = head; i >= 0; i = next[static_cast<size_t>(i)])
                 chain.push_back(i);
-            // Added tail first: the head ends up first.
-            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-                const SName& n = names[static_cast<size_t>(*it)];
-                ZArray<std::int32_t>& ids = m_displayNameIndex.GetOrAdd(*n.name);
-                ids.SetSize(n.count);
-                std::int32_t* out = ids.GetData();
-                for (std::int32_t k = n.first; k >= 0; k = players[static_cast<size_t>(k)].nextOfName)
-                    *out++ = players[static_cast<size_t>(k)].id;
+            order.insert(order.end(), chain.rbegin(), chain.rend());
+        }
+        m_displayNameIndex.ResizeTable(buckets);
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k + kAhead < order.size()) {
+                const SName& ahead = names[static_cast<size_t>(order[k + kAhead])];
+                __builtin_prefetch(ahead.name);
+                __builtin_prefetch(ahead.text.data());
             }
+            const SName& n = names[static_cast<size_t>(order[k])];
+            ZArray<std::int32_t>& ids = m_displayNameIndex.GetOrAdd(*n.name);
+            ids.SetSize(n.count);
+            std::int32_t* out = ids.GetData();
+            for (std::int32_t j = n.first; j >= 0; j = players[static_cast<size_t>(j)].nextOfName)
+                *out++ = players[static_cast<size_t>(j)].id;
         }
     }
     m_searchKeysBuilt = false;

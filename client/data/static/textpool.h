@@ -5,15 +5,26 @@
 #include "client/core/framework/zxstring.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
-// A fast hash of a wide text for the loaders' own look-up tables.
+// A fast hash of a wide text for the loaders' own look-up tables: four
+// units at a time.
 inline std::uint64_t HashText(std::u16string_view v)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    for (char16_t c : v)
-        h = (h ^ c) * 1099511628211ull;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ v.size();
+    const char16_t* p = v.data();
+    std::size_t n = v.size();
+    for (; n >= 4; p += 4, n -= 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 2 * n);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
     return h ^ (h >> 29);
 }
 
