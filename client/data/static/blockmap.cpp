@@ -4,6 +4,11 @@
 
 OBBlockMap::V& OBBlockMap::GetOrAdd(K key)
 {
+    // With every node inline the count is far below any growth threshold:
+    // only the first addition makes the table.
+    if (m_hasTable && AllInline())
+        if (_PAIR* p = FindInline(key))
+            return p->value;
     Grow();
     const std::uint32_t b = BucketOf(key);
     if (_PAIR* p = FindIn(b, key))
@@ -26,7 +31,9 @@ OBBlockMap::V* OBBlockMap::Lookup(K key) const noexcept
 
 OBBlockMap::_PAIR* OBBlockMap::LookupPair(K key) const noexcept
 {
-    return m_hasTable ? FindIn(BucketOf(key), key) : nullptr;
+    if (!m_hasTable)
+        return nullptr;
+    return AllInline() ? FindInline(key) : FindIn(BucketOf(key), key);
 }
 
 bool OBBlockMap::RemoveKey(K key)
@@ -38,6 +45,8 @@ bool OBBlockMap::RemoveKey(K key)
         _PAIR* p = Node(*link);
         if (p->key == key) {
             const std::int32_t i = *link;
+            if (i < kInlineNodes)
+                m_live = static_cast<std::uint8_t>(m_live & ~(1u << i));
             *link = p->next;
             p->value = V {};
             p->next = m_free;
@@ -53,6 +62,7 @@ bool OBBlockMap::RemoveKey(K key)
 void OBBlockMap::RemoveAll()
 {
     m_chunks.clear();
+    m_live = 0;
     m_free = -1;
     m_used = 0;
     m_count = 0;
@@ -118,6 +128,10 @@ OBBlockMap::_PAIR* OBBlockMap::Push(std::uint32_t b, K key)
     _PAIR* p = i < kInlineNodes ? new (m_inline + static_cast<std::size_t>(i) * sizeof(_PAIR)) _PAIR : Node(i);
     p->key = key;
     p->value = V {};
+    if (i < kInlineNodes) {
+        m_inlineKeys[i] = key;
+        m_live = static_cast<std::uint8_t>(m_live | 1u << i);
+    }
     std::int32_t* heads = Heads();
     p->next = heads[b];
     heads[b] = i;

@@ -116,6 +116,15 @@ private:
     void Grow();
     void ResizeTable(std::uint32_t n);
     _PAIR* FindIn(std::uint32_t b, K key) const noexcept;
+    // The pair of key when every node is inline; null when absent.
+    _PAIR* FindInline(K key) const noexcept
+    {
+        for (int i = 0; i < kInlineNodes; ++i)
+            if ((m_live >> i & 1) && m_inlineKeys[i] == key)
+                return Node(i);
+        return nullptr;
+    }
+    bool AllInline() const noexcept { return m_used <= kInlineNodes; }
     _PAIR* Push(std::uint32_t b, K key);
     _PAIR* FirstFrom(std::uint32_t b) const noexcept;
     _PAIR* Successor(_PAIR* p) const noexcept;
@@ -125,8 +134,13 @@ private:
     std::uint32_t m_count = 0;
     std::uint32_t m_threshold = (100u * kInitialBuckets) >> 7;
     bool m_hasTable = false;
+    // The keys of the live inline nodes, next to the counts: while every
+    // node is inline a look-up reads them instead of a chain (keys are
+    // unique, so both find the same node).
+    std::uint8_t m_live = 0; // bit i: inline node i holds a pair
     std::int32_t m_free = -1; // removed nodes, linked through next
     std::int32_t m_used = 0;  // nodes handed out so far (free ones included)
+    K m_inlineKeys[kInlineNodes];
     std::int32_t m_heads[kInitialBuckets];
     std::vector<std::int32_t> m_bigHeads; // the table once it has grown
     // The first nodes, made when handed out (a record is built with its
