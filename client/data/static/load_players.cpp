@@ -55,18 +55,19 @@ int COBPermanentData::LoadPlayerTable()
     CTextPool pool;
     while (r.NextRecord()) {
         const std::int32_t id = r.NextInt();
-        ZXStringW first = pool.Get(r.NextField());
-        ZXStringW last = pool.Get(r.NextField());
+        // Views into the record: valid until the next record is read.
+        const std::u16string_view first = r.NextField();
+        const std::u16string_view last = r.NextField();
         const std::int32_t cls = r.NextInt();
         const std::int32_t linked = r.NextInt();
-        const std::u16string_view words = r.NextField(); // valid until the next field is read
+        const std::u16string_view words = r.NextField();
         if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
             (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
             continue;
         OBPlayer& p = m_players.GetOrAdd(id);
         OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
-        p.firstName = first;
-        p.lastName = last;
+        p.firstName = pool.Get(first);
+        p.lastName = pool.Get(last);
         p.playerClass = cls;
         p.linkedPlayerId = linked;
         p.flagA = CheckBool(r.NextField());                   // 7
