@@ -53,6 +53,7 @@ int COBPermanentData::LoadPlayerTable()
     CDbTableReader& r = t.Reader();
     // Many players share a first or a last name: one buffer per name.
     CTextPool pool;
+    m_playerAddresses.clear();
     while (r.NextRecord()) {
         const std::int32_t id = r.NextInt();
         // Views into the record: valid until the next record is read.
@@ -65,6 +66,7 @@ int COBPermanentData::LoadPlayerTable()
             (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
             continue;
         OBPlayer& p = m_players.GetOrAdd(id);
+        m_playerAddresses.emplace_back(id, &p);
         OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
         p.firstName = pool.Get(first);
         p.lastName = pool.Get(last);
@@ -117,6 +119,8 @@ int COBPermanentData::LoadPlayerTable()
         if (cls != 1)
             ++m_playersPerPosition.GetOrAdd(preferred);
     }
+    std::sort(m_playerAddresses.begin(), m_playerAddresses.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
     return 1;
 }

@@ -14,6 +14,9 @@ namespace {
 
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
 
+// How many places ahead of a walk in player order records are fetched.
+constexpr std::size_t kFetchAhead = 8;
+
 template <class T>
 void AssignArray(ZArray<T>& out, const std::vector<T>& in)
 {
@@ -50,6 +53,19 @@ void ReadTeamValues(CDbTableReader& r, OBTeam& team)
 }
 
 } // namespace
+
+void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor) const
+{
+    const auto& a = m_playerAddresses;
+    while (cursor < a.size() && a[cursor].first < id)
+        ++cursor;
+    if (cursor < a.size() && a[cursor].first == id) {
+        const OBPlayer* p = a[cursor].second;
+        // The map's pair (its key just before the record) and the blocks.
+        __builtin_prefetch(reinterpret_cast<const char*>(p) - 16);
+        __builtin_prefetch(&p->blocks);
+    }
+}
 
 int COBPermanentData::LoadFormationTable()
 {
@@ -231,7 +247,10 @@ int COBPermanentData::LoadTeamPlayerTable()
     }
     std::vector<char> playerFound(rows.size(), 0);
     OBPlayer* player = nullptr;
+    std::size_t ahead = 0;
     for (size_t k = 0; k < sortedIds.size(); ++k) {
+        if (k + kFetchAhead < sortedIds.size())
+            PrefetchPlayer(sortedIds[k + kFetchAhead], ahead);
         if (k == 0 || sortedIds[k] != sortedIds[k - 1])
             player = m_players.Lookup(sortedIds[k]);
         if (!player)
@@ -315,7 +334,7 @@ void COBPermanentData::SortSquads()
         if (player)
             if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[i]))
                 codes[i] = b->position;
-    });
+    }, [&](std::int32_t id, std::size_t& cursor) { PrefetchPlayer(id, cursor); });
     std::vector<std::pair<int, std::int32_t>> rows;
     size_t place = 0;
     for (OBTeam* team : teams) {
@@ -376,7 +395,7 @@ void COBPermanentData::BuildTeamRatings()
             player = m_players.Lookup(ids[i]);
         if (player)
             blockOf[i] = &player->blocks.GetOrAdd(teamOfPlace[i]);
-    });
+    }, [&](std::int32_t id, std::size_t& cursor) { PrefetchPlayer(id, cursor); });
 
     std::vector<SLeagueStrength> entries;
     entries.reserve(visits.size());
@@ -445,7 +464,10 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
             LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
     }
     const std::vector<std::uint32_t> order = OrderByPlayer(ids);
+    std::size_t ahead = 0;
     for (size_t k = 0; k < order.size();) {
+        if (k + kFetchAhead < order.size())
+            PrefetchPlayer(ids[order[k + kFetchAhead]], ahead);
         const std::int32_t id = ids[order[k]];
         size_t end = k + 1;
         while (end < order.size() && ids[order[end]] == id)

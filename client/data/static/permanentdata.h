@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Supplies a pack entry's decoded text; false when there is no such entry.
@@ -189,6 +190,12 @@ private:
     bool UsesKoreanNameRule(const OBPlayer& p) const;
     void SetPlayerTeamInfo(OBPlayer& p, std::int32_t id, std::int32_t leagueId, std::int32_t teamId);
     int GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const;
+    // Walks that visit players in ascending id order fetch each record a
+    // few players ahead. The addresses come from the player table's load
+    // and are only ever fetched, never read through: one that went stale
+    // (a player removed or replaced since) costs a useless fetch, nothing
+    // more. cursor starts at 0 for each walk.
+    void PrefetchPlayer(std::int32_t id, std::size_t& cursor) const;
 
     int m_nation;
     const ZMap<eFeatures, int, eFeatures>* m_features;
@@ -203,6 +210,8 @@ private:
         const OBPlayer* player;
     };
     mutable std::vector<SSearchKeys> m_searchKeys;
+    // (id, record) of every player the player table kept, by id.
+    std::vector<std::pair<std::int32_t, const OBPlayer*>> m_playerAddresses;
     mutable bool m_searchKeysBuilt = false;
 };
 
