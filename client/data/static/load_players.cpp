@@ -383,9 +383,28 @@ void COBPermanentData::BuildDisplayNameIndex()
     };
     std::vector<SPlayer> players;
     players.reserve(m_players.GetCount());
-    for (auto& p : m_players)
+    // The walk goes bucket by bucket; the records of the buckets a little
+    // further on are fetched early from the addresses the player table saw
+    // (only fetched, never read through: see PrefetchPlayer).
+    std::vector<std::pair<std::uint32_t, const OBPlayer*>> byBucket;
+    byBucket.reserve(m_playerAddresses.size());
+    if (m_players.HasTable())
+        for (const auto& [id, record] : m_playerAddresses)
+            byBucket.emplace_back(m_players.BucketOf(id), record);
+    std::sort(byBucket.begin(), byBucket.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t fetched = 0;
+    for (auto& p : m_players) {
+        const std::uint32_t bucket = m_players.BucketOf(p.key);
+        while (fetched < byBucket.size() && byBucket[fetched].first <= bucket)
+            ++fetched;
+        if (fetched + 8 < byBucket.size()) {
+            const OBPlayer* ahead = byBucket[fetched + 8].second;
+            FetchRecord(ahead, &ahead->displayName);
+        }
         players.push_back(
             SPlayer {&p.value.displayName, p.value.displayName.GetData(), View(p.value.displayName), p.key, -1});
+    }
     // Distinct names in first-seen order, each with its first and last
     // player; found through an open-addressing table of name numbers.
     struct SName

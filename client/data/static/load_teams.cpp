@@ -61,9 +61,7 @@ void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor) cons
         ++cursor;
     if (cursor < a.size() && a[cursor].first == id) {
         const OBPlayer* p = a[cursor].second;
-        // The map's pair (its key just before the record) and the blocks.
-        __builtin_prefetch(reinterpret_cast<const char*>(p) - 16);
-        __builtin_prefetch(&p->blocks);
+        FetchRecord(p, &p->blocks);
     }
 }
 

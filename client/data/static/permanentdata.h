@@ -196,6 +196,13 @@ private:
     // (a player removed or replaced since) costs a useless fetch, nothing
     // more. cursor starts at 0 for each walk.
     void PrefetchPlayer(std::int32_t id, std::size_t& cursor) const;
+    // Fetches a record's map pair (its key lies just before the record) and
+    // one field of it.
+    static void FetchRecord(const OBPlayer* p, const void* field)
+    {
+        __builtin_prefetch(reinterpret_cast<const char*>(p) - 16);
+        __builtin_prefetch(field);
+    }
 
     int m_nation;
     const ZMap<eFeatures, int, eFeatures>* m_features;
