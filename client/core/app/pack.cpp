@@ -195,6 +195,20 @@ ZRef<CMemoryChunk> CPack::ReadEntry(const ZXStringW& name)
     return chunk;
 }
 
+bool CPack::ReadEntryBytes(const SChunk& entry, std::uint32_t from, void* dst, std::uint32_t n)
+{
+    if (!m_file || from > entry.size || n > entry.size - from)
+        return false;
+    try {
+        ZFileStream& f = m_file->value;
+        f.Seek64(static_cast<std::int64_t>(entry.offset) + from, ZISeekableStream::kFromStart);
+        f.ReadExact(dst, n);
+    } catch (const ZException&) {
+        return false;
+    }
+    return true;
+}
+
 CPackMan::CPackMan() : CPackMan(ToZ(GetModuleFolder()))
 {
 }
@@ -289,6 +303,42 @@ ZXStringW DecodePackText(const std::uint8_t* b, std::uint32_t n)
 int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out)
 {
     out.Empty();
+    if constexpr (std::endian::native == std::endian::little) {
+        // A UTF-16 entry (the tables) is read straight into the string and
+        // descrambled there: one buffer and no copy for the largest texts.
+        // The scrambler's state runs on from the two mark bytes.
+        const ZXStringW lower = packformat::LowerAscii(path);
+        ZRef<CPack> pack;
+        if (!m_packs.Lookup(packformat::PackNumber(lower), pack) || !pack)
+            return 0;
+        const CPack::SChunk* at = pack->Entries().Lookup(lower);
+        if (!at)
+            return 0;
+        std::uint8_t mark[2];
+        if (at->size >= 2 && pack->ReadEntryBytes(*at, 0, mark, 2)) {
+            const ScramblerSettings& s = CurrentScramblerSettings();
+            const std::uint32_t state = PackDescramble(mark, mark, 2, s.packDataSeed, s);
+            if (mark[0] == 0xFF && mark[1] == 0xFE) {
+                const std::uint32_t units = (at->size - 2) / 2;
+                // An odd last byte is not a unit and is dropped, but must
+                // still be there.
+                std::uint8_t odd;
+                if ((at->size & 1) && !pack->ReadEntryBytes(*at, at->size - 1, &odd, 1))
+                    return 0;
+                if (units == 0)
+                    return 0;
+                char16_t* p = out.GetBuffer(static_cast<int>(units), false);
+                if (!pack->ReadEntryBytes(*at, 2, p, 2 * units)) {
+                    out.ReleaseBuffer(0);
+                    out.Empty();
+                    return 0;
+                }
+                PackDescramble(p, p, 2 * units, state, s);
+                out.ReleaseBuffer(static_cast<int>(units));
+                return out.GetLength();
+            }
+        }
+    }
     ZRef<CMemoryChunk> chunk = Find(path);
     if (!chunk)
         return 0;

@@ -30,6 +30,9 @@ public:
     // A copy of the entry's stored bytes, positioned at 0; null when the
     // pack is not open or holds no entry of exactly that name.
     ZRef<CMemoryChunk> ReadEntry(const ZXStringW& name);
+    // n stored bytes of the entry from its byte from into dst; false when
+    // the pack is not open or the file no longer holds them.
+    bool ReadEntryBytes(const SChunk& entry, std::uint32_t from, void* dst, std::uint32_t n);
 
     bool IsOpen() const { return m_file != nullptr; }
     std::uint16_t Version() const { return m_version; }

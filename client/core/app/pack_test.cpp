@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace fs = std::filesystem;
 
 TEST(PackFormat, HashAndPackNumbers)
@@ -81,6 +83,58 @@ TEST(Pack, TextEncodingsByMark)
     CPackMan::ResetInstance();
     EXPECT_EQ(CPackMan::GetInstance()->ReadText(u"a\\odd.txt", s), 5);
     EXPECT_EQ(s, u"한글 ok");
+}
+
+TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)
+{
+    // Against decoding the entry's descrambled bytes: lengths around the
+    // scrambler's steps, with and without an odd last byte, any units
+    // (NUL included); and a pack cut after it was opened reads nothing.
+    TestProgramFolder t("long");
+    std::mt19937 rng(9);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int units : {1, 7, 8, 9, 15, 16, 17, 100, 5000})
+        for (bool odd : {false, true}) {
+            std::string bytes = "\xFF\xFE";
+            for (int i = 0; i < units; ++i)
+                bytes += static_cast<char>(rng() % 3 == 0 ? 0 : rng()), bytes += static_cast<char>(rng());
+            if (odd)
+                bytes += 'x';
+            files.emplace_back("t/" + std::to_string(units) + (odd ? "o" : "e"), bytes);
+        }
+    t.Region("DAK", files);
+    CPackMan* m = CPackMan::GetInstance();
+    for (auto const& [name, bytes] : files) {
+        ZXStringW path(platform::Utf8ToUtf16("t\\" + name.substr(2)).c_str());
+        ZRef<CMemoryChunk> chunk = m->Find(path);
+        ASSERT_TRUE(chunk) << name;
+        std::vector<std::uint8_t> plain(chunk->GetLength());
+        chunk->ReadExact(plain.data(), static_cast<std::uint32_t>(plain.size()));
+        PackDescramble(plain.data(), plain.data(), plain.size(), CurrentScramblerSettings().packDataSeed);
+        ASSERT_EQ(std::string(plain.begin(), plain.end()), bytes) << name;
+        const ZXStringW want = DecodePackText(plain.data(), static_cast<std::uint32_t>(plain.size()));
+        ZXStringW got;
+        EXPECT_EQ(m->ReadText(path, got), want.GetLength()) << name;
+        EXPECT_EQ(std::u16string(got.c_str(), static_cast<size_t>(got.GetLength())),
+                  std::u16string(want.c_str(), static_cast<size_t>(want.GetLength())))
+            << name;
+    }
+    // Cut the pack shorter and shorter: what no longer reads whole reads as
+    // nothing, the rest as before.
+    int cut = 0, whole = 0;
+    for (int step = 0; step < 4; ++step) {
+        for (auto const& e : std::filesystem::directory_iterator(t.dir / "DAK"))
+            std::filesystem::resize_file(e.path(), std::filesystem::file_size(e.path()) * 7 / 8);
+        for (auto const& [name, bytes] : files) {
+            ZXStringW path(platform::Utf8ToUtf16("t\\" + name.substr(2)).c_str());
+            const bool found = static_cast<bool>(m->Find(path));
+            (found ? whole : cut) += 1;
+            ZXStringW got;
+            EXPECT_EQ(m->ReadText(path, got) > 0, found) << name;
+        }
+    }
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(whole, 0);
 }
 
 TEST(Pack, EntriesAreTheirOwnBytesOnlyEvenWhenEmpty)

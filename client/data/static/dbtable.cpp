@@ -83,36 +83,8 @@ bool CDbTableReader::NextRecord()
     return true;
 }
 
-std::u16string_view CDbTableReader::NextField()
+std::int32_t CDbTableReader::GeneralInt(std::u16string_view f)
 {
-    // A record holds no line feed, carriage return or NUL: the field ends
-    // at its terminator or the record's end.
-    const char16_t* const start = m_fieldCursor;
-    const char16_t* p = start;
-    while (p < m_recordEnd && *p != m_fieldTerminator)
-        ++p;
-    m_fieldCursor = p < m_recordEnd ? p + 1 : p;
-    std::ptrdiff_t n = p - start;
-    if (n > m_fieldLimit) {
-        n = m_fieldLimit;
-        m_cut = true;
-    }
-    return std::u16string_view(start, static_cast<size_t>(n));
-}
-
-std::int32_t CDbTableReader::NextInt()
-{
-    const std::u16string_view f = NextField();
-    // Most fields are a few plain digits, which read the same without the
-    // general rule (nine digits cannot overflow).
-    if (!f.empty() && f.size() <= 9) {
-        std::int32_t v = 0;
-        size_t i = 0;
-        for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
-            v = v * 10 + (f[i] - u'0');
-        if (i == f.size())
-            return v;
-    }
     std::copy(f.begin(), f.end(), m_field);
     m_field[f.size()] = 0;
     return WStrToInt(m_field);

@@ -35,9 +35,38 @@ public:
     // Reads the next record; false at the first empty one (end of table).
     bool NextRecord();
     // The next field of the current record; empty past its last field.
-    std::u16string_view NextField();
+    std::u16string_view NextField()
+    {
+        // A record holds no line feed, carriage return or NUL: the field
+        // ends at its terminator or the record's end.
+        const char16_t* const start = m_fieldCursor;
+        const char16_t* p = start;
+        while (p < m_recordEnd && *p != m_fieldTerminator)
+            ++p;
+        m_fieldCursor = p < m_recordEnd ? p + 1 : p;
+        std::ptrdiff_t n = p - start;
+        if (n > m_fieldLimit) {
+            n = m_fieldLimit;
+            m_cut = true;
+        }
+        return std::u16string_view(start, static_cast<size_t>(n));
+    }
     // The next field through WStrToInt.
-    std::int32_t NextInt();
+    std::int32_t NextInt()
+    {
+        const std::u16string_view f = NextField();
+        // Most fields are a few plain digits, which read the same without
+        // the general rule (nine digits cannot overflow).
+        if (!f.empty() && f.size() <= 9) {
+            std::int32_t v = 0;
+            size_t i = 0;
+            for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
+                v = v * 10 + (f[i] - u'0');
+            if (i == f.size())
+                return v;
+        }
+        return GeneralInt(f);
+    }
     // Skips n fields.
     void Skip(int n = 1);
 
@@ -46,6 +75,8 @@ public:
     int RecordCount() const { return m_records; }
 
 private:
+    std::int32_t GeneralInt(std::u16string_view field);
+
     const char16_t* m_cursor;
     // The current record: [m_fieldCursor, m_recordEnd) is what is left of it.
     const char16_t* m_fieldCursor = nullptr;

@@ -3,6 +3,7 @@
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/tableload.h"
+#include "client/data/static/textpool.h"
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
@@ -50,20 +51,25 @@ int COBPermanentData::LoadPlayerTable()
     m_playersPerPosition.RemoveAll();
     m_searchKeysBuilt = false;
     CDbTableReader& r = t.Reader();
+    // Many players share a first or a last name: one buffer per name.
+    CTextPool pool;
+    m_playerAddresses.clear();
     while (r.NextRecord()) {
         const std::int32_t id = r.NextInt();
-        ZXStringW first = ToZ(r.NextField());
-        ZXStringW last = ToZ(r.NextField());
+        // Views into the record: valid until the next record is read.
+        const std::u16string_view first = r.NextField();
+        const std::u16string_view last = r.NextField();
         const std::int32_t cls = r.NextInt();
         const std::int32_t linked = r.NextInt();
-        const std::u16string_view words = r.NextField(); // valid until the next field is read
+        const std::u16string_view words = r.NextField();
         if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
             (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
             continue;
         OBPlayer& p = m_players.GetOrAdd(id);
+        m_playerAddresses.emplace_back(id, &p);
         OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
-        p.firstName = first;
-        p.lastName = last;
+        p.firstName = pool.Get(first);
+        p.lastName = pool.Get(last);
         p.playerClass = cls;
         p.linkedPlayerId = linked;
         p.flagA = CheckBool(r.NextField());                   // 7
@@ -113,6 +119,8 @@ int COBPermanentData::LoadPlayerTable()
         if (cls != 1)
             ++m_playersPerPosition.GetOrAdd(preferred);
     }
+    std::sort(m_playerAddresses.begin(), m_playerAddresses.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
     return 1;
 }
@@ -355,9 +363,163 @@ void COBPermanentData::RemoveNameSpaces(ZXStringW& text)
 
 void COBPermanentData::BuildDisplayNameIndex()
 {
+    // The same map as adding every player's id under its name in player
+    // order, built with fewer passes over the names: the names are first
+    // gathered with their ids through a fast hash, then the index's own
+    // growth is replayed on plain arrays to learn its final table, and the
+    // names go into a table of that size in an order that gives every
+    // bucket the chain the replay ended with (so lookups and iteration are
+    // those of the map built name by name).
     m_displayNameIndex.RemoveAll();
-    for (auto& p : m_players)
-        m_displayNameIndex.GetOrAdd(p.value.displayName).Add(p.key);
+    // The players in map order first (one pass over the records), then
+    // their names, fetched a few ahead.
+    struct SPlayer
+    {
+        const ZXStringW* name;
+        const char16_t* buffer; // null for the null text
+        std::u16string_view text;
+        std::int32_t id;
+        std::int32_t nextOfName; // the next player of the same name, -1 at the end
+    };
+    std::vector<SPlayer> players;
+    players.reserve(m_players.GetCount());
+    // The walk goes bucket by bucket; the records of the buckets a little
+    // further on are fetched early from the addresses the player table saw
+    // (only fetched, never read through: see PrefetchPlayer).
+    std::vector<std::pair<std::uint32_t, const OBPlayer*>> byBucket;
+    byBucket.reserve(m_playerAddresses.size());
+    if (m_players.HasTable())
+        for (const auto& [id, record] : m_playerAddresses)
+            byBucket.emplace_back(m_players.BucketOf(id), record);
+    std::sort(byBucket.begin(), byBucket.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t fetched = 0;
+    for (auto& p : m_players) {
+        const std::uint32_t bucket = m_players.BucketOf(p.key);
+        while (fetched < byBucket.size() && byBucket[fetched].first <= bucket)
+            ++fetched;
+        if (fetched + 8 < byBucket.size()) {
+            const OBPlayer* ahead = byBucket[fetched + 8].second;
+            FetchRecord(ahead, &ahead->displayName);
+        }
+        players.push_back(
+            SPlayer {&p.value.displayName, p.value.displayName.GetData(), View(p.value.displayName), p.key, -1});
+    }
+    // Distinct names in first-seen order, each with its first and last
+    // player; found through an open-addressing table of name numbers.
+    struct SName
+    {
+        const ZXStringW* name;
+        std::u16string_view text;
+        std::uint32_t keyHash; // the index's own hash of the name
+        std::int32_t first, last, count;
+    };
+    std::vector<SName> names;
+    std::size_t slots = 16;
+    while (slots < 2 * players.size())
+        slots *= 2;
+    std::vector<std::uint32_t> table(slots, 0); // name number + 1; 0 is free
+    bool addAfterLastNew = false; // a look-up of a known name after the last new one
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (i + kAhead < players.size())
+            __builtin_prefetch(players[i + kAhead].text.data());
+        const std::u16string_view view = players[i].text;
+        if (players[i].buffer && view.empty()) {
+            // An empty text with a buffer is a key the map never finds
+            // again (its stored copy is the null text): the plain way.
+            for (auto& q : m_players)
+                m_displayNameIndex.GetOrAdd(q.value.displayName).Add(q.key);
+            m_searchKeysBuilt = false;
+            return;
+        }
+        std::size_t at = HashText(view) & (slots - 1);
+        while (table[at] && names[table[at] - 1].text != view)
+            at = (at + 1) & (slots - 1);
+        const bool added = table[at] == 0;
+        if (added) {
+            // ZXString::Hash while the text is at hand.
+            std::uint32_t keyHash = 0;
+            for (char16_t c : view)
+                keyHash = keyHash * 32 + static_cast<std::uint32_t>(c) + 1;
+            names.push_back(SName {players[i].name, view, keyHash, static_cast<std::int32_t>(i),
+                                   static_cast<std::int32_t>(i), 0});
+            table[at] = static_cast<std::uint32_t>(names.size());
+        } else {
+            SName& n = names[table[at] - 1];
+            players[static_cast<std::size_t>(n.last)].nextOfName = static_cast<std::int32_t>(i);
+            n.last = static_cast<std::int32_t>(i);
+        }
+        ++names[table[at] - 1].count;
+        addAfterLastNew = !added;
+    }
+
+    // The replay: ZMap's growth rule (table made on first use, grown to
+    // 2n + 1 when the count is above n * 100 / 128 before an addition or a
+    // look-up), its rebuild order (old buckets in order, each chain from
+    // its head, every pair pushed on its new bucket's head) and head
+    // insertion.
+    std::uint32_t buckets = m_displayNameIndex.GetBucketCount();
+    const std::uint32_t count = static_cast<std::uint32_t>(names.size());
+    std::vector<std::uint32_t> hash(count);
+    std::vector<std::int32_t> next(count, -1), heads;
+    bool hasTable = false;
+    auto threshold = [](std::uint32_t n) { return static_cast<std::uint32_t>((100ull * n) >> 7); };
+    auto grow = [&](std::uint32_t added) {
+        std::uint32_t n = buckets;
+        if (hasTable && added <= threshold(buckets))
+            return;
+        if (hasTable)
+            n = 2 * buckets + 1;
+        std::vector<std::int32_t> fresh(n, -1);
+        for (std::int32_t head : heads)
+            for (std::int32_t i = head; i >= 0;) {
+                const std::int32_t after = next[static_cast<size_t>(i)];
+                const std::uint32_t b = hash[static_cast<size_t>(i)] % n;
+                next[static_cast<size_t>(i)] = fresh[b];
+                fresh[b] = i;
+                i = after;
+            }
+        heads.swap(fresh);
+        buckets = n;
+        hasTable = true;
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+        grow(i);
+        hash[i] = names[i].keyHash;
+        const std::uint32_t b = hash[i] % buckets;
+        next[i] = heads[b];
+        heads[b] = static_cast<std::int32_t>(i);
+    }
+    if (addAfterLastNew)
+        grow(count);
+
+    if (count > 0) {
+        // Every chain added tail first (the head ends up first); the names
+        // are fetched a few ahead.
+        std::vector<std::int32_t> order, chain;
+        order.reserve(count);
+        for (std::int32_t head : heads) {
+            chain.clear();
+            for (std::int32_t i = head; i >= 0; i = next[static_cast<size_t>(i)])
+                chain.push_back(i);
+            order.insert(order.end(), chain.rbegin(), chain.rend());
+        }
+        m_displayNameIndex.ResizeTable(buckets);
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k + kAhead < order.size()) {
+                const SName& ahead = names[static_cast<size_t>(order[k + kAhead])];
+                __builtin_prefetch(ahead.name);
+                __builtin_prefetch(ahead.text.data());
+            }
+            const SName& n = names[static_cast<size_t>(order[k])];
+            ZArray<std::int32_t>& ids = m_displayNameIndex.GetOrAdd(*n.name);
+            ids.SetSize(n.count);
+            std::int32_t* out = ids.GetData();
+            for (std::int32_t j = n.first; j >= 0; j = players[static_cast<size_t>(j)].nextOfName)
+                *out++ = players[static_cast<size_t>(j)].id;
+        }
+    }
     m_searchKeysBuilt = false;
 }
 

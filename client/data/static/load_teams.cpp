@@ -2,6 +2,7 @@
 // squad order, team ratings, jersey names and recommended teams.
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/playerorder.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
 
@@ -12,6 +13,9 @@
 namespace {
 
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
+
+// How many places ahead of a walk in player order records are fetched.
+constexpr std::size_t kFetchAhead = 8;
 
 template <class T>
 void AssignArray(ZArray<T>& out, const std::vector<T>& in)
@@ -49,6 +53,17 @@ void ReadTeamValues(CDbTableReader& r, OBTeam& team)
 }
 
 } // namespace
+
+void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor) const
+{
+    const auto& a = m_playerAddresses;
+    while (cursor < a.size() && a[cursor].first < id)
+        ++cursor;
+    if (cursor < a.size() && a[cursor].first == id) {
+        const OBPlayer* p = a[cursor].second;
+        FetchRecord(p, &p->blocks);
+    }
+}
 
 int COBPermanentData::LoadFormationTable()
 {
@@ -190,7 +205,6 @@ int COBPermanentData::LoadTeamPlayerTable()
         std::int32_t teamId, playerId;
         std::int16_t number, position;
         OBTeam* team;
-        bool playerFound;
     };
     std::vector<SRow> rows;
     CDbTableReader& r = t.Reader();
@@ -201,72 +215,97 @@ int COBPermanentData::LoadTeamPlayerTable()
         row.number = Short(r);
         row.position = Short(r);
         row.team = m_teams.Lookup(row.teamId);
-        row.playerFound = false;
         rows.push_back(row);
     }
     // The players' blocks are filled in player order: rows of one player
-    // keep their order, and no player's blocks depend on another's, but the
-    // players' records are then visited in the order they lie in memory
-    // rather than at random (squads list players in any order).
-    std::vector<std::uint64_t> byPlayer;
-    byPlayer.reserve(rows.size());
+    // keep their order, and no player's blocks depend on another's. The
+    // rows' few fields are copied out in that order so that only the
+    // player records are visited out of table order.
+    struct SPlace
+    {
+        std::int32_t teamId;
+        std::int16_t number, position;
+        std::uint32_t row;
+    };
+    std::vector<std::int32_t> ids;
+    std::vector<SPlace> places;
+    ids.reserve(rows.size());
+    places.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].team)
-            byPlayer.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(rows[i].playerId) ^ 0x80000000u)
-                                   << 32 |
-                               i);
-    std::sort(byPlayer.begin(), byPlayer.end());
-    OBPlayer* player = nullptr;
-    std::int32_t playerId = 0;
-    for (size_t k = 0; k < byPlayer.size(); ++k) {
-        SRow& row = rows[static_cast<size_t>(byPlayer[k] & 0xFFFFFFFFu)];
-        if (k == 0 || row.playerId != playerId) {
-            playerId = row.playerId;
-            player = m_players.Lookup(playerId);
+        if (rows[i].team) {
+            ids.push_back(rows[i].playerId);
+            places.push_back(SPlace {rows[i].teamId, rows[i].number, rows[i].position, static_cast<std::uint32_t>(i)});
         }
+    const std::vector<std::uint32_t> order = OrderByPlayer(ids);
+    std::vector<std::int32_t> sortedIds(order.size());
+    std::vector<SPlace> sortedPlaces(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        sortedIds[k] = ids[order[k]];
+        sortedPlaces[k] = places[order[k]];
+    }
+    std::vector<char> playerFound(rows.size(), 0);
+    OBPlayer* player = nullptr;
+    std::size_t ahead = 0;
+    for (size_t k = 0; k < sortedIds.size(); ++k) {
+        if (k + kFetchAhead < sortedIds.size())
+            PrefetchPlayer(sortedIds[k + kFetchAhead], ahead);
+        if (k == 0 || sortedIds[k] != sortedIds[k - 1])
+            player = m_players.Lookup(sortedIds[k]);
         if (!player)
             continue;
-        row.playerFound = true;
-        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(row.teamId);
+        const SPlace& place = sortedPlaces[k];
+        playerFound[place.row] = 1;
+        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(place.teamId);
         block = player->blocks.GetOrAdd(0);
-        block.block.extra[0] = row.number;
-        block.position = row.position;
+        block.block.extra[0] = place.number;
+        block.position = place.position;
     }
     // Squad places are gathered per team and appended once at the end: the
     // lists grow one element per append otherwise. The log lines keep the
     // table's order.
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> places;
-    for (const SRow& row : rows) {
+    std::unordered_map<OBTeam*, std::vector<std::int32_t>> teamLists;
+    // Rows of one team usually follow each other: what depends on the team
+    // alone is looked up once per run of rows.
+    const SRow* last = nullptr;
+    std::vector<std::int32_t>* teamPlaces = nullptr;
+    bool inLeague = false;
+    const OBFormation* formation = nullptr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SRow& row = rows[i];
         const std::int32_t teamId = row.teamId, playerId = row.playerId;
         const std::int16_t position = row.position;
         if (!row.team) {
             LogError("[LoadTeamPlayerTable] can't find OBTeam by ID [%d]\n", teamId);
             continue;
         }
-        places[teamId].push_back(playerId);
-        if (!row.playerFound) {
+        if (!last || last->team != row.team) {
+            last = &row;
+            teamPlaces = &teamLists[row.team];
+            inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
+            formation = teamId != 111205 && teamId != 4000001 ? m_formations.Lookup(row.team->formationId) : nullptr;
+        }
+        teamPlaces->push_back(playerId);
+        if (!playerFound[i]) {
             LogError("can't find OBPlayer by ID [%d]\n", playerId);
             continue;
         }
-        const bool inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
         if (!inLeague)
             LogError("[LoadTeamPlayerTable] can't find belonging league by tID [%d] pID[%d]\n", teamId, playerId);
-        if (const OBFormation* f = m_formations.Lookup(row.team->formationId);
-            f && teamId != 111205 && teamId != 4000001) {
-            if (std::find(std::begin(f->positions), std::end(f->positions), position) == std::end(f->positions))
-                LogError("[LoadTeamPlayerTable] invalid position [teamid:%d] [playerid:%d] [position:%d] [formation:%d]",
-                         teamId, playerId, position, row.team->formationId);
-        }
+        if (formation &&
+            std::find(std::begin(formation->positions), std::end(formation->positions), position) ==
+                std::end(formation->positions))
+            LogError("[LoadTeamPlayerTable] invalid position [teamid:%d] [playerid:%d] [position:%d] [formation:%d]",
+                     teamId, playerId, position, row.team->formationId);
         if (!inLeague)
             LogInfo("[LoadTeamPlayerTable] player's team does not belong to any league. he will not be in randomcard "
                     "[pid:%d] [tid:%d]",
                     playerId, teamId);
     }
-    for (auto& [teamId, ids] : places) {
-        ZArray<std::int32_t>& squad = m_teams.Lookup(teamId)->squad;
+    for (auto& [team, list] : teamLists) {
+        ZArray<std::int32_t>& squad = team->squad;
         const int n0 = squad.GetCount();
-        squad.SetSize(n0 + static_cast<int>(ids.size()));
-        std::copy(ids.begin(), ids.end(), squad.begin() + n0);
+        squad.SetSize(n0 + static_cast<int>(list.size()));
+        std::copy(list.begin(), list.end(), squad.begin() + n0);
     }
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
     return 1;
@@ -274,21 +313,35 @@ int COBPermanentData::LoadTeamPlayerTable()
 
 void COBPermanentData::SortSquads()
 {
-    std::vector<std::pair<int, std::int32_t>> rows;
+    // Every squad place's position code, looked up player by player.
+    std::vector<OBTeam*> teams;
+    std::vector<std::int32_t> ids, teamOfPlace;
     for (auto& p : m_teams) {
-        OBTeam& team = p.value;
-        rows.clear();
-        for (std::int32_t id : team.squad) {
-            // An id without a player record has no position; it goes last.
-            int code = 0x10000;
-            if (const OBPlayer* player = m_players.Lookup(id))
-                if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(p.key))
-                    code = b->position;
-            rows.emplace_back(code, id);
+        teams.push_back(&p.value);
+        for (std::int32_t id : p.value.squad) {
+            ids.push_back(id);
+            teamOfPlace.push_back(p.key);
         }
+    }
+    // An id without a player record has no position; it goes last.
+    std::vector<int> codes(ids.size(), 0x10000);
+    const OBPlayer* player = nullptr;
+    ForEachInPlayerOrder(ids, [&](std::uint32_t i, bool first) {
+        if (first)
+            player = m_players.Lookup(ids[i]);
+        if (player)
+            if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[i]))
+                codes[i] = b->position;
+    }, [&](std::int32_t id, std::size_t& cursor) { PrefetchPlayer(id, cursor); });
+    std::vector<std::pair<int, std::int32_t>> rows;
+    size_t place = 0;
+    for (OBTeam* team : teams) {
+        rows.clear();
+        for (std::int32_t id : team->squad)
+            rows.emplace_back(codes[place++], id);
         std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < rows.size(); ++i)
-            team.squad[static_cast<int>(i)] = rows[i].second;
+            team->squad[static_cast<int>(i)] = rows[i].second;
     }
 }
 
@@ -311,44 +364,71 @@ int COBPermanentData::GetTeamGrade(std::int32_t teamId) const
 
 void COBPermanentData::BuildTeamRatings()
 {
-    std::vector<SLeagueStrength> entries;
-    std::vector<const OBPlayerVarAttrAndPosition*> blocks;
-    for (auto& l : m_leagues) {
-        for (std::int32_t teamId : l.value.teams) {
-            OBTeam* team = m_teams.Lookup(teamId);
-            if (!team)
-                continue;
-            blocks.clear();
-            std::int32_t starters = 0;
-            // GetTeamGrade's sum in the same pass: every player found has a
-            // block of this team once it has been looked up here.
-            int gradeSum = 0;
-            bool playerMissing = false;
-            for (std::int32_t id : team->squad) {
-                OBPlayer* player = m_players.Lookup(id);
-                if (!player) {
-                    playerMissing = true;
-                    continue;
+    // Every (league, team) in map order with its squad places; the blocks
+    // of the places are found (or made empty) player by player first. A
+    // player's blocks see the same GetOrAdd calls in the same order, and a
+    // block made early is only read for its own team.
+    struct SVisit
+    {
+        std::int32_t leagueId, teamId;
+        OBTeam* team;
+        size_t begin, end;
+    };
+    std::vector<SVisit> visits;
+    std::vector<std::int32_t> ids, teamOfPlace;
+    for (auto& l : m_leagues)
+        for (std::int32_t teamId : l.value.teams)
+            if (OBTeam* team = m_teams.Lookup(teamId)) {
+                const size_t begin = ids.size();
+                for (std::int32_t id : team->squad) {
+                    ids.push_back(id);
+                    teamOfPlace.push_back(teamId);
                 }
-                const OBPlayerVarAttrAndPosition& b = player->blocks.GetOrAdd(teamId);
-                blocks.push_back(&b);
-                if (b.position < 32) {
-                    starters += SumPlayerStats(b.block, false);
-                    gradeSum += SumPlayerStats(b.block, true);
-                }
+                visits.push_back(SVisit {l.key, teamId, team, begin, ids.size()});
             }
-            const int grade = playerMissing ? 1 : std::max(1, (gradeSum - 10000) / 150);
-            team->startersStatSum = starters;
-            STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()), &HorizontalOf,
-                                                  &VerticalOf, this);
-            team->ratings[0] = static_cast<std::int16_t>(s.attack);
-            team->ratings[1] = static_cast<std::int16_t>(s.midfield);
-            team->ratings[2] = static_cast<std::int16_t>(s.defence);
-            if (team->overallRating == 0)
-                team->overallRating = static_cast<std::int16_t>(s.mean);
-            team->teamRating = s.power;
-            entries.push_back(SLeagueStrength {l.key, teamId, grade, s.power});
+    std::vector<const OBPlayerVarAttrAndPosition*> blockOf(ids.size(), nullptr);
+    OBPlayer* player = nullptr;
+    ForEachInPlayerOrder(ids, [&](std::uint32_t i, bool first) {
+        if (first)
+            player = m_players.Lookup(ids[i]);
+        if (player)
+            blockOf[i] = &player->blocks.GetOrAdd(teamOfPlace[i]);
+    }, [&](std::int32_t id, std::size_t& cursor) { PrefetchPlayer(id, cursor); });
+
+    std::vector<SLeagueStrength> entries;
+    entries.reserve(visits.size());
+    std::vector<const OBPlayerVarAttrAndPosition*> blocks;
+    for (const SVisit& v : visits) {
+        blocks.clear();
+        std::int32_t starters = 0;
+        // GetTeamGrade's sum in the same pass: every player found has a
+        // block of this team once it has been looked up here.
+        int gradeSum = 0;
+        bool playerMissing = false;
+        for (size_t i = v.begin; i < v.end; ++i) {
+            const OBPlayerVarAttrAndPosition* b = blockOf[i];
+            if (!b) {
+                playerMissing = true;
+                continue;
+            }
+            blocks.push_back(b);
+            if (b->position < 32) {
+                starters += SumPlayerStats(b->block, false);
+                gradeSum += SumPlayerStats(b->block, true);
+            }
         }
+        OBTeam* team = v.team;
+        const int grade = playerMissing ? 1 : std::max(1, (gradeSum - 10000) / 150);
+        team->startersStatSum = starters;
+        STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()), &HorizontalOf,
+                                              &VerticalOf, this);
+        team->ratings[0] = static_cast<std::int16_t>(s.attack);
+        team->ratings[1] = static_cast<std::int16_t>(s.midfield);
+        team->ratings[2] = static_cast<std::int16_t>(s.defence);
+        if (team->overallRating == 0)
+            team->overallRating = static_cast<std::int16_t>(s.mean);
+        team->teamRating = s.power;
+        entries.push_back(SLeagueStrength {v.leagueId, v.teamId, grade, s.power});
     }
     AssignArray(m_leagueStrength, entries);
 }
@@ -360,13 +440,14 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
     // names depend only on the player and the teams it was visited for, in
     // that order, so each player's visits keep their order while the
     // records are walked as they lie in memory rather than at random.
+    // Outside the Korean-name rule a visit overwrites every name the
+    // earlier ones set, so only a player's last visit is run.
     std::vector<std::pair<std::int32_t, std::int32_t>> visits; // league, team
-    std::vector<std::uint64_t> byPlayer;
+    std::vector<std::int32_t> ids;
     auto visit = [&](OBTeam& team, std::int32_t leagueId, std::int32_t teamId) {
         MarkTeamInfo(team, leagueId, teamId);
         for (std::int32_t id : team.squad) {
-            byPlayer.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(id) ^ 0x80000000u) << 32 |
-                               visits.size());
+            ids.push_back(id);
             visits.emplace_back(leagueId, teamId);
         }
     };
@@ -380,19 +461,22 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
         else
             LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
     }
-    std::sort(byPlayer.begin(), byPlayer.end());
-    OBPlayer* player = nullptr;
-    std::int32_t playerId = 0;
-    for (size_t k = 0; k < byPlayer.size(); ++k) {
-        const std::int32_t id = static_cast<std::int32_t>(static_cast<std::uint32_t>(byPlayer[k] >> 32) ^ 0x80000000u);
-        if (k == 0 || id != playerId) {
-            playerId = id;
-            player = m_players.Lookup(id);
+    const std::vector<std::uint32_t> order = OrderByPlayer(ids);
+    std::size_t ahead = 0;
+    for (size_t k = 0; k < order.size();) {
+        if (k + kFetchAhead < order.size())
+            PrefetchPlayer(ids[order[k + kFetchAhead]], ahead);
+        const std::int32_t id = ids[order[k]];
+        size_t end = k + 1;
+        while (end < order.size() && ids[order[end]] == id)
+            ++end;
+        if (OBPlayer* player = m_players.Lookup(id)) {
+            for (size_t j = UsesKoreanNameRule(*player) ? k : end - 1; j < end; ++j) {
+                const auto& [leagueId, teamId] = visits[order[j]];
+                SetPlayerTeamInfo(*player, id, leagueId, teamId);
+            }
         }
-        if (player) {
-            const auto& [leagueId, teamId] = visits[static_cast<size_t>(byPlayer[k] & 0xFFFFFFFFu)];
-            SetPlayerTeamInfo(*player, id, leagueId, teamId);
-        }
+        k = end;
     }
     m_searchKeysBuilt = false;
 }
@@ -427,8 +511,7 @@ void COBPermanentData::SetPlayerTeamInfo(OBPlayer& player, std::int32_t id, std:
         p->localLastName = p->spareName2;
         p->displayName = ShortNameOf(*p);
     }
-    const bool koreanRule = p->nationality == 166 || (p->nationality == 167 && m_nation != 3);
-    if (koreanRule) {
+    if (UsesKoreanNameRule(*p)) {
         if (!p->matchName.IsEmpty() && !p->jerseyName.IsEmpty())
             return;
         ZXStringW lastFirst;
@@ -450,6 +533,11 @@ void COBPermanentData::SetPlayerTeamInfo(OBPlayer& player, std::int32_t id, std:
         p->jerseyName = p->lastName;
         p->matchName = p->lastName;
     }
+}
+
+bool COBPermanentData::UsesKoreanNameRule(const OBPlayer& p) const
+{
+    return p.nationality == 166 || (p.nationality == 167 && m_nation != 3);
 }
 
 void COBPermanentData::BuildRecommendedTeams()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Supplies a pack entry's decoded text; false when there is no such entry.
@@ -184,8 +185,24 @@ private:
     ZXStringW FullNameOf(const OBPlayer& p) const;
     // SetTeamInfo's halves: the team's own part, and one squad player's.
     void MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
+    // Jersey and match names from the Korean rule (these keep names already
+    // set, so every visit of such a player counts).
+    bool UsesKoreanNameRule(const OBPlayer& p) const;
     void SetPlayerTeamInfo(OBPlayer& p, std::int32_t id, std::int32_t leagueId, std::int32_t teamId);
     int GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const;
+    // Walks that visit players in ascending id order fetch each record a
+    // few players ahead. The addresses come from the player table's load
+    // and are only ever fetched, never read through: one that went stale
+    // (a player removed or replaced since) costs a useless fetch, nothing
+    // more. cursor starts at 0 for each walk.
+    void PrefetchPlayer(std::int32_t id, std::size_t& cursor) const;
+    // Fetches a record's map pair (its key lies just before the record) and
+    // one field of it.
+    static void FetchRecord(const OBPlayer* p, const void* field)
+    {
+        __builtin_prefetch(reinterpret_cast<const char*>(p) - 16);
+        __builtin_prefetch(field);
+    }
 
     int m_nation;
     const ZMap<eFeatures, int, eFeatures>* m_features;
@@ -200,6 +217,8 @@ private:
         const OBPlayer* player;
     };
     mutable std::vector<SSearchKeys> m_searchKeys;
+    // (id, record) of every player the player table kept, by id.
+    std::vector<std::pair<std::int32_t, const OBPlayer*>> m_playerAddresses;
     mutable bool m_searchKeysBuilt = false;
 };
 

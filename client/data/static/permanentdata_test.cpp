@@ -1,7 +1,10 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/data/static/dbtable.h"
+#include "client/data/static/playerorder.h"
+#include "client/data/static/textpool.h"
 #include "client/data/static/textrules.h"
 
+#include <climits>
 #include <map>
 #include <random>
 #include <string>
@@ -695,9 +698,11 @@ TEST(TextRules, Table)
     EXPECT_EQ(CheckBool(u"TRUE"), 1);
     EXPECT_EQ(CheckBool(u"Yes"), 1);
     EXPECT_EQ(CheckBool(u"no"), 0);
+    EXPECT_EQ(CheckBool(u"faLSE"), 0);
     EXPECT_EQ(log.Count("invalid input at CheckBool"), 0);
-    EXPECT_EQ(CheckBool(u"1"), 0);
-    EXPECT_EQ(log.Count("invalid input at CheckBool"), 1);
+    for (const char16_t* bad : {u"1", u"", u"tru", u"yess", u"nO!", u"truth", u"falsey"})
+        EXPECT_EQ(CheckBool(bad), 0);
+    EXPECT_EQ(log.Count("invalid input at CheckBool"), 7);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 3), 1);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 5), 1);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 0), 0);
@@ -811,4 +816,90 @@ TEST(PermanentData, PlayerOrderPassesMatchTheTableOrder)
     EXPECT_GT(korean, 10);
     for (auto& t : a->m_teams)
         EXPECT_EQ(t.value.leagueInfoSet, b->m_teams.Lookup(t.key)->leagueInfoSet) << t.key;
+}
+
+TEST(PlayerOrder, SortsByIdKeepingTheOrderOfEqualIds)
+{
+    struct Case {
+        std::vector<std::int32_t> ids;
+        std::vector<std::uint32_t> order;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{7}, {0}},
+        {{5, 3, 5, 3, 1}, {4, 1, 3, 0, 2}},
+        // Negative ids first; ids that differ only above the low digits.
+        {{1 << 22, -1, 1, INT32_MIN, 1 << 11, INT32_MAX, -1}, {3, 1, 6, 2, 4, 0, 5}},
+        {{9, 9, 9}, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OrderByPlayer(c.ids), c.order);
+}
+
+TEST(PermanentData, DisplayNameIndexIsTheMapBuiltNameByName)
+{
+    // Against the index made by adding each player's id under its name in
+    // player order: same buckets, same iteration order, same id lists.
+    // Sizes around the first growths; random repeats; every name new; every
+    // name new but the last player's (a look-up that grows the map after
+    // the last addition); the null text and an empty text with a buffer
+    // (different keys); and a second build into the same index.
+    using Index = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>;
+    auto walk = [](const Index& m) {
+        std::vector<std::pair<std::u16string, std::vector<std::int32_t>>> out;
+        for (auto& e : m)
+            out.emplace_back(W(e.key) + (e.key.GetData() ? u"" : u"(null)"),
+                             std::vector<std::int32_t>(e.value.begin(), e.value.end()));
+        return out;
+    };
+    enum { kRandom, kAllNew, kLastRepeats, kBufferedEmpty };
+    std::mt19937 rng(3);
+    for (int players : {0, 1, 24, 25, 26, 27, 49, 50, 51, 99, 100, 400, 3000})
+        for (int pattern : {kRandom, kAllNew, kLastRepeats, kBufferedEmpty}) {
+            TestWorld w(4);
+            auto s = w.Make();
+            Index want;
+            for (int round = 0; round < 2; ++round) {
+                s->m_players.RemoveAll();
+                for (int i = 0; i < players; ++i)
+                    s->m_players.GetOrAdd(static_cast<int>(rng() % 100000) - 50);
+                int position = 0;
+                for (auto& p : s->m_players) {
+                    ZXStringW& name = p.value.displayName;
+                    int k = position++;
+                    if (pattern == kRandom || pattern == kBufferedEmpty)
+                        k = static_cast<int>(rng() % 12);
+                    else if (pattern == kLastRepeats && position == static_cast<int>(s->m_players.GetCount()))
+                        k = 5;
+                    if (k == 1 && pattern == kBufferedEmpty) {
+                        name.GetBuffer(4, false); // empty, with a buffer
+                        name.ReleaseBuffer(0);
+                    } else if (k > 0) {
+                        name = ZXStringW(U("N" + std::to_string(k)).c_str());
+                    } // k == 0: the null text
+                }
+                s->BuildDisplayNameIndex();
+                want.RemoveAll();
+                for (auto& p : s->m_players)
+                    want.GetOrAdd(p.value.displayName).Add(p.key);
+                ASSERT_EQ(s->m_displayNameIndex.GetBucketCount(), want.GetBucketCount()) << players << " " << pattern;
+                ASSERT_EQ(s->m_displayNameIndex.GetCount(), want.GetCount()) << players << " " << pattern;
+                EXPECT_EQ(walk(s->m_displayNameIndex), walk(want)) << players << " " << pattern;
+            }
+        }
+}
+
+TEST(TextPool, EqualTextsShareOneBufferAcrossGrowth)
+{
+    CTextPool pool;
+    std::vector<ZXStringW> first;
+    for (int i = 0; i < 1000; ++i)
+        first.push_back(pool.Get(U("name" + std::to_string(i))));
+    for (int i = 999; i >= 0; --i) {
+        const ZXStringW& again = pool.Get(U("name" + std::to_string(i)));
+        EXPECT_EQ(W(again), U("name" + std::to_string(i)));
+        EXPECT_EQ(again.GetData(), first[static_cast<size_t>(i)].GetData()) << i;
+    }
+    EXPECT_TRUE(pool.Get(u"").IsEmpty());
+    EXPECT_NE(pool.Get(u"Kim").GetData(), pool.Get(u"kim").GetData());
 }

@@ -3,6 +3,7 @@
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/static/blockmap.h"
 #include "client/data/static/statblock.h"
 #include "platform/base/wintypes.h"
 
@@ -81,7 +82,7 @@ struct OBPlayer
     SYSTEMTIME birthDate {};
     std::int32_t nationGroup = 8;
     // Key 0: the base block; other keys: the block of that team.
-    ZMap<std::int32_t, OBPlayerVarAttrAndPosition, std::int32_t> blocks;
+    OBBlockMap blocks;
 };
 
 struct OBPlayerKorName

@@ -3,6 +3,8 @@
 #include "client/core/app/log.h"
 #include "platform/base/utf.h"
 
+#include <utility>
+
 namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000; }
@@ -34,10 +36,15 @@ bool ContainsNoCase(std::u16string_view hay, std::u16string_view needle)
 
 int CheckBool(std::u16string_view text)
 {
-    if (EqualsNoCase(text, u"true") || EqualsNoCase(text, u"yes"))
-        return 1;
-    if (EqualsNoCase(text, u"false") || EqualsNoCase(text, u"no"))
-        return 0;
+    // The four words differ in length: the length picks the one to compare.
+    static constexpr std::pair<std::u16string_view, int> kWords[] = {
+        {u"true", 1}, {u"yes", 1}, {u"false", 0}, {u"no", 0}};
+    for (const auto& [word, value] : kWords)
+        if (text.size() == word.size()) {
+            if (EqualsNoCase(text, word))
+                return value;
+            break;
+        }
     LogError("invalid input at CheckBool function\n");
     return 0;
 }

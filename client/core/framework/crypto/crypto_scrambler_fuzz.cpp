@@ -7,6 +7,7 @@
 #include "client/core/framework/crypto/scrambler_key.h"
 #include "client/core/framework/crypto/sha1.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> plain(n), wire(n);
         const uint32_t a = PacketScrambler::Backward(body, plain.data(), n, seed, s);
         const uint32_t b = PacketScrambler::Forward(plain.data(), wire.data(), n, seed, s);
-        Require(a == b && std::memcmp(wire.data(), body, n) == 0);
+        // std::equal: an empty vector's data() may be null, which memcmp must not get.
+        Require(a == b && std::equal(wire.begin(), wire.end(), body));
         std::vector<uint8_t> inPlace(body, body + n);
         DescrambleData(inPlace.data(), n, seed, 1, s);
         Require(inPlace == plain);
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> plain(n), packed(n);
         const uint32_t a = PackDescramble(body, plain.data(), n, seed, s);
         Require(PackScramble(plain.data(), packed.data(), n, seed, s) == a);
-        Require(std::memcmp(packed.data(), body, n) == 0);
+        Require(std::equal(packed.begin(), packed.end(), body));
         break;
     }
     case 2: { // a key format from a settings file

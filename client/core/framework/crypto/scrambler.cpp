@@ -144,12 +144,44 @@ inline uint8_t SwapBitPairs(uint8_t v) { return uint8_t(((v & 0x55) << 1) | ((v 
 
 // Reading XORs with the state's low byte and then swaps the bit pairs;
 // writing swaps first, so the same state sequence undoes it.
+//
+// The state is a linear congruential sequence, so 16 consecutive states can
+// step 16 places at once (x -> a16 x + c16) independently of each other:
+// the bytes are done 16 at a time with one key word per lane instead of one
+// multiply chain through every byte; the rest byte by byte.
 template <bool Scrambling>
 uint32_t Pack(const void* in, void* out, size_t n, uint32_t x, const ScramblerSettings& s)
 {
     const auto* src = static_cast<const uint8_t*>(in);
     auto* dst = static_cast<uint8_t*>(out);
-    for (size_t i = 0; i < n; ++i) {
+    constexpr size_t kLanes = 16;
+    size_t i = 0;
+    if (n >= kLanes) {
+        uint32_t lane[kLanes];
+        uint32_t a = 1, c = 0; // x -> a x + c after kLanes steps
+        for (size_t j = 0; j < kLanes; ++j) {
+            lane[j] = j == 0 ? x : lane[j - 1] * s.primaryMultiplier + s.primaryAddend;
+            c = c * s.primaryMultiplier + s.primaryAddend;
+            a *= s.primaryMultiplier;
+        }
+        constexpr uint64_t kEven = 0x5555555555555555ull;
+        auto swapPairs = [](uint64_t w) { return ((w & kEven) << 1) | ((w >> 1) & kEven); };
+        for (; i + kLanes <= n; i += kLanes) {
+            uint8_t key[kLanes];
+            for (size_t j = 0; j < kLanes; ++j) {
+                key[j] = uint8_t(lane[j]);
+                lane[j] = lane[j] * a + c;
+            }
+            uint64_t w[2], k[2];
+            std::memcpy(w, src + i, kLanes);
+            std::memcpy(k, key, kLanes);
+            for (int h = 0; h < 2; ++h)
+                w[h] = Scrambling ? swapPairs(w[h]) ^ k[h] : swapPairs(w[h] ^ k[h]);
+            std::memcpy(dst + i, w, kLanes);
+        }
+        x = lane[0];
+    }
+    for (; i < n; ++i) {
         dst[i] = Scrambling ? uint8_t(SwapBitPairs(src[i]) ^ x) : SwapBitPairs(uint8_t(src[i] ^ x));
         x = x * s.primaryMultiplier + s.primaryAddend;
     }

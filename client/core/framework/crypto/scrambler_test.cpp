@@ -229,6 +229,42 @@ TEST(PackScrambler, FollowsTheDefinitionAndInvertsItself)
         }
 }
 
+TEST(PackScrambler, LongInputsFollowTheByteDefinition)
+{
+    // The definition byte by byte: XOR with the state's low byte, swap the
+    // bit pairs, step the state; against every length around the 16-byte
+    // steps, at odd offsets, in place and not.
+    auto reference = [](const uint8_t* in, uint8_t* out, size_t n, uint32_t x, const ScramblerSettings& s) {
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t v = uint8_t(in[i] ^ x);
+            out[i] = uint8_t(((v & 0x55) << 1) | ((v & 0xAA) >> 1));
+            x = x * s.primaryMultiplier + s.primaryAddend;
+        }
+        return x;
+    };
+    std::mt19937 rng(7);
+    ScramblerSettings odd = TestSettings();
+    odd.primaryMultiplier = 0x0019660Du;
+    odd.primaryAddend = 0x3C6EF35Fu;
+    for (const ScramblerSettings& t : {DefaultScramblerSettings(), TestSettings(), odd})
+        for (uint32_t seed : {t.packDataSeed, 0u, 0xFFFFFFFFu, 0x12345678u})
+            for (size_t n : {15u, 16u, 17u, 31u, 32u, 33u, 47u, 100u, 4099u}) {
+                const auto stored = RandomBytes(rng, n + 3);
+                std::vector<uint8_t> want(n + 3), got(n + 3);
+                const uint32_t end = reference(stored.data() + 3, want.data() + 3, n, seed, t);
+                EXPECT_EQ(PackDescramble(stored.data() + 3, got.data() + 3, n, seed, t), end) << n;
+                EXPECT_TRUE(std::equal(want.begin() + 3, want.end(), got.begin() + 3)) << n;
+                std::vector<uint8_t> inPlace = stored;
+                EXPECT_EQ(PackDescramble(inPlace.data() + 1, inPlace.data() + 1, n, seed, t),
+                          reference(stored.data() + 1, want.data() + 1, n, seed, t));
+                EXPECT_TRUE(std::equal(want.begin() + 1, want.begin() + 1 + static_cast<long>(n), inPlace.begin() + 1));
+                // Scrambling is the inverse over the same long inputs.
+                std::vector<uint8_t> back(n);
+                EXPECT_EQ(PackScramble(want.data() + 1, back.data(), n, seed, t), end); // the state ignores the data
+                EXPECT_TRUE(std::equal(back.begin(), back.end(), stored.begin() + 1));
+            }
+}
+
 TEST(ScramblerSettingsTest, ProcessWideSettingsCanBeSwappedAndAreChecked)
 {
     const std::vector<uint8_t> plain = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
