@@ -15,6 +15,14 @@ public:
     // A copy is a new object: it starts uncounted.
     ZRefCounted(const ZRefCounted&) noexcept {}
     ZRefCounted& operator=(const ZRefCounted&) noexcept { return *this; }
+    // GCC 12 warns, where Release is inlined for a class with this as a
+    // secondary base, that the object is freed at an offset: the virtual
+    // destructor frees the whole object; the warning comes from a
+    // speculatively devirtualised path that never runs.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+#endif
     virtual ~ZRefCounted() = default;
 
     std::int32_t GetRefCount() const noexcept { return __atomic_load_n(&m_nRef, __ATOMIC_RELAXED); }
@@ -31,6 +39,9 @@ public:
             delete this;
         }
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 private:
     std::int32_t m_nRef = 0;

@@ -43,8 +43,9 @@ void ExpectSame(const OBBlockMap& m, const Reference& r, const std::vector<std::
         const auto* a = m.Lookup(k);
         const auto* b = r.Lookup(k);
         ASSERT_EQ(a != nullptr, b != nullptr) << k;
-        if (a)
+        if (a) {
             EXPECT_EQ(Bytes(*a), Bytes(*b)) << k;
+        }
     }
 }
 
