@@ -62,6 +62,7 @@ void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor) cons
     if (cursor < a.size() && a[cursor].first == id) {
         const OBPlayer* p = a[cursor].second;
         FetchRecord(p, &p->blocks);
+        OBBlockMap::Prefetch(&p->blocks);
     }
 }
 
@@ -406,6 +407,13 @@ void COBPermanentData::BuildTeamRatings()
         int gradeSum = 0;
         bool playerMissing = false;
         for (size_t i = v.begin; i < v.end; ++i) {
+            // The blocks were found in player order and are read here in
+            // squad order: the ones a few places on are fetched early.
+            if (i + kFetchAhead < blockOf.size() && blockOf[i + kFetchAhead]) {
+                const auto* ahead = reinterpret_cast<const char*>(blockOf[i + kFetchAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(OBPlayerVarAttrAndPosition) - 1);
+            }
             const OBPlayerVarAttrAndPosition* b = blockOf[i];
             if (!b) {
                 playerMissing = true;
