@@ -54,15 +54,21 @@ void ReadTeamValues(CDbTableReader& r, OBTeam& team)
 
 } // namespace
 
-void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor) const
+void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool names) const
 {
     const auto& a = m_playerAddresses;
     while (cursor < a.size() && a[cursor].first < id)
         ++cursor;
     if (cursor < a.size() && a[cursor].first == id) {
         const OBPlayer* p = a[cursor].second;
-        FetchRecord(p, &p->blocks);
-        OBBlockMap::Prefetch(&p->blocks);
+        if (names) {
+            FetchRecord(p, &p->displayName);
+            __builtin_prefetch(&p->jerseyName);
+            __builtin_prefetch(&p->nationality);
+        } else {
+            FetchRecord(p, &p->blocks);
+            OBBlockMap::Prefetch(&p->blocks);
+        }
     }
 }
 
@@ -473,7 +479,7 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
     std::size_t ahead = 0;
     for (size_t k = 0; k < order.size();) {
         if (k + kFetchAhead < order.size())
-            PrefetchPlayer(ids[order[k + kFetchAhead]], ahead);
+            PrefetchPlayer(ids[order[k + kFetchAhead]], ahead, true);
         const std::int32_t id = ids[order[k]];
         size_t end = k + 1;
         while (end < order.size() && ids[order[end]] == id)
