@@ -54,18 +54,19 @@ public:
     // The next field through WStrToInt.
     std::int32_t NextInt()
     {
-        const std::u16string_view f = NextField();
         // Most fields are a few plain digits, which read the same without
-        // the general rule (nine digits cannot overflow).
-        if (!f.empty() && f.size() <= 9) {
-            std::int32_t v = 0;
-            size_t i = 0;
-            for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
-                v = v * 10 + (f[i] - u'0');
-            if (i == f.size())
-                return v;
+        // the general rule (nine digits cannot overflow): they are read
+        // while the field's end is looked for.
+        const char16_t* const start = m_fieldCursor;
+        const char16_t* p = start;
+        std::int32_t v = 0;
+        while (p < m_recordEnd && p - start < 9 && *p >= u'0' && *p <= u'9')
+            v = v * 10 + (*p++ - u'0');
+        if (p > start && p - start <= m_fieldLimit && (p == m_recordEnd || *p == m_fieldTerminator)) {
+            m_fieldCursor = p < m_recordEnd ? p + 1 : p;
+            return v;
         }
-        return GeneralInt(f);
+        return GeneralInt(NextField());
     }
     // Skips n fields.
     void Skip(int n = 1);

@@ -54,14 +54,21 @@ void ReadTeamValues(CDbTableReader& r, OBTeam& team)
 
 } // namespace
 
-void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor) const
+void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool names) const
 {
     const auto& a = m_playerAddresses;
     while (cursor < a.size() && a[cursor].first < id)
         ++cursor;
     if (cursor < a.size() && a[cursor].first == id) {
         const OBPlayer* p = a[cursor].second;
-        FetchRecord(p, &p->blocks);
+        if (names) {
+            FetchRecord(p, &p->displayName);
+            __builtin_prefetch(&p->jerseyName);
+            __builtin_prefetch(&p->nationality);
+        } else {
+            FetchRecord(p, &p->blocks);
+            OBBlockMap::Prefetch(&p->blocks);
+        }
     }
 }
 
@@ -406,6 +413,13 @@ void COBPermanentData::BuildTeamRatings()
         int gradeSum = 0;
         bool playerMissing = false;
         for (size_t i = v.begin; i < v.end; ++i) {
+            // The blocks were found in player order and are read here in
+            // squad order: the ones a few places on are fetched early.
+            if (i + kFetchAhead < blockOf.size() && blockOf[i + kFetchAhead]) {
+                const auto* ahead = reinterpret_cast<const char*>(blockOf[i + kFetchAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(OBPlayerVarAttrAndPosition) - 1);
+            }
             const OBPlayerVarAttrAndPosition* b = blockOf[i];
             if (!b) {
                 playerMissing = true;
@@ -465,7 +479,7 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
     std::size_t ahead = 0;
     for (size_t k = 0; k < order.size();) {
         if (k + kFetchAhead < order.size())
-            PrefetchPlayer(ids[order[k + kFetchAhead]], ahead);
+            PrefetchPlayer(ids[order[k + kFetchAhead]], ahead, true);
         const std::int32_t id = ids[order[k]];
         size_t end = k + 1;
         while (end < order.size() && ids[order[end]] == id)

@@ -194,8 +194,9 @@ private:
     // few players ahead. The addresses come from the player table's load
     // and are only ever fetched, never read through: one that went stale
     // (a player removed or replaced since) costs a useless fetch, nothing
-    // more. cursor starts at 0 for each walk.
-    void PrefetchPlayer(std::int32_t id, std::size_t& cursor) const;
+    // more. cursor starts at 0 for each walk. The squad walks read the
+    // record's blocks; the name walk (names) its names and nationality.
+    void PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool names = false) const;
     // Fetches a record's map pair (its key lies just before the record) and
     // one field of it.
     static void FetchRecord(const OBPlayer* p, const void* field)
