@@ -24,6 +24,8 @@ constexpr int kSSReceiveBufferSize = 2048;
 // worker instead of two hundred, which on a loaded machine cost more than a
 // per cent of a core for each socket.
 constexpr DWORD kSSIdleWait = 1000;
+// The most datagrams a receive waiter hands to the deliverer at once.
+constexpr int kSSReceiveBatch = 64;
 // A slot whose receive could not be posted tries again after this long.
 constexpr DWORD kSSReceiveRetryDelay = 20;
 
