@@ -13,16 +13,27 @@ namespace {
 std::atomic<DWORD> g_connectTimeout{10000};
 
 // Waits for a list's event, then takes every request the list holds in one
-// hold of its lock and handles them oldest first with the lock released.
-// Taking the batch whole keeps the lock out of the per-request cost.
+// hold of its lock and handles them oldest first with the lock released,
+// until the list stays empty. `active` (under the lock) tells the producers
+// that a drainer is at work and will see what they add: they need not wake
+// another one. So one drainer at a time handles the list, in its order, and
+// the others stay asleep instead of fighting over the handlers' locks.
 template <class Handle>
-void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, Handle handle) {
+void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, bool& active, Handle handle) {
   if (!event.Wait(kSSIdleWait)) return;
   std::deque<SSIORequest*> batch;
+  {
+    SSAutoLock guard(lock);
+    if (active || list.empty()) return;
+    active = true;
+  }
   for (;;) {
     {
       SSAutoLock guard(lock);
-      if (list.empty()) return;
+      if (list.empty()) {
+        active = false;
+        return;
+      }
       batch.swap(list);
     }
     for (SSIORequest* r : batch) handle(r);
@@ -164,17 +175,19 @@ DWORD SSUDPSocket::WaitReceive(void* argument, DWORD, DWORD) {
     slot.store(nullptr);
     batch[count++] = next;
   }
+  bool wake = false;
   {
     SSAutoLock guard(self->completionLock_);
     self->completed_.insert(self->completed_.end(), batch, batch + count);
+    wake = !self->delivering_;
   }
-  self->completionEvent_.Set();
+  if (wake) self->completionEvent_.Set();
   return 0;
 }
 
 DWORD SSUDPSocket::Deliver(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
-  DrainList(self->completionEvent_, self->completionLock_, self->completed_, [self](SSIORequest* r) {
+  DrainList(self->completionEvent_, self->completionLock_, self->completed_, self->delivering_, [self](SSIORequest* r) {
     DWORD bytes = 0, flags = 0;
     if (WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &bytes, FALSE, &flags) && bytes > 0)
       self->OnReceiveFrom(r->source, reinterpret_cast<const std::uint8_t*>(r->buffer.buf), bytes);

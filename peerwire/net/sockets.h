@@ -122,6 +122,7 @@ class SSUDPSocket : public SSSocket {
   SSLock sendLock_;
   int sendsInFlight_ = 0;  // under sendLock_: taken off the queue by a send worker, not yet sent
   SSLock completionLock_;
+  bool delivering_ = false;  // under completionLock_: a deliverer is draining completed_
   bool threaded_ = true;
 };
 
