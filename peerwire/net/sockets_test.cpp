@@ -297,7 +297,9 @@ TEST_F(UdpSocketTest, BurstIsDeliveredWholeByOneHandlerAtATime) {
     std::vector<std::uint32_t> expected(kBurst);
     for (std::uint32_t i = 0; i < kBurst; ++i) expected[i] = i;
     EXPECT_EQ(sorted, expected);
-    if (slots == 1) EXPECT_EQ(watcher.order, expected);
+    if (slots == 1) {
+      EXPECT_EQ(watcher.order, expected);
+    }
   }
 }
 
