@@ -12,19 +12,40 @@
 namespace {
 std::atomic<DWORD> g_connectTimeout{10000};
 
-// Waits for a list's event, then takes its requests one at a time, oldest
-// first, and handles each with the list's lock released.
+// Waits for a list's event, then takes every request the list holds in one
+// hold of its lock and handles them oldest first with the lock released,
+// until the list stays empty. `active` (under the lock) tells the producers
+// that a drainer is at work and will see what they add: they need not wake
+// another one. So one drainer at a time handles the list, in its order, and
+// the others stay asleep instead of fighting over the handlers' locks.
 template <class Handle>
-void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, Handle handle) {
+void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, bool& active, Handle handle) {
   if (!event.Wait(kSSIdleWait)) return;
-  SSAutoLock guard(lock);
-  while (!list.empty()) {
-    SSIORequest* r = list.front();
-    list.pop_front();
-    guard.Release();
-    handle(r);
-    guard.Enter(lock);
+  std::deque<SSIORequest*> batch;
+  {
+    SSAutoLock guard(lock);
+    if (active || list.empty()) return;
+    active = true;
   }
+  for (;;) {
+    {
+      SSAutoLock guard(lock);
+      if (list.empty()) {
+        active = false;
+        return;
+      }
+      batch.swap(list);
+    }
+    for (SSIORequest* r : batch) handle(r);
+    batch.clear();
+  }
+}
+
+// True when the request's operation has finished, well or not.
+bool Finished(SOCKET handle, SSIORequest* r) {
+  DWORD bytes = 0, flags = 0;
+  if (WSAGetOverlappedResult(handle, &r->overlapped, &bytes, FALSE, &flags)) return true;
+  return WSAGetLastError() != WSA_IO_INCOMPLETE;
 }
 }  // namespace
 
@@ -140,19 +161,33 @@ DWORD SSUDPSocket::WaitReceive(void* argument, DWORD, DWORD) {
   }
   HANDLE waits[2] = {r->overlapped.hEvent, self->waiters_[static_cast<std::size_t>(a->slot)]->StopEvent()};
   if (WaitForMultipleObjects(2, waits, FALSE, kSSIdleWait) != WAIT_OBJECT_0) return 0;
+  // This datagram and each one already waiting in the socket go over in one
+  // batch: a receive posted again that finished at once holds the next one.
+  // One hand-over and one wake of the deliverer serve the whole batch.
+  SSIORequest* batch[kSSReceiveBatch];
+  int count = 0;
   slot.store(nullptr);
-  self->RecvRequest(a->slot);
+  batch[count++] = r;
+  for (;;) {
+    self->RecvRequest(a->slot);
+    SSIORequest* next = slot.load();
+    if (count == kSSReceiveBatch || next == nullptr || !Finished(self->record_.handle, next)) break;
+    slot.store(nullptr);
+    batch[count++] = next;
+  }
+  bool wake = false;
   {
     SSAutoLock guard(self->completionLock_);
-    self->completed_.push_back(r);
+    self->completed_.insert(self->completed_.end(), batch, batch + count);
+    wake = !self->delivering_;
   }
-  self->completionEvent_.Set();
+  if (wake) self->completionEvent_.Set();
   return 0;
 }
 
 DWORD SSUDPSocket::Deliver(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
-  DrainList(self->completionEvent_, self->completionLock_, self->completed_, [self](SSIORequest* r) {
+  DrainList(self->completionEvent_, self->completionLock_, self->completed_, self->delivering_, [self](SSIORequest* r) {
     DWORD bytes = 0, flags = 0;
     if (WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &bytes, FALSE, &flags) && bytes > 0)
       self->OnReceiveFrom(r->source, reinterpret_cast<const std::uint8_t*>(r->buffer.buf), bytes);

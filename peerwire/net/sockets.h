@@ -24,6 +24,8 @@ constexpr int kSSReceiveBufferSize = 2048;
 // worker instead of two hundred, which on a loaded machine cost more than a
 // per cent of a core for each socket.
 constexpr DWORD kSSIdleWait = 1000;
+// The most datagrams a receive waiter hands to the deliverer at once.
+constexpr int kSSReceiveBatch = 64;
 // A slot whose receive could not be posted tries again after this long.
 constexpr DWORD kSSReceiveRetryDelay = 20;
 
@@ -120,6 +122,7 @@ class SSUDPSocket : public SSSocket {
   SSLock sendLock_;
   int sendsInFlight_ = 0;  // under sendLock_: taken off the queue by a send worker, not yet sent
   SSLock completionLock_;
+  bool delivering_ = false;  // under completionLock_: a deliverer is draining completed_
   bool threaded_ = true;
 };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -242,6 +243,64 @@ TEST_F(UdpSocketTest, HundredThousandDatagramsWithoutLossOrDuplicates) {
   std::printf("100000 datagrams in %u ms\n", static_cast<unsigned>(elapsed));
   a.Close();
   b.Close();
+}
+
+// A burst larger than one hand-over: every datagram arrives once, one
+// handler runs at a time however many slots receive, and with one slot the
+// datagrams arrive in the order sent.
+TEST_F(UdpSocketTest, BurstIsDeliveredWholeByOneHandlerAtATime) {
+  static constexpr std::uint32_t kBurst = kSSReceiveBatch + 8;  // the receive buffer holds about 90
+  struct Watcher : SSDatagramOwner {
+    HRESULT OnDatagram(SSSocket*, SSAddress, const std::uint8_t* data, DWORD bytes) override {
+      if (running.fetch_add(1) != 0) overlapped++;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));  // lets a second handler start if one could
+      std::uint32_t seq = 0;
+      if (bytes == 64) std::memcpy(&seq, data, 4);
+      {
+        std::lock_guard<std::mutex> g(mu);
+        order.push_back(bytes == 64 ? seq : kBurst);
+      }
+      running.fetch_sub(1);
+      return S_OK;
+    }
+    HRESULT OnUdpSocketClosed(SSSocket*) override { return S_OK; }
+    std::size_t Count() {
+      std::lock_guard<std::mutex> g(mu);
+      return order.size();
+    }
+    std::atomic<int> running{0};
+    std::atomic<int> overlapped{0};
+    std::mutex mu;
+    std::vector<std::uint32_t> order;
+  };
+  for (int slots : {1, 4}) {
+    SCOPED_TRACE(slots);
+    Watcher watcher;
+    SSUDPSocket a, b;
+    a.Open(true, 1);
+    a.Bind(kLoopbackAny);
+    b.Open(true, slots);
+    b.SetOwner(&watcher);
+    b.Bind(kLoopbackAny);
+    std::uint8_t payload[64] = {};
+    for (std::uint32_t seq = 0; seq < kBurst; ++seq) {
+      std::memcpy(payload, &seq, 4);
+      ASSERT_EQ(a.SendTo(b.Record().local, payload, sizeof payload), S_OK);
+    }
+    for (int i = 0; i < 1000 && watcher.Count() < kBurst; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    a.Close();
+    b.Close();
+    EXPECT_EQ(watcher.overlapped.load(), 0);
+    ASSERT_EQ(watcher.order.size(), kBurst);
+    std::vector<std::uint32_t> sorted = watcher.order;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::uint32_t> expected(kBurst);
+    for (std::uint32_t i = 0; i < kBurst; ++i) expected[i] = i;
+    EXPECT_EQ(sorted, expected);
+    if (slots == 1) {
+      EXPECT_EQ(watcher.order, expected);
+    }
+  }
 }
 
 using TcpSocketTest = Network;

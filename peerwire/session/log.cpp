@@ -36,7 +36,14 @@ int SSLog::Write(bool flag, const char* text) {
   std::lock_guard<std::mutex> g(WriterLock());
   std::time_t t = std::time(nullptr);
   std::time_t shown = static_cast<std::time_t>(g_stamp.Next(static_cast<long long>(t), micro));
-  std::tm tmv = *std::localtime(&shown);
+  // The calendar fields change once a second; converting on every line (a
+  // line per received datagram) costs more than the rest of the line.
+  static std::time_t convertedFor = -1;
+  static std::tm tmv{};
+  if (shown != convertedFor) {
+    localtime_r(&shown, &tmv);
+    convertedFor = shown;
+  }
   std::string line;
   char head[64];
   std::snprintf(head, sizeof head, "[%d-%d %02d:%02d:%02d:%06u]\t", tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour,

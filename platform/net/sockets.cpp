@@ -29,6 +29,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -141,7 +142,9 @@ struct Sock {
 };
 
 struct Registry {
-  std::mutex mu;
+  // Read on every socket call of every thread, written only when a socket
+  // opens or closes: readers share it instead of queueing behind each other.
+  std::shared_mutex mu;
   std::unordered_map<int, std::shared_ptr<Sock>> byFd;
   std::unordered_map<std::uint64_t, std::shared_ptr<Sock>> byId;
   std::uint64_t nextId = 1;
@@ -158,7 +161,7 @@ Registry& Reg() {
 std::shared_ptr<Sock> FindSock(SOCKET s) {
   if (s == kInvalidSocket || s > 0x7FFFFFFF) return nullptr;
   Registry& r = Reg();
-  std::lock_guard<std::mutex> g(r.mu);
+  std::shared_lock<std::shared_mutex> g(r.mu);
   auto it = r.byFd.find(static_cast<int>(s));
   return it == r.byFd.end() ? nullptr : it->second;
 }
@@ -278,7 +281,7 @@ void IoLoop(int epfd, int wakefd) {
         // may sit where no reference to it can be taken.
         const std::uint64_t id = events[i].data.u64;
         Registry& r = Reg();
-        std::lock_guard<std::mutex> g(r.mu);
+        std::shared_lock<std::shared_mutex> g(r.mu);
         auto it = r.byId.find(id);
         if (it != r.byId.end()) s = it->second;
       }
@@ -314,7 +317,7 @@ void StopLoop() {
   r.loop.join();
   std::vector<std::shared_ptr<Sock>> left;
   {
-    std::lock_guard<std::mutex> g(r.mu);
+    std::lock_guard<std::shared_mutex> g(r.mu);
     for (auto& kv : r.byFd) left.push_back(kv.second);
     r.byFd.clear();
     r.byId.clear();
@@ -402,7 +405,7 @@ SOCKET Register(int fd, int type) {
   s->type = type;
   Registry& r = Reg();
   {
-    std::lock_guard<std::mutex> g(r.mu);
+    std::lock_guard<std::shared_mutex> g(r.mu);
     s->id = r.nextId++;
     r.byFd[fd] = s;
     r.byId[s->id] = s;
@@ -467,7 +470,7 @@ int closesocket(SOCKET sock) {
   std::shared_ptr<Sock> s;
   {
     Registry& r = Reg();
-    std::lock_guard<std::mutex> g(r.mu);
+    std::lock_guard<std::shared_mutex> g(r.mu);
     auto it = r.byFd.find(FdOf(sock));
     if (it == r.byFd.end()) return Fail(10038);
     s = it->second;
