@@ -126,8 +126,10 @@ TEST(HolepunchingServers, SubServerReconnectsToTheFallBackMainServer) {
   EXPECT_EQ(e.info.port2, BoundPort(alice.UdpSocket()));  // the port the sub server saw
   EXPECT_EQ(fallback.LinkCount(), 2u);                    // alice's link and the sub server's new one
   end = timeGetTime() + 2000;
-  while (timeGetTime() < end && alice.SessionNetworkInfo(0).port2 == 0) usleep(20000);
-  EXPECT_EQ(alice.SessionNetworkInfo(0).port2, BoundPort(alice.UdpSocket()));
+  // A cleared record holds port 1, so wait for the reported port itself.
+  const auto reported = BoundPort(alice.UdpSocket());
+  while (timeGetTime() < end && alice.SessionNetworkInfo(0).port2 != reported) usleep(20000);
+  EXPECT_EQ(alice.SessionNetworkInfo(0).port2, reported);
   alice.Close(true);
   subServer.Destroy();
   fallback.Destroy();
