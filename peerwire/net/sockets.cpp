@@ -18,15 +18,12 @@ std::atomic<DWORD> g_connectTimeout{10000};
 // that a drainer is at work and will see what they add: they need not wake
 // another one. So one drainer at a time handles the list, in its order, and
 // the others stay asleep instead of fighting over the handlers' locks.
+//
+// DrainClaimed is the loop itself, for a caller that has already set
+// `active` under the lock.
 template <class Handle>
-void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, bool& active, Handle handle) {
-  if (!event.Wait(kSSIdleWait)) return;
+void DrainClaimed(SSLock& lock, std::deque<SSIORequest*>& list, bool& active, Handle handle) {
   std::deque<SSIORequest*> batch;
-  {
-    SSAutoLock guard(lock);
-    if (active || list.empty()) return;
-    active = true;
-  }
   for (;;) {
     {
       SSAutoLock guard(lock);
@@ -39,6 +36,17 @@ void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, boo
     for (SSIORequest* r : batch) handle(r);
     batch.clear();
   }
+}
+
+template <class Handle>
+void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, bool& active, Handle handle) {
+  if (!event.Wait(kSSIdleWait)) return;
+  {
+    SSAutoLock guard(lock);
+    if (active || list.empty()) return;
+    active = true;
+  }
+  DrainClaimed(lock, list, active, handle);
 }
 
 // True when the request's operation has finished, well or not.
@@ -175,25 +183,35 @@ DWORD SSUDPSocket::WaitReceive(void* argument, DWORD, DWORD) {
     slot.store(nullptr);
     batch[count++] = next;
   }
-  bool wake = false;
+  // With no delivery running, this waiter becomes the one deliverer and
+  // drains the list itself: waking a deliverer thread would cost a second
+  // thread hand-off per batch. Its slot's next receive is already posted, so
+  // the slot keeps receiving meanwhile; the other waiters add to the list and
+  // this drain picks their batches up, in order, one handler at a time.
+  bool deliverHere = false;
   {
     SSAutoLock guard(self->completionLock_);
     self->completed_.insert(self->completed_.end(), batch, batch + count);
-    wake = !self->delivering_;
+    if (!self->delivering_) {
+      self->delivering_ = true;
+      deliverHere = true;
+    }
   }
-  if (wake) self->completionEvent_.Set();
+  if (deliverHere) DrainClaimed(self->completionLock_, self->completed_, self->delivering_, [self](SSIORequest* r) { self->DeliverOne(r); });
   return 0;
+}
+
+void SSUDPSocket::DeliverOne(SSIORequest* r) {
+  DWORD bytes = 0, flags = 0;
+  if (WSAGetOverlappedResult(record_.handle, &r->overlapped, &bytes, FALSE, &flags) && bytes > 0)
+    OnReceiveFrom(r->source, reinterpret_cast<const std::uint8_t*>(r->buffer.buf), bytes);
+  r->Reset();
+  SSIORequestPool::Instance().Release(r);
 }
 
 DWORD SSUDPSocket::Deliver(void* argument, DWORD, DWORD) {
   auto* self = static_cast<SSUDPSocket*>(argument);
-  DrainList(self->completionEvent_, self->completionLock_, self->completed_, self->delivering_, [self](SSIORequest* r) {
-    DWORD bytes = 0, flags = 0;
-    if (WSAGetOverlappedResult(self->record_.handle, &r->overlapped, &bytes, FALSE, &flags) && bytes > 0)
-      self->OnReceiveFrom(r->source, reinterpret_cast<const std::uint8_t*>(r->buffer.buf), bytes);
-    r->Reset();
-    SSIORequestPool::Instance().Release(r);
-  });
+  DrainList(self->completionEvent_, self->completionLock_, self->completed_, self->delivering_, [self](SSIORequest* r) { self->DeliverOne(r); });
   return 0;
 }
 
@@ -299,8 +317,8 @@ HRESULT SSUDPSocket::Close() {
   }
   StopWorkers(waiters_);
   StopWorkers(senders_);
-  // The deliverers end before the socket and its requests go, so that no
-  // delivery can run into a closed socket.
+  // The waiters (which deliver too) and the deliverers end before the socket
+  // and its requests go, so that no delivery can run into a closed socket.
   StopWorkers(deliverers_);
   if (record_.Valid()) {
     Log("[SSUDPSocket::Close] Success");

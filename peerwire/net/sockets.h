@@ -1,8 +1,10 @@
 #pragma once
 // The connector's UDP and TCP sockets on overlapped I/O. A UDP socket keeps
-// one receive posted per slot and hands each datagram to its owner on a
-// deliverer thread; sends go through a queue drained by send workers. A TCP
-// socket keeps one receive posted and sends without a queue.
+// one receive posted per slot and hands each datagram to its owner, one
+// handler at a time and in order, on the receive waiter that got it when no
+// delivery is running, else on the thread already delivering; sends go
+// through a queue drained by send workers. A TCP socket keeps one receive
+// posted and sends without a queue.
 #include "peerwire/net/mempool.h"
 #include "peerwire/net/ssaddress.h"
 #include "peerwire/net/worker.h"
@@ -105,6 +107,8 @@ class SSUDPSocket : public SSSocket {
   static DWORD WaitReceive(void* argument, DWORD round, DWORD period);
   static DWORD DrainSends(void* argument, DWORD round, DWORD period);
   static DWORD Deliver(void* argument, DWORD round, DWORD period);
+  // Hands one received datagram to the owner and gives its request back.
+  void DeliverOne(SSIORequest* r);
   // Stops workers and wakes them out of their event waits.
   void StopWorkers(std::vector<SSWorkerThread*>& workers);
 
