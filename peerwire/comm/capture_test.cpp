@@ -6,6 +6,7 @@
 #include "platform/base/clocks.h"
 
 #include <arpa/inet.h>
+#include <linux/filter.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
@@ -87,6 +88,35 @@ class LoopbackCapture {
   }
   ~LoopbackCapture() {
     if (fd_ >= 0) ::close(fd_);
+  }
+  // Lets the kernel queue only incoming IPv4 UDP/TCP packets to the watched
+  // ports: the whole suite shares the loopback, and a test flooding it
+  // meanwhile must not overflow this socket's buffer.
+  bool Watch(const std::set<std::uint16_t>& ports) {
+    std::vector<sock_filter> f = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<std::uint32_t>(SKF_AD_OFF + SKF_AD_PKTTYPE)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, PACKET_OUTGOING, 0, 0),  // -> drop
+        BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 0),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, 0xF0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0x40, 0, 0),  // else -> drop
+        BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 9),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_UDP, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_TCP, 0, 0),  // else -> drop
+        BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, 2),  // destination port
+    };
+    for (std::uint16_t port : ports) f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, port, 0, 0));  // -> accept
+    const std::size_t drop = f.size(), accept = drop + 1;
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, 0x40000));
+    auto to = [&](std::size_t at, std::size_t target) { return static_cast<std::uint8_t>(target - at - 1); };
+    f[1].jt = to(1, drop);
+    f[4].jf = to(4, drop);
+    f[7].jf = to(7, drop);
+    for (std::size_t i = 10; i < drop; ++i) f[i].jt = to(i, accept);
+    sock_fprog prog{static_cast<unsigned short>(f.size()), f.data()};
+    if (::setsockopt(fd_, SOL_SOCKET, SO_ATTACH_FILTER, &prog, sizeof prog) != 0) return false;
+    return true;
   }
   // Reads frames until stop is set and the socket has nothing left: UDP
   // payloads to the ports watched and TCP payloads to them, by flow.
@@ -177,6 +207,7 @@ TEST(WireCapture, EveryCommandIsFramedAsTheTablesSay) {
     tcpPort = ntohs(a.sin_port);
   }
   const std::uint32_t kChannel = 0x00C0FFEE;
+  ASSERT_TRUE(cap.Watch({peerPort, mainUdpPort, relayPort, tcpPort})) << std::strerror(errno);
   std::atomic<bool> stopCapture{false};
   std::thread reader([&] { cap.Read(stopCapture, {peerPort, mainUdpPort, relayPort, tcpPort}); });
   struct JoinOnExit {  // a failed assertion below must not leave the reader running
