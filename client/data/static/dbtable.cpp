@@ -51,6 +51,10 @@ bool CDbTableReader::NextRecord()
 {
     // The record's extent in the text; carriage returns are dropped from
     // it, which a view can do only for those at its end (the usual "\r\n").
+    if (m_end && m_cursor >= m_end) {
+        m_fieldCursor = m_recordEnd = m_record;
+        return false;
+    }
     const char16_t* const start = m_cursor;
     const char16_t* p = start;
     int returns = 0;
@@ -77,8 +81,10 @@ bool CDbTableReader::NextRecord()
         m_fieldCursor = m_record;
     }
     m_recordEnd = m_fieldCursor + n;
-    if (n == 0)
+    if (n == 0) {
+        m_ended = true;
         return false;
+    }
     ++m_records;
     return true;
 }

@@ -7,6 +7,8 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -43,6 +45,89 @@ bool HasHangulSyllable(const ZXStringW& s)
 
 } // namespace
 
+namespace {
+
+// What a player row leaves for the pass that logs and counts in table
+// order after the rows were read on several threads.
+struct SRowNotes
+{
+    std::int32_t id = 0;
+    std::int32_t playerClass = 0;
+    std::int16_t preferred = 0;
+    std::int16_t nationality = 0;
+    std::uint8_t invalidTruthWords = 0;
+    bool noCountry = false;
+};
+
+int TruthWord(std::u16string_view text, SRowNotes& notes)
+{
+    bool invalid = false;
+    const int value = ReadTruthWord(text, invalid);
+    notes.invalidTruthWords = static_cast<std::uint8_t>(notes.invalidTruthWords + (invalid ? 1 : 0));
+    return value;
+}
+
+// The rest of a player row (the reader stands after its region words)
+// into p.
+void FillPlayer(CDbTableReader& r, OBPlayer& p, std::u16string_view first, std::u16string_view last,
+                std::int32_t cls, std::int32_t linked, CTextPool& pool, const COBPermanentData& store,
+                SRowNotes& notes)
+{
+    OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
+    p.firstName = pool.Get(first);
+    p.lastName = pool.Get(last);
+    p.playerClass = cls;
+    p.linkedPlayerId = linked;
+    p.flagA = TruthWord(r.NextField(), notes);            // 7
+    ParseSlashDate(r.NextField(), p.birthDate);           // 8
+    p.height = Short(r);                                  // 9
+    p.weight = Short(r);                                  // 10
+    const std::int16_t preferred = Short(r);              // 11
+    p.preferredFoot = Short(r);                           // 12
+    p.valueT = Short(r);                                  // 13
+    p.valueY = Short(r);                                  // 14
+    p.valueP = Short(r);                                  // 15
+    p.valueE = Short(r);                                  // 16
+    p.valueF = Short(r);                                  // 17
+    p.valueD = Short(r);                                  // 18
+    p.valueB = Short(r);                                  // 19
+    p.valueC = Short(r);                                  // 20
+    for (auto& v : p.valuesZ)                             // 21-26
+        v = Short(r);
+    p.valueG = Short(r);                                  // 27
+    p.valueH = Short(r);                                  // 28
+    p.valueX = r.NextInt();                               // 29
+    base = OBPlayerVarAttrAndPosition {};
+    for (auto& a : base.block.attr)                       // 30-52
+        a = Short(r);
+    for (auto& f : p.flags)                               // 53-63
+        f = TruthWord(r.NextField(), notes);
+    p.valueN = r.NextInt();                               // 64
+    p.valueO = Short(r);                                  // 65
+    p.nationality = Short(r);                             // 66
+    for (auto& v : p.valuesQRS)                           // 67-69
+        v = Short(r);
+    for (auto& v : p.valuesIM)                            // 70-74
+        v = r.NextInt();
+    for (auto& v : p.valuesUVW)                           // 75-77
+        v = Short(r);
+    base.block.preferredPosition = static_cast<std::uint16_t>(preferred);
+    base.block.extra[1] = 70;
+    base.block.growthValue = store.m_growthDefault;
+    base.block.termWord = 60;
+    base.position = 0;
+    if (const OBCountry* c = store.m_countries.Lookup(p.nationality)) {
+        p.nationGroup = c->nationGroup;
+    } else {
+        notes.noCountry = true;
+        p.nationGroup = 8;
+    }
+    notes.preferred = preferred;
+    notes.nationality = p.nationality;
+}
+
+} // namespace
+
 int COBPermanentData::LoadPlayerTable()
 {
     CTableLoad t(*this, "player.db");
@@ -50,74 +135,111 @@ int COBPermanentData::LoadPlayerTable()
         return 0;
     m_playersPerPosition.RemoveAll();
     m_searchKeysBuilt = false;
-    CDbTableReader& r = t.Reader();
-    // Many players share a first or a last name: one buffer per name.
-    CTextPool pool;
     m_playerAddresses.clear();
-    while (r.NextRecord()) {
-        const std::int32_t id = r.NextInt();
-        // Views into the record: valid until the next record is read.
-        const std::u16string_view first = r.NextField();
-        const std::u16string_view last = r.NextField();
-        const std::int32_t cls = r.NextInt();
-        const std::int32_t linked = r.NextInt();
-        const std::u16string_view words = r.NextField();
-        if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
-            (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
-            continue;
-        OBPlayer& p = m_players.GetOrAdd(id);
-        m_playerAddresses.emplace_back(id, &p);
-        OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
-        p.firstName = pool.Get(first);
-        p.lastName = pool.Get(last);
-        p.playerClass = cls;
-        p.linkedPlayerId = linked;
-        p.flagA = CheckBool(r.NextField());                   // 7
-        ParseSlashDate(r.NextField(), p.birthDate);           // 8
-        p.height = Short(r);                                  // 9
-        p.weight = Short(r);                                  // 10
-        const std::int16_t preferred = Short(r);              // 11
-        p.preferredFoot = Short(r);                           // 12
-        p.valueT = Short(r);                                  // 13
-        p.valueY = Short(r);                                  // 14
-        p.valueP = Short(r);                                  // 15
-        p.valueE = Short(r);                                  // 16
-        p.valueF = Short(r);                                  // 17
-        p.valueD = Short(r);                                  // 18
-        p.valueB = Short(r);                                  // 19
-        p.valueC = Short(r);                                  // 20
-        for (auto& v : p.valuesZ)                             // 21-26
-            v = Short(r);
-        p.valueG = Short(r);                                  // 27
-        p.valueH = Short(r);                                  // 28
-        p.valueX = r.NextInt();                               // 29
-        base = OBPlayerVarAttrAndPosition {};
-        for (auto& a : base.block.attr)                       // 30-52
-            a = Short(r);
-        for (auto& f : p.flags)                               // 53-63
-            f = CheckBool(r.NextField());
-        p.valueN = r.NextInt();                               // 64
-        p.valueO = Short(r);                                  // 65
-        p.nationality = Short(r);                             // 66
-        for (auto& v : p.valuesQRS)                           // 67-69
-            v = Short(r);
-        for (auto& v : p.valuesIM)                            // 70-74
-            v = r.NextInt();
-        for (auto& v : p.valuesUVW)                           // 75-77
-            v = Short(r);
-        base.block.preferredPosition = static_cast<std::uint16_t>(preferred);
-        base.block.extra[1] = 70;
-        base.block.growthValue = m_growthDefault;
-        base.block.termWord = 60;
-        base.position = 0;
-        if (const OBCountry* c = m_countries.Lookup(p.nationality)) {
-            p.nationGroup = c->nationGroup;
-        } else {
-            LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", id, p.nationality);
-            p.nationGroup = 8;
+
+    // The text is cut into parts at record ends and each part read on its
+    // own thread, twice: first which rows are kept (their ids), then, once
+    // the records exist, the rows into them. The records are made, and
+    // everything that logs or counts is done, in table order on this
+    // thread in between and afterwards.
+    t.CutIntoParts(PartsFor(static_cast<std::size_t>(t.Text().GetLength()) / 256));
+    const int parts = t.PartCount();
+    struct SRow
+    {
+        const char16_t* start;
+        std::int32_t id;
+    };
+    struct SPart
+    {
+        std::vector<SRow> rows;
+        bool endedTable = false;
+        bool cut = false;
+    };
+    std::vector<SPart> found(static_cast<std::size_t>(parts));
+    RunParts(parts, [&](int i) {
+        SPart& part = found[static_cast<std::size_t>(i)];
+        auto r = t.PartReader(i);
+        for (const char16_t* start = r->Cursor(); r->NextRecord(); start = r->Cursor()) {
+            const std::int32_t id = r->NextInt();
+            r->Skip(2);
+            const std::int32_t cls = r->NextInt();
+            r->Skip();
+            const std::u16string_view words = r->NextField();
+            if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
+                (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
+                continue;
+            part.rows.push_back(SRow {start, id});
         }
-        if (cls != 1)
-            ++m_playersPerPosition.GetOrAdd(preferred);
+        part.endedTable = r->EndedTable();
+        part.cut = r->WasCut();
+    });
+
+    // The records, in table order; the table ends at the first part that
+    // met its end.
+    int usedParts = 0;
+    std::vector<OBPlayer*> records;
+    bool repeated = false; // an id met again (or already in the map)
+    for (const SPart& part : found) {
+        ++usedParts;
+        if (part.cut)
+            t.NoteCut();
+        for (const SRow& row : part.rows) {
+            const std::uint32_t before = m_players.GetCount();
+            OBPlayer& p = m_players.GetOrAdd(row.id);
+            repeated = repeated || m_players.GetCount() == before;
+            records.push_back(&p);
+            m_playerAddresses.emplace_back(row.id, &p);
+        }
+        if (part.endedTable)
+            break;
+    }
+    // A record read from several rows ends with the last one's values (each
+    // row sets every field it has): only that row is read into it.
+    std::vector<char> last(records.size(), 1);
+    if (repeated) {
+        std::unordered_set<const OBPlayer*> seen;
+        for (std::size_t k = records.size(); k-- > 0;)
+            last[k] = seen.insert(records[k]).second ? 1 : 0;
+    }
+
+    std::vector<std::size_t> firstRow(static_cast<std::size_t>(usedParts) + 1, 0);
+    for (int i = 0; i < usedParts; ++i)
+        firstRow[static_cast<std::size_t>(i) + 1] = firstRow[static_cast<std::size_t>(i)] + found[static_cast<std::size_t>(i)].rows.size();
+    std::vector<SRowNotes> notes(records.size());
+    RunParts(usedParts, [&](int i) {
+        const SPart& part = found[static_cast<std::size_t>(i)];
+        auto r = t.PartReader(i);
+        // Many players share a first or a last name: one buffer per name.
+        CTextPool pool;
+        std::unique_ptr<OBPlayer> scratch; // for rows a later row overrides
+        for (std::size_t j = 0; j < part.rows.size(); ++j) {
+            const std::size_t k = firstRow[static_cast<std::size_t>(i)] + j;
+            r->Seek(part.rows[j].start);
+            r->NextRecord();
+            SRowNotes& n = notes[k];
+            n.id = r->NextInt();
+            // Views into the record: valid until the next record is read.
+            const std::u16string_view first = r->NextField();
+            const std::u16string_view lastName = r->NextField();
+            n.playerClass = r->NextInt();
+            const std::int32_t linked = r->NextInt();
+            r->Skip(); // region words
+            OBPlayer* into = records[k];
+            if (!last[k]) {
+                scratch = std::make_unique<OBPlayer>();
+                into = scratch.get();
+            }
+            FillPlayer(*r, *into, first, lastName, n.playerClass, linked, pool, *this, n);
+        }
+    });
+
+    for (const SRowNotes& n : notes) {
+        for (int i = 0; i < n.invalidTruthWords; ++i)
+            LogInvalidTruthWord();
+        if (n.noCountry)
+            LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", n.id, n.nationality);
+        if (n.playerClass != 1)
+            ++m_playersPerPosition.GetOrAdd(n.preferred);
     }
     std::sort(m_playerAddresses.begin(), m_playerAddresses.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -4,9 +4,11 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/services.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/static/loadworkers.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -27,7 +29,8 @@ SPermanentDataSetup DefaultPermanentDataSetup()
 COBPermanentData::COBPermanentData() : COBPermanentData(DefaultPermanentDataSetup()) {}
 
 COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
-    : m_nation(setup.nation), m_features(setup.features), m_source(std::move(setup.source))
+    : m_nation(setup.nation),
+      m_loadThreads(setup.loadThreads > 0 ? setup.loadThreads : CLoadWorkers::DefaultThreads()), m_features(setup.features), m_source(std::move(setup.source))
 {
     m_lineBreakMarker = ToZ(GetClientServices().Localize(u"줄바꿈"));
     m_recordTerminator = u"~";
@@ -48,7 +51,7 @@ CTableLoad::CTableLoad(const COBPermanentData& store, const char* file, int reco
 
 CTableLoad::~CTableLoad()
 {
-    if (m_reader && m_reader->WasCut())
+    if ((m_reader && m_reader->WasCut()) || m_cut)
         LogError("[%s] a record or field longer than its limit (%d/%d characters) was cut\n", m_file, m_recordLimit,
                  m_fieldLimit);
 }
@@ -60,6 +63,31 @@ bool CTableLoad::Open()
     m_reader = std::make_unique<CDbTableReader>(m_text.c_str(), m_recordLimit, m_fieldLimit, m_recordTerminator,
                                                 m_fieldTerminator);
     return true;
+}
+
+void CTableLoad::CutIntoParts(int n)
+{
+    const char16_t* const text = m_text.c_str();
+    const std::size_t length = static_cast<std::size_t>(m_text.GetLength());
+    const char16_t* const end = text + length;
+    n = std::max(n, 1);
+    m_cuts.assign(static_cast<std::size_t>(n) + 1, end);
+    m_cuts[0] = text;
+    for (std::size_t i = 1; i < static_cast<std::size_t>(n); ++i) {
+        // Every terminator ends a record (values cannot hold one).
+        const char16_t* q = std::max(text + length * i / static_cast<std::size_t>(n), m_cuts[i - 1]);
+        while (q < end && *q != m_recordTerminator && *q != u'\n')
+            ++q;
+        m_cuts[i] = q < end ? q + 1 : q;
+    }
+}
+
+std::unique_ptr<CDbTableReader> CTableLoad::PartReader(int i) const
+{
+    auto r = std::make_unique<CDbTableReader>(m_cuts[static_cast<std::size_t>(i)], m_recordLimit, m_fieldLimit,
+                                              m_recordTerminator, m_fieldTerminator);
+    r->Bound(m_cuts[static_cast<std::size_t>(i) + 1]);
+    return r;
 }
 
 bool COBPermanentData::ReadTable(const char* file, ZXStringW& text) const
@@ -183,6 +211,12 @@ const SLoadStep kLoadOrder[] = {
 
 int COBPermanentData::LoadAll()
 {
+    CLoadWorkers workers(m_loadThreads);
+    struct SUse
+    {
+        CLoadWorkers*& slot;
+        ~SUse() { slot = nullptr; }
+    } use {m_workers = &workers};
     m_loadResult = SPermanentLoadResult {};
     m_loadResult.ran = true;
     for (const SLoadStep& s : kLoadOrder) {
@@ -326,14 +360,19 @@ void COBPermanentData::BuildPositionGrid()
             m_positionGrid.SetAt(kGrid[y][x], tagPOINT {x, y});
 }
 
+void COBPermanentData::LogOffGrid(std::int16_t a, std::int16_t b, bool vertical)
+{
+    LogError(vertical ? "invalid pos [%d, %d] at COBPermanentData::GetVerticalDist\n"
+                      : "invalid pos [%d, %d] at COBPermanentData::GetHorizonalDist\n",
+             a, b);
+}
+
 int COBPermanentData::GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const
 {
     const tagPOINT* pa = m_positionGrid.Lookup(a);
     const tagPOINT* pb = m_positionGrid.Lookup(b);
     if (!pa || !pb) {
-        LogError(vertical ? "invalid pos [%d, %d] at COBPermanentData::GetVerticalDist\n"
-                          : "invalid pos [%d, %d] at COBPermanentData::GetHorizonalDist\n",
-                 a, b);
+        LogOffGrid(a, b, vertical);
         return 0;
     }
     return vertical ? std::abs(pa->y - pb->y) : std::abs(pa->x - pb->x);
