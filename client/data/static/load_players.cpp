@@ -7,8 +7,7 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
-#include <memory>
-#include <unordered_set>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -47,83 +46,65 @@ bool HasHangulSyllable(const ZXStringW& s)
 
 namespace {
 
-// What a player row leaves for the pass that logs and counts in table
-// order after the rows were read on several threads.
-struct SRowNotes
+// One player row as read from the table, before it meets the store (rows
+// are read on several threads, the records made on one).
+struct SPlayerRow
 {
-    std::int32_t id = 0;
-    std::int32_t playerClass = 0;
-    std::int16_t preferred = 0;
-    std::int16_t nationality = 0;
-    std::uint8_t invalidTruthWords = 0;
-    bool noCountry = false;
+    std::u16string_view first, last; // into the text, or into the part's copies
+    std::int32_t id, playerClass, linked, flagA, valueX, valueN;
+    std::int32_t valuesIM[5];
+    SYSTEMTIME birthDate;
+    std::int16_t height, weight, preferred, preferredFoot, valueT, valueY, valueP, valueE, valueF, valueD, valueB,
+        valueC, valueG, valueH, valueO, nationality;
+    std::int16_t valuesZ[6], valuesQRS[3], valuesUVW[3], attr[23];
+    std::uint8_t flags[11];
+    std::uint8_t invalidTruthWords; // CheckBool's error lines owed
 };
 
-int TruthWord(std::u16string_view text, SRowNotes& notes)
+int TruthWord(std::u16string_view text, SPlayerRow& row)
 {
     bool invalid = false;
     const int value = ReadTruthWord(text, invalid);
-    notes.invalidTruthWords = static_cast<std::uint8_t>(notes.invalidTruthWords + (invalid ? 1 : 0));
+    row.invalidTruthWords = static_cast<std::uint8_t>(row.invalidTruthWords + (invalid ? 1 : 0));
     return value;
 }
 
-// The rest of a player row (the reader stands after its region words)
-// into p.
-void FillPlayer(CDbTableReader& r, OBPlayer& p, std::u16string_view first, std::u16string_view last,
-                std::int32_t cls, std::int32_t linked, CTextPool& pool, const COBPermanentData& store,
-                SRowNotes& notes)
+// The columns after the region words.
+void ReadPlayerColumns(CDbTableReader& r, SPlayerRow& row)
 {
-    OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
-    p.firstName = pool.Get(first);
-    p.lastName = pool.Get(last);
-    p.playerClass = cls;
-    p.linkedPlayerId = linked;
-    p.flagA = TruthWord(r.NextField(), notes);            // 7
-    ParseSlashDate(r.NextField(), p.birthDate);           // 8
-    p.height = Short(r);                                  // 9
-    p.weight = Short(r);                                  // 10
-    const std::int16_t preferred = Short(r);              // 11
-    p.preferredFoot = Short(r);                           // 12
-    p.valueT = Short(r);                                  // 13
-    p.valueY = Short(r);                                  // 14
-    p.valueP = Short(r);                                  // 15
-    p.valueE = Short(r);                                  // 16
-    p.valueF = Short(r);                                  // 17
-    p.valueD = Short(r);                                  // 18
-    p.valueB = Short(r);                                  // 19
-    p.valueC = Short(r);                                  // 20
-    for (auto& v : p.valuesZ)                             // 21-26
+    row.invalidTruthWords = 0;
+    row.flagA = TruthWord(r.NextField(), row);            // 7
+    ParseSlashDate(r.NextField(), row.birthDate);         // 8
+    row.height = Short(r);                                // 9
+    row.weight = Short(r);                                // 10
+    row.preferred = Short(r);                             // 11
+    row.preferredFoot = Short(r);                         // 12
+    row.valueT = Short(r);                                // 13
+    row.valueY = Short(r);                                // 14
+    row.valueP = Short(r);                                // 15
+    row.valueE = Short(r);                                // 16
+    row.valueF = Short(r);                                // 17
+    row.valueD = Short(r);                                // 18
+    row.valueB = Short(r);                                // 19
+    row.valueC = Short(r);                                // 20
+    for (auto& v : row.valuesZ)                           // 21-26
         v = Short(r);
-    p.valueG = Short(r);                                  // 27
-    p.valueH = Short(r);                                  // 28
-    p.valueX = r.NextInt();                               // 29
-    base = OBPlayerVarAttrAndPosition {};
-    for (auto& a : base.block.attr)                       // 30-52
+    row.valueG = Short(r);                                // 27
+    row.valueH = Short(r);                                // 28
+    row.valueX = r.NextInt();                             // 29
+    for (auto& a : row.attr)                              // 30-52
         a = Short(r);
-    for (auto& f : p.flags)                               // 53-63
-        f = TruthWord(r.NextField(), notes);
-    p.valueN = r.NextInt();                               // 64
-    p.valueO = Short(r);                                  // 65
-    p.nationality = Short(r);                             // 66
-    for (auto& v : p.valuesQRS)                           // 67-69
+    for (auto& f : row.flags)                             // 53-63
+        f = static_cast<std::uint8_t>(TruthWord(r.NextField(), row));
+    row.valueN = r.NextInt();                             // 64
+    row.valueO = Short(r);                                // 65
+    row.nationality = Short(r);                           // 66
+    for (auto& v : row.valuesQRS)                         // 67-69
         v = Short(r);
-    for (auto& v : p.valuesIM)                            // 70-74
+    for (auto& v : row.valuesIM)                          // 70-74
         v = r.NextInt();
-    for (auto& v : p.valuesUVW)                           // 75-77
+    for (auto& v : row.valuesUVW)                         // 75-77
         v = Short(r);
-    base.block.preferredPosition = static_cast<std::uint16_t>(preferred);
-    base.block.extra[1] = 70;
-    base.block.growthValue = store.m_growthDefault;
-    base.block.termWord = 60;
-    base.position = 0;
-    if (const OBCountry* c = store.m_countries.Lookup(p.nationality)) {
-        p.nationGroup = c->nationGroup;
-    } else {
-        notes.noCountry = true;
-        p.nationGroup = 8;
-    }
-    notes.preferred = preferred;
-    notes.nationality = p.nationality;
 }
 
 } // namespace
@@ -137,109 +118,105 @@ int COBPermanentData::LoadPlayerTable()
     m_searchKeysBuilt = false;
     m_playerAddresses.clear();
 
-    // The text is cut into parts at record ends and each part read on its
-    // own thread, twice: first which rows are kept (their ids), then, once
-    // the records exist, the rows into them. The records are made, and
-    // everything that logs or counts is done, in table order on this
-    // thread in between and afterwards.
+    // The rows are read in parts of the text on the loading threads; the
+    // records are then made from them in table order on this thread.
     t.CutIntoParts(PartsFor(static_cast<std::size_t>(t.Text().GetLength()) / 256));
-    const int parts = t.PartCount();
-    struct SRow
-    {
-        const char16_t* start;
-        std::int32_t id;
-    };
+    const std::u16string_view whole(t.Text().c_str(), static_cast<std::size_t>(t.Text().GetLength()));
     struct SPart
     {
-        std::vector<SRow> rows;
-        bool endedTable = false;
-        bool cut = false;
+        std::vector<SPlayerRow> rows;
+        // Names of records read from a copy (a carriage return inside): the
+        // views are kept valid here.
+        std::deque<std::u16string> copies;
+        bool endedTable = false, cut = false;
     };
-    std::vector<SPart> found(static_cast<std::size_t>(parts));
-    RunParts(parts, [&](int i) {
+    std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
+    RunParts(t.PartCount(), [&](int i) {
         SPart& part = found[static_cast<std::size_t>(i)];
+        part.rows.reserve(static_cast<std::size_t>(whole.size() / static_cast<std::size_t>(t.PartCount()) / 200 + 1));
         auto r = t.PartReader(i);
-        for (const char16_t* start = r->Cursor(); r->NextRecord(); start = r->Cursor()) {
-            const std::int32_t id = r->NextInt();
-            r->Skip(2);
-            const std::int32_t cls = r->NextInt();
-            r->Skip();
+        auto keep = [&](std::u16string_view v) {
+            if (v.empty() || (v.data() >= whole.data() && v.data() + v.size() <= whole.data() + whole.size()))
+                return v;
+            return std::u16string_view(part.copies.emplace_back(v));
+        };
+        while (r->NextRecord()) {
+            SPlayerRow row;
+            row.id = r->NextInt();
+            row.first = r->NextField();
+            row.last = r->NextField();
+            row.playerClass = r->NextInt();
+            row.linked = r->NextInt();
             const std::u16string_view words = r->NextField();
             if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
-                (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
+                (row.playerClass == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
                 continue;
-            part.rows.push_back(SRow {start, id});
+            row.first = keep(row.first);
+            row.last = keep(row.last);
+            ReadPlayerColumns(*r, row);
+            part.rows.push_back(row);
         }
         part.endedTable = r->EndedTable();
         part.cut = r->WasCut();
     });
 
-    // The records, in table order; the table ends at the first part that
-    // met its end.
-    int usedParts = 0;
-    std::vector<OBPlayer*> records;
-    bool repeated = false; // an id met again (or already in the map)
+    // Many players share a first or a last name: one buffer per name.
+    CTextPool pool;
     for (const SPart& part : found) {
-        ++usedParts;
         if (part.cut)
             t.NoteCut();
-        for (const SRow& row : part.rows) {
-            const std::uint32_t before = m_players.GetCount();
+        for (const SPlayerRow& row : part.rows) {
+            for (int i = 0; i < row.invalidTruthWords; ++i)
+                LogInvalidTruthWord();
             OBPlayer& p = m_players.GetOrAdd(row.id);
-            repeated = repeated || m_players.GetCount() == before;
-            records.push_back(&p);
             m_playerAddresses.emplace_back(row.id, &p);
+            OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
+            p.firstName = pool.Get(row.first);
+            p.lastName = pool.Get(row.last);
+            p.playerClass = row.playerClass;
+            p.linkedPlayerId = row.linked;
+            p.flagA = row.flagA;
+            p.birthDate = row.birthDate;
+            p.height = row.height;
+            p.weight = row.weight;
+            p.preferredFoot = row.preferredFoot;
+            p.valueT = row.valueT;
+            p.valueY = row.valueY;
+            p.valueP = row.valueP;
+            p.valueE = row.valueE;
+            p.valueF = row.valueF;
+            p.valueD = row.valueD;
+            p.valueB = row.valueB;
+            p.valueC = row.valueC;
+            std::copy(std::begin(row.valuesZ), std::end(row.valuesZ), p.valuesZ);
+            p.valueG = row.valueG;
+            p.valueH = row.valueH;
+            p.valueX = row.valueX;
+            base = OBPlayerVarAttrAndPosition {};
+            std::copy(std::begin(row.attr), std::end(row.attr), base.block.attr);
+            std::copy(std::begin(row.flags), std::end(row.flags), p.flags);
+            p.valueN = row.valueN;
+            p.valueO = row.valueO;
+            p.nationality = row.nationality;
+            std::copy(std::begin(row.valuesQRS), std::end(row.valuesQRS), p.valuesQRS);
+            std::copy(std::begin(row.valuesIM), std::end(row.valuesIM), p.valuesIM);
+            std::copy(std::begin(row.valuesUVW), std::end(row.valuesUVW), p.valuesUVW);
+            base.block.preferredPosition = static_cast<std::uint16_t>(row.preferred);
+            base.block.extra[1] = 70;
+            base.block.growthValue = m_growthDefault;
+            base.block.termWord = 60;
+            base.position = 0;
+            if (const OBCountry* c = m_countries.Lookup(p.nationality)) {
+                p.nationGroup = c->nationGroup;
+            } else {
+                LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", row.id, p.nationality);
+                p.nationGroup = 8;
+            }
+            if (row.playerClass != 1)
+                ++m_playersPerPosition.GetOrAdd(row.preferred);
         }
         if (part.endedTable)
             break;
-    }
-    // A record read from several rows ends with the last one's values (each
-    // row sets every field it has): only that row is read into it.
-    std::vector<char> last(records.size(), 1);
-    if (repeated) {
-        std::unordered_set<const OBPlayer*> seen;
-        for (std::size_t k = records.size(); k-- > 0;)
-            last[k] = seen.insert(records[k]).second ? 1 : 0;
-    }
-
-    std::vector<std::size_t> firstRow(static_cast<std::size_t>(usedParts) + 1, 0);
-    for (int i = 0; i < usedParts; ++i)
-        firstRow[static_cast<std::size_t>(i) + 1] = firstRow[static_cast<std::size_t>(i)] + found[static_cast<std::size_t>(i)].rows.size();
-    std::vector<SRowNotes> notes(records.size());
-    RunParts(usedParts, [&](int i) {
-        const SPart& part = found[static_cast<std::size_t>(i)];
-        auto r = t.PartReader(i);
-        // Many players share a first or a last name: one buffer per name.
-        CTextPool pool;
-        std::unique_ptr<OBPlayer> scratch; // for rows a later row overrides
-        for (std::size_t j = 0; j < part.rows.size(); ++j) {
-            const std::size_t k = firstRow[static_cast<std::size_t>(i)] + j;
-            r->Seek(part.rows[j].start);
-            r->NextRecord();
-            SRowNotes& n = notes[k];
-            n.id = r->NextInt();
-            // Views into the record: valid until the next record is read.
-            const std::u16string_view first = r->NextField();
-            const std::u16string_view lastName = r->NextField();
-            n.playerClass = r->NextInt();
-            const std::int32_t linked = r->NextInt();
-            r->Skip(); // region words
-            OBPlayer* into = records[k];
-            if (!last[k]) {
-                scratch = std::make_unique<OBPlayer>();
-                into = scratch.get();
-            }
-            FillPlayer(*r, *into, first, lastName, n.playerClass, linked, pool, *this, n);
-        }
-    });
-
-    for (const SRowNotes& n : notes) {
-        for (int i = 0; i < n.invalidTruthWords; ++i)
-            LogInvalidTruthWord();
-        if (n.noCountry)
-            LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", n.id, n.nationality);
-        if (n.playerClass != 1)
-            ++m_playersPerPosition.GetOrAdd(n.preferred);
     }
     std::sort(m_playerAddresses.begin(), m_playerAddresses.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
