@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct CLoadWorkers::SShared
@@ -17,12 +19,22 @@ struct CLoadWorkers::SShared
     int running = 0;        // workers still inside the current job
     unsigned generation = 0; // one per job
     bool stop = false;
+    std::exception_ptr failure; // the first part that threw
     std::vector<std::thread> threads;
 
     void Drain()
     {
-        for (int i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts;)
-            (*job)(i);
+        for (int i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts;) {
+            try {
+                (*job)(i);
+            } catch (...) {
+                // The other parts still run to their end (they may share
+                // what the caller owns); the caller rethrows after them.
+                std::lock_guard<std::mutex> l(lock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
     }
     void Loop()
     {
@@ -82,6 +94,8 @@ void CLoadWorkers::Run(int parts, const std::function<void(int)>& part)
     std::unique_lock<std::mutex> l(s.lock);
     s.done.wait(l, [&] { return s.running == 0; });
     s.job = nullptr;
+    if (std::exception_ptr failure = std::exchange(s.failure, nullptr))
+        std::rethrow_exception(failure);
 }
 
 int CLoadWorkers::DefaultThreads()

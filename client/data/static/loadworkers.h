@@ -17,7 +17,8 @@ public:
 
     int Threads() const { return m_threads; }
     // Runs part(0) .. part(parts - 1), the caller taking its share, and
-    // returns once every part has finished. Parts must not throw.
+    // returns once every part has finished. A part that throws: the first
+    // exception is rethrown here once no part is running any more.
     void Run(int parts, const std::function<void(int)>& part);
 
     // The machine's hardware threads, at most four (the steps are bound by
