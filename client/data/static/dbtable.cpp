@@ -101,3 +101,20 @@ void CDbTableReader::Skip(int n)
     for (int i = 0; i < n; ++i)
         NextField();
 }
+
+std::vector<const char16_t*> DbCutAtRecords(const char16_t* text, std::size_t length, int parts,
+                                            char16_t recordTerminator)
+{
+    const char16_t* const end = text + length;
+    parts = std::max(parts, 1);
+    std::vector<const char16_t*> cuts(static_cast<std::size_t>(parts) + 1, end);
+    cuts[0] = text;
+    for (std::size_t i = 1; i < static_cast<std::size_t>(parts); ++i) {
+        // Every terminator ends a record (values cannot hold one).
+        const char16_t* q = std::max(text + length * i / static_cast<std::size_t>(parts), cuts[i - 1]);
+        while (q < end && *q != recordTerminator && *q != u'\n')
+            ++q;
+        cuts[i] = q < end ? q + 1 : q;
+    }
+    return cuts;
+}

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Reads one token into out (at most limit characters; the excess is
 // dropped and *cut set) and returns the cursor after the token's
@@ -104,3 +105,11 @@ private:
     bool m_cut = false;
     int m_records = 0;
 };
+
+// Cuts text[0, length) into at most parts pieces of about equal length at
+// record ends, for pieces read on their own (CDbTableReader::Bound): the
+// starts of the pieces, then text + length. Reading piece after piece, and
+// stopping after the first whose reader ended the table, gives the records
+// a reader of the whole text gives.
+std::vector<const char16_t*> DbCutAtRecords(const char16_t* text, std::size_t length, int parts,
+                                            char16_t recordTerminator = u'~');

@@ -67,19 +67,7 @@ bool CTableLoad::Open()
 
 void CTableLoad::CutIntoParts(int n)
 {
-    const char16_t* const text = m_text.c_str();
-    const std::size_t length = static_cast<std::size_t>(m_text.GetLength());
-    const char16_t* const end = text + length;
-    n = std::max(n, 1);
-    m_cuts.assign(static_cast<std::size_t>(n) + 1, end);
-    m_cuts[0] = text;
-    for (std::size_t i = 1; i < static_cast<std::size_t>(n); ++i) {
-        // Every terminator ends a record (values cannot hold one).
-        const char16_t* q = std::max(text + length * i / static_cast<std::size_t>(n), m_cuts[i - 1]);
-        while (q < end && *q != m_recordTerminator && *q != u'\n')
-            ++q;
-        m_cuts[i] = q < end ? q + 1 : q;
-    }
+    m_cuts = DbCutAtRecords(m_text.c_str(), static_cast<std::size_t>(m_text.GetLength()), n, m_recordTerminator);
 }
 
 std::unique_ptr<CDbTableReader> CTableLoad::PartReader(int i) const
