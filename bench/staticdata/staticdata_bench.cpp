@@ -132,7 +132,8 @@ struct World {
         packs = std::make_unique<CPackMan>(ZXStringW(platform::Utf8ToUtf16(program.string()).c_str()));
     }
     ~World() { fs::remove_all(program); }
-    std::unique_ptr<COBPermanentData> Store()
+    // loadThreads 0: the store's default (the machine's threads, at most 4).
+    std::unique_ptr<COBPermanentData> Store(int loadThreads = 0)
     {
         static ZMap<eFeatures, int, eFeatures> features;
         FillFeatureMap(features, 4);
@@ -140,6 +141,7 @@ struct World {
         s.nation = 4;
         s.features = &features;
         s.source = TableSourceFromPacks(packs.get());
+        s.loadThreads = loadThreads;
         return std::make_unique<COBPermanentData>(std::move(s));
     }
 };
@@ -166,13 +168,14 @@ void BM_ReadAndDecodeEntries(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndDecodeEntries)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Argument: loading threads (0: the default).
 void BM_LoadAll(benchmark::State& state)
 {
     World& w = TheWorld();
     double heap = 0;
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
-        auto store = w.Store();
+        auto store = w.Store(static_cast<int>(state.range(0)));
         if (!store->LoadAll())
             state.SkipWithError("LoadAll failed");
         heap = static_cast<double>(mallinfo2().uordblks - before);
@@ -185,7 +188,7 @@ void BM_LoadAll(benchmark::State& state)
     state.counters["heap_MiB"] = heap / (1024.0 * 1024.0);
     state.counters["peak_rss_MiB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_NameSearchPerKeystroke(benchmark::State& state)
 {

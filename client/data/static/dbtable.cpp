@@ -51,6 +51,10 @@ bool CDbTableReader::NextRecord()
 {
     // The record's extent in the text; carriage returns are dropped from
     // it, which a view can do only for those at its end (the usual "\r\n").
+    if (m_end && m_cursor >= m_end) {
+        m_fieldCursor = m_recordEnd = m_record;
+        return false;
+    }
     const char16_t* const start = m_cursor;
     const char16_t* p = start;
     int returns = 0;
@@ -77,8 +81,10 @@ bool CDbTableReader::NextRecord()
         m_fieldCursor = m_record;
     }
     m_recordEnd = m_fieldCursor + n;
-    if (n == 0)
+    if (n == 0) {
+        m_ended = true;
         return false;
+    }
     ++m_records;
     return true;
 }
@@ -94,4 +100,21 @@ void CDbTableReader::Skip(int n)
 {
     for (int i = 0; i < n; ++i)
         NextField();
+}
+
+std::vector<const char16_t*> DbCutAtRecords(const char16_t* text, std::size_t length, int parts,
+                                            char16_t recordTerminator)
+{
+    const char16_t* const end = text + length;
+    parts = std::max(parts, 1);
+    std::vector<const char16_t*> cuts(static_cast<std::size_t>(parts) + 1, end);
+    cuts[0] = text;
+    for (std::size_t i = 1; i < static_cast<std::size_t>(parts); ++i) {
+        // Every terminator ends a record (values cannot hold one).
+        const char16_t* q = std::max(text + length * i / static_cast<std::size_t>(parts), cuts[i - 1]);
+        while (q < end && *q != recordTerminator && *q != u'\n')
+            ++q;
+        cuts[i] = q < end ? q + 1 : q;
+    }
+    return cuts;
 }

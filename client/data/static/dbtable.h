@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Reads one token into out (at most limit characters; the excess is
 // dropped and *cut set) and returns the cursor after the token's
@@ -71,6 +72,17 @@ public:
     // Skips n fields.
     void Skip(int n = 1);
 
+    // Where the next record starts; Seek sets it (to a record's start in the
+    // same text, e.g. to read one record again).
+    const char16_t* Cursor() const { return m_cursor; }
+    void Seek(const char16_t* at) { m_cursor = at; }
+    // Reads no record that starts at or after end (which must lie just
+    // after a record's terminator): a part of a text read on its own.
+    void Bound(const char16_t* end) { m_end = end; }
+    // True once an empty record (or the NUL) ended the table, as opposed to
+    // the bound.
+    bool EndedTable() const { return m_ended; }
+
     // True when some record or field was longer than its limit and cut.
     bool WasCut() const { return m_cut; }
     int RecordCount() const { return m_records; }
@@ -79,6 +91,8 @@ private:
     std::int32_t GeneralInt(std::u16string_view field);
 
     const char16_t* m_cursor;
+    const char16_t* m_end = nullptr;
+    bool m_ended = false;
     // The current record: [m_fieldCursor, m_recordEnd) is what is left of it.
     const char16_t* m_fieldCursor = nullptr;
     const char16_t* m_recordEnd = nullptr;
@@ -91,3 +105,11 @@ private:
     bool m_cut = false;
     int m_records = 0;
 };
+
+// Cuts text[0, length) into at most parts pieces of about equal length at
+// record ends, for pieces read on their own (CDbTableReader::Bound): the
+// starts of the pieces, then text + length. Reading piece after piece, and
+// stopping after the first whose reader ended the table, gives the records
+// a reader of the whole text gives.
+std::vector<const char16_t*> DbCutAtRecords(const char16_t* text, std::size_t length, int parts,
+                                            char16_t recordTerminator = u'~');

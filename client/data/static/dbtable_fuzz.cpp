@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,31 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             }
         }
         if (r.WasCut() != cut)
+            __builtin_trap();
+    }
+
+    // Read in pieces cut at record ends, the records are those of the whole
+    // text (pieces after the one that ended the table are not read).
+    {
+        std::vector<std::u16string> whole, pieces;
+        CDbTableReader r(fuzzed.c_str(), 7, 3);
+        while (whole.size() < 100000 && r.NextRecord())
+            whole.emplace_back(r.NextField());
+        const int parts = 1 + data[0] % 7;
+        const auto cuts = DbCutAtRecords(fuzzed.c_str(), static_cast<std::size_t>(fuzzed.GetLength()), parts);
+        if (cuts.size() != static_cast<std::size_t>(parts) + 1)
+            __builtin_trap();
+        bool cut = false;
+        for (int i = 0; i < parts; ++i) {
+            CDbTableReader p(cuts[static_cast<std::size_t>(i)], 7, 3);
+            p.Bound(cuts[static_cast<std::size_t>(i) + 1]);
+            while (pieces.size() < 100000 && p.NextRecord())
+                pieces.emplace_back(p.NextField());
+            cut = cut || p.WasCut();
+            if (p.EndedTable())
+                break;
+        }
+        if (pieces != whole || cut != r.WasCut())
             __builtin_trap();
     }
 

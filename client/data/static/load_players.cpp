@@ -7,6 +7,7 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -43,6 +44,71 @@ bool HasHangulSyllable(const ZXStringW& s)
 
 } // namespace
 
+namespace {
+
+// One player row as read from the table, before it meets the store (rows
+// are read on several threads, the records made on one).
+struct SPlayerRow
+{
+    std::u16string_view first, last; // into the text, or into the part's copies
+    std::int32_t id, playerClass, linked, flagA, valueX, valueN;
+    std::int32_t valuesIM[5];
+    SYSTEMTIME birthDate;
+    std::int16_t height, weight, preferred, preferredFoot, valueT, valueY, valueP, valueE, valueF, valueD, valueB,
+        valueC, valueG, valueH, valueO, nationality;
+    std::int16_t valuesZ[6], valuesQRS[3], valuesUVW[3], attr[23];
+    std::uint8_t flags[11];
+    std::uint8_t invalidTruthWords; // CheckBool's error lines owed
+};
+
+int TruthWord(std::u16string_view text, SPlayerRow& row)
+{
+    bool invalid = false;
+    const int value = ReadTruthWord(text, invalid);
+    row.invalidTruthWords = static_cast<std::uint8_t>(row.invalidTruthWords + (invalid ? 1 : 0));
+    return value;
+}
+
+// The columns after the region words.
+void ReadPlayerColumns(CDbTableReader& r, SPlayerRow& row)
+{
+    row.invalidTruthWords = 0;
+    row.flagA = TruthWord(r.NextField(), row);            // 7
+    ParseSlashDate(r.NextField(), row.birthDate);         // 8
+    row.height = Short(r);                                // 9
+    row.weight = Short(r);                                // 10
+    row.preferred = Short(r);                             // 11
+    row.preferredFoot = Short(r);                         // 12
+    row.valueT = Short(r);                                // 13
+    row.valueY = Short(r);                                // 14
+    row.valueP = Short(r);                                // 15
+    row.valueE = Short(r);                                // 16
+    row.valueF = Short(r);                                // 17
+    row.valueD = Short(r);                                // 18
+    row.valueB = Short(r);                                // 19
+    row.valueC = Short(r);                                // 20
+    for (auto& v : row.valuesZ)                           // 21-26
+        v = Short(r);
+    row.valueG = Short(r);                                // 27
+    row.valueH = Short(r);                                // 28
+    row.valueX = r.NextInt();                             // 29
+    for (auto& a : row.attr)                              // 30-52
+        a = Short(r);
+    for (auto& f : row.flags)                             // 53-63
+        f = static_cast<std::uint8_t>(TruthWord(r.NextField(), row));
+    row.valueN = r.NextInt();                             // 64
+    row.valueO = Short(r);                                // 65
+    row.nationality = Short(r);                           // 66
+    for (auto& v : row.valuesQRS)                         // 67-69
+        v = Short(r);
+    for (auto& v : row.valuesIM)                          // 70-74
+        v = r.NextInt();
+    for (auto& v : row.valuesUVW)                         // 75-77
+        v = Short(r);
+}
+
+} // namespace
+
 int COBPermanentData::LoadPlayerTable()
 {
     CTableLoad t(*this, "player.db");
@@ -50,74 +116,107 @@ int COBPermanentData::LoadPlayerTable()
         return 0;
     m_playersPerPosition.RemoveAll();
     m_searchKeysBuilt = false;
-    CDbTableReader& r = t.Reader();
+    m_playerAddresses.clear();
+
+    // The rows are read in parts of the text on the loading threads; the
+    // records are then made from them in table order on this thread.
+    t.CutIntoParts(PartsFor(static_cast<std::size_t>(t.Text().GetLength()) / 256));
+    const std::u16string_view whole(t.Text().c_str(), static_cast<std::size_t>(t.Text().GetLength()));
+    struct SPart
+    {
+        std::vector<SPlayerRow> rows;
+        // Names of records read from a copy (a carriage return inside): the
+        // views are kept valid here.
+        std::deque<std::u16string> copies;
+        bool endedTable = false, cut = false;
+    };
+    std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
+    RunParts(t.PartCount(), [&](int i) {
+        SPart& part = found[static_cast<std::size_t>(i)];
+        part.rows.reserve(static_cast<std::size_t>(whole.size() / static_cast<std::size_t>(t.PartCount()) / 200 + 1));
+        auto r = t.PartReader(i);
+        auto keep = [&](std::u16string_view v) {
+            if (v.empty() || (v.data() >= whole.data() && v.data() + v.size() <= whole.data() + whole.size()))
+                return v;
+            return std::u16string_view(part.copies.emplace_back(v));
+        };
+        while (r->NextRecord()) {
+            SPlayerRow row;
+            row.id = r->NextInt();
+            row.first = r->NextField();
+            row.last = r->NextField();
+            row.playerClass = r->NextInt();
+            row.linked = r->NextInt();
+            const std::u16string_view words = r->NextField();
+            if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
+                (row.playerClass == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
+                continue;
+            row.first = keep(row.first);
+            row.last = keep(row.last);
+            ReadPlayerColumns(*r, row);
+            part.rows.push_back(row);
+        }
+        part.endedTable = r->EndedTable();
+        part.cut = r->WasCut();
+    });
+
     // Many players share a first or a last name: one buffer per name.
     CTextPool pool;
-    m_playerAddresses.clear();
-    while (r.NextRecord()) {
-        const std::int32_t id = r.NextInt();
-        // Views into the record: valid until the next record is read.
-        const std::u16string_view first = r.NextField();
-        const std::u16string_view last = r.NextField();
-        const std::int32_t cls = r.NextInt();
-        const std::int32_t linked = r.NextInt();
-        const std::u16string_view words = r.NextField();
-        if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
-            (cls == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
-            continue;
-        OBPlayer& p = m_players.GetOrAdd(id);
-        m_playerAddresses.emplace_back(id, &p);
-        OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
-        p.firstName = pool.Get(first);
-        p.lastName = pool.Get(last);
-        p.playerClass = cls;
-        p.linkedPlayerId = linked;
-        p.flagA = CheckBool(r.NextField());                   // 7
-        ParseSlashDate(r.NextField(), p.birthDate);           // 8
-        p.height = Short(r);                                  // 9
-        p.weight = Short(r);                                  // 10
-        const std::int16_t preferred = Short(r);              // 11
-        p.preferredFoot = Short(r);                           // 12
-        p.valueT = Short(r);                                  // 13
-        p.valueY = Short(r);                                  // 14
-        p.valueP = Short(r);                                  // 15
-        p.valueE = Short(r);                                  // 16
-        p.valueF = Short(r);                                  // 17
-        p.valueD = Short(r);                                  // 18
-        p.valueB = Short(r);                                  // 19
-        p.valueC = Short(r);                                  // 20
-        for (auto& v : p.valuesZ)                             // 21-26
-            v = Short(r);
-        p.valueG = Short(r);                                  // 27
-        p.valueH = Short(r);                                  // 28
-        p.valueX = r.NextInt();                               // 29
-        base = OBPlayerVarAttrAndPosition {};
-        for (auto& a : base.block.attr)                       // 30-52
-            a = Short(r);
-        for (auto& f : p.flags)                               // 53-63
-            f = CheckBool(r.NextField());
-        p.valueN = r.NextInt();                               // 64
-        p.valueO = Short(r);                                  // 65
-        p.nationality = Short(r);                             // 66
-        for (auto& v : p.valuesQRS)                           // 67-69
-            v = Short(r);
-        for (auto& v : p.valuesIM)                            // 70-74
-            v = r.NextInt();
-        for (auto& v : p.valuesUVW)                           // 75-77
-            v = Short(r);
-        base.block.preferredPosition = static_cast<std::uint16_t>(preferred);
-        base.block.extra[1] = 70;
-        base.block.growthValue = m_growthDefault;
-        base.block.termWord = 60;
-        base.position = 0;
-        if (const OBCountry* c = m_countries.Lookup(p.nationality)) {
-            p.nationGroup = c->nationGroup;
-        } else {
-            LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", id, p.nationality);
-            p.nationGroup = 8;
+    for (const SPart& part : found) {
+        if (part.cut)
+            t.NoteCut();
+        for (const SPlayerRow& row : part.rows) {
+            for (int i = 0; i < row.invalidTruthWords; ++i)
+                LogInvalidTruthWord();
+            OBPlayer& p = m_players.GetOrAdd(row.id);
+            m_playerAddresses.emplace_back(row.id, &p);
+            OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
+            p.firstName = pool.Get(row.first);
+            p.lastName = pool.Get(row.last);
+            p.playerClass = row.playerClass;
+            p.linkedPlayerId = row.linked;
+            p.flagA = row.flagA;
+            p.birthDate = row.birthDate;
+            p.height = row.height;
+            p.weight = row.weight;
+            p.preferredFoot = row.preferredFoot;
+            p.valueT = row.valueT;
+            p.valueY = row.valueY;
+            p.valueP = row.valueP;
+            p.valueE = row.valueE;
+            p.valueF = row.valueF;
+            p.valueD = row.valueD;
+            p.valueB = row.valueB;
+            p.valueC = row.valueC;
+            std::copy(std::begin(row.valuesZ), std::end(row.valuesZ), p.valuesZ);
+            p.valueG = row.valueG;
+            p.valueH = row.valueH;
+            p.valueX = row.valueX;
+            base = OBPlayerVarAttrAndPosition {};
+            std::copy(std::begin(row.attr), std::end(row.attr), base.block.attr);
+            std::copy(std::begin(row.flags), std::end(row.flags), p.flags);
+            p.valueN = row.valueN;
+            p.valueO = row.valueO;
+            p.nationality = row.nationality;
+            std::copy(std::begin(row.valuesQRS), std::end(row.valuesQRS), p.valuesQRS);
+            std::copy(std::begin(row.valuesIM), std::end(row.valuesIM), p.valuesIM);
+            std::copy(std::begin(row.valuesUVW), std::end(row.valuesUVW), p.valuesUVW);
+            base.block.preferredPosition = static_cast<std::uint16_t>(row.preferred);
+            base.block.extra[1] = 70;
+            base.block.growthValue = m_growthDefault;
+            base.block.termWord = 60;
+            base.position = 0;
+            if (const OBCountry* c = m_countries.Lookup(p.nationality)) {
+                p.nationGroup = c->nationGroup;
+            } else {
+                LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", row.id, p.nationality);
+                p.nationGroup = 8;
+            }
+            if (row.playerClass != 1)
+                ++m_playersPerPosition.GetOrAdd(row.preferred);
         }
-        if (cls != 1)
-            ++m_playersPerPosition.GetOrAdd(preferred);
+        if (part.endedTable)
+            break;
     }
     std::sort(m_playerAddresses.begin(), m_playerAddresses.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -1,12 +1,14 @@
 // Formations, teams, kits, line-ups, squads and what is derived from them:
 // squad order, team ratings, jersey names and recommended teams.
 #include "client/core/app/log.h"
+#include "client/data/static/loadworkers.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/playerorder.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -26,14 +28,34 @@ void AssignArray(ZArray<T>& out, const std::vector<T>& in)
         out[static_cast<int>(i)] = in[i];
 }
 
-int Distance(int a, int b, void* store, bool vertical)
+// Grid distances for team strengths computed on several threads: a code
+// off the grid is noted (with the distance asked for) instead of logged,
+// and the notes are logged afterwards in the order one thread would have
+// logged them.
+struct SDistanceContext
 {
-    auto* s = static_cast<const COBPermanentData*>(store);
-    return vertical ? s->GetVerticalDist(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b))
-                    : s->GetHorizonalDist(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b));
+    const COBPermanentData* store;
+    struct SOffGrid
+    {
+        std::int16_t a, b;
+        bool vertical;
+    };
+    std::vector<SOffGrid> offGrid;
+};
+int Distance(int a, int b, void* context, bool vertical)
+{
+    auto* c = static_cast<SDistanceContext*>(context);
+    const auto& grid = c->store->m_positionGrid;
+    const tagPOINT* pa = grid.Lookup(static_cast<std::int16_t>(a));
+    const tagPOINT* pb = grid.Lookup(static_cast<std::int16_t>(b));
+    if (!pa || !pb) {
+        c->offGrid.push_back({static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), vertical});
+        return 0;
+    }
+    return vertical ? std::abs(pa->y - pb->y) : std::abs(pa->x - pb->x);
 }
-int HorizontalOf(int a, int b, void* store) { return Distance(a, b, store, false); }
-int VerticalOf(int a, int b, void* store) { return Distance(a, b, store, true); }
+int HorizontalOf(int a, int b, void* context) { return Distance(a, b, context, false); }
+int VerticalOf(int a, int b, void* context) { return Distance(a, b, context, true); }
 
 // The columns from value B to J9, the same run in team.db and team_old.db.
 void ReadTeamValues(CDbTableReader& r, OBTeam& team)
@@ -70,6 +92,65 @@ void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool
             OBBlockMap::Prefetch(&p->blocks);
         }
     }
+}
+
+void COBPermanentData::RunParts(int parts, const std::function<void(int)>& part) const
+{
+    if (m_workers) {
+        m_workers->Run(parts, part);
+    } else if (parts > 1 && m_loadThreads > 1) {
+        CLoadWorkers workers(std::min(parts, m_loadThreads));
+        workers.Run(parts, part);
+    } else {
+        for (int i = 0; i < parts; ++i)
+            part(i);
+    }
+}
+
+int COBPermanentData::PartsFor(std::size_t n) const
+{
+    // A few parts per thread even out uneven ones; tiny walks stay whole.
+    constexpr std::size_t kLeast = 64;
+    if (m_loadThreads <= 1 || n < 2 * kLeast)
+        return 1;
+    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(m_loadThreads) * 4, n / kLeast));
+}
+
+void COBPermanentData::VisitByPlayer(const std::vector<std::int32_t>& ids, const PlayerVisit& visit, bool names)
+{
+    const std::vector<std::uint32_t> order = OrderByPlayer(ids);
+    const std::size_t n = order.size();
+    const int parts = PartsFor(n);
+    // Cut points moved on to the next player, so that no player is split.
+    std::vector<std::size_t> cut(static_cast<std::size_t>(parts) + 1, n);
+    cut[0] = 0;
+    for (int p = 1; p < parts; ++p) {
+        std::size_t k = std::max(n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts), cut[p - 1]);
+        while (k > 0 && k < n && ids[order[k]] == ids[order[k - 1]])
+            ++k;
+        cut[static_cast<std::size_t>(p)] = k;
+    }
+    RunParts(parts, [&](int p) {
+        const std::size_t begin = cut[static_cast<std::size_t>(p)], end = cut[static_cast<std::size_t>(p) + 1];
+        if (begin >= end)
+            return;
+        // The prefetch cursor starts at this part's first player.
+        const std::int32_t firstId = ids[order[begin]];
+        std::size_t cursor = static_cast<std::size_t>(
+            std::lower_bound(m_playerAddresses.begin(), m_playerAddresses.end(), firstId,
+                             [](const auto& a, std::int32_t id) { return a.first < id; }) -
+            m_playerAddresses.begin());
+        for (std::size_t k = begin; k < end;) {
+            const std::int32_t id = ids[order[k]];
+            std::size_t next = k + 1;
+            while (next < end && ids[order[next]] == id)
+                ++next;
+            if (next + kFetchAhead < end)
+                PrefetchPlayer(ids[order[next + kFetchAhead]], cursor, names);
+            visit(m_players.Lookup(id), order.data() + k, next - k);
+            k = next;
+        }
+    });
 }
 
 int COBPermanentData::LoadFormationTable()
@@ -213,16 +294,37 @@ int COBPermanentData::LoadTeamPlayerTable()
         std::int16_t number, position;
         OBTeam* team;
     };
+    // The rows are read in parts on the loading threads and joined in table
+    // order, up to the part that met the table's end.
+    t.CutIntoParts(PartsFor(static_cast<std::size_t>(t.Text().GetLength()) / 32));
+    struct SPart
+    {
+        std::vector<SRow> rows;
+        bool endedTable = false, cut = false;
+    };
+    std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
+    RunParts(t.PartCount(), [&](int i) {
+        SPart& part = found[static_cast<std::size_t>(i)];
+        auto r = t.PartReader(i);
+        while (r->NextRecord()) {
+            SRow row;
+            row.teamId = r->NextInt();
+            row.playerId = r->NextInt();
+            row.number = Short(*r);
+            row.position = Short(*r);
+            row.team = m_teams.Lookup(row.teamId);
+            part.rows.push_back(row);
+        }
+        part.endedTable = r->EndedTable();
+        part.cut = r->WasCut();
+    });
     std::vector<SRow> rows;
-    CDbTableReader& r = t.Reader();
-    while (r.NextRecord()) {
-        SRow row;
-        row.teamId = r.NextInt();
-        row.playerId = r.NextInt();
-        row.number = Short(r);
-        row.position = Short(r);
-        row.team = m_teams.Lookup(row.teamId);
-        rows.push_back(row);
+    for (SPart& part : found) {
+        if (part.cut)
+            t.NoteCut();
+        rows.insert(rows.end(), part.rows.begin(), part.rows.end());
+        if (part.endedTable)
+            break;
     }
     // The players' blocks are filled in player order: rows of one player
     // keep their order, and no player's blocks depend on another's. The
@@ -243,30 +345,19 @@ int COBPermanentData::LoadTeamPlayerTable()
             ids.push_back(rows[i].playerId);
             places.push_back(SPlace {rows[i].teamId, rows[i].number, rows[i].position, static_cast<std::uint32_t>(i)});
         }
-    const std::vector<std::uint32_t> order = OrderByPlayer(ids);
-    std::vector<std::int32_t> sortedIds(order.size());
-    std::vector<SPlace> sortedPlaces(order.size());
-    for (size_t k = 0; k < order.size(); ++k) {
-        sortedIds[k] = ids[order[k]];
-        sortedPlaces[k] = places[order[k]];
-    }
     std::vector<char> playerFound(rows.size(), 0);
-    OBPlayer* player = nullptr;
-    std::size_t ahead = 0;
-    for (size_t k = 0; k < sortedIds.size(); ++k) {
-        if (k + kFetchAhead < sortedIds.size())
-            PrefetchPlayer(sortedIds[k + kFetchAhead], ahead);
-        if (k == 0 || sortedIds[k] != sortedIds[k - 1])
-            player = m_players.Lookup(sortedIds[k]);
+    VisitByPlayer(ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
         if (!player)
-            continue;
-        const SPlace& place = sortedPlaces[k];
-        playerFound[place.row] = 1;
-        OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(place.teamId);
-        block = player->blocks.GetOrAdd(0);
-        block.block.extra[0] = place.number;
-        block.position = place.position;
-    }
+            return;
+        for (std::size_t j = 0; j < count; ++j) {
+            const SPlace& place = places[at[j]];
+            playerFound[place.row] = 1;
+            OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(place.teamId);
+            block = player->blocks.GetOrAdd(0);
+            block.block.extra[0] = place.number;
+            block.position = place.position;
+        }
+    });
     // Squad places are gathered per team and appended once at the end: the
     // lists grow one element per append otherwise. The log lines keep the
     // table's order.
@@ -332,24 +423,33 @@ void COBPermanentData::SortSquads()
     }
     // An id without a player record has no position; it goes last.
     std::vector<int> codes(ids.size(), 0x10000);
-    const OBPlayer* player = nullptr;
-    ForEachInPlayerOrder(ids, [&](std::uint32_t i, bool first) {
-        if (first)
-            player = m_players.Lookup(ids[i]);
-        if (player)
-            if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[i]))
-                codes[i] = b->position;
-    }, [&](std::int32_t id, std::size_t& cursor) { PrefetchPlayer(id, cursor); });
-    std::vector<std::pair<int, std::int32_t>> rows;
-    size_t place = 0;
-    for (OBTeam* team : teams) {
-        rows.clear();
-        for (std::int32_t id : team->squad)
-            rows.emplace_back(codes[place++], id);
-        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < rows.size(); ++i)
-            team->squad[static_cast<int>(i)] = rows[i].second;
-    }
+    VisitByPlayer(ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+        if (!player)
+            return;
+        for (std::size_t j = 0; j < count; ++j)
+            if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[at[j]]))
+                codes[at[j]] = b->position;
+    });
+    // Each team's places sorted on their own (teams share nothing).
+    std::vector<std::size_t> firstPlace(teams.size() + 1, 0);
+    for (std::size_t t = 0; t < teams.size(); ++t)
+        firstPlace[t + 1] = firstPlace[t] + static_cast<std::size_t>(teams[t]->squad.GetCount());
+    const int parts = PartsFor(ids.size());
+    RunParts(parts, [&](int part) {
+        const std::size_t begin = teams.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        const std::size_t end = teams.size() * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+        std::vector<std::pair<int, std::int32_t>> rows;
+        for (std::size_t t = begin; t < end; ++t) {
+            OBTeam* team = teams[t];
+            rows.clear();
+            std::size_t place = firstPlace[t];
+            for (std::int32_t id : team->squad)
+                rows.emplace_back(codes[place++], id);
+            std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < rows.size(); ++i)
+                team->squad[static_cast<int>(i)] = rows[i].second;
+        }
+    });
 }
 
 int COBPermanentData::GetTeamGrade(std::int32_t teamId) const
@@ -394,55 +494,79 @@ void COBPermanentData::BuildTeamRatings()
                 visits.push_back(SVisit {l.key, teamId, team, begin, ids.size()});
             }
     std::vector<const OBPlayerVarAttrAndPosition*> blockOf(ids.size(), nullptr);
-    OBPlayer* player = nullptr;
-    ForEachInPlayerOrder(ids, [&](std::uint32_t i, bool first) {
-        if (first)
-            player = m_players.Lookup(ids[i]);
-        if (player)
-            blockOf[i] = &player->blocks.GetOrAdd(teamOfPlace[i]);
-    }, [&](std::int32_t id, std::size_t& cursor) { PrefetchPlayer(id, cursor); });
+    VisitByPlayer(ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+        if (!player)
+            return;
+        for (std::size_t j = 0; j < count; ++j)
+            blockOf[at[j]] = &player->blocks.GetOrAdd(teamOfPlace[at[j]]);
+    });
+
+    // Each visit's figures on their own; a team in several leagues is
+    // visited more than once, so the teams are written in visit order after.
+    struct SFigures
+    {
+        std::int32_t starters;
+        int grade;
+        STeamStrength strength;
+        std::vector<SDistanceContext::SOffGrid> offGrid;
+    };
+    std::vector<SFigures> figures(visits.size());
+    const int parts = PartsFor(ids.size());
+    RunParts(parts, [&](int part) {
+        const std::size_t first = visits.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        const std::size_t last = visits.size() * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+        std::vector<const OBPlayerVarAttrAndPosition*> blocks;
+        for (std::size_t k = first; k < last; ++k) {
+            const SVisit& v = visits[k];
+            blocks.clear();
+            std::int32_t starters = 0;
+            // GetTeamGrade's sum in the same pass: every player found has a
+            // block of this team once it has been looked up here.
+            int gradeSum = 0;
+            bool playerMissing = false;
+            for (size_t i = v.begin; i < v.end; ++i) {
+                // The blocks were found in player order and are read here in
+                // squad order: the ones a few places on are fetched early.
+                if (i + kFetchAhead < v.end && blockOf[i + kFetchAhead]) {
+                    const auto* ahead = reinterpret_cast<const char*>(blockOf[i + kFetchAhead]);
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + sizeof(OBPlayerVarAttrAndPosition) - 1);
+                }
+                const OBPlayerVarAttrAndPosition* b = blockOf[i];
+                if (!b) {
+                    playerMissing = true;
+                    continue;
+                }
+                blocks.push_back(b);
+                if (b->position < 32) {
+                    starters += SumPlayerStats(b->block, false);
+                    gradeSum += SumPlayerStats(b->block, true);
+                }
+            }
+            SDistanceContext distances {this, {}};
+            const STeamStrength strength = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()),
+                                                               &HorizontalOf, &VerticalOf, &distances);
+            figures[k] = SFigures {starters, playerMissing ? 1 : std::max(1, (gradeSum - 10000) / 150), strength,
+                                   std::move(distances.offGrid)};
+        }
+    });
 
     std::vector<SLeagueStrength> entries;
     entries.reserve(visits.size());
-    std::vector<const OBPlayerVarAttrAndPosition*> blocks;
-    for (const SVisit& v : visits) {
-        blocks.clear();
-        std::int32_t starters = 0;
-        // GetTeamGrade's sum in the same pass: every player found has a
-        // block of this team once it has been looked up here.
-        int gradeSum = 0;
-        bool playerMissing = false;
-        for (size_t i = v.begin; i < v.end; ++i) {
-            // The blocks were found in player order and are read here in
-            // squad order: the ones a few places on are fetched early.
-            if (i + kFetchAhead < blockOf.size() && blockOf[i + kFetchAhead]) {
-                const auto* ahead = reinterpret_cast<const char*>(blockOf[i + kFetchAhead]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + sizeof(OBPlayerVarAttrAndPosition) - 1);
-            }
-            const OBPlayerVarAttrAndPosition* b = blockOf[i];
-            if (!b) {
-                playerMissing = true;
-                continue;
-            }
-            blocks.push_back(b);
-            if (b->position < 32) {
-                starters += SumPlayerStats(b->block, false);
-                gradeSum += SumPlayerStats(b->block, true);
-            }
-        }
+    for (std::size_t k = 0; k < visits.size(); ++k) {
+        const SVisit& v = visits[k];
+        const SFigures& f = figures[k];
+        for (const auto& o : f.offGrid)
+            LogOffGrid(o.a, o.b, o.vertical);
         OBTeam* team = v.team;
-        const int grade = playerMissing ? 1 : std::max(1, (gradeSum - 10000) / 150);
-        team->startersStatSum = starters;
-        STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()), &HorizontalOf,
-                                              &VerticalOf, this);
-        team->ratings[0] = static_cast<std::int16_t>(s.attack);
-        team->ratings[1] = static_cast<std::int16_t>(s.midfield);
-        team->ratings[2] = static_cast<std::int16_t>(s.defence);
+        team->startersStatSum = f.starters;
+        team->ratings[0] = static_cast<std::int16_t>(f.strength.attack);
+        team->ratings[1] = static_cast<std::int16_t>(f.strength.midfield);
+        team->ratings[2] = static_cast<std::int16_t>(f.strength.defence);
         if (team->overallRating == 0)
-            team->overallRating = static_cast<std::int16_t>(s.mean);
-        team->teamRating = s.power;
-        entries.push_back(SLeagueStrength {v.leagueId, v.teamId, grade, s.power});
+            team->overallRating = static_cast<std::int16_t>(f.strength.mean);
+        team->teamRating = f.strength.power;
+        entries.push_back(SLeagueStrength {v.leagueId, v.teamId, f.grade, f.strength.power});
     }
     AssignArray(m_leagueStrength, entries);
 }
@@ -475,23 +599,15 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
         else
             LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
     }
-    const std::vector<std::uint32_t> order = OrderByPlayer(ids);
-    std::size_t ahead = 0;
-    for (size_t k = 0; k < order.size();) {
-        if (k + kFetchAhead < order.size())
-            PrefetchPlayer(ids[order[k + kFetchAhead]], ahead, true);
-        const std::int32_t id = ids[order[k]];
-        size_t end = k + 1;
-        while (end < order.size() && ids[order[end]] == id)
-            ++end;
-        if (OBPlayer* player = m_players.Lookup(id)) {
-            for (size_t j = UsesKoreanNameRule(*player) ? k : end - 1; j < end; ++j) {
-                const auto& [leagueId, teamId] = visits[order[j]];
-                SetPlayerTeamInfo(*player, id, leagueId, teamId);
-            }
+    VisitByPlayer(ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+        if (!player)
+            return;
+        const std::int32_t id = ids[at[0]];
+        for (std::size_t j = UsesKoreanNameRule(*player) ? 0 : count - 1; j < count; ++j) {
+            const auto& [leagueId, teamId] = visits[at[j]];
+            SetPlayerTeamInfo(*player, id, leagueId, teamId);
         }
-        k = end;
-    }
+    }, true);
     m_searchKeysBuilt = false;
 }
 

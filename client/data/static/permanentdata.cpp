@@ -4,9 +4,11 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/services.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/static/loadworkers.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -27,7 +29,8 @@ SPermanentDataSetup DefaultPermanentDataSetup()
 COBPermanentData::COBPermanentData() : COBPermanentData(DefaultPermanentDataSetup()) {}
 
 COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
-    : m_nation(setup.nation), m_features(setup.features), m_source(std::move(setup.source))
+    : m_nation(setup.nation),
+      m_loadThreads(setup.loadThreads > 0 ? setup.loadThreads : CLoadWorkers::DefaultThreads()), m_features(setup.features), m_source(std::move(setup.source))
 {
     m_lineBreakMarker = ToZ(GetClientServices().Localize(u"줄바꿈"));
     m_recordTerminator = u"~";
@@ -48,7 +51,7 @@ CTableLoad::CTableLoad(const COBPermanentData& store, const char* file, int reco
 
 CTableLoad::~CTableLoad()
 {
-    if (m_reader && m_reader->WasCut())
+    if ((m_reader && m_reader->WasCut()) || m_cut)
         LogError("[%s] a record or field longer than its limit (%d/%d characters) was cut\n", m_file, m_recordLimit,
                  m_fieldLimit);
 }
@@ -60,6 +63,19 @@ bool CTableLoad::Open()
     m_reader = std::make_unique<CDbTableReader>(m_text.c_str(), m_recordLimit, m_fieldLimit, m_recordTerminator,
                                                 m_fieldTerminator);
     return true;
+}
+
+void CTableLoad::CutIntoParts(int n)
+{
+    m_cuts = DbCutAtRecords(m_text.c_str(), static_cast<std::size_t>(m_text.GetLength()), n, m_recordTerminator);
+}
+
+std::unique_ptr<CDbTableReader> CTableLoad::PartReader(int i) const
+{
+    auto r = std::make_unique<CDbTableReader>(m_cuts[static_cast<std::size_t>(i)], m_recordLimit, m_fieldLimit,
+                                              m_recordTerminator, m_fieldTerminator);
+    r->Bound(m_cuts[static_cast<std::size_t>(i) + 1]);
+    return r;
 }
 
 bool COBPermanentData::ReadTable(const char* file, ZXStringW& text) const
@@ -183,6 +199,12 @@ const SLoadStep kLoadOrder[] = {
 
 int COBPermanentData::LoadAll()
 {
+    CLoadWorkers workers(m_loadThreads);
+    struct SUse
+    {
+        CLoadWorkers*& slot;
+        ~SUse() { slot = nullptr; }
+    } use {m_workers = &workers};
     m_loadResult = SPermanentLoadResult {};
     m_loadResult.ran = true;
     for (const SLoadStep& s : kLoadOrder) {
@@ -326,14 +348,19 @@ void COBPermanentData::BuildPositionGrid()
             m_positionGrid.SetAt(kGrid[y][x], tagPOINT {x, y});
 }
 
+void COBPermanentData::LogOffGrid(std::int16_t a, std::int16_t b, bool vertical)
+{
+    LogError(vertical ? "invalid pos [%d, %d] at COBPermanentData::GetVerticalDist\n"
+                      : "invalid pos [%d, %d] at COBPermanentData::GetHorizonalDist\n",
+             a, b);
+}
+
 int COBPermanentData::GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const
 {
     const tagPOINT* pa = m_positionGrid.Lookup(a);
     const tagPOINT* pb = m_positionGrid.Lookup(b);
     if (!pa || !pb) {
-        LogError(vertical ? "invalid pos [%d, %d] at COBPermanentData::GetVerticalDist\n"
-                          : "invalid pos [%d, %d] at COBPermanentData::GetHorizonalDist\n",
-                 a, b);
+        LogOffGrid(a, b, vertical);
         return 0;
     }
     return vertical ? std::abs(pa->y - pb->y) : std::abs(pa->x - pb->x);

@@ -7,6 +7,7 @@
 #include "client/data/static/records.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,9 @@ struct SPermanentDataSetup
     int nation = -1;
     const ZMap<eFeatures, int, eFeatures>* features = nullptr;
     TableTextSource source;
+    // Threads that share the loading work (the caller included); 0 takes
+    // the machine's (at most four). The loaded data never depends on it.
+    int loadThreads = 0;
 };
 SPermanentDataSetup DefaultPermanentDataSetup();
 class CPackMan;
@@ -38,6 +42,8 @@ struct SPermanentLoadResult
     int skippedSteps = 0; // steps whose loader is not part of this build
     bool ran = false;
 };
+
+class CLoadWorkers;
 
 class COBPermanentData : public TAutoSingleton<COBPermanentData>
 {
@@ -190,6 +196,7 @@ private:
     bool UsesKoreanNameRule(const OBPlayer& p) const;
     void SetPlayerTeamInfo(OBPlayer& p, std::int32_t id, std::int32_t leagueId, std::int32_t teamId);
     int GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const;
+    static void LogOffGrid(std::int16_t a, std::int16_t b, bool vertical);
     // Walks that visit players in ascending id order fetch each record a
     // few players ahead. The addresses come from the player table's load
     // and are only ever fetched, never read through: one that went stale
@@ -197,6 +204,20 @@ private:
     // more. cursor starts at 0 for each walk. The squad walks read the
     // record's blocks; the name walk (names) its names and nationality.
     void PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool names = false) const;
+    // Runs part(0) .. part(parts - 1) on the loading threads (LoadAll's, or
+    // threads made for this call) and returns when all have finished.
+    void RunParts(int parts, const std::function<void(int)>& part) const;
+    // How many parts a walk over n items is cut into (1 when single-threaded
+    // or too small to be worth sharing).
+    int PartsFor(std::size_t n) const;
+    // Visits the places ids[i] player by player, sharing the players among
+    // the loading threads: visit(player, places, count) once per distinct
+    // id with its places in index order (player: its record, or null).
+    // Players are visited in ascending id order within a part, one player
+    // by one thread only; records are fetched a few players ahead (names:
+    // the name fields, else the blocks).
+    using PlayerVisit = std::function<void(OBPlayer* player, const std::uint32_t* places, std::size_t count)>;
+    void VisitByPlayer(const std::vector<std::int32_t>& ids, const PlayerVisit& visit, bool names = false);
     // Fetches a record's map pair (its key lies just before the record) and
     // one field of it.
     static void FetchRecord(const OBPlayer* p, const void* field)
@@ -206,6 +227,8 @@ private:
     }
 
     int m_nation;
+    int m_loadThreads;
+    CLoadWorkers* m_workers = nullptr; // LoadAll's threads while it runs
     const ZMap<eFeatures, int, eFeatures>* m_features;
     TableTextSource m_source;
     SPermanentLoadResult m_loadResult;

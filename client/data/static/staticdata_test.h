@@ -34,6 +34,7 @@ struct TestWorld {
     std::map<std::u16string, std::u16string> tables;
     ZMap<eFeatures, int, eFeatures> features;
     int nation = 0;
+    int loadThreads = 0; // the store's default
 
     explicit TestWorld(int n = 0) : nation(n) { FillFeatureMap(features, n); }
     void Set(char16_t const* file, std::u16string text) { tables[std::u16string(u"db\\") + file] = std::move(text); }
@@ -42,6 +43,7 @@ struct TestWorld {
         SPermanentDataSetup s;
         s.nation = nation;
         s.features = &features;
+        s.loadThreads = loadThreads;
         auto* t = &tables;
         s.source = [t](const ZXStringW& entry, ZXStringW& text) {
             auto it = t->find(std::u16string(entry.c_str(), static_cast<size_t>(entry.GetLength())));

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class COBPermanentData;
 
@@ -19,6 +20,20 @@ public:
     // False (with "can't open file [%s]") when the entry is missing.
     bool Open();
     CDbTableReader& Reader() { return *m_reader; }
+    // The table's text, for a loader that shares it out among threads
+    // (valid after Open until the load ends).
+    ZXStringW& Text() { return m_text; }
+    // A reader of the loader's own met a record or field over its limit.
+    void NoteCut() { m_cut = true; }
+
+    // Cuts the text (after Open) at record ends into at most n parts of
+    // about equal length, for parts read on their own threads.
+    void CutIntoParts(int n);
+    int PartCount() const { return static_cast<int>(m_cuts.size()) - 1; }
+    // A reader of part i alone (same limits and terminators). A part's
+    // reader that stops because its table ended (EndedTable) ends the
+    // table for every later part too.
+    std::unique_ptr<CDbTableReader> PartReader(int i) const;
     const char* File() const { return m_file; }
 
 private:
@@ -28,4 +43,6 @@ private:
     char16_t m_recordTerminator, m_fieldTerminator;
     ZXStringW m_text;
     std::unique_ptr<CDbTableReader> m_reader;
+    bool m_cut = false;
+    std::vector<const char16_t*> m_cuts; // where each part starts, then the end
 };

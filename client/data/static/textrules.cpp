@@ -34,19 +34,31 @@ bool ContainsNoCase(std::u16string_view hay, std::u16string_view needle)
 
 } // namespace
 
-int CheckBool(std::u16string_view text)
+int ReadTruthWord(std::u16string_view text, bool& invalid)
 {
     // The four words differ in length: the length picks the one to compare.
     static constexpr std::pair<std::u16string_view, int> kWords[] = {
         {u"true", 1}, {u"yes", 1}, {u"false", 0}, {u"no", 0}};
+    invalid = false;
     for (const auto& [word, value] : kWords)
         if (text.size() == word.size()) {
             if (EqualsNoCase(text, word))
                 return value;
             break;
         }
-    LogError("invalid input at CheckBool function\n");
+    invalid = true;
     return 0;
+}
+
+void LogInvalidTruthWord() { LogError("invalid input at CheckBool function\n"); }
+
+int CheckBool(std::u16string_view text)
+{
+    bool invalid = false;
+    const int value = ReadTruthWord(text, invalid);
+    if (invalid)
+        LogInvalidTruthWord();
+    return value;
 }
 
 int ParseSlashDate(std::u16string_view text, SYSTEMTIME& out)

@@ -9,6 +9,10 @@
 // 1 for "true"/"yes", 0 for "false"/"no" (any letter case); anything else
 // gives 0 and an error line.
 int CheckBool(std::u16string_view text);
+// CheckBool without its error line: invalid tells whether it is owed (for
+// loaders that log a row's lines later, in table order).
+int ReadTruthWord(std::u16string_view text, bool& invalid);
+void LogInvalidTruthWord();
 // "month/day/year " (a time may follow the space) into out (cleared first);
 // returns the year. Without a space nothing after the last slash is read.
 int ParseSlashDate(std::u16string_view text, SYSTEMTIME& out);

@@ -1,0 +1,54 @@
+#include "client/data/static/loadworkers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+TEST(LoadWorkers, EveryPartRunsOnceWhateverTheThreadsAndParts)
+{
+    for (int threads : {1, 2, 4, 9})
+        for (int parts : {0, 1, 3, 4, 50}) {
+            CLoadWorkers w(threads);
+            // The same workers serve one job after another.
+            for (int round = 0; round < 3; ++round) {
+                std::vector<std::atomic<int>> runs(static_cast<size_t>(parts));
+                std::mutex lock;
+                std::set<std::thread::id> seen;
+                w.Run(parts, [&](int i) {
+                    runs[static_cast<size_t>(i)].fetch_add(1);
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    std::lock_guard<std::mutex> l(lock);
+                    seen.insert(std::this_thread::get_id());
+                });
+                for (int i = 0; i < parts; ++i)
+                    EXPECT_EQ(runs[static_cast<size_t>(i)].load(), 1) << threads << " " << parts << " " << i;
+                EXPECT_LE(seen.size(), static_cast<size_t>(std::max(threads, 1)));
+            }
+        }
+}
+
+TEST(LoadWorkers, AThrowingPartIsRethrownAfterTheOthersFinished)
+{
+    CLoadWorkers w(4);
+    std::atomic<int> finished {0};
+    EXPECT_THROW(w.Run(16,
+                       [&](int i) {
+                           if (i == 3)
+                               throw std::runtime_error("part 3");
+                           std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                           finished.fetch_add(1);
+                       }),
+                 std::runtime_error);
+    EXPECT_EQ(finished.load(), 15);
+    // Still usable afterwards.
+    std::atomic<int> again {0};
+    w.Run(8, [&](int) { again.fetch_add(1); });
+    EXPECT_EQ(again.load(), 8);
+}

@@ -1,0 +1,194 @@
+// Loading on several threads must give exactly what one thread gives: the
+// same records, the same map orders and the same log lines in the same
+// order, whatever the number of threads.
+#include "client/data/static/staticdata_test.h"
+#include "client/data/static/textrules.h"
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u16string U(std::string const& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string N(long long v) { return U(std::to_string(v)); }
+
+// A world big enough to be cut into many parts, with what the loaders must
+// handle row by row: repeated ids, rows for other regions, world-eleven
+// rows, invalid truth words, unknown nationalities, carriage returns inside
+// records, a field over its limit, line feeds as record ends, players in
+// several squads, unknown teams and players, positions off the grid, and an
+// empty record near the end of the player and squad tables after which
+// nothing may be read.
+void BigWorld(TestWorld& w, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    w.Set(u"formation.db", u"1|4-4-2|0|3|4|6|7|15|16|18|19|27|30|0|0~2|5-3-2|0|3|4|5|6|7|16|17|18|27|30|0|0~");
+    w.Set(u"country.db", u"14|England|E|1~166|Korea|K|3~167|Korea|K|3~");
+    w.Set(u"stadium.db", u"1|0|Park||all|30000|0|0|0|0|0|0|0|yes|no|0|yes|yes|no|yes|no|0~");
+    w.Set(u"league.db", u"13|A|a|all|0|0|0|0|0|2~78|B|b|all|0|0|0|0|0|2~83|C|c|all|0|0|0|0|0|2~");
+    const char16_t* firsts[] = {u"Ji Sung", u"Min", u"", u"Alan Bo", u"Kim"};
+    const char16_t* lasts[] = {u"Park", u"Smith", u"Lee", u"Ro\rss", u""};
+    const int nations[] = {14, 166, 167, 999};
+    const char16_t* words[] = {u"all", u"all", u"all", u"japan", u"korea all"};
+    std::u16string players;
+    const int kPlayers = 1500;
+    for (int row = 0; row < kPlayers; ++row) {
+        const int id = row < 1000 ? 1 + row : 1 + pick(1000); // later rows repeat ids
+        std::vector<std::u16string> c(77, u"0");
+        c[0] = N(id);
+        c[1] = firsts[pick(5)];
+        c[2] = pick(50) == 0 ? std::u16string(300, u'x') : lasts[pick(5)] + N(id % 97);
+        c[3] = N(pick(40) == 0 ? 4 : pick(3));
+        c[4] = N(pick(1400));
+        c[5] = words[pick(5)];
+        c[6] = pick(30) == 0 ? u"maybe" : u"true";
+        c[7] = u"5/17/1985 0:00:00";
+        c[8] = N(170 + pick(30));
+        c[10] = N(pick(34));
+        for (int i = 29; i < 52; ++i)
+            c[i] = N(40 + pick(50));
+        for (int i = 52; i < 63; ++i)
+            c[i] = pick(100) == 0 ? u"nope" : (pick(2) ? u"yes" : u"false");
+        c[65] = N(nations[pick(4)]);
+        std::u16string r;
+        for (size_t i = 0; i < c.size(); ++i)
+            r += (i ? u"|" : u"") + c[i];
+        players += r + (pick(4) == 0 ? u"\r\n" : u"~");
+        if (row == 1300)
+            players += u"~"; // an empty record: the table ends here
+    }
+    std::u16string teams, leagueTeams, squads;
+    const int leagues[] = {13, 78, 83};
+    for (int team = 1; team <= 60; ++team) {
+        const int id = team == 60 ? 111685 : team;
+        std::vector<std::u16string> c(27, u"0");
+        c[0] = N(id);
+        c[1] = u"T" + N(team);
+        c[2] = u"T";
+        c[6] = u"all";
+        c[9] = N(1 + pick(2));
+        c[10] = u"1";
+        c[11] = u"no";
+        for (size_t i = 0; i < c.size(); ++i)
+            teams += (i ? u"|" : u"") + c[i];
+        teams += u"~";
+        leagueTeams += N(leagues[pick(3)]) + u"|" + N(id) + u"~";
+        if (pick(3) == 0)
+            leagueTeams += N(leagues[pick(3)]) + u"|" + N(id) + u"~";
+    }
+    for (int row = 0; row < 3000; ++row) {
+        const int team = 1 + pick(62); // 61, 62: no such team
+        const int position = pick(20) == 0 ? 40 + pick(5) : pick(34);
+        squads += N(team == 60 ? 111685 : team) + u"|" + N(1 + pick(1500)) + u"|" + N(row % 99) + u"|" + N(position) +
+                  (pick(3) ? u"~" : u"\n");
+        if (row == 2500)
+            squads += u"\n";
+    }
+    w.Set(u"player.db", players);
+    w.Set(u"team.db", teams);
+    w.Set(u"leagueteam.db", leagueTeams);
+    w.Set(u"teamplayer.db", squads);
+    w.Set(u"teamkit.db", u"");
+    w.Set(u"teamwrite.db", u"");
+    w.Set(u"afcteamcountry.db", u"");
+    w.Set(u"worldcupteamcontry.db", u"");
+    w.Set(u"player_kor.db", u"5|L|F|0~7|A|B|Full~");
+    w.Set(u"famousplayer.db", u"");
+    w.Set(u"LegendaryPlayer.db", u"");
+    w.Set(u"OrbaWorld11Player.db", u"");
+    w.Set(u"RosterUpdateDelPlayer.db", u"");
+    w.Set(u"league_old.db", u"");
+    w.Set(u"leagueteam_old.db", u"");
+    w.Set(u"team_old.db", u"");
+    w.Set(u"option.db", u"1~");
+}
+
+std::string Text(const ZXStringW& s) { return std::string(s.GetData() ? "" : "(null)") + LogText(W(s)); }
+
+// Everything the steps fill, in map order.
+std::string Dump(const COBPermanentData& s)
+{
+    std::ostringstream o;
+    for (auto& e : s.m_players) {
+        const OBPlayer& p = e.value;
+        o << "P" << e.key << ' ' << p.playerClass << ' ' << p.linkedPlayerId << ' ' << Text(p.firstName) << '/'
+          << Text(p.lastName) << '/' << Text(p.localFirstName) << '/' << Text(p.localLastName) << '/'
+          << Text(p.displayName) << '/' << Text(p.matchName) << '/' << Text(p.jerseyName) << ' ' << p.flagA << ' '
+          << p.height << ' ' << p.weight << ' ' << p.preferredFoot << ' ' << p.nationality << ' ' << p.nationGroup
+          << ' ' << p.valueX << ' ' << p.valueN << ' ' << p.birthDate.wYear << '-' << p.birthDate.wMonth;
+        for (int f : p.flags)
+            o << ' ' << f;
+        for (auto& b : p.blocks) {
+            o << " [" << b.key;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&b.value);
+            for (size_t i = 0; i < sizeof b.value; ++i)
+                o << ' ' << int(bytes[i]);
+            o << ']';
+        }
+        o << '\n';
+    }
+    for (auto& e : s.m_playersPerPosition)
+        o << "Q" << e.key << '=' << e.value << '\n';
+    for (auto& e : s.m_teams) {
+        const OBTeam& t = e.value;
+        o << "T" << e.key << ' ' << t.ratings[0] << ' ' << t.ratings[1] << ' ' << t.ratings[2] << ' '
+          << t.overallRating << ' ' << t.teamRating << ' ' << t.startersStatSum << ' ' << t.leagueInfoSet << ':';
+        for (std::int32_t id : t.squad)
+            o << ' ' << id;
+        o << '\n';
+    }
+    for (const SLeagueStrength& l : s.m_leagueStrength)
+        o << "L" << l.leagueId << ' ' << l.teamId << ' ' << l.teamGrade << ' ' << l.rating << '\n';
+    for (auto& e : s.m_displayNameIndex) {
+        o << "D" << Text(e.key) << ':';
+        for (std::int32_t id : e.value)
+            o << ' ' << id;
+        o << '\n';
+    }
+    return o.str();
+}
+
+} // namespace
+
+TEST(ParallelLoad, AnyNumberOfThreadsLoadsWhatOneThreadLoads)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::string want, wantLog;
+        for (int threads : {1, 2, 3, 4, 7}) {
+            TestWorld w(4);
+            w.loadThreads = threads;
+            BigWorld(w, seed);
+            auto s = w.Make();
+            LogCapture log;
+            ASSERT_EQ(s->LoadAll(), 1) << threads;
+            std::string lines;
+            for (const std::string& l : log.lines) {
+                // Without the time stamp ("dd-hh:mm:ss] L yyyymmddhhmmss ").
+                std::size_t at = l.find("] ");
+                for (int skip = 0; skip < 2 && at != std::string::npos; ++skip)
+                    at = l.find(' ', at + 2 - skip);
+                lines += (at == std::string::npos ? l : l.substr(at + 1)) + "\n";
+            }
+            const std::string got = Dump(*s);
+            if (threads == 1) {
+                want = got;
+                wantLog = lines;
+                // The world exercises what it is meant to.
+                EXPECT_GT(s->m_players.GetCount(), 600u);
+                EXPECT_LT(s->m_players.GetCount(), 1000u);
+                EXPECT_GT(log.Count("invalid input at CheckBool"), 40);
+                EXPECT_GT(log.Count("no OBCountry"), 100);
+                EXPECT_GT(log.Count("invalid pos"), 0);
+                EXPECT_EQ(log.Count("[player.db] a record or field longer than its limit"), 1);
+                EXPECT_GT(log.Count("can't find OBPlayer by ID"), 0);
+                EXPECT_GT(log.Count("can't find OBTeam by ID"), 0);
+                continue;
+            }
+            EXPECT_EQ(got, want) << "seed " << seed << ", " << threads << " threads";
+            EXPECT_EQ(lines, wantLog) << "seed " << seed << ", " << threads << " threads";
+        }
+    }
+}
