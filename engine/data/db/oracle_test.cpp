@@ -17,6 +17,12 @@ using namespace Tabrin::Database;
 
 namespace {
 
+engdb::Value Int(std::int32_t v) {
+  engdb::Value x;
+  x.i = v;
+  return x;
+}
+
 struct Fixture {
   engdb::Description desc;
   sqlite3* sql = nullptr;
@@ -34,16 +40,16 @@ struct Fixture {
                         {"jersey", engdb::Kind::Packed, 1, 99}},
                        {}};
     engdb::Table stats{"playerstats", {{"playerid", engdb::Kind::Int}, {"goals", engdb::Kind::Packed, 0, 50}}, {}};
-    for (int t = -3; t < 40; ++t) teams.rows.push_back({{t}, {pick(0, 20)}});
+    for (int t = -3; t < 40; ++t) teams.rows.push_back({Int(t), Int(pick(0, 20))});
     int next = 1000;
     for (int t = -3; t < 40; ++t) {
       int n = pick(0, 25);
       for (int k = 0; k < n; ++k) {
         int id = next;
         next += pick(1, 3);
-        links.rows.push_back({{t}, {id}, {pick(1, 99)}});
-        players.rows.push_back({{id}, {pick(40, 99)}});
-        if (pick(0, 3)) stats.rows.push_back({{id}, {pick(0, 50)}});
+        links.rows.push_back({Int(t), Int(id), Int(pick(1, 99))});
+        players.rows.push_back({Int(id), Int(pick(40, 99))});
+        if (pick(0, 3)) stats.rows.push_back({Int(id), Int(pick(0, 50))});
       }
     }
     // Rows given out of key order: the builder sorts them.

@@ -74,7 +74,6 @@ std::vector<Range> Ranges(const RowRangeSet& s) {
   return r;
 }
 
-bool operator==(const Range& a, const Range& b) { return a.begin == b.begin && a.end == b.end; }
 
 std::string RangesText(const RowRangeSet& s) {
   std::string t;
