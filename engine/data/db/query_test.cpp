@@ -74,7 +74,6 @@ std::vector<Range> Ranges(const RowRangeSet& s) {
   return r;
 }
 
-
 std::string RangesText(const RowRangeSet& s) {
   std::string t;
   for (const Range& r : Ranges(s)) t += "[" + std::to_string(r.begin) + "," + std::to_string(r.end) + ")";
