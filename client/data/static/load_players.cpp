@@ -7,7 +7,6 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 namespace {
@@ -50,7 +49,7 @@ namespace {
 // are read on several threads, the records made on one).
 struct SPlayerRow
 {
-    std::u16string_view first, last; // into the text, or into the part's copies
+    ZXStringW first, last; // from the reading part's name pool
     std::int32_t id, playerClass, linked, flagA, valueX, valueN;
     std::int32_t valuesIM[5];
     SYSTEMTIME birthDate;
@@ -121,47 +120,40 @@ int COBPermanentData::LoadPlayerTable()
     // The rows are read in parts of the text on the loading threads; the
     // records are then made from them in table order on this thread.
     t.CutIntoParts(PartsFor(static_cast<std::size_t>(t.Text().GetLength()) / 256));
-    const std::u16string_view whole(t.Text().c_str(), static_cast<std::size_t>(t.Text().GetLength()));
     struct SPart
     {
         std::vector<SPlayerRow> rows;
-        // Names of records read from a copy (a carriage return inside): the
-        // views are kept valid here.
-        std::deque<std::u16string> copies;
+        // Many players share a first or a last name: one buffer per name
+        // (and part).
+        CTextPool names;
         bool endedTable = false, cut = false;
     };
     std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
     RunParts(t.PartCount(), [&](int i) {
         SPart& part = found[static_cast<std::size_t>(i)];
-        part.rows.reserve(static_cast<std::size_t>(whole.size() / static_cast<std::size_t>(t.PartCount()) / 200 + 1));
+        part.rows.reserve(static_cast<std::size_t>(t.Text().GetLength() / t.PartCount() / 200 + 1));
         auto r = t.PartReader(i);
-        auto keep = [&](std::u16string_view v) {
-            if (v.empty() || (v.data() >= whole.data() && v.data() + v.size() <= whole.data() + whole.size()))
-                return v;
-            return std::u16string_view(part.copies.emplace_back(v));
-        };
         while (r->NextRecord()) {
             SPlayerRow row;
             row.id = r->NextInt();
-            row.first = r->NextField();
-            row.last = r->NextField();
+            // Views into the record: valid until the next record is read.
+            const std::u16string_view first = r->NextField();
+            const std::u16string_view last = r->NextField();
             row.playerClass = r->NextInt();
             row.linked = r->NextInt();
             const std::u16string_view words = r->NextField();
             if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
                 (row.playerClass == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
                 continue;
-            row.first = keep(row.first);
-            row.last = keep(row.last);
+            row.first = part.names.Get(first);
+            row.last = part.names.Get(last);
             ReadPlayerColumns(*r, row);
-            part.rows.push_back(row);
+            part.rows.push_back(std::move(row));
         }
         part.endedTable = r->EndedTable();
         part.cut = r->WasCut();
     });
 
-    // Many players share a first or a last name: one buffer per name.
-    CTextPool pool;
     for (const SPart& part : found) {
         if (part.cut)
             t.NoteCut();
@@ -171,8 +163,8 @@ int COBPermanentData::LoadPlayerTable()
             OBPlayer& p = m_players.GetOrAdd(row.id);
             m_playerAddresses.emplace_back(row.id, &p);
             OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
-            p.firstName = pool.Get(row.first);
-            p.lastName = pool.Get(row.last);
+            p.firstName = row.first;
+            p.lastName = row.last;
             p.playerClass = row.playerClass;
             p.linkedPlayerId = row.linked;
             p.flagA = row.flagA;

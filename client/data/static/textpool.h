@@ -39,5 +39,10 @@ private:
     void Rehash(std::size_t slots);
 
     std::vector<ZXStringW> m_texts;
-    std::vector<std::uint32_t> m_slots; // text number + 1; 0 is free
+    struct SSlot
+    {
+        std::uint32_t text = 0; // text number + 1; 0 is free
+        std::uint32_t tag = 0;  // high half of the text's hash
+    };
+    std::vector<SSlot> m_slots;
 };
