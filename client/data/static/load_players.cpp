@@ -7,6 +7,7 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,17 +155,18 @@ int COBPermanentData::LoadPlayerTable()
         part.cut = r->WasCut();
     });
 
-    for (const SPart& part : found) {
+    for (SPart& part : found) {
         if (part.cut)
             t.NoteCut();
-        for (const SPlayerRow& row : part.rows) {
+        for (SPlayerRow& row : part.rows) {
             for (int i = 0; i < row.invalidTruthWords; ++i)
                 LogInvalidTruthWord();
             OBPlayer& p = m_players.GetOrAdd(row.id);
             m_playerAddresses.emplace_back(row.id, &p);
             OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
-            p.firstName = row.first;
-            p.lastName = row.last;
+            // Moved: no reference count touched for the row's copy.
+            p.firstName = std::move(row.first);
+            p.lastName = std::move(row.last);
             p.playerClass = row.playerClass;
             p.linkedPlayerId = row.linked;
             p.flagA = row.flagA;
