@@ -246,8 +246,8 @@ TEST_F(UdpSocketTest, HundredThousandDatagramsWithoutLossOrDuplicates) {
 }
 
 // A burst larger than one hand-over: every datagram arrives once, one
-// handler runs at a time however many slots receive, and with one slot the
-// datagrams arrive in the order sent.
+// handler runs at a time however many slots receive, and the datagrams
+// arrive in the order sent.
 TEST_F(UdpSocketTest, BurstIsDeliveredWholeByOneHandlerAtATime) {
   static constexpr std::uint32_t kBurst = kSSReceiveBatch + 8;  // the receive buffer holds about 90
   struct Watcher : SSDatagramOwner {
@@ -297,10 +297,29 @@ TEST_F(UdpSocketTest, BurstIsDeliveredWholeByOneHandlerAtATime) {
     std::vector<std::uint32_t> expected(kBurst);
     for (std::uint32_t i = 0; i < kBurst; ++i) expected[i] = i;
     EXPECT_EQ(sorted, expected);
-    if (slots == 1) {
-      EXPECT_EQ(watcher.order, expected);
-    }
+    EXPECT_EQ(watcher.order, expected);
   }
+}
+
+// Closing a socket with many slots ends all its workers at once (receive
+// waiters, send workers and deliverers, busy or asleep), not one by one
+// after their idle waits.
+TEST_F(UdpSocketTest, CloseEndsEveryWorkerPromptly) {
+  Collector owner;
+  SSUDPSocket a, b;
+  a.Open(true, 1);
+  a.Bind(kLoopbackAny);
+  b.Open(true, 8);
+  b.SetOwner(&owner);
+  b.Bind(kLoopbackAny);
+  for (int i = 0; i < 20; ++i) a.SendTo(b.Record().local, "ping", 4);
+  ASSERT_TRUE(owner.WaitFor(20));
+  const auto start = std::chrono::steady_clock::now();
+  b.Close();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, static_cast<long long>(kSSIdleWait) * 3 / 4);  // the deliverers' pause takes 100 of it
+  EXPECT_EQ(b.Record().LogHandle(), -1);
+  a.Close();
 }
 
 using TcpSocketTest = Network;
