@@ -69,6 +69,14 @@ class Collector : public SSDatagramOwner, public SSStreamOwner {
 
 using UdpSocketTest = Network;
 
+// Opens a threaded socket with the slots, gives it the owner and binds it to
+// a free loopback port.
+void OpenBound(SSUDPSocket& s, int slots, SSDatagramOwner* owner = nullptr) {
+  s.Open(true, slots);
+  s.SetOwner(owner);
+  s.Bind(kLoopbackAny);
+}
+
 TEST_F(UdpSocketTest, OpenMakesWorkersPerSlot) {
   platform::SetProcessorCountForTesting(4);
   SSUDPSocket s;
@@ -107,11 +115,8 @@ TEST_F(UdpSocketTest, BindToTakenPortMovesToAFollowingOne) {
 TEST_F(UdpSocketTest, DeliversWholeDatagramsUpToTheLargestPacketOnly) {
   Collector owner;
   SSUDPSocket a, b;
-  a.Open(true, 1);
-  a.Bind(kLoopbackAny);
-  b.Open(true, 1);
-  b.Bind(kLoopbackAny);
-  b.SetOwner(&owner);
+  OpenBound(a, 1);
+  OpenBound(b, 1, &owner);
   std::vector<std::uint8_t> largest(kSSReceiveBufferSize), tooLong(kSSReceiveBufferSize + 1, 9);
   for (std::size_t i = 0; i < largest.size(); ++i) largest[i] = static_cast<std::uint8_t>(i * 7);
   a.SendTo(b.Record().local, nullptr, 0);  // empty: not delivered
@@ -307,11 +312,8 @@ TEST_F(UdpSocketTest, BurstIsDeliveredWholeByOneHandlerAtATime) {
 TEST_F(UdpSocketTest, CloseEndsEveryWorkerPromptly) {
   Collector owner;
   SSUDPSocket a, b;
-  a.Open(true, 1);
-  a.Bind(kLoopbackAny);
-  b.Open(true, 8);
-  b.SetOwner(&owner);
-  b.Bind(kLoopbackAny);
+  OpenBound(a, 1);
+  OpenBound(b, 8, &owner);
   for (int i = 0; i < 20; ++i) a.SendTo(b.Record().local, "ping", 4);
   ASSERT_TRUE(owner.WaitFor(20));
   const auto start = std::chrono::steady_clock::now();
