@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <atomic>
@@ -26,6 +27,22 @@
 #include <vector>
 
 namespace {
+
+// Keeps the connectors' console lines out of the test output and shows the
+// last of them when the test failed. The capture ends however the test
+// ends, an assertion's early return included: one left running would stop
+// the next test's capture, and with it the whole run, with a fatal error.
+class QuietStdout {
+ public:
+  QuietStdout() { ::testing::internal::CaptureStdout(); }
+  ~QuietStdout() {
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    if (::testing::Test::HasFailure())
+      std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
+  }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+};
 
 std::mutex gChatLock;
 std::vector<std::string> gChats;
@@ -95,7 +112,7 @@ struct RelayedSession {
 // lockstep frames with identical frames on every peer; chat arrives with the
 // sender's name; an exit is seen.
 TEST(PeerWireExports, CompleteSessionThroughTheRelayServer) {
-  ::testing::internal::CaptureStdout();
+  QuietStdout quiet;
   RelayedSession session;
   ASSERT_NO_FATAL_FAILURE(session.Make({"ann", "ben", "cid"}, [](int relayPort, int) { return relayPort; }, 4000));
   ASSERT_NO_FATAL_FAILURE(ReachSync(session.peers, 2, 10000));
@@ -133,8 +150,6 @@ TEST(PeerWireExports, CompleteSessionThroughTheRelayServer) {
   EXPECT_EQ(SSRelayServer::DestroyUnusedChannels(session.relay, 0), 1);
   EXPECT_EQ(SSRelayServer::Destroy(session.relay), 1);
   session.relay = nullptr;
-  std::string out = ::testing::internal::GetCapturedStdout();
-  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
 }
 
 // Four connectors whose every datagram crosses a seeded impairment relay on
@@ -142,7 +157,7 @@ TEST(PeerWireExports, CompleteSessionThroughTheRelayServer) {
 // 25 ms more (reordering), one in twenty sent twice. They still connect,
 // measure, load and run 3000 frames that hash alike on every peer.
 TEST(PeerWireExports, FourConnectorsAgreeUnderLossDelayReorderingAndDuplication) {
-  ::testing::internal::CaptureStdout();
+  QuietStdout quiet;
   impair::Settings rough;
   rough.loss = 0.10;
   rough.delayMs = 40;
@@ -167,17 +182,15 @@ TEST(PeerWireExports, FourConnectorsAgreeUnderLossDelayReorderingAndDuplication)
   EXPECT_GT(c.dropped, c.received / 20);
   EXPECT_GT(c.held, 0u);
   EXPECT_GT(c.duplicated, 0u);
-  std::string out = ::testing::internal::GetCapturedStdout();
   std::fprintf(stderr, "impairment: %llu datagrams, %llu dropped, %llu held back, %llu doubled\n",
                static_cast<unsigned long long>(c.received), static_cast<unsigned long long>(c.dropped),
                static_cast<unsigned long long>(c.held), static_cast<unsigned long long>(c.duplicated));
-  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
 }
 
 // The relay server's cap on relay groups comes from the environment: with
 // room for two, a third endpoint gets no group.
 TEST(PeerWireExports, RelayServerTakesItsCapFromTheEnvironment) {
-  ::testing::internal::CaptureStdout();
+  QuietStdout quiet;
   ::setenv("PEERWIRE_RELAY_MAX_GROUPS", "2", 1);
   void* relay = nullptr;
   ASSERT_EQ(SSRelayServer::Create(&relay, {0x7F000001u, 0}), 1);
@@ -198,11 +211,10 @@ TEST(PeerWireExports, RelayServerTakesItsCapFromTheEnvironment) {
   EXPECT_EQ(server->RelayGroupCount(), 2u);
   for (int c : clients) ::close(c);
   EXPECT_EQ(SSRelayServer::Destroy(relay), 1);
-  ::testing::internal::GetCapturedStdout();
 }
 
 TEST(HolepunchingExports, CreateReportsAServerThatCannotListen) {
-  ::testing::internal::CaptureStdout();
+  QuietStdout quiet;
   SSHolepunching::PEERWIRE_SERVER_CONFIG cfg{0x7F000001u, 0, 0x7F000001u, 0, 1, 4};
   void* first = nullptr;
   ASSERT_EQ(SSHolepunching::Create(&first, cfg), 1);
@@ -214,7 +226,6 @@ TEST(HolepunchingExports, CreateReportsAServerThatCannotListen) {
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(SSHolepunching::Destroy(first), 1);
   EXPECT_EQ(SSHolepunching::Destroy(first), 1);  // already gone: nothing happens
-  ::testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -49,12 +49,6 @@ void DrainList(SSEvent& event, SSLock& lock, std::deque<SSIORequest*>& list, boo
   DrainClaimed(lock, list, active, handle);
 }
 
-// True when the request's operation has finished, well or not.
-bool Finished(SOCKET handle, SSIORequest* r) {
-  DWORD bytes = 0, flags = 0;
-  if (WSAGetOverlappedResult(handle, &r->overlapped, &bytes, FALSE, &flags)) return true;
-  return WSAGetLastError() != WSA_IO_INCOMPLETE;
-}
 }  // namespace
 
 void SSSocket::Log(const char* format, ...) {
@@ -70,16 +64,19 @@ void SSSocket::Log(const char* format, ...) {
 SSUDPSocket::~SSUDPSocket() {
   SSGiveBackAll(completed_);
   SSGiveBackAll(sendQueue_);
+  if (port_ != nullptr) CloseHandle(port_);
 }
 
 void SSUDPSocket::StopWorkers(std::vector<SSWorkerThread*>& workers) {
   for (SSWorkerThread* w : workers)
     if (w != nullptr) w->RequestStop();
-  sendEvent_.Set();
-  completionEvent_.Set();
+  // Every worker of the set is woken out of its wait. Receive waiters sleep
+  // in the port: one wake-up passes from each to the next.
+  SSEvent* shared = &workers == &senders_ ? &sendEvent_ : &workers == &deliverers_ ? &completionEvent_ : nullptr;
+  if (shared != nullptr) shared->SetForAll();
+  if (&workers == &waiters_ && !workers.empty() && port_ != nullptr) PostQueuedCompletionStatus(port_, 0, 0, nullptr);
   SSStopWorkers(workers);
-  sendEvent_.Reset();
-  completionEvent_.Reset();
+  if (shared != nullptr) shared->Reset();
 }
 
 HRESULT SSUDPSocket::Open(bool threaded, int slots) {
@@ -112,6 +109,11 @@ HRESULT SSUDPSocket::Bind(const SSAddress& local) {
     record_ = CreateSocket(SS_SOCKET_UDP, address, true);
     if (record_.Valid()) break;
     address = SSAddress(local.HostOrderAddress(), static_cast<std::uint16_t>(SSSwap16(local.port) + attempt + 1));
+  }
+  if (threaded_ && record_.Valid() && port_ == nullptr) {
+    // One thread at a time takes the receives' completions (see WaitReceive).
+    port_ = CreateIoCompletionPort(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(record_.handle)), nullptr,
+                                   0, 1);
   }
   for (int i = 0; i < slots_; ++i) RecvRequest(i);
   for (SSWorkerThread* w : deliverers_) w->Resume();
@@ -154,57 +156,89 @@ HRESULT SSUDPSocket::RecvRequest(int slot) {
 DWORD SSUDPSocket::WaitReceive(void* argument, DWORD, DWORD) {
   auto* a = static_cast<SlotArgument*>(argument);
   SSUDPSocket* self = a->socket;
-  auto& slot = self->posted_[static_cast<std::size_t>(a->slot)];
-  SSIORequest* r = slot.load();
-  if (r == nullptr) {
+  SSWorkerThread* me = self->waiters_[static_cast<std::size_t>(a->slot)];
+  if (self->posted_[static_cast<std::size_t>(a->slot)].load() == nullptr) {
     // The last post failed. Without a socket there is nothing to wait for;
     // otherwise try again shortly rather than leave the slot deaf.
     if (!self->record_.Valid()) {
-      self->waiters_[static_cast<std::size_t>(a->slot)]->Pause();
+      me->Pause();
       return 0;
     }
     Sleep(kSSReceiveRetryDelay);
-    self->RecvRequest(a->slot);
+    SSAutoLock guard(self->slotLock_);
+    if (self->posted_[static_cast<std::size_t>(a->slot)].load() == nullptr) self->RecvRequest(a->slot);
     return 0;
   }
-  HANDLE waits[2] = {r->overlapped.hEvent, self->waiters_[static_cast<std::size_t>(a->slot)]->StopEvent()};
-  if (WaitForMultipleObjects(2, waits, FALSE, kSSIdleWait) != WAIT_OBJECT_0) return 0;
-  // This datagram and each one already waiting in the socket go over in one
-  // batch: a receive posted again that finished at once holds the next one.
-  // One hand-over and one wake of the deliverer serve the whole batch.
-  SSIORequest* batch[kSSReceiveBatch];
-  int count = 0;
-  slot.store(nullptr);
-  batch[count++] = r;
+  // The receives of every slot complete into the socket's port, which lets
+  // one waiter run at a time. That waiter takes every completed receive in
+  // one go, posts each slot's next receive (which takes a datagram already
+  // waiting at once) and hands the batch over; it then comes back for what
+  // completed meanwhile without sleeping. The other waiters sleep through
+  // all of it, so a stream of datagrams costs no wake-up at all while it
+  // keeps one waiter busy. A slot left without a receive makes every waiter
+  // look again soon, so that its own waiter posts it again.
+  bool slotEmpty = false;
+  for (auto& p : self->posted_) slotEmpty = slotEmpty || p.load() == nullptr;
+  OVERLAPPED_ENTRY entries[kSSReceiveBatch];
+  ULONG taken = 0;
+  if (!GetQueuedCompletionStatusEx(self->port_, entries, kSSReceiveBatch, &taken,
+                                   slotEmpty ? kSSReceiveRetryDelay : kSSIdleWait, FALSE))
+    return 0;
+  bool stopSeen = false;
   for (;;) {
-    self->RecvRequest(a->slot);
-    SSIORequest* next = slot.load();
-    if (count == kSSReceiveBatch || next == nullptr || !Finished(self->record_.handle, next)) break;
-    slot.store(nullptr);
-    batch[count++] = next;
-  }
-  // With no delivery running, this waiter becomes the one deliverer and
-  // drains the list itself: waking a deliverer thread would cost a second
-  // thread hand-off per batch. Its slot's next receive is already posted, so
-  // the slot keeps receiving meanwhile; the other waiters add to the list and
-  // this drain picks their batches up, in order, one handler at a time.
-  bool deliverHere = false;
-  {
-    SSAutoLock guard(self->completionLock_);
-    self->completed_.insert(self->completed_.end(), batch, batch + count);
-    if (!self->delivering_) {
-      self->delivering_ = true;
-      deliverHere = true;
+    SSIORequest* batch[kSSReceiveBatch];
+    int count = 0;
+    // Under the slot lock: a slot's own waiter may be posting it again after
+    // a failed post, and a receive it posts can complete before the post has
+    // returned.
+    SSAutoLock slots(self->slotLock_);
+    for (ULONG i = 0; i < taken; ++i) {
+      if (entries[i].lpOverlapped == nullptr) {
+        // The wake-up that StopWorkers posts; one left over from an earlier
+        // set of waiters means nothing to this one.
+        if (WaitForSingleObject(me->StopEvent(), 0) == WAIT_OBJECT_0) stopSeen = true;
+        continue;
+      }
+      for (int k = 0; k < self->slots_; ++k) {
+        auto& slot = self->posted_[static_cast<std::size_t>(k)];
+        SSIORequest* r = slot.load();
+        if (r == nullptr || &r->overlapped != entries[i].lpOverlapped) continue;
+        slot.store(nullptr);
+        r->bytes = entries[i].Internal == 0 ? entries[i].dwNumberOfBytesTransferred : 0;
+        batch[count++] = r;
+        self->RecvRequest(k);
+        break;
+      }
     }
+    slots.Release();
+    // With no delivery running, this waiter becomes the one deliverer and
+    // drains the list itself; otherwise the delivery at work picks the batch
+    // up, in order, one handler at a time.
+    bool deliverHere = false;
+    if (count > 0) {
+      SSAutoLock guard(self->completionLock_);
+      self->completed_.insert(self->completed_.end(), batch, batch + count);
+      if (!self->delivering_) {
+        self->delivering_ = true;
+        deliverHere = true;
+      }
+    }
+    if (deliverHere)
+      DrainClaimed(self->completionLock_, self->completed_, self->delivering_,
+                   [self](SSIORequest* r) { self->DeliverOne(r); });
+    if (stopSeen || WaitForSingleObject(me->StopEvent(), 0) == WAIT_OBJECT_0) break;
+    // Coming back to the port lets another waiter run when nothing is left.
+    if (!GetQueuedCompletionStatusEx(self->port_, entries, kSSReceiveBatch, &taken, 0, FALSE)) return 0;
   }
-  if (deliverHere) DrainClaimed(self->completionLock_, self->completed_, self->delivering_, [self](SSIORequest* r) { self->DeliverOne(r); });
+  // Stopping: the wake-up goes on to the next waiter, which the port lets
+  // run once this thread has ended.
+  if (stopSeen) PostQueuedCompletionStatus(self->port_, 0, 0, nullptr);
   return 0;
 }
 
 void SSUDPSocket::DeliverOne(SSIORequest* r) {
-  DWORD bytes = 0, flags = 0;
-  if (WSAGetOverlappedResult(record_.handle, &r->overlapped, &bytes, FALSE, &flags) && bytes > 0)
-    OnReceiveFrom(r->source, reinterpret_cast<const std::uint8_t*>(r->buffer.buf), bytes);
+  // bytes: what the receive brought, 0 when it failed.
+  if (r->bytes > 0) OnReceiveFrom(r->source, reinterpret_cast<const std::uint8_t*>(r->buffer.buf), r->bytes);
   r->Reset();
   SSIORequestPool::Instance().Release(r);
 }
@@ -338,6 +372,10 @@ HRESULT SSUDPSocket::Close() {
     if (r != nullptr) delete r;  // closed with its event; it does not go back to the pool
   }
   posted_.clear();
+  if (port_ != nullptr) {
+    CloseHandle(port_);
+    port_ = nullptr;
+  }
   return S_OK;
 }
 

@@ -128,6 +128,8 @@ class SSUDPSocket : public SSSocket {
   SSLock completionLock_;
   bool delivering_ = false;  // under completionLock_: a deliverer is draining completed_
   bool threaded_ = true;
+  HANDLE port_ = nullptr;  // threaded: where the receives complete
+  SSLock slotLock_;        // taken while a receive waiter posts a slot's receive
 };
 
 class SSTCPSocket : public SSSocket {

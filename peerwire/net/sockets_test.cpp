@@ -69,6 +69,14 @@ class Collector : public SSDatagramOwner, public SSStreamOwner {
 
 using UdpSocketTest = Network;
 
+// Opens a threaded socket with the slots, gives it the owner and binds it to
+// a free loopback port.
+void OpenBound(SSUDPSocket& s, int slots, SSDatagramOwner* owner = nullptr) {
+  s.Open(true, slots);
+  s.SetOwner(owner);
+  s.Bind(kLoopbackAny);
+}
+
 TEST_F(UdpSocketTest, OpenMakesWorkersPerSlot) {
   platform::SetProcessorCountForTesting(4);
   SSUDPSocket s;
@@ -107,11 +115,8 @@ TEST_F(UdpSocketTest, BindToTakenPortMovesToAFollowingOne) {
 TEST_F(UdpSocketTest, DeliversWholeDatagramsUpToTheLargestPacketOnly) {
   Collector owner;
   SSUDPSocket a, b;
-  a.Open(true, 1);
-  a.Bind(kLoopbackAny);
-  b.Open(true, 1);
-  b.Bind(kLoopbackAny);
-  b.SetOwner(&owner);
+  OpenBound(a, 1);
+  OpenBound(b, 1, &owner);
   std::vector<std::uint8_t> largest(kSSReceiveBufferSize), tooLong(kSSReceiveBufferSize + 1, 9);
   for (std::size_t i = 0; i < largest.size(); ++i) largest[i] = static_cast<std::uint8_t>(i * 7);
   a.SendTo(b.Record().local, nullptr, 0);  // empty: not delivered
@@ -246,8 +251,8 @@ TEST_F(UdpSocketTest, HundredThousandDatagramsWithoutLossOrDuplicates) {
 }
 
 // A burst larger than one hand-over: every datagram arrives once, one
-// handler runs at a time however many slots receive, and with one slot the
-// datagrams arrive in the order sent.
+// handler runs at a time however many slots receive, and the datagrams
+// arrive in the order sent.
 TEST_F(UdpSocketTest, BurstIsDeliveredWholeByOneHandlerAtATime) {
   static constexpr std::uint32_t kBurst = kSSReceiveBatch + 8;  // the receive buffer holds about 90
   struct Watcher : SSDatagramOwner {
@@ -297,10 +302,26 @@ TEST_F(UdpSocketTest, BurstIsDeliveredWholeByOneHandlerAtATime) {
     std::vector<std::uint32_t> expected(kBurst);
     for (std::uint32_t i = 0; i < kBurst; ++i) expected[i] = i;
     EXPECT_EQ(sorted, expected);
-    if (slots == 1) {
-      EXPECT_EQ(watcher.order, expected);
-    }
+    EXPECT_EQ(watcher.order, expected);
   }
+}
+
+// Closing a socket with many slots ends all its workers at once (receive
+// waiters, send workers and deliverers, busy or asleep), not one by one
+// after their idle waits.
+TEST_F(UdpSocketTest, CloseEndsEveryWorkerPromptly) {
+  Collector owner;
+  SSUDPSocket a, b;
+  OpenBound(a, 1);
+  OpenBound(b, 8, &owner);
+  for (int i = 0; i < 20; ++i) a.SendTo(b.Record().local, "ping", 4);
+  ASSERT_TRUE(owner.WaitFor(20));
+  const auto start = std::chrono::steady_clock::now();
+  b.Close();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, static_cast<long long>(kSSIdleWait) * 3 / 4);  // the deliverers' pause takes 100 of it
+  EXPECT_EQ(b.Record().LogHandle(), -1);
+  a.Close();
 }
 
 using TcpSocketTest = Network;

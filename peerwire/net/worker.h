@@ -38,15 +38,24 @@ class SSEvent {
     else
       cv_.notify_one();
   }
+  // Signals every waiter, now and later, until Reset: how the workers that
+  // share an auto-reset event are all woken to stop.
+  void SetForAll() {
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      signaled_ = held_ = true;
+    }
+    cv_.notify_all();
+  }
   void Reset() {
     std::lock_guard<std::mutex> g(mu_);
-    signaled_ = false;
+    signaled_ = held_ = false;
   }
   // True when signalled within ms (an auto-reset event is reset by the wait).
   bool Wait(DWORD ms) {
     std::unique_lock<std::mutex> g(mu_);
     if (!cv_.wait_for(g, std::chrono::milliseconds(ms), [&] { return signaled_; })) return false;
-    if (!manual_) signaled_ = false;
+    if (!manual_ && !held_) signaled_ = false;
     return true;
   }
 
@@ -54,6 +63,7 @@ class SSEvent {
   std::mutex mu_;
   std::condition_variable cv_;
   bool signaled_ = false;
+  bool held_ = false;
   bool manual_;
 };
 

@@ -83,34 +83,95 @@ struct Completion {
   int error;
 };
 
-class CompletionPort : public platform::KernelObject {
+// A port releases at most `concurrency` threads at a time, as on Windows: a
+// thread counts as running from the moment a take hands it packets until
+// it comes back for more. A packet that arrives while the running takers
+// are at their limit wakes nobody; the taker finds it when it comes back.
+// So a busy receiver takes whole batches without a single wake-up, and an
+// idle port wakes one thread for the first packet of a burst only.
+class CompletionPort : public platform::KernelObject, public std::enable_shared_from_this<CompletionPort> {
  public:
-  CompletionPort() : KernelObject(platform::ObjectKind::Other) {}
+  explicit CompletionPort(DWORD concurrency)
+      : KernelObject(platform::ObjectKind::Other), concurrency_(concurrency != 0 ? concurrency : Processors()) {}
   void Post(const Completion& c) {
+    bool wake;
     {
       std::lock_guard<std::mutex> g(mu_);
+      wake = queue_.empty() && running_ < concurrency_;
       queue_.push_back(c);
     }
-    cv_.notify_one();
+    if (wake) cv_.notify_one();
   }
-  bool Take(Completion& out, DWORD ms) {
+  // Takes up to `max` packets, oldest first; 0 after `ms` without any.
+  std::size_t Take(Completion* out, std::size_t max, DWORD ms) {
     std::unique_lock<std::mutex> g(mu_);
-    auto ready = [&] { return !queue_.empty(); };
+    Leave(g);
+    auto ready = [&] { return !queue_.empty() && running_ < concurrency_; };
     if (ms == 0xFFFFFFFFu) {
       cv_.wait(g, ready);
     } else if (!cv_.wait_for(g, std::chrono::milliseconds(ms), ready)) {
-      return false;
+      return 0;
     }
-    out = queue_.front();
-    queue_.pop_front();
-    return true;
+    std::size_t n = 0;
+    while (n < max && !queue_.empty()) {
+      out[n++] = queue_.front();
+      queue_.pop_front();
+    }
+    ++running_;
+    t_running.port = shared_from_this();
+    // Packets left over (a take of one at a time) go to another thread
+    // when the limit allows one more.
+    const bool more = !queue_.empty() && running_ < concurrency_;
+    g.unlock();
+    if (more) cv_.notify_one();
+    return n;
   }
 
  private:
+  static DWORD Processors() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n != 0 ? n : 1;
+  }
+  // The calling thread stops counting as running on the port it last took
+  // from (this one, or another whose lock is taken apart from ours).
+  void Leave(std::unique_lock<std::mutex>& g) {
+    std::shared_ptr<CompletionPort> last = t_running.port.lock();
+    t_running.port.reset();
+    if (!last) return;
+    if (last.get() == this) {
+      --running_;
+      return;
+    }
+    g.unlock();
+    last->Release();
+    g.lock();
+  }
+  void Release() {
+    bool wake;
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      --running_;
+      wake = !queue_.empty() && running_ < concurrency_;
+    }
+    if (wake) cv_.notify_one();
+  }
+  // A thread that ends while it counts as running no longer holds the
+  // port's other threads back.
+  struct Running {
+    std::weak_ptr<CompletionPort> port;
+    ~Running() {
+      if (auto p = port.lock()) p->Release();
+    }
+  };
+
+  static thread_local Running t_running;
   std::mutex mu_;
   std::condition_variable cv_;
   std::deque<Completion> queue_;
+  const DWORD concurrency_;
+  DWORD running_ = 0;  // threads released by Take that have not come back
 };
+thread_local CompletionPort::Running CompletionPort::t_running;
 
 // ---- sockets and their pending operations --------------------------------
 
@@ -135,6 +196,14 @@ struct Sock {
   int type = 0;  // SOCK_STREAM 1, SOCK_DGRAM 2
   std::mutex mu;
   bool closed = false;
+  // False once a receive found nothing to read; the I/O thread sets it again
+  // when the socket signals new data (edge-triggered, so no edge is missed).
+  bool readable = true;
+  // Datagram sockets are watched one event at a time: armed while an
+  // operation waits for the socket, so that datagrams arriving while the
+  // receives are being taken care of already wake no thread.
+  std::uint32_t armed = 0;  // the events the socket is watched for, 0 when it is not
+  WSAOVERLAPPED* starting = nullptr;  // the operation whose call is running
   std::deque<Op> recvs;
   std::deque<Op> sends;
   std::shared_ptr<CompletionPort> port;
@@ -179,7 +248,10 @@ void Complete(Sock& s, Op& op, std::size_t bytes, int error, DWORD flags) {
   ov->InternalHigh = bytes;
   ov->Offset = flags;
   std::atomic_ref<ULONG_PTR>(ov->Internal).store(static_cast<ULONG_PTR>(error), std::memory_order_release);
-  if (s.port) s.port->Post({static_cast<DWORD>(bytes), s.key, ov, error == 0, error});
+  // As on Windows, an operation that fails at once (its call returns the
+  // error) queues no packet: the caller has already learnt the outcome.
+  if (s.port && !(error != 0 && ov == s.starting))
+    s.port->Post({static_cast<DWORD>(bytes), s.key, ov, error == 0, error});
   if (ev != nullptr) SetEvent(ev);
 }
 
@@ -196,7 +268,10 @@ void ProgressRecvs(Sock& s) {
       m.msg_namelen = sizeof from;
     }
     ssize_t n = ::recvmsg(s.fd, &m, MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      s.readable = false;
+      return;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (op.from != nullptr && n >= 0) {
       int want = op.fromlen != nullptr ? *op.fromlen : 16;
@@ -253,6 +328,23 @@ void ProgressSends(Sock& s) {
   }
 }
 
+constexpr std::uint32_t kStreamEvents = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+constexpr std::uint32_t kDatagramEvents = EPOLLET | EPOLLONESHOT;  // armed by Rearm
+
+// A datagram socket with operations still waiting is watched again, for the
+// directions that wait only (a datagram socket can nearly always send). The
+// kernel reports a socket that is ready at this point at once, so nothing
+// that arrived since the last attempt is missed. Called with the lock held.
+void Rearm(Sock& s) {
+  if (s.type != 2 || s.closed) return;
+  const std::uint32_t want = (s.recvs.empty() ? 0u : std::uint32_t{EPOLLIN}) | (s.sends.empty() ? 0u : std::uint32_t{EPOLLOUT});
+  if ((s.armed & want) == want) return;
+  epoll_event ev{};
+  ev.events = kDatagramEvents | want | s.armed;
+  ev.data.u64 = s.id;
+  if (::epoll_ctl(Reg().epfd, EPOLL_CTL_MOD, s.fd, &ev) == 0) s.armed = want | s.armed;
+}
+
 void AbortAll(Sock& s) {
   for (Op& op : s.recvs) Complete(s, op, 0, kOperationAborted, 0);
   for (Op& op : s.sends) Complete(s, op, op.done, kOperationAborted, 0);
@@ -287,8 +379,15 @@ void IoLoop(int epfd, int wakefd) {
       }
       if (!s) continue;
       std::lock_guard<std::mutex> g(s->mu);
-      if (events[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP)) ProgressRecvs(*s);
+      // A datagram socket is no longer watched after an event, so whatever
+      // the event was, its readiness to read is unknown again.
+      s->armed = 0;
+      if (s->type == 2 || (events[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP))) {
+        s->readable = true;
+        ProgressRecvs(*s);
+      }
       if (events[i].events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) ProgressSends(*s);
+      Rearm(*s);
     }
   }
 }
@@ -356,12 +455,18 @@ int StartOp(const std::shared_ptr<Sock>& s, Op& op, DWORD* bytes) {
   if (ov->hEvent != nullptr) ResetEvent(ov->hEvent);
   auto& q = op.kind == OpKind::kRecv ? s->recvs : s->sends;
   q.push_back(op);
-  if (q.size() == 1) {
-    if (op.kind == OpKind::kRecv)
-      ProgressRecvs(*s);
-    else
-      ProgressSends(*s);
+  // A receive takes what is already waiting at once, on the caller's
+  // thread, together with the receives queued before it (which come
+  // first): a caller that posts receives while datagrams stream in reads
+  // them itself instead of waiting for the I/O thread.
+  s->starting = ov;
+  if (op.kind == OpKind::kRecv) {
+    if (s->readable) ProgressRecvs(*s);
+  } else if (q.size() == 1) {
+    ProgressSends(*s);
   }
+  s->starting = nullptr;
+  Rearm(*s);
   ULONG_PTR status = std::atomic_ref<ULONG_PTR>(ov->Internal).load(std::memory_order_relaxed);
   if (status == kStatusPending) return Fail(kIoPending);
   if (status != 0) return Fail(static_cast<int>(status));
@@ -411,7 +516,7 @@ SOCKET Register(int fd, int type) {
     r.byId[s->id] = s;
   }
   epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+  ev.events = type == 2 ? kDatagramEvents : kStreamEvents;
   ev.data.u64 = s->id;
   ::epoll_ctl(r.epfd, EPOLL_CTL_ADD, fd, &ev);
   return static_cast<SOCKET>(fd);
@@ -760,11 +865,11 @@ BOOL WSACloseEvent(WSAEVENT event) { return CloseHandle(event); }
 BOOL WSASetEvent(WSAEVENT event) { return SetEvent(event); }
 BOOL WSAResetEvent(WSAEVENT event) { return ResetEvent(event); }
 
-HANDLE CreateIoCompletionPort(HANDLE fileHandle, HANDLE existingPort, ULONG_PTR key, DWORD) {
+HANDLE CreateIoCompletionPort(HANDLE fileHandle, HANDLE existingPort, ULONG_PTR key, DWORD concurrentThreads) {
   std::shared_ptr<CompletionPort> port;
   HANDLE result = existingPort;
   if (existingPort == nullptr) {
-    port = std::make_shared<CompletionPort>();
+    port = std::make_shared<CompletionPort>(concurrentThreads);
     result = platform::InsertHandle(port);
   } else {
     port = std::static_pointer_cast<CompletionPort>(platform::LookupHandle(existingPort, platform::ObjectKind::Other));
@@ -797,7 +902,7 @@ BOOL GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, ULONG_PTR* key, LPWSAO
     return FALSE;
   }
   Completion c;
-  if (!p->Take(c, milliseconds)) {
+  if (p->Take(&c, 1, milliseconds) == 0) {
     if (overlapped != nullptr) *overlapped = nullptr;
     SetLastError(258);  // WAIT_TIMEOUT
     return FALSE;
@@ -809,6 +914,36 @@ BOOL GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, ULONG_PTR* key, LPWSAO
     SetLastError(static_cast<DWORD>(c.error));
     return FALSE;
   }
+  return TRUE;
+}
+
+BOOL GetQueuedCompletionStatusEx(HANDLE port, OVERLAPPED_ENTRY* entries, ULONG count, ULONG* removed,
+                                 DWORD milliseconds, BOOL) {
+  if (removed != nullptr) *removed = 0;
+  auto obj = platform::LookupHandle(port, platform::ObjectKind::Other);
+  auto* p = dynamic_cast<CompletionPort*>(obj.get());
+  if (p == nullptr) {
+    SetLastError(6);
+    return FALSE;
+  }
+  if (entries == nullptr || count == 0 || removed == nullptr) {
+    SetLastError(87);  // ERROR_INVALID_PARAMETER
+    return FALSE;
+  }
+  constexpr ULONG kChunk = 64;
+  Completion taken[kChunk];
+  const std::size_t n = p->Take(taken, count < kChunk ? count : kChunk, milliseconds);
+  if (n == 0) {
+    SetLastError(258);  // WAIT_TIMEOUT
+    return FALSE;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    entries[i].lpCompletionKey = taken[i].key;
+    entries[i].lpOverlapped = taken[i].overlapped;
+    entries[i].Internal = static_cast<ULONG_PTR>(taken[i].ok ? 0 : taken[i].error);
+    entries[i].dwNumberOfBytesTransferred = taken[i].bytes;
+  }
+  *removed = static_cast<ULONG>(n);
   return TRUE;
 }
 

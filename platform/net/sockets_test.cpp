@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -237,6 +238,120 @@ TEST_F(Net, AddressTextAndLookup) {
   std::memcpy(&sa, res->ai_addr, sizeof sa);
   EXPECT_EQ(sa.sin_addr.s_addr & 0xFF, 127u);
   FreeAddrInfoA(res);
+}
+
+}  // namespace
+
+namespace {
+
+// A port with concurrency 1 hands every packet waiting to one take, keeps a
+// second thread asleep while the first has not come back, and lets it go
+// once the first comes back empty-handed or ends.
+TEST_F(Net, PortReleasesOneThreadAtATimeAndBatchTakesKeepOrder) {
+  HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+  ASSERT_NE(port, nullptr);
+  for (DWORD i = 1; i <= 3; ++i) ASSERT_TRUE(PostQueuedCompletionStatus(port, i, 10 + i, nullptr));
+  OVERLAPPED_ENTRY e[8] = {};
+  ULONG n = 0;
+  ASSERT_TRUE(GetQueuedCompletionStatusEx(port, e, 8, &n, 0, FALSE));
+  ASSERT_EQ(n, 3u);
+  for (ULONG i = 0; i < n; ++i) {
+    EXPECT_EQ(e[i].dwNumberOfBytesTransferred, i + 1);
+    EXPECT_EQ(e[i].lpCompletionKey, 11 + i);
+  }
+
+  // This thread now runs on the port: another waiter is not released.
+  std::atomic<DWORD> otherGot{0};
+  std::thread other([&] {
+    OVERLAPPED_ENTRY oe[8];
+    ULONG on = 0;
+    while (GetQueuedCompletionStatusEx(port, oe, 8, &on, 5000, FALSE)) {
+      otherGot = oe[0].dwNumberOfBytesTransferred;
+      if (otherGot == 5) return;  // ends while it counts as running
+    }
+  });
+  ASSERT_TRUE(PostQueuedCompletionStatus(port, 4, 0, nullptr));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(otherGot.load(), 0u);
+  // Coming back, this thread takes the packet itself; coming back with
+  // nothing there, it stops holding the other one back.
+  ASSERT_TRUE(GetQueuedCompletionStatusEx(port, e, 8, &n, 0, FALSE));
+  EXPECT_EQ(n, 1u);
+  EXPECT_EQ(e[0].dwNumberOfBytesTransferred, 4u);
+  EXPECT_FALSE(GetQueuedCompletionStatusEx(port, e, 8, &n, 0, FALSE));
+  EXPECT_EQ(WSAGetLastError(), static_cast<int>(WAIT_TIMEOUT));
+  EXPECT_EQ(n, 0u);
+  ASSERT_TRUE(PostQueuedCompletionStatus(port, 5, 0, nullptr));
+  other.join();
+  EXPECT_EQ(otherGot.load(), 5u);
+  // The other thread ended while running: that no longer holds this one back.
+  ASSERT_TRUE(PostQueuedCompletionStatus(port, 6, 0, nullptr));
+  ASSERT_TRUE(GetQueuedCompletionStatusEx(port, e, 8, &n, 2000, FALSE));
+  EXPECT_EQ(e[0].dwNumberOfBytesTransferred, 6u);
+  CloseHandle(port);
+}
+
+// Receives queued together complete in the order the datagrams came, each
+// with its own status, also when datagrams arrive while no receive waits and
+// when the socket goes quiet between them.
+TEST_F(Net, QueuedDatagramReceivesCompleteInOrderThroughQuietAndBusySpells) {
+  SOCKADDR_IN an, bn;
+  SOCKET a = BoundUdp(an), b = BoundUdp(bn);
+  HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+  ASSERT_EQ(CreateIoCompletionPort(reinterpret_cast<HANDLE>(b), port, 3, 0), port);
+  constexpr int kSlots = 3;
+  char bufs[kSlots][8];
+  WSABUF wb[kSlots];
+  WSAOVERLAPPED ov[kSlots] = {};
+  auto post = [&](int i) {
+    std::memset(bufs[i], 0, sizeof bufs[i]);
+    wb[i] = WSABUF{i == 2 ? 2u : 8u, bufs[i]};  // slot 2 is too small for what comes
+    DWORD bytes = 0, flags = 0;
+    return WSARecv(b, &wb[i], 1, &bytes, &flags, &ov[i], nullptr) == 0 ? 0 : WSAGetLastError();
+  };
+  auto send = [&](int seq) {
+    char msg[4] = {'d', static_cast<char>('0' + seq % 10), 'x', 'y'};
+    ASSERT_EQ(sendto(a, msg, 4, 0, reinterpret_cast<SOCKADDR*>(&bn), sizeof bn), 4);
+  };
+  int seq = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const bool early = round % 2 == 0;  // datagrams before the receives, or after
+    if (early) {
+      for (int i = 0; i < kSlots; ++i) send(seq + i);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int posted[kSlots];
+    for (int i = 0; i < kSlots; ++i) {
+      posted[i] = post(i);
+      ASSERT_TRUE(posted[i] == 0 || posted[i] == WSA_IO_PENDING || (i == 2 && posted[i] == WSAEMSGSIZE))
+          << posted[i];
+    }
+    if (!early)
+      for (int i = 0; i < kSlots; ++i) send(seq + i);
+    for (int i = 0; i < kSlots; ++i) {
+      if (posted[i] == WSAEMSGSIZE) continue;  // failed at once: no packet
+      OVERLAPPED_ENTRY e{};
+      ULONG n = 0;
+      ASSERT_TRUE(GetQueuedCompletionStatusEx(port, &e, 1, &n, 2000, FALSE));
+      ASSERT_EQ(e.lpOverlapped, &ov[i]);
+      EXPECT_EQ(e.lpCompletionKey, 3u);
+      if (i == 2) {
+        EXPECT_EQ(e.Internal, static_cast<ULONG_PTR>(WSAEMSGSIZE));
+      } else {
+        EXPECT_EQ(e.Internal, 0u);
+        EXPECT_EQ(e.dwNumberOfBytesTransferred, 4u);
+        EXPECT_EQ(bufs[i][1], static_cast<char>('0' + (seq + i) % 10));
+      }
+    }
+    seq += kSlots;
+  }
+  OVERLAPPED_ENTRY e{};
+  ULONG n = 0;
+  EXPECT_FALSE(GetQueuedCompletionStatusEx(port, &e, 1, &n, 20, FALSE));
+  closesocket(a);
+  closesocket(b);
+  CloseHandle(port);
 }
 
 }  // namespace

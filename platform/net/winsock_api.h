@@ -116,6 +116,19 @@ HANDLE CreateIoCompletionPort(HANDLE fileHandle, HANDLE existingPort, ULONG_PTR 
 BOOL GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, ULONG_PTR* key, LPWSAOVERLAPPED* overlapped,
                                DWORD milliseconds);
 BOOL PostQueuedCompletionStatus(HANDLE port, DWORD bytes, ULONG_PTR key, LPWSAOVERLAPPED overlapped);
+// One packet of a batch take: Internal holds the operation's status (0 on
+// success, else the WSA error).
+struct OVERLAPPED_ENTRY {
+  ULONG_PTR lpCompletionKey;
+  LPWSAOVERLAPPED lpOverlapped;
+  ULONG_PTR Internal;
+  DWORD dwNumberOfBytesTransferred;
+};
+// Takes up to `count` packets in one wait; FALSE with WAIT_TIMEOUT when none
+// came within the time. A thread counts against the port's concurrency from
+// a take that gave it packets until its next take.
+BOOL GetQueuedCompletionStatusEx(HANDLE port, OVERLAPPED_ENTRY* entries, ULONG count, ULONG* removed,
+                                 DWORD milliseconds, BOOL alertable);
 
 // Dotted text and host names.
 int InetPtonA(int family, const char* text, void* address);
