@@ -193,7 +193,9 @@ TEST_F(Net, StreamSendAndReceiveOverLoopback) {
   WSABUF rb{sizeof buf, buf};
   DWORD got = 1;
   rc = WSARecv(c, &rb, 1, &got, &flags, &ov, nullptr);
-  if (rc == SOCKET_ERROR) ASSERT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+  if (rc == SOCKET_ERROR) {
+    ASSERT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+  }
   EXPECT_TRUE(WSAGetOverlappedResult(c, &ov, &got, TRUE, &flags));
   EXPECT_EQ(got, 0u);
   WSACloseEvent(ov.hEvent);
