@@ -275,8 +275,8 @@ HRESULT SSComm::OnDatagram(SSSocket* socket, SSAddress source, const std::uint8_
       std::memset(&m, 0, sizeof m);
       m.flag = r.flag;
       m.value = r.value;
-      std::strncpy(m.name, r.name, 32);
-      std::strncpy(m.text, r.text, 128);
+      SSCopyFixed(m.name, r.name, 32);
+      SSCopyFixed(m.text, r.text, 128);
       cb(this, 0, &m);
       return S_OK;
     }

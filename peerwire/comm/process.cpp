@@ -88,7 +88,7 @@ HRESULT SSComm::ProcessAt(DWORD now) {
             WriteLog(true, "resend holepunch request for _pSession[%s][%d] local[%d]", s->UserName(), i, local);
             if (tcp_ != nullptr) {
               SSUserInfo info;
-              std::strncpy(info.name, s->UserName(), 32);
+              SSCopyFixed(info.name, s->UserName(), 32);
               SendUserInfoTcp(tcp_, SSPROTO_CMD_HP_PEER_REQUEST, channel->Id(), static_cast<std::uint8_t>(i), info);
             }
             s->stateTime = now;

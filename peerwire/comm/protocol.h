@@ -55,6 +55,14 @@ constexpr std::size_t kSSTcpMessageSize = kSSHeaderSize + kSSUserInfoSize;  // 4
 constexpr std::size_t kSSLargestPacket = kSSHeaderSize + kSSSyncDataFixed + kSSMaxSyncBlockBytes;
 
 // Little-endian field access at a byte offset.
+// A fixed-width text copy: at most n characters of src, the rest of the n
+// zero (so dst ends with a NUL only where src was shorter than n).
+inline void SSCopyFixed(char* dst, const char* src, std::size_t n) {
+  std::size_t k = 0;
+  for (; k < n && src[k] != 0; ++k) dst[k] = src[k];
+  for (; k < n; ++k) dst[k] = 0;
+}
+
 inline void SSPutU16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
