@@ -200,8 +200,9 @@ private:
     // few players ahead. The addresses come from the player table's load
     // and are only ever fetched, never read through: one that went stale
     // (a player removed or replaced since) costs a useless fetch, nothing
-    // more. cursor starts at or before the walk's first player (0 will do). The squad walks read the
-    // record's blocks; the name walk (names) its names and nationality.
+    // more. cursor starts at or before the walk's first player (0 will do).
+    // The squad walks read the record's blocks; the name walk (names) its
+    // names and nationality.
     void PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool names = false) const;
     // Runs part(0) .. part(parts - 1) on the loading threads (LoadAll's, or
     // threads made for this call) and returns when all have finished.
