@@ -188,7 +188,7 @@ void BM_LoadAll(benchmark::State& state)
     state.counters["heap_MiB"] = heap / (1024.0 * 1024.0);
     state.counters["peak_rss_MiB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
 void BM_NameSearchPerKeystroke(benchmark::State& state)
 {

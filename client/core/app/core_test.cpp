@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <regex>
+#include <thread>
 
 namespace {
 struct FailingThread : ZThread {
@@ -85,6 +87,50 @@ TEST(Log, LineFormatChannelsAndLimits)
     log.WriteF(0, 0, "%s", big.c_str());
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].second.size() - got[0].second.find("xxx"), 65535u);
+    log.Stop();
+    CLog::SetLineSink({});
+}
+
+TEST(Log, HeldLinesWaitForTheirReleaseAndOnlyTheirThreadIsHeld)
+{
+    std::vector<std::pair<int, std::string>> got;
+    std::mutex gotLock;
+    CLog::SetLineSink([&](int c, std::string const& l) {
+        std::lock_guard<std::mutex> g(gotLock);
+        got.emplace_back(c, l);
+    });
+    CLog log;
+    log.Init(CLog::kChannels);
+    got.clear();
+    std::vector<CLog::HeldLine> early, inner;
+    {
+        CLogHold hold;
+        log.WriteF(0, LOG_INFO, "early %d", 1);
+        {
+            CLogHold nested; // the innermost hold takes the lines
+            log.WriteF(2, LOG_ERROR, "nested");
+            inner = nested.Take();
+        }
+        // Another thread's lines are not held by this thread's hold.
+        std::thread other([&] { log.WriteF(0, LOG_INFO, "other thread"); });
+        other.join();
+        log.WriteF(1, LOG_ERROR, "early 2");
+        early = hold.Take();
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].second.find("other thread"), std::string::npos);
+    log.WriteF(0, LOG_INFO, "in turn");
+    log.Release(early);
+    log.Release(inner);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_NE(got[1].second.find("in turn"), std::string::npos);
+    EXPECT_EQ(got[2].first, 0);
+    EXPECT_TRUE(std::regex_match(got[2].second, std::regex(R"(\d\d-\d\d:\d\d:\d\d\] \* \d{14} early 1)"))) << got[2].second;
+    EXPECT_EQ(got[3].first, 1);
+    EXPECT_NE(got[3].second.find("! "), std::string::npos);
+    EXPECT_NE(got[3].second.find("early 2"), std::string::npos);
+    EXPECT_EQ(got[4].first, 2);
+    EXPECT_NE(got[4].second.find("nested"), std::string::npos);
     log.Stop();
     CLog::SetLineSink({});
 }

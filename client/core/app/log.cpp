@@ -19,7 +19,11 @@ CLog::CHANNEL const CLog::kChannels[7] = {
 namespace {
 std::mutex g_sinkLock;
 CLog::LineSink g_sink;
+thread_local CLogHold* t_hold = nullptr;
 } // namespace
+
+CLogHold::CLogHold() : m_outer(t_hold) { t_hold = this; }
+CLogHold::~CLogHold() { t_hold = m_outer; }
 
 CLog::CLog() = default;
 
@@ -104,6 +108,15 @@ void CLog::Write(int channel, DWORD level, char const* format, va_list args)
         }
     }
     line += message;
+    if (t_hold) {
+        t_hold->m_lines.push_back(HeldLine {channel, std::move(line)});
+        return;
+    }
+    Finish(channel, line);
+}
+
+void CLog::Finish(int channel, std::string const& line)
+{
     {
         std::lock_guard<std::mutex> g(g_sinkLock);
         if (g_sink)
@@ -112,6 +125,13 @@ void CLog::Write(int channel, DWORD level, char const* format, va_list args)
     if (IsTraceEnabled())
         TraceLine(m_channels[channel].name + ": " + line);
     // The line ends here: nothing is queued for the writer.
+}
+
+void CLog::Release(std::vector<HeldLine> const& lines)
+{
+    for (HeldLine const& l : lines)
+        if (m_hasTable && l.channel >= 0 && l.channel < ChannelCount())
+            Finish(l.channel, l.line);
 }
 
 void CLog::WriteF(int channel, DWORD level, char const* format, ...)

@@ -45,10 +45,19 @@ public:
     using LineSink = std::function<void(int channel, std::string const& line)>;
     static void SetLineSink(LineSink sink);
 
+    // A finished line held back (see CLogHold).
+    struct HeldLine {
+        int channel;
+        std::string line;
+    };
+    // Finishes held lines now, in their order, as if written here.
+    void Release(std::vector<HeldLine> const& lines);
+
     int ChannelCount() const { return static_cast<int>(m_channels.size()); }
     std::string const& ChannelName(int i) const { return m_channels[i].name; }
 
 private:
+    void Finish(int channel, std::string const& line);
     struct Channel {
         DWORD id;
         std::string name;
@@ -62,6 +71,25 @@ private:
 };
 
 CLog& GetLog();
+
+// While it lives, the lines its thread writes are kept in it, formatted
+// (with the time they were written) but not finished: work done ahead of
+// its turn on another thread hands its lines over to be finished at its
+// turn (CLog::Release), so the log reads as if it had run in order.
+// Holds nest; the innermost one takes the lines.
+class CLogHold {
+public:
+    CLogHold();
+    ~CLogHold();
+    CLogHold(CLogHold const&) = delete;
+    CLogHold& operator=(CLogHold const&) = delete;
+    std::vector<CLog::HeldLine> Take() { return std::move(m_lines); }
+
+private:
+    friend class CLog;
+    std::vector<CLog::HeldLine> m_lines;
+    CLogHold* m_outer;
+};
 
 void LogInfo(char const* format, ...) __attribute__((format(printf, 1, 2)));
 void LogError(char const* format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,9 +2,15 @@
 #include "client/core/app/pack.h"
 #include "client/data/static/permanentdata.h"
 
+#include <mutex>
+
 TableTextSource TableSourceFromPacks(CPackMan* packs)
 {
     return [packs](const ZXStringW& entry, ZXStringW& text) {
+        // A pack reads through one shared file position: one read at a
+        // time (the store reads tables on several threads).
+        static std::mutex one;
+        std::lock_guard<std::mutex> hold(one);
         CPackMan* p = packs ? packs : CPackMan::GetInstance();
         if (p->ReadText(entry, text) > 0)
             return true;

@@ -91,18 +91,27 @@ void BigWorld(TestWorld& w, unsigned seed)
     w.Set(u"team.db", teams);
     w.Set(u"leagueteam.db", leagueTeams);
     w.Set(u"teamplayer.db", squads);
-    w.Set(u"teamkit.db", u"");
-    w.Set(u"teamwrite.db", u"");
+    // Tables that may load ahead of their turn, with rows that log.
+    std::u16string kits, lineups, names;
+    for (int team : {1, 2, 3, 999, 4, 5, 998, 6}) {
+        kits += N(team) + u"|1|1|2|3|4~" + N(team) + u"|2|5|6|7|8~";
+        lineups += N(team) + u"|0|0|" + N(1 + team % 2) + u"|0|1|2|3|4|5|6|7|8|9|10|11~";
+    }
+    for (int id = 3; id < 1500; id += 7)
+        names += N(id) + u"|L" + N(id) + u"|F|" + (id % 3 ? u"0" : u"Full " + N(id)) + u"~";
+    w.Set(u"teamkit.db", kits);
+    w.Set(u"teamwrite.db", lineups);
     w.Set(u"afcteamcountry.db", u"");
     w.Set(u"worldcupteamcontry.db", u"");
-    w.Set(u"player_kor.db", u"5|L|F|0~7|A|B|Full~");
+    w.Set(u"player_kor.db", u"5|L|F|0~7|A|B|Full~" + names);
     w.Set(u"famousplayer.db", u"");
     w.Set(u"LegendaryPlayer.db", u"");
     w.Set(u"OrbaWorld11Player.db", u"");
     w.Set(u"RosterUpdateDelPlayer.db", u"");
-    w.Set(u"league_old.db", u"");
-    w.Set(u"leagueteam_old.db", u"");
-    w.Set(u"team_old.db", u"");
+    w.Set(u"league_old.db", u"13|Old A|x|all|0|0|0|0|0|2~14|Old B|y|all|0|0|0|0|0|2~");
+    w.Set(u"leagueteam_old.db", u"13|5~99|6~14|7~13|8~");
+    w.Set(u"team_old.db", u"5|Old Five|OF||0|0|0|0|0|1|no|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0~"
+                          u"7|Old Seven|OS||0|0|0|0|0|1|no|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0~");
     w.Set(u"option.db", u"1~");
 }
 
@@ -140,6 +149,23 @@ std::string Dump(const COBPermanentData& s)
             o << ' ' << id;
         o << '\n';
     }
+    for (auto& e : s.m_teams) {
+        o << "K" << e.key << ' ' << e.value.formationId << ' ' << e.value.lineupL[0] << ':';
+        for (auto& k : e.value.kits)
+            o << ' ' << k.key << '/' << k.value.values[0] << '/' << k.value.value32;
+        o << '\n';
+    }
+    for (auto& e : s.m_playerNames)
+        o << "N" << e.key << ' ' << Text(e.value.firstName) << '/' << Text(e.value.lastName) << '/'
+          << Text(e.value.fullName) << '\n';
+    for (auto& e : s.m_oldLeagues) {
+        o << "O" << e.key << ' ' << Text(e.value.name) << ':';
+        for (std::int32_t id : e.value.teams)
+            o << ' ' << id;
+        o << '\n';
+    }
+    for (auto& e : s.m_oldTeams)
+        o << "U" << e.key << ' ' << Text(e.value.name) << ' ' << e.value.teamClass << '\n';
     for (const SLeagueStrength& l : s.m_leagueStrength)
         o << "L" << l.leagueId << ' ' << l.teamId << ' ' << l.teamGrade << ' ' << l.rating << '\n';
     for (auto& e : s.m_displayNameIndex) {
@@ -149,6 +175,19 @@ std::string Dump(const COBPermanentData& s)
         o << '\n';
     }
     return o.str();
+}
+
+// The lines without their time stamps ("dd-hh:mm:ss] L yyyymmddhhmmss ").
+std::string Lines(const LogCapture& log)
+{
+    std::string lines;
+    for (const std::string& l : log.lines) {
+        std::size_t at = l.find("] ");
+        for (int skip = 0; skip < 2 && at != std::string::npos; ++skip)
+            at = l.find(' ', at + 2 - skip);
+        lines += (at == std::string::npos ? l : l.substr(at + 1)) + "\n";
+    }
+    return lines;
 }
 
 } // namespace
@@ -164,14 +203,7 @@ TEST(ParallelLoad, AnyNumberOfThreadsLoadsWhatOneThreadLoads)
             auto s = w.Make();
             LogCapture log;
             ASSERT_EQ(s->LoadAll(), 1) << threads;
-            std::string lines;
-            for (const std::string& l : log.lines) {
-                // Without the time stamp ("dd-hh:mm:ss] L yyyymmddhhmmss ").
-                std::size_t at = l.find("] ");
-                for (int skip = 0; skip < 2 && at != std::string::npos; ++skip)
-                    at = l.find(' ', at + 2 - skip);
-                lines += (at == std::string::npos ? l : l.substr(at + 1)) + "\n";
-            }
+            const std::string lines = Lines(log);
             const std::string got = Dump(*s);
             if (threads == 1) {
                 want = got;
@@ -185,10 +217,57 @@ TEST(ParallelLoad, AnyNumberOfThreadsLoadsWhatOneThreadLoads)
                 EXPECT_EQ(log.Count("[player.db] a record or field longer than its limit"), 1);
                 EXPECT_GT(log.Count("can't find OBPlayer by ID"), 0);
                 EXPECT_GT(log.Count("can't find OBTeam by ID"), 0);
+                EXPECT_EQ(log.Count("OBTeamKit, but not in OBTeam [999]"), 2);
+                EXPECT_EQ(log.Count("can't find OBLeague by ID [99]"), 1);
+                EXPECT_EQ(s->m_oldTeams.GetCount(), 2u);
+                EXPECT_GT(s->m_playerNames.GetCount(), 200u);
                 continue;
             }
             EXPECT_EQ(got, want) << "seed " << seed << ", " << threads << " threads";
             EXPECT_EQ(lines, wantLog) << "seed " << seed << ", " << threads << " threads";
+        }
+    }
+}
+
+// A table that is missing or cannot be read stops the load at its step,
+// whatever loaded ahead of its turn: the result, the log and every table
+// are those of one thread.
+TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
+{
+    struct SCase
+    {
+        const char16_t* table;
+        bool throws; // else missing
+        int step;
+    };
+    const SCase cases[] = {{u"player.db", false, 12},    {u"team.db", true, 13},         {u"teamkit.db", false, 14},
+                           {u"teamwrite.db", true, 15},  {u"teamplayer.db", false, 16},  {u"player_kor.db", true, 20},
+                           {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29}};
+    for (const SCase& c : cases) {
+        std::string want, wantLog;
+        for (int threads : {1, 4}) {
+            TestWorld w(4);
+            w.loadThreads = threads;
+            BigWorld(w, 5);
+            const std::u16string entry = std::u16string(u"db\\") + c.table;
+            if (c.throws)
+                w.throwing[entry] = 0xE8001003u;
+            else
+                w.tables.erase(entry);
+            auto s = w.Make();
+            LogCapture log;
+            EXPECT_EQ(s->LoadAll(), 0);
+            EXPECT_EQ(s->LastLoadResult().failedStep, c.step) << LogText(c.table);
+            const std::string got = Dump(*s), lines = Lines(log);
+            if (threads == 1) {
+                want = got;
+                wantLog = lines;
+                EXPECT_EQ(log.Count(c.throws ? "failed with error code : 3892318211" : "can't open file ["), 1)
+                    << LogText(c.table);
+                continue;
+            }
+            EXPECT_EQ(got, want) << LogText(c.table);
+            EXPECT_EQ(lines, wantLog) << LogText(c.table);
         }
     }
 }

@@ -10,11 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-
-} // namespace
+#include <thread>
 
 
 SPermanentDataSetup DefaultPermanentDataSetup()
@@ -195,7 +191,126 @@ const SLoadStep kLoadOrder[] = {
     {88, "recommended teams", eFEATURE_RECOMMENDED, nullptr, &COBPermanentData::BuildRecommendedTeams},
 };
 
+// Runs of steps that may load ahead of their turn, on a thread of their own
+// while the player table loads (the largest step): each reads only tables
+// loaded before the player table and fills maps that no step before its
+// turn reads. They run ahead only into empty maps, so that a failure before
+// their turn can leave those maps as they were by emptying them again.
+struct SEarlyRun
+{
+    int first, last; // step numbers, every step between them included
+    void (*clear)(COBPermanentData&);
+    bool (*empty)(const COBPermanentData&);
+};
+constexpr int kEarlyFromStep = 12;
+const SEarlyRun kEarlyRuns[] = {
+    {13, 15, [](COBPermanentData& d) { d.m_teams.RemoveAll(); },
+     [](const COBPermanentData& d) { return d.m_teams.IsEmpty(); }},
+    {20, 20, [](COBPermanentData& d) { d.m_playerNames.RemoveAll(); },
+     [](const COBPermanentData& d) { return d.m_playerNames.IsEmpty(); }},
+    {27, 29,
+     [](COBPermanentData& d) {
+         d.m_oldLeagues.RemoveAll();
+         d.m_oldTeams.RemoveAll();
+     },
+     [](const COBPermanentData& d) { return d.m_oldLeagues.IsEmpty() && d.m_oldTeams.IsEmpty(); }},
+};
+
+// What a step that ran ahead left for its turn.
+struct SEarlyOutcome
+{
+    int step = 0;
+    int ok = 0;
+    bool threw = false;
+    unsigned code = 0;
+    std::vector<CLog::HeldLine> lines;
+};
+
 } // namespace
+
+// The early runs of one LoadAll: started together on one thread, in step
+// order (each run stops at its first failing step, as LoadAll does).
+class COBPermanentData::CEarlySteps
+{
+public:
+    explicit CEarlySteps(COBPermanentData& store) : m_store(store) {}
+    ~CEarlySteps() { Join(); }
+
+    void Start()
+    {
+        for (const SEarlyRun& run : kEarlyRuns)
+            if (run.empty(m_store))
+                m_runs.push_back(&run);
+        if (!m_runs.empty())
+            m_thread = std::thread([this] { Run(); });
+    }
+    // The outcome of step (null when it does not run ahead), once it is
+    // there.
+    SEarlyOutcome* Outcome(int step)
+    {
+        if (!RunOf(step))
+            return nullptr;
+        Join();
+        for (SEarlyOutcome& o : m_outcomes)
+            if (o.step == step)
+                return &o;
+        return nullptr;
+    }
+    // LoadAll stopped at step: what ran ahead of it is undone.
+    void Abandon(int step)
+    {
+        Join();
+        for (const SEarlyRun* run : m_runs)
+            if (run->first > step)
+                run->clear(m_store);
+    }
+
+private:
+    const SEarlyRun* RunOf(int step) const
+    {
+        for (const SEarlyRun* run : m_runs)
+            if (step >= run->first && step <= run->last)
+                return run;
+        return nullptr;
+    }
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void Run()
+    {
+        for (const SEarlyRun* run : m_runs)
+            for (const SLoadStep& s : kLoadOrder) {
+                if (s.step < run->first || s.step > run->last || !s.load ||
+                    (s.feature >= 0 && !m_store.Feature(s.feature)))
+                    continue;
+                SEarlyOutcome o;
+                o.step = s.step;
+                CLogHold hold;
+                try {
+                    o.ok = (m_store.*s.load)();
+                } catch (const ZException& e) {
+                    o.threw = true;
+                    o.code = e.GetCode();
+                } catch (...) {
+                    // Anything else fails the step here rather than ending
+                    // the thread (and the program).
+                    o.threw = true;
+                }
+                o.lines = hold.Take();
+                const bool failed = !o.ok;
+                m_outcomes.push_back(std::move(o));
+                if (failed)
+                    break;
+            }
+    }
+
+    COBPermanentData& m_store;
+    std::vector<const SEarlyRun*> m_runs;
+    std::vector<SEarlyOutcome> m_outcomes;
+    std::thread m_thread;
+};
 
 int COBPermanentData::LoadAll()
 {
@@ -207,6 +322,8 @@ int COBPermanentData::LoadAll()
     } use {m_workers = &workers};
     m_loadResult = SPermanentLoadResult {};
     m_loadResult.ran = true;
+    // Declared after the workers: joined before they go.
+    CEarlySteps early(*this);
     for (const SLoadStep& s : kLoadOrder) {
         if (s.feature >= 0 && !Feature(s.feature))
             continue;
@@ -219,14 +336,30 @@ int COBPermanentData::LoadAll()
             (this->*s.build)();
             continue;
         }
+        if (s.step == kEarlyFromStep && m_loadThreads > 1)
+            early.Start();
         int ok = 0;
-        try {
-            ok = (this->*s.load)();
-        } catch (const ZException& e) {
-            LogError("[COBPermanentData::LoadAll] reading %s failed with error code : %u\n", s.table, e.GetCode());
+        bool threw = false;
+        unsigned code = 0;
+        if (SEarlyOutcome* o = early.Outcome(s.step)) {
+            GetLog().Release(o->lines);
+            ok = o->ok;
+            threw = o->threw;
+            code = o->code;
+        } else {
+            try {
+                ok = (this->*s.load)();
+            } catch (const ZException& e) {
+                threw = true;
+                code = e.GetCode();
+            }
+        }
+        if (threw) {
+            LogError("[COBPermanentData::LoadAll] reading %s failed with error code : %u\n", s.table, code);
             ok = 0;
         }
         if (!ok) {
+            early.Abandon(s.step);
             m_loadResult.result = 0;
             m_loadResult.failedStep = s.step;
             m_loadResult.failedTable = s.table;

@@ -23,7 +23,10 @@ struct SPermanentDataSetup
     const ZMap<eFeatures, int, eFeatures>* features = nullptr;
     TableTextSource source;
     // Threads that share the loading work (the caller included); 0 takes
-    // the machine's (at most four). The loaded data never depends on it.
+    // the machine's (at most four). The loaded data and the log lines
+    // never depend on it. With more than one, a few tables load ahead of
+    // their turn on one more thread, and the source is called from several
+    // threads at once.
     int loadThreads = 0;
 };
 SPermanentDataSetup DefaultPermanentDataSetup();
@@ -225,6 +228,9 @@ private:
         __builtin_prefetch(reinterpret_cast<const char*>(p) - 16);
         __builtin_prefetch(field);
     }
+
+    class CEarlySteps;
+    friend class CEarlySteps;
 
     int m_nation;
     int m_loadThreads;

@@ -2,6 +2,7 @@
 // Fixtures of the static data tests: tables held in memory, a chosen nation
 // and feature map, and the log lines a test produced.
 #include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
 #include "client/data/static/permanentdata.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ struct TestWorld {
     ZMap<eFeatures, int, eFeatures> features;
     int nation = 0;
     int loadThreads = 0; // the store's default
+    // Entries whose reading throws ZException with the given code.
+    std::map<std::u16string, std::uint32_t> throwing;
 
     explicit TestWorld(int n = 0) : nation(n) { FillFeatureMap(features, n); }
     void Set(char16_t const* file, std::u16string text) { tables[std::u16string(u"db\\") + file] = std::move(text); }
@@ -45,8 +48,12 @@ struct TestWorld {
         s.features = &features;
         s.loadThreads = loadThreads;
         auto* t = &tables;
-        s.source = [t](const ZXStringW& entry, ZXStringW& text) {
-            auto it = t->find(std::u16string(entry.c_str(), static_cast<size_t>(entry.GetLength())));
+        auto* bad = &throwing;
+        s.source = [t, bad](const ZXStringW& entry, ZXStringW& text) {
+            const std::u16string name(entry.c_str(), static_cast<size_t>(entry.GetLength()));
+            if (auto b = bad->find(name); b != bad->end())
+                throw ZException(b->second);
+            auto it = t->find(name);
             if (it == t->end())
                 return false;
             text = ZXStringW(it->second.c_str(), static_cast<int>(it->second.size()));
