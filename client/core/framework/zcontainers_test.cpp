@@ -5,6 +5,8 @@
 #include "client/core/framework/zxstring.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <set>
 
 #include <cstdint>
 #include <map>
@@ -151,6 +153,74 @@ TEST(ZMap, RebuildReversesEachBucketsChain)
     for (auto& p : m)
         order.push_back(p.key);
     EXPECT_EQ(order, (std::vector<int>{1, 32, 63}));
+}
+
+// Pairs made apart and adopted as the replay of their adds says give the
+// map the adds give: size, threshold, iteration order and look-ups.
+TEST(ZMap, AdoptedPairsGiveTheMapOfTheAdds)
+{
+    std::mt19937 rng(7);
+    for (std::uint32_t n : {0u, 1u, 24u, 25u, 26u, 1000u, 5000u})
+        for (bool grownBefore : {false, true})
+            for (bool lookupAfter : {false, true}) {
+                std::vector<std::int32_t> keys;
+                std::set<std::int32_t> seen;
+                while (keys.size() < n) {
+                    const std::int32_t k = static_cast<std::int32_t>(rng() % 20000) - 5000;
+                    if (seen.insert(k).second)
+                        keys.push_back(k);
+                }
+                using Map = ZMap<std::int32_t, std::string>;
+                Map added, adopted;
+                if (grownBefore) // RemoveAll keeps the grown bucket count
+                    for (Map* m : {&added, &adopted}) {
+                        for (int k = 0; k < 100; ++k)
+                            m->SetAt(k, "x");
+                        m->RemoveAll();
+                    }
+                for (std::int32_t k : keys)
+                    added.GetOrAdd(k) = std::to_string(k);
+                if (lookupAfter && n > 0)
+                    added.GetOrAdd(keys.front());
+                std::vector<std::uint32_t> hashes;
+                for (std::int32_t k : keys)
+                    hashes.push_back(Map::HashKey(k));
+                const ZMapLayout layout = ZMapReplayAdds(hashes.data(), n, adopted.GetBucketCount(), lookupAfter);
+                std::vector<Map::_PAIR*> pairs(n);
+                Map::_PAIR::TakeMany(reinterpret_cast<void**>(pairs.data()), n);
+                for (std::uint32_t i = 0; i < n; ++i)
+                    pairs[i] = ::new (static_cast<void*>(pairs[i])) Map::_PAIR(keys[i], std::to_string(keys[i]));
+                for (std::uint32_t i = 0; i < n; ++i)
+                    pairs[i]->next = layout.next[i] >= 0 ? pairs[static_cast<std::size_t>(layout.next[i])] : nullptr;
+                adopted.AdoptLinked(layout, pairs.data(), n);
+                SCOPED_TRACE(testing::Message() << n << " keys, grown " << grownBefore << ", look-up " << lookupAfter);
+                EXPECT_EQ(adopted.GetCount(), added.GetCount());
+                EXPECT_EQ(adopted.GetBucketCount(), added.GetBucketCount());
+                EXPECT_EQ(adopted.GetThreshold(), added.GetThreshold());
+                EXPECT_EQ(adopted.HasTable(), added.HasTable());
+                std::vector<std::pair<std::int32_t, std::string>> a, b;
+                for (auto& p : added)
+                    a.emplace_back(p.key, p.value);
+                for (auto& p : adopted)
+                    b.emplace_back(p.key, p.value);
+                EXPECT_EQ(a, b);
+                for (std::int32_t k : keys)
+                    ASSERT_TRUE(adopted.Lookup(k));
+                // The adopted map goes on as a map: adds and removals.
+                adopted.SetAt(99999, "y");
+                added.SetAt(99999, "y");
+                if (n > 0) {
+                    adopted.RemoveKey(keys.back());
+                    added.RemoveKey(keys.back());
+                }
+                a.clear();
+                b.clear();
+                for (auto& p : added)
+                    a.emplace_back(p.key, p.value);
+                for (auto& p : adopted)
+                    b.emplace_back(p.key, p.value);
+                EXPECT_EQ(a, b);
+            }
 }
 
 TEST(ZMap, AgreesWithStdMapUnderRandomOperations)

@@ -13,6 +13,24 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+// The table a map reaches when new keys are added to it one by one, worked
+// out on plain arrays: for bulk builds that make their pairs apart (on
+// several threads) and then link them as the adds would have. The map
+// starts empty without a table, with the given bucket count (RemoveAll
+// keeps the last one) and the default load factor; hashes[i] is the hash
+// of the i-th new key (keys distinct). lookupAfter: a look-up-or-add of a
+// present key followed the last add (it may grow the table once more).
+// Pair i's successor in its chain is next[i] and bucket b's chain starts
+// at heads[b] (-1: none).
+struct ZMapLayout
+{
+    std::uint32_t buckets = 0;
+    std::vector<std::int32_t> heads;
+    std::vector<std::int32_t> next;
+};
+ZMapLayout ZMapReplayAdds(const std::uint32_t* hashes, std::uint32_t n, std::uint32_t buckets, bool lookupAfter);
 
 template <class T>
 class ZXString;
@@ -225,6 +243,23 @@ public:
         }
     }
     void RebuildTable(std::uint32_t n) { ResizeTable(n); }
+
+    // Takes pairs already linked as layout says (pair i is pairs[i], its
+    // next set to pairs[layout.next[i]]) into this empty map: the map of
+    // the adds ZMapReplayAdds replayed. The pairs come from _PAIR::Take or
+    // TakeMany and are made in place.
+    void AdoptLinked(const ZMapLayout& layout, _PAIR* const* pairs, std::uint32_t count)
+    {
+        RemoveAll();
+        if (count == 0)
+            return; // no add made a table
+        m_bucketCount = layout.buckets;
+        RecomputeThreshold();
+        m_buckets = static_cast<_PAIR**>(ZMemoryPool::Alloc(static_cast<std::size_t>(m_bucketCount) * sizeof(_PAIR*)));
+        for (std::uint32_t b = 0; b < m_bucketCount; ++b)
+            m_buckets[b] = layout.heads[b] >= 0 ? pairs[layout.heads[b]] : nullptr;
+        m_count = count;
+    }
 
     // Iteration: buckets in index order, each chain from its head (the
     // newest pair first).

@@ -17,6 +17,25 @@ void* ZRecycler::Take()
     return p;
 }
 
+void ZRecycler::TakeMany(void** out, std::size_t n)
+{
+    m_lock.Lock();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (!m_list.freeHead && !ZBuildBlock(m_list))
+        {
+            m_lock.Unlock();
+            ZFatalOutOfMemory(m_list.limit);
+        }
+        void* p = m_list.freeHead;
+        m_list.freeHead = *static_cast<void**>(p);
+        out[i] = p;
+    }
+    m_lock.Unlock();
+    for (std::size_t i = 0; i < n; ++i)
+        OB2_UNPOISON_ELEMENT(out[i], m_list.limit);
+}
+
 void ZRecycler::GiveBack(void* p) noexcept
 {
     if (!p)

@@ -17,6 +17,8 @@ public:
 
     // One element; ends the program when the heap is exhausted.
     void* Take();
+    // n elements under one hold of the lock (bulk builds).
+    void TakeMany(void** out, std::size_t n);
     void GiveBack(void* p) noexcept;
 
     std::uint32_t ElementSize() const noexcept { return m_list.limit; }
@@ -42,6 +44,7 @@ public:
         return s_recycler;
     }
     static void* Take() { return Recycler().Take(); }
+    static void TakeMany(void** out, std::size_t n) { Recycler().TakeMany(out, n); }
     static void GiveBack(void* p) noexcept { Recycler().GiveBack(p); }
 
     // A class derived further than T is bigger than the recycler's

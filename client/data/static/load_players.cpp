@@ -547,58 +547,26 @@ void COBPermanentData::BuildDisplayNameIndex()
         addAfterLastNew = !added;
     }
 
-    // The replay: ZMap's growth rule (table made on first use, grown to
-    // 2n + 1 when the count is above n * 100 / 128 before an addition or a
-    // look-up), its rebuild order (old buckets in order, each chain from
-    // its head, every pair pushed on its new bucket's head) and head
-    // insertion.
-    std::uint32_t buckets = m_displayNameIndex.GetBucketCount();
+    // The index's own growth, replayed on plain arrays.
     const std::uint32_t count = static_cast<std::uint32_t>(names.size());
-    std::vector<std::uint32_t> hash(count);
-    std::vector<std::int32_t> next(count, -1), heads;
-    bool hasTable = false;
-    auto threshold = [](std::uint32_t n) { return static_cast<std::uint32_t>((100ull * n) >> 7); };
-    auto grow = [&](std::uint32_t added) {
-        std::uint32_t n = buckets;
-        if (hasTable && added <= threshold(buckets))
-            return;
-        if (hasTable)
-            n = 2 * buckets + 1;
-        std::vector<std::int32_t> fresh(n, -1);
-        for (std::int32_t head : heads)
-            for (std::int32_t i = head; i >= 0;) {
-                const std::int32_t after = next[static_cast<size_t>(i)];
-                const std::uint32_t b = hash[static_cast<size_t>(i)] % n;
-                next[static_cast<size_t>(i)] = fresh[b];
-                fresh[b] = i;
-                i = after;
-            }
-        heads.swap(fresh);
-        buckets = n;
-        hasTable = true;
-    };
-    for (std::uint32_t i = 0; i < count; ++i) {
-        grow(i);
-        hash[i] = names[i].keyHash;
-        const std::uint32_t b = hash[i] % buckets;
-        next[i] = heads[b];
-        heads[b] = static_cast<std::int32_t>(i);
-    }
-    if (addAfterLastNew)
-        grow(count);
+    std::vector<std::uint32_t> hashes(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        hashes[i] = names[i].keyHash;
+    const ZMapLayout layout =
+        ZMapReplayAdds(hashes.data(), count, m_displayNameIndex.GetBucketCount(), addAfterLastNew);
 
     if (count > 0) {
         // Every chain added tail first (the head ends up first); the names
         // are fetched a few ahead.
         std::vector<std::int32_t> order, chain;
         order.reserve(count);
-        for (std::int32_t head : heads) {
+        for (std::int32_t head : layout.heads) {
             chain.clear();
-            for (std::int32_t i = head; i >= 0; i = next[static_cast<size_t>(i)])
+            for (std::int32_t i = head; i >= 0; i = layout.next[static_cast<size_t>(i)])
                 chain.push_back(i);
             order.insert(order.end(), chain.rbegin(), chain.rend());
         }
-        m_displayNameIndex.ResizeTable(buckets);
+        m_displayNameIndex.ResizeTable(layout.buckets);
         for (size_t k = 0; k < order.size(); ++k) {
             if (k + kAhead < order.size()) {
                 const SName& ahead = names[static_cast<size_t>(order[k + kAhead])];
