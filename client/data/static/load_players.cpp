@@ -59,6 +59,8 @@ struct SPlayerRow
     std::int16_t valuesZ[6], valuesQRS[3], valuesUVW[3], attr[23];
     std::uint8_t flags[11];
     std::uint8_t invalidTruthWords; // CheckBool's error lines owed
+    bool noCountry;                 // the nationality is not in the country table
+    std::int32_t nationGroup;
 };
 
 int TruthWord(std::u16string_view text, SPlayerRow& row)
@@ -107,6 +109,82 @@ void ReadPlayerColumns(CDbTableReader& r, SPlayerRow& row)
         v = Short(r);
 }
 
+// A record from its row (a row of a player seen before overwrites every
+// field the row holds, so the record is that of the player's last row).
+void ApplyRow(OBPlayer& p, SPlayerRow& row, std::int16_t growthDefault)
+{
+    OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
+    // Moved: no reference count touched for the row's copy.
+    p.firstName = std::move(row.first);
+    p.lastName = std::move(row.last);
+    p.playerClass = row.playerClass;
+    p.linkedPlayerId = row.linked;
+    p.flagA = row.flagA;
+    p.birthDate = row.birthDate;
+    p.height = row.height;
+    p.weight = row.weight;
+    p.preferredFoot = row.preferredFoot;
+    p.valueT = row.valueT;
+    p.valueY = row.valueY;
+    p.valueP = row.valueP;
+    p.valueE = row.valueE;
+    p.valueF = row.valueF;
+    p.valueD = row.valueD;
+    p.valueB = row.valueB;
+    p.valueC = row.valueC;
+    std::copy(std::begin(row.valuesZ), std::end(row.valuesZ), p.valuesZ);
+    p.valueG = row.valueG;
+    p.valueH = row.valueH;
+    p.valueX = row.valueX;
+    base = OBPlayerVarAttrAndPosition {};
+    std::copy(std::begin(row.attr), std::end(row.attr), base.block.attr);
+    std::copy(std::begin(row.flags), std::end(row.flags), p.flags);
+    p.valueN = row.valueN;
+    p.valueO = row.valueO;
+    p.nationality = row.nationality;
+    std::copy(std::begin(row.valuesQRS), std::end(row.valuesQRS), p.valuesQRS);
+    std::copy(std::begin(row.valuesIM), std::end(row.valuesIM), p.valuesIM);
+    std::copy(std::begin(row.valuesUVW), std::end(row.valuesUVW), p.valuesUVW);
+    base.block.preferredPosition = static_cast<std::uint16_t>(row.preferred);
+    base.block.extra[1] = 70;
+    base.block.growthValue = growthDefault;
+    base.block.termWord = 60;
+    base.position = 0;
+    p.nationGroup = row.nationGroup;
+}
+
+// Ids to the first index they were given, for a run of ids in table order.
+class CFirstSeen
+{
+public:
+    explicit CFirstSeen(std::size_t most)
+    {
+        std::size_t n = 16;
+        while (n < 2 * most)
+            n *= 2;
+        m_mask = n - 1;
+        m_slots.assign(n, SSlot {0, -1});
+    }
+    // The index of id, or index when it is new.
+    std::int32_t Find(std::int32_t id, std::int32_t index)
+    {
+        std::size_t at = (static_cast<std::uint32_t>(id) * 0x9E3779B1u) & m_mask;
+        while (m_slots[at].index >= 0 && m_slots[at].id != id)
+            at = (at + 1) & m_mask;
+        if (m_slots[at].index < 0)
+            m_slots[at] = SSlot {id, index};
+        return m_slots[at].index;
+    }
+
+private:
+    struct SSlot
+    {
+        std::int32_t id, index;
+    };
+    std::vector<SSlot> m_slots;
+    std::size_t m_mask;
+};
+
 } // namespace
 
 int COBPermanentData::LoadPlayerTable()
@@ -149,68 +227,91 @@ int COBPermanentData::LoadPlayerTable()
             row.first = part.names.Get(first);
             row.last = part.names.Get(last);
             ReadPlayerColumns(*r, row);
+            const OBCountry* c = m_countries.Lookup(row.nationality);
+            row.noCountry = !c;
+            row.nationGroup = c ? c->nationGroup : 8;
             part.rows.push_back(std::move(row));
         }
         part.endedTable = r->EndedTable();
         part.cut = r->WasCut();
     });
 
+    // In table order, up to the part that met the table's end: the log
+    // lines, the position counts, and the players (each row of a player
+    // seen before replaces its record).
+    std::vector<SPlayerRow*> rows;
+    for (SPart& part : found) {
+        for (SPlayerRow& row : part.rows)
+            rows.push_back(&row);
+        if (part.endedTable)
+            break;
+    }
     for (SPart& part : found) {
         if (part.cut)
             t.NoteCut();
-        for (SPlayerRow& row : part.rows) {
-            for (int i = 0; i < row.invalidTruthWords; ++i)
-                LogInvalidTruthWord();
-            OBPlayer& p = m_players.GetOrAdd(row.id);
-            m_playerAddresses.emplace_back(row.id, &p);
-            OBPlayerVarAttrAndPosition& base = p.blocks.GetOrAdd(0);
-            // Moved: no reference count touched for the row's copy.
-            p.firstName = std::move(row.first);
-            p.lastName = std::move(row.last);
-            p.playerClass = row.playerClass;
-            p.linkedPlayerId = row.linked;
-            p.flagA = row.flagA;
-            p.birthDate = row.birthDate;
-            p.height = row.height;
-            p.weight = row.weight;
-            p.preferredFoot = row.preferredFoot;
-            p.valueT = row.valueT;
-            p.valueY = row.valueY;
-            p.valueP = row.valueP;
-            p.valueE = row.valueE;
-            p.valueF = row.valueF;
-            p.valueD = row.valueD;
-            p.valueB = row.valueB;
-            p.valueC = row.valueC;
-            std::copy(std::begin(row.valuesZ), std::end(row.valuesZ), p.valuesZ);
-            p.valueG = row.valueG;
-            p.valueH = row.valueH;
-            p.valueX = row.valueX;
-            base = OBPlayerVarAttrAndPosition {};
-            std::copy(std::begin(row.attr), std::end(row.attr), base.block.attr);
-            std::copy(std::begin(row.flags), std::end(row.flags), p.flags);
-            p.valueN = row.valueN;
-            p.valueO = row.valueO;
-            p.nationality = row.nationality;
-            std::copy(std::begin(row.valuesQRS), std::end(row.valuesQRS), p.valuesQRS);
-            std::copy(std::begin(row.valuesIM), std::end(row.valuesIM), p.valuesIM);
-            std::copy(std::begin(row.valuesUVW), std::end(row.valuesUVW), p.valuesUVW);
-            base.block.preferredPosition = static_cast<std::uint16_t>(row.preferred);
-            base.block.extra[1] = 70;
-            base.block.growthValue = m_growthDefault;
-            base.block.termWord = 60;
-            base.position = 0;
-            if (const OBCountry* c = m_countries.Lookup(p.nationality)) {
-                p.nationGroup = c->nationGroup;
-            } else {
-                LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", row.id, p.nationality);
-                p.nationGroup = 8;
-            }
-            if (row.playerClass != 1)
-                ++m_playersPerPosition.GetOrAdd(row.preferred);
-        }
         if (part.endedTable)
             break;
+    }
+    if (!m_players.IsEmpty()) {
+        // Loading again over loaded players: in place, row by row.
+        for (SPlayerRow* row : rows) {
+            for (int i = 0; i < row->invalidTruthWords; ++i)
+                LogInvalidTruthWord();
+            OBPlayer& p = m_players.GetOrAdd(row->id);
+            m_playerAddresses.emplace_back(row->id, &p);
+            ApplyRow(p, *row, m_growthDefault);
+            if (row->noCountry)
+                LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", row->id, p.nationality);
+            if (row->playerClass != 1)
+                ++m_playersPerPosition.GetOrAdd(row->preferred);
+        }
+    } else {
+        // The records are made apart on the loading threads, then linked
+        // into the map as adding them one by one would have.
+        using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
+        std::vector<SPlayerRow*> last;      // each player's last row, by first appearance
+        std::vector<std::uint32_t> hashes;  // the map's hash of each player's id
+        last.reserve(rows.size());
+        hashes.reserve(rows.size());
+        bool seenAfterLastNew = false;
+        {
+            CFirstSeen seen(rows.size());
+            for (SPlayerRow* row : rows) {
+                for (int i = 0; i < row->invalidTruthWords; ++i)
+                    LogInvalidTruthWord();
+                const std::int32_t at = seen.Find(row->id, static_cast<std::int32_t>(last.size()));
+                seenAfterLastNew = at < static_cast<std::int32_t>(last.size());
+                if (seenAfterLastNew) {
+                    last[static_cast<std::size_t>(at)] = row;
+                } else {
+                    last.push_back(row);
+                    hashes.push_back(ZMap<std::int32_t, OBPlayer, std::int32_t>::HashKey(row->id));
+                }
+                if (row->noCountry)
+                    LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", row->id, row->nationality);
+                if (row->playerClass != 1)
+                    ++m_playersPerPosition.GetOrAdd(row->preferred);
+            }
+        }
+        const std::uint32_t n = static_cast<std::uint32_t>(last.size());
+        const ZMapLayout layout = ZMapReplayAdds(hashes.data(), n, m_players.GetBucketCount(), seenAfterLastNew);
+        std::vector<Pair*> pairs(n);
+        Pair::TakeMany(reinterpret_cast<void**>(pairs.data()), n);
+        const int parts = PartsFor(n);
+        RunParts(parts, [&](int part) {
+            const std::size_t begin = n * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+            const std::size_t end = n * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+            for (std::size_t i = begin; i < end; ++i) {
+                Pair* p = ::new (static_cast<void*>(pairs[i])) Pair(last[i]->id);
+                ApplyRow(p->value, *last[i], m_growthDefault);
+                const std::int32_t next = layout.next[i];
+                p->next = next >= 0 ? pairs[static_cast<std::size_t>(next)] : nullptr;
+            }
+        });
+        m_players.AdoptLinked(layout, pairs.data(), n);
+        m_playerAddresses.reserve(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            m_playerAddresses.emplace_back(last[i]->id, &pairs[i]->value);
     }
     std::sort(m_playerAddresses.begin(), m_playerAddresses.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

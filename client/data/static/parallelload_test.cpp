@@ -4,6 +4,7 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/data/static/textrules.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -270,4 +271,43 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
             EXPECT_EQ(lines, wantLog) << LogText(c.table);
         }
     }
+}
+
+// Players made apart and linked afterwards (a fresh store) against players
+// added and filled row by row (a store that already holds a player): the
+// same records, position counts and log lines.
+TEST(ParallelLoad, PlayersMadeApartEqualPlayersAddedRowByRow)
+{
+    std::vector<std::string> records[2], logs[2];
+    std::string counts[2];
+    for (int fresh : {0, 1}) {
+        TestWorld w(4);
+        w.loadThreads = 4;
+        BigWorld(w, 9);
+        auto s = w.Make();
+        ASSERT_EQ(s->LoadCountryTable(), 1);
+        if (!fresh)
+            s->m_players.GetOrAdd(-77);
+        LogCapture log;
+        ASSERT_EQ(s->LoadPlayerTable(), 1);
+        if (!fresh)
+            s->m_players.RemoveKey(-77);
+        std::istringstream lines(Dump(*s));
+        for (std::string l; std::getline(lines, l);)
+            if (l[0] == 'P')
+                records[fresh].push_back(l);
+            else if (l[0] == 'Q')
+                counts[fresh] += l + "\n";
+        std::sort(records[fresh].begin(), records[fresh].end());
+        std::istringstream logged(Lines(log));
+        // (The count line also counts the player held before.)
+        for (std::string l; std::getline(logged, l);)
+            if (l.find("success. num[") == std::string::npos)
+                logs[fresh].push_back(l);
+    }
+    EXPECT_GT(records[1].size(), 600u);
+    EXPECT_EQ(records[0], records[1]);
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_GT(logs[1].size(), 100u);
+    EXPECT_EQ(logs[0], logs[1]);
 }
