@@ -61,6 +61,7 @@ struct SPlayerRow
     std::uint8_t invalidTruthWords; // CheckBool's error lines owed
     bool noCountry;                 // the nationality is not in the country table
     std::int32_t nationGroup;
+    void* pair;                     // memory for the player's map pair, when the row makes it
 };
 
 int TruthWord(std::u16string_view text, SPlayerRow& row)
@@ -208,12 +209,17 @@ int COBPermanentData::LoadPlayerTable()
         bool endedTable = false, cut = false;
     };
     std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
+    // A fresh store makes its records apart on the loading threads and links
+    // them into the map afterwards, as adding them row by row would have.
+    using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
+    const bool fresh = m_players.IsEmpty();
     RunParts(t.PartCount(), [&](int i) {
         SPart& part = found[static_cast<std::size_t>(i)];
         part.rows.reserve(static_cast<std::size_t>(t.Text().GetLength() / t.PartCount() / 200 + 1));
         auto r = t.PartReader(i);
         while (r->NextRecord()) {
             SPlayerRow row;
+            row.pair = nullptr;
             row.id = r->NextInt();
             // Views into the record: valid until the next record is read.
             const std::u16string_view first = r->NextField();
@@ -234,17 +240,26 @@ int COBPermanentData::LoadPlayerTable()
         }
         part.endedTable = r->EndedTable();
         part.cut = r->WasCut();
+        // Memory for the records, taken here: the recycler's free list is
+        // walked element by element, which overlaps the other parts' reading.
+        if (fresh) {
+            std::vector<void*> pairs(part.rows.size());
+            Pair::TakeMany(pairs.data(), pairs.size());
+            for (std::size_t k = 0; k < pairs.size(); ++k)
+                part.rows[k].pair = pairs[k];
+        }
     });
 
     // In table order, up to the part that met the table's end: the log
     // lines, the position counts, and the players (each row of a player
     // seen before replaces its record).
     std::vector<SPlayerRow*> rows;
+    std::vector<void*> unused; // memory of rows after the table's end, and of replaced rows
+    bool ended = false;
     for (SPart& part : found) {
         for (SPlayerRow& row : part.rows)
-            rows.push_back(&row);
-        if (part.endedTable)
-            break;
+            (ended ? unused.push_back(row.pair) : rows.push_back(&row));
+        ended = ended || part.endedTable;
     }
     for (SPart& part : found) {
         if (part.cut)
@@ -252,7 +267,7 @@ int COBPermanentData::LoadPlayerTable()
         if (part.endedTable)
             break;
     }
-    if (!m_players.IsEmpty()) {
+    if (!fresh) {
         // Loading again over loaded players: in place, row by row.
         for (SPlayerRow* row : rows) {
             for (int i = 0; i < row->invalidTruthWords; ++i)
@@ -266,9 +281,6 @@ int COBPermanentData::LoadPlayerTable()
                 ++m_playersPerPosition.GetOrAdd(row->preferred);
         }
     } else {
-        // The records are made apart on the loading threads, then linked
-        // into the map as adding them one by one would have.
-        using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
         std::vector<SPlayerRow*> last;      // each player's last row, by first appearance
         std::vector<std::uint32_t> hashes;  // the map's hash of each player's id
         last.reserve(rows.size());
@@ -282,6 +294,7 @@ int COBPermanentData::LoadPlayerTable()
                 const std::int32_t at = seen.Find(row->id, static_cast<std::int32_t>(last.size()));
                 seenAfterLastNew = at < static_cast<std::int32_t>(last.size());
                 if (seenAfterLastNew) {
+                    unused.push_back(last[static_cast<std::size_t>(at)]->pair);
                     last[static_cast<std::size_t>(at)] = row;
                 } else {
                     last.push_back(row);
@@ -295,8 +308,11 @@ int COBPermanentData::LoadPlayerTable()
         }
         const std::uint32_t n = static_cast<std::uint32_t>(last.size());
         const ZMapLayout layout = ZMapReplayAdds(hashes.data(), n, m_players.GetBucketCount(), seenAfterLastNew);
+        for (void* p : unused)
+            Pair::GiveBack(p);
         std::vector<Pair*> pairs(n);
-        Pair::TakeMany(reinterpret_cast<void**>(pairs.data()), n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            pairs[i] = static_cast<Pair*>(last[i]->pair);
         const int parts = PartsFor(n);
         RunParts(parts, [&](int part) {
             const std::size_t begin = n * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
