@@ -261,6 +261,10 @@ public:
         m_count = count;
     }
 
+    // The chain of bucket b (null when empty or without a table): walks
+    // that share out ranges of buckets.
+    _PAIR* BucketHead(std::uint32_t b) const noexcept { return m_buckets && b < m_bucketCount ? m_buckets[b] : nullptr; }
+
     // Iteration: buckets in index order, each chain from its head (the
     // newest pair first).
     _PAIR* GetStartPosition() const noexcept { return FirstFrom(0); }

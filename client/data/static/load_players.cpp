@@ -574,49 +574,60 @@ void COBPermanentData::RemoveNameSpaces(ZXStringW& text)
 void COBPermanentData::BuildDisplayNameIndex()
 {
     // The same map as adding every player's id under its name in player
-    // order, built with fewer passes over the names: the names are first
-    // gathered with their ids through a fast hash, then the index's own
-    // growth is replayed on plain arrays to learn its final table, and the
-    // names go into a table of that size in an order that gives every
-    // bucket the chain the replay ended with (so lookups and iteration are
-    // those of the map built name by name).
+    // (map) order, built on the loading threads: the players are walked in
+    // ranges of buckets, their names grouped in shards by hash (each shard
+    // keeps first-seen order), the index's own growth replayed on plain
+    // arrays, and its pairs made apart and linked as the adds would have
+    // linked them.
     m_displayNameIndex.RemoveAll();
-    // The players in map order first (one pass over the records), then
-    // their names, fetched a few ahead.
+    m_searchKeysBuilt = false;
     struct SPlayer
     {
         const ZXStringW* name;
-        const char16_t* buffer; // null for the null text
         std::u16string_view text;
+        std::uint64_t hash;    // HashText of the name
         std::int32_t id;
         std::int32_t nextOfName; // the next player of the same name, -1 at the end
     };
+    const std::uint32_t buckets = m_players.HasTable() ? m_players.GetBucketCount() : 0;
+    const int walkParts = PartsFor(m_players.GetCount());
+    std::vector<std::vector<SPlayer>> walked(static_cast<std::size_t>(walkParts));
+    std::vector<char> emptyWithBuffer(static_cast<std::size_t>(walkParts), 0);
+    constexpr std::uint32_t kAhead = 8;
+    RunParts(walkParts, [&](int part) {
+        const std::uint32_t from = static_cast<std::uint32_t>(std::uint64_t(buckets) * part / walkParts);
+        const std::uint32_t to = static_cast<std::uint32_t>(std::uint64_t(buckets) * (part + 1) / walkParts);
+        std::vector<SPlayer>& out = walked[static_cast<std::size_t>(part)];
+        out.reserve(m_players.GetCount() / static_cast<std::size_t>(walkParts) + 16);
+        for (std::uint32_t b = from; b < to; ++b) {
+            if (b + kAhead < to)
+                if (const auto* ahead = m_players.BucketHead(b + kAhead))
+                    FetchRecord(&ahead->value, &ahead->value.displayName);
+            for (const auto* p = m_players.BucketHead(b); p; p = p->next) {
+                const ZXStringW& name = p->value.displayName;
+                const std::u16string_view text = View(name);
+                // An empty text with a buffer is a key the map never finds
+                // again (its stored copy is the null text).
+                if (name.GetData() && text.empty())
+                    emptyWithBuffer[static_cast<std::size_t>(part)] = 1;
+                out.push_back(SPlayer {&name, text, HashText(text), p->key, -1});
+            }
+        }
+    });
+    if (std::find(emptyWithBuffer.begin(), emptyWithBuffer.end(), 1) != emptyWithBuffer.end()) {
+        // The plain way, which such a key needs.
+        for (auto& q : m_players)
+            m_displayNameIndex.GetOrAdd(q.value.displayName).Add(q.key);
+        return;
+    }
     std::vector<SPlayer> players;
     players.reserve(m_players.GetCount());
-    // The walk goes bucket by bucket; the records of the buckets a little
-    // further on are fetched early from the addresses the player table saw
-    // (only fetched, never read through: see PrefetchPlayer).
-    std::vector<std::pair<std::uint32_t, const OBPlayer*>> byBucket;
-    byBucket.reserve(m_playerAddresses.size());
-    if (m_players.HasTable())
-        for (const auto& [id, record] : m_playerAddresses)
-            byBucket.emplace_back(m_players.BucketOf(id), record);
-    std::sort(byBucket.begin(), byBucket.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::size_t fetched = 0;
-    for (auto& p : m_players) {
-        const std::uint32_t bucket = m_players.BucketOf(p.key);
-        while (fetched < byBucket.size() && byBucket[fetched].first <= bucket)
-            ++fetched;
-        if (fetched + 8 < byBucket.size()) {
-            const OBPlayer* ahead = byBucket[fetched + 8].second;
-            FetchRecord(ahead, &ahead->displayName);
-        }
-        players.push_back(
-            SPlayer {&p.value.displayName, p.value.displayName.GetData(), View(p.value.displayName), p.key, -1});
-    }
-    // Distinct names in first-seen order, each with its first and last
-    // player; found through an open-addressing table of name numbers.
+    for (auto& w : walked)
+        players.insert(players.end(), w.begin(), w.end());
+    walked.clear();
+
+    // Distinct names, each with its first and last player, grouped in
+    // shards of the hash (a name lies in one shard only).
     struct SName
     {
         const ZXStringW* name;
@@ -624,81 +635,91 @@ void COBPermanentData::BuildDisplayNameIndex()
         std::uint32_t keyHash; // the index's own hash of the name
         std::int32_t first, last, count;
     };
+    const int shards = PartsFor(players.size());
+    std::vector<std::vector<SName>> shardNames(static_cast<std::size_t>(shards));
+    std::vector<std::int32_t> lastLookup(static_cast<std::size_t>(shards), -1); // the shard's last known-name look-up
+    RunParts(shards, [&](int shard) {
+        std::vector<SName>& names = shardNames[static_cast<std::size_t>(shard)];
+        std::size_t slots = 16;
+        while (slots < 2 * players.size() / static_cast<std::size_t>(shards) + 16)
+            slots *= 2;
+        std::vector<std::uint32_t> table(slots, 0); // name number + 1; 0 is free
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            SPlayer& pl = players[i];
+            if (static_cast<int>(pl.hash >> 40) % shards != shard)
+                continue;
+            std::size_t at = pl.hash & (slots - 1);
+            while (table[at] && names[table[at] - 1].text != pl.text)
+                at = (at + 1) & (slots - 1);
+            if (table[at] == 0) {
+                // ZXString::Hash while the text is at hand.
+                std::uint32_t keyHash = 0;
+                for (char16_t c : pl.text)
+                    keyHash = keyHash * 32 + static_cast<std::uint32_t>(c) + 1;
+                names.push_back(SName {pl.name, pl.text, keyHash, static_cast<std::int32_t>(i),
+                                       static_cast<std::int32_t>(i), 0});
+                table[at] = static_cast<std::uint32_t>(names.size());
+            } else {
+                SName& n = names[table[at] - 1];
+                players[static_cast<std::size_t>(n.last)].nextOfName = static_cast<std::int32_t>(i);
+                n.last = static_cast<std::int32_t>(i);
+                lastLookup[static_cast<std::size_t>(shard)] = static_cast<std::int32_t>(i);
+            }
+            ++names[table[at] - 1].count;
+        }
+    });
+    // All names in first-seen order: each shard marks its names at their
+    // first players, then one pass collects them.
+    std::vector<const SName*> firstOf(players.size(), nullptr);
+    RunParts(shards, [&](int shard) {
+        for (const SName& n : shardNames[static_cast<std::size_t>(shard)])
+            firstOf[static_cast<std::size_t>(n.first)] = &n;
+    });
     std::vector<SName> names;
-    std::size_t slots = 16;
-    while (slots < 2 * players.size())
-        slots *= 2;
-    std::vector<std::uint32_t> table(slots, 0); // name number + 1; 0 is free
-    bool addAfterLastNew = false; // a look-up of a known name after the last new one
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        if (i + kAhead < players.size())
-            __builtin_prefetch(players[i + kAhead].text.data());
-        const std::u16string_view view = players[i].text;
-        if (players[i].buffer && view.empty()) {
-            // An empty text with a buffer is a key the map never finds
-            // again (its stored copy is the null text): the plain way.
-            for (auto& q : m_players)
-                m_displayNameIndex.GetOrAdd(q.value.displayName).Add(q.key);
-            m_searchKeysBuilt = false;
-            return;
-        }
-        std::size_t at = HashText(view) & (slots - 1);
-        while (table[at] && names[table[at] - 1].text != view)
-            at = (at + 1) & (slots - 1);
-        const bool added = table[at] == 0;
-        if (added) {
-            // ZXString::Hash while the text is at hand.
-            std::uint32_t keyHash = 0;
-            for (char16_t c : view)
-                keyHash = keyHash * 32 + static_cast<std::uint32_t>(c) + 1;
-            names.push_back(SName {players[i].name, view, keyHash, static_cast<std::int32_t>(i),
-                                   static_cast<std::int32_t>(i), 0});
-            table[at] = static_cast<std::uint32_t>(names.size());
-        } else {
-            SName& n = names[table[at] - 1];
-            players[static_cast<std::size_t>(n.last)].nextOfName = static_cast<std::int32_t>(i);
-            n.last = static_cast<std::int32_t>(i);
-        }
-        ++names[table[at] - 1].count;
-        addAfterLastNew = !added;
-    }
+    names.reserve(players.size());
+    for (const SName* n : firstOf)
+        if (n)
+            names.push_back(*n);
+    const std::int32_t lastNew = names.empty() ? -1 : names.back().first;
+    const std::int32_t lastKnown = *std::max_element(lastLookup.begin(), lastLookup.end());
+    shardNames.clear();
 
-    // The index's own growth, replayed on plain arrays.
     const std::uint32_t count = static_cast<std::uint32_t>(names.size());
+    if (count == 0)
+        return;
     std::vector<std::uint32_t> hashes(count);
     for (std::uint32_t i = 0; i < count; ++i)
         hashes[i] = names[i].keyHash;
+    // A look-up of a known name after the last new one may grow the table.
     const ZMapLayout layout =
-        ZMapReplayAdds(hashes.data(), count, m_displayNameIndex.GetBucketCount(), addAfterLastNew);
-
-    if (count > 0) {
-        // Every chain added tail first (the head ends up first); the names
-        // are fetched a few ahead.
-        std::vector<std::int32_t> order, chain;
-        order.reserve(count);
-        for (std::int32_t head : layout.heads) {
-            chain.clear();
-            for (std::int32_t i = head; i >= 0; i = layout.next[static_cast<size_t>(i)])
-                chain.push_back(i);
-            order.insert(order.end(), chain.rbegin(), chain.rend());
+        ZMapReplayAdds(hashes.data(), count, m_displayNameIndex.GetBucketCount(), lastKnown > lastNew);
+    using Pair = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>::_PAIR;
+    std::vector<Pair*> pairs(count);
+    const int parts = PartsFor(count);
+    RunParts(parts, [&](int part) {
+        const std::size_t begin = count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        const std::size_t end = count * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+        Pair::TakeMany(reinterpret_cast<void**>(pairs.data() + begin), end - begin);
+        for (std::size_t k = begin; k < end; ++k) {
+            if (k + kAhead < end)
+                __builtin_prefetch(names[k + kAhead].name);
+            const SName& n = names[k];
+            Pair* p = ::new (static_cast<void*>(pairs[k])) Pair(*n.name);
+            p->value.SetSize(n.count);
+            std::int32_t* out = p->value.GetData();
+            for (std::int32_t j = n.first; j >= 0; j = players[static_cast<std::size_t>(j)].nextOfName)
+                *out++ = players[static_cast<std::size_t>(j)].id;
         }
-        m_displayNameIndex.ResizeTable(layout.buckets);
-        for (size_t k = 0; k < order.size(); ++k) {
-            if (k + kAhead < order.size()) {
-                const SName& ahead = names[static_cast<size_t>(order[k + kAhead])];
-                __builtin_prefetch(ahead.name);
-                __builtin_prefetch(ahead.text.data());
-            }
-            const SName& n = names[static_cast<size_t>(order[k])];
-            ZArray<std::int32_t>& ids = m_displayNameIndex.GetOrAdd(*n.name);
-            ids.SetSize(n.count);
-            std::int32_t* out = ids.GetData();
-            for (std::int32_t j = n.first; j >= 0; j = players[static_cast<size_t>(j)].nextOfName)
-                *out++ = players[static_cast<size_t>(j)].id;
+    });
+    RunParts(parts, [&](int part) {
+        const std::size_t begin = count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        const std::size_t end = count * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::int32_t next = layout.next[k];
+            pairs[k]->next = next >= 0 ? pairs[static_cast<std::size_t>(next)] : nullptr;
         }
-    }
-    m_searchKeysBuilt = false;
+    });
+    m_displayNameIndex.AdoptLinked(layout, pairs.data(), count);
 }
 
 void COBPermanentData::BuildSearchKeys() const
