@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -168,10 +169,78 @@ void BM_ReadAndDecodeEntries(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndDecodeEntries)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+bool g_loadedHere = false; // a store was loaded in this process
+
+// Once in a child process: what the client does at start-up, in a process
+// that has not loaded a store before (its memory comes fresh from the
+// system rather than from what an earlier store gave back). The child
+// reports the time of job; manual time. These run before every benchmark
+// that loads in-process.
+template <class Job>
+void InFreshProcess(benchmark::State& state, Job job)
+{
+    if (g_loadedHere) {
+        state.SkipWithError("a store was loaded in this process before");
+        return;
+    }
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe failed");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool ok = job();
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (!ok)
+                ms = -1;
+            const ssize_t n = write(fds[1], &ms, sizeof ms);
+            _exit(n == sizeof ms ? 0 : 1);
+        }
+        close(fds[1]);
+        double ms = -1;
+        const ssize_t n = read(fds[0], &ms, sizeof ms);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (n != sizeof ms || ms < 0) {
+            state.SkipWithError("the child's job failed");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+
+void BM_ReadAndDecodeInFreshProcess(benchmark::State& state)
+{
+    World& w = TheWorld();
+    InFreshProcess(state, [&w] {
+        for (auto const& e : w.entries) {
+            ZXStringW text;
+            w.packs->ReadText(ZXStringW(e.c_str()), text);
+            benchmark::DoNotOptimize(text.c_str());
+        }
+        return true;
+    });
+}
+BENCHMARK(BM_ReadAndDecodeInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_LoadAllInFreshProcess(benchmark::State& state)
+{
+    World& w = TheWorld();
+    const int threads = static_cast<int>(state.range(0));
+    InFreshProcess(state, [&w, threads] { return w.Store(threads)->LoadAll() == 1; });
+}
+BENCHMARK(BM_LoadAllInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Arg(0)->Arg(1);
+
 // Argument: loading threads (0: the default).
 void BM_LoadAll(benchmark::State& state)
 {
     World& w = TheWorld();
+    g_loadedHere = true;
     double heap = 0;
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
@@ -194,6 +263,7 @@ void BM_NameSearchPerKeystroke(benchmark::State& state)
 {
     World& w = TheWorld();
     static std::unique_ptr<COBPermanentData> store;
+    g_loadedHere = true;
     if (!store) {
         store = w.Store();
         store->LoadAll();
@@ -213,6 +283,7 @@ BENCHMARK(BM_NameSearchPerKeystroke)->Unit(benchmark::kMillisecond);
 void BM_FirstSearchBuildsKeys(benchmark::State& state)
 {
     World& w = TheWorld();
+    g_loadedHere = true;
     auto store = w.Store();
     store->LoadAll();
     for (auto _ : state) {
@@ -234,6 +305,7 @@ namespace {
 void BM_LoadSteps(benchmark::State& state)
 {
     World& w = TheWorld();
+    g_loadedHere = true;
     using Step = std::pair<const char*, std::function<void(COBPermanentData&)>>;
     const std::vector<Step> steps = {
         {"formation", [](auto& s) { s.LoadFormationTable(); }},
