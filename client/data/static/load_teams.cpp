@@ -118,7 +118,8 @@ int COBPermanentData::PartsFor(std::size_t n) const
 
 void COBPermanentData::VisitByPlayer(const std::vector<std::int32_t>& ids, const PlayerVisit& visit, bool names)
 {
-    const std::vector<std::uint32_t> order = OrderByPlayer(ids);
+    const std::vector<std::uint32_t> order =
+        OrderByPlayer(ids, PartsFor(ids.size()), [this](int n, const std::function<void(int)>& part) { RunParts(n, part); });
     const std::size_t n = order.size();
     const int parts = PartsFor(n);
     // Cut points moved on to the next player, so that no player is split.

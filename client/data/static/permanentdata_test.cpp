@@ -7,6 +7,7 @@
 #include <climits>
 #include <map>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -833,7 +834,32 @@ TEST(PlayerOrder, SortsByIdKeepingTheOrderOfEqualIds)
         {{9, 9, 9}, {0, 1, 2}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(OrderByPlayer(c.ids), c.order);
+        for (int parts : {1, 2, 3, 8})
+            EXPECT_EQ(OrderByPlayer(c.ids, parts, [](int n, const std::function<void(int)>& part) {
+                          for (int p = n - 1; p >= 0; --p) // any order of the parts
+                              part(p);
+                      }),
+                      c.order)
+                << parts << " parts";
+    // Many ids in slices of any number: the order of one part.
+    std::mt19937 rng(5);
+    std::vector<std::int32_t> ids(20000);
+    for (auto& id : ids)
+        id = static_cast<std::int32_t>(rng() % 3000) - 200 + (rng() % 7 == 0 ? (1 << 24) : 0);
+    const std::vector<std::uint32_t> one = OrderByPlayer(ids);
+    for (std::size_t k = 1; k < one.size(); ++k)
+        ASSERT_TRUE(ids[one[k - 1]] < ids[one[k]] || (ids[one[k - 1]] == ids[one[k]] && one[k - 1] < one[k])) << k;
+    for (int parts : {2, 5, 16, 64}) {
+        EXPECT_EQ(OrderByPlayer(ids, parts, [](int n, const std::function<void(int)>& part) {
+                      std::vector<std::thread> t;
+                      for (int p = 0; p < n; ++p)
+                          t.emplace_back(part, p);
+                      for (auto& x : t)
+                          x.join();
+                  }),
+                  one)
+            << parts << " parts";
+    }
 }
 
 TEST(PermanentData, DisplayNameIndexIsTheMapBuiltNameByName)
