@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -97,7 +98,14 @@ void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool
 void COBPermanentData::RunParts(int parts, const std::function<void(int)>& part) const
 {
     if (m_workers) {
-        m_workers->Run(parts, part);
+        // The steps that load ahead of their turn run on a thread of their
+        // own: the workers serve the thread that runs LoadAll only.
+        if (std::this_thread::get_id() == m_loadingThread) {
+            m_workers->Run(parts, part);
+        } else {
+            for (int i = 0; i < parts; ++i)
+                part(i);
+        }
     } else if (parts > 1 && m_loadThreads > 1) {
         CLoadWorkers workers(std::min(parts, m_loadThreads));
         workers.Run(parts, part);

@@ -320,6 +320,7 @@ int COBPermanentData::LoadAll()
         CLoadWorkers*& slot;
         ~SUse() { slot = nullptr; }
     } use {m_workers = &workers};
+    m_loadingThread = std::this_thread::get_id();
     m_loadResult = SPermanentLoadResult {};
     m_loadResult.ran = true;
     // Declared after the workers: joined before they go.

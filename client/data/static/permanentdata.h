@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -235,6 +236,7 @@ private:
     int m_nation;
     int m_loadThreads;
     CLoadWorkers* m_workers = nullptr; // LoadAll's threads while it runs
+    std::thread::id m_loadingThread;   // the thread that runs LoadAll
     const ZMap<eFeatures, int, eFeatures>* m_features;
     TableTextSource m_source;
     SPermanentLoadResult m_loadResult;
