@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::vector<std::uint32_t> OrderByPlayer(const std::vector<std::int32_t>& ids, int parts, const PlayerOrderRunner& run)
+std::vector<std::uint32_t> OrderByPlayer(const std::vector<std::int32_t>& ids, int parts, const ZPartRunner& run)
 {
     // A stable radix sort on the id (sign bit flipped so that negative ids
     // come first), three passes of 11 bits. Each part counts and moves its
