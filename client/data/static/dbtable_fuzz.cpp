@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     SPermanentDataSetup setup;
     setup.nation = data[0] & 1 ? 0 : 4;
     setup.features = &features;
-    setup.source = [&](const ZXStringW& entry, ZXStringW& text) {
+    setup.source = [&](const ZXStringW& entry, ZXStringW& text, const ZPartRunner&) {
         std::u16string name(entry.c_str() + 3, static_cast<size_t>(entry.GetLength() - 3));
         if (name == chosen->first) {
             text = fuzzed;

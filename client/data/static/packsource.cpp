@@ -6,7 +6,7 @@
 
 TableTextSource TableSourceFromPacks(CPackMan* packs)
 {
-    return [packs](const ZXStringW& entry, ZXStringW& text) {
+    return [packs](const ZXStringW& entry, ZXStringW& text, const ZPartRunner&) {
         // A pack reads through one shared file position: one read at a
         // time (the store reads tables on several threads).
         static std::mutex one;

@@ -200,6 +200,9 @@ TEST(ParallelLoad, AnyNumberOfThreadsLoadsWhatOneThreadLoads)
         for (int threads : {1, 2, 3, 4, 7}) {
             TestWorld w(4);
             w.loadThreads = threads;
+            // Reading in parts uses the loading threads from the steps that
+            // load ahead of their turn too.
+            w.readInParts = threads != 2;
             BigWorld(w, seed);
             auto s = w.Make();
             LogCapture log;

@@ -79,7 +79,8 @@ bool COBPermanentData::ReadTable(const char* file, ZXStringW& text) const
     text.Empty();
     ZXStringW entry;
     entry.Format(u"db\\%s", file);
-    if (!m_source || !m_source(entry, text)) {
+    const ZPartRunner run = [this](int parts, const std::function<void(int)>& part) { RunParts(parts, part); };
+    if (!m_source || !m_source(entry, text, run)) {
         LogError("can't open file [%s]\n", file);
         return false;
     }

@@ -2,6 +2,7 @@
 // The client's store of static game data: the .db tables read from the
 // packs once at start-up, the indexes built from them and the lookups the
 // rest of the client uses. Read-only after LoadAll.
+#include "client/core/framework/zparts.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/data/static/features.h"
 #include "client/data/static/records.h"
@@ -14,7 +15,10 @@
 #include <vector>
 
 // Supplies a pack entry's decoded text; false when there is no such entry.
-using TableTextSource = std::function<bool(const ZXStringW& entry, ZXStringW& text)>;
+// run shares the reading of a large entry out among the loading threads (a
+// source may ignore it). Called from several threads at once while LoadAll
+// runs with more than one.
+using TableTextSource = std::function<bool(const ZXStringW& entry, ZXStringW& text, const ZPartRunner& run)>;
 
 // What a store is built from: the running nation, its feature switches and
 // where table texts come from. The defaults are the process's own.
@@ -26,8 +30,7 @@ struct SPermanentDataSetup
     // Threads that share the loading work (the caller included); 0 takes
     // the machine's (at most four). The loaded data and the log lines
     // never depend on it. With more than one, a few tables load ahead of
-    // their turn on one more thread, and the source is called from several
-    // threads at once.
+    // their turn on one more thread.
     int loadThreads = 0;
 };
 SPermanentDataSetup DefaultPermanentDataSetup();

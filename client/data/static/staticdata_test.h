@@ -38,6 +38,9 @@ struct TestWorld {
     int loadThreads = 0; // the store's default
     // Entries whose reading throws ZException with the given code.
     std::map<std::u16string, std::uint32_t> throwing;
+    // Texts copied in parts through the store's runner, as a pack source
+    // reads a large entry.
+    bool readInParts = false;
 
     explicit TestWorld(int n = 0) : nation(n) { FillFeatureMap(features, n); }
     void Set(char16_t const* file, std::u16string text) { tables[std::u16string(u"db\\") + file] = std::move(text); }
@@ -49,14 +52,26 @@ struct TestWorld {
         s.loadThreads = loadThreads;
         auto* t = &tables;
         auto* bad = &throwing;
-        s.source = [t, bad](const ZXStringW& entry, ZXStringW& text) {
+        const bool parts = readInParts;
+        s.source = [t, bad, parts](const ZXStringW& entry, ZXStringW& text, const ZPartRunner& run) {
             const std::u16string name(entry.c_str(), static_cast<size_t>(entry.GetLength()));
             if (auto b = bad->find(name); b != bad->end())
                 throw ZException(b->second);
             auto it = t->find(name);
             if (it == t->end())
                 return false;
-            text = ZXStringW(it->second.c_str(), static_cast<int>(it->second.size()));
+            if (!parts || it->second.empty()) {
+                text = ZXStringW(it->second.c_str(), static_cast<int>(it->second.size()));
+                return true;
+            }
+            const std::u16string& from = it->second;
+            char16_t* to = text.GetBuffer(static_cast<int>(from.size()), false);
+            run(3, [&](int part) {
+                const std::size_t a = from.size() * static_cast<std::size_t>(part) / 3;
+                const std::size_t b = from.size() * static_cast<std::size_t>(part + 1) / 3;
+                std::copy(from.begin() + static_cast<std::ptrdiff_t>(a), from.begin() + static_cast<std::ptrdiff_t>(b), to + a);
+            });
+            text.ReleaseBuffer(static_cast<int>(from.size()));
             return true;
         };
         return std::make_unique<COBPermanentData>(std::move(s));
