@@ -103,6 +103,24 @@ std::vector<ZXStringW> FindNames(const ZXStringW& pattern, bool folders)
     return names;
 }
 
+// The file from an offset on, read at positions of its own: entries of one
+// pack are read from several threads at once, and none of them may move the
+// shared stream's position under another.
+class FileRange final : public ZIStream {
+public:
+    FileRange(const ZFileStream& file, std::uint64_t offset) : m_file(file), m_offset(offset) {}
+    std::uint32_t Read(void* buf, std::uint32_t n) override
+    {
+        const std::uint32_t got = m_file.ReadAt(m_offset, buf, n);
+        m_offset += got;
+        return got;
+    }
+
+private:
+    const ZFileStream& m_file;
+    std::uint64_t m_offset;
+};
+
 ZXStringW ToZ(const std::u16string& s)
 {
     return ZXStringW(s.data(), static_cast<int>(s.size()));
@@ -183,11 +201,10 @@ ZRef<CMemoryChunk> CPack::ReadEntry(const ZXStringW& name)
         return nullptr;
     ZRef<CMemoryChunk> chunk = new CMemoryChunk;
     try {
-        ZFileStream& f = m_file->value;
-        f.Seek64(at->offset, ZISeekableStream::kFromStart);
         // One block of the entry's size, read straight from the file. The
         // file may have been cut since it was scanned.
-        if (chunk->LoadFrom(&f, at->size) != at->size)
+        FileRange range(m_file->value, at->offset);
+        if (chunk->LoadFrom(&range, at->size) != at->size)
             return nullptr;
     } catch (const ZException&) {
         return nullptr;
@@ -200,9 +217,7 @@ bool CPack::ReadEntryBytes(const SChunk& entry, std::uint32_t from, void* dst, s
     if (!m_file || from > entry.size || n > entry.size - from)
         return false;
     try {
-        ZFileStream& f = m_file->value;
-        f.Seek64(static_cast<std::int64_t>(entry.offset) + from, ZISeekableStream::kFromStart);
-        f.ReadExact(dst, n);
+        m_file->value.ReadExactAt(static_cast<std::uint64_t>(entry.offset) + from, dst, n);
     } catch (const ZException&) {
         return false;
     }

@@ -27,6 +27,9 @@ public:
     // the file. A file cut inside an entry opens with the complete entries
     // before it.
     bool Open(const ZXStringW& path);
+    // Once open, a pack may be read from several threads at once: the two
+    // reads below never use the file stream's position.
+    //
     // A copy of the entry's stored bytes, positioned at 0; null when the
     // pack is not open or holds no entry of exactly that name.
     ZRef<CMemoryChunk> ReadEntry(const ZXStringW& name);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -163,6 +164,56 @@ TEST(Pack, EntriesAreTheirOwnBytesOnlyEvenWhenEmpty)
     big->Seek(0, ZISeekableStream::kFromEnd);
     big->Write("!", 1);
     EXPECT_EQ(big->GetLength(), 100001u);
+}
+
+TEST(Pack, SeveralThreadsReadingOnePackGetTheirOwnBytes)
+{
+    // Whole entries and ranges of them, from six threads at once in a loop,
+    // against the stored bytes made here from the sources.
+    TestProgramFolder t("threads");
+    std::mt19937 rng(5);
+    std::vector<PackSource> sources;
+    std::vector<std::string> stored;
+    for (int i = 0; i < 6; ++i) {
+        std::string data(3000 + 9000 * i, '\0');
+        for (char& c : data)
+            c = static_cast<char>(rng());
+        std::string scrambled(data.size(), '\0');
+        PackScramble(data.data(), scrambled.data(), data.size(), CurrentScramblerSettings().packDataSeed);
+        sources.push_back({u"t\e" + std::u16string(1, static_cast<char16_t>(u'0' + i)), data});
+        stored.push_back(scrambled);
+    }
+    t.Write("p.pak", BuildPackFile(sources, 1));
+    ZRef<CPack> pack = new CPack;
+    ASSERT_TRUE(pack->Open(ZXStringW(platform::Utf8ToUtf16((t.dir / "p.pak").string()).c_str())));
+    std::vector<int> wrong(6, 0);
+    std::vector<std::thread> threads;
+    for (int th = 0; th < 6; ++th)
+        threads.emplace_back([&, th] {
+            std::mt19937 r(static_cast<unsigned>(100 + th));
+            for (int i = 0; i < 200; ++i) {
+                const std::size_t e = r() % sources.size();
+                const ZXStringW name(sources[e].path.c_str());
+                const std::string& want = stored[e];
+                if (i % 2 == 0) {
+                    ZRef<CMemoryChunk> chunk = pack->ReadEntry(name);
+                    std::string got(want.size(), '\0');
+                    if (!chunk || chunk->GetLength() != want.size() ||
+                        (chunk->ReadExact(got.data(), chunk->GetLength()), got != want))
+                        ++wrong[static_cast<std::size_t>(th)];
+                } else {
+                    const std::uint32_t from = static_cast<std::uint32_t>(r() % want.size());
+                    const std::uint32_t n = static_cast<std::uint32_t>(r() % (want.size() - from + 1));
+                    std::string got(n, '\0');
+                    if (!pack->ReadEntryBytes(*pack->Entries().Lookup(name), from, got.data(), n) ||
+                        got != want.substr(from, n))
+                        ++wrong[static_cast<std::size_t>(th)];
+                }
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(6, 0));
 }
 
 namespace {
