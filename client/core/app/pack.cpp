@@ -13,6 +13,8 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/process/process.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -137,6 +139,17 @@ const std::uint8_t* DescrambleInPlace(CMemoryChunk& chunk)
     const ScramblerSettings& s = CurrentScramblerSettings();
     PackDescramble(bytes, bytes, chunk.GetLength(), s.packDataSeed, s);
     return bytes;
+}
+
+// Pieces of a UTF-16 body read in parallel: one per 2 MiB, at least two
+// once there is that much and at most 16; smaller bodies are one piece.
+int TextParts(std::uint32_t bodyBytes)
+{
+    constexpr std::uint32_t kPieceBytes = 2u << 20;
+    constexpr std::uint32_t kMaxParts = 16;
+    if (bodyBytes < kPieceBytes)
+        return 1;
+    return static_cast<int>(std::clamp(bodyBytes / kPieceBytes, 2u, kMaxParts));
 }
 
 bool StartsWithUtf8Mark(const std::uint8_t* b, std::uint32_t n)
@@ -317,6 +330,16 @@ ZXStringW DecodePackText(const std::uint8_t* b, std::uint32_t n)
 
 int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out)
 {
+    return ReadTextWith(path, out, nullptr);
+}
+
+int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out, const PartRunner& run)
+{
+    return ReadTextWith(path, out, run ? &run : nullptr);
+}
+
+int CPackMan::ReadTextWith(const ZXStringW& path, ZXStringW& out, const PartRunner* run)
+{
     out.Empty();
     if constexpr (std::endian::native == std::endian::little) {
         // A UTF-16 entry (the tables) is read straight into the string and
@@ -343,12 +366,39 @@ int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out)
                 if (units == 0)
                     return 0;
                 char16_t* p = out.GetBuffer(static_cast<int>(units), false);
-                if (!pack->ReadEntryBytes(*at, 2, p, 2 * units)) {
+                auto* body = reinterpret_cast<std::uint8_t*>(p);
+                const std::uint32_t bodySize = 2 * units;
+                // A large body is cut into pieces of whole units; each piece
+                // starts the scrambler's state where the whole would have it.
+                const int parts = run ? TextParts(bodySize) : 1;
+                const std::uint32_t piece = ((bodySize - 1) / static_cast<std::uint32_t>(parts) + 2) & ~1u;
+                std::atomic<bool> failed {false};
+                const auto readPart = [&](int i) {
+                    const std::uint32_t from = static_cast<std::uint32_t>(i) * piece;
+                    if (from >= bodySize)
+                        return;
+                    const std::uint32_t n = std::min(piece, bodySize - from);
+                    if (!pack->ReadEntryBytes(*at, 2 + from, body + from, n)) {
+                        failed = true;
+                        return;
+                    }
+                    PackDescramble(body + from, body + from, n, PackStateAfter(state, from, s), s);
+                };
+                try {
+                    if (parts == 1)
+                        readPart(0);
+                    else
+                        (*run)(parts, readPart);
+                } catch (...) {
+                    out.ReleaseBuffer(0);
+                    out.Empty();
+                    throw;
+                }
+                if (failed) {
                     out.ReleaseBuffer(0);
                     out.Empty();
                     return 0;
                 }
-                PackDescramble(p, p, 2 * units, state, s);
                 out.ReleaseBuffer(static_cast<int>(units));
                 return out.GetLength();
             }
