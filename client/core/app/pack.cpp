@@ -13,6 +13,8 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/process/process.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -103,6 +105,24 @@ std::vector<ZXStringW> FindNames(const ZXStringW& pattern, bool folders)
     return names;
 }
 
+// The file from an offset on, read at positions of its own: entries of one
+// pack are read from several threads at once, and none of them may move the
+// shared stream's position under another.
+class FileRange final : public ZIStream {
+public:
+    FileRange(const ZFileStream& file, std::uint64_t offset) : m_file(file), m_offset(offset) {}
+    std::uint32_t Read(void* buf, std::uint32_t n) override
+    {
+        const std::uint32_t got = m_file.ReadAt(m_offset, buf, n);
+        m_offset += got;
+        return got;
+    }
+
+private:
+    const ZFileStream& m_file;
+    std::uint64_t m_offset;
+};
+
 ZXStringW ToZ(const std::u16string& s)
 {
     return ZXStringW(s.data(), static_cast<int>(s.size()));
@@ -119,6 +139,17 @@ const std::uint8_t* DescrambleInPlace(CMemoryChunk& chunk)
     const ScramblerSettings& s = CurrentScramblerSettings();
     PackDescramble(bytes, bytes, chunk.GetLength(), s.packDataSeed, s);
     return bytes;
+}
+
+// Pieces of a UTF-16 body read in parallel: one per 2 MiB, at least two
+// once there is that much and at most 16; smaller bodies are one piece.
+int TextParts(std::uint32_t bodyBytes)
+{
+    constexpr std::uint32_t kPieceBytes = 2u << 20;
+    constexpr std::uint32_t kMaxParts = 16;
+    if (bodyBytes < kPieceBytes)
+        return 1;
+    return static_cast<int>(std::clamp(bodyBytes / kPieceBytes, 2u, kMaxParts));
 }
 
 bool StartsWithUtf8Mark(const std::uint8_t* b, std::uint32_t n)
@@ -183,11 +214,10 @@ ZRef<CMemoryChunk> CPack::ReadEntry(const ZXStringW& name)
         return nullptr;
     ZRef<CMemoryChunk> chunk = new CMemoryChunk;
     try {
-        ZFileStream& f = m_file->value;
-        f.Seek64(at->offset, ZISeekableStream::kFromStart);
         // One block of the entry's size, read straight from the file. The
         // file may have been cut since it was scanned.
-        if (chunk->LoadFrom(&f, at->size) != at->size)
+        FileRange range(m_file->value, at->offset);
+        if (chunk->LoadFrom(&range, at->size) != at->size)
             return nullptr;
     } catch (const ZException&) {
         return nullptr;
@@ -200,9 +230,7 @@ bool CPack::ReadEntryBytes(const SChunk& entry, std::uint32_t from, void* dst, s
     if (!m_file || from > entry.size || n > entry.size - from)
         return false;
     try {
-        ZFileStream& f = m_file->value;
-        f.Seek64(static_cast<std::int64_t>(entry.offset) + from, ZISeekableStream::kFromStart);
-        f.ReadExact(dst, n);
+        m_file->value.ReadExactAt(static_cast<std::uint64_t>(entry.offset) + from, dst, n);
     } catch (const ZException&) {
         return false;
     }
@@ -302,6 +330,16 @@ ZXStringW DecodePackText(const std::uint8_t* b, std::uint32_t n)
 
 int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out)
 {
+    return ReadTextWith(path, out, nullptr);
+}
+
+int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out, const PartRunner& run)
+{
+    return ReadTextWith(path, out, run ? &run : nullptr);
+}
+
+int CPackMan::ReadTextWith(const ZXStringW& path, ZXStringW& out, const PartRunner* run)
+{
     out.Empty();
     if constexpr (std::endian::native == std::endian::little) {
         // A UTF-16 entry (the tables) is read straight into the string and
@@ -328,12 +366,39 @@ int CPackMan::ReadText(const ZXStringW& path, ZXStringW& out)
                 if (units == 0)
                     return 0;
                 char16_t* p = out.GetBuffer(static_cast<int>(units), false);
-                if (!pack->ReadEntryBytes(*at, 2, p, 2 * units)) {
+                auto* body = reinterpret_cast<std::uint8_t*>(p);
+                const std::uint32_t bodySize = 2 * units;
+                // A large body is cut into pieces of whole units; each piece
+                // starts the scrambler's state where the whole would have it.
+                const int parts = run ? TextParts(bodySize) : 1;
+                const std::uint32_t piece = ((bodySize - 1) / static_cast<std::uint32_t>(parts) + 2) & ~1u;
+                std::atomic<bool> failed {false};
+                const auto readPart = [&](int i) {
+                    const std::uint32_t from = static_cast<std::uint32_t>(i) * piece;
+                    if (from >= bodySize)
+                        return;
+                    const std::uint32_t n = std::min(piece, bodySize - from);
+                    if (!pack->ReadEntryBytes(*at, 2 + from, body + from, n)) {
+                        failed = true;
+                        return;
+                    }
+                    PackDescramble(body + from, body + from, n, PackStateAfter(state, from, s), s);
+                };
+                try {
+                    if (parts == 1)
+                        readPart(0);
+                    else
+                        (*run)(parts, readPart);
+                } catch (...) {
+                    out.ReleaseBuffer(0);
+                    out.Empty();
+                    throw;
+                }
+                if (failed) {
                     out.ReleaseBuffer(0);
                     out.Empty();
                     return 0;
                 }
-                PackDescramble(p, p, 2 * units, state, s);
                 out.ReleaseBuffer(static_cast<int>(units));
                 return out.GetLength();
             }

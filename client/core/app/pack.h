@@ -11,6 +11,7 @@
 #include "client/core/framework/zxstring.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CPack : public ZRefCounted {
@@ -27,6 +28,9 @@ public:
     // the file. A file cut inside an entry opens with the complete entries
     // before it.
     bool Open(const ZXStringW& path);
+    // Once open, a pack may be read from several threads at once: the two
+    // reads below never use the file stream's position.
+    //
     // A copy of the entry's stored bytes, positioned at 0; null when the
     // pack is not open or holds no entry of exactly that name.
     ZRef<CMemoryChunk> ReadEntry(const ZXStringW& name);
@@ -51,6 +55,10 @@ private:
 // target, which feeds it memory.
 bool ReadPackIndex(ZISeekableStream& stream, std::uint16_t& version, CPack::EntryMap& entries);
 
+// Runs part(0) .. part(parts - 1), possibly on several threads, and returns
+// when all are done; it may rethrow a part's exception.
+using PartRunner = std::function<void(int parts, const std::function<void(int)>& part)>;
+
 class CPackMan : public TAutoSingleton<CPackMan> {
 public:
     // The holder's instance finds the region folder next to the program.
@@ -64,6 +72,10 @@ public:
     ZRef<CMemoryChunk> Find(const ZXStringW& path);
     // Descrambled and decoded; length in characters, 0 when absent.
     int ReadText(const ZXStringW& path, ZXStringW& out);
+    // The same text; a large UTF-16 entry is read and descrambled in pieces
+    // that run as parts of the runner. An exception of the runner's own
+    // passes through with out left empty.
+    int ReadText(const ZXStringW& path, ZXStringW& out, const PartRunner& run);
     // "lua\reference.lua" as UTF-8 without its mark; 0 unless marked.
     int ReadScriptReference(ZXStringA& out);
 
@@ -71,6 +83,8 @@ public:
     std::uint32_t PackCount() const { return m_packs.GetCount(); }
 
 private:
+    int ReadTextWith(const ZXStringW& path, ZXStringW& out, const PartRunner* run);
+
     ZXStringW m_regionFolder;
     ZMap<unsigned int, ZRef<CPack>, unsigned int> m_packs;
 };

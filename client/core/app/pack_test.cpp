@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -163,6 +168,192 @@ TEST(Pack, EntriesAreTheirOwnBytesOnlyEvenWhenEmpty)
     big->Seek(0, ZISeekableStream::kFromEnd);
     big->Write("!", 1);
     EXPECT_EQ(big->GetLength(), 100001u);
+}
+
+TEST(Pack, SeveralThreadsReadingOnePackGetTheirOwnBytes)
+{
+    // Whole entries and ranges of them, from six threads at once in a loop,
+    // against the stored bytes made here from the sources.
+    TestProgramFolder t("threads");
+    std::mt19937 rng(5);
+    std::vector<PackSource> sources;
+    std::vector<std::string> stored;
+    for (int i = 0; i < 6; ++i) {
+        std::string data(3000 + 9000 * i, '\0');
+        for (char& c : data)
+            c = static_cast<char>(rng());
+        std::string scrambled(data.size(), '\0');
+        PackScramble(data.data(), scrambled.data(), data.size(), CurrentScramblerSettings().packDataSeed);
+        sources.push_back({u"t\e" + std::u16string(1, static_cast<char16_t>(u'0' + i)), data});
+        stored.push_back(scrambled);
+    }
+    t.Write("p.pak", BuildPackFile(sources, 1));
+    ZRef<CPack> pack = new CPack;
+    ASSERT_TRUE(pack->Open(ZXStringW(platform::Utf8ToUtf16((t.dir / "p.pak").string()).c_str())));
+    std::vector<int> wrong(6, 0);
+    std::vector<std::thread> threads;
+    for (int th = 0; th < 6; ++th)
+        threads.emplace_back([&, th] {
+            std::mt19937 r(static_cast<unsigned>(100 + th));
+            for (int i = 0; i < 200; ++i) {
+                const std::size_t e = r() % sources.size();
+                const ZXStringW name(sources[e].path.c_str());
+                const std::string& want = stored[e];
+                if (i % 2 == 0) {
+                    ZRef<CMemoryChunk> chunk = pack->ReadEntry(name);
+                    std::string got(want.size(), '\0');
+                    if (!chunk || chunk->GetLength() != want.size() ||
+                        (chunk->ReadExact(got.data(), chunk->GetLength()), got != want))
+                        ++wrong[static_cast<std::size_t>(th)];
+                } else {
+                    const std::uint32_t from = static_cast<std::uint32_t>(r() % want.size());
+                    const std::uint32_t n = static_cast<std::uint32_t>(r() % (want.size() - from + 1));
+                    std::string got(n, '\0');
+                    if (!pack->ReadEntryBytes(*pack->Entries().Lookup(name), from, got.data(), n) ||
+                        got != want.substr(from, n))
+                        ++wrong[static_cast<std::size_t>(th)];
+                }
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(6, 0));
+}
+
+namespace {
+// Parts on up to four threads of their own, a part's exception rethrown.
+void RunOnThreads(int parts, const std::function<void(int)>& part)
+{
+    std::atomic<int> next {0};
+    std::exception_ptr error;
+    std::mutex lock;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < std::min(parts, 4); ++t)
+        threads.emplace_back([&] {
+            for (int i; (i = next++) < parts;) {
+                try {
+                    part(i);
+                } catch (...) {
+                    std::lock_guard<std::mutex> g(lock);
+                    error = std::current_exception();
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void RunReversedOnCaller(int parts, const std::function<void(int)>& part)
+{
+    for (int i = parts - 1; i >= 0; --i)
+        part(i);
+}
+
+std::string Utf16Entry(std::mt19937& rng, std::uint32_t units, bool odd)
+{
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + 2 * units + 1);
+    for (std::uint32_t i = 0; i < units; ++i) {
+        const auto v = rng();
+        bytes += static_cast<char>(v), bytes += static_cast<char>(v >> 8);
+    }
+    if (odd)
+        bytes += 'x';
+    return bytes;
+}
+
+std::u16string Std(const ZXStringW& s)
+{
+    return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength()));
+}
+} // namespace
+
+TEST(Pack, TextReadInPartsEqualsThePlainRead)
+{
+    constexpr std::uint32_t kMiB = 1u << 20;
+    struct Entry {
+        std::string name;
+        std::string bytes;
+        bool split; // read in more than one part
+    };
+    std::mt19937 rng(21);
+    std::vector<Entry> entries = {
+        {"t/small", Utf16Entry(rng, 100, false), false},
+        {"t/below", Utf16Entry(rng, kMiB - 1, true), false},
+        {"t/at", Utf16Entry(rng, kMiB, false), true},
+        {"t/odd", Utf16Entry(rng, kMiB + 7, true), true},
+        {"t/large", Utf16Entry(rng, 3 * kMiB + 1, false), true},
+        {"t/utf8", "\xEF\xBB\xBF" + std::string(2 * kMiB, 'u'), false},
+        {"t/ansi", std::string(2 * kMiB, 'a') + "\xC7\xD1", false},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Entry& e : entries)
+        files.emplace_back(e.name, e.bytes);
+    TestProgramFolder t("parts");
+    t.Region("DAK", files);
+    CPackMan* m = CPackMan::GetInstance();
+    for (const Entry& e : entries) {
+        const ZXStringW path(platform::Utf8ToUtf16("t\\" + e.name.substr(2)).c_str());
+        ZXStringW plain;
+        const int n = m->ReadText(path, plain);
+        ASSERT_GT(n, 0) << e.name;
+        if (e.bytes[0] == '\xFF') {
+            const size_t units = (e.bytes.size() - 2) / 2;
+            ASSERT_EQ(static_cast<size_t>(n), units) << e.name;
+            EXPECT_EQ(std::memcmp(plain.c_str(), e.bytes.data() + 2, 2 * units), 0) << e.name;
+        }
+        for (auto runner : {&RunOnThreads, &RunReversedOnCaller}) {
+            int calls = 0, parts = 0;
+            const PartRunner run = [&](int p, const std::function<void(int)>& part) {
+                ++calls;
+                parts = p;
+                runner(p, part);
+            };
+            ZXStringW split(u"stale");
+            EXPECT_EQ(m->ReadText(path, split, run), n) << e.name;
+            EXPECT_EQ(Std(split), Std(plain)) << e.name;
+            EXPECT_EQ(calls, e.split ? 1 : 0) << e.name;
+            if (e.split) {
+                EXPECT_GE(parts, 2) << e.name;
+            }
+        }
+    }
+    // A runner that fails itself: its exception, and no text.
+    ZXStringW none(u"stale");
+    const PartRunner refuse = [](int, const std::function<void(int)>&) { throw std::runtime_error("no threads"); };
+    EXPECT_THROW(m->ReadText(u"t\\large", none, refuse), std::runtime_error);
+    EXPECT_EQ(none.GetLength(), 0);
+}
+
+TEST(Pack, TextCutAfterPackingFailsAlikeInBothForms)
+{
+    std::mt19937 rng(22);
+    const std::string text = Utf16Entry(rng, 3u << 19, true);
+    TestProgramFolder t("partscut");
+    t.Region("DAK", {{"t/big", text}});
+    CPackMan* m = CPackMan::GetInstance();
+    const std::filesystem::path file = std::filesystem::directory_iterator(t.dir / "DAK")->path();
+    // The one entry's data ends just before the pack's trailing bytes.
+    const std::uintmax_t dataStart = std::filesystem::file_size(file) - packformat::kTrailerSize - text.size();
+    const int units = static_cast<int>((text.size() - 2) / 2);
+    struct Cut {
+        std::uintmax_t keep; // bytes of the entry's data left in the file
+        bool reads;
+    };
+    // Shorter and shorter: without the trailer, the odd byte, part of the
+    // last piece, of the first piece, of the mark.
+    const Cut cuts[] = {{text.size(), true}, {text.size() - 1, false}, {text.size() - 1000, false},
+                        {1000, false}, {1, false}};
+    for (const Cut& c : cuts) {
+        std::filesystem::resize_file(file, dataStart + c.keep);
+        ZXStringW plain(u"stale"), split(u"stale");
+        EXPECT_EQ(m->ReadText(u"t\\big", plain), c.reads ? units : 0) << c.keep;
+        EXPECT_EQ(m->ReadText(u"t\\big", split, RunOnThreads), c.reads ? units : 0) << c.keep;
+        EXPECT_EQ(Std(split), Std(plain)) << c.keep;
+        EXPECT_EQ(plain.GetLength(), c.reads ? units : 0) << c.keep;
+    }
 }
 
 namespace {

@@ -163,6 +163,43 @@ std::uint32_t ZFileStream::Read(void* buf, std::uint32_t n)
     return got;
 }
 
+std::uint32_t ZFileStream::ReadAt(std::uint64_t offset, void* buf, std::uint32_t n) const
+{
+    if (n == 0)
+        return 0;
+    if (ViewCovers(offset, n))
+    {
+        std::memcpy(buf, ViewAt(offset), n);
+        return n;
+    }
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(m_file, buf, n, &got, &at))
+    {
+        // A positional read that starts at or past the end fails with
+        // ERROR_HANDLE_EOF: here that is a read of nothing.
+        const DWORD e = GetLastError();
+        if (e != ERROR_HANDLE_EOF)
+            throw ZException(e ? e : ERROR_INVALID_FUNCTION);
+        got = 0;
+    }
+    return got;
+}
+
+void ZFileStream::ReadExactAt(std::uint64_t offset, void* buf, std::uint32_t n) const
+{
+    std::uint32_t done = 0;
+    while (done < n)
+    {
+        const std::uint32_t got = ReadAt(offset + done, static_cast<unsigned char*>(buf) + done, n - done);
+        if (got == 0)
+            throw ZException(ERROR_HANDLE_EOF);
+        done += got;
+    }
+}
+
 std::uint32_t ZFileStream::Write(const void* buf, std::uint32_t n)
 {
     if (ViewCovers(m_position, n))

@@ -33,6 +33,14 @@ public:
     void* MapWholeFile(const char16_t* mappingName = nullptr);
 
     std::uint32_t Read(void* buf, std::uint32_t n) override;
+    // n bytes at the file offset, neither using nor moving the stream's
+    // position: several threads may read one stream at once this way, as
+    // long as none of them opens, closes, maps or writes it meanwhile.
+    // Short only at the end of the file; failures throw ZException with the
+    // system error.
+    std::uint32_t ReadAt(std::uint64_t offset, void* buf, std::uint32_t n) const;
+    // All n bytes at the offset, or ZException 38 (ERROR_HANDLE_EOF).
+    void ReadExactAt(std::uint64_t offset, void* buf, std::uint32_t n) const;
     std::uint32_t Write(const void* buf, std::uint32_t n) override;
     std::uint32_t ReadAll(void* buf, std::uint32_t n) override;
     std::uint32_t WriteAll(const void* buf, std::uint32_t n) override;
@@ -56,7 +64,7 @@ public:
 private:
     bool ViewCovers(std::uint64_t pos, std::uint64_t n) const
     {
-        return m_view && pos >= m_viewStart && pos + n <= m_viewEnd;
+        return m_view && pos >= m_viewStart && pos <= m_viewEnd && n <= m_viewEnd - pos;
     }
     unsigned char* ViewAt(std::uint64_t pos) const { return m_view + (pos - m_viewStart); }
     // Unmaps the view and puts the file pointer back at the position.

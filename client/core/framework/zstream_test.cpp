@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -340,6 +341,77 @@ TEST_F(ZFileStreamTest, CopiesBetweenFilesThroughTheBuffer)
     EXPECT_EQ(dst.CopyFrom(&src, 0), content.size());
     dst.Close();
     EXPECT_EQ(std::filesystem::file_size(dir / "dst"), content.size());
+}
+
+TEST_F(ZFileStreamTest, PositionalReadsLeaveThePositionAndStopAtTheEnd)
+{
+    std::string content(70000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + (i >> 8));
+    WriteFile("pos", content);
+    struct Case {
+        std::uint64_t offset;
+        std::uint32_t n;
+        std::uint32_t want; // bytes the read gives
+    };
+    const Case cases[] = {
+        {0, 10, 10},        {12345, 40000, 40000}, {69990, 10, 10}, {69990, 100, 10},
+        {70000, 5, 0},      {1ull << 33, 5, 0},    {500, 0, 0},
+    };
+    for (bool mapped : {false, true}) {
+        ZFileStream f;
+        f.OpenRead(PathOf("pos").c_str());
+        if (mapped)
+            f.MapWholeFile();
+        f.Seek(100, ZISeekableStream::kFromStart);
+        for (const Case& c : cases) {
+            std::string buf(c.n, '#');
+            EXPECT_EQ(f.ReadAt(c.offset, buf.data(), c.n), c.want) << c.offset << " " << mapped;
+            EXPECT_EQ(buf.substr(0, c.want), content.substr(c.want ? c.offset : 0, c.want)) << c.offset;
+            EXPECT_EQ(buf.substr(c.want), std::string(c.n - c.want, '#')) << c.offset;
+            EXPECT_EQ(CodeOf([&] { f.ReadExactAt(c.offset, buf.data(), c.n); }), c.want == c.n ? 0u : 38u) << c.offset;
+        }
+        // The stream reads on from where it was.
+        EXPECT_EQ(f.GetPosition(), 100u);
+        char next[4];
+        f.ReadExact(next, 4);
+        EXPECT_EQ(std::string(next, 4), content.substr(100, 4)) << mapped;
+    }
+    // A stream without read access fails as its reads do.
+    ZFileStream w;
+    w.Open(PathOf("pos").c_str(), OPEN_EXISTING, 0, GENERIC_WRITE);
+    char c;
+    EXPECT_EQ(CodeOf([&] { w.ReadAt(0, &c, 1); }), 5u);
+}
+
+TEST_F(ZFileStreamTest, PositionalReadsFromSeveralThreadsGetTheirOwnBytes)
+{
+    std::string content(1 << 20, '\0');
+    std::mt19937 fill(3);
+    for (char& ch : content)
+        ch = static_cast<char>(fill());
+    WriteFile("shared", content);
+    ZFileStream f;
+    f.OpenRead(PathOf("shared").c_str());
+    std::vector<int> wrong(6, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 rng(static_cast<unsigned>(t));
+            std::string buf;
+            for (int i = 0; i < 300; ++i) {
+                const std::uint32_t at = rng() % content.size();
+                const std::uint32_t n = 1 + rng() % 20000;
+                buf.assign(n, '\0');
+                const std::uint32_t got = f.ReadAt(at, buf.data(), n);
+                const std::size_t want = std::min<std::size_t>(n, content.size() - at);
+                if (got != want || buf.compare(0, want, content, at, want) != 0)
+                    ++wrong[static_cast<std::size_t>(t)];
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(6, 0));
 }
 
 TEST_F(ZFileStreamTest, ThirtyTwoBitQueriesRefuseFilesOf4GBAndMore)

@@ -245,6 +245,21 @@ uint32_t PackScramble(const void* in, void* out, size_t n, uint32_t seed, const 
     return Pack<true>(in, out, n, seed, s);
 }
 
+uint32_t PackStateAfter(uint32_t state, uint64_t bytes, const ScramblerSettings& s)
+{
+    // One step is the affine map x -> m x + c (mod 2^32); the map of 2^j
+    // steps is that of 2^(j-1) composed with itself. Powers of one map
+    // commute, so the bits of the count can be taken in any order.
+    uint32_t m = s.primaryMultiplier, c = s.primaryAddend;
+    for (; bytes; bytes >>= 1) {
+        if (bytes & 1)
+            state = state * m + c;
+        c = c * m + c;
+        m *= m;
+    }
+    return state;
+}
+
 void DescrambleData(void* data, size_t n, uint32_t seed, int mode, const ScramblerSettings& s)
 {
     if (mode == 1)

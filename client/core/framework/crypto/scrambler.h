@@ -78,6 +78,13 @@ uint32_t PackDescramble(const void* in, void* out, size_t n, uint32_t seed,
 uint32_t PackScramble(const void* in, void* out, size_t n, uint32_t seed,
                       const ScramblerSettings& s = CurrentScramblerSettings());
 
+// The pack scrambler's state `bytes` bytes after the given one (what the
+// descrambler returns after that many bytes), in O(log bytes) steps: a piece
+// that starts k bytes into an entry descrambles on its own from
+// PackStateAfter(seed, k).
+uint32_t PackStateAfter(uint32_t state, uint64_t bytes,
+                        const ScramblerSettings& s = CurrentScramblerSettings());
+
 // Restores scrambled data in place: mode 1 is PacketScrambler::Backward, any
 // other mode the pack descrambler.
 void DescrambleData(void* data, size_t n, uint32_t seed, int mode,

@@ -265,6 +265,67 @@ TEST(PackScrambler, LongInputsFollowTheByteDefinition)
             }
 }
 
+TEST(PackScrambler, StateJumpsAheadAsSteppingDoes)
+{
+    // The oracle steps one byte at a time; beyond a million it takes a map
+    // of 2^16 steps built one step at a time and applies that repeatedly.
+    struct Map {
+        uint32_t m = 1, c = 0;
+        uint32_t operator()(uint32_t x) const { return x * m + c; }
+    };
+    auto stepped = [](uint32_t x, uint64_t k, const ScramblerSettings& s) {
+        Map one{s.primaryMultiplier, s.primaryAddend}, block;
+        for (int i = 0; i < (1 << 16); ++i)
+            block = Map{block.m * one.m, block.c * one.m + one.c};
+        for (; k > (1u << 20); k -= 1u << 16)
+            x = block(x);
+        for (; k; --k)
+            x = one(x);
+        return x;
+    };
+    ScramblerSettings counting = TestSettings();
+    counting.primaryMultiplier = 1;
+    counting.primaryAddend = 0x9E3779B9u;
+    ScramblerSettings even = TestSettings();
+    even.primaryMultiplier = 0x00010006u; // not a permutation: still a jump
+    const uint64_t ks[] = {0, 1, 2, 15, 16, 17, 31, 1000003, 0xFFFFFFFFull, (1ull << 32) + 3, (1ull << 36) + 77};
+    for (const ScramblerSettings& t : {DefaultScramblerSettings(), TestSettings(), counting, even})
+        for (uint32_t seed : {t.packDataSeed, 0u, 0xFFFFFFFFu})
+            for (uint64_t k : ks) {
+                const uint32_t want = &t == &counting ? uint32_t(seed + k * counting.primaryAddend) : stepped(seed, k, t);
+                EXPECT_EQ(PackStateAfter(seed, k, t), want) << k << " " << seed;
+            }
+    // What the descrambler itself returns after n bytes.
+    std::vector<uint8_t> zeros(5000);
+    for (size_t n : {0u, 3u, 16u, 4999u})
+        EXPECT_EQ(PackStateAfter(7, n), PackDescramble(zeros.data(), zeros.data(), n, 7));
+}
+
+TEST(PackScrambler, PiecesFromJumpedStatesDescrambleAsTheWhole)
+{
+    std::mt19937 rng(13);
+    for (const ScramblerSettings& t : {DefaultScramblerSettings(), TestSettings()})
+        for (int round = 0; round < 20; ++round) {
+            const size_t n = 1 + rng() % 20000;
+            const auto stored = RandomBytes(rng, n);
+            std::vector<uint8_t> whole(n), pieces(n);
+            const uint32_t seed = rng();
+            PackDescramble(stored.data(), whole.data(), n, seed, t);
+            // Cut points anywhere, pieces descrambled in reverse order.
+            std::vector<size_t> cuts{0, n};
+            for (int i = rng() % 6; i > 0; --i)
+                cuts.push_back(rng() % n);
+            std::sort(cuts.begin(), cuts.end());
+            for (size_t i = cuts.size() - 1; i > 0; --i) {
+                const size_t from = cuts[i - 1], len = cuts[i] - from;
+                EXPECT_EQ(PackDescramble(stored.data() + from, pieces.data() + from, len,
+                                         PackStateAfter(seed, from, t), t),
+                          PackStateAfter(seed, cuts[i], t));
+            }
+            EXPECT_EQ(pieces, whole) << n;
+        }
+}
+
 TEST(ScramblerSettingsTest, ProcessWideSettingsCanBeSwappedAndAreChecked)
 {
     const std::vector<uint8_t> plain = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
