@@ -8,10 +8,10 @@
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zstream.h"
+#include "client/core/framework/zparts.h"
 #include "client/core/framework/zxstring.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class CPack : public ZRefCounted {
@@ -55,9 +55,7 @@ private:
 // target, which feeds it memory.
 bool ReadPackIndex(ZISeekableStream& stream, std::uint16_t& version, CPack::EntryMap& entries);
 
-// Runs part(0) .. part(parts - 1), possibly on several threads, and returns
-// when all are done; it may rethrow a part's exception.
-using PartRunner = std::function<void(int parts, const std::function<void(int)>& part)>;
+using PartRunner = ZPartRunner;
 
 class CPackMan : public TAutoSingleton<CPackMan> {
 public:
