@@ -4,11 +4,15 @@
 
 OBBlockMap::V& OBBlockMap::GetOrAdd(K key)
 {
-    // With every node inline the count is far below any growth threshold:
-    // only the first addition makes the table.
-    if (m_hasTable && AllInline())
+    // With every node inline the count is far below any growth threshold
+    // (only the first addition makes the table), and a key not among the
+    // inline keys is in no chain either.
+    if (m_hasTable && AllInline()) {
         if (_PAIR* p = FindInline(key))
             return p->value;
+        Grow();
+        return Push(BucketOf(key), key)->value;
+    }
     Grow();
     const std::uint32_t b = BucketOf(key);
     if (_PAIR* p = FindIn(b, key))

@@ -69,17 +69,16 @@ public:
     // Empties the map; the bucket count stays.
     void RemoveAll();
 
-    // Asks for the lines a look-up of a map with inline nodes reads (its
-    // counts and keys, then the nodes) ahead of use. Only addresses are
-    // computed: m may be stale.
+    // Asks for the lines a look-up or an addition of a map with inline
+    // nodes reads (its counts and keys, its first table, then the nodes)
+    // ahead of use. Only addresses are computed: m may be stale.
     static void Prefetch(const OBBlockMap* m) noexcept
     {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(m);
-        __builtin_prefetch(p);
-        const unsigned char* nodes = m->m_inline;
-        for (std::size_t at = 0; at < sizeof(m->m_inline); at += 64)
-            __builtin_prefetch(nodes + at);
-        __builtin_prefetch(nodes + sizeof(m->m_inline) - 1);
+        const unsigned char* end = m->m_inline + sizeof(m->m_inline);
+        for (; p < end; p += 64)
+            __builtin_prefetch(p);
+        __builtin_prefetch(end - 1);
     }
 
     _PAIR* GetStartPosition() const noexcept { return FirstFrom(0); }

@@ -315,13 +315,22 @@ int COBPermanentData::LoadTeamPlayerTable()
     RunParts(t.PartCount(), [&](int i) {
         SPart& part = found[static_cast<std::size_t>(i)];
         auto r = t.PartReader(i);
+        // Rows of one team usually follow each other: its look-up is kept.
+        std::int32_t lastTeamId = 0;
+        OBTeam* lastTeam = nullptr;
+        bool looked = false;
         while (r->NextRecord()) {
             SRow row;
             row.teamId = r->NextInt();
             row.playerId = r->NextInt();
             row.number = Short(*r);
             row.position = Short(*r);
-            row.team = m_teams.Lookup(row.teamId);
+            if (!looked || row.teamId != lastTeamId) {
+                lastTeamId = row.teamId;
+                lastTeam = m_teams.Lookup(row.teamId);
+                looked = true;
+            }
+            row.team = lastTeam;
             part.rows.push_back(row);
         }
         part.endedTable = r->EndedTable();
