@@ -1,6 +1,7 @@
 // Players, their local-script names, famous and removed players, the
 // display-name index and the name search; legendary and world-eleven lists.
 #include "client/core/app/log.h"
+#include "client/data/static/loadworkers.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textpool.h"
@@ -61,7 +62,6 @@ struct SPlayerRow
     std::uint8_t invalidTruthWords; // CheckBool's error lines owed
     bool noCountry;                 // the nationality is not in the country table
     std::int32_t nationGroup;
-    void* pair;                     // memory for the player's map pair, when the row makes it
 };
 
 int TruthWord(std::u16string_view text, SPlayerRow& row)
@@ -213,13 +213,24 @@ int COBPermanentData::LoadPlayerTable()
     // them into the map afterwards, as adding them row by row would have.
     using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
     const bool fresh = m_players.IsEmpty();
+    // Their memory is taken while the rows are read (one row per record of
+    // the text's start guesses the count).
+    std::size_t guess = 0;
+    if (fresh) {
+        const std::u16string_view text = View(t.Text());
+        const std::size_t sample = std::min<std::size_t>(text.size(), 1 << 16);
+        const std::size_t ends = static_cast<std::size_t>(
+            std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample),
+                          [](char16_t c) { return c == u'~' || c == u'\n'; }));
+        guess = sample ? text.size() / sample * ends + ends : 0;
+    }
+    CTakeAhead memory(Pair::Recycler(), guess, fresh && m_loadThreads > 1);
     RunParts(t.PartCount(), [&](int i) {
         SPart& part = found[static_cast<std::size_t>(i)];
         part.rows.reserve(static_cast<std::size_t>(t.Text().GetLength() / t.PartCount() / 200 + 1));
         auto r = t.PartReader(i);
         while (r->NextRecord()) {
             SPlayerRow row;
-            row.pair = nullptr;
             row.id = r->NextInt();
             // Views into the record: valid until the next record is read.
             const std::u16string_view first = r->NextField();
@@ -240,26 +251,17 @@ int COBPermanentData::LoadPlayerTable()
         }
         part.endedTable = r->EndedTable();
         part.cut = r->WasCut();
-        // Memory for the records, taken here: the recycler's free list is
-        // walked element by element, which overlaps the other parts' reading.
-        if (fresh) {
-            std::vector<void*> pairs(part.rows.size());
-            Pair::TakeMany(pairs.data(), pairs.size());
-            for (std::size_t k = 0; k < pairs.size(); ++k)
-                part.rows[k].pair = pairs[k];
-        }
     });
 
     // In table order, up to the part that met the table's end: the log
     // lines, the position counts, and the players (each row of a player
     // seen before replaces its record).
     std::vector<SPlayerRow*> rows;
-    std::vector<void*> unused; // memory of rows after the table's end, and of replaced rows
-    bool ended = false;
     for (SPart& part : found) {
         for (SPlayerRow& row : part.rows)
-            (ended ? unused.push_back(row.pair) : rows.push_back(&row));
-        ended = ended || part.endedTable;
+            rows.push_back(&row);
+        if (part.endedTable)
+            break;
     }
     for (SPart& part : found) {
         if (part.cut)
@@ -294,7 +296,6 @@ int COBPermanentData::LoadPlayerTable()
                 const std::int32_t at = seen.Find(row->id, static_cast<std::int32_t>(last.size()));
                 seenAfterLastNew = at < static_cast<std::int32_t>(last.size());
                 if (seenAfterLastNew) {
-                    unused.push_back(last[static_cast<std::size_t>(at)]->pair);
                     last[static_cast<std::size_t>(at)] = row;
                 } else {
                     last.push_back(row);
@@ -308,11 +309,10 @@ int COBPermanentData::LoadPlayerTable()
         }
         const std::uint32_t n = static_cast<std::uint32_t>(last.size());
         const ZMapLayout layout = ZMapReplayAdds(hashes.data(), n, m_players.GetBucketCount(), seenAfterLastNew);
-        for (void* p : unused)
-            Pair::GiveBack(p);
+        std::vector<void*> taken = memory.Take(n);
         std::vector<Pair*> pairs(n);
         for (std::uint32_t i = 0; i < n; ++i)
-            pairs[i] = static_cast<Pair*>(last[i]->pair);
+            pairs[i] = static_cast<Pair*>(taken[i]);
         const int parts = PartsFor(n);
         RunParts(parts, [&](int part) {
             const std::size_t begin = n * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
@@ -581,6 +581,10 @@ void COBPermanentData::BuildDisplayNameIndex()
     // linked them.
     m_displayNameIndex.RemoveAll();
     m_searchKeysBuilt = false;
+    // The pairs' memory is taken while the names are walked and grouped (at
+    // most one pair per player).
+    using Pair = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>::_PAIR;
+    CTakeAhead memory(Pair::Recycler(), m_players.GetCount(), m_loadThreads > 1);
     struct SPlayer
     {
         const ZXStringW* name;
@@ -693,13 +697,14 @@ void COBPermanentData::BuildDisplayNameIndex()
     // A look-up of a known name after the last new one may grow the table.
     const ZMapLayout layout =
         ZMapReplayAdds(hashes.data(), count, m_displayNameIndex.GetBucketCount(), lastKnown > lastNew);
-    using Pair = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>::_PAIR;
+    const std::vector<void*> taken = memory.Take(count);
     std::vector<Pair*> pairs(count);
     const int parts = PartsFor(count);
     RunParts(parts, [&](int part) {
         const std::size_t begin = count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
         const std::size_t end = count * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
-        Pair::TakeMany(reinterpret_cast<void**>(pairs.data() + begin), end - begin);
+        for (std::size_t k = begin; k < end; ++k)
+            pairs[k] = static_cast<Pair*>(taken[k]);
         for (std::size_t k = begin; k < end; ++k) {
             if (k + kAhead < end)
                 __builtin_prefetch(names[k + kAhead].name);

@@ -1,5 +1,7 @@
 #include "client/data/static/loadworkers.h"
 
+#include "client/core/framework/zrecyclable.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -102,4 +104,38 @@ int CLoadWorkers::DefaultThreads()
 {
     const unsigned n = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(n, 1u, 4u));
+}
+
+CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead) : m_recycler(recycler)
+{
+    if (ahead && guess > 0)
+        m_thread = std::thread([this, guess] {
+            m_taken.resize(guess);
+            m_recycler.TakeMany(m_taken.data(), guess);
+        });
+}
+
+CTakeAhead::~CTakeAhead()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    for (void* p : m_taken)
+        m_recycler.GiveBack(p);
+}
+
+std::vector<void*> CTakeAhead::Take(std::size_t n)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    std::vector<void*> out;
+    out.swap(m_taken);
+    if (out.size() < n) {
+        const std::size_t had = out.size();
+        out.resize(n);
+        m_recycler.TakeMany(out.data() + had, n - had);
+    } else {
+        m_taken.assign(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
+        out.resize(n);
+    }
+    return out;
 }

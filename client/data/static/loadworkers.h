@@ -3,8 +3,13 @@
 // A step splits its work into parts that touch disjoint records and merges
 // what the parts found in a fixed order afterwards, so the result never
 // depends on how many threads ran or how the parts were scheduled.
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
+
+class ZRecycler;
 
 class CLoadWorkers
 {
@@ -29,4 +34,26 @@ private:
     struct SShared;
     int m_threads;
     std::unique_ptr<SShared> m_shared;
+};
+
+// Elements of a recycler taken on a thread of its own while the caller does
+// other work. Taking walks the recycler's free list, whose links lie in the
+// elements: a list scattered over memory costs a cache miss per element.
+// Take hands out exactly n: more are taken when the guess fell short, and
+// what was taken beyond n goes back (also when Take is never called).
+class CTakeAhead
+{
+public:
+    // ahead false: nothing is taken before Take.
+    CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead);
+    ~CTakeAhead();
+    CTakeAhead(const CTakeAhead&) = delete;
+    CTakeAhead& operator=(const CTakeAhead&) = delete;
+
+    std::vector<void*> Take(std::size_t n);
+
+private:
+    ZRecycler& m_recycler;
+    std::vector<void*> m_taken;
+    std::thread m_thread;
 };
