@@ -197,8 +197,9 @@ int COBPermanentData::LoadPlayerTable()
     m_searchKeysBuilt = false;
     m_playerAddresses.clear();
 
-    // The rows are read in parts of the text on the loading threads; the
-    // records are then made from them in table order on this thread.
+    // The rows are read in parts of the text on the loading threads, then
+    // walked in table order on this thread (log lines, counts, which row of
+    // each player counts).
     t.CutIntoParts(PartsFor(static_cast<std::size_t>(t.Text().GetLength()) / 256));
     struct SPart
     {
@@ -213,8 +214,10 @@ int COBPermanentData::LoadPlayerTable()
     // them into the map afterwards, as adding them row by row would have.
     using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
     const bool fresh = m_players.IsEmpty();
-    // Their memory is taken while the rows are read (one row per record of
-    // the text's start guesses the count).
+    // Their memory is taken while the rows are read. The records at the
+    // text's start guess the count; the guess stays below one record per
+    // 128 characters (a real row is longer), so that a table of many short
+    // records cannot make it take memory far beyond the text's own size.
     std::size_t guess = 0;
     if (fresh) {
         const std::u16string_view text = View(t.Text());
@@ -222,7 +225,7 @@ int COBPermanentData::LoadPlayerTable()
         const std::size_t ends = static_cast<std::size_t>(
             std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample),
                           [](char16_t c) { return c == u'~' || c == u'\n'; }));
-        guess = sample ? text.size() / sample * ends + ends : 0;
+        guess = sample ? std::min(text.size() / sample * ends + ends, text.size() / 128) : 0;
     }
     CTakeAhead memory(Pair::Recycler(), guess, fresh && m_loadThreads > 1);
     RunParts(t.PartCount(), [&](int i) {

@@ -1,5 +1,7 @@
 #include "client/data/static/loadworkers.h"
 
+#include "client/core/framework/zrecyclable.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,4 +53,45 @@ TEST(LoadWorkers, AThrowingPartIsRethrownAfterTheOthersFinished)
     std::atomic<int> again {0};
     w.Run(8, [&](int) { again.fetch_add(1); });
     EXPECT_EQ(again.load(), 8);
+}
+
+namespace {
+struct STakeElement : ZRecyclable<STakeElement>
+{
+    char bytes[200];
+};
+} // namespace
+
+// Exactly n distinct elements whatever the guess, and what was taken beyond
+// them goes back: the same cycle again needs no new blocks.
+TEST(TakeAhead, HandsOutExactlyNAndGivesTheRestBack)
+{
+    ZRecycler& r = STakeElement::Recycler();
+    struct SCase
+    {
+        std::size_t guess, n;
+        bool ahead, take;
+    };
+    const SCase cases[] = {{0, 100, true, true},   {100, 100, true, true},  {500, 100, true, true},
+                           {30, 700, true, true},   {500, 100, false, true}, {800, 0, true, false},
+                           {800, 300, true, false}, {0, 0, true, true}};
+    for (const SCase& c : cases) {
+        int blocks = -1;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<void*> got;
+            {
+                CTakeAhead ahead(r, c.guess, c.ahead);
+                if (c.take)
+                    got = ahead.Take(c.n);
+            }
+            ASSERT_EQ(got.size(), c.take ? c.n : 0u) << c.guess << " " << c.n;
+            EXPECT_EQ(std::set<void*>(got.begin(), got.end()).size(), got.size());
+            for (void* p : got)
+                STakeElement::GiveBack(p);
+            if (round == 0)
+                blocks = r.CountBlocks();
+            else
+                EXPECT_EQ(r.CountBlocks(), blocks) << c.guess << " " << c.n << ": taken elements were kept";
+        }
+    }
 }
