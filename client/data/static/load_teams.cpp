@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -97,16 +96,9 @@ void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool
 
 void COBPermanentData::RunParts(int parts, const std::function<void(int)>& part) const
 {
-    if (m_workers) {
-        // The steps that load ahead of their turn run on a thread of their
-        // own: the workers serve the thread that runs LoadAll only.
-        if (std::this_thread::get_id() == m_loadingThread) {
-            m_workers->Run(parts, part);
-        } else {
-            for (int i = 0; i < parts; ++i)
-                part(i);
-        }
-    } else if (parts > 1 && m_loadThreads > 1) {
+    if (s_workers) {
+        s_workers->Run(parts, part);
+    } else if (parts > 1 && m_loadThreads > 1 && !m_loading) {
         CLoadWorkers workers(std::min(parts, m_loadThreads));
         workers.Run(parts, part);
     } else {
@@ -591,20 +583,23 @@ void COBPermanentData::BuildTeamRatings()
 
 void COBPermanentData::SetJerseyNameAndLeagueInfo()
 {
+    SetJerseyNames(GatherJerseyVisits());
+}
+
+COBPermanentData::SJerseyVisits COBPermanentData::GatherJerseyVisits()
+{
     // SetTeamInfo for every team of every league, then the three special
-    // teams; the players' part runs in player order afterwards. A player's
-    // names depend only on the player and the teams it was visited for, in
-    // that order, so each player's visits keep their order while the
-    // records are walked as they lie in memory rather than at random.
-    // Outside the Korean-name rule a visit overwrites every name the
-    // earlier ones set, so only a player's last visit is run.
-    std::vector<std::pair<std::int32_t, std::int32_t>> visits; // league, team
-    std::vector<std::int32_t> ids;
+    // teams; the players' part runs in player order afterwards
+    // (SetJerseyNames). A player's names depend only on the player and the
+    // teams it was visited for, in that order, so each player's visits keep
+    // their order while the records are walked as they lie in memory rather
+    // than at random; the order of the players within a squad plays no part.
+    SJerseyVisits v;
     auto visit = [&](OBTeam& team, std::int32_t leagueId, std::int32_t teamId) {
         MarkTeamInfo(team, leagueId, teamId);
         for (std::int32_t id : team.squad) {
-            ids.push_back(id);
-            visits.emplace_back(leagueId, teamId);
+            v.ids.push_back(id);
+            v.visits.emplace_back(leagueId, teamId);
         }
     };
     for (auto& l : m_leagues)
@@ -617,12 +612,19 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
         else
             LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
     }
-    VisitByPlayer(ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+    return v;
+}
+
+void COBPermanentData::SetJerseyNames(const SJerseyVisits& v)
+{
+    // Outside the Korean-name rule a visit overwrites every name the
+    // earlier ones set, so only a player's last visit is run.
+    VisitByPlayer(v.ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
         if (!player)
             return;
-        const std::int32_t id = ids[at[0]];
+        const std::int32_t id = v.ids[at[0]];
         for (std::size_t j = UsesKoreanNameRule(*player) ? 0 : count - 1; j < count; ++j) {
-            const auto& [leagueId, teamId] = visits[at[j]];
+            const auto& [leagueId, teamId] = v.visits[at[j]];
             SetPlayerTeamInfo(*player, id, leagueId, teamId);
         }
     }, true);

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <thread>
+#include <utility>
 
 
 SPermanentDataSetup DefaultPermanentDataSetup()
@@ -313,19 +315,109 @@ private:
     std::thread m_thread;
 };
 
+thread_local CLoadWorkers* COBPermanentData::s_workers = nullptr;
+
+// The players' jersey names and the display-name index, built on a thread
+// of their own (with workers of their own) while the squads are put in
+// order and the position grid, the team ratings and the stadium and league
+// lists are built. Every team's part of the jersey step runs first, in
+// turn (with its log lines held for the step's turn): it reads the squads,
+// which the squad order then sorts. The players' part depends on the teams
+// each player was visited for, not on its place within a squad; it and the
+// index write name fields of the players and the index, which those steps
+// never touch, and read nothing they write.
+class COBPermanentData::CNamesAhead
+{
+public:
+    explicit CNamesAhead(COBPermanentData& store) : m_store(store) {}
+    ~CNamesAhead()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    static constexpr int kBeforeStep = 76;
+    static constexpr int kJerseyStep = 81;
+    static constexpr int kIndexStep = 82;
+
+    // Only while no table loads between: a table that failed there would
+    // stop LoadAll before the names' turn.
+    static bool Possible()
+    {
+        for (const SLoadStep& s : kLoadOrder)
+            if (s.step >= kBeforeStep && s.step <= kIndexStep && s.load)
+                return false;
+        return true;
+    }
+
+    void Start()
+    {
+        m_started = true;
+        {
+            CLogHold hold;
+            m_visits = m_store.GatherJerseyVisits();
+            m_lines[0] = hold.Take();
+        }
+        m_thread = std::thread([this] {
+            CLoadWorkers workers(m_store.m_loadThreads);
+            s_workers = &workers;
+            try {
+                {
+                    CLogHold hold;
+                    m_store.SetJerseyNames(m_visits);
+                    for (CLog::HeldLine& l : hold.Take())
+                        m_lines[0].push_back(std::move(l));
+                }
+                CLogHold hold;
+                m_store.BuildDisplayNameIndex();
+                m_lines[1] = hold.Take();
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+            s_workers = nullptr;
+        });
+    }
+    // True when step was built ahead: its lines are written now.
+    bool Turn(int step)
+    {
+        const int i = step == kJerseyStep ? 0 : step == kIndexStep ? 1 : -1;
+        if (i < 0 || !m_started)
+            return false;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        GetLog().Release(m_lines[i]);
+        return true;
+    }
+
+private:
+    COBPermanentData& m_store;
+    std::thread m_thread;
+    bool m_started = false;
+    SJerseyVisits m_visits;
+    std::vector<CLog::HeldLine> m_lines[2];
+    std::exception_ptr m_failure;
+};
+
 int COBPermanentData::LoadAll()
 {
     CLoadWorkers workers(m_loadThreads);
     struct SUse
     {
-        CLoadWorkers*& slot;
-        ~SUse() { slot = nullptr; }
-    } use {m_workers = &workers};
-    m_loadingThread = std::this_thread::get_id();
+        bool& loading;
+        ~SUse()
+        {
+            s_workers = nullptr;
+            loading = false;
+        }
+    } use {m_loading};
+    s_workers = &workers;
+    m_loading = true;
     m_loadResult = SPermanentLoadResult {};
     m_loadResult.ran = true;
     // Declared after the workers: joined before they go.
     CEarlySteps early(*this);
+    CNamesAhead names(*this);
     for (const SLoadStep& s : kLoadOrder) {
         if (s.feature >= 0 && !Feature(s.feature))
             continue;
@@ -335,7 +427,10 @@ int COBPermanentData::LoadAll()
             continue;
         }
         if (s.build) {
-            (this->*s.build)();
+            if (s.step == CNamesAhead::kBeforeStep && m_loadThreads > 1 && CNamesAhead::Possible())
+                names.Start();
+            if (!names.Turn(s.step))
+                (this->*s.build)();
             continue;
         }
         if (s.step == kEarlyFromStep && m_loadThreads > 1)

@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -195,6 +194,15 @@ private:
     // BuildPlayerShortName and GetPlayerFullName of a player at hand.
     ZXStringW ShortNameOf(const OBPlayer& p) const;
     ZXStringW FullNameOf(const OBPlayer& p) const;
+    // SetJerseyNameAndLeagueInfo's halves: every team's part and the list
+    // of (league, team) visits of the squad places, then the players' part.
+    struct SJerseyVisits
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> visits; // league, team
+        std::vector<std::int32_t> ids;
+    };
+    SJerseyVisits GatherJerseyVisits();
+    void SetJerseyNames(const SJerseyVisits& v);
     // SetTeamInfo's halves: the team's own part, and one squad player's.
     void MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
     // Jersey and match names from the Korean rule (these keep names already
@@ -235,11 +243,16 @@ private:
 
     class CEarlySteps;
     friend class CEarlySteps;
+    class CNamesAhead;
+    friend class CNamesAhead;
 
     int m_nation;
     int m_loadThreads;
-    CLoadWorkers* m_workers = nullptr; // LoadAll's threads while it runs
-    std::thread::id m_loadingThread;   // the thread that runs LoadAll
+    // The workers of the calling thread while it loads (LoadAll's thread,
+    // or the one that builds the names ahead); other threads of a running
+    // LoadAll (m_loading) run their parts in line.
+    static thread_local CLoadWorkers* s_workers;
+    bool m_loading = false;
     const ZMap<eFeatures, int, eFeatures>* m_features;
     TableTextSource m_source;
     SPermanentLoadResult m_loadResult;
