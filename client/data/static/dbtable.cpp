@@ -3,6 +3,10 @@
 #include "client/core/framework/zxstring.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <bit>
+#include <emmintrin.h>
+#endif
 
 const char16_t* DbReadToken(const char16_t* cursor, char16_t* out, int limit, char16_t terminator, int* length,
                             bool* cut)
@@ -58,6 +62,26 @@ bool CDbTableReader::NextRecord()
     const char16_t* const start = m_cursor;
     const char16_t* p = start;
     int returns = 0;
+#if defined(__SSE2__)
+    // Eight units at a time while none of them ends the record and the
+    // block lies before the bound (the text goes on at least that far; a
+    // reader of the whole text, without a bound, goes unit by unit).
+    if (m_end) {
+        const __m128i term = _mm_set1_epi16(static_cast<short>(m_recordTerminator));
+        const __m128i lf = _mm_set1_epi16(u'\n');
+        const __m128i cr = _mm_set1_epi16(u'\r');
+        const __m128i nul = _mm_setzero_si128();
+        for (; m_end - p >= 8; p += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i stop =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, term), _mm_cmpeq_epi16(v, lf)), _mm_cmpeq_epi16(v, nul));
+            const unsigned stopBits = static_cast<unsigned>(_mm_movemask_epi8(stop));
+            if (stopBits)
+                break; // the units up to the stop are counted below
+            returns += std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr)))) / 2;
+        }
+    }
+#endif
     for (;; ++p) {
         const char16_t c = *p;
         if (c == m_recordTerminator || c == u'\n' || c == 0)

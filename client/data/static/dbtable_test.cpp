@@ -53,10 +53,17 @@ Reading ByTokens(const char16_t* text, int recordLimit, int fieldLimit, int colu
     return out;
 }
 
-Reading ByReader(const char16_t* text, int recordLimit, int fieldLimit, int columns)
+// bounded: the readers are bounded at the text's end, as the readers of
+// pieces of a text are (they look for record ends eight units at a time).
+Reading ByReader(const char16_t* text, int recordLimit, int fieldLimit, int columns, bool bounded = false)
 {
     Reading out;
     CDbTableReader r(text, recordLimit, fieldLimit), numbers(text, recordLimit, fieldLimit);
+    if (bounded) {
+        const char16_t* end = text + std::char_traits<char16_t>::length(text);
+        r.Bound(end);
+        numbers.Bound(end);
+    }
     while (r.NextRecord() && numbers.NextRecord()) {
         out.rows.emplace_back();
         for (int i = 0; i < columns; ++i) {
@@ -75,18 +82,34 @@ TEST(DbTable, ReaderAgreesWithTheTokenRulesOnRandomTexts)
 {
     // Views into the text where they serve, copies where carriage returns
     // sit inside a record: either way the same records, fields and cuts.
-    const char16_t alphabet[] = u"0123456789999-+ a|||~\r\r\n";
+    // Short texts dense with terminators, and long records with few (many
+    // blocks of eight units between record ends, carriage returns among
+    // them), each read whole and bounded.
+    const std::u16string dense = u"0123456789999-+ a|||~\r\r\n", sparse = u"0123456789abcdefghij|||\r~\n";
     std::mt19937 rng(7);
-    for (int round = 0; round < 3000; ++round) {
-        std::u16string text(rng() % 60, u'0');
-        for (auto& c : text)
-            c = alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
-        const int recordLimit = 1 + static_cast<int>(rng() % 16), fieldLimit = 1 + static_cast<int>(rng() % 12);
+    for (int round = 0; round < 6000; ++round) {
+        const bool longRecords = round % 2 == 1;
+        std::u16string text(rng() % (longRecords ? 400 : 60), u'0');
+        for (auto& c : text) {
+            const std::u16string& a = longRecords ? sparse : dense;
+            c = longRecords && rng() % 8 ? a[rng() % 21] : a[rng() % a.size()];
+        }
+        const int recordLimit = 1 + static_cast<int>(rng() % (longRecords ? 300 : 16));
+        const int fieldLimit = 1 + static_cast<int>(rng() % 12);
         const int columns = 1 + static_cast<int>(rng() % 6);
-        ASSERT_EQ(ByReader(text.c_str(), recordLimit, fieldLimit, columns),
-                  ByTokens(text.c_str(), recordLimit, fieldLimit, columns))
-            << round;
+        const Reading want = ByTokens(text.c_str(), recordLimit, fieldLimit, columns);
+        ASSERT_EQ(ByReader(text.c_str(), recordLimit, fieldLimit, columns), want) << round;
+        ASSERT_EQ(ByReader(text.c_str(), recordLimit, fieldLimit, columns, true), want) << round;
     }
+}
+
+TEST(DbTable, BoundedReaderDropsCarriageReturnsInsideLongRecords)
+{
+    const std::u16string text = u"0123456\r89abcdef0123456789\r|xyz0123456789abcdef~next|1~";
+    const Reading want = ByTokens(text.c_str(), 1023, 255, 2);
+    ASSERT_EQ(want.rows.size(), 2u);
+    EXPECT_EQ(want.rows[0][0], u"012345689abcdef0123456789");
+    EXPECT_EQ(ByReader(text.c_str(), 1023, 255, 2, true), want);
 }
 
 TEST(DbTable, RecordEndings)
