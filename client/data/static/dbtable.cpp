@@ -78,7 +78,8 @@ bool CDbTableReader::NextRecord()
             const unsigned stopBits = static_cast<unsigned>(_mm_movemask_epi8(stop));
             if (stopBits)
                 break; // the units up to the stop are counted below
-            returns += std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr)))) / 2;
+            if (const unsigned crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr))))
+                returns += std::popcount(crBits) / 2; // rare: most records end with their only one
         }
     }
 #endif

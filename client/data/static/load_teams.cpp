@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -284,57 +287,123 @@ int COBPermanentData::LoadTeamWriteTable()
     return 1;
 }
 
-int COBPermanentData::LoadTeamPlayerTable()
+// teamplayer.db's rows as read, up to the record that ended the table; the
+// teams are looked up at the step's turn.
+struct COBPermanentData::SSquadRows
 {
-    CTableLoad t(*this, "teamplayer.db");
-    if (!t.Open())
-        return 0;
     struct SRow
     {
         std::int32_t teamId, playerId;
         std::int16_t number, position;
         OBTeam* team;
     };
-    // The rows are read in parts on the loading threads and joined in table
-    // order, up to the part that met the table's end.
-    t.CutIntoParts(PartsFor(static_cast<std::size_t>(t.Text().GetLength()) / 32));
-    struct SPart
+    std::vector<SRow> rows;
+    bool opened = false, cut = false;
+
+    void Read(const COBPermanentData& store, CTableLoad& t)
     {
-        std::vector<SRow> rows;
-        bool endedTable = false, cut = false;
-    };
-    std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
-    RunParts(t.PartCount(), [&](int i) {
-        SPart& part = found[static_cast<std::size_t>(i)];
-        auto r = t.PartReader(i);
+        if (!(opened = t.Open()))
+            return;
+        // In parts (on the loading threads when there are any), joined in
+        // table order up to the part that met the table's end.
+        t.CutIntoParts(store.PartsFor(static_cast<std::size_t>(t.Text().GetLength()) / 32));
+        struct SPart
+        {
+            std::vector<SRow> rows;
+            bool endedTable = false, cut = false;
+        };
+        std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
+        store.RunParts(t.PartCount(), [&](int i) {
+            SPart& part = found[static_cast<std::size_t>(i)];
+            auto r = t.PartReader(i);
+            while (r->NextRecord()) {
+                SRow row;
+                row.teamId = r->NextInt();
+                row.playerId = r->NextInt();
+                row.number = Short(*r);
+                row.position = Short(*r);
+                row.team = nullptr;
+                part.rows.push_back(row);
+            }
+            part.endedTable = r->EndedTable();
+            part.cut = r->WasCut();
+        });
+        for (SPart& part : found) {
+            cut = cut || part.cut;
+            rows.insert(rows.end(), part.rows.begin(), part.rows.end());
+            if (part.endedTable)
+                break;
+        }
+    }
+};
+
+// The squad table read ahead of its turn on a thread of its own, while the
+// player table loads: reading it needs nothing loaded. Its lines are held
+// for the step's turn.
+struct COBPermanentData::SSquadRowsAhead
+{
+    SSquadRows read;
+    std::vector<CLog::HeldLine> lines;
+    std::exception_ptr failure;
+    std::thread thread;
+
+    ~SSquadRowsAhead()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+void COBPermanentData::StartSquadRowsAhead()
+{
+    auto ahead = std::make_shared<SSquadRowsAhead>();
+    ahead->thread = std::thread([this, a = ahead.get()] {
+        CLogHold hold;
+        try {
+            // Its own table load: a cut is noted at the step's turn, where
+            // the line that reports it belongs.
+            CTableLoad t(*this, "teamplayer.db");
+            a->read.Read(*this, t);
+        } catch (...) {
+            a->failure = std::current_exception();
+        }
+        a->lines = hold.Take();
+    });
+    m_squadRowsAhead = std::move(ahead);
+}
+
+int COBPermanentData::LoadTeamPlayerTable()
+{
+    CTableLoad t(*this, "teamplayer.db");
+    SSquadRows read;
+    if (std::shared_ptr<SSquadRowsAhead> ahead = std::move(m_squadRowsAhead)) {
+        ahead->thread.join();
+        GetLog().Release(ahead->lines);
+        if (ahead->failure)
+            std::rethrow_exception(ahead->failure);
+        read = std::move(ahead->read);
+    } else {
+        read.Read(*this, t);
+    }
+    if (!read.opened)
+        return 0;
+    if (read.cut)
+        t.NoteCut();
+    using SRow = SSquadRows::SRow;
+    std::vector<SRow>& rows = read.rows;
+    {
         // Rows of one team usually follow each other: its look-up is kept.
         std::int32_t lastTeamId = 0;
         OBTeam* lastTeam = nullptr;
         bool looked = false;
-        while (r->NextRecord()) {
-            SRow row;
-            row.teamId = r->NextInt();
-            row.playerId = r->NextInt();
-            row.number = Short(*r);
-            row.position = Short(*r);
+        for (SRow& row : rows) {
             if (!looked || row.teamId != lastTeamId) {
                 lastTeamId = row.teamId;
                 lastTeam = m_teams.Lookup(row.teamId);
                 looked = true;
             }
             row.team = lastTeam;
-            part.rows.push_back(row);
         }
-        part.endedTable = r->EndedTable();
-        part.cut = r->WasCut();
-    });
-    std::vector<SRow> rows;
-    for (SPart& part : found) {
-        if (part.cut)
-            t.NoteCut();
-        rows.insert(rows.end(), part.rows.begin(), part.rows.end());
-        if (part.endedTable)
-            break;
     }
     // The players' blocks are filled in player order: rows of one player
     // keep their order, and no player's blocks depend on another's. The

@@ -87,6 +87,8 @@ void BigWorld(TestWorld& w, unsigned seed)
                   (pick(3) ? u"~" : u"\n");
         if (row == 2500)
             squads += u"\n";
+        if (row == 700) // a field over its limit
+            squads += N(team) + u"|" + N(1 + pick(1500)) + u"|" + std::u16string(300, u'0') + u"|3~";
     }
     w.Set(u"player.db", players);
     w.Set(u"team.db", teams);
@@ -219,6 +221,7 @@ TEST(ParallelLoad, AnyNumberOfThreadsLoadsWhatOneThreadLoads)
                 EXPECT_GT(log.Count("no OBCountry"), 100);
                 EXPECT_GT(log.Count("invalid pos"), 0);
                 EXPECT_EQ(log.Count("[player.db] a record or field longer than its limit"), 1);
+                EXPECT_EQ(log.Count("[teamplayer.db] a record or field longer than its limit"), 1);
                 EXPECT_GT(log.Count("can't find OBPlayer by ID"), 0);
                 EXPECT_GT(log.Count("can't find OBTeam by ID"), 0);
                 EXPECT_EQ(log.Count("OBTeamKit, but not in OBTeam [999]"), 2);
@@ -245,7 +248,7 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
         int step;
     };
     const SCase cases[] = {{u"player.db", false, 12},    {u"team.db", true, 13},         {u"teamkit.db", false, 14},
-                           {u"teamwrite.db", true, 15},  {u"teamplayer.db", false, 16},  {u"player_kor.db", true, 20},
+                           {u"teamwrite.db", true, 15},  {u"teamplayer.db", false, 16}, {u"teamplayer.db", true, 16},  {u"player_kor.db", true, 20},
                            {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29}};
     for (const SCase& c : cases) {
         std::string want, wantLog;

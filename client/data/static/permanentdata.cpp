@@ -411,6 +411,11 @@ int COBPermanentData::LoadAll()
             loading = false;
         }
     } use {m_loading};
+    struct SDrop
+    {
+        std::shared_ptr<SSquadRowsAhead>& ahead;
+        ~SDrop() { ahead.reset(); } // joined; unused when LoadAll stopped before its turn
+    } drop {m_squadRowsAhead};
     s_workers = &workers;
     m_loading = true;
     m_loadResult = SPermanentLoadResult {};
@@ -433,8 +438,10 @@ int COBPermanentData::LoadAll()
                 (this->*s.build)();
             continue;
         }
-        if (s.step == kEarlyFromStep && m_loadThreads > 1)
+        if (s.step == kEarlyFromStep && m_loadThreads > 1) {
             early.Start();
+            StartSquadRowsAhead();
+        }
         int ok = 0;
         bool threw = false;
         unsigned code = 0;

@@ -8,6 +8,7 @@
 #include "client/data/static/records.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -245,6 +246,11 @@ private:
     friend class CEarlySteps;
     class CNamesAhead;
     friend class CNamesAhead;
+    // teamplayer.db read ahead of its turn (while the player table loads).
+    struct SSquadRows;
+    struct SSquadRowsAhead;
+    std::shared_ptr<SSquadRowsAhead> m_squadRowsAhead;
+    void StartSquadRowsAhead();
 
     int m_nation;
     int m_loadThreads;
