@@ -10,6 +10,7 @@
 #include "platform/base/files.h"
 #include "platform/base/utf.h"
 #include "platform/cmdline/cmdline.h"
+#include "platform/base/memory.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/process/process.h"
 
@@ -378,6 +379,10 @@ int CPackMan::ReadTextWith(const ZXStringW& path, ZXStringW& out, const PartRunn
                     if (from >= bodySize)
                         return;
                     const std::uint32_t n = std::min(piece, bodySize - from);
+                    // Pieces read side by side: their pages are backed in
+                    // one call each rather than faulted in one by one.
+                    if (parts > 1)
+                        platform::PopulateForWrite(body + from, n);
                     if (!pack->ReadEntryBytes(*at, 2 + from, body + from, n)) {
                         failed = true;
                         return;
