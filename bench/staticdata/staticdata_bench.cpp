@@ -175,7 +175,8 @@ bool g_loadedHere = false; // a store was loaded in this process
 // that has not loaded a store before (its memory comes fresh from the
 // system rather than from what an earlier store gave back). The child
 // reports the time of job; manual time. These run before every benchmark
-// that loads in-process.
+// that loads in-process. Also the growth of the child's peak resident
+// memory over the job (what it held at most beyond the forked world).
 template <class Job>
 void InFreshProcess(benchmark::State& state, Job job)
 {
@@ -183,6 +184,7 @@ void InFreshProcess(benchmark::State& state, Job job)
         state.SkipWithError("a store was loaded in this process before");
         return;
     }
+    double growth = 0;
     for (auto _ : state) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -192,26 +194,32 @@ void InFreshProcess(benchmark::State& state, Job job)
         const pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
+            struct rusage before {}, after {};
+            getrusage(RUSAGE_SELF, &before);
             const auto t0 = std::chrono::steady_clock::now();
             const bool ok = job();
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            double got[2] = {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), 0};
+            getrusage(RUSAGE_SELF, &after);
+            got[1] = static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0;
             if (!ok)
-                ms = -1;
-            const ssize_t n = write(fds[1], &ms, sizeof ms);
-            _exit(n == sizeof ms ? 0 : 1);
+                got[0] = -1;
+            const ssize_t n = write(fds[1], got, sizeof got);
+            _exit(n == sizeof got ? 0 : 1);
         }
         close(fds[1]);
-        double ms = -1;
-        const ssize_t n = read(fds[0], &ms, sizeof ms);
+        double got[2] = {-1, 0};
+        const ssize_t n = read(fds[0], got, sizeof got);
         close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (n != sizeof ms || ms < 0) {
+        if (n != sizeof got || got[0] < 0) {
             state.SkipWithError("the child's job failed");
             return;
         }
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime(got[0] / 1000.0);
+        growth += got[1];
     }
+    state.counters["peak_growth_MiB"] = growth / static_cast<double>(state.iterations());
 }
 
 void BM_ReadAndDecodeInFreshProcess(benchmark::State& state)
