@@ -256,6 +256,10 @@ int COBPermanentData::LoadPlayerTable()
         part.cut = r->WasCut();
     });
 
+    // The rows hold everything of the text that is kept: it goes before the
+    // records are made, which lowers the load's peak memory.
+    t.Text().Empty();
+
     // In table order, up to the part that met the table's end: the log
     // lines, the position counts, and the players (each row of a player
     // seen before replaces its record).
