@@ -29,8 +29,9 @@ struct SPermanentDataSetup
     TableTextSource source;
     // Threads that share the loading work (the caller included); 0 takes
     // the machine's (at most four). The loaded data and the log lines
-    // never depend on it. With more than one, a few tables load ahead of
-    // their turn on one more thread.
+    // never depend on it. With more than one, some steps also run ahead of
+    // their turn on threads of their own (the jersey names and the name
+    // index with as many workers again), and memory is taken ahead.
     int loadThreads = 0;
 };
 SPermanentDataSetup DefaultPermanentDataSetup();
