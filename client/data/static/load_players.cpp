@@ -663,11 +663,7 @@ void COBPermanentData::BuildDisplayNameIndex()
             while (table[at] && names[table[at] - 1].text != pl.text)
                 at = (at + 1) & (slots - 1);
             if (table[at] == 0) {
-                // ZXString::Hash while the text is at hand.
-                std::uint32_t keyHash = 0;
-                for (char16_t c : pl.text)
-                    keyHash = keyHash * 32 + static_cast<std::uint32_t>(c) + 1;
-                names.push_back(SName {pl.name, pl.text, keyHash, static_cast<std::int32_t>(i),
+                names.push_back(SName {pl.name, pl.text, pl.name->Hash(), static_cast<std::int32_t>(i),
                                        static_cast<std::int32_t>(i), 0});
                 table[at] = static_cast<std::uint32_t>(names.size());
             } else {

@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 #include <memory>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -344,30 +342,24 @@ struct COBPermanentData::SSquadRowsAhead
 {
     SSquadRows read;
     std::vector<CLog::HeldLine> lines;
-    std::exception_ptr failure;
-    std::thread thread;
-
-    ~SSquadRowsAhead()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
+    CAheadThread thread; // last: waited for before the rest goes
 };
 
 void COBPermanentData::StartSquadRowsAhead()
 {
     auto ahead = std::make_shared<SSquadRowsAhead>();
-    ahead->thread = std::thread([this, a = ahead.get()] {
+    ahead->thread.Start([this, a = ahead.get()] {
         CLogHold hold;
-        try {
-            // Its own table load: a cut is noted at the step's turn, where
-            // the line that reports it belongs.
-            CTableLoad t(*this, "teamplayer.db");
-            a->read.Read(*this, t);
-        } catch (...) {
-            a->failure = std::current_exception();
-        }
-        a->lines = hold.Take();
+        struct SKeep
+        {
+            CLogHold& hold;
+            std::vector<CLog::HeldLine>& lines;
+            ~SKeep() { lines = hold.Take(); } // also when reading throws
+        } keep {hold, a->lines};
+        // Its own table load: a cut is noted at the step's turn, where the
+        // line that reports it belongs.
+        CTableLoad t(*this, "teamplayer.db");
+        a->read.Read(*this, t);
     });
     m_squadRowsAhead = std::move(ahead);
 }
@@ -377,10 +369,9 @@ int COBPermanentData::LoadTeamPlayerTable()
     CTableLoad t(*this, "teamplayer.db");
     SSquadRows read;
     if (std::shared_ptr<SSquadRowsAhead> ahead = std::move(m_squadRowsAhead)) {
-        ahead->thread.join();
+        ahead->thread.Wait();
         GetLog().Release(ahead->lines);
-        if (ahead->failure)
-            std::rethrow_exception(ahead->failure);
+        ahead->thread.Join(); // what reading threw
         read = std::move(ahead->read);
     } else {
         read.Read(*this, t);

@@ -106,10 +106,37 @@ int CLoadWorkers::DefaultThreads()
     return static_cast<int>(std::clamp(n, 1u, 4u));
 }
 
+CAheadThread::~CAheadThread() { Wait(); }
+
+void CAheadThread::Wait() noexcept
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CAheadThread::Start(std::function<void()> work)
+{
+    m_started = true;
+    m_thread = std::thread([this, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    });
+}
+
+void CAheadThread::Join()
+{
+    Wait();
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+}
+
 CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead) : m_recycler(recycler)
 {
     if (ahead && guess > 0)
-        m_thread = std::thread([this, guess] {
+        m_ahead.Start([this, guess] {
             m_taken.resize(guess);
             m_recycler.TakeMany(m_taken.data(), guess);
         });
@@ -117,16 +144,14 @@ CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead) : m_r
 
 CTakeAhead::~CTakeAhead()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_ahead.Wait(); // before the elements go back
     for (void* p : m_taken)
         m_recycler.GiveBack(p);
 }
 
 std::vector<void*> CTakeAhead::Take(std::size_t n)
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_ahead.Join();
     std::vector<void*> out;
     out.swap(m_taken);
     if (out.size() < n) {

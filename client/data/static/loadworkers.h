@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <exception>
+
 class ZRecycler;
 
 class CLoadWorkers
@@ -36,6 +38,29 @@ private:
     std::unique_ptr<SShared> m_shared;
 };
 
+// Work started ahead of its turn on a thread of its own. Join waits for it
+// and rethrows what it threw; Wait and the destructor only wait, so the
+// work never outlives what it uses.
+class CAheadThread
+{
+public:
+    CAheadThread() = default;
+    ~CAheadThread();
+    CAheadThread(const CAheadThread&) = delete;
+    CAheadThread& operator=(const CAheadThread&) = delete;
+
+    void Start(std::function<void()> work);
+    bool Started() const { return m_started; }
+    // Nothing when the work was never started or was joined before.
+    void Join();
+    void Wait() noexcept;
+
+private:
+    std::thread m_thread;
+    std::exception_ptr m_failure;
+    bool m_started = false;
+};
+
 // Elements of a recycler taken on a thread of its own while the caller does
 // other work. Taking walks the recycler's free list, whose links lie in the
 // elements: a list scattered over memory costs a cache miss per element.
@@ -55,5 +80,5 @@ public:
 private:
     ZRecycler& m_recycler;
     std::vector<void*> m_taken;
-    std::thread m_thread;
+    CAheadThread m_ahead;
 };

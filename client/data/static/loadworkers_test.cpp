@@ -95,3 +95,35 @@ TEST(TakeAhead, HandsOutExactlyNAndGivesTheRestBack)
         }
     }
 }
+
+// Join waits and hands over what the work threw, once; Wait only waits; a
+// thread never started joins as nothing.
+TEST(AheadThread, JoinRethrowsOnceAndWaitOnlyWaits)
+{
+    CAheadThread idle;
+    EXPECT_FALSE(idle.Started());
+    EXPECT_NO_THROW(idle.Join());
+
+    std::atomic<bool> done {false};
+    CAheadThread failing;
+    failing.Start([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        done = true;
+        throw std::runtime_error("late");
+    });
+    EXPECT_TRUE(failing.Started());
+    failing.Wait();
+    EXPECT_TRUE(done);
+    EXPECT_THROW(failing.Join(), std::runtime_error);
+    EXPECT_NO_THROW(failing.Join());
+
+    std::atomic<int> ran {0};
+    {
+        CAheadThread waited;
+        waited.Start([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++ran;
+        });
+    } // the destructor waits for the work
+    EXPECT_EQ(ran, 1);
+}

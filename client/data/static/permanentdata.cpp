@@ -10,9 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
-#include <thread>
-#include <utility>
 
 
 SPermanentDataSetup DefaultPermanentDataSetup()
@@ -237,7 +234,6 @@ class COBPermanentData::CEarlySteps
 {
 public:
     explicit CEarlySteps(COBPermanentData& store) : m_store(store) {}
-    ~CEarlySteps() { Join(); }
 
     void Start()
     {
@@ -245,7 +241,7 @@ public:
             if (run.empty(m_store))
                 m_runs.push_back(&run);
         if (!m_runs.empty())
-            m_thread = std::thread([this] { Run(); });
+            m_thread.Start([this] { Run(); });
     }
     // The outcome of step (null when it does not run ahead), once it is
     // there.
@@ -253,7 +249,7 @@ public:
     {
         if (!RunOf(step))
             return nullptr;
-        Join();
+        m_thread.Wait();
         for (SEarlyOutcome& o : m_outcomes)
             if (o.step == step)
                 return &o;
@@ -262,7 +258,7 @@ public:
     // LoadAll stopped at step: what ran ahead of it is undone.
     void Abandon(int step)
     {
-        Join();
+        m_thread.Wait();
         for (const SEarlyRun* run : m_runs)
             if (run->first > step)
                 run->clear(m_store);
@@ -276,11 +272,7 @@ private:
                 return run;
         return nullptr;
     }
-    void Join()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    // Every step's failure is kept in its outcome: nothing leaves Run.
     void Run()
     {
         for (const SEarlyRun* run : m_runs)
@@ -312,7 +304,7 @@ private:
     COBPermanentData& m_store;
     std::vector<const SEarlyRun*> m_runs;
     std::vector<SEarlyOutcome> m_outcomes;
-    std::thread m_thread;
+    CAheadThread m_thread; // last: waited for before the rest goes
 };
 
 thread_local CLoadWorkers* COBPermanentData::s_workers = nullptr;
@@ -330,11 +322,6 @@ class COBPermanentData::CNamesAhead
 {
 public:
     explicit CNamesAhead(COBPermanentData& store) : m_store(store) {}
-    ~CNamesAhead()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
     static constexpr int kBeforeStep = 76;
     static constexpr int kJerseyStep = 81;
     static constexpr int kIndexStep = 82;
@@ -351,52 +338,45 @@ public:
 
     void Start()
     {
-        m_started = true;
         {
             CLogHold hold;
             m_visits = m_store.GatherJerseyVisits();
             m_lines[0] = hold.Take();
         }
-        m_thread = std::thread([this] {
+        m_thread.Start([this] {
             CLoadWorkers workers(m_store.m_loadThreads);
+            struct SUse
+            {
+                ~SUse() { s_workers = nullptr; }
+            } use;
             s_workers = &workers;
-            try {
-                {
-                    CLogHold hold;
-                    m_store.SetJerseyNames(m_visits);
-                    for (CLog::HeldLine& l : hold.Take())
-                        m_lines[0].push_back(std::move(l));
-                }
+            {
                 CLogHold hold;
-                m_store.BuildDisplayNameIndex();
-                m_lines[1] = hold.Take();
-            } catch (...) {
-                m_failure = std::current_exception();
+                m_store.SetJerseyNames(m_visits);
+                for (CLog::HeldLine& l : hold.Take())
+                    m_lines[0].push_back(std::move(l));
             }
-            s_workers = nullptr;
+            CLogHold hold;
+            m_store.BuildDisplayNameIndex();
+            m_lines[1] = hold.Take();
         });
     }
     // True when step was built ahead: its lines are written now.
     bool Turn(int step)
     {
         const int i = step == kJerseyStep ? 0 : step == kIndexStep ? 1 : -1;
-        if (i < 0 || !m_started)
+        if (i < 0 || !m_thread.Started())
             return false;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_failure)
-            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        m_thread.Join();
         GetLog().Release(m_lines[i]);
         return true;
     }
 
 private:
     COBPermanentData& m_store;
-    std::thread m_thread;
-    bool m_started = false;
     SJerseyVisits m_visits;
     std::vector<CLog::HeldLine> m_lines[2];
-    std::exception_ptr m_failure;
+    CAheadThread m_thread; // last: waited for before the rest goes
 };
 
 int COBPermanentData::LoadAll()
