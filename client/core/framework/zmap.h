@@ -261,6 +261,13 @@ public:
         m_count = count;
     }
 
+    // Asks for the bucket a look-up of key reads first, ahead of the look-up.
+    void PrefetchBucket(const K& key) const noexcept
+    {
+        if (m_buckets)
+            __builtin_prefetch(&m_buckets[BucketOf(key)]);
+    }
+
     // The chain of bucket b (null when empty or without a table): walks
     // that share out ranges of buckets.
     _PAIR* BucketHead(std::uint32_t b) const noexcept { return m_buckets && b < m_bucketCount ? m_buckets[b] : nullptr; }

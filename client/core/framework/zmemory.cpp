@@ -277,6 +277,10 @@ void* ZPool::TryAlloc(std::size_t n) noexcept
         void* p = c.loaded.head;
         c.loaded.head = Link(p);
         --c.loaded.count;
+        // The next element's link is read by the next allocation: frees in
+        // any order leave the list scattered, and fetching it now overlaps
+        // that miss with the caller's work.
+        __builtin_prefetch(c.loaded.head);
         UnpoisonTaken(p, m_classes[k].limit);
         return p;
     }

@@ -154,38 +154,6 @@ void ApplyRow(OBPlayer& p, SPlayerRow& row, std::int16_t growthDefault)
     p.nationGroup = row.nationGroup;
 }
 
-// Ids to the first index they were given, for a run of ids in table order.
-class CFirstSeen
-{
-public:
-    explicit CFirstSeen(std::size_t most)
-    {
-        std::size_t n = 16;
-        while (n < 2 * most)
-            n *= 2;
-        m_mask = n - 1;
-        m_slots.assign(n, SSlot {0, -1});
-    }
-    // The index of id, or index when it is new.
-    std::int32_t Find(std::int32_t id, std::int32_t index)
-    {
-        std::size_t at = (static_cast<std::uint32_t>(id) * 0x9E3779B1u) & m_mask;
-        while (m_slots[at].index >= 0 && m_slots[at].id != id)
-            at = (at + 1) & m_mask;
-        if (m_slots[at].index < 0)
-            m_slots[at] = SSlot {id, index};
-        return m_slots[at].index;
-    }
-
-private:
-    struct SSlot
-    {
-        std::int32_t id, index;
-    };
-    std::vector<SSlot> m_slots;
-    std::size_t m_mask;
-};
-
 } // namespace
 
 int COBPermanentData::LoadPlayerTable()
@@ -195,7 +163,7 @@ int COBPermanentData::LoadPlayerTable()
         return 0;
     m_playersPerPosition.RemoveAll();
     m_searchKeysBuilt = false;
-    m_playerAddresses.clear();
+    m_playerSlots.Reset(0);
 
     // The rows are read in parts of the text on the loading threads, then
     // walked in table order on this thread (log lines, counts, which row of
@@ -276,13 +244,14 @@ int COBPermanentData::LoadPlayerTable()
         if (part.endedTable)
             break;
     }
+    m_playerSlots.Reset(rows.size());
     if (!fresh) {
         // Loading again over loaded players: in place, row by row.
         for (SPlayerRow* row : rows) {
             for (int i = 0; i < row->invalidTruthWords; ++i)
                 LogInvalidTruthWord();
             OBPlayer& p = m_players.GetOrAdd(row->id);
-            m_playerAddresses.emplace_back(row->id, &p);
+            m_playerSlots.SetRecord(m_playerSlots.FindOrAdd(row->id), &p);
             ApplyRow(p, *row, m_growthDefault);
             if (row->noCountry)
                 LogError("[LoadPlayerTable] no OBCountry! playerid:%d nationality:%d", row->id, p.nationality);
@@ -296,11 +265,11 @@ int COBPermanentData::LoadPlayerTable()
         hashes.reserve(rows.size());
         bool seenAfterLastNew = false;
         {
-            CFirstSeen seen(rows.size());
             for (SPlayerRow* row : rows) {
                 for (int i = 0; i < row->invalidTruthWords; ++i)
                     LogInvalidTruthWord();
-                const std::int32_t at = seen.Find(row->id, static_cast<std::int32_t>(last.size()));
+                // A player's slot is the place of its first row.
+                const std::int32_t at = m_playerSlots.FindOrAdd(row->id);
                 seenAfterLastNew = at < static_cast<std::int32_t>(last.size());
                 if (seenAfterLastNew) {
                     last[static_cast<std::size_t>(at)] = row;
@@ -332,12 +301,9 @@ int COBPermanentData::LoadPlayerTable()
             }
         });
         m_players.AdoptLinked(layout, pairs.data(), n);
-        m_playerAddresses.reserve(n);
         for (std::uint32_t i = 0; i < n; ++i)
-            m_playerAddresses.emplace_back(last[i]->id, &pairs[i]->value);
+            m_playerSlots.SetRecord(static_cast<std::int32_t>(i), &pairs[i]->value);
     }
-    std::sort(m_playerAddresses.begin(), m_playerAddresses.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
     LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
     return 1;
 }

@@ -77,21 +77,20 @@ void ReadTeamValues(CDbTableReader& r, OBTeam& team)
 
 } // namespace
 
-void COBPermanentData::PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool names) const
+void COBPermanentData::PrefetchPlayer(std::uint32_t slot, bool names) const
 {
-    const auto& a = m_playerAddresses;
-    while (cursor < a.size() && a[cursor].first < id)
-        ++cursor;
-    if (cursor < a.size() && a[cursor].first == id) {
-        const OBPlayer* p = a[cursor].second;
-        if (names) {
-            FetchRecord(p, &p->displayName);
-            __builtin_prefetch(&p->jerseyName);
-            __builtin_prefetch(&p->nationality);
-        } else {
-            FetchRecord(p, &p->blocks);
-            OBBlockMap::Prefetch(&p->blocks);
-        }
+    if (slot >= m_playerSlots.Count())
+        return;
+    const auto* p = static_cast<const OBPlayer*>(m_playerSlots.Record(slot));
+    if (!p)
+        return;
+    if (names) {
+        FetchRecord(p, &p->displayName);
+        __builtin_prefetch(&p->jerseyName);
+        __builtin_prefetch(&p->nationality);
+    } else {
+        FetchRecord(p, &p->blocks);
+        OBBlockMap::Prefetch(&p->blocks);
     }
 }
 
@@ -117,39 +116,59 @@ int COBPermanentData::PartsFor(std::size_t n) const
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(m_loadThreads) * 4, n / kLeast));
 }
 
-void COBPermanentData::VisitByPlayer(const std::vector<std::int32_t>& ids, const PlayerVisit& visit, bool names)
+void COBPermanentData::VisitByPlayer(const std::vector<std::int32_t>& ids, const PlayerVisit& visit, bool names,
+                                     std::initializer_list<SPlaceArray> placeArrays)
 {
-    const std::vector<std::uint32_t> order =
-        OrderByPlayer(ids, PartsFor(ids.size()), [this](int n, const std::function<void(int)>& part) { RunParts(n, part); });
-    const std::size_t n = order.size();
+    const std::size_t n = ids.size();
     const int parts = PartsFor(n);
+    // Places in slot order; ids without a slot (players the table did not
+    // keep, or added since) share one more slot at the end, and within it
+    // are put in id order and given slots of their own.
+    const std::uint32_t known = m_playerSlots.Count();
+    SSlotOrder sorted = OrderBySlot(
+        n, known + 1, m_loadThreads, [this](int k, const std::function<void(int)>& part) { RunParts(k, part); },
+        [&](std::size_t i) {
+            const std::int32_t s = m_playerSlots.Find(ids[i]);
+            return s >= 0 ? static_cast<std::uint32_t>(s) : known;
+        });
+    const std::vector<std::uint32_t>& order = sorted.order;
+    std::vector<std::uint32_t>& slotAt = sorted.slotAt;
+    const std::size_t firstUnknown = static_cast<std::size_t>(
+        std::lower_bound(slotAt.begin(), slotAt.end(), known) - slotAt.begin());
+    std::stable_sort(sorted.order.begin() + static_cast<std::ptrdiff_t>(firstUnknown), sorted.order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
+    for (std::size_t k = firstUnknown; k < n; ++k)
+        slotAt[k] = k == firstUnknown ? known : slotAt[k - 1] + (ids[order[k]] != ids[order[k - 1]] ? 1 : 0);
     // Cut points moved on to the next player, so that no player is split.
     std::vector<std::size_t> cut(static_cast<std::size_t>(parts) + 1, n);
     cut[0] = 0;
     for (int p = 1; p < parts; ++p) {
         std::size_t k = std::max(n * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts), cut[p - 1]);
-        while (k > 0 && k < n && ids[order[k]] == ids[order[k - 1]])
+        while (k > 0 && k < n && slotAt[k] == slotAt[k - 1])
             ++k;
         cut[static_cast<std::size_t>(p)] = k;
     }
     RunParts(parts, [&](int p) {
         const std::size_t begin = cut[static_cast<std::size_t>(p)], end = cut[static_cast<std::size_t>(p) + 1];
-        if (begin >= end)
-            return;
-        // The prefetch cursor starts at this part's first player.
-        const std::int32_t firstId = ids[order[begin]];
-        std::size_t cursor = static_cast<std::size_t>(
-            std::lower_bound(m_playerAddresses.begin(), m_playerAddresses.end(), firstId,
-                             [](const auto& a, std::int32_t id) { return a.first < id; }) -
-            m_playerAddresses.begin());
+        // The places' entries are read in player order, out of index order:
+        // they are fetched a few players ahead, as the records are.
+        std::size_t fetched = begin;
         for (std::size_t k = begin; k < end;) {
-            const std::int32_t id = ids[order[k]];
+            const std::uint32_t s = slotAt[k];
             std::size_t next = k + 1;
-            while (next < end && ids[order[next]] == id)
+            while (next < end && slotAt[next] == s)
                 ++next;
-            if (next + kFetchAhead < end)
-                PrefetchPlayer(ids[order[next + kFetchAhead]], cursor, names);
-            visit(m_players.Lookup(id), order.data() + k, next - k);
+            for (const std::size_t want = std::min(end, next + kFetchAhead * 3); fetched < want; ++fetched) {
+                const std::uint32_t i = order[fetched];
+                __builtin_prefetch(&ids[i]);
+                for (const SPlaceArray& a : placeArrays)
+                    __builtin_prefetch(static_cast<const char*>(a.data) + i * a.stride);
+            }
+            if (next + kFetchAhead < end) {
+                PrefetchPlayer(slotAt[next + kFetchAhead], names);
+                m_players.PrefetchBucket(ids[order[next + kFetchAhead]]);
+            }
+            visit(m_players.Lookup(ids[order[k]]), order.data() + k, next - k);
             k = next;
         }
     });
@@ -404,7 +423,6 @@ int COBPermanentData::LoadTeamPlayerTable()
     {
         std::int32_t teamId;
         std::int16_t number, position;
-        std::uint32_t row;
     };
     std::vector<std::int32_t> ids;
     std::vector<SPlace> places;
@@ -413,21 +431,24 @@ int COBPermanentData::LoadTeamPlayerTable()
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].team) {
             ids.push_back(rows[i].playerId);
-            places.push_back(SPlace {rows[i].teamId, rows[i].number, rows[i].position, static_cast<std::uint32_t>(i)});
+            places.push_back(SPlace {rows[i].teamId, rows[i].number, rows[i].position});
         }
-    std::vector<char> playerFound(rows.size(), 0);
-    VisitByPlayer(ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
-        if (!player)
-            return;
-        for (std::size_t j = 0; j < count; ++j) {
-            const SPlace& place = places[at[j]];
-            playerFound[place.row] = 1;
-            OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(place.teamId);
-            block = player->blocks.GetOrAdd(0);
-            block.block.extra[0] = place.number;
-            block.position = place.position;
-        }
-    });
+    std::vector<char> playerFound(places.size(), 0); // by place
+    VisitByPlayer(
+        ids,
+        [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+            if (!player)
+                return;
+            for (std::size_t j = 0; j < count; ++j) {
+                const SPlace& place = places[at[j]];
+                playerFound[at[j]] = 1;
+                OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(place.teamId);
+                block = player->blocks.GetOrAdd(0);
+                block.block.extra[0] = place.number;
+                block.position = place.position;
+            }
+        },
+        false, {PlaceArray(places), PlaceArray(playerFound)});
     // Squad places are gathered per team and appended once at the end: the
     // lists grow one element per append otherwise. The log lines keep the
     // table's order.
@@ -438,6 +459,7 @@ int COBPermanentData::LoadTeamPlayerTable()
     std::vector<std::int32_t>* teamPlaces = nullptr;
     bool inLeague = false;
     const OBFormation* formation = nullptr;
+    std::size_t place = 0; // rows with a team are the places, in order
     for (size_t i = 0; i < rows.size(); ++i) {
         const SRow& row = rows[i];
         const std::int32_t teamId = row.teamId, playerId = row.playerId;
@@ -453,7 +475,7 @@ int COBPermanentData::LoadTeamPlayerTable()
             formation = teamId != 111205 && teamId != 4000001 ? m_formations.Lookup(row.team->formationId) : nullptr;
         }
         teamPlaces->push_back(playerId);
-        if (!playerFound[i]) {
+        if (!playerFound[place++]) {
             LogError("can't find OBPlayer by ID [%d]\n", playerId);
             continue;
         }
@@ -493,13 +515,16 @@ void COBPermanentData::SortSquads()
     }
     // An id without a player record has no position; it goes last.
     std::vector<int> codes(ids.size(), 0x10000);
-    VisitByPlayer(ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
-        if (!player)
-            return;
-        for (std::size_t j = 0; j < count; ++j)
-            if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[at[j]]))
-                codes[at[j]] = b->position;
-    });
+    VisitByPlayer(
+        ids,
+        [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+            if (!player)
+                return;
+            for (std::size_t j = 0; j < count; ++j)
+                if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[at[j]]))
+                    codes[at[j]] = b->position;
+        },
+        false, {PlaceArray(teamOfPlace), PlaceArray(codes)});
     // Each team's places sorted on their own (teams share nothing).
     std::vector<std::size_t> firstPlace(teams.size() + 1, 0);
     for (std::size_t t = 0; t < teams.size(); ++t)
@@ -564,12 +589,15 @@ void COBPermanentData::BuildTeamRatings()
                 visits.push_back(SVisit {l.key, teamId, team, begin, ids.size()});
             }
     std::vector<const OBPlayerVarAttrAndPosition*> blockOf(ids.size(), nullptr);
-    VisitByPlayer(ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
-        if (!player)
-            return;
-        for (std::size_t j = 0; j < count; ++j)
-            blockOf[at[j]] = &player->blocks.GetOrAdd(teamOfPlace[at[j]]);
-    });
+    VisitByPlayer(
+        ids,
+        [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+            if (!player)
+                return;
+            for (std::size_t j = 0; j < count; ++j)
+                blockOf[at[j]] = &player->blocks.GetOrAdd(teamOfPlace[at[j]]);
+        },
+        false, {PlaceArray(teamOfPlace), PlaceArray(blockOf)});
 
     // Each visit's figures on their own; a team in several leagues is
     // visited more than once, so the teams are written in visit order after.
@@ -679,15 +707,18 @@ void COBPermanentData::SetJerseyNames(const SJerseyVisits& v)
 {
     // Outside the Korean-name rule a visit overwrites every name the
     // earlier ones set, so only a player's last visit is run.
-    VisitByPlayer(v.ids, [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
-        if (!player)
-            return;
-        const std::int32_t id = v.ids[at[0]];
-        for (std::size_t j = UsesKoreanNameRule(*player) ? 0 : count - 1; j < count; ++j) {
-            const auto& [leagueId, teamId] = v.visits[at[j]];
-            SetPlayerTeamInfo(*player, id, leagueId, teamId);
-        }
-    }, true);
+    VisitByPlayer(
+        v.ids,
+        [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+            if (!player)
+                return;
+            const std::int32_t id = v.ids[at[0]];
+            for (std::size_t j = UsesKoreanNameRule(*player) ? 0 : count - 1; j < count; ++j) {
+                const auto& [leagueId, teamId] = v.visits[at[j]];
+                SetPlayerTeamInfo(*player, id, leagueId, teamId);
+            }
+        },
+        true, {PlaceArray(v.visits)});
     m_searchKeysBuilt = false;
 }
 

@@ -4,12 +4,38 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// How long a worker (or the caller waiting for the workers) keeps looking
+// before it sleeps: a step's parallel passes follow each other within a
+// few tens of microseconds, far less than waking a sleeping thread takes.
+constexpr auto kSpin = std::chrono::microseconds(60);
+
+// Spins until done() or the spin time is up; true when done.
+template <class F>
+bool SpinFor(F done)
+{
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    for (int i = 0;; ++i) {
+        if (done())
+            return true;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)
+            return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
+} // namespace
 
 struct CLoadWorkers::SShared
 {
@@ -18,9 +44,9 @@ struct CLoadWorkers::SShared
     const std::function<void(int)>* job = nullptr;
     int parts = 0;
     std::atomic<int> next {0};
-    int running = 0;        // workers still inside the current job
-    unsigned generation = 0; // one per job
-    bool stop = false;
+    std::atomic<int> running {0};        // workers still inside the current job
+    std::atomic<unsigned> generation {0}; // one per job
+    std::atomic<bool> stop {false};
     std::exception_ptr failure; // the first part that threw
     std::vector<std::thread> threads;
 
@@ -41,17 +67,21 @@ struct CLoadWorkers::SShared
     void Loop()
     {
         unsigned seen = 0;
-        std::unique_lock<std::mutex> l(lock);
         for (;;) {
-            wake.wait(l, [&] { return stop || generation != seen; });
-            if (stop)
+            auto ready = [&] { return stop.load(std::memory_order_acquire) || generation.load(std::memory_order_acquire) != seen; };
+            if (!SpinFor(ready)) {
+                std::unique_lock<std::mutex> l(lock);
+                wake.wait(l, ready);
+            }
+            if (stop.load(std::memory_order_acquire))
                 return;
-            seen = generation;
-            l.unlock();
+            seen = generation.load(std::memory_order_acquire);
             Drain();
-            l.lock();
-            if (--running == 0)
+            if (running.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                // Under the lock: the caller may be just about to sleep.
+                std::lock_guard<std::mutex> l(lock);
                 done.notify_one();
+            }
         }
     }
 };
@@ -66,7 +96,7 @@ CLoadWorkers::~CLoadWorkers()
 {
     {
         std::lock_guard<std::mutex> l(m_shared->lock);
-        m_shared->stop = true;
+        m_shared->stop.store(true, std::memory_order_release);
     }
     m_shared->wake.notify_all();
     for (std::thread& t : m_shared->threads)
@@ -88,13 +118,19 @@ void CLoadWorkers::Run(int parts, const std::function<void(int)>& part)
         s.job = &part;
         s.parts = parts;
         s.next.store(0, std::memory_order_relaxed);
-        s.running = static_cast<int>(s.threads.size());
-        ++s.generation;
+        s.running.store(static_cast<int>(s.threads.size()), std::memory_order_relaxed);
+        s.generation.fetch_add(1, std::memory_order_release);
     }
     s.wake.notify_all();
     s.Drain();
-    std::unique_lock<std::mutex> l(s.lock);
-    s.done.wait(l, [&] { return s.running == 0; });
+    auto finished = [&] { return s.running.load(std::memory_order_acquire) == 0; };
+    std::unique_lock<std::mutex> l(s.lock, std::defer_lock);
+    if (!SpinFor(finished)) {
+        l.lock();
+        s.done.wait(l, finished);
+    } else {
+        l.lock(); // the failure is read under the lock
+    }
     s.job = nullptr;
     if (std::exception_ptr failure = std::exchange(s.failure, nullptr))
         std::rethrow_exception(failure);
@@ -139,6 +175,7 @@ CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead) : m_r
         m_ahead.Start([this, guess] {
             m_taken.resize(guess);
             m_recycler.TakeMany(m_taken.data(), guess);
+            std::sort(m_taken.begin(), m_taken.end(), std::less<void*>());
         });
 }
 
@@ -158,6 +195,7 @@ std::vector<void*> CTakeAhead::Take(std::size_t n)
         const std::size_t had = out.size();
         out.resize(n);
         m_recycler.TakeMany(out.data() + had, n - had);
+        std::sort(out.begin(), out.end(), std::less<void*>());
     } else {
         m_taken.assign(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
         out.resize(n);

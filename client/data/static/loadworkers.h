@@ -65,7 +65,10 @@ private:
 // other work. Taking walks the recycler's free list, whose links lie in the
 // elements: a list scattered over memory costs a cache miss per element.
 // Take hands out exactly n: more are taken when the guess fell short, and
-// what was taken beyond n goes back (also when Take is never called).
+// what was taken beyond n goes back (also when Take is never called). They
+// come in address order: a free list that earlier frees left scattered
+// would otherwise put records made one after another all over memory, and
+// every later walk in that order would jump about.
 class CTakeAhead
 {
 public:

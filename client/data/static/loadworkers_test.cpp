@@ -86,6 +86,9 @@ TEST(TakeAhead, HandsOutExactlyNAndGivesTheRestBack)
             }
             ASSERT_EQ(got.size(), c.take ? c.n : 0u) << c.guess << " " << c.n;
             EXPECT_EQ(std::set<void*>(got.begin(), got.end()).size(), got.size());
+            EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), std::less<void*>())) << c.guess << " " << c.n;
+            // Given back in address order, so that the next round's free
+            // list runs backwards.
             for (void* p : got)
                 STakeElement::GiveBack(p);
             if (round == 0)

@@ -5,9 +5,11 @@
 #include "client/core/framework/zparts.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/data/static/features.h"
+#include "client/data/static/playerorder.h"
 #include "client/data/static/records.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -213,14 +215,13 @@ private:
     void SetPlayerTeamInfo(OBPlayer& p, std::int32_t id, std::int32_t leagueId, std::int32_t teamId);
     int GetPositionDistance(std::int16_t a, std::int16_t b, bool vertical) const;
     static void LogOffGrid(std::int16_t a, std::int16_t b, bool vertical);
-    // Walks that visit players in ascending id order fetch each record a
-    // few players ahead. The addresses come from the player table's load
-    // and are only ever fetched, never read through: one that went stale
-    // (a player removed or replaced since) costs a useless fetch, nothing
-    // more. cursor starts at or before the walk's first player (0 will do).
-    // The squad walks read the record's blocks; the name walk (names) its
-    // names and nationality.
-    void PrefetchPlayer(std::int32_t id, std::size_t& cursor, bool names = false) const;
+    // Walks that visit players in slot order fetch each record a few
+    // players ahead. The addresses come from the player table's load and
+    // are only ever fetched, never read through: one that went stale (a
+    // player removed or replaced since) costs a useless fetch, nothing
+    // more. The squad walks read the record's blocks; the name walk (names)
+    // its names and nationality.
+    void PrefetchPlayer(std::uint32_t slot, bool names) const;
     // Runs part(0) .. part(parts - 1) on the loading threads (LoadAll's, or
     // threads made for this call) and returns when all have finished.
     void RunParts(int parts, const std::function<void(int)>& part) const;
@@ -230,11 +231,24 @@ private:
     // Visits the places ids[i] player by player, sharing the players among
     // the loading threads: visit(player, places, count) once per distinct
     // id with its places in index order (player: its record, or null).
-    // Players are visited in ascending id order within a part, one player
-    // by one thread only; records are fetched a few players ahead (names:
-    // the name fields, else the blocks).
+    // Players are visited in slot order within a part (ids without a slot
+    // after them, by id), one player by one thread only; records are
+    // fetched a few players ahead (names: the name fields, else the
+    // blocks), and so are the entries of the arrays by place that the
+    // visit reads or writes (placeArrays).
     using PlayerVisit = std::function<void(OBPlayer* player, const std::uint32_t* places, std::size_t count)>;
-    void VisitByPlayer(const std::vector<std::int32_t>& ids, const PlayerVisit& visit, bool names = false);
+    struct SPlaceArray
+    {
+        const void* data;
+        std::size_t stride; // bytes from one place's entry to the next
+    };
+    template <class T>
+    static SPlaceArray PlaceArray(const std::vector<T>& v)
+    {
+        return SPlaceArray {v.data(), sizeof(T)};
+    }
+    void VisitByPlayer(const std::vector<std::int32_t>& ids, const PlayerVisit& visit, bool names = false,
+                       std::initializer_list<SPlaceArray> placeArrays = {});
     // Fetches a record's map pair (its key lies just before the record) and
     // one field of it.
     static void FetchRecord(const OBPlayer* p, const void* field)
@@ -272,8 +286,9 @@ private:
         const OBPlayer* player;
     };
     mutable std::vector<SSearchKeys> m_searchKeys;
-    // (id, record) of every player the player table kept, by id.
-    std::vector<std::pair<std::int32_t, const OBPlayer*>> m_playerAddresses;
+    // The players the player table kept, in table order, with the records
+    // it made.
+    CPlayerSlots m_playerSlots;
     mutable bool m_searchKeysBuilt = false;
 };
 

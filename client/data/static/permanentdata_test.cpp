@@ -4,6 +4,7 @@
 #include "client/data/static/textpool.h"
 #include "client/data/static/textrules.h"
 
+#include <atomic>
 #include <climits>
 #include <map>
 #include <random>
@@ -819,47 +820,91 @@ TEST(PermanentData, PlayerOrderPassesMatchTheTableOrder)
         EXPECT_EQ(t.value.leagueInfoSet, b->m_teams.Lookup(t.key)->leagueInfoSet) << t.key;
 }
 
-TEST(PlayerOrder, SortsByIdKeepingTheOrderOfEqualIds)
+TEST(PlayerOrder, SortsBySlotKeepingTheOrderOfEqualSlots)
 {
+    // Each place's slot asked once; the order and the slots in it.
+    auto order = [](const std::vector<std::uint32_t>& slots, std::uint32_t slotCount, int parts,
+                    const ZPartRunner& run) {
+        std::vector<std::atomic<int>> asked(slots.size());
+        SSlotOrder o = OrderBySlot(slots.size(), slotCount, parts, run, [&](std::size_t i) {
+            ++asked[i];
+            return slots[i];
+        });
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            EXPECT_EQ(asked[i], 1) << i;
+        EXPECT_EQ(o.slotAt.size(), o.order.size());
+        for (std::size_t k = 0; k < o.order.size(); ++k)
+            EXPECT_EQ(o.slotAt[k], slots[o.order[k]]) << k;
+        return o.order;
+    };
     struct Case {
-        std::vector<std::int32_t> ids;
+        std::vector<std::uint32_t> slots;
+        std::uint32_t slotCount;
         std::vector<std::uint32_t> order;
     };
     const Case cases[] = {
-        {{}, {}},
-        {{7}, {0}},
-        {{5, 3, 5, 3, 1}, {4, 1, 3, 0, 2}},
-        // Negative ids first; ids that differ only above the low digits.
-        {{1 << 22, -1, 1, INT32_MIN, 1 << 11, INT32_MAX, -1}, {3, 1, 6, 2, 4, 0, 5}},
-        {{9, 9, 9}, {0, 1, 2}},
+        {{}, 0, {}},
+        {{0}, 1, {0}},
+        {{5, 3, 5, 3, 1}, 6, {4, 1, 3, 0, 2}},
+        {{2, 2, 2}, 3, {0, 1, 2}},
+        {{0, 6, 0, 6, 0, 3}, 7, {0, 2, 4, 5, 1, 3}},
     };
     for (const Case& c : cases)
         for (int parts : {1, 2, 3, 8})
-            EXPECT_EQ(OrderByPlayer(c.ids, parts, [](int n, const std::function<void(int)>& part) {
-                          for (int p = n - 1; p >= 0; --p) // any order of the parts
-                              part(p);
-                      }),
+            EXPECT_EQ(order(c.slots, c.slotCount, parts,
+                            [](int n, const std::function<void(int)>& part) {
+                                for (int p = n - 1; p >= 0; --p) // any order of the parts
+                                    part(p);
+                            }),
                       c.order)
                 << parts << " parts";
-    // Many ids in slices of any number: the order of one part.
+    // Many places in slices of any number: the order of one part.
     std::mt19937 rng(5);
-    std::vector<std::int32_t> ids(20000);
-    for (auto& id : ids)
-        id = static_cast<std::int32_t>(rng() % 3000) - 200 + (rng() % 7 == 0 ? (1 << 24) : 0);
-    const std::vector<std::uint32_t> one = OrderByPlayer(ids);
+    std::vector<std::uint32_t> slots(20000);
+    for (auto& s : slots)
+        s = rng() % 3000;
+    const std::vector<std::uint32_t> one = order(slots, 3000, 1, nullptr);
     for (std::size_t k = 1; k < one.size(); ++k)
-        ASSERT_TRUE(ids[one[k - 1]] < ids[one[k]] || (ids[one[k - 1]] == ids[one[k]] && one[k - 1] < one[k])) << k;
+        ASSERT_TRUE(slots[one[k - 1]] < slots[one[k]] || (slots[one[k - 1]] == slots[one[k]] && one[k - 1] < one[k]))
+            << k;
     for (int parts : {2, 5, 16, 64}) {
-        EXPECT_EQ(OrderByPlayer(ids, parts, [](int n, const std::function<void(int)>& part) {
-                      std::vector<std::thread> t;
-                      for (int p = 0; p < n; ++p)
-                          t.emplace_back(part, p);
-                      for (auto& x : t)
-                          x.join();
-                  }),
+        EXPECT_EQ(order(slots, 3000, parts,
+                        [](int n, const std::function<void(int)>& part) {
+                            std::vector<std::thread> t;
+                            for (int p = 0; p < n; ++p)
+                                t.emplace_back(part, p);
+                            for (auto& x : t)
+                                x.join();
+                        }),
                   one)
             << parts << " parts";
     }
+}
+
+// Slots in first-seen order, whatever the ids (negative, colliding in the
+// table, repeated); none beyond the room made for them.
+TEST(PlayerOrder, SlotsInFirstSeenOrder)
+{
+    CPlayerSlots slots;
+    EXPECT_EQ(slots.Find(1), -1); // never reset
+    slots.Reset(6);
+    // 0 and 13 land on the same home in a table of 16.
+    const std::int32_t ids[] = {7, -3, 0, 13, 7, INT32_MIN, 0, INT32_MAX};
+    const std::int32_t want[] = {0, 1, 2, 3, 0, 4, 2, 5};
+    for (std::size_t i = 0; i < std::size(ids); ++i)
+        EXPECT_EQ(slots.FindOrAdd(ids[i]), want[i]) << ids[i];
+    EXPECT_EQ(slots.Count(), 6u);
+    EXPECT_EQ(slots.FindOrAdd(8), -1) << "beyond the room";
+    EXPECT_EQ(slots.Find(8), -1);
+    EXPECT_EQ(slots.Find(13), 3);
+    EXPECT_EQ(slots.Find(INT32_MAX), 5);
+    int a = 0;
+    slots.SetRecord(3, &a);
+    EXPECT_EQ(slots.Record(3), &a);
+    EXPECT_EQ(slots.Record(2), nullptr);
+    slots.Reset(0);
+    EXPECT_EQ(slots.Find(7), -1);
+    EXPECT_EQ(slots.Count(), 0u);
 }
 
 TEST(PermanentData, DisplayNameIndexIsTheMapBuiltNameByName)

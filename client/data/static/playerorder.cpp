@@ -2,16 +2,50 @@
 
 #include <algorithm>
 
-std::vector<std::uint32_t> OrderByPlayer(const std::vector<std::int32_t>& ids, int parts, const ZPartRunner& run)
+void CPlayerSlots::Reset(std::size_t most)
 {
-    // A stable radix sort on the id (sign bit flipped so that negative ids
-    // come first), three passes of 11 bits. Each part counts and moves its
-    // own slice; the slices' places are handed out part after part, which
-    // keeps equal digits in index order.
-    const std::size_t n = ids.size();
-    std::vector<std::uint32_t> order(n), next(n);
+    std::size_t n = 16;
+    m_shift = 28;
+    while (n < 2 * most) {
+        n *= 2;
+        --m_shift;
+    }
+    m_mask = n - 1;
+    m_room = most;
+    m_table.assign(n, SEntry {0, -1});
+    m_records.clear();
+    m_records.reserve(most);
+}
+
+std::int32_t CPlayerSlots::FindOrAdd(std::int32_t id)
+{
+    if (m_table.empty())
+        return -1;
+    std::size_t at = Home(id);
+    while (m_table[at].slot >= 0 && m_table[at].id != id)
+        at = (at + 1) & m_mask;
+    if (m_table[at].slot < 0) {
+        // The table stays at most half full, so every probe ends.
+        if (m_records.size() >= m_room)
+            return -1;
+        m_table[at] = SEntry {id, static_cast<std::int32_t>(m_records.size())};
+        m_records.push_back(nullptr);
+    }
+    return m_table[at].slot;
+}
+
+SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, int parts, const ZPartRunner& run,
+                       const std::function<std::uint32_t(std::size_t)>& slotOf)
+{
+    // A counting sort: each part finds and counts the slots of its own
+    // slice, the slices' places are handed out part after part within each
+    // slot (which keeps equal slots in index order), then each part moves
+    // its slice.
+    SSlotOrder out;
+    out.order.resize(n);
+    out.slotAt.resize(n);
     if (n == 0)
-        return order;
+        return out;
     parts = static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(parts, 1)), 1, n));
     const std::size_t slices = static_cast<std::size_t>(parts);
     auto each = [&](auto&& part) {
@@ -21,39 +55,34 @@ std::vector<std::uint32_t> OrderByPlayer(const std::vector<std::int32_t>& ids, i
         else
             run(parts, part);
     };
-    auto slice = [&](int p) { return std::pair(n * static_cast<std::size_t>(p) / slices, n * static_cast<std::size_t>(p + 1) / slices); };
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = static_cast<std::uint32_t>(i);
-    auto key = [&](std::uint32_t i) { return static_cast<std::uint32_t>(ids[i]) ^ 0x80000000u; };
-    std::vector<std::uint32_t> count(slices * 2048);
-    for (int shift = 0; shift < 32; shift += 11) {
-        std::fill(count.begin(), count.end(), 0u);
-        each([&](int p) {
-            std::uint32_t* c = &count[static_cast<std::size_t>(p) * 2048];
-            const auto [from, to] = slice(p);
-            for (std::size_t i = from; i < to; ++i)
-                ++c[(key(order[i]) >> shift) & 2047u];
-        });
-        const std::uint32_t first = (key(order[0]) >> shift) & 2047u;
-        std::uint32_t same = 0;
-        for (std::size_t p = 0; p < slices; ++p)
-            same += count[p * 2048 + first];
-        if (same == n)
-            continue; // every id has the same digit here
-        std::uint32_t at = 0;
-        for (std::size_t d = 0; d < 2048; ++d)
-            for (std::size_t p = 0; p < slices; ++p) {
-                const std::uint32_t k = count[p * 2048 + d];
-                count[p * 2048 + d] = at;
-                at += k;
-            }
-        each([&](int p) {
-            std::uint32_t* c = &count[static_cast<std::size_t>(p) * 2048];
-            const auto [from, to] = slice(p);
-            for (std::size_t i = from; i < to; ++i)
-                next[c[(key(order[i]) >> shift) & 2047u]++] = order[i];
-        });
-        order.swap(next);
-    }
-    return order;
+    auto slice = [&](int p) {
+        return std::pair(n * static_cast<std::size_t>(p) / slices, n * static_cast<std::size_t>(p + 1) / slices);
+    };
+    const std::size_t width = static_cast<std::size_t>(slotCount);
+    std::vector<std::uint32_t> slots(n);
+    std::vector<std::uint32_t> count(slices * width, 0);
+    each([&](int p) {
+        std::uint32_t* c = &count[static_cast<std::size_t>(p) * width];
+        const auto [from, to] = slice(p);
+        for (std::size_t i = from; i < to; ++i)
+            ++c[slots[i] = slotOf(i)];
+    });
+    std::uint32_t at = 0;
+    for (std::size_t s = 0; s < width; ++s)
+        for (std::size_t p = 0; p < slices; ++p) {
+            std::uint32_t& c = count[p * width + s];
+            const std::uint32_t k = c;
+            c = at;
+            at += k;
+        }
+    each([&](int p) {
+        std::uint32_t* c = &count[static_cast<std::size_t>(p) * width];
+        const auto [from, to] = slice(p);
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint32_t k = c[slots[i]]++;
+            out.order[k] = static_cast<std::uint32_t>(i);
+            out.slotAt[k] = slots[i];
+        }
+    });
+    return out;
 }

@@ -1,16 +1,67 @@
 #pragma once
-// Visiting many squad places player by player. Player records (and the
-// blocks inside them) were made in player-table order, so visiting the
-// places sorted by player id touches them roughly in the order they lie in
-// memory instead of at random; places of one player keep their order.
+// Visiting many squad places player by player. Every player the player
+// table kept has a slot, given in table order, which is the order its
+// record was made and lies in memory; visiting the places in slot order
+// walks the records from one end to the other instead of at random.
 #include "client/core/framework/zparts.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-// The indexes 0..ids.size()-1 ordered by ids[i], equal ids in index order;
-// the work shared out in parts through run (null: on the caller). The
-// order never depends on the parts.
-std::vector<std::uint32_t> OrderByPlayer(const std::vector<std::int32_t>& ids, int parts = 1,
-                                         const ZPartRunner& run = nullptr);
+// Player ids to slots 0, 1, 2, ... in the order the ids were first added,
+// with a record address per slot. Open addressing on a table sized once.
+class CPlayerSlots
+{
+public:
+    // Empties the slots, with room for most ids.
+    void Reset(std::size_t most);
+    // The slot of id; a new id takes the next slot (its record unset).
+    // Beyond the room Reset made, new ids are refused (-1).
+    std::int32_t FindOrAdd(std::int32_t id);
+    // The slot of id, -1 when it has none.
+    std::int32_t Find(std::int32_t id) const noexcept
+    {
+        if (m_table.empty())
+            return -1;
+        for (std::size_t at = Home(id);; at = (at + 1) & m_mask) {
+            const SEntry& e = m_table[at];
+            if (e.slot < 0 || e.id == id)
+                return e.slot;
+        }
+    }
+    std::uint32_t Count() const noexcept { return static_cast<std::uint32_t>(m_records.size()); }
+    void SetRecord(std::int32_t slot, const void* record) { m_records[static_cast<std::size_t>(slot)] = record; }
+    const void* Record(std::uint32_t slot) const noexcept { return m_records[slot]; }
+
+private:
+    struct SEntry
+    {
+        std::int32_t id, slot;
+    };
+    // The product's top bits: its low bits depend only on the id's low
+    // bits, which ids that step by a power of two share.
+    std::size_t Home(std::int32_t id) const noexcept
+    {
+        return (static_cast<std::uint32_t>(id) * 0x9E3779B1u) >> m_shift;
+    }
+    std::vector<SEntry> m_table;
+    std::vector<const void*> m_records;
+    std::size_t m_mask = 0;
+    unsigned m_shift = 32;
+    std::size_t m_room = 0;
+};
+
+// Places 0..n-1 ordered by slot, equal slots in index order: order holds
+// the places, slotAt the slot of each.
+struct SSlotOrder
+{
+    std::vector<std::uint32_t> order, slotAt;
+};
+// slotOf(i) gives place i's slot (below slotCount); it is asked once per
+// place, on several threads at once when run shares the work out in parts
+// (null: on the caller). The order never depends on the parts. Every part
+// keeps a count per slot: callers pass about as many parts as threads.
+SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, int parts, const ZPartRunner& run,
+                       const std::function<std::uint32_t(std::size_t)>& slotOf);
