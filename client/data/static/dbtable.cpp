@@ -127,6 +127,51 @@ void CDbTableReader::Skip(int n)
         NextField();
 }
 
+void CDbTableReader::Fields(std::u16string_view* out, int max)
+{
+    const char16_t* const end = m_recordEnd;
+    const char16_t* start = m_fieldCursor; // the field being read
+    const char16_t* p = start;
+    int n = 0;
+    auto field = [&](const char16_t* stop) {
+        std::ptrdiff_t len = stop - start;
+        if (len > m_fieldLimit) {
+            len = m_fieldLimit;
+            m_cut = true;
+        }
+        out[n++] = std::u16string_view(start, static_cast<size_t>(len));
+    };
+#if defined(__SSE2__)
+    // Eight units at a time while they lie inside the record (a record's
+    // text goes on at least that far).
+    const __m128i term = _mm_set1_epi16(static_cast<short>(m_fieldTerminator));
+    for (; n < max && end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // One bit per unit: the low byte's.
+        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, term))) & 0x5555u;
+        while (bits && n < max) {
+            const char16_t* at = p + std::countr_zero(bits) / 2;
+            field(at);
+            start = at + 1;
+            bits &= bits - 1;
+        }
+    }
+#endif
+    for (; n < max && p < end; ++p)
+        if (*p == m_fieldTerminator) {
+            field(p);
+            start = p + 1;
+        }
+    if (n < max) {
+        // The last field runs to the record's end; any after it are empty.
+        field(end);
+        start = end;
+        while (n < max)
+            out[n++] = std::u16string_view(end, 0);
+    }
+    m_fieldCursor = start;
+}
+
 std::vector<const char16_t*> DbCutAtRecords(const char16_t* text, std::size_t length, int parts,
                                             char16_t recordTerminator)
 {

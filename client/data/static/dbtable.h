@@ -71,6 +71,23 @@ public:
     }
     // Skips n fields.
     void Skip(int n = 1);
+    // The next max fields at once (out[0] .. out[max - 1]): the views that
+    // max calls of NextField would give, found several units at a time.
+    void Fields(std::u16string_view* out, int max);
+    // A field from Fields through WStrToInt, as NextInt reads it.
+    std::int32_t IntOf(std::u16string_view field)
+    {
+        if (field.size() - 1 < 9) {
+            std::int32_t v = 0;
+            for (char16_t c : field) {
+                if (c < u'0' || c > u'9')
+                    return GeneralInt(field);
+                v = v * 10 + (c - u'0');
+            }
+            return v;
+        }
+        return GeneralInt(field);
+    }
 
     // Where the next record starts; Seek sets it (to a record's start in the
     // same text, e.g. to read one record again).

@@ -1,6 +1,7 @@
 #include "client/data/static/dbtable.h"
 #include "client/data/static/staticdata_test.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +77,26 @@ Reading ByReader(const char16_t* text, int recordLimit, int fieldLimit, int colu
     return out;
 }
 
+// The same through Fields and IntOf: the record's first fields in one call,
+// the rest in another.
+Reading ByFields(const char16_t* text, int recordLimit, int fieldLimit, int columns, int first)
+{
+    Reading out;
+    CDbTableReader r(text, recordLimit, fieldLimit);
+    std::vector<std::u16string_view> f(static_cast<size_t>(columns));
+    first = std::min(first, columns);
+    while (r.NextRecord()) {
+        r.Fields(f.data(), first);
+        r.Fields(f.data() + first, columns - first);
+        out.rows.emplace_back(f.begin(), f.end());
+        for (std::u16string_view v : f)
+            out.ints.push_back(r.IntOf(v));
+    }
+    out.cut = r.WasCut();
+    out.records = r.RecordCount();
+    return out;
+}
+
 } // namespace
 
 TEST(DbTable, ReaderAgreesWithTheTokenRulesOnRandomTexts)
@@ -100,6 +121,12 @@ TEST(DbTable, ReaderAgreesWithTheTokenRulesOnRandomTexts)
         const Reading want = ByTokens(text.c_str(), recordLimit, fieldLimit, columns);
         ASSERT_EQ(ByReader(text.c_str(), recordLimit, fieldLimit, columns), want) << round;
         ASSERT_EQ(ByReader(text.c_str(), recordLimit, fieldLimit, columns, true), want) << round;
+        // Many fields at once: up to 40 in long records.
+        const int many = longRecords ? 1 + static_cast<int>(rng() % 40) : columns;
+        const int first = static_cast<int>(rng() % (many + 1));
+        ASSERT_EQ(ByFields(text.c_str(), recordLimit, fieldLimit, many, first),
+                  ByTokens(text.c_str(), recordLimit, fieldLimit, many))
+            << round;
     }
 }
 

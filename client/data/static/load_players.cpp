@@ -72,42 +72,45 @@ int TruthWord(std::u16string_view text, SPlayerRow& row)
     return value;
 }
 
-// The columns after the region words.
-void ReadPlayerColumns(CDbTableReader& r, SPlayerRow& row)
+// The columns after the region words (fields 7 to 77 of the row).
+constexpr int kPlayerColumns = 71;
+void ReadPlayerColumns(CDbTableReader& r, const std::u16string_view* f, SPlayerRow& row)
 {
+    auto shortAt = [&](int column) { return static_cast<std::int16_t>(r.IntOf(f[column - 7])); };
+    auto intAt = [&](int column) { return r.IntOf(f[column - 7]); };
     row.invalidTruthWords = 0;
-    row.flagA = TruthWord(r.NextField(), row);            // 7
-    ParseSlashDate(r.NextField(), row.birthDate);         // 8
-    row.height = Short(r);                                // 9
-    row.weight = Short(r);                                // 10
-    row.preferred = Short(r);                             // 11
-    row.preferredFoot = Short(r);                         // 12
-    row.valueT = Short(r);                                // 13
-    row.valueY = Short(r);                                // 14
-    row.valueP = Short(r);                                // 15
-    row.valueE = Short(r);                                // 16
-    row.valueF = Short(r);                                // 17
-    row.valueD = Short(r);                                // 18
-    row.valueB = Short(r);                                // 19
-    row.valueC = Short(r);                                // 20
-    for (auto& v : row.valuesZ)                           // 21-26
-        v = Short(r);
-    row.valueG = Short(r);                                // 27
-    row.valueH = Short(r);                                // 28
-    row.valueX = r.NextInt();                             // 29
-    for (auto& a : row.attr)                              // 30-52
-        a = Short(r);
-    for (auto& f : row.flags)                             // 53-63
-        f = static_cast<std::uint8_t>(TruthWord(r.NextField(), row));
-    row.valueN = r.NextInt();                             // 64
-    row.valueO = Short(r);                                // 65
-    row.nationality = Short(r);                           // 66
-    for (auto& v : row.valuesQRS)                         // 67-69
-        v = Short(r);
-    for (auto& v : row.valuesIM)                          // 70-74
-        v = r.NextInt();
-    for (auto& v : row.valuesUVW)                         // 75-77
-        v = Short(r);
+    row.flagA = TruthWord(f[0], row);         // 7
+    ParseSlashDate(f[1], row.birthDate);      // 8
+    row.height = shortAt(9);
+    row.weight = shortAt(10);
+    row.preferred = shortAt(11);
+    row.preferredFoot = shortAt(12);
+    row.valueT = shortAt(13);
+    row.valueY = shortAt(14);
+    row.valueP = shortAt(15);
+    row.valueE = shortAt(16);
+    row.valueF = shortAt(17);
+    row.valueD = shortAt(18);
+    row.valueB = shortAt(19);
+    row.valueC = shortAt(20);
+    for (int i = 0; i < 6; ++i)               // 21-26
+        row.valuesZ[i] = shortAt(21 + i);
+    row.valueG = shortAt(27);
+    row.valueH = shortAt(28);
+    row.valueX = intAt(29);
+    for (int i = 0; i < 23; ++i)              // 30-52
+        row.attr[i] = shortAt(30 + i);
+    for (int i = 0; i < 11; ++i)              // 53-63
+        row.flags[i] = static_cast<std::uint8_t>(TruthWord(f[53 + i - 7], row));
+    row.valueN = intAt(64);
+    row.valueO = shortAt(65);
+    row.nationality = shortAt(66);
+    for (int i = 0; i < 3; ++i)               // 67-69
+        row.valuesQRS[i] = shortAt(67 + i);
+    for (int i = 0; i < 5; ++i)               // 70-74
+        row.valuesIM[i] = intAt(70 + i);
+    for (int i = 0; i < 3; ++i)               // 75-77
+        row.valuesUVW[i] = shortAt(75 + i);
 }
 
 // A record from its row (a row of a player seen before overwrites every
@@ -200,21 +203,24 @@ int COBPermanentData::LoadPlayerTable()
         SPart& part = found[static_cast<std::size_t>(i)];
         part.rows.reserve(static_cast<std::size_t>(t.Text().GetLength() / t.PartCount() / 200 + 1));
         auto r = t.PartReader(i);
+        // Views into the record: valid until the next record is read.
+        std::u16string_view f[6 + kPlayerColumns];
         while (r->NextRecord()) {
             SPlayerRow row;
-            row.id = r->NextInt();
-            // Views into the record: valid until the next record is read.
-            const std::u16string_view first = r->NextField();
-            const std::u16string_view last = r->NextField();
-            row.playerClass = r->NextInt();
-            row.linked = r->NextInt();
-            const std::u16string_view words = r->NextField();
+            // The region words decide whether the rest of the row is read
+            // at all (a field cut there counts only when it is).
+            r->Fields(f, 6);
+            row.id = r->IntOf(f[0]);
+            row.playerClass = r->IntOf(f[3]);
+            row.linked = r->IntOf(f[4]);
+            const std::u16string_view words = f[5];
             if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
                 (row.playerClass == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
                 continue;
-            row.first = part.names.Get(first);
-            row.last = part.names.Get(last);
-            ReadPlayerColumns(*r, row);
+            row.first = part.names.Get(f[1]);
+            row.last = part.names.Get(f[2]);
+            r->Fields(f + 6, kPlayerColumns);
+            ReadPlayerColumns(*r, f + 6, row);
             const OBCountry* c = m_countries.Lookup(row.nationality);
             row.noCountry = !c;
             row.nationGroup = c ? c->nationGroup : 8;
@@ -609,6 +615,7 @@ void COBPermanentData::BuildDisplayNameIndex()
     {
         const ZXStringW* name;
         std::u16string_view text;
+        std::uint64_t hash;    // HashText of the name
         std::uint32_t keyHash; // the index's own hash of the name
         std::int32_t first, last, count;
     };
@@ -626,10 +633,11 @@ void COBPermanentData::BuildDisplayNameIndex()
             if (static_cast<int>(pl.hash >> 40) % shards != shard)
                 continue;
             std::size_t at = pl.hash & (slots - 1);
-            while (table[at] && names[table[at] - 1].text != pl.text)
+            // The full hashes first: the texts lie all over memory.
+            while (table[at] && (names[table[at] - 1].hash != pl.hash || names[table[at] - 1].text != pl.text))
                 at = (at + 1) & (slots - 1);
             if (table[at] == 0) {
-                names.push_back(SName {pl.name, pl.text, pl.name->Hash(), static_cast<std::int32_t>(i),
+                names.push_back(SName {pl.name, pl.text, pl.hash, pl.name->Hash(), static_cast<std::int32_t>(i),
                                        static_cast<std::int32_t>(i), 0});
                 table[at] = static_cast<std::uint32_t>(names.size());
             } else {

@@ -506,15 +506,42 @@ void COBPermanentData::SortSquads()
     // Every squad place's position code, looked up player by player.
     std::vector<OBTeam*> teams;
     std::vector<std::int32_t> ids, teamOfPlace;
+    std::vector<std::uint32_t> teamIndexOfPlace;
     for (auto& p : m_teams) {
-        teams.push_back(&p.value);
         for (std::int32_t id : p.value.squad) {
             ids.push_back(id);
             teamOfPlace.push_back(p.key);
+            teamIndexOfPlace.push_back(static_cast<std::uint32_t>(teams.size()));
         }
+        teams.push_back(&p.value);
+    }
+    // Within LoadAll the team ratings' walk comes two steps later over the
+    // same places (the squads of teams in leagues): its blocks are found
+    // (or made empty) in this walk instead. The squad order's look-ups of a
+    // player come before any of them, and a player's blocks are made in the
+    // order the ratings' visits would have made them: by each team's first
+    // visit, league by league. Nothing between the two steps touches
+    // squads or blocks.
+    const bool ratingsAhead = m_loading;
+    m_ratingBlocks.clear();
+    std::vector<std::int32_t> firstVisit(ratingsAhead ? teams.size() : 0, -1);
+    if (ratingsAhead) {
+        std::unordered_map<const OBTeam*, std::uint32_t> indexOf;
+        for (std::uint32_t t = 0; t < teams.size(); ++t)
+            indexOf.emplace(teams[t], t);
+        std::int32_t visit = 0;
+        for (auto& l : m_leagues)
+            for (std::int32_t teamId : l.value.teams)
+                if (OBTeam* team = m_teams.Lookup(teamId)) {
+                    std::int32_t& first = firstVisit[indexOf.at(team)];
+                    if (first < 0)
+                        first = visit;
+                    ++visit;
+                }
     }
     // An id without a player record has no position; it goes last.
     std::vector<int> codes(ids.size(), 0x10000);
+    std::vector<const OBPlayerVarAttrAndPosition*> blockOf(ratingsAhead ? ids.size() : 0, nullptr);
     VisitByPlayer(
         ids,
         [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
@@ -523,28 +550,57 @@ void COBPermanentData::SortSquads()
             for (std::size_t j = 0; j < count; ++j)
                 if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[at[j]]))
                     codes[at[j]] = b->position;
+            if (!ratingsAhead)
+                return;
+            // (first visit, place) of the places in league teams, by visit.
+            std::pair<std::int32_t, std::uint32_t> byVisit[64];
+            std::vector<std::pair<std::int32_t, std::uint32_t>> many;
+            std::pair<std::int32_t, std::uint32_t>* list = count <= 64 ? byVisit : (many.resize(count), many.data());
+            std::size_t n = 0;
+            for (std::size_t j = 0; j < count; ++j)
+                if (const std::int32_t first = firstVisit[teamIndexOfPlace[at[j]]]; first >= 0)
+                    list[n++] = {first, at[j]};
+            std::stable_sort(list, list + n, [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (std::size_t k = 0; k < n; ++k)
+                blockOf[list[k].second] = &player->blocks.GetOrAdd(teamOfPlace[list[k].second]);
         },
-        false, {PlaceArray(teamOfPlace), PlaceArray(codes)});
-    // Each team's places sorted on their own (teams share nothing).
+        false, {PlaceArray(teamOfPlace), PlaceArray(teamIndexOfPlace), PlaceArray(codes), PlaceArray(blockOf)});
+    // Each team's places sorted on their own (teams share nothing); the
+    // ratings' blocks follow their places.
     std::vector<std::size_t> firstPlace(teams.size() + 1, 0);
     for (std::size_t t = 0; t < teams.size(); ++t)
         firstPlace[t + 1] = firstPlace[t] + static_cast<std::size_t>(teams[t]->squad.GetCount());
+    std::vector<std::vector<const OBPlayerVarAttrAndPosition*>> sortedBlocks(ratingsAhead ? teams.size() : 0);
     const int parts = PartsFor(ids.size());
     RunParts(parts, [&](int part) {
         const std::size_t begin = teams.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
         const std::size_t end = teams.size() * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
-        std::vector<std::pair<int, std::int32_t>> rows;
+        struct SRow
+        {
+            int code;
+            std::int32_t id;
+            const OBPlayerVarAttrAndPosition* block;
+        };
+        std::vector<SRow> rows;
         for (std::size_t t = begin; t < end; ++t) {
             OBTeam* team = teams[t];
             rows.clear();
-            std::size_t place = firstPlace[t];
-            for (std::int32_t id : team->squad)
-                rows.emplace_back(codes[place++], id);
-            std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (std::size_t place = firstPlace[t]; place < firstPlace[t + 1]; ++place)
+                rows.push_back(SRow {codes[place], ids[place], ratingsAhead ? blockOf[place] : nullptr});
+            std::stable_sort(rows.begin(), rows.end(), [](const SRow& a, const SRow& b) { return a.code < b.code; });
             for (size_t i = 0; i < rows.size(); ++i)
-                team->squad[static_cast<int>(i)] = rows[i].second;
+                team->squad[static_cast<int>(i)] = rows[i].id;
+            if (ratingsAhead && firstVisit[t] >= 0) {
+                sortedBlocks[t].reserve(rows.size());
+                for (const SRow& r : rows)
+                    sortedBlocks[t].push_back(r.block);
+            }
         }
     });
+    if (ratingsAhead)
+        for (std::size_t t = 0; t < teams.size(); ++t)
+            if (firstVisit[t] >= 0)
+                m_ratingBlocks.emplace(teams[t], std::move(sortedBlocks[t]));
 }
 
 int COBPermanentData::GetTeamGrade(std::int32_t teamId) const
@@ -589,15 +645,24 @@ void COBPermanentData::BuildTeamRatings()
                 visits.push_back(SVisit {l.key, teamId, team, begin, ids.size()});
             }
     std::vector<const OBPlayerVarAttrAndPosition*> blockOf(ids.size(), nullptr);
-    VisitByPlayer(
-        ids,
-        [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
-            if (!player)
-                return;
-            for (std::size_t j = 0; j < count; ++j)
-                blockOf[at[j]] = &player->blocks.GetOrAdd(teamOfPlace[at[j]]);
-        },
-        false, {PlaceArray(teamOfPlace), PlaceArray(blockOf)});
+    if (!m_ratingBlocks.empty()) {
+        // Found by the squad order's walk in this LoadAll (see SortSquads).
+        for (const SVisit& v : visits) {
+            const auto& blocks = m_ratingBlocks.at(v.team);
+            std::copy(blocks.begin(), blocks.end(), blockOf.begin() + static_cast<std::ptrdiff_t>(v.begin));
+        }
+        m_ratingBlocks.clear();
+    } else {
+        VisitByPlayer(
+            ids,
+            [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+                if (!player)
+                    return;
+                for (std::size_t j = 0; j < count; ++j)
+                    blockOf[at[j]] = &player->blocks.GetOrAdd(teamOfPlace[at[j]]);
+            },
+            false, {PlaceArray(teamOfPlace), PlaceArray(blockOf)});
+    }
 
     // Each visit's figures on their own; a team in several leagues is
     // visited more than once, so the teams are written in visit order after.

@@ -317,3 +317,49 @@ TEST(ParallelLoad, PlayersMadeApartEqualPlayersAddedRowByRow)
     EXPECT_GT(logs[1].size(), 100u);
     EXPECT_EQ(logs[0], logs[1]);
 }
+
+// LoadAll shares walks between steps (the squad order finds the team
+// ratings' blocks); every step called on its own, in the load order, must
+// leave the same tables.
+TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
+{
+    std::string want;
+    {
+        TestWorld w(4);
+        w.loadThreads = 1;
+        BigWorld(w, 4);
+        auto s = w.Make();
+        LogCapture log;
+        const auto loaders = {&COBPermanentData::LoadFormationTable,     &COBPermanentData::LoadCountryTable,
+                              &COBPermanentData::LoadStadiumTable,       &COBPermanentData::LoadLeagueTable,
+                              &COBPermanentData::LoadLeagueTeamTable,    &COBPermanentData::LoadAFCTeamCountryTable,
+                              &COBPermanentData::LoadWorldCupTeamCountryTable, &COBPermanentData::LoadPlayerTable,
+                              &COBPermanentData::LoadTeamTable,          &COBPermanentData::LoadTeamKitTable,
+                              &COBPermanentData::LoadTeamWriteTable,     &COBPermanentData::LoadTeamPlayerTable,
+                              &COBPermanentData::LoadPlayerNameTable,    &COBPermanentData::LoadFamousPlayerTable,
+                              &COBPermanentData::LoadLegendaryPlayerTable, &COBPermanentData::LoadWorldElevenPlayerTable,
+                              &COBPermanentData::LoadRemovedPlayerTable, &COBPermanentData::LoadOldLeagueTable,
+                              &COBPermanentData::LoadOldLeagueTeamTable, &COBPermanentData::LoadOldTeamTable,
+                              &COBPermanentData::LoadOptionTable};
+        for (auto load : loaders)
+            ASSERT_EQ(((*s).*load)(), 1);
+        s->SortSquads();
+        s->BuildPositionGrid();
+        s->BuildTeamRatings();
+        s->BuildStadiumNameList();
+        s->BuildLeagueCategoryLists();
+        s->SetJerseyNameAndLeagueInfo();
+        s->BuildDisplayNameIndex();
+        s->BuildRecommendedTeams();
+        want = Dump(*s);
+        EXPECT_GT(log.Count("invalid pos"), 0);
+    }
+    for (int threads : {1, 4}) {
+        TestWorld w(4);
+        w.loadThreads = threads;
+        BigWorld(w, 4);
+        auto s = w.Make();
+        ASSERT_EQ(s->LoadAll(), 1);
+        EXPECT_EQ(Dump(*s), want) << threads << " threads";
+    }
+}

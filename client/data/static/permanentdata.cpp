@@ -384,13 +384,14 @@ int COBPermanentData::LoadAll()
     CLoadWorkers workers(m_loadThreads);
     struct SUse
     {
-        bool& loading;
+        COBPermanentData& store;
         ~SUse()
         {
             s_workers = nullptr;
-            loading = false;
+            store.m_loading = false;
+            store.m_ratingBlocks.clear(); // unused when a step threw between
         }
-    } use {m_loading};
+    } use {*this};
     struct SDrop
     {
         std::shared_ptr<SSquadRowsAhead>& ahead;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -286,6 +287,9 @@ private:
         const OBPlayer* player;
     };
     mutable std::vector<SSearchKeys> m_searchKeys;
+    // The team ratings' blocks of each squad place (in squad order) of
+    // the teams in leagues, found by the squad order's walk in LoadAll.
+    std::unordered_map<const OBTeam*, std::vector<const OBPlayerVarAttrAndPosition*>> m_ratingBlocks;
     // The players the player table kept, in table order, with the records
     // it made.
     CPlayerSlots m_playerSlots;
