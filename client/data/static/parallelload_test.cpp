@@ -363,3 +363,41 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
         EXPECT_EQ(Dump(*s), want) << threads << " threads";
     }
 }
+
+// The walks go by the player table's slots; a player added after the load
+// has none and a removed one left a stale slot: both are still seen as the
+// map holds them.
+TEST(ParallelLoad, WalksSeePlayersAddedOrRemovedAfterTheLoad)
+{
+    for (int threads : {1, 4}) {
+        TestWorld w(4);
+        w.loadThreads = threads;
+        BigWorld(w, 6);
+        auto s = w.Make();
+        ASSERT_EQ(s->LoadAll(), 1);
+        OBTeam& team = *s->m_teams.Lookup(1);
+        ASSERT_GE(team.squad.GetCount(), 3);
+        const std::int32_t removed = team.squad[0];
+        ASSERT_TRUE(s->m_players.RemoveKey(removed));
+        for (std::int32_t id : {99999, -5}) {
+            s->m_players.GetOrAdd(id).blocks.GetOrAdd(1).position = 2;
+            team.squad.Add(id);
+        }
+        auto codeOf = [&](std::int32_t id) {
+            const OBPlayer* p = s->m_players.Lookup(id);
+            const OBPlayerVarAttrAndPosition* b = p ? p->blocks.Lookup(1) : nullptr;
+            return b ? int(b->position) : 0x10000;
+        };
+        std::vector<std::pair<int, std::int32_t>> want;
+        for (std::int32_t id : team.squad)
+            want.emplace_back(codeOf(id), id);
+        std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        s->SortSquads();
+        std::vector<std::pair<int, std::int32_t>> got;
+        for (std::int32_t id : team.squad)
+            got.emplace_back(codeOf(id), id);
+        EXPECT_EQ(got, want) << threads << " threads";
+        EXPECT_EQ(codeOf(99999), 2);
+        EXPECT_EQ(codeOf(removed), 0x10000);
+    }
+}
