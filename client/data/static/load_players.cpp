@@ -569,6 +569,7 @@ void COBPermanentData::BuildDisplayNameIndex()
         const ZXStringW* name;
         std::u16string_view text;
         std::uint64_t hash;    // HashText of the name
+        std::uint32_t keyHash; // the index's own hash of the name
         std::int32_t id;
         std::int32_t nextOfName; // the next player of the same name, -1 at the end
     };
@@ -586,6 +587,14 @@ void COBPermanentData::BuildDisplayNameIndex()
             if (b + kAhead < to)
                 if (const auto* ahead = m_players.BucketHead(b + kAhead))
                     FetchRecord(&ahead->value, &ahead->value.displayName);
+            // Halfway there the record has arrived: its name's text is
+            // fetched next (its header lies just before the characters).
+            if (b + kAhead / 2 < to)
+                if (const auto* near = m_players.BucketHead(b + kAhead / 2))
+                    if (const char16_t* chars = near->value.displayName.GetData()) {
+                        __builtin_prefetch(reinterpret_cast<const char*>(chars) - 12);
+                        __builtin_prefetch(chars + 16);
+                    }
             for (const auto* p = m_players.BucketHead(b); p; p = p->next) {
                 const ZXStringW& name = p->value.displayName;
                 const std::u16string_view text = View(name);
@@ -593,7 +602,8 @@ void COBPermanentData::BuildDisplayNameIndex()
                 // again (its stored copy is the null text).
                 if (name.GetData() && text.empty())
                     emptyWithBuffer[static_cast<std::size_t>(part)] = 1;
-                out.push_back(SPlayer {&name, text, HashText(text), p->key, -1});
+                // Both hashes while the text is at hand.
+                out.push_back(SPlayer {&name, text, HashText(text), name.Hash(), p->key, -1});
             }
         }
     });
@@ -637,7 +647,7 @@ void COBPermanentData::BuildDisplayNameIndex()
             while (table[at] && (names[table[at] - 1].hash != pl.hash || names[table[at] - 1].text != pl.text))
                 at = (at + 1) & (slots - 1);
             if (table[at] == 0) {
-                names.push_back(SName {pl.name, pl.text, pl.hash, pl.name->Hash(), static_cast<std::int32_t>(i),
+                names.push_back(SName {pl.name, pl.text, pl.hash, pl.keyHash, static_cast<std::int32_t>(i),
                                        static_cast<std::int32_t>(i), 0});
                 table[at] = static_cast<std::uint32_t>(names.size());
             } else {
