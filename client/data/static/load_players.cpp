@@ -175,12 +175,12 @@ int COBPermanentData::LoadPlayerTable()
     struct SPart
     {
         std::vector<SPlayerRow> rows;
-        // Many players share a first or a last name: one buffer per name
-        // (and part).
-        CTextPool names;
         bool endedTable = false, cut = false;
     };
     std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
+    // Many players share a first or a last name: one buffer per name (and
+    // loading thread).
+    std::vector<CTextPool> names(static_cast<std::size_t>(std::max(s_workers ? s_workers->Threads() : m_loadThreads, 1)));
     // A fresh store makes its records apart on the loading threads and links
     // them into the map afterwards, as adding them row by row would have.
     using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
@@ -217,8 +217,9 @@ int COBPermanentData::LoadPlayerTable()
             if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
                 (row.playerClass == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
                 continue;
-            row.first = part.names.Get(f[1]);
-            row.last = part.names.Get(f[2]);
+            CTextPool& pool = names.at(static_cast<std::size_t>(CLoadWorkers::Worker()));
+            row.first = pool.Get(f[1]);
+            row.last = pool.Get(f[2]);
             r->Fields(f + 6, kPlayerColumns);
             ReadPlayerColumns(*r, f + 6, row);
             const OBCountry* c = m_countries.Lookup(row.nationality);

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The running part's thread within its workers (0: the caller).
+thread_local int t_worker = 0;
+
 // How long a worker (or the caller waiting for the workers) keeps looking
 // before it sleeps: a step's parallel passes follow each other within a
 // few tens of microseconds, far less than waking a sleeping thread takes.
@@ -64,8 +67,9 @@ struct CLoadWorkers::SShared
             }
         }
     }
-    void Loop()
+    void Loop(int index)
     {
+        t_worker = index;
         unsigned seen = 0;
         for (;;) {
             auto ready = [&] { return stop.load(std::memory_order_acquire) || generation.load(std::memory_order_acquire) != seen; };
@@ -89,7 +93,7 @@ struct CLoadWorkers::SShared
 CLoadWorkers::CLoadWorkers(int threads) : m_threads(std::max(threads, 1)), m_shared(std::make_unique<SShared>())
 {
     for (int i = 1; i < m_threads; ++i)
-        m_shared->threads.emplace_back([s = m_shared.get()] { s->Loop(); });
+        m_shared->threads.emplace_back([s = m_shared.get(), i] { s->Loop(i); });
 }
 
 CLoadWorkers::~CLoadWorkers()
@@ -108,6 +112,11 @@ void CLoadWorkers::Run(int parts, const std::function<void(int)>& part)
     if (parts <= 0)
         return;
     SShared& s = *m_shared;
+    struct SCaller
+    {
+        int was = std::exchange(t_worker, 0);
+        ~SCaller() { t_worker = was; }
+    } caller;
     if (m_threads == 1 || parts == 1) {
         for (int i = 0; i < parts; ++i)
             part(i);
@@ -135,6 +144,8 @@ void CLoadWorkers::Run(int parts, const std::function<void(int)>& part)
     if (std::exception_ptr failure = std::exchange(s.failure, nullptr))
         std::rethrow_exception(failure);
 }
+
+int CLoadWorkers::Worker() { return t_worker; }
 
 int CLoadWorkers::DefaultThreads()
 {

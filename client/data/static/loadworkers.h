@@ -28,6 +28,12 @@ public:
     // exception is rethrown here once no part is running any more.
     void Run(int parts, const std::function<void(int)>& part);
 
+    // Which thread runs the calling part: 0 for the caller of Run (and
+    // outside any Run), 1 .. Threads() - 1 for the workers. Parts that run
+    // on one thread run one after another, so they may share what belongs
+    // to their thread.
+    static int Worker();
+
     // The machine's hardware threads, at most four (the steps are bound by
     // memory; more threads add little).
     static int DefaultThreads();
