@@ -292,6 +292,10 @@ int COBPermanentData::LoadPlayerTable()
         }
         const std::uint32_t n = static_cast<std::uint32_t>(last.size());
         const ZMapLayout layout = ZMapReplayAdds(hashes.data(), n, m_players.GetBucketCount(), seenAfterLastNew);
+        // Within LoadAll the squad table's blocks are made with the records
+        // when it could be read ahead (see LoadTeamPlayerTable).
+        const SSlotPlaces squad = SquadPlacesAhead();
+        const bool squadBlocks = !squad.first.empty();
         std::vector<void*> taken = memory.Take(n);
         std::vector<Pair*> pairs(n);
         for (std::uint32_t i = 0; i < n; ++i)
@@ -303,6 +307,9 @@ int COBPermanentData::LoadPlayerTable()
             for (std::size_t i = begin; i < end; ++i) {
                 Pair* p = ::new (static_cast<void*>(pairs[i])) Pair(last[i]->id);
                 ApplyRow(p->value, *last[i], m_growthDefault);
+                if (squadBlocks)
+                    for (std::uint32_t k = squad.first[i]; k < squad.first[i + 1]; ++k)
+                        AddSquadBlock(p->value, squad.places[k]);
                 const std::int32_t next = layout.next[i];
                 p->next = next >= 0 ? pairs[static_cast<std::size_t>(next)] : nullptr;
             }
@@ -310,6 +317,7 @@ int COBPermanentData::LoadPlayerTable()
         m_players.AdoptLinked(layout, pairs.data(), n);
         for (std::uint32_t i = 0; i < n; ++i)
             m_playerSlots.SetRecord(static_cast<std::int32_t>(i), &pairs[i]->value);
+        m_squadBlocksAhead = squadBlocks;
     }
     LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
     return 1;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -317,6 +318,22 @@ struct COBPermanentData::SSquadRows
     std::vector<SRow> rows;
     bool opened = false, cut = false;
 
+    void LookUpTeams(const ZMap<std::int32_t, OBTeam, std::int32_t>& teams)
+    {
+        // Rows of one team usually follow each other: its look-up is kept.
+        std::int32_t lastTeamId = 0;
+        OBTeam* lastTeam = nullptr;
+        bool looked = false;
+        for (SRow& row : rows) {
+            if (!looked || row.teamId != lastTeamId) {
+                lastTeamId = row.teamId;
+                lastTeam = teams.Lookup(row.teamId);
+                looked = true;
+            }
+            row.team = lastTeam;
+        }
+    }
+
     void Read(const COBPermanentData& store, CTableLoad& t)
     {
         if (!(opened = t.Open()))
@@ -383,6 +400,66 @@ void COBPermanentData::StartSquadRowsAhead()
     m_squadRowsAhead = std::move(ahead);
 }
 
+COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
+{
+    SSlotPlaces out;
+    if (!m_squadRowsAhead || !TeamTablesAhead())
+        return out;
+    SSquadRowsAhead& ahead = *m_squadRowsAhead;
+    ahead.thread.Wait(); // what it threw is seen at the squad step's turn
+    SSquadRows& read = ahead.read;
+    if (!read.opened)
+        return out;
+    // The teams as the squad step finds them: the team tables are complete
+    // and nothing changes them before that step; every player with a slot
+    // is there then. The team tables are all the steps between the player
+    // table and the squad step, and they have succeeded: LoadAll reaches
+    // the squad step, which takes the blocks made.
+    read.LookUpTeams(m_teams);
+    const std::vector<SSquadRows::SRow>& rows = read.rows;
+    const std::size_t n = rows.size();
+    // Each row's player slot; rows without a team or player go to one
+    // more slot after the players', which is left out.
+    const std::uint32_t slots = m_playerSlots.Count();
+    m_squadRowsFound.assign(n, 0);
+    const SSlotOrder sorted =
+        OrderBySlot(n, slots + 1, m_loadThreads,
+                    [this](int k, const std::function<void(int)>& part) { RunParts(k, part); },
+                    [&](std::size_t i) {
+                        const std::int32_t slot = rows[i].team ? m_playerSlots.Find(rows[i].playerId) : -1;
+                        m_squadRowsFound[i] = slot >= 0;
+                        return slot >= 0 ? static_cast<std::uint32_t>(slot) : slots;
+                    });
+    const std::size_t placed = static_cast<std::size_t>(
+        std::lower_bound(sorted.slotAt.begin(), sorted.slotAt.end(), slots) - sorted.slotAt.begin());
+    out.places.resize(placed);
+    const int parts = PartsFor(placed);
+    RunParts(parts, [&](int part) {
+        const std::size_t from = placed * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        const std::size_t to = placed * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+        for (std::size_t k = from; k < to; ++k) {
+            const SSquadRows::SRow& row = rows[sorted.order[k]];
+            out.places[k] = SSlotPlaces::SPlace {row.teamId, row.number, row.position};
+        }
+    });
+    out.first.resize(slots + 1);
+    std::size_t k = 0;
+    for (std::uint32_t s = 0; s <= slots; ++s) {
+        while (k < placed && sorted.slotAt[k] < s)
+            ++k;
+        out.first[s] = static_cast<std::uint32_t>(k);
+    }
+    return out;
+}
+
+void COBPermanentData::AddSquadBlock(OBPlayer& player, const SSlotPlaces::SPlace& place)
+{
+    OBPlayerVarAttrAndPosition& block = player.blocks.GetOrAdd(place.teamId);
+    block = player.blocks.GetOrAdd(0);
+    block.block.extra[0] = place.number;
+    block.position = place.position;
+}
+
 int COBPermanentData::LoadTeamPlayerTable()
 {
     CTableLoad t(*this, "teamplayer.db");
@@ -401,54 +478,40 @@ int COBPermanentData::LoadTeamPlayerTable()
         t.NoteCut();
     using SRow = SSquadRows::SRow;
     std::vector<SRow>& rows = read.rows;
-    {
-        // Rows of one team usually follow each other: its look-up is kept.
-        std::int32_t lastTeamId = 0;
-        OBTeam* lastTeam = nullptr;
-        bool looked = false;
-        for (SRow& row : rows) {
-            if (!looked || row.teamId != lastTeamId) {
-                lastTeamId = row.teamId;
-                lastTeam = m_teams.Lookup(row.teamId);
-                looked = true;
-            }
-            row.team = lastTeam;
-        }
-    }
+    read.LookUpTeams(m_teams);
     // The players' blocks are filled in player order: rows of one player
     // keep their order, and no player's blocks depend on another's. The
     // rows' few fields are copied out in that order so that only the
     // player records are visited out of table order.
-    struct SPlace
-    {
-        std::int32_t teamId;
-        std::int16_t number, position;
-    };
+    using SPlace = SSlotPlaces::SPlace;
     std::vector<std::int32_t> ids;
     std::vector<SPlace> places;
     ids.reserve(rows.size());
     places.reserve(rows.size());
+    std::vector<char> playerFound; // by place
+    playerFound.reserve(rows.size());
+    const bool made = std::exchange(m_squadBlocksAhead, false) && m_squadRowsFound.size() == rows.size();
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].team) {
             ids.push_back(rows[i].playerId);
             places.push_back(SPlace {rows[i].teamId, rows[i].number, rows[i].position});
+            playerFound.push_back(made ? m_squadRowsFound[i] : 0);
         }
-    std::vector<char> playerFound(places.size(), 0); // by place
-    VisitByPlayer(
-        ids,
-        [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
-            if (!player)
-                return;
-            for (std::size_t j = 0; j < count; ++j) {
-                const SPlace& place = places[at[j]];
-                playerFound[at[j]] = 1;
-                OBPlayerVarAttrAndPosition& block = player->blocks.GetOrAdd(place.teamId);
-                block = player->blocks.GetOrAdd(0);
-                block.block.extra[0] = place.number;
-                block.position = place.position;
-            }
-        },
-        false, {PlaceArray(places), PlaceArray(playerFound)});
+    m_squadRowsFound.clear();
+    // Made with the player records when the squad table was read ahead.
+    if (!made) {
+        VisitByPlayer(
+            ids,
+            [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+                if (!player)
+                    return;
+                for (std::size_t j = 0; j < count; ++j) {
+                    playerFound[at[j]] = 1;
+                    AddSquadBlock(*player, places[at[j]]);
+                }
+            },
+            false, {PlaceArray(places), PlaceArray(playerFound)});
+    }
     // Squad places are gathered per team and appended once at the end: the
     // lists grow one element per append otherwise. The log lines keep the
     // table's order.

@@ -9,7 +9,9 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 
 SPermanentDataSetup DefaultPermanentDataSetup()
@@ -255,6 +257,22 @@ public:
                 return &o;
         return nullptr;
     }
+    // Waits until the run that holds step has ended (it may still be
+    // running others); true when it ran ahead and every step of it
+    // succeeded. Its tables are complete then.
+    bool WaitRun(int step)
+    {
+        const SEarlyRun* run = RunOf(step);
+        if (!run)
+            return false;
+        std::unique_lock<std::mutex> l(m_lock);
+        for (;;) {
+            for (const auto& [done, ok] : m_ended)
+                if (done == run)
+                    return ok;
+            m_ends.wait(l);
+        }
+    }
     // LoadAll stopped at step: what ran ahead of it is undone.
     void Abandon(int step)
     {
@@ -275,7 +293,8 @@ private:
     // Every step's failure is kept in its outcome: nothing leaves Run.
     void Run()
     {
-        for (const SEarlyRun* run : m_runs)
+        for (const SEarlyRun* run : m_runs) {
+            bool ok = true;
             for (const SLoadStep& s : kLoadOrder) {
                 if (s.step < run->first || s.step > run->last || !s.load ||
                     (s.feature >= 0 && !m_store.Feature(s.feature)))
@@ -296,18 +315,31 @@ private:
                 o.lines = hold.Take();
                 const bool failed = !o.ok;
                 m_outcomes.push_back(std::move(o));
-                if (failed)
+                if (failed) {
+                    ok = false;
                     break;
+                }
             }
+            {
+                std::lock_guard<std::mutex> l(m_lock);
+                m_ended.emplace_back(run, ok);
+            }
+            m_ends.notify_all();
+        }
     }
 
     COBPermanentData& m_store;
     std::vector<const SEarlyRun*> m_runs;
     std::vector<SEarlyOutcome> m_outcomes;
+    std::mutex m_lock;
+    std::condition_variable m_ends;
+    std::vector<std::pair<const SEarlyRun*, bool>> m_ended; // runs that ended, and whether all went well
     CAheadThread m_thread; // last: waited for before the rest goes
 };
 
 thread_local CLoadWorkers* COBPermanentData::s_workers = nullptr;
+
+bool COBPermanentData::TeamTablesAhead() { return m_early && m_early->WaitRun(13); }
 
 // The players' jersey names and the display-name index, built on a thread
 // of their own (with workers of their own) while the squads are put in
@@ -389,6 +421,9 @@ int COBPermanentData::LoadAll()
         {
             s_workers = nullptr;
             store.m_loading = false;
+            store.m_early = nullptr;
+            store.m_squadBlocksAhead = false;
+            store.m_squadRowsFound.clear();
             store.m_ratingBlocks.clear(); // unused when a step threw between
         }
     } use {*this};
@@ -421,6 +456,7 @@ int COBPermanentData::LoadAll()
         }
         if (s.step == kEarlyFromStep && m_loadThreads > 1) {
             early.Start();
+            m_early = &early;
             StartSquadRowsAhead();
         }
         int ok = 0;

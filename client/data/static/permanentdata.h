@@ -267,6 +267,33 @@ private:
     struct SSquadRowsAhead;
     std::shared_ptr<SSquadRowsAhead> m_squadRowsAhead;
     void StartSquadRowsAhead();
+    // The early steps of a running LoadAll (null when none run ahead).
+    CEarlySteps* m_early = nullptr;
+    // Waits for the team tables that load ahead (team, kit and line-up
+    // tables); true when they did and all loaded.
+    bool TeamTablesAhead();
+    // The squad table's places grouped by player slot, for the player
+    // table to make the players' team blocks with their records: possible
+    // within LoadAll when the team tables loaded ahead and the squad table
+    // was read ahead (first is empty otherwise). The squad step then finds
+    // the blocks made: m_squadBlocksAhead, and m_squadRowsFound tells
+    // which of the squad table's rows found their player.
+    struct SSlotPlaces
+    {
+        struct SPlace
+        {
+            std::int32_t teamId;
+            std::int16_t number, position;
+        };
+        std::vector<std::uint32_t> first; // slot s: places first[s] .. first[s + 1] - 1
+        std::vector<SPlace> places;
+    };
+    SSlotPlaces SquadPlacesAhead();
+    // A squad place's block: the player's base block with the place's
+    // number and position code.
+    static void AddSquadBlock(OBPlayer& player, const SSlotPlaces::SPlace& place);
+    bool m_squadBlocksAhead = false;
+    std::vector<char> m_squadRowsFound;
 
     int m_nation;
     int m_loadThreads;
