@@ -179,8 +179,12 @@ int COBPermanentData::LoadPlayerTable()
     };
     std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
     // Many players share a first or a last name: one buffer per name (and
-    // loading thread).
-    std::vector<CTextPool> names(static_cast<std::size_t>(std::max(s_workers ? s_workers->Threads() : m_loadThreads, 1)));
+    // loading thread; each pool on cache lines of its own).
+    struct alignas(64) SPool
+    {
+        CTextPool pool;
+    };
+    std::vector<SPool> names(static_cast<std::size_t>(std::max(s_workers ? s_workers->Threads() : m_loadThreads, 1)));
     // A fresh store makes its records apart on the loading threads and links
     // them into the map afterwards, as adding them row by row would have.
     using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
@@ -200,8 +204,12 @@ int COBPermanentData::LoadPlayerTable()
     }
     CTakeAhead memory(Pair::Recycler(), guess, fresh && m_loadThreads > 1);
     RunParts(t.PartCount(), [&](int i) {
-        SPart& part = found[static_cast<std::size_t>(i)];
-        part.rows.reserve(static_cast<std::size_t>(t.Text().GetLength() / t.PartCount() / 200 + 1));
+        // Filled here and handed over at the end: parts next to each other
+        // in found share cache lines, and growing their vectors in place
+        // from several threads would pass those lines back and forth.
+        std::vector<SPlayerRow> rows;
+        rows.reserve(static_cast<std::size_t>(t.Text().GetLength() / t.PartCount() / 200 + 1));
+        CTextPool& pool = names.at(static_cast<std::size_t>(CLoadWorkers::Worker())).pool;
         auto r = t.PartReader(i);
         // Views into the record: valid until the next record is read.
         std::u16string_view f[6 + kPlayerColumns];
@@ -217,7 +225,6 @@ int COBPermanentData::LoadPlayerTable()
             if (!IsForCurrentNation(words, m_nation) || (NamesThailand(words) && !Feature(eFEATURE_THAILAND_DATA)) ||
                 (row.playerClass == 4 && !Feature(eFEATURE_WORLD_ELEVEN)))
                 continue;
-            CTextPool& pool = names.at(static_cast<std::size_t>(CLoadWorkers::Worker()));
             row.first = pool.Get(f[1]);
             row.last = pool.Get(f[2]);
             r->Fields(f + 6, kPlayerColumns);
@@ -225,8 +232,10 @@ int COBPermanentData::LoadPlayerTable()
             const OBCountry* c = m_countries.Lookup(row.nationality);
             row.noCountry = !c;
             row.nationGroup = c ? c->nationGroup : 8;
-            part.rows.push_back(std::move(row));
+            rows.push_back(std::move(row));
         }
+        SPart& part = found[static_cast<std::size_t>(i)];
+        part.rows = std::move(rows);
         part.endedTable = r->EndedTable();
         part.cut = r->WasCut();
     });
@@ -580,7 +589,6 @@ void COBPermanentData::BuildDisplayNameIndex()
         std::uint64_t hash;    // HashText of the name
         std::uint32_t keyHash; // the index's own hash of the name
         std::int32_t id;
-        std::int32_t nextOfName; // the next player of the same name, -1 at the end
     };
     const std::uint32_t buckets = m_players.HasTable() ? m_players.GetBucketCount() : 0;
     const int walkParts = PartsFor(m_players.GetCount());
@@ -590,8 +598,10 @@ void COBPermanentData::BuildDisplayNameIndex()
     RunParts(walkParts, [&](int part) {
         const std::uint32_t from = static_cast<std::uint32_t>(std::uint64_t(buckets) * part / walkParts);
         const std::uint32_t to = static_cast<std::uint32_t>(std::uint64_t(buckets) * (part + 1) / walkParts);
-        std::vector<SPlayer>& out = walked[static_cast<std::size_t>(part)];
+        // Handed over at the end (see LoadPlayerTable's parts).
+        std::vector<SPlayer> out;
         out.reserve(m_players.GetCount() / static_cast<std::size_t>(walkParts) + 16);
+        bool emptyBuffer = false;
         for (std::uint32_t b = from; b < to; ++b) {
             if (b + kAhead < to)
                 if (const auto* ahead = m_players.BucketHead(b + kAhead))
@@ -610,11 +620,13 @@ void COBPermanentData::BuildDisplayNameIndex()
                 // An empty text with a buffer is a key the map never finds
                 // again (its stored copy is the null text).
                 if (name.GetData() && text.empty())
-                    emptyWithBuffer[static_cast<std::size_t>(part)] = 1;
+                    emptyBuffer = true;
                 // Both hashes while the text is at hand.
-                out.push_back(SPlayer {&name, text, HashText(text), name.Hash(), p->key, -1});
+                out.push_back(SPlayer {&name, text, HashText(text), name.Hash(), p->key});
             }
         }
+        walked[static_cast<std::size_t>(part)] = std::move(out);
+        emptyWithBuffer[static_cast<std::size_t>(part)] = emptyBuffer;
     });
     if (std::find(emptyWithBuffer.begin(), emptyWithBuffer.end(), 1) != emptyWithBuffer.end()) {
         // The plain way, which such a key needs.
@@ -641,14 +653,18 @@ void COBPermanentData::BuildDisplayNameIndex()
     const int shards = PartsFor(players.size());
     std::vector<std::vector<SName>> shardNames(static_cast<std::size_t>(shards));
     std::vector<std::int32_t> lastLookup(static_cast<std::size_t>(shards), -1); // the shard's last known-name look-up
+    // The next player of the same name (-1 at the end), apart from the
+    // players that every shard reads.
+    std::vector<std::int32_t> nextOfName(players.size(), -1);
     RunParts(shards, [&](int shard) {
-        std::vector<SName>& names = shardNames[static_cast<std::size_t>(shard)];
+        std::vector<SName> names; // handed over at the end
+        std::int32_t lastKnown = -1;
         std::size_t slots = 16;
         while (slots < 2 * players.size() / static_cast<std::size_t>(shards) + 16)
             slots *= 2;
         std::vector<std::uint32_t> table(slots, 0); // name number + 1; 0 is free
         for (std::size_t i = 0; i < players.size(); ++i) {
-            SPlayer& pl = players[i];
+            const SPlayer& pl = players[i];
             if (static_cast<int>(pl.hash >> 40) % shards != shard)
                 continue;
             std::size_t at = pl.hash & (slots - 1);
@@ -661,12 +677,14 @@ void COBPermanentData::BuildDisplayNameIndex()
                 table[at] = static_cast<std::uint32_t>(names.size());
             } else {
                 SName& n = names[table[at] - 1];
-                players[static_cast<std::size_t>(n.last)].nextOfName = static_cast<std::int32_t>(i);
+                nextOfName[static_cast<std::size_t>(n.last)] = static_cast<std::int32_t>(i);
                 n.last = static_cast<std::int32_t>(i);
-                lastLookup[static_cast<std::size_t>(shard)] = static_cast<std::int32_t>(i);
+                lastKnown = static_cast<std::int32_t>(i);
             }
             ++names[table[at] - 1].count;
         }
+        shardNames[static_cast<std::size_t>(shard)] = std::move(names);
+        lastLookup[static_cast<std::size_t>(shard)] = lastKnown;
     });
     // All names in first-seen order: each shard marks its names at their
     // first players, then one pass collects them.
@@ -708,7 +726,7 @@ void COBPermanentData::BuildDisplayNameIndex()
             Pair* p = ::new (static_cast<void*>(pairs[k])) Pair(*n.name);
             p->value.SetSize(n.count);
             std::int32_t* out = p->value.GetData();
-            for (std::int32_t j = n.first; j >= 0; j = players[static_cast<std::size_t>(j)].nextOfName)
+            for (std::int32_t j = n.first; j >= 0; j = nextOfName[static_cast<std::size_t>(j)])
                 *out++ = players[static_cast<std::size_t>(j)].id;
         }
     });

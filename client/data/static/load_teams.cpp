@@ -8,6 +8,7 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -37,19 +38,27 @@ void AssignArray(ZArray<T>& out, const std::vector<T>& in)
 struct SDistanceContext
 {
     const COBPermanentData* store;
+    // The grid's cells of the codes 0 to 63 (null: not on the grid), looked
+    // up once for all teams.
+    const std::array<const tagPOINT*, 64>* cells;
     struct SOffGrid
     {
         std::int16_t a, b;
         bool vertical;
     };
     std::vector<SOffGrid> offGrid;
+
+    const tagPOINT* Cell(int code) const
+    {
+        return code >= 0 && code < 64 ? (*cells)[static_cast<std::size_t>(code)]
+                                      : store->m_positionGrid.Lookup(static_cast<std::int16_t>(code));
+    }
 };
 int Distance(int a, int b, void* context, bool vertical)
 {
     auto* c = static_cast<SDistanceContext*>(context);
-    const auto& grid = c->store->m_positionGrid;
-    const tagPOINT* pa = grid.Lookup(static_cast<std::int16_t>(a));
-    const tagPOINT* pb = grid.Lookup(static_cast<std::int16_t>(b));
+    const tagPOINT* pa = c->Cell(a);
+    const tagPOINT* pb = c->Cell(b);
     if (!pa || !pb) {
         c->offGrid.push_back({static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), vertical});
         return 0;
@@ -348,7 +357,7 @@ struct COBPermanentData::SSquadRows
         };
         std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
         store.RunParts(t.PartCount(), [&](int i) {
-            SPart& part = found[static_cast<std::size_t>(i)];
+            std::vector<SRow> rows; // handed over at the end: parts share cache lines
             auto r = t.PartReader(i);
             while (r->NextRecord()) {
                 SRow row;
@@ -357,8 +366,10 @@ struct COBPermanentData::SSquadRows
                 row.number = Short(*r);
                 row.position = Short(*r);
                 row.team = nullptr;
-                part.rows.push_back(row);
+                rows.push_back(row);
             }
+            SPart& part = found[static_cast<std::size_t>(i)];
+            part.rows = std::move(rows);
             part.endedTable = r->EndedTable();
             part.cut = r->WasCut();
         });
@@ -610,22 +621,36 @@ void COBPermanentData::SortSquads()
         [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
             if (!player)
                 return;
-            for (std::size_t j = 0; j < count; ++j)
-                if (const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[at[j]]))
-                    codes[at[j]] = b->position;
-            if (!ratingsAhead)
-                return;
-            // (first visit, place) of the places in league teams, by visit.
+            // A block found here is what the ratings' look-up-or-add finds
+            // (values never move); the league places without one are made
+            // afterwards, by (first visit, place).
             std::pair<std::int32_t, std::uint32_t> byVisit[64];
             std::vector<std::pair<std::int32_t, std::uint32_t>> many;
-            std::pair<std::int32_t, std::uint32_t>* list = count <= 64 ? byVisit : (many.resize(count), many.data());
+            std::pair<std::int32_t, std::uint32_t>* missing = byVisit;
             std::size_t n = 0;
-            for (std::size_t j = 0; j < count; ++j)
-                if (const std::int32_t first = firstVisit[teamIndexOfPlace[at[j]]]; first >= 0)
-                    list[n++] = {first, at[j]};
-            std::stable_sort(list, list + n, [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::uint32_t place = at[j];
+                const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[place]);
+                if (b)
+                    codes[place] = b->position;
+                if (!ratingsAhead)
+                    continue;
+                if (const std::int32_t first = firstVisit[teamIndexOfPlace[place]]; first >= 0) {
+                    if (b) {
+                        blockOf[place] = b;
+                    } else {
+                        if (n == 64 && missing == byVisit) {
+                            many.assign(byVisit, byVisit + n);
+                            many.resize(count);
+                            missing = many.data();
+                        }
+                        missing[n++] = {first, place};
+                    }
+                }
+            }
+            std::stable_sort(missing, missing + n, [](const auto& a, const auto& b) { return a.first < b.first; });
             for (std::size_t k = 0; k < n; ++k)
-                blockOf[list[k].second] = &player->blocks.GetOrAdd(teamOfPlace[list[k].second]);
+                blockOf[missing[k].second] = &player->blocks.GetOrAdd(teamOfPlace[missing[k].second]);
         },
         false, {PlaceArray(teamOfPlace), PlaceArray(teamIndexOfPlace), PlaceArray(codes), PlaceArray(blockOf)});
     // Each team's places sorted on their own (teams share nothing); the
@@ -737,6 +762,9 @@ void COBPermanentData::BuildTeamRatings()
         std::vector<SDistanceContext::SOffGrid> offGrid;
     };
     std::vector<SFigures> figures(visits.size());
+    std::array<const tagPOINT*, 64> cells;
+    for (std::size_t code = 0; code < cells.size(); ++code)
+        cells[code] = m_positionGrid.Lookup(static_cast<std::int16_t>(code));
     const int parts = PartsFor(ids.size());
     RunParts(parts, [&](int part) {
         const std::size_t first = visits.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
@@ -769,7 +797,7 @@ void COBPermanentData::BuildTeamRatings()
                     gradeSum += SumPlayerStats(b->block, true);
                 }
             }
-            SDistanceContext distances {this, {}};
+            SDistanceContext distances {this, &cells, {}};
             const STeamStrength strength = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()),
                                                                &HorizontalOf, &VerticalOf, &distances);
             figures[k] = SFigures {starters, playerMissing ? 1 : std::max(1, (gradeSum - 10000) / 150), strength,
