@@ -135,12 +135,12 @@ void COBPermanentData::VisitByPlayer(const std::vector<std::int32_t>& ids, const
     // keep, or added since) share one more slot at the end, and within it
     // are put in id order and given slots of their own.
     const std::uint32_t known = m_playerSlots.Count();
-    SSlotOrder sorted = OrderBySlot(
-        n, known + 1, m_loadThreads, [this](int k, const std::function<void(int)>& part) { RunParts(k, part); },
-        [&](std::size_t i) {
-            const std::int32_t s = m_playerSlots.Find(ids[i]);
-            return s >= 0 ? static_cast<std::uint32_t>(s) : known;
-        });
+    SSlotOrder sorted = OrderBySlot(n, known + 1, [&](std::size_t i) {
+        if (i + kFetchAhead < n)
+            m_playerSlots.Prefetch(ids[i + kFetchAhead]);
+        const std::int32_t s = m_playerSlots.Find(ids[i]);
+        return s >= 0 ? static_cast<std::uint32_t>(s) : known;
+    });
     const std::vector<std::uint32_t>& order = sorted.order;
     std::vector<std::uint32_t>& slotAt = sorted.slotAt;
     const std::size_t firstUnknown = static_cast<std::size_t>(
@@ -433,14 +433,13 @@ COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
     // more slot after the players', which is left out.
     const std::uint32_t slots = m_playerSlots.Count();
     m_squadRowsFound.assign(n, 0);
-    const SSlotOrder sorted =
-        OrderBySlot(n, slots + 1, m_loadThreads,
-                    [this](int k, const std::function<void(int)>& part) { RunParts(k, part); },
-                    [&](std::size_t i) {
-                        const std::int32_t slot = rows[i].team ? m_playerSlots.Find(rows[i].playerId) : -1;
-                        m_squadRowsFound[i] = slot >= 0;
-                        return slot >= 0 ? static_cast<std::uint32_t>(slot) : slots;
-                    });
+    const SSlotOrder sorted = OrderBySlot(n, slots + 1, [&](std::size_t i) {
+        if (i + kFetchAhead < n)
+            m_playerSlots.Prefetch(rows[i + kFetchAhead].playerId);
+        const std::int32_t slot = rows[i].team ? m_playerSlots.Find(rows[i].playerId) : -1;
+        m_squadRowsFound[i] = slot >= 0;
+        return slot >= 0 ? static_cast<std::uint32_t>(slot) : slots;
+    });
     const std::size_t placed = static_cast<std::size_t>(
         std::lower_bound(sorted.slotAt.begin(), sorted.slotAt.end(), slots) - sorted.slotAt.begin());
     out.places.resize(placed);

@@ -4,11 +4,9 @@
 #include "client/data/static/textpool.h"
 #include "client/data/static/textrules.h"
 
-#include <atomic>
 #include <climits>
 #include <map>
 #include <random>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -822,16 +820,15 @@ TEST(PermanentData, PlayerOrderPassesMatchTheTableOrder)
 
 TEST(PlayerOrder, SortsBySlotKeepingTheOrderOfEqualSlots)
 {
-    // Each place's slot asked once; the order and the slots in it.
-    auto order = [](const std::vector<std::uint32_t>& slots, std::uint32_t slotCount, int parts,
-                    const ZPartRunner& run) {
-        std::vector<std::atomic<int>> asked(slots.size());
-        SSlotOrder o = OrderBySlot(slots.size(), slotCount, parts, run, [&](std::size_t i) {
-            ++asked[i];
+    // Each place's slot asked once, in index order; the order and the
+    // slots in it.
+    auto order = [](const std::vector<std::uint32_t>& slots, std::uint32_t slotCount) {
+        std::size_t next = 0;
+        SSlotOrder o = OrderBySlot(slots.size(), slotCount, [&](std::size_t i) {
+            EXPECT_EQ(i, next++);
             return slots[i];
         });
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            EXPECT_EQ(asked[i], 1) << i;
+        EXPECT_EQ(next, slots.size());
         EXPECT_EQ(o.slotAt.size(), o.order.size());
         for (std::size_t k = 0; k < o.order.size(); ++k)
             EXPECT_EQ(o.slotAt[k], slots[o.order[k]]) << k;
@@ -850,35 +847,17 @@ TEST(PlayerOrder, SortsBySlotKeepingTheOrderOfEqualSlots)
         {{0, 6, 0, 6, 0, 3}, 7, {0, 2, 4, 5, 1, 3}},
     };
     for (const Case& c : cases)
-        for (int parts : {1, 2, 3, 8})
-            EXPECT_EQ(order(c.slots, c.slotCount, parts,
-                            [](int n, const std::function<void(int)>& part) {
-                                for (int p = n - 1; p >= 0; --p) // any order of the parts
-                                    part(p);
-                            }),
-                      c.order)
-                << parts << " parts";
-    // Many places in slices of any number: the order of one part.
+        EXPECT_EQ(order(c.slots, c.slotCount), c.order);
     std::mt19937 rng(5);
     std::vector<std::uint32_t> slots(20000);
     for (auto& s : slots)
         s = rng() % 3000;
-    const std::vector<std::uint32_t> one = order(slots, 3000, 1, nullptr);
-    for (std::size_t k = 1; k < one.size(); ++k)
-        ASSERT_TRUE(slots[one[k - 1]] < slots[one[k]] || (slots[one[k - 1]] == slots[one[k]] && one[k - 1] < one[k]))
+    const std::vector<std::uint32_t> many = order(slots, 3000);
+    ASSERT_EQ(many.size(), slots.size());
+    for (std::size_t k = 1; k < many.size(); ++k)
+        ASSERT_TRUE(slots[many[k - 1]] < slots[many[k]] ||
+                    (slots[many[k - 1]] == slots[many[k]] && many[k - 1] < many[k]))
             << k;
-    for (int parts : {2, 5, 16, 64}) {
-        EXPECT_EQ(order(slots, 3000, parts,
-                        [](int n, const std::function<void(int)>& part) {
-                            std::vector<std::thread> t;
-                            for (int p = 0; p < n; ++p)
-                                t.emplace_back(part, p);
-                            for (auto& x : t)
-                                x.join();
-                        }),
-                  one)
-            << parts << " parts";
-    }
 }
 
 // Slots in first-seen order, whatever the ids (negative, colliding in the

@@ -3,8 +3,6 @@
 // table kept has a slot, given in table order, which is the order its
 // record was made and lies in memory; visiting the places in slot order
 // walks the records from one end to the other instead of at random.
-#include "client/core/framework/zparts.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +19,12 @@ public:
     // Beyond the room Reset made, new ids are refused (-1).
     std::int32_t FindOrAdd(std::int32_t id);
     // The slot of id, -1 when it has none.
+    // Asks for the table entry Find(id) reads first, ahead of the look-up.
+    void Prefetch(std::int32_t id) const noexcept
+    {
+        if (!m_table.empty())
+            __builtin_prefetch(&m_table[Home(id)]);
+    }
     std::int32_t Find(std::int32_t id) const noexcept
     {
         if (m_table.empty())
@@ -60,8 +64,5 @@ struct SSlotOrder
     std::vector<std::uint32_t> order, slotAt;
 };
 // slotOf(i) gives place i's slot (below slotCount); it is asked once per
-// place, on several threads at once when run shares the work out in parts
-// (null: on the caller). The order never depends on the parts. Every part
-// keeps a count per slot: callers pass about as many parts as threads.
-SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, int parts, const ZPartRunner& run,
-                       const std::function<std::uint32_t(std::size_t)>& slotOf);
+// place, in index order.
+SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, const std::function<std::uint32_t(std::size_t)>& slotOf);
