@@ -202,7 +202,7 @@ int COBPermanentData::LoadPlayerTable()
                           [](char16_t c) { return c == u'~' || c == u'\n'; }));
         guess = sample ? std::min(text.size() / sample * ends + ends, text.size() / 128) : 0;
     }
-    CTakeAhead memory(Pair::Recycler(), guess, fresh && m_loadThreads > 1);
+    CTakeAhead memory(Pair::Recycler(), guess, fresh && m_loadThreads > 1, true);
     RunParts(t.PartCount(), [&](int i) {
         // Filled here and handed over at the end: parts next to each other
         // in found share cache lines, and growing their vectors in place
@@ -581,7 +581,7 @@ void COBPermanentData::BuildDisplayNameIndex()
     // The pairs' memory is taken while the names are walked and grouped (at
     // most one pair per player).
     using Pair = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>::_PAIR;
-    CTakeAhead memory(Pair::Recycler(), m_players.GetCount(), m_loadThreads > 1);
+    CTakeAhead memory(Pair::Recycler(), m_players.GetCount(), m_loadThreads > 1, false);
     struct SPlayer
     {
         const ZXStringW* name;

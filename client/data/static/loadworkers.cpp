@@ -180,13 +180,15 @@ void CAheadThread::Join()
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
-CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead) : m_recycler(recycler)
+CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead, bool inAddressOrder)
+    : m_recycler(recycler), m_inAddressOrder(inAddressOrder)
 {
     if (ahead && guess > 0)
         m_ahead.Start([this, guess] {
             m_taken.resize(guess);
             m_recycler.TakeMany(m_taken.data(), guess);
-            std::sort(m_taken.begin(), m_taken.end(), std::less<void*>());
+            if (m_inAddressOrder)
+                std::sort(m_taken.begin(), m_taken.end(), std::less<void*>());
         });
 }
 
@@ -206,7 +208,8 @@ std::vector<void*> CTakeAhead::Take(std::size_t n)
         const std::size_t had = out.size();
         out.resize(n);
         m_recycler.TakeMany(out.data() + had, n - had);
-        std::sort(out.begin(), out.end(), std::less<void*>());
+        if (m_inAddressOrder)
+            std::sort(out.begin(), out.end(), std::less<void*>());
     } else {
         m_taken.assign(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
         out.resize(n);

@@ -71,15 +71,15 @@ private:
 // other work. Taking walks the recycler's free list, whose links lie in the
 // elements: a list scattered over memory costs a cache miss per element.
 // Take hands out exactly n: more are taken when the guess fell short, and
-// what was taken beyond n goes back (also when Take is never called). They
-// come in address order: a free list that earlier frees left scattered
-// would otherwise put records made one after another all over memory, and
-// every later walk in that order would jump about.
+// what was taken beyond n goes back (also when Take is never called).
+// inAddressOrder: they come in address order (for records that are made
+// one after another and walked in that order many times; a free list that
+// earlier frees left scattered would put them all over memory).
 class CTakeAhead
 {
 public:
     // ahead false: nothing is taken before Take.
-    CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead);
+    CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead, bool inAddressOrder);
     ~CTakeAhead();
     CTakeAhead(const CTakeAhead&) = delete;
     CTakeAhead& operator=(const CTakeAhead&) = delete;
@@ -88,6 +88,7 @@ public:
 
 private:
     ZRecycler& m_recycler;
+    bool m_inAddressOrder;
     std::vector<void*> m_taken;
     CAheadThread m_ahead;
 };

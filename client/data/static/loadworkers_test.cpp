@@ -76,25 +76,29 @@ TEST(TakeAhead, HandsOutExactlyNAndGivesTheRestBack)
                            {30, 700, true, true},   {500, 100, false, true}, {800, 0, true, false},
                            {800, 300, true, false}, {0, 0, true, true}};
     for (const SCase& c : cases) {
-        int blocks = -1;
-        for (int round = 0; round < 3; ++round) {
-            std::vector<void*> got;
-            {
-                CTakeAhead ahead(r, c.guess, c.ahead);
-                if (c.take)
-                    got = ahead.Take(c.n);
+        for (bool ordered : {true, false}) {
+            int blocks = -1;
+            for (int round = 0; round < 3; ++round) {
+                std::vector<void*> got;
+                {
+                    CTakeAhead ahead(r, c.guess, c.ahead, ordered);
+                    if (c.take)
+                        got = ahead.Take(c.n);
+                }
+                ASSERT_EQ(got.size(), c.take ? c.n : 0u) << c.guess << " " << c.n;
+                EXPECT_EQ(std::set<void*>(got.begin(), got.end()).size(), got.size());
+                if (ordered) {
+                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), std::less<void*>())) << c.guess << " " << c.n;
+                }
+                // Given back in address order, so that the next round's free
+                // list runs backwards.
+                for (void* p : got)
+                    STakeElement::GiveBack(p);
+                if (round == 0)
+                    blocks = r.CountBlocks();
+                else
+                    EXPECT_EQ(r.CountBlocks(), blocks) << c.guess << " " << c.n << ": taken elements were kept";
             }
-            ASSERT_EQ(got.size(), c.take ? c.n : 0u) << c.guess << " " << c.n;
-            EXPECT_EQ(std::set<void*>(got.begin(), got.end()).size(), got.size());
-            EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), std::less<void*>())) << c.guess << " " << c.n;
-            // Given back in address order, so that the next round's free
-            // list runs backwards.
-            for (void* p : got)
-                STakeElement::GiveBack(p);
-            if (round == 0)
-                blocks = r.CountBlocks();
-            else
-                EXPECT_EQ(r.CountBlocks(), blocks) << c.guess << " " << c.n << ": taken elements were kept";
         }
     }
 }
