@@ -8,6 +8,7 @@
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -568,7 +569,9 @@ void COBPermanentData::RemoveNameSpaces(ZXStringW& text)
         text = text.Mid(i + 1) + text.Left(i);
 }
 
-void COBPermanentData::BuildDisplayNameIndex()
+void COBPermanentData::BuildDisplayNameIndex() { BuildDisplayNameIndex(nullptr); }
+
+void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
 {
     // The same map as adding every player's id under its name in player
     // (map) order, built on the loading threads: the players are walked in
@@ -579,9 +582,11 @@ void COBPermanentData::BuildDisplayNameIndex()
     m_displayNameIndex.RemoveAll();
     m_searchKeysBuilt = false;
     // The pairs' memory is taken while the names are walked and grouped (at
-    // most one pair per player).
-    using Pair = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>::_PAIR;
-    CTakeAhead memory(Pair::Recycler(), m_players.GetCount(), m_loadThreads > 1, false);
+    // most one pair per player), unless it was taken earlier still.
+    using Pair = IndexPair;
+    std::optional<CTakeAhead> own;
+    CTakeAhead& memory =
+        memoryAhead ? *memoryAhead : own.emplace(Pair::Recycler(), m_players.GetCount(), m_loadThreads > 1, false);
     struct SPlayer
     {
         const ZXStringW* name;

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 
 SPermanentDataSetup DefaultPermanentDataSetup()
@@ -375,6 +376,8 @@ public:
             m_visits = m_store.GatherJerseyVisits();
             m_lines[0] = hold.Take();
         }
+        // The index's memory is taken while the jersey names are set.
+        m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
         m_thread.Start([this] {
             CLoadWorkers workers(m_store.m_loadThreads);
             struct SUse
@@ -389,7 +392,7 @@ public:
                     m_lines[0].push_back(std::move(l));
             }
             CLogHold hold;
-            m_store.BuildDisplayNameIndex();
+            m_store.BuildDisplayNameIndex(&*m_indexMemory);
             m_lines[1] = hold.Take();
         });
     }
@@ -408,6 +411,7 @@ private:
     COBPermanentData& m_store;
     SJerseyVisits m_visits;
     std::vector<CLog::HeldLine> m_lines[2];
+    std::optional<CTakeAhead> m_indexMemory;
     CAheadThread m_thread; // last: waited for before the rest goes
 };
 

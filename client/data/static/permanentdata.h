@@ -54,6 +54,7 @@ struct SPermanentLoadResult
 };
 
 class CLoadWorkers;
+class CTakeAhead;
 
 class COBPermanentData : public TAutoSingleton<COBPermanentData>
 {
@@ -223,6 +224,10 @@ private:
     // more. The squad walks read the record's blocks; the name walk (names)
     // its names and nationality.
     void PrefetchPlayer(std::uint32_t slot, bool names) const;
+    // The display-name index with its pairs' memory taken ahead (null:
+    // taken here).
+    using IndexPair = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>::_PAIR;
+    void BuildDisplayNameIndex(CTakeAhead* memoryAhead);
     // Runs part(0) .. part(parts - 1) on the loading threads (LoadAll's, or
     // threads made for this call) and returns when all have finished.
     void RunParts(int parts, const std::function<void(int)>& part) const;
