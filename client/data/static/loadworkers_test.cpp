@@ -134,3 +134,34 @@ TEST(AheadThread, JoinRethrowsOnceAndWaitOnlyWaits)
     } // the destructor waits for the work
     EXPECT_EQ(ran, 1);
 }
+
+// Parts that run at the same time never share a worker number, and every
+// number lies within the workers; outside a run the number is 0.
+TEST(LoadWorkers, WorkerNumbersAreTheThreadsOwn)
+{
+    EXPECT_EQ(CLoadWorkers::Worker(), 0);
+    for (int threads : {1, 3, 4}) {
+        CLoadWorkers workers(threads);
+        std::vector<std::atomic<bool>> busy(static_cast<std::size_t>(threads));
+        std::atomic<int> shared {0}, outside {0};
+        std::set<int> seen;
+        std::mutex lock;
+        workers.Run(120, [&](int) {
+            const int w = CLoadWorkers::Worker();
+            if (w < 0 || w >= threads) {
+                ++outside;
+                return;
+            }
+            if (busy[static_cast<std::size_t>(w)].exchange(true))
+                ++shared;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            busy[static_cast<std::size_t>(w)] = false;
+            std::lock_guard<std::mutex> l(lock);
+            seen.insert(w);
+        });
+        EXPECT_EQ(outside, 0) << threads;
+        EXPECT_EQ(shared, 0) << threads;
+        EXPECT_TRUE(seen.count(0)) << "the caller takes parts too";
+        EXPECT_EQ(CLoadWorkers::Worker(), 0);
+    }
+}

@@ -18,13 +18,13 @@ public:
     // The slot of id; a new id takes the next slot (its record unset).
     // Beyond the room Reset made, new ids are refused (-1).
     std::int32_t FindOrAdd(std::int32_t id);
-    // The slot of id, -1 when it has none.
     // Asks for the table entry Find(id) reads first, ahead of the look-up.
     void Prefetch(std::int32_t id) const noexcept
     {
         if (!m_table.empty())
             __builtin_prefetch(&m_table[Home(id)]);
     }
+    // The slot of id, -1 when it has none.
     std::int32_t Find(std::int32_t id) const noexcept
     {
         if (m_table.empty())
