@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -589,67 +590,44 @@ void COBPermanentData::SortSquads()
         teams.push_back(&p.value);
     }
     // Within LoadAll the team ratings' walk comes two steps later over the
-    // same places (the squads of teams in leagues): its blocks are found
-    // (or made empty) in this walk instead. The squad order's look-ups of a
-    // player come before any of them, and a player's blocks are made in the
-    // order the ratings' visits would have made them: by each team's first
-    // visit, league by league. Nothing between the two steps touches
-    // squads or blocks.
+    // same places (the squads of teams in leagues) and looks up, or adds
+    // empty, each place's block: the blocks are found in this walk instead.
+    // Nothing between the two steps touches squads or blocks, and a block
+    // found is the one the ratings would find (values never move). Should
+    // a league place lack its block, the ratings walk on their own, which
+    // adds it in their order.
     const bool ratingsAhead = m_loading;
     m_ratingBlocks.clear();
-    std::vector<std::int32_t> firstVisit(ratingsAhead ? teams.size() : 0, -1);
+    std::vector<char> inLeague(ratingsAhead ? teams.size() : 0, 0);
     if (ratingsAhead) {
         std::unordered_map<const OBTeam*, std::uint32_t> indexOf;
         for (std::uint32_t t = 0; t < teams.size(); ++t)
             indexOf.emplace(teams[t], t);
-        std::int32_t visit = 0;
         for (auto& l : m_leagues)
             for (std::int32_t teamId : l.value.teams)
-                if (OBTeam* team = m_teams.Lookup(teamId)) {
-                    std::int32_t& first = firstVisit[indexOf.at(team)];
-                    if (first < 0)
-                        first = visit;
-                    ++visit;
-                }
+                if (OBTeam* team = m_teams.Lookup(teamId))
+                    inLeague[indexOf.at(team)] = 1;
     }
     // An id without a player record has no position; it goes last.
     std::vector<int> codes(ids.size(), 0x10000);
     std::vector<const OBPlayerVarAttrAndPosition*> blockOf(ratingsAhead ? ids.size() : 0, nullptr);
+    std::atomic<bool> blockMissing {false};
     VisitByPlayer(
         ids,
         [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
             if (!player)
                 return;
-            // A block found here is what the ratings' look-up-or-add finds
-            // (values never move); the league places without one are made
-            // afterwards, by (first visit, place).
-            std::pair<std::int32_t, std::uint32_t> byVisit[64];
-            std::vector<std::pair<std::int32_t, std::uint32_t>> many;
-            std::pair<std::int32_t, std::uint32_t>* missing = byVisit;
-            std::size_t n = 0;
             for (std::size_t j = 0; j < count; ++j) {
                 const std::uint32_t place = at[j];
                 const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[place]);
                 if (b)
                     codes[place] = b->position;
-                if (!ratingsAhead)
-                    continue;
-                if (const std::int32_t first = firstVisit[teamIndexOfPlace[place]]; first >= 0) {
-                    if (b) {
-                        blockOf[place] = b;
-                    } else {
-                        if (n == 64 && missing == byVisit) {
-                            many.assign(byVisit, byVisit + n);
-                            many.resize(count);
-                            missing = many.data();
-                        }
-                        missing[n++] = {first, place};
-                    }
+                if (ratingsAhead && inLeague[teamIndexOfPlace[place]]) {
+                    blockOf[place] = b;
+                    if (!b)
+                        blockMissing.store(true, std::memory_order_relaxed);
                 }
             }
-            std::stable_sort(missing, missing + n, [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (std::size_t k = 0; k < n; ++k)
-                blockOf[missing[k].second] = &player->blocks.GetOrAdd(teamOfPlace[missing[k].second]);
         },
         false, {PlaceArray(teamOfPlace), PlaceArray(teamIndexOfPlace), PlaceArray(codes), PlaceArray(blockOf)});
     // Each team's places sorted on their own (teams share nothing); the
@@ -677,16 +655,16 @@ void COBPermanentData::SortSquads()
             std::stable_sort(rows.begin(), rows.end(), [](const SRow& a, const SRow& b) { return a.code < b.code; });
             for (size_t i = 0; i < rows.size(); ++i)
                 team->squad[static_cast<int>(i)] = rows[i].id;
-            if (ratingsAhead && firstVisit[t] >= 0) {
+            if (ratingsAhead && inLeague[t]) {
                 sortedBlocks[t].reserve(rows.size());
                 for (const SRow& r : rows)
                     sortedBlocks[t].push_back(r.block);
             }
         }
     });
-    if (ratingsAhead)
+    if (ratingsAhead && !blockMissing)
         for (std::size_t t = 0; t < teams.size(); ++t)
-            if (firstVisit[t] >= 0)
+            if (inLeague[t])
                 m_ratingBlocks.emplace(teams[t], std::move(sortedBlocks[t]));
 }
 
