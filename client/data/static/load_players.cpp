@@ -319,7 +319,7 @@ int COBPermanentData::LoadPlayerTable()
                 ApplyRow(p->value, *last[i], m_growthDefault);
                 if (squadBlocks)
                     for (std::uint32_t k = squad.first[i]; k < squad.first[i + 1]; ++k)
-                        AddSquadBlock(p->value, squad.places[k]);
+                        m_squadPlaceBlocks[k] = AddSquadBlock(p->value, squad.places[k]);
                 const std::int32_t next = layout.next[i];
                 p->next = next >= 0 ? pairs[static_cast<std::size_t>(next)] : nullptr;
             }
@@ -455,6 +455,11 @@ int COBPermanentData::LoadLegendaryPlayerTable()
                              if (team->squad[i] == id)
                                  team->squad.RemoveAt(i);
                      }
+                     if (m_beforePlayersRemoved)
+                         m_beforePlayersRemoved();
+                     // The squad step's blocks may lie in the record that goes.
+                     m_squadPlaces.clear();
+                     m_squadPlaceBlocks.clear();
                      m_players.RemoveKey(id);
                      m_searchKeysBuilt = false;
                      return true;

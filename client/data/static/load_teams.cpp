@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -327,9 +329,11 @@ struct COBPermanentData::SSquadRows
     };
     std::vector<SRow> rows;
     bool opened = false, cut = false;
+    bool teamsLookedUp = false;
 
     void LookUpTeams(const ZMap<std::int32_t, OBTeam, std::int32_t>& teams)
     {
+        teamsLookedUp = true;
         // Rows of one team usually follow each other: its look-up is kept.
         std::int32_t lastTeamId = 0;
         OBTeam* lastTeam = nullptr;
@@ -434,13 +438,13 @@ COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
     // more slot after the players', which is left out.
     const std::uint32_t slots = m_playerSlots.Count();
     m_squadRowsFound.assign(n, 0);
-    const SSlotOrder sorted = OrderBySlot(n, slots + 1, [&](std::size_t i) {
+    SSlotOrder sorted = OrderBySlot(n, slots + 1, [&](std::size_t i) {
         if (i + kFetchAhead < n)
             m_playerSlots.Prefetch(rows[i + kFetchAhead].playerId);
         const std::int32_t slot = rows[i].team ? m_playerSlots.Find(rows[i].playerId) : -1;
         m_squadRowsFound[i] = slot >= 0;
         return slot >= 0 ? static_cast<std::uint32_t>(slot) : slots;
-    });
+    }, true);
     const std::size_t placed = static_cast<std::size_t>(
         std::lower_bound(sorted.slotAt.begin(), sorted.slotAt.end(), slots) - sorted.slotAt.begin());
     out.places.resize(placed);
@@ -453,6 +457,9 @@ COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
             out.places[k] = SSlotPlaces::SPlace {row.teamId, row.number, row.position};
         }
     });
+    // Rows without a player lie past the places: their blocks stay null.
+    m_squadPlaceBlocks.assign(n, nullptr);
+    m_squadPlaceOfRow = std::move(sorted.rankOf);
     out.first.resize(slots + 1);
     std::size_t k = 0;
     for (std::uint32_t s = 0; s <= slots; ++s) {
@@ -463,77 +470,99 @@ COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
     return out;
 }
 
-void COBPermanentData::AddSquadBlock(OBPlayer& player, const SSlotPlaces::SPlace& place)
+const OBPlayerVarAttrAndPosition* COBPermanentData::AddSquadBlock(OBPlayer& player, const SSlotPlaces::SPlace& place)
 {
     OBPlayerVarAttrAndPosition& block = player.blocks.GetOrAdd(place.teamId);
     block = player.blocks.GetOrAdd(0);
     block.block.extra[0] = place.number;
     block.position = place.position;
+    return &block;
 }
 
 int COBPermanentData::LoadTeamPlayerTable()
 {
     CTableLoad t(*this, "teamplayer.db");
-    SSquadRows read;
-    if (std::shared_ptr<SSquadRowsAhead> ahead = std::move(m_squadRowsAhead)) {
+    // Rows read ahead are read where they lie: the names built ahead may
+    // be reading them too (see CNamesAhead).
+    SSquadRows own;
+    SSquadRows* readAt = &own;
+    const std::shared_ptr<SSquadRowsAhead> ahead = std::move(m_squadRowsAhead);
+    if (ahead) {
         ahead->thread.Wait();
         GetLog().Release(ahead->lines);
         ahead->thread.Join(); // what reading threw
-        read = std::move(ahead->read);
+        readAt = &ahead->read;
     } else {
-        read.Read(*this, t);
+        own.Read(*this, t);
     }
+    SSquadRows& read = *readAt;
     if (!read.opened)
         return 0;
     if (read.cut)
         t.NoteCut();
     using SRow = SSquadRows::SRow;
-    std::vector<SRow>& rows = read.rows;
-    read.LookUpTeams(m_teams);
-    // The players' blocks are filled in player order: rows of one player
-    // keep their order, and no player's blocks depend on another's. The
-    // rows' few fields are copied out in that order so that only the
-    // player records are visited out of table order.
-    using SPlace = SSlotPlaces::SPlace;
-    std::vector<std::int32_t> ids;
-    std::vector<SPlace> places;
-    ids.reserve(rows.size());
-    places.reserve(rows.size());
-    std::vector<char> playerFound; // by place
-    playerFound.reserve(rows.size());
-    const bool made = std::exchange(m_squadBlocksAhead, false) && m_squadRowsFound.size() == rows.size();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].team) {
-            ids.push_back(rows[i].playerId);
-            places.push_back(SPlace {rows[i].teamId, rows[i].number, rows[i].position});
-            playerFound.push_back(made ? m_squadRowsFound[i] : 0);
-        }
+    const std::vector<SRow>& rows = read.rows;
+    // Looked up already when the blocks were made ahead; nothing changes
+    // the teams between.
+    if (!read.teamsLookedUp)
+        read.LookUpTeams(m_teams);
+    // Which rows found their player, and the place of each row (with the
+    // block it made). Made with the player records when the squad table
+    // was read ahead.
+    const bool made = std::exchange(m_squadBlocksAhead, false) && m_squadRowsFound.size() == rows.size() &&
+                      m_squadPlaceOfRow.size() == rows.size() && m_squadPlaceBlocks.size() == rows.size();
+    std::vector<char> playerFound = std::move(m_squadRowsFound);
     m_squadRowsFound.clear();
-    // Made with the player records when the squad table was read ahead.
     if (!made) {
+        // The players' blocks are filled in player order: rows of one
+        // player keep their order, and no player's blocks depend on
+        // another's. The rows' few fields are copied out in that order so
+        // that only the player records are visited out of table order.
+        using SPlace = SSlotPlaces::SPlace;
+        std::vector<std::int32_t> ids;
+        std::vector<SPlace> places;
+        ids.reserve(rows.size());
+        places.reserve(rows.size());
+        m_squadPlaceOfRow.assign(rows.size(), 0);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].team) {
+                m_squadPlaceOfRow[i] = static_cast<std::uint32_t>(ids.size());
+                ids.push_back(rows[i].playerId);
+                places.push_back(SPlace {rows[i].teamId, rows[i].number, rows[i].position});
+            }
+        std::vector<char> foundAt(ids.size(), 0); // by place
+        m_squadPlaceBlocks.assign(ids.size(), nullptr);
         VisitByPlayer(
             ids,
             [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
                 if (!player)
                     return;
                 for (std::size_t j = 0; j < count; ++j) {
-                    playerFound[at[j]] = 1;
-                    AddSquadBlock(*player, places[at[j]]);
+                    foundAt[at[j]] = 1;
+                    m_squadPlaceBlocks[at[j]] = AddSquadBlock(*player, places[at[j]]);
                 }
             },
-            false, {PlaceArray(places), PlaceArray(playerFound)});
+            false, {PlaceArray(places), PlaceArray(foundAt), PlaceArray(m_squadPlaceBlocks)});
+        playerFound.assign(rows.size(), 0);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].team)
+                playerFound[i] = foundAt[m_squadPlaceOfRow[i]];
     }
     // Squad places are gathered per team and appended once at the end: the
     // lists grow one element per append otherwise. The log lines keep the
     // table's order.
-    std::unordered_map<OBTeam*, std::vector<std::int32_t>> teamLists;
+    struct STeamPlaces
+    {
+        std::vector<std::int32_t> ids;
+        std::vector<std::uint32_t> places;
+    };
+    std::unordered_map<OBTeam*, STeamPlaces> teamLists;
     // Rows of one team usually follow each other: what depends on the team
     // alone is looked up once per run of rows.
     const SRow* last = nullptr;
-    std::vector<std::int32_t>* teamPlaces = nullptr;
+    STeamPlaces* teamPlaces = nullptr;
     bool inLeague = false;
     const OBFormation* formation = nullptr;
-    std::size_t place = 0; // rows with a team are the places, in order
     for (size_t i = 0; i < rows.size(); ++i) {
         const SRow& row = rows[i];
         const std::int32_t teamId = row.teamId, playerId = row.playerId;
@@ -548,8 +577,9 @@ int COBPermanentData::LoadTeamPlayerTable()
             inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
             formation = teamId != 111205 && teamId != 4000001 ? m_formations.Lookup(row.team->formationId) : nullptr;
         }
-        teamPlaces->push_back(playerId);
-        if (!playerFound[place++]) {
+        teamPlaces->ids.push_back(playerId);
+        teamPlaces->places.push_back(m_squadPlaceOfRow[i]);
+        if (!playerFound[i]) {
             LogError("can't find OBPlayer by ID [%d]\n", playerId);
             continue;
         }
@@ -565,33 +595,31 @@ int COBPermanentData::LoadTeamPlayerTable()
                     "[pid:%d] [tid:%d]",
                     playerId, teamId);
     }
+    m_squadPlaces.clear();
     for (auto& [team, list] : teamLists) {
         ZArray<std::int32_t>& squad = team->squad;
         const int n0 = squad.GetCount();
-        squad.SetSize(n0 + static_cast<int>(list.size()));
-        std::copy(list.begin(), list.end(), squad.begin() + n0);
+        squad.SetSize(n0 + static_cast<int>(list.ids.size()));
+        std::copy(list.ids.begin(), list.ids.end(), squad.begin() + n0);
+        if (n0 == 0 && m_loading)
+            m_squadPlaces.emplace(team, std::move(list.places));
     }
+    m_squadPlaceOfRow.clear();
+    if (!m_loading)
+        m_squadPlaceBlocks.clear();
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
     return 1;
 }
 
 void COBPermanentData::SortSquads()
 {
-    // Every squad place's position code, looked up player by player.
+    using Block = OBPlayerVarAttrAndPosition;
     std::vector<OBTeam*> teams;
-    std::vector<std::int32_t> ids, teamOfPlace;
-    std::vector<std::uint32_t> teamIndexOfPlace;
-    for (auto& p : m_teams) {
-        for (std::int32_t id : p.value.squad) {
-            ids.push_back(id);
-            teamOfPlace.push_back(p.key);
-            teamIndexOfPlace.push_back(static_cast<std::uint32_t>(teams.size()));
-        }
+    for (auto& p : m_teams)
         teams.push_back(&p.value);
-    }
     // Within LoadAll the team ratings' walk comes two steps later over the
     // same places (the squads of teams in leagues) and looks up, or adds
-    // empty, each place's block: the blocks are found in this walk instead.
+    // empty, each place's block: the blocks are found here instead.
     // Nothing between the two steps touches squads or blocks, and a block
     // found is the one the ratings would find (values never move). Should
     // a league place lack its block, the ratings walk on their own, which
@@ -608,35 +636,63 @@ void COBPermanentData::SortSquads()
                 if (OBTeam* team = m_teams.Lookup(teamId))
                     inLeague[indexOf.at(team)] = 1;
     }
-    // An id without a player record has no position; it goes last.
-    std::vector<int> codes(ids.size(), 0x10000);
-    std::vector<const OBPlayerVarAttrAndPosition*> blockOf(ratingsAhead ? ids.size() : 0, nullptr);
+    // Every squad place's block (its position code sorts it; null for an
+    // id without a player record, which goes last): as the squad step of
+    // this LoadAll left them, else looked up player by player.
+    std::vector<const std::uint32_t*> placesOf(teams.size(), nullptr);
+    bool left = m_loading;
+    for (std::size_t t = 0; t < teams.size() && left; ++t) {
+        if (teams[t]->squad.IsEmpty())
+            continue;
+        const auto it = m_squadPlaces.find(teams[t]);
+        left = it != m_squadPlaces.end() && it->second.size() == static_cast<std::size_t>(teams[t]->squad.GetCount());
+        if (left)
+            placesOf[t] = it->second.data();
+    }
+    std::vector<const Block*> found;
+    std::vector<std::uint32_t> foundPlaces;
     std::atomic<bool> blockMissing {false};
-    VisitByPlayer(
-        ids,
-        [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
-            if (!player)
-                return;
-            for (std::size_t j = 0; j < count; ++j) {
-                const std::uint32_t place = at[j];
-                const OBPlayerVarAttrAndPosition* b = player->blocks.Lookup(teamOfPlace[place]);
-                if (b)
-                    codes[place] = b->position;
-                if (ratingsAhead && inLeague[teamIndexOfPlace[place]]) {
-                    blockOf[place] = b;
-                    if (!b)
+    if (!left) {
+        std::vector<std::int32_t> ids, teamOfPlace;
+        std::vector<std::uint32_t> teamIndexOfPlace;
+        for (std::uint32_t t = 0; t < teams.size(); ++t)
+            for (std::int32_t id : teams[t]->squad) {
+                ids.push_back(id);
+                teamIndexOfPlace.push_back(t);
+            }
+        for (auto& p : m_teams)
+            teamOfPlace.insert(teamOfPlace.end(), static_cast<std::size_t>(p.value.squad.GetCount()), p.key);
+        found.assign(ids.size(), nullptr);
+        VisitByPlayer(
+            ids,
+            [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
+                if (!player)
+                    return;
+                for (std::size_t j = 0; j < count; ++j) {
+                    const std::uint32_t place = at[j];
+                    const Block* b = player->blocks.Lookup(teamOfPlace[place]);
+                    found[place] = b;
+                    if (!b && ratingsAhead && inLeague[teamIndexOfPlace[place]])
                         blockMissing.store(true, std::memory_order_relaxed);
                 }
-            }
-        },
-        false, {PlaceArray(teamOfPlace), PlaceArray(teamIndexOfPlace), PlaceArray(codes), PlaceArray(blockOf)});
+            },
+            false, {PlaceArray(teamOfPlace), PlaceArray(teamIndexOfPlace), PlaceArray(found)});
+        foundPlaces.resize(found.size());
+        std::iota(foundPlaces.begin(), foundPlaces.end(), 0u);
+        std::size_t first = 0;
+        for (std::size_t t = 0; t < teams.size(); ++t) {
+            placesOf[t] = foundPlaces.data() + first;
+            first += static_cast<std::size_t>(teams[t]->squad.GetCount());
+        }
+    }
+    const std::vector<const Block*>& blockOf = left ? m_squadPlaceBlocks : found;
     // Each team's places sorted on their own (teams share nothing); the
     // ratings' blocks follow their places.
-    std::vector<std::size_t> firstPlace(teams.size() + 1, 0);
-    for (std::size_t t = 0; t < teams.size(); ++t)
-        firstPlace[t + 1] = firstPlace[t] + static_cast<std::size_t>(teams[t]->squad.GetCount());
-    std::vector<std::vector<const OBPlayerVarAttrAndPosition*>> sortedBlocks(ratingsAhead ? teams.size() : 0);
-    const int parts = PartsFor(ids.size());
+    std::vector<std::vector<const Block*>> sortedBlocks(ratingsAhead ? teams.size() : 0);
+    std::size_t places = 0;
+    for (const OBTeam* team : teams)
+        places += static_cast<std::size_t>(team->squad.GetCount());
+    const int parts = PartsFor(places);
     RunParts(parts, [&](int part) {
         const std::size_t begin = teams.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
         const std::size_t end = teams.size() * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
@@ -644,14 +700,25 @@ void COBPermanentData::SortSquads()
         {
             int code;
             std::int32_t id;
-            const OBPlayerVarAttrAndPosition* block;
+            const Block* block;
         };
         std::vector<SRow> rows;
         for (std::size_t t = begin; t < end; ++t) {
             OBTeam* team = teams[t];
+            const std::uint32_t* at = placesOf[t];
+            const std::size_t n = static_cast<std::size_t>(team->squad.GetCount());
             rows.clear();
-            for (std::size_t place = firstPlace[t]; place < firstPlace[t + 1]; ++place)
-                rows.push_back(SRow {codes[place], ids[place], ratingsAhead ? blockOf[place] : nullptr});
+            // The blocks lie in the player records, out of squad order.
+            for (std::size_t i = 0; i < std::min(n, kFetchAhead); ++i)
+                if (const Block* b = blockOf[at[i]])
+                    __builtin_prefetch(&b->position);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + kFetchAhead < n)
+                    if (const Block* ahead = blockOf[at[i + kFetchAhead]])
+                        __builtin_prefetch(&ahead->position);
+                const Block* b = blockOf[at[i]];
+                rows.push_back(SRow {b ? b->position : 0x10000, team->squad[static_cast<int>(i)], b});
+            }
             std::stable_sort(rows.begin(), rows.end(), [](const SRow& a, const SRow& b) { return a.code < b.code; });
             for (size_t i = 0; i < rows.size(); ++i)
                 team->squad[static_cast<int>(i)] = rows[i].id;
@@ -662,6 +729,8 @@ void COBPermanentData::SortSquads()
             }
         }
     });
+    m_squadPlaces.clear();
+    m_squadPlaceBlocks.clear();
     if (ratingsAhead && !blockMissing)
         for (std::size_t t = 0; t < teams.size(); ++t)
             if (inLeague[t])
@@ -809,6 +878,58 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
 
 COBPermanentData::SJerseyVisits COBPermanentData::GatherJerseyVisits()
 {
+    return GatherJerseyVisits([](const OBTeam& team) {
+        return std::span<const std::int32_t>(team.squad.GetData(), static_cast<std::size_t>(team.squad.GetCount()));
+    });
+}
+
+COBPermanentData::SJerseyVisits COBPermanentData::GatherJerseyVisitsFromRows(const SSquadRowsAhead& ahead)
+{
+    const SSquadRows& read = ahead.read;
+    // The squads the squad step makes of these rows, into empty squads:
+    // each team's rows in table order, gathered by a counting pass (rows
+    // of one team usually follow each other, so the team's number is
+    // looked up once per run of rows).
+    std::unordered_map<const OBTeam*, std::uint32_t> numberOf;
+    std::vector<std::uint32_t> numberOfRow(read.rows.size(), 0);
+    std::vector<std::uint32_t> start(1, 0);
+    const OBTeam* team = nullptr;
+    std::uint32_t number = 0;
+    for (std::size_t i = 0; i < read.rows.size(); ++i) {
+        const OBTeam* t = read.rows[i].team;
+        if (!t)
+            continue;
+        if (t != team) {
+            team = t;
+            const auto [it, added] = numberOf.emplace(t, static_cast<std::uint32_t>(start.size()));
+            if (added)
+                start.push_back(0);
+            number = it->second;
+        }
+        numberOfRow[i] = number;
+        ++start[number];
+    }
+    // start[k]: where team number k's ids begin (numbers count from 1).
+    std::uint32_t sum = 0;
+    for (std::uint32_t& s : start)
+        sum += std::exchange(s, sum);
+    std::vector<std::int32_t> ids(sum);
+    std::vector<std::uint32_t> next(start);
+    for (std::size_t i = 0; i < read.rows.size(); ++i)
+        if (numberOfRow[i])
+            ids[next[numberOfRow[i]]++] = read.rows[i].playerId;
+    return GatherJerseyVisits([&](const OBTeam& t) {
+        const auto it = numberOf.find(&t);
+        if (it == numberOf.end())
+            return std::span<const std::int32_t>();
+        const std::uint32_t k = it->second;
+        const std::uint32_t end = k + 1 < start.size() ? start[k + 1] : sum;
+        return std::span<const std::int32_t>(ids.data() + start[k], end - start[k]);
+    });
+}
+
+COBPermanentData::SJerseyVisits COBPermanentData::GatherJerseyVisits(const SquadOf& squadOf)
+{
     // SetTeamInfo for every team of every league, then the three special
     // teams; the players' part runs in player order afterwards
     // (SetJerseyNames). A player's names depend only on the player and the
@@ -818,7 +939,7 @@ COBPermanentData::SJerseyVisits COBPermanentData::GatherJerseyVisits()
     SJerseyVisits v;
     auto visit = [&](OBTeam& team, std::int32_t leagueId, std::int32_t teamId) {
         MarkTeamInfo(team, leagueId, teamId);
-        for (std::int32_t id : team.squad) {
+        for (std::int32_t id : squadOf(team)) {
             v.ids.push_back(id);
             v.visits.emplace_back(leagueId, teamId);
         }
@@ -874,8 +995,7 @@ void COBPermanentData::MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::in
 void COBPermanentData::SetPlayerTeamInfo(OBPlayer& player, std::int32_t id, std::int32_t leagueId, std::int32_t teamId)
 {
     OBPlayer* p = &player;
-    const bool localNations = m_nation == 0 || m_nation == 1 || m_nation == 3;
-    const OBPlayerKorName* local = localNations ? m_playerNames.Lookup(id) : nullptr;
+    const OBPlayerKorName* local = UsesLocalScriptNames() ? m_playerNames.Lookup(id) : nullptr;
     if (local) {
         p->localFirstName = local->firstName;
         p->localLastName = local->lastName;

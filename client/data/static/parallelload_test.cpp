@@ -108,7 +108,9 @@ void BigWorld(TestWorld& w, unsigned seed)
     w.Set(u"worldcupteamcontry.db", u"");
     w.Set(u"player_kor.db", u"5|L|F|0~7|A|B|Full~" + names);
     w.Set(u"famousplayer.db", u"");
-    w.Set(u"LegendaryPlayer.db", u"");
+    // Players of other regions leave the game while their names may be
+    // being built.
+    w.Set(u"LegendaryPlayer.db", u"12|nowhere|a~40|all|b~13|nowhere|c~");
     w.Set(u"OrbaWorld11Player.db", u"");
     w.Set(u"RosterUpdateDelPlayer.db", u"");
     w.Set(u"league_old.db", u"13|Old A|x|all|0|0|0|0|0|2~14|Old B|y|all|0|0|0|0|0|2~");

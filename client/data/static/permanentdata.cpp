@@ -343,21 +343,37 @@ thread_local CLoadWorkers* COBPermanentData::s_workers = nullptr;
 bool COBPermanentData::TeamTablesAhead() { return m_early && m_early->WaitRun(13); }
 
 // The players' jersey names and the display-name index, built on a thread
-// of their own (with workers of their own) while the squads are put in
-// order and the position grid, the team ratings and the stadium and league
-// lists are built. Every team's part of the jersey step runs first, in
-// turn (with its log lines held for the step's turn): it reads the squads,
-// which the squad order then sorts. The players' part depends on the teams
-// each player was visited for, not on its place within a squad; it and the
-// index write name fields of the players and the index, which those steps
-// never touch, and read nothing they write.
+// of their own (with workers of their own) while the squad steps, the
+// squad order, the position grid, the team ratings and the stadium and
+// league lists run. The team part of the jersey step (which reads the
+// squads the squad order then sorts) runs first, with its log lines held
+// for the step's turn. The players' part depends on the teams each player
+// was visited for, not on its place within a squad; it and the index write
+// name fields of the players and the index, which those steps never touch,
+// and read nothing they write.
+//
+// Within a fresh load whose squad table was read ahead, the jersey names
+// start as soon as the player table is there (the visits come from the
+// squad table's rows, as the squad step will fill the squads), in nations
+// with local-script names once those have loaded. A step that removes
+// player records waits for them first (a removed player's names go with
+// its record); the index waits for the last such step. Should LoadAll stop
+// before their turn, what they set is undone: the records were made empty
+// of those names in this load, the index was empty, and the teams' league
+// marks are put back.
 class COBPermanentData::CNamesAhead
 {
 public:
     explicit CNamesAhead(COBPermanentData& store) : m_store(store) {}
+    ~CNamesAhead() { Release(false); } // a thread waiting for the index goes before m_thread waits
+    CNamesAhead(const CNamesAhead&) = delete;
+    CNamesAhead& operator=(const CNamesAhead&) = delete;
     static constexpr int kBeforeStep = 76;
+    // The last step before the names' turn that may remove player records.
+    static constexpr int kLastRemovingStep = 22;
     static constexpr int kJerseyStep = 81;
     static constexpr int kIndexStep = 82;
+    static constexpr int kLocalNamesStep = 20;
 
     // Only while no table loads between: a table that failed there would
     // stop LoadAll before the names' turn.
@@ -371,6 +387,8 @@ public:
 
     void Start()
     {
+        if (m_thread.Started())
+            return;
         {
             CLogHold hold;
             m_visits = m_store.GatherJerseyVisits();
@@ -378,23 +396,46 @@ public:
         }
         // The index's memory is taken while the jersey names are set.
         m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
-        m_thread.Start([this] {
-            CLoadWorkers workers(m_store.m_loadThreads);
-            struct SUse
-            {
-                ~SUse() { s_workers = nullptr; }
-            } use;
-            s_workers = &workers;
+        m_thread.Start([this] { Build(); });
+    }
+    // Right after the player table, from the squad table's rows read ahead.
+    void StartEarly(std::shared_ptr<SSquadRowsAhead> rows)
+    {
+        for (auto& t : m_store.m_teams)
+            m_marks.emplace_back(&t.value, t.value.leagueInfoSet);
+        m_early = true;
+        m_thread.Start([this, rows = std::move(rows)] {
+            // The jersey names read the local-script names in the nations
+            // that have them.
+            if (m_store.UsesLocalScriptNames() && (!m_store.m_early || !m_store.m_early->WaitRun(kLocalNamesStep))) {
+                m_skipped = true; // LoadAll stops at that step, or runs the names at their turn
+                return;
+            }
             {
                 CLogHold hold;
-                m_store.SetJerseyNames(m_visits);
-                for (CLog::HeldLine& l : hold.Take())
-                    m_lines[0].push_back(std::move(l));
+                m_visits = m_store.GatherJerseyVisitsFromRows(*rows);
+                m_lines[0] = hold.Take();
             }
-            CLogHold hold;
-            m_store.BuildDisplayNameIndex(&*m_indexMemory);
-            m_lines[1] = hold.Take();
+            m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
+            Build(true);
         });
+    }
+    // Before a player record is removed: the jersey names are done.
+    void WaitJerseyNames()
+    {
+        std::unique_lock<std::mutex> l(m_lock);
+        m_changed.wait(l, [this] { return m_jerseyDone; });
+    }
+    // The records are final (go) or LoadAll stops (no index).
+    void Release(bool go)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_lock);
+            if (m_release != 0)
+                return;
+            m_release = go ? 1 : -1;
+        }
+        m_changed.notify_all();
     }
     // True when step was built ahead: its lines are written now.
     bool Turn(int step)
@@ -402,16 +443,89 @@ public:
         const int i = step == kJerseyStep ? 0 : step == kIndexStep ? 1 : -1;
         if (i < 0 || !m_thread.Started())
             return false;
+        Release(true);
         m_thread.Join();
+        if (m_skipped)
+            return false;
         GetLog().Release(m_lines[i]);
         return true;
     }
+    // LoadAll stopped before the names' turn: what was built early goes.
+    void Abandon()
+    {
+        if (!m_early || !m_thread.Started())
+            return;
+        Release(false);
+        m_thread.Wait();
+        if (m_skipped)
+            return;
+        for (auto& p : m_store.m_players) {
+            OBPlayer& q = p.value;
+            q.localFirstName.Empty();
+            q.localLastName.Empty();
+            q.displayName.Empty();
+            q.matchName.Empty();
+            q.jerseyName.Empty();
+        }
+        for (const auto& [team, mark] : m_marks)
+            team->leagueInfoSet = mark;
+        m_store.m_displayNameIndex.RemoveAll();
+        m_store.m_searchKeysBuilt = false;
+    }
 
 private:
+    // waitRelease: the index waits for Release.
+    void Build(bool waitRelease = false)
+    {
+        CLoadWorkers workers(m_store.m_loadThreads);
+        struct SUse
+        {
+            CNamesAhead& names;
+            ~SUse()
+            {
+                s_workers = nullptr;
+                names.JerseyDone(); // also when a step threw
+            }
+        } use {*this};
+        s_workers = &workers;
+        {
+            CLogHold hold;
+            m_store.SetJerseyNames(m_visits);
+            for (CLog::HeldLine& l : hold.Take())
+                m_lines[0].push_back(std::move(l));
+        }
+        JerseyDone();
+        if (waitRelease) {
+            std::unique_lock<std::mutex> l(m_lock);
+            m_changed.wait(l, [this] { return m_release != 0; });
+            if (m_release < 0)
+                return; // LoadAll stops before the index's turn
+        }
+        CLogHold hold;
+        m_store.BuildDisplayNameIndex(&*m_indexMemory);
+        m_lines[1] = hold.Take();
+    }
+
     COBPermanentData& m_store;
     SJerseyVisits m_visits;
     std::vector<CLog::HeldLine> m_lines[2];
     std::optional<CTakeAhead> m_indexMemory;
+    std::vector<std::pair<OBTeam*, std::int32_t>> m_marks; // leagueInfoSet before an early start
+    void JerseyDone()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_lock);
+            m_jerseyDone = true;
+        }
+        m_changed.notify_all();
+    }
+
+    bool m_early = false;
+    bool m_skipped = false;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_jerseyDone = false;
+    int m_release = 0; // 1: build the index, -1: stop
     CAheadThread m_thread; // last: waited for before the rest goes
 };
 
@@ -428,6 +542,10 @@ int COBPermanentData::LoadAll()
             store.m_early = nullptr;
             store.m_squadBlocksAhead = false;
             store.m_squadRowsFound.clear();
+            store.m_beforePlayersRemoved = nullptr;
+            store.m_squadPlaceBlocks.clear();
+            store.m_squadPlaceOfRow.clear();
+            store.m_squadPlaces.clear();
             store.m_ratingBlocks.clear(); // unused when a step threw between
         }
     } use {*this};
@@ -453,7 +571,7 @@ int COBPermanentData::LoadAll()
         }
         if (s.build) {
             if (s.step == CNamesAhead::kBeforeStep && m_loadThreads > 1 && CNamesAhead::Possible())
-                names.Start();
+                names.Start(); // unless started early
             if (!names.Turn(s.step))
                 (this->*s.build)();
             continue;
@@ -484,6 +602,7 @@ int COBPermanentData::LoadAll()
             ok = 0;
         }
         if (!ok) {
+            names.Abandon();
             early.Abandon(s.step);
             m_loadResult.result = 0;
             m_loadResult.failedStep = s.step;
@@ -492,6 +611,13 @@ int COBPermanentData::LoadAll()
                      s.table);
             return 0;
         }
+        if (s.step == kEarlyFromStep && m_squadBlocksAhead && m_squadRowsAhead && CNamesAhead::Possible() &&
+            m_displayNameIndex.IsEmpty()) {
+            names.StartEarly(m_squadRowsAhead);
+            m_beforePlayersRemoved = [&names] { names.WaitJerseyNames(); };
+        }
+        if (s.step >= CNamesAhead::kLastRemovingStep)
+            names.Release(true);
     }
     m_loadResult.result = 1;
     return 1;

@@ -8,9 +8,11 @@
 #include "client/data/static/playerorder.h"
 #include "client/data/static/records.h"
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -207,7 +209,16 @@ private:
         std::vector<std::pair<std::int32_t, std::int32_t>> visits; // league, team
         std::vector<std::int32_t> ids;
     };
+    // The jersey step reads the local-script names table in these nations.
+    bool UsesLocalScriptNames() const { return m_nation == 0 || m_nation == 1 || m_nation == 3; }
     SJerseyVisits GatherJerseyVisits();
+    // With the squad of each team from squadOf instead of the team's own.
+    using SquadOf = std::function<std::span<const std::int32_t>(const OBTeam&)>;
+    SJerseyVisits GatherJerseyVisits(const SquadOf& squadOf);
+    struct SSquadRowsAhead;
+    // As the squad table's rows read ahead (teams looked up) will fill
+    // empty squads.
+    SJerseyVisits GatherJerseyVisitsFromRows(const SSquadRowsAhead& ahead);
     void SetJerseyNames(const SJerseyVisits& v);
     // SetTeamInfo's halves: the team's own part, and one squad player's.
     void MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
@@ -269,7 +280,6 @@ private:
     friend class CNamesAhead;
     // teamplayer.db read ahead of its turn (while the player table loads).
     struct SSquadRows;
-    struct SSquadRowsAhead;
     std::shared_ptr<SSquadRowsAhead> m_squadRowsAhead;
     void StartSquadRowsAhead();
     // The early steps of a running LoadAll (null when none run ahead).
@@ -295,10 +305,24 @@ private:
     };
     SSlotPlaces SquadPlacesAhead();
     // A squad place's block: the player's base block with the place's
-    // number and position code.
-    static void AddSquadBlock(OBPlayer& player, const SSlotPlaces::SPlace& place);
+    // number and position code. Blocks never move once made.
+    static const OBPlayerVarAttrAndPosition* AddSquadBlock(OBPlayer& player, const SSlotPlaces::SPlace& place);
     bool m_squadBlocksAhead = false;
+    // Called before a step of LoadAll removes a player record (the names
+    // built ahead must be done with the records first).
+    std::function<void()> m_beforePlayersRemoved;
     std::vector<char> m_squadRowsFound;
+    // The blocks the squad table's rows made: by place (null where a row
+    // found no player), with each row's place. Places made ahead are in
+    // slot order, each part of the records writing its own range.
+    std::vector<const OBPlayerVarAttrAndPosition*> m_squadPlaceBlocks;
+    std::vector<std::uint32_t> m_squadPlaceOfRow;
+    // Within LoadAll, the places of every squad the squad step filled from
+    // empty, squad place by squad place (blocks in m_squadPlaceBlocks): the
+    // squad order reads the position codes from those blocks instead of
+    // looking every place up again. Between the two steps only the removal
+    // of a player touches squads or blocks; it drops them.
+    std::unordered_map<const OBTeam*, std::vector<std::uint32_t>> m_squadPlaces;
 
     int m_nation;
     int m_loadThreads;
@@ -325,7 +349,8 @@ private:
     // The players the player table kept, in table order, with the records
     // it made.
     CPlayerSlots m_playerSlots;
-    mutable bool m_searchKeysBuilt = false;
+    // Atomic: the names built ahead drop it while a step of LoadAll may too.
+    mutable std::atomic<bool> m_searchKeysBuilt {false};
 };
 
 // The store: created on first use through its singleton holder.

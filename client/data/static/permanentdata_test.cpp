@@ -824,14 +824,20 @@ TEST(PlayerOrder, SortsBySlotKeepingTheOrderOfEqualSlots)
     // slots in it.
     auto order = [](const std::vector<std::uint32_t>& slots, std::uint32_t slotCount) {
         std::size_t next = 0;
-        SSlotOrder o = OrderBySlot(slots.size(), slotCount, [&](std::size_t i) {
-            EXPECT_EQ(i, next++);
-            return slots[i];
-        });
+        SSlotOrder o = OrderBySlot(
+            slots.size(), slotCount,
+            [&](std::size_t i) {
+                EXPECT_EQ(i, next++);
+                return slots[i];
+            },
+            true);
         EXPECT_EQ(next, slots.size());
         EXPECT_EQ(o.slotAt.size(), o.order.size());
-        for (std::size_t k = 0; k < o.order.size(); ++k)
+        EXPECT_EQ(o.rankOf.size(), o.order.size());
+        for (std::size_t k = 0; k < o.order.size(); ++k) {
             EXPECT_EQ(o.slotAt[k], slots[o.order[k]]) << k;
+            EXPECT_EQ(o.rankOf[o.order[k]], k) << k;
+        }
         return o.order;
     };
     struct Case {

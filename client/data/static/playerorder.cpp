@@ -33,7 +33,8 @@ std::int32_t CPlayerSlots::FindOrAdd(std::int32_t id)
     return m_table[at].slot;
 }
 
-SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, const std::function<std::uint32_t(std::size_t)>& slotOf)
+SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, const std::function<std::uint32_t(std::size_t)>& slotOf,
+                       bool withRanks)
 {
     // A counting sort, on one thread: at a few hundred thousand places,
     // sharing it out cost more in waking threads and passing cache lines
@@ -50,10 +51,14 @@ SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, const std::functi
     std::vector<std::uint32_t> slots;
     slots.swap(out.slotAt);
     out.slotAt.resize(n);
+    if (withRanks)
+        out.rankOf.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t k = start[slots[i]]++;
         out.order[k] = static_cast<std::uint32_t>(i);
         out.slotAt[k] = slots[i];
+        if (withRanks)
+            out.rankOf[i] = k;
     }
     return out;
 }

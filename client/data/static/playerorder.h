@@ -62,7 +62,9 @@ private:
 struct SSlotOrder
 {
     std::vector<std::uint32_t> order, slotAt;
+    std::vector<std::uint32_t> rankOf; // with withRanks: where each place went (order's inverse)
 };
 // slotOf(i) gives place i's slot (below slotCount); it is asked once per
 // place, in index order.
-SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, const std::function<std::uint32_t(std::size_t)>& slotOf);
+SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, const std::function<std::uint32_t(std::size_t)>& slotOf,
+                       bool withRanks = false);
