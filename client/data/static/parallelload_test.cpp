@@ -281,6 +281,27 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
     }
 }
 
+// In a nation with local-script names whose names table did not load
+// ahead (the store held some already), the names wait for their turn; the
+// legendary step that removes players must not wait for them.
+TEST(ParallelLoad, NamesLeftToTheirTurnDoNotHoldUpRemovals)
+{
+    std::string want;
+    for (int threads : {1, 4}) {
+        TestWorld w(0);
+        w.loadThreads = threads;
+        BigWorld(w, 6);
+        auto s = w.Make();
+        s->m_playerNames.GetOrAdd(999999).firstName = ZXStringW(u"Held");
+        ASSERT_EQ(s->LoadAll(), 1);
+        EXPECT_EQ(s->FindPlayer(12), nullptr);
+        if (threads == 1)
+            want = Dump(*s);
+        else
+            EXPECT_EQ(Dump(*s), want);
+    }
+}
+
 // Players made apart and linked afterwards (a fresh store) against players
 // added and filled row by row (a store that already holds a player): the
 // same records, position counts and log lines.

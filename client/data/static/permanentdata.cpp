@@ -409,6 +409,7 @@ public:
             // that have them.
             if (m_store.UsesLocalScriptNames() && (!m_store.m_early || !m_store.m_early->WaitRun(kLocalNamesStep))) {
                 m_skipped = true; // LoadAll stops at that step, or runs the names at their turn
+                JerseyDone();     // nothing for a removal to wait for
                 return;
             }
             {
