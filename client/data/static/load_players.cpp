@@ -304,7 +304,7 @@ int COBPermanentData::LoadPlayerTable()
         const ZMapLayout layout = ZMapReplayAdds(hashes.data(), n, m_players.GetBucketCount(), seenAfterLastNew);
         // Within LoadAll the squad table's blocks are made with the records
         // when it could be read ahead (see LoadTeamPlayerTable).
-        const SSlotPlaces squad = SquadPlacesAhead();
+        SSlotPlaces squad = SquadPlacesAhead();
         const bool squadBlocks = !squad.first.empty();
         std::vector<void*> taken = memory.Take(n);
         std::vector<Pair*> pairs(n);
@@ -328,6 +328,8 @@ int COBPermanentData::LoadPlayerTable()
         for (std::uint32_t i = 0; i < n; ++i)
             m_playerSlots.SetRecord(static_cast<std::int32_t>(i), &pairs[i]->value);
         m_squadBlocksAhead = squadBlocks;
+        if (squadBlocks)
+            m_squadSlotPlaces = std::move(squad);
     }
     LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
     return 1;

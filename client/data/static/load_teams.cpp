@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <numeric>
-#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -482,8 +481,6 @@ const OBPlayerVarAttrAndPosition* COBPermanentData::AddSquadBlock(OBPlayer& play
 int COBPermanentData::LoadTeamPlayerTable()
 {
     CTableLoad t(*this, "teamplayer.db");
-    // Rows read ahead are read where they lie: the names built ahead may
-    // be reading them too (see CNamesAhead).
     SSquadRows own;
     SSquadRows* readAt = &own;
     const std::shared_ptr<SSquadRowsAhead> ahead = std::move(m_squadRowsAhead);
@@ -876,84 +873,40 @@ void COBPermanentData::SetJerseyNameAndLeagueInfo()
     SetJerseyNames(GatherJerseyVisits());
 }
 
+void COBPermanentData::ForEachJerseyTeam(const std::function<void(OBTeam&, std::int32_t, std::int32_t)>& visit)
+{
+    // SetTeamInfo's team part for every team of every league, then for
+    // the three special teams.
+    for (auto& l : m_leagues)
+        for (std::int32_t teamId : l.value.teams)
+            if (OBTeam* team = m_teams.Lookup(teamId)) {
+                MarkTeamInfo(*team, l.key, teamId);
+                visit(*team, l.key, teamId);
+            }
+    for (std::int32_t teamId : {111994, 111205, 4000001}) {
+        if (OBTeam* team = m_teams.Lookup(teamId)) {
+            MarkTeamInfo(*team, 0, teamId);
+            visit(*team, 0, teamId);
+        } else {
+            LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
+        }
+    }
+}
+
 COBPermanentData::SJerseyVisits COBPermanentData::GatherJerseyVisits()
 {
-    return GatherJerseyVisits([](const OBTeam& team) {
-        return std::span<const std::int32_t>(team.squad.GetData(), static_cast<std::size_t>(team.squad.GetCount()));
-    });
-}
-
-COBPermanentData::SJerseyVisits COBPermanentData::GatherJerseyVisitsFromRows(const SSquadRowsAhead& ahead)
-{
-    const SSquadRows& read = ahead.read;
-    // The squads the squad step makes of these rows, into empty squads:
-    // each team's rows in table order, gathered by a counting pass (rows
-    // of one team usually follow each other, so the team's number is
-    // looked up once per run of rows).
-    std::unordered_map<const OBTeam*, std::uint32_t> numberOf;
-    std::vector<std::uint32_t> numberOfRow(read.rows.size(), 0);
-    std::vector<std::uint32_t> start(1, 0);
-    const OBTeam* team = nullptr;
-    std::uint32_t number = 0;
-    for (std::size_t i = 0; i < read.rows.size(); ++i) {
-        const OBTeam* t = read.rows[i].team;
-        if (!t)
-            continue;
-        if (t != team) {
-            team = t;
-            const auto [it, added] = numberOf.emplace(t, static_cast<std::uint32_t>(start.size()));
-            if (added)
-                start.push_back(0);
-            number = it->second;
-        }
-        numberOfRow[i] = number;
-        ++start[number];
-    }
-    // start[k]: where team number k's ids begin (numbers count from 1).
-    std::uint32_t sum = 0;
-    for (std::uint32_t& s : start)
-        sum += std::exchange(s, sum);
-    std::vector<std::int32_t> ids(sum);
-    std::vector<std::uint32_t> next(start);
-    for (std::size_t i = 0; i < read.rows.size(); ++i)
-        if (numberOfRow[i])
-            ids[next[numberOfRow[i]]++] = read.rows[i].playerId;
-    return GatherJerseyVisits([&](const OBTeam& t) {
-        const auto it = numberOf.find(&t);
-        if (it == numberOf.end())
-            return std::span<const std::int32_t>();
-        const std::uint32_t k = it->second;
-        const std::uint32_t end = k + 1 < start.size() ? start[k + 1] : sum;
-        return std::span<const std::int32_t>(ids.data() + start[k], end - start[k]);
-    });
-}
-
-COBPermanentData::SJerseyVisits COBPermanentData::GatherJerseyVisits(const SquadOf& squadOf)
-{
-    // SetTeamInfo for every team of every league, then the three special
-    // teams; the players' part runs in player order afterwards
-    // (SetJerseyNames). A player's names depend only on the player and the
-    // teams it was visited for, in that order, so each player's visits keep
-    // their order while the records are walked as they lie in memory rather
-    // than at random; the order of the players within a squad plays no part.
+    // The players' part runs in player order afterwards (SetJerseyNames).
+    // A player's names depend only on the player and the teams it was
+    // visited for, in that order, so each player's visits keep their order
+    // while the records are walked as they lie in memory rather than at
+    // random; the order of the players within a squad plays no part.
     SJerseyVisits v;
-    auto visit = [&](OBTeam& team, std::int32_t leagueId, std::int32_t teamId) {
-        MarkTeamInfo(team, leagueId, teamId);
-        for (std::int32_t id : squadOf(team)) {
+    ForEachJerseyTeam([&](OBTeam& team, std::int32_t leagueId, std::int32_t teamId) {
+        for (std::int32_t id : team.squad) {
             v.ids.push_back(id);
             v.visits.emplace_back(leagueId, teamId);
         }
-    };
-    for (auto& l : m_leagues)
-        for (std::int32_t teamId : l.value.teams)
-            if (OBTeam* team = m_teams.Lookup(teamId))
-                visit(*team, l.key, teamId);
-    for (std::int32_t teamId : {111994, 111205, 4000001}) {
-        if (OBTeam* team = m_teams.Lookup(teamId))
-            visit(*team, 0, teamId);
-        else
-            LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
-    }
+    });
     return v;
 }
 
@@ -973,6 +926,65 @@ void COBPermanentData::SetJerseyNames(const SJerseyVisits& v)
             }
         },
         true, {PlaceArray(v.visits)});
+    m_searchKeysBuilt = false;
+}
+
+void COBPermanentData::SetJerseyNamesBySlot(const SSlotPlaces& squad)
+{
+    // Each team's visits, numbered in the jersey step's order. A player's
+    // visits are those of the teams of its places; they run ordered by
+    // that number and, within one team's visit, by the place's row (the
+    // squad lists the team's rows in table order, and a player's places
+    // keep table order).
+    struct SVisit
+    {
+        std::uint32_t number;
+        std::int32_t leagueId;
+    };
+    std::unordered_map<std::int32_t, std::vector<SVisit>> visitsOf;
+    std::uint32_t number = 0;
+    ForEachJerseyTeam([&](OBTeam&, std::int32_t leagueId, std::int32_t teamId) {
+        visitsOf[teamId].push_back(SVisit {number++, leagueId});
+    });
+    const std::uint32_t slots = m_playerSlots.Count();
+    const int parts = PartsFor(slots);
+    RunParts(parts, [&](int part) {
+        const std::uint32_t begin = static_cast<std::uint32_t>(std::uint64_t(slots) * part / parts);
+        const std::uint32_t end = static_cast<std::uint32_t>(std::uint64_t(slots) * (part + 1) / parts);
+        struct SRun
+        {
+            std::uint32_t number, place;
+            std::int32_t leagueId, teamId;
+        };
+        std::vector<SRun> runs;
+        for (std::uint32_t s = begin; s < end; ++s) {
+            if (s + kFetchAhead < end)
+                PrefetchPlayer(s + kFetchAhead, true);
+            runs.clear();
+            for (std::uint32_t k = squad.first[s]; k < squad.first[s + 1]; ++k) {
+                const std::int32_t teamId = squad.places[k].teamId;
+                const auto it = visitsOf.find(teamId);
+                if (it != visitsOf.end())
+                    for (const SVisit& v : it->second)
+                        runs.push_back(SRun {v.number, k, v.leagueId, teamId});
+            }
+            if (runs.empty())
+                continue;
+            OBPlayer& player = *static_cast<OBPlayer*>(m_playerSlots.Record(s));
+            const std::int32_t id = m_playerSlots.Id(s);
+            auto before = [](const SRun& a, const SRun& b) {
+                return a.number != b.number ? a.number < b.number : a.place < b.place;
+            };
+            if (UsesKoreanNameRule(player)) {
+                std::sort(runs.begin(), runs.end(), before);
+                for (const SRun& r : runs)
+                    SetPlayerTeamInfo(player, id, r.leagueId, r.teamId);
+            } else {
+                const SRun& r = *std::max_element(runs.begin(), runs.end(), before);
+                SetPlayerTeamInfo(player, id, r.leagueId, r.teamId);
+            }
+        }
+    });
     m_searchKeysBuilt = false;
 }
 

@@ -353,9 +353,9 @@ bool COBPermanentData::TeamTablesAhead() { return m_early && m_early->WaitRun(13
 // and read nothing they write.
 //
 // Within a fresh load whose squad table was read ahead, the jersey names
-// start as soon as the player table is there (the visits come from the
-// squad table's rows, as the squad step will fill the squads), in nations
-// with local-script names once those have loaded. A step that removes
+// start as soon as the player table is there, from the squad places the
+// player table grouped by player (as the squad step will fill the squads),
+// in nations with local-script names once those have loaded. A step that removes
 // player records waits for them first (a removed player's names go with
 // its record); the index waits for the last such step. Should LoadAll stop
 // before their turn, what they set is undone: the records were made empty
@@ -396,15 +396,15 @@ public:
         }
         // The index's memory is taken while the jersey names are set.
         m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
-        m_thread.Start([this] { Build(); });
+        m_thread.Start([this] { Build([this] { m_store.SetJerseyNames(m_visits); }, false); });
     }
-    // Right after the player table, from the squad table's rows read ahead.
-    void StartEarly(std::shared_ptr<SSquadRowsAhead> rows)
+    // Right after the player table (m_squadSlotPlaces).
+    void StartEarly()
     {
         for (auto& t : m_store.m_teams)
             m_marks.emplace_back(&t.value, t.value.leagueInfoSet);
         m_early = true;
-        m_thread.Start([this, rows = std::move(rows)] {
+        m_thread.Start([this] {
             // The jersey names read the local-script names in the nations
             // that have them.
             if (m_store.UsesLocalScriptNames() && (!m_store.m_early || !m_store.m_early->WaitRun(kLocalNamesStep))) {
@@ -412,13 +412,8 @@ public:
                 JerseyDone();     // nothing for a removal to wait for
                 return;
             }
-            {
-                CLogHold hold;
-                m_visits = m_store.GatherJerseyVisitsFromRows(*rows);
-                m_lines[0] = hold.Take();
-            }
             m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
-            Build(true);
+            Build([this] { m_store.SetJerseyNamesBySlot(m_store.m_squadSlotPlaces); }, true);
         });
     }
     // Before a player record is removed: the jersey names are done.
@@ -475,8 +470,9 @@ public:
     }
 
 private:
-    // waitRelease: the index waits for Release.
-    void Build(bool waitRelease = false)
+    // jersey: the players' part of the jersey step; waitRelease: the index
+    // waits for Release.
+    void Build(const std::function<void()>& jersey, bool waitRelease)
     {
         CLoadWorkers workers(m_store.m_loadThreads);
         struct SUse
@@ -491,7 +487,7 @@ private:
         s_workers = &workers;
         {
             CLogHold hold;
-            m_store.SetJerseyNames(m_visits);
+            jersey();
             for (CLog::HeldLine& l : hold.Take())
                 m_lines[0].push_back(std::move(l));
         }
@@ -544,6 +540,7 @@ int COBPermanentData::LoadAll()
             store.m_squadBlocksAhead = false;
             store.m_squadRowsFound.clear();
             store.m_beforePlayersRemoved = nullptr;
+            store.m_squadSlotPlaces = SSlotPlaces {};
             store.m_squadPlaceBlocks.clear();
             store.m_squadPlaceOfRow.clear();
             store.m_squadPlaces.clear();
@@ -612,9 +609,9 @@ int COBPermanentData::LoadAll()
                      s.table);
             return 0;
         }
-        if (s.step == kEarlyFromStep && m_squadBlocksAhead && m_squadRowsAhead && CNamesAhead::Possible() &&
-            m_displayNameIndex.IsEmpty()) {
-            names.StartEarly(m_squadRowsAhead);
+        if (s.step == kEarlyFromStep && m_squadBlocksAhead && !m_squadSlotPlaces.first.empty() &&
+            CNamesAhead::Possible() && m_displayNameIndex.IsEmpty()) {
+            names.StartEarly();
             m_beforePlayersRemoved = [&names] { names.WaitJerseyNames(); };
         }
         if (s.step >= CNamesAhead::kLastRemovingStep)

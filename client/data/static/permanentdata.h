@@ -12,7 +12,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -212,14 +211,14 @@ private:
     // The jersey step reads the local-script names table in these nations.
     bool UsesLocalScriptNames() const { return m_nation == 0 || m_nation == 1 || m_nation == 3; }
     SJerseyVisits GatherJerseyVisits();
-    // With the squad of each team from squadOf instead of the team's own.
-    using SquadOf = std::function<std::span<const std::int32_t>(const OBTeam&)>;
-    SJerseyVisits GatherJerseyVisits(const SquadOf& squadOf);
-    struct SSquadRowsAhead;
-    // As the squad table's rows read ahead (teams looked up) will fill
-    // empty squads.
-    SJerseyVisits GatherJerseyVisitsFromRows(const SSquadRowsAhead& ahead);
+    // The team part of the jersey step: every visited team in turn.
+    void ForEachJerseyTeam(const std::function<void(OBTeam& team, std::int32_t leagueId, std::int32_t teamId)>& visit);
     void SetJerseyNames(const SJerseyVisits& v);
+    struct SSlotPlaces;
+    // The whole jersey step from the squad places grouped by player slot
+    // (as the squad step will fill empty squads), walking the players in
+    // slot order. Only while every slot's record is the player's.
+    void SetJerseyNamesBySlot(const SSlotPlaces& squad);
     // SetTeamInfo's halves: the team's own part, and one squad player's.
     void MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
     // Jersey and match names from the Korean rule (these keep names already
@@ -280,6 +279,7 @@ private:
     friend class CNamesAhead;
     // teamplayer.db read ahead of its turn (while the player table loads).
     struct SSquadRows;
+    struct SSquadRowsAhead;
     std::shared_ptr<SSquadRowsAhead> m_squadRowsAhead;
     void StartSquadRowsAhead();
     // The early steps of a running LoadAll (null when none run ahead).
@@ -304,6 +304,9 @@ private:
         std::vector<SPlace> places;
     };
     SSlotPlaces SquadPlacesAhead();
+    // What the player table made the squad blocks from, kept within LoadAll
+    // for the jersey names built ahead.
+    SSlotPlaces m_squadSlotPlaces;
     // A squad place's block: the player's base block with the place's
     // number and position code. Blocks never move once made.
     static const OBPlayerVarAttrAndPosition* AddSquadBlock(OBPlayer& player, const SSlotPlaces::SPlace& place);

@@ -14,6 +14,8 @@ void CPlayerSlots::Reset(std::size_t most)
     m_table.assign(n, SEntry {0, -1});
     m_records.clear();
     m_records.reserve(most);
+    m_ids.clear();
+    m_ids.reserve(most);
 }
 
 std::int32_t CPlayerSlots::FindOrAdd(std::int32_t id)
@@ -29,6 +31,7 @@ std::int32_t CPlayerSlots::FindOrAdd(std::int32_t id)
             return -1;
         m_table[at] = SEntry {id, static_cast<std::int32_t>(m_records.size())};
         m_records.push_back(nullptr);
+        m_ids.push_back(id);
     }
     return m_table[at].slot;
 }

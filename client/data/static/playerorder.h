@@ -36,8 +36,9 @@ public:
         }
     }
     std::uint32_t Count() const noexcept { return static_cast<std::uint32_t>(m_records.size()); }
-    void SetRecord(std::int32_t slot, const void* record) { m_records[static_cast<std::size_t>(slot)] = record; }
-    const void* Record(std::uint32_t slot) const noexcept { return m_records[slot]; }
+    void SetRecord(std::int32_t slot, void* record) { m_records[static_cast<std::size_t>(slot)] = record; }
+    void* Record(std::uint32_t slot) const noexcept { return m_records[slot]; }
+    std::int32_t Id(std::uint32_t slot) const noexcept { return m_ids[slot]; }
 
 private:
     struct SEntry
@@ -51,7 +52,8 @@ private:
         return (static_cast<std::uint32_t>(id) * 0x9E3779B1u) >> m_shift;
     }
     std::vector<SEntry> m_table;
-    std::vector<const void*> m_records;
+    std::vector<void*> m_records;
+    std::vector<std::int32_t> m_ids;
     std::size_t m_mask = 0;
     unsigned m_shift = 32;
     std::size_t m_room = 0;
