@@ -601,18 +601,25 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
         std::uint64_t hash;    // HashText of the name
         std::uint32_t keyHash; // the index's own hash of the name
         std::int32_t id;
+        std::uint32_t at; // the player's place within its walk part
     };
+    // Each walk part sorts its players into the shards of the name's hash
+    // (a name lies in one shard only), so that every shard reads its own.
+    const int shards = PartsFor(m_players.GetCount());
     const std::uint32_t buckets = m_players.HasTable() ? m_players.GetBucketCount() : 0;
     const int walkParts = PartsFor(m_players.GetCount());
-    std::vector<std::vector<SPlayer>> walked(static_cast<std::size_t>(walkParts));
+    std::vector<std::vector<std::vector<SPlayer>>> walked(static_cast<std::size_t>(walkParts)); // by part, shard
+    std::vector<std::uint32_t> walkedCount(static_cast<std::size_t>(walkParts), 0);
     std::vector<char> emptyWithBuffer(static_cast<std::size_t>(walkParts), 0);
     constexpr std::uint32_t kAhead = 8;
     RunParts(walkParts, [&](int part) {
         const std::uint32_t from = static_cast<std::uint32_t>(std::uint64_t(buckets) * part / walkParts);
         const std::uint32_t to = static_cast<std::uint32_t>(std::uint64_t(buckets) * (part + 1) / walkParts);
         // Handed over at the end (see LoadPlayerTable's parts).
-        std::vector<SPlayer> out;
-        out.reserve(m_players.GetCount() / static_cast<std::size_t>(walkParts) + 16);
+        std::vector<std::vector<SPlayer>> out(static_cast<std::size_t>(shards));
+        for (auto& o : out)
+            o.reserve(m_players.GetCount() / static_cast<std::size_t>(walkParts * shards) + 16);
+        std::uint32_t count = 0;
         bool emptyBuffer = false;
         for (std::uint32_t b = from; b < to; ++b) {
             if (b + kAhead < to)
@@ -634,10 +641,13 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
                 if (name.GetData() && text.empty())
                     emptyBuffer = true;
                 // Both hashes while the text is at hand.
-                out.push_back(SPlayer {&name, text, HashText(text), name.Hash(), p->key});
+                const std::uint64_t hash = HashText(text);
+                out[static_cast<std::size_t>(static_cast<int>(hash >> 40) % shards)].push_back(
+                    SPlayer {&name, text, hash, name.Hash(), p->key, count++});
             }
         }
         walked[static_cast<std::size_t>(part)] = std::move(out);
+        walkedCount[static_cast<std::size_t>(part)] = count;
         emptyWithBuffer[static_cast<std::size_t>(part)] = emptyBuffer;
     });
     if (std::find(emptyWithBuffer.begin(), emptyWithBuffer.end(), 1) != emptyWithBuffer.end()) {
@@ -646,14 +656,18 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
             m_displayNameIndex.GetOrAdd(q.value.displayName).Add(q.key);
         return;
     }
-    std::vector<SPlayer> players;
-    players.reserve(m_players.GetCount());
-    for (auto& w : walked)
-        players.insert(players.end(), w.begin(), w.end());
-    walked.clear();
+    // Players are numbered in map order: a part's players follow those of
+    // the parts before it.
+    std::vector<std::uint32_t> partStart(static_cast<std::size_t>(walkParts) + 1, 0);
+    for (std::size_t p = 0; p < walked.size(); ++p)
+        partStart[p + 1] = partStart[p] + walkedCount[p];
+    std::vector<std::int32_t> ids(partStart.back());
+    for (std::size_t p = 0; p < walked.size(); ++p)
+        for (const auto& shard : walked[p])
+            for (const SPlayer& pl : shard)
+                ids[partStart[p] + pl.at] = pl.id;
 
-    // Distinct names, each with its first and last player, grouped in
-    // shards of the hash (a name lies in one shard only).
+    // Distinct names, each with its first and last player, by shard.
     struct SName
     {
         const ZXStringW* name;
@@ -662,51 +676,52 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
         std::uint32_t keyHash; // the index's own hash of the name
         std::int32_t first, last, count;
     };
-    const int shards = PartsFor(players.size());
     std::vector<std::vector<SName>> shardNames(static_cast<std::size_t>(shards));
     std::vector<std::int32_t> lastLookup(static_cast<std::size_t>(shards), -1); // the shard's last known-name look-up
-    // The next player of the same name (-1 at the end), apart from the
-    // players that every shard reads.
-    std::vector<std::int32_t> nextOfName(players.size(), -1);
+    // The next player of the same name (-1 at the end).
+    std::vector<std::int32_t> nextOfName(ids.size(), -1);
     RunParts(shards, [&](int shard) {
         std::vector<SName> names; // handed over at the end
         std::int32_t lastKnown = -1;
         std::size_t slots = 16;
-        while (slots < 2 * players.size() / static_cast<std::size_t>(shards) + 16)
+        std::size_t mine = 0;
+        for (const auto& w : walked)
+            mine += w[static_cast<std::size_t>(shard)].size();
+        while (slots < 2 * mine + 16)
             slots *= 2;
         std::vector<std::uint32_t> table(slots, 0); // name number + 1; 0 is free
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            const SPlayer& pl = players[i];
-            if (static_cast<int>(pl.hash >> 40) % shards != shard)
-                continue;
-            std::size_t at = pl.hash & (slots - 1);
-            // The full hashes first: the texts lie all over memory.
-            while (table[at] && (names[table[at] - 1].hash != pl.hash || names[table[at] - 1].text != pl.text))
-                at = (at + 1) & (slots - 1);
-            if (table[at] == 0) {
-                names.push_back(SName {pl.name, pl.text, pl.hash, pl.keyHash, static_cast<std::int32_t>(i),
-                                       static_cast<std::int32_t>(i), 0});
-                table[at] = static_cast<std::uint32_t>(names.size());
-            } else {
-                SName& n = names[table[at] - 1];
-                nextOfName[static_cast<std::size_t>(n.last)] = static_cast<std::int32_t>(i);
-                n.last = static_cast<std::int32_t>(i);
-                lastKnown = static_cast<std::int32_t>(i);
+        for (std::size_t p = 0; p < walked.size(); ++p) {
+            for (const SPlayer& pl : walked[p][static_cast<std::size_t>(shard)]) {
+                const std::size_t i = partStart[p] + pl.at;
+                std::size_t at = pl.hash & (slots - 1);
+                // The full hashes first: the texts lie all over memory.
+                while (table[at] && (names[table[at] - 1].hash != pl.hash || names[table[at] - 1].text != pl.text))
+                    at = (at + 1) & (slots - 1);
+                if (table[at] == 0) {
+                    names.push_back(SName {pl.name, pl.text, pl.hash, pl.keyHash, static_cast<std::int32_t>(i),
+                                           static_cast<std::int32_t>(i), 0});
+                    table[at] = static_cast<std::uint32_t>(names.size());
+                } else {
+                    SName& n = names[table[at] - 1];
+                    nextOfName[static_cast<std::size_t>(n.last)] = static_cast<std::int32_t>(i);
+                    n.last = static_cast<std::int32_t>(i);
+                    lastKnown = static_cast<std::int32_t>(i);
+                }
+                ++names[table[at] - 1].count;
             }
-            ++names[table[at] - 1].count;
         }
         shardNames[static_cast<std::size_t>(shard)] = std::move(names);
         lastLookup[static_cast<std::size_t>(shard)] = lastKnown;
     });
     // All names in first-seen order: each shard marks its names at their
     // first players, then one pass collects them.
-    std::vector<const SName*> firstOf(players.size(), nullptr);
+    std::vector<const SName*> firstOf(ids.size(), nullptr);
     RunParts(shards, [&](int shard) {
         for (const SName& n : shardNames[static_cast<std::size_t>(shard)])
             firstOf[static_cast<std::size_t>(n.first)] = &n;
     });
     std::vector<SName> names;
-    names.reserve(players.size());
+    names.reserve(ids.size());
     for (const SName* n : firstOf)
         if (n)
             names.push_back(*n);
@@ -739,7 +754,7 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
             p->value.SetSize(n.count);
             std::int32_t* out = p->value.GetData();
             for (std::int32_t j = n.first; j >= 0; j = nextOfName[static_cast<std::size_t>(j)])
-                *out++ = players[static_cast<std::size_t>(j)].id;
+                *out++ = ids[static_cast<std::size_t>(j)];
         }
     });
     RunParts(parts, [&](int part) {
