@@ -249,12 +249,23 @@ void BM_LoadAll(benchmark::State& state)
 {
     World& w = TheWorld();
     g_loadedHere = true;
-    double heap = 0;
+    double heap = 0, cpu = 0;
+    // Processor time of every thread of the process (the loading threads
+    // share few cores on small machines: what they spend together bounds
+    // how fast a load can be there).
+    auto cpuNow = [] {
+        struct rusage ru {};
+        getrusage(RUSAGE_SELF, &ru);
+        return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    };
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
+        const double cpuBefore = cpuNow();
         auto store = w.Store(static_cast<int>(state.range(0)));
         if (!store->LoadAll())
             state.SkipWithError("LoadAll failed");
+        cpu += cpuNow() - cpuBefore;
         heap = static_cast<double>(mallinfo2().uordblks - before);
         state.PauseTiming();
         store.reset();
@@ -263,6 +274,7 @@ void BM_LoadAll(benchmark::State& state)
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
     state.counters["heap_MiB"] = heap / (1024.0 * 1024.0);
+    state.counters["cpu_ms"] = state.iterations() ? cpu / static_cast<double>(state.iterations()) : 0;
     state.counters["peak_rss_MiB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);

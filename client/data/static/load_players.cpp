@@ -178,14 +178,25 @@ int COBPermanentData::LoadPlayerTable()
         std::vector<SPlayerRow> rows;
         bool endedTable = false, cut = false;
     };
-    std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
     // Many players share a first or a last name: one buffer per name (and
     // loading thread; each pool on cache lines of its own).
     struct alignas(64) SPool
     {
         CTextPool pool;
     };
-    std::vector<SPool> names(static_cast<std::size_t>(std::max(s_workers ? s_workers->Threads() : m_loadThreads, 1)));
+    // Kept until the records are made, then freed on another thread
+    // (DropLater) with the memory taken ahead that was left over.
+    struct SLeftovers
+    {
+        std::vector<SPart> found;
+        std::vector<SPool> names;
+        std::optional<CTakeAhead> memory;
+    };
+    const auto leftovers = std::make_shared<SLeftovers>();
+    std::vector<SPart>& found = leftovers->found;
+    found.resize(static_cast<std::size_t>(t.PartCount()));
+    std::vector<SPool>& names = leftovers->names;
+    names.resize(static_cast<std::size_t>(std::max(s_workers ? s_workers->Threads() : m_loadThreads, 1)));
     // A fresh store makes its records apart on the loading threads and links
     // them into the map afterwards, as adding them row by row would have.
     using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
@@ -203,7 +214,7 @@ int COBPermanentData::LoadPlayerTable()
                           [](char16_t c) { return c == u'~' || c == u'\n'; }));
         guess = sample ? std::min(text.size() / sample * ends + ends, text.size() / 128) : 0;
     }
-    CTakeAhead memory(Pair::Recycler(), guess, fresh && m_loadThreads > 1, true);
+    CTakeAhead& memory = leftovers->memory.emplace(Pair::Recycler(), guess, fresh && m_loadThreads > 1, true);
     RunParts(t.PartCount(), [&](int i) {
         // Filled here and handed over at the end: parts next to each other
         // in found share cache lines, and growing their vectors in place
@@ -331,6 +342,7 @@ int COBPermanentData::LoadPlayerTable()
         if (squadBlocks)
             m_squadSlotPlaces = std::move(squad);
     }
+    DropLater(leftovers);
     LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
     return 1;
 }

@@ -601,7 +601,7 @@ int COBPermanentData::LoadTeamPlayerTable()
         if (n0 == 0 && m_loading)
             m_squadPlaces.emplace(team, std::move(list.places));
     }
-    m_squadPlaceOfRow.clear();
+    DropMembersLater(m_squadPlaceOfRow);
     if (!m_loading)
         m_squadPlaceBlocks.clear();
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
@@ -726,8 +726,7 @@ void COBPermanentData::SortSquads()
             }
         }
     });
-    m_squadPlaces.clear();
-    m_squadPlaceBlocks.clear();
+    DropMembersLater(m_squadPlaces, m_squadPlaceBlocks);
     if (ratingsAhead && !blockMissing)
         for (std::size_t t = 0; t < teams.size(); ++t)
             if (inLeague[t])
@@ -782,7 +781,7 @@ void COBPermanentData::BuildTeamRatings()
             const auto& blocks = m_ratingBlocks.at(v.team);
             std::copy(blocks.begin(), blocks.end(), blockOf.begin() + static_cast<std::ptrdiff_t>(v.begin));
         }
-        m_ratingBlocks.clear();
+        DropMembersLater(m_ratingBlocks);
     } else {
         VisitByPlayer(
             ids,

@@ -35,7 +35,23 @@ COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
     m_fieldTerminator = u"|";
 }
 
-COBPermanentData::~COBPermanentData() = default;
+COBPermanentData::~COBPermanentData() { WaitDropped(); }
+
+void COBPermanentData::DropLater(std::shared_ptr<void> leftovers)
+{
+    if (!m_loading || m_loadThreads <= 1)
+        return; // freed by the caller's release
+    WaitDropped();
+    if (!m_dropping)
+        m_dropping = std::make_unique<CAheadThread>();
+    m_dropping->Start([leftovers = std::move(leftovers)]() mutable { leftovers.reset(); });
+}
+
+void COBPermanentData::WaitDropped() noexcept
+{
+    if (m_dropping)
+        m_dropping->Wait();
+}
 
 // ---------------------------------------------------------------------------
 // Table reading
@@ -413,7 +429,12 @@ public:
                 return;
             }
             m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
-            Build([this] { m_store.SetJerseyNamesBySlot(m_store.m_squadSlotPlaces); }, true);
+            Build(
+                [this] {
+                    m_store.SetJerseyNamesBySlot(m_store.m_squadSlotPlaces);
+                    m_store.m_squadSlotPlaces = SSlotPlaces {}; // read by nothing else
+                },
+                true);
         });
     }
     // Before a player record is removed: the jersey names are done.
@@ -534,17 +555,20 @@ int COBPermanentData::LoadAll()
         COBPermanentData& store;
         ~SUse()
         {
+            store.WaitDropped();
             s_workers = nullptr;
             store.m_loading = false;
             store.m_early = nullptr;
             store.m_squadBlocksAhead = false;
             store.m_squadRowsFound.clear();
             store.m_beforePlayersRemoved = nullptr;
+            // Freed, not only emptied: nothing of them is kept after a load
+            // (left over when a step stopped LoadAll between).
             store.m_squadSlotPlaces = SSlotPlaces {};
-            store.m_squadPlaceBlocks.clear();
-            store.m_squadPlaceOfRow.clear();
-            store.m_squadPlaces.clear();
-            store.m_ratingBlocks.clear(); // unused when a step threw between
+            store.m_squadPlaceBlocks = {};
+            store.m_squadPlaceOfRow = {};
+            store.m_squadPlaces = {};
+            store.m_ratingBlocks = {};
         }
     } use {*this};
     struct SDrop

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,7 @@ struct SPermanentLoadResult
 
 class CLoadWorkers;
 class CTakeAhead;
+class CAheadThread;
 
 class COBPermanentData : public TAutoSingleton<COBPermanentData>
 {
@@ -284,6 +286,19 @@ private:
     void StartSquadRowsAhead();
     // The early steps of a running LoadAll (null when none run ahead).
     CEarlySteps* m_early = nullptr;
+    // What a step of LoadAll leaves behind is freed on a thread of its own
+    // while the next steps run (freeing the player table's rows and name
+    // pools takes milliseconds); LoadAll waits for it before it returns.
+    void DropLater(std::shared_ptr<void> leftovers);
+    // The same for members a step is done with; they are left empty.
+    template <class... T>
+    void DropMembersLater(T&... members)
+    {
+        DropLater(std::make_shared<std::tuple<T...>>(std::move(members)...));
+        ((members = T {}), ...);
+    }
+    void WaitDropped() noexcept;
+    std::unique_ptr<CAheadThread> m_dropping;
     // Waits for the team tables that load ahead (team, kit and line-up
     // tables); true when they did and all loaded.
     bool TeamTablesAhead();
