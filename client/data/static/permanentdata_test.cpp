@@ -700,9 +700,10 @@ TEST(TextRules, Table)
     EXPECT_EQ(CheckBool(u"no"), 0);
     EXPECT_EQ(CheckBool(u"faLSE"), 0);
     EXPECT_EQ(log.Count("invalid input at CheckBool"), 0);
-    for (const char16_t* bad : {u"1", u"", u"tru", u"yess", u"nO!", u"truth", u"falsey"})
+    // The last two differ from "true" and "no" in a unit's high byte.
+    for (const char16_t* bad : {u"1", u"", u"tru", u"yess", u"nO!", u"truth", u"falsey", u"\u0174rue", u"n\u014F"})
         EXPECT_EQ(CheckBool(bad), 0);
-    EXPECT_EQ(log.Count("invalid input at CheckBool"), 7);
+    EXPECT_EQ(log.Count("invalid input at CheckBool"), 9);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 3), 1);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 5), 1);
     EXPECT_EQ(IsForCurrentNation(u"Japan Thailand", 0), 0);

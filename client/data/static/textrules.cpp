@@ -31,21 +31,46 @@ bool ContainsNoCase(std::u16string_view hay, std::u16string_view needle)
     return false;
 }
 
+// text (of the word's length) is word in any case. The word's units are
+// lower-case letters, each of which has bit 5 set: a unit with that bit set
+// equals one only when it is that letter in either case, the same test as
+// comparing lower-cased without a branch per unit.
+template <std::size_t N>
+bool IsWordNoCase(std::u16string_view text, const char16_t (&word)[N])
+{
+    unsigned differ = 0;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        differ |= static_cast<unsigned>((text[i] | 0x20) ^ word[i]);
+    return differ == 0;
+}
 
 } // namespace
 
 int ReadTruthWord(std::u16string_view text, bool& invalid)
 {
-    // The four words differ in length: the length picks the one to compare.
-    static constexpr std::pair<std::u16string_view, int> kWords[] = {
-        {u"true", 1}, {u"yes", 1}, {u"false", 0}, {u"no", 0}};
+    // The four words differ in length: the length picks the one to compare
+    // (player rows hold a dozen of these words each).
     invalid = false;
-    for (const auto& [word, value] : kWords)
-        if (text.size() == word.size()) {
-            if (EqualsNoCase(text, word))
-                return value;
-            break;
-        }
+    switch (text.size()) {
+    case 4:
+        if (IsWordNoCase(text, u"true"))
+            return 1;
+        break;
+    case 3:
+        if (IsWordNoCase(text, u"yes"))
+            return 1;
+        break;
+    case 5:
+        if (IsWordNoCase(text, u"false"))
+            return 0;
+        break;
+    case 2:
+        if (IsWordNoCase(text, u"no"))
+            return 0;
+        break;
+    default:
+        break;
+    }
     invalid = true;
     return 0;
 }
