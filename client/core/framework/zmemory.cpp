@@ -131,6 +131,11 @@ void ZHeapFree(void* p) noexcept
         std::free(static_cast<char*>(p) - kHeader);
 }
 
+void* ZBlockElement(const ZFreeList& list, void* block, std::uint32_t i) noexcept
+{
+    return static_cast<char*>(block) + kHeader + kHeader + i * Stride(list.limit);
+}
+
 bool ZBuildBlock(ZFreeList& list) noexcept
 {
     const std::size_t stride = Stride(list.limit);

@@ -141,3 +141,5 @@ void ZHeapFree(void* p) noexcept;
 // Carves one block for a free list and pushes its elements; false when the
 // heap is exhausted. The caller holds the list's lock.
 bool ZBuildBlock(ZFreeList& list) noexcept;
+// Element i of a block that ZBuildBlock carved for list.
+void* ZBlockElement(const ZFreeList& list, void* block, std::uint32_t i) noexcept;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -252,6 +254,66 @@ TEST(ZRecyclable, CarvesBlocksOfSixteenAndReusesLastFreed)
         EXPECT_TRUE(Aligned16(p));
         delete p;
     }
+}
+
+struct Bulk : ZRecyclable<Bulk, 16>
+{
+    char payload[100];
+};
+
+TEST(ZRecyclable, BulkTakeWhileNothingIsInUseGoesBlockByBlock)
+{
+    ZRecycler& r = Bulk::Recycler();
+    std::vector<void*> all(128);
+    EXPECT_TRUE(r.TakeMany(all.data(), all.size())); // carves 8 blocks
+    ASSERT_EQ(r.CountBlocks(), 8);
+    const std::set<void*> carved(all.begin(), all.end());
+    ASSERT_EQ(carved.size(), all.size());
+    // Freed scattered: the free list runs all over the blocks.
+    std::mt19937 rng(5);
+    std::shuffle(all.begin(), all.end(), rng);
+    for (void* p : all)
+        r.GiveBack(p);
+
+    // A small take walks the list: the last freed comes first.
+    void* one = nullptr;
+    EXPECT_FALSE(r.TakeMany(&one, 1));
+    EXPECT_EQ(one, all.back());
+    r.GiveBack(one);
+
+    std::vector<void*> got(100);
+    EXPECT_TRUE(r.TakeMany(got.data(), got.size()));
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), std::less<void*>()));
+    std::set<void*> handed(got.begin(), got.end());
+    EXPECT_EQ(handed.size(), got.size());
+    for (void* p : got)
+        EXPECT_EQ(carved.count(p), 1u);
+    // The rest were linked again, each once; with elements in use a bulk
+    // take walks the list and hands out none of them.
+    std::vector<void*> rest(28);
+    EXPECT_FALSE(r.TakeMany(rest.data(), rest.size()));
+    for (void* p : rest) {
+        EXPECT_EQ(carved.count(p), 1u);
+        EXPECT_TRUE(handed.insert(p).second);
+    }
+    EXPECT_EQ(r.CountBlocks(), 8);
+    // Nothing is left: the next take carves a block.
+    void* more = nullptr;
+    EXPECT_FALSE(r.TakeMany(&more, 1));
+    EXPECT_EQ(carved.count(more), 0u);
+    EXPECT_EQ(r.CountBlocks(), 9);
+    r.GiveBack(more);
+    for (void* p : handed)
+        r.GiveBack(p);
+    // All free again: a bulk take of more than the blocks hold carves the
+    // missing ones and still comes in address order.
+    std::vector<void*> big(200);
+    EXPECT_TRUE(r.TakeMany(big.data(), big.size()));
+    EXPECT_TRUE(std::is_sorted(big.begin(), big.end(), std::less<void*>()));
+    EXPECT_EQ(std::set<void*>(big.begin(), big.end()).size(), big.size());
+    EXPECT_EQ(r.CountBlocks(), 13);
+    for (void* p : big)
+        r.GiveBack(p);
 }
 
 #if defined(OB2_ASAN)

@@ -17,8 +17,12 @@ public:
 
     // One element; ends the program when the heap is exhausted.
     void* Take();
-    // n elements under one hold of the lock (bulk builds).
-    void TakeMany(void** out, std::size_t n);
+    // n elements under one hold of the lock (bulk builds). True when they
+    // come in address order: while none of the recycler's elements is in
+    // use, a bulk take goes block by block instead of walking a free list
+    // that earlier frees may have scattered over memory (a cache miss per
+    // element).
+    bool TakeMany(void** out, std::size_t n);
     void GiveBack(void* p) noexcept;
 
     std::uint32_t ElementSize() const noexcept { return m_list.limit; }
@@ -26,8 +30,12 @@ public:
     int CountBlocks() const noexcept;
 
 private:
+    bool BuildBlock() noexcept;
+
     ZSpinLock m_lock;
     ZFreeList m_list;
+    std::size_t m_carved = 0; // elements in the blocks
+    std::size_t m_free = 0;   // elements on the free list
 };
 
 // ZRecyclable<T, B, U>: T (usually the class deriving from it) is allocated

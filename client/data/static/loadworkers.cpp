@@ -186,8 +186,7 @@ CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead, bool 
     if (ahead && guess > 0)
         m_ahead.Start([this, guess] {
             m_taken.resize(guess);
-            m_recycler.TakeMany(m_taken.data(), guess);
-            if (m_inAddressOrder)
+            if (!m_recycler.TakeMany(m_taken.data(), guess) && m_inAddressOrder)
                 std::sort(m_taken.begin(), m_taken.end(), std::less<void*>());
         });
 }
@@ -207,8 +206,7 @@ std::vector<void*> CTakeAhead::Take(std::size_t n)
     if (out.size() < n) {
         const std::size_t had = out.size();
         out.resize(n);
-        m_recycler.TakeMany(out.data() + had, n - had);
-        if (m_inAddressOrder)
+        if (!m_recycler.TakeMany(out.data() + had, n - had) && m_inAddressOrder)
             std::sort(out.begin(), out.end(), std::less<void*>());
     } else {
         m_taken.assign(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
