@@ -293,7 +293,12 @@ int COBPermanentData::LoadPlayerTable()
         hashes.reserve(rows.size());
         bool seenAfterLastNew = false;
         {
-            for (SPlayerRow* row : rows) {
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                SPlayerRow* row = rows[k];
+                // The id table is larger than the caches: its entry for a
+                // row a few on is fetched now.
+                if (k + kFetchAhead < rows.size())
+                    m_playerSlots.Prefetch(rows[k + kFetchAhead]->id);
                 for (int i = 0; i < row->invalidTruthWords; ++i)
                     LogInvalidTruthWord();
                 // A player's slot is the place of its first row.

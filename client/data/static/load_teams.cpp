@@ -21,9 +21,6 @@ namespace {
 
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
 
-// How many places ahead of a walk in player order records are fetched.
-constexpr std::size_t kFetchAhead = 8;
-
 template <class T>
 void AssignArray(ZArray<T>& out, const std::vector<T>& in)
 {
@@ -573,6 +570,18 @@ int COBPermanentData::LoadTeamPlayerTable()
             teamPlaces = &teamLists[row.team];
             inLeague = m_leagueOfTeam.Lookup(teamId) != nullptr;
             formation = teamId != 111205 && teamId != 4000001 ? m_formations.Lookup(row.team->formationId) : nullptr;
+            // Room for the whole run at once (a squad's lists would
+            // otherwise grow a few times each); never less than doubling,
+            // so that a team's rows scattered in short runs stay linear.
+            std::size_t end = i + 1;
+            while (end < rows.size() && rows[end].team == row.team)
+                ++end;
+            const auto room = [n = end - i](auto& list) {
+                if (list.size() + n > list.capacity())
+                    list.reserve(std::max(list.size() + n, 2 * list.capacity()));
+            };
+            room(teamPlaces->ids);
+            room(teamPlaces->places);
         }
         teamPlaces->ids.push_back(playerId);
         teamPlaces->places.push_back(m_squadPlaceOfRow[i]);
@@ -601,7 +610,7 @@ int COBPermanentData::LoadTeamPlayerTable()
         if (n0 == 0 && m_loading)
             m_squadPlaces.emplace(team, std::move(list.places));
     }
-    DropMembersLater(m_squadPlaceOfRow);
+    DropMembersLater(m_squadPlaceOfRow, teamLists);
     if (!m_loading)
         m_squadPlaceBlocks.clear();
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));

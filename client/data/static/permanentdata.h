@@ -236,6 +236,8 @@ private:
     // more. The squad walks read the record's blocks; the name walk (names)
     // its names and nationality.
     void PrefetchPlayer(std::uint32_t slot, bool names) const;
+    // How many items ahead of a walk records or table entries are fetched.
+    static constexpr std::size_t kFetchAhead = 8;
     // The display-name index with its pairs' memory taken ahead (null:
     // taken here).
     using IndexPair = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>::_PAIR;

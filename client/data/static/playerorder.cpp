@@ -57,6 +57,13 @@ SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, const std::functi
     if (withRanks)
         out.rankOf.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
+        // Places land all over the output: the entries of a place a few on
+        // are fetched for writing now.
+        if (i + 8 < n) {
+            const std::uint32_t ahead = start[slots[i + 8]];
+            __builtin_prefetch(&out.order[ahead], 1);
+            __builtin_prefetch(&out.slotAt[ahead], 1);
+        }
         const std::uint32_t k = start[slots[i]]++;
         out.order[k] = static_cast<std::uint32_t>(i);
         out.slotAt[k] = slots[i];
