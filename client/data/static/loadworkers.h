@@ -67,6 +67,26 @@ private:
     bool m_started = false;
 };
 
+// Frees what it is handed on a thread of its own, in the order handed (the
+// thread is made on the first hand-over: one thread however many times a
+// load hands something over). Wait returns once all handed so far is gone;
+// the destructor waits too.
+class CDropper
+{
+public:
+    CDropper();
+    ~CDropper();
+    CDropper(const CDropper&) = delete;
+    CDropper& operator=(const CDropper&) = delete;
+
+    void Drop(std::shared_ptr<void> what);
+    void Wait() noexcept;
+
+private:
+    struct SState;
+    std::unique_ptr<SState> m_state;
+};
+
 // Elements of a recycler taken on a thread of its own while the caller does
 // other work. Taking walks the recycler's free list, whose links lie in the
 // elements: a list scattered over memory costs a cache miss per element.

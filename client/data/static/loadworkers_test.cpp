@@ -165,3 +165,45 @@ TEST(LoadWorkers, WorkerNumbersAreTheThreadsOwn)
         EXPECT_EQ(CLoadWorkers::Worker(), 0);
     }
 }
+
+TEST(Dropper, FreesOnItsOwnThreadInOrderAndWaitsForIt)
+{
+    // What a dropped object's destructor saw: its number and its thread.
+    struct SSeen
+    {
+        std::mutex lock;
+        std::vector<int> order;
+        std::set<std::thread::id> threads;
+    } seen;
+    struct SSlow
+    {
+        SSlow(SSeen& s, int n) : seen(s), number(n) {}
+        SSeen& seen;
+        int number;
+        ~SSlow()
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(number == 0 ? 30 : 1));
+            std::lock_guard<std::mutex> l(seen.lock);
+            seen.order.push_back(number);
+            seen.threads.insert(std::this_thread::get_id());
+        }
+    };
+    {
+        CDropper d;
+        for (int i = 0; i < 5; ++i)
+            d.Drop(std::make_shared<SSlow>(seen, i));
+        d.Wait(); // the first takes 30 ms: Wait must not return before it
+        {
+            std::lock_guard<std::mutex> l(seen.lock);
+            EXPECT_EQ(seen.order, (std::vector<int> {0, 1, 2, 3, 4}));
+            ASSERT_EQ(seen.threads.size(), 1u);
+            EXPECT_NE(*seen.threads.begin(), std::this_thread::get_id());
+        }
+        // Handed over after a wait: the same thread frees it.
+        d.Drop(std::make_shared<SSlow>(seen, 5));
+    } // the destructor waits for it
+    EXPECT_EQ(seen.order.size(), 6u);
+    EXPECT_EQ(seen.threads.size(), 1u);
+    CDropper idle; // never handed anything: no thread, nothing to wait for
+    idle.Wait();
+}

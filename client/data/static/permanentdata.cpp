@@ -41,10 +41,9 @@ void COBPermanentData::DropLater(std::shared_ptr<void> leftovers)
 {
     if (!m_loading || m_loadThreads <= 1)
         return; // freed by the caller's release
-    WaitDropped();
     if (!m_dropping)
-        m_dropping = std::make_unique<CAheadThread>();
-    m_dropping->Start([leftovers = std::move(leftovers)]() mutable { leftovers.reset(); });
+        m_dropping = std::make_unique<CDropper>();
+    m_dropping->Drop(std::move(leftovers));
 }
 
 void COBPermanentData::WaitDropped() noexcept
@@ -417,10 +416,14 @@ public:
     // Right after the player table (m_squadSlotPlaces).
     void StartEarly()
     {
-        for (auto& t : m_store.m_teams)
-            m_marks.emplace_back(&t.value, t.value.leagueInfoSet);
         m_early = true;
         m_thread.Start([this] {
+            // Taken here, before the names' team part marks teams (nothing
+            // else writes the marks meanwhile); only read after this
+            // thread is done.
+            m_marks.reserve(static_cast<std::size_t>(m_store.m_teams.GetCount()));
+            for (auto& t : m_store.m_teams)
+                m_marks.emplace_back(&t.value, t.value.leagueInfoSet);
             // The jersey names read the local-script names in the nations
             // that have them.
             if (m_store.UsesLocalScriptNames() && (!m_store.m_early || !m_store.m_early->WaitRun(kLocalNamesStep))) {
@@ -555,7 +558,7 @@ int COBPermanentData::LoadAll()
         COBPermanentData& store;
         ~SUse()
         {
-            store.WaitDropped();
+            store.m_dropping.reset(); // what it was handed is gone, and so is its thread
             s_workers = nullptr;
             store.m_loading = false;
             store.m_early = nullptr;

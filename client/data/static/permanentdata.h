@@ -57,7 +57,7 @@ struct SPermanentLoadResult
 
 class CLoadWorkers;
 class CTakeAhead;
-class CAheadThread;
+class CDropper;
 
 class COBPermanentData : public TAutoSingleton<COBPermanentData>
 {
@@ -300,7 +300,7 @@ private:
         ((members = T {}), ...);
     }
     void WaitDropped() noexcept;
-    std::unique_ptr<CAheadThread> m_dropping;
+    std::unique_ptr<CDropper> m_dropping;
     // Waits for the team tables that load ahead (team, kit and line-up
     // tables); true when they did and all loaded.
     bool TeamTablesAhead();
