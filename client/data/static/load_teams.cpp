@@ -621,8 +621,13 @@ void COBPermanentData::SortSquads()
 {
     using Block = OBPlayerVarAttrAndPosition;
     std::vector<OBTeam*> teams;
-    for (auto& p : m_teams)
+    std::vector<std::int32_t> teamIds;
+    teams.reserve(static_cast<std::size_t>(m_teams.GetCount()));
+    teamIds.reserve(static_cast<std::size_t>(m_teams.GetCount()));
+    for (auto& p : m_teams) {
         teams.push_back(&p.value);
+        teamIds.push_back(p.key);
+    }
     // Within LoadAll the team ratings' walk comes two steps later over the
     // same places (the squads of teams in leagues) and looks up, or adds
     // empty, each place's block: the blocks are found here instead.
@@ -634,13 +639,13 @@ void COBPermanentData::SortSquads()
     m_ratingBlocks.clear();
     std::vector<char> inLeague(ratingsAhead ? teams.size() : 0, 0);
     if (ratingsAhead) {
-        std::unordered_map<const OBTeam*, std::uint32_t> indexOf;
-        for (std::uint32_t t = 0; t < teams.size(); ++t)
-            indexOf.emplace(teams[t], t);
+        // A team is in a league when its id is on some league's list.
+        std::vector<std::int32_t> listed;
         for (auto& l : m_leagues)
-            for (std::int32_t teamId : l.value.teams)
-                if (OBTeam* team = m_teams.Lookup(teamId))
-                    inLeague[indexOf.at(team)] = 1;
+            listed.insert(listed.end(), l.value.teams.begin(), l.value.teams.end());
+        std::sort(listed.begin(), listed.end());
+        for (std::size_t t = 0; t < teams.size(); ++t)
+            inLeague[t] = std::binary_search(listed.begin(), listed.end(), teamIds[t]) ? 1 : 0;
     }
     // Every squad place's block (its position code sorts it; null for an
     // id without a player record, which goes last): as the squad step of
