@@ -408,8 +408,19 @@ void COBPermanentData::StartSquadRowsAhead()
         // line that reports it belongs.
         CTableLoad t(*this, "teamplayer.db");
         a->read.Read(*this, t);
+        // Once the team tables are there (they load ahead too, and nothing
+        // changes the team map after them), the rows' teams are looked up
+        // here rather than at the player table's end.
+        if (a->read.opened && TeamTablesAhead())
+            a->read.LookUpTeams(m_teams);
     });
     m_squadRowsAhead = std::move(ahead);
+}
+
+void COBPermanentData::WaitSquadRowsAhead() noexcept
+{
+    if (m_squadRowsAhead)
+        m_squadRowsAhead->thread.Wait();
 }
 
 COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
@@ -427,7 +438,8 @@ COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
     // is there then. The team tables are all the steps between the player
     // table and the squad step, and they have succeeded: LoadAll reaches
     // the squad step, which takes the blocks made.
-    read.LookUpTeams(m_teams);
+    if (!read.teamsLookedUp)
+        read.LookUpTeams(m_teams);
     const std::vector<SSquadRows::SRow>& rows = read.rows;
     const std::size_t n = rows.size();
     // Each row's player slot; rows without a team or player go to one
@@ -441,8 +453,12 @@ COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
         m_squadRowsFound[i] = slot >= 0;
         return slot >= 0 ? static_cast<std::uint32_t>(slot) : slots;
     }, true);
-    const std::size_t placed = static_cast<std::size_t>(
-        std::lower_bound(sorted.slotAt.begin(), sorted.slotAt.end(), slots) - sorted.slotAt.begin());
+    // Slot s's places start where slot s - 1's end; those without a player
+    // (slot "slots") come last.
+    out.first.resize(slots + 1);
+    out.first[0] = 0;
+    std::copy(sorted.ends.begin(), sorted.ends.begin() + slots, out.first.begin() + 1);
+    const std::size_t placed = out.first[slots];
     out.places.resize(placed);
     const int parts = PartsFor(placed);
     RunParts(parts, [&](int part) {
@@ -456,13 +472,6 @@ COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
     // Rows without a player lie past the places: their blocks stay null.
     m_squadPlaceBlocks.assign(n, nullptr);
     m_squadPlaceOfRow = std::move(sorted.rankOf);
-    out.first.resize(slots + 1);
-    std::size_t k = 0;
-    for (std::uint32_t s = 0; s <= slots; ++s) {
-        while (k < placed && sorted.slotAt[k] < s)
-            ++k;
-        out.first[s] = static_cast<std::uint32_t>(k);
-    }
     return out;
 }
 

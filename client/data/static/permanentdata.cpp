@@ -628,6 +628,7 @@ int COBPermanentData::LoadAll()
         }
         if (!ok) {
             names.Abandon();
+            WaitSquadRowsAhead(); // it reads the team tables that go next
             early.Abandon(s.step);
             m_loadResult.result = 0;
             m_loadResult.failedStep = s.step;

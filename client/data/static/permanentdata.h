@@ -286,6 +286,7 @@ private:
     struct SSquadRowsAhead;
     std::shared_ptr<SSquadRowsAhead> m_squadRowsAhead;
     void StartSquadRowsAhead();
+    void WaitSquadRowsAhead() noexcept;
     // The early steps of a running LoadAll (null when none run ahead).
     CEarlySteps* m_early = nullptr;
     // What a step of LoadAll leaves behind is freed on a thread of its own

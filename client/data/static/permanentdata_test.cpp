@@ -839,6 +839,12 @@ TEST(PlayerOrder, SortsBySlotKeepingTheOrderOfEqualSlots)
             EXPECT_EQ(o.slotAt[k], slots[o.order[k]]) << k;
             EXPECT_EQ(o.rankOf[o.order[k]], k) << k;
         }
+        // Each slot's places end where the next slot's begin.
+        EXPECT_EQ(o.ends.size(), static_cast<std::size_t>(slotCount));
+        for (std::uint32_t s = 0; s < o.ends.size(); ++s)
+            EXPECT_EQ(o.ends[s], static_cast<std::uint32_t>(std::upper_bound(o.slotAt.begin(), o.slotAt.end(), s) -
+                                                             o.slotAt.begin()))
+                << s;
         return o.order;
     };
     struct Case {

@@ -70,5 +70,8 @@ SSlotOrder OrderBySlot(std::size_t n, std::uint32_t slotCount, const std::functi
         if (withRanks)
             out.rankOf[i] = k;
     }
+    // Each slot's start has moved on past its places.
+    start.pop_back();
+    out.ends = std::move(start);
     return out;
 }

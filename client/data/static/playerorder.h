@@ -65,6 +65,7 @@ struct SSlotOrder
 {
     std::vector<std::uint32_t> order, slotAt;
     std::vector<std::uint32_t> rankOf; // with withRanks: where each place went (order's inverse)
+    std::vector<std::uint32_t> ends;   // slot s's places end before ends[s]
 };
 // slotOf(i) gives place i's slot (below slotCount); it is asked once per
 // place, in index order.
