@@ -65,7 +65,8 @@ bool OBBlockMap::RemoveKey(K key)
 
 void OBBlockMap::RemoveAll()
 {
-    m_chunks.clear();
+    m_firstChunk.reset();
+    m_moreChunks.clear();
     m_live = 0;
     m_free = -1;
     m_used = 0;
@@ -126,8 +127,10 @@ OBBlockMap::_PAIR* OBBlockMap::Push(std::uint32_t b, K key)
         m_free = Node(i)->next;
     } else {
         i = m_used++;
-        if (i >= kInlineNodes && (i - kInlineNodes) % kChunkNodes == 0)
-            m_chunks.push_back(std::make_unique<_PAIR[]>(kChunkNodes));
+        if (i == kInlineNodes)
+            m_firstChunk = std::make_unique<_PAIR[]>(kChunkNodes);
+        else if (i > kInlineNodes && (i - kInlineNodes) % kChunkNodes == 0)
+            m_moreChunks.push_back(std::make_unique<_PAIR[]>(kChunkNodes));
     }
     _PAIR* p = i < kInlineNodes ? new (m_inline + static_cast<std::size_t>(i) * sizeof(_PAIR)) _PAIR : Node(i);
     p->key = key;

@@ -123,7 +123,10 @@ private:
             return std::launder(reinterpret_cast<_PAIR*>(const_cast<unsigned char*>(m_inline) +
                                                          static_cast<std::size_t>(i) * sizeof(_PAIR)));
         const std::int32_t j = i - kInlineNodes;
-        return &m_chunks[static_cast<std::size_t>(j / kChunkNodes)][j % kChunkNodes];
+        if (j < kChunkNodes)
+            return &m_firstChunk[j];
+        const std::int32_t k = j - kChunkNodes;
+        return &m_moreChunks[static_cast<std::size_t>(k / kChunkNodes)][k % kChunkNodes];
     }
     void Grow();
     void ResizeTable(std::uint32_t n);
@@ -158,5 +161,9 @@ private:
     // The first nodes, made when handed out (a record is built with its
     // map, and most maps use few of them).
     alignas(_PAIR) unsigned char m_inline[kInlineNodes * sizeof(_PAIR)];
-    std::vector<std::unique_ptr<_PAIR[]>> m_chunks;
+    // The nodes past the inline ones, kChunkNodes to a chunk: the first
+    // chunk is held here (one allocation, reached without a vector, for
+    // the many players with a few blocks more than fit inline).
+    std::unique_ptr<_PAIR[]> m_firstChunk;
+    std::vector<std::unique_ptr<_PAIR[]>> m_moreChunks;
 };
