@@ -982,6 +982,14 @@ void COBPermanentData::SetJerseyNamesBySlot(const SSlotPlaces& squad)
         for (std::uint32_t s = begin; s < end; ++s) {
             if (s + kFetchAhead < end)
                 PrefetchPlayer(s + kFetchAhead, true);
+            // Halfway there the record has arrived: the headers of its
+            // names (read for the short name, and counted when shared) are
+            // fetched next; they lie all over memory.
+            if (s + kFetchAhead / 2 < end)
+                if (const auto* q = static_cast<const OBPlayer*>(m_playerSlots.Record(s + kFetchAhead / 2)))
+                    for (const ZXStringW* name : {&q->firstName, &q->lastName})
+                        if (const char16_t* chars = name->GetData())
+                            __builtin_prefetch(reinterpret_cast<const char*>(chars) - 12);
             runs.clear();
             for (std::uint32_t k = squad.first[s]; k < squad.first[s + 1]; ++k) {
                 const std::int32_t teamId = squad.places[k].teamId;
