@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -626,6 +627,14 @@ int COBPermanentData::LoadTeamPlayerTable()
     return 1;
 }
 
+const std::vector<const OBPlayerVarAttrAndPosition*>& COBPermanentData::SRatingBlocks::at(const OBTeam* team) const
+{
+    const auto it = std::lower_bound(teams.begin(), teams.end(), std::make_pair(team, std::uint32_t {0}));
+    if (it == teams.end() || it->first != team)
+        throw std::out_of_range("no rating blocks for the team");
+    return blocks[it->second];
+}
+
 void COBPermanentData::SortSquads()
 {
     using Block = OBPlayerVarAttrAndPosition;
@@ -645,7 +654,7 @@ void COBPermanentData::SortSquads()
     // a league place lack its block, the ratings walk on their own, which
     // adds it in their order.
     const bool ratingsAhead = m_loading;
-    m_ratingBlocks.clear();
+    m_ratingBlocks = {};
     std::vector<char> inLeague(ratingsAhead ? teams.size() : 0, 0);
     if (ratingsAhead) {
         // A team is in a league when its id is on some league's list.
@@ -750,10 +759,13 @@ void COBPermanentData::SortSquads()
         }
     });
     DropMembersLater(m_squadPlaces, m_squadPlaceBlocks);
-    if (ratingsAhead && !blockMissing)
-        for (std::size_t t = 0; t < teams.size(); ++t)
+    if (ratingsAhead && !blockMissing) {
+        for (std::uint32_t t = 0; t < teams.size(); ++t)
             if (inLeague[t])
-                m_ratingBlocks.emplace(teams[t], std::move(sortedBlocks[t]));
+                m_ratingBlocks.teams.emplace_back(teams[t], t);
+        std::sort(m_ratingBlocks.teams.begin(), m_ratingBlocks.teams.end());
+        m_ratingBlocks.blocks = std::move(sortedBlocks);
+    }
 }
 
 int COBPermanentData::GetTeamGrade(std::int32_t teamId) const

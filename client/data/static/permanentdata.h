@@ -366,7 +366,15 @@ private:
     mutable std::vector<SSearchKeys> m_searchKeys;
     // The team ratings' blocks of each squad place (in squad order) of
     // the teams in leagues, found by the squad order's walk in LoadAll.
-    std::unordered_map<const OBTeam*, std::vector<const OBPlayerVarAttrAndPosition*>> m_ratingBlocks;
+    struct SRatingBlocks
+    {
+        std::vector<std::pair<const OBTeam*, std::uint32_t>> teams; // by address, with their blocks' index
+        std::vector<std::vector<const OBPlayerVarAttrAndPosition*>> blocks;
+        bool empty() const { return teams.empty(); }
+        // Throws std::out_of_range for a team without blocks.
+        const std::vector<const OBPlayerVarAttrAndPosition*>& at(const OBTeam* team) const;
+    };
+    SRatingBlocks m_ratingBlocks;
     // The players the player table kept, in table order, with the records
     // it made.
     CPlayerSlots m_playerSlots;
