@@ -466,6 +466,8 @@ COBPermanentData::SSlotPlaces COBPermanentData::SquadPlacesAhead()
         const std::size_t from = placed * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
         const std::size_t to = placed * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
         for (std::size_t k = from; k < to; ++k) {
+            if (k + kFetchAhead < to)
+                __builtin_prefetch(&rows[sorted.order[k + kFetchAhead]]);
             const SSquadRows::SRow& row = rows[sorted.order[k]];
             out.places[k] = SSlotPlaces::SPlace {row.teamId, row.number, row.position};
         }
@@ -737,11 +739,17 @@ void COBPermanentData::SortSquads()
             const std::uint32_t* at = placesOf[t];
             const std::size_t n = static_cast<std::size_t>(team->squad.GetCount());
             rows.clear();
-            // The blocks lie in the player records, out of squad order.
+            // The blocks lie in the player records, out of squad order, and
+            // so do their entries in blockOf: an entry is fetched first,
+            // its block once the entry has arrived.
+            for (std::size_t i = 0; i < std::min(n, 2 * kFetchAhead); ++i)
+                __builtin_prefetch(&blockOf[at[i]]);
             for (std::size_t i = 0; i < std::min(n, kFetchAhead); ++i)
                 if (const Block* b = blockOf[at[i]])
                     __builtin_prefetch(&b->position);
             for (std::size_t i = 0; i < n; ++i) {
+                if (i + 2 * kFetchAhead < n)
+                    __builtin_prefetch(&blockOf[at[i + 2 * kFetchAhead]]);
                 if (i + kFetchAhead < n)
                     if (const Block* ahead = blockOf[at[i + kFetchAhead]])
                         __builtin_prefetch(&ahead->position);
