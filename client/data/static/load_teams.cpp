@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <numeric>
-#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -629,12 +628,10 @@ int COBPermanentData::LoadTeamPlayerTable()
     return 1;
 }
 
-const std::vector<const OBPlayerVarAttrAndPosition*>& COBPermanentData::SRatingBlocks::at(const OBTeam* team) const
+const std::vector<const OBPlayerVarAttrAndPosition*>* COBPermanentData::SRatingBlocks::Find(const OBTeam* team) const
 {
     const auto it = std::lower_bound(teams.begin(), teams.end(), std::make_pair(team, std::uint32_t {0}));
-    if (it == teams.end() || it->first != team)
-        throw std::out_of_range("no rating blocks for the team");
-    return blocks[it->second];
+    return it != teams.end() && it->first == team ? &blocks[it->second] : nullptr;
 }
 
 void COBPermanentData::SortSquads()
@@ -804,28 +801,36 @@ void COBPermanentData::BuildTeamRatings()
         std::int32_t leagueId, teamId;
         OBTeam* team;
         size_t begin, end;
+        const OBPlayerVarAttrAndPosition* const* blocks; // of its places, in squad order
     };
     std::vector<SVisit> visits;
-    std::vector<std::int32_t> ids, teamOfPlace;
+    std::size_t places = 0;
     for (auto& l : m_leagues)
         for (std::int32_t teamId : l.value.teams)
             if (OBTeam* team = m_teams.Lookup(teamId)) {
-                const size_t begin = ids.size();
-                for (std::int32_t id : team->squad) {
-                    ids.push_back(id);
-                    teamOfPlace.push_back(teamId);
-                }
-                visits.push_back(SVisit {l.key, teamId, team, begin, ids.size()});
+                const size_t begin = places;
+                places += static_cast<std::size_t>(team->squad.GetCount());
+                visits.push_back(SVisit {l.key, teamId, team, begin, places, nullptr});
             }
-    std::vector<const OBPlayerVarAttrAndPosition*> blockOf(ids.size(), nullptr);
-    if (!m_ratingBlocks.empty()) {
-        // Found by the squad order's walk in this LoadAll (see SortSquads).
-        for (const SVisit& v : visits) {
-            const auto& blocks = m_ratingBlocks.at(v.team);
-            std::copy(blocks.begin(), blocks.end(), blockOf.begin() + static_cast<std::ptrdiff_t>(v.begin));
-        }
-        DropMembersLater(m_ratingBlocks);
-    } else {
+    // Found by the squad order's walk in this LoadAll (see SortSquads): read
+    // where they lie.
+    bool ahead = !m_ratingBlocks.empty();
+    for (std::size_t k = 0; k < visits.size() && ahead; ++k) {
+        const auto* blocks = m_ratingBlocks.Find(visits[k].team);
+        ahead = blocks && blocks->size() == visits[k].end - visits[k].begin;
+        visits[k].blocks = ahead ? blocks->data() : nullptr;
+    }
+    std::vector<const OBPlayerVarAttrAndPosition*> blockOf;
+    if (!ahead) {
+        std::vector<std::int32_t> ids, teamOfPlace;
+        ids.reserve(places);
+        teamOfPlace.reserve(places);
+        for (const SVisit& v : visits)
+            for (std::int32_t id : v.team->squad) {
+                ids.push_back(id);
+                teamOfPlace.push_back(v.teamId);
+            }
+        blockOf.assign(places, nullptr);
         VisitByPlayer(
             ids,
             [&](OBPlayer* player, const std::uint32_t* at, std::size_t count) {
@@ -835,6 +840,8 @@ void COBPermanentData::BuildTeamRatings()
                     blockOf[at[j]] = &player->blocks.GetOrAdd(teamOfPlace[at[j]]);
             },
             false, {PlaceArray(teamOfPlace), PlaceArray(blockOf)});
+        for (SVisit& v : visits)
+            v.blocks = blockOf.data() + v.begin;
     }
 
     // Each visit's figures on their own; a team in several leagues is
@@ -850,7 +857,7 @@ void COBPermanentData::BuildTeamRatings()
     std::array<const tagPOINT*, 64> cells;
     for (std::size_t code = 0; code < cells.size(); ++code)
         cells[code] = m_positionGrid.Lookup(static_cast<std::int16_t>(code));
-    const int parts = PartsFor(ids.size());
+    const int parts = PartsFor(places);
     RunParts(parts, [&](int part) {
         const std::size_t first = visits.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
         const std::size_t last = visits.size() * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
@@ -863,15 +870,16 @@ void COBPermanentData::BuildTeamRatings()
             // block of this team once it has been looked up here.
             int gradeSum = 0;
             bool playerMissing = false;
-            for (size_t i = v.begin; i < v.end; ++i) {
+            const std::size_t n = v.end - v.begin;
+            for (size_t i = 0; i < n; ++i) {
                 // The blocks were found in player order and are read here in
                 // squad order: the ones a few places on are fetched early.
-                if (i + kFetchAhead < v.end && blockOf[i + kFetchAhead]) {
-                    const auto* ahead = reinterpret_cast<const char*>(blockOf[i + kFetchAhead]);
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(ahead + sizeof(OBPlayerVarAttrAndPosition) - 1);
+                if (i + kFetchAhead < n && v.blocks[i + kFetchAhead]) {
+                    const auto* next = reinterpret_cast<const char*>(v.blocks[i + kFetchAhead]);
+                    __builtin_prefetch(next);
+                    __builtin_prefetch(next + sizeof(OBPlayerVarAttrAndPosition) - 1);
                 }
-                const OBPlayerVarAttrAndPosition* b = blockOf[i];
+                const OBPlayerVarAttrAndPosition* b = v.blocks[i];
                 if (!b) {
                     playerMissing = true;
                     continue;
@@ -889,6 +897,7 @@ void COBPermanentData::BuildTeamRatings()
                                    std::move(distances.offGrid)};
         }
     });
+    DropMembersLater(m_ratingBlocks); // read through the visits until here
 
     std::vector<SLeagueStrength> entries;
     entries.reserve(visits.size());

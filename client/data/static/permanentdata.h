@@ -371,8 +371,8 @@ private:
         std::vector<std::pair<const OBTeam*, std::uint32_t>> teams; // by address, with their blocks' index
         std::vector<std::vector<const OBPlayerVarAttrAndPosition*>> blocks;
         bool empty() const { return teams.empty(); }
-        // Throws std::out_of_range for a team without blocks.
-        const std::vector<const OBPlayerVarAttrAndPosition*>& at(const OBTeam* team) const;
+        // Null for a team without blocks.
+        const std::vector<const OBPlayerVarAttrAndPosition*>* Find(const OBTeam* team) const;
     };
     SRatingBlocks m_ratingBlocks;
     // The players the player table kept, in table order, with the records
