@@ -185,7 +185,6 @@ struct CDropper::SState
     std::mutex lock;
     std::condition_variable changed;
     std::vector<std::shared_ptr<void>> queue;
-    bool busy = false; // the thread is freeing what it took from the queue
     bool stop = false;
     std::thread thread;
 
@@ -198,12 +197,9 @@ struct CDropper::SState
                 return; // stop, with nothing left
             std::vector<std::shared_ptr<void>> now;
             now.swap(queue);
-            busy = true;
             l.unlock();
             now.clear(); // the frees, outside the lock
             l.lock();
-            busy = false;
-            changed.notify_all();
         }
     }
 };
@@ -231,13 +227,6 @@ void CDropper::Drop(std::shared_ptr<void> what)
             s.thread = std::thread([&s] { s.Loop(); });
     }
     s.changed.notify_all();
-}
-
-void CDropper::Wait() noexcept
-{
-    SState& s = *m_state;
-    std::unique_lock<std::mutex> l(s.lock);
-    s.changed.wait(l, [&s] { return s.queue.empty() && !s.busy; });
 }
 
 CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead, bool inAddressOrder)

@@ -69,8 +69,8 @@ private:
 
 // Frees what it is handed on a thread of its own, in the order handed (the
 // thread is made on the first hand-over: one thread however many times a
-// load hands something over). Wait returns once all handed so far is gone;
-// the destructor waits too.
+// load hands something over). The destructor returns once all of it is
+// gone.
 class CDropper
 {
 public:
@@ -80,7 +80,6 @@ public:
     CDropper& operator=(const CDropper&) = delete;
 
     void Drop(std::shared_ptr<void> what);
-    void Wait() noexcept;
 
 private:
     struct SState;

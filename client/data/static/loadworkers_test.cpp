@@ -192,18 +192,12 @@ TEST(Dropper, FreesOnItsOwnThreadInOrderAndWaitsForIt)
         CDropper d;
         for (int i = 0; i < 5; ++i)
             d.Drop(std::make_shared<SSlow>(seen, i));
-        d.Wait(); // the first takes 30 ms: Wait must not return before it
-        {
-            std::lock_guard<std::mutex> l(seen.lock);
-            EXPECT_EQ(seen.order, (std::vector<int> {0, 1, 2, 3, 4}));
-            ASSERT_EQ(seen.threads.size(), 1u);
-            EXPECT_NE(*seen.threads.begin(), std::this_thread::get_id());
-        }
-        // Handed over after a wait: the same thread frees it.
+        // Handed over once the thread has gone idle: the same thread frees it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
         d.Drop(std::make_shared<SSlow>(seen, 5));
-    } // the destructor waits for it
-    EXPECT_EQ(seen.order.size(), 6u);
-    EXPECT_EQ(seen.threads.size(), 1u);
+    } // the first takes 30 ms: the destructor must not return before all are gone
+    EXPECT_EQ(seen.order, (std::vector<int> {0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(seen.threads.size(), 1u);
+    EXPECT_NE(*seen.threads.begin(), std::this_thread::get_id());
     CDropper idle; // never handed anything: no thread, nothing to wait for
-    idle.Wait();
 }

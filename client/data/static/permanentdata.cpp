@@ -35,7 +35,7 @@ COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
     m_fieldTerminator = u"|";
 }
 
-COBPermanentData::~COBPermanentData() { WaitDropped(); }
+COBPermanentData::~COBPermanentData() = default;
 
 void COBPermanentData::DropLater(std::shared_ptr<void> leftovers)
 {
@@ -44,12 +44,6 @@ void COBPermanentData::DropLater(std::shared_ptr<void> leftovers)
     if (!m_dropping)
         m_dropping = std::make_unique<CDropper>();
     m_dropping->Drop(std::move(leftovers));
-}
-
-void COBPermanentData::WaitDropped() noexcept
-{
-    if (m_dropping)
-        m_dropping->Wait();
 }
 
 // ---------------------------------------------------------------------------
@@ -563,7 +557,7 @@ int COBPermanentData::LoadAll()
             store.m_loading = false;
             store.m_early = nullptr;
             store.m_squadBlocksAhead = false;
-            store.m_squadRowsFound.clear();
+            store.m_squadRowsFound = {};
             store.m_beforePlayersRemoved = nullptr;
             // Freed, not only emptied: nothing of them is kept after a load
             // (left over when a step stopped LoadAll between).

@@ -12,9 +12,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <tuple>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -300,8 +300,7 @@ private:
         DropLater(std::make_shared<std::tuple<T...>>(std::move(members)...));
         ((members = T {}), ...);
     }
-    void WaitDropped() noexcept;
-    std::unique_ptr<CDropper> m_dropping;
+    std::unique_ptr<CDropper> m_dropping; // waits for what it was handed when it goes
     // Waits for the team tables that load ahead (team, kit and line-up
     // tables); true when they did and all loaded.
     bool TeamTablesAhead();
