@@ -647,7 +647,7 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
             if (b + kAhead / 2 < to)
                 if (const auto* near = m_players.BucketHead(b + kAhead / 2))
                     if (const char16_t* chars = near->value.displayName.GetData()) {
-                        __builtin_prefetch(reinterpret_cast<const char*>(chars) - 12);
+                        FetchText(near->value.displayName);
                         __builtin_prefetch(chars + 16);
                     }
             for (const auto* p = m_players.BucketHead(b); p; p = p->next) {

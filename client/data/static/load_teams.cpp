@@ -1017,8 +1017,7 @@ void COBPermanentData::SetJerseyNamesBySlot(const SSlotPlaces& squad)
             if (s + kFetchAhead / 2 < end)
                 if (const auto* q = static_cast<const OBPlayer*>(m_playerSlots.Record(s + kFetchAhead / 2)))
                     for (const ZXStringW* name : {&q->firstName, &q->lastName})
-                        if (const char16_t* chars = name->GetData())
-                            __builtin_prefetch(reinterpret_cast<const char*>(chars) - 12);
+                        FetchText(*name);
             runs.clear();
             for (std::uint32_t k = squad.first[s]; k < squad.first[s + 1]; ++k) {
                 const std::int32_t teamId = squad.places[k].teamId;

@@ -276,6 +276,13 @@ private:
         __builtin_prefetch(reinterpret_cast<const char*>(p) - 16);
         __builtin_prefetch(field);
     }
+    // Fetches the line of a text's header (its 12 bytes lie just before
+    // the characters); nothing for the empty text.
+    static void FetchText(const ZXStringW& text)
+    {
+        if (const char16_t* chars = text.GetData())
+            __builtin_prefetch(reinterpret_cast<const char*>(chars) - 12);
+    }
 
     class CEarlySteps;
     friend class CEarlySteps;
@@ -293,7 +300,8 @@ private:
     // while the next steps run (freeing the player table's rows and name
     // pools takes milliseconds); LoadAll waits for it before it returns.
     void DropLater(std::shared_ptr<void> leftovers);
-    // The same for members a step is done with; they are left empty.
+    // The same for what a step is done with (members or its own locals);
+    // they are left empty.
     template <class... T>
     void DropMembersLater(T&... members)
     {
