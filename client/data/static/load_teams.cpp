@@ -931,13 +931,13 @@ void COBPermanentData::ForEachJerseyTeam(const std::function<void(OBTeam&, std::
     for (auto& l : m_leagues)
         for (std::int32_t teamId : l.value.teams)
             if (OBTeam* team = m_teams.Lookup(teamId)) {
-                MarkTeamInfo(*team, l.key, teamId);
                 visit(*team, l.key, teamId);
+                MarkTeamInfo(*team, l.key, teamId);
             }
     for (std::int32_t teamId : {111994, 111205, 4000001}) {
         if (OBTeam* team = m_teams.Lookup(teamId)) {
-            MarkTeamInfo(*team, 0, teamId);
             visit(*team, 0, teamId);
+            MarkTeamInfo(*team, 0, teamId);
         } else {
             LogError("[SetJerseyNameAndLeagueInfo] cannot set team info : no OBteam [%d]", teamId);
         }
@@ -980,7 +980,8 @@ void COBPermanentData::SetJerseyNames(const SJerseyVisits& v)
     m_searchKeysBuilt = false;
 }
 
-void COBPermanentData::SetJerseyNamesBySlot(const SSlotPlaces& squad)
+void COBPermanentData::SetJerseyNamesBySlot(const SSlotPlaces& squad,
+                                             std::vector<std::pair<OBTeam*, std::int32_t>>* marks)
 {
     // Each team's visits, numbered in the jersey step's order. A player's
     // visits are those of the teams of its places; they run ordered by
@@ -994,7 +995,9 @@ void COBPermanentData::SetJerseyNamesBySlot(const SSlotPlaces& squad)
     };
     std::unordered_map<std::int32_t, std::vector<SVisit>> visitsOf;
     std::uint32_t number = 0;
-    ForEachJerseyTeam([&](OBTeam&, std::int32_t leagueId, std::int32_t teamId) {
+    ForEachJerseyTeam([&](OBTeam& team, std::int32_t leagueId, std::int32_t teamId) {
+        if (marks)
+            marks->emplace_back(&team, team.leagueInfoSet);
         visitsOf[teamId].push_back(SVisit {number++, leagueId});
     });
     const std::uint32_t slots = m_playerSlots.Count();

@@ -412,12 +412,6 @@ public:
     {
         m_early = true;
         m_thread.Start([this] {
-            // Taken here, before the names' team part marks teams (nothing
-            // else writes the marks meanwhile); only read after this
-            // thread is done.
-            m_marks.reserve(static_cast<std::size_t>(m_store.m_teams.GetCount()));
-            for (auto& t : m_store.m_teams)
-                m_marks.emplace_back(&t.value, t.value.leagueInfoSet);
             // The jersey names read the local-script names in the nations
             // that have them.
             if (m_store.UsesLocalScriptNames() && (!m_store.m_early || !m_store.m_early->WaitRun(kLocalNamesStep))) {
@@ -428,7 +422,9 @@ public:
             m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
             Build(
                 [this] {
-                    m_store.SetJerseyNamesBySlot(m_store.m_squadSlotPlaces);
+                    // Nothing else writes the teams' marks meanwhile; they
+                    // are only read after this thread is done.
+                    m_store.SetJerseyNamesBySlot(m_store.m_squadSlotPlaces, &m_marks);
                     m_store.m_squadSlotPlaces = SSlotPlaces {}; // read by nothing else
                 },
                 true);
@@ -481,8 +477,9 @@ public:
             q.matchName.Empty();
             q.jerseyName.Empty();
         }
-        for (const auto& [team, mark] : m_marks)
-            team->leagueInfoSet = mark;
+        // Backwards: a team visited twice gets the mark it had first.
+        for (auto it = m_marks.rbegin(); it != m_marks.rend(); ++it)
+            it->first->leagueInfoSet = it->second;
         m_store.m_displayNameIndex.RemoveAll();
         m_store.m_searchKeysBuilt = false;
     }

@@ -213,14 +213,16 @@ private:
     // The jersey step reads the local-script names table in these nations.
     bool UsesLocalScriptNames() const { return m_nation == 0 || m_nation == 1 || m_nation == 3; }
     SJerseyVisits GatherJerseyVisits();
-    // The team part of the jersey step: every visited team in turn.
+    // The team part of the jersey step: every visited team in turn (visit
+    // sees the team before the step marks it).
     void ForEachJerseyTeam(const std::function<void(OBTeam& team, std::int32_t leagueId, std::int32_t teamId)>& visit);
     void SetJerseyNames(const SJerseyVisits& v);
     struct SSlotPlaces;
     // The whole jersey step from the squad places grouped by player slot
     // (as the squad step will fill empty squads), walking the players in
-    // slot order. Only while every slot's record is the player's.
-    void SetJerseyNamesBySlot(const SSlotPlaces& squad);
+    // slot order. Only while every slot's record is the player's. marks:
+    // every visited team with its league mark before the step set it.
+    void SetJerseyNamesBySlot(const SSlotPlaces& squad, std::vector<std::pair<OBTeam*, std::int32_t>>* marks);
     // SetTeamInfo's halves: the team's own part, and one squad player's.
     void MarkTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
     // Jersey and match names from the Korean rule (these keep names already
