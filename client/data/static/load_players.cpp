@@ -364,16 +364,18 @@ int COBPermanentData::LoadPlayerNameTable()
     if (!t.Open())
         return 0;
     CDbTableReader& r = t.Reader();
+    // Few distinct first and last names: each is made once.
+    CTextPool names;
     while (r.NextRecord()) {
         const std::int32_t id = ScanInt(r.NextField());
         if (id == 0)
             continue;
-        OBPlayerKorName n;
-        n.firstName = ToZ(TrimBlanks(r.NextField()));
-        n.lastName = ToZ(TrimBlanks(r.NextField()));
+        // Filled in place: every field is set, as a new record would have it.
+        OBPlayerKorName& n = m_playerNames.GetOrAdd(id);
+        n.firstName = names.Get(TrimBlanks(r.NextField()));
+        n.lastName = names.Get(TrimBlanks(r.NextField()));
         std::u16string_view full = TrimBlanks(r.NextField());
         n.fullName = full == u"0" ? ZXStringW() : ToZ(full);
-        m_playerNames.SetAt(id, n);
     }
     LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_playerNames.GetCount()));
     return 1;
