@@ -145,15 +145,14 @@ bool ZBuildBlock(ZFreeList& list) noexcept
     Link(block) = list.blockHead;
     list.blockHead = block;
     // Elements chained in address order; the last one links what was free.
-    char* first = block + kHeader + kHeader;
     for (std::uint32_t i = 0; i < list.perBlock; ++i)
     {
-        char* e = first + i * stride;
+        char* e = static_cast<char*>(ZBlockElement(list, block, i));
         reinterpret_cast<std::uint32_t*>(e)[-1] = list.limit;
         Link(e) = i + 1 < list.perBlock ? e + stride : list.freeHead;
         PoisonFree(e, list.limit);
     }
-    list.freeHead = first;
+    list.freeHead = ZBlockElement(list, block, 0);
     return true;
 }
 
