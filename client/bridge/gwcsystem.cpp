@@ -607,7 +607,7 @@ bool CGWCSystem::OBUninitialize()
     return true;
 }
 
-bool CGWCSystem::GetDisplayModes(std::vector<GWC::DakDisplayMode>& out)
+bool CGWCSystem::GetDisplayModes(std::vector<GWC::DakDisplayMode>& out, int* currentOut)
 {
     if (!m_factory)
         return false;
@@ -616,6 +616,8 @@ bool CGWCSystem::GetDisplayModes(std::vector<GWC::DakDisplayMode>& out)
     m_factory->GetDisplayModes(&list, &current);
     out.clear();
     for (int i = 0; i < list.count && i < 20; ++i) out.push_back(list.modes[i]);
+    if (currentOut)
+        *currentOut = current;
     return true;
 }
 

@@ -44,6 +44,11 @@ IClientConnection* GetClientConnection()
     return g_connection;
 }
 
+void SetClientConnectionForTesting(IClientConnection* connection)
+{
+    g_connection = connection;
+}
+
 CClientApp* GetClientApp()
 {
     return g_app;
