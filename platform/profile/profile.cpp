@@ -42,15 +42,17 @@ bool SameName(std::u16string_view a, std::u16string_view b)
 
 std::string ReadText(std::string const& path, bool& exists)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     exists = static_cast<bool>(in);
     if (!in)
         return {};
-    std::string bytes(kMaxProfileBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxProfileBytes)
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || static_cast<std::uint64_t>(size) > kMaxProfileBytes)
         return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 
@@ -145,14 +147,20 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
     return static_cast<DWORD>(n);
 }
 
-BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file)
+namespace platform {
+
+CProfileWriter::CProfileWriter(std::u16string_view file) : m_path(Utf16ToUtf8(file))
 {
-    if (!section || !key || !file || !*section || !*key)
-        return FALSE;
-    const std::string path = platform::Utf16ToUtf8(file);
     bool exists = false;
-    std::vector<std::u16string> lines = SplitLines(platform::Utf8ToUtf16(ReadText(path, exists)));
-    const std::u16string entry = std::u16string(key) + u"=" + (value ? value : u"");
+    m_lines = SplitLines(Utf8ToUtf16(ReadText(m_path, exists)));
+}
+
+void CProfileWriter::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value)
+{
+    std::vector<std::u16string>& lines = m_lines;
+    std::u16string entry(key);
+    entry += u"=";
+    entry += value;
 
     // Find the section, the key inside it, and the section's last entry.
     std::size_t sectionAt = lines.size(), keyAt = lines.size(), lastEntry = lines.size();
@@ -184,30 +192,44 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         lines.push_back(u"[" + std::u16string(section) + u"]");
         lines.push_back(entry);
     }
+}
 
+bool CProfileWriter::Commit()
+{
     std::string out;
-    for (std::u16string const& l : lines)
-        out += platform::Utf16ToUtf8(l) + "\r\n";
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !CreateFolderTree(path.substr(0, slash)))
-        return FALSE;
+    for (std::u16string const& l : m_lines)
+        out += Utf16ToUtf8(l) + "\r\n";
+    const std::size_t slash = m_path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !CreateFolderTree(m_path.substr(0, slash)))
+        return false;
     // Written beside the file and renamed over it: a reader never sees half
     // a file, and a failed write leaves the old one.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    const std::string temp = m_path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream o(temp, std::ios::binary | std::ios::trunc);
         if (!o)
-            return FALSE;
+            return false;
         o.write(out.data(), static_cast<std::streamsize>(out.size()));
         o.flush();
         if (!o) {
             std::remove(temp.c_str());
-            return FALSE;
+            return false;
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
         std::remove(temp.c_str());
-        return FALSE;
+        return false;
     }
-    return TRUE;
+    return true;
+}
+
+} // namespace platform
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file)
+{
+    if (!section || !key || !file || !*section || !*key)
+        return FALSE;
+    platform::CProfileWriter writer(file);
+    writer.Set(section, key, value ? value : u"");
+    return writer.Commit() ? TRUE : FALSE;
 }

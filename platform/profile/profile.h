@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Copies the value (or `defaultValue` when the file, section or key is
 // missing) into `buffer` of `size` units, cut to size - 1 and terminated;
@@ -25,5 +26,19 @@ namespace platform {
 // The reading rule above on a file's text; false when not found.
 bool FindProfileValue(std::u16string_view text, std::u16string_view section, std::u16string_view key,
                       std::u16string& value);
+
+// Several writes applied in order and stored by one atomic replacement of
+// the file: the same file as one WritePrivateProfileStringW call each.
+class CProfileWriter {
+public:
+    explicit CProfileWriter(std::u16string_view file);
+    void Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    // False when the file cannot be written (the old one is kept).
+    bool Commit();
+
+private:
+    std::string m_path;
+    std::vector<std::u16string> m_lines;
+};
 
 } // namespace platform

@@ -72,7 +72,7 @@ std::u16string Decimal(std::int32_t v) { return platform::Utf8ToUtf16(std::to_st
 
 class CIniFile {
 public:
-    CIniFile() : m_path(OptionsFilePath()) {}
+    CIniFile() : m_path(OptionsFilePath()), m_writer(m_path) {}
     std::uint32_t Value(char16_t const* key, std::uint32_t fallback) const
     {
         // The value buffer of the profile reader: 255 characters.
@@ -83,14 +83,17 @@ public:
     }
     void Read(char16_t const* key, std::uint8_t& field) const { field = static_cast<std::uint8_t>(Value(key, field)); }
     void Read(char16_t const* key, std::uint32_t& field) const { field = Value(key, field); }
-    void Write(char16_t const* key, std::int32_t value) const
+    // Writes are collected and stored together by Commit, in their order.
+    void Write(char16_t const* key, std::int32_t value) { m_writer.Set(kSection, key, Decimal(value)); }
+    void Commit()
     {
-        if (!WritePrivateProfileStringW(kSection, key, Decimal(value).c_str(), m_path.c_str()))
+        if (!m_writer.Commit())
             LogError("[Options] cannot write %s", platform::Utf16ToUtf8(m_path).c_str());
     }
 
 private:
     std::u16string m_path;
+    platform::CProfileWriter m_writer;
 };
 
 // The controller list: absent before the DirectInput wrapper exists.
@@ -424,7 +427,7 @@ void CClientOptions::Load()
 
 void CClientOptions::Save()
 {
-    const CIniFile ini;
+    CIniFile ini;
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 15, 16, 8, 9, 10, 11, 12})
         ini.Write(kKeyboardNames[slot], keyboard.sets[0][slot]);
     ini.Write(u"KeySwitchLevel", keyboard.switchLevel);
@@ -464,6 +467,7 @@ void CClientOptions::Save()
     ini.Write(u"MouseKeyConfig", static_cast<std::int32_t>(mouse.keyConfig));
     for (int i = 0; i < 8; ++i)
         ini.Write(kMouseNames[i], mouse.sets[1][6 + i]);
+    ini.Commit();
 
     if (IClientConnection* connection = GetClientConnection()) {
         std::vector<std::uint8_t> body;
