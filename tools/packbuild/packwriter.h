@@ -19,6 +19,10 @@ std::string BuildPackFile(std::vector<PackSource> const& entries, int version);
 // in error).
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
                          std::string& error);
+// The same over several folders, as one tree; a name two of them hold is
+// refused.
+int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::string const& outFolder, int version,
+                          std::string& error);
 
 // An uncompressed 24- or 32-bit BMP as an image entry of the packs: the
 // canvas file's size, then the zlib stream of the canvas (A8R8G8B8; 24-bit

@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/services.h"
+#include "client/core/app/soundman.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 #include "platform/net/winsock_api.h"
@@ -532,6 +533,9 @@ void CClientOptions::Apply()
             }
         host.SelectDisplayMode(chosen);
     }
+    CSoundMan* sound = CSoundMan::GetInstance();
+    sound->SetEffectVolume(effect * 10);
+    sound->SetMusicVolume(menu * 10);
     host.PostAppEvent(2051, skin);
 }
 

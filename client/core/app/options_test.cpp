@@ -4,6 +4,7 @@
 #include "client/core/app/dxinput.h"
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
+#include "client/core/app/soundman.h"
 #include "client/core/app/testsupport_test.h"
 #include "platform/base/utf.h"
 #include "platform/profile/profile.h"
@@ -399,8 +400,11 @@ TEST_F(OptionsTest, ApplyPushesTheRecordIntoTheClient)
 {
     CApplyHost host;
     SetOptionsHost(&host);
+    CSoundMan::UseOfflineOutputForTesting(true);
     {
         CClientOptions options;
+        options.effect = 4;
+        options.menu = 6;
         options.skin = 5;
         options.controlScheme = 2;
         options.mouse.keyConfig = 3;
@@ -410,6 +414,9 @@ TEST_F(OptionsTest, ApplyPushesTheRecordIntoTheClient)
         EXPECT_EQ(options.resolutionHeight, 768u);
         EXPECT_EQ(host.selectedMode, 1);
         EXPECT_EQ(host.user, (std::vector<int> {2, 3, 1}));
+        ASSERT_NE(CSoundMan::Published(), nullptr);
+        EXPECT_FLOAT_EQ(CSoundMan::Published()->EffectVolume(), 0.4f);
+        EXPECT_EQ(CSoundMan::Published()->GetMusicVolume(), 60);
         ASSERT_EQ(host.events.size(), 1u);
         EXPECT_EQ(host.events[0], std::make_pair(2051, 5));
 
@@ -425,6 +432,8 @@ TEST_F(OptionsTest, ApplyPushesTheRecordIntoTheClient)
         options.Apply();
         EXPECT_EQ(host.user, (std::vector<int> {2, -1, 0}));
     }
+    delete CSoundMan::Published();
+    CSoundMan::UseOfflineOutputForTesting(false);
     SetOptionsHost(nullptr);
 }
 
