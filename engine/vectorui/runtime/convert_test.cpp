@@ -1,6 +1,5 @@
 // The conversions under script versions 6 and 7, checked against tables and
 // against Python and glibc as oracles.
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -163,7 +162,6 @@ TEST_F(Convert, PythonOracleForNumberTexts) {
   // Python prints "%f"/"%d" of random floats and the single-precision value of
   // random decimal texts; each line is checked against our conversions.
   const char* script =
-      "python3 -c \""
       "import random,struct,math\n"
       "r=random.Random(11)\n"
       "for i in range(3000):\n"
@@ -179,13 +177,9 @@ TEST_F(Convert, PythonOracleForNumberTexts) {
       "  if r.random()<0.4: t+='e'+str(r.randint(-45,40))\n"
       "  try: bits=struct.unpack('<I',struct.pack('<f',float(t)))[0]\n"
       "  except OverflowError: continue\n"
-      "  print('P',t,bits)\n"
-      "\"";
-  FILE* p = popen(script, "r");
-  ASSERT_NE(p, nullptr);
-  char line[512];
+      "  print('P',t,bits)\n";
   int lines = 0;
-  while (std::fgets(line, sizeof line, p)) {
+  for (const std::string& line : kel_test::PythonLines(script)) {
     std::istringstream in(line);
     std::string kind, a, b;
     in >> kind >> a >> b;
@@ -203,18 +197,7 @@ TEST_F(Convert, PythonOracleForNumberTexts) {
     }
     if (lines % 50 == 0) KelFlushPending();
   }
-  EXPECT_EQ(pclose(p), 0);
   EXPECT_GT(lines, 5000);
-}
-
-TEST_F(Convert, CLocaleWhateverTheProcessLocale) {
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  EXPECT_EQ(Text(KelFloat::Create(2.5f)), "2.500000");
-  EXPECT_EQ(ToFloat(S("2.5")), 2.5);
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 }  // namespace

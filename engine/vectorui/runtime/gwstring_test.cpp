@@ -216,7 +216,6 @@ TEST_F(GWString, PythonOracleForUtf8Walks) {
   // Python's codec gives the character count and the byte offset of every
   // character of random valid UTF-8 texts (one to four bytes a character).
   const char* script =
-      "python3 -c \""
       "import random\n"
       "r=random.Random(5)\n"
       "pools=[(0x20,0x7e),(0x80,0x7ff),(0x800,0xd7ff),(0xe000,0xfffd),(0x10000,0x10ffff),(0xac00,0xd7a3)]\n"
@@ -225,13 +224,10 @@ TEST_F(GWString, PythonOracleForUtf8Walks) {
       "  b=s.encode('utf-8'); offs=[]; o=0\n"
       "  for c in s: offs.append(o); o+=len(c.encode('utf-8'))\n"
       "  offs.append(o)\n"
-      "  print(b.hex() or '-', len(s), ','.join(map(str,offs)), ','.join(str(ord(c)) for c in s) or '-')\n"
-      "\"";
-  FILE* p = popen(script, "r");
-  ASSERT_NE(p, nullptr);
-  char line[4096];
+      "  print(b.hex() or '-', len(s), ','.join(map(str,offs)), ','.join(str(ord(c)) for c in s) or '-')\n";
   int lines = 0;
-  while (std::fgets(line, sizeof line, p)) {
+  for (const std::string& text : kel_test::PythonLines(script)) {
+    const char* line = text.c_str();
     char hex[2048], offs[1024], cps[1024];
     int count;
     ASSERT_EQ(std::sscanf(line, "%2047s %d %1023s %1023s", hex, &count, offs, cps), 4);
@@ -256,7 +252,6 @@ TEST_F(GWString, PythonOracleForUtf8Walks) {
     EXPECT_EQ(s.UTF8_GetBuffer(count + 1), nullptr);
     ++lines;
   }
-  EXPECT_EQ(pclose(p), 0);
   EXPECT_EQ(lines, 3000);
 }
 }  // namespace

@@ -63,6 +63,10 @@ struct KelUserFunctions {
 };
 static_assert(sizeof(KelUserFunctions) == 44 * sizeof(void*), "44 callback slots");
 
+// The table the host fills before KelInitialize; it must stay valid until
+// KelShutdown has returned.
+KEL_API extern KelUserFunctions g_KelUserFunctions;
+
 // Table sizes of the runtime; the defaults are those of a plain start.
 struct KEL_API KelInitParameters {
   std::int32_t reserved1 = 512;        // read by nothing

@@ -5,9 +5,6 @@
 #include "engine/platform/sys/print.h"
 #include "engine/vectorui/runtime/kelapi.h"
 
-// The table the host fills before KelInitialize.
-KEL_API extern KelUserFunctions g_KelUserFunctions;
-
 // The table installed for the runtime (GWStringC::MemInitialize), or null.
 KelUserFunctions* KelHostFunctions();
 

@@ -146,6 +146,24 @@ TEST_F(Objects, MemberLookupWalksProtoChainThenExtensionAndGlobal) {
   KelGetBuiltins().globalExtension = nullptr;
 }
 
+TEST_F(Objects, ChainWalksStopAfter256Links) {
+  // A chain of 256 links is walked to its end; one link more is not.
+  std::vector<KelObject*> chain(258);
+  for (auto& o : chain) {
+    o = KelObject::Create();
+    o->AddRef();
+  }
+  for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->Set__Proto__(chain[i + 1]);
+  KelInteger* v = KelInteger::Create(1);
+  chain[256]->Set(GWStringC("far"), v);
+  chain[257]->Set(GWStringC("beyond"), v);
+  EXPECT_EQ(KelGetMember(chain[0], GWStringC("far")), v);
+  EXPECT_EQ(KelGetMember(chain[0], GWStringC("beyond")), nullptr);
+  EXPECT_TRUE(KelIsInstanceOf(chain[0], chain[256]));
+  EXPECT_FALSE(KelIsInstanceOf(chain[0], chain[257]));
+  for (auto* o : chain) o->Release();
+}
+
 TEST_F(Objects, InterfacesCountInTheInstanceTest) {
   KelObject* o = KelObject::Create();
   KelObject* iface = KelObject::Create();

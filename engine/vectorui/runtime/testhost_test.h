@@ -58,6 +58,18 @@ inline void Trace(const char* format, ...) {
   Log().traces.emplace_back(line);
 }
 
+// Runs a Python 3 program (the oracle of a test) and answers its output
+// lines; an empty list when Python could not run it.
+inline std::vector<std::string> PythonLines(const std::string& program) {
+  std::vector<std::string> lines;
+  FILE* p = popen(("python3 -c \"" + program + "\"").c_str(), "r");
+  if (!p) return lines;
+  char line[4096];
+  while (std::fgets(line, sizeof line, p)) lines.emplace_back(line);
+  if (pclose(p) != 0) lines.clear();
+  return lines;
+}
+
 inline void InstallHost(bool sized = true) {
   g_KelUserFunctions = {};
   g_KelUserFunctions.memAlloc = Alloc;

@@ -150,42 +150,6 @@ void KelFlushPending() {
 
 // --- the small kinds -------------------------------------------------------------
 
-KelBoolean* KelBoolean::s_free = nullptr;
-KelInteger* KelInteger::s_free = nullptr;
-KelFloat* KelFloat::s_free = nullptr;
-
-// A value taken from its free list keeps the rest of its word (count 0,
-// defined, deferred release) and is registered as a new one is.
-#define KEL_SMALL_KIND(Kind, Arg, field)                   \
-  Kind* Kind::Create(Arg x) {                              \
-    Kind* v = s_free;                                      \
-    if (v) {                                               \
-      s_free = v->payload_.next;                           \
-      v->Register();                                       \
-    } else {                                               \
-      v = new Kind();                                      \
-    }                                                      \
-    v->payload_.field = x;                                 \
-    return v;                                              \
-  }                                                        \
-  void Kind::Destroy() {                                   \
-    payload_.next = s_free;                                \
-    s_free = this;                                         \
-  }                                                        \
-  void Kind::TrimFreeList() {                              \
-    while (s_free) {                                       \
-      Kind* v = s_free;                                    \
-      s_free = v->payload_.next;                           \
-      v->ClearReferences();                                \
-      delete v;                                            \
-    }                                                      \
-  }
-
-KEL_SMALL_KIND(KelBoolean, bool, b)
-KEL_SMALL_KIND(KelInteger, int, i)
-KEL_SMALL_KIND(KelFloat, float, f)
-#undef KEL_SMALL_KIND
-
 void KelTrimFreeLists() {
   KelBoolean::TrimFreeList();
   KelInteger::TrimFreeList();

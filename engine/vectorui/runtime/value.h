@@ -122,79 +122,97 @@ KEL_API void KelFlushPending();
 // While set, a collected value whose count falls to 0 is left to the collector.
 KEL_API bool& KelCollectorRunning();
 
-class KEL_API KelBoolean : public KelValueNoGC {
+// The kinds recycled through a free list of their own. While a value sits
+// on the list its payload word holds the link to the next free value.
+template <class Kind, class Payload, int Type>
+class KEL_API KelFreeListValue : public KelValueNoGC {
  public:
-  static KelBoolean* Create(bool b);
-  bool GetBool() const { return payload_.b != 0; }
-  void Destroy() override;
+  // A fresh value, from the free list when it has one (then registered as a
+  // new one is, the rest of its word kept from its previous life).
+  static Kind* Create(Payload x) {
+    Kind* v = s_free;
+    if (v) {
+      s_free = v->payload_.next;
+      v->Register();
+    } else {
+      v = new Kind();
+    }
+    v->payload_.value = x;
+    return v;
+  }
+  void Destroy() override {
+    payload_.next = s_free;
+    s_free = static_cast<Kind*>(this);
+  }
   void Delete() override { Destroy(); }
-  static void TrimFreeList();
+  // Returns every value on the list to the host.
+  static void TrimFreeList() {
+    while (Kind* v = s_free) {
+      s_free = v->payload_.next;
+      v->ClearReferences();
+      delete v;
+    }
+  }
 
- private:
-  KelBoolean() : KelValueNoGC(KEL_TYPE_BOOLEAN, kDeferredRelease | kRegistered) {}
+ protected:
+  KelFreeListValue() : KelValueNoGC(Type, kDeferredRelease | kRegistered) {}
   union {
-    std::uint8_t b;
-    KelBoolean* next;
+    Payload value;
+    Kind* next;
   } payload_;
-  static KelBoolean* s_free;
+  static inline Kind* s_free = nullptr;
 };
 
-class KEL_API KelInteger : public KelValueNoGC {
+class KEL_API KelBoolean : public KelFreeListValue<KelBoolean, std::uint8_t, KEL_TYPE_BOOLEAN> {
  public:
-  static KelInteger* Create(int i);
-  int GetInt() const { return payload_.i; }
-  void Destroy() override;
-  void Delete() override { Destroy(); }
-  static void TrimFreeList();
+  static KelBoolean* Create(bool b) { return KelFreeListValue::Create(b ? 1 : 0); }
+  bool GetBool() const { return payload_.value != 0; }
 
  private:
-  KelInteger() : KelValueNoGC(KEL_TYPE_INTEGER, kDeferredRelease | kRegistered) {}
-  union {
-    std::int32_t i;
-    KelInteger* next;
-  } payload_;
-  static KelInteger* s_free;
+  friend class KelFreeListValue;
+  KelBoolean() = default;
 };
 
-class KEL_API KelFloat : public KelValueNoGC {
+class KEL_API KelInteger : public KelFreeListValue<KelInteger, std::int32_t, KEL_TYPE_INTEGER> {
  public:
-  static KelFloat* Create(float f);
-  float GetFloat() const { return payload_.f; }
-  void Destroy() override;
-  void Delete() override { Destroy(); }
-  static void TrimFreeList();
+  int GetInt() const { return payload_.value; }
 
  private:
-  KelFloat() : KelValueNoGC(KEL_TYPE_FLOAT, kDeferredRelease | kRegistered) {}
-  union {
-    float f;
-    KelFloat* next;
-  } payload_;
-  static KelFloat* s_free;
+  friend class KelFreeListValue;
+  KelInteger() = default;
 };
 
-// A register reference of the byte code (its index).
-class KEL_API KelRegister : public KelValueNoGC {
+class KEL_API KelFloat : public KelFreeListValue<KelFloat, float, KEL_TYPE_FLOAT> {
  public:
-  static KelRegister* Create(int index) { return new KelRegister(index); }
+  float GetFloat() const { return payload_.value; }
+
+ private:
+  friend class KelFreeListValue;
+  KelFloat() = default;
+};
+
+// A value that names a slot of the byte code's tables by index.
+template <class Kind, int Type>
+class KEL_API KelIndexValue : public KelValueNoGC {
+ public:
+  static Kind* Create(int index) { return new Kind(index); }
   int GetIndex() const { return index_; }
 
- private:
-  explicit KelRegister(int index)
-      : KelValueNoGC(KEL_TYPE_REGISTER, kDeferredRelease | kRegistered), index_(index) {}
+ protected:
+  explicit KelIndexValue(int index) : KelValueNoGC(Type, kDeferredRelease | kRegistered), index_(index) {}
   std::int32_t index_;
 };
 
-// A constant-pool reference of the byte code (its index).
-class KEL_API KelLookup : public KelValueNoGC {
- public:
-  static KelLookup* Create(int index) { return new KelLookup(index); }
-  int GetIndex() const { return index_; }
+// A register reference (its register index).
+class KEL_API KelRegister : public KelIndexValue<KelRegister, KEL_TYPE_REGISTER> {
+  friend class KelIndexValue;
+  using KelIndexValue::KelIndexValue;
+};
 
- private:
-  explicit KelLookup(int index)
-      : KelValueNoGC(KEL_TYPE_LOOKUP, kDeferredRelease | kRegistered), index_(index) {}
-  std::int32_t index_;
+// A constant-pool reference (its constant index).
+class KEL_API KelLookup : public KelIndexValue<KelLookup, KEL_TYPE_LOOKUP> {
+  friend class KelIndexValue;
+  using KelIndexValue::KelIndexValue;
 };
 
 // The undefined value: one per runtime, never counted.

@@ -127,35 +127,24 @@ TEST_F(Values, VectorPushOnFullClearsPending) {
 }
 
 TEST_F(Values, SteadyStateAllocatesNothingPerValue) {
-  for (int i = 0; i < 10; ++i) {
-    KelInteger::Create(i);
-    KelFloat::Create(i * 0.5f);
-    KelString::Create(GWStringC("short"));
-  }
-  KelFlushPending();
-  long before = Log().allocations;
-  for (int round = 0; round < 100; ++round) {
-    for (int i = 0; i < 10; ++i) {
+  auto round = [] {
+    for (int i = 0; i < 50; ++i) {
       KelInteger::Create(i);
       KelFloat::Create(i * 0.5f);
-      KelString::Create()->SetText("short");
+      KelBoolean::Create(i & 1);
+      // A recycled string keeps its small buffer and is filled in place.
+      KelString* s = KelString::Create();
+      GWStringC t(s->GetText());
+      s->SetText(GWStringC());
+      t.Format("%d", i);
+      s->SetText(t);
     }
     KelFlushPending();
-  }
-  // Only the texts' buffers: small buffers are kept with recycled strings.
-  EXPECT_LE(Log().allocations - before, 1000);
-  long strings = Log().allocations - before;
-  for (int i = 0; i < 10; ++i) {
-    KelString* s = KelString::Create();
-    GWStringC t("abc");
-    t.Append("d");  // a buffer of its own that the value keeps
-    s->SetText(t);
-  }
-  KelFlushPending();
-  before = Log().allocations;
-  for (int i = 0; i < 10; ++i) KelString::Create()->SetText(GWStringC());
-  KelFlushPending();
-  EXPECT_EQ(Log().allocations - before, 0) << strings;
+  };
+  round();
+  long before = Log().allocations;
+  for (int r = 0; r < 20; ++r) round();
+  EXPECT_EQ(Log().allocations - before, 0);
 }
 
 TEST_F(Values, RecycledStringKeepsSmallBufferOnly) {
@@ -174,6 +163,15 @@ TEST_F(Values, RecycledStringKeepsSmallBufferOnly) {
     EXPECT_EQ(again->GetText().Size(), 0);
     EXPECT_EQ(again->GetText().IsEmpty(), !c.kept);
   }
+}
+
+TEST_F(Values, InternPinsStopAt255AndAreThenNeverLowered) {
+  KelString* v = nullptr;
+  for (int i = 0; i < 300; ++i) v = KelString::Intern("pinned");
+  EXPECT_EQ(v->GetPinCount(), 255u);
+  for (int i = 0; i < 300; ++i) KelString::ReleaseInterned(v);
+  EXPECT_EQ(v->GetPinCount(), 255u);
+  EXPECT_EQ(KelString::Intern("pinned"), v);
 }
 
 TEST_F(Values, NamePool) {
