@@ -128,3 +128,34 @@ TEST(KelRuntime, UpdateFlushesAndRunsTheRequestedCollectionOnce) {
 }
 
 }  // namespace
+
+namespace {
+int g_managerUpdates = 0;
+bool g_live = false;
+bool AdvanceRoot(int) { return g_live; }
+void UpdateManager() { ++g_managerUpdates; }
+
+TEST(KelRuntime, UpdateWithoutALiveRootUpdatesTheManagerAndDropsInput) {
+  Log() = kel_test::HostLog();
+  kel_test::InstallHost();
+  KelLifecycleSeams& seams = KelGetLifecycleSeams();
+  seams.advanceRoot = AdvanceRoot;
+  seams.updateMovieManager = UpdateManager;
+  g_managerUpdates = 0;
+  KelInitialize(nullptr);
+  g_live = true;
+  KelPostKey(1, 0, 1);
+  KelUpdate(16);  // a live root: the frame loop owns the log and the manager
+  EXPECT_EQ(g_managerUpdates, 0);
+  EXPECT_EQ(KelGetInputLog()->count, 1);
+  g_live = false;
+  KelUpdate(16);
+  EXPECT_EQ(g_managerUpdates, 1);
+  EXPECT_EQ(KelGetInputLog()->count, 0);
+  KelRenderStage();
+  KelShutdown();
+  KelRenderStage();  // after shutdown: returns at once
+  seams = KelLifecycleSeams();
+  EXPECT_TRUE(Log().blocks.empty());
+}
+}  // namespace

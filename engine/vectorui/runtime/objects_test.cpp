@@ -1,5 +1,7 @@
 // KelNativeHash probing, growth and deletion; objects, member lookup along
 // "__proto__", the instance test and registerClass.
+#include <cinttypes>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -200,4 +202,89 @@ TEST_F(Objects, RegisterClass) {
   EXPECT_EQ(KelRegisteredClasses()->Get(GWStringC("Widget")), nullptr);
 }
 
+}  // namespace
+
+namespace {
+class ObjectsMore : public kel_test::Runtime {};
+
+TEST_F(ObjectsMore, ClearScopeEmptiesInPlaceAndEmptyFreesTheItems) {
+  KelNativeHash h(4);
+  KelInteger* v = KelInteger::Create(1);
+  h.Set(GWStringC("a"), v);
+  h.Set(GWStringC("b"), v);
+  h.ClearScope();
+  EXPECT_FALSE(h.IsEmpty());
+  EXPECT_EQ(h.FirstUsed(), -1);
+  EXPECT_EQ(h.Get(GWStringC("a")), nullptr);
+  EXPECT_EQ(v->GetRefCount(), 0u);
+  h.Set(GWStringC("c"), v);
+  h.Empty();
+  EXPECT_TRUE(h.IsEmpty());
+  EXPECT_EQ(v->GetRefCount(), 0u);
+}
+
+TEST_F(ObjectsMore, PrototypeSuperConstructorMember) {
+  KelPrototype* p = KelPrototype::Create();
+  p->AddRef();
+  KelObject* ctor = KelObject::Create();
+  EXPECT_TRUE(p->SetBuiltinMember(p, GWStringC("__constructor__"), ctor));
+  EXPECT_FALSE(p->SetBuiltinMember(p, GWStringC("__Constructor__"), ctor));
+  EXPECT_EQ(p->GetBuiltinMember(p, GWStringC("__constructor__")), ctor);
+  EXPECT_EQ(ctor->GetRefCount(), 1u);
+  p->Release();  // destroyed at once, its super constructor released
+  EXPECT_EQ(ctor->GetRefCount(), 0u);
+}
+
+// The special names that need display objects or calls go to the hook.
+KelValue* g_hooked = nullptr;
+KelValue* SpecialName(KelValue*, const GWStringC&, KelValue*) { return g_hooked; }
+
+TEST_F(ObjectsMore, SpecialNamesGoToTheirOwners) {
+  KelObject* o = KelObject::Create();
+  KelInteger* v = KelInteger::Create(30);
+  o->Set(GWStringC("_level30"), v);
+  o->Set(GWStringC("_level3"), v);
+  g_hooked = KelObject::Create();
+  KelGetHooks().specialName = SpecialName;
+  EXPECT_EQ(KelGetMember(o, GWStringC("_level30")), v);  // an ordinary name
+  EXPECT_EQ(KelGetMember(o, GWStringC("_level3")), g_hooked);
+  EXPECT_EQ(KelGetMember(o, GWStringC("this")), g_hooked);
+  EXPECT_EQ(KelGetMember(o, GWStringC("_root")), g_hooked);
+  KelGetHooks().specialName = nullptr;
+  EXPECT_EQ(KelGetMember(o, GWStringC("_level3")), nullptr);
+  EXPECT_EQ(KelGetMember(o, GWStringC("_target")), nullptr);
+}
+
+std::vector<std::string> g_externSets;
+void ExternSet(const char* member, const char* value) { g_externSets.push_back(std::string(member) + "=" + value); }
+
+TEST_F(ObjectsMore, ExternMembersGoToTheHost) {
+  g_externSets.clear();
+  g_KelUserFunctions.externSet = ExternSet;
+  KelValue* e = KelExternValue();
+  EXPECT_TRUE(e->SetBuiltinMember(e, GWStringC("volume"), KelFloat::Create(0.5f)));
+  EXPECT_EQ(e->GetBuiltinMember(e, GWStringC("volume")), nullptr);
+  ASSERT_EQ(g_externSets.size(), 1u);
+  EXPECT_EQ(g_externSets[0], "volume=0.500000");
+  g_KelUserFunctions.externSet = nullptr;
+}
+
+TEST_F(ObjectsMore, NativeFunctionTextAndCall) {
+  KelNativeFunction* f = KelNativeFunction::Create(KelRegisterClass);
+  GWStringC t;
+  ToString(f, t);
+  char want[64];
+  std::snprintf(want, sizeof want, "[native function 0x%08" PRIxPTR "]",
+                reinterpret_cast<std::uintptr_t>(&KelRegisterClass));
+  EXPECT_STREQ(t, want);
+  // A call leaves exactly its result in place of its arguments.
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  in->stackPush(KelInteger::Create(1));
+  in->stackPush(KelInteger::Create(2));
+  f->Call(KelUndefined(), 1);
+  ASSERT_EQ(in->stackSize(), 2);
+  EXPECT_EQ(in->stackAt(0)->GetType(), KEL_TYPE_BOOLEAN);
+  EXPECT_EQ(ToInteger(in->stackAt(1)), 1);
+  in->stackPop(2);
+}
 }  // namespace
