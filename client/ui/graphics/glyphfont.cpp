@@ -129,12 +129,17 @@ CFontWrap::CFontWrap(FONTINFO const& key) : m_key(key)
         m_cellHeight = tm.tmHeight;
         m_rowHeight = tm.tmHeight;
     }
-    int perStrip = m_rowHeight < 256 ? 256 / m_rowHeight : 1;
-    int width = m_rowHeight * perStrip + 2;
-    if (key.flags & OBFONT_ITALIC)
-        width += m_rowHeight * 3 / 2;
-    m_stripWidth = (width + 7) & ~15;
+    m_stripWidth = StripWidthFor(m_rowHeight, (key.flags & OBFONT_ITALIC) != 0);
     m_cache = new COBGraphCanvas();
+}
+
+int CFontWrap::StripWidthFor(int rowHeight, bool italic)
+{
+    int perStrip = rowHeight < 256 ? 256 / rowHeight : 1;
+    int width = rowHeight * perStrip + 2;
+    if (italic)
+        width += rowHeight * 3 / 2;
+    return (width + 7) & ~15;
 }
 
 CFontWrap::~CFontWrap()
@@ -218,11 +223,7 @@ bool CFontWrap::Render(char16_t const* chars, int count, FONTPOS& pos)
             }
         }
     }
-    int s = m_key.letterSpacing;
-    if (s < 0 && advance < -s)
-        advance = 0;
-    else
-        advance += s;
+    advance = SpacedAdvance(advance, m_key.letterSpacing);
     pos.x = static_cast<std::uint16_t>(m_penX);
     pos.width = static_cast<std::uint16_t>(cell);
     pos.advance = static_cast<std::uint16_t>(advance);

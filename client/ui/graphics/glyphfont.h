@@ -85,6 +85,12 @@ public:
     // Copies the glyph to (x, y) of the canvas; returns its advance.
     int DrawGlyph(COBGraphCanvas* canvas, int x, int y, char16_t const* chars, int alpha, int count);
 
+    // A strip holds 256 / row height cells of the row height (one when
+    // taller), 2 pixels more, room for an italic overhang, rounded to 16.
+    static int StripWidthFor(int rowHeight, bool italic);
+    // Letter spacing s added to an advance; never below 0 for s < 0.
+    static int SpacedAdvance(int advance, int s) { return s < 0 && advance < -s ? 0 : advance + s; }
+
     FONTINFO const& Key() const { return m_key; }
     int CellHeight() const { return m_cellHeight; }
     int RowHeight() const { return m_rowHeight; }
