@@ -1,54 +1,41 @@
 #pragma once
-// Tests: a region folder of packs made from the sample font configuration,
-// a nationality and extra files, used as the program's folder while alive.
-#include "client/core/app/nation.h"
-#include "client/core/app/pack.h"
+// Tests: a program folder whose region is made of the sample font
+// configuration, a nationality and extra files; the font configuration and
+// unused glyph fonts are forgotten on both ends.
+#include "client/core/app/testsupport_test.h"
 #include "client/ui/graphics/glyphfont.h"
 #include "client/ui/text/autofont.h"
-#include "platform/base/utf.h"
-#include "tools/packbuild/packwriter.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 class TextTestRegion {
 public:
     // nation: "korea" (0), "china" (1) or "central" (4).
     explicit TextTestRegion(std::string const& nation, std::map<std::string, std::string> const& extra = {})
+        : m_folder(std::make_unique<TestProgramFolder>("text"))
     {
-        namespace fs = std::filesystem;
-        static int serial = 0;
-        m_dir = fs::temp_directory_path() / ("ob2text." + std::to_string(getpid()) + "." + std::to_string(serial++));
-        fs::remove_all(m_dir);
-        fs::path src = m_dir / "src";
-        fs::create_directories(src / "cfg");
-        fs::copy_file(SourceDir() / "data/sample/cfg/fontconfig.xml", src / "cfg/fontconfig.xml");
-        std::ofstream(src / "cfg/nationality.xml")
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?><nationality><nation name=\"" << nation
-            << "\"/></nationality>";
-        for (auto const& [path, bytes] : extra) {
-            fs::create_directories((src / path).parent_path());
-            std::ofstream(src / path, std::ios::binary) << bytes;
-        }
-        std::string region = nation == "korea" ? "DAK" : nation == "china" ? "DAC" : "DAE";
-        std::string error;
-        EXPECT_GT(BuildPacksFromFolder(src.string(), (m_dir / region).string(), 1, error), 0) << error;
-        SetModuleFolderForTesting(platform::Utf8ToUtf16(m_dir.string()));
+        std::ifstream in(SourceDir() / "data/sample/cfg/fontconfig.xml", std::ios::binary);
+        std::vector<std::pair<std::string, std::string>> files {
+            {"cfg/fontconfig.xml", std::string(std::istreambuf_iterator<char>(in), {})},
+            {"cfg/nationality.xml", Nationality(nation.c_str())},
+        };
+        files.insert(files.end(), extra.begin(), extra.end());
+        m_folder->Region(nation == "korea" ? "DAK" : nation == "china" ? "DAC" : "DAE", files);
         Reset();
     }
     ~TextTestRegion()
     {
         Reset();
-        SetModuleFolderForTesting({});
-        std::filesystem::remove_all(m_dir);
+        m_folder.reset();
     }
-    std::filesystem::path const& Dir() const { return m_dir; }
+    std::filesystem::path const& Dir() const { return m_folder->dir; }
 
+    // The checkout (tests run inside it).
     static std::filesystem::path SourceDir()
     {
         namespace fs = std::filesystem;
@@ -70,5 +57,5 @@ private:
         if (CFontWrapMan* m = CFontWrapMan::Published())
             m->Sweep(1);
     }
-    std::filesystem::path m_dir;
+    std::unique_ptr<TestProgramFolder> m_folder;
 };
