@@ -218,6 +218,8 @@ bool FindSystem(std::u16string const& face, Source& out)
     return ok;
 }
 
+constexpr int kMaxPixelsPerEm = 1024;
+
 int Scale(long units, int ppem, int upem)
 {
     if (upem <= 0)
@@ -256,7 +258,9 @@ bool OpenFace(Font& f, Source const& src)
     else if (f.lf.lfHeight > 0 && winAscent + winDescent > 0)
         ppem = std::max(1, static_cast<int>((static_cast<long long>(f.lf.lfHeight) * upem + (winAscent + winDescent) / 2) /
                                             (winAscent + winDescent)));
-    ppem = std::min(ppem, 4096);
+    // Beyond this an em no longer fits the glyph caches' bitmaps sensibly;
+    // larger requests draw at this size.
+    ppem = std::min(ppem, kMaxPixelsPerEm);
     if (FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(ppem)) != 0)
         return false;
     f.ascent = Scale(winAscent, ppem, upem);

@@ -84,6 +84,9 @@ TEST_F(TextControls, FontAttributesAndColourNames)
     t->SetFontColor(0xFF112233u);
     t->SetFontColor(0xFF112233u);
     EXPECT_EQ(t->m_renderCount, renders + 1);
+    t->SetTextFade(u"faded");
+    ASSERT_NE(t->GetFadeLayer(), nullptr) << "the old picture fades out";
+    EXPECT_EQ(t->GetText(), u"faded");
     t->SetTextInt(42);
     renders = t->m_renderCount;
     t->SetTextInt(42);

@@ -102,6 +102,14 @@ CFontConfig* CFontConfig::Holder(int kind)
     return g_config.get();
 }
 
+CFontConfig* CFontConfig::InstallForTesting(std::u16string const& xml)
+{
+    ZSingletonLockGuard guard;
+    g_config.reset(new CFontConfig());
+    g_config->Read(xml);
+    return g_config.get();
+}
+
 CFontConfig::~CFontConfig()
 {
     for (auto& pair : m_sets)

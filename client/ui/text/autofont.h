@@ -52,6 +52,9 @@ public:
     // exit); kCreate: creates it when absent. Null after kForget.
     static CFontConfig* Holder(int kind);
     static CFontConfig* Get() { return Holder(kGet); }
+    // Tests, fuzzers and benchmarks: the instance becomes one read from this
+    // text instead of the packs.
+    static CFontConfig* InstallForTesting(std::u16string const& xml);
 
     // Reads the "default" set from a configuration text.
     void Read(std::u16string const& xml);

@@ -60,9 +60,15 @@ std::u16string_view Slice(std::u16string const& s, int from, int to)
     return std::u16string_view(s).substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
-COBGraphCanvas* Image(std::u16string_view path)
+// Images drawn in a line are held for the pane that draws them.
+COBGraphCanvas* Image(std::u16string_view path, CPane* owner)
 {
-    return CCanvasLib::GetInstance()->GetCanvas(std::u16string(path).c_str(), nullptr);
+    return CCanvasLib::GetInstance()->GetCanvas(std::u16string(path).c_str(), owner);
+}
+
+int ImageWidth(std::u16string_view path)
+{
+    return CCanvasLib::GetInstance()->GetImageWidth(std::u16string(path).c_str());
 }
 
 } // namespace
@@ -270,10 +276,8 @@ int CStyleFont::SegmentWidth(SRgnFont const* run, int from, int to)
 {
     if (!run || !run->font)
         return 0;
-    if (run->image) {
-        COBGraphCanvas* img = Image(Slice(m_text, from, to));
-        return img ? img->GetWidth() : 0;
-    }
+    if (run->image)
+        return ImageWidth(Slice(m_text, from, to));
     return run->font->GetTextWidth(Slice(m_text, from, to));
 }
 
@@ -365,7 +369,7 @@ void CStyleFont::DrawLine(int from, int to, COBGraphCanvas* canvas, int x, int y
         int advance = 0;
         int runSize = run && run->font ? run->font->Size() : 0;
         if (run && run->font && run->image) {
-            if (COBGraphCanvas* img = Image(Slice(m_text, s, e))) {
+            if (COBGraphCanvas* img = Image(Slice(m_text, s, e), owner)) {
                 if (canvas)
                     Blt(canvas, x, y + (runSize - img->GetHeight()) / 2, img, OBBLT_OVER);
                 advance = img->GetWidth();

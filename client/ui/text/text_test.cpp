@@ -294,6 +294,11 @@ TEST(Markup, RunsNestingColumnsAndLinks)
     EXPECT_EQ(links.back().name, u"kim");
     EXPECT_EQ(links.front().right, links.back().left);
     EXPECT_EQ(cut, 0);
+    // An image that cannot be loaded takes no width.
+    Parsed img = Parse(u"a<img>none\\x.tga</img>b");
+    EXPECT_EQ(img.text, u"anone\\x.tgab");
+    EXPECT_EQ(img.style->MeasureRange(1, 11), 0);
+    EXPECT_EQ(img.style->MeasureRange(0, 12), img.style->MainFont()->GetTextWidth(u"ab"));
     // Other elements show nothing of their content.
     EXPECT_EQ(Parse(u"a<b>hidden</b>c").text, u"ac");
     // Highlights take increasing ids.
