@@ -34,7 +34,7 @@ std::u16string Markup()
                                u"<font height='14' color='lemon'>감독님, 축하합니다!</font> ",
                                u"The league table moves again after a long week. ", u"선수 명단과 전술을 확인하세요. ",
                                u"<account aid='12' name='kim'>kim</account> scored twice.\n"};
-    for (int k = 0; out.size() < 3600; ++k)
+    for (int k = 0; out.size() < 5200; ++k)
         out += parts[k % 6];
     return out;
 }

@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)GetMarkupWidth(style->MainFont(), markup);
         (void)EscapeMarkupText(markup);
     }
-    CFontWrapMan::GetInstance()->Sweep(1);
+    // Sizes and styles from the input make new glyph fonts; keep a few warm.
+    if (CFontWrapMan::GetInstance()->WrapCount() > 32)
+        CFontWrapMan::GetInstance()->Sweep(1);
     return 0;
 }
