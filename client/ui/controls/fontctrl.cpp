@@ -44,18 +44,19 @@ void CFontCtrl::Render()
 
 void CFontCtrl::SetFontColor(std::uint32_t colour)
 {
-    if (colour == m_fontColor)
-        return;
-    m_fontColor = colour;
-    Render();
-    Relayout();
+    ChangeColour(m_fontColor, colour);
 }
 
 void CFontCtrl::SetOverrideColor(std::uint32_t colour)
 {
-    if (colour == m_overrideColor)
+    ChangeColour(m_overrideColor, colour);
+}
+
+void CFontCtrl::ChangeColour(std::uint32_t& field, std::uint32_t colour)
+{
+    if (colour == field)
         return;
-    m_overrideColor = colour;
+    field = colour;
     Render();
     Relayout();
 }

@@ -33,6 +33,9 @@ public:
     ZRef<CStyleFont> m_styleFont;
     int m_caption = 0;
     int m_renderCount = 0;  // how often Render ran (tests)
+
+private:
+    void ChangeColour(std::uint32_t& field, std::uint32_t colour);
 };
 
 class CNumFontCtrl : public CCtrl {

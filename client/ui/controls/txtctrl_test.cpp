@@ -23,9 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        delete CPaneMan::Published();
-        delete CTimerMan::Published();
-        delete CCanvasLib::Published();
+        DeletePaneSingletons();
         region.reset();
     }
     template <class T = CTxtCtrl>

@@ -272,6 +272,18 @@ int CStyleFont::SegmentEnd(int position, int to) const
     return std::min(end, to);
 }
 
+template <class F>
+void CStyleFont::ForEachSegment(int from, int to, F&& visit)
+{
+    for (int s = std::max(0, from); s < to;) {
+        int e = SegmentEnd(s, to);
+        if (e <= s)
+            e = to;
+        visit(s, e, FindRun(s));
+        s = e;
+    }
+}
+
 int CStyleFont::SegmentWidth(SRgnFont const* run, int from, int to)
 {
     if (!run || !run->font)
@@ -285,16 +297,10 @@ int CStyleFont::MeasureRange(int from, int to)
 {
     to = std::min(to, static_cast<int>(m_text.size()));
     int right = 0;
-    for (int s = std::max(0, from); s < to;) {
-        int e = SegmentEnd(s, to);
-        if (e <= s)
-            e = to;
-        SRgnFont* run = FindRun(s);
-        int w = SegmentWidth(run, s, e);
-        int edge = (run && run->column ? run->column : right) + w;
+    ForEachSegment(from, to, [&](int s, int e, SRgnFont* run) {
+        int edge = (run && run->column ? run->column : right) + SegmentWidth(run, s, e);
         right = std::max(right, edge);
-        s = e;
-    }
+    });
     return right;
 }
 
@@ -357,11 +363,7 @@ void CStyleFont::DrawLine(int from, int to, COBGraphCanvas* canvas, int x, int y
     if (to < 0 || to > total)
         to = total;
     int lastColumn = 0;
-    for (int s = std::max(0, from); s < to;) {
-        int e = SegmentEnd(s, to);
-        if (e <= s)
-            e = to;
-        SRgnFont* run = FindRun(s);
+    ForEachSegment(from, to, [&](int s, int e, SRgnFont* run) {
         if (run && run->column && run->column != lastColumn) {
             x = run->column;
             lastColumn = run->column;
@@ -396,8 +398,7 @@ void CStyleFont::DrawLine(int from, int to, COBGraphCanvas* canvas, int x, int y
         if (links && run && (run->aid || run->pid))
             links->push_back({x, y, x + advance, y + runSize, run->aid, run->cid, run->pid, run->name, owner});
         x += advance;
-        s = e;
-    }
+    });
 }
 
 void CStyleFont::DrawText(std::u16string_view markup, COBGraphCanvas* canvas, int x, int y)

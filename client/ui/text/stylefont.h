@@ -73,6 +73,10 @@ public:
 private:
     // The end of the segment that starts at position (bounded by to).
     int SegmentEnd(int position, int to) const;
+    // Calls visit(start, end, innermost run or null) for each segment of
+    // [from, to).
+    template <class F>
+    void ForEachSegment(int from, int to, F&& visit);
     int SegmentWidth(SRgnFont const* run, int from, int to);
 
     std::u16string m_text;

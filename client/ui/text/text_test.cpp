@@ -76,6 +76,17 @@ TEST(GlyphFont, WrapsAreSharedByKeyAndSweptAfterAMinute)
     platform::SetTickCountOffsetForTesting(61000);
     man->Sweep(0);
     EXPECT_EQ(man->WrapCount(), 0u) << "released 61 s ago";
+    // Glyph-font operations sweep on their own, once per 128.
+    ZRef<CFontWrap> old = man->GetFontWrap(u"DejaVu Sans", 13, 0xFF000000u, 0, 0);
+    old = nullptr;
+    platform::SetTickCountOffsetForTesting(200000);
+    {
+        ZRef<COBGraphFont> busy = new COBGraphFont(man->GetFontWrap(u"DejaVu Sans", 14, 0xFF000000u, 0, 0));
+        EXPECT_EQ(man->WrapCount(), 2u);
+        for (int k = 0; k < 128; ++k)
+            busy->GetCharAdvance(u'x');
+        EXPECT_EQ(man->WrapCount(), 1u);
+    }
     platform::SetTickCountOffsetForTesting(0);
 }
 
@@ -102,6 +113,10 @@ TEST(GlyphFont, MeasuresTabsClustersAndDrawsCoverage)
     EXPECT_EQ(thai->GetTextWidth(u"\u0E01\u0E34\u0E48", 0), w1);
     EXPECT_EQ(thai->GetGlyphAdvance(u"\u0E01\u0E34\u0E48", 3), w1);
     EXPECT_LE(thai->Wrap()->StripCount(), strips + 1);
+    // A cluster longer than 255 characters is split at 255.
+    std::u16string longCluster = u"\u0E01" + std::u16string(299, u'\u0E48');
+    EXPECT_EQ(thai->GetTextWidth(longCluster.c_str(), 0),
+              thai->GetGlyphAdvance(longCluster.data(), 255) + thai->GetGlyphAdvance(longCluster.data() + 255, 45));
 
     // Drawing copies coverage in the font's colour: ink where the glyph is.
     ZRef<COBGraphCanvas> canvas = new COBGraphCanvas();
