@@ -96,6 +96,7 @@ public:
     int RowHeight() const { return m_rowHeight; }
     int StripWidth() const { return m_stripWidth; }
     int StripCount() const { return static_cast<int>(m_strips.size()); }
+    std::uint32_t ClusterCount() const { return m_clusters.GetCount(); }
     COBGraphCanvas* CacheCanvas() const { return m_cache.get(); }
 
     int m_users = 0;
@@ -130,6 +131,7 @@ public:
     // Counts one glyph-font operation; every 128th runs a sweep.
     void CountOperation();
     std::uint32_t WrapCount() const { return m_wraps.GetCount(); }
+    int Countdown() const { return m_countdown; }
 
 private:
     ZMap<FONTINFO, ZRef<CFontWrap>> m_wraps;

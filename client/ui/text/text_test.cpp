@@ -83,9 +83,12 @@ TEST(GlyphFont, WrapsAreSharedByKeyAndSweptAfterAMinute)
     {
         ZRef<COBGraphFont> busy = new COBGraphFont(man->GetFontWrap(u"DejaVu Sans", 14, 0xFF000000u, 0, 0));
         EXPECT_EQ(man->WrapCount(), 2u);
-        for (int k = 0; k < 128; ++k)
+        for (int k = man->Countdown(); k > 1; --k)
             busy->GetCharAdvance(u'x');
+        EXPECT_EQ(man->WrapCount(), 2u);
+        busy->GetCharAdvance(u'x');
         EXPECT_EQ(man->WrapCount(), 1u);
+        EXPECT_EQ(man->Countdown(), 128);
     }
     platform::SetTickCountOffsetForTesting(0);
 }
@@ -114,9 +117,13 @@ TEST(GlyphFont, MeasuresTabsClustersAndDrawsCoverage)
     EXPECT_EQ(thai->GetGlyphAdvance(u"\u0E01\u0E34\u0E48", 3), w1);
     EXPECT_LE(thai->Wrap()->StripCount(), strips + 1);
     // A cluster longer than 255 characters is split at 255.
+    ZRef<COBGraphFont> fresh = new COBGraphFont(CFontWrapMan::GetInstance()->GetFontWrap(u"Loma", 17, 0xFF000000u, 0, 0));
     std::u16string longCluster = u"\u0E01" + std::u16string(299, u'\u0E48');
-    EXPECT_EQ(thai->GetTextWidth(longCluster.c_str(), 0),
-              thai->GetGlyphAdvance(longCluster.data(), 255) + thai->GetGlyphAdvance(longCluster.data() + 255, 45));
+    int total = fresh->GetTextWidth(longCluster.c_str(), 0);
+    EXPECT_EQ(fresh->Wrap()->ClusterCount(), 2u);
+    EXPECT_EQ(total, fresh->GetGlyphAdvance(longCluster.data(), 255) +
+                         fresh->GetGlyphAdvance(longCluster.data() + 255, 45));
+    EXPECT_EQ(fresh->Wrap()->ClusterCount(), 2u) << "the same two clusters";
 
     // Drawing copies coverage in the font's colour: ink where the glyph is.
     ZRef<COBGraphCanvas> canvas = new COBGraphCanvas();
@@ -139,6 +146,7 @@ TEST(AutoFont, SpacesTabsFittingAndThaiRuns)
     CFontConfig::Get()->FindSet(u"default")->spaceWidthOffset = 1;
     ZRef<CAutoFont> f = Font(12);
     EXPECT_EQ(f->GetTextWidth(u"a b") - f->GetTextWidth(u"ab"), 7) << "space at size 12, offset 1";
+    EXPECT_EQ(Font(13)->GetTextWidth(u"a b") - Font(13)->GetTextWidth(u"ab"), 7) << "space at size 13, offset 1";
     // A tab at x = 30 moves to 48 (multiples of twice the size).
     int dots = 0;
     std::u16string lead;
@@ -173,6 +181,16 @@ TEST(AutoFont, SpacesTabsFittingAndThaiRuns)
     COBGraphFont* markFont = f->GetFontForChar(u'\u0E48', &xo, &yo);
     ASSERT_NE(markFont, nullptr);
     EXPECT_EQ(f->GetTextWidth(u"\u0E01\u0E34\u0E48"), markFont->GetGlyphAdvance(u"\u0E01\u0E34\u0E48", 3));
+    // Runs longer than 255 characters are split at 255.
+    ZRef<CAutoFont> f19 = Font(19);
+    std::u16string longRun = u"\u0E01" + std::u16string(299, u'\u0E48');
+    f19->GetTextWidth(longRun);
+    COBGraphFont* thai = f19->GetFontForChar(u'\u0E48', nullptr, nullptr);
+    ASSERT_NE(thai, nullptr);
+    EXPECT_EQ(thai->Wrap()->ClusterCount(), 2u);
+    thai->GetGlyphAdvance(longRun.data(), 255);
+    thai->GetGlyphAdvance(longRun.data() + 255, 45);
+    EXPECT_EQ(thai->Wrap()->ClusterCount(), 2u);
     // Characters no range covers: no width.
     EXPECT_EQ(f->GetTextWidth(u"\u0400\u0401"), 0);
     EXPECT_EQ(f->GetFontForChar(u'\u0400', nullptr, nullptr), nullptr);
