@@ -220,6 +220,8 @@ public:
             m_sample = new CPane();
             if (LoadLayout(m_sample, u"xml\\_sample.xml", CPaneMan::GetInstance()->GetRoot(), 0, -1, 0) != 1)
                 LogError("[CreatePaneManager] the sample screen did not load");
+            else
+                LogInfo("[CreatePaneManager] sample screen shown");
         }
     }
     void DeletePaneManager() override
