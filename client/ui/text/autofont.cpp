@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -186,6 +187,16 @@ int LoadFontFiles()
         return 0;
     int nation = GetNationCode();
     int count = 0;
+    static bool exitHook = [] {
+        // At exit the registered fonts are removed again.
+        std::atexit([] {
+            for (HANDLE h : g_registered)
+                RemoveFontMemResourceEx(h);
+            g_registered.clear();
+        });
+        return true;
+    }();
+    (void)exitHook;
     try {
         while (m.FindElem()) {
             if (m.GetAttrib(u"name") != u"file")
