@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
+#include "client/core/app/packformat.h"
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/zfilestream.h"
 #include "client/core/framework/zsingleton.h"
@@ -35,14 +36,6 @@ std::uint32_t Hex(std::u16string_view s)
     return v;
 }
 
-std::u16string Lower(std::u16string s)
-{
-    for (char16_t& c : s)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + 32);
-    return s;
-}
-
 std::unique_ptr<CFontConfig> g_config;
 
 // The registered private fonts stay until exit.
@@ -66,7 +59,7 @@ void CodePageMap::Load(std::u16string const& codeSet)
 {
     m_codeSet = codeSet;
     std::u16string text;
-    if (ReadPackText(ZXStringW(Lower(u"db\\" + codeSet + u".db").c_str()), text) > 0)
+    if (ReadPackText(packformat::LowerAscii(ZXStringW((u"db\\" + codeSet + u".db").c_str())), text) > 0)
         LoadText(text);
 }
 
