@@ -16,6 +16,8 @@
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/common/timebasedreward.h"
+#include "client/ui/graphics/glyphfont.h"
+#include "client/ui/text/autofont.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
@@ -309,6 +311,9 @@ public:
     }
     void DeleteGraph() override
     {
+        // Unused glyph fonts hold canvases of the graph: they go first.
+        if (CFontWrapMan* fonts = CFontWrapMan::Published())
+            fonts->Sweep(1);
         if (COBGraph* graph = COBGraph::Instance()) {
             graph->SetFrameHost(nullptr);
             graph->Uninit();
@@ -335,10 +340,29 @@ public:
     // rendering against the graphics layer's animation clock.
     void CreatePaneManager() override
     {
-        if (!CPaneMan::GetInstance()->CreateRoot())
+        // The font files of the font configuration, registered once; they
+        // stay until exit.
+        static int fonts = LoadFontFiles();
+        LogInfo("[CreatePaneManager] %d font files registered", fonts);
+        if (!CPaneMan::GetInstance()->CreateRoot()) {
             LogError("[CreatePaneManager] no root pane: the graphics layer has no device");
+            return;
+        }
+        // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
+        // set by run.sh) shows the sample screen.
+        if (std::getenv("OB2_SAMPLE_SCREEN")) {
+            m_sample = new CPane();
+            if (LoadLayout(m_sample, u"xml\\_sample.xml", CPaneMan::GetInstance()->GetRoot(), 0, -1, 0) != 1)
+                LogError("[CreatePaneManager] the sample screen did not load");
+            else
+                LogInfo("[CreatePaneManager] sample screen shown");
+        }
     }
-    void DeletePaneManager() override { delete CPaneMan::Published(); }
+    void DeletePaneManager() override
+    {
+        m_sample = nullptr;
+        delete CPaneMan::Published();
+    }
     bool HasPaneManager() override { return CPaneMan::Published() != nullptr; }
     void CreateTimerManager() override { CTimerMan::GetInstance(); }
     void DeleteTimerManager() override { delete CTimerMan::Published(); }
@@ -367,6 +391,7 @@ private:
     CAppOptionsHost m_optionsHost {m_bridge};
     unsigned m_frames = 0;
     CPaneCursorHost m_cursorHost;
+    ZRef<CPane> m_sample;
 };
 
 } // namespace

@@ -13,6 +13,7 @@ PKGS=(
   libssl-dev openssl
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
+  fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
   ffmpeg sox lame mpg123
   iproute2 iptables conntrack xvfb xauth python3

@@ -173,6 +173,12 @@ int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::st
                 return -1;
             }
             data = std::move(entry);
+            // A source named for the ".tga" path the client asks for is
+            // stored under that path ("_5.tga.bmp" as "_5.tga").
+            if (path.size() > 8 && path.compare(path.size() - 8, 8, u".tga.bmp") == 0) {
+                path.resize(path.size() - 4);
+                lower = ZXStringW(path.data(), static_cast<int>(path.size()));
+            }
         }
         packs[packformat::PackNumber(lower)].push_back(PackSource {path, std::move(data)});
     }

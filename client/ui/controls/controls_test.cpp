@@ -54,9 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        delete CPaneMan::Published();
-        delete CTimerMan::Published();
-        delete CCanvasLib::Published();
+        DeletePaneSingletons();
         folder.reset();
     }
     CPane* Load(std::u16string const& text, CPane* pane = nullptr)

@@ -3,6 +3,9 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/services.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/fontstyle.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 
@@ -16,13 +19,7 @@ std::u16string XmlGetAttrib(CMarkup& element, std::u16string_view name)
 std::int32_t XmlGetAttribIntDef(CMarkup& element, std::u16string_view name, std::int32_t def)
 {
     std::u16string v = element.GetAttrib(name);
-    if (v.empty())
-        return def;
-    bool negative = v[0] == u'-';
-    std::uint32_t n = 0;
-    for (size_t k = negative ? 1 : 0; k < v.size() && v[k] >= u'0' && v[k] <= u'9'; ++k)
-        n = n * 10u + static_cast<std::uint32_t>(v[k] - u'0');
-    return negative ? static_cast<std::int32_t>(0u - n) : static_cast<std::int32_t>(n);
+    return v.empty() ? def : ParseDecimal(v);
 }
 
 std::int32_t XmlGetAttribInt(CMarkup& element, std::u16string_view name)
@@ -43,6 +40,9 @@ bool XmlHasAttrib(CMarkup& element, std::u16string_view name)
 
 std::uint32_t XmlGetColor(CMarkup& element, std::u16string_view name)
 {
+    std::uint32_t named = 0;
+    if (ColorFromName(element.GetAttrib(name), &named))
+        return named;
     return static_cast<std::uint32_t>(XmlGetAttribIntDef(element, name, static_cast<std::int32_t>(0xFF000000u)));
 }
 
@@ -105,7 +105,9 @@ CCtrlFactory::CCtrlFactory()
     // not built yet are absent: their elements create nothing.
     Register(u"img", {}, {}, &MakeCtrl<CImgCtrl>);
     Register(u"inr", u"sel", u"0", &MakeCtrl<CInrCtrl>);
+    Register(u"txt", {}, {}, &MakeCtrl<CTxtCtrl>);
     Register(u"edt", {}, {}, &MakeCtrl<CEditCtrl>);
+    Register(u"num", {}, {}, &MakeCtrl<CNumFontCtrl>);
 }
 
 CCtrlFactory::~CCtrlFactory() = default;

@@ -52,7 +52,8 @@ std::int32_t XmlGetAttribInt(CMarkup& element, std::u16string_view name);
 std::int32_t XmlGetAttribIntDef(CMarkup& element, std::u16string_view name, std::int32_t def);
 std::u16string XmlGetAttribDef(CMarkup& element, std::u16string_view name, std::u16string_view def);
 bool XmlHasAttrib(CMarkup& element, std::u16string_view name);
-// A decimal ARGB value, opaque black when absent.
+// One of the 31 colour names, else a decimal ARGB value; opaque black
+// when absent.
 std::uint32_t XmlGetColor(CMarkup& element, std::u16string_view name);
 // "l" 0, "c" 1, "r" 2, "b" 3, else the default.
 int XmlGetAlign(CMarkup& element, int def);
