@@ -30,13 +30,18 @@ SDL_GLContext g_glContext = nullptr;
 bool g_glTried = false;
 bool g_glOk = false;
 
-// Every message of type error means a call of ours was invalid: counted for
-// the tests and written out.
+bool g_glErrorsFatal = false;
+
+// Every message of type error means a call of ours was invalid: counted,
+// written out, and with OB2_GL_DEBUG=fatal (the tests' setting) the end of
+// the process.
 void APIENTRY OnGlDebug(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, GLchar const* message, void const*)
 {
     if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) {
         ++g_glErrors;
         std::fprintf(stderr, "d3d9: GL: %s\n", message);
+        if (g_glErrorsFatal)
+            std::abort();
     }
 }
 
@@ -57,7 +62,9 @@ bool EnsureGl()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    bool debug = std::getenv("OB2_GL_DEBUG") != nullptr;
+    char const* debugSetting = std::getenv("OB2_GL_DEBUG");
+    bool debug = debugSetting != nullptr;
+    g_glErrorsFatal = debug && std::strcmp(debugSetting, "fatal") == 0;
     if (debug)
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     g_glWindow = SDL_CreateWindow("ob2-d3d9", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -1098,9 +1105,11 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
 {
     if ((count && !rects) || !(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
         return D3DERR_INVALIDCALL;
-    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_depthStencil)
-        return D3DERR_INVALIDCALL;
-    if (Lost())
+    // Without a depth-stencil surface the depth and stencil flags clear
+    // nothing (the 2D layer clears all three on a device without one).
+    if (!m_depthStencil)
+        flags &= ~(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    if (!flags || Lost())
         return D3D_OK;
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
     ApplyTargets();
