@@ -654,6 +654,43 @@ TEST_F(D3D9DrawTest, ResetWaitsForDefaultPoolAndManagedBuffersDrawAgain)
     tex->Release();
 }
 
+TEST_F(D3D9DrawTest, RelockedAndSwappedBuffersDrawTheirNewBytes)
+{
+    ColourVertex v[4];
+    Quad(v, 0, 0, 8, 8, 0xffff0000u);
+    IDirect3DVertexBuffer9* a = Own(Vertices(v, sizeof v, D3DPOOL_DEFAULT, D3DUSAGE_DYNAMIC));
+    Quad(v, 0, 0, 8, 8, 0xff0000ffu);
+    IDirect3DVertexBuffer9* b = Own(Vertices(v, sizeof v));
+    UseProgram("test_colour");
+    IdentityConstants();
+    dev->SetVertexDeclaration(ColourDecl());
+    struct Step {
+        char const* name;
+        IDirect3DVertexBuffer9* buffer;
+        DWORD relockColour;  // 0: draw as it is
+        std::uint32_t want;
+    } const steps[] = {
+        {"first", a, 0, 0xffff0000u},
+        {"again", a, 0, 0xffff0000u},
+        {"relocked", a, 0xff00ff00u, 0xff00ff00u},
+        {"other buffer", b, 0, 0xff0000ffu},
+        {"back", a, 0, 0xff00ff00u},
+    };
+    for (auto const& st : steps) {
+        SCOPED_TRACE(st.name);
+        if (st.relockColour) {
+            ColourVertex* p = nullptr;
+            ASSERT_EQ(st.buffer->Lock(0, 0, reinterpret_cast<void**>(&p), D3DLOCK_DISCARD), D3D_OK);
+            Quad(p, 0, 0, 8, 8, st.relockColour);
+            st.buffer->Unlock();
+        }
+        dev->SetStreamSource(0, st.buffer, 0, sizeof(ColourVertex));
+        ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        EXPECT_EQ(ReadBack()[4 * kW + 4], st.want);
+    }
+    dev->SetStreamSource(0, nullptr, 0, 0);
+}
+
 TEST_F(D3D9DrawTest, DrawsCheckTheirBuffers)
 {
     ColourVertex v[4];

@@ -868,6 +868,8 @@ void Device::SetDefaults()
         m_depthStencil->AddRef();
     }
     m_targetsDirty = true;
+    m_commonDirty = true;
+    m_layoutValid = false;
 }
 
 HRESULT Device::TestCooperativeLevel()
@@ -1113,6 +1115,8 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
         return D3D_OK;
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
     ApplyTargets();
+    // Clearing moves the scissor and the write masks.
+    StateChanged();
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         mask |= GL_COLOR_BUFFER_BIT;
@@ -1189,6 +1193,7 @@ HRESULT Device::SetViewport(D3DVIEWPORT9 const* viewport)
         viewport->X + viewport->Width > TargetWidth() || viewport->Y + viewport->Height > TargetHeight())
         return D3DERR_INVALIDCALL;
     m_viewport = *viewport;
+    StateChanged();
     return D3D_OK;
 }
 
@@ -1220,6 +1225,8 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (state >= D3DRS_COUNT)
         return D3DERR_INVALIDCALL;
+    if (m_rs[state] != value)
+        StateChanged();
     m_rs[state] = value;
     return D3D_OK;
 }
@@ -1294,6 +1301,7 @@ HRESULT Device::SetScissorRect(RECT const* rect)
     if (!rect)
         return D3DERR_INVALIDCALL;
     m_scissor = *rect;
+    StateChanged();
     return D3D_OK;
 }
 

@@ -191,6 +191,9 @@ public:
     GLuint Prepare(GLenum target);
     void DropGl();
     UINT Size() const { return static_cast<UINT>(m_bytes.size()); }
+    // Whether the GPU copy is missing or behind the memory copy.
+    bool Pending() const { return m_gl == 0 || m_whole || m_dirtyLo < m_dirtyHi; }
+    GLuint GlName() const { return m_gl; }
     std::uint8_t const* Bytes() const { return m_bytes.data(); }
     Device* m_device;
     DWORD m_usage;
@@ -468,7 +471,25 @@ private:
         GLuint program = 0;
         GLint vc = -1, pc = -1, fix = -1, alphaTest = -1, alphaRef = -1;
         std::uint64_t vcSerial = 0, pcSerial = 0;
+        // The values last given to the program (uniforms stay with it).
+        float fix3[3] = {-1, -1, -1};
+        GLint alpha[2] = {-1, -1};
+        float alphaRefValue = -1;
     };
+
+    // What the vertex array was last pointed at, to leave it alone while
+    // draws from the same streams follow each other.
+    struct LayoutKey {
+        void const* declaration = nullptr;
+        DWORD fvf = 0;
+        GLuint buffers[3] = {};
+        UINT offsets[3] = {};
+        UINT strides[3] = {};
+        bool operator==(LayoutKey const&) const = default;
+    };
+    void UseProgram(GLuint program);
+    void StateChanged() { m_commonDirty = true; }
+    std::vector<D3DVERTEXELEMENT9> const* CurrentLayout();
 
     struct Stream {
         VertexBuffer* buffer = nullptr;
@@ -507,6 +528,14 @@ private:
     Surface* m_backBuffer = nullptr;
     Surface* m_autoDepth = nullptr;
     bool m_targetsDirty = true;
+    // The output-merger and viewport state must be sent again.
+    bool m_commonDirty = true;
+    bool m_lastPretransformed = false;
+    GLuint m_usedProgram = 0;
+    LayoutKey m_layout;
+    bool m_layoutValid = false;
+    std::vector<D3DVERTEXELEMENT9> m_fvfLayout;
+    DWORD m_fvfLayoutOf = 0xFFFFFFFFu;
     std::vector<Tracked*> m_tracked;
     std::map<std::pair<std::string, std::string>, Linked> m_linked;
 

@@ -164,6 +164,13 @@ UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives)
     }
 }
 
+// One past the last byte an element reads from its vertex.
+UINT ElementBytes(D3DVERTEXELEMENT9 const& e)
+{
+    GlAttribute a;
+    return GlAttributeOf(e.Type, a) ? e.Offset + a.bytes : e.Offset;
+}
+
 // One past the last byte a layout reads from a vertex.
 UINT LayoutBytes(std::vector<D3DVERTEXELEMENT9> const& elements, WORD stream)
 {
@@ -247,6 +254,10 @@ void Device::ApplyTargets()
 void Device::ApplyCommon(bool pretransformed)
 {
     ApplyTargets();
+    if (!m_commonDirty && pretransformed == m_lastPretransformed)
+        return;
+    m_commonDirty = false;
+    m_lastPretransformed = pretransformed;
     GLint tw = static_cast<GLint>(TargetWidth()), th = static_cast<GLint>(TargetHeight());
     // Row 0 of a target is its top row, so viewport and scissor rectangles
     // go to OpenGL as they are.
@@ -340,9 +351,29 @@ void Device::ApplySampler(DWORD stage, GLuint texture)
     gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
 }
 
+void Device::UseProgram(GLuint program)
+{
+    if (program != m_usedProgram) {
+        gl.glUseProgram(program);
+        m_usedProgram = program;
+    }
+}
+
+std::vector<D3DVERTEXELEMENT9> const* Device::CurrentLayout()
+{
+    if (m_declaration)
+        return &m_declaration->Elements();
+    if (m_fvf != m_fvfLayoutOf) {
+        if (!CheckFvfLayout(m_fvf, m_fvfLayout))
+            return nullptr;
+        m_fvfLayoutOf = m_fvf;
+    }
+    return &m_fvfLayout;
+}
+
 void Device::ApplyFixed(bool pretransformed)
 {
-    gl.glUseProgram(m_program);
+    UseProgram(m_program);
     D3DMATRIX viewProj = Multiply(m_view, m_projection);
     gl.glUniformMatrix4fv(m_uniform[kWorld], 1, GL_FALSE, &m_world.m[0][0]);
     gl.glUniformMatrix4fv(m_uniform[kViewProj], 1, GL_FALSE, &viewProj.m[0][0]);
@@ -389,7 +420,7 @@ bool Device::ApplyShaders()
             l.fix = gl.glGetUniformLocation(l.program, "ob2_fix");
             l.alphaTest = gl.glGetUniformLocation(l.program, "ob2_alphaTest");
             l.alphaRef = gl.glGetUniformLocation(l.program, "ob2_alphaRef");
-            gl.glUseProgram(l.program);
+            UseProgram(l.program);
             for (GLint unit = 0; unit < 16; ++unit) {
                 char name[8];
                 std::snprintf(name, sizeof name, "s%d", unit);
@@ -405,7 +436,7 @@ bool Device::ApplyShaders()
     Linked& l = it->second;
     if (!l.program)
         return false;
-    gl.glUseProgram(l.program);
+    UseProgram(l.program);
     // Constants are uploaded when they changed since this program last saw
     // them; registers never set are zero.
     if (l.vc >= 0 && l.vcSerial != m_vcSerial && m_vcHigh) {
@@ -416,10 +447,21 @@ bool Device::ApplyShaders()
         gl.glUniform4fv(l.pc, static_cast<GLsizei>(m_pcHigh), &m_pc[0][0]);
         l.pcSerial = m_pcSerial;
     }
-    gl.glUniform3f(l.fix, 1.0f / static_cast<float>(m_viewport.Width), 1.0f / static_cast<float>(m_viewport.Height),
-                   glx.glClipControl ? 0.0f : 1.0f);
-    gl.glUniform2i(l.alphaTest, m_rs[D3DRS_ALPHATESTENABLE] ? 1 : 0, static_cast<GLint>(m_rs[D3DRS_ALPHAFUNC]));
-    gl.glUniform1f(l.alphaRef, static_cast<float>(m_rs[D3DRS_ALPHAREF] & 255));
+    float fix[3] = {1.0f / static_cast<float>(m_viewport.Width), 1.0f / static_cast<float>(m_viewport.Height),
+                    glx.glClipControl ? 0.0f : 1.0f};
+    if (std::memcmp(fix, l.fix3, sizeof fix) != 0) {
+        gl.glUniform3f(l.fix, fix[0], fix[1], fix[2]);
+        std::memcpy(l.fix3, fix, sizeof fix);
+    }
+    GLint alpha[2] = {m_rs[D3DRS_ALPHATESTENABLE] ? 1 : 0, static_cast<GLint>(m_rs[D3DRS_ALPHAFUNC])};
+    float ref = static_cast<float>(m_rs[D3DRS_ALPHAREF] & 255);
+    if (alpha[0] != l.alpha[0] || alpha[1] != l.alpha[1] || ref != l.alphaRefValue) {
+        gl.glUniform2i(l.alphaTest, alpha[0], alpha[1]);
+        gl.glUniform1f(l.alphaRef, ref);
+        l.alpha[0] = alpha[0];
+        l.alpha[1] = alpha[1];
+        l.alphaRefValue = ref;
+    }
     for (DWORD stage = 0; stage < kStages; ++stage) {
         GLuint tex = m_textures[stage] ? m_textures[stage]->Prepare() : 0;
         if (tex || stage == 0)
@@ -433,6 +475,25 @@ bool Device::ApplyShaders()
 bool Device::BindVertexLayout(std::vector<D3DVERTEXELEMENT9> const& elements, int userStride)
 {
     gl.glBindVertexArray(m_vao);
+    LayoutKey key;
+    if (userStride > 0) {
+        m_layoutValid = false;
+    } else {
+        key.declaration = m_declaration;
+        key.fvf = m_fvf;
+        bool pending = false;
+        for (DWORD i = 0; i < kStreams; ++i) {
+            Stream const& st = m_streams[i];
+            if (!st.buffer)
+                continue;
+            pending = pending || st.buffer->Store().Pending();
+            key.buffers[i] = st.buffer->Store().GlName();
+            key.offsets[i] = st.offset;
+            key.strides[i] = st.stride;
+        }
+        if (m_layoutValid && !pending && key == m_layout)
+            return true;
+    }
     bool used[kAttributes] = {};
     for (auto const& e : elements) {
         int loc = LocationOf(e.Usage, e.UsageIndex);
@@ -467,21 +528,25 @@ bool Device::BindVertexLayout(std::vector<D3DVERTEXELEMENT9> const& elements, in
         else
             gl.glVertexAttrib4f(loc, 0.0f, 0.0f, 0.0f, 1.0f);
     }
+    if (userStride <= 0) {
+        // The names of buffers made just now.
+        for (DWORD i = 0; i < kStreams; ++i)
+            if (m_streams[i].buffer)
+                key.buffers[i] = m_streams[i].buffer->Store().GlName();
+        m_layout = key;
+        m_layoutValid = true;
+    }
     return true;
 }
 
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertices, UINT stride, GLsizei indexCount,
                      void const* indices, D3DFORMAT indexFormat)
 {
-    std::vector<D3DVERTEXELEMENT9> elements;
-    bool pretransformed = false;
-    if (m_declaration) {
-        elements = m_declaration->Elements();
-    } else {
-        if (!CheckFvfLayout(m_fvf, elements))
-            return D3DERR_INVALIDCALL;
-        pretransformed = (m_fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-    }
+    std::vector<D3DVERTEXELEMENT9> const* layout = CurrentLayout();
+    if (!layout)
+        return D3DERR_INVALIDCALL;
+    std::vector<D3DVERTEXELEMENT9> const& elements = *layout;
+    bool pretransformed = !m_declaration && (m_fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     if (vertices && stride < LayoutBytes(elements, 0))
         return D3DERR_INVALIDCALL;
     if (vertices)
@@ -518,7 +583,6 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertic
     } else {
         gl.glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(vertexCount));
     }
-    gl.glBindVertexArray(0);
     return D3D_OK;
 }
 
@@ -559,18 +623,17 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     UINT n = VertexCount(type, primitiveCount);
     if (n == 0 || (!m_declaration && !m_fvf))
         return D3DERR_INVALIDCALL;
-    std::vector<D3DVERTEXELEMENT9> elements;
-    if (m_declaration)
-        elements = m_declaration->Elements();
-    else if (!CheckFvfLayout(m_fvf, elements))
+    std::vector<D3DVERTEXELEMENT9> const* layout = CurrentLayout();
+    if (!layout)
         return D3DERR_INVALIDCALL;
+    std::vector<D3DVERTEXELEMENT9> const& elements = *layout;
     // Every stream read must hold the vertices drawn.
     for (auto const& e : elements) {
         Stream const& s = m_streams[e.Stream];
         if (!s.buffer || s.stride == 0)
             return D3DERR_INVALIDCALL;
         std::uint64_t end = s.offset + static_cast<std::uint64_t>(startVertex + n - 1) * s.stride +
-                            LayoutBytes({e}, e.Stream);
+                            ElementBytes(e);
         if (end > s.buffer->Store().Size())
             return D3DERR_INVALIDCALL;
     }
@@ -591,7 +654,6 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     if (!BindVertexLayout(elements, 0))
         return D3DERR_INVALIDCALL;
     gl.glDrawArrays(GlPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
-    gl.glBindVertexArray(0);
     return D3D_OK;
 }
 
@@ -604,11 +666,10 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
     UINT indexBytes = m_indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
     if ((static_cast<std::uint64_t>(startIndex) + n) * indexBytes > m_indices->Store().Size())
         return D3DERR_INVALIDCALL;
-    std::vector<D3DVERTEXELEMENT9> elements;
-    if (m_declaration)
-        elements = m_declaration->Elements();
-    else if (!CheckFvfLayout(m_fvf, elements))
+    std::vector<D3DVERTEXELEMENT9> const* layout = CurrentLayout();
+    if (!layout)
         return D3DERR_INVALIDCALL;
+    std::vector<D3DVERTEXELEMENT9> const& elements = *layout;
     // The vertices the indices may name, [base + min, base + min + count),
     // must lie in every stream read.
     std::int64_t first = static_cast<std::int64_t>(baseVertex) + minVertexIndex;
@@ -619,7 +680,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
         if (!s.buffer || s.stride == 0)
             return D3DERR_INVALIDCALL;
         std::uint64_t end = s.offset + static_cast<std::uint64_t>(first + vertexCount - 1) * s.stride +
-                            LayoutBytes({e}, e.Stream);
+                            ElementBytes(e);
         if (end > s.buffer->Store().Size())
             return D3DERR_INVALIDCALL;
     }
@@ -644,7 +705,6 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
                                 indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                 reinterpret_cast<void const*>(static_cast<std::uintptr_t>(startIndex) * indexBytes),
                                 baseVertex);
-    gl.glBindVertexArray(0);
     return D3D_OK;
 }
 

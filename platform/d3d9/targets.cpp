@@ -58,6 +58,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
         m_targets[index]->Release();
     m_targets[index] = s;
     m_targetsDirty = true;
+    StateChanged();
     // A new first target brings a viewport and a scissor rectangle of its
     // whole size.
     if (index == 0) {
@@ -79,6 +80,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
         m_depthStencil->Release();
     m_depthStencil = s;
     m_targetsDirty = true;
+    StateChanged();
     return D3D_OK;
 }
 
@@ -131,6 +133,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, RECT const* sourceRect, I
     // Direct3D's does.
     gl.glDisable(GL_SCISSOR_TEST);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    StateChanged();
     gl.glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
                          GL_COLOR_BUFFER_BIT, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
