@@ -357,6 +357,97 @@ TEST_F(D3D9DrawTest, CullModesKeepDirect3DWinding)
     }
 }
 
+// One blend factor applied to a colour, per channel (0..1), as Direct3D
+// defines it.
+float Factor(DWORD blend, float const (&src)[4], float const (&dst)[4], int channel)
+{
+    float sa = src[3], da = dst[3];
+    switch (blend) {
+    case D3DBLEND_ZERO: return 0;
+    case D3DBLEND_ONE: return 1;
+    case D3DBLEND_SRCCOLOR: return src[channel];
+    case D3DBLEND_INVSRCCOLOR: return 1 - src[channel];
+    case D3DBLEND_SRCALPHA: return sa;
+    case D3DBLEND_INVSRCALPHA: return 1 - sa;
+    case D3DBLEND_DESTALPHA: return da;
+    case D3DBLEND_INVDESTALPHA: return 1 - da;
+    case D3DBLEND_DESTCOLOR: return dst[channel];
+    case D3DBLEND_INVDESTCOLOR: return 1 - dst[channel];
+    default: return -1;
+    }
+}
+
+TEST_F(D3D9DrawTest, BlendFactorPairsMatchTheirDefinition)
+{
+    struct Case {
+        char const* name;
+        DWORD src, dst;
+    } const cases[] = {
+        {"alpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA}, {"additive", D3DBLEND_ONE, D3DBLEND_ONE},
+        {"additive alpha", D3DBLEND_SRCALPHA, D3DBLEND_ONE},  {"premultiplied", D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+        {"modulate", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},      {"modulate 2", D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+        {"modulate 2x", D3DBLEND_DESTCOLOR, D3DBLEND_SRCCOLOR}, {"inverse", D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO},
+        {"dest alpha", D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA},
+        {"inverse source", D3DBLEND_INVSRCCOLOR, D3DBLEND_ONE},
+    };
+    // An alpha-keeping back buffer, so that destination alpha means something.
+    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+    ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+    UseProgram("test_colour");
+    IdentityConstants();
+    dev->SetVertexDeclaration(ColourDecl());
+    DWORD const background = 0x80406080u, colour = 0x60c02040u;
+    auto channels = [](DWORD c, float (&out)[4]) {
+        out[0] = (c >> 16 & 255) / 255.0f;
+        out[1] = (c >> 8 & 255) / 255.0f;
+        out[2] = (c & 255) / 255.0f;
+        out[3] = (c >> 24) / 255.0f;
+    };
+    float src[4], dst[4];
+    channels(colour, src);
+    channels(background, dst);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        dev->SetRenderState(D3DRS_SRCBLEND, c.src);
+        dev->SetRenderState(D3DRS_DESTBLEND, c.dst);
+        DrawQuadUP(0, 0, 8, 8, colour);
+        std::uint32_t got = ReadBack()[4 * kW + 4];
+        float have[4];
+        channels(got, have);
+        for (int k = 0; k < 4; ++k) {
+            float want = src[k] * Factor(c.src, src, dst, k) + dst[k] * Factor(c.dst, src, dst, k);
+            EXPECT_NEAR(have[k], std::min(want, 1.0f), 1.5f / 255) << "channel " << k;
+        }
+    }
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+}
+
+TEST_F(D3D9DrawTest, FlatShadingTakesTheFirstVertexColour)
+{
+    struct TV {
+        float x, y, z, rhw;
+        DWORD c;
+    } tri[3] = {{1.5f, 1.5f, 0, 1, 0xffff0000u}, {30.5f, 1.5f, 0, 1, 0xff00ff00u}, {1.5f, 30.5f, 0, 1, 0xff0000ffu}};
+    dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    for (DWORD mode : {D3DSHADE_FLAT, D3DSHADE_GOURAUD}) {
+        SCOPED_TRACE(mode);
+        dev->SetRenderState(D3DRS_SHADEMODE, mode);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(TV)), D3D_OK);
+        auto pixels = ReadBack();
+        // Near the far corners the smooth colour is mostly green or blue.
+        EXPECT_EQ(pixels[3 * kW + 26] == 0xffff0000u, mode == D3DSHADE_FLAT);
+        EXPECT_EQ(pixels[26 * kW + 3] == 0xffff0000u, mode == D3DSHADE_FLAT);
+    }
+}
+
 TEST_F(D3D9DrawTest, RenderToTextureThenSampleOntoBackBuffer)
 {
     IDirect3DTexture9* rt = nullptr;

@@ -750,7 +750,8 @@ bool Device::Start()
         return false;
     char const* names[] = {"uWorld",      "uViewProj",   "uPretransformed", "uViewport",   "uTarget",
                            "uClipPlane",  "uClipMask",   "uTexture",        "uHasTexture", "uColorStage",
-                           "uAlphaStage", "uFactor",     "uAlphaTest",      "uAlphaRef",   "uZFix"};
+                           "uAlphaStage", "uFactor",     "uAlphaTest",      "uAlphaRef",   "uZFix",
+                           "uFlat"};
     static_assert(sizeof names / sizeof names[0] == kUniformCount);
     for (int i = 0; i < kUniformCount; ++i)
         m_uniform[i] = gl.glGetUniformLocation(m_program, names[i]);
@@ -789,6 +790,7 @@ bool Device::MakeBackBuffer()
                                    D3DPOOL_DEFAULT);
     // The back buffer's pixels are always 32-bit; its format says whether
     // alpha is kept.
+    m_backBuffer->SetFormat(m_params.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
     if (!m_backBuffer->MakeStorage(w, h))
         return false;
     // The automatic depth-stencil surface always exists; it is bound only

@@ -102,6 +102,8 @@ public:
     // (Re)makes the GPU storage of a render-target, back-buffer or
     // depth-stencil surface at a size.
     bool MakeStorage(UINT width, UINT height);
+    // The back buffer takes the format of each reset.
+    void SetFormat(D3DFORMAT format) { m_format = format; }
 
     D3DPOOL TrackedPool() const override { return m_pool; }
     void DropGl() override;
@@ -463,6 +465,7 @@ private:
         kAlphaTest,
         kAlphaRef,
         kZFix,
+        kFlat,
         kUniformCount
     };
 

@@ -384,6 +384,7 @@ void Device::ApplyFixed(bool pretransformed)
     gl.glUniform4fv(m_uniform[kClipPlane], 6, &m_clip[0][0]);
     gl.glUniform1i(m_uniform[kClipMask], static_cast<GLint>(m_rs[D3DRS_CLIPPLANEENABLE] & 0x3F));
     gl.glUniform1f(m_uniform[kZFix], glx.glClipControl ? 0.0f : 1.0f);
+    gl.glUniform1i(m_uniform[kFlat], m_rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? 1 : 0);
 
     GLuint tex = 0;
     if (Texture* t = m_textures[0])

@@ -27,7 +27,8 @@ uniform vec2 uTarget;     // render target size
 uniform vec4 uClipPlane[6];
 uniform int uClipMask;
 uniform float uZFix;      // 1 when clip-space depth runs -1..1
-out vec4 vColor;
+out vec4 vSmoothColor;
+flat out vec4 vFlatColor;
 out vec2 vTex;
 out float gl_ClipDistance[6];
 void main()
@@ -51,14 +52,17 @@ void main()
             gl_ClipDistance[i] = (uClipMask & (1 << i)) != 0 ? dot(uClipPlane[i], w) : 1.0;
     }
     gl_Position = p;
-    vColor = aColor;
+    vSmoothColor = aColor;
+    vFlatColor = aColor;
     vTex = aTex;
 }
 )";
 
 char const* const kFixedFragment = R"(#version 330 core
-in vec4 vColor;
+in vec4 vSmoothColor;
+flat in vec4 vFlatColor;
 in vec2 vTex;
+uniform int uFlat;        // flat shading: the first vertex's colour
 uniform sampler2D uTexture;
 uniform int uHasTexture;
 uniform ivec4 uColorStage;  // op, arg1, arg2, unused
@@ -68,13 +72,18 @@ uniform ivec2 uAlphaTest;   // enabled, comparison
 uniform float uAlphaRef;
 out vec4 fragColor;
 
+vec4 Diffuse()
+{
+    return uFlat != 0 ? vFlatColor : vSmoothColor;
+}
+
 vec4 Arg(int a, vec4 tex)
 {
     vec4 v;
     int sel = a & 15;
     if (sel == 2) v = tex;
     else if (sel == 3) v = uFactor;
-    else v = vColor;   // diffuse, and the current value of the first stage
+    else v = Diffuse();   // diffuse, and the current value of the first stage
     if ((a & 32) != 0) v = vec4(v.a);
     if ((a & 16) != 0) v = vec4(1.0) - v;
     return v;
@@ -90,7 +99,7 @@ vec4 Op(int op, vec4 a1, vec4 a2)
     if (op == 7) return clamp(a1 + a2, 0.0, 1.0);
     if (op == 8) return clamp(a1 + a2 - 0.5, 0.0, 1.0);
     if (op == 10) return clamp(a1 - a2, 0.0, 1.0);
-    return vColor;
+    return Diffuse();
 }
 
 bool Compare(int f, float a, float r)
@@ -110,7 +119,7 @@ void main()
     vec4 tex = uHasTexture != 0 ? texture(uTexture, vTex) : vec4(0.0, 0.0, 0.0, 1.0);
     vec4 c = Op(uColorStage.x, Arg(uColorStage.y, tex), Arg(uColorStage.z, tex));
     vec4 a = Op(uAlphaStage.x, Arg(uAlphaStage.y, tex), Arg(uAlphaStage.z, tex));
-    if (uColorStage.x == 1) { c = vColor; a = vColor; }
+    if (uColorStage.x == 1) { c = Diffuse(); a = Diffuse(); }
     vec4 result = vec4(c.rgb, a.a);
     if (uAlphaTest.x != 0 && !Compare(uAlphaTest.y, floor(result.a * 255.0 + 0.5), uAlphaRef))
         discard;
