@@ -77,25 +77,16 @@ void BufferStore::DropGl()
     m_whole = true;
 }
 
-VertexBuffer::VertexBuffer(Device* device, UINT size, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : m_fvf(fvf), m_store(device, size, usage, pool)
-{
-}
-
-VertexBuffer::~VertexBuffer()
+template <class Interface>
+BufferObject<Interface>::~BufferObject()
 {
     if (m_store.m_device)
         m_store.m_device->Forget(this);
     m_store.DropGl();
 }
 
-ULONG VertexBuffer::Release()
-{
-    ULONG n = --m_ref;
-    if (n == 0)
-        delete this;
-    return n;
-}
+template class BufferObject<IDirect3DVertexBuffer9>;
+template class BufferObject<IDirect3DIndexBuffer9>;
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 {
@@ -103,26 +94,6 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
         return D3DERR_INVALIDCALL;
     *desc = {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, m_store.m_usage, m_store.m_pool, m_store.Size(), m_fvf};
     return D3D_OK;
-}
-
-IndexBuffer::IndexBuffer(Device* device, UINT size, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : m_format(format), m_store(device, size, usage, pool)
-{
-}
-
-IndexBuffer::~IndexBuffer()
-{
-    if (m_store.m_device)
-        m_store.m_device->Forget(this);
-    m_store.DropGl();
-}
-
-ULONG IndexBuffer::Release()
-{
-    ULONG n = --m_ref;
-    if (n == 0)
-        delete this;
-    return n;
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
@@ -154,16 +125,26 @@ HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* cou
     return D3D_OK;
 }
 
+namespace {
+
 // Buffers of the default pool live only as long as the device is not reset;
-// the system-memory and scratch pools do not hold drawable buffers here.
+// the system-memory and scratch pools do not hold drawable buffers here, and
+// a dynamic buffer is never managed.
+bool BufferRequestValid(UINT length, DWORD usage, D3DPOOL pool)
+{
+    return length != 0 && (pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED) &&
+           !((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED);
+}
+
+}  // namespace
+
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                    HANDLE*)
 {
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (length == 0 || (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED) ||
-        ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
+    if (!BufferRequestValid(length, usage, pool))
         return D3DERR_INVALIDCALL;
     auto* b = new VertexBuffer(this, length, usage, fvf, pool);
     Track(b);
@@ -177,9 +158,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
-        (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED) ||
-        ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
+    if (!BufferRequestValid(length, usage, pool) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
     auto* b = new IndexBuffer(this, length, usage, format, pool);
     Track(b);

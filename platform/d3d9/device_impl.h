@@ -209,14 +209,25 @@ private:
     UINT m_dirtyLo = 0, m_dirtyHi = 0;
 };
 
-class VertexBuffer final : public IDirect3DVertexBuffer9, public Tracked {
+// What vertex and index buffers share: the count, the bytes and their part
+// in the device's list.
+template <class Interface>
+class BufferObject : public Interface, public Tracked {
 public:
-    VertexBuffer(Device* device, UINT size, DWORD usage, DWORD fvf, D3DPOOL pool);
+    BufferObject(Device* device, UINT size, DWORD usage, D3DPOOL pool) : m_store(device, size, usage, pool) {}
     ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override;
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return m_store.Lock(offset, size, data, flags); }
+    ULONG Release() override
+    {
+        ULONG n = --m_ref;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
+    {
+        return m_store.Lock(offset, size, data, flags);
+    }
     HRESULT Unlock() override { return m_store.Unlock(); }
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
     BufferStore& Store() { return m_store; }
     D3DPOOL TrackedPool() const override { return m_store.m_pool; }
     void DropGl() override { m_store.DropGl(); }
@@ -226,36 +237,35 @@ public:
         m_store.m_device = nullptr;
     }
 
-private:
-    ~VertexBuffer() override;
+protected:
+    ~BufferObject() override;
     ULONG m_ref = 1;
-    DWORD m_fvf;
     BufferStore m_store;
 };
 
-class IndexBuffer final : public IDirect3DIndexBuffer9, public Tracked {
+class VertexBuffer final : public BufferObject<IDirect3DVertexBuffer9> {
 public:
-    IndexBuffer(Device* device, UINT size, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override;
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return m_store.Lock(offset, size, data, flags); }
-    HRESULT Unlock() override { return m_store.Unlock(); }
-    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-    BufferStore& Store() { return m_store; }
-    D3DFORMAT Format() const { return m_format; }
-    D3DPOOL TrackedPool() const override { return m_store.m_pool; }
-    void DropGl() override { m_store.DropGl(); }
-    void Orphan() override
+    VertexBuffer(Device* device, UINT size, DWORD usage, DWORD fvf, D3DPOOL pool)
+        : BufferObject(device, size, usage, pool), m_fvf(fvf)
     {
-        m_store.DropGl();
-        m_store.m_device = nullptr;
     }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
 private:
-    ~IndexBuffer() override;
-    ULONG m_ref = 1;
+    DWORD m_fvf;
+};
+
+class IndexBuffer final : public BufferObject<IDirect3DIndexBuffer9> {
+public:
+    IndexBuffer(Device* device, UINT size, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+        : BufferObject(device, size, usage, pool), m_format(format)
+    {
+    }
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+    D3DFORMAT Format() const { return m_format; }
+
+private:
     D3DFORMAT m_format;
-    BufferStore m_store;
 };
 
 class VertexDeclaration final : public IDirect3DVertexDeclaration9 {
@@ -445,6 +455,14 @@ private:
     bool BindVertexLayout(std::vector<D3DVERTEXELEMENT9> const& elements, int baseVertex);
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertices, UINT stride, GLsizei indexCount,
                  void const* indices, D3DFORMAT indexFormat);
+    // Sends the state, program and vertex layout of a draw (and the user
+    // vertices, when given); draw says whether to go on (not when lost).
+    HRESULT BeginDraw(std::vector<D3DVERTEXELEMENT9> const& elements, void const* userVertices, UINT userBytes,
+                      UINT stride, bool& draw);
+    // Whether every stream the layout reads holds vertices [first, first + count).
+    bool StreamsHold(std::vector<D3DVERTEXELEMENT9> const& elements, std::int64_t first, UINT count) const;
+    HRESULT MakeTargetSurface(bool depth, UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                              IDirect3DSurface9** surface);
     UINT TargetWidth() const;
     UINT TargetHeight() const;
     bool CheckFvfLayout(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& out) const;

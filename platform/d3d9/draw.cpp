@@ -540,27 +540,17 @@ bool Device::BindVertexLayout(std::vector<D3DVERTEXELEMENT9> const& elements, in
     return true;
 }
 
-HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertices, UINT stride, GLsizei indexCount,
-                     void const* indices, D3DFORMAT indexFormat)
+HRESULT Device::BeginDraw(std::vector<D3DVERTEXELEMENT9> const& elements, void const* userVertices, UINT userBytes,
+                          UINT stride, bool& draw)
 {
-    std::vector<D3DVERTEXELEMENT9> const* layout = CurrentLayout();
-    if (!layout)
-        return D3DERR_INVALIDCALL;
-    std::vector<D3DVERTEXELEMENT9> const& elements = *layout;
-    bool pretransformed = !m_declaration && (m_fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-    if (vertices && stride < LayoutBytes(elements, 0))
-        return D3DERR_INVALIDCALL;
-    if (vertices)
-        for (auto const& e : elements)
-            if (e.Stream != 0)
-                return D3DERR_INVALIDCALL;
+    draw = false;
     bool shaders = m_vertexShader && m_pixelShader;
     if (!shaders && (m_vertexShader || m_pixelShader))
         return D3DERR_INVALIDCALL;
     if (Lost())
         return D3D_OK;
-
     MakeCurrent();
+    bool pretransformed = !m_declaration && (m_fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     ApplyCommon(pretransformed && !shaders);
     if (shaders) {
         if (!ApplyShaders())
@@ -568,13 +558,44 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertic
     } else {
         ApplyFixed(pretransformed);
     }
-    if (vertices) {
-        gl.glBindVertexArray(m_vao);
+    if (userVertices) {
         gl.glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
+        gl.glBufferData(GL_ARRAY_BUFFER, userBytes, userVertices, GL_STREAM_DRAW);
     }
-    if (!BindVertexLayout(elements, vertices ? static_cast<int>(stride) : 0))
+    if (!BindVertexLayout(elements, userVertices ? static_cast<int>(stride) : 0))
         return D3DERR_INVALIDCALL;
+    draw = true;
+    return D3D_OK;
+}
+
+bool Device::StreamsHold(std::vector<D3DVERTEXELEMENT9> const& elements, std::int64_t first, UINT count) const
+{
+    if (first < 0)
+        return false;
+    for (auto const& e : elements) {
+        Stream const& s = m_streams[e.Stream];
+        if (!s.buffer || s.stride == 0)
+            return false;
+        std::uint64_t end = s.offset + static_cast<std::uint64_t>(first + count - 1) * s.stride + ElementBytes(e);
+        if (end > s.buffer->Store().Size())
+            return false;
+    }
+    return true;
+}
+
+HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertices, UINT stride, GLsizei indexCount,
+                     void const* indices, D3DFORMAT indexFormat)
+{
+    std::vector<D3DVERTEXELEMENT9> const* layout = CurrentLayout();
+    if (!layout || stride < LayoutBytes(*layout, 0))
+        return D3DERR_INVALIDCALL;
+    for (auto const& e : *layout)
+        if (e.Stream != 0)
+            return D3DERR_INVALIDCALL;
+    bool draw = false;
+    HRESULT hr = BeginDraw(*layout, vertices, vertexCount * stride, stride, draw);
+    if (!draw)
+        return hr;
     if (indices) {
         GLsizeiptr bytes = static_cast<GLsizeiptr>(indexCount) * (indexFormat == D3DFMT_INDEX32 ? 4 : 2);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
@@ -622,40 +643,15 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
     UINT n = VertexCount(type, primitiveCount);
-    if (n == 0 || (!m_declaration && !m_fvf))
-        return D3DERR_INVALIDCALL;
     std::vector<D3DVERTEXELEMENT9> const* layout = CurrentLayout();
-    if (!layout)
-        return D3DERR_INVALIDCALL;
-    std::vector<D3DVERTEXELEMENT9> const& elements = *layout;
     // Every stream read must hold the vertices drawn.
-    for (auto const& e : elements) {
-        Stream const& s = m_streams[e.Stream];
-        if (!s.buffer || s.stride == 0)
-            return D3DERR_INVALIDCALL;
-        std::uint64_t end = s.offset + static_cast<std::uint64_t>(startVertex + n - 1) * s.stride +
-                            ElementBytes(e);
-        if (end > s.buffer->Store().Size())
-            return D3DERR_INVALIDCALL;
-    }
-    bool shaders = m_vertexShader && m_pixelShader;
-    if (!shaders && (m_vertexShader || m_pixelShader))
+    if (n == 0 || (!m_declaration && !m_fvf) || !layout || !StreamsHold(*layout, startVertex, n))
         return D3DERR_INVALIDCALL;
-    if (Lost())
-        return D3D_OK;
-    MakeCurrent();
-    bool pretransformed = !m_declaration && (m_fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-    ApplyCommon(pretransformed && !shaders);
-    if (shaders) {
-        if (!ApplyShaders())
-            return D3DERR_INVALIDCALL;
-    } else {
-        ApplyFixed(pretransformed);
-    }
-    if (!BindVertexLayout(elements, 0))
-        return D3DERR_INVALIDCALL;
-    gl.glDrawArrays(GlPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
-    return D3D_OK;
+    bool draw = false;
+    HRESULT hr = BeginDraw(*layout, nullptr, 0, 0, draw);
+    if (draw)
+        gl.glDrawArrays(GlPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
+    return hr;
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minVertexIndex, UINT vertexCount,
@@ -667,40 +663,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
     UINT indexBytes = m_indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
     if ((static_cast<std::uint64_t>(startIndex) + n) * indexBytes > m_indices->Store().Size())
         return D3DERR_INVALIDCALL;
-    std::vector<D3DVERTEXELEMENT9> const* layout = CurrentLayout();
-    if (!layout)
-        return D3DERR_INVALIDCALL;
-    std::vector<D3DVERTEXELEMENT9> const& elements = *layout;
     // The vertices the indices may name, [base + min, base + min + count),
     // must lie in every stream read.
-    std::int64_t first = static_cast<std::int64_t>(baseVertex) + minVertexIndex;
-    if (first < 0)
+    std::vector<D3DVERTEXELEMENT9> const* layout = CurrentLayout();
+    if (!layout || !StreamsHold(*layout, static_cast<std::int64_t>(baseVertex) + minVertexIndex, vertexCount))
         return D3DERR_INVALIDCALL;
-    for (auto const& e : elements) {
-        Stream const& s = m_streams[e.Stream];
-        if (!s.buffer || s.stride == 0)
-            return D3DERR_INVALIDCALL;
-        std::uint64_t end = s.offset + static_cast<std::uint64_t>(first + vertexCount - 1) * s.stride +
-                            ElementBytes(e);
-        if (end > s.buffer->Store().Size())
-            return D3DERR_INVALIDCALL;
-    }
-    bool shaders = m_vertexShader && m_pixelShader;
-    if (!shaders && (m_vertexShader || m_pixelShader))
-        return D3DERR_INVALIDCALL;
-    if (Lost())
-        return D3D_OK;
-    MakeCurrent();
-    bool pretransformed = !m_declaration && (m_fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-    ApplyCommon(pretransformed && !shaders);
-    if (shaders) {
-        if (!ApplyShaders())
-            return D3DERR_INVALIDCALL;
-    } else {
-        ApplyFixed(pretransformed);
-    }
-    if (!BindVertexLayout(elements, 0))
-        return D3DERR_INVALIDCALL;
+    bool draw = false;
+    HRESULT hr = BeginDraw(*layout, nullptr, 0, 0, draw);
+    if (!draw)
+        return hr;
     m_indices->Store().Prepare(GL_ELEMENT_ARRAY_BUFFER);
     gl.glDrawElementsBaseVertex(GlPrimitive(type), static_cast<GLsizei>(n),
                                 indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,

@@ -6,6 +6,21 @@
 
 namespace {
 
+// The alpha test's comparison (Direct3D's comparison numbers), shared by the
+// fixed pipeline and the programs' fragment tail.
+#define OB2_GLSL_ALPHA_COMPARE                        \
+    "bool ob2_compare(int f, float a, float r)\n"    \
+    "{\n"                                             \
+    "    if (f == 1) return false;\n"                \
+    "    if (f == 2) return a < r;\n"                \
+    "    if (f == 3) return a == r;\n"               \
+    "    if (f == 4) return a <= r;\n"               \
+    "    if (f == 5) return a > r;\n"                \
+    "    if (f == 6) return a != r;\n"               \
+    "    if (f == 7) return a >= r;\n"               \
+    "    return true;\n"                             \
+    "}\n"
+
 // The fixed-function pipeline as the program uses it: world, view and
 // projection transforms or pre-transformed vertices, a diffuse colour, one
 // texture stage, user clip planes and the alpha test.
@@ -102,18 +117,7 @@ vec4 Op(int op, vec4 a1, vec4 a2)
     return Diffuse();
 }
 
-bool Compare(int f, float a, float r)
-{
-    if (f == 1) return false;
-    if (f == 2) return a < r;
-    if (f == 3) return a == r;
-    if (f == 4) return a <= r;
-    if (f == 5) return a > r;
-    if (f == 6) return a != r;
-    if (f == 7) return a >= r;
-    return true;
-}
-
+)" OB2_GLSL_ALPHA_COMPARE R"(
 void main()
 {
     vec4 tex = uHasTexture != 0 ? texture(uTexture, vTex) : vec4(0.0, 0.0, 0.0, 1.0);
@@ -121,7 +125,7 @@ void main()
     vec4 a = Op(uAlphaStage.x, Arg(uAlphaStage.y, tex), Arg(uAlphaStage.z, tex));
     if (uColorStage.x == 1) { c = Diffuse(); a = Diffuse(); }
     vec4 result = vec4(c.rgb, a.a);
-    if (uAlphaTest.x != 0 && !Compare(uAlphaTest.y, floor(result.a * 255.0 + 0.5), uAlphaRef))
+    if (uAlphaTest.x != 0 && !ob2_compare(uAlphaTest.y, floor(result.a * 255.0 + 0.5), uAlphaRef))
         discard;
     fragColor = result;
 }
@@ -185,18 +189,7 @@ uniform float ob2_alphaRef;
 )";
 char const* const kFragmentTail = R"(
 #undef main
-bool ob2_compare(int f, float a, float r)
-{
-    if (f == 1) return false;
-    if (f == 2) return a < r;
-    if (f == 3) return a == r;
-    if (f == 4) return a <= r;
-    if (f == 5) return a > r;
-    if (f == 6) return a != r;
-    if (f == 7) return a >= r;
-    return true;
-}
-void main()
+)" OB2_GLSL_ALPHA_COMPARE R"(void main()
 {
     ob2_main();
     if (ob2_alphaTest.x != 0 && !ob2_compare(ob2_alphaTest.y, floor(clamp(oC0.a, 0.0, 1.0) * 255.0 + 0.5), ob2_alphaRef))

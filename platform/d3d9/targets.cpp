@@ -6,19 +6,23 @@
 
 namespace d3d9impl {
 
-HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD,
-                                   BOOL, IDirect3DSurface9** surface, HANDLE*)
+// A render target or depth-stencil surface of the default pool, with GPU
+// storage of its size; single-sampled only.
+HRESULT Device::MakeTargetSurface(bool depth, UINT width, UINT height, D3DFORMAT format,
+                                  D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface9** surface)
 {
     if (!surface)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     D3DCAPS9 caps;
     FillCaps(&caps);
+    bool formatOk = depth ? DepthFormatAllowed(format) : RenderTargetFormatAllowed(format);
     if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight ||
-        multiSample != D3DMULTISAMPLE_NONE || !RenderTargetFormatAllowed(format))
+        multiSample != D3DMULTISAMPLE_NONE || !formatOk)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
-    auto* s = new Surface(Surface::Kind::RenderTarget, this, nullptr, 0, width, height, format, D3DPOOL_DEFAULT);
+    auto* s = new Surface(depth ? Surface::Kind::DepthStencil : Surface::Kind::RenderTarget, this, nullptr, 0, width,
+                          height, format, D3DPOOL_DEFAULT);
     if (!s->MakeStorage(width, height)) {
         s->Release();
         return D3DERR_INVALIDCALL;
@@ -28,23 +32,16 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3
     return D3D_OK;
 }
 
+HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD,
+                                   BOOL, IDirect3DSurface9** surface, HANDLE*)
+{
+    return MakeTargetSurface(false, width, height, format, multiSample, surface);
+}
+
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                           DWORD, BOOL, IDirect3DSurface9** surface, HANDLE*)
 {
-    if (!surface)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    D3DCAPS9 caps;
-    FillCaps(&caps);
-    if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight ||
-        multiSample != D3DMULTISAMPLE_NONE || !DepthFormatAllowed(format))
-        return D3DERR_INVALIDCALL;
-    MakeCurrent();
-    auto* s = new Surface(Surface::Kind::DepthStencil, this, nullptr, 0, width, height, format, D3DPOOL_DEFAULT);
-    s->MakeStorage(width, height);
-    Track(s);
-    *surface = s;
-    return D3D_OK;
+    return MakeTargetSurface(true, width, height, format, multiSample, surface);
 }
 
 HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
