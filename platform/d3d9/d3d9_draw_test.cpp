@@ -64,12 +64,24 @@ void main()
 }
 )";
 
+// Two texture stages read at once.
+char const* const kTwoTextureFragment = R"(
+uniform sampler2D s0;
+uniform sampler2D s1;
+in vec4 vColour;
+void main()
+{
+    oC0 = vec4(texture(s0, vec2(0.5)).rgb + texture(s1, vec2(0.5)).rgb, 1.0);
+}
+)";
+
 void RegisterTestPrograms()
 {
     // Registering twice in one process is refused, which is fine here.
     D3D9RegisterProgram("test_colour", kColourVertex, kColourFragment);
     D3D9RegisterProgram("test_two", kColourVertex, kTwoFragment);
     D3D9RegisterProgram("test_attribute", kAttributeVertex, kAttributeFragment);
+    D3D9RegisterProgram("test_two_textures", kColourVertex, kTwoTextureFragment);
 }
 
 struct ColourVertex {
@@ -503,6 +515,33 @@ TEST_F(D3D9DrawTest, RenderToTextureThenSampleOntoBackBuffer)
     EXPECT_EQ(pixels[20 * kW + 24], 0xffff0000u);     // texel (16, 16)
     EXPECT_EQ(pixels[35 * kW + 39], 0xffff0000u);     // texel (31, 31)
     EXPECT_EQ(pixels[3 * kW + 8], 0xff000000u);       // above the picture
+}
+
+TEST_F(D3D9DrawTest, SamplerNReadsTextureStageN)
+{
+    auto solid = [&](std::uint32_t argb) {
+        IDirect3DTexture9* t = nullptr;
+        EXPECT_EQ(dev->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        D3DLOCKED_RECT lr;
+        t->LockRect(0, &lr, nullptr, 0);
+        *static_cast<std::uint32_t*>(lr.pBits) = argb;
+        t->UnlockRect(0);
+        return Own(t);
+    };
+    IDirect3DTexture9* red = solid(0xffff0000u);
+    IDirect3DTexture9* blue = solid(0xff0000ffu);
+    UseProgram("test_two_textures");
+    IdentityConstants();
+    dev->SetVertexDeclaration(ColourDecl());
+    dev->SetTexture(0, red);
+    dev->SetTexture(1, blue);
+    DrawQuadUP(0, 0, 8, 8, 0xffffffffu);
+    EXPECT_EQ(ReadBack()[4 * kW + 4], 0xffff00ffu);
+    // Stage 1 emptied: its sampler reads nothing (black), not the old one.
+    dev->SetTexture(1, nullptr);
+    DrawQuadUP(0, 0, 8, 8, 0xffffffffu);
+    EXPECT_EQ(ReadBack()[4 * kW + 4], 0xffff0000u);
+    dev->SetTexture(0, nullptr);
 }
 
 TEST_F(D3D9DrawTest, TwoRenderTargetsWrittenAtOnce)

@@ -571,6 +571,7 @@ private:
     GLint m_uniform[kUniformCount] {};
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0;
     GLuint m_samplers[kStages] {};
+    GLuint m_unitTextures[kStages] {};  // what each texture unit was last given
     GLuint m_fbo = 0, m_readFbo = 0, m_drawFbo = 0;
 };
 

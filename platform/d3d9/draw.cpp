@@ -390,6 +390,7 @@ void Device::ApplyFixed(bool pretransformed)
     if (Texture* t = m_textures[0])
         tex = t->Prepare();
     ApplySampler(0, tex);
+    m_unitTextures[0] = tex;
     gl.glUniform1i(m_uniform[kTexture], 0);
     gl.glUniform1i(m_uniform[kHasTexture], tex ? 1 : 0);
     DWORD const* st = m_tss[0];
@@ -463,10 +464,17 @@ bool Device::ApplyShaders()
         l.alpha[1] = alpha[1];
         l.alphaRefValue = ref;
     }
+    // Uploads bind to whichever unit is active, so all go first; then each
+    // unit gets its texture (none where a stage has none, so that a program
+    // never samples a stale one).
+    GLuint textures[kStages] = {};
+    for (DWORD stage = 0; stage < kStages; ++stage)
+        if (m_textures[stage])
+            textures[stage] = m_textures[stage]->Prepare();
     for (DWORD stage = 0; stage < kStages; ++stage) {
-        GLuint tex = m_textures[stage] ? m_textures[stage]->Prepare() : 0;
-        if (tex || stage == 0)
-            ApplySampler(stage, tex);
+        if (textures[stage] || m_unitTextures[stage] || stage == 0)
+            ApplySampler(stage, textures[stage]);
+        m_unitTextures[stage] = textures[stage];
     }
     return true;
 }
