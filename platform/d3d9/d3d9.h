@@ -88,6 +88,10 @@ public:
     virtual HRESULT GetDirect3D(IDirect3D9** d3d) = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
     virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
+    // Refused while objects of the default pool live (managed ones survive)
+    // and for parameters the device cannot honour: more than three back
+    // buffers, copying with more than one, an interval other than one, two
+    // or immediate, multisampling.
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
     virtual HRESULT Present(RECT const* source, RECT const* dest, HWND window, void const* dirtyRegion) = 0;
     virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
@@ -205,7 +209,8 @@ public:
     virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL windowed,
                                                D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels) = 0;
     // Fails with D3DERR_NOTAVAILABLE when OpenGL 3.3 cannot be had and with
-    // D3DERR_INVALIDCALL while another device of the process exists.
+    // D3DERR_INVALIDCALL while another device of the process exists or for
+    // presentation parameters it cannot honour (see Reset).
     virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
                                  D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
 };
