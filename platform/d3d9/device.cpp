@@ -1116,7 +1116,8 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
     if (!flags || Lost())
         return D3D_OK;
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
-    ApplyTargets();
+    if (!ApplyTargets())
+        return D3DERR_INVALIDCALL;
     // Clearing moves the scissor and the write masks.
     StateChanged();
     GLbitfield mask = 0;

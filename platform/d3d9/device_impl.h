@@ -447,8 +447,8 @@ private:
     GLuint Link(char const* vertex, char const* fragment);
     bool MakeBackBuffer();
     void SetDefaults();
-    void ApplyTargets();
-    void ApplyCommon(bool pretransformed);
+    bool ApplyTargets();
+    bool ApplyCommon(bool pretransformed);
     void ApplyFixed(bool pretransformed);
     bool ApplyShaders();
     void ApplySampler(DWORD stage, GLuint texture);
@@ -549,6 +549,7 @@ private:
     Surface* m_backBuffer = nullptr;
     Surface* m_autoDepth = nullptr;
     bool m_targetsDirty = true;
+    bool m_targetsComplete = false;
     // The output-merger and viewport state must be sent again.
     bool m_commonDirty = true;
     bool m_lastPretransformed = false;

@@ -225,11 +225,11 @@ UINT Device::TargetHeight() const
     return m_targets[0] ? m_targets[0]->Attach().height : m_params.BackBufferHeight;
 }
 
-void Device::ApplyTargets()
+bool Device::ApplyTargets()
 {
     gl.glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     if (!m_targetsDirty)
-        return;
+        return m_targetsComplete;
     m_targetsDirty = false;
     GLenum buffers[kTargets];
     GLsizei count = 0;
@@ -249,13 +249,18 @@ void Device::ApplyTargets()
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, d.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                  GL_RENDERBUFFER, d.renderbuffer);
+    // Targets OpenGL cannot draw to together (a target whose storage is
+    // gone) refuse drawing rather than draw nowhere.
+    m_targetsComplete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return m_targetsComplete;
 }
 
-void Device::ApplyCommon(bool pretransformed)
+bool Device::ApplyCommon(bool pretransformed)
 {
-    ApplyTargets();
+    if (!ApplyTargets())
+        return false;
     if (!m_commonDirty && pretransformed == m_lastPretransformed)
-        return;
+        return true;
     m_commonDirty = false;
     m_lastPretransformed = pretransformed;
     GLint tw = static_cast<GLint>(TargetWidth()), th = static_cast<GLint>(TargetHeight());
@@ -327,6 +332,7 @@ void Device::ApplyCommon(bool pretransformed)
     } else {
         gl.glDisable(GL_SCISSOR_TEST);
     }
+    return true;
 }
 
 void Device::ApplySampler(DWORD stage, GLuint texture)
@@ -559,7 +565,8 @@ HRESULT Device::BeginDraw(std::vector<D3DVERTEXELEMENT9> const& elements, void c
         return D3D_OK;
     MakeCurrent();
     bool pretransformed = !m_declaration && (m_fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-    ApplyCommon(pretransformed && !shaders);
+    if (!ApplyCommon(pretransformed && !shaders))
+        return D3DERR_INVALIDCALL;
     if (shaders) {
         if (!ApplyShaders())
             return D3DERR_INVALIDCALL;
