@@ -607,6 +607,48 @@ TEST_F(D3D9DrawTest, StretchRectPointAndLinear)
     EXPECT_EQ(dev->StretchRect(src, &outside, dst, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
 }
 
+TEST_F(D3D9DrawTest, DepthRunsZeroToOneAndTests)
+{
+    UseProgram("test_colour");
+    IdentityConstants();
+    dev->SetVertexDeclaration(ColourDecl());
+    dev->SetRenderState(D3DRS_ZENABLE, TRUE);
+    dev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    struct Case {
+        char const* name;
+        float z;
+        bool drawn;
+    } const cases[] = {
+        {"in front of the near plane", -0.25f, false},
+        {"just behind it", 0.05f, true},
+        {"behind the far plane", 1.25f, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        ColourVertex v[4];
+        Quad(v, 0, 0, 8, 8, 0xffffffffu);
+        for (auto& q : v)
+            q.z = c.z;
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ColourVertex)), D3D_OK);
+        EXPECT_EQ(ReadBack()[4 * kW + 4] == 0xffffffffu, c.drawn);
+    }
+    // The nearer of two quads wins, whichever is drawn first.
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ColourVertex nearQuad[4], farQuad[4];
+    Quad(nearQuad, 0, 0, 8, 8, 0xffff0000u);
+    Quad(farQuad, 4, 0, 12, 8, 0xff00ff00u);
+    for (int i = 0; i < 4; ++i) {
+        nearQuad[i].z = 0.2f;
+        farQuad[i].z = 0.8f;
+    }
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nearQuad, sizeof(ColourVertex));
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, farQuad, sizeof(ColourVertex));
+    auto pixels = ReadBack();
+    EXPECT_EQ(pixels[4 * kW + 6], 0xffff0000u);
+    EXPECT_EQ(pixels[4 * kW + 10], 0xff00ff00u);
+}
+
 TEST_F(D3D9DrawTest, StencilMasksARegion)
 {
     UseProgram("test_colour");
