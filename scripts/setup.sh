@@ -19,6 +19,7 @@ PKGS=(
   iproute2 iptables conntrack xvfb xauth python3
   imagemagick libpixman-1-dev
   sqlite3 libsqlite3-dev
+  glslang-tools mingw-w64-common
 )
 
 missing=()
