@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/data/datafile.h"
@@ -41,11 +42,11 @@ void Check(void* data, std::uint64_t size, std::size_t input) {
   SHELL_freeFile(data);
   (void)input;
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = SetUpOnce();
-  if (!ready) __builtin_trap();
+// One input's reads. They run on a thread of their own: the main thread
+// polls its file operations a millisecond at a time, other threads are woken
+// when an operation completes.
+void ReadAll(const std::uint8_t* data, std::size_t size) {
   std::ofstream("Data.BIG", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   DATAFILE_MANAGER& m = DATAFILE_manager();
@@ -61,5 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DATAFILE_read("FILE", "data.big", 0, &got, small, sizeof small, false, 16, 0);
   if (m.bigfiles[0] != 0) FILE_unmountWait(m.bigfiles[0], 0);
   m.bigfiles[0] = 0;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = SetUpOnce();
+  if (!ready) __builtin_trap();
+  std::thread reader(ReadAll, data, size);
+  reader.join();
   return 0;
 }
