@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/data/db/langdb.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
+#include "tools/engdb-build/engdbwriter.h"
 
 using namespace Tabrin::Database;
 namespace fs = std::filesystem;
@@ -28,6 +30,19 @@ bool SetUpOnce() {
   LangDB::SetFolder("data2/lang/");
   LangDB::ForgetRegionChoice();
   LangDB::Instance().Init();
+  // A real language file to start from.
+  engdb::Description d;
+  std::string err;
+  if (!engdb::Parse("table language\ncolumn int textid\ncolumn string string\nrow 92 \"x\"\nend\n", &d, &err))
+    return false;
+  const std::vector<std::uint8_t> start = engdb::Build(d, &err);
+  for (const char* name : {"data2/lang/eng.db", "data2/lang/fre.db"})
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
+  // Opened once, small pages in a small cache (the paging path); each
+  // input's language switch then reopens the file in that mode.
+  LangDB::Instance().SetLanguage("eng");
+  LangDB::Instance().File().Open(256, 32768);
   return true;
 }
 
