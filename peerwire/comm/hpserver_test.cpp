@@ -26,6 +26,29 @@ std::uint16_t BoundPort(SSSocket* s) {
   return ntohs(a.sin_port);
 }
 
+// A connector of channel 7 that signs on at a main server under name, with
+// the sub server of its second probe.
+void SignOn(SSComm& c, const char* name, SSHolepunchingServer& mainServer, SSHolepunchingServer& subServer) {
+  SSCommConfig cfg;
+  cfg.channelId = 7;
+  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+  cfg.tcpLink = true;
+  cfg.mainTcp = mainServer.TcpAddress();
+  cfg.mainUdp = mainServer.UdpAddress();
+  cfg.subUdp = subServer.UdpAddress();
+  ASSERT_EQ(c.Create(cfg), S_OK);
+  ASSERT_EQ(c.AddSession(7, 0, SSAddress(), name, true), S_OK);
+}
+
+// The main server's entry for name once its exchange is complete (state 7),
+// or as it stands when ms have passed.
+SSComm::HolepunchEntry WaitForExchange(SSHolepunchingServer& mainServer, const char* name, DWORD ms) {
+  SSComm::HolepunchEntry e;
+  const DWORD end = timeGetTime() + ms;
+  while (timeGetTime() < end && !(mainServer.Handler().PendingEntry(name, e) && e.state == 7)) usleep(20000);
+  return e;
+}
+
 // Two connectors learn each other's public endpoints from a main and a sub
 // hole-punching server on loopback and connect straight to each other.
 TEST(HolepunchingServers, TwoConnectorsMeetDirectly) {
@@ -116,22 +139,12 @@ TEST(HolepunchingServers, SubServerReconnectsToTheFallBackMainServer) {
   gone.Destroy();
 
   SSComm alice;
-  SSCommConfig cfg;
-  cfg.channelId = 7;
-  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
-  cfg.tcpLink = true;
-  cfg.mainTcp = fallback.TcpAddress();
-  cfg.mainUdp = fallback.UdpAddress();
-  cfg.subUdp = subServer.UdpAddress();
-  ASSERT_EQ(alice.Create(cfg), S_OK);
-  ASSERT_EQ(alice.AddSession(7, 0, SSAddress(), "alice", true), S_OK);
-  SSComm::HolepunchEntry e;
-  DWORD end = timeGetTime() + 6000;
-  while (timeGetTime() < end && !(fallback.Handler().PendingEntry("alice", e) && e.state == 7)) usleep(20000);
+  SignOn(alice, "alice", fallback, subServer);
+  SSComm::HolepunchEntry e = WaitForExchange(fallback, "alice", 6000);
   EXPECT_EQ(e.state, 7);
   EXPECT_EQ(e.info.port2, BoundPort(alice.UdpSocket()));  // the port the sub server saw
   EXPECT_EQ(fallback.LinkCount(), 2u);                    // alice's link and the sub server's new one
-  end = timeGetTime() + 2000;
+  DWORD end = timeGetTime() + 2000;
   // A cleared record holds port 1, so wait for the reported port itself.
   const auto reported = BoundPort(alice.UdpSocket());
   while (timeGetTime() < end && alice.SessionNetworkInfo(0).port2 != reported) usleep(20000);
@@ -205,19 +218,8 @@ TEST(HolepunchingServers, ConnectionChurnLeavesTheServersServing) {
   close(udp);
 
   SSComm carol;
-  SSCommConfig cfg;
-  cfg.channelId = 7;
-  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
-  cfg.tcpLink = true;
-  cfg.mainTcp = mainServer.TcpAddress();
-  cfg.mainUdp = mainServer.UdpAddress();
-  cfg.subUdp = subServer.UdpAddress();
-  ASSERT_EQ(carol.Create(cfg), S_OK);
-  ASSERT_EQ(carol.AddSession(7, 0, SSAddress(), "carol", true), S_OK);
-  SSComm::HolepunchEntry e;
-  DWORD end = timeGetTime() + 20000;
-  while (timeGetTime() < end && !(mainServer.Handler().PendingEntry("carol", e) && e.state == 7)) usleep(20000);
-  EXPECT_EQ(e.state, 7);
+  SignOn(carol, "carol", mainServer, subServer);
+  EXPECT_EQ(WaitForExchange(mainServer, "carol", 20000).state, 7);
   carol.Close(true);
   EndsWithinASecond("the sub server", [&] { subServer.Destroy(); });
   EndsWithinASecond("the main server", [&] { mainServer.Destroy(); });
