@@ -219,12 +219,15 @@ TEST(HolepunchingServers, ConnectionChurnLeavesTheServersServing) {
 
   SSComm carol;
   SignOn(carol, "carol", mainServer, subServer);
-  EXPECT_EQ(WaitForExchange(mainServer, "carol", 20000).state, 7);
+  // Carol's link waits in the listener's queue behind the churn's (slow
+  // under the sanitizers): the bound only keeps a failure from hanging.
+  EXPECT_EQ(WaitForExchange(mainServer, "carol", 60000).state, 7);
   carol.Close(true);
   EndsWithinASecond("the sub server", [&] { subServer.Destroy(); });
   EndsWithinASecond("the main server", [&] { mainServer.Destroy(); });
   StopNetwork();
-  ::testing::internal::GetCapturedStdout();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  if (HasFailure()) std::fprintf(stderr, "%s", out.c_str());
 }
 
 }  // namespace
