@@ -275,6 +275,20 @@ TEST(DataFiles, ListVerifiesSizesAndCrcs)
     EXPECT_EQ(n, 1u);
     EXPECT_TRUE(verify("not xml", bad, n));
     EXPECT_EQ(n, 0u);
+    // Paths that lead out of the program folder are refused unread, even
+    // when the file they name would match.
+    auto outside = std::filesystem::temp_directory_path() / ("ob2crcout." + std::to_string(getpid()));
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "o.bin") << "hello";
+    std::filesystem::create_directory_symlink(outside, t.dir / "data" / "link");
+    const std::string tail = "' size='5' crc='" + std::to_string(crc) + "'/></l>";
+    for (std::string const& path : {std::string("..\\") + outside.filename().string() + "\\o.bin",
+                                    (outside / "o.bin").string(), std::string("data\\link\\o.bin"),
+                                    std::string("C:") + (outside / "o.bin").string()}) {
+        EXPECT_FALSE(verify("<l><file path='" + path + tail, bad, n)) << path;
+        EXPECT_EQ(platform::Utf16ToUtf8(bad), path);
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST(DataFiles, EraserRemovesOnlyInsideTheProgramFolderAndKeepsOnEarlyStop)

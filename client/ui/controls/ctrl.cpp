@@ -9,6 +9,8 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 
+#include <algorithm>
+
 // ------------------------------------------------------------- readers
 
 std::u16string XmlGetAttrib(CMarkup& element, std::u16string_view name)
@@ -25,6 +27,11 @@ std::int32_t XmlGetAttribIntDef(CMarkup& element, std::u16string_view name, std:
 std::int32_t XmlGetAttribInt(CMarkup& element, std::u16string_view name)
 {
     return XmlGetAttribIntDef(element, name, 0);
+}
+
+std::int32_t XmlGetCoord(CMarkup& element, std::u16string_view name)
+{
+    return std::clamp(XmlGetAttribInt(element, name), -kMaxLayoutCoord, kMaxLayoutCoord);
 }
 
 std::u16string XmlGetAttribDef(CMarkup& element, std::u16string_view name, std::u16string_view def)
@@ -70,8 +77,8 @@ int XmlGetVAlign(CMarkup& element)
 
 int CCtrl::LoadFromXml(CMarkup& element, CPane* parent)
 {
-    int x = XmlGetAttribInt(element, u"x"), y = XmlGetAttribInt(element, u"y");
-    int width = XmlGetAttribInt(element, u"width"), height = XmlGetAttribInt(element, u"height");
+    int x = XmlGetCoord(element, u"x"), y = XmlGetCoord(element, u"y");
+    int width = XmlGetCoord(element, u"width"), height = XmlGetCoord(element, u"height");
     std::uint32_t flags = m_flags;
     if (XmlGetAttribInt(element, u"pass_mouse"))
         flags |= PANE_NO_MOUSE;
