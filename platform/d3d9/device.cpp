@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/d3d9programs.h"
 #include "platform/d3d9/d3d9test.h"
+#include "platform/window/sdlvideo.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -36,7 +37,7 @@ bool EnsureGl()
         return g_glOk;
     }
     g_glTried = true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartSdlVideo()) {
         std::fprintf(stderr, "d3d9: no video: %s\n", SDL_GetError());
         return false;
     }
