@@ -860,7 +860,8 @@ bool Device::ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& 
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
     width = m_params.BackBufferWidth;
     height = m_params.BackBufferHeight;
-    std::vector<std::uint32_t> raw(static_cast<size_t>(width) * height);
+    std::vector<std::uint32_t>& raw = m_readRows;
+    raw.resize(static_cast<size_t>(width) * height);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
@@ -884,10 +885,9 @@ HRESULT Device::Present(RECT const*, RECT const*, HWND window, void const*)
     }
     HWND target = window ? window : (m_params.hDeviceWindow ? m_params.hDeviceWindow : m_window);
     if (target && IsWindow(target) && IsWindowVisible(target)) {
-        std::vector<std::uint32_t> pixels;
         UINT w = 0, h = 0;
-        if (ReadBackBuffer(pixels, w, h))
-            PaintWindowPixels(target, pixels.data(), static_cast<int>(w), static_cast<int>(h));
+        if (ReadBackBuffer(m_presented, w, h))
+            PaintWindowPixels(target, m_presented.data(), static_cast<int>(w), static_cast<int>(h));
     }
     return D3D_OK;
 }

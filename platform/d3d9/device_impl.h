@@ -230,6 +230,10 @@ private:
     GLint m_uniform[kUniformCount] {};
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_sampler = 0;
     GLuint m_fbo = 0, m_colour = 0, m_depth = 0;
+    // Kept between frames: a fresh 3 MB buffer per frame costs more in page
+    // faults than the copy itself.
+    std::vector<std::uint32_t> m_readRows;
+    std::vector<std::uint32_t> m_presented;
 };
 
 Device* CurrentDevice();

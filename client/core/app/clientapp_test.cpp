@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
 namespace {
 // "Quit" and "Escape" are shared by the user's processes: each test
 // process keeps its own.
@@ -423,4 +428,44 @@ TEST(StartUpWindow, MainWindowIsPaintedBlackOnlyWhenItExists)
     EXPECT_TRUE(PaintWindowBlack(w));
     DestroyWindow(w);
     EXPECT_FALSE(PaintWindowBlack(w));
+}
+
+// A frame of the software renderer costs milliseconds of processor time: a
+// static screen must not keep a core busy. Five idle seconds, after the
+// first second of start-up activity, cost under a tenth of a core.
+TEST_F(AppTest, IdleMainLoopUsesUnderATenthOfACore)
+{
+    struct Services : RecordingServices {
+        std::atomic<int> frames {0};
+        void RenderFrame() override
+        {
+            ++frames;
+            std::clock_t until = std::clock() + CLOCKS_PER_SEC / 100;  // 10 ms of drawing
+            while (std::clock() < until) {
+            }
+        }
+    } drawing;
+    SetClientServices(&drawing);
+    SetProcessArguments({u"c", u"p"});
+    CClientApp app;
+    app.StartUp(nullptr);
+    std::clock_t from = 0, to = 0;
+    int framesFrom = 0, framesTo = 0;
+    std::thread watch([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        from = std::clock();
+        framesFrom = drawing.frames;
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        to = std::clock();
+        framesTo = drawing.frames;
+        RequestAppQuit();
+    });
+    app.MainLoop();
+    watch.join();
+    app.ShutDown();
+    SetClientServices(&services);
+    double seconds = double(to - from) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 0.5) << framesTo - framesFrom << " frames drawn";
+    // Still drawing, at least once a second.
+    EXPECT_GE(framesTo - framesFrom, 5);
 }
