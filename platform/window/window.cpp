@@ -281,6 +281,7 @@ void RouteTerminationToWindows()
 {
     struct sigaction sa {};
     sa.sa_handler = OnTerminationSignal;
+    sa.sa_flags = SA_RESTART;  // reads and writes in flight go on
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         sigaction(sig, &sa, nullptr);
