@@ -11,7 +11,7 @@ PKGS=(
   libmysqlcppconn-dev libmariadb-dev mariadb-server mariadb-client
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libssl-dev openssl
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev

@@ -1,7 +1,7 @@
 #pragma once
-// Values and records of the Direct3D 9 interface, with the numbers the
-// original interface gives them, so that code written against it reads the
-// same. Only what the program uses is here.
+// Values and records of the Direct3D 9 interface, with the interface's own
+// numbers, so that code written against it reads the same. Only what the
+// program uses is here.
 #include "platform/base/wintypes.h"
 #include "platform/window/winmsg.h"
 
@@ -370,8 +370,8 @@ struct D3DPRESENT_PARAMETERS {
     UINT PresentationInterval;
 };
 
-// The capabilities the program reads; the rest of the original record is
-// left out.
+// The capabilities the program reads; the interface's other capability
+// fields are left out.
 struct D3DCAPS9 {
     D3DDEVTYPE DeviceType;
     UINT AdapterOrdinal;

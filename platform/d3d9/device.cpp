@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/d3d9programs.h"
 #include "platform/d3d9/d3d9test.h"
+#include "platform/window/sdlvideo.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -55,7 +56,7 @@ bool EnsureGl()
         return g_glOk;
     }
     g_glTried = true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartSdlVideo()) {
         std::fprintf(stderr, "d3d9: no video: %s\n", SDL_GetError());
         return false;
     }
@@ -994,10 +995,9 @@ HRESULT Device::Present(RECT const*, RECT const*, HWND window, void const*)
     }
     HWND target = window ? window : (m_params.hDeviceWindow ? m_params.hDeviceWindow : m_window);
     if (target && IsWindow(target) && IsWindowVisible(target)) {
-        std::vector<std::uint32_t> pixels;
         UINT w = 0, h = 0;
-        if (ReadBackBuffer(pixels, w, h))
-            PaintWindowPixels(target, pixels.data(), static_cast<int>(w), static_cast<int>(h));
+        if (ReadBackBuffer(m_presented, w, h))
+            PaintWindowPixels(target, m_presented.data(), static_cast<int>(w), static_cast<int>(h));
     }
     return D3D_OK;
 }

@@ -574,6 +574,9 @@ private:
     GLuint m_samplers[kStages] {};
     GLuint m_unitTextures[kStages] {};  // what each texture unit was last given
     GLuint m_fbo = 0, m_readFbo = 0, m_drawFbo = 0;
+    // Kept between frames: a fresh 3 MB buffer per frame costs more in page
+    // faults than the copy itself.
+    std::vector<std::uint32_t> m_presented;
 };
 
 Device* CurrentDevice();
