@@ -1,5 +1,6 @@
 #include "client/core/app/soundman.h"
 
+#include "client/core/app/globaltexts.h"
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/nation.h"
@@ -13,24 +14,6 @@
 namespace {
 
 bool g_offline = false;
-
-char16_t const* const kEffectFiles[CSoundMan::kEffects] = {
-    u"wav\\fesfx_confirm_2007.wav", u"wav\\fesfx_updown_2007.wav", u"wav\\fesfx_new_sideselect_2007.wav",
-    u"wav\\fesfx_error_2007.wav", u"wav\\fesfx_sideselect_2007.wav", u"wav\\fesfx_paneselect_2007.wav",
-    u"wav\\flight_shorter.wav", u"wav\\10sec_warning.wav", u"wav\\10sec_count.wav", u"wav\\lp_gain2.wav",
-    u"wav\\blockA_4.wav", u"wav\\blockA_3.wav", u"wav\\blockA_2.wav", u"wav\\blockA_1.wav", u"wav\\blockC.wav",
-    u"wav\\blockB_1.wav", u"wav\\blockB_4.wav", u"wav\\blockB_2.wav", u"wav\\blockB_5.wav",
-    u"wav\\fesfx_new_sideselect_2007.wav", u"wav\\choice.wav", u"wav\\block_reset.wav",
-    u"wav\\block_reset_finish.wav", u"wav\\block_special2.wav", u"wav\\cursor_move1.wav", u"wav\\morale2.wav",
-    u"wav\\morale3.wav", u"wav\\start_simul.wav", u"wav\\start_game.wav", u"wav\\start_gamefirst1.wav",
-    u"wav\\start_gamefirst2.wav", u"wav\\start_gamefirst4.wav", u"wav\\start_gamesec1.wav",
-    u"wav\\start_gamesec2.wav", u"wav\\start_gamesec3.wav", u"wav\\goal_my1.wav", u"wav\\goal_my2.wav",
-    u"wav\\goal_my3.wav", u"wav\\goal_my4.wav", u"wav\\goal_my5.wav", u"wav\\goal_opp1.wav",
-    u"wav\\goal_opp3.wav", u"wav\\goal_opp4.wav", u"wav\\goal_opp5.wav", u"wav\\player_exchange.wav",
-    u"wav\\player_myyellow.wav", u"wav\\player_oppyellow.wav", u"wav\\player_tack1.wav",
-    u"wav\\player_tack2.wav", u"wav\\player_tack3.wav", u"wav\\result_win1.wav", u"wav\\result_win2.wav",
-    u"wav\\result_win3.wav", u"wav\\result_win4.wav", u"wav\\result_draw2.wav", u"wav\\result_draw3.wav",
-    u"wav\\result_lost1.wav", u"wav\\result_lost3.wav"};
 
 // The built-in music catalogue's display titles ("artist - title"). The
 // game's content supplies the real ones; these stand in, in the counts
@@ -66,9 +49,14 @@ int Status(platform::CAudioSample const* s) { return s ? s->Status() : 0; }
 
 } // namespace
 
-char16_t const* CSoundMan::EffectFile(int number)
+std::u16string CSoundMan::EffectFile(int number)
 {
-    return number >= 0 && number < kEffects ? kEffectFiles[number] : nullptr;
+    // The process-wide effect names of the static initialisation.
+    CTextTable const& names = GetGlobalTexts(EGlobalText::InterfaceSounds);
+    if (number < 0 || static_cast<std::size_t>(number) >= names.size())
+        return {};
+    ZXString<char16_t> const& name = names[static_cast<std::size_t>(number)];
+    return std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()));
 }
 
 void CSoundMan::UseOfflineOutputForTesting(bool on) { g_offline = on; }
@@ -96,8 +84,9 @@ CSoundMan::CSoundMan()
     for (int i = 0; i < kEffects; ++i) {
         // A missing file leaves that effect silent rather than ending the
         // client at the first click.
-        if (!ReadPackEntry(kEffectFiles[i], m_effectData[i]))
-            LogError("[CSoundMan] missing effect %d %s", i, platform::Utf16ToUtf8(kEffectFiles[i]).c_str());
+        const std::u16string file = EffectFile(i);
+        if (!ReadPackEntry(file, m_effectData[i]))
+            LogError("[CSoundMan] missing effect %d %s", i, platform::Utf16ToUtf8(file).c_str());
     }
     SetMusicVolume(0);
 }

@@ -68,7 +68,9 @@ public:
     platform::CAudioSample* MusicSample() const { return m_music; }
     float EffectVolume() const { return m_effectVolume; }
 
-    static char16_t const* EffectFile(int number);
+    // The pack file of an effect; empty outside 0 to 57 or before the
+    // static texts exist.
+    static std::u16string EffectFile(int number);
 
 private:
     static void OnSampleEnd(platform::CAudioSample* sample);

@@ -1,6 +1,7 @@
 // The lobby's sound: effects and music from the packs through the mixer,
 // checked against ffmpeg's and mpg123's decoding of sox- and lame-made
 // files, and the manager's rules.
+#include "client/core/app/globaltexts.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/soundman.h"
 #include "client/core/app/testsupport_test.h"
@@ -74,6 +75,7 @@ protected:
     {
         if (!Tools())
             GTEST_SKIP() << "sox, lame, ffmpeg or mpg123 missing";
+        BuildGlobalTexts();
         folder = std::make_unique<TestProgramFolder>("sound");
         work = folder->dir / "work";
         std::filesystem::create_directories(work);
@@ -103,6 +105,7 @@ protected:
         CSoundMan::UseOfflineOutputForTesting(false);
         GetMainThreadCallQueue().Run();
         folder.reset();
+        ReleaseGlobalTexts();
     }
     static std::vector<std::int16_t> Pull(CSoundMan& sound, int frames)
     {
