@@ -128,31 +128,19 @@ void QUAT_frommatrix(const float* m, float* out) {
     y = (at(2, 0) - at(0, 2)) * k;
     z = (at(0, 1) - at(1, 0)) * k;
   } else {
-    int big = 0;
-    if (at(1, 1) > at(0, 0)) big = 1;
-    if (at(2, 2) > at(0, 0) && at(2, 2) > at(1, 1)) big = 2;
-    if (big == 0) {
-      float s = MATH_sqrtf(at(0, 0) - (at(1, 1) + at(2, 2)) + 1);
-      x = s / 2;
-      float k = 0.5f / s;
-      y = (at(1, 0) + at(0, 1)) * k;
-      z = (at(2, 0) + at(0, 2)) * k;
-      w = (at(1, 2) - at(2, 1)) * k;
-    } else if (big == 1) {
-      float s = MATH_sqrtf(at(1, 1) - (at(0, 0) + at(2, 2)) + 1);
-      y = s / 2;
-      float k = 0.5f / s;
-      z = (at(2, 1) + at(1, 2)) * k;
-      x = (at(1, 0) + at(0, 1)) * k;
-      w = (at(2, 0) - at(0, 2)) * k;
-    } else {
-      float s = MATH_sqrtf(at(2, 2) - (at(0, 0) + at(1, 1)) + 1);
-      z = s / 2;
-      float k = 0.5f / s;
-      x = (at(2, 0) + at(0, 2)) * k;
-      y = (at(2, 1) + at(1, 2)) * k;
-      w = (at(0, 1) - at(1, 0)) * k;
-    }
+    // The largest diagonal element i decides; j and k follow it cyclically.
+    int i = 0;
+    if (at(1, 1) > at(0, 0)) i = 1;
+    if (at(2, 2) > at(0, 0) && at(2, 2) > at(1, 1)) i = 2;
+    int j = (i + 1) % 3, k = (i + 2) % 3;
+    float q[3];
+    float s = MATH_sqrtf(at(i, i) - (at(j, j) + at(k, k)) + 1);
+    float f = 0.5f / s;
+    q[i] = s / 2;
+    q[j] = (at(j, i) + at(i, j)) * f;
+    q[k] = (at(k, i) + at(i, k)) * f;
+    w = (at(j, k) - at(k, j)) * f;
+    x = q[0], y = q[1], z = q[2];
   }
   out[0] = x;
   out[1] = y;

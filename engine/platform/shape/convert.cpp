@@ -345,12 +345,16 @@ void PreparePalette(const SHAPE* palette, int sourceType, int stepType, int requ
   }
 }
 
-void Unsupported(int from, int to) {
+}  // namespace
+
+void SHAPE_reportunconvertible(int from, int to) {
   PRINT_printf(PRINT_ALERT,
                "SHAPE_converttype - UNABLE TO CONVERT TO TARGET SHAPE TYPE.\nInitial shape type ($%02x). "
                "Target shape type ($%02x)\n",
                from, to);
 }
+
+namespace {
 
 SHAPE* Unpack(const SHAPE* s) {
   int inner = s[0] & 0x7f;
@@ -467,7 +471,7 @@ SHAPE* SHAPE_converttype(const SHAPE* src, int type, int opaque, int swizzle, in
     if (from == SHAPE_D && target == SHAPE_D) next = SHAPE_D;
     SHAPE_RowConverter conv = next ? Converter(from, next, opaque != 0) : nullptr;
     if (!conv) {
-      Unsupported(from, requested);
+      SHAPE_reportunconvertible(from, requested);
       if (owned) SHAPE_free(owned);
       return nullptr;
     }
@@ -504,7 +508,7 @@ SHAPE* SHAPE_converttype(const SHAPE* src, int type, int opaque, int swizzle, in
     if (next == target) break;
   }
   if (cur[0] != target) {
-    Unsupported(cur[0], requested);
+    SHAPE_reportunconvertible(cur[0], requested);
     if (owned) SHAPE_free(owned);
     return nullptr;
   }

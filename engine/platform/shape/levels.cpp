@@ -6,7 +6,6 @@
 
 #include "engine/platform/shape/quant.h"
 #include "engine/platform/shape/shape.h"
-#include "engine/platform/sys/print.h"
 
 namespace {
 
@@ -275,10 +274,7 @@ SHAPE* SHAPE_creategst(int code, const SHAPE* s, int paletteCode) {
 SHAPE* SHAPE_togst(const SHAPE* s, int code) {
   if (!s) return nullptr;
   if (!g_quant || !g_quant->quantise) {
-    PRINT_printf(PRINT_ALERT,
-                 "SHAPE_converttype - UNABLE TO CONVERT TO TARGET SHAPE TYPE.\nInitial shape type ($%02x). "
-                 "Target shape type ($%02x)\n",
-                 s[0], code);
+    SHAPE_reportunconvertible(s[0], code);
     return nullptr;
   }
   SHAPE* lin = nullptr;
@@ -307,10 +303,7 @@ SHAPE* SHAPE_togst(const SHAPE* s, int code) {
 SHAPE* SHAPE_fromgst(const SHAPE* s) {
   if (!s) return nullptr;
   if (!g_quant || !g_quant->expand) {
-    PRINT_printf(PRINT_ALERT,
-                 "SHAPE_converttype - UNABLE TO CONVERT TO TARGET SHAPE TYPE.\nInitial shape type ($%02x). "
-                 "Target shape type ($%02x)\n",
-                 s[0], SHAPE_8888);
+    SHAPE_reportunconvertible(s[0], SHAPE_8888);
     return nullptr;
   }
   int w = SHAPE_width(s), h = SHAPE_height(s);

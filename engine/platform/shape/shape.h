@@ -118,6 +118,9 @@ SHAPE* SHAPE_convert(const SHAPE* s, int type);
 SHAPE* SHAPE_converttobits(const SHAPE* s, int bits);
 SHAPE_RowConverter SHAPE_rowconverter(const SHAPE* s, int type, int opaque);
 SHAPE* SHAPE_decode(const SHAPE* s);
+// Prints that no conversion path leads from one type to the other (the
+// conversion then gives null).
+void SHAPE_reportunconvertible(int from, int to);
 // The 256 32-bit entries of a palette block (null: none) for a source type.
 void SHAPE_expandpalette(const SHAPE* palette, int sourceType, std::uint32_t* out);
 

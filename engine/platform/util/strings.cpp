@@ -54,21 +54,17 @@ int WideFormat(char16_t* dest, std::size_t size, const char16_t* format, va_list
 
 }  // namespace
 
-int WSTR_format512(char16_t* dest, const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = WideFormat(dest, 512, format, args);
-  va_end(args);
-  return n;
-}
+#define OB2_WSTR_FORMAT(name, size)                           \
+  int name(char16_t* dest, const char16_t* format, ...) {      \
+    va_list args;                                              \
+    va_start(args, format);                                    \
+    int n = WideFormat(dest, size, format, args);              \
+    va_end(args);                                              \
+    return n;                                                  \
+  }
 
-int WSTR_format256(char16_t* dest, const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = WideFormat(dest, 256, format, args);
-  va_end(args);
-  return n;
-}
+OB2_WSTR_FORMAT(WSTR_format512, 512)
+OB2_WSTR_FORMAT(WSTR_format256, 256)
 
 std::int32_t STR_wlen(const char16_t* text) {
   std::int32_t n = 0;
