@@ -189,11 +189,13 @@ u32 YuvPixel(int y, int u, int v) {
 }
 // Rows start on a pair: a converted row always begins at pixel 0 here (the
 // blits convert whole rows), so the odd start of the format's rule only
-// arises for the last pixel.
+// arises for the last pixel. A row of odd width ends on a cut pair whose V
+// lies outside the row: it reads as neutral (128) and is not written.
 void YuvTo8888(u8* d, const u8* s, int n) {
   for (int i = 0; i < n; ++i) {
     const u8* pair = s + (i / 2) * 4;
-    int u = pair[1] - 128, v = pair[3] - 128;
+    bool cut = (i | 1) >= n;
+    int u = pair[1] - 128, v = cut ? 0 : pair[3] - 128;
     Put32(d + 4 * i, YuvPixel(pair[(i & 1) * 2], u, v));
   }
 }
@@ -210,8 +212,10 @@ void X8888ToYuv(u8* d, const u8* s, int n) {
     u8* o = d + (i / 2) * 4;
     o[0] = u8(16 + y0 * 224 / 255);
     o[1] = u8(u);
-    if (i + 1 < n) o[2] = u8(16 + y1 * 224 / 255);
-    o[3] = u8(v);
+    if (i + 1 < n) {
+      o[2] = u8(16 + y1 * 224 / 255);
+      o[3] = u8(v);
+    }
   }
 }
 
@@ -233,9 +237,6 @@ int TypeIndex(int type) {
     default: return -1;
   }
 }
-
-const int kTypes[12] = {SHAPE_Z, SHAPE_Y, SHAPE_P8, SHAPE_1555, SHAPE_565, SHAPE_888,
-                        SHAPE_8888, SHAPE_4444, SHAPE_6666, SHAPE_2101010, SHAPE_YUV, SHAPE_LA};
 
 // Next type of a step, by current type and table target.
 const char kNext[12][13] = {

@@ -40,20 +40,23 @@ std::size_t CheckedBlockSize(const std::uint8_t* file, std::size_t size, std::si
         if (!SHAPE_bitsoftype(code)) return 0;
         std::size_t len = PACK_streamlength(b + 16, room - 16);
         if (!len) return 0;
+        // The announced size must be the inner image's, so that unpacking
+        // allocates no more than the stream says.
         std::size_t h = (b[16] & 1) ? 5 : 2;
-        if (!(b[16 + h] | b[17 + h] | b[18 + h])) return 0;
+        std::size_t announced = std::size_t(b[16 + h]) << 16 | std::size_t(b[17 + h]) << 8 | b[18 + h];
+        std::size_t inner = SHAPE_imagesize(code & 0x7f, SHAPE_width(b), SHAPE_height(b), SHAPE_levels(b),
+                                            SHAPE_isswizzled(b));
+        if (!announced || !SHAPE_isimage(code & 0x7f) || inner != announced + 16) return 0;
         n = 16 + len;
       } else if (SHAPE_ispalette(code)) {
         if (SHAPE_width(b) > 256 || SHAPE_width(b) < 1) return 0;
         n = SHAPE_blocksize(b);
       } else if (SHAPE_isimage(code)) {
         if (SHAPE_width(b) < 1 || SHAPE_height(b) < 1) return 0;
-        n = SHAPE_blocksize(b);
         if (SHAPE_placement(b) & SHAPE_DATABYOFFSET) {
-          std::size_t off = Read32(b + 16), data = n - 16;
-          if (off < 20 || off > room || room - off < data) return 0;
-          n = std::max(n, off + data);
+          if (room < 20 || Read32(b + 16) < 20) return 0;
         }
+        n = SHAPE_blocksize(b);
       } else {
         n = 16;  // a block kind this library does not read
       }

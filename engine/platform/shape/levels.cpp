@@ -98,9 +98,11 @@ bool HalfSizeType(int type) {
 // Reorders every level between linear and swizzled order.
 bool Reorder(SHAPE* dst, const SHAPE* src, bool toSwizzled) {
   int bits = SHAPE_bits(src);
+  if ((src[0] & 0x80) || !SHAPE_isimage(src[0])) return false;
   if (bits != 8 && bits != 15 && bits != 16 && bits != 32) return false;
   int bytes = bits == 15 ? 2 : bits / 8;
   int w = SHAPE_width(src), h = SHAPE_height(src);
+  if (!SHAPE_swizzlefits(w, h)) return false;
   const u8* sp = SHAPE_pixels(src);
   u8* dp = SHAPE_pixels(dst);
   for (int lv = 0; lv <= SHAPE_levels(src); ++lv) {
@@ -123,8 +125,11 @@ const QUANT_Entries* g_quant = nullptr;
 
 }  // namespace
 
+// Pixel data this file can address: an unpacked image.
+bool PlainImage(const SHAPE* s) { return !(s[0] & 0x80) && SHAPE_isimage(s[0]); }
+
 SHAPE* SHAPE_halfsize(const SHAPE* s) {
-  if (!s) return nullptr;
+  if (!s || !PlainImage(s)) return nullptr;
   int type = s[0], w = SHAPE_width(s), h = SHAPE_height(s);
   if (SHAPE_levels(s) > 0) {
     std::size_t first = SHAPE_levelsize(type, w, h);
@@ -164,7 +169,7 @@ SHAPE* SHAPE_halfsize(const SHAPE* s) {
 }
 
 SHAPE* SHAPE_makemips(const SHAPE* s, int n) {
-  if (!s) return nullptr;
+  if (!s || !PlainImage(s)) return nullptr;
   if (SHAPE_isswizzled(s)) {
     SHAPE* lin = SHAPE_unswizzlecopy(s);
     SHAPE* mips = lin ? SHAPE_makemips(lin, n) : nullptr;

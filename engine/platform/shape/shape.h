@@ -95,6 +95,9 @@ const SHAPE* SHAPE_findinfo(const SHAPE* block);
 
 // Pixel positions from the start of the pixel data.
 std::uint64_t SHAPE_swizzleoffset(int x, int y, int width, int height, int bits);
+// Swizzled order covers exactly the pixels of a level only when both sides
+// are powers of two; other images keep linear order under the swizzled bit.
+bool SHAPE_swizzlefits(int width, int height);
 std::uint64_t SHAPE_bitoffset(const SHAPE* s, int x, int y, int level);
 SHAPE* SHAPE_pixeladdress(SHAPE* s, int x, int y, int level);
 

@@ -231,17 +231,25 @@ std::size_t SHAPE_blocksize(const SHAPE* b) {
     // made by this library end their streams.
     return 16 + PACK_streamlength(b + 16, std::size_t(-1) / 2);
   }
-  return SHAPE_imagesize(code, SHAPE_width(b), SHAPE_height(b), SHAPE_levels(b), SHAPE_isswizzled(b));
+  std::size_t n = SHAPE_imagesize(code, SHAPE_width(b), SHAPE_height(b), SHAPE_levels(b), SHAPE_isswizzled(b));
+  // A block kind without pixels is its header, so that chains stay whole.
+  if (!n) return 16;
+  // Pixels held at an offset belong to the block: copies take them along.
+  if (SHAPE_placement(b) & SHAPE_DATABYOFFSET) n = std::max(n, std::size_t(Read32(b + 16)) + n - 16);
+  return n;
 }
 
+// The furthest end of any block: a block's data may reach past the start of
+// the next one.
 std::size_t SHAPE_chainsize(const SHAPE* block) {
-  std::size_t offset = 0;
+  std::size_t offset = 0, end = SHAPE_blocksize(block);
   const SHAPE* b = block;
   while (std::uint32_t next = SHAPE_next(b)) {
     offset += next;
     b += next;
+    end = std::max(end, offset + SHAPE_blocksize(b));
   }
-  return offset + SHAPE_blocksize(b);
+  return end;
 }
 
 std::size_t SHAPE_datasize(int bits, int width, int height, int levels) {
@@ -355,6 +363,10 @@ const SHAPE* SHAPE_findinfo(const SHAPE* b) {
   return nullptr;
 }
 
+bool SHAPE_swizzlefits(int width, int height) {
+  return width > 0 && height > 0 && !(width & (width - 1)) && !(height & (height - 1));
+}
+
 std::uint64_t SHAPE_swizzleoffset(int x, int y, int width, int height, int bits) {
   int s = std::min(FloorLog2(width), FloorLog2(height));
   std::uint32_t c = std::uint32_t(width >= height ? x : y);
@@ -370,7 +382,7 @@ std::uint64_t SHAPE_bitoffset(const SHAPE* s, int x, int y, int level) {
   for (int i = 0; i < level; ++i) base += SHAPE_levelsize(type, std::max(w >> i, 1), std::max(h >> i, 1)) * 8;
   int lw = std::max(w >> level, 1), lh = std::max(h >> level, 1);
   if (type == SHAPE_DXT1) return base + (std::uint64_t(y / 4) * ((lw + 3) / 4) + std::uint64_t(x / 4)) * 64;
-  if (SHAPE_isswizzled(s)) return base + SHAPE_swizzleoffset(x, y, lw, lh, bits);
+  if (SHAPE_isswizzled(s) && SHAPE_swizzlefits(w, h)) return base + SHAPE_swizzleoffset(x, y, lw, lh, bits);
   std::uint64_t rowBits = (std::uint64_t(lw) * EvenBits(bits) + 7) & ~std::uint64_t(7);
   return base + std::uint64_t(x) * EvenBits(bits) + std::uint64_t(y) * rowBits;
 }
