@@ -132,8 +132,16 @@ void X565To8(u8* d, const u8* s, int n) {
 void X888To8888(u8* d, const u8* s, int n) {
   for (int i = 0; i < n; ++i) Put32(d + 4 * i, Argb(255, s[3 * i + 2], s[3 * i + 1], s[3 * i]));
 }
+// Branch-free so that the compiler vectorises the loop: the hot conversion
+// of composed textures.
 void X8888To565(u8* d, const u8* s, int n) {
-  for (int i = 0; i < n; ++i) Put16(d + 2 * i, To565(Get32(s + 4 * i)));
+  for (int i = 0; i < n; ++i) {
+    u32 c = Get32(s + 4 * i);
+    u32 keep = 0u - u32((c >> 24) != 0);
+    u32 v = ((c >> 8) & 0xf800) | ((c >> 5) & 0x07e0) | ((c >> 3) & 0x001f);
+    u16 out = u16(v & keep);
+    std::memcpy(d + 2 * i, &out, 2);
+  }
 }
 void X8888To1555(u8* d, const u8* s, int n) {
   for (int i = 0; i < n; ++i) Put16(d + 2 * i, To1555(Get32(s + 4 * i)));

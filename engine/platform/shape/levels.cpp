@@ -31,8 +31,26 @@ SHAPE* NewImage(int type, int w, int h, u32 placement, const SHAPE* headerFrom, 
   return s;
 }
 
+// '}': every byte the mean of its 2 × 2 square, a row at a time.
+void Reduce8888(const u8* src, u8* dst, int w, int h) {
+  int dw = w / 2, dh = h / 2;
+  std::size_t srow = std::size_t(w) * 4, drow = std::size_t(dw) * 4;
+  for (int y = 0; y < dh; ++y) {
+    const u8* r0 = src + std::size_t(2 * y) * srow;
+    const u8* r1 = r0 + srow;
+    u8* d = dst + std::size_t(y) * drow;
+    for (int x = 0; x < dw; ++x)
+      for (int c = 0; c < 4; ++c)
+        d[4 * x + c] = u8((r0[8 * x + c] + r0[8 * x + 4 + c] + r1[8 * x + c] + r1[8 * x + 4 + c]) >> 2);
+  }
+}
+
 // The 2 × 2 reductions of one level: src w × h to dst (w/2) × (h/2).
 bool Reduce(int type, const u8* src, u8* dst, int w, int h) {
+  if (type == SHAPE_8888) {
+    Reduce8888(src, dst, w, h);
+    return true;
+  }
   int dw = w / 2, dh = h / 2;
   std::size_t srow = SHAPE_rowbytesoftype(type, w), drow = SHAPE_rowbytesoftype(type, dw);
   auto get16 = [](const u8* p) { return u32(p[0] | p[1] << 8); };
