@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 #include <squish.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -169,6 +177,159 @@ TEST(Dxt, ShapesDecodeToRoundedSizesAndKeepOpaqueAlpha) {
   EXPECT_EQ(nullptr, SHAPE_dxtencode(img, 5, 100));
   SHAPE_free(e);
   SHAPE_free(img);
+}
+
+std::filesystem::path TempDir(const char* name) {
+  auto d = std::filesystem::temp_directory_path() / (std::string("ob2_dxt_") + name + "_" + std::to_string(getpid()));
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+std::vector<u8> ReadAll(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<u8>((std::istreambuf_iterator<char>(f)), {});
+}
+
+// Blocks of the kinds the encoder meets: photo-like (a gradient with noise),
+// flat (one to three colours) and with transparent holes.
+std::vector<std::array<u32, 16>> TestBlocks() {
+  std::mt19937 rng(21);
+  std::vector<std::array<u32, 16>> blocks;
+  for (int i = 0; i < 600; ++i) {
+    std::array<u32, 16> b;
+    int style = i % 3;
+    u32 flat[3];
+    for (u32& f : flat) f = 0xff000000u | (u32(rng()) & 0xffffff);
+    int base = int(rng() % 200);
+    for (int p = 0; p < 16; ++p) {
+      if (style == 0) {
+        u32 r = u32(base + p * 3 + int(rng() % 8)) & 255, g = u32(255 - base - p) & 255, bl = u32(rng() % 256);
+        b[p] = 0xff000000u | r << 16 | g << 8 | bl;
+      } else if (style == 1) {
+        b[p] = flat[rng() % (1 + i % 3)];
+      } else {
+        b[p] = (rng() % 4 == 0) ? (rng() & 0x5fffffffu) : (0xff000000u | (rng() & 0x3f3f3f) * (1 + i % 4));
+      }
+    }
+    blocks.push_back(b);
+  }
+  return blocks;
+}
+
+// Every block equals the NumPy model of the pair search.
+TEST(Dxt, EncoderEqualsTheNumPyModel) {
+  const char* source = std::getenv("OB2_SOURCE_DIR");
+  ASSERT_NE(nullptr, source);
+  auto dir = TempDir("model");
+  std::vector<std::array<u32, 16>> blocks = TestBlocks();
+  std::vector<u8> in, ours;
+  for (int kind : {1, 3})
+    for (const auto& b : blocks) {
+      in.push_back(u8(kind));
+      const u8* bytes = reinterpret_cast<const u8*>(b.data());
+      in.insert(in.end(), bytes, bytes + 64);
+      u8 out[16];
+      SHAPE_dxtencodeblock(b.data(), out, 4, 4, 4, kind, 100 * 104857u, 16, 0);
+      ours.insert(ours.end(), out, out + (kind == 1 ? 8 : 16));
+    }
+  std::ofstream(dir / "in", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+  // Debian's interpreter, which has python3-numpy.
+  std::string cmd = "/usr/bin/python3 '" + std::string(source) + "/engine/platform/shape/testdata/dxt_model.py' '" +
+                    (dir / "in").string() + "' '" + (dir / "out").string() + "'";
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  std::vector<u8> model = ReadAll(dir / "out");
+  ASSERT_EQ(ours.size(), model.size());
+  std::size_t at = 0;
+  for (int kind : {1, 3})
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      std::size_t n = kind == 1 ? 8 : 16;
+      EXPECT_EQ(0, std::memcmp(&ours[at], &model[at], n)) << "kind " << kind << " block " << i;
+      at += n;
+    }
+  std::filesystem::remove_all(dir);
+}
+
+// ImageMagick reads a DDS file around our encoder's output; its decoder
+// weighs colours 2 and 3 by thirds, ours by eighths.
+TEST(Dxt, ImageMagickReadsOurDds) {
+  const int w = 32, h = 16;
+  std::vector<u32> px(w * h);
+  std::mt19937 rng(3);
+  for (int i = 0; i < w * h; ++i) px[i] = 0xff000000u | u32(i * 7 % 256) << 16 | u32(rng() % 64 + 90) << 8 | u32(i % 256);
+  std::vector<u8> blocks(std::size_t(w / 4) * (h / 4) * 8);
+  SHAPE_dxtencodelevel(px.data(), blocks.data(), w, h, 1, 100);
+  std::vector<u8> dds(128, 0);
+  auto put = [&](std::size_t at, u32 v) { std::memcpy(&dds[at], &v, 4); };
+  std::memcpy(dds.data(), "DDS ", 4);
+  put(4, 124);
+  put(8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000);  // caps, height, width, pixel format, linear size
+  put(12, h);
+  put(16, w);
+  put(20, u32(blocks.size()));
+  put(76, 32);
+  put(80, 0x4);  // a four-character code
+  std::memcpy(&dds[84], "DXT1", 4);
+  put(108, 0x1000);
+  dds.insert(dds.end(), blocks.begin(), blocks.end());
+  auto dir = TempDir("dds");
+  std::ofstream(dir / "x.dds", std::ios::binary).write(reinterpret_cast<const char*>(dds.data()), std::streamsize(dds.size()));
+  std::string cmd = "convert '" + (dir / "x.dds").string() + "' -depth 8 'rgba:" + (dir / "x.rgba").string() + "'";
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  std::vector<u8> rgba = ReadAll(dir / "x.rgba");
+  ASSERT_EQ(std::size_t(w * h * 4), rgba.size());
+  for (int by = 0; by < h / 4; ++by)
+    for (int bx = 0; bx < w / 4; ++bx) {
+      const u8* block = &blocks[std::size_t(by * (w / 4) + bx) * 8];
+      u32 texels[16];
+      SHAPE_dxtdecodeblock(SHAPE_DXT1, block, texels, true);
+      int c0 = block[0] | block[1] << 8, c1 = block[2] | block[3] << 8;
+      for (int p = 0; p < 16; ++p) {
+        int index = (block[4 + p / 4] >> (2 * (p % 4))) & 3;
+        const u8* theirs = &rgba[(std::size_t(by * 4 + p / 4) * w + bx * 4 + p % 4) * 4];
+        for (int k = 0; k < 3; ++k) {
+          int allowed = (c0 > c1 && index >= 2) ? (std::abs(Widened(c0, k) - Widened(c1, k)) + 23) / 24 + 1 : 0;
+          EXPECT_LE(std::abs(Channel(texels[p], k) - theirs[k]), allowed) << bx << "," << by << " pixel " << p;
+        }
+      }
+    }
+  std::filesystem::remove_all(dir);
+}
+
+// Reported beside libsquish's cluster fit, not gated.
+TEST(Dxt, QualityBesideSquish) {
+  const int w = 128, h = 128;
+  std::vector<u32> px(w * h);
+  std::vector<u8> rgba(w * h * 4);
+  std::mt19937 rng(8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      u32 r = u32(x * 2 + rng() % 10) & 255, g = u32(y * 2 + rng() % 10) & 255, b = u32((x ^ y) + rng() % 20) & 255;
+      px[y * w + x] = 0xff000000u | r << 16 | g << 8 | b;
+      u8* q = &rgba[(y * w + x) * 4];
+      q[0] = u8(r), q[1] = u8(g), q[2] = u8(b), q[3] = 255;
+    }
+  std::vector<u8> ours(std::size_t(w / 4) * (h / 4) * 8), theirs(ours.size());
+  SHAPE_dxtencodelevel(px.data(), ours.data(), w, h, 1, 100);
+  squish::CompressImage(rgba.data(), w, h, theirs.data(), squish::kDxt1 | squish::kColourClusterFit);
+  auto psnr = [&](const std::vector<u8>& blocks) {
+    double sum = 0;
+    for (int by = 0; by < h / 4; ++by)
+      for (int bx = 0; bx < w / 4; ++bx) {
+        u32 t[16];
+        SHAPE_dxtdecodeblock(SHAPE_DXT1, &blocks[std::size_t(by * (w / 4) + bx) * 8], t, true);
+        for (int p = 0; p < 16; ++p)
+          for (int k = 0; k < 3; ++k) {
+            double d = Channel(t[p], k) - Channel(px[(by * 4 + p / 4) * w + bx * 4 + p % 4], k);
+            sum += d * d;
+          }
+      }
+    return 10 * std::log10(255.0 * 255.0 / (sum / (w * h * 3)));
+  };
+  double a = psnr(ours), b = psnr(theirs);
+  RecordProperty("psnr_ours", std::to_string(a));
+  RecordProperty("psnr_squish_cluster_fit", std::to_string(b));
+  std::cout << "DXT1 PSNR: ours " << a << " dB, libsquish cluster fit " << b << " dB\n";
+  EXPECT_GT(a, 20.0);
 }
 
 }  // namespace
