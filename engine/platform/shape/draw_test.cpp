@@ -95,6 +95,30 @@ TEST(ShapeWindowTest, NearestIndexNeverPicksTheLastTwo) {
   EXPECT_EQ(3, SHAPE_nearestindex(pal.data(), 0xffffffff));
   EXPECT_EQ(3, SHAPE_nearestindex(pal.data(), 0xff909090));
   EXPECT_EQ(0, SHAPE_nearestindex(pal.data(), 0xff000001));
+  // A nearest distance of 99999 or more gives index 0.
+  std::vector<u32> far(256, 0xffffffff);
+  far[7] = 0xffc0c0c0;  // 3 × 192² = 110592 from black
+  EXPECT_EQ(0, SHAPE_nearestindex(far.data(), 0xff000000));
+  far[7] = 0xffb0b0b0;  // 3 × 176² = 92928
+  EXPECT_EQ(7, SHAPE_nearestindex(far.data(), 0xff000000));
+}
+
+// Rows wider than the intermediate buffer are converted in pieces.
+TEST(ShapeWindowTest, WideConvertedRows) {
+  const int w = 9000;
+  SHAPE* src = Image(SHAPE_565, w, 1);
+  for (int x = 0; x < w; ++x) SHAPE_setpixel(src, x, 0, 0, u32(x * 7) & 0xffff);
+  SHAPE* win = Image(SHAPE_8888, w, 1);
+  SHAPE_setwindow(win);
+  SHAPE_blitall(src, 0, 0, &SHAPE_copyoperator);
+  for (int x : {0, 8187, 8188, 8191, 8192, w - 1}) {
+    u32 v = u32(x * 7) & 0xffff, r = v >> 11, g = v >> 5 & 63, b = v & 31;
+    EXPECT_EQ(0xff000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2), SHAPE_readpixel(x, 0))
+        << x;
+  }
+  SHAPE_resetwindow();
+  SHAPE_free(win);
+  SHAPE_free(src);
 }
 
 // The Part's bilinear formula, written out for the sample position.
@@ -143,6 +167,7 @@ TEST(ShapeWindowTest, ScaledCopyFollowsTheBilinearFormula) {
 
 TEST(ShapeWindowTest, ScaledDrawingRefusesTallSources) {
   SHAPE* tall = Image(SHAPE_8888, 1, 8193);
+  std::memset(SHAPE_pixels(tall), 0xff, 8193 * 4);
   SHAPE* win = Image(SHAPE_8888, 2, 2);
   SHAPE_setwindow(win);
   SHAPE_drawscaled(tall, 0, 0, 2, 2);

@@ -107,6 +107,13 @@ TEST(Dxt, NamedEncoderAndDecoderCases) {
   SHAPE_dxtdecodeblock(SHAPE_DXT1, b, texels, true);
   EXPECT_EQ(0xff000000u, texels[5]);
 
+  // Alpha below 96 is transparent in DXT1.
+  u32 edge[16];
+  for (int i = 0; i < 16; ++i) edge[i] = i < 8 ? 0x5fffffff : 0x60ffffff;
+  SHAPE_dxtencodeblock(edge, b, 4, 4, 4, 1, 0, 16, 0);
+  const u8 wantEdge[8] = {0, 0, 0xff, 0xff, 0xff, 0xff, 0x55, 0x55};
+  EXPECT_EQ(0, std::memcmp(b, wantEdge, 8));
+
   // c0 > c1: colour 2 is (5 c0 + 3 c1) / 8.
   const u8 four[8] = {0xff, 0xff, 0, 0, 0xaa, 0xaa, 0xaa, 0xaa};
   SHAPE_dxtdecodeblock(SHAPE_DXT1, four, texels, true);
