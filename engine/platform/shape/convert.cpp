@@ -195,9 +195,8 @@ u32 YuvPixel(int y, int u, int v) {
   int b = Clamp255(yy + 2.028f * float(u));
   return Argb(255, u32(r), u32(g), u32(b));
 }
-// Rows start on a pair: a converted row always begins at pixel 0 here (the
-// blits convert whole rows), so the odd start of the format's rule only
-// arises for the last pixel. A row of odd width ends on a cut pair whose V
+// Rows start on a pair (a blit from an odd pixel converts from the pair's
+// start and skips one pixel). A row of odd width ends on a cut pair whose V
 // lies outside the row: it reads as neutral (128) and is not written.
 void YuvTo8888(u8* d, const u8* s, int n) {
   for (int i = 0; i < n; ++i) {

@@ -94,10 +94,14 @@ struct Span {
   int srcBits, rowBits;
 };
 
-// Draws count source pixels starting at bit offset srcBit of src.
-void DrawSpan(const Span& sp, u8* dst, const u8* src, std::uint64_t srcBit, int count) {
+// Draws count source pixels starting at bit offset srcBit of src. A source
+// pixel that does not start its unit (a 4-bit pixel at an odd x, the second
+// pixel of a YUV pair) is converted from the unit's start and the first
+// converted pixel skipped.
+void DrawSpan(const Span& sp, u8* dst, const u8* src, std::uint64_t srcBit, int count, bool oddPair = false) {
+  if (oddPair) srcBit -= 16;
   const u8* s = src ? src + srcBit / 8 : nullptr;
-  int skip = (src && (srcBit & 7)) ? 1 : 0;  // a 4-bit source at an odd pixel
+  int skip = (src && ((srcBit & 7) || oddPair)) ? 1 : 0;
   if (!sp.conv) {
     sp.row(dst, s, count);
     return;
@@ -158,7 +162,8 @@ void BlitCore(const ShapeDrawOperator* op, const SHAPE* shape, Rect r, bool fill
     int sy = r.sy + row, dy = r.y + row;
     if (!srcSwizzled && !winSwizzled) {
       std::uint64_t bit = fill ? 0 : SHAPE_bitoffset(src, r.sx, sy, 0);
-      DrawSpan(sp, SHAPE_windowaddress(r.x, dy), pixels, bit, r.w);
+      bool oddPair = !fill && sp.conv && src[0] == SHAPE_YUV && (r.sx & 1);
+      DrawSpan(sp, SHAPE_windowaddress(r.x, dy), pixels, bit, r.w, oddPair);
     } else if (srcSwizzled && !winSwizzled && !(r.sx & 1)) {
       for (int c = 0; c + 1 < r.w; c += 2)
         DrawSpan(sp, SHAPE_windowaddress(r.x + c, dy), pixels, SHAPE_bitoffset(src, r.sx + c, sy, 0), 2);

@@ -66,6 +66,27 @@ TEST(ShapeWindowTest, FourBitSourceFromAnOddColumn) {
   SHAPE_free(src);
 }
 
+// A YUV source drawn from its second pixel takes the second half of the pair.
+TEST(ShapeWindowTest, YuvSourceFromAnOddColumn) {
+  SHAPE* src = Image(SHAPE_YUV, 4, 1);
+  const u8 pairs[8] = {16, 90, 235, 200, 100, 60, 50, 180};
+  std::memcpy(SHAPE_pixels(src), pairs, 8);
+  SHAPE* all = Image(SHAPE_8888, 4, 1);
+  SHAPE_setwindow(all);
+  SHAPE_blitall(src, 0, 0, &SHAPE_copyoperator);
+  u32 whole[4];
+  for (int x = 0; x < 4; ++x) whole[x] = SHAPE_readpixel(x, 0);
+  SHAPE* part = Image(SHAPE_8888, 3, 1);
+  SHAPE_setwindow(part);
+  SHAPE_blit(&SHAPE_copyoperator, src, 0, 0, 1, 0, 3, 1);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(whole[x + 1], SHAPE_readpixel(x, 0)) << x;
+  EXPECT_NE(whole[0], whole[1]);
+  SHAPE_resetwindow();
+  SHAPE_free(part);
+  SHAPE_free(all);
+  SHAPE_free(src);
+}
+
 TEST(ShapeWindowTest, FillsPlotsAndCompositing) {
   SHAPE* win = Image(SHAPE_565, 3, 2);
   SHAPE_setwindow(win);
