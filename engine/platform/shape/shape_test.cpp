@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -378,6 +379,56 @@ TEST(ShapeFile, LoadsCheckedFilesOnly) {
   }
   for (std::size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(SHAPE_checkfsh(good.data(), n)) << n;
   EXPECT_TRUE(SHAPE_checkfsh(good.data(), good.size()));
+  FILESYS_shutdown();
+  std::filesystem::remove_all(dir);
+}
+
+// The shape-file writer turns pictures into files that load and read back.
+TEST(ShapeFile, WriterToolPicturesLoad) {
+  const char* bin = std::getenv("OB2_BINARY_DIR");
+  ASSERT_NE(nullptr, bin);
+  std::string tool = std::string(bin) + "/tools/shapewriter/ob2_fshwrite";
+  ASSERT_TRUE(std::filesystem::exists(tool)) << "ob2_fshwrite is built with the tests";
+  auto dir = TempDir();
+  // A 3 × 2 24-bit BMP, bottom-up rows padded to 12 bytes.
+  std::vector<u8> bmp(54 + 24, 0);
+  auto put = [&](std::size_t at, u32 v, int n) {
+    for (int i = 0; i < n; ++i) bmp[at + i] = u8(v >> (8 * i));
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put(2, u32(bmp.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 3, 4);
+  put(22, 2, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  const u32 colours[6] = {0x102030, 0x405060, 0x102030, 0xa0b0c0, 0xd0e0f0, 0x000000};  // top row first
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      u32 c = colours[y * 3 + x];
+      std::size_t at = 54 + std::size_t(1 - y) * 12 + std::size_t(x) * 3;
+      bmp[at] = u8(c), bmp[at + 1] = u8(c >> 8), bmp[at + 2] = u8(c >> 16);
+    }
+  std::ofstream((dir / "p.bmp").string(), std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+  std::string png = (dir / "p.png").string();
+  ASSERT_EQ(0, std::system(("convert '" + (dir / "p.bmp").string() + "' '" + png + "'").c_str()));
+  std::string out = (dir / "pics.fsh").string();
+  std::string cmd = "'" + tool + "' '" + out + "' --type 8 --comment 'a note' pal1=" + (dir / "p.bmp").string() +
+                    " --type 32 argb=" + (dir / "p.bmp").string() + " png=" + png;
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  FILESYS_init(0, 0, 0);
+  Owned file(SHAPE_loadfsh(out.c_str(), 0));
+  ASSERT_TRUE(file);
+  ASSERT_EQ(3, SHAPE_fshentrycount(file.get()));
+  SHAPE* indexed = SHAPE_fshentry(file.get(), 0);
+  EXPECT_EQ(SHAPE_P8, indexed[0]);
+  EXPECT_STREQ("a note", SHAPE_findtext(indexed));
+  for (int i = 0; i < 3; ++i) {
+    Owned argb(SHAPE_convert(SHAPE_fshentry(file.get(), i), SHAPE_8888));
+    ASSERT_TRUE(argb);
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(0xff000000u | colours[p], Px32(argb.get(), p)) << i << " " << p;
+  }
   FILESYS_shutdown();
   std::filesystem::remove_all(dir);
 }
