@@ -262,6 +262,9 @@ const ShapeDrawOperator SHAPE_filloperator = {{Fill1, Fill2, Fill2, Fill3, Fill4
 bool SHAPE_setwindow(SHAPE* shape) {
   g_window = ShapeWindow{};
   if (!shape) return true;
+  // Only plain pixels can be drawn into: packed, DXT and GST data cannot.
+  int code = shape[0];
+  if ((code & 0x80) || !SHAPE_isimage(code) || SHAPE_isdxttype(code) || SHAPE_isgsttype(code)) return false;
   g_window.tag = kWindowTag;
   g_window.width = SHAPE_width(shape);
   g_window.height = SHAPE_height(shape);

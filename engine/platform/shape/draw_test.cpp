@@ -33,6 +33,11 @@ TEST(ShapeWindowTest, BlitClipsAndStartsAtTheCutColumn) {
   EXPECT_EQ(0xff000003u, SHAPE_readpixel(0, 1));
   EXPECT_EQ(0xff000004u, SHAPE_readpixel(1, 1));
   EXPECT_EQ(0u, SHAPE_readpixel(2, 1));
+  SHAPE* dxt = Image(SHAPE_DXT1, 4, 4);
+  EXPECT_FALSE(SHAPE_setwindow(dxt));
+  EXPECT_EQ(0u, SHAPE_currentwindow().tag);
+  SHAPE_free(dxt);
+  SHAPE_setwindow(win);
   SHAPE_blit(&SHAPE_copyoperator, src, 4, 0, 0, 0, 4, 1);  // wholly outside
   SHAPE_blit(&SHAPE_copyoperator, src, 0, -1, 0, 0, 4, 1);
   for (int x = 0; x < 4; ++x) EXPECT_EQ(0u, SHAPE_readpixel(x, 0));

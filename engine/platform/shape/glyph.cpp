@@ -223,7 +223,9 @@ const u8* SHAPE_findtable(const SHAPE* s) {
 namespace {
 // The bit offset of a pixel, or false when it lies outside the level.
 bool PixelBit(const SHAPE* s, int x, int y, int level, std::uint64_t* bit) {
-  if (!s || (s[0] & 0x80) || !SHAPE_isimage(s[0]) || level < 0 || level > SHAPE_levels(s)) return false;
+  // Packed images and GST data have no addressable pixels.
+  if (!s || (s[0] & 0x80) || !SHAPE_isimage(s[0]) || SHAPE_isgsttype(s[0])) return false;
+  if (level < 0 || level > SHAPE_levels(s)) return false;
   int w = std::max(SHAPE_width(s) >> level, 1), h = std::max(SHAPE_height(s) >> level, 1);
   if (x < 0 || y < 0 || x >= w || y >= h) return false;
   *bit = SHAPE_bitoffset(s, x, y, level);

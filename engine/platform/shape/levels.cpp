@@ -14,6 +14,9 @@ using u32 = std::uint32_t;
 
 std::size_t Round16(std::size_t v) { return (v + 15) & ~std::size_t(15); }
 
+// Pixel data this file can address: an unpacked image.
+bool PlainImage(const SHAPE* s) { return !(s[0] & 0x80) && SHAPE_isimage(s[0]); }
+
 std::size_t AttachSize(const SHAPE* s) { return SHAPE_next(s) ? SHAPE_chainsize(s + SHAPE_next(s)) : 0; }
 
 // A new single-level image block of type, size w × h, with no attachments.
@@ -116,7 +119,8 @@ bool HalfSizeType(int type) {
 // Reorders every level between linear and swizzled order.
 bool Reorder(SHAPE* dst, const SHAPE* src, bool toSwizzled) {
   int bits = SHAPE_bits(src);
-  if ((src[0] & 0x80) || !SHAPE_isimage(src[0])) return false;
+  // Only pixels are reordered: DXT blocks and GST data keep their order.
+  if (!PlainImage(src) || SHAPE_isdxttype(src[0]) || SHAPE_isgsttype(src[0])) return false;
   if (bits != 8 && bits != 15 && bits != 16 && bits != 32) return false;
   int bytes = bits == 15 ? 2 : bits / 8;
   int w = SHAPE_width(src), h = SHAPE_height(src);
@@ -142,9 +146,6 @@ bool Reorder(SHAPE* dst, const SHAPE* src, bool toSwizzled) {
 const QUANT_Entries* g_quant = nullptr;
 
 }  // namespace
-
-// Pixel data this file can address: an unpacked image.
-bool PlainImage(const SHAPE* s) { return !(s[0] & 0x80) && SHAPE_isimage(s[0]); }
 
 SHAPE* SHAPE_halfsize(const SHAPE* s) {
   if (!s || !PlainImage(s)) return nullptr;

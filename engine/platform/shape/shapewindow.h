@@ -29,6 +29,7 @@ struct ShapeDrawOperator {
 extern const ShapeDrawOperator SHAPE_copyoperator;
 extern const ShapeDrawOperator SHAPE_filloperator;
 
+// False (and no window) for a shape without plain pixels: packed, DXT, GST.
 bool SHAPE_setwindow(SHAPE* shape);
 void SHAPE_resetwindow();
 const ShapeWindow& SHAPE_currentwindow();
