@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 template <typename Ch, int N, int DefaultCapacity>
@@ -84,12 +85,17 @@ class BasicInlineString {
     if (n <= 0) return;
     if (position < 0) position = 0;
     if (position > length_) position = length_;
-    if (length_ + n > capacity_) {
-      // The range may lie inside this string: copy it before the move.
+    // A range inside this string would move with the tail (or with the
+    // text, on growth): it is copied out first, so it reads its old text.
+    std::less<const Ch*> before;
+    bool inside = before(first, data_ + length_) && before(data_, last);
+    if (length_ + n > capacity_ || inside) {
       Ch* copy = new Ch[std::size_t(n)];
       std::memcpy(copy, first, sizeof(Ch) * std::size_t(n));
-      std::int32_t grown = 1 + std::int32_t(1.7 * capacity_);
-      Reserve(length_ + n > grown ? length_ + n : grown);
+      if (length_ + n > capacity_) {
+        std::int32_t grown = 1 + std::int32_t(1.7 * capacity_);
+        Reserve(length_ + n > grown ? length_ + n : grown);
+      }
       InsertRange(position, copy, copy + n);
       delete[] copy;
       return;

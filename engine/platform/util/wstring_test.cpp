@@ -30,6 +30,10 @@ TEST(WideStrings, InsertRangeGrowsByTheRule) {
   EXPECT_EQ(u"bcabc", Str(u));
   u.InsertRange(2, u.c_str(), u.c_str());
   EXPECT_EQ(u"bcabc", Str(u));
+  u.Reserve(20);  // room to spare: the tail moves, the range keeps its text
+  u.InsertRange(1, u.c_str() + 2, u.c_str() + 5);
+  EXPECT_EQ(u"babccabc", Str(u));
+  EXPECT_EQ(20, u.capacity());
 }
 
 TEST(WideStrings, ReserveMovesLongTextsToTheHeap) {
