@@ -43,15 +43,28 @@ void SetPixels(benchmark::State& state, std::int64_t perIteration) {
       benchmark::Counter(double(perIteration) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
-void BM_Dxt1_Ours(benchmark::State& state) {
+
+// One of our whole-shape operations on the photo, its result freed.
+template <typename Op>
+void OnPhoto(benchmark::State& state, Op op) {
   SHAPE* s = PhotoShape();
   for (auto _ : state) {
-    SHAPE* d = SHAPE_dxtencode(s, 1, 100);
+    SHAPE* d = op(s);
     benchmark::DoNotOptimize(d);
     SHAPE_free(d);
   }
   SetPixels(state, std::int64_t(kSide) * kSide);
   SHAPE_free(s);
+}
+
+void BM_Dxt1_Ours(benchmark::State& state) {
+  OnPhoto(state, [](const SHAPE* s) { return SHAPE_dxtencode(s, 1, 100); });
+}
+void BM_To565_Ours(benchmark::State& state) {
+  OnPhoto(state, [](const SHAPE* s) { return SHAPE_converttype(s, SHAPE_565, 1, 0, 0); });
+}
+void BM_MipChain_Ours(benchmark::State& state) {
+  OnPhoto(state, [](const SHAPE* s) { return SHAPE_makeallmips(s); });
 }
 
 void BM_Dxt1_SquishClusterFit(benchmark::State& state) {
@@ -68,16 +81,6 @@ void BM_Dxt1_SquishClusterFit(benchmark::State& state) {
   SetPixels(state, std::int64_t(kSide) * kSide);
 }
 
-void BM_To565_Ours(benchmark::State& state) {
-  SHAPE* s = PhotoShape();
-  for (auto _ : state) {
-    SHAPE* d = SHAPE_converttype(s, SHAPE_565, 1, 0, 0);
-    benchmark::DoNotOptimize(d);
-    SHAPE_free(d);
-  }
-  SetPixels(state, std::int64_t(kSide) * kSide);
-  SHAPE_free(s);
-}
 
 void BM_To565_Pixman(benchmark::State& state) {
   std::vector<std::uint32_t> px = Photo();
@@ -94,16 +97,6 @@ void BM_To565_Pixman(benchmark::State& state) {
   SetPixels(state, std::int64_t(kSide) * kSide);
 }
 
-void BM_MipChain_Ours(benchmark::State& state) {
-  SHAPE* s = PhotoShape();
-  for (auto _ : state) {
-    SHAPE* d = SHAPE_makeallmips(s);
-    benchmark::DoNotOptimize(d);
-    SHAPE_free(d);
-  }
-  SetPixels(state, std::int64_t(kSide) * kSide);
-  SHAPE_free(s);
-}
 
 // Each level from the one before, halving with pixman's bilinear filter
 // (at half scale it averages the 2 × 2 square, as our reduction does).
