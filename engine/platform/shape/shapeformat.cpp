@@ -59,7 +59,9 @@ int SHAPE_height(const SHAPE* s) { return s[6] | s[7] << 8; }
 std::uint32_t SHAPE_placement(const SHAPE* s) { return Read32(s + 12); }
 int SHAPE_levels(const SHAPE* s) { return int(SHAPE_placement(s) >> 28); }
 bool SHAPE_isswizzled(const SHAPE* s) { return SHAPE_placement(s) & SHAPE_SWIZZLED; }
-SHAPE* SHAPE_pixels(SHAPE* s) { return SHAPE_placement(s) & SHAPE_DATABYOFFSET ? s + Read32(s + 16) : s + 16; }
+SHAPE* SHAPE_pixels(SHAPE* s) {
+  return SHAPE_isimage(s[0]) && (SHAPE_placement(s) & SHAPE_DATABYOFFSET) ? s + Read32(s + 16) : s + 16;
+}
 const SHAPE* SHAPE_pixels(const SHAPE* s) { return SHAPE_pixels(const_cast<SHAPE*>(s)); }
 
 void SHAPE_setheader(SHAPE* s, int code, int width, int height, std::uint32_t placement) {
@@ -235,7 +237,7 @@ std::size_t SHAPE_blocksize(const SHAPE* b) {
   // A block kind without pixels is its header, so that chains stay whole.
   if (!n) return 16;
   // Pixels held at an offset belong to the block: copies take them along.
-  if (SHAPE_placement(b) & SHAPE_DATABYOFFSET) n = std::max(n, std::size_t(Read32(b + 16)) + n - 16);
+  if (SHAPE_isimage(code) && (SHAPE_placement(b) & SHAPE_DATABYOFFSET)) n = std::max(n, std::size_t(Read32(b + 16)) + n - 16);
   return n;
 }
 
