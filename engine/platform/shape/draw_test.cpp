@@ -282,6 +282,45 @@ TEST(BitmapText, LayoutFallbacksLineFeedsAndKerning) {
   SHAPE_setfonthooks(nullptr);
 }
 
+// 16-byte glyph records: 16-bit advances and per-glyph kerning lists.
+TEST(BitmapText, WideGlyphRecords) {
+  std::size_t table = FNTF_HEADERSIZE, kern = table + 32;
+  std::vector<u8> f(kern + 4 + 8, 0);
+  std::memcpy(f.data(), "FNTF", 4);
+  f[10] = 2;
+  u32 flags = FNTF_WIDEGLYPHS, t32 = u32(table), k32 = u32(kern);
+  std::memcpy(&f[12], &flags, 4);
+  std::memcpy(&f[20], &t32, 4);
+  std::memcpy(&f[24], &k32, 4);
+  float one = 1;
+  std::memcpy(&f[56], &one, 4);
+  std::memcpy(&f[60], &one, 4);
+  const int codes[2] = {'A', 'V'};
+  for (int i = 0; i < 2; ++i) {
+    u8* g = &f[table + 16 * i];
+    g[0] = u8(codes[i]);
+    g[8] = 99;  // the 12-byte advance field, unused here
+    std::int16_t advance = 300;
+    std::memcpy(g + 14, &advance, 2);
+  }
+  f[table + 16 + 11] = 1;  // 'V' has one pair, at list entry 1
+  f[table + 16 + 12] = 1;
+  f[kern + 4 + 4] = 'A';
+  f[kern + 4 + 6] = u8(std::int8_t(-2));
+  ASSERT_TRUE(GLYPH_checkfont(f.data(), f.size()));
+  SHAPE_FontHooks hooks{Record, nullptr, nullptr, nullptr, nullptr};
+  SHAPE_setfonthooks(&hooks);
+  g_drawn.clear();
+  GLYPH_drawText(f.data(), 0, 0, "AVV");
+  ASSERT_EQ(3u, g_drawn.size());
+  EXPECT_EQ(298, g_drawn[1].x);
+  EXPECT_EQ(598, g_drawn[2].x);  // 'V' after 'V' has no pair
+  SHAPE_setfonthooks(nullptr);
+  std::vector<u8> bad = f;
+  bad[table + 16 + 12] = 2;  // the list would run past the record
+  EXPECT_FALSE(GLYPH_checkfont(bad.data(), bad.size()));
+}
+
 TEST(BitmapText, DamagedFontsAreRefused) {
   std::vector<u8> font = Font({'A', 'V'}, {{'A', 'V', -3}});
   EXPECT_TRUE(GLYPH_checkfont(font.data(), font.size()));
