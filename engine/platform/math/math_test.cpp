@@ -294,6 +294,14 @@ TEST(DebugCamera, ForwardVectorAndView) {
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(back[c], cam.position[c], 1e-3f);
   EXPECT_TRUE((AsEigen(cam.view) * AsEigen(cam.inverseView)).isApprox(RowMat::Identity(), 1e-5f));
 
+  // The scene's debug view: translated first, then turned about y.
+  DEBUGCAM_setviewmatrix(0, 90, 0, 1, 2, 3);
+  float p[3] = {2, 2, 3}, q[3];
+  MATH_transformPoint(p, DEBUGCAM_viewmatrix(), q);
+  EXPECT_NEAR(q[0], 0, 1e-6f);
+  EXPECT_NEAR(q[1], 0, 1e-6f);
+  EXPECT_NEAR(q[2], -1, 1e-6f);
+
   float nearDist, fov;
   DEBUGCAM_getlens(&nearDist, nullptr, &fov);
   EXPECT_EQ(20, nearDist);

@@ -147,7 +147,7 @@ TEST(ShapeWindowTest, WideConvertedRows) {
   SHAPE_free(src);
 }
 
-// The Part's bilinear formula, written out for the sample position.
+// The bilinear formula of the scaled drawing, written out for one sample.
 u32 Model(const std::vector<u32>& src, int sw, int sh, std::int64_t X, std::int64_t Y) {
   auto at = [&](std::int64_t x, std::int64_t y) {
     x = std::min<std::int64_t>(x, sw - 1), y = std::min<std::int64_t>(y, sh - 1);
