@@ -13,18 +13,6 @@ S FilledOf(std::int32_t n, Ch c) {
   return S(buf.data(), n);
 }
 
-// Builds the text of s with [first, first + k) put before pos; the bytes are
-// copied before s changes, so a span inside s itself reads its old text.
-void Splice(InlineString& s, std::int32_t pos, const char* first, std::int32_t k) {
-  std::int32_t len = s.size();
-  std::vector<char> buf(std::size_t(len) + std::size_t(k));
-  std::memcpy(buf.data(), s.c_str(), std::size_t(pos));
-  std::memcpy(buf.data() + pos, first, std::size_t(k));
-  std::memcpy(buf.data() + pos + k, s.c_str() + pos, std::size_t(len - pos));
-  InlineString out(buf.data(), len + k);
-  s.Swap(out);
-}
-
 }  // namespace
 
 InlineString Filled(std::int32_t n, char c) { return FilledOf<InlineString>(n, c); }
@@ -34,7 +22,7 @@ void Insert(InlineString& s, std::int32_t pos, const char* first, const char* la
   if (!first || last <= first) return;
   if (pos < 0) pos = 0;
   if (pos > s.size()) pos = s.size();
-  Splice(s, pos, first, std::int32_t(last - first));
+  s.InsertRange(pos, first, last);
 }
 
 InlineString& Append(InlineString& s, const InlineString& other) {

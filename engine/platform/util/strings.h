@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 template <typename Ch, int N, int DefaultCapacity>
@@ -65,6 +66,47 @@ class BasicInlineString {
   }
   void Clear() { Erase(0, length_); }
 
+  // Grows the capacity to n; texts longer than the inline buffer move to a
+  // heap block of n + 1 characters.
+  void Reserve(std::int32_t n) {
+    if (capacity_ >= n) return;
+    if (n >= N) {
+      Ch* block = new Ch[std::size_t(n) + 1];
+      std::memcpy(block, data_, sizeof(Ch) * (std::size_t(length_) + 1));
+      if (data_ != inline_) delete[] data_;
+      data_ = block;
+    }
+    capacity_ = n;
+  }
+  // Inserts [first, last) before position; a full string grows to the larger
+  // of the need and 1.7 times its capacity.
+  void InsertRange(std::int32_t position, const Ch* first, const Ch* last) {
+    std::int32_t n = std::int32_t(last - first);
+    if (n <= 0) return;
+    if (position < 0) position = 0;
+    if (position > length_) position = length_;
+    // A range inside this string would move with the tail (or with the
+    // text, on growth): it is copied out first, so it reads its old text.
+    std::less<const Ch*> before;
+    bool inside = before(first, data_ + length_) && before(data_, last);
+    if (length_ + n > capacity_ || inside) {
+      Ch* copy = new Ch[std::size_t(n)];
+      std::memcpy(copy, first, sizeof(Ch) * std::size_t(n));
+      if (length_ + n > capacity_) {
+        std::int32_t grown = 1 + std::int32_t(1.7 * capacity_);
+        Reserve(length_ + n > grown ? length_ + n : grown);
+      }
+      InsertRange(position, copy, copy + n);
+      delete[] copy;
+      return;
+    }
+    std::memmove(data_ + position + n, data_ + position, sizeof(Ch) * std::size_t(length_ - position));
+    std::memmove(data_ + position, first, sizeof(Ch) * std::size_t(n));
+    length_ += n;
+    data_[length_] = 0;
+  }
+  void Append(const Ch* first, const Ch* last) { InsertRange(length_, first, last); }
+
   const Ch* c_str() const { return data_; }
   std::int32_t size() const { return length_; }
   std::int32_t capacity() const { return capacity_; }
@@ -106,3 +148,47 @@ int STR_format25(char* dest, const char* format, ...) __attribute__((format(prin
 void STR_copy256(char* dest, const char* text);
 // Copies text (null: empty) into size characters, cutting it if needed.
 void STR_copy(char* dest, std::size_t size, const char* text);
+
+// The remaining members of the bounded family; wide destinations count
+// 16-bit characters.
+int STR_format512(char* dest, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int STR_format30(char* dest, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int STR_format16(char* dest, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int STR_format5(char* dest, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int WSTR_format512(char16_t* dest, const char16_t* format, ...);
+int WSTR_format256(char16_t* dest, const char16_t* format, ...);
+// The length of a 16-bit character text.
+std::int32_t STR_wlen(const char16_t* text);
+
+// The first position of [patternFirst, patternLast) in the text, else
+// textLast; an empty pattern matches at textFirst.
+const char16_t* WSTR_find(const char16_t* textFirst, const char16_t* textLast, const char16_t* patternFirst,
+                          const char16_t* patternLast);
+
+// Splits a text at delimiter characters; quote characters toggle quoting and
+// are not copied.
+struct WTokenRecord {
+  InlineWString delimiters;
+  InlineWString text;
+  InlineWString quotes;
+};
+struct WTokenScanner {
+  const InlineWString* delimiters;
+  const InlineWString* text;
+  const InlineWString* quotes;
+  const char16_t* position;
+  int quoted;
+  const char16_t* begin;
+  const char16_t* end;
+  static void Begin(WTokenScanner& scanner, const WTokenRecord& record);
+  static InlineWString Current(const WTokenScanner& scanner);
+  static void Advance(WTokenScanner& scanner);
+  bool AtEnd() const { return position == end; }
+};
+
+struct WStringPair {
+  std::int32_t value;
+  InlineWString first;
+  InlineWString second;
+  WStringPair() : value(0) {}
+};
