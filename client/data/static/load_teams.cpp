@@ -205,6 +205,9 @@ int COBPermanentData::LoadFormationTable()
 
 int COBPermanentData::LoadTeamTable()
 {
+    LanguageMap local;
+    if (!LoadLocalNames(u"team.db", local))
+        return 0;
     CTableLoad t(*this, "team.db");
     if (!t.Open())
         return 0;
@@ -230,6 +233,8 @@ int COBPermanentData::LoadTeamTable()
         team.shortName = shortName;
         if (m_nation == 0 && !korean.IsEmpty())
             team.name = korean;
+        if (const ZXStringW* n = local.Lookup(id))
+            team.name = *n;
         team.teamClass = cls;
         team.valueA = valueA;
         ReadTeamValues(r, team); // columns 8 to 27

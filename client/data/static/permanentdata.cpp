@@ -98,6 +98,18 @@ bool COBPermanentData::ReadTable(const char* file, ZXStringW& text) const
     return true;
 }
 
+bool COBPermanentData::LoadLocalNames(std::u16string_view table, LanguageMap& names) const
+{
+    if (!UsesLanguagePacks())
+        return true;
+    try {
+        return LoadLanguageForDB(names, u"", table) != 0;
+    } catch (const ZException& e) {
+        ReportLanguagePackError(table, e.GetCode());
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Load order
 

@@ -5,6 +5,7 @@
 #include "client/core/framework/zparts.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/data/static/features.h"
+#include "client/data/static/langpack.h"
 #include "client/data/static/playerorder.h"
 #include "client/data/static/records.h"
 
@@ -197,6 +198,11 @@ public:
 
 private:
     friend class CTableLoad;
+    // In nations 1 and 3, the names of table from its language pack (the
+    // program's folder); elsewhere nothing. False when the pack could not
+    // be read (reported): the loader then fails.
+    bool LoadLocalNames(std::u16string_view table, LanguageMap& names) const;
+    bool UsesLanguagePacks() const { return m_nation == 1 || m_nation == 3; }
     // The text of "db\<file>"; false (with the missing-file line) when absent.
     bool ReadTable(const char* file, ZXStringW& text) const;
     void BuildSearchKeys() const;

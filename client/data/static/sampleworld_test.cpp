@@ -4,6 +4,7 @@
 #include "client/core/app/pack.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/base/utf.h"
+#include "platform/msgbox/msgbox.h"
 #include "tools/packbuild/packwriter.h"
 
 #include <cstdlib>
@@ -188,4 +189,107 @@ TEST(SampleWorld, EmptyAndMissingEntriesDiffer)
     EXPECT_EQ(store.LoadOptionTable(), 1); // an empty table has no rows
     EXPECT_EQ(store.LoadCountryTable(), 0);
     EXPECT_EQ(log.Count("can't open file [country.db]"), 1);
+}
+
+namespace {
+
+// A program folder with the sample region and the sample language packs of
+// a nation beside the program.
+struct LanguageWorld {
+    ProgramFolder program;
+    std::unique_ptr<CPackMan> packs;
+    TestWorld w;
+    explicit LanguageWorld(int nation) : program("lang" + std::to_string(nation)), w(nation)
+    {
+        program.Packs(SourceDir() / "data" / "sample");
+        std::string error;
+        const fs::path lang = SourceDir() / "data" / "sample" / "lang" / std::to_string(nation);
+        EXPECT_EQ(BuildLanguagePacksFromFolder(lang.string(), program.dir.string(), error), 5) << error;
+        SetModuleFolderForTesting(platform::Utf8ToUtf16(program.dir.string()));
+        packs = std::make_unique<CPackMan>(Z(program.dir));
+    }
+    std::unique_ptr<COBPermanentData> Make(int threads)
+    {
+        SPermanentDataSetup setup;
+        setup.nation = w.nation;
+        setup.features = &w.features;
+        setup.source = TableSourceFromPacks(packs.get());
+        setup.loadThreads = threads;
+        return std::make_unique<COBPermanentData>(std::move(setup));
+    }
+};
+
+} // namespace
+
+TEST(SampleWorld, NationsWithLanguagePacksTakeTheirNamesFromThem)
+{
+    struct SCase {
+        int nation;
+        const char16_t *team10, *team11, *country14, *league13, *stadium1, *first1029, *full1030;
+    } const cases[] = {
+        {1, u"北田流浪者", u"Eastport United", u"英格兰", u"超级联赛", u"河畔公园", u"敏俊", u""},
+        {3, u"ノースフィールド・ローヴァーズ", u"Eastport United", u"イングランド", u"プレミア・ディビジョン",
+         u"リバーサイド・パーク", u"ミンジュン", u"イ・ソジュン"},
+    };
+    for (const SCase& c : cases) {
+        for (int threads : {1, 4}) {
+            LanguageWorld world(c.nation);
+            auto s = world.Make(threads);
+            LogCapture log;
+            ASSERT_EQ(s->LoadAll(), 1) << c.nation << ": " << s->LastLoadResult().failedTable;
+            EXPECT_EQ(W(s->GetTeamName(10)), c.team10) << c.nation;
+            EXPECT_EQ(W(s->GetTeamName(11)), c.team11) << c.nation;
+            EXPECT_EQ(W(s->FindCountry(14)->name), c.country14) << c.nation;
+            EXPECT_EQ(W(s->GetLeagueName(13)), c.league13) << c.nation;
+            EXPECT_EQ(W(s->FindStadium(1)->name), c.stadium1) << c.nation;
+            ASSERT_NE(s->m_playerNames.Lookup(1029), nullptr);
+            EXPECT_EQ(W(s->m_playerNames.Lookup(1029)->firstName), c.first1029);
+            EXPECT_EQ(W(s->m_playerNames.Lookup(1030)->fullName), c.full1030);
+            EXPECT_EQ(s->m_playerNames.GetCount(), 4u);
+            EXPECT_EQ(log.Count("LoadLanguageForDB [team.db] success. num[6]"), 1);
+            EXPECT_EQ(log.Count("Load [player.lng] success. num[4]"), 1);
+        }
+    }
+}
+
+TEST(SampleWorld, AMissingOrBrokenLanguagePackStopsTheLoadAtItsStep)
+{
+    struct SCase {
+        const char* name;
+        const char* pack;
+        int step;
+        std::string content; // "-": removed; "odd": one byte cut off
+        const char* logged;
+    } const cases[] = {
+        {"missing team", "team.pak", 13, "-", "language pack of team.db failed with error code : 2"},
+        {"odd country", "country.pak", 3, "odd", "language pack of country.db failed with error code : 2147500037"},
+        {"empty league", "league.pak", 5, "", "LoadLanguageForDB can't read [league.lng]"},
+        {"missing player", "player.pak", 20, "-", "language pack of player.db failed with error code : 2"},
+        {"empty player", "player.pak", 20, "", "can't open file [player.lng]"},
+    };
+    for (const SCase& c : cases) {
+        for (int threads : {1, 4}) {
+            LanguageWorld world(1);
+            const fs::path pack = world.program.dir / c.pack;
+            if (c.content == "-") {
+                fs::remove(pack);
+            } else if (c.content == "odd") {
+                fs::resize_file(pack, fs::file_size(pack) - 1);
+            } else {
+                std::ofstream(pack, std::ios::binary | std::ios::trunc) << c.content;
+            }
+            int boxes = 0;
+            SetMessageBoxResponder([&](std::u16string_view, std::u16string_view caption, UINT) {
+                boxes += caption == u"ZOZarave Error";
+                return IDOK;
+            });
+            auto s = world.Make(threads);
+            LogCapture log;
+            EXPECT_EQ(s->LoadAll(), 0) << c.name;
+            SetMessageBoxResponder(nullptr);
+            EXPECT_EQ(s->LastLoadResult().failedStep, c.step) << c.name << ", " << threads << " threads";
+            EXPECT_EQ(log.Count(c.logged), 1) << c.name;
+            EXPECT_EQ(boxes, c.content == "" ? 0 : 1) << c.name;
+        }
+    }
 }

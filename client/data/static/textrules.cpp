@@ -210,3 +210,17 @@ const char16_t* GetPositionName(int code)
 }
 
 std::string LogText(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+
+std::int32_t ScanInt(std::u16string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        negative = s[i++] == u'-';
+    std::uint32_t v = 0;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
+        v = v * 10 + static_cast<std::uint32_t>(s[i] - u'0');
+    return static_cast<std::int32_t>(negative ? 0u - v : v);
+}
