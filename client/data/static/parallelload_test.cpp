@@ -118,6 +118,7 @@ void BigWorld(TestWorld& w, unsigned seed)
     w.Set(u"team_old.db", u"5|Old Five|OF||0|0|0|0|0|1|no|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0~"
                           u"7|Old Seven|OS||0|0|0|0|0|1|no|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0~");
     w.Set(u"option.db", u"1~");
+    w.SetRuleTables();
 }
 
 std::string Text(const ZXStringW& s) { return std::string(s.GetData() ? "" : "(null)") + LogText(W(s)); }
@@ -251,7 +252,8 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
     };
     const SCase cases[] = {{u"player.db", false, 12},    {u"team.db", true, 13},         {u"teamkit.db", false, 14},
                            {u"teamwrite.db", true, 15},  {u"teamplayer.db", false, 16}, {u"teamplayer.db", true, 16},  {u"player_kor.db", true, 20},
-                           {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29}};
+                           {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29},
+                           {u"curses.db", false, 18}};
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {

@@ -146,7 +146,7 @@ const SLoadStep kLoadOrder[] = {
     {15, "teamwrite.db", -1, &COBPermanentData::LoadTeamWriteTable, nullptr},
     {16, "teamplayer.db", -1, &COBPermanentData::LoadTeamPlayerTable, nullptr},
     {17, "schedule.db", -1, nullptr, nullptr},
-    {18, "curses.db", -1, nullptr, nullptr},
+    {18, "curses.db", -1, &COBPermanentData::LoadCurseTable, nullptr},
     {19, "difficulty.db", -1, nullptr, nullptr},
     {20, "player_kor.db", -1, &COBPermanentData::LoadPlayerNameTable, nullptr},
     {21, "famousplayer.db", -1, &COBPermanentData::LoadFamousPlayerTable, nullptr},

@@ -2,6 +2,7 @@
 // The client's store of static game data: the .db tables read from the
 // packs once at start-up, the indexes built from them and the lookups the
 // rest of the client uses. Read-only after LoadAll.
+#include "client/core/framework/zlist.h"
 #include "client/core/framework/zparts.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/data/static/features.h"
@@ -93,6 +94,7 @@ public:
     int LoadOldLeagueTeamTable();
     int LoadOldTeamTable();
     int LoadOptionTable();
+    int LoadCurseTable();
 
     // Build steps (never fail).
     void SortSquads();
@@ -152,6 +154,14 @@ public:
     ZXStringW GetLegendaryText(std::int32_t playerId) const;
     ZXStringW GetWorldElevenText(std::int32_t playerId) const;
 
+    // Banned words: the offending word (a stored word or marker text that
+    // the caller shows and does not free), or null when the text passes.
+    const ZXStringW* FindBannedNameWord(const char16_t* text) const;
+    const ZXStringW* FindCurseWord(const char16_t* text) const;
+    const ZXStringW* FindBannedWord(const char16_t* text) const;
+    // Every curse word the text holds, in list order.
+    void CollectCurseWords(ZArray<ZXStringW>& out, const char16_t* text) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -188,6 +198,9 @@ public:
     ZArray<ZXStringW> m_worldElevenTexts;
 
     ZMap<std::int16_t, tagPOINT, std::int16_t> m_positionGrid;
+    // Banned words, lower-cased: in names (then "~"), and in free texts.
+    ZList<ZXStringW> m_nameWords;
+    ZList<ZXStringW> m_curseWords;
     ZXStringW m_lineBreakMarker;
     ZXStringW m_recordTerminator;
     ZXStringW m_fieldTerminator;
