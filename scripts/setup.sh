@@ -17,6 +17,7 @@ PKGS=(
   ffmpeg sox lame mpg123
   iproute2 iptables conntrack xvfb xauth python3
   imagemagick libpixman-1-dev
+  python3-numpy
   sqlite3 libsqlite3-dev
 )
 

@@ -253,7 +253,8 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
     const SCase cases[] = {{u"player.db", false, 12},    {u"team.db", true, 13},         {u"teamkit.db", false, 14},
                            {u"teamwrite.db", true, 15},  {u"teamplayer.db", false, 16}, {u"teamplayer.db", true, 16},  {u"player_kor.db", true, 20},
                            {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29},
-                           {u"curses.db", false, 18}};
+                           {u"curses.db", false, 18}, {u"growth.db", true, 9}, {u"curves.db", false, 11},
+                           {u"difficulty.db", false, 19}};
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {
@@ -358,9 +359,12 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
         const auto loaders = {&COBPermanentData::LoadFormationTable,     &COBPermanentData::LoadCountryTable,
                               &COBPermanentData::LoadStadiumTable,       &COBPermanentData::LoadLeagueTable,
                               &COBPermanentData::LoadLeagueTeamTable,    &COBPermanentData::LoadAFCTeamCountryTable,
-                              &COBPermanentData::LoadWorldCupTeamCountryTable, &COBPermanentData::LoadPlayerTable,
+                              &COBPermanentData::LoadWorldCupTeamCountryTable, &COBPermanentData::LoadGrowthTable,
+                              &COBPermanentData::BuildManagerExpTable,   &COBPermanentData::LoadCurveTable,
+                              &COBPermanentData::LoadPlayerTable,
                               &COBPermanentData::LoadTeamTable,          &COBPermanentData::LoadTeamKitTable,
                               &COBPermanentData::LoadTeamWriteTable,     &COBPermanentData::LoadTeamPlayerTable,
+                              &COBPermanentData::LoadCurseTable,         &COBPermanentData::LoadDifficultyTable,
                               &COBPermanentData::LoadPlayerNameTable,    &COBPermanentData::LoadFamousPlayerTable,
                               &COBPermanentData::LoadLegendaryPlayerTable, &COBPermanentData::LoadWorldElevenPlayerTable,
                               &COBPermanentData::LoadRemovedPlayerTable, &COBPermanentData::LoadOldLeagueTable,

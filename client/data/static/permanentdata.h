@@ -5,6 +5,7 @@
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zparts.h"
 #include "client/core/framework/zsingleton.h"
+#include "client/data/script/csvloader.h"
 #include "client/data/static/features.h"
 #include "client/data/static/langpack.h"
 #include "client/data/static/playerorder.h"
@@ -95,6 +96,10 @@ public:
     int LoadOldTeamTable();
     int LoadOptionTable();
     int LoadCurseTable();
+    int LoadGrowthTable();
+    int BuildManagerExpTable(); // always 1
+    int LoadCurveTable();
+    int LoadDifficultyTable();
 
     // Build steps (never fail).
     void SortSquads();
@@ -162,6 +167,17 @@ public:
     // Every curse word the text holds, in list order.
     void CollectCurseWords(ZArray<ZXStringW>& out, const char16_t* text) const;
 
+    // Manager levels: the number of thresholds not above the experience,
+    // minus 1 (at least 0); a level's threshold (0 outside 1 to 1002); the
+    // class of a level (1 below 10, 2 below 40, else 3).
+    int GetManagerLevel(std::int32_t experience) const;
+    std::int32_t GetManagerLevelExp(std::int16_t level) const;
+    int GetManagerClass(std::int32_t experience) const;
+    // Curve sample position / 3 (clamped to the curve; an unknown curve is
+    // curve 0); 0 without curves.
+    std::uint8_t GetCurveValue(std::int16_t curve, std::int16_t position) const;
+    std::int32_t GetPlayerCurveIndex(std::int32_t playerId) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -196,6 +212,22 @@ public:
     ZArray<ZXStringW> m_legendaryTexts;
     ZArray<std::int32_t> m_worldElevenIds;
     ZArray<ZXStringW> m_worldElevenTexts;
+
+    // growth.db: arrays by index (A1-A8, the fractions, the group G0-G12
+    // put in front by each load, C1-C8, D1-D2) and single settings S0,
+    // S1-S9 (S6 is m_growthDefault).
+    static constexpr int kGrowthArrays = 31;
+    ZArray<std::int16_t> m_growthA[8];
+    ZArray<float> m_growthFractions;
+    ZArray<ZArray<std::int16_t>> m_growthGroup;
+    ZArray<std::int16_t> m_growthC[8];
+    ZArray<std::int16_t> m_growthD[2];
+    std::int16_t m_growthS0 = 0;
+    std::int16_t m_growthS[9] = {};
+    ZArray<OBCurve> m_curves;
+    ZArray<SDifficultyRow> m_difficulty;
+    static constexpr int kManagerLevels = 1003;
+    ZArray<std::int32_t> m_managerExp;
 
     ZMap<std::int16_t, tagPOINT, std::int16_t> m_positionGrid;
     // Banned words, lower-cased: in names (then "~"), and in free texts.

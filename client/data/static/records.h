@@ -159,3 +159,10 @@ struct tagPOINT
     std::int32_t x = 0;
     std::int32_t y = 0;
 };
+
+// A growth curve: sampled byte values, one sample every three positions.
+struct OBCurve
+{
+    ZXStringW name;
+    ZArray<std::uint8_t> values;
+};

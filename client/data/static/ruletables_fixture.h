@@ -6,10 +6,27 @@
 #include <utility>
 #include <vector>
 
+// growth.db rows 0 to n - 1: every column set (column 10 a fraction,
+// column 40 the players' default 7).
+inline std::u16string GrowthFixture(int n)
+{
+    std::u16string t;
+    for (int i = 0; i < n; ++i) {
+        std::string row = std::to_string(i);
+        for (int column = 2; column <= 46; ++column)
+            row += "|" + (column == 10 ? std::to_string(i) + ".5" : column == 40 ? "7" : std::to_string(column * 10 + i));
+        t += std::u16string(row.begin(), row.end()) + u"~";
+    }
+    return t;
+}
+
 inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesFixture()
 {
     static const std::vector<std::pair<std::u16string, std::u16string>> tables = {
+        {u"growth.db", GrowthFixture(3)},
+        {u"curves.db", u"0|flat|50|50|50~1|rise|10|20|30|40~"},
         {u"curses.db", u"바보\u260E멍청이\u261EAdmin\u260EStupid\n\u260Eidiot\u261E"},
+        {u"difficulty.db", u"1|100|5|6|7~2|200~"},
     };
     return tables;
 }
