@@ -254,7 +254,8 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
                            {u"teamwrite.db", true, 15},  {u"teamplayer.db", false, 16}, {u"teamplayer.db", true, 16},  {u"player_kor.db", true, 20},
                            {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29},
                            {u"curses.db", false, 18}, {u"growth.db", true, 9}, {u"curves.db", false, 11},
-                           {u"difficulty.db", false, 19}};
+                           {u"difficulty.db", false, 19}, {u"clubnamelow.db", true, 46},
+                           {u"LoadingMessage.db", false, 50}};
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {
@@ -369,7 +370,9 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
                               &COBPermanentData::LoadLegendaryPlayerTable, &COBPermanentData::LoadWorldElevenPlayerTable,
                               &COBPermanentData::LoadRemovedPlayerTable, &COBPermanentData::LoadOldLeagueTable,
                               &COBPermanentData::LoadOldLeagueTeamTable, &COBPermanentData::LoadOldTeamTable,
-                              &COBPermanentData::LoadOptionTable};
+                              &COBPermanentData::LoadOptionTable,        &COBPermanentData::LoadClubNameTable,
+                              &COBPermanentData::LoadClubNameLowTable,   &COBPermanentData::LoadLeagueInfoTable,
+                              &COBPermanentData::LoadCountryInfoTable,   &COBPermanentData::LoadLoadingMessageTable};
         for (auto load : loaders)
             ASSERT_EQ(((*s).*load)(), 1);
         s->SortSquads();

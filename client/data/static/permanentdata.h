@@ -100,6 +100,11 @@ public:
     int BuildManagerExpTable(); // always 1
     int LoadCurveTable();
     int LoadDifficultyTable();
+    int LoadClubNameTable();
+    int LoadClubNameLowTable();
+    int LoadLeagueInfoTable();
+    int LoadCountryInfoTable();
+    int LoadLoadingMessageTable();
 
     // Build steps (never fail).
     void SortSquads();
@@ -178,6 +183,18 @@ public:
     std::uint8_t GetCurveValue(std::int16_t curve, std::int16_t position) const;
     std::int32_t GetPlayerCurveIndex(std::int32_t playerId) const;
 
+    // Text tables: empty texts for ids without a row; a random loading
+    // message of category 0 to 2 (empty otherwise or without messages).
+    ZXStringW GetLeagueInfoText(std::int32_t leagueId) const;
+    ZXStringW GetCountryInfoText(std::int32_t countryId) const;
+    ZXStringW GetRandomLoadingMessage(std::int32_t category) const;
+    // The club whose lower-case name equals the name lower-cased, or 0.
+    std::int32_t FindClubIdByName(std::u16string_view name) const;
+    // The club's name, or the translation of the empty text.
+    ZXStringW GetClubName(std::int32_t clubId) const;
+    // A player's short display name from the local-script names table.
+    ZXStringW MakePlayerName(std::int32_t playerId) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -225,6 +242,12 @@ public:
     std::int16_t m_growthS0 = 0;
     std::int16_t m_growthS[9] = {};
     ZArray<OBCurve> m_curves;
+    ZMap<std::int32_t, ZXStringW, std::int32_t> m_leagueInfoTexts;
+    ZMap<std::int32_t, ZXStringW, std::int32_t> m_countryInfoTexts;
+    ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNames;
+    ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNamesLow;
+    static constexpr int kLoadingMessageCategories = 3;
+    ZArray<ZXStringW> m_loadingMessages[kLoadingMessageCategories];
     ZArray<SDifficultyRow> m_difficulty;
     static constexpr int kManagerLevels = 1003;
     ZArray<std::int32_t> m_managerExp;

@@ -27,6 +27,11 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
         {u"curves.db", u"0|flat|50|50|50~1|rise|10|20|30|40~"},
         {u"curses.db", u"바보\u260E멍청이\u261EAdmin\u260EStupid\n\u260Eidiot\u261E"},
         {u"difficulty.db", u"1|100|5|6|7~2|200~"},
+        {u"clubname.db", u"1|FC 서울~2|Busan Sailors~"},
+        {u"clubnamelow.db", u"1|fc 서울~2|busan sailors~"},
+        {u"LeagueInfo.db", u"13|Premier|첫 줄\\n둘째 줄~"},
+        {u"CountryInfo.db", u"14|England|종주국~"},
+        {u"LoadingMessage.db", u"0|팁 하나~1|Tip two~2|셋\\n넷~"},
     };
     return tables;
 }
