@@ -255,7 +255,7 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
                            {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29},
                            {u"curses.db", false, 18}, {u"growth.db", true, 9}, {u"curves.db", false, 11},
                            {u"difficulty.db", false, 19}, {u"clubnamelow.db", true, 46},
-                           {u"LoadingMessage.db", false, 50}};
+                           {u"LoadingMessage.db", false, 50}, {u"schedule.db", true, 17}};
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {
@@ -365,7 +365,7 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
                               &COBPermanentData::LoadPlayerTable,
                               &COBPermanentData::LoadTeamTable,          &COBPermanentData::LoadTeamKitTable,
                               &COBPermanentData::LoadTeamWriteTable,     &COBPermanentData::LoadTeamPlayerTable,
-                              &COBPermanentData::LoadCurseTable,         &COBPermanentData::LoadDifficultyTable,
+                              &COBPermanentData::LoadScheduleTable,      &COBPermanentData::LoadCurseTable,         &COBPermanentData::LoadDifficultyTable,
                               &COBPermanentData::LoadPlayerNameTable,    &COBPermanentData::LoadFamousPlayerTable,
                               &COBPermanentData::LoadLegendaryPlayerTable, &COBPermanentData::LoadWorldElevenPlayerTable,
                               &COBPermanentData::LoadRemovedPlayerTable, &COBPermanentData::LoadOldLeagueTable,

@@ -145,7 +145,7 @@ const SLoadStep kLoadOrder[] = {
     {14, "teamkit.db", -1, &COBPermanentData::LoadTeamKitTable, nullptr},
     {15, "teamwrite.db", -1, &COBPermanentData::LoadTeamWriteTable, nullptr},
     {16, "teamplayer.db", -1, &COBPermanentData::LoadTeamPlayerTable, nullptr},
-    {17, "schedule.db", -1, nullptr, nullptr},
+    {17, "schedule.db", -1, &COBPermanentData::LoadScheduleTable, nullptr},
     {18, "curses.db", -1, &COBPermanentData::LoadCurseTable, nullptr},
     {19, "difficulty.db", -1, &COBPermanentData::LoadDifficultyTable, nullptr},
     {20, "player_kor.db", -1, &COBPermanentData::LoadPlayerNameTable, nullptr},

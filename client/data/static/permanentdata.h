@@ -8,6 +8,7 @@
 #include "client/data/script/csvloader.h"
 #include "client/data/static/features.h"
 #include "client/data/static/langpack.h"
+#include "client/data/static/leaguerecords.h"
 #include "client/data/static/playerorder.h"
 #include "client/data/static/records.h"
 
@@ -96,6 +97,7 @@ public:
     int LoadOldTeamTable();
     int LoadOptionTable();
     int LoadCurseTable();
+    int LoadScheduleTable();
     int LoadGrowthTable();
     int BuildManagerExpTable(); // always 1
     int LoadCurveTable();
@@ -195,6 +197,22 @@ public:
     // A player's short display name from the local-script names table.
     ZXStringW MakePlayerName(std::int32_t playerId) const;
 
+    // League seasons. The pairing table for a number of teams (null when
+    // none); a season of the league for the user's team and the listed
+    // teams (1, or 0 without league, cycles or pairing table); the computer
+    // teams of the previous season's league; a saved career season rebuilt
+    // with its results, table and the user's formation records (0 on any
+    // failure, with the outputs as far as they were filled).
+    OBSchedule* FindScheduleByTeam(std::int32_t teams) const;
+    int BuildLeagueSchedule(std::int32_t userTeam, std::int32_t leagueId, ZArray<OBDayMatchInfo>& days,
+                            const ZArray<std::int32_t>& teams, int previousSeason) const;
+    int GetMMComTeamOld(std::int32_t leagueId, std::int32_t userTeam, ZList<OBMMComTeam>& out) const;
+    int RestoreLeague(const OBMMCharacter& character, const ZList<OBMMComTeam>& comTeams,
+                      ZArray<OBDayMatchInfo>& schedule, ZList<OBMMTeamStats>& standings,
+                      ZArray<OBMMMatchRecord>& records, const ZMap<std::int16_t, std::int16_t, std::int16_t>& dayFormations,
+                      const ZMap<std::int16_t, float, std::int16_t>& dayRatings,
+                      ZMap<std::int16_t, OBFormationLeagueRecord, std::int16_t>& formationRecords) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -242,6 +260,7 @@ public:
     std::int16_t m_growthS0 = 0;
     std::int16_t m_growthS[9] = {};
     ZArray<OBCurve> m_curves;
+    ZMap<std::int32_t, OBSchedule, std::int32_t> m_schedules;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_leagueInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_countryInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNames;

@@ -25,6 +25,8 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
     static const std::vector<std::pair<std::u16string, std::u16string>> tables = {
         {u"growth.db", GrowthFixture(3)},
         {u"curves.db", u"0|flat|50|50|50~1|rise|10|20|30|40~"},
+        {u"schedule.db", u"2|1|1&2~4|1|1&4|2&3~4|2|3&1|4&2~4|3|1&2|3&4~6|1|1&6|2&5|3&4~6|2|5&1|6&4|2&3~"
+                         u"6|3|1&4|5&3|6&2~6|4|3&1|4&2|5&6~6|5|1&2|3&6|4&5~"},
         {u"curses.db", u"바보\u260E멍청이\u261EAdmin\u260EStupid\n\u260Eidiot\u261E"},
         {u"difficulty.db", u"1|100|5|6|7~2|200~"},
         {u"clubname.db", u"1|FC 서울~2|Busan Sailors~"},
