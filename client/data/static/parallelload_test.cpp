@@ -42,9 +42,11 @@ void BigWorld(TestWorld& w, unsigned seed)
         c[0] = N(id);
         c[1] = firsts[pick(5)];
         c[2] = pick(50) == 0 ? std::u16string(300, u'x') : lasts[pick(5)] + N(id % 97);
-        c[3] = N(pick(40) == 0 ? 4 : pick(3));
+        const std::u16string cls = N(pick(40) == 0 ? 4 : pick(3));
+        c[3] = row == 99 ? u"0" : cls; // player 100 stays: the best-players table names him
         c[4] = N(pick(1400));
-        c[5] = words[pick(5)];
+        const char16_t* word = words[pick(5)];
+        c[5] = row == 99 ? u"all" : word;
         c[6] = pick(30) == 0 ? u"maybe" : u"true";
         c[7] = u"5/17/1985 0:00:00";
         c[8] = N(170 + pick(30));
@@ -255,7 +257,8 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
                            {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29},
                            {u"curses.db", false, 18}, {u"growth.db", true, 9}, {u"curves.db", false, 11},
                            {u"difficulty.db", false, 19}, {u"clubnamelow.db", true, 46},
-                           {u"LoadingMessage.db", false, 50}, {u"schedule.db", true, 17}};
+                           {u"LoadingMessage.db", false, 50}, {u"schedule.db", true, 17},
+                           {u"BestPlayersAtEachPosition.db", false, 53}, {u"formationinfo.db", true, 52}};
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {
@@ -372,7 +375,11 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
                               &COBPermanentData::LoadOldLeagueTeamTable, &COBPermanentData::LoadOldTeamTable,
                               &COBPermanentData::LoadOptionTable,        &COBPermanentData::LoadClubNameTable,
                               &COBPermanentData::LoadClubNameLowTable,   &COBPermanentData::LoadLeagueInfoTable,
-                              &COBPermanentData::LoadCountryInfoTable,   &COBPermanentData::LoadLoadingMessageTable};
+                              &COBPermanentData::LoadCountryInfoTable,   &COBPermanentData::LoadLoadingMessageTable,
+                              &COBPermanentData::LoadFormationInfoTable, &COBPermanentData::LoadBestPlayersAtEachPosition,
+                              &COBPermanentData::LoadPosAdaptabilityWeightTable,
+                              &COBPermanentData::LoadFormationHiddenStatsTable,
+                              &COBPermanentData::LoadBoundaryBoxSizeTable};
         for (auto load : loaders)
             ASSERT_EQ(((*s).*load)(), 1);
         s->SortSquads();

@@ -107,6 +107,11 @@ public:
     int LoadLeagueInfoTable();
     int LoadCountryInfoTable();
     int LoadLoadingMessageTable();
+    int LoadFormationInfoTable();
+    int LoadBestPlayersAtEachPosition();
+    int LoadPosAdaptabilityWeightTable();
+    int LoadFormationHiddenStatsTable();
+    int LoadBoundaryBoxSizeTable();
 
     // Build steps (never fail).
     void SortSquads();
@@ -213,6 +218,11 @@ public:
                       const ZMap<std::int16_t, float, std::int16_t>& dayRatings,
                       ZMap<std::int16_t, OBFormationLeagueRecord, std::int16_t>& formationRecords) const;
 
+    // Formation and position tables: the five best players of a position
+    // (null when none); a formation field box (all 0 when absent).
+    const ZArray<SBestPlayerAtPosition>* FindBestPlayers(std::int32_t position) const;
+    tagRECT GetBoundaryBox(std::int32_t first, std::int32_t second) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -261,6 +271,12 @@ public:
     std::int16_t m_growthS[9] = {};
     ZArray<OBCurve> m_curves;
     ZMap<std::int32_t, OBSchedule, std::int32_t> m_schedules;
+    ZMap<std::int32_t, ZArray<SBestPlayerAtPosition>, std::int32_t> m_bestPlayers;
+    ZMap<std::int32_t, std::int16_t, std::int32_t> m_bestPositionOfPlayer;
+    ZMap<std::int32_t, ZArray<std::int32_t>, std::int32_t> m_bestLineups; // 33 ids: ranks 1-3, slots 10 to 0
+    ZArray<SPositionHiddenWeight> m_positionWeights; // row i: position code i
+    ZMap<std::int16_t, ZArray<SPositionHiddenWeight>, std::int16_t> m_formationHiddenWeights; // row s: slot s
+    ZMap<std::int32_t, ZMap<std::int32_t, tagRECT, std::int32_t>, std::int32_t> m_boundaryBoxes;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_leagueInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_countryInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNames;

@@ -6,6 +6,7 @@
 #include "client/data/static/blockmap.h"
 #include "client/data/static/statblock.h"
 #include "platform/base/wintypes.h"
+#include "platform/window/winmsg.h"
 
 #include <cstdint>
 
@@ -96,10 +97,33 @@ struct OBPlayerName
     std::int16_t value = 0;
 };
 
+// One opponent matchup of a formation (formationinfo.db).
+struct OBFormationMatchup
+{
+    std::int32_t opponentFormationId = 0;
+    std::int32_t value1 = 0, value2 = 0;
+};
+
 struct OBFormation
 {
     ZXStringW name;
     std::int16_t positions[13] = {};
+    OBFormationMatchup matchups[2];
+    ZXStringW description;
+};
+
+// A best player of a position: rank 1 to 5, player id and value.
+struct SBestPlayerAtPosition
+{
+    std::uint8_t rank = 0;
+    std::int32_t playerId = 0;
+    float value = 0;
+};
+
+// One weight per attribute, in the player records' attribute order.
+struct SPositionHiddenWeight
+{
+    std::uint8_t weights[23] = {};
 };
 
 struct OBTeamKit
@@ -153,6 +177,8 @@ inline bool ArrayHolds(const ZArray<std::int32_t>& a, std::int32_t v)
             return true;
     return false;
 }
+
+using tagRECT = RECT;
 
 struct tagPOINT
 {

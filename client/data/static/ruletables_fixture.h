@@ -20,6 +20,33 @@ inline std::u16string GrowthFixture(int n)
     return t;
 }
 
+// Rows of count position weights (position code i, then 23 weights).
+inline std::u16string WeightRowsFixture(int count, std::u16string const& prefix, bool endRow)
+{
+    std::u16string t;
+    for (int i = 0; i < count; ++i) {
+        std::string row = std::to_string(endRow && i == count - 1 ? 33 : i);
+        for (int k = 0; k < 23; ++k)
+            row += "|" + std::to_string((i * 7 + k * 3) % 100);
+        t += prefix + std::u16string(row.begin(), row.end()) + u"~";
+    }
+    return t;
+}
+
+// Best players of every position code the test worlds' formations use,
+// all player 100.
+inline std::u16string BestPlayersFixture()
+{
+    std::u16string t;
+    for (int code : {0, 3, 4, 5, 6, 7, 15, 16, 17, 18, 19, 27, 30}) {
+        std::string row = std::to_string(code);
+        for (int rank = 1; rank <= 5; ++rank)
+            row += "|100|" + std::to_string(6 - rank) + ".5";
+        t += std::u16string(row.begin(), row.end()) + u"~";
+    }
+    return t;
+}
+
 inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesFixture()
 {
     static const std::vector<std::pair<std::u16string, std::u16string>> tables = {
@@ -34,6 +61,11 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
         {u"LeagueInfo.db", u"13|Premier|첫 줄\\n둘째 줄~"},
         {u"CountryInfo.db", u"14|England|종주국~"},
         {u"LoadingMessage.db", u"0|팁 하나~1|Tip two~2|셋\\n넷~"},
+        {u"formationinfo.db", u"1|1|3|4|1|5|6|수비적인\\n포메이션~"},
+        {u"BestPlayersAtEachPosition.db", BestPlayersFixture()},
+        {u"PosAdaptabilityWeight.db", WeightRowsFixture(32, u"", false)},
+        {u"FormationHiddenStats.db", WeightRowsFixture(12, u"1|", true)},
+        {u"BoundaryBoxSize.db", u"1|2|10|20|30|40~"},
     };
     return tables;
 }
