@@ -258,7 +258,8 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
                            {u"curses.db", false, 18}, {u"growth.db", true, 9}, {u"curves.db", false, 11},
                            {u"difficulty.db", false, 19}, {u"clubnamelow.db", true, 46},
                            {u"LoadingMessage.db", false, 50}, {u"schedule.db", true, 17},
-                           {u"BestPlayersAtEachPosition.db", false, 53}, {u"formationinfo.db", true, 52}};
+                           {u"BestPlayersAtEachPosition.db", false, 53}, {u"formationinfo.db", true, 52},
+                           {u"SpecialMatch.db", false, 40}, {u"DreamteamCoupon_Players.db", true, 51}};
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {
@@ -379,7 +380,9 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
                               &COBPermanentData::LoadFormationInfoTable, &COBPermanentData::LoadBestPlayersAtEachPosition,
                               &COBPermanentData::LoadPosAdaptabilityWeightTable,
                               &COBPermanentData::LoadFormationHiddenStatsTable,
-                              &COBPermanentData::LoadBoundaryBoxSizeTable};
+                              &COBPermanentData::LoadBoundaryBoxSizeTable, &COBPermanentData::LoadSpecialMatchTable,
+                              &COBPermanentData::LoadPCBangTSBonusTable, &COBPermanentData::LoadWeeklyLeaderBoardTable,
+                              &COBPermanentData::LoadDreamTeamCouponTable, &COBPermanentData::LoadSpecialEventTable};
         for (auto load : loaders)
             ASSERT_EQ(((*s).*load)(), 1);
         s->SortSquads();

@@ -85,14 +85,15 @@ std::unique_ptr<CDbTableReader> CTableLoad::PartReader(int i) const
     return r;
 }
 
-bool COBPermanentData::ReadTable(const char* file, ZXStringW& text) const
+bool COBPermanentData::ReadTable(const char* file, ZXStringW& text, bool logMissing) const
 {
     text.Empty();
     ZXStringW entry;
     entry.Format(u"db\\%s", file);
     const ZPartRunner run = [this](int parts, const std::function<void(int)>& part) { RunParts(parts, part); };
     if (!m_source || !m_source(entry, text, run)) {
-        LogError("can't open file [%s]\n", file);
+        if (logMissing)
+            LogError("can't open file [%s]\n", file);
         return false;
     }
     return true;
@@ -168,18 +169,18 @@ const SLoadStep kLoadOrder[] = {
     {37, "ExpExtractor.db", -1, nullptr, nullptr},
     {38, "RandomItem.db", -1, nullptr, nullptr},
     {39, "LeagueNews.db", -1, nullptr, nullptr},
-    {40, "SpecialMatch.db", -1, nullptr, nullptr},
+    {40, "SpecialMatch.db", -1, &COBPermanentData::LoadSpecialMatchTable, nullptr},
     {41, "OfflineGameResultStatic.db", -1, nullptr, nullptr},
     {42, "offline game result file", -1, nullptr, nullptr},
-    {43, "PCBang_TS_Bonus.db", -1, nullptr, nullptr},
+    {43, "PCBang_TS_Bonus.db", -1, &COBPermanentData::LoadPCBangTSBonusTable, nullptr},
     {44, "ClubLeagueTour.db", -1, nullptr, nullptr},
     {45, "clubname.db", -1, &COBPermanentData::LoadClubNameTable, nullptr},
     {46, "clubnamelow.db", -1, &COBPermanentData::LoadClubNameLowTable, nullptr},
-    {47, "weeklyleaderboard.db", -1, nullptr, nullptr},
+    {47, "weeklyleaderboard.db", -1, &COBPermanentData::LoadWeeklyLeaderBoardTable, nullptr},
     {48, "LeagueInfo.db", -1, &COBPermanentData::LoadLeagueInfoTable, nullptr},
     {49, "CountryInfo.db", -1, &COBPermanentData::LoadCountryInfoTable, nullptr},
     {50, "LoadingMessage.db", -1, &COBPermanentData::LoadLoadingMessageTable, nullptr},
-    {51, "DreamteamCoupon_Teams.db", -1, nullptr, nullptr},
+    {51, "DreamteamCoupon_Teams.db", -1, &COBPermanentData::LoadDreamTeamCouponTable, nullptr},
     {52, "formationinfo.db", -1, &COBPermanentData::LoadFormationInfoTable, nullptr},
     {53, "BestPlayersAtEachPosition.db", -1, &COBPermanentData::LoadBestPlayersAtEachPosition, nullptr},
     {54, "MysteryCardFactory.db", -1, nullptr, nullptr},
@@ -194,7 +195,7 @@ const SLoadStep kLoadOrder[] = {
     {63, "Ability.db", -1, nullptr, nullptr},
     {64, "Deck_Attr.db", -1, nullptr, nullptr},
     {65, "UniformCardTerm.db", -1, nullptr, nullptr},
-    {66, "SpecialEvent.db", -1, nullptr, nullptr},
+    {66, "SpecialEvent.db", -1, &COBPermanentData::LoadSpecialEventTable, nullptr},
     {67, "ZipItem.db", -1, nullptr, nullptr},
     {68, "CoopInstanceGame.db", -1, nullptr, nullptr},
     {69, "co-op region team lists", -1, nullptr, nullptr},

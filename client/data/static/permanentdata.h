@@ -112,6 +112,11 @@ public:
     int LoadPosAdaptabilityWeightTable();
     int LoadFormationHiddenStatsTable();
     int LoadBoundaryBoxSizeTable();
+    int LoadSpecialMatchTable();
+    int LoadPCBangTSBonusTable();
+    int LoadWeeklyLeaderBoardTable();
+    int LoadDreamTeamCouponTable();
+    int LoadSpecialEventTable();
 
     // Build steps (never fail).
     void SortSquads();
@@ -223,6 +228,12 @@ public:
     const ZArray<SBestPlayerAtPosition>* FindBestPlayers(std::int32_t position) const;
     tagRECT GetBoundaryBox(std::int32_t first, std::int32_t second) const;
 
+    // Match and event tables: null when absent (the special-match and
+    // leader-board finders log the miss).
+    const OBSpecialMatch* GetSpecialMatch(std::int32_t teamId) const;
+    const SSpecialEventReward* FindSpecialEventReward(std::int32_t achievement) const;
+    const OBWeeklyLeaderBoard* FindWeeklyLeaderBoard(std::uint8_t missionId) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -277,6 +288,12 @@ public:
     ZArray<SPositionHiddenWeight> m_positionWeights; // row i: position code i
     ZMap<std::int16_t, ZArray<SPositionHiddenWeight>, std::int16_t> m_formationHiddenWeights; // row s: slot s
     ZMap<std::int32_t, ZMap<std::int32_t, tagRECT, std::int32_t>, std::int32_t> m_boundaryBoxes;
+    ZMap<std::int32_t, OBSpecialMatch, std::int32_t> m_specialMatches;
+    ZMap<std::int32_t, SSpecialEventReward, std::int32_t> m_specialEventRewards; // by achievement id
+    OBTSReward m_tsReward;
+    ZMap<std::int16_t, OBWeeklyLeaderBoard, std::int16_t> m_weeklyLeaderBoards;
+    ZArray<std::int32_t> m_couponTeams;
+    ZArray<std::int32_t> m_couponPlayers;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_leagueInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_countryInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNames;
@@ -306,8 +323,9 @@ private:
     // be read (reported): the loader then fails.
     bool LoadLocalNames(std::u16string_view table, LanguageMap& names) const;
     bool UsesLanguagePacks() const { return m_nation == 1 || m_nation == 3; }
-    // The text of "db\<file>"; false (with the missing-file line) when absent.
-    bool ReadTable(const char* file, ZXStringW& text) const;
+    // The text of "db\<file>"; false (with the missing-file line unless
+    // told not to) when absent.
+    bool ReadTable(const char* file, ZXStringW& text, bool logMissing = true) const;
     void BuildSearchKeys() const;
     // BuildPlayerShortName and GetPlayerFullName of a player at hand.
     ZXStringW ShortNameOf(const OBPlayer& p) const;

@@ -667,6 +667,7 @@ TEST(PermanentData, LegendaryAndWorldEleven)
     w3.tables.erase(u"db\\OrbaWorld11Player.db");
     w3.Set(u"LegendaryPlayer.db", u"103|japan|x~");
     w3.Set(u"teamplayer.db", u"111205|103|10|99~111205|100|1|1~");
+    w3.Set(u"SpecialMatch.db", u"111205|0|0|100|100|100~"); // team 10 has no squad here
     auto s3 = w3.Make();
     ASSERT_EQ(s3->LoadAll(), 1);
     EXPECT_EQ(s3->FindPlayer(103), nullptr);

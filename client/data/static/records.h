@@ -192,3 +192,39 @@ struct OBCurve
     ZXStringW name;
     ZArray<std::uint8_t> values;
 };
+
+// A club's special-match challenge: two values and three players.
+struct OBSpecialMatch
+{
+    std::int32_t valueA = 0, valueB = 0;
+    std::int32_t players[3] = {};
+};
+
+// The three reward values of a special-event achievement.
+struct SSpecialEventReward
+{
+    std::int32_t values[3] = {};
+};
+
+// A PC-room play-time reward row: the minutes it needs, three value pairs
+// (pairCount of them with both values above 0) and an extra value.
+struct OBTSRewardRow
+{
+    std::int32_t minutes = 0;
+    std::int32_t first[3] = {};
+    std::int32_t second[3] = {};
+    std::int32_t extra = 0;
+    std::int32_t pairCount = 0;
+};
+
+// The rows in reverse file order (read from the back).
+struct OBTSReward
+{
+    ZArray<OBTSRewardRow> rows;
+};
+
+struct OBWeeklyLeaderBoard
+{
+    std::uint16_t id = 0;
+    ZXStringW texts[3];
+};

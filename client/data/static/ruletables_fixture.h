@@ -66,6 +66,12 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
         {u"PosAdaptabilityWeight.db", WeightRowsFixture(32, u"", false)},
         {u"FormationHiddenStats.db", WeightRowsFixture(12, u"1|", true)},
         {u"BoundaryBoxSize.db", u"1|2|10|20|30|40~"},
+        {u"SpecialMatch.db", u"10|1|2|100|100|100~"},
+        {u"PCBang_TS_Bonus.db", u"60|1|2|0|5|3|-1|7~120|4|5|6|7|8|9|1~"},
+        {u"weeklyleaderboard.db", u"1|Win three|3승|x~"},
+        {u"DreamteamCoupon_Teams.db", u"10~"},
+        {u"DreamteamCoupon_Players.db", u"100~"},
+        {u"SpecialEvent.db", u"1|100|200|300~"},
     };
     return tables;
 }
