@@ -259,7 +259,9 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
                            {u"difficulty.db", false, 19}, {u"clubnamelow.db", true, 46},
                            {u"LoadingMessage.db", false, 50}, {u"schedule.db", true, 17},
                            {u"BestPlayersAtEachPosition.db", false, 53}, {u"formationinfo.db", true, 52},
-                           {u"SpecialMatch.db", false, 40}, {u"DreamteamCoupon_Players.db", true, 51}};
+                           {u"SpecialMatch.db", false, 40}, {u"DreamteamCoupon_Players.db", true, 51},
+                           {u"questinfo.db", false, 31}, {u"BingoReward.db", true, 34},
+                           {u"WorldCupReward.db", false, 24}};
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {
@@ -382,7 +384,11 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
                               &COBPermanentData::LoadFormationHiddenStatsTable,
                               &COBPermanentData::LoadBoundaryBoxSizeTable, &COBPermanentData::LoadSpecialMatchTable,
                               &COBPermanentData::LoadPCBangTSBonusTable, &COBPermanentData::LoadWeeklyLeaderBoardTable,
-                              &COBPermanentData::LoadDreamTeamCouponTable, &COBPermanentData::LoadSpecialEventTable};
+                              &COBPermanentData::LoadDreamTeamCouponTable, &COBPermanentData::LoadSpecialEventTable,
+                              &COBPermanentData::LoadWorldCupRewardTable, &COBPermanentData::LoadWorldCupMatchRewardTable,
+                              &COBPermanentData::LoadQuestTable,         &COBPermanentData::LinkFollowUpQuests,
+                              &COBPermanentData::LoadDailyQuestSetTable, &COBPermanentData::LoadBingoRewardTable,
+                              &COBPermanentData::LoadLevelUpRewardTable, &COBPermanentData::LoadLevelUpReward2Table};
         for (auto load : loaders)
             ASSERT_EQ(((*s).*load)(), 1);
         s->SortSquads();

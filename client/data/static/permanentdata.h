@@ -9,6 +9,7 @@
 #include "client/data/static/features.h"
 #include "client/data/static/langpack.h"
 #include "client/data/static/leaguerecords.h"
+#include "client/data/static/questrecords.h"
 #include "client/data/static/playerorder.h"
 #include "client/data/static/records.h"
 
@@ -117,6 +118,14 @@ public:
     int LoadWeeklyLeaderBoardTable();
     int LoadDreamTeamCouponTable();
     int LoadSpecialEventTable();
+    int LoadWorldCupRewardTable();
+    int LoadWorldCupMatchRewardTable();
+    int LoadQuestTable();
+    int LinkFollowUpQuests(); // always 1
+    int LoadDailyQuestSetTable();
+    int LoadBingoRewardTable();
+    int LoadLevelUpRewardTable();
+    int LoadLevelUpReward2Table();
 
     // Build steps (never fail).
     void SortSquads();
@@ -234,6 +243,19 @@ public:
     const SSpecialEventReward* FindSpecialEventReward(std::int32_t achievement) const;
     const OBWeeklyLeaderBoard* FindWeeklyLeaderBoard(std::uint8_t missionId) const;
 
+    // Quests and rewards.
+    QUEST_INFO* FindQuestInfo(std::int32_t questId) const;
+    // The first daily-set quest pair of the set, or null.
+    const SDailySetQuest* FindQuestInfoInList(std::int32_t setId) const;
+    // Appends copies of the quests whose kind (column 2) or value A
+    // (column 3) equals value, in map order.
+    void CollectQuestsByColumn2(std::int32_t value, ZList<QUEST_INFO>& out) const;
+    void CollectQuestsByColumn3(std::int32_t value, ZList<QUEST_INFO>& out) const;
+    CDailyQuestSet* FindDailyQuestSet(std::int32_t setId) const;
+    std::int16_t GetWorldCupTeamCountry(std::int32_t key) const;
+    // A random item of bingo tier 0 to 5; a default item (logged) otherwise.
+    STierItem GetRandomTierItem(std::uint32_t tier) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -294,6 +316,16 @@ public:
     ZMap<std::int16_t, OBWeeklyLeaderBoard, std::int16_t> m_weeklyLeaderBoards;
     ZArray<std::int32_t> m_couponTeams;
     ZArray<std::int32_t> m_couponPlayers;
+    ZArray<ZList<OBWorldCupReward>> m_worldCupRewards; // one list per run of equal keys
+    ZArray<OBWorldCupMatchReward> m_worldCupMatchRewards;
+    ZMap<std::int32_t, QUEST_INFO, std::int32_t> m_quests;
+    std::vector<SDailySetQuest> m_dailySetQuests;
+    ZMap<std::int32_t, CDailyQuestSet, std::int32_t> m_dailyQuestSets;
+    static constexpr int kBingoTiers = 6;
+    static constexpr int kLevelUpTiers = 11;
+    ZArray<STierItem> m_bingoTiers[kBingoTiers];
+    ZArray<STierItem> m_levelUpTiers[kLevelUpTiers];
+    ZArray<SLevelUpReward2> m_levelUpRewards2;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_leagueInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_countryInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNames;

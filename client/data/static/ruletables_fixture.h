@@ -72,6 +72,14 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
         {u"DreamteamCoupon_Teams.db", u"10~"},
         {u"DreamteamCoupon_Players.db", u"100~"},
         {u"SpecialEvent.db", u"1|100|200|300~"},
+        {u"WorldCupReward.db", u"1|100|5|0|7|2~1|150|1|1~2|200|3|3~"},
+        {u"WorldCupMatchReward.db", u"1|2|3|4|5|16강 진출~"},
+        {u"questinfo.db", u"1|1|0|0|첫 경기|경기를 하세요|0|1|0|0|0|0|0|0|0|0|0|0|I|0|K~"
+                          u"2|1|0|0|Second|Win once|1|2|0|0|0|0|0|0|0|0|5|0|I|0|K~"},
+        {u"DailyQuestSet.db", u"5|0|0|2|9|0|0~"},
+        {u"BingoReward.db", u"0|100|1~1|101|1~2|102|1~3|103|1~4|104|1~5|105|2~"},
+        {u"LevelUpReward.db", u"0|10|1~1|11|1~2|12|1~3|13|1~4|14|1~5|15|1~6|16|1~7|17|1~8|18|1~9|19|1~10|20|1~"},
+        {u"LevelUpReward2.db", u"1|2|보상~"},
     };
     return tables;
 }
