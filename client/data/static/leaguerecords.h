@@ -3,6 +3,7 @@
 // and the league context's records that the restore reads and fills.
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zlist.h"
+#include "client/core/framework/zmap.h"
 
 #include <cstdint>
 
@@ -77,3 +78,27 @@ public:
     std::int32_t goalDifference = 0;
     ZList<float> recent;
 };
+
+// Cup brackets: for one round, tie (or group) index -> its entries. In the
+// first round an entry is a league id and final place, in the first
+// knockout round after groups a group and place, later a tie of the
+// previous round (its winner, place 0).
+struct OBCup
+{
+    std::int32_t source = 0, place = 0;
+};
+using OBCups = ZMap<std::int32_t, ZArray<OBCup>, std::int32_t>;
+
+// The season days a cup round's legs are played on.
+struct OBCupEnterDay
+{
+    ZArray<std::int32_t> days;
+};
+
+// AFC bracket entries: round 0 has fixed teams with their nation and
+// nation index; later rounds name a group or tie and a place.
+struct OBAfc
+{
+    std::int32_t source = 0, place = 0, teamId = 0, nationId = 0, nationIndex = 0;
+};
+using OBAfcs = ZMap<std::int32_t, ZArray<OBAfc>, std::int32_t>;

@@ -182,6 +182,21 @@ std::string Dump(const COBPermanentData& s)
             o << ' ' << id;
         o << '\n';
     }
+    // The rule and text tables, in short.
+    o << "R " << s.m_growthDefault << ' ' << s.m_growthA[0].GetCount() << ' ' << s.m_curves.GetCount() << ' '
+      << s.m_managerExp.GetCount() << ' ' << s.m_difficulty.GetCount() << ' ' << s.m_schedules.GetCount() << ' '
+      << s.m_nameWords.GetCount() << '/' << s.m_curseWords.GetCount() << ' ' << s.m_quests.GetCount() << ' '
+      << s.m_dailyQuestSets.GetCount() << ' ' << s.m_worldCupRewards.GetCount() << ' ' << s.m_clubNames.GetCount()
+      << ' ' << s.m_specialMatches.GetCount() << ' ' << s.m_bestLineups.GetCount() << ' '
+      << s.m_positionWeights.GetCount() << ' ' << s.m_afcBracket.GetCount() << '\n';
+    for (auto& e : s.m_specialMatches)
+        o << "S" << e.key << ' ' << e.value.players[0] << ' ' << e.value.players[1] << ' ' << e.value.players[2] << '\n';
+    for (auto& e : s.m_bestLineups) {
+        o << "B" << e.key << ':';
+        for (std::int32_t id : e.value)
+            o << ' ' << id;
+        o << '\n';
+    }
     return o.str();
 }
 
@@ -399,6 +414,11 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
         s->SetJerseyNameAndLeagueInfo();
         s->BuildDisplayNameIndex();
         s->BuildRecommendedTeams();
+        s->BuildCupBracket();
+        s->BuildCupCalendar();
+        s->BuildSmallCupBracket();
+        s->BuildSmallCupCalendar();
+        s->BuildAFCBracket();
         want = Dump(*s);
         EXPECT_GT(log.Count("invalid pos"), 0);
     }

@@ -212,7 +212,11 @@ const SLoadStep kLoadOrder[] = {
     {80, "leagues by category", -1, nullptr, &COBPermanentData::BuildLeagueCategoryLists},
     {81, "jersey names", -1, nullptr, &COBPermanentData::SetJerseyNameAndLeagueInfo},
     {82, "display-name index", -1, nullptr, &COBPermanentData::BuildDisplayNameIndex},
-    {83, "cup brackets and calendars", -1, nullptr, nullptr},
+    {83, "32-team cup bracket", -1, nullptr, &COBPermanentData::BuildCupBracket},
+    {84, "32-team cup calendar", -1, nullptr, &COBPermanentData::BuildCupCalendar},
+    {85, "8-team cup bracket", -1, nullptr, &COBPermanentData::BuildSmallCupBracket},
+    {86, "8-team cup calendar", -1, nullptr, &COBPermanentData::BuildSmallCupCalendar},
+    {87, "AFC bracket", -1, nullptr, &COBPermanentData::BuildAFCBracket},
     {88, "recommended teams", eFEATURE_RECOMMENDED, nullptr, &COBPermanentData::BuildRecommendedTeams},
 };
 

@@ -137,6 +137,15 @@ public:
     void SetTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
     void BuildDisplayNameIndex();
     void BuildRecommendedTeams();
+    // The cup tables (fixed, never fail): the 32-team cup's bracket and
+    // calendar, the 8-team cup's, and the AFC bracket.
+    void BuildCupBracket();
+    void BuildCupCalendar();
+    void BuildSmallCupBracket();
+    void BuildSmallCupCalendar();
+    void BuildAFCBracket();
+    // A round of the AFC bracket, or null (logged).
+    OBAfcs* FindAFCScheduleByRound(std::int32_t round) const;
 
     // Lookups by id.
     OBFormation* FindFormation(std::int32_t id) const;
@@ -326,6 +335,11 @@ public:
     ZArray<STierItem> m_bingoTiers[kBingoTiers];
     ZArray<STierItem> m_levelUpTiers[kLevelUpTiers];
     ZArray<SLevelUpReward2> m_levelUpRewards2;
+    ZMap<std::int32_t, OBCups, std::int32_t> m_cupBracket;       // 32 teams, by round
+    ZMap<std::int32_t, OBCupEnterDay, std::int32_t> m_cupCalendar;
+    ZMap<std::int32_t, OBCups, std::int32_t> m_smallCupBracket;  // 8 teams
+    ZMap<std::int32_t, OBCupEnterDay, std::int32_t> m_smallCupCalendar;
+    ZMap<std::int32_t, OBAfcs, std::int32_t> m_afcBracket;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_leagueInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_countryInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNames;
