@@ -119,6 +119,7 @@ int COBPermanentData::LoadPCBangTSBonusTable()
         return 0;
     }
     CDbTableReader& r = t.Reader();
+    std::vector<OBTSRewardRow> rows;
     while (r.NextRecord()) {
         OBTSRewardRow row;
         row.minutes = r.NextInt();
@@ -128,8 +129,14 @@ int COBPermanentData::LoadPCBangTSBonusTable()
             row.pairCount += row.first[i] > 0 && row.second[i] > 0;
         }
         row.extra = r.NextInt();
-        m_tsReward.rows.InsertAt(0, row); // the reward logic walks them from the back
+        rows.push_back(row);
     }
+    // Each row goes in front of the ones before: the reward logic walks
+    // them from the back, in file order.
+    std::vector<OBTSRewardRow> front(rows.rbegin(), rows.rend());
+    for (const OBTSRewardRow& old : m_tsReward.rows)
+        front.push_back(old);
+    AssignArray(m_tsReward.rows, std::move(front));
     return 1;
 }
 
@@ -178,14 +185,16 @@ int COBPermanentData::LoadDreamTeamCouponTable()
             return 0;
         }
         CDbTableReader r(text.c_str());
+        std::vector<std::int32_t> ids;
         while (r.NextRecord()) {
             const std::int32_t id = r.NextInt();
             if (id < 1) {
                 LogError("[COBPermanentData::LoadDreamTeamCouponTable] invalid %s ID\n", l.what);
                 continue;
             }
-            l.ids.Add(id);
+            ids.push_back(id);
         }
+        AppendAll(l.ids, ids);
         LogInfo("[COBPermanentData::LoadDreamTeamCouponTable] Load [%s] success. num[%d]\n", l.file, l.ids.GetCount());
     }
     return 1;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -122,11 +123,13 @@ int COBPermanentData::LoadPosAdaptabilityWeightTable()
     int count = 0;
     if (t.Open()) {
         CDbTableReader& r = t.Reader();
+        std::vector<SPositionHiddenWeight> rows;
         while (r.NextRecord()) {
             r.Skip();
-            m_positionWeights.Add(ReadWeights(r));
-            ++count;
+            rows.push_back(ReadWeights(r));
         }
+        count = static_cast<int>(rows.size());
+        AppendAll(m_positionWeights, rows);
     }
     LogInfo("Load [%s] success. num[%d].\n", t.File(), count);
     return 1;

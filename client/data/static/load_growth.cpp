@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,8 +137,10 @@ int COBPermanentData::LoadCurveTable()
         }
         OBCurve c;
         c.name = ToZ(r.NextField());
+        std::vector<std::uint8_t> values;
         while (r.FieldsLeft())
-            c.values.Add(static_cast<std::uint8_t>(r.NextInt()));
+            values.push_back(static_cast<std::uint8_t>(r.NextInt()));
+        AppendAll(c.values, values);
         m_curves.InsertAt(i, c);
     }
     LogInfo("Load [%s] success. num[%d]\n", t.File(), m_curves.GetCount());
@@ -173,6 +176,7 @@ int COBPermanentData::LoadDifficultyTable()
         return 0;
     CDbTableReader& r = t.Reader();
     constexpr int kParameters = sizeof(Tarn::SDifficultySettings) / sizeof(std::int32_t);
+    std::vector<SDifficultyRow> rows;
     while (r.NextRecord()) {
         SDifficultyRow row;
         InitDifficultyRows(&row, &row + 1);
@@ -182,8 +186,9 @@ int COBPermanentData::LoadDifficultyTable()
         // Columns past the block's 210 parameters are ignored.
         for (int k = 0; k < kParameters && r.FieldsLeft(); ++k)
             values[k] = r.NextInt();
-        m_difficulty.Add(row);
+        rows.push_back(row);
     }
+    AppendAll(m_difficulty, rows);
     LogInfo("Load [%s] success. num[%d]\n", t.File(), m_difficulty.GetCount());
     return 1;
 }

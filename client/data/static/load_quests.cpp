@@ -7,6 +7,8 @@
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
 
+#include <vector>
+
 namespace {
 
 ZXStringW Translated(std::u16string_view text)
@@ -22,18 +24,24 @@ int LoadTiers(CTableLoad& t, ZArray<STierItem>* tiers, int count)
         return 0;
     CDbTableReader& r = t.Reader();
     int rows = 0;
+    std::vector<std::vector<STierItem>> items(static_cast<std::size_t>(count));
     while (r.NextRecord()) {
         const std::int32_t tier = r.NextInt();
         if (tier < 0 || tier >= count) {
+            // The rows before stay, as row-by-row appending leaves them.
+            for (int k = 0; k < count; ++k)
+                AppendAll(tiers[k], items[static_cast<std::size_t>(k)]);
             LogError("[%s] tier %d is outside 0 to %d\n", t.File(), tier, count - 1);
             return 0;
         }
         STierItem item;
         item.value = r.NextInt();
         item.count = r.NextInt();
-        tiers[tier].Add(item);
+        items[static_cast<std::size_t>(tier)].push_back(item);
         ++rows;
     }
+    for (int k = 0; k < count; ++k)
+        AppendAll(tiers[k], items[static_cast<std::size_t>(k)]);
     LogInfo("Load [%s] success. num[%d]\n", t.File(), rows);
     return 1;
 }
@@ -118,16 +126,17 @@ int COBPermanentData::LoadWorldCupMatchRewardTable()
     if (!t.Open())
         return 0;
     CDbTableReader& r = t.Reader();
-    int rows = 0;
+    std::vector<OBWorldCupMatchReward> rows;
     while (r.NextRecord()) {
         OBWorldCupMatchReward m;
         for (std::int32_t& v : m.values)
             v = r.NextInt();
         m.text = ToZ(r.NextField());
-        m_worldCupMatchRewards.Add(m);
-        ++rows;
+        rows.push_back(m);
     }
-    LogInfo("Load [%s] success. num[%d]\n", t.File(), rows);
+    const int count = static_cast<int>(rows.size());
+    AppendAll(m_worldCupMatchRewards, rows);
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), count);
     return 1;
 }
 
@@ -226,16 +235,17 @@ int COBPermanentData::LoadLevelUpReward2Table()
     if (!t.Open())
         return 0;
     CDbTableReader& r = t.Reader();
-    int rows = 0;
+    std::vector<SLevelUpReward2> rows;
     while (r.NextRecord()) {
         SLevelUpReward2 row;
         row.a = r.NextInt();
         row.b = r.NextInt();
         row.text = ToZ(r.NextField());
-        m_levelUpRewards2.Add(row);
-        ++rows;
+        rows.push_back(row);
     }
-    LogInfo("Load [%s] success. num[%d]\n", t.File(), rows);
+    const int count = static_cast<int>(rows.size());
+    AppendAll(m_levelUpRewards2, rows);
+    LogInfo("Load [%s] success. num[%d]\n", t.File(), count);
     return 1;
 }
 

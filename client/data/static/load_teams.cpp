@@ -21,15 +21,6 @@ namespace {
 
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
 
-template <class T>
-void AssignArray(ZArray<T>& out, const std::vector<T>& in)
-{
-    out.RemoveAll();
-    out.SetSize(static_cast<int>(in.size()));
-    for (size_t i = 0; i < in.size(); ++i)
-        out[static_cast<int>(i)] = in[i];
-}
-
 // Grid distances for team strengths computed on several threads: a code
 // off the grid is noted (with the distance asked for) instead of logged,
 // and the notes are logged afterwards in the order one thread would have

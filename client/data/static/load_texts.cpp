@@ -7,6 +7,8 @@
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
 
+#include <vector>
+
 namespace {
 
 // Rows of key, text (textColumn 2) or key, unused, text (textColumn 3).
@@ -61,6 +63,7 @@ int COBPermanentData::LoadLoadingMessageTable()
         return 0;
     CDbTableReader& r = t.Reader();
     int count = 0;
+    std::vector<ZXStringW> texts[kLoadingMessageCategories];
     while (r.NextRecord()) {
         ++count;
         const std::int32_t category = r.NextInt();
@@ -68,8 +71,10 @@ int COBPermanentData::LoadLoadingMessageTable()
             LogError("[LoadLoadingMessageTable] category %d is not 0 to 2; the row is skipped\n", category);
             continue;
         }
-        m_loadingMessages[category].Add(ReplaceBackslashN(r.NextField()));
+        texts[category].push_back(ReplaceBackslashN(r.NextField()));
     }
+    for (int c = 0; c < kLoadingMessageCategories; ++c)
+        AppendAll(m_loadingMessages[c], texts[c]);
     LogInfo("Load [%s] success. num[%d]\n", t.File(), count);
     return 1;
 }
