@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -121,18 +122,21 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(COBPermanentData::Published(), nullptr);
 }
 
-TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
+namespace {
+
+// One table stored as UTF-16LE with its mark, UTF-8 with its mark and in
+// the Korean code page without a mark (the system code page of a Korean
+// client), the last two made by iconv; read(store) loads it and describes
+// what it holds. Gives the three descriptions.
+std::vector<std::vector<std::u16string>> LoadInEveryEncoding(
+    const char* table, std::string const& utf8,
+    const std::function<std::vector<std::u16string>(COBPermanentData&)>& read)
 {
-    // One country table with Korean text, stored as UTF-16LE with its mark,
-    // UTF-8 with its mark and in the Korean code page without a mark (the
-    // system code page of a Korean client); the last two made by iconv.
-    const std::string utf8 = "14|England|잉글랜드|1~167|Korea Republic|대한민국|3\r\n155|China PR|중국|3\r\n";
-    ProgramFolder work("encodings");
+    ProgramFolder work(std::string("encodings.") + table);
     fs::create_directories(work.dir / "in");
     std::ofstream(work.dir / "in" / "plain.txt", std::ios::binary) << utf8;
     auto run = [](std::string const& command) { return std::system(command.c_str()); };
     const std::string in = (work.dir / "in" / "plain.txt").string();
-
     struct Variant {
         const char* name;
         std::string command;
@@ -146,11 +150,11 @@ TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
     for (auto const& v : variants) {
         fs::path src = work.dir / v.name / "db";
         fs::create_directories(src);
-        std::ofstream(src / "country.db", std::ios::binary) << v.mark;
-        ASSERT_EQ(run(v.command + " '" + in + "' >> '" + (src / "country.db").string() + "'"), 0) << v.command;
+        std::ofstream(src / table, std::ios::binary) << v.mark;
+        EXPECT_EQ(run(v.command + " '" + in + "' >> '" + (src / table).string() + "'"), 0) << v.command;
         std::string error;
         fs::path program = work.dir / (std::string("prog_") + v.name);
-        ASSERT_GT(BuildPacksFromFolder((work.dir / v.name).string(), (program / "DAK").string(), 1, error), 0);
+        EXPECT_GT(BuildPacksFromFolder((work.dir / v.name).string(), (program / "DAK").string(), 1, error), 0);
         CPackMan packs(Z(program));
         TestWorld w(0);
         SPermanentDataSetup setup;
@@ -158,19 +162,45 @@ TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
         setup.features = &w.features;
         setup.source = TableSourceFromPacks(&packs);
         COBPermanentData store(std::move(setup));
-        ASSERT_EQ(store.LoadCountryTable(), 1) << v.name;
-        std::vector<std::u16string> rows;
-        for (int id : {14, 167, 155}) {
-            const OBCountry* c = store.FindCountry(id);
-            ASSERT_NE(c, nullptr) << v.name << " " << id;
-            rows.push_back(W(c->name) + u"/" + std::u16string(1, char16_t(u'0' + c->nationGroup)));
-        }
-        loaded.push_back(rows);
+        loaded.push_back(read(store));
     }
-    ASSERT_EQ(loaded.size(), 3u);
-    EXPECT_EQ(loaded[0], (std::vector<std::u16string> {u"잉글랜드/2", u"대한민국/6", u"중국/6"}));
-    EXPECT_EQ(loaded[1], loaded[0]);
-    EXPECT_EQ(loaded[2], loaded[0]);
+    return loaded;
+}
+
+} // namespace
+
+TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
+{
+    const auto countries = LoadInEveryEncoding(
+        "country.db", "14|England|잉글랜드|1~167|Korea Republic|대한민국|3\r\n155|China PR|중국|3\r\n",
+        [](COBPermanentData& store) {
+            std::vector<std::u16string> rows;
+            EXPECT_EQ(store.LoadCountryTable(), 1);
+            for (int id : {14, 167, 155}) {
+                const OBCountry* c = store.FindCountry(id);
+                rows.push_back(c ? W(c->name) + u"/" + std::u16string(1, char16_t(u'0' + c->nationGroup)) : u"-");
+            }
+            return rows;
+        });
+    ASSERT_EQ(countries.size(), 3u);
+    EXPECT_EQ(countries[0], (std::vector<std::u16string> {u"잉글랜드/2", u"대한민국/6", u"중국/6"}));
+    EXPECT_EQ(countries[1], countries[0]);
+    EXPECT_EQ(countries[2], countries[0]);
+
+    const auto messages = LoadInEveryEncoding(
+        "LoadingMessage.db", "0|선수를 영입하세요\\n두 줄\r\n2|Tip: 연습 경기\r\n1|리그~",
+        [](COBPermanentData& store) {
+            EXPECT_EQ(store.LoadLoadingMessageTable(), 1);
+            std::vector<std::u16string> rows;
+            for (const auto& category : store.m_loadingMessages)
+                for (const ZXStringW& text : category)
+                    rows.push_back(W(text));
+            return rows;
+        });
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], (std::vector<std::u16string> {u"선수를 영입하세요\n두 줄", u"리그", u"Tip: 연습 경기"}));
+    EXPECT_EQ(messages[1], messages[0]);
+    EXPECT_EQ(messages[2], messages[0]);
 }
 
 TEST(SampleWorld, EmptyAndMissingEntriesDiffer)
