@@ -23,12 +23,8 @@ int StatTotal(const COBPermanentData& store, std::int32_t playerId)
 int COBPermanentData::LoadSpecialMatchTable()
 {
     CTableLoad t(*this, "SpecialMatch.db");
-    if (!t.Open())
+    if (!t.OpenNonEmpty())
         return 0;
-    if (t.Text().IsEmpty()) {
-        LogError("can't open file [%s]", t.File());
-        return 0;
-    }
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
         const std::int32_t teamId = r.NextInt();
@@ -112,12 +108,8 @@ const SSpecialEventReward* COBPermanentData::FindSpecialEventReward(std::int32_t
 int COBPermanentData::LoadPCBangTSBonusTable()
 {
     CTableLoad t(*this, "PCBang_TS_Bonus.db");
-    if (!t.Open())
+    if (!t.OpenNonEmpty())
         return 0;
-    if (t.Text().IsEmpty()) {
-        LogError("can't open file [%s]", t.File());
-        return 0;
-    }
     CDbTableReader& r = t.Reader();
     std::vector<OBTSRewardRow> rows;
     while (r.NextRecord()) {
@@ -143,12 +135,8 @@ int COBPermanentData::LoadPCBangTSBonusTable()
 int COBPermanentData::LoadWeeklyLeaderBoardTable()
 {
     CTableLoad t(*this, "weeklyleaderboard.db");
-    if (!t.Open())
+    if (!t.OpenNonEmpty())
         return 0;
-    if (t.Text().IsEmpty()) {
-        LogError("can't open file [%s]", t.File());
-        return 0;
-    }
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
         const std::int16_t id = static_cast<std::int16_t>(r.NextInt());

@@ -12,13 +12,6 @@
 
 namespace {
 
-float ReadFraction(std::u16string_view field)
-{
-    std::string narrow;
-    for (char16_t c : field)
-        narrow += c < 0x80 ? static_cast<char>(c) : '?';
-    return static_cast<float>(std::strtod(narrow.c_str(), nullptr));
-}
 
 SPositionHiddenWeight ReadWeights(CDbTableReader& r)
 {
@@ -36,12 +29,8 @@ int COBPermanentData::LoadBestPlayersAtEachPosition()
     m_bestPositionOfPlayer.RemoveAll();
     m_bestLineups.RemoveAll();
     CTableLoad t(*this, "BestPlayersAtEachPosition.db");
-    if (!t.Open())
+    if (!t.OpenNonEmpty())
         return 0;
-    if (t.Text().IsEmpty()) {
-        LogError("can't open file [%s]", t.File());
-        return 0;
-    }
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
         const std::int32_t position = r.NextInt();

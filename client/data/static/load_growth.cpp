@@ -11,14 +11,6 @@
 
 namespace {
 
-// A decimal fraction ("0.25", "-1.5e2"); 0 when it does not start with one.
-float ReadFraction(std::u16string_view field)
-{
-    std::string narrow;
-    for (char16_t c : field)
-        narrow += c < 0x80 ? static_cast<char>(c) : '?';
-    return static_cast<float>(std::strtod(narrow.c_str(), nullptr));
-}
 
 } // namespace
 

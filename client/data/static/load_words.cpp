@@ -37,12 +37,8 @@ int COBPermanentData::LoadCurseTable()
 {
     CTableLoad t(*this, "curses.db", CDbTableReader::kDefaultRecordLimit, CDbTableReader::kDefaultFieldLimit,
                  kCurseRecordEnd, kCurseFieldEnd);
-    if (!t.Open())
+    if (!t.OpenNonEmpty())
         return 0;
-    if (t.Text().IsEmpty()) {
-        LogError("can't open file [%s]\n", t.File());
-        return 0;
-    }
     if (m_nation == 6)
         return 1;
     CDbTableReader& r = t.Reader();
@@ -61,32 +57,31 @@ int COBPermanentData::LoadCurseTable()
     return 1;
 }
 
-const ZXStringW* COBPermanentData::FindBannedNameWord(const char16_t* text) const
+const ZXStringW* COBPermanentData::FindListedWordOrMarker(const ZList<ZXStringW>& words, const char16_t* text,
+                                                          bool terminators) const
 {
     if (!text || !*text)
         return nullptr;
     const std::u16string lowered = Lowered(text);
-    if (const ZXStringW* w = FindListedWord(m_nameWords, lowered))
+    if (const ZXStringW* w = FindListedWord(words, lowered))
         return w;
     if (lowered.find(u"\r\n") != std::u16string::npos)
         return &m_lineBreakMarker;
-    if (lowered.find(u'~') != std::u16string::npos)
+    if (terminators && lowered.find(u'~') != std::u16string::npos)
         return &m_recordTerminator;
-    if (lowered.find(u'|') != std::u16string::npos)
+    if (terminators && lowered.find(u'|') != std::u16string::npos)
         return &m_fieldTerminator;
     return nullptr;
 }
 
+const ZXStringW* COBPermanentData::FindBannedNameWord(const char16_t* text) const
+{
+    return FindListedWordOrMarker(m_nameWords, text, true);
+}
+
 const ZXStringW* COBPermanentData::FindCurseWord(const char16_t* text) const
 {
-    if (!text || !*text)
-        return nullptr;
-    const std::u16string lowered = Lowered(text);
-    if (const ZXStringW* w = FindListedWord(m_curseWords, lowered))
-        return w;
-    if (lowered.find(u"\r\n") != std::u16string::npos)
-        return &m_lineBreakMarker;
-    return nullptr;
+    return FindListedWordOrMarker(m_curseWords, text, false);
 }
 
 const ZXStringW* COBPermanentData::FindBannedWord(const char16_t* text) const

@@ -72,6 +72,17 @@ bool CTableLoad::Open()
     return true;
 }
 
+bool CTableLoad::OpenNonEmpty()
+{
+    if (!Open())
+        return false;
+    if (m_text.IsEmpty()) {
+        LogError("can't open file [%s]\n", m_file);
+        return false;
+    }
+    return true;
+}
+
 void CTableLoad::CutIntoParts(int n)
 {
     m_cuts = DbCutAtRecords(m_text.c_str(), static_cast<std::size_t>(m_text.GetLength()), n, m_recordTerminator);

@@ -364,6 +364,10 @@ public:
 
 private:
     friend class CTableLoad;
+    // The first listed word the text holds, else the line-break marker for
+    // CR LF, else (terminators) the terminator texts for '~' and '|'.
+    const ZXStringW* FindListedWordOrMarker(const ZList<ZXStringW>& words, const char16_t* text,
+                                            bool terminators) const;
     // In nations 1 and 3, the names of table from its language pack (the
     // program's folder); elsewhere nothing. False when the pack could not
     // be read (reported): the loader then fails.

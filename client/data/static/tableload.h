@@ -38,6 +38,8 @@ public:
     ~CTableLoad();
     // False (with "can't open file [%s]") when the entry is missing.
     bool Open();
+    // The same, also for an empty entry (for the tables that need rows).
+    bool OpenNonEmpty();
     CDbTableReader& Reader() { return *m_reader; }
     // The table's text, for a loader that shares it out among threads
     // (valid after Open until the load ends).

@@ -36,6 +36,9 @@ const char16_t* GetPositionName(int code);
 // A wide "%d" scan: leading blanks, an optional sign, decimal digits; 0
 // when there are none.
 std::int32_t ScanInt(std::u16string_view s);
+// A decimal fraction ("0.25", "-1.5e2") in single precision; 0 when the
+// text does not start with one.
+float ReadFraction(std::u16string_view text);
 // Blanks trimmed from both sides.
 std::u16string_view TrimBlanks(std::u16string_view text);
 // Conversions between a text view and a framework string.
