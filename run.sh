@@ -56,6 +56,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display, running headless"
 fi
 
+# Until the login screen exists the client shows the sample screen.
+export OB2_SAMPLE_SCREEN=${OB2_SAMPLE_SCREEN:-1}
+
 # The portal's login argument (fields separated by '|').
 [ $# -gt 0 ] || set -- "1|ob2tester|1"
 status=0

@@ -4,6 +4,8 @@
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
+#include "client/core/app/dxinput.h"
+#include "client/core/app/options.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/versionini.h"
@@ -14,6 +16,8 @@
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/common/timebasedreward.h"
+#include "client/ui/graphics/glyphfont.h"
+#include "client/ui/text/autofont.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
@@ -21,6 +25,7 @@
 #include "platform/cmdline/cmdline.h"
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
 #include "platform/process/process.h"
 
 #include <cstdlib>
@@ -32,12 +37,108 @@ namespace {
 class CAppBridgeHost : public IBridgeHost {
 public:
     IClientConnection* Connection() override { return GetClientConnection(); }
-    // Windowed or full-screen start, from the region's options file next to
-    // the program.
+    // Windowed or full-screen start, from the user's options file.
     int ScreenOption() override
     {
-        return ReadScreenOption(platform::Utf16ToUtf8(GetModuleFolder()), GetRegionFolderCode());
+        return ReadScreenOption(platform::Utf16ToUtf8(GetUserConfigFolder()), GetRegionFolderCode());
     }
+    // The saved options as the engine's input assigner takes them.
+    SControlOptions ControlOptions() override
+    {
+        SControlOptions c;
+        CSttOptions* o = CSttOptions::Instance();
+        if (!o)
+            return c;
+        COBDxInput* input = COBDxInput::Instance();
+        c.controllerKind = input ? input->GetDeviceNumber(o->controllerHash, true) : 2;
+        if (input)
+            c.padDeviceName = ToSystemCodePage(input->GetDeviceName(o->controllerHash, false));
+        c.padKeyConfig = static_cast<int>(o->pad.keyConfig);
+        c.keyboardLayoutOption = static_cast<int>(o->controlScheme);
+        c.keyboardLayouts[0] = static_cast<int>(o->keyboard.keyConfig);
+        c.keyboardLayouts[1] = static_cast<int>(o->mouse.keyConfig);
+        const int keySet = o->keyboard.keyConfig == 1 ? 1 : 0;
+        const int mouseSet = o->mouse.keyConfig == 1 ? 1 : 0;
+        const int padSet = o->pad.keyConfig == 1 ? 1 : 0;
+        for (int k = 0; k < kKeySlots; ++k)
+            c.keys[k] = static_cast<std::uint8_t>(VirtualKeyToScanCode(o->keyboard.sets[keySet][k]));
+        // The mouse scheme's keyboard actions 5 to 12 sit one slot further.
+        for (int k = 0; k < 8; ++k)
+            c.secondKeys[k] = static_cast<std::uint8_t>(VirtualKeyToScanCode(o->mouse.sets[mouseSet][6 + k]));
+        for (int k = 0; k < kPadSlots; ++k)
+            c.padButtons[k] = o->pad.sets[padSet][k];
+        return c;
+    }
+    // After a match: the camera and the volumes the engine wrote back.
+    void StoreMatchOptions(int camera, int, int, int expounder, int effect) override
+    {
+        if (!CSttOptions::Instance())
+            return;
+        CClientOptions::RevertDynamic();
+        CDynOptions* live = CDynOptions::Instance();
+        live->camera = static_cast<std::uint32_t>(camera);
+        live->expounder = static_cast<std::uint8_t>(expounder);
+        live->effect = static_cast<std::uint8_t>(effect);
+        CClientOptions::CommitDynamic();
+    }
+};
+
+// What the options reach of the bridge, the room and the panes.
+class CAppOptionsHost : public IOptionsHost {
+public:
+    explicit CAppOptionsHost(std::unique_ptr<CGWCSystem> const& bridge) : m_bridge(bridge) {}
+    bool SelectPadProfile(std::string const& name) override
+    {
+        GWC::IDakInputAssigner* a = Assigner();
+        return a && a->SelectDevice(name.c_str());
+    }
+    // The binding record's first byte, the pad button; our engine's
+    // record carries it in its value.
+    std::uint8_t EngineButton(int logical) override
+    {
+        GWC::IDakInputAssigner* a = Assigner();
+        if (!a)
+            return 0;
+        GWC::DakMappingOut out {};
+        a->GetMapping(&out, a->FindLogical(logical));
+        return out.notFound ? 0 : static_cast<std::uint8_t>(out.value);
+    }
+    bool SetMyUserControls(int controller, int keyConfig, int mouse) override
+    {
+        USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+        if (!me)
+            return false;
+        me->controllerId = static_cast<std::uint8_t>(controller);
+        if (keyConfig >= 0) {
+            me->controllerConfig = static_cast<std::uint32_t>(keyConfig);
+            me->useMouse = mouse;
+        }
+        return true;
+    }
+    bool DisplayModes(std::vector<std::pair<int, int>>& modes, int& current) override
+    {
+        std::vector<GWC::DakDisplayMode> list;
+        if (!m_bridge || !m_bridge->GetDisplayModes(list, &current))
+            return false;
+        modes.clear();
+        for (GWC::DakDisplayMode const& m : list)
+            modes.emplace_back(m.width, m.height);
+        return true;
+    }
+    void SelectDisplayMode(int index) override
+    {
+        if (m_bridge)
+            m_bridge->SelectDisplayMode(index);
+    }
+    void PostAppEvent(int type, std::uint32_t value) override
+    {
+        if (CPaneMan* panes = CPaneMan::Published())
+            panes->PostAppEvent(type, value);
+    }
+
+private:
+    GWC::IDakInputAssigner* Assigner() const { return m_bridge ? m_bridge->InputAssigner() : nullptr; }
+    std::unique_ptr<CGWCSystem> const& m_bridge;
 };
 
 // Until the screens exist: a run asked to (OB2_PLAY_OFFLINE_MATCH) plays one
@@ -158,6 +259,41 @@ public:
     }
     HWND GetMainWindow() override { return m_bridge ? m_bridge->Window() : nullptr; }
     void DeleteMatchBridge() override { m_bridge.reset(); }
+    // Controllers for the key bindings, and the two option records.
+    void CreateDxInput() override { new COBDxInput(); }
+    void DeleteDxInput() override { delete COBDxInput::Instance(); }
+    void ShowControllerName(std::string const& name) override
+    {
+        if (GWC::IDakInputAssigner* a = m_bridge ? m_bridge->InputAssigner() : nullptr)
+            a->SelectDevice(name.c_str());
+    }
+    void CreateOptions() override
+    {
+        SetOptionsHost(&m_optionsHost);
+        CSttOptions::GetInstance();
+        CDynOptions::GetInstance();
+    }
+    // Live options first, so that the file ends with the saved values.
+    void DeleteOptions() override
+    {
+        delete CDynOptions::Instance();
+        delete CSttOptions::Instance();
+        SetOptionsHost(nullptr);
+    }
+    void RunGameControllerInput() override
+    {
+        COBDxInput* input = COBDxInput::Instance();
+        CPaneMan* panes = CPaneMan::Published();
+        if (!input || !panes)
+            return;
+        input->PumpInput([panes](int code) {
+            SInputEvent e;
+            e.type = IE_KEYDOWN;
+            e.x = code;
+            e.wParam = static_cast<std::uint32_t>(code);
+            panes->DispatchKey(e, nullptr);
+        });
+    }
     // The graphics layer draws on the engine's device, inside the engine's
     // frame.
     void InitGraph() override
@@ -175,6 +311,9 @@ public:
     }
     void DeleteGraph() override
     {
+        // Unused glyph fonts hold canvases of the graph: they go first.
+        if (CFontWrapMan* fonts = CFontWrapMan::Published())
+            fonts->Sweep(1);
         if (COBGraph* graph = COBGraph::Instance()) {
             graph->SetFrameHost(nullptr);
             graph->Uninit();
@@ -201,10 +340,29 @@ public:
     // rendering against the graphics layer's animation clock.
     void CreatePaneManager() override
     {
-        if (!CPaneMan::GetInstance()->CreateRoot())
+        // The font files of the font configuration, registered once; they
+        // stay until exit.
+        static int fonts = LoadFontFiles();
+        LogInfo("[CreatePaneManager] %d font files registered", fonts);
+        if (!CPaneMan::GetInstance()->CreateRoot()) {
             LogError("[CreatePaneManager] no root pane: the graphics layer has no device");
+            return;
+        }
+        // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
+        // set by run.sh) shows the sample screen.
+        if (std::getenv("OB2_SAMPLE_SCREEN")) {
+            m_sample = new CPane();
+            if (LoadLayout(m_sample, u"xml\\_sample.xml", CPaneMan::GetInstance()->GetRoot(), 0, -1, 0) != 1)
+                LogError("[CreatePaneManager] the sample screen did not load");
+            else
+                LogInfo("[CreatePaneManager] sample screen shown");
+        }
     }
-    void DeletePaneManager() override { delete CPaneMan::Published(); }
+    void DeletePaneManager() override
+    {
+        m_sample = nullptr;
+        delete CPaneMan::Published();
+    }
     bool HasPaneManager() override { return CPaneMan::Published() != nullptr; }
     void CreateTimerManager() override { CTimerMan::GetInstance(); }
     void DeleteTimerManager() override { delete CTimerMan::Published(); }
@@ -230,8 +388,10 @@ private:
     CAppBridgeHost m_bridgeHost;
     std::unique_ptr<CGWCSystem> m_bridge;
     CAppNetHost m_netHost {m_bridge};
+    CAppOptionsHost m_optionsHost {m_bridge};
     unsigned m_frames = 0;
     CPaneCursorHost m_cursorHost;
+    ZRef<CPane> m_sample;
 };
 
 } // namespace

@@ -37,3 +37,12 @@ foreach(lib Orba_z jxmovie peerwire)
   endif()
   ob2_link_parts(${lib})
 endforeach()
+
+# The client in a window of a private X server: how it ends on SIGTERM and
+# when its display goes away.
+if(OB2_TESTS)
+  add_test(NAME MainJob.EndsOnTerminationAndOnDisplayLoss
+           COMMAND ${CMAKE_SOURCE_DIR}/client/display_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(MainJob.EndsOnTerminationAndOnDisplayLoss PROPERTIES
+                       LABELS ob2_client_e2e TIMEOUT 180 SKIP_RETURN_CODE 77)
+endif()

@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     // Headless windows and silent audio unless a test or the caller chose.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // An invalid GL call of the Direct3D stand-in ends the test.
+    setenv("OB2_GL_DEBUG", "fatal", 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

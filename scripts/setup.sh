@@ -9,16 +9,18 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev liblua5.1-0-dev lua5.1 libexpat1-dev
   libmysqlcppconn-dev libmariadb-dev mariadb-server mariadb-client
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libssl-dev openssl
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
+  fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
   ffmpeg sox lame mpg123
   iproute2 iptables conntrack xvfb xauth python3
   imagemagick libpixman-1-dev
   python3-numpy
   sqlite3 libsqlite3-dev
+  glslang-tools mingw-w64-common
 )
 
 missing=()

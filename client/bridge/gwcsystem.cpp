@@ -186,15 +186,8 @@ void CGWCSystem::ShowInMatchNamedMessage(std::u16string const& name, std::u16str
 
 void CGWCSystem::CopyChatMacros(bool enabled)
 {
-    if (!m_current)
-        return;
-    for (Tarn::SUser& u : m_current->users)
-        for (int i = 0; i < 10; ++i) {
-            if (enabled)
-                SetRecordText(u.chatMacros[i], m_chatMacros[i]);
-            else
-                std::memset(u.chatMacros[i], 0, sizeof u.chatMacros[i]);
-        }
+    if (m_current)
+        ::CopyChatMacros(*m_current, m_chatMacros, enabled);
 }
 
 CGWCSystem::~CGWCSystem()
@@ -329,8 +322,10 @@ int CGWCSystem::OBInitializeMatchOnly()
     GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
     const int enginePort = match ? match->GetPeerPort() : -1;
     Tarn::CParMatch& m = CurrentOrNewMatch();
-    const bool ok = FillParMatch(m, *CGameContext::GetInstance(), info, m_host.MatchServices(), m_host.SetupEnv(),
-                                 info.banner, true, enginePort);
+    SMatchSetupEnv env = m_host.SetupEnv();
+    env.chatMacros = m_chatMacros;
+    const bool ok = FillParMatch(m, *CGameContext::GetInstance(), info, m_host.MatchServices(), env, info.banner, true,
+                                 enginePort);
     LogInfo("[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-%d", int(ok));
     if (!ok)
         return 0;
@@ -607,7 +602,7 @@ bool CGWCSystem::OBUninitialize()
     return true;
 }
 
-bool CGWCSystem::GetDisplayModes(std::vector<GWC::DakDisplayMode>& out)
+bool CGWCSystem::GetDisplayModes(std::vector<GWC::DakDisplayMode>& out, int* currentOut)
 {
     if (!m_factory)
         return false;
@@ -616,6 +611,8 @@ bool CGWCSystem::GetDisplayModes(std::vector<GWC::DakDisplayMode>& out)
     m_factory->GetDisplayModes(&list, &current);
     out.clear();
     for (int i = 0; i < list.count && i < 20; ++i) out.push_back(list.modes[i]);
+    if (currentOut)
+        *currentOut = current;
     return true;
 }
 

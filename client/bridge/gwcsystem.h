@@ -234,9 +234,12 @@ public:
     void PlaceWindow();
 
     // Display.
-    bool GetDisplayModes(std::vector<GWC::DakDisplayMode>& out);
+    // The engine's display modes and, when asked, the index of the current one.
+    bool GetDisplayModes(std::vector<GWC::DakDisplayMode>& out, int* current = nullptr);
     bool SelectDisplayMode(int index);
     void ToggleWindowMode();
+    // The engine's controller assignment; null before the engine started.
+    GWC::IDakInputAssigner* InputAssigner() const { return m_inputAssigner; }
     // The client's own drawing over the engine's display (dialog mode):
     // mode 1 swallows input in the client's window procedure.
     void BeginClientDrawing(int mode);

@@ -525,10 +525,13 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
     m.mGameSetup.gameMode = a.matchKind == 2 ? 1 : (a.matchKind == 3 || a.cupTypeRoom) ? 2 : 0;
     m.serviceFlag = env.serviceNation == 6 ? 1 : 0;
     m.mGameSetup.localPort = LocalPortFor(env.serviceNation, a.enginePort);
+    LogInfo("[CGWCSystem::SetPvPMatch] usercnt(%d) bSpectator(%d) bLeft(%d) localUserIdx(%d) spa1(%d) spa2(%d) "
+            "idxls(%d) idxrs(%d)",
+            m.mGameSetup.userCount, int(a.localSpectator), int(a.localLeft), m.mGameSetup.localUserIndex,
+            int(a.addresses[2]), int(a.addresses[3]), a.spectatorSlots[0], a.spectatorSlots[1]);
     if (a.rebuildUsers)
         RebuildLocalUser(m, ctx);
-    LogInfo("[CGWCSystem::SetPvPMatch] usercnt(%d) bSpectator(%d) bLeft(%d) localUserIdx(%d)",
-            m.mGameSetup.userCount, int(a.localSpectator), int(a.localLeft), m.mGameSetup.localUserIndex);
+    CopyChatMacros(m, env.chatMacros, a.chat);
 
     OBTeam* home = env.data ? env.data->FindTeam(a.homeTeamId < 0 ? kDefaultTeamId : a.homeTeamId) : nullptr;
     OBTeam* away = env.data ? env.data->FindTeam(a.awayTeamId < 0 ? kDefaultTeamId : a.awayTeamId) : nullptr;
@@ -612,12 +615,23 @@ bool SetPvPMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext con
         m.mNisSkipMode = 0;
     m.ballType = std::uint16_t(BallTypeOfIndex(a.ballIndex));
     m.teams[0].ballType = BallTypeOfIndex(a.ballIndex);
-    m.isBeginnerMatch = !a.severalPerSide && a.beginnerMatch ? 1 : 0;
+    m.isBeginnerMatch = a.beginnerMatch ? 1 : 0;
     if (a.severalPerSide)
         LogInfo("Start Game : home: %d (%d, %d) (%d, %d), away: %d (%d, %d), (%d, %d) [%d]", a.homeTeamId,
                 int(a.addresses[0]), a.ports[0], int(a.addresses[2]), a.ports[0], a.awayTeamId, int(a.addresses[1]),
                 a.ports[1], int(a.addresses[3]), a.ports[1], m.mGameSetup.localUserIndex);
     return true;
+}
+
+void CopyChatMacros(Tarn::CParMatch& m, std::u16string const* macros, bool enabled)
+{
+    for (Tarn::SUser& u : m.users)
+        for (int i = 0; i < 10; ++i) {
+            if (enabled && macros)
+                SetRecordText(u.chatMacros[i], macros[i]);
+            else
+                std::memset(u.chatMacros[i], 0, sizeof u.chatMacros[i]);
+        }
 }
 
 bool BuildTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SMatchTeam const& side, FillPlayerArgs const& fill)

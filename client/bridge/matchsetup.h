@@ -41,7 +41,14 @@ struct SMatchSetupEnv {
     // The rest of the client as the room set-up reads it (names, tips,
     // bonuses, side records); null leaves those steps out.
     IMatchServices* services = nullptr;
+    // The user's ten chat macros, copied into every user record of a room
+    // match; null copies none.
+    std::u16string const* chatMacros = nullptr;
 };
+
+// Every user record of the match gets the ten chat macros (narrowed to the
+// record's field), or all ten cleared when chat is off.
+void CopyChatMacros(Tarn::CParMatch& m, std::u16string const* macros, bool enabled);
 
 // The record field values of a weather code.
 int WeatherFlagOf(int weatherCode);
@@ -151,6 +158,9 @@ struct SPvPMatchArgs {
     std::int32_t homeTeamId = 0, awayTeamId = 0;
     std::int32_t homeLeagueId = 0, awayLeagueId = 0;
     std::uint32_t addresses[4] = {}; // home leader, away leader, lower and higher spectator; 0 computer
+    // The room slot codes of the lower and the higher spectator seat (77
+    // for a side without a group), for the set-up's log.
+    int spectatorSlots[2] = {77, 77};
     std::int32_t ports[2] = {}, controllers[2] = {};
     std::uint32_t gameId = 0;
     int stadiumId = 0, weather = 0;

@@ -202,6 +202,8 @@ bool BuildPvPArgs(CGameContext const& ctx, SRoomMatchInfo const& info, IMatchSer
     a.ballIndex = ball ? int(*ball) : 0;
     a.localLeft = ctx.IsMyGroupLower();
     a.localSpectator = SlotPosition(ctx.GetMySlot()) == 4;
+    a.spectatorSlots[0] = Seat(ctx.GetLowerGroup(), 4);
+    a.spectatorSlots[1] = Seat(ctx.GetHigherGroup(), 4);
     a.rebuildUsers = rebuildUsers;
     a.cupTypeRoom = info.cupTypeRoom;
     a.eventFlag = info.eventFlag;

@@ -3,6 +3,7 @@
 #include "client/bridge/bridgesettings.h"
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/setuptables_test.h"
+#include "client/core/app/log.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/base/utf.h"
 
@@ -436,6 +437,45 @@ TEST_F(Room, FillParMatchWritesTheRecord)
     // An unknown team fails the whole set-up.
     svc.sides[1].team.teamId = 99;
     EXPECT_FALSE(FillParMatch(*m, *ctx, SRoomMatchInfo {}, svc, env, u"", true, -1));
+}
+
+// A room match with several users per side: the user's chat macros go into
+// every user record (cleared when chat is off), the beginner flag is set as
+// for two users, and the user-count line names the spectator seats.
+TEST_F(Room, SeveralPerSideCarriesChatMacrosAndTheBeginnerFlag)
+{
+    ctx->roomSize = 1;
+    AddUser(8, 1, u"friend");
+    USERINFO& opp = AddUser(9, 5, u"opp");
+    opp.address = 0x0300007Fu;
+    AddUser(10, 6, u"opp2");
+    svc.managerLevel = 3;
+    std::u16string macros[10];
+    for (int i = 0; i < 10; ++i)
+        macros[i] = u"macro " + std::u16string(1, char16_t(u'0' + i));
+    env.chatMacros = macros;
+    std::vector<std::string> lines;
+    GetLog().Init(CLog::kChannels);
+    CLog::SetLineSink([&](int, std::string const& line) { lines.push_back(line); });
+    ASSERT_TRUE(FillParMatch(*m, *ctx, SRoomMatchInfo {}, svc, env, u"", true, -1));
+    CLog::SetLineSink({});
+    EXPECT_EQ(m->isBeginnerMatch, 1);
+    EXPECT_STREQ(m->users[0].chatMacros[0], "macro 0");
+    EXPECT_STREQ(m->users[0].chatMacros[9], "macro 9");
+    EXPECT_STREQ(m->users[5].chatMacros[3], "macro 3");
+    bool logged = false;
+    for (auto const& l : lines)
+        logged = logged || l.find("usercnt(0) bSpectator(0) bLeft(1) localUserIdx(0) spa1(0) spa2(0) idxls(4) idxrs(9)") !=
+                               std::string::npos;
+    EXPECT_TRUE(logged) << ::testing::PrintToString(lines);
+
+    // A leader's no-chat mark in a paired room: chat off, macros cleared.
+    ctx->directMatch = 1;
+    opp.roomByteC = 1;
+    svc.managerLevel = 5;
+    ASSERT_TRUE(FillParMatch(*m, *ctx, SRoomMatchInfo {}, svc, env, u"", true, -1));
+    EXPECT_EQ(m->isBeginnerMatch, 0);
+    EXPECT_STREQ(m->users[0].chatMacros[0], "");
 }
 
 TEST_F(Room, LoadingScreenImagesAndTips)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "client/core/app/servertime.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/nethost.h"
 
@@ -365,6 +366,16 @@ void CClientSocket::InstallBuiltInHandlers()
 {
     m_handlers[0] = [this](CInPacket& p) { return OnAliveCheck(p); };
     m_handlers[93] = [](CInPacket&) { return 0; };  // no effect besides the panes
+    // The server's clock: one SYSTEMTIME, eight 16-bit fields in their
+    // order. The whole record is read before the kept clock is set, so a
+    // body that ends early changes nothing.
+    m_handlers[338] = [](CInPacket& p) {
+        WORD f[8];
+        for (WORD& v : f) v = p.ReadU16();
+        const SYSTEMTIME t {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+        CServerTimeThread::GetInstance()->SetTime(t);
+        return 0;
+    };
     m_handlers[220] = [](CInPacket& p) {
         // Read for the panes' sake only; no effect here.
         const std::uint8_t kind = p.ReadU8();

@@ -1,6 +1,8 @@
 // The two dispatchers on packets built in memory (no socket).
 #include <gtest/gtest.h>
 
+#include "client/core/app/servertime.h"
+#include "client/core/framework/zexception.h"
 #include "client/net/clientsocket.h"
 #include "client/net/messagetable.h"
 #include "client/net/nettest_util.h"
@@ -161,6 +163,33 @@ TEST_F(Dispatch, InMatch)
     host.matchRunning = false;
     CInPacket g = Packet(355);
     EXPECT_THROW(socket.OnPacketInMatch(g), ZException);
+}
+
+// 338 sets the kept server clock, then is offered to the panes; a body that
+// ends early is a lost connection and leaves the clock as it was.
+TEST_F(Dispatch, ServerClockMessageSetsTheKeptTime)
+{
+    const std::initializer_list<std::uint8_t> time = {0xEA, 0x07, 12, 0, 3, 0, 16, 0, 21, 0, 30, 0, 5, 0, 0xF4, 0x01};
+    CInPacket p = Packet(338, time);
+    EXPECT_EQ(socket.OnPacket(p), 0);
+    SYSTEMTIME now {};
+    GetServerTime(now);
+    EXPECT_EQ(now.wYear, 2026);
+    EXPECT_EQ(now.wMonth, 12);
+    EXPECT_EQ(now.wDayOfWeek, 3);
+    EXPECT_EQ(now.wDay, 16);
+    EXPECT_EQ(now.wHour, 21);
+    EXPECT_EQ(now.wMinute, 30);
+    EXPECT_EQ(now.wSecond, 5);
+    EXPECT_EQ(now.wMilliseconds, 500);
+    ASSERT_EQ(host.offers.size(), 1u);
+    EXPECT_EQ(host.offers[0].rest.size(), 16u);
+
+    CInPacket cut = Packet(338, {0xE9, 0x07, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1});
+    EXPECT_THROW(socket.OnPacket(cut), ZException);
+    GetServerTime(now);
+    EXPECT_EQ(now.wYear, 2026);
+    EXPECT_EQ(now.wMonth, 12);
 }
 
 }  // namespace

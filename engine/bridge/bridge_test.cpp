@@ -4,6 +4,8 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/interface/dakinterface.h"
+#include "engine/platform/settings/fileloader.h"
+#include "engine/platform/settings/settings.h"
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
 #include "platform/base/utf.h"
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 #include <unistd.h>
 #include <cstring>
 #include <memory>
@@ -491,4 +495,110 @@ TEST(EngineExports, OverrideSeedAndStreams)
     GWC::ResetEngineStreamsForTesting();
     CloseHandle(file);
     std::remove(name);
+}
+
+namespace {
+// Serves files from memory and counts the look-ups of each name.
+struct MemoryLoader final : Zorvak::FileLoader {
+    std::map<std::string, std::string> files;
+    std::map<std::string, int> asked;
+    bool Exists(const char* path) override
+    {
+        ++asked[path];
+        return files.count(path) != 0;
+    }
+    void* Load(const char* path) override
+    {
+        std::size_t n = 0;
+        return LoadSized(path, &n);
+    }
+    void* LoadSized(const char* path, std::size_t* size) override
+    {
+        auto it = files.find(path);
+        if (it == files.end())
+            return nullptr;
+        char* data = new char[it->second.size() + 1];
+        std::memcpy(data, it->second.data(), it->second.size() + 1);
+        *size = it->second.size();
+        return data;
+    }
+    void* LoadPacked(const char*) override { return nullptr; }
+    void Free(void* data) override { delete[] static_cast<char*>(data); }
+    int MemberCount(const void*, std::size_t) override { return 0; }
+    bool FindMember(const void*, std::size_t, int, std::uint64_t*, std::uint64_t*) override { return false; }
+};
+} // namespace
+
+// The peers' port from the settings, else from "port.ini", which is read
+// once at most; PORT=0 is a port like any other.
+TEST(PeerPort, SettingThenPortFileOnce)
+{
+    struct Case {
+        char const* name;
+        char const* setting;  // "PORT" set before, or null
+        char const* file;     // port.ini, or null
+        std::int32_t port;
+        int fileLookups;
+    } const cases[] = {
+        {"neither", nullptr, nullptr, -1, 1},
+        {"file", nullptr, "PORT = 7300\r\n", 7300, 1},
+        {"file with zero", nullptr, "PORT=0\n", 0, 1},
+        {"setting wins", "6400", "PORT=7300\n", 6400, 0},
+        {"file without the key", nullptr, "OTHER=1\n", -1, 1},
+    };
+    for (Case const& c : cases) {
+        MemoryLoader loader;
+        if (c.file)
+            loader.files["port.ini"] = c.file;
+        std::vector<std::uint64_t> block(Settings::BlockSize(64, 4096) / 8 + 1);
+        Settings settings;
+        settings.Init(64, block.data(), Settings::BlockSize(64, 4096), &loader);
+        if (c.setting)
+            settings.SetInt("PORT", std::atoi(c.setting));
+        bool read = false;
+        EXPECT_EQ(GWC::ReadPeerPort(settings, read), c.port) << c.name;
+        // Asked again: the same answer, and the file is not tried again.
+        EXPECT_EQ(GWC::ReadPeerPort(settings, read), c.port) << c.name;
+        EXPECT_EQ(loader.asked["port.ini"], c.fileLookups) << c.name;
+        settings.Shutdown();
+    }
+}
+
+// Timed and standing messages, the notice's 9 s and the pause answer's peer.
+TEST(MatchHud, TimedStandingNoticeAndPauseAnswer)
+{
+    GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
+    match.ResetForTesting();
+    match.SetHudMessage(nullptr, 1000, 1);
+    EXPECT_EQ(match.Hud().Due(0), nullptr);
+    match.SetHudMessage("standing", -1, 2);
+    match.SetHudMessage("timed", 3000, 5);
+    GWC::HudMessageBoard const& hud = match.Hud();
+    EXPECT_EQ(hud.timed.text, "timed");
+    EXPECT_EQ(hud.timed.durationMs, 3000);
+    EXPECT_EQ(hud.timed.style, 5);
+    EXPECT_TRUE(hud.timed.icon);
+    EXPECT_EQ(hud.standing.text, "standing");
+    EXPECT_EQ(hud.standing.style, 2);
+    EXPECT_FALSE(hud.standing.icon);
+    const std::uint32_t t0 = hud.timed.start;
+    ASSERT_NE(hud.Due(t0 + 2999), nullptr);
+    EXPECT_EQ(hud.Due(t0 + 2999)->text, "timed");
+    ASSERT_NE(hud.Due(t0 + 3000), nullptr);
+    EXPECT_EQ(hud.Due(t0 + 3000)->text, "standing");
+
+    match.ShowNotice("first", nullptr);
+    EXPECT_EQ(hud.noticeFirst, "");
+    match.ShowNotice("first", "second");
+    EXPECT_EQ(hud.noticeFirst, "first");
+    EXPECT_EQ(hud.noticeSecond, "second");
+    EXPECT_EQ(hud.noticeMs, 9000);
+
+    // Without a record the local user is index 0: peers above it move down.
+    EXPECT_EQ(match.AnswerPausePrompt(1, 0), 0);
+    EXPECT_EQ(match.PausePeer(), 0);
+    match.AnswerPausePrompt(2, 3);
+    EXPECT_EQ(match.PauseAnswer(), 2);
+    EXPECT_EQ(match.PausePeer(), 2);
+    match.ResetForTesting();
 }

@@ -202,19 +202,46 @@ void DakMatchFactory::PostChatMessage(char const* text, std::int32_t colour)
     m_chatColour = colour;
 }
 
-void DakMatchFactory::SetHudMessage(char const* text, std::int32_t, std::int32_t)
+HudMessage const* HudMessageBoard::Due(std::uint32_t now) const
 {
-    if (text)
-        m_hudMessage.assign(text, strnlen(text, 1023));
+    const bool timedDue = !timed.text.empty() &&
+                          (timed.durationMs == -1 || std::int64_t(now - timed.start) < std::int64_t(timed.durationMs));
+    if (timedDue)
+        return &timed;
+    return standing.text.empty() ? nullptr : &standing;
+}
+
+std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead)
+{
+    if (!settings.Exists("PORT") && !portIniRead) {
+        portIniRead = true;
+        settings.LoadFile("port.ini", "");
+    }
+    return settings.Exists("PORT") ? settings.GetInt("PORT") : -1;
+}
+
+void DakMatchFactory::SetHudMessage(char const* text, std::int32_t durationMs, std::int32_t style)
+{
+    if (!text)
+        return;
+    HudMessage& m = durationMs == -1 ? m_hud.standing : m_hud.timed;
+    m.text.assign(text, strnlen(text, 1023));
+    m.durationMs = durationMs;
+    m.start = NowMs();
+    m.style = style;
+    m.icon = durationMs != -1;
 }
 
 bool DakMatchFactory::ShowBoxMessage(char const* text, std::int32_t durationMs)
 {
     const std::uint32_t now = NowMs();
-    if (!m_boxMessage.empty() && std::int32_t(m_boxUntil - now) > 0)
+    // The HUD clears the mark once the duration has passed.
+    if (m_hud.boxShowing && std::int64_t(now - m_hud.box.start) < std::int64_t(m_hud.box.durationMs))
         return false;
-    m_boxMessage = text ? std::string(text, strnlen(text, 1023)) : std::string();
-    m_boxUntil = now + std::uint32_t(durationMs > 0 ? durationMs : 0);
+    m_hud.box.text = text ? std::string(text, strnlen(text, 1023)) : std::string();
+    m_hud.box.durationMs = durationMs > 0 ? durationMs : 0;
+    m_hud.box.start = now;
+    m_hud.boxShowing = true;
     return true;
 }
 
@@ -222,13 +249,24 @@ void DakMatchFactory::ShowNotice(char const* first, char const* second)
 {
     if (!first || !second)
         return;
-    m_hudMessage = std::string(first, strnlen(first, 255)) + " " + std::string(second, strnlen(second, 255));
+    m_hud.noticeFirst.assign(first, strnlen(first, 255));
+    m_hud.noticeSecond.assign(second, strnlen(second, 255));
+    m_hud.noticeMs = kNoticeMs;
+    m_hud.noticeStart = NowMs();
+}
+
+std::int32_t DakMatchFactory::AnswerPausePrompt(std::int32_t answer, std::int32_t peer)
+{
+    // The session's list leaves the local user out.
+    const std::int32_t local = m_record ? m_record->mGameSetup.localUserIndex : 0;
+    m_pauseAnswer = answer;
+    m_pausePeer = peer > local ? peer - 1 : peer;
+    return 0;
 }
 
 std::int32_t DakMatchFactory::GetPeerPort()
 {
-    const std::int32_t port = SETTINGS_getInt("PORT");
-    return port > 0 ? port : -1;
+    return ReadPeerPort(Settings::Instance(), m_portIniRead);
 }
 
 std::int32_t DakMatchFactory::RunMatch()
@@ -351,9 +389,10 @@ void DakMatchFactory::ResetForTesting()
     m_state = 0;
     m_endRequest = 0;
     m_endReason = 0;
-    m_hudMessage.clear();
-    m_boxMessage.clear();
+    m_hud = HudMessageBoard {};
     m_chatLine.clear();
+    m_pauseAnswer = 0;
+    m_pausePeer = -1;
     m_chatColour = 0;
 }
 

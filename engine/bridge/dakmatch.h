@@ -6,7 +6,42 @@
 #include <atomic>
 #include <string>
 
+class Settings;
+
 namespace GWC {
+
+// One message of the HUD's message board.
+struct HudMessage {
+    std::string text;
+    std::int32_t durationMs = 0;  // -1: no time limit
+    std::uint32_t start = 0;      // milliseconds of the engine's clock
+    std::int32_t style = 0;
+    bool icon = false;
+};
+
+// What the client put on the match's heads-up display; the HUD draws from
+// it. The timed message is drawn while due, else the standing one.
+struct HudMessageBoard {
+    HudMessage timed;
+    HudMessage standing;
+    HudMessage box;  // the boxed message; `icon` unused
+    bool boxShowing = false;
+    std::string noticeFirst, noticeSecond;
+    std::int32_t noticeMs = 0;
+    std::uint32_t noticeStart = 0;
+
+    // The message to draw at `now`; null when there is none.
+    HudMessage const* Due(std::uint32_t now) const;
+};
+
+// The notice's two texts stay this long.
+constexpr std::int32_t kNoticeMs = 9000;
+
+// The peers' port: the setting "PORT"; when it is missing and "port.ini"
+// has not been read yet (`portIniRead`), the file is read into the store
+// once and the key looked up again. -1 when there is none.
+std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead);
+
 
 class DakMatchFactory final : public IDakMatchFactory {
 public:
@@ -23,19 +58,26 @@ public:
     std::int32_t RemoveUser(char const* name) override;
     std::int32_t GetUserConnectionState(char const* name) override;
     std::int32_t GetUserLatency(char const* name) override;
+    // The ping monitor's sum of average latencies: the session keeps no
+    // ping monitor yet, so there is nothing to sum.
     std::int32_t GetTotalLatency() override { return 0; }
     void SetHudMessage(char const* text, std::int32_t durationMs, std::int32_t style) override;
     bool ShowBoxMessage(char const* text, std::int32_t durationMs) override;
     void PostChatMessage(char const* text, std::int32_t colour) override;
     void ShowNotice(char const* first, char const* second) override;
-    std::int32_t AnswerPausePrompt(std::int32_t, std::int32_t) override { return 0; }
+    // Stores the client's answer for the session's pause handling, with the
+    // peer index in the session's list (one lower above the local user).
+    std::int32_t AnswerPausePrompt(std::int32_t answer, std::int32_t peer) override;
     std::int32_t GetPeerPort() override;
     char const* GetMismatchReport(std::int32_t) override { return nullptr; }
 
     // Engine side.
     Tarn::CParMatch* Current() const { return m_record; }
     std::int32_t State() const { return m_state; }
-    std::string const& HudMessage() const { return m_hudMessage; }
+    HudMessageBoard const& Hud() const { return m_hud; }
+    // The last pause answer and the peer it addresses in the session's list.
+    std::int32_t PauseAnswer() const { return m_pauseAnswer; }
+    std::int32_t PausePeer() const { return m_pausePeer; }
     // The last line posted to the match's chat box and its colour (ARGB).
     std::string const& ChatLine() const { return m_chatLine; }
     std::int32_t ChatColour() const { return m_chatColour; }
@@ -54,11 +96,12 @@ private:
     bool m_skipRecordCheck = false;
     std::atomic<std::int32_t> m_endRequest {0};
     std::int32_t m_endReason = 0;
-    std::string m_hudMessage;
-    std::string m_boxMessage;
+    HudMessageBoard m_hud;
     std::string m_chatLine;
     std::int32_t m_chatColour = 0;
-    std::uint32_t m_boxUntil = 0;
+    bool m_portIniRead = false;
+    std::int32_t m_pauseAnswer = 0;
+    std::int32_t m_pausePeer = -1;
 };
 
 // A path from a match record that the engine may read or write: relative,

@@ -1,5 +1,7 @@
 #include "movie/codec/codec.h"
 
+#include <mutex>
+
 namespace jx {
 
 void AudioEncoder::SetErrorCallback(ErrorCallback callback, void* user)
@@ -67,6 +69,28 @@ void AudioDecoder::ReturnCurrentChunk()
     if (chunk_ && stream_)
         stream_->ReturnChunk(chunk_);
     chunk_ = nullptr;
+}
+
+namespace {
+std::mutex gMessageMutex;
+ErrorCallback gMessageSink = nullptr;
+void* gMessageUser = nullptr;
+}  // namespace
+
+void SetDecoderMessageSink(ErrorCallback sink, void* user)
+{
+    std::lock_guard<std::mutex> lock(gMessageMutex);
+    gMessageSink = sink;
+    gMessageUser = user;
+}
+
+void ReportDecoderMessage(const char* text)
+{
+    // Held while the sink runs, so a sink being replaced is never called
+    // after SetDecoderMessageSink returns.
+    std::lock_guard<std::mutex> lock(gMessageMutex);
+    if (gMessageSink)
+        gMessageSink(text, gMessageUser);
 }
 
 }  // namespace jx

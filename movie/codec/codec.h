@@ -219,6 +219,28 @@ protected:
     std::uint32_t offset_ = 0;
 };
 
+// Gives the frame a video decoder writes into, or null for none.
+using GetFrameCallback = DecodedFrame* (*)(void* context1, void* context2);
+
+// Video decoders: one compressed picture per Decode call.
+class VideoDecoder : public Codec {
+public:
+    virtual bool Init(Allocator* allocator, std::uint32_t width, std::uint32_t height) = 0;
+    virtual void Release() = 0;
+    virtual std::uint32_t GetFormat() = 0;
+    // `jobHandle` is only read by decoders that answer UsesJobHandle().
+    virtual bool Decode(const void* data, std::uint32_t size, std::uint32_t timestamp, GetFrameCallback getFrame,
+                        void* context1, void* context2, void* jobHandle) = 0;
+    virtual std::uint32_t GetTimestamp() = 0;
+    virtual bool UsesJobHandle() = 0;
+};
+
+// Where decoders without an error callback of their own (the motion-JPEG
+// decoder's library warnings and refusals) send their messages; dropped
+// while no sink is set. The sink may be called from any decoding thread.
+void SetDecoderMessageSink(ErrorCallback sink, void* user);
+void ReportDecoderMessage(const char* text);
+
 // Static registration record of a decoder that can be created by FourCC.
 // Creation parameters are words of pointer size, the allocator first.
 struct CodecRegistration {

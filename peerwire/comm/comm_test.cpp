@@ -430,3 +430,231 @@ TEST_F(CommTest, StatsQueryIsOneDatagramToTheMainServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the clock-driven state machine, through ProcessAt -----------------------------------
+
+// Every peer of WithPeers synchronising and heard from now, so that only the
+// row's own numbers move the walk.
+void AllSynchronising(SSComm* c, DWORD now) {
+  for (const char* name : {"bob", "carol"}) {
+    SSSession* s = c->FindSessionByName(name);
+    s->SetState(SESSION_STATE_SYNCHRONIZING, now);
+    s->lastReceiveTime = now;
+  }
+  c->SetCommState(COMM_STATE_SYNCHRONIZING);
+}
+
+// The buffer's size follows the worst peer's windowed maximum latency
+// (latency / 48 + 1, 4..50, more after stalls) and is rounded up to the
+// repeat count when the summed loss calls for it; the duplicate count
+// follows the loss alone.
+TEST_F(CommTest, RetuningFollowsLatencyStallsAndLoss) {
+  SSComm* c = WithPeers();
+  c->NetworkInfoWorker()->Pause();
+  ASSERT_EQ(c->CreateSync(4, 1), S_OK);
+  std::shared_ptr<SSSyncBuffer> buffer = c->SyncBuffer();
+  ASSERT_NE(buffer, nullptr);
+  struct Row {
+    const char* name;
+    std::uint32_t latency;  // bob's samples, all alike
+    int stall;
+    int repeat;
+    std::uint32_t lost, samples;  // bob's loss rate is lost / samples
+    std::uint32_t target;
+    int duplicates;
+  } rows[] = {
+      {"latency 200", 200, 0, 1, 0, 1, 5, 0},
+      {"latency 2256", 2256, 0, 1, 0, 1, 48, 0},
+      {"no latency: at least 4", 0, 0, 1, 0, 1, 4, 0},
+      {"latency 5000: at most 50", 5000, 0, 1, 0, 1, 50, 0},
+      {"stall 1", 200, 1, 1, 0, 1, 6, 0},
+      {"stall 1001", 200, 1001, 1, 0, 1, 7, 0},
+      {"stall 1200", 200, 1200, 1, 0, 1, 7, 0},
+      {"loss 0.3, repeat 4", 200, 0, 4, 3, 10, 5, 2},
+      {"loss 0.3, repeat 6", 200, 0, 6, 3, 10, 6, 2},
+      // Size 4 from here on: the repeat count shows the loss level (1 from
+      // repeat 5, 2 from repeat 3, 3 from repeat 2).
+      {"loss 0: level 0", 0, 0, 5, 0, 4, 4, 0},
+      {"loss 0.01: level 1", 0, 0, 5, 1, 100, 5, 1},
+      {"loss 0.2: one duplicate", 0, 0, 5, 1, 5, 5, 1},
+      {"loss 0.25: two duplicates", 0, 0, 5, 1, 4, 5, 2},
+      {"loss 0.4: level 1", 0, 0, 3, 2, 5, 4, 2},
+      {"loss 0.45: level 2", 0, 0, 3, 9, 20, 6, 2},
+      {"loss 0.5: two duplicates", 0, 0, 3, 1, 2, 6, 2},
+      {"loss 0.55: three duplicates", 0, 0, 3, 11, 20, 6, 3},
+      {"loss 0.8: three duplicates", 0, 0, 3, 4, 5, 6, 3},
+      {"loss 0.85: four duplicates", 0, 0, 3, 17, 20, 6, 4},
+      {"loss 1.2: level 2, four duplicates", 0, 0, 2, 6, 5, 4, 4},
+      {"loss 1.25: level 3, five duplicates", 0, 0, 2, 5, 4, 6, 5},
+  };
+  SSSession* bob = c->FindSessionByName("bob");
+  c->FindSessionByName("carol")->ClearInfo(false);
+  DWORD now = timeGetTime();
+  for (const Row& row : rows) {
+    AllSynchronising(c, now);
+    bob->ClearInfo(false);
+    for (std::uint32_t k = 0; k < row.samples; ++k) bob->AddLatencySample(false, row.latency);
+    for (std::uint32_t k = 0; k < row.lost; ++k) bob->CountLostResponse(false);
+    buffer->bufferSize = 4;
+    buffer->targetSize = 4;
+    buffer->stallCounter = row.stall;
+    buffer->repeatCount = row.repeat;
+    c->sendDuplicateCount = 0;
+    c->ProcessAt(++now);
+    EXPECT_EQ(buffer->targetSize.load(), row.target) << row.name;
+    EXPECT_EQ(c->sendDuplicateCount.load(), row.duplicates) << row.name;
+  }
+  // The duplicate count is raised, never lowered.
+  AllSynchronising(c, now);
+  bob->ClearInfo(false);
+  bob->AddLatencySample(false, 0);
+  buffer->bufferSize = buffer->targetSize.load();
+  c->ProcessAt(++now);
+  EXPECT_EQ(c->sendDuplicateCount.load(), 5);
+}
+
+// A synchronising peer silent for 8000 ms is dropped, once the local sync id
+// is past 100.
+TEST_F(CommTest, SilenceDropsASynchronisingPeerAt8000Ms) {
+  SSComm* c = WithPeers();
+  c->NetworkInfoWorker()->Pause();
+  ASSERT_EQ(c->CreateSync(4, 1), S_OK);
+  struct Row {
+    const char* name;
+    DWORD silence;
+    std::uint32_t localSyncId;
+    std::int32_t state;
+  } rows[] = {
+      {"7999 ms", 7999, 101, SESSION_STATE_SYNCHRONIZING},
+      {"8000 ms", 8000, 101, SESSION_STATE_EXITED},
+      {"8000 ms at sync id 100", 8000, 100, SESSION_STATE_SYNCHRONIZING},
+  };
+  for (const Row& row : rows) {
+    const DWORD now = timeGetTime() + 100000;
+    AllSynchronising(c, now);
+    c->FindSessionByName("carol")->lastReceiveTime = now;
+    c->FindSessionByName("bob")->lastReceiveTime = now - row.silence;
+    c->SyncBuffer()->localSyncId = row.localSyncId;
+    c->ProcessAt(now);
+    EXPECT_EQ(c->FindSessionByName("bob")->state.load(), row.state) << row.name;
+    EXPECT_EQ(c->FindSessionByName("carol")->state.load(), SESSION_STATE_SYNCHRONIZING) << row.name;
+  }
+}
+
+// A connecting peer is asked again only once more than 500 ms have passed.
+TEST_F(CommTest, ConnectRequestsAreSpacedBy500Ms) {
+  SSComm* c = WithPeers();
+  c->NetworkInfoWorker()->Pause();
+  const DWORD t = timeGetTime() + 100000;
+  SSSession* peer = c->FindSessionByName("bob");
+  peer->SetState(SESSION_STATE_CONNECTING, t);
+  peer->linkTime = t;
+  c->SetCommState(COMM_STATE_CONNECTING);
+  bob.Drain(50);
+  c->ProcessAt(t + 500);
+  EXPECT_TRUE(TestPeer::Only(bob.Drain(), SSPROTO_CMD_CONNECT_REQUEST).empty());
+  c->ProcessAt(t + 501);
+  EXPECT_EQ(TestPeer::Only(bob.Drain(), SSPROTO_CMD_CONNECT_REQUEST).size(), 1u);
+  EXPECT_EQ(peer->stateTime.load(), t + 501);
+  c->ProcessAt(t + 1001);
+  EXPECT_TRUE(TestPeer::Only(bob.Drain(), SSPROTO_CMD_CONNECT_REQUEST).empty());
+  c->ProcessAt(t + 1002);
+  EXPECT_EQ(TestPeer::Only(bob.Drain(), SSPROTO_CMD_CONNECT_REQUEST).size(), 1u);
+}
+
+// Loading is waited for 50000 ms, for the local session and for a peer.
+TEST_F(CommTest, LoadingTimesOutAfter50000Ms) {
+  for (const char* who : {"alice", "bob"}) {
+    SSComm* c = WithPeers();
+    c->NetworkInfoWorker()->Pause();
+    const DWORD t = timeGetTime() + 100000;
+    for (const char* name : {"alice", "bob", "carol"})
+      c->FindSessionByName(name)->SetState(SESSION_STATE_FINISH_LOADING, t);
+    SSSession* s = c->FindSessionByName(who);
+    s->SetState(SESSION_STATE_WAIT_FOR_LOADING, t);
+    c->SetCommState(COMM_STATE_WAIT_FOR_LOADING);
+    c->ProcessAt(t + 50000);
+    EXPECT_EQ(s->state.load(), SESSION_STATE_WAIT_FOR_LOADING) << who;
+    EXPECT_EQ(c->CommState(), COMM_STATE_WAIT_FOR_LOADING) << who;
+    c->ProcessAt(t + 50001);
+    EXPECT_EQ(s->state.load(), SESSION_STATE_LOADING_TIMEOUT) << who;
+    EXPECT_EQ(c->CommState(), COMM_STATE_FINISH_LOADING) << who;
+  }
+}
+
+// ---- the relay server's receive path ------------------------------------------------------
+
+struct RelayTest : CommTest {
+  void SetUp() override {
+    CommTest::SetUp();
+    relayServer = new SSComm;
+    comms.push_back(relayServer);
+    SSCommConfig cfg;
+    cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+    cfg.relayServer = true;
+    ASSERT_EQ(relayServer->Create(cfg), S_OK);
+  }
+  HRESULT Send(const TestPeer& from, std::uint8_t command, const std::vector<std::uint8_t>& payload) {
+    std::vector<std::uint8_t> packet(kSSHeaderSize + payload.size());
+    SSPacketHeader h;
+    h.command = command;
+    h.length = static_cast<std::uint16_t>(payload.size());
+    h.channelId = 6;
+    SSWriteHeader(packet.data(), h);
+    std::copy(payload.begin(), payload.end(), packet.begin() + kSSHeaderSize);
+    return relayServer->OnRelayDatagram(nullptr, from.address, packet.data(), static_cast<DWORD>(packet.size()));
+  }
+  HRESULT Named(const TestPeer& from, std::uint8_t command, const char* name) {
+    std::vector<std::uint8_t> p(kSSNameSize);
+    p.resize(SSEncodeName(p.data(), name));
+    return Send(from, command, p);
+  }
+  HRESULT Connect(const TestPeer& from, const char* fromName, const char* toName) {
+    std::vector<std::uint8_t> p(kSSConnectSize);
+    p.resize(SSEncodeConnect(p.data(), 1, fromName, toName));
+    return Send(from, SSPROTO_CMD_CONNECT_REQUEST, p);
+  }
+  SSComm* relayServer = nullptr;
+  TestPeer ann, ben, stranger;
+};
+
+TEST_F(RelayTest, ForwardsOnlyToTheNamedUsersAndNeverBackToTheSender) {
+  ASSERT_EQ(Named(ben, SSPROTO_CMD_ADDUSER, "ben"), S_OK);
+  ASSERT_EQ(Named(ann, SSPROTO_CMD_ADDUSER, "ann"), S_OK);
+  ASSERT_EQ(Connect(ann, "ann", "ben"), S_OK);
+  ASSERT_EQ(Connect(ann, "ann", "ann"), S_OK);  // ann's own endpoint joins her group's links
+  Captured();
+  ASSERT_EQ(Connect(ann, "ann", "zed"), S_OK);
+  const std::string failed = "Add LinkAddrTo Failed [ann] [" + std::string(ann.address.GetText()) + ":" +
+                             std::to_string(ann.address.GetPort()) + "] -> [zed]";
+  EXPECT_NE(Captured().find(failed), std::string::npos);
+  ann.Drain(50);
+  ben.Drain(50);
+
+  // An ADDUSER is kept by the server; any other packet goes to the named
+  // users, not back to its sender.
+  ASSERT_EQ(Named(ann, SSPROTO_CMD_ADDUSER, "ann"), S_OK);
+  EXPECT_TRUE(ben.Drain().empty());
+  ASSERT_EQ(Send(ann, SSPROTO_CMD_KEEP_ALIVE, {}), S_OK);
+  EXPECT_EQ(TestPeer::Only(ben.Drain(), SSPROTO_CMD_KEEP_ALIVE).size(), 1u);
+  EXPECT_TRUE(ann.Drain().empty());
+
+  // An EXIT under ann's name from an endpoint that is not hers signs nobody
+  // off and leaves no group behind.
+  const std::size_t groups = relayServer->RelayGroupCount();
+  ASSERT_EQ(Named(stranger, SSPROTO_CMD_EXIT, "ann"), S_OK);
+  SSAddress got;
+  EXPECT_EQ(relayServer->FindUser("6:ann", got), S_OK);
+  EXPECT_EQ(relayServer->RelayGroupCount(), groups);
+  ASSERT_EQ(Send(ann, SSPROTO_CMD_KEEP_ALIVE, {}), S_OK);
+  EXPECT_EQ(TestPeer::Only(ben.Drain(), SSPROTO_CMD_KEEP_ALIVE).size(), 1u);
+
+  // Her own EXIT does, and takes her group with it.
+  ASSERT_EQ(Named(ann, SSPROTO_CMD_EXIT, "ann"), S_OK);
+  EXPECT_EQ(relayServer->FindUser("6:ann", got), SS_FAIL);
+  EXPECT_EQ(relayServer->FindRelayGroup(ann.address), nullptr);
+}
+
+}  // namespace

@@ -199,6 +199,12 @@ TEST_F(MainServer, WholeExchangeAndItsSenderChecks) {
   EXPECT_EQ(peer.h.sender, 1);
   EXPECT_EQ(peer.u.port1, 40123);
   EXPECT_EQ(peer.u.port2, 50001);
+
+  // A later main probe after the exchange completed starts it over from the probe.
+  Probe("alice", 7, pub);
+  ASSERT_TRUE(server.PendingEntry("alice", e));
+  EXPECT_EQ(e.state, 4);
+  EXPECT_EQ(Parse(far[0].Read()).h.command, SSPROTO_CMD_HP_MAIN_PROBE_ACK);
 }
 
 TEST_F(MainServer, RegistrationsAreReplacedOnlyInTheirChannelCappedAndExpire) {

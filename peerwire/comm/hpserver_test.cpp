@@ -2,11 +2,17 @@
 
 #include "platform/base/clocks.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +24,29 @@ std::uint16_t BoundPort(SSSocket* s) {
   socklen_t n = sizeof a;
   getsockname(static_cast<int>(s->Handle()), reinterpret_cast<sockaddr*>(&a), &n);
   return ntohs(a.sin_port);
+}
+
+// A connector of channel 7 that signs on at a main server under name, with
+// the sub server of its second probe.
+void SignOn(SSComm& c, const char* name, SSHolepunchingServer& mainServer, SSHolepunchingServer& subServer) {
+  SSCommConfig cfg;
+  cfg.channelId = 7;
+  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
+  cfg.tcpLink = true;
+  cfg.mainTcp = mainServer.TcpAddress();
+  cfg.mainUdp = mainServer.UdpAddress();
+  cfg.subUdp = subServer.UdpAddress();
+  ASSERT_EQ(c.Create(cfg), S_OK);
+  ASSERT_EQ(c.AddSession(7, 0, SSAddress(), name, true), S_OK);
+}
+
+// The main server's entry for name once its exchange is complete (state 7),
+// or as it stands when ms have passed.
+SSComm::HolepunchEntry WaitForExchange(SSHolepunchingServer& mainServer, const char* name, DWORD ms) {
+  SSComm::HolepunchEntry e;
+  const DWORD end = timeGetTime() + ms;
+  while (timeGetTime() < end && !(mainServer.Handler().PendingEntry(name, e) && e.state == 7)) usleep(20000);
+  return e;
 }
 
 // Two connectors learn each other's public endpoints from a main and a sub
@@ -110,22 +139,12 @@ TEST(HolepunchingServers, SubServerReconnectsToTheFallBackMainServer) {
   gone.Destroy();
 
   SSComm alice;
-  SSCommConfig cfg;
-  cfg.channelId = 7;
-  cfg.local = SSAddress(0x7F000001u, std::uint16_t{0});
-  cfg.tcpLink = true;
-  cfg.mainTcp = fallback.TcpAddress();
-  cfg.mainUdp = fallback.UdpAddress();
-  cfg.subUdp = subServer.UdpAddress();
-  ASSERT_EQ(alice.Create(cfg), S_OK);
-  ASSERT_EQ(alice.AddSession(7, 0, SSAddress(), "alice", true), S_OK);
-  SSComm::HolepunchEntry e;
-  DWORD end = timeGetTime() + 6000;
-  while (timeGetTime() < end && !(fallback.Handler().PendingEntry("alice", e) && e.state == 7)) usleep(20000);
+  SignOn(alice, "alice", fallback, subServer);
+  SSComm::HolepunchEntry e = WaitForExchange(fallback, "alice", 6000);
   EXPECT_EQ(e.state, 7);
   EXPECT_EQ(e.info.port2, BoundPort(alice.UdpSocket()));  // the port the sub server saw
   EXPECT_EQ(fallback.LinkCount(), 2u);                    // alice's link and the sub server's new one
-  end = timeGetTime() + 2000;
+  DWORD end = timeGetTime() + 2000;
   // A cleared record holds port 1, so wait for the reported port itself.
   const auto reported = BoundPort(alice.UdpSocket());
   while (timeGetTime() < end && alice.SessionNetworkInfo(0).port2 != reported) usleep(20000);
@@ -136,6 +155,78 @@ TEST(HolepunchingServers, SubServerReconnectsToTheFallBackMainServer) {
   StopNetwork();
   std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("send to hole punch main failed. try to connect and send again"), std::string::npos);
+  if (HasFailure()) std::fprintf(stderr, "%s", out.c_str());
+}
+
+// Runs what within a bound, or fails the run: a stop that hangs would
+// otherwise hang the test program.
+void EndsWithinASecond(const char* what, std::function<void()> work) {
+  std::promise<void> done;
+  std::future<void> ended = done.get_future();
+  std::thread t([&] {
+    work();
+    done.set_value();
+  });
+  if (ended.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+    std::fprintf(stderr, "%s did not end within a second\n", what);
+    std::_Exit(1);
+  }
+  t.join();
+}
+
+// Clients that connect and close at once, in bursts, must not stop the main
+// server: a link closed by its peer while the server frees it once left the
+// link's receive worker asleep and the server's worker waiting for it. The
+// servers still sign a connector on afterwards and stop at once.
+TEST(HolepunchingServers, ConnectionChurnLeavesTheServersServing) {
+  ::testing::internal::CaptureStdout();
+  StartNetwork();
+  SSHolepunchingServer mainServer, subServer;
+  SSHolepunchingConfig mc;
+  mc.tcpAddress = mc.udpAddress = 0x7F000001u;
+  mc.mainFlag = 1;
+  ASSERT_EQ(mainServer.Create(mc), S_OK);
+  SSHolepunchingConfig sc;
+  sc.tcpAddress = sc.udpAddress = 0x7F000001u;
+  sc.tcpPort = mainServer.TcpAddress().GetPort();
+  ASSERT_EQ(subServer.Create(sc), S_OK);
+
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(0x7F000001u);
+  to.sin_port = htons(mainServer.TcpAddress().GetPort());
+  sockaddr_in sub = to;
+  sub.sin_port = htons(subServer.UdpAddress().GetPort());
+  const char junk[] = "churn";
+  const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(udp, 0);
+  for (int burst = 0; burst < 20; ++burst) {
+    int fds[100];
+    for (int& fd : fds) {
+      fd = socket(AF_INET, SOCK_STREAM, 0);
+      ASSERT_GE(fd, 0);
+      connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+      ::send(fd, static_cast<const void*>(junk), sizeof junk, MSG_NOSIGNAL);
+    }
+    for (int fd : fds) {
+      // The sub server gets junk datagrams beside the main server's churn.
+      ::sendto(udp, static_cast<const void*>(junk), sizeof junk, 0, reinterpret_cast<const sockaddr*>(&sub),
+               socklen_t{sizeof sub});
+      close(fd);
+    }
+  }
+  close(udp);
+
+  SSComm carol;
+  SignOn(carol, "carol", mainServer, subServer);
+  // Carol's link waits in the listener's queue behind the churn's (slow
+  // under the sanitizers): the bound only keeps a failure from hanging.
+  EXPECT_EQ(WaitForExchange(mainServer, "carol", 60000).state, 7);
+  carol.Close(true);
+  EndsWithinASecond("the sub server", [&] { subServer.Destroy(); });
+  EndsWithinASecond("the main server", [&] { mainServer.Destroy(); });
+  StopNetwork();
+  std::string out = ::testing::internal::GetCapturedStdout();
   if (HasFailure()) std::fprintf(stderr, "%s", out.c_str());
 }
 

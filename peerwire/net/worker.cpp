@@ -50,9 +50,14 @@ HRESULT SSWorkerThread::Stop() {
 DWORD SSWorkerThread::ThreadProc(void* p) {
   auto* self = static_cast<SSWorkerThread*>(p);
   DWORD round = 0;
+  // The worker waits for the stop event together with the run event: a Pause
+  // that lands after Stop (a callback pausing its own worker while its owner
+  // stops it) resets the run event, and a worker waiting for that alone would
+  // sleep for ever while Stop waits for it to end. The stop event comes first
+  // so that it wins when both are set.
+  const HANDLE waits[2] = {self->stopEvent_, self->runEvent_};
   while (self->running_.load()) {
-    WaitForSingleObject(self->runEvent_, INFINITE);
-    if (WaitForSingleObject(self->stopEvent_, 0) == WAIT_OBJECT_0) break;
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) break;
     self->callback_(self->argument_, round, self->period_);
     ++round;
     // The pause between rounds waits on the stop event, so that Stop does

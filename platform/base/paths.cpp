@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <filesystem>
+#include <system_error>
 #include <locale.h>
 #include <sys/stat.h>
 #include <wctype.h>
@@ -136,6 +138,40 @@ std::string NativePathUtf8(std::string_view path)
 std::string NativePath(std::u16string_view path)
 {
     return NativePathUtf8(Utf16ToUtf8(path));
+}
+
+bool ResolveInside(std::string_view root, std::u16string_view path, std::string& resolved)
+{
+    resolved.clear();
+    std::string p = Utf16ToUtf8(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    // A drive letter, a device or a stream name all carry a colon; no data
+    // path of ours does.
+    if (root.empty() || p.empty() || p[0] == '/' || p.find(':') != std::string::npos ||
+        p.find('\0') != std::string::npos)
+        return false;
+    for (std::size_t pos = 0; pos <= p.size();) {
+        std::size_t end = std::min(p.find('/', pos), p.size());
+        if (p.compare(pos, end - pos, "..") == 0)
+            return false;
+        pos = end + 1;
+    }
+    std::string native = NativePathUtf8(std::string(root) + "/" + p);
+    // Links are followed as the file system would follow them: the part of
+    // the path that exists must stay inside the root's own real folder.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path realRoot = fs::canonical(fs::path(root), ec);
+    if (ec)
+        return false;
+    fs::path real = fs::weakly_canonical(fs::path(native), ec);
+    if (ec)
+        return false;
+    fs::path rel = real.lexically_relative(realRoot);
+    if (rel.empty() || *rel.begin() == "..")
+        return false;
+    resolved = std::move(native);
+    return true;
 }
 
 }  // namespace platform

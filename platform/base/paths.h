@@ -13,6 +13,13 @@ namespace platform {
 std::string NativePath(std::u16string_view path);
 std::string NativePathUtf8(std::string_view path);
 
+// A path read from data (a pack, a list, a layout, a server message) resolved
+// inside root, a native folder: the result is root + '/' + the NativePath of
+// the path. Refused (false) when the path is empty, absolute, starts with a
+// drive letter or a share ("C:", "\\host"), holds a ".." component or a NUL, or
+// when a link on its way leads out of root; nothing is created.
+bool ResolveInside(std::string_view root, std::u16string_view path, std::string& resolved);
+
 // Case-insensitive match of a file name against a pattern with '*' (any
 // run of characters) and '?' (one character). A pattern ending in ".*" also
 // matches names without that extension ("*.*" matches every name).

@@ -9,6 +9,9 @@
 // drawn, so they survive a reset. Rendering goes to an off-screen back
 // buffer that Present shows in the device window.
 #include "platform/d3d9/d3d9types.h"
+#include "platform/window/monitors.h"
+
+#include <cstdint>
 
 class IDirect3DDevice9;
 
@@ -46,11 +49,35 @@ public:
     virtual HRESULT AddDirtyRect(RECT const* rect) = 0;
 };
 
-// Shaders are GLSL programs of the project, found by name; the engine
-// creates them when it needs them. The fixed-function path needs none.
+// Shaders are GLSL programs of the project, found by name (see
+// d3d9programs.h); the fixed-function path needs none.
 class IDirect3DVertexShader9 : public IDirect3DUnknown9 {
 };
 class IDirect3DPixelShader9 : public IDirect3DUnknown9 {
+};
+
+class IDirect3DVertexDeclaration9 : public IDirect3DUnknown9 {
+public:
+    // With elements null, *count receives the number of elements with the
+    // end marker.
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) = 0;
+};
+
+// Buffers keep their bytes in memory as well as on the GPU: a managed
+// buffer survives a reset, and Lock hands out the memory copy.
+class IDirect3DVertexBuffer9 : public IDirect3DUnknown9 {
+public:
+    // size 0 locks from offset to the end. DISCARD starts a fresh buffer
+    // whose old contents are not kept.
+    virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) = 0;
+};
+class IDirect3DIndexBuffer9 : public IDirect3DUnknown9 {
+public:
+    virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) = 0;
 };
 
 class IDirect3D9;
@@ -61,6 +88,10 @@ public:
     virtual HRESULT GetDirect3D(IDirect3D9** d3d) = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
     virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
+    // Refused while objects of the default pool live (managed ones survive)
+    // and for parameters the device cannot honour: more than three back
+    // buffers, copying with more than one, an interval other than one, two
+    // or immediate, multisampling.
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
     virtual HRESULT Present(RECT const* source, RECT const* dest, HWND window, void const* dirtyRegion) = 0;
     virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
@@ -104,6 +135,60 @@ public:
     virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT vertexCount,
                                            UINT primitiveCount, void const* indices, D3DFORMAT indexFormat,
                                            void const* vertices, UINT stride) = 0;
+
+    // Shaders and their constants. The function argument is a
+    // D3D9ShaderFunction record (d3d9programs.h). Constant registers are
+    // device state: they outlive the shader that reads them.
+    virtual HRESULT CreateVertexShader(DWORD const* function, IDirect3DVertexShader9** shader) = 0;
+    virtual HRESULT CreatePixelShader(DWORD const* function, IDirect3DPixelShader9** shader) = 0;
+    virtual HRESULT SetVertexShaderConstantF(UINT first, float const* data, UINT count) = 0;
+    virtual HRESULT GetVertexShaderConstantF(UINT first, float* data, UINT count) = 0;
+    virtual HRESULT SetPixelShaderConstantF(UINT first, float const* data, UINT count) = 0;
+    virtual HRESULT GetPixelShaderConstantF(UINT first, float* data, UINT count) = 0;
+    virtual HRESULT CreateVertexDeclaration(D3DVERTEXELEMENT9 const* elements,
+                                            IDirect3DVertexDeclaration9** declaration) = 0;
+    virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
+
+    // Buffers, streams and drawing from them.
+    virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                       IDirect3DVertexBuffer9** buffer, HANDLE* shared) = 0;
+    virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DIndexBuffer9** buffer, HANDLE* shared) = 0;
+    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
+    virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
+    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minVertexIndex,
+                                         UINT vertexCount, UINT startIndex, UINT primitiveCount) = 0;
+
+    // Render targets and depth-stencil surfaces. Setting target 0 resets
+    // the viewport to the whole target, as Direct3D 9 does.
+    virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                       DWORD quality, BOOL lockable, IDirect3DSurface9** surface, HANDLE* shared) = 0;
+    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                              D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                              IDirect3DSurface9** surface, HANDLE* shared) = 0;
+    virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
+    virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+    virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
+    virtual HRESULT StretchRect(IDirect3DSurface9* source, RECT const* sourceRect, IDirect3DSurface9* dest,
+                                RECT const* destRect, D3DTEXTUREFILTERTYPE filter) = 0;
+
+    // Device settings that are kept and reported back; nothing here has an
+    // effect on drawing (lighting and materials belong to the shaders).
+    virtual HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) = 0;
+    virtual void SetGammaRamp(UINT swapChain, DWORD flags, D3DGAMMARAMP const* ramp) = 0;
+    virtual void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) = 0;
+    virtual HRESULT SetDialogBoxMode(BOOL enable) = 0;
+    virtual HRESULT SetSoftwareVertexProcessing(BOOL software) = 0;
+    virtual BOOL GetSoftwareVertexProcessing() = 0;
+    virtual HRESULT SetNPatchMode(float segments) = 0;
+    virtual float GetNPatchMode() = 0;
+    virtual HRESULT SetMaterial(D3DMATERIAL9 const* material) = 0;
+    virtual HRESULT GetMaterial(D3DMATERIAL9* material) = 0;
+    virtual HRESULT SetLight(DWORD index, D3DLIGHT9 const* light) = 0;
+    virtual HRESULT GetLight(DWORD index, D3DLIGHT9* light) = 0;
+    virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
+    virtual HRESULT GetLightEnable(DWORD index, BOOL* enable) = 0;
 };
 
 class IDirect3D9 : public IDirect3DUnknown9 {
@@ -115,8 +200,17 @@ public:
     virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                                       D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) = 0;
     virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) = 0;
+    virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) = 0;
+    virtual UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) = 0;
+    virtual HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out) = 0;
+    virtual HMONITOR GetAdapterMonitor(UINT adapter) = 0;
+    virtual HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                           D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) = 0;
+    virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL windowed,
+                                               D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels) = 0;
     // Fails with D3DERR_NOTAVAILABLE when OpenGL 3.3 cannot be had and with
-    // D3DERR_INVALIDCALL while another device of the process exists.
+    // D3DERR_INVALIDCALL while another device of the process exists or for
+    // presentation parameters it cannot honour (see Reset).
     virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
                                  D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
 };
@@ -125,3 +219,13 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 
 // Bytes per pixel of a texture format; 0 for formats textures do not take.
 UINT D3DFormatBytes(D3DFORMAT format);
+
+// The adapter's video memory in bytes, as the GL driver tells it (or the
+// setting OB2_VIDEO_MEMORY_MB); 0 when it cannot be measured.
+std::uint64_t D3D9AdapterVideoMemory();
+
+// Debug markers: named groups and single markers in the GL debug stream,
+// for a GL debugger's frame view.
+int D3DPERF_BeginEvent(D3DCOLOR colour, LPCWSTR name);
+int D3DPERF_EndEvent();
+void D3DPERF_SetMarker(D3DCOLOR colour, LPCWSTR name);

@@ -3,6 +3,14 @@
 // lost device. They act on the process's adapter and device.
 #include "platform/d3d9/d3d9types.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The adapter profile. Fields left unset report what the GL driver offers:
+// its renderer text, chip ids and memory where the driver tells them, the
+// desktop's size in a list of common modes, the formats the device draws.
 struct D3D9TestAdapter {
     DWORD maxTextureWidth = 4096;
     DWORD maxTextureHeight = 4096;
@@ -12,6 +20,16 @@ struct D3D9TestAdapter {
     bool noA4R4G4B4 = false;        // CheckDeviceFormat refuses the format
     bool noA8R8G8B8 = false;
     bool noR5G6B5 = false;
+
+    std::optional<std::string> description;
+    std::optional<DWORD> vendorId;
+    std::optional<DWORD> deviceId;
+    std::optional<std::vector<D3DDISPLAYMODE>> modes;  // the modes of every adapter format
+    std::optional<std::vector<D3DFORMAT>> textureFormats;
+    std::optional<std::vector<D3DFORMAT>> renderTargetFormats;
+    std::optional<std::vector<D3DFORMAT>> depthFormats;
+    std::optional<D3DCAPS9> caps;                      // replaces the whole record
+    std::optional<std::uint64_t> videoMemory;          // bytes
 };
 
 // Replaces what the adapter reports; the defaults restore it.
@@ -24,3 +42,7 @@ void D3D9TestSetDeviceLost(bool lost);
 // Number of texture uploads (rectangles sent to the GPU) since the device
 // was created.
 unsigned D3D9TestUploadCount();
+
+// Number of errors the GL driver reported about calls of the device since
+// the process started.
+unsigned D3D9TestGlErrorCount();

@@ -1,7 +1,7 @@
 #pragma once
-// Values and records of the Direct3D 9 interface, with the numbers the
-// original interface gives them, so that code written against it reads the
-// same. Only what the program uses is here.
+// Values and records of the Direct3D 9 interface, with the interface's own
+// numbers, so that code written against it reads the same. Only what the
+// program uses is here.
 #include "platform/base/wintypes.h"
 #include "platform/window/winmsg.h"
 
@@ -31,10 +31,34 @@ enum D3DFORMAT : DWORD {
     D3DFMT_X1R5G5B5 = 24,
     D3DFMT_A1R5G5B5 = 25,
     D3DFMT_A4R4G4B4 = 26,
+    D3DFMT_R3G3B2 = 27,
     D3DFMT_A8 = 28,
-    D3DFMT_D16 = 80,
+    D3DFMT_A8R3G3B2 = 29,
+    D3DFMT_X4R4G4B4 = 30,
+    D3DFMT_A8P8 = 40,
+    D3DFMT_P8 = 41,
+    D3DFMT_L8 = 50,
+    D3DFMT_A8L8 = 51,
+    D3DFMT_A4L4 = 52,
+    D3DFMT_V8U8 = 60,
+    D3DFMT_L6V5U5 = 61,
+    D3DFMT_X8L8V8U8 = 62,
+    D3DFMT_Q8W8V8U8 = 63,
+    D3DFMT_V16U16 = 64,
+    D3DFMT_D16_LOCKABLE = 70,
+    D3DFMT_D32 = 71,
+    D3DFMT_D15S1 = 73,
     D3DFMT_D24S8 = 75,
     D3DFMT_D24X8 = 77,
+    D3DFMT_D24X4S4 = 79,
+    D3DFMT_D16 = 80,
+    D3DFMT_UYVY = 0x59565955,  // four-character codes, first letter lowest
+    D3DFMT_YUY2 = 0x32595559,
+    D3DFMT_DXT1 = 0x31545844,
+    D3DFMT_DXT2 = 0x32545844,
+    D3DFMT_DXT3 = 0x33545844,
+    D3DFMT_DXT4 = 0x34545844,
+    D3DFMT_DXT5 = 0x35545844,
     D3DFMT_INDEX16 = 101,
     D3DFMT_INDEX32 = 102,
 };
@@ -55,6 +79,10 @@ enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMM
 
 constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
 constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
+constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+constexpr DWORD D3DUSAGE_SOFTWAREPROCESSING = 0x10;
+constexpr DWORD D3DUSAGE_DONOTCLIP = 0x20;
+constexpr DWORD D3DUSAGE_POINTS = 0x40;
 constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
 
 constexpr DWORD D3DLOCK_READONLY = 0x10;
@@ -175,6 +203,19 @@ enum D3DCMPFUNC : DWORD {
     D3DCMP_ALWAYS = 8,
 };
 
+enum D3DSTENCILOP : DWORD {
+    D3DSTENCILOP_KEEP = 1,
+    D3DSTENCILOP_ZERO = 2,
+    D3DSTENCILOP_REPLACE = 3,
+    D3DSTENCILOP_INCRSAT = 4,
+    D3DSTENCILOP_DECRSAT = 5,
+    D3DSTENCILOP_INVERT = 6,
+    D3DSTENCILOP_INCR = 7,
+    D3DSTENCILOP_DECR = 8,
+};
+
+enum D3DSHADEMODE : DWORD { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2, D3DSHADE_PHONG = 3 };
+
 enum D3DZBUFFERTYPE : DWORD { D3DZB_FALSE = 0, D3DZB_TRUE = 1 };
 
 enum D3DTEXTURESTAGESTATETYPE : DWORD {
@@ -255,9 +296,15 @@ enum D3DSWAPEFFECT : DWORD { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 2, 
 constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
 constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
+constexpr DWORD D3DCREATE_FPU_PRESERVE = 0x2;
+constexpr DWORD D3DCREATE_MULTITHREADED = 0x4;
+constexpr DWORD D3DCREATE_PUREDEVICE = 0x10;
 
 constexpr DWORD D3DPRESENT_INTERVAL_DEFAULT = 0;
 constexpr DWORD D3DPRESENT_INTERVAL_ONE = 1;
+constexpr DWORD D3DPRESENT_INTERVAL_TWO = 2;
+constexpr DWORD D3DPRESENT_INTERVAL_THREE = 4;
+constexpr DWORD D3DPRESENT_INTERVAL_FOUR = 8;
 constexpr DWORD D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 constexpr DWORD D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 1;
 
@@ -323,14 +370,17 @@ struct D3DPRESENT_PARAMETERS {
     UINT PresentationInterval;
 };
 
-// The capabilities the program reads; the rest of the original record is
-// left out.
+// The capabilities the program reads; the interface's other capability
+// fields are left out.
 struct D3DCAPS9 {
     D3DDEVTYPE DeviceType;
     UINT AdapterOrdinal;
     DWORD Caps;
     DWORD Caps2;
+    DWORD Caps3;
     DWORD PresentationIntervals;
+    DWORD CursorCaps;
+    DWORD DevCaps;
     DWORD PrimitiveMiscCaps;
     DWORD RasterCaps;
     DWORD SrcBlendCaps;
@@ -341,6 +391,11 @@ struct D3DCAPS9 {
     DWORD MaxTextureWidth;
     DWORD MaxTextureHeight;
     DWORD MaxTextureAspectRatio;
+    float GuardBandLeft;
+    float GuardBandTop;
+    float GuardBandRight;
+    float GuardBandBottom;
+    DWORD StencilCaps;
     DWORD MaxSimultaneousTextures;
     DWORD MaxTextureBlendStages;
     DWORD MaxActiveLights;
@@ -349,7 +404,11 @@ struct D3DCAPS9 {
     DWORD MaxVertexIndex;
     DWORD MaxStreams;
     DWORD VertexShaderVersion;
+    DWORD MaxVertexShaderConst;
     DWORD PixelShaderVersion;
+    DWORD NumSimultaneousRTs;
+    DWORD StretchRectFilterCaps;
+    DWORD DeclTypes;
 };
 
 // A colour as 0xAARRGGBB.
@@ -358,3 +417,157 @@ constexpr D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b)
 {
     return ((a & 0xffu) << 24) | ((r & 0xffu) << 16) | ((g & 0xffu) << 8) | (b & 0xffu);
 }
+
+// Capability bits the renderer reads.
+constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
+constexpr DWORD D3DDEVCAPS_HWRASTERIZATION = 0x80000;
+constexpr DWORD D3DDEVCAPS_PUREDEVICE = 0x100000;
+constexpr DWORD D3DPMISCCAPS_COLORWRITEENABLE = 0x80;
+constexpr DWORD D3DPRASTERCAPS_FOGVERTEX = 0x80;
+constexpr DWORD D3DPRASTERCAPS_FOGTABLE = 0x100;
+constexpr DWORD D3DPRASTERCAPS_SCISSORTEST = 0x1000000;
+constexpr DWORD D3DPRASTERCAPS_WFOG = 0x100000;
+constexpr DWORD D3DPBLENDCAPS_ZERO = 0x1;
+constexpr DWORD D3DPBLENDCAPS_ONE = 0x2;
+constexpr DWORD D3DPBLENDCAPS_SRCCOLOR = 0x4;
+constexpr DWORD D3DPBLENDCAPS_INVSRCCOLOR = 0x8;
+constexpr DWORD D3DPBLENDCAPS_SRCALPHA = 0x10;
+constexpr DWORD D3DPBLENDCAPS_INVSRCALPHA = 0x20;
+constexpr DWORD D3DPBLENDCAPS_DESTALPHA = 0x40;
+constexpr DWORD D3DPBLENDCAPS_INVDESTALPHA = 0x80;
+constexpr DWORD D3DPBLENDCAPS_DESTCOLOR = 0x100;
+constexpr DWORD D3DPBLENDCAPS_INVDESTCOLOR = 0x200;
+constexpr DWORD D3DPBLENDCAPS_SRCALPHASAT = 0x400;
+constexpr DWORD D3DSTENCILCAPS_KEEP = 0x1;
+constexpr DWORD D3DSTENCILCAPS_ZERO = 0x2;
+constexpr DWORD D3DSTENCILCAPS_REPLACE = 0x4;
+constexpr DWORD D3DSTENCILCAPS_INCRSAT = 0x8;
+constexpr DWORD D3DSTENCILCAPS_DECRSAT = 0x10;
+constexpr DWORD D3DSTENCILCAPS_INVERT = 0x20;
+constexpr DWORD D3DSTENCILCAPS_INCR = 0x40;
+constexpr DWORD D3DSTENCILCAPS_DECR = 0x80;
+constexpr DWORD D3DPTFILTERCAPS_MINFPOINT = 0x100;
+constexpr DWORD D3DPTFILTERCAPS_MINFLINEAR = 0x200;
+constexpr DWORD D3DPTFILTERCAPS_MAGFPOINT = 0x1000000;
+constexpr DWORD D3DPTFILTERCAPS_MAGFLINEAR = 0x2000000;
+constexpr DWORD D3DDTCAPS_UBYTE4 = 0x1;
+constexpr DWORD D3DDTCAPS_DEC3N = 0x80;
+constexpr DWORD D3DDTCAPS_FLOAT16_2 = 0x100;
+constexpr DWORD D3DDTCAPS_FLOAT16_4 = 0x200;
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor)
+{
+    return 0xFFFE0000u | (major << 8) | minor;
+}
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor)
+{
+    return 0xFFFF0000u | (major << 8) | minor;
+}
+
+enum D3DMULTISAMPLE_TYPE : DWORD {
+    D3DMULTISAMPLE_NONE = 0,
+    D3DMULTISAMPLE_NONMASKABLE = 1,
+    D3DMULTISAMPLE_2_SAMPLES = 2,
+    D3DMULTISAMPLE_4_SAMPLES = 4,
+};
+
+// Vertex declarations.
+enum D3DDECLTYPE : BYTE {
+    D3DDECLTYPE_FLOAT1 = 0,
+    D3DDECLTYPE_FLOAT2 = 1,
+    D3DDECLTYPE_FLOAT3 = 2,
+    D3DDECLTYPE_FLOAT4 = 3,
+    D3DDECLTYPE_D3DCOLOR = 4,
+    D3DDECLTYPE_UBYTE4 = 5,
+    D3DDECLTYPE_DEC3N = 14,
+    D3DDECLTYPE_FLOAT16_2 = 15,
+    D3DDECLTYPE_FLOAT16_4 = 16,
+    D3DDECLTYPE_UNUSED = 17,
+};
+enum D3DDECLMETHOD : BYTE { D3DDECLMETHOD_DEFAULT = 0 };
+enum D3DDECLUSAGE : BYTE {
+    D3DDECLUSAGE_POSITION = 0,
+    D3DDECLUSAGE_BLENDWEIGHT = 1,
+    D3DDECLUSAGE_BLENDINDICES = 2,
+    D3DDECLUSAGE_NORMAL = 3,
+    D3DDECLUSAGE_TEXCOORD = 5,
+    D3DDECLUSAGE_COLOR = 10,
+};
+struct D3DVERTEXELEMENT9 {
+    WORD Stream;
+    WORD Offset;
+    BYTE Type;
+    BYTE Method;
+    BYTE Usage;
+    BYTE UsageIndex;
+};
+// The element that ends a declaration.
+constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}; }
+constexpr UINT MAXD3DDECLLENGTH = 64;
+
+struct D3DVERTEXBUFFER_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
+    DWORD FVF;
+};
+struct D3DINDEXBUFFER_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
+};
+
+struct D3DRECT {
+    LONG x1, y1, x2, y2;
+};
+
+struct D3DDEVICE_CREATION_PARAMETERS {
+    UINT AdapterOrdinal;
+    D3DDEVTYPE DeviceType;
+    HWND hFocusWindow;
+    DWORD BehaviorFlags;
+};
+
+struct D3DGAMMARAMP {
+    WORD red[256];
+    WORD green[256];
+    WORD blue[256];
+};
+
+struct D3DCOLORVALUE {
+    float r, g, b, a;
+};
+struct D3DMATERIAL9 {
+    D3DCOLORVALUE Diffuse, Ambient, Specular, Emissive;
+    float Power;
+};
+enum D3DLIGHTTYPE : DWORD { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
+struct D3DLIGHT9 {
+    D3DLIGHTTYPE Type;
+    D3DCOLORVALUE Diffuse, Specular, Ambient;
+    D3DVECTOR Position, Direction;
+    float Range, Falloff, Attenuation0, Attenuation1, Attenuation2, Theta, Phi;
+};
+
+struct GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+constexpr UINT MAX_DEVICE_IDENTIFIER_STRING = 512;
+struct D3DADAPTER_IDENTIFIER9 {
+    char Driver[MAX_DEVICE_IDENTIFIER_STRING];
+    char Description[MAX_DEVICE_IDENTIFIER_STRING];
+    char DeviceName[32];
+    LONGLONG DriverVersion;
+    DWORD VendorId;
+    DWORD DeviceId;
+    DWORD SubSysId;
+    DWORD Revision;
+    GUID DeviceIdentifier;
+    DWORD WHQLLevel;
+};

@@ -2,17 +2,21 @@
 
 #include "platform/d3d9/d3d9programs.h"
 #include "platform/d3d9/d3d9test.h"
+#include "platform/window/sdlvideo.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace d3d9impl {
 
 GlFunctions gl;
+GlOptionalFunctions glx;
 
 namespace {
 
@@ -20,11 +24,27 @@ D3D9TestAdapter g_adapter;
 bool g_testLost = false;
 Device* g_device = nullptr;
 unsigned g_uploads = 0;
+unsigned g_glErrors = 0;
 
 SDL_Window* g_glWindow = nullptr;
 SDL_GLContext g_glContext = nullptr;
 bool g_glTried = false;
 bool g_glOk = false;
+
+bool g_glErrorsFatal = false;
+
+// Every message of type error means a call of ours was invalid: counted,
+// written out, and with OB2_GL_DEBUG=fatal (the tests' setting) the end of
+// the process.
+void APIENTRY OnGlDebug(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, GLchar const* message, void const*)
+{
+    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) {
+        ++g_glErrors;
+        std::fprintf(stderr, "d3d9: GL: %s\n", message);
+        if (g_glErrorsFatal)
+            std::abort();
+    }
+}
 
 // The context lives for the rest of the process: a device created again
 // (tests, a reset of the engine) reuses it.
@@ -36,13 +56,18 @@ bool EnsureGl()
         return g_glOk;
     }
     g_glTried = true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartSdlVideo()) {
         std::fprintf(stderr, "d3d9: no video: %s\n", SDL_GetError());
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    char const* debugSetting = std::getenv("OB2_GL_DEBUG");
+    bool debug = debugSetting != nullptr;
+    g_glErrorsFatal = debug && std::strcmp(debugSetting, "fatal") == 0;
+    if (debug)
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     g_glWindow = SDL_CreateWindow("ob2-d3d9", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!g_glWindow) {
         std::fprintf(stderr, "d3d9: no GL window: %s\n", SDL_GetError());
@@ -66,15 +91,69 @@ bool EnsureGl()
     OB2_GL_FUNCTIONS(OB2_GL_LOAD)
 #undef OB2_GL_LOAD
     g_glOk = all;
+    if (!all)
+        return false;
+    // Extensions: each entry point only when the driver names its extension.
+    GLint count = 0;
+    gl.glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    auto has = [&](char const* name) {
+        for (GLint i = 0; i < count; ++i)
+            if (std::strcmp(reinterpret_cast<char const*>(gl.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))),
+                            name) == 0)
+                return true;
+        return false;
+    };
+    glx.nvxMemory = has("GL_NVX_gpu_memory_info");
+    glx.atiMemory = has("GL_ATI_meminfo");
+    if (has("GL_ARB_clip_control"))
+        glx.glClipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
+    if (has("GL_KHR_debug")) {
+        glx.glDebugMessageCallback =
+            reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(SDL_GL_GetProcAddress("glDebugMessageCallback"));
+        glx.glPushDebugGroup = reinterpret_cast<PFNGLPUSHDEBUGGROUPPROC>(SDL_GL_GetProcAddress("glPushDebugGroup"));
+        glx.glPopDebugGroup = reinterpret_cast<PFNGLPOPDEBUGGROUPPROC>(SDL_GL_GetProcAddress("glPopDebugGroup"));
+        glx.glDebugMessageInsert =
+            reinterpret_cast<PFNGLDEBUGMESSAGEINSERTPROC>(SDL_GL_GetProcAddress("glDebugMessageInsert"));
+    }
+    if (glx.glDebugMessageCallback) {
+        gl.glEnable(GL_DEBUG_OUTPUT);
+        if (debug)
+            gl.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glx.glDebugMessageCallback(OnGlDebug, nullptr);
+    }
+    // Direct3D's depth runs 0..1 in clip space.
+    if (glx.glClipControl)
+        glx.glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    return true;
+}
+
+}  // namespace
+
+bool EnsureGlContext()
+{
+    return EnsureGl();
+}
+
+void MakeCurrent()
+{
+    if (g_glOk)
+        SDL_GL_MakeCurrent(g_glWindow, g_glContext);
+}
+
+bool GlReady()
+{
     return g_glOk;
 }
 
-struct GlFormat {
-    GLint internal;
-    GLenum format;
-    GLenum type;
-    bool opaque;
-};
+D3D9TestAdapter const& TestAdapter()
+{
+    return g_adapter;
+}
+
+void CountUpload()
+{
+    ++g_uploads;
+}
 
 bool GlFormatOf(D3DFORMAT f, GlFormat& out)
 {
@@ -90,153 +169,12 @@ bool GlFormatOf(D3DFORMAT f, GlFormat& out)
     }
 }
 
-bool TextureFormatAllowed(D3DFORMAT f)
-{
-    switch (f) {
-    case D3DFMT_A8R8G8B8: return !g_adapter.noA8R8G8B8;
-    case D3DFMT_A4R4G4B4: return !g_adapter.noA4R4G4B4;
-    case D3DFMT_R5G6B5: return !g_adapter.noR5G6B5;
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A8: return true;
-    default: return false;
-    }
-}
-
-void FillCaps(D3DCAPS9* caps)
-{
-    std::memset(caps, 0, sizeof *caps);
-    caps->DeviceType = D3DDEVTYPE_HAL;
-    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP |
-                        (g_adapter.squareOnly ? D3DPTEXTURECAPS_SQUAREONLY : 0);
-    caps->MaxTextureWidth = g_adapter.maxTextureWidth;
-    caps->MaxTextureHeight = g_adapter.maxTextureHeight;
-    caps->MaxTextureAspectRatio = g_adapter.squareOnly ? 1 : 0;
-    caps->MaxSimultaneousTextures = 1;
-    caps->MaxTextureBlendStages = 1;
-    caps->MaxActiveLights = 8;
-    caps->MaxUserClipPlanes = 6;
-    caps->MaxPrimitiveCount = 0xFFFFF;
-    caps->MaxVertexIndex = 0xFFFFFF;
-    caps->MaxStreams = 1;
-}
-
-void DesktopMode(D3DDISPLAYMODE* mode)
-{
-    mode->Width = 1024;
-    mode->Height = 768;
-    mode->RefreshRate = 60;
-    mode->Format = D3DFMT_X8R8G8B8;
-    SDL_DisplayMode dm;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.w > 0 && dm.h > 0) {
-        mode->Width = static_cast<UINT>(dm.w);
-        mode->Height = static_cast<UINT>(dm.h);
-        if (dm.refresh_rate > 0)
-            mode->RefreshRate = static_cast<UINT>(dm.refresh_rate);
-    }
-}
-
-GLenum GlBlend(DWORD b)
-{
-    switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
-    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
-    default: return GL_ONE;
-    }
-}
-
-GLenum GlBlendOp(DWORD op)
-{
-    switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum GlCompare(DWORD f)
-{
-    switch (f) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
-    }
-}
-
-GLint GlAddress(DWORD a)
-{
-    switch (a) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
-    }
-}
-
-UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives)
-{
-    switch (type) {
-    case D3DPT_POINTLIST: return primitives;
-    case D3DPT_LINELIST: return primitives * 2;
-    case D3DPT_LINESTRIP: return primitives + 1;
-    case D3DPT_TRIANGLELIST: return primitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return primitives + 2;
-    default: return 0;
-    }
-}
-
-GLenum GlPrimitive(D3DPRIMITIVETYPE type)
-{
-    switch (type) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    default: return GL_TRIANGLE_FAN;
-    }
-}
-
 D3DMATRIX Identity()
 {
     D3DMATRIX m {};
     for (int i = 0; i < 4; ++i)
         m.m[i][i] = 1.0f;
     return m;
-}
-
-D3DMATRIX Multiply(D3DMATRIX const& a, D3DMATRIX const& b)
-{
-    D3DMATRIX r {};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k)
-                s += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = s;
-        }
-    return r;
 }
 
 bool ClipRect(RECT& r, LONG w, LONG h)
@@ -247,6 +185,8 @@ bool ClipRect(RECT& r, LONG w, LONG h)
     r.bottom = std::min<LONG>(r.bottom, h);
     return r.left < r.right && r.top < r.bottom;
 }
+
+namespace {
 
 void Unite(RECT& into, bool& has, RECT const& r)
 {
@@ -280,6 +220,81 @@ Surface::~Surface()
 {
     if (m_texture)
         m_texture->Release();
+    if ((m_kind == Kind::RenderTarget || m_kind == Kind::DepthStencil) && m_device)
+        m_device->Forget(this);
+    DropGl();
+}
+
+void Surface::DropGl()
+{
+    if (GlReady()) {
+        MakeCurrent();
+        if (m_glTexture)
+            gl.glDeleteTextures(1, &m_glTexture);
+        if (m_glRenderbuffer)
+            gl.glDeleteRenderbuffers(1, &m_glRenderbuffer);
+    }
+    m_glTexture = m_glRenderbuffer = 0;
+}
+
+void Surface::Orphan()
+{
+    DropGl();
+    m_device = nullptr;
+}
+
+bool Surface::IsColourTarget() const
+{
+    if (m_kind == Kind::TextureLevel)
+        return m_texture && m_texture->IsRenderTarget();
+    return m_kind == Kind::BackBuffer || m_kind == Kind::RenderTarget;
+}
+
+bool Surface::MakeStorage(UINT width, UINT height)
+{
+    DropGl();
+    m_width = width;
+    m_height = height;
+    GLsizei w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
+    if (m_kind == Kind::DepthStencil) {
+        gl.glGenRenderbuffers(1, &m_glRenderbuffer);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, m_glRenderbuffer);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, m_format == D3DFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8,
+                                 w, h);
+        return true;
+    }
+    GlFormat f;
+    if (!GlFormatOf(m_format, f))
+        return false;
+    gl.glGenTextures(1, &m_glTexture);
+    gl.glBindTexture(GL_TEXTURE_2D, m_glTexture);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
+    return true;
+}
+
+Attachment Surface::Attach()
+{
+    Attachment a;
+    a.width = m_width;
+    a.height = m_height;
+    switch (m_kind) {
+    case Kind::TextureLevel:
+        if (m_texture && m_texture->IsRenderTarget()) {
+            a.texture = m_texture->Prepare();
+            a.level = static_cast<GLint>(m_level);
+        }
+        break;
+    case Kind::BackBuffer:
+    case Kind::RenderTarget: a.texture = m_glTexture; break;
+    case Kind::DepthStencil:
+        a.renderbuffer = m_glRenderbuffer;
+        a.depth = true;
+        a.stencil = m_format != D3DFMT_D16;
+        break;
+    case Kind::Plain: break;
+    }
+    return a;
 }
 
 ULONG Surface::AddRef()
@@ -316,15 +331,12 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
     std::memset(desc, 0, sizeof *desc);
     desc->Format = m_format;
     desc->Type = D3DRTYPE_SURFACE;
-    desc->Usage = m_kind == Kind::BackBuffer ? D3DUSAGE_RENDERTARGET : 0;
+    desc->Usage = m_kind == Kind::BackBuffer || m_kind == Kind::RenderTarget ? D3DUSAGE_RENDERTARGET
+                  : m_kind == Kind::DepthStencil                           ? D3DUSAGE_DEPTHSTENCIL
+                                                                           : 0;
     desc->Pool = m_pool;
-    if (m_kind == Kind::BackBuffer && m_device) {
-        desc->Width = m_device->BackBufferWidth();
-        desc->Height = m_device->BackBufferHeight();
-    } else {
-        desc->Width = m_width;
-        desc->Height = m_height;
-    }
+    desc->Width = m_width;
+    desc->Height = m_height;
     return D3D_OK;
 }
 
@@ -360,8 +372,10 @@ HRESULT Surface::UnlockRect()
 
 bool Surface::ReadArgb(std::vector<std::uint32_t>& out, UINT& width, UINT& height)
 {
-    if (m_kind == Kind::BackBuffer)
-        return m_device && m_device->ReadBackBuffer(out, width, height);
+    if (IsColourTarget()) {
+        Device* d = m_texture ? m_texture->Owner() : m_device;
+        return d && d->ReadTarget(this, out, width, height);
+    }
     std::uint8_t const* bits = nullptr;
     D3DFORMAT format = m_format;
     if (m_texture) {
@@ -413,7 +427,9 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
         Level l;
         l.width = w;
         l.height = h;
-        l.bits.assign(static_cast<size_t>(w) * h * D3DFormatBytes(format), 0);
+        // A render target's pixels live on the GPU only.
+        if (!(usage & D3DUSAGE_RENDERTARGET))
+            l.bits.assign(static_cast<size_t>(w) * h * D3DFormatBytes(format), 0);
         l.dirty = {0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
         l.isDirty = true;
         m_levels.push_back(std::move(l));
@@ -585,7 +601,7 @@ GLuint Texture::Prepare()
             continue;
         RECT r = l.dirty;
         l.isDirty = false;
-        if (!ClipRect(r, static_cast<LONG>(l.width), static_cast<LONG>(l.height)))
+        if (l.bits.empty() || !ClipRect(r, static_cast<LONG>(l.width), static_cast<LONG>(l.height)))
             continue;
         gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.width));
@@ -593,17 +609,21 @@ GLuint Texture::Prepare()
         gl.glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), r.left, r.top, r.right - r.left, r.bottom - r.top,
                            f.format, f.type, p);
         gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        ++g_uploads;
+        CountUpload();
     }
     return m_gl;
 }
 
 // ---------------------------------------------------------------- Device
 
-Device::Device(Direct3D* d3d, HWND window, D3DPRESENT_PARAMETERS const& params) : m_d3d(d3d), m_window(window)
+Device::Device(Direct3D* d3d, HWND window, DWORD behaviour, D3DPRESENT_PARAMETERS const& params)
+    : m_d3d(d3d), m_window(window), m_behaviour(behaviour)
 {
     m_d3d->AddRef();
     m_params = params;
+    m_software = (behaviour & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
+    for (UINT i = 0; i < 256; ++i)
+        m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = static_cast<WORD>(i * 257);
     g_device = this;
 }
 
@@ -614,11 +634,36 @@ Device::~Device()
             t->Release();
             t = nullptr;
         }
-    for (Texture* t : m_live)
+    SetVertexDeclaration(nullptr);
+    SetVertexShader(nullptr);
+    SetPixelShader(nullptr);
+    for (DWORD i = 0; i < kStreams; ++i)
+        SetStreamSource(i, nullptr, 0, 0);
+    SetIndices(nullptr);
+    for (auto& t : m_targets)
+        if (t) {
+            t->Release();
+            t = nullptr;
+        }
+    if (m_depthStencil) {
+        m_depthStencil->Release();
+        m_depthStencil = nullptr;
+    }
+    // Objects the program still holds outlive the device without their GPU
+    // copies.
+    std::vector<Tracked*> tracked;
+    tracked.swap(m_tracked);
+    for (Tracked* t : tracked)
         t->Orphan();
-    m_live.clear();
+    for (Surface* own : {m_backBuffer, m_autoDepth})
+        if (own) {
+            own->Orphan();
+            own->Release();
+        }
     if (g_glOk) {
         SDL_GL_MakeCurrent(g_glWindow, g_glContext);
+        for (auto& l : m_linked)
+            gl.glDeleteProgram(l.second.program);
         if (m_program)
             gl.glDeleteProgram(m_program);
         if (m_vao)
@@ -627,9 +672,10 @@ Device::~Device()
             gl.glDeleteBuffers(1, &m_vbo);
         if (m_ibo)
             gl.glDeleteBuffers(1, &m_ibo);
-        if (m_sampler)
-            gl.glDeleteSamplers(1, &m_sampler);
-        DropBackBuffer();
+        gl.glDeleteSamplers(kStages, m_samplers);
+        for (GLuint* fbo : {&m_fbo, &m_readFbo, &m_drawFbo})
+            if (*fbo)
+                gl.glDeleteFramebuffers(1, fbo);
     }
     if (g_device == this)
         g_device = nullptr;
@@ -666,38 +712,59 @@ GLuint Device::Compile(GLenum kind, char const* source)
     return s;
 }
 
+GLuint Device::Link(char const* vertex, char const* fragment)
+{
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+    GLuint fs = fragment ? Compile(GL_FRAGMENT_SHADER, fragment) : 0;
+    if (!vs || !fs) {
+        if (vs)
+            gl.glDeleteShader(vs);
+        if (fs)
+            gl.glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vs);
+    gl.glAttachShader(program, fs);
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(vs);
+    gl.glDeleteShader(fs);
+    GLint ok = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+        std::fprintf(stderr, "d3d9: program does not link: %s\n", log);
+        gl.glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 bool Device::Start()
 {
     D3D9ProgramSource const* src = D3D9FindProgram("fixed_function");
     if (!src)
         return false;
-    GLuint vs = Compile(GL_VERTEX_SHADER, src->vertex);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, src->fragment);
-    if (!vs || !fs)
+    m_program = Link(src->vertex, src->fragment);
+    if (!m_program)
         return false;
-    m_program = gl.glCreateProgram();
-    gl.glAttachShader(m_program, vs);
-    gl.glAttachShader(m_program, fs);
-    gl.glLinkProgram(m_program);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
-    GLint ok = 0;
-    gl.glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl.glGetProgramInfoLog(m_program, sizeof log - 1, nullptr, log);
-        std::fprintf(stderr, "d3d9: program does not link: %s\n", log);
-        return false;
-    }
-    char const* names[] = {"uWorld",      "uViewProj",   "uPretransformed", "uViewport",  "uTarget",
+    char const* names[] = {"uWorld",      "uViewProj",   "uPretransformed", "uViewport",   "uTarget",
                            "uClipPlane",  "uClipMask",   "uTexture",        "uHasTexture", "uColorStage",
-                           "uAlphaStage", "uFactor",     "uAlphaTest",      "uAlphaRef"};
+                           "uAlphaStage", "uFactor",     "uAlphaTest",      "uAlphaRef",   "uZFix",
+                           "uFlat"};
+    static_assert(sizeof names / sizeof names[0] == kUniformCount);
     for (int i = 0; i < kUniformCount; ++i)
         m_uniform[i] = gl.glGetUniformLocation(m_program, names[i]);
     gl.glGenVertexArrays(1, &m_vao);
     gl.glGenBuffers(1, &m_vbo);
     gl.glGenBuffers(1, &m_ibo);
-    gl.glGenSamplers(1, &m_sampler);
+    gl.glGenSamplers(kStages, m_samplers);
+    gl.glGenFramebuffers(1, &m_fbo);
+    gl.glGenFramebuffers(1, &m_readFbo);
+    gl.glGenFramebuffers(1, &m_drawFbo);
+    // Flat shading takes the colour of a triangle's first vertex.
+    gl.glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     if (!MakeBackBuffer())
         return false;
     SetDefaults();
@@ -706,7 +773,6 @@ bool Device::Start()
 
 bool Device::MakeBackBuffer()
 {
-    DropBackBuffer();
     if (m_params.BackBufferWidth == 0 || m_params.BackBufferHeight == 0) {
         D3DDISPLAYMODE mode;
         DesktopMode(&mode);
@@ -717,30 +783,27 @@ bool Device::MakeBackBuffer()
     }
     if (m_params.BackBufferFormat == D3DFMT_UNKNOWN)
         m_params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    GLsizei w = static_cast<GLsizei>(m_params.BackBufferWidth), h = static_cast<GLsizei>(m_params.BackBufferHeight);
-    gl.glGenTextures(1, &m_colour);
-    gl.glBindTexture(GL_TEXTURE_2D, m_colour);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-    gl.glGenRenderbuffers(1, &m_depth);
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    gl.glGenFramebuffers(1, &m_fbo);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colour, 0);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-    bool ok = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    return ok;
-}
-
-void Device::DropBackBuffer()
-{
-    if (m_fbo)
-        gl.glDeleteFramebuffers(1, &m_fbo);
-    if (m_colour)
-        gl.glDeleteTextures(1, &m_colour);
-    if (m_depth)
-        gl.glDeleteRenderbuffers(1, &m_depth);
-    m_fbo = m_colour = m_depth = 0;
+    if (m_params.BackBufferCount == 0)
+        m_params.BackBufferCount = 1;
+    UINT w = m_params.BackBufferWidth, h = m_params.BackBufferHeight;
+    if (!m_backBuffer)
+        m_backBuffer = new Surface(Surface::Kind::BackBuffer, this, nullptr, 0, w, h, m_params.BackBufferFormat,
+                                   D3DPOOL_DEFAULT);
+    // The back buffer's pixels are always 32-bit; its format says whether
+    // alpha is kept.
+    m_backBuffer->SetFormat(m_params.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
+    if (!m_backBuffer->MakeStorage(w, h))
+        return false;
+    // The automatic depth-stencil surface always exists; it is bound only
+    // when the parameters ask for it.
+    D3DFORMAT depth = m_params.AutoDepthStencilFormat == D3DFMT_D16 ? D3DFMT_D16 : D3DFMT_D24S8;
+    if (m_autoDepth)
+        m_autoDepth->Release();
+    m_autoDepth = new Surface(Surface::Kind::DepthStencil, this, nullptr, 0, w, h, depth, D3DPOOL_DEFAULT);
+    m_autoDepth->Untrack();
+    m_autoDepth->MakeStorage(w, h);
+    m_targetsDirty = true;
+    return true;
 }
 
 // The documented initial values of the states the program touches.
@@ -749,7 +812,7 @@ void Device::SetDefaults()
     std::fill(std::begin(m_rs), std::end(m_rs), 0u);
     m_rs[D3DRS_ZENABLE] = m_params.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
     m_rs[D3DRS_FILLMODE] = 3;
-    m_rs[D3DRS_SHADEMODE] = 2;
+    m_rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
     m_rs[D3DRS_ZWRITEENABLE] = TRUE;
     m_rs[D3DRS_LASTPIXEL] = TRUE;
     m_rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
@@ -758,7 +821,7 @@ void Device::SetDefaults()
     m_rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
     m_rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
     m_rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
-    m_rs[D3DRS_STENCILFAIL] = m_rs[D3DRS_STENCILZFAIL] = m_rs[D3DRS_STENCILPASS] = 1;
+    m_rs[D3DRS_STENCILFAIL] = m_rs[D3DRS_STENCILZFAIL] = m_rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
     m_rs[D3DRS_STENCILMASK] = m_rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
     m_rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
     m_rs[D3DRS_CLIPPING] = TRUE;
@@ -792,6 +855,24 @@ void Device::SetDefaults()
     m_scissor = {0, 0, static_cast<LONG>(m_params.BackBufferWidth), static_cast<LONG>(m_params.BackBufferHeight)};
     std::memset(m_clip, 0, sizeof m_clip);
     m_fvf = 0;
+    // Targets: the back buffer, and the automatic depth surface if asked for.
+    for (auto& t : m_targets)
+        if (t) {
+            t->Release();
+            t = nullptr;
+        }
+    m_targets[0] = m_backBuffer;
+    m_backBuffer->AddRef();
+    if (m_depthStencil)
+        m_depthStencil->Release();
+    m_depthStencil = nullptr;
+    if (m_params.EnableAutoDepthStencil) {
+        m_depthStencil = m_autoDepth;
+        m_depthStencil->AddRef();
+    }
+    m_targetsDirty = true;
+    m_commonDirty = true;
+    m_layoutValid = false;
 }
 
 HRESULT Device::TestCooperativeLevel()
@@ -828,51 +909,82 @@ HRESULT Device::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode)
     return D3D_OK;
 }
 
+// Presentation parameters the device can honour: up to three back buffers,
+// a known swap effect (copy with one back buffer; none given is discard),
+// an interval of one, two or immediate, no multisampling.
+static bool PresentParamsValid(D3DPRESENT_PARAMETERS const& p)
+{
+    if (p.BackBufferCount > 3)
+        return false;
+    if (p.SwapEffect > D3DSWAPEFFECT_COPY)
+        return false;
+    if (p.SwapEffect == D3DSWAPEFFECT_COPY && p.BackBufferCount > 1)
+        return false;
+    switch (p.PresentationInterval) {
+    case D3DPRESENT_INTERVAL_DEFAULT:
+    case D3DPRESENT_INTERVAL_ONE:
+    case D3DPRESENT_INTERVAL_TWO:
+    case D3DPRESENT_INTERVAL_IMMEDIATE: break;
+    default: return false;
+    }
+    return p.MultiSampleType == D3DMULTISAMPLE_NONE;
+}
+
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
 {
-    if (!params)
+    if (!params || !PresentParamsValid(*params))
         return D3DERR_INVALIDCALL;
     if (g_testLost)
         return D3DERR_DEVICELOST;
     // As on Windows: video-memory resources must be gone before a reset.
-    for (Texture* t : m_live)
-        if (t->Pool() == D3DPOOL_DEFAULT)
+    for (Tracked* t : m_tracked)
+        if (t->TrackedPool() == D3DPOOL_DEFAULT)
             return D3DERR_INVALIDCALL;
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
+    for (auto& l : m_linked)
+        l.second.vcSerial = l.second.pcSerial = 0;
     m_params = *params;
     if (!MakeBackBuffer())
         return D3DERR_DRIVERINTERNALERROR;
     *params = m_params;
     SetDefaults();
     // The managed pool's video copies are gone; they come back from memory.
-    for (Texture* t : m_live)
+    for (Tracked* t : m_tracked)
         t->DropGl();
     m_needsReset = false;
     m_inScene = false;
     return D3D_OK;
 }
 
-bool Device::ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& height)
+bool Device::ReadTarget(Surface* surface, std::vector<std::uint32_t>& out, UINT& width, UINT& height)
 {
-    if (!g_glOk || !m_fbo)
+    if (!g_glOk)
         return false;
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
-    width = m_params.BackBufferWidth;
-    height = m_params.BackBufferHeight;
-    std::vector<std::uint32_t> raw(static_cast<size_t>(width) * height);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    Attachment a = surface->Attach();
+    if (!a.texture)
+        return false;
+    width = a.width;
+    height = a.height;
+    out.resize(static_cast<size_t>(width) * height);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, a.texture, a.level);
+    gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Row 0 of every target is its top row.
     gl.glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, raw.data());
-    out.resize(raw.size());
-    std::uint32_t alpha = m_params.BackBufferFormat == D3DFMT_A8R8G8B8 ? 0u : 0xff000000u;
-    for (UINT y = 0; y < height; ++y) {
-        std::uint32_t const* src = raw.data() + static_cast<size_t>(height - 1 - y) * width;
-        std::uint32_t* dst = out.data() + static_cast<size_t>(y) * width;
-        for (UINT x = 0; x < width; ++x)
-            dst[x] = src[x] | alpha;
-    }
+                    GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    GlFormat f {};
+    if (GlFormatOf(surface->Format(), f) && f.opaque)
+        for (auto& p : out)
+            p |= 0xff000000u;
     return true;
+}
+
+bool Device::ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& height)
+{
+    return m_backBuffer && ReadTarget(m_backBuffer, out, width, height);
 }
 
 HRESULT Device::Present(RECT const*, RECT const*, HWND window, void const*)
@@ -883,28 +995,33 @@ HRESULT Device::Present(RECT const*, RECT const*, HWND window, void const*)
     }
     HWND target = window ? window : (m_params.hDeviceWindow ? m_params.hDeviceWindow : m_window);
     if (target && IsWindow(target) && IsWindowVisible(target)) {
-        std::vector<std::uint32_t> pixels;
         UINT w = 0, h = 0;
-        if (ReadBackBuffer(pixels, w, h))
-            PaintWindowPixels(target, pixels.data(), static_cast<int>(w), static_cast<int>(h));
+        if (ReadBackBuffer(m_presented, w, h))
+            PaintWindowPixels(target, m_presented.data(), static_cast<int>(w), static_cast<int>(h));
     }
     return D3D_OK;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
 {
-    if (!surface || swapChain != 0 || index != 0)
+    if (!surface || swapChain != 0 || index >= m_params.BackBufferCount)
         return D3DERR_INVALIDCALL;
-    *surface = new Surface(Surface::Kind::BackBuffer, this, nullptr, 0, 0, 0, m_params.BackBufferFormat,
-                           D3DPOOL_DEFAULT);
+    // The back buffers take turns only in the presented image, which is one
+    // copy here: every index names the one being drawn.
+    *surface = m_backBuffer;
+    m_backBuffer->AddRef();
     return D3D_OK;
 }
 
 HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
 {
-    if (index != 0)
+    if (!surface || index >= kTargets)
+        return D3DERR_INVALIDCALL;
+    *surface = m_targets[index];
+    if (!*surface)
         return D3DERR_NOTFOUND;
-    return GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, surface);
+    m_targets[index]->AddRef();
+    return D3D_OK;
 }
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -918,10 +1035,16 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight ||
         (g_adapter.squareOnly && width != height) || pool == D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
-    if (!TextureFormatAllowed(format) || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+    if (usage & D3DUSAGE_DEPTHSTENCIL)
         return D3DERR_INVALIDCALL;
+    if (usage & D3DUSAGE_RENDERTARGET) {
+        if (pool != D3DPOOL_DEFAULT || !RenderTargetFormatAllowed(format))
+            return D3DERR_INVALIDCALL;
+    } else if (!TextureFormatAllowed(format)) {
+        return D3DERR_INVALIDCALL;
+    }
     auto* t = new Texture(this, width, height, levels, usage, format, pool);
-    m_live.push_back(t);
+    Track(t);
     *texture = t;
     return D3D_OK;
 }
@@ -939,18 +1062,18 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
 {
     auto* rt = dynamic_cast<Surface*>(renderTarget);
     auto* dst = dynamic_cast<Surface*>(dest);
-    if (!rt || !dst || !rt->IsBackBuffer() || !dst->IsPlain() || dst->Pool() != D3DPOOL_SYSTEMMEM)
+    if (!rt || !dst || !rt->IsColourTarget() || !dst->IsPlain() || dst->Pool() != D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
-    D3DSURFACE_DESC d;
+    D3DSURFACE_DESC s, d;
+    rt->GetDesc(&s);
     dst->GetDesc(&d);
-    if (d.Width != m_params.BackBufferWidth || d.Height != m_params.BackBufferHeight ||
-        (d.Format != D3DFMT_A8R8G8B8 && d.Format != D3DFMT_X8R8G8B8))
+    if (d.Width != s.Width || d.Height != s.Height || (d.Format != D3DFMT_A8R8G8B8 && d.Format != D3DFMT_X8R8G8B8))
         return D3DERR_INVALIDCALL;
     if (g_testLost)
         return D3DERR_DEVICELOST;
     std::vector<std::uint32_t> pixels;
     UINT w = 0, h = 0;
-    if (!ReadBackBuffer(pixels, w, h))
+    if (!ReadTarget(rt, pixels, w, h))
         return D3DERR_DRIVERINTERNALERROR;
     D3DLOCKED_RECT lr;
     if (dst->LockRect(&lr, nullptr, 0) != D3D_OK)
@@ -986,10 +1109,17 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
 {
     if ((count && !rects) || !(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
         return D3DERR_INVALIDCALL;
-    if (Lost())
+    // Without a depth-stencil surface the depth and stencil flags clear
+    // nothing (the 2D layer clears all three on a device without one).
+    if (!m_depthStencil)
+        flags &= ~(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    if (!flags || Lost())
         return D3D_OK;
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    if (!ApplyTargets())
+        return D3DERR_INVALIDCALL;
+    // Clearing moves the scissor and the write masks.
+    StateChanged();
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         mask |= GL_COLOR_BUFFER_BIT;
@@ -1002,9 +1132,10 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
         gl.glClearDepth(z);
         gl.glDepthMask(GL_TRUE);
     }
-    if (flags & D3DCLEAR_STENCIL) {
+    if ((flags & D3DCLEAR_STENCIL) && m_depthStencil->Format() != D3DFMT_D16) {
         mask |= GL_STENCIL_BUFFER_BIT;
         gl.glClearStencil(static_cast<GLint>(stencil));
+        gl.glStencilMask(0xFFu);
     }
     // The cleared area is the viewport, within the scissor rectangle when
     // that test is on, within each rectangle given.
@@ -1022,10 +1153,9 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
         r.top = std::max(r.top, area.top);
         r.right = std::min(r.right, area.right);
         r.bottom = std::min(r.bottom, area.bottom);
-        if (!ClipRect(r, static_cast<LONG>(m_params.BackBufferWidth), static_cast<LONG>(m_params.BackBufferHeight)))
+        if (!ClipRect(r, static_cast<LONG>(TargetWidth()), static_cast<LONG>(TargetHeight())))
             return;
-        gl.glScissor(r.left, static_cast<GLint>(m_params.BackBufferHeight) - r.bottom, r.right - r.left,
-                     r.bottom - r.top);
+        gl.glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
         gl.glClear(mask);
     };
     if (count == 0)
@@ -1063,10 +1193,10 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 HRESULT Device::SetViewport(D3DVIEWPORT9 const* viewport)
 {
     if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
-        viewport->X + viewport->Width > m_params.BackBufferWidth ||
-        viewport->Y + viewport->Height > m_params.BackBufferHeight)
+        viewport->X + viewport->Width > TargetWidth() || viewport->Y + viewport->Height > TargetHeight())
         return D3DERR_INVALIDCALL;
     m_viewport = *viewport;
+    StateChanged();
     return D3D_OK;
 }
 
@@ -1098,6 +1228,8 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (state >= D3DRS_COUNT)
         return D3DERR_INVALIDCALL;
+    if (m_rs[state] != value)
+        StateChanged();
     m_rs[state] = value;
     return D3D_OK;
 }
@@ -1172,6 +1304,7 @@ HRESULT Device::SetScissorRect(RECT const* rect)
     if (!rect)
         return D3DERR_INVALIDCALL;
     m_scissor = *rect;
+    StateChanged();
     return D3D_OK;
 }
 
@@ -1185,6 +1318,8 @@ HRESULT Device::GetScissorRect(RECT* rect)
 
 HRESULT Device::SetFVF(DWORD fvf)
 {
+    // A vertex format replaces the declaration, and the other way round.
+    SetVertexDeclaration(nullptr);
     m_fvf = fvf;
     return D3D_OK;
 }
@@ -1197,217 +1332,9 @@ HRESULT Device::GetFVF(DWORD* fvf)
     return D3D_OK;
 }
 
-HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
+void Device::Forget(Tracked* object)
 {
-    return shader ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
-HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
-{
-    return shader ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
-bool Device::ApplyState(bool pretransformed)
-{
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    gl.glUseProgram(m_program);
-    GLint th = static_cast<GLint>(m_params.BackBufferHeight);
-    if (pretransformed)
-        gl.glViewport(0, 0, static_cast<GLsizei>(m_params.BackBufferWidth), th);
-    else
-        gl.glViewport(static_cast<GLint>(m_viewport.X), th - static_cast<GLint>(m_viewport.Y + m_viewport.Height),
-                      static_cast<GLsizei>(m_viewport.Width), static_cast<GLsizei>(m_viewport.Height));
-    gl.glDepthRange(m_viewport.MinZ, m_viewport.MaxZ);
-
-    D3DMATRIX viewProj = Multiply(m_view, m_projection);
-    gl.glUniformMatrix4fv(m_uniform[kWorld], 1, GL_FALSE, &m_world.m[0][0]);
-    gl.glUniformMatrix4fv(m_uniform[kViewProj], 1, GL_FALSE, &viewProj.m[0][0]);
-    gl.glUniform1i(m_uniform[kPretransformed], pretransformed ? 1 : 0);
-    gl.glUniform4f(m_uniform[kViewport], static_cast<float>(m_viewport.X), static_cast<float>(m_viewport.Y),
-                   static_cast<float>(m_viewport.Width), static_cast<float>(m_viewport.Height));
-    gl.glUniform2f(m_uniform[kTarget], static_cast<float>(m_params.BackBufferWidth),
-                   static_cast<float>(m_params.BackBufferHeight));
-    gl.glUniform4fv(m_uniform[kClipPlane], 6, &m_clip[0][0]);
-    DWORD clipMask = m_rs[D3DRS_CLIPPLANEENABLE] & 0x3F;
-    gl.glUniform1i(m_uniform[kClipMask], static_cast<GLint>(clipMask));
-    for (int i = 0; i < 6; ++i) {
-        if (clipMask & (1u << i))
-            gl.glEnable(GL_CLIP_DISTANCE0 + i);
-        else
-            gl.glDisable(GL_CLIP_DISTANCE0 + i);
-    }
-
-    // Texture stage 0.
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glUniform1i(m_uniform[kTexture], 0);
-    GLuint tex = 0;
-    if (Texture* t = m_textures[0])
-        tex = t->Prepare();
-    gl.glBindTexture(GL_TEXTURE_2D, tex);
-    gl.glUniform1i(m_uniform[kHasTexture], tex ? 1 : 0);
-    gl.glBindSampler(0, m_sampler);
-    DWORD const* s = m_samp[0];
-    gl.glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, GlAddress(s[D3DSAMP_ADDRESSU]));
-    gl.glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, GlAddress(s[D3DSAMP_ADDRESSV]));
-    bool linearMag = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
-    bool linearMin = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
-    GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
-    if (s[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
-        minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    else if (s[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
-        minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    gl.glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
-    gl.glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, minFilter);
-    DWORD const* st = m_tss[0];
-    gl.glUniform4i(m_uniform[kColorStage], static_cast<GLint>(st[D3DTSS_COLOROP]),
-                   static_cast<GLint>(st[D3DTSS_COLORARG1]), static_cast<GLint>(st[D3DTSS_COLORARG2]), 0);
-    gl.glUniform4i(m_uniform[kAlphaStage], static_cast<GLint>(st[D3DTSS_ALPHAOP]),
-                   static_cast<GLint>(st[D3DTSS_ALPHAARG1]), static_cast<GLint>(st[D3DTSS_ALPHAARG2]), 0);
-    DWORD f = m_rs[D3DRS_TEXTUREFACTOR];
-    gl.glUniform4f(m_uniform[kFactor], ((f >> 16) & 255) / 255.0f, ((f >> 8) & 255) / 255.0f, (f & 255) / 255.0f,
-                   (f >> 24) / 255.0f);
-    // The alpha test compares 8-bit values.
-    gl.glUniform2i(m_uniform[kAlphaTest], m_rs[D3DRS_ALPHATESTENABLE] ? 1 : 0,
-                   static_cast<GLint>(m_rs[D3DRS_ALPHAFUNC]));
-    gl.glUniform1f(m_uniform[kAlphaRef], static_cast<float>(m_rs[D3DRS_ALPHAREF] & 255));
-
-    // Output merger.
-    if (m_rs[D3DRS_ALPHABLENDENABLE]) {
-        gl.glEnable(GL_BLEND);
-        DWORD sa = m_rs[D3DRS_SEPARATEALPHABLENDENABLE] ? m_rs[D3DRS_SRCBLENDALPHA] : m_rs[D3DRS_SRCBLEND];
-        DWORD da = m_rs[D3DRS_SEPARATEALPHABLENDENABLE] ? m_rs[D3DRS_DESTBLENDALPHA] : m_rs[D3DRS_DESTBLEND];
-        DWORD oa = m_rs[D3DRS_SEPARATEALPHABLENDENABLE] ? m_rs[D3DRS_BLENDOPALPHA] : m_rs[D3DRS_BLENDOP];
-        gl.glBlendFuncSeparate(GlBlend(m_rs[D3DRS_SRCBLEND]), GlBlend(m_rs[D3DRS_DESTBLEND]), GlBlend(sa), GlBlend(da));
-        gl.glBlendEquationSeparate(GlBlendOp(m_rs[D3DRS_BLENDOP]), GlBlendOp(oa));
-    } else {
-        gl.glDisable(GL_BLEND);
-    }
-    DWORD cw = m_rs[D3DRS_COLORWRITEENABLE];
-    // Write-enable bits: 1 red, 2 green, 4 blue, 8 alpha.
-    gl.glColorMask(cw & 1 ? GL_TRUE : GL_FALSE, cw & 2 ? GL_TRUE : GL_FALSE, cw & 4 ? GL_TRUE : GL_FALSE,
-                   cw & 8 ? GL_TRUE : GL_FALSE);
-    if (m_rs[D3DRS_ZENABLE] && m_params.EnableAutoDepthStencil) {
-        gl.glEnable(GL_DEPTH_TEST);
-        gl.glDepthFunc(GlCompare(m_rs[D3DRS_ZFUNC]));
-    } else {
-        gl.glDisable(GL_DEPTH_TEST);
-    }
-    gl.glDepthMask(m_rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    // Direct3D's clockwise (y down) is OpenGL's counter-clockwise (y up).
-    gl.glFrontFace(GL_CCW);
-    if (m_rs[D3DRS_CULLMODE] == D3DCULL_CCW) {
-        gl.glEnable(GL_CULL_FACE);
-        gl.glCullFace(GL_BACK);
-    } else if (m_rs[D3DRS_CULLMODE] == D3DCULL_CW) {
-        gl.glEnable(GL_CULL_FACE);
-        gl.glCullFace(GL_FRONT);
-    } else {
-        gl.glDisable(GL_CULL_FACE);
-    }
-    if (m_rs[D3DRS_SCISSORTESTENABLE]) {
-        gl.glEnable(GL_SCISSOR_TEST);
-        RECT r = m_scissor;
-        ClipRect(r, static_cast<LONG>(m_params.BackBufferWidth), th);
-        gl.glScissor(r.left, th - r.bottom, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top));
-    } else {
-        gl.glDisable(GL_SCISSOR_TEST);
-    }
-    return true;
-}
-
-HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertices, UINT stride, GLsizei indexCount,
-                     void const* indices, D3DFORMAT indexFormat)
-{
-    DWORD pos = m_fvf & D3DFVF_POSITION_MASK;
-    if (pos != D3DFVF_XYZ && pos != D3DFVF_XYZRHW)
-        return D3DERR_INVALIDCALL;
-    UINT posSize = pos == D3DFVF_XYZ ? 12 : 16;
-    UINT offset = posSize;
-    if (m_fvf & D3DFVF_NORMAL)
-        offset += 12;
-    if (m_fvf & D3DFVF_PSIZE)
-        offset += 4;
-    int diffuse = -1;
-    if (m_fvf & D3DFVF_DIFFUSE) {
-        diffuse = static_cast<int>(offset);
-        offset += 4;
-    }
-    if (m_fvf & D3DFVF_SPECULAR)
-        offset += 4;
-    UINT texCount = (m_fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    int tex0 = texCount ? static_cast<int>(offset) : -1;
-    offset += texCount * 8;
-    if (stride < offset)
-        return D3DERR_INVALIDCALL;
-    if (Lost())
-        return D3D_OK;
-
-    SDL_GL_MakeCurrent(g_glWindow, g_glContext);
-    ApplyState(pos == D3DFVF_XYZRHW);
-    gl.glBindVertexArray(m_vao);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, pos == D3DFVF_XYZ ? 3 : 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), nullptr);
-    if (diffuse >= 0) {
-        gl.glEnableVertexAttribArray(1);
-        gl.glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
-                                 reinterpret_cast<void const*>(static_cast<uintptr_t>(diffuse)));
-    } else {
-        gl.glDisableVertexAttribArray(1);
-        gl.glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    if (tex0 >= 0) {
-        gl.glEnableVertexAttribArray(2);
-        gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                                 reinterpret_cast<void const*>(static_cast<uintptr_t>(tex0)));
-    } else {
-        gl.glDisableVertexAttribArray(2);
-        gl.glVertexAttrib4f(2, 0.0f, 0.0f, 0.0f, 1.0f);
-    }
-    if (indices) {
-        GLsizeiptr bytes = static_cast<GLsizeiptr>(indexCount) * (indexFormat == D3DFMT_INDEX32 ? 4 : 2);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, indices, GL_STREAM_DRAW);
-        gl.glDrawElements(GlPrimitive(type), indexCount,
-                          indexFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
-    } else {
-        gl.glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(vertexCount));
-    }
-    gl.glBindVertexArray(0);
-    return D3D_OK;
-}
-
-HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, void const* vertices, UINT stride)
-{
-    UINT n = VertexCount(type, primitiveCount);
-    if (!vertices || n == 0 || stride == 0)
-        return D3DERR_INVALIDCALL;
-    return Draw(type, n, vertices, stride, 0, nullptr, D3DFMT_UNKNOWN);
-}
-
-HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT vertexCount,
-                                       UINT primitiveCount, void const* indices, D3DFORMAT indexFormat,
-                                       void const* vertices, UINT stride)
-{
-    UINT n = VertexCount(type, primitiveCount);
-    if (!vertices || !indices || n == 0 || stride == 0 ||
-        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
-        return D3DERR_INVALIDCALL;
-    // Indices beyond the vertices given would read past them.
-    UINT limit = minVertexIndex + vertexCount;
-    for (UINT i = 0; i < n; ++i) {
-        UINT v = indexFormat == D3DFMT_INDEX16 ? static_cast<std::uint16_t const*>(indices)[i]
-                                               : static_cast<std::uint32_t const*>(indices)[i];
-        if (v >= limit)
-            return D3DERR_INVALIDCALL;
-    }
-    return Draw(type, limit, vertices, stride, static_cast<GLsizei>(n), indices, indexFormat);
-}
-
-void Device::Forget(Texture* t)
-{
-    m_live.erase(std::remove(m_live.begin(), m_live.end(), t), m_live.end());
+    m_tracked.erase(std::remove(m_tracked.begin(), m_tracked.end(), object), m_tracked.end());
 }
 
 bool Device::Lost() const
@@ -1435,70 +1362,20 @@ ULONG Direct3D::Release()
     return n;
 }
 
-UINT Direct3D::GetAdapterCount()
-{
-    return 1;
-}
-
-HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
-{
-    if (adapter != 0 || !mode || g_adapter.displayModeFails)
-        return D3DERR_INVALIDCALL;
-    DesktopMode(mode);
-    return D3D_OK;
-}
-
-HRESULT Direct3D::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
-                                  BOOL)
-{
-    if (adapter != 0)
-        return D3DERR_INVALIDCALL;
-    if (type != D3DDEVTYPE_HAL)
-        return D3DERR_NOTAVAILABLE;
-    bool ok = (adapterFormat == D3DFMT_X8R8G8B8 || adapterFormat == D3DFMT_R5G6B5) &&
-              (backBufferFormat == D3DFMT_X8R8G8B8 || backBufferFormat == D3DFMT_A8R8G8B8 ||
-               backBufferFormat == D3DFMT_UNKNOWN);
-    return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
-}
-
-HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, DWORD usage,
-                                    D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat)
-{
-    if (adapter != 0)
-        return D3DERR_INVALIDCALL;
-    if (type != D3DDEVTYPE_HAL)
-        return D3DERR_NOTAVAILABLE;
-    if (usage & D3DUSAGE_DEPTHSTENCIL)
-        return checkFormat == D3DFMT_D24S8 || checkFormat == D3DFMT_D24X8 || checkFormat == D3DFMT_D16
-                   ? D3D_OK
-                   : D3DERR_NOTAVAILABLE;
-    if ((resourceType == D3DRTYPE_TEXTURE || resourceType == D3DRTYPE_SURFACE) && !(usage & D3DUSAGE_RENDERTARGET))
-        return TextureFormatAllowed(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
-    return D3DERR_NOTAVAILABLE;
-}
-
-HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
-{
-    if (adapter != 0 || !caps || type != D3DDEVTYPE_HAL || g_adapter.capsFail)
-        return D3DERR_INVALIDCALL;
-    FillCaps(caps);
-    return D3D_OK;
-}
-
-HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD,
+HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
                                D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
 {
     if (!device)
         return D3DERR_INVALIDCALL;
     *device = nullptr;
-    if (adapter != 0 || !params || g_device)
+    if (adapter != 0 || !params || g_device || !PresentParamsValid(*params))
         return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL)
         return D3DERR_NOTAVAILABLE;
     if (!EnsureGl())
         return D3DERR_NOTAVAILABLE;
     HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
-    auto* d = new Device(this, window, *params);
+    auto* d = new Device(this, window, behaviour, *params);
     if (!d->Start()) {
         d->Release();
         return D3DERR_NOTAVAILABLE;
@@ -1553,4 +1430,55 @@ void D3D9TestSetDeviceLost(bool lost)
 unsigned D3D9TestUploadCount()
 {
     return g_uploads;
+}
+
+unsigned D3D9TestGlErrorCount()
+{
+    return g_glErrors;
+}
+
+namespace {
+
+// Marker names are ASCII in practice; anything else becomes '?'.
+std::string MarkerName(LPCWSTR name)
+{
+    std::string out;
+    for (; name && *name && out.size() < 200; ++name)
+        out += *name < 0x80 ? static_cast<char>(*name) : '?';
+    return out;
+}
+
+int g_markerDepth = 0;
+
+}  // namespace
+
+int D3DPERF_BeginEvent(D3DCOLOR, LPCWSTR name)
+{
+    if (g_glOk && glx.glPushDebugGroup) {
+        MakeCurrent();
+        std::string text = MarkerName(name);
+        glx.glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, static_cast<GLsizei>(text.size()), text.c_str());
+    }
+    return g_markerDepth++;
+}
+
+int D3DPERF_EndEvent()
+{
+    if (g_markerDepth == 0)
+        return -1;
+    if (g_glOk && glx.glPopDebugGroup) {
+        MakeCurrent();
+        glx.glPopDebugGroup();
+    }
+    return --g_markerDepth;
+}
+
+void D3DPERF_SetMarker(D3DCOLOR, LPCWSTR name)
+{
+    if (g_glOk && glx.glDebugMessageInsert) {
+        MakeCurrent();
+        std::string text = MarkerName(name);
+        glx.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION,
+                                 static_cast<GLsizei>(text.size()), text.c_str());
+    }
 }

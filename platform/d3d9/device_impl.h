@@ -5,18 +5,77 @@
 #include "platform/d3d9/gl_functions.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
+
+struct D3D9TestAdapter;
 
 namespace d3d9impl {
 
 extern GlFunctions gl;
+extern GlOptionalFunctions glx;
+
+// The one GL context of the process, made on first use.
+bool EnsureGlContext();
+void MakeCurrent();
+bool GlReady();
+D3D9TestAdapter const& TestAdapter();
+void CountUpload();
+
+struct GlFormat {
+    GLint internal;
+    GLenum format;
+    GLenum type;
+    bool opaque;
+};
+bool GlFormatOf(D3DFORMAT f, GlFormat& out);
+D3DMATRIX Identity();
+// Clips r to [0, w) x [0, h); false when nothing is left.
+bool ClipRect(RECT& r, LONG w, LONG h);
+
+// What the adapter reports (adapter.cpp): the test profile or the driver.
+bool TextureFormatAllowed(D3DFORMAT f);
+bool RenderTargetFormatAllowed(D3DFORMAT f);
+bool DepthFormatAllowed(D3DFORMAT f);
+void FillCaps(D3DCAPS9* caps);
+void DesktopMode(D3DDISPLAYMODE* mode);
 
 class Device;
 class Texture;
 
-class Surface final : public IDirect3DSurface9 {
+// A device object that holds GPU memory: the device keeps a list of them to
+// refuse a reset while default-pool objects live, to drop GPU copies at a
+// reset and to let go of them when it ends first.
+class Tracked {
 public:
-    enum class Kind { TextureLevel, BackBuffer, Plain };
+    virtual D3DPOOL TrackedPool() const = 0;
+    // The GPU copy is gone (a reset, the end of the device); what is kept
+    // in memory is sent again on next use.
+    virtual void DropGl() = 0;
+    virtual void Orphan() = 0;
+
+protected:
+    ~Tracked() = default;
+};
+
+// What a surface puts on a framebuffer: a texture level or a renderbuffer.
+struct Attachment {
+    GLuint texture = 0;
+    GLint level = 0;
+    GLuint renderbuffer = 0;
+    UINT width = 0;
+    UINT height = 0;
+    bool depth = false;
+    bool stencil = false;
+};
+
+class Surface final : public IDirect3DSurface9, public Tracked {
+public:
+    // The back buffer and the automatic depth surface are the device's own
+    // render target and depth-stencil surfaces.
+    enum class Kind { TextureLevel, BackBuffer, Plain, RenderTarget, DepthStencil };
 
     Surface(Kind kind, Device* device, Texture* texture, UINT level, UINT width, UINT height, D3DFORMAT format,
             D3DPOOL pool);
@@ -30,9 +89,26 @@ public:
 
     bool IsBackBuffer() const { return m_kind == Kind::BackBuffer; }
     bool IsPlain() const { return m_kind == Kind::Plain; }
+    Kind GetKind() const { return m_kind; }
     D3DPOOL Pool() const { return m_pool; }
+    D3DFORMAT Format() const { return m_format; }
+    Texture* OfTexture() const { return m_texture; }
     // The surface's pixels as 0xAARRGGBB, top row first.
     bool ReadArgb(std::vector<std::uint32_t>& out, UINT& width, UINT& height);
+    // Where a framebuffer finds the surface; texture 0 and renderbuffer 0
+    // when it cannot be drawn to.
+    Attachment Attach();
+    bool IsColourTarget() const;
+    // (Re)makes the GPU storage of a render-target, back-buffer or
+    // depth-stencil surface at a size.
+    bool MakeStorage(UINT width, UINT height);
+    // The back buffer takes the format of each reset.
+    void SetFormat(D3DFORMAT format) { m_format = format; }
+
+    D3DPOOL TrackedPool() const override { return m_pool; }
+    void DropGl() override;
+    void Orphan() override;
+    void Untrack() { m_device = nullptr; }
 
 private:
     ~Surface() override;
@@ -48,9 +124,11 @@ private:
     D3DPOOL m_pool;
     std::vector<std::uint8_t> m_bits;
     bool m_locked = false;
+    GLuint m_glTexture = 0;
+    GLuint m_glRenderbuffer = 0;
 };
 
-class Texture final : public IDirect3DTexture9 {
+class Texture final : public IDirect3DTexture9, public Tracked {
 public:
     Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
@@ -68,14 +146,16 @@ public:
     Device* Owner() const { return m_device; }
     D3DFORMAT Format() const { return m_format; }
     D3DPOOL Pool() const { return m_pool; }
+    bool IsRenderTarget() const { return (m_usage & D3DUSAGE_RENDERTARGET) != 0; }
+    D3DPOOL TrackedPool() const override { return m_pool; }
     bool LevelBits(UINT level, std::uint8_t const*& bits, UINT& width, UINT& height) const;
     // Sends the dirty rectangles to the GPU (creating the GL texture first
     // when needed) and leaves the texture bound; 0 when it cannot be drawn.
     GLuint Prepare();
     // Forgets the GL copy (a reset, the end of the device); the memory copy
     // stays and is sent again when the texture is next drawn.
-    void DropGl();
-    void Orphan()
+    void DropGl() override;
+    void Orphan() override
     {
         DropGl();
         m_device = nullptr;
@@ -103,6 +183,129 @@ private:
     GLuint m_gl = 0;
 };
 
+// The bytes of a vertex or index buffer, in memory and on the GPU.
+class BufferStore {
+public:
+    BufferStore(Device* device, UINT size, DWORD usage, D3DPOOL pool);
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
+    // Sends what changed and leaves the buffer bound to the target.
+    GLuint Prepare(GLenum target);
+    void DropGl();
+    UINT Size() const { return static_cast<UINT>(m_bytes.size()); }
+    // Whether the GPU copy is missing or behind the memory copy.
+    bool Pending() const { return m_gl == 0 || m_whole || m_dirtyLo < m_dirtyHi; }
+    GLuint GlName() const { return m_gl; }
+    std::uint8_t const* Bytes() const { return m_bytes.data(); }
+    Device* m_device;
+    DWORD m_usage;
+    D3DPOOL m_pool;
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    GLuint m_gl = 0;
+    bool m_locked = false;
+    bool m_whole = true;  // the GPU copy must be made again from scratch
+    UINT m_dirtyLo = 0, m_dirtyHi = 0;
+};
+
+// What vertex and index buffers share: the count, the bytes and their part
+// in the device's list.
+template <class Interface>
+class BufferObject : public Interface, public Tracked {
+public:
+    BufferObject(Device* device, UINT size, DWORD usage, D3DPOOL pool) : m_store(device, size, usage, pool) {}
+    ULONG AddRef() override { return ++m_ref; }
+    ULONG Release() override
+    {
+        ULONG n = --m_ref;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
+    {
+        return m_store.Lock(offset, size, data, flags);
+    }
+    HRESULT Unlock() override { return m_store.Unlock(); }
+    BufferStore& Store() { return m_store; }
+    D3DPOOL TrackedPool() const override { return m_store.m_pool; }
+    void DropGl() override { m_store.DropGl(); }
+    void Orphan() override
+    {
+        m_store.DropGl();
+        m_store.m_device = nullptr;
+    }
+
+protected:
+    ~BufferObject() override;
+    ULONG m_ref = 1;
+    BufferStore m_store;
+};
+
+class VertexBuffer final : public BufferObject<IDirect3DVertexBuffer9> {
+public:
+    VertexBuffer(Device* device, UINT size, DWORD usage, DWORD fvf, D3DPOOL pool)
+        : BufferObject(device, size, usage, pool), m_fvf(fvf)
+    {
+    }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+private:
+    DWORD m_fvf;
+};
+
+class IndexBuffer final : public BufferObject<IDirect3DIndexBuffer9> {
+public:
+    IndexBuffer(Device* device, UINT size, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+        : BufferObject(device, size, usage, pool), m_format(format)
+    {
+    }
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+    D3DFORMAT Format() const { return m_format; }
+
+private:
+    D3DFORMAT m_format;
+};
+
+class VertexDeclaration final : public IDirect3DVertexDeclaration9 {
+public:
+    explicit VertexDeclaration(std::vector<D3DVERTEXELEMENT9> elements) : m_elements(std::move(elements)) {}
+    ULONG AddRef() override { return ++m_ref; }
+    ULONG Release() override;
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override;
+    std::vector<D3DVERTEXELEMENT9> const& Elements() const { return m_elements; }
+
+private:
+    ~VertexDeclaration() override = default;
+    ULONG m_ref = 1;
+    std::vector<D3DVERTEXELEMENT9> m_elements;  // without the end marker
+};
+
+// A shader is the name of a registered program; the device links a vertex
+// half and a pixel half together when the pair is first drawn with.
+template <class Interface>
+class Shader final : public Interface {
+public:
+    explicit Shader(std::string program) : m_program(std::move(program)) {}
+    ULONG AddRef() override { return ++m_ref; }
+    ULONG Release() override
+    {
+        ULONG n = --m_ref;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    std::string const& Program() const { return m_program; }
+
+private:
+    ~Shader() override = default;
+    ULONG m_ref = 1;
+    std::string m_program;
+};
+using VertexShader = Shader<IDirect3DVertexShader9>;
+using PixelShader = Shader<IDirect3DPixelShader9>;
+
 class Direct3D final : public IDirect3D9 {
 public:
     ULONG AddRef() override;
@@ -114,6 +317,14 @@ public:
     HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                               D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override;
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override;
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;
+    UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override;
+    HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out) override;
+    HMONITOR GetAdapterMonitor(UINT adapter) override;
+    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                   D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) override;
+    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL windowed,
+                                       D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels) override;
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
                          D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override;
 
@@ -125,8 +336,12 @@ private:
 class Device final : public IDirect3DDevice9 {
 public:
     static constexpr DWORD kStages = 8;
+    static constexpr DWORD kStreams = 3;
+    static constexpr DWORD kTargets = 4;
+    static constexpr UINT kVertexConstants = 260;
+    static constexpr UINT kPixelConstants = 32;
 
-    Device(Direct3D* d3d, HWND window, D3DPRESENT_PARAMETERS const& params);
+    Device(Direct3D* d3d, HWND window, DWORD behaviour, D3DPRESENT_PARAMETERS const& params);
     bool Start();
 
     ULONG AddRef() override;
@@ -172,23 +387,85 @@ public:
                                    void const* indices, D3DFORMAT indexFormat, void const* vertices,
                                    UINT stride) override;
 
+    HRESULT CreateVertexShader(DWORD const* function, IDirect3DVertexShader9** shader) override;
+    HRESULT CreatePixelShader(DWORD const* function, IDirect3DPixelShader9** shader) override;
+    HRESULT SetVertexShaderConstantF(UINT first, float const* data, UINT count) override;
+    HRESULT GetVertexShaderConstantF(UINT first, float* data, UINT count) override;
+    HRESULT SetPixelShaderConstantF(UINT first, float const* data, UINT count) override;
+    HRESULT GetPixelShaderConstantF(UINT first, float* data, UINT count) override;
+    HRESULT CreateVertexDeclaration(D3DVERTEXELEMENT9 const* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* shared) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minVertexIndex, UINT vertexCount,
+                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                               DWORD quality, BOOL lockable, IDirect3DSurface9** surface, HANDLE* shared) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                      HANDLE* shared) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+    HRESULT StretchRect(IDirect3DSurface9* source, RECT const* sourceRect, IDirect3DSurface9* dest,
+                        RECT const* destRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) override;
+    void SetGammaRamp(UINT swapChain, DWORD flags, D3DGAMMARAMP const* ramp) override;
+    void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) override;
+    HRESULT SetDialogBoxMode(BOOL enable) override;
+    HRESULT SetSoftwareVertexProcessing(BOOL software) override;
+    BOOL GetSoftwareVertexProcessing() override { return m_software; }
+    HRESULT SetNPatchMode(float segments) override;
+    float GetNPatchMode() override { return m_nPatch; }
+    HRESULT SetMaterial(D3DMATERIAL9 const* material) override;
+    HRESULT GetMaterial(D3DMATERIAL9* material) override;
+    HRESULT SetLight(DWORD index, D3DLIGHT9 const* light) override;
+    HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+    HRESULT LightEnable(DWORD index, BOOL enable) override;
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+
     D3DPRESENT_PARAMETERS const& Params() const { return m_params; }
     UINT BackBufferWidth() const { return m_params.BackBufferWidth; }
     UINT BackBufferHeight() const { return m_params.BackBufferHeight; }
     bool ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& height);
-    void Forget(Texture* texture);
+    // Reads a colour surface the GPU draws to, top row first.
+    bool ReadTarget(Surface* surface, std::vector<std::uint32_t>& out, UINT& width, UINT& height);
+    void Track(Tracked* object) { m_tracked.push_back(object); }
+    void Forget(Tracked* object);
     void MarkLost();
+    bool Lost() const;
 
 private:
     ~Device() override;
-    bool Lost() const;
     GLuint Compile(GLenum kind, char const* source);
+    GLuint Link(char const* vertex, char const* fragment);
     bool MakeBackBuffer();
-    void DropBackBuffer();
     void SetDefaults();
-    bool ApplyState(bool pretransformed);
+    bool ApplyTargets();
+    bool ApplyCommon(bool pretransformed);
+    void ApplyFixed(bool pretransformed);
+    bool ApplyShaders();
+    void ApplySampler(DWORD stage, GLuint texture);
+    bool BindVertexLayout(std::vector<D3DVERTEXELEMENT9> const& elements, int baseVertex);
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertices, UINT stride, GLsizei indexCount,
                  void const* indices, D3DFORMAT indexFormat);
+    // Sends the state, program and vertex layout of a draw (and the user
+    // vertices, when given); draw says whether to go on (not when lost).
+    HRESULT BeginDraw(std::vector<D3DVERTEXELEMENT9> const& elements, void const* userVertices, UINT userBytes,
+                      UINT stride, bool& draw);
+    // Whether every stream the layout reads holds vertices [first, first + count).
+    bool StreamsHold(std::vector<D3DVERTEXELEMENT9> const& elements, std::int64_t first, UINT count) const;
+    HRESULT MakeTargetSurface(bool depth, UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                              IDirect3DSurface9** surface);
+    UINT TargetWidth() const;
+    UINT TargetHeight() const;
+    bool CheckFvfLayout(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& out) const;
 
     enum Uniform {
         kWorld,
@@ -205,12 +482,46 @@ private:
         kFactor,
         kAlphaTest,
         kAlphaRef,
+        kZFix,
+        kFlat,
         kUniformCount
+    };
+
+    // A linked pair of shader halves and where its register uniforms are.
+    struct Linked {
+        GLuint program = 0;
+        GLint vc = -1, pc = -1, fix = -1, alphaTest = -1, alphaRef = -1;
+        std::uint64_t vcSerial = 0, pcSerial = 0;
+        // The values last given to the program (uniforms stay with it).
+        float fix3[3] = {-1, -1, -1};
+        GLint alpha[2] = {-1, -1};
+        float alphaRefValue = -1;
+    };
+
+    // What the vertex array was last pointed at, to leave it alone while
+    // draws from the same streams follow each other.
+    struct LayoutKey {
+        void const* declaration = nullptr;
+        DWORD fvf = 0;
+        GLuint buffers[3] = {};
+        UINT offsets[3] = {};
+        UINT strides[3] = {};
+        bool operator==(LayoutKey const&) const = default;
+    };
+    void UseProgram(GLuint program);
+    void StateChanged() { m_commonDirty = true; }
+    std::vector<D3DVERTEXELEMENT9> const* CurrentLayout();
+
+    struct Stream {
+        VertexBuffer* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
     };
 
     ULONG m_ref = 1;
     Direct3D* m_d3d;
     HWND m_window;
+    DWORD m_behaviour;
     D3DPRESENT_PARAMETERS m_params {};
     bool m_needsReset = false;
     bool m_inScene = false;
@@ -224,12 +535,48 @@ private:
     RECT m_scissor {};
     float m_clip[6][4] {};
     DWORD m_fvf = 0;
-    std::vector<Texture*> m_live;
+    VertexDeclaration* m_declaration = nullptr;
+    VertexShader* m_vertexShader = nullptr;
+    PixelShader* m_pixelShader = nullptr;
+    float m_vc[kVertexConstants][4] {};
+    float m_pc[kPixelConstants][4] {};
+    std::uint64_t m_vcSerial = 1, m_pcSerial = 1;
+    UINT m_vcHigh = 0, m_pcHigh = 0;  // registers in use: [0, high)
+    Stream m_streams[kStreams];
+    IndexBuffer* m_indices = nullptr;
+    Surface* m_targets[kTargets] {};
+    Surface* m_depthStencil = nullptr;
+    Surface* m_backBuffer = nullptr;
+    Surface* m_autoDepth = nullptr;
+    bool m_targetsDirty = true;
+    bool m_targetsComplete = false;
+    // The output-merger and viewport state must be sent again.
+    bool m_commonDirty = true;
+    bool m_lastPretransformed = false;
+    GLuint m_usedProgram = 0;
+    LayoutKey m_layout;
+    bool m_layoutValid = false;
+    std::vector<D3DVERTEXELEMENT9> m_fvfLayout;
+    DWORD m_fvfLayoutOf = 0xFFFFFFFFu;
+    std::vector<Tracked*> m_tracked;
+    std::map<std::pair<std::string, std::string>, Linked> m_linked;
+
+    D3DGAMMARAMP m_gamma {};
+    BOOL m_dialogBoxMode = FALSE;
+    BOOL m_software = FALSE;
+    float m_nPatch = 0.0f;
+    D3DMATERIAL9 m_material {};
+    std::map<DWORD, std::pair<D3DLIGHT9, BOOL>> m_lights;
 
     GLuint m_program = 0;
     GLint m_uniform[kUniformCount] {};
-    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_sampler = 0;
-    GLuint m_fbo = 0, m_colour = 0, m_depth = 0;
+    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0;
+    GLuint m_samplers[kStages] {};
+    GLuint m_unitTextures[kStages] {};  // what each texture unit was last given
+    GLuint m_fbo = 0, m_readFbo = 0, m_drawFbo = 0;
+    // Kept between frames: a fresh 3 MB buffer per frame costs more in page
+    // faults than the copy itself.
+    std::vector<std::uint32_t> m_presented;
 };
 
 Device* CurrentDevice();

@@ -83,10 +83,32 @@
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray)                   \
     X(PFNGLVERTEXATTRIB4FPROC, glVertexAttrib4f)                                       \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                               \
-    X(PFNGLDRAWELEMENTSPROC, glDrawElements)
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                           \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)                       \
+    X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                                         \
+    X(PFNGLGETSTRINGIPROC, glGetStringi)                                               \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                     \
+    X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                                             \
+    X(PFNGLREADBUFFERPROC, glReadBuffer)                                               \
+    X(PFNGLSTENCILFUNCPROC, glStencilFunc)                                             \
+    X(PFNGLSTENCILOPPROC, glStencilOp)                                                 \
+    X(PFNGLSTENCILMASKPROC, glStencilMask)                                             \
+    X(PFNGLUNIFORM3FPROC, glUniform3f)                                                 \
+    X(PFNGLPROVOKINGVERTEXPROC, glProvokingVertex)
 
 struct GlFunctions {
 #define OB2_GL_DECLARE(type, name) type name = nullptr;
     OB2_GL_FUNCTIONS(OB2_GL_DECLARE)
 #undef OB2_GL_DECLARE
+};
+
+// Entry points of extensions, null when the driver lacks them.
+struct GlOptionalFunctions {
+    PFNGLCLIPCONTROLPROC glClipControl = nullptr;
+    PFNGLDEBUGMESSAGECALLBACKPROC glDebugMessageCallback = nullptr;
+    PFNGLPUSHDEBUGGROUPPROC glPushDebugGroup = nullptr;
+    PFNGLPOPDEBUGGROUPPROC glPopDebugGroup = nullptr;
+    PFNGLDEBUGMESSAGEINSERTPROC glDebugMessageInsert = nullptr;
+    bool nvxMemory = false;
+    bool atiMemory = false;
 };

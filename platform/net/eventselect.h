@@ -3,7 +3,7 @@
 // one event object per socket reports FD_READ, FD_WRITE and FD_CLOSE with an
 // error code per event. Built on POSIX sockets and poll.
 //
-// Semantics kept from the original facility:
+// Semantics of the event-select interface that the callers rely on:
 // - FD_READ is reported while unread bytes wait (reading re-arms it).
 // - FD_WRITE is reported once after the selection and then only after a send
 //   failed with WSAEWOULDBLOCK and buffer space came back.
@@ -35,8 +35,8 @@ constexpr int AF_INET = 2;
 constexpr int SOCK_STREAM = 1;
 #endif
 
-// 16 bytes, as on the wire of the original: family, port and address in
-// network byte order, eight bytes of zero.
+// 16 bytes, as peers and stored records carry it: family, port and address
+// in network byte order, eight bytes of zero.
 struct SOCKADDR_IN {
     std::uint16_t sin_family;
     std::uint16_t sin_port;

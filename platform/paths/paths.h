@@ -6,8 +6,8 @@
 std::u16string GetModuleFileNameW();
 
 // Stand-in for the Windows system directory: a folder of the user's own
-// (created on first use), where the client keeps files that the original
-// kept there (the crash report). $OB2_SYSTEM_DIR moves it; otherwise
+// (created on first use), where the client keeps the files that belong in
+// the system directory (the crash report). $OB2_SYSTEM_DIR moves it; otherwise
 // $XDG_STATE_HOME/ob2 or ~/.local/state/ob2.
 std::u16string GetSystemDirectoryW();
 

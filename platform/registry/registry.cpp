@@ -255,7 +255,8 @@ LONG RegQueryValueExW(HKEY key, char16_t const* name, DWORD* type, BYTE* data, D
             *size = need;
             return ERROR_MORE_DATA;
         }
-        std::memcpy(data, val.data.data(), need);
+        if (need > 0)  // an empty value has no bytes to copy, nor a buffer
+            std::memcpy(data, val.data.data(), need);
     }
     if (size)
         *size = need;

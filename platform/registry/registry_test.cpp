@@ -53,6 +53,13 @@ TEST_F(RegistryDir, ValuesPersistAcrossHandlesAndIgnoreCase)
     EXPECT_EQ(small[0], 0xAA);
     EXPECT_EQ(type, REG_SZ);
 
+    // An empty value reads as 0 bytes into any buffer.
+    ASSERT_EQ(RegSetValueExW(k2, u"Empty", REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+    size = 2;
+    EXPECT_EQ(RegQueryValueExW(k2, u"Empty", &type, small, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(type, REG_BINARY);
+
     EXPECT_EQ(RegQueryValueExW(k2, u"Missing", &type, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteValueW(k2, u"NOTICECOUNT"), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueExW(k2, u"NoticeCount", nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);

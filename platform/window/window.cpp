@@ -1,12 +1,16 @@
 #include "platform/window/window.h"
 #include "platform/window/input.h"
+#include "platform/window/sdlvideo.h"
 
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/trace/trace.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 struct HWND__ {
     DWORD thread = 0;
@@ -45,8 +50,37 @@ struct Queue {
     int quitCode = 0;
 };
 
-std::mutex g_lock;
-std::condition_variable g_wake;
+// The layer's one lock. SDL is called with it held, and an SDL call may end
+// the process from inside (a library's fatal-error path calling exit()), so
+// exit handlers can run on a thread that holds it: taking it again there
+// would wait for ever. That thread ends the process at once instead.
+class WindowLock {
+public:
+    void lock()
+    {
+        if (t_held) {
+            static char const text[] = "window: the process is ending inside a window call; it ends now\n";
+            ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+            (void)written;
+            _exit(1);
+        }
+        m_mutex.lock();
+        t_held = true;
+    }
+    void unlock()
+    {
+        t_held = false;
+        m_mutex.unlock();
+    }
+
+private:
+    std::mutex m_mutex;
+    static thread_local bool t_held;
+};
+thread_local bool WindowLock::t_held = false;
+
+WindowLock g_lock;
+std::condition_variable_any g_wake;
 std::map<DWORD, Queue> g_queues;
 std::map<HWND, std::unique_ptr<HWND__>> g_windows;
 std::map<Uint32, HWND> g_bySdlId;
@@ -56,6 +90,23 @@ bool g_videoTried = false;
 bool g_videoOk = false;
 DWORD g_videoThread = 0;
 thread_local int t_inSend = 0;
+
+// A termination request waiting for the next message pump: its signal, or 0.
+std::atomic<int> g_termPending {0};
+std::atomic<bool> g_termSeen {false};
+
+void OnTerminationSignal(int sig)
+{
+    // The second request ends the process as the signal would have without
+    // us, whether or not the first has been delivered: a program that is
+    // stuck, or refuses to close, can still be ended the ordinary way.
+    if (g_termSeen.exchange(true)) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_termPending.store(sig);
+}
 
 // SDL keeps per-thread data (its error text) that only its own threads
 // free; other threads that call it free theirs when they end.
@@ -73,7 +124,7 @@ bool VideoReady()
 {
     if (!g_videoTried) {
         g_videoTried = true;
-        g_videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        g_videoOk = StartSdlVideo();
         if (g_videoOk) {
             g_videoThread = CurrentThreadId();
             // SDL keeps video state until it is told to quit.
@@ -145,6 +196,29 @@ void PumpSdlLocked()
     }
 }
 
+// Turns a pending termination request into WM_CLOSE for every window, each
+// on its own thread's queue. With no window to close, the process ends as
+// the signal's default action ends it. Under g_lock.
+void DeliverTerminationLocked()
+{
+    int sig = g_termPending.exchange(0);
+    if (!sig)
+        return;
+    bool any = false;
+    for (auto& [handle, owned] : g_windows) {
+        if (owned->destroyed)
+            continue;
+        PostLocked(owned->thread, handle, WM_CLOSE, 0, 0);
+        any = true;
+    }
+    TraceLine(any ? "window: termination requested: closing the windows"
+                  : "window: termination requested with no window to close");
+    if (!any) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+}
+
 bool Matches(MSG const& m, HWND w, UINT lo, UINT hi)
 {
     if (w && m.hwnd != w)
@@ -156,7 +230,7 @@ bool Matches(MSG const& m, HWND w, UINT lo, UINT hi)
 
 // Runs the calls that other threads sent to this thread's windows. Called
 // with the lock held; releases it around each call.
-void RunSentLocked(std::unique_lock<std::mutex>& lk, Queue*& q, DWORD self)
+void RunSentLocked(std::unique_lock<WindowLock>& lk, Queue*& q, DWORD self)
 {
     while (!q->sent.empty()) {
         auto call = q->sent.front();
@@ -199,8 +273,18 @@ bool TakeLocked(Queue& q, MSG* msg, HWND w, UINT lo, UINT hi, bool remove)
 
 BOOL InitWindowing()
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     return VideoReady() ? TRUE : FALSE;
+}
+
+void RouteTerminationToWindows()
+{
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sa.sa_flags = SA_RESTART;  // reads and writes in flight go on
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
 }
 
 HWND CreateWindowExW(DWORD, char16_t const* title, DWORD style, int x, int y, int width, int height, HWND, WNDPROC proc,
@@ -208,7 +292,7 @@ HWND CreateWindowExW(DWORD, char16_t const* title, DWORD style, int x, int y, in
 {
     HWND w = nullptr;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<WindowLock> g(g_lock);
         auto owned = std::make_unique<HWND__>();
         w = owned.get();
         w->thread = CurrentThreadId();
@@ -239,14 +323,14 @@ BOOL DestroyWindow(HWND w)
 {
     WNDPROC proc = nullptr;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<WindowLock> g(g_lock);
         if (!Find(w))
             return FALSE;
         proc = w->proc;
     }
     if (proc)
         proc(w, WM_DESTROY, 0, 0);
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     if (w->sdl) {
         g_bySdlId.erase(SDL_GetWindowID(w->sdl));
         SDL_DestroyWindow(w->sdl);
@@ -265,7 +349,7 @@ BOOL DestroyWindow(HWND w)
 
 BOOL IsWindow(HWND w)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     return Find(w) ? TRUE : FALSE;
 }
 
@@ -275,7 +359,7 @@ BOOL ShowWindow(HWND w, int command)
     bool was = false;
     bool show = command != SW_HIDE;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<WindowLock> g(g_lock);
         if (!Find(w))
             return FALSE;
         was = w->visible;
@@ -295,13 +379,13 @@ BOOL ShowWindow(HWND w, int command)
 
 BOOL IsWindowVisible(HWND w)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     return Find(w) && w->visible ? TRUE : FALSE;
 }
 
 DWORD GetWindowThreadId(HWND w)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     return Find(w) ? w->thread : 0;
 }
 
@@ -313,7 +397,7 @@ BOOL AnimateWindow(HWND w, DWORD ms, DWORD flags)
     int const steps = 10;
     for (int i = 1; i <= steps; ++i) {
         {
-            std::lock_guard<std::mutex> g(g_lock);
+            std::lock_guard<WindowLock> g(g_lock);
             if (!Find(w))
                 return FALSE;
             if (w->sdl && (flags & AW_BLEND))
@@ -328,7 +412,7 @@ BOOL AnimateWindow(HWND w, DWORD ms, DWORD flags)
 
 BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int height)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     if (!Find(w) || !pixels || width <= 0 || height <= 0)
         return FALSE;
     if (!w->sdl)
@@ -349,7 +433,7 @@ BOOL ValidateRect(HWND, void const*)
 
 BOOL PostMessageW(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     if (!w) {
         PostLocked(CurrentThreadId(), nullptr, m, wp, lp);
         return TRUE;
@@ -364,14 +448,14 @@ BOOL PostThreadMessageW(DWORD thread, UINT m, WPARAM wp, LPARAM lp)
 {
     if (!thread)
         return FALSE;
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     PostLocked(thread, nullptr, m, wp, lp);
     return TRUE;
 }
 
 void PostQuitMessage(int code)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     Queue& q = g_queues[CurrentThreadId()];
     q.quit = true;
     q.quitCode = code;
@@ -380,7 +464,7 @@ void PostQuitMessage(int code)
 
 LRESULT SendMessageW(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
-    std::unique_lock<std::mutex> lk(g_lock);
+    std::unique_lock<WindowLock> lk(g_lock);
     if (!Find(w))
         return 0;
     if (w->thread == CurrentThreadId()) {
@@ -411,11 +495,12 @@ BOOL InSendMessage()
 
 BOOL PeekMessageW(MSG* msg, HWND w, UINT lo, UINT hi, UINT remove)
 {
-    std::unique_lock<std::mutex> lk(g_lock);
+    std::unique_lock<WindowLock> lk(g_lock);
     DWORD self = CurrentThreadId();
     Queue* q = &g_queues[self];
     RunSentLocked(lk, q, self);
     PumpSdlLocked();
+    DeliverTerminationLocked();
     q = &g_queues[self];
     return TakeLocked(*q, msg, w, lo, hi, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
@@ -424,12 +509,13 @@ BOOL GetMessageW(MSG* msg, HWND w, UINT lo, UINT hi)
 {
     if (!msg)
         return -1;
-    std::unique_lock<std::mutex> lk(g_lock);
+    std::unique_lock<WindowLock> lk(g_lock);
     DWORD self = CurrentThreadId();
     for (;;) {
         Queue* q = &g_queues[self];
         RunSentLocked(lk, q, self);
         PumpSdlLocked();
+        DeliverTerminationLocked();
         q = &g_queues[self];
         if (TakeLocked(*q, msg, w, lo, hi, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -450,7 +536,7 @@ LRESULT DispatchMessageW(MSG const* msg)
         return 0;
     WNDPROC proc = nullptr;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<WindowLock> g(g_lock);
         if (!Find(msg->hwnd))
             return 0;
         proc = msg->hwnd->proc;
@@ -467,7 +553,7 @@ LRESULT DefWindowProcW(HWND w, UINT m, WPARAM, LPARAM)
 
 HWND SetCapture(HWND w)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     HWND old = g_capture;
     g_capture = Find(w);
     if (g_videoOk)
@@ -477,7 +563,7 @@ HWND SetCapture(HWND w)
 
 BOOL ReleaseCapture()
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     g_capture = nullptr;
     if (g_videoOk)
         SDL_CaptureMouse(SDL_FALSE);
@@ -486,7 +572,7 @@ BOOL ReleaseCapture()
 
 HWND GetCapture()
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     return g_capture;
 }
 
@@ -494,14 +580,14 @@ BOOL GetCursorPos(POINT* p)
 {
     if (!p)
         return FALSE;
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     *p = g_cursor;
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     g_cursor = {x, y};
     if (g_videoOk && g_videoThread == CurrentThreadId())
         SDL_WarpMouseGlobal(x, y);
@@ -510,7 +596,7 @@ BOOL SetCursorPos(int x, int y)
 
 int ShowCursor(BOOL show)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     if (!g_videoOk)
         return show ? 0 : -1;
     return SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) == SDL_ENABLE ? 0 : -1;
@@ -518,7 +604,7 @@ int ShowCursor(BOOL show)
 
 SHORT GetAsyncKeyState(int vk)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     if (!g_videoOk)
         return 0;
     return IsVirtualKeyDown(vk) ? static_cast<SHORT>(0x8000) : 0;
@@ -527,13 +613,13 @@ SHORT GetAsyncKeyState(int vk)
 // For the monitor facility (monitors.cpp): a window's SDL window and style.
 SDL_Window* PlatformWindowSdl(HWND w)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     return Find(w) ? w->sdl : nullptr;
 }
 
 bool PlatformWindowStyle(HWND w, DWORD const* set, DWORD* get)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<WindowLock> g(g_lock);
     if (!Find(w))
         return false;
     if (get)

@@ -38,6 +38,13 @@ inline LPARAM MAKELPARAM(int lo, int hi)
 // every window. Call it on the main thread before any window is created.
 // False when no video driver works (windows then have no surface).
 BOOL InitWindowing();
+// Makes the session's termination requests (SIGTERM, SIGINT, SIGHUP) a
+// WM_CLOSE to every window of the process, as a desktop asks a program to
+// close, so that the program ends through its own shutdown. The next
+// PeekMessageW or GetMessageW of any thread posts them. With no window to
+// close, and on a second request, the process ends as the signal's default
+// action ends it.
+void RouteTerminationToWindows();
 
 HWND CreateWindowExW(DWORD exStyle, char16_t const* title, DWORD style, int x, int y, int width, int height,
                      HWND parent, WNDPROC proc, void* param);

@@ -53,7 +53,7 @@ Bytes WriteBig(const std::vector<Member>& members, char version, bool trailer) {
   out[1] = 'I';
   out[2] = 'G';
   out[3] = std::uint8_t(version);
-  SetBE(out, 4, out.size(), 4);  // archive size, as the original tools write it
+  SetBE(out, 4, out.size(), 4);  // archive size: the whole file, header included
   SetBE(out, 8, members.size(), 4);
   SetBE(out, 12, header, 4);
   return out;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <system_error>
 #include <zlib.h>
 
@@ -119,23 +120,36 @@ bool BmpToImageEntry(std::string const& bmp, std::string& out, std::string& erro
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
                          std::string& error)
 {
+    return BuildPacksFromFolders({sourceFolder}, outFolder, version, error);
+}
+
+int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::string const& outFolder, int version,
+                          std::string& error)
+{
     std::error_code ec;
-    if (!fs::is_directory(sourceFolder, ec)) {
-        error = "not a folder: " + sourceFolder;
-        return -1;
-    }
     std::map<unsigned, std::vector<PackSource>> packs;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(sourceFolder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file())
-            files.push_back(it->path());
-    if (ec) {
-        error = "cannot list " + sourceFolder;
-        return -1;
+    // Each file with the folder it is named relative to.
+    std::vector<std::pair<fs::path, fs::path>> files;
+    for (std::string const& sourceFolder : sourceFolders) {
+        if (!fs::is_directory(sourceFolder, ec)) {
+            error = "not a folder: " + sourceFolder;
+            return -1;
+        }
+        std::vector<fs::path> found;
+        for (auto it = fs::recursive_directory_iterator(sourceFolder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file())
+                found.push_back(it->path());
+        if (ec) {
+            error = "cannot list " + sourceFolder;
+            return -1;
+        }
+        std::sort(found.begin(), found.end());
+        for (auto const& f : found)
+            files.emplace_back(f, sourceFolder);
     }
-    std::sort(files.begin(), files.end());
-    for (auto const& f : files) {
+    std::set<std::u16string> seen;
+    for (auto const& [f, sourceFolder] : files) {
         std::string rel = fs::relative(f, sourceFolder, ec).generic_string();
         std::replace(rel.begin(), rel.end(), '/', '\\');
         std::u16string wide = platform::Utf8ToUtf16(rel);
@@ -145,6 +159,10 @@ int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& out
         // (--lang), not pack entries.
         if (path.rfind(u"lang\\", 0) == 0)
             continue;
+        if (!seen.insert(path).second) {
+            error = "two sources name " + rel;
+            return -1;
+        }
         std::ifstream in(f, std::ios::binary);
         std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (data.size() > 0x7FFFFFFF) {
@@ -160,6 +178,12 @@ int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& out
                 return -1;
             }
             data = std::move(entry);
+            // A source named for the ".tga" path the client asks for is
+            // stored under that path ("_5.tga.bmp" as "_5.tga").
+            if (path.size() > 8 && path.compare(path.size() - 8, 8, u".tga.bmp") == 0) {
+                path.resize(path.size() - 4);
+                lower = ZXStringW(path.data(), static_cast<int>(path.size()));
+            }
         }
         packs[packformat::PackNumber(lower)].push_back(PackSource {path, std::move(data)});
     }

@@ -19,6 +19,10 @@ std::string BuildPackFile(std::vector<PackSource> const& entries, int version);
 // in error).
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
                          std::string& error);
+// The same over several folders, as one tree; a name two of them hold is
+// refused.
+int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::string const& outFolder, int version,
+                          std::string& error);
 
 // A language pack's bytes from its UTF-8 source text (a byte-order mark is
 // dropped): UTF-16LE, scrambled with the language-file seed.

@@ -1,6 +1,7 @@
 // ob2testserver: the local game server for the main job and manual runs.
-//   ob2testserver [--port N] [--keepalive MS] [--quiet]
-// Serves one client at a time on 127.0.0.1 until SIGINT or SIGTERM.
+//   ob2testserver [--port N] [--keepalive MS] [--max-recorded N] [--quiet]
+// Serves its clients side by side on 127.0.0.1 until SIGINT or SIGTERM,
+// keeping the newest N messages received (4096 by default).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +27,12 @@ int main(int argc, char** argv)
             options.port = static_cast<std::uint16_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--keepalive" && i + 1 < argc)
             options.keepAliveMs = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--max-recorded" && i + 1 < argc)
+            options.maxRecorded = static_cast<std::size_t>(std::strtoull(argv[++i], nullptr, 10));
         else if (a == "--quiet")
             options.log = false;
         else {
-            std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--quiet]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--quiet]\n", argv[0]);
             return 2;
         }
     }

@@ -29,7 +29,12 @@ grep -q '\[testserver\] hello sent' "$out" || fail "no hello on the server"
 grep -q 'CClientSocket::ConnectSvr() : Addr\[127.0.0.1\]' "$out" || fail "client did not connect"
 grep -q 'GWC system initialized' "$out" || fail "engine not started"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
+grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
+grep -q '\[CreatePaneManager\] sample screen shown' "$out" || fail "no sample screen"
 grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
+grep -q 'Options created' "$out" || fail "no options"
+# The options are filed at shutdown in the user's configuration folder.
+grep -q '^Menu=7' "$state/ob2/DAK2.ini" 2>/dev/null || fail "no options file"
 sleep 0.3
 if ps -eo sid= | tr -d ' ' | grep -qx "$sid"; then
   ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'

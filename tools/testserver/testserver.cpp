@@ -18,7 +18,7 @@ namespace ob2test {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-TestServer::TestServer(ServerOptions options) : m_options(std::move(options)), m_assembler(0, m_options.maxBody) {}
+TestServer::TestServer(ServerOptions options) : m_options(std::move(options)) {}
 
 TestServer::~TestServer() { Stop(); }
 
@@ -33,7 +33,7 @@ bool TestServer::Start()
     a.sin_family = AF_INET;
     a.sin_port = htons(m_options.port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 4) != 0) {
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 64) != 0) {
         ::close(m_listen);
         m_listen = -1;
         return false;
@@ -63,7 +63,7 @@ void TestServer::Stop()
         m_thread.join();
     }
     std::lock_guard lock(m_mutex);
-    DropClient();
+    DropAll();
     for (int* fd : {&m_listen, &m_wakePipe[0], &m_wakePipe[1]}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
@@ -97,19 +97,25 @@ void TestServer::Log(const std::string& line)
 bool TestServer::WaitForClient(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [this] { return m_clientActive; });
+    return m_changed.wait_for(lock, timeout, [this] { return !m_connections.empty(); });
 }
 
 bool TestServer::HasClient()
 {
     std::lock_guard lock(m_mutex);
-    return m_clientActive;
+    return !m_connections.empty();
 }
 
 bool TestServer::WaitForClientGone(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [this] { return !m_clientActive; });
+    const Connection* current = Current();
+    if (current == nullptr) return true;
+    const int serial = current->serial;
+    return m_changed.wait_for(lock, timeout, [&] {
+        return std::none_of(m_connections.begin(), m_connections.end(),
+                            [&](const std::unique_ptr<Connection>& c) { return c->serial == serial; });
+    });
 }
 
 int TestServer::ClientsAccepted()
@@ -124,16 +130,27 @@ int TestServer::HellosDelivered()
     return m_hellosDelivered;
 }
 
+TestServer::Connection* TestServer::Current()
+{
+    for (auto it = m_connections.rbegin(); it != m_connections.rend(); ++it)
+        if ((*it)->fd >= 0) return it->get();
+    return nullptr;
+}
+
 Bytes TestServer::FrameLocked(const OutMessage& m, bool scramble)
 {
-    Bytes wire = FramePacket(BuildBody(m), m_sendSeed, scramble);
-    m_sendSeed = StepSeed(m_sendSeed);
+    Connection* c = Current();
+    std::uint32_t& seed = c != nullptr ? c->sendSeed : m_spareSeed;
+    Bytes wire = FramePacket(BuildBody(m), seed, scramble);
+    seed = StepSeed(seed);
     return wire;
 }
 
 void TestServer::QueueLocked(WriteUnit unit)
 {
-    m_writes.push_back(std::move(unit));
+    // With no client there is no one to write to: the unit is dropped, as
+    // a client accepted later starts from its own hello.
+    if (Connection* c = Current()) c->writes.push_back(std::move(unit));
 }
 
 void TestServer::Send(const OutMessage& m, Fault fault)
@@ -162,9 +179,10 @@ void TestServer::Send(const OutMessage& m, Fault fault)
             break;
         }
         case Fault::OversizedBody: {
-            Bytes h = MakeHeader(static_cast<std::uint16_t>(kProtocolTag ^ (m_sendSeed >> 16)),
-                                 m_options.oversizedLength);
-            m_sendSeed = StepSeed(m_sendSeed);
+            Connection* c = Current();
+            std::uint32_t& seed = c != nullptr ? c->sendSeed : m_spareSeed;
+            Bytes h = MakeHeader(static_cast<std::uint16_t>(kProtocolTag ^ (seed >> 16)), m_options.oversizedLength);
+            seed = StepSeed(seed);
             QueueLocked({std::move(h), 0ms, false});
             break;
         }
@@ -220,19 +238,22 @@ std::uint32_t TestServer::SendKeepAlive()
     std::uint32_t v;
     {
         std::lock_guard lock(m_mutex);
-        v = QueueKeepAliveLocked();
+        Connection* c = Current();
+        v = c != nullptr ? QueueKeepAliveLocked(*c) : ++m_keepAliveValue * 2654435761u;
     }
     Wake();
     return v;
 }
 
-std::uint32_t TestServer::QueueKeepAliveLocked()
+std::uint32_t TestServer::QueueKeepAliveLocked(Connection& c)
 {
     const std::uint32_t v = ++m_keepAliveValue * 2654435761u;
-    m_keepAlivesSent.push_back(v);
+    c.keepAlivesSent.push_back(v);
     Writer w;
     w.U32(v);
-    QueueLocked({FrameLocked(OutMessage::Make(0, w.bytes())), 0ms, false});
+    Bytes wire = FramePacket(BuildBody(OutMessage::Make(0, w.bytes())), c.sendSeed);
+    c.sendSeed = StepSeed(c.sendSeed);
+    c.writes.push_back({std::move(wire), 0ms, false});
     return v;
 }
 
@@ -248,7 +269,7 @@ void TestServer::SetReadPaused(bool paused)
 std::vector<InMessage> TestServer::Received()
 {
     std::lock_guard lock(m_mutex);
-    return m_received;
+    return {m_received.begin(), m_received.end()};
 }
 
 std::size_t TestServer::ReceivedCount()
@@ -287,162 +308,166 @@ int TestServer::KeepAlivesAnswered()
 bool TestServer::AllQueuedWritten(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [this] { return m_writes.empty(); });
+    return m_changed.wait_for(lock, timeout, [this] {
+        const Connection* c = Current();
+        return c == nullptr || c->writes.empty();
+    });
 }
 
 void TestServer::AcceptClient()
 {
     int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (m_client >= 0) {  // one client at a time
-        ::close(fd);
-        return;
-    }
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    m_client = fd;
-    m_clientActive = true;
-    ++m_accepted;
-    m_writes.clear();
-    m_writeOffset = 0;
-    m_sendSeed = m_options.clientRecvSeed;
-    m_assembler = Assembler(m_options.clientSendSeed, m_options.maxBody);
-    m_lastError.clear();
-    m_nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_options.keepAliveMs);
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->serial = ++m_accepted;
+    c->sendSeed = m_options.clientRecvSeed;
+    c->assembler = Assembler(m_options.clientSendSeed, m_options.maxBody);
+    c->nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_options.keepAliveMs);
     Bytes hello = m_options.rawHello ? *m_options.rawHello
                                      : BuildHello(m_options.helloVersion, m_options.helloText,
                                                   m_options.clientSendSeed, m_options.clientRecvSeed,
                                                   m_options.helloEndMarker);
     switch (m_options.helloMode) {
     case HelloMode::Normal:
-        QueueLocked({std::move(hello), 0ms, false, true});
+        c->writes.push_back({std::move(hello), 0ms, false, true});
         break;
     case HelloMode::CloseMidHello:
         hello.resize(std::min<std::size_t>(hello.size(), 4 + (hello.size() - 4) / 2));
-        QueueLocked({std::move(hello), 0ms, true});
+        c->writes.push_back({std::move(hello), 0ms, true});
         break;
     case HelloMode::Silence:
         break;
     }
+    m_connections.push_back(std::move(c));
     Log("client accepted");
     m_changed.notify_all();
 }
 
-void TestServer::DropClient()
+// Closes the connection; Run removes it at the end of the round.
+void TestServer::DropClient(Connection& c)
 {
-    if (m_client >= 0) {
-        ::shutdown(m_client, SHUT_RDWR);
-        ::close(m_client);
-        m_client = -1;
-        Log("client gone");
-    }
-    m_writes.clear();
-    m_writeOffset = 0;
-    if (m_clientActive) {
-        m_clientActive = false;
+    if (c.fd < 0) return;
+    ::shutdown(c.fd, SHUT_RDWR);
+    ::close(c.fd);
+    c.fd = -1;
+    c.writes.clear();
+    c.writeOffset = 0;
+    Log("client gone");
+}
+
+void TestServer::DropAll()
+{
+    for (auto& c : m_connections) DropClient(*c);
+    if (!m_connections.empty()) {
+        m_connections.clear();
         m_changed.notify_all();
     }
 }
 
-void TestServer::ReadClient()
+void TestServer::Record(InMessage m)
+{
+    m_received.push_back(std::move(m));
+    while (m_received.size() > m_options.maxRecorded) m_received.pop_front();
+    m_changed.notify_all();
+}
+
+void TestServer::ReadClient(Connection& c)
 {
     std::uint8_t buf[65536];
     for (;;) {
-        ssize_t n = ::recv(m_client, buf, sizeof buf, 0);
+        ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
         if (n > 0) {
-            m_assembler.Append(buf, static_cast<std::size_t>(n));
+            c.assembler.Append(buf, static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
-        DropClient();
+        DropClient(c);
         break;
     }
     for (;;) {
         InMessage m;
-        Assembler::Status st = m_assembler.Next(m);
+        Assembler::Status st = c.assembler.Next(m);
         if (st == Assembler::Status::NeedMore) break;
         if (st == Assembler::Status::Error) {
-            m_lastError = m_assembler.error();
+            m_lastError = c.assembler.error();
             Log("bad packet from client: " + m_lastError);
-            DropClient();
+            DropClient(c);
             break;
         }
         if (m.id == 1 && m.fields.size() >= 4) {
             std::uint32_t v = std::uint32_t(m.fields[0]) | (std::uint32_t(m.fields[1]) << 8) |
                               (std::uint32_t(m.fields[2]) << 16) | (std::uint32_t(m.fields[3]) << 24);
-            auto it = std::find(m_keepAlivesSent.begin(), m_keepAlivesSent.end(), v);
-            if (it != m_keepAlivesSent.end()) {
-                m_keepAlivesSent.erase(it);
+            auto it = std::find(c.keepAlivesSent.begin(), c.keepAlivesSent.end(), v);
+            if (it != c.keepAlivesSent.end()) {
+                c.keepAlivesSent.erase(it);
                 ++m_keepAlivesAnswered;
             }
         }
         Log("message " + std::to_string(m.id) + " (" + std::to_string(m.fields.size()) + " bytes)");
-        m_received.push_back(std::move(m));
-        m_changed.notify_all();
+        Record(std::move(m));
     }
 }
 
-bool TestServer::WriteSome()
+void TestServer::WriteSome(Connection& c)
 {
-    while (!m_writes.empty() && m_client >= 0) {
-        if (Clock::now() < m_nextWrite) return true;
-        WriteUnit& u = m_writes.front();
-        while (m_writeOffset < u.bytes.size()) {
-            ssize_t n = ::send(m_client, u.bytes.data() + m_writeOffset, u.bytes.size() - m_writeOffset, MSG_NOSIGNAL);
+    while (!c.writes.empty() && c.fd >= 0) {
+        if (Clock::now() < c.nextWrite) return;
+        WriteUnit& u = c.writes.front();
+        while (c.writeOffset < u.bytes.size()) {
+            ssize_t n = ::send(c.fd, u.bytes.data() + c.writeOffset, u.bytes.size() - c.writeOffset, MSG_NOSIGNAL);
             if (n < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return;
                 if (errno == EINTR) continue;
-                DropClient();
-                return false;
+                DropClient(c);
+                return;
             }
-            m_writeOffset += static_cast<std::size_t>(n);
+            c.writeOffset += static_cast<std::size_t>(n);
         }
         const bool close = u.closeAfter;
         if (u.hello) {
             ++m_hellosDelivered;
             Log("hello sent (" + std::to_string(u.bytes.size()) + " bytes)");
         }
-        m_nextWrite = Clock::now() + u.pauseAfter;
-        m_writes.pop_front();
-        m_writeOffset = 0;
+        c.nextWrite = Clock::now() + u.pauseAfter;
+        c.writes.pop_front();
+        c.writeOffset = 0;
         if (close) {
-            DropClient();
-            m_changed.notify_all();
-            return false;
+            DropClient(c);
+            return;
         }
-        if (m_writes.empty()) m_changed.notify_all();
+        if (c.writes.empty()) m_changed.notify_all();
     }
-    return true;
 }
 
 void TestServer::Run()
 {
     std::unique_lock lock(m_mutex);
+    std::vector<pollfd> fds;
+    std::vector<Connection*> polled;
     while (!m_stop) {
-        pollfd fds[3];
-        int n = 0;
-        fds[n++] = {m_wakePipe[0], POLLIN, 0};
-        const int listenAt = n;
-        fds[n++] = {m_listen, static_cast<short>(m_client < 0 ? POLLIN : 0), 0};
-        int clientAt = -1;
+        fds.assign({{m_wakePipe[0], POLLIN, 0}, {m_listen, POLLIN, 0}});
+        polled.clear();
         int timeout = 100;
-        if (m_client >= 0) {
+        const auto now = Clock::now();
+        for (auto& c : m_connections) {
             short ev = m_readPaused ? 0 : POLLIN;
-            auto now = Clock::now();
-            if (!m_writes.empty()) {
-                if (now >= m_nextWrite)
+            if (!c->writes.empty()) {
+                if (now >= c->nextWrite)
                     ev |= POLLOUT;
                 else
                     timeout = std::min<int>(timeout, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                          m_nextWrite - now).count()) + 1);
+                                                                          c->nextWrite - now).count()) + 1);
             }
             if (m_options.keepAliveMs) timeout = std::min<int>(timeout, static_cast<int>(m_options.keepAliveMs));
-            clientAt = n;
-            fds[n++] = {m_client, ev, 0};
+            fds.push_back({c->fd, ev, 0});
+            polled.push_back(c.get());
         }
         lock.unlock();
-        ::poll(fds, static_cast<nfds_t>(n), timeout);
+        ::poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout);
         lock.lock();
         if (fds[0].revents & POLLIN) {
             char drain[64];
@@ -450,15 +475,26 @@ void TestServer::Run()
             }
         }
         if (m_stop) break;
-        if (fds[listenAt].revents & POLLIN) AcceptClient();
-        if (clientAt >= 0 && m_client >= 0 && fds[clientAt].fd == m_client) {
-            if (!m_readPaused && (fds[clientAt].revents & (POLLIN | POLLHUP | POLLERR))) ReadClient();
+        // Connections polled this round are still owned here: only this
+        // thread removes them, below.
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            Connection& c = *polled[i];
+            if (!m_readPaused && c.fd >= 0 && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) ReadClient(c);
         }
-        if (m_client >= 0) WriteSome();
-        if (m_client >= 0 && m_options.keepAliveMs && Clock::now() >= m_nextKeepAlive) {
-            m_nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_options.keepAliveMs);
-            QueueKeepAliveLocked();
-            WriteSome();
+        if (fds[1].revents & POLLIN) AcceptClient();
+        for (auto& c : m_connections) {
+            if (c->fd >= 0) WriteSome(*c);
+            if (c->fd >= 0 && m_options.keepAliveMs && Clock::now() >= c->nextKeepAlive) {
+                c->nextKeepAlive = Clock::now() + std::chrono::milliseconds(m_options.keepAliveMs);
+                QueueKeepAliveLocked(*c);
+                WriteSome(*c);
+            }
+        }
+        const auto closed = std::remove_if(m_connections.begin(), m_connections.end(),
+                                           [](const std::unique_ptr<Connection>& c) { return c->fd < 0; });
+        if (closed != m_connections.end()) {
+            m_connections.erase(closed, m_connections.end());
+            m_changed.notify_all();
         }
     }
 }

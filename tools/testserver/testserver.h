@@ -2,14 +2,16 @@
 // A small game server on loopback that speaks the client's protocol from the
 // server's side: the hello with the two seeds, framing, scrambling, compressed
 // sections and the keep-alive, with a recording of every message it receives
-// and a set of faults it can inject. One client at a time; a new client is
-// accepted once the previous one is gone. Runs its own thread; every public
-// operation may be called from any other thread.
+// and a set of faults it can inject. Connections are served side by side, so
+// one that idles blocks no other; the operations below address the current
+// client, the connection accepted last of those still open. Runs its own
+// thread; every public operation may be called from any other thread.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,6 +50,9 @@ struct ServerOptions {
     std::uint32_t keepAliveMs = 0;  // 0: no keep-alive checks
     std::uint32_t oversizedLength = 0x7FFFFFF0u;
     std::uint32_t maxBody = 32u << 20;
+    // The recording keeps the newest this many messages of all clients
+    // together; older ones are dropped.
+    std::size_t maxRecorded = 4096;
     bool log = false;  // one line per event on stdout
 };
 
@@ -65,6 +70,7 @@ public:
     // Changes what the next accepted client gets.
     void SetOptions(const ServerOptions& options);
 
+    // Waits until some client is connected.
     bool WaitForClient(std::chrono::milliseconds timeout);
     bool HasClient();
     // Waits until the current client has gone (closed by either side).
@@ -91,7 +97,7 @@ public:
     // Stops or resumes reading the client's bytes (its sends then back up).
     void SetReadPaused(bool paused);
 
-    // Recording.
+    // Recording (newest ServerOptions::maxRecorded messages).
     std::vector<InMessage> Received();
     std::optional<InMessage> WaitForMessage(std::uint16_t id, std::chrono::milliseconds timeout);
     std::size_t ReceivedCount();
@@ -106,13 +112,29 @@ private:
         bool closeAfter = false;
         bool hello = false;
     };
+    // One client's connection: its socket, what waits to be written to it,
+    // the seeds of both directions and its keep-alive.
+    struct Connection {
+        int fd = -1;  // -1 once closed; removed at the end of the round
+        int serial = 0;
+        std::deque<WriteUnit> writes;
+        std::size_t writeOffset = 0;
+        std::chrono::steady_clock::time_point nextWrite{};
+        std::uint32_t sendSeed = 0;  // server to client
+        Assembler assembler;
+        std::vector<std::uint32_t> keepAlivesSent;
+        std::chrono::steady_clock::time_point nextKeepAlive{};
+    };
     void Run();
     void AcceptClient();
-    void DropClient();
-    void ReadClient();
-    bool WriteSome();  // false when the client went away
+    void DropClient(Connection& c);
+    void DropAll();
+    void ReadClient(Connection& c);
+    void WriteSome(Connection& c);
+    Connection* Current();
     void QueueLocked(WriteUnit unit);
-    std::uint32_t QueueKeepAliveLocked();
+    std::uint32_t QueueKeepAliveLocked(Connection& c);
+    void Record(InMessage m);
     void Wake();
     Bytes FrameLocked(const OutMessage& m, bool scramble = true);
     void Log(const std::string& line);
@@ -120,28 +142,21 @@ private:
     ServerOptions m_options;
     std::uint16_t m_port = 0;
     int m_listen = -1;
-    int m_client = -1;
     int m_wakePipe[2] = {-1, -1};
     std::thread m_thread;
     bool m_stop = false;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<WriteUnit> m_writes;
-    std::size_t m_writeOffset = 0;
-    std::chrono::steady_clock::time_point m_nextWrite{};
-    std::uint32_t m_sendSeed = 0;  // server to client
-    Assembler m_assembler;
-    std::vector<InMessage> m_received;
+    std::vector<std::unique_ptr<Connection>> m_connections;  // oldest first; closed ones are removed
+    std::uint32_t m_spareSeed = 0;  // frames what is sent while no client is there
+    std::deque<InMessage> m_received;
     std::string m_lastError;
     int m_accepted = 0;
     int m_hellosDelivered = 0;
-    bool m_clientActive = false;
     bool m_readPaused = false;
     std::uint32_t m_keepAliveValue = 0;
-    std::vector<std::uint32_t> m_keepAlivesSent;
     int m_keepAlivesAnswered = 0;
-    std::chrono::steady_clock::time_point m_nextKeepAlive{};
 };
 
 }  // namespace ob2test

@@ -44,6 +44,11 @@ IClientConnection* GetClientConnection()
     return g_connection;
 }
 
+void SetClientConnectionForTesting(IClientConnection* connection)
+{
+    g_connection = connection;
+}
+
 CClientApp* GetClientApp()
 {
     return g_app;
@@ -204,7 +209,9 @@ int CClientApp::MainLoop()
 void CClientApp::PumpFrame(DWORD mask)
 {
     CClientServices& s = GetClientServices();
+    DWORD const passStart = timeGetTime();
     RunMainThreadCalls(GetMainThreadCallQueue());
+    bool active = !m_frameDrawn;
     if (mask & FRAME_MESSAGES) {
         while (WaitForSingleObject(m_quit, 0) != WAIT_OBJECT_0) {
             if (WaitForSingleObject(m_escape, 0) == WAIT_OBJECT_0)
@@ -216,23 +223,46 @@ void CClientApp::PumpFrame(DWORD mask)
                 DispatchHotKey(GetHotKeyTable(), static_cast<DWORD>(msg.wParam));
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
+            active = true;
         }
         if (WaitForSingleObject(m_quit, 0) == WAIT_OBJECT_0)
             return;
     }
-    if ((mask & FRAME_NETWORK) && g_connection)
-        RunNetworkStep(*g_connection);
+    if ((mask & FRAME_NETWORK) && g_connection && RunNetworkStep(*g_connection))
+        active = true;
     if (mask & FRAME_INPUT)
         s.RunGameControllerInput();
     if (mask & FRAME_DEFERRED)
         RunDeferredMessages(GetDeferredMessageQueue());
     if (mask & FRAME_CALLBACKS)
         GetPostedCallbackQueue().Run();
-    if (mask & FRAME_RENDER)
-        RenderFrame();
+    if (active)
+        m_lastActivity = timeGetTime();
+    if (mask & FRAME_RENDER) {
+        DWORD now = timeGetTime();
+        bool idle = (mask & FRAME_MESSAGES) && now - m_lastActivity >= kIdleAfterMs;
+        if (!m_frameDrawn || now - m_lastFrame >= (idle ? kIdleFrameIntervalMs : kFrameIntervalMs)) {
+            m_frameDrawn = true;
+            m_lastFrame = now;
+            RenderFrame();
+        }
+    }
     if (mask & FRAME_TIMERS)
         s.TickTimers();
-    Sleep(1);
+    if (!(mask & FRAME_RENDER)) {
+        Sleep(1);
+        return;
+    }
+    // Until the next pass at the display rate, so that input is seen within
+    // a frame even while frames are drawn at the idle rate; the server's
+    // messages end the wait.
+    DWORD since = timeGetTime() - passStart;
+    DWORD wait = since >= kFrameIntervalMs ? 1 : kFrameIntervalMs - since;
+    ws::WSAEVENT event = (mask & FRAME_NETWORK) && g_connection ? g_connection->GetNetworkEvent() : nullptr;
+    if (event)
+        ws::WSAWaitForMultipleEvents(1, &event, FALSE, wait, FALSE);
+    else
+        Sleep(wait);
 }
 
 void CClientApp::ShutDown()
@@ -308,15 +338,17 @@ void FlushWindowMessages()
     }
 }
 
-void RunNetworkStep(IClientConnection& c)
+bool RunNetworkStep(IClientConnection& c)
 {
+    bool polled = false;
     for (;;) {
         // A reconnect inside a handler replaces the event: read it each time.
         ws::WSAEVENT event = c.GetNetworkEvent();
         if (!event || ws::WSAWaitForMultipleEvents(1, &event, FALSE, 1, FALSE) != ws::WSA_WAIT_EVENT_0)
-            return;
+            return polled;
+        polled = true;
         if (!PollNetworkEvents(c, event))
-            return;
+            return polled;
     }
 }
 

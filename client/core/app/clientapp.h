@@ -29,7 +29,18 @@ public:
     void StartUp(HINSTANCE instance);
     // The modal result when ended by "Escape", 0 when ended by "Quit".
     int MainLoop();
+    // One pass. A pass with FRAME_RENDER draws a frame only when one is due
+    // and then waits, at most kFrameIntervalMs, for the next pass (the
+    // server connection's network event ends the wait early); other passes
+    // end with a 1 ms sleep. Frames are due at the display rate; the main
+    // loop's passes (those with FRAME_MESSAGES) slow to the idle rate once
+    // no window message and no network event came for kIdleAfterMs. A frame
+    // costs milliseconds of processor time in the software renderer, so a
+    // static screen drawn at full rate would keep a core busy.
     void PumpFrame(DWORD mask);
+    static constexpr DWORD kFrameIntervalMs = 16;       // 60 frames a second
+    static constexpr DWORD kIdleFrameIntervalMs = 250;  // 4 frames a second
+    static constexpr DWORD kIdleAfterMs = 1000;
     void ShutDown();
     void InitGraph();
 
@@ -58,6 +69,9 @@ private:
     DWORD m_word1 = 0;
     BYTE m_pcRoomCode[38] = {};
     DWORD m_matchValues[2] = {0, 0};
+    bool m_frameDrawn = false;
+    DWORD m_lastFrame = 0;
+    DWORD m_lastActivity = 0;
 };
 
 // The process-wide application record (null outside its life).
@@ -70,8 +84,8 @@ void RequestAppQuit();
 // Removes the main window's pending messages except WM_PAINT.
 void FlushWindowMessages();
 // The network step of a pass: waits at most 1 ms for the connection's
-// network event and polls it while it keeps reporting.
-void RunNetworkStep(IClientConnection& connection);
+// network event and polls it while it keeps reporting. True when it polled.
+bool RunNetworkStep(IClientConnection& connection);
 // Reads the events due on the connection's socket and runs their handlers
 // (read, write, close); 1 when the events were read, 0 when they could not
 // be.

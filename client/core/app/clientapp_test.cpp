@@ -1,4 +1,6 @@
 #include "client/core/app/clientapp.h"
+#include "client/core/app/appsettings.h"
+#include "client/core/app/filecheck.h"
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/splash.h"
@@ -9,6 +11,11 @@
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 namespace {
 // "Quit" and "Escape" are shared by the user's processes: each test
@@ -423,4 +430,113 @@ TEST(StartUpWindow, MainWindowIsPaintedBlackOnlyWhenItExists)
     EXPECT_TRUE(PaintWindowBlack(w));
     DestroyWindow(w);
     EXPECT_FALSE(PaintWindowBlack(w));
+}
+
+// A frame of the software renderer costs milliseconds of processor time: a
+// static screen must not keep a core busy. Five idle seconds, after the
+// first second of start-up activity, cost under a tenth of a core.
+TEST_F(AppTest, IdleMainLoopUsesUnderATenthOfACore)
+{
+    struct Services : RecordingServices {
+        std::atomic<int> frames {0};
+        void RenderFrame() override
+        {
+            ++frames;
+            std::clock_t until = std::clock() + CLOCKS_PER_SEC / 100;  // 10 ms of drawing
+            while (std::clock() < until) {
+            }
+        }
+    } drawing;
+    SetClientServices(&drawing);
+    SetProcessArguments({u"c", u"p"});
+    CClientApp app;
+    app.StartUp(nullptr);
+    std::clock_t from = 0, to = 0;
+    int framesFrom = 0, framesTo = 0;
+    std::thread watch([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        from = std::clock();
+        framesFrom = drawing.frames;
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        to = std::clock();
+        framesTo = drawing.frames;
+        RequestAppQuit();
+    });
+    app.MainLoop();
+    watch.join();
+    app.ShutDown();
+    SetClientServices(&services);
+    double seconds = double(to - from) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 0.5) << framesTo - framesFrom << " frames drawn";
+    // Still drawing, at least once a second.
+    EXPECT_GE(framesTo - framesFrom, 5);
+}
+
+// A listed file that is missing or differs: the question names it, Yes opens
+// the nation's download page, and the client ends normally with code 0.
+TEST_F(AppTest, DamagedDataFileOffersTheDownloadPageAndEnds)
+{
+    struct Case {
+        char const* nation;
+        int answer;
+        std::u16string_view page;  // opened; empty when none
+    } const cases[] = {
+        {"korea", IDYES, appsettings::kDownloadPage},
+        {"japan", IDYES, appsettings::kDownloadPageJapan},
+        {"china", IDYES, appsettings::kDownloadPageChina},
+        {"korea", IDNO, u""},
+    };
+    std::string const list = "<files><file path=\"data\\ok.bin\" size=\"3\" crc=\"0\"/>"
+                             "<file path=\"data\\gone.bin\" size=\"5\" crc=\"0\"/></files>";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.nation) + (c.answer == IDYES ? " yes" : " no"));
+        folder.reset();  // the folder's end resets the program folder
+        folder = std::make_unique<TestProgramFolder>("filecheck");
+        folder->Region("DAK", {{"cfg/nationality.xml", Nationality(c.nation)}, {"cfg/filecrclist.xml", list}});
+        folder->Write("data/ok.bin", "abc");
+        std::u16string caption;
+        UINT type = 0;
+        boxes.clear();
+        started.clear();
+        SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view cap, UINT t) {
+            boxes.emplace_back(text);
+            caption = cap;
+            type = t;
+            return c.answer;
+        });
+        std::optional<TestExit> exit;
+        try {
+            CheckDataFiles();
+        } catch (TestExit const& e) {
+            exit = e;
+        }
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_EQ(exit->code, 0);
+        EXPECT_FALSE(exit->quick);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], u"손상된 파일이 있습니다.\n풀버전 다운로드 페이지로 이동하시겠습니까?\n(data\\gone.bin)");
+        EXPECT_EQ(caption, ProductTitle());
+        EXPECT_EQ(type & 0xF, UINT(MB_YESNO));
+        if (c.page.empty()) {
+            EXPECT_TRUE(started.empty());
+        } else {
+            ASSERT_EQ(started.size(), 1u);
+            EXPECT_EQ(started[0].second.back(), platform::Utf16ToUtf8(c.page));
+        }
+    }
+}
+
+// Every listed file as listed: the check returns and logs its time.
+TEST_F(AppTest, MatchingDataFilesPass)
+{
+    std::string const list = "<files><file path=\"data\\ok.bin\" size=\"3\" crc=\"0\"/></files>";
+    folder.reset();
+    folder = std::make_unique<TestProgramFolder>("filecheckok");
+    folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")}, {"cfg/filecrclist.xml", list}});
+    folder->Write("data/ok.bin", "abc");
+    GetLog().Init(CLog::kChannels);
+    CheckDataFiles();
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Elapsed time to check list : ", 0), 0u) << lines.back();
 }

@@ -180,6 +180,51 @@ TEST(ServerTime, ResyncRequestGoesThroughTheMainThreadQueue)
     EXPECT_EQ(clock.GetThreadHandle(), nullptr);
 }
 
+// Ticks every 200 ms: the clock advances one second on the pass at which a
+// whole second has passed since the last advance, and the excess of that
+// pass is lost, not carried.
+TEST(ServerTime, ExcessMillisecondsOfAnAdvanceAreLost)
+{
+    CServerTimeThread clock;
+    platform::SetTickCountOffsetForTesting(0);
+    clock.SetTime(SYSTEMTIME {2020, 1, 3, 1, 0, 0, 0, 0});  // a Wednesday
+    struct Pass {
+        std::uint64_t ms;
+        WORD second;
+    } passes[] = {{200, 0}, {800, 0}, {1000, 1}, {1900, 1}, {2000, 2},
+                  // 1,100 ms past the last advance: one second, 100 ms lost
+                  {3100, 3}, {4000, 3}, {4100, 4}};
+    for (Pass const& p : passes) {
+        platform::SetTickCountOffsetForTesting(p.ms);
+        clock.Tick();
+        SYSTEMTIME now {};
+        clock.GetTime(now);
+        EXPECT_EQ(now.wSecond, p.second) << "at " << p.ms << " ms";
+    }
+    platform::SetTickCountOffsetForTesting(0);
+}
+
+// The request for the server's time goes out only once the kept time is
+// more than 3,600,000 seconds (1,000 hours) past the last server value.
+TEST(ServerTime, ResyncOnlyPastAThousandHours)
+{
+    struct Case {
+        std::uint64_t seconds;
+        bool request;
+    } cases[] = {{3600, false}, {3600000, false}, {3600001, true}};
+    for (Case const& c : cases) {
+        CServerTimeThread clock;
+        platform::SetTickCountOffsetForTesting(0);
+        clock.SetTime(SYSTEMTIME {2020, 1, 3, 1, 0, 0, 0, 0});
+        GetMainThreadCallQueue().Run();
+        platform::SetTickCountOffsetForTesting(c.seconds * 1000);
+        clock.Tick();
+        platform::SetTickCountOffsetForTesting(0);
+        EXPECT_EQ(!GetMainThreadCallQueue().Empty(), c.request) << c.seconds << " s past the server's value";
+        GetMainThreadCallQueue().Run();
+    }
+}
+
 TEST(Nation, CodesFromTheFileAndTheLanguageToken)
 {
     struct Case {
@@ -275,6 +320,20 @@ TEST(DataFiles, ListVerifiesSizesAndCrcs)
     EXPECT_EQ(n, 1u);
     EXPECT_TRUE(verify("not xml", bad, n));
     EXPECT_EQ(n, 0u);
+    // Paths that lead out of the program folder are refused unread, even
+    // when the file they name would match.
+    auto outside = std::filesystem::temp_directory_path() / ("ob2crcout." + std::to_string(getpid()));
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "o.bin") << "hello";
+    std::filesystem::create_directory_symlink(outside, t.dir / "data" / "link");
+    const std::string tail = "' size='5' crc='" + std::to_string(crc) + "'/></l>";
+    for (std::string const& path : {std::string("..\\") + outside.filename().string() + "\\o.bin",
+                                    (outside / "o.bin").string(), std::string("data\\link\\o.bin"),
+                                    std::string("C:") + (outside / "o.bin").string()}) {
+        EXPECT_FALSE(verify("<l><file path='" + path + tail, bad, n)) << path;
+        EXPECT_EQ(platform::Utf16ToUtf8(bad), path);
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST(DataFiles, EraserRemovesOnlyInsideTheProgramFolderAndKeepsOnEarlyStop)

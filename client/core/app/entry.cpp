@@ -87,6 +87,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
     // 1.-3. The heap mode, the accessibility keys' saved settings and the
     // message filter have no counterpart here.
     InitWindowing();
+    // A termination request closes the game window, which ends the main
+    // loop and runs the shutdown as the window's close button does.
+    RouteTerminationToWindows();
     std::u16string const dir = GetModuleFolder();
     // 4.
     DeleteIfExists(dir + u"\\data\\input\\devuser.dat");

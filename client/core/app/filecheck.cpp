@@ -10,6 +10,7 @@
 #include "client/core/framework/zexception.h"
 #include "platform/base/clocks.h"
 #include "platform/base/handles.h"
+#include "platform/base/paths.h"
 #include "platform/base/sync.h"
 #include "platform/base/utf.h"
 #include "platform/msgbox/msgbox.h"
@@ -64,7 +65,14 @@ bool CFileCrcList::Load(SXmlElement const& doc)
 
 bool CFileCrcList::Measure(std::u16string const& path, bool withCrc, DWORD& size, DWORD& crc) const
 {
-    fs::path full = ToPath(m_base + u"\\" + path);
+    // The list comes from a pack: a path that leads out of the program
+    // folder is never looked at, and counts as a damaged file.
+    std::string inside;
+    if (!platform::ResolveInside(PosixPath(m_base), path, inside)) {
+        LogError("crc error: refused path outside the program folder:%s", platform::Utf16ToUtf8(path).c_str());
+        return false;
+    }
+    fs::path full(inside);
     std::error_code ec;
     auto st = fs::status(full, ec);
     if (ec || !fs::is_regular_file(st)) {

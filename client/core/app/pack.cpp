@@ -465,3 +465,17 @@ int ReadPackText(const ZXStringW& path, std::u16string& out)
     out.assign(text.c_str(), static_cast<size_t>(text.GetLength()));
     return text.GetLength();
 }
+
+bool ReadPackEntry(const std::u16string& path, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    CPackMan* packs = CPackMan::GetInstance();
+    ZRef<CMemoryChunk> chunk = packs ? packs->Find(ToZ(path)) : nullptr;
+    if (!chunk)
+        return false;
+    const std::uint8_t* bytes = DescrambleInPlace(*chunk);
+    if (!bytes)
+        return false;
+    out.assign(bytes, bytes + chunk->GetLength());
+    return true;
+}

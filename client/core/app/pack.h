@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CPack : public ZRefCounted {
 public:
@@ -95,5 +96,7 @@ ZXStringW DecodePackText(const std::uint8_t* bytes, std::uint32_t size);
 int LoadUtf8TextFile(const ZXStringW& path, ZXStringA& out);
 
 void CreatePackManager();
+// An entry's descrambled bytes; false when absent.
+bool ReadPackEntry(const std::u16string& path, std::vector<std::uint8_t>& out);
 // CPackMan::ReadText on the instance, into a standard string.
 int ReadPackText(const ZXStringW& path, std::u16string& out);

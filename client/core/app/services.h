@@ -64,6 +64,9 @@ public:
     virtual void DeleteMatchBridge() {}
     virtual void CreateDxInput() {}
     virtual void DeleteDxInput() {}
+    // The engine's input assigner is shown each controller name the
+    // controller list finds (in the system code page).
+    virtual void ShowControllerName(std::string const& systemName) { (void)systemName; }
     virtual void CreateOptions() {}
     virtual void DeleteOptions() {}
     virtual void CreatePermanentData() {}
@@ -119,3 +122,5 @@ void SetClientServices(CClientServices* services);
 
 // The connection object while it exists (start-up step 9 to shutdown).
 IClientConnection* GetClientConnection();
+// Tests: a connection of their own in place of the start-up's.
+void SetClientConnectionForTesting(IClientConnection* connection);

@@ -5,38 +5,13 @@
 #include "client/core/framework/zfilestream.h"
 #include "client/core/framework/zxstring.h"
 #include "platform/base/codepage.h"
+#include "platform/profile/profile.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 constexpr size_t kValueBuffer = 512; // characters, the terminator included
-
-std::u16string_view Trim(std::u16string_view s)
-{
-    auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool SameName(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z')
-            x = static_cast<char16_t>(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z')
-            y = static_cast<char16_t>(y - u'A' + u'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // The file's text: UTF-16LE after its mark, UTF-8 after its mark, else the
 // system code page.
@@ -87,30 +62,11 @@ std::u16string ServerValue()
 
 std::u16string ReadIniValue(std::u16string_view text, std::u16string_view section, std::u16string_view key)
 {
-    bool inSection = false;
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find(u'\n', at);
-        if (end == std::u16string_view::npos)
-            end = text.size();
-        std::u16string_view line = Trim(text.substr(at, end - at));
-        at = end + 1;
-        if (line.empty() || line.front() == u';')
-            continue;
-        if (line.front() == u'[') {
-            size_t close = line.find(u']');
-            inSection = close != std::u16string_view::npos && SameName(Trim(line.substr(1, close - 1)), section);
-            continue;
-        }
-        size_t eq = line.find(u'=');
-        if (!inSection || eq == std::u16string_view::npos || !SameName(Trim(line.substr(0, eq)), key))
-            continue;
-        std::u16string_view value = Trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        return std::u16string(value.substr(0, kValueBuffer - 1));
-    }
-    return {};
+    std::u16string value;
+    if (!platform::FindProfileValue(text, section, key, value))
+        return {};
+    value.resize(std::min(value.size(), kValueBuffer - 1));
+    return value;
 }
 
 std::u16string ReadVersionIni(std::u16string_view section, std::u16string_view key)

@@ -32,8 +32,10 @@ public:
                 ok = EndTag();
             else if (i + 1 < s.size() && NameStart(s[i + 1]))
                 ok = StartTag();
-            else
+            else {
+                d.m_repaired = true;
                 Text();  // a '<' that starts no markup is text
+            }
             if (!ok) {
                 d.Clear();
                 return false;
@@ -95,6 +97,7 @@ private:
                s[semi] != u'<' && s[semi] != u'"' && s[semi] != u'\'')
             ++semi;
         if (semi >= s.size() || s[semi] != u';') {
+            d.m_repaired = true;  // a bare '&'
             out.push_back(u'&');
             ++i;
             return;
@@ -132,6 +135,7 @@ private:
                 cp = 0;
         }
         if (cp == 0) {
+            d.m_repaired = true;  // not a reference a conforming reader knows
             out.push_back(u'&');
             ++i;
             return;

@@ -38,7 +38,7 @@ public:
     bool ParseUtf8(std::string_view bytes);
 
     // True when the last parse had to mend the markup (an unmatched end
-    // tag, elements left open, a duplicated attribute).
+    // tag, elements left open, a duplicated attribute, a bare '<' or '&').
     bool Repaired() const { return m_repaired; }
     int MaxDepth() const { return m_maxDepth; }
 

@@ -54,9 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        delete CPaneMan::Published();
-        delete CTimerMan::Published();
-        delete CCanvasLib::Published();
+        DeletePaneSingletons();
         folder.reset();
     }
     CPane* Load(std::u16string const& text, CPane* pane = nullptr)
@@ -275,4 +273,32 @@ TEST_F(ControlTest, ImageStatesFramesAndNestedLayouts)
     EXPECT_NE(inr->TooltipLayer(), nullptr);
     inr->OnChildMouseLeave(nullptr, 0);
     EXPECT_EQ(inr->TooltipLayer(), nullptr);
+}
+
+// Coordinates and sizes far outside any screen are held to +-1048576 where
+// they are read, so that a control's right and bottom edges are plain sums.
+TEST_F(ControlTest, LayoutCoordinatesAreHeldToASaneRange)
+{
+    struct Case {
+        char const* name;
+        std::u16string layout;
+        PANERECT pane, child;
+    } cases[] = {
+        {"largest", u"<p width='2147483647' height='2147483647'><cst x='2147483647' y='2147483647' "
+                    u"width='2147483647' height='99999999999'/></p>",
+         {0, 0, 1048576, 1048576}, {1048576, 1048576, 2097152, 2097152}},
+        {"smallest", u"<p width='10' height='10'><cst x='-2147483648' y='-2147483647' width='-2147483647' "
+                     u"height='1048577'/></p>",
+         {0, 0, 10, 10}, {-1048576, -1048576, -2097152, 0}},
+        {"at the limit", u"<p width='1048576' height='1048576'><cst x='-1048576' y='1048576' width='1048576' "
+                         u"height='-1048576'/></p>",
+         {0, 0, 1048576, 1048576}, {-1048576, 1048576, 0, 0}},
+    };
+    for (auto const& c : cases) {
+        CPane* p = Load(c.layout);
+        ASSERT_NE(p, nullptr) << c.name;
+        EXPECT_EQ(p->GetRect(), c.pane) << c.name;
+        ASSERT_EQ(p->Children().size(), 1u) << c.name;
+        EXPECT_EQ(p->GetChildByIndex(0)->GetRect(), c.child) << c.name;
+    }
 }

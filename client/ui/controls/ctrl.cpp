@@ -3,8 +3,13 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/services.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/fontstyle.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
+
+#include <algorithm>
 
 // ------------------------------------------------------------- readers
 
@@ -16,18 +21,17 @@ std::u16string XmlGetAttrib(CMarkup& element, std::u16string_view name)
 std::int32_t XmlGetAttribIntDef(CMarkup& element, std::u16string_view name, std::int32_t def)
 {
     std::u16string v = element.GetAttrib(name);
-    if (v.empty())
-        return def;
-    bool negative = v[0] == u'-';
-    std::uint32_t n = 0;
-    for (size_t k = negative ? 1 : 0; k < v.size() && v[k] >= u'0' && v[k] <= u'9'; ++k)
-        n = n * 10u + static_cast<std::uint32_t>(v[k] - u'0');
-    return negative ? static_cast<std::int32_t>(0u - n) : static_cast<std::int32_t>(n);
+    return v.empty() ? def : ParseDecimal(v);
 }
 
 std::int32_t XmlGetAttribInt(CMarkup& element, std::u16string_view name)
 {
     return XmlGetAttribIntDef(element, name, 0);
+}
+
+std::int32_t XmlGetCoord(CMarkup& element, std::u16string_view name)
+{
+    return std::clamp(XmlGetAttribInt(element, name), -kMaxLayoutCoord, kMaxLayoutCoord);
 }
 
 std::u16string XmlGetAttribDef(CMarkup& element, std::u16string_view name, std::u16string_view def)
@@ -43,6 +47,9 @@ bool XmlHasAttrib(CMarkup& element, std::u16string_view name)
 
 std::uint32_t XmlGetColor(CMarkup& element, std::u16string_view name)
 {
+    std::uint32_t named = 0;
+    if (ColorFromName(element.GetAttrib(name), &named))
+        return named;
     return static_cast<std::uint32_t>(XmlGetAttribIntDef(element, name, static_cast<std::int32_t>(0xFF000000u)));
 }
 
@@ -70,8 +77,8 @@ int XmlGetVAlign(CMarkup& element)
 
 int CCtrl::LoadFromXml(CMarkup& element, CPane* parent)
 {
-    int x = XmlGetAttribInt(element, u"x"), y = XmlGetAttribInt(element, u"y");
-    int width = XmlGetAttribInt(element, u"width"), height = XmlGetAttribInt(element, u"height");
+    int x = XmlGetCoord(element, u"x"), y = XmlGetCoord(element, u"y");
+    int width = XmlGetCoord(element, u"width"), height = XmlGetCoord(element, u"height");
     std::uint32_t flags = m_flags;
     if (XmlGetAttribInt(element, u"pass_mouse"))
         flags |= PANE_NO_MOUSE;
@@ -105,7 +112,9 @@ CCtrlFactory::CCtrlFactory()
     // not built yet are absent: their elements create nothing.
     Register(u"img", {}, {}, &MakeCtrl<CImgCtrl>);
     Register(u"inr", u"sel", u"0", &MakeCtrl<CInrCtrl>);
+    Register(u"txt", {}, {}, &MakeCtrl<CTxtCtrl>);
     Register(u"edt", {}, {}, &MakeCtrl<CEditCtrl>);
+    Register(u"num", {}, {}, &MakeCtrl<CNumFontCtrl>);
 }
 
 CCtrlFactory::~CCtrlFactory() = default;

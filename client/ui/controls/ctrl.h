@@ -50,9 +50,16 @@ std::u16string XmlGetAttrib(CMarkup& element, std::u16string_view name);
 // reading stops at the first non-digit; absent or empty: 0.
 std::int32_t XmlGetAttribInt(CMarkup& element, std::u16string_view name);
 std::int32_t XmlGetAttribIntDef(CMarkup& element, std::u16string_view name, std::int32_t def);
+// A coordinate or a size of a layout (x, y, width, height and the like):
+// XmlGetAttribInt held to -kMaxLayoutCoord..kMaxLayoutCoord, so that the
+// sums a layout makes (x + width, a child's right edge from its parent's
+// corner) stay far inside int whatever the file says.
+constexpr std::int32_t kMaxLayoutCoord = 1 << 20;
+std::int32_t XmlGetCoord(CMarkup& element, std::u16string_view name);
 std::u16string XmlGetAttribDef(CMarkup& element, std::u16string_view name, std::u16string_view def);
 bool XmlHasAttrib(CMarkup& element, std::u16string_view name);
-// A decimal ARGB value, opaque black when absent.
+// One of the 31 colour names, else a decimal ARGB value; opaque black
+// when absent.
 std::uint32_t XmlGetColor(CMarkup& element, std::u16string_view name);
 // "l" 0, "c" 1, "r" 2, "b" 3, else the default.
 int XmlGetAlign(CMarkup& element, int def);

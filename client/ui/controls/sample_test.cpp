@@ -4,15 +4,21 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/blit.h"
+#include "client/ui/text/autofont.h"
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
+#include "tools/gb2312db/gb2312map.h"
 #include "tools/packbuild/packwriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,19 +61,63 @@ std::vector<std::uint32_t> Reference(fs::path const& dir, std::vector<std::pair<
     return px;
 }
 
-// Pixels that differ by more than 2 in a channel.
-int Differences(std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b)
+// The text lines' panel: its pixels are checked against the text controls'
+// own pictures instead.
+constexpr PANERECT kTextPanel {10, 150, 310, 268};
+
+// Pixels that differ by more than 2 in a channel (outside the text panel
+// unless asked).
+int Differences(std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b, bool all = false)
 {
     if (a.size() != b.size())
         return -1;
     int n = 0;
     for (size_t k = 0; k < a.size(); ++k)
+        if (all || !kTextPanel.Contains(static_cast<int>(k % 1024), static_cast<int>(k / 1024)))
         for (int s = 0; s < 24; s += 8)
             if (std::abs(static_cast<int>((a[k] >> s) & 255) - static_cast<int>((b[k] >> s) & 255)) > 2) {
                 ++n;
                 break;
             }
     return n;
+}
+
+// The software path's picture of the screen: each text control's canvas (the
+// glyphs as the blitter wrote them) composed over the reference.
+int ComposeText(CPane* panel, std::vector<std::uint32_t>& screen)
+{
+    int lines = 0;
+    for (ZRef<CPane> const& child : panel->Children()) {
+        auto* txt = dynamic_cast<CTxtCtrl*>(child.get());
+        COBGraphCanvas* c = txt && txt->GetLayer() ? txt->GetLayer()->GetCanvas() : nullptr;
+        if (!c)
+            continue;
+        ++lines;
+        int ox = 0, oy = 0;
+        txt->GetPosOnRoot(ox, oy);
+        ZRef<COBGraphCanvas> copy = new COBGraphCanvas();
+        if (!copy->Create(c->GetWidth(), c->GetHeight(), 0, OBKIND_A8R8G8B8))
+            continue;
+        Blt(copy, 0, 0, c, OBBLT_COPY);
+        for (int y = 0; y < copy->GetHeight(); ++y)
+            for (int x = 0; x < copy->GetWidth(); ++x) {
+                COBGraphRawCanvas* tile = copy->GetTile(x, y);
+                int pitch = 0;
+                std::uint8_t* px = tile->Lock(&pitch);
+                std::uint32_t p;
+                std::memcpy(&p, px + (y % copy->GetTileHeight()) * pitch + (x % copy->GetTileWidth()) * 4, 4);
+                tile->Unlock(nullptr);
+                std::uint32_t& d = screen[static_cast<size_t>(oy + y) * 1024 + ox + x];
+                unsigned a = p >> 24;
+                std::uint32_t out = 0xff000000u;
+                for (int s = 0; s < 24; s += 8) {
+                    unsigned sc = (p >> s) & 255, dc = (d >> s) & 255;
+                    out |= ((sc * a + dc * (255 - a) + 127) / 255) << s;
+                }
+                d = out;
+            }
+    }
+    return lines;
 }
 
 } // namespace
@@ -77,11 +127,20 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
     fs::path dir = fs::temp_directory_path() / ("ob2sample." + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // The sample sources with the generated GB2312 map, as the build makes
+    // the sample region; the registered font files beside the program.
+    fs::copy(SampleDir(), dir / "src", fs::copy_options::recursive);
+    std::ofstream(dir / "src" / "db" / "gb2312.db", std::ios::binary) << MakeGB2312MapText(nullptr);
+    for (char const* font : {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+        fs::copy_file(font, dir / fs::path(font).filename());
     std::string error;
-    ASSERT_GT(BuildPacksFromFolder(SampleDir().string(), (dir / "DAK").string(), 1, error), 0) << error;
+    ASSERT_GT(BuildPacksFromFolder((dir / "src").string(), (dir / "DAK").string(), 1, error), 0) << error;
     SetModuleFolderForTesting(platform::Utf8ToUtf16(dir.string()));
     CPackMan::ResetInstance();
     ResetNationCodeCache();
+    CFontConfig::Holder(CFontConfig::kForget);
+    EXPECT_EQ(LoadFontFiles(), 2);
     {
         GraphDevice device;
         ASSERT_EQ(device.initResult, D3D_OK);
@@ -99,6 +158,34 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
                                                           {"icon.bmp", "+336+76"}});
         EXPECT_EQ(Differences(shown, want), 0);
 
+        // One line per script, each in the faces of its ranges, drawn on the
+        // device as the software path drew it.
+        auto* panel = screen->GetChild<CInrCtrl>(4);
+        ASSERT_NE(panel, nullptr);
+        std::vector<std::u16string> texts;
+        for (ZRef<CPane> const& child : panel->Children())
+            if (auto* txt = dynamic_cast<CTxtCtrl*>(child.get())) {
+                texts.push_back(txt->GetText());
+                EXPECT_EQ(txt->Lines().size(), 1u) << platform::Utf16ToUtf8(txt->GetText());
+                EXPECT_EQ(txt->IsCut(), 0) << platform::Utf16ToUtf8(txt->GetText());
+            }
+        ASSERT_EQ(texts.size(), 5u);
+        EXPECT_EQ(texts[0], u"한국어: 안녕하세요, 감독님");
+        EXPECT_EQ(texts[4], u"ภาษาไทย: ยินดีต้อนรับ");
+        std::vector<std::uint32_t> withText = want;
+        ASSERT_EQ(ComposeText(panel, withText), 5);
+        EXPECT_GT(Differences(withText, want, true), 500) << "the lines put ink on the screen";
+        EXPECT_LT(Differences(shown, withText, true), 40);
+        {
+            // For the reviewer: the screen as shown.
+            std::ofstream ppm(dir / "sample.ppm", std::ios::binary);
+            ppm << "P6 1024 768 255\n";
+            for (std::uint32_t p : shown)
+                ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
+        }
+        if (char const* keep = std::getenv("OB2_SAMPLE_PNG"))
+            std::system(("convert '" + (dir / "sample.ppm").string() + "' '" + keep + "'").c_str());
+
         // The second state's picture replaces the first.
         auto* button = screen->GetChild<CImgCtrl>(1);
         ASSERT_NE(button, nullptr);
@@ -111,11 +198,13 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
                                {"icon.bmp", "+336+76"}});
         EXPECT_EQ(Differences(shown, want), 0);
         delete CPaneMan::Published();
+        CFontWrapMan::GetInstance()->Sweep(1);
         delete CTimerMan::Published();
         delete CCanvasLib::Published();
     }
     CPackMan::ResetInstance();
     ResetNationCodeCache();
+    CFontConfig::Holder(CFontConfig::kForget);
     SetModuleFolderForTesting({});
     fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 // Shared by the module's tests: a window, the device and an initialised
 // graph, the back buffer read back, the animation clock moved by hand.
 #include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/graph_device.h"
 #include "platform/base/clocks.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9test.h"
@@ -18,18 +19,8 @@ public:
     {
         D3D9TestSetAdapter(adapter);
         D3D9TestSetDeviceLost(false);
-        window = CreateWindowExW(0, u"test", WS_POPUP, 0, 0, 1024, 768, nullptr, &DefWindowProcW, nullptr);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp {};
-        pp.BackBufferWidth = 1024;
-        pp.BackBufferHeight = 768;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = window;
-        HRESULT hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
-        EXPECT_EQ(hr, D3D_OK);
-        graph = COBGraph::GetInstance();
-        initResult = graph->Init(window, nullptr, 1024, d3d, device);
+        EXPECT_EQ(OpenGraphDevice(window, d3d, device, initResult), D3D_OK);
+        graph = COBGraph::Instance();
     }
     ~GraphDevice()
     {

@@ -71,7 +71,7 @@ int LoadLayoutText(CPane* pane, std::u16string const& text, std::u16string const
         return 0;
     }
     if (parent) {
-        int width = XmlGetAttribInt(m, u"width"), height = XmlGetAttribInt(m, u"height");
+        int width = XmlGetCoord(m, u"width"), height = XmlGetCoord(m, u"height");
         if (dynamic_cast<CPartedPane*>(pane)) {
             if (width <= 1024)
                 width = 1024;

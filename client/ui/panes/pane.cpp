@@ -693,6 +693,22 @@ void CPane::SetBkImageFade(std::u16string const& path, int x, int y)
 {
     if (!m_layer)
         return;
+    ZRef<COBGraphCanvas> old = m_layer->GetCanvas();
+    StartFade(old);
+    DrawBkImage(path, x, y, false);
+    FadeIn();
+}
+
+void CPane::FadeFrom(COBGraphCanvas* old)
+{
+    if (!m_layer)
+        return;
+    StartFade(old);
+    FadeIn();
+}
+
+void CPane::StartFade(COBGraphCanvas* old)
+{
     COBGraph* graph = COBGraph::Instance();
     if (!m_fadeLayer && graph) {
         PANERECT r = GetRect();
@@ -705,7 +721,7 @@ void CPane::SetBkImageFade(std::u16string const& path, int x, int y)
     }
     if (m_fadeLayer) {
         m_fadeLayer->ClearCanvases();
-        if (COBGraphCanvas* old = m_layer->GetCanvas())
+        if (old)
             m_fadeLayer->AddCanvas(old, 0, true);
         PANERECT r = GetRect();
         SetLocal(m_fadeLayer->GetPosVec(), r.left, r.top);
@@ -713,7 +729,10 @@ void CPane::SetBkImageFade(std::u16string const& path, int x, int y)
         SetLocal(m_fadeLayer->GetAlphaVec(), 0, 0);
         m_fadeLayer->GetAlphaVec()->MoveTo(-255, 0, 500, true);
     }
-    DrawBkImage(path, x, y, false);
+}
+
+void CPane::FadeIn()
+{
     SetLocal(m_layer->GetAlphaVec(), -255, 0);
     m_layer->GetAlphaVec()->MoveTo(0, 0, 500, true);
 }

@@ -243,6 +243,9 @@ public:
     // ---- presentation
     void SetBkImage(std::u16string const& path, int x, int y);
     void SetBkImageFade(std::u16string const& path, int x, int y);
+    // Cross-fades over 500 ms from a picture of the pane (taken before it
+    // changed) to what the pane shows now.
+    void FadeFrom(COBGraphCanvas* old);
     void SetColorFill(int fill, std::uint32_t argb);
     void SetFlash(int state, int period, int step);
     void StartFlashFor(int ms);
@@ -332,6 +335,8 @@ public:
     int m_scrollHosted = 0;
 
 protected:
+    void StartFade(COBGraphCanvas* old);
+    void FadeIn();
     int Opaque() const { return (m_flags & PANE_OPAQUE) ? 1 : 0; }
     CPane* FindFlaggedChild(std::uint32_t flag);
 

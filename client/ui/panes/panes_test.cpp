@@ -6,10 +6,14 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -414,14 +418,34 @@ TEST_F(PaneTest, PaneTimersBlinkZoomAndDieWithThePane)
     EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(nullptr, 7));
 }
 
+// The screenshot goes to the documents folder, here one of the test's own.
 TEST_F(PaneTest, PrintScreenReportsTheScreenshot)
 {
+    namespace fs = std::filesystem;
+    fs::path docs = fs::temp_directory_path() / ("ob2panes.docs." + std::to_string(::getpid()));
+    fs::remove_all(docs);
+    char const* before = std::getenv("OB2_DOCUMENTS_DIR");
+    std::string saved = before ? before : "";
+    ::setenv("OB2_DOCUMENTS_DIR", docs.c_str(), 1);
     std::vector<std::u16string> shown;
     pm->SetMessageBoxHook([&](std::u16string const& t) { shown.push_back(t); });
     pm->SetLocalizer([](std::u16string const& s) { return s; });
     Key(WM_KEYUP, VK_SNAPSHOT);
+    if (before)
+        ::setenv("OB2_DOCUMENTS_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("OB2_DOCUMENTS_DIR");
+    std::size_t files = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(docs, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+        files += it->is_regular_file() ? 1 : 0;
+    fs::remove_all(docs);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].find(u"스크린샷") != std::u16string::npos);
+    // Saved: the report names the file, which is inside the folder given.
+    EXPECT_NE(shown[0].find(u"저장</font>되었습니다"), std::u16string::npos);
+    EXPECT_EQ(files, 1u);
+    EXPECT_NE(shown[0].find(platform::Utf8ToUtf16(docs.string())), std::u16string::npos);
 }
 
 TEST_F(PaneTest, BroadcastsAndDescendantWalks)

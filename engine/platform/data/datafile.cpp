@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kPriority = 100;
 // A failing read from the disc folder is tried again this many times (the
-// medium may come back); the original tried without end.
+// medium may come back); a bound, so that a medium that never returns gives
+// a failed read instead of a hang.
 constexpr int kDiscRetries = 3;
 
 DATAFILE_MANAGER g_manager;

@@ -40,7 +40,7 @@ struct Fallback {
   const char* code;
   const char16_t* text;
 };
-// "?" stands where the original texts had letters outside the code page.
+// "?" stands for the letters that the message's code page cannot hold.
 const Fallback kFallbacks[] = {
     {"eng", u"Orba %d is not installed correctly. Please reinstall."},
     {"fre", u"Orba %d n'est pas install?correctement. Veuillez recommencer l'installation."},

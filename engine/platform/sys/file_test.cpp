@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,18 +35,34 @@ Bytes Pattern(std::size_t n, std::uint32_t seed) {
 
 class FileTest : public ::testing::Test {
  protected:
+  // A fatal-error test runs the test again in a child process, SetUp
+  // included, which never reaches TearDown: the child uses its parent's
+  // folder (named in the environment it inherits) and leaves it to the
+  // parent to remove.
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ob2_files_" + std::to_string(std::random_device{}()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    if (const char* inherited = std::getenv(kDirVariable)) {
+      dir_ = inherited;
+      fs::create_directories(dir_);
+    } else {
+      dir_ = fs::temp_directory_path() /
+             ("ob2_files_" + std::to_string(std::random_device{}()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      setenv(kDirVariable, dir_.c_str(), 1);
+      owner_ = true;
+    }
     FILESYS_init(0, 0, 0);
   }
   void TearDown() override {
     FILESYS_shutdown();
-    fs::remove_all(dir_);
+    if (owner_) {
+      fs::remove_all(dir_);
+      unsetenv(kDirVariable);
+    }
   }
+  static constexpr const char* kDirVariable = "OB2_FILE_TEST_DIR";
+  bool owner_ = false;
   std::string Write(const std::string& name, const Bytes& data) {
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));

@@ -12,6 +12,7 @@
 #include "engine/platform/sys/fatal_testing.h"
 #include "engine/platform/sys/thread.h"
 #include "engine/platform/sys/timer.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -129,7 +130,17 @@ TEST(Threads, MainThreadAndPriorities) {
                          },
                          &seen, 0, -1));
   EXPECT_NE(t.id, 0u);
-  EXPECT_TRUE(THR_setPriority(&t, 1) || true);  // the thread may already have ended
+  // The record keeps its handle until the join, so the priority is set
+  // (and kept) whether or not the thread has ended by now.
+  struct Case {
+    int level, priority;
+  } const cases[] = {{1, THREAD_PRIORITY_ABOVE_NORMAL}, {2, THREAD_PRIORITY_HIGHEST},
+                     {3, THREAD_PRIORITY_TIME_CRITICAL}, {-1, THREAD_PRIORITY_BELOW_NORMAL},
+                     {-2, THREAD_PRIORITY_LOWEST}, {-3, THREAD_PRIORITY_IDLE}, {0, THREAD_PRIORITY_NORMAL}};
+  for (Case const& c : cases) {
+    EXPECT_TRUE(THR_setPriority(&t, c.level)) << "level " << c.level;
+    EXPECT_EQ(GetThreadPriority(t.handle), c.priority) << "level " << c.level;
+  }
   THR_join(&t);
   EXPECT_FALSE(seen.main);
   EXPECT_TRUE(seen.self);

@@ -60,6 +60,6 @@ void MATH_sinCosTurns(float x, float* s, float* c) {
   if (c) *c = MATH_cosTurns(x);
 }
 
-// The angle is rounded to float before the scaling, as the original did;
-// atan2(0, -1) then comes out at exactly 0.5.
+// The angle is rounded to float before the scaling, so that every peer gets
+// the same bits; atan2(0, -1) then comes out at exactly 0.5.
 float MATH_atan2Turns(float a, float b) { return float(std::atan2(double(a), double(b))) * kInvTwoPi; }

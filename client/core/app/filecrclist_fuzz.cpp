@@ -1,0 +1,36 @@
+// The data-file list on arbitrary text: loaded and checked against a small
+// program folder, it never looks at a file outside that folder.
+#include "client/core/app/filecheck.h"
+#include "platform/base/utf.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::string Folder()
+{
+    static std::string const folder = [] {
+        char pattern[] = "/tmp/ob2-crclist-fuzz-XXXXXX";
+        std::string f = mkdtemp(pattern) ? pattern : "/tmp";
+        std::ofstream(f + "/a.bin") << "hello";
+        return f;
+    }();
+    return folder;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
+{
+    std::u16string text(size / 2, u'\0');
+    std::memcpy(text.data(), data, text.size() * 2);
+    SXmlElement doc;
+    ParseXmlDocument(text, doc);
+    CFileCrcList list(platform::Utf8ToUtf16(Folder()));
+    list.Load(doc);
+    std::u16string bad;
+    list.Verify(bad);
+    return 0;
+}

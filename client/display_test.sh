@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The main job under a private X server: the client, in its window, must end
+# through its normal shutdown on SIGTERM (code 0, the server told), and at
+# once when the display goes away (code 3, with its line), each within a
+# few seconds. Skipped (77) without Xvfb.
+#   display_test.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2display.XXXXXX")
+xpid=
+jobpid=
+cleanup() {
+  [ -n "$jobpid" ] && kill -KILL -- "-$jobpid" 2>/dev/null
+  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$state"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$state/out" 2>/dev/null; exit 1; }
+
+start_display() {
+  exec 3> >(cat >"$state/displayfd")
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
+  xpid=$!
+  exec 3>&-
+  for _ in $(seq 200); do
+    [ -s "$state/displayfd" ] && break
+    sleep 0.05
+  done
+  display=:$(head -n1 "$state/displayfd")
+  [ "$display" != ":" ] || fail "Xvfb did not start"
+}
+
+# Runs run.sh in a session of its own, on the display, until the first frame.
+start_job() {
+  : >"$state/out"
+  env -u WAYLAND_DISPLAY DISPLAY="$display" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+      OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
+      OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+      OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="display-$$" \
+      setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
+  jobpid=$!
+  for _ in $(seq 1200); do
+    grep -q '\[RenderFrame\] first frame' "$state/out" && break
+    kill -0 "$jobpid" 2>/dev/null || fail "the main job ended before its first frame"
+    sleep 0.05
+  done
+  grep -q '\[RenderFrame\] first frame' "$state/out" || fail "no first frame"
+  client=$(ps -eo pid=,sid=,comm= | awk -v s="$jobpid" '$2 == s && $3 == "OB2Client" {print $1}')
+  [ -n "$client" ] || fail "no client process"
+}
+
+# Waits (at most $1 seconds) for the main job to end.
+wait_job() {
+  for _ in $(seq $(($1 * 20))); do
+    kill -0 "$jobpid" 2>/dev/null || { wait "$jobpid"; jobpid=; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+start_display
+start_job
+kill -TERM "$client"
+wait_job 10 || fail "the client did not end within 10 s of SIGTERM"
+grep -q 'run.sh: OB2Client ended with code 0' "$state/out" || fail "SIGTERM: exit code"
+grep -q 'file eraser thread terminated.' "$state/out" || fail "SIGTERM: no shutdown"
+grep -q '\[testserver\] message 10 ' "$state/out" || fail "SIGTERM: the server was not told"
+
+start_job
+kill -TERM "$xpid"
+wait "$xpid" 2>/dev/null
+xpid=
+wait_job 10 || fail "the client did not end within 10 s of losing its display"
+grep -q 'run.sh: OB2Client ended with code 3' "$state/out" || fail "display lost: exit code"
+grep -q 'the connection to the display was lost' "$state/out" || fail "display lost: no line"
+echo "PASS"

@@ -1,0 +1,75 @@
+// The language database on arbitrary bytes: the file opened as the current
+// language, its texts asked for by id, cached and compared.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/data/db/langdb.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/filesys.h"
+#include "tools/engdb-build/engdbwriter.h"
+
+using namespace Tabrin::Database;
+namespace fs = std::filesystem;
+
+namespace {
+bool SetUpOnce() {
+  char pattern[] = "/tmp/ob2-langdb-fuzz-XXXXXX";
+  if (!mkdtemp(pattern)) return false;
+  fs::current_path(pattern);
+  fs::create_directories("data2/lang");
+  static std::vector<std::uint64_t> block(Settings::BlockSize(256, 65536) / 8 + 1);
+  Settings::Instance().Init(256, block.data(), Settings::BlockSize(256, 65536), nullptr);
+  Settings::Instance().SetString("AVAILABLE_LANGS", "eng, fre");
+  FILESYS_init(0, 0, 0);
+  LangDB::SetFolder("data2/lang/");
+  LangDB::ForgetRegionChoice();
+  LangDB::Instance().Init();
+  // A real language file to start from.
+  engdb::Description d;
+  std::string err;
+  if (!engdb::Parse("table language\ncolumn int textid\ncolumn string string\nrow 92 \"x\"\nend\n", &d, &err))
+    return false;
+  const std::vector<std::uint8_t> start = engdb::Build(d, &err);
+  for (const char* name : {"data2/lang/eng.db", "data2/lang/fre.db"})
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
+  // Opened once, small pages in a small cache (the paging path); each
+  // input's language switch then reopens the file in that mode.
+  LangDB::Instance().SetLanguage("eng");
+  LangDB::Instance().File().Open(256, 32768);
+  return true;
+}
+
+// On a thread of its own: the main thread polls its file operations a
+// millisecond at a time, other threads are woken when one completes.
+void ReadAll(const std::uint8_t* data, std::size_t size, bool french) {
+  const char* code = french ? "fre" : "eng";
+  std::ofstream(std::string("data2/lang/") + code + ".db", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  LangDB& l = LangDB::Instance();
+  l.SetLanguage(code);
+  for (std::int32_t id : {92, 4000, 5559, 30000052, 0, -1}) {
+    l.GetString(id);
+    l.QueryString(id);
+  }
+  l.FillCache();
+  l.Compare("a\xC3\xA1", "A");
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = SetUpOnce();
+  static bool french = false;
+  if (!ready) __builtin_trap();
+  // Each input is a language other than the current one, so that its file is opened afresh.
+  french = !french;
+  std::thread reader(ReadAll, data, size, french);
+  reader.join();
+  return 0;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// Objects with a property hash: plain objects, prototypes, native functions
+// and arrays; member lookup along "__proto__", the instance test, the
+// MovieClip inheritance test and registerClass.
+#include "engine/vectorui/runtime/gc.h"
+#include "engine/vectorui/runtime/nativehash.h"
+
+class KEL_API KelValueWithHash : public KelValueGC {
+ public:
+  KelNativeHash* GetHash() override { return &hash_; }
+  bool HasHash() override { return true; }
+  void Trace() override { hash_.Trace(); }
+
+ protected:
+  KelValueWithHash(int type, unsigned start, int capacity) : KelValueGC(type, start), hash_(capacity) {}
+  ~KelValueWithHash() override { hash_.Destroy(); }
+  KelNativeHash hash_;
+};
+
+class KEL_API KelObject : public KelValueWithHash {
+ public:
+  static constexpr std::uint32_t kInterfaceCountMask = 0xff;
+  static constexpr std::uint32_t kInheritsFlag = 1u << 8;
+  static constexpr std::uint32_t kOwnerMark = 1u << 9;
+
+  // A plain object (type 27): count 0, deferred release, registered.
+  static KelObject* Create(int capacity = 8);
+  KelObject(int type, int capacity, unsigned start = kDeferredRelease | kRegistered)
+      : KelValueWithHash(type, start, capacity) {}
+
+  int GetInheritsFlag() override { return (flags_ & kInheritsFlag) ? 1 : 0; }
+  void SetInheritsFlag(int on) override {
+    flags_ = on ? (flags_ | kInheritsFlag) : (flags_ & ~kInheritsFlag);
+  }
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+  void ClearReferences() override { hash_.ClearReferences(); }
+
+  KelValue* Lookup(const GWStringC& name) { return hash_.Get(name); }
+  void Set(const GWStringC& name, KelValue* value) { hash_.Set(name, value); }
+  void Set__Proto__(KelValue* v) { hash_.Set__Proto__(v); }
+  void SetPrototype(KelValue* v) { hash_.SetPrototype(v); }
+  int GetInterfaceCount() const { return static_cast<int>(flags_ & kInterfaceCountMask); }
+  void SetInterfaceCount(int n) {
+    flags_ = (flags_ & ~kInterfaceCountMask) | (static_cast<std::uint32_t>(n) & kInterfaceCountMask);
+  }
+  std::uint32_t GetFlags() const { return flags_; }
+
+ protected:
+  std::uint32_t flags_ = 0;
+};
+
+// The prototype object of a function, class or exported sprite (type 28).
+// It is destroyed as soon as its count falls to 0: no deferred release.
+class KEL_API KelPrototype : public KelValueWithHash {
+ public:
+  static KelPrototype* Create(int capacity = 8) { return new KelPrototype(capacity); }
+  KelValue* GetSuperConstructor() const { return super_; }
+  void SetSuperConstructor(KelValue* v);
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+  bool SetBuiltinMember(KelValue* owner, const GWStringC& name, KelValue* value) override;
+  void ClearReferences() override;
+  void Trace() override;
+
+ private:
+  explicit KelPrototype(int capacity) : KelValueWithHash(KEL_TYPE_PROTOTYPE, 0, capacity) {}
+  KelValue* super_ = nullptr;
+};
+
+// A script-callable function backed by a host function. The host function
+// reads argument i at depth i of the interpreter's value stack and answers a
+// value (the undefined value when it has nothing), never null.
+using KelHostFunction = KelValue* (*)(KelValue* thisValue, int argc);
+
+class KEL_API KelNativeFunction : public KelObject {
+ public:
+  static KelNativeFunction* Create(KelHostFunction fn) { return new KelNativeFunction(fn); }
+  KelHostFunction GetFunction() const { return fn_; }
+  // Calls the host function with argc arguments on the value stack, then
+  // replaces the arguments by the result (one reference added).
+  void Call(KelValue* thisValue, int argc);
+
+ private:
+  explicit KelNativeFunction(KelHostFunction fn) : KelObject(KEL_TYPE_NATIVE_FUNCTION, 8), fn_(fn) {}
+  KelHostFunction fn_;
+};
+
+// An array object (type 22): its elements, each one counted reference or an
+// empty slot. The Array methods come with the built-in classes.
+class KEL_API KelArray : public KelObject {
+ public:
+  static KelArray* Create() { return new KelArray(); }
+  int length() const { return length_; }
+  KelValue* GetAt(int index) const { return elements_[index]; }
+  // Appends the value (a reference is added; null leaves an empty slot).
+  void Push(KelValue* v);
+  void ClearReferences() override;
+  void Trace() override;
+  ~KelArray() override;
+
+ private:
+  KelArray() : KelObject(KEL_TYPE_ARRAY, 8) {}
+  KelValue** elements_ = nullptr;
+  int length_ = 0;
+  int capacity_ = 0;
+};
+
+// The built-in values other parts of the runtime make and own; member lookup
+// and the conversions consult them when present.
+struct KelBuiltins {
+  KelValue* global = nullptr;
+  KelValue* globalExtension = nullptr;
+  KelValue* math = nullptr;
+  KelValue* key = nullptr;
+  KelValue* mouse = nullptr;
+  KelValue* stage = nullptr;
+  KelValue* stringPlaceholder = nullptr;
+  KelNativeFunction* registerClass = nullptr;
+};
+KEL_API KelBuiltins& KelGetBuiltins();
+
+// Hooks for what display objects, script calls and errors answer; the parts
+// that build those install them. Unset, the names are not found and the
+// texts fall back to "[Type=0x%X]".
+struct KelRuntimeHooks {
+  // "this", "super", "_root", "_parent" and "_level0".."_level24" resolved
+  // from the object and place; *handled false when the hook does not know.
+  KelValue* (*specialName)(KelValue* object, const GWStringC& name, KelValue* place) = nullptr;
+  // The variable table a button without one of its own uses.
+  KelNativeHash* (*buttonTable)(KelValue* button) = nullptr;
+  // Texts of display objects (their dot path) and of error objects.
+  void (*displayText)(KelValue* cih, GWStringC& out) = nullptr;
+  void (*errorText)(KelValue* error, GWStringC& out) = nullptr;
+};
+KEL_API KelRuntimeHooks& KelGetHooks();
+
+// Chain walks stop after this many links: a "__proto__" cycle answers not
+// found (or false) instead of hanging.
+constexpr int kKelMaxChainLinks = 256;
+
+KEL_API KelValue* KelGetMember(KelValue* object, const GWStringC& name, KelValue* place = nullptr);
+KEL_API bool KelIsInstanceOf(KelValue* object, KelValue* prototype);
+KEL_API bool KelInheritsFromMovieClip(KelValue* value);
+
+// registerClass and its table.
+KEL_API KelValue* KelRegisterClass(KelValue* thisValue, int argc);
+KEL_API KelNativeHash* KelRegisteredClasses();
+KEL_API void KelReleaseRegisteredClasses();
