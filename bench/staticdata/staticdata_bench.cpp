@@ -1,9 +1,11 @@
 // The static data store on a synthetic full-size world (40,000 players,
-// 3,000 teams, 120,000 squad rows) read from real pack files: LoadAll
-// against reading and decoding the same entries, and the name search per
-// keystroke.
+// 3,000 teams, 120,000 squad rows; schedules up to 24 teams, 2,000 quests,
+// best players of all 32 positions, 5,000 loading messages) read from real
+// pack files: LoadAll against reading and decoding the same entries, and
+// the name search per keystroke.
 #include "client/core/app/pack.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/ruletables_fixture.h"
 #include "platform/base/utf.h"
 #include "tools/packbuild/packwriter.h"
 
@@ -128,6 +130,44 @@ struct World {
         write("OrbaWorld11Player.db", "");
         write("RosterUpdateDelPlayer.db", "50001|a|b|1\r\n");
         write("option.db", "1\r\n");
+        // The rule and text tables: small ones from the tests' fixture, the
+        // large ones full-size.
+        for (auto const& [file, text] : RuleTablesFixture()) {
+            const std::string name = platform::Utf16ToUtf8(file);
+            if (name != "schedule.db" && name != "questinfo.db" && name != "BestPlayersAtEachPosition.db" &&
+                name != "LoadingMessage.db")
+                write(name.c_str(), platform::Utf16ToUtf8(text));
+        }
+        t.clear();
+        for (int teams = 2; teams <= 24; teams += 2) // circle-method round robins
+            for (int day = 0; day < teams - 1; ++day) {
+                t += std::to_string(teams) + "|" + std::to_string(day + 1);
+                for (int i = 0; i < teams / 2; ++i) {
+                    auto slot = [&](int k) { return k == 0 ? 1 : 2 + (k - 1 + day) % (teams - 1); };
+                    t += "|" + std::to_string(slot(i)) + "&" + std::to_string(slot(teams - 1 - i));
+                }
+                t += "\r\n";
+            }
+        write("schedule.db", t);
+        t.clear();
+        for (int q = 1; q <= 2000; ++q)
+            t += std::to_string(q) + "|" + std::to_string(1 + q % 3) + "|" + std::to_string(q % 50) + "|0|" + name(4) +
+                 "|" + name(3) + " " + name(4) + " " + name(2) + "|" + std::to_string(q % 10 == 1 ? 0 : q - 1) +
+                 "|1|0|0|0|0|100|0|0|0|" + std::to_string(q % 7 == 0 ? 1 + q % 40 : 0) + "|0|" + name(2) + "|0|" +
+                 name(2) + "\r\n";
+        write("questinfo.db", t);
+        t.clear();
+        for (int code = 0; code < 32; ++code) {
+            t += std::to_string(code);
+            for (int rank = 1; rank <= 5; ++rank)
+                t += "|" + std::to_string(1 + pick(kPlayers)) + "|" + std::to_string(90 - rank) + ".5";
+            t += "\r\n";
+        }
+        write("BestPlayersAtEachPosition.db", t);
+        t.clear();
+        for (int m = 0; m < 5000; ++m)
+            t += std::to_string(m % 3) + "|" + name(3) + " " + name(4) + " " + name(2) + "\\n" + name(5) + "\r\n";
+        write("LoadingMessage.db", t);
         std::string error;
         BuildPacksFromFolder((program / "src").string(), (program / "DAK").string(), 1, error);
         packs = std::make_unique<CPackMan>(ZXStringW(platform::Utf8ToUtf16(program.string()).c_str()));
@@ -338,6 +378,14 @@ void BM_LoadSteps(benchmark::State& state)
         {"teamplayer", [](auto& s) { s.LoadTeamPlayerTable(); }},
         {"names", [](auto& s) { s.LoadPlayerNameTable(); }},
         {"old", [](auto& s) { s.LoadOldLeagueTable(); s.LoadOldLeagueTeamTable(); s.LoadOldTeamTable(); }},
+        {"rules", [](auto& s) {
+             s.LoadGrowthTable(); s.BuildManagerExpTable(); s.LoadCurveTable(); s.LoadCurseTable();
+             s.LoadDifficultyTable(); }},
+        {"schedule", [](auto& s) { s.LoadScheduleTable(); }},
+        {"quests", [](auto& s) {
+             s.LoadQuestTable(); s.LinkFollowUpQuests(); s.LoadDailyQuestSetTable(); }},
+        {"texts", [](auto& s) { s.LoadLoadingMessageTable(); s.LoadLeagueInfoTable(); s.LoadCountryInfoTable(); }},
+        {"bestplayers", [](auto& s) { s.LoadBestPlayersAtEachPosition(); }},
         {"sort", [](auto& s) { s.SortSquads(); s.BuildPositionGrid(); }},
         {"ratings", [](auto& s) { s.BuildTeamRatings(); }},
         {"jersey", [](auto& s) { s.SetJerseyNameAndLeagueInfo(); }},

@@ -4,7 +4,8 @@
 // names, tips and tables, and what the room and mode screens know of the
 // coming match beyond the game context. Every operation has a default that
 // behaves as if the subsystem were absent (no record, no bonus, no name), so
-// a set-up works with what exists and tests replace what they check.
+// a set-up works with what exists and tests replace what they check; the
+// game data's tables answer where they are loaded.
 #include "client/bridge/matchsetup.h"
 
 #include <cstdint>
@@ -107,12 +108,9 @@ public:
         (void)user;
         return 0;
     }
-    // The special match's value of a team (match kind 4); 0 without one.
-    virtual int SpecialMatchValue(std::int32_t teamId)
-    {
-        (void)teamId;
-        return 0;
-    }
+    // The special match's value of a team (match kind 4): value B of the
+    // game data's special-match row, as 16 bits; 0 without one.
+    virtual int SpecialMatchValue(std::int32_t teamId);
     // Co-op strength: a user's card level value, the sum of a side's player
     // values, and the co-op table row of a level and user count.
     virtual int CardLevel(USERINFO const& user)
@@ -184,13 +182,9 @@ public:
     }
     // The league of the local user's team.
     virtual std::int32_t UserLeague() { return 0; }
-    // Difficulty entries: the practice table's entry and the tutorial's.
-    virtual bool PracticeDifficulty(int entry, Tarn::SDifficultySettings& out)
-    {
-        (void)entry;
-        (void)out;
-        return false;
-    }
+    // Difficulty entries: the practice table's entry (the difficulty-row
+    // store's row, always there) and the tutorial's.
+    virtual bool PracticeDifficulty(int entry, Tarn::SDifficultySettings& out);
     virtual bool TutorialDifficulty(Tarn::SDifficultySettings& out, int& value)
     {
         (void)out;

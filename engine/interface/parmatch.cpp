@@ -117,6 +117,8 @@ void InitGameSettings(SGameSettings& s)
 
 } // namespace
 
+void InitDifficultySettings(SDifficultySettings& s) { std::memcpy(s.values, kDifficulty, sizeof kDifficulty); }
+
 void InitParMatch(CParMatch& m)
 {
     std::memset(&m, 0, sizeof m);
@@ -131,7 +133,7 @@ void InitParMatch(CParMatch& m)
     m.mNISScenarioSettings.resultRequired = -1;
     m.mNISScenarioSettings.nisUserSide = 2;
     m.mNISScenarioSettings.endNISType = -1;
-    std::memcpy(m.mDifficultySettings.values, kDifficulty, sizeof kDifficulty);
+    InitDifficultySettings(m.mDifficultySettings);
     m.auxTime = 20.0f;
     m.practiceScenarioId = -1;
     for (SAdBoard& b : m.mCustomAdboards) {

@@ -458,6 +458,9 @@ constexpr std::size_t kParMatchSize = 175752;
 
 // Writes the defaults of a new record into `m` (every byte is set).
 void InitParMatch(CParMatch& m);
+// The defaults of one AI settings block (also the start of every row of
+// the client's difficulty table).
+void InitDifficultySettings(SDifficultySettings& s);
 // The set-up's clearing of all 30 player records of both teams.
 void ClearPlayers(CParMatch& m);
 // Copies text into a fixed text field: at most n - 1 bytes, the rest zero.

@@ -1,6 +1,7 @@
 // packbuild: turns a folder of sources into the pack files of a region
 // folder.
 //   packbuild [--version 0|1] <source folder>... <region folder>
+//   packbuild --lang <language source folder> <program folder>
 #include "tools/packbuild/packwriter.h"
 
 #include <cstdio>
@@ -10,6 +11,16 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && !std::strcmp(argv[1], "--lang")) {
+        std::string error;
+        int n = BuildLanguagePacksFromFolder(argv[2], argv[3], error);
+        if (n < 0) {
+            std::fprintf(stderr, "packbuild: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("packbuild: %d language packs in %s\n", n, argv[3]);
+        return 0;
+    }
     int version = 1;
     int i = 1;
     if (i + 1 < argc && !std::strcmp(argv[i], "--version")) {
@@ -17,7 +28,8 @@ int main(int argc, char** argv)
         i += 2;
     }
     if (argc - i < 2 || (version != 0 && version != 1)) {
-        std::fprintf(stderr, "usage: packbuild [--version 0|1] <source folder>... <region folder>\n");
+        std::fprintf(stderr, "usage: packbuild [--version 0|1] <source folder>... <region folder>\n"
+                             "       packbuild --lang <language source folder> <program folder>\n");
         return 2;
     }
     std::vector<std::string> sources(argv + i, argv + argc - 1);

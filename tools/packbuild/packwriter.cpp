@@ -1,6 +1,7 @@
 #include "tools/packbuild/packwriter.h"
 
 #include "client/core/app/packformat.h"
+#include "client/core/framework/crypto/scrambler.h"
 #include "client/core/framework/zfilter.h"
 #include "platform/base/utf.h"
 
@@ -154,6 +155,10 @@ int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::st
         std::u16string wide = platform::Utf8ToUtf16(rel);
         ZXStringW lower = packformat::LowerAscii(ZXStringW(wide.data(), static_cast<int>(wide.size())));
         std::u16string path(lower.c_str(), static_cast<size_t>(lower.GetLength()));
+        // Language sources become packs of their own beside the program
+        // (--lang), not pack entries.
+        if (path.rfind(u"lang\\", 0) == 0)
+            continue;
         if (!seen.insert(path).second) {
             error = "two sources name " + rel;
             return -1;
@@ -199,4 +204,47 @@ int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::st
         }
     }
     return static_cast<int>(packs.size());
+}
+
+std::string BuildLanguagePack(std::string const& utf8)
+{
+    std::string_view text(utf8);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    const std::u16string wide = platform::Utf8ToUtf16(text);
+    std::string bytes;
+    bytes.reserve(wide.size() * 2);
+    for (char16_t c : wide) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    PackScramble(bytes.data(), bytes.data(), bytes.size(), CurrentScramblerSettings().languageFileSeed);
+    return bytes;
+}
+
+int BuildLanguagePacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, std::string& error)
+{
+    std::error_code ec;
+    if (!fs::is_directory(sourceFolder, ec)) {
+        error = "not a folder: " + sourceFolder;
+        return -1;
+    }
+    std::vector<fs::path> files;
+    for (auto const& e : fs::directory_iterator(sourceFolder, ec))
+        if (e.is_regular_file() && e.path().extension() == ".txt")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    fs::create_directories(outFolder, ec);
+    for (auto const& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const fs::path out = fs::path(outFolder) / (f.stem().string() + ".pak");
+        std::ofstream o(out, std::ios::binary);
+        o << BuildLanguagePack(data);
+        if (!o) {
+            error = "cannot write " + out.string();
+            return -1;
+        }
+    }
+    return static_cast<int>(files.size());
 }

@@ -24,6 +24,14 @@ int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& out
 int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::string const& outFolder, int version,
                           std::string& error);
 
+// A language pack's bytes from its UTF-8 source text (a byte-order mark is
+// dropped): UTF-16LE, scrambled with the language-file seed.
+std::string BuildLanguagePack(std::string const& utf8);
+
+// Every <table>.txt of sourceFolder (not below it) becomes <table>.pak in
+// outFolder. Returns the number of packs written, -1 on an error.
+int BuildLanguagePacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, std::string& error);
+
 // An uncompressed 24- or 32-bit BMP as an image entry of the packs: the
 // canvas file's size, then the zlib stream of the canvas (A8R8G8B8; 24-bit
 // pictures are opaque). False with a message for anything else.

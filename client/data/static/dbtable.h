@@ -69,6 +69,9 @@ public:
         }
         return GeneralInt(NextField());
     }
+    // True while the current record has fields left (a record's last field
+    // ends it; an empty one after a final terminator is not counted).
+    bool FieldsLeft() const { return m_fieldCursor < m_recordEnd; }
     // Skips n fields.
     void Skip(int n = 1);
     // The next max fields at once (out[0] .. out[max - 1]): the views that

@@ -5,6 +5,7 @@
 #include "client/core/app/pack.h"
 #include "client/data/static/dbtable.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/ruletables_fixture.h"
 
 #include <cstdint>
 #include <map>
@@ -15,7 +16,8 @@ namespace {
 
 const std::map<std::u16string, std::u16string>& World()
 {
-    static const std::map<std::u16string, std::u16string> w = {
+    static const std::map<std::u16string, std::u16string> w = [] {
+        std::map<std::u16string, std::u16string> m = {
         {u"formation.db", u"1|4-4-2|0|3|4|6|7|15|16|18|19|27|30|32|33~"},
         {u"country.db", u"14|England|E|1~167|Korea|K|3~"},
         {u"stadium.db", u"1|0|Park|P|all|30000|0|0|0|0|0|0|0|yes|no|0|yes|yes|no|yes|no|0~"},
@@ -40,7 +42,10 @@ const std::map<std::u16string, std::u16string>& World()
         {u"leagueteam_old.db", u"13|10~"},
         {u"team_old.db", u"10|Old|OLD||0|0|0|0|0|1|no|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0~"},
         {u"option.db", u"1~"},
-    };
+        };
+        m.insert(RuleTablesFixture().begin(), RuleTablesFixture().end());
+        return m;
+    }();
     return w;
 }
 

@@ -1,6 +1,7 @@
 // Players, their local-script names, famous and removed players, the
 // display-name index and the name search; legendary and world-eleven lists.
 #include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
 #include "client/data/static/loadworkers.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/tableload.h"
@@ -17,21 +18,6 @@ namespace {
 
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
 
-// A wide "%d" scan: leading blanks, an optional sign, decimal digits; 0
-// when there are none.
-std::int32_t ScanInt(std::u16string_view s)
-{
-    size_t i = 0;
-    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
-        negative = s[i++] == u'-';
-    std::uint32_t v = 0;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
-        v = v * 10 + static_cast<std::uint32_t>(s[i] - u'0');
-    return static_cast<std::int32_t>(negative ? 0u - v : v);
-}
 
 bool LocalScriptNation(int nation) { return nation == 0 || nation == 1 || nation == 3; }
 bool SurnameFirst(int nationality) { return nationality == 166 || nationality == 167; }
@@ -354,16 +340,30 @@ int COBPermanentData::LoadPlayerTable()
 
 int COBPermanentData::LoadPlayerNameTable()
 {
-    if (m_nation == 1 || m_nation == 3) {
-        // These regions take the names from the player language pack, whose
-        // reader is not part of this build.
-        LogError("can't open file [%s]\n", "player.lng");
-        return 0;
+    // These nations take the names from the player language pack.
+    std::optional<CTableLoad> t;
+    ZXStringW packText;
+    std::optional<CDbTableReader> packReader;
+    const char* source = "player_kor.db";
+    if (UsesLanguagePacks()) {
+        source = "player.lng";
+        try {
+            packText = ReadLanguagePack(u"", u"player.db");
+        } catch (const ZException& e) {
+            ReportLanguagePackError(u"player.db", e.GetCode());
+            return 0;
+        }
+        if (packText.IsEmpty()) {
+            LogError("can't open file [%s]\n", source);
+            return 0;
+        }
+        packReader.emplace(packText.c_str());
+    } else {
+        t.emplace(*this, source);
+        if (!t->Open())
+            return 0;
     }
-    CTableLoad t(*this, "player_kor.db");
-    if (!t.Open())
-        return 0;
-    CDbTableReader& r = t.Reader();
+    CDbTableReader& r = t ? t->Reader() : *packReader;
     // Few distinct first and last names: each is made once.
     CTextPool names;
     while (r.NextRecord()) {
@@ -377,7 +377,7 @@ int COBPermanentData::LoadPlayerNameTable()
         std::u16string_view full = TrimBlanks(r.NextField());
         n.fullName = full == u"0" ? ZXStringW() : ToZ(full);
     }
-    LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_playerNames.GetCount()));
+    LogInfo("Load [%s] success. num[%d]\n", source, static_cast<int>(m_playerNames.GetCount()));
     return 1;
 }
 

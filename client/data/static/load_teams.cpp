@@ -21,15 +21,6 @@ namespace {
 
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
 
-template <class T>
-void AssignArray(ZArray<T>& out, const std::vector<T>& in)
-{
-    out.RemoveAll();
-    out.SetSize(static_cast<int>(in.size()));
-    for (size_t i = 0; i < in.size(); ++i)
-        out[static_cast<int>(i)] = in[i];
-}
-
 // Grid distances for team strengths computed on several threads: a code
 // off the grid is noted (with the distance asked for) instead of logged,
 // and the notes are logged afterwards in the order one thread would have
@@ -205,6 +196,9 @@ int COBPermanentData::LoadFormationTable()
 
 int COBPermanentData::LoadTeamTable()
 {
+    LanguageMap local;
+    if (!LoadLocalNames(u"team.db", local))
+        return 0;
     CTableLoad t(*this, "team.db");
     if (!t.Open())
         return 0;
@@ -230,6 +224,8 @@ int COBPermanentData::LoadTeamTable()
         team.shortName = shortName;
         if (m_nation == 0 && !korean.IsEmpty())
             team.name = korean;
+        if (const ZXStringW* n = local.Lookup(id))
+            team.name = *n;
         team.teamClass = cls;
         team.valueA = valueA;
         ReadTeamValues(r, team); // columns 8 to 27

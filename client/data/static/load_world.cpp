@@ -53,6 +53,9 @@ std::int32_t COBPermanentData::GetNationGroup(std::int32_t areaCode, std::int32_
 
 int COBPermanentData::LoadCountryTable()
 {
+    LanguageMap local;
+    if (!LoadLocalNames(u"country.db", local))
+        return 0;
     CTableLoad t(*this, "country.db");
     if (!t.Open())
         return 0;
@@ -70,6 +73,8 @@ int COBPermanentData::LoadCountryTable()
         OBCountry& c = m_countries.GetOrAdd(id);
         // Korean clients always take the Korean column, even when empty.
         c.name = m_nation == 0 ? korean : name;
+        if (const ZXStringW* n = local.Lookup(id))
+            c.name = *n;
         c.areaCode = area;
         c.nationGroup = GetNationGroup(area, id);
     }
@@ -79,6 +84,9 @@ int COBPermanentData::LoadCountryTable()
 
 int COBPermanentData::LoadStadiumTable()
 {
+    LanguageMap local;
+    if (!LoadLocalNames(u"stadium.db", local))
+        return 0;
     CTableLoad t(*this, "stadium.db");
     if (!t.Open())
         return 0;
@@ -95,6 +103,8 @@ int COBPermanentData::LoadStadiumTable()
         OBStadium& s = m_stadiums.GetOrAdd(id);
         s.valueA = valueA;
         s.name = (m_nation == 0 && !korean.IsEmpty()) ? korean : name;
+        if (const ZXStringW* n = local.Lookup(id))
+            s.name = *n;
         s.size = r.NextInt();
         for (auto& v : s.values)
             v = static_cast<std::int16_t>(r.NextInt());
@@ -136,6 +146,9 @@ void ReadLeagueValues(CDbTableReader& r, OBLeague& l)
 
 int COBPermanentData::LoadLeagueTable()
 {
+    LanguageMap local;
+    if (!LoadLocalNames(u"league.db", local))
+        return 0;
     CTableLoad t(*this, "league.db");
     if (!t.Open())
         return 0;
@@ -150,6 +163,8 @@ int COBPermanentData::LoadLeagueTable()
             continue;
         OBLeague l;
         l.name = m_nation == 0 ? korean : name;
+        if (const ZXStringW* n = local.Lookup(id))
+            l.name = *n;
         ReadLeagueValues(r, l);
         m_leagues.SetAt(id, l);
     }

@@ -42,9 +42,11 @@ void BigWorld(TestWorld& w, unsigned seed)
         c[0] = N(id);
         c[1] = firsts[pick(5)];
         c[2] = pick(50) == 0 ? std::u16string(300, u'x') : lasts[pick(5)] + N(id % 97);
-        c[3] = N(pick(40) == 0 ? 4 : pick(3));
+        const std::u16string cls = N(pick(40) == 0 ? 4 : pick(3));
+        c[3] = row == 99 ? u"0" : cls; // player 100 stays: the best-players table names him
         c[4] = N(pick(1400));
-        c[5] = words[pick(5)];
+        const char16_t* word = words[pick(5)];
+        c[5] = row == 99 ? u"all" : word;
         c[6] = pick(30) == 0 ? u"maybe" : u"true";
         c[7] = u"5/17/1985 0:00:00";
         c[8] = N(170 + pick(30));
@@ -118,6 +120,7 @@ void BigWorld(TestWorld& w, unsigned seed)
     w.Set(u"team_old.db", u"5|Old Five|OF||0|0|0|0|0|1|no|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0~"
                           u"7|Old Seven|OS||0|0|0|0|0|1|no|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0~");
     w.Set(u"option.db", u"1~");
+    w.SetRuleTables();
 }
 
 std::string Text(const ZXStringW& s) { return std::string(s.GetData() ? "" : "(null)") + LogText(W(s)); }
@@ -175,6 +178,21 @@ std::string Dump(const COBPermanentData& s)
         o << "L" << l.leagueId << ' ' << l.teamId << ' ' << l.teamGrade << ' ' << l.rating << '\n';
     for (auto& e : s.m_displayNameIndex) {
         o << "D" << Text(e.key) << ':';
+        for (std::int32_t id : e.value)
+            o << ' ' << id;
+        o << '\n';
+    }
+    // The rule and text tables, in short.
+    o << "R " << s.m_growthDefault << ' ' << s.m_growthA[0].GetCount() << ' ' << s.m_curves.GetCount() << ' '
+      << s.m_managerExp.GetCount() << ' ' << s.m_difficulty.GetCount() << ' ' << s.m_schedules.GetCount() << ' '
+      << s.m_nameWords.GetCount() << '/' << s.m_curseWords.GetCount() << ' ' << s.m_quests.GetCount() << ' '
+      << s.m_dailyQuestSets.GetCount() << ' ' << s.m_worldCupRewards.GetCount() << ' ' << s.m_clubNames.GetCount()
+      << ' ' << s.m_specialMatches.GetCount() << ' ' << s.m_bestLineups.GetCount() << ' '
+      << s.m_positionWeights.GetCount() << ' ' << s.m_afcBracket.GetCount() << '\n';
+    for (auto& e : s.m_specialMatches)
+        o << "S" << e.key << ' ' << e.value.players[0] << ' ' << e.value.players[1] << ' ' << e.value.players[2] << '\n';
+    for (auto& e : s.m_bestLineups) {
+        o << "B" << e.key << ':';
         for (std::int32_t id : e.value)
             o << ' ' << id;
         o << '\n';
@@ -251,7 +269,14 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
     };
     const SCase cases[] = {{u"player.db", false, 12},    {u"team.db", true, 13},         {u"teamkit.db", false, 14},
                            {u"teamwrite.db", true, 15},  {u"teamplayer.db", false, 16}, {u"teamplayer.db", true, 16},  {u"player_kor.db", true, 20},
-                           {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29}};
+                           {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29},
+                           {u"curses.db", false, 18}, {u"growth.db", true, 9}, {u"curves.db", false, 11},
+                           {u"difficulty.db", false, 19}, {u"clubnamelow.db", true, 46},
+                           {u"LoadingMessage.db", false, 50}, {u"schedule.db", true, 17},
+                           {u"BestPlayersAtEachPosition.db", false, 53}, {u"formationinfo.db", true, 52},
+                           {u"SpecialMatch.db", false, 40}, {u"DreamteamCoupon_Players.db", true, 51},
+                           {u"questinfo.db", false, 31}, {u"BingoReward.db", true, 34},
+                           {u"WorldCupReward.db", false, 24}};
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {
@@ -356,14 +381,29 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
         const auto loaders = {&COBPermanentData::LoadFormationTable,     &COBPermanentData::LoadCountryTable,
                               &COBPermanentData::LoadStadiumTable,       &COBPermanentData::LoadLeagueTable,
                               &COBPermanentData::LoadLeagueTeamTable,    &COBPermanentData::LoadAFCTeamCountryTable,
-                              &COBPermanentData::LoadWorldCupTeamCountryTable, &COBPermanentData::LoadPlayerTable,
+                              &COBPermanentData::LoadWorldCupTeamCountryTable, &COBPermanentData::LoadGrowthTable,
+                              &COBPermanentData::BuildManagerExpTable,   &COBPermanentData::LoadCurveTable,
+                              &COBPermanentData::LoadPlayerTable,
                               &COBPermanentData::LoadTeamTable,          &COBPermanentData::LoadTeamKitTable,
                               &COBPermanentData::LoadTeamWriteTable,     &COBPermanentData::LoadTeamPlayerTable,
+                              &COBPermanentData::LoadScheduleTable,      &COBPermanentData::LoadCurseTable,         &COBPermanentData::LoadDifficultyTable,
                               &COBPermanentData::LoadPlayerNameTable,    &COBPermanentData::LoadFamousPlayerTable,
                               &COBPermanentData::LoadLegendaryPlayerTable, &COBPermanentData::LoadWorldElevenPlayerTable,
                               &COBPermanentData::LoadRemovedPlayerTable, &COBPermanentData::LoadOldLeagueTable,
                               &COBPermanentData::LoadOldLeagueTeamTable, &COBPermanentData::LoadOldTeamTable,
-                              &COBPermanentData::LoadOptionTable};
+                              &COBPermanentData::LoadOptionTable,        &COBPermanentData::LoadClubNameTable,
+                              &COBPermanentData::LoadClubNameLowTable,   &COBPermanentData::LoadLeagueInfoTable,
+                              &COBPermanentData::LoadCountryInfoTable,   &COBPermanentData::LoadLoadingMessageTable,
+                              &COBPermanentData::LoadFormationInfoTable, &COBPermanentData::LoadBestPlayersAtEachPosition,
+                              &COBPermanentData::LoadPosAdaptabilityWeightTable,
+                              &COBPermanentData::LoadFormationHiddenStatsTable,
+                              &COBPermanentData::LoadBoundaryBoxSizeTable, &COBPermanentData::LoadSpecialMatchTable,
+                              &COBPermanentData::LoadPCBangTSBonusTable, &COBPermanentData::LoadWeeklyLeaderBoardTable,
+                              &COBPermanentData::LoadDreamTeamCouponTable, &COBPermanentData::LoadSpecialEventTable,
+                              &COBPermanentData::LoadWorldCupRewardTable, &COBPermanentData::LoadWorldCupMatchRewardTable,
+                              &COBPermanentData::LoadQuestTable,         &COBPermanentData::LinkFollowUpQuests,
+                              &COBPermanentData::LoadDailyQuestSetTable, &COBPermanentData::LoadBingoRewardTable,
+                              &COBPermanentData::LoadLevelUpRewardTable, &COBPermanentData::LoadLevelUpReward2Table};
         for (auto load : loaders)
             ASSERT_EQ(((*s).*load)(), 1);
         s->SortSquads();
@@ -374,6 +414,11 @@ TEST(ParallelLoad, LoadAllEqualsItsStepsOneByOne)
         s->SetJerseyNameAndLeagueInfo();
         s->BuildDisplayNameIndex();
         s->BuildRecommendedTeams();
+        s->BuildCupBracket();
+        s->BuildCupCalendar();
+        s->BuildSmallCupBracket();
+        s->BuildSmallCupCalendar();
+        s->BuildAFCBracket();
         want = Dump(*s);
         EXPECT_GT(log.Count("invalid pos"), 0);
     }

@@ -72,6 +72,17 @@ bool CTableLoad::Open()
     return true;
 }
 
+bool CTableLoad::OpenNonEmpty()
+{
+    if (!Open())
+        return false;
+    if (m_text.IsEmpty()) {
+        LogError("can't open file [%s]\n", m_file);
+        return false;
+    }
+    return true;
+}
+
 void CTableLoad::CutIntoParts(int n)
 {
     m_cuts = DbCutAtRecords(m_text.c_str(), static_cast<std::size_t>(m_text.GetLength()), n, m_recordTerminator);
@@ -85,17 +96,30 @@ std::unique_ptr<CDbTableReader> CTableLoad::PartReader(int i) const
     return r;
 }
 
-bool COBPermanentData::ReadTable(const char* file, ZXStringW& text) const
+bool COBPermanentData::ReadTable(const char* file, ZXStringW& text, bool logMissing) const
 {
     text.Empty();
     ZXStringW entry;
     entry.Format(u"db\\%s", file);
     const ZPartRunner run = [this](int parts, const std::function<void(int)>& part) { RunParts(parts, part); };
     if (!m_source || !m_source(entry, text, run)) {
-        LogError("can't open file [%s]\n", file);
+        if (logMissing)
+            LogError("can't open file [%s]\n", file);
         return false;
     }
     return true;
+}
+
+bool COBPermanentData::LoadLocalNames(std::u16string_view table, LanguageMap& names) const
+{
+    if (!UsesLanguagePacks())
+        return true;
+    try {
+        return LoadLanguageForDB(names, u"", table) != 0;
+    } catch (const ZException& e) {
+        ReportLanguagePackError(table, e.GetCode());
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -125,64 +149,64 @@ const SLoadStep kLoadOrder[] = {
     {6, "leagueteam.db", -1, &COBPermanentData::LoadLeagueTeamTable, nullptr},
     {7, "afcteamcountry.db", -1, &COBPermanentData::LoadAFCTeamCountryTable, nullptr},
     {8, "worldcupteamcontry.db", -1, &COBPermanentData::LoadWorldCupTeamCountryTable, nullptr},
-    {9, "growth.db", -1, nullptr, nullptr},
-    {10, "manager experience table", -1, nullptr, nullptr},
-    {11, "curves.db", -1, nullptr, nullptr},
+    {9, "growth.db", -1, &COBPermanentData::LoadGrowthTable, nullptr},
+    {10, "manager experience table", -1, &COBPermanentData::BuildManagerExpTable, nullptr},
+    {11, "curves.db", -1, &COBPermanentData::LoadCurveTable, nullptr},
     {12, "player.db", -1, &COBPermanentData::LoadPlayerTable, nullptr},
     {13, "team.db", -1, &COBPermanentData::LoadTeamTable, nullptr},
     {14, "teamkit.db", -1, &COBPermanentData::LoadTeamKitTable, nullptr},
     {15, "teamwrite.db", -1, &COBPermanentData::LoadTeamWriteTable, nullptr},
     {16, "teamplayer.db", -1, &COBPermanentData::LoadTeamPlayerTable, nullptr},
-    {17, "schedule.db", -1, nullptr, nullptr},
-    {18, "curses.db", -1, nullptr, nullptr},
-    {19, "difficulty.db", -1, nullptr, nullptr},
+    {17, "schedule.db", -1, &COBPermanentData::LoadScheduleTable, nullptr},
+    {18, "curses.db", -1, &COBPermanentData::LoadCurseTable, nullptr},
+    {19, "difficulty.db", -1, &COBPermanentData::LoadDifficultyTable, nullptr},
     {20, "player_kor.db", -1, &COBPermanentData::LoadPlayerNameTable, nullptr},
     {21, "famousplayer.db", -1, &COBPermanentData::LoadFamousPlayerTable, nullptr},
     {22, "LegendaryPlayer.db", -1, &COBPermanentData::LoadLegendaryPlayerTable, nullptr},
     {23, "OrbaWorld11Player.db", eFEATURE_WORLD_ELEVEN, &COBPermanentData::LoadWorldElevenPlayerTable, nullptr},
-    {24, "WorldCupReward.db", -1, nullptr, nullptr},
-    {25, "WorldCupMatchReward.db", -1, nullptr, nullptr},
+    {24, "WorldCupReward.db", -1, &COBPermanentData::LoadWorldCupRewardTable, nullptr},
+    {25, "WorldCupMatchReward.db", -1, &COBPermanentData::LoadWorldCupMatchRewardTable, nullptr},
     {26, "RosterUpdateDelPlayer.db", -1, &COBPermanentData::LoadRemovedPlayerTable, nullptr},
     {27, "league_old.db", -1, &COBPermanentData::LoadOldLeagueTable, nullptr},
     {28, "leagueteam_old.db", -1, &COBPermanentData::LoadOldLeagueTeamTable, nullptr},
     {29, "team_old.db", -1, &COBPermanentData::LoadOldTeamTable, nullptr},
     {30, "option.db", -1, &COBPermanentData::LoadOptionTable, nullptr},
-    {31, "questinfo.db", -1, nullptr, nullptr},
-    {32, "daily-quest index", -1, nullptr, nullptr},
-    {33, "DailyQuestSet.db", -1, nullptr, nullptr},
-    {34, "BingoReward.db", -1, nullptr, nullptr},
-    {35, "LevelUpReward.db", -1, nullptr, nullptr},
-    {36, "LevelUpReward2.db", -1, nullptr, nullptr},
+    {31, "questinfo.db", -1, &COBPermanentData::LoadQuestTable, nullptr},
+    {32, "daily-quest index", -1, &COBPermanentData::LinkFollowUpQuests, nullptr},
+    {33, "DailyQuestSet.db", -1, &COBPermanentData::LoadDailyQuestSetTable, nullptr},
+    {34, "BingoReward.db", -1, &COBPermanentData::LoadBingoRewardTable, nullptr},
+    {35, "LevelUpReward.db", -1, &COBPermanentData::LoadLevelUpRewardTable, nullptr},
+    {36, "LevelUpReward2.db", -1, &COBPermanentData::LoadLevelUpReward2Table, nullptr},
     {37, "ExpExtractor.db", -1, nullptr, nullptr},
     {38, "RandomItem.db", -1, nullptr, nullptr},
     {39, "LeagueNews.db", -1, nullptr, nullptr},
-    {40, "SpecialMatch.db", -1, nullptr, nullptr},
+    {40, "SpecialMatch.db", -1, &COBPermanentData::LoadSpecialMatchTable, nullptr},
     {41, "OfflineGameResultStatic.db", -1, nullptr, nullptr},
     {42, "offline game result file", -1, nullptr, nullptr},
-    {43, "PCBang_TS_Bonus.db", -1, nullptr, nullptr},
+    {43, "PCBang_TS_Bonus.db", -1, &COBPermanentData::LoadPCBangTSBonusTable, nullptr},
     {44, "ClubLeagueTour.db", -1, nullptr, nullptr},
-    {45, "clubname.db", -1, nullptr, nullptr},
-    {46, "clubnamelow.db", -1, nullptr, nullptr},
-    {47, "weeklyleaderboard.db", -1, nullptr, nullptr},
-    {48, "LeagueInfo.db", -1, nullptr, nullptr},
-    {49, "CountryInfo.db", -1, nullptr, nullptr},
-    {50, "LoadingMessage.db", -1, nullptr, nullptr},
-    {51, "DreamteamCoupon_Teams.db", -1, nullptr, nullptr},
-    {52, "formationinfo.db", -1, nullptr, nullptr},
-    {53, "BestPlayersAtEachPosition.db", -1, nullptr, nullptr},
+    {45, "clubname.db", -1, &COBPermanentData::LoadClubNameTable, nullptr},
+    {46, "clubnamelow.db", -1, &COBPermanentData::LoadClubNameLowTable, nullptr},
+    {47, "weeklyleaderboard.db", -1, &COBPermanentData::LoadWeeklyLeaderBoardTable, nullptr},
+    {48, "LeagueInfo.db", -1, &COBPermanentData::LoadLeagueInfoTable, nullptr},
+    {49, "CountryInfo.db", -1, &COBPermanentData::LoadCountryInfoTable, nullptr},
+    {50, "LoadingMessage.db", -1, &COBPermanentData::LoadLoadingMessageTable, nullptr},
+    {51, "DreamteamCoupon_Teams.db", -1, &COBPermanentData::LoadDreamTeamCouponTable, nullptr},
+    {52, "formationinfo.db", -1, &COBPermanentData::LoadFormationInfoTable, nullptr},
+    {53, "BestPlayersAtEachPosition.db", -1, &COBPermanentData::LoadBestPlayersAtEachPosition, nullptr},
     {54, "MysteryCardFactory.db", -1, nullptr, nullptr},
     {55, "MysteryCard.db", -1, nullptr, nullptr},
     {56, "WorldTour_SkillPoint_Weight.db", -1, nullptr, nullptr},
-    {57, "PosAdaptabilityWeight.db", -1, nullptr, nullptr},
-    {58, "FormationHiddenStats.db", -1, nullptr, nullptr},
-    {59, "BoundaryBoxSize.db", -1, nullptr, nullptr},
+    {57, "PosAdaptabilityWeight.db", -1, &COBPermanentData::LoadPosAdaptabilityWeightTable, nullptr},
+    {58, "FormationHiddenStats.db", -1, &COBPermanentData::LoadFormationHiddenStatsTable, nullptr},
+    {59, "BoundaryBoxSize.db", -1, &COBPermanentData::LoadBoundaryBoxSizeTable, nullptr},
     {60, "TrainingRegion.db", -1, nullptr, nullptr},
     {61, "training coupon table", -1, nullptr, nullptr},
     {62, "Deck_Condition.db", -1, nullptr, nullptr},
     {63, "Ability.db", -1, nullptr, nullptr},
     {64, "Deck_Attr.db", -1, nullptr, nullptr},
     {65, "UniformCardTerm.db", -1, nullptr, nullptr},
-    {66, "SpecialEvent.db", -1, nullptr, nullptr},
+    {66, "SpecialEvent.db", -1, &COBPermanentData::LoadSpecialEventTable, nullptr},
     {67, "ZipItem.db", -1, nullptr, nullptr},
     {68, "CoopInstanceGame.db", -1, nullptr, nullptr},
     {69, "co-op region team lists", -1, nullptr, nullptr},
@@ -199,7 +223,11 @@ const SLoadStep kLoadOrder[] = {
     {80, "leagues by category", -1, nullptr, &COBPermanentData::BuildLeagueCategoryLists},
     {81, "jersey names", -1, nullptr, &COBPermanentData::SetJerseyNameAndLeagueInfo},
     {82, "display-name index", -1, nullptr, &COBPermanentData::BuildDisplayNameIndex},
-    {83, "cup brackets and calendars", -1, nullptr, nullptr},
+    {83, "32-team cup bracket", -1, nullptr, &COBPermanentData::BuildCupBracket},
+    {84, "32-team cup calendar", -1, nullptr, &COBPermanentData::BuildCupCalendar},
+    {85, "8-team cup bracket", -1, nullptr, &COBPermanentData::BuildSmallCupBracket},
+    {86, "8-team cup calendar", -1, nullptr, &COBPermanentData::BuildSmallCupCalendar},
+    {87, "AFC bracket", -1, nullptr, &COBPermanentData::BuildAFCBracket},
     {88, "recommended teams", eFEATURE_RECOMMENDED, nullptr, &COBPermanentData::BuildRecommendedTeams},
 };
 

@@ -2,9 +2,14 @@
 // The client's store of static game data: the .db tables read from the
 // packs once at start-up, the indexes built from them and the lookups the
 // rest of the client uses. Read-only after LoadAll.
+#include "client/core/framework/zlist.h"
 #include "client/core/framework/zparts.h"
 #include "client/core/framework/zsingleton.h"
+#include "client/data/script/csvloader.h"
 #include "client/data/static/features.h"
+#include "client/data/static/langpack.h"
+#include "client/data/static/leaguerecords.h"
+#include "client/data/static/questrecords.h"
 #include "client/data/static/playerorder.h"
 #include "client/data/static/records.h"
 
@@ -92,6 +97,35 @@ public:
     int LoadOldLeagueTeamTable();
     int LoadOldTeamTable();
     int LoadOptionTable();
+    int LoadCurseTable();
+    int LoadScheduleTable();
+    int LoadGrowthTable();
+    int BuildManagerExpTable(); // always 1
+    int LoadCurveTable();
+    int LoadDifficultyTable();
+    int LoadClubNameTable();
+    int LoadClubNameLowTable();
+    int LoadLeagueInfoTable();
+    int LoadCountryInfoTable();
+    int LoadLoadingMessageTable();
+    int LoadFormationInfoTable();
+    int LoadBestPlayersAtEachPosition();
+    int LoadPosAdaptabilityWeightTable();
+    int LoadFormationHiddenStatsTable();
+    int LoadBoundaryBoxSizeTable();
+    int LoadSpecialMatchTable();
+    int LoadPCBangTSBonusTable();
+    int LoadWeeklyLeaderBoardTable();
+    int LoadDreamTeamCouponTable();
+    int LoadSpecialEventTable();
+    int LoadWorldCupRewardTable();
+    int LoadWorldCupMatchRewardTable();
+    int LoadQuestTable();
+    int LinkFollowUpQuests(); // always 1
+    int LoadDailyQuestSetTable();
+    int LoadBingoRewardTable();
+    int LoadLevelUpRewardTable();
+    int LoadLevelUpReward2Table();
 
     // Build steps (never fail).
     void SortSquads();
@@ -103,6 +137,15 @@ public:
     void SetTeamInfo(OBTeam& team, std::int32_t leagueId, std::int32_t teamId);
     void BuildDisplayNameIndex();
     void BuildRecommendedTeams();
+    // The cup tables (fixed, never fail): the 32-team cup's bracket and
+    // calendar, the 8-team cup's, and the AFC bracket.
+    void BuildCupBracket();
+    void BuildCupCalendar();
+    void BuildSmallCupBracket();
+    void BuildSmallCupCalendar();
+    void BuildAFCBracket();
+    // A round of the AFC bracket, or null (logged).
+    OBAfcs* FindAFCScheduleByRound(std::int32_t round) const;
 
     // Lookups by id.
     OBFormation* FindFormation(std::int32_t id) const;
@@ -151,6 +194,77 @@ public:
     ZXStringW GetLegendaryText(std::int32_t playerId) const;
     ZXStringW GetWorldElevenText(std::int32_t playerId) const;
 
+    // Banned words: the offending word (a stored word or marker text that
+    // the caller shows and does not free), or null when the text passes.
+    const ZXStringW* FindBannedNameWord(const char16_t* text) const;
+    const ZXStringW* FindCurseWord(const char16_t* text) const;
+    const ZXStringW* FindBannedWord(const char16_t* text) const;
+    // Every curse word the text holds, in list order.
+    void CollectCurseWords(ZArray<ZXStringW>& out, const char16_t* text) const;
+
+    // Manager levels: the number of thresholds not above the experience,
+    // minus 1 (at least 0); a level's threshold (0 outside 1 to 1002); the
+    // class of a level (1 below 10, 2 below 40, else 3).
+    int GetManagerLevel(std::int32_t experience) const;
+    std::int32_t GetManagerLevelExp(std::int16_t level) const;
+    int GetManagerClass(std::int32_t experience) const;
+    // Curve sample position / 3 (clamped to the curve; an unknown curve is
+    // curve 0); 0 without curves.
+    std::uint8_t GetCurveValue(std::int16_t curve, std::int16_t position) const;
+    std::int32_t GetPlayerCurveIndex(std::int32_t playerId) const;
+
+    // Text tables: empty texts for ids without a row; a random loading
+    // message of category 0 to 2 (empty otherwise or without messages).
+    ZXStringW GetLeagueInfoText(std::int32_t leagueId) const;
+    ZXStringW GetCountryInfoText(std::int32_t countryId) const;
+    ZXStringW GetRandomLoadingMessage(std::int32_t category) const;
+    // The club whose lower-case name equals the name lower-cased, or 0.
+    std::int32_t FindClubIdByName(std::u16string_view name) const;
+    // The club's name, or the translation of the empty text.
+    ZXStringW GetClubName(std::int32_t clubId) const;
+    // A player's short display name from the local-script names table.
+    ZXStringW MakePlayerName(std::int32_t playerId) const;
+
+    // League seasons. The pairing table for a number of teams (null when
+    // none); a season of the league for the user's team and the listed
+    // teams (1, or 0 without league, cycles or pairing table); the computer
+    // teams of the previous season's league; a saved career season rebuilt
+    // with its results, table and the user's formation records (0 on any
+    // failure, with the outputs as far as they were filled).
+    OBSchedule* FindScheduleByTeam(std::int32_t teams) const;
+    int BuildLeagueSchedule(std::int32_t userTeam, std::int32_t leagueId, ZArray<OBDayMatchInfo>& days,
+                            const ZArray<std::int32_t>& teams, int previousSeason) const;
+    int GetMMComTeamOld(std::int32_t leagueId, std::int32_t userTeam, ZList<OBMMComTeam>& out) const;
+    int RestoreLeague(const OBMMCharacter& character, const ZList<OBMMComTeam>& comTeams,
+                      ZArray<OBDayMatchInfo>& schedule, ZList<OBMMTeamStats>& standings,
+                      ZArray<OBMMMatchRecord>& records, const ZMap<std::int16_t, std::int16_t, std::int16_t>& dayFormations,
+                      const ZMap<std::int16_t, float, std::int16_t>& dayRatings,
+                      ZMap<std::int16_t, OBFormationLeagueRecord, std::int16_t>& formationRecords) const;
+
+    // Formation and position tables: the five best players of a position
+    // (null when none); a formation field box (all 0 when absent).
+    const ZArray<SBestPlayerAtPosition>* FindBestPlayers(std::int32_t position) const;
+    tagRECT GetBoundaryBox(std::int32_t first, std::int32_t second) const;
+
+    // Match and event tables: null when absent (the special-match and
+    // leader-board finders log the miss).
+    const OBSpecialMatch* GetSpecialMatch(std::int32_t teamId) const;
+    const SSpecialEventReward* FindSpecialEventReward(std::int32_t achievement) const;
+    const OBWeeklyLeaderBoard* FindWeeklyLeaderBoard(std::uint8_t missionId) const;
+
+    // Quests and rewards.
+    QUEST_INFO* FindQuestInfo(std::int32_t questId) const;
+    // The first daily-set quest pair of the set, or null.
+    const SDailySetQuest* FindQuestInfoInList(std::int32_t setId) const;
+    // Appends copies of the quests whose kind (column 2) or value A
+    // (column 3) equals value, in map order.
+    void CollectQuestsByColumn2(std::int32_t value, ZList<QUEST_INFO>& out) const;
+    void CollectQuestsByColumn3(std::int32_t value, ZList<QUEST_INFO>& out) const;
+    CDailyQuestSet* FindDailyQuestSet(std::int32_t setId) const;
+    std::int16_t GetWorldCupTeamCountry(std::int32_t key) const;
+    // A random item of bingo tier 0 to 5; a default item (logged) otherwise.
+    STierItem GetRandomTierItem(std::uint32_t tier) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -186,7 +300,60 @@ public:
     ZArray<std::int32_t> m_worldElevenIds;
     ZArray<ZXStringW> m_worldElevenTexts;
 
+    // growth.db: arrays by index (A1-A8, the fractions, the group G0-G12
+    // put in front by each load, C1-C8, D1-D2) and single settings S0,
+    // S1-S9 (S6 is m_growthDefault).
+    static constexpr int kGrowthArrays = 31;
+    ZArray<std::int16_t> m_growthA[8];
+    ZArray<float> m_growthFractions;
+    ZArray<ZArray<std::int16_t>> m_growthGroup;
+    ZArray<std::int16_t> m_growthC[8];
+    ZArray<std::int16_t> m_growthD[2];
+    std::int16_t m_growthS0 = 0;
+    std::int16_t m_growthS[9] = {};
+    ZArray<OBCurve> m_curves;
+    ZMap<std::int32_t, OBSchedule, std::int32_t> m_schedules;
+    ZMap<std::int32_t, ZArray<SBestPlayerAtPosition>, std::int32_t> m_bestPlayers;
+    ZMap<std::int32_t, std::int16_t, std::int32_t> m_bestPositionOfPlayer;
+    ZMap<std::int32_t, ZArray<std::int32_t>, std::int32_t> m_bestLineups; // 33 ids: ranks 1-3, slots 10 to 0
+    ZArray<SPositionHiddenWeight> m_positionWeights; // row i: position code i
+    ZMap<std::int16_t, ZArray<SPositionHiddenWeight>, std::int16_t> m_formationHiddenWeights; // row s: slot s
+    ZMap<std::int32_t, ZMap<std::int32_t, tagRECT, std::int32_t>, std::int32_t> m_boundaryBoxes;
+    ZMap<std::int32_t, OBSpecialMatch, std::int32_t> m_specialMatches;
+    ZMap<std::int32_t, SSpecialEventReward, std::int32_t> m_specialEventRewards; // by achievement id
+    OBTSReward m_tsReward;
+    ZMap<std::int16_t, OBWeeklyLeaderBoard, std::int16_t> m_weeklyLeaderBoards;
+    ZArray<std::int32_t> m_couponTeams;
+    ZArray<std::int32_t> m_couponPlayers;
+    ZArray<ZList<OBWorldCupReward>> m_worldCupRewards; // one list per run of equal keys
+    ZArray<OBWorldCupMatchReward> m_worldCupMatchRewards;
+    ZMap<std::int32_t, QUEST_INFO, std::int32_t> m_quests;
+    std::vector<SDailySetQuest> m_dailySetQuests;
+    ZMap<std::int32_t, CDailyQuestSet, std::int32_t> m_dailyQuestSets;
+    static constexpr int kBingoTiers = 6;
+    static constexpr int kLevelUpTiers = 11;
+    ZArray<STierItem> m_bingoTiers[kBingoTiers];
+    ZArray<STierItem> m_levelUpTiers[kLevelUpTiers];
+    ZArray<SLevelUpReward2> m_levelUpRewards2;
+    ZMap<std::int32_t, OBCups, std::int32_t> m_cupBracket;       // 32 teams, by round
+    ZMap<std::int32_t, OBCupEnterDay, std::int32_t> m_cupCalendar;
+    ZMap<std::int32_t, OBCups, std::int32_t> m_smallCupBracket;  // 8 teams
+    ZMap<std::int32_t, OBCupEnterDay, std::int32_t> m_smallCupCalendar;
+    ZMap<std::int32_t, OBAfcs, std::int32_t> m_afcBracket;
+    ZMap<std::int32_t, ZXStringW, std::int32_t> m_leagueInfoTexts;
+    ZMap<std::int32_t, ZXStringW, std::int32_t> m_countryInfoTexts;
+    ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNames;
+    ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNamesLow;
+    static constexpr int kLoadingMessageCategories = 3;
+    ZArray<ZXStringW> m_loadingMessages[kLoadingMessageCategories];
+    ZArray<SDifficultyRow> m_difficulty;
+    static constexpr int kManagerLevels = 1003;
+    ZArray<std::int32_t> m_managerExp;
+
     ZMap<std::int16_t, tagPOINT, std::int16_t> m_positionGrid;
+    // Banned words, lower-cased: in names (then "~"), and in free texts.
+    ZList<ZXStringW> m_nameWords;
+    ZList<ZXStringW> m_curseWords;
     ZXStringW m_lineBreakMarker;
     ZXStringW m_recordTerminator;
     ZXStringW m_fieldTerminator;
@@ -197,8 +364,18 @@ public:
 
 private:
     friend class CTableLoad;
-    // The text of "db\<file>"; false (with the missing-file line) when absent.
-    bool ReadTable(const char* file, ZXStringW& text) const;
+    // The first listed word the text holds, else the line-break marker for
+    // CR LF, else (terminators) the terminator texts for '~' and '|'.
+    const ZXStringW* FindListedWordOrMarker(const ZList<ZXStringW>& words, const char16_t* text,
+                                            bool terminators) const;
+    // In nations 1 and 3, the names of table from its language pack (the
+    // program's folder); elsewhere nothing. False when the pack could not
+    // be read (reported): the loader then fails.
+    bool LoadLocalNames(std::u16string_view table, LanguageMap& names) const;
+    bool UsesLanguagePacks() const { return m_nation == 1 || m_nation == 3; }
+    // The text of "db\<file>"; false (with the missing-file line unless
+    // told not to) when absent.
+    bool ReadTable(const char* file, ZXStringW& text, bool logMissing = true) const;
     void BuildSearchKeys() const;
     // BuildPlayerShortName and GetPlayerFullName of a player at hand.
     ZXStringW ShortNameOf(const OBPlayer& p) const;

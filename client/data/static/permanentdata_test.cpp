@@ -119,6 +119,7 @@ void SmallWorld(TestWorld& w)
     w.Set(u"leagueteam_old.db", u"13|10~99|10~");
     w.Set(u"team_old.db", TeamRow(10, u"Old Reds").substr(0));
     w.Set(u"option.db", u"5~7~");
+    w.SetRuleTables();
 }
 
 } // namespace
@@ -666,6 +667,7 @@ TEST(PermanentData, LegendaryAndWorldEleven)
     w3.tables.erase(u"db\\OrbaWorld11Player.db");
     w3.Set(u"LegendaryPlayer.db", u"103|japan|x~");
     w3.Set(u"teamplayer.db", u"111205|103|10|99~111205|100|1|1~");
+    w3.Set(u"SpecialMatch.db", u"111205|0|0|100|100|100~"); // team 10 has no squad here
     auto s3 = w3.Make();
     ASSERT_EQ(s3->LoadAll(), 1);
     EXPECT_EQ(s3->FindPlayer(103), nullptr);
@@ -965,4 +967,64 @@ TEST(TextPool, EqualTextsShareOneBufferAcrossGrowth)
     }
     EXPECT_TRUE(pool.Get(u"").IsEmpty());
     EXPECT_NE(pool.Get(u"Kim").GetData(), pool.Get(u"kim").GetData());
+}
+
+TEST(BannedWords, ChecksOfNamesAndTexts)
+{
+    TestWorld w;
+    w.Set(u"curses.db", u"바보\u260E멍청이\u261EAdmin\u260EStupid\n\u260E\u261EGM\u260E\n");
+    auto s = w.Make();
+    LogCapture log;
+    ASSERT_EQ(s->LoadCurseTable(), 1);
+    EXPECT_EQ(log.Count("Load [curses.db] success. num[4/2]"), 1); // 바보, admin, gm, "~"
+    const std::u16string none = u"(none)";
+    auto shown = [&](const ZXStringW* w) { return w ? W(*w) : none; };
+    const std::u16string marker = W(s->m_lineBreakMarker);
+    struct SCase {
+        const char* name;
+        const char16_t* text;
+        std::u16string name_, curse, any;
+    } const cases[] = {
+        {"clean", u"Reds", none, none, none},
+        {"null", nullptr, none, none, none},
+        {"empty", u"", none, none, none},
+        {"name word in either case", u"theADMINs", u"admin", none, u"admin"},
+        {"korean name word", u"나는바보다", u"바보", none, u"바보"},
+        {"curse word upper", u"STUPID fool", none, u"stupid", u"stupid"},
+        {"CR LF", u"a\r\nb", marker, marker, marker},
+        {"lone LF", u"a\nb", none, none, none},
+        {"tilde", u"a~b", u"~", none, u"~"},
+        {"bar", u"a|b", u"|", none, u"|"},
+        {"name word before CR LF", u"gm\r\n", u"gm", marker, u"gm"},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(shown(s->FindBannedNameWord(c.text)), c.name_) << c.name;
+        EXPECT_EQ(shown(s->FindCurseWord(c.text)), c.curse) << c.name;
+        EXPECT_EQ(shown(s->FindBannedWord(c.text)), c.any) << c.name;
+    }
+    ZArray<ZXStringW> found;
+    s->CollectCurseWords(found, u"Stupid 멍청이 stupid");
+    ASSERT_EQ(found.GetCount(), 2);
+    EXPECT_EQ(W(found[0]), u"멍청이");
+    EXPECT_EQ(W(found[1]), u"stupid");
+}
+
+TEST(BannedWords, NoListsYetAndVietnam)
+{
+    // Before the table loads, "|" is still refused; in nation 6 the file is
+    // read but not parsed, so only the terminator checks refuse.
+    TestWorld w(6);
+    w.Set(u"curses.db", u"bad\u260Eworse\u261E");
+    auto s = w.Make();
+    ASSERT_NE(s->FindBannedNameWord(u"a|b"), nullptr);
+    EXPECT_EQ(W(*s->FindBannedNameWord(u"a|b")), u"|");
+    ASSERT_EQ(s->LoadCurseTable(), 1);
+    EXPECT_EQ(s->m_nameWords.GetCount(), 0);
+    EXPECT_EQ(s->FindBannedNameWord(u"bad"), nullptr);
+    EXPECT_EQ(W(*s->FindBannedNameWord(u"a~")), u"~");
+    TestWorld empty;
+    empty.Set(u"curses.db", u"");
+    LogCapture log;
+    EXPECT_EQ(empty.Make()->LoadCurseTable(), 0);
+    EXPECT_EQ(log.Count("can't open file [curses.db]"), 1);
 }

@@ -6,6 +6,7 @@
 #include "client/data/static/blockmap.h"
 #include "client/data/static/statblock.h"
 #include "platform/base/wintypes.h"
+#include "platform/window/winmsg.h"
 
 #include <cstdint>
 
@@ -96,10 +97,33 @@ struct OBPlayerName
     std::int16_t value = 0;
 };
 
+// One opponent matchup of a formation (formationinfo.db).
+struct OBFormationMatchup
+{
+    std::int32_t opponentFormationId = 0;
+    std::int32_t value1 = 0, value2 = 0;
+};
+
 struct OBFormation
 {
     ZXStringW name;
     std::int16_t positions[13] = {};
+    OBFormationMatchup matchups[2];
+    ZXStringW description;
+};
+
+// A best player of a position: rank 1 to 5, player id and value.
+struct SBestPlayerAtPosition
+{
+    std::uint8_t rank = 0;
+    std::int32_t playerId = 0;
+    float value = 0;
+};
+
+// One weight per attribute, in the player records' attribute order.
+struct SPositionHiddenWeight
+{
+    std::uint8_t weights[23] = {};
 };
 
 struct OBTeamKit
@@ -154,8 +178,53 @@ inline bool ArrayHolds(const ZArray<std::int32_t>& a, std::int32_t v)
     return false;
 }
 
+using tagRECT = RECT;
+
 struct tagPOINT
 {
     std::int32_t x = 0;
     std::int32_t y = 0;
+};
+
+// A growth curve: sampled byte values, one sample every three positions.
+struct OBCurve
+{
+    ZXStringW name;
+    ZArray<std::uint8_t> values;
+};
+
+// A club's special-match challenge: two values and three players.
+struct OBSpecialMatch
+{
+    std::int32_t valueA = 0, valueB = 0;
+    std::int32_t players[3] = {};
+};
+
+// The three reward values of a special-event achievement.
+struct SSpecialEventReward
+{
+    std::int32_t values[3] = {};
+};
+
+// A PC-room play-time reward row: the minutes it needs, three value pairs
+// (pairCount of them with both values above 0) and an extra value.
+struct OBTSRewardRow
+{
+    std::int32_t minutes = 0;
+    std::int32_t first[3] = {};
+    std::int32_t second[3] = {};
+    std::int32_t extra = 0;
+    std::int32_t pairCount = 0;
+};
+
+// The rows in reverse file order (read from the back).
+struct OBTSReward
+{
+    ZArray<OBTSRewardRow> rows;
+};
+
+struct OBWeeklyLeaderBoard
+{
+    std::uint16_t id = 0;
+    ZXStringW texts[3];
 };

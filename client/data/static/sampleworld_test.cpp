@@ -4,11 +4,13 @@
 #include "client/core/app/pack.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/base/utf.h"
+#include "platform/msgbox/msgbox.h"
 #include "tools/packbuild/packwriter.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -84,6 +86,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     EXPECT_EQ(log.Count("can't open file"), 0);
+    EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
     EXPECT_EQ(s->m_countries.GetCount(), 4u);
@@ -119,18 +122,21 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(COBPermanentData::Published(), nullptr);
 }
 
-TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
+namespace {
+
+// One table stored as UTF-16LE with its mark, UTF-8 with its mark and in
+// the Korean code page without a mark (the system code page of a Korean
+// client), the last two made by iconv; read(store) loads it and describes
+// what it holds. Gives the three descriptions.
+std::vector<std::vector<std::u16string>> LoadInEveryEncoding(
+    const char* table, std::string const& utf8,
+    const std::function<std::vector<std::u16string>(COBPermanentData&)>& read)
 {
-    // One country table with Korean text, stored as UTF-16LE with its mark,
-    // UTF-8 with its mark and in the Korean code page without a mark (the
-    // system code page of a Korean client); the last two made by iconv.
-    const std::string utf8 = "14|England|잉글랜드|1~167|Korea Republic|대한민국|3\r\n155|China PR|중국|3\r\n";
-    ProgramFolder work("encodings");
+    ProgramFolder work(std::string("encodings.") + table);
     fs::create_directories(work.dir / "in");
     std::ofstream(work.dir / "in" / "plain.txt", std::ios::binary) << utf8;
     auto run = [](std::string const& command) { return std::system(command.c_str()); };
     const std::string in = (work.dir / "in" / "plain.txt").string();
-
     struct Variant {
         const char* name;
         std::string command;
@@ -144,11 +150,11 @@ TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
     for (auto const& v : variants) {
         fs::path src = work.dir / v.name / "db";
         fs::create_directories(src);
-        std::ofstream(src / "country.db", std::ios::binary) << v.mark;
-        ASSERT_EQ(run(v.command + " '" + in + "' >> '" + (src / "country.db").string() + "'"), 0) << v.command;
+        std::ofstream(src / table, std::ios::binary) << v.mark;
+        EXPECT_EQ(run(v.command + " '" + in + "' >> '" + (src / table).string() + "'"), 0) << v.command;
         std::string error;
         fs::path program = work.dir / (std::string("prog_") + v.name);
-        ASSERT_GT(BuildPacksFromFolder((work.dir / v.name).string(), (program / "DAK").string(), 1, error), 0);
+        EXPECT_GT(BuildPacksFromFolder((work.dir / v.name).string(), (program / "DAK").string(), 1, error), 0);
         CPackMan packs(Z(program));
         TestWorld w(0);
         SPermanentDataSetup setup;
@@ -156,19 +162,45 @@ TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
         setup.features = &w.features;
         setup.source = TableSourceFromPacks(&packs);
         COBPermanentData store(std::move(setup));
-        ASSERT_EQ(store.LoadCountryTable(), 1) << v.name;
-        std::vector<std::u16string> rows;
-        for (int id : {14, 167, 155}) {
-            const OBCountry* c = store.FindCountry(id);
-            ASSERT_NE(c, nullptr) << v.name << " " << id;
-            rows.push_back(W(c->name) + u"/" + std::u16string(1, char16_t(u'0' + c->nationGroup)));
-        }
-        loaded.push_back(rows);
+        loaded.push_back(read(store));
     }
-    ASSERT_EQ(loaded.size(), 3u);
-    EXPECT_EQ(loaded[0], (std::vector<std::u16string> {u"잉글랜드/2", u"대한민국/6", u"중국/6"}));
-    EXPECT_EQ(loaded[1], loaded[0]);
-    EXPECT_EQ(loaded[2], loaded[0]);
+    return loaded;
+}
+
+} // namespace
+
+TEST(SampleWorld, EveryTextEncodingLoadsTheSameTable)
+{
+    const auto countries = LoadInEveryEncoding(
+        "country.db", "14|England|잉글랜드|1~167|Korea Republic|대한민국|3\r\n155|China PR|중국|3\r\n",
+        [](COBPermanentData& store) {
+            std::vector<std::u16string> rows;
+            EXPECT_EQ(store.LoadCountryTable(), 1);
+            for (int id : {14, 167, 155}) {
+                const OBCountry* c = store.FindCountry(id);
+                rows.push_back(c ? W(c->name) + u"/" + std::u16string(1, char16_t(u'0' + c->nationGroup)) : u"-");
+            }
+            return rows;
+        });
+    ASSERT_EQ(countries.size(), 3u);
+    EXPECT_EQ(countries[0], (std::vector<std::u16string> {u"잉글랜드/2", u"대한민국/6", u"중국/6"}));
+    EXPECT_EQ(countries[1], countries[0]);
+    EXPECT_EQ(countries[2], countries[0]);
+
+    const auto messages = LoadInEveryEncoding(
+        "LoadingMessage.db", "0|선수를 영입하세요\\n두 줄\r\n2|Tip: 연습 경기\r\n1|리그~",
+        [](COBPermanentData& store) {
+            EXPECT_EQ(store.LoadLoadingMessageTable(), 1);
+            std::vector<std::u16string> rows;
+            for (const auto& category : store.m_loadingMessages)
+                for (const ZXStringW& text : category)
+                    rows.push_back(W(text));
+            return rows;
+        });
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], (std::vector<std::u16string> {u"선수를 영입하세요\n두 줄", u"리그", u"Tip: 연습 경기"}));
+    EXPECT_EQ(messages[1], messages[0]);
+    EXPECT_EQ(messages[2], messages[0]);
 }
 
 TEST(SampleWorld, EmptyAndMissingEntriesDiffer)
@@ -188,4 +220,107 @@ TEST(SampleWorld, EmptyAndMissingEntriesDiffer)
     EXPECT_EQ(store.LoadOptionTable(), 1); // an empty table has no rows
     EXPECT_EQ(store.LoadCountryTable(), 0);
     EXPECT_EQ(log.Count("can't open file [country.db]"), 1);
+}
+
+namespace {
+
+// A program folder with the sample region and the sample language packs of
+// a nation beside the program.
+struct LanguageWorld {
+    ProgramFolder program;
+    std::unique_ptr<CPackMan> packs;
+    TestWorld w;
+    explicit LanguageWorld(int nation) : program("lang" + std::to_string(nation)), w(nation)
+    {
+        program.Packs(SourceDir() / "data" / "sample");
+        std::string error;
+        const fs::path lang = SourceDir() / "data" / "sample" / "lang" / std::to_string(nation);
+        EXPECT_EQ(BuildLanguagePacksFromFolder(lang.string(), program.dir.string(), error), 5) << error;
+        SetModuleFolderForTesting(platform::Utf8ToUtf16(program.dir.string()));
+        packs = std::make_unique<CPackMan>(Z(program.dir));
+    }
+    std::unique_ptr<COBPermanentData> Make(int threads)
+    {
+        SPermanentDataSetup setup;
+        setup.nation = w.nation;
+        setup.features = &w.features;
+        setup.source = TableSourceFromPacks(packs.get());
+        setup.loadThreads = threads;
+        return std::make_unique<COBPermanentData>(std::move(setup));
+    }
+};
+
+} // namespace
+
+TEST(SampleWorld, NationsWithLanguagePacksTakeTheirNamesFromThem)
+{
+    struct SCase {
+        int nation;
+        const char16_t *team10, *team11, *country14, *league13, *stadium1, *first1029, *full1030;
+    } const cases[] = {
+        {1, u"北田流浪者", u"Eastport United", u"英格兰", u"超级联赛", u"河畔公园", u"敏俊", u""},
+        {3, u"ノースフィールド・ローヴァーズ", u"Eastport United", u"イングランド", u"プレミア・ディビジョン",
+         u"リバーサイド・パーク", u"ミンジュン", u"イ・ソジュン"},
+    };
+    for (const SCase& c : cases) {
+        for (int threads : {1, 4}) {
+            LanguageWorld world(c.nation);
+            auto s = world.Make(threads);
+            LogCapture log;
+            ASSERT_EQ(s->LoadAll(), 1) << c.nation << ": " << s->LastLoadResult().failedTable;
+            EXPECT_EQ(W(s->GetTeamName(10)), c.team10) << c.nation;
+            EXPECT_EQ(W(s->GetTeamName(11)), c.team11) << c.nation;
+            EXPECT_EQ(W(s->FindCountry(14)->name), c.country14) << c.nation;
+            EXPECT_EQ(W(s->GetLeagueName(13)), c.league13) << c.nation;
+            EXPECT_EQ(W(s->FindStadium(1)->name), c.stadium1) << c.nation;
+            ASSERT_NE(s->m_playerNames.Lookup(1029), nullptr);
+            EXPECT_EQ(W(s->m_playerNames.Lookup(1029)->firstName), c.first1029);
+            EXPECT_EQ(W(s->m_playerNames.Lookup(1030)->fullName), c.full1030);
+            EXPECT_EQ(s->m_playerNames.GetCount(), 4u);
+            EXPECT_EQ(log.Count("LoadLanguageForDB [team.db] success. num[6]"), 1);
+            EXPECT_EQ(log.Count("Load [player.lng] success. num[4]"), 1);
+        }
+    }
+}
+
+TEST(SampleWorld, AMissingOrBrokenLanguagePackStopsTheLoadAtItsStep)
+{
+    struct SCase {
+        const char* name;
+        const char* pack;
+        int step;
+        std::string content; // "-": removed; "odd": one byte cut off
+        const char* logged;
+    } const cases[] = {
+        {"missing team", "team.pak", 13, "-", "language pack of team.db failed with error code : 2"},
+        {"odd country", "country.pak", 3, "odd", "language pack of country.db failed with error code : 2147500037"},
+        {"empty league", "league.pak", 5, "", "LoadLanguageForDB can't read [league.lng]"},
+        {"missing player", "player.pak", 20, "-", "language pack of player.db failed with error code : 2"},
+        {"empty player", "player.pak", 20, "", "can't open file [player.lng]"},
+    };
+    for (const SCase& c : cases) {
+        for (int threads : {1, 4}) {
+            LanguageWorld world(1);
+            const fs::path pack = world.program.dir / c.pack;
+            if (c.content == "-") {
+                fs::remove(pack);
+            } else if (c.content == "odd") {
+                fs::resize_file(pack, fs::file_size(pack) - 1);
+            } else {
+                std::ofstream(pack, std::ios::binary | std::ios::trunc) << c.content;
+            }
+            int boxes = 0;
+            SetMessageBoxResponder([&](std::u16string_view, std::u16string_view caption, UINT) {
+                boxes += caption == u"ZOZarave Error";
+                return IDOK;
+            });
+            auto s = world.Make(threads);
+            LogCapture log;
+            EXPECT_EQ(s->LoadAll(), 0) << c.name;
+            SetMessageBoxResponder(nullptr);
+            EXPECT_EQ(s->LastLoadResult().failedStep, c.step) << c.name << ", " << threads << " threads";
+            EXPECT_EQ(log.Count(c.logged), 1) << c.name;
+            EXPECT_EQ(boxes, c.content == "" ? 0 : 1) << c.name;
+        }
+    }
 }

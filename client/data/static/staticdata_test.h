@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/ruletables_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,12 @@ struct TestWorld {
 
     explicit TestWorld(int n = 0) : nation(n) { FillFeatureMap(features, n); }
     void Set(char16_t const* file, std::u16string text) { tables[std::u16string(u"db\\") + file] = std::move(text); }
+    // The rule and text tables' small fixture.
+    void SetRuleTables()
+    {
+        for (auto const& [file, text] : RuleTablesFixture())
+            Set(file.c_str(), text);
+    }
     std::unique_ptr<COBPermanentData> Make()
     {
         SPermanentDataSetup s;

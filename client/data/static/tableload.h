@@ -1,6 +1,7 @@
 #pragma once
 // One table load: reads "db\<file>" through the store's source and hands
 // out a reader over its text; logs a cut record or field once per table.
+#include "client/core/framework/zarray.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/static/dbtable.h"
 
@@ -9,6 +10,24 @@
 #include <vector>
 
 class COBPermanentData;
+
+// Appends the gathered elements at once (a ZArray grows by one element
+// per Add: loaders gather large tables in a vector first).
+template <class T>
+void AppendAll(ZArray<T>& out, std::vector<T>& in)
+{
+    const int n0 = out.GetCount();
+    out.SetSize(n0 + static_cast<int>(in.size()));
+    for (std::size_t i = 0; i < in.size(); ++i)
+        out[n0 + static_cast<int>(i)] = std::move(in[i]);
+}
+
+template <class T>
+void AssignArray(ZArray<T>& out, std::vector<T> in)
+{
+    out.RemoveAll();
+    AppendAll(out, in);
+}
 
 class CTableLoad
 {
@@ -19,6 +38,8 @@ public:
     ~CTableLoad();
     // False (with "can't open file [%s]") when the entry is missing.
     bool Open();
+    // The same, also for an empty entry (for the tables that need rows).
+    bool OpenNonEmpty();
     CDbTableReader& Reader() { return *m_reader; }
     // The table's text, for a loader that shares it out among threads
     // (valid after Open until the load ends).

@@ -3,6 +3,8 @@
 #include "client/core/app/log.h"
 #include "platform/base/utf.h"
 
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -210,3 +212,25 @@ const char16_t* GetPositionName(int code)
 }
 
 std::string LogText(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+
+std::int32_t ScanInt(std::u16string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        negative = s[i++] == u'-';
+    std::uint32_t v = 0;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
+        v = v * 10 + static_cast<std::uint32_t>(s[i] - u'0');
+    return static_cast<std::int32_t>(negative ? 0u - v : v);
+}
+
+float ReadFraction(std::u16string_view text)
+{
+    std::string narrow;
+    for (char16_t c : text)
+        narrow += c < 0x80 ? static_cast<char>(c) : '?';
+    return static_cast<float>(std::strtod(narrow.c_str(), nullptr));
+}

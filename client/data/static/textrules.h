@@ -33,6 +33,12 @@ ZXStringW MakeInitialsName(std::u16string_view text);
 ZXStringW FirstWord(std::u16string_view text);
 // Short name of a position code ("GK", "SW", ... "LS"); empty outside 0-31.
 const char16_t* GetPositionName(int code);
+// A wide "%d" scan: leading blanks, an optional sign, decimal digits; 0
+// when there are none.
+std::int32_t ScanInt(std::u16string_view s);
+// A decimal fraction ("0.25", "-1.5e2") in single precision; 0 when the
+// text does not start with one.
+float ReadFraction(std::u16string_view text);
 // Blanks trimmed from both sides.
 std::u16string_view TrimBlanks(std::u16string_view text);
 // Conversions between a text view and a framework string.

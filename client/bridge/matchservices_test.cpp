@@ -1,0 +1,39 @@
+// The match services the game data's tables answer.
+#include "client/bridge/matchservices.h"
+#include "client/data/static/permanentdata.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+TEST(MatchServicesDefaults, SpecialMatchValueFromTheGameData)
+{
+    IMatchServices services;
+    EXPECT_EQ(services.SpecialMatchValue(20), 0); // no store
+    SPermanentDataSetup setup;
+    setup.nation = 0;
+    setup.source = [](const ZXStringW&, ZXStringW&, const ZPartRunner&) { return false; };
+    setup.loadThreads = 1;
+    auto store = std::make_unique<COBPermanentData>(std::move(setup)); // published while it lives
+    store->m_specialMatches.GetOrAdd(20).valueB = 3;
+    store->m_specialMatches.GetOrAdd(21).valueB = 70000; // read as 16 bits
+    EXPECT_EQ(services.SpecialMatchValue(20), 3);
+    EXPECT_EQ(services.SpecialMatchValue(21), 70000 - 65536);
+    EXPECT_EQ(services.SpecialMatchValue(22), 0);
+    store.reset();
+    EXPECT_EQ(services.SpecialMatchValue(20), 0);
+}
+
+TEST(MatchServicesDefaults, PracticeDifficultyIsTheDefaultBlock)
+{
+    IMatchServices services;
+    Tarn::SDifficultySettings defaults;
+    Tarn::InitDifficultySettings(defaults);
+    for (int entry : {0, 3, 99, -1}) {
+        Tarn::SDifficultySettings got;
+        std::memset(&got, 0x5A, sizeof got);
+        ASSERT_TRUE(services.PracticeDifficulty(entry, got));
+        EXPECT_EQ(std::memcmp(&got, &defaults, sizeof got), 0) << entry;
+    }
+}

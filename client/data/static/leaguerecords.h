@@ -1,0 +1,104 @@
+#pragma once
+// Records of a career league season: the pairing tables and built seasons,
+// and the league context's records that the restore reads and fills.
+#include "client/core/framework/zarray.h"
+#include "client/core/framework/zlist.h"
+#include "client/core/framework/zmap.h"
+
+#include <cstdint>
+
+// One match of a day: in a pairing table home and away are 1-based team
+// numbers, in a built season team ids. Goals are -1 until set.
+struct OBMatchEntry
+{
+    std::uint32_t unused[2] = {};
+    std::int32_t home = 0, away = 0;
+    std::int16_t homeGoals = -1, awayGoals = -1;
+    std::int16_t extra[2] = {};
+};
+
+struct OBDayMatchInfo
+{
+    ZArray<OBMatchEntry> matches;
+};
+
+// The pairing table of one team count: its days in file order.
+struct OBSchedule
+{
+    ZArray<OBDayMatchInfo> days;
+};
+
+// The career character: league, user team, the two season values (equal
+// when the saved results are all of the running season) and days played.
+struct OBMMCharacter
+{
+    std::int32_t leagueId = 0, userTeamId = 0;
+    std::int32_t seasonA = 0, seasonB = 0;
+    std::uint16_t daysPlayed = 0;
+};
+
+// A computer team of the league with a copy of its line-up.
+struct OBMMComTeam
+{
+    std::int32_t teamId = 0;
+    std::int32_t formationId = 0;
+    std::int16_t lineupL[6] = {};
+    std::int32_t lineupM[5] = {};
+};
+
+struct OBMMTeamStats
+{
+    std::int32_t teamId = 0, wins = 0, draws = 0, losses = 0, goalsFor = 0, goalsAgainst = 0;
+};
+
+struct OBMMMatchRecord
+{
+    std::int16_t day = 0, match = 0;
+    std::uint8_t goals1 = 0, goals2 = 0;
+};
+
+// The user's league record of one formation (kept by the league context;
+// the restore adds results to it).
+class OBFormationLeagueRecord
+{
+public:
+    virtual ~OBFormationLeagueRecord() = default;
+    // games = wins + draws + losses; with games, the goal difference and
+    // the win rate in percent.
+    virtual void Recompute();
+    // Counts a win, draw or loss, adds the goals, and keeps the best, sum,
+    // average and the last five per-match values (-1 counts like any other).
+    virtual void AddMatchResult(std::uint32_t goalsFor, std::uint32_t goalsAgainst, float value);
+
+    std::uint16_t wins = 0, draws = 0, losses = 0;
+    std::uint32_t goalsFor = 0, goalsAgainst = 0;
+    float best = 0, average = 0, sum = 0;
+    std::uint16_t games = 0;
+    float winRate = 0;
+    std::int32_t goalDifference = 0;
+    ZList<float> recent;
+};
+
+// Cup brackets: for one round, tie (or group) index -> its entries. In the
+// first round an entry is a league id and final place, in the first
+// knockout round after groups a group and place, later a tie of the
+// previous round (its winner, place 0).
+struct OBCup
+{
+    std::int32_t source = 0, place = 0;
+};
+using OBCups = ZMap<std::int32_t, ZArray<OBCup>, std::int32_t>;
+
+// The season days a cup round's legs are played on.
+struct OBCupEnterDay
+{
+    ZArray<std::int32_t> days;
+};
+
+// AFC bracket entries: round 0 has fixed teams with their nation and
+// nation index; later rounds name a group or tie and a place.
+struct OBAfc
+{
+    std::int32_t source = 0, place = 0, teamId = 0, nationId = 0, nationIndex = 0;
+};
+using OBAfcs = ZMap<std::int32_t, ZArray<OBAfc>, std::int32_t>;
