@@ -58,6 +58,8 @@ public:
 
     std::uint32_t CurrentStreamId() override;
     Chunk* TakeChunk() override;
+    // Marks the chunk given back (state 2); from then on it is the reader's
+    // and may be gone.
     void ReturnChunk(Chunk* chunk) override;
 
     // Every input read and every chunk taken.

@@ -93,8 +93,8 @@ struct Consumer {
             held.push_back(c);
             if (held.size() > hold) {
                 std::shuffle(held.begin(), held.end(), rng);
+                // Given back, the chunk is the reader's again: not to be read.
                 reader.ReturnChunk(held.back());
-                EXPECT_EQ(held.back()->state, 2u);
                 held.pop_back();
             }
         }
