@@ -93,25 +93,20 @@ void ReleaseGate::RaiseAllowance(std::uint32_t count)
 
 void ReleaseGate::SetPassThrough(bool on)
 {
-    mutex_.Lock();
+    MutexHold hold(mutex_);
     passThrough_ = on;
-    mutex_.Unlock();
 }
 
 std::uint32_t ReleaseGate::Allowance()
 {
-    mutex_.Lock();
-    const std::uint32_t a = allowance_;
-    mutex_.Unlock();
-    return a;
+    MutexHold hold(mutex_);
+    return allowance_;
 }
 
 std::uint32_t ReleaseGate::Pending()
 {
-    mutex_.Lock();
-    const std::uint32_t p = pending_;
-    mutex_.Unlock();
-    return p;
+    MutexHold hold(mutex_);
+    return pending_;
 }
 
 }  // namespace jx::core

@@ -35,6 +35,9 @@ struct Job {
     std::uint32_t profile = kNoIndex;
 };
 
+// Idle workers wait on the epoch word itself.
+static_assert(sizeof(std::atomic<std::uint32_t>) == 4, "address waits take 4-byte words");
+
 struct JobManager::Worker {
     JobManager* manager;
     HANDLE thread;
@@ -146,7 +149,7 @@ JobManager::~JobManager()
 {
     stop_.store(true);
     wakeEpoch_.fetch_add(1);
-    wakeEpoch_.notify_all();
+    WakeByAddressAll(&wakeEpoch_);
     for (std::uint32_t i = 0; i < workerCount_; ++i) {
         WaitForSingleObject(workers_[i].thread, INFINITE);
         CloseHandle(workers_[i].thread);
@@ -508,7 +511,7 @@ void JobManager::WakeWorkers()
     // so one of the two always sees the other.
     if (idle_.load(std::memory_order_seq_cst) > 0) {
         wakeEpoch_.fetch_add(1, std::memory_order_seq_cst);
-        wakeEpoch_.notify_one();
+        WakeByAddressSingle(&wakeEpoch_);
     }
 }
 
@@ -527,7 +530,8 @@ std::uint32_t JobManager::WorkerMain(void* argument)
             continue;
         }
         // Returns at once when a wake-up came since `epoch` was read.
-        m.wakeEpoch_.wait(epoch, std::memory_order_seq_cst);
+        std::uint32_t seen = epoch;
+        WaitOnAddress(&m.wakeEpoch_, &seen, sizeof seen, INFINITE);
         m.idle_.fetch_sub(1, std::memory_order_seq_cst);
     }
     t_worker = nullptr;

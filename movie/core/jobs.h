@@ -211,7 +211,7 @@ private:
 
     Worker* workers_ = nullptr;
     std::uint32_t workerCount_ = 0;
-    // Idle workers sleep on this word; every wake-up moves it on. A futex
+    // Idle workers sleep on this word; every wake-up moves it on. An address
     // wait: going idle and waking take no lock and no memory.
     std::atomic<std::uint32_t> wakeEpoch_{0};
     std::atomic<std::int32_t> idle_{0};

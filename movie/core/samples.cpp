@@ -75,18 +75,14 @@ std::uint32_t ProfileRecorder::CopySamples(Sample* out, std::uint32_t capacity)
 
 std::uint32_t ProfileRecorder::LabelCount()
 {
-    mutex_.Lock();
-    const std::uint32_t n = labelCount_;
-    mutex_.Unlock();
-    return n;
+    MutexHold hold(mutex_);
+    return labelCount_;
 }
 
 const SampleLabel* ProfileRecorder::LabelAt(std::uint32_t index)
 {
-    mutex_.Lock();
-    const SampleLabel* label = index < labelCount_ ? labels_[index] : nullptr;
-    mutex_.Unlock();
-    return label;
+    MutexHold hold(mutex_);
+    return index < labelCount_ ? labels_[index] : nullptr;
 }
 
 ProfileRecorder* InstallProfileRecorder(ProfileRecorder* recorder) { return g_recorder.exchange(recorder); }

@@ -16,8 +16,10 @@ constexpr std::uint32_t kStepBytes = 1u << 20;
 constexpr std::uint32_t kWorkerStartMilliseconds = 5000;
 }  // namespace
 
-void PrepareRead(Request* request, File* file, std::int64_t position, void* buffer, std::uint32_t size,
-                 std::int32_t priority)
+namespace {
+
+void Prepare(Request* request, File* file, std::int64_t position, void* buffer, std::uint32_t size,
+             std::int32_t priority, RequestStep step, bool isRead)
 {
     *request = Request{};
     request->file = file;
@@ -25,20 +27,23 @@ void PrepareRead(Request* request, File* file, std::int64_t position, void* buff
     request->buffer = buffer;
     request->size = size;
     request->priority = priority;
-    request->step = &ReadStep;
-    request->isRead = true;
+    request->step = step;
+    request->isRead = isRead;
+}
+
+}  // namespace
+
+void PrepareRead(Request* request, File* file, std::int64_t position, void* buffer, std::uint32_t size,
+                 std::int32_t priority)
+{
+    Prepare(request, file, position, buffer, size, priority, &ReadStep, true);
 }
 
 void PrepareWrite(Request* request, File* file, std::int64_t position, const void* buffer, std::uint32_t size,
                   std::int32_t priority)
 {
-    *request = Request{};
-    request->file = file;
-    request->position = position;
-    request->buffer = const_cast<void*>(buffer);
-    request->size = size;
-    request->priority = priority;
-    request->step = &WriteStep;
+    // The write step only reads from the buffer.
+    Prepare(request, file, position, const_cast<void*>(buffer), size, priority, &WriteStep, false);
 }
 
 bool ReadStep(Request* r)

@@ -79,10 +79,8 @@ std::uint32_t StreamReader::AddInput(std::string_view path, std::vector<std::uin
 
 std::uint32_t StreamReader::CurrentStreamId()
 {
-    lock_.Lock();
-    const std::uint32_t id = next_ < slots_.size() ? slots_[next_].chunk.streamId : 0;
-    lock_.Unlock();
-    return id;
+    MutexHold hold(lock_);
+    return next_ < slots_.size() ? slots_[next_].chunk.streamId : 0;
 }
 
 Chunk* StreamReader::TakeChunk()
@@ -120,10 +118,8 @@ void StreamReader::ReturnChunk(Chunk* chunk)
 
 bool StreamReader::Drained()
 {
-    lock_.Lock();
-    const bool drained = inputs_.empty() && !reading_ && next_ == slots_.size();
-    lock_.Unlock();
-    return drained;
+    MutexHold hold(lock_);
+    return inputs_.empty() && !reading_ && next_ == slots_.size();
 }
 
 bool StreamReader::WaitForData(const Deadline* deadline)
@@ -140,10 +136,8 @@ bool StreamReader::WaitForData(const Deadline* deadline)
 
 std::uint32_t StreamReader::BytesWaiting()
 {
-    lock_.Lock();
-    const std::uint32_t n = waiting_;
-    lock_.Unlock();
-    return n;
+    MutexHold hold(lock_);
+    return waiting_;
 }
 
 std::uint32_t StreamReader::FindRoom(std::uint32_t span) const
