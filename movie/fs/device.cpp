@@ -46,15 +46,28 @@ void PrepareWrite(Request* request, File* file, std::int64_t position, const voi
     Prepare(request, file, position, const_cast<void*>(buffer), size, priority, &WriteStep, false);
 }
 
+namespace {
+
+// The size of a step's piece and where it starts; 0 once the request is
+// complete (and marked so).
+std::uint32_t NextPiece(Request* r, std::int64_t* at)
+{
+    const std::uint32_t want = std::min(r->size - r->transferred, kStepBytes);
+    if (want == 0)
+        r->state = kRequestDone;
+    *at = r->position + r->transferred;
+    return want;
+}
+
+}  // namespace
+
 bool ReadStep(Request* r)
 {
     Driver& driver = r->device->GetDriver();
-    const std::uint32_t want = std::min(r->size - r->transferred, kStepBytes);
-    if (want == 0) {
-        r->state = kRequestDone;
+    std::int64_t at = 0;
+    const std::uint32_t want = NextPiece(r, &at);
+    if (want == 0)
         return true;
-    }
-    const std::int64_t at = r->position + r->transferred;
     if (driver.Seek(r->file, at) != at) {
         r->state = kRequestFailed;
         return true;
@@ -72,12 +85,10 @@ bool ReadStep(Request* r)
 bool WriteStep(Request* r)
 {
     Driver& driver = r->device->GetDriver();
-    const std::uint32_t want = std::min(r->size - r->transferred, kStepBytes);
-    if (want == 0) {
-        r->state = kRequestDone;
+    std::int64_t at = 0;
+    const std::uint32_t want = NextPiece(r, &at);
+    if (want == 0)
         return true;
-    }
-    const std::int64_t at = r->position + r->transferred;
     std::uint32_t put = 0;
     if (driver.Seek(r->file, at) == at)
         put = driver.Write(r->file, static_cast<const std::uint8_t*>(r->buffer) + r->transferred, want);
