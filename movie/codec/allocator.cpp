@@ -237,4 +237,10 @@ void* DefaultAllocator::Alloc(std::uint32_t size, const char* name, std::uint32_
 
 void DefaultAllocator::Free(void* block, std::uint32_t) { AlignedOffsetFree(block); }
 
+Allocator& LibraryAllocator()
+{
+    static DefaultAllocator allocator;
+    return allocator;
+}
+
 }  // namespace jx

@@ -97,6 +97,10 @@ public:
     using Allocator::AllocDebug;
 };
 
+// The library's default allocator: the one its services use when their
+// creator gives none.
+Allocator& LibraryAllocator();
+
 // Places a block inside a raw block of at least size + alignment +
 // sizeof(void*) bytes so that its address plus `offset` is a multiple of
 // `alignment`, and keeps the raw block's address in the word before it.

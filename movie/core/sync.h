@@ -102,6 +102,18 @@ private:
     bool fast_ = false;
 };
 
+// Holds a mutex for a scope (an infinite deadline).
+class MutexHold {
+public:
+    explicit MutexHold(Mutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
+    ~MutexHold() { mutex_.Unlock(); }
+    MutexHold(const MutexHold&) = delete;
+    MutexHold& operator=(const MutexHold&) = delete;
+
+private:
+    Mutex& mutex_;
+};
+
 class ConditionVariable {
 public:
     ConditionVariable() = default;

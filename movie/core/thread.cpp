@@ -11,6 +11,7 @@
 #include "platform/base/sync.h"
 #include "platform/base/sysinfo.h"
 #include "platform/base/threads.h"
+#include "platform/base/utf.h"
 
 namespace jx::core {
 
@@ -112,6 +113,10 @@ DWORD ThreadMain(LPVOID parameter)
     if (rt.tlsIndex != TLS_OUT_OF_INDEXES)
         TlsSetValue(rt.tlsIndex, r->lookupHandle);
     InterlockedExchange(&r->state, 1);
+    // The system's own thread name (cut to what it keeps), set from the
+    // thread itself: before it runs there is no system thread to name.
+    if (r->name[0])
+        SetThreadDescription(GetCurrentThread(), platform::Utf8ToUtf16(r->name).c_str());
     const std::uint32_t code = r->wrapper ? r->wrapper(r->entry, r->argument) : r->entry(r->argument);
     r->exitCode = code;
     if (rt.tlsIndex != TLS_OUT_OF_INDEXES)

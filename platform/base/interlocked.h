@@ -37,3 +37,5 @@ inline PVOID InterlockedCompareExchangePointer(PVOID volatile* target, PVOID exc
     __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     return comparand;
 }
+// Tells the processor the caller is spinning (the x86 pause instruction).
+inline void YieldProcessor() { __builtin_ia32_pause(); }

@@ -8,6 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <new>
 #include <thread>
 
@@ -45,6 +52,44 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
     return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+}
+
+// ---------------------------------------------------------------- address waits
+
+BOOL WaitOnAddress(volatile void* address, void* compare, SIZE_T size, DWORD milliseconds)
+{
+    if (!address || !compare || size != 4) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::uint32_t expected;
+    std::memcpy(&expected, compare, 4);
+    timespec limit{};
+    timespec* timeout = nullptr;
+    if (milliseconds != INFINITE) {
+        limit.tv_sec = static_cast<time_t>(milliseconds / 1000);
+        limit.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+        timeout = &limit;
+    }
+    const long r = syscall(SYS_futex, const_cast<void*>(address), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr, 0);
+    if (r != 0 && errno == ETIMEDOUT) {
+        SetLastError(ERROR_TIMEOUT);
+        return FALSE;
+    }
+    // Woken, interrupted, or the value had already changed (EAGAIN).
+    return TRUE;
+}
+
+void WakeByAddressSingle(void* address)
+{
+    if (address)
+        syscall(SYS_futex, address, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+void WakeByAddressAll(void* address)
+{
+    if (address)
+        syscall(SYS_futex, address, FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- critical sections

@@ -26,6 +26,14 @@ constexpr DWORD SEMAPHORE_ALL_ACCESS = 0x001F0003;
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 
+// Waits while the 4-byte value at `address` equals the one at `compare`
+// (other sizes are refused), until woken or the time runs out (FALSE with
+// ERROR_TIMEOUT). It may return early: callers check their value again. A
+// futex: no lock and no memory on either side.
+BOOL WaitOnAddress(volatile void* address, void* compare, SIZE_T size, DWORD milliseconds);
+void WakeByAddressSingle(void* address);
+void WakeByAddressAll(void* address);
+
 // A recursive lock owned by one thread. The record is opaque; it must not
 // be copied or moved while initialised.
 struct CRITICAL_SECTION {

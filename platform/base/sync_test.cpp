@@ -293,3 +293,25 @@ TEST(Interlocked, ResultsAndContention)
     EXPECT_EQ(counter, 4 * 50000 * 2);
     EXPECT_EQ(wide, 4 * 50000);
 }
+
+TEST(WaitOnAddress, ReturnsAtOnceOnAChangedValueTimesOutOnTheSameAndWakes)
+{
+    std::atomic<std::uint32_t> word{5};
+    std::uint32_t other = 4, same = 5;
+    EXPECT_TRUE(WaitOnAddress(&word, &other, 4, INFINITE));
+    SetLastError(0);
+    EXPECT_FALSE(WaitOnAddress(&word, &same, 4, 10));
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_FALSE(WaitOnAddress(&word, &same, 8, 10));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        word.store(6);
+        WakeByAddressAll(&word);
+    });
+    // Early returns are allowed: wait until the value really changed.
+    while (word.load() == 5)
+        WaitOnAddress(&word, &same, 4, INFINITE);
+    waker.join();
+    EXPECT_EQ(word.load(), 6u);
+}

@@ -3,6 +3,7 @@
 #include "platform/base/kernel_object.h"
 #include "platform/base/lasterror.h"
 #include "platform/base/sync.h"
+#include "platform/base/utf.h"
 
 #include <atomic>
 #include <cerrno>
@@ -47,6 +48,8 @@ public:
     std::condition_variable resumed_;
     LPTHREAD_START_ROUTINE start_ = nullptr;
     LPVOID parameter_ = nullptr;
+    pthread_t native_{};
+    bool started_ = false;  // native_ is set
 };
 
 // Keeps the calling thread's object alive while it runs and marks the
@@ -83,6 +86,11 @@ void* ThreadMain(void* arg)
     t_current.object = self;
     {
         auto lock = platform::LockKernel();
+        self->native_ = pthread_self();
+        self->started_ = true;
+    }
+    {
+        auto lock = platform::LockKernel();
         self->resumed_.wait(lock, [&] { return self->suspendCount_ == 0; });
     }
     DWORD code = self->start_(self->parameter_);
@@ -104,7 +112,10 @@ namespace platform {
 std::shared_ptr<KernelObject> CurrentThreadObject()
 {
     if (!t_current.object) {
-        t_current.object = std::make_shared<ThreadObject>(GetCurrentThreadId());
+        auto object = std::make_shared<ThreadObject>(GetCurrentThreadId());
+        object->native_ = pthread_self();
+        object->started_ = true;
+        t_current.object = std::move(object);
         t_current.adopted = true;
     }
     return t_current.object;
@@ -211,6 +222,57 @@ int GetThreadPriority(HANDLE thread)
         return THREAD_PRIORITY_ERROR_RETURN;
     auto lock = platform::LockKernel();
     return t->priority_;
+}
+
+namespace {
+
+// The system's limit: 15 bytes and the terminating zero.
+constexpr std::size_t kSystemNameBytes = 15;
+
+std::string CutAtCharacter(std::string name)
+{
+    if (name.size() <= kSystemNameBytes)
+        return name;
+    std::size_t end = kSystemNameBytes;
+    // Back off continuation bytes so no character is split.
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    name.resize(end);
+    return name;
+}
+
+}  // namespace
+
+HRESULT SetThreadDescription(HANDLE thread, LPCWSTR name)
+{
+    auto t = ThreadOf(thread);
+    if (!t || !name)
+        return E_INVALIDARG;
+    const std::string text = CutAtCharacter(platform::Utf16ToUtf8(name));
+    // Held across the call: a thread is marked finished under this lock, so
+    // the system thread cannot end (and its id be reused) meanwhile. A thread
+    // that has not run yet has no system thread to name.
+    auto lock = platform::LockKernel();
+    if (!t->started_ || t->finished_)
+        return E_FAIL;
+    return pthread_setname_np(t->native_, text.c_str()) == 0 ? S_OK : E_FAIL;
+}
+
+HRESULT GetThreadDescription(HANDLE thread, std::u16string* name)
+{
+    auto t = ThreadOf(thread);
+    if (!t || !name)
+        return E_INVALIDARG;
+    char buffer[kSystemNameBytes + 1] = {};
+    {
+        auto lock = platform::LockKernel();
+        if (!t->started_ || t->finished_)
+            return E_FAIL;
+        if (pthread_getname_np(t->native_, buffer, sizeof buffer) != 0)
+            return E_FAIL;
+    }
+    *name = platform::Utf8ToUtf16(buffer);
+    return S_OK;
 }
 
 // ---------------------------------------------------------------- sleeping

@@ -1,5 +1,7 @@
 #pragma once
 // Threads, thread-local storage and sleeping.
+#include <string>
+
 #include "platform/base/handles.h"
 #include "platform/base/wintypes.h"
 
@@ -32,6 +34,13 @@ DWORD GetThreadId(HANDLE thread);
 // scheduling: an unprivileged Linux process cannot raise them.
 BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
+// The name the system shows for a thread (in debuggers, `ps`, /proc). The
+// system keeps at most 15 bytes of its UTF-8 form; longer names are cut
+// there, at a character boundary. Threads the layer did not start can only
+// be named by themselves (GetCurrentThread()).
+HRESULT SetThreadDescription(HANDLE thread, LPCWSTR name);
+// The name the system holds for a thread, as SetThreadDescription left it.
+HRESULT GetThreadDescription(HANDLE thread, std::u16string* name);
 
 void Sleep(DWORD milliseconds);
 DWORD SleepEx(DWORD milliseconds, BOOL alertable);

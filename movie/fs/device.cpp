@@ -1,0 +1,273 @@
+// Devices: the prioritised request queue, its worker and the built-in
+// read and write steps.
+#include <algorithm>
+
+#include "movie/fs/filesystem.h"
+#include "platform/base/clocks.h"
+#include "platform/base/handles.h"
+#include "platform/base/sync.h"
+
+namespace jx::core::filesystem {
+
+namespace {
+// One step moves at most this much, so that a higher-priority request
+// queued meanwhile waits no longer than one piece.
+constexpr std::uint32_t kStepBytes = 1u << 20;
+constexpr std::uint32_t kWorkerStartMilliseconds = 5000;
+}  // namespace
+
+namespace {
+
+void Prepare(Request* request, File* file, std::int64_t position, void* buffer, std::uint32_t size,
+             std::int32_t priority, RequestStep step, bool isRead)
+{
+    *request = Request{};
+    request->file = file;
+    request->position = position;
+    request->buffer = buffer;
+    request->size = size;
+    request->priority = priority;
+    request->step = step;
+    request->isRead = isRead;
+}
+
+}  // namespace
+
+void PrepareRead(Request* request, File* file, std::int64_t position, void* buffer, std::uint32_t size,
+                 std::int32_t priority)
+{
+    Prepare(request, file, position, buffer, size, priority, &ReadStep, true);
+}
+
+void PrepareWrite(Request* request, File* file, std::int64_t position, const void* buffer, std::uint32_t size,
+                  std::int32_t priority)
+{
+    // The write step only reads from the buffer.
+    Prepare(request, file, position, const_cast<void*>(buffer), size, priority, &WriteStep, false);
+}
+
+namespace {
+
+// The size of a step's piece and where it starts; 0 once the request is
+// complete (and marked so).
+std::uint32_t NextPiece(Request* r, std::int64_t* at)
+{
+    const std::uint32_t want = std::min(r->size - r->transferred, kStepBytes);
+    if (want == 0)
+        r->state = kRequestDone;
+    *at = r->position + r->transferred;
+    return want;
+}
+
+}  // namespace
+
+bool ReadStep(Request* r)
+{
+    Driver& driver = r->device->GetDriver();
+    std::int64_t at = 0;
+    const std::uint32_t want = NextPiece(r, &at);
+    if (want == 0)
+        return true;
+    if (driver.Seek(r->file, at) != at) {
+        r->state = kRequestFailed;
+        return true;
+    }
+    const std::uint32_t got = driver.Read(r->file, static_cast<std::uint8_t*>(r->buffer) + r->transferred, want);
+    r->transferred += got;
+    if (got == 0 || r->transferred == r->size) {
+        // The end of the file ends a read early; that is not a failure.
+        r->state = kRequestDone;
+        return true;
+    }
+    return false;
+}
+
+bool WriteStep(Request* r)
+{
+    Driver& driver = r->device->GetDriver();
+    std::int64_t at = 0;
+    const std::uint32_t want = NextPiece(r, &at);
+    if (want == 0)
+        return true;
+    std::uint32_t put = 0;
+    if (driver.Seek(r->file, at) == at)
+        put = driver.Write(r->file, static_cast<const std::uint8_t*>(r->buffer) + r->transferred, want);
+    r->transferred += put;
+    if (put != want) {
+        r->device->Owner().ReportError(driver.LastError(), 4, r->file, 0);
+        r->state = kRequestFailed;
+        return true;
+    }
+    if (r->transferred == r->size) {
+        r->state = kRequestDone;
+        return true;
+    }
+    return false;
+}
+
+Device::Device(Manager& manager, std::string name, std::unique_ptr<Driver> driver, bool synchronous)
+    : manager_(manager), name_(std::move(name)), driver_(std::move(driver)), synchronous_(synchronous)
+{
+    isNull_ = dynamic_cast<NullDriver*>(driver_.get()) != nullptr;
+    mutex_.Create(nullptr, true);
+    changed_.Create();
+    threadName_ = "fs " + name_;
+}
+
+Device::~Device() { Stop(); }
+
+void Device::Stop()
+{
+    std::vector<Request*> refused;
+    mutex_.Lock();
+    stop_ = true;
+    refused.swap(queue_);
+    for (Request* r : refused)
+        r->state = kRequestRefused;
+    changed_.Signal(true);
+    mutex_.Unlock();
+    for (Request* r : refused) {
+        if (r->done)
+            r->done(r);
+        mutex_.Lock();
+        r->finished = true;
+        mutex_.Unlock();
+    }
+    mutex_.Lock();
+    changed_.Signal(true);
+    HANDLE thread = thread_;
+    thread_ = nullptr;
+    mutex_.Unlock();
+    if (thread) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+}
+
+bool Device::StartWorker()
+{
+    ThreadParameters p = manager_.DeviceThreadParameters();
+    p.name = threadName_.c_str();
+    thread_ = StartThread(&WorkerMain, this, &p);
+    if (!thread_)
+        return false;
+    // The starter waits (up to five seconds) for the worker to run, so that
+    // a device is never left with a queue and no thread behind it.
+    for (std::uint32_t waited = 0; waited < kWorkerStartMilliseconds && running_ == 0; ++waited)
+        SleepFor(1);
+    return true;
+}
+
+bool Device::Queue(Request* request, std::int32_t priority)
+{
+    mutex_.Lock();
+    request->device = this;
+    request->priority = priority;
+    request->finished = false;
+    if (stop_) {
+        request->state = kRequestRefused;
+        request->finished = true;
+        mutex_.Unlock();
+        return false;
+    }
+    request->state = kRequestPending;
+    if (synchronous_) {
+        mutex_.Unlock();
+        Run(request);
+        return true;
+    }
+    auto at = std::find_if(queue_.begin(), queue_.end(), [&](Request* r) { return r->priority < priority; });
+    queue_.insert(at, request);
+    bool ok = true;
+    if (!thread_)
+        ok = StartWorker();
+    changed_.Signal(true);
+    mutex_.Unlock();
+    return ok;
+}
+
+bool Device::ChangePriority(Request* request, std::int32_t priority)
+{
+    mutex_.Lock();
+    auto it = std::find(queue_.begin(), queue_.end(), request);
+    const bool queued = it != queue_.end();
+    if (queued) {
+        queue_.erase(it);
+        request->priority = priority;
+        auto at = std::find_if(queue_.begin(), queue_.end(), [&](Request* r) { return r->priority < priority; });
+        queue_.insert(at, request);
+    }
+    mutex_.Unlock();
+    return queued;
+}
+
+std::int32_t Device::Wait(Request* request, const Deadline* deadline)
+{
+    mutex_.Lock();
+    while (!request->finished)
+        if (changed_.Wait(mutex_, deadline) == -2 && !request->finished) {
+            mutex_.Unlock();
+            return kRequestPending;
+        }
+    const std::int32_t state = request->state;
+    mutex_.Unlock();
+    return state;
+}
+
+Request* Device::TakeNext()
+{
+    Request* first = queue_.front();
+    std::size_t take = 0;
+    if (manager_.Ordering() && first->isRead && first->position < lastReadEnd_) {
+        // An ascending sweep: the nearest read of the same priority at or
+        // after where the last read ended goes first.
+        for (std::size_t i = 1; i < queue_.size() && queue_[i]->priority == first->priority; ++i) {
+            const Request* r = queue_[i];
+            if (r->isRead && r->position >= lastReadEnd_ && (take == 0 || r->position < queue_[take]->position))
+                take = i;
+        }
+    }
+    Request* r = queue_[take];
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(take));
+    return r;
+}
+
+void Device::Run(Request* request)
+{
+    while (!request->step(request)) {
+    }
+    if (request->state == kRequestPending)
+        request->state = kRequestDone;
+    mutex_.Lock();
+    lastRequestTime_ = GetTickCount();
+    if (request->isRead)
+        lastReadEnd_ = request->position + request->transferred;
+    mutex_.Unlock();
+    if (request->done)
+        request->done(request);
+    mutex_.Lock();
+    request->finished = true;
+    changed_.Signal(true);
+    mutex_.Unlock();
+}
+
+std::uint32_t Device::WorkerMain(void* argument)
+{
+    auto* self = static_cast<Device*>(argument);
+    self->running_.store(1);
+    self->mutex_.Lock();
+    for (;;) {
+        while (self->queue_.empty() && !self->stop_)
+            self->changed_.Wait(self->mutex_);
+        if (self->stop_)
+            break;
+        Request* r = self->TakeNext();
+        self->mutex_.Unlock();
+        self->Run(r);
+        self->mutex_.Lock();
+    }
+    self->mutex_.Unlock();
+    return 0;
+}
+
+}  // namespace jx::core::filesystem

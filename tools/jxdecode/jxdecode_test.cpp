@@ -1,0 +1,218 @@
+// jxdecode against sox and ffmpeg, its WAVE header reader, and the decoder
+// lookup it stands on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "movie/codec/decoders.h"
+#include "movie/testing/support.h"
+#include "tools/jxdecode/jxdecode.h"
+
+namespace jxdecode {
+namespace {
+
+using jx::testing::Quote;
+using jx::testing::RunCommand;
+using jx::testing::TempDir;
+
+std::vector<std::uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int ExitStatus(int status) { return status >= 0 ? (status >> 8) & 0xFF : -1; }
+
+TEST(FindDecoder, LooksUpByFourCCWithinItsGroup)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t fourcc;
+        jx::CodecGroup group;
+        bool found;
+    };
+    const Case cases[] = {
+        {"PCM audio", jx::fourcc::kPcm, jx::CodecGroup::kAudio, true},
+        {"PCM as video", jx::fourcc::kPcm, jx::CodecGroup::kVideo, false},
+        {"lower-case pcm", jx::MakeFourCC('p', 'c', 'm', ' '), jx::CodecGroup::kAudio, false},
+        {"unknown", jx::fourcc::kAudioUnknown, jx::CodecGroup::kAudio, false},
+        {"motion JPEG video", jx::fourcc::kMotionJpeg, jx::CodecGroup::kVideo, true},
+        {"motion JPEG as audio", jx::fourcc::kMotionJpeg, jx::CodecGroup::kAudio, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const jx::CodecRegistration* r = jx::FindDecoder(c.fourcc, c.group);
+        EXPECT_EQ(r != nullptr, c.found);
+        if (r) {
+            EXPECT_TRUE(r->Matches(c.fourcc));
+        }
+    }
+}
+
+TEST(FindDecoder, CreatedDecoderComesFromTheGivenAllocatorAndGoesBack)
+{
+    jx::TrackingAllocator a("decoder");
+    {
+        jx::CreatedAudioDecoder d;
+        const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&a), 44100, 2, 16, 0};
+        ASSERT_TRUE(d.Create(*jx::FindDecoder(jx::fourcc::kPcm, jx::CodecGroup::kAudio), p));
+        EXPECT_NE(d.Get(), nullptr);
+        EXPECT_EQ(a.OutstandingCount(), 1);
+        const std::uintptr_t none[] = {0, 44100, 2, 16, 0};
+        jx::CreatedAudioDecoder refused;
+        EXPECT_FALSE(refused.Create(*jx::FindDecoder(jx::fourcc::kPcm, jx::CodecGroup::kAudio), none));
+    }
+    EXPECT_EQ(a.OutstandingCount(), 0);
+}
+
+TEST(Jxdecode, ParsesFourCCText)
+{
+    std::uint32_t f = 0;
+    EXPECT_TRUE(ParseFourCC("PCM", &f));
+    EXPECT_EQ(f, jx::fourcc::kPcm);
+    EXPECT_TRUE(ParseFourCC("MSAD", &f));
+    EXPECT_EQ(f, jx::fourcc::kMsImaAdpcm);
+    EXPECT_FALSE(ParseFourCC("", &f));
+    EXPECT_FALSE(ParseFourCC("TOOLONG", &f));
+}
+
+// A WAVE header: RIFF, fmt (16 bytes), then data of `dataSize`.
+std::vector<std::uint8_t> WaveHeader(std::uint32_t fmtSize, std::uint32_t dataSize)
+{
+    std::vector<std::uint8_t> h;
+    auto put = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            h.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            h.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        h.push_back(static_cast<std::uint8_t>(v));
+        h.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    put("RIFF");
+    u32(0);
+    put("WAVE");
+    put("fmt ");
+    u32(fmtSize);
+    u16(1);
+    u16(2);
+    u32(8000);
+    u32(32000);
+    u16(4);
+    u16(16);
+    for (std::uint32_t i = 16; i < fmtSize; ++i)
+        h.push_back(0);
+    put("data");
+    u32(dataSize);
+    return h;
+}
+
+TEST(Jxdecode, WaveHeaderIsCheckedBeforeUse)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t fileSize;
+        bool ok;
+        std::uint64_t dataSize;
+    };
+    std::vector<std::uint8_t> truncatedFmt = WaveHeader(16, 100);
+    truncatedFmt.resize(30);
+    std::vector<std::uint8_t> headerOnly = WaveHeader(16, 0);
+    headerOnly.resize(36);
+    std::vector<std::uint8_t> notWave = WaveHeader(16, 100);
+    notWave[8] = 'X';
+    const Case cases[] = {
+        {"plain", WaveHeader(16, 100), 144, true, 100},
+        {"extended format", WaveHeader(18, 100), 146, true, 100},
+        {"data past the end is cut to the file", WaveHeader(16, 0xFFFFFFFFu), 1044, true, 1000},
+        {"format chunk too short", WaveHeader(14, 100), 142, false, 0},
+        {"truncated in the format chunk", truncatedFmt, 30, false, 0},
+        {"not WAVE", notWave, 144, false, 0},
+        {"header only, no data chunk", headerOnly, 36, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveInfo info;
+        std::string error;
+        EXPECT_EQ(ParseWave(c.bytes.data(), c.bytes.size(), c.fileSize, &info, &error), c.ok) << error;
+        if (c.ok) {
+            EXPECT_EQ(info.dataSize, c.dataSize);
+            EXPECT_EQ(info.channels, 2);
+            EXPECT_EQ(info.sampleRate, 8000u);
+        }
+    }
+}
+
+bool HaveTools()
+{
+    return RunCommand("command -v sox >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1").status == 0;
+}
+
+TEST(Jxdecode, PcmOfASoxWaveEqualsFfmpegByteForByte)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "sox and ffmpeg are needed";
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* sox;  // rate, channels, bits, length
+        const char* options;
+    };
+    const Case cases[] = {
+        {"16-bit stereo", "-r 44100 -c 2 -b 16", ""},
+        {"8-bit mono", "-r 22050 -c 1 -b 8", ""},
+        {"16-bit mono, small chunks", "-r 8000 -c 1 -b 16", "--chunk 1002"},
+        {"16-bit, six channels", "-r 48000 -c 6 -b 16", "--chunk 120"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wav = dir.File("in.wav"), ours = dir.File("ours.raw"), ref = dir.File("ref.raw");
+        ASSERT_EQ(RunCommand(std::string("sox -n ") + c.sox + " " + Quote(wav) +
+                             " synth 0.731 sine 300-3000 vol 0.8 2>&1").status,
+                  0);
+        ASSERT_EQ(RunCommand("ffmpeg -v error -y -i " + Quote(wav) + " -f s16le -acodec pcm_s16le " + Quote(ref)).status, 0);
+        const auto result = RunCommand(std::string(JXDECODE_PROGRAM) + " PCM " + Quote(wav) + " " + Quote(ours) + " " +
+                                       c.options + " 2>&1");
+        ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+        const auto a = ReadAll(ours), b = ReadAll(ref);
+        EXPECT_GT(b.size(), 1000u);
+        EXPECT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b) << "decoded samples differ from ffmpeg's";
+    }
+}
+
+TEST(Jxdecode, ExitStatusNamesTheFailure)
+{
+    TempDir dir;
+    std::ofstream(dir.File("raw.bin"), std::ios::binary) << std::string(64, '\0');
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"too few arguments", "PCM", 1},
+        {"bad option", "PCM " + Quote(dir.File("raw.bin")) + " out --rate x", 1},
+        {"missing input", "PCM " + Quote(dir.File("none.wav")) + " " + Quote(dir.File("o")), 2},
+        {"raw input without a format", "PCM " + Quote(dir.File("raw.bin")) + " " + Quote(dir.File("o")), 2},
+        {"no decoder", "ZZZZ " + Quote(dir.File("raw.bin")) + " " + Quote(dir.File("o")) + " --rate 8000 --channels 1", 3},
+        {"raw input with a format", "PCM " + Quote(dir.File("raw.bin")) + " " + Quote(dir.File("o")) +
+                                        " --rate 8000 --channels 1 --bits 16", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ExitStatus(RunCommand(std::string(JXDECODE_PROGRAM) + " " + c.arguments + " 2>/dev/null").status),
+                  c.status);
+    }
+    EXPECT_EQ(ReadAll(dir.File("o")).size(), 64u);
+}
+
+}  // namespace
+}  // namespace jxdecode
