@@ -542,3 +542,13 @@ bool PlatformWindowStyle(HWND w, DWORD const* set, DWORD* get)
         w->style = *set;
     return true;
 }
+
+// For the focus calls (focus.cpp): the window of an SDL window.
+HWND PlatformWindowFromSdl(SDL_Window* sdl)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!sdl)
+        return nullptr;
+    auto it = g_bySdlId.find(SDL_GetWindowID(sdl));
+    return it == g_bySdlId.end() ? nullptr : Find(it->second);
+}
