@@ -9,6 +9,7 @@
 #include <mutex>
 
 SDL_Window* PlatformWindowSdl(HWND w);
+bool PlatformWindowProc(HWND w, WNDPROC const* set, WNDPROC* get);
 
 namespace {
 
@@ -80,6 +81,24 @@ BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint)
 BOOL UpdateWindow(HWND w)
 {
     return IsWindow(w);
+}
+
+WNDPROC SetWindowProcedure(HWND w, WNDPROC procedure)
+{
+    WNDPROC old = nullptr;
+    return PlatformWindowProc(w, &procedure, &old) ? old : nullptr;
+}
+
+WNDPROC GetWindowProcedure(HWND w)
+{
+    WNDPROC p = nullptr;
+    PlatformWindowProc(w, nullptr, &p);
+    return p;
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND w, UINT m, WPARAM wParam, LPARAM lParam)
+{
+    return procedure ? procedure(w, m, wParam, lParam) : DefWindowProcW(w, m, wParam, lParam);
 }
 
 HWND SetActiveWindow(HWND w)

@@ -19,6 +19,11 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 int GetSystemMetrics(int index);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL UpdateWindow(HWND window);
+// Per-window procedure replacement: the new procedure, returning the one it
+// replaces (null for an unknown window). CallWindowProcW calls a procedure.
+WNDPROC SetWindowProcedure(HWND window, WNDPROC procedure);
+WNDPROC GetWindowProcedure(HWND window);
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND SetActiveWindow(HWND window);
 // Keeps the cursor inside the screen rectangle (within the foreground
 // window); null releases it.

@@ -285,6 +285,10 @@ BOOL ShowWindow(HWND w, int command)
                 SDL_ShowWindow(w->sdl);
             else
                 SDL_HideWindow(w->sdl);
+            if (command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE)
+                SDL_MinimizeWindow(w->sdl);
+            else if (command == SW_SHOWNORMAL || command == SW_RESTORE)
+                SDL_RestoreWindow(w->sdl);
         }
         proc = w->proc;
     }
@@ -551,4 +555,17 @@ HWND PlatformWindowFromSdl(SDL_Window* sdl)
         return nullptr;
     auto it = g_bySdlId.find(SDL_GetWindowID(sdl));
     return it == g_bySdlId.end() ? nullptr : Find(it->second);
+}
+
+// For procedure replacement (shellwin.cpp): a window's procedure.
+bool PlatformWindowProc(HWND w, WNDPROC const* set, WNDPROC* get)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!Find(w))
+        return false;
+    if (get)
+        *get = w->proc;
+    if (set)
+        w->proc = *set;
+    return true;
 }
