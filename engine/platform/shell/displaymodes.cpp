@@ -47,6 +47,9 @@ void SHELL_setDefaultModes() {
   g_shellModeRecords[1] = {640, 480, 32, 2, 1};
   g_shellModeRecords[2] = {800, 600, 32, 2, 1};
   SHELL_readResolutionOverride();
+  // The mouse range follows the input resolution; until a match sets it,
+  // it is the match record's (a zero size would pin the cursor to 0, 0).
+  g_shellInputResolution = g_shellModeRecords[1];
 }
 
 void SHELL_readResolutionOverride() {

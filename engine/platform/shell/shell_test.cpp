@@ -2,8 +2,11 @@
 #include "engine/platform/shell/shell.h"
 
 #include "engine/platform/data/shellpaths.h"
+#include "engine/platform/shell/checks.h"
+#include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/winservices.h"
+#include "platform/base/utf.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/shellwin.h"
 #include "platform/window/window.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -183,4 +187,94 @@ TEST_F(AppShell, FatalMessageShowsTheTextAndExitsMinusOne) {
         SHELL_fatalMessage(SHELL_getSystemText(2));
       },
       ::testing::ExitedWithCode(255), "box \\[RezeRezuzi2\\] Orba 7 is not installed correctly.* 50030");
+}
+
+namespace {
+
+class FakeProbe : public ShellRenderServices {
+ public:
+  bool result = true;
+  std::uint8_t capable = 1;
+  bool RENDER_probeDevice() override {
+    g_shellDeviceCaps = SHELL_DeviceCaps{};
+    g_shellDeviceCaps.capable = capable;
+    return result;
+  }
+  void RENDER_setPresentInterval(int) override {}
+  void RENDER_setModeKind(int) override {}
+  void RENDER_resetDevice(float, float, bool, int, int, int) override {}
+  void RENDER_activateConfig(int) override {}
+  int RENDER_activeConfigKind() override { return 0; }
+  void SCENE_reevaluateConfig() override {}
+};
+
+std::string g_dbCode;
+const SHELL_LanguageDatabase kKoreanDb = {
+    [] { return g_dbCode.c_str(); }, [](const char* code) { g_dbCode = code; },
+    [](std::int32_t id, char* out, std::size_t size) {
+      if (id != 8295) return false;
+      // "This graphics card cannot run %d (%d)" in Korean.
+      std::snprintf(out, size, "%s", g_dbCode == "kor" ? "\xEA\xB7\xB8\xEB\x9E\x98\xED\x94\xBD %d (%d)" : "Card %d (%d)");
+      return true;
+    }};
+
+void PrintBoxes() {
+  SetMessageBoxResponder([](std::u16string_view text, std::u16string_view, UINT) {
+    std::fprintf(stderr, "box %s\n", platform::Utf16ToUtf8(text).c_str());
+    return 1;
+  });
+}
+
+}  // namespace
+
+TEST_F(AppShell, SystemCheckWithoutTheLanguageDatabaseOnlyAnswers) {
+  FakeProbe probe;
+  SHELL_setRenderServices(&probe);
+  SHELL_setLanguageDatabase(nullptr);
+  EXPECT_TRUE(SHELL_checkSystem());
+  EXPECT_EQ(g_shellSystem.word[3], 4);
+  EXPECT_GT(g_shellSystem.word[4], 0);
+  EXPECT_EQ(g_shellDeviceCaps.windowed, 1);
+  probe.capable = 0;
+  EXPECT_FALSE(SHELL_checkSystem());
+  probe.result = false;
+  EXPECT_FALSE(SHELL_checkSystem());
+  SHELL_setRenderServices(nullptr);
+}
+
+TEST_F(AppShell, FailedChecksShowTheSystemTextAndExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    char const* name;
+    char const* lang;
+    char const* shown;
+  } cases[] = {
+      {"korean", "kor", "box \xEA\xB7\xB8\xEB\x9E\x98\xED\x94\xBD 7 \\(280\\)"},
+      {"english", "eng", "box Card 7 \\(280\\)"},
+  };
+  for (auto const& c : cases) {
+    EXPECT_EXIT(
+        {
+          PrintBoxes();
+          FakeProbe probe;
+          probe.capable = 0;
+          SHELL_setRenderServices(&probe);
+          g_dbCode = "eng";
+          SHELL_setLanguageDatabase(&kKoreanDb);
+          Settings::Instance().SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", c.lang);
+          SHELL_checkSystem();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(255), c.shown)
+        << c.name;
+  }
+  // Without the database the fallback in English, whatever the language.
+  EXPECT_EXIT(
+      {
+        PrintBoxes();
+        SHELL_setLanguageDatabase(nullptr);
+        Settings::Instance().SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", "kor");
+        SHELL_fatalMessage(SHELL_getSystemText(4));
+      },
+      ::testing::ExitedWithCode(255), "box Orba 7 is not installed correctly");
 }
