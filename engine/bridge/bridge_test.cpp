@@ -4,8 +4,6 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/interface/dakinterface.h"
-#include "engine/platform/shell/displaymodes.h"
-#include "engine/platform/shell/shell.h"
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
 #include "platform/base/utf.h"
@@ -13,10 +11,11 @@
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/monitors.h"
+#include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/shell/shell.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -26,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 #include <vector>
 
 namespace {

@@ -35,10 +35,10 @@ BOOL SetForegroundWindow(HWND w)
 {
     if (!IsWindow(w))
         return FALSE;
-    if (SDL_Window* s = PlatformWindowSdl(w)) {
+    // Raising asks the window manager for the focus too; forcing the input
+    // focus onto a window not yet mapped is an X protocol error.
+    if (SDL_Window* s = PlatformWindowSdl(w))
         SDL_RaiseWindow(s);
-        SDL_SetWindowInputFocus(s);
-    }
     g_standIn.store(w);
     return TRUE;
 }

@@ -550,7 +550,7 @@ bool PlatformWindowStyle(HWND w, DWORD const* set, DWORD* get)
 // For the focus calls (focus.cpp): the window of an SDL window.
 HWND PlatformWindowFromSdl(SDL_Window* sdl)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard g(g_lock);
     if (!sdl)
         return nullptr;
     auto it = g_bySdlId.find(SDL_GetWindowID(sdl));
@@ -560,7 +560,7 @@ HWND PlatformWindowFromSdl(SDL_Window* sdl)
 // For procedure replacement (shellwin.cpp): a window's procedure.
 bool PlatformWindowProc(HWND w, WNDPROC const* set, WNDPROC* get)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard g(g_lock);
     if (!Find(w))
         return false;
     if (get)
