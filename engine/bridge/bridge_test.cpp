@@ -13,6 +13,8 @@
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/monitors.h"
+#include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/shell/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -184,6 +187,52 @@ TEST_F(EngineHost, DisplayModesAndSelection)
     EXPECT_TRUE(factory->SelectDisplayMode(current));
 }
 
+TEST_F(EngineHost, RestoreWithoutMinimizeDoesNothing)
+{
+    GWC::DakDisplayModes modes {};
+    std::int32_t current = -1;
+    factory->GetDisplayModes(&modes, &current);
+    const std::int32_t before = current;
+    ASSERT_TRUE(factory->SelectDisplayMode(0));
+    factory->Restore();
+    EXPECT_FALSE(factory->IsMinimized());
+    factory->GetDisplayModes(&modes, &current);
+    EXPECT_EQ(current, before);
+    // In a match a restore takes the selected mode.
+    factory->Minimize();
+    EXPECT_TRUE(factory->IsMinimized());
+    ASSERT_TRUE(factory->SelectDisplayMode(before));
+    factory->Restore();
+    EXPECT_FALSE(factory->IsMinimized());
+    factory->GetDisplayModes(&modes, &current);
+    EXPECT_EQ(current, before);
+}
+
+// In the front end a restore brings back the size before the first of two
+// minimises.
+TEST(FactoryDisplay, MinimizeTwiceSavesOnce)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    GWC::DakInitParams p {};
+    p.width = 800;
+    p.height = 600;
+    p.depth = 32;
+    p.windowed = 1;
+    ASSERT_TRUE(f.Initialize(&p, nullptr, false));
+    g_mainFrontEnd = 1;
+    f.Minimize();
+    f.Minimize();
+    f.Restore();
+    g_mainFrontEnd = 0;
+    GWC::DakDisplayModes modes {};
+    std::int32_t current = -1;
+    f.GetDisplayModes(&modes, &current);
+    EXPECT_FALSE(f.IsMinimized());
+    EXPECT_EQ(modes.modes[current].width, 800);
+    EXPECT_EQ(modes.modes[current].height, 600);
+    f.Shutdown();
+}
+
 TEST(DisplayModes, SelectedIsTheLastEntryOfTheInitWidth)
 {
     const GWC::ResolutionEntry table[] = {
@@ -216,17 +265,26 @@ TEST(DisplayModes, ExcludedMonitorsRefuseTheirSizes)
     };
     for (auto const& c : cases) EXPECT_EQ(GWC::ScanExcludedMonitors(c.ids), c.rows);
 
+    // The shell's 15 rows, all available, then 5 empty ones.
+    std::vector<SHELL_DisplayMode> const saved(std::begin(g_shellModes), std::end(g_shellModes));
+    for (auto& m : g_shellModes) m.available = 1;
     GWC::DakDisplayModes out {};
     std::int32_t selected = -1;
     GWC::BuildDisplayModes(GWC::ResolutionTable(), 20, 1024, out, selected, {});
-    EXPECT_EQ(out.count, 20);
+    EXPECT_EQ(out.count, 15);
+    EXPECT_EQ(GWC::ResolutionTable()[15].width, 0);
+    // 1600 x 900, 1600 x 1000, 1600 x 1200 and 1920 x 1200 go.
     GWC::BuildDisplayModes(GWC::ResolutionTable(), 20, 1024, out, selected, {2});
-    EXPECT_EQ(out.count, 17);
+    EXPECT_EQ(out.count, 11);
     for (int i = 0; i < out.count; ++i) {
         EXPECT_NE(out.modes[i].width, 1600);
         EXPECT_NE(out.modes[i].height, 1200);
     }
     EXPECT_EQ(out.modes[selected].width, 1024);
+    g_shellModes[2].available = 0;
+    GWC::BuildDisplayModes(GWC::ResolutionTable(), 20, 1024, out, selected, {});
+    EXPECT_EQ(out.count, 14) << "an unavailable row is not listed";
+    std::copy(saved.begin(), saved.end(), g_shellModes);
     EXPECT_TRUE(GWC::IsModeAllowed(1920, 1080, {0, 1}));
     EXPECT_FALSE(GWC::IsModeAllowed(1920, 1200, {3}));
 }

@@ -4,6 +4,8 @@
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/shell/shell.h"
 #include "platform/base/files.h"
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3d9.h"
@@ -11,19 +13,13 @@
 #include "platform/window/monitors.h"
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 
 namespace GWC {
 namespace {
-
-constexpr ResolutionEntry kResolutions[20] = {
-    {true, 640, 480, 32},    {true, 800, 600, 32},    {true, 1024, 768, 32},   {true, 1152, 864, 32},
-    {true, 1280, 720, 32},   {true, 1280, 768, 32},   {true, 1280, 800, 32},   {true, 1280, 960, 32},
-    {true, 1280, 1024, 32},  {true, 1360, 768, 32},   {true, 1366, 768, 32},   {true, 1440, 900, 32},
-    {true, 1600, 900, 32},   {true, 1600, 1200, 32},  {true, 1680, 1050, 32},  {true, 1920, 1080, 32},
-    {true, 1920, 1200, 32},  {true, 2560, 1080, 32},  {true, 2560, 1440, 32},  {true, 2560, 1600, 32},
-};
 
 struct ExcludedMonitor {
     char16_t const* id;
@@ -60,9 +56,16 @@ D3DPRESENT_PARAMETERS PresentParams(HWND window, std::int32_t width, std::int32_
 
 } // namespace
 
+// The factory's 20-entry view of the shell's mode table: its rows in order,
+// then empty ones. Availability is the device probe's.
 ResolutionEntry const* ResolutionTable()
 {
-    return kResolutions;
+    static ResolutionEntry view[20];
+    for (int i = 0; i < 20; ++i)
+        view[i] = i < SHELL_MODE_COUNT ? ResolutionEntry {g_shellModes[i].available == 1, g_shellModes[i].width,
+                                                          g_shellModes[i].height, g_shellModes[i].bitsPerPixel}
+                                       : ResolutionEntry {false, 0, 0, 0};
+    return view;
 }
 
 std::vector<int> ScanExcludedMonitors(std::vector<std::u16string> const& deviceIds)
@@ -146,7 +149,12 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
         g_monitorsScanned = true;
         g_excludedMonitors = ScanExcludedMonitors(GetMonitorDeviceIds());
     }
-    BuildDisplayModes(kResolutions, 20, m_init.width, m_modes, m_selected, g_excludedMonitors);
+    // The engine's start-up probes the device; a factory used before it
+    // (or without a device) asks the probe itself.
+    if (std::none_of(std::begin(g_shellModes), std::end(g_shellModes),
+                     [](SHELL_DisplayMode const& m) { return m.available == 1; }))
+        SHELL_renderServices().RENDER_probeDevice();
+    BuildDisplayModes(ResolutionTable(), 20, m_init.width, m_modes, m_selected, g_excludedMonitors);
     SETTINGS_setInt("NOLOSSFOCUS", 0);
     m_initialized = true;
     m_shuttingDown = false;
@@ -357,7 +365,9 @@ void DakFactory::Minimize()
         return;
     m_savedWidth = m_current.width;
     m_savedHeight = m_current.height;
+    ApplyDisplayMode(640, 480, true);
     m_current = {640, 480};
+    SHELL_onMinimize();
     m_minimised = true;
     DebugOut("Orba - DISPLAY MINIMIZED!\n");
 }
@@ -366,7 +376,18 @@ void DakFactory::Restore()
 {
     if (!m_minimised)
         return;
-    m_current = {m_savedWidth, m_savedHeight};
+    const bool windowed = SETTINGS_getInt("WINDOWED") != 0;
+    // In the front end the size before the minimise comes back; in a match
+    // the selected mode.
+    if (g_mainFrontEnd) {
+        SHELL_onRestore();
+        m_current = {m_savedWidth, m_savedHeight};
+        ApplyDisplayMode(m_current.width, m_current.height, windowed);
+    } else if (m_selected >= 0 && m_selected < m_modes.count) {
+        SHELL_onRestore();
+        m_current = m_modes.modes[m_selected];
+        ApplyDisplayMode(m_current.width, m_current.height, windowed);
+    }
     m_minimised = false;
     DebugOut("Orba - DISPLAY RESTORED!\n");
 }

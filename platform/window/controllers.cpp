@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -123,6 +124,51 @@ bool CControllerDevice::ReadButtons(std::uint8_t buttons[128])
     return true;
 }
 
+bool CControllerDevice::IsAttached()
+{
+    auto* j = static_cast<SDL_Joystick*>(m_joystick);
+    if (!j)
+        return false;
+    SDL_JoystickUpdate();
+    return SDL_JoystickGetAttached(j) == SDL_TRUE;
+}
+
+int CControllerDevice::NumAxes() const
+{
+    return m_joystick ? std::max(0, SDL_JoystickNumAxes(static_cast<SDL_Joystick*>(m_joystick))) : 0;
+}
+
+int CControllerDevice::NumButtons() const
+{
+    return m_joystick ? std::max(0, SDL_JoystickNumButtons(static_cast<SDL_Joystick*>(m_joystick))) : 0;
+}
+
+int CControllerDevice::NumHats() const
+{
+    return m_joystick ? std::max(0, SDL_JoystickNumHats(static_cast<SDL_Joystick*>(m_joystick))) : 0;
+}
+
+int CControllerDevice::Axis(int axis) const
+{
+    return axis >= 0 && axis < NumAxes() ? SDL_JoystickGetAxis(static_cast<SDL_Joystick*>(m_joystick), axis) : 0;
+}
+
+int CControllerDevice::Hat(int hat) const
+{
+    return hat >= 0 && hat < NumHats() ? SDL_JoystickGetHat(static_cast<SDL_Joystick*>(m_joystick), hat) : 0;
+}
+
+bool CControllerDevice::Button(int button) const
+{
+    return button >= 0 && button < NumButtons() &&
+           SDL_JoystickGetButton(static_cast<SDL_Joystick*>(m_joystick), button) != 0;
+}
+
+bool CControllerDevice::HasRumble() const
+{
+    return m_joystick && SDL_JoystickHasRumble(static_cast<SDL_Joystick*>(m_joystick)) == SDL_TRUE;
+}
+
 void ReadPadTriggers(std::uint8_t& left, std::uint8_t& right)
 {
     left = right = 0;
@@ -202,6 +248,14 @@ void SetVirtualAxis(int instanceId, int axis, std::int16_t value)
     auto it = g_virtual.find(instanceId);
     if (it != g_virtual.end())
         SDL_JoystickSetVirtualAxis(it->second, axis, value);
+}
+
+void SetVirtualHat(int instanceId, int hat, std::uint8_t hatBits)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = g_virtual.find(instanceId);
+    if (it != g_virtual.end())
+        SDL_JoystickSetVirtualHat(it->second, hat, hatBits);
 }
 
 } // namespace platform

@@ -38,6 +38,18 @@ public:
     // Bit 0x80 of a byte is set while that button is held; false when the
     // device is gone.
     bool ReadButtons(std::uint8_t buttons[128]);
+    // Still plugged in (refreshes SDL's joystick state first).
+    bool IsAttached();
+    int NumAxes() const;
+    int NumButtons() const;
+    int NumHats() const;
+    // SDL's raw values: axes -32768..32767, hats SDL_HAT_* bits (1 up,
+    // 2 right, 4 down, 8 left); 0 outside the device's counts.
+    int Axis(int axis) const;
+    int Hat(int hat) const;
+    bool Button(int button) const;
+    // The device can rumble: the force feedback it offers.
+    bool HasRumble() const;
 
 private:
     void Snapshot(std::vector<int>& out) const;
@@ -57,5 +69,7 @@ int AttachVirtualController(char const* name, int buttons);
 void DetachVirtualController(int instanceId);
 void SetVirtualButton(int instanceId, int button, bool pressed);
 void SetVirtualAxis(int instanceId, int axis, std::int16_t value);
+// `hatBits`: 1 up, 2 right, 4 down, 8 left, 0 centred.
+void SetVirtualHat(int instanceId, int hat, std::uint8_t hatBits);
 
 } // namespace platform

@@ -369,6 +369,10 @@ BOOL ShowWindow(HWND w, int command)
                 SDL_ShowWindow(w->sdl);
             else
                 SDL_HideWindow(w->sdl);
+            if (command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE)
+                SDL_MinimizeWindow(w->sdl);
+            else if (command == SW_SHOWNORMAL || command == SW_RESTORE)
+                SDL_RestoreWindow(w->sdl);
         }
         proc = w->proc;
     }
@@ -626,5 +630,28 @@ bool PlatformWindowStyle(HWND w, DWORD const* set, DWORD* get)
         *get = w->style;
     if (set)
         w->style = *set;
+    return true;
+}
+
+// For the focus calls (focus.cpp): the window of an SDL window.
+HWND PlatformWindowFromSdl(SDL_Window* sdl)
+{
+    std::lock_guard g(g_lock);
+    if (!sdl)
+        return nullptr;
+    auto it = g_bySdlId.find(SDL_GetWindowID(sdl));
+    return it == g_bySdlId.end() ? nullptr : Find(it->second);
+}
+
+// For procedure replacement (shellwin.cpp): a window's procedure.
+bool PlatformWindowProc(HWND w, WNDPROC const* set, WNDPROC* get)
+{
+    std::lock_guard g(g_lock);
+    if (!Find(w))
+        return false;
+    if (get)
+        *get = w->proc;
+    if (set)
+        w->proc = *set;
     return true;
 }

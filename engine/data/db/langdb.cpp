@@ -1,11 +1,13 @@
 #include "engine/data/db/langdb.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/data/db/condition.h"
 #include "engine/data/db/query.h"
 #include "engine/data/text/strops.h"
+#include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
@@ -81,6 +83,17 @@ void LangDB::Init() {
   largest_ = 0;
   collationChars_ = InlineWString();
   collationWeights_ = InlineWString();
+  // The shell's system texts come from this database once it exists.
+  static const SHELL_LanguageDatabase shellView = {
+      [] { return LangDB::Instance().Code().c_str(); },
+      [](const char* code) { LangDB::Instance().SetLanguage(code); },
+      [](std::int32_t id, char* out, std::size_t size) {
+        InlineString text = LangDB::Instance().GetString(id);
+        if (text.size() == 0) return false;
+        std::snprintf(out, size, "%s", text.c_str());
+        return true;
+      }};
+  SHELL_setLanguageDatabase(&shellView);
 }
 
 InlineString LangDB::BuildFileName(const char* code) {

@@ -204,3 +204,59 @@ TEST(ShellTexts, LocaleAndFallbacks) {
 }
 
 }  // namespace
+
+namespace {
+std::string g_fakeCode;
+int g_fakeSwitches = 0;
+const char* FakeCode() { return g_fakeCode.c_str(); }
+void FakeSetLanguage(const char* code) {
+  g_fakeCode = code;
+  ++g_fakeSwitches;
+}
+bool FakeText(std::int32_t id, char* out, std::size_t size) {
+  const char* text = nullptr;
+  if (id == 9431) text = g_fakeCode == "kor" ? "\xEC\x83\x89 %d / %d" : "Colour %d-%d";
+  if (id == 9428) text = "Bad %s %d";
+  if (id == 9432) text = "Three %d %d %d";
+  if (id == 9430) text = "100%% %x";
+  if (!text) return false;
+  std::snprintf(out, size, "%s", text);
+  return true;
+}
+const SHELL_LanguageDatabase kFakeDb = {FakeCode, FakeSetLanguage, FakeText};
+}  // namespace
+
+TEST(ShellTexts, TranslatedSystemTextsAreCheckedFormats) {
+  std::vector<std::uint64_t> block(Settings::BlockSize(64, 4096) / 8 + 1);
+  Settings::Instance().Shutdown();
+  Settings::Instance().Init(64, block.data(), Settings::BlockSize(64, 4096), nullptr);
+  SHELL_setLanguageDatabase(&kFakeDb);
+  g_fakeCode = "";
+  EXPECT_FALSE(SHELL_isLanguageDatabaseOpen());
+  EXPECT_STREQ(Settings::Instance().GetString("FE_DIR"), "data2/gui/");
+  g_fakeCode = "eng";
+  EXPECT_TRUE(SHELL_isLanguageDatabaseOpen());
+
+  struct Case {
+    char const* name;
+    char const* lang;
+    int index;
+    std::u16string text;
+  } cases[] = {
+      {"english", "eng", 2, u"Colour 7-280"},
+      {"korean through a switch", "kor", 2, u"\uC0C9 7 / 280"},
+      {"a text conversion is plain text", "eng", 1, u"Bad %s %d"},
+      {"three conversions are plain text", "eng", 3, u"Three %d %d %d"},
+      {"percent and hexadecimal", "eng", 0, u"100% 7"},
+      {"no translation: fallback", "eng", 4, u"Orba 7 is not installed correctly. Please reinstall."},
+  };
+  for (auto const& c : cases) {
+    Settings::Instance().SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", c.lang);
+    g_fakeSwitches = 0;
+    EXPECT_EQ(std::u16string(SHELL_getSystemText(c.index)), c.text) << c.name;
+    EXPECT_EQ(g_fakeCode, "eng") << c.name << ": the language is switched back";
+  }
+  EXPECT_EQ(g_fakeSwitches, 0);
+  SHELL_setLanguageDatabase(nullptr);
+  Settings::Instance().Shutdown();
+}

@@ -240,9 +240,72 @@ void SHELL_setLanguageDefaults() {
 
 const char* SHELL_getTextLanguage() { return Settings::Instance().GetString("OPTIONS/DEFAULT_TEXT_LANGUAGE"); }
 
-const char16_t* SHELL_getSystemText(int) {
-  // Without the language database the fallback table answers.
+namespace {
+const SHELL_LanguageDatabase* g_languageDb = nullptr;
+constexpr std::int32_t kSystemTextIds[7] = {9430, 9428, 9431, 9432, 8295, 9433, 35000211};
+
+bool DatabaseOpen() {
+  const char* code = g_languageDb && g_languageDb->currentCode ? g_languageDb->currentCode() : nullptr;
+  return code && *code;
+}
+
+// The translated text of an index into the buffer; false without one.
+bool TranslatedSystemText(int index, const char* lang) {
+  if (index < 0 || index >= 7 || !g_languageDb->getText) return false;
+  const std::string was = g_languageDb->currentCode();
+  const bool switched = lang && was != lang && g_languageDb->setLanguage;
+  if (switched) g_languageDb->setLanguage(lang);
+  char text[1024] = "";
+  const bool found = g_languageDb->getText(kSystemTextIds[index], text, sizeof text);
+  if (switched) g_languageDb->setLanguage(was.c_str());
+  if (!found) return false;
+  char formatted[1024];
+  if (SHELL_systemTextFormatIsSafe(text)) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    std::snprintf(formatted, sizeof formatted, text, 7, 280);
+#pragma GCC diagnostic pop
+  } else {
+    std::snprintf(formatted, sizeof formatted, "%s", text);
+  }
+  const std::u16string wide = platform::Utf8ToUtf16(formatted);
+  const std::size_t n = wide.size() < 255 ? wide.size() : 255;
+  std::memcpy(g_systemText, wide.data(), n * sizeof(char16_t));
+  g_systemText[n] = 0;
+  return true;
+}
+}  // namespace
+
+void SHELL_setLanguageDatabase(const SHELL_LanguageDatabase* database) { g_languageDb = database; }
+
+bool SHELL_isLanguageDatabaseOpen() {
+  SHELL_setLanguageDefaults();
+  return DatabaseOpen();
+}
+
+bool SHELL_systemTextFormatIsSafe(const char* text) {
+  int conversions = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p != '%') continue;
+    if (*++p == '%') continue;
+    while (*p && std::strchr("-+ 0#", *p)) ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.') {
+      ++p;
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    if (!*p || !std::strchr("diuxXo", *p)) return false;
+    if (++conversions > 2) return false;
+  }
+  return true;
+}
+
+const char16_t* SHELL_getSystemText(int index) {
   const char* lang = SHELL_getTextLanguage();
+  if (DatabaseOpen() && TranslatedSystemText(index, lang)) return g_systemText;
+  // Without the language database (or without the text) the fallback
+  // table answers.
   const Fallback* row = &kFallbacks[0];
   if (lang)
     for (const auto& f : kFallbacks)

@@ -31,6 +31,20 @@ void SHELL_formatLocale(const char* value, char* out, std::size_t size);
 void SHELL_applyBelgianKits();
 // The language settings that must exist before the language check.
 void SHELL_setLanguageDefaults();
+// The language database as the shell sees it, installed by the engine's
+// database (which sits above this library).
+struct SHELL_LanguageDatabase {
+  const char* (*currentCode)();  // "" while no language is open
+  void (*setLanguage)(const char* code);
+  // The UTF-8 text of an id; false when it has none.
+  bool (*getText)(std::int32_t id, char* out, std::size_t size);
+};
+void SHELL_setLanguageDatabase(const SHELL_LanguageDatabase* database);
+// Sets the language defaults; true when the database has a language open.
+bool SHELL_isLanguageDatabaseOpen();
+// A translated text is a format only when its conversions are integer ones
+// that the arguments 7 and 280 fill in order; otherwise it is plain text.
+bool SHELL_systemTextFormatIsSafe(const char* text);
 // The system text of an index (0..6) in the user's text language.
 const char16_t* SHELL_getSystemText(int index);
 const char* SHELL_getTextLanguage();
