@@ -54,6 +54,9 @@ void KelSmallStack::Pop() {
 
 KelActionInterpreter* KelActionInterpreter::Get() { return g_interpreter; }
 
+// "this" and "super" as the script calls resolve them (functions.cpp).
+void KelInstallSpecialNames();
+
 void KelActionInterpreter::Setup(const KelInitParameters& params) {
   if (g_interpreter) return;
   void* block = KelMemAlloc(sizeof(KelActionInterpreter));
@@ -68,6 +71,7 @@ void KelActionInterpreter::Setup(const KelInitParameters& params) {
   in->registers = new KelValue*[static_cast<unsigned>(in->registerCount)];
   for (int i = 0; i < in->registerCount; ++i) in->registers[i] = KelUndefined();
   g_interpreter = in;
+  KelInstallSpecialNames();
 }
 
 void KelActionInterpreter::releaseAll() {

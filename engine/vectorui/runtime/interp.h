@@ -5,10 +5,12 @@
 // Opcode handlers live in actions.cpp.
 #include <cstdint>
 
+#include "engine/vectorui/runtime/gwstring.h"
 #include "engine/vectorui/runtime/kelapi.h"
 
 class KelValue;
 class KelScriptFunctionBase;
+class KelFrameStack;
 struct KelActionContext;
 
 // What a running block needs of its movie: the image's base (16-aligned;
@@ -66,6 +68,22 @@ class KEL_API KelActionInterpreter {
   // and pushes v.
   void stackPopAndPush(int n, KelValue* v);
 
+  // --- names ---
+  // A variable of base: "$" names are texts, dotted and ":" paths walk
+  // members, the running call's scope chain comes first when asked. The
+  // result has no reference of the caller's: undefined when nothing is
+  // found, a fresh (pending) string for a "$" name.
+  KelValue* getVariable(KelValue* base, KelValue* withTarget, const GWStringC& name, bool scopeChain,
+                        bool plainName);
+  // Assigns (or with a null value removes) a variable; false when the
+  // target part names nothing or a shape.
+  bool setVariable(KelValue* base, KelValue* withTarget, const GWStringC& name, KelValue* value,
+                   bool scopeChain, bool assignWhereExists, bool plainName);
+  // The object a path text names, or null: the base for an empty path.
+  KelValue* resolveTargetPath(KelValue* base, KelValue* withTarget, const GWStringC& path);
+  // A value with a property hash is itself; a string is a path.
+  KelValue* resolveTarget(KelValue* base, KelValue* withTarget, KelValue* value);
+
   // --- registers ---
   // Opening answers the base to hand back to closeRegisterWindow.
   int openRegisterWindow();
@@ -105,8 +123,13 @@ class KEL_API KelActionInterpreter {
   KelSmallStack spareStack;
   KelSmallStack thisStack;
   KelScriptFunctionBase* currentFunction = nullptr;
+  // The running call's local scope (none at top level or before its first
+  // local); one reference.
+  KelFrameStack* localScope = nullptr;
   int poolCount = 0;
   std::uint32_t inputEvent = 0;
+  // The argument count of the running native call (-1 outside one).
+  int nativeArgc = -1;
   KelValue* pendingException = nullptr;
   int blockBase = 0;
   bool shuttingDown = false;

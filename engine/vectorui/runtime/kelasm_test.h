@@ -84,6 +84,77 @@ class Asm {
   }
   void Bind(std::size_t field) { Bind(field, Here()); }
 
+  // A word field naming a text of the image.
+  Asm& TextWord(const std::string& text) {
+    texts_.push_back({Here(), text});
+    return U32(text.empty() ? 0 : 0);
+  }
+  // A word field naming an array of words, each a number or a text.
+  struct Word {
+    std::uint32_t number = 0;
+    std::string text;
+    bool isText = false;
+  };
+  Asm& WordArray(std::vector<Word> words) {
+    words_.push_back({Here(), std::move(words)});
+    return U32(0);
+  }
+
+  // DefineFunction: record (name, parameter count, parameter names, body
+  // size, two pool fields), then the body up to EndFunction.
+  std::size_t DefineFunction(const std::string& name, const std::vector<std::string>& params) {
+    Op(0x9B).Align();
+    std::size_t record = Here();
+    TextWord(name).U32(static_cast<std::uint32_t>(params.size()));
+    std::vector<Word> names;
+    for (const auto& p : params) names.push_back({0, p, true});
+    WordArray(names).U32(0).U32(0x98765432u).U32(0x12345678u);
+    return record;
+  }
+  void EndFunction(std::size_t record) {
+    PatchU32(record + 12, static_cast<std::uint32_t>(Here() - (record + 24)));
+  }
+  // DefineFunction2 with parameters as {register, name}.
+  std::size_t DefineFunction2(const std::string& name, std::uint16_t flags,
+                              const std::vector<std::pair<std::uint32_t, std::string>>& params) {
+    Op(0x8E).Align();
+    std::size_t record = Here();
+    TextWord(name).U32(static_cast<std::uint32_t>(params.size()));
+    U32(static_cast<std::uint32_t>(flags) << 16 | 8u);
+    std::vector<Word> entries;
+    for (const auto& p : params) {
+      entries.push_back({p.first, "", false});
+      entries.push_back({0, p.second, true});
+    }
+    WordArray(entries).U32(0).U32(0x98765432u).U32(0x12345678u);
+    return record;
+  }
+  void EndFunction2(std::size_t record) {
+    PatchU32(record + 16, static_cast<std::uint32_t>(Here() - (record + 28)));
+  }
+  // Try: flags 1 catch, 2 finally, 4 catch into a register.
+  std::size_t Try(std::uint8_t flags, std::uint8_t reg, const std::string& catchName) {
+    Op(0x8F).Align();
+    std::size_t record = Here();
+    U32(0).U32(0).U32(0).U32(static_cast<std::uint32_t>(flags) | static_cast<std::uint32_t>(reg) << 24);
+    TextWord(catchName);
+    tryMarks_ = {Here()};
+    return record;
+  }
+  // Ends the current block of the Try (try, then catch, then finally).
+  void EndTryBlock(std::size_t record, int which) {
+    PatchU32(record + 4 * static_cast<std::size_t>(which), static_cast<std::uint32_t>(Here() - tryMarks_.back()));
+    tryMarks_.push_back(Here());
+  }
+  // With: its end is patched by EndWith to an absolute image offset.
+  std::size_t With() {
+    Op(0x94).Align();
+    std::size_t field = Here();
+    U32(0);
+    return field;
+  }
+  void EndWith(std::size_t field) { PatchU32(field, static_cast<std::uint32_t>(Here())); }
+
   // Lays the data after the code and answers the linked image.
   const KelCodeImage& Link() {
     std::vector<std::uint8_t> out = bytes_;
@@ -98,9 +169,16 @@ class Asm {
       std::uint32_t at = place(a.indices.data(), a.indices.size() * 4);
       std::memcpy(&out[a.field], &at, 4);
     }
+    auto text = [&](const std::string& t) { return t.empty() ? 0u : place(t.c_str(), t.size() + 1); };
     for (auto& t : texts_) {
-      std::uint32_t at = place(t.text.c_str(), t.text.size() + 1);
+      std::uint32_t at = text(t.text);
       std::memcpy(&out[t.field], &at, 4);
+    }
+    for (auto& w : words_) {
+      std::vector<std::uint32_t> resolved;
+      for (auto& x : w.words) resolved.push_back(x.isText ? text(x.text) : x.number);
+      std::uint32_t at = resolved.empty() ? 0u : place(resolved.data(), resolved.size() * 4);
+      std::memcpy(&out[w.field], &at, 4);
     }
     std::size_t size = (out.size() + 15) / 16 * 16;
     auto* mem = static_cast<std::uint8_t*>(std::aligned_alloc(16, size));
@@ -128,6 +206,12 @@ class Asm {
   std::vector<KelValue*> constants_;
   std::vector<ArrayFix> arrays_;
   std::vector<TextFix> texts_;
+  struct WordsFix {
+    std::size_t field;
+    std::vector<Word> words;
+  };
+  std::vector<WordsFix> words_;
+  std::vector<std::size_t> tryMarks_;
   KelCodeImage image_;
 };
 
