@@ -474,6 +474,176 @@ void GetVariableConstant8(KelActionInterpreter& in, KelActionContext& ctx) {
   }
 }
 
+bool IsNumber(KelValue* v) { return v->GetType() == KEL_TYPE_INTEGER || v->GetType() == KEL_TYPE_FLOAT; }
+
+// The method-owner entry of a call on receiver r, or null when none is
+// pushed.
+KelValue* ChooseOwner(KelActionInterpreter& in, KelActionContext& ctx, KelValue* r) {
+  if (!r->GetInheritsFlag()) return nullptr;
+  KelValue* top = in.ownerStack.Top();
+  if (!top) {
+    KelValue* super = KelGetMember(ctx.target, GWStringC("super"));
+    if (super && r == super) {
+      KelValue* self = KelGetMember(ctx.target, GWStringC("this"));
+      return self ? self : r;
+    }
+    return r;
+  }
+  if (r != top && InProtoChain(top, r)) return nullptr;
+  return r;
+}
+
+// CallMethod: args..., argc, object, name -> result. The Constant8 forms
+// give the name from the pool instead of the stack.
+void CallMethod(KelActionInterpreter& in, KelActionContext& ctx, KelValue* nameOverride) {
+  const int nameSlots = nameOverride ? 0 : 1;
+  KelValue* name = nameOverride ? nameOverride : in.stackAt(0);
+  KelValue* object = in.stackAt(nameSlots);
+  KelValue* argcValue = in.stackAt(nameSlots + 1);
+  if (!name || !object || !argcValue) {
+    in.stackPop(in.stackSize() - in.blockBase);
+    in.stackPush(KelUndefined());
+    return;
+  }
+  int argc = ToInteger(argcValue);
+  KelValue* callee = nullptr;
+  GWStringC method;
+  if (name == KelUndefined()) {
+    method = "super";
+    callee = object;
+    if (object->GetType() == KEL_TYPE_PROTOTYPE) callee = static_cast<KelPrototype*>(object)->GetSuperConstructor();
+    if (!callee) callee = KelUndefined();
+  } else {
+    ToString(name, method);
+  }
+  if (!object->IsDefined()) {
+    in.stackPop(argc + nameSlots + 2 <= in.stackSize() ? argc + nameSlots + 2 : in.stackSize());
+    in.stackPush(KelUndefined());
+    return;
+  }
+  if (!in.thisStack.Push(ctx.target ? ctx.target : KelUndefined(), "this-stack")) {
+    in.stackPop(in.stackSize() - in.blockBase);
+    RaiseTooDeep(in);
+    return;
+  }
+  object->AddRef();
+  argcValue->AddRef();
+  in.stackPop(nameSlots + 2);
+  if (!callee) callee = in.getVariable(object, nullptr, method, false, false);
+  KelValue* receiver = object;
+  if (callee == KelUndefined() && (method == "apply" || method == "call")) {
+    callee = object;
+    if (IsNumber(argcValue)) {
+      receiver = KelUndefined();
+      if (argc > 0) {
+        receiver = in.stackGetPop();
+        --argc;
+      }
+      if (method == "apply" && in.stackAt(0) && argc > 0 && in.stackAt(0)->GetType() == KEL_TYPE_ARRAY) {
+        auto* array = static_cast<KelArray*>(in.stackGetPop());
+        int n = array->length();
+        for (int i = n - 1; i >= 0; --i) in.stackPush(array->GetAt(i) ? array->GetAt(i) : KelUndefined());
+        argc += n - 1;
+        array->Release();
+      }
+    } else {
+      receiver->AddRef();
+    }
+  } else {
+    receiver->AddRef();
+  }
+  KelValue* owner = ChooseOwner(in, ctx, receiver);
+  bool pushedOwner = owner && in.ownerStack.Push(owner, "method-owner stack");
+  if (pushedOwner && owner->GetType() == KEL_TYPE_OBJECT) static_cast<KelObject*>(owner)->SetOwnerMark(true);
+  if (in.hasFault()) {
+    in.stackPop(argc);
+    RaiseTooDeep(in);
+  } else {
+    KelCallFunctionValue(callee, receiver, argc);
+  }
+  if (pushedOwner) {
+    if (owner->GetType() == KEL_TYPE_OBJECT) static_cast<KelObject*>(owner)->SetOwnerMark(false);
+    in.ownerStack.Pop();
+  }
+  receiver->Release();
+  in.thisStack.Pop();
+  object->Release();
+  argcValue->Release();
+}
+
+void CallMethodOp(KelActionInterpreter& in, KelActionContext& ctx) { CallMethod(in, ctx, nullptr); }
+
+void CallMethodPop(KelActionInterpreter& in, KelActionContext& ctx) {
+  CallMethod(in, ctx, nullptr);
+  if (!in.pendingException) PopResult(in);
+}
+
+void CallMethodSetVariable(KelActionInterpreter& in, KelActionContext& ctx) {
+  CallMethod(in, ctx, nullptr);
+  if (!in.pendingException) StoreVariable(in, ctx);
+}
+
+template <bool kStore>
+void CallMethodConstant8(KelActionInterpreter& in, KelActionContext& ctx) {
+  KelValue* name = PoolEntry(in, ctx);
+  name->AddRef();
+  CallMethod(in, ctx, name);
+  name->Release();
+  if (in.pendingException) return;
+  if (kStore) {
+    StoreVariable(in, ctx);
+  } else {
+    PopResult(in);
+  }
+}
+
+// Construction with a script-defined constructor: a new object linked to
+// the constructor's prototype, the constructor called on it, its result
+// dropped. Built-in classes join with the class registry.
+void Construct(KelActionInterpreter& in, KelValue* ctor, int argc) {
+  if (!ctor || ctor->GetType() != KEL_TYPE_SCRIPT_FUNCTION) {
+    in.stackPop(argc);
+    in.stackPush(KelUndefined());
+    return;
+  }
+  ctor->AddRef();
+  KelObject* o = KelObject::Create();
+  o->AddRef();
+  if (KelValue* proto = ctor->GetHash()->GetPrototype()) o->Set__Proto__(proto);
+  o->SetInheritsFlag(1);
+  KelCallFunctionValue(ctor, o, argc);
+  in.stackPop();  // the constructor's result
+  if (!in.pendingException) in.stackPush(o);
+  o->Release();
+  ctor->Release();
+}
+
+void NewObject(KelActionInterpreter& in, KelActionContext& ctx) {
+  KelValue* nameValue = in.stackAt(0);
+  KelValue* argcValue = in.stackAt(1);
+  if (!nameValue || !argcValue) return;
+  GWStringC name;
+  ToString(nameValue, name);
+  int argc = ToInteger(argcValue);
+  in.stackPop(2);
+  Construct(in, in.getVariable(ctx.target, ctx.withTarget, name, true, false), argc);
+}
+
+void NewMethod(KelActionInterpreter& in, KelActionContext& ctx) {
+  KelValue* nameValue = in.stackAt(0);
+  KelValue* object = in.stackAt(1);
+  KelValue* argcValue = in.stackAt(2);
+  if (!nameValue || !object || !argcValue) return;
+  GWStringC name;
+  ToString(nameValue, name);
+  int argc = ToInteger(argcValue);
+  object->AddRef();
+  in.stackPop(3);
+  KelValue* ctor = name.Size() == 0 ? object : in.getVariable(object, ctx.withTarget, name, false, true);
+  Construct(in, ctor, argc);
+  object->Release();
+}
+
 template <bool kTwo>
 void DefineFunction(KelActionInterpreter& in, KelActionContext& ctx) {
   kelop::Align(ctx);
@@ -569,6 +739,13 @@ void KelInstallFunctionOps(KelOpHandler* h) {
   h[0xA6] = SetVariableString;
   h[0xA4] = GetVariableString;
   h[0xAE] = GetVariableConstant8;
+  h[0x52] = CallMethodOp;
+  h[0x5D] = CallMethodPop;
+  h[0x5E] = CallMethodSetVariable;
+  h[0xB2] = CallMethodConstant8<false>;
+  h[0xB3] = CallMethodConstant8<true>;
+  h[0x40] = NewObject;
+  h[0x53] = NewMethod;
 }
 
 void KelInstallSpecialNames() {

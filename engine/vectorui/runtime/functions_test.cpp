@@ -444,6 +444,75 @@ TEST_F(Calls_, AFunctionWhoseTargetIsGoneYieldsUndefinedWithoutRunning) {
   EXPECT_EQ(Logged(), "");
 }
 
+TEST_F(Calls_, CallMethodCallAndApply) {
+  KelObject* o = KelObject::Create();
+  target_->Set("o", o);
+  o->Set("me", KelNativeFunction::Create(SelfNative));
+  KelArray* list = KelArray::Create();
+  list->Push(Int(20));
+  list->Push(nullptr);  // an empty slot passes undefined
+  list->Push(Int(22));
+  list->AddRef();  // across the flushes of the runs below
+  // Each row: the arguments (bottom to top), argc, the object read by
+  // name, the method name; the result goes to log.
+  struct Row {
+    const char* name;
+    std::function<std::vector<KelValue*>()> args;  // bottom to top, before argc
+    const char* object;           // variable holding the object
+    const char* method;
+    std::string want;
+  } rows[] = {
+      {"o.me() answers o", [] { return std::vector<KelValue*>{}; }, "o", "me", "[object Object]"},
+      {"sum.call(o, 1, 2)", [] { return std::vector<KelValue*>{Int(2), Int(1), nullptr}; }, "sum", "call", "3"},
+      {"sum.apply(o, [20, , 22])", [list] { return std::vector<KelValue*>{list, nullptr}; }, "sum", "apply", "42"},
+      {"argc.apply(o) runs with no arguments", [] { return std::vector<KelValue*>{nullptr}; }, "argc", "apply",
+       "0"},
+  };
+  for (const Row& r : rows) {
+    Calls().clear();
+    Asm a;
+    std::vector<KelValue*> args = r.args();
+    int argc = static_cast<int>(args.size());
+    if (!args.empty()) args.back() = target_->Lookup("o");  // the receiver argument
+    args.push_back(Int(argc));
+    a.Push(args);
+    a.Op(0xA4).Align().TextWord(r.object);
+    a.Push({Str(r.method)}).Op(0x52);
+    a.Push({Int(1), Str("log")}).Op(0x5B);
+    RunTop(a);
+    EXPECT_EQ(Logged(), r.want) << r.name;
+  }
+  {
+    Calls().clear();
+    Asm a;
+    a.Push({Int(5), Int(1), KelUndefined(), Str("m")}).Op(0x52);
+    a.Push({Int(1), Str("log")}).Op(0x5B);
+    RunTop(a);
+    EXPECT_EQ(Logged(), "undefined") << "a method of an undefined object";
+  }
+  list->Release();
+}
+
+TEST_F(Calls_, NewObjectWithAScriptConstructor) {
+  Asm a;
+  std::size_t c = a.DefineFunction("C", {"x"});
+  a.Op(0xA4).Align().TextWord("x");
+  a.Push({Int(1), Str("log")}).Op(0x5B);
+  a.Push({Int(123)}).Op(0x3E);  // a result new drops
+  a.EndFunction(c);
+  a.Push({Str("arg"), Int(1), Str("C")}).Op(0x40).Op(0x3E).Op(0);
+  const KelCodeImage& image = a.Link();
+  in().runActions(&image, a.Code(), target_, static_cast<int>(image.size));
+  EXPECT_EQ(Logged(), "arg");
+  ASSERT_EQ(in().stackSize(), 1);
+  KelValue* o = in().stackAt(0);
+  ASSERT_EQ(o->GetType(), KEL_TYPE_OBJECT);
+  KelValue* ctor = target_->Lookup("C");
+  ASSERT_NE(ctor, nullptr);
+  EXPECT_EQ(o->GetHash()->Get__Proto__(), ctor->GetHash()->GetPrototype());
+  in().stackPop();
+}
+
 TEST_F(Calls_, FrameStackLookupDoesNotSeeTheParentScope) {
   auto* parent = new KelFrameStack(nullptr);
   parent->AddRef();
