@@ -276,6 +276,11 @@ const std::uint8_t* KelActionInterpreter::runActions(const KelCodeImage* image, 
       stackPush(KelUndefined());
       break;
     }
+    if (opBudget >= 0 && --opBudget < 0) {
+      KelTrace("KelActionInterpreter: opcode budget spent\n");
+      opBudget = 0;
+      break;
+    }
     int op = *ctx.pc++;
     if (op == 0) {
       if (!topLevel) stackPush(KelUndefined());

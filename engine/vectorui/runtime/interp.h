@@ -114,6 +114,10 @@ class KEL_API KelActionInterpreter {
   }
   KelValue** constantPool() const { return pool_; }
 
+  // Opcodes left before every running block stops with a trace line; -1
+  // (the default) for no limit. Fuzzing uses it: a movie may loop forever.
+  long opBudget = -1;
+
   // Set by a handler (or a full stack) to stop the running block; the loop
   // clears it when it stops.
   void fault() { fault_ = true; }

@@ -1,5 +1,6 @@
 // The movie image: linking a .kel/.const pair in place, releasing it back
 // to its file form, and refusing malformed images.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -166,6 +167,16 @@ class MovieImage : public kel_test::Runtime {
 
 TEST_F(MovieImage, LinksReleasesAndComesBackByteForByteButForTheConstantIndices) {
   Movie m;
+  // The fixture is also the fuzzer's seed: OB2_KEL_SEED names where to write it.
+  if (const char* seed = std::getenv("OB2_KEL_SEED")) {
+    if (FILE* f = std::fopen(seed, "wb")) {
+      std::uint32_t n = static_cast<std::uint32_t>(m.kel.b.size());
+      std::fwrite(&n, 4, 1, f);
+      std::fwrite(m.kel.b.data(), 1, m.kel.b.size(), f);
+      std::fwrite(m.cst.b.data(), 1, m.cst.b.size(), f);
+      std::fclose(f);
+    }
+  }
   Buffer kel(m.kel.b), cst(m.cst.b);
   KelMovieImage* image = KelMovieImage::Link(kel.p, kel.n, cst.p, cst.n, 7);
   ASSERT_NE(image, nullptr) << (Log().traces.empty() ? "" : Log().traces.back());
@@ -231,13 +242,9 @@ TEST_F(MovieImage, RefusesMalformedImages) {
        "beyond its vertices"},
       {"byte code without its End",
        [](Movie& m) {
-         m.kel.Set(m.jumpField, 0);
+         // The frame's actions point at no-ops that run off the file's end.
          std::size_t end = m.kel.b.size();
          m.kel.b.resize(end + 2, 0x08);
-         m.kel.Set(m.frameList + 4, m.kel.Get(m.frameList + 4));
-         // A second actions item whose block runs off the end of the file.
-         std::uint32_t item = m.kel.Here();
-         (void)item;
          std::uint32_t items0 = m.kel.Get(m.frameList + 4);
          std::uint32_t actions = m.kel.Get(items0);
          m.kel.Set(actions + 4, static_cast<std::uint32_t>(end));
