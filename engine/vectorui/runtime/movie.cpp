@@ -75,9 +75,42 @@ class KelMovieWalker {
   bool Timeline(int index, std::uint32_t off);
   bool Button(std::uint32_t off);
 
+  // Check mode: what the link rewrites may overlap nothing else it reads as
+  // code or rewrites: a constant-index array over code would turn into
+  // other code, a block walked twice would have its With end taken for a
+  // length. Index arrays claim their bytes here, blocks theirs when walked.
+  bool Claim(std::uint64_t field) {
+    if (mode_ != kCheck) return true;
+    for (std::uint64_t at = field; at < field + 4; ++at) {
+      std::uint8_t& byte = covered_[at / 8];
+      auto bit = static_cast<std::uint8_t>(1u << (at % 8));
+      if (byte & bit) return Fail("byte code reached from two places", field);
+      byte |= bit;
+    }
+    return true;
+  }
+
   KelMovieImage& m_;
   Mode mode_;
   std::uint32_t constCount_ = 0;
+
+ public:
+  // Check mode: the bytes of every block and index array so far, and the addresses
+  // where its instructions start. A branch may only land on an instruction
+  // of its own block, or the interpreter would decode operand bytes as code.
+  std::uint8_t* covered_ = nullptr;
+  std::uint8_t* starts_ = nullptr;
+
+ private:
+  static bool Bit(const std::uint8_t* map, std::uint64_t at) { return (map[at / 8] >> (at % 8)) & 1u; }
+  static void SetBit(std::uint8_t* map, std::uint64_t at) {
+    map[at / 8] = static_cast<std::uint8_t>(map[at / 8] | (1u << (at % 8)));
+  }
+  bool Target(std::uint64_t at, std::uint64_t start, std::uint64_t end) {
+    if (at < start || at >= end || !Bit(starts_, at)) return Fail("branch or block end outside its block", at);
+    return true;
+  }
+  std::uint64_t TargetsOf(int op, std::uint64_t w, std::uint64_t after, std::uint64_t* out);
 };
 
 bool KelMovieWalker::Walk() {
@@ -296,7 +329,7 @@ bool KelMovieWalker::Constants(std::uint64_t field, std::uint32_t count, std::ui
   if (mode_ == kCheck) {
     if (!Field(array, 4ull * count, "constant indices outside the file")) return false;
     for (std::uint32_t i = 0; i < count; ++i)
-      if (!CheckConstant(U32(array + 4ull * i), array + 4ull * i)) return false;
+      if (!Claim(array + 4ull * i) || !CheckConstant(U32(array + 4ull * i), array + 4ull * i)) return false;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint64_t at = array + 4ull * i;
@@ -314,16 +347,32 @@ bool KelMovieWalker::Constants(std::uint64_t field, std::uint32_t count, std::ui
   return true;
 }
 
+// The places an instruction sends execution to (branches, with-ends, the
+// code after a function body or a Try's blocks, a Try's catch and finally).
+std::uint64_t KelMovieWalker::TargetsOf(int op, std::uint64_t w, std::uint64_t after, std::uint64_t* out) {
+  switch (op) {
+    case 0x99: case 0x9D: case 0xB8:
+      out[0] = static_cast<std::uint64_t>(static_cast<std::int64_t>(after) + static_cast<std::int32_t>(U32(w)));
+      return 1;
+    case 0x94: out[0] = after + U32(w); return 1;
+    case 0x9B: out[0] = after + U32(w + 12); return 1;
+    case 0x8E: out[0] = after + U32(w + 16); return 1;
+    case 0x8F:
+      out[0] = after + U32(w);
+      out[1] = out[0] + U32(w + 4);
+      out[2] = out[1] + U32(w + 8);
+      return 3;
+    default: return 0;
+  }
+}
+
 bool KelMovieWalker::Block(std::uint32_t start) {
   if (!start) return true;
   if (mode_ == kCheck && start >= m_.kelSize_) return Fail("byte-code block outside the file", start);
-  // Branch targets and inner ends must lie inside the block, whose end is
-  // known only when its End opcode is reached.
-  std::uint64_t nearest = start;
-  std::uint64_t farthest = start;
   std::uint64_t pc = start;
   for (;;) {
     if (pc >= m_.kelSize_) return Fail("byte code runs past its block", pc);
+    if (mode_ == kCheck) SetBit(starts_, pc);
     int op = m_.kel_[pc++];
     if (op == 0) break;
     if (mode_ == kCheck && !KelOpHasHandler(op)) return Fail("opcode without a handler", pc - 1);
@@ -337,8 +386,6 @@ bool KelMovieWalker::Block(std::uint32_t start) {
     if (!In(pc, 4ull * static_cast<unsigned>(words))) return Fail("operand past the end of the file", pc);
     std::uint64_t w = pc;
     std::uint64_t after = pc + 4ull * static_cast<unsigned>(words);
-    std::uint64_t target = 0;
-    bool hasTarget = false;
     switch (op) {
       case 0x8B: case 0x8C: case 0xA1: case 0xA4: case 0xA5: case 0xA6: case 0xA7:
         if (mode_ == kCheck && !Str(U32(w))) return false;
@@ -349,18 +396,9 @@ bool KelMovieWalker::Block(std::uint32_t start) {
       case 0x88: case 0x96:
         if (!Constants(w + 4, U32(w), U32(w + 4))) return false;
         break;
-      case 0x99: case 0x9D: case 0xB8:
-        target = static_cast<std::uint64_t>(static_cast<std::int64_t>(after) + static_cast<std::int32_t>(U32(w)));
-        hasTarget = true;
-        break;
       case 0x94:
-        if (mode_ == kRelease) {
-          Put(w, static_cast<std::uint32_t>(U32(w) - after));
-        } else {
-          target = after + U32(w);
-          hasTarget = true;
-          if (mode_ == kLink) Put(w, static_cast<std::uint32_t>(target));
-        }
+        if (mode_ == kRelease) Put(w, static_cast<std::uint32_t>(U32(w) - after));
+        if (mode_ == kLink) Put(w, static_cast<std::uint32_t>(after + U32(w)));
         break;
       case 0x9B: case 0x8E: {
         bool two = op == 0x8E;
@@ -370,8 +408,6 @@ bool KelMovieWalker::Block(std::uint32_t start) {
           if (params && !Field(array, (two ? 8ull : 4ull) * params, "parameters outside the file")) return false;
           for (std::uint32_t p = 0; p < params; ++p)
             if (!Str(U32(array + (two ? 8ull * p + 4 : 4ull * p)))) return false;
-          target = after + U32(w + (two ? 16 : 12));
-          hasTarget = true;
         }
         if (mode_ == kRelease) {
           Put(w + (two ? 20 : 16), kPoolCountMark);
@@ -380,24 +416,36 @@ bool KelMovieWalker::Block(std::uint32_t start) {
         break;
       }
       case 0x8F:
-        if (mode_ == kCheck) {
-          if (!(m_.kel_[w + 12] & 0x04) && !Str(U32(w + 16))) return false;
-          target = after + static_cast<std::uint64_t>(U32(w)) + U32(w + 4) + U32(w + 8);
-          hasTarget = true;
-        }
+        if (mode_ == kCheck && !(m_.kel_[w + 12] & 0x04) && !Str(U32(w + 16))) return false;
         break;
       default: break;
     }
-    if (mode_ == kCheck && hasTarget) {
-      if (target < nearest) nearest = target;
-      if (target > farthest) farthest = target;
-    }
     pc = after;
   }
-  if (mode_ == kCheck) {
-    // pc is just past the End opcode; a target may be the End itself.
-    if (nearest < start) return Fail("branch or block end outside its block", nearest);
-    if (farthest >= pc) return Fail("branch or block end outside its block", farthest);
+  if (mode_ != kCheck) return true;
+  // pc is just past the End opcode. The block may share no byte with
+  // another, and every target must be one of its instructions (the End
+  // included).
+  for (std::uint64_t at = start; at < pc; ++at) {
+    if (Bit(covered_, at)) return Fail("byte code reached from two places", at);
+    SetBit(covered_, at);
+  }
+  for (std::uint64_t at = start; at < pc;) {
+    int op = m_.kel_[at++];
+    if (op == 0) break;
+    if (int n = InlineBytes(op)) {
+      at += static_cast<unsigned>(n);
+      continue;
+    }
+    int words = AlignedWords(op);
+    if (!words) continue;
+    at += (0u - static_cast<unsigned>(at)) & 3u;
+    std::uint64_t after = at + 4ull * static_cast<unsigned>(words);
+    std::uint64_t targets[3];
+    std::uint64_t n = TargetsOf(op, at, after, targets);
+    for (std::uint64_t i = 0; i < n; ++i)
+      if (!Target(targets[i], start, pc)) return false;
+    at = after;
   }
   return true;
 }
@@ -415,7 +463,15 @@ KelMovieImage* KelMovieImage::Link(std::uint8_t* kel, std::uint32_t kelSize, std
   probe.constSize_ = constSize;
   probe.hostSlot_ = hostSlot;
   KelMovieWalker check(probe, KelMovieWalker::kCheck);
-  if (!check.Walk()) return nullptr;
+  unsigned mapBytes = kelSize / 8 + 1;
+  std::uint8_t** maps[] = {&check.covered_, &check.starts_};
+  for (std::uint8_t** map : maps) {
+    *map = static_cast<std::uint8_t*>(KelMemAlloc(mapBytes));
+    std::memset(*map, 0, mapBytes);
+  }
+  bool good = check.Walk();
+  for (std::uint8_t** map : maps) KelMemFreeSized(*map, mapBytes);
+  if (!good) return nullptr;
 
   void* block = KelMemAlloc(sizeof(KelMovieImage));
   auto* m = new (block) KelMovieImage(probe);

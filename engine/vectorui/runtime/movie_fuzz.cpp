@@ -1,7 +1,9 @@
 // Fuzz target: the movie linker on a mutated .kel/.const pair, then a run
 // of every frame action of the movie character when the link succeeds.
 // Input: u32 length of the movie file, the movie file, the constant file.
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,15 @@
 namespace {
 void* Alloc(unsigned n) { return std::malloc(n ? n : 1); }
 void Free(void* p) { std::free(p); }
-void Trace(const char*, ...) {}
+// Trace lines go to standard error when OB2_TRACE is set (for a crash's story).
+void Trace(const char* format, ...) {
+  static const bool on = std::getenv("OB2_TRACE") != nullptr;
+  if (!on) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+}
 std::uint32_t U32(const std::uint8_t* p) {
   std::uint32_t v;
   std::memcpy(&v, p, 4);
