@@ -56,14 +56,25 @@ class KelMovieWalker {
   std::uint32_t U32(std::uint64_t off) const { return kelop::U32At(m_.kel_ + off); }
   void Put(std::uint64_t off, std::uint32_t v) { std::memcpy(m_.kel_ + off, &v, 4); }
   bool Field(std::uint64_t off, std::uint64_t bytes, const char* what) {
-    return (off && In(off, bytes)) ? true : Fail(what, off);
+    if (!off || !In(off, bytes)) return Fail(what, off);
+    return Read(off, bytes);
+  }
+  // Check mode: records, tables and texts may share bytes with each other,
+  // never with a constant-index array the link rewrites.
+  bool Read(std::uint64_t off, std::uint64_t bytes) {
+    if (mode_ != kCheck) return true;
+    for (std::uint64_t at = off; at < off + bytes; ++at) {
+      if (Bit(written_, at)) return Fail("constant indices over other data", at);
+      SetBit(read_, at);
+    }
+    return true;
   }
   // A string reference: 0 (none) or a text whose NUL lies inside the file.
   bool Str(std::uint32_t off) {
     if (!off) return true;
-    if (off >= m_.kelSize_ || !std::memchr(m_.kel_ + off, 0, m_.kelSize_ - off))
-      return Fail("string without its NUL inside the file", off);
-    return true;
+    const void* nul = off < m_.kelSize_ ? std::memchr(m_.kel_ + off, 0, m_.kelSize_ - off) : nullptr;
+    if (!nul) return Fail("string without its NUL inside the file", off);
+    return Read(off, static_cast<const std::uint8_t*>(nul) - (m_.kel_ + off) + 1);
   }
   const char* Text(std::uint32_t off) const { return off ? reinterpret_cast<const char*>(m_.kel_ + off) : ""; }
 
@@ -82,10 +93,9 @@ class KelMovieWalker {
   bool Claim(std::uint64_t field) {
     if (mode_ != kCheck) return true;
     for (std::uint64_t at = field; at < field + 4; ++at) {
-      std::uint8_t& byte = covered_[at / 8];
-      auto bit = static_cast<std::uint8_t>(1u << (at % 8));
-      if (byte & bit) return Fail("byte code reached from two places", field);
-      byte |= bit;
+      if (Bit(covered_, at) || Bit(written_, at)) return Fail("byte code reached from two places", field);
+      if (Bit(read_, at)) return Fail("constant indices over other data", field);
+      SetBit(written_, at);
     }
     return true;
   }
@@ -100,6 +110,8 @@ class KelMovieWalker {
   // of its own block, or the interpreter would decode operand bytes as code.
   std::uint8_t* covered_ = nullptr;
   std::uint8_t* starts_ = nullptr;
+  std::uint8_t* read_ = nullptr;
+  std::uint8_t* written_ = nullptr;
 
  private:
   static bool Bit(const std::uint8_t* map, std::uint64_t at) { return (map[at / 8] >> (at % 8)) & 1u; }
@@ -250,8 +262,14 @@ bool KelMovieWalker::Timeline(int index, std::uint32_t off) {
           break;
         case 2:
           if (mode_ == kCheck && !Str(U32(item + 4))) return false;
-          if (mode_ == kLink)
-            m_.labels_[index]->Set(GWStringC(Text(U32(item + 4))), KelInteger::Create(static_cast<int>(f)));
+          if (mode_ == kLink) {
+            // Held across the store: a name the table refuses must not leave
+            // the fresh value to a pending stack that may be full.
+            KelValue* frame = KelInteger::Create(static_cast<int>(f));
+            frame->AddRef();
+            m_.labels_[index]->Set(GWStringC(Text(U32(item + 4))), frame);
+            frame->Release();
+          }
           break;
         case 3: {
           if (mode_ == kCheck && (!Field(item, 64, "place record outside the file") || !Str(U32(item + 52))))
@@ -427,7 +445,7 @@ bool KelMovieWalker::Block(std::uint32_t start) {
   // another, and every target must be one of its instructions (the End
   // included).
   for (std::uint64_t at = start; at < pc; ++at) {
-    if (Bit(covered_, at)) return Fail("byte code reached from two places", at);
+    if (Bit(covered_, at) || Bit(written_, at)) return Fail("byte code reached from two places", at);
     SetBit(covered_, at);
   }
   for (std::uint64_t at = start; at < pc;) {
@@ -464,7 +482,7 @@ KelMovieImage* KelMovieImage::Link(std::uint8_t* kel, std::uint32_t kelSize, std
   probe.hostSlot_ = hostSlot;
   KelMovieWalker check(probe, KelMovieWalker::kCheck);
   unsigned mapBytes = kelSize / 8 + 1;
-  std::uint8_t** maps[] = {&check.covered_, &check.starts_};
+  std::uint8_t** maps[] = {&check.covered_, &check.starts_, &check.read_, &check.written_};
   for (std::uint8_t** map : maps) {
     *map = static_cast<std::uint8_t*>(KelMemAlloc(mapBytes));
     std::memset(*map, 0, mapBytes);
