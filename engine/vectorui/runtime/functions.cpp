@@ -409,13 +409,6 @@ KelValue* PoolEntry(KelActionInterpreter& in, KelActionContext& ctx) {
   return (pool && index < in.poolCount) ? pool[index] : KelUndefined();
 }
 
-void CallFunctionConstant8Pop(KelActionInterpreter& in, KelActionContext& ctx) {
-  KelValue* name = PoolEntry(in, ctx);
-  name->AddRef();
-  CallFunction(in, ctx, name);
-  name->Release();
-  if (!in.pendingException) PopResult(in);
-}
 
 // SetVariable's second half: name (below), value (top) -> nothing.
 void StoreVariable(KelActionInterpreter& in, KelActionContext& ctx) {
@@ -435,13 +428,6 @@ void CallFunctionSetVariable(KelActionInterpreter& in, KelActionContext& ctx) {
   if (!in.pendingException) StoreVariable(in, ctx);
 }
 
-void CallFunctionConstant8SetVariable(KelActionInterpreter& in, KelActionContext& ctx) {
-  KelValue* name = PoolEntry(in, ctx);
-  name->AddRef();
-  CallFunction(in, ctx, name);
-  name->Release();
-  if (!in.pendingException) StoreVariable(in, ctx);
-}
 
 void SetVariableZero(KelActionInterpreter& in, KelActionContext& ctx) {
   in.stackPush(KelInteger::Create(0));
@@ -583,11 +569,13 @@ void CallMethodSetVariable(KelActionInterpreter& in, KelActionContext& ctx) {
   if (!in.pendingException) StoreVariable(in, ctx);
 }
 
-template <bool kStore>
-void CallMethodConstant8(KelActionInterpreter& in, KelActionContext& ctx) {
+// The Constant8 call forms: the callee's name from the pool, then the
+// result popped or stored.
+template <void (*kCall)(KelActionInterpreter&, KelActionContext&, KelValue*), bool kStore>
+void CallConstant8(KelActionInterpreter& in, KelActionContext& ctx) {
   KelValue* name = PoolEntry(in, ctx);
   name->AddRef();
-  CallMethod(in, ctx, name);
+  kCall(in, ctx, name);
   name->Release();
   if (in.pendingException) return;
   if (kStore) {
@@ -728,13 +716,13 @@ void KelInstallFunctionOps(KelOpHandler* h) {
   h[0x3E] = Return;
   h[0x3D] = CallFunctionOp;
   h[0x5B] = CallFunctionPop;
-  h[0xB0] = CallFunctionConstant8Pop;
+  h[0xB0] = CallConstant8<CallFunction, false>;
   h[0x9B] = DefineFunction<false>;
   h[0x8E] = DefineFunction<true>;
   h[0x8F] = Try;
   h[0x94] = With;
   h[0x5C] = CallFunctionSetVariable;
-  h[0xB1] = CallFunctionConstant8SetVariable;
+  h[0xB1] = CallConstant8<CallFunction, true>;
   h[0x72] = SetVariableZero;
   h[0xA6] = SetVariableString;
   h[0xA4] = GetVariableString;
@@ -742,8 +730,8 @@ void KelInstallFunctionOps(KelOpHandler* h) {
   h[0x52] = CallMethodOp;
   h[0x5D] = CallMethodPop;
   h[0x5E] = CallMethodSetVariable;
-  h[0xB2] = CallMethodConstant8<false>;
-  h[0xB3] = CallMethodConstant8<true>;
+  h[0xB2] = CallConstant8<CallMethod, false>;
+  h[0xB3] = CallConstant8<CallMethod, true>;
   h[0x40] = NewObject;
   h[0x53] = NewMethod;
 }

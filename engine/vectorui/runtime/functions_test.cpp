@@ -513,6 +513,25 @@ TEST_F(Calls_, NewObjectWithAScriptConstructor) {
   in().stackPop();
 }
 
+TEST_F(Calls_, Constant8CallFormsNameTheCalleeByAPoolEntry) {
+  KelObject* o = KelObject::Create();
+  target_->Set("o", o);
+  o->Set("me", KelNativeFunction::Create(SelfNative));
+  Asm a;
+  a.Values(0x88, {Str("log"), Str("me"), Str("kept"), Str("sum")});
+  a.Push({Str("pop form"), Int(1)}).Op(0xB0).Byte(0);                     // log("pop form")
+  a.Push({Str("kept"), Int(4), Int(5), Int(2)}).Op(0xB1).Byte(3);        // kept = sum(5, 4)
+  a.Op(0xAE).Byte(2).Push({Int(1)}).Op(0xB0).Byte(0);                     // log(kept)
+  a.Push({Int(0)}).Op(0xA4).Align().TextWord("o");
+  a.Op(0xB2).Byte(1);                                                     // o.me(), popped
+  a.Push({Str("mine"), Int(0)}).Op(0xA4).Align().TextWord("o");
+  a.Op(0xB3).Byte(1);                                                     // mine = o.me()
+  RunTop(a);
+  in().setConstantPool(0, nullptr);
+  EXPECT_EQ(Logged(), "pop form 9");
+  EXPECT_EQ(target_->Lookup("mine"), o);
+}
+
 TEST_F(Calls_, FrameStackLookupDoesNotSeeTheParentScope) {
   auto* parent = new KelFrameStack(nullptr);
   parent->AddRef();

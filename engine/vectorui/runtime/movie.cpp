@@ -345,7 +345,8 @@ KelValue* KelMovieWalker::MakeConstant(std::uint32_t index) {
 bool KelMovieWalker::Constants(std::uint64_t field, std::uint32_t count, std::uint32_t array) {
   if (!count) return true;
   if (mode_ == kCheck) {
-    if (!Field(array, 4ull * count, "constant indices outside the file")) return false;
+    // The array is claimed as written below, not marked as read.
+    if (!array || !In(array, 4ull * count)) return Fail("constant indices outside the file", array);
     for (std::uint32_t i = 0; i < count; ++i)
       if (!Claim(array + 4ull * i) || !CheckConstant(U32(array + 4ull * i), array + 4ull * i)) return false;
   }
