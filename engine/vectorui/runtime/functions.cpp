@@ -371,9 +371,10 @@ void CallFunction(KelActionInterpreter& in, KelActionContext& ctx, KelValue* nam
     callee = in.getVariable(ctx.target, ctx.withTarget, path, true, false);
     // This is the object the path's target part reaches.
     const char* text = path.c_str();
-    const char* dot = std::strrchr(text, '.');
-    const char* colon = std::strrchr(text, ':');
-    const char* cut = (colon && (!dot || colon > dot)) ? colon : dot;
+    // One pass for the last "." or ":" (most names have neither).
+    const char* cut = nullptr;
+    for (const char* p = text; *p; ++p)
+      if (*p == '.' || *p == ':') cut = p;
     if (cut) {
       std::string targetPath(text, static_cast<std::size_t>(cut - text));
       KelValue* t = in.resolveTargetPath(ctx.target, ctx.withTarget, GWStringC(targetPath.c_str()));
