@@ -327,7 +327,10 @@ void KelCallFunctionValue(KelValue* f, KelValue* t, int argc) {
       } else {
         in.runActions(fn->GetImage(), fn->GetBody(), target, fn->GetBodyLength());
       }
-      if (in.stackSize() == depth && !in.pendingException) in.stackPush(KelUndefined());
+      // A call leaves one result, except a whole action block run as a call
+      // (length -1), whose callers expect nothing.
+      if (in.stackSize() == depth && !in.pendingException && fn->GetBodyLength() >= 0)
+        in.stackPush(KelUndefined());
       fn->LeaveCall(save);
       fn->Release();
       in.thisStack.Pop();

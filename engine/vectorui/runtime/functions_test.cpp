@@ -532,6 +532,24 @@ TEST_F(Calls_, Constant8CallFormsNameTheCalleeByAPoolEntry) {
   EXPECT_EQ(target_->Lookup("mine"), o);
 }
 
+TEST_F(Calls_, AnActionBlockRunAsACallLeavesNothingUnlessSized) {
+  Asm a;
+  Log_(a, Int(1));
+  a.Op(0);
+  const KelCodeImage& image = a.Link();
+  for (int length : {-1, static_cast<int>(image.size - 16)}) {
+    Calls().clear();
+    auto* block = KelScriptFunctionByteCodeBlock::Create(&image, a.Code(), length, target_, "onEnterFrame");
+    block->AddRef();
+    in().stackPush(Int(7));  // an argument it ignores
+    KelCallFunctionValue(block, target_, 1);
+    EXPECT_EQ(in().stackSize(), length < 0 ? 0 : 1) << length;
+    in().stackPop(in().stackSize());
+    EXPECT_EQ(Logged(), "1") << length;
+    block->Release();
+  }
+}
+
 TEST_F(Calls_, FrameStackLookupDoesNotSeeTheParentScope) {
   auto* parent = new KelFrameStack(nullptr);
   parent->AddRef();
