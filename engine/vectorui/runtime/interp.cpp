@@ -1,6 +1,8 @@
-// The interpreter's stacks and registers: set-up, teardown and stack access.
+// The interpreter's stacks and registers: set-up, teardown, stack access and
+// register windows.
 #include "engine/vectorui/runtime/interp.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "engine/vectorui/runtime/kelhost.h"
@@ -9,15 +11,51 @@
 namespace {
 KelActionInterpreter* g_interpreter = nullptr;
 
+unsigned SlotBytes(int n) { return static_cast<unsigned>(sizeof(KelValue*)) * static_cast<unsigned>(n); }
+
 KelValue** NewSlots(int n) {
-  auto** slots = static_cast<KelValue**>(KelMemAlloc(static_cast<unsigned>(sizeof(KelValue*)) *
-                                                     static_cast<unsigned>(n < 1 ? 1 : n)));
+  if (n <= 0) return nullptr;
+  auto** slots = static_cast<KelValue**>(KelMemAlloc(SlotBytes(n)));
   for (int i = 0; i < n; ++i) slots[i] = nullptr;
   return slots;
 }
+
+void FreeSlots(KelValue**& slots, int& capacity, int& count) {
+  if (slots) KelMemFreeSized(slots, SlotBytes(capacity));
+  slots = nullptr;
+  capacity = 0;
+  count = 0;
+}
+
+void SetUpSmall(KelSmallStack& s, int capacity) {
+  s.capacity = capacity < 0 ? 0 : capacity;
+  s.count = 0;
+  s.items = NewSlots(s.capacity);
+}
 }  // namespace
 
+bool KelSmallStack::Push(KelValue* v, const char* what) {
+  if (count >= capacity) {
+    KelTrace("KelActionInterpreter: %s full (%d entries)\n", what, capacity);
+    if (KelActionInterpreter* in = KelActionInterpreter::Get()) in->fault();
+    return false;
+  }
+  v->AddRef();
+  items[count++] = v;
+  return true;
+}
+
+void KelSmallStack::Pop() {
+  if (count <= 0) return;
+  KelValue* v = items[--count];
+  items[count] = nullptr;
+  v->Release();
+}
+
 KelActionInterpreter* KelActionInterpreter::Get() { return g_interpreter; }
+
+// "this" and "super" as the script calls resolve them (functions.cpp).
+void KelInstallSpecialNames();
 
 void KelActionInterpreter::Setup(const KelInitParameters& params) {
   if (g_interpreter) return;
@@ -25,22 +63,43 @@ void KelActionInterpreter::Setup(const KelInitParameters& params) {
   auto* in = new (block) KelActionInterpreter();
   in->capacity_ = params.operandStack < 0 ? 0 : params.operandStack;
   in->stack_ = NewSlots(in->capacity_);
-  in->smallCapacity_ = params.smallStacks < 0 ? 0 : params.smallStacks;
-  for (auto*& s : in->smallStacks_) s = NewSlots(in->smallCapacity_);
+  SetUpSmall(in->ownerStack, params.smallStacks);
+  SetUpSmall(in->spareStack, params.smallStacks);
+  SetUpSmall(in->thisStack, params.smallStacks);
   // The register file is the one block that comes from the general heap.
   in->registerCount = params.registers < 0 ? 0 : params.registers;
   in->registers = new KelValue*[static_cast<unsigned>(in->registerCount)];
   for (int i = 0; i < in->registerCount; ++i) in->registers[i] = KelUndefined();
   g_interpreter = in;
+  KelInstallSpecialNames();
+}
+
+void KelActionInterpreter::releaseAll() {
+  stackPop(count_);
+  for (KelSmallStack* s : {&ownerStack, &spareStack, &thisStack})
+    while (s->count > 0) s->Pop();
+  if (pendingException) pendingException->Release();
+  pendingException = nullptr;
+  for (int i = 0; i < registerCount; ++i) {
+    registers[i]->Release();
+    registers[i] = KelUndefined();
+  }
+  windowBase_ = windowCount_ = 0;
+  pool_ = nullptr;
+  poolCount = 0;
+  currentFunction = nullptr;
 }
 
 void KelActionInterpreter::Teardown() {
   KelActionInterpreter* in = g_interpreter;
   if (!in) return;
-  in->stackPop(in->count_);
-  KelMemFree(in->stack_);
-  for (auto* s : in->smallStacks_) KelMemFree(s);
+  // Shutdown released the values already (releaseAll), before the undefined
+  // value itself went away.
+  FreeSlots(in->stack_, in->capacity_, in->count_);
+  for (KelSmallStack* s : {&in->ownerStack, &in->spareStack, &in->thisStack})
+    FreeSlots(s->items, s->capacity, s->count);
   delete[] in->registers;
+  in->registers = nullptr;
   in->~KelActionInterpreter();
   KelMemFree(in);
   g_interpreter = nullptr;
@@ -51,27 +110,103 @@ KelValue* KelActionInterpreter::stackAt(int depth) const {
   return stack_[count_ - 1 - depth];
 }
 
-bool KelActionInterpreter::stackPush(KelValue* v) {
+KelValue* KelActionInterpreter::stackGetPop() {
+  if (count_ <= 0) return nullptr;
+  KelValue* v = stack_[--count_];
+  stack_[count_] = nullptr;
+  return v;
+}
+
+bool KelActionInterpreter::stackPushNoInc(KelValue* v) {
   if (count_ >= capacity_) {
-    KelTrace("KelActionInterpreter: operand stack full (%d entries)\n", capacity_);
+    KelTrace("KelActionInterpreter: value stack full (%d entries)\n", capacity_);
+    fault_ = true;
+    // The reference handed over must not leak.
+    v->Release();
     return false;
   }
-  v->AddRef();
   stack_[count_++] = v;
   return true;
 }
 
+bool KelActionInterpreter::stackPush(KelValue* v) {
+  v->AddRef();
+  return stackPushNoInc(v);
+}
+
+bool KelActionInterpreter::stackPushIndirect(KelValue* v) {
+  if (v->IsDefined()) {
+    if (v->GetType() == KEL_TYPE_REGISTER) {
+      KelValue* r = getRegister(static_cast<KelRegister*>(v)->GetIndex());
+      v = r ? r : KelUndefined();
+    } else if (v->GetType() == KEL_TYPE_LOOKUP) {
+      int i = static_cast<KelLookup*>(v)->GetIndex();
+      v = (pool_ && i >= 0 && i < poolCount) ? pool_[i] : KelUndefined();
+    }
+  }
+  return stackPush(v);
+}
+
+void KelActionInterpreter::stackPop() {
+  if (count_ > 0) stackPop(1);
+}
+
 void KelActionInterpreter::stackPop(int n) {
-  for (; n > 0 && count_ > 0; --n) {
+  if (n <= 0 || count_ < n) return;
+  for (; n > 0; --n) {
     KelValue* v = stack_[--count_];
     stack_[count_] = nullptr;
     v->Release();
   }
 }
 
+void KelActionInterpreter::stackPopNoDec() {
+  if (count_ > 0) stack_[--count_] = nullptr;
+}
+
 void KelActionInterpreter::stackPopAndPush(int n, KelValue* v) {
+  if (count_ < n) return;
   // The result may be one of the arguments: hold it across the pops.
   v->AddRef();
   stackPop(n);
   stack_[count_++] = v;
+}
+
+int KelActionInterpreter::openRegisterWindow() {
+  int saved = windowBase_;
+  windowBase_ += windowCount_;
+  windowCount_ = 0;
+  return saved;
+}
+
+void KelActionInterpreter::closeRegisterWindow(int savedBase) {
+  for (int i = 0; i < windowCount_; ++i) {
+    KelValue*& slot = registers[windowBase_ + i];
+    KelValue* old = slot;
+    slot = KelUndefined();
+    old->Release();
+  }
+  windowCount_ = windowBase_ - savedBase;
+  windowBase_ = savedBase;
+}
+
+KelValue* KelActionInterpreter::getRegister(int index) const {
+  int slot = windowBase_ + index;
+  if (index < 0 || slot >= registerCount) return nullptr;
+  return registers[slot];
+}
+
+bool KelActionInterpreter::setRegister(int index, KelValue* v) {
+  int slot = windowBase_ + index;
+  if (index < 0 || slot >= registerCount) {
+    KelTrace("KelActionInterpreter: register %d beyond the register file (%d)\n", index, registerCount);
+    fault_ = true;
+    return false;
+  }
+  if (index + 1 > windowCount_) windowCount_ = index + 1;
+  v->AddRef();
+  KelValue* old = registers[slot];
+  registers[slot] = v;
+  old->Release();
+  return true;
 }

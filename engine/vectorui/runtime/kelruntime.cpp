@@ -143,8 +143,8 @@ void KelShutdown() {
     KelGetBuiltins().registerClass = nullptr;
   }
   KelString::ShutdownClass();
-  // The interpreter's stack may still hold values: they go with the rest.
-  if (KelActionInterpreter* in = KelActionInterpreter::Get()) in->stackPop(in->stackSize());
+  // The interpreter's stacks and registers may still hold values: they go with the rest.
+  if (KelActionInterpreter* in = KelActionInterpreter::Get()) in->releaseAll();
   KelDestroyAllCollected();
   KelDestroySingletons();
   KelFlushPending();

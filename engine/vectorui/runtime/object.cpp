@@ -113,7 +113,10 @@ KelArray::~KelArray() { KelMemFree(elements_); }
 KelValue* KelGetMember(KelValue* o, const GWStringC& name, KelValue* p) {
   if (!p) p = o;
   const char* n = name.c_str();
-  {
+  // Every special name begins with one of these letters; most names don't,
+  // and skip the comparisons.
+  const char c = n[0];
+  if (c == '_' || c == 't' || c == 's' || c == 'K' || c == 'M' || c == 'S' || c == 'e') {
     if (IsHookedSpecialName(n))
       return g_hooks.specialName ? g_hooks.specialName(o, name, p) : nullptr;
     if (!std::strcmp(n, "_global")) return g_builtins.global;

@@ -44,6 +44,8 @@ class KEL_API KelObject : public KelValueWithHash {
     flags_ = (flags_ & ~kInterfaceCountMask) | (static_cast<std::uint32_t>(n) & kInterfaceCountMask);
   }
   std::uint32_t GetFlags() const { return flags_; }
+  // Set while the object sits on the interpreter's method-owner stack.
+  void SetOwnerMark(bool on) { flags_ = on ? (flags_ | kOwnerMark) : (flags_ & ~kOwnerMark); }
 
  protected:
   std::uint32_t flags_ = 0;

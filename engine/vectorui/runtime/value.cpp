@@ -166,7 +166,6 @@ bool KelExtern::SetBuiltinMember(KelValue*, const GWStringC& name, KelValue* val
   return true;
 }
 
-KelValue* KelExtObject::GetUndefinedValue() { return g_undefined; }
 KelValue* KelUndefined() { return g_undefined; }
 KelValue* KelExternValue() { return g_extern; }
 

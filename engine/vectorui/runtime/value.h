@@ -232,12 +232,6 @@ class KEL_API KelExtern : public KelValueNoGC {
   bool SetBuiltinMember(KelValue* owner, const GWStringC& name, KelValue* value) override;
 };
 
-// The host's static services (more of them come with the host object layer).
-class KEL_API KelExtObject {
- public:
-  static KelValue* GetUndefinedValue();
-};
-
 // The runtime's singletons (made by KelInitialize, destroyed by KelShutdown).
 KelValue* KelUndefined();
 KEL_API void KelCreateSingletons();

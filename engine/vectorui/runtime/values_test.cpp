@@ -5,6 +5,7 @@
 
 #include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/object.h"
+#include "engine/vectorui/runtime/scope.h"
 #include "engine/vectorui/runtime/stringpool.h"
 #include "engine/vectorui/runtime/testhost_test.h"
 

@@ -1,0 +1,151 @@
+// Variable lookup and assignment: the path splitter, getVariable and
+// setVariable over the running call's scope chain, the with-target and
+// the target's members.
+#include <cstring>
+
+#include "engine/vectorui/runtime/functions.h"
+#include "engine/vectorui/runtime/interp.h"
+#include "engine/vectorui/runtime/kelhost.h"
+#include "engine/vectorui/runtime/kelstring.h"
+#include "engine/vectorui/runtime/object.h"
+#include "engine/vectorui/runtime/scope.h"
+
+namespace {
+
+constexpr int kMaxSegment = 255;
+
+bool IsPlainName(const char* n) {
+  for (const char* p = n; *p; ++p)
+    if (static_cast<unsigned char>(*p) < '0' || *p == ':') return false;
+  return true;
+}
+
+struct Split {
+  KelValue* target = nullptr;  // none when a segment named nothing
+  GWStringC name;
+  bool absolute = false;
+};
+
+KelValue* Member(KelValue* object, const char* segment, std::size_t n, KelValue* place) {
+  if (!object || n > kMaxSegment) return nullptr;
+  char buffer[kMaxSegment + 1];
+  std::memcpy(buffer, segment, n);
+  buffer[n] = 0;
+  KelValue* v = KelGetMember(object, GWStringC(buffer), place);
+  return (v && v->IsDefined()) ? v : nullptr;
+}
+
+// Splits a name into the object its path reaches and the final name. The
+// first lookup goes to the with-target when one is set.
+Split SplitPath(KelValue* base, KelValue* with, const GWStringC& text, bool plainName) {
+  Split s;
+  const char* n = text.c_str();
+  if (plainName) {
+    s.target = base;
+    s.name = text;
+    return s;
+  }
+  if (IsPlainName(n)) {
+    s.target = with ? with : base;
+    s.name = text;
+    return s;
+  }
+  KelValue* cur = with ? with : base;
+  KelValue* place = with;
+  const char* p = n;
+  if (*p == '/') {
+    // Absolute paths start at the root clip of _level0, which the display
+    // list provides; without it they name nothing.
+    s.absolute = true;
+    s.target = KelGetMember(base ? base : KelUndefined(), GWStringC("_level0"));
+    if (!s.target) return s;
+    cur = s.target;
+    place = nullptr;
+    ++p;
+  }
+  const char* segment = p;
+  for (; *p; ++p) {
+    if (*p == '.' && p[1] == '.') {
+      ++p;  // ".." stays part of the segment
+      continue;
+    }
+    if (*p == '.') {
+      cur = Member(cur, segment, static_cast<std::size_t>(p - segment), place);
+      place = nullptr;
+      if (!cur) return s;  // no target
+      segment = p + 1;
+    } else if (*p == ':') {
+      if (KelValue* found = Member(cur, segment, static_cast<std::size_t>(p - segment), place)) cur = found;
+      place = nullptr;
+      segment = p + 1;
+    }
+  }
+  s.target = cur;
+  s.name = GWStringC(segment);
+  return s;
+}
+
+}  // namespace
+
+KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* with, const GWStringC& name,
+                                            bool scopeChain, bool plainName) {
+  const char* n = name.c_str();
+  if (n[0] == '$') return KelString::Create(name);
+  for (int pass = 0; pass < 2; ++pass) {
+    Split s = SplitPath(base, with, name, plainName);
+    if (s.name.Size() == 0) return s.target ? s.target : KelUndefined();
+    if (s.target && s.target->IsDefined()) {
+      if (s.absolute)
+        if (KelValue* v = KelGetMember(s.target, s.name)) return v;
+      if (scopeChain && currentFunction)
+        if (KelValue* v = KelScriptFunctionBase::GetInScopeChain(s.name)) return v;
+      if (KelValue* v = s.target->GetBuiltinMember(s.target, s.name)) return v;
+      if (KelValue* v = KelGetMember(s.target, s.name)) return v;
+    } else if (scopeChain && currentFunction) {
+      if (KelValue* v = KelScriptFunctionBase::GetInScopeChain(s.name)) return v;
+    }
+    if (!with) {
+      KelUserFunctions* f = KelHostFunctions();
+      if (s.target && f && f->undefinedVariable) f->undefinedVariable(s.name.c_str());
+      return KelUndefined();
+    }
+    // Not found through the with-target: once more from the base alone.
+    with = nullptr;
+    scopeChain = true;
+    plainName = false;
+  }
+  return KelUndefined();
+}
+
+bool KelActionInterpreter::setVariable(KelValue* base, KelValue* with, const GWStringC& name, KelValue* value,
+                                       bool scopeChain, bool assignWhereExists, bool plainName) {
+  Split s = SplitPath(base, with, name, plainName);
+  if (!s.target || s.target->GetType() == KEL_TYPE_CIH_SHAPE) return false;
+  if (s.target->IsDefined() && value && s.target->SetBuiltinMember(s.target, s.name, value)) return true;
+  if (!scopeChain) {
+    if (currentFunction) {
+      KelScriptFunctionBase::SetInLocalScope(s.name, value);
+      return true;
+    }
+  } else if (assignWhereExists && currentFunction &&
+             KelScriptFunctionBase::SetWhereExistsInScopeChain(s.name, value)) {
+    return true;
+  }
+  if (KelNativeHash* h = s.target->GetHash()) h->Set(s.name, value);
+  return true;
+}
+
+KelValue* KelActionInterpreter::resolveTargetPath(KelValue* base, KelValue* with, const GWStringC& path) {
+  if (path.Size() == 0) return base;
+  Split s = SplitPath(base, with, path, false);
+  if (!s.target) return nullptr;
+  KelValue* v = KelGetMember(s.target, s.name);
+  return (v && v->HasHash()) ? v : nullptr;
+}
+
+KelValue* KelActionInterpreter::resolveTarget(KelValue* base, KelValue* with, KelValue* value) {
+  if (!value || !value->IsDefined()) return nullptr;
+  if (KelIsDisplayType(value->GetType()) || value->HasHash()) return value;
+  if (KelString* s = KelString::OfStringValue(value)) return resolveTargetPath(base, with, s->GetText());
+  return nullptr;
+}
