@@ -181,12 +181,13 @@ bool EboStructDefinition::CountPathValue(EboWalk& w, const uint8_t* at, std::str
           uint16_t v;
           if (room < 2) return false;
           std::memcpy(&v, p, 2);
-          *value = v;
+          *value = w.swap ? static_cast<uint16_t>(v << 8 | v >> 8) : v;
           return true;
         }
         case EBO_KIND_I32:
           if (room < 4) return false;
           std::memcpy(value, p, 4);
+          if (w.swap) *value = __builtin_bswap32(*value);
           return true;
         default:
           return true;

@@ -3,6 +3,7 @@
 // rules text and keeps them.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,14 @@ enum : int32_t {
   EBO_ERR_NO_MEMORY = -98,
   EBO_ERR_ALIGNMENT = -239,
   EBO_ERR_BASE_TYPE = -240,
+  EBO_ERR_NOT_ALIGNED = -247,
+  EBO_ERR_VERSION = -248,
+  EBO_ERR_MAGIC = -249,
+  // An image whose tables, records, strings or patch lists leave the image
+  // or overlap; it is left exactly as it was.
+  EBO_ERR_BAD_IMAGE = -250,
   EBO_ERR_UNKNOWN_STRUCT = -251,
+  EBO_ERR_NO_VARIABLE = -252,
 };
 
 enum EboKind : uint32_t {
@@ -52,6 +60,7 @@ struct EboWalk {
   const uint8_t* end = nullptr;
   uint64_t budget = 0;
   int depth = 0;
+  bool swap = false;  // counts are read byte-swapped (checking a swapped image)
 };
 
 class EboStructDefinition {
@@ -88,9 +97,13 @@ class EboStructDefinition {
   friend class EboManager;
 };
 
+struct EboImageState;
+struct EboVariable;
+
 class EboManager {
  public:
-  EboManager() = default;
+  EboManager();
+  ~EboManager();
   EboManager(const EboManager&) = delete;
   EboManager& operator=(const EboManager&) = delete;
 
@@ -106,7 +119,30 @@ class EboManager {
   EboStructDefinition* FindStructDefinition(std::string_view name) const;
   size_t DefinitionCount() const { return definitions_.size(); }
 
+  // Data images (the file form in place, `size` bytes of buffer).
+  int32_t Register(void* image, size_t size);
+  int32_t Unregister(void* image);
+  // Checks the header, the image's tables and that every type name is
+  // defined; touches nothing.
+  int32_t CreateStructDefinitionTable(const void* image, size_t size);
+  bool IsRegistered(const void* image) const;
+
+  // The variable registry. A namespace key is a symbol handle (even) or a
+  // precomputed name hash (odd).
+  int32_t GetVariable(const EboSymbol& name, uint32_t ns, void** data) const;
+  int32_t SetVariable(const EboSymbol& name, uint32_t ns, void* data);
+
  private:
+  friend struct EboImageOps;
+  EboVariable* FindVariable(const EboSymbol& name, uint32_t ns) const;
+  EboVariable* FindOrAddVariable(const EboSymbol& name, uint32_t ns);
+  void RemoveVariable(EboVariable* v);
+  void WritePatches(EboVariable* v, uint32_t value);
+
   // Oldest first; lookups run from the back.
   std::vector<std::unique_ptr<EboStructDefinition>> definitions_;
+  std::vector<std::unique_ptr<EboVariable>> buckets_[32];
+  std::unordered_map<const uint8_t*, std::unique_ptr<EboImageState>> images_;
+  uint32_t selfLink_ = 0;
+  uint32_t headLink_ = 0;  // the newest registered image
 };
