@@ -174,7 +174,16 @@ bool EboStructDefinition::CountPathValue(EboWalk& w, const uint8_t* at, std::str
           return ok;
         }
         case EBO_KIND_I8:
-          if (room < 1) return false;
+        case EBO_KIND_I16:
+        case EBO_KIND_I32:
+          if (room < e.type->size) return false;
+          if (w.onCountRead) w.onCountRead(w.countCtx, p, e.type->size);
+          break;
+        default:
+          return true;
+      }
+      switch (e.type->kind) {
+        case EBO_KIND_I8:
           *value = *p;
           return true;
         case EBO_KIND_I16: {

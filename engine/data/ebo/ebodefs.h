@@ -61,6 +61,9 @@ struct EboWalk {
   uint64_t budget = 0;
   int depth = 0;
   bool swap = false;  // counts are read byte-swapped (checking a swapped image)
+  // Told of every count read, so that a check can keep later writes off it.
+  void (*onCountRead)(void* ctx, const uint8_t* at, uint32_t bytes) = nullptr;
+  void* countCtx = nullptr;
 };
 
 class EboStructDefinition {

@@ -58,6 +58,12 @@ inline uint16_t Rd16(const uint8_t* p) {
   std::memcpy(&v, p, 2);
   return v;
 }
+// Offsets counted from an entry's own start may point back (records before
+// the export and import tables): they are 32-bit two's complement, which
+// is how a 32-bit address sum reads them.
+inline int32_t Rel(const uint8_t* p) { return static_cast<int32_t>(Rd32(p)); }
+// Images are below 2 GiB, so such an offset reaches every byte.
+constexpr uint32_t kMaxImageSize = 0x7FFFFFFF;
 inline void Wr32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 inline void Wr16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 

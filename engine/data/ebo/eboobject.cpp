@@ -74,18 +74,30 @@ Strings StringsOf(const uint8_t* img, uint32_t size) {
 class Claims {
  public:
   explicit Claims(uint32_t size) : bits_((size + 63) / 64) {}
+  // Marks the range when none of it was marked before.
   bool Claim(uint64_t at, uint64_t n) {
-    for (uint64_t i = at; i < at + n;) {
-      uint64_t w = i / 64, b = i % 64, take = std::min<uint64_t>(64 - b, at + n - i);
-      uint64_t mask = (take == 64 ? ~0ull : ((1ull << take) - 1)) << b;
-      if (bits_[w] & mask) return false;
-      bits_[w] |= mask;
-      i += take;
-    }
+    if (!Free(at, n)) return false;
+    Mark(at, n);
     return true;
+  }
+  bool Free(uint64_t at, uint64_t n) const {
+    bool free = true;
+    Each(at, n, [&](uint64_t w, uint64_t mask) { free = free && !(bits_[w] & mask); });
+    return free;
+  }
+  void Mark(uint64_t at, uint64_t n) {
+    Each(at, n, [&](uint64_t w, uint64_t mask) { bits_[w] |= mask; });
   }
 
  private:
+  template <typename Fn>
+  static void Each(uint64_t at, uint64_t n, Fn fn) {
+    for (uint64_t i = at; i < at + n;) {
+      uint64_t b = i % 64, take = std::min<uint64_t>(64 - b, at + n - i);
+      fn(i / 64, (take == 64 ? ~0ull : ((1ull << take) - 1)) << b);
+      i += take;
+    }
+  }
   std::vector<uint64_t> bits_;
 };
 
@@ -105,6 +117,7 @@ struct EboImageOps {
   Strings strings;
   EboWalk walk;
   const std::unordered_map<std::string_view, uint32_t>* offsets = nullptr;
+  Claims* fixed = nullptr;  // Check: words that fix-ups or counts own
 
   EboImageOps(Op o, uint8_t* image, uint32_t sz) : op(o), img(image), size(sz), strings(StringsOf(image, sz)) {
     walk.end = image + sz;
@@ -160,6 +173,7 @@ struct EboImageOps {
     bool refs = d->kind == EBO_KIND_PTR || d->kind == EBO_KIND_STRING || d->kind == EBO_KIND_ASSETNAME;
     switch (op) {
       case Check:
+        if (refs && fixed) fixed->Mark(at - img, bytes);
         if (refs)
           for (uint64_t i = 0; i < n; i++) {
             uint32_t v = Rd32(at + 4 * i);
@@ -242,7 +256,7 @@ struct EboImageOps {
       if (skipFlagged && ((blockFlags & 1) || (ent[kEntFlags] & 1))) return;
       const EboStructDefinition* d = types[Rd16(ent + kEntType)];
       if ((op == Load || op == Unload) && d->noCallbacks) return;
-      uint8_t* rec = ent + Rd32(ent + kEntRecords);
+      uint8_t* rec = ent + Rel(ent + kEntRecords);
       uint32_t stride = Rd32(ent + kEntStride);
       for (uint32_t i = 0, n = Rd32(ent + kEntCount); i < n; i++, rec += stride) {
         uint8_t* after;
@@ -262,7 +276,7 @@ int32_t CheckHeader(const uint8_t* img, size_t buffer, const EboManager& m,
   if (reinterpret_cast<uintptr_t>(img) % kImageAlignment) return EBO_ERR_NOT_ALIGNED;
   if (buffer < kHeaderSize) return EBO_ERR_BAD_IMAGE;
   uint32_t size = Rd32(img + kHdrSize);
-  if (size < kHeaderSize || size > buffer) return EBO_ERR_BAD_IMAGE;
+  if (size < kHeaderSize || size > buffer || size > kMaxImageSize) return EBO_ERR_BAD_IMAGE;
   uint32_t at = Rd32(img + kHdrTypeNames), n = Rd16(img + kHdrTypeNameCount);
   if (!Inside(at, uint64_t{n} * 4, size)) return EBO_ERR_BAD_IMAGE;
   Strings strings = StringsOf(const_cast<uint8_t*>(img), size);
@@ -291,33 +305,51 @@ bool CheckKey(const Strings& s, uint32_t name, uint32_t ns) {
 int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefinition*>& types) {
   if (Rd32(img + kHdrManager) || Rd32(img + kHdrNext) || Rd32(img + kHdrPrev) || Rd32(img + kHdrSecondary))
     return EBO_ERR_BAD_IMAGE;
-  Claims claims(size);
-  claims.Claim(0, kHeaderSize);
+  // `claims`: tables and records, each byte owned once; `tables`: the
+  // tables alone; `fixed`: record words that fix-ups write or counts steer.
+  // Patch words may lie in records but on none of those.
+  Claims claims(size), tables(size), fixed(size);
+  auto table = [&](uint64_t at, uint64_t n) {
+    if (!claims.Claim(at, n)) return false;
+    tables.Mark(at, n);
+    return true;
+  };
+  table(0, kHeaderSize);
   const Strings strings = StringsOf(img, size);
   if (Rd16(img + kHdrStringsInside)) {
     uint32_t st = Rd32(img + kHdrStrings);
-    if (!Inside(st, 4, size) || !claims.Claim(st, size - st)) return EBO_ERR_BAD_IMAGE;
+    if (!Inside(st, 4, size) || !table(st, size - st)) return EBO_ERR_BAD_IMAGE;
   }
   uint32_t tn = Rd32(img + kHdrTypeNames);
-  if (!claims.Claim(tn, uint64_t{Rd16(img + kHdrTypeNameCount)} * 4)) return EBO_ERR_BAD_IMAGE;
+  if (!table(tn, uint64_t{Rd16(img + kHdrTypeNameCount)} * 4)) return EBO_ERR_BAD_IMAGE;
 
   EboImageOps check(EboImageOps::Check, img, size);
   check.walk.swap = Rd16(img + kHdrSwapRequest) == 1 && Rd16(img + kHdrSwapPending) == 1;
+  check.fixed = &fixed;
+  struct CountMarks {
+    Claims* fixed;
+    const uint8_t* img;
+  } marks{&fixed, img};
+  check.walk.countCtx = &marks;
+  check.walk.onCountRead = [](void* ctx, const uint8_t* at, uint32_t n) {
+    auto* cm = static_cast<CountMarks*>(ctx);
+    cm->fixed->Mark(static_cast<uint64_t>(at - cm->img), n);
+  };
   uint64_t blocks = 0;
   for (uint32_t b = Rd32(img + kHdrFirstBlock); b < tn;) {
-    if (!Inside(b, kBlkSize, size) || !claims.Claim(b, kBlkSize) || ++blocks > size / kBlkSize)
+    if (!Inside(b, kBlkSize, size) || !table(b, kBlkSize) || ++blocks > size / kBlkSize)
       return EBO_ERR_BAD_IMAGE;
     const uint8_t* blk = img + b;
     uint64_t ents = uint64_t{b} + Rd32(blk + kBlkEntries), ne = Rd16(blk + kBlkEntryCount);
-    if (!Inside(ents, ne * kEntrySize, size) || !claims.Claim(ents, ne * kEntrySize)) return EBO_ERR_BAD_IMAGE;
+    if (!Inside(ents, ne * kEntrySize, size) || !table(ents, ne * kEntrySize)) return EBO_ERR_BAD_IMAGE;
     for (uint64_t i = 0; i < ne; i++) {
       uint64_t e = ents + kEntrySize * i;
       const uint8_t* ent = img + e;
       uint32_t type = Rd16(ent + kEntType), count = Rd32(ent + kEntCount), stride = Rd32(ent + kEntStride);
       if (type >= types.size()) return EBO_ERR_BAD_IMAGE;
       if (count == 0) continue;
-      uint64_t first = e + Rd32(ent + kEntRecords);
-      if (!Inside(first, uint64_t{count - 1} * stride, size)) return EBO_ERR_BAD_IMAGE;
+      int64_t first = static_cast<int64_t>(e) + Rel(ent + kEntRecords);
+      if (first < 0 || !Inside(static_cast<uint64_t>(first), uint64_t{count - 1} * stride, size)) return EBO_ERR_BAD_IMAGE;
       for (uint64_t r = 0; r < count; r++) {
         if (check.walk.budget == 0) return EBO_ERR_BAD_IMAGE;
         check.walk.budget--;
@@ -334,26 +366,36 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
   }
 
   uint32_t ex = Rd32(img + kHdrExports), nx = Rd16(img + kHdrExportCount);
-  if (!Inside(ex, uint64_t{nx} * kExportSize, size) || !claims.Claim(ex, uint64_t{nx} * kExportSize))
+  if (!Inside(ex, uint64_t{nx} * kExportSize, size) || !table(ex, uint64_t{nx} * kExportSize))
     return EBO_ERR_BAD_IMAGE;
   for (uint32_t i = 0; i < nx; i++) {
     const uint8_t* x = img + ex + kExportSize * i;
     if (!CheckKey(strings, Rd32(x + kExpName), Rd32(x + kExpNamespace))) return EBO_ERR_BAD_IMAGE;
-    if (uint64_t{ex} + kExportSize * i + Rd32(x + kExpData) >= size) return EBO_ERR_BAD_IMAGE;
+    int64_t data = int64_t{ex} + kExportSize * i + Rel(x + kExpData);
+    if (data < 0 || data >= size) return EBO_ERR_BAD_IMAGE;
   }
   uint32_t im = Rd32(img + kHdrImports), ni = Rd16(img + kHdrImportCount);
-  if (!Inside(im, uint64_t{ni} * kImportSize, size) || !claims.Claim(im, uint64_t{ni} * kImportSize))
+  if (!Inside(im, uint64_t{ni} * kImportSize, size) || !table(im, uint64_t{ni} * kImportSize))
     return EBO_ERR_BAD_IMAGE;
   for (uint32_t i = 0; i < ni; i++) {
     uint64_t e = uint64_t{im} + kImportSize * i;
     const uint8_t* x = img + e;
     if (Rd32(x + kImpPrev) || Rd32(x + kImpNext)) return EBO_ERR_BAD_IMAGE;
     if (!CheckKey(strings, Rd32(x + kImpName), Rd32(x + kImpNamespace))) return EBO_ERR_BAD_IMAGE;
-    uint64_t list = e + Rd32(x + kImpPatches), np = Rd32(x + kImpPatchCount);
-    if (!Inside(list, np * 4, size) || !claims.Claim(list, np * 4)) return EBO_ERR_BAD_IMAGE;
+    int64_t list = static_cast<int64_t>(e) + Rel(x + kImpPatches);
+    uint64_t np = Rd32(x + kImpPatchCount);
+    if (list < 0 || !Inside(static_cast<uint64_t>(list), np * 4, size) || !table(list, np * 4)) return EBO_ERR_BAD_IMAGE;
+  }
+  Claims patches(size);
+  for (uint32_t i = 0; i < ni; i++) {
+    uint64_t e = uint64_t{im} + kImportSize * i;
+    int64_t list = static_cast<int64_t>(e) + Rel(img + e + kImpPatches);
+    uint64_t np = Rd32(img + e + kImpPatchCount);
     for (uint64_t p = 0; p < np; p++) {
-      uint64_t word = e + Rd32(img + list + 4 * p);
-      if (!Inside(word, 4, size) || !claims.Claim(word, 4)) return EBO_ERR_BAD_IMAGE;
+      int64_t at = static_cast<int64_t>(e) + Rel(img + list + 4 * p);
+      uint64_t word = static_cast<uint64_t>(at);
+      if (at < 0 || !Inside(word, 4, size) || !tables.Free(word, 4) || !fixed.Free(word, 4) || !patches.Claim(word, 4))
+        return EBO_ERR_BAD_IMAGE;
     }
   }
   return EBO_OK;
@@ -361,8 +403,8 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
 
 template <typename Fn>
 void ForEachPatch(uint8_t* imp, Fn fn) {
-  uint8_t* list = imp + Rd32(imp + kImpPatches);
-  for (uint32_t i = 0, n = Rd32(imp + kImpPatchCount); i < n; i++) fn(imp + Rd32(list + 4 * i));
+  uint8_t* list = imp + Rel(imp + kImpPatches);
+  for (uint32_t i = 0, n = Rd32(imp + kImpPatchCount); i < n; i++) fn(imp + Rel(list + 4 * i));
 }
 
 // Name and namespace key of an export or import; the key holds a reference
@@ -423,7 +465,7 @@ int32_t EboManager::Register(void* image, size_t buffer) {
     KeyOf(strings, Rd32(x + kExpName), Rd32(x + kExpNamespace), &name, &nsSym, &key);
     EboVariable* v = FindOrAddVariable(name, key);
     EboLinkRelease(v->dataLink);
-    v->data = x + Rd32(x + kExpData);
+    v->data = x + Rel(x + kExpData);
     v->dataLink = EboLinkAdd(v->data);
     WritePatches(v, v->dataLink);
   }
