@@ -307,7 +307,8 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
     return EBO_ERR_BAD_IMAGE;
   // `claims`: tables and records, each byte owned once; `tables`: the
   // tables alone; `fixed`: record words that fix-ups write or counts steer.
-  // Patch words may lie in records but on none of those.
+  // Patch words may lie in records (two imports may share one) but on
+  // none of those.
   Claims claims(size), tables(size), fixed(size);
   auto table = [&](uint64_t at, uint64_t n) {
     if (!claims.Claim(at, n)) return false;
@@ -386,7 +387,6 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
     uint64_t np = Rd32(x + kImpPatchCount);
     if (list < 0 || !Inside(static_cast<uint64_t>(list), np * 4, size) || !table(list, np * 4)) return EBO_ERR_BAD_IMAGE;
   }
-  Claims patches(size);
   for (uint32_t i = 0; i < ni; i++) {
     uint64_t e = uint64_t{im} + kImportSize * i;
     int64_t list = static_cast<int64_t>(e) + Rel(img + e + kImpPatches);
@@ -394,7 +394,7 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
     for (uint64_t p = 0; p < np; p++) {
       int64_t at = static_cast<int64_t>(e) + Rel(img + list + 4 * p);
       uint64_t word = static_cast<uint64_t>(at);
-      if (at < 0 || !Inside(word, 4, size) || !tables.Free(word, 4) || !fixed.Free(word, 4) || !patches.Claim(word, 4))
+      if (at < 0 || !Inside(word, 4, size) || !tables.Free(word, 4) || !fixed.Free(word, 4))
         return EBO_ERR_BAD_IMAGE;
     }
   }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,43 @@ TEST(EboImage, BadImagesAreRefusedUntouched) {
     img.file.assign(img.data, img.data + img.size);
     EXPECT_EQ(m.Register(img.data, img.size), -250);
     EXPECT_TRUE(img.Unchanged());
+  }
+}
+
+// The writer's fixtures, registered and unregistered: the image comes back
+// byte for byte (after the one-way swap, as the first round left it).
+TEST(EboImage, WriterFixturesRoundTrip) {
+  const char* src = std::getenv("OB2_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  for (const char* name : {"nodes", "swapped", "external", "links"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(src) + "/tools/ebo-write/testdata/" + name + ".txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EboManager m;
+    Fresh(m);
+    ASSERT_EQ(m.AddRules("Pair { i32 n; f32 x; f32 y; } Wide, 8 { i64 v; ptr self; String s; i32 m; }"
+                         "Named { String a; String b; String c; }"),
+              1);
+    Image img(ss.str());
+    ASSERT_GT(img.size, 0u);
+    if (!img.strings.empty()) {
+      ASSERT_EQ(EboAddStringTable(77, img.strings.data(), static_cast<uint32_t>(img.strings.size())), 1);
+    }
+    uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
+    ASSERT_EQ(m.Register(img.data, img.size), 1);
+    ASSERT_EQ(m.Unregister(img.data), 1);
+    const bool swapped = Rd16(img.file.data() + 0x0C) == 1;
+    if (swapped) {
+      EXPECT_EQ(Rd16(img.data + 0x0E), 0);
+      img.file.assign(img.data, img.data + img.size);
+      ASSERT_EQ(m.Register(img.data, img.size), 1);
+      ASSERT_EQ(m.Unregister(img.data), 1);
+    }
+    EXPECT_TRUE(img.Unchanged());
+    EXPECT_EQ(EboLinkCount(), links);
+    EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+    if (!img.strings.empty()) EboRemoveStringTable(77);
   }
 }
 
