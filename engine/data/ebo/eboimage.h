@@ -67,4 +67,11 @@ constexpr uint32_t kMaxImageSize = 0x7FFFFFFF;
 inline void Wr32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 inline void Wr16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
+// Each patch word of a registered, checked import entry.
+template <typename Fn>
+void ForEachPatch(uint8_t* imp, Fn fn) {
+  uint8_t* list = imp + Rel(imp + kImpPatches);
+  for (uint32_t i = 0, n = Rd32(imp + kImpPatchCount); i < n; i++) fn(imp + Rel(list + 4 * i));
+}
+
 }  // namespace ebo

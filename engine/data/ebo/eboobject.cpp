@@ -105,6 +105,21 @@ inline bool Inside(uint64_t at, uint64_t n, uint32_t size) { return at <= size &
 
 uint64_t WalkBudget(uint32_t size) { return uint64_t{size} * 4 + 4096; }
 
+// Name and namespace key of an export or import; the key holds a reference
+// on its symbol while the caller keeps `nsSym`.
+void KeyOf(const Strings& s, uint32_t name, uint32_t ns, EboSymbol* nameSym, EboSymbol* nsSym, uint32_t* key) {
+  std::string_view t;
+  s.Name(name, &t);
+  *nameSym = EboSymbol(t);
+  if (ns & 1) {
+    *key = ns;
+    return;
+  }
+  s.Name(ns, &t);
+  *nsSym = EboSymbol(t);
+  *key = nsSym->Handle();
+}
+
 }  // namespace
 
 // The record walks, one pass per operation over the records of one entry.
@@ -248,6 +263,24 @@ struct EboImageOps {
       uint8_t* blk = img + b;
       uint8_t* ents = blk + Rd32(blk + kBlkEntries);
       for (uint32_t i = 0, n = Rd16(blk + kBlkEntryCount); i < n; i++) fn(blk[kBlkFlags], ents + kEntrySize * i);
+    }
+  }
+
+  // Each export (or import) of the image with its registry entry, found or
+  // made.
+  template <typename Fn>
+  static void ForEachVariable(EboManager& m, uint8_t* img, const Strings& s, bool exports, Fn fn) {
+    uint8_t* table = img + Rd32(img + (exports ? kHdrExports : kHdrImports));
+    const uint32_t n = Rd16(img + (exports ? kHdrExportCount : kHdrImportCount));
+    const uint32_t stride = exports ? kExportSize : kImportSize;
+    const uint32_t name = exports ? uint32_t{kExpName} : uint32_t{kImpName};
+    const uint32_t ns = exports ? uint32_t{kExpNamespace} : uint32_t{kImpNamespace};
+    for (uint32_t i = 0; i < n; i++) {
+      uint8_t* x = table + stride * i;
+      EboSymbol nameSym, nsSym;
+      uint32_t key;
+      KeyOf(s, Rd32(x + name), Rd32(x + ns), &nameSym, &nsSym, &key);
+      fn(x, m.FindOrAddVariable(nameSym, key));
     }
   }
 
@@ -401,27 +434,6 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
   return EBO_OK;
 }
 
-template <typename Fn>
-void ForEachPatch(uint8_t* imp, Fn fn) {
-  uint8_t* list = imp + Rel(imp + kImpPatches);
-  for (uint32_t i = 0, n = Rd32(imp + kImpPatchCount); i < n; i++) fn(imp + Rel(list + 4 * i));
-}
-
-// Name and namespace key of an export or import; the key holds a reference
-// on its symbol while the caller keeps `nsSym`.
-void KeyOf(const Strings& s, uint32_t name, uint32_t ns, EboSymbol* nameSym, EboSymbol* nsSym, uint32_t* key) {
-  std::string_view t;
-  s.Name(name, &t);
-  *nameSym = EboSymbol(t);
-  if (ns & 1) {
-    *key = ns;
-    return;
-  }
-  s.Name(ns, &t);
-  *nsSym = EboSymbol(t);
-  *key = nsSym->Handle();
-}
-
 }  // namespace
 
 EboManager::EboManager() : selfLink_(EboLinkAdd(this)) {}
@@ -457,32 +469,20 @@ int32_t EboManager::Register(void* image, size_t buffer) {
   state->fixedFlagged = swap;
 
   const Strings strings = StringsOf(img, size);
-  uint8_t* exports = img + Rd32(img + kHdrExports);
-  for (uint32_t i = 0, n = Rd16(img + kHdrExportCount); i < n; i++) {
-    uint8_t* x = exports + kExportSize * i;
-    EboSymbol name, nsSym;
-    uint32_t key;
-    KeyOf(strings, Rd32(x + kExpName), Rd32(x + kExpNamespace), &name, &nsSym, &key);
-    EboVariable* v = FindOrAddVariable(name, key);
+  EboImageOps::ForEachVariable(*this, img, strings, true, [&](uint8_t* x, EboVariable* v) {
     EboLinkRelease(v->dataLink);
     v->data = x + Rel(x + kExpData);
     v->dataLink = EboLinkAdd(v->data);
     WritePatches(v, v->dataLink);
-  }
-  uint8_t* imports = img + Rd32(img + kHdrImports);
-  for (uint32_t i = 0, n = Rd16(img + kHdrImportCount); i < n; i++) {
-    uint8_t* x = imports + kImportSize * i;
-    EboSymbol name, nsSym;
-    uint32_t key;
-    KeyOf(strings, Rd32(x + kImpName), Rd32(x + kImpNamespace), &name, &nsSym, &key);
-    EboVariable* v = FindOrAddVariable(name, key);
+  });
+  EboImageOps::ForEachVariable(*this, img, strings, false, [&](uint8_t* x, EboVariable* v) {
     if (v->data) ForEachPatch(x, [&](uint8_t* w) { Wr32(w, v->dataLink); });
     uint32_t link = EboLinkAdd(x);
     Wr32(x + kImpPrev, v->tailLink);
     Wr32(x + kImpNext, 0);
     if (v->tailLink) Wr32(static_cast<uint8_t*>(EboLinkGet(v->tailLink)) + kImpNext, link);
     v->tailLink = link;
-  }
+  });
 
   EboImageOps load(EboImageOps::Load, img, size);
   load.WalkEntries(state->types, false);
@@ -508,27 +508,15 @@ int32_t EboManager::Unregister(void* image) {
   unload.WalkEntries(st.types, false);
 
   const Strings strings = StringsOf(img, st.size);
-  uint8_t* exports = img + Rd32(img + kHdrExports);
-  for (uint32_t i = 0, n = Rd16(img + kHdrExportCount); i < n; i++) {
-    uint8_t* x = exports + kExportSize * i;
-    EboSymbol name, nsSym;
-    uint32_t key;
-    KeyOf(strings, Rd32(x + kExpName), Rd32(x + kExpNamespace), &name, &nsSym, &key);
-    EboVariable* v = FindOrAddVariable(name, key);
+  EboImageOps::ForEachVariable(*this, img, strings, true, [&](uint8_t*, EboVariable* v) {
     WritePatches(v, 0);
     EboLinkRelease(v->dataLink);
     v->dataLink = 0;
     v->data = nullptr;
     if (!v->tailLink) RemoveVariable(v);
-  }
-  uint8_t* imports = img + Rd32(img + kHdrImports);
-  for (uint32_t i = 0, n = Rd16(img + kHdrImportCount); i < n; i++) {
-    uint8_t* x = imports + kImportSize * i;
-    EboSymbol name, nsSym;
-    uint32_t key;
-    KeyOf(strings, Rd32(x + kImpName), Rd32(x + kImpNamespace), &name, &nsSym, &key);
+  });
+  EboImageOps::ForEachVariable(*this, img, strings, false, [&](uint8_t* x, EboVariable* v) {
     ForEachPatch(x, [](uint8_t* w) { Wr32(w, 0); });
-    EboVariable* v = FindOrAddVariable(name, key);
     uint32_t prev = Rd32(x + kImpPrev), next = Rd32(x + kImpNext);
     auto* prevImp = static_cast<uint8_t*>(EboLinkGet(prev));
     auto* nextImp = static_cast<uint8_t*>(EboLinkGet(next));
@@ -540,7 +528,7 @@ int32_t EboManager::Unregister(void* image) {
     Wr32(x + kImpNext, 0);
     EboLinkRelease(self);
     if (!v->tailLink && !v->data) RemoveVariable(v);
-  }
+  });
 
   // Strings go back to the offset of their first copy in the table they
   // came from (the external one too).

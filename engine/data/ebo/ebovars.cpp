@@ -35,9 +35,7 @@ void EboManager::RemoveVariable(EboVariable* v) {
 void EboManager::WritePatches(EboVariable* v, uint32_t value) {
   for (uint32_t link = v->tailLink; link;) {
     auto* imp = static_cast<uint8_t*>(EboLinkGet(link));
-    uint8_t* list = imp + ebo::Rel(imp + ebo::kImpPatches);
-    for (uint32_t i = 0, n = ebo::Rd32(imp + ebo::kImpPatchCount); i < n; i++)
-      ebo::Wr32(imp + ebo::Rel(list + 4 * i), value);
+    ebo::ForEachPatch(imp, [value](uint8_t* w) { ebo::Wr32(w, value); });
     link = ebo::Rd32(imp + ebo::kImpPrev);
   }
 }
