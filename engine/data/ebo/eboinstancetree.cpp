@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/data/ebo/ebodefs.h"
+#include "engine/data/ebo/ebodiag.h"
 #include "engine/data/ebo/ebolinks.h"
 
 namespace {
@@ -18,6 +19,13 @@ uint32_t RefCount(const EboInstance* i) { return static_cast<EboReferenceTable*>
 EboExternalVariable* RefAt(const EboInstance* i, uint32_t k) {
   auto* t = static_cast<EboReferenceTable*>(i->data);
   return t->at(t, k);
+}
+
+// The block under an instance's data went away: the instance goes too.
+void InstanceDataGone(void* owner, void*, uint32_t) {
+  auto* i = static_cast<EboInstance*>(owner);
+  EboDiag(EBO_DIAG_NOTICE, "Variable '%s::%s's data got unregistered\n", i->typeName.CStr(), i->name.CStr());
+  DestroyInstance(i);
 }
 
 }  // namespace
@@ -103,6 +111,11 @@ int32_t EboFolder::CreateInstance(const EboSymbol& typeName, const EboSymbol& nm
   i->aliasTarget = alias;
   i->folder = this;
   i->link = EboLinkAdd(i);
+  if (tree->context) {
+    i->watch.owner = i;
+    i->watch.pair = EboCallbackPairIndex(InstanceDataGone, nullptr);
+    tree->context->SetWatch(&i->watch, data);
+  }
   if (st == EBO_ALIAS && alias) alias->aliases.push_back(i);
   if (st == EBO_REFERRING) {
     uint32_t n = RefCount(i);
@@ -153,6 +166,7 @@ int32_t DestroyInstance(EboInstance* i) {
     auto& v = i->aliasTarget->aliases;
     v.erase(std::remove(v.begin(), v.end(), i), v.end());
   }
+  if (tree->context) tree->context->SetWatch(&i->watch, nullptr);
   EboLinkRelease(i->link);
   delete i;
   return EBO_OK;

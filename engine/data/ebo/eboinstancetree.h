@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/data/ebo/ebocontext.h"
 #include "engine/data/ebo/ebosymbol.h"
 
 enum : int32_t {
@@ -61,6 +62,7 @@ class EboInstance {
   std::vector<std::pair<EboExternalVariable*, EboFolder*>> references;
   std::vector<EboInstance*> aliases;
   uint32_t link = 0;  // what mVariable words hold for this instance
+  EboWatchNode watch;
 };
 
 class EboFolder {
@@ -99,6 +101,8 @@ class EboInstanceTree {
   std::vector<EboExternalVariable*> unresolved;
   std::vector<std::pair<EboSymbol, void*>> typeDefaults;
   std::vector<EboFolder*> pendingFolders;
+  // Where instances watch their data (none: not watched).
+  EboContext* context = nullptr;
 
  private:
   void Detach(EboExternalVariable* r);

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/data/ebo/ebodefs.h"
+#include "engine/data/ebo/ebodiag.h"
 #include "engine/data/ebo/eboinstancetree.h"
 #include "engine/data/ebo/ebolinks.h"
+#include "tools/ebo-write/ebowriter.h"
 
 namespace {
 
@@ -164,6 +169,45 @@ TEST_F(TreeTest, DestroyedTargetRebindsToTheNextMatch) {
   tree->ResolvePending();
   EXPECT_EQ(EboLinkGet(refs.records[0].mData), &far);
   EXPECT_EQ(refs.records[0].mVariable & 1, 0u);
+}
+
+TEST_F(TreeTest, UnregisteredBlockTakesItsInstances) {
+  EboContext ctx;
+  tree->context = &ctx;
+  ebowrite::Output image;
+  std::string error;
+  ASSERT_TRUE(ebowrite::Build("type i32\nblock\nentry 0\nrecord i32=1\n", &image, &error)) << error;
+  std::unique_ptr<uint8_t, decltype(&std::free)> mem(static_cast<uint8_t*>(std::aligned_alloc(128, 8192)), &std::free);
+  uint8_t* block = mem.get();
+  std::memcpy(block, image.image.data(), image.image.size());
+  std::vector<uint8_t> elsewhere(16);
+  EboFolder* f = tree->root.get();
+  EboInstance* gone = Make(f, "gone", block + 5000);
+  EboInstance* kept = Make(f, "kept", elsewhere.data());
+  Refs& refs = Table({Ref("gone")});
+  Make(f, "user", &refs.table, EBO_REFERRING);
+  tree->ResolvePending();
+  ASSERT_EQ(EboInstanceTree::TargetOf(&refs.records[0]), gone);
+  EXPECT_EQ(ctx.UnregisterBlock(nullptr), -143);
+  EXPECT_EQ(ctx.UnregisterBlock(block), -148);
+  ASSERT_EQ(ctx.RegisterBlock(block, 8192), 1);
+  EXPECT_EQ(ctx.RegisterBlock(block, 8192), -151);
+  EXPECT_TRUE(ctx.manager.IsRegistered(block));
+  static std::vector<std::string> notes;
+  notes.clear();
+  EboDiagSink old = EboSetDiagSink([](int level, const std::string& t) {
+    if (level == EBO_DIAG_NOTICE) notes.push_back(t);
+  });
+  EXPECT_EQ(ctx.UnregisterBlock(block), 1);
+  EXPECT_FALSE(ctx.manager.IsRegistered(block));
+  EboSetDiagSink(old);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "Variable 'float::gone's data got unregistered\n");
+  EXPECT_EQ(std::count(f->instances.begin(), f->instances.end(), kept), 1);
+  EXPECT_EQ(f->instances.size(), 2u);
+  EXPECT_EQ(refs.records[0].mVariable, 2u);
+  DestroyInstanceTree(tree);
+  tree = nullptr;
 }
 
 }  // namespace
