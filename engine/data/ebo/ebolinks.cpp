@@ -1,0 +1,48 @@
+// The process-wide link table with a free list of given-back indexes.
+#include "engine/data/ebo/ebolinks.h"
+
+#include <vector>
+
+namespace {
+
+struct LinkTable {
+  std::vector<void*> addresses{nullptr};  // index 0 is null
+  std::vector<uint32_t> free;
+};
+
+LinkTable& links() {
+  static LinkTable t;
+  return t;
+}
+
+}  // namespace
+
+uint32_t EboLinkAdd(void* address) {
+  if (!address) return 0;
+  LinkTable& t = links();
+  if (!t.free.empty()) {
+    uint32_t i = t.free.back();
+    t.free.pop_back();
+    t.addresses[i] = address;
+    return i;
+  }
+  t.addresses.push_back(address);
+  return static_cast<uint32_t>(t.addresses.size() - 1);
+}
+
+void* EboLinkGet(uint32_t link) {
+  const LinkTable& t = links();
+  return link < t.addresses.size() ? t.addresses[link] : nullptr;
+}
+
+void EboLinkRelease(uint32_t link) {
+  LinkTable& t = links();
+  if (link == 0 || link >= t.addresses.size() || !t.addresses[link]) return;
+  t.addresses[link] = nullptr;
+  t.free.push_back(link);
+}
+
+uint32_t EboLinkCount() {
+  const LinkTable& t = links();
+  return static_cast<uint32_t>(t.addresses.size() - 1 - t.free.size());
+}

@@ -1,0 +1,561 @@
+// Data images: the check that runs before any byte is changed, the byte
+// swap, pointer and string fix-ups, load and unload callbacks, exports and
+// imports, and registration back to the file form.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/data/ebo/ebodefs.h"
+#include "engine/data/ebo/eboimage.h"
+#include "engine/data/ebo/ebolinks.h"
+#include "engine/data/ebo/ebostrtables.h"
+#include "engine/data/ebo/ebodiag.h"
+#include "engine/data/ebo/ebovars.h"
+
+using namespace ebo;
+
+struct EboImageState {
+  uint32_t size = 0;
+  uint32_t link = 0;
+  bool fixedFlagged = false;  // the swap pass fixed up flagged entries too
+  std::vector<EboStructDefinition*> types;
+};
+
+namespace {
+
+constexpr std::string_view kNotLoaded = "StringTableNotLoaded";
+
+// Where the strings of an image are read from.
+struct Strings {
+  const uint8_t* base = nullptr;  // null: none readable
+  uint64_t limit = 0;             // bytes readable from base
+  bool namesMissing = false;      // external table not loaded
+
+  bool Read(uint32_t v, std::string_view* out) const {
+    if (!base || v >= limit) return false;
+    const void* nul = std::memchr(base + v, 0, limit - v);
+    if (!nul) return false;
+    *out = std::string_view(reinterpret_cast<const char*>(base + v),
+                            static_cast<const uint8_t*>(nul) - (base + v));
+    return true;
+  }
+  bool Name(uint32_t v, std::string_view* out) const {
+    if (namesMissing) {
+      *out = kNotLoaded;
+      return true;
+    }
+    return Read(v, out);
+  }
+};
+
+Strings StringsOf(const uint8_t* img, uint32_t size) {
+  Strings s;
+  uint32_t at = Rd32(img + kHdrStrings);
+  if (Rd16(img + kHdrStringsInside) == 0) {
+    const uint8_t* data;
+    uint32_t n;
+    if (EboFindStringTable(at, &data, &n) == 1) {
+      s.base = data;
+      s.limit = n;
+      return s;
+    }
+    s.namesMissing = true;
+  }
+  if (at <= size) {
+    s.base = img + at;
+    s.limit = size - at;
+  }
+  return s;
+}
+
+// Byte ranges of the image that registration writes, or whose values steer
+// it after the check; each may be owned once.
+class Claims {
+ public:
+  explicit Claims(uint32_t size) : bits_((size + 63) / 64) {}
+  // Marks the range when none of it was marked before.
+  bool Claim(uint64_t at, uint64_t n) {
+    if (!Free(at, n)) return false;
+    Mark(at, n);
+    return true;
+  }
+  bool Free(uint64_t at, uint64_t n) const {
+    bool free = true;
+    Each(at, n, [&](uint64_t w, uint64_t mask) { free = free && !(bits_[w] & mask); });
+    return free;
+  }
+  void Mark(uint64_t at, uint64_t n) {
+    Each(at, n, [&](uint64_t w, uint64_t mask) { bits_[w] |= mask; });
+  }
+
+ private:
+  template <typename Fn>
+  static void Each(uint64_t at, uint64_t n, Fn fn) {
+    for (uint64_t i = at; i < at + n;) {
+      uint64_t b = i % 64, take = std::min<uint64_t>(64 - b, at + n - i);
+      fn(i / 64, (take == 64 ? ~0ull : ((1ull << take) - 1)) << b);
+      i += take;
+    }
+  }
+  std::vector<uint64_t> bits_;
+};
+
+inline bool Inside(uint64_t at, uint64_t n, uint32_t size) { return at <= size && n <= size - at; }
+
+uint64_t WalkBudget(uint32_t size) { return uint64_t{size} * 4 + 4096; }
+
+// Name and namespace key of an export or import; the key holds a reference
+// on its symbol while the caller keeps `nsSym`.
+void KeyOf(const Strings& s, uint32_t name, uint32_t ns, EboSymbol* nameSym, EboSymbol* nsSym, uint32_t* key) {
+  std::string_view t;
+  s.Name(name, &t);
+  *nameSym = EboSymbol(t);
+  if (ns & 1) {
+    *key = ns;
+    return;
+  }
+  s.Name(ns, &t);
+  *nsSym = EboSymbol(t);
+  *key = nsSym->Handle();
+}
+
+}  // namespace
+
+// The record walks, one pass per operation over the records of one entry.
+struct EboImageOps {
+  enum Op { Check, SwapFix, Fix, Load, Unload, Unfix };
+
+  Op op;
+  uint8_t* img;
+  uint32_t size;
+  Strings strings;
+  EboWalk walk;
+  const std::unordered_map<std::string_view, uint32_t>* offsets = nullptr;
+  Claims* fixed = nullptr;  // Check: words that fix-ups or counts own
+
+  EboImageOps(Op o, uint8_t* image, uint32_t sz) : op(o), img(image), size(sz), strings(StringsOf(image, sz)) {
+    walk.end = image + sz;
+    walk.budget = WalkBudget(sz);
+  }
+
+  bool Skip(const EboStructDefinition* d, uint8_t* at, uint64_t n, uint8_t** after) {
+    uint64_t bytes = 0;
+    if (!d->SizeOf(walk, at, n, &bytes) || bytes > static_cast<uint64_t>(walk.end - at)) return false;
+    *after = at + bytes;
+    return true;
+  }
+
+  bool CheckValue(uint32_t kind, uint32_t v) const {
+    if (v == 0) return true;
+    if (kind == EBO_KIND_PTR) return v < size;
+    std::string_view s;
+    return (v & 1) || strings.Read(v, &s);
+  }
+
+  void FixValue(uint32_t kind, uint8_t* p) {
+    uint32_t v = Rd32(p);
+    if (v == 0) return;
+    if (kind == EBO_KIND_PTR) {
+      Wr32(p, EboLinkAdd(img + v));
+    } else if (!(v & 1)) {
+      std::string_view s;
+      strings.Read(v, &s);
+      Wr32(p, EboSymbol(s).Retain());
+    }
+  }
+
+  void UnfixValue(uint32_t kind, uint8_t* p) {
+    uint32_t v = Rd32(p);
+    if (v == 0) return;
+    if (kind == EBO_KIND_PTR) {
+      auto* a = static_cast<uint8_t*>(EboLinkGet(v));
+      EboLinkRelease(v);
+      Wr32(p, static_cast<uint32_t>(a - img));
+    } else if (!(v & 1)) {
+      EboSymbol s = EboSymbol::FromHandle(v);
+      EboSymbol::ReleaseHandle(v);
+      auto it = offsets->find(s.Text());
+      Wr32(p, it == offsets->end() ? 0 : it->second);
+    }
+  }
+
+  bool Base(const EboStructDefinition* d, uint8_t* at, uint64_t n, uint8_t** after) {
+    uint64_t bytes = n * d->size;
+    if (d->size && n > UINT32_MAX) return false;
+    if (bytes > static_cast<uint64_t>(walk.end - at)) return false;
+    *after = at + bytes;
+    bool refs = d->kind == EBO_KIND_PTR || d->kind == EBO_KIND_STRING || d->kind == EBO_KIND_ASSETNAME;
+    switch (op) {
+      case Check:
+        if (refs && fixed) fixed->Mark(at - img, bytes);
+        if (refs)
+          for (uint64_t i = 0; i < n; i++) {
+            uint32_t v = Rd32(at + 4 * i);
+            if (!CheckValue(d->kind, walk.swap ? __builtin_bswap32(v) : v)) return false;
+          }
+        return true;
+      case SwapFix:
+        if (d->size == 2)
+          for (uint64_t i = 0; i < n; i++) Wr16(at + 2 * i, __builtin_bswap16(Rd16(at + 2 * i)));
+        else if (d->size == 4)
+          for (uint64_t i = 0; i < n; i++) Wr32(at + 4 * i, __builtin_bswap32(Rd32(at + 4 * i)));
+        [[fallthrough]];
+      case Fix:
+        if (refs)
+          for (uint64_t i = 0; i < n; i++) FixValue(d->kind, at + 4 * i);
+        return true;
+      case Unfix:
+        if (refs)
+          for (uint64_t i = 0; i < n; i++) UnfixValue(d->kind, at + 4 * i);
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  // Walks n records of a type at `at`; `after` receives the end.
+  bool Visit(const EboStructDefinition* d, uint8_t* at, uint64_t n, uint8_t** after) {
+    if ((op == Fix || op == Unfix) && d->plain) return Skip(d, at, n, after);
+    if ((op == Load || op == Unload) && d->noCallbacks) return Skip(d, at, n, after);
+    if (op == Load || op == Unload) {
+      EboCallback cb = op == Load ? d->onLoad : d->onUnload;
+      if (cb) {
+        uint8_t* p = at;
+        for (uint64_t i = 0; i < n; i++) {
+          cb(p);
+          if (!Skip(d, p, 1, &p)) return false;
+        }
+      }
+      if (d->kind != EBO_KIND_STRUCT) return Skip(d, at, n, after);
+    } else if (d->kind != EBO_KIND_STRUCT) {
+      return Base(d, at, n, after);
+    }
+    if (walk.depth >= 64) return false;
+    walk.depth++;
+    uint8_t* p = at;
+    bool ok = true;
+    for (uint64_t i = 0; ok && i < n; i++) {
+      if (walk.budget == 0) {
+        ok = false;
+        break;
+      }
+      walk.budget--;
+      uint8_t* rec = p;
+      for (const EboElement& e : d->elements) {
+        uint32_t count = 0;
+        if (!d->ElementCount(walk, rec, e, &count) || !Visit(e.type, p, count, &p)) {
+          ok = false;
+          break;
+        }
+      }
+    }
+    walk.depth--;
+    *after = p;
+    return ok;
+  }
+
+  // Each entry of each block, in file order.
+  template <typename Fn>
+  static void ForEachEntry(uint8_t* img, Fn fn) {
+    uint32_t end = Rd32(img + kHdrTypeNames);
+    for (uint32_t b = Rd32(img + kHdrFirstBlock); b < end; b += Rd32(img + b + kBlkNext)) {
+      uint8_t* blk = img + b;
+      uint8_t* ents = blk + Rd32(blk + kBlkEntries);
+      for (uint32_t i = 0, n = Rd16(blk + kBlkEntryCount); i < n; i++) fn(blk[kBlkFlags], ents + kEntrySize * i);
+    }
+  }
+
+  // Each export (or import) of the image with its registry entry, found or
+  // made.
+  template <typename Fn>
+  static void ForEachVariable(EboManager& m, uint8_t* img, const Strings& s, bool exports, Fn fn) {
+    uint8_t* table = img + Rd32(img + (exports ? kHdrExports : kHdrImports));
+    const uint32_t n = Rd16(img + (exports ? kHdrExportCount : kHdrImportCount));
+    const uint32_t stride = exports ? kExportSize : kImportSize;
+    const uint32_t name = exports ? uint32_t{kExpName} : uint32_t{kImpName};
+    const uint32_t ns = exports ? uint32_t{kExpNamespace} : uint32_t{kImpNamespace};
+    for (uint32_t i = 0; i < n; i++) {
+      uint8_t* x = table + stride * i;
+      EboSymbol nameSym, nsSym;
+      uint32_t key;
+      KeyOf(s, Rd32(x + name), Rd32(x + ns), &nameSym, &nsSym, &key);
+      fn(x, m.FindOrAddVariable(nameSym, key));
+    }
+  }
+
+  void WalkEntries(const std::vector<EboStructDefinition*>& types, bool skipFlagged) {
+    ForEachEntry(img, [&](uint8_t blockFlags, uint8_t* ent) {
+      if (skipFlagged && ((blockFlags & 1) || (ent[kEntFlags] & 1))) return;
+      const EboStructDefinition* d = types[Rd16(ent + kEntType)];
+      if ((op == Load || op == Unload) && d->noCallbacks) return;
+      uint8_t* rec = ent + Rel(ent + kEntRecords);
+      uint32_t stride = Rd32(ent + kEntStride);
+      for (uint32_t i = 0, n = Rd32(ent + kEntCount); i < n; i++, rec += stride) {
+        uint8_t* after;
+        Visit(d, rec, 1, &after);
+      }
+    });
+  }
+};
+
+namespace {
+
+// Header and type names: the checks that leave the image as it is.
+int32_t CheckHeader(const uint8_t* img, size_t buffer, const EboManager& m,
+                    std::vector<EboStructDefinition*>* types) {
+  if (buffer < 4 || Rd32(img + kHdrMagic) != kMagic) return EBO_ERR_MAGIC;
+  if (buffer < 8 || Rd32(img + kHdrVersion) != kVersion) return EBO_ERR_VERSION;
+  if (reinterpret_cast<uintptr_t>(img) % kImageAlignment) return EBO_ERR_NOT_ALIGNED;
+  if (buffer < kHeaderSize) return EBO_ERR_BAD_IMAGE;
+  uint32_t size = Rd32(img + kHdrSize);
+  if (size < kHeaderSize || size > buffer || size > kMaxImageSize) return EBO_ERR_BAD_IMAGE;
+  uint32_t at = Rd32(img + kHdrTypeNames), n = Rd16(img + kHdrTypeNameCount);
+  if (!Inside(at, uint64_t{n} * 4, size)) return EBO_ERR_BAD_IMAGE;
+  Strings strings = StringsOf(const_cast<uint8_t*>(img), size);
+  for (uint32_t i = 0; i < n; i++) {
+    std::string_view name;
+    if (!strings.Name(Rd32(img + at + 4 * i), &name)) return EBO_ERR_BAD_IMAGE;
+    EboStructDefinition* d = m.FindStructDefinition(name);
+    if (!d) {
+      std::string s(name);
+      EboDiag(EBO_DIAG_ERROR, "EboManager::CreateStructDefinitionTable(): - %s - Unknown StructDefinition\n",
+              s.c_str());
+      return EBO_ERR_UNKNOWN_STRUCT;
+    }
+    if (types) types->push_back(d);
+  }
+  return EBO_OK;
+}
+
+bool CheckKey(const Strings& s, uint32_t name, uint32_t ns) {
+  std::string_view t;
+  return s.Name(name, &t) && ((ns & 1) || s.Name(ns, &t));
+}
+
+// Everything Register will read or write, checked against the image size
+// and claimed once, before the first byte changes.
+int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefinition*>& types) {
+  if (Rd32(img + kHdrManager) || Rd32(img + kHdrNext) || Rd32(img + kHdrPrev) || Rd32(img + kHdrSecondary))
+    return EBO_ERR_BAD_IMAGE;
+  // `claims`: tables and records, each byte owned once; `tables`: the
+  // tables alone; `fixed`: record words that fix-ups write or counts steer.
+  // Patch words may lie in records (two imports may share one) but on
+  // none of those.
+  Claims claims(size), tables(size), fixed(size);
+  auto table = [&](uint64_t at, uint64_t n) {
+    if (!claims.Claim(at, n)) return false;
+    tables.Mark(at, n);
+    return true;
+  };
+  table(0, kHeaderSize);
+  const Strings strings = StringsOf(img, size);
+  if (Rd16(img + kHdrStringsInside)) {
+    uint32_t st = Rd32(img + kHdrStrings);
+    if (!Inside(st, 4, size) || !table(st, size - st)) return EBO_ERR_BAD_IMAGE;
+  }
+  uint32_t tn = Rd32(img + kHdrTypeNames);
+  if (!table(tn, uint64_t{Rd16(img + kHdrTypeNameCount)} * 4)) return EBO_ERR_BAD_IMAGE;
+
+  EboImageOps check(EboImageOps::Check, img, size);
+  check.walk.swap = Rd16(img + kHdrSwapRequest) == 1 && Rd16(img + kHdrSwapPending) == 1;
+  check.fixed = &fixed;
+  struct CountMarks {
+    Claims* fixed;
+    const uint8_t* img;
+  } marks{&fixed, img};
+  check.walk.countCtx = &marks;
+  check.walk.onCountRead = [](void* ctx, const uint8_t* at, uint32_t n) {
+    auto* cm = static_cast<CountMarks*>(ctx);
+    cm->fixed->Mark(static_cast<uint64_t>(at - cm->img), n);
+  };
+  uint64_t blocks = 0;
+  for (uint32_t b = Rd32(img + kHdrFirstBlock); b < tn;) {
+    if (!Inside(b, kBlkSize, size) || !table(b, kBlkSize) || ++blocks > size / kBlkSize)
+      return EBO_ERR_BAD_IMAGE;
+    const uint8_t* blk = img + b;
+    uint64_t ents = uint64_t{b} + Rd32(blk + kBlkEntries), ne = Rd16(blk + kBlkEntryCount);
+    if (!Inside(ents, ne * kEntrySize, size) || !table(ents, ne * kEntrySize)) return EBO_ERR_BAD_IMAGE;
+    for (uint64_t i = 0; i < ne; i++) {
+      uint64_t e = ents + kEntrySize * i;
+      const uint8_t* ent = img + e;
+      uint32_t type = Rd16(ent + kEntType), count = Rd32(ent + kEntCount), stride = Rd32(ent + kEntStride);
+      if (type >= types.size()) return EBO_ERR_BAD_IMAGE;
+      if (count == 0) continue;
+      int64_t first = static_cast<int64_t>(e) + Rel(ent + kEntRecords);
+      if (first < 0 || !Inside(static_cast<uint64_t>(first), uint64_t{count - 1} * stride, size)) return EBO_ERR_BAD_IMAGE;
+      for (uint64_t r = 0; r < count; r++) {
+        if (check.walk.budget == 0) return EBO_ERR_BAD_IMAGE;
+        check.walk.budget--;
+        uint8_t* rec = img + first + r * stride;
+        uint8_t* after;
+        if (!check.Visit(types[type], rec, 1, &after) || !claims.Claim(rec - img, after - rec))
+          return EBO_ERR_BAD_IMAGE;
+      }
+    }
+    uint32_t next = Rd32(blk + kBlkNext);
+    // A block that does not move on would be walked for ever.
+    if (next == 0 || next > size - b) return EBO_ERR_BAD_IMAGE;
+    b += next;
+  }
+
+  uint32_t ex = Rd32(img + kHdrExports), nx = Rd16(img + kHdrExportCount);
+  if (!Inside(ex, uint64_t{nx} * kExportSize, size) || !table(ex, uint64_t{nx} * kExportSize))
+    return EBO_ERR_BAD_IMAGE;
+  for (uint32_t i = 0; i < nx; i++) {
+    const uint8_t* x = img + ex + kExportSize * i;
+    if (!CheckKey(strings, Rd32(x + kExpName), Rd32(x + kExpNamespace))) return EBO_ERR_BAD_IMAGE;
+    int64_t data = int64_t{ex} + kExportSize * i + Rel(x + kExpData);
+    if (data < 0 || data >= size) return EBO_ERR_BAD_IMAGE;
+  }
+  uint32_t im = Rd32(img + kHdrImports), ni = Rd16(img + kHdrImportCount);
+  if (!Inside(im, uint64_t{ni} * kImportSize, size) || !table(im, uint64_t{ni} * kImportSize))
+    return EBO_ERR_BAD_IMAGE;
+  for (uint32_t i = 0; i < ni; i++) {
+    uint64_t e = uint64_t{im} + kImportSize * i;
+    const uint8_t* x = img + e;
+    if (Rd32(x + kImpPrev) || Rd32(x + kImpNext)) return EBO_ERR_BAD_IMAGE;
+    if (!CheckKey(strings, Rd32(x + kImpName), Rd32(x + kImpNamespace))) return EBO_ERR_BAD_IMAGE;
+    int64_t list = static_cast<int64_t>(e) + Rel(x + kImpPatches);
+    uint64_t np = Rd32(x + kImpPatchCount);
+    if (list < 0 || !Inside(static_cast<uint64_t>(list), np * 4, size) || !table(list, np * 4)) return EBO_ERR_BAD_IMAGE;
+  }
+  for (uint32_t i = 0; i < ni; i++) {
+    uint64_t e = uint64_t{im} + kImportSize * i;
+    int64_t list = static_cast<int64_t>(e) + Rel(img + e + kImpPatches);
+    uint64_t np = Rd32(img + e + kImpPatchCount);
+    for (uint64_t p = 0; p < np; p++) {
+      int64_t at = static_cast<int64_t>(e) + Rel(img + list + 4 * p);
+      uint64_t word = static_cast<uint64_t>(at);
+      if (at < 0 || !Inside(word, 4, size) || !tables.Free(word, 4) || !fixed.Free(word, 4))
+        return EBO_ERR_BAD_IMAGE;
+    }
+  }
+  return EBO_OK;
+}
+
+}  // namespace
+
+EboManager::EboManager() : selfLink_(EboLinkAdd(this)) {}
+
+EboManager::~EboManager() {
+  while (headLink_) Unregister(EboLinkGet(headLink_));
+  for (auto& bucket : buckets_)
+    for (auto& v : bucket) EboLinkRelease(v->dataLink);
+  EboLinkRelease(selfLink_);
+}
+
+bool EboManager::IsRegistered(const void* image) const { return images_.count(static_cast<const uint8_t*>(image)); }
+
+int32_t EboManager::CreateStructDefinitionTable(const void* image, size_t size) {
+  return CheckHeader(static_cast<const uint8_t*>(image), size, *this, nullptr);
+}
+
+int32_t EboManager::Register(void* image, size_t buffer) {
+  auto* img = static_cast<uint8_t*>(image);
+  auto state = std::make_unique<EboImageState>();
+  int32_t rc = CheckHeader(img, buffer, *this, &state->types);
+  if (rc != EBO_OK) return rc;
+  if (IsRegistered(img)) return EBO_OK;
+  const uint32_t size = Rd32(img + kHdrSize);
+  rc = CheckImage(img, size, state->types);
+  if (rc != EBO_OK) return rc;
+
+  // From here on every offset has been checked.
+  bool swap = Rd16(img + kHdrSwapRequest) == 1 && Rd16(img + kHdrSwapPending) == 1;
+  if (swap) Wr16(img + kHdrSwapPending, 0);
+  EboImageOps fix(swap ? EboImageOps::SwapFix : EboImageOps::Fix, img, size);
+  fix.WalkEntries(state->types, !swap);
+  state->fixedFlagged = swap;
+
+  const Strings strings = StringsOf(img, size);
+  EboImageOps::ForEachVariable(*this, img, strings, true, [&](uint8_t* x, EboVariable* v) {
+    EboLinkRelease(v->dataLink);
+    v->data = x + Rel(x + kExpData);
+    v->dataLink = EboLinkAdd(v->data);
+    WritePatches(v, v->dataLink);
+  });
+  EboImageOps::ForEachVariable(*this, img, strings, false, [&](uint8_t* x, EboVariable* v) {
+    if (v->data) ForEachPatch(x, [&](uint8_t* w) { Wr32(w, v->dataLink); });
+    uint32_t link = EboLinkAdd(x);
+    Wr32(x + kImpPrev, v->tailLink);
+    Wr32(x + kImpNext, 0);
+    if (v->tailLink) Wr32(static_cast<uint8_t*>(EboLinkGet(v->tailLink)) + kImpNext, link);
+    v->tailLink = link;
+  });
+
+  EboImageOps load(EboImageOps::Load, img, size);
+  load.WalkEntries(state->types, false);
+
+  state->size = size;
+  state->link = EboLinkAdd(img);
+  Wr32(img + kHdrManager, selfLink_);
+  Wr32(img + kHdrNext, headLink_);
+  Wr32(img + kHdrPrev, 0);
+  if (headLink_) Wr32(static_cast<uint8_t*>(EboLinkGet(headLink_)) + kHdrPrev, state->link);
+  headLink_ = state->link;
+  images_.emplace(img, std::move(state));
+  return EBO_OK;
+}
+
+int32_t EboManager::Unregister(void* image) {
+  auto* img = static_cast<uint8_t*>(image);
+  auto it = images_.find(img);
+  if (!img || it == images_.end()) return EBO_OK;
+  EboImageState& st = *it->second;
+
+  EboImageOps unload(EboImageOps::Unload, img, st.size);
+  unload.WalkEntries(st.types, false);
+
+  const Strings strings = StringsOf(img, st.size);
+  EboImageOps::ForEachVariable(*this, img, strings, true, [&](uint8_t*, EboVariable* v) {
+    WritePatches(v, 0);
+    EboLinkRelease(v->dataLink);
+    v->dataLink = 0;
+    v->data = nullptr;
+    if (!v->tailLink) RemoveVariable(v);
+  });
+  EboImageOps::ForEachVariable(*this, img, strings, false, [&](uint8_t* x, EboVariable* v) {
+    ForEachPatch(x, [](uint8_t* w) { Wr32(w, 0); });
+    uint32_t prev = Rd32(x + kImpPrev), next = Rd32(x + kImpNext);
+    auto* prevImp = static_cast<uint8_t*>(EboLinkGet(prev));
+    auto* nextImp = static_cast<uint8_t*>(EboLinkGet(next));
+    uint32_t self = nextImp ? Rd32(nextImp + kImpPrev) : v->tailLink;
+    if (!nextImp) v->tailLink = prev;
+    if (prevImp) Wr32(prevImp + kImpNext, next);
+    if (nextImp) Wr32(nextImp + kImpPrev, prev);
+    Wr32(x + kImpPrev, 0);
+    Wr32(x + kImpNext, 0);
+    EboLinkRelease(self);
+    if (!v->tailLink && !v->data) RemoveVariable(v);
+  });
+
+  // Strings go back to the offset of their first copy in the table they
+  // came from (the external one too).
+  std::unordered_map<std::string_view, uint32_t> offsets;
+  if (strings.base) {
+    for (uint64_t at = 4; at < strings.limit;) {
+      std::string_view s;
+      if (!strings.Read(static_cast<uint32_t>(at), &s)) break;
+      offsets.emplace(s, static_cast<uint32_t>(at));
+      at += s.size() + 1;
+      at += at & 1;
+    }
+  }
+  EboImageOps unfix(EboImageOps::Unfix, img, st.size);
+  unfix.offsets = &offsets;
+  unfix.WalkEntries(st.types, !st.fixedFlagged);
+
+  uint32_t prev = Rd32(img + kHdrPrev), next = Rd32(img + kHdrNext);
+  if (prev)
+    Wr32(static_cast<uint8_t*>(EboLinkGet(prev)) + kHdrNext, next);
+  else
+    headLink_ = next;
+  if (next) Wr32(static_cast<uint8_t*>(EboLinkGet(next)) + kHdrPrev, prev);
+  Wr32(img + kHdrManager, 0);
+  Wr32(img + kHdrNext, 0);
+  Wr32(img + kHdrPrev, 0);
+  EboLinkRelease(st.link);
+  images_.erase(it);
+  return EBO_OK;
+}

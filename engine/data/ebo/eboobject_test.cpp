@@ -1,0 +1,356 @@
+// Data images: header codes, the check before any write, fix-ups, swap,
+// callbacks, exports and imports, and the round trip to the file form.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data/ebo/ebodefs.h"
+#include "engine/data/ebo/eboimage.h"
+#include "engine/data/ebo/ebolinks.h"
+#include "engine/data/ebo/ebostrtables.h"
+#include "tools/ebo-write/ebowriter.h"
+
+namespace {
+
+using ebo::Rd16;
+using ebo::Rd32;
+using ebo::Wr32;
+
+// An image in a 128-byte aligned buffer, as the loaders place it.
+struct Image {
+  explicit Image(const std::string& desc, size_t shift = 0) {
+    std::string error;
+    ebowrite::Output out;
+    EXPECT_TRUE(ebowrite::Build(desc, &out, &error)) << error;
+    file = out.image;
+    strings = out.strings;
+    size = file.size();
+    mem = static_cast<uint8_t*>(std::aligned_alloc(128, (size + shift + 127) / 128 * 128 + 128));
+    data = mem + shift;
+    std::memcpy(data, file.data(), size);
+  }
+  ~Image() { std::free(mem); }
+  bool Unchanged() const { return std::memcmp(data, file.data(), size) == 0; }
+  uint32_t Word(uint32_t at) const { return Rd32(data + at); }
+  uint8_t* mem;
+  uint8_t* data;
+  size_t size;
+  std::vector<uint8_t> file, strings;
+};
+
+// Offset of a label's word: the writer places the first record of the first
+// entry right after the header, block header and entry table.
+constexpr uint32_t kFirstRecord = 0x48 + 0x14 + 16;
+
+const char* kRules =
+    "Node { i32 id; ptr next; String name; AssetName asset; i16 small; i16 pad0; }\n"
+    "Var { i8 n; i16 v[n]; }\n"
+    "Slot { i32 value; }\n";
+
+EboManager& Fresh(EboManager& m) {
+  m.AddBuiltInRules();
+  EXPECT_EQ(m.AddRules(kRules), 1);
+  return m;
+}
+
+const std::string kNodes =
+    "type Node\n"
+    "block\n"
+    "entry 0\n"
+    "record @a i32=7 ptr=@b str=alpha asset=#0x1235 i16=0x0102 i16=0\n"
+    "record @b i32=8 ptr=0 str=- str=beta i16=3 i16=0\n";
+
+TEST(EboImage, HeaderCodes) {
+  struct Row {
+    const char* name;
+    uint32_t at;
+    uint32_t value;
+    size_t shift;
+    int32_t rc;
+  };
+  const Row rows[] = {
+      {"magic before version", 0x00, 0x004F4246, 0, -249},
+      {"version 16", 0x04, 16, 0, -248},
+      {"64 but not 128", 0x04, 17, 64, -247},
+      {"size above buffer", 0x08, 0x100000, 0, -250},
+      {"type table out", 0x14, 0x7FFFFFF0, 0, -250},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EboManager m;
+    Fresh(m);
+    Image img(kNodes, r.shift);
+    Wr32(img.data + r.at, r.value);
+    if (r.at == 0) Wr32(img.data + 4, 16);
+    img.file.assign(img.data, img.data + img.size);
+    EXPECT_EQ(m.Register(img.data, img.size), r.rc);
+    EXPECT_TRUE(img.Unchanged());
+    EXPECT_FALSE(m.IsRegistered(img.data));
+  }
+  EboManager m;
+  m.AddBuiltInRules();
+  Image img(kNodes);
+  EXPECT_EQ(m.Register(img.data, img.size), -251);
+  EXPECT_TRUE(img.Unchanged());
+}
+
+TEST(EboImage, FixUpsAndRoundTrip) {
+  EboManager m;
+  Fresh(m);
+  Image img(kNodes);
+  uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
+  ASSERT_EQ(m.Register(img.data, img.size), 1);
+  const uint32_t a = kFirstRecord, b = kFirstRecord + 20;
+  EXPECT_EQ(EboLinkGet(img.Word(a + 4)), img.data + b);
+  EXPECT_TRUE(EboSymbol::FromHandle(img.Word(a + 8)).Equals("alpha"));
+  EXPECT_EQ(img.Word(a + 12), 0x1235u);  // a name hash stays
+  EXPECT_EQ(Rd16(img.data + a + 16), 0x0102);
+  EXPECT_EQ(img.Word(b + 4), 0u);  // null stays null
+  EXPECT_EQ(img.Word(b + 8), 0u);
+  EXPECT_TRUE(EboSymbol::FromHandle(img.Word(b + 12)).Equals("beta"));
+  EXPECT_EQ(m.Register(img.data, img.size), 1);  // registered twice: nothing changes
+  EXPECT_EQ(EboLinkGet(img.Word(a + 4)), img.data + b);
+  ASSERT_EQ(m.Unregister(img.data), 1);
+  EXPECT_TRUE(img.Unchanged());
+  EXPECT_EQ(EboLinkCount(), links);
+  EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+  EXPECT_EQ(m.Unregister(img.data), 1);
+  EXPECT_EQ(m.Unregister(nullptr), 1);
+  // Again from the file form.
+  ASSERT_EQ(m.Register(img.data, img.size), 1);
+  ASSERT_EQ(m.Unregister(img.data), 1);
+  EXPECT_TRUE(img.Unchanged());
+}
+
+TEST(EboImage, EmptyEntryAndSkippedEntriesAreNotTouched) {
+  EboManager m;
+  Fresh(m);
+  Image img(
+      "type Node\n"
+      "block\n"
+      "entry 0\n"
+      "entry 0 skip\n"
+      "record @s i32=1 ptr=#4 str=- str=- i16=0 i16=0\n");
+  ASSERT_EQ(m.Register(img.data, img.size), 1);
+  Wr32(img.data + 0x30, 0);  // compare without the run-time links
+  Wr32(img.data + 0x34, 0);
+  Wr32(img.data + 0x38, 0);
+  EXPECT_TRUE(img.Unchanged());
+  Wr32(img.data + 0x30, Rd32(img.file.data() + 0x30));
+}
+
+TEST(EboImage, SwapHappensOnce) {
+  EboManager m;
+  Fresh(m);
+  Image img("swap\n" + kNodes +
+            "type Var\n"
+            "block\n"
+            "entry 1\n"
+            "record i8=3 i16=0x0102 i16=0x0304 i16=0x0506\n");
+  ASSERT_EQ(m.Register(img.data, img.size), 1);
+  EXPECT_EQ(Rd16(img.data + 0x0E), 0);
+  const uint32_t a = kFirstRecord, b = kFirstRecord + 20;
+  EXPECT_EQ(Rd16(img.data + a + 16), 0x0102);
+  EXPECT_EQ(img.Word(a), 7u);
+  EXPECT_EQ(EboLinkGet(img.Word(a + 4)), img.data + b);
+  EXPECT_TRUE(EboSymbol::FromHandle(img.Word(a + 8)).Equals("alpha"));
+  ASSERT_EQ(m.Unregister(img.data), 1);
+  std::vector<uint8_t> once(img.data, img.data + img.size);
+  ASSERT_EQ(m.Register(img.data, img.size), 1);
+  EXPECT_EQ(Rd16(img.data + a + 16), 0x0102);
+  ASSERT_EQ(m.Unregister(img.data), 1);
+  EXPECT_EQ(std::memcmp(once.data(), img.data, img.size), 0);
+}
+
+TEST(EboImage, ImportsBeforeTheirExporter) {
+  EboManager m;
+  Fresh(m);
+  Image user(
+      "type Slot\n"
+      "block\n"
+      "entry 0\n"
+      "record @p i32=0\n"
+      "record @q i32=0\n"
+      "import speed Game @p @q\n");
+  Image owner(
+      "type Slot\n"
+      "block\n"
+      "entry 0\n"
+      "record @v i32=42\n"
+      "export speed Game @v\n");
+  const EboSymbol name("speed"), ns("Game");
+  ASSERT_EQ(m.Register(user.data, user.size), 1);
+  EXPECT_EQ(user.Word(kFirstRecord), 0u);
+  void* data = &data;
+  EXPECT_EQ(m.GetVariable(name, ns.Handle(), &data), 1);
+  EXPECT_EQ(data, nullptr);
+  ASSERT_EQ(m.Register(owner.data, owner.size), 1);
+  EXPECT_EQ(EboLinkGet(user.Word(kFirstRecord)), owner.data + kFirstRecord);
+  EXPECT_EQ(EboLinkGet(user.Word(kFirstRecord + 4)), owner.data + kFirstRecord);
+  EXPECT_EQ(m.GetVariable(name, ns.Handle(), &data), 1);
+  EXPECT_EQ(data, owner.data + kFirstRecord);
+  ASSERT_EQ(m.Unregister(owner.data), 1);
+  EXPECT_EQ(user.Word(kFirstRecord), 0u);
+  EXPECT_EQ(user.Word(kFirstRecord + 4), 0u);
+  ASSERT_EQ(m.Unregister(user.data), 1);
+  EXPECT_TRUE(user.Unchanged());
+  EXPECT_TRUE(owner.Unchanged());
+  EXPECT_EQ(m.GetVariable(name, ns.Handle(), &data), -252);
+}
+
+TEST(EboImage, SetVariablePatchesImports) {
+  EboManager m;
+  Fresh(m);
+  Image a("type Slot\nblock\nentry 0\nrecord @p i32=0\nimport knob #0x51 @p\n");
+  Image b("type Slot\nblock\nentry 0\nrecord @p i32=0\nimport knob #0x51 @p\n");
+  ASSERT_EQ(m.Register(a.data, a.size), 1);
+  ASSERT_EQ(m.Register(b.data, b.size), 1);
+  int value = 5;
+  EXPECT_EQ(m.SetVariable(EboSymbol("knob"), 0x51, &value), 1);
+  EXPECT_EQ(EboLinkGet(a.Word(kFirstRecord)), &value);
+  EXPECT_EQ(EboLinkGet(b.Word(kFirstRecord)), &value);
+  ASSERT_EQ(m.Unregister(a.data), 1);
+  EXPECT_EQ(EboLinkGet(b.Word(kFirstRecord)), &value);
+  ASSERT_EQ(m.Unregister(b.data), 1);
+  EXPECT_TRUE(a.Unchanged());
+  EXPECT_TRUE(b.Unchanged());
+  void* out = nullptr;
+  EXPECT_EQ(m.GetVariable(EboSymbol("knob"), 0x51, &out), 1);
+  EXPECT_EQ(out, &value);
+}
+
+std::vector<std::string> g_calls;
+
+TEST(EboImage, LoadAndUnloadCallbacks) {
+  EboManager m;
+  Fresh(m);
+  ASSERT_EQ(m.AddRules("Outer { i32 tag; Slot s[2]; }"), 1);
+  static uint8_t* base;
+  ASSERT_EQ(m.SetRuleCallbacks("Outer", [](void* p) { g_calls.push_back("outer+" + std::to_string(static_cast<uint8_t*>(p) - base)); },
+                               [](void* p) { g_calls.push_back("outer-" + std::to_string(static_cast<uint8_t*>(p) - base)); }),
+            1);
+  ASSERT_EQ(m.SetRuleCallbacks("Slot", [](void* p) { g_calls.push_back("slot+" + std::to_string(static_cast<uint8_t*>(p) - base)); },
+                               nullptr),
+            1);
+  Image img("type Outer\nblock skip\nentry 0 skip\nrecord i32=1 i32=2 i32=3\n");
+  base = img.data + kFirstRecord;
+  g_calls.clear();
+  ASSERT_EQ(m.Register(img.data, img.size), 1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"outer+0", "slot+4", "slot+8"}));
+  g_calls.clear();
+  ASSERT_EQ(m.Unregister(img.data), 1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"outer-0"}));
+}
+
+TEST(EboImage, ExternalStringTable) {
+  EboManager m;
+  Fresh(m);
+  const std::string desc = "strings external 77\n" + kNodes;
+  {
+    Image img(desc);
+    ASSERT_EQ(EboAddStringTable(77, img.strings.data(), static_cast<uint32_t>(img.strings.size())), 1);
+    ASSERT_EQ(m.Register(img.data, img.size), 1);
+    EXPECT_TRUE(EboSymbol::FromHandle(img.Word(kFirstRecord + 8)).Equals("alpha"));
+    ASSERT_EQ(m.Unregister(img.data), 1);
+    EXPECT_TRUE(img.Unchanged());
+    EboRemoveStringTable(77);
+  }
+  // Without the table the type names read "StringTableNotLoaded".
+  Image img(desc);
+  EXPECT_EQ(m.Register(img.data, img.size), -251);
+  EXPECT_TRUE(img.Unchanged());
+}
+
+// Each row damages one word of a valid image; the image must be refused
+// and left exactly as it was.
+TEST(EboImage, BadImagesAreRefusedUntouched) {
+  const std::string desc = kNodes +
+                           "type Var\nblock\nentry 1\nrecord i8=2 i16=1 i16=2 @x\n"
+                           "export out Ns @x\n"
+                           "import in Ns @b\n";
+  Image probe(desc);
+  const uint32_t block1 = Rd32(probe.data + 0x48 + 0x10) + 0x48;
+  const uint32_t imports = Rd32(probe.data + 0x18), exports = Rd32(probe.data + 0x1C);
+  struct Row {
+    const char* name;
+    uint32_t at;
+    uint32_t value;
+  };
+  const Row rows[] = {
+      {"run-time manager set", 0x30, 1},
+      {"secondary block set", 0x44, 1},
+      {"string table past the end", 0x20, 0x10000},
+      {"block next is zero", 0x48 + 0x10, 0},
+      {"second block next leaves", block1 + 0x10, 0x10000},
+      {"entry table out", 0x48 + 0x04, 0x10000},
+      {"type index out", 0x48 + 0x14, 0x00050000},
+      {"record count times stride", 0x48 + 0x14 + 4, 0x10000},
+      {"stride overlaps records", 0x48 + 0x14 + 8, 4},
+      {"record offset out", 0x48 + 0x14 + 12, 0x10000},
+      {"pointer past the image", kFirstRecord + 4, 0x10000},
+      {"string offset past the table", kFirstRecord + 8, 0x10000},
+      {"count walks out", block1 + 0x14 + 16, 0x000000FF},
+      {"export name out", exports, 0x10000},
+      {"export data out", exports + 8, 0x10000},
+      {"import links set", imports, 4},
+      {"import patch list out", imports + 16, 0x10000},
+      {"import patch count", imports + 20, 0x10000},
+      {"patch word overlaps the header", imports + 16, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EboManager m;
+    Fresh(m);
+    Image img(desc);
+    ASSERT_EQ(m.Register(img.data, img.size), 1);
+    ASSERT_EQ(m.Unregister(img.data), 1);
+    Wr32(img.data + r.at, r.value);
+    img.file.assign(img.data, img.data + img.size);
+    EXPECT_EQ(m.Register(img.data, img.size), -250);
+    EXPECT_TRUE(img.Unchanged());
+  }
+}
+
+// The writer's fixtures, registered and unregistered: the image comes back
+// byte for byte (after the one-way swap, as the first round left it).
+TEST(EboImage, WriterFixturesRoundTrip) {
+  const char* src = std::getenv("OB2_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  for (const char* name : {"nodes", "swapped", "external", "links"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(src) + "/tools/ebo-write/testdata/" + name + ".txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EboManager m;
+    Fresh(m);
+    ASSERT_EQ(m.AddRules("Pair { i32 n; f32 x; f32 y; } Wide, 8 { i64 v; ptr self; String s; i32 m; }"
+                         "Named { String a; String b; String c; }"),
+              1);
+    Image img(ss.str());
+    ASSERT_GT(img.size, 0u);
+    if (!img.strings.empty()) {
+      ASSERT_EQ(EboAddStringTable(77, img.strings.data(), static_cast<uint32_t>(img.strings.size())), 1);
+    }
+    uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
+    ASSERT_EQ(m.Register(img.data, img.size), 1);
+    ASSERT_EQ(m.Unregister(img.data), 1);
+    const bool swapped = Rd16(img.file.data() + 0x0C) == 1;
+    if (swapped) {
+      EXPECT_EQ(Rd16(img.data + 0x0E), 0);
+      img.file.assign(img.data, img.data + img.size);
+      ASSERT_EQ(m.Register(img.data, img.size), 1);
+      ASSERT_EQ(m.Unregister(img.data), 1);
+    }
+    EXPECT_TRUE(img.Unchanged());
+    EXPECT_EQ(EboLinkCount(), links);
+    EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+    if (!img.strings.empty()) EboRemoveStringTable(77);
+  }
+}
+
+}  // namespace
