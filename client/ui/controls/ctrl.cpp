@@ -8,6 +8,9 @@
 #include "client/ui/text/fontstyle.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/selctrl.h"
+#include "client/ui/controls/starctrl.h"
 
 // ------------------------------------------------------------- readers
 
@@ -104,9 +107,12 @@ CCtrlFactory::CCtrlFactory()
     // The first matching entry wins. Tags whose controls live in modules
     // not built yet are absent: their elements create nothing.
     Register(u"img", {}, {}, &MakeCtrl<CImgCtrl>);
+    Register(u"btn", {}, {}, &MakeCtrl<CBtnCtrl>);
     Register(u"inr", u"sel", u"0", &MakeCtrl<CInrCtrl>);
+    Register(u"inr", {}, {}, &MakeCtrl<CSelCtrl>);
     Register(u"txt", {}, {}, &MakeCtrl<CTxtCtrl>);
     Register(u"edt", {}, {}, &MakeCtrl<CEditCtrl>);
+    Register(u"str", {}, {}, &MakeCtrl<CStarCtrl>);
     Register(u"num", {}, {}, &MakeCtrl<CNumFontCtrl>);
 }
 
