@@ -2,6 +2,8 @@
 // real pack files and driven by window messages through the pane manager.
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/controls_test_support.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/sbctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/starctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -69,6 +71,11 @@ std::map<std::string, std::string> Files()
     f["img/waitingroom/_star.tga"] = Image(10, 8, 0xffffff00);
     f["img/waitingroom/_star_r.tga"] = Image(5, 8, 0xffffff00);
     f["img/common/pcroom_star.tga"] = Image(6, 6, 0xff00ffff);
+    for (char const* sb : {"_bt_sb_up", "_bt_sb_up_rollover", "_bt_sb_down", "_bt_sb_down_rollover"})
+        f[std::string("img/common/") + sb + ".tga"] = Image(16, 10, 0xff808080);
+    f["img/common/_sb_vbg.tga"] = Image(16, 4, 0xff202020);
+    f["img/common/_sb_vbar.tga"] = Image(16, 4, 0xffe0e0e0);
+    f["img/p/bar.tga"] = Image(10, 8, 0xff00ff00);
     f["xml/_buttons.xml"] = kButtons;
     f["xml/_row.xml"] = "<pane><btn x=0 y=0 width=30 height=20 visible=1 imgpath='b\\0.tga' checkbox=1/></pane>";
     std::string rows;
@@ -258,7 +265,7 @@ TEST_F(Controls, EnterAndEscShowThePressedLookFor300ms)
     pm->OnWindowMessage(WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(screen->Take(), (std::vector<std::string> {"click/2=0"}));
     EXPECT_EQ(named->GetBtnState(), BTN_STATE_PRESSED);
-    Run(kPressForMs - 20);
+    Run(280);
     EXPECT_EQ(named->GetBtnState(), BTN_STATE_PRESSED);
     Run(30);
     EXPECT_EQ(named->GetBtnState(), BTN_STATE_NORMAL);
@@ -278,13 +285,13 @@ TEST_F(Controls, BlinkAlternatesTheNormalAndHoveredPictures)
     check->SetBlink(1);
     std::vector<std::u16string> seen;
     for (int k = 0; k < 3; ++k) {
-        Run(kBtnBlinkMs);
+        Run(300);
         seen.push_back(check->GetBkImagePath());
     }
     EXPECT_EQ(seen, (std::vector<std::u16string> {u"b\\1.tga", u"b\\0.tga", u"b\\1.tga"}));
     check->SetBlink(0);
     EXPECT_EQ(check->GetBkImagePath(), u"b\\0.tga");
-    Run(kBtnBlinkMs * 2);
+    Run(600);
     EXPECT_EQ(check->GetBkImagePath(), u"b\\0.tga");
 }
 
@@ -604,4 +611,107 @@ TEST_F(Controls, DraggingStaysInsideTheParent)
         EXPECT_TRUE(static_cast<CCaptureParentPane*>(pm->GetRoot())->Captures().empty()) << c.name;
         p->Close();
     }
+}
+
+// ------------------------------------------------- progress and scrolling
+
+TEST_F(Controls, ProgressFillsTowardsThePositionCappedAtTheMaximum)
+{
+    ASSERT_EQ(Load(u"<prg x=10 y=10 width=120 height=20 visible=1 bar_left=10 bar_top=6 bar_width=100 "
+                   u"bar_height=8 imgpath_bar='p\\bar.tga' max=200 show_text=1/>"),
+              1);
+    auto* bar = screen->GetChild<CPrgCtrl>(0);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetChildByIndex(1)->GetRect(), (PANERECT {10, 6, 110, 14}));
+    ASSERT_NE(bar->GetChild<CTxtCtrl>(2), nullptr);
+    struct Case {
+        char const* name;
+        int max, pos;
+        int shownPos, fill;
+    } cases[] = {
+        {"half", 200, 100, 100, 50},
+        {"above the maximum", 200, 300, 200, 100},
+        {"-1 is full", 200, -1, 200, 100},
+        {"empty", 200, 0, 0, 0},
+        {"no maximum", 0, 5, 0, 0},
+    };
+    for (auto const& c : cases) {
+        bar->SetRange(c.max);
+        bar->SetPos(c.pos, 0, 0);
+        EXPECT_EQ(bar->GetPos(), c.shownPos) << c.name;
+        EXPECT_EQ(bar->Fill(), c.fill) << c.name;
+        ASSERT_NE(bar->BarLayer(), nullptr) << c.name;
+        EXPECT_EQ(bar->BarLayer()->GetSizeVec()->GetLocalX(), c.fill) << c.name;
+    }
+}
+
+TEST_F(Controls, ProgressNumberCountsAfterLongAnimations)
+{
+    ASSERT_EQ(Load(u"<prg x=10 y=10 width=120 height=20 visible=1 bar_left=10 bar_top=6 bar_width=100 "
+                   u"bar_height=8 imgpath_bar='p\\bar.tga' max=100 show_text=1/>"),
+              1);
+    auto* bar = screen->GetChild<CPrgCtrl>(0);
+    ASSERT_NE(bar, nullptr);
+    auto* number = bar->GetChild<CTxtCtrl>(2);
+    ASSERT_NE(number, nullptr);
+    bar->SetPos(0, 0, 0);
+    Run(1000);
+    EXPECT_EQ(number->GetText(), u"0");
+    bar->SetPos(90, 800, 0);
+    Run(780);
+    EXPECT_EQ(number->GetText(), u"0") << "the number waits for the bar";
+    Run(2000);
+    EXPECT_EQ(number->GetText(), u"90");
+    bar->SetPos(40, 500, 0);
+    Run(60);
+    EXPECT_NE(number->GetText(), u"90") << "counts at once";
+}
+
+TEST_F(Controls, ScrollBarThumbAndMoves)
+{
+    ZRef<CSbCtrlImpl> sb = new CSbCtrlImpl();
+    CMarkup m(u"<sb x=100 y=50 width=40 height=100 visible=1 vertical=1/>");
+    ASSERT_TRUE(m.FindElem());
+    ASSERT_EQ(sb->LoadFromXml(m, screen), 1);
+    EXPECT_EQ(sb->GetRect(), (PANERECT {124, 50, 140, 150})) << "moved to the right edge, as wide as its images";
+    EXPECT_EQ(sb->TrackTop(), 10);
+    EXPECT_EQ(sb->TrackLength(), 80);
+    auto clickDown = [&] {
+        Send(WM_MOUSEMOVE, 130, 145);
+        Send(WM_LBUTTONDOWN, 130, 145, MK_LBUTTON);
+        Send(WM_LBUTTONUP, 130, 145);
+    };
+    // Ten of ten: the thumb fills the track and never moves.
+    sb->SetScrollInfo(10, 0, 10);
+    EXPECT_EQ(sb->ThumbHeight(), 80);
+    EXPECT_EQ(sb->ThumbTop(), 10);
+    screen->Take();
+    clickDown();
+    Send(WM_MOUSEMOVE, 130, 40);
+    Send(WM_LBUTTONDOWN, 130, 80, MK_LBUTTON);
+    Send(WM_MOUSEMOVE, 130, 120, MK_LBUTTON);
+    Send(WM_LBUTTONUP, 130, 120);
+    EXPECT_EQ(sb->GetPosition(), 0);
+    EXPECT_EQ(sb->ThumbTop(), 10);
+    for (auto const& s : screen->Take())
+        EXPECT_EQ(s.rfind("sel", 0), std::string::npos) << s;
+    // 300 to 301: the low bytes of each.
+    sb->SetScrollInfo(1000, 300, 10);
+    clickDown();
+    EXPECT_EQ(sb->GetPosition(), 301);
+    std::vector<std::string> got = screen->Take();
+    std::string want = "sel/" + std::to_string(CPaneID::GetIndex(sb->GetPaneID(), -1)) + "=" +
+                       std::to_string((300 & 0xFF) << 8 | (301 & 0xFF));
+    EXPECT_NE(std::find(got.begin(), got.end(), want), got.end()) << want;
+    // The last position puts the thumb at the end of the track.
+    sb->SetScrollInfo(20, 15, 5);
+    EXPECT_EQ(sb->ThumbHeight(), 20);
+    EXPECT_EQ(sb->ThumbTop(), 10 + 60);
+    // Dragging the thumb to the top.
+    Send(WM_MOUSEMOVE, 130, 75);
+    Send(WM_LBUTTONDOWN, 130, 125, MK_LBUTTON);
+    Send(WM_MOUSEMOVE, 130, 20, MK_LBUTTON);
+    Send(WM_LBUTTONUP, 130, 20);
+    EXPECT_EQ(sb->GetPosition(), 0);
+    EXPECT_EQ(sb->ThumbTop(), 10);
 }

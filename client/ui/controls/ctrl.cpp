@@ -9,6 +9,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/starctrl.h"
 
@@ -111,6 +112,7 @@ CCtrlFactory::CCtrlFactory()
     Register(u"inr", u"sel", u"0", &MakeCtrl<CInrCtrl>);
     Register(u"inr", {}, {}, &MakeCtrl<CSelCtrl>);
     Register(u"txt", {}, {}, &MakeCtrl<CTxtCtrl>);
+    Register(u"prg", {}, {}, &MakeCtrl<CPrgCtrl>);
     Register(u"edt", {}, {}, &MakeCtrl<CEditCtrl>);
     Register(u"str", {}, {}, &MakeCtrl<CStarCtrl>);
     Register(u"num", {}, {}, &MakeCtrl<CNumFontCtrl>);

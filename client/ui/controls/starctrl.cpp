@@ -2,7 +2,7 @@
 #include "client/ui/controls/starctrl.h"
 
 #include "client/ui/graphics/blit.h"
-#include "client/ui/graphics/canvaslib.h"
+#include "client/ui/controls/ctrldraw.h"
 
 CStarCtrl::CStarCtrl() : TStateTrigger<STAR_STATE>(STAR_STATE_NORMAL)
 {
@@ -25,7 +25,7 @@ int CStarCtrl::LoadFromXml(CMarkup& element, CPane* parent)
     }
     m_starHeight = 0;
     if (STARSTATEDATA* d = GetStateData<STARSTATEDATA>(STAR_STATE_NORMAL))
-        if (COBGraphCanvas* c = CCanvasLib::GetInstance()->GetCanvas(d->full.c_str(), this))
+        if (COBGraphCanvas* c = PaneImage(d->full, this))
             m_starHeight = c->GetHeight();
     Draw();
     return 1;
@@ -51,16 +51,14 @@ void CStarCtrl::Draw()
         return;
     int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     m_layer->ClearCanvases();
-    ZRef<COBGraphCanvas> canvas = new COBGraphCanvas();
-    if (w <= 0 || h <= 0 || !canvas->Create(w, h, 0, OBKIND_A8R8G8B8)) {
+    ZRef<COBGraphCanvas> canvas = MakeClearCanvas(w, h);
+    if (!canvas) {
         RestoreLayerGeometry();
         return;
     }
-    FillRect(canvas, 0, w, 0, h, OBCOLOR_CLEAR);
     STARSTATEDATA* d = GetStateData<STARSTATEDATA>(GetState());
-    CCanvasLib* lib = CCanvasLib::GetInstance();
-    COBGraphCanvas* full = d ? lib->GetCanvas(d->full.c_str(), this) : nullptr;
-    COBGraphCanvas* half = d ? lib->GetCanvas(d->half.c_str(), this) : nullptr;
+    COBGraphCanvas* full = d ? PaneImage(d->full, this) : nullptr;
+    COBGraphCanvas* half = d ? PaneImage(d->half, this) : nullptr;
     // A negative count draws nothing rather than a negative run.
     int n = m_halfStars > 0 ? m_halfStars : 0;
     int fullCount = full ? n / 2 : 0, halfCount = half ? n % 2 : 0;
@@ -72,7 +70,7 @@ void CStarCtrl::Draw()
     if (halfCount)
         Blt(canvas, x, y, half, OBBLT_OVER);
     if (m_pcroom && d)
-        if (COBGraphCanvas* mark = lib->GetCanvas(d->pcroom.c_str(), this))
+        if (COBGraphCanvas* mark = PaneImage(d->pcroom, this))
             Blt(canvas, left - mark->GetWidth(), y + (m_starHeight - mark->GetHeight()) / 2, mark, OBBLT_OVER);
     m_layer->AddCanvas(canvas, 0, true);
     RestoreLayerGeometry();
