@@ -38,8 +38,10 @@ ZRef<IOBPaneLayer> MakeLayerUnder(IOBPaneLayer* parent, int x, int y, int width,
     ZRef<IOBPaneLayer> layer = graph->CreateLayer(x, y, width, height, parent->GetDepth(), 0);
     if (!layer)
         return nullptr;
-    AttachChildLayer(layer, parent);
+    // The colour first: attaching chains the layer's vectors to the parent's,
+    // and setting a value afterwards would cut that chain.
     layer->SetColor(0x00FFFFFFu);
+    AttachChildLayer(layer, parent);
     return layer;
 }
 
