@@ -85,14 +85,10 @@ int CRawBtnCtrl::LoadFromXml(CMarkup& element, CPane* parent)
     int width = XmlGetAttribInt(element, u"width"), height = XmlGetAttribInt(element, u"height");
     int pl = XmlGetAttribInt(element, u"padding_left"), pt = XmlGetAttribInt(element, u"padding_top");
     int pr = XmlGetAttribInt(element, u"padding_right"), pb = XmlGetAttribInt(element, u"padding_bottom");
-    auto num = [](int v) {
-        std::string s = std::to_string(v);
-        return std::u16string(s.begin(), s.end());
-    };
-    element.SetAttrib(u"x", num(pl));
-    element.SetAttrib(u"y", num(pt));
-    element.SetAttrib(u"width", num(width - pl - pr));
-    element.SetAttrib(u"height", num(height - pt - pb));
+    XmlSetAttribInt(element, u"x", pl);
+    XmlSetAttribInt(element, u"y", pt);
+    XmlSetAttribInt(element, u"width", width - pl - pr);
+    XmlSetAttribInt(element, u"height", height - pt - pb);
     element.SetAttrib(u"pass_mouse", u"1");
     element.SetAttrib(u"pass_focus", u"1");
     element.SetAttrib(u"tooltip", u"");
@@ -202,36 +198,31 @@ int CRawBtnCtrl::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return 0;
 }
 
-int CRawBtnCtrl::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+int CRawBtnCtrl::AfterOwnChange(CPaneID* id, int result)
 {
-    int r = CImgCtrl::OnChildMouseEnter(id, param);
     if (!id)
         UpdateState();
-    return r;
+    return result;
+}
+
+int CRawBtnCtrl::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    return AfterOwnChange(id, CImgCtrl::OnChildMouseEnter(id, param));
 }
 
 int CRawBtnCtrl::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
 {
-    int r = CImgCtrl::OnChildMouseLeave(id, param);
-    if (!id)
-        UpdateState();
-    return r;
+    return AfterOwnChange(id, CImgCtrl::OnChildMouseLeave(id, param));
 }
 
 int CRawBtnCtrl::OnChildEnabled(CPaneID* id, std::intptr_t param)
 {
-    int r = CImgCtrl::OnChildEnabled(id, param);
-    if (!id)
-        UpdateState();
-    return r;
+    return AfterOwnChange(id, CImgCtrl::OnChildEnabled(id, param));
 }
 
 int CRawBtnCtrl::OnChildShown(CPaneID* id, std::intptr_t param)
 {
-    int r = CImgCtrl::OnChildShown(id, param);
-    if (!id)
-        UpdateState();
-    return r;
+    return AfterOwnChange(id, CImgCtrl::OnChildShown(id, param));
 }
 
 void CRawBtnCtrl::OnStateChanged(TStateTrigger<BTN_STATE>*, BTN_STATE state)

@@ -78,6 +78,8 @@ protected:
 
 private:
     void RestyleUnder(BTN_STATE state, BTNSTATEDATA const& record);
+    // The state follows a notification about the button itself (no source).
+    int AfterOwnChange(CPaneID* id, int result);
     // The pane's own flashing, paused while the button is hovered or held.
     int m_flashPaused = 0, m_flashPeriod = 0, m_flashStep = 0;
 };

@@ -42,6 +42,17 @@ bool XmlHasAttrib(CMarkup& element, std::u16string_view name)
     return !element.GetAttrib(name).empty();
 }
 
+std::u16string DecimalText(int value)
+{
+    std::string s = std::to_string(value);
+    return std::u16string(s.begin(), s.end());
+}
+
+void XmlSetAttribInt(CMarkup& element, std::u16string_view name, int value)
+{
+    element.SetAttrib(name, DecimalText(value));
+}
+
 std::uint32_t XmlGetColor(CMarkup& element, std::u16string_view name)
 {
     std::uint32_t named = 0;

@@ -8,15 +8,6 @@
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/graphics/vector.h"
 
-#include <string>
-
-namespace {
-std::u16string Num(int v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
-} // namespace
 
 CPrgCtrl::CPrgCtrl() : TStateTrigger<long>(-1)
 {
@@ -45,8 +36,8 @@ int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
     if (XmlGetAttribInt(element, u"show_text")) {
         int pl = XmlGetAttribInt(element, u"padding_left"), pr = XmlGetAttribInt(element, u"padding_right");
         std::u16string valign = element.GetAttrib(u"valign");
-        element.SetAttrib(u"x", Num(pl));
-        element.SetAttrib(u"width", Num(XmlGetAttribInt(element, u"width") - pl - pr));
+        XmlSetAttribInt(element, u"x", pl);
+        XmlSetAttribInt(element, u"width", XmlGetAttribInt(element, u"width") - pl - pr);
         if (bh >= bw)
             element.SetAttrib(u"valign", u"b");
         ZRef<CTxtCtrl> number = new CTxtCtrl();

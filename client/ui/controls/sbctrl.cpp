@@ -18,17 +18,12 @@ constexpr char16_t kDownOver[] = u"common\\_bt_sb_down_rollover.tga";
 constexpr char16_t kTrack[] = u"common\\_sb_vbg.tga";
 constexpr char16_t kThumb[] = u"common\\_sb_vbar.tga";
 
-std::u16string Num(int v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
 
 // A step button of the bar: its normal picture, the hovered one for every
 // other look.
 ZRef<CRawBtnCtrl> StepButton(CPane* bar, char16_t const* normal, char16_t const* over, int y, int w, int h)
 {
-    std::u16string e = u"<btn x=0 y=" + Num(y) + u" width=" + Num(w) + u" height=" + Num(h) +
+    std::u16string e = u"<btn x=0 y=" + DecimalText(y) + u" width=" + DecimalText(w) + u" height=" + DecimalText(h) +
                        u" visible=1 pass_focus=1 imgpath='" + normal + u"' imgpath_rollover='" + over +
                        u"' imgpath_checkover='" + over + u"' imgpath_pressed='" + over + u"' imgpath_checkpressed='" +
                        over + u"' imgpath_checked='" + over + u"'/>";
