@@ -1,6 +1,8 @@
 // Buttons, star grades, lists and the pane templates, built from layouts in
 // real pack files and driven by window messages through the pane manager.
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/closepane.h"
+#include "client/ui/controls/scrollpane.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/sbctrl.h"
@@ -76,6 +78,8 @@ std::map<std::string, std::string> Files()
     f["img/common/_sb_vbg.tga"] = Image(16, 4, 0xff202020);
     f["img/common/_sb_vbar.tga"] = Image(16, 4, 0xffe0e0e0);
     f["img/p/bar.tga"] = Image(10, 8, 0xff00ff00);
+    for (char const* c : {"_bt_close", "_bt_close_r", "_bt_close_c"})
+        f[std::string("img/career_lobby/") + c + ".tga"] = Image(12, 12, 0xffc02020);
     f["xml/_buttons.xml"] = kButtons;
     f["xml/_row.xml"] = "<pane><btn x=0 y=0 width=30 height=20 visible=1 imgpath='b\\0.tga' checkbox=1/></pane>";
     std::string rows;
@@ -714,4 +718,112 @@ TEST_F(Controls, ScrollBarThumbAndMoves)
     Send(WM_LBUTTONUP, 130, 20);
     EXPECT_EQ(sb->GetPosition(), 0);
     EXPECT_EQ(sb->ThumbTop(), 10);
+}
+
+// ------------------------------------------------------ popups and scrolling
+
+namespace {
+class Popup : public TClosePane<CPane> {
+public:
+    int closed = 0;
+    int OnClose() override { return ++closed, TClosePane<CPane>::OnClose(); }
+};
+
+class Scroller : public TScrollPane<CPane> {
+public:
+    CPane* GetUpButton() override { return GetChildByIndex(0); }
+    CPane* GetDownButton() override { return GetChildByIndex(1); }
+    CPane* GetThumb() override { return GetChildByIndex(2); }
+    CTxtCtrl* GetContent() override { return GetChild<CTxtCtrl>(3); }
+    bool IsHorizontal() override { return false; }
+};
+CPane* MakeThumb()
+{
+    return new TScrollThumb<2>();
+}
+} // namespace
+
+TEST_F(Controls, CloseButtonSitsInItsAnchorAndCloses)
+{
+    for (int anchor : {-1, 2}) {
+        ZRef<Popup> popup = new Popup();
+        ASSERT_TRUE(popup->Create(screen, {100, 100, 400, 300}, 0, -1, 0));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE((new CPane())->Create(popup, {10 * i, 20 * i, 10 * i + 100, 20 * i + 50}, 0, -1, 0));
+        popup->SetCloseAnchor(anchor);
+        popup->OnInitialUpdate();
+        CBtnCtrl* close = popup->CloseButton();
+        ASSERT_NE(close, nullptr);
+        // Four pixels inside the top-right corner: of the popup, or of its
+        // third child (20, 40, 120, 90).
+        PANERECT want = anchor < 0 ? PANERECT {300 - 12 - 4, 4, 300 - 4, 16} : PANERECT {120 - 16, 44, 120 - 4, 56};
+        EXPECT_EQ(close->GetRect(), want) << anchor;
+        EXPECT_EQ(CPaneID::GetIndex(close->GetPaneID(), -1), kCloseButtonIndex);
+        EXPECT_EQ(close->GetBkImagePath(), kCloseImage);
+        PANERECT on = close->GetRectOnRoot();
+        Send(WM_MOUSEMOVE, on.left + 2, on.top + 2);
+        EXPECT_EQ(close->GetBkImagePath(), kCloseImageOver);
+        Send(WM_LBUTTONDOWN, on.left + 2, on.top + 2, MK_LBUTTON);
+        Send(WM_LBUTTONUP, on.left + 2, on.top + 2);
+        EXPECT_EQ(popup->closed, 1) << anchor;
+        EXPECT_FALSE(popup->IsVisible());
+    }
+}
+
+TEST_F(Controls, PopupsAreCentredOnTheScreen)
+{
+    ZRef<TPopupPane<CPane>> popup = new TPopupPane<CPane>();
+    ASSERT_TRUE(popup->Create(screen, {0, 0, 301, 200}, 0, -1, 0));
+    popup->OnInitialUpdate();
+    EXPECT_EQ(popup->GetRect(), (PANERECT {361, 284, 662, 484}));
+    EXPECT_TRUE(popup->HasFocus());
+}
+
+TEST_F(Controls, ScrollPaneStepsDragsAndWheels)
+{
+    ZRef<Scroller> pane = new Scroller();
+    pane->RegisterChildCreator(&MakeThumb, SStaticID {2});
+    ASSERT_TRUE(pane->Create(screen, {0, 0, 300, 200}, 0, -1, 0));
+    std::u16string text;
+    for (int i = 0; i < 12; ++i)
+        text += u"line\n";
+    for (std::u16string e : std::vector<std::u16string> {u"<btn x=280 y=0 width=20 height=20 visible=1/>",
+                             u"<btn x=280 y=180 width=20 height=20 visible=1/>",
+                             u"<btn x=280 y=20 width=20 height=40 visible=1/>",
+                             u"<txt x=0 y=0 width=270 height=48 visible=1 lineheight=12/>"}) {
+        CMarkup m(e);
+        ASSERT_TRUE(m.FindElem());
+        ASSERT_EQ(AddFromElement(pane, m), 1);
+    }
+    pane->OnInitialUpdate();
+    CTxtCtrl* content = pane->GetContent();
+    ASSERT_NE(content, nullptr);
+    content->SetText(text, 1);
+    EXPECT_EQ(content->m_scrollHosted, 1);
+    int max = content->GetScrollRange().second;
+    ASSERT_GT(max, 4);
+    auto click = [&](int y) {
+        Send(WM_MOUSEMOVE, 290, y);
+        Send(WM_LBUTTONDOWN, 290, y, MK_LBUTTON);
+        Send(WM_LBUTTONUP, 290, y);
+    };
+    click(5);  // up at the top: stays
+    EXPECT_EQ(content->m_scroll.second, 0);
+    click(185);
+    click(185);
+    EXPECT_EQ(content->m_scroll.second, 2);
+    // The thumb follows: 2 of max over the free track (160 - 40).
+    EXPECT_EQ(pane->GetThumb()->GetRect().top, 20 + 2 * 120 / max);
+    // Three notches up: three clicks of the up button (one too many).
+    Send(WM_MOUSEMOVE, 100, 100);
+    pm->OnWindowMessage(WM_MOUSEWHEEL, WPARAM(360) << 16, MAKELPARAM(100, 100));
+    EXPECT_EQ(content->m_scroll.second, 0);
+    // Dragging the thumb to the end of the track scrolls to the last line,
+    // and no further than the track.
+    Send(WM_MOUSEMOVE, 290, 30);
+    Send(WM_LBUTTONDOWN, 290, 30, MK_LBUTTON);
+    Send(WM_MOUSEMOVE, 290, 400, MK_LBUTTON);
+    Send(WM_LBUTTONUP, 290, 400);
+    EXPECT_EQ(pane->GetThumb()->GetRect().top, 180 - 40);
+    EXPECT_EQ(content->m_scroll.second, max);
 }

@@ -115,7 +115,7 @@ public:
         int y = r.top > 7680 ? 0 : r.top;
         x = std::max(0, std::min(x, areaW - w));
         y = std::max(0, std::min(y, areaH - h));
-        this->SetRect(1, x, y, x + w, y + h);
+        this->SetPosition(x, y, 1);
     }
     int IsDragging() const { return m_dragging; }
 
