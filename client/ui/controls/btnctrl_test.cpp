@@ -81,6 +81,9 @@ std::map<std::string, std::string> Files()
     for (char const* c : {"_bt_close", "_bt_close_r", "_bt_close_c"})
         f[std::string("img/career_lobby/") + c + ".tga"] = Image(12, 12, 0xffc02020);
     f["xml/_buttons.xml"] = kButtons;
+    f["xml/_pager.xml"] = "<pane><btn x=0 y=0 width=40 height=20 visible=1 imgpath='b\\0.tga'/>"
+                          "<btn x=50 y=0 width=40 height=20 visible=1 imgpath='b\\0.tga'/>"
+                          "<txt x=100 y=0 width=4 height=20 visible=1/></pane>";
     f["xml/_row.xml"] = "<pane><btn x=0 y=0 width=30 height=20 visible=1 imgpath='b\\0.tga' checkbox=1/></pane>";
     std::string rows;
     for (int i = 0; i < 10; ++i)
@@ -392,7 +395,7 @@ protected:
             v.push_back(list->GetChildByIndex(i)->IsVisible() ? 1 : 0);
         return v;
     }
-    static std::u16string RowText(CSelCtrl* list, int i) { return GetItemData(list->GetChildByIndex(i))->text; }
+    static std::u16string RowText(CSelCtrlBase* list, int i) { return GetItemData(list->GetChildByIndex(i))->text; }
 };
 
 } // namespace
@@ -826,4 +829,73 @@ TEST_F(Controls, ScrollPaneStepsDragsAndWheels)
     Send(WM_LBUTTONUP, 290, 400);
     EXPECT_EQ(pane->GetThumb()->GetRect().top, 180 - 40);
     EXPECT_EQ(content->m_scroll.second, max);
+}
+
+namespace {
+class Pagers : public TAutoPrevNextCtrl<CSelCtrl, CPane> {
+public:
+    Pagers()
+    {
+        RegisterChildCreator([]() -> CPane* { return new PPrevNext(); }, SStaticID {1});
+    }
+};
+
+class Scrolled : public TScrollableSelCtrl<CTRLDATA> {
+};
+} // namespace
+
+TEST_F(ListScreen, PagerTurnsItsListAndShowsThePage)
+{
+    ZRef<Pagers> box = new Pagers();
+    ASSERT_TRUE(box->Create(screen, {0, 0, 400, 400}, 0, -1, 0));
+    for (std::u16string e : {u"<inr pane=_rows10 x=0 y=0 visible=1/>", u"<inr sel=0 pane=_pager x=0 y=300 visible=1/>"}) {
+        CMarkup m(e);
+        ASSERT_TRUE(m.FindElem());
+        ASSERT_EQ(AddFromElement(box, m), 1);
+    }
+    auto* list = box->GetChild<CSelCtrl>(0);
+    auto* pager = box->GetChild<PPrevNext>(1);
+    ASSERT_TRUE(list && pager);
+    ASSERT_NE(pager->GetChild<CPrevBtn>(0), nullptr);
+    ASSERT_NE(pager->GetChild<CNextBtn>(1), nullptr);
+    for (int i = 0; i < 25; ++i)
+        list->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+    list->RefreshItems(1);
+    auto* text = pager->GetChild<CTxtCtrl>(2);
+    EXPECT_EQ(text->GetText(), u"1/3");
+    EXPECT_GE(text->GetRect().right - text->GetRect().left, 2 * MeasureInFont(*text, u"3") + 5) << "widened";
+    EXPECT_FALSE(pager->GetChild<CPrevBtn>(0)->IsEnabled());
+    EXPECT_TRUE(pager->GetChild<CNextBtn>(1)->IsEnabled());
+    auto click = [&](int x) {
+        Send(WM_MOUSEMOVE, x, 305);
+        Send(WM_LBUTTONDOWN, x, 305, MK_LBUTTON);
+        Send(WM_LBUTTONUP, x, 305);
+    };
+    click(60);
+    click(60);
+    EXPECT_EQ(list->GetPage(), 2);
+    EXPECT_EQ(text->GetText(), u"3/3");
+    EXPECT_FALSE(pager->GetChild<CNextBtn>(1)->IsEnabled());
+    click(10);
+    EXPECT_EQ(list->GetPage(), 1);
+    EXPECT_EQ(text->GetText(), u"2/3");
+}
+
+TEST_F(ListScreen, ScrollableListsShowFromTheOffsetAndAnnounceTheirRange)
+{
+    screen->RegisterChildCreator([]() -> CPane* { return new Scrolled(); }, SStaticID {0});
+    ASSERT_EQ(Load(u"<inr pane=_rows5 x=0 y=0 visible=1/>"), 1);
+    auto* list = screen->GetChild<Scrolled>(0);
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 8; ++i) {
+        ZRef<CTRLDATA> r = new CTRLDATA();
+        r->text = std::u16string(1, static_cast<char16_t>(u'a' + i));
+        list->Items().Add(r);
+    }
+    list->SetScrollOffset(2);
+    list->RefreshItems(1);
+    EXPECT_EQ(RowText(list, 0), u"c");
+    EXPECT_EQ(RowText(list, 4), u"g");
+    list->OnChildListUpdated(nullptr, 0);
+    EXPECT_EQ(list->AnnouncedRange(), (std::pair<int, int> {0, 3}));
 }
