@@ -899,3 +899,37 @@ TEST_F(ListScreen, ScrollableListsShowFromTheOffsetAndAnnounceTheirRange)
     list->OnChildListUpdated(nullptr, 0);
     EXPECT_EQ(list->AnnouncedRange(), (std::pair<int, int> {0, 3}));
 }
+
+TEST_F(Controls, CentreWeightedZoomKeepsTheMiddleInPlace)
+{
+    ZRef<TCenterWeightPane<CPane>> pane = new TCenterWeightPane<CPane>();
+    ASSERT_TRUE(pane->Create(screen, {100, 100, 300, 200}, 0, -1, 0));
+    pane->SetPosition(120, 110, 0);
+    ASSERT_NE(pane->CentreVector(), nullptr);
+    int x, y;
+    pane->GetPosition(x, y);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 110);
+    EXPECT_EQ(pane->GetLayer()->GetPosVec()->GetX(), -512 + 120) << "the layer's corner on the screen";
+    pane->SetScale(1, 2.0f);
+    pane->SetZoomLevel(1, 0);
+    Run(20);
+    pane->GetPosition(x, y);
+    // Twice the size about the centre (220, 160): the corner at (20, 60).
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 60);
+}
+
+TEST_F(Controls, InitPanesOpenTheirLayoutAgainAfterClosing)
+{
+    ZRef<TPartedInitPane<Screen>> pane = new TPartedInitPane<Screen>(u"xml\\_buttons.xml", 0);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(pane->Create(), 1) << round;
+        EXPECT_EQ(pane->GetParent(), pm->GetRoot());
+        EXPECT_EQ(pane->CountDescendants<CBtnCtrl>(false), 3) << round;
+        pane->Close();
+        EXPECT_EQ(pane->GetParent(), nullptr);
+    }
+    ZRef<TInitPane<Screen>> missing = new TInitPane<Screen>(u"xml\\_absent.xml", screen, 0);
+    EXPECT_EQ(missing->Create(), 0);
+}

@@ -3,7 +3,8 @@
 // from press to release, dragging inside the parent, centring on the
 // screen and swallowing every mouse event. Each overrides a few handlers
 // and leaves everything else to T.
-#include "client/ui/panes/pane.h"
+#include "client/ui/graphics/vector.h"
+#include "client/ui/panes/paneman.h"
 
 #include <algorithm>
 
@@ -148,5 +149,112 @@ public:
     {
         this->SetFlags(this->GetFlags() | PANE_OPAQUE);
         return TCenterPane<T>::OnInitialUpdate();
+    }
+};
+
+// Zooms around its centre: on the first move the layer's position is
+// re-anchored on a centre vector, so that a zoom grows or shrinks the pane
+// about its middle.
+template <class T>
+class TCenterWeightPane : public T {
+public:
+    void GetPosition(int& x, int& y) override
+    {
+        if (!m_centre || !this->m_layer) {
+            T::GetPosition(x, y);
+            return;
+        }
+        COBGraphVector* pos = this->m_layer->GetPosVec();
+        x = m_centre->GetLocalX() + pos->GetLocalX();
+        y = m_centre->GetLocalY() + pos->GetLocalY();
+    }
+    void SetPosition(int x, int y, int notify) override
+    {
+        if (!m_centre && this->m_layer && this->m_layer->GetPosVec() && this->m_layer->GetSizeVec()) {
+            COBGraphVector* pos = this->m_layer->GetPosVec();
+            int w = this->m_layer->GetWidth(), h = this->m_layer->GetHeight();
+            m_centre = new COBGraphVector(pos->GetLocalX() + w / 2, pos->GetLocalY() + h / 2);
+            m_centre->SetParent(pos->GetParent());
+            pos->SetXY(-w / 2, -h / 2);
+            pos->SetParent(m_centre);
+        }
+        if (!m_centre) {
+            T::SetPosition(x, y, notify);
+            return;
+        }
+        int cx, cy;
+        GetPosition(cx, cy);
+        ZRef<COBGraphVector> parent = m_centre->GetParent();
+        m_centre->SetXY(m_centre->GetLocalX() + x - cx, m_centre->GetLocalY() + y - cy);
+        m_centre->SetParent(parent);
+        int w = this->m_rect.right - this->m_rect.left, h = this->m_rect.bottom - this->m_rect.top;
+        this->m_rect = {x, y, x + w, y + h};
+        if (notify)
+            if (CPaneMan* pm = CPaneMan::Published())
+                pm->RouteNotify(this->GetPaneID(), NK_MOVED, nullptr, 0);
+    }
+    void SetZoomLevel(unsigned level, int ms) override
+    {
+        if (this->m_layer && this->m_layer->GetPosVec()) {
+            float scale = this->GetScale(level);
+            int w = this->m_layer->GetWidth(), h = this->m_layer->GetHeight();
+            this->m_layer->GetPosVec()->MoveTo(static_cast<int>(-(w * scale) / 2), static_cast<int>(-(h * scale) / 2),
+                                               ms, true);
+        }
+        T::SetZoomLevel(level, ms);
+    }
+    COBGraphVector* CentreVector() const { return m_centre.get(); }
+
+private:
+    ZRef<COBGraphVector> m_centre;
+};
+
+// Opening a pane from its layout. The screen switcher installs its own
+// opening; until then the layout is loaded under the parent and the pane's
+// subtree gets its initial update. 1 when the pane opened.
+using PaneOpener = int (*)(CPane* pane, std::u16string const& path, CPane* parent, int depth, int initialUpdate);
+void SetPaneOpener(PaneOpener opener);
+int OpenPaneFromLayout(CPane* pane, std::u16string const& path, CPane* parent, int depth, int initialUpdate);
+
+// Remembers the layout to open and where; kept after opening so that a
+// closed pane can be opened again.
+template <class T>
+class TInitPane : public T {
+public:
+    TInitPane(std::u16string path, CPane* parent, int depth) : m_path(std::move(path)), m_parent(parent), m_depth(depth)
+    {
+    }
+    int Create() { return OpenPaneFromLayout(this, m_path, m_parent, m_depth, 1); }
+    std::u16string const& LayoutPath() const { return m_path; }
+
+protected:
+    std::u16string m_path;
+    CPane* m_parent;
+    std::int32_t m_depth;
+};
+
+// Opens under the pane manager's root, whatever the root is at the time.
+template <class T>
+class TPartedInitPane : public TInitPane<T> {
+public:
+    TPartedInitPane(std::u16string path, int depth) : TInitPane<T>(std::move(path), nullptr, depth) {}
+    int Create()
+    {
+        CPaneMan* pm = CPaneMan::Published();
+        return OpenPaneFromLayout(this, this->m_path, pm ? pm->GetRoot() : nullptr, this->m_depth, 1);
+    }
+};
+
+// Opens under the root the pane manager had when the pane was made.
+template <class T>
+class TMainInitPane : public TInitPane<T> {
+public:
+    TMainInitPane(std::u16string path, int depth)
+        : TInitPane<T>(std::move(path), CPaneMan::Published() ? CPaneMan::Published()->GetRoot() : nullptr, depth)
+    {
+    }
+    int Create(int initialUpdate)
+    {
+        return OpenPaneFromLayout(this, this->m_path, this->m_parent, this->m_depth, initialUpdate);
     }
 };
