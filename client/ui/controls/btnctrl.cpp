@@ -137,23 +137,23 @@ void CRawBtnCtrl::SetCheck(int checked, int notify)
         CPaneMan::GetInstance()->RouteNotify(m_id, NK_CHECK_CHANGED, nullptr, checked);
 }
 
-int CRawBtnCtrl::OnLButtonDown(SInputEvent& e)
+int CRawBtnCtrl::AfterPress(SInputEvent const& e, int result)
 {
-    int r = CImgCtrl::OnLButtonDown(e);
     // A press is where the state looks for the mouse too.
     m_mouseX = e.x;
     m_mouseY = e.y;
     UpdateState();
-    return r;
+    return result;
+}
+
+int CRawBtnCtrl::OnLButtonDown(SInputEvent& e)
+{
+    return AfterPress(e, CImgCtrl::OnLButtonDown(e));
 }
 
 int CRawBtnCtrl::OnRButtonDown(SInputEvent& e)
 {
-    int r = CImgCtrl::OnRButtonDown(e);
-    m_mouseX = e.x;
-    m_mouseY = e.y;
-    UpdateState();
-    return r;
+    return AfterPress(e, CImgCtrl::OnRButtonDown(e));
 }
 
 int CRawBtnCtrl::OnLButtonUp(SInputEvent& e)

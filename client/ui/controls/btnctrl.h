@@ -80,6 +80,7 @@ private:
     void RestyleUnder(BTN_STATE state, BTNSTATEDATA const& record);
     // The state follows a notification about the button itself (no source).
     int AfterOwnChange(CPaneID* id, int result);
+    int AfterPress(SInputEvent const& e, int result);
     // The pane's own flashing, paused while the button is hovered or held.
     int m_flashPaused = 0, m_flashPeriod = 0, m_flashStep = 0;
 };

@@ -761,7 +761,7 @@ TEST_F(Controls, CloseButtonSitsInItsAnchorAndCloses)
         // third child (20, 40, 120, 90).
         PANERECT want = anchor < 0 ? PANERECT {300 - 12 - 4, 4, 300 - 4, 16} : PANERECT {120 - 16, 44, 120 - 4, 56};
         EXPECT_EQ(close->GetRect(), want) << anchor;
-        EXPECT_EQ(CPaneID::GetIndex(close->GetPaneID(), -1), kCloseButtonIndex);
+        EXPECT_EQ(CPaneID::GetIndex(close->GetPaneID(), -1), 198);
         EXPECT_EQ(close->GetBkImagePath(), kCloseImage);
         PANERECT on = close->GetRectOnRoot();
         Send(WM_MOUSEMOVE, on.left + 2, on.top + 2);
