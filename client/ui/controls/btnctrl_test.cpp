@@ -4,6 +4,7 @@
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/scrollpane.h"
 #include "client/ui/controls/controls_test_support.h"
+#include "client/ui/controls/linkpane.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/sbctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -932,4 +933,33 @@ TEST_F(Controls, InitPanesOpenTheirLayoutAgainAfterClosing)
     }
     ZRef<TInitPane<Screen>> missing = new TInitPane<Screen>(u"xml\\_absent.xml", screen, 0);
     EXPECT_EQ(missing->Create(), 0);
+}
+
+TEST_F(Controls, RichTextLinksHighlightAndOpenTheUserMenu)
+{
+    screen->RegisterChildCreator([]() -> CPane* { return new TTxtElemContainer<CTxtCtrl>(); }, SStaticID {0});
+    ASSERT_EQ(Load(u"<txt x=10 y=10 width=200 height=20 visible=1 "
+                   u"text=\"say &lt;account aid='5' cid='6'&gt;kim&lt;/account&gt; hi\"/>"),
+              1);
+    auto* text = screen->GetChild<TTxtElemContainer<CTxtCtrl>>(0);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->Links().size(), 1u);
+    STxtElemAccount link = text->Links().front();
+    ASSERT_NE(text->HighlightLayer(), nullptr);
+    std::vector<std::pair<int, std::u16string>> opened;
+    SetUserMenuOpener([&](STxtElemAccount const& l) { opened.emplace_back(l.aid, l.name); });
+    int lx = 10 + (link.left + link.right) / 2, ly = 10 + (link.top + link.bottom) / 2;
+    Send(WM_MOUSEMOVE, lx, ly);
+    EXPECT_EQ(text->HighlightLayer()->GetWidth(), 200) << "shown over the text";
+    Send(WM_MOUSEMOVE, 12, 12);
+    EXPECT_EQ(text->HighlightLayer()->GetWidth(), 0) << "hidden off the link";
+    Send(WM_MOUSEMOVE, lx, ly);
+    Send(WM_RBUTTONDOWN, lx, ly, 0);
+    Send(WM_RBUTTONUP, lx, ly, 0);
+    Send(WM_LBUTTONDOWN, 12, 12, MK_LBUTTON);
+    Send(WM_LBUTTONUP, 12, 12);
+    EXPECT_EQ(opened, (std::vector<std::pair<int, std::u16string>> {{5, link.name}}));
+    Send(WM_MOUSEMOVE, 500, 500);
+    EXPECT_EQ(text->HighlightLayer()->GetWidth(), 0) << "hidden when the mouse leaves";
+    SetUserMenuOpener(nullptr);
 }
