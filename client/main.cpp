@@ -18,6 +18,7 @@
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/graphics/glyphfont.h"
 #include "client/ui/text/autofont.h"
+#include "client/ui/controls/samplescreen.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
@@ -351,7 +352,7 @@ public:
         // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
         // set by run.sh) shows the sample screen.
         if (std::getenv("OB2_SAMPLE_SCREEN")) {
-            m_sample = new CPane();
+            m_sample = new CSampleScreen();
             if (LoadLayout(m_sample, u"xml\\_sample.xml", CPaneMan::GetInstance()->GetRoot(), 0, -1, 0) != 1)
                 LogError("[CreatePaneManager] the sample screen did not load");
             else

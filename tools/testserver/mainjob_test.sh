@@ -31,6 +31,8 @@ grep -q 'GWC system initialized' "$out" || fail "engine not started"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
 grep -q '\[CreatePaneManager\] sample screen shown' "$out" || fail "no sample screen"
+grep -q '\[CSampleScreen\] 14 buttons, a list of 25 items on 3 pages, progress 65 of 100, 5 half stars' "$out" ||
+  fail "the sample screen's controls"
 grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
 grep -q 'Options created' "$out" || fail "no options"
 # The options are filed at shutdown in the user's configuration folder.

@@ -2,38 +2,18 @@
 // attributes, creators, state machines, image states and frames, nested
 // layouts, and layouts that cannot be used.
 #include "client/core/app/testsupport_test.h"
+#include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
-
-// An image entry: the raw size, then the zlib stream of a canvas file of
-// one colour.
-std::string Image(int w, int h, std::uint32_t argb)
-{
-    std::string c;
-    c += '\0';
-    for (int v : {w, h, 2, 0, 0, 0, 0, 0})
-        c += static_cast<char>(v);
-    std::uint32_t len = 1 + static_cast<std::uint32_t>(w * h * 4);
-    c.append(reinterpret_cast<char const*>(&len), 4);
-    c += '\0';
-    for (int k = 0; k < w * h; ++k)
-        c.append(reinterpret_cast<char const*>(&argb), 4);
-    uLongf n = compressBound(c.size());
-    std::string z(n, '\0');
-    compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<Bytef const*>(c.data()), c.size());
-    z.resize(n);
-    std::uint32_t raw = static_cast<std::uint32_t>(c.size());
-    return std::string(reinterpret_cast<char const*>(&raw), 4) + z;
-}
 
 class ControlTest : public GraphSuite {
 protected:
@@ -161,7 +141,9 @@ TEST_F(ControlTest, FactoryAndCommonAttributes)
     std::vector<bool> inner;
     while (m.FindElem()) {
         CCtrl* c = CCtrlFactory::GetInstance()->Create(m);
-        inner.push_back(dynamic_cast<CInrCtrl*>(c) != nullptr);
+        // A list is an inner container too: the exact class tells them apart.
+        inner.push_back(c && typeid(*c) == typeid(CInrCtrl));
+        EXPECT_EQ(dynamic_cast<CSelCtrl*>(c) != nullptr, !inner.back());
         delete c;
     }
     EXPECT_EQ(inner, (std::vector<bool> {true, false, false, false}));

@@ -8,6 +8,10 @@
 #include "client/ui/text/fontstyle.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/selctrl.h"
+#include "client/ui/controls/starctrl.h"
 
 #include <algorithm>
 
@@ -43,6 +47,17 @@ std::u16string XmlGetAttribDef(CMarkup& element, std::u16string_view name, std::
 bool XmlHasAttrib(CMarkup& element, std::u16string_view name)
 {
     return !element.GetAttrib(name).empty();
+}
+
+std::u16string DecimalText(int value)
+{
+    std::string s = std::to_string(value);
+    return std::u16string(s.begin(), s.end());
+}
+
+void XmlSetAttribInt(CMarkup& element, std::u16string_view name, int value)
+{
+    element.SetAttrib(name, DecimalText(value));
 }
 
 std::uint32_t XmlGetColor(CMarkup& element, std::u16string_view name)
@@ -111,9 +126,13 @@ CCtrlFactory::CCtrlFactory()
     // The first matching entry wins. Tags whose controls live in modules
     // not built yet are absent: their elements create nothing.
     Register(u"img", {}, {}, &MakeCtrl<CImgCtrl>);
+    Register(u"btn", {}, {}, &MakeCtrl<CBtnCtrl>);
     Register(u"inr", u"sel", u"0", &MakeCtrl<CInrCtrl>);
+    Register(u"inr", {}, {}, &MakeCtrl<CSelCtrl>);
     Register(u"txt", {}, {}, &MakeCtrl<CTxtCtrl>);
+    Register(u"prg", {}, {}, &MakeCtrl<CPrgCtrl>);
     Register(u"edt", {}, {}, &MakeCtrl<CEditCtrl>);
+    Register(u"str", {}, {}, &MakeCtrl<CStarCtrl>);
     Register(u"num", {}, {}, &MakeCtrl<CNumFontCtrl>);
 }
 

@@ -58,6 +58,9 @@ constexpr std::int32_t kMaxLayoutCoord = 1 << 20;
 std::int32_t XmlGetCoord(CMarkup& element, std::u16string_view name);
 std::u16string XmlGetAttribDef(CMarkup& element, std::u16string_view name, std::u16string_view def);
 bool XmlHasAttrib(CMarkup& element, std::u16string_view name);
+// Controls that build children from their own element rewrite numbers on it.
+std::u16string DecimalText(int value);
+void XmlSetAttribInt(CMarkup& element, std::u16string_view name, int value);
 // One of the 31 colour names, else a decimal ARGB value; opaque black
 // when absent.
 std::uint32_t XmlGetColor(CMarkup& element, std::u16string_view name);

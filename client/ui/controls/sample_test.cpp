@@ -5,6 +5,7 @@
 #include "client/core/app/pack.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/samplescreen.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/text/autofont.h"
@@ -43,10 +44,17 @@ fs::path SampleDir()
 // picture at its place; 0xffRRGGBB per pixel.
 std::vector<std::uint32_t> Reference(fs::path const& dir, std::vector<std::pair<std::string, std::string>> const& parts)
 {
-    fs::path img = SampleDir() / "img" / "sample";
+    fs::path img = SampleDir() / "img";
     std::string cmd = "convert -size 1024x768 xc:'#000080'";
-    for (auto const& [file, at] : parts)
-        cmd += " '" + (img / file).string() + "' -geometry " + at + " -composite";
+    for (auto const& [file, at] : parts) {
+        // "file@WxH" tiles the picture over that size.
+        size_t tile = file.find('@');
+        if (tile == std::string::npos)
+            cmd += " '" + (img / file).string() + "'";
+        else
+            cmd += " \\( -size " + file.substr(tile + 1) + " 'tile:" + (img / file.substr(0, tile)).string() + "' \\)";
+        cmd += " -geometry " + at + " -composite";
+    }
     fs::path out = dir / "reference.rgb";
     cmd += " -depth 8 'rgb:" + out.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -64,16 +72,30 @@ std::vector<std::uint32_t> Reference(fs::path const& dir, std::vector<std::pair<
 // The text lines' panel: its pixels are checked against the text controls'
 // own pictures instead.
 constexpr PANERECT kTextPanel {10, 150, 310, 268};
+// Where captions are drawn over pictures: the OK button, the list's rows
+// and the pager's page text.
+constexpr PANERECT kCaptions[] = {{120, 340, 192, 364}, {450, 40, 600, 220}, {500, 224, 560, 242}};
 
-// Pixels that differ by more than 2 in a channel (outside the text panel
-// unless asked).
-int Differences(std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b, bool all = false)
+bool InText(int x, int y)
+{
+    if (kTextPanel.Contains(x, y))
+        return true;
+    for (PANERECT const& r : kCaptions)
+        if (r.Contains(x, y))
+            return true;
+    return false;
+}
+
+// Pixels that differ by more than 2 in a channel: outside the texts, or
+// with panelOnly inside the text lines' panel only.
+int Differences(std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b, bool panelOnly = false)
 {
     if (a.size() != b.size())
         return -1;
     int n = 0;
     for (size_t k = 0; k < a.size(); ++k)
-        if (all || !kTextPanel.Contains(static_cast<int>(k % 1024), static_cast<int>(k / 1024)))
+        if (int x = static_cast<int>(k % 1024), y = static_cast<int>(k / 1024);
+            panelOnly ? kTextPanel.Contains(x, y) : !InText(x, y))
         for (int s = 0; s < 24; s += 8)
             if (std::abs(static_cast<int>((a[k] >> s) & 255) - static_cast<int>((b[k] >> s) & 255)) > 2) {
                 ++n;
@@ -146,16 +168,43 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         ASSERT_EQ(device.initResult, D3D_OK);
         CPaneMan* pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
-        ZRef<CPane> screen = new CPane();
+        ZRef<CSampleScreen> screen = new CSampleScreen();
         ASSERT_EQ(LoadLayout(screen, u"xml\\_sample.xml", pm->GetRoot(), 0, -1, 0), 1);
         EXPECT_EQ(screen->GetRect(), (PANERECT {0, 0, 640, 400}));
         device.graph->Tick();
         device.graph->Render();
         std::vector<std::uint32_t> shown = device.ReadBack();
-        std::vector<std::uint32_t> want = Reference(dir, {{"bg.bmp", "+0+0"},
-                                                          {"btn_normal.bmp", "+40+300"},
-                                                          {"panel.bmp", "+320+60"},
-                                                          {"icon.bmp", "+336+76"}});
+        std::vector<std::pair<std::string, std::string>> parts = {
+            {"sample/bg.bmp", "+0+0"},
+            {"sample/btn_normal.bmp", "+40+300"},
+            {"sample/panel.bmp", "+320+60"},
+            {"sample/icon.bmp", "+336+76"},
+            {"sample/chk_off.bmp", "+204+342"},
+            // The bar: 65 of 100 over 160 pixels.
+            {"sample/prg_bg.bmp", "+240+342"},
+            {"sample/prg_bar.bmp@104x12", "+242+346"},
+            // Five half stars right-aligned in 80 pixels, the PC-room mark
+            // left of them; seven mini half stars in 60.
+            {"waitingroom/_star.tga.bmp", "+460+344"},
+            {"waitingroom/_star.tga.bmp", "+476+344"},
+            {"waitingroom/_star_r.tga.bmp", "+492+344"},
+            {"common/pcroom_star.tga.bmp", "+446+346"},
+            {"waitingroom/_star_mini.tga.bmp", "+535+347"},
+            {"waitingroom/_star_mini.tga.bmp", "+545+347"},
+            {"waitingroom/_star_mini.tga.bmp", "+555+347"},
+            {"waitingroom/_star_mini1.tga.bmp", "+565+347"},
+            // The pager on page 1 of 3: previous disabled.
+            {"sample/pager_off.bmp", "+450+224"},
+            {"sample/next.bmp", "+474+224"},
+            // The scroll bar: the track, the step buttons, a thumb of
+            // 152 x 10 / 25 rows at the top of the track (its end rows show
+            // the track).
+            {"common/_sb_vbg.tga.bmp@14x180", "+602+40"},
+            {"common/_bt_sb_up.tga.bmp", "+602+40"},
+            {"common/_bt_sb_down.tga.bmp", "+602+206"},
+            {"common/_sb_vbar.tga.bmp@14x58", "+602+55"},
+        };
+        std::vector<std::uint32_t> want = Reference(dir, parts);
         EXPECT_EQ(Differences(shown, want), 0);
 
         // One line per script, each in the faces of its ranges, drawn on the
@@ -186,17 +235,28 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         if (char const* keep = std::getenv("OB2_SAMPLE_PNG"))
             std::system(("convert '" + (dir / "sample.ppm").string() + "' '" + keep + "'").c_str());
 
-        // The second state's picture replaces the first.
+        // The second state's picture replaces the first; the hovered check
+        // box shows its hovered look.
         auto* button = screen->GetChild<CImgCtrl>(1);
         ASSERT_NE(button, nullptr);
         button->SetState(1);
+        pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(210, 350));
         device.graph->Render();
         shown = device.ReadBack();
-        want = Reference(dir, {{"bg.bmp", "+0+0"},
-                               {"btn_over.bmp", "+40+300"},
-                               {"panel.bmp", "+320+60"},
-                               {"icon.bmp", "+336+76"}});
+        parts[1].first = "sample/btn_over.bmp";
+        parts[4].first = "sample/chk_over.bmp";
+        want = Reference(dir, parts);
         EXPECT_EQ(Differences(shown, want), 0);
+        // The list: 25 items in ten rows, the pager's text "1/3" with the 1
+        // in red, the first row's caption "Player 1".
+        CSelCtrl* list = screen->List();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetPageCount(), 3);
+        EXPECT_EQ(FindFirstButton(list->GetChildByIndex(0), false)->GetText(), u"Player 1");
+        auto* pager = screen->GetChild<PPrevNext>(CSampleScreen::kPager);
+        ASSERT_NE(pager, nullptr);
+        ASSERT_NE(pager->GetChild<CTxtCtrl>(2), nullptr);
+        EXPECT_EQ(pager->GetChild<CTxtCtrl>(2)->GetText(), u"1/3");
         delete CPaneMan::Published();
         CFontWrapMan::GetInstance()->Sweep(1);
         delete CTimerMan::Published();

@@ -13,6 +13,23 @@
 class STATEDATABASE : public ZRefCounted {
 };
 
+// The seven looks of a button, from the mouse and the check mark.
+enum BTN_STATE : int {
+    BTN_STATE_NORMAL = 0,
+    BTN_STATE_ROLLOVER = 1,
+    BTN_STATE_CHECKOVER = 2,
+    BTN_STATE_PRESSED = 3,
+    BTN_STATE_CHECKPRESSED = 4,
+    BTN_STATE_CHECKED = 5,
+    BTN_STATE_DISABLED = 6,
+};
+
+// The star kind of a grade: 0 normal, 1 the highlighted set.
+enum STAR_STATE : int {
+    STAR_STATE_NORMAL = 0,
+    STAR_STATE_HIGHLIGHT = 1,
+};
+
 template <class T>
 class TStateMachine;
 

@@ -269,10 +269,8 @@ int CPane::OnKeyDown(SInputEvent& e)
         button = GetDefaultButton();
     else if (key == 0x1B)
         button = GetCancelButton();
-    if (!button)
+    if (!button || !button->PressFor())
         return 0;
-    // The pressed look belongs to the button controls; the click is routed
-    // from the button as a mouse click would be.
     return Route(button->m_id, NK_BTN_CLICKED, 0);
 }
 
@@ -579,29 +577,33 @@ int CPane::FocusNextEdit(CPane* after)
     return 0;
 }
 
-void CPane::SetCapture()
+CCaptureParentPane* CPane::FindCaptureParent()
 {
     for (CPane* p = m_parent; p; p = p->m_parent)
-        if (auto* cp = dynamic_cast<CCaptureParentPane*>(p)) {
-            cp->Captures().push_back(this);
-            return;
-        }
+        if (auto* cp = dynamic_cast<CCaptureParentPane*>(p))
+            return cp;
+    return nullptr;
+}
+
+void CCaptureParentPane::RemoveCapture(CPane* pane, int all)
+{
+    if (all) {
+        m_captures.erase(std::remove(m_captures.begin(), m_captures.end(), pane), m_captures.end());
+    } else if (auto it = std::find(m_captures.begin(), m_captures.end(), pane); it != m_captures.end()) {
+        m_captures.erase(it);
+    }
+}
+
+void CPane::SetCapture()
+{
+    if (CCaptureParentPane* cp = FindCaptureParent())
+        cp->AddCapture(this);
 }
 
 void CPane::ReleaseCapture(int all)
 {
-    for (CPane* p = m_parent; p; p = p->m_parent)
-        if (auto* cp = dynamic_cast<CCaptureParentPane*>(p)) {
-            auto& list = cp->Captures();
-            if (all) {
-                list.erase(std::remove(list.begin(), list.end(), this), list.end());
-            } else {
-                auto it = std::find(list.begin(), list.end(), this);
-                if (it != list.end())
-                    list.erase(it);
-            }
-            return;
-        }
+    if (CCaptureParentPane* cp = FindCaptureParent())
+        cp->RemoveCapture(this, all);
 }
 
 bool CPane::IsInputActive()

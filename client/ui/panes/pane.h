@@ -18,6 +18,7 @@
 class CInPacket;
 class CSendPacket;
 class CPane;
+class CCaptureParentPane;
 class CMarkup;
 
 // Pane flags tested by the framework; other bits are free for subclasses.
@@ -225,8 +226,13 @@ public:
     void KillFocus(int notify);
     bool HasFocus();
     int FocusNextEdit(CPane* after);
+    // The nearest ancestor that keeps a capture list; null when none.
+    CCaptureParentPane* FindCaptureParent();
     void SetCapture();
     void ReleaseCapture(int all);
+    // Enter and Esc on the default and cancel buttons: a button shows its
+    // pressed look and answers 1; other panes are not pressed by keys.
+    virtual int PressFor() { return 0; }
 
     // ---- input state
     bool IsInputActive();
@@ -377,6 +383,9 @@ private:
 class CCaptureParentPane : public CPane {
 public:
     std::vector<CPane*>& Captures() { return m_captures; }
+    void AddCapture(CPane* pane) { m_captures.push_back(pane); }
+    // The first entry of the pane, or with all every entry.
+    void RemoveCapture(CPane* pane, int all);
 
 private:
     std::vector<CPane*> m_captures;

@@ -41,6 +41,7 @@ public:
     int OnChildMouseLeave(CPaneID* id, std::intptr_t p) override { return Rec("leave" + Path(id)) | CPane::OnChildMouseLeave(id, p); }
     int OnChildBtnClicked(CPaneID* id, std::intptr_t) override { return Rec("clicked" + Path(id), handleClicks); }
     int OnChildEnabled(CPaneID* id, std::intptr_t) override { return Rec("enabled" + Path(id)); }
+    int PressFor() override { return Rec("pressed", 1); }
     void OnTimer(std::int32_t id, std::uint32_t value) override
     {
         if (id < 100)

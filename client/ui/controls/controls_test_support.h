@@ -1,0 +1,26 @@
+#pragma once
+// Shared by the control tests: image entries for test packs.
+#include <cstdint>
+#include <string>
+#include <zlib.h>
+
+// An image entry: the raw size, then the zlib stream of a canvas file of
+// one colour.
+inline std::string Image(int w, int h, std::uint32_t argb)
+{
+    std::string c;
+    c += '\0';
+    for (int v : {w, h, 2, 0, 0, 0, 0, 0})
+        c += static_cast<char>(v);
+    std::uint32_t len = 1 + static_cast<std::uint32_t>(w * h * 4);
+    c.append(reinterpret_cast<char const*>(&len), 4);
+    c += '\0';
+    for (int k = 0; k < w * h; ++k)
+        c.append(reinterpret_cast<char const*>(&argb), 4);
+    uLongf n = compressBound(c.size());
+    std::string z(n, '\0');
+    compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<Bytef const*>(c.data()), c.size());
+    z.resize(n);
+    std::uint32_t raw = static_cast<std::uint32_t>(c.size());
+    return std::string(reinterpret_cast<char const*>(&raw), 4) + z;
+}

@@ -1,0 +1,83 @@
+// The sample screen: fills its list and sets its bar and stars once the
+// layout is loaded; the scroll bar follows the list's page.
+#include "client/ui/controls/samplescreen.h"
+
+#include "client/core/app/log.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/sbctrl.h"
+#include "client/ui/controls/starctrl.h"
+
+#include <string>
+
+namespace {
+CPane* MakePager()
+{
+    return new PPrevNext();
+}
+} // namespace
+
+CSampleScreen::CSampleScreen()
+{
+    RegisterChildCreator(&MakePager, SStaticID {kPager});
+}
+
+void CSampleScreen::OnLayoutLoaded()
+{
+    CSelCtrl* list = List();
+    if (list) {
+        for (int i = 1; i <= kItems; ++i) {
+            ZRef<CTRLDATA> r = new CTRLDATA();
+            std::string t = "Player " + std::to_string(i);
+            r->text = std::u16string(t.begin(), t.end());
+            list->Items().Add(r);
+        }
+        // The scroll bar stands right of the list, as tall as its rows.
+        PANERECT lr = list->GetRect();
+        std::string e = "<sb x=" + std::to_string(lr.right + 2) + " y=" + std::to_string(lr.top) +
+                        " width=14 height=" + std::to_string(lr.bottom - lr.top) + " visible=1 vertical=1/>";
+        CMarkup m(std::u16string(e.begin(), e.end()));
+        ZRef<CSbCtrlImpl> sb = new CSbCtrlImpl();
+        if (m.FindElem() && sb->LoadFromXml(m, this))
+            m_scrollBar = sb;
+        list->RefreshItems(1);
+    }
+    if (auto* bar = GetChild<CPrgCtrl>(kProgress))
+        bar->SetPos(65, 0, 0);
+    if (auto* stars = GetChild<CStarCtrl>(kStars))
+        stars->SetStars(5, 1);
+    if (auto* stars = GetChild<CStarCtrl>(kMiniStars))
+        stars->SetStars(7, 0);
+    UpdateAll();
+    int buttons = CountDescendants<CBtnCtrl>(false);
+    LogInfo("[CSampleScreen] %d buttons, a list of %d items on %d pages, progress %d of %d, %d half stars", buttons,
+            list ? list->ItemCount() : 0, list ? list->GetPageCount() : 0,
+            GetChild<CPrgCtrl>(kProgress) ? GetChild<CPrgCtrl>(kProgress)->GetPos() : 0,
+            GetChild<CPrgCtrl>(kProgress) ? GetChild<CPrgCtrl>(kProgress)->GetMax() : 0,
+            GetChild<CStarCtrl>(kStars) ? GetChild<CStarCtrl>(kStars)->HalfStars() : 0);
+}
+
+int CSampleScreen::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    auto* record = reinterpret_cast<CTRLDATA*>(param);
+    if (CPane* row = FindPaneByID(id); row && record)
+        if (CRawBtnCtrl* b = FindFirstButton(row, false))
+            b->SetText(record->text, 0);
+    return 1;
+}
+
+int CSampleScreen::OnChildListUpdated(CPaneID* id, std::intptr_t param)
+{
+    if (CSelCtrl* list = List(); list && m_scrollBar)
+        m_scrollBar->SetScrollInfo(list->ItemCount(), list->FirstShown(), list->Rows());
+    return TAutoPrevNextCtrl<CSelCtrl, CPane>::OnChildListUpdated(id, param);
+}
+
+int CSampleScreen::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    // The scroll bar's moves turn the list to the page that holds the new
+    // first row.
+    CSelCtrl* list = List();
+    if (m_scrollBar && list && list->Rows() > 0 && FindPaneByID(id) == m_scrollBar.get())
+        list->SetPage(m_scrollBar->GetPosition() / list->Rows());
+    return 0;
+}

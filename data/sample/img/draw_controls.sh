@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Draws the pictures of the sample screen's controls: button and check box
+# looks, list rows and pager buttons, the progress bar, the star sets, the
+# scroll bar parts and the close button, each a 24-bit BMP stored in the
+# packs under its ".tga" name where the client asks for a fixed path.
+set -euo pipefail
+cd "$(dirname "$0")"
+box() {  # box <file> <w> <h> <fill> <border> [label]
+  local args=(-size "$2x$3" xc:"$4" -fill none -stroke "$5" -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))")
+  if [ $# -ge 6 ]; then
+    args+=(-stroke none -fill "$5" -font DejaVu-Sans-Bold -pointsize 12 -gravity center -annotate +0+0 "$6")
+  fi
+  convert "${args[@]}" -type TrueColor "BMP3:$1"
+}
+star() {  # star <file> <w> <h> <fill> <background>
+  local w=$2 h=$3
+  convert -size "${w}x${h}" xc:"$5" -fill "$4" -stroke none \
+    -draw "polygon $((w / 2)),0 $((w * 62 / 100)),$((h * 38 / 100)) $((w - 1)),$((h * 38 / 100)) $((w * 69 / 100)),$((h * 61 / 100)) $((w * 81 / 100)),$((h - 1)) $((w / 2)),$((h * 76 / 100)) $((w * 19 / 100)),$((h - 1)) $((w * 31 / 100)),$((h * 61 / 100)) 0,$((h * 38 / 100)) $((w * 38 / 100)),$((h * 38 / 100))" \
+    -type TrueColor "BMP3:$1"
+}
+
+# Buttons: normal, hovered, pressed, checked, disabled.
+box sample/bt_normal.bmp 72 24 '#2d4f86' '#9cc2ff'
+box sample/bt_over.bmp 72 24 '#3d6fc0' '#ffffff'
+box sample/bt_pressed.bmp 72 24 '#1a2f52' '#9cc2ff'
+box sample/bt_disabled.bmp 72 24 '#505050' '#808080'
+# Check box: off, hovered, on.
+box sample/chk_off.bmp 20 20 '#202830' '#9cc2ff'
+box sample/chk_over.bmp 20 20 '#304050' '#ffffff'
+box sample/chk_on.bmp 20 20 '#40a040' '#ffffff' 'v'
+# List rows: off, hovered, selected; pager buttons.
+box sample/row_off.bmp 150 18 '#18243a' '#304060'
+box sample/row_over.bmp 150 18 '#243656' '#6080b0'
+box sample/row_on.bmp 150 18 '#406020' '#a0e060'
+box sample/prev.bmp 20 18 '#2d4f86' '#9cc2ff' '<'
+box sample/next.bmp 20 18 '#2d4f86' '#9cc2ff' '>'
+box sample/pager_off.bmp 20 18 '#505050' '#808080'
+# Progress bar: its background and the tile of the bar.
+box sample/prg_bg.bmp 164 20 '#101820' '#6080b0'
+convert -size 8x12 gradient:'#80ff80'-'#208020' -type TrueColor BMP3:sample/prg_bar.bmp
+# Stars: the normal and highlighted sets (full and half), the mini set and
+# the PC-room marks.
+star waitingroom/_star.tga.bmp 16 16 '#ffd040' '#101820'
+star waitingroom/_star_r.tga.bmp 8 16 '#c09020' '#101820'
+star waitingroom/_star1.tga.bmp 16 16 '#ffffff' '#101820'
+star waitingroom/_star1_r.tga.bmp 8 16 '#d0d0d0' '#101820'
+star waitingroom/_star_mini.tga.bmp 10 10 '#ffd040' '#101820'
+star waitingroom/_star_mini1.tga.bmp 5 10 '#c09020' '#101820'
+box common/pcroom_star.tga.bmp 14 12 '#c02020' '#ffffff' 'P'
+box common/pcroom_star_mini.tga.bmp 8 8 '#c02020' '#ffffff'
+# Scroll bar: step buttons (normal, hovered), track and thumb.
+box common/_bt_sb_up.tga.bmp 14 14 '#2d4f86' '#9cc2ff'
+box common/_bt_sb_up_rollover.tga.bmp 14 14 '#3d6fc0' '#ffffff'
+box common/_bt_sb_down.tga.bmp 14 14 '#2d4f86' '#9cc2ff'
+box common/_bt_sb_down_rollover.tga.bmp 14 14 '#3d6fc0' '#ffffff'
+convert -size 14x4 xc:'#101820' -type TrueColor BMP3:common/_sb_vbg.tga.bmp
+convert -size 14x4 xc:'#6080b0' -type TrueColor BMP3:common/_sb_vbar.tga.bmp
+# The close button of closable popups: normal, hovered, pressed.
+box career_lobby/_bt_close.tga.bmp 16 16 '#802020' '#ffffff' 'x'
+box career_lobby/_bt_close_r.tga.bmp 16 16 '#c03030' '#ffffff' 'x'
+box career_lobby/_bt_close_c.tga.bmp 16 16 '#501010' '#ffffff' 'x'
