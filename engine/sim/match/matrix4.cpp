@@ -56,23 +56,23 @@ void Matrix4::PreRotate(float degrees, float x, float y, float z) {
   PreMultiply(r);
 }
 
-void Matrix4::PreTranslate(float x, float y, float z) {
+namespace {
+// An identity with the given diagonal and translation row.
+Matrix4 ScaleTranslate(float sx, float sy, float sz, float tx, float ty, float tz) {
   Matrix4 t;
-  t.m[12] = x;
-  t.m[13] = y;
-  t.m[14] = z;
-  PreMultiply(t);
+  t.m[0] = sx;
+  t.m[5] = sy;
+  t.m[10] = sz;
+  t.m[12] = tx;
+  t.m[13] = ty;
+  t.m[14] = tz;
+  return t;
 }
+}  // namespace
 
+void Matrix4::PreTranslate(float x, float y, float z) { PreMultiply(ScaleTranslate(1, 1, 1, x, y, z)); }
 void Matrix4::PreTranslate(const COORD3& p) { PreTranslate(p.x, p.y, p.z); }
-
-void Matrix4::PreScale(float x, float y, float z) {
-  Matrix4 t;
-  t.m[0] = x;
-  t.m[5] = y;
-  t.m[10] = z;
-  PreMultiply(t);
-}
+void Matrix4::PreScale(float x, float y, float z) { PreMultiply(ScaleTranslate(x, y, z, 0, 0, 0)); }
 
 void QUAT_fromAxisAngle(const float* axis, float turns, float* out) {
   float s, c;
