@@ -15,6 +15,7 @@ CollisionZone zones[9];
 std::int32_t queryStamp = 0;
 PitchConfigLookup configLookup = nullptr;
 PitchFileReader fileReader = nullptr;
+PitchPlayers* players = nullptr;
 
 constexpr float kFar = 1e10f;
 constexpr float kGoalHalfWidth = 201.408f;
@@ -330,4 +331,39 @@ void GEOM_projectOntoLine(COORD3* out, const COORD3* a, const COORD3* b, const C
   float s, co;
   MATH_sinCosTurns(h, &s, &co);
   *out = {c->x + d * s, 0, c->z + d * co};
+}
+
+void PITCH_connectPlayers(PitchPlayers* p) { players = p; }
+
+void PITCH_pointTowardGoal(COORD3* out, const Player* player) {
+  if (!players || !player) return;
+  const COORD3 p = players->Position(player);
+  const float goal = pitch.goalLineZ[players->OpponentEnd(player) == 1 ? 1 : 0];
+  const float z = goal > 0 ? p.z + 480 : p.z - 480;
+  *out = {p.x, 0, Clamp(z, -pitch.halfLength, pitch.halfLength)};
+}
+
+float PLAYER_estimateReachTime(const Player* player, const COORD3* point) {
+  if (!player || !players) return 0;
+  const COORD3 pos = players->ActorPosition(player);
+  const COORD3 vel = players->ActorVelocity(player);
+  const COORD3 ahead{pos.x + 30 * vel.x, pos.y + 30 * vel.y, pos.z + 30 * vel.z};
+  const float speed = (players->ActorMaxSpeed(player) - 6) * 0.5f + 6;
+  return MATH_sqrt(COORD3_distanceSqXZ(&ahead, point)) / speed + 10;
+}
+
+void PITCH_keepOutOfBox(bool positiveEnd, const COORD3* position, COORD3* target) {
+  if (Abs(position->z) < pitch.boxLine - 144) return;
+  const COORD3 ref = players ? players->RestartReferencePoint() : COORD3{0, 0, 0};
+  if ((position->z > 0 && ref.z < 0) || (position->z < 0 && ref.z > 0)) return;
+  COORD3 s;
+  AIMATH_offsetByHeading(position, 32, AIMATH_headingBetween(position, target), &s);
+  if (!(Abs(s.z) > pitch.boxLine - 32 && Abs(s.x) < 1056 + 32)) return;
+  if (Abs(position->x) >= 1056) {
+    target->x = s.x > 0 ? 1088.0f : -1088.0f;
+  } else if (positiveEnd && s.z > 0) {
+    target->z = pitch.boxLine - 32;
+  } else if (!positiveEnd && s.z < 0) {
+    target->z = -(pitch.boxLine - 32);
+  }
 }

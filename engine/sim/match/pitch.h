@@ -82,3 +82,24 @@ float PITCH_clampHeadingToGoal(const COORD3* p, float z);
 bool GEOM_lineIntersection(const COORD3* a, const COORD3* b, const COORD3* c, const COORD3* d, COORD3* out);
 bool GEOM_segmentIntersection(const COORD3* a, const COORD3* b, const COORD3* c, const COORD3* d, COORD3* out);
 void GEOM_projectOntoLine(COORD3* out, const COORD3* a, const COORD3* b, const COORD3* c);
+
+struct Player;
+// What the pitch helpers read of the players, their actors and the restart.
+class PitchPlayers {
+ public:
+  virtual ~PitchPlayers() = default;
+  virtual COORD3 Position(const Player* player) = 0;
+  // The defended end of the player's opponent team record.
+  virtual int OpponentEnd(const Player* player) = 0;
+  virtual COORD3 ActorPosition(const Player* player) = 0;
+  virtual COORD3 ActorVelocity(const Player* player) = 0;
+  virtual float ActorMaxSpeed(const Player* player) = 0;
+  virtual COORD3 RestartReferencePoint() = 0;
+};
+void PITCH_connectPlayers(PitchPlayers* players);
+
+void PITCH_pointTowardGoal(COORD3* out, const Player* player);
+// Ticks for the player to reach the point; 0 for a null player.
+float PLAYER_estimateReachTime(const Player* player, const COORD3* point);
+// Keeps a target point outside the penalty area.
+void PITCH_keepOutOfBox(bool positiveEnd, const COORD3* position, COORD3* target);

@@ -236,4 +236,59 @@ TEST_F(PitchTest, TruncatedAndLyingFilesGiveNothing) {
   EXPECT_FALSE(PITCH_parseCollision(nullptr, 0));
 }
 
+class FakePlayers : public PitchPlayers {
+ public:
+  COORD3 Position(const Player*) override { return position; }
+  int OpponentEnd(const Player*) override { return opponentEnd; }
+  COORD3 ActorPosition(const Player*) override { return position; }
+  COORD3 ActorVelocity(const Player*) override { return velocity; }
+  float ActorMaxSpeed(const Player*) override { return maxSpeed; }
+  COORD3 RestartReferencePoint() override { return restart; }
+  COORD3 position{0, 0, 0}, velocity{0, 0, 0}, restart{0, 0, 2000};
+  int opponentEnd = 1;
+  float maxSpeed = 26;
+};
+
+TEST_F(PitchTest, PlayerHelpers) {
+  FakePlayers fake;
+  PITCH_connectPlayers(&fake);
+  const auto* someone = reinterpret_cast<const Player*>(0x40);
+  struct Case { const char* name; COORD3 pos; int end; float wantZ; };
+  const Case toward[] = {{"toward end 1", {5, 9, 100}, 1, 580}, {"toward end 0", {5, 9, 100}, 0, -380},
+                         {"clamped", {5, 9, 2300}, 1, 2520}};
+  for (const auto& c : toward) {
+    fake.position = c.pos;
+    fake.opponentEnd = c.end;
+    COORD3 out;
+    PITCH_pointTowardGoal(&out, someone);
+    EXPECT_EQ(out.z, c.wantZ) << c.name;
+    EXPECT_EQ(out.x, 5.0f) << c.name;
+    EXPECT_EQ(out.y, 0.0f) << c.name;
+  }
+  fake.position = {0, 0, 0};
+  fake.velocity = {1, 0, 0};
+  fake.maxSpeed = 26;  // (26 - 6) / 2 + 6 = 16 units a tick
+  const COORD3 point{30, 0, 160};
+  EXPECT_EQ(PLAYER_estimateReachTime(someone, &point), 20.0f);
+  EXPECT_EQ(PLAYER_estimateReachTime(nullptr, &point), 0.0f);
+
+  struct Box { const char* name; bool positiveEnd; COORD3 pos, target, restart, want; };
+  const Box boxes[] = {
+      {"far from the box", true, {0, 0, 1000}, {0, 0, 2000}, {0, 0, 2000}, {0, 0, 2000}},
+      {"other half than the restart", true, {0, 0, 1600}, {0, 0, 2000}, {0, 0, -100}, {0, 0, 2000}},
+      {"walking in", true, {0, 0, 1600}, {0, 0, 2000}, {0, 0, 2000}, {0, 0, 1624}},
+      {"walking in, other end flag", false, {0, 0, 1600}, {0, 0, 2000}, {0, 0, 2000}, {0, 0, 2000}},
+      {"beside the box", true, {1100, 0, 1700}, {900, 0, 1700}, {0, 0, 2000}, {1088, 0, 1700}},
+      {"walking away", true, {0, 0, 1600}, {0, 0, 0}, {0, 0, 2000}, {0, 0, 0}},
+  };
+  for (const auto& b : boxes) {
+    fake.restart = b.restart;
+    COORD3 target = b.target;
+    PITCH_keepOutOfBox(b.positiveEnd, &b.pos, &target);
+    EXPECT_EQ(target.x, b.want.x) << b.name;
+    EXPECT_EQ(target.z, b.want.z) << b.name;
+  }
+  PITCH_connectPlayers(nullptr);
+}
+
 }  // namespace
