@@ -46,3 +46,5 @@ float MATH_atanf(float x) { return float(std::atan(double(x))); }
 float MATH_sinf(float x) { return float(std::sin(double(x))); }
 float MATH_cosf(float x) { return float(std::cos(double(x))); }
 float MATH_sqrtf(float x) { return std::sqrt(x); }
+float MATH_logf(float x) { return float(std::log(double(x))); }
+float MATH_powf(float x, float y) { return float(std::pow(double(x), double(y))); }

@@ -18,3 +18,6 @@ float MATH_atanf(float x);
 float MATH_sinf(float x);
 float MATH_cosf(float x);
 float MATH_sqrtf(float x);
+// Natural logarithm and power, each result rounded to a float.
+float MATH_logf(float x);
+float MATH_powf(float x, float y);

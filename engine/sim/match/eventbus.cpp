@@ -1,0 +1,97 @@
+#include "engine/sim/match/eventbus.h"
+
+#include <cstring>
+
+
+namespace {
+
+struct ListenerEntry {
+  std::int16_t id;
+  std::int16_t payloadSize;
+  EventListener listeners[kEventListenerSlots];
+};
+
+ListenerEntry table[kEventIdCount];
+bool tableReady = false;
+unsigned char defaultPayload[kEventPayloadMax];
+
+void ClearTable() {
+  for (auto& e : table) {
+    e.id = -1;
+    e.payloadSize = 0;
+    for (auto& l : e.listeners) l = nullptr;
+  }
+  tableReady = true;
+}
+
+bool ValidId(std::int32_t id) { return id >= 0 && id < kEventIdCount; }
+
+}  // namespace
+
+bool EVENTBUS_register(std::int32_t id, std::int32_t payloadSize, EventListener listener) {
+  if (!tableReady) ClearTable();
+  if (!ValidId(id) || !listener) return false;
+  ListenerEntry& e = table[id];
+  bool placed = false;
+  for (auto& slot : e.listeners) {
+    if (slot == listener) {
+      placed = true;
+      break;
+    }
+    if (!slot) {
+      slot = listener;
+      placed = true;
+      break;
+    }
+  }
+  if (!placed) return false;
+  if (payloadSize > e.payloadSize)
+    e.payloadSize = static_cast<std::int16_t>(payloadSize < kEventPayloadMax ? payloadSize : kEventPayloadMax);
+  e.id = static_cast<std::int16_t>(id);
+  return true;
+}
+
+void EVENTBUS_send(std::int32_t id, const void* payload, std::size_t payloadBytes) {
+  if (!tableReady) ClearTable();
+  if (!ValidId(id)) return;
+  const ListenerEntry& e = table[id];
+  const std::size_t stored = static_cast<std::size_t>(e.payloadSize);
+  if (payload) {
+    // The sender's record may be shorter than what the largest listener
+    // registered: copy only what it holds and zero the rest.
+    const std::size_t n = payloadBytes < stored ? payloadBytes : stored;
+    std::memcpy(defaultPayload, payload, n);
+    std::memset(defaultPayload + n, 0, stored - n);
+  } else {
+    std::memset(defaultPayload, 0, sizeof defaultPayload);
+  }
+  const void* passed = (payload || stored == 0) ? payload : defaultPayload;
+  // Copy the slots first: a listener may send further events, and the list
+  // it sees is the one of the moment this send began.
+  EventListener listeners[kEventListenerSlots];
+  std::memcpy(listeners, e.listeners, sizeof listeners);
+  for (EventListener l : listeners) {
+    if (!l) break;
+    l(id, passed);
+  }
+}
+
+void EVENTBUS_clear() { ClearTable(); }
+
+std::int32_t EVENTBUS_payloadSize(std::int32_t id) {
+  if (!tableReady) ClearTable();
+  return ValidId(id) ? table[id].payloadSize : 0;
+}
+
+std::int32_t EVENTBUS_listenerCount(std::int32_t id) {
+  if (!tableReady) ClearTable();
+  if (!ValidId(id)) return 0;
+  int n = 0;
+  while (n < kEventListenerSlots && table[id].listeners[n]) ++n;
+  return n;
+}
+
+void EVENTBUS_sendNotice(std::int32_t code, const Player* player, const Player* otherPlayer) {
+  const EventNotice notice{code, player, otherPlayer};
+  EVENTBUS_send<171>(notice);
+}
