@@ -3,6 +3,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/codec/pcm.h"
+#include "movie/decoders/ima_adpcm.h"
 #include "movie/decoders/mjpeg.h"
 
 namespace jx {
@@ -16,6 +17,8 @@ struct Registered {
 
 // One row per decoder the library carries.
 const Registered kRegistered[] = {
+    {CodecGroup::kAudio, &kFlvImaAdpcmDecoderRegistration},
+    {CodecGroup::kAudio, &kMsImaAdpcmDecoderRegistration},
     {CodecGroup::kAudio, &kPcmDecoderRegistration},
     {CodecGroup::kVideo, &kMjpegDecoderRegistration},
 };

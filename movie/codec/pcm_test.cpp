@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "movie/testing/chunk_stream.h"
+
 namespace jx {
 namespace {
 
@@ -62,41 +64,7 @@ TEST(AudioEncoderPcm, HandsTheCallersBytesOnUnchanged)
     EXPECT_EQ(c.errors[0], "AudioEncoder_Pcm: the supplied AudioSamples object has the wrong sampling properties.");
 }
 
-// Chunks of several inputs; the current id is that of the first chunk waiting.
-class TestStream final : public ChunkStream {
-public:
-    void Add(std::uint32_t id, std::vector<std::uint8_t> bytes)
-    {
-        storage_.push_back(std::move(bytes));
-        chunks_.push_back(Chunk{id, static_cast<std::uint32_t>(storage_.back().size()), storage_.back().data(), 0});
-    }
-    std::uint32_t CurrentStreamId() override
-    {
-        for (Chunk& c : chunks_)
-            if (c.state == 0)
-                return c.streamId;
-        return 0;
-    }
-    Chunk* TakeChunk() override
-    {
-        for (Chunk& c : chunks_)
-            if (c.state == 0) {
-                c.state = 1;
-                return &c;
-            }
-        return nullptr;
-    }
-    void ReturnChunk(Chunk* c) override
-    {
-        c->state = 2;
-        ++returned;
-    }
-    int returned = 0;
-
-private:
-    std::deque<std::vector<std::uint8_t>> storage_;
-    std::deque<Chunk> chunks_;
-};
+using jx::testing::TestStream;
 
 TEST(AudioDecoderPcm, ConvertsEightAndSixteenBitSamples)
 {
