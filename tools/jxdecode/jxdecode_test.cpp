@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "movie/codec/allocator.h"
 #include "movie/codec/decoders.h"
+#include "movie/testing/chunk_stream.h"
 #include "movie/testing/support.h"
 #include "tools/jxdecode/jxdecode.h"
 
@@ -41,6 +44,9 @@ TEST(FindDecoder, LooksUpByFourCCWithinItsGroup)
         {"unknown", jx::fourcc::kAudioUnknown, jx::CodecGroup::kAudio, false},
         {"motion JPEG video", jx::fourcc::kMotionJpeg, jx::CodecGroup::kVideo, true},
         {"motion JPEG as audio", jx::fourcc::kMotionJpeg, jx::CodecGroup::kAudio, false},
+        {"IMA ADPCM, WAV blocks", jx::fourcc::kMsImaAdpcm, jx::CodecGroup::kAudio, true},
+        {"IMA ADPCM, Flash blocks", jx::fourcc::kFlvImaAdpcm, jx::CodecGroup::kAudio, true},
+        {"IMA ADPCM as video", jx::fourcc::kMsImaAdpcm, jx::CodecGroup::kVideo, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +192,64 @@ TEST(Jxdecode, PcmOfASoxWaveEqualsFfmpegByteForByte)
         EXPECT_EQ(a.size(), b.size());
         EXPECT_TRUE(a == b) << "decoded samples differ from ffmpeg's";
     }
+}
+
+// The samples the decoder gives when fed `data` in process, in one chunk.
+std::vector<std::uint8_t> DecodeInProcess(std::uint32_t fourcc, std::uint32_t rate, std::uint32_t channels,
+                                          const std::vector<std::uint8_t>& data)
+{
+    jx::TrackingAllocator allocator("jxdecode test");
+    jx::CreatedAudioDecoder decoder;
+    const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), rate, channels, 0, 0};
+    EXPECT_TRUE(decoder.Create(*jx::FindDecoder(fourcc, jx::CodecGroup::kAudio), p));
+    jx::testing::TestStream stream;
+    stream.Add(1, data);
+    decoder.Get()->AttachInput(&stream, 1);
+    std::vector<std::uint8_t> out(data.size() * 8 + 64);
+    jx::SampleRequest r{out.data(), 0, 0, static_cast<std::uint32_t>(out.size() / 2 / channels), 0};
+    jx::SampleRequest* rp = &r;
+    decoder.Get()->Process(&rp);
+    out.resize(std::size_t{r.frames} * channels * 2);
+    return out;
+}
+
+TEST(Jxdecode, ImaAdpcmGivesTheDecodersOwnBytes)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "sox and ffmpeg are needed";
+    TempDir dir;
+    const std::string wav = dir.File("in.wav"), ima = dir.File("ima.wav"), ours = dir.File("ours.raw");
+    ASSERT_EQ(RunCommand("sox -n -r 22050 -c 2 -b 16 " + Quote(wav) + " synth 0.9 sine 200-5000 vol 0.8 2>&1").status,
+              0);
+    ASSERT_EQ(RunCommand("ffmpeg -v error -y -i " + Quote(wav) + " -c:a adpcm_ima_wav -block_size 1024 " + Quote(ima))
+                  .status,
+              0);
+    // The WAVE data: everything after the "data" chunk header.
+    const auto file = ReadAll(ima);
+    const std::string text(file.begin(), file.end());
+    const auto at = text.find("data");
+    ASSERT_NE(at, std::string::npos);
+    const std::vector<std::uint8_t> data(file.begin() + static_cast<std::ptrdiff_t>(at) + 8, file.end());
+    auto result = RunCommand(std::string(JXDECODE_PROGRAM) + " MSAD " + Quote(ima) + " " + Quote(ours) + " 2>&1");
+    ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+    const auto msad = DecodeInProcess(jx::fourcc::kMsImaAdpcm, 22050, 2, data);
+    EXPECT_EQ(msad.size(), data.size() / 1024 * 1017 * 4);
+    EXPECT_TRUE(ReadAll(ours) == msad);
+
+    // Flash blocks need their format and whole blocks per chunk.
+    std::mt19937 rng(3);
+    std::vector<std::uint8_t> flad(515 * 9);
+    for (auto& b : flad)
+        b = static_cast<std::uint8_t>(rng());
+    const std::string raw = dir.File("flad.raw");
+    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(flad.data()),
+                                               static_cast<std::streamsize>(flad.size()));
+    result = RunCommand(std::string(JXDECODE_PROGRAM) + " FLAD " + Quote(raw) + " " + Quote(ours) +
+                        " --rate 22050 --channels 1 --chunk 1030 2>&1");
+    ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+    const auto expected = DecodeInProcess(jx::fourcc::kFlvImaAdpcm, 22050, 1, flad);
+    EXPECT_EQ(expected.size(), 9u * 1024 * 2);
+    EXPECT_TRUE(ReadAll(ours) == expected);
 }
 
 TEST(Jxdecode, ExitStatusNamesTheFailure)
