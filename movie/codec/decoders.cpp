@@ -3,6 +3,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/codec/pcm.h"
+#include "movie/decoders/gwxa.h"
 #include "movie/decoders/ima_adpcm.h"
 #include "movie/decoders/mjpeg.h"
 
@@ -20,6 +21,7 @@ const Registered kRegistered[] = {
     {CodecGroup::kAudio, &kFlvImaAdpcmDecoderRegistration},
     {CodecGroup::kAudio, &kMsImaAdpcmDecoderRegistration},
     {CodecGroup::kAudio, &kPcmDecoderRegistration},
+    {CodecGroup::kAudio, &kGwXaDecoderRegistration},
     {CodecGroup::kVideo, &kMjpegDecoderRegistration},
 };
 
