@@ -2,6 +2,7 @@
 // Finding a decoder by FourCC: the registration records of the library's
 // decoders, in groups, and the lookup over them.
 #include <cstdint>
+#include <new>
 
 #include "movie/codec/codec.h"
 
@@ -17,6 +18,22 @@ enum class CodecGroup : std::uint32_t {
 
 // The registration record of the decoder for `fourcc` in `group`, or null.
 const CodecRegistration* FindDecoder(std::uint32_t fourcc, CodecGroup group);
+
+// A registration record's Create for an audio decoder: constructs it in
+// `memory` and initialises it with the five creation words; on refusal it
+// is released and destroyed again and Create reports false.
+template <typename Decoder>
+bool CreateAudioDecoderInPlace(void* memory, const std::uintptr_t* p)
+{
+    auto* decoder = new (memory) Decoder();
+    if (decoder->Init(reinterpret_cast<Allocator*>(p[0]), static_cast<std::uint32_t>(p[1]),
+                      static_cast<std::uint32_t>(p[2]), static_cast<std::uint32_t>(p[3]),
+                      static_cast<std::uint32_t>(p[4])))
+        return true;
+    decoder->Release();
+    decoder->~Decoder();
+    return false;
+}
 
 // An audio decoder made from its registration record, in memory of its own
 // from the allocator given as the first creation parameter; released,

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "movie/codec/allocator.h"
+#include "movie/codec/decoders.h"
 
 // The prediction relies on the project-wide -ffp-contract=off: a fused
 // multiply-add would change its rounding.
@@ -277,20 +278,9 @@ namespace {
 
 std::uint32_t GwXaObjectSize() { return sizeof(Snd::CGWXABLKDecf); }
 bool GwXaMatches(std::uint32_t code) { return code == fourcc::kGwXa; }
-bool GwXaCreate(void* memory, const std::uintptr_t* p)
-{
-    auto* decoder = new (memory) Snd::CGWXABLKDecf();
-    if (decoder->Init(reinterpret_cast<Allocator*>(p[0]), static_cast<std::uint32_t>(p[1]),
-                      static_cast<std::uint32_t>(p[2]), static_cast<std::uint32_t>(p[3]),
-                      static_cast<std::uint32_t>(p[4])))
-        return true;
-    decoder->Release();
-    decoder->~CGWXABLKDecf();
-    return false;
-}
-
 }  // namespace
 
-const CodecRegistration kGwXaDecoderRegistration = {&GwXaObjectSize, &GwXaMatches, &GwXaCreate, nullptr};
+const CodecRegistration kGwXaDecoderRegistration = {&GwXaObjectSize, &GwXaMatches,
+                                                    &CreateAudioDecoderInPlace<Snd::CGWXABLKDecf>, nullptr};
 
 }  // namespace jx

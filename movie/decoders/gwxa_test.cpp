@@ -88,22 +88,14 @@ struct Decoder {
     CGWXABLKDecf& Get() { return *static_cast<CGWXABLKDecf*>(created.Get()); }
     std::vector<std::int16_t> Ask(std::uint32_t frames)
     {
-        std::vector<std::int16_t> out(std::size_t{frames} * channels + 4, 0x5555);
-        SampleRequest r{out.data(), 0, 0, frames, 0};
-        SampleRequest* rp = &r;
-        created.Get()->Process(&rp);
-        EXPECT_EQ(out[std::size_t{r.frames} * channels], 0x5555) << "wrote past what it reported";
-        out.resize(std::size_t{r.frames} * channels);
+        bool past = false;
+        auto out = jx::testing::AskDecoder<std::int16_t>(*created.Get(), frames, channels, &past);
+        EXPECT_FALSE(past) << "wrote past what it reported";
         return out;
     }
     std::vector<float> AskFloat(std::uint32_t frames)
     {
-        std::vector<float> out(std::size_t{frames} * channels);
-        SampleRequest r{out.data(), 0, 0, frames, 1};
-        SampleRequest* rp = &r;
-        created.Get()->Process(&rp);
-        out.resize(std::size_t{r.frames} * channels);
-        return out;
+        return jx::testing::AskDecoder<float>(*created.Get(), frames, channels);
     }
 };
 

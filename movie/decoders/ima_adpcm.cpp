@@ -5,6 +5,7 @@
 #include <new>
 
 #include "movie/codec/allocator.h"
+#include "movie/codec/decoders.h"
 
 namespace jx {
 
@@ -238,27 +239,14 @@ std::uint32_t ObjectSize()
     return sizeof(Decoder);
 }
 
-template <typename Decoder>
-bool Create(void* memory, const std::uintptr_t* p)
-{
-    auto* decoder = new (memory) Decoder();
-    if (decoder->Init(reinterpret_cast<Allocator*>(p[0]), static_cast<std::uint32_t>(p[1]),
-                      static_cast<std::uint32_t>(p[2]), static_cast<std::uint32_t>(p[3]),
-                      static_cast<std::uint32_t>(p[4])))
-        return true;
-    decoder->Release();
-    decoder->~Decoder();
-    return false;
-}
-
 bool MatchesMsad(std::uint32_t code) { return code == fourcc::kMsImaAdpcm; }
 bool MatchesFlad(std::uint32_t code) { return code == fourcc::kFlvImaAdpcm; }
 
 }  // namespace
 
 const CodecRegistration kMsImaAdpcmDecoderRegistration = {&ObjectSize<AudioDecoder_MsImaAdpcm>, &MatchesMsad,
-                                                          &Create<AudioDecoder_MsImaAdpcm>, nullptr};
+                                                          &CreateAudioDecoderInPlace<AudioDecoder_MsImaAdpcm>, nullptr};
 const CodecRegistration kFlvImaAdpcmDecoderRegistration = {&ObjectSize<AudioDecoder_FlvImaAdpcm>, &MatchesFlad,
-                                                           &Create<AudioDecoder_FlvImaAdpcm>, nullptr};
+                                                           &CreateAudioDecoderInPlace<AudioDecoder_FlvImaAdpcm>, nullptr};
 
 }  // namespace jx

@@ -129,25 +129,16 @@ struct Decoder {
         const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), rate, channels, 0, 0};
         return created.Create(*r, p);
     }
-    // Asks for `frames` and returns what was delivered.
     Samples Ask(std::uint32_t frames, std::uint32_t channels)
     {
-        Samples out(std::size_t{frames} * channels + 8, 0x5555);
-        SampleRequest r{out.data(), 0, 0, frames, 0};
-        SampleRequest* rp = &r;
-        created.Get()->Process(&rp);
-        EXPECT_EQ(out[std::size_t{r.frames} * channels], 0x5555) << "wrote past what it reported";
-        out.resize(std::size_t{r.frames} * channels);
+        bool past = false;
+        Samples out = jx::testing::AskDecoder<std::int16_t>(*created.Get(), frames, channels, &past);
+        EXPECT_FALSE(past) << "wrote past what it reported";
         return out;
     }
     std::vector<float> AskFloat(std::uint32_t frames, std::uint32_t channels)
     {
-        std::vector<float> out(std::size_t{frames} * channels);
-        SampleRequest r{out.data(), 0, 0, frames, 1};
-        SampleRequest* rp = &r;
-        created.Get()->Process(&rp);
-        out.resize(std::size_t{r.frames} * channels);
-        return out;
+        return jx::testing::AskDecoder<float>(*created.Get(), frames, channels);
     }
 };
 
@@ -241,8 +232,9 @@ TEST_P(ImaFormats, RequestsOfAnySizeDeliverTheModelsFrames)
         EXPECT_TRUE(std::equal(got.begin(), got.begin() + common, want.begin())) << "plan starting " << plan[0];
         d.created.Destroy();
         EXPECT_EQ(d.allocator.OutstandingCount(), 0);
-        if (plan.size() == 1)
+        if (plan.size() == 1) {
             EXPECT_EQ(stream.returned, 4) << "every chunk given back";
+        }
     }
 }
 

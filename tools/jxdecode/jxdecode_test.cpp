@@ -2,6 +2,7 @@
 // lookup it stands on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <iterator>
@@ -250,6 +251,37 @@ TEST(Jxdecode, ImaAdpcmGivesTheDecodersOwnBytes)
     const auto expected = DecodeInProcess(jx::fourcc::kFlvImaAdpcm, 22050, 1, flad);
     EXPECT_EQ(expected.size(), 9u * 1024 * 2);
     EXPECT_TRUE(ReadAll(ours) == expected);
+
+    // GW-XA: a file of 23-byte mono chunks (S = 28, offset 0, one block).
+    std::vector<std::uint8_t> gwxa;
+    for (int c = 0; c < 6; ++c) {
+        const std::uint8_t head[8] = {0, 0, 0, 28, 0, 0, 0, 0};
+        gwxa.insert(gwxa.end(), head, head + 8);
+        for (int i = 0; i < 15; ++i)
+            gwxa.push_back(static_cast<std::uint8_t>(i == 0 ? rng() % 0x40 : rng()));
+    }
+    const std::string xa = dir.File("gwxa.raw");
+    std::ofstream(xa, std::ios::binary).write(reinterpret_cast<const char*>(gwxa.data()),
+                                              static_cast<std::streamsize>(gwxa.size()));
+    result = RunCommand(std::string(JXDECODE_PROGRAM) + " GWXA " + Quote(xa) + " " + Quote(ours) +
+                        " --rate 22050 --channels 1 --chunk 23 2>&1");
+    ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+    std::vector<std::uint8_t> fromChunks;
+    {
+        jx::TrackingAllocator allocator("jxdecode test");
+        jx::CreatedAudioDecoder decoder;
+        const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), 22050, 1, 0, 0};
+        ASSERT_TRUE(decoder.Create(*jx::FindDecoder(jx::fourcc::kGwXa, jx::CodecGroup::kAudio), p));
+        jx::testing::TestStream stream;
+        for (std::size_t at = 0; at < gwxa.size(); at += 23)
+            stream.Add(1, std::vector<std::uint8_t>(gwxa.begin() + at, gwxa.begin() + at + 23));
+        decoder.Get()->AttachInput(&stream, 1);
+        const auto samples = jx::testing::AskDecoder<std::int16_t>(*decoder.Get(), 1000, 1);
+        fromChunks.resize(samples.size() * 2);
+        std::memcpy(fromChunks.data(), samples.data(), fromChunks.size());
+    }
+    EXPECT_EQ(fromChunks.size(), 6u * 28 * 2);
+    EXPECT_TRUE(ReadAll(ours) == fromChunks);
 }
 
 TEST(Jxdecode, ExitStatusNamesTheFailure)
