@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "movie/codec/allocator.h"
+
 namespace jx {
 
 void AudioEncoder::SetErrorCallback(ErrorCallback callback, void* user)
@@ -63,6 +65,8 @@ void AudioDecoder::TakeNextChunk()
     }
     mutex_.Unlock();
 }
+
+void AudioDecoder::FreeBlock(const void* block) { allocator_->Free(const_cast<void*>(block), 0); }
 
 void AudioDecoder::ReturnCurrentChunk()
 {

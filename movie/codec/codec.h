@@ -208,6 +208,16 @@ protected:
     // restarts at 0.
     void TakeNextChunk();
     void ReturnCurrentChunk();
+    void FreeBlock(const void* block);
+    // Gives a buffer of the decoder back to its allocator and clears the
+    // pointer; nothing for null.
+    template <typename T>
+    void FreeBuffer(T*& block)
+    {
+        if (block)
+            FreeBlock(block);
+        block = nullptr;
+    }
 
     Allocator* allocator_ = nullptr;
     ChunkStream* stream_ = nullptr;

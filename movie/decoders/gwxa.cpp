@@ -168,12 +168,8 @@ bool CGWXABLKDecf::Init(Allocator* allocator, std::uint32_t sampleRate, std::uin
 void CGWXABLKDecf::Release()
 {
     ReturnCurrentChunk();
-    if (states_)
-        allocator_->Free(states_, 0);
-    if (buffer_)
-        allocator_->Free(buffer_, 0);
-    states_ = nullptr;
-    buffer_ = nullptr;
+    FreeBuffer(states_);
+    FreeBuffer(buffer_);
     std::fill(std::begin(batch_), std::end(batch_), nullptr);
 }
 

@@ -102,12 +102,8 @@ bool ImaAdpcmDecoder::Init(Allocator* allocator, std::uint32_t sampleRate, std::
 void ImaAdpcmDecoder::Release()
 {
     ReturnCurrentChunk();
-    if (buffer_)
-        allocator_->Free(buffer_, 0);
-    if (codec_)
-        allocator_->Free(codec_, 0);
-    buffer_ = nullptr;
-    codec_ = nullptr;
+    FreeBuffer(buffer_);
+    FreeBuffer(codec_);
     leftover_ = 0;
     leftoverAt_ = nullptr;
 }
