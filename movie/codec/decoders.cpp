@@ -4,6 +4,7 @@
 #include "movie/codec/allocator.h"
 #include "movie/codec/pcm.h"
 #include "movie/decoders/mjpeg.h"
+#include "movie/decoders/vp6.h"
 
 namespace jx {
 
@@ -18,6 +19,8 @@ struct Registered {
 const Registered kRegistered[] = {
     {CodecGroup::kAudio, &kPcmDecoderRegistration},
     {CodecGroup::kVideo, &kMjpegDecoderRegistration},
+    {CodecGroup::kVideo, &kVp6VideoDecoderRegistration},
+    {CodecGroup::kAlpha, &kVp6AlphaDecoderRegistration},
 };
 
 }  // namespace

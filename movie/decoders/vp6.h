@@ -1,0 +1,114 @@
+#pragma once
+// The two decoders registered under "VP60": `VideoDecoder_Vp6` hands
+// planar 4:2:0 pictures to a caller's DecodedFrame, the alpha-plane decoder
+// decodes a luma-only stream into a frame's alpha channel. Both wrap the
+// simple VP6 decoder engine and decode on the caller's thread.
+#include <cstdint>
+
+#include "movie/codec/codec.h"
+
+namespace jx {
+
+namespace vp6 {
+struct FrameContext;
+}
+
+class VideoDecoder_Vp6 final : public VideoDecoder {
+public:
+    // Creation words 3..9: output format, completion sink, simple flag (0
+    // asks for band-parallel decoding), job manager, band-job and output-job
+    // parameters, number of contexts. The last five are kept only when the
+    // decoder is band-parallel.
+    VideoDecoder_Vp6(std::uint32_t format, void* completionSink, std::uint32_t simple, void* jobManager,
+                     std::uintptr_t bandParam, std::uintptr_t outputParam, std::uint32_t contexts);
+    ~VideoDecoder_Vp6() override;
+
+    // False when the size cannot be decoded, an allocation failed, or
+    // band-parallel decoding was asked for (not available: only the simple
+    // decoder is built).
+    bool Init(Allocator* allocator, std::uint32_t width, std::uint32_t height) override;
+    void Release() override;
+    std::uint32_t GetFormat() override { return format_; }
+    // Decodes on the caller's thread, then asks getFrame for a frame
+    // whatever the result and hands it the picture (the last good one when
+    // this frame failed). False when the frame failed, when no decoder was
+    // made, or when the frame's or picture's size is not the Init size (the
+    // frame is then left unmarked).
+    bool Decode(const void* data, std::uint32_t size, std::uint32_t timestamp, GetFrameCallback getFrame,
+                void* context1, void* context2, void* jobHandleInOut) override;
+    std::uint32_t GetTimestamp() override { return lastFrame_; }
+    bool UsesJobHandle() override { return true; }
+
+private:
+    Allocator* allocator_ = nullptr;
+    std::uint32_t lastFrame_ = 0;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    void* pipeline_ = nullptr;
+    void* completionSink_;
+    vp6::FrameContext* simple_ = nullptr;
+    std::uint32_t format_;
+    std::uint8_t bandParallel_;
+    void* jobManager_;
+    std::uintptr_t bandParam_;
+    std::uintptr_t outputParam_;
+    std::uint32_t contexts_;
+};
+
+// Gives the frame an alpha plane is written into, or null; `flip` is 0 on
+// entry and, when set, the plane is written bottom row first.
+using AlphaFrameCallback = DecodedFrame* (*)(void* context1, void* context2, std::uint32_t timestamp,
+                                             std::uint8_t* flip);
+
+// The slots of alpha-plane decoders.
+class AlphaDecoder {
+public:
+    virtual ~AlphaDecoder() = default;
+    virtual bool Init(Allocator* allocator, std::uint32_t width, std::uint32_t height) = 0;
+    virtual void Release() = 0;
+    virtual bool Decode(const void* data, std::uint32_t size, std::uint32_t timestamp, AlphaFrameCallback getFrame,
+                        void* context1, void* context2, void* jobHandle) = 0;
+    virtual std::uint32_t GetTimestamp() = 0;
+    virtual bool UsesJobHandle() = 0;
+};
+
+class AlphaDecoder_Vp6 final : public AlphaDecoder {
+public:
+    // Creation words 3..8: output format, simple flag (0 asks for
+    // band-parallel decoding), job manager, band-job and output-job
+    // parameters, number of contexts; the last four are kept only when
+    // band-parallel.
+    AlphaDecoder_Vp6(std::uint32_t format, std::uint32_t simple, void* jobManager, std::uintptr_t bandParam,
+                     std::uintptr_t outputParam, std::uint32_t contexts);
+    ~AlphaDecoder_Vp6() override;
+
+    // As the video decoder's.
+    bool Init(Allocator* allocator, std::uint32_t width, std::uint32_t height) override;
+    void Release() override;
+    // As the video decoder's, the luma plane going to the frame's alpha
+    // channel and its alphaReady flag.
+    bool Decode(const void* data, std::uint32_t size, std::uint32_t timestamp, AlphaFrameCallback getFrame,
+                void* context1, void* context2, void* jobHandle) override;
+    std::uint32_t GetTimestamp() override { return lastFrame_; }
+    bool UsesJobHandle() override { return true; }
+    std::uint32_t GetFormat() const { return format_; }
+
+private:
+    Allocator* allocator_ = nullptr;
+    std::uint32_t lastFrame_ = 0;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    void* pipeline_ = nullptr;
+    vp6::FrameContext* simple_ = nullptr;
+    std::uint32_t format_;
+    std::uint8_t bandParallel_;
+    void* jobManager_;
+    std::uintptr_t bandParam_;
+    std::uintptr_t outputParam_;
+    std::uint32_t contexts_;
+};
+
+extern const CodecRegistration kVp6VideoDecoderRegistration;
+extern const CodecRegistration kVp6AlphaDecoderRegistration;
+
+}  // namespace jx
