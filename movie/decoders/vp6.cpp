@@ -57,13 +57,9 @@ bool SizesAgree(const vp6::PictureDescription& d, const DecodedFrame& frame, std
 
 VideoDecoder_Vp6::VideoDecoder_Vp6(std::uint32_t format, void* completionSink, std::uint32_t simple, void* jobManager,
                                    std::uintptr_t bandParam, std::uintptr_t outputParam, std::uint32_t contexts)
-    : completionSink_(simple ? nullptr : completionSink),
-      format_(format),
+    : format_(format),
       bandParallel_(simple ? 0 : 1),
-      jobManager_(simple ? nullptr : jobManager),
-      bandParam_(simple ? 0 : bandParam),
-      outputParam_(simple ? 0 : outputParam),
-      contexts_(simple ? 0 : contexts)
+      parallel_(simple ? Vp6ParallelWords{} : Vp6ParallelWords{completionSink, jobManager, bandParam, outputParam, contexts})
 {
 }
 
@@ -114,10 +110,7 @@ AlphaDecoder_Vp6::AlphaDecoder_Vp6(std::uint32_t format, std::uint32_t simple, v
                                    std::uintptr_t bandParam, std::uintptr_t outputParam, std::uint32_t contexts)
     : format_(format),
       bandParallel_(simple ? 0 : 1),
-      jobManager_(simple ? nullptr : jobManager),
-      bandParam_(simple ? 0 : bandParam),
-      outputParam_(simple ? 0 : outputParam),
-      contexts_(simple ? 0 : contexts)
+      parallel_(simple ? Vp6ParallelWords{} : Vp6ParallelWords{nullptr, jobManager, bandParam, outputParam, contexts})
 {
 }
 

@@ -13,6 +13,17 @@ namespace vp6 {
 struct FrameContext;
 }
 
+// The creation words a decoder keeps for band-parallel decoding; all zero
+// for a simple decoder.
+struct Vp6ParallelWords {
+    void* completionSink;  // the video decoder's only
+    void* jobManager;
+    std::uintptr_t bandParam;
+    std::uintptr_t outputParam;
+    std::uint32_t contexts;
+    bool operator==(const Vp6ParallelWords&) const = default;
+};
+
 class VideoDecoder_Vp6 final : public VideoDecoder {
 public:
     // Creation words 3..9: output format, completion sink, simple flag (0
@@ -38,21 +49,17 @@ public:
                 void* context1, void* context2, void* jobHandleInOut) override;
     std::uint32_t GetTimestamp() override { return lastFrame_; }
     bool UsesJobHandle() override { return true; }
+    const Vp6ParallelWords& ParallelWords() const { return parallel_; }
 
 private:
     Allocator* allocator_ = nullptr;
     std::uint32_t lastFrame_ = 0;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
-    void* pipeline_ = nullptr;
-    void* completionSink_;
     vp6::FrameContext* simple_ = nullptr;
     std::uint32_t format_;
     std::uint8_t bandParallel_;
-    void* jobManager_;
-    std::uintptr_t bandParam_;
-    std::uintptr_t outputParam_;
-    std::uint32_t contexts_;
+    Vp6ParallelWords parallel_;
 };
 
 // Gives the frame an alpha plane is written into, or null; `flip` is 0 on
@@ -92,20 +99,17 @@ public:
     std::uint32_t GetTimestamp() override { return lastFrame_; }
     bool UsesJobHandle() override { return true; }
     std::uint32_t GetFormat() const { return format_; }
+    const Vp6ParallelWords& ParallelWords() const { return parallel_; }
 
 private:
     Allocator* allocator_ = nullptr;
     std::uint32_t lastFrame_ = 0;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
-    void* pipeline_ = nullptr;
     vp6::FrameContext* simple_ = nullptr;
     std::uint32_t format_;
     std::uint8_t bandParallel_;
-    void* jobManager_;
-    std::uintptr_t bandParam_;
-    std::uintptr_t outputParam_;
-    std::uint32_t contexts_;
+    Vp6ParallelWords parallel_;
 };
 
 extern const CodecRegistration kVp6VideoDecoderRegistration;

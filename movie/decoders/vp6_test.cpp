@@ -166,6 +166,27 @@ TEST(Vp6VideoDecoder, CreationWordsAndTimestamp)
     EXPECT_EQ(f.calls, 3);
 }
 
+// Words 4..9 of the video decoder and 5..8 of the alpha decoder are kept
+// only when band-parallel decoding is asked for.
+TEST(Vp6Registration, ParallelWordsAreKeptOnlyForBandParallel)
+{
+    DefaultAllocator allocator;
+    int sink = 0, manager = 0;
+    const auto s = reinterpret_cast<std::uintptr_t>(&sink);
+    const auto m = reinterpret_cast<std::uintptr_t>(&manager);
+    const auto a = reinterpret_cast<std::uintptr_t>(&allocator);
+    for (std::uintptr_t simple : {0u, 1u}) {
+        Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, {a, 64, 48, 9, s, simple, m, 21, 22, 4});
+        Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, {a, 64, 48, 8, simple, m, 31, 32, 2});
+        EXPECT_EQ(video->GetFormat(), 9u);
+        EXPECT_EQ(alpha->GetFormat(), 8u);
+        const Vp6ParallelWords videoWords = simple ? Vp6ParallelWords{} : Vp6ParallelWords{&sink, &manager, 21, 22, 4};
+        const Vp6ParallelWords alphaWords = simple ? Vp6ParallelWords{} : Vp6ParallelWords{nullptr, &manager, 31, 32, 2};
+        EXPECT_TRUE(video->ParallelWords() == videoWords) << "simple " << simple;
+        EXPECT_TRUE(alpha->ParallelWords() == alphaWords) << "simple " << simple;
+    }
+}
+
 // Band-parallel decoding is not built: asking for it leaves a decoder that
 // refuses every frame rather than one that pretends.
 TEST(Vp6VideoDecoder, BandParallelRequestIsRefused)
