@@ -15,89 +15,101 @@ core::SampleLabel g_decodeLabel{-1, "  VideoDecoder_Vp6::Decode: "};
 core::SampleLabel g_decodeFrameLabel{-1, "  VideoDecoder_Vp6::DecodeFrameToYUV: "};
 core::SampleLabel g_transferLabel{-1, "  VideoDecoder_Vp6::TransferData: "};
 
-// Both wrappers' Init: a simple decoder of the given size from the
-// wrapper's own allocator, or null. Band-parallel decoding is refused.
-vp6::FrameContext* CreateEngine(Allocator* allocator, std::uint32_t width, std::uint32_t height, bool bandParallel,
-                                bool alphaOnly)
+}  // namespace
+
+// ---------------------------------------------------------------- engine
+
+Vp6DecoderEngine::Vp6DecoderEngine(std::uint32_t format, std::uint32_t simple, const Vp6ParallelWords& words)
+    : format(format), bandParallel(simple ? 0 : 1), parallel(simple ? Vp6ParallelWords{} : words)
 {
-    if (bandParallel || width == 0 || height == 0 || width > 4080 || height > 4080)
-        return nullptr;
-    vp6::CoreAllocatorScope scope(allocator);
-    return vp6::CreateSimple(static_cast<int>(width), static_cast<int>(height), alphaOnly);
 }
 
-void DestroyEngine(Allocator* allocator, vp6::FrameContext*& context)
+bool Vp6DecoderEngine::Init(Allocator* allocator, std::uint32_t w, std::uint32_t h, bool alphaOnly)
 {
-    if (!context)
-        return;
+    Release();
+    allocator_ = allocator;
+    width = w;
+    height = h;
+    if (bandParallel || w > 4080 || h > 4080)
+        return false;
     vp6::CoreAllocatorScope scope(allocator);
-    vp6::DestroySimple(context);
-    context = nullptr;
+    simple_ = vp6::CreateSimple(static_cast<int>(w), static_cast<int>(h), alphaOnly);
+    return simple_ != nullptr;
+}
+
+void Vp6DecoderEngine::Release()
+{
+    if (!simple_)
+        return;
+    vp6::CoreAllocatorScope scope(allocator_);
+    vp6::DestroySimple(simple_);
+    simple_ = nullptr;
 }
 
 // A key frame of another size rebuilds the engine's buffers, so the
-// decode runs under the wrapper's allocator too.
-bool DecodeEngine(Allocator* allocator, vp6::FrameContext* context, const void* data, std::uint32_t size)
+// decode runs under the decoder's allocator too.
+bool Vp6DecoderEngine::DecodeFrame(const void* data, std::uint32_t size, std::uint32_t timestamp)
 {
-    vp6::CoreAllocatorScope scope(allocator);
-    return data && vp6::DecodeSimple(context, static_cast<const std::uint8_t*>(data), size) == 0;
+    lastFrame = timestamp;
+    if (!simple_ || !data)
+        return false;
+    vp6::CoreAllocatorScope scope(allocator_);
+    return vp6::DecodeSimple(simple_, static_cast<const std::uint8_t*>(data), size) == 0;
 }
 
-// The picture may go to the frame only when frame, picture and decoder
-// agree on the size: the copiers write the picture's size into the frame.
-bool SizesAgree(const vp6::PictureDescription& d, const DecodedFrame& frame, std::uint32_t width, std::uint32_t height)
+// The copiers write the picture's size into the frame, so frame, picture
+// and decoder must agree on it.
+bool Vp6DecoderEngine::PictureFits(const DecodedFrame& frame, const std::uint8_t* origin[3], std::uint32_t& pitch) const
 {
-    return static_cast<std::uint32_t>(d.width) == width && static_cast<std::uint32_t>(d.height) == height &&
-           frame.width == width && frame.height == height;
+    if (!simple_)
+        return false;
+    const vp6::PictureDescription d = vp6::Describe(simple_);
+    if (static_cast<std::uint32_t>(d.width) != width || static_cast<std::uint32_t>(d.height) != height ||
+        frame.width != width || frame.height != height)
+        return false;
+    origin[0] = d.y;
+    origin[1] = d.u;
+    origin[2] = d.v;
+    pitch = static_cast<std::uint32_t>(d.yStride);
+    return true;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- video
 
 VideoDecoder_Vp6::VideoDecoder_Vp6(std::uint32_t format, void* completionSink, std::uint32_t simple, void* jobManager,
                                    std::uintptr_t bandParam, std::uintptr_t outputParam, std::uint32_t contexts)
-    : format_(format),
-      bandParallel_(simple ? 0 : 1),
-      parallel_(simple ? Vp6ParallelWords{} : Vp6ParallelWords{completionSink, jobManager, bandParam, outputParam, contexts})
+    : engine_(format, simple, Vp6ParallelWords{completionSink, jobManager, bandParam, outputParam, contexts})
 {
 }
-
-VideoDecoder_Vp6::~VideoDecoder_Vp6() { Release(); }
 
 bool VideoDecoder_Vp6::Init(Allocator* allocator, std::uint32_t width, std::uint32_t height)
 {
-    Release();
-    allocator_ = allocator;
-    width_ = width;
-    height_ = height;
-    simple_ = CreateEngine(allocator, width, height, bandParallel_ != 0, false);
-    return simple_ != nullptr;
+    return engine_.Init(allocator, width, height, false);
 }
 
-void VideoDecoder_Vp6::Release() { DestroyEngine(allocator_, simple_); }
+void VideoDecoder_Vp6::Release() { engine_.Release(); }
 
 bool VideoDecoder_Vp6::Decode(const void* data, std::uint32_t size, std::uint32_t timestamp, GetFrameCallback getFrame,
                               void* context1, void* context2, void*)
 {
-    lastFrame_ = timestamp;
-    if (!simple_)
+    if (!engine_.Made()) {
+        engine_.lastFrame = timestamp;
         return false;
+    }
     core::BeginSample(g_decodeLabel, timestamp);
     core::BeginSample(g_decodeFrameLabel, timestamp);
-    bool ok = DecodeEngine(allocator_, simple_, data, size);
+    bool ok = engine_.DecodeFrame(data, size, timestamp);
     core::EndSample(g_decodeFrameLabel, timestamp);
     core::BeginSample(g_transferLabel, timestamp);
     DecodedFrame* frame = getFrame ? getFrame(context1, context2) : nullptr;
-    if (frame) {
-        const vp6::PictureDescription d = vp6::Describe(simple_);
-        if (SizesAgree(d, *frame, width_, height_)) {
-            CopyPlanesToFrame(d.y, d.u, d.v, width_, height_, static_cast<std::uint32_t>(d.yStride), frame);
-            frame->timestamp = timestamp;
-            frame->ready = 1;
-        } else {
-            ok = false;
-        }
+    const std::uint8_t* origin[3];
+    std::uint32_t pitch = 0;
+    if (frame && engine_.PictureFits(*frame, origin, pitch)) {
+        CopyPlanesToFrame(origin[0], origin[1], origin[2], engine_.width, engine_.height, pitch, frame);
+        frame->timestamp = timestamp;
+        frame->ready = 1;
+    } else if (frame) {
+        ok = false;
     }
     core::EndSample(g_transferLabel, timestamp);
     core::EndSample(g_decodeLabel, timestamp);
@@ -108,43 +120,34 @@ bool VideoDecoder_Vp6::Decode(const void* data, std::uint32_t size, std::uint32_
 
 AlphaDecoder_Vp6::AlphaDecoder_Vp6(std::uint32_t format, std::uint32_t simple, void* jobManager,
                                    std::uintptr_t bandParam, std::uintptr_t outputParam, std::uint32_t contexts)
-    : format_(format),
-      bandParallel_(simple ? 0 : 1),
-      parallel_(simple ? Vp6ParallelWords{} : Vp6ParallelWords{nullptr, jobManager, bandParam, outputParam, contexts})
+    : engine_(format, simple, Vp6ParallelWords{nullptr, jobManager, bandParam, outputParam, contexts})
 {
 }
-
-AlphaDecoder_Vp6::~AlphaDecoder_Vp6() { Release(); }
 
 bool AlphaDecoder_Vp6::Init(Allocator* allocator, std::uint32_t width, std::uint32_t height)
 {
-    Release();
-    allocator_ = allocator;
-    width_ = width;
-    height_ = height;
-    simple_ = CreateEngine(allocator, width, height, bandParallel_ != 0, true);
-    return simple_ != nullptr;
+    return engine_.Init(allocator, width, height, true);
 }
 
-void AlphaDecoder_Vp6::Release() { DestroyEngine(allocator_, simple_); }
+void AlphaDecoder_Vp6::Release() { engine_.Release(); }
 
 bool AlphaDecoder_Vp6::Decode(const void* data, std::uint32_t size, std::uint32_t timestamp,
                               AlphaFrameCallback getFrame, void* context1, void* context2, void*)
 {
-    lastFrame_ = timestamp;
-    if (!simple_)
+    if (!engine_.Made()) {
+        engine_.lastFrame = timestamp;
         return false;
-    bool ok = DecodeEngine(allocator_, simple_, data, size);
+    }
+    bool ok = engine_.DecodeFrame(data, size, timestamp);
     std::uint8_t flip = 0;
     DecodedFrame* frame = getFrame ? getFrame(context1, context2, timestamp, &flip) : nullptr;
-    if (frame) {
-        const vp6::PictureDescription d = vp6::Describe(simple_);
-        if (SizesAgree(d, *frame, width_, height_)) {
-            CopyAlphaToFrame(d.y, width_, height_, static_cast<std::uint32_t>(d.yStride), frame, flip != 0);
-            frame->alphaReady = 1;
-        } else {
-            ok = false;
-        }
+    const std::uint8_t* origin[3];
+    std::uint32_t pitch = 0;
+    if (frame && engine_.PictureFits(*frame, origin, pitch)) {
+        CopyAlphaToFrame(origin[0], engine_.width, engine_.height, pitch, frame, flip != 0);
+        frame->alphaReady = 1;
+    } else if (frame) {
+        ok = false;
     }
     return ok;
 }

@@ -24,6 +24,40 @@ struct Vp6ParallelWords {
     bool operator==(const Vp6ParallelWords&) const = default;
 };
 
+// What both decoders share: the creation words they keep and the simple
+// decoder engine, made from and given back to the decoder's own allocator.
+class Vp6DecoderEngine {
+public:
+    Vp6DecoderEngine(std::uint32_t format, std::uint32_t simple, const Vp6ParallelWords& parallel);
+    ~Vp6DecoderEngine() { Release(); }
+    Vp6DecoderEngine(const Vp6DecoderEngine&) = delete;
+    Vp6DecoderEngine& operator=(const Vp6DecoderEngine&) = delete;
+
+    // False when the size cannot be decoded, an allocation failed, or
+    // band-parallel decoding was asked for (not available: only the simple
+    // decoder is built).
+    bool Init(Allocator* allocator, std::uint32_t width, std::uint32_t height, bool alphaOnly);
+    void Release();
+    // Remembers the frame index and decodes; false when the frame failed or
+    // no engine was made. The last good picture stays in place.
+    bool DecodeFrame(const void* data, std::uint32_t size, std::uint32_t timestamp);
+    // True when an engine exists and the frame, the picture and the Init
+    // size agree; `origin` and `pitch` then give the picture's planes.
+    bool PictureFits(const DecodedFrame& frame, const std::uint8_t* origin[3], std::uint32_t& pitch) const;
+    bool Made() const { return simple_ != nullptr; }
+
+    std::uint32_t lastFrame = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    const std::uint32_t format;
+    const std::uint8_t bandParallel;
+    const Vp6ParallelWords parallel;
+
+private:
+    Allocator* allocator_ = nullptr;
+    vp6::FrameContext* simple_ = nullptr;
+};
+
 class VideoDecoder_Vp6 final : public VideoDecoder {
 public:
     // Creation words 3..9: output format, completion sink, simple flag (0
@@ -32,14 +66,11 @@ public:
     // decoder is band-parallel.
     VideoDecoder_Vp6(std::uint32_t format, void* completionSink, std::uint32_t simple, void* jobManager,
                      std::uintptr_t bandParam, std::uintptr_t outputParam, std::uint32_t contexts);
-    ~VideoDecoder_Vp6() override;
 
-    // False when the size cannot be decoded, an allocation failed, or
-    // band-parallel decoding was asked for (not available: only the simple
-    // decoder is built).
+    // As Vp6DecoderEngine::Init.
     bool Init(Allocator* allocator, std::uint32_t width, std::uint32_t height) override;
     void Release() override;
-    std::uint32_t GetFormat() override { return format_; }
+    std::uint32_t GetFormat() override { return engine_.format; }
     // Decodes on the caller's thread, then asks getFrame for a frame
     // whatever the result and hands it the picture (the last good one when
     // this frame failed). False when the frame failed, when no decoder was
@@ -47,19 +78,12 @@ public:
     // frame is then left unmarked).
     bool Decode(const void* data, std::uint32_t size, std::uint32_t timestamp, GetFrameCallback getFrame,
                 void* context1, void* context2, void* jobHandleInOut) override;
-    std::uint32_t GetTimestamp() override { return lastFrame_; }
+    std::uint32_t GetTimestamp() override { return engine_.lastFrame; }
     bool UsesJobHandle() override { return true; }
-    const Vp6ParallelWords& ParallelWords() const { return parallel_; }
+    const Vp6ParallelWords& ParallelWords() const { return engine_.parallel; }
 
 private:
-    Allocator* allocator_ = nullptr;
-    std::uint32_t lastFrame_ = 0;
-    std::uint32_t width_ = 0;
-    std::uint32_t height_ = 0;
-    vp6::FrameContext* simple_ = nullptr;
-    std::uint32_t format_;
-    std::uint8_t bandParallel_;
-    Vp6ParallelWords parallel_;
+    Vp6DecoderEngine engine_;
 };
 
 // Gives the frame an alpha plane is written into, or null; `flip` is 0 on
@@ -87,29 +111,21 @@ public:
     // band-parallel.
     AlphaDecoder_Vp6(std::uint32_t format, std::uint32_t simple, void* jobManager, std::uintptr_t bandParam,
                      std::uintptr_t outputParam, std::uint32_t contexts);
-    ~AlphaDecoder_Vp6() override;
 
-    // As the video decoder's.
+    // As Vp6DecoderEngine::Init.
     bool Init(Allocator* allocator, std::uint32_t width, std::uint32_t height) override;
     void Release() override;
     // As the video decoder's, the luma plane going to the frame's alpha
     // channel and its alphaReady flag.
     bool Decode(const void* data, std::uint32_t size, std::uint32_t timestamp, AlphaFrameCallback getFrame,
                 void* context1, void* context2, void* jobHandle) override;
-    std::uint32_t GetTimestamp() override { return lastFrame_; }
+    std::uint32_t GetTimestamp() override { return engine_.lastFrame; }
     bool UsesJobHandle() override { return true; }
-    std::uint32_t GetFormat() const { return format_; }
-    const Vp6ParallelWords& ParallelWords() const { return parallel_; }
+    std::uint32_t GetFormat() const { return engine_.format; }
+    const Vp6ParallelWords& ParallelWords() const { return engine_.parallel; }
 
 private:
-    Allocator* allocator_ = nullptr;
-    std::uint32_t lastFrame_ = 0;
-    std::uint32_t width_ = 0;
-    std::uint32_t height_ = 0;
-    vp6::FrameContext* simple_ = nullptr;
-    std::uint32_t format_;
-    std::uint8_t bandParallel_;
-    Vp6ParallelWords parallel_;
+    Vp6DecoderEngine engine_;
 };
 
 extern const CodecRegistration kVp6VideoDecoderRegistration;

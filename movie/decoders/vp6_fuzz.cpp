@@ -1,7 +1,6 @@
 // Fuzz target of the VP6 video and alpha-plane decoders as the registry
-// makes them. Input: one byte each for the width and height in
-// macroblocks, then frames, each preceded by its 16-bit big-endian length.
-// Every frame goes through both decoders into frames of the decoder's size.
+// makes them, on the input of movie/testing/vp6_fuzz_input.h. Every frame
+// goes through both decoders into frames of the decoder's size.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "movie/codec/allocator.h"
 #include "movie/codec/decoders.h"
 #include "movie/decoders/vp6.h"
+#include "movie/testing/vp6_fuzz_input.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    const std::uint32_t w = 16u * (1 + data[0] % 16);
-    const std::uint32_t h = 16u * (1 + data[1] % 16);
+    const auto w = static_cast<std::uint32_t>(jx::vp6::testing::FuzzWidth(data));
+    const auto h = static_cast<std::uint32_t>(jx::vp6::testing::FuzzHeight(data));
     jx::DefaultAllocator allocator;
     const std::uintptr_t videoWords[10] = {reinterpret_cast<std::uintptr_t>(&allocator), w, h, 3, 0, 1, 0, 0, 0, 0};
     const std::uintptr_t alphaWords[9] = {reinterpret_cast<std::uintptr_t>(&allocator), w, h, 3, 1, 0, 0, 0, 0};
@@ -61,25 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.frame.height = h;
     t.frame.pixelFormat = 3;
 
-    std::size_t at = 2;
     std::uint32_t index = 0;
-    while (at + 2 <= size) {
-        std::size_t len = static_cast<std::size_t>(data[at]) << 8 | data[at + 1];
-        at += 2;
-        if (len > size - at)
-            len = size - at;
-        // A copy of exactly the frame's bytes, so that reading past them is caught.
-        std::vector<std::uint8_t> frame(data + at, data + at + len);
-        at += len;
-        // Key frames may announce pictures up to 4080 x 4080; keep the
-        // fuzzer to sizes it can decode quickly.
-        if (frame.size() >= 6 && !(frame[0] & 0x80) && frame[4] * frame[5] > 400)
-            continue;
+    jx::vp6::testing::ForEachFuzzFrame(data, size, [&](const std::vector<std::uint8_t>& frame) {
         const auto bytes = static_cast<std::uint32_t>(frame.size());
-        video->Decode(frame.empty() ? nullptr : frame.data(), bytes, index, &VideoFrame, &t, nullptr, nullptr);
-        alpha->Decode(frame.empty() ? nullptr : frame.data(), bytes, index, &AlphaFrame, &t, nullptr, nullptr);
+        const std::uint8_t* at = frame.empty() ? nullptr : frame.data();
+        video->Decode(at, bytes, index, &VideoFrame, &t, nullptr, nullptr);
+        alpha->Decode(at, bytes, index, &AlphaFrame, &t, nullptr, nullptr);
         ++index;
-    }
+    });
     video->Release();
     video->~VideoDecoder_Vp6();
     alpha->Release();
