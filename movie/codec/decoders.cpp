@@ -6,6 +6,7 @@
 #include "movie/decoders/gwxa.h"
 #include "movie/decoders/ima_adpcm.h"
 #include "movie/decoders/mjpeg.h"
+#include "movie/decoders/vp6.h"
 
 namespace jx {
 
@@ -23,6 +24,8 @@ const Registered kRegistered[] = {
     {CodecGroup::kAudio, &kPcmDecoderRegistration},
     {CodecGroup::kAudio, &kGwXaDecoderRegistration},
     {CodecGroup::kVideo, &kMjpegDecoderRegistration},
+    {CodecGroup::kVideo, &kVp6VideoDecoderRegistration},
+    {CodecGroup::kAlpha, &kVp6AlphaDecoderRegistration},
 };
 
 }  // namespace

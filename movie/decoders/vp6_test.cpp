@@ -1,0 +1,375 @@
+// The VP6 video and alpha-plane decoders as the registry makes them:
+// creation words, hand-over to the caller's frames, refusals, allocation,
+// and every picture against ffmpeg's vp6 decoder.
+#include "movie/decoders/vp6.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "movie/codec/allocator.h"
+#include "movie/codec/decoders.h"
+#include "movie/core/samples.h"
+#include "movie/testing/support.h"
+#include "movie/testing/vp6_compare.h"
+#include "movie/testing/vp6_streams.h"
+#include "movie/vp6/memory.h"
+
+namespace jx {
+namespace {
+
+using testing::Picture;
+using vp6::testing::RandomStream;
+using vp6::testing::StreamCase;
+using Frames = std::vector<std::vector<std::uint8_t>>;
+
+constexpr std::uint32_t kFormat = 3;
+
+// A caller's planar frame with separate planes; pitches wider than the
+// picture so that a copy with the wrong pitch shows.
+struct CallerFrame {
+    CallerFrame(std::uint32_t w, std::uint32_t h)
+        : y(static_cast<std::size_t>(w + 8) * h, 0xEE), u(static_cast<std::size_t>(w / 2 + 4) * h / 2, 0xEE),
+          v(u.size(), 0xEE), a(static_cast<std::size_t>(w + 8) * h, 0xEE)
+    {
+        std::memset(&frame, 0, sizeof frame);
+        frame.planes[0] = y.data();
+        frame.planes[1] = u.data();
+        frame.planes[2] = v.data();
+        frame.alpha = a.data();
+        frame.pitches[0] = w + 8;
+        frame.pitches[1] = frame.pitches[2] = w / 2 + 4;
+        frame.alphaPitch = w + 8;
+        frame.width = w;
+        frame.height = h;
+        frame.pixelFormat = kFormat;
+    }
+
+    // The planes as yuv420p, top row first: the decoder hands VP6 pictures
+    // over bottom row first.
+    Picture TopDownPlanes() const
+    {
+        Picture p;
+        const std::uint32_t w = frame.width, h = frame.height;
+        for (std::uint32_t r = h; r-- > 0;)
+            p.insert(p.end(), y.begin() + r * frame.pitches[0], y.begin() + r * frame.pitches[0] + w);
+        for (const auto* plane : {&u, &v})
+            for (std::uint32_t r = h / 2; r-- > 0;)
+                p.insert(p.end(), plane->begin() + r * frame.pitches[1], plane->begin() + r * frame.pitches[1] + w / 2);
+        return p;
+    }
+
+    Picture AlphaRows() const
+    {
+        Picture p;
+        for (std::uint32_t r = 0; r < frame.height; ++r)
+            p.insert(p.end(), a.begin() + r * frame.alphaPitch, a.begin() + r * frame.alphaPitch + frame.width);
+        return p;
+    }
+
+    std::vector<std::uint8_t> y, u, v, a;
+    DecodedFrame frame;
+    int calls = 0;
+    std::uint8_t flip = 1;
+    bool giveNull = false;
+};
+
+DecodedFrame* GetVideoFrame(void* context1, void* context2)
+{
+    auto* f = static_cast<CallerFrame*>(context1);
+    EXPECT_EQ(context2, &f->frame);
+    ++f->calls;
+    return f->giveNull ? nullptr : &f->frame;
+}
+
+DecodedFrame* GetAlphaFrame(void* context1, void*, std::uint32_t, std::uint8_t* flip)
+{
+    auto* f = static_cast<CallerFrame*>(context1);
+    EXPECT_EQ(*flip, 0);
+    *flip = f->flip;
+    ++f->calls;
+    return f->giveNull ? nullptr : &f->frame;
+}
+
+// Decoder memory and creation through the registry's record.
+template <class Decoder>
+class Created {
+public:
+    Created(CodecGroup group, std::vector<std::uintptr_t> words)
+    {
+        const CodecRegistration* r = FindDecoder(fourcc::kVp6, group);
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return;
+        EXPECT_EQ(r->GetObjectSize(), sizeof(Decoder));
+        memory_.resize(r->GetObjectSize() + alignof(std::max_align_t));
+        void* at = memory_.data();
+        std::size_t room = memory_.size();
+        at = std::align(alignof(Decoder), sizeof(Decoder), at, room);
+        EXPECT_TRUE(r->Create(at, words.data()));
+        decoder_ = static_cast<Decoder*>(at);
+    }
+    ~Created()
+    {
+        if (decoder_) {
+            decoder_->Release();
+            decoder_->~Decoder();
+        }
+    }
+    Decoder* operator->() const { return decoder_; }
+
+private:
+    std::vector<unsigned char> memory_;
+    Decoder* decoder_ = nullptr;
+};
+
+std::vector<std::uintptr_t> VideoWords(Allocator* a, int w, int h, std::uintptr_t simple = 1)
+{
+    return {reinterpret_cast<std::uintptr_t>(a), static_cast<std::uintptr_t>(w), static_cast<std::uintptr_t>(h), kFormat, 0,
+            simple, 0, 0, 0, 0};
+}
+
+std::vector<std::uintptr_t> AlphaWords(Allocator* a, int w, int h, std::uintptr_t simple = 1)
+{
+    return {reinterpret_cast<std::uintptr_t>(a), static_cast<std::uintptr_t>(w), static_cast<std::uintptr_t>(h), kFormat,
+            simple, 0, 0, 0, 0};
+}
+
+TEST(Vp6Registration, VideoAndAlphaAreDistinctDecodersUnderOneCode)
+{
+    const CodecRegistration* video = FindDecoder(fourcc::kVp6, CodecGroup::kVideo);
+    const CodecRegistration* alpha = FindDecoder(fourcc::kAlphaVp6, CodecGroup::kAlpha);
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_NE(video, alpha);
+    EXPECT_EQ(FindDecoder(fourcc::kVp6, CodecGroup::kAudio), nullptr);
+    EXPECT_EQ(FindDecoder(fourcc::kMotionJpeg, CodecGroup::kAlpha), nullptr);
+}
+
+TEST(Vp6VideoDecoder, CreationWordsAndTimestamp)
+{
+    DefaultAllocator allocator;
+    Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, VideoWords(&allocator, 64, 48));
+    EXPECT_EQ(d->GetFormat(), kFormat);
+    EXPECT_TRUE(d->UsesJobHandle());
+    const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 3, 3, 11});
+    CallerFrame f(64, 48);
+    for (std::uint32_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(d->Decode(frames[i].data(), static_cast<std::uint32_t>(frames[i].size()), 100 + i, &GetVideoFrame, &f,
+                              &f.frame, nullptr));
+        EXPECT_EQ(d->GetTimestamp(), 100 + i);
+        EXPECT_EQ(f.frame.timestamp, 100 + i);
+        EXPECT_EQ(f.frame.ready, 1);
+    }
+    EXPECT_EQ(f.calls, 3);
+}
+
+// Words 4..9 of the video decoder and 5..8 of the alpha decoder are kept
+// only when band-parallel decoding is asked for.
+TEST(Vp6Registration, ParallelWordsAreKeptOnlyForBandParallel)
+{
+    DefaultAllocator allocator;
+    int sink = 0, manager = 0;
+    const auto s = reinterpret_cast<std::uintptr_t>(&sink);
+    const auto m = reinterpret_cast<std::uintptr_t>(&manager);
+    const auto a = reinterpret_cast<std::uintptr_t>(&allocator);
+    for (std::uintptr_t simple : {0u, 1u}) {
+        Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, {a, 64, 48, 9, s, simple, m, 21, 22, 4});
+        Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, {a, 64, 48, 8, simple, m, 31, 32, 2});
+        EXPECT_EQ(video->GetFormat(), 9u);
+        EXPECT_EQ(alpha->GetFormat(), 8u);
+        const Vp6ParallelWords videoWords = simple ? Vp6ParallelWords{} : Vp6ParallelWords{&sink, &manager, 21, 22, 4};
+        const Vp6ParallelWords alphaWords = simple ? Vp6ParallelWords{} : Vp6ParallelWords{nullptr, &manager, 31, 32, 2};
+        EXPECT_TRUE(video->ParallelWords() == videoWords) << "simple " << simple;
+        EXPECT_TRUE(alpha->ParallelWords() == alphaWords) << "simple " << simple;
+    }
+}
+
+// Band-parallel decoding is not built: asking for it leaves a decoder that
+// refuses every frame rather than one that pretends.
+TEST(Vp6VideoDecoder, BandParallelRequestIsRefused)
+{
+    DefaultAllocator allocator;
+    Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, VideoWords(&allocator, 64, 48, 0));
+    Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, AlphaWords(&allocator, 64, 48, 0));
+    const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 1, 1, 12});
+    CallerFrame f(64, 48);
+    const auto size = static_cast<std::uint32_t>(frames[0].size());
+    EXPECT_FALSE(video->Init(&allocator, 64, 48));
+    EXPECT_FALSE(video->Decode(frames[0].data(), size, 0, &GetVideoFrame, &f, &f.frame, nullptr));
+    EXPECT_FALSE(alpha->Init(&allocator, 64, 48));
+    EXPECT_FALSE(alpha->Decode(frames[0].data(), size, 0, &GetAlphaFrame, &f, &f.frame, nullptr));
+    EXPECT_EQ(f.calls, 0);
+}
+
+struct FrameCase {
+    const char* name;
+    std::uint32_t frameWidth;
+    std::uint32_t frameHeight;
+    bool giveNull;
+    bool corruptSecond;
+    bool expectOk;
+    bool expectReady;
+};
+
+class Vp6Handover : public ::testing::TestWithParam<FrameCase> {};
+
+// The second of two frames under each condition: the frame is asked for in
+// every case; copied and marked only when its size is the decoder's; a
+// failed frame delivers the first (last good) picture and returns false.
+TEST_P(Vp6Handover, SecondFrame)
+{
+    const FrameCase& c = GetParam();
+    DefaultAllocator allocator;
+    Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, VideoWords(&allocator, 64, 48));
+    const Frames frames = RandomStream(StreamCase{"pair", false, 4, 3, 2, 2, 13});
+    CallerFrame first(64, 48);
+    ASSERT_TRUE(d->Decode(frames[0].data(), static_cast<std::uint32_t>(frames[0].size()), 0, &GetVideoFrame, &first,
+                          &first.frame, nullptr));
+    std::vector<std::uint8_t> second = frames[1];
+    if (c.corruptSecond)
+        second.resize(2);
+    CallerFrame f(c.frameWidth, c.frameHeight);
+    f.giveNull = c.giveNull;
+    const std::vector<std::uint8_t> untouched = f.y;
+    EXPECT_EQ(d->Decode(second.data(), static_cast<std::uint32_t>(second.size()), 1, &GetVideoFrame, &f, &f.frame,
+                        nullptr),
+              c.expectOk);
+    EXPECT_EQ(f.calls, 1);
+    EXPECT_EQ(f.frame.ready, c.expectReady ? 1 : 0);
+    if (!c.expectReady) {
+        EXPECT_EQ(f.y, untouched);
+        EXPECT_EQ(f.frame.timestamp, 0u);
+    } else if (c.corruptSecond) {
+        EXPECT_EQ(f.TopDownPlanes(), first.TopDownPlanes());
+    } else {
+        EXPECT_NE(f.TopDownPlanes(), first.TopDownPlanes());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Vp6Handover,
+                         ::testing::Values(FrameCase{"Decoded", 64, 48, false, false, true, true},
+                                           FrameCase{"FailedGivesLastGood", 64, 48, false, true, false, true},
+                                           FrameCase{"NullFrame", 64, 48, true, false, true, false},
+                                           FrameCase{"NarrowerFrame", 48, 48, false, false, false, false},
+                                           FrameCase{"TallerFrame", 64, 64, false, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every block comes from the decoder's own allocator, none is left after
+// Release, and the core's allocator of whoever set it is left in place.
+TEST(Vp6VideoDecoder, AllocatesFromItsOwnAllocatorOnly)
+{
+    TrackingAllocator other("other");
+    TrackingAllocator mine("mine");
+    vp6::SetCoreAllocator(&other);
+    {
+        Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, VideoWords(&mine, 64, 48));
+        Created<AlphaDecoder_Vp6> a(CodecGroup::kAlpha, AlphaWords(&mine, 64, 48));
+        EXPECT_EQ(vp6::CoreAllocator(), &other);
+        EXPECT_GT(mine.OutstandingCount(), 0);
+        const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 2, 2, 14});
+        CallerFrame f(64, 48);
+        for (const auto& fr : frames) {
+            EXPECT_TRUE(d->Decode(fr.data(), static_cast<std::uint32_t>(fr.size()), 0, &GetVideoFrame, &f, &f.frame, nullptr));
+            EXPECT_TRUE(a->Decode(fr.data(), static_cast<std::uint32_t>(fr.size()), 0, &GetAlphaFrame, &f, &f.frame, nullptr));
+        }
+        d->Release();
+        a->Release();
+        EXPECT_EQ(mine.OutstandingCount(), 0);
+    }
+    EXPECT_EQ(vp6::CoreAllocator(), &other);
+    EXPECT_EQ(other.AllocationCount(), 0);
+    vp6::SetCoreAllocator(nullptr);
+}
+
+TEST(Vp6VideoDecoder, ProfileSamplesCarryTheFrameIndex)
+{
+    core::ProfileRecorder recorder(64, 16);
+    core::ProfileRecorder* before = core::InstallProfileRecorder(&recorder);
+    {
+        DefaultAllocator allocator;
+        Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, VideoWords(&allocator, 64, 48));
+        const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 1, 1, 15});
+        CallerFrame f(64, 48);
+        d->Decode(frames[0].data(), static_cast<std::uint32_t>(frames[0].size()), 7, &GetVideoFrame, &f, &f.frame, nullptr);
+    }
+    core::InstallProfileRecorder(before);
+    core::Sample samples[8];
+    const std::uint32_t n = recorder.CopySamples(samples, 8);
+    std::vector<std::string> labels;
+    for (std::uint32_t i = 0; i < n && i < 8; ++i) {
+        labels.emplace_back(samples[i].label->text);
+        EXPECT_EQ(samples[i].value, 7u);
+        EXPECT_GE(samples[i].end, samples[i].start) << samples[i].label->text;
+    }
+    EXPECT_GT(samples[0].end, 0.0f) << "the Decode sample was not ended";
+    EXPECT_EQ(labels, (std::vector<std::string>{"  VideoDecoder_Vp6::Decode: ", "  VideoDecoder_Vp6::DecodeFrameToYUV: ",
+                                                "  VideoDecoder_Vp6::TransferData: "}));
+}
+
+class Vp6AgainstFfmpeg : public ::testing::TestWithParam<StreamCase> {};
+
+// Both decoders through the registry against ffmpeg: the video decoder's
+// planes equal ffmpeg's frames, the alpha decoder's plane (written top row
+// first by its flip flag) equals ffmpeg's luma.
+TEST_P(Vp6AgainstFfmpeg, EveryFrameMatches)
+{
+    if (!testing::HaveFfmpeg())
+        GTEST_SKIP() << "ffmpeg not installed";
+    const StreamCase& c = GetParam();
+    const Frames frames = RandomStream(c);
+    const int w = 16 * c.mbCols, h = 16 * c.mbRows;
+    testing::TempDir dir;
+    std::string log;
+    const auto theirs = testing::DecodeWithFfmpeg(dir, w, h, frames, &log);
+    ASSERT_EQ(theirs.size(), frames.size()) << log;
+    DefaultAllocator allocator;
+    Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, VideoWords(&allocator, w, h));
+    Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, AlphaWords(&allocator, w, h));
+    const std::size_t lumaBytes = static_cast<std::size_t>(w) * h;
+    for (std::uint32_t i = 0; i < frames.size(); ++i) {
+        const auto size = static_cast<std::uint32_t>(frames[i].size());
+        CallerFrame f(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
+        ASSERT_TRUE(video->Decode(frames[i].data(), size, i, &GetVideoFrame, &f, &f.frame, nullptr)) << "frame " << i;
+        ASSERT_EQ(testing::FirstDifference(f.TopDownPlanes(), theirs[i], w, h), "") << "frame " << i;
+        ASSERT_TRUE(alpha->Decode(frames[i].data(), size, i, &GetAlphaFrame, &f, &f.frame, nullptr)) << "frame " << i;
+        EXPECT_EQ(f.frame.alphaReady, 1);
+        const Picture theirLuma(theirs[i].begin(), theirs[i].begin() + static_cast<std::ptrdiff_t>(lumaBytes));
+        ASSERT_EQ(f.AlphaRows(), theirLuma) << "alpha, frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, Vp6AgainstFfmpeg,
+                         ::testing::Values(StreamCase{"BoolInterFrames", false, 6, 5, 12, 6, 2},
+                                           StreamCase{"HuffmanInterFrames", true, 6, 5, 12, 6, 5},
+                                           vp6::testing::LargestStream()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without the flip flag the alpha plane goes in as decoded, bottom row
+// first; with it, top row first.
+TEST(Vp6AlphaDecoder, FlipFlagTurnsThePlaneOver)
+{
+    DefaultAllocator allocator;
+    Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, AlphaWords(&allocator, 64, 48));
+    Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, VideoWords(&allocator, 64, 48));
+    const Frames frames = RandomStream(StreamCase{"key", false, 4, 3, 1, 1, 16});
+    const auto size = static_cast<std::uint32_t>(frames[0].size());
+    CallerFrame v(64, 48), flipped(64, 48), straight(64, 48);
+    straight.flip = 0;
+    ASSERT_TRUE(video->Decode(frames[0].data(), size, 0, &GetVideoFrame, &v, &v.frame, nullptr));
+    ASSERT_TRUE(alpha->Decode(frames[0].data(), size, 0, &GetAlphaFrame, &flipped, &flipped.frame, nullptr));
+    ASSERT_TRUE(alpha->Decode(frames[0].data(), size, 0, &GetAlphaFrame, &straight, &straight.frame, nullptr));
+    const Picture topDown = v.TopDownPlanes();
+    const Picture luma(topDown.begin(), topDown.begin() + 64 * 48);
+    EXPECT_EQ(flipped.AlphaRows(), luma);
+    Picture bottomUp;
+    for (int r = 47; r >= 0; --r)
+        bottomUp.insert(bottomUp.end(), luma.begin() + r * 64, luma.begin() + r * 64 + 64);
+    EXPECT_EQ(straight.AlphaRows(), bottomUp);
+    EXPECT_EQ(straight.frame.ready, 0);
+}
+
+}  // namespace
+}  // namespace jx
