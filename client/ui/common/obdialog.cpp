@@ -6,12 +6,16 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/sync.h"
+#include "platform/msgbox/msgbox.h"
+
+#include <optional>
 
 namespace {
 
 SModalLoop g_loop;
 bool g_mainBarDialogOpen = false;
 int g_lastCheck = 0;
+std::optional<bool> g_headlessAnswering;
 
 int RunLoop()
 {
@@ -100,6 +104,42 @@ int COBDialog::OnClose()
         m_closeOnEnd = closeOnEnd;
     }
     return 0;
+}
+
+void SetHeadlessBoxAnswering(bool on)
+{
+    g_headlessAnswering = on;
+}
+
+bool IsHeadlessBoxAnswering()
+{
+    return g_headlessAnswering.value_or(IsHeadless());
+}
+
+int COBMsgModalDlg::DoModal()
+{
+    int pressDefault = -1, pressCancel = -1;
+    for (auto const& c : Children()) {
+        CPaneID* id = c->GetPaneID();
+        if (!c->IsVisible() || !id)
+            continue;
+        int index = CPaneID::GetIndex(id, -1);
+        if ((c->GetFlags() & PANE_DEFAULT_BUTTON) && pressDefault < 0)
+            pressDefault = index;
+        if ((c->GetFlags() & PANE_CANCEL_BUTTON) && pressCancel < 0)
+            pressCancel = index;
+    }
+    if (!IsHeadlessBoxAnswering() || (pressDefault < 0 && pressCancel < 0))
+        return TMovingPane<TClosePane<COBDialog>, 3>::DoModal();
+    std::u16string text;
+    if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kMsgText)))
+        text = t->GetText();
+    UINT type = pressDefault >= 0 && pressCancel >= 0 && pressDefault != pressCancel ? MB_OKCANCEL : MB_OK;
+    int answer = MessageBoxW(nullptr, text.c_str(), u"", type);
+    bool yes = answer == IDOK || answer == IDYES;
+    int result = yes ? (pressDefault >= 0 ? pressDefault : pressCancel) : (pressCancel >= 0 ? pressCancel : -1);
+    EndDialog(result);
+    return result;
 }
 
 int DirectChildIndex(CPaneID* id)

@@ -55,8 +55,16 @@ constexpr int kMsgCheckLabel = 5;
 // relative identifier); its index, else -1.
 int DirectChildIndex(CPaneID* id);
 
+// Headless runs answer the client's own boxes as the platform answers its
+// message boxes (logged, then the responder's answer presses the default
+// or the cancel button), so that no headless run waits on a box. On by
+// default when headless; tests that drive boxes with input turn it off.
+void SetHeadlessBoxAnswering(bool on);
+bool IsHeadlessBoxAnswering();
+
 class COBMsgModalDlg : public TMovingPane<TClosePane<COBDialog>, 3> {
 public:
+    int DoModal() override;
     // A direct child's click ends the dialog with its index.
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };

@@ -8,6 +8,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
+#include "platform/msgbox/msgbox.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,13 @@ protected:
         pm->SetKeyStateQuery([](int) -> SHORT { return 0; });
         ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
         SetModalLoop({[this] { return Run(); }, [this](int r) { End(r); }});
+        SetHeadlessBoxAnswering(false);
     }
     void TearDown() override
     {
         SetModalLoop({});
+        SetHeadlessBoxAnswering(IsHeadless());
+        SetMessageBoxResponder(nullptr);
         DeletePaneSingletons();
         CTimerMan::SetClock(nullptr);
         region.reset();
@@ -295,4 +299,30 @@ TEST_F(Dialogs, TickingTheCheckBoxShowsItsNoticeOncePerTick)
     Key(VK_ESCAPE);
     EXPECT_FALSE(ShowMessageBox(u"q", 3, &checked, nullptr, nullptr, &notice, &box));
     EXPECT_EQ(checked, 0);
+}
+
+TEST_F(Dialogs, HeadlessRunsAnswerBoxesWithoutWaiting)
+{
+    SetHeadlessBoxAnswering(true);
+    struct Case {
+        int kind;
+        int answer;
+        UINT wantType;
+        bool want;
+    };
+    for (Case c : {Case {3, IDOK, MB_OKCANCEL, true}, Case {3, IDCANCEL, MB_OKCANCEL, false},
+                   Case {1, IDOK, MB_OK, true}, Case {2, IDOK, MB_OK, false}}) {
+        std::vector<std::u16string> asked;
+        UINT type = 99;
+        SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT t) {
+            asked.emplace_back(text);
+            type = t;
+            return c.answer;
+        });
+        EXPECT_EQ(ShowMessageBox(u"headless?", c.kind), c.want) << c.kind << " " << c.answer;
+        EXPECT_EQ(asked, (std::vector<std::u16string> {u"headless?"}));
+        EXPECT_EQ(type, c.wantType);
+        EXPECT_EQ(runs, 0) << "no loop was run";
+        EXPECT_TRUE(pm->GetRoot()->Children().empty());
+    }
 }
