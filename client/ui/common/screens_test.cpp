@@ -105,21 +105,17 @@ TEST_F(Screens, SlideMovesOldChildrenOutAndNewOnesInOverOneSecond)
     CPane* inLeft = newScreen->GetNthChild(0);
     CPane* inRight = newScreen->GetNthChild(1);
     CPane* inMiddle = newScreen->GetNthChild(2);
-    std::vector<int> leftXs;
+    // The platform's clock keeps running under the test's steps, so each
+    // frame's position is checked against the clock it was drawn at.
+    std::vector<std::pair<int, int>> seen;  // (clock since the start, x)
     int startClock = COBGraph::Instance()->GetClock();
-    int arrivedAt = -1;
-    probe = [&] {
-        leftXs.push_back(LayerX(inLeft));
-        if (arrivedAt < 0 && LayerX(inLeft) == 100)
-            arrivedAt = COBGraph::Instance()->GetClock() - startClock;
-    };
-    ASSERT_NE(COBGraph::Instance(), nullptr);
+    probe = [&] { seen.emplace_back(COBGraph::Instance()->GetClock() - startClock, LayerX(inLeft)); };
     SlideInMainScreen(newScreen.get(), oldScreen.get());
-    EXPECT_EQ(COBGraph::Instance()->GetClock() - startClock, 1000);
-    EXPECT_EQ(arrivedAt, 1000) << "a left-third child arrives after exactly one second";
-    ASSERT_FALSE(leftXs.empty());
-    EXPECT_EQ(leftXs.front(), 100 - 2000 + 2000 / 8) << "2000 px left of its place, an eighth of the way in";
-    EXPECT_EQ(frames, 8);
+    ASSERT_GE(seen.size(), 2u);
+    for (auto [t, x] : seen)
+        EXPECT_EQ(x, t < 1000 ? 100 - 2000 + 2 * t : 100) << "at " << t << " ms";
+    EXPECT_GE(seen.back().first, 1000);
+    EXPECT_LT(seen[seen.size() - 2].first, 1000) << "the slide stops once a second has passed";
     EXPECT_EQ(LayerX(oldMiddle), 499 + 2000) << "the middle child goes right when only left ones exist";
     EXPECT_EQ(LayerX(oldScreen->GetNthChild(0)), 99 - 2000);
     EXPECT_EQ(LayerX(inRight), 800);
