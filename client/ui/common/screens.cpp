@@ -198,6 +198,22 @@ void SlideInMainScreen(CPane* newScreen, CPane* oldScreen)
     }
 }
 
+void MoveChildToEnd(CPane* root, CPane* child, int afterEqual)
+{
+    ZRef<CPane> keep(child);
+    CPane::RemoveChild(root, child);
+    CPane::AddChild(root, child, -1, afterEqual);
+    root->RebuildChildIDs();
+}
+
+void ReattachToRootLayer(CPane* root, CPane* screen)
+{
+    if (IOBPaneLayer* l = screen->GetLayer()) {
+        l->SetParentLayer(nullptr);
+        l->SetParentLayer(root->GetLayer());
+    }
+}
+
 CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition)
 {
     CPaneMan* pm = CPaneMan::Published();
@@ -222,13 +238,8 @@ CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition)
     for (auto const& c : std::vector<ZRef<CPane>>(root->Children()))
         if (dynamic_cast<CPartedPane*>(c.get()))
             c->Show(0, 0);
-    CPane::RemoveChild(root, screen);
-    CPane::AddChild(root, screen, -1, 0);
-    root->RebuildChildIDs();
-    if (IOBPaneLayer* l = preceding->GetLayer()) {
-        l->SetParentLayer(nullptr);
-        l->SetParentLayer(root->GetLayer());
-    }
+    MoveChildToEnd(root, screen, 0);
+    ReattachToRootLayer(root, preceding);
     preceding->Show(1, 0);
     ShiftChildrenOffscreen(oldScreen);
     ShiftChildrenOffscreen(preceding);

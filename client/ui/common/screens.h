@@ -33,6 +33,12 @@ void SlideInMainScreen(CPane* newScreen, CPane* oldScreen);
 
 using ScreenTransition = void (*)(CPane* newScreen, CPane* oldScreen);
 
+// Removes and adds a child of the root again (index -1: a new last index)
+// and rebuilds the root's children identifiers.
+void MoveChildToEnd(CPane* root, CPane* child, int afterEqual);
+// Re-parents a screen's layer to the root's layer.
+void ReattachToRootLayer(CPane* root, CPane* screen);
+
 // Hides every full screen under the root and brings back the last cached
 // one of class T as the topmost child, shown.
 template <class T>
@@ -49,14 +55,8 @@ T* ReuseCachedScreen(CPane* root)
         }
     if (!found)
         return nullptr;
-    ZRef<CPane> keep(found);
-    CPane::RemoveChild(root, found);
-    CPane::AddChild(root, found, -1, 1);
-    root->RebuildChildIDs();
-    if (IOBPaneLayer* l = found->GetLayer()) {
-        l->SetParentLayer(nullptr);
-        l->SetParentLayer(root->GetLayer());
-    }
+    MoveChildToEnd(root, found, 1);
+    ReattachToRootLayer(root, found);
     found->Show(1, 0);
     return found;
 }
