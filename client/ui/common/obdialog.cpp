@@ -1,6 +1,7 @@
 // Modal dialogs and the client's message boxes.
 #include "client/ui/common/obdialog.h"
 
+#include "client/ui/common/screens.h"
 #include "client/core/app/clientapp.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -45,7 +46,7 @@ CPane* Root()
 
 void CenterAndDim(CPane* box)
 {
-    CenterPopup(box);
+    CenterPaneOnScreen(box);
     if (PopupServices().showModalDimmer)
         PopupServices().showModalDimmer(box, kDimmerFadeMs);
 }

@@ -272,14 +272,17 @@ TEST_F(Dialogs, TickingTheCheckBoxShowsItsNoticeOncePerTick)
 {
     ZRef<COBMessageBox> box;
     std::u16string notice = u"you will not be asked again";
+    // Notices shown so far; each is then closed, as by its button, since a
+    // shown notice takes the mouse.
+    int shown = 0;
     auto notices = [&] {
-        int n = 0;
-        for (int i = 0; i < static_cast<int>(pm->GetRoot()->Children().size()); ++i)
-            if (auto* b = dynamic_cast<TOBMessageBox<COBMsgModelessDlg>*>(pm->GetRoot()->GetNthChild(i))) {
+        for (auto const& c : std::vector<ZRef<CPane>>(pm->GetRoot()->Children()))
+            if (auto* b = dynamic_cast<TOBMessageBox<COBMsgModelessDlg>*>(c.get())) {
                 EXPECT_EQ(b->GetChild<CTxtCtrl>(1)->GetText(), notice);
-                ++n;
+                ++shown;
+                b->Close();
             }
-        return n;
+        return shown;
     };
     auto check = [&]() -> CPane* { return box->GetChildByIndex(4); };
     Then([&] { EXPECT_TRUE(check()->IsVisible()); });

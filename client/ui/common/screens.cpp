@@ -88,6 +88,23 @@ void FadeIn(CPane* screen)
 
 } // namespace
 
+namespace {
+
+CPane* FindFullScreen(CPane* from, bool visibleOnly)
+{
+    for (auto const& c : from->Children()) {
+        if (visibleOnly && !c->IsVisible())
+            continue;
+        if (dynamic_cast<CPartedPane*>(c.get()))
+            return c.get();
+        if (CPane* inner = FindFullScreen(c.get(), visibleOnly))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 CPane* GetMainScreen(CPane* from, bool visibleOnly)
 {
     if (!from) {
@@ -96,17 +113,48 @@ CPane* GetMainScreen(CPane* from, bool visibleOnly)
         if (!from)
             return nullptr;
     }
-    auto const& children = from->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        CPane* c = it->get();
-        if (visibleOnly && !c->IsVisible())
-            continue;
-        if (dynamic_cast<CPartedPane*>(c))
-            return c;
-        if (CPane* inner = GetMainScreen(c, visibleOnly))
-            return inner;
-    }
-    return nullptr;
+    if (CPane* found = FindFullScreen(from, visibleOnly))
+        return found;
+    return dynamic_cast<CPartedPane*>(from);
+}
+
+int CenterPaneOnScreen(CPane* pane)
+{
+    if (!pane)
+        return 0;
+    pane->SetCapture();
+    PANERECT r = pane->GetRect();
+    pane->SetPosition((1024 - (r.right - r.left)) / 2, (768 - (r.bottom - r.top)) / 2, 0);
+    pane->SetFocus();
+    return pane->FocusNextEdit(nullptr);
+}
+
+void ShowModalDimmer(CPane* dialog, int ms)
+{
+    PlayCtrlEffect(kDimmerSound);
+    CPaneMan* pm = CPaneMan::Published();
+    CPane* root = pm ? pm->GetRoot() : nullptr;
+    if (!root || pm->GetModalCount() >= kMaxModalDimmers)
+        return;
+    // No main bar exists yet to shorten the dimmer to 708 rows.
+    ZRef<CPane> dimmer = new CPane();
+    if (!dimmer->Create(root, {0, 0, 1024, 768}, 0, -1, 9))
+        return;
+    dimmer->SetColorFill(1, 0xFF000000u);
+    auto fadeIn = [ms](CPane* pane, int to) {
+        if (IOBPaneLayer* l = pane ? pane->GetLayer() : nullptr)
+            if (COBGraphVector* a = l->GetAlphaVec()) {
+                Place(a, -255, a->GetLocalY());
+                a->MoveTo(to, a->GetLocalY(), ms, false);
+            }
+    };
+    fadeIn(dialog, 0);
+    if (IOBPaneLayer* l = dimmer->GetLayer())
+        if (IOBPaneLayer* rl = root->GetLayer()) {
+            l->GetPosVec()->SetParent(rl->GetPosVec());
+            l->GetSizeVec()->SetParent(rl->GetSizeVec());
+        }
+    fadeIn(dimmer.get(), -127);
 }
 
 void ShiftChildrenOffscreen(CPane* pane)

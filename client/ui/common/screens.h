@@ -7,8 +7,20 @@
 #include <functional>
 
 // The first full screen (a CPartedPane) depth-first from `from` (the root
-// when null), visiting visible children only when asked; null if none.
+// when null), children in list order, visiting visible children only when
+// asked; failing that `from` itself when it is one; null if none.
 CPane* GetMainScreen(CPane* from = nullptr, bool visibleOnly = true);
+
+// Captures input for the pane, moves it to the middle of the 1024 x 768
+// screen (no notification) and focuses it, then its first edit control.
+int CenterPaneOnScreen(CPane* pane);
+
+// Puts a half-transparent black pane (modal) behind the dialog under the
+// root, both fading in over `ms`. Plays the dimmer's sound; with two modal
+// panes already there, that is all it does.
+void ShowModalDimmer(CPane* dialog, int ms);
+constexpr int kDimmerSound = 0;
+constexpr int kMaxModalDimmers = 2;
 
 // Moves the layer of every direct child with a layer 1024 pixels left /
 // right; the stored rectangles stay. A null pane is ignored.

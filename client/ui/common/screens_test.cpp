@@ -52,7 +52,8 @@ protected:
     static int LayerX(CPane* p) { return p->GetLayer()->GetPosVec()->GetLocalX(); }
 
     CPaneMan* pm = nullptr;
-    TestClock clock;
+    // One for the suite: the graph's clock must never see time go back.
+    static inline TestClock clock;
     std::vector<int> sounds;
     int frames = 0;
     std::function<void()> probe;
@@ -129,6 +130,8 @@ TEST_F(Screens, ReuseBringsBackTheLastCachedScreenOfItsClass)
 {
     ZRef<CardScreen> card = Full<CardScreen>({});
     ZRef<Screen> other = Full({});
+    EXPECT_EQ(GetMainScreen(), card.get()) << "the first visible full screen in list order";
+    card->Show(0, 0);  // cached
     EXPECT_EQ(GetMainScreen(), other.get());
     EXPECT_EQ(ReuseCachedScreen<CardScreen>(pm->GetRoot()), card.get());
     EXPECT_EQ(pm->GetRoot()->Children().back().get(), card.get());
@@ -144,6 +147,7 @@ TEST_F(Screens, BackShowsThePrecedingScreenAndNeedsOne)
 {
     ZRef<Screen> first = Full({At(100)});
     ZRef<Screen> second = Full({At(100)});
+    first->Show(0, 0);  // cached behind the second
     std::vector<std::pair<CPane*, CPane*>> transitions;
     static std::vector<std::pair<CPane*, CPane*>>* seen;
     seen = &transitions;
@@ -157,4 +161,34 @@ TEST_F(Screens, BackShowsThePrecedingScreenAndNeedsOne)
     EXPECT_FALSE(second->IsVisible());
     EXPECT_EQ(LayerX(first->GetNthChild(0)), 99) << "shifted off and back on";
     EXPECT_EQ(GetMainScreen(), first.get());
+}
+
+TEST_F(Screens, AtMostTwoDimmersEachPlayingTheSound)
+{
+    ZRef<CPane> dialog = new CPane();
+    ASSERT_TRUE(dialog->Create(pm->GetRoot(), {0, 0, 300, 200}, 2, -1, 0));
+    for (int k = 1; k <= 3; ++k)
+        ShowModalDimmer(dialog.get(), 300);
+    EXPECT_EQ(sounds, (std::vector<int> {kDimmerSound, kDimmerSound, kDimmerSound}));
+    EXPECT_EQ(pm->GetModalCount(), 2) << "the third request only plays its sound";
+    EXPECT_EQ(pm->GetRoot()->Children().size(), 3u);
+    CPane* dimmer = pm->GetRoot()->GetNthChild(0) == dialog.get() ? pm->GetRoot()->GetNthChild(1)
+                                                                    : pm->GetRoot()->GetNthChild(0);
+    EXPECT_EQ(dimmer->GetRect(), (PANERECT {0, 0, 1024, 768}));
+    COBGraphVector* alpha = dimmer->GetLayer()->GetAlphaVec();
+    EXPECT_EQ(alpha->GetLocalX(), -255);
+    clock.Advance(300);
+    EXPECT_EQ(alpha->GetLocalX(), -127) << "half transparent after the fade";
+    EXPECT_EQ(dialog->GetLayer()->GetAlphaVec()->GetLocalX(), 0);
+    dimmer->Close();
+    EXPECT_EQ(pm->GetModalCount(), 1);
+}
+
+TEST_F(Screens, CentringCapturesAndFocuses)
+{
+    ZRef<CPane> dialog = new CPane();
+    ASSERT_TRUE(dialog->Create(pm->GetRoot(), {5, 5, 306, 206}, 2, -1, 0));
+    CenterPaneOnScreen(dialog.get());
+    EXPECT_EQ(dialog->GetRect(), (PANERECT {361, 283, 662, 484}));
+    EXPECT_TRUE(dialog->HasFocus());
 }
