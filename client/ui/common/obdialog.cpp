@@ -1,0 +1,257 @@
+// Modal dialogs and the client's message boxes.
+#include "client/ui/common/obdialog.h"
+
+#include "client/ui/common/screens.h"
+#include "client/core/app/clientapp.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/paneman.h"
+#include "platform/base/sync.h"
+#include "platform/msgbox/msgbox.h"
+
+#include <optional>
+
+namespace {
+
+SModalLoop g_loop;
+bool g_mainBarDialogOpen = false;
+int g_lastCheck = 0;
+std::optional<bool> g_headlessAnswering;
+
+int RunLoop()
+{
+    if (g_loop.run)
+        return g_loop.run();
+    CClientApp* app = GetClientApp();
+    return app ? app->MainLoop() : 0;
+}
+
+void EndLoop(int result)
+{
+    if (g_loop.end) {
+        g_loop.end(result);
+        return;
+    }
+    if (CClientApp* app = GetClientApp()) {
+        app->SetModalResult(result);
+        SetEvent(app->EscapeEvent());
+    }
+}
+
+CPane* Root()
+{
+    CPaneMan* pm = CPaneMan::Published();
+    return pm ? pm->GetRoot() : nullptr;
+}
+
+void CenterAndDim(CPane* box)
+{
+    CenterPaneOnScreen(box);
+    if (PopupServices().showModalDimmer)
+        PopupServices().showModalDimmer(box, kDimmerFadeMs);
+}
+
+} // namespace
+
+void SetModalLoop(SModalLoop loop)
+{
+    g_loop = std::move(loop);
+}
+
+bool IsMainBarDialogOpen()
+{
+    return g_mainBarDialogOpen;
+}
+
+void SetMainBarDialogOpen(bool open)
+{
+    g_mainBarDialogOpen = open;
+}
+
+int COBDialog::DoModal()
+{
+    ZRef<CPane> keep(this);
+    SetCapture();
+    m_inModalLoop = 1;
+    SetMainBarDialogOpen(true);
+    return RunLoop();
+}
+
+void COBDialog::EndDialog(int result)
+{
+    ZRef<CPane> keep(this);
+    if (m_inModalLoop) {
+        EndLoop(result);
+        m_inModalLoop = 0;
+    }
+    if (m_completion) {
+        std::function<void()> call = std::move(m_completion);
+        m_completion = nullptr;
+        call();
+    }
+    if (m_closeOnEnd)
+        Close();
+    SetMainBarDialogOpen(false);
+}
+
+int COBDialog::OnClose()
+{
+    if (m_inModalLoop) {
+        // The close under way does the closing: ending must not close the
+        // dialog a second time from inside its own close.
+        std::int32_t closeOnEnd = m_closeOnEnd;
+        m_closeOnEnd = 0;
+        EndDialog(-1);
+        m_closeOnEnd = closeOnEnd;
+    }
+    return 0;
+}
+
+void SetHeadlessBoxAnswering(bool on)
+{
+    g_headlessAnswering = on;
+}
+
+bool IsHeadlessBoxAnswering()
+{
+    return g_headlessAnswering.value_or(IsHeadless());
+}
+
+int COBMsgModalDlg::DoModal()
+{
+    int pressDefault = -1, pressCancel = -1;
+    for (auto const& c : Children()) {
+        CPaneID* id = c->GetPaneID();
+        if (!c->IsVisible() || !id)
+            continue;
+        int index = CPaneID::GetIndex(id, -1);
+        if ((c->GetFlags() & PANE_DEFAULT_BUTTON) && pressDefault < 0)
+            pressDefault = index;
+        if ((c->GetFlags() & PANE_CANCEL_BUTTON) && pressCancel < 0)
+            pressCancel = index;
+    }
+    if (!IsHeadlessBoxAnswering() || (pressDefault < 0 && pressCancel < 0))
+        return TMovingPane<TClosePane<COBDialog>, 3>::DoModal();
+    std::u16string text;
+    if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kMsgText)))
+        text = t->GetText();
+    UINT type = pressDefault >= 0 && pressCancel >= 0 && pressDefault != pressCancel ? MB_OKCANCEL : MB_OK;
+    int answer = MessageBoxW(nullptr, text.c_str(), u"", type);
+    bool yes = answer == IDOK || answer == IDYES;
+    int result = yes ? (pressDefault >= 0 ? pressDefault : pressCancel) : (pressCancel >= 0 ? pressCancel : -1);
+    EndDialog(result);
+    return result;
+}
+
+int DirectChildIndex(CPaneID* id)
+{
+    if (!id || CPaneID::Length(id) != 1)
+        return -1;
+    return CPaneID::GetIndex(id, 0);
+}
+
+int COBMsgModalDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    // The close button is a direct child too, but closing answers -1.
+    int index = DirectChildIndex(id);
+    bool closeButton = CloseButton() && GetPaneID() && IsCloseClick(this, CloseButton(), id);
+    if (index >= 0 && !closeButton) {
+        EndDialog(index);
+        return 1;
+    }
+    return TMovingPane<TClosePane<COBDialog>, 3>::OnChildBtnClicked(id, param);
+}
+
+void SetMessageButtons(CPane* box, int kind)
+{
+    CPane* b2 = box->GetChildByIndex(kMsgButton2);
+    CPane* b3 = box->GetChildByIndex(kMsgButton3);
+    bool show2 = kind == 1 || kind == 3 || kind == 4;
+    bool show3 = kind == 2 || kind == 3;
+    if (b2)
+        b2->Show(show2, 1);
+    if (b3)
+        b3->Show(show3, 1);
+    auto flag = [](CPane* b, std::uint32_t add) {
+        if (b)
+            b->SetFlags(b->GetFlags() | add);
+    };
+    CPane* single = kind == 1 || kind == 4 ? b2 : kind == 2 ? b3 : nullptr;
+    if (single) {
+        PANERECT box_ = box->GetRect(), r = single->GetRect();
+        int w = r.right - r.left;
+        single->SetPosition(((box_.right - box_.left) - w) / 2 - 3, r.top, 0);
+        flag(single, PANE_DEFAULT_BUTTON | PANE_CANCEL_BUTTON);
+    } else if (kind == 3) {
+        flag(b2, PANE_DEFAULT_BUTTON);
+        flag(b3, PANE_CANCEL_BUTTON);
+    }
+}
+
+int LastMessageBoxCheck()
+{
+    return g_lastCheck;
+}
+
+int COBMessageBox::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (DirectChildIndex(id) == kMsgCheck) {
+        auto* check = dynamic_cast<CBtnCtrl*>(GetChildByIndex(kMsgCheck));
+        int was = g_lastCheck;
+        g_lastCheck = check ? check->GetCheck() : 0;
+        if (was == 0 && g_lastCheck == 1)
+            ShowModelessMessageBox(m_notice);
+        return 1;
+    }
+    return TOBMessageBox<COBMsgModalDlg>::OnChildBtnClicked(id, param);
+}
+
+bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut, std::u16string const* label2,
+                    std::u16string const* label3, std::u16string const* notice, ZRef<COBMessageBox>* outBox)
+{
+    ZRef<COBMessageBox> box = new COBMessageBox();
+    if (!OpenPaneFromLayout(box.get(), kMessagePopupLayout, Root(), 2, 1))
+        return false;
+    CenterAndDim(box.get());
+    if (outBox)
+        *outBox = box;
+    if (auto* t = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kMsgText)))
+        t->SetText(text, 1);
+    box->SetButtons(kind);
+    if (label2)
+        if (auto* b = dynamic_cast<CBtnCtrl*>(box->GetChildByIndex(kMsgButton2)))
+            b->SetText(*label2, 0);
+    if (label3)
+        if (auto* b = dynamic_cast<CBtnCtrl*>(box->GetChildByIndex(kMsgButton3)))
+            b->SetText(*label3, 0);
+    if (notice)
+        box->SetNotice(*notice);
+    auto* check = dynamic_cast<CBtnCtrl*>(box->GetChildByIndex(kMsgCheck));
+    CPane* label = box->GetChildByIndex(kMsgCheckLabel);
+    if (check)
+        check->Show(checkOut != nullptr, 1);
+    if (label)
+        label->Show(checkOut != nullptr, 1);
+    if (checkOut && check) {
+        check->SetCheck(0, 1);
+        g_lastCheck = check->GetCheck();
+    }
+    int result = box->DoModal();
+    if (checkOut)
+        *checkOut = g_lastCheck;
+    if (outBox)
+        *outBox = nullptr;
+    return result == kMsgButton2;
+}
+
+ZRef<TOBMessageBox<COBMsgModelessDlg>> ShowModelessMessageBox(std::u16string const& text)
+{
+    ZRef<TOBMessageBox<COBMsgModelessDlg>> box = new TOBMessageBox<COBMsgModelessDlg>();
+    if (!OpenPaneFromLayout(box.get(), kMessagePopupLayout, Root(), 2, 1))
+        return box;
+    CenterAndDim(box.get());
+    if (auto* t = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kMsgText)))
+        t->SetText(text, 1);
+    box->SetButtons(1);
+    return box;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Dialogs that can run modally (a nested main loop until the dialog ends, so
+// a handler gets the answer as a return value) and the client's message
+// boxes built on them.
+#include "client/ui/controls/closepane.h"
+#include "client/ui/panes/templates.h"
+
+#include <functional>
+#include <string>
+
+// The loop a modal dialog runs. The application's main loop serves by
+// default: Run pumps frames until "Escape" (returning the stored result) or
+// "Quit" (returning 0); End stores the result and sets "Escape", which ends
+// only the innermost running loop.
+struct SModalLoop {
+    std::function<int()> run;
+    std::function<void(int result)> end;
+};
+// Tests replace the loop; an empty SModalLoop restores the application's.
+void SetModalLoop(SModalLoop loop);
+
+// The main bar's dialog-open flag, set while a dialog runs modally. The main
+// bar reads it once it exists.
+bool IsMainBarDialogOpen();
+void SetMainBarDialogOpen(bool open);
+
+class COBDialog : public CPane {
+public:
+    // Runs the nested loop: the button's child index, -1 when the dialog was
+    // closed, 0 when the application quit meanwhile.
+    virtual int DoModal();
+    void EndDialog(int result);
+    // During the modal loop closing ends it with -1; never vetoes.
+    int OnClose() override;
+
+    // Called once, without arguments, when the dialog ends.
+    void SetCompletion(std::function<void()> completion) { m_completion = std::move(completion); }
+    void SetCloseOnEnd(int close) { m_closeOnEnd = close; }
+    bool IsInModalLoop() const { return m_inModalLoop != 0; }
+
+private:
+    std::int32_t m_inModalLoop = 0;
+    std::int32_t m_closeOnEnd = 1;
+    std::function<void()> m_completion;
+};
+
+// Child indexes of the message-box layouts.
+constexpr int kMsgText = 1;
+constexpr int kMsgButton2 = 2;
+constexpr int kMsgButton3 = 3;
+constexpr int kMsgCheck = 4;
+constexpr int kMsgCheckLabel = 5;
+
+// Whether a click notification comes from a direct child (a one-level
+// relative identifier); its index, else -1.
+int DirectChildIndex(CPaneID* id);
+
+// Headless runs answer the client's own boxes as the platform answers its
+// message boxes (logged, then the responder's answer presses the default
+// or the cancel button), so that no headless run waits on a box. On by
+// default when headless; tests that drive boxes with input turn it off.
+void SetHeadlessBoxAnswering(bool on);
+bool IsHeadlessBoxAnswering();
+
+class COBMsgModalDlg : public TMovingPane<TClosePane<COBDialog>, 3> {
+public:
+    int DoModal() override;
+    // A direct child's click ends the dialog with its index.
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+};
+
+class COBMsgModelessDlg : public TMovingPane<CPane, 3> {
+};
+
+// Shows which of buttons 2 and 3 a box of `kind` has, centres a single one
+// and marks the default (Enter) and cancel (Esc) buttons: kind 0 none,
+// 1 and 4 OK, 2 the second button only, 3 OK and Cancel.
+void SetMessageButtons(CPane* box, int kind);
+
+template <class T>
+class TOBMessageBox : public T {
+public:
+    void SetButtons(int kind) { SetMessageButtons(this, kind); }
+    void SetNotice(std::u16string notice) { m_notice = std::move(notice); }
+    std::u16string const& Notice() const { return m_notice; }
+
+protected:
+    std::u16string m_notice;
+};
+
+// A direct child's click closes a modeless box.
+template <>
+class TOBMessageBox<COBMsgModelessDlg> : public COBMsgModelessDlg {
+public:
+    void SetButtons(int kind) { SetMessageButtons(this, kind); }
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override
+    {
+        if (DirectChildIndex(id) >= 0)
+            Close();
+        else
+            COBMsgModelessDlg::OnChildBtnClicked(id, param);
+        return 0;
+    }
+};
+
+// The check state of the last do-not-show-again check box.
+int LastMessageBoxCheck();
+
+class COBMessageBox : public TOBMessageBox<COBMsgModalDlg> {
+public:
+    // The check box stores its state; ticking it shows the notice.
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+};
+
+constexpr char16_t kMessagePopupLayout[] = u"xml\\_messagepopup.xml";
+
+// A message box of `kind` (see SetMessageButtons), modal on the dimmer. With
+// checkOut the do-not-show-again check box is shown and its state written
+// back; given labels replace the captions of buttons 2 and 3; outBox holds
+// the box while it runs. True when the first button ended it.
+bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut = nullptr,
+                    std::u16string const* label2 = nullptr, std::u16string const* label3 = nullptr,
+                    std::u16string const* notice = nullptr, ZRef<COBMessageBox>* outBox = nullptr);
+// A box with one button that does not wait; clicking the button closes it.
+ZRef<TOBMessageBox<COBMsgModelessDlg>> ShowModelessMessageBox(std::u16string const& text);

@@ -1,0 +1,331 @@
+// Modal dialogs and message boxes driven by window input inside a scripted
+// modal loop that keeps the application loop's contract: each run pumps
+// until its own end or "Quit"; an end ends only the innermost run.
+#include "client/ui/common/obdialog.h"
+
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/controls_test_support.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/text/text_test_support.h"
+#include "platform/msgbox/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_now = 0;
+int FakeNow() { return g_now; }
+
+constexpr char kPopup[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
+                          "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
+                          "<txt x=10 y=10 width=280 height=100 visible=1/>"
+                          "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                          "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                          "<btn x=10 y=120 width=16 height=16 visible=1 imgpath='b\\0.tga' checkbox=1/>"
+                          "<txt x=30 y=120 width=200 height=16 visible=1/>"
+                          "</pane>";
+
+std::map<std::string, std::string> Files()
+{
+    std::map<std::string, std::string> f;
+    f["img/b/0.tga"] = Image(80, 20, 0xff404040);
+    f["img/b/bg.tga"] = Image(300, 200, 0xff101010);
+    for (char const* c : {"_bt_close", "_bt_close_r", "_bt_close_c"})
+        f[std::string("img/career_lobby/") + c + ".tga"] = Image(12, 12, 0xffc02020);
+    f["xml/_messagepopup.xml"] = kPopup;
+    return f;
+}
+
+class Dialogs : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        g_now = 1000;
+        CTimerMan::SetClock(&FakeNow);
+        region = std::make_unique<TextTestRegion>("korea", Files());
+        pm = CPaneMan::GetInstance();
+        pm->SetClock([] { return static_cast<DWORD>(g_now); });
+        pm->SetKeyStateQuery([](int) -> SHORT { return 0; });
+        ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+        SetModalLoop({[this] { return Run(); }, [this](int r) { End(r); }});
+        SetHeadlessBoxAnswering(false);
+    }
+    void TearDown() override
+    {
+        SetModalLoop({});
+        SetHeadlessBoxAnswering(IsHeadless());
+        SetMessageBoxResponder(nullptr);
+        DeletePaneSingletons();
+        CTimerMan::SetClock(nullptr);
+        region.reset();
+        SetMainBarDialogOpen(false);
+    }
+
+public:
+    struct Frame {
+        bool ended = false;
+        int result = 0;
+    };
+    int Run()
+    {
+        frames.push_back(std::make_unique<Frame>());
+        Frame* f = frames.back().get();
+        ++runs;
+        int result = 0;
+        while (!quit) {
+            if (f->ended) {
+                result = f->result;
+                break;
+            }
+            if (script.empty()) {
+                ADD_FAILURE() << "a modal loop waits with nothing left to do";
+                f->ended = true;
+                f->result = -99;
+                continue;
+            }
+            auto step = std::move(script.front());
+            script.pop_front();
+            step();
+        }
+        frames.pop_back();
+        return result;
+    }
+    void End(int r)
+    {
+        ASSERT_FALSE(frames.empty());
+        frames.back()->ended = true;
+        frames.back()->result = r;
+    }
+    void Then(std::function<void()> step) { script.push_back(std::move(step)); }
+    void Key(int vk)
+    {
+        Then([this, vk] { pm->OnWindowMessage(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); });
+    }
+    void Click(std::function<CPane*()> target)
+    {
+        Then([this, target] {
+            PANERECT r = target()->GetRectOnRoot();
+            int x = r.left + 2, y = r.top + 2;
+            pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+            pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            g_now += 1000;
+        });
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    std::deque<std::function<void()>> script;
+    std::vector<std::unique_ptr<Frame>> frames;
+    int runs = 0;
+    bool quit = false;
+};
+
+} // namespace
+
+TEST_F(Dialogs, KindsAnswerEnterEscAndClose)
+{
+    struct Case {
+        char const* name;
+        int kind;
+        std::function<void(Dialogs*, ZRef<COBMessageBox>*)> act;
+        bool want;
+    };
+    auto key = [](int vk) { return [vk](Dialogs* d, ZRef<COBMessageBox>*) { d->Key(vk); }; };
+    std::vector<Case> cases = {
+        {"kind 3 Enter", 3, key(VK_RETURN), true},
+        {"kind 3 Esc", 3, key(VK_ESCAPE), false},
+        {"kind 3 closed", 3, [](Dialogs* d, ZRef<COBMessageBox>* box) { d->Then([box] { (*box)->Close(); }); }, false},
+        {"kind 1 Esc", 1, key(VK_ESCAPE), true},
+        {"kind 1 Enter", 1, key(VK_RETURN), true},
+        {"kind 2 Enter", 2, key(VK_RETURN), false},
+    };
+    for (Case const& c : cases) {
+        ZRef<COBMessageBox> box;
+        c.act(this, &box);
+        EXPECT_EQ(ShowMessageBox(u"question", c.kind, nullptr, nullptr, nullptr, nullptr, &box), c.want) << c.name;
+        EXPECT_EQ(box, nullptr) << c.name;
+        EXPECT_TRUE(script.empty()) << c.name;
+        EXPECT_EQ(static_cast<int>(pm->GetRoot()->Children().size()), 0) << c.name << ": the box closes itself";
+        EXPECT_FALSE(IsMainBarDialogOpen()) << c.name;
+        g_now += 1000;
+    }
+}
+
+TEST_F(Dialogs, SingleButtonIsCentredAndIsDefaultAndCancel)
+{
+    ZRef<COBMessageBox> box;
+    Then([&] {
+        EXPECT_TRUE(IsMainBarDialogOpen());
+        // Centred on 1024 x 768.
+        EXPECT_EQ(box->GetRect(), (PANERECT {362, 284, 662, 484}));
+        CPane* ok = box->GetChildByIndex(2);
+        EXPECT_TRUE(ok->IsVisible());
+        EXPECT_FALSE(box->GetChildByIndex(3)->IsVisible());
+        EXPECT_EQ(ok->GetRect(), (PANERECT {107, 150, 187, 170}));  // (300 - 80) / 2 - 3
+        EXPECT_EQ(ok->GetFlags() & (PANE_DEFAULT_BUTTON | PANE_CANCEL_BUTTON), PANE_DEFAULT_BUTTON | PANE_CANCEL_BUTTON);
+        EXPECT_FALSE(box->GetChildByIndex(4)->IsVisible()) << "no check box asked for";
+        EXPECT_EQ(box->GetChild<CTxtCtrl>(1)->GetText(), u"hello");
+    });
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(ShowMessageBox(u"hello", 1, nullptr, nullptr, nullptr, nullptr, &box));
+}
+
+TEST_F(Dialogs, ButtonsOfEachKind)
+{
+    struct Case {
+        int kind;
+        bool show2, show3;
+        std::uint32_t flags2, flags3;
+    };
+    constexpr std::uint32_t D = PANE_DEFAULT_BUTTON, C = PANE_CANCEL_BUTTON;
+    for (Case c : {Case {0, false, false, 0, 0}, Case {1, true, false, D | C, 0}, Case {2, false, true, 0, D | C},
+                   Case {3, true, true, D, C}, Case {4, true, false, D | C, 0}}) {
+        ZRef<COBMessageBox> box = new COBMessageBox();
+        ASSERT_TRUE(OpenPaneFromLayout(box.get(), kMessagePopupLayout, pm->GetRoot(), 2, 1));
+        box->SetButtons(c.kind);
+        CPane* b2 = box->GetChildByIndex(2);
+        CPane* b3 = box->GetChildByIndex(3);
+        EXPECT_EQ(b2->IsVisible(), c.show2) << c.kind;
+        EXPECT_EQ(b3->IsVisible(), c.show3) << c.kind;
+        EXPECT_EQ(b2->GetFlags() & (D | C), c.flags2) << c.kind;
+        EXPECT_EQ(b3->GetFlags() & (D | C), c.flags3) << c.kind;
+        int x2 = b2->GetRect().left, x3 = b3->GetRect().left;
+        EXPECT_EQ(x2, c.kind == 1 || c.kind == 4 ? 107 : 40) << c.kind;
+        EXPECT_EQ(x3, c.kind == 2 ? 107 : 180) << c.kind;
+        box->Close();
+    }
+}
+
+TEST_F(Dialogs, InnerBoxReturnsFirstAndTheOuterRunsOn)
+{
+    std::vector<std::string> order;
+    ZRef<COBMessageBox> outer;
+    Then([&] {
+        ZRef<COBMessageBox> inner;
+        Then([&] { EXPECT_EQ(frames.size(), 2u); });
+        Key(VK_RETURN);  // the inner box has the focus
+        bool answer = ShowMessageBox(u"inner", 3, nullptr, nullptr, nullptr, nullptr, &inner);
+        order.push_back(answer ? "inner yes" : "inner no");
+        EXPECT_TRUE(outer->IsVisible()) << "the outer box still runs";
+        EXPECT_EQ(frames.size(), 1u);
+        Then([&] { order.push_back("outer still running"); });
+        Then([&] { outer->EndDialog(3); });
+    });
+    bool answer = ShowMessageBox(u"outer", 3, nullptr, nullptr, nullptr, nullptr, &outer);
+    order.push_back(answer ? "outer yes" : "outer no");
+    EXPECT_EQ(order, (std::vector<std::string> {"inner yes", "outer still running", "outer no"}));
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(Dialogs, QuitDuringABoxReturnsZero)
+{
+    bool completed = false;
+    ZRef<COBMessageBox> box;
+    Then([&] {
+        box->SetCloseOnEnd(0);
+        box->SetCompletion([&] { completed = true; });
+        quit = true;
+    });
+    EXPECT_FALSE(ShowMessageBox(u"q", 3, nullptr, nullptr, nullptr, nullptr, &box));
+    EXPECT_FALSE(completed) << "nothing ended the dialog";
+}
+
+TEST_F(Dialogs, EndingCallsTheCompletionOnceAndClosesUnlessAskedNot)
+{
+    for (int closeOnEnd : {1, 0}) {
+        ZRef<COBMessageBox> box = new COBMessageBox();
+        ASSERT_TRUE(OpenPaneFromLayout(box.get(), kMessagePopupLayout, pm->GetRoot(), 2, 1));
+        int calls = 0;
+        box->SetCloseOnEnd(closeOnEnd);
+        box->SetCompletion([&] { ++calls; });
+        Then([&] { box->EndDialog(7); });
+        EXPECT_EQ(box->DoModal(), 7);
+        EXPECT_FALSE(box->IsInModalLoop());
+        box->EndDialog(8);  // outside the loop: no result, no second call
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(box->IsVisible(), closeOnEnd == 0) << closeOnEnd;
+        if (!closeOnEnd)
+            box->Close();
+        EXPECT_EQ(static_cast<int>(pm->GetRoot()->Children().size()), 0);
+    }
+}
+
+TEST_F(Dialogs, CloseButtonOfTheBoxEndsWithMinusOne)
+{
+    ZRef<COBMessageBox> box = new COBMessageBox();
+    ASSERT_TRUE(OpenPaneFromLayout(box.get(), kMessagePopupLayout, pm->GetRoot(), 2, 1));
+    Click([&]() -> CPane* { return box->CloseButton(); });
+    EXPECT_EQ(box->DoModal(), -1);
+    EXPECT_EQ(static_cast<int>(pm->GetRoot()->Children().size()), 0);
+}
+
+TEST_F(Dialogs, TickingTheCheckBoxShowsItsNoticeOncePerTick)
+{
+    ZRef<COBMessageBox> box;
+    std::u16string notice = u"you will not be asked again";
+    // Notices shown so far; each is then closed, as by its button, since a
+    // shown notice takes the mouse.
+    int shown = 0;
+    auto notices = [&] {
+        for (auto const& c : std::vector<ZRef<CPane>>(pm->GetRoot()->Children()))
+            if (auto* b = dynamic_cast<TOBMessageBox<COBMsgModelessDlg>*>(c.get())) {
+                EXPECT_EQ(b->GetChild<CTxtCtrl>(1)->GetText(), notice);
+                ++shown;
+                b->Close();
+            }
+        return shown;
+    };
+    auto check = [&]() -> CPane* { return box->GetChildByIndex(4); };
+    Then([&] { EXPECT_TRUE(check()->IsVisible()); });
+    Click(check);
+    Then([&] { EXPECT_EQ(notices(), 1); });
+    Click(check);  // unticked: nothing new
+    Then([&] { EXPECT_EQ(notices(), 1); });
+    Click(check);
+    Then([&] { EXPECT_EQ(notices(), 2); });
+    Then([&] { box->EndDialog(2); });
+    int checked = -1;
+    EXPECT_TRUE(ShowMessageBox(u"q", 3, &checked, nullptr, nullptr, &notice, &box));
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(LastMessageBoxCheck(), 1);
+    // A new box starts unchecked.
+    Then([&] { EXPECT_EQ(LastMessageBoxCheck(), 0); });
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(ShowMessageBox(u"q", 3, &checked, nullptr, nullptr, &notice, &box));
+    EXPECT_EQ(checked, 0);
+}
+
+TEST_F(Dialogs, HeadlessRunsAnswerBoxesWithoutWaiting)
+{
+    SetHeadlessBoxAnswering(true);
+    struct Case {
+        int kind;
+        int answer;
+        UINT wantType;
+        bool want;
+    };
+    for (Case c : {Case {3, IDOK, MB_OKCANCEL, true}, Case {3, IDCANCEL, MB_OKCANCEL, false},
+                   Case {1, IDOK, MB_OK, true}, Case {2, IDOK, MB_OK, false}}) {
+        std::vector<std::u16string> asked;
+        UINT type = 99;
+        SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT t) {
+            asked.emplace_back(text);
+            type = t;
+            return c.answer;
+        });
+        EXPECT_EQ(ShowMessageBox(u"headless?", c.kind), c.want) << c.kind << " " << c.answer;
+        EXPECT_EQ(asked, (std::vector<std::u16string> {u"headless?"}));
+        EXPECT_EQ(type, c.wantType);
+        EXPECT_EQ(runs, 0) << "no loop was run";
+        EXPECT_TRUE(pm->GetRoot()->Children().empty());
+    }
+}

@@ -1,0 +1,303 @@
+// The main screen, switching it and the slide between screens.
+#include "client/ui/common/screens.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
+
+#include <vector>
+
+namespace {
+
+std::function<void()> g_slidePump;
+
+// SetXY detaches a vector from its parent: keep the parent.
+void Place(COBGraphVector* v, int x, int y)
+{
+    COBGraphVector* parent = v->GetParent();
+    v->SetXY(x, y);
+    v->SetParent(parent);
+}
+
+void ShiftChildren(CPane* pane, int dx)
+{
+    if (!pane)
+        return;
+    for (auto const& c : pane->Children())
+        if (IOBPaneLayer* l = c->GetLayer())
+            if (COBGraphVector* v = l->GetPosVec())
+                Place(v, v->GetLocalX() + dx, v->GetLocalY());
+}
+
+COBGraphVector* PosVec(CPane* pane)
+{
+    IOBPaneLayer* l = pane->GetLayer();
+    return l ? l->GetPosVec() : nullptr;
+}
+
+int Centre(PANERECT const& r)
+{
+    return (r.left + r.right) / 2;
+}
+
+// A child with a layer and its place, taken before anything moves: a pane's
+// rectangle follows its layer's position.
+struct SSlider {
+    CPane* pane;
+    PANERECT place;
+    COBGraphVector* vec;
+};
+
+struct SSides {
+    std::vector<SSlider> all, left, middle, right;
+};
+
+SSides Sort(CPane* screen)
+{
+    SSides s;
+    for (auto const& c : screen->Children()) {
+        COBGraphVector* v = PosVec(c.get());
+        if (!v)
+            continue;
+        SSlider one {c.get(), c->GetRect(), v};
+        s.all.push_back(one);
+        switch (SlideSideOf(one.place)) {
+        case ESlideSide::Left: s.left.push_back(one); break;
+        case ESlideSide::Middle: s.middle.push_back(one); break;
+        case ESlideSide::Right: s.right.push_back(one); break;
+        }
+    }
+    return s;
+}
+
+int MiddleOffset(SSides const& s, size_t k)
+{
+    bool left = MiddleSlidesLeft(static_cast<int>(k), static_cast<int>(s.middle.size()), !s.left.empty(),
+                                 !s.right.empty(), Centre(s.middle[k].place));
+    return left ? -kSlideDistance : kSlideDistance;
+}
+
+void FadeIn(CPane* screen)
+{
+    if (IOBPaneLayer* l = screen->GetLayer())
+        if (COBGraphVector* a = l->GetAlphaVec())
+            a->SetXY(0, 0);
+}
+
+} // namespace
+
+namespace {
+
+CPane* FindFullScreen(CPane* from, bool visibleOnly)
+{
+    for (auto const& c : from->Children()) {
+        if (visibleOnly && !c->IsVisible())
+            continue;
+        if (dynamic_cast<CPartedPane*>(c.get()))
+            return c.get();
+        if (CPane* inner = FindFullScreen(c.get(), visibleOnly))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CPane* GetMainScreen(CPane* from, bool visibleOnly)
+{
+    if (!from) {
+        CPaneMan* pm = CPaneMan::Published();
+        from = pm ? pm->GetRoot() : nullptr;
+        if (!from)
+            return nullptr;
+    }
+    if (CPane* found = FindFullScreen(from, visibleOnly))
+        return found;
+    return dynamic_cast<CPartedPane*>(from);
+}
+
+int CenterPaneOnScreen(CPane* pane)
+{
+    if (!pane)
+        return 0;
+    pane->SetCapture();
+    PANERECT r = pane->GetRect();
+    pane->SetPosition((1024 - (r.right - r.left)) / 2, (768 - (r.bottom - r.top)) / 2, 0);
+    pane->SetFocus();
+    return pane->FocusNextEdit(nullptr);
+}
+
+void ShowModalDimmer(CPane* dialog, int ms)
+{
+    PlayCtrlEffect(kDimmerSound);
+    CPaneMan* pm = CPaneMan::Published();
+    CPane* root = pm ? pm->GetRoot() : nullptr;
+    if (!root || pm->GetModalCount() >= kMaxModalDimmers)
+        return;
+    // No main bar exists yet to shorten the dimmer to 708 rows.
+    ZRef<CPane> dimmer = new CPane();
+    if (!dimmer->Create(root, {0, 0, 1024, 768}, 0, -1, 9))
+        return;
+    dimmer->SetColorFill(1, 0xFF000000u);
+    auto fadeIn = [ms](CPane* pane, int to) {
+        if (IOBPaneLayer* l = pane ? pane->GetLayer() : nullptr)
+            if (COBGraphVector* a = l->GetAlphaVec()) {
+                Place(a, -255, a->GetLocalY());
+                a->MoveTo(to, a->GetLocalY(), ms, false);
+            }
+    };
+    fadeIn(dialog, 0);
+    if (IOBPaneLayer* l = dimmer->GetLayer())
+        if (IOBPaneLayer* rl = root->GetLayer()) {
+            l->GetPosVec()->SetParent(rl->GetPosVec());
+            l->GetSizeVec()->SetParent(rl->GetSizeVec());
+        }
+    fadeIn(dimmer.get(), -127);
+}
+
+void ShiftChildrenOffscreen(CPane* pane)
+{
+    ShiftChildren(pane, -1024);
+}
+
+void ShiftChildrenOnscreen(CPane* pane)
+{
+    ShiftChildren(pane, 1024);
+}
+
+ESlideSide SlideSideOf(PANERECT const& r)
+{
+    int third = Centre(r) / 341;
+    return third == 0 ? ESlideSide::Left : third == 1 ? ESlideSide::Middle : ESlideSide::Right;
+}
+
+bool MiddleSlidesLeft(int k, int middles, bool anyLeft, bool anyRight, int centre)
+{
+    if (anyLeft && !anyRight)
+        return false;
+    if (anyRight && !anyLeft)
+        return true;
+    if (middles == 1)
+        return centre < 512;
+    return k % 2 == 0;
+}
+
+void SetSlideFramePump(std::function<void()> pump)
+{
+    g_slidePump = std::move(pump);
+}
+
+void SlideInMainScreen(CPane* newScreen, CPane* oldScreen)
+{
+    if (oldScreen)
+        oldScreen->Show(1, 0);
+    for (CPane* s : {newScreen, oldScreen})
+        if (s)
+            FadeIn(s);
+    if (oldScreen) {
+        SSides out = Sort(oldScreen);
+        for (SSlider const& c : out.all) {
+            PANERECT r = c.place;
+            Place(c.vec, r.left, r.top);
+            ESlideSide side = SlideSideOf(r);
+            if (side != ESlideSide::Middle)
+                c.vec->MoveTo(r.left + (side == ESlideSide::Left ? -kSlideDistance : kSlideDistance), r.top,
+                              kSlideMs, false);
+        }
+        for (size_t k = 0; k < out.middle.size(); ++k) {
+            SSlider const& c = out.middle[k];
+            Place(c.vec, c.place.left, c.place.top);
+            c.vec->MoveTo(c.place.left + MiddleOffset(out, k), c.place.top, kSlideMs, false);
+        }
+    }
+    if (newScreen) {
+        SSides in = Sort(newScreen);
+        for (SSlider const& c : in.left)
+            Place(c.vec, c.place.left - kSlideDistance, c.place.top);
+        for (SSlider const& c : in.right)
+            Place(c.vec, c.place.left + kSlideDistance, c.place.top);
+        for (SSlider const& c : in.all)
+            c.vec->MoveTo(c.place.left, c.place.top, kSlideMs, false);
+        for (size_t k = 0; k < in.middle.size(); ++k) {
+            SSlider const& c = in.middle[k];
+            Place(c.vec, c.place.left + MiddleOffset(in, k), c.place.top);
+            c.vec->MoveTo(c.place.left, c.place.top, kSlideMs, false);
+        }
+    }
+    PlayCtrlEffect(kSlideSound);
+    if (COBGraph* g = COBGraph::Instance()) {
+        int start = g->GetClock();
+        while (g->GetClock() - start < kSlideMs) {
+            if (g_slidePump)
+                g_slidePump();
+            else if (CClientApp* app = GetClientApp())
+                app->PumpFrame(FRAME_RENDER);
+            else
+                break;
+        }
+    }
+    if (oldScreen)
+        oldScreen->Show(0, 0);
+    if (newScreen) {
+        newScreen->Show(1, 0);
+        newScreen->Enable(1);
+    }
+}
+
+void MoveChildToEnd(CPane* root, CPane* child, int afterEqual)
+{
+    ZRef<CPane> keep(child);
+    CPane::RemoveChild(root, child);
+    CPane::AddChild(root, child, -1, afterEqual);
+    root->RebuildChildIDs();
+}
+
+void ReattachToRootLayer(CPane* root, CPane* screen)
+{
+    if (IOBPaneLayer* l = screen->GetLayer()) {
+        l->SetParentLayer(nullptr);
+        l->SetParentLayer(root->GetLayer());
+    }
+}
+
+CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition)
+{
+    CPaneMan* pm = CPaneMan::Published();
+    CPane* root = pm ? pm->GetRoot() : nullptr;
+    if (!root || !screen)
+        return nullptr;
+    root->Enable(0);
+    CPane* oldScreen = GetMainScreen(root);
+    RenderFrame();
+    CPane* preceding = nullptr;
+    for (auto const& c : root->Children()) {
+        if (c.get() == screen)
+            break;
+        if (dynamic_cast<CPartedPane*>(c.get()))
+            preceding = c.get();
+    }
+    if (!preceding) {
+        root->Enable(1);
+        return nullptr;
+    }
+    ZRef<CPane> keepScreen(screen), keepNew(preceding);
+    for (auto const& c : std::vector<ZRef<CPane>>(root->Children()))
+        if (dynamic_cast<CPartedPane*>(c.get()))
+            c->Show(0, 0);
+    MoveChildToEnd(root, screen, 0);
+    ReattachToRootLayer(root, preceding);
+    preceding->Show(1, 0);
+    ShiftChildrenOffscreen(oldScreen);
+    ShiftChildrenOffscreen(preceding);
+    if (oldScreen)
+        oldScreen->ReleaseResourcesAll();
+    preceding->InitialUpdateAll();
+    ShiftChildrenOnscreen(oldScreen);
+    ShiftChildrenOnscreen(preceding);
+    if (transition)
+        transition(preceding, oldScreen);
+    root->Enable(1);
+    return preceding;
+}

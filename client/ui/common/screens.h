@@ -1,0 +1,79 @@
+#pragma once
+// Finding the main screen and switching it: cached full screens under the
+// root, "back" to the preceding one, and the slide between two screens.
+#include "client/ui/panes/pane.h"
+#include "client/ui/panes/paneman.h"
+
+#include <functional>
+
+// The first full screen (a CPartedPane) depth-first from `from` (the root
+// when null), children in list order, visiting visible children only when
+// asked; failing that `from` itself when it is one; null if none.
+CPane* GetMainScreen(CPane* from = nullptr, bool visibleOnly = true);
+
+// Captures input for the pane, moves it to the middle of the 1024 x 768
+// screen (no notification) and focuses it, then its first edit control.
+int CenterPaneOnScreen(CPane* pane);
+
+// Puts a half-transparent black pane (modal) behind the dialog under the
+// root, both fading in over `ms`. Plays the dimmer's sound; with two modal
+// panes already there, that is all it does.
+void ShowModalDimmer(CPane* dialog, int ms);
+constexpr int kDimmerSound = 0;
+constexpr int kMaxModalDimmers = 2;
+
+// Moves the layer of every direct child with a layer 1024 pixels left /
+// right; the stored rectangles stay. A null pane is ignored.
+void ShiftChildrenOffscreen(CPane* pane);
+void ShiftChildrenOnscreen(CPane* pane);
+
+// Which way a child of a sliding screen goes: by the third of the 1024-wide
+// screen its centre lies in (0 left, 1 middle, anything else right).
+enum class ESlideSide { Left, Middle, Right };
+ESlideSide SlideSideOf(PANERECT const& r);
+// Whether the k-th of `middles` middle children leaves (or arrives) on the
+// left, given whether left and right children exist.
+bool MiddleSlidesLeft(int k, int middles, bool anyLeft, bool anyRight, int centre);
+
+constexpr int kSlideMs = 1000;
+constexpr int kSlideDistance = 2000;
+constexpr int kSlideSound = 4;
+
+// Render-only frames while the slide runs; the application's by default.
+void SetSlideFramePump(std::function<void()> pump);
+void SlideInMainScreen(CPane* newScreen, CPane* oldScreen);
+
+using ScreenTransition = void (*)(CPane* newScreen, CPane* oldScreen);
+
+// Removes and adds a child of the root again (index -1: a new last index)
+// and rebuilds the root's children identifiers.
+void MoveChildToEnd(CPane* root, CPane* child, int afterEqual);
+// Re-parents a screen's layer to the root's layer.
+void ReattachToRootLayer(CPane* root, CPane* screen);
+
+// Hides every full screen under the root and brings back the last cached
+// one of class T as the topmost child, shown.
+template <class T>
+T* ReuseCachedScreen(CPane* root)
+{
+    if (!root)
+        return nullptr;
+    T* found = nullptr;
+    for (auto const& c : std::vector<ZRef<CPane>>(root->Children()))
+        if (dynamic_cast<CPartedPane*>(c.get())) {
+            c->Show(0, 0);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                found = t;
+        }
+    if (!found)
+        return nullptr;
+    MoveChildToEnd(root, found, 1);
+    ReattachToRootLayer(root, found);
+    found->Show(1, 0);
+    return found;
+}
+
+// "Back": the full screen preceding `screen` under the root becomes the main
+// screen, `screen` stays hidden at the end. Null, switching nothing, when no
+// full screen precedes it.
+CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition);

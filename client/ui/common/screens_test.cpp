@@ -1,0 +1,194 @@
+// Switching screens: the slide's sides and timing, reuse of cached screens
+// and "back".
+#include "client/ui/common/screens.h"
+
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
+#include "client/ui/panes/pane_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class Screen : public CPartedPane {
+};
+class CardScreen : public CPartedPane {
+};
+
+class Screens : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+        SetCtrlEffectPlayer([this](int n) { sounds.push_back(n); });
+        SetSlideFramePump([this] {
+            clock.Advance(125);
+            ++frames;
+            if (probe)
+                probe();
+        });
+    }
+    void TearDown() override
+    {
+        SetSlideFramePump(nullptr);
+        SetCtrlEffectPlayer(nullptr);
+        DeletePaneSingletons();
+    }
+    template <class T = Screen>
+    ZRef<T> Full(std::vector<PANERECT> const& kids)
+    {
+        ZRef<T> s = new T();
+        EXPECT_TRUE(s->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+        for (PANERECT r : kids)
+            EXPECT_TRUE((new CPane())->Create(s.get(), r, 0, -1, 0));
+        s->Show(1, 0);
+        return s;
+    }
+    static int LayerX(CPane* p) { return p->GetLayer()->GetPosVec()->GetLocalX(); }
+
+    CPaneMan* pm = nullptr;
+    // One for the suite: the graph's clock must never see time go back.
+    static inline TestClock clock;
+    std::vector<int> sounds;
+    int frames = 0;
+    std::function<void()> probe;
+};
+
+// A child of width 2 whose centre is c.
+PANERECT At(int c)
+{
+    return {c - 1, 10, c + 1, 20};
+}
+
+} // namespace
+
+TEST(SlideSides, ThirdsOfTheScreen)
+{
+    EXPECT_EQ(SlideSideOf(At(340)), ESlideSide::Left);
+    EXPECT_EQ(SlideSideOf(At(341)), ESlideSide::Middle);
+    EXPECT_EQ(SlideSideOf(At(681)), ESlideSide::Middle);
+    EXPECT_EQ(SlideSideOf(At(682)), ESlideSide::Right);
+    EXPECT_EQ(SlideSideOf(At(-400)), ESlideSide::Right) << "negative thirds go right";
+    EXPECT_EQ(SlideSideOf(At(-300)), ESlideSide::Left) << "rounding toward zero";
+}
+
+TEST(SlideSides, MiddleChildren)
+{
+    struct Case {
+        char const* name;
+        int k, middles;
+        bool anyLeft, anyRight;
+        int centre;
+        bool left;
+    };
+    for (Case c : {Case {"only left ones: right", 0, 1, true, false, 400, false},
+                   Case {"only right ones: left", 0, 1, false, true, 600, true},
+                   Case {"alone at 511: left", 0, 1, false, false, 511, true},
+                   Case {"alone at 512: right", 0, 1, false, false, 512, false},
+                   Case {"both sides, alone: by centre", 0, 1, true, true, 600, false},
+                   Case {"several: first left", 0, 3, false, false, 600, true},
+                   Case {"several: second right", 1, 3, true, true, 400, false},
+                   Case {"several: third left", 2, 3, false, false, 600, true}})
+        EXPECT_EQ(MiddleSlidesLeft(c.k, c.middles, c.anyLeft, c.anyRight, c.centre), c.left) << c.name;
+}
+
+TEST_F(Screens, SlideMovesOldChildrenOutAndNewOnesInOverOneSecond)
+{
+    // Old: two left-third children and one middle child (which goes right).
+    ZRef<Screen> oldScreen = Full({At(100), At(300), At(500)});
+    ZRef<Screen> newScreen = Full({{100, 50, 200, 80}, {800, 50, 900, 80}, {460, 0, 560, 10}});
+    CPane* oldMiddle = oldScreen->GetNthChild(2);
+    CPane* inLeft = newScreen->GetNthChild(0);
+    CPane* inRight = newScreen->GetNthChild(1);
+    CPane* inMiddle = newScreen->GetNthChild(2);
+    // The platform's clock keeps running under the test's steps, so each
+    // frame's position is checked against the clock it was drawn at.
+    std::vector<std::pair<int, int>> seen;  // (clock since the start, x)
+    int startClock = COBGraph::Instance()->GetClock();
+    probe = [&] { seen.emplace_back(COBGraph::Instance()->GetClock() - startClock, LayerX(inLeft)); };
+    SlideInMainScreen(newScreen.get(), oldScreen.get());
+    ASSERT_GE(seen.size(), 2u);
+    for (auto [t, x] : seen)
+        EXPECT_EQ(x, t < 1000 ? 100 - 2000 + 2 * t : 100) << "at " << t << " ms";
+    EXPECT_GE(seen.back().first, 1000);
+    EXPECT_LT(seen[seen.size() - 2].first, 1000) << "the slide stops once a second has passed";
+    EXPECT_EQ(LayerX(oldMiddle), 499 + 2000) << "the middle child goes right when only left ones exist";
+    EXPECT_EQ(LayerX(oldScreen->GetNthChild(0)), 99 - 2000);
+    EXPECT_EQ(LayerX(inRight), 800);
+    EXPECT_EQ(LayerX(inMiddle), 460);
+    EXPECT_EQ(sounds, (std::vector<int> {kSlideSound}));
+    EXPECT_FALSE(oldScreen->IsVisible());
+    EXPECT_TRUE(newScreen->IsVisible());
+}
+
+TEST_F(Screens, ReuseBringsBackTheLastCachedScreenOfItsClass)
+{
+    ZRef<CardScreen> card = Full<CardScreen>({});
+    ZRef<Screen> other = Full({});
+    EXPECT_EQ(GetMainScreen(), card.get()) << "the first visible full screen in list order";
+    card->Show(0, 0);  // cached
+    EXPECT_EQ(GetMainScreen(), other.get());
+    EXPECT_EQ(ReuseCachedScreen<CardScreen>(pm->GetRoot()), card.get());
+    EXPECT_EQ(pm->GetRoot()->Children().back().get(), card.get());
+    EXPECT_FALSE(other->IsVisible());
+    EXPECT_EQ(GetMainScreen(), card.get());
+    EXPECT_EQ(pm->GetRoot()->Children().size(), 2u) << "nothing new was made";
+    struct Absent : CPartedPane {
+    };
+    EXPECT_EQ(ReuseCachedScreen<Absent>(pm->GetRoot()), nullptr);
+}
+
+TEST_F(Screens, BackShowsThePrecedingScreenAndNeedsOne)
+{
+    ZRef<Screen> first = Full({At(100)});
+    ZRef<Screen> second = Full({At(100)});
+    first->Show(0, 0);  // cached behind the second
+    std::vector<std::pair<CPane*, CPane*>> transitions;
+    static std::vector<std::pair<CPane*, CPane*>>* seen;
+    seen = &transitions;
+    ScreenTransition record = [](CPane* n, CPane* o) { seen->emplace_back(n, o); };
+    EXPECT_EQ(ChangeMainScreen(first.get(), record), nullptr) << "nothing precedes the first screen";
+    EXPECT_TRUE(second->IsVisible()) << "nothing switched";
+    EXPECT_TRUE(transitions.empty());
+    EXPECT_EQ(ChangeMainScreen(second.get(), record), first.get());
+    EXPECT_EQ(transitions, (std::vector<std::pair<CPane*, CPane*>> {{first.get(), second.get()}}));
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_FALSE(second->IsVisible());
+    EXPECT_EQ(LayerX(first->GetNthChild(0)), 99) << "shifted off and back on";
+    EXPECT_EQ(GetMainScreen(), first.get());
+}
+
+TEST_F(Screens, AtMostTwoDimmersEachPlayingTheSound)
+{
+    ZRef<CPane> dialog = new CPane();
+    ASSERT_TRUE(dialog->Create(pm->GetRoot(), {0, 0, 300, 200}, 2, -1, 0));
+    for (int k = 1; k <= 3; ++k)
+        ShowModalDimmer(dialog.get(), 300);
+    EXPECT_EQ(sounds, (std::vector<int> {kDimmerSound, kDimmerSound, kDimmerSound}));
+    EXPECT_EQ(pm->GetModalCount(), 2) << "the third request only plays its sound";
+    EXPECT_EQ(pm->GetRoot()->Children().size(), 3u);
+    CPane* dimmer = pm->GetRoot()->GetNthChild(0) == dialog.get() ? pm->GetRoot()->GetNthChild(1)
+                                                                    : pm->GetRoot()->GetNthChild(0);
+    EXPECT_EQ(dimmer->GetRect(), (PANERECT {0, 0, 1024, 768}));
+    COBGraphVector* alpha = dimmer->GetLayer()->GetAlphaVec();
+    EXPECT_EQ(alpha->GetLocalX(), -255);
+    clock.Advance(300);
+    EXPECT_EQ(alpha->GetLocalX(), -127) << "half transparent after the fade";
+    EXPECT_EQ(dialog->GetLayer()->GetAlphaVec()->GetLocalX(), 0);
+    dimmer->Close();
+    EXPECT_EQ(pm->GetModalCount(), 1);
+}
+
+TEST_F(Screens, CentringCapturesAndFocuses)
+{
+    ZRef<CPane> dialog = new CPane();
+    ASSERT_TRUE(dialog->Create(pm->GetRoot(), {5, 5, 306, 206}, 2, -1, 0));
+    CenterPaneOnScreen(dialog.get());
+    EXPECT_EQ(dialog->GetRect(), (PANERECT {361, 283, 662, 484}));
+    EXPECT_TRUE(dialog->HasFocus());
+}
