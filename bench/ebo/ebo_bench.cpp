@@ -1,8 +1,6 @@
 // Registering and unregistering a 4 MiB data image with 100,000 pointer
-// fields, beside a plain read() of the same file from the page cache.
+// fields, beside a plain read of the same file from the page cache.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,10 @@
 #include <vector>
 
 #include "engine/data/ebo/ebodefs.h"
+#include "platform/base/files.h"
+#include "platform/base/handles.h"
+#include "platform/base/threads.h"
+#include "platform/base/utf.h"
 #include "tools/ebo-write/ebowriter.h"
 
 namespace {
@@ -29,7 +31,8 @@ struct Fixture {
     std::memcpy(image, file.data(), file.size());
     manager.AddBuiltInRules();
     manager.AddRules("Rec { ptr p; String s; pad rest[34]; }");
-    path = "/tmp/ebo_bench_" + std::to_string(getpid()) + ".ebo";
+    path = "/tmp/ebo_bench_" + std::to_string(GetCurrentProcessId()) + ".ebo";
+    widePath = platform::Utf8ToUtf16(path);
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
@@ -42,6 +45,7 @@ struct Fixture {
   uint8_t* image;
   EboManager manager;
   std::string path;
+  std::u16string widePath;
 };
 
 Fixture& fixture() {
@@ -53,14 +57,11 @@ void BM_ReadFromPageCache(benchmark::State& state) {
   Fixture& f = fixture();
   std::vector<uint8_t> buf(f.file.size());
   for (auto _ : state) {
-    int fd = open(f.path.c_str(), O_RDONLY);
-    size_t got = 0;
-    while (got < buf.size()) {
-      ssize_t n = read(fd, buf.data() + got, buf.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    close(fd);
+    HANDLE file = CreateFileW(f.widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD got = 0;
+    if (file == INVALID_HANDLE_VALUE || !ReadFile(file, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr))
+      state.SkipWithError("cannot read the image file");
+    CloseHandle(file);
     benchmark::DoNotOptimize(buf.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.file.size()));

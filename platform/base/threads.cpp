@@ -100,6 +100,11 @@ void* ThreadMain(void* arg)
 
 }  // namespace
 
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(::getpid());
+}
+
 DWORD GetCurrentThreadId()
 {
     if (t_threadId == 0)

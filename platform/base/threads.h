@@ -29,6 +29,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD
 DWORD ResumeThread(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();
+// The running process's id.
+DWORD GetCurrentProcessId();
 DWORD GetThreadId(HANDLE thread);
 // Priorities are checked and remembered as Windows does but do not change
 // scheduling: an unprivileged Linux process cannot raise them.

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 std::string HomeFolder()
 {
@@ -25,6 +27,15 @@ std::string EnvOr(char const* name, std::string const& fallback)
     return v && *v ? std::string(v) : fallback;
 }
 } // namespace
+
+std::string CreateTemporaryFolder(std::string const& prefix)
+{
+    char const* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+}
 
 bool CreateFolderTree(std::string const& path)
 {

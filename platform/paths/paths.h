@@ -18,5 +18,10 @@ std::u16string GetUserConfigFolder();
 // Creates a folder and its parents (Linux path); true when it exists after.
 bool CreateFolderTree(std::string const& path);
 
+// A new, empty folder of this user's own under the system's temporary
+// folder ($TMPDIR or /tmp), named `prefix` and a unique suffix; its Linux
+// path, or empty when none could be made.
+std::string CreateTemporaryFolder(std::string const& prefix);
+
 // The computer's name (stand-in for gethostname); false when unknown.
 bool GetComputerName(std::string& name);

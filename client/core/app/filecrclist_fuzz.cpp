@@ -2,23 +2,30 @@
 // program folder, it never looks at a file outside that folder.
 #include "client/core/app/filecheck.h"
 #include "platform/base/utf.h"
+#include "platform/paths/paths.h"
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 std::string Folder()
 {
-    static std::string const folder = [] {
-        char pattern[] = "/tmp/ob2-crclist-fuzz-XXXXXX";
-        std::string f = mkdtemp(pattern) ? pattern : "/tmp";
-        std::ofstream(f + "/a.bin") << "hello";
+    // Kept past the static destructors: the exit handler still needs it.
+    static std::string const* const folder = [] {
+        auto* f = new std::string(CreateTemporaryFolder("ob2-crclist-fuzz-"));
+        if (f->empty())
+            __builtin_trap();
+        std::ofstream(*f + "/a.bin") << "hello";
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Folder(), ec);
+        });
         return f;
     }();
-    return folder;
+    return *folder;
 }
 } // namespace
 

@@ -5,25 +5,31 @@
 #include "client/core/app/pack.h"
 #include "client/core/app/packformat.h"
 #include "platform/base/utf.h"
+#include "platform/paths/paths.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 std::string Folder()
 {
-    static std::string const folder = [] {
-        char pattern[] = "/tmp/ob2-pack-fuzz-XXXXXX";
-        std::string f = mkdtemp(pattern) ? pattern : "/tmp";
-        std::filesystem::create_directories(f + "/DAK");
+    // Kept past the static destructors: the exit handler still needs it.
+    static std::string const* const folder = [] {
+        auto* f = new std::string(CreateTemporaryFolder("ob2-pack-fuzz-"));
+        if (f->empty())
+            __builtin_trap();
+        std::filesystem::create_directories(*f + "/DAK");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Folder(), ec);
+        });
         return f;
     }();
-    return folder;
+    return *folder;
 }
 
 void Write(std::string const& path, std::uint8_t const* data, size_t size)

@@ -9,12 +9,12 @@
 #include "client/ui/graphics/graph_device.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
+#include "platform/paths/paths.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 // A program folder with an empty region folder (nested layouts and images
@@ -23,11 +23,15 @@ bool SetUpOnce()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char pattern[] = "/tmp/ob2-layout-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
+    static std::string const folder = CreateTemporaryFolder("ob2-layout-fuzz-");
+    if (folder.empty())
         return false;
-    std::filesystem::create_directories(std::string(pattern) + "/DAK");
-    SetModuleFolderForTesting(platform::Utf8ToUtf16(pattern));
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
+    std::filesystem::create_directories(folder + "/DAK");
+    SetModuleFolderForTesting(platform::Utf8ToUtf16(folder));
     HWND window = nullptr;
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;

@@ -14,6 +14,7 @@ public:
     int OnMouseMove(SInputEvent& e) override;
 
     void SetScrollInfo(int total, int position, int visible);
+    using CCtrl::GetPosition; // the pane's place, beside the scroll position
     int GetPosition() const { return m_position; }
     int ThumbTop() const { return m_thumbY; }
     int ThumbHeight() const { return m_thumbHeight; }

@@ -6,6 +6,7 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -423,7 +423,7 @@ TEST_F(PaneTest, PaneTimersBlinkZoomAndDieWithThePane)
 TEST_F(PaneTest, PrintScreenReportsTheScreenshot)
 {
     namespace fs = std::filesystem;
-    fs::path docs = fs::temp_directory_path() / ("ob2panes.docs." + std::to_string(::getpid()));
+    fs::path docs = fs::temp_directory_path() / ("ob2panes.docs." + std::to_string(GetCurrentProcessId()));
     fs::remove_all(docs);
     char const* before = std::getenv("OB2_DOCUMENTS_DIR");
     std::string saved = before ? before : "";

@@ -5,13 +5,13 @@
 #include "client/ui/text/stylefont.h"
 
 #include "platform/base/utf.h"
+#include "platform/paths/paths.h"
 #include "tools/packbuild/packwriter.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <cstdint>
 #include <string>
 
@@ -21,7 +21,9 @@ void Setup()
 {
     // A region of one picture, for the "img" elements.
     namespace fs = std::filesystem;
-    static fs::path dir = fs::temp_directory_path() / ("ob2markupfuzz." + std::to_string(getpid()));
+    static fs::path dir = CreateTemporaryFolder("ob2markupfuzz.");
+    if (dir.empty())
+        __builtin_trap();
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -11,12 +11,12 @@
 #include <iostream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "engine/platform/shape/shape.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ TEST(Dxt, ShapesDecodeToRoundedSizesAndKeepOpaqueAlpha) {
 }
 
 std::filesystem::path TempDir(const char* name) {
-  auto d = std::filesystem::temp_directory_path() / (std::string("ob2_dxt_") + name + "_" + std::to_string(getpid()));
+  auto d = std::filesystem::temp_directory_path() / (std::string("ob2_dxt_") + name + "_" + std::to_string(GetCurrentProcessId()));
   std::filesystem::create_directories(d);
   return d;
 }
