@@ -14,14 +14,21 @@ namespace {
 std::uint32_t Le32(std::uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
 std::uint16_t Le16(std::uint8_t const* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
+// The longest sound a sample plays, in seconds: a header's rate must not turn
+// a small image into an output of gigabytes.
+constexpr std::uint64_t kMaxSeconds = 30 * 60;
+
 // Interleaved 16-bit samples of `channels` (1 or 2) at `from` Hz into
 // stereo at `to` Hz; linear interpolation between neighbouring frames.
-void ToStereo(std::vector<std::int16_t> const& in, int channels, long from, long to, std::vector<std::int16_t>& out)
+// False (nothing) for an output longer than kMaxSeconds.
+bool ToStereo(std::vector<std::int16_t> const& in, int channels, long from, long to, std::vector<std::int16_t>& out)
 {
     const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
     out.clear();
     if (frames == 0 || from <= 0 || to <= 0)
-        return;
+        return false;
+    if (static_cast<std::uint64_t>(frames) > kMaxSeconds * static_cast<std::uint64_t>(from))
+        return false;
     auto at = [&](std::size_t frame, int c) {
         return in[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channels == 2 ? c : 0)];
     };
@@ -31,7 +38,7 @@ void ToStereo(std::vector<std::int16_t> const& in, int channels, long from, long
             out.push_back(at(f, 0));
             out.push_back(at(f, 1));
         }
-        return;
+        return true;
     }
     const std::size_t outFrames = static_cast<std::size_t>((static_cast<std::uint64_t>(frames) * to + from - 1) / from);
     out.resize(outFrames * 2);
@@ -46,6 +53,7 @@ void ToStereo(std::vector<std::int16_t> const& in, int channels, long from, long
             out[i * 2 + static_cast<std::size_t>(c)] = static_cast<std::int16_t>(a + ((b - a) * frac >> 16));
         }
     }
+    return true;
 }
 
 bool DecodeWav(std::uint8_t const* p, std::size_t size, int rate, std::vector<std::int16_t>& stereo)
@@ -83,8 +91,7 @@ bool DecodeWav(std::uint8_t const* p, std::size_t size, int rate, std::vector<st
             for (std::size_t i = 0; i < count; ++i)
                 samples[i] = bits == 8 ? static_cast<std::int16_t>((p[body + i] - 128) * 256)
                                        : static_cast<std::int16_t>(Le16(p + body + 2 * i));
-            ToStereo(samples, channels, sampleRate, rate, stereo);
-            return true;
+            return ToStereo(samples, channels, sampleRate, rate, stereo);
         }
         // Chunks are padded to an even length.
         const std::uint64_t next = static_cast<std::uint64_t>(body) + length + (length & 1);
@@ -131,8 +138,7 @@ bool DecodeMp3(void const* data, std::size_t size, int rate, std::vector<std::in
     mpg123_delete(h);
     if (!ok || (channels != 1 && channels != 2) || sampleRate <= 0 || pcm.empty())
         return false;
-    ToStereo(pcm, channels, sampleRate, rate, stereo);
-    return !stereo.empty();
+    return ToStereo(pcm, channels, sampleRate, rate, stereo);
 }
 
 void SdlFill(void* user, Uint8* stream, int bytes)

@@ -153,6 +153,10 @@ int LocationOf(BYTE usage, BYTE index)
 
 UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives)
 {
+    // The device's advertised MaxPrimitiveCount; more would also wrap the
+    // byte counts computed from the vertex count.
+    if (primitives > 0xFFFFF)
+        return 0;
     switch (type) {
     case D3DPT_POINTLIST: return primitives;
     case D3DPT_LINELIST: return primitives * 2;

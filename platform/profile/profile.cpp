@@ -155,8 +155,20 @@ CProfileWriter::CProfileWriter(std::u16string_view file) : m_path(Utf16ToUtf8(fi
     m_lines = SplitLines(Utf8ToUtf16(ReadText(m_path, exists)));
 }
 
+bool CProfileWriter::Get(std::u16string_view section, std::u16string_view key, std::u16string& value) const
+{
+    if (!m_textValid) {
+        m_text.clear();
+        for (std::u16string const& l : m_lines)
+            (m_text += l) += u'\n';
+        m_textValid = true;
+    }
+    return FindProfileValue(m_text, section, key, value);
+}
+
 void CProfileWriter::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value)
 {
+    m_textValid = false;
     std::vector<std::u16string>& lines = m_lines;
     std::u16string entry(key);
     entry += u"=";

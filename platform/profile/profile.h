@@ -27,11 +27,14 @@ namespace platform {
 bool FindProfileValue(std::u16string_view text, std::u16string_view section, std::u16string_view key,
                       std::u16string& value);
 
-// Several writes applied in order and stored by one atomic replacement of
-// the file: the same file as one WritePrivateProfileStringW call each.
+// The file read once: reads see it with the writes made so far; the writes
+// are stored by one atomic replacement of the file, the same file as one
+// WritePrivateProfileStringW call each.
 class CProfileWriter {
 public:
     explicit CProfileWriter(std::u16string_view file);
+    // The reading rule above; false when not found.
+    bool Get(std::u16string_view section, std::u16string_view key, std::u16string& value) const;
     void Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
     // False when the file cannot be written (the old one is kept).
     bool Commit();
@@ -39,6 +42,9 @@ public:
 private:
     std::string m_path;
     std::vector<std::u16string> m_lines;
+    // The lines as one text for reading; rebuilt after a write.
+    mutable std::u16string m_text;
+    mutable bool m_textValid = false;
 };
 
 } // namespace platform

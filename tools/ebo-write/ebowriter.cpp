@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace ebowrite {
 namespace {
@@ -50,7 +51,12 @@ uint32_t FieldSize(const Field& f) {
   if (f.kind == "i8") return 1;
   if (f.kind == "i16") return 2;
   if (f.kind == "i64") return 8;
-  if (f.kind == "pad") return static_cast<uint32_t>(std::stoul(f.value));
+  // Padding past 64 KiB would wrap the 32-bit offsets the layout is summed in.
+  if (f.kind == "pad") {
+    const unsigned long n = std::stoul(f.value);
+    if (n > 0xFFFF) throw std::out_of_range("pad");
+    return static_cast<uint32_t>(n);
+  }
   if (f.kind == "label") return 0;
   return 4;
 }

@@ -159,10 +159,6 @@ int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::st
         // (--lang), not pack entries.
         if (path.rfind(u"lang\\", 0) == 0)
             continue;
-        if (!seen.insert(path).second) {
-            error = "two sources name " + rel;
-            return -1;
-        }
         std::ifstream in(f, std::ios::binary);
         std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (data.size() > 0x7FFFFFFF) {
@@ -184,6 +180,11 @@ int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::st
                 path.resize(path.size() - 4);
                 lower = ZXStringW(path.data(), static_cast<int>(path.size()));
             }
+        }
+        // Checked under the entry's final name ("x.tga.bmp" and "x.tga" are one).
+        if (!seen.insert(path).second) {
+            error = "two sources name " + rel;
+            return -1;
         }
         packs[packformat::PackNumber(lower)].push_back(PackSource {path, std::move(data)});
     }

@@ -11,6 +11,7 @@
 #include "platform/paths/paths.h"
 #include "platform/profile/profile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -74,13 +75,16 @@ std::u16string Decimal(std::int32_t v) { return platform::Utf8ToUtf16(std::to_st
 class CIniFile {
 public:
     CIniFile() : m_path(OptionsFilePath()), m_writer(m_path) {}
+    // The file is read once, when the object is made.
     std::uint32_t Value(char16_t const* key, std::uint32_t fallback) const
     {
-        // The value buffer of the profile reader: 255 characters.
-        char16_t buffer[255];
-        GetPrivateProfileStringW(kSection, key, Decimal(static_cast<std::int32_t>(fallback)).c_str(), buffer, 255,
-                                 m_path.c_str());
-        return ParseValue(buffer);
+        std::u16string value;
+        if (!m_writer.Get(kSection, key, value))
+            return fallback;
+        // The value buffer of the profile reader: 255 characters, the
+        // terminator included.
+        value.resize(std::min<std::size_t>(value.size(), 254));
+        return ParseValue(value);
     }
     void Read(char16_t const* key, std::uint8_t& field) const { field = static_cast<std::uint8_t>(Value(key, field)); }
     void Read(char16_t const* key, std::uint32_t& field) const { field = Value(key, field); }

@@ -66,6 +66,20 @@ std::string FlatWav(int frames, std::int16_t value, int rate = 22050)
     return w;
 }
 
+TEST(SoundImage, ARateCannotBlowAnImageUp)
+{
+    std::vector<std::int16_t> out;
+    // 2,000 frames at 1 Hz would play for 33 minutes: refused, not resampled.
+    const std::string slow = FlatWav(2000, 7, 1);
+    EXPECT_FALSE(platform::DecodeSoundImage(".wav", slow.data(), slow.size(), 22050, out));
+    EXPECT_TRUE(out.empty());
+    const std::string ok = FlatWav(1799, 7, 1);
+    ASSERT_TRUE(platform::DecodeSoundImage(".wav", ok.data(), ok.size(), 100, out));
+    EXPECT_EQ(out.size(), 1799u * 100 * 2);
+    const std::string empty = FlatWav(0, 0);
+    EXPECT_FALSE(platform::DecodeSoundImage(".wav", empty.data(), empty.size(), 22050, out));
+}
+
 // A region with all 58 effects (effect n a flat 200-frame tone of
 // (n + 1) * 100, unless `missing`), a sox-made first effect and lame-made
 // tracks under mp3\.

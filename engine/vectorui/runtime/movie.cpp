@@ -228,8 +228,9 @@ bool KelMovieWalker::Button(std::uint32_t off) {
       for (std::uint32_t t = 0; t < 3 * triangles; ++t) {
         std::int16_t v;
         std::memcpy(&v, m_.kel_ + tris + 2ull * t, 2);
-        if (v < 0 || !vertices || !In(vertices + 8ull * static_cast<std::uint64_t>(v), 8))
-          return Fail("hit-triangle index beyond its vertices", tris + 2ull * t);
+        if (v < 0 || !vertices ||
+            !Field(vertices + 8ull * static_cast<std::uint64_t>(v), 8, "hit-triangle index beyond its vertices"))
+          return false;
       }
     }
     std::uint32_t records = U32(off + 44);
