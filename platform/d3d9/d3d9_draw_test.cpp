@@ -873,6 +873,10 @@ TEST_F(D3D9DrawTest, DrawsCheckTheirBuffers)
     dev->SetStreamSource(0, vb, 0, sizeof(ColourVertex));
     EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 1, 2), D3DERR_INVALIDCALL);
+    // More primitives than the device offers (0xFFFFF); times three, this
+    // count would wrap to two vertices.
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0x55555556u, v, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 0x100000u, v, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
     EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), D3DERR_INVALIDCALL);  // no indices
     IDirect3DIndexBuffer9* ib = nullptr;
     ASSERT_EQ(dev->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
