@@ -35,13 +35,19 @@ struct EboExternalVariable {
 };
 static_assert(sizeof(EboExternalVariable) == 20);
 
-// The data of a referring instance (state 0), owned by the animation
-// runtime: a count and an accessor of its records.
+// The data of a referring instance (state 0), as it lies in an image: a
+// count, the link of the accessor the animation runtime publishes (an
+// import of the image), and the records from byte 24.
 struct EboReferenceTable {
   uint32_t reserved[2];
   uint32_t count;
-  EboExternalVariable* (*at)(EboReferenceTable* table, uint32_t index);
+  uint32_t accessor;
+  uint32_t reserved2[2];
 };
+static_assert(sizeof(EboReferenceTable) == 24);
+using EboReferenceAccessor = EboExternalVariable* (*)(EboReferenceTable* table, uint32_t index);
+// The accessor behind a table's link; null while nobody published one.
+EboReferenceAccessor EboReferenceTableAccessor(const EboReferenceTable* table);
 
 enum EboInstanceState : uint32_t { EBO_REFERRING = 0, EBO_VALUE = 1, EBO_ALIAS = 2, EBO_PLACEHOLDER = 3 };
 
@@ -92,6 +98,9 @@ class EboInstanceTree {
   void Unbind(EboExternalVariable* r);
   void Reset(EboExternalVariable* r);
   static EboInstance* TargetOf(const EboExternalVariable* r);
+  // Binds a record to no instance: detached from its target (whose tree
+  // re-lists the owner folder), mData null, mVariable 2.
+  static void UnbindRecord(EboExternalVariable* r);
 
   void ListPending(EboFolder* f);
   void UnlistPending(EboFolder* f);

@@ -43,7 +43,9 @@ struct TreeTest : ::testing::Test {
     Refs& r = tables.emplace_back();
     for (size_t i = 0; i < records.size(); i++) r.records[i] = records[i];
     r.table.count = static_cast<uint32_t>(records.size());
-    r.table.at = [](EboReferenceTable* t, uint32_t i) { return &reinterpret_cast<Refs*>(t)->records[i]; };
+    static const uint32_t accessor = EboLinkAdd(reinterpret_cast<void*>(
+        +[](EboReferenceTable* t, uint32_t i) { return &reinterpret_cast<Refs*>(t)->records[i]; }));
+    r.table.accessor = accessor;
     return r;
   }
   std::deque<Refs> tables;
