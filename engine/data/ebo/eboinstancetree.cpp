@@ -243,9 +243,13 @@ void EboInstanceTree::Unbind(EboExternalVariable* r) {
 
 void EboInstanceTree::Reset(EboExternalVariable* r) { SetData(r, DefaultFor(r->mType), 2); }
 
-void EboInstanceTree::UnbindRecord(EboExternalVariable* r) {
+void EboInstanceTree::DetachRecord(EboExternalVariable* r) {
   EboInstance* t = TargetOf(r);
   if (t && t->folder && t->folder->tree) t->folder->tree->Detach(r);
+}
+
+void EboInstanceTree::UnbindRecord(EboExternalVariable* r) {
+  DetachRecord(r);
   if (r->mVariable & 2) EboLinkRelease(r->mData);
   r->mData = 0;
   r->mVariable = 2;
@@ -297,4 +301,23 @@ const std::vector<EboExternalVariable*>& EboInstanceTree::ResolvePending() {
     }
   }
   return unresolved;
+}
+
+void EboExternalVariableOnLoad(void* record) {
+  EboContext* context = EboContext::Current();
+  auto* r = static_cast<EboExternalVariable*>(record);
+  EboInstance* t = context && context->tracking ? EboInstanceTree::TargetOf(r) : nullptr;
+  if (!t) return;
+  for (const auto& p : t->references)
+    if (p.first == r) return;
+  t->references.emplace_back(r, nullptr);
+}
+
+void EboExternalVariableOnUnload(void* record) {
+  EboContext* context = EboContext::Current();
+  auto* r = static_cast<EboExternalVariable*>(record);
+  if (context && context->tracking)
+    EboInstanceTree::DetachRecord(r);
+  else
+    EboInstanceTree::UnbindRecord(r);
 }

@@ -101,6 +101,8 @@ class EboInstanceTree {
   // Binds a record to no instance: detached from its target (whose tree
   // re-lists the owner folder), mData null, mVariable 2.
   static void UnbindRecord(EboExternalVariable* r);
+  // Detaches a bound record from its target, keeping its data.
+  static void DetachRecord(EboExternalVariable* r);
 
   void ListPending(EboFolder* f);
   void UnlistPending(EboFolder* f);
@@ -118,6 +120,13 @@ class EboInstanceTree {
   void SetData(EboExternalVariable* r, void* data, uint32_t variable);
   EboInstance* Resolve(EboExternalVariable* r, EboFolder* from, const EboInstance* exclude);
 };
+
+// The load and unload callbacks of ExternalVariable records. With the
+// context tracking bindings, a load re-adds a bound record to its target's
+// references and an unload detaches it; without, an unload binds it to no
+// instance.
+void EboExternalVariableOnLoad(void* record);
+void EboExternalVariableOnUnload(void* record);
 
 int32_t CreateInstanceTree(EboInstanceTree** out);
 int32_t DestroyInstanceTree(EboInstanceTree* tree);
