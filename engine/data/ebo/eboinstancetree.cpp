@@ -36,8 +36,9 @@ void InstanceDataGone(void* owner, void*, uint32_t) {
 }  // namespace
 
 EboReferenceAccessor EboReferenceTableAccessor(const EboReferenceTable* table) {
-  // The link stands for a function's address, published as variable data.
-  return reinterpret_cast<EboReferenceAccessor>(EboLinkGet(table->accessor));
+  // The link names the published entry of a function table.
+  auto* entry = static_cast<const EboReferenceAccessor*>(EboLinkGet(table->accessor));
+  return entry ? *entry : nullptr;
 }
 
 int32_t CreateInstanceTree(EboInstanceTree** out) {

@@ -46,7 +46,8 @@ struct EboReferenceTable {
 };
 static_assert(sizeof(EboReferenceTable) == 24);
 using EboReferenceAccessor = EboExternalVariable* (*)(EboReferenceTable* table, uint32_t index);
-// The accessor behind a table's link; null while nobody published one.
+// The accessor behind a table's link (the link names an entry of a table of
+// accessors, published as variable data); null while nobody published one.
 EboReferenceAccessor EboReferenceTableAccessor(const EboReferenceTable* table);
 
 enum EboInstanceState : uint32_t { EBO_REFERRING = 0, EBO_VALUE = 1, EBO_ALIAS = 2, EBO_PLACEHOLDER = 3 };

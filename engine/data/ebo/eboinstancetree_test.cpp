@@ -44,8 +44,10 @@ struct TreeTest : ::testing::Test {
     Refs& r = tables.emplace_back();
     for (size_t i = 0; i < records.size(); i++) r.records[i] = records[i];
     r.table.count = static_cast<uint32_t>(records.size());
-    static const uint32_t accessor = EboLinkAdd(reinterpret_cast<void*>(
-        +[](EboReferenceTable* t, uint32_t i) { return &reinterpret_cast<Refs*>(t)->records[i]; }));
+    static EboReferenceAccessor entry = [](EboReferenceTable* t, uint32_t i) {
+      return &reinterpret_cast<Refs*>(t)->records[i];
+    };
+    static const uint32_t accessor = EboLinkAdd(&entry);
     r.table.accessor = accessor;
     return r;
   }

@@ -64,9 +64,13 @@ namespace {
 void NoLoad(void*) {}
 }  // namespace
 
+// What images import as "ptr": the entry of this table that holds the
+// accessor (an image word holds a link, never a code address).
+const EboReferenceAccessor kReferenceAccessors[] = {&Evaluator::GetExternalVariable};
+
 void PublishReferenceTableRoutines(EboManager& manager, const std::vector<std::string>& evaluatorTypes) {
   static const EboSymbol ns("GwglAnim::Evaluator::GetExternalVariable");
-  manager.SetVariable(EboSymbol("ptr"), ns.Handle(), reinterpret_cast<void*>(&Evaluator::GetExternalVariable));
+  manager.SetVariable(EboSymbol("ptr"), ns.Handle(), const_cast<EboReferenceAccessor*>(&kReferenceAccessors[0]));
   std::vector<std::string> names;
   names.reserve(evaluatorTypes.size() + 32);
   names = evaluatorTypes;

@@ -82,6 +82,8 @@ struct Evaluator {
 // The unload callback of the evaluator types that hold reference tables.
 void ReferenceTableOnUnload(void* table);
 
+extern const EboReferenceAccessor kReferenceAccessors[1];
+
 // Publishes GetExternalVariable as the variable "ptr" of the namespace
 // "GwglAnim::Evaluator::GetExternalVariable" and attaches the reference
 // table callbacks to each listed evaluator type that is defined and to

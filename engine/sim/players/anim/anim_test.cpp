@@ -35,7 +35,8 @@ TEST(ReferenceTables, PublishedAccessorBindsAndUnloadUnbindsEveryRecord) {
   void* data = nullptr;
   EboSymbol ns("GwglAnim::Evaluator::GetExternalVariable");
   ASSERT_EQ(manager.GetVariable(EboSymbol("ptr"), ns.Handle(), &data), 1);
-  EXPECT_EQ(data, reinterpret_cast<void*>(&Evaluator::GetExternalVariable));
+  ASSERT_EQ(data, &GwglAnim::kReferenceAccessors[0]);
+  EXPECT_EQ(*static_cast<EboReferenceAccessor*>(data), &Evaluator::GetExternalVariable);
   for (const char* name : {"EvalA", "GwglAnim::SkelAnimCacheEval_0"}) {
     ASSERT_NE(manager.FindStructDefinition(name), nullptr) << name;
     EXPECT_EQ(manager.FindStructDefinition(name)->onUnload, &GwglAnim::ReferenceTableOnUnload) << name;
