@@ -251,10 +251,17 @@ namespace {
 int GetPosition(int n, bool extend, COORD3* position, std::uint32_t* flags) {
   BALL_STATE_DEF& b = B();
   BALL_FORECAST_DEF& fc = b.forecast;
-  int rest = fc.eventTicks[FCTICK_REST];
-  bool restAhead = rest >= 0 && rest >= b.ticksSinceLaunch && rest < fc.length;
-  bool lying = b.position.y == 0 && b.velocity.x == 0 && b.velocity.y == 0 && b.velocity.z == 0;
-  if ((restAhead || lying || fc.atRest) && n > fc.available) n = fc.available;
+  // A forecast that has come to rest is not extended: beyond its last entry
+  // the ball lies where that entry left it. The cap is taken again after an
+  // extension that found the rest, so the first query past it agrees with
+  // the later ones.
+  auto capAtRest = [&] {
+    int rest = fc.eventTicks[FCTICK_REST];
+    bool restAhead = rest >= 0 && rest >= b.ticksSinceLaunch && rest < fc.length;
+    bool lying = b.position.y == 0 && b.velocity.x == 0 && b.velocity.y == 0 && b.velocity.z == 0;
+    if ((restAhead || lying || fc.atRest) && n > fc.available) n = fc.available;
+  };
+  capAtRest();
   if (n < 0) {
     if (position) *position = b.position;
     if (flags) *flags = 0;
@@ -266,7 +273,10 @@ int GetPosition(int n, bool extend, COORD3* position, std::uint32_t* flags) {
     return 2;
   }
   if (n > fc.available) {
-    if (extend && n <= kForecastEntries) BALL_forecastStep(&fc, n - fc.available);
+    if (extend && n <= kForecastEntries) {
+      BALL_forecastStep(&fc, n - fc.available);
+      capAtRest();
+    }
     if (n > fc.available) {
       if (position) *position = b.position;
       if (flags) *flags = 0;

@@ -88,6 +88,7 @@ BallSandbox::~BallSandbox() {
 void BallSandbox::Start() {
   BALL_STATE_DEF& b = BALL_state();
   b = BALL_STATE_DEF{};
+  flow = SandboxFlow{};
   BALL_bindPhysics();
   BALL_init();
   b.position = {0, 0, 0};

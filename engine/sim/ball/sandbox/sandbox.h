@@ -101,7 +101,8 @@ class BallSandbox {
   BallSandbox(const BallSandbox&) = delete;
   BallSandbox& operator=(const BallSandbox&) = delete;
 
-  // Binds the physics and starts the ball at the centre spot.
+  // Binds the physics, clears what the flow recorded and starts the ball at
+  // the centre spot.
   void Start();
   // One match tick: the clock advances and the ball updates.
   void Tick();
