@@ -58,7 +58,7 @@ TEST_F(BallTest, ContactSpeedAndSpinLimits) {
   const Case cases[] = {
       {"glancing touch raised to the minimum", {6, 0, -0.2f}, 0, 0, 4.5f, 22},
       {"hard hit cut to the maximum", {0, 0, -60}, 0, 0, 4.5f, 22},
-      {"big spins clamped", {1, 0, -10}, 5, -5, 0, 0},
+      {"big spins clamped", {1, 0, -10}, 200, -200, 0, 0},
   };
   ContactSurface wall;
   COORD3 mover{0, 0, 2};
@@ -80,6 +80,11 @@ TEST_F(BallTest, ContactSpeedAndSpinLimits) {
     }
     EXPECT_LE(std::fabs(curl), 0.07f) << c.name;
     EXPECT_LE(std::fabs(spin), 0.08f) << c.name;
+    if (c.curl != 0) {
+      // Spins this large end exactly on the limits.
+      EXPECT_EQ(std::fabs(curl), 0.07f) << c.name;
+      EXPECT_EQ(std::fabs(spin), 0.08f) << c.name;
+    }
   }
 }
 
@@ -119,12 +124,15 @@ TEST_F(BallTest, BodyKnockLaunchesWithinItsSpeedsAndRegistersTheKick) {
     body->task = c.task;
     COORD3 push{0, 0, 30};
     ASSERT_TRUE(BALL_knockByBody(body, BallContactRecord{{0, 0, 1}}, 0.6f, &push));
-    float speed = Len(ball().velocity);
-    EXPECT_LE(speed, c.maxSpeed + 1e-4f) << c.task;
-    EXPECT_GE(speed, c.minSpeed - 1e-4f) << c.task;
+    // A hard knock is cut to the maximum; a soft one raised to the minimum.
+    EXPECT_NEAR(Len(ball().velocity), c.maxSpeed, 1e-3f) << c.task;
     EXPECT_EQ(ball().lastKicker, body);
     EXPECT_EQ(ball().kickVariant, 1);
     EXPECT_EQ(ball().kickFlags, 0u);
+    BALL_launch(P(1, 3), {0, 0, -0.5f}, 0, 0, 0, 0x2);
+    COORD3 nudge{0, 0, 0.1f};
+    ASSERT_TRUE(BALL_knockByBody(body, BallContactRecord{{0, 0, 1}}, 0.1f, &nudge));
+    EXPECT_NEAR(Len(ball().velocity), c.minSpeed, 1e-3f) << c.task;
   }
 }
 
@@ -173,6 +181,9 @@ TEST_F(BallTest, OpponentCloseAtKick) {
   BALL_placeAt({0, 0, 0}, false);
   for (int i = 1; i < 11; ++i) P(1, i)->position = {3000, 0, 0};
   P(1, 0)->position = {10, 0, 0};  // the keeper does not count
+  BALL_launch(P(0, 6), {0, 0, 5}, 0, 0, 0, 0);
+  EXPECT_EQ(ball().opponentCloseAtKick, 0);
+  P(1, 4)->position = {0, 0, 81};
   BALL_launch(P(0, 6), {0, 0, 5}, 0, 0, 0, 0);
   EXPECT_EQ(ball().opponentCloseAtKick, 0);
   P(1, 4)->position = {0, 0, 79};
