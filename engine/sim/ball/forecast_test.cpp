@@ -137,8 +137,8 @@ TEST_F(BallTest, LandingMarkerOnlyAboveOneHundredTwentyEight) {
     float vy;
     bool marker;
   };
-  // Apex heights with the default quadratic drag: about 126 and 131.
-  const Case cases[] = {{7.7f, false}, {7.9f, true}};
+  // Apex heights with the default quadratic drag: 127.88 and 128.20.
+  const Case cases[] = {{7.82f, false}, {7.83f, true}};
   for (const Case& c : cases) {
     sandbox.Start();
     sandbox.flow.indicators = 0;
