@@ -56,6 +56,22 @@ TEST_F(SolverTest, TimesAtHeightFailAboveTheApexAndOutsideTheTable) {
   EXPECT_TRUE(BALL_timesAtHeight(0, -5000, 8, &first, &second));
 }
 
+TEST_F(SolverTest, LinearCrossingsOfTheLaunchHeightAreTheWholeFlight) {
+  Model(0, 0);
+  for (float u : {4.0f, 9.0f}) {
+    float first, second;
+    ASSERT_TRUE(BALL_timesAtHeight(0, 0, u, &first, &second)) << u;
+    EXPECT_NEAR(second, 0, 0.05f) << u;
+    // Within the table interpolation: a few hundredths of a tick.
+    EXPECT_NEAR(BALL_heightAtTime(0, u, first), 0, 0.25f) << u;
+    // The per-tick flight lands within a tick of the continuous one.
+    BALL_placeAt({0, 0, 0}, false);
+    BALL_launch(P(0, 3), {0, u, 0}, 0, 0, 0, 0);
+    int landing = BALL_forecastWaitPoint(1);
+    EXPECT_NEAR(float(landing), first, 1.5f) << u;
+  }
+}
+
 TEST_F(SolverTest, QuadraticCrossingTimesBracketTheApex) {
   Model(1, 1);
   const float u = 9;
