@@ -64,6 +64,8 @@ class BallMatchFlow {
   virtual void ZeroSideRunCounter() = 0;
   virtual void ZeroSecondRunCounter() = 0;
   virtual void SetBallHolder(int side, const Player* player) = 0;
+  // Clears the ball holder of the player's team record if it is the player.
+  virtual void ClearBallHolder(const Player* player) = 0;
   virtual void ZeroShotPressure() = 0;
   virtual void SetPossessionMark(int side, bool on) = 0;
   // The release's update of the marks (cleared on both sides after a

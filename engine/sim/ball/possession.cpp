@@ -21,7 +21,7 @@ bool InOwnThird(const Player* p) {
   return ((at.z - flow->ThirdLineZ(end)) >= 0) == (end != 0);
 }
 
-void CountPossessionStats(const Player* player, const Player* last) {
+void CountPossessionStats(const Player* player) {
   bool open = flow->Situation() == kOpenPlay;
   bool keeper = players->IsGoalkeeper(player);
   if (open && keeper) flow->CountStat(BallStat::KeeperCollection, player);
@@ -31,7 +31,6 @@ void CountPossessionStats(const Player* player, const Player* last) {
   else if ((k & 0x02) || (k == 0 && ball.controller))
     flow->CountStat(BallStat::Interception, nullptr);
   if (flow->MatchMode() == 4 && keeper) flow->CountStat(BallStat::KeeperCollection, player);
-  (void)last;
 }
 
 BallStat PassStat(bool lost) {
@@ -78,7 +77,7 @@ void BALL_setPossessor(const Player* player, int handFlag) {
     int side = players->Side(player);
     const Player* last = ball.lastPossessor;
     bool lastOther = last && players->Side(last) != side;
-    if (lastOther) CountPossessionStats(player, last);
+    if (lastOther) CountPossessionStats(player);
     flow->FlushPossessionTrace();
     ball.possessionTick = SIM_now();
     if (ball.possessor || player != ball.lastPossessor) ball.possessionChangeTick = SIM_now();
@@ -248,5 +247,5 @@ void BALL_forgetPlayer(const Player* player) {
   if (ball.controller == player) ball.controller = nullptr;
   if (ball.passReceiver == player) ball.passReceiver = nullptr;
   if (ball.touchNote.player == player) ball.touchNote.player = nullptr;
-  flow->SetBallHolder(players->Side(player), nullptr);
+  flow->ClearBallHolder(player);
 }

@@ -186,3 +186,24 @@ TEST_F(BallTest, HeadingAndHeightQueries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BallTest, APlayerLeavingTheMatchIsForgotten) {
+  Player* a = P(1, 7);
+  BALL_setPossessor(a, 0);
+  ball().passReceiver = a;
+  EXPECT_EQ(sandbox.flow.ballHolder[1], a);
+  BALL_forgetPlayer(a);
+  EXPECT_EQ(ball().possessor, nullptr);
+  EXPECT_EQ(ball().controller, nullptr);
+  EXPECT_EQ(ball().passReceiver, nullptr);
+  EXPECT_EQ(sandbox.flow.ballHolder[1], nullptr);
+  EXPECT_EQ(Events().Count(26), 1);
+  // Another side's holder stays.
+  BALL_setPossessor(P(0, 2), 0);
+  BALL_forgetPlayer(a);
+  EXPECT_EQ(sandbox.flow.ballHolder[0], P(0, 2));
+}
+
+}  // namespace

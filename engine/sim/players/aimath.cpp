@@ -311,3 +311,27 @@ COORD3 GKGEOM_pointAlong(const COORD3* a, const COORD3* b, float value, int mode
   if (d == 0) return *a;
   return {a->x + dx * along / d, a->y, a->z + dz * along / d};
 }
+
+COORD3 AIMATH_closestPointOnSegment(const COORD3* a, const COORD3* b, const COORD3* p) {
+  float t;
+  AIMATH_projectDaZuri(a, b, p, &t, nullptr);
+  float x = a->x + t * (b->x - a->x), z = a->z + t * (b->z - a->z);
+  float loX = a->x < b->x ? a->x : b->x, hiX = a->x < b->x ? b->x : a->x;
+  float loZ = a->z < b->z ? a->z : b->z, hiZ = a->z < b->z ? b->z : a->z;
+  x = x < loX ? loX : (x > hiX ? hiX : x);
+  z = z < loZ ? loZ : (z > hiZ ? hiZ : z);
+  return {x, 0, z};
+}
+
+COORD3 GKGEOM_footOfPerpendicular(const COORD3* p, const COORD3* q, const COORD3* r, float* t) {
+  float dx = q->x - p->x, dz = q->z - p->z;
+  if (dx == 0 && dz == 0) {
+    if (t) *t = 1;
+    return *p;
+  }
+  float u;
+  AIMATH_projectDaZuri(p, q, r, &u, nullptr);
+  COORD3 foot{p->x + u * dx, 0, p->z + u * dz};
+  if (t) *t = MATH_abs(dx) > MATH_abs(dz) ? (foot.x - p->x) / dx : (foot.z - p->z) / dz;
+  return foot;
+}

@@ -84,3 +84,10 @@ float GKGEOM_distanceSquared(const COORD3* a, const COORD3* b);
 // From a toward b in the x-z plane, y from a. Mode 2: value percent of the
 // way; mode 1: value short of b; otherwise value from a.
 COORD3 GKGEOM_pointAlong(const COORD3* a, const COORD3* b, float value, int mode);
+// The closest point to p on the line ab in the x-z plane, clamped into the
+// x and z ranges a and b span; y = 0.
+COORD3 AIMATH_closestPointOnSegment(const COORD3* a, const COORD3* b, const COORD3* p);
+// The foot of the perpendicular from r onto the line pq in the x-z plane
+// (y = 0) and its parameter along pq, taken from x when the line runs more
+// along x, else from z; p itself (t = 1) when p = q.
+COORD3 GKGEOM_footOfPerpendicular(const COORD3* p, const COORD3* q, const COORD3* r, float* t);

@@ -102,4 +102,32 @@ TEST(GeometryTest, QuadraticPointProjectionAndTurns) {
   EXPECT_TRUE(AIMATH_isAngleBeyondBy(0, 0.1f, 0.3f, 0.2f));
 }
 
+TEST(GeometryTest, ClosestPointAndFootOfPerpendicular) {
+  struct Case {
+    const char* name;
+    COORD3 p;
+    float x, z;
+  };
+  const COORD3 a{0, 5, 0}, b{10, 5, 10};
+  const Case cases[] = {
+      {"beside the middle", {0, 0, 10}, 5, 5},
+      {"beyond b", {30, 0, 30}, 10, 10},
+      {"before a", {-8, 0, -2}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    COORD3 q = AIMATH_closestPointOnSegment(&a, &b, &c.p);
+    EXPECT_NEAR(q.x, c.x, 1e-5) << c.name;
+    EXPECT_NEAR(q.z, c.z, 1e-5) << c.name;
+    EXPECT_EQ(q.y, 0) << c.name;
+  }
+  float t = 0;
+  COORD3 r{20, 0, 0};
+  COORD3 foot = GKGEOM_footOfPerpendicular(&a, &b, &r, &t);
+  EXPECT_NEAR(foot.x, 10, 1e-5);
+  EXPECT_NEAR(t, 1, 1e-5);
+  foot = GKGEOM_footOfPerpendicular(&a, &a, &r, &t);
+  EXPECT_EQ(foot.x, a.x);
+  EXPECT_EQ(t, 1);
+}
+
 }  // namespace

@@ -73,6 +73,10 @@ class SandboxFlow final : public BallMatchFlow {
   void ZeroSideRunCounter() override {}
   void ZeroSecondRunCounter() override {}
   void SetBallHolder(int side, const Player* player) override { ballHolder[side & 1] = player; }
+  void ClearBallHolder(const Player* player) override {
+    for (const Player*& h : ballHolder)
+      if (h == player) h = nullptr;
+  }
   void ZeroShotPressure() override {}
   void SetPossessionMark(int side, bool on) override { possessionMarks[side & 1] = on; }
   void UpdatePossessionMarksOnRelease(const Player*, bool header) override;
