@@ -5,6 +5,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballinternal.h"
+#include "engine/sim/players/aimath.h"
 
 namespace {
 constexpr float kFriction = 0.4f;
@@ -25,9 +26,8 @@ float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x
 
 // Turns a vector about the vertical axis so that its heading falls by t turns.
 COORD3 RotateY(COORD3 v, float t) {
-  float s, c;
-  MATH_sinCosTurns(t, &s, &c);
-  return {v.x * c - v.z * s, v.y, v.z * c + v.x * s};
+  AIMATH_rotateXZ(&v, -t);
+  return v;
 }
 
 // Lowers a vector's elevation by t turns, keeping its heading and length.
