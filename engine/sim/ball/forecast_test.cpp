@@ -236,6 +236,28 @@ TEST_F(BallTest, BounceCountAhead) {
   EXPECT_EQ(BALL_getBounceCountAhead(fc.bounceTicks[1] + 1), 2);
 }
 
+TEST_F(BallTest, AFlightThatLeavesFiniteNumbersEndsAtRestWhereItWas) {
+  // A curl constant this large overflows the horizontal velocity in a few ticks.
+  Settings::Instance().SetFloat("BALL_SQUARE_SPIN_CONST", 1e30f);
+  BALL_placeAt({50, 0, 60}, false);
+  BALL_launch(P(0, 4), {1, 6, 9}, 0.05f, 0, 0, 0);
+  BALL_forecastGetPosition(480, true, nullptr, nullptr);
+  const BALL_FORECAST_DEF& fc = ball().forecast;
+  EXPECT_EQ(fc.atRest, 1);
+  int rest = fc.eventTicks[FCTICK_REST];
+  ASSERT_GE(rest, 0);
+  ASSERT_LT(rest, 25);
+  COORD3 last, before;
+  BALL_forecastGetPosition(rest + 1, false, &last, nullptr);
+  BALL_forecastGetPosition(rest, false, &before, nullptr);
+  EXPECT_TRUE(std::isfinite(last.x) && std::isfinite(last.y) && std::isfinite(last.z));
+  EXPECT_EQ(last.x, before.x);
+  EXPECT_EQ(last.z, before.z);
+  Ticks(40);
+  EXPECT_TRUE(std::isfinite(ball().position.x) && std::isfinite(ball().velocity.x));
+  EXPECT_EQ(ball().position.x, last.x);
+}
+
 TEST_F(BallTest, RandomTuningAndLaunchesNeverReachTheBallAsNonFinite) {
   // A fixed sequence of wild values: nothing may reach the position.
   std::uint32_t seed = 12345;
