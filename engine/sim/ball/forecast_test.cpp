@@ -292,3 +292,88 @@ TEST_F(BallTest, RandomTuningAndLaunchesNeverReachTheBallAsNonFinite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BallTest, GoalEventsBeforeATick) {
+  struct Case {
+    const char* name;
+    int frameTick, goalTick, netTick;
+    int before;
+    bool frame, goal;
+  };
+  // The forecast holds 25 ticks after the launch; nothing has been played.
+  const Case cases[] = {
+      {"nothing recorded", -1, -1, -1, 20, false, false},
+      {"woodwork ahead of the tick", 10, -1, -1, 20, true, false},
+      {"woodwork after the tick", 22, -1, -1, 20, false, false},
+      {"woodwork beyond the forecast", 30, -1, -1, 40, false, false},
+      {"goal ahead", -1, 12, -1, 20, false, true},
+      {"outside net ahead without a goal", -1, -1, 5, 20, false, true},
+  };
+  for (const Case& c : cases) {
+    BALL_launch(P(0, 4), {0, 2, 10}, 0, 0, 0, 0);
+    BALL_FORECAST_DEF& fc = ball().forecast;
+    fc.eventTicks[FCTICK_GOAL_EVENT3] = std::int16_t(c.frameTick);
+    fc.eventTicks[FCTICK_GOAL] = std::int16_t(c.goalTick);
+    fc.eventTicks[FCTICK_GOAL_EVENT2] = std::int16_t(c.netTick);
+    EXPECT_EQ(BALL_isGoalFrameEventBefore(c.before), c.frame) << c.name;
+    EXPECT_EQ(BALL_isGoalBefore(c.before), c.goal) << c.name;
+  }
+  // An event already played is no longer ahead.
+  BALL_FORECAST_DEF& fc = ball().forecast;
+  fc.eventTicks[FCTICK_GOAL_EVENT3] = 2;
+  Ticks(3);
+  EXPECT_FALSE(BALL_isGoalFrameEventBefore(20));
+}
+
+TEST_F(BallTest, StepQueriesAreTheDifferencesOfThePositions) {
+  BALL_launch(P(0, 4), {3, 7, 5}, 0.01f, 0, 0, 0);
+  COORD3 step, p1, p2;
+  BALL_forecastGetStep(0, true, &step);
+  EXPECT_EQ(step.x, 3);
+  BALL_forecastGetPosition(1, true, &p1, nullptr);
+  BALL_forecastGetStep(1, true, &step);
+  EXPECT_EQ(step.z, p1.z - ball().position.z);
+  BALL_forecastGetPosition(2, true, &p2, nullptr);
+  BALL_forecastGetStep(2, true, &step);
+  EXPECT_EQ(step.y, p2.y - p1.y);
+}
+
+TEST_F(BallTest, RestartResetPlacesTheBallAndForgetsThePossessors) {
+  BALL_setPossessor(P(0, 3), 0);
+  BALL_launch(P(0, 3), {1, 5, 8}, 0.03f, 0, 0, 0);
+  Ticks(5);
+  struct Case {
+    int matchMode;
+    float z;
+  };
+  const Case cases[] = {{0, -1}, {4, 77}};
+  for (const Case& c : cases) {
+    sandbox.flow.matchMode = c.matchMode;
+    sandbox.flow.kickOffSpot = {0, 0, 77};
+    COORD3 at = ball().position;
+    BALL_resetForRestart();
+    EXPECT_EQ(ball().possessor, nullptr);
+    EXPECT_EQ(ball().lastPossessor, nullptr);
+    EXPECT_EQ(ball().lastPossessionSide, -1);
+    EXPECT_EQ(ball().lastKicker, nullptr);
+    EXPECT_EQ(ball().position.z, c.z < 0 ? at.z : c.z) << c.matchMode;
+    EXPECT_EQ(ball().restartSpot.z, ball().position.z);
+    EXPECT_EQ(ball().orientation[3], 1);
+    EXPECT_TRUE(ball().status & BALLSTATUS_PLACED);
+  }
+}
+
+TEST_F(BallTest, TheBallTurnsWhileItRollsAndNotInTheHands) {
+  BALL_launch(P(0, 4), {0, 0, 6}, 0, 0, 0, 0);
+  Ticks(3);
+  float turned = 1 - std::fabs(ball().orientation[3]);
+  EXPECT_GT(turned, 1e-3f);
+  BALL_setHeldInHands(true);
+  float q[4] = {ball().orientation[0], ball().orientation[1], ball().orientation[2], ball().orientation[3]};
+  Ticks(3);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(ball().orientation[i], q[i]) << i;
+}
+
+}  // namespace
