@@ -48,3 +48,7 @@ float MATH_cosf(float x) { return float(std::cos(double(x))); }
 float MATH_sqrtf(float x) { return std::sqrt(x); }
 float MATH_logf(float x) { return float(std::log(double(x))); }
 float MATH_powf(float x, float y) { return float(std::pow(double(x), double(y))); }
+float MATH_expf(float x) { return float(std::exp(double(x))); }
+float MATH_tanf(float x) { return float(std::tan(double(x))); }
+double MATH_exp(double x) { return std::exp(x); }
+double MATH_log(double x) { return std::log(x); }

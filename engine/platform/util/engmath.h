@@ -21,3 +21,8 @@ float MATH_sqrtf(float x);
 // Natural logarithm and power, each result rounded to a float.
 float MATH_logf(float x);
 float MATH_powf(float x, float y);
+float MATH_expf(float x);
+float MATH_tanf(float x);
+// Double-precision forms for constants that are built once and stored as floats.
+double MATH_exp(double x);
+double MATH_log(double x);

@@ -187,3 +187,151 @@ bool HeadingStabilityTracker::IsStable(std::int32_t n) const {
   const std::int64_t gap = std::int64_t{SIM_now()} - lastTick;
   return stableUpdates >= n || gap > 1 || gap < -1;
 }
+
+bool AIMATH_withinTolerance(float a, float b, float tol) { return MATH_abs(a - b) < tol; }
+
+float AIMATH_turnBetween(const COORD3* p, const COORD3* a, const COORD3* b) {
+  float ha = MATH_atan2Turns(a->x - p->x, a->z - p->z);
+  float hb = MATH_atan2Turns(b->x - p->x, b->z - p->z);
+  return MATH_wrapTurns(hb - ha);
+}
+
+void COORD3_scale(COORD3* v, float factor) {
+  v->x *= factor;
+  v->y *= factor;
+  v->z *= factor;
+}
+
+float AIMATH_wrapHalfTurn(float a) {
+  float r = a * 2;
+  r = MATH_wrapTurns(r);
+  return r / 2;
+}
+
+float AIMATH_halfTurnDifference(float a, float b) {
+  return AIMATH_wrapHalfTurn(AIMATH_wrapHalfTurn(a) - AIMATH_wrapHalfTurn(b));
+}
+
+float AIMATH_groundCosine(const COORD3* u, const COORD3* v) {
+  float lu = MATH_sqrt(u->x * u->x + u->y * u->y + u->z * u->z);
+  float lv = MATH_sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+  if (lu == 0 || lv == 0) return 0;
+  return (u->x * v->x + u->z * v->z) / (lu * lv);
+}
+
+float AIMATH_interpolateTable(float x, const float* table, int n) {
+  if (n <= 0) return 0;
+  if (n == 1) return table[0];
+  if (!(x > 0)) x = 0;
+  if (x > 1) x = 1;
+  float at = x * float(n - 1);
+  int i = SIM_floatToInt(at);
+  if (i >= n - 1) return table[n - 1];
+  float f = at - float(i);
+  return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+void AIMATH_projectDaZuri(const COORD3* a, const COORD3* b, const COORD3* p, float* t, float* distance) {
+  float dx = b->x - a->x, dz = b->z - a->z;
+  float len2 = dx * dx + dz * dz;
+  float u = len2 > 0 ? (dx * (p->x - a->x) + dz * (p->z - a->z)) / len2 : 0;
+  float fx = a->x + u * dx - p->x, fz = a->z + u * dz - p->z;
+  if (t) *t = u;
+  if (distance) *distance = MATH_sqrt(fx * fx + fz * fz);
+}
+
+COORD3 COORD3_lerp(const COORD3* a, const COORD3* b, float t) {
+  return {(1 - t) * a->x + t * b->x, (1 - t) * a->y + t * b->y, (1 - t) * a->z + t * b->z};
+}
+
+bool AIMATH_isAngleBeyondBy(float a, float b, float c, float d) {
+  float ab = MATH_abs(MATH_wrapTurns(b - a));
+  float bc = MATH_abs(MATH_wrapTurns(c - b)) + d;
+  float ac = MATH_abs(MATH_wrapTurns(c - a));
+  return ab <= bc && bc >= ac;
+}
+
+bool AIMATH_isAngleBeyond(float a, float b, float c) { return AIMATH_isAngleBeyondBy(a, b, c, 0); }
+
+float AIMATH_mapRangeClamped(float x, float x0, float x1, float y0, float y1) {
+  float f = x1 != x0 ? (x - x0) / (x1 - x0) : 1;
+  if (!(f > 0)) f = 0;
+  if (f > 1) f = 1;
+  return y0 + (y1 - y0) * f;
+}
+
+float AIMATH_approachAngle(float from, float to, float step) {
+  float d = MATH_wrapTurns(to - from);
+  if (MATH_abs(d) < step) return to;
+  return from + (d > 0 ? step : -step);
+}
+
+void AIMATH_quadraticPoint(const COORD3* a, const COORD3* c, const COORD3* b, float t, COORD3* out) {
+  float u = 1 - t;
+  float ka = u * u, kc = 2 * t * u, kb = t * t;
+  *out = {ka * a->x + kc * c->x + kb * b->x, ka * a->y + kc * c->y + kb * b->y, ka * a->z + kc * c->z + kb * b->z};
+}
+
+void AIMATH_rotateXZ(COORD3* v, float turns) {
+  float s, c;
+  MATH_sinCosTurns(turns, &s, &c);
+  float x = v->x * c + v->z * s;
+  float z = v->z * c - v->x * s;
+  v->x = x;
+  v->z = z;
+}
+
+void COORD3_setLength(COORD3* v, float length) {
+  float l = MATH_sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+  if (l == 0) return;
+  COORD3_scale(v, length / l);
+}
+
+float GKGEOM_headingTo(const COORD3* a, const COORD3* b) {
+  float dx = b->x - a->x, dz = b->z - a->z;
+  if (dx == 0 && dz == 0) return 0;
+  return MATH_atan2Turns(dx, dz);
+}
+
+float GKGEOM_distanceSquared(const COORD3* a, const COORD3* b) {
+  float dx = b->x - a->x, dy = b->y - a->y, dz = b->z - a->z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+COORD3 GKGEOM_pointAlong(const COORD3* a, const COORD3* b, float value, int mode) {
+  float dx = b->x - a->x, dz = b->z - a->z;
+  float d = MATH_sqrt(dx * dx + dz * dz);
+  float along;
+  if (mode == 2)
+    along = d * value / 100;
+  else if (mode == 1)
+    along = d - value;
+  else
+    along = value;
+  if (d == 0) return *a;
+  return {a->x + dx * along / d, a->y, a->z + dz * along / d};
+}
+
+COORD3 AIMATH_closestPointOnSegment(const COORD3* a, const COORD3* b, const COORD3* p) {
+  float t;
+  AIMATH_projectDaZuri(a, b, p, &t, nullptr);
+  float x = a->x + t * (b->x - a->x), z = a->z + t * (b->z - a->z);
+  float loX = a->x < b->x ? a->x : b->x, hiX = a->x < b->x ? b->x : a->x;
+  float loZ = a->z < b->z ? a->z : b->z, hiZ = a->z < b->z ? b->z : a->z;
+  x = x < loX ? loX : (x > hiX ? hiX : x);
+  z = z < loZ ? loZ : (z > hiZ ? hiZ : z);
+  return {x, 0, z};
+}
+
+COORD3 GKGEOM_footOfPerpendicular(const COORD3* p, const COORD3* q, const COORD3* r, float* t) {
+  float dx = q->x - p->x, dz = q->z - p->z;
+  if (dx == 0 && dz == 0) {
+    if (t) *t = 1;
+    return *p;
+  }
+  float u;
+  AIMATH_projectDaZuri(p, q, r, &u, nullptr);
+  COORD3 foot{p->x + u * dx, 0, p->z + u * dz};
+  if (t) *t = MATH_abs(dx) > MATH_abs(dz) ? (foot.x - p->x) / dx : (foot.z - p->z) / dz;
+  return foot;
+}

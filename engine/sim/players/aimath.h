@@ -54,3 +54,40 @@ struct HeadingStabilityTracker {
   void Update(float x);
   bool IsStable(std::int32_t n) const;
 };
+
+// Small shared geometry: headings in turns, ground-plane projections and
+// interpolation.
+bool AIMATH_withinTolerance(float a, float b, float tol);
+// The signed angle at p from the direction of a to that of b.
+float AIMATH_turnBetween(const COORD3* p, const COORD3* a, const COORD3* b);
+void COORD3_scale(COORD3* v, float factor);
+// A direction without sense: into [-0.25, 0.25).
+float AIMATH_wrapHalfTurn(float a);
+float AIMATH_halfTurnDifference(float a, float b);
+// Cosine of the ground-plane angle between u and v; 0 when either is 0.
+float AIMATH_groundCosine(const COORD3* u, const COORD3* v);
+// Piecewise-linear over n equally spaced values; x is clamped to [0, 1].
+float AIMATH_interpolateTable(float x, const float* table, int n);
+// t along a -> b of p's projection in the x-z plane and p's distance to it.
+void AIMATH_projectDaZuri(const COORD3* a, const COORD3* b, const COORD3* p, float* t, float* distance);
+COORD3 COORD3_lerp(const COORD3* a, const COORD3* b, float t);
+bool AIMATH_isAngleBeyond(float a, float b, float c);
+bool AIMATH_isAngleBeyondBy(float a, float b, float c, float d);
+float AIMATH_mapRangeClamped(float x, float x0, float x1, float y0, float y1);
+float AIMATH_approachAngle(float from, float to, float step);
+void AIMATH_quadraticPoint(const COORD3* a, const COORD3* c, const COORD3* b, float t, COORD3* out);
+void AIMATH_rotateXZ(COORD3* v, float turns);
+// Scales to the length when the vector is not 0.
+void COORD3_setLength(COORD3* v, float length);
+float GKGEOM_headingTo(const COORD3* a, const COORD3* b);
+float GKGEOM_distanceSquared(const COORD3* a, const COORD3* b);
+// From a toward b in the x-z plane, y from a. Mode 2: value percent of the
+// way; mode 1: value short of b; otherwise value from a.
+COORD3 GKGEOM_pointAlong(const COORD3* a, const COORD3* b, float value, int mode);
+// The closest point to p on the line ab in the x-z plane, clamped into the
+// x and z ranges a and b span; y = 0.
+COORD3 AIMATH_closestPointOnSegment(const COORD3* a, const COORD3* b, const COORD3* p);
+// The foot of the perpendicular from r onto the line pq in the x-z plane
+// (y = 0) and its parameter along pq, taken from x when the line runs more
+// along x, else from z; p itself (t = 1) when p = q.
+COORD3 GKGEOM_footOfPerpendicular(const COORD3* p, const COORD3* q, const COORD3* r, float* t);

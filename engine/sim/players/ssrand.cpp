@@ -1,5 +1,6 @@
 #include "engine/sim/players/ssrand.h"
 
+#include "engine/sim/players/simfloat.h"
 #include "engine/platform/util/perf.h"
 
 namespace {
@@ -99,4 +100,36 @@ void ConnectCameraShake() {
   CameraShake::SetRandom([](const char* tag) { return Next(tag, 0); });
 }
 
+
+namespace {
+constexpr std::uint32_t kStablePeriods[kStableSlots] = {30, 60, 100, 200, 500, 1000, 200};
+StableSimRand stable[kStableSlots];
+}  // namespace
+
+void StableSimRand::Reset(std::uint32_t p) {
+  period = p;
+  value = std::int32_t(Next("?Reset@StableSimRand@SSRand", __LINE__) & 0xFFFFu);
+  std::uint32_t offset = p ? Next("?Reset@StableSimRand@SSRand", __LINE__) % p : 0;
+  lastDrawTick = SIM_now() - std::int32_t(offset);
+}
+
+void StableSimRand::Update() {
+  if (std::uint32_t(SIM_now() - lastDrawTick) < period) return;
+  value = std::int32_t(Next("?Update@SSRand", __LINE__) & 0xFFFFu);
+  lastDrawTick = SIM_now();
+}
+
+void Init() {
+  for (int i = 0; i < kStableSlots; ++i) {
+    stable[i] = StableSimRand{};
+    stable[i].Reset(kStablePeriods[i]);
+  }
+}
+
+void Update() {
+  for (StableSimRand& s : stable) s.Update();
+}
+
+StableSimRand& Stable(int slot) { return stable[((slot % kStableSlots) + kStableSlots) % kStableSlots]; }
 }  // namespace SSRand
+

@@ -56,4 +56,23 @@ void GetState(std::uint32_t out[6]);
 void SetTrace(RandomTrace* trace);
 // Hands the camera shake its draws from this generator.
 void ConnectCameraShake();
+
+// A value that changes only once per period, so that players reading it in
+// the same period agree.
+class StableSimRand {
+ public:
+  void Reset(std::uint32_t period);
+  // A new value when the period has passed since the last draw.
+  void Update();
+  std::uint32_t period = 0;
+  std::int32_t value = 0;
+  std::int32_t lastDrawTick = 0;
+};
+constexpr int kStableSlots = 7;
+// Clears the slots and resets each with its period (30, 60, 100, 200, 500,
+// 1000 and 200 ticks).
+void Init();
+// Every tick: the slots whose period has passed draw anew.
+void Update();
+StableSimRand& Stable(int slot);
 }  // namespace SSRand
