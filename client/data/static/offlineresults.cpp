@@ -142,7 +142,10 @@ bool COfflineGameResultMgr::AddPlayer(std::int16_t index, std::int32_t playerId,
         LogError("COfflineGameResultMgr::AddPlayer, Duplicated Index, PlayerBaseID[%d], Index[%d]", base, index);
         return false;
     }
-    list.InsertBefore(at, index);
+    if (at)
+        list.InsertBefore(at, index);
+    else
+        list.AddTail(index);
     return true;
 }
 
