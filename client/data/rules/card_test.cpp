@@ -372,7 +372,7 @@ TEST(CardPool, NormalFreeAndForAll)
 
     CCardPool full;
     ZList<std::int32_t> ids;
-    for (std::int32_t p = 1; p <= CCardPool::kCardsForAll - 1; ++p) {
+    for (std::int32_t p = 1; p <= 15; ++p) {
         full.AddCardIfAbsent(Card(static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(p), 1, 1));
         ids.AddTail(p);
     }
