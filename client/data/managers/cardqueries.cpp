@@ -207,22 +207,8 @@ CCardRecycle::CCardRecycle() { GetLocalTime(&m_created); }
 // List values
 
 namespace {
-
-SCardListValue Number(std::int32_t v)
-{
-    SCardListValue out;
-    out.number = v;
-    return out;
-}
-
-SCardListValue Text(ZXStringW t)
-{
-    SCardListValue out;
-    out.isText = true;
-    out.text = std::move(t);
-    return out;
-}
-
+SListValue Number(std::int32_t v) { return SListValue::Number(v); }
+SListValue Text(ZXStringW t) { return SListValue::Text(std::move(t)); }
 } // namespace
 
 SCardListValue GetCardListValue(const SCardListRow& row, int column, CCardPool* pool, CAuctionStdPrice* prices,

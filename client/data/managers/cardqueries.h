@@ -7,7 +7,8 @@
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/rules/card.h"
-#include "client/data/rules/criticalsection.h"
+#include "client/data/managers/listvalue.h"
+#include "client/data/static/criticalsection.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
@@ -98,12 +99,7 @@ struct SCardListRow
     std::uint32_t grade = 0;
     std::uint32_t cardId = 0, cardSerial = 0;
 };
-struct SCardListValue
-{
-    bool isText = false;
-    std::int32_t number = 0;
-    ZXStringW text;
-};
+using SCardListValue = SListValue;
 // Columns 1 to 8 (in-use flag, grade rank, preferred position, family
 // name, stat sum, standard price, remaining games, team name); any other
 // column, or a player without base block, the number 0.

@@ -204,6 +204,24 @@ void INSTANTPLAYER::ClearDeckResults()
     DeckResults[1] = SDeckResult();
 }
 
+SListValue INSTANTPLAYER::GetSortKey(int column, const COBPermanentData* data) const
+{
+    switch (column) {
+    case 3:
+        return SListValue::Number(PositionCodes[0]);
+    case 4: {
+        if (!data)
+            data = COBPermanentData::Published();
+        const OBPlayer* p = data ? data->FindPlayer(static_cast<std::int32_t>(PlayerId)) : nullptr;
+        return SListValue::Text(p ? p->lastName : ZXStringW());
+    }
+    case 5:
+        return SListValue::Number(SumPlayerStats(BaseStats, false));
+    default:
+        return SListValue::Text(ZXStringW());
+    }
+}
+
 int CompareByBaseStatSum(const INSTANTPLAYER& a, const INSTANTPLAYER& b)
 {
     return SumPlayerStats(b.BaseStats, false) - SumPlayerStats(a.BaseStats, false);

@@ -5,6 +5,7 @@
 // Built from the user's squad player record or from the static data alone;
 // travels in messages in its wire form.
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/listvalue.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/statblock.h"
@@ -65,6 +66,9 @@ public:
     // The fields a list row shows are equal.
     bool IsSame(const INSTANTPLAYER& o) const;
     void ClearDeckResults();
+    // Column 3 the first position code, 4 the family name, 5 the base
+    // stats' sum; any other column the empty text.
+    SListValue GetSortKey(int column, const COBPermanentData* data = nullptr) const;
 
     std::uint32_t PlayerId = 0;
     ZXStringW Name;

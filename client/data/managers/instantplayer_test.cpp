@@ -331,6 +331,17 @@ TEST(InstantPlayer, SameAndOrder)
         c.change(b);
         EXPECT_EQ(a.IsSame(b), c.same) << c.name;
     }
+    TestWorld w;
+    auto store = w.Make();
+    store->m_players.GetOrAdd(5).lastName = u"Lee";
+    a.PositionCodes[0] = 12;
+    a.BaseStats.bonusPoints = 2;
+    EXPECT_EQ(a.GetSortKey(3, store.get()).number, 12);
+    EXPECT_EQ(W(a.GetSortKey(4, store.get()).text), u"Lee");
+    EXPECT_EQ(a.GetSortKey(5, store.get()).number, 12);
+    EXPECT_TRUE(a.GetSortKey(6, store.get()).isText);
+    EXPECT_TRUE(a.GetSortKey(6, store.get()).text.IsEmpty());
+    a.BaseStats.bonusPoints = 0;
     INSTANTPLAYER b = a;
     b.BaseStats.attr[1] = 15;
     EXPECT_GT(CompareByBaseStatSum(a, b), 0);

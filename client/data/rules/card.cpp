@@ -201,13 +201,22 @@ int CCardPool::CompareCards(int mode, const SCard& a, const SCard& b)
     return 0;
 }
 
+template <class Include, class Replace>
+const SCard* CCardPool::Pick(std::uint32_t playerId, Include include, Replace replace) const
+{
+    const SCard* kept = nullptr;
+    for (const SCard& c : m_cards)
+        if (c.playerId == playerId && include(c) && (!kept || replace(*kept, c)))
+            kept = &c;
+    return kept;
+}
+
 bool CCardPool::FindBestCard(std::uint32_t playerId, SCard& out, int mode)
 {
     CCriticalSectionScope lock(m_lock);
-    const SCard* kept = nullptr;
-    for (const SCard& c : m_cards)
-        if (c.playerId == playerId && (!kept || CompareCards(mode, c, *kept) > 0))
-            kept = &c;
+    const SCard* kept = Pick(
+        playerId, [](const SCard&) { return true; },
+        [mode](const SCard& k, const SCard& later) { return CompareCards(mode, later, k) > 0; });
     out = kept ? *kept : SCard();
     return kept != nullptr;
 }
@@ -215,10 +224,9 @@ bool CCardPool::FindBestCard(std::uint32_t playerId, SCard& out, int mode)
 bool CCardPool::FindSpareCard(std::uint32_t playerId, SCard& out)
 {
     CCriticalSectionScope lock(m_lock);
-    const SCard* kept = nullptr;
-    for (const SCard& c : m_cards)
-        if (c.playerId == playerId && c.inUse == 0 && (!kept || CompareCards(1, *kept, c) > 0))
-            kept = &c;
+    const SCard* kept = Pick(
+        playerId, [](const SCard& c) { return c.inUse == 0; },
+        [](const SCard& k, const SCard& later) { return CompareCards(1, k, later) > 0; });
     out = kept ? *kept : SCard();
     return kept != nullptr;
 }
@@ -226,10 +234,9 @@ bool CCardPool::FindSpareCard(std::uint32_t playerId, SCard& out)
 bool CCardPool::FindBestNormalCard(std::uint32_t playerId, SCard& out)
 {
     CCriticalSectionScope lock(m_lock);
-    const SCard* kept = nullptr;
-    for (const SCard& c : m_cards)
-        if (c.playerId == playerId && (!kept || CompareCards(0, *kept, c) < 0))
-            kept = &c;
+    const SCard* kept = Pick(
+        playerId, [](const SCard&) { return true; },
+        [](const SCard& k, const SCard& later) { return CompareCards(0, k, later) < 0; });
     out = kept ? *kept : SCard();
     return kept && kept->kind == 0 && kept->furtherFlags == 0;
 }

@@ -5,7 +5,7 @@
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
-#include "client/data/rules/criticalsection.h"
+#include "client/data/static/criticalsection.h"
 #include "client/data/static/statblock.h"
 #include "platform/base/wintypes.h"
 
@@ -89,6 +89,10 @@ public:
 
 protected:
     SCard* FindLocked(std::uint32_t id, std::uint32_t serial);
+    // The player's first card that include takes, replaced by each later
+    // one for which replace(kept, later) holds.
+    template <class Include, class Replace>
+    const SCard* Pick(std::uint32_t playerId, Include include, Replace replace) const;
     CCriticalSectionOwner m_lock;
     ZList<SCard> m_cards;
 };

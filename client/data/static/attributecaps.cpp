@@ -19,22 +19,23 @@ std::int16_t GetSeasonAttributeCap(const OBPlayerVarAttrAndPosition& record, int
     return cap;
 }
 
+namespace {
+
+bool IsSeasonClass(std::int32_t playerClass) { return playerClass == 10 || playerClass == 11; }
+
+// The cap of the classes whose cap does not depend on the attribute.
+std::int16_t FixedCap(std::int32_t playerClass)
+{
+    return playerClass == 2 ? 105 : playerClass == 3 || playerClass == 4 ? 120 : 99;
+}
+
+} // namespace
+
 std::int16_t GetAttributeCapOfKind(std::int32_t playerClass, const OBPlayerVarAttrAndPosition* record, int attribute)
 {
     if (!record)
         return 99;
-    switch (playerClass) {
-    case 2:
-        return 105;
-    case 3:
-    case 4:
-        return 120;
-    case 10:
-    case 11:
-        return GetSeasonAttributeCap(*record, attribute);
-    default:
-        return 99;
-    }
+    return IsSeasonClass(playerClass) ? GetSeasonAttributeCap(*record, attribute) : FixedCap(playerClass);
 }
 
 std::int16_t COBPermanentData::GetAttributeCap(std::int32_t playerId, int attribute) const
@@ -42,18 +43,9 @@ std::int16_t COBPermanentData::GetAttributeCap(std::int32_t playerId, int attrib
     const OBPlayer* p = FindPlayer(playerId);
     if (!p)
         return 99;
-    switch (p->playerClass) {
-    case 2:
-        return 105;
-    case 3:
-    case 4:
-        return 120;
-    case 10:
-    case 11: {
-        const OBPlayerVarAttrAndPosition* record = FindTeamPlayer(playerId, 1);
-        return record ? GetSeasonAttributeCap(*record, attribute) : 0;
-    }
-    default:
-        return 99;
-    }
+    if (!IsSeasonClass(p->playerClass))
+        return FixedCap(p->playerClass);
+    // A season player without his team block has no cap to raise to.
+    const OBPlayerVarAttrAndPosition* record = FindTeamPlayer(playerId, 1);
+    return record ? GetSeasonAttributeCap(*record, attribute) : 0;
 }

@@ -105,80 +105,70 @@ bool COBPermanentData::IsLimitedCard(std::int32_t playerId, int use) const
     return type && (*type == CLimitedCardPool::eLIMIT_ALL || *type == use);
 }
 
+namespace {
+
+// A table whose absence reads no rows: the success line counts the rows
+// read (dotted: the form ending in ".").
+template <class Row>
+int LoadRowsIfPresent(const COBPermanentData& store, const char* file, bool dotted, Row row)
+{
+    CTableLoad t(store, file);
+    int rows = 0;
+    if (t.Open(false)) {
+        CDbTableReader& r = t.Reader();
+        for (; r.NextRecord(); ++rows)
+            row(r);
+    }
+    if (dotted)
+        LogInfo("Load [%s] success. num[%d].\n", t.File(), rows);
+    else
+        LogInfo("Load [%s] success. num[%d]\n", t.File(), rows);
+    return 1;
+}
+
+} // namespace
+
 // The two mystery-card tables are read and counted; nothing reads their
 // rows afterwards, so they are not kept.
 int COBPermanentData::LoadMysteryCardFactoryTable()
 {
-    CTableLoad t(*this, "MysteryCardFactory.db");
-    int rows = 0;
-    if (t.Open(false)) {
-        CDbTableReader& r = t.Reader();
-        while (r.NextRecord()) {
-            r.NextInt(); // class key
-            r.NextField(); // league category (empty: 12, none)
-            const std::int32_t league = r.NextInt();
-            if (league != 0)
-                FindLeague(league); // logs an unknown league
-            ++rows;
-        }
-    }
-    LogInfo("Load [%s] success. num[%d]\n", t.File(), rows);
-    return 1;
+    return LoadRowsIfPresent(*this, "MysteryCardFactory.db", false, [this](CDbTableReader& r) {
+        r.NextInt();   // class key
+        r.NextField(); // league category (empty: 12, none)
+        if (const std::int32_t league = r.NextInt(); league != 0)
+            FindLeague(league); // logs an unknown league
+    });
 }
 
 int COBPermanentData::LoadMysteryCardTable()
 {
-    CTableLoad t(*this, "MysteryCard.db");
-    int rows = 0;
-    if (t.Open(false)) {
-        CDbTableReader& r = t.Reader();
-        while (r.NextRecord())
-            ++rows;
-    }
-    LogInfo("Load [%s] success. num[%d]\n", t.File(), rows);
-    return 1;
+    return LoadRowsIfPresent(*this, "MysteryCard.db", false, [](CDbTableReader&) {});
 }
 
 int COBPermanentData::LoadZipItemTable()
 {
-    CTableLoad t(*this, "ZipItem.db");
-    int rows = 0;
-    if (t.Open(false)) {
-        CDbTableReader& r = t.Reader();
-        while (r.NextRecord()) {
-            SZipItem item;
-            item.id = r.NextInt();
-            item.contents.SetSize(SZipItem::kValues);
-            for (std::int32_t& v : item.contents)
-                v = r.NextInt();
-            m_zipItems.SetAt(item.id, item);
-            ++rows;
-        }
-    }
-    LogInfo("Load [%s] success. num[%d].\n", t.File(), rows);
-    return 1;
+    return LoadRowsIfPresent(*this, "ZipItem.db", true, [this](CDbTableReader& r) {
+        SZipItem item;
+        item.id = r.NextInt();
+        item.contents.SetSize(SZipItem::kValues);
+        for (std::int32_t& v : item.contents)
+            v = r.NextInt();
+        m_zipItems.SetAt(item.id, item);
+    });
 }
 
 const SZipItem* COBPermanentData::FindZipItem(std::int32_t id) const { return m_zipItems.Lookup(id); }
 
 int COBPermanentData::LoadUniformCardTermTable()
 {
-    CTableLoad t(*this, "UniformCardTerm.db");
-    int rows = 0;
-    if (t.Open(false)) {
-        CDbTableReader& r = t.Reader();
-        while (r.NextRecord()) {
-            SUniformCardTerm term;
-            term.id = r.NextInt();
-            term.value16 = static_cast<std::uint16_t>(r.NextInt());
-            for (std::uint8_t& v : term.values)
-                v = static_cast<std::uint8_t>(r.NextInt());
-            m_uniformCardTerms.SetAt(term.id, term);
-            ++rows;
-        }
-    }
-    LogInfo("Load [%s] success. num[%d].\n", t.File(), rows);
-    return 1;
+    return LoadRowsIfPresent(*this, "UniformCardTerm.db", true, [this](CDbTableReader& r) {
+        SUniformCardTerm term;
+        term.id = r.NextInt();
+        term.value16 = static_cast<std::uint16_t>(r.NextInt());
+        for (std::uint8_t& v : term.values)
+            v = static_cast<std::uint8_t>(r.NextInt());
+        m_uniformCardTerms.SetAt(term.id, term);
+    });
 }
 
 const SUniformCardTerm* COBPermanentData::FindUniformCardTerm(std::int32_t id) const

@@ -17,18 +17,6 @@
 
 namespace {
 
-class CLockScope
-{
-public:
-    explicit CLockScope(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLockScope() { LeaveCriticalSection(&m_cs); }
-    CLockScope(const CLockScope&) = delete;
-    CLockScope& operator=(const CLockScope&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
 // An 8-digit YYYYMMDD field at 00:00; 0 gives no date (all zero).
 SYSTEMTIME DateOf(std::int32_t v)
 {
@@ -77,11 +65,10 @@ void SetOfflineResultBeforeRenameHookForTesting(std::function<void()> hook) { Be
 COfflineGameResultMgr::COfflineGameResultMgr(const COBPermanentData* data, std::u16string folder)
     : m_data(data), m_folder(std::move(folder))
 {
-    InitializeCriticalSection(&m_lock);
     m_definition.Init(-1);
 }
 
-COfflineGameResultMgr::~COfflineGameResultMgr() { DeleteCriticalSection(&m_lock); }
+COfflineGameResultMgr::~COfflineGameResultMgr() = default;
 
 const COBPermanentData* COfflineGameResultMgr::Data() const
 {
@@ -102,7 +89,7 @@ std::int32_t COfflineGameResultMgr::BaseIdOf(std::int32_t playerId) const
 bool COfflineGameResultMgr::AddStaticInfo(std::int16_t index, std::int16_t bonus, std::int16_t durationDays,
                                           std::int16_t targetKind, const ZXStringW& text)
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     if (m_static.Lookup(index)) {
         LogError("COfflineGameResultMgr::AddStaticInfo, Duplicated Index, Index[%d]", index);
         return false;
@@ -118,7 +105,7 @@ bool COfflineGameResultMgr::AddStaticInfo(std::int16_t index, std::int16_t bonus
 
 void COfflineGameResultMgr::Clear()
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     m_dynamic.RemoveAll();
     m_perPlayer.RemoveAll();
     m_definition.Init(-1);
@@ -127,7 +114,7 @@ void COfflineGameResultMgr::Clear()
 
 bool COfflineGameResultMgr::AddPlayer(std::int16_t index, std::int32_t playerId, SDynamicInfo& record)
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     const std::int32_t base = BaseIdOf(playerId);
     if (base == 0) {
         LogError("COfflineGameResultMgr::AddPlayer, Invalid Player, Index[%d], PlayerID[%d]", index, playerId);
@@ -151,7 +138,7 @@ bool COfflineGameResultMgr::AddPlayer(std::int16_t index, std::int32_t playerId,
 
 bool COfflineGameResultMgr::InitDynamicInfo(const ZXStringW& text)
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     Clear();
     const COBPermanentData* data = Data();
     CDbTableReader r(text.c_str() ? text.c_str() : u"");
@@ -211,7 +198,7 @@ bool COfflineGameResultMgr::InitDynamicInfo(const ZXStringW& text)
 
 void COfflineGameResultMgr::SetDefinition(const ZXStringW& text)
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     m_definition.Init(-1);
     m_definition.WriteString(text);
     m_definition.Compress();
@@ -220,13 +207,13 @@ void COfflineGameResultMgr::SetDefinition(const ZXStringW& text)
 
 std::uint32_t COfflineGameResultMgr::GetChecksum()
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     return m_checksum;
 }
 
 ZXStringW COfflineGameResultMgr::GetDefinitionText()
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     if (m_checksum == 0 && m_definition.GetLength() == 0)
         return ZXStringW();
     CInPacket in(m_definition);
@@ -249,7 +236,7 @@ bool COfflineGameResultMgr::SaveLocalFile()
 {
     std::vector<std::uint8_t> bytes;
     {
-        CLockScope lock(m_lock);
+        CCriticalSectionScope lock(m_lock);
         ZSocketQueue chunks;
         m_definition.Frame(chunks, 0, nullptr, false);
         for (const ZSocketBuffer::Ref& c : chunks)
@@ -311,13 +298,13 @@ void COfflineGameResultMgr::LoadLocalFile()
 
 void COfflineGameResultMgr::SetTimeOffset(double seconds)
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     m_timeOffset = seconds;
 }
 
 double COfflineGameResultMgr::GetTimeOffset()
 {
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     return m_timeOffset;
 }
 
@@ -371,7 +358,7 @@ std::vector<COfflineGameResultMgr::SRunning> COfflineGameResultMgr::RunningFor(s
 std::int16_t COfflineGameResultMgr::GetTrainingBonus(std::int32_t playerId)
 {
     const SYSTEMTIME today = ServerToday();
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     const std::vector<SRunning> running = RunningFor(playerId, today);
     return running.empty() ? 0 : running.front().info->bonus;
 }
@@ -380,7 +367,7 @@ ZXStringW COfflineGameResultMgr::GetRolloverText(std::int32_t playerId, int vari
 {
     const SYSTEMTIME today = ServerToday();
     const COBPermanentData* data = Data();
-    CLockScope lock(m_lock);
+    CCriticalSectionScope lock(m_lock);
     const bool first = variant == 1;
     const std::u16string stats =
         Localized(first ? u"\n   (모든 스탯 +%d, 남은 기간 %d일" : u" (모든 스탯 +%d, 남은 기간 %d일");

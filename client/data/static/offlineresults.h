@@ -9,9 +9,9 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/static/criticalsection.h"
 #include "client/data/static/statblock.h"
 #include "client/net/packet.h"
-#include "platform/base/sync.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
@@ -101,7 +101,7 @@ private:
     ZMap<std::int16_t, SStaticInfo, std::int16_t> m_static;
     ZMap<std::int16_t, SDynamicInfo, std::int16_t> m_dynamic;
     ZMap<std::int32_t, SSortedOfflineGameResultList, std::int32_t> m_perPlayer;
-    CRITICAL_SECTION m_lock;
+    CCriticalSectionOwner m_lock;
     std::uint32_t m_checksum = 0;
     CSendPacket m_definition;
     double m_timeOffset = 0;
