@@ -86,7 +86,7 @@ TEST(AuctionPrices, LimitsRoundingAndClasses)
         std::int64_t in;
         std::int32_t out;
     } const rounds[] = {{1250, 1500}, {1249, 1000}, {999999, 1000000}, {999749, 999500}, {1000499, 1000000},
-                        {1000500, 1001000}, {0, 0}};
+                        {1000500, 1001000}, {999600, 999500}, {1000250, 1000000}, {0, 0}};
     for (const SRound& r : rounds)
         EXPECT_EQ(RoundAuctionPrice(r.in), r.out) << r.in;
     EXPECT_EQ(t.GetBidStep(1), 500);
