@@ -1,6 +1,7 @@
 // The match services the game data's tables answer.
 #include "client/bridge/matchservices.h"
 
+#include "client/data/managers/session.h"
 #include "client/data/script/csvloader.h"
 #include "client/data/static/permanentdata.h"
 
@@ -15,4 +16,10 @@ bool IMatchServices::PracticeDifficulty(int entry, Tarn::SDifficultySettings& ou
 {
     out = COBCSVLoader::GetInstance()->Row(entry).settings;
     return true;
+}
+
+int IMatchServices::LocalManagerLevel()
+{
+    const CMyInfo* info = CMyInfo::Published();
+    return info && info->m_user ? GetMyManagerLevel(info) : -1;
 }

@@ -95,9 +95,9 @@ public:
         (void)user;
         return 0;
     }
-    // The manager level of the local user's own team record (experience
-    // through the game data's level table); -1 without the record.
-    virtual int LocalManagerLevel() { return -1; }
+    // The manager level of the local user (experience through the game
+    // data's level table); -1 before login.
+    virtual int LocalManagerLevel();
     // The computer-level value of the local user's own team record.
     virtual int LocalComputerLevel() { return 0; }
     // The club model's level value.

@@ -1,5 +1,6 @@
 // The match services the game data's tables answer.
 #include "client/bridge/matchservices.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 
 #include <gtest/gtest.h>
@@ -36,4 +37,23 @@ TEST(MatchServicesDefaults, PracticeDifficultyIsTheDefaultBlock)
         ASSERT_TRUE(services.PracticeDifficulty(entry, got));
         EXPECT_EQ(std::memcmp(&got, &defaults, sizeof got), 0) << entry;
     }
+}
+
+TEST(MatchServicesDefaults, LocalManagerLevelFromTheSession)
+{
+    IMatchServices services;
+    EXPECT_EQ(services.LocalManagerLevel(), -1); // no session
+    SPermanentDataSetup setup;
+    setup.nation = 0;
+    setup.source = [](const ZXStringW&, ZXStringW&, const ZPartRunner&) { return false; };
+    setup.loadThreads = 1;
+    auto store = std::make_unique<COBPermanentData>(std::move(setup));
+    ASSERT_EQ(store->BuildManagerExpTable(), 1);
+    auto info = std::make_unique<CMyInfo>(); // published while it lives
+    EXPECT_EQ(services.LocalManagerLevel(), -1); // before login
+    info->m_user = std::make_unique<SMyUserRecord>();
+    info->m_user->managerExperience = 560;
+    EXPECT_EQ(services.LocalManagerLevel(), 2);
+    info.reset();
+    EXPECT_EQ(services.LocalManagerLevel(), -1);
 }

@@ -1,11 +1,13 @@
 // Position adaptability.
 #include "client/data/managers/positionadaptability.h"
 
+#include "client/data/managers/instantplayer.h"
 #include "client/data/static/permanentdata.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -118,4 +120,34 @@ int CPositionAdaptabilityMgr::GetFormationHiddenStat(std::int32_t formationId, i
     if (!rows || slot >= rows->GetCount())
         return 0;
     return (*rows)[slot].weights[byte];
+}
+
+SPositionBonus CPositionAdaptabilityMgr::BonusOf(const INSTANTPLAYER& player)
+{
+    SPositionBonus b;
+    for (int i = 0; i < 4; ++i) {
+        b.entries[i].position = static_cast<std::int16_t>(player.PositionEntries[i].code);
+        std::memcpy(&b.entries[i].bonus, &player.PositionEntries[i].value, sizeof(float));
+    }
+    return b;
+}
+
+int CPositionAdaptabilityMgr::GetTeamAdaptabilityBonus(
+    const ZArray<std::int32_t>& order, const std::function<const INSTANTPLAYER*(std::int32_t)>& find) const
+{
+    int sum = 0;
+    for (std::int32_t id : order) {
+        const INSTANTPLAYER* p = find(id);
+        if (!p)
+            return 0;
+        const std::int32_t code = p->PositionCode;
+        if (code < 1 || code > 31)
+            continue; // the goalkeeper, substitutes and reserves
+        // The running sum is cut to a whole number after each player.
+        sum = static_cast<int>(static_cast<float>(sum) +
+                               GetAdaptabilityWithBonus(BonusOf(*p), static_cast<std::int16_t>(code),
+                                                        static_cast<std::int32_t>(p->PlayerId)));
+    }
+    const int s = sum / 10;
+    return s >= 95 ? s - 95 : 0;
 }

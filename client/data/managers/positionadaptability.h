@@ -2,12 +2,15 @@
 // Position adaptability: how well a player suits a position other than his
 // natural one, from the positions' places on a grid of the pitch, with the
 // stat penalties and formation values of the static position tables.
+#include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
 
 #include <cstdint>
+#include <functional>
 
 class COBPermanentData;
+class INSTANTPLAYER;
 
 // across: 0 and 4 the touchlines, 2 the centre; along: 0 the own goal line,
 // 7 the forward line.
@@ -50,6 +53,13 @@ public:
     // slots 0-31, the adaptability kinds or the formation's rows).
     int GetFormationHiddenStat(std::int32_t formationId, int slot, int statKind) const;
     static bool IsAdaptabilityStat(int statKind, bool otherwise);
+    // A squad's team bonus (0 to 5) from the adaptability of its outfield
+    // players (codes 1 to 31) at their positions, over its line-up in
+    // order; 0 when a listed player is not in the squad (find gives null).
+    int GetTeamAdaptabilityBonus(const ZArray<std::int32_t>& order,
+                                 const std::function<const INSTANTPLAYER*(std::int32_t)>& find) const;
+    // A player's position extras as the bonus record they hold.
+    static SPositionBonus BonusOf(const INSTANTPLAYER& player);
     // The byte of a stat kind in a weight row, -1 for other kinds.
     static int StatByte(int statKind);
 

@@ -1,10 +1,13 @@
 // Position adaptability.
+#include "client/data/managers/instantplayer.h"
 #include "client/data/managers/positionadaptability.h"
 #include "client/data/static/permanentdata.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -88,4 +91,63 @@ TEST(PositionAdaptability, FormationHiddenStat)
         if (int b = CPositionAdaptabilityMgr::StatByte(kind); b >= 0)
             seen |= 1 << b;
     EXPECT_EQ(seen, (1 << 23) - 1);
+}
+
+TEST(PositionAdaptability, TeamBonus)
+{
+    auto s = Store();
+    CPositionAdaptabilityMgr m(s.get());
+    // Players 1 to 11 play at their natural positions: the goalkeeper
+    // (code 0) and the outfield at code 5; player 20 a substitute.
+    std::vector<INSTANTPLAYER> players(21);
+    for (std::int32_t id = 1; id <= 20; ++id) {
+        s->m_players.GetOrAdd(id).blocks.GetOrAdd(0).block.preferredPosition = id == 1 ? 0 : 5;
+        players[static_cast<std::size_t>(id)].PlayerId = static_cast<std::uint32_t>(id);
+        players[static_cast<std::size_t>(id)].PositionCode = id == 1 ? 0 : id == 20 ? 32 : 5;
+    }
+    auto find = [&](std::int32_t id) -> const INSTANTPLAYER* {
+        return id >= 1 && id <= 20 ? &players[static_cast<std::size_t>(id)] : nullptr;
+    };
+    ZArray<std::int32_t> order;
+    for (std::int32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20})
+        order.Add(id);
+    struct SCase {
+        const char* name;
+        std::int32_t player, position;
+        float bonus;
+        int want;
+    } const cases[] = {
+        {"ten at 100", 0, 0, 0, 5},
+        {"one at 95.5: 995.5 cut to 995", 2, 5, -4.5f, 4},
+        {"one at 94 (code 1): 994", 2, 1, 0, 4},
+        {"one at 22 (code 30): 922", 2, 30, 0, 0},
+        {"one at 22 + 33: 955", 2, 30, 33, 0},
+        {"one at 22 + 43: 965", 2, 30, 43, 1},
+    };
+    for (const SCase& c : cases) {
+        for (std::int32_t id = 2; id <= 11; ++id)
+            players[static_cast<std::size_t>(id)].PositionCode = 5;
+        if (c.player) {
+            INSTANTPLAYER& p = players[static_cast<std::size_t>(c.player)];
+            p.PositionCode = c.position;
+            std::uint32_t bits;
+            std::memcpy(&bits, &c.bonus, 4);
+            p.PositionEntries[3] = {0, bits}; // the default bonus
+        }
+        EXPECT_EQ(m.GetTeamAdaptabilityBonus(order, find), c.want) << c.name;
+        if (c.player)
+            players[static_cast<std::size_t>(c.player)].PositionEntries[3] = SPositionExtra();
+    }
+    // Ten outfield players averaging 95.5: 955 / 10 = 95, bonus 0.
+    for (std::int32_t id = 2; id <= 11; ++id) {
+        INSTANTPLAYER& p = players[static_cast<std::size_t>(id)];
+        p.PositionCode = 5;
+        const float minus = -4.5f;
+        std::uint32_t bits;
+        std::memcpy(&bits, &minus, 4);
+        p.PositionEntries[3] = {0, bits};
+    }
+    EXPECT_EQ(m.GetTeamAdaptabilityBonus(order, find), 0);
+    order.Add(99); // not in the squad
+    EXPECT_EQ(m.GetTeamAdaptabilityBonus(order, find), 0);
 }

@@ -4,6 +4,7 @@
 // of the chosen one meet real records.
 #include "client/core/app/pack.h"
 #include "client/data/static/dbtable.h"
+#include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ruletables_fixture.h"
 
@@ -128,8 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         text = ZXStringW(it->second.c_str(), static_cast<int>(it->second.size()));
         return true;
     };
+    // A result store of its own per run (its cached file is never there).
+    COfflineGameResultMgr offline(nullptr, u"/nonexistent/ob2-fuzz-state");
+    setup.offlineResults = &offline;
     COBPermanentData store(std::move(setup));
     store.LoadAll();
+    for (int kind = 0; kind < 4; ++kind)
+        offline.GetRolloverText(100, kind & 1 ? 1 : 2);
+    store.GetExpExtractValue(static_cast<std::int32_t>(size), data[0], data[0] & 2);
     ZArray<std::int32_t> out;
     std::u16string query(fuzzed.c_str(), static_cast<size_t>(fuzzed.GetLength() < 12 ? fuzzed.GetLength() : 12));
     store.SearchPlayersByName(query, out);

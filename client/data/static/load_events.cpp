@@ -1,6 +1,8 @@
 // Match and event tables: special matches, special-event rewards, PC-room
 // play-time rewards, weekly leader board missions, dream-team coupons.
 #include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/data/static/tableload.h"
@@ -185,5 +187,39 @@ int COBPermanentData::LoadDreamTeamCouponTable()
         AppendAll(l.ids, ids);
         LogInfo("[COBPermanentData::LoadDreamTeamCouponTable] Load [%s] success. num[%d]\n", l.file, l.ids.GetCount());
     }
+    return 1;
+}
+
+int COBPermanentData::LoadOfflineGameResultStaticTable()
+{
+    CTableLoad t(*this, "OfflineGameResultStatic.db");
+    if (!t.OpenNonEmpty())
+        return 0;
+    COfflineGameResultMgr* store = m_offlineResults ? m_offlineResults : COfflineGameResultMgr::GetInstance();
+    CDbTableReader& r = t.Reader();
+    while (r.NextRecord()) {
+        std::int16_t v[4];
+        for (std::int16_t& x : v)
+            x = static_cast<std::int16_t>(static_cast<std::uint16_t>(r.NextInt()));
+        // The store refuses an index it holds, with its own line.
+        if (!store->AddStaticInfo(v[0], v[1], v[2], v[3], ToZ(r.NextField())))
+            return 0;
+    }
+    return 1;
+}
+
+int COBPermanentData::LoadOfflineGameResults()
+{
+    COfflineGameResultMgr* store = m_offlineResults ? m_offlineResults : COfflineGameResultMgr::GetInstance();
+    try {
+        store->LoadLocalFile();
+    } catch (const ZException&) {
+        // A corrupt file leaves the static entries only: the next lobby
+        // entry finds checksum 0 and asks the server.
+        store->Clear();
+    }
+    if (store->GetChecksum() == 0)
+        LogInfo("[COBPermanentData::LoadOfflineGameResults] no cached definition in [%s]; static entries only\n",
+                "ogrd.dat");
     return 1;
 }

@@ -28,7 +28,8 @@ COBPermanentData::COBPermanentData() : COBPermanentData(DefaultPermanentDataSetu
 
 COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
     : m_nation(setup.nation),
-      m_loadThreads(setup.loadThreads > 0 ? setup.loadThreads : CLoadWorkers::DefaultThreads()), m_features(setup.features), m_source(std::move(setup.source))
+      m_loadThreads(setup.loadThreads > 0 ? setup.loadThreads : CLoadWorkers::DefaultThreads()),
+      m_offlineResults(setup.offlineResults), m_features(setup.features), m_source(std::move(setup.source))
 {
     m_lineBreakMarker = ToZ(GetClientServices().Localize(u"줄바꿈"));
     m_recordTerminator = u"~";
@@ -63,9 +64,9 @@ CTableLoad::~CTableLoad()
                  m_fieldLimit);
 }
 
-bool CTableLoad::Open()
+bool CTableLoad::Open(bool logMissing)
 {
-    if (!m_store.ReadTable(m_file, m_text))
+    if (!m_store.ReadTable(m_file, m_text, logMissing))
         return false;
     m_reader = std::make_unique<CDbTableReader>(m_text.c_str(), m_recordLimit, m_fieldLimit, m_recordTerminator,
                                                 m_fieldTerminator);
@@ -141,7 +142,7 @@ struct SLoadStep
 
 // Steps whose loader is null are not part of this build yet and are skipped.
 const SLoadStep kLoadOrder[] = {
-    {1, "LimitedCards.db", -1, nullptr, nullptr},
+    {1, "LimitedCards.db", -1, &COBPermanentData::LoadLimitedCardsTable, nullptr},
     {2, "formation.db", -1, &COBPermanentData::LoadFormationTable, nullptr},
     {3, "country.db", -1, &COBPermanentData::LoadCountryTable, nullptr},
     {4, "stadium.db", -1, &COBPermanentData::LoadStadiumTable, nullptr},
@@ -177,12 +178,12 @@ const SLoadStep kLoadOrder[] = {
     {34, "BingoReward.db", -1, &COBPermanentData::LoadBingoRewardTable, nullptr},
     {35, "LevelUpReward.db", -1, &COBPermanentData::LoadLevelUpRewardTable, nullptr},
     {36, "LevelUpReward2.db", -1, &COBPermanentData::LoadLevelUpReward2Table, nullptr},
-    {37, "ExpExtractor.db", -1, nullptr, nullptr},
-    {38, "RandomItem.db", -1, nullptr, nullptr},
+    {37, "ExpExtractor.db", -1, &COBPermanentData::LoadExpExtractorTable, nullptr},
+    {38, "RandomItem.db", -1, &COBPermanentData::LoadRandomItemTable, nullptr},
     {39, "LeagueNews.db", -1, nullptr, nullptr},
     {40, "SpecialMatch.db", -1, &COBPermanentData::LoadSpecialMatchTable, nullptr},
-    {41, "OfflineGameResultStatic.db", -1, nullptr, nullptr},
-    {42, "offline game result file", -1, nullptr, nullptr},
+    {41, "OfflineGameResultStatic.db", -1, &COBPermanentData::LoadOfflineGameResultStaticTable, nullptr},
+    {42, "offline game result file", -1, &COBPermanentData::LoadOfflineGameResults, nullptr},
     {43, "PCBang_TS_Bonus.db", -1, &COBPermanentData::LoadPCBangTSBonusTable, nullptr},
     {44, "ClubLeagueTour.db", -1, nullptr, nullptr},
     {45, "clubname.db", -1, &COBPermanentData::LoadClubNameTable, nullptr},
@@ -194,8 +195,8 @@ const SLoadStep kLoadOrder[] = {
     {51, "DreamteamCoupon_Teams.db", -1, &COBPermanentData::LoadDreamTeamCouponTable, nullptr},
     {52, "formationinfo.db", -1, &COBPermanentData::LoadFormationInfoTable, nullptr},
     {53, "BestPlayersAtEachPosition.db", -1, &COBPermanentData::LoadBestPlayersAtEachPosition, nullptr},
-    {54, "MysteryCardFactory.db", -1, nullptr, nullptr},
-    {55, "MysteryCard.db", -1, nullptr, nullptr},
+    {54, "MysteryCardFactory.db", -1, &COBPermanentData::LoadMysteryCardFactoryTable, nullptr},
+    {55, "MysteryCard.db", -1, &COBPermanentData::LoadMysteryCardTable, nullptr},
     {56, "WorldTour_SkillPoint_Weight.db", -1, nullptr, nullptr},
     {57, "PosAdaptabilityWeight.db", -1, &COBPermanentData::LoadPosAdaptabilityWeightTable, nullptr},
     {58, "FormationHiddenStats.db", -1, &COBPermanentData::LoadFormationHiddenStatsTable, nullptr},
@@ -205,9 +206,9 @@ const SLoadStep kLoadOrder[] = {
     {62, "Deck_Condition.db", -1, nullptr, nullptr},
     {63, "Ability.db", -1, nullptr, nullptr},
     {64, "Deck_Attr.db", -1, nullptr, nullptr},
-    {65, "UniformCardTerm.db", -1, nullptr, nullptr},
+    {65, "UniformCardTerm.db", -1, &COBPermanentData::LoadUniformCardTermTable, nullptr},
     {66, "SpecialEvent.db", -1, &COBPermanentData::LoadSpecialEventTable, nullptr},
-    {67, "ZipItem.db", -1, nullptr, nullptr},
+    {67, "ZipItem.db", -1, &COBPermanentData::LoadZipItemTable, nullptr},
     {68, "CoopInstanceGame.db", -1, nullptr, nullptr},
     {69, "co-op region team lists", -1, nullptr, nullptr},
     {70, "WorldTour_Preseason_AIList.db", eFEATURE_PRESEASON, nullptr, nullptr},

@@ -7,6 +7,7 @@
 #include "client/core/framework/zsingleton.h"
 #include "client/data/script/csvloader.h"
 #include "client/data/static/features.h"
+#include "client/data/static/itemrecords.h"
 #include "client/data/static/langpack.h"
 #include "client/data/static/leaguerecords.h"
 #include "client/data/static/questrecords.h"
@@ -30,6 +31,8 @@
 // runs with more than one.
 using TableTextSource = std::function<bool(const ZXStringW& entry, ZXStringW& text, const ZPartRunner& run)>;
 
+class COfflineGameResultMgr;
+
 // What a store is built from: the running nation, its feature switches and
 // where table texts come from. The defaults are the process's own.
 struct SPermanentDataSetup
@@ -43,6 +46,8 @@ struct SPermanentDataSetup
     // their turn on threads of their own (the jersey names and the name
     // index with as many workers again), and memory is taken ahead.
     int loadThreads = 0;
+    // The offline game result store the load feeds (null: the process's).
+    COfflineGameResultMgr* offlineResults = nullptr;
 };
 SPermanentDataSetup DefaultPermanentDataSetup();
 class CPackMan;
@@ -126,6 +131,19 @@ public:
     int LoadBingoRewardTable();
     int LoadLevelUpRewardTable();
     int LoadLevelUpReward2Table();
+    // Item and card tables; the last four read no rows when their table is
+    // missing and succeed.
+    int LoadLimitedCardsTable();
+    int LoadExpExtractorTable();
+    int LoadRandomItemTable();
+    int LoadMysteryCardFactoryTable();
+    int LoadMysteryCardTable();
+    int LoadZipItemTable();
+    int LoadUniformCardTermTable();
+    // The offline game results' bonus kinds (handed to the result store),
+    // then the store's cached definition (always 1).
+    int LoadOfflineGameResultStaticTable();
+    int LoadOfflineGameResults();
 
     // Build steps (never fail).
     void SortSquads();
@@ -265,6 +283,19 @@ public:
     // A random item of bingo tier 0 to 5; a default item (logged) otherwise.
     STierItem GetRandomTierItem(std::uint32_t tier) const;
 
+    // Items and cards. The average band value of the bands from a's to b's
+    // (a first cut to 85 % when reduce is set); -1 when it is not above 0
+    // or there are no bands.
+    std::int32_t GetExpExtractValue(std::int32_t a, std::int32_t b, int reduce) const;
+    // A copy of the random item's contents (empty when it has none).
+    void GetRandomItemContents(std::int32_t code, ZArray<SAcquireItem>& out) const;
+    // The player's card is barred from use n (limit type 0 or n).
+    bool IsLimitedCard(std::int32_t playerId, int use) const;
+    const SZipItem* FindZipItem(std::int32_t id) const;
+    const SUniformCardTerm* FindUniformCardTerm(std::int32_t id) const;
+    // The highest value an attribute of the player may reach.
+    std::int16_t GetAttributeCap(std::int32_t playerId, int attribute) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -335,6 +366,11 @@ public:
     ZArray<STierItem> m_bingoTiers[kBingoTiers];
     ZArray<STierItem> m_levelUpTiers[kLevelUpTiers];
     ZArray<SLevelUpReward2> m_levelUpRewards2;
+    ZArray<SExpExtractorItem> m_expExtractor; // in file order
+    ZMap<std::int32_t, ZArray<SAcquireItem>, std::int32_t> m_randomItems; // by box item code
+    ZMap<std::int32_t, CLimitedCardPool::ELimitType, std::int32_t> m_limitedCards; // by player id
+    ZMap<std::int32_t, SZipItem, std::int32_t> m_zipItems;
+    ZMap<std::int32_t, SUniformCardTerm, std::int32_t> m_uniformCardTerms;
     ZMap<std::int32_t, OBCups, std::int32_t> m_cupBracket;       // 32 teams, by round
     ZMap<std::int32_t, OBCupEnterDay, std::int32_t> m_cupCalendar;
     ZMap<std::int32_t, OBCups, std::int32_t> m_smallCupBracket;  // 8 teams
@@ -533,6 +569,7 @@ private:
 
     int m_nation;
     int m_loadThreads;
+    COfflineGameResultMgr* m_offlineResults;
     // The workers of the calling thread while it loads (LoadAll's thread,
     // or the one that builds the names ahead); other threads of a running
     // LoadAll (m_loading) run their parts in line.

@@ -133,7 +133,7 @@ TEST(PermanentData, SmallWorldLoadsThroughEveryBuiltStep)
     EXPECT_EQ(s->LoadAll(), 1);
     EXPECT_EQ(s->LastLoadResult().result, 1);
     EXPECT_GT(s->LastLoadResult().skippedSteps, 0);
-    EXPECT_EQ(log.Count("step 1 (LimitedCards.db) is not built yet, skipped"), 1);
+    EXPECT_EQ(log.Count("step 39 (LeagueNews.db) is not built yet, skipped"), 1);
     EXPECT_EQ(log.Count("Load [player.db] success. num[4]"), 1);
     EXPECT_EQ(s->m_optionValue, 7);
     EXPECT_EQ(s->m_famousPlayers.GetCount(), 1);

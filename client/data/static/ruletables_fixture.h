@@ -80,6 +80,12 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
         {u"BingoReward.db", u"0|100|1~1|101|1~2|102|1~3|103|1~4|104|1~5|105|2~"},
         {u"LevelUpReward.db", u"0|10|1~1|11|1~2|12|1~3|13|1~4|14|1~5|15|1~6|16|1~7|17|1~8|18|1~9|19|1~10|20|1~"},
         {u"LevelUpReward2.db", u"1|2|보상~"},
+        {u"LimitedCards.db", u"100|0~101|2~"},
+        {u"ExpExtractor.db", u"1|10|100|0~11|20|200|0~21|30|600|0~"},
+        {u"RandomItem.db", u"0|5001~101|1~102|2~0|5002~103|3~"},
+        {u"OfflineGameResultStatic.db", u"1|3|7|1|Player bonus~2|2|14|0|팀 보너스~"},
+        {u"UniformCardTerm.db", u"1|300|1|2|3|4~"},
+        {u"ZipItem.db", u"7|1|2|3|4|5|6~"},
     };
     return tables;
 }

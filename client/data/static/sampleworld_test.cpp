@@ -73,6 +73,16 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     ASSERT_NO_FATAL_FAILURE(program.Packs(SourceDir() / "data" / "sample"));
     program.UseAsProgramFolder();
     ASSERT_EQ(GetNationCode(), 0);
+    // The user's state folder (where the offline results' file would be)
+    // is the test's own.
+    const char* stateBefore = std::getenv("OB2_SYSTEM_DIR");
+    const std::string keptState = stateBefore ? stateBefore : "";
+    setenv("OB2_SYSTEM_DIR", program.dir.string().c_str(), 1);
+    struct SRestore {
+        bool had;
+        std::string value;
+        ~SRestore() { had ? setenv("OB2_SYSTEM_DIR", value.c_str(), 1) : unsetenv("OB2_SYSTEM_DIR"); }
+    } restore {stateBefore != nullptr, keptState};
 
     // The process's feature map follows the region's nation code.
     CFeatureMap* features = GetFeatureMap();
@@ -118,6 +128,23 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(W(s->GetLegendaryText(9001)), u"Shooting +3\nPassing +2");
     EXPECT_EQ(s->IsWorldElevenPlayer(9002), 1);
     EXPECT_EQ(s->FindMainTeamOfPlayer(9002), 0); // his ordinary card has no team
+    // The item and card tables and the offline results' bonus kinds; no
+    // cached definition yet.
+    EXPECT_TRUE(s->IsLimitedCard(9001, 1));
+    EXPECT_FALSE(s->IsLimitedCard(9002, 1));
+    ZArray<SAcquireItem> box;
+    s->GetRandomItemContents(5001, box);
+    EXPECT_EQ(box.GetCount(), 3);
+    EXPECT_EQ(s->GetExpExtractValue(150, 150, 0), 25);
+    EXPECT_NE(s->FindUniformCardTerm(2), nullptr);
+    EXPECT_NE(s->FindZipItem(89001), nullptr);
+    EXPECT_EQ(log.Count("Load [MysteryCard.db] success. num[1]"), 1);
+    COfflineGameResultMgr* offline = COfflineGameResultMgr::GetInstance();
+    ASSERT_NE(offline->FindStatic(1), nullptr);
+    EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);
+    EXPECT_EQ(offline->GetChecksum(), 0u);
+    EXPECT_EQ(log.Count("static entries only"), 1);
+    delete offline;
     DestroyPermanentDataStore();
     EXPECT_EQ(COBPermanentData::Published(), nullptr);
 }
@@ -246,6 +273,8 @@ struct LanguageWorld {
         setup.features = &w.features;
         setup.source = TableSourceFromPacks(packs.get());
         setup.loadThreads = threads;
+        w.offlineResults.push_back(std::make_unique<COfflineGameResultMgr>(nullptr, Z(program.dir).c_str()));
+        setup.offlineResults = w.offlineResults.back().get();
         return std::make_unique<COBPermanentData>(std::move(setup));
     }
 };

@@ -3,6 +3,7 @@
 // and feature map, and the log lines a test produced.
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ruletables_fixture.h"
 
@@ -42,6 +43,9 @@ struct TestWorld {
     // Texts copied in parts through the store's runner, as a pack source
     // reads a large entry.
     bool readInParts = false;
+    // Each store feeds an offline result store of its own, whose cached
+    // file lies in a folder that does not exist.
+    std::vector<std::unique_ptr<COfflineGameResultMgr>> offlineResults;
 
     explicit TestWorld(int n = 0) : nation(n) { FillFeatureMap(features, n); }
     void Set(char16_t const* file, std::u16string text) { tables[std::u16string(u"db\\") + file] = std::move(text); }
@@ -57,6 +61,8 @@ struct TestWorld {
         s.nation = nation;
         s.features = &features;
         s.loadThreads = loadThreads;
+        offlineResults.push_back(std::make_unique<COfflineGameResultMgr>(nullptr, u"/nonexistent/ob2-test-state"));
+        s.offlineResults = offlineResults.back().get();
         auto* t = &tables;
         auto* bad = &throwing;
         const bool parts = readInParts;

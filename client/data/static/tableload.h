@@ -36,8 +36,9 @@ public:
                int fieldLimit = CDbTableReader::kDefaultFieldLimit, char16_t recordTerminator = u'~',
                char16_t fieldTerminator = u'|');
     ~CTableLoad();
-    // False (with "can't open file [%s]") when the entry is missing.
-    bool Open();
+    // False (with "can't open file [%s]" unless told not to) when the entry
+    // is missing.
+    bool Open(bool logMissing = true);
     // The same, also for an empty entry (for the tables that need rows).
     bool OpenNonEmpty();
     CDbTableReader& Reader() { return *m_reader; }

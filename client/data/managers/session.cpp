@@ -1,0 +1,171 @@
+#include "client/data/managers/session.h"
+
+#include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
+#include "client/data/static/permanentdata.h"
+#include "platform/cmdline/cmdline.h"
+
+#include <string>
+
+ZXStringW CMyInfo::GetNickname() const
+{
+    if (!m_user)
+        return ZXStringW();
+    int n = 0;
+    while (n < SMyUserRecord::kNicknameChars && m_user->nickname[n])
+        ++n;
+    return ZXStringW(m_user->nickname, n);
+}
+
+std::int16_t GetMyManagerLevel(const CMyInfo* info, const COBPermanentData* data)
+{
+    if (!info)
+        info = CMyInfo::GetInstance();
+    if (!data)
+        data = COBPermanentData::Published();
+    if (!info->m_user || !data)
+        return 0;
+    return static_cast<std::int16_t>(data->GetManagerLevel(info->m_user->managerExperience));
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+void GetTextInto(SLocalizedText& entry, ZXStringW& out) { out = entry.Get(); }
+
+bool EqualsLocalizedText(const ZXStringW& text, SLocalizedText& entry) { return text == entry.Get(); }
+
+bool LocalizedEquals(SLocalizedText& entry, const ZXStringW& text) { return EqualsLocalizedText(text, entry); }
+
+void PlusLocalized(ZXStringW& out, const ZXStringW& text, SLocalizedText& entry) { out = text + entry.Get(); }
+
+void LocalizedPlus(ZXStringW& out, SLocalizedText& entry, const ZXStringW& text) { out = entry.Get() + text; }
+
+// ---------------------------------------------------------------------------
+// Catalogue items
+
+bool OBItemInfo::IsOnSale(const SYSTEMTIME& serverNow) const
+{
+    return saleState == u'O' && kind != u'M' && SystemTimeDiffSeconds(saleEnd, serverNow) > 0;
+}
+
+bool OBItemInfo::IsOnSale() const
+{
+    SYSTEMTIME now {};
+    return IsOnSale(GetServerTime(now));
+}
+
+bool OBItemInfo::IsNewArrival(const SYSTEMTIME& date, const SYSTEMTIME& serverNow) const
+{
+    // A date before the start counts as new too.
+    return IsOnSale(serverNow) && date.wYear != 0 && SystemTimeDiffSeconds(date, saleStart) < kNewArrivalSeconds;
+}
+
+bool OBItemInfo::IsNewArrival(const SYSTEMTIME& date) const
+{
+    SYSTEMTIME now {};
+    return IsNewArrival(date, GetServerTime(now));
+}
+
+void CShop::AddItemInfo(const OBItemInfo& info) { m_items.SetAt(info.key, info); }
+
+OBItemInfo* CShop::FindItemInfo(std::int32_t key) const { return m_items.Lookup(key); }
+
+OBItemInfo* CShop::FindItemInfoByCode(std::int32_t code) const
+{
+    OBItemInfo* any = nullptr;
+    for (auto& p : m_items) {
+        if (p.value.itemCode != code)
+            continue;
+        if (p.value.saleState == u'O')
+            return &p.value;
+        if (!any)
+            any = &p.value;
+    }
+    return any;
+}
+
+std::uint32_t OBDPItem::GetItemCode(const CShop* shop) const
+{
+    switch (kind) {
+    case 0:
+    case 1:
+        return info ? static_cast<std::uint32_t>(info->itemCode) : 0;
+    case 2: {
+        if (catalogueKey == 0)
+            return 0;
+        if (!shop)
+            shop = CShop::GetInstance();
+        const OBItemInfo* entry = shop->FindItemInfo(catalogueKey);
+        return entry ? static_cast<std::uint32_t>(entry->itemCode) : 0;
+    }
+    case 3:
+    case 4:
+    case 5:
+        return inventoryItemCode;
+    default:
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cup schedules
+
+namespace {
+
+const OBMatchEntry* FindInDay(const OBDayMatchInfo& day, std::int32_t team)
+{
+    for (int i = day.matches.GetCount() - 1; i >= 0; --i)
+        if (day.matches[i].home == team || day.matches[i].away == team)
+            return &day.matches[i];
+    return nullptr;
+}
+
+} // namespace
+
+const OBMatchEntry* FindCupTeamMatch(const OBCupSchedule& schedule, std::int32_t round, std::int32_t group,
+                                     int day, std::int32_t team)
+{
+    const OBCupRound* r = schedule.Lookup(round);
+    const ZArray<OBDayMatchInfo>* days = r ? r->Lookup(group) : nullptr;
+    if (!days || day < 0 || day >= days->GetCount())
+        return nullptr;
+    return FindInDay((*days)[day], team);
+}
+
+std::int32_t FindCupGroupOfTeam(const OBCupSchedule& schedule, std::int32_t round, std::int32_t team)
+{
+    const OBCupRound* r = schedule.Lookup(round);
+    if (!r)
+        return -1;
+    for (const auto& g : *r)
+        if (g.value.GetCount() > 0 && FindInDay(g.value[0], team))
+            return g.key;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Flags and switches
+
+void GetWorldCupFlagPath(ZXStringW& out, int size, std::int32_t country)
+{
+    static const ZXStringW kFolders[] = {u"worldcup\\flags\\small\\", u"worldcup\\flags\\mid\\",
+                                         u"worldcup\\flags\\big\\"};
+    if (size < 0 || size > 2) {
+        out.Empty();
+        return;
+    }
+    out.Format(u"%s%d.tga", kFolders[size].c_str(), country);
+}
+
+bool HasCommandLineSwitch(std::u16string_view commandLine, std::u16string_view name)
+{
+    const std::u16string key = u"/" + std::u16string(name);
+    const std::size_t at = commandLine.find(key);
+    if (at == std::u16string_view::npos)
+        return false;
+    const std::size_t end = at + key.size();
+    return end == commandLine.size() || commandLine.find(u' ', at) == end;
+}
+
+bool HasCommandLineSwitch(std::u16string_view name) { return HasCommandLineSwitch(GetCommandLineW(), name); }

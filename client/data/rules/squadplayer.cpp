@@ -1,0 +1,92 @@
+#include "client/data/rules/squadplayer.h"
+
+#include "client/net/packet.h"
+
+#include <algorithm>
+#include <utility>
+
+OBMMPlayer::OBMMPlayer()
+{
+    std::fill(std::begin(positions), std::end(positions), kNoPosition);
+}
+
+void OBMMPlayer::Read(CInPacket& in)
+{
+    playerId = in.ReadU32();
+    levelIndex = in.ReadU32();
+    experience = in.ReadU32();
+    in.ReadBytes(&baseStats, sizeof baseStats);
+    in.ReadBytes(&bonusStats, sizeof bonusStats);
+    in.ReadBytes(&status, sizeof status);
+    accessoryWord = in.ReadU32();
+    in.ReadBytes(accessories, sizeof accessories);
+    carried1 = in.ReadU32();
+    text1 = in.ReadString();
+    displayName = in.ReadString();
+    specialKind = in.ReadU8();
+    carried2 = in.ReadU32();
+    carried3 = in.ReadU16();
+    for (int i = 0; i < 4; ++i)
+        positions[i] = in.ReadU16();
+    in.ReadBytes(positionExtras, sizeof positionExtras);
+    carried5 = in.ReadU32();
+    carried4 = in.ReadU32();
+    training.RemoveAll();
+    const std::uint32_t count = in.ReadBoundedCount(4, sizeof(OBTrainingRecord));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        OBTrainingRecord r;
+        in.ReadBytes(&r, sizeof r);
+        training.SetAt(r.Kind(), r); // a later record of the kind replaces the earlier
+    }
+}
+
+void OBMMPlayer::ReadFull(CInPacket& in)
+{
+    Read(in);
+    in.ReadBytes(positions, sizeof positions);
+}
+
+std::uint8_t OBMMPlayer::GetTrainingLevel(std::uint8_t kind) const
+{
+    const OBTrainingRecord* r = training.Lookup(kind);
+    return r ? r->Level() : 0;
+}
+
+int OBMMPlayer::GetMaxExperience() const
+{
+    const int v = (8 * SumPlayerStats(baseStats, false) - 3000) / 5;
+    return std::clamp(v, 100, 3000);
+}
+
+bool OBMMPlayer::HasMainPosition() const
+{
+    const int line = GetPositionLine(positions[0]);
+    return line >= 0 && line <= 3;
+}
+
+bool OBMMPlayer::IsSpecialKind() const { return specialKind >= 1 && specialKind <= 10; }
+
+bool OBMMPlayer::IsAvailable(bool secondCounter) const
+{
+    // Any special kind (not only 1 to 10) needs a running term.
+    if (specialKind != 0 && baseStats.termWord == 0)
+        return false;
+    const std::uint8_t counter = status.counters[secondCounter ? 5 : 4];
+    return counter < 2 && status.injury == 0 && status.fatigue < 80;
+}
+
+std::int16_t OBMMPlayer::GetPosition(int index) const
+{
+    return index >= 0 && index < 4 ? static_cast<std::int16_t>(positions[index]) : 0;
+}
+
+std::int16_t OBMMPlayer::GetPositidaZuri(int index) const
+{
+    return index >= 0 && index < 4 ? static_cast<std::int16_t>(GetPositionLine(positions[index])) : 0;
+}
+
+void OBMMPlayer::SwapPositions(OBMMPlayer& other)
+{
+    for (int i = 0; i < 4; ++i)
+        std::swap(positions[i], other.positions[i]);
+}
