@@ -104,7 +104,8 @@ void FillCaps(D3DCAPS9* caps)
     caps->DeviceType = D3DDEVTYPE_HAL;
     caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO | D3DPRESENT_INTERVAL_IMMEDIATE;
     caps->DevCaps = D3DDEVCAPS_HWRASTERIZATION | D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE;
-    caps->PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE;
+    // Each colour target blends on its own after the fragment stage.
+    caps->PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_MRTPOSTPIXELSHADERBLENDING;
     caps->RasterCaps = D3DPRASTERCAPS_SCISSORTEST;
     caps->SrcBlendCaps = caps->DestBlendCaps = 0x7FF;  // zero .. source-alpha-saturate
     caps->StencilCaps = 0xFF;
@@ -171,6 +172,11 @@ HRESULT Direct3D::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapt
         return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL)
         return D3DERR_NOTAVAILABLE;
+    D3D9TestAdapter const& a = TestAdapter();
+    if (a.fullScreenFormats)
+        return InList(a.fullScreenFormats, adapterFormat) && InList(a.fullScreenFormats, backBufferFormat)
+                   ? D3D_OK
+                   : D3DERR_NOTAVAILABLE;
     bool ok = (adapterFormat == D3DFMT_X8R8G8B8 || adapterFormat == D3DFMT_R5G6B5) &&
               (backBufferFormat == D3DFMT_X8R8G8B8 || backBufferFormat == D3DFMT_A8R8G8B8 ||
                backBufferFormat == D3DFMT_UNKNOWN);
