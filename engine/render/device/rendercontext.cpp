@@ -53,6 +53,15 @@ CapsContext CurrentCapsContext()
     return c;
 }
 
+bool CurrentContextDepthWrite()
+{
+    RenderSystem* system = g_registered;
+    RenderContextBase* current = system ? system->CurrentContext() : nullptr;
+    if (!current || current->Kind() != 0)
+        current = system ? system->ScreenContext() : nullptr;
+    return current ? static_cast<RenderContext*>(current)->GetDepthWrite() : true;
+}
+
 int BitsPerPixel(D3DFORMAT format)
 {
     switch (format) {

@@ -269,6 +269,10 @@ RenderSystem* GetRenderSystem();
 // What the capability measuring needs to know of the registered system.
 CapsContext CurrentCapsContext();
 
+// The depth-write setting of the current render context (the screen
+// context's when no other is current); true when there is none.
+bool CurrentContextDepthWrite();
+
 // 24, 32, 8 or 16 by format; 0 outside formats 20 to 30.
 int BitsPerPixel(D3DFORMAT format);
 
