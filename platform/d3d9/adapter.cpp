@@ -132,6 +132,8 @@ void FillCaps(D3DCAPS9* caps)
     caps->MaxVertexShaderConst = 256;
     caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
     caps->NumSimultaneousRTs = Device::kTargets;
+    // Samplers filter without anisotropy.
+    caps->MaxAnisotropy = 1;
     caps->DeclTypes = D3DDTCAPS_UBYTE4 | D3DDTCAPS_DEC3N | D3DDTCAPS_FLOAT16_2 | D3DDTCAPS_FLOAT16_4;
 }
 

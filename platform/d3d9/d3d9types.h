@@ -416,6 +416,7 @@ struct D3DCAPS9 {
     DWORD NumSimultaneousRTs;
     DWORD StretchRectFilterCaps;
     DWORD DeclTypes;
+    DWORD MaxAnisotropy;
 };
 
 // A colour as 0xAARRGGBB.

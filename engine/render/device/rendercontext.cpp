@@ -213,7 +213,6 @@ void RenderSystem::Shutdown()
     m_target = nullptr;
     m_current = nullptr;
     GetDeviceHolder().ReleaseDirect3D();
-    ForgetCapsRecords();
     if (g_registered == this)
         g_registered = nullptr;
     m_initialised = false;
