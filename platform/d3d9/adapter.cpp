@@ -36,13 +36,35 @@ bool InList(std::optional<std::vector<D3DFORMAT>> const& list, D3DFORMAT f)
     return std::find(list->begin(), list->end(), f) != list->end();
 }
 
+// The modes a real display reports (the X server's list, for one), in
+// both adapter formats; empty without one.
+std::vector<D3DDISPLAYMODE> DisplayModes()
+{
+    std::vector<D3DDISPLAYMODE> modes;
+    char const* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+        return modes;
+    int const count = SDL_GetNumDisplayModes(0);
+    for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode dm;
+            if (SDL_GetDisplayMode(0, i, &dm) == 0 && dm.w > 0 && dm.h > 0)
+                modes.push_back({static_cast<UINT>(dm.w), static_cast<UINT>(dm.h),
+                                 static_cast<UINT>(dm.refresh_rate > 0 ? dm.refresh_rate : 60), f});
+        }
+    return modes;
+}
+
 std::vector<D3DDISPLAYMODE> Modes()
 {
     D3D9TestAdapter const& a = TestAdapter();
     if (a.modes)
         return *a.modes;
-    // The desktop's mode and the common sizes that fit in it, in both
-    // adapter formats.
+    std::vector<D3DDISPLAYMODE> real = DisplayModes();
+    if (!real.empty())
+        return real;
+    // Headless: the desktop's mode and the common sizes that fit in it, in
+    // both adapter formats.
     D3DDISPLAYMODE desktop;
     DesktopMode(&desktop);
     static UINT const sizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},
