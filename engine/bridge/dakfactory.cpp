@@ -129,16 +129,17 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
 {
     if (!params)
         return false;
+    // Before anything starts: the renderer answers the shell's device probe
+    // and mode changes, and the client hears of lost-device recoveries.
+    SHELL_setRenderServices(GWLAB::RenderShellServices());
+    GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
     m_init = *params;
     m_init.title[255] = 0;
+    std::snprintf(GWLAB::Display().name, sizeof GWLAB::Display().name, "%s", m_init.title);
     if (!fillOut)
         m_init.windowProc = nullptr;
     m_current = {m_init.width, m_init.height};
     SETTINGS_setInt("WINDOWED", m_init.windowed ? 1 : 0);
-    // The renderer answers the shell's device probe and mode changes.
-    SHELL_setRenderServices(GWLAB::RenderShellServices());
-    GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
-    std::snprintf(GWLAB::Display().name, sizeof GWLAB::Display().name, "%s", m_init.title);
     if (!m_window) {
         InitWindowing();
         const std::u16string title = platform::Utf8ToUtf16(m_init.title);

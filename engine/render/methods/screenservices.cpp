@@ -1,6 +1,7 @@
 #include "engine/render/methods/screenservices.h"
 
 #include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/print.h"
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
@@ -41,7 +42,9 @@ bool ScreenOpen(HWND host, int width, int height, int colourBits, bool windowed)
             return false;
         }
         GWGL::SetTextureStageDefaults(ResetTextureStages);
-        g_system.CreateScreenContext();
+        GWGL::RenderContext* screen = g_system.CreateScreenContext();
+        // While the device is lost, the shell's due synchronous tasks run.
+        screen->Extension()->SetIdleCallback([] { SHELL_runSyncTasks(); });
     }
     Display().hostWindow = host;
     return StartScreen(width, height, colourBits, windowed);
@@ -50,6 +53,15 @@ bool ScreenOpen(HWND host, int width, int height, int colourBits, bool windowed)
 bool ScreenApplyMode(int width, int height, int colourBits, bool windowed)
 {
     return g_system.ScreenContext() && StartScreen(width, height, colourBits, windowed);
+}
+
+void ScreenRecreateResources()
+{
+    GWGL::RenderContext* screen = g_system.ScreenContext();
+    if (!screen || !GWGL::GetDeviceHolder().Device())
+        return;
+    screen->Extension()->ReleaseVolatileResources();
+    screen->Extension()->RestoreVolatileResources();
 }
 
 void ScreenClose()

@@ -16,6 +16,9 @@ bool ScreenOpen(HWND host, int width, int height, int colourBits, bool windowed)
 // Applies a new size or windowed state to the running screen (the device is
 // reset, not made again). False without a screen or when the start fails.
 bool ScreenApplyMode(int width, int height, int colourBits, bool windowed);
+// Releases every default-pool object of the device and makes it again (a
+// restore while a loading screen is shown).
+void ScreenRecreateResources();
 // Releases the device and the graphics system.
 void ScreenClose();
 GWGL::RenderContext* Screen();
