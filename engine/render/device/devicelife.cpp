@@ -353,6 +353,21 @@ void RenderContextExtension::StoreCapsOfKind(bool decideHardware)
     }
 }
 
+// Without depth bits no depth-stencil buffer; else the chosen format, or
+// false when the adapter has none for them.
+bool RenderContextExtension::ChooseAutoDepthStencil()
+{
+    ScreenSettings& s = S();
+    g_presentParams.EnableAutoDepthStencil = FALSE;
+    if (s.depthBits == 0)
+        return true;
+    if (!ChooseDepthStencilFormat(s.adapter, s.deviceType, &s.depthBits, &s.stencilBits, &s.depthStencilFormat))
+        return false;
+    g_presentParams.EnableAutoDepthStencil = TRUE;
+    g_presentParams.AutoDepthStencilFormat = s.depthStencilFormat;
+    return true;
+}
+
 HRESULT RenderContextExtension::OpenDevice(bool quiet)
 {
     if (!g_window)
@@ -361,16 +376,9 @@ HRESULT RenderContextExtension::OpenDevice(bool quiet)
     DeviceHolder& holder = GetDeviceHolder();
     auto depthStencil = [&]() {
         g_presentParams.Flags = PresentFlags();
-        if (s.depthBits == 0) {
-            g_presentParams.EnableAutoDepthStencil = FALSE;
-            return true;
-        }
-        s.deviceType = D3DDEVTYPE_HAL;
-        if (!ChooseDepthStencilFormat(s.adapter, s.deviceType, &s.depthBits, &s.stencilBits, &s.depthStencilFormat))
-            return false;
-        g_presentParams.EnableAutoDepthStencil = TRUE;
-        g_presentParams.AutoDepthStencilFormat = s.depthStencilFormat;
-        return true;
+        if (s.depthBits != 0)
+            s.deviceType = D3DDEVTYPE_HAL;
+        return ChooseAutoDepthStencil();
     };
     if (!depthStencil())
         return E_FAIL;
@@ -464,15 +472,7 @@ HRESULT RenderContextExtension::ResetDevice()
             return false;
         if (g_presentParams.Windowed)
             s.depthBits = BitsPerPixel(s.backBufferFormat) - s.stencilBits;
-        if (s.depthBits == 0) {
-            g_presentParams.EnableAutoDepthStencil = FALSE;
-            return true;
-        }
-        if (!ChooseDepthStencilFormat(s.adapter, s.deviceType, &s.depthBits, &s.stencilBits, &s.depthStencilFormat))
-            return false;
-        g_presentParams.EnableAutoDepthStencil = TRUE;
-        g_presentParams.AutoDepthStencilFormat = s.depthStencilFormat;
-        return true;
+        return ChooseAutoDepthStencil();
     };
     if (!prepare())
         return g_lastResetResult = E_FAIL;

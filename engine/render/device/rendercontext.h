@@ -184,6 +184,7 @@ public:
 private:
     ScreenSettings& S() const;
     DWORD PresentFlags() const;
+    bool ChooseAutoDepthStencil();
     void KeepSurfaces();
     void StoreCapsOfKind(bool decideHardware);
     void SetDefaultLights();

@@ -1,7 +1,7 @@
 // The screen context on the Direct3D stand-in: format and mode selection
 // over injected adapter profiles, device creation and reset, the lost
 // device with the default-pool owners' order, window kinds and dialog mode.
-#include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/movierecorder.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,7 @@ class ScreenContext : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        block_.assign(::Settings::BlockSize(::Settings::kEngineEntries, ::Settings::kEngineArena) / 8 + 1, 0);
-        ::Settings::Instance().Init(::Settings::kEngineEntries, block_.data(),
-                                    ::Settings::BlockSize(::Settings::kEngineEntries, ::Settings::kEngineArena),
-                                    nullptr);
+        store_ = std::make_unique<TestSettingsStore>();
         InitWindowing();
         host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, DefWindowProcW, nullptr);
         ASSERT_NE(host_, nullptr);
@@ -107,7 +105,7 @@ protected:
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
-        ::Settings::Instance().Shutdown();
+        store_.reset();
         // Every GL call the device made was valid.
         EXPECT_EQ(D3D9TestGlErrorCount(), glErrors_);
     }
@@ -140,7 +138,7 @@ protected:
 
     void ClearTo(DWORD colour) { GetDeviceHolder().Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0); }
 
-    std::vector<std::uint64_t> block_;
+    std::unique_ptr<TestSettingsStore> store_;
     HWND host_ = nullptr;
     RenderSystem* system_ = nullptr;
     RenderContext* screen_ = nullptr;

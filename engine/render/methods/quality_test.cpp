@@ -3,7 +3,7 @@
 // display settings pushed into a screen context.
 #include "engine/render/methods/quality.h"
 
-#include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,7 @@ class QualitySelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        block_.assign(::Settings::BlockSize(::Settings::kEngineEntries, ::Settings::kEngineArena) / 8 + 1, 0);
-        ::Settings::Instance().Init(::Settings::kEngineEntries, block_.data(),
-                                    ::Settings::BlockSize(::Settings::kEngineEntries, ::Settings::kEngineArena),
-                                    nullptr);
+        store_ = std::make_unique<TestSettingsStore>();
         Quality() = QualitySwitches {};
         SetShaderVariantName("default");
         for (SHELL_DisplayMode& m : g_shellModes)
@@ -52,7 +50,7 @@ protected:
     {
         D3D9TestSetAdapter({});
         GWGL::ForgetCapsRecords();
-        ::Settings::Instance().Shutdown();
+        store_.reset();
     }
     void Use(char const* description, std::uint64_t videoMiB)
     {
@@ -67,7 +65,7 @@ protected:
             out.push_back(m.available);
         return out;
     }
-    std::vector<std::uint64_t> block_;
+    std::unique_ptr<TestSettingsStore> store_;
 };
 
 TEST(CardTable, HoldsItsRowsInOrder)

@@ -3,7 +3,7 @@
 // resources are released and made again on request.
 #include "engine/render/methods/screenservices.h"
 
-#include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,7 @@ class EngineScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        block_.assign(::Settings::BlockSize(::Settings::kEngineEntries, ::Settings::kEngineArena) / 8 + 1, 0);
-        ::Settings::Instance().Init(::Settings::kEngineEntries, block_.data(),
-                                    ::Settings::BlockSize(::Settings::kEngineEntries, ::Settings::kEngineArena),
-                                    nullptr);
+        store_ = std::make_unique<TestSettingsStore>();
         GWLAB::Quality() = GWLAB::QualitySwitches {};
         InitWindowing();
         host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, DefWindowProcW, nullptr);
@@ -45,7 +43,7 @@ protected:
         D3D9TestSetAdapter({});
         GWGL::ForgetCapsRecords();
         DestroyWindow(host_);
-        ::Settings::Instance().Shutdown();
+        store_.reset();
     }
     static UINT BackBufferWidth()
     {
@@ -57,7 +55,7 @@ protected:
         back->Release();
         return desc.Width;
     }
-    std::vector<std::uint64_t> block_;
+    std::unique_ptr<TestSettingsStore> store_;
     HWND host_ = nullptr;
 };
 
