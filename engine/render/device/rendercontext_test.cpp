@@ -230,6 +230,31 @@ TEST_F(ScreenContext, StartWithoutImmediateIntervalPresentsWithOne)
     EXPECT_EQ(PresentParameters().Windowed, FALSE);
 }
 
+TEST_F(ScreenContext, StartLightsThreeOfAtMostSixteenLights)
+{
+    struct Case {
+        DWORD deviceLights;
+        DWORD active;
+    } const cases[] = {{2, 2}, {8, 8}, {16, 16}, {20, 16}};
+    for (auto const& c : cases) {
+        D3D9TestAdapter profile;
+        D3DCAPS9 caps = StandInCaps();
+        caps.MaxActiveLights = c.deviceLights;
+        profile.caps = caps;
+        Open(profile);
+        ASSERT_EQ(ext().Start(), 1) << c.deviceLights;
+        EXPECT_EQ(screen_->Display().activeLights, c.active) << c.deviceLights;
+        for (DWORD i = 0; i < c.active; ++i) {
+            BOOL on = -1;
+            GetDeviceHolder().Device()->GetLightEnable(i, &on);
+            EXPECT_EQ(on, i < 3 ? TRUE : FALSE) << c.deviceLights << " light " << i;
+        }
+        system_->Shutdown();
+        delete system_;
+        system_ = nullptr;
+    }
+}
+
 TEST_F(ScreenContext, DepthStencilChoiceTakesTheFirstStepTheAdapterAccepts)
 {
     struct Case {

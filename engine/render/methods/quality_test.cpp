@@ -192,6 +192,44 @@ TEST_F(QualitySelection, DeviceFactsBecomeSwitches)
     EXPECT_EQ(Available(), std::vector<int>(SHELL_MODE_COUNT, 1));
 }
 
+TEST_F(QualitySelection, BoneMatricesFollowTheVertexShaderConstants)
+{
+    struct Case {
+        DWORD constants;
+        int bones;
+    } const cases[] = {{0, 0}, {52, 0}, {53, 1}, {55, 1}, {56, 2}, {256, 68}};
+    D3DCAPS9 caps {};
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+    d3d->Release();
+    for (auto const& c : cases) {
+        D3D9TestAdapter profile = Profile("llvmpipe", 512);
+        caps.MaxVertexShaderConst = c.constants;
+        profile.caps = caps;
+        D3D9TestSetAdapter(profile);
+        GWGL::ForgetCapsRecords();
+        ASSERT_TRUE(SelectQualityFromDevice());
+        EXPECT_EQ(Quality().boneMatrices, c.bones) << c.constants;
+    }
+}
+
+TEST_F(QualitySelection, OnlyTheFirst511CharactersOfTheDescriptionAreMatched)
+{
+    struct Case {
+        std::size_t padding;
+        bool matched;
+    } const cases[] = {{0, true}, {497, true}, {498, false}, {600, false}};
+    for (auto const& c : cases) {
+        Quality() = QualitySwitches {};
+        // "geforce 9800" is 12 characters: it ends at character 509 + 2
+        // with 497 characters before it.
+        std::string const description = std::string(c.padding, ' ') + "  geforce 9800";
+        Use(description.c_str(), 512);
+        ASSERT_TRUE(SelectQualityFromDevice());
+        EXPECT_EQ(Quality().cardMatched, c.matched) << c.padding;
+    }
+}
+
 TEST_F(QualitySelection, VideoMemoryTiers)
 {
     struct Case {
