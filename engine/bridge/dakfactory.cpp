@@ -399,6 +399,18 @@ void DakFactory::Restore()
     DebugOut("Orba - DISPLAY RESTORED!\n");
 }
 
+void DakFactory::StartMatchDisplay()
+{
+    DebugOut("BE: Starting Match!\n");
+    SetMatchDisplay(true);
+    const DakDisplayMode mode = MatchMode();
+    SETTINGS_setInt("OPTIONS/RESOLUTION", SHELL_findModeIndex(mode.width, mode.height));
+    // Compared in single precision, as 4:3 itself is.
+    SETTINGS_setInt("OPTIONS/WIDESCREEN", float(mode.width) / float(mode.height) > 1.3333333730697632f ? 1 : 0);
+    if (m_device)
+        GWGL::GetDeviceHolder().SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+}
+
 DakDisplayMode DakFactory::MatchMode() const
 {
     if (m_selected >= 0 && m_selected < m_modes.count)
