@@ -37,7 +37,7 @@ struct World {
                    {}};
     std::mt19937 rng(7);
     for (int i = 0; i < kRows; ++i)
-      t.rows.push_back({{int(rng() % kTeams)}, {i}, {int(1 + rng() % 99)}});
+      t.rows.push_back({{int(rng() % kTeams), 0.0f, {}}, {i, 0.0f, {}}, {int(1 + rng() % 99), 0.0f, {}}});
     engdb::Description d;
     d.tables.push_back(t);
     std::string err;

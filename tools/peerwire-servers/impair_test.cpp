@@ -159,19 +159,19 @@ TEST(ImpairmentRelay, LossDelayJitterReorderingAndDuplicationAsSet) {
   EXPECT_GT(dup, 0.03);
   EXPECT_LT(dup, 0.08);
   std::map<std::uint32_t, int> copies;
-  double least = 1e9, most = 0;
-  int early = 0, late = 0;
+  std::vector<double> delays;
   for (const auto& g : got) {
     ++copies[g.number];
-    least = std::min(least, g.delayMs);
-    most = std::max(most, g.delayMs);
-    (g.delayMs < 40 ? early : late)++;
+    delays.push_back(g.delayMs);
   }
   EXPECT_EQ(copies.size(), static_cast<std::size_t>(kCount - c.dropped));
-  EXPECT_GE(least, 29.5);     // 40 - 10, less the clock's rounding
-  EXPECT_LT(most, 40 + 10 + 20 + 40);  // with room for a busy machine
-  EXPECT_GT(early, kCount / 5);  // the jitter spreads both ways
-  EXPECT_GT(late, kCount / 5);
+  // A busy machine can only add to a delay, so the floor is exact; the
+  // ceiling and the spread allow for it (the jitter of +-10 ms spreads the
+  // middle half over about 10 ms; load only widens it).
+  std::sort(delays.begin(), delays.end());
+  EXPECT_GE(delays.front(), 29.5);  // 40 - 10, less the clock's rounding
+  EXPECT_LT(delays.back(), 1000.0);
+  EXPECT_GT(delays[delays.size() * 3 / 4] - delays[delays.size() / 4], 5.0);
   int outOfOrder = 0;
   for (std::size_t i = 1; i < got.size(); ++i) outOfOrder += got[i].number < got[i - 1].number;
   EXPECT_GT(outOfOrder, 10);

@@ -1,6 +1,8 @@
 // Blocks of registered images and the page buckets of watch nodes.
 #include "engine/data/ebo/ebocontext.h"
 
+#include "engine/data/ebo/eboinstancetree.h"
+
 #include <algorithm>
 
 namespace {
@@ -21,6 +23,22 @@ uint16_t EboCallbackPairIndex(EboWatchCallback first, EboWatchCallback second) {
   p.emplace_back(first, second);
   return static_cast<uint16_t>(p.size() - 1);
 }
+
+namespace {
+EboContext* g_current = nullptr;
+}  // namespace
+
+EboContext::EboContext() {
+  manager.AddBuiltInRules();
+  manager.SetRuleCallbacks("ExternalVariable", EboExternalVariableOnLoad, EboExternalVariableOnUnload);
+  g_current = this;
+}
+
+EboContext::~EboContext() {
+  if (g_current == this) g_current = nullptr;
+}
+
+EboContext* EboContext::Current() { return g_current; }
 
 int32_t EboContext::RegisterBlock(void* block, uint32_t size) {
   for (const auto& b : blocks_)

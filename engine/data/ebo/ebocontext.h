@@ -29,7 +29,13 @@ uint16_t EboCallbackPairIndex(EboWatchCallback first, EboWatchCallback second);
 
 class EboContext {
  public:
-  EboContext() { manager.AddBuiltInRules(); }
+  // Registers the built-in rules and the ExternalVariable callbacks; the
+  // newest context is the one those callbacks ask about tracking.
+  EboContext();
+  ~EboContext();
+  EboContext(const EboContext&) = delete;
+  EboContext& operator=(const EboContext&) = delete;
+  static EboContext* Current();
   int32_t RegisterBlock(void* block, uint32_t size);
   int32_t UnregisterBlock(void* block);
 

@@ -15,10 +15,15 @@ bool Matches(const EboInstance* i, const EboExternalVariable* r) {
   return i->typeName.Handle() == r->mType && i->name.Handle() == r->mName && i->ns == r->mAssetName;
 }
 
-uint32_t RefCount(const EboInstance* i) { return static_cast<EboReferenceTable*>(i->data)->count; }
+// A table whose accessor was never published has no records the tree can
+// reach.
+uint32_t RefCount(const EboInstance* i) {
+  auto* t = static_cast<EboReferenceTable*>(i->data);
+  return EboReferenceTableAccessor(t) ? t->count : 0;
+}
 EboExternalVariable* RefAt(const EboInstance* i, uint32_t k) {
   auto* t = static_cast<EboReferenceTable*>(i->data);
-  return t->at(t, k);
+  return EboReferenceTableAccessor(t)(t, k);
 }
 
 // The block under an instance's data went away: the instance goes too.
@@ -29,6 +34,12 @@ void InstanceDataGone(void* owner, void*, uint32_t) {
 }
 
 }  // namespace
+
+EboReferenceAccessor EboReferenceTableAccessor(const EboReferenceTable* table) {
+  // The link names the published entry of a function table.
+  auto* entry = static_cast<const EboReferenceAccessor*>(EboLinkGet(table->accessor));
+  return entry ? *entry : nullptr;
+}
 
 int32_t CreateInstanceTree(EboInstanceTree** out) {
   auto* t = new EboInstanceTree;
@@ -233,6 +244,18 @@ void EboInstanceTree::Unbind(EboExternalVariable* r) {
 
 void EboInstanceTree::Reset(EboExternalVariable* r) { SetData(r, DefaultFor(r->mType), 2); }
 
+void EboInstanceTree::DetachRecord(EboExternalVariable* r) {
+  EboInstance* t = TargetOf(r);
+  if (t && t->folder && t->folder->tree) t->folder->tree->Detach(r);
+}
+
+void EboInstanceTree::UnbindRecord(EboExternalVariable* r) {
+  DetachRecord(r);
+  if (r->mVariable & 2) EboLinkRelease(r->mData);
+  r->mData = 0;
+  r->mVariable = 2;
+}
+
 EboInstance* EboInstanceTree::Resolve(EboExternalVariable* r, EboFolder* from, const EboInstance* exclude) {
   for (EboFolder* f = from; f; f = f->parent) {
     bool hidden = false;
@@ -279,4 +302,23 @@ const std::vector<EboExternalVariable*>& EboInstanceTree::ResolvePending() {
     }
   }
   return unresolved;
+}
+
+void EboExternalVariableOnLoad(void* record) {
+  EboContext* context = EboContext::Current();
+  auto* r = static_cast<EboExternalVariable*>(record);
+  EboInstance* t = context && context->tracking ? EboInstanceTree::TargetOf(r) : nullptr;
+  if (!t) return;
+  for (const auto& p : t->references)
+    if (p.first == r) return;
+  t->references.emplace_back(r, nullptr);
+}
+
+void EboExternalVariableOnUnload(void* record) {
+  EboContext* context = EboContext::Current();
+  auto* r = static_cast<EboExternalVariable*>(record);
+  if (context && context->tracking)
+    EboInstanceTree::DetachRecord(r);
+  else
+    EboInstanceTree::UnbindRecord(r);
 }

@@ -35,13 +35,20 @@ struct EboExternalVariable {
 };
 static_assert(sizeof(EboExternalVariable) == 20);
 
-// The data of a referring instance (state 0), owned by the animation
-// runtime: a count and an accessor of its records.
+// The data of a referring instance (state 0), as it lies in an image: a
+// count, the link of the accessor the animation runtime publishes (an
+// import of the image), and the records from byte 24.
 struct EboReferenceTable {
   uint32_t reserved[2];
   uint32_t count;
-  EboExternalVariable* (*at)(EboReferenceTable* table, uint32_t index);
+  uint32_t accessor;
+  uint32_t reserved2[2];
 };
+static_assert(sizeof(EboReferenceTable) == 24);
+using EboReferenceAccessor = EboExternalVariable* (*)(EboReferenceTable* table, uint32_t index);
+// The accessor behind a table's link (the link names an entry of a table of
+// accessors, published as variable data); null while nobody published one.
+EboReferenceAccessor EboReferenceTableAccessor(const EboReferenceTable* table);
 
 enum EboInstanceState : uint32_t { EBO_REFERRING = 0, EBO_VALUE = 1, EBO_ALIAS = 2, EBO_PLACEHOLDER = 3 };
 
@@ -92,6 +99,11 @@ class EboInstanceTree {
   void Unbind(EboExternalVariable* r);
   void Reset(EboExternalVariable* r);
   static EboInstance* TargetOf(const EboExternalVariable* r);
+  // Binds a record to no instance: detached from its target (whose tree
+  // re-lists the owner folder), mData null, mVariable 2.
+  static void UnbindRecord(EboExternalVariable* r);
+  // Detaches a bound record from its target, keeping its data.
+  static void DetachRecord(EboExternalVariable* r);
 
   void ListPending(EboFolder* f);
   void UnlistPending(EboFolder* f);
@@ -109,6 +121,13 @@ class EboInstanceTree {
   void SetData(EboExternalVariable* r, void* data, uint32_t variable);
   EboInstance* Resolve(EboExternalVariable* r, EboFolder* from, const EboInstance* exclude);
 };
+
+// The load and unload callbacks of ExternalVariable records. With the
+// context tracking bindings, a load re-adds a bound record to its target's
+// references and an unload detaches it; without, an unload binds it to no
+// instance.
+void EboExternalVariableOnLoad(void* record);
+void EboExternalVariableOnUnload(void* record);
 
 int32_t CreateInstanceTree(EboInstanceTree** out);
 int32_t DestroyInstanceTree(EboInstanceTree* tree);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/ebo/ebocontext.h"
 #include "engine/data/ebo/ebodefs.h"
 #include "engine/data/ebo/ebodiag.h"
 #include "engine/data/ebo/eboinstancetree.h"
@@ -43,7 +44,11 @@ struct TreeTest : ::testing::Test {
     Refs& r = tables.emplace_back();
     for (size_t i = 0; i < records.size(); i++) r.records[i] = records[i];
     r.table.count = static_cast<uint32_t>(records.size());
-    r.table.at = [](EboReferenceTable* t, uint32_t i) { return &reinterpret_cast<Refs*>(t)->records[i]; };
+    static EboReferenceAccessor entry = [](EboReferenceTable* t, uint32_t i) {
+      return &reinterpret_cast<Refs*>(t)->records[i];
+    };
+    static const uint32_t accessor = EboLinkAdd(&entry);
+    r.table.accessor = accessor;
     return r;
   }
   std::deque<Refs> tables;
@@ -208,6 +213,46 @@ TEST_F(TreeTest, UnregisteredBlockTakesItsInstances) {
   EXPECT_EQ(refs.records[0].mVariable, 2u);
   DestroyInstanceTree(tree);
   tree = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The context attaches the record callbacks; its tracking flag decides
+// whether an unload keeps the record's data.
+TEST_F(TreeTest, ExternalVariableCallbacksFollowTheContextsTracking) {
+  EboContext context;
+  EboStructDefinition* def = context.manager.FindStructDefinition("ExternalVariable");
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(def->onLoad, &EboExternalVariableOnLoad);
+  ASSERT_EQ(def->onUnload, &EboExternalVariableOnUnload);
+
+  EboFolder* f = Folder("f", tree->root.get());
+  float speed = 1;
+  EboInstance* target = Make(f, "speed", &speed);
+  Refs& refs = Table({Ref("speed")});
+  Make(f, "user", &refs.table, EBO_REFERRING);
+  tree->ResolvePending();
+  EboExternalVariable& r = refs.records[0];
+  ASSERT_EQ(EboInstanceTree::TargetOf(&r), target);
+
+  context.tracking = true;
+  def->onUnload(&r);
+  EXPECT_TRUE(target->references.empty());
+  EXPECT_EQ(EboLinkGet(r.mData), &speed);  // tracked: the data stays
+  EXPECT_TRUE(f->listed);
+  def->onLoad(&r);
+  ASSERT_EQ(target->references.size(), 1u);
+  def->onLoad(&r);  // not added twice
+  EXPECT_EQ(target->references.size(), 1u);
+
+  context.tracking = false;
+  def->onLoad(&r);
+  def->onUnload(&r);
+  EXPECT_TRUE(target->references.empty());
+  EXPECT_EQ(r.mData, 0u);
+  EXPECT_EQ(r.mVariable, 2u);
 }
 
 }  // namespace

@@ -291,19 +291,22 @@ TEST(Timer, RatesAndPause) {
   EXPECT_EQ(TIMER_getrate(), 100);
   // The count follows the wall clock; the sleep itself may overshoot on a
   // loaded machine, so the expectation comes from the time that really passed.
-  auto ticksOver = [](std::uint32_t sleepMs, std::uint32_t rate, std::uint32_t& expected) {
+  // Never ahead of the clock; behind it only by ticks still on their way: the
+  // lag must shrink back within a quarter second (a wrong period's lag grows).
+  auto ticksOver = [](std::uint32_t sleepMs, std::uint32_t rate, std::uint32_t slack) {
     auto t0 = std::chrono::steady_clock::now();
     std::uint32_t c0 = TIMER_getcount();
+    auto expectedNow = [&] {
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+      return static_cast<std::uint32_t>(ms * rate / 1000);
+    };
     THR_sleep(sleepMs);
     std::uint32_t n = TIMER_getcount() - c0;
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    expected = static_cast<std::uint32_t>(ms * rate / 1000);
-    return n;
+    EXPECT_LE(n, expectedNow() + slack);
+    for (int waited = 0; waited < 250 && TIMER_getcount() - c0 + slack < expectedNow(); ++waited) THR_sleep(1);
+    EXPECT_GE(TIMER_getcount() - c0 + slack, expectedNow());
   };
-  std::uint32_t expected = 0;
-  std::uint32_t n = ticksOver(500, 100, expected);
-  EXPECT_GE(n + 4, expected);
-  EXPECT_LE(n, expected + 4);
+  ticksOver(500, 100, 4);
   TIMER_pause(true);
   THR_sleep(30);
   std::uint32_t frozen = TIMER_getcount();
@@ -312,9 +315,7 @@ TEST(Timer, RatesAndPause) {
   TIMER_pause(false);
 
   EXPECT_EQ(TIMER_init(60), 60);
-  n = ticksOver(1000, 60, expected);
-  EXPECT_GE(n + 3, expected);
-  EXPECT_LE(n, expected + 3);
+  ticksOver(1000, 60, 3);
   std::uint32_t c0 = TIMER_getcount();
   TIMER_wait(3);
   EXPECT_GE(TIMER_getcount() - c0, 3u);

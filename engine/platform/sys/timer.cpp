@@ -26,6 +26,10 @@ struct TimerState {
   EVENT wake{};
   std::atomic<bool> threadRunning{false};
   std::atomic<bool> stopThread{false};
+  // Ticks fired but not yet counted. The wake event does not queue: two ticks
+  // that fire before the thread runs again would otherwise count as one, and
+  // the count would fall behind the clock on a loaded machine.
+  std::atomic<std::uint32_t> pending{0};
 };
 
 TimerState g;
@@ -40,9 +44,10 @@ void TimerThread(void*) {
   while (!g.stopThread) {
     EVENT_wait(&g.wake);
     if (g.stopThread) break;
-    if (!g.paused) {
-      g.timerCount.fetch_add(1);
-      g.taskCount.fetch_add(1);
+    std::uint32_t ticks = g.pending.exchange(0);
+    if (!g.paused && ticks) {
+      g.timerCount.fetch_add(ticks);
+      g.taskCount.fetch_add(ticks);
     }
   }
   g.threadRunning = false;
@@ -80,6 +85,7 @@ void Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   if (current) {
     g.event = 0;
     Schedule();
+    g.pending.fetch_add(1);
     EVENT_set(&g.wake);
   }
   CS_leave(&g_lock);
@@ -104,6 +110,7 @@ void TIMER_stop() {
   }
   if (g.wake.handle) EVENT_close(&g.wake);
   g.stopThread = false;
+  g.pending = 0;
   g.fraction = 0;
   g.periodFixed = 0;
   g.paused = false;

@@ -250,6 +250,28 @@ KelOpHandler KelGetOpHandler(int code) { return Handlers().h[code & 0xff]; }
 const char* KelOpName(int code) { return (code >= 0 && code <= 0xB8) ? kNames[code] : nullptr; }
 bool KelOpHasHandler(int code) { return KelOpName(code) != nullptr; }
 
+int KelOperandWords(int op) {
+  switch (op) {
+    case 0x81: case 0x87: case 0x8B: case 0x8C: case 0x94: case 0x99: case 0x9D: case 0x9F:
+    case 0xA1: case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xB8:
+      return 1;
+    case 0x83: case 0x88: case 0x96: return 2;
+    case 0x8F: return 5;
+    case 0x9B: return 6;
+    case 0x8E: return 7;
+    default: return 0;
+  }
+}
+
+int KelInlineBytes(int op) {
+  switch (op) {
+    case 0xA2: case 0xAE: case 0xAF: case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB5: return 1;
+    case 0xA3: case 0xB6: return 2;
+    case 0xB4: case 0xB7: return 4;
+    default: return 0;
+  }
+}
+
 const std::uint8_t* KelActionInterpreter::runActions(const KelCodeImage* image, const std::uint8_t* code,
                                                      KelValue* target, int limit) {
   const bool topLevel = limit < 0;

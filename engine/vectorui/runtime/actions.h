@@ -66,3 +66,7 @@ KelOpHandler KelGetOpHandler(int code);
 const char* KelOpName(int code);
 // Whether the code has a handler (what the linker accepts).
 bool KelOpHasHandler(int code);
+// The operand layout of an opcode: the number of 4-byte fields of its
+// aligned operand, or the bytes of its inline operand (0: none of that kind).
+int KelOperandWords(int op);
+int KelInlineBytes(int op);

@@ -14,29 +14,6 @@
 namespace {
 constexpr std::uint32_t kPoolCountMark = 0x98765432u;
 constexpr std::uint32_t kPoolAddressMark = 0x12345678u;
-
-// Operand words of the aligned opcodes (0: not aligned).
-int AlignedWords(int op) {
-  switch (op) {
-    case 0x81: case 0x87: case 0x8B: case 0x8C: case 0x94: case 0x99: case 0x9D: case 0x9F:
-    case 0xA1: case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xB8:
-      return 1;
-    case 0x83: case 0x88: case 0x96: return 2;
-    case 0x8F: return 5;
-    case 0x9B: return 6;
-    case 0x8E: return 7;
-    default: return 0;
-  }
-}
-
-int InlineBytes(int op) {
-  switch (op) {
-    case 0xA2: case 0xAE: case 0xAF: case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB5: return 1;
-    case 0xA3: case 0xB6: return 2;
-    case 0xB4: case 0xB7: return 4;
-    default: return 0;
-  }
-}
 }  // namespace
 
 class KelMovieWalker {
@@ -396,11 +373,11 @@ bool KelMovieWalker::Block(std::uint32_t start) {
     int op = m_.kel_[pc++];
     if (op == 0) break;
     if (mode_ == kCheck && !KelOpHasHandler(op)) return Fail("opcode without a handler", pc - 1);
-    if (int n = InlineBytes(op)) {
+    if (int n = KelInlineBytes(op)) {
       pc += static_cast<unsigned>(n);
       continue;
     }
-    int words = AlignedWords(op);
+    int words = KelOperandWords(op);
     if (!words) continue;
     pc += (0u - static_cast<unsigned>(pc)) & 3u;
     if (!In(pc, 4ull * static_cast<unsigned>(words))) return Fail("operand past the end of the file", pc);
@@ -453,11 +430,11 @@ bool KelMovieWalker::Block(std::uint32_t start) {
   for (std::uint64_t at = start; at < pc;) {
     int op = m_.kel_[at++];
     if (op == 0) break;
-    if (int n = InlineBytes(op)) {
+    if (int n = KelInlineBytes(op)) {
       at += static_cast<unsigned>(n);
       continue;
     }
-    int words = AlignedWords(op);
+    int words = KelOperandWords(op);
     if (!words) continue;
     at += (0u - static_cast<unsigned>(at)) & 3u;
     std::uint64_t after = at + 4ull * static_cast<unsigned>(words);

@@ -1,0 +1,120 @@
+#include "engine/render/prim/geoprim.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/render/device/deviceholder.h"
+#include "engine/sim/players/anim/anim.h"
+
+namespace GWLAB {
+
+namespace {
+
+constexpr std::uint32_t Weighted(float weight, std::uint32_t bone) {
+  return (__builtin_bit_cast(std::uint32_t, weight) & ~0xFFu) | bone;
+}
+
+float WeightOf(std::uint32_t word) { return __builtin_bit_cast(float, word & ~0xFFu); }
+
+}  // namespace
+
+float Texture::globalLodBiasOverride = 0.0f;
+
+void Texture::SetOnStage(int stage) const {
+  GWGL::DeviceHolder& device = GWGL::GetDeviceHolder();
+  device.SetTexture(static_cast<DWORD>(stage), texture);
+  if (globalLodBiasOverride == 0.0f)
+    device.SetSamplerState(static_cast<DWORD>(stage), D3DSAMP_MIPMAPLODBIAS, __builtin_bit_cast(DWORD, lodBias));
+}
+
+void TextureSwitch::Apply() const {
+  if (!selector || *selector == -1) return;
+  auto it = choices.find(*selector);
+  if (it != choices.end() && it->second) it->second->SetOnStage(stage);
+}
+
+const BoneEntry kPlanarShadowBones[18] = {
+    {Weighted(0.66f, 12), Weighted(0.34f, 3), 0, 0},
+    {Weighted(0.68f, 6), Weighted(0.32f, 3), 0, 0},
+    {Weighted(1.0f, 0), 0, 0, 0},  {Weighted(1.0f, 2), 0, 0, 0},  {Weighted(1.0f, 3), 0, 0, 0},
+    {Weighted(1.0f, 4), 0, 0, 0},  {Weighted(1.0f, 7), 0, 0, 0},  {Weighted(1.0f, 9), 0, 0, 0},
+    {Weighted(1.0f, 11), 0, 0, 0}, {Weighted(1.0f, 13), 0, 0, 0}, {Weighted(1.0f, 15), 0, 0, 0},
+    {Weighted(1.0f, 17), 0, 0, 0}, {Weighted(1.0f, 18), 0, 0, 0}, {Weighted(1.0f, 19), 0, 0, 0},
+    {Weighted(1.0f, 20), 0, 0, 0}, {Weighted(1.0f, 22), 0, 0, 0}, {Weighted(1.0f, 23), 0, 0, 0},
+    {Weighted(1.0f, 24), 0, 0, 0},
+};
+
+SkinPalette* SkinPalette::Clear() {
+  boneTable = nullptr;
+  matrixCount = threeBoneEntries = twoBoneEntries = singleBoneEntries = 0;
+  std::memset(matrices, 0, sizeof matrices);
+  return this;
+}
+
+void SkinPalette::InitPlanarShadow() {
+  boneTable = kPlanarShadowBones;
+  matrixCount = 18;
+  threeBoneEntries = 0;
+  twoBoneEntries = 2;
+  singleBoneEntries = 16;
+  for (int i = 0; i < 18; ++i) {
+    std::memset(matrices[i], 0, sizeof matrices[i]);
+    for (int d = 0; d < 4; ++d) matrices[i][5 * d] = 1.0f;
+  }
+}
+
+void BuildSkinPalette(const float* bones, float (*dest)[16], const BoneEntry* table, int c1, int c2, int c3) {
+  for (int i = 0; i < c1 + c2; ++i) {
+    int n = i < c1 ? 3 : 2;
+    for (int k = 0; k < 16; ++k) dest[i][k] = 0.0f;
+    for (int b = 0; b < n; ++b) {
+      const float* m = bones + 16 * (table[i][b] & 0xFFu);
+      float w = WeightOf(table[i][b]);
+      for (int k = 0; k < 16; ++k) dest[i][k] += w * m[k];
+    }
+  }
+  for (int i = c1 + c2; i < c1 + c2 + c3; ++i) {
+    const float* m = bones + 16 * (table[i][0] & 0xFFu);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) dest[i][4 * r + c] = m[4 * c + r];
+  }
+}
+
+void SkinPalette::Update() {
+  const float* bones = ANIM_getBoneMatrixBuffer(0);
+  if (!bones || !boneTable) return;
+  BuildSkinPalette(bones, matrices, boneTable, threeBoneEntries, twoBoneEntries, singleBoneEntries);
+  for (int i = threeBoneEntries + twoBoneEntries; i < matrixCount; ++i)
+    for (int r = 0; r < 4; ++r)
+      for (int c = r + 1; c < 4; ++c) std::swap(matrices[i][4 * r + c], matrices[i][4 * c + r]);
+}
+
+GeoPrim::GeoPrim(const RenderMethod* m) : method(m) {
+  if (method && method->Name().compare(0, 17, "PlanarShadow_Skin") == 0) {
+    skinPalette = new SkinPalette;
+    skinPalette->Clear()->InitPlanarShadow();
+  }
+}
+
+GeoPrim::~GeoPrim() { delete skinPalette; }
+
+void GeoPrim::SetTransformForMethod(const char* name, const float matrix[16]) {
+  if (method && name && method->Name() == name) std::memcpy(transform, matrix, sizeof transform);
+}
+
+void GeoPrim::SetTextureLodBias(float bias) {
+  for (auto& [stage, texture] : stages)
+    if (texture) texture->lodBias = bias;
+}
+
+void RMPlanarShadow_Skin_LoadPalette(GeoPrim& prim) {
+  SkinPalette* p = prim.skinPalette;
+  if (!p) return;
+  p->Update();
+  GWGL::DeviceHolder& device = GWGL::GetDeviceHolder();
+  for (int i = 0; i < p->matrixCount; ++i)
+    device.SetVertexShaderConstantF(kSkinPaletteFirstRegister + 3u * static_cast<unsigned>(i), p->matrices[i], 3);
+}
+
+}  // namespace GWLAB

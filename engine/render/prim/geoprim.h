@@ -1,0 +1,99 @@
+#pragma once
+// Geometry primitives: a stage map of textures, texture switches, a
+// transform, a render method and, for skinned planar shadows, a skin palette
+// of bone matrices that the render method loads into the vertex shader.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct IDirect3DBaseTexture9;
+
+namespace GWLAB {
+
+// A texture as primitives hold it: the device texture and its mip-map
+// level-of-detail bias.
+class Texture {
+ public:
+  IDirect3DBaseTexture9* texture = nullptr;
+  float lodBias = 0.0f;
+  // Sets the texture on the stage and its sampler states: its bias unless
+  // the global override is non-zero.
+  void SetOnStage(int stage) const;
+  static float globalLodBiasOverride;
+};
+
+// A texture chosen per stage by a value that lives elsewhere (-1: none).
+struct TextureSwitch {
+  std::int32_t stage = 0;
+  const std::int32_t* selector = nullptr;
+  std::map<std::int32_t, const Texture*> choices;
+  void Apply() const;
+};
+
+// Bone table entries: four words, each a single-precision weight whose
+// lowest byte is a bone index.
+using BoneEntry = std::uint32_t[4];
+extern const BoneEntry kPlanarShadowBones[18];
+
+constexpr int kSkinPaletteMatrices = 129;
+
+struct alignas(32) SkinPalette {
+  const BoneEntry* boneTable;
+  std::int32_t matrixCount;
+  std::int32_t threeBoneEntries;
+  std::int32_t twoBoneEntries;
+  std::int32_t singleBoneEntries;
+  alignas(32) float matrices[kSkinPaletteMatrices][16];
+
+  SkinPalette* Clear();
+  void InitPlanarShadow();
+  // Fills the matrices from the current bone matrices.
+  void Update();
+};
+
+// Matrix i of dest: the weighted sum of entry i's three bones (i < c1), of
+// its two bones (c1 <= i < c1 + c2), or the transpose of its first bone's
+// matrix (c1 + c2 <= i < c1 + c2 + c3).
+void BuildSkinPalette(const float* bones, float (*dest)[16], const BoneEntry* table, int c1, int c2, int c3);
+
+class RenderMethod {
+ public:
+  explicit RenderMethod(std::string name) : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+class GeoPrim {
+ public:
+  // A method whose name begins with "PlanarShadow_Skin" gives the primitive
+  // a skin palette.
+  explicit GeoPrim(const RenderMethod* method);
+  ~GeoPrim();
+  GeoPrim(const GeoPrim&) = delete;
+  GeoPrim& operator=(const GeoPrim&) = delete;
+
+  std::map<int, Texture*> stages;
+  std::vector<TextureSwitch> switches;
+  float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const RenderMethod* method;
+  SkinPalette* skinPalette = nullptr;
+
+  std::int32_t GetSkinMatrixCount() const { return skinPalette->matrixCount; }
+  float* GetSkinMatrix(int index) { return skinPalette->matrices[index]; }
+  void UpdateSkinPalette() { skinPalette->Update(); }
+  // Copies the matrix when the render method has exactly that name.
+  void SetTransformForMethod(const char* name, const float matrix[16]);
+  void SetTextureLodBias(float bias);
+};
+
+// The skinned planar shadow's draw step for the palette: update it, then
+// load each matrix's first three rows into vertex shader constants from
+// register 50, three registers a matrix.
+constexpr unsigned kSkinPaletteFirstRegister = 50;
+void RMPlanarShadow_Skin_LoadPalette(GeoPrim& prim);
+
+}  // namespace GWLAB

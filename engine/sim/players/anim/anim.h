@@ -1,0 +1,125 @@
+#pragma once
+// What the engine's data and bridge code use of the animation runtime: the
+// evaluator nodes with their input-type handlers, the animation bank's name
+// look-up, the bone-matrix scratch buffer, and the reference tables that
+// animation data images bind through the instance tree.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/data/ebo/ebodefs.h"
+#include "engine/data/ebo/eboinstancetree.h"
+#include "engine/data/ebo/ebosymbol.h"
+
+namespace GwglAnim {
+
+struct Evaluator;
+struct InputTypeHandler;
+
+// The operations of one input type; entries 0 and 2 are not used here.
+struct InputTypeOperations {
+  void (*reserved0)();
+  void (*bind)(const InputTypeHandler* handler, Evaluator* node);
+  void (*reserved2)();
+  void (*evaluate)(Evaluator* node);
+};
+
+struct InputTypeHandler {
+  std::uint32_t reserved;
+  const InputTypeOperations* operations;
+};
+
+// A handler table: a count, then (type symbol handle, handler) pairs,
+// searched in order. A hit moves to the front.
+struct HandlerTable {
+  struct Entry {
+    std::uint32_t type;  // EboSymbol handle
+    const InputTypeHandler* handler;
+  };
+  std::uint32_t count;
+  std::uint32_t reserved;
+  // The count entries follow the header.
+  Entry* Entries() { return reinterpret_cast<Entry*>(this + 1); }
+
+  // Takes the counted copy of the type symbol and releases it.
+  static const InputTypeHandler* Find(HandlerTable* table, EboSymbol type);
+};
+
+// An evaluator descriptor starts with a 16-bit flag word in a 32-bit slot.
+// Bit 1: the descriptor has a handler table. Without bit 0 the table starts
+// at byte 8 (the first place after the slot where its pointers are
+// aligned). With bit 0 four arrays of 16-bit elements come first: their
+// lengths are the four 16-bit words after the slot, the arrays follow them
+// in order, and the table starts at the next multiple of 8 bytes.
+struct EvaluatorDescriptor {
+  std::uint16_t flags;
+  std::uint16_t reserved;
+  static HandlerTable* GetHandlerTable(const EvaluatorDescriptor* descriptor);
+};
+
+// An input object starts with the handle of its type's symbol; two inputs
+// are of one type when these words are equal.
+struct Input {
+  std::uint32_t type;
+};
+
+struct Evaluator {
+  enum : std::uint32_t { kEvaluating = 1, kBound = 2 };
+  const EvaluatorDescriptor* descriptor = nullptr;
+  void (*evaluate)(Evaluator* node) = nullptr;
+  std::uint32_t flags = 0;
+  const Input* lastInput = nullptr;  // recorded by the evaluate functions
+
+  // The index-th record of a reference table.
+  static EboExternalVariable* GetExternalVariable(EboReferenceTable* table, std::uint32_t index);
+  // Installs and runs the evaluate function of a new input's type; true
+  // when it ran the evaluation itself (the caller then returns at once).
+  static bool RebindInput(const Input* last, const Input* next, Evaluator* node);
+};
+
+// The unload callback of the evaluator types that hold reference tables.
+void ReferenceTableOnUnload(void* table);
+
+extern const EboReferenceAccessor kReferenceAccessors[1];
+
+// Publishes GetExternalVariable as the variable "ptr" of the namespace
+// "GwglAnim::Evaluator::GetExternalVariable" and attaches the reference
+// table callbacks to each listed evaluator type that is defined and to
+// "GwglAnim::SkelAnimCacheEval_0".
+void PublishReferenceTableRoutines(EboManager& manager, const std::vector<std::string>& evaluatorTypes);
+
+}  // namespace GwglAnim
+
+// Unbinds each of a table's records; answers the count.
+std::uint32_t ReferenceTable_UnbindAll(EboReferenceTable* table);
+
+namespace MOVERT {
+
+struct Animation {
+  std::string name;
+  bool playable = true;
+};
+
+class AnimBank {
+ public:
+  void Add(Animation animation);
+  // The animation of that name, or null.
+  const Animation* FindSequence(std::string_view name) const;
+  // Stores the look-up's result (null when absent) and says whether one
+  // was found.
+  bool TryFindSequence(const Animation** out, const char* name) const;
+
+ private:
+  std::map<std::string, Animation, std::less<>> animations_;
+};
+
+}  // namespace MOVERT
+
+// The bone-matrix scratch buffers: 102 matrices of 16 floats, 128-aligned.
+constexpr int kBoneMatrixCount = 102;
+void ANIM_allocBoneMatrixBuffers();
+void ANIM_freeBoneMatrixBuffers();
+// Index 0: the current bone matrices; null before the allocation.
+float* ANIM_getBoneMatrixBuffer(int index);

@@ -1,0 +1,48 @@
+#pragma once
+// kelasm: readable movie source to the two files the vector-UI runtime links
+// (the .kel image and its .const table).
+//
+// Source, one statement per line; '#' outside a text starts a comment. Texts
+// are "double-quoted" UTF-8 with the escapes \" \\ \n \t.
+//
+//   movie [version D] [duration MS]   first; opens character 0's timeline
+//   sprite N                          opens sprite character N's timeline
+//   shape N LEFT TOP RIGHT BOTTOM     a shape with its bounds
+//   sound N | image N                 host-owned characters
+//   export "Symbol" N                 import "Movie" "Symbol" N
+//   frame                             starts the open timeline's next frame
+//   label "Name" | background 0xAARRGGBB | remove DEPTH
+//   place DEPTH CHARACTER ["name"]
+//   actions | initactions N           a byte-code block up to "end"
+//
+// Byte code: one instruction per line by its opcode name, "@name:" marks a
+// branch target. Operands by kind:
+//   Push / ConstantPool  values: "text" 12 -3 1.5 1e3 true false undefined
+//                        r:N (a register) c:N (an entry of the current pool)
+//   Jump / If / IfFalse / With   @target (With: the end of its block)
+//   StoreRegister / GotoFrame / GotoFrame2   N
+//   SetTarget / GoToLabel / PushString / Get|Set(Variable|Member)String  "text"
+//   GetURL "url" "window"
+//   inline forms: PushConstant8/16 N, ...Constant8... N, PushInt8/16/32 N,
+//                 PushFloat F
+//   DefineFunction "name" "param"...           body, then EndFunction
+//   DefineFunction2 "name" [flags=F] [regs=N] "param"[:REGISTER]...
+//                                              body, then EndFunction
+//   Try [catch "name" | catch r:N] [finally]   try block, then Catch,
+//                                              Finally, EndTry as declared
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelasm {
+
+struct Output {
+  std::vector<std::uint8_t> kel;
+  std::vector<std::uint8_t> constants;
+};
+
+// On failure answers false and "line N: what" in *error.
+bool Assemble(std::string_view source, Output* out, std::string* error);
+
+}  // namespace kelasm
