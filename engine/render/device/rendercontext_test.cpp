@@ -499,6 +499,32 @@ TEST_F(ScreenContext, DestroyingTheScreenHandsOverToTheNextScreenContext)
     EXPECT_EQ(system_->CurrentContext(), screen_);
 }
 
+int g_dispatched = 0;
+
+TEST_F(ScreenContext, ActivateMakesTheScreenCurrentAndDispatchesPendingMessages)
+{
+    Open();
+    ASSERT_EQ(ext().Start(), 1);
+    HWND counter = CreateWindowExW(0, u"counter", 0, 0, 0, 8, 8, nullptr,
+                                   [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                                       if (m == WM_USER + 7)
+                                           ++g_dispatched;
+                                       return DefWindowProcW(w, m, wp, lp);
+                                   },
+                                   nullptr);
+    g_dispatched = 0;
+    PostMessageW(counter, WM_USER + 7, 0, 0);
+    PostMessageW(counter, WM_USER + 7, 0, 0);
+    RenderContext* other = system_->CreateScreenContext();
+    ASSERT_EQ(system_->ScreenContext(), other);
+    EXPECT_EQ(screen_->Activate(), 0);
+    EXPECT_EQ(g_dispatched, 2);
+    EXPECT_EQ(system_->ScreenContext(), screen_);
+    EXPECT_EQ(system_->CurrentContext(), screen_);
+    EXPECT_EQ(GetDrawCounters().drawCalls, 0u);
+    DestroyWindow(counter);
+}
+
 TEST_F(ScreenContext, MultisamplingIsOfferedOnlyWhereTheAdapterTakesIt)
 {
     Open();
