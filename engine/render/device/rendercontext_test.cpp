@@ -525,6 +525,53 @@ TEST_F(ScreenContext, ActivateMakesTheScreenCurrentAndDispatchesPendingMessages)
     DestroyWindow(counter);
 }
 
+TEST_F(ScreenContext, CopyBackBufferRectClampsItsSourceToTheScreen)
+{
+    Open();
+    ASSERT_EQ(ext().Start(), 1);
+    DeviceHolder& h = GetDeviceHolder();
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(h.CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    struct Case {
+        char const* name;
+        int x, y, w, h;
+        bool ok;
+        bool copied;
+    } const cases[] = {
+        {"inside", 4, 4, 8, 8, true, true},
+        {"partly left of and above the screen", -5, -5, 10, 10, true, true},
+        {"right of the screen", 100, 10, 8, 8, true, false},
+        {"below the screen", 10, 60, 8, 8, true, false},
+        {"nothing wide", 10, 10, 0, 8, true, false},
+    };
+    for (auto const& c : cases) {
+        // The texture starts black; the back buffer is red.
+        IDirect3DSurface9* level = nullptr;
+        texture->GetSurfaceLevel(0, &level);
+        h.SetRenderTarget(0, level);
+        ClearTo(0xFF000000u);
+        IDirect3DSurface9* back = nullptr;
+        h.GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+        h.SetRenderTarget(0, back);
+        back->Release();
+        ClearTo(0xFFFF0000u);
+        EXPECT_EQ(ext().CopyBackBufferRect(c.x, c.y, c.w, c.h, texture), c.ok) << c.name;
+        IDirect3DSurface9* copy = nullptr;
+        h.CreateOffscreenPlainSurface(16, 16, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+        ASSERT_EQ(h.Device()->GetRenderTargetData(level, copy), D3D_OK) << c.name;
+        D3DLOCKED_RECT locked {};
+        copy->LockRect(&locked, nullptr, 0);
+        DWORD const pixel = *static_cast<DWORD const*>(locked.pBits) & 0xFFFFFF;
+        copy->UnlockRect();
+        copy->Release();
+        level->Release();
+        EXPECT_EQ(pixel, c.copied ? 0xFF0000u : 0u) << c.name;
+    }
+    EXPECT_FALSE(ext().CopyBackBufferRect(0, 0, 8, 8, nullptr));
+    texture->Release();
+}
+
 TEST_F(ScreenContext, MultisamplingIsOfferedOnlyWhereTheAdapterTakesIt)
 {
     Open();
