@@ -6,6 +6,8 @@
 #include "engine/interface/dakinterface.h"
 #include "engine/platform/settings/fileloader.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/render/device/deviceholder.h"
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
 #include "platform/base/utf.h"
@@ -231,6 +233,44 @@ TEST(FactoryDisplay, MinimizeTwiceSavesOnce)
     EXPECT_EQ(modes.modes[current].width, 800);
     EXPECT_EQ(modes.modes[current].height, 600);
     f.Shutdown();
+}
+
+// As a match starts, the selected mode becomes the resolution setting and
+// the widescreen switch, and the device culls nothing.
+TEST(FactoryDisplay, MatchStartTakesTheSelectedMode)
+{
+    TestSettingsStore store;
+    for (SHELL_DisplayMode& m : g_shellModes)
+        m.available = (m.width == 640 || m.width == 800 || m.width == 1024 || (m.width == 1280 && m.height == 720));
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    GWC::DakInitParams p {};
+    p.width = 800;
+    p.height = 600;
+    p.depth = 32;
+    p.windowed = 1;
+    ASSERT_TRUE(f.Initialize(&p, nullptr, false));
+    struct Case {
+        std::int32_t listed;
+        std::int32_t resolution;
+        std::int32_t widescreen;
+    } const cases[] = {{3, 4, 1}, {2, 2, 0}, {0, 0, 0}, {1, 1, 0}};
+    for (auto const& c : cases) {
+        ASSERT_TRUE(f.SelectDisplayMode(c.listed)) << c.listed;
+        if (f.Device())
+            f.Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        f.StartMatchDisplay();
+        EXPECT_EQ(Settings::Instance().GetInt("OPTIONS/RESOLUTION"), c.resolution) << c.listed;
+        EXPECT_EQ(Settings::Instance().GetInt("OPTIONS/WIDESCREEN"), c.widescreen) << c.listed;
+        if (f.Device()) {
+            DWORD cull = 0;
+            f.Device()->GetRenderState(D3DRS_CULLMODE, &cull);
+            EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_NONE)) << c.listed;
+        }
+        f.SetMatchDisplay(false);
+    }
+    f.Shutdown();
+    for (SHELL_DisplayMode& m : g_shellModes)
+        m.available = 0;
 }
 
 TEST(DisplayModes, SelectedIsTheLastEntryOfTheInitWidth)

@@ -6,6 +6,9 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/methods/quality.h"
+#include "engine/render/methods/screenservices.h"
 #include "platform/base/files.h"
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3d9.h"
@@ -37,21 +40,24 @@ void DebugOut(char const* text)
     std::fputs(text, stderr);
 }
 
-// The one device's presentation: a 32-bit back buffer of the size (800 x
-// 600 when unset) on the engine's window, with depth and stencil.
-D3DPRESENT_PARAMETERS PresentParams(HWND window, std::int32_t width, std::int32_t height, bool windowed)
+// The screen's size: the client's, 800 x 600 when unset.
+std::int32_t OrDefault(std::int32_t value, std::int32_t fallback)
 {
-    D3DPRESENT_PARAMETERS pp {};
-    pp.BackBufferWidth = UINT(width > 0 ? width : 800);
-    pp.BackBufferHeight = UINT(height > 0 ? height : 600);
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = windowed ? TRUE : FALSE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    return pp;
+    return value > 0 ? value : fallback;
+}
+
+// The callbacks slots the screen context calls around a lost-device
+// recovery.
+void BeforeDeviceRecovery()
+{
+    if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
+        callbacks->OnReserved8();
+}
+
+void AfterDeviceRecovery()
+{
+    if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
+        callbacks->OnReserved9();
 }
 
 } // namespace
@@ -123,8 +129,13 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
 {
     if (!params)
         return false;
+    // Before anything starts: the renderer answers the shell's device probe
+    // and mode changes, and the client hears of lost-device recoveries.
+    SHELL_setRenderServices(GWLAB::RenderShellServices());
+    GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
     m_init = *params;
     m_init.title[255] = 0;
+    std::snprintf(GWLAB::Display().name, sizeof GWLAB::Display().name, "%s", m_init.title);
     if (!fillOut)
         m_init.windowProc = nullptr;
     m_current = {m_init.width, m_init.height};
@@ -162,33 +173,26 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     return true;
 }
 
-// The one device of the process, on the engine's window, sized as the
-// client asked. Without OpenGL the engine still starts: the handles stay
-// null and nothing is drawn.
+// The one device of the process: the screen context makes it on the
+// engine's window, sized as the client asked. Without OpenGL the engine
+// still starts: the handles stay null and nothing is drawn.
 void DakFactory::CreateDevice()
 {
-    if (!m_direct3D)
-        m_direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!m_direct3D)
-        return;
-    D3DPRESENT_PARAMETERS pp = PresentParams(m_window, m_init.width, m_init.height, m_init.windowed != 0);
-    const HRESULT hr = m_direct3D->CreateDevice(0, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                                &m_device);
-    if (hr < 0) {
+    if (!GWLAB::ScreenOpen(m_window, OrDefault(m_init.width, 800), OrDefault(m_init.height, 600), 32,
+                           m_init.windowed != 0)) {
         char text[96];
-        std::snprintf(text, sizeof text, "BE: no render device (0x%08x)\n", unsigned(hr));
+        std::snprintf(text, sizeof text, "BE: no render device (0x%08x)\n",
+                      GWLAB::Screen() ? unsigned(GWLAB::Screen()->Extension()->LastCreateResult()) : 0u);
         DebugOut(text);
-        m_device = nullptr;
     }
+    m_direct3D = GWGL::GetDeviceHolder().Direct3D();
+    m_device = GWGL::GetDeviceHolder().Device();
 }
 
 void DakFactory::ReleaseDevice()
 {
-    if (m_device)
-        m_device->Release();
+    GWLAB::ScreenClose();
     m_device = nullptr;
-    if (m_direct3D)
-        m_direct3D->Release();
     m_direct3D = nullptr;
 }
 
@@ -248,15 +252,12 @@ void DakFactory::ApplyDisplayMode(std::int32_t width, std::int32_t height, bool 
             height = std::int32_t(current.dmPelsHeight);
         }
     }
-    if (m_device) {
-        D3DPRESENT_PARAMETERS pp = PresentParams(m_window, width, height, windowed);
-        const HRESULT hr = m_device->Reset(&pp);
-        if (hr < 0) {
-            char text[96];
-            std::snprintf(text, sizeof text, "BE: device reset failed (0x%08x)\n", unsigned(hr));
-            DebugOut(text);
-        }
+    if (m_device && !GWLAB::ScreenApplyMode(OrDefault(width, 800), OrDefault(height, 600), 32, windowed)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "BE: device reset failed (0x%08x)\n", unsigned(GWGL::LastResetResult()));
+        DebugOut(text);
     }
+    m_device = GWGL::GetDeviceHolder().Device();
     m_changingMode = false;
 }
 
@@ -265,6 +266,8 @@ void DakFactory::BeginDialogMode()
     if (m_dialogMode || !m_window)
         return;
     m_dialogMode = true;
+    if (GWLAB::Screen() && m_device)
+        GWLAB::Screen()->Extension()->EnterDialogMode();
     m_dialogWasTopmost = (GetWindowLongW(m_window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     if (m_dialogWasTopmost)
         SetWindowPos(m_window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -275,6 +278,8 @@ void DakFactory::EndDialogMode()
     if (!m_dialogMode)
         return;
     m_dialogMode = false;
+    if (GWLAB::Screen() && m_device)
+        GWLAB::Screen()->Extension()->LeaveDialogMode();
     if (m_dialogWasTopmost && m_window)
         SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -356,7 +361,9 @@ void DakFactory::EndFrame()
         return;
     m_inFrame = false;
     m_device->EndScene();
-    m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    // The screen context presents, and brings a lost device back.
+    if (GWLAB::Screen())
+        GWLAB::Screen()->PresentFrame();
 }
 
 void DakFactory::Minimize()
@@ -390,6 +397,18 @@ void DakFactory::Restore()
     }
     m_minimised = false;
     DebugOut("Orba - DISPLAY RESTORED!\n");
+}
+
+void DakFactory::StartMatchDisplay()
+{
+    DebugOut("BE: Starting Match!\n");
+    SetMatchDisplay(true);
+    const DakDisplayMode mode = MatchMode();
+    SETTINGS_setInt("OPTIONS/RESOLUTION", SHELL_findModeIndex(mode.width, mode.height));
+    // Compared in single precision, as 4:3 itself is.
+    SETTINGS_setInt("OPTIONS/WIDESCREEN", float(mode.width) / float(mode.height) > 1.3333333730697632f ? 1 : 0);
+    if (m_device)
+        GWGL::GetDeviceHolder().SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 }
 
 DakDisplayMode DakFactory::MatchMode() const

@@ -54,6 +54,9 @@ public:
     DakDisplayMode MatchMode() const;
     // The window procedure in force: the client's outside a match.
     void SetMatchDisplay(bool inMatch) { m_inMatch = inMatch; }
+    // The display as a match is about to run: the engine's procedure, the
+    // selected mode as the resolution and widescreen settings, no culling.
+    void StartMatchDisplay();
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     char const* CrossgateAddress() const { return m_crossgate; }
     char const* RelayAddress() const { return m_relay; }

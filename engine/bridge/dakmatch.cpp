@@ -304,9 +304,7 @@ bool DakMatchFactory::RunBody()
     DakFactory& factory = DakFactory::Instance();
     IDakCallbacks* callbacks = factory.GetCallbacks();
     if (!simulated) {
-        factory.SetMatchDisplay(true);
-        const DakDisplayMode mode = factory.MatchMode();
-        SETTINGS_setInt("OPTIONS/WIDESCREEN", float(mode.width) / float(mode.height) > 1.3333333730697632f ? 1 : 0);
+        factory.StartMatchDisplay();
         m.eState = 6;
     }
 

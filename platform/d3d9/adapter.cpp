@@ -36,13 +36,35 @@ bool InList(std::optional<std::vector<D3DFORMAT>> const& list, D3DFORMAT f)
     return std::find(list->begin(), list->end(), f) != list->end();
 }
 
+// The modes a real display reports (the X server's list, for one), in
+// both adapter formats; empty without one.
+std::vector<D3DDISPLAYMODE> DisplayModes()
+{
+    std::vector<D3DDISPLAYMODE> modes;
+    char const* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+        return modes;
+    int const count = SDL_GetNumDisplayModes(0);
+    for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode dm;
+            if (SDL_GetDisplayMode(0, i, &dm) == 0 && dm.w > 0 && dm.h > 0)
+                modes.push_back({static_cast<UINT>(dm.w), static_cast<UINT>(dm.h),
+                                 static_cast<UINT>(dm.refresh_rate > 0 ? dm.refresh_rate : 60), f});
+        }
+    return modes;
+}
+
 std::vector<D3DDISPLAYMODE> Modes()
 {
     D3D9TestAdapter const& a = TestAdapter();
     if (a.modes)
         return *a.modes;
-    // The desktop's mode and the common sizes that fit in it, in both
-    // adapter formats.
+    std::vector<D3DDISPLAYMODE> real = DisplayModes();
+    if (!real.empty())
+        return real;
+    // Headless: the desktop's mode and the common sizes that fit in it, in
+    // both adapter formats.
     D3DDISPLAYMODE desktop;
     DesktopMode(&desktop);
     static UINT const sizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},
@@ -104,7 +126,8 @@ void FillCaps(D3DCAPS9* caps)
     caps->DeviceType = D3DDEVTYPE_HAL;
     caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO | D3DPRESENT_INTERVAL_IMMEDIATE;
     caps->DevCaps = D3DDEVCAPS_HWRASTERIZATION | D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE;
-    caps->PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE;
+    // Each colour target blends on its own after the fragment stage.
+    caps->PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_MRTPOSTPIXELSHADERBLENDING;
     caps->RasterCaps = D3DPRASTERCAPS_SCISSORTEST;
     caps->SrcBlendCaps = caps->DestBlendCaps = 0x7FF;  // zero .. source-alpha-saturate
     caps->StencilCaps = 0xFF;
@@ -131,6 +154,8 @@ void FillCaps(D3DCAPS9* caps)
     caps->MaxVertexShaderConst = 256;
     caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
     caps->NumSimultaneousRTs = Device::kTargets;
+    // Samplers filter without anisotropy.
+    caps->MaxAnisotropy = 1;
     caps->DeclTypes = D3DDTCAPS_UBYTE4 | D3DDTCAPS_DEC3N | D3DDTCAPS_FLOAT16_2 | D3DDTCAPS_FLOAT16_4;
 }
 
@@ -171,6 +196,11 @@ HRESULT Direct3D::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapt
         return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL)
         return D3DERR_NOTAVAILABLE;
+    D3D9TestAdapter const& a = TestAdapter();
+    if (a.fullScreenFormats)
+        return InList(a.fullScreenFormats, adapterFormat) && InList(a.fullScreenFormats, backBufferFormat)
+                   ? D3D_OK
+                   : D3DERR_NOTAVAILABLE;
     bool ok = (adapterFormat == D3DFMT_X8R8G8B8 || adapterFormat == D3DFMT_R5G6B5) &&
               (backBufferFormat == D3DFMT_X8R8G8B8 || backBufferFormat == D3DFMT_A8R8G8B8 ||
                backBufferFormat == D3DFMT_UNKNOWN);

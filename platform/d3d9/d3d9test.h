@@ -28,6 +28,9 @@ struct D3D9TestAdapter {
     std::optional<std::vector<D3DFORMAT>> textureFormats;
     std::optional<std::vector<D3DFORMAT>> renderTargetFormats;
     std::optional<std::vector<D3DFORMAT>> depthFormats;
+    // Display and back-buffer formats CheckDeviceType accepts, both for
+    // full screen (the desktop's own format serves windowed as well).
+    std::optional<std::vector<D3DFORMAT>> fullScreenFormats;
     std::optional<D3DCAPS9> caps;                      // replaces the whole record
     std::optional<std::uint64_t> videoMemory;          // bytes
 };
@@ -38,6 +41,10 @@ void D3D9TestSetAdapter(D3D9TestAdapter const& adapter);
 // Makes the device lost (true) or lets it be reset again (false); from lost,
 // TestCooperativeLevel reports D3DERR_DEVICENOTRESET until Reset succeeds.
 void D3D9TestSetDeviceLost(bool lost);
+
+// Number of render-state, texture-stage-state and texture-binding calls the
+// device received since the process started.
+unsigned D3D9TestStateCallCount();
 
 // Number of texture uploads (rectangles sent to the GPU) since the device
 // was created.

@@ -24,6 +24,7 @@ D3D9TestAdapter g_adapter;
 bool g_testLost = false;
 Device* g_device = nullptr;
 unsigned g_uploads = 0;
+unsigned g_stateCalls = 0;
 unsigned g_glErrors = 0;
 
 SDL_Window* g_glWindow = nullptr;
@@ -1226,6 +1227,7 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane)
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
+    ++g_stateCalls;
     if (state >= D3DRS_COUNT)
         return D3DERR_INVALIDCALL;
     if (m_rs[state] != value)
@@ -1254,6 +1256,7 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
+    ++g_stateCalls;
     if (stage >= kStages)
         return D3DERR_INVALIDCALL;
     auto* t = dynamic_cast<Texture*>(texture);
@@ -1277,6 +1280,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
+    ++g_stateCalls;
     if (stage >= kStages || type >= D3DTSS_COUNT)
         return D3DERR_INVALIDCALL;
     m_tss[stage][type] = value;
@@ -1425,6 +1429,11 @@ void D3D9TestSetDeviceLost(bool lost)
     g_testLost = lost;
     if (lost && g_device)
         g_device->MarkLost();
+}
+
+unsigned D3D9TestStateCallCount()
+{
+    return g_stateCalls;
 }
 
 unsigned D3D9TestUploadCount()

@@ -352,6 +352,16 @@ DeviceCaps* GetCapsRecord(CapsContext const& context)
     return result;
 }
 
+DeviceCaps* StoreLiveCaps(bool windowed)
+{
+    if (!GetDeviceHolder().Device())
+        return nullptr;
+    DeviceCaps* record = ProbeCaps(windowed);
+    if (record)
+        (windowed ? g_windowedRecord : g_fullScreenRecord) = record;
+    return record;
+}
+
 DeviceCaps* CurrentCapsRecord()
 {
     return g_current;

@@ -73,6 +73,9 @@ DeviceCaps* ProbeCaps(bool windowed);
 // on failure (and then the current record is null too).
 DeviceCaps* GetCapsRecord(CapsContext const& context);
 DeviceCaps* CurrentCapsRecord();
+// Reads the live device into the full-screen or the windowed record (after
+// a device creation or reset); null when it cannot be read.
+DeviceCaps* StoreLiveCaps(bool windowed);
 // Forgets both records and the video memory (a new graphics system).
 void ForgetCapsRecords();
 

@@ -1,0 +1,111 @@
+// The display modes and adapter description of a real X server: the test
+// program runs itself again under xvfb-run with SDL's X11 driver, and there
+// compares what the graphics system measured with what xrandr lists and
+// with the renderer glxinfo names for the same driver.
+#include "engine/render/device/devicecaps.h"
+#include "engine/render/device/rendercontext.h"
+
+#include "platform/d3d9/d3d9test.h"
+#include "platform/window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Lines of a fixed tool command's output (no outside input reaches it).
+std::vector<std::string> ToolLines(char const* command)
+{
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command, "r");
+    if (!pipe)
+        return lines;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe))
+        lines.emplace_back(line);
+    pclose(pipe);
+    return lines;
+}
+
+TEST(ScreenModesX11, ModesAndRendererMatchTheXServer)
+{
+    if (access("/usr/bin/xvfb-run", X_OK) != 0 || access("/usr/bin/xrandr", X_OK) != 0)
+        GTEST_SKIP() << "needs xvfb-run and xrandr";
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", self,
+                                     "--gtest_filter=ScreenModesX11Helper.Run"};
+    std::vector<std::string> env = {"OB2_X11_HELPER=1", "SDL_VIDEODRIVER=x11"};
+    for (char** e = environ; *e; ++e) {
+        std::string const entry = *e;
+        if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("DISPLAY=", 0) != 0)
+            env.push_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& v : env)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper under the X server failed";
+}
+
+TEST(ScreenModesX11Helper, Run)
+{
+    if (!std::getenv("OB2_X11_HELPER"))
+        GTEST_SKIP() << "runs only under the X server of ScreenModesX11";
+    ASSERT_TRUE(InitWindowing());
+    D3D9TestSetAdapter({});
+    GWGL::RenderSystem system;
+    ASSERT_TRUE(system.Init());
+    GWGL::DeviceCaps const* record = GWGL::CurrentCapsRecord();
+    ASSERT_NE(record, nullptr);
+
+    std::set<std::string> offered;
+    for (DWORD i = 0; i < record->displayModesInUse; ++i) {
+        GWGL::DisplayModeEntry const& e = record->displayModes[i];
+        if (e.inUse && e.format == D3DFMT_X8R8G8B8)
+            offered.insert(std::to_string(e.width) + "x" + std::to_string(e.height));
+    }
+    std::set<std::string> listed;
+    for (std::string const& line : ToolLines("xrandr")) {
+        unsigned w = 0, h = 0;
+        // Mode lines are indented: "   1280x1024      0.00*".
+        if (line.size() > 3 && line[0] == ' ' && std::sscanf(line.c_str(), " %ux%u", &w, &h) == 2)
+            listed.insert(std::to_string(w) + "x" + std::to_string(h));
+    }
+    EXPECT_FALSE(listed.empty());
+    EXPECT_EQ(offered, listed);
+
+    std::string renderer;
+    for (std::string const& line : ToolLines("glxinfo -B 2>/dev/null")) {
+        std::string const key = "OpenGL renderer string: ";
+        if (line.rfind(key, 0) == 0)
+            renderer = line.substr(key.size(), line.find_last_not_of("\r\n") + 1 - key.size());
+    }
+    std::printf("adapter description: \"%s\"\nglxinfo renderer:    \"%s\"\n", record->adapterDescription,
+                renderer.c_str());
+    if (!renderer.empty()) {
+        EXPECT_EQ(std::string(record->adapterDescription), renderer);
+    }
+    system.Shutdown();
+}
+
+}  // namespace

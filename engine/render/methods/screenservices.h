@@ -1,0 +1,28 @@
+#pragma once
+// The engine's graphics system and screen context as the rest of the engine
+// starts and drives them until the frame core does: opening the screen on
+// the host's window, applying a display mode, closing; and the renderer's
+// side of the shell's display-mode seam (device probe, device reset).
+#include "engine/render/device/rendercontext.h"
+
+class ShellRenderServices;
+
+namespace GWLAB {
+
+// Makes the graphics system and its screen context when missing, pushes the
+// display settings and starts the context on the host's window (full screen
+// or windowed). False when no device could be made.
+bool ScreenOpen(HWND host, int width, int height, int colourBits, bool windowed);
+// Applies a new size or windowed state to the running screen (the device is
+// reset, not made again). False without a screen or when the start fails.
+bool ScreenApplyMode(int width, int height, int colourBits, bool windowed);
+// Releases every default-pool object of the device and makes it again (a
+// restore while a loading screen is shown).
+void ScreenRecreateResources();
+// Releases the device and the graphics system.
+void ScreenClose();
+GWGL::RenderContext* Screen();
+
+ShellRenderServices* RenderShellServices();
+
+}  // namespace GWLAB
