@@ -228,9 +228,7 @@ bool CGWLayer3DecF::Init(Allocator* allocator, std::uint32_t sampleRate, std::ui
     batchFrames_ = sampleRate / 32;
     if (!allocator || channels < 1 || channels > kGwL3MaxChannels || batchFrames_ == 0)
         return false;
-    const std::uint64_t bufferBytes = std::uint64_t{batchFrames_} * channels * sizeof(float);
-    if (bufferBytes > 0xFFFFFFFFu)
-        return false;
+    // rate / 32 x 6 channels x 4 bytes stays below 2^32.
     decoderCount_ = channels > 2 ? channels : 1;
     void* memory = allocator->Alloc(static_cast<std::uint32_t>(sizeof(GwLayer3FrameDecoder) * decoderCount_),
                                     "Snd::CGWLayer3DecF object", 0, 4, 0);

@@ -162,8 +162,7 @@ void Polyphase(const float* subbands, SynthState& synth, float* out)
     std::memcpy(out, acc, sizeof acc);
 }
 
-void SynthesiseGranule(const Header& header, const ChannelSide& side, float* lines, float* overlap,
-                       SynthState& synth, float* out)
+void HybridFilter(const Header& header, const ChannelSide& side, float* lines, float* overlap, float (*hybrid)[18])
 {
     const HybridTables& h = Hybrid();
     const bool isShort = side.windowSwitching && side.blockType == 2;
@@ -191,7 +190,6 @@ void SynthesiseGranule(const Header& header, const ChannelSide& side, float* lin
         }
     }
 
-    float hybrid[32][18];
     float z[36];
     for (std::uint32_t sb = 0; sb < 32; ++sb) {
         if (sb < longSubbands) {
@@ -212,6 +210,13 @@ void SynthesiseGranule(const Header& header, const ChannelSide& side, float* lin
             hybrid[sb][i] = v;
         }
     }
+}
+
+void SynthesiseGranule(const Header& header, const ChannelSide& side, float* lines, float* overlap,
+                       SynthState& synth, float* out)
+{
+    float hybrid[32][18];
+    HybridFilter(header, side, lines, overlap, hybrid);
     float subbands[32];
     for (int t = 0; t < 18; ++t) {
         for (int sb = 0; sb < 32; ++sb)

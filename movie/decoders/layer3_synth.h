@@ -25,6 +25,10 @@ struct SynthState {
 void SynthesiseGranule(const Header& header, const ChannelSide& side, float* lines, float* overlap,
                        SynthState& synth, float* out);
 
+// The hybrid filter bank alone: 18 samples of each of the 32 subbands, time
+// order, odd subbands already frequency-inverted.
+void HybridFilter(const Header& header, const ChannelSide& side, float* lines, float* overlap, float (*hybrid)[18]);
+
 // The polyphase synthesis alone: 32 subband samples in, 32 samples out.
 void Polyphase(const float* subbands, SynthState& synth, float* out);
 
