@@ -62,7 +62,9 @@ const HybridTables& Hybrid()
 }
 
 struct SynthTables {
-    float dct[32][32];  // cos(m (2k + 1) pi / 64)
+    // cos(m (2k + 1) pi / 64) for k < 16: since the factor of 31 - k is
+    // (-1)^m that of k, even m sum S[k] + S[31 - k] and odd m S[k] - S[31 - k].
+    float dct[32][16];
     // The window folded with the signs and indexes of the 64-value vectors
     // that the 32 cosine values stand for: sample j sums, over q = 0..7,
     // evenWindow[q][j] * C(2q)[evenIndex[j]] + oddWindow[q][j] * C(2q+1)[oddIndex[j]].
@@ -85,7 +87,7 @@ const SynthTables& Synth()
     static const SynthTables t = [] {
         SynthTables s{};
         for (int m = 0; m < 32; ++m)
-            for (int k = 0; k < 32; ++k)
+            for (int k = 0; k < 16; ++k)
                 s.dct[m][k] = static_cast<float>(std::cos(m * (2 * k + 1) * kPi / 64.0));
         // The 64 values V[n] of the standard's matrixing follow from the 32
         // C[m]: V[n] = C[16 + n] for n <= 15, 0 for n = 16, -C[48 - n] for
@@ -146,10 +148,16 @@ void Polyphase(const float* subbands, SynthState& synth, float* out)
     const SynthTables& t = Synth();
     synth.position = (synth.position + 15) & 15;
     float* c = synth.history + synth.position * 32;
+    float sums[16], differences[16];
+    for (int k = 0; k < 16; ++k) {
+        sums[k] = subbands[k] + subbands[31 - k];
+        differences[k] = subbands[k] - subbands[31 - k];
+    }
     for (int m = 0; m < 32; ++m) {
+        const float* in = (m & 1) ? differences : sums;
         float sum = 0.0f;
-        for (int k = 0; k < 32; ++k)
-            sum += t.dct[m][k] * subbands[k];
+        for (int k = 0; k < 16; ++k)
+            sum += t.dct[m][k] * in[k];
         c[m] = sum;
     }
     float acc[32] = {};
@@ -190,9 +198,24 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
         }
     }
 
+    // Subbands above the last non-zero line only pass their overlap on.
+    std::uint32_t last = kGranuleLines;
+    while (last > 0 && lines[last - 1] == 0.0f)
+        --last;
+    std::uint32_t active = (last + 17) / 18;
+    if (isShort && last > 18 * longSubbands) {
+        // A short band's lines spread over the subbands of its frequencies.
+        const std::uint16_t* bands = kShortBands[header.bandTable];
+        std::uint32_t b = 0;
+        while (bands[b + 1] * 3u < last)
+            ++b;
+        active = (bands[b + 1] + 5u) / 6;
+    }
     float z[36];
     for (std::uint32_t sb = 0; sb < 32; ++sb) {
-        if (sb < longSubbands) {
+        if (sb >= active) {
+            std::fill(z, z + 36, 0.0f);
+        } else if (sb < longSubbands) {
             // Mixed blocks' long subbands take the normal window.
             const std::uint32_t type = isShort ? 0 : side.blockType;
             Imdct36(lines + 18 * sb, h.windows[type == 2 ? 0 : type], z);
