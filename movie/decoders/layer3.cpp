@@ -280,10 +280,10 @@ void ReadSideInfo(BitReader& bits, const Header& header, std::uint32_t channels,
             s.tables[1] = bits.Read(5);
             for (std::uint32_t w = 0; w < 3; ++w)
                 s.subblockGain[w] = bits.Read(3);
-            // Pure short blocks end region 0 after three short bands (9
-            // band-windows); otherwise after eight long bands.
+            // Implicit region counts: 8 and 12 for pure short blocks, 7 and 13
+            // otherwise (region 1 then reaches the granule's end).
             s.region0Count = (s.blockType == 2 && !s.mixed) ? 8 : 7;
-            s.region1Count = (s.blockType == 2 && !s.mixed && !header.lowSampling) ? 12 : 20 - s.region0Count;
+            s.region1Count = 20 - s.region0Count;
         } else {
             for (std::uint32_t r = 0; r < 3; ++r)
                 s.tables[r] = bits.Read(5);
@@ -302,13 +302,12 @@ std::uint32_t DecodeSpectrum(BitReader& bits, std::size_t end, const Header& hea
                              float* lines)
 {
     // Scale factors; a read that would pass the channel's end stops there.
-    if (header.lowSampling) {
+    if (header.lowSampling)
         ReadLsfScaleFactors(bits, side, intensityChannel, sf);
-        // MPEG-2: pre-emphasis follows from the layout.
-        // (kept in the side information's place for requantisation below)
-    } else {
+    else
         ReadMpeg1ScaleFactors(bits, side, scfsi, granule, sf);
-    }
+    // MPEG-2 has no preflag bit: pre-emphasis comes with the layout of
+    // scalefac_compress 500 and above.
     const bool preflag = header.lowSampling ? (!intensityChannel && side.scalefacCompress >= 500) : side.preflag;
     if (bits.Position() > end)
         bits.Seek(end);
@@ -321,7 +320,10 @@ std::uint32_t DecodeSpectrum(BitReader& bits, std::size_t end, const Header& hea
     const std::uint32_t bigEnd = side.bigValues * 2;
     std::uint32_t region1, region2;
     if (side.windowSwitching) {
-        region1 = (side.blockType == 2 && !side.mixed) ? shortBands[3] * 3u : longBands[8];
+        // Pure short blocks count region 0 in band-windows, three per short
+        // band; the rest of the granule is region 1.
+        region1 = (side.blockType == 2 && !side.mixed) ? shortBands[(side.region0Count + 1) / 3] * 3u
+                                                         : longBands[side.region0Count + 1];
         region2 = kGranuleLines;
     } else {
         region1 = longBands[std::min<std::uint32_t>(side.region0Count + 1, 22)];

@@ -94,8 +94,8 @@ def mp3_frames(data):
         pos += length
 
 
-def side_layout(version, channels):
-    """Bit widths of one channel's granule side information."""
+def side_width(version):
+    """Bits of one channel's side information of one granule."""
     return 59 if version == 3 else 63
 
 
@@ -111,7 +111,7 @@ def split_frame(fields, frame):
     bits.read((5 if channels == 1 else 3) if mpeg1 else (1 if channels == 1 else 2))
     scfsi = [bits.read(4) for _ in range(channels)] if mpeg1 else [0] * channels
     granules = 2 if mpeg1 else 1
-    width = side_layout(fields['version'], channels)
+    width = side_width(fields['version'])
     side = [[None] * channels for _ in range(granules)]
     for g in range(granules):
         for c in range(channels):
@@ -161,12 +161,13 @@ def main(argv):
         raise SystemExit(__doc__)
     out_path, per_chunk, chunk_bytes = argv[1], int(argv[2]), int(argv[3])
     streams = []
+    channels = 0
     for path in argv[4:]:
         frames, channels = repack_granules(path)
         if len(argv) > 5 and channels != 1:
             raise SystemExit('%s: per-channel streams must be mono' % path)
         streams.append(frames)
-    header_channels = len(streams) if len(streams) > 1 else repack_granules(argv[4])[1]
+    header_channels = len(streams) if len(streams) > 1 else channels
     count = min(len(s) for s in streams)
     out = bytearray()
     for first in range(0, count, per_chunk):
