@@ -4,6 +4,42 @@
 
 namespace jx::Snd {
 
+bool BatchingAudioDecoder::FillBatch(std::uint32_t* written, std::uint32_t n)
+{
+    bool dry = false;
+    for (std::uint32_t c = 0; c < channels_; ++c) {
+        const std::uint32_t got = PumpChannel(c, batch_[c] + written[c], n - written[c]);
+        written[c] += got;
+        if (got == 0 && written[c] < n)
+            dry = true;
+    }
+    return dry;
+}
+
+bool BatchingAudioDecoder::ReadChunkHeader(std::uint32_t streams, std::uint32_t* samples,
+                                           const std::uint8_t** starts) const
+{
+    if (!chunk_)
+        return false;
+    const std::uint32_t size = chunk_->size;
+    const std::uint32_t header = 4 + 4 * channels_;
+    if (size < header || streams > channels_)
+        return false;
+    const std::uint8_t* data = chunk_->data;
+    auto be32 = [](const std::uint8_t* p) {
+        return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+               static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    };
+    for (std::uint32_t i = 0; i < streams; ++i) {
+        const std::uint32_t offset = be32(data + 4 + 4 * i);
+        if (offset > size - header)
+            return false;
+        starts[i] = data + header + offset;
+    }
+    *samples = be32(data);
+    return true;
+}
+
 void BatchingAudioDecoder::Process(SampleRequest** requestPointer)
 {
     if (!requestPointer || !*requestPointer)

@@ -18,11 +18,20 @@ public:
 protected:
     // Fills channel c's batch buffer from written[c] towards n frames,
     // advancing written[]; true when a channel that still wanted frames got
-    // none, so the next chunk must be taken.
-    virtual bool FillBatch(std::uint32_t* written, std::uint32_t n) = 0;
+    // none, so the next chunk must be taken. By default each channel pumps
+    // its own.
+    virtual bool FillBatch(std::uint32_t* written, std::uint32_t n);
+    // Up to `wanted` samples of one channel into `destination`; the count
+    // written, 0 when the channel has nothing left of its chunk.
+    virtual std::uint32_t PumpChannel(std::uint32_t channel, float* destination, std::uint32_t wanted) = 0;
     // Gives the current chunk back and sets the channels up from the next
     // one; false when the stream has none.
     virtual bool TakeBatchChunk() = 0;
+    // The current chunk's header: S, then `streams` offsets counted from the
+    // end of the header (4 + 4 x channels bytes), each turned into where its
+    // data starts. False when the header or an offset lies outside the
+    // chunk.
+    bool ReadChunkHeader(std::uint32_t streams, std::uint32_t* samples, const std::uint8_t** starts) const;
 
     // Float samples are on the 16-bit scale: 1.0 out is 32,767 in.
     static constexpr double kToFloat = 32769.0 / 1073741824.0;

@@ -15,11 +15,6 @@ namespace {
 using layer3::kGranuleLines;
 
 std::int16_t Be16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] << 8 | p[1]); }
-std::uint32_t Be32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
 
 float* AllocFloats(Allocator* allocator, std::uint32_t count, const char* name)
 {
@@ -277,15 +272,7 @@ bool CGWLayer3DecF::FillBatch(std::uint32_t* written, std::uint32_t n)
             written[c] += got;
         return got == 0;
     }
-    bool dry = false;
-    for (std::uint32_t c = 0; c < channels_; ++c) {
-        float* output = batch_[c] + written[c];
-        const std::uint32_t got = decoders_[c].ReadSamples(&output, 1, n - written[c]);
-        written[c] += got;
-        if (got == 0 && written[c] < n)
-            dry = true;
-    }
-    return dry;
+    return BatchingAudioDecoder::FillBatch(written, n);
 }
 
 bool CGWLayer3DecF::TakeBatchChunk()
@@ -298,18 +285,13 @@ bool CGWLayer3DecF::TakeBatchChunk()
     TakeNextChunk();
     if (!chunk_)
         return false;
-    const std::uint32_t size = chunk_->size;
-    const std::uint32_t header = 4 + 4 * channels_;
-    if (size < header)
-        return true;
-    const std::uint8_t* data = chunk_->data;
     // A stream runs from its offset to the chunk's end.
+    std::uint32_t samples = 0;
+    const std::uint8_t* starts[kGwL3MaxChannels] = {};
+    if (!ReadChunkHeader(decoderCount_, &samples, starts))
+        return true;
     for (std::uint32_t i = 0; i < decoderCount_; ++i)
-        if (Be32(data + 4 + 4 * i) > size - header)
-            return true;
-    const auto samples = static_cast<std::int32_t>(Be32(data));
-    for (std::uint32_t i = 0; i < decoderCount_; ++i)
-        decoders_[i].TakeStream(data + header + Be32(data + 4 + 4 * i), data + size, samples);
+        decoders_[i].TakeStream(starts[i], chunk_->data + chunk_->size, static_cast<std::int32_t>(samples));
     return true;
 }
 

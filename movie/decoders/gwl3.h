@@ -86,6 +86,10 @@ public:
 
 private:
     bool FillBatch(std::uint32_t* written, std::uint32_t n) override;
+    std::uint32_t PumpChannel(std::uint32_t channel, float* destination, std::uint32_t wanted) override
+    {
+        return decoders_[channel].ReadSamples(&destination, 1, wanted);
+    }
     bool TakeBatchChunk() override;
 
     GwLayer3FrameDecoder* decoders_ = nullptr;

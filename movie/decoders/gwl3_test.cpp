@@ -11,6 +11,7 @@
 #include "movie/codec/decoders.h"
 #include "movie/decoders/layer3_tables.h"
 #include "movie/testing/chunk_stream.h"
+#include "movie/testing/decoder_harness.h"
 #include "movie/testing/gwl3_frames.h"
 
 namespace jx::Snd {
@@ -52,28 +53,9 @@ Bytes Join(std::vector<Bytes> parts)
     return out;
 }
 
-struct Decoder {
-    TrackingAllocator allocator{"gwl3 test"};
-    CreatedAudioDecoder created;
-    TestStream stream;
-    std::uint32_t channels = 0;
-    bool Create(std::uint32_t rate, std::uint32_t ch)
-    {
-        channels = ch;
-        const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), rate, ch, 0, 0};
-        if (!created.Create(*FindDecoder(fourcc::kGwLayer3, CodecGroup::kAudio), p))
-            return false;
-        created.Get()->AttachInput(&stream, 1);
-        return true;
-    }
+struct Decoder : DecoderUnderTest {
+    Decoder() : DecoderUnderTest(fourcc::kGwLayer3) {}
     CGWLayer3DecF& Get() { return *static_cast<CGWLayer3DecF*>(created.Get()); }
-    std::vector<std::int16_t> Ask(std::uint32_t frames)
-    {
-        bool past = false;
-        auto out = AskDecoder<std::int16_t>(*created.Get(), frames, channels, &past);
-        EXPECT_FALSE(past) << "wrote past what it reported";
-        return out;
-    }
     // Float output back on the 16-bit scale, with the start skip put back
     // as zeros so that frame i covers [576 i, 576 (i + 1)).
     std::vector<double> Full(std::uint32_t frames = 100000)

@@ -28,11 +28,6 @@ const std::array<std::array<float, 16>, 16> kValues = [] {
 }();
 
 std::int16_t Be16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] << 8 | p[1]); }
-std::uint32_t Be32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
 
 }  // namespace
 
@@ -185,34 +180,17 @@ bool CGWXABLKDecf::TakeBatchChunk()
     TakeNextChunk();
     if (!chunk_)
         return false;
-    const std::uint32_t size = chunk_->size;
-    const std::uint32_t header = 4 + 4 * channels_;
-    if (size < header)
+    std::uint32_t samples = 0;
+    const std::uint8_t* starts[kGwXaMaxChannels] = {};
+    if (!ReadChunkHeader(channels_, &samples, starts))
         return true;
-    const std::uint8_t* data = chunk_->data;
-    for (std::uint32_t c = 0; c < channels_; ++c)
-        if (Be32(data + 4 + 4 * c) > size - header)
-            return true;
-    const std::uint32_t samples = Be32(data);
     for (std::uint32_t c = 0; c < channels_; ++c) {
         GwXaChannel& ch = states_[c];
         ch.remaining = samples;
-        ch.job.source = data + header + Be32(data + 4 + 4 * c);
-        ch.job.end = data + size;
+        ch.job.source = starts[c];
+        ch.job.end = chunk_->data + chunk_->size;
     }
     return true;
-}
-
-bool CGWXABLKDecf::FillBatch(std::uint32_t* written, std::uint32_t n)
-{
-    bool dry = false;
-    for (std::uint32_t c = 0; c < channels_; ++c) {
-        const std::uint32_t got = Pump(states_[c], batch_[c] + written[c], n - written[c]);
-        written[c] += got;
-        if (got == 0 && written[c] < n)
-            dry = true;
-    }
-    return dry;
 }
 
 }  // namespace jx::Snd

@@ -56,7 +56,10 @@ public:
     std::uint32_t Pump(GwXaChannel& channel, float* destination, std::uint32_t wanted);
 
 private:
-    bool FillBatch(std::uint32_t* written, std::uint32_t n) override;
+    std::uint32_t PumpChannel(std::uint32_t channel, float* destination, std::uint32_t wanted) override
+    {
+        return Pump(states_[channel], destination, wanted);
+    }
     bool TakeBatchChunk() override;
 
     float* buffer_ = nullptr;
