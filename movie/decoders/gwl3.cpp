@@ -226,7 +226,7 @@ bool CGWLayer3DecF::Init(Allocator* allocator, std::uint32_t sampleRate, std::ui
     // rate / 32 x 6 channels x 4 bytes stays below 2^32.
     decoderCount_ = channels > 2 ? channels : 1;
     void* memory = allocator->Alloc(static_cast<std::uint32_t>(sizeof(GwLayer3FrameDecoder) * decoderCount_),
-                                    "Snd::CGWLayer3DecF object", 0, 4, 0);
+                                    "Snd::CGWLayer3DecF object", 0, alignof(GwLayer3FrameDecoder), 0);
     if (!memory) {
         decoderCount_ = 0;
         return false;
