@@ -321,6 +321,45 @@ TEST(GwLayer3, ScaleFactorsAreReusedWithinEachPair)
     }
 }
 
+// Side information beyond what a granule holds: big_values above 288 is
+// taken as 288 (the whole granule), and the reserved Huffman tables 4 and 14
+// give zeros like table 0, without reading bits.
+TEST(GwLayer3, OversizedBigValuesAndReservedTables)
+{
+    auto frame = [](std::uint32_t bigValues, std::uint32_t table) {
+        GranuleSide s;
+        s.globalGain = 190;
+        std::vector<int> values(576, 0);
+        for (std::size_t k = 0; k < values.size(); k += 5)
+            values[k] = (k % 3) ? 1 : -1;
+        BitWriter main = Table1Values(values, s);
+        s.bigValues = bigValues;
+        s.tables[0] = table;
+        s.region0 = 0;  // region 0 ends after band 0
+        return Gwl3Frame(kMono44, 0, {}, {s}, {main});
+    };
+    struct Row {
+        const char* name;
+        Bytes frame, same;
+    };
+    const Row rows[] = {
+        {"big_values 511", frame(511, 1), frame(288, 1)},
+        {"big_values 289", frame(289, 1), frame(288, 1)},
+        {"table 4", frame(288, 4), frame(288, 0)},
+        {"table 14", frame(288, 14), frame(288, 0)},
+    };
+    for (const Row& r : rows) {
+        const auto tones = Tones(2);
+        const auto got = DecodeAll({tones[0], r.frame, tones[1]});
+        const auto want = DecodeAll({tones[0], r.same, tones[1]});
+        ASSERT_EQ(got.size(), 3u * 576) << r.name;
+        EXPECT_EQ(got, want) << r.name;
+    }
+    const auto tones = Tones(2);
+    EXPECT_NE(DecodeAll({tones[0], frame(288, 4), tones[1]}), DecodeAll({tones[0], frame(288, 1), tones[1]}))
+        << "the table choice shows";
+}
+
 TEST(GwLayer3, MonoStreamUnderTwoChannelsLeavesTheSecondSilent)
 {
     Decoder d;
