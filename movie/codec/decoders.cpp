@@ -3,6 +3,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/codec/pcm.h"
+#include "movie/decoders/gwl3.h"
 #include "movie/decoders/gwxa.h"
 #include "movie/decoders/ima_adpcm.h"
 #include "movie/decoders/mjpeg.h"
@@ -23,6 +24,7 @@ const Registered kRegistered[] = {
     {CodecGroup::kAudio, &kMsImaAdpcmDecoderRegistration},
     {CodecGroup::kAudio, &kPcmDecoderRegistration},
     {CodecGroup::kAudio, &kGwXaDecoderRegistration},
+    {CodecGroup::kAudio, &kGwLayer3DecoderRegistration},
     {CodecGroup::kVideo, &kMjpegDecoderRegistration},
     {CodecGroup::kVideo, &kVp6VideoDecoderRegistration},
     {CodecGroup::kAlpha, &kVp6AlphaDecoderRegistration},

@@ -28,13 +28,6 @@ const std::array<std::array<float, 16>, 16> kValues = [] {
 }();
 
 std::int16_t Be16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] << 8 | p[1]); }
-std::uint32_t Be32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
-constexpr double kToFloat = 32769.0 / 1073741824.0;
 
 }  // namespace
 
@@ -173,7 +166,7 @@ void CGWXABLKDecf::Release()
     std::fill(std::begin(batch_), std::end(batch_), nullptr);
 }
 
-bool CGWXABLKDecf::TakeGwXaChunk()
+bool CGWXABLKDecf::TakeBatchChunk()
 {
     // The channels run in step: whatever a channel still holds of the last
     // chunk is dropped (its blocks go back with the chunk), and a chunk that
@@ -187,83 +180,17 @@ bool CGWXABLKDecf::TakeGwXaChunk()
     TakeNextChunk();
     if (!chunk_)
         return false;
-    const std::uint32_t size = chunk_->size;
-    const std::uint32_t header = 4 + 4 * channels_;
-    if (size < header)
+    std::uint32_t samples = 0;
+    const std::uint8_t* starts[kGwXaMaxChannels] = {};
+    if (!ReadChunkHeader(channels_, &samples, starts))
         return true;
-    const std::uint8_t* data = chunk_->data;
-    for (std::uint32_t c = 0; c < channels_; ++c)
-        if (Be32(data + 4 + 4 * c) > size - header)
-            return true;
-    const std::uint32_t samples = Be32(data);
     for (std::uint32_t c = 0; c < channels_; ++c) {
         GwXaChannel& ch = states_[c];
         ch.remaining = samples;
-        ch.job.source = data + header + Be32(data + 4 + 4 * c);
-        ch.job.end = data + size;
+        ch.job.source = starts[c];
+        ch.job.end = chunk_->data + chunk_->size;
     }
     return true;
-}
-
-void CGWXABLKDecf::Process(SampleRequest** requestPointer)
-{
-    if (!requestPointer || !*requestPointer)
-        return;
-    SampleRequest& request = **requestPointer;
-    if (!buffer_) {
-        request.frames = 0;
-        return;
-    }
-    const std::uint32_t wanted = request.frames;
-    std::uint32_t delivered = 0;
-    bool more = true;
-    while (more && delivered < wanted) {
-        const std::uint32_t n = std::min(wanted - delivered, batchFrames_);
-        std::uint32_t written[kGwXaMaxChannels] = {};
-        for (;;) {
-            bool dry = false;
-            for (std::uint32_t c = 0; c < channels_; ++c) {
-                const std::uint32_t got = Pump(states_[c], batch_[c] + written[c], n - written[c]);
-                written[c] += got;
-                if (got == 0 && written[c] < n)
-                    dry = true;
-            }
-            const std::uint32_t least = *std::min_element(written, written + channels_);
-            if (least == n)
-                break;
-            if (dry) {
-                // Frames only some channels wrote are dropped with the rest
-                // of the chunk.
-                std::fill(written, written + channels_, least);
-                if (!TakeGwXaChunk()) {
-                    more = false;
-                    break;
-                }
-            }
-        }
-        const std::uint32_t frames = *std::min_element(written, written + channels_);
-        if (request.format == 1) {
-            float* out = static_cast<float*>(request.samples) + std::size_t{delivered} * channels_;
-            for (std::uint32_t i = 0; i < frames; ++i)
-                for (std::uint32_t c = 0; c < channels_; ++c)
-                    *out++ = static_cast<float>(batch_[c][i] * kToFloat);
-        } else {
-            std::int16_t* out = static_cast<std::int16_t*>(request.samples) + std::size_t{delivered} * channels_;
-            for (std::uint32_t i = 0; i < frames; ++i)
-                for (std::uint32_t c = 0; c < channels_; ++c) {
-                    float& v = batch_[c][i];
-                    if (!(v > -32768.0f))
-                        v = -32768.0f;
-                    else if (v > 32767.0f)
-                        v = 32767.0f;
-                    *out++ = static_cast<std::int16_t>(v);
-                }
-        }
-        delivered += frames;
-        if (!chunk_)
-            more = false;
-    }
-    request.frames = delivered;
 }
 
 }  // namespace jx::Snd

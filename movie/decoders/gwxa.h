@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "movie/codec/codec.h"
+#include "movie/decoders/batch.h"
 
 namespace jx::Snd {
 
@@ -13,7 +14,7 @@ constexpr std::uint32_t kGwXaBlockSamples = 28;
 constexpr std::uint32_t kGwXaBlockBytes = 15;
 constexpr std::uint32_t kGwXaRawBlockBytes = 61;
 constexpr std::uint8_t kGwXaRawMark = 0xEE;
-constexpr std::uint32_t kGwXaMaxChannels = 6;
+constexpr std::uint32_t kGwXaMaxChannels = kBatchMaxChannels;
 
 // One call of the block decoder: decodes blocks from `source` while `count`
 // is at least 1, 28 samples (and 28 off the count) per block.
@@ -39,14 +40,13 @@ struct GwXaChannel {
 // index 4..15 decodes with pair 0 and adds one to `dataErrors`.
 std::uint32_t DecodeGwXaBlocks(GwXaBlockJob& job, std::uint32_t& dataErrors);
 
-class CGWXABLKDecf final : public AudioDecoder {
+class CGWXABLKDecf final : public BatchingAudioDecoder {
 public:
     // False for channel counts outside 1..6, rates below 16 (the batch of
     // rate / 16 frames would be empty) or without an allocator.
     bool Init(Allocator* allocator, std::uint32_t sampleRate, std::uint32_t channels, std::uint32_t option,
               std::uint32_t extra) override;
     void Release() override;
-    void Process(SampleRequest** request) override;
 
     // Compressed blocks met with a coefficient index above 3.
     std::uint32_t DataErrors() const { return dataErrors_; }
@@ -56,17 +56,14 @@ public:
     std::uint32_t Pump(GwXaChannel& channel, float* destination, std::uint32_t wanted);
 
 private:
-    // Gives the current chunk back and sets every channel up from the next
-    // one; false when the stream has none.
-    bool TakeGwXaChunk();
+    std::uint32_t PumpChannel(std::uint32_t channel, float* destination, std::uint32_t wanted) override
+    {
+        return Pump(states_[channel], destination, wanted);
+    }
+    bool TakeBatchChunk() override;
 
-    std::uint32_t channels_ = 0;
-    std::uint32_t option_ = 0;
-    std::uint32_t sampleRate_ = 0;
     float* buffer_ = nullptr;
     GwXaChannel* states_ = nullptr;
-    float* batch_[kGwXaMaxChannels] = {};
-    std::uint32_t batchFrames_ = 0;
     std::uint32_t dataErrors_ = 0;
 };
 

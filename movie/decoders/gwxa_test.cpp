@@ -9,6 +9,7 @@
 #include "movie/codec/allocator.h"
 #include "movie/codec/decoders.h"
 #include "movie/testing/chunk_stream.h"
+#include "movie/testing/decoder_harness.h"
 
 namespace jx::Snd {
 namespace {
@@ -71,32 +72,9 @@ Bytes MakeChunk(std::uint32_t samples, const std::vector<Bytes>& runs)
     return b;
 }
 
-struct Decoder {
-    TrackingAllocator allocator{"gwxa test"};
-    CreatedAudioDecoder created;
-    TestStream stream;
-    std::uint32_t channels = 0;
-    bool Create(std::uint32_t rate, std::uint32_t ch)
-    {
-        channels = ch;
-        const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), rate, ch, 0, 0};
-        if (!created.Create(*FindDecoder(fourcc::kGwXa, CodecGroup::kAudio), p))
-            return false;
-        created.Get()->AttachInput(&stream, 1);
-        return true;
-    }
+struct Decoder : jx::testing::DecoderUnderTest {
+    Decoder() : DecoderUnderTest(fourcc::kGwXa) {}
     CGWXABLKDecf& Get() { return *static_cast<CGWXABLKDecf*>(created.Get()); }
-    std::vector<std::int16_t> Ask(std::uint32_t frames)
-    {
-        bool past = false;
-        auto out = jx::testing::AskDecoder<std::int16_t>(*created.Get(), frames, channels, &past);
-        EXPECT_FALSE(past) << "wrote past what it reported";
-        return out;
-    }
-    std::vector<float> AskFloat(std::uint32_t frames)
-    {
-        return jx::testing::AskDecoder<float>(*created.Get(), frames, channels);
-    }
 };
 
 std::vector<int> AllCodes()

@@ -12,6 +12,7 @@
 #include "movie/codec/allocator.h"
 #include "movie/codec/decoders.h"
 #include "movie/testing/chunk_stream.h"
+#include "movie/testing/gwl3_frames.h"
 #include "movie/testing/support.h"
 #include "tools/jxdecode/jxdecode.h"
 
@@ -282,6 +283,54 @@ TEST(Jxdecode, ImaAdpcmGivesTheDecodersOwnBytes)
     }
     EXPECT_EQ(fromChunks.size(), 6u * 28 * 2);
     EXPECT_TRUE(ReadAll(ours) == fromChunks);
+}
+
+// GW layer-3: fixed-size chunks of stereo frames, each padded after its S
+// samples' frames.
+TEST(Jxdecode, GwLayer3GivesTheDecodersOwnBytes)
+{
+    TempDir dir;
+    constexpr std::uint32_t kChunk = 600;
+    std::vector<std::vector<std::uint8_t>> chunks;
+    std::vector<std::uint8_t> file;
+    for (int c = 0; c < 5; ++c) {
+        std::vector<std::vector<std::uint8_t>> frames;
+        for (int f = 0; f < 3; ++f) {
+            std::vector<jx::testing::GranuleSide> sides(2);
+            std::vector<jx::testing::BitWriter> mains;
+            for (int ch = 0; ch < 2; ++ch) {
+                std::vector<int> values(static_cast<std::size_t>(10 + 13 * f + 7 * c + 5 * ch), 0);
+                values.back() = ch ? -1 : 1;
+                sides[static_cast<std::size_t>(ch)].globalGain = 190 + static_cast<std::uint32_t>(4 * f);
+                mains.push_back(jx::testing::Table1Values(values, sides[static_cast<std::size_t>(ch)]));
+            }
+            frames.push_back(jx::testing::Gwl3Frame(jx::testing::Gwl3Header(3, 0, 1, 2), 0, {}, sides, mains));
+        }
+        auto chunk = jx::testing::Gwl3Chunk(c == 0 ? 3 * 576 - 1105 : 3 * 576, 2, {jx::testing::Gwl3Stream(frames)});
+        ASSERT_LE(chunk.size(), kChunk);
+        chunk.resize(kChunk, 0);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+        chunks.push_back(chunk);
+    }
+    const std::string in = dir.File("gwl3.raw"), ours = dir.File("ours.raw");
+    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                              static_cast<std::streamsize>(file.size()));
+    const auto result = RunCommand(std::string(JXDECODE_PROGRAM) + " GWL3 " + Quote(in) + " " + Quote(ours) +
+                                   " --rate 44100 --channels 2 --chunk " + std::to_string(kChunk) + " --float 2>&1");
+    ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+    jx::TrackingAllocator allocator("jxdecode test");
+    jx::CreatedAudioDecoder decoder;
+    const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), 44100, 2, 0, 0};
+    ASSERT_TRUE(decoder.Create(*jx::FindDecoder(jx::fourcc::kGwLayer3, jx::CodecGroup::kAudio), p));
+    jx::testing::TestStream stream;
+    for (const auto& c : chunks)
+        stream.Add(1, c);
+    decoder.Get()->AttachInput(&stream, 1);
+    const auto samples = jx::testing::AskDecoder<float>(*decoder.Get(), 100000, 2);
+    ASSERT_EQ(samples.size(), 2u * (15 * 576 - 1105));
+    std::vector<std::uint8_t> expected(samples.size() * 4);
+    std::memcpy(expected.data(), samples.data(), expected.size());
+    EXPECT_TRUE(ReadAll(ours) == expected);
 }
 
 TEST(Jxdecode, ExitStatusNamesTheFailure)

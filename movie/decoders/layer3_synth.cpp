@@ -1,0 +1,251 @@
+#include "movie/decoders/layer3_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "movie/decoders/layer3_tables.h"
+
+namespace jx::layer3 {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct HybridTables {
+    float longCos[36][18];   // cos(pi / 72 (2i + 1 + 18)(2k + 1))
+    float shortCos[12][6];   // cos(pi / 24 (2i + 1 + 6)(2k + 1))
+    float windows[4][36];    // by block type; type 2 holds the 12-point window
+    float aliasCs[8], aliasCa[8];
+};
+
+const HybridTables& Hybrid()
+{
+    static const HybridTables t = [] {
+        HybridTables h{};
+        for (int i = 0; i < 36; ++i)
+            for (int k = 0; k < 18; ++k)
+                h.longCos[i][k] = static_cast<float>(std::cos(kPi / 72.0 * (2 * i + 1 + 18) * (2 * k + 1)));
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 6; ++k)
+                h.shortCos[i][k] = static_cast<float>(std::cos(kPi / 24.0 * (2 * i + 1 + 6) * (2 * k + 1)));
+        for (int i = 0; i < 36; ++i)
+            h.windows[0][i] = static_cast<float>(std::sin(kPi / 36.0 * (i + 0.5)));
+        for (int i = 0; i < 36; ++i) {
+            double start = 0.0, stop = 0.0;
+            if (i < 18)
+                start = std::sin(kPi / 36.0 * (i + 0.5));
+            else if (i < 24)
+                start = 1.0;
+            else if (i < 30)
+                start = std::sin(kPi / 12.0 * (i - 18 + 0.5));
+            if (i >= 18)
+                stop = std::sin(kPi / 36.0 * (i + 0.5));
+            else if (i >= 12)
+                stop = 1.0;
+            else if (i >= 6)
+                stop = std::sin(kPi / 12.0 * (i - 6 + 0.5));
+            h.windows[1][i] = static_cast<float>(start);
+            h.windows[3][i] = static_cast<float>(stop);
+        }
+        for (int i = 0; i < 12; ++i)
+            h.windows[2][i] = static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5)));
+        static constexpr double kC[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
+        for (int i = 0; i < 8; ++i) {
+            const double d = std::sqrt(1.0 + kC[i] * kC[i]);
+            h.aliasCs[i] = static_cast<float>(1.0 / d);
+            h.aliasCa[i] = static_cast<float>(kC[i] / d);
+        }
+        return h;
+    }();
+    return t;
+}
+
+struct SynthTables {
+    // cos(m (2k + 1) pi / 64) for k < 16: since the factor of 31 - k is
+    // (-1)^m that of k, even m sum S[k] + S[31 - k] and odd m S[k] - S[31 - k].
+    float dct[32][16];
+    // The window folded with the signs and indexes of the 64-value vectors
+    // that the 32 cosine values stand for: sample j sums, over q = 0..7,
+    // evenWindow[q][j] * C(2q)[evenIndex[j]] + oddWindow[q][j] * C(2q+1)[oddIndex[j]].
+    float evenWindow[8][32];
+    float oddWindow[8][32];
+    std::uint8_t evenIndex[32];
+    std::uint8_t oddIndex[32];
+};
+
+// The standard's window D[i] on the 16-bit scale.
+double Window(int i)
+{
+    const int v = kWindowHalf[i <= 256 ? i : 512 - i];
+    const double sign = ((i / 64) & 1) ? -1.0 : 1.0;
+    return sign * v / 65536.0 * 32768.0;
+}
+
+const SynthTables& Synth()
+{
+    static const SynthTables t = [] {
+        SynthTables s{};
+        for (int m = 0; m < 32; ++m)
+            for (int k = 0; k < 16; ++k)
+                s.dct[m][k] = static_cast<float>(std::cos(m * (2 * k + 1) * kPi / 64.0));
+        // The 64 values V[n] of the standard's matrixing follow from the 32
+        // C[m]: V[n] = C[16 + n] for n <= 15, 0 for n = 16, -C[48 - n] for
+        // 17..47 and -C[n - 48] for 48..63.
+        for (int j = 0; j < 32; ++j) {
+            double evenSign, oddSign;
+            if (j < 16)
+                s.evenIndex[j] = static_cast<std::uint8_t>(16 + j), evenSign = 1.0;
+            else if (j == 16)
+                s.evenIndex[j] = 0, evenSign = 0.0;
+            else
+                s.evenIndex[j] = static_cast<std::uint8_t>(48 - j), evenSign = -1.0;
+            const int n = 32 + j;
+            if (n <= 47)
+                s.oddIndex[j] = static_cast<std::uint8_t>(48 - n), oddSign = -1.0;
+            else
+                s.oddIndex[j] = static_cast<std::uint8_t>(n - 48), oddSign = -1.0;
+            for (int q = 0; q < 8; ++q) {
+                s.evenWindow[q][j] = static_cast<float>(evenSign * Window(64 * q + j));
+                s.oddWindow[q][j] = static_cast<float>(oddSign * Window(64 * q + 32 + j));
+            }
+        }
+        return s;
+    }();
+    return t;
+}
+
+void Imdct36(const float* in, const float* window, float* out)
+{
+    const HybridTables& h = Hybrid();
+    for (int i = 0; i < 36; ++i) {
+        float sum = 0.0f;
+        for (int k = 0; k < 18; ++k)
+            sum += in[k] * h.longCos[i][k];
+        out[i] = sum * window[i];
+    }
+}
+
+// Three 12-point transforms of one subband's short windows, overlapped into
+// 36 values.
+void Imdct12x3(const float* windows[3], float* out)
+{
+    const HybridTables& h = Hybrid();
+    std::fill(out, out + 36, 0.0f);
+    for (int w = 0; w < 3; ++w)
+        for (int i = 0; i < 12; ++i) {
+            float sum = 0.0f;
+            for (int k = 0; k < 6; ++k)
+                sum += windows[w][k] * h.shortCos[i][k];
+            out[6 + 6 * w + i] += sum * h.windows[2][i];
+        }
+}
+
+}  // namespace
+
+void Polyphase(const float* subbands, SynthState& synth, float* out)
+{
+    const SynthTables& t = Synth();
+    synth.position = (synth.position + 15) & 15;
+    float* c = synth.history + synth.position * 32;
+    float sums[16], differences[16];
+    for (int k = 0; k < 16; ++k) {
+        sums[k] = subbands[k] + subbands[31 - k];
+        differences[k] = subbands[k] - subbands[31 - k];
+    }
+    for (int m = 0; m < 32; ++m) {
+        const float* in = (m & 1) ? differences : sums;
+        float sum = 0.0f;
+        for (int k = 0; k < 16; ++k)
+            sum += t.dct[m][k] * in[k];
+        c[m] = sum;
+    }
+    float acc[32] = {};
+    for (int q = 0; q < 8; ++q) {
+        const float* even = synth.history + ((synth.position + 2 * q) & 15) * 32;
+        const float* odd = synth.history + ((synth.position + 2 * q + 1) & 15) * 32;
+        for (int j = 0; j < 32; ++j)
+            acc[j] += t.evenWindow[q][j] * even[t.evenIndex[j]] + t.oddWindow[q][j] * odd[t.oddIndex[j]];
+    }
+    std::memcpy(out, acc, sizeof acc);
+}
+
+void HybridFilter(const Header& header, const ChannelSide& side, float* lines, float* overlap, float (*hybrid)[18])
+{
+    const HybridTables& h = Hybrid();
+    const bool isShort = side.windowSwitching && side.blockType == 2;
+    const std::uint32_t longSubbands = isShort ? (side.mixed ? 2 : 0) : 32;
+
+    // Alias reduction between neighbouring long-block subbands.
+    for (std::uint32_t sb = 1; sb < longSubbands; ++sb)
+        for (int i = 0; i < 8; ++i) {
+            float& a = lines[18 * sb - 1 - i];
+            float& b = lines[18 * sb + i];
+            const float x = a, y = b;
+            a = x * h.aliasCs[i] - y * h.aliasCa[i];
+            b = y * h.aliasCs[i] + x * h.aliasCa[i];
+        }
+
+    // Short blocks: from band-and-window order to window-and-frequency order.
+    float shortLines[3][192];
+    if (isShort) {
+        const std::uint16_t* bands = kShortBands[header.bandTable];
+        for (std::uint32_t b = 0; b < 13; ++b) {
+            const std::uint32_t width = bands[b + 1] - bands[b];
+            for (std::uint32_t w = 0; w < 3; ++w)
+                for (std::uint32_t i = 0; i < width; ++i)
+                    shortLines[w][bands[b] + i] = lines[bands[b] * 3u + w * width + i];
+        }
+    }
+
+    // Subbands above the last non-zero line only pass their overlap on.
+    std::uint32_t last = kGranuleLines;
+    while (last > 0 && lines[last - 1] == 0.0f)
+        --last;
+    std::uint32_t active = (last + 17) / 18;
+    if (isShort && last > 18 * longSubbands) {
+        // A short band's lines spread over the subbands of its frequencies.
+        const std::uint16_t* bands = kShortBands[header.bandTable];
+        std::uint32_t b = 0;
+        while (bands[b + 1] * 3u < last)
+            ++b;
+        active = (bands[b + 1] + 5u) / 6;
+    }
+    float z[36];
+    for (std::uint32_t sb = 0; sb < 32; ++sb) {
+        if (sb >= active) {
+            std::fill(z, z + 36, 0.0f);
+        } else if (sb < longSubbands) {
+            // Mixed blocks' long subbands take the normal window.
+            const std::uint32_t type = isShort ? 0 : side.blockType;
+            Imdct36(lines + 18 * sb, h.windows[type == 2 ? 0 : type], z);
+        } else {
+            const float* w[3] = {shortLines[0] + 6 * sb, shortLines[1] + 6 * sb, shortLines[2] + 6 * sb};
+            Imdct12x3(w, z);
+        }
+        float* prev = overlap + 18 * sb;
+        for (int i = 0; i < 18; ++i) {
+            float v = z[i] + prev[i];
+            prev[i] = z[18 + i];
+            // Frequency inversion of odd subbands.
+            if ((sb & 1) && (i & 1))
+                v = -v;
+            hybrid[sb][i] = v;
+        }
+    }
+}
+
+void SynthesiseGranule(const Header& header, const ChannelSide& side, float* lines, float* overlap,
+                       SynthState& synth, float* out)
+{
+    float hybrid[32][18];
+    HybridFilter(header, side, lines, overlap, hybrid);
+    float subbands[32];
+    for (int t = 0; t < 18; ++t) {
+        for (int sb = 0; sb < 32; ++sb)
+            subbands[sb] = hybrid[sb][t];
+        Polyphase(subbands, synth, out + 32 * t);
+    }
+}
+
+}  // namespace jx::layer3

@@ -1,0 +1,35 @@
+#pragma once
+// The layer-3 hybrid filter bank and the polyphase synthesis: short-block
+// reordering, alias reduction, IMDCT with overlap-add, frequency inversion,
+// and the float synthesis of 18 x 32 samples per granule on the 16-bit
+// scale.
+#include <cstdint>
+
+#include "movie/decoders/layer3.h"
+
+namespace jx::layer3 {
+
+// Floats of synthesis history per channel (16 steps of 32 values, the rest
+// unused room).
+constexpr std::uint32_t kSynthHistoryFloats = 576;
+// Floats of IMDCT overlap per channel (32 subbands x 18).
+constexpr std::uint32_t kOverlapFloats = 576;
+
+struct SynthState {
+    float* history = nullptr;  // kSynthHistoryFloats, zeroed at stream start
+    std::uint32_t position = 0;
+};
+
+// Turns one channel's spectrum (coded order, as DecodeSpectrum and
+// JointStereo leave it; it is changed in place) into 576 samples.
+void SynthesiseGranule(const Header& header, const ChannelSide& side, float* lines, float* overlap,
+                       SynthState& synth, float* out);
+
+// The hybrid filter bank alone: 18 samples of each of the 32 subbands, time
+// order, odd subbands already frequency-inverted.
+void HybridFilter(const Header& header, const ChannelSide& side, float* lines, float* overlap, float (*hybrid)[18]);
+
+// The polyphase synthesis alone: 32 subband samples in, 32 samples out.
+void Polyphase(const float* subbands, SynthState& synth, float* out);
+
+}  // namespace jx::layer3
