@@ -77,19 +77,23 @@ void CEditCaret::Create(IOBPaneLayer* parent, int height)
         FillRect(c, 0, 1, 0, std::max(height, 1), 0xFFFFFFFFu);
         m_layer->AddCanvas(c, 0, true);
     }
-    m_layer->SetColor(0x00FFFFFFu);
+    Hide();
 }
 
+// The bar's alpha is an offset on the edit's own (the layer's vectors are
+// chained to the pane's), so the caret fades with its pane: 0 shows it at
+// the pane's strength, -255 hides it.
 void CEditCaret::Place(int x, int y, int width, bool imeOpen)
 {
     if (!m_layer)
         return;
     SetVecLocal(m_layer->GetPosVec(), x, y);
     SetVecLocal(m_layer->GetSizeVec(), std::max(width, 1), std::max(m_height, 1));
-    // Full strength (half while the input method is open), then hidden.
-    m_layer->SetColor(0xFFFFFFFFu);
+    COBGraphVector* alpha = m_layer->GetAlphaVec();
+    alpha->SetMover(nullptr);
+    SetVecLocal(alpha, 0, 0);
     SVecKeyFrame frames[2] = {{kBlinkMs, imeOpen ? -128 : 0, 0}, {kBlinkMs, -255, 0}};
-    m_layer->GetAlphaVec()->SetMover(new CVCDiscreteMove(frames, 2, 0, true, GraphClock()));
+    alpha->SetMover(new CVCDiscreteMove(frames, 2, 0, true, GraphClock()));
     m_shown = true;
 }
 
@@ -98,8 +102,9 @@ void CEditCaret::Hide()
     m_shown = false;
     if (!m_layer)
         return;
-    m_layer->GetAlphaVec()->SetMover(nullptr);
-    m_layer->SetColor(0x00FFFFFFu);
+    COBGraphVector* alpha = m_layer->GetAlphaVec();
+    alpha->SetMover(nullptr);
+    SetVecLocal(alpha, -255, 0);
 }
 
 // ------------------------------------------------------------------- text

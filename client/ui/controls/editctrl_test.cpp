@@ -341,12 +341,14 @@ TEST_F(EditTest, FocusSelectsAllAndEnterNotifiesBeforeTheDefaultButton)
     EXPECT_EQ(e->Anchor(), 0);
     EXPECT_EQ(e->Caret(), 4);
     EXPECT_TRUE(e->CaretBar().IsShown());
+    EXPECT_GT(e->CaretBar().Layer()->GetAlphaVec()->GetX(), 0) << "the bar starts in its shown half";
     Type(u"z");
     EXPECT_EQ(e->GetText(), u"z");
     Key(VK_RETURN);
     EXPECT_EQ(host->enters, 1);
     host->SetFocus();
     EXPECT_FALSE(e->CaretBar().IsShown()) << "losing the focus hides the caret";
+    EXPECT_LE(e->CaretBar().Layer()->GetAlphaVec()->GetX(), 0);
     Type(u"q");
     EXPECT_EQ(e->GetText(), u"z") << "characters reach only the focused edit";
 }

@@ -69,7 +69,6 @@ int CListCtrl::LoadFromXml(CMarkup& element, CPane* parent)
             ZRef<IOBPaneLayer> row = MakeLayerUnder(m_layer.get(), 0, i * bh, bw, bh);
             if (!row)
                 break;
-            row->SetColor(0x00FFFFFFu);
             if (ZRef<COBGraphCanvas> c = MakeClearCanvas(bw, bh))
                 row->AddCanvas(c, 0, true);
             m_rowLayers.push_back(row);

@@ -14,21 +14,19 @@ CPrgCtrl::CPrgCtrl() : TStateTrigger<long>(-1)
     AddTrigger(this, false);
 }
 
-int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
+void LoadPrgChildren(CCtrl* ctrl, CMarkup& element, int& barWidth, int& barHeight)
 {
-    if (!CCtrl::LoadFromXml(element, parent))
-        return 0;
     std::u16string x = element.GetAttrib(u"x"), y = element.GetAttrib(u"y"), width = element.GetAttrib(u"width");
     // Child 0, the background, from the same element at the control's corner.
     element.SetAttrib(u"x", u"0");
     element.SetAttrib(u"y", u"0");
     ZRef<CImgCtrl> background = new CImgCtrl();
-    background->LoadFromXml(element, this);
+    background->LoadFromXml(element, ctrl);
     // Child 1 holds the bar's rectangle, drawn by the bar layers.
     int bl = XmlGetAttribInt(element, u"bar_left"), bt = XmlGetAttribInt(element, u"bar_top");
     int bw = XmlGetAttribInt(element, u"bar_width"), bh = XmlGetAttribInt(element, u"bar_height");
     ZRef<CImgCtrl> bar = new CImgCtrl();
-    if (bar->Create(this, {bl, bt, bl + bw, bt + bh}, 0, -1, PANE_NO_MOUSE | PANE_NO_FOCUS))
+    if (bar->Create(ctrl, {bl, bt, bl + bw, bt + bh}, 0, -1, PANE_NO_MOUSE | PANE_NO_FOCUS))
         if (ZRef<COBGraphCanvas> c = MakeClearCanvas(bw, bh)) {
             bar->GetLayer()->AddCanvas(c, 0, true);
             bar->RestoreLayerGeometry();
@@ -41,25 +39,41 @@ int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
         if (bh >= bw)
             element.SetAttrib(u"valign", u"b");
         ZRef<CTxtCtrl> number = new CTxtCtrl();
-        number->LoadFromXml(element, this);
+        number->LoadFromXml(element, ctrl);
         element.SetAttrib(u"valign", valign);
     }
     element.SetAttrib(u"x", x);
     element.SetAttrib(u"y", y);
     element.SetAttrib(u"width", width);
-    SetRange(XmlGetAttribInt(element, u"max"));
+    barWidth = bw;
+    barHeight = bh;
+}
+
+bool LoadPrgBarStates(TStateMachine<long>& machine, CMarkup& element)
+{
     std::u16string bars = XmlGetAttrib(element, u"imgpath_bar");
-    if (!bars.empty()) {
-        long state = 0;
-        for (size_t b = 0;; ++state) {
-            size_t e = bars.find(u';', b);
-            SetStateData(state, new IMGSTATEDATA(bars.substr(b, e == std::u16string::npos ? e : e - b)));
-            if (e == std::u16string::npos)
-                break;
-            b = e + 1;
-        }
-        SetState(0);
+    if (bars.empty())
+        return false;
+    long state = 0;
+    for (size_t b = 0;; ++state) {
+        size_t e = bars.find(u';', b);
+        machine.SetStateData(state, new IMGSTATEDATA(bars.substr(b, e == std::u16string::npos ? e : e - b)));
+        if (e == std::u16string::npos)
+            break;
+        b = e + 1;
     }
+    return true;
+}
+
+int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
+{
+    if (!CCtrl::LoadFromXml(element, parent))
+        return 0;
+    int bw = 0, bh = 0;
+    LoadPrgChildren(this, element, bw, bh);
+    SetRange(XmlGetAttribInt(element, u"max"));
+    if (LoadPrgBarStates(*this, element))
+        SetState(0);
     if (COBGraphCanvas* h = PaneImage(XmlGetAttrib(element, u"highlight"), this))
         m_highlightImage = h;
     m_reverse = XmlGetAttribInt(element, u"reverse");
@@ -195,18 +209,24 @@ void CPrgCtrl::Draw()
     }
 }
 
-void CPrgCtrl::UpdateNumber()
+void UpdatePrgNumber(CCtrl* ctrl, std::int32_t value, bool highlighted, std::uint32_t highlightColor,
+                     std::uint32_t& savedColor)
 {
-    auto* number = GetChild<CTxtCtrl>(2);
+    auto* number = ctrl->GetChild<CTxtCtrl>(2);
     if (!number)
         return;
-    number->CountTo(m_shown);
-    if (m_highlightLayer && m_highlight && m_highlightTextColor) {
-        m_savedTextColor = number->m_fontColor;
-        number->SetFontColor(m_highlightTextColor);
-    } else if (m_savedTextColor) {
-        number->SetFontColor(m_savedTextColor);
+    number->CountTo(value);
+    if (highlighted && highlightColor) {
+        savedColor = number->m_fontColor;
+        number->SetFontColor(highlightColor);
+    } else if (savedColor) {
+        number->SetFontColor(savedColor);
     }
+}
+
+void CPrgCtrl::UpdateNumber()
+{
+    UpdatePrgNumber(this, m_shown, m_highlightLayer && m_highlight, m_highlightTextColor, m_savedTextColor);
 }
 
 void CPrgCtrl::OnTimer(std::int32_t id, std::uint32_t value)
