@@ -368,6 +368,7 @@ void CEditCtrl::SetText(std::u16string_view text, int selectAll)
 
 void CEditCtrl::SelectAll()
 {
+    KeepComposition();
     if (m_text.empty())
         return;
     m_anchor = 0;
@@ -409,6 +410,11 @@ void CEditCtrl::SetTextColor(std::uint32_t argb)
 
 // --------------------------------------------------------------- deleting
 
+void CEditCtrl::KeepComposition()
+{
+    m_compLen = 0;
+}
+
 void CEditCtrl::Copy()
 {
     if (m_password)
@@ -430,6 +436,7 @@ void CEditCtrl::DeleteSelection(bool copy)
 {
     if (!HasSelection() || m_readOnly)
         return;
+    KeepComposition();
     if (copy)
         Copy();
     int a, b;
@@ -443,6 +450,7 @@ int CEditCtrl::DeleteChar(bool forward)
 {
     if (m_readOnly)
         return 0;
+    KeepComposition();
     if (HasSelection()) {
         DeleteSelection(false);
         UpdateCaret(-1, 1);
@@ -511,6 +519,7 @@ void CEditCtrl::UpdateCaret(int cursor, int forced)
 
 void CEditCtrl::MoveCaret(int kind)
 {
+    KeepComposition();
     if (m_numberMode) {
         m_anchor = m_caret;
         Redraw();
@@ -566,6 +575,7 @@ int CEditCtrl::HitTest(int x, int y)
 
 void CEditCtrl::SelectWord()
 {
+    KeepComposition();
     auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
     size_t caret = std::min(static_cast<size_t>(std::max(m_caret, 0)), m_text.size());
     if (caret >= m_text.size() || blank(m_text[caret]))
@@ -732,6 +742,7 @@ int CEditCtrl::OnKeyDown(SInputEvent& e)
 
 int CEditCtrl::OnLButtonDown(SInputEvent& e)
 {
+    KeepComposition();
     if (!m_numberMode)
         m_caret = HitTest(e.x, e.y);
     m_anchor = m_caret;
@@ -744,6 +755,7 @@ int CEditCtrl::OnLButtonDown(SInputEvent& e)
 int CEditCtrl::OnMouseMove(SInputEvent& e)
 {
     if ((e.modifiers & IEM_LBUTTON) && HasFocus() && !m_numberMode) {
+        KeepComposition();
         m_caret = HitTest(e.x, e.y);
         UpdateCaret(-1, 0);
         Redraw();
@@ -754,6 +766,7 @@ int CEditCtrl::OnMouseMove(SInputEvent& e)
 int CEditCtrl::OnLButtonDblClk(SInputEvent& e)
 {
     if (!m_numberMode) {
+        KeepComposition();
         m_caret = HitTest(e.x, e.y);
         SelectWord();
         Redraw();

@@ -130,6 +130,11 @@ protected:
     // selection when they and the edit allow it.
     void Paste(bool checkAllowed);
     void ApplyReadOnly(bool on);
+    // A pending composition starts at the caret; whatever moves the caret
+    // or cuts the text first turns the composition into plain text (the
+    // input method's own composition ends with it once the input-method
+    // manager serves the edit).
+    void KeepComposition();
     void DrawLine(COBGraphCanvas* canvas, std::u16string const& display, int from, int to, int x, int y, bool cut);
 
     ZRef<CAutoFont> m_fonts[5];

@@ -4,6 +4,7 @@
 // a headless graph. After every step the caret, the anchor and the
 // composition stay inside the text.
 #include "client/core/app/clientapp.h"
+#include "client/core/app/nation.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/graphics/graph_device.h"
 #include "client/ui/panes/paneman.h"
@@ -12,6 +13,7 @@
 #include "platform/window/window.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -132,8 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         }
         int len = static_cast<int>(edit->GetText().size());
         if (edit->Caret() < 0 || edit->Caret() > len || edit->Anchor() > len ||
-            edit->Caret() + edit->CompositionLength() > len)
+            edit->Caret() + edit->CompositionLength() > len) {
+            std::fprintf(stderr, "step %d: length %d, caret %d, anchor %d, composition %d\n", step, len,
+                         edit->Caret(), edit->Anchor(), edit->CompositionLength());
             __builtin_trap();
+        }
     }
     edit->Close();
     return 0;

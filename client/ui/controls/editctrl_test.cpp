@@ -430,3 +430,28 @@ TEST_F(EditTest, ChatLineRefusesWideTextAndLineFeedsWhole)
     e->CommitText(u"!");
     EXPECT_EQ(e->GetText(), u"hi!");
 }
+
+TEST_F(EditTest, CompositionsReplaceEachOtherAndACaretMoveKeepsTheirText)
+{
+    CEditCtrl* e = Make(u"<edt visible='1' width='300' height='20' max_text='6'/>");
+    e->SetFocus();
+    Type(u"ab");
+    e->SetComposition(u"ㄱ");
+    e->SetComposition(u"가");
+    EXPECT_EQ(e->GetText(), u"ab가") << "a composition replaces the one before";
+    EXPECT_EQ(e->Caret(), 2);
+    EXPECT_EQ(e->CompositionLength(), 1);
+    // Committing replaces the composition with the final text.
+    e->CommitText(u"가");
+    EXPECT_EQ(e->GetText(), u"ab가");
+    EXPECT_EQ(e->CompositionLength(), 0);
+    e->SetComposition(u"나");
+    EXPECT_EQ(e->GetText(), u"ab가나") << "6 of 6 bytes";
+    e->SetComposition(u"나다");
+    EXPECT_EQ(e->GetText(), u"ab가나다") << "a composition is tested by its first character only";
+    Key(VK_HOME);
+    EXPECT_EQ(e->CompositionLength(), 0) << "the caret left: the composition is plain text";
+    EXPECT_EQ(e->Caret(), 0);
+    e->SetComposition(u"x");
+    EXPECT_EQ(e->GetText(), u"ab가나다") << "over the limit: dropped";
+}
