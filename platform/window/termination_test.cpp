@@ -114,22 +114,7 @@ protected:
     }
     // The helper's wait status once it ended within the limit; -1 when it
     // did not (it is then killed).
-    int WaitForEnd(std::chrono::seconds limit)
-    {
-        auto until = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(helper, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                kill(helper, SIGKILL);
-                waitpid(helper, nullptr, 0);
-                helper = 0;
-                return -1;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        helper = 0;
-        return status;
-    }
+    int WaitForEnd(std::chrono::seconds limit) { return WaitForProcess(helper, limit); }
 
     fs::path dir;
     fs::path output;

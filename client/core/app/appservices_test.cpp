@@ -3,6 +3,7 @@
 #include "client/core/app/appservices.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/framework/zutil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@ namespace {
 
 SYSTEMTIME Time(int y, int mo, int d, int h, int mi, int s)
 {
-    SYSTEMTIME t {};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(mo);
-    t.wDay = static_cast<WORD>(d);
-    t.wHour = static_cast<WORD>(h);
-    t.wMinute = static_cast<WORD>(mi);
-    t.wSecond = static_cast<WORD>(s);
-    return t;
+    return MakeSystemTime(y, mo, d, h, mi, s, 0);
 }
 
 bool Same(SYSTEMTIME const& a, SYSTEMTIME const& b)

@@ -1,9 +1,5 @@
 #pragma once
-// Shared by the control tests: image entries for test packs and reading one
-// pixel of a canvas.
-#include "client/ui/graphics/blit.h"
-#include "client/ui/graphics/canvas.h"
-
+// Shared by the control tests: image entries for test packs.
 #include <cstdint>
 #include <string>
 #include <zlib.h>
@@ -37,16 +33,4 @@ std::string ImageOf(int w, int h, F pixel)
 inline std::string Image(int w, int h, std::uint32_t argb)
 {
     return ImageOf(w, h, [argb](int, int) { return argb; });
-}
-
-// One pixel of a canvas as ARGB (through a copy into an 8-bit canvas).
-inline std::uint32_t GetPixel(COBGraphCanvas* c, int x, int y)
-{
-    ZRef<COBGraphCanvas> one = new COBGraphCanvas();
-    one->Create(1, 1, 0, OBKIND_A8R8G8B8);
-    Blt(one, 0, 0, c, OBBLT_COPY, 1, 1, x, y, 1, 1);
-    int pitch;
-    std::uint32_t v = *reinterpret_cast<std::uint32_t*>(one->TileAt(0, 0)->Lock(&pitch));
-    one->TileAt(0, 0)->Unlock(nullptr);
-    return v;
 }

@@ -4,52 +4,26 @@
 // a headless graph. After every step the caret, the anchor and the
 // composition stay inside the text.
 #include "client/core/app/clientapp.h"
-#include "client/core/app/nation.h"
 #include "client/ui/controls/editctrl.h"
-#include "client/ui/graphics/graph_device.h"
-#include "client/ui/panes/paneman.h"
-#include "platform/base/utf.h"
-#include "platform/paths/paths.h"
+#include "client/ui/controls/fuzz_support.h"
 #include "platform/window/window.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-bool SetUpOnce()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static std::string const folder = CreateTemporaryFolder("ob2-edit-fuzz-");
-    if (folder.empty())
-        return false;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-    std::filesystem::create_directories(folder + "/DAK");
-    SetModuleFolderForTesting(platform::Utf8ToUtf16(folder));
-    CFontConfig::InstallForTesting(u"<c><s name='default'><r begin='32' end='591' name='DejaVu Sans'/>"
-                                   u"<r begin='44032' end='55203' name='NanumGothic'/></s></c>");
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    HRESULT init = E_FAIL;
-    if (OpenGraphDevice(window, d3d, device, init) != D3D_OK || init != S_OK)
-        return false;
-    return CPaneMan::GetInstance()->CreateRoot();
-}
 
 class Reader {
 public:
     Reader(std::uint8_t const* d, size_t n) : m_d(d), m_n(n) {}
     bool More() const { return m_i < m_n; }
     std::uint8_t Byte() { return m_i < m_n ? m_d[m_i++] : 0; }
-    char16_t Unit() { return static_cast<char16_t>(Byte() | Byte() << 8); }
+    char16_t Unit()
+    {
+        int low = Byte();
+        return static_cast<char16_t>(low | Byte() << 8);
+    }
     // At most 64 units: long enough for every limit, short enough to keep
     // the measuring walks quick.
     std::u16string Text()
@@ -79,7 +53,13 @@ extern "C" char const* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
-    static bool const ready = SetUpOnce();
+    static bool const ready = [] {
+        if (!SetUpHeadlessPanes("ob2-edit-fuzz-"))
+            return false;
+        CFontConfig::InstallForTesting(u"<c><s name='default'><r begin='32' end='591' name='DejaVu Sans'/>"
+                                       u"<r begin='44032' end='55203' name='NanumGothic'/></s></c>");
+        return true;
+    }();
     if (!ready)
         __builtin_trap();
     CPaneMan* pm = CPaneMan::GetInstance();

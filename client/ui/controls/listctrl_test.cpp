@@ -148,11 +148,11 @@ TEST_F(ListTest, ATextTooWideForItsRowEndsInDots)
     COBGraphCanvas* b = byHand->GetLayer()->GetCanvas();
     ASSERT_TRUE(a && b);
     int differing = 0, inked = 0;
-    std::uint32_t row = GetPixel(a, 1, 1);
+    std::uint32_t row = CanvasPixel(a, 1, 1);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 80; ++x) {
-            differing += GetPixel(a, x, y) != GetPixel(b, x, y);
-            inked += y > 0 && y < 14 && x > 0 && x < 79 && GetPixel(a, x, y) != row;
+            differing += CanvasPixel(a, x, y) != CanvasPixel(b, x, y);
+            inked += y > 0 && y < 14 && x > 0 && x < 79 && CanvasPixel(a, x, y) != row;
         }
     EXPECT_GT(inked, 0) << "the row shows text";
     EXPECT_EQ(differing, 0);
@@ -191,8 +191,8 @@ TEST_F(ListTest, CustomDrawMakesWholeBarRowsAndPagesByThem)
     l->SetHover(1, 0);
     EXPECT_EQ(states[0], 2);
     EXPECT_EQ(states[1], 1);
-    EXPECT_EQ(GetPixel(l->RowLayer(0)->GetCanvas(), 79, 0), 0xffff0000u) << "the selected bar";
-    EXPECT_EQ(GetPixel(l->RowLayer(1)->GetCanvas(), 79, 0), 0xff00ff00u) << "the rollover bar";
+    EXPECT_EQ(CanvasPixel(l->RowLayer(0)->GetCanvas(), 79, 0), 0xffff0000u) << "the selected bar";
+    EXPECT_EQ(CanvasPixel(l->RowLayer(1)->GetCanvas(), 79, 0), 0xff00ff00u) << "the rollover bar";
     // Paging by the owner's buttons, children 0 and 1 of the list.
     ZRef<CPaneID> next = new CPaneID(1);
     ZRef<CPaneID> prev = new CPaneID(0);

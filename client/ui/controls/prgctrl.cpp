@@ -9,12 +9,16 @@
 #include "client/ui/graphics/vector.h"
 
 
-CPrgCtrl::CPrgCtrl() : TStateTrigger<long>(-1)
+CPrgCtrlBase::CPrgCtrlBase() : TStateTrigger<long>(-1)
 {
     AddTrigger(this, false);
 }
 
-void LoadPrgChildren(CCtrl* ctrl, CMarkup& element, int& barWidth, int& barHeight)
+namespace {
+
+// Children 0 to 2 from the element, whose x, y and width are left as they
+// were.
+void LoadPrgChildren(CCtrl* ctrl, CMarkup& element)
 {
     std::u16string x = element.GetAttrib(u"x"), y = element.GetAttrib(u"y"), width = element.GetAttrib(u"width");
     // Child 0, the background, from the same element at the control's corner.
@@ -45,10 +49,9 @@ void LoadPrgChildren(CCtrl* ctrl, CMarkup& element, int& barWidth, int& barHeigh
     element.SetAttrib(u"x", x);
     element.SetAttrib(u"y", y);
     element.SetAttrib(u"width", width);
-    barWidth = bw;
-    barHeight = bh;
 }
 
+// The bar image of state i from item i of "imgpath_bar"; false when empty.
 bool LoadPrgBarStates(TStateMachine<long>& machine, CMarkup& element)
 {
     std::u16string bars = XmlGetAttrib(element, u"imgpath_bar");
@@ -65,27 +68,88 @@ bool LoadPrgBarStates(TStateMachine<long>& machine, CMarkup& element)
     return true;
 }
 
-int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
+} // namespace
+
+int CPrgCtrlBase::LoadFromXml(CMarkup& element, CPane* parent)
 {
     if (!CCtrl::LoadFromXml(element, parent))
         return 0;
-    int bw = 0, bh = 0;
-    LoadPrgChildren(this, element, bw, bh);
+    LoadPrgChildren(this, element);
     SetRange(XmlGetAttribInt(element, u"max"));
     if (LoadPrgBarStates(*this, element))
         SetState(0);
     if (COBGraphCanvas* h = PaneImage(XmlGetAttrib(element, u"highlight"), this))
         m_highlightImage = h;
     m_reverse = XmlGetAttribInt(element, u"reverse");
-    m_barWidth = bw;
     return 1;
 }
 
-void CPrgCtrl::OnStateChanged(TStateTrigger<long>*, long state)
+void CPrgCtrlBase::OnStateChanged(TStateTrigger<long>*, long state)
 {
     IMGSTATEDATA* d = GetStateData<IMGSTATEDATA>(state);
     m_barImage = d ? PaneImage(d->path, this) : nullptr;
     Draw();
+}
+
+void CPrgCtrlBase::SetHighlight(std::int32_t amount)
+{
+    m_highlight = amount;
+    Draw();
+}
+
+void CPrgCtrlBase::SetActive(int active)
+{
+    CCtrl::SetActive(active);
+    for (IOBPaneLayer* l : {m_barLayer.get(), m_highlightLayer.get()})
+        if (l)
+            l->SetSuppressed(!active);
+}
+
+bool CPrgCtrlBase::BeginDraw(int& w, int& h, bool& horizontal)
+{
+    CPane* bar = GetChildByIndex(1);
+    if (!m_barImage || !bar || !bar->GetLayer())
+        return false;
+    PANERECT r = bar->GetRect();
+    w = r.right - r.left;
+    h = r.bottom - r.top;
+    horizontal = h < w;
+    if (!m_barLayer) {
+        m_barLayer = MakeLayerUnder(bar->GetLayer(), 0, 0, w, h);
+        m_highlightLayer = MakeLayerUnder(bar->GetLayer(), 0, 0, w, h);
+    }
+    if (!m_barLayer || !m_highlightLayer)
+        return false;
+    int length = horizontal ? w : h;
+    long long fill = m_max && m_pos ? static_cast<long long>(length) * m_pos / m_max : 0;
+    m_fill = static_cast<int>(fill);
+    m_barLayer->ClearCanvases();
+    m_highlightLayer->ClearCanvases();
+    return true;
+}
+
+void CPrgCtrlBase::UpdateNumber(std::int32_t value)
+{
+    auto* number = GetChild<CTxtCtrl>(2);
+    if (!number)
+        return;
+    number->CountTo(value);
+    if (m_highlightLayer && m_highlight && m_highlightTextColor) {
+        m_savedTextColor = number->m_fontColor;
+        number->SetFontColor(m_highlightTextColor);
+    } else if (m_savedTextColor) {
+        number->SetFontColor(m_savedTextColor);
+    }
+}
+
+// ------------------------------------------------------------- CPrgCtrl
+
+int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
+{
+    if (!CPrgCtrlBase::LoadFromXml(element, parent))
+        return 0;
+    m_barWidth = XmlGetAttribInt(element, u"bar_width");
+    return 1;
 }
 
 void CPrgCtrl::SetRange(std::int32_t max)
@@ -113,12 +177,6 @@ void CPrgCtrl::SetShownNumber(std::int32_t n)
     Draw();
 }
 
-void CPrgCtrl::SetHighlight(std::int32_t amount)
-{
-    m_highlight = amount;
-    Draw();
-}
-
 void CPrgCtrl::ResetTextColor()
 {
     m_savedTextColor = 0xFFFFFFFFu;
@@ -138,35 +196,15 @@ void CPrgCtrl::SetBarLength(int length)
         m_barLayer->ClearCanvases();
 }
 
-void CPrgCtrl::SetActive(int active)
-{
-    CCtrl::SetActive(active);
-    for (IOBPaneLayer* l : {m_barLayer.get(), m_highlightLayer.get()})
-        if (l)
-            l->SetSuppressed(!active);
-}
-
 void CPrgCtrl::Draw()
 {
-    CPane* bar = GetChildByIndex(1);
-    if (!m_barImage || !bar || !bar->GetLayer())
-        return;
-    PANERECT r = bar->GetRect();
-    int w = r.right - r.left, h = r.bottom - r.top;
-    bool horizontal = h < w;
-    if (!m_barLayer) {
-        m_barLayer = MakeLayerUnder(bar->GetLayer(), 0, 0, w, h);
-        m_highlightLayer = MakeLayerUnder(bar->GetLayer(), 0, 0, w, h);
-    }
-    if (!m_barLayer || !m_highlightLayer)
+    int w, h;
+    bool horizontal;
+    if (!BeginDraw(w, h, horizontal))
         return;
     int length = horizontal ? w : h;
-    long long fill = m_max && m_pos ? static_cast<long long>(length) * m_pos / m_max : 0;
-    m_fill = static_cast<int>(fill);
     // The layer draws its canvas over its whole size, so the canvas holds
     // the filled part only and the layer's size follows the fill.
-    m_barLayer->ClearCanvases();
-    m_highlightLayer->ClearCanvases();
     int cw = horizontal ? m_fill : w, ch = horizontal ? h : m_fill;
     if (ZRef<COBGraphCanvas> c = MakeClearCanvas(cw, ch)) {
         TileImage(c, m_barImage, 0, 0, m_fill, horizontal);
@@ -205,35 +243,15 @@ void CPrgCtrl::Draw()
         SetTimer(kTimerPrgNumber, m_time, 0);
     } else {
         KillTimer(kTimerPrgNumber);
-        UpdateNumber();
+        UpdateNumber(m_shown);
     }
-}
-
-void UpdatePrgNumber(CCtrl* ctrl, std::int32_t value, bool highlighted, std::uint32_t highlightColor,
-                     std::uint32_t& savedColor)
-{
-    auto* number = ctrl->GetChild<CTxtCtrl>(2);
-    if (!number)
-        return;
-    number->CountTo(value);
-    if (highlighted && highlightColor) {
-        savedColor = number->m_fontColor;
-        number->SetFontColor(highlightColor);
-    } else if (savedColor) {
-        number->SetFontColor(savedColor);
-    }
-}
-
-void CPrgCtrl::UpdateNumber()
-{
-    UpdatePrgNumber(this, m_shown, m_highlightLayer && m_highlight, m_highlightTextColor, m_savedTextColor);
 }
 
 void CPrgCtrl::OnTimer(std::int32_t id, std::uint32_t value)
 {
     if (id == kTimerPrgNumber) {
         KillTimer(kTimerPrgNumber);
-        UpdateNumber();
+        UpdateNumber(m_shown);
         return;
     }
     CCtrl::OnTimer(id, value);

@@ -42,7 +42,7 @@ protected:
         return p;
     }
     // The bar layer's picture at x.
-    static std::uint32_t At(CPrgCtrlEx* p, int x) { return GetPixel(p->BarLayer()->GetCanvas(), x, 2); }
+    static std::uint32_t At(CPrgCtrlEx* p, int x) { return CanvasPixel(p->BarLayer()->GetCanvas(), x, 2); }
 
     std::unique_ptr<TextTestRegion> region;
     CPaneMan* pm = nullptr;
@@ -87,8 +87,8 @@ TEST_F(PrgExTest, HighlightShowsItsShareAndAnUnchangedPositionKeepsIt)
     p->SetHighlight(20);
     COBGraphCanvas* hl = p->HighlightLayer()->GetCanvas();
     ASSERT_NE(hl, nullptr);
-    EXPECT_EQ(GetPixel(hl, 19, 2), kBlue) << "20 of 100 of the image's 100 pixels";
-    EXPECT_EQ(GetPixel(hl, 20, 2) >> 24, 0u);
+    EXPECT_EQ(CanvasPixel(hl, 19, 2), kBlue) << "20 of 100 of the image's 100 pixels";
+    EXPECT_EQ(CanvasPixel(hl, 20, 2) >> 24, 0u);
     p->SetPos(60);
     EXPECT_NE(p->HighlightLayer()->GetCanvas(), nullptr) << "the same position changes nothing";
     p->SetPos(61);
