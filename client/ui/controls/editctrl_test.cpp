@@ -455,3 +455,41 @@ TEST_F(EditTest, CompositionsReplaceEachOtherAndACaretMoveKeepsTheirText)
     e->SetComposition(u"x");
     EXPECT_EQ(e->GetText(), u"ab가나다") << "over the limit: dropped";
 }
+
+TEST_F(EditTest, ChatLineKeepsThirtyThreePixelsFree)
+{
+    std::u16string text = u"hello there";
+    int w = Width(text);
+    struct Case {
+        char const* name;
+        int width;
+        std::u16string kept;
+    } cases[] = {
+        {"exactly 33 pixels left", w + 33, text},
+        {"one pixel short", w + 32, u""},
+    };
+    for (Case const& c : cases) {
+        auto* e = Make<CChatEditCtrl>(u"<edt visible='1' width='" + DecimalText(c.width) +
+                                      u"' height='20' max_text='100'/>");
+        e->CommitText(text);
+        EXPECT_EQ(e->GetText(), c.kept) << c.name;
+        e->Close();
+    }
+}
+
+TEST_F(EditTest, SelectionIsDrawnInItsBoxColour)
+{
+    CEditCtrl* e = Make(u"<edt visible='1' width='100' height='20' max_text='20' valign='t'/>");
+    e->SetText(u"    ", 0);
+    COBGraphCanvas* c = e->GetLayer()->GetCanvas();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(CanvasPixel(c, 3, 5) >> 24, 0u) << "unselected: nothing under the text";
+    e->SetFocus();
+    c = e->GetLayer()->GetCanvas();
+    std::uint32_t p = CanvasPixel(c, 3, 5);
+    // The box colour 0xff00007f (allowing the canvas's colour depth).
+    EXPECT_EQ(p >> 24, 0xffu);
+    EXPECT_EQ(p >> 8 & 0xffff, 0u);
+    EXPECT_NEAR(static_cast<int>(p & 0xff), 0x7f, 8);
+    EXPECT_EQ(CanvasPixel(c, 3, 12 + 2) >> 24, 0u) << "the box is one font height tall";
+}
