@@ -15,6 +15,7 @@
 #include "client/net/nethost.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/ui/common/popupmenu.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/graphics/glyphfont.h"
 #include "client/ui/text/autofont.h"
@@ -352,6 +353,9 @@ public:
         // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
         // set by run.sh) shows the sample screen.
         if (std::getenv("OB2_SAMPLE_SCREEN")) {
+            CSampleScreen::SetMenuOpener([](CPane* anchor, int x, int y, std::vector<std::u16string> const& items) {
+                return CPopupMenu::Popup(anchor, x, y, 0, u"", items, -1);
+            });
             m_sample = new CSampleScreen();
             if (LoadLayout(m_sample, u"xml\\_sample.xml", CPaneMan::GetInstance()->GetRoot(), 0, -1, 0) != 1)
                 LogError("[CreatePaneManager] the sample screen did not load");

@@ -16,7 +16,7 @@ PKGS=(
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
   ffmpeg sox lame mpg123
-  iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils
+  iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
   imagemagick libpixman-1-dev
   libsquish-dev libeigen3-dev python3-numpy python3-scipy python3-crcmod libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev

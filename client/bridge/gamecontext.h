@@ -4,6 +4,7 @@
 // the room screens read it, and the match bridge turns it into a match
 // record. Nothing of it is stored; Reset brings back the defaults whenever
 // a room is entered or left.
+#include "client/bridge/twolegrecord.h"
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
@@ -242,6 +243,7 @@ public:
     ZList<SInviteUserListItem> invitees;
     ZMap<long, long, long> seenUsers;
     std::vector<std::int32_t> seenValuesA, seenValuesB;
+    STwoLegRecord twoLeg;
 
 private:
     long m_localUsn = 0;

@@ -3,6 +3,7 @@
 // the windowed program, with a message loop as the client's.
 #include "platform/window/sdlvideo.h"
 #include "platform/window/window.h"
+#include "platform/window/xvfb_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -64,45 +65,8 @@ protected:
         fs::remove_all(dir);
     }
 
-    // Starts a private X server; its display name, or empty without Xvfb.
-    std::string StartDisplay()
-    {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            return {};
-        int fds[2];
-        if (pipe(fds) != 0)
-            return {};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char const* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24",
-                              nullptr};
-        int rc = posix_spawn(&display, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        if (rc == 0) {
-            // The server writes its display number once it accepts clients.
-            pollfd p {fds[0], POLLIN, 0};
-            char c = 0;
-            while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-                number += c;
-        } else {
-            display = 0;
-        }
-        close(fds[0]);
-        return number.empty() ? std::string() : ":" + number;
-    }
-    void StopDisplay()
-    {
-        if (display > 0) {
-            kill(display, SIGTERM);
-            waitpid(display, nullptr, 0);
-            display = 0;
-        }
-    }
+    std::string StartDisplay() { return StartXvfb(display); }
+    void StopDisplay() { StopProcess(display); }
 
     // Runs this program as the windowed helper in `mode`, its output in a
     // file of the test's folder.
@@ -150,22 +114,7 @@ protected:
     }
     // The helper's wait status once it ended within the limit; -1 when it
     // did not (it is then killed).
-    int WaitForEnd(std::chrono::seconds limit)
-    {
-        auto until = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(helper, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                kill(helper, SIGKILL);
-                waitpid(helper, nullptr, 0);
-                helper = 0;
-                return -1;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        helper = 0;
-        return status;
-    }
+    int WaitForEnd(std::chrono::seconds limit) { return WaitForProcess(helper, limit); }
 
     fs::path dir;
     fs::path output;

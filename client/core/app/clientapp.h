@@ -55,6 +55,11 @@ public:
     void SetMatchValue(int index, DWORD value);
     DWORD MatchValue(int index) const { return m_matchValues[index & 1]; }
     HWND MainWindow() const { return m_mainWindow; }
+    // The system clipboard's text. Both work without an application record
+    // (the edit controls call them wherever they run).
+    static void CopyTextToClipboard(std::u16string_view text);
+    // Empty when the clipboard holds no text or cannot be read.
+    static std::u16string GetClipboardText();
     void SetMainWindow(HWND w) { m_mainWindow = w; }
 
 private:

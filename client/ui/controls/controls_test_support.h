@@ -4,9 +4,10 @@
 #include <string>
 #include <zlib.h>
 
-// An image entry: the raw size, then the zlib stream of a canvas file of
-// one colour.
-inline std::string Image(int w, int h, std::uint32_t argb)
+// An image entry: the raw size, then the zlib stream of a canvas file whose
+// pixel (x, y) is pixel(x, y).
+template <class F>
+std::string ImageOf(int w, int h, F pixel)
 {
     std::string c;
     c += '\0';
@@ -15,12 +16,21 @@ inline std::string Image(int w, int h, std::uint32_t argb)
     std::uint32_t len = 1 + static_cast<std::uint32_t>(w * h * 4);
     c.append(reinterpret_cast<char const*>(&len), 4);
     c += '\0';
-    for (int k = 0; k < w * h; ++k)
-        c.append(reinterpret_cast<char const*>(&argb), 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t argb = pixel(x, y);
+            c.append(reinterpret_cast<char const*>(&argb), 4);
+        }
     uLongf n = compressBound(c.size());
     std::string z(n, '\0');
     compress(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<Bytef const*>(c.data()), c.size());
     z.resize(n);
     std::uint32_t raw = static_cast<std::uint32_t>(c.size());
     return std::string(reinterpret_cast<char const*>(&raw), 4) + z;
+}
+
+// An image entry of one colour.
+inline std::string Image(int w, int h, std::uint32_t argb)
+{
+    return ImageOf(w, h, [argb](int, int) { return argb; });
 }

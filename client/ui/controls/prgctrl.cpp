@@ -9,26 +9,28 @@
 #include "client/ui/graphics/vector.h"
 
 
-CPrgCtrl::CPrgCtrl() : TStateTrigger<long>(-1)
+CPrgCtrlBase::CPrgCtrlBase() : TStateTrigger<long>(-1)
 {
     AddTrigger(this, false);
 }
 
-int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
+namespace {
+
+// Children 0 to 2 from the element, whose x, y and width are left as they
+// were.
+void LoadPrgChildren(CCtrl* ctrl, CMarkup& element)
 {
-    if (!CCtrl::LoadFromXml(element, parent))
-        return 0;
     std::u16string x = element.GetAttrib(u"x"), y = element.GetAttrib(u"y"), width = element.GetAttrib(u"width");
     // Child 0, the background, from the same element at the control's corner.
     element.SetAttrib(u"x", u"0");
     element.SetAttrib(u"y", u"0");
     ZRef<CImgCtrl> background = new CImgCtrl();
-    background->LoadFromXml(element, this);
+    background->LoadFromXml(element, ctrl);
     // Child 1 holds the bar's rectangle, drawn by the bar layers.
     int bl = XmlGetAttribInt(element, u"bar_left"), bt = XmlGetAttribInt(element, u"bar_top");
     int bw = XmlGetAttribInt(element, u"bar_width"), bh = XmlGetAttribInt(element, u"bar_height");
     ZRef<CImgCtrl> bar = new CImgCtrl();
-    if (bar->Create(this, {bl, bt, bl + bw, bt + bh}, 0, -1, PANE_NO_MOUSE | PANE_NO_FOCUS))
+    if (bar->Create(ctrl, {bl, bt, bl + bw, bt + bh}, 0, -1, PANE_NO_MOUSE | PANE_NO_FOCUS))
         if (ZRef<COBGraphCanvas> c = MakeClearCanvas(bw, bh)) {
             bar->GetLayer()->AddCanvas(c, 0, true);
             bar->RestoreLayerGeometry();
@@ -41,37 +43,113 @@ int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
         if (bh >= bw)
             element.SetAttrib(u"valign", u"b");
         ZRef<CTxtCtrl> number = new CTxtCtrl();
-        number->LoadFromXml(element, this);
+        number->LoadFromXml(element, ctrl);
         element.SetAttrib(u"valign", valign);
     }
     element.SetAttrib(u"x", x);
     element.SetAttrib(u"y", y);
     element.SetAttrib(u"width", width);
-    SetRange(XmlGetAttribInt(element, u"max"));
+}
+
+// The bar image of state i from item i of "imgpath_bar"; false when empty.
+bool LoadPrgBarStates(TStateMachine<long>& machine, CMarkup& element)
+{
     std::u16string bars = XmlGetAttrib(element, u"imgpath_bar");
-    if (!bars.empty()) {
-        long state = 0;
-        for (size_t b = 0;; ++state) {
-            size_t e = bars.find(u';', b);
-            SetStateData(state, new IMGSTATEDATA(bars.substr(b, e == std::u16string::npos ? e : e - b)));
-            if (e == std::u16string::npos)
-                break;
-            b = e + 1;
-        }
-        SetState(0);
+    if (bars.empty())
+        return false;
+    long state = 0;
+    for (size_t b = 0;; ++state) {
+        size_t e = bars.find(u';', b);
+        machine.SetStateData(state, new IMGSTATEDATA(bars.substr(b, e == std::u16string::npos ? e : e - b)));
+        if (e == std::u16string::npos)
+            break;
+        b = e + 1;
     }
+    return true;
+}
+
+} // namespace
+
+int CPrgCtrlBase::LoadFromXml(CMarkup& element, CPane* parent)
+{
+    if (!CCtrl::LoadFromXml(element, parent))
+        return 0;
+    LoadPrgChildren(this, element);
+    SetRange(XmlGetAttribInt(element, u"max"));
+    if (LoadPrgBarStates(*this, element))
+        SetState(0);
     if (COBGraphCanvas* h = PaneImage(XmlGetAttrib(element, u"highlight"), this))
         m_highlightImage = h;
     m_reverse = XmlGetAttribInt(element, u"reverse");
-    m_barWidth = bw;
     return 1;
 }
 
-void CPrgCtrl::OnStateChanged(TStateTrigger<long>*, long state)
+void CPrgCtrlBase::OnStateChanged(TStateTrigger<long>*, long state)
 {
     IMGSTATEDATA* d = GetStateData<IMGSTATEDATA>(state);
     m_barImage = d ? PaneImage(d->path, this) : nullptr;
     Draw();
+}
+
+void CPrgCtrlBase::SetHighlight(std::int32_t amount)
+{
+    m_highlight = amount;
+    Draw();
+}
+
+void CPrgCtrlBase::SetActive(int active)
+{
+    CCtrl::SetActive(active);
+    for (IOBPaneLayer* l : {m_barLayer.get(), m_highlightLayer.get()})
+        if (l)
+            l->SetSuppressed(!active);
+}
+
+bool CPrgCtrlBase::BeginDraw(int& w, int& h, bool& horizontal)
+{
+    CPane* bar = GetChildByIndex(1);
+    if (!m_barImage || !bar || !bar->GetLayer())
+        return false;
+    PANERECT r = bar->GetRect();
+    w = r.right - r.left;
+    h = r.bottom - r.top;
+    horizontal = h < w;
+    if (!m_barLayer) {
+        m_barLayer = MakeLayerUnder(bar->GetLayer(), 0, 0, w, h);
+        m_highlightLayer = MakeLayerUnder(bar->GetLayer(), 0, 0, w, h);
+    }
+    if (!m_barLayer || !m_highlightLayer)
+        return false;
+    int length = horizontal ? w : h;
+    long long fill = m_max && m_pos ? static_cast<long long>(length) * m_pos / m_max : 0;
+    m_fill = static_cast<int>(fill);
+    m_barLayer->ClearCanvases();
+    m_highlightLayer->ClearCanvases();
+    return true;
+}
+
+void CPrgCtrlBase::UpdateNumber(std::int32_t value)
+{
+    auto* number = GetChild<CTxtCtrl>(2);
+    if (!number)
+        return;
+    number->CountTo(value);
+    if (m_highlightLayer && m_highlight && m_highlightTextColor) {
+        m_savedTextColor = number->m_fontColor;
+        number->SetFontColor(m_highlightTextColor);
+    } else if (m_savedTextColor) {
+        number->SetFontColor(m_savedTextColor);
+    }
+}
+
+// ------------------------------------------------------------- CPrgCtrl
+
+int CPrgCtrl::LoadFromXml(CMarkup& element, CPane* parent)
+{
+    if (!CPrgCtrlBase::LoadFromXml(element, parent))
+        return 0;
+    m_barWidth = XmlGetAttribInt(element, u"bar_width");
+    return 1;
 }
 
 void CPrgCtrl::SetRange(std::int32_t max)
@@ -99,12 +177,6 @@ void CPrgCtrl::SetShownNumber(std::int32_t n)
     Draw();
 }
 
-void CPrgCtrl::SetHighlight(std::int32_t amount)
-{
-    m_highlight = amount;
-    Draw();
-}
-
 void CPrgCtrl::ResetTextColor()
 {
     m_savedTextColor = 0xFFFFFFFFu;
@@ -124,35 +196,15 @@ void CPrgCtrl::SetBarLength(int length)
         m_barLayer->ClearCanvases();
 }
 
-void CPrgCtrl::SetActive(int active)
-{
-    CCtrl::SetActive(active);
-    for (IOBPaneLayer* l : {m_barLayer.get(), m_highlightLayer.get()})
-        if (l)
-            l->SetSuppressed(!active);
-}
-
 void CPrgCtrl::Draw()
 {
-    CPane* bar = GetChildByIndex(1);
-    if (!m_barImage || !bar || !bar->GetLayer())
-        return;
-    PANERECT r = bar->GetRect();
-    int w = r.right - r.left, h = r.bottom - r.top;
-    bool horizontal = h < w;
-    if (!m_barLayer) {
-        m_barLayer = MakeLayerUnder(bar->GetLayer(), 0, 0, w, h);
-        m_highlightLayer = MakeLayerUnder(bar->GetLayer(), 0, 0, w, h);
-    }
-    if (!m_barLayer || !m_highlightLayer)
+    int w, h;
+    bool horizontal;
+    if (!BeginDraw(w, h, horizontal))
         return;
     int length = horizontal ? w : h;
-    long long fill = m_max && m_pos ? static_cast<long long>(length) * m_pos / m_max : 0;
-    m_fill = static_cast<int>(fill);
     // The layer draws its canvas over its whole size, so the canvas holds
     // the filled part only and the layer's size follows the fill.
-    m_barLayer->ClearCanvases();
-    m_highlightLayer->ClearCanvases();
     int cw = horizontal ? m_fill : w, ch = horizontal ? h : m_fill;
     if (ZRef<COBGraphCanvas> c = MakeClearCanvas(cw, ch)) {
         TileImage(c, m_barImage, 0, 0, m_fill, horizontal);
@@ -191,21 +243,7 @@ void CPrgCtrl::Draw()
         SetTimer(kTimerPrgNumber, m_time, 0);
     } else {
         KillTimer(kTimerPrgNumber);
-        UpdateNumber();
-    }
-}
-
-void CPrgCtrl::UpdateNumber()
-{
-    auto* number = GetChild<CTxtCtrl>(2);
-    if (!number)
-        return;
-    number->CountTo(m_shown);
-    if (m_highlightLayer && m_highlight && m_highlightTextColor) {
-        m_savedTextColor = number->m_fontColor;
-        number->SetFontColor(m_highlightTextColor);
-    } else if (m_savedTextColor) {
-        number->SetFontColor(m_savedTextColor);
+        UpdateNumber(m_shown);
     }
 }
 
@@ -213,7 +251,7 @@ void CPrgCtrl::OnTimer(std::int32_t id, std::uint32_t value)
 {
     if (id == kTimerPrgNumber) {
         KillTimer(kTimerPrgNumber);
-        UpdateNumber();
+        UpdateNumber(m_shown);
         return;
     }
     CCtrl::OnTimer(id, value);

@@ -5,6 +5,7 @@
 #include "client/core/app/pack.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/samplescreen.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/blit.h"
@@ -171,6 +172,13 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         ZRef<CSampleScreen> screen = new CSampleScreen();
         ASSERT_EQ(LoadLayout(screen, u"xml\\_sample.xml", pm->GetRoot(), 0, -1, 0), 1);
         EXPECT_EQ(screen->GetRect(), (PANERECT {0, 0, 640, 400}));
+        // The name field takes the focus on loading; its blinking caret is
+        // kept out of the still pictures below.
+        ASSERT_NE(screen->Field(CSampleScreen::kName), nullptr);
+        EXPECT_EQ(pm->GetFocus(), screen->Field(CSampleScreen::kName));
+        EXPECT_TRUE(screen->Field(CSampleScreen::kAmount)->IsNumberMode());
+        EXPECT_TRUE(screen->Field(CSampleScreen::kPassword)->IsPassword());
+        screen->SetFocus();
         device.graph->Tick();
         device.graph->Render();
         std::vector<std::uint32_t> shown = device.ReadBack();
@@ -196,6 +204,10 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
             // The pager on page 1 of 3: previous disabled.
             {"sample/pager_off.bmp", "+450+224"},
             {"sample/next.bmp", "+474+224"},
+            // The frames of the three empty text fields.
+            {"sample/field.bmp", "+10+20"},
+            {"sample/field.bmp", "+10+50"},
+            {"sample/field.bmp", "+10+80"},
             // The scroll bar: the track, the step buttons, a thumb of
             // 152 x 10 / 25 rows at the top of the track (its end rows show
             // the track).
@@ -257,6 +269,33 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         ASSERT_NE(pager, nullptr);
         ASSERT_NE(pager->GetChild<CTxtCtrl>(2), nullptr);
         EXPECT_EQ(pager->GetChild<CTxtCtrl>(2)->GetText(), u"1/3");
+
+        // The fields through window messages: a click focuses the name
+        // field, characters type into it; the right-click menu copies it and
+        // pastes it into the (cleared) field again.
+        CEditCtrl* name = screen->Field(CSampleScreen::kName);
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 30));
+        EXPECT_EQ(pm->GetFocus(), name);
+        for (char16_t c : std::u16string(u"Kim 감독"))
+            pm->OnWindowMessage(WM_CHAR, c, 0);
+        EXPECT_EQ(name->GetText(), u"Kim 감독");
+        static std::vector<int> s_rows;
+        static std::vector<std::u16string> s_items;
+        s_rows = {CSampleScreen::kMenuCopyName, CSampleScreen::kMenuClear, CSampleScreen::kMenuPasteName};
+        CSampleScreen::SetMenuOpener([](CPane*, int, int, std::vector<std::u16string> const& items) {
+            s_items = items;
+            int row = s_rows.front();
+            s_rows.erase(s_rows.begin());
+            return row;
+        });
+        pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
+        EXPECT_EQ(s_items.size(), 3u);
+        pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
+        EXPECT_EQ(name->GetText(), u"");
+        pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
+        EXPECT_EQ(name->GetText(), u"Kim 감독");
+        CSampleScreen::SetMenuOpener(nullptr);
         delete CPaneMan::Published();
         CFontWrapMan::GetInstance()->Sweep(1);
         delete CTimerMan::Published();

@@ -2,7 +2,9 @@
 // layout is loaded; the scroll bar follows the list's page.
 #include "client/ui/controls/samplescreen.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/sbctrl.h"
 #include "client/ui/controls/starctrl.h"
@@ -14,7 +16,14 @@ CPane* MakePager()
 {
     return new PPrevNext();
 }
+
+CSampleScreen::MenuOpener g_menuOpener = nullptr;
 } // namespace
+
+void CSampleScreen::SetMenuOpener(MenuOpener opener)
+{
+    g_menuOpener = opener;
+}
 
 CSampleScreen::CSampleScreen()
 {
@@ -47,6 +56,8 @@ void CSampleScreen::OnLayoutLoaded()
         stars->SetStars(5, 1);
     if (auto* stars = GetChild<CStarCtrl>(kMiniStars))
         stars->SetStars(7, 0);
+    if (CEditCtrl* amount = Field(kAmount))
+        amount->SetNumberMode();
     UpdateAll();
     int buttons = CountDescendants<CBtnCtrl>(false);
     LogInfo("[CSampleScreen] %d buttons, a list of %d items on %d pages, progress %d of %d, %d half stars", buttons,
@@ -80,4 +91,39 @@ int CSampleScreen::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     if (m_scrollBar && list && list->Rows() > 0 && FindPaneByID(id) == m_scrollBar.get())
         list->SetPage(m_scrollBar->GetPosition() / list->Rows());
     return 0;
+}
+
+CEditCtrl* CSampleScreen::Field(int index)
+{
+    return GetChild<CEditCtrl>(index);
+}
+
+int CSampleScreen::OnRButtonDown(SInputEvent& e)
+{
+    if (!g_menuOpener)
+        return TAutoPrevNextCtrl<CSelCtrl, CPane>::OnRButtonDown(e);
+    int row = g_menuOpener(this, e.x, e.y, {u"Copy name", u"Paste name", u"Clear fields"});
+    OnMenuChoice(row);
+    return 1;
+}
+
+void CSampleScreen::OnMenuChoice(int row)
+{
+    CEditCtrl* name = Field(kName);
+    switch (row) {
+    case kMenuCopyName:
+        if (name && !name->GetText().empty())
+            CClientApp::CopyTextToClipboard(name->GetText());
+        break;
+    case kMenuPasteName:
+        if (name)
+            name->SetText(CClientApp::GetClipboardText(), 0);
+        break;
+    case kMenuClear:
+        for (int i : {kName, kPassword, kAmount})
+            if (CEditCtrl* f = Field(i))
+                f->SetText(u"", 0);
+        break;
+    default: break;
+    }
 }

@@ -1,22 +1,40 @@
 #pragma once
 // The sample screen that run.sh shows until the login screen exists: the
 // sample layout with its buttons, check box, progress bar, stars and a
-// 25-item list paged by a pager and followed by a scroll bar.
+// 25-item list paged by a pager and followed by a scroll bar, a name, a
+// password and an amount field, and a right-click menu.
 #include "client/ui/controls/selctrl.h"
 
+#include <string>
+#include <vector>
+
 class CSbCtrlImpl;
+class CEditCtrl;
 
 class CSampleScreen : public TAutoPrevNextCtrl<CSelCtrl, CPane> {
 public:
     static constexpr int kItems = 25;
     // Child indexes of the layout's controls.
     enum : int { kButton = 5, kCheck = 6, kProgress = 7, kStars = 8, kMiniStars = 9, kList = 10, kPager = 11 };
+    enum : int { kName = 15, kPassword = 16, kAmount = 17 };
+    // The right-click menu's rows.
+    enum : int { kMenuCopyName = 0, kMenuPasteName, kMenuClear };
+
+    // Menus live above the controls; the program hands in how one opens:
+    // the chosen row of items shown at (x, y) of the anchor, -1 for none.
+    using MenuOpener = int (*)(CPane* anchor, int x, int y, std::vector<std::u16string> const& items);
+    static void SetMenuOpener(MenuOpener opener);
 
     CSampleScreen();
     void OnLayoutLoaded() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     int OnChildListUpdated(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnRButtonDown(SInputEvent& e) override;
+    // What a menu row does.
+    void OnMenuChoice(int row);
+
+    CEditCtrl* Field(int index);
 
     CSelCtrl* List() { return GetChild<CSelCtrl>(kList); }
     CSbCtrlImpl* ScrollBar() const { return m_scrollBar.get(); }

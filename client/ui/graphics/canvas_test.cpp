@@ -211,39 +211,28 @@ std::vector<std::uint8_t> Write(COBGraphCanvas* c)
     return out;
 }
 
-std::uint32_t Pixel(COBGraphCanvas* c, int x, int y)
-{
-    ZRef<COBGraphCanvas> one = new COBGraphCanvas();
-    one->Create(1, 1, 0, OBKIND_A8R8G8B8);
-    Blt(one, 0, 0, c, OBBLT_COPY, 1, 1, x, y, 1, 1);
-    int pitch;
-    std::uint32_t v = *reinterpret_cast<std::uint32_t*>(one->TileAt(0, 0)->Lock(&pitch));
-    one->TileAt(0, 0)->Unlock(nullptr);
-    return v;
-}
-
 TEST(CanvasFile, ReadsWhatAnIndependentWriterWrote)
 {
     auto bytes = PythonFixture("canvas(3, 2, 2, 0, pixels=[0xff010203, 0x80ffffff, 0, 1, 2, 0xffabcdef])");
     ZRef<COBGraphCanvas> c = new COBGraphCanvas();
     ASSERT_EQ(Read(c, bytes), 0u);
     EXPECT_EQ(c->GetWidth(), 3);
-    EXPECT_EQ(Pixel(c, 0, 0), 0xff010203u);
-    EXPECT_EQ(Pixel(c, 1, 0), 0x80ffffffu);
-    EXPECT_EQ(Pixel(c, 2, 1), 0xffabcdefu);
+    EXPECT_EQ(CanvasPixel(c, 0, 0), 0xff010203u);
+    EXPECT_EQ(CanvasPixel(c, 1, 0), 0x80ffffffu);
+    EXPECT_EQ(CanvasPixel(c, 2, 1), 0xffabcdefu);
     EXPECT_EQ(Write(c), bytes);  // and writes the same bytes back
 
     // 16-bit kinds, a reduced level, and a width of more than one byte.
     bytes = PythonFixture("canvas(300, 3, 513, 1, pixels=[0xF800] * 150 * 2)");
     ASSERT_EQ(Read(c, bytes), 0u);
     EXPECT_EQ(c->GetLevel(), 1);
-    EXPECT_EQ(Pixel(c, 299, 2), 0xfff80000u);
+    EXPECT_EQ(CanvasPixel(c, 299, 2), 0xfff80000u);
     EXPECT_EQ(Write(c), bytes);
 
     bytes = PythonFixture("canvas(5, 4, 1, 0)");  // no pixels
     ASSERT_EQ(Read(c, bytes), 0u);
     EXPECT_EQ(c->GetHeight(), 4);
-    EXPECT_EQ(Pixel(c, 4, 3), 0u);
+    EXPECT_EQ(CanvasPixel(c, 4, 3), 0u);
 }
 
 TEST(CanvasFile, BadFilesGiveTheErrorAndAnEmptyCanvas)
@@ -297,7 +286,7 @@ TEST(CanvasFile, SamePixelsWhateverTheTilesOfEitherMachine)
         for (int x = 0; x < 150; x += 11) {
             std::uint16_t want = obblit::A8ToA4(0xff000000u | static_cast<std::uint32_t>(x - x % 3) << 16 |
                                                 static_cast<std::uint32_t>(y) << 8);
-            ASSERT_EQ(Pixel(c, x, y), obblit::A4ToA8(want)) << x << "," << y;
+            ASSERT_EQ(CanvasPixel(c, x, y), obblit::A4ToA8(want)) << x << "," << y;
         }
     EXPECT_EQ(Write(c), saved);
 }
@@ -312,8 +301,8 @@ TEST(CanvasBmp, ReadsWhatImageMagickWrote)
     ZRef<COBGraphCanvas> c = new COBGraphCanvas();
     c->Create(5, 3, 0, OBKIND_A8R8G8B8);
     ASSERT_TRUE(c->LoadBmp(wide.c_str()));
-    EXPECT_EQ(Pixel(c, 4, 0), 0xffc86432u);  // rows come top-down
-    EXPECT_EQ(Pixel(c, 0, 2), 0xff0a141eu);
+    EXPECT_EQ(CanvasPixel(c, 4, 0), 0xffc86432u);  // rows come top-down
+    EXPECT_EQ(CanvasPixel(c, 0, 2), 0xff0a141eu);
     ZRef<COBGraphCanvas> other = new COBGraphCanvas();
     other->Create(6, 3, 0, OBKIND_A8R8G8B8);
     EXPECT_FALSE(other->LoadBmp(wide.c_str()));  // another size

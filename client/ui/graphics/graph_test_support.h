@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the module's tests: a window, the device and an initialised
 // graph, the back buffer read back, the animation clock moved by hand.
+#include "client/ui/graphics/blit.h"
+#include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/graph_device.h"
 #include "platform/base/clocks.h"
@@ -80,3 +82,15 @@ public:
 private:
     unsigned long long m_offset = 0;
 };
+
+// One pixel of a canvas as ARGB, read through a copy into an 8-bit canvas.
+inline std::uint32_t CanvasPixel(COBGraphCanvas* c, int x, int y)
+{
+    ZRef<COBGraphCanvas> one = new COBGraphCanvas();
+    one->Create(1, 1, 0, OBKIND_A8R8G8B8);
+    Blt(one, 0, 0, c, OBBLT_COPY, 1, 1, x, y, 1, 1);
+    int pitch;
+    std::uint32_t v = *reinterpret_cast<std::uint32_t*>(one->TileAt(0, 0)->Lock(&pitch));
+    one->TileAt(0, 0)->Unlock(nullptr);
+    return v;
+}

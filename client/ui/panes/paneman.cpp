@@ -64,15 +64,18 @@ CEditCtrl* CPaneMan::GetFocusedEdit() const
     return dynamic_cast<CEditCtrl*>(m_focus);
 }
 
+bool CPaneMan::IsKeyDown(int vk) const
+{
+    SHORT s = m_keyState ? m_keyState(vk) : GetAsyncKeyState(vk);
+    return (s & 0x8000) != 0;
+}
+
 // -------------------------------------------------------- window messages
 
 SInputEvent CPaneMan::BuildInputEvent(UINT message, WPARAM wParam, LPARAM lParam)
 {
     SInputEvent e;
-    auto down = [&](int vk) {
-        SHORT s = m_keyState ? m_keyState(vk) : GetAsyncKeyState(vk);
-        return (s & 0x8000) != 0;
-    };
+    auto down = [&](int vk) { return IsKeyDown(vk); };
     std::uint32_t m = 0;
     m |= down(VK_MENU) ? std::uint32_t(IEM_ALT) : 0u;
     m |= down(VK_SHIFT) ? std::uint32_t(IEM_SHIFT) : 0u;

@@ -73,6 +73,8 @@ public:
     // (milliseconds) the manager reads; tests replace them.
     void SetKeyStateQuery(std::function<SHORT(int)> q) { m_keyState = std::move(q); }
     void SetClock(std::function<DWORD()> c) { m_clock = std::move(c); }
+    // The asynchronous key state of a virtual key (through the query above).
+    bool IsKeyDown(int vk) const;
 
 private:
     bool MigrationPending() const { return m_migrationPending && m_migrationPending(); }

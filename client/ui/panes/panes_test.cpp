@@ -375,9 +375,12 @@ TEST_F(PaneTest, FocusFollowsClicksAndTabButNotNonFocusAreas)
     EXPECT_EQ(pm->GetFocus(), e1);
     Key(WM_KEYDOWN, VK_TAB);
     EXPECT_EQ(pm->GetFocus(), e2);
-    // Input-method messages go to the focused edit control.
+    // Input-method messages go to the focused edit control only.
+    e1->SetMaxText(8);
+    e2->SetMaxText(8);
     pm->OnWindowMessage(WM_CHAR, u'x', 0);
-    EXPECT_EQ(e2->ImeMessageCount(), 1);
+    EXPECT_EQ(e2->GetText(), u"x");
+    EXPECT_EQ(e1->GetText(), u"");
 }
 
 TEST_F(PaneTest, AwaitedRepliesBlockInputUntilReplyOrTimeOut)

@@ -35,6 +35,8 @@ box sample/row_on.bmp 150 18 '#406020' '#a0e060'
 box sample/prev.bmp 20 18 '#2d4f86' '#9cc2ff' '<'
 box sample/next.bmp 20 18 '#2d4f86' '#9cc2ff' '>'
 box sample/pager_off.bmp 20 18 '#505050' '#808080'
+# Text fields: the frame under each edit.
+box sample/field.bmp 150 20 '#f0f0f0' '#6080b0'
 # Progress bar: its background and the tile of the bar.
 box sample/prg_bg.bmp 164 20 '#101820' '#6080b0'
 convert -size 8x12 gradient:'#80ff80'-'#208020' -type TrueColor BMP3:sample/prg_bar.bmp

@@ -1,0 +1,136 @@
+// An edit control fed by a real X server: xdotool clicks, types and presses
+// keys, and xclip offers the clipboard, into a window of this test program
+// run again under Xvfb, whose window messages go through the pane manager.
+#include "client/ui/controls/editctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/text/text_test_support.h"
+#include "platform/base/utf.h"
+#include "platform/window/xvfb_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string g_lastText;
+
+LRESULT EditWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    CPaneMan* pm = CPaneMan::Published();
+    if (pm)
+        pm->OnWindowMessage(m, wp, lp);
+    if (auto* edit = pm ? dynamic_cast<CEditCtrl*>(pm->GetFocus()) : nullptr) {
+        std::string text = platform::Utf16ToUtf8(edit->GetText());
+        if (text != g_lastText) {
+            g_lastText = text;
+            std::printf("text=[%s]\n", text.c_str());
+            std::fflush(stdout);
+        }
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+class EditOnX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("ob2_edit_x11_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        display = StartXvfb(xvfb);
+    }
+    void TearDown() override
+    {
+        for (pid_t* p : {&helper, &xclip})
+            if (*p > 0) {
+                kill(*p, SIGKILL);
+                waitpid(*p, nullptr, 0);
+            }
+        StopProcess(xvfb);
+        fs::remove_all(dir);
+    }
+    // Runs a tool against the display and waits for it.
+    bool Tool(std::vector<std::string> argv)
+    {
+        pid_t p = SpawnProgram(std::move(argv), {"DISPLAY=" + display}, (dir / "tool.txt").string());
+        return p > 0 && WaitForProcess(p, 20s) == 0;
+    }
+    bool WaitForOutput(std::string const& text)
+    {
+        auto until = std::chrono::steady_clock::now() + 20s;
+        while (ReadTextFile(output).find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    fs::path dir;
+    std::string display, output;
+    pid_t xvfb = 0, helper = 0, xclip = 0;
+};
+
+} // namespace
+
+// The windowed program: an edit of 12 bytes across the top of a window that
+// covers the whole (small) screen, until the window closes or 60 s pass.
+TEST(EditOnXHelper, Run)
+{
+    if (!std::getenv("OB2_EDIT_X11_HELPER"))
+        GTEST_SKIP() << "runs only as the windowed program of the EditOnX tests";
+    TextTestRegion region("korea");
+    GraphDevice device;
+    ASSERT_EQ(device.initResult, D3D_OK);
+    CPaneMan* pm = CPaneMan::GetInstance();
+    ASSERT_TRUE(pm->CreateRoot());
+    ZRef<CEditCtrl> edit = new CEditCtrl();
+    CMarkup m(u"<edt x='0' y='0' width='1024' height='200' visible='1' max_text='12'/>");
+    ASSERT_TRUE(m.FindElem());
+    ASSERT_EQ(edit->LoadFromXml(m, pm->GetRoot()), 1);
+    HWND w = CreateWindowExW(0, u"edit", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, EditWindowProc, nullptr);
+    ASSERT_TRUE(IsWindow(w));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    auto until = std::chrono::steady_clock::now() + 60s;
+    MSG msg;
+    while (std::chrono::steady_clock::now() < until && IsWindow(w)) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, 1))
+            DispatchMessageW(&msg);
+        std::this_thread::sleep_for(5ms);
+    }
+    edit->Close();
+    delete CPaneMan::Published();
+    delete CTimerMan::Published();
+    delete CCanvasLib::Published();
+}
+
+TEST_F(EditOnX, ClicksTypingKeysAndPasteFromAnotherProgram)
+{
+    if (display.empty() || access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/xclip", X_OK) != 0)
+        GTEST_SKIP() << "no Xvfb, xdotool or xclip";
+    output = (dir / "helper.txt").string();
+    helper = SpawnProgram({"/proc/self/exe", "--gtest_filter=EditOnXHelper.Run"},
+                          {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "OB2_EDIT_X11_HELPER=1"}, output);
+    ASSERT_GT(helper, 0);
+    ASSERT_TRUE(WaitForOutput("ready")) << ReadTextFile(output);
+    // The click focuses the edit; characters, Left, BackSpace and Ctrl+V
+    // come as X events through SDL.
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "mousemove", "40", "10", "click", "1"}));
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "type", "--delay", "30", "abcd"}));
+    ASSERT_TRUE(WaitForOutput("text=[abcd]")) << ReadTextFile(output);
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "--delay", "30", "Left", "BackSpace"}));
+    ASSERT_TRUE(WaitForOutput("text=[abd]")) << ReadTextFile(output);
+    std::string in = (dir / "clip.txt").string();
+    std::ofstream(in, std::ios::binary) << "xyz";
+    xclip = SpawnProgram({"/usr/bin/xclip", "-quiet", "-i", "-selection", "clipboard"}, {"DISPLAY=" + display},
+                         (dir / "xclip.txt").string(), in);
+    ASSERT_GT(xclip, 0);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "ctrl+v"}));
+    EXPECT_TRUE(WaitForOutput("text=[abxyzd]")) << ReadTextFile(output);
+}
