@@ -18,7 +18,7 @@ PKGS=(
   ffmpeg sox lame mpg123
   iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils
   imagemagick libpixman-1-dev
-  libsquish-dev libeigen3-dev python3-numpy python3-scipy libpng-dev
+  libsquish-dev libeigen3-dev python3-numpy python3-scipy libpng-dev python3-lxml
   sqlite3 libsqlite3-dev
   glslang-tools mingw-w64-common
 )
