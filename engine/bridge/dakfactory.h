@@ -55,6 +55,7 @@ public:
     // The window procedure in force: the client's outside a match.
     void SetMatchDisplay(bool inMatch) { m_inMatch = inMatch; }
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static void GoToFrontEnd();
     char const* CrossgateAddress() const { return m_crossgate; }
     char const* RelayAddress() const { return m_relay; }
     std::int32_t RelayPort() const { return m_relayPort; }
