@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/main/loading.h"
-#include "engine/platform/data/datafile.h"
-#include "engine/platform/data/shellpaths.h"
-#include "engine/platform/settings/settings.h"
+#include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/shell/shell.h"
-#include "engine/platform/sys/filesys.h"
-#include "platform/paths/paths.h"
 #include "tools/shapewriter/shapewriter.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,17 +51,7 @@ std::uint32_t Clock() { return g_clock; }
 class LoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
-    root_ = CreateTemporaryFolder("ob2_loading");
-    ASSERT_FALSE(root_.empty());
-    fs::current_path(root_);
-    setenv("OB2_DOCUMENTS_DIR", root_.c_str(), 1);
-    block_.assign(0x23000 / 8, 0);
-    Settings::Instance().Shutdown();
-    Settings::Instance().Init(Settings::kEngineEntries, block_.data(), 0x23000, &OrbaZorvakFileLoader::Instance());
-    FILESYS_init(0, 0, 0);
-    SHELL_forgetSaveFolder();
-    SHELL_initDirectories();
+    ASSERT_TRUE(folder_.Open("ob2_loading"));
     // Frame 200 x 16 placed at (30, 40), bar 180 x 17 at (-5, 600).
     Picture("data2/gui/loading/loading_frame", 200, 16, 30, 40);
     Picture("data2/gui/loading/loading_bar", 180, 17, -5, 600);
@@ -84,10 +66,7 @@ class LoadingTest : public ::testing::Test {
     if (g_loading.active) MAIN_loadingClose();
     MAIN_setLoadingDraw(nullptr);
     MAIN_setLoadingClock(nullptr);
-    FILESYS_shutdown();
-    Settings::Instance().Shutdown();
-    fs::current_path(saved_);
-    fs::remove_all(root_);
+    folder_.Close();
   }
   // A shape file whose first image record is w x h at (x, y).
   void Picture(const std::string& name, int w, int h, int x, int y) {
@@ -100,9 +79,7 @@ class LoadingTest : public ::testing::Test {
     const std::uint32_t record = file[20] | file[21] << 8 | file[22] << 16 | std::uint32_t(file[23]) << 24;
     const std::uint32_t position = (std::uint32_t(x) & 0xFFF) | (std::uint32_t(y) & 0xFFF) << 12;
     for (int i = 0; i < 4; ++i) file[record + 12 + i] = std::uint8_t(position >> (8 * i));
-    fs::create_directories((fs::path(root_) / (name + ".fsh")).parent_path());
-    std::ofstream(fs::path(root_) / (name + ".fsh"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    folder_.Put(name + ".fsh", std::string(file.begin(), file.end()));
   }
   void OpenBar() {
     const LoadingTextBox box{327, 557, 14, 370, 110};
@@ -116,9 +93,7 @@ class LoadingTest : public ::testing::Test {
     MAIN_loadingRefresh();
     return draw_.Images();
   }
-  fs::path saved_;
-  std::string root_;
-  std::vector<std::uint64_t> block_;
+  EngineDataFolder folder_;
   RecordingDraw draw_;
 };
 

@@ -74,11 +74,13 @@ std::string ExpectString(const char* key, const char* want) {
     std::_Exit(3);
   }
   if (s.sampleData) {
-    const fs::path from(OB2_ENGINE_SAMPLE_DATA);
-    fs::copy(from / "data", fs::path(root) / "data", fs::copy_options::recursive);
-    fs::copy(from / "data2", fs::path(root) / "data2", fs::copy_options::recursive);
+    // What the build made from the sample data, and the files it copies as
+    // they stand (the main job's client empties the installed "data/").
+    const fs::path built(OB2_ENGINE_SAMPLE_DATA), source(OB2_ENGINE_SAMPLE_SOURCE);
+    fs::copy(built / "data2", fs::path(root) / "data2", fs::copy_options::recursive);
+    fs::copy(source / "data", fs::path(root) / "data", fs::copy_options::recursive);
     for (const char* ini : {"situation.ini", "user.ini", "gui.ini", "locale_kor.ini", "locale_eng.ini"})
-      fs::copy_file(from / ini, fs::path(root) / ini);
+      fs::copy_file(source / ini, fs::path(root) / ini);
   }
   for (const auto& f : s.files) {
     fs::create_directories((fs::path(root) / f.first).parent_path());
@@ -141,7 +143,7 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     }
     f += Expect(g_mainMotionArchive != 0, "motion archive not open");
     f += Expect(DATAFILE_manager().bigfiles[0] != 0, "the listed archive is not open");
-    f += ExpectInt("CHANGELIST_NUMBER", 20261217);
+    f += ExpectInt("CHANGELIST_NUMBER", 20261217);  // data/cl.bin
     f += ExpectString("ISO_TYPE", "kor");
     f += ExpectString("OPTIONS/DEFAULT_TEXT_LANGUAGE", "kor");
     f += ExpectString("OPTIONS/TEXT_LANGUAGE", "kor");

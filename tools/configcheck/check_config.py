@@ -66,13 +66,13 @@ def variant(rng, base_keys):
                 if rng.random() > 0.08:
                     e.set("value", rng.choice(values))
                 if rng.random() < 0.1:
-                    c = etree.SubElement(e, "key", name="child_of_key", value="never")
+                    etree.SubElement(e, "key", name="child_of_key", value="never")
             elif r < 0.75 and depth < 5:
                 e = etree.SubElement(parent, "group")
                 if rng.random() > 0.08:
                     e.set("id", rng.choice(ids))
                 fill(e, depth + 1)
-            elif r < 0.9:
+            elif r < 0.9 and depth < 5:
                 e = etree.SubElement(parent, rng.choice(["other", "Key", "GROUP", "keys"]))
                 fill(e, depth + 1)
             else:

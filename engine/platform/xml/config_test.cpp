@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/data/datafile.h"
-#include "engine/platform/data/shellpaths.h"
-#include "engine/platform/settings/settings.h"
-#include "engine/platform/sys/filesys.h"
+#include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/xml/config.h"
 #include "engine/platform/xml/scenexml.h"
-#include "platform/paths/paths.h"
 
 namespace fs = std::filesystem;
 using GWLAB::Config;
@@ -180,32 +176,13 @@ TEST(SceneXmlTest, WalksChildrenSiblingsAndAttributes) {
 class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
-    root_ = CreateTemporaryFolder("ob2_config");
-    ASSERT_FALSE(root_.empty());
-    fs::current_path(root_);
-    setenv("OB2_DOCUMENTS_DIR", root_.c_str(), 1);
-    const std::size_t size = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
-    block_.assign(size / 8 + 1, 0);
-    Settings::Instance().Shutdown();
-    Settings::Instance().Init(Settings::kEngineEntries, block_.data(), size, &OrbaZorvakFileLoader::Instance());
-    FILESYS_init(0, 0, 0);
-    SHELL_forgetSaveFolder();
-    SHELL_initDirectories();
+    ASSERT_TRUE(folder_.Open("ob2_config"));
+    root_ = folder_.Root();
   }
-  void TearDown() override {
-    FILESYS_shutdown();
-    Settings::Instance().Shutdown();
-    fs::current_path(saved_);
-    fs::remove_all(root_);
-  }
-  void Put(const std::string& path, const std::string& text) {
-    fs::create_directories((fs::path(root_) / path).parent_path());
-    std::ofstream(fs::path(root_) / path, std::ios::binary) << text;
-  }
-  fs::path saved_;
+  void TearDown() override { folder_.Close(); }
+  void Put(const std::string& path, const std::string& text) { folder_.Put(path, text); }
+  EngineDataFolder folder_;
   std::string root_;
-  std::vector<std::uint64_t> block_;
 };
 
 TEST_F(ConfigFileTest, ReadsTheFileAndPrefersTheOverrideFolder) {
