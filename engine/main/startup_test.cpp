@@ -134,9 +134,11 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     f += Expect(SHELL_mainWindow() != nullptr, "no main window");
     for (const MAIN_DataFile& d : g_mainDataFiles) {
       f += Expect(d.buffer != nullptr && d.size > 0, std::string(d.logicalName) + " not loaded");
-      if (d.buffer && d.alignment)
-        f += Expect(reinterpret_cast<std::uintptr_t>(d.buffer) % d.alignment == 0,
-                    std::string(d.logicalName) + " not aligned");
+      // The three animation and skeleton images sit on 128-byte boundaries.
+      const bool aligned = std::strstr(d.logicalName, ".ebo") != nullptr;
+      f += Expect(aligned == (d.alignment == 128), std::string(d.logicalName) + " has the wrong alignment");
+      if (d.buffer && aligned)
+        f += Expect(reinterpret_cast<std::uintptr_t>(d.buffer) % 128 == 0, std::string(d.logicalName) + " not aligned");
       if (d.buffer)
         f += Expect(std::memcmp(d.buffer, "OB2 sample placeholder", 22) == 0,
                     std::string(d.logicalName) + " holds other bytes");

@@ -140,8 +140,8 @@ TEST(SceneXmlTest, RefusesBrokenAndTooDeepDocuments) {
       {"unclosed", "<r><key name='a' value='b'>", false},
       {"two roots", "<r/><s/>", false},
       {"text only", "hello", false},
-      {"at the depth limit", nested(SceneXml::kMaxDepth), true},
-      {"past the depth limit", nested(SceneXml::kMaxDepth + 1), false},
+      {"256 levels", nested(256), true},
+      {"257 levels", nested(257), false},
   };
   for (const Case& c : cases) {
     SceneXml doc;
