@@ -59,10 +59,14 @@ fi
 # Until the login screen exists the client shows the sample screen.
 export OB2_SAMPLE_SCREEN=${OB2_SAMPLE_SCREEN:-1}
 
+# The engine's start-up phases on its system channel.
+export PRINT_CHANNEL=${PRINT_CHANNEL:-system}
+
 # The portal's login argument (fields separated by '|').
 [ $# -gt 0 ] || set -- "1|ob2tester|1"
 status=0
-"$build/OB2Client" "$@" || status=$?
+# The program's folder is the current one: the engine finds its data there.
+(cd "$build" && exec ./OB2Client "$@") || status=$?
 echo "run.sh: OB2Client ended with code $status"
 echo "run.sh: test server log:"
 sed 's/^/  /' "$server_log"

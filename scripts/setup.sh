@@ -18,7 +18,7 @@ PKGS=(
   ffmpeg sox lame mpg123
   iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
   imagemagick libpixman-1-dev
-  libsquish-dev libeigen3-dev python3-numpy python3-scipy python3-crcmod libpng-dev gnuplot-nox
+  libsquish-dev libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
   glslang-tools mingw-w64-common
 )

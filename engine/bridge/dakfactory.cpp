@@ -3,6 +3,7 @@
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
@@ -14,6 +15,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/monitors.h"
+#include "platform/window/shellwin.h"
 #include "platform/window/window.h"
 
 #include <algorithm>
@@ -34,6 +36,8 @@ constexpr ExcludedMonitor kExcludedMonitors[4] = {
 // Filled once by the first Initialize.
 std::vector<int> g_excludedMonitors;
 bool g_monitorsScanned = false;
+
+constexpr WPARAM kSysCommandMinimize = 0xF020;
 
 void DebugOut(char const* text)
 {
@@ -122,6 +126,8 @@ LRESULT DakFactory::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     // the display mode changes.
     if (!f.m_inMatch && !f.m_changingMode && f.m_init.windowProc)
         return f.m_init.windowProc(window, message, wParam, lParam);
+    if (window && window == SHELL_mainWindow())
+        return SHELL_windowProc(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -139,7 +145,14 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     if (!fillOut)
         m_init.windowProc = nullptr;
     m_current = {m_init.width, m_init.height};
+    std::snprintf(g_shellWindowTitle, sizeof g_shellWindowTitle, "%s", m_init.title);
+    // The engine's start-up, ending with the hand-over to the client.
+    MAIN_setInitRecord({m_init.windowed, m_init.language, m_init.region});
+    MAIN_setSeam("front-end hand-over", &DakFactory::GoToFrontEnd);
+    MAIN_start();
     SETTINGS_setInt("WINDOWED", m_init.windowed ? 1 : 0);
+    if (!m_window)
+        m_window = SHELL_mainWindow();
     if (!m_window) {
         InitWindowing();
         const std::u16string title = platform::Utf8ToUtf16(m_init.title);
@@ -169,8 +182,22 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     SETTINGS_setInt("NOLOSSFOCUS", 0);
     m_initialized = true;
     m_shuttingDown = false;
-    DebugOut("BE: Going to FE!\n");
     return true;
+}
+
+// The end of the engine's start-up (and of every match): the client's
+// procedure answers the engine's window again, or without one the window
+// is minimised.
+void DakFactory::GoToFrontEnd()
+{
+    DebugOut("BE: Going to FE!\n");
+    HWND window = SHELL_mainWindow();
+    if (!window)
+        return;
+    if (Instance().m_init.windowProc)
+        SetWindowProcedure(window, &DakFactory::WindowProc);
+    else
+        PostMessageW(window, WM_SYSCOMMAND, kSysCommandMinimize, 0);
 }
 
 // The one device of the process: the screen context makes it on the
@@ -318,14 +345,16 @@ void DakFactory::SetRelayServer(char const* address, std::int32_t port)
 bool DakFactory::Shutdown()
 {
     m_shuttingDown = true;
+    if (m_initialized)
+        MAIN_shutdown();
     if (m_callbacks)
         m_callbacks->Drain();
     DakRenderPlayer::Instance().ReleaseScene();
     ReleaseDevice();
-    if (m_window) {
+    // The shell's window lives as long as the process.
+    if (m_window && m_window != SHELL_mainWindow())
         DestroyWindow(m_window);
-        m_window = nullptr;
-    }
+    m_window = nullptr;
     m_initialized = false;
     return true;
 }

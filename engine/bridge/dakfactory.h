@@ -58,6 +58,7 @@ public:
     // selected mode as the resolution and widescreen settings, no culling.
     void StartMatchDisplay();
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static void GoToFrontEnd();
     char const* CrossgateAddress() const { return m_crossgate; }
     char const* RelayAddress() const { return m_relay; }
     std::int32_t RelayPort() const { return m_relayPort; }

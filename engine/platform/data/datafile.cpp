@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/sys/archive.h"
@@ -10,6 +11,8 @@
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/strings.h"
+#include "platform/base/paths.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -124,6 +127,12 @@ const char* DATAFILE_resolvePath(DATAFILE_MANAGER* manager, const char* name) {
     lower[n] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
   }
   lower[n] = 0;
+  // Names come from data (the configuration, settings files, match
+  // records): only paths that stay inside the data folders are looked up.
+  std::string inside;
+  const char* install = SHELL_installDirectory();
+  const std::string root = install[0] ? platform::NativePathUtf8(install) : std::string(".");
+  if (!platform::ResolveInside(root, platform::Utf8ToUtf16(lower), inside)) return nullptr;
   char candidate[300];
   std::snprintf(candidate, sizeof(candidate), "zdata/%s", lower);
   const char* result = nullptr;

@@ -1,0 +1,129 @@
+// The commentary context, its derby and team-bit tables, and the start of
+// the audio engine.
+#include "engine/main/commentary.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+
+CommentaryContext g_commentaryContext{};
+
+const TeamPair kDerbies[kDerbyPairs] = {
+    {9, 7},       {1, 18},     {11, 10},     {5, 1},       {47, 44},     {243, 240},   {86, 78},   {1877, 1876},
+    {50, 189},    {1838, 110374}, {54, 45},  {1837, 110556}, {190, 39},  {1843, 1845}, {34, 22},   {21, 33},
+    {171, 21},    {485, 175},  {31, 32},     {243, 241},   {481, 449},   {448, 457},   {237, 234}, {236, 234},
+    {236, 1898},  {237, 1889}, {234, 1889},  {254, 256},   {209, 2015},  {708, 710},   {1440, 432}, {319, 706},
+    {711, 700},   {320, 432},  {269, 819},   {920, 1464},  {1871, 2022}, {1873, 110747}, {1570, 876}, {1564, 110206},
+};
+
+const TeamBit kTeamBitTable[kTeamBits] = {
+    {1318, 1},  {1337, 2},  {1362, 4}, {1343, 8},    {1335, 16},   {1387, 32},
+    {1370, 64}, {1369, 128}, {0, 256}, {1354, 512}, {1386, 1024}, {0, 2048},
+};
+
+namespace {
+
+AudioEngineSeam* g_audio = nullptr;
+
+int NoCallback() { return 0; }
+
+}  // namespace
+
+int MAIN_audioTournamentBinds() {
+  Settings& s = Settings::Instance();
+  if (!s.GetInt("AUDIO_TOURNAMENT_DEBUG")) return 0;
+  CommentaryContext& c = g_commentaryContext;
+  const struct {
+    const char* key;
+    std::int32_t* field;
+  } binds[] = {
+      {"AUDIO_GAME_MODE", &c.gameMode},
+      {"AUDIO_MATCH_TYPE", &c.matchType},
+      {"AUDIO_FIRST_MATCH_HOME", &c.firstMatchHome},
+      {"AUDIO_FIRST_MATCH_AWAY", &c.firstMatchAway},
+      {"AUDIO_CUP_TYPE", &c.cupType},
+      {"AUDIO_MATCH_LEG", &c.matchLeg},
+      {"AUDIO_NUM_LEAGUE_TEAMS", &c.leagueTeams},
+      {"AUDIO_NUM_LEAGUE_GAMES", &c.leagueGames},
+      {"AUDIO_CURRENT_HOME_GAME", &c.currentHomeGame},
+      {"AUDIO_CURRENT_AWAY_GAME", &c.currentAwayGame},
+      {"AUDIO_CURRENT_HOME_RANK", &c.homeRank},
+      {"AUDIO_CURRENT_AWAY_RANK", &c.awayRank},
+      {"AUDIO_PREV_HOME_SCORE", &c.prevHomeScore},
+      {"AUDIO_PREV_AWAY_SCORE", &c.prevAwayScore},
+      {"AUDIO_AGGREGATE_HOME_SCORE", &c.aggregateHomeScore},
+      {"AUDIO_AGGREGATE_AWAY_SCORE", &c.aggregateAwayScore},
+      {"AUDIO_HOME_WIN_LOSE_STREAK", &c.homeStreak},
+      {"AUDIO_AWAY_WIN_LOSE_STREAK", &c.awayStreak},
+  };
+  for (const auto& b : binds) s.BindInt(b.key, b.field);
+  return 1;
+}
+
+int MAIN_audioMatchContext(const CommentaryMatchState& m) {
+  CommentaryContext& c = g_commentaryContext;
+  c.gameMode = 0;
+  c.cupType = 0;
+  c.clearedExtra = 0;
+  c.matchType = m.competitionFlag == 0 ? 2 : 0;
+  std::snprintf(c.competition, sizeof c.competition, "%s", m.competition ? m.competition : "");
+  c.leagueTeams = m.leagueTeams;
+  c.leagueGames = m.leagueGames;
+  c.homeRank = m.homeRank;
+  c.awayRank = m.awayRank;
+  std::memcpy(c.stats, m.stats, sizeof c.stats);
+  c.gamesToPlay = m.leagueGames * (m.leagueTeams - 1);
+  c.prevHomeScore = c.prevAwayScore = c.aggregateHomeScore = c.aggregateAwayScore = c.noValueExtra = 255;
+  c.homeStreak = c.awayStreak = c.currentHomeGame = c.currentAwayGame = 0;
+  c.homeTeamId = m.homeTeamId;
+  c.awayTeamId = m.awayTeamId;
+  c.homeTeamWord = m.homeTeamWord;
+  c.awayTeamWord = m.awayTeamWord;
+  c.specialMatch = m.specialMatch;
+  c.derby = MAIN_isDerby() ? 1 : 0;
+  c.clearedWord = 0;
+  c.topThreeClash = 0;
+  c.situationMode = Settings::Instance().GetInt("OPTIONS/AIS_SITUATION_MODE") == 1 ? 1 : 0;
+  ++c.homeRank;
+  ++c.awayRank;
+  for (std::int32_t& r : c.reserved) r = -1;
+  c.callback = &NoCallback;
+  c.bigMatch = (c.specialMatch || c.derby) ? 1 : 0;
+  return 255;
+}
+
+bool MAIN_isDerby() {
+  const std::int32_t h = g_commentaryContext.homeTeamId, a = g_commentaryContext.awayTeamId;
+  for (const TeamPair& p : kDerbies)
+    if ((p.a == h && p.b == a) || (p.a == a && p.b == h)) return true;
+  return false;
+}
+
+std::int32_t MAIN_teamRivalryBit(int side) {
+  const std::int32_t team = side == 0 ? g_commentaryContext.homeTeamId : g_commentaryContext.awayTeamId;
+  for (const TeamBit& t : kTeamBitTable)
+    if (t.team == team) return t.bit;
+  return 0;
+}
+
+AudioCommandRecorder& MAIN_audioRecorder() {
+  static AudioCommandRecorder recorder;
+  return recorder;
+}
+
+void MAIN_setAudioEngine(AudioEngineSeam* engine) { g_audio = engine; }
+
+int MAIN_startAudioEngine() {
+  AudioEngineSeam& audio = g_audio ? *g_audio : MAIN_audioRecorder();
+  audio.Command({AudioEngineCommand::OPTION, 0, 32, nullptr});
+  audio.Command({AudioEngineCommand::RANDOM_START, std::int32_t(RAND_next() % 1000u), 0, nullptr});
+  audio.Command({AudioEngineCommand::PARAMETER, 24, 0, nullptr});
+  // The heap lives as long as the process: the audio engine keeps running
+  // into the process's end.
+  static void* heap = std::malloc(std::size_t(kAudioHeapBytes));
+  audio.Command({AudioEngineCommand::HEAP, 0, heap ? kAudioHeapBytes : 0, heap});
+  return audio.Command({AudioEngineCommand::START, 592133, 0, nullptr});
+}

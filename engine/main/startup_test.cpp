@@ -1,0 +1,357 @@
+// The start-up sequence, each case in a child process of its own: start-up
+// runs once per process and leaves the window, the store and the shell set
+// up behind it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/main/startup.h"
+#include "engine/platform/data/datafile.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/shell/shell.h"
+#include "platform/cmdline/cmdline.h"
+#include "platform/paths/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A device probe that finds no capable device.
+class NoDevice : public ShellRenderServices {
+ public:
+  bool RENDER_probeDevice() override {
+    g_shellDeviceCaps = SHELL_DeviceCaps{};
+    return false;
+  }
+  void RENDER_setPresentInterval(int) override {}
+  void RENDER_setModeKind(int) override {}
+  void RENDER_resetDevice(float, float, bool, int, int, int) override {}
+  void RENDER_activateConfig(int) override {}
+  int RENDER_activeConfigKind() override { return 0; }
+  void SCENE_reevaluateConfig() override {}
+};
+
+int g_handOvers = 0;
+
+struct Scenario {
+  std::string name;
+  bool sampleData = false;
+  std::vector<std::pair<std::string, std::string>> files;  // written after the sample data
+  std::vector<std::string> arguments;                      // after the program name
+  MAIN_InitRecord record{};
+  bool noDevice = false;
+  // Failures, one per line; empty when the case holds.
+  std::function<std::string()> check;
+};
+
+std::string Expect(bool ok, const std::string& what) { return ok ? "" : what + "\n"; }
+
+Settings& S() { return Settings::Instance(); }
+
+std::string ExpectInt(const char* key, std::int32_t want) {
+  const std::int32_t got = S().GetInt(key);
+  return Expect(S().Exists(key) && got == want, std::string(key) + " is " + std::to_string(got) + ", not " +
+                                                    std::to_string(want));
+}
+
+std::string ExpectString(const char* key, const char* want) {
+  const char* got = S().GetString(key);
+  return Expect(got && std::strcmp(got, want) == 0,
+                std::string(key) + " is \"" + (got ? got : "<none>") + "\", not \"" + want + "\"");
+}
+
+[[noreturn]] void RunScenario(const Scenario& s) {
+  const std::string root = CreateTemporaryFolder("ob2_startup");
+  if (root.empty()) {
+    std::fprintf(stderr, "no temporary folder\n");
+    std::_Exit(3);
+  }
+  if (s.sampleData) {
+    // What the build made from the sample data, and the files it copies as
+    // they stand (the main job's client empties the installed "data/").
+    const fs::path built(OB2_ENGINE_SAMPLE_DATA), source(OB2_ENGINE_SAMPLE_SOURCE);
+    fs::copy(built / "data2", fs::path(root) / "data2", fs::copy_options::recursive);
+    fs::copy(source / "data", fs::path(root) / "data", fs::copy_options::recursive);
+    for (const char* ini : {"situation.ini", "user.ini", "gui.ini", "locale_kor.ini", "locale_eng.ini"})
+      fs::copy_file(source / ini, fs::path(root) / ini);
+  }
+  for (const auto& f : s.files) {
+    fs::create_directories((fs::path(root) / f.first).parent_path());
+    std::ofstream(fs::path(root) / f.first, std::ios::binary) << f.second;
+  }
+  fs::current_path(root);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("OB2_DOCUMENTS_DIR", root.c_str(), 1);
+  setenv("OB2_REGISTRY_DIR", root.c_str(), 1);
+  std::vector<std::string> args{"OB2Client"};
+  args.insert(args.end(), s.arguments.begin(), s.arguments.end());
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  SetProcessArguments(int(argv.size()), argv.data());
+  static NoDevice noDevice;
+  if (s.noDevice) SHELL_setRenderServices(&noDevice);
+  MAIN_setInitRecord(s.record);
+  MAIN_setSeam("front-end hand-over", [] { ++g_handOvers; });
+
+  const int result = MAIN_start();
+  std::string failures = Expect(result == 0, "MAIN_start returned " + std::to_string(result));
+  failures += s.check();
+  fs::current_path("/");
+  fs::remove_all(root);
+  if (!failures.empty()) {
+    std::fprintf(stderr, "%s", failures.c_str());
+    std::_Exit(1);
+  }
+  std::fprintf(stderr, "case holds\n");
+  std::_Exit(0);
+}
+
+void RunCase(const Scenario& s) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunScenario(s), ::testing::ExitedWithCode(0), "case holds") << s.name;
+}
+
+std::uint64_t FileSize(const char* path) { return fs::file_size(path); }
+
+TEST(StartUp, SampleDataReachesTheHandOver) {
+  Scenario s;
+  s.name = "sample data";
+  s.sampleData = true;
+  s.record = {1, 0, 0};
+  s.check = [] {
+    std::string f;
+    f += Expect(g_mainFrontEnd == 1, "front-end flag clear");
+    f += Expect(g_mainBusy == 0, "match-busy flag set");
+    f += Expect(g_handOvers == 1, "hand-over ran " + std::to_string(g_handOvers) + " times");
+    f += Expect(SHELL_mainWindow() != nullptr, "no main window");
+    for (const MAIN_DataFile& d : g_mainDataFiles) {
+      f += Expect(d.buffer != nullptr && d.size > 0, std::string(d.logicalName) + " not loaded");
+      // The three animation and skeleton images sit on 128-byte boundaries.
+      const bool aligned = std::strstr(d.logicalName, ".ebo") != nullptr;
+      f += Expect(aligned == (d.alignment == 128), std::string(d.logicalName) + " has the wrong alignment");
+      if (d.buffer && aligned)
+        f += Expect(reinterpret_cast<std::uintptr_t>(d.buffer) % 128 == 0, std::string(d.logicalName) + " not aligned");
+      if (d.buffer)
+        f += Expect(std::memcmp(d.buffer, "OB2 sample placeholder", 22) == 0,
+                    std::string(d.logicalName) + " holds other bytes");
+    }
+    f += Expect(g_mainMotionArchive != 0, "motion archive not open");
+    f += Expect(DATAFILE_manager().bigfiles[0] != 0, "the listed archive is not open");
+    f += ExpectInt("CHANGELIST_NUMBER", 20261217);  // data/cl.bin
+    f += ExpectString("ISO_TYPE", "kor");
+    f += ExpectString("OPTIONS/DEFAULT_TEXT_LANGUAGE", "kor");
+    f += ExpectString("OPTIONS/TEXT_LANGUAGE", "kor");
+    f += ExpectInt("WINDOWED", 1);
+    f += Expect(!S().Exists("KICK_OFF_NOW"), "gui.ini's key left its section");
+    f += ExpectInt("GUI/KICK_OFF_NOW", 1);
+    // The body font in slot 0, the Korean regional font in slot 1.
+    const MAIN_FontEntry* body = MAIN_fontEntry(g_mainFonts[0]);
+    const MAIN_FontEntry* regional = MAIN_fontEntry(g_mainFonts[1]);
+    f += Expect(body && body->size == FileSize("data2/gui/font/GW05_Body.ttf"), "slot 0 is not the body font");
+    f += Expect(regional && regional->size == FileSize("data2/gui/font/Ygo150.ttf"),
+                "slot 1 is not the regional font");
+    // Bound variables follow their keys.
+    std::int32_t* speed = MAIN_boundInt("OPTIONS/GAME_SPEED");
+    f += Expect(speed && *speed == 2, "OPTIONS/GAME_SPEED not bound");
+    S().SetInt("OPTIONS/GAME_SPEED", 3);
+    f += Expect(speed && *speed == 3, "a change of OPTIONS/GAME_SPEED does not reach its variable");
+    float* kick = MAIN_boundFloat("BALL_ROTATION_MAX_KICK_STRENGTH");
+    f += Expect(kick && *kick == 2000000.0f, "BALL_ROTATION_MAX_KICK_STRENGTH not bound");
+    MAIN_shutdown();
+    f += Expect(g_mainFrontEnd == 0, "front-end flag set after shutdown");
+    f += Expect(g_mainFonts[0] == -1 && g_mainFonts[1] == -1, "fonts held after shutdown");
+    for (const MAIN_DataFile& d : g_mainDataFiles)
+      f += Expect(d.buffer == nullptr, std::string(d.logicalName) + " held after shutdown");
+    f += Expect(!S().IsInitialised(), "settings store still set up");
+    return f;
+  };
+  RunCase(s);
+}
+
+TEST(StartUp, LocaleSelectorChoosesTheLocaleFile) {
+  struct Row {
+    std::int32_t selector;
+    const char* iso;
+  } rows[] = {{0, "kor"}, {4, "na"}, {8, "na"}, {-1, "na"}, {3, "jpn"}};
+  for (const Row& r : rows) {
+    Scenario s;
+    s.name = "selector " + std::to_string(r.selector);
+    s.files = {{"locale_kor.ini", "ISO_TYPE = \"kor\"\n"},
+               {"locale_eng.ini", "ISO_TYPE = \"na\"\n"},
+               {"locale_jpn.ini", "ISO_TYPE = \"jpn\"\n"}};
+    s.record = {0, 0, r.selector};
+    const char* iso = r.iso;
+    s.check = [iso] { return ExpectString("ISO_TYPE", iso); };
+    RunCase(s);
+  }
+}
+
+TEST(StartUp, CommandLineOverridesTheIniFilesAndTheRecord) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::int32_t windowed;
+    std::int32_t pauseTime;
+  } rows[] = {
+      {"no arguments", {}, 0, 90},
+      {"-windowed", {"-windowed"}, 1, 90},
+      {"name=value", {"-options/pausemenu_time=45", "portal|argument|1"}, 0, 45},
+  };
+  for (const Row& r : rows) {
+    Scenario s;
+    s.name = r.name;
+    s.files = {{"user.ini", "WINDOWED = 0\n[OPTIONS]\nPAUSEMENU_TIME = 90\n"}};
+    s.arguments = r.args;
+    s.record = {0, 0, 4};
+    const std::int32_t windowed = r.windowed, pause = r.pauseTime;
+    s.check = [windowed, pause] {
+      return ExpectInt("WINDOWED", windowed) + ExpectInt("OPTIONS/PAUSEMENU_TIME", pause) +
+             Expect(*MAIN_boundInt("OPTIONS/PAUSEMENU_TIME") == pause, "the bound variable missed the change");
+    };
+    RunCase(s);
+  }
+}
+
+TEST(StartUp, SoakLoopingWinsOverTheNeverEndingGame) {
+  struct Row {
+    const char* name;
+    const char* ini;
+    std::function<std::string()> check;
+  } rows[] = {
+      {"looping and never-ending", "SOAK_LOOPING = 1\nSOAK_NEVERENDING_GAME = 1\n",
+       [] {
+         return ExpectInt("SUPER_SOAK", 1) + ExpectInt("AUTO_BUTTON_PRESSES", 1) +
+                ExpectInt("SUPER_SOAK_ALL_TEAMS_STADIUMS", 1) + ExpectString("SIDE_SELECT", "--") +
+                ExpectInt("SKIP_FE", 0) + ExpectInt("STADIUM_MODEL", 0) + ExpectInt("ATTRACT_DELAY_SEC", 10) +
+                Expect(!S().Exists("NEVERENDING_GAME"), "NEVERENDING_GAME set");
+       }},
+      {"looping with a home team", "SOAK_LOOPING = 1\nSUPER_SOAK_HOME_TEAM = 5\nSIDE_SELECT = \"H-\"\n",
+       [] {
+         return ExpectInt("SUPER_SOAK", 1) + ExpectString("SIDE_SELECT", "H-") +
+                Expect(!S().Exists("SUPER_SOAK_ALL_TEAMS_STADIUMS"), "all teams and stadiums set");
+       }},
+      {"never-ending only", "SOAK_NEVERENDING_GAME = 1\n",
+       [] {
+         return ExpectInt("SKIP_FE", 1) + ExpectInt("STADIUM_MODEL", 107) + ExpectInt("HOME_TEAM", 1) +
+                ExpectInt("AWAY_TEAM", 11) + ExpectString("SIDE_SELECT", "--") + ExpectInt("NEVERENDING_GAME", 1) +
+                ExpectInt("SUPER_SOAK", 0) + ExpectInt("ATTRACT_DELAY_SEC", 120);
+       }},
+  };
+  for (const Row& r : rows) {
+    Scenario s;
+    s.name = r.name;
+    s.files = {{"user.ini", r.ini}};
+    s.record = {0, 0, 4};
+    s.check = r.check;
+    RunCase(s);
+  }
+}
+
+TEST(StartUp, RegionalFontSlotFollowsIsoTypeAndLanguage) {
+  const std::string body(100, 'b'), korean(200, 'k'), tahoma(300, 't');
+  struct Row {
+    const char* name;
+    const char* locale;  // locale_eng.ini
+    std::int32_t ui;
+    std::uint64_t slot1;  // 0: no font
+    bool slot1AfterFree;
+  } rows[] = {
+      {"no ISO_TYPE", "", 0, 0, false},
+      {"kor", "ISO_TYPE = \"kor\"\n", 0, 200, false},
+      {"roa", "ISO_TYPE = \"roa\"\n", 0, 200, false},
+      {"na, language 0", "ISO_TYPE = \"na\"\n", 0, 100, true},
+      {"na, language 1", "ISO_TYPE = \"na\"\n", 1, 300, false},
+      {"ind", "ISO_TYPE = \"ind\"\n", 0, 300, false},
+      {"chi without its font", "ISO_TYPE = \"chi\"\n", 0, 0, false},
+  };
+  for (const Row& r : rows) {
+    Scenario s;
+    s.name = r.name;
+    s.files = {{"locale_eng.ini", r.locale},
+               {"data2/gui/font/GW05_Body.ttf", body},
+               {"data2/gui/font/Ygo150.ttf", korean},
+               {"data2/gui/font/tahoma.ttf", tahoma}};
+    s.record = {0, r.ui, 4};
+    const std::uint64_t slot1 = r.slot1;
+    const bool kept = r.slot1AfterFree;
+    s.check = [slot1, kept] {
+      std::string f;
+      const MAIN_FontEntry* b = MAIN_fontEntry(g_mainFonts[0]);
+      const MAIN_FontEntry* regional = MAIN_fontEntry(g_mainFonts[1]);
+      f += Expect(b && b->size == 100, "slot 0 is not the body font");
+      if (slot1)
+        f += Expect(regional && regional->size == slot1, "slot 1 holds the wrong font");
+      else
+        f += Expect(g_mainFonts[1] == -1, "slot 1 holds a font");
+      const std::int32_t before = g_mainFonts[1];
+      MAIN_freeFonts();
+      f += Expect(g_mainFonts[0] == -1, "slot 0 not freed");
+      f += Expect((g_mainFonts[1] != -1) == kept, "slot 1 freed wrongly");
+      if (kept) f += Expect(g_mainFonts[1] == before && MAIN_fontEntry(before), "the kept slot lost its font");
+      return f;
+    };
+    RunCase(s);
+  }
+}
+
+TEST(StartUp, NoCapableDeviceStopsBeforeTheWindow) {
+  Scenario s;
+  s.name = "no device";
+  s.sampleData = true;
+  s.noDevice = true;
+  s.check = [] {
+    return Expect(g_mainFrontEnd == 0, "front-end flag set") + Expect(g_handOvers == 0, "hand-over ran") +
+           Expect(SHELL_mainWindow() == nullptr, "window created") +
+           Expect(g_mainDataFiles[0].buffer == nullptr, "data files loaded") +
+           Expect(g_mainFonts[0] == -1, "fonts loaded");
+  };
+  RunCase(s);
+}
+
+TEST(StartUp, WithoutFilesTheDefaultsStand) {
+  Scenario s;
+  s.name = "no files";
+  s.check = [] {
+    std::string f;
+    f += Expect(g_mainFrontEnd == 1, "front-end flag clear");
+    f += ExpectInt("POWERUP_RATE", 24);
+    f += ExpectString("RMCONFIG_DATA/ACTIVE_CONIFG", "PC_H");
+    float gravity = -0.3f;
+    std::int32_t raw = 0;
+    std::memcpy(&raw, &gravity, 4);
+    f += ExpectInt("BALL_GRAVITY", raw);
+    f += Expect(!S().Exists("BUMPY_GROUND_MIN_XZ_VEL"), "the key without its tab exists");
+    f += Expect(S().Exists("BUMPY_GROUND_MIN_XZ_VEL\t"), "the key with its tab is missing");
+    f += Expect(!S().Exists("CHANGELIST_NUMBER"), "CHANGELIST_NUMBER set");
+    for (const MAIN_DataFile& d : g_mainDataFiles)
+      f += Expect(d.buffer == nullptr, std::string(d.logicalName) + " has a buffer");
+    f += Expect(g_mainMotionArchive == 0, "a motion archive");
+    // The forced values after the ini files.
+    f += ExpectInt("SGR_DISABLE_PERFORMANCE_STATS", 1) + ExpectInt("SHOW_SCRIPT_TEXT", 0) +
+         ExpectInt("GUI/ALLOW_SCREEN_DEBUG", 0) + ExpectInt("QA_TOOLS_ENABLED", 0) + ExpectInt("PRODUCT_ID", 0);
+    f += ExpectString("FE_DIR", "data2/gui/");
+    f += ExpectString("OPTIONS/TEXT_LANGUAGE", "kor");
+    return f;
+  };
+  RunCase(s);
+}
+
+TEST(StartUp, LocaleFileTable) {
+  struct Row {
+    std::int32_t selector;
+    const char* file;
+  } rows[] = {{0, "locale_kor.ini"}, {1, "locale_chi.ini"}, {2, "locale_tai.ini"}, {3, "locale_jpn.ini"},
+              {4, "locale_eng.ini"}, {5, "locale_tha.ini"}, {6, "locale_vie.ini"}, {7, "locale_ind.ini"},
+              {8, "locale_eng.ini"}, {-1, "locale_eng.ini"}};
+  for (const Row& r : rows) EXPECT_STREQ(MAIN_localeFile(r.selector), r.file) << r.selector;
+}
+
+}  // namespace
