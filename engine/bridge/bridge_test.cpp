@@ -18,6 +18,8 @@
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 
+#include "platform/d3d9/d3d9test.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -240,8 +242,12 @@ TEST(FactoryDisplay, MinimizeTwiceSavesOnce)
 TEST(FactoryDisplay, MatchStartTakesTheSelectedMode)
 {
     TestSettingsStore store;
-    for (SHELL_DisplayMode& m : g_shellModes)
-        m.available = (m.width == 640 || m.width == 800 || m.width == 1024 || (m.width == 1280 && m.height == 720));
+    // The start-up probes the adapter for its modes: it offers these four.
+    D3D9TestAdapter adapter;
+    adapter.modes = std::vector<D3DDISPLAYMODE> {
+        {640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8},
+        {1024, 768, 60, D3DFMT_X8R8G8B8}, {1280, 720, 60, D3DFMT_X8R8G8B8}};
+    D3D9TestSetAdapter(adapter);
     GWC::DakFactory& f = GWC::DakFactory::Instance();
     GWC::DakInitParams p {};
     p.width = 800;
@@ -271,6 +277,7 @@ TEST(FactoryDisplay, MatchStartTakesTheSelectedMode)
     f.Shutdown();
     for (SHELL_DisplayMode& m : g_shellModes)
         m.available = 0;
+    D3D9TestSetAdapter({});
 }
 
 TEST(DisplayModes, SelectedIsTheLastEntryOfTheInitWidth)
