@@ -18,6 +18,7 @@ CPane* MakePager()
 
 CSampleScreen::CSampleScreen()
 {
+    m_path = kLayout;
     RegisterChildCreator(&MakePager, SStaticID {kPager});
 }
 
@@ -69,7 +70,7 @@ int CSampleScreen::OnChildListUpdated(CPaneID* id, std::intptr_t param)
 {
     if (CSelCtrl* list = List(); list && m_scrollBar)
         m_scrollBar->SetScrollInfo(list->ItemCount(), list->FirstShown(), list->Rows());
-    return TAutoPrevNextCtrl<CSelCtrl, CPane>::OnChildListUpdated(id, param);
+    return TAutoPrevNextCtrl<CSelCtrl, CPartedPane>::OnChildListUpdated(id, param);
 }
 
 int CSampleScreen::OnChildSelChanged(CPaneID* id, std::intptr_t param)
