@@ -129,6 +129,34 @@ int CenterPaneOnScreen(CPane* pane)
     return pane->FocusNextEdit(nullptr);
 }
 
+namespace {
+
+// The dimmer goes when its dialog has gone (closed, or left the tree): it
+// looks on a pane timer, so it never outlives the dialog by more than one
+// period of the main loop's timers.
+class CModalDimmer : public CPane {
+public:
+    explicit CModalDimmer(CPane* dialog) : m_dialog(dialog) {}
+    void Watch() { SetTimer(kDimmerWatchTimer, kDimmerWatchMs, 0); }
+    void OnTimer(std::int32_t id, std::uint32_t value) override
+    {
+        if (id != kDimmerWatchTimer) {
+            CPane::OnTimer(id, value);
+            return;
+        }
+        if (!m_dialog || !m_dialog->GetPaneID() || !m_dialog->GetParent()) {
+            ZRef<CPane> keep(this);
+            m_dialog = nullptr;
+            Close();
+        }
+    }
+
+private:
+    ZRef<CPane> m_dialog;
+};
+
+} // namespace
+
 void ShowModalDimmer(CPane* dialog, int ms)
 {
     PlayCtrlEffect(kDimmerSound);
@@ -137,9 +165,10 @@ void ShowModalDimmer(CPane* dialog, int ms)
     if (!root || pm->GetModalCount() >= kMaxModalDimmers)
         return;
     // No main bar exists yet to shorten the dimmer to 708 rows.
-    ZRef<CPane> dimmer = new CPane();
+    ZRef<CModalDimmer> dimmer = new CModalDimmer(dialog);
     if (!dimmer->Create(root, {0, 0, 1024, 768}, 0, -1, 9))
         return;
+    dimmer->Watch();
     dimmer->SetColorFill(1, 0xFF000000u);
     auto fadeIn = [ms](CPane* pane, int to) {
         if (IOBPaneLayer* l = pane ? pane->GetLayer() : nullptr)

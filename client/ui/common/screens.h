@@ -16,11 +16,14 @@ CPane* GetMainScreen(CPane* from = nullptr, bool visibleOnly = true);
 int CenterPaneOnScreen(CPane* pane);
 
 // Puts a half-transparent black pane (modal) behind the dialog under the
-// root, both fading in over `ms`. Plays the dimmer's sound; with two modal
-// panes already there, that is all it does.
+// root, both fading in over `ms`, until the dialog has gone. Plays the
+// dimmer's sound; with two modal panes already there, that is all it does.
 void ShowModalDimmer(CPane* dialog, int ms);
 constexpr int kDimmerSound = 0;
 constexpr int kMaxModalDimmers = 2;
+// The dimmer closes itself once its dialog has gone, looking this often.
+constexpr std::int32_t kDimmerWatchTimer = PaneTimerId("dimw");
+constexpr int kDimmerWatchMs = 100;
 
 // Moves the layer of every direct child with a layer 1024 pixels left /
 // right; the stored rectangles stay. A null pane is ignored.

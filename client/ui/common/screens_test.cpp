@@ -184,6 +184,23 @@ TEST_F(Screens, AtMostTwoDimmersEachPlayingTheSound)
     EXPECT_EQ(pm->GetModalCount(), 1);
 }
 
+TEST_F(Screens, TheDimmerGoesWithItsDialog)
+{
+    CTimerMan* timers = CTimerMan::GetInstance();
+    ZRef<CPane> dialog = new CPane();
+    ASSERT_TRUE(dialog->Create(pm->GetRoot(), {0, 0, 300, 200}, 2, -1, 0));
+    ShowModalDimmer(dialog.get(), 300);
+    ASSERT_EQ(pm->GetModalCount(), 1);
+    clock.Advance(kDimmerWatchMs);
+    timers->Tick();
+    EXPECT_EQ(pm->GetModalCount(), 1) << "stays while its dialog is open";
+    dialog->Close();
+    clock.Advance(kDimmerWatchMs);
+    timers->Tick();
+    EXPECT_EQ(pm->GetModalCount(), 0);
+    EXPECT_TRUE(pm->GetRoot()->Children().empty());
+}
+
 TEST_F(Screens, CentringCapturesAndFocuses)
 {
     ZRef<CPane> dialog = new CPane();
