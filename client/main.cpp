@@ -377,7 +377,9 @@ public:
             return;
         }
         CPane* root = CPaneMan::GetInstance()->GetRoot();
-        // Popups centre on the screen and put the modal dimmer behind them.
+        // Panes open with the screen switcher's opening; popups centre on
+        // the screen and put the modal dimmer behind them.
+        SetPaneOpener(&OpenScreenPane);
         PopupServices().centerOnScreen = [](CPane* pane) { CenterPaneOnScreen(pane); };
         PopupServices().showModalDimmer = [](CPane* pane, int ms) { ShowModalDimmer(pane, ms); };
         ZRef<CAnnouncementBar> bar = new CAnnouncementBar();
@@ -405,6 +407,7 @@ public:
         SetScreenServices(nullptr);
         m_screenServices.SetAnnouncementBar(nullptr);
         PopupServices() = {};
+        SetPaneOpener(nullptr);
         delete CPaneMan::Published();
     }
     // A fatal text is shown in the client's own box once a main screen

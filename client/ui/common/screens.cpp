@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
@@ -184,6 +185,19 @@ void ShowModalDimmer(CPane* dialog, int ms)
             l->GetSizeVec()->SetParent(rl->GetSizeVec());
         }
     fadeIn(dimmer.get(), -127);
+}
+
+int OpenScreenPane(CPane* pane, std::u16string const& path, CPane* parent, int depth, int initialUpdate)
+{
+    if (!pane)
+        return 0;
+    if (!path.empty() && (!parent || LoadLayout(pane, path, parent, depth, -1, 0) != 1))
+        return 0;
+    if (CCursor* cursor = CCursor::Instance())
+        cursor->SetDefaultShape();
+    if (initialUpdate)
+        pane->InitialUpdateAll();
+    return 1;
 }
 
 void ShiftChildrenOffscreen(CPane* pane)

@@ -25,6 +25,12 @@ constexpr int kMaxModalDimmers = 2;
 constexpr std::int32_t kDimmerWatchTimer = PaneTimerId("dimw");
 constexpr int kDimmerWatchMs = 100;
 
+// The opening of panes from their layouts (installed with SetPaneOpener):
+// the layout loaded under the parent (a pane with an empty path opens
+// without one), the cursor back to its default shape, then the initial
+// update when asked. 0 when the layout did not load.
+int OpenScreenPane(CPane* pane, std::u16string const& path, CPane* parent, int depth, int initialUpdate);
+
 // Moves the layer of every direct child with a layer 1024 pixels left /
 // right; the stored rectangles stay. A null pane is ignored.
 void ShiftChildrenOffscreen(CPane* pane);

@@ -201,6 +201,16 @@ TEST_F(Screens, TheDimmerGoesWithItsDialog)
     EXPECT_TRUE(pm->GetRoot()->Children().empty());
 }
 
+TEST_F(Screens, OpeningWithoutALayoutOrWithoutAParent)
+{
+    ZRef<CPane> none = new CPane();
+    EXPECT_EQ(OpenScreenPane(none.get(), u"", pm->GetRoot(), 0, 1), 1) << "opened without a layout";
+    ZRef<CPane> orphan = new CPane();
+    EXPECT_EQ(OpenScreenPane(orphan.get(), u"xml\\_any.xml", nullptr, 0, 1), 0) << "a layout needs a parent";
+    EXPECT_EQ(orphan->GetLayer(), nullptr);
+    EXPECT_EQ(OpenScreenPane(nullptr, u"", pm->GetRoot(), 0, 1), 0);
+}
+
 TEST_F(Screens, CentringCapturesAndFocuses)
 {
     ZRef<CPane> dialog = new CPane();

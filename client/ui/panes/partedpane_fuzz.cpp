@@ -2,6 +2,7 @@
 // first input byte picks the message, the rest is its body, offered to a
 // full screen under the root of a headless graph (an empty region folder:
 // no box opens, so no modal loop waits).
+#include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
