@@ -3,6 +3,7 @@
 // until its own end or "Quit"; an end ends only the innermost run.
 #include "client/ui/common/obdialog.h"
 
+#include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/txtctrl.h"
@@ -24,24 +25,9 @@ namespace {
 int g_now = 0;
 int FakeNow() { return g_now; }
 
-constexpr char kPopup[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
-                          "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
-                          "<txt x=10 y=10 width=280 height=100 visible=1/>"
-                          "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
-                          "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
-                          "<btn x=10 y=120 width=16 height=16 visible=1 imgpath='b\\0.tga' checkbox=1/>"
-                          "<txt x=30 y=120 width=200 height=16 visible=1/>"
-                          "</pane>";
-
 std::map<std::string, std::string> Files()
 {
-    std::map<std::string, std::string> f;
-    f["img/b/0.tga"] = Image(80, 20, 0xff404040);
-    f["img/b/bg.tga"] = Image(300, 200, 0xff101010);
-    for (char const* c : {"_bt_close", "_bt_close_r", "_bt_close_c"})
-        f[std::string("img/career_lobby/") + c + ".tga"] = Image(12, 12, 0xffc02020);
-    f["xml/_messagepopup.xml"] = kPopup;
-    return f;
+    return TestDialogFiles();
 }
 
 class Dialogs : public GraphSuite {

@@ -2,6 +2,7 @@
 // standing still while the main bar is hidden, ticked on a fake clock.
 #include "client/ui/controls/annbar.h"
 
+#include "client/ui/controls/controls_test_support.h"
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/screenservices.h"
@@ -14,18 +15,6 @@
 namespace {
 
 int g_now = 0;
-
-std::uint32_t AlphaAt(COBGraphCanvas* c, int x, int y)
-{
-    COBGraphRawCanvas* tile = c->GetTile(x, y);
-    int pitch = 0;
-    std::uint8_t* px = tile->Lock(&pitch);
-    int kindBytes = 1 << KindBytesLog(c->GetKind());
-    std::uint32_t v = 0;
-    std::memcpy(&v, px + (y % c->GetTileHeight()) * pitch + (x % c->GetTileWidth()) * kindBytes, kindBytes);
-    tile->Unlock(nullptr);
-    return kindBytes == 4 ? v >> 24 : (v >> 12) & 15;
-}
 int FakeNow()
 {
     return g_now;

@@ -7,6 +7,7 @@
 #include "client/net/packet.h"
 #include "client/ui/controls/ctrl.h"
 #include "client/ui/graphics/graph_device.h"
+#include "client/ui/panes/fuzz_support.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
@@ -16,35 +17,9 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-// A program folder with an empty region folder (nested layouts and images
-// are not found), a window, the device and the graph, made once.
-bool SetUpOnce()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static std::string const folder = CreateTemporaryFolder("ob2-layout-fuzz-");
-    if (folder.empty())
-        return false;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-    std::filesystem::create_directories(folder + "/DAK");
-    SetModuleFolderForTesting(platform::Utf8ToUtf16(folder));
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    HRESULT init = E_FAIL;
-    if (OpenGraphDevice(window, d3d, device, init) != D3D_OK || init != S_OK)
-        return false;
-    return CPaneMan::GetInstance()->CreateRoot();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
-    static bool const ready = SetUpOnce();
+    static bool const ready = OpenHeadlessPaneRoot("ob2-layout-fuzz-");
     if (!ready)
         __builtin_trap();
     size_t cut = 0;

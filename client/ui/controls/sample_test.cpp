@@ -170,7 +170,8 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         ASSERT_TRUE(pm->CreateRoot());
         ZRef<CSampleScreen> screen = new CSampleScreen();
         ASSERT_EQ(LoadLayout(screen, u"xml\\_sample.xml", pm->GetRoot(), 0, -1, 0), 1);
-        EXPECT_EQ(screen->GetRect(), (PANERECT {0, 0, 640, 400}));
+        // A full screen: the 640 x 400 layout takes at least 1024 x 708.
+        EXPECT_EQ(screen->GetRect(), (PANERECT {0, 0, 1024, 708}));
         device.graph->Tick();
         device.graph->Render();
         std::vector<std::uint32_t> shown = device.ReadBack();

@@ -6,7 +6,7 @@
 #include "client/core/app/pack.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "client/ui/graphics/graph_device.h"
+#include "client/ui/panes/fuzz_support.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/partedpane.h"
 #include "platform/base/utf.h"
@@ -22,33 +22,11 @@ namespace {
 constexpr std::uint16_t kIds[] = {12, 13, 14, 18, 19, 29, 41, 59, 60, 61, 73, 74,
                                   75, 76, 83, 102, 132, 165, 253, 263, 282, 283, 284, 285};
 
-bool SetUpOnce()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static std::string const folder = CreateTemporaryFolder("ob2-screen-fuzz-");
-    if (folder.empty())
-        return false;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-    std::filesystem::create_directories(folder + "/DAK");
-    SetModuleFolderForTesting(platform::Utf8ToUtf16(folder));
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    HRESULT init = E_FAIL;
-    if (OpenGraphDevice(window, d3d, device, init) != D3D_OK || init != S_OK)
-        return false;
-    return CPaneMan::GetInstance()->CreateRoot();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
-    static bool const ready = SetUpOnce();
+    static bool const ready = OpenHeadlessPaneRoot("ob2-screen-fuzz-");
     if (!ready)
         __builtin_trap();
     if (size < 1)

@@ -12,6 +12,7 @@
 #include "client/net/nethost.h"
 #include "client/net/nettest_util.h"
 #include "client/net/pendingroom.h"
+#include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/txtctrl.h"
@@ -40,14 +41,6 @@ using namespace std::chrono_literals;
 using ob2test::Bytes;
 using ob2test::OutMessage;
 
-constexpr char kPopup[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
-                          "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
-                          "<txt x=10 y=10 width=280 height=100 visible=1/>"
-                          "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
-                          "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
-                          "<btn x=10 y=120 width=16 height=16 visible=1 imgpath='b\\0.tga' checkbox=1/>"
-                          "<txt x=30 y=120 width=200 height=16 visible=1/>"
-                          "</pane>";
 // Accept 2, refuse 3, block 4.
 constexpr char kInstantAsk[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
                                "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
@@ -62,12 +55,7 @@ constexpr char kScreen[] = "<screen x=0 y=0 width=1024 height=708 visible=1>"
 
 std::map<std::string, std::string> Files()
 {
-    std::map<std::string, std::string> f;
-    f["img/b/0.tga"] = Image(80, 20, 0xff404040);
-    f["img/b/bg.tga"] = Image(300, 200, 0xff101010);
-    for (char const* c : {"_bt_close", "_bt_close_r", "_bt_close_c"})
-        f[std::string("img/career_lobby/") + c + ".tga"] = Image(12, 12, 0xffc02020);
-    f["xml/_messagepopup.xml"] = kPopup;
+    std::map<std::string, std::string> f = TestDialogFiles();
     f["xml/_instantask.xml"] = kInstantAsk;
     f["xml/_screen.xml"] = kScreen;
     return f;
