@@ -121,5 +121,11 @@ constexpr char16_t kMessagePopupLayout[] = u"xml\\_messagepopup.xml";
 bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut = nullptr,
                     std::u16string const* label2 = nullptr, std::u16string const* label3 = nullptr,
                     std::u16string const* notice = nullptr, ZRef<COBMessageBox>* outBox = nullptr);
+// The box of kind 1 without the dimmer and without the check box; true when
+// its button ended it.
+bool ShowMessageBoxNoDimmer(std::u16string const& text);
+// A box without buttons on the dimmer that does not wait; the caller closes
+// it. Null when the layout did not load.
+ZRef<COBMessageBox> ShowMessageBoxWaiting(std::u16string const& text);
 // A box with one button that does not wait; clicking the button closes it.
 ZRef<TOBMessageBox<COBMsgModelessDlg>> ShowModelessMessageBox(std::u16string const& text);

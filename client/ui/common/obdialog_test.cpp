@@ -3,6 +3,8 @@
 // until its own end or "Quit"; an end ends only the innermost run.
 #include "client/ui/common/obdialog.h"
 
+#include "client/ui/common/screens.h"
+
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/controls_test_support.h"
@@ -314,4 +316,29 @@ TEST_F(Dialogs, HeadlessRunsAnswerBoxesWithoutWaiting)
         EXPECT_EQ(runs, 0) << "no loop was run";
         EXPECT_TRUE(pm->GetRoot()->Children().empty());
     }
+}
+
+TEST_F(Dialogs, BoxWithoutDimmerAndWaitingBox)
+{
+    PopupServices().showModalDimmer = [](CPane* p, int ms) { ShowModalDimmer(p, ms); };
+    Then([&] {
+        EXPECT_EQ(pm->GetModalCount(), 0) << "no dimmer";
+        CPane* box = pm->GetRoot()->Children().back().get();
+        EXPECT_EQ(box->GetRect(), (PANERECT {362, 284, 662, 484}));
+        EXPECT_FALSE(box->GetChildByIndex(kMsgCheck)->IsVisible());
+        EXPECT_FALSE(box->GetChildByIndex(kMsgCheckLabel)->IsVisible());
+        EXPECT_TRUE(box->GetChildByIndex(kMsgButton2)->IsVisible());
+    });
+    Key(VK_RETURN);
+    EXPECT_TRUE(ShowMessageBoxNoDimmer(u"plain"));
+    int before = runs;
+    ZRef<COBMessageBox> waiting = ShowMessageBoxWaiting(u"wait");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(runs, before) << "a waiting box does not wait";
+    EXPECT_EQ(pm->GetModalCount(), 1) << "on the dimmer";
+    EXPECT_FALSE(waiting->GetChildByIndex(kMsgButton2)->IsVisible());
+    EXPECT_FALSE(waiting->GetChildByIndex(kMsgButton3)->IsVisible());
+    EXPECT_EQ(waiting->GetChild<CTxtCtrl>(kMsgText)->GetText(), u"wait");
+    waiting->Close();
+    PopupServices() = {};
 }
