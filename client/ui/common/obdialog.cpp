@@ -248,10 +248,11 @@ namespace {
 
 // A box from the message-box layout with its text and buttons, the check
 // box and its label hidden; null when the layout did not load.
-ZRef<COBMessageBox> PlainBox(std::u16string const& text, int kind, int depth, bool dim)
+ZRef<COBMessageBox> PlainBox(std::u16string const& text, int kind, int depth, bool dim,
+                             char16_t const* layout = kMessagePopupLayout)
 {
     ZRef<COBMessageBox> box = new COBMessageBox();
-    if (!OpenPaneFromLayout(box.get(), kMessagePopupLayout, Root(), depth, 1))
+    if (!OpenPaneFromLayout(box.get(), layout, Root(), depth, 1))
         return nullptr;
     if (dim)
         CenterAndDim(box.get());
@@ -271,6 +272,12 @@ ZRef<COBMessageBox> PlainBox(std::u16string const& text, int kind, int depth, bo
 bool ShowMessageBoxNoDimmer(std::u16string const& text)
 {
     ZRef<COBMessageBox> box = PlainBox(text, 1, 2, false);
+    return box && box->DoModal() == kMsgButton2;
+}
+
+bool ShowMessageBoxEx(std::u16string const& text)
+{
+    ZRef<COBMessageBox> box = PlainBox(text, 1, 2, true, kMessagePopupExLayout);
     return box && box->DoModal() == kMsgButton2;
 }
 

@@ -27,9 +27,19 @@ namespace {
 int g_now = 0;
 int FakeNow() { return g_now; }
 
+// The wider box: the same children on a 500-pixel background.
+constexpr char kPopupEx[] = "<pane x=0 y=0 width=500 height=200 visible=1>"
+                            "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
+                            "<txt x=10 y=10 width=480 height=100 visible=1/>"
+                            "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "</pane>";
+
 std::map<std::string, std::string> Files()
 {
-    return TestDialogFiles();
+    std::map<std::string, std::string> f = TestDialogFiles();
+    f["xml/_messagepopupex.xml"] = kPopupEx;
+    return f;
 }
 
 class Dialogs : public GraphSuite {
@@ -341,4 +351,16 @@ TEST_F(Dialogs, BoxWithoutDimmerAndWaitingBox)
     EXPECT_EQ(waiting->GetChild<CTxtCtrl>(kMsgText)->GetText(), u"wait");
     waiting->Close();
     PopupServices() = {};
+}
+
+TEST_F(Dialogs, WideBoxComesFromItsOwnLayout)
+{
+    Then([&] {
+        CPane* box = pm->GetRoot()->Children().back().get();
+        EXPECT_EQ(box->GetRect(), (PANERECT {262, 284, 762, 484})) << "500 wide, centred";
+        EXPECT_EQ(box->GetChild<CTxtCtrl>(kMsgText)->GetText(), u"wide");
+        EXPECT_FALSE(box->GetChildByIndex(kMsgButton3)->IsVisible()) << "kind 1";
+    });
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(ShowMessageBoxEx(u"wide"));
 }
