@@ -258,6 +258,28 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         ASSERT_NE(pager, nullptr);
         ASSERT_NE(pager->GetChild<CTxtCtrl>(2), nullptr);
         EXPECT_EQ(pager->GetChild<CTxtCtrl>(2)->GetText(), u"1/3");
+        // The boxes' sample layouts: the message text 1, then the buttons
+        // the boxes press and show, and the check box 4 with its label 5.
+        struct Box {
+            char16_t const* path;
+            int buttons;
+            bool check;
+        } boxes[] = {{u"xml\\_messagepopup.xml", 2, true},
+                     {u"xml\\_messagepopupex.xml", 2, false},
+                     {u"xml\\_instantask.xml", 3, false}};
+        for (Box const& b : boxes) {
+            std::string name = platform::Utf16ToUtf8(b.path);
+            ZRef<CPane> box = new CPane();
+            ASSERT_EQ(LoadLayout(box, b.path, pm->GetRoot(), 2, -1, 0), 1) << name;
+            EXPECT_NE(box->GetChild<CTxtCtrl>(1), nullptr) << name;
+            for (int k = 2; k < 2 + b.buttons; ++k)
+                EXPECT_NE(box->GetChild<CBtnCtrl>(k), nullptr) << name << " button " << k;
+            if (b.check) {
+                EXPECT_NE(box->GetChild<CBtnCtrl>(4), nullptr) << name;
+                EXPECT_NE(box->GetChild<CTxtCtrl>(5), nullptr) << name;
+            }
+            box->Close();
+        }
         delete CPaneMan::Published();
         CFontWrapMan::GetInstance()->Sweep(1);
         delete CTimerMan::Published();
