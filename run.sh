@@ -5,7 +5,9 @@
 # otherwise). The server is stopped when the client ends.
 #   ./run.sh [portal argument ...]
 # OB2_SKIP_BUILD=1 runs what is already built (the tests use it);
-# OB2_BUILD_DIR picks the build folder (default build/).
+# OB2_BUILD_DIR picks the build folder (default build/). OB2_SERVER_SCRIPT
+# names the messages the server sends after its hello; headless runs send
+# data/sample/testserver/screens.txt, whose last message ends the client.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 build=${OB2_BUILD_DIR:-$top/build}
@@ -28,8 +30,19 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+headless=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  headless=1
+fi
+script=${OB2_SERVER_SCRIPT:-}
+if [ -z "$script" ] && [ "$headless" = 1 ]; then
+  script=$top/data/sample/testserver/screens.txt
+fi
+server_args=(--port 0)
+[ -n "$script" ] && server_args+=(--script "$script")
+
 # Port 0: the server takes a free one and names it on its first lines.
-"$build/tools/testserver/ob2testserver" --port 0 >"$server_log" 2>&1 &
+"$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 &
 server_pid=$!
 port=
 for _ in $(seq 100); do
@@ -48,11 +61,13 @@ echo "run.sh: test server on 127.0.0.1:$port"
 # The client reads its server from version.ini next to the program.
 printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ "$headless" = 1 ]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-  # No screens exist yet to quit from: the headless run ends after the
-  # first frame.
-  export OB2_QUIT_AFTER_FIRST_FRAME=${OB2_QUIT_AFTER_FIRST_FRAME:-1}
+  # No screen exists yet to quit from: without a script that ends the
+  # client, the headless run ends after the first frame.
+  if [ -z "$script" ]; then
+    export OB2_QUIT_AFTER_FIRST_FRAME=${OB2_QUIT_AFTER_FIRST_FRAME:-1}
+  fi
   echo "run.sh: no display, running headless"
 fi
 

@@ -19,7 +19,13 @@
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/graphics/glyphfont.h"
 #include "client/ui/text/autofont.h"
+#include "client/core/framework/zxml.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/annbar.h"
+#include "client/ui/controls/closepane.h"
 #include "client/ui/controls/samplescreen.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
@@ -224,6 +230,27 @@ bool ConnectToConfiguredServer(CClientSocket& socket)
     return socket.ConnectSvr(nullptr);
 }
 
+// What the full screens reach of the subsystems that exist: until the lobby's
+// main pane lands, the stand-in root pane's announcement bar.
+class CProgramScreenServices : public IScreenServices {
+public:
+    void SetAnnouncementBar(CAnnouncementBar* bar) { m_bar = bar; }
+    void PostAnnouncement(std::u16string const& text, int passes, int pauseMs) override
+    {
+        LogInfo("[CAnnouncementBar] notice \"%s\" (%d passes, pause %d ms)", platform::Utf16ToUtf8(text).c_str(),
+                passes, pauseMs);
+        if (m_bar)
+            m_bar->AddNotice(text, passes, pauseMs);
+    }
+
+private:
+    ZRef<CAnnouncementBar> m_bar;
+};
+
+// The announcement bar of the stand-in root, below the screens' 708 rows.
+constexpr char16_t kRootAnnouncementBar[] = u"<txt x=212 y=716 width=600 height=20 visible=1 font_size=12 "
+                                            u"font_color=white/>";
+
 class CProgramServices : public CClientServices {
 public:
     IClientConnection* CreateConnection() override
@@ -350,23 +377,52 @@ public:
             LogError("[CreatePaneManager] no root pane: the graphics layer has no device");
             return;
         }
+        CPane* root = CPaneMan::GetInstance()->GetRoot();
+        // Panes open with the screen switcher's opening; popups centre on
+        // the screen and put the modal dimmer behind them.
+        SetPaneOpener(&OpenScreenPane);
+        PopupServices().centerOnScreen = [](CPane* pane) { CenterPaneOnScreen(pane); };
+        PopupServices().showModalDimmer = [](CPane* pane, int ms) { ShowModalDimmer(pane, ms); };
+        ZRef<CAnnouncementBar> bar = new CAnnouncementBar();
+        CMarkup element(kRootAnnouncementBar);
+        if (element.FindElem() && bar->LoadFromXml(element, root)) {
+            bar->InitialUpdateAll();
+            m_screenServices.SetAnnouncementBar(bar.get());
+        }
+        SetScreenServices(&m_screenServices);
         // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
         // set by run.sh) shows the sample screen.
         if (std::getenv("OB2_SAMPLE_SCREEN")) {
             CSampleScreen::SetMenuOpener([](CPane* anchor, int x, int y, std::vector<std::u16string> const& items) {
                 return CPopupMenu::Popup(anchor, x, y, 0, u"", items, -1);
             });
-            m_sample = new CSampleScreen();
-            if (LoadLayout(m_sample, u"xml\\_sample.xml", CPaneMan::GetInstance()->GetRoot(), 0, -1, 0) != 1)
+            ZRef<CSampleScreen> sample = new CSampleScreen();
+            if (!sample->Create(1)) {
                 LogError("[CreatePaneManager] the sample screen did not load");
-            else
+            } else {
+                m_sample = sample.get();
                 LogInfo("[CreatePaneManager] sample screen shown");
+            }
         }
     }
     void DeletePaneManager() override
     {
         m_sample = nullptr;
+        SetScreenServices(nullptr);
+        m_screenServices.SetAnnouncementBar(nullptr);
+        PopupServices() = {};
+        SetPaneOpener(nullptr);
         delete CPaneMan::Published();
+    }
+    // A fatal text is shown in the client's own box once a main screen
+    // exists.
+    bool ShowOnMainScreen(std::u16string const& text) override
+    {
+        CPaneMan* panes = CPaneMan::Published();
+        if (!panes || !GetMainScreen(panes->GetRoot()))
+            return false;
+        ShowMessageBox(text, 1);
+        return true;
     }
     bool HasPaneManager() override { return CPaneMan::Published() != nullptr; }
     void CreateTimerManager() override { CTimerMan::GetInstance(); }
@@ -397,6 +453,7 @@ private:
     unsigned m_frames = 0;
     CPaneCursorHost m_cursorHost;
     ZRef<CPane> m_sample;
+    CProgramScreenServices m_screenServices;
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job as run.sh runs it, on what is built, headless, in a session
-# of its own: it must end by itself with code 0 after the hello and the
-# first frame, and leave no process of its session behind.
+# of its own: after the hello and the first frame the server's script walks
+# the sample screen through a notice, a friend result, a room error and the
+# room error that ends the client; the run must end by itself with code 0
+# and leave no process of its session behind.
 #   mainjob_test.sh <repository> <build folder>
 set -uo pipefail
 top=$1
@@ -38,6 +40,17 @@ grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font fil
 grep -q '\[CreatePaneManager\] sample screen shown' "$out" || fail "no sample screen"
 grep -q '\[CSampleScreen\] 14 buttons, a list of 25 items on 3 pages, progress 65 of 100, 5 half stars' "$out" ||
   fail "the sample screen's controls"
+# The full screen's first show asks the server for its records.
+grep -q '\[testserver\] message 112 (4 bytes)' "$out" || fail "no message 112 from the full screen"
+grep -q '\[testserver\] message 215 (0 bytes)' "$out" || fail "no message 215 from the full screen"
+grep -q '\[testserver\] script sent' "$out" || fail "the server's script was not sent"
+grep -q '\[CAnnouncementBar\] notice "오르바온라인 테스트 서버에 오신 것을 환영합니다." (3 passes, pause 0 ms)' "$out" ||
+  fail "the notice did not reach the announcement bar"
+grep -q '\[MessageBox\] : 친구가 등록되었습니다. -> OK' "$out" || fail "no friend-result box"
+grep -q '\[MessageBox\] : 방이 없습니다. -> OK' "$out" || fail "no room-error box"
+grep -q '\[MessageBox\] : 테스트 서버의 순서가 끝났습니다. -> OK' "$out" || fail "no closing room-error box"
+grep -q '\[MessageBox\] : 서버와의 접속이 끊어져 클라이언트를 종료합니다. -> OK' "$out" ||
+  fail "the client did not end with the lost-connection text"
 grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
 grep -q 'Options created' "$out" || fail "no options"
 # The options are filed at shutdown in the user's configuration folder.

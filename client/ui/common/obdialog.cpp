@@ -244,6 +244,48 @@ bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut, std::u1
     return result == kMsgButton2;
 }
 
+namespace {
+
+// A box from the message-box layout with its text and buttons, the check
+// box and its label hidden; null when the layout did not load.
+ZRef<COBMessageBox> PlainBox(std::u16string const& text, int kind, int depth, bool dim,
+                             char16_t const* layout = kMessagePopupLayout)
+{
+    ZRef<COBMessageBox> box = new COBMessageBox();
+    if (!OpenPaneFromLayout(box.get(), layout, Root(), depth, 1))
+        return nullptr;
+    if (dim)
+        CenterAndDim(box.get());
+    else
+        CenterPaneOnScreen(box.get());
+    if (auto* t = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kMsgText)))
+        t->SetText(text, 1);
+    box->SetButtons(kind);
+    for (int child : {kMsgCheck, kMsgCheckLabel})
+        if (CPane* c = box->GetChildByIndex(child))
+            c->Show(0, 1);
+    return box;
+}
+
+} // namespace
+
+bool ShowMessageBoxNoDimmer(std::u16string const& text)
+{
+    ZRef<COBMessageBox> box = PlainBox(text, 1, 2, false);
+    return box && box->DoModal() == kMsgButton2;
+}
+
+bool ShowMessageBoxEx(std::u16string const& text)
+{
+    ZRef<COBMessageBox> box = PlainBox(text, 1, 2, true, kMessagePopupExLayout);
+    return box && box->DoModal() == kMsgButton2;
+}
+
+ZRef<COBMessageBox> ShowMessageBoxWaiting(std::u16string const& text)
+{
+    return PlainBox(text, 0, 1, true);
+}
+
 ZRef<TOBMessageBox<COBMsgModelessDlg>> ShowModelessMessageBox(std::u16string const& text)
 {
     ZRef<TOBMessageBox<COBMsgModelessDlg>> box = new TOBMessageBox<COBMsgModelessDlg>();

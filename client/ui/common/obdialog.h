@@ -113,6 +113,7 @@ public:
 };
 
 constexpr char16_t kMessagePopupLayout[] = u"xml\\_messagepopup.xml";
+constexpr char16_t kMessagePopupExLayout[] = u"xml\\_messagepopupex.xml";
 
 // A message box of `kind` (see SetMessageButtons), modal on the dimmer. With
 // checkOut the do-not-show-again check box is shown and its state written
@@ -121,5 +122,14 @@ constexpr char16_t kMessagePopupLayout[] = u"xml\\_messagepopup.xml";
 bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut = nullptr,
                     std::u16string const* label2 = nullptr, std::u16string const* label3 = nullptr,
                     std::u16string const* notice = nullptr, ZRef<COBMessageBox>* outBox = nullptr);
+// The box of kind 1 without the dimmer and without the check box; true when
+// its button ended it.
+bool ShowMessageBoxNoDimmer(std::u16string const& text);
+// The box of kind 1 from the wider layout, on the dimmer; true when its
+// button ended it.
+bool ShowMessageBoxEx(std::u16string const& text);
+// A box without buttons on the dimmer that does not wait; the caller closes
+// it. Null when the layout did not load.
+ZRef<COBMessageBox> ShowMessageBoxWaiting(std::u16string const& text);
 // A box with one button that does not wait; clicking the button closes it.
 ZRef<TOBMessageBox<COBMsgModelessDlg>> ShowModelessMessageBox(std::u16string const& text);

@@ -3,6 +3,9 @@
 // until its own end or "Quit"; an end ends only the innermost run.
 #include "client/ui/common/obdialog.h"
 
+#include "client/ui/common/screens.h"
+
+#include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/txtctrl.h"
@@ -24,23 +27,18 @@ namespace {
 int g_now = 0;
 int FakeNow() { return g_now; }
 
-constexpr char kPopup[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
-                          "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
-                          "<txt x=10 y=10 width=280 height=100 visible=1/>"
-                          "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
-                          "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
-                          "<btn x=10 y=120 width=16 height=16 visible=1 imgpath='b\\0.tga' checkbox=1/>"
-                          "<txt x=30 y=120 width=200 height=16 visible=1/>"
-                          "</pane>";
+// The wider box: the same children on a 500-pixel background.
+constexpr char kPopupEx[] = "<pane x=0 y=0 width=500 height=200 visible=1>"
+                            "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
+                            "<txt x=10 y=10 width=480 height=100 visible=1/>"
+                            "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "</pane>";
 
 std::map<std::string, std::string> Files()
 {
-    std::map<std::string, std::string> f;
-    f["img/b/0.tga"] = Image(80, 20, 0xff404040);
-    f["img/b/bg.tga"] = Image(300, 200, 0xff101010);
-    for (char const* c : {"_bt_close", "_bt_close_r", "_bt_close_c"})
-        f[std::string("img/career_lobby/") + c + ".tga"] = Image(12, 12, 0xffc02020);
-    f["xml/_messagepopup.xml"] = kPopup;
+    std::map<std::string, std::string> f = TestDialogFiles();
+    f["xml/_messagepopupex.xml"] = kPopupEx;
     return f;
 }
 
@@ -328,4 +326,41 @@ TEST_F(Dialogs, HeadlessRunsAnswerBoxesWithoutWaiting)
         EXPECT_EQ(runs, 0) << "no loop was run";
         EXPECT_TRUE(pm->GetRoot()->Children().empty());
     }
+}
+
+TEST_F(Dialogs, BoxWithoutDimmerAndWaitingBox)
+{
+    PopupServices().showModalDimmer = [](CPane* p, int ms) { ShowModalDimmer(p, ms); };
+    Then([&] {
+        EXPECT_EQ(pm->GetModalCount(), 0) << "no dimmer";
+        CPane* box = pm->GetRoot()->Children().back().get();
+        EXPECT_EQ(box->GetRect(), (PANERECT {362, 284, 662, 484}));
+        EXPECT_FALSE(box->GetChildByIndex(kMsgCheck)->IsVisible());
+        EXPECT_FALSE(box->GetChildByIndex(kMsgCheckLabel)->IsVisible());
+        EXPECT_TRUE(box->GetChildByIndex(kMsgButton2)->IsVisible());
+    });
+    Key(VK_RETURN);
+    EXPECT_TRUE(ShowMessageBoxNoDimmer(u"plain"));
+    int before = runs;
+    ZRef<COBMessageBox> waiting = ShowMessageBoxWaiting(u"wait");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(runs, before) << "a waiting box does not wait";
+    EXPECT_EQ(pm->GetModalCount(), 1) << "on the dimmer";
+    EXPECT_FALSE(waiting->GetChildByIndex(kMsgButton2)->IsVisible());
+    EXPECT_FALSE(waiting->GetChildByIndex(kMsgButton3)->IsVisible());
+    EXPECT_EQ(waiting->GetChild<CTxtCtrl>(kMsgText)->GetText(), u"wait");
+    waiting->Close();
+    PopupServices() = {};
+}
+
+TEST_F(Dialogs, WideBoxComesFromItsOwnLayout)
+{
+    Then([&] {
+        CPane* box = pm->GetRoot()->Children().back().get();
+        EXPECT_EQ(box->GetRect(), (PANERECT {262, 284, 762, 484})) << "500 wide, centred";
+        EXPECT_EQ(box->GetChild<CTxtCtrl>(kMsgText)->GetText(), u"wide");
+        EXPECT_FALSE(box->GetChildByIndex(kMsgButton3)->IsVisible()) << "kind 1";
+    });
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(ShowMessageBoxEx(u"wide"));
 }

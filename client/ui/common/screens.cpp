@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
@@ -129,6 +130,34 @@ int CenterPaneOnScreen(CPane* pane)
     return pane->FocusNextEdit(nullptr);
 }
 
+namespace {
+
+// The dimmer goes when its dialog has gone (closed, or left the tree): it
+// looks on a pane timer, so it never outlives the dialog by more than one
+// period of the main loop's timers.
+class CModalDimmer : public CPane {
+public:
+    explicit CModalDimmer(CPane* dialog) : m_dialog(dialog) {}
+    void Watch() { SetTimer(kDimmerWatchTimer, kDimmerWatchMs, 0); }
+    void OnTimer(std::int32_t id, std::uint32_t value) override
+    {
+        if (id != kDimmerWatchTimer) {
+            CPane::OnTimer(id, value);
+            return;
+        }
+        if (!m_dialog || !m_dialog->GetPaneID() || !m_dialog->GetParent()) {
+            ZRef<CPane> keep(this);
+            m_dialog = nullptr;
+            Close();
+        }
+    }
+
+private:
+    ZRef<CPane> m_dialog;
+};
+
+} // namespace
+
 void ShowModalDimmer(CPane* dialog, int ms)
 {
     PlayCtrlEffect(kDimmerSound);
@@ -137,9 +166,10 @@ void ShowModalDimmer(CPane* dialog, int ms)
     if (!root || pm->GetModalCount() >= kMaxModalDimmers)
         return;
     // No main bar exists yet to shorten the dimmer to 708 rows.
-    ZRef<CPane> dimmer = new CPane();
+    ZRef<CModalDimmer> dimmer = new CModalDimmer(dialog);
     if (!dimmer->Create(root, {0, 0, 1024, 768}, 0, -1, 9))
         return;
+    dimmer->Watch();
     dimmer->SetColorFill(1, 0xFF000000u);
     auto fadeIn = [ms](CPane* pane, int to) {
         if (IOBPaneLayer* l = pane ? pane->GetLayer() : nullptr)
@@ -155,6 +185,19 @@ void ShowModalDimmer(CPane* dialog, int ms)
             l->GetSizeVec()->SetParent(rl->GetSizeVec());
         }
     fadeIn(dimmer.get(), -127);
+}
+
+int OpenScreenPane(CPane* pane, std::u16string const& path, CPane* parent, int depth, int initialUpdate)
+{
+    if (!pane)
+        return 0;
+    if (!path.empty() && (!parent || LoadLayout(pane, path, parent, depth, -1, 0) != 1))
+        return 0;
+    if (CCursor* cursor = CCursor::Instance())
+        cursor->SetDefaultShape();
+    if (initialUpdate)
+        pane->InitialUpdateAll();
+    return 1;
 }
 
 void ShiftChildrenOffscreen(CPane* pane)

@@ -1,7 +1,7 @@
 #pragma once
 // Finding the main screen and switching it: cached full screens under the
 // root, "back" to the preceding one, and the slide between two screens.
-#include "client/ui/panes/pane.h"
+#include "client/ui/panes/partedpane.h"
 #include "client/ui/panes/paneman.h"
 
 #include <functional>
@@ -16,11 +16,20 @@ CPane* GetMainScreen(CPane* from = nullptr, bool visibleOnly = true);
 int CenterPaneOnScreen(CPane* pane);
 
 // Puts a half-transparent black pane (modal) behind the dialog under the
-// root, both fading in over `ms`. Plays the dimmer's sound; with two modal
-// panes already there, that is all it does.
+// root, both fading in over `ms`, until the dialog has gone. Plays the
+// dimmer's sound; with two modal panes already there, that is all it does.
 void ShowModalDimmer(CPane* dialog, int ms);
 constexpr int kDimmerSound = 0;
 constexpr int kMaxModalDimmers = 2;
+// The dimmer closes itself once its dialog has gone, looking this often.
+constexpr std::int32_t kDimmerWatchTimer = PaneTimerId("dimw");
+constexpr int kDimmerWatchMs = 100;
+
+// The opening of panes from their layouts (installed with SetPaneOpener):
+// the layout loaded under the parent (a pane with an empty path opens
+// without one), the cursor back to its default shape, then the initial
+// update when asked. 0 when the layout did not load.
+int OpenScreenPane(CPane* pane, std::u16string const& path, CPane* parent, int depth, int initialUpdate);
 
 // Moves the layer of every direct child with a layer 1024 pixels left /
 // right; the stored rectangles stay. A null pane is ignored.

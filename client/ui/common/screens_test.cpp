@@ -184,6 +184,33 @@ TEST_F(Screens, AtMostTwoDimmersEachPlayingTheSound)
     EXPECT_EQ(pm->GetModalCount(), 1);
 }
 
+TEST_F(Screens, TheDimmerGoesWithItsDialog)
+{
+    CTimerMan* timers = CTimerMan::GetInstance();
+    ZRef<CPane> dialog = new CPane();
+    ASSERT_TRUE(dialog->Create(pm->GetRoot(), {0, 0, 300, 200}, 2, -1, 0));
+    ShowModalDimmer(dialog.get(), 300);
+    ASSERT_EQ(pm->GetModalCount(), 1);
+    clock.Advance(kDimmerWatchMs);
+    timers->Tick();
+    EXPECT_EQ(pm->GetModalCount(), 1) << "stays while its dialog is open";
+    dialog->Close();
+    clock.Advance(kDimmerWatchMs);
+    timers->Tick();
+    EXPECT_EQ(pm->GetModalCount(), 0);
+    EXPECT_TRUE(pm->GetRoot()->Children().empty());
+}
+
+TEST_F(Screens, OpeningWithoutALayoutOrWithoutAParent)
+{
+    ZRef<CPane> none = new CPane();
+    EXPECT_EQ(OpenScreenPane(none.get(), u"", pm->GetRoot(), 0, 1), 1) << "opened without a layout";
+    ZRef<CPane> orphan = new CPane();
+    EXPECT_EQ(OpenScreenPane(orphan.get(), u"xml\\_any.xml", nullptr, 0, 1), 0) << "a layout needs a parent";
+    EXPECT_EQ(orphan->GetLayer(), nullptr);
+    EXPECT_EQ(OpenScreenPane(nullptr, u"", pm->GetRoot(), 0, 1), 0);
+}
+
 TEST_F(Screens, CentringCapturesAndFocuses)
 {
     ZRef<CPane> dialog = new CPane();

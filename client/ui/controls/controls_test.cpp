@@ -10,6 +10,7 @@
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/partedpane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,10 @@
 #pragma once
-// Shared by the control tests: image entries for test packs.
+// Shared by the control tests: image entries for test packs and reading a
+// canvas's pixels back.
+#include "client/ui/graphics/canvas.h"
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <zlib.h>
 
@@ -33,4 +37,17 @@ std::string ImageOf(int w, int h, F pixel)
 inline std::string Image(int w, int h, std::uint32_t argb)
 {
     return ImageOf(w, h, [argb](int, int) { return argb; });
+}
+
+// The alpha of a canvas pixel (0-255, or 0-15 on 16-bit canvases).
+inline std::uint32_t AlphaAt(COBGraphCanvas* c, int x, int y)
+{
+    COBGraphRawCanvas* tile = c->GetTile(x, y);
+    int pitch = 0;
+    std::uint8_t* px = tile->Lock(&pitch);
+    int kindBytes = 1 << KindBytesLog(c->GetKind());
+    std::uint32_t v = 0;
+    std::memcpy(&v, px + (y % c->GetTileHeight()) * pitch + (x % c->GetTileWidth()) * kindBytes, kindBytes);
+    tile->Unlock(nullptr);
+    return kindBytes == 4 ? v >> 24 : (v >> 12) & 15;
 }

@@ -5,7 +5,7 @@
 // composition stay inside the text.
 #include "client/core/app/clientapp.h"
 #include "client/ui/controls/editctrl.h"
-#include "client/ui/controls/fuzz_support.h"
+#include "client/ui/panes/fuzz_support.h"
 #include "platform/window/window.h"
 
 #include <cstdint>
@@ -54,7 +54,7 @@ extern "C" char const* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     static bool const ready = [] {
-        if (!SetUpHeadlessPanes("ob2-edit-fuzz-"))
+        if (!OpenHeadlessPaneRoot("ob2-edit-fuzz-"))
             return false;
         CFontConfig::InstallForTesting(u"<c><s name='default'><r begin='32' end='591' name='DejaVu Sans'/>"
                                        u"<r begin='44032' end='55203' name='NanumGothic'/></s></c>");

@@ -5,7 +5,8 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/ui/controls/ctrl.h"
-#include "client/ui/controls/fuzz_support.h"
+#include "client/ui/graphics/graph_device.h"
+#include "client/ui/panes/fuzz_support.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
 
@@ -14,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
-    static bool const ready = SetUpHeadlessPanes("ob2-layout-fuzz-");
+    static bool const ready = OpenHeadlessPaneRoot("ob2-layout-fuzz-");
     if (!ready)
         __builtin_trap();
     size_t cut = 0;

@@ -171,7 +171,8 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         ASSERT_TRUE(pm->CreateRoot());
         ZRef<CSampleScreen> screen = new CSampleScreen();
         ASSERT_EQ(LoadLayout(screen, u"xml\\_sample.xml", pm->GetRoot(), 0, -1, 0), 1);
-        EXPECT_EQ(screen->GetRect(), (PANERECT {0, 0, 640, 400}));
+        // A full screen: the 640 x 400 layout takes at least 1024 x 708.
+        EXPECT_EQ(screen->GetRect(), (PANERECT {0, 0, 1024, 708}));
         // The name field takes the focus on loading; its blinking caret is
         // kept out of the still pictures below.
         ASSERT_NE(screen->Field(CSampleScreen::kName), nullptr);
@@ -296,6 +297,28 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
         EXPECT_EQ(name->GetText(), u"Kim 감독");
         CSampleScreen::SetMenuOpener(nullptr);
+        // The boxes' sample layouts: the message text 1, then the buttons
+        // the boxes press and show, and the check box 4 with its label 5.
+        struct Box {
+            char16_t const* path;
+            int buttons;
+            bool check;
+        } boxes[] = {{u"xml\\_messagepopup.xml", 2, true},
+                     {u"xml\\_messagepopupex.xml", 2, false},
+                     {u"xml\\_instantask.xml", 3, false}};
+        for (Box const& b : boxes) {
+            std::string name = platform::Utf16ToUtf8(b.path);
+            ZRef<CPane> box = new CPane();
+            ASSERT_EQ(LoadLayout(box, b.path, pm->GetRoot(), 2, -1, 0), 1) << name;
+            EXPECT_NE(box->GetChild<CTxtCtrl>(1), nullptr) << name;
+            for (int k = 2; k < 2 + b.buttons; ++k)
+                EXPECT_NE(box->GetChild<CBtnCtrl>(k), nullptr) << name << " button " << k;
+            if (b.check) {
+                EXPECT_NE(box->GetChild<CBtnCtrl>(4), nullptr) << name;
+                EXPECT_NE(box->GetChild<CTxtCtrl>(5), nullptr) << name;
+            }
+            box->Close();
+        }
         delete CPaneMan::Published();
         CFontWrapMan::GetInstance()->Sweep(1);
         delete CTimerMan::Published();

@@ -27,6 +27,7 @@ void CSampleScreen::SetMenuOpener(MenuOpener opener)
 
 CSampleScreen::CSampleScreen()
 {
+    m_path = kLayout;
     RegisterChildCreator(&MakePager, SStaticID {kPager});
 }
 
@@ -80,7 +81,7 @@ int CSampleScreen::OnChildListUpdated(CPaneID* id, std::intptr_t param)
 {
     if (CSelCtrl* list = List(); list && m_scrollBar)
         m_scrollBar->SetScrollInfo(list->ItemCount(), list->FirstShown(), list->Rows());
-    return TAutoPrevNextCtrl<CSelCtrl, CPane>::OnChildListUpdated(id, param);
+    return TAutoPrevNextCtrl<CSelCtrl, CPartedPane>::OnChildListUpdated(id, param);
 }
 
 int CSampleScreen::OnChildSelChanged(CPaneID* id, std::intptr_t param)
@@ -101,7 +102,7 @@ CEditCtrl* CSampleScreen::Field(int index)
 int CSampleScreen::OnRButtonDown(SInputEvent& e)
 {
     if (!g_menuOpener)
-        return TAutoPrevNextCtrl<CSelCtrl, CPane>::OnRButtonDown(e);
+        return TAutoPrevNextCtrl<CSelCtrl, CPartedPane>::OnRButtonDown(e);
     int row = g_menuOpener(this, e.x, e.y, {u"Copy name", u"Paste name", u"Clear fields"});
     OnMenuChoice(row);
     return 1;

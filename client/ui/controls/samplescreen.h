@@ -1,9 +1,11 @@
 #pragma once
-// The sample screen that run.sh shows until the login screen exists: the
-// sample layout with its buttons, check box, progress bar, stars and a
-// 25-item list paged by a pager and followed by a scroll bar, a name, a
-// password and an amount field, and a right-click menu.
+// The sample screen that run.sh shows until the login screen exists: a full
+// screen holding the sample layout with its buttons, check box, progress
+// bar, stars and a 25-item list paged by a pager and followed by a scroll
+// bar, a name, a password and an amount field, and a right-click menu. It
+// answers the server messages every screen answers.
 #include "client/ui/controls/selctrl.h"
+#include "client/ui/panes/partedpane.h"
 
 #include <string>
 #include <vector>
@@ -11,9 +13,10 @@
 class CSbCtrlImpl;
 class CEditCtrl;
 
-class CSampleScreen : public TAutoPrevNextCtrl<CSelCtrl, CPane> {
+class CSampleScreen : public TAutoPrevNextCtrl<CSelCtrl, CPartedPane> {
 public:
     static constexpr int kItems = 25;
+    static constexpr char16_t kLayout[] = u"xml\\_sample.xml";
     // Child indexes of the layout's controls.
     enum : int { kButton = 5, kCheck = 6, kProgress = 7, kStars = 8, kMiniStars = 9, kList = 10, kPager = 11 };
     enum : int { kName = 15, kPassword = 16, kAmount = 17 };

@@ -274,7 +274,7 @@ public:
     int OnInitialUpdate() override
     {
         this->UpdateAll();
-        return CPane::OnInitialUpdate();
+        return Base::OnInitialUpdate();
     }
 
 private:

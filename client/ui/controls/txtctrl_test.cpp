@@ -1,4 +1,5 @@
 // The font, text and number controls on the sample font configuration.
+#include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/canvaslib.h"
@@ -216,26 +217,16 @@ TEST_F(TextControls, NumberImagesOverlapByTwoPixels)
     ZRef<CNumFontCtrl> n = Make<CNumFontCtrl>(u"<num width='100' height='40' visible='1'/>");
     n->SetNumber(111, 0, 2);
     // Right aligned: three 20-pixel digits take 3 x 18 + 2 pixels.
-    auto alphaAt = [](COBGraphCanvas* c, int x, int y) {
-        COBGraphRawCanvas* tile = c->GetTile(x, y);
-        int pitch = 0;
-        std::uint8_t* px = tile->Lock(&pitch);
-        int kindBytes = 1 << KindBytesLog(c->GetKind());
-        std::uint32_t v = 0;
-        std::memcpy(&v, px + (y % c->GetTileHeight()) * pitch + (x % c->GetTileWidth()) * kindBytes, kindBytes);
-        tile->Unlock(nullptr);
-        return kindBytes == 4 ? v >> 24 : (v >> 12) & 15;
-    };
     COBGraphCanvas* base = n->GetLayer()->GetCanvas();
     COBGraphCanvas* over = n->m_overlay->GetCanvas();
     ASSERT_NE(base, nullptr);
     ASSERT_NE(over, nullptr);
     int y = 20;
-    EXPECT_EQ(alphaAt(base, 100 - 56 - 1, y), 0u);
-    EXPECT_NE(alphaAt(base, 100 - 56, y), 0u) << "first digit on the control's canvas";
-    EXPECT_EQ(alphaAt(over, 100 - 56, y), 0u);
-    EXPECT_NE(alphaAt(over, 100 - 56 + 18, y), 0u) << "second digit on the overlay";
-    EXPECT_NE(alphaAt(base, 100 - 56 + 36, y), 0u) << "third digit on the control's canvas";
-    EXPECT_NE(alphaAt(base, 100 - 1, y), 0u) << "the last digit ends at the right edge";
+    EXPECT_EQ(AlphaAt(base, 100 - 56 - 1, y), 0u);
+    EXPECT_NE(AlphaAt(base, 100 - 56, y), 0u) << "first digit on the control's canvas";
+    EXPECT_EQ(AlphaAt(over, 100 - 56, y), 0u);
+    EXPECT_NE(AlphaAt(over, 100 - 56 + 18, y), 0u) << "second digit on the overlay";
+    EXPECT_NE(AlphaAt(base, 100 - 56 + 36, y), 0u) << "third digit on the control's canvas";
+    EXPECT_NE(AlphaAt(base, 100 - 1, y), 0u) << "the last digit ends at the right edge";
     n->Close();
 }

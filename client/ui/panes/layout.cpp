@@ -4,7 +4,7 @@
 #include "client/core/app/pack.h"
 #include "client/core/framework/zxml.h"
 #include "client/ui/controls/ctrl.h"
-#include "client/ui/panes/pane.h"
+#include "client/ui/panes/partedpane.h"
 #include "platform/base/utf.h"
 
 namespace {

@@ -20,6 +20,8 @@ class CSendPacket;
 class CPane;
 class CCaptureParentPane;
 class CMarkup;
+class COBDialog;
+enum class EPaneClass;
 
 // Pane flags tested by the framework; other bits are free for subclasses.
 enum : std::uint32_t {
@@ -298,6 +300,19 @@ public:
     template <class T>
     T* GetNthDescendant(int n, bool visibleOnly);
     CPane* FindLeafAt(int x, int y, CPane* excluded);
+    // Searches by class: the pane itself first (whatever its visibility),
+    // then its subtree depth first; with visibleOnly a hidden child is
+    // skipped with its subtree. The n-th counts from 0 across the walk.
+    COBDialog* FindDialog(bool visibleOnly);
+    int CountDialogs(bool visibleOnly);
+    COBDialog* GetDialogAt(int n, bool visibleOnly);
+    CPane* FindChallengeMatchDialog(bool visibleOnly);
+    CPane* FindFindMatchDialog(bool visibleOnly);
+    CPane* FindCoopMatchDialog(bool visibleOnly);
+    CPane* FindGuideTalk(bool visibleOnly);
+    int CountToolTips(bool visibleOnly);
+    CPane* GetToolTipAt(int n, bool visibleOnly);
+    CPane* FindPaneOfClass(EPaneClass kind, bool visibleOnly);
     // The pane itself, then its subtree depth first (children in list
     // order), without recursion; hidden panes and their subtrees skipped
     // when asked. Stops when visit returns true.
@@ -389,11 +404,6 @@ public:
 
 private:
     std::vector<CPane*> m_captures;
-};
-
-// A full screen: laid out at least 1024 x 708, and hidden full screens see
-// no server messages.
-class CPartedPane : public CPane {
 };
 
 // A layout file from the packs ("xml\_<name>.xml"): the pane itself is

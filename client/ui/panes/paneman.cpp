@@ -6,6 +6,7 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/graph.h"
+#include "client/ui/panes/partedpane.h"
 #include "platform/base/clocks.h"
 #include "platform/base/utf.h"
 #include "platform/window/window.h"

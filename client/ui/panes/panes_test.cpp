@@ -6,6 +6,7 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/partedpane.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
 

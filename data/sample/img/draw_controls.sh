@@ -61,3 +61,5 @@ convert -size 14x4 xc:'#6080b0' -type TrueColor BMP3:common/_sb_vbar.tga.bmp
 box career_lobby/_bt_close.tga.bmp 16 16 '#802020' '#ffffff' 'x'
 box career_lobby/_bt_close_r.tga.bmp 16 16 '#c03030' '#ffffff' 'x'
 box career_lobby/_bt_close_c.tga.bmp 16 16 '#501010' '#ffffff' 'x'
+# The client's message boxes and the 1:1 chat question.
+box sample/msgbox.bmp 320 170 '#1c2433' '#9cc2ff'

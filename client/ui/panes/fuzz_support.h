@@ -1,8 +1,8 @@
 #pragma once
-// Shared by the control fuzz targets: a program folder with an empty region
-// folder (nested layouts and images are not found), a window, the device,
-// the graph and the root pane, made once per process; the folder goes at
-// exit.
+// Shared by the fuzz targets that offer input to panes: a program folder
+// with an empty region folder (layouts and images are not found), a
+// headless window, the device, the graph and the pane manager's root, made
+// once; the folder goes at exit.
 #include "client/core/app/nation.h"
 #include "client/ui/graphics/graph_device.h"
 #include "client/ui/panes/paneman.h"
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-inline bool SetUpHeadlessPanes(char const* folderPrefix)
+inline bool OpenHeadlessPaneRoot(char const* folderPrefix)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

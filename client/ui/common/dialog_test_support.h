@@ -1,0 +1,29 @@
+#pragma once
+// Shared by the tests that open the client's boxes: a message-box layout
+// with the child indexes the boxes use and the images it needs.
+#include "client/ui/controls/controls_test_support.h"
+
+#include <map>
+#include <string>
+
+// Message 1, buttons 2 and 3, check box 4 and its label 5.
+constexpr char kTestMessagePopup[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
+                                     "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
+                                     "<txt x=10 y=10 width=280 height=100 visible=1/>"
+                                     "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                                     "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                                     "<btn x=10 y=120 width=16 height=16 visible=1 imgpath='b\\0.tga' checkbox=1/>"
+                                     "<txt x=30 y=120 width=200 height=16 visible=1/>"
+                                     "</pane>";
+
+// The pack entries: the box's images, the close button's and the layout.
+inline std::map<std::string, std::string> TestDialogFiles()
+{
+    std::map<std::string, std::string> f;
+    f["img/b/0.tga"] = Image(80, 20, 0xff404040);
+    f["img/b/bg.tga"] = Image(300, 200, 0xff101010);
+    for (char const* c : {"_bt_close", "_bt_close_r", "_bt_close_c"})
+        f[std::string("img/career_lobby/") + c + ".tga"] = Image(12, 12, 0xffc02020);
+    f["xml/_messagepopup.xml"] = kTestMessagePopup;
+    return f;
+}

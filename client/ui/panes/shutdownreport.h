@@ -1,0 +1,14 @@
+#pragma once
+// The shutdown report to the portal: one request whose answer is not read,
+// sent when the user confirms the server's shutdown notice.
+#include <cstdint>
+#include <string>
+
+// The narrow form of the text, its SHA-1 digest as 40 lower-case
+// hexadecimal digits.
+std::string ToSha1Hex(std::string const& text);
+// The report page's address with the query keys usn, ssn, tag, ts and hash,
+// in that order; empty when no report address is configured.
+std::string ShutdownReportUrl(std::uint32_t userNumber, std::u16string const& tag, std::u16string const& ts);
+// Sends the report when an address is configured; every failure is ignored.
+void SendShutdownReport(std::uint32_t userNumber, std::u16string const& tag, std::u16string const& ts);
