@@ -352,10 +352,10 @@ int COBGraphFont::Walk(char16_t const* text, int maximum, int origin, int* width
         if (c == u'\t') {
             pen = tab * (pen / tab + 1);
             held = 0;
-        } else if (IsThaiComposing(text[i + 1]) && held + 1 < 255) {
+        } else if (IsThaiMark(text[i + 1]) && held + 1 < 255) {
             ++held;
             continue;
-        } else if (IsThaiComposing(c) || held > 0) {
+        } else if (IsThaiMark(c) || held > 0) {
             pen += m_wrap->GetGlyph(text + before, held + 1, nullptr);
             held = 0;
         } else if (c >= 32) {

@@ -9,6 +9,7 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zsingleton.h"
+#include "client/core/framework/zutil.h"
 #include "client/core/framework/zxstring.h"
 #include "client/ui/graphics/canvas.h"
 #include "platform/gdi/gdi.h"
@@ -137,12 +138,6 @@ private:
     ZMap<FONTINFO, ZRef<CFontWrap>> m_wraps;
     int m_countdown = 128;
 };
-
-// Thai composing characters: measured and drawn with the character before.
-inline bool IsThaiComposing(char16_t c)
-{
-    return (c >= 0x0E2F && c <= 0x0E3A) || (c >= 0x0E40 && c <= 0x0E4F);
-}
 
 class COBGraphFont : public ZRefCounted {
 public:

@@ -74,12 +74,6 @@ bool IsGB2312Hanzi(char16_t c);
 // Returns how many were registered.
 int LoadFontFiles();
 
-// A Thai mark: measured and drawn with the characters before it.
-inline bool IsThaiMark(char16_t c)
-{
-    return IsThaiComposing(c);
-}
-
 class CAutoFont : public ZRefCounted {
 public:
     CAutoFont() = default;
