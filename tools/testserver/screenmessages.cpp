@@ -218,10 +218,10 @@ std::optional<HelperAnswer> ReadHelperAnswer(const Bytes& f)
     std::uint8_t b = 0;
     if (r.AtEnd()) return h;
     if (!r.U8(b)) return std::nullopt;
+    // One answer: accepted (1) alone, or refused (0) with its reason.
     if (b == 1) {
         h.accepted = true;
-        if (r.AtEnd()) return h;
-        if (!r.U8(b)) return std::nullopt;
+        return r.AtEnd() ? std::optional<HelperAnswer>(h) : std::nullopt;
     }
     if (b != 0 || !r.Str(h.reason) || !r.AtEnd()) return std::nullopt;
     h.hasReason = true;

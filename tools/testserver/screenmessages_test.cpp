@@ -62,14 +62,15 @@ TEST(ServerReaders, AnswersReadExactly)
     EXPECT_FALSE(ob2test::ReadChatRefusal(refusal)) << "a trailing byte";
     refusal.resize(8);
     EXPECT_FALSE(ob2test::ReadChatRefusal(refusal)) << "a short answer";
-    // 79: the inviter alone, accepted, a reason, accepted and a reason.
+    // 79: the inviter alone, accepted, a reason; accepted and refused at
+    // once is no answer.
     struct Case {
         Bytes fields;
         bool ok, accepted, reason;
     } cases[] = {{{9, 0, 0, 0}, true, false, false},
                  {{9, 0, 0, 0, 1}, true, true, false},
                  {{9, 0, 0, 0, 0, 1, 0, 'x', 0}, true, false, true},
-                 {{9, 0, 0, 0, 1, 0, 1, 0, 'x', 0}, true, true, true},
+                 {{9, 0, 0, 0, 1, 0, 1, 0, 'x', 0}, false, false, false},
                  {{9, 0, 0, 0, 2}, false, false, false},
                  {{9, 0, 0, 0, 0, 2, 0, 'x', 0}, false, false, false},
                  {{9, 0, 0}, false, false, false}};

@@ -521,7 +521,12 @@ void CPartedPane::OnHelperInvite(CInPacket& p)
     CSendPacket reply(79);
     reply.WriteU32(inviter);
     std::u16string reason;
-    if (!IsOpenToInvitations()) {
+    // During a world-cup match the answer is that refusal whatever else
+    // holds; asked first, so that an accepted invitation is never also
+    // refused in the same reply (and no helper match opens).
+    if (WorldCupMatchFlag()) {
+        reason = Fill(L(u"<font color='blue'>%s</font> 님은 월드컵 경기중 입니다."), {Me()});
+    } else if (!IsOpenToInvitations()) {
         reason = Fill(L(u"<font color='blue'>%s</font> 님은 초대받을 수 없는 화면에 있습니다."), {Me()});
     } else if (QuestionFlags().helper) {
         reason = Fill(L(u"<font color='blue'>%s</font> 님께서 다른 사람의 초대를 받고 있습니다."), {Me()});
@@ -548,8 +553,6 @@ void CPartedPane::OnHelperInvite(CInPacket& p)
             reason = Fill(L(u"<font color='blue'>%s</font> 님께서 초대를 거부하였습니다."), {Me()});
         }
     }
-    if (WorldCupMatchFlag())
-        reason = Fill(L(u"<font color='blue'>%s</font> 님은 월드컵 경기중 입니다."), {Me()});
     if (!reason.empty()) {
         reply.WriteU8(0);
         WriteText(reply, reason);

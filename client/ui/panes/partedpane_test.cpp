@@ -750,8 +750,8 @@ TEST_F(FullScreens, HelperInvitations)
         {"no", 0, IDCANCEL, 1, false, u"<font color='blue'>me</font> 님께서 초대를 거부하였습니다."},
         {"short squad", 0, IDOK, 251, false,
          u"<font color='blue'>me</font> 님께서 선수가 부족하여 초대를 받을 수 없습니다."},
-        {"world cup, yes", 1, IDOK, 1, true, u"<font color='blue'>me</font> 님은 월드컵 경기중 입니다."},
-        {"world cup, no", 1, IDCANCEL, 1, false, u"<font color='blue'>me</font> 님은 월드컵 경기중 입니다."},
+        // Refused without asking: one answer in the reply, no helper match.
+        {"world cup", 1, IDOK, 1, false, u"<font color='blue'>me</font> 님은 월드컵 경기중 입니다."},
     };
     for (Case const& c : cases) {
         WorldCupMatchFlag() = c.worldCup;
