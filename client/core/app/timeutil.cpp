@@ -2,12 +2,14 @@
 
 #include "platform/base/clocks.h"
 
-void AddSecondsToSystemTime(SYSTEMTIME& time, DWORD seconds)
+void AddSecondsToSystemTime(SYSTEMTIME& time, DWORD seconds) { ShiftSystemTime(time, seconds); }
+
+void ShiftSystemTime(SYSTEMTIME& time, std::int64_t seconds)
 {
     FILETIME ft {};
     if (!SystemTimeToFileTime(&time, &ft))
         return;
-    ULONGLONG v = platform::FileTimeToU64(ft) + static_cast<ULONGLONG>(seconds) * 10000000ull;
+    ULONGLONG v = platform::FileTimeToU64(ft) + static_cast<ULONGLONG>(seconds * 10000000ll);
     FILETIME out = platform::U64ToFileTime(v);
     SYSTEMTIME st {};
     if (FileTimeToSystemTime(&out, &st))

@@ -59,11 +59,8 @@ std::int32_t CAuctionStdPrice::GetBidStep(std::int32_t) { return kBidStep; }
 void CAuctionStdPrice::GetPriceInfo(std::int32_t playerId, int grade, std::int32_t& price, std::uint16_t& rate)
 {
     if (playerId != 0) {
-        if (const sAuctionPlayerPriceInfo* info = Find(playerId, grade)) {
-            price = info->prices[grade];
-            rate = info->rates[grade];
+        if (LookupPriceInfo(playerId, grade, price, rate))
             return;
-        }
         LogError("[AuctionStdPriceMgr] Invalid auction price info!! playerID[%d], Grade[%d]!", playerId, grade);
     }
     price = kUnknownPrice;

@@ -179,7 +179,12 @@ void CCardPool::RemoveAll()
 
 int CCardPool::CompareCards(int mode, const SCard& a, const SCard& b)
 {
-    const bool ua = IsCardUsable(a), ub = IsCardUsable(b);
+    return CompareCards(mode, a, b, LocalNow());
+}
+
+int CCardPool::CompareCards(int mode, const SCard& a, const SCard& b, const SYSTEMTIME& now)
+{
+    const bool ua = IsCardUsable(a, now), ub = IsCardUsable(b, now);
     if (a.grade < b.grade)
         return ub ? -1 : ua ? 1 : -1;
     if (a.grade > b.grade)
@@ -214,9 +219,10 @@ const SCard* CCardPool::Pick(std::uint32_t playerId, Include include, Replace re
 bool CCardPool::FindBestCard(std::uint32_t playerId, SCard& out, int mode)
 {
     CCriticalSectionScope lock(m_lock);
+    const SYSTEMTIME now = LocalNow();
     const SCard* kept = Pick(
         playerId, [](const SCard&) { return true; },
-        [mode](const SCard& k, const SCard& later) { return CompareCards(mode, later, k) > 0; });
+        [mode, &now](const SCard& k, const SCard& later) { return CompareCards(mode, later, k, now) > 0; });
     out = kept ? *kept : SCard();
     return kept != nullptr;
 }
@@ -224,9 +230,10 @@ bool CCardPool::FindBestCard(std::uint32_t playerId, SCard& out, int mode)
 bool CCardPool::FindSpareCard(std::uint32_t playerId, SCard& out)
 {
     CCriticalSectionScope lock(m_lock);
+    const SYSTEMTIME now = LocalNow();
     const SCard* kept = Pick(
         playerId, [](const SCard& c) { return c.inUse == 0; },
-        [](const SCard& k, const SCard& later) { return CompareCards(1, k, later) > 0; });
+        [&now](const SCard& k, const SCard& later) { return CompareCards(1, k, later, now) > 0; });
     out = kept ? *kept : SCard();
     return kept != nullptr;
 }
@@ -234,9 +241,10 @@ bool CCardPool::FindSpareCard(std::uint32_t playerId, SCard& out)
 bool CCardPool::FindBestNormalCard(std::uint32_t playerId, SCard& out)
 {
     CCriticalSectionScope lock(m_lock);
+    const SYSTEMTIME now = LocalNow();
     const SCard* kept = Pick(
         playerId, [](const SCard&) { return true; },
-        [](const SCard& k, const SCard& later) { return CompareCards(0, k, later) < 0; });
+        [&now](const SCard& k, const SCard& later) { return CompareCards(0, k, later, now) < 0; });
     out = kept ? *kept : SCard();
     return kept && kept->kind == 0 && kept->furtherFlags == 0;
 }

@@ -73,6 +73,8 @@ public:
     void RemoveAll();
     // 1: a preferred, -1: b preferred, 0: neither (modes in the source).
     static int CompareCards(int mode, const SCard& a, const SCard& b);
+    // The same with the clock read once by the caller (searches compare many).
+    static int CompareCards(int mode, const SCard& a, const SCard& b, const SYSTEMTIME& now);
     // The player's card preferred under the mode (a fresh card when none).
     bool FindBestCard(std::uint32_t playerId, SCard& out, int mode);
     // The player's least preferred card (mode 1) among those not in use.

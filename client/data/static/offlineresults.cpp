@@ -315,20 +315,10 @@ SYSTEMTIME COfflineGameResultMgr::ServerNow()
         now = m_clock();
     else
         GetLocalTime(&now);
-    const double offset = GetTimeOffset();
     // Whole seconds forward, or backward when negative.
-    if (offset >= 1)
-        AddSecondsToSystemTime(now, static_cast<DWORD>(offset));
-    else if (offset <= -1) {
-        FILETIME ft {};
-        if (SystemTimeToFileTime(&now, &ft)) {
-            std::uint64_t t = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-            t -= static_cast<std::uint64_t>(-offset) * 10000000ull;
-            ft.dwLowDateTime = static_cast<DWORD>(t);
-            ft.dwHighDateTime = static_cast<DWORD>(t >> 32);
-            FileTimeToSystemTime(&ft, &now);
-        }
-    }
+    const auto offset = static_cast<std::int64_t>(GetTimeOffset());
+    if (offset != 0)
+        ShiftSystemTime(now, offset);
     return now;
 }
 
