@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "movie/codec/allocator.h"
@@ -509,6 +511,43 @@ TEST(Vp6VideoDecoder, ProfileSamplesCarryTheFrameIndex)
     EXPECT_GT(samples[0].end, 0.0f) << "the Decode sample was not ended";
     EXPECT_EQ(labels, (std::vector<std::string>{"  VideoDecoder_Vp6::Decode: ", "  VideoDecoder_Vp6::DecodeFrameToYUV: ",
                                                 "  VideoDecoder_Vp6::TransferData: "}));
+}
+
+// Band-parallel, the Decode sample lasts until the frame is delivered: the
+// output job records the transfer and ends the Decode sample again.
+TEST(Vp6BandParallel, DecodeSampleLastsUntilDelivery)
+{
+    core::ProfileRecorder recorder(64, 16);
+    core::ProfileRecorder* before = core::InstallProfileRecorder(&recorder);
+    core::Sample samples[8];
+    std::uint32_t n = 0;
+    {
+        DefaultAllocator allocator;
+        core::JobManager jobs(InlineJobs());
+        core::ReleaseGate gate(nullptr, 0);
+        Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, ParallelVideoWords(&allocator, 64, 48, &jobs, 2, &gate));
+        const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 1, 1, 15});
+        CallerFrame f(64, 48);
+        ASSERT_TRUE(d->Decode(frames[0].data(), static_cast<std::uint32_t>(frames[0].size()), 7, &GetVideoFrame, &f,
+                              &f.frame, nullptr));
+        n = recorder.CopySamples(samples, 8);
+        ASSERT_EQ(n, 1u);
+        const float returned = samples[0].end;
+        EXPECT_GT(returned, 0.0f);
+        // Let the stopwatch move on before the frame is delivered.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        gate.RaiseAllowance(1);
+        gate.Submit(nullptr);
+        EXPECT_EQ(f.frame.ready, 1);
+        n = recorder.CopySamples(samples, 8);
+        ASSERT_EQ(n, 2u);
+        EXPECT_GT(samples[0].end, returned) << "the Decode sample did not end again at delivery";
+    }
+    core::InstallProfileRecorder(before);
+    EXPECT_STREQ(samples[0].label->text, "  VideoDecoder_Vp6::Decode: ");
+    EXPECT_STREQ(samples[1].label->text, "  VideoDecoder_Vp6::TransferData: ");
+    EXPECT_EQ(samples[1].value, 7u);
+    EXPECT_GE(samples[0].end, samples[1].end);
 }
 
 class Vp6AgainstFfmpeg : public ::testing::TestWithParam<StreamCase> {};

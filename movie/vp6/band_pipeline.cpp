@@ -309,7 +309,7 @@ int ReleaseAfterOutput(BufferRecord* records, int count, std::int64_t frame)
 Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* jobs,
                          const core::JobDeclaration* bandJob, const core::JobDeclaration* outputJob, bool alphaOnly)
 {
-    if (!jobs || contexts < 1 || contexts > 64 || width <= 0 || height <= 0 || width % 16 || height % 16 ||
+    if (!jobs || contexts < 1 || contexts > kMaxPipelineContexts || width <= 0 || height <= 0 || width % 16 || height % 16 ||
         width > 4080 || height > 4080)
         return nullptr;
     SelectRoutines();
@@ -460,7 +460,7 @@ int DecodePipelined(Pipeline* p, const std::uint8_t* data, std::size_t size, std
     // The previous frame's job slots, read while its context is still held
     // (its models are needed, or it is this very context).
     BandContext* prev = p->previous;
-    core::JobHandle prevSlots[4080 / 32 + 2];
+    core::JobHandle prevSlots[(4080 + 16 * kRowsPerBand - 1) / (16 * kRowsPerBand) + 1];
     if (prev)
         std::copy(prev->jobs, prev->jobs + B + 1, prevSlots);
     bool made = true;

@@ -18,6 +18,8 @@ namespace jx::vp6 {
 struct Pipeline;
 
 constexpr int kRowsPerBand = 2;
+// Frames in flight at most; each holds a context and a picture.
+constexpr int kMaxPipelineContexts = 64;
 
 // How a finished picture reaches the caller. `onFrame` runs in the frame's
 // output job (on a worker thread), frames in the order they were queued.
@@ -32,10 +34,10 @@ struct FrameOutput {
 
 // Band and output jobs take priority, affinity and profile word from the
 // two declarations (their functions are ignored); the defaults when null.
-// `contexts` frames may be in flight at once (at least 1); the pool holds
-// contexts + 2 pictures. Null when the size cannot be decoded or memory
-// ran out (nothing is left allocated then). Every block comes from the
-// core allocator in place at the call.
+// `contexts` frames may be in flight at once (1 to kMaxPipelineContexts);
+// the pool holds contexts + 2 pictures. Null when the size cannot be
+// decoded or memory ran out (nothing is left allocated then). Every block
+// comes from the core allocator in place at the call.
 Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* jobs,
                          const core::JobDeclaration* bandJob, const core::JobDeclaration* outputJob, bool alphaOnly);
 // Waits for the last frame's output job, takes every context and picture

@@ -351,6 +351,11 @@ TEST(Pipeline, CreationRefusesWhatItCannotDecode)
     EXPECT_EQ(CreatePipeline(64, 48, 0, &jobs, nullptr, nullptr, false), nullptr);
     EXPECT_EQ(CreatePipeline(60, 48, 2, &jobs, nullptr, nullptr, false), nullptr);
     EXPECT_EQ(CreatePipeline(4096, 48, 2, &jobs, nullptr, nullptr, false), nullptr);
+    EXPECT_EQ(CreatePipeline(64, 48, kMaxPipelineContexts + 1, &jobs, nullptr, nullptr, false), nullptr);
+    Pipeline* most = CreatePipeline(64, 48, kMaxPipelineContexts, &jobs, nullptr, nullptr, false);
+    ASSERT_NE(most, nullptr);
+    EXPECT_EQ(Counts(most).contexts, 64);
+    DestroyPipeline(most);
 }
 
 // ---------------------------------------------------------------- release rule
