@@ -10,14 +10,12 @@
 #include "movie/codec/allocator.h"
 #include "movie/codec/decoders.h"
 #include "movie/decoders/vp6.h"
+#include "movie/testing/fuzz_frame.h"
 #include "movie/testing/vp6_fuzz_input.h"
 
 namespace {
 
-struct Target {
-    std::vector<std::uint8_t> y, u, v, a;
-    jx::DecodedFrame frame;
-};
+using Target = jx::testing::FuzzFrame;
 
 jx::DecodedFrame* VideoFrame(void* context1, void*) { return &static_cast<Target*>(context1)->frame; }
 
@@ -45,21 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* video = reinterpret_cast<jx::VideoDecoder_Vp6*>(videoMemory);
     auto* alpha = reinterpret_cast<jx::AlphaDecoder_Vp6*>(alphaMemory);
 
-    Target t;
-    t.y.resize(static_cast<std::size_t>(w) * h);
-    t.u.resize(t.y.size() / 4);
-    t.v.resize(t.y.size() / 4);
-    t.a.resize(t.y.size());
-    std::memset(&t.frame, 0, sizeof t.frame);
-    t.frame.planes[0] = t.y.data();
-    t.frame.planes[1] = t.u.data();
-    t.frame.planes[2] = t.v.data();
-    t.frame.alpha = t.a.data();
-    t.frame.pitches[0] = t.frame.alphaPitch = w;
-    t.frame.pitches[1] = t.frame.pitches[2] = w / 2;
-    t.frame.width = w;
-    t.frame.height = h;
-    t.frame.pixelFormat = 3;
+    Target t(w, h);
 
     std::uint32_t index = 0;
     jx::vp6::testing::ForEachFuzzFrame(data, size, [&](const std::vector<std::uint8_t>& frame) {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -15,33 +14,15 @@
 #include "movie/codec/decoders.h"
 #include "movie/core/jobs.h"
 #include "movie/decoders/vp6.h"
+#include "movie/testing/fuzz_frame.h"
 #include "movie/testing/vp6_fuzz_input.h"
 
 namespace {
 
-struct Target {
-    std::vector<std::uint8_t> y, u, v, a;
-    jx::DecodedFrame frame;
+struct Target : jx::testing::FuzzFrame {
+    using FuzzFrame::FuzzFrame;
     std::atomic<std::uint32_t> asked{0};
 };
-
-void Prepare(Target& t, std::uint32_t w, std::uint32_t h)
-{
-    t.y.resize(static_cast<std::size_t>(w) * h);
-    t.u.resize(t.y.size() / 4);
-    t.v.resize(t.y.size() / 4);
-    t.a.resize(t.y.size());
-    std::memset(&t.frame, 0, sizeof t.frame);
-    t.frame.planes[0] = t.y.data();
-    t.frame.planes[1] = t.u.data();
-    t.frame.planes[2] = t.v.data();
-    t.frame.alpha = t.a.data();
-    t.frame.pitches[0] = t.frame.alphaPitch = w;
-    t.frame.pitches[1] = t.frame.pitches[2] = w / 2;
-    t.frame.width = w;
-    t.frame.height = h;
-    t.frame.pixelFormat = 3;
-}
 
 jx::DecodedFrame* VideoFrame(void* context1, void*)
 {
@@ -93,9 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* alpha = reinterpret_cast<jx::AlphaDecoder_Vp6*>(alphaMemory);
 
     // The two decoders' output jobs may run at once: a target each.
-    Target tv, ta;
-    Prepare(tv, w, h);
-    Prepare(ta, w, h);
+    Target tv(w, h), ta(w, h);
     std::uint32_t index = 0, queuedVideo = 0, queuedAlpha = 0;
     jx::vp6::testing::ForEachFuzzFrame(data, size, [&](const std::vector<std::uint8_t>& frame) {
         const auto bytes = static_cast<std::uint32_t>(frame.size());
