@@ -112,10 +112,11 @@ double WallSeconds(const std::function<void()>& run)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double ProcessorSeconds(int which)
+// Processor time of the whole process (every thread) for a run.
+double ProcessorSeconds(const std::function<void()>& run)
 {
     const std::clock_t start = std::clock();
-    DecodeSimple(which);
+    run();
     return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
@@ -130,7 +131,7 @@ void Compare(int which)
     const EncodedCase& c = kCases[which];
     const double frames = static_cast<double>(Stream(which).size());
     constexpr std::uint32_t kWorkers[] = {1, 2, 4};
-    double simpleWall = 1e9, simpleCpu = 1e9, pipeline[3] = {1e9, 1e9, 1e9};
+    double simpleWall = 1e9, simpleCpu = 1e9, pipeline[3] = {1e9, 1e9, 1e9}, pipelineCpu[3] = {1e9, 1e9, 1e9};
     double ffmpeg = 1e9, ffmpegStart = 1e9;
     const bool haveFfmpeg = jx::testing::HaveFfmpeg();
     const auto dir = std::filesystem::temp_directory_path() / "ob2-pipeline-bench";
@@ -143,10 +144,11 @@ void Compare(int which)
     }
     for (int round = 0; round < 5; ++round) {
         simpleWall = std::min(simpleWall, WallSeconds([&] { DecodeSimple(which); }));
-        simpleCpu = std::min(simpleCpu, ProcessorSeconds(which));
+        simpleCpu = std::min(simpleCpu, ProcessorSeconds([&] { DecodeSimple(which); }));
         for (int w = 0; w < 3; ++w) {
             jx::core::JobManager jobs(Workers(kWorkers[w]));
             pipeline[w] = std::min(pipeline[w], WallSeconds([&] { DecodePipelined(which, jobs); }));
+            pipelineCpu[w] = std::min(pipelineCpu[w], ProcessorSeconds([&] { DecodePipelined(which, jobs); }));
         }
         if (haveFfmpeg) {
             const double t = FfmpegSeconds(movie), s = FfmpegSeconds(single);
@@ -174,6 +176,11 @@ void Compare(int which)
         std::printf("  pipeline, %d contexts, %u worker%s: %8.1f frames/s, %5.2f x simple (target: %s)\n", kContexts,
                     kWorkers[w], kWorkers[w] == 1 ? " " : "s", frames / pipeline[w], simpleWall / pipeline[w],
                     targets[w]);
+    // On a busy machine wall-clock ratios say little; the processor time
+    // of all threads shows what the pipeline costs over the simple decoder.
+    for (int w = 0; w < 3; ++w)
+        std::printf("  processor time, simple / pipeline on %u worker%s: %5.2f\n", kWorkers[w],
+                    kWorkers[w] == 1 ? " " : "s", simpleCpu / pipelineCpu[w]);
 }
 
 }  // namespace
