@@ -120,12 +120,6 @@ double ProcessorSeconds(const std::function<void()>& run)
     return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-double FfmpegSeconds(const std::string& path)
-{
-    return bench::FfmpegUserSeconds("ffmpeg -nostdin -hide_banner -nostats -benchmark -threads 1 -i " +
-                                    jx::testing::Quote(path) + " -f null - 2>&1");
-}
-
 void Compare(int which)
 {
     const EncodedCase& c = kCases[which];
@@ -151,7 +145,7 @@ void Compare(int which)
             pipelineCpu[w] = std::min(pipelineCpu[w], ProcessorSeconds([&] { DecodePipelined(which, jobs); }));
         }
         if (haveFfmpeg) {
-            const double t = FfmpegSeconds(movie), s = FfmpegSeconds(single);
+            const double t = bench::FfmpegDecodeSeconds(movie), s = bench::FfmpegDecodeSeconds(single);
             if (t >= 0 && s >= 0) {
                 ffmpeg = std::min(ffmpeg, t);
                 ffmpegStart = std::min(ffmpegStart, s);

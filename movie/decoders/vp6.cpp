@@ -134,6 +134,21 @@ bool HandOverVideo(const Vp6DecoderEngine& e, DecodedFrame& frame, const vp6::Pi
     return true;
 }
 
+// What the output job of a band-parallel frame calls: `onFrame` of the
+// decoder with the caller's frame getter.
+template <class GetFrame>
+vp6::FrameOutput Output(void (*onFrame)(const vp6::FrameOutput&, const vp6::PictureDescription&), const void* owner,
+                        GetFrame getFrame, void* context1, void* context2)
+{
+    vp6::FrameOutput output;
+    output.onFrame = onFrame;
+    output.owner = const_cast<void*>(owner);
+    output.getFrame = reinterpret_cast<void (*)()>(getFrame);
+    output.context1 = context1;
+    output.context2 = context2;
+    return output;
+}
+
 bool HandOverAlpha(const Vp6DecoderEngine& e, DecodedFrame& frame, const vp6::PictureDescription& d, bool flip)
 {
     const std::uint8_t* origin[3];
@@ -156,14 +171,9 @@ bool VideoDecoder_Vp6::Decode(const void* data, std::uint32_t size, std::uint32_
     }
     core::BeginSample(g_decodeLabel, timestamp);
     if (engine_.bandParallel) {
-        vp6::FrameOutput output;
-        output.onFrame = &OnFrame;
-        output.owner = this;
-        output.getFrame = reinterpret_cast<void (*)()>(getFrame);
-        output.context1 = context1;
-        output.context2 = context2;
-        const bool queued = engine_.QueueFrame(data, size, timestamp, output, jobHandleInOut, true,
-                                               engine_.parallel.completionSink);
+        const bool queued =
+            engine_.QueueFrame(data, size, timestamp, Output(&OnFrame, this, getFrame, context1, context2),
+                               jobHandleInOut, true, engine_.parallel.completionSink);
         // The output job ends this sample again when the frame is delivered.
         core::EndSample(g_decodeLabel, timestamp);
         return queued;
@@ -215,13 +225,8 @@ bool AlphaDecoder_Vp6::Decode(const void* data, std::uint32_t size, std::uint32_
         return false;
     }
     if (engine_.bandParallel) {
-        vp6::FrameOutput output;
-        output.onFrame = &OnFrame;
-        output.owner = this;
-        output.getFrame = reinterpret_cast<void (*)()>(getFrame);
-        output.context1 = context1;
-        output.context2 = context2;
-        return engine_.QueueFrame(data, size, timestamp, output, jobHandle, false, nullptr);
+        return engine_.QueueFrame(data, size, timestamp, Output(&OnFrame, this, getFrame, context1, context2),
+                                  jobHandle, false, nullptr);
     }
     bool ok = engine_.DecodeFrame(data, size, timestamp);
     std::uint8_t flip = 0;
