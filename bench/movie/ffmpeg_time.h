@@ -23,4 +23,12 @@ inline double FfmpegUserSeconds(const std::string& command)
     return std::atof(text.c_str() + at + 6);
 }
 
+// ffmpeg's user time decoding a file with one thread and writing nothing,
+// or a negative value when it failed.
+inline double FfmpegDecodeSeconds(const std::string& path)
+{
+    return FfmpegUserSeconds("ffmpeg -nostdin -hide_banner -nostats -benchmark -threads 1 -i " +
+                             jx::testing::Quote(path) + " -f null - 2>&1");
+}
+
 }  // namespace bench

@@ -69,13 +69,6 @@ double LibrarySeconds()
     return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-// ffmpeg's user time for a file, or a negative value when it failed.
-double FfmpegSeconds(const std::string& path)
-{
-    return bench::FfmpegUserSeconds("ffmpeg -nostdin -hide_banner -nostats -benchmark -threads 1 -i " +
-                                    jx::testing::Quote(path) + " -f null - 2>&1");
-}
-
 void CompareWithFfmpeg()
 {
     if (!jx::testing::HaveFfmpeg()) {
@@ -91,8 +84,8 @@ void CompareWithFfmpeg()
     double ours = 1e9, theirs = 1e9, start = 1e9;
     for (int round = 0; round < 9; ++round) {
         ours = std::min(ours, LibrarySeconds());
-        const double t = FfmpegSeconds(movie);
-        const double s = FfmpegSeconds(single);
+        const double t = bench::FfmpegDecodeSeconds(movie);
+        const double s = bench::FfmpegDecodeSeconds(single);
         if (t < 0 || s < 0)
             break;
         theirs = std::min(theirs, t);

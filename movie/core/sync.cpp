@@ -170,7 +170,7 @@ int Semaphore::Wait(const Deadline* deadline)
         // negative; otherwise a release already counted us and left a unit in
         // the kernel object, which the next release applies.
         for (;;) {
-            std::int32_t v = count_;
+            std::int32_t v = __atomic_load_n(&count_, __ATOMIC_RELAXED);
             if (v < 0) {
                 if (InterlockedCompareExchange(&count_, v + 1, v) == v)
                     break;
@@ -192,7 +192,7 @@ int Semaphore::Wait(const Deadline* deadline)
 bool Semaphore::AddWithinMaximum(int n, std::int32_t& before)
 {
     for (;;) {
-        before = count_;
+        before = __atomic_load_n(&count_, __ATOMIC_RELAXED);
         if (static_cast<std::int64_t>(before) + n > maximum_)
             return false;
         if (InterlockedCompareExchange(&count_, before + n, before) == before)
@@ -208,8 +208,8 @@ int Semaphore::Release(int n)
         // Units left in the kernel object by waiters that gave up serve the
         // waiters that exist now.
         for (;;) {
-            std::int32_t p = pending_;
-            std::int32_t v = count_;
+            std::int32_t p = __atomic_load_n(&pending_, __ATOMIC_RELAXED);
+            std::int32_t v = __atomic_load_n(&count_, __ATOMIC_RELAXED);
             if (p <= 0 || v >= 0)
                 break;
             if (InterlockedCompareExchange(&pending_, p - 1, p) != p)

@@ -88,7 +88,7 @@ public:
     // be exceeded or the kernel refuses.
     int Release(int count);
     void Close();
-    std::int32_t Count() const { return count_; }
+    std::int32_t Count() const { return __atomic_load_n(&count_, __ATOMIC_RELAXED); }
 
 private:
     // Adds n to the count unless that passes the maximum; `before` is the

@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "movie/codec/allocator.h"
 #include "movie/codec/decoders.h"
+#include "movie/core/gate.h"
+#include "movie/core/jobs.h"
 #include "movie/core/samples.h"
 #include "movie/testing/support.h"
 #include "movie/testing/vp6_compare.h"
+#include "movie/testing/vp6_encoded.h"
 #include "movie/testing/vp6_streams.h"
 #include "movie/vp6/memory.h"
 
@@ -171,29 +177,55 @@ TEST(Vp6VideoDecoder, CreationWordsAndTimestamp)
 TEST(Vp6Registration, ParallelWordsAreKeptOnlyForBandParallel)
 {
     DefaultAllocator allocator;
-    int sink = 0, manager = 0;
+    core::ReleaseGate sink;
+    core::JobManager manager;
+    core::JobDeclaration band[2], output[2];
     const auto s = reinterpret_cast<std::uintptr_t>(&sink);
     const auto m = reinterpret_cast<std::uintptr_t>(&manager);
     const auto a = reinterpret_cast<std::uintptr_t>(&allocator);
+    const auto b0 = reinterpret_cast<std::uintptr_t>(&band[0]), b1 = reinterpret_cast<std::uintptr_t>(&band[1]);
+    const auto o0 = reinterpret_cast<std::uintptr_t>(&output[0]), o1 = reinterpret_cast<std::uintptr_t>(&output[1]);
     for (std::uintptr_t simple : {0u, 1u}) {
-        Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, {a, 64, 48, 9, s, simple, m, 21, 22, 4});
-        Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, {a, 64, 48, 8, simple, m, 31, 32, 2});
+        Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, {a, 64, 48, 9, s, simple, m, b0, o0, 4});
+        Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, {a, 64, 48, 8, simple, m, b1, o1, 2});
         EXPECT_EQ(video->GetFormat(), 9u);
         EXPECT_EQ(alpha->GetFormat(), 8u);
-        const Vp6ParallelWords videoWords = simple ? Vp6ParallelWords{} : Vp6ParallelWords{&sink, &manager, 21, 22, 4};
-        const Vp6ParallelWords alphaWords = simple ? Vp6ParallelWords{} : Vp6ParallelWords{nullptr, &manager, 31, 32, 2};
+        const Vp6ParallelWords videoWords = simple ? Vp6ParallelWords{} : Vp6ParallelWords{&sink, &manager, b0, o0, 4};
+        const Vp6ParallelWords alphaWords = simple ? Vp6ParallelWords{} : Vp6ParallelWords{nullptr, &manager, b1, o1, 2};
         EXPECT_TRUE(video->ParallelWords() == videoWords) << "simple " << simple;
         EXPECT_TRUE(alpha->ParallelWords() == alphaWords) << "simple " << simple;
     }
 }
 
-// Band-parallel decoding is not built: asking for it leaves a decoder that
-// refuses every frame rather than one that pretends.
-TEST(Vp6VideoDecoder, BandParallelRequestIsRefused)
+std::vector<std::uintptr_t> ParallelVideoWords(Allocator* a, int w, int h, core::JobManager* m, std::uint32_t contexts,
+                                               core::ReleaseGate* sink = nullptr)
+{
+    return {reinterpret_cast<std::uintptr_t>(a), static_cast<std::uintptr_t>(w), static_cast<std::uintptr_t>(h), kFormat,
+            reinterpret_cast<std::uintptr_t>(sink), 0, reinterpret_cast<std::uintptr_t>(m), 0, 0, contexts};
+}
+
+std::vector<std::uintptr_t> ParallelAlphaWords(Allocator* a, int w, int h, core::JobManager* m, std::uint32_t contexts)
+{
+    return {reinterpret_cast<std::uintptr_t>(a), static_cast<std::uintptr_t>(w), static_cast<std::uintptr_t>(h), kFormat, 0,
+            reinterpret_cast<std::uintptr_t>(m), 0, 0, contexts};
+}
+
+core::JobManagerSettings InlineJobs()
+{
+    core::JobManagerSettings s;
+    s.inlineMode = true;
+    return s;
+}
+
+void NoWork(std::uintptr_t, std::uintptr_t, std::uintptr_t, std::uintptr_t) {}
+
+// Band-parallel decoding needs its job manager; without one nothing is
+// made and every frame is refused.
+TEST(Vp6BandParallel, WithoutJobManagerNothingIsMade)
 {
     DefaultAllocator allocator;
-    Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, VideoWords(&allocator, 64, 48, 0));
-    Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, AlphaWords(&allocator, 64, 48, 0));
+    Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, ParallelVideoWords(&allocator, 64, 48, nullptr, 2));
+    Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, ParallelAlphaWords(&allocator, 64, 48, nullptr, 2));
     const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 1, 1, 12});
     CallerFrame f(64, 48);
     const auto size = static_cast<std::uint32_t>(frames[0].size());
@@ -203,6 +235,165 @@ TEST(Vp6VideoDecoder, BandParallelRequestIsRefused)
     EXPECT_FALSE(alpha->Decode(frames[0].data(), size, 0, &GetAlphaFrame, &f, &f.frame, nullptr));
     EXPECT_EQ(f.calls, 0);
 }
+
+// Both decoders band-parallel against ffmpeg: each frame's planes, and the
+// alpha plane equal to ffmpeg's luma.
+TEST(Vp6BandParallel, BothDecodersMatchFfmpeg)
+{
+    if (!testing::HaveFfmpeg())
+        GTEST_SKIP() << "ffmpeg not installed";
+    const vp6::testing::EncodedCase c{"Small", 160, 96, 40};
+    const Frames frames = vp6::testing::EncodedStream(c);
+    testing::TempDir dir;
+    std::string log;
+    const auto theirs = testing::DecodeWithFfmpeg(dir, c.width, c.height, frames, &log);
+    ASSERT_EQ(theirs.size(), frames.size()) << log;
+    DefaultAllocator allocator;
+    core::JobManagerSettings s;
+    s.workers = 2;
+    core::JobManager jobs(s);
+    Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, ParallelVideoWords(&allocator, c.width, c.height, &jobs, 2));
+    Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, ParallelAlphaWords(&allocator, c.width, c.height, &jobs, 4));
+    const auto w = static_cast<std::uint32_t>(c.width), h = static_cast<std::uint32_t>(c.height);
+    // Separate frames for the two decoders: their output jobs may run at
+    // the same time.
+    std::vector<std::unique_ptr<CallerFrame>> out, alphaOut;
+    core::JobHandle lastVideo;
+    for (std::uint32_t i = 0; i < frames.size(); ++i) {
+        out.push_back(std::make_unique<CallerFrame>(w, h));
+        alphaOut.push_back(std::make_unique<CallerFrame>(w, h));
+        CallerFrame& f = *out.back();
+        CallerFrame& fa = *alphaOut.back();
+        const auto size = static_cast<std::uint32_t>(frames[i].size());
+        lastVideo = core::JobHandle{};
+        ASSERT_TRUE(video->Decode(frames[i].data(), size, i, &GetVideoFrame, &f, &f.frame, &lastVideo)) << i;
+        ASSERT_TRUE(alpha->Decode(frames[i].data(), size, i, &GetAlphaFrame, &fa, &fa.frame, nullptr)) << i;
+        EXPECT_EQ(video->GetTimestamp(), i);
+    }
+    video->Release();  // waits for the last delivery
+    alpha->Release();
+    EXPECT_TRUE(core::JobManager::IsStale(lastVideo));
+    EXPECT_EQ(video->FailedFrames(), 0u);
+    const std::size_t lumaBytes = static_cast<std::size_t>(w) * h;
+    for (std::uint32_t i = 0; i < frames.size(); ++i) {
+        const CallerFrame& f = *out[i];
+        const CallerFrame& fa = *alphaOut[i];
+        EXPECT_EQ(f.calls, 1) << i;
+        EXPECT_EQ(fa.calls, 1) << i;
+        ASSERT_EQ(f.frame.ready, 1) << i;
+        ASSERT_EQ(fa.frame.alphaReady, 1) << i;
+        EXPECT_EQ(f.frame.timestamp, i);
+        ASSERT_EQ(testing::FirstDifference(f.TopDownPlanes(), theirs[i], c.width, c.height), "") << "frame " << i;
+        const Picture theirLuma(theirs[i].begin(), theirs[i].begin() + static_cast<std::ptrdiff_t>(lumaBytes));
+        ASSERT_EQ(fa.AlphaRows(), theirLuma) << "alpha, frame " << i;
+    }
+}
+
+// With a job manager that runs each job as it is submitted, delivery
+// happens inside Decode unless something holds it back.
+TEST(Vp6BandParallel, HeldJobAndClosedGateHoldDeliveryBack)
+{
+    DefaultAllocator allocator;
+    core::JobManager jobs(InlineJobs());
+    core::ReleaseGate gate(nullptr, 0);
+    Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, ParallelVideoWords(&allocator, 64, 48, &jobs, 2, &gate));
+    Created<VideoDecoder_Vp6> open(CodecGroup::kVideo, ParallelVideoWords(&allocator, 64, 48, &jobs, 2));
+    Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, ParallelAlphaWords(&allocator, 64, 48, &jobs, 2));
+    const Frames frames = RandomStream(StreamCase{"pair", false, 4, 3, 2, 2, 31});
+    const auto size0 = static_cast<std::uint32_t>(frames[0].size());
+    const auto size1 = static_cast<std::uint32_t>(frames[1].size());
+    core::JobDeclaration noWork;
+    noWork.function = &NoWork;
+
+    // An empty slot receives the output job, already run.
+    CallerFrame a(64, 48);
+    core::JobHandle slot;
+    ASSERT_TRUE(open->Decode(frames[0].data(), size0, 0, &GetVideoFrame, &a, &a.frame, &slot));
+    EXPECT_EQ(slot.kind, core::kJobHandleKind);
+    EXPECT_TRUE(core::JobManager::IsStale(slot));
+    EXPECT_EQ(a.frame.ready, 1);
+
+    // A slot holding a job: delivery waits for it, and the slot is kept.
+    CallerFrame b(64, 48);
+    const core::JobHandle held = jobs.CreateJob(noWork);
+    slot = held;
+    ASSERT_TRUE(open->Decode(frames[1].data(), size1, 1, &GetVideoFrame, &b, &b.frame, &slot));
+    EXPECT_EQ(b.calls, 0);
+    EXPECT_EQ(slot.job, held.job);
+    ASSERT_TRUE(jobs.Submit(held));
+    EXPECT_EQ(b.frame.ready, 1);
+    EXPECT_EQ(b.frame.timestamp, 1u);
+
+    // The alpha decoder's handle is waited for too.
+    CallerFrame c(64, 48);
+    const core::JobHandle alphaHeld = jobs.CreateJob(noWork);
+    ASSERT_TRUE(alpha->Decode(frames[0].data(), size0, 0, &GetAlphaFrame, &c, &c.frame,
+                              const_cast<core::JobHandle*>(&alphaHeld)));
+    EXPECT_EQ(c.frame.alphaReady, 0);
+    ASSERT_TRUE(jobs.Submit(alphaHeld));
+    EXPECT_EQ(c.frame.alphaReady, 1);
+
+    // A closed gate holds delivery until its allowance is raised.
+    CallerFrame d(64, 48), e(64, 48);
+    ASSERT_TRUE(video->Decode(frames[0].data(), size0, 0, &GetVideoFrame, &d, &d.frame, nullptr));
+    ASSERT_TRUE(video->Decode(frames[1].data(), size1, 1, &GetVideoFrame, &e, &e.frame, nullptr));
+    EXPECT_EQ(gate.Pending(), 2u);
+    EXPECT_EQ(d.calls + e.calls, 0);
+    gate.RaiseAllowance(1);
+    gate.Submit(nullptr);
+    EXPECT_EQ(d.frame.ready, 1);
+    EXPECT_EQ(e.frame.ready, 0);
+    gate.RaiseAllowance(1);
+    gate.Submit(nullptr);
+    EXPECT_EQ(e.frame.ready, 1);
+}
+
+struct ParallelCase {
+    const char* name;
+    std::uint32_t frameWidth;
+    std::uint32_t frameHeight;
+    bool giveNull;
+    std::uint32_t secondTimestamp;
+    bool expectQueued;
+    bool expectReady;
+};
+
+class Vp6BandParallelHandover : public ::testing::TestWithParam<ParallelCase> {};
+
+// The second of two frames, band-parallel: the frame is asked for whenever
+// the frame was queued, copied and marked only at the Init size; a
+// timestamp not above the last one is refused before anything is queued,
+// and GetTimestamp still reports it.
+TEST_P(Vp6BandParallelHandover, SecondFrame)
+{
+    const ParallelCase& c = GetParam();
+    DefaultAllocator allocator;
+    core::JobManager jobs(InlineJobs());
+    Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, ParallelVideoWords(&allocator, 64, 48, &jobs, 2));
+    const Frames frames = RandomStream(StreamCase{"pair", false, 4, 3, 2, 2, 13});
+    CallerFrame first(64, 48);
+    ASSERT_TRUE(d->Decode(frames[0].data(), static_cast<std::uint32_t>(frames[0].size()), 4, &GetVideoFrame, &first,
+                          &first.frame, nullptr));
+    CallerFrame f(c.frameWidth, c.frameHeight);
+    f.giveNull = c.giveNull;
+    const std::vector<std::uint8_t> untouched = f.y;
+    EXPECT_EQ(d->Decode(frames[1].data(), static_cast<std::uint32_t>(frames[1].size()), c.secondTimestamp,
+                        &GetVideoFrame, &f, &f.frame, nullptr),
+              c.expectQueued);
+    EXPECT_EQ(d->GetTimestamp(), c.secondTimestamp);
+    EXPECT_EQ(f.calls, c.expectQueued ? 1 : 0);
+    EXPECT_EQ(f.frame.ready, c.expectReady ? 1 : 0);
+    if (!c.expectReady) {
+        EXPECT_EQ(f.y, untouched);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Vp6BandParallelHandover,
+                         ::testing::Values(ParallelCase{"Decoded", 64, 48, false, 5, true, true},
+                                           ParallelCase{"NullFrame", 64, 48, true, 5, true, false},
+                                           ParallelCase{"NarrowerFrame", 48, 48, false, 5, true, false},
+                                           ParallelCase{"RepeatedTimestamp", 64, 48, false, 4, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FrameCase {
     const char* name;
@@ -265,8 +456,13 @@ TEST(Vp6VideoDecoder, AllocatesFromItsOwnAllocatorOnly)
     TrackingAllocator mine("mine");
     vp6::SetCoreAllocator(&other);
     {
+        core::JobManagerSettings s;
+        s.workers = 2;
+        core::JobManager jobs(s);
         Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, VideoWords(&mine, 64, 48));
         Created<AlphaDecoder_Vp6> a(CodecGroup::kAlpha, AlphaWords(&mine, 64, 48));
+        Created<VideoDecoder_Vp6> pd(CodecGroup::kVideo, ParallelVideoWords(&mine, 64, 48, &jobs, 3));
+        Created<AlphaDecoder_Vp6> pa(CodecGroup::kAlpha, ParallelAlphaWords(&mine, 64, 48, &jobs, 2));
         EXPECT_EQ(vp6::CoreAllocator(), &other);
         EXPECT_GT(mine.OutstandingCount(), 0);
         const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 2, 2, 14});
@@ -275,8 +471,16 @@ TEST(Vp6VideoDecoder, AllocatesFromItsOwnAllocatorOnly)
             EXPECT_TRUE(d->Decode(fr.data(), static_cast<std::uint32_t>(fr.size()), 0, &GetVideoFrame, &f, &f.frame, nullptr));
             EXPECT_TRUE(a->Decode(fr.data(), static_cast<std::uint32_t>(fr.size()), 0, &GetAlphaFrame, &f, &f.frame, nullptr));
         }
+        CallerFrame g(64, 48);
+        for (std::uint32_t i = 0; i < frames.size(); ++i) {
+            const auto size = static_cast<std::uint32_t>(frames[i].size());
+            EXPECT_TRUE(pd->Decode(frames[i].data(), size, i, &GetVideoFrame, &g, &g.frame, nullptr));
+            EXPECT_TRUE(pa->Decode(frames[i].data(), size, i, &GetAlphaFrame, &g, &g.frame, nullptr));
+        }
         d->Release();
         a->Release();
+        pd->Release();
+        pa->Release();
         EXPECT_EQ(mine.OutstandingCount(), 0);
     }
     EXPECT_EQ(vp6::CoreAllocator(), &other);
@@ -307,6 +511,43 @@ TEST(Vp6VideoDecoder, ProfileSamplesCarryTheFrameIndex)
     EXPECT_GT(samples[0].end, 0.0f) << "the Decode sample was not ended";
     EXPECT_EQ(labels, (std::vector<std::string>{"  VideoDecoder_Vp6::Decode: ", "  VideoDecoder_Vp6::DecodeFrameToYUV: ",
                                                 "  VideoDecoder_Vp6::TransferData: "}));
+}
+
+// Band-parallel, the Decode sample lasts until the frame is delivered: the
+// output job records the transfer and ends the Decode sample again.
+TEST(Vp6BandParallel, DecodeSampleLastsUntilDelivery)
+{
+    core::ProfileRecorder recorder(64, 16);
+    core::ProfileRecorder* before = core::InstallProfileRecorder(&recorder);
+    core::Sample samples[8];
+    std::uint32_t n = 0;
+    {
+        DefaultAllocator allocator;
+        core::JobManager jobs(InlineJobs());
+        core::ReleaseGate gate(nullptr, 0);
+        Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, ParallelVideoWords(&allocator, 64, 48, &jobs, 2, &gate));
+        const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 1, 1, 15});
+        CallerFrame f(64, 48);
+        ASSERT_TRUE(d->Decode(frames[0].data(), static_cast<std::uint32_t>(frames[0].size()), 7, &GetVideoFrame, &f,
+                              &f.frame, nullptr));
+        n = recorder.CopySamples(samples, 8);
+        ASSERT_EQ(n, 1u);
+        const float returned = samples[0].end;
+        EXPECT_GT(returned, 0.0f);
+        // Let the stopwatch move on before the frame is delivered.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        gate.RaiseAllowance(1);
+        gate.Submit(nullptr);
+        EXPECT_EQ(f.frame.ready, 1);
+        n = recorder.CopySamples(samples, 8);
+        ASSERT_EQ(n, 2u);
+        EXPECT_GT(samples[0].end, returned) << "the Decode sample did not end again at delivery";
+    }
+    core::InstallProfileRecorder(before);
+    EXPECT_STREQ(samples[0].label->text, "  VideoDecoder_Vp6::Decode: ");
+    EXPECT_STREQ(samples[1].label->text, "  VideoDecoder_Vp6::TransferData: ");
+    EXPECT_EQ(samples[1].value, 7u);
+    EXPECT_GE(samples[0].end, samples[1].end);
 }
 
 class Vp6AgainstFfmpeg : public ::testing::TestWithParam<StreamCase> {};

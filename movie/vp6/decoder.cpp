@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "movie/vp6/bands.h"
 #include "movie/vp6/context.h"
 #include "movie/vp6/memory.h"
 #include "movie/vp6/vectors.h"
@@ -49,6 +50,9 @@ bool ReadFrameHeader(FrameContext& c, const std::uint8_t* data, std::size_t size
             return false;
         const Geometry& g = c.frame.geo;
         if (!c.frame.current || 2 * mbRows != g.height / 8 || 2 * mbCols != g.width / 8) {
+            // Pooled pictures keep the size they were made for.
+            if (c.frame.pooledBuffers)
+                return false;
             if (!SetGeometry(c.frame, 16 * mbCols, 16 * mbRows)) {
                 // The pictures are gone with the old size: wait for a key
                 // frame that can be built.
@@ -570,6 +574,70 @@ bool ReadersOverran(const FrameContext& c)
 
 }  // namespace
 
+bool SetUpContext(FrameContext& c, int width, int height, bool alphaOnly, bool pooled)
+{
+    c.frame.alphaOnly = alphaOnly;
+    c.frame.extraLine = !pooled;
+    c.frame.pooledBuffers = pooled;
+    c.quantiser = static_cast<Quantiser*>(CoreAllocAligned(sizeof(Quantiser), 16));
+    c.coefficients = static_cast<std::int16_t*>(CoreAllocAligned(6 * 64 * sizeof(std::int16_t), 32));
+    c.residual = static_cast<std::int16_t*>(CoreAllocAligned(128, 32));
+    c.prediction = static_cast<std::uint8_t*>(CoreAllocAligned(128, 32));
+    if (c.quantiser)
+        new (c.quantiser) Quantiser();
+    if (!c.quantiser || !c.coefficients || !c.residual || !c.prediction || !SetGeometry(c.frame, width, height))
+        return false;
+    InitQuantiser(*c.quantiser);
+    std::memset(c.coefficients, 0, 6 * 64 * sizeof(std::int16_t));
+    return true;
+}
+
+void TearDownContext(FrameContext& c)
+{
+    ReleaseGeometry(c.frame);
+    CoreFreeAligned(c.quantiser);
+    CoreFreeAligned(c.coefficients);
+    CoreFreeAligned(c.residual);
+    CoreFreeAligned(c.prediction);
+    c.quantiser = nullptr;
+    c.coefficients = nullptr;
+    c.residual = nullptr;
+    c.prediction = nullptr;
+}
+
+bool StartFrame(FrameContext& c, const std::uint8_t* data, std::size_t size)
+{
+    return ReadFrameHeader(c, data, size) && !c.part1.Overran();
+}
+
+bool DecodeRows(FrameContext& c, int first, int end)
+{
+    FrameState& f = c.frame;
+    const Geometry& g = f.geo;
+    for (int row = first; row < end; ++row) {
+        for (auto& l : c.left)
+            l = kEmptyContext;
+        for (int col = 0; col < g.mbCols; ++col)
+            DecodeMacroblock(c, row, col);
+        ExtendRow(g, f.current, row, f.alphaOnly);
+        if (ReadersOverran(c)) {
+            // Coefficients of a block cut short must not leak into the next frame.
+            std::memset(c.coefficients, 0, 6 * 64 * sizeof(std::int16_t));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TakeOverModels(FrameContext& to, const FrameContext& from)
+{
+    if (&to == &from)
+        return;
+    to.models = from.models;
+    to.interlaced = from.interlaced;
+    to.haveKeyFrame = from.haveKeyFrame;
+}
+
 FrameContext* CreateSimple(int width, int height, bool alphaOnly)
 {
     SelectRoutines();
@@ -577,20 +645,10 @@ FrameContext* CreateSimple(int width, int height, bool alphaOnly)
     if (!memory)
         return nullptr;
     auto* c = new (memory) FrameContext();
-    c->frame.alphaOnly = alphaOnly;
-    c->frame.extraLine = true;
-    c->quantiser = static_cast<Quantiser*>(CoreAllocAligned(sizeof(Quantiser), 16));
-    c->coefficients = static_cast<std::int16_t*>(CoreAllocAligned(6 * 64 * sizeof(std::int16_t), 32));
-    c->residual = static_cast<std::int16_t*>(CoreAllocAligned(128, 32));
-    c->prediction = static_cast<std::uint8_t*>(CoreAllocAligned(128, 32));
-    if (!c->quantiser || !c->coefficients || !c->residual || !c->prediction ||
-        !SetGeometry(c->frame, width, height)) {
+    if (!SetUpContext(*c, width, height, alphaOnly, false)) {
         DestroySimple(c);
         return nullptr;
     }
-    new (c->quantiser) Quantiser();
-    InitQuantiser(*c->quantiser);
-    std::memset(c->coefficients, 0, 6 * 64 * sizeof(std::int16_t));
     return c;
 }
 
@@ -598,11 +656,7 @@ void DestroySimple(FrameContext* c)
 {
     if (!c)
         return;
-    ReleaseGeometry(c->frame);
-    CoreFreeAligned(c->quantiser);
-    CoreFreeAligned(c->coefficients);
-    CoreFreeAligned(c->residual);
-    CoreFreeAligned(c->prediction);
+    TearDownContext(*c);
     c->~FrameContext();
     CoreFreeAligned(c);
 }
@@ -611,27 +665,13 @@ int DecodeSimple(FrameContext* c, const std::uint8_t* data, std::size_t size)
 {
     if (!c || (!data && size))
         return -1;
-    if (!ReadFrameHeader(*c, data, size))
+    if (!StartFrame(*c, data, size))
         return -1;
-    if (c->part1.Overran())
+    if (!DecodeRows(*c, 0, c->frame.geo.mbRows))
         return -1;
-    FrameState& f = c->frame;
-    const Geometry& g = f.geo;
-    for (int row = 0; row < g.mbRows; ++row) {
-        for (auto& l : c->left)
-            l = kEmptyContext;
-        for (int col = 0; col < g.mbCols; ++col)
-            DecodeMacroblock(*c, row, col);
-        ExtendRow(g, f.current, row, f.alphaOnly);
-        if (ReadersOverran(*c)) {
-            // Coefficients of a block cut short must not leak into the next frame.
-            std::memset(c->coefficients, 0, 6 * 64 * sizeof(std::int16_t));
-            return -1;
-        }
-    }
     if (!c->isInter)
         c->haveKeyFrame = true;
-    RotateBuffers(f, c->refreshGolden);
+    RotateBuffers(c->frame, c->refreshGolden);
     return 0;
 }
 

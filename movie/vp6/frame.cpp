@@ -68,6 +68,8 @@ bool SetGeometry(FrameState& s, int width, int height)
     const std::size_t bytes = g.bufferSize + (s.extraLine ? g.yStride : 0);
     bool ok = s.aboveY && s.aboveU && s.aboveV && s.vectors && s.modes;
     for (auto*& b : s.buffers) {
+        if (s.pooledBuffers)
+            break;
         b = ok ? static_cast<std::uint8_t*>(CoreAllocAligned(bytes, 32)) : nullptr;
         ok = ok && b;
         // Nothing reads a picture before it was decoded, but a stream that

@@ -54,6 +54,9 @@ struct FrameState {
     bool alphaOnly = false;
     // Buffers of a simple decoder are one luma line step larger.
     bool extraLine = false;
+    // The pictures come from a pool outside (band-parallel decoding): no
+    // buffers of its own, and the size is fixed.
+    bool pooledBuffers = false;
     BlockContext* aboveY = nullptr;  // each points past its margin
     BlockContext* aboveU = nullptr;
     BlockContext* aboveV = nullptr;
@@ -66,9 +69,9 @@ struct FrameState {
     std::uint8_t* spare = nullptr;
 };
 
-// (Re)builds every size-dependent array and the three frame buffers for a
-// picture of width x height (multiples of 16, at most 4080). On failure
-// everything is freed and false returned.
+// (Re)builds every size-dependent array and the three frame buffers (none
+// with pooled buffers) for a picture of width x height (multiples of 16, at
+// most 4080). On failure everything is freed and false returned.
 bool SetGeometry(FrameState& s, int width, int height);
 void ReleaseGeometry(FrameState& s);
 
