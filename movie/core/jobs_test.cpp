@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -450,9 +451,22 @@ void RunRandomGraph(std::uint32_t workers, std::size_t total, std::uint32_t seed
     for (std::size_t start = 0; start < total; start += kBatch) {
         if (start == kWarmBatches * kBatch) {
             // The pools have grown to what the graph needs; from here on
-            // nothing may touch the heap.
+            // nothing may touch the heap. A worker that has not yet run at
+            // all (a loaded machine) would still name its thread: wait for
+            // every worker to carry its name first.
             while (m.JobPool().InUse() > 2 * kBatch)
                 m.RunOneJob(0xFF);
+            for (std::uint32_t w = 0; w < workers; ++w) {
+                const std::u16string want =
+                    platform::Utf8ToUtf16(std::string(s.workerName ? s.workerName : "") + std::to_string(w));
+                std::u16string name;
+                for (int tries = 0; tries < 10000; ++tries) {
+                    if (GetThreadDescription(m.WorkerThread(w), &name) == S_OK && name == want)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ASSERT_EQ(name, want) << "worker " << w << " never started";
+            }
             g_heapCalls = 0;
             g_countHeap = true;
         }

@@ -64,8 +64,6 @@ constexpr int kBoostByUsage[] = {8, 16, 32, 64, 80, 96, 112, 120, 128, 128, 128,
 static_assert(std::size(kKeyBoost) == 64 && std::size(kGoldenQBoost) == 64 && std::size(kBoostByQ) == 64);
 static_assert(std::size(kBoostByMotion) == 32 && std::size(kBoostByUsage) == 16);
 
-constexpr int kFirstPassQuantiser = 32;
-
 }  // namespace
 
 MotionFigures ComputeMotionFigures(const AnalysisSummary& s, int macroblocks)

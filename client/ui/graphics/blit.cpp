@@ -52,7 +52,6 @@ constexpr std::array<std::uint8_t, 65540> kOverTable = MakeOver();
 // precisions the tables take, and the writing back of a composite.
 struct K8 {  // A8R8G8B8
     using T = std::uint32_t;
-    static constexpr int kKind = OBKIND_A8R8G8B8;
     static int A5(T p) { return static_cast<int>(p >> 27); }
     static bool Opaque(T p) { return (p >> 24) == 255; }
     static bool Clear(T p) { return (p >> 24) == 0; }
@@ -66,7 +65,6 @@ struct K8 {  // A8R8G8B8
 };
 struct K4 {  // A4R4G4B4
     using T = std::uint16_t;
-    static constexpr int kKind = OBKIND_A4R4G4B4;
     static int A5(T p)
     {
         int a = p >> 12;
@@ -88,7 +86,6 @@ struct K4 {  // A4R4G4B4
 };
 struct K5 {  // R5G6B5, opaque
     using T = std::uint16_t;
-    static constexpr int kKind = OBKIND_R5G6B5;
     static int A5(T) { return 31; }
     static bool Opaque(T) { return true; }
     static bool Clear(T) { return false; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct IDirect3DBaseTexture9;
+class IDirect3DBaseTexture9;
 
 namespace GWLAB {
 
