@@ -80,8 +80,9 @@ bool DeckExecuterCombi::Execute(const SCondition& condition, const SatisfactionM
     return a >= condition.requiredCount && b >= condition.requiredCount;
 }
 
-DeckActivator::DeckActivator(CAbilitySystem& abilities, const void* pool1, const void* pool2)
-    : m_abilities(abilities), m_pool1(pool1), m_pool2(pool2)
+DeckActivator::DeckActivator(CAbilitySystem* abilities, const void* pool1, const void* pool2,
+                             const COBPermanentData* data)
+    : m_abilities(abilities), m_data(data), m_pool1(pool1), m_pool2(pool2)
 {
     m_executers[eEXECUTER_OR] = new DeckExecuterOr;
     m_executers[eEXECUTER_AND] = new DeckExecuterAnd;
@@ -98,6 +99,13 @@ std::uint8_t DeckActivator::EvaluatePlayer(const SCondition& condition, const OB
     if (GetPositionLine(player.positions[0]) != -1)
         f |= eSATISFY_PLACED;
     return f;
+}
+
+const COBPermanentData* DeckActivator::Data() const
+{
+    if (m_data)
+        return m_data;
+    return m_abilities ? m_abilities->Data() : COBPermanentData::Published();
 }
 
 const SCondition* DeckActivator::FindCondition(const SDeck& deck) const
@@ -143,8 +151,11 @@ std::vector<const OBMMPlayer*> Strongest(std::vector<const OBMMPlayer*> list)
 
 bool DeckActivator::Activate(const SDeck& deck)
 {
+    if (!m_abilities)
+        return false;
+    CAbilitySystem& abilities = *m_abilities;
     ZList<OBMMPlayer> players;
-    m_abilities.GetAllPlayers(players);
+    abilities.GetAllPlayers(players);
     SatisfactionMap flags;
     if (!EvaluateDeck(players, deck, flags))
         return false;
@@ -159,7 +170,7 @@ bool DeckActivator::Activate(const SDeck& deck)
         holder->ability = ability;
         holder->data = data;
         if (auto* team = dynamic_cast<CharacterAbilityHolder*>(holder.get())) {
-            m_abilities.AddTeamHolder(team);
+            abilities.AddTeamHolder(team);
             continue;
         }
         auto* given = dynamic_cast<PlayerAbilityHolder*>(holder.get());
@@ -178,13 +189,13 @@ bool DeckActivator::Activate(const SDeck& deck)
             for (const OBMMPlayer& p : players) {
                 const std::uint8_t f = flagsOf(p);
                 if (Placed(f) && (andRule ? BothClauses(f) : EitherClause(f)))
-                    m_abilities.AddPlayerHolder(static_cast<std::int32_t>(p.playerId), given);
+                    abilities.AddPlayerHolder(static_cast<std::int32_t>(p.playerId), given);
             }
             break;
         case eTARGET_PLACED:
             for (const OBMMPlayer& p : players)
                 if (GetPositionLine(p.positions[0]) != -1)
-                    m_abilities.AddPlayerHolder(static_cast<std::int32_t>(p.playerId), given);
+                    abilities.AddPlayerHolder(static_cast<std::int32_t>(p.playerId), given);
             break;
         case eTARGET_BEST_N: {
             std::vector<const OBMMPlayer*> primary, secondary;
@@ -204,7 +215,7 @@ bool DeckActivator::Activate(const SDeck& deck)
             for (const auto* list : {&primary, &secondary}) {
                 const std::vector<const OBMMPlayer*> order = Strongest(*list);
                 for (std::size_t i = 0; i < order.size() && i < c->requiredCount; ++i)
-                    m_abilities.AddPlayerHolder(static_cast<std::int32_t>(order[i]->playerId), given);
+                    abilities.AddPlayerHolder(static_cast<std::int32_t>(order[i]->playerId), given);
             }
             break;
         }
@@ -218,7 +229,7 @@ CDeckSystemBase::CDeckSystemBase(CAbilitySystem* abilities)
     : m_abilities(abilities ? abilities : CAbilitySystem::GetInstance()),
       // The item pool joins the pass-through values once the user's item
       // pools exist; no test reads either.
-      m_activator(*m_abilities, nullptr, CMyCardPool::GetInstance())
+      m_activator(m_abilities, nullptr, CMyCardPool::GetInstance())
 {
 }
 

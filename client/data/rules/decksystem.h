@@ -84,8 +84,11 @@ class DeckActivator
 {
 public:
     // pool1, pool2: passed to every player test (the user's item pool and
-    // card pool); never read by the tests.
-    DeckActivator(CAbilitySystem& abilities, const void* pool1, const void* pool2);
+    // card pool); never read by the tests. Without an ability system the
+    // activator only evaluates (data: the static data, null: the ability
+    // system's or the process's).
+    DeckActivator(CAbilitySystem* abilities, const void* pool1, const void* pool2,
+                  const COBPermanentData* data = nullptr);
     virtual ~DeckActivator() = default;
 
     // The flags of one player: 1 clause A, 2 clause B, 4 placed.
@@ -98,10 +101,11 @@ public:
     bool Activate(const SDeck& deck);
 
 private:
-    const COBPermanentData* Data() const { return m_abilities.Data(); }
     const SCondition* FindCondition(const SDeck& deck) const;
+    const COBPermanentData* Data() const;
     ZRef<DeckExecuterBase> m_executers[3];
-    CAbilitySystem& m_abilities;
+    CAbilitySystem* m_abilities;
+    const COBPermanentData* m_data;
     const void* m_pool1;
     const void* m_pool2;
 };
