@@ -311,3 +311,9 @@ void CSkillItemPool::Put(std::uint32_t code, std::int16_t place)
     if (!SetPlace(code, place) && !(code && place))
         m_items.AddTail(SkillAt(code, place));
 }
+
+void ReadUserItemSection(CInPacket& in, CUserItemPool& items, CSkillItemPool& skills)
+{
+    items.ReadItems(in);
+    skills.Read(in);
+}

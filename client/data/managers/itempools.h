@@ -74,8 +74,7 @@ public:
     bool IsItemAvailable(std::uint32_t code, std::int32_t amount) const;
     // The pool an item belongs in.
     CItemPool* PoolFor(std::uint32_t code);
-    // The login reply's section: the own pool's four lists, the shared
-    // pool's four lists.
+    // The own pool's four lists, then the shared pool's four.
     void ReadItems(CInPacket& in);
 
     CSharedItemPool shared;
@@ -137,3 +136,7 @@ private:
     ZList<OBSkillInventory> m_items;
     mutable CCriticalSectionOwner m_lock;
 };
+
+// The login reply's user item section (docs/protocol-notes.md): the two
+// pools' lists, then the skill items.
+void ReadUserItemSection(CInPacket& in, CUserItemPool& items, CSkillItemPool& skills);

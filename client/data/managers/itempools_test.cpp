@@ -255,9 +255,16 @@ TEST(ItemPools, SharedPoolPlayerInventoriesAndReads)
         out.WriteU16(0);
         out.WriteU16(0);
     }
+    out.WriteU16(1);
+    OBSkillInventory skill;
+    skill.Set<std::uint32_t>(0, 31);
+    skill.Set<std::int16_t>(4, 2);
+    out.WriteBytes(skill.bytes, OBSkillInventory::kSize);
     CInPacket in(out);
-    user.ReadItems(in);
+    CSkillItemPool skills;
+    ReadUserItemSection(in, user, skills);
     EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(skills.FindPlace(31), 2);
     EXPECT_EQ(user.own.Items().GetHeadPosition()->ItemCode(), 11u);
     EXPECT_EQ(user.shared.FindInventory(7001)->Count(), 2);
     EXPECT_TRUE(user.own.PlayerInventories().IsEmpty());
