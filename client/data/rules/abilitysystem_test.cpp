@@ -13,11 +13,6 @@
 
 namespace {
 
-SConditionClause Clause(const char16_t* type, const char16_t* p1 = u"", const char16_t* p2 = u"")
-{
-    return SConditionClause {ZXStringW(type), ZXStringW(p1), ZXStringW(p2)};
-}
-
 SAbility Ability(std::int32_t id, std::int32_t holderType, std::int32_t value, SConditionClause a = {},
                  SConditionClause b = {})
 {
@@ -116,10 +111,7 @@ TEST(AbilityHolders, SatisfiedWhenBothClausesHold)
     DeckTestWorld w;
     w.AddPlayer(1, 20, 190);
     const OBMMPlayer player = SquadPlayer(1);
-    SMatchContext m;
-    m.gameType = 4;
-    m.ownTeam = 20;
-    m.player = &player;
+    const SMatchContext m = MatchBetweenTheTwoTeams(player);
     struct SCase {
         const char* name;
         SAbility ability;

@@ -7,15 +7,6 @@
 #include <functional>
 #include <string>
 
-namespace {
-
-SConditionClause Clause(const char16_t* type, const char16_t* p1 = u"", const char16_t* p2 = u"")
-{
-    return SConditionClause {ZXStringW(type), ZXStringW(p1), ZXStringW(p2)};
-}
-
-} // namespace
-
 TEST(Conditioners, ParseDigits)
 {
     struct SCase {
@@ -130,11 +121,7 @@ TEST(Conditioners, MatchTestsAndAbilityClauses)
     DeckTestWorld w;
     w.AddPlayer(1, 20, 190);
     const OBMMPlayer player = SquadPlayer(1);
-    SMatchContext m;
-    m.gameType = 4;
-    m.ownTeam = 20;
-    m.opponentTeam = 10;
-    m.player = &player;
+    SMatchContext m = MatchBetweenTheTwoTeams(player);
     struct SCase {
         const char* name;
         SConditionClause clause;

@@ -1,6 +1,7 @@
 #pragma once
 // A small static world for the deck and ability tests: two teams in two
 // leagues of two countries, and players with known records.
+#include "client/data/rules/conditioner.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -66,6 +67,22 @@ struct DeckTestWorld
         return data->m_players.SetAt(id, p);
     }
 };
+
+inline SConditionClause Clause(const char16_t* type, const char16_t* p1 = u"", const char16_t* p2 = u"")
+{
+    return SConditionClause {ZXStringW(type), ZXStringW(p1), ZXStringW(p2)};
+}
+
+// Game type 4 between team 20 (own) and team 10, for the given player.
+inline SMatchContext MatchBetweenTheTwoTeams(const OBMMPlayer& player)
+{
+    SMatchContext m;
+    m.gameType = 4;
+    m.ownTeam = 20;
+    m.opponentTeam = 10;
+    m.player = &player;
+    return m;
+}
 
 // A squad player of the given id placed at position 0 code pos.
 inline OBMMPlayer SquadPlayer(std::uint32_t id, std::uint16_t pos = 5, std::int16_t statSum = 0)
