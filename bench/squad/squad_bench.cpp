@@ -2,32 +2,16 @@
 // as the squad screens run it after each change. The decks' conditions
 // cycle through rows that between them use every conditioner type. The
 // anchor is a 60 Hz frame (16.7 ms); "frame_share" is the time per call
-// over it (target 0.05), "allocs" the allocations per call.
+// over it (target 0.05). The client's operator new is its own pool's and
+// keeps no count, so allocations are not counted here.
 #include <benchmark/benchmark.h>
 
 #include "client/data/managers/instantteam.h"
 #include "client/data/static/permanentdata.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> g_allocs {0};
-}
-
-void* operator new(std::size_t n)
-{
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -65,9 +49,9 @@ struct World
             row.requiredCount = 3;
             row.executer = static_cast<std::uint8_t>(c % 3);
             const auto clause = [](int type) {
-                return SConditionClause {ZXStringW(std::u16string(u"") + char16_t(u'0' + type / 100) +
-                                                   char16_t(u'0' + type / 10 % 10) + char16_t(u'0' + type % 10)),
-                                         ZXStringW(u"1,5,9,170"), ZXStringW(u"190")};
+                const std::string digits = std::to_string(type);
+                const std::u16string text(digits.begin(), digits.end());
+                return SConditionClause {ZXStringW(text.c_str()), ZXStringW(u"1,5,9,170"), ZXStringW(u"190")};
             };
             row.clauseA = clause(kTypes[2 * c]);
             row.clauseB = clause(kTypes[2 * c + 1]);
@@ -102,16 +86,12 @@ void BM_ArrangeSquadWithDecks(benchmark::State& state)
 {
     World w;
     std::uint32_t next = 0;
-    long allocs = 0;
     for (auto _ : state) {
         w.team.Decks[0].conditionId = next % 15 + 1;
         w.team.Decks[1].conditionId = (next + 7) % 15 + 1;
         ++next;
-        const long before = g_allocs.load(std::memory_order_relaxed);
         benchmark::DoNotOptimize(w.team.ArrangeSquad(false, 0, w.data.get()));
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     // The time per call over a 60 Hz frame (1/60 s).
     state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
