@@ -7,7 +7,14 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 
+#include "platform/base/utf.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -298,4 +305,69 @@ TEST(DeckSystem, RechargeCost)
     } const cases[] = {{0, 3000}, {1, 2800}, {2, 3000}, {3, 3600}, {2.5, 3250}, {1.05, 2800}};
     for (const SCase& c : cases)
         EXPECT_EQ(DeckRechargeCost(c.n), c.want) << c.n;
+}
+
+namespace {
+
+// The folder of the sample data: the nearest one upwards from the working
+// folder (the tests run inside the build tree).
+std::filesystem::path SampleDb()
+{
+    if (const char* s = std::getenv("OB2_SOURCE_DIR"))
+        return std::filesystem::path(s) / "data" / "sample" / "db";
+    for (auto p = std::filesystem::current_path(); !p.empty(); p = p.parent_path()) {
+        if (std::filesystem::is_directory(p / "data" / "sample" / "db"))
+            return p / "data" / "sample" / "db";
+        if (p == p.parent_path())
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(DeckSystem, TheSampleDeckHoldsForTheSampleSquad)
+{
+    const std::filesystem::path db = SampleDb();
+    ASSERT_FALSE(db.empty());
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    setup.source = [db](const ZXStringW& entry, ZXStringW& text, const ZPartRunner&) {
+        std::u16string name(entry.c_str(), static_cast<std::size_t>(entry.GetLength()));
+        name = name.substr(name.find(u'\\') + 1);
+        std::ifstream f(db / std::string(name.begin(), name.end()), std::ios::binary);
+        if (!f)
+            return false;
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+            bytes.erase(0, 3);
+        const std::u16string wide = platform::Utf8ToUtf16(bytes);
+        text = ZXStringW(wide.c_str(), static_cast<int>(wide.size()));
+        return true;
+    };
+    COBPermanentData data(std::move(setup));
+    ASSERT_EQ(data.LoadCountryTable(), 1);
+    ASSERT_EQ(data.LoadPlayerTable(), 1);
+    ASSERT_EQ(data.LoadTeamTable(), 1);
+    ASSERT_EQ(data.LoadTeamPlayerTable(), 1);
+    ASSERT_EQ(data.LoadDeckConditionTable(), 1);
+    // Team 10's squad at the positions the line-up table gives them.
+    ZList<OBMMPlayer> squad;
+    for (std::int32_t id = 1001; id <= 1014; ++id) {
+        const OBPlayerVarAttrAndPosition* block = data.FindTeamPlayer(id, 0);
+        ASSERT_NE(block, nullptr) << id;
+        squad.AddTail(SquadPlayer(static_cast<std::uint32_t>(id), static_cast<std::uint16_t>(block->position)));
+    }
+    const DeckActivator activator(nullptr, nullptr, nullptr, &data);
+    SDeck deck;
+    deck.conditionId = 1;
+    deck.remainingGames = 0xFFFFFFFF;
+    SatisfactionMap flags;
+    EXPECT_TRUE(activator.EvaluateDeck(squad, deck, flags));
+    // Another team's squad does not hold it.
+    ZList<OBMMPlayer> others;
+    for (std::int32_t id = 1015; id <= 1022; ++id)
+        others.AddTail(SquadPlayer(static_cast<std::uint32_t>(id), 5));
+    SatisfactionMap none;
+    EXPECT_FALSE(activator.EvaluateDeck(others, deck, none));
 }
