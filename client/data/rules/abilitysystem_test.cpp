@@ -2,7 +2,7 @@
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/rules/decktest_world.h"
 
-#include "client/core/app/log.h"
+#include "client/data/static/staticdata_test.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 
@@ -24,23 +24,6 @@ SAbility Ability(std::int32_t id, std::int32_t holderType, std::int32_t value, S
     x.clauseB = std::move(b);
     return x;
 }
-
-struct LogLines {
-    std::vector<std::string> lines;
-    LogLines()
-    {
-        GetLog().Init(CLog::kChannels);
-        CLog::SetLineSink([this](int, std::string const& line) { lines.push_back(line); });
-    }
-    ~LogLines() { CLog::SetLineSink(nullptr); }
-    int Count(std::string const& text) const
-    {
-        int n = 0;
-        for (auto const& l : lines)
-            n += l.find(text) != std::string::npos;
-        return n;
-    }
-};
 
 } // namespace
 
@@ -187,7 +170,7 @@ TEST(AbilitySystem, ReadsTheDeckPlayers)
     sys.GetAllPlayers(all);
     EXPECT_EQ(all.GetCount(), 2);
 
-    LogLines log;
+    LogCapture log;
     EXPECT_EQ(sys.GetPlayer(13).playerId, 0u);
     EXPECT_EQ(sys.GetPlayer(13).playerId, 0u);
     EXPECT_EQ(log.Count("[CAbilitySystem::GetPlayer] Error Players!!!!!"), 2);

@@ -3,7 +3,7 @@
 #include "client/data/rules/decksystem.h"
 #include "client/data/rules/decktest_world.h"
 
-#include "client/core/app/log.h"
+#include "client/data/static/staticdata_test.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 
@@ -163,13 +163,9 @@ TEST(DeckSystem, EvaluatesOverTheSquad)
     SDeck lost = DeckFixture::Deck(8);
     lost.conditionId = 44;
     f.decks.AddDeck(lost);
-    GetLog().Init(CLog::kChannels);
-    std::vector<std::string> lines;
-    CLog::SetLineSink([&](int, std::string const& line) { lines.push_back(line); });
+    LogCapture log;
     EXPECT_FALSE(f.decks.EvaluateDeck(8, flags));
-    CLog::SetLineSink(nullptr);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find("SCondition* con == NULL [44]"), std::string::npos);
+    EXPECT_EQ(log.Count("SCondition* con == NULL [44]"), 1);
 }
 
 TEST(DeckSystem, TargetModesSelectPlayers)
