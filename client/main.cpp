@@ -9,6 +9,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/versionini.h"
+#include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
@@ -265,6 +266,8 @@ public:
         });
         // The day's time-based reward state and answers.
         RegisterTimeBasedRewardHandler(*socket);
+        // The squad players the deck rules read.
+        RegisterAbilityHandlers(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.

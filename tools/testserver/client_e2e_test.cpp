@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/testserver/gamebodies.h"
 #include "tools/testserver/testserver.h"
 
 extern char** environ;
@@ -283,6 +284,30 @@ TEST_F(ClientEndToEnd, MatchSetupMessageReachesTheGameContext)
     EXPECT_TRUE(Contains(r.output, "[CGameContext::OnMatchSetupInfo] start")) << r.output;
     EXPECT_TRUE(Contains(r.output, "[CGameContext::OnMatchSetupInfo] end")) << r.output;
     EXPECT_FALSE(Contains(r.output, kLostText + " : 71")) << r.output;
+}
+
+// The squad players for the deck rules (message 352, written by the
+// server's own writer) are read and answered with 297, empty.
+TEST_F(ClientEndToEnd, DeckPlayersAreReadAndAnswered)
+{
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    std::optional<ob2test::InMessage> answer;
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        ob2test::DeckPlayer a, b;
+        a.id = 1001;
+        a.displayName = u"김민준";
+        a.positions[0] = 5;
+        b.id = 1002;
+        server.Send(OutMessage::Make(352, ob2test::DeckPlayersBody({a, b})));
+        answer = server.WaitForMessage(297, 20s);
+        server.CloseAfterQueued();
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    ASSERT_TRUE(answer) << r.output;
+    EXPECT_TRUE(answer->fields.empty());
+    EXPECT_FALSE(Contains(r.output, kLostText + " : 352")) << r.output;
 }
 
 // An offline match through the real engine: the after-match report

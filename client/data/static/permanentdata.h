@@ -6,6 +6,7 @@
 #include "client/core/framework/zparts.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/data/script/csvloader.h"
+#include "client/data/static/deckrecords.h"
 #include "client/data/static/features.h"
 #include "client/data/static/itemrecords.h"
 #include "client/data/static/langpack.h"
@@ -144,6 +145,10 @@ public:
     // then the store's cached definition (always 1).
     int LoadOfflineGameResultStaticTable();
     int LoadOfflineGameResults();
+    // Deck and ability tables (always 1; a missing table reads no rows).
+    int LoadDeckConditionTable();
+    int LoadAbilityTable();
+    int LoadDeckAttrTable();
 
     // Build steps (never fail).
     void SortSquads();
@@ -296,6 +301,11 @@ public:
     // The highest value an attribute of the player may reach.
     std::int16_t GetAttributeCap(std::int32_t playerId, int attribute) const;
 
+    // Deck conditions, abilities and attribute increases by id, or null.
+    const SCondition* FindDeckCondition(std::int32_t id) const;
+    const SAbility* FindAbility(std::int32_t id) const;
+    const STrainingAttrUp* FindDeckAttr(std::int32_t id) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -371,6 +381,9 @@ public:
     ZMap<std::int32_t, CLimitedCardPool::ELimitType, std::int32_t> m_limitedCards; // by player id
     ZMap<std::int32_t, SZipItem, std::int32_t> m_zipItems;
     ZMap<std::int32_t, SUniformCardTerm, std::int32_t> m_uniformCardTerms;
+    ZMap<std::int32_t, SCondition, std::int32_t> m_deckConditions;
+    ZMap<std::int32_t, SAbility, std::int32_t> m_abilities;
+    ZMap<std::int32_t, STrainingAttrUp, std::int32_t> m_deckAttrs;
     ZMap<std::int32_t, OBCups, std::int32_t> m_cupBracket;       // 32 teams, by round
     ZMap<std::int32_t, OBCupEnterDay, std::int32_t> m_cupCalendar;
     ZMap<std::int32_t, OBCups, std::int32_t> m_smallCupBracket;  // 8 teams

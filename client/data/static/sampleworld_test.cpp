@@ -139,6 +139,15 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_NE(s->FindUniformCardTerm(2), nullptr);
     EXPECT_NE(s->FindZipItem(89001), nullptr);
     EXPECT_EQ(log.Count("Load [MysteryCard.db] success. num[1]"), 1);
+    // The deck tables: a condition over team 10's tall players, its
+    // abilities and the stat increase the first one grants.
+    const SCondition* tall = s->FindDeckCondition(1);
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->executer, eEXECUTER_AND);
+    EXPECT_EQ(W(tall->description), u"키 180에서 190 사이의\n같은 팀 선수 3명");
+    ASSERT_NE(s->FindAbility(1), nullptr);
+    EXPECT_EQ(s->FindAbility(2)->holderType, 68);
+    ASSERT_NE(s->FindDeckAttr(s->FindAbility(1)->value), nullptr);
     COfflineGameResultMgr* offline = COfflineGameResultMgr::GetInstance();
     ASSERT_NE(offline->FindStatic(1), nullptr);
     EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);
