@@ -195,6 +195,8 @@ void MAIN_loadingClose() {
   Draw().Closed();
 }
 
+bool MAIN_loadingShown() { return g_loading.active != 0; }
+
 int MAIN_loadingRefreshTask(int, int) {
   MAIN_loadingRefresh();
   return 0;

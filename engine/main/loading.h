@@ -76,5 +76,7 @@ void MAIN_loadingBegin(const std::u16string& text, float barX, float barY, float
                        const LoadingTextBox& box, const LoadingPicture* pictures, std::int32_t style);
 void MAIN_loadingRefresh();
 void MAIN_loadingClose();
+// The screen is open (between opening and closing).
+bool MAIN_loadingShown();
 // The synchronous task the loading sequence adds: one refresh.
 int MAIN_loadingRefreshTask(int argument, int lateness);
