@@ -3,6 +3,7 @@
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/matchcursor.h"
 #include "engine/main/loading.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
@@ -139,6 +140,8 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // Before anything starts: the renderer answers the shell's device probe
     // and mode changes, and the client hears of lost-device recoveries.
     SHELL_setRenderServices(GWLAB::RenderShellServices());
+    // The match cursor follows the local user of the client's match record.
+    InstallMatchCursorQuery();
     GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
     m_init = *params;
     m_init.title[255] = 0;
