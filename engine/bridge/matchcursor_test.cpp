@@ -1,5 +1,6 @@
 // The shell's match cursor over the client's match record.
 #include "engine/bridge/dakfactory.h"
+#include "engine/bridge/factory_testing.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/matchcursor.h"
 #include "engine/platform/shell/cursor.h"
@@ -38,12 +39,7 @@ TEST(MatchCursor, LocalUsersMouseByteOfTheRecord)
 TEST(MatchCursor, FactoryAnswersTheShellFromTheCurrentMatch)
 {
     GWC::DakFactory& f = GWC::DakFactory::Instance();
-    GWC::DakInitParams p {};
-    p.width = 800;
-    p.height = 600;
-    p.depth = 32;
-    p.windowed = 1;
-    ASSERT_TRUE(f.Initialize(&p, nullptr, false));
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
     auto record = std::make_unique<Tarn::CParMatch>();
     record->mGameSetup.userCount = 2;
     record->mGameSetup.localUserIndex = 1;

@@ -2,6 +2,7 @@
 // the engine is, and on the loading screen the device's resources are made
 // again.
 #include "engine/bridge/dakfactory.h"
+#include "engine/bridge/factory_testing.h"
 #include "engine/main/loading.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/render/device/rendercontext.h"
@@ -29,12 +30,7 @@ TEST(FactoryRestore, FrontEndThenLoadingScreenThenSelectedMode)
         {"in a match: the selected mode", false, false, 640, 480, 1},
     };
     GWC::DakFactory& f = GWC::DakFactory::Instance();
-    GWC::DakInitParams p {};
-    p.width = 800;
-    p.height = 600;
-    p.depth = 32;
-    p.windowed = 1;
-    ASSERT_TRUE(f.Initialize(&p, nullptr, false));
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
     GWGL::VolatileOwners owners;
     owners.releaseBuffers = [] { g_owners.push_back("release"); };
     owners.restoreBuffers = [] { g_owners.push_back("restore"); };
