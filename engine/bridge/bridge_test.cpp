@@ -2,6 +2,7 @@
 // export and drives the factory and an offline match through the interface
 // only, as the client does.
 #include "engine/bridge/dakfactory.h"
+#include "engine/bridge/factory_testing.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/interface/dakinterface.h"
 #include "engine/platform/settings/fileloader.h"
@@ -217,12 +218,7 @@ TEST_F(EngineHost, RestoreWithoutMinimizeDoesNothing)
 TEST(FactoryDisplay, MinimizeTwiceSavesOnce)
 {
     GWC::DakFactory& f = GWC::DakFactory::Instance();
-    GWC::DakInitParams p {};
-    p.width = 800;
-    p.height = 600;
-    p.depth = 32;
-    p.windowed = 1;
-    ASSERT_TRUE(f.Initialize(&p, nullptr, false));
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
     g_mainFrontEnd = 1;
     f.Minimize();
     f.Minimize();
@@ -249,12 +245,7 @@ TEST(FactoryDisplay, MatchStartTakesTheSelectedMode)
         {1024, 768, 60, D3DFMT_X8R8G8B8}, {1280, 720, 60, D3DFMT_X8R8G8B8}};
     D3D9TestSetAdapter(adapter);
     GWC::DakFactory& f = GWC::DakFactory::Instance();
-    GWC::DakInitParams p {};
-    p.width = 800;
-    p.height = 600;
-    p.depth = 32;
-    p.windowed = 1;
-    ASSERT_TRUE(f.Initialize(&p, nullptr, false));
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
     struct Case {
         std::int32_t listed;
         std::int32_t resolution;

@@ -3,6 +3,8 @@
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/matchcursor.h"
+#include "engine/main/loading.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
@@ -138,6 +140,8 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // Before anything starts: the renderer answers the shell's device probe
     // and mode changes, and the client hears of lost-device recoveries.
     SHELL_setRenderServices(GWLAB::RenderShellServices());
+    // The match cursor follows the local user of the client's match record.
+    InstallMatchCursorQuery();
     GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
     m_init = *params;
     m_init.title[255] = 0;
@@ -413,12 +417,18 @@ void DakFactory::Restore()
     if (!m_minimised)
         return;
     const bool windowed = SETTINGS_getInt("WINDOWED") != 0;
-    // In the front end the size before the minimise comes back; in a match
-    // the selected mode.
+    // In the front end and on the loading screen the size before the
+    // minimise comes back; in a match the selected mode.
     if (g_mainFrontEnd) {
         SHELL_onRestore();
         m_current = {m_savedWidth, m_savedHeight};
         ApplyDisplayMode(m_current.width, m_current.height, windowed);
+    } else if (MAIN_loadingShown()) {
+        SHELL_onRestore();
+        m_current = {m_savedWidth, m_savedHeight};
+        ApplyDisplayMode(m_current.width, m_current.height, windowed);
+        // The loading screen draws on from whatever the device still holds.
+        GWLAB::ScreenRecreateResources();
     } else if (m_selected >= 0 && m_selected < m_modes.count) {
         SHELL_onRestore();
         m_current = m_modes.modes[m_selected];

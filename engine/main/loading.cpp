@@ -14,24 +14,10 @@ MAIN_LoadingScreen g_loading{};
 
 namespace {
 
-class CountingDraw final : public LoadingDraw {
- public:
-  void BeginFrame() override {}
-  void EndFrame() override { ++frames; }
-  void ClearBlack() override {}
-  void DrawImage(const LoadingImage&, float, float, float, float, float) override {}
-  void DrawText(const std::u16string&, std::int32_t, std::uint32_t, const LoadingTextBox&) override {}
-  bool RenderLockHeld() override { return false; }
-  int frames = 0;
-};
-
 LoadingDraw* g_draw = nullptr;
 std::uint32_t (*g_now)() = nullptr;
 
-LoadingDraw& Draw() {
-  static CountingDraw counting;
-  return g_draw ? *g_draw : counting;
-}
+LoadingDraw& Draw() { return g_draw ? *g_draw : MAIN_deviceLoadingDraw(); }
 
 std::uint32_t Now() { return g_now ? g_now() : TIMER_getcount(); }
 
@@ -206,7 +192,10 @@ void MAIN_loadingClose() {
   l.textSprite = false;
   for (LoadingImage& b : l.background) FreeImage(&b);
   l.status.clear();
+  Draw().Closed();
 }
+
+bool MAIN_loadingShown() { return g_loading.active != 0; }
 
 int MAIN_loadingRefreshTask(int, int) {
   MAIN_loadingRefresh();

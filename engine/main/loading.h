@@ -25,9 +25,8 @@ struct LoadingTextBox {
   std::int32_t x, y, size, width, height;
 };
 
-// Where the screen is drawn. Until sprites and text sprites exist, the
-// pictures and the bar are textured quads of the images and the status text
-// is handed over whole.
+// Where the screen is drawn: the pictures and the bar are textured quads of
+// the images, the status text is handed over whole.
 class LoadingDraw {
  public:
   virtual void BeginFrame() = 0;
@@ -39,6 +38,8 @@ class LoadingDraw {
   virtual void DrawText(const std::u16string& text, std::int32_t font, std::uint32_t colour,
                         const LoadingTextBox& box) = 0;
   virtual bool RenderLockHeld() = 0;
+  // The screen closed and its pictures were freed.
+  virtual void Closed() {}
 
  protected:
   ~LoadingDraw() = default;
@@ -62,8 +63,10 @@ struct MAIN_LoadingScreen {
 };
 extern MAIN_LoadingScreen g_loading;
 
-// Null restores the built-in drawing seam, which only counts frames.
+// Null restores the built-in drawing, on the engine's device
+// (MAIN_deviceLoadingDraw), which draws nothing while there is no device.
 void MAIN_setLoadingDraw(LoadingDraw* draw);
+LoadingDraw& MAIN_deviceLoadingDraw();
 // The timer the refreshes measure (TIMER_getcount unless set).
 void MAIN_setLoadingClock(std::uint32_t (*now)());
 
@@ -73,5 +76,7 @@ void MAIN_loadingBegin(const std::u16string& text, float barX, float barY, float
                        const LoadingTextBox& box, const LoadingPicture* pictures, std::int32_t style);
 void MAIN_loadingRefresh();
 void MAIN_loadingClose();
+// The screen is open (between opening and closing).
+bool MAIN_loadingShown();
 // The synchronous task the loading sequence adds: one refresh.
 int MAIN_loadingRefreshTask(int argument, int lateness);

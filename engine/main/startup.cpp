@@ -516,6 +516,7 @@ void MAIN_shutdown() {
   MAIN_callSeam("command stream release");
   MAIN_freeDataFiles();
   SYNCTASK_remove(SHELL_idleTask);
+  SHELL_removeFocusChangeCallback();
   SHELL_restoreSystemKeys();
   s.Shutdown();
   g_mainFrontEnd = 0;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/main/startup.h"
@@ -121,6 +122,20 @@ void RunCase(const Scenario& s) {
 
 std::uint64_t FileSize(const char* path) { return fs::file_size(path); }
 
+// The focus-callback list's free places, counted by filling it.
+template <int N>
+void Filler(int, int) {}
+template <int... N>
+int FillFocusList(std::integer_sequence<int, N...>) {
+  const SHELL_FocusCallback fillers[] = {Filler<N>...};
+  int added = 0;
+  for (SHELL_FocusCallback f : fillers)
+    if (SHELL_addFocusCallback(f)) ++added;
+  for (SHELL_FocusCallback f : fillers) SHELL_removeFocusCallback(f);
+  return added;
+}
+int FreeFocusSlots() { return FillFocusList(std::make_integer_sequence<int, 64>()); }
+
 TEST(StartUp, SampleDataReachesTheHandOver) {
   Scenario s;
   s.name = "sample data";
@@ -165,7 +180,9 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     f += Expect(speed && *speed == 3, "a change of OPTIONS/GAME_SPEED does not reach its variable");
     float* kick = MAIN_boundFloat("BALL_ROTATION_MAX_KICK_STRENGTH");
     f += Expect(kick && *kick == 2000000.0f, "BALL_ROTATION_MAX_KICK_STRENGTH not bound");
+    const int freeBefore = FreeFocusSlots();
     MAIN_shutdown();
+    f += Expect(FreeFocusSlots() == freeBefore + 1, "the shell's focus callback stays after shutdown");
     f += Expect(g_mainFrontEnd == 0, "front-end flag set after shutdown");
     f += Expect(g_mainFonts[0] == -1 && g_mainFonts[1] == -1, "fonts held after shutdown");
     for (const MAIN_DataFile& d : g_mainDataFiles)

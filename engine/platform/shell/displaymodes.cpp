@@ -198,3 +198,16 @@ int SHELL_reapplyQuality() {
   SHELL_applyQuality(q);
   return 0;
 }
+
+namespace {
+SHELL_MatchMouseQuery g_matchMouse = nullptr;
+}  // namespace
+
+void SHELL_setMatchMouseQuery(SHELL_MatchMouseQuery query) { g_matchMouse = query; }
+
+void SHELL_applyMatchCursor() {
+  SHELL_showCursor(g_matchMouse && g_matchMouse() > 0 ? 1 : 0);
+  g_shellInputResolution.width = g_shellModeRecords[1].width;
+  g_shellInputResolution.height = g_shellModeRecords[1].height;
+  g_shellInputResolution.bitsPerPixel = g_shellModeRecords[1].bitsPerPixel;
+}

@@ -71,3 +71,12 @@ int SHELL_selectResolution();
 int SHELL_applyDisplayMode(int record);
 void SHELL_applyQuality(int quality);
 int SHELL_reapplyQuality();
+
+// Whether the running match's local user plays with the mouse: the match's
+// owner answers from the match record and its local user index (1 or 0);
+// null or a negative answer when no match is set.
+using SHELL_MatchMouseQuery = int (*)();
+void SHELL_setMatchMouseQuery(SHELL_MatchMouseQuery query);
+// Shows the cursor when the match's local user plays with the mouse, else
+// hides it; the input resolution becomes the match's mode record.
+void SHELL_applyMatchCursor();

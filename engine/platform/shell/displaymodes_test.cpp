@@ -1,6 +1,7 @@
 // The resolution and quality rules over a fixed mode table and device.
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -255,3 +256,39 @@ TEST_F(DisplayModes, QualityIsReappliedOnlyWhenItChanged) {
   EXPECT_EQ(s().GetInt("WINDOWED"), 1);
   EXPECT_EQ(s().GetInt("RMCONFIG_DATA/PLAYERSHADOW_ENABLED"), 0);
 }
+
+namespace {
+
+int g_matchMouse = 0;
+
+
+TEST_F(DisplayModes, MatchCursorFollowsTheLocalUsersMouseAndTakesTheMatchRecord) {
+  struct Row {
+    const char* name;
+    SHELL_MatchMouseQuery query;
+    int answer;
+    bool shown;
+  } const rows[] = {
+      {"plays with the mouse", [] { return g_matchMouse; }, 1, true},
+      {"plays without", [] { return g_matchMouse; }, 0, false},
+      {"no match set", [] { return g_matchMouse; }, -1, false},
+      {"nobody answers", nullptr, 1, false},
+  };
+  for (const Row& r : rows) {
+    SHELL_showCursor(r.shown ? 0 : 1);  // start from the other state
+    g_shellModeRecords[1] = {1280, 720, 16, 7, 9};
+    g_shellInputResolution = {640, 480, 32, 2, 1};
+    g_matchMouse = r.answer;
+    SHELL_setMatchMouseQuery(r.query);
+    SHELL_applyMatchCursor();
+    EXPECT_EQ(SHELL_cursorWanted(), r.shown ? 1 : 0) << r.name;
+    EXPECT_EQ(g_shellInputResolution.width, 1280) << r.name;
+    EXPECT_EQ(g_shellInputResolution.height, 720) << r.name;
+    EXPECT_EQ(g_shellInputResolution.bitsPerPixel, 16) << r.name;
+    EXPECT_EQ(g_shellInputResolution.word3, 2) << r.name << ": only size and depth are copied";
+  }
+  SHELL_setMatchMouseQuery(nullptr);
+  SHELL_showCursor(0);
+}
+
+}  // namespace

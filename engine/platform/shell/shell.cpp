@@ -99,6 +99,8 @@ void SHELL_removeFocusCallback(SHELL_FocusCallback callback) {
     }
 }
 
+void SHELL_removeFocusChangeCallback() { SHELL_removeFocusCallback(FocusChangeCallback); }
+
 void SHELL_init() {
   Settings& s = Settings::Instance();
   SYS_addShutdownCallback(SHELL_onExit);

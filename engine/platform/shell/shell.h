@@ -42,6 +42,9 @@ void SHELL_removeWindowMessageHandler(IWindowMessageHandler* handler);
 using SHELL_FocusCallback = void (*)(int minimised, int unused);
 bool SHELL_addFocusCallback(SHELL_FocusCallback callback);
 void SHELL_removeFocusCallback(SHELL_FocusCallback callback);
+// Takes the shell's own focus callback (SHELL_onFocusChange, added by
+// SHELL_init) off the list.
+void SHELL_removeFocusChangeCallback();
 
 void SHELL_init();
 BOOL SHELL_createMainWindow();

@@ -1,0 +1,14 @@
+#pragma once
+// The match's side of the shell's match cursor: whether the local user of
+// the match record the client set plays with the mouse.
+#include "engine/interface/parmatch.h"
+
+namespace GWC {
+
+// 1 or 0 for the record's local user; -1 without a record or when its local
+// user index names no user.
+int LocalUserUsesMouse(Tarn::CParMatch const* record);
+// Makes the shell ask the match factory's current record.
+void InstallMatchCursorQuery();
+
+}  // namespace GWC

@@ -1,0 +1,76 @@
+// Restoring the minimised engine: which size comes back depends on where
+// the engine is, and on the loading screen the device's resources are made
+// again.
+#include "engine/bridge/dakfactory.h"
+#include "engine/bridge/factory_testing.h"
+#include "engine/main/loading.h"
+#include "engine/platform/shell/shell.h"
+#include "engine/render/device/rendercontext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_owners;
+
+TEST(FactoryRestore, FrontEndThenLoadingScreenThenSelectedMode)
+{
+    struct Case {
+        const char* name;
+        bool frontEnd, loading;
+        std::int32_t width, height;
+        int releases;  // the mode change's reset, and the loading screen's own
+    } const cases[] = {
+        {"front end: the size before the minimise", true, false, 800, 600, 1},
+        {"front end wins over the loading screen", true, true, 800, 600, 1},
+        {"loading screen: the size before, resources made again", false, true, 800, 600, 2},
+        {"in a match: the selected mode", false, false, 640, 480, 1},
+    };
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    GWGL::VolatileOwners owners;
+    owners.releaseBuffers = [] { g_owners.push_back("release"); };
+    owners.restoreBuffers = [] { g_owners.push_back("restore"); };
+    GWGL::SetVolatileOwners(owners);
+    GWC::DakDisplayModes modes {};
+    std::int32_t current = -1;
+    f.GetDisplayModes(&modes, &current);
+    std::int32_t small = -1;
+    for (std::int32_t i = 0; i < modes.count; ++i)
+        if (modes.modes[i].width == 640 && modes.modes[i].height == 480)
+            small = i;
+    ASSERT_GE(small, 0) << "the adapter lists 640 x 480";
+    for (Case const& c : cases) {
+        ASSERT_TRUE(f.SelectDisplayMode(current)) << c.name;
+        f.Minimize();
+        ASSERT_TRUE(f.IsMinimized()) << c.name;
+        ASSERT_TRUE(f.SelectDisplayMode(small)) << c.name;
+        g_mainFrontEnd = c.frontEnd;
+        if (c.loading)
+            MAIN_loadingOpen(u"", 0);
+        g_owners.clear();
+        f.Restore();
+        if (c.loading)
+            MAIN_loadingClose();
+        g_mainFrontEnd = 0;
+        EXPECT_FALSE(f.IsMinimized()) << c.name;
+        std::int32_t now = -1;
+        f.GetDisplayModes(&modes, &now);
+        EXPECT_EQ(modes.modes[now].width, c.width) << c.name;
+        EXPECT_EQ(modes.modes[now].height, c.height) << c.name;
+        EXPECT_EQ(GWGL::ScreenWidth(), c.width) << c.name << ": the device's back buffer";
+        std::vector<std::string> want;
+        for (int i = 0; i < c.releases; ++i)
+            want.insert(want.end(), {"release", "restore"});
+        EXPECT_EQ(g_owners, want) << c.name;
+        // Back to the start-up size for the next case.
+        ASSERT_TRUE(f.SelectDisplayMode(current));
+    }
+    GWGL::SetVolatileOwners({});
+    f.Shutdown();
+}
+
+}  // namespace
