@@ -1,5 +1,6 @@
 #include "client/data/rules/squadplayer.h"
 
+#include "client/data/static/statpoints.h"
 #include "client/net/packet.h"
 
 #include <algorithm>
@@ -56,6 +57,12 @@ int OBMMPlayer::GetMaxExperience() const
 {
     const int v = (8 * SumPlayerStats(baseStats, false) - 3000) / 5;
     return std::clamp(v, 100, 3000);
+}
+
+int OBMMPlayer::GetPriceValue(int a, int b) const
+{
+    return ComputePlayerFee(a, b, SumPlayerStats(baseStats, false),
+                            SpendStatPoints(baseStats, static_cast<std::int32_t>(playerId)));
 }
 
 bool OBMMPlayer::HasMainPosition() const

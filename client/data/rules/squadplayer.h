@@ -64,6 +64,9 @@ public:
     // (8 x stat sum - 3000) / 5, within 100 to 3000: the experience that
     // fills the bar.
     int GetMaxExperience() const;
+    // The player fee for grade a and level b from the base block's stat sum
+    // and the points its automatic spending leaves.
+    int GetPriceValue(int a, int b) const;
     bool HasMainPosition() const;
     bool IsSpecialKind() const;
     // Ready to play: see the rule in the source. secondCounter picks the

@@ -2,6 +2,7 @@
 #include "client/data/rules/squadplayer.h"
 
 #include "client/core/framework/zexception.h"
+#include "client/data/static/staticdata_test.h"
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +235,36 @@ TEST(SquadPlayer, MaxExperience)
         p.baseStats.bonusPoints = 3;
         EXPECT_EQ(p.GetMaxExperience(), c.want) << c.sum;
     }
+}
+
+TEST(SquadPlayer, PriceFromTheBaseBlockAndTheUnspentPoints)
+{
+    OBMMPlayer p;
+    p.playerId = 100;
+    for (std::int16_t& a : p.baseStats.attr)
+        a = 99;
+    p.baseStats.attr[0] = 97;
+    p.baseStats.bonusPoints = 7; // 97 to 99 costs 3 + 3 at base 60: 1 left
+    // Stat sum 22 x 99 + 97 + 7 = 2282.
+    EXPECT_EQ(p.GetPriceValue(0, 5), 12664) << "without static data every point counts as spent";
+    TestWorld w;
+    auto s = w.Make();
+    OBPlayer& rec = s->m_players.GetOrAdd(100);
+    rec.blocks.GetOrAdd(0);
+    s->m_teams.GetOrAdd(10).squad.Add(100);
+    for (std::int16_t& a : rec.blocks.GetOrAdd(10).block.attr)
+        a = 60;
+    struct SCase {
+        int a, b, price;
+    } const cases[] = {
+        {0, 5, 12653}, // 7500 x ((2282 - 1 - 1800) / 700 + 1)
+        {3, 5, 19402}, // level 7: 11500
+        {-2, 1, 5061}, // level 1: 3000
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(p.GetPriceValue(c.a, c.b), c.price) << c.a << " " << c.b;
+    for (std::int16_t& a : p.baseStats.attr)
+        a = 56;
+    p.baseStats.bonusPoints = 12; // 23 x 56 + 12 = 1300
+    EXPECT_EQ(p.GetPriceValue(0, 5), 100) << "a stat sum of 1300 or less";
 }

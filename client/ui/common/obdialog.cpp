@@ -4,11 +4,14 @@
 #include "client/ui/common/screens.h"
 #include "client/core/app/clientapp.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/digittext.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/sync.h"
 #include "platform/msgbox/msgbox.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -44,6 +47,8 @@ CPane* Root()
     return pm ? pm->GetRoot() : nullptr;
 }
 
+} // namespace
+
 void CenterAndDim(CPane* box)
 {
     CenterPaneOnScreen(box);
@@ -51,7 +56,11 @@ void CenterAndDim(CPane* box)
         PopupServices().showModalDimmer(box, kDimmerFadeMs);
 }
 
-} // namespace
+bool AskHeadlessResponder(std::u16string const& text, UINT type)
+{
+    int answer = MessageBoxW(nullptr, text.c_str(), u"", type);
+    return answer == IDOK || answer == IDYES;
+}
 
 void SetModalLoop(SModalLoop loop)
 {
@@ -136,8 +145,7 @@ int COBMsgModalDlg::DoModal()
     if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kMsgText)))
         text = t->GetText();
     UINT type = pressDefault >= 0 && pressCancel >= 0 && pressDefault != pressCancel ? MB_OKCANCEL : MB_OK;
-    int answer = MessageBoxW(nullptr, text.c_str(), u"", type);
-    bool yes = answer == IDOK || answer == IDYES;
+    bool yes = AskHeadlessResponder(text, type);
     int result = yes ? (pressDefault >= 0 ? pressDefault : pressCancel) : (pressCancel >= 0 ? pressCancel : -1);
     EndDialog(result);
     return result;
@@ -193,14 +201,34 @@ int LastMessageBoxCheck()
     return g_lastCheck;
 }
 
+namespace {
+
+// The do-not-show-again check box of a box: stores its state and shows the
+// notice when it went from unticked to ticked.
+void OnCheckBoxClicked(CPane* box, std::u16string const& notice)
+{
+    auto* check = dynamic_cast<CBtnCtrl*>(box->GetChildByIndex(kMsgCheck));
+    int was = g_lastCheck;
+    g_lastCheck = check ? check->GetCheck() : 0;
+    if (was == 0 && g_lastCheck == 1)
+        ShowModelessMessageBox(notice);
+}
+
+} // namespace
+
 int COBMessageBox::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kMsgCheck) {
-        auto* check = dynamic_cast<CBtnCtrl*>(GetChildByIndex(kMsgCheck));
-        int was = g_lastCheck;
-        g_lastCheck = check ? check->GetCheck() : 0;
-        if (was == 0 && g_lastCheck == 1)
-            ShowModelessMessageBox(m_notice);
+        OnCheckBoxClicked(this, m_notice);
+        return 1;
+    }
+    return TOBMessageBox<COBMsgModalDlg>::OnChildBtnClicked(id, param);
+}
+
+int COBMessageBoxUseItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (DirectChildIndex(id) == kMsgCheck) {
+        OnCheckBoxClicked(this, m_notice);
         return 1;
     }
     return TOBMessageBox<COBMsgModalDlg>::OnChildBtnClicked(id, param);
@@ -296,4 +324,80 @@ ZRef<TOBMessageBox<COBMsgModelessDlg>> ShowModelessMessageBox(std::u16string con
         t->SetText(text, 1);
     box->SetButtons(1);
     return box;
+}
+
+namespace {
+
+void SetButtonLabel(CPane* box, int child, std::u16string const* label)
+{
+    if (label)
+        if (auto* b = dynamic_cast<CBtnCtrl*>(box->GetChildByIndex(child)))
+            b->SetText(*label, 0);
+}
+
+void ShowChild(CPane* box, int child, bool show)
+{
+    if (CPane* c = box->GetChildByIndex(child))
+        c->Show(show ? 1 : 0, 1);
+}
+
+void SetChildText(CPane* box, int child, std::u16string const& text)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(child)))
+        t->SetText(text, 1);
+}
+
+std::u16string AmountText(int amount)
+{
+    return FormatGroupedNumber(amount) + u" LP";
+}
+
+} // namespace
+
+int ShowUseItemBox(std::u16string const& text, std::u16string const* label2, std::u16string const* label3,
+                   std::u16string const* label6, std::u16string const* label7)
+{
+    ZRef<COBMessageBoxUseItem> box = new COBMessageBoxUseItem();
+    if (!OpenPaneFromLayout(box.get(), kUseItemPopupLayout, Root(), 2, 1))
+        return 0;
+    CenterAndDim(box.get());
+    SetChildText(box.get(), kMsgText, text);
+    ShowChild(box.get(), kMsgButton7, false);
+    SetButtonLabel(box.get(), kMsgButton2, label2);
+    SetButtonLabel(box.get(), kMsgButton3, label3);
+    SetButtonLabel(box.get(), kMsgButton6, label6);
+    if (label7) {
+        ShowChild(box.get(), kMsgButton3, false);
+        ShowChild(box.get(), kMsgButton7, true);
+        SetButtonLabel(box.get(), kMsgButton7, label7);
+    }
+    return box->DoModal();
+}
+
+std::u16string PremiumGradeImage(int grade)
+{
+    switch (grade) {
+    case 0: return u"teammanagement\\premium_gold.tga";
+    case 1: return u"teammanagement\\premium_silver.tga";
+    default: return u"teammanagement\\premium_bronze.tga";
+    }
+}
+
+bool ShowRenewalMessageBox(std::u16string const& text, int grade, int amount1, int amount2)
+{
+    ZRef<COBMessageBox> box = new COBMessageBox();
+    if (!OpenPaneFromLayout(box.get(), kRenewalPopupLayout, Root(), 2, 1))
+        return false;
+    CenterAndDim(box.get());
+    SetChildText(box.get(), kMsgText, text);
+    if (CPane* image = box->GetChildByIndex(kRenewalGrade))
+        image->SetBkImage(PremiumGradeImage(grade), 0, 0);
+    // The sum in 64 bits: two amounts near the limit must not wrap into a
+    // negative total.
+    std::int64_t sum = static_cast<std::int64_t>(amount1) + amount2;
+    int total = static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+    SetChildText(box.get(), kRenewalAmount1, AmountText(amount1));
+    SetChildText(box.get(), kRenewalAmount2, AmountText(amount2));
+    SetChildText(box.get(), kRenewalTotal, AmountText(total));
+    return box->DoModal() == kMsgButton2;
 }

@@ -61,6 +61,12 @@ int DirectChildIndex(CPaneID* id);
 // default when headless; tests that drive boxes with input turn it off.
 void SetHeadlessBoxAnswering(bool on);
 bool IsHeadlessBoxAnswering();
+// Logs the text through the platform's message box and its responder; true
+// for an OK or Yes answer.
+bool AskHeadlessResponder(std::u16string const& text, UINT type);
+
+// Centres a box on the screen and puts the modal dimmer behind it.
+void CenterAndDim(CPane* box);
 
 class COBMsgModalDlg : public TMovingPane<TClosePane<COBDialog>, 3> {
 public:
@@ -112,8 +118,26 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };
 
+// The item box: up to four buttons (2, 3, 6, 7) and the check box.
+class COBMessageBoxUseItem : public TOBMessageBox<COBMsgModalDlg> {
+public:
+    // The check box stores its state; ticking it shows the notice.
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+};
+
+// Child indexes of the item box's third and fourth buttons.
+constexpr int kMsgButton6 = 6;
+constexpr int kMsgButton7 = 7;
+// Child indexes of the renewal box: the grade image and the amounts.
+constexpr int kRenewalGrade = 4;
+constexpr int kRenewalAmount1 = 6;
+constexpr int kRenewalAmount2 = 7;
+constexpr int kRenewalTotal = 8;
+
 constexpr char16_t kMessagePopupLayout[] = u"xml\\_messagepopup.xml";
 constexpr char16_t kMessagePopupExLayout[] = u"xml\\_messagepopupex.xml";
+constexpr char16_t kUseItemPopupLayout[] = u"xml\\_useitempopup.xml";
+constexpr char16_t kRenewalPopupLayout[] = u"xml\\_messagepopuprenewal.xml";
 
 // A message box of `kind` (see SetMessageButtons), modal on the dimmer. With
 // checkOut the do-not-show-again check box is shown and its state written
@@ -133,3 +157,15 @@ bool ShowMessageBoxEx(std::u16string const& text);
 ZRef<COBMessageBox> ShowMessageBoxWaiting(std::u16string const& text);
 // A box with one button that does not wait; clicking the button closes it.
 ZRef<TOBMessageBox<COBMsgModelessDlg>> ShowModelessMessageBox(std::u16string const& text);
+// The item box: given labels become the captions of buttons 2, 3 and 6;
+// with label7 button 3 gives way to button 7 with that caption. The
+// clicked button's index, -1 when closed, 0 on quit.
+int ShowUseItemBox(std::u16string const& text, std::u16string const* label2 = nullptr,
+                   std::u16string const* label3 = nullptr, std::u16string const* label6 = nullptr,
+                   std::u16string const* label7 = nullptr);
+// The renewal box: the premium grade's image (0 gold, 1 silver, else
+// bronze), the two amounts and their sum in LP. True when the first button
+// ended it.
+bool ShowRenewalMessageBox(std::u16string const& text, int grade, int amount1, int amount2);
+// The image of a premium grade in the renewal box.
+std::u16string PremiumGradeImage(int grade);

@@ -4,6 +4,10 @@
 #include "client/ui/common/obdialog.h"
 
 #include "client/ui/common/screens.h"
+#include "client/ui/common/editdlg.h"
+#include "client/core/app/nation.h"
+#include "client/ui/controls/editctrl.h"
+#include "platform/base/codepage.h"
 
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
@@ -35,10 +39,62 @@ constexpr char kPopupEx[] = "<pane x=0 y=0 width=500 height=200 visible=1>"
                             "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
                             "</pane>";
 
+// The input dialogs: prompt 1, field 2, OK 3, Cancel 4; and image 0, texts
+// 1-3, fields 4 and 5, OK 6, Cancel 7.
+constexpr char kEditDlg[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
+                            "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
+                            "<txt x=10 y=10 width=280 height=60 visible=1/>"
+                            "<edt x=10 y=80 width=280 height=20 visible=1 font_size=12/>"
+                            "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "</pane>";
+constexpr char kEditDlg2[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
+                             "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
+                             "<txt x=10 y=10 width=280 height=40 visible=1/>"
+                             "<txt x=10 y=100 width=60 height=20 visible=1/>"
+                             "<txt x=250 y=100 width=40 height=20 visible=1/>"
+                             "<edt x=10 y=60 width=280 height=20 visible=1 font_size=12/>"
+                             "<edt x=80 y=100 width=160 height=20 visible=1 font_size=12/>"
+                             "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                             "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                             "</pane>";
+// The item box: message 1, buttons 2 and 3, check box 4 and label 5,
+// buttons 6 and 7.
+constexpr char kUseItem[] = "<pane x=0 y=0 width=360 height=200 visible=1>"
+                            "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
+                            "<txt x=10 y=10 width=280 height=100 visible=1/>"
+                            "<btn x=10 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "<btn x=270 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "<btn x=10 y=120 width=16 height=16 visible=1 imgpath='b\\0.tga' checkbox=1/>"
+                            "<txt x=30 y=120 width=200 height=16 visible=1/>"
+                            "<btn x=100 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "<btn x=190 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "</pane>";
+// The renewal box: message 1, buttons 2 and 3, grade image 4, amounts 6-8.
+constexpr char kRenewal[] = "<pane x=0 y=0 width=300 height=200 visible=1>"
+                            "<img x=0 y=0 width=300 height=200 visible=1 imgpath='b\\bg.tga'/>"
+                            "<txt x=10 y=10 width=280 height=40 visible=1/>"
+                            "<btn x=40 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "<btn x=180 y=150 width=80 height=20 visible=1 imgpath='b\\0.tga'/>"
+                            "<img x=10 y=60 width=8 height=8 visible=1/>"
+                            "<txt x=40 y=60 width=80 height=20 visible=1/>"
+                            "<txt x=140 y=60 width=150 height=20 visible=1/>"
+                            "<txt x=140 y=85 width=150 height=20 visible=1/>"
+                            "<txt x=140 y=110 width=150 height=20 visible=1/>"
+                            "</pane>";
+
 std::map<std::string, std::string> Files()
 {
     std::map<std::string, std::string> f = TestDialogFiles();
     f["xml/_messagepopupex.xml"] = kPopupEx;
+    f["xml/_editdlg.xml"] = kEditDlg;
+    f["xml/_editdlg2.xml"] = kEditDlg2;
+    f["xml/_useitempopup.xml"] = kUseItem;
+    f["xml/_messagepopuprenewal.xml"] = kRenewal;
+    // Grades told apart by their sizes.
+    f["img/teammanagement/premium_gold.tga"] = Image(10, 10, 0xffd0a000);
+    f["img/teammanagement/premium_silver.tga"] = Image(12, 12, 0xffc0c0c0);
+    f["img/teammanagement/premium_bronze.tga"] = Image(14, 14, 0xffa06030);
     return f;
 }
 
@@ -363,4 +419,234 @@ TEST_F(Dialogs, WideBoxComesFromItsOwnLayout)
     });
     Key(VK_ESCAPE);
     EXPECT_TRUE(ShowMessageBoxEx(u"wide"));
+}
+
+namespace {
+
+// The dialog on top of the root while a script step runs.
+template <class T>
+T* TopBox(CPaneMan* pm)
+{
+    return dynamic_cast<T*>(pm->GetRoot()->Children().back().get());
+}
+
+} // namespace
+
+TEST_F(Dialogs, EditDialogEnablesOkExactlyWithinTheByteRange)
+{
+    platform::SetAnsiCodePage(949);
+    struct Case {
+        char const* name;
+        std::u16string text;
+        bool ok;
+    } cases[] = {
+        {"three letters", u"abc", false},
+        {"four letters", u"abcd", true},
+        {"twelve bytes", u"abcdefghijkl", true},
+        {"thirteen bytes", u"abcdefghijklm", false},
+        {"one syllable is two bytes", u"가", false},
+        {"two syllables are four", u"가나", true},
+        {"a syllable and a letter are three", u"가a", false},
+        {"six syllables are twelve", u"가나다라마바", true},
+        {"and one letter more thirteen", u"가나다라마바a", false},
+        {"empty", u"", false},
+    };
+    std::u16string text = u"ab";
+    Then([&] {
+        auto* dlg = TopBox<COBEditDlg>(pm);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(dlg->GetChildByIndex(kEditDlgOk)->IsEnabled()) << "the initial two letters";
+        auto* edit = dlg->GetChild<CEditCtrl>(kEditDlgEdit);
+        EXPECT_EQ(edit->GetText(), u"ab");
+        EXPECT_EQ(edit->MaxText(), 12);
+        EXPECT_EQ(dlg->GetChild<CTxtCtrl>(kEditDlgPrompt)->GetText(), u"name?");
+        for (Case const& c : cases) {
+            edit->SetText(c.text, 0);
+            EXPECT_EQ(dlg->GetChildByIndex(kEditDlgOk)->IsEnabled() != 0, c.ok) << c.name;
+            EXPECT_EQ(text, c.text) << c.name << ": every change reaches the caller's text";
+        }
+    });
+    // Typed into the focused field: the fourth letter enables OK.
+    Click([&]() -> CPane* { return TopBox<COBEditDlg>(pm)->GetChildByIndex(kEditDlgEdit); });
+    for (char16_t ch : std::u16string(u"abc"))
+        Then([this, ch] { pm->OnWindowMessage(WM_CHAR, ch, 0); });
+    Then([&] { EXPECT_FALSE(TopBox<COBEditDlg>(pm)->GetChildByIndex(kEditDlgOk)->IsEnabled()); });
+    Then([this] { pm->OnWindowMessage(WM_CHAR, u'd', 0); });
+    Then([&] {
+        EXPECT_TRUE(TopBox<COBEditDlg>(pm)->GetChildByIndex(kEditDlgOk)->IsEnabled());
+        // A second edit dialog is refused while this one's field has the focus.
+        std::u16string other;
+        EXPECT_FALSE(ShowEditDialog(u"again?", other, 1, 5, 0xFF000000u, 0));
+        std::u16string a, b;
+        EXPECT_FALSE(ShowEditDialog2(u"again?", u"", a, b));
+        EXPECT_EQ(frames.size(), 1u);
+    });
+    Click([&]() -> CPane* { return TopBox<COBEditDlg>(pm)->GetChildByIndex(kEditDlgOk); });
+    EXPECT_TRUE(ShowEditDialog(u"name?", text, 4, 12, 0xFF000000u, 0));
+    EXPECT_EQ(text, u"abcd");
+    EXPECT_TRUE(pm->GetRoot()->Children().empty());
+    // Cancel answers false.
+    Click([&]() -> CPane* { return TopBox<COBEditDlg>(pm)->GetChildByIndex(kEditDlgCancel); });
+    EXPECT_FALSE(ShowEditDialog(u"name?", text, 4, 12, 0xFF000000u, 0));
+}
+
+TEST_F(Dialogs, TwoFieldDialogNeedsBothFieldsInTheirRanges)
+{
+    platform::SetAnsiCodePage(949);
+    struct Case {
+        char const* name;
+        std::u16string first, second;
+        bool ok;
+    } cases[] = {
+        {"shortest of both", u"abc", u"1", true},
+        {"name too short", u"ab", u"1", false},
+        {"amount empty", u"abc", u"", false},
+        {"longest of both", u"abcdefghijklmn", u"123456789", true},
+        {"name of fifteen bytes", u"abcdefghijklmno", u"1", false},
+        {"amount of ten bytes", u"abc", u"1234567890", false},
+        {"seven syllables are fourteen bytes", u"가나다라마바사", u"5", true},
+        {"a syllable and a letter are three", u"가a", u"5", true},
+    };
+    std::u16string name = u"kim", amount;
+    Then([&] {
+        auto* dlg = TopBox<COBEditDlg2>(pm);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(dlg->GetChildByIndex(kEditDlg2Ok)->IsEnabled()) << "no amount yet";
+        auto* first = dlg->GetChild<CEditCtrl>(kEditDlg2First);
+        auto* second = dlg->GetChild<CEditCtrl>(kEditDlg2Second);
+        EXPECT_EQ(first->MaxText(), kEditDlg2FirstMax);
+        EXPECT_EQ(second->MaxText(), kEditDlg2SecondMax);
+        EXPECT_EQ(dlg->GetChild<CTxtCtrl>(kEditDlg2Unit)->GetText(), u"LP");
+        EXPECT_EQ(dlg->GetChild<CTxtCtrl>(kEditDlg2Label)->GetText(), u"amount");
+        for (Case const& c : cases) {
+            first->SetText(c.first, 0);
+            second->SetText(c.second, 0);
+            EXPECT_EQ(dlg->GetChildByIndex(kEditDlg2Ok)->IsEnabled() != 0, c.ok) << c.name;
+            EXPECT_EQ(name, c.first) << c.name;
+            EXPECT_EQ(amount, c.second) << c.name;
+        }
+    });
+    Click([&]() -> CPane* { return TopBox<COBEditDlg2>(pm)->GetChildByIndex(kEditDlg2Ok); });
+    EXPECT_TRUE(ShowEditDialog2(u"send?", u"amount", name, amount));
+    EXPECT_EQ(name, u"가a");
+    EXPECT_EQ(amount, u"5");
+}
+
+TEST_F(Dialogs, ChineseInstallationsHoldTheFieldsHalfWidth)
+{
+    for (char const* nation : {"korea", "china"}) {
+        region.reset();
+        ResetNationCodeCache();
+        region = std::make_unique<TextTestRegion>(nation, Files());
+        bool china = std::string(nation) == "china";
+        std::u16string text, a, b;
+        Then([&] {
+            EXPECT_EQ(TopBox<COBEditDlg>(pm)->GetChild<CEditCtrl>(kEditDlgEdit)->IsHalfWidth(), china) << nation;
+            TopBox<COBEditDlg>(pm)->EndDialog(-1);
+        });
+        EXPECT_FALSE(ShowEditDialog(u"?", text, 1, 4, 0xFF000000u, 1));
+        Then([&] {
+            auto* dlg = TopBox<COBEditDlg2>(pm);
+            for (int field : {kEditDlg2First, kEditDlg2Second})
+                EXPECT_EQ(dlg->GetChild<CEditCtrl>(field)->IsHalfWidth(), china) << nation << " " << field;
+            dlg->EndDialog(-1);
+        });
+        EXPECT_FALSE(ShowEditDialog2(u"?", u"", a, b));
+    }
+    ResetNationCodeCache();
+}
+
+TEST_F(Dialogs, HeadlessEditDialogsPressOkOnlyWhenTheFieldsAllowIt)
+{
+    SetHeadlessBoxAnswering(true);
+    std::vector<std::u16string> asked;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        asked.emplace_back(text);
+        return IDOK;
+    });
+    std::u16string ok = u"abcd", tooShort = u"abc";
+    EXPECT_TRUE(ShowEditDialog(u"name?", ok, 4, 12, 0xFF000000u, 0));
+    EXPECT_FALSE(ShowEditDialog(u"name?", tooShort, 4, 12, 0xFF000000u, 0));
+    std::u16string name = u"kim", amount = u"10", empty;
+    EXPECT_TRUE(ShowEditDialog2(u"send?", u"", name, amount));
+    EXPECT_FALSE(ShowEditDialog2(u"send?", u"", name, empty));
+    EXPECT_EQ(asked, (std::vector<std::u16string> {u"name?", u"name?", u"send?", u"send?"}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(pm->GetRoot()->Children().empty());
+}
+
+TEST_F(Dialogs, UseItemBoxSwapsItsSecondButtonForTheFourth)
+{
+    struct Case {
+        char const* name;
+        bool fourth;
+        int press;
+    } cases[] = {{"three buttons, the third pressed", false, kMsgButton6},
+                 {"the fourth instead of the second", true, kMsgButton7}};
+    std::u16string l2 = u"use", l3 = u"cancel", l6 = u"buy", l7 = u"gift";
+    for (Case const& c : cases) {
+        Then([&] {
+            auto* box = TopBox<COBMessageBoxUseItem>(pm);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->GetChild<CTxtCtrl>(kMsgText)->GetText(), u"item?");
+            EXPECT_EQ(box->GetChild<CBtnCtrl>(kMsgButton2)->GetText(), l2) << c.name;
+            EXPECT_EQ(box->GetChild<CBtnCtrl>(kMsgButton6)->GetText(), l6) << c.name;
+            EXPECT_EQ(box->GetChildByIndex(kMsgButton3)->IsVisible() != 0, !c.fourth) << c.name;
+            EXPECT_EQ(box->GetChildByIndex(kMsgButton7)->IsVisible() != 0, c.fourth) << c.name;
+            if (c.fourth) {
+                EXPECT_EQ(box->GetChild<CBtnCtrl>(kMsgButton7)->GetText(), l7) << c.name;
+            }
+        });
+        Click([&]() -> CPane* { return TopBox<COBMessageBoxUseItem>(pm)->GetChildByIndex(c.press); });
+        EXPECT_EQ(ShowUseItemBox(u"item?", &l2, &l3, &l6, c.fourth ? &l7 : nullptr), c.press) << c.name;
+        EXPECT_TRUE(pm->GetRoot()->Children().empty()) << c.name;
+    }
+}
+
+TEST_F(Dialogs, UseItemBoxCheckBoxShowsItsNotice)
+{
+    int shown = 0;
+    Then([&] { TopBox<COBMessageBoxUseItem>(pm)->SetNotice(u"noted"); });
+    Click([&]() -> CPane* { return TopBox<COBMessageBoxUseItem>(pm)->GetChildByIndex(kMsgCheck); });
+    Then([&] {
+        for (auto const& c : std::vector<ZRef<CPane>>(pm->GetRoot()->Children()))
+            if (auto* b = dynamic_cast<TOBMessageBox<COBMsgModelessDlg>*>(c.get())) {
+                EXPECT_EQ(b->GetChild<CTxtCtrl>(kMsgText)->GetText(), u"noted");
+                ++shown;
+                b->Close();
+            }
+        EXPECT_EQ(LastMessageBoxCheck(), 1);
+    });
+    Then([&] { TopBox<COBMessageBoxUseItem>(pm)->EndDialog(3); });
+    EXPECT_EQ(ShowUseItemBox(u"item?"), 3);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(Dialogs, RenewalBoxShowsTheGradeAndTheAmounts)
+{
+    struct Case {
+        int grade;
+        int amount1, amount2;
+        int imageSize;
+        std::u16string a, b, total;
+    } cases[] = {
+        {0, 1234500, -123450, 10, u"1,234,500 LP", u"-123450 LP", u"1,111,050 LP"},
+        {1, 999, 1, 12, u"999 LP", u"1 LP", u"1,000 LP"},
+        {2, 2000000000, 2000000000, 14, u"2,000,000,000 LP", u"2,000,000,000 LP", u"2,147,483,647 LP"},
+        {7, 0, 5, 14, u"0 LP", u"5 LP", u"5 LP"},
+    };
+    for (Case const& c : cases) {
+        Then([&] {
+            auto* box = TopBox<COBMessageBox>(pm);
+            ASSERT_NE(box, nullptr);
+            IOBPaneLayer* l = box->GetChildByIndex(kRenewalGrade)->GetLayer();
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->GetWidth(), c.imageSize) << c.grade << ": the image fits its picture";
+            EXPECT_EQ(box->GetChild<CTxtCtrl>(kRenewalAmount1)->GetText(), c.a) << c.grade;
+            EXPECT_EQ(box->GetChild<CTxtCtrl>(kRenewalAmount2)->GetText(), c.b) << c.grade;
+            EXPECT_EQ(box->GetChild<CTxtCtrl>(kRenewalTotal)->GetText(), c.total) << c.grade;
+        });
+        Then([&] { TopBox<COBMessageBox>(pm)->EndDialog(c.grade == 1 ? 3 : 2); });
+        EXPECT_EQ(ShowRenewalMessageBox(u"renew?", c.grade, c.amount1, c.amount2), c.grade != 1) << c.grade;
+    }
 }

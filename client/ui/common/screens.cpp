@@ -313,6 +313,10 @@ CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition)
         return nullptr;
     root->Enable(0);
     CPane* oldScreen = GetMainScreen(root);
+    // The busy cursor, drawn once so that it shows while the switch works.
+    CCursor* cursor = CCursor::Instance();
+    if (cursor)
+        cursor->SetShape(kBusyCursorShape);
     RenderFrame();
     CPane* preceding = nullptr;
     for (auto const& c : root->Children()) {
@@ -321,6 +325,8 @@ CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition)
         if (dynamic_cast<CPartedPane*>(c.get()))
             preceding = c.get();
     }
+    if (cursor)
+        cursor->SetDefaultShape();
     if (!preceding) {
         root->Enable(1);
         return nullptr;

@@ -45,6 +45,8 @@ ESlideSide SlideSideOf(PANERECT const& r);
 bool MiddleSlidesLeft(int k, int middles, bool anyLeft, bool anyRight, int centre);
 
 constexpr int kSlideMs = 1000;
+// The cursor's loading shape, shown while a screen switch works.
+constexpr int kBusyCursorShape = 1;
 constexpr int kSlideDistance = 2000;
 constexpr int kSlideSound = 4;
 

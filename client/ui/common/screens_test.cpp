@@ -2,7 +2,12 @@
 // and "back".
 #include "client/ui/common/screens.h"
 
+#include "client/core/app/services.h"
+#include "client/core/app/testsupport_test.h"
+#include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/graphics/cursor.h"
+#include "client/ui/panes/cursorhost.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
@@ -161,6 +166,33 @@ TEST_F(Screens, BackShowsThePrecedingScreenAndNeedsOne)
     EXPECT_FALSE(second->IsVisible());
     EXPECT_EQ(LayerX(first->GetNthChild(0)), 99) << "shifted off and back on";
     EXPECT_EQ(GetMainScreen(), first.get());
+}
+
+TEST_F(Screens, SwitchDrawsOneFrameUnderTheBusyCursor)
+{
+    // Each frame drawn during the switch, with the cursor's shape then.
+    struct Frames : CClientServices {
+        std::vector<int> shapes;
+        void RenderFrame() override { shapes.push_back(CCursor::Instance()->GetShape()); }
+    } services;
+    SetClientServices(&services);
+    TestProgramFolder folder {"screens_cursor"};
+    folder.Region("DAK", {{"img/common/_cursor.tga", Image(12, 20, 0xffffffff)},
+                          {"img/common/_cursor_loading.tga", Image(16, 16, 0xffffffff)}});
+    CPaneCursorHost host;
+    CCursor* cursor = new CCursor(&host);
+    ZRef<Screen> first = Full({At(100)});
+    ZRef<Screen> second = Full({At(100)});
+    for (CPane* target : {first.get(), second.get()}) {
+        services.shapes.clear();
+        ChangeMainScreen(target, nullptr);
+        EXPECT_EQ(services.shapes, (std::vector<int> {kBusyCursorShape})) << "also when nothing precedes";
+        EXPECT_EQ(cursor->GetShape(), 0) << "the default shape again";
+        EXPECT_TRUE(pm->GetRoot()->IsEnabled());
+    }
+    delete cursor;
+    delete CCanvasLib::Published();
+    SetClientServices(nullptr);
 }
 
 TEST_F(Screens, AtMostTwoDimmersEachPlayingTheSound)

@@ -120,6 +120,10 @@ public:
     void SetPasteAllowed(int allowed) { m_pasteAllowed = allowed; }
     void SetBackgroundColor(std::uint32_t argb) { m_bgColor = argb; }
     void SetMaxText(int bytes) { m_maxText = bytes; }
+    // Holds the Chinese input method in half-width mode while the edit is
+    // served.
+    void SetHalfWidth(int on) { m_halfWidth = on; }
+    int IsHalfWidth() const { return m_halfWidth; }
 
 protected:
     int Width() const { return m_rect.right - m_rect.left; }

@@ -297,25 +297,31 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
         EXPECT_EQ(name->GetText(), u"Kim 감독");
         CSampleScreen::SetMenuOpener(nullptr);
-        // The boxes' sample layouts: the message text 1, then the buttons
-        // the boxes press and show, and the check box 4 with its label 5.
+        // The boxes' sample layouts: at each child index the control the
+        // boxes use there ('t' text, 'b' button, 'e' edit, 'i' image, '.'
+        // any).
         struct Box {
             char16_t const* path;
-            int buttons;
-            bool check;
-        } boxes[] = {{u"xml\\_messagepopup.xml", 2, true},
-                     {u"xml\\_messagepopupex.xml", 2, false},
-                     {u"xml\\_instantask.xml", 3, false}};
+            char const* kinds;
+        } boxes[] = {{u"xml\\_messagepopup.xml", ".tbbbt"},
+                     {u"xml\\_messagepopupex.xml", ".tbb"},
+                     {u"xml\\_instantask.xml", ".tbbb"},
+                     {u"xml\\_useitempopup.xml", ".tbbbtbb"},
+                     {u"xml\\_messagepopuprenewal.xml", ".tbbi.ttt"},
+                     {u"xml\\_editdlg.xml", ".tebb"},
+                     {u"xml\\_editdlg2.xml", "ittteebb"}};
         for (Box const& b : boxes) {
             std::string name = platform::Utf16ToUtf8(b.path);
             ZRef<CPane> box = new CPane();
             ASSERT_EQ(LoadLayout(box, b.path, pm->GetRoot(), 2, -1, 0), 1) << name;
-            EXPECT_NE(box->GetChild<CTxtCtrl>(1), nullptr) << name;
-            for (int k = 2; k < 2 + b.buttons; ++k)
-                EXPECT_NE(box->GetChild<CBtnCtrl>(k), nullptr) << name << " button " << k;
-            if (b.check) {
-                EXPECT_NE(box->GetChild<CBtnCtrl>(4), nullptr) << name;
-                EXPECT_NE(box->GetChild<CTxtCtrl>(5), nullptr) << name;
+            for (int k = 0; b.kinds[k]; ++k) {
+                CPane* c = box->GetChildByIndex(k);
+                bool fits = b.kinds[k] == 't'   ? dynamic_cast<CTxtCtrl*>(c) != nullptr
+                            : b.kinds[k] == 'b' ? dynamic_cast<CBtnCtrl*>(c) != nullptr
+                            : b.kinds[k] == 'e' ? dynamic_cast<CEditCtrl*>(c) != nullptr
+                            : b.kinds[k] == 'i' ? dynamic_cast<CImgCtrl*>(c) != nullptr
+                                                : c != nullptr;
+                EXPECT_TRUE(fits) << name << " child " << k << " should be '" << b.kinds[k] << "'";
             }
             box->Close();
         }

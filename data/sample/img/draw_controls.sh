@@ -63,3 +63,19 @@ box career_lobby/_bt_close_r.tga.bmp 16 16 '#c03030' '#ffffff' 'x'
 box career_lobby/_bt_close_c.tga.bmp 16 16 '#501010' '#ffffff' 'x'
 # The client's message boxes and the 1:1 chat question.
 box sample/msgbox.bmp 320 170 '#1c2433' '#9cc2ff'
+box sample/msgbox_wide.bmp 360 170 '#1c2433' '#9cc2ff'
+box sample/msgbox_tall.bmp 320 220 '#1c2433' '#9cc2ff'
+# The input dialogs: the box with white fields under its edits.
+field() {  # field <file> <x> <y> <w> <h>
+  convert "$1" -fill white -stroke '#9cc2ff' -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))" -type TrueColor "BMP3:$1"
+}
+box sample/editdlg.bmp 320 170 '#1c2433' '#9cc2ff'
+field sample/editdlg.bmp 38 86 244 24
+box sample/editdlg2.bmp 320 200 '#1c2433' '#9cc2ff'
+field sample/editdlg2.bmp 38 70 244 24
+field sample/editdlg2.bmp 98 102 144 24
+# The renewal box's premium grades: gold, silver, bronze.
+mkdir -p teammanagement
+star teammanagement/premium_gold.tga.bmp 32 32 '#f0c020' '#182030'
+star teammanagement/premium_silver.tga.bmp 32 32 '#c8c8d0' '#182030'
+star teammanagement/premium_bronze.tga.bmp 32 32 '#b06830' '#182030'
