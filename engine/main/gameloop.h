@@ -67,15 +67,25 @@ class MAIN_LoopServices {
   virtual std::int32_t PeerCheckPeriod() { return 60; }
   virtual void PeerSendSyncCheck() {}
   virtual void PeerService() {}
+  virtual std::int32_t PeerQuitRequestsLeft() { return 0; }
+  virtual void PeerSendRequest(std::int32_t /*request*/) {}
+  virtual void ToggleNetworkOverlay() {}
   // Match simulation.
   virtual std::uint32_t MatchFlags() { return 0; }
   virtual void PostTeamUpdate(std::int32_t /*code*/, std::int32_t /*team*/) {}
   virtual void CountEngineTick() {}
+  virtual void ToggleHudHidden() {}
   // Highlights and the front end's layers while a replay screen shows.
   virtual bool HighlightPlaying() { return false; }
   virtual bool MovieRecording() { return false; }
   virtual bool ReplayScreenShown() { return false; }
   virtual void FrontEndTick(std::int32_t /*ticksAvailable*/) {}
+  virtual void SwitchCamera() {}
+  virtual bool ReplaySequenceRunning() { return false; }
+  // The presentation's guard against quitting mid-sequence; set when none.
+  virtual bool QuitGuard() { return true; }
+  // The third position coordinate of the designated player.
+  virtual float DesignatedPlayerDepth() { return 0.0f; }
   // Render device and window.
   virtual bool DeviceLost() { return false; }
   virtual void RaiseWindow() {}
