@@ -67,6 +67,7 @@ class MAIN_LoopServices {
   virtual std::int32_t PeerCheckPeriod() { return 60; }
   virtual void PeerSendSyncCheck() {}
   virtual void PeerService() {}
+  virtual bool PeerStart() { return true; }
   virtual std::int32_t PeerQuitRequestsLeft() { return 0; }
   virtual void PeerSendRequest(std::int32_t /*request*/) {}
   virtual void ToggleNetworkOverlay() {}
@@ -86,7 +87,19 @@ class MAIN_LoopServices {
   virtual bool QuitGuard() { return true; }
   // The third position coordinate of the designated player.
   virtual float DesignatedPlayerDepth() { return 0.0f; }
+  // Game database: the rows of "stadiums" for a stadium id, with its
+  // overcast and sunset variants.
+  virtual std::int32_t StadiumRows(std::int32_t /*stadium*/, bool* /*overcast*/, bool* /*sunset*/) { return 0; }
+  // One bit of the match's seeded generator, drawn under tag.
+  virtual std::int32_t RandomBit(const char* /*tag*/) { return 0; }
+  // The vector-UI flow's step, once per match step. The stand-in ends the
+  // match (loop state 4) on the pass after the one that saw "match over",
+  // as the post-match screens do once they are through.
+  virtual void UpdateFlow();
+  // The vector-UI overlay is open.
+  virtual bool OverlayOpen() { return false; }
   // Render device and window.
+  virtual void DrawScene() {}
   virtual bool DeviceLost() { return false; }
   virtual void RaiseWindow() {}
   // Telemetry.

@@ -68,6 +68,10 @@ void MAIN_MatchSim::Frame(std::int32_t, std::int32_t) {
   if (ticks_ >= 2 * halfSeconds_ * GAME_getTicksPerSecond()) flags_ |= kFlagOver;
 }
 
+void MAIN_LoopServices::UpdateFlow() {
+  if ((g_sim->Flags() & MAIN_MatchSim::kFlagOver) && g_mainLoopState == 0) g_mainLoopState = 4;
+}
+
 void MAIN_setMatchSim(MAIN_MatchSim* sim) {
   g_standInSim = MAIN_MatchSim{};
   g_sim = sim ? sim : &g_standInSim;
@@ -158,6 +162,8 @@ std::int32_t MAIN_matchStep() {
   if (MAIN_applyModeRequests()) return 0;
   ++be.stepCounter;
   const std::uint32_t before = g_sim->Flags() & MAIN_MatchSim::kFlagNoInput;
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  if (!(record && record->mGameType == 9 && !before)) MAIN_loopServices().UpdateFlow();
   if ((g_sim->Flags() & MAIN_MatchSim::kFlagNoInput) != before) return 1;
   switch (be.mode) {
     case MAIN_MODE_PLAY: MAIN_stepPlay(); break;
