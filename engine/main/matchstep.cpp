@@ -63,6 +63,16 @@ SpectatorKeys g_spectatorPrevious;
 
 }  // namespace
 
+void MAIN_MatchSim::Init() {
+  ticks_ = 0;
+  flags_ = 0;
+  halfSeconds_ = fixedHalfSeconds_;
+  if (halfSeconds_ > 0) return;
+  const Settings& s = Settings::Instance();
+  halfSeconds_ = s.GetIntOr("OPTIONS/HALF_LENGTH", 360);
+  if (const std::int32_t v = s.GetIntOr("HALF_SECONDS", 0); v > 1) halfSeconds_ = std::max(v, 5);
+}
+
 void MAIN_MatchSim::Frame(std::int32_t, std::int32_t) {
   ++ticks_;
   if (ticks_ >= 2 * halfSeconds_ * GAME_getTicksPerSecond()) flags_ |= kFlagOver;

@@ -13,10 +13,12 @@ class MAIN_MatchSim {
   static constexpr std::uint32_t kFlagOver = 0x20;
   static constexpr std::uint32_t kFlagNoInput = 0x10;  // no match-over, no controller commands
 
-  explicit MAIN_MatchSim(std::int32_t halfSeconds = 45 * 60) : halfSeconds_(halfSeconds) {}
+  // halfSeconds 0: the length is read at each Init from "OPTIONS/HALF_LENGTH"
+  // (seconds), or from "HALF_SECONDS" (at least 5) when that is above 1.
+  explicit MAIN_MatchSim(std::int32_t halfSeconds = 0) : fixedHalfSeconds_(halfSeconds) {}
   virtual ~MAIN_MatchSim() = default;
   virtual bool SetUpTeams() { return true; }
-  virtual void Init() { ticks_ = 0; flags_ = 0; }
+  virtual void Init();
   virtual void Restart() { Init(); }
   virtual void KickOff() {}
   // One match tick; step and the 60 Hz time of one tick, both 16.16.
@@ -28,9 +30,11 @@ class MAIN_MatchSim {
   // Goals of team 0 and 1 at the end.
   virtual std::int32_t Score(int /*team*/) { return 0; }
   std::int32_t TicksRun() const { return ticks_; }
+  std::int32_t HalfSeconds() const { return halfSeconds_; }
 
  protected:
-  std::int32_t halfSeconds_;
+  std::int32_t fixedHalfSeconds_;
+  std::int32_t halfSeconds_ = 0;
   std::int32_t ticks_ = 0;
   std::uint32_t flags_ = 0;
 };

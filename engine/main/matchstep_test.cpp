@@ -198,6 +198,7 @@ TEST_F(MatchStepTest, HoldStopsTheMatchAndTheSkipCounterOverridesIt) {
 
 TEST_F(MatchStepTest, MatchOverEndsTheLoopForPlayAgain) {
   MAIN_MatchSim shortMatch(1);  // two halves of one second
+  shortMatch.Init();
   MAIN_setMatchSim(&shortMatch);
   int steps = 0;
   while (g_mainLoopState == 0 && steps < 1000) {
@@ -217,6 +218,23 @@ TEST_F(MatchStepTest, MatchOverEndsTheLoopForPlayAgain) {
   for (int i = 0; i < 10; ++i) MAIN_stepPlay();
   EXPECT_EQ(g_mainLoopState, 0);
   EXPECT_EQ(sim.commands, 0) << "no controller commands under flag 0x10";
+}
+
+TEST_F(MatchStepTest, StandInHalfLengthFromTheSettings) {
+  struct Case {
+    const char* name;
+    int halfLength, halfSeconds, expected;
+  };
+  const Case cases[] = {{"no keys", -1, -1, 360}, {"option", 270, -1, 270}, {"override", 270, 90, 90},
+                        {"override at least 5", 270, 3, 5}, {"override 1 changes nothing", 270, 1, 270}};
+  for (const Case& c : cases) {
+    TestSettingsStore fresh;
+    if (c.halfLength >= 0) Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", c.halfLength);
+    if (c.halfSeconds >= 0) Settings::Instance().SetInt("HALF_SECONDS", c.halfSeconds);
+    MAIN_MatchSim m;
+    m.Init();
+    EXPECT_EQ(m.HalfSeconds(), c.expected) << c.name;
+  }
 }
 
 TEST_F(MatchStepTest, Scrubber) {
