@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/framestats.h"
 #include "engine/main/inputmarshaller.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
@@ -102,6 +103,7 @@ void FE_leave() {
 }
 
 void MAIN_beginBackEnd() {
+  FRAMERATE_begin();
   MAIN_initMatchBackEnd(false);
   MAIN_startScrubber();
   Settings& s = Settings::Instance();
@@ -159,6 +161,7 @@ void MAIN_autoExitCheck() {
   MAIN_AutoExit& a = g_mainAutoExit;
   if (a.phase == 0 || (a.phase == 1 && a.frontEndPasses > 0) || (a.phase == 2 && a.backEndPasses > 0)) return;
   if (a.frames <= a.timeoutFrames) return;
+  DUMP_onLoopExit();
   WriteFinishedMarker();
   g_mainFrontEnd = 0;
   g_mainQuitRequested = 1;
@@ -173,14 +176,18 @@ void MAIN_enterGame() {
     if (MAIN_matchSim().SetUpTeams()) {
       ++g_mainGamesPlayed;
       PRINT_printf(PRINT_GENERAL, "\n*****\n* Entering Game: %i\n*****\n", g_mainGamesPlayed);
+      LOADPHASE_start(2);
       g_mainBusy = sv.PeerStart() ? 0 : 1;
       if (g_mainBusy || Flag("SKIP_BE")) {
         sv.PeerEnd();
       } else {
         MAIN_beginBackEnd();
+        LOADPHASE_stop(2);
         g_mainBusy = MAIN_runBackEnd() ? 1 : 0;
+        LOADPHASE_start(3);
         sv.PeerEnd();
         MAIN_endBackEnd();
+        LOADPHASE_rearm();
       }
     }
   }

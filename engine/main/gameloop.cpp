@@ -85,18 +85,6 @@ void MAIN_writeFrameRecord(Tarn::CParMatch& record, int index, const FRAMESTATS_
   std::memcpy(record.mExtra + MAIN_EXTRA_FRAME_RECORDS + index * sizeof value, &value, sizeof value);
 }
 
-void FRAMESTATS_closeWindow(FRAMESTATS_Record* r) {
-  if (r->frameCount > 0 && r->windowFrames > 0) {
-    const float window = r->windowSeconds / float(r->windowFrames);
-    if (window > 1.5f * (r->totalSeconds / float(r->frameCount))) {
-      ++r->spikeCount;
-      r->spikeSeconds += window;
-    }
-  }
-  r->windowSeconds = 0.0f;
-  r->windowFrames = 0;
-}
-
 void MAIN_setLoopServices(MAIN_LoopServices* services) { g_services = services ? services : &g_standInServices; }
 MAIN_LoopServices& MAIN_loopServices() { return *g_services; }
 
@@ -341,6 +329,7 @@ void GameLoop::RenderFrame() {
   const MasterTimer* t = MasterTimer_get();
   frameSeconds = t && t->frequency ? float(now - lastRenderCount) / float(t->frequency) : 0.0f;
   lastRenderCount = now;
+  FRAMERATE_addFrame(frameSeconds);
   ticksSinceRender = 0;
 }
 

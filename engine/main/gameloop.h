@@ -5,6 +5,7 @@
 // housekeeping of the peer session.
 #include <cstdint>
 
+#include "engine/main/framestats.h"
 #include "engine/platform/sys/gametimer.h"
 
 namespace Tarn {
@@ -35,22 +36,10 @@ constexpr int MAIN_EXTRA_MIN_BUFFERED_INPUT = 108;
 constexpr int MAIN_EXTRA_DROPPED_POLLS = 112;
 constexpr int MAIN_EXTRA_AVAILABLE_HIGH_WATER = 116;
 
-struct FRAMESTATS_Record {
-  float totalSeconds;
-  std::int32_t frameCount;
-  float windowSeconds;
-  std::int32_t windowFrames;
-  float spikeSeconds;
-  std::int32_t spikeCount;
-};
-static_assert(sizeof(FRAMESTATS_Record) == 24);
 // Record 0: every rendered frame; 1: frames right after one that ended with
 // no tick available; 2: the others.
 FRAMESTATS_Record MAIN_readFrameRecord(const Tarn::CParMatch& record, int index);
 void MAIN_writeFrameRecord(Tarn::CParMatch& record, int index, const FRAMESTATS_Record& value);
-// Closes the one-second window: a window average above 1.5 times the overall
-// average counts as a spike.
-void FRAMESTATS_closeWindow(FRAMESTATS_Record* record);
 
 // What the loop asks of the subsystems around it (peer session, match
 // simulation, highlights, render device, front end, telemetry). This base is
@@ -73,6 +62,7 @@ class MAIN_LoopServices {
   virtual void ToggleNetworkOverlay() {}
   // Match simulation.
   virtual std::uint32_t MatchFlags() { return 0; }
+  virtual std::int32_t MatchState() { return 0; }
   virtual void PostTeamUpdate(std::int32_t /*code*/, std::int32_t /*team*/) {}
   virtual void CountEngineTick() {}
   virtual void ToggleHudHidden() {}
@@ -100,6 +90,12 @@ class MAIN_LoopServices {
   virtual bool OverlayOpen() { return false; }
   // Render device and window.
   virtual void DrawScene() {}
+  // The renderer's per-frame counters: VERT, POLY, PRIM, VS, PS, STRM.
+  virtual void RendererCounters(std::uint32_t* /*six*/) {}
+  virtual void DebugText(std::int32_t /*x*/, std::int32_t /*y*/, const char* /*text*/) {}
+  virtual std::int32_t ScreenWidth() { return 800; }
+  virtual std::int32_t ScreenHeight() { return 600; }
+  virtual std::int32_t DebugTextColumn() { return 10; }
   virtual bool DeviceLost() { return false; }
   virtual void RaiseWindow() {}
   // Telemetry.

@@ -272,31 +272,6 @@ TEST_F(GameLoopTest, MovieFrameRendersEveryPassAndUpdatesTwice) {
   EXPECT_LT(loop.pollBalance, 1) << "each input frame takes a poll";
 }
 
-TEST(FrameStatsTest, SpikeRule) {
-  struct Case {
-    const char* name;
-    FRAMESTATS_Record in;
-    int spikes;
-    float spikeSeconds;
-  };
-  const Case cases[] = {
-      {"window at the average", {10.0f, 100, 0.5f, 5, 0, 0}, 0, 0.0f},
-      {"window 1.5 times the average is no spike", {10.0f, 100, 0.75f, 5, 0, 0}, 0, 0.0f},
-      {"window above 1.5 times", {10.0f, 100, 0.8f, 5, 0.5f, 2}, 3, 0.66f},
-      {"no frames in the window", {10.0f, 100, 0.0f, 0, 0, 0}, 0, 0.0f},
-      {"no frames at all", {0.0f, 0, 1.0f, 1, 0, 0}, 0, 0.0f},
-  };
-  for (const Case& c : cases) {
-    FRAMESTATS_Record r = c.in;
-    FRAMESTATS_closeWindow(&r);
-    EXPECT_EQ(r.spikeCount, c.spikes) << c.name;
-    EXPECT_FLOAT_EQ(r.spikeSeconds, c.spikeSeconds) << c.name;
-    EXPECT_EQ(r.windowSeconds, 0.0f) << c.name;
-    EXPECT_EQ(r.windowFrames, 0) << c.name;
-    EXPECT_EQ(r.totalSeconds, c.in.totalSeconds) << c.name;
-  }
-}
-
 TEST_F(GameLoopTest, PeerStallOfAMinuteAbortsTheMatch) {
   struct Case {
     const char* name;
