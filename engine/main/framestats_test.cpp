@@ -149,6 +149,32 @@ TEST_F(FrameStatsDumpTest, FrameRecordsSkipTheFirstFrameAfterASwitch) {
             "FRAMERATE LABEL,N,average FPS,stdev FPS\nPLAY,3,37.50,0.26,OOPS,1,10.00,0.00,\n");
 }
 
+// Python's csv module reads the dump as two rows: the header's four fields
+// and the two records' three values each, every field followed by a comma.
+TEST_F(FrameStatsDumpTest, FrameRateDumpReadsAsCsv) {
+  Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 1);
+  FRAMERATE_begin();
+  services.state = 9;
+  for (float s : {0.02f, 0.02f, 0.04f}) FRAMERATE_addFrame(s);
+  DumpFrameRates();
+  std::string path;
+  for (auto& e : fs::recursive_directory_iterator(root))
+    if (e.path().filename() == "frame_rate.csv") path = e.path().string();
+  ASSERT_FALSE(path.empty());
+  const std::string script =
+      "import csv,sys\n"
+      "rows=list(csv.reader(open(sys.argv[1],newline='')))\n"
+      "assert rows[0]==['FRAMERATE LABEL','N','average FPS','stdev FPS'],rows[0]\n"
+      "r=rows[1]\n"
+      "assert len(rows)==2 and len(r)==9 and r[8]=='',rows\n"
+      "assert r[0]=='PLAY' and int(r[1])==2 and abs(float(r[2])-33.33)<0.01,r\n"
+      "assert r[4]=='OOPS' and int(r[5])==0,r\n";
+  const fs::path scriptPath = root / "check.py";
+  std::ofstream(scriptPath) << script;
+  const std::string command = "python3 '" + scriptPath.string() + "' '" + path + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 TEST_F(FrameStatsDumpTest, EmptyRecordsDumpZeros) {
   Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 2);
   FRAMERATE_begin();
