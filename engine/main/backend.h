@@ -1,0 +1,55 @@
+#pragma once
+// Playing one match on the client's thread: leaving the front end, the
+// back-end loop with its play-again and restart passes, the auto-exit of
+// soak runs, the match shutdown and the hand-back of the window.
+#include <cstdint>
+
+#include "engine/main/gameloop.h"
+
+// The side of each of the 24 users of a session (4 machines x 6): 0 home,
+// 1 away, 2 none.
+struct MAIN_SideTable {
+  std::int32_t entries[24];
+  std::int32_t localMachine;
+};
+extern MAIN_SideTable g_mainSides;
+// "SIDE_SELECT": "h" puts the counted position on the home side, "a" on the
+// away side, "-" leaves it; other characters are not counted. Position k
+// names the entry k places after the first of the local machine's block of
+// six; positions that fall outside the block are ignored.
+void MAIN_applySideSelect(const char* text);
+
+struct MAIN_Weather {
+  std::int32_t weather, lighting;
+};
+// The weather and lighting of the match from "OPTIONS/WEATHER_RAW" and
+// "LIGHTING" (written back to "OPTIONS/WEATHER" and "LIGHTING").
+MAIN_Weather MAIN_pickWeather();
+
+extern std::int32_t g_mainGamesPlayed;
+extern std::uint8_t g_mainHomeHuman, g_mainAwayHuman;
+
+void FE_leave();
+void MAIN_beginBackEnd();
+// True when the loop ended with state 4 (finished).
+bool MAIN_runBackEnd();
+void MAIN_endBackEnd();
+void MAIN_autoExitCheck();
+// Plays one match, blocking; the outcome stays in the match record.
+void MAIN_enterGame();
+
+namespace Arch {
+
+class BeLoop : public GameLoop {
+ public:
+  using GameLoop::GameLoop;
+  bool IsDone() override;
+  void End() override;
+  void TickUpdate() override;
+  void Render() override;
+  void RenderEnd() override;
+  bool IsSequenceActive() override;
+  bool PollEveryFrame() override;
+};
+
+}  // namespace Arch

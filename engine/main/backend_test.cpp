@@ -1,0 +1,245 @@
+#include "engine/main/backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/interface/parmatch.h"
+#include "engine/main/matchstep.h"
+#include "engine/main/startup.h"
+#include "engine/platform/data/shellpaths.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shell/shell.h"
+#include "engine/platform/sys/filesys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 10 MHz counter that moves a sixtieth of a second each time the master
+// timer gives up the processor, so that loops run in simulated time.
+struct TestClock {
+  std::uint32_t count = 0;
+};
+
+class ScriptedSim : public MAIN_MatchSim {
+ public:
+  using MAIN_MatchSim::MAIN_MatchSim;
+  void KickOff() override { ++kickOffs; }
+  void Init() override {
+    ++inits;
+    MAIN_MatchSim::Init();
+  }
+  void Restart() override {
+    ++restarts;
+    ticks_ = 0;
+    flags_ = 0;
+  }
+  void Frame(std::int32_t step, std::int32_t time60) override {
+    MAIN_MatchSim::Frame(step, time60);
+    // The pass after the play-again one asks for a restart once.
+    if (kickOffs == 2 && restarts == 0 && ticks_ > 10) g_mainLoopState = 6;
+  }
+  std::int32_t Score(int team) override { return team == 0 ? 2 : 1; }
+  int kickOffs = 0, inits = 0, restarts = 0;
+};
+
+class Services : public MAIN_LoopServices {
+ public:
+  std::int32_t StadiumRows(std::int32_t, bool* overcast, bool* sunset) override {
+    *overcast = rowOvercast;
+    *sunset = rowSunset;
+    return rows;
+  }
+  std::int32_t RandomBit(const char*) override { return nextBit < bits.size() ? bits[nextBit++] : 0; }
+  void PeerEnd() override { ++peerEnds; }
+  bool PeerStart() override { return startOk; }
+  int rows = 0, peerEnds = 0;
+  std::size_t nextBit = 0;
+  bool rowOvercast = false, rowSunset = false, startOk = true;
+  std::vector<int> bits;
+};
+
+class BackEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("ob2_backend_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    setenv("OB2_DOCUMENTS_DIR", root.c_str(), 1);
+    SHELL_forgetSaveFolder();
+    FILESYS_init(0, 0, 0);
+    MasterTimerClock c;
+    c.read = [](void* u) { return static_cast<TestClock*>(u)->count; };
+    c.yield = [](void* u) { static_cast<TestClock*>(u)->count += 10000000 / 60; };
+    c.user = &clock;
+    c.frequency = 10000000;
+    MasterTimer_setClockForTesting(c);
+    record = std::make_unique<Tarn::CParMatch>();
+    MAIN_setMatchRecord(record.get());
+    MAIN_setMatchSim(&sim);
+    MAIN_setLoopServices(&services);
+    g_backEnd = MAIN_BackEndState{};
+    g_mainSides = MAIN_SideTable{};
+    g_mainAutoExit = MAIN_AutoExit{};
+    g_mainBusy = 0;
+    g_mainLoopState = 0;
+  }
+  void TearDown() override {
+    MAIN_setMatchRecord(nullptr);
+    MAIN_setMatchSim(nullptr);
+    MAIN_setLoopServices(nullptr);
+    MasterTimer_setClockForTesting(MasterTimerClock{});
+    FILESYS_shutdown();
+    SHELL_forgetSaveFolder();
+    unsetenv("OB2_DOCUMENTS_DIR");
+    fs::remove_all(root);
+  }
+  TestSettingsStore settings;
+  fs::path root;
+  TestClock clock;
+  std::unique_ptr<Tarn::CParMatch> record;
+  ScriptedSim sim{2};
+  Services services;
+};
+
+TEST_F(BackEndTest, SideSelectStaysInTheLocalBlock) {
+  struct Case {
+    const char* name;
+    std::int32_t localMachine;
+    const char* text;
+    std::vector<std::int32_t> block;  // the local machine's six entries after
+  };
+  const std::vector<Case> cases = {
+      {"home and away", 0, "ha", {2, 0, 1, 2, 2, 2}},
+      {"dash keeps, others not counted", 1, "-x-a", {2, 2, 2, 1, 2, 2}},
+      {"positions 6 and 7 ignored", 3, "hhhhhaa", {2, 0, 0, 0, 0, 0}},
+      {"counting stops after 7", 2, "-------a", {2, 2, 2, 2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    for (auto& e : g_mainSides.entries) e = 2;
+    g_mainSides.localMachine = c.localMachine;
+    MAIN_applySideSelect(c.text);
+    const int first = c.localMachine * 6;
+    for (int i = 0; i < 24; ++i) {
+      const bool inBlock = i >= first && i < first + 6;
+      EXPECT_EQ(g_mainSides.entries[i], inBlock ? c.block[std::size_t(i - first)] : 2) << c.name << " entry " << i;
+    }
+  }
+}
+
+TEST_F(BackEndTest, WeatherAndLighting) {
+  struct Case {
+    const char* name;
+    int raw, lighting, stadium, practice, soak, rows;
+    bool overcast;
+    std::vector<int> bits;
+    MAIN_Weather expected;
+  };
+  const std::vector<Case> cases = {
+      {"as set", 1, 1, 4, 0, 0, 0, false, {}, {1, 1}},
+      {"soak has no weather", 1, 1, 4, 0, 1, 0, false, {}, {0, 1}},
+      {"practice", 1, 1, 4, 1, 0, 0, false, {}, {0, 0}},
+      {"no stadium", 1, 1, -1, 0, 0, 0, false, {}, {0, 0}},
+      {"random with a plain stadium", 2, 1, 4, 0, 0, 1, false, {1, 1}, {0, 0}},
+      {"random, stadium not found", 2, 1, 4, 0, 0, 0, true, {1, 1}, {0, 0}},
+      {"random, two rows", 2, 1, 4, 0, 0, 2, true, {1, 1}, {0, 0}},
+      {"random: daylight, no draw for weather", 2, 1, 4, 0, 0, 1, true, {0, 1}, {0, 0}},
+      {"random: lit, dry", 2, 0, 4, 0, 0, 1, true, {1, 0}, {0, 1}},
+      {"random: lit, wet", 2, 0, 4, 0, 0, 1, true, {1, 1}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    TestSettingsStore fresh;
+    Settings& s = Settings::Instance();
+    s.SetInt("OPTIONS/WEATHER_RAW", c.raw);
+    s.SetInt("LIGHTING", c.lighting);
+    s.SetInt("STADIUM", c.stadium);
+    s.SetInt("PRACTICE_MODE", c.practice);
+    s.SetInt("SYNCTEST_SOAK", c.soak);
+    services.rows = c.rows;
+    services.rowOvercast = c.overcast;
+    services.nextBit = 0;
+    services.bits = c.bits;
+    const MAIN_Weather w = MAIN_pickWeather();
+    EXPECT_EQ(w.weather, c.expected.weather) << c.name;
+    EXPECT_EQ(w.lighting, c.expected.lighting) << c.name;
+    EXPECT_EQ(s.GetIntOr("OPTIONS/WEATHER", -1), c.expected.weather) << c.name;
+    EXPECT_EQ(s.GetIntOr("LIGHTING", -1), c.expected.lighting) << c.name;
+  }
+}
+
+TEST_F(BackEndTest, PlayAgainAndRestartPasses) {
+  MAIN_initMatchBackEnd(false);
+  const bool finished = MAIN_runBackEnd();
+  // Pass 1 ends at "match over" (1), pass 2 asks for a restart (6), and the
+  // restarted match ends again (1) before the flow finishes it (4).
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(g_mainLoopState, 4);
+  EXPECT_EQ(sim.kickOffs, 4);
+  EXPECT_EQ(sim.restarts, 1);
+  EXPECT_EQ(sim.inits, 2) << "first start and restart, no reload";
+}
+
+TEST_F(BackEndTest, BusyCallReturnsAfterTheFrontEndReset) {
+  g_mainBusy = 1;
+  g_mainFrontEnd = 0;
+  const int played = g_mainGamesPlayed;
+  MAIN_enterGame();
+  EXPECT_EQ(sim.kickOffs, 0);
+  EXPECT_EQ(g_mainGamesPlayed, played);
+  EXPECT_EQ(g_mainBusy, 0);
+  EXPECT_EQ(g_mainFrontEnd, 1);
+}
+
+TEST_F(BackEndTest, FailedPeerStartPlaysNothing) {
+  services.startOk = false;
+  MAIN_enterGame();
+  EXPECT_EQ(sim.kickOffs, 0);
+  EXPECT_EQ(services.peerEnds, 1);
+  EXPECT_EQ(g_mainBusy, 0);
+}
+
+TEST_F(BackEndTest, PracticeMatchWithFiveSecondHalves) {
+  ScriptedSim practice(5);
+  practice.kickOffs = 10;  // no restart request
+  MAIN_setMatchSim(&practice);
+  record->hasPracticeScenario = 1;
+  record->practiceScenarioId = 2;
+  const int played = g_mainGamesPlayed;
+  MAIN_enterGame();
+  EXPECT_EQ(g_mainGamesPlayed, played + 1);
+  // The play-again pass runs one more step before the flow's end is seen.
+  EXPECT_EQ(practice.TicksRun(), 2 * 5 * 50 + 1);
+  EXPECT_EQ(Settings::Instance().GetIntOr("PRACTICE_MODE", 0), 32);
+  EXPECT_EQ(record->teams[0].teamStats.numGoals, 2);
+  EXPECT_EQ(record->teams[1].teamStats.numGoals, 1);
+  EXPECT_EQ(record->teams[0].teamStats.numGoalsConceded, 1);
+  EXPECT_EQ(g_mainFrontEnd, 1);
+  EXPECT_EQ(g_mainBusy, 0);
+  std::int32_t duplication;
+  std::memcpy(&duplication, record->mExtra + MAIN_EXTRA_INPUT_DUPLICATION, 4);
+  EXPECT_EQ(duplication, 2);
+  EXPECT_GE(MAIN_readFrameRecord(*record, 0).frameCount, 300) << "ten seconds at 30 rendered frames or more";
+}
+
+TEST_F(BackEndTest, AutoExitEndsTheMatchAndLeavesTheMarker) {
+  ScriptedSim endless(1000);
+  endless.kickOffs = 10;
+  MAIN_setMatchSim(&endless);
+  g_mainAutoExit = MAIN_AutoExit{1, 0, 1, 30, 0, 0};
+  g_mainQuitRequested = 0;
+  MAIN_enterGame();
+  EXPECT_EQ(g_mainLoopState, 4);
+  EXPECT_EQ(g_mainQuitRequested, 1);
+  EXPECT_EQ(g_mainAutoExit.phase, 2);
+  EXPECT_EQ(g_mainAutoExit.frames, 31);
+  bool marker = false;
+  for (auto& e : fs::recursive_directory_iterator(root))
+    if (e.path().filename() == "finished.txt") marker = fs::file_size(e.path()) == 0;
+  EXPECT_TRUE(marker) << "an empty finished.txt in the save folder";
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// The back end's match step: the 16.16 accumulator that fits the match's own
+// tick rate into the engine's ticks, the mode requests (play, held, highlight
+// playback, instant replay), the play step with its hold and skip, the
+// highlight scrubber and the in-match key handlers.
+#include <cstdint>
+
+// The match simulation as the back end drives it. This base is the stand-in
+// until the simulation installs its own: a clock-only match of two halves
+// that raises "match over" when its time is up and scores nothing.
+class MAIN_MatchSim {
+ public:
+  static constexpr std::uint32_t kFlagOver = 0x20;
+  static constexpr std::uint32_t kFlagNoInput = 0x10;  // no match-over, no controller commands
+
+  // halfSeconds 0: the length is read at each Init from "OPTIONS/HALF_LENGTH"
+  // (seconds), or from "HALF_SECONDS" (at least 5) when that is above 1.
+  explicit MAIN_MatchSim(std::int32_t halfSeconds = 0) : fixedHalfSeconds_(halfSeconds) {}
+  virtual ~MAIN_MatchSim() = default;
+  virtual bool SetUpTeams() { return true; }
+  virtual void Init();
+  virtual void Restart() { Init(); }
+  virtual void KickOff() {}
+  // One match tick; step and the 60 Hz time of one tick, both 16.16.
+  virtual void Frame(std::int32_t step, std::int32_t time60);
+  virtual std::uint32_t Flags() { return flags_; }
+  virtual bool ScriptedSequenceActive() { return false; }
+  virtual float SequenceSpeed() { return 1.0f; }
+  virtual void BuildControllerCommands() {}
+  // Goals of team 0 and 1 at the end.
+  virtual std::int32_t Score(int /*team*/) { return 0; }
+  std::int32_t TicksRun() const { return ticks_; }
+  std::int32_t HalfSeconds() const { return halfSeconds_; }
+
+ protected:
+  std::int32_t fixedHalfSeconds_;
+  std::int32_t halfSeconds_ = 0;
+  std::int32_t ticks_ = 0;
+  std::uint32_t flags_ = 0;
+};
+// Null restores a stand-in of the default length.
+void MAIN_setMatchSim(MAIN_MatchSim* sim);
+MAIN_MatchSim& MAIN_matchSim();
+
+// Match ticks per second: 50, or 47 when "OPTIONS/GAME_SPEED" is 0, or 53
+// when it is 2 or 3.
+std::int32_t GAME_getTicksPerSecond();
+
+// The saved highlight as the scrubber sees it.
+class MAIN_Highlight {
+ public:
+  virtual ~MAIN_Highlight() = default;
+  virtual bool Loaded() { return false; }
+  // Moves by frames; 1 when it reached the end, -1 the start, else 0.
+  virtual std::int32_t Seek(float /*frames*/) { return 0; }
+};
+void MAIN_setHighlight(MAIN_Highlight* highlight);
+
+enum : std::int32_t { MAIN_MODE_PLAY = 0, MAIN_MODE_HELD = 1, MAIN_MODE_PLAYBACK = 2, MAIN_MODE_REPLAY = 3 };
+
+struct MAIN_ModeRequest {
+  std::uint8_t request;
+  std::int32_t a, b;
+};
+struct MAIN_BackEndState {
+  std::int32_t mode = MAIN_MODE_PLAY;
+  MAIN_ModeRequest requests[4]{};
+  std::int32_t requestCount = 0;
+  std::int32_t matchRate = 0;  // 16.16 match ticks a second
+  std::int32_t accumulator = 0;
+  std::int32_t hold = 0;
+  std::int32_t skip = 0;
+  std::int32_t lastRemainder = 0;
+  std::int32_t stepCounter = 0;
+  std::int32_t emotionWord = 0;
+  std::uint8_t replayScreen = 0;  // event 182 sets it, 183 clears it
+  std::uint8_t playingSavedHighlights = 0;
+};
+extern MAIN_BackEndState g_backEnd;
+
+// (a / b) in 16.16, with the remainder's product in 64 bits.
+std::int32_t MAIN_fixedDiv(std::int32_t a, std::int32_t b);
+
+std::int32_t MAIN_matchStep();
+bool MAIN_applyModeRequests();
+void MAIN_postModeRequest(std::uint8_t request);
+void MAIN_advanceMatch();
+void MAIN_stepPlay();
+// First start (false) or restart (true).
+void MAIN_initMatchBackEnd(bool restart);
+
+struct MAIN_Scrubber {
+  std::uint8_t active = 0;
+  std::int32_t frameCount = 0;
+  std::int32_t position = 0;  // 16.16 frames
+  std::int32_t previousPosition = 0;
+  std::int32_t scrubRate = 0;  // 16.16 frames a step
+  std::int32_t time = 0;
+};
+extern MAIN_Scrubber g_scrubber;
+void MAIN_startScrubber();
+void MAIN_shutdownScrubber();
+std::int32_t MAIN_scrubBy(std::int32_t delta);
+void MAIN_applyScrubRate();
+float MAIN_scrubProgress();
+
+// Key slots of a keyboard state, one byte each (non-zero: down).
+constexpr int MAIN_KEY_SLOTS = 128;
+void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine);
+void MAIN_spectatorKeys(const std::uint8_t* pressed);
+// Forgets the previous tick's keys of the spectator handler.
+void MAIN_resetSpectatorKeys();

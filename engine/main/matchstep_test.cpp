@@ -1,0 +1,344 @@
+#include "engine/main/matchstep.h"
+
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shell/shell.h"
+
+namespace {
+
+class RecordingSim : public MAIN_MatchSim {
+ public:
+  void Frame(std::int32_t step, std::int32_t time60) override {
+    steps.push_back(step);
+    times.push_back(time60);
+    csr = _mm_getcsr();
+    MAIN_MatchSim::Frame(step, time60);
+  }
+  std::uint32_t Flags() override { return flags_ | extraFlags; }
+  void BuildControllerCommands() override { ++commands; }
+  std::vector<std::int32_t> steps, times;
+  std::uint32_t extraFlags = 0;
+  unsigned csr = 0;
+  int commands = 0;
+};
+
+class RecordingHighlight : public MAIN_Highlight {
+ public:
+  bool Loaded() override { return true; }
+  std::int32_t Seek(float frames) override {
+    seeks.push_back(frames);
+    return answer;
+  }
+  std::vector<float> seeks;
+  std::int32_t answer = 0;
+};
+
+class RecordingServices : public MAIN_LoopServices {
+ public:
+  std::int32_t PeerQuitRequestsLeft() override { return quitRequests; }
+  void PeerSendRequest(std::int32_t r) override { sent.push_back(r); }
+  void PeerEnd() override { ++ends; }
+  void PeerService() override { ++services; }
+  bool QuitGuard() override { return guard; }
+  float DesignatedPlayerDepth() override { return depth; }
+  int quitRequests = 0, ends = 0, services = 0;
+  bool guard = true;
+  float depth = 1.0f;
+  std::vector<std::int32_t> sent;
+};
+
+class MatchStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_backEnd = MAIN_BackEndState{};
+    g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536;
+    MAIN_setMatchSim(&sim);
+    MAIN_setHighlight(&highlight);
+    MAIN_setLoopServices(&services);
+    record = std::make_unique<Tarn::CParMatch>();
+    MAIN_setMatchRecord(record.get());
+    MAIN_resetSpectatorKeys();
+    g_mainLoopState = 0;
+  }
+  void TearDown() override {
+    MAIN_setMatchSim(nullptr);
+    MAIN_setHighlight(nullptr);
+    MAIN_setLoopServices(nullptr);
+    MAIN_setMatchRecord(nullptr);
+  }
+  TestSettingsStore settings;
+  RecordingSim sim;
+  RecordingHighlight highlight;
+  RecordingServices services;
+  std::unique_ptr<Tarn::CParMatch> record;
+};
+
+TEST(FixedDivTest, SixteenSixteenQuotients) {
+  struct Case {
+    std::int32_t a, b, expected;
+  };
+  const Case cases[] = {{50 << 16, 60 << 16, 54613},  {47 << 16, 60 << 16, 51336}, {53 << 16, 60 << 16, 57890},
+                        {60 << 16, 60 << 16, 65536},  {120 << 16, 60 << 16, 131072}, {1, 3, 21845}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MAIN_fixedDiv(c.a, c.b), c.expected) << c.a << "/" << c.b;
+  }
+}
+
+TEST_F(MatchStepTest, MatchTicksPerEngineTicksFollowTheGameSpeed) {
+  struct Case {
+    const char* name;
+    int gameSpeed, ticksPerSecond;
+  };
+  for (const Case& c : {Case{"slow", 0, 47}, Case{"normal", 1, 50}, Case{"fast", 2, 53}, Case{"fastest", 3, 53}}) {
+    Settings::Instance().SetInt("OPTIONS/GAME_SPEED", c.gameSpeed);
+    EXPECT_EQ(GAME_getTicksPerSecond(), c.ticksPerSecond) << c.name;
+    g_backEnd = MAIN_BackEndState{};
+    g_backEnd.matchRate = c.ticksPerSecond * 65536;
+    sim.steps.clear();
+    sim.times.clear();
+    MAIN_advanceMatch();  // from an empty accumulator the first 60 fall short of a tick
+    const std::size_t first = sim.steps.size();
+    for (int i = 0; i < 60; ++i) MAIN_advanceMatch();
+    EXPECT_EQ(int(sim.steps.size() - first), c.ticksPerSecond) << c.name;
+    EXPECT_EQ(sim.times.back(), 0x3C0000 / c.ticksPerSecond) << c.name;
+    EXPECT_EQ(sim.steps.back(), 0x10000) << c.name;
+    EXPECT_EQ(g_backEnd.lastRemainder, g_backEnd.accumulator) << c.name;
+  }
+}
+
+TEST_F(MatchStepTest, ModeRequests) {
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    std::vector<std::uint8_t> requests;
+    bool changed;
+    std::int32_t endMode, hold;
+    bool rateReset;
+  };
+  const std::vector<Case> cases = {
+      {"replay starts", 0, {1}, true, 3, 1, false},
+      {"replay ends", 3, {5}, true, 0, 0, true},
+      {"end request in play keeps the rate", 0, {5}, false, 0, 1, false},
+      {"playback", 0, {4}, true, 2, 1, false},
+      {"held", 0, {2}, true, 1, 1, false},
+      {"held by 3", 2, {3}, true, 1, 1, false},
+      {"in order", 0, {1, 5}, false, 0, 1, false},
+      {"unknown requests ignored", 0, {0, 6, 200}, false, 0, 1, false},
+      {"a fifth request is dropped", 0, {2, 2, 2, 2, 4}, true, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    g_backEnd = MAIN_BackEndState{};
+    g_backEnd.mode = c.mode;
+    g_backEnd.hold = 1;
+    g_backEnd.matchRate = 123;
+    for (auto r : c.requests) MAIN_postModeRequest(r);
+    EXPECT_LE(g_backEnd.requestCount, 4) << c.name;
+    EXPECT_EQ(MAIN_applyModeRequests(), c.changed) << c.name;
+    EXPECT_EQ(g_backEnd.mode, c.endMode) << c.name;
+    EXPECT_EQ(g_backEnd.hold, c.hold) << c.name;
+    EXPECT_EQ(g_backEnd.matchRate, c.rateReset ? 50 * 65536 : 123) << c.name;
+    EXPECT_EQ(g_backEnd.requestCount, 0) << c.name;
+  }
+  g_backEnd = MAIN_BackEndState{};
+  g_backEnd.mode = 3;
+  g_backEnd.playingSavedHighlights = 1;
+  MAIN_postModeRequest(5);
+  EXPECT_FALSE(MAIN_applyModeRequests()) << "saved highlights stay in their mode";
+}
+
+TEST_F(MatchStepTest, ModeChangeSkipsTheStepAndThePeerService) {
+  MAIN_postModeRequest(4);
+  EXPECT_EQ(MAIN_matchStep(), 0);
+  EXPECT_EQ(services.services, 0);
+  EXPECT_TRUE(sim.steps.empty());
+  EXPECT_EQ(g_backEnd.stepCounter, 0);
+  g_backEnd.mode = 0;
+  MAIN_matchStep();
+  MAIN_matchStep();
+  EXPECT_EQ(MAIN_matchStep(), 1);
+  EXPECT_EQ(services.services, 3);
+  EXPECT_EQ(sim.steps.size(), 2u);
+  EXPECT_EQ(g_backEnd.stepCounter, 3);
+}
+
+TEST_F(MatchStepTest, StepRunsUnderTheStepFloatingPointModeAndRestoresTheCallers) {
+  const unsigned callers = _mm_getcsr();
+  _mm_setcsr((callers & ~0x6000u) | 0x8000u | 0x2000u | 0x0040u);  // round down, flush and zero denormals
+  const unsigned set = _mm_getcsr();
+  for (int i = 0; i < 3; ++i) MAIN_matchStep();
+  EXPECT_EQ(_mm_getcsr(), set);
+  ASSERT_FALSE(sim.steps.empty());
+  EXPECT_EQ(sim.csr & 0x6000u, 0u) << "round to nearest";
+  EXPECT_EQ(sim.csr & 0x8040u, 0u) << "no flush to zero, no denormals-are-zero";
+  EXPECT_EQ(sim.csr & 0x1F80u, 0x1F80u) << "all exceptions masked";
+  MAIN_postModeRequest(2);
+  MAIN_matchStep();  // the early return restores it too
+  EXPECT_EQ(_mm_getcsr(), set);
+  _mm_setcsr(callers);
+}
+
+TEST_F(MatchStepTest, HoldStopsTheMatchAndTheSkipCounterOverridesIt) {
+  g_backEnd.hold = 1;
+  for (int i = 0; i < 12; ++i) MAIN_stepPlay();
+  EXPECT_TRUE(sim.steps.empty());
+  g_backEnd.skip = 6;
+  for (int i = 0; i < 12; ++i) MAIN_stepPlay();
+  // Six steps at 50 in 60 from an empty accumulator: 6 x 0xD555 falls just
+  // short of five whole ticks.
+  EXPECT_EQ(sim.steps.size(), 4u);
+  EXPECT_EQ(g_backEnd.skip, 0);
+}
+
+TEST_F(MatchStepTest, MatchOverEndsTheLoopForPlayAgain) {
+  MAIN_MatchSim shortMatch(1);  // two halves of one second
+  shortMatch.Init();
+  MAIN_setMatchSim(&shortMatch);
+  int steps = 0;
+  while (g_mainLoopState == 0 && steps < 1000) {
+    MAIN_stepPlay();
+    ++steps;
+  }
+  EXPECT_EQ(g_mainLoopState, 1);
+  EXPECT_EQ(shortMatch.TicksRun(), 100);
+  EXPECT_NEAR(steps, 120, 1);
+  g_mainLoopState = 3;
+  MAIN_stepPlay();
+  EXPECT_EQ(g_mainLoopState, 3) << "an abort is not turned into play-again";
+
+  sim.extraFlags = MAIN_MatchSim::kFlagOver | MAIN_MatchSim::kFlagNoInput;
+  MAIN_setMatchSim(&sim);
+  g_mainLoopState = 0;
+  for (int i = 0; i < 10; ++i) MAIN_stepPlay();
+  EXPECT_EQ(g_mainLoopState, 0);
+  EXPECT_EQ(sim.commands, 0) << "no controller commands under flag 0x10";
+}
+
+TEST_F(MatchStepTest, StandInHalfLengthFromTheSettings) {
+  struct Case {
+    const char* name;
+    int halfLength, halfSeconds, expected;
+  };
+  const Case cases[] = {{"no keys", -1, -1, 360}, {"option", 270, -1, 270}, {"override", 270, 90, 90},
+                        {"override at least 5", 270, 3, 5}, {"override 1 changes nothing", 270, 1, 270}};
+  for (const Case& c : cases) {
+    TestSettingsStore fresh;
+    if (c.halfLength >= 0) Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", c.halfLength);
+    if (c.halfSeconds >= 0) Settings::Instance().SetInt("HALF_SECONDS", c.halfSeconds);
+    MAIN_MatchSim m;
+    m.Init();
+    EXPECT_EQ(m.HalfSeconds(), c.expected) << c.name;
+  }
+}
+
+TEST_F(MatchStepTest, Scrubber) {
+  g_scrubber = MAIN_Scrubber{};
+  g_scrubber.active = 1;
+  g_scrubber.frameCount = 101;
+  MAIN_scrubBy(0x8000);  // half a frame
+  EXPECT_TRUE(highlight.seeks.empty());
+  EXPECT_EQ(g_scrubber.position, 0x8000);
+  MAIN_scrubBy(0x30000);
+  ASSERT_EQ(highlight.seeks.size(), 1u);
+  EXPECT_FLOAT_EQ(highlight.seeks[0], 3.0f);
+  EXPECT_EQ(g_scrubber.previousPosition, 0x8000);
+  EXPECT_NEAR(MAIN_scrubProgress(), 3.5f, 1e-4f);
+  highlight.answer = 1;  // the end
+  g_scrubber.scrubRate = 0x20000;
+  MAIN_applyScrubRate();
+  EXPECT_EQ(g_scrubber.position, 100 * 65536);
+  EXPECT_EQ(g_scrubber.scrubRate, 0);
+  EXPECT_FLOAT_EQ(MAIN_scrubProgress(), 100.0f);
+  highlight.answer = -1;  // the start
+  g_scrubber.scrubRate = -0x10000;
+  MAIN_applyScrubRate();
+  EXPECT_EQ(g_scrubber.position, 0);
+  EXPECT_EQ(g_scrubber.scrubRate, 0);
+  g_scrubber.frameCount = 1;
+  EXPECT_EQ(MAIN_scrubProgress(), 0.0f);
+  g_scrubber.active = 0;
+  EXPECT_EQ(MAIN_scrubBy(0x10000), 0);
+}
+
+TEST_F(MatchStepTest, PlayerDisplayKeyWrapsInPlayAndFallsForSpectators) {
+  std::uint8_t pressed[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{}, none[MAIN_KEY_SLOTS]{};
+  pressed[57] = 1;
+  record->mGameSettings.playerDisplayMode = 4;
+  std::vector<std::int32_t> seen;
+  for (int i = 0; i < 5; ++i) {
+    MAIN_functionKeys(pressed, held, 0);
+    seen.push_back(record->mGameSettings.playerDisplayMode);
+  }
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{3, 2, 1, 0, 4}));
+  seen.clear();
+  for (int i = 0; i < 5; ++i) {
+    MAIN_spectatorKeys(pressed);
+    MAIN_spectatorKeys(pressed);  // held down: no new press
+    MAIN_spectatorKeys(none);
+    seen.push_back(record->mGameSettings.playerDisplayMode);
+  }
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{3, 2, 1, 0, -1}));
+}
+
+TEST_F(MatchStepTest, CameraKeys) {
+  struct Case {
+    const char* name;
+    bool spectator;
+    int key, before, camera;
+  };
+  const Case cases[] = {
+      {"39", false, 39, 0, 12}, {"40", false, 40, 0, 8}, {"41", false, 41, 0, 5}, {"42", false, 42, 0, 1},
+      {"43", false, 43, 0, 2},  {"44", false, 44, 0, 7}, {"45", false, 45, 0, 10}, {"46", false, 46, 0, 11},
+      {"spectator 36", true, 36, 0, 1}, {"spectator 37", true, 37, 0, 8}, {"spectator 39", true, 39, 0, 10},
+      {"spectator 40", true, 40, 0, 11}, {"38 from 14", true, 38, 14, 15}, {"38 from 15", true, 38, 15, 14},
+      {"38 from another, player in front", true, 38, 3, 14},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t pressed[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{};
+    pressed[c.key] = 1;
+    Settings::Instance().SetInt("OPTIONS/CAMERA", c.before);
+    MAIN_resetSpectatorKeys();
+    if (c.spectator) MAIN_spectatorKeys(pressed);
+    else MAIN_functionKeys(pressed, held, 0);
+    EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), c.camera) << c.name;
+  }
+  std::uint8_t pressed[MAIN_KEY_SLOTS]{};
+  pressed[38] = 1;
+  services.depth = -2.0f;
+  Settings::Instance().SetInt("OPTIONS/CAMERA", 3);
+  MAIN_resetSpectatorKeys();
+  MAIN_spectatorKeys(pressed);
+  EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 15) << "player behind";
+}
+
+TEST_F(MatchStepTest, QuitKey) {
+  std::uint8_t pressed[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{};
+  pressed[11] = 1;
+  MAIN_functionKeys(pressed, held, 0);
+  EXPECT_EQ(g_mainLoopState, 0) << "needs key 65 held";
+  held[65] = 1;
+  services.quitRequests = 2;
+  MAIN_functionKeys(pressed, held, 0);
+  EXPECT_EQ(services.sent, (std::vector<std::int32_t>{7}));
+  EXPECT_EQ(g_mainLoopState, 0);
+  services.quitRequests = 0;
+  services.guard = false;
+  MAIN_functionKeys(pressed, held, 0);
+  EXPECT_EQ(g_mainLoopState, 0) << "the presentation's guard holds";
+  services.guard = true;
+  record->eState = 6;
+  record->mGameSetup.sessionAborted = 1;
+  MAIN_functionKeys(pressed, held, 0);
+  EXPECT_EQ(g_mainLoopState, 3);
+  EXPECT_EQ(record->eState, 1);
+  EXPECT_EQ(record->mGameSetup.sessionAborted, 0);
+  EXPECT_EQ(services.ends, 1);
+}
+
+}  // namespace
