@@ -4,6 +4,7 @@
 // compiler.
 #include "engine/render/methods/renderstates.h"
 #include "engine/render/methods/shaderprograms.h"
+#include "engine/render/methods/testdevice.h"
 
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
@@ -22,26 +23,8 @@
 
 namespace {
 
-class DeviceTest : public ::testing::Test {
+class StatesTest : public DeviceTest {
 protected:
-    void SetUp() override
-    {
-        GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
-        ASSERT_TRUE(h.CreateDirect3D());
-        D3DPRESENT_PARAMETERS pp {};
-        pp.BackBufferWidth = 16;
-        pp.BackBufferHeight = 16;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        ASSERT_EQ(h.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp), D3D_OK);
-        GWGL::ResetStateCache();
-    }
-    void TearDown() override
-    {
-        GWGL::GetDeviceHolder().ReleaseDevice();
-        GWGL::GetDeviceHolder().ReleaseDirect3D();
-    }
     static DWORD State(D3DRENDERSTATETYPE state)
     {
         DWORD v = 0xdeadbeef;
@@ -89,7 +72,7 @@ TEST(RenderStates, BlendPresetsWriteTheirThreeWords)
     EXPECT_EQ(b.srcBlend, D3DBLEND_SRCALPHA);
 }
 
-TEST_F(DeviceTest, ApplyReachesTheDeviceAndLeavesWhatItMustNot)
+TEST_F(StatesTest, ApplyReachesTheDeviceAndLeavesWhatItMustNot)
 {
     GWLAB::RenderStates b;
     GWLAB::InitRenderStates(b);

@@ -91,7 +91,7 @@ void SkinPalette::Update() {
 }
 
 GeoPrim::GeoPrim(const RenderMethod* m) : method(m) {
-  if (method && method->Name().compare(0, 17, "PlanarShadow_Skin") == 0) {
+  if (method && std::strncmp(method->Name(), "PlanarShadow_Skin", 17) == 0) {
     skinPalette = new SkinPalette;
     skinPalette->Clear()->InitPlanarShadow();
   }
@@ -100,7 +100,7 @@ GeoPrim::GeoPrim(const RenderMethod* m) : method(m) {
 GeoPrim::~GeoPrim() { delete skinPalette; }
 
 void GeoPrim::SetTransformForMethod(const char* name, const float matrix[16]) {
-  if (method && name && method->Name() == name) std::memcpy(transform, matrix, sizeof transform);
+  if (method && name && std::strcmp(method->Name(), name) == 0) std::memcpy(transform, matrix, sizeof transform);
 }
 
 void GeoPrim::SetTextureLodBias(float bias) {

@@ -2,6 +2,8 @@
 // Geometry primitives: a stage map of textures, texture switches, a
 // transform, a render method and, for skinned planar shadows, a skin palette
 // of bone matrices that the render method loads into the vertex shader.
+#include "engine/render/methods/rendermethod.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,15 +59,6 @@ struct alignas(32) SkinPalette {
 // its two bones (c1 <= i < c1 + c2), or the transpose of its first bone's
 // matrix (c1 + c2 <= i < c1 + c2 + c3).
 void BuildSkinPalette(const float* bones, float (*dest)[16], const BoneEntry* table, int c1, int c2, int c3);
-
-class RenderMethod {
- public:
-  explicit RenderMethod(std::string name) : name_(std::move(name)) {}
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
-};
 
 class GeoPrim {
  public:
