@@ -2,6 +2,7 @@
 #include "engine/render/methods/shaderprograms.h"
 
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/geometry/streampacker.h"
 
 #include "engine/platform/sys/print.h"
 
@@ -89,8 +90,15 @@ void ShaderProgram::AcquireVertex(bool restore)
             enabled[i] = false;
         }
     }
-    if (!vertexDeclaration && holder.CreateVertexDeclaration(declaration, &vertexDeclaration) != D3D_OK)
-        vertexDeclaration = nullptr;
+    if (!vertexDeclaration) {
+        // A program drawing packed streams reads them through its packer's
+        // declaration, which the packer owns.
+        GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker();
+        vertexDeclaration = packer ? packer->GetVertexDeclaration(name.c_str()) : nullptr;
+        declarationShared = vertexDeclaration != nullptr;
+        if (!vertexDeclaration && holder.CreateVertexDeclaration(declaration, &vertexDeclaration) != D3D_OK)
+            vertexDeclaration = nullptr;
+    }
     ++vertexCount;
 }
 
@@ -104,8 +112,12 @@ void ShaderProgram::ReleaseVertex(bool save)
         return;
     if (--vertexCount > 0)
         return;
-    if (vertexDeclaration)
+    if (declarationShared) {
+        if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
+            packer->ReleaseVertexDeclaration(name.c_str());
+    } else if (vertexDeclaration) {
         vertexDeclaration->Release();
+    }
     vertexDeclaration = nullptr;
     declarationShared = false;
     for (auto& s : vertexShaders) {

@@ -5,6 +5,7 @@
 #include "engine/render/methods/renderstates.h"
 #include "engine/render/methods/shaderprograms.h"
 #include "engine/render/methods/testdevice.h"
+#include "engine/render/geometry/streampacker.h"
 
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
@@ -275,6 +276,32 @@ TEST_F(DeviceTest, DeviceObjectsAreCountedOverAReset)
     GWGL::ReleaseAllPixel();
     for (GWGL::ShaderProgram* q = GWGL::FirstShaderProgram(); q; q = q->next)
         q->vertexSaved = q->pixelSaved = 0;
+}
+
+// A program of a packed method borrows its packer's declaration and hands
+// it back.
+TEST_F(DeviceTest, PackedProgramsBorrowThePackersDeclaration)
+{
+    char const* const names[] = {"default"};
+    GWGL::ShaderVariantSource const src[] = {{kVertex, kFragment}};
+    static GWGL::ShaderProgram* p = GWGL::ShaderProgram::Register("PlanarShadow", kDeclaration, names, 1, src);
+    ASSERT_NE(p, nullptr);
+    GWLAB::StreamPacker packer(D3DDTCAPS_FLOAT16_4);
+    GWLAB::SetStreamPacker(&packer);
+    p->AcquireVertex(false);
+    EXPECT_TRUE(p->declarationShared);
+    EXPECT_EQ(p->vertexDeclaration, packer.GetVertexDeclaration("PlanarShadow"));
+    p->ReleaseVertex(false);
+    EXPECT_FALSE(p->declarationShared);
+    EXPECT_EQ(p->vertexDeclaration, nullptr);
+    // Without a packer the program makes its own.
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* own = GWGL::FindShaderProgram("Gouraud");
+    own->AcquireVertex(false);
+    EXPECT_FALSE(own->declarationShared);
+    EXPECT_NE(own->vertexDeclaration, nullptr);
+    own->ReleaseVertex(false);
+    GWLAB::SetStreamPacker(nullptr);
 }
 
 std::vector<std::uint32_t> ReadBackBuffer()
