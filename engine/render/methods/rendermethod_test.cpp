@@ -2,7 +2,7 @@
 // and name both deciding, programs found and their pixel sides held.
 #include "engine/render/methods/rendermethod.h"
 #include "engine/render/methods/shaderprograms.h"
-#include "engine/render/methods/testdevice.h"
+#include "engine/render/geometry/testdevice.h"
 
 #include <gtest/gtest.h>
 

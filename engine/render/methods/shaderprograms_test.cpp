@@ -4,7 +4,7 @@
 // compiler.
 #include "engine/render/methods/renderstates.h"
 #include "engine/render/methods/shaderprograms.h"
-#include "engine/render/methods/testdevice.h"
+#include "engine/render/geometry/testdevice.h"
 #include "engine/render/geometry/streampacker.h"
 
 #include "engine/render/device/deviceholder.h"
