@@ -120,6 +120,7 @@ void VertexBuffer::CreateDevice()
     if (GWGL::GetDeviceHolder().CreateVertexBuffer(static_cast<UINT>(byteSize), D3DUSAGE_WRITEONLY, 0,
                                                    D3DPOOL_DEFAULT, &deviceBuffer, nullptr) != D3D_OK)
         deviceBuffer = nullptr;
+    source = {deviceBuffer, static_cast<UINT>(std::max(stride, 0))};
 }
 
 void VertexBuffer::ReleaseDevice()
@@ -127,6 +128,7 @@ void VertexBuffer::ReleaseDevice()
     if (deviceBuffer)
         deviceBuffer->Release();
     deviceBuffer = nullptr;
+    source.buffer = nullptr;
 }
 
 void* VertexBuffer::Lock()

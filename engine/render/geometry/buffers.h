@@ -3,6 +3,7 @@
 // system-memory copy of its contents for its whole life so that the
 // default-pool device buffer can be rebuilt after a device reset. Buffers
 // with one sharing name are one object, counted. Render thread only.
+#include "engine/render/device/devicestate.h"
 #include "platform/d3d9/d3d9.h"
 
 #include <cstdint>
@@ -74,6 +75,8 @@ public:
     std::int32_t capacity = 0;
     std::int32_t stride = 0;
     IDirect3DVertexBuffer9* deviceBuffer = nullptr;
+    // What the device layer binds: the device buffer and the stride.
+    GWGL::VertexSource source;
 
 private:
     void CreateDevice() override;

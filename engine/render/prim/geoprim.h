@@ -62,18 +62,31 @@ void BuildSkinPalette(const float* bones, float (*dest)[16], const BoneEntry* ta
 
 class GeoPrim {
  public:
-  // A method whose name begins with "PlanarShadow_Skin" gives the primitive
-  // a skin palette.
-  explicit GeoPrim(const RenderMethod* method);
-  ~GeoPrim();
+  // The block starts with its defaults and the method's set-up. A method
+  // whose name begins with "PlanarShadow_Skin" gives the primitive a skin
+  // palette.
+  explicit GeoPrim(RenderMethod* method);
+  // The method registered under the name; none when the name has no method
+  // (the primitive then draws nothing).
+  explicit GeoPrim(const char* methodName);
+  virtual ~GeoPrim();
   GeoPrim(const GeoPrim&) = delete;
   GeoPrim& operator=(const GeoPrim&) = delete;
 
   std::map<int, Texture*> stages;
   std::vector<TextureSwitch> switches;
   float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const RenderMethod* method;
+  RenderStates renderState;
+  RenderMethod* method;
   SkinPalette* skinPalette = nullptr;
+  std::int32_t flags = 0;
+
+  // The derived primitives keep the counts for their method and draw.
+  virtual void Render(std::int32_t countA, std::int32_t countB) { (void)countA, (void)countB; }
+  // Binds the switched textures, then the staged ones in ascending stage
+  // order, then the method's programs, and hands the primitive to the
+  // method. False when there is no method.
+  bool BindAndApply();
 
   std::int32_t GetSkinMatrixCount() const { return skinPalette->matrixCount; }
   float* GetSkinMatrix(int index) { return skinPalette->matrices[index]; }
