@@ -4,7 +4,7 @@
 #include "engine/render/geometry/streampacker.h"
 
 #include "engine/platform/xml/config.h"
-#include "engine/render/device/deviceholder.h"
+#include "engine/render/geometry/testdevice.h"
 
 #include <gtest/gtest.h>
 
@@ -280,17 +280,10 @@ TEST(StreamPackers, MethodsMapToTheirPackers)
     }
 }
 
-TEST(StreamPackers, OneDeclarationPerPackerOnTheDevice)
+using PackerDevice = DeviceTest;
+
+TEST_F(PackerDevice, OneDeclarationPerPackerOnTheDevice)
 {
-    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
-    ASSERT_TRUE(h.CreateDirect3D());
-    D3DPRESENT_PARAMETERS pp {};
-    pp.BackBufferWidth = 16;
-    pp.BackBufferHeight = 16;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    ASSERT_EQ(h.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp), D3D_OK);
     {
         StreamPacker packer(kAllBits);
         IDirect3DVertexDeclaration9* a = packer.GetVertexDeclaration("LitTexture2x_Skin");
@@ -307,8 +300,6 @@ TEST(StreamPackers, OneDeclarationPerPackerOnTheDevice)
         packer.ReleaseVertexDeclaration("LitTexture2x_Skin");
         packer.ReleaseVertexDeclaration("PlanarShadow");
     }
-    h.ReleaseDevice();
-    h.ReleaseDirect3D();
 }
 
 }  // namespace

@@ -304,30 +304,6 @@ TEST_F(DeviceTest, PackedProgramsBorrowThePackersDeclaration)
     GWLAB::SetStreamPacker(nullptr);
 }
 
-std::vector<std::uint32_t> ReadBackBuffer()
-{
-    IDirect3DDevice9* dev = GWGL::GetDeviceHolder().Device();
-    IDirect3DSurface9* bb = nullptr;
-    IDirect3DSurface9* sys = nullptr;
-    std::vector<std::uint32_t> out;
-    EXPECT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
-    D3DSURFACE_DESC d;
-    bb->GetDesc(&d);
-    EXPECT_EQ(dev->CreateOffscreenPlainSurface(d.Width, d.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr),
-              D3D_OK);
-    EXPECT_EQ(dev->GetRenderTargetData(bb, sys), D3D_OK);
-    D3DLOCKED_RECT lr;
-    EXPECT_EQ(sys->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (UINT y = 0; y < d.Height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch);
-        out.insert(out.end(), row, row + d.Width);
-    }
-    sys->UnlockRect();
-    sys->Release();
-    bb->Release();
-    return out;
-}
-
 // A triangle through the "Gouraud" program, its variant bound the way the
 // device layer binds programs, against the barycentric colour at each
 // pixel centre (Direct3D's centres lie on whole pixel coordinates).

@@ -100,25 +100,6 @@ TEST_F(DirectAccess, TheTableHolds128Objects) {
   EXPECT_NE(CreateGouraud(positions, colours), nullptr);
 }
 
-std::vector<std::uint32_t> ReadBack() {
-  IDirect3DDevice9* dev = GWGL::GetDeviceHolder().Device();
-  IDirect3DSurface9 *bb = nullptr, *sys = nullptr;
-  std::vector<std::uint32_t> out;
-  dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-  dev->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr);
-  EXPECT_EQ(dev->GetRenderTargetData(bb, sys), D3D_OK);
-  D3DLOCKED_RECT lr;
-  sys->LockRect(&lr, nullptr, D3DLOCK_READONLY);
-  for (int y = 0; y < 16; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch);
-    out.insert(out.end(), row, row + 16);
-  }
-  sys->UnlockRect();
-  sys->Release();
-  bb->Release();
-  return out;
-}
-
 std::vector<std::uint32_t> DrawTriangle(SGRDA_GourObj* o) {
   GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
   h.SetRenderState(D3DRS_ZENABLE, FALSE);
@@ -126,7 +107,7 @@ std::vector<std::uint32_t> DrawTriangle(SGRDA_GourObj* o) {
   h.Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
   Draw(o, 1);
   h.EndScene();
-  return ReadBack();
+  return ReadBackBuffer();
 }
 
 // A triangle covering the target's lower-left half in clip space, drawn
