@@ -71,7 +71,7 @@ TEST_F(DeviceLayer, SecondDirect3DIsRefusedAndTheFirstKept)
     EXPECT_EQ(GetDeviceHolder().Direct3D(), first);
 }
 
-struct CountingProgram final : ShaderProgram {
+struct CountingProgram final : ProgramBinding {
     int binds = 0;
     void BindVertex() override { ++binds; }
     IDirect3DVertexShader9* CurrentVertexShader() override { return nullptr; }

@@ -21,20 +21,20 @@ struct IndexSource {
 
 // A shader program of the render methods: binding its vertex half sets the
 // declaration and the vertex shader of its current variant.
-class ShaderProgram {
+class ProgramBinding {
 public:
     virtual void BindVertex() = 0;
     virtual IDirect3DVertexShader9* CurrentVertexShader() = 0;
     virtual IDirect3DPixelShader9* CurrentPixelShader() = 0;
 
 protected:
-    ~ShaderProgram() = default;
+    ~ProgramBinding() = default;
 };
 
 // What a render method offers for binding: its program, or a vertex shader
 // of its own.
 struct VertexProgram {
-    ShaderProgram* program = nullptr;
+    ProgramBinding* program = nullptr;
     IDirect3DVertexShader9* vertexShader = nullptr;
 };
 

@@ -122,15 +122,33 @@ bool SetZWrite(RenderStates2& block, std::uint8_t on)
     return true;
 }
 
-bool SetBlendPreset(RenderStates2& block, std::int32_t preset)
+void ApplyCullMode(std::int32_t cullEnable, std::int32_t cullOrder)
 {
-    if (preset < 0 || preset >= kBlendPresetCount)
-        return false;
-    block.blendPreset = preset;
-    block.srcBlend = kBlendPresets[preset].srcBlend;
-    block.destBlend = kBlendPresets[preset].destBlend;
-    block.blendOp = kBlendPresets[preset].blendOp;
-    return true;
+    GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+    if (cullEnable == 0)
+        holder.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    else if (cullOrder == 0)
+        holder.SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    else if (cullOrder == 1)
+        holder.SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+void ApplyDepthBlendAndAlphaTest(std::int32_t zFunc, std::int32_t srcBlend, std::int32_t destBlend,
+                                 std::int32_t alphaTestEnable, std::int32_t alphaRef, std::int32_t alphaFunc,
+                                 std::int32_t alphaBlendEnable)
+{
+    GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+    auto rs = [&](D3DRENDERSTATETYPE state, std::int32_t value) {
+        holder.SetRenderState(state, static_cast<DWORD>(value));
+    };
+    rs(D3DRS_ZFUNC, zFunc);
+    rs(D3DRS_SRCBLEND, srcBlend);
+    rs(D3DRS_DESTBLEND, destBlend);
+    rs(D3DRS_ALPHATESTENABLE, alphaTestEnable);
+    rs(D3DRS_ALPHAREF, alphaRef);
+    rs(D3DRS_ALPHAFUNC, alphaFunc);
+    if (alphaBlendEnable == 0 || alphaBlendEnable == 1)
+        rs(D3DRS_ALPHABLENDENABLE, alphaBlendEnable);
 }
 
 void ApplyRenderStates2(RenderStates2 const& block)
@@ -148,12 +166,7 @@ void ApplyRenderStates2(RenderStates2 const& block)
     rs(D3DRS_PATCHEDGESTYLE, 0);
     rs(D3DRS_FILLMODE, block.fillMode);
     rs(D3DRS_BLENDOP, block.blendOp);
-    if (block.cullEnable == 0)
-        rs(D3DRS_CULLMODE, D3DCULL_NONE);
-    else if (block.cullOrder == 0)
-        rs(D3DRS_CULLMODE, D3DCULL_CW);
-    else if (block.cullOrder == 1)
-        rs(D3DRS_CULLMODE, D3DCULL_CCW);
+    ApplyCullMode(block.cullEnable, block.cullOrder);
     switch (block.shadeMode) {
     case 0:
         rs(D3DRS_SHADEMODE, D3DSHADE_FLAT);
@@ -169,14 +182,8 @@ void ApplyRenderStates2(RenderStates2 const& block)
         break;
     default: break;
     }
-    rs(D3DRS_ZFUNC, block.zFunc);
-    rs(D3DRS_SRCBLEND, block.srcBlend);
-    rs(D3DRS_DESTBLEND, block.destBlend);
-    rs(D3DRS_ALPHATESTENABLE, block.alphaTestEnable);
-    rs(D3DRS_ALPHAREF, block.alphaRef);
-    rs(D3DRS_ALPHAFUNC, block.alphaFunc);
-    if (block.alphaBlendEnable == 0 || block.alphaBlendEnable == 1)
-        rs(D3DRS_ALPHABLENDENABLE, block.alphaBlendEnable);
+    ApplyDepthBlendAndAlphaTest(block.zFunc, block.srcBlend, block.destBlend, block.alphaTestEnable, block.alphaRef,
+                                block.alphaFunc, block.alphaBlendEnable);
 }
 
 void InitTextureStages(TextureStages& block)

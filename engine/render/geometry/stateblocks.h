@@ -50,9 +50,30 @@ bool SetKeepTextures(RenderStates2& block, std::uint8_t keep);
 bool SetAlphaBlendEnable(RenderStates2& block, std::int32_t enable);
 // A byte, so the context's own setting (-1) cannot be chosen through it.
 bool SetZWrite(RenderStates2& block, std::uint8_t on);
-// False, with the blend values untouched, for a preset above 5.
-bool SetBlendPreset(RenderStates2& block, std::int32_t preset);
 void ApplyRenderStates2(RenderStates2 const& block);
+
+// False, with the blend values untouched, for a preset outside 0 to 5.
+// Serves every block form with blendPreset, srcBlend, destBlend and blendOp.
+template <class Block>
+bool SetBlendPreset(Block& block, std::int32_t preset)
+{
+    if (preset < 0 || preset >= kBlendPresetCount)
+        return false;
+    block.blendPreset = preset;
+    block.srcBlend = kBlendPresets[preset].srcBlend;
+    block.destBlend = kBlendPresets[preset].destBlend;
+    block.blendOp = kBlendPresets[preset].blendOp;
+    return true;
+}
+
+// The steps both block forms share. Cull: enable 0 gives no culling, order 0
+// clockwise, order 1 counter-clockwise, other orders leave the mode as it is.
+void ApplyCullMode(std::int32_t cullEnable, std::int32_t cullOrder);
+// zFunc, srcBlend, destBlend, the alpha test (enable, reference, function)
+// and alpha blending (only 0 and 1 reach the device), in that order.
+void ApplyDepthBlendAndAlphaTest(std::int32_t zFunc, std::int32_t srcBlend, std::int32_t destBlend,
+                                 std::int32_t alphaTestEnable, std::int32_t alphaRef, std::int32_t alphaFunc,
+                                 std::int32_t alphaBlendEnable);
 
 // Both block forms keep blendPreset, srcBlend and destBlend (words 5, 13
 // and 14) and alphaTestEnable (word 6) under the same names.

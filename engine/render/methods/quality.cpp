@@ -1,5 +1,7 @@
 #include "engine/render/methods/quality.h"
 
+#include "engine/render/methods/shaderprograms.h"
+
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/render/device/devicecaps.h"
@@ -18,7 +20,6 @@ std::int32_t g_postEffectsInGameplay = 0;
 namespace {
 
 QualitySwitches g_quality;
-char g_variant[256] = "default";
 StoredDisplay g_display;
 
 ::Settings& Store()
@@ -68,12 +69,12 @@ void SetWindowedOnly(bool on)
 
 char const* ShaderVariantName()
 {
-    return g_variant;
+    return GWGL::CurrentShaderVariant();
 }
 
 void SetShaderVariantName(char const* name)
 {
-    std::snprintf(g_variant, sizeof g_variant, "%s", name ? name : "");
+    GWGL::SetShaderVariant(name);
 }
 
 StoredDisplay& Display()

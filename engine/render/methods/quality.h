@@ -59,7 +59,7 @@ QualitySwitches& Quality();
 void SetWindowedOnly(bool on);
 
 // The shader variant every shader program uses: "default", "medium" or
-// "low".
+// "low" (the registry's current variant name).
 char const* ShaderVariantName();
 void SetShaderVariantName(char const* name);
 

@@ -90,8 +90,13 @@ void SkinPalette::Update() {
       for (int c = r + 1; c < 4; ++c) std::swap(matrices[i][4 * r + c], matrices[i][4 * c + r]);
 }
 
-GeoPrim::GeoPrim(const RenderMethod* m) : method(m) {
-  if (method && method->Name().compare(0, 17, "PlanarShadow_Skin") == 0) {
+GeoPrim::GeoPrim(const char* methodName)
+    : GeoPrim(methodName ? GetRenderMethod(methodName, RenderMethodHash(methodName)) : nullptr) {}
+
+GeoPrim::GeoPrim(RenderMethod* m) : method(m) {
+  InitRenderStates(renderState);
+  if (method) method->Setup(renderState);
+  if (method && std::strncmp(method->Name(), "PlanarShadow_Skin", 17) == 0) {
     skinPalette = new SkinPalette;
     skinPalette->Clear()->InitPlanarShadow();
   }
@@ -100,7 +105,17 @@ GeoPrim::GeoPrim(const RenderMethod* m) : method(m) {
 GeoPrim::~GeoPrim() { delete skinPalette; }
 
 void GeoPrim::SetTransformForMethod(const char* name, const float matrix[16]) {
-  if (method && name && method->Name() == name) std::memcpy(transform, matrix, sizeof transform);
+  if (method && name && std::strcmp(method->Name(), name) == 0) std::memcpy(transform, matrix, sizeof transform);
+}
+
+bool GeoPrim::BindAndApply() {
+  if (!method) return false;
+  for (const TextureSwitch& s : switches) s.Apply();
+  for (auto& [stage, texture] : stages)
+    if (texture) texture->SetOnStage(stage);
+  method->BindPrograms();
+  method->Apply(*this);
+  return true;
 }
 
 void GeoPrim::SetTextureLodBias(float bias) {

@@ -2,6 +2,8 @@
 // Geometry primitives: a stage map of textures, texture switches, a
 // transform, a render method and, for skinned planar shadows, a skin palette
 // of bone matrices that the render method loads into the vertex shader.
+#include "engine/render/methods/rendermethod.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,29 +60,33 @@ struct alignas(32) SkinPalette {
 // matrix (c1 + c2 <= i < c1 + c2 + c3).
 void BuildSkinPalette(const float* bones, float (*dest)[16], const BoneEntry* table, int c1, int c2, int c3);
 
-class RenderMethod {
- public:
-  explicit RenderMethod(std::string name) : name_(std::move(name)) {}
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
-};
-
 class GeoPrim {
  public:
-  // A method whose name begins with "PlanarShadow_Skin" gives the primitive
-  // a skin palette.
-  explicit GeoPrim(const RenderMethod* method);
-  ~GeoPrim();
+  // The block starts with its defaults and the method's set-up. A method
+  // whose name begins with "PlanarShadow_Skin" gives the primitive a skin
+  // palette.
+  explicit GeoPrim(RenderMethod* method);
+  // The method registered under the name; none when the name has no method
+  // (the primitive then draws nothing).
+  explicit GeoPrim(const char* methodName);
+  virtual ~GeoPrim();
   GeoPrim(const GeoPrim&) = delete;
   GeoPrim& operator=(const GeoPrim&) = delete;
 
   std::map<int, Texture*> stages;
   std::vector<TextureSwitch> switches;
   float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const RenderMethod* method;
+  RenderStates renderState;
+  RenderMethod* method;
   SkinPalette* skinPalette = nullptr;
+  std::int32_t flags = 0;
+
+  // The derived primitives keep the counts for their method and draw.
+  virtual void Render(std::int32_t countA, std::int32_t countB) { (void)countA, (void)countB; }
+  // Binds the switched textures, then the staged ones in ascending stage
+  // order, then the method's programs, and hands the primitive to the
+  // method. False when there is no method.
+  bool BindAndApply();
 
   std::int32_t GetSkinMatrixCount() const { return skinPalette->matrixCount; }
   float* GetSkinMatrix(int index) { return skinPalette->matrices[index]; }

@@ -13,6 +13,12 @@ namespace {
 
 using namespace GWLAB;
 
+// A method of a given name that draws nothing.
+struct NamedMethod final : RenderMethod {
+  using RenderMethod::RenderMethod;
+  void Apply(GeoPrim&) override {}
+};
+
 std::uint32_t Bits(float f) {
   std::uint32_t u;
   std::memcpy(&u, &f, 4);
@@ -88,7 +94,7 @@ TEST(SkinPalette, BuildTransposesSingleBonesAndBlendsThreeBones) {
 }
 
 TEST(GeoPrim, PaletteOnlyForPlanarShadowSkinMethods) {
-  RenderMethod skinned("PlanarShadow_Skin_Player"), exact("PlanarShadow_Skin"), plain("PlanarShadow_Ski");
+  NamedMethod skinned("PlanarShadow_Skin_Player"), exact("PlanarShadow_Skin"), plain("PlanarShadow_Ski");
   GeoPrim a(&skinned), b(&exact), c(&plain);
   ASSERT_NE(a.skinPalette, nullptr);
   EXPECT_NE(b.skinPalette, nullptr);
@@ -183,7 +189,7 @@ TEST_F(OnDevice, TextureSwitchSetsTheChosenTextureWithItsBias) {
 
 TEST_F(OnDevice, PlanarShadowLoadsThreeRowsPerMatrixFromRegister50) {
   Bones bones;
-  RenderMethod method("PlanarShadow_Skin");
+  NamedMethod method("PlanarShadow_Skin");
   GeoPrim prim(&method);
   RMPlanarShadow_Skin_LoadPalette(prim);
   float c[3 * 18 * 4];

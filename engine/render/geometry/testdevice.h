@@ -1,0 +1,62 @@
+#pragma once
+// Tests of the renderer: a 16 × 16 windowed device on the Direct3D stand-in,
+// made before each test and released after it.
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+        ASSERT_TRUE(h.CreateDirect3D());
+        D3DPRESENT_PARAMETERS pp {};
+        pp.BackBufferWidth = 16;
+        pp.BackBufferHeight = 16;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = TRUE;
+        ASSERT_EQ(h.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp), D3D_OK);
+        GWGL::ResetStateCache();
+    }
+    void TearDown() override
+    {
+        GWGL::GetDeviceHolder().ReleaseDevice();
+        GWGL::GetDeviceHolder().ReleaseDirect3D();
+    }
+};
+
+// The back buffer's pixels, row by row, as A8R8G8B8 words.
+inline std::vector<std::uint32_t> ReadBackBuffer()
+{
+    IDirect3DDevice9* dev = GWGL::GetDeviceHolder().Device();
+    IDirect3DSurface9* bb = nullptr;
+    IDirect3DSurface9* sys = nullptr;
+    std::vector<std::uint32_t> out;
+    EXPECT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+    if (!bb)
+        return out;
+    D3DSURFACE_DESC d;
+    bb->GetDesc(&d);
+    EXPECT_EQ(dev->CreateOffscreenPlainSurface(d.Width, d.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr),
+              D3D_OK);
+    if (sys && dev->GetRenderTargetData(bb, sys) == D3D_OK) {
+        D3DLOCKED_RECT lr;
+        if (sys->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            for (UINT y = 0; y < d.Height; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch);
+                out.insert(out.end(), row, row + d.Width);
+            }
+            sys->UnlockRect();
+        }
+    }
+    if (sys)
+        sys->Release();
+    bb->Release();
+    return out;
+}

@@ -1,0 +1,149 @@
+// Direct-access drawing objects, their streaming buffers and the
+// "DAGouraud" render method.
+#include "engine/render/prim/directaccess.h"
+
+#include "engine/platform/sys/print.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/prim/framematrices.h"
+#include "engine/platform/math/vecmath.h"
+
+#include <memory>
+#include <vector>
+
+namespace GWLAB {
+
+namespace {
+
+std::vector<std::unique_ptr<SGRDA_Obj>> g_objects;
+VertexBuffer* g_streams[3] = {};
+
+// Copies n vertices of a stream into its shared buffer, replacing the
+// buffer by one of exactly the size needed when it is too small.
+VertexBuffer* SubmitStream(int stream, const void* data, std::int32_t bytes) {
+  BufferManager* manager = GetBufferManager();
+  VertexBuffer*& shared = g_streams[stream];
+  if (!manager || !data || bytes <= 0) return shared;
+  if (shared && shared->capacity >= bytes) {
+    shared->Update(data, bytes);
+    return shared;
+  }
+  if (shared) manager->ReleaseVertexBuffer(shared);
+  static const std::int32_t kStrides[3] = {16, 4, 16};
+  shared = manager->GetVertexBuffer({data, bytes, kStrides[stream], nullptr});
+  return shared;
+}
+
+class RMDAGouraud final : public RenderMethod {
+ public:
+  using RenderMethod::RenderMethod;
+  void Apply(GeoPrim& prim) override {
+    auto* p = dynamic_cast<GeoPrim_DAGouraud*>(&prim);
+    if (!p) return;
+    // A stream whose device buffer is missing (a refused creation, a lost
+    // device) is not drawn.
+    if (!p->positions || !p->colours || !p->positions->deviceBuffer || !p->colours->deviceBuffer) return;
+    MAT4_transposeTo(CurrentMatrices().worldViewProjection, p->matrixSlot[0]);
+    GWGL::SetVertexShaderConstants(0, p->matrixSlot[0], 4);
+    GWGL::BindStream(0, &p->positions->source);
+    GWGL::BindStream(1, &p->colours->source);
+    ApplyRenderStates(p->renderState);
+    UINT const n = static_cast<UINT>(p->vertexCount);
+    GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
+  }
+};
+
+RenderMethod* MakeDAGouraud(const char* name) { return new RMDAGouraud(name); }
+
+}  // namespace
+
+void RegisterPrimitiveRenderMethods() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterRenderMethodClass("DAGouraud", MakeDAGouraud);
+}
+
+void GeoPrim_DAGouraud::Render(std::int32_t countA, std::int32_t countB) {
+  vertexCount = countA;
+  secondCount = countB;
+  BindAndApply();
+}
+
+SGRDA_GourObj::SGRDA_GourObj(const float* p, const std::uint32_t* c) : positions(p), colours(c) {
+  kind = 1;
+  type = 2;
+  prim = &daPrim;
+  InitRenderStates(renderState);
+  renderState.primitiveType = D3DPT_TRIANGLELIST;
+  renderState.cullEnable = 0;
+  SetBlendPreset(renderState, 1);
+  renderState.alphaTestEnable = 1;
+  renderState.alphaRef = 1;
+  renderState.alphaFunc = D3DCMP_GREATER;
+  renderState.alphaBlendEnable = 1;
+  daPrim.renderState = renderState;
+}
+
+void SGRDA_GourObj::Submit(std::int32_t vertexCount) {
+  daPrim.renderState = renderState;
+  if (vertexCount <= 0) return;
+  daPrim.positions = SubmitStream(0, positions, vertexCount * 16);
+  daPrim.colours = SubmitStream(1, colours, vertexCount * 4);
+}
+
+SGRDA_GourObj* CreateGouraud(const float* positions, const std::uint32_t* colours) {
+  RegisterPrimitiveRenderMethods();
+  if (g_objects.size() >= kDirectAccessObjects) {
+    PRINT_printf(PRINT_GRAPHICS, "SGRDA: the table holds %d objects; no more until they are destroyed\n",
+                 kDirectAccessObjects);
+    return nullptr;
+  }
+  auto object = std::make_unique<SGRDA_GourObj>(positions, colours);
+  SGRDA_GourObj* raw = object.get();
+  g_objects.push_back(std::move(object));
+  return raw;
+}
+
+std::int32_t DirectAccessVertices(std::int32_t type, std::int32_t p) {
+  switch (type) {
+    case 1: return 2 * p;
+    case 2: return 3 * p;
+    case 3: return p + 2;
+    case 4: return 2 * p;
+    default: return p;
+  }
+}
+
+void SetPrimitiveKind(SGRDA_Obj* object, std::int32_t kind) {
+  if (!object) return;
+  static const std::int32_t kPrimitiveTypes[5] = {D3DPT_POINTLIST, D3DPT_LINELIST, D3DPT_TRIANGLELIST,
+                                                  D3DPT_TRIANGLESTRIP, -1};
+  object->type = kind >= 0 && kind <= 4 ? kind : 0;
+  object->renderState.primitiveType = kPrimitiveTypes[object->type];
+  object->fresh = true;
+  object->building = false;
+}
+
+void Draw(SGRDA_Obj* object, std::int32_t primitiveCount) {
+  if (!object) return;
+  std::int32_t const n = DirectAccessVertices(object->type, primitiveCount);
+  object->Submit(n);
+  if (object->building) return;
+  object->fresh = false;
+  SetWorldMatrix(object->world);
+  object->prim->Render(n, n);
+}
+
+void DestroyAllDirectAccess() {
+  if (BufferManager* manager = GetBufferManager())
+    for (VertexBuffer*& b : g_streams)
+      if (b) manager->ReleaseVertexBuffer(b);
+  for (VertexBuffer*& b : g_streams) b = nullptr;
+  g_objects.clear();
+}
+
+int DirectAccessObjectCount() { return static_cast<int>(g_objects.size()); }
+
+VertexBuffer* DirectAccessStream(int stream) { return stream >= 0 && stream < 3 ? g_streams[stream] : nullptr; }
+
+}  // namespace GWLAB

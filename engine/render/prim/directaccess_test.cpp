@@ -1,0 +1,171 @@
+// Direct-access objects on the Direct3D stand-in: primitive kinds, the
+// shared streaming buffers, the table's limit and a Gouraud triangle read
+// back before and after a lost device.
+#include "engine/render/prim/directaccess.h"
+
+#include "engine/render/geometry/testdevice.h"
+#include "engine/render/methods/shaderprograms.h"
+#include "engine/render/prim/framematrices.h"
+#include "platform/d3d9/d3d9test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace GWLAB;
+
+class DirectAccess : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    SetBufferManager(&manager);
+    GWGL::RegisterBuiltInShaderPrograms();
+    // Programs are made once the device exists, as after every reset.
+    GWGL::ReacquireAllVertex();
+    GWGL::ReacquireAllPixel();
+  }
+  void TearDown() override {
+    DestroyAllDirectAccess();
+    DestroyRenderMethods();
+    GWGL::ReleaseAllVertex();
+    GWGL::ReleaseAllPixel();
+    for (GWGL::ShaderProgram* q = GWGL::FirstShaderProgram(); q; q = q->next) q->vertexSaved = q->pixelSaved = 0;
+    manager.DestroyAll();
+    SetBufferManager(nullptr);
+    DeviceTest::TearDown();
+  }
+  BufferManager manager;
+};
+
+TEST_F(DirectAccess, KindsSetTheirPrimitiveTypeAndVertexCount) {
+  float positions[4 * 16] = {};
+  std::uint32_t colours[16] = {};
+  SGRDA_GourObj* o = CreateGouraud(positions, colours);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->type, 2);
+  EXPECT_EQ(o->renderState.primitiveType, D3DPT_TRIANGLELIST);
+  struct Case {
+    std::int32_t kind, type, primitiveType, verticesFor4;
+  } const cases[] = {
+      {0, 0, D3DPT_POINTLIST, 4},     {1, 1, D3DPT_LINELIST, 8}, {2, 2, D3DPT_TRIANGLELIST, 12},
+      {3, 3, D3DPT_TRIANGLESTRIP, 6}, {4, 4, -1, 8},             {7, 0, D3DPT_POINTLIST, 4},
+      {-2, 0, D3DPT_POINTLIST, 4},
+  };
+  for (const Case& c : cases) {
+    o->building = true;
+    o->fresh = false;
+    SetPrimitiveKind(o, c.kind);
+    EXPECT_EQ(o->type, c.type) << c.kind;
+    EXPECT_EQ(o->renderState.primitiveType, c.primitiveType) << c.kind;
+    EXPECT_TRUE(o->fresh);
+    EXPECT_FALSE(o->building);
+    EXPECT_EQ(DirectAccessVertices(o->type, 4), c.verticesFor4) << c.kind;
+  }
+}
+
+TEST_F(DirectAccess, StreamingBuffersGrowOnly) {
+  std::vector<float> positions(4 * 30, 0.0f);
+  std::vector<std::uint32_t> colours(30, 0xff00ff00u);
+  SGRDA_GourObj* o = CreateGouraud(positions.data(), colours.data());
+  ASSERT_NE(o, nullptr);
+  o->building = true;  // submitted, not drawn
+  SetPrimitiveKind(o, 0);
+  o->building = true;
+  Draw(o, 5);
+  VertexBuffer* first = DirectAccessStream(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->capacity, 5 * 16);
+  EXPECT_EQ(DirectAccessStream(1)->capacity, 5 * 4);
+  Draw(o, 3);
+  EXPECT_EQ(DirectAccessStream(0), first);
+  Draw(o, 9);
+  ASSERT_NE(DirectAccessStream(0), nullptr);
+  EXPECT_EQ(DirectAccessStream(0)->capacity, 9 * 16);
+  EXPECT_EQ(manager.VertexBuffers().size(), 2u);  // the old stream-0 buffer went back
+  DestroyAllDirectAccess();
+  EXPECT_TRUE(manager.VertexBuffers().empty());
+  EXPECT_EQ(DirectAccessObjectCount(), 0);
+}
+
+TEST_F(DirectAccess, TheTableHolds128Objects) {
+  float positions[16] = {};
+  std::uint32_t colours[4] = {};
+  for (int i = 0; i < 128; ++i) ASSERT_NE(CreateGouraud(positions, colours), nullptr) << i;
+  EXPECT_EQ(CreateGouraud(positions, colours), nullptr);
+  EXPECT_EQ(DirectAccessObjectCount(), 128);
+  DestroyAllDirectAccess();
+  EXPECT_NE(CreateGouraud(positions, colours), nullptr);
+}
+
+std::vector<std::uint32_t> DrawTriangle(SGRDA_GourObj* o) {
+  GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+  h.SetRenderState(D3DRS_ZENABLE, FALSE);
+  EXPECT_EQ(h.BeginScene(), D3D_OK);
+  h.Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+  Draw(o, 1);
+  h.EndScene();
+  return ReadBackBuffer();
+}
+
+// A triangle covering the target's lower-left half in clip space, drawn
+// with the view-projection of a frame; its pixel colours are the
+// barycentric mix at Direct3D's pixel centres. After a lost device the
+// buffers, declarations and programs are back and draw the same pixels.
+TEST_F(DirectAccess, GouraudTriangleBeforeAndAfterALostDevice) {
+  // World halves x and y; the view-projection doubles them back.
+  float const positions[12] = {-0.5f, -0.5f, 0.5f, 1, 1.5f, -0.5f, 0.5f, 1, -0.5f, 1.5f, 0.5f, 1};
+  std::uint32_t const colours[3] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu};
+  float const view[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  SetViewProjection(view, identity);
+  SGRDA_GourObj* o = CreateGouraud(positions, colours);
+  ASSERT_NE(o, nullptr);
+  o->renderState.alphaTestEnable = 0;
+  o->renderState.alphaBlendEnable = 0;
+  std::vector<std::uint32_t> before = DrawTriangle(o);
+  ASSERT_EQ(before.size(), 256u);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      double cx = 2.0 * x / 16 - 1, cy = 1 - 2.0 * y / 16;
+      double wb = (cx + 1) / 4, wc = (cy + 1) / 4, wa = 1 - wb - wc;
+      std::uint32_t px = before[static_cast<std::size_t>(y * 16 + x)];
+      const int got[3] = {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
+      const double want[3] = {255 * wa, 255 * wb, 255 * wc};
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2.0) << x << "," << y << " channel " << c;
+    }
+
+  // The lost-device protocol: owners let go, the device is reset, owners
+  // restore.
+  GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+  manager.OnDeviceLost();
+  // The device lets go of the streams it still has bound.
+  for (UINT stream = 0; stream < 2; ++stream) h.SetStreamSource(stream, nullptr, 0, 0);
+  GWGL::ResetStreamCache();
+  GWGL::ReleaseAllVertex();
+  GWGL::ReleaseAllPixel();
+  D3D9TestSetDeviceLost(true);
+  EXPECT_NE(h.TestCooperativeLevel(), D3D_OK);
+  D3D9TestSetDeviceLost(false);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 16;
+  pp.BackBufferHeight = 16;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.Windowed = TRUE;
+  ASSERT_EQ(h.Reset(&pp), D3D_OK);
+  manager.OnDeviceReset();
+  GWGL::ReacquireAllVertex();
+  GWGL::ReacquireAllPixel();
+  GWGL::ResetStateCache();
+  GWGL::ShaderProgram* program = GWGL::FindShaderProgram("DAGouraud");
+  ASSERT_NE(program, nullptr);
+  EXPECT_NE(program->vertexDeclaration, nullptr);
+  EXPECT_NE(program->CurrentVertexShader(), nullptr);
+  EXPECT_EQ(DrawTriangle(o), before);
+  SetViewProjection(identity, identity);
+}
+
+}  // namespace
