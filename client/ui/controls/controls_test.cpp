@@ -4,6 +4,7 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -35,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        delete CImeManager::Published();
         DeletePaneSingletons();
         folder.reset();
     }
