@@ -4,6 +4,7 @@
 #include "client/core/app/services.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/iconctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/fontstyle.h"
 #include "client/ui/controls/imgctrl.h"
@@ -134,6 +135,7 @@ CCtrlFactory::CCtrlFactory()
     Register(u"edt", {}, {}, &MakeCtrl<CEditCtrl>);
     Register(u"str", {}, {}, &MakeCtrl<CStarCtrl>);
     Register(u"num", {}, {}, &MakeCtrl<CNumFontCtrl>);
+    Register(u"ico", {}, {}, &MakeCtrl<CIconCtrl>);
 }
 
 CCtrlFactory::~CCtrlFactory() = default;
