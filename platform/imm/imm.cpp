@@ -34,8 +34,10 @@ struct SState {
 
 SState& State()
 {
-    static SState s;
-    return s;
+    // Never destroyed: the client's input-method manager lets go of its
+    // contexts from its own exit handler, which may run after ours.
+    static SState* s = new SState();
+    return *s;
 }
 
 SContext* FindLocked(SState& s, HIMC id)
@@ -299,9 +301,11 @@ void ImeEnableTextInput(bool on)
     }
     if (!SdlVideo())
         return;
-    if (on)
+    // Starting again while running resets the window's input context,
+    // which drops keys already under way.
+    if (on && !SDL_IsTextInputActive())
         SDL_StartTextInput();
-    else
+    else if (!on && SDL_IsTextInputActive())
         SDL_StopTextInput();
 }
 
