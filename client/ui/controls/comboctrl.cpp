@@ -2,6 +2,7 @@
 #include "client/ui/controls/comboctrl.h"
 
 #include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/sbctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/stylefont.h"
 
@@ -70,6 +71,21 @@ int CComboCtrl::OnRButtonUp(SInputEvent& e)
     int result = CBtnCtrl::OnRButtonUp(e);
     AfterRelease(e);
     return result;
+}
+
+int CComboCtrl::OnMouseWheel(SInputEvent& e)
+{
+    // A notch steps an open list's scroll bar as its arrow buttons do:
+    // down (button 1) for a negative delta, up (button 0) otherwise.
+    CListCtrl* lists[] = {FindChildList(this, true), FindMainList(this, true)};
+    CPaneMan* pm = CPaneMan::Published();
+    for (CListCtrl* list : lists) {
+        CPane* sb = list ? static_cast<CPane*>(list->ScrollBar()) : nullptr;
+        CPane* button = sb ? sb->GetChildByIndex(e.wheelNotches < 0 ? 1 : 0) : nullptr;
+        if (pm && button && button->GetPaneID())
+            pm->RouteNotify(button->GetPaneID(), NK_BTN_CLICKED, nullptr, 0);
+    }
+    return CPane::OnMouseWheel(e);
 }
 
 int CComboCtrl::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

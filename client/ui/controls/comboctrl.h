@@ -25,6 +25,7 @@ public:
     PANERECT GetRect() override;
     int OnLButtonUp(SInputEvent& e) override;
     int OnRButtonUp(SInputEvent& e) override;
+    int OnMouseWheel(SInputEvent& e) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMenuCommand(CPaneID* id, std::intptr_t param) override;

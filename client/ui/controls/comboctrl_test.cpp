@@ -2,6 +2,7 @@
 // rows, the notifications and closing.
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/controls_test_support.h"
+#include "client/ui/controls/sbctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 
@@ -246,6 +247,19 @@ TEST_F(DropTest, ComboLayoutsReadTheRolldownHeight)
     ASSERT_NE(FindMainList(combo, true), nullptr);
     PANERECT r = FindMainList(combo, true)->GetRect();
     EXPECT_LE(r.bottom - r.top, 40);
+    // The wheel steps the list's scroll bar, down for a negative delta.
+    CListCtrl* list = FindMainList(combo, true);
+    ASSERT_NE(list->ScrollBar(), nullptr);
+    struct Step {
+        int notches, top;
+    } steps[] = {{-1, 1}, {-1, 2}, {1, 1}, {1, 0}, {1, 0}};
+    for (Step const& s : steps) {
+        SInputEvent e;
+        e.type = IE_MOUSEWHEEL;
+        e.wheelNotches = s.notches;
+        combo->OnMouseWheel(e);
+        EXPECT_EQ(list->ScrollBar()->GetPosition(), s.top) << s.notches;
+    }
 }
 
 } // namespace
