@@ -1,11 +1,15 @@
 #include "platform/window/input.h"
 
 #include "platform/base/utf.h"
+#include "platform/imm/imm.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -26,6 +30,18 @@ WPARAM MouseFlags()
     if (mod & KMOD_SHIFT) f |= MK_SHIFT;
     if (mod & KMOD_CTRL) f |= MK_CONTROL;
     return f;
+}
+
+// Bytes of the first n code points of a UTF-8 text.
+size_t Utf8Prefix(char const* text, int n)
+{
+    size_t i = 0;
+    for (int k = 0; k < n && text[i]; ++k) {
+        ++i;
+        while (text[i] && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return i;
 }
 
 LPARAM ClientPoint(Uint32 windowId, int x, int y)
@@ -150,9 +166,20 @@ int TranslateInputEvent(void const* event, SInputMessage* out, int max)
         break;
     }
     case SDL_TEXTINPUT:
-        for (char16_t c : platform::Utf8ToUtf16(e.text.text))
-            put(WM_CHAR, c, 1);
+        // Printable ASCII comes as characters; every other commit as an
+        // input-method result, as the edit expects of those scripts.
+        for (auto const& m : platform::ImeFromCommit(platform::Utf8ToUtf16(e.text.text)))
+            put(m.message, m.wParam, m.lParam);
         break;
+    case SDL_TEXTEDITING: {
+        // SDL counts the cursor in code points; the edit in UTF-16 units.
+        std::u16string text = platform::Utf8ToUtf16(e.edit.text);
+        std::u16string head = platform::Utf8ToUtf16(
+            std::string(e.edit.text, std::min(std::strlen(e.edit.text), Utf8Prefix(e.edit.text, e.edit.start))));
+        for (auto const& m : platform::ImeFromEditing(text, static_cast<int>(head.size())))
+            put(m.message, m.wParam, m.lParam);
+        break;
+    }
     default:
         break;
     }

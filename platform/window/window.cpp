@@ -164,6 +164,7 @@ void PumpSdlLocked()
         case SDL_MOUSEWHEEL: id = e.wheel.windowID; break;
         case SDL_KEYDOWN: case SDL_KEYUP: id = e.key.windowID; break;
         case SDL_TEXTINPUT: id = e.text.windowID; break;
+        case SDL_TEXTEDITING: id = e.edit.windowID; break;
         default: continue;
         }
         auto it = g_bySdlId.find(id);

@@ -3,6 +3,7 @@
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/static/loadworkers.h"
+#include "client/data/static/keyindex.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textpool.h"
@@ -785,6 +786,8 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
         }
     });
     m_displayNameIndex.AdoptLinked(layout, pairs.data(), count);
+    // The auto-complete field searches the same names by their beginnings.
+    FillKeyDataIndex(*this, CKeyDataIndex::Instance());
 }
 
 void COBPermanentData::BuildSearchKeys() const

@@ -1,5 +1,6 @@
 // The static data read from real pack files: the sample region folder and
 // the same table stored in each text encoding the packs may hold.
+#include "client/core/app/keydata.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
 #include "client/data/static/staticdata_test.h"
@@ -7,6 +8,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/packbuild/packwriter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +126,17 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     ASSERT_GT(s->SearchPlayersByName(u"김민준", found), 0);
     EXPECT_EQ(W(s->GetPlayerDisplayName(found[0])), u"김민준");
     EXPECT_NE(s->m_displayNameIndex.Lookup(ZXStringW(u"김민준")), nullptr);
+    // The auto-complete field's index holds the same names by their
+    // beginnings, with the full name beside each player.
+    SKeyData tree;
+    CopyKeyIndex(CKeyDataIndex::Instance(), u"김민", tree);
+    std::vector<std::int32_t> byPrefix;
+    ASSERT_TRUE(tree.Lookup(u"김민", byPrefix));
+    EXPECT_NE(std::find(byPrefix.begin(), byPrefix.end(), found[0]), byPrefix.end());
+    std::u16string display, full;
+    ASSERT_TRUE(CKeyDataIndex::Instance().Names(found[0], display, full));
+    EXPECT_EQ(display, u"김민준");
+    EXPECT_EQ(full, W(s->GetPlayerFullName(found[0])));
     EXPECT_EQ(s->IsLegendaryPlayer(9001), 1);
     EXPECT_EQ(W(s->GetLegendaryText(9001)), u"Shooting +3\nPassing +2");
     EXPECT_EQ(s->IsWorldElevenPlayer(9002), 1);

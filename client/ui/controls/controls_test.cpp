@@ -4,6 +4,8 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/imemanager.h"
+#include "client/ui/controls/iconctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -35,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        delete CImeManager::Published();
         DeletePaneSingletons();
         folder.reset();
     }
@@ -285,3 +288,43 @@ TEST_F(ControlTest, LayoutCoordinatesAreHeldToASaneRange)
         EXPECT_EQ(p->GetChildByIndex(0)->GetRect(), c.child) << c.name;
     }
 }
+
+namespace {
+
+TEST_F(ControlTest, IconControlPlacesIconsAndTextAsOneAlignedBlock)
+{
+    ZRef<CPane> host = new CPane();
+    ASSERT_TRUE(host->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+    struct Case {
+        char const* name;
+        char16_t const* align;
+        char16_t const* left;
+        char16_t const* right;
+        int total;  // without the text
+        int textX;  // without the text's own width
+    } cases[] = {
+        // a.tga is 8 wide, b.tga 6; two gaps of 3 always count.
+        {"left, no icons", u"l", u"", u"", 6, 0},
+        {"left, left icon", u"l", u"t\\a.tga", u"", 14, 11},
+        {"centre, both icons", u"c", u"t\\a.tga", u"t\\b.tga", 20, (100 - 20) / 2 + 11},
+        {"right, right icon", u"r", u"", u"t\\b.tga", 12, 100 - 12},
+    };
+    for (Case const& c : cases) {
+        CIconCtrl* ico = new CIconCtrl();
+        CMarkup m(std::u16string(u"<ico visible='1' width='100' height='20' align='") + c.align + u"'/>");
+        ASSERT_TRUE(m.FindElem());
+        ASSERT_EQ(ico->LoadFromXml(m, host.get()), 1) << c.name;
+        ico->m_leftIcon = c.left;
+        ico->m_rightIcon = c.right;
+        ico->SetText(u"");
+        EXPECT_EQ(ico->m_totalWidth, c.total) << c.name;
+        EXPECT_EQ(ico->m_textX, c.textX) << c.name;
+        ico->Close();
+    }
+    CMarkup tag(u"<ico visible='1' width='10' height='10'/>");
+    ASSERT_TRUE(tag.FindElem());
+    ZRef<CCtrl> made = CCtrlFactory::GetInstance()->Create(tag);
+    EXPECT_NE(dynamic_cast<CIconCtrl*>(made.get()), nullptr);
+}
+
+} // namespace

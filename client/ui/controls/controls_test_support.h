@@ -2,6 +2,8 @@
 // Shared by the control tests: image entries for test packs and reading a
 // canvas's pixels back.
 #include "client/ui/graphics/canvas.h"
+#include "client/ui/panes/paneman.h"
+#include "platform/imm/imm.h"
 
 #include <cstdint>
 #include <cstring>
@@ -50,4 +52,13 @@ inline std::uint32_t AlphaAt(COBGraphCanvas* c, int x, int y)
     std::memcpy(&v, px + (y % c->GetTileHeight()) * pitch + (x % c->GetTileWidth()) * kindBytes, kindBytes);
     tile->Unlock(nullptr);
     return kindBytes == 4 ? v >> 24 : (v >> 12) & 15;
+}
+
+// Types through the window's input path: printable ASCII as WM_CHAR, every
+// other character as an input-method commit, as SDL's text input gives them.
+inline void TypeThroughInput(CPaneMan* pm, std::u16string const& text)
+{
+    for (char16_t c : text)
+        for (auto const& m : platform::ImeFromCommit(std::u16string(1, c)))
+            pm->OnWindowMessage(m.message, m.wParam, m.lParam);
 }

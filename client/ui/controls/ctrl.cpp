@@ -4,6 +4,8 @@
 #include "client/core/app/services.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/iconctrl.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/fontstyle.h"
 #include "client/ui/controls/imgctrl.h"
@@ -134,6 +136,8 @@ CCtrlFactory::CCtrlFactory()
     Register(u"edt", {}, {}, &MakeCtrl<CEditCtrl>);
     Register(u"str", {}, {}, &MakeCtrl<CStarCtrl>);
     Register(u"num", {}, {}, &MakeCtrl<CNumFontCtrl>);
+    Register(u"ico", {}, {}, &MakeCtrl<CIconCtrl>);
+    Register(u"cmb", {}, {}, &MakeCtrl<CComboCtrl>);
 }
 
 CCtrlFactory::~CCtrlFactory() = default;

@@ -1,6 +1,7 @@
 // The edit control: text and limits, caret and scrolling, drawing, keys,
 // mouse, focus and the clipboard.
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/imemanager.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
@@ -87,6 +88,8 @@ void CEditCaret::Place(int x, int y, int width, bool imeOpen)
 {
     if (!m_layer)
         return;
+    m_x = x;
+    m_y = y;
     SetVecLocal(m_layer->GetPosVec(), x, y);
     SetVecLocal(m_layer->GetSizeVec(), std::max(width, 1), std::max(m_height, 1));
     COBGraphVector* alpha = m_layer->GetAlphaVec();
@@ -111,7 +114,23 @@ void CEditCaret::Hide()
 
 CEditCtrl::CEditCtrl() = default;
 
-CEditCtrl::~CEditCtrl() = default;
+CEditCtrl::~CEditCtrl()
+{
+    CImeManager* ime = CImeManager::Published();
+    if (ime && ime->Edit() == this)
+        ime->Detach();
+}
+
+namespace {
+
+// The manager, when it serves this edit.
+CImeManager* ServingIme(CEditCtrl const* edit)
+{
+    CImeManager* ime = CImeManager::Published();
+    return ime && ime->Edit() == edit ? ime : nullptr;
+}
+
+} // namespace
 
 bool CEditCtrl::HasSelection() const
 {
@@ -264,11 +283,11 @@ int CEditCtrl::InsertText(std::u16string_view text, int composing, int cursor)
     if (composing) {
         std::u16string probe = left + add.substr(0, CharNextIndex(add, 0)) + right;
         if (Overflows(probe)) {
-            // The input method's own composition ends with it once the
-            // input-method manager serves the edit.
             add.clear();
             cursor = 0;
             composing = 0;
+            if (CImeManager* ime = ServingIme(this))
+                ime->CancelComposition();
         }
     } else if (Overflows(left + add + right)) {
         // The longest whole-character prefix that still fits: a longer
@@ -326,25 +345,12 @@ void CEditCtrl::OnImeOpenChanged(int open)
     UpdateCaret(-1, 0);
 }
 
-int CEditCtrl::OnImeMessage(UINT message, WPARAM wParam, LPARAM)
+int CEditCtrl::OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_CHAR || !HasFocus() || !IsInputActive())
-        return 0;
-    char16_t c = static_cast<char16_t>(wParam & 0xFFFF);
-    if (IsHigh(c)) {
-        m_pendingHigh = c;
-        return 1;
-    }
-    std::u16string s;
-    if (IsLow(c) && m_pendingHigh)
-        s += m_pendingHigh;
-    m_pendingHigh = 0;
-    // Control characters are the keys' business (Backspace, Enter, Ctrl+V).
-    if (c < 0x20 || c == 0x7F)
-        return 0;
-    s += c;
-    CommitText(s);
-    return 1;
+    CImeManager* ime = CImeManager::GetInstance();
+    if (HasFocus() && IsInputActive() && !ime->IsAttached())
+        ime->Attach(this);
+    return ime->OnMessage(message, lParam, wParam);
 }
 
 int CEditCtrl::OnCustomMessage(UINT, WPARAM, LPARAM)
@@ -412,7 +418,12 @@ void CEditCtrl::SetTextColor(std::uint32_t argb)
 
 void CEditCtrl::KeepComposition()
 {
+    if (m_compLen == 0)
+        return;
     m_compLen = 0;
+    // The text stays; the input method must not go on composing over it.
+    if (CImeManager* ime = ServingIme(this))
+        ime->CancelComposition();
 }
 
 void CEditCtrl::Copy()
@@ -781,6 +792,8 @@ int CEditCtrl::OnChildSetFocus(CPaneID* id, std::intptr_t)
     UpdateCaret(-1, 0);
     SelectAll();
     Redraw();
+    if (IsInputActive())
+        CImeManager::GetInstance()->Attach(this);
     return 0;
 }
 
@@ -789,9 +802,10 @@ int CEditCtrl::OnChildKillFocus(CPaneID* id, std::intptr_t)
     if (id)
         return 0;
     m_anchor = m_caret;
-    m_pendingHigh = 0;
     Redraw();
     m_caretBar.Hide();
+    if (CImeManager* ime = ServingIme(this))
+        ime->Detach();
     return 0;
 }
 
@@ -806,6 +820,13 @@ int CEditCtrl::OnChildShown(CPaneID* id, std::intptr_t)
 {
     if (!id)
         ApplyReadOnly(m_readOnlyWanted || !IsInputActive());
+    return 0;
+}
+
+int CEditCtrl::OnChildMoved(CPaneID* id, std::intptr_t)
+{
+    if (CImeManager* ime = id ? nullptr : ServingIme(this))
+        ime->OnEditMoved();
     return 0;
 }
 

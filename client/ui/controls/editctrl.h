@@ -31,6 +31,9 @@ public:
     void Place(int x, int y, int width, bool imeOpen);
     void Hide();
     bool IsShown() const { return m_shown; }
+    // Where the bar was last placed on the edit.
+    int X() const { return m_x; }
+    int Y() const { return m_y; }
     IOBPaneLayer* Layer() const { return m_layer.get(); }
 
     std::int32_t m_height = 0;
@@ -38,6 +41,7 @@ public:
 private:
     ZRef<IOBPaneLayer> m_layer;
     bool m_shown = false;
+    int m_x = 0, m_y = 0;
 };
 
 class CEditCtrl : public CCtrl {
@@ -61,8 +65,8 @@ public:
     virtual void CommitText(std::u16string_view text);
     virtual void SetComposition(std::u16string_view text);
     virtual void OnImeOpenChanged(int open);
-    // Until the input-method manager exists the edit commits the printable
-    // characters of WM_CHAR itself.
+    // The window's characters and input-method messages, for the
+    // input-method manager (attached first when the edit takes input).
     virtual int OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual int OnCustomMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // A further limit of subclasses; the edit itself rejects nothing here.
@@ -76,6 +80,7 @@ public:
     int OnChildKillFocus(CPaneID* id, std::intptr_t param) override;
     int OnChildEnabled(CPaneID* id, std::intptr_t param) override;
     int OnChildShown(CPaneID* id, std::intptr_t param) override;
+    int OnChildMoved(CPaneID* id, std::intptr_t param) override;
     void SetActive(int active) override;
 
     std::u16string GetText() const { return m_text; }
@@ -110,6 +115,7 @@ public:
     bool IsPassword() const { return m_password != 0; }
     bool IsReadOnly() const { return m_readOnly != 0; }
     bool IsNumberMode() const { return m_numberMode != 0; }
+    bool IsHalfWidth() const { return m_halfWidth != 0; }
     bool HasSelection() const;
     // The selection [from, to), held inside the text.
     void GetSel(int& from, int& to) const;
@@ -164,8 +170,6 @@ protected:
 private:
     std::int32_t m_readOnlyWanted = 0;
     std::int32_t m_imeOpen = 0;
-    // A high surrogate from WM_CHAR waiting for its low half.
-    char16_t m_pendingHigh = 0;
 };
 
 // The chat line: refuses an insertion that would make the line wider than

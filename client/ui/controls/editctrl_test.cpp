@@ -1,7 +1,9 @@
 // The edit control: limits in system code-page bytes, typing, selection and
 // the clipboard, number mode, scrolling, keys, focus and the chat line.
 #include "client/core/app/clientapp.h"
+#include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/imemanager.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/text_test_support.h"
@@ -57,6 +59,8 @@ protected:
     {
         platform::SetAnsiCodePage(949);
         host = nullptr;
+        delete CImeManager::Published();
+        platform::ImeResetForTesting();
         DeletePaneSingletons();
         region.reset();
     }
@@ -69,11 +73,7 @@ protected:
         EXPECT_EQ(e->LoadFromXml(m, host.get()), 1);
         return e;
     }
-    void Type(std::u16string const& s)
-    {
-        for (char16_t c : s)
-            pm->OnWindowMessage(WM_CHAR, c, 0);
-    }
+    void Type(std::u16string const& s) { TypeThroughInput(pm, s); }
     int Key(int vk, std::set<int> mods = {})
     {
         held = mods;

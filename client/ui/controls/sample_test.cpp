@@ -3,6 +3,8 @@
 // layout's coordinates.
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
+#include "client/ui/controls/controls_test_support.h"
+#include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/editctrl.h"
@@ -278,8 +280,7 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
         pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 30));
         EXPECT_EQ(pm->GetFocus(), name);
-        for (char16_t c : std::u16string(u"Kim 감독"))
-            pm->OnWindowMessage(WM_CHAR, c, 0);
+        TypeThroughInput(pm, u"Kim 감독");
         EXPECT_EQ(name->GetText(), u"Kim 감독");
         static std::vector<int> s_rows;
         static std::vector<std::u16string> s_items;
@@ -325,6 +326,7 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
             }
             box->Close();
         }
+        delete CImeManager::Published();
         delete CPaneMan::Published();
         CFontWrapMan::GetInstance()->Sweep(1);
         delete CTimerMan::Published();
