@@ -129,7 +129,6 @@ public:
     // Holds the Chinese input method in half-width mode while the edit is
     // served.
     void SetHalfWidth(int on) { m_halfWidth = on; }
-    int IsHalfWidth() const { return m_halfWidth; }
 
 protected:
     int Width() const { return m_rect.right - m_rect.left; }
