@@ -2,6 +2,7 @@
 // its wire form; the free data record's wire form.
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/instantteam.h"
 
 #include "client/core/framework/zexception.h"
 #include "client/data/rules/auctionprice.h"
@@ -127,6 +128,36 @@ TEST(FreeDataRecord, WireForm)
     EXPECT_THROW(k.Read(c), ZException);
     EXPECT_EQ(k.id, 5);
     EXPECT_EQ(k.m_nArg1, 6);
+}
+
+// A player has an offline bonus for a squad only when he is in its player
+// map and a bonus runs for him.
+TEST(OfflineBonus, PlayerInTheSquadWithARunningBonus)
+{
+    SWorld w;
+    // The bonus runs for 7001 and 7002; the squad holds 7001 and 7003.
+    w.store->m_players.GetOrAdd(7002);
+    w.store->m_players.GetOrAdd(7003);
+    SYSTEMTIME today {};
+    GetLocalTime(&today);
+    ZXStringW def;
+    def.Format(u"1|%04d%02d%02d|0|7001|7002~", today.wYear, today.wMonth, today.wDay);
+    ASSERT_TRUE(w.offline.InitDynamicInfo(def));
+    ASSERT_NE(w.offline.GetTrainingBonus(7002), 0);
+    INSTANTTEAM team;
+    for (std::uint32_t id : {7001u, 7003u}) {
+        INSTANTPLAYER p;
+        p.PlayerId = id;
+        team.Players.SetAt(static_cast<std::int32_t>(id), new ZRefCountedDummy<INSTANTPLAYER>(p));
+    }
+    struct Case {
+        std::int32_t player;
+        bool in;
+    } const cases[] = {{7001, true}, {7003, false}, {7002, false}};
+    for (Case const& c : cases)
+        EXPECT_EQ(w.offline.IsPlayerInBonus(team, c.player), c.in) << c.player;
+    INSTANTTEAM empty;
+    EXPECT_FALSE(w.offline.IsPlayerInBonus(empty, 7001));
 }
 
 TEST(InstantPlayer, PointCost)

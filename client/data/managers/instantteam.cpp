@@ -1,4 +1,5 @@
 #include "client/data/managers/instantteam.h"
+#include "client/data/static/offlineresults.h"
 
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -46,6 +47,11 @@ void INSTANTTEAM::ResetCards()
 const ZList<SCard>* INSTANTTEAM::FindCards(std::int32_t key) const { return Cards.Lookup(key); }
 
 void INSTANTTEAM::SetCards(const ZList<SCard>& cards, std::int32_t key) { Cards.GetOrAdd(key) = cards; }
+
+bool COfflineGameResultMgr::IsPlayerInBonus(const INSTANTTEAM& team, std::int32_t playerId)
+{
+    return team.GetPlayer(static_cast<std::uint32_t>(playerId)) != nullptr && GetTrainingBonus(playerId) != 0;
+}
 
 INSTANTPLAYER* INSTANTTEAM::GetPlayer(std::uint32_t id) const
 {

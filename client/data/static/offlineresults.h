@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <functional>
+
+class INSTANTTEAM;
 #include <string>
 
 class COBPermanentData;
@@ -74,6 +76,10 @@ public:
 
     // The bonus of the player's first running index, 0 when none.
     std::int16_t GetTrainingBonus(std::int32_t playerId);
+    // The player is in the squad's player map and has a running bonus.
+    // Defined with the squad class (client/data/managers), which builds on
+    // this module.
+    bool IsPlayerInBonus(const INSTANTTEAM& team, std::int32_t playerId);
     // The rollover texts of the player's running bonuses (variant 1 or 2).
     ZXStringW GetRolloverText(std::int32_t playerId, int variant);
 
