@@ -1,6 +1,6 @@
 // Decoding speed of the GW layer-3 decoder on 60 s of 44.1 kHz stereo at
 // 128 kbit/s (lame, joint stereo, no bit reservoir, repacked into GW
-// chunks) to floats, against `mpg123 -q -e f32 -s` on the original MP3
+// chunks) to floats, against `mpg123 -q -e f32 -s` on the MP3 it was repacked from
 // writing to /dev/null (processor time, less that of a one-frame file for
 // the process start).
 #include <benchmark/benchmark.h>

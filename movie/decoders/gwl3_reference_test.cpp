@@ -1,7 +1,7 @@
 // GW layer-3 against real decoders: sources from sox, encoded by lame
 // without bit reservoir, repacked into GW frames by the project's tool,
 // checked field by field by a second script, decoded by us and compared
-// with mpg123's and ffmpeg's float output of the original files.
+// with mpg123's and ffmpeg's float output of the MP3 files they came from.
 #include <gtest/gtest.h>
 
 #include <algorithm>

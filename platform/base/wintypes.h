@@ -1,8 +1,9 @@
 #pragma once
 // The fixed-size integer names, handles, records and result codes that the
-// rest of the system is written against. Sizes are those of the 32-bit
-// original where bytes cross a boundary (DWORD, LONG are 32-bit); pointers
-// and handles are native.
+// rest of the system is written against. Where bytes cross a boundary
+// (files, packets, shared records) sizes are the 32-bit ones those bytes
+// were laid out with (DWORD, LONG are 32-bit); pointers and handles are
+// native.
 #include <cstdint>
 
 using BYTE = std::uint8_t;

@@ -1,7 +1,8 @@
 #pragma once
 // Windows Sockets start-up and clean-up. POSIX sockets need neither; the
-// pair keeps its counting and results so callers read as they do on the
-// original platform: every start-up that succeeds wants one clean-up.
+// pair keeps its counting and results so that callers written against
+// Windows Sockets work unchanged: every start-up that succeeds wants one
+// clean-up.
 #include "platform/base/wintypes.h"
 #include "platform/net/wsaerrors.h"
 

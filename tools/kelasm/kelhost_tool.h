@@ -17,7 +17,7 @@ struct Buffer {
 
 // Reads a file whole; false with a message on stderr.
 bool Read(const std::string& path, Buffer* out);
-// Copies a buffer (for a link that must leave the original untouched).
+// Copies a buffer (for a trial link that must leave the loaded file untouched).
 void Copy(const Buffer& from, Buffer* to);
 
 // Starts the runtime with the printing host; StopRuntime shuts it down.
