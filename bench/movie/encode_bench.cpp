@@ -11,6 +11,8 @@
 // process start and set-up).
 #include <benchmark/benchmark.h>
 
+#include "bench/run_then.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -154,11 +156,5 @@ void CompareWithLibvpx()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CompareWithLibvpx();
-    return 0;
+    return bench::RunBenchmarksThen(argc, argv, [] { CompareWithLibvpx(); });
 }

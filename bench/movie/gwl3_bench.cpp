@@ -5,6 +5,8 @@
 // the process start).
 #include <benchmark/benchmark.h>
 
+#include "bench/run_then.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -142,11 +144,5 @@ void CompareWithMpg123()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CompareWithMpg123();
-    return 0;
+    return bench::RunBenchmarksThen(argc, argv, [] { CompareWithMpg123(); });
 }

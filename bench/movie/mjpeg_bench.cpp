@@ -4,6 +4,8 @@
 // 8 x 8 image for the process start).
 #include <benchmark/benchmark.h>
 
+#include "bench/run_then.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -143,12 +145,5 @@ void CompareWithDjpeg()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CompareWithDjpeg();
-    std::filesystem::remove_all(Dir());
-    return 0;
+    return bench::RunBenchmarksThen(argc, argv, [] { CompareWithDjpeg(); std::filesystem::remove_all(Dir()); });
 }

@@ -8,6 +8,8 @@
 // (less that of a one-frame file, for the process start).
 #include <benchmark/benchmark.h>
 
+#include "bench/run_then.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -104,11 +106,5 @@ void CompareWithFfmpeg()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CompareWithFfmpeg();
-    return 0;
+    return bench::RunBenchmarksThen(argc, argv, [] { CompareWithFfmpeg(); });
 }

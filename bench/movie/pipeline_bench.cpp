@@ -8,6 +8,8 @@
 // alternates the runs and keeps the fastest of each.
 #include <benchmark/benchmark.h>
 
+#include "bench/run_then.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -181,12 +183,5 @@ void Compare(int which)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Compare(0);
-    Compare(1);
-    return 0;
+    return bench::RunBenchmarksThen(argc, argv, [] { Compare(0); Compare(1); });
 }

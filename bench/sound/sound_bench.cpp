@@ -5,6 +5,8 @@
 // an effect started between two device buffers sounds in the next one.
 #include <benchmark/benchmark.h>
 
+#include "bench/run_then.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -166,12 +168,5 @@ void Compare()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Compare();
-    fs::remove_all(Dir());
-    return 0;
+    return bench::RunBenchmarksThen(argc, argv, [] { Compare(); fs::remove_all(Dir()); });
 }

@@ -21,24 +21,9 @@ namespace {
 // Korean, CJK, a symbol outside the basic plane: no code page holds all.
 constexpr char16_t kText[] = u"감독 Kim 中文 \U0001F600";
 
-class ClipboardX : public ::testing::Test {
+class ClipboardX : public XvfbTest {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("ob2_clipboard_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        display = StartXvfb(xvfb);
-    }
-    void TearDown() override
-    {
-        for (pid_t* p : {&helper, &xclip})
-            if (*p > 0) {
-                kill(*p, SIGKILL);
-                waitpid(*p, nullptr, 0);
-            }
-        StopProcess(xvfb);
-        fs::remove_all(dir);
-    }
+    ClipboardX() : XvfbTest("ob2_clipboard_") {}
     bool HaveTools() const { return !display.empty() && access("/usr/bin/xclip", X_OK) == 0; }
     pid_t Helper(std::string const& mode, std::string const& out)
     {
@@ -47,18 +32,8 @@ protected:
     }
     bool WaitForText(std::string const& file, std::string const& text, std::chrono::seconds limit)
     {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (ReadTextFile(file).find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+        return WaitForFileText(file, text, limit);
     }
-
-    fs::path dir;
-    std::string display;
-    pid_t xvfb = 0, helper = 0, xclip = 0;
 };
 
 } // namespace

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -116,3 +119,45 @@ inline int WaitForProcess(pid_t& pid, std::chrono::milliseconds limit)
     pid = 0;
     return status;
 }
+
+// Waits until the file holds the text; false after the limit.
+inline bool WaitForFileText(std::string const& path, std::string const& text, std::chrono::milliseconds limit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (ReadTextFile(path).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A fixture with a private display and a scratch folder; the helper and
+// xclip processes a test starts are killed at its end.
+class XvfbTest : public ::testing::Test {
+protected:
+    explicit XvfbTest(std::string folderPrefix) : m_prefix(std::move(folderPrefix)) {}
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / (m_prefix + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        display = StartXvfb(xvfb);
+    }
+    void TearDown() override
+    {
+        for (pid_t* p : {&helper, &xclip})
+            if (*p > 0) {
+                kill(*p, SIGKILL);
+                waitpid(*p, nullptr, 0);
+            }
+        StopProcess(xvfb);
+        std::filesystem::remove_all(dir);
+    }
+
+    std::filesystem::path dir;
+    std::string display;
+    pid_t xvfb = 0, helper = 0, xclip = 0;
+
+private:
+    std::string m_prefix;
+};

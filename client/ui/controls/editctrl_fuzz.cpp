@@ -5,7 +5,7 @@
 // composition stay inside the text.
 #include "client/core/app/clientapp.h"
 #include "client/ui/controls/editctrl.h"
-#include "client/ui/panes/fuzz_support.h"
+#include "client/ui/controls/edit_fuzz_support.h"
 #include "platform/window/window.h"
 
 #include <cstdint>
@@ -14,57 +14,22 @@
 
 namespace {
 
-class Reader {
-public:
-    Reader(std::uint8_t const* d, size_t n) : m_d(d), m_n(n) {}
-    bool More() const { return m_i < m_n; }
-    std::uint8_t Byte() { return m_i < m_n ? m_d[m_i++] : 0; }
-    char16_t Unit()
-    {
-        int low = Byte();
-        return static_cast<char16_t>(low | Byte() << 8);
-    }
-    // At most 64 units: long enough for every limit, short enough to keep
-    // the measuring walks quick.
-    std::u16string Text()
-    {
-        int n = Byte() % 65;
-        std::u16string s;
-        for (int i = 0; i < n && More(); ++i)
-            s += Unit();
-        return s;
-    }
-
-private:
-    std::uint8_t const* m_d;
-    size_t m_n;
-    size_t m_i = 0;
-};
+// Texts of at most 64 units: long enough for every limit, short enough to
+// keep the measuring walks quick.
+constexpr int kTextUnits = 64;
 
 int g_keys = 0;
 
 } // namespace
 
-// fontconfig keeps a little of its configuration unreachable until exit.
-extern "C" char const* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
-    static bool const ready = [] {
-        if (!OpenHeadlessPaneRoot("ob2-edit-fuzz-"))
-            return false;
-        CFontConfig::InstallForTesting(u"<c><s name='default'><r begin='32' end='591' name='DejaVu Sans'/>"
-                                       u"<r begin='44032' end='55203' name='NanumGothic'/></s></c>");
-        return true;
-    }();
+    static bool const ready = OpenHeadlessEditRoot("ob2-edit-fuzz-");
     if (!ready)
         __builtin_trap();
     CPaneMan* pm = CPaneMan::GetInstance();
     pm->SetKeyStateQuery([](int vk) -> SHORT { return g_keys & (vk == VK_SHIFT ? 1 : vk == 1 ? 2 : 0) ? -32768 : 0; });
-    Reader r(data, size);
+    FuzzReader r(data, size);
     int mode = r.Byte();
     int maxText = r.Byte();
     std::u16string element = u"<edt x='0' y='0' width='" + DecimalText(20 + r.Byte()) + u"' height='40' visible='1'" +
@@ -80,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     for (int step = 0; step < 200 && r.More(); ++step) {
         switch (r.Byte() % 9) {
         case 0: pm->OnWindowMessage(WM_CHAR, r.Unit(), 0); break;
-        case 1: edit->CommitText(r.Text()); break;
-        case 2: edit->SetComposition(r.Text()); break;
-        case 3: CClientApp::CopyTextToClipboard(r.Text()); break;
+        case 1: edit->CommitText(r.Text(kTextUnits)); break;
+        case 2: edit->SetComposition(r.Text(kTextUnits)); break;
+        case 3: CClientApp::CopyTextToClipboard(r.Text(kTextUnits)); break;
         case 4: {
             int vk = r.Byte(), mods = r.Byte();
             g_keys = mods;
@@ -108,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
                 edit->OnMouseMove(e);
             break;
         }
-        case 6: edit->SetText(r.Text(), r.Byte() & 1); break;
+        case 6: edit->SetText(r.Text(kTextUnits), r.Byte() & 1); break;
         case 7: edit->MoveCaret(r.Byte() % 6); break;
         default: edit->DeleteChar(r.Byte() & 1); break;
         }

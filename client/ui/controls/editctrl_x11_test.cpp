@@ -35,44 +35,18 @@ LRESULT EditWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcW(w, m, wp, lp);
 }
 
-class EditOnX : public ::testing::Test {
+class EditOnX : public XvfbTest {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("ob2_edit_x11_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        display = StartXvfb(xvfb);
-    }
-    void TearDown() override
-    {
-        for (pid_t* p : {&helper, &xclip})
-            if (*p > 0) {
-                kill(*p, SIGKILL);
-                waitpid(*p, nullptr, 0);
-            }
-        StopProcess(xvfb);
-        fs::remove_all(dir);
-    }
+    EditOnX() : XvfbTest("ob2_edit_x11_") {}
     // Runs a tool against the display and waits for it.
     bool Tool(std::vector<std::string> argv)
     {
         pid_t p = SpawnProgram(std::move(argv), {"DISPLAY=" + display}, (dir / "tool.txt").string());
         return p > 0 && WaitForProcess(p, 20s) == 0;
     }
-    bool WaitForOutput(std::string const& text)
-    {
-        auto until = std::chrono::steady_clock::now() + 20s;
-        while (ReadTextFile(output).find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
+    bool WaitForOutput(std::string const& text) { return WaitForFileText(output, text, 20s); }
 
-    fs::path dir;
-    std::string display, output;
-    pid_t xvfb = 0, helper = 0, xclip = 0;
+    std::string output;
 };
 
 } // namespace

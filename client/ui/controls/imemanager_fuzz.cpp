@@ -5,7 +5,7 @@
 // After every step the edit's caret and composition stay inside its text.
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imemanager.h"
-#include "client/ui/panes/fuzz_support.h"
+#include "client/ui/controls/edit_fuzz_support.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,64 +13,15 @@
 
 namespace {
 
-class Reader {
-public:
-    Reader(std::uint8_t const* d, size_t n) : m_d(d), m_n(n) {}
-    bool More() const { return m_i < m_n; }
-    std::uint8_t Byte() { return m_i < m_n ? m_d[m_i++] : 0; }
-    std::uint32_t Word()
-    {
-        std::uint32_t v = 0;
-        for (int k = 0; k < 4; ++k)
-            v |= static_cast<std::uint32_t>(Byte()) << (8 * k);
-        return v;
-    }
-    std::u16string Text()
-    {
-        int n = Byte() % 24;
-        std::u16string s;
-        for (int i = 0; i < n && More(); ++i) {
-            int low = Byte();
-            s += static_cast<char16_t>(low | Byte() << 8);
-        }
-        return s;
-    }
-    std::vector<std::uint8_t> Bytes(int most)
-    {
-        int n = Byte() % (most + 1);
-        std::vector<std::uint8_t> b;
-        for (int i = 0; i < n && More(); ++i)
-            b.push_back(Byte());
-        return b;
-    }
-
-private:
-    std::uint8_t const* m_d;
-    size_t m_n;
-    size_t m_i = 0;
-};
-
 } // namespace
-
-// fontconfig keeps a little of its configuration unreachable until exit.
-extern "C" char const* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
-    static bool const ready = [] {
-        if (!OpenHeadlessPaneRoot("ob2-ime-fuzz-"))
-            return false;
-        CFontConfig::InstallForTesting(u"<c><s name='default'><r begin='32' end='591' name='DejaVu Sans'/>"
-                                       u"<r begin='44032' end='55203' name='NanumGothic'/></s></c>");
-        return true;
-    }();
+    static bool const ready = OpenHeadlessEditRoot("ob2-ime-fuzz-");
     if (!ready)
         __builtin_trap();
     CPaneMan* pm = CPaneMan::GetInstance();
-    Reader r(data, size);
+    FuzzReader r(data, size);
     static int const nations[] = {0, 1, 3, 4, 5};
     ZRef<CEditCtrl> edit = new CEditCtrl();
     CMarkup m(u"<edt x='10' y='10' width='120' height='20' visible='1' max_text='" + DecimalText(r.Byte()) + u"'/>");
@@ -83,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         switch (r.Byte() % 6) {
         case 0: {
             platform::SImeScript s;
-            s.composition = r.Text();
+            s.composition = r.Text(23);
             s.attributes = r.Bytes(32);
             for (int n = r.Byte() % 6; n > 0; --n)
                 s.clauses.push_back(r.Byte() % 40);
             s.cursor = static_cast<std::int8_t>(r.Byte());
             s.candidates = r.Bytes(160);
-            s.reading = r.Text();
+            s.reading = r.Text(23);
             s.conversion = r.Byte();
             s.sentence = r.Byte();
             s.open = r.Byte() & 1;
@@ -102,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             platform::SImeScript s = platform::ImeScriptState();
             std::vector<std::u16string> rows;
             for (int n = r.Byte() % 14; n > 0; --n)
-                rows.push_back(r.Text());
+                rows.push_back(r.Text(23));
             s.candidates = platform::MakeCandidateList(rows, r.Word(), r.Word() % 64, r.Byte() % 12);
             platform::ImeScriptSet(s);
             break;
         }
-        case 2: platform::ImeScriptCommit(r.Text()); break;
+        case 2: platform::ImeScriptCommit(r.Text(23)); break;
         case 3: pm->OnWindowMessage(WM_IME_COMPOSITION, 0, static_cast<LPARAM>(r.Word() & 0x8B8)); break;
         case 4: pm->OnWindowMessage(WM_IME_NOTIFY, r.Byte() % 16, 0); break;
         default: {

@@ -1,6 +1,7 @@
 // The device holder's cache and counters, and the capability records.
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/device/device_testing.h"
 #include "engine/render/device/devicestate.h"
 
 #include "platform/d3d9/d3d9programs.h"
@@ -23,15 +24,7 @@ protected:
         D3D9TestSetAdapter({});
         D3D9TestSetDeviceLost(false);
         ForgetCapsRecords();
-        DeviceHolder& h = GetDeviceHolder();
-        ASSERT_TRUE(h.CreateDirect3D());
-        D3DPRESENT_PARAMETERS pp {};
-        pp.BackBufferWidth = 32;
-        pp.BackBufferHeight = 32;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        ASSERT_EQ(h.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp), D3D_OK);
+        ASSERT_EQ(CreateWindowedTestDevice(32, 32), D3D_OK);
         ResetStateCache();
         ResetFrameCounters();
         ForgetSoftwareVertexProcessing();

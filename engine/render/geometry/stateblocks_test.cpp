@@ -3,6 +3,7 @@
 #include "engine/render/geometry/stateblocks.h"
 
 #include "engine/render/device/devicecaps.h"
+#include "engine/render/device/device_testing.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/rendercontext.h"
@@ -36,15 +37,7 @@ protected:
         profile.caps = CapsWithBlendStages(blendStages);
         D3D9TestSetAdapter(profile);
         GWGL::ForgetCapsRecords();
-        GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
-        ASSERT_TRUE(h.CreateDirect3D());
-        D3DPRESENT_PARAMETERS pp {};
-        pp.BackBufferWidth = 16;
-        pp.BackBufferHeight = 16;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        ASSERT_EQ(h.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp), D3D_OK);
+        ASSERT_EQ(CreateWindowedTestDevice(16, 16), D3D_OK);
         ASSERT_NE(GWGL::GetCapsRecord(GWGL::CurrentCapsContext()), nullptr);
         GWGL::ResetStateCache();
         ResetTextureStages();

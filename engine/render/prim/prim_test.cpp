@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/device/device_testing.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/sim/players/anim/anim.h"
 #include "platform/d3d9/d3d9test.h"
@@ -122,16 +123,8 @@ class OnDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     D3D9TestSetAdapter({});
-    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
-    ASSERT_TRUE(h.CreateDirect3D());
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 32;
-    pp.BackBufferHeight = 32;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    ASSERT_EQ(h.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp), D3D_OK);
-    device_ = h.Device();
+    ASSERT_EQ(CreateWindowedTestDevice(32, 32), D3D_OK);
+    device_ = GWGL::GetDeviceHolder().Device();
     for (IDirect3DTexture9*& t : textures_)
       ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
   }
