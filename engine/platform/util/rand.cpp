@@ -3,12 +3,12 @@
 #include <cmath>
 
 namespace {
-std::uint32_t w[6];
+AddCarryRandom g_rand;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kInvTwoPi = 0.15915494f;
 }  // namespace
 
-void RAND_seed(std::uint32_t s) {
+void AddCarryRandom::Seed(std::uint32_t s) {
   w[0] = s - 231928234u;
   w[1] = s - 2010044695u;
   w[2] = s - 970662609u;
@@ -17,7 +17,7 @@ void RAND_seed(std::uint32_t s) {
   w[5] = s + 1876900708u;
 }
 
-std::uint32_t RAND_next() {
+std::uint32_t AddCarryRandom::Next() {
   // Each carry compares the new sum with the old word only, so a carry into
   // a sum that comes out equal to the old word is dropped; peers rely on it.
   std::uint32_t s4 = w[4] + w[5];
@@ -40,12 +40,15 @@ std::uint32_t RAND_next() {
   return w[0];
 }
 
+void RAND_seed(std::uint32_t s) { g_rand.Seed(s); }
+std::uint32_t RAND_next() { return g_rand.Next(); }
+
 void RAND_getState(std::uint32_t out[6]) {
-  for (int i = 0; i < 6; ++i) out[i] = w[i];
+  for (int i = 0; i < 6; ++i) out[i] = g_rand.w[i];
 }
 
 void RAND_setState(const std::uint32_t in[6]) {
-  for (int i = 0; i < 6; ++i) w[i] = in[i];
+  for (int i = 0; i < 6; ++i) g_rand.w[i] = in[i];
 }
 
 float MATH_sqrt(float x) { return std::sqrt(x); }

@@ -3,6 +3,15 @@
 // peer of a match, and trigonometry on angles in turns (1.0 = full circle).
 #include <cstdint>
 
+// The six-word add-with-carry generator. The match's synchronised generator
+// is one instance; the audio and its mixer keep instances of their own, so
+// that what they draw never moves the match's sequence.
+struct AddCarryRandom {
+  std::uint32_t w[6] = {};
+  void Seed(std::uint32_t s);
+  std::uint32_t Next();
+};
+
 void RAND_seed(std::uint32_t s);
 std::uint32_t RAND_next();
 // The generator's six state words, for saving and checking peer agreement.
