@@ -134,6 +134,7 @@ void AUDIO_init() {
   Settings& s = Settings::Instance();
   s.BindInt("AUDIO", &g_audioOn);
   a->bankArchive = AUDIO_openBankArchive();
+  a->archiveOpen = a->bankArchive != 0;
   if (a->bankArchive == 0) s.SetInt("AUDIO", 0);
   if (g_audioOn) {
     QORM_setAllocator(&a->allocator);
@@ -180,7 +181,10 @@ void AUDIO_shutdown() {
   a->heap = nullptr;
   if (a->bankMount) FILE_unmountWait(a->bankMount, kArchivePriority);
   a->bankMount = 0;
-  if (a->bankArchive > 0 && FILE_closeWait(a->bankArchive, kArchivePriority)) a->bankArchive = -1;
+  if (a->archiveOpen && FILE_closeWait(a->bankArchive, kArchivePriority)) {
+    a->bankArchive = -1;
+    a->archiveOpen = false;
+  }
   QORM_shutdown();
   a->startState = -1;
 }

@@ -11,6 +11,9 @@ struct AudioSystem {
   std::int32_t startState;   // -1 created or shut down, 0 initialised, 1 game loaded
   GW::Allocator::AudioAllocator allocator;
   bool paused;
+  // A file handle may itself be -1, so whether the archive is open is kept
+  // apart from it.
+  bool archiveOpen;
   std::int32_t bankMount;  // the archive mounted so its members resolve
   void* heap;              // the mixer engine's heap block
 };

@@ -61,9 +61,9 @@ std::uint32_t SND_tickFrames(std::uint32_t mixRate, std::uint32_t tickCount, std
   return ((due - total) & ~15u) & ((1u << 28) - 1);
 }
 
-int DSOUT_open(bool /*setupMixer*/) {
+int DSOUT_open(bool setupMixer) {
   SndEngine& e = SND_engine();
-  const std::uint32_t underruns = g_out.underruns;
+  const std::uint32_t underruns = setupMixer ? 0 : g_out.underruns;
   g_out = DsoutState{};
   g_out.underruns = underruns;
   g_out.writeAheadMs = 30;
@@ -160,7 +160,7 @@ void DSOUT_service() {
   const std::uint32_t ring = g_out.ringFrames;
   const std::uint32_t cursorFrame = cursor / g_out.frameBytes;
   // The play cursor passed what was written: the output ran dry.
-  if ((g_out.lastWriteFrame + ring - cursorFrame) % ring > g_out.halfFrames) ++g_out.underruns;
+  if (g_out.written && (g_out.lastWriteFrame + ring - cursorFrame) % ring > g_out.halfFrames) ++g_out.underruns;
   std::uint32_t target =
       (cursorFrame + std::uint32_t((g_out.writeAheadMs + g_out.jitterMs) / 1000.0 * mixRate)) & ~15u;
   if (target >= ring) target -= ring;
@@ -206,6 +206,7 @@ void DSOUT_service() {
   }
   if (g_out.jitterMs > 200) g_out.jitterMs = 200;
   g_out.lastWriteFrame = target;
+  g_out.written = true;
 }
 
 void MIX_renderFrames(std::int16_t* destination, std::uint32_t frames) {

@@ -20,6 +20,7 @@ struct DsoutState {
   double writeAheadMs, jitterMs, peakMs, maxMs;
   int countdown;
   double passStartMs, previousPassStartMs;
+  bool written;             // something was written since the output opened
   std::uint32_t underruns;  // passes that found the play cursor past what was written
 };
 

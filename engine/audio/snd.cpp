@@ -51,7 +51,9 @@ struct Heap {
   }
 } g_heap{};
 
-void HeapInit(void* block, std::size_t size) {
+}  // namespace
+
+void SND_initHeap(void* block, std::size_t size) {
   g_heap = Heap{};
   g_heap.block = static_cast<std::uint8_t*>(block);
   g_heap.size = size;
@@ -61,6 +63,8 @@ void HeapInit(void* block, std::size_t size) {
   g_heap.limit = size - kHeapLimitMargin;
   g_heap.lowestFree = size - kHeapLowestMargin;
 }
+
+namespace {
 
 // ---- services and hooks ---------------------------------------------------------
 constexpr int kServices = 16;
@@ -300,7 +304,7 @@ int SND_startOnHeap(void* block, std::size_t size) {
   SndEngine& e = g_engine;
   if (e.running) return 0;
   if (block) std::memset(block, 0, size);
-  HeapInit(block, size);
+  SND_initHeap(block, size);
   if (!e.applied) {
     SndConfig c{};
     SND_getConfig(&c);

@@ -46,6 +46,9 @@ void SND_lock();
 void SND_unlock();
 int SND_getConfig(SndConfig* config);
 int SND_setConfig(const SndConfig* config);
+// Lays the heap over a block (start-up does it); every engine structure
+// comes from it.
+void SND_initHeap(void* block, std::size_t size);
 void* SND_alloc(std::size_t size);
 int SND_free(void* block);
 int SND_heapPeakPercent();
