@@ -1,13 +1,10 @@
-// The commentary context, its derby and team-bit tables, and the start of
-// the audio engine.
+// The commentary context and its derby and team-bit tables.
 #include "engine/main/commentary.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/platform/settings/settings.h"
-#include "engine/platform/util/rand.h"
 
 CommentaryContext g_commentaryContext{};
 
@@ -25,8 +22,6 @@ const TeamBit kTeamBitTable[kTeamBits] = {
 };
 
 namespace {
-
-AudioEngineSeam* g_audio = nullptr;
 
 int NoCallback() { return 0; }
 
@@ -107,23 +102,4 @@ std::int32_t MAIN_teamRivalryBit(int side) {
   for (const TeamBit& t : kTeamBitTable)
     if (t.team == team) return t.bit;
   return 0;
-}
-
-AudioCommandRecorder& MAIN_audioRecorder() {
-  static AudioCommandRecorder recorder;
-  return recorder;
-}
-
-void MAIN_setAudioEngine(AudioEngineSeam* engine) { g_audio = engine; }
-
-int MAIN_startAudioEngine() {
-  AudioEngineSeam& audio = g_audio ? *g_audio : MAIN_audioRecorder();
-  audio.Command({AudioEngineCommand::OPTION, 0, 32, nullptr});
-  audio.Command({AudioEngineCommand::RANDOM_START, std::int32_t(RAND_next() % 1000u), 0, nullptr});
-  audio.Command({AudioEngineCommand::PARAMETER, 24, 0, nullptr});
-  // The heap lives as long as the process: the audio engine keeps running
-  // into the process's end.
-  static void* heap = std::malloc(std::size_t(kAudioHeapBytes));
-  audio.Command({AudioEngineCommand::HEAP, 0, heap ? kAudioHeapBytes : 0, heap});
-  return audio.Command({AudioEngineCommand::START, 592133, 0, nullptr});
 }

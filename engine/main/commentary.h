@@ -1,9 +1,8 @@
 #pragma once
 // The record the play-by-play commentary chooses its lines from (the kind of
 // match, the teams, standings, previous results, derby and big-match flags),
-// its debug binds to settings keys, and the start of the audio engine.
+// and its debug binds to settings keys.
 #include <cstdint>
-#include <vector>
 
 struct CommentaryContext {
   // The fields with a settings key in debug mode, in key order.
@@ -56,35 +55,3 @@ int MAIN_audioMatchContext(const CommentaryMatchState& match);
 bool MAIN_isDerby();
 // The bit of the home (0) or away (1) team, 0 when the team has none.
 std::int32_t MAIN_teamRivalryBit(int side);
-
-// The audio engine's commands, as the audio subsystem receives them.
-struct AudioEngineCommand {
-  enum Kind : std::int32_t { OPTION, RANDOM_START, PARAMETER, HEAP, START } kind;
-  std::int32_t a;  // option number, value, heap slot or start flags
-  std::int32_t b;  // option value or heap size
-  void* buffer;    // the heap
-};
-class AudioEngineSeam {
- public:
-  virtual int Command(const AudioEngineCommand& command) = 0;
-
- protected:
-  ~AudioEngineSeam() = default;
-};
-// Until the audio engine exists its seam records the commands.
-class AudioCommandRecorder final : public AudioEngineSeam {
- public:
-  int Command(const AudioEngineCommand& command) override {
-    commands.push_back(command);
-    return 1;
-  }
-  std::vector<AudioEngineCommand> commands;
-};
-AudioCommandRecorder& MAIN_audioRecorder();
-// Null restores the recorder.
-void MAIN_setAudioEngine(AudioEngineSeam* engine);
-
-// The heap the audio engine runs in.
-constexpr std::int32_t kAudioHeapBytes = 4 << 20;
-// Starts the audio engine; the result of the start command.
-int MAIN_startAudioEngine();

@@ -6,7 +6,6 @@
 #include "engine/main/commentary.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
-#include "engine/platform/util/rand.h"
 
 namespace {
 
@@ -114,32 +113,6 @@ TEST_F(CommentaryTest, DebugBindsFollowTheirKeys) {
   EXPECT_EQ(g_commentaryContext.homeRank, 2);
   // A key bound while missing is added with 0.
   EXPECT_TRUE(s.Exists("AUDIO_GAME_MODE"));
-}
-
-TEST_F(CommentaryTest, AudioEngineStartsWithItsFiveCommands) {
-  RAND_seed(12345);
-  const std::uint32_t draw = RAND_next() % 1000u;
-  RAND_seed(12345);
-  AudioCommandRecorder recorder;
-  MAIN_setAudioEngine(&recorder);
-  EXPECT_EQ(MAIN_startAudioEngine(), 1);
-  MAIN_setAudioEngine(nullptr);
-  ASSERT_EQ(recorder.commands.size(), 5u);
-  const AudioEngineCommand& heap = recorder.commands[3];
-  struct Row {
-    AudioEngineCommand::Kind kind;
-    std::int32_t a, b;
-  } rows[] = {{AudioEngineCommand::OPTION, 0, 32},
-              {AudioEngineCommand::RANDOM_START, std::int32_t(draw), 0},
-              {AudioEngineCommand::PARAMETER, 24, 0},
-              {AudioEngineCommand::HEAP, 0, kAudioHeapBytes},
-              {AudioEngineCommand::START, 592133, 0}};
-  for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(recorder.commands[i].kind, rows[i].kind) << i;
-    EXPECT_EQ(recorder.commands[i].a, rows[i].a) << i;
-    EXPECT_EQ(recorder.commands[i].b, rows[i].b) << i;
-  }
-  EXPECT_NE(heap.buffer, nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/data/db/langdb.h"
 #include "engine/main/defaults.h"
 #include "engine/platform/data/datafile.h"
@@ -241,6 +242,9 @@ void MAIN_init() {
   SHELL_init();
   MAIN_loadDataFiles();
   PRINT_printf(PRINT_SYSTEM, "BE: data files loaded\n");
+  // The game run's audio: the mixer runs (or audio is off) from here on.
+  AUDIO_create();
+  AUDIO_init();
   MAIN_initFrontEnd();
   MAIN_callSeam("command stream");
   MAIN_callSeam("render configuration");
@@ -518,6 +522,8 @@ void MAIN_shutdown() {
   SYNCTASK_remove(SHELL_idleTask);
   SHELL_removeFocusChangeCallback();
   SHELL_restoreSystemKeys();
+  AUDIO_shutdown();
+  AUDIO_destroy();
   s.Shutdown();
   g_mainFrontEnd = 0;
 }

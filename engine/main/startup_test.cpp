@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/snd.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
@@ -159,6 +160,9 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
                     std::string(d.logicalName) + " holds other bytes");
     }
     f += Expect(g_mainMotionArchive != 0, "motion archive not open");
+    // The sample audio archive keeps the audio on: the mixer runs.
+    f += ExpectInt("AUDIO", 1);
+    f += Expect(SND_isRunning() == 1, "the audio engine does not run");
     f += Expect(DATAFILE_manager().bigfiles[0] != 0, "the listed archive is not open");
     f += ExpectInt("CHANGELIST_NUMBER", 20261217);  // data/cl.bin
     f += ExpectString("ISO_TYPE", "kor");
