@@ -26,7 +26,7 @@ void ThreadMain() {
   platform::RingOutTryRealtimePriority();
   std::uint64_t next = platform::RingOutNowNs();
   while (g_threadFlag.load(std::memory_order_acquire)) {
-    DSOUT_passForTesting();
+    DSOUT_pass();
     // Absolute deadlines: the cadence does not drift with the pass's work.
     next += 10000000ull;
     platform::RingOutSleepUntil(next);
@@ -63,9 +63,17 @@ std::uint32_t SND_tickFrames(std::uint32_t mixRate, std::uint32_t tickCount, std
 
 int DSOUT_open(bool setupMixer) {
   SndEngine& e = SND_engine();
-  const std::uint32_t underruns = setupMixer ? 0 : g_out.underruns;
+  const DsoutState before = g_out;
   g_out = DsoutState{};
-  g_out.underruns = underruns;
+  if (!setupMixer) {
+    // Recovery keeps the counts of the run.
+    g_out.underruns = before.underruns;
+    g_out.passes = before.passes;
+    g_out.gapTotalMs = before.gapTotalMs;
+    g_out.longestGapMs = before.longestGapMs;
+    g_out.passStartMs = before.passStartMs;
+    g_out.previousPassStartMs = before.previousPassStartMs;
+  }
   g_out.writeAheadMs = 30;
   g_out.jitterMs = 15;
   g_out.peakMs = 15;
@@ -118,9 +126,14 @@ void DSOUT_stop() {
   DSOUT_release();
 }
 
-void DSOUT_passForTesting() {
+void DSOUT_pass() {
   g_out.previousPassStartMs = g_out.passStartMs;
   g_out.passStartMs = NowMs();
+  if (g_out.passes++) {
+    const double gap = g_out.passStartMs - g_out.previousPassStartMs;
+    g_out.gapTotalMs += gap;
+    if (gap > g_out.longestGapMs) g_out.longestGapMs = gap;
+  }
   SND_lock();
   DSOUT_service();
   SND_unlock();

@@ -20,6 +20,9 @@ struct DsoutState {
   double writeAheadMs, jitterMs, peakMs, maxMs;
   int countdown;
   double passStartMs, previousPassStartMs;
+  // Pass statistics: count, and the gaps between pass starts.
+  std::uint64_t passes;
+  double gapTotalMs, longestGapMs;
   bool written;             // something was written since the output opened
   std::uint32_t underruns;  // passes that found the play cursor past what was written
 };
@@ -33,7 +36,10 @@ void DSOUT_release();
 // hand); stops everything again on failure.
 int DSOUT_start();
 void DSOUT_stop();
-// One pass of the mixer thread; the caller holds the engine lock.
+// One whole pass as the mixer thread runs it: pass times, engine lock,
+// DSOUT_service, unlock.
+void DSOUT_pass();
+// The work of a pass; the caller holds the engine lock.
 void DSOUT_service();
 // Renders `frames` frames into `destination`, tick by tick.
 void MIX_renderFrames(std::int16_t* destination, std::uint32_t frames);
@@ -44,6 +50,4 @@ const DsoutState& DSOUT_state();
 // milliseconds (null for the monotonic clock), and the device in use.
 void DSOUT_setManualPassesForTesting(bool manual);
 void DSOUT_setClockForTesting(double (*nowMs)());
-// One whole pass as the thread runs it: pass times, lock, service, unlock.
-void DSOUT_passForTesting();
 platform::RingOutDevice* DSOUT_deviceForTesting();

@@ -160,7 +160,7 @@ TEST(SndOutputTest, WritesAheadOfTheCursorAndFollowsThePassTimes) {
   g_now = 1000;
   DSOUT_setClockForTesting(&TestClock);
   ASSERT_TRUE(run.Start(platform::RingOutBackend::WavFile, dir / "out.wav", 2, 44100, true));
-  DSOUT_passForTesting();
+  DSOUT_pass();
   // Cursor 0, 30 ms base and 15 ms jitter: 1984.5 frames, cut to 16.
   EXPECT_EQ(DSOUT_state().lastWriteFrame, 1984u);
   struct Case {
@@ -169,7 +169,7 @@ TEST(SndOutputTest, WritesAheadOfTheCursorAndFollowsThePassTimes) {
   for (const Case& c : cases) {
     g_now += c.gapMs;
     DSOUT_deviceForTesting()->StepForTesting(441);
-    DSOUT_passForTesting();
+    DSOUT_pass();
     EXPECT_EQ(DSOUT_state().jitterMs, c.jitterMs) << "after a gap of " << c.gapMs;
   }
 }
@@ -177,18 +177,18 @@ TEST(SndOutputTest, WritesAheadOfTheCursorAndFollowsThePassTimes) {
 TEST(SndOutputTest, AStandingCursorReopensTheOutputAtFiveHundredPasses) {
   EngineRun run;
   ASSERT_TRUE(run.Start(platform::RingOutBackend::WavFile, {}, 2, 44100, true));
-  DSOUT_passForTesting();  // the cursor is seen for the first time
+  DSOUT_pass();  // the cursor is seen for the first time
   const int created = platform::RingOutDevice::CreatedCountForTesting();
-  for (int i = 0; i < 499; ++i) DSOUT_passForTesting();
+  for (int i = 0; i < 499; ++i) DSOUT_pass();
   EXPECT_EQ(platform::RingOutDevice::CreatedCountForTesting(), created) << "499 passes";
-  DSOUT_passForTesting();
+  DSOUT_pass();
   EXPECT_EQ(platform::RingOutDevice::CreatedCountForTesting(), created + 1) << "the 500th pass";
   // The new ring's cursor stands where the old one stood: one more try per
   // pass, never a loop within one.
-  DSOUT_passForTesting();
+  DSOUT_pass();
   EXPECT_EQ(platform::RingOutDevice::CreatedCountForTesting(), created + 2);
   DSOUT_deviceForTesting()->StepForTesting(441);
-  DSOUT_passForTesting();
+  DSOUT_pass();
   EXPECT_EQ(platform::RingOutDevice::CreatedCountForTesting(), created + 2);
   EXPECT_EQ(DSOUT_state().stallCount, 0);
   EXPECT_EQ(SND_isRunning(), 1);
@@ -198,9 +198,9 @@ TEST(SndOutputTest, ALostRingIsRestoredAndPlaysAgain) {
   EngineRun run;
   ASSERT_TRUE(run.Start(platform::RingOutBackend::WavFile, {}, 2, 44100, true));
   DSOUT_deviceForTesting()->LoseForTesting();
-  DSOUT_passForTesting();
+  DSOUT_pass();
   EXPECT_EQ(DSOUT_deviceForTesting()->Status() & platform::RINGOUT_LOST, 0u);
-  DSOUT_passForTesting();
+  DSOUT_pass();
   EXPECT_NE(DSOUT_deviceForTesting()->Status() & platform::RINGOUT_PLAYING, 0u);
 }
 
@@ -250,7 +250,7 @@ TEST_P(SndRealOutputTest, TheWavFileHoldsTheClampedSignalWithoutGapsAcrossTicksA
     // Three times round the half-second ring, 10 ms a pass; now and then a
     // short or a long step, as a real card's cursor moves.
     for (int pass = 0; pass < 160; ++pass) {
-      DSOUT_passForTesting();
+      DSOUT_pass();
       const std::uint32_t step = pass % 7 == 3 ? 300 : pass % 11 == 5 ? 600 : 441;
       DSOUT_deviceForTesting()->StepForTesting(step);
       played += step;

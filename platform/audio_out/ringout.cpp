@@ -55,7 +55,11 @@ struct WavSink {
         const std::uint32_t fmtBytes = extensible ? 40 : 16;
         const std::uint32_t align = 2u * std::uint32_t(channels);
         std::vector<std::uint8_t> h;
-        auto tag = [&h](char const* t) { h.insert(h.end(), t, t + 4); };
+        h.reserve(68);
+        auto tag = [&h](char const* t) {
+            for (int i = 0; i < 4; ++i)
+                h.push_back(std::uint8_t(t[i]));
+        };
         tag("RIFF");
         Put32(h, 4 + 8 + fmtBytes + 8 + dataBytes);
         tag("WAVE");
@@ -73,7 +77,8 @@ struct WavSink {
             Put32(h, RingOutChannelMask(channels));
             // The PCM sub-format identifier.
             static const std::uint8_t pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-            h.insert(h.end(), pcm, pcm + 16);
+            for (std::uint8_t b : pcm)
+                h.push_back(b);
         }
         tag("data");
         Put32(h, dataBytes);
@@ -81,7 +86,7 @@ struct WavSink {
     }
     // Appends PCM, starting a new file when the format differs from the one
     // it holds; the header is rewritten so the file is whole after each call.
-    void Append(int ch, int hz, std::uint8_t const* a, std::size_t an, std::uint8_t const* b, std::size_t bn)
+    void Append(int ch, int hz, std::uint8_t const* data, std::size_t n)
     {
         if (path.empty())
             return;
@@ -96,10 +101,8 @@ struct WavSink {
             std::fwrite(h.data(), 1, h.size(), file);
         }
         std::fseek(file, 0, SEEK_END);
-        std::fwrite(a, 1, an, file);
-        if (bn)
-            std::fwrite(b, 1, bn, file);
-        dataBytes += std::uint32_t(an + bn);
+        std::fwrite(data, 1, n, file);
+        dataBytes += std::uint32_t(n);
         const auto h = Header();
         std::fseek(file, 0, SEEK_SET);
         std::fwrite(h.data(), 1, h.size(), file);
@@ -178,6 +181,13 @@ struct RingOutDevice::Impl {
     std::chrono::steady_clock::time_point clockMark;
     double clockFrames = 0;
 
+    // Whether the ring can be written or played: it exists and is not lost.
+    int Usable() const
+    {
+        if (ring.empty())
+            return RINGOUT_ERR_PARAM;
+        return lost ? RINGOUT_ERR_LOST : RINGOUT_OK;
+    }
     // Moves the play cursor over `bytes` (whole frames), handing each part to
     // `sink` (ring memory, length).
     template <class Sink>
@@ -306,10 +316,8 @@ int RingOutDevice::Lock(std::uint32_t offset, std::uint32_t length, void** first
     Impl& d = *m_impl;
     d.lock.lock();
     const auto size = std::uint32_t(d.ring.size());
-    int result = RINGOUT_OK;
-    if (d.lost)
-        result = RINGOUT_ERR_LOST;
-    else if (!size || offset >= size || length > size || length % d.frameBytes || offset % d.frameBytes)
+    int result = d.Usable();
+    if (result == RINGOUT_OK && (offset >= size || length > size || length % d.frameBytes || offset % d.frameBytes))
         result = RINGOUT_ERR_PARAM;
     if (result != RINGOUT_OK) {
         d.lock.unlock();
@@ -333,10 +341,8 @@ int RingOutDevice::Play()
 {
     Impl& d = *m_impl;
     std::lock_guard<std::mutex> guard(d.lock);
-    if (d.ring.empty())
-        return RINGOUT_ERR_PARAM;
-    if (d.lost)
-        return RINGOUT_ERR_LOST;
+    if (int result = d.Usable())
+        return result;
     if (!d.playing)
         d.clockMark = std::chrono::steady_clock::now();
     d.playing = true;
@@ -365,10 +371,8 @@ int RingOutDevice::GetCurrentPosition(std::uint32_t* play, std::uint32_t* write)
 {
     Impl& d = *m_impl;
     std::lock_guard<std::mutex> guard(d.lock);
-    if (d.ring.empty())
-        return RINGOUT_ERR_PARAM;
-    if (d.lost)
-        return RINGOUT_ERR_LOST;
+    if (int result = d.Usable())
+        return result;
     d.FollowClock();
     if (play)
         *play = d.play;
@@ -397,7 +401,7 @@ void RingOutDevice::StepForTesting(std::uint32_t frames)
         return;
     std::lock_guard<std::mutex> select(g_selectLock);
     d.Advance(frames * d.frameBytes, [&d](std::uint8_t const* p, std::uint32_t n) {
-        g_wav.Append(d.channels, d.rate, p, n, nullptr, 0);
+        g_wav.Append(d.channels, d.rate, p, n);
     });
 }
 
