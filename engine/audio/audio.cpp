@@ -85,6 +85,8 @@ std::uint32_t AUDIO_random() { return g_audioRandom.Next(); }
 
 void AUDIO_create() {
   if (g_audioSystem) return;
+  // Until a match seeds it.
+  g_audioRandom.Seed(0);
   if ((g_audioSystem = Make<AudioSystem>())) {
     g_audioSystem->bankArchive = -1;
     g_audioSystem->startState = -1;

@@ -118,6 +118,23 @@ int Find(QormHandle* handle, const QormName& name, Table table) {
   return QORM_ERR_NOTFOUND;
 }
 
+// Marks a module's entries unregistered (every handle to them fails from
+// now on) and keeps them for reuse.
+void RetireModule(QormModuleRec* m) {
+  for (auto* list : {&m->events, &m->classes, &m->variables})
+    for (QormEntry* e : *list) {
+      e->id = -1;
+      e->listeners = nullptr;
+      g_freeEntries.push_back(e);
+    }
+  delete m;
+}
+
+void DropAllModules() {
+  for (QormModuleRec* m : g_modules) RetireModule(m);
+  g_modules.clear();
+}
+
 void FreeInstance(QormInstance* instance) {
   if (g_core)
     g_core->Free(instance, 0);
@@ -167,7 +184,8 @@ int QORM_init() {
     }
   }
   g_initialised = true;
-  g_modules.clear();
+  Locked lock;
+  DropAllModules();
   return QORM_OK;
 }
 
@@ -179,16 +197,7 @@ int QORM_shutdown() {
     g_core = nullptr;
     g_madeCore = false;
   }
-  // Modules still registered are dropped; their handles fail from now on.
-  for (QormModuleRec* m : g_modules) {
-    for (auto* list : {&m->events, &m->classes, &m->variables})
-      for (QormEntry* e : *list) {
-        e->id = -1;
-        g_freeEntries.push_back(e);
-      }
-    delete m;
-  }
-  g_modules.clear();
+  DropAllModules();
   g_initialised = false;
   return QORM_OK;
 }
@@ -259,14 +268,8 @@ int QORM_unregisterModule(const void* image) {
   for (auto it = g_modules.begin(); it != g_modules.end(); ++it) {
     QormModuleRec* m = *it;
     if (m->image != image) continue;
-    for (auto* list : {&m->events, &m->classes, &m->variables})
-      for (QormEntry* e : *list) {
-        e->id = -1;
-        e->listeners = nullptr;
-        g_freeEntries.push_back(e);
-      }
     g_modules.erase(it);
-    delete m;
+    RetireModule(m);
     return QORM_OK;
   }
   return QORM_ERR_REGISTERED;

@@ -84,6 +84,20 @@ TEST_F(QormTest, HandlesFailAfterUnregisteringAndResolveAgainAfterANewRegistrati
   QORM_unregisterModule(again.data());
 }
 
+TEST_F(QormTest, ARestartForgetsTheModulesAndTheirHandlesFail) {
+  auto image = QormBuildImage(7, {{"goal", 1, 0}}, {}, {});
+  ASSERT_EQ(QORM_registerModule(image.data(), image.size()), 0);
+  QormHandle h;
+  ASSERT_EQ(QORM_resolveEvent(&h, {"goal", 7, 1}), 0);
+  QORM_shutdown();
+  ASSERT_EQ(QORM_setAllocator(&allocator_), 0);
+  QORM_init();
+  EXPECT_EQ(QORM_raiseEvent(&h, nullptr), QORM_ERR_UNRESOLVED);
+  EXPECT_EQ(QORM_unregisterModule(image.data()), QORM_ERR_REGISTERED);
+  EXPECT_EQ(QORM_registerModule(image.data(), image.size()), 0);
+  QORM_unregisterModule(image.data());
+}
+
 TEST_F(QormTest, TheNamesModuleIdIsSearchedFirstThenTheNewestModule) {
   auto first = QormBuildImage(1, {{"crowd", 9, 0}}, {}, {});
   auto second = QormBuildImage(2, {{"crowd", 9, 0}}, {}, {});

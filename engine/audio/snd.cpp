@@ -310,7 +310,10 @@ int SND_startOnHeap(void* block, std::size_t size) {
     SND_getConfig(&c);
     SND_setConfig(&c);
   }
-  if (!g_heap.base) return SND_ERR_ALLOC;
+  if (!g_heap.base) {
+    SND_initHeap(nullptr, 0);
+    return SND_ERR_ALLOC;
+  }
   g_random.Seed(std::uint32_t(e.config.randomSeed));
   e.running = true;
   e.state.masterGain = 1.0f;
@@ -336,6 +339,7 @@ int SND_startOnHeap(void* block, std::size_t size) {
     DSOUT_stop();
     e.running = false;
     e.mixBuffer = nullptr;
+    SND_initHeap(nullptr, 0);
     return result;
   }
   if (!g_exitHandler) {
@@ -362,6 +366,8 @@ int SND_stopEngine() {
 
 int SND_shutdown() {
   SND_stopEngine();
+  // The host frees the block next: nothing may reach it any more.
+  SND_initHeap(nullptr, 0);
   g_engine.heapBlock = nullptr;
   g_engine.heapSize = 0;
   return 0;

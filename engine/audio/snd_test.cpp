@@ -104,6 +104,9 @@ TEST(SndConfigTest, FlaggedSettingsAreRefused) {
   EXPECT_EQ(SND_shutdown(), 0);
   EXPECT_EQ(SND_shutdown(), 0);
   EXPECT_EQ(SND_stopEngine(), SND_ERR_STOPPED);
+  // A stopped engine has let go of its heap.
+  EXPECT_EQ(SND_alloc(16), nullptr);
+  EXPECT_EQ(SND_heapPeakPercent(), SND_ERR_NOTRUNNING);
 }
 
 // ---- ticks ---------------------------------------------------------------------------
