@@ -72,7 +72,6 @@ T* Make() {
 
 }  // namespace
 
-// The loading screen's pump, when the engine has one.
 void (*g_audioLoadScreenPump)() = nullptr;
 static void LoadScreenPump() {
   if (g_audioLoadScreenPump) g_audioLoadScreenPump();

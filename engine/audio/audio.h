@@ -47,6 +47,10 @@ std::int32_t AUDIO_openBankArchive();
 void* AUDIO_loadBankMember(const char* member, std::uint32_t attributes, std::uint32_t* outSize);
 void* AUDIO_loadModuleMember(const char* member, std::uint32_t attributes);
 
+// The loading screen's pump (a refresh when its interval has passed), which
+// the start of a match runs between its loads; the engine's start-up sets it.
+extern void (*g_audioLoadScreenPump)();
+
 // Sets both regions of the pitch sound system from the match's home side.
 void AUDIO_chooseRegionBanks();
 

@@ -169,9 +169,14 @@ TEST_F(AudioFrontTest, BanksOfAMatchAndOfThePracticeModes) {
   }
 }
 
+int g_pumps = 0;
+
 TEST_F(AudioFrontTest, EndOfMatchKeepsTheBackEndEffectsBank) {
   StartAll();
+  g_audioLoadScreenPump = [] { ++g_pumps; };
   AUDIO_startMatch();
+  g_audioLoadScreenPump = nullptr;
+  EXPECT_EQ(g_pumps, 2);  // after the mix and after the speech data
   ASSERT_EQ(g_pitchSound->banks[14].state, SFX_BANK_LOADED);
   ASSERT_EQ(g_pitchSound->banks[2].state, SFX_BANK_LOADED);
   AUDIO_endMatch();

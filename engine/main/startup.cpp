@@ -12,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/data/db/langdb.h"
 #include "engine/main/defaults.h"
+#include "engine/main/loading.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/hashtable.h"
@@ -243,6 +244,7 @@ void MAIN_init() {
   MAIN_loadDataFiles();
   PRINT_printf(PRINT_SYSTEM, "BE: data files loaded\n");
   // The game run's audio: the mixer runs (or audio is off) from here on.
+  g_audioLoadScreenPump = MAIN_loadingRefresh;
   AUDIO_create();
   AUDIO_init();
   MAIN_initFrontEnd();
