@@ -10,4 +10,4 @@ cmake -S "$top" -B "$build" -G Ninja -DOB2_TSAN=ON -DOB2_TESTS=ON >/dev/null
 cmake --build "$build" -j"${OB2_JOBS:-3}" --target ob2_engine_audio_test
 cd "$top/engine/audio"
 OB2_AUDIO_STRESS_SECONDS=${OB2_AUDIO_STRESS_SECONDS:-10} TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
-  "$build/engine/audio/ob2_engine_audio_test" --gtest_filter='MixerLock.*:SndSdlOutputTest.*:AudioFrontTest.*'
+  "$build/engine/audio/ob2_engine_audio_test" --gtest_filter='MixerLock.*:*SndSdlOutputTest.*:AudioFrontTest.*'

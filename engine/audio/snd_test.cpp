@@ -294,7 +294,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SndRealOutputTest,
                                            Layout{6, "5.1"}),
                          [](const auto& info) { return std::to_string(info.param.channels) + "channels"; });
 
-TEST(SndSdlOutputTest, SdlsDiskDriverWritesTheSignalInOrder) {
+class SndSdlOutputTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SndSdlOutputTest, SdlsDiskDriverWritesTheSignalInOrder) {
+  const int channels = GetParam();
+  const auto ch = std::size_t(channels);
   TempFolder dir;
   const std::string raw = dir / "disk.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -302,7 +306,7 @@ TEST(SndSdlOutputTest, SdlsDiskDriverWritesTheSignalInOrder) {
   std::uint32_t underruns = 0;
   {
     EngineRun run;
-    ASSERT_TRUE(run.Start(platform::RingOutBackend::Sdl, {}, 2, 44100, false));
+    ASSERT_TRUE(run.Start(platform::RingOutBackend::Sdl, {}, channels, 44100, false));
     // The disk driver takes the output at the pace of a sound card.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     underruns = DSOUT_state().underruns;
@@ -312,30 +316,34 @@ TEST(SndSdlOutputTest, SdlsDiskDriverWritesTheSignalInOrder) {
   const std::string bytes = Slurp(raw);
   std::vector<std::int16_t> out(bytes.size() / 2);
   std::memcpy(out.data(), bytes.data(), out.size() * 2);
-  const std::size_t frames = out.size() / 2;
+  const std::size_t frames = out.size() / ch;
   ASSERT_GT(frames, 44100u / 4) << "the driver played too little";
   if (underruns) GTEST_SKIP() << "the machine starved the mixer thread (" << underruns << " underruns)";
   auto expect = [](std::uint64_t n, int c) {
     const float v = TestSignal(n, c);
     return std::int16_t(std::lrintf(v > 32767 ? 32767.0f : v < -32768 ? -32768.0f : v));
   };
+  auto at = [&](std::size_t frame, std::size_t c) { return out[frame * ch + c]; };
   std::size_t z = 0;
-  while (z < frames && out[2 * z] == 0 && out[2 * z + 1] == 0) ++z;
-  ASSERT_LT(z, frames);
+  while (z < frames && at(z, 0) == 0 && at(z, ch - 1) == 0) ++z;
+  ASSERT_LT(z + 1, frames);
   // The first frames may have played as silence before the first write:
   // find where in the signal the sound starts, then it must run on unbroken.
   std::uint64_t start = 0;
-  while (start < 44100 && (expect(start, 0) != out[2 * z] || expect(start, 1) != out[2 * z + 1] ||
-                           expect(start + 1, 0) != out[2 * z + 2]))
+  while (start < 44100 && (expect(start, 0) != at(z, 0) || expect(start, channels - 1) != at(z, ch - 1) ||
+                           expect(start + 1, 0) != at(z + 1, 0)))
     ++start;
   ASSERT_LT(start, 44100u);
   // The last buffer of the driver may come from after the stop.
   const std::size_t end = frames - 1024;
   for (std::size_t f = z; f < end; ++f)
-    for (int c = 0; c < 2; ++c)
-      if (out[2 * f + std::size_t(c)] != expect(start + (f - z), c)) {
-        FAIL() << "gap or repeat at frame " << f << " of " << frames;
+    for (int c = 0; c < channels; ++c)
+      if (at(f, std::size_t(c)) != expect(start + (f - z), c)) {
+        FAIL() << "gap or repeat at frame " << f << " of " << frames << ", channel " << c;
       }
 }
+
+INSTANTIATE_TEST_SUITE_P(Channels, SndSdlOutputTest, ::testing::Values(1, 2, 4, 6),
+                         [](const auto& info) { return std::to_string(info.param) + "channels"; });
 
 }  // namespace
