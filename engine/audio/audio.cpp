@@ -219,6 +219,15 @@ void* AUDIO_loadModuleMember(const char* member, std::uint32_t) {
   return DATAFILE_read("AUDIO", path, 0, &size, nullptr, 0, false, 16, 0);
 }
 
+std::int32_t AUDIO_openSpeechData(const char* archive) {
+  char path[521];
+  FHANDLE handle = 0;
+  if (!archive || !AudioPath(path, sizeof path, archive, nullptr) ||
+      !FILE_openWait(path, FOPEN_READONLY | FOPEN_SEQUENTIAL, kArchivePriority, &handle))
+    return 0;
+  return handle;
+}
+
 // ---- the game run -----------------------------------------------------------------
 
 void AUDIO_loadGame() {

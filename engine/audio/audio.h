@@ -46,6 +46,9 @@ std::int32_t AUDIO_openBankArchive();
 // SHELL_freeFile) and its size; null when it does not exist.
 void* AUDIO_loadBankMember(const char* member, std::uint32_t attributes, std::uint32_t* outSize);
 void* AUDIO_loadModuleMember(const char* member, std::uint32_t attributes);
+// The speech data archive (the name the speech system formats, in the
+// audio folder) opened for streamed reads; 0 when it does not open.
+std::int32_t AUDIO_openSpeechData(const char* archive);
 
 // The loading screen's pump (a refresh when its interval has passed), which
 // the start of a match runs between its loads; the engine's start-up sets it.

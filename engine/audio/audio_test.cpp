@@ -13,6 +13,7 @@
 #include "engine/audio/snd.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/platform/xml/config.h"
 #include "platform/audio_out/ringout.h"
 #include "tools/archive/archivewriter.h"
@@ -93,6 +94,11 @@ TEST_F(AudioFrontTest, TheArchiveStartsTheMixerAndASecondInitChangesNothing) {
   EXPECT_EQ(size, 4u);
   SHELL_freeFile(songs);
   EXPECT_EQ(AUDIO_loadBankMember("missing.bin", 0, &size), nullptr);
+  EXPECT_EQ(AUDIO_openSpeechData("dat_eng.big"), 0);
+  folder_.Put("sound/dat_eng.big", "speech");
+  const std::int32_t speech = AUDIO_openSpeechData("dat_eng.big");
+  EXPECT_NE(speech, 0);
+  FILE_closeWait(speech, 100);
 
   const auto calls = AUDIO_recordedCalls().size();
   const std::int32_t archive = g_audioSystem->bankArchive;

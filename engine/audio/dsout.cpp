@@ -79,8 +79,8 @@ int DSOUT_open(bool setupMixer) {
   g_out.peakMs = 15;
   g_out.maxMs = 10;
   g_out.countdown = 1000;
-  const int channels = e.config.outputChannels + e.config.lfe;
-  const std::uint32_t rate = e.config.mixRate;
+  const int channels = e.active.outputChannels + e.active.lfe;
+  const std::uint32_t rate = e.active.mixRate;
   int result = 0;
   g_device = platform::RingOutDevice::Create(&result);
   if (!g_device)
@@ -169,7 +169,7 @@ void DSOUT_service() {
     g_out.stallCount = 0;
   }
 
-  const std::uint32_t mixRate = SND_engine().config.mixRate;
+  const std::uint32_t mixRate = SND_engine().active.mixRate;
   const std::uint32_t ring = g_out.ringFrames;
   const std::uint32_t cursorFrame = cursor / g_out.frameBytes;
   // The play cursor passed what was written: the output ran dry.
@@ -236,7 +236,7 @@ void MIX_renderFrames(std::int16_t* destination, std::uint32_t frames) {
       const bool changed = counter != e.state.updateCounter;
       e.state.updateCounter = counter;
       if (changed && e.voices.updateRamps) e.voices.updateRamps(e.voices.user);
-      e.tickFramesLeft = SND_tickFrames(e.config.mixRate, e.state.ticks, e.tickFramesTotal);
+      e.tickFramesLeft = SND_tickFrames(e.active.mixRate, e.state.ticks, e.tickFramesTotal);
       e.tickFramesTotal += e.tickFramesLeft;
       if (e.state.ticks > 30000) {
         e.state.ticks = 0;

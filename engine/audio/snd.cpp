@@ -165,8 +165,9 @@ int SND_setConfig(const SndConfig* config) {
   if (e.running) {
     // Only the resampler's quality can change under a running engine.
     const std::uint8_t quality = c.resamplerQuality;
-    c = e.config;
+    c = e.active;
     c.resamplerQuality = quality;
+    e.active.resamplerQuality = quality;
   } else {
     // Six channels are five and the low-frequency one, before the clamps
     // judge the main channels.
@@ -314,7 +315,9 @@ int SND_startOnHeap(void* block, std::size_t size) {
     SND_initHeap(nullptr, 0);
     return SND_ERR_ALLOC;
   }
-  g_random.Seed(std::uint32_t(e.config.randomSeed));
+  // Settings made while it runs wait for the next start.
+  e.active = e.config;
+  g_random.Seed(std::uint32_t(e.active.randomSeed));
   e.running = true;
   e.state.masterGain = 1.0f;
   e.state.auxBuses = 1;
@@ -323,18 +326,18 @@ int SND_startOnHeap(void* block, std::size_t size) {
   e.tickFramesLeft = 0;
   e.tickFramesTotal = 0;
   e.updateAccumulator = 0.1;
-  e.state.outputChannels = e.config.outputChannels + e.config.lfe;
-  e.state.speakerLayout = e.config.outputChannels == 1 ? 0 : e.config.outputChannels == 2 ? 1
-                          : e.config.outputChannels == 4                                  ? 2
+  e.state.outputChannels = e.active.outputChannels + e.active.lfe;
+  e.state.speakerLayout = e.active.outputChannels == 1 ? 0 : e.active.outputChannels == 2 ? 1
+                          : e.active.outputChannels == 4                                  ? 2
                                                                                          : 3;
   // The voice table and the bank slots ({bank, busy}); the voices' own
   // records are the voice mixer's.
-  void* voices = SND_alloc(std::size_t(e.config.voiceCount) * 64);
-  void* banks = SND_alloc(std::size_t(e.config.bankCount) * 16);
+  void* voices = SND_alloc(std::size_t(e.active.voiceCount) * 64);
+  void* banks = SND_alloc(std::size_t(e.active.bankCount) * 16);
   // One tick at most: the mix rate's 10 ms rounded up to 16 frames, plus 16.
-  e.mixBufferFrames = (std::uint32_t(e.config.mixRate) / 100 + 31) & ~15u;
+  e.mixBufferFrames = (std::uint32_t(e.active.mixRate) / 100 + 31) & ~15u;
   e.mixBuffer = static_cast<float*>(SND_alloc(sizeof(float) * e.mixBufferFrames * std::size_t(e.state.outputChannels)));
-  int result = (voices || !e.config.voiceCount) && banks && e.mixBuffer ? DSOUT_start() : SND_ERR_ALLOC;
+  int result = (voices || !e.active.voiceCount) && banks && e.mixBuffer ? DSOUT_start() : SND_ERR_ALLOC;
   if (result < 0) {
     DSOUT_stop();
     e.running = false;

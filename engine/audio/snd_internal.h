@@ -5,7 +5,8 @@
 #include "engine/audio/snd.h"
 
 struct SndEngine {
-  SndConfig config;
+  SndConfig config;  // for the next start-up
+  SndConfig active;  // what the running engine started with
   bool configured;  // the defaults are set and the device was probed
   int probeResult;
   bool applied;     // a configuration was applied since the last start

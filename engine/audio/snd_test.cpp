@@ -109,6 +109,27 @@ TEST(SndConfigTest, FlaggedSettingsAreRefused) {
   EXPECT_EQ(SND_heapPeakPercent(), SND_ERR_NOTRUNNING);
 }
 
+TEST(SndConfigTest, SettingsMadeWhileRunningWaitForTheNextStart) {
+  EngineRun run;
+  ASSERT_TRUE(run.Start(platform::RingOutBackend::Null, {}, 2, 44100, true));
+  const SndConfig running = SND_engine().active;
+  SND_setVoiceCount(0, 7);
+  SND_setBankCount(3);
+  SndConfig asked = running;
+  asked.mixRate = 22050;
+  asked.resamplerQuality = 60;
+  SND_setConfig(&asked);
+  EXPECT_EQ(SND_engine().active.voiceCount, running.voiceCount);
+  EXPECT_EQ(SND_engine().active.bankCount, running.bankCount);
+  EXPECT_EQ(SND_engine().active.mixRate, running.mixRate);
+  EXPECT_EQ(SND_engine().active.resamplerQuality, 60);  // the one that takes effect
+  SndConfig next{};
+  SND_getConfig(&next);
+  EXPECT_EQ(next.mixRate, running.mixRate);
+  SND_setVoiceCount(0, running.voiceCount);
+  SND_setBankCount(running.bankCount);
+}
+
 // ---- ticks ---------------------------------------------------------------------------
 
 TEST(SndTicksTest, FramesPerTickStayOnSixteenFrameBoundaries) {
