@@ -11,6 +11,7 @@
 #include "engine/audio/snd.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
@@ -188,6 +189,14 @@ void AUDIO_shutdown() {
   }
   QORM_shutdown();
   a->startState = -1;
+}
+
+void AUDIO_hookWindowFocus() {
+  SHELL_Hooks hooks = SHELL_hooks();
+  hooks.audioRunning = [] { return g_audioOn == 1; };
+  hooks.audioPauseForMinimize = AUDIO_suspend;
+  hooks.audioResumeAfterRestore = AUDIO_restore;
+  SHELL_setHooks(hooks);
 }
 
 // ---- archives -----------------------------------------------------------------

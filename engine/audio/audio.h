@@ -41,6 +41,10 @@ void AUDIO_destroy();
 void AUDIO_playMenuSound(int n);
 void AUDIO_stopLoadingLoop();
 
+// The shell's window activation suspends and restores the audio while
+// "AUDIO" is 1 (the shell's other hooks stay as they are).
+void AUDIO_hookWindowFocus();
+
 std::int32_t AUDIO_openBankArchive();
 // The whole member of "audio.big" (16-byte aligned, released with
 // SHELL_freeFile) and its size; null when it does not exist.

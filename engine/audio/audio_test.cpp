@@ -13,6 +13,7 @@
 #include "engine/audio/snd.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/xml/config.h"
 #include "platform/audio_out/ringout.h"
@@ -225,6 +226,25 @@ TEST_F(AudioFrontTest, UpdatesRunInTheirOrderPerLoop) {
     AUDIO_update(c.frontEnd);
     EXPECT_EQ(AUDIO_recordedCalls(), c.calls) << c.frontEnd;
   }
+}
+
+TEST_F(AudioFrontTest, TheWindowsActivationSuspendsAndRestores) {
+  StartAll();
+  AUDIO_hookWindowFocus();
+  AUDIO_recordedCalls().clear();
+  SHELL_onMinimize();
+  EXPECT_TRUE(Recorded("SFX_raise pause_BEGIN"));
+  EXPECT_TRUE(Recorded("MUSIC_suspend"));
+  EXPECT_TRUE(g_speech->paused);
+  SHELL_onRestore();
+  EXPECT_TRUE(Recorded("SFX_raise pause_END"));
+  EXPECT_FALSE(g_speech->paused);
+  Settings::Instance().SetInt("AUDIO", 0);
+  AUDIO_recordedCalls().clear();
+  SHELL_onMinimize();
+  EXPECT_TRUE(AUDIO_recordedCalls().empty());
+  Settings::Instance().SetInt("AUDIO", 1);
+  SHELL_setHooks(SHELL_Hooks{});
 }
 
 TEST_F(AudioFrontTest, TheGameSoundLevelReachesTheModuleVariable) {

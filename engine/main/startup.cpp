@@ -247,6 +247,7 @@ void MAIN_init() {
   g_audioLoadScreenPump = MAIN_loadingRefresh;
   AUDIO_create();
   AUDIO_init();
+  AUDIO_hookWindowFocus();
   MAIN_initFrontEnd();
   MAIN_callSeam("command stream");
   MAIN_callSeam("render configuration");

@@ -73,6 +73,7 @@ void FocusChangeCallback(int minimised, int) { SHELL_onFocusChange(minimised); }
 }  // namespace
 
 void SHELL_setHooks(SHELL_Hooks const& hooks) { g_hooks = hooks; }
+SHELL_Hooks SHELL_hooks() { return g_hooks; }
 void SHELL_setMessageHook(SHELL_MessageHook hook) { g_messageHook = hook; }
 
 void SHELL_addWindowMessageHandler(IWindowMessageHandler* handler) {

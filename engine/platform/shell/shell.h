@@ -25,6 +25,7 @@ struct SHELL_Hooks {
   void (*audioResumeAfterRestore)();
 };
 void SHELL_setHooks(SHELL_Hooks const& hooks);
+SHELL_Hooks SHELL_hooks();
 
 // A message hook sees every message first (1: handled); handler objects
 // then all see it.
