@@ -3,6 +3,7 @@
 // device, beside the static data's name search alone on the same players
 // and keystrokes. The ratio of the two is the figure to watch; a keystroke
 // should also stay under one 60 Hz frame.
+#include "bench/synthnames.h"
 #include "client/core/app/keydata.h"
 #include "client/data/static/permanentdata.h"
 #include "client/ui/controls/autocomplete.h"
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -34,16 +34,9 @@ std::unique_ptr<COBPermanentData> MakeWorld()
     SPermanentDataSetup setup;
     setup.loadThreads = 1;
     auto data = std::make_unique<COBPermanentData>(std::move(setup));
-    std::mt19937 rng(11);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const char* syl[] = {"ka", "lo", "mi", "ne", "ro", "sa", "ti", "vu", "an", "el", "or", "us", "ba", "de", "fi"};
-    auto name = [&](int parts) {
-        std::string s;
-        for (int i = 0; i < parts; ++i)
-            s += syl[pick(15)];
-        s[0] = static_cast<char>(s[0] - 32);
-        return ZXStringW(platform::Utf8ToUtf16(s).c_str());
-    };
+    bench::SyntheticNames names(11);
+    auto pick = [&](int n) { return names.Pick(n); };
+    auto name = [&](int parts) { return ZXStringW(platform::Utf8ToUtf16(names.Name(parts)).c_str()); };
     for (int id = 1; id <= kPlayers; ++id) {
         OBPlayer p;
         p.firstName = name(2 + pick(2));
