@@ -2,11 +2,13 @@
 // the match shutdown.
 #include "engine/main/backend.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/framestats.h"
 #include "engine/main/inputmarshaller.h"
+#include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
@@ -18,6 +20,7 @@
 #include "engine/platform/sys/timer.h"
 #include "platform/base/clocks.h"
 #include "platform/base/threads.h"
+#include "platform/msgbox/msgbox.h"
 
 MAIN_SideTable g_mainSides{};
 std::int32_t g_mainGamesPlayed = 0;
@@ -46,6 +49,41 @@ void ApplyPracticeSetUp() {
   if (record->practiceScenarioId < 0 || record->practiceScenarioId >= kPracticeScenarios) return;
   Settings::Instance().SetInt("PRACTICE_MODE", kPracticeModeBase + record->practiceScenarioId);
 }
+
+// The loop's counter while a match runs on simulated time: 10 MHz, moved
+// by one engine tick whenever the master timer gives up the processor.
+struct SimulatedClock {
+  std::uint32_t count = 0;
+  std::uint32_t step = 0;
+};
+
+class SimulatedTimeScope {
+ public:
+  SimulatedTimeScope() {
+    if (MasterTimer_installedClock().read || !MAIN_matchRunsOnSimulatedTime()) return;
+    constexpr std::uint32_t kFrequency = 10000000;
+    clock_.step = kFrequency / std::uint32_t(std::max(MAIN_readTimingConfig().simFreq, 1));
+    MasterTimerClock c;
+    c.read = [](void* u) { return static_cast<SimulatedClock*>(u)->count; };
+    c.yield = [](void* u) {
+      auto* clock = static_cast<SimulatedClock*>(u);
+      clock->count += clock->step;
+    };
+    c.user = &clock_;
+    c.frequency = kFrequency;
+    MasterTimer_setClock(c);
+    installed_ = true;
+  }
+  ~SimulatedTimeScope() {
+    if (installed_) MasterTimer_setClock(MasterTimerClock{});
+  }
+  SimulatedTimeScope(const SimulatedTimeScope&) = delete;
+  SimulatedTimeScope& operator=(const SimulatedTimeScope&) = delete;
+
+ private:
+  SimulatedClock clock_;
+  bool installed_ = false;
+};
 
 void WriteFinishedMarker() {
   const std::string path = std::string(SHELL_getSaveFolder()) + "\\finished.txt";
@@ -116,7 +154,14 @@ void MAIN_beginBackEnd() {
   ResetInputForPass();
 }
 
+bool MAIN_matchRunsOnSimulatedTime() {
+  const Settings& s = Settings::Instance();
+  if (s.Exists("SIMULATED_TIME")) return s.GetIntOr("SIMULATED_TIME", 0) != 0;
+  return IsHeadless();
+}
+
 bool MAIN_runBackEnd() {
+  SimulatedTimeScope simulatedTime;
   MAIN_MatchSim& sim = MAIN_matchSim();
   std::int32_t state = 0;
   do {
@@ -148,10 +193,8 @@ bool MAIN_runBackEnd() {
 
 void MAIN_endBackEnd() {
   if (Tarn::CParMatch* record = MAIN_matchRecord()) {
-    for (int team = 0; team < 2; ++team) {
-      record->teams[team].teamStats.numGoals = MAIN_matchSim().Score(team);
-      record->teams[team].teamStats.numGoalsConceded = MAIN_matchSim().Score(1 - team);
-    }
+    MAIN_matchSim().WriteResults(*record);
+    MAIN_matchHost().MatchFinished(*record);
   }
   Settings::Instance().SetString("SIDE_SELECT", "");
   MAIN_shutdownScrubber();
@@ -199,6 +242,11 @@ void MAIN_enterGame() {
 namespace Arch {
 
 bool BeLoop::IsDone() { return g_mainLoopState != 0; }
+std::int32_t BeLoop::EndFrame() {
+  MAIN_matchHost().FrameStep();
+  return 0;
+}
+
 void BeLoop::End() { MAIN_applyModeRequests(); }
 
 void BeLoop::TickUpdate() {

@@ -38,12 +38,19 @@ void MAIN_autoExitCheck();
 // Plays one match, blocking; the outcome stays in the match record.
 void MAIN_enterGame();
 
+// A match nobody watches (no display, or "SIMULATED_TIME" set; the setting
+// wins when it exists) runs its loop on simulated time: the loop's clock
+// moves one engine tick each time the loop would wait, so the match plays
+// as fast as it computes, with the same ticks, frames and records.
+bool MAIN_matchRunsOnSimulatedTime();
+
 namespace Arch {
 
 class BeLoop : public GameLoop {
  public:
   using GameLoop::GameLoop;
   bool IsDone() override;
+  std::int32_t EndFrame() override;
   void End() override;
   void TickUpdate() override;
   void Render() override;

@@ -77,7 +77,7 @@ class BackEndTest : public ::testing::Test {
     c.yield = [](void* u) { static_cast<TestClock*>(u)->count += 10000000 / 60; };
     c.user = &clock;
     c.frequency = 10000000;
-    MasterTimer_setClockForTesting(c);
+    MasterTimer_setClock(c);
     record = std::make_unique<Tarn::CParMatch>();
     MAIN_setMatchRecord(record.get());
     MAIN_setMatchSim(&sim);
@@ -92,7 +92,7 @@ class BackEndTest : public ::testing::Test {
     MAIN_setMatchRecord(nullptr);
     MAIN_setMatchSim(nullptr);
     MAIN_setLoopServices(nullptr);
-    MasterTimer_setClockForTesting(MasterTimerClock{});
+    MasterTimer_setClock(MasterTimerClock{});
     FILESYS_shutdown();
     SHELL_forgetSaveFolder();
     unsetenv("OB2_DOCUMENTS_DIR");

@@ -9,6 +9,7 @@
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/matchhost.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
 
@@ -76,6 +77,41 @@ void MAIN_MatchSim::Init() {
 void MAIN_MatchSim::Frame(std::int32_t, std::int32_t) {
   ++ticks_;
   if (ticks_ >= 2 * halfSeconds_ * GAME_getTicksPerSecond()) flags_ |= kFlagOver;
+}
+
+void MAIN_MatchSim::WriteResults(Tarn::CParMatch& record) {
+  record.isForfeited = 0;
+  record.mHalfLengthInSeconds = halfSeconds_;
+  record.mGameTimeInSeconds = ticks_ / GAME_getTicksPerSecond();
+  record.mGameWentToExtraTime = 0;
+  record.mGameWentToPenaltyKicks = 0;
+  // A match of the clock alone registers no statistics.
+  for (std::int32_t& count : record.resultCounts) count = 0;
+  record.resultValue = 0;
+  const std::int32_t goals[2] = {Score(0), Score(1)};
+  for (int team = 0; team < 2; ++team) {
+    Tarn::STeamStats& stats = record.teams[team].teamStats;
+    stats.numGoals = goals[team];
+    stats.numGoalsConceded = goals[1 - team];
+    const std::int32_t outcome = goals[team] > goals[1 - team] ? 1 : goals[team] == goals[1 - team] ? 2 : 0;
+    stats.result = record.teams[team].matchResult = outcome;
+  }
+}
+
+bool MAIN_simulateMatch(Tarn::CParMatch& record) {
+  MAIN_MatchSim& sim = *g_sim;
+  if (!sim.SetUpTeams()) return false;
+  sim.Init();
+  MatchEvent_resetSequence();
+  sim.KickOff();
+  StepFloatScope floatScope;
+  const std::int32_t ticksPerSecond = GAME_getTicksPerSecond();
+  const std::int64_t limit = std::int64_t(4) * 3600 * ticksPerSecond;
+  std::int64_t ticks = 0;
+  while (!(sim.Flags() & MAIN_MatchSim::kFlagOver) && ticks++ < limit) sim.Frame(0x10000, 0x3C0000 / ticksPerSecond);
+  if (!(sim.Flags() & MAIN_MatchSim::kFlagOver)) return false;
+  sim.WriteResults(record);
+  return true;
 }
 
 void MAIN_LoopServices::UpdateFlow() {
@@ -192,6 +228,7 @@ void MAIN_initMatchBackEnd(bool restart) {
     be.matchRate = GAME_getTicksPerSecond() * 65536;
   }
   g_sim->Init();
+  MatchEvent_resetSequence();
 }
 
 void MAIN_startScrubber() { g_scrubber = MAIN_Scrubber{}; }

@@ -5,6 +5,10 @@
 // highlight scrubber and the in-match key handlers.
 #include <cstdint>
 
+namespace Tarn {
+struct CParMatch;
+}
+
 // The match simulation as the back end drives it. This base is the stand-in
 // until the simulation installs its own: a clock-only match of two halves
 // that raises "match over" when its time is up and scores nothing.
@@ -29,6 +33,12 @@ class MAIN_MatchSim {
   virtual void BuildControllerCommands() {}
   // Goals of team 0 and 1 at the end.
   virtual std::int32_t Score(int /*team*/) { return 0; }
+  // The match's frame counter, which event and tick reports carry.
+  virtual std::int32_t FrameNumber() { return ticks_; }
+  // Writes the results of the match played into the record: the match
+  // length and the time played, extra time, penalties, forfeit, each team's
+  // goals, goals conceded and outcome (0 loss, 1 win, 2 draw).
+  virtual void WriteResults(Tarn::CParMatch& record);
   std::int32_t TicksRun() const { return ticks_; }
   std::int32_t HalfSeconds() const { return halfSeconds_; }
 
@@ -41,6 +51,13 @@ class MAIN_MatchSim {
 // Null restores a stand-in of the default length.
 void MAIN_setMatchSim(MAIN_MatchSim* sim);
 MAIN_MatchSim& MAIN_matchSim();
+
+// Plays the installed simulation to its end without the loop, as fast as
+// it runs, for a result without a match on screen: team set-up, start,
+// kick-off and ticks until "match over" (at most the ticks of four hours),
+// then its results into the record. False when the team set-up failed or
+// the match did not end.
+bool MAIN_simulateMatch(Tarn::CParMatch& record);
 
 // Match ticks per second: 50, or 47 when "OPTIONS/GAME_SPEED" is 0, or 53
 // when it is 2 or 3.
