@@ -14,6 +14,7 @@
 #include "platform/base/clocks.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -389,6 +390,8 @@ bool DakMatchFactory::RunBody()
     MAIN_setMatchHost(&g_host);
     MAIN_enterGame();
     MAIN_setMatchHost(nullptr);
+    std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
+                 g_mainBackEndCounts.ticks, g_mainBackEndCounts.frames);
     if (m_endReason == 3)
         m.mGameSetup.sessionAborted = 1;
     factory.SetMatchDisplay(false);

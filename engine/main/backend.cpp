@@ -25,6 +25,7 @@
 MAIN_SideTable g_mainSides{};
 std::int32_t g_mainGamesPlayed = 0;
 std::uint8_t g_mainHomeHuman = 0, g_mainAwayHuman = 0;
+MAIN_BackEndCounts g_mainBackEndCounts{};
 
 namespace {
 
@@ -162,6 +163,7 @@ bool MAIN_matchRunsOnSimulatedTime() {
 
 bool MAIN_runBackEnd() {
   SimulatedTimeScope simulatedTime;
+  g_mainBackEndCounts = MAIN_BackEndCounts{};
   MAIN_MatchSim& sim = MAIN_matchSim();
   std::int32_t state = 0;
   do {
@@ -185,6 +187,9 @@ bool MAIN_runBackEnd() {
         Arch::BeLoop loop(MAIN_readTimingConfig());
         loop.Run();
         state = g_mainLoopState;
+        ++g_mainBackEndCounts.passes;
+        g_mainBackEndCounts.ticks += loop.totalTicks;
+        g_mainBackEndCounts.frames += loop.framesRendered;
       }
     } while (state == 1);
   } while (state == 6);

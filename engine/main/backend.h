@@ -38,6 +38,13 @@ void MAIN_autoExitCheck();
 // Plays one match, blocking; the outcome stays in the match record.
 void MAIN_enterGame();
 
+// What the loop passes of the last match ran: passes, engine ticks and
+// rendered frames.
+struct MAIN_BackEndCounts {
+  std::int32_t passes, ticks, frames;
+};
+extern MAIN_BackEndCounts g_mainBackEndCounts;
+
 // A match nobody watches (no display, or "SIMULATED_TIME" set; the setting
 // wins when it exists) runs its loop on simulated time: the loop's clock
 // moves one engine tick each time the loop would wait, so the match plays

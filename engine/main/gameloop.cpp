@@ -331,6 +331,7 @@ void GameLoop::RenderFrame() {
   lastRenderCount = now;
   FRAMERATE_addFrame(frameSeconds);
   ticksSinceRender = 0;
+  ++framesRendered;
 }
 
 void GameLoop::AddRenderedFrame(bool afterStarvedFrame) {

@@ -157,6 +157,7 @@ class GameLoop {
   float frameSeconds = 0.0f;
   std::uint32_t lastRenderCount = 0;
   std::int32_t totalTicks = 0;
+  std::int32_t framesRendered = 0;
   TimerHandle_PollInput* pollTimer = nullptr;
 
  private:
