@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
@@ -64,6 +65,45 @@ class Services : public MAIN_LoopServices {
   std::vector<int> bits;
 };
 
+// Records what the back end tells the client's side; can end the match at
+// a given frame step.
+class RecordingHost : public MAIN_MatchHost {
+ public:
+  void FrameStep() override {
+    if (frameSteps == 0) clockDuringMatch = MasterTimer_installedClock();
+    ++frameSteps;
+    if (frameSteps == endAtStep) g_mainLoopState = 3;
+  }
+  void EventReported(const std::uint32_t (&words)[6]) override {
+    events.push_back(std::vector<std::uint32_t>(words, words + 6));
+  }
+  void MatchFinished(Tarn::CParMatch& r) override {
+    ++finished;
+    goalsAtFinish = r.teams[0].teamStats.numGoals;
+  }
+  int frameSteps = 0, endAtStep = -1, finished = 0, goalsAtFinish = -1;
+  std::vector<std::vector<std::uint32_t>> events;
+  MasterTimerClock clockDuringMatch;
+};
+
+// Reports an event at the given match ticks.
+class ReportingSim : public MAIN_MatchSim {
+ public:
+  using MAIN_MatchSim::MAIN_MatchSim;
+  void Frame(std::int32_t step, std::int32_t time60) override {
+    MAIN_MatchSim::Frame(step, time60);
+    for (std::int32_t at : reportAt)
+      if (ticks_ == at) MatchEvent_Report(1, std::uint32_t(at), 3, 4);
+  }
+  std::vector<std::int32_t> reportAt;
+};
+
+// Never raises "match over".
+class EndlessSim : public MAIN_MatchSim {
+ public:
+  void Frame(std::int32_t, std::int32_t) override { ++ticks_; }
+};
+
 class BackEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,6 +132,7 @@ class BackEndTest : public ::testing::Test {
     MAIN_setMatchRecord(nullptr);
     MAIN_setMatchSim(nullptr);
     MAIN_setLoopServices(nullptr);
+    MAIN_setMatchHost(nullptr);
     MasterTimer_setClock(MasterTimerClock{});
     FILESYS_shutdown();
     SHELL_forgetSaveFolder();
@@ -240,6 +281,104 @@ TEST_F(BackEndTest, AutoExitEndsTheMatchAndLeavesTheMarker) {
   for (auto& e : fs::recursive_directory_iterator(root))
     if (e.path().filename() == "finished.txt") marker = fs::file_size(e.path()) == 0;
   EXPECT_TRUE(marker) << "an empty finished.txt in the save folder";
+}
+
+// Events are numbered from 0 at each match start and carry the match's
+// frame; the host sees every frame step and the finished record.
+TEST_F(BackEndTest, HostSeesEventsFramesAndTheFinishedMatch) {
+  ReportingSim reporting(5);
+  reporting.reportAt = {10, 200};
+  MAIN_setMatchSim(&reporting);
+  RecordingHost host;
+  MAIN_setMatchHost(&host);
+  MAIN_enterGame();
+  ASSERT_EQ(host.events.size(), 2u);
+  EXPECT_EQ(host.events[0], (std::vector<std::uint32_t>{0, 1, 10, 3, 4, 10}));
+  EXPECT_EQ(host.events[1], (std::vector<std::uint32_t>{1, 1, 200, 3, 4, 200}));
+  EXPECT_EQ(host.finished, 1);
+  EXPECT_EQ(host.goalsAtFinish, 0) << "the results are in the record before the host hears of it";
+  EXPECT_GE(host.frameSteps, 600) << "ten simulated seconds, a step per loop pass";
+
+  // A new match starts the numbering again.
+  host.events.clear();
+  MAIN_enterGame();
+  ASSERT_EQ(host.events.size(), 2u);
+  EXPECT_EQ(host.events[0][0], 0u);
+}
+
+TEST_F(BackEndTest, TheHostsFrameStepCanEndTheMatch) {
+  ScriptedSim endless(1000);
+  endless.kickOffs = 10;
+  MAIN_setMatchSim(&endless);
+  RecordingHost host;
+  host.endAtStep = 100;
+  MAIN_setMatchHost(&host);
+  MAIN_enterGame();
+  EXPECT_EQ(host.frameSteps, 100);
+  EXPECT_EQ(g_mainLoopState, 3);
+  EXPECT_LT(endless.TicksRun(), 100);
+}
+
+TEST_F(BackEndTest, ClockOnlyResults) {
+  struct Case {
+    const char* name;
+    std::int32_t home, away;
+    std::int32_t homeOutcome, awayOutcome;
+  };
+  const std::vector<Case> cases = {
+      {"home win", 2, 1, 1, 0}, {"draw", 0, 0, 2, 2}, {"away win", 1, 3, 0, 1}};
+  for (const Case& c : cases) {
+    class Scored : public MAIN_MatchSim {
+     public:
+      Scored(std::int32_t h, std::int32_t a) : MAIN_MatchSim(7), h_(h), a_(a) {}
+      std::int32_t Score(int team) override { return team == 0 ? h_ : a_; }
+      std::int32_t h_, a_;
+    } scored(c.home, c.away);
+    MAIN_setMatchSim(&scored);
+    record->resultCounts[0] = 9;
+    ASSERT_TRUE(MAIN_simulateMatch(*record)) << c.name;
+    EXPECT_EQ(record->mHalfLengthInSeconds, 7) << c.name;
+    EXPECT_EQ(record->mGameTimeInSeconds, 14) << c.name;
+    EXPECT_EQ(record->teams[0].teamStats.numGoals, c.home) << c.name;
+    EXPECT_EQ(record->teams[1].teamStats.numGoalsConceded, c.home) << c.name;
+    EXPECT_EQ(record->teams[0].matchResult, c.homeOutcome) << c.name;
+    EXPECT_EQ(record->teams[1].teamStats.result, c.awayOutcome) << c.name;
+    EXPECT_EQ(record->resultCounts[0], 0) << c.name << ": no statistics registered";
+  }
+}
+
+TEST_F(BackEndTest, QuickSimulationThatNeverEndsGivesUp) {
+  EndlessSim endless;
+  MAIN_setMatchSim(&endless);
+  record->mGameTimeInSeconds = 77;
+  EXPECT_FALSE(MAIN_simulateMatch(*record));
+  EXPECT_EQ(endless.TicksRun(), 4 * 3600 * 50);
+  EXPECT_EQ(record->mGameTimeInSeconds, 77) << "no results written";
+}
+
+// Without a clock installed, a match asked to run on simulated time gets the
+// simulated clock for its loop, a tick a wait, and leaves no clock behind.
+TEST_F(BackEndTest, SimulatedTimeWhenAsked) {
+  MasterTimer_setClock(MasterTimerClock{});
+  ScriptedSim practice(5);
+  practice.kickOffs = 10;
+  MAIN_setMatchSim(&practice);
+  RecordingHost host;
+  MAIN_setMatchHost(&host);
+  for (int on : {0, 1}) {
+    TestSettingsStore fresh;
+    Settings::Instance().SetInt("SIMULATED_TIME", on);
+    EXPECT_EQ(MAIN_matchRunsOnSimulatedTime(), on == 1);
+  }
+  Settings::Instance().SetInt("SIMULATED_TIME", 1);
+  MAIN_enterGame();
+  ASSERT_NE(host.clockDuringMatch.read, nullptr);
+  EXPECT_EQ(host.clockDuringMatch.frequency, 10000000u);
+  EXPECT_EQ(practice.TicksRun(), 2 * 5 * 50 + 1);
+  EXPECT_NEAR(MAIN_readFrameRecord(*record, 0).totalSeconds, 10.0f, 0.1f);
+  EXPECT_EQ(MasterTimer_installedClock().read, nullptr);
+  EXPECT_EQ(g_mainBackEndCounts.passes, 2);
+  EXPECT_EQ(g_mainBackEndCounts.frames, MAIN_readFrameRecord(*record, 0).frameCount);
 }
 
 }  // namespace
