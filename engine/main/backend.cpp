@@ -3,16 +3,19 @@
 #include "engine/main/backend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/framestats.h"
 #include "engine/main/inputmarshaller.h"
+#include "engine/main/loading.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/fhandle.h"
 #include "engine/platform/sys/filesys.h"
@@ -86,6 +89,38 @@ class SimulatedTimeScope {
   bool installed_ = false;
 };
 
+// The match's loading screen: the record's tip in the text box the record
+// gives, its four pictures behind the big bar.
+void OpenMatchLoadingScreen(const Tarn::CParMatch* record) {
+  constexpr float kBarX = 314, kBarY = 716, kBarWidthLimit = 820;
+  std::u16string tip;
+  LoadingTextBox box{};
+  LoadingPicture pictures[4]{};
+  if (record) {
+    const std::size_t capacity = sizeof record->loadingTip / sizeof record->loadingTip[0];
+    std::size_t n = 0;
+    while (n < capacity && record->loadingTip[n]) ++n;
+    tip.assign(record->loadingTip, n);
+    const std::int32_t* b = record->loadingTipBox;
+    box = LoadingTextBox{b[0], b[1], b[2], b[3], b[4]};
+    for (int i = 0; i < 4; ++i) {
+      const Tarn::SLoadingImage& image = record->loadingImages[i];
+      // A name that fills its field without an end is not a name.
+      const bool named = std::memchr(image.file, 0, sizeof image.file) != nullptr;
+      pictures[i] = LoadingPicture{std::uint8_t(image.enabled && named), named ? image.file : nullptr, image.x,
+                                   image.y};
+    }
+  }
+  MAIN_loadingBegin(tip, kBarX, kBarY, kBarWidthLimit, box, pictures, 0);
+}
+
+// The progress stays at least at lower; the upper bound is upper, or the
+// progress when that is already higher.
+void RaiseLoadingBounds(std::int32_t lower, std::int32_t upper) {
+  g_loading.lowerBound = std::max(g_loading.lowerBound, lower);
+  g_loading.upperBound = std::max(upper, g_loading.progress);
+}
+
 void WriteFinishedMarker() {
   const std::string path = std::string(SHELL_getSaveFolder()) + "\\finished.txt";
   FHANDLE file = 0;
@@ -141,11 +176,73 @@ void FE_leave() {
   MAIN_applySideSelect(Settings::Instance().GetStringOr("SIDE_SELECT", ""));
 }
 
+const char* g_mainShaderQuality = "default";
+std::uint8_t g_mainMatchLoading = 0;
+
 void MAIN_beginBackEnd() {
-  FRAMERATE_begin();
-  MAIN_initMatchBackEnd(false);
-  MAIN_startScrubber();
   Settings& s = Settings::Instance();
+  Tarn::CParMatch* record = MAIN_matchRecord();
+  if (record && record->mGameSettings.bLoadHighlightsReplay) MAIN_callSeam("saved highlight load");
+  MAIN_callSeam("pitch and post effects");
+  switch (s.GetIntOr("PCSHADERQUALITY", 0)) {
+    case 1: g_mainShaderQuality = "medium"; break;
+    case 2: g_mainShaderQuality = "low"; break;
+    default: g_mainShaderQuality = "default"; break;
+  }
+
+  SYNCTASK_add(MAIN_loadingRefreshTask, -1, 0);
+  MAIN_callSeam("controller mapping table 2");
+  MAIN_callSeam("vector-UI flow reset");
+  OpenMatchLoadingScreen(record);
+  MAIN_callSeam("LAN discovery match state");
+  MAIN_callSeam("input assigner reset");
+  g_mainMatchLoading = 1;
+  s.SetInt("JUST_QUIT_DAZURI", 0);
+  MAIN_callSeam("animation list");
+  const bool savedHighlights = Flag("PLAYING_SAVED_HIGHLIGHTS");
+  MAIN_callSeam("match audio");
+  if (!savedHighlights) MAIN_callSeam("visual world set-up");
+  MAIN_callSeam("emotion state and cameras");
+
+  // The loading steps, with the screen refreshed between them.
+  MAIN_callSeam("database match state");
+  RaiseLoadingBounds(0, 2);
+  MAIN_loadingRefresh();
+  FRAMERATE_begin();
+  MAIN_loadingRefresh();
+  if (Flag("CHEAT_RANDOM_TEAMS")) s.SetInt("SKIP_FE", 1);
+  SHELL_applyMatchCursor();
+  MAIN_loadingRefresh();
+  s.GetIntOr("OPTIONS/GAMMA", 0);  // read, without effect
+  SHELL_applyQuality(s.GetIntOr("OPTIONS/QUALITY", 0));
+  MAIN_loadingRefresh();
+  for (const char* step : {"event-bus listeners", "match tunables", "rules listeners", "post-effect scripts",
+                           "presentation sequence", "crowd"}) {
+    MAIN_callSeam(step);
+    MAIN_loadingRefresh();
+  }
+
+  if (!savedHighlights) {
+    MAIN_callSeam("team statistics clear");
+    MAIN_initMatchBackEnd(false);
+    MAIN_callSeam("camera reset");
+  }
+  MAIN_callSeam("highlight mode");
+  MAIN_loadingRefresh();
+  MAIN_callSeam("match audio set-up");
+  RaiseLoadingBounds(2, 100);
+  MAIN_loadingRefresh();
+  for (const char* step : {"visual world match state", "scene configuration", "scene configuration finish",
+                           "audio events, crowd and speech"}) {
+    MAIN_callSeam(step);
+    MAIN_loadingRefresh();
+  }
+  ResetInputForPass();
+
+  SYNCTASK_remove(MAIN_loadingRefreshTask);
+  MAIN_loadingClose();
+  SHELL_selectResolution();
+  MAIN_startScrubber();
   if (s.Exists("PRACTICE_MODE") && Flag("PRACTICE_MODE")) s.SetInt("PRACTICEMODEFIRSTTIME", 1);
   if (g_mainAutoExit.enabled) {
     --g_mainAutoExit.backEndPasses;
@@ -153,6 +250,7 @@ void MAIN_beginBackEnd() {
     g_mainAutoExit.frames = 0;
   }
   ResetInputForPass();
+  MAIN_callSeam("back buffer and shared vertex buffer");
 }
 
 bool MAIN_matchRunsOnSimulatedTime() {
@@ -197,12 +295,25 @@ bool MAIN_runBackEnd() {
 }
 
 void MAIN_endBackEnd() {
+  MAIN_callSeam("match render objects release");
+  g_mainMatchLoading = 0;
   if (Tarn::CParMatch* record = MAIN_matchRecord()) {
     MAIN_matchSim().WriteResults(*record);
     MAIN_matchHost().MatchFinished(*record);
   }
-  Settings::Instance().SetString("SIDE_SELECT", "");
+  MAIN_callSeam("input assigner reset");
+  Settings& s = Settings::Instance();
+  s.SetString("SIDE_SELECT", "");
+  MAIN_callSeam("match audio shutdown");
+  MAIN_callSeam("event-bus listeners shutdown");
   MAIN_shutdownScrubber();
+  MAIN_callSeam("match shutdown");
+  MAIN_callSeam("presentation, replay and HUD clear");
+  MAIN_callSeam("vector-UI match screens and render configuration reset");
+  if (s.GetIntOr("DD_MISSION", 0) == 1) {
+    s.SetInt("DD_MISSION", 0);
+    s.SetInt("OPTIONS/BALL_TYPE", 0);
+  }
 }
 
 void MAIN_autoExitCheck() {

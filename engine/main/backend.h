@@ -29,6 +29,12 @@ MAIN_Weather MAIN_pickWeather();
 extern std::int32_t g_mainGamesPlayed;
 extern std::uint8_t g_mainHomeHuman, g_mainAwayHuman;
 
+// The shader-quality name of the match ("PCSHADERQUALITY": 1 "medium",
+// 2 "low", else "default").
+extern const char* g_mainShaderQuality;
+// Set while a match loads and plays.
+extern std::uint8_t g_mainMatchLoading;
+
 void FE_leave();
 void MAIN_beginBackEnd();
 // True when the loop ended with state 4 (finished).

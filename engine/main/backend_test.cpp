@@ -6,14 +6,17 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/loading.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
 
@@ -379,6 +382,87 @@ TEST_F(BackEndTest, SimulatedTimeWhenAsked) {
   EXPECT_EQ(MasterTimer_installedClock().read, nullptr);
   EXPECT_EQ(g_mainBackEndCounts.passes, 2);
   EXPECT_EQ(g_mainBackEndCounts.frames, MAIN_readFrameRecord(*record, 0).frameCount);
+}
+
+// Records what the loading screen draws.
+class RecordingLoadingDraw : public LoadingDraw {
+ public:
+  void BeginFrame() override { ++frames; }
+  void EndFrame() override {}
+  void ClearBlack() override {}
+  void DrawImage(const LoadingImage&, float, float, float, float, float) override {}
+  void DrawText(const std::u16string& text, std::int32_t, std::uint32_t, const LoadingTextBox& b) override {
+    lastText = text;
+    box = b;
+  }
+  bool RenderLockHeld() override { return false; }
+  void Closed() override { ++closed; }
+  int frames = 0, closed = 0;
+  std::u16string lastText;
+  LoadingTextBox box{};
+};
+
+std::vector<std::string> g_seamCalls;
+int g_cursorQueries = 0;
+
+// The loading sequence before the loop: the record's tip on the loading
+// screen, the steps in order between refreshes, the cursor for the local
+// user, the screen closed at 100 % before the back buffer is set up.
+TEST_F(BackEndTest, LoadingSequenceBeforeTheLoop) {
+  RecordingLoadingDraw draw;
+  MAIN_setLoadingDraw(&draw);
+  ScriptedSim practice(5);
+  practice.kickOffs = 10;
+  MAIN_setMatchSim(&practice);
+  const std::u16string tip = u"Pass before you shoot";
+  std::copy(tip.begin(), tip.end(), record->loadingTip);
+  const std::int32_t box[5] = {10, 20, 14, 300, 40};
+  std::copy(box, box + 5, record->loadingTipBox);
+  g_seamCalls.clear();
+  MAIN_setSeam("vector-UI flow reset", [] { g_seamCalls.push_back("vector-UI flow reset"); });
+  MAIN_setSeam("database match state", [] { g_seamCalls.push_back("database match state"); });
+  MAIN_setSeam("match tunables", [] { g_seamCalls.push_back("match tunables"); });
+  MAIN_setSeam("crowd", [] { g_seamCalls.push_back("crowd"); });
+  MAIN_setSeam("highlight mode", [] { g_seamCalls.push_back("highlight mode"); });
+  MAIN_setSeam("back buffer and shared vertex buffer", [] {
+    g_seamCalls.push_back(std::string("back buffer, loading ") + (MAIN_loadingShown() ? "shown" : "closed"));
+  });
+  g_cursorQueries = 0;
+  SHELL_setMatchMouseQuery([] { return ++g_cursorQueries, 1; });
+  Settings::Instance().SetInt("PCSHADERQUALITY", 2);
+  Settings::Instance().SetInt("CHEAT_RANDOM_TEAMS", 1);
+
+  MAIN_enterGame();
+
+  EXPECT_EQ(draw.lastText, tip);
+  EXPECT_EQ(draw.box.x, 10);
+  EXPECT_EQ(draw.box.height, 40);
+  EXPECT_GE(draw.frames, 100) << "closing refreshes up to 100 %";
+  EXPECT_EQ(draw.closed, 1);
+  EXPECT_EQ(g_loading.progress, 100);
+  EXPECT_FALSE(MAIN_loadingShown());
+  EXPECT_EQ(g_cursorQueries, 1);
+  EXPECT_STREQ(g_mainShaderQuality, "low");
+  EXPECT_EQ(Settings::Instance().GetIntOr("SKIP_FE", 0), 1);
+  EXPECT_EQ(g_mainMatchLoading, 0);
+  EXPECT_EQ(g_seamCalls,
+            (std::vector<std::string>{"vector-UI flow reset", "database match state", "match tunables", "crowd",
+                                      "highlight mode", "back buffer, loading closed"}));
+
+  for (const char* name : {"vector-UI flow reset", "database match state", "match tunables", "crowd",
+                           "highlight mode", "back buffer and shared vertex buffer"})
+    MAIN_setSeam(name, nullptr);
+  SHELL_setMatchMouseQuery(nullptr);
+  MAIN_setLoadingDraw(nullptr);
+}
+
+TEST_F(BackEndTest, ShaderQualityNames) {
+  const std::vector<std::pair<int, const char*>> cases = {{0, "default"}, {1, "medium"}, {2, "low"}, {3, "default"}};
+  for (const auto& [value, name] : cases) {
+    Settings::Instance().SetInt("PCSHADERQUALITY", value);
+    MAIN_beginBackEnd();
+    EXPECT_STREQ(g_mainShaderQuality, name) << value;
+  }
 }
 
 }  // namespace
