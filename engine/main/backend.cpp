@@ -154,10 +154,10 @@ MAIN_Weather MAIN_pickWeather() {
   } else if (raw == 2) {
     w = {0, 0};
     bool overcast = false, sunset = false;
-    MAIN_LoopServices& sv = MAIN_loopServices();
-    if (sv.StadiumRows(stadium, &overcast, &sunset) == 1 && (overcast || sunset)) {
-      w.lighting = sv.RandomBit("?FE_leave@@YAXXZ");
-      if (w.lighting == 1) w.weather = sv.RandomBit("?FE_leave@@YAXXZ");
+    if (MAIN_gameDatabase().StadiumRows(stadium, &overcast, &sunset) == 1 && (overcast || sunset)) {
+      MAIN_MatchFlow& flow = MAIN_matchFlow();
+      w.lighting = flow.RandomBit("?FE_leave@@YAXXZ");
+      if (w.lighting == 1) w.weather = flow.RandomBit("?FE_leave@@YAXXZ");
     }
   }
   s.SetInt("OPTIONS/WEATHER", w.weather);
@@ -328,7 +328,7 @@ void MAIN_autoExitCheck() {
 }
 
 void MAIN_enterGame() {
-  MAIN_LoopServices& sv = MAIN_loopServices();
+  MAIN_PeerSession& peer = MAIN_peerSession();
   if (!g_mainBusy) {
     FE_leave();
     g_mainFrontEnd = 0;
@@ -336,15 +336,15 @@ void MAIN_enterGame() {
       ++g_mainGamesPlayed;
       PRINT_printf(PRINT_GENERAL, "\n*****\n* Entering Game: %i\n*****\n", g_mainGamesPlayed);
       LOADPHASE_start(2);
-      g_mainBusy = sv.PeerStart() ? 0 : 1;
+      g_mainBusy = peer.PeerStart() ? 0 : 1;
       if (g_mainBusy || Flag("SKIP_BE")) {
-        sv.PeerEnd();
+        peer.PeerEnd();
       } else {
         MAIN_beginBackEnd();
         LOADPHASE_stop(2);
         g_mainBusy = MAIN_runBackEnd() ? 1 : 0;
         LOADPHASE_start(3);
-        sv.PeerEnd();
+        peer.PeerEnd();
         MAIN_endBackEnd();
         LOADPHASE_rearm();
       }
@@ -371,7 +371,7 @@ void BeLoop::TickUpdate() {
 }
 
 void BeLoop::Render() {
-  if (!g_shellSuspend) MAIN_loopServices().DrawScene();
+  if (!g_shellSuspend) MAIN_renderHost().DrawScene();
 }
 
 void BeLoop::RenderEnd() {
@@ -386,6 +386,6 @@ bool BeLoop::IsSequenceActive() {
   return MAIN_matchSim().ScriptedSequenceActive() || (record && record->mGameType == 5);
 }
 
-bool BeLoop::PollEveryFrame() { return MAIN_loopServices().OverlayOpen(); }
+bool BeLoop::PollEveryFrame() { return MAIN_vectorUi().OverlayOpen(); }
 
 }  // namespace Arch

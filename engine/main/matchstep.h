@@ -123,7 +123,27 @@ float MAIN_scrubProgress();
 
 // Key slots of a keyboard state, one byte each (non-zero: down).
 constexpr int MAIN_KEY_SLOTS = 128;
+// The local keyboard's keys during play; the quick-chat keys run after.
 void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine);
 void MAIN_spectatorKeys(const std::uint8_t* pressed);
+// With slot 65 held, keys 27 to 35 send quick-chat message 0 to 8 and key 26
+// message 9, as a chat message of this type carrying the number plus 1.
+constexpr std::uint16_t kQuickChatType = 0x7070;
+void MAIN_quickChatKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine);
+// Keys 36 to 39: quick-tactic slot 0 to 3 of the machine's side.
+void MAIN_tacticKeys(std::int32_t machine, const std::uint8_t* pressed);
+// While the replay camera can be steered: the mouse's bytes 8 and 10 and
+// its wheel word at 4, or a pad's action values 20 to 23, step the
+// camera's position and target.
+void MAIN_replayMouseKeys(const std::uint8_t* mouse);
+void MAIN_replayPadKeys(const std::uint8_t* actionValues);
+
+// The arming sequence of the telemetry's display switches (keys 4, 0, 10
+// with slots 65 and 54 held); key 19 then toggles the timing overlay.
+struct MAIN_TelemetryArming {
+  std::uint8_t stage[3]{};
+};
+extern MAIN_TelemetryArming g_telemetryArming;
+void MAIN_telemetryKeys(const std::uint8_t* pressed, const std::uint8_t* held);
 // Forgets the previous tick's keys of the spectator handler.
 void MAIN_resetSpectatorKeys();

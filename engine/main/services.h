@@ -1,0 +1,181 @@
+#pragma once
+// What the engine's loops ask of the subsystems around them, one interface
+// per subsystem. Each base is that subsystem's stand-in until its owner
+// installs its own: no peer, no telemetry, a device that is never lost.
+#include <cstdint>
+
+namespace Tarn {
+struct CParMatch;
+}
+
+// The peer play session.
+class MAIN_PeerSession {
+ public:
+  virtual ~MAIN_PeerSession() = default;
+  virtual void PeerFrameStep() {}
+  virtual bool PeerWaiting() { return false; }
+  virtual std::uint32_t PeerWaitStamp() { return 0; }  // GetTickCount at the start of the wait
+  virtual void PeerEnd() {}
+  virtual std::int32_t PeerCheckPeriod() { return 60; }
+  virtual void PeerSendSyncCheck() {}
+  virtual void PeerService() {}
+  virtual bool PeerStart() { return true; }
+  virtual std::int32_t PeerQuitRequestsLeft() { return 0; }
+  virtual void PeerSendRequest(std::int32_t /*request*/) {}
+  virtual void ToggleNetworkOverlay() {}
+  // The overlay image shown over the match: its selection (0 to 2, -1 none)
+  // and its flag; the toggle answers the new flag and selects none when it
+  // turns the flag off.
+  virtual std::int32_t OverlaySelection() { return -1; }
+  virtual void SetOverlaySelection(std::int32_t /*image*/) {}
+  virtual bool ToggleOverlay() { return false; }
+  // This machine may change its side's tactics; chat is allowed; the
+  // network object lets this machine chat.
+  virtual bool PeerMayChangeTactics() { return true; }
+  virtual bool PeerChatAllowed() { return false; }
+  virtual bool NetworkChatAllowed() { return false; }
+  // The local machine's peer only watches (its state is 2).
+  virtual bool LocalPeerSpectating() { return false; }
+  // 0 none, 1 direct, 2 relay.
+  virtual std::int32_t ConnectionType() { return 0; }
+  // The quick-chat message n (0 to 9) of the current set: its text is not
+  // empty and its count is at least 1.
+  virtual bool QuickChatReady(std::int32_t /*message*/) { return false; }
+  virtual void SendChat(std::uint16_t /*type*/, std::uint16_t /*value*/) {}
+};
+
+// The match flow, beyond the simulation's own seam.
+class MAIN_MatchFlow {
+ public:
+  virtual ~MAIN_MatchFlow() = default;
+  virtual std::uint32_t MatchFlags() { return 0; }
+  virtual std::int32_t MatchState() { return 0; }
+  virtual void PostTeamUpdate(std::int32_t /*code*/, std::int32_t /*team*/) {}
+  virtual void CountEngineTick() {}
+  virtual void ToggleHudHidden() {}
+  // One bit of the match's seeded generator, drawn under tag.
+  virtual std::int32_t RandomBit(const char* /*tag*/) { return 0; }
+  // Quick-tactic slot (0 to 3) of a side (0, 1, 2): armed, and applying it.
+  virtual bool QuickTacticArmed(std::int32_t /*side*/, std::int32_t /*slot*/) { return false; }
+  virtual void ApplyQuickTactic(std::int32_t /*side*/, std::int32_t /*slot*/) {}
+  // An event to the match's event bus, with one argument or none (-1).
+  virtual void SendEvent(std::int32_t /*event*/, std::int32_t /*argument*/) {}
+  // The tutorial's skip request.
+  virtual void TutorialSkip() {}
+};
+
+// The presentation: highlights, replays, cameras and cut-scenes.
+class MAIN_Presentation {
+ public:
+  virtual ~MAIN_Presentation() = default;
+  virtual bool HighlightPlaying() { return false; }
+  virtual void SwitchCamera() {}
+  virtual bool ReplaySequenceRunning() { return false; }
+  // The guard against quitting mid-sequence; set when none.
+  virtual bool QuitGuard() { return true; }
+  // The third position coordinate of the designated player.
+  virtual float DesignatedPlayerDepth() { return 0.0f; }
+  // The highlight's play speed (negative: backwards).
+  virtual float HighlightSpeed() { return 1.0f; }
+  virtual bool CutSceneShowing() { return false; }
+  // The replay camera: its kind, its position and target steps.
+  virtual std::int32_t ReplayCameraKind() { return 0; }
+  virtual void StepReplayPosition(std::int32_t /*by*/, std::int32_t /*from*/) {}
+  virtual void StepReplayTarget(std::int32_t /*by*/, std::int32_t /*from*/) {}
+  // Saves the recorded highlights to a file; false when there were none.
+  virtual bool SaveHighlights(const char* /*path*/) { return false; }
+};
+
+// The vector-UI flow and its screens.
+class MAIN_VectorUi {
+ public:
+  virtual ~MAIN_VectorUi() = default;
+  // The flow's step, once per match step. The stand-in ends the match (loop
+  // state 4) on the pass after the one that saw "match over", as the
+  // post-match screens do once they are through.
+  virtual void UpdateFlow();
+  virtual bool OverlayOpen() { return false; }
+  // The front end's layers while a replay screen shows.
+  virtual bool ReplayScreenShown() { return false; }
+  virtual void FrontEndTick(std::int32_t /*ticksAvailable*/) {}
+};
+
+// The render device and the window.
+class MAIN_RenderHost {
+ public:
+  virtual ~MAIN_RenderHost() = default;
+  virtual void DrawScene() {}
+  // The renderer's per-frame counters: VERT, POLY, PRIM, VS, PS, STRM.
+  virtual void RendererCounters(std::uint32_t* /*six*/) {}
+  virtual void DebugText(std::int32_t /*x*/, std::int32_t /*y*/, const char* /*text*/) {}
+  virtual std::int32_t ScreenWidth() { return 800; }
+  virtual std::int32_t ScreenHeight() { return 600; }
+  virtual std::int32_t DebugTextColumn() { return 10; }
+  virtual bool DeviceLost() { return false; }
+  virtual bool MovieRecording() { return false; }
+  virtual void RaiseWindow() {}
+};
+
+// The timing telemetry.
+class MAIN_Telemetry {
+ public:
+  virtual ~MAIN_Telemetry() = default;
+  virtual bool TelemetryRecording() { return false; }
+  virtual void TelemetryMarker(std::int32_t /*marker*/) {}
+  virtual void TelemetryFrameSample() {}
+  virtual void TelemetryEndFrame() {}
+  virtual void TelemetryTickTime(std::uint32_t /*counts*/) {}
+  // The display switches: timing overlay, frame graph, text panel.
+  virtual void ToggleTimingOverlay() {}
+  virtual void ToggleFrameGraph() {}
+  virtual void ToggleTextPanel() {}
+};
+
+// The heads-up display.
+class MAIN_Hud {
+ public:
+  virtual ~MAIN_Hud() = default;
+  virtual void ToggleWatermark() {}
+};
+
+// The game database.
+class MAIN_GameDatabase {
+ public:
+  virtual ~MAIN_GameDatabase() = default;
+  // The rows of "stadiums" for a stadium id, with its overcast and sunset
+  // variants.
+  virtual std::int32_t StadiumRows(std::int32_t /*stadium*/, bool* /*overcast*/, bool* /*sunset*/) { return 0; }
+};
+
+// Every stand-in in one object: a test double overrides what it watches
+// and installs the whole with MAIN_setLoopServices.
+class MAIN_LoopServices : public MAIN_PeerSession,
+                          public MAIN_MatchFlow,
+                          public MAIN_Presentation,
+                          public MAIN_VectorUi,
+                          public MAIN_RenderHost,
+                          public MAIN_Telemetry,
+                          public MAIN_Hud,
+                          public MAIN_GameDatabase {};
+// Installs services as every one of the interfaces; null restores the
+// stand-ins.
+void MAIN_setLoopServices(MAIN_LoopServices* services);
+
+// One subsystem's interface; null restores its stand-in.
+void MAIN_setPeerSession(MAIN_PeerSession* peer);
+void MAIN_setMatchFlow(MAIN_MatchFlow* flow);
+void MAIN_setPresentation(MAIN_Presentation* presentation);
+void MAIN_setVectorUi(MAIN_VectorUi* ui);
+void MAIN_setRenderHost(MAIN_RenderHost* render);
+void MAIN_setTelemetry(MAIN_Telemetry* telemetry);
+void MAIN_setHud(MAIN_Hud* hud);
+void MAIN_setGameDatabase(MAIN_GameDatabase* database);
+
+MAIN_PeerSession& MAIN_peerSession();
+MAIN_MatchFlow& MAIN_matchFlow();
+MAIN_Presentation& MAIN_presentation();
+MAIN_VectorUi& MAIN_vectorUi();
+MAIN_RenderHost& MAIN_renderHost();
+MAIN_Telemetry& MAIN_telemetry();
+MAIN_Hud& MAIN_hud();
+MAIN_GameDatabase& MAIN_gameDatabase();
