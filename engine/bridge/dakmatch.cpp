@@ -111,16 +111,7 @@ void ApplyMatchTiming(Tarn::CParMatch& m)
 
 bool IsSafeRecordPath(char const* path, std::size_t capacity)
 {
-    if (!path || !Terminated(path, capacity) || !*path)
-        return false;
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\')
-            c = '/';
-    for (auto const& part : std::filesystem::path(p))
-        if (part == "..")
-            return false;
-    return true;
+    return path && Terminated(path, capacity) && *path && !MAIN_pathClimbs(path);
 }
 
 DakMatchFactory& DakMatchFactory::Instance()

@@ -291,6 +291,11 @@ bool MAIN_runBackEnd() {
       }
     } while (state == 1);
   } while (state == 6);
+  if (!Flag("PLAYING_SAVED_HIGHLIGHTS")) {
+    std::string path;
+    if (const Tarn::CParMatch* record = MAIN_matchRecord(); record && MAIN_highlightSavePath(*record, &path))
+      MAIN_presentation().SaveHighlights(path.c_str());
+  }
   return state == 4;
 }
 
@@ -314,6 +319,23 @@ void MAIN_endBackEnd() {
     s.SetInt("DD_MISSION", 0);
     s.SetInt("OPTIONS/BALL_TYPE", 0);
   }
+}
+
+void MAIN_soakScoring() {
+  if (!(Flag("SUPER_SOAK") || Flag("RANDOM_INGAME_INPUT"))) return;
+  const bool nilNil = Flag("SUPER_SOAK") && Flag("SUPER_SOAK_NIL_NIL");
+  const std::int32_t home = nilNil ? 0 : 1, away = 0;
+  MAIN_matchFlow().ForceScores(home, away);
+  Settings& s = Settings::Instance();
+  s.SetInt("teamScoreHome", home);
+  s.SetInt("teamScoreAway", away);
+}
+
+bool MAIN_highlightSavePath(const Tarn::CParMatch& record, std::string* path) {
+  const char* name = record.mGameSettings.replayFilePath;
+  if (!MAIN_isConfinedRecordPath(name, sizeof record.mGameSettings.replayFilePath)) return false;
+  *path = std::string(SHELL_getSaveFolder()) + "\\" + name;
+  return true;
 }
 
 void MAIN_autoExitCheck() {
@@ -341,6 +363,7 @@ void MAIN_enterGame() {
         peer.PeerEnd();
       } else {
         MAIN_beginBackEnd();
+        if (const std::int32_t* demo = MAIN_boundInt("DEMO_VAR"); demo && *demo) g_backEnd.demoStart = TIMER_getcount();
         LOADPHASE_stop(2);
         g_mainBusy = MAIN_runBackEnd() ? 1 : 0;
         LOADPHASE_start(3);
@@ -374,10 +397,19 @@ void BeLoop::Render() {
   if (!g_shellSuspend) MAIN_renderHost().DrawScene();
 }
 
+void BeLoop::TickInput() { MAIN_tickInput(); }
+
 void BeLoop::RenderEnd() {
   if (g_mainAutoExit.enabled) {
     ++g_mainAutoExit.frames;
     MAIN_autoExitCheck();
+  }
+  MAIN_soakScoring();
+  Settings& s = Settings::Instance();
+  if (s.GetIntOr("PITCH_SIZE_SCALING", 0) == 2) {
+    MAIN_callSeam("pitch rebuild unscaled");
+    s.SetInt("PITCH_SIZE_SCALING", 0);
+    s.SetInt("WV/OLD_PITCH_SIZE_SCALING", 2);
   }
 }
 

@@ -3,8 +3,13 @@
 // back-end loop with its play-again and restart passes, the auto-exit of
 // soak runs, the match shutdown and the hand-back of the window.
 #include <cstdint>
+#include <string>
 
 #include "engine/main/gameloop.h"
+
+namespace Tarn {
+struct CParMatch;
+}
 
 // The side of each of the 24 users of a session (4 machines x 6): 0 home,
 // 1 away, 2 none.
@@ -41,6 +46,13 @@ void MAIN_beginBackEnd();
 bool MAIN_runBackEnd();
 void MAIN_endBackEnd();
 void MAIN_autoExitCheck();
+// Soak runs: with "SUPER_SOAK" and "SUPER_SOAK_NIL_NIL" the scores are 0-0,
+// with "SUPER_SOAK" alone or "RANDOM_INGAME_INPUT" 1-0; forced on the match
+// and written to "teamScoreHome" and "teamScoreAway".
+void MAIN_soakScoring();
+// Where the match's recorded highlights go: the record's replay path inside
+// the save folder; false when that path could leave it.
+bool MAIN_highlightSavePath(const Tarn::CParMatch& record, std::string* path);
 // Plays one match, blocking; the outcome stays in the match record.
 void MAIN_enterGame();
 
@@ -67,6 +79,7 @@ class BeLoop : public GameLoop {
   void End() override;
   void TickUpdate() override;
   void Render() override;
+  void TickInput() override;
   void RenderEnd() override;
   bool IsSequenceActive() override;
   bool PollEveryFrame() override;

@@ -12,6 +12,7 @@
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/shell/shell.h"
@@ -201,8 +202,11 @@ void MAIN_stepPlay() {
   }
   MAIN_advanceMatch();
   const std::uint32_t flags = g_sim->Flags();
-  if ((flags & MAIN_MatchSim::kFlagOver) && !(flags & MAIN_MatchSim::kFlagNoInput) && g_mainLoopState < 2)
-    g_mainLoopState = 1;
+  if ((flags & MAIN_MatchSim::kFlagOver) && !(flags & MAIN_MatchSim::kFlagNoInput) && g_mainLoopState < 2) {
+    const std::int32_t* demo = MAIN_boundInt("DEMO_VAR");
+    if (demo && *demo) g_mainLoopState = MAIN_matchFlow().DemoTeamIndex() < 0 ? 1 : 2;
+    else g_mainLoopState = 1;
+  }
 }
 
 std::int32_t MAIN_matchStep() {
@@ -272,29 +276,32 @@ float MAIN_scrubProgress() {
   return std::clamp(p, 0.0f, 100.0f);
 }
 
+bool MAIN_pathClimbs(const char* path) {
+  for (const char* part = path; *part;) {
+    const std::size_t n = std::strcspn(part, "/\\");
+    if (n == 2 && part[0] == '.' && part[1] == '.') return true;
+    part += n;
+    if (*part) ++part;
+  }
+  return false;
+}
+
+bool MAIN_isConfinedRecordPath(const char* path, std::size_t capacity) {
+  if (!path || !std::memchr(path, 0, capacity) || !*path) return false;
+  if (path[0] == '/' || path[0] == '\\' || std::strchr(path, ':')) return false;
+  return !MAIN_pathClimbs(path);
+}
+
 namespace {
 
 bool Down(const std::uint8_t* keys, int slot) { return keys && keys[slot]; }
 
-// An overlay image's name from the match record: a text that ends inside its
-// field, relative and without "..", so that it names a file of the data
-// folders only.
-bool OverlayNameUsable(const char* name, std::size_t capacity) {
-  if (!std::memchr(name, 0, capacity) || !*name) return false;
-  if (name[0] == '/' || name[0] == '\\' || std::strchr(name, ':')) return false;
-  for (const char* part = name; *part;) {
-    const std::size_t n = std::strcspn(part, "/\\");
-    if (n == 2 && part[0] == '.' && part[1] == '.') return false;
-    part += n;
-    if (*part) ++part;
-  }
-  return SHELL_resolvedFileExists(name);
-}
-
 void OverlayImageKey(std::int32_t image) {
   const Tarn::CParMatch* record = MAIN_matchRecord();
   if (!record || !record->useOverlayImages) return;
-  if (!OverlayNameUsable(record->overlayImages[image], sizeof record->overlayImages[image])) return;
+  // Only files of the data folders.
+  const char* name = record->overlayImages[image];
+  if (!MAIN_isConfinedRecordPath(name, sizeof record->overlayImages[image]) || !SHELL_resolvedFileExists(name)) return;
   MAIN_PeerSession& peer = MAIN_peerSession();
   const std::int32_t selected = peer.OverlaySelection();
   if (selected != image && selected != -1) {
@@ -389,6 +396,89 @@ void MAIN_quickChatKeys(const std::uint8_t* pressed, const std::uint8_t* held, s
   if (message < 0 && pressed[26]) message = 9;
   if (message < 0 || !peer.QuickChatReady(message)) return;
   peer.SendChat(kQuickChatType, std::uint16_t(message + 1));
+}
+
+namespace {
+
+constexpr std::int32_t kEventHighlightScreenShow = 182, kEventHighlightScreenHide = 183;
+constexpr std::int32_t kEventCutSceneSkip = 15;
+constexpr int kMachines = 4, kDeviceSlots = 6;
+
+bool PlaysOrWatchesNothing() { return g_backEnd.mode == MAIN_MODE_HELD || g_backEnd.mode == MAIN_MODE_PLAYBACK; }
+
+// A cut-scene skip from a pad; true when it ends the pass.
+bool CutSceneSkip(const MAIN_TickDevice& pad, bool player) {
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  MAIN_MatchFlow& flow = MAIN_matchFlow();
+  if (MAIN_presentation().CutSceneShowing()) {
+    const std::int32_t skipMode = record ? record->mNisSkipMode : 0;
+    if (!(player || skipMode == 2) || skipMode == 0 || Settings::Instance().GetIntOr("DISABLE_NIS_SKIP", 0) != 0)
+      return false;
+    for (int action = 0; action < MAIN_PAD_ACTIONS; ++action) {
+      if (action == 28 || action == 29 || !pad.pressed[action]) continue;  // the pointer actions
+      flow.SendEvent(kEventCutSceneSkip, action == 0 ? 1 : 0);
+      return true;
+    }
+    return false;
+  }
+  if (player && pad.pressed[8]) {
+    flow.SendEvent(kEventCutSceneSkip, -1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void MAIN_tickInput() {
+  MAIN_InputFrame& frame = MAIN_inputFrame();
+  MAIN_PeerSession& peer = MAIN_peerSession();
+  const std::int32_t local = g_mainSides.localMachine;
+  if (g_backEnd.playingSavedHighlights) {
+    for (int m = 0; m < kMachines; ++m) {
+      for (int d = 0; d < kDeviceSlots; ++d) {
+        const MAIN_TickDevice dev = frame.Device(m, d);
+        if (!dev.active || dev.kind != MAIN_DEVICE_PAD || !dev.pressed || !dev.pressed[8]) continue;
+        if (MAIN_presentation().HighlightSpeed() >= 0.0f)
+          MAIN_matchFlow().SendEvent(g_backEnd.replayScreen ? kEventHighlightScreenHide : kEventHighlightScreenShow, -1);
+        return;
+      }
+    }
+    return;
+  }
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  const std::int32_t gameType = record ? record->mGameType : 0;
+  for (int m = 0; m < kMachines; ++m) {
+    for (int d = 0; d < kDeviceSlots; ++d) {
+      const MAIN_TickDevice dev = frame.Device(m, d);
+      if (!dev.active) continue;
+      const bool keyboard = dev.kind == MAIN_DEVICE_KEYBOARD && dev.pressed && dev.held;
+      if (keyboard) MAIN_telemetryKeys(dev.pressed, dev.held);
+      bool player = g_mainSides.entries[m * kDeviceSlots + d] != 2;
+      if (gameType == 13) player = player && frame.Participates(m, d);
+      if (!MAIN_vectorUi().OverlayOpen() && !PlaysOrWatchesNothing() && keyboard && !peer.LocalPeerSpectating()) {
+        if (m == local) {
+          std::uint8_t held[MAIN_KEY_SLOTS];
+          std::memcpy(held, dev.held, sizeof held);
+          if (frame.LocalMouseLeftDown()) held[0] |= 0x80;
+          MAIN_functionKeys(dev.pressed, held, m);
+        }
+        if (peer.ConnectionType() != 2 && peer.PeerMayChangeTactics(m)) MAIN_tacticKeys(m, dev.pressed);
+      } else if (peer.PeerChatAllowed() && MAIN_vectorUi().OverlayOpen() && keyboard && m == local) {
+        MAIN_quickChatKeys(dev.pressed, dev.held, m);
+      }
+      if (dev.kind == MAIN_DEVICE_PAD && dev.pressed && !PlaysOrWatchesNothing() && CutSceneSkip(dev, player)) return;
+    }
+  }
+  if (PlaysOrWatchesNothing() || !(peer.LocalPeerSpectating() || peer.ConnectionType() == 2)) return;
+  if (local < 0 || local >= kMachines) return;
+  for (int d = 0; d < kDeviceSlots; ++d) {
+    const MAIN_TickDevice dev = frame.Device(local, d);
+    if (!dev.active) continue;
+    if (dev.kind == MAIN_DEVICE_KEYBOARD && dev.pressed) MAIN_spectatorKeys(dev.pressed);
+    else if (dev.kind == MAIN_DEVICE_MOUSE && dev.state) MAIN_replayMouseKeys(dev.state);
+    else if (dev.kind == MAIN_DEVICE_PAD && dev.state) MAIN_replayPadKeys(dev.state);
+  }
 }
 
 void MAIN_tacticKeys(std::int32_t machine, const std::uint8_t* pressed) {

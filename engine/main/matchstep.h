@@ -3,6 +3,7 @@
 // tick rate into the engine's ticks, the mode requests (play, held, highlight
 // playback, instant replay), the play step with its hold and skip, the
 // highlight scrubber and the in-match key handlers.
+#include <cstddef>
 #include <cstdint>
 
 namespace Tarn {
@@ -92,6 +93,7 @@ struct MAIN_BackEndState {
   std::int32_t emotionWord = 0;
   std::uint8_t replayScreen = 0;  // event 182 sets it, 183 clears it
   std::uint8_t playingSavedHighlights = 0;
+  std::uint32_t demoStart = 0;  // the platform timer count when a demo started
 };
 extern MAIN_BackEndState g_backEnd;
 
@@ -120,6 +122,19 @@ void MAIN_shutdownScrubber();
 std::int32_t MAIN_scrubBy(std::int32_t delta);
 void MAIN_applyScrubRate();
 float MAIN_scrubProgress();
+
+// A path has a ".." step (either separator).
+bool MAIN_pathClimbs(const char* path);
+// A path from the match record that stays below the folder it is taken in:
+// it ends inside its field of capacity bytes, is not empty, not absolute (no
+// leading separator, no drive) and has no ".." step.
+bool MAIN_isConfinedRecordPath(const char* path, std::size_t capacity);
+
+// The per-tick input pass over the tick's input frame: the end of a
+// saved-highlight view, the developer switches, the in-match keys of the
+// local keyboard, quick tactics, quick chat while the overlay is open,
+// cut-scene skips from pads, and the spectator's camera keys.
+void MAIN_tickInput();
 
 // Key slots of a keyboard state, one byte each (non-zero: down).
 constexpr int MAIN_KEY_SLOTS = 128;

@@ -19,6 +19,7 @@ Slot<MAIN_RenderHost> g_render;
 Slot<MAIN_Telemetry> g_telemetry;
 Slot<MAIN_Hud> g_hud;
 Slot<MAIN_GameDatabase> g_database;
+Slot<MAIN_InputFrame> g_input;
 
 }  // namespace
 
@@ -31,6 +32,7 @@ void MAIN_setLoopServices(MAIN_LoopServices* services) {
   g_telemetry.Set(services);
   g_hud.Set(services);
   g_database.Set(services);
+  g_input.Set(services);
 }
 
 void MAIN_setPeerSession(MAIN_PeerSession* peer) { g_peer.Set(peer); }
@@ -41,6 +43,7 @@ void MAIN_setRenderHost(MAIN_RenderHost* render) { g_render.Set(render); }
 void MAIN_setTelemetry(MAIN_Telemetry* telemetry) { g_telemetry.Set(telemetry); }
 void MAIN_setHud(MAIN_Hud* hud) { g_hud.Set(hud); }
 void MAIN_setGameDatabase(MAIN_GameDatabase* database) { g_database.Set(database); }
+void MAIN_setInputFrame(MAIN_InputFrame* frame) { g_input.Set(frame); }
 
 MAIN_PeerSession& MAIN_peerSession() { return *g_peer.current; }
 MAIN_MatchFlow& MAIN_matchFlow() { return *g_flow.current; }
@@ -50,3 +53,4 @@ MAIN_RenderHost& MAIN_renderHost() { return *g_render.current; }
 MAIN_Telemetry& MAIN_telemetry() { return *g_telemetry.current; }
 MAIN_Hud& MAIN_hud() { return *g_hud.current; }
 MAIN_GameDatabase& MAIN_gameDatabase() { return *g_database.current; }
+MAIN_InputFrame& MAIN_inputFrame() { return *g_input.current; }

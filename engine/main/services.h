@@ -31,7 +31,7 @@ class MAIN_PeerSession {
   virtual bool ToggleOverlay() { return false; }
   // This machine may change its side's tactics; chat is allowed; the
   // network object lets this machine chat.
-  virtual bool PeerMayChangeTactics() { return true; }
+  virtual bool PeerMayChangeTactics(std::int32_t /*machine*/) { return true; }
   virtual bool PeerChatAllowed() { return false; }
   virtual bool NetworkChatAllowed() { return false; }
   // The local machine's peer only watches (its state is 2).
@@ -62,6 +62,10 @@ class MAIN_MatchFlow {
   virtual void SendEvent(std::int32_t /*event*/, std::int32_t /*argument*/) {}
   // The tutorial's skip request.
   virtual void TutorialSkip() {}
+  // Forces the match's scores (soak runs).
+  virtual void ForceScores(std::int32_t /*home*/, std::int32_t /*away*/) {}
+  // The team a demo follows; negative when none.
+  virtual std::int32_t DemoTeamIndex() { return 0; }
 };
 
 // The presentation: highlights, replays, cameras and cut-scenes.
@@ -147,6 +151,33 @@ class MAIN_GameDatabase {
   virtual std::int32_t StadiumRows(std::int32_t /*stadium*/, bool* /*overcast*/, bool* /*sunset*/) { return 0; }
 };
 
+// One device of a tick's input frame (4 machines x 6 device slots).
+struct MAIN_TickDevice {
+  bool active = false;
+  std::int32_t kind = 0;  // MAIN_DEVICE_KEYBOARD, _PAD or _MOUSE
+  // Keyboard: the key slots pressed this tick and those held. Pad: the 31
+  // actions pressed this tick (pressed) and their value bytes (state).
+  // Mouse: its state (state).
+  const std::uint8_t* pressed = nullptr;
+  const std::uint8_t* held = nullptr;
+  const std::uint8_t* state = nullptr;
+};
+enum : std::int32_t { MAIN_DEVICE_KEYBOARD = 0, MAIN_DEVICE_PAD = 1, MAIN_DEVICE_MOUSE = 2 };
+constexpr int MAIN_PAD_ACTIONS = 31;
+
+// The tick's input frame as the input pass reads it. The stand-in has no
+// active device.
+class MAIN_InputFrame {
+ public:
+  virtual ~MAIN_InputFrame() = default;
+  virtual MAIN_TickDevice Device(std::int32_t /*machine*/, std::int32_t /*slot*/) { return {}; }
+  // In game type 13 a player's device must be marked in its side's
+  // participation table.
+  virtual bool Participates(std::int32_t /*machine*/, std::int32_t /*slot*/) { return true; }
+  // The local machine's mouse has its left button down.
+  virtual bool LocalMouseLeftDown() { return false; }
+};
+
 // Every stand-in in one object: a test double overrides what it watches
 // and installs the whole with MAIN_setLoopServices.
 class MAIN_LoopServices : public MAIN_PeerSession,
@@ -156,7 +187,8 @@ class MAIN_LoopServices : public MAIN_PeerSession,
                           public MAIN_RenderHost,
                           public MAIN_Telemetry,
                           public MAIN_Hud,
-                          public MAIN_GameDatabase {};
+                          public MAIN_GameDatabase,
+                          public MAIN_InputFrame {};
 // Installs services as every one of the interfaces; null restores the
 // stand-ins.
 void MAIN_setLoopServices(MAIN_LoopServices* services);
@@ -170,6 +202,7 @@ void MAIN_setRenderHost(MAIN_RenderHost* render);
 void MAIN_setTelemetry(MAIN_Telemetry* telemetry);
 void MAIN_setHud(MAIN_Hud* hud);
 void MAIN_setGameDatabase(MAIN_GameDatabase* database);
+void MAIN_setInputFrame(MAIN_InputFrame* frame);
 
 MAIN_PeerSession& MAIN_peerSession();
 MAIN_MatchFlow& MAIN_matchFlow();
@@ -179,3 +212,4 @@ MAIN_RenderHost& MAIN_renderHost();
 MAIN_Telemetry& MAIN_telemetry();
 MAIN_Hud& MAIN_hud();
 MAIN_GameDatabase& MAIN_gameDatabase();
+MAIN_InputFrame& MAIN_inputFrame();
