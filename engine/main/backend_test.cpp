@@ -62,6 +62,13 @@ class Services : public MAIN_LoopServices {
   std::int32_t RandomBit(const char*) override { return nextBit < bits.size() ? bits[nextBit++] : 0; }
   void PeerEnd() override { ++peerEnds; }
   bool PeerStart() override { return startOk; }
+  void ForceScores(std::int32_t home, std::int32_t away) override { forced = {home, away}; }
+  bool SaveHighlights(const char* path) override {
+    saved.push_back(path);
+    return true;
+  }
+  std::vector<std::int32_t> forced;
+  std::vector<std::string> saved;
   int rows = 0, peerEnds = 0;
   std::size_t nextBit = 0;
   bool rowOvercast = false, rowSunset = false, startOk = true;
@@ -463,6 +470,81 @@ TEST_F(BackEndTest, ShaderQualityNames) {
     MAIN_beginBackEnd();
     EXPECT_STREQ(g_mainShaderQuality, name) << value;
   }
+}
+
+TEST_F(BackEndTest, SoakScoring) {
+  struct Case {
+    const char* name;
+    int soak, nilNil, randomInput;
+    std::vector<std::int32_t> forced;
+  };
+  const std::vector<Case> cases = {
+      {"no soak", 0, 0, 0, {}},
+      {"soak", 1, 0, 0, {1, 0}},
+      {"soak nil-nil", 1, 1, 0, {0, 0}},
+      {"nil-nil without soak", 0, 1, 0, {}},
+      {"random input", 0, 0, 1, {1, 0}},
+      {"random input, nil-nil without soak", 0, 1, 1, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    TestSettingsStore fresh;
+    Settings& s = Settings::Instance();
+    s.SetInt("SUPER_SOAK", c.soak);
+    s.SetInt("SUPER_SOAK_NIL_NIL", c.nilNil);
+    s.SetInt("RANDOM_INGAME_INPUT", c.randomInput);
+    services.forced.clear();
+    MAIN_soakScoring();
+    EXPECT_EQ(services.forced, c.forced) << c.name;
+    if (!c.forced.empty()) {
+      EXPECT_EQ(s.GetIntOr("teamScoreHome", -1), c.forced[0]) << c.name;
+      EXPECT_EQ(s.GetIntOr("teamScoreAway", -1), c.forced[1]) << c.name;
+    }
+  }
+}
+
+TEST_F(BackEndTest, HighlightsAreSavedInsideTheSaveFolder) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"relative", "Replay\\match.rep", true},      {"empty", "", false},
+      {"climbs out", "..\\..\\x.rep", false},      {"absolute", "/tmp/x.rep", false},
+      {"drive", "C:\\x.rep", false},
+  };
+  for (const Case& c : cases) {
+    Tarn::SetText(record->mGameSettings.replayFilePath, c.path);
+    std::string path;
+    EXPECT_EQ(MAIN_highlightSavePath(*record, &path), c.saved) << c.name;
+    if (c.saved) {
+      EXPECT_EQ(path, std::string(SHELL_getSaveFolder()) + "\\" + c.path) << c.name;
+    }
+  }
+  // After the match, unless saved highlights were playing.
+  ScriptedSim practice(1);
+  practice.kickOffs = 10;
+  MAIN_setMatchSim(&practice);
+  Tarn::SetText(record->mGameSettings.replayFilePath, "m.rep");
+  MAIN_enterGame();
+  ASSERT_EQ(services.saved.size(), 1u);
+  EXPECT_EQ(services.saved[0], std::string(SHELL_getSaveFolder()) + "\\m.rep");
+}
+
+TEST_F(BackEndTest, ScaledPitchIsRebuiltUnscaledOnce) {
+  Settings& s = Settings::Instance();
+  s.SetInt("PITCH_SIZE_SCALING", 2);
+  static int rebuilds = 0;
+  rebuilds = 0;
+  MAIN_setSeam("pitch rebuild unscaled", [] { ++rebuilds; });
+  ScriptedSim practice(1);
+  practice.kickOffs = 10;
+  MAIN_setMatchSim(&practice);
+  MAIN_enterGame();
+  MAIN_setSeam("pitch rebuild unscaled", nullptr);
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(s.GetIntOr("PITCH_SIZE_SCALING", -1), 0);
+  EXPECT_EQ(s.GetIntOr("WV/OLD_PITCH_SIZE_SCALING", -1), 2);
 }
 
 }  // namespace

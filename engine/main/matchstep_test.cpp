@@ -15,6 +15,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
@@ -79,6 +80,19 @@ class RecordingServices : public MAIN_LoopServices {
   void ToggleTextPanel() override { toggles += "p"; }
   void ToggleWatermark() override { toggles += "w"; }
   void TutorialSkip() override { toggles += "s"; }
+  // Events, cut-scenes, highlights, demo.
+  void SendEvent(std::int32_t event, std::int32_t argument) override { events.push_back({event, argument}); }
+  bool CutSceneShowing() override { return cutScene; }
+  float HighlightSpeed() override { return highlightSpeed; }
+  std::int32_t DemoTeamIndex() override { return demoTeam; }
+  bool LocalPeerSpectating() override { return spectating; }
+  std::int32_t ConnectionType() override { return connection; }
+  bool PeerMayChangeTactics(std::int32_t) override { return mayChangeTactics; }
+  // The input frame.
+  MAIN_TickDevice Device(std::int32_t machine, std::int32_t slot) override {
+    return machine * 6 + slot < int(devices.size()) ? devices[std::size_t(machine * 6 + slot)] : MAIN_TickDevice{};
+  }
+  bool LocalMouseLeftDown() override { return mouseLeft; }
   int quitRequests = 0, ends = 0, services = 0;
   bool guard = true;
   float depth = 1.0f;
@@ -89,6 +103,11 @@ class RecordingServices : public MAIN_LoopServices {
   std::int32_t cameraKind = 1;
   std::vector<std::vector<int>> steps;
   std::string toggles;
+  std::vector<std::vector<int>> events;
+  bool cutScene = false, spectating = false, mayChangeTactics = true, mouseLeft = false;
+  float highlightSpeed = 1.0f;
+  std::int32_t demoTeam = 0, connection = 0;
+  std::vector<MAIN_TickDevice> devices;
 };
 
 class MatchStepTest : public ::testing::Test {
@@ -559,6 +578,155 @@ TEST_F(MatchStepTest, ReplayCameraKeys) {
     else MAIN_replayMouseKeys(state);
     EXPECT_EQ(services.steps, c.steps) << c.name;
   }
+}
+
+// The input pass over one tick's frame: which handlers run for which
+// devices, and where the pass ends.
+TEST_F(MatchStepTest, TickInputPass) {
+  std::uint8_t keys[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{}, padPressed[MAIN_PAD_ACTIONS]{}, padValues[32]{};
+  auto keyboard = [&] { return MAIN_TickDevice{true, MAIN_DEVICE_KEYBOARD, keys, held, nullptr}; };
+  auto pad = [&] { return MAIN_TickDevice{true, MAIN_DEVICE_PAD, padPressed, nullptr, padValues}; };
+  auto reset = [&] {
+    std::memset(keys, 0, sizeof keys);
+    std::memset(held, 0, sizeof held);
+    std::memset(padPressed, 0, sizeof padPressed);
+    services.devices.assign(24, MAIN_TickDevice{});
+    services.events.clear();
+    services.tactics.clear();
+    services.overlayOpen = false;
+    services.chats.clear();
+    g_backEnd.mode = MAIN_MODE_PLAY;
+    g_backEnd.playingSavedHighlights = 0;
+    for (auto& e : g_mainSides.entries) e = 2;
+    g_mainSides.entries[0] = 0;
+    g_mainSides.localMachine = 0;
+    Settings::Instance().SetInt("OPTIONS/CAMERA", 0);
+    MAIN_resetSpectatorKeys();
+  };
+
+  // The local keyboard: camera key and quick tactic; a remote keyboard:
+  // only its quick tactic.
+  reset();
+  keys[40] = 1;
+  keys[37] = 1;
+  services.devices[0] = keyboard();
+  services.devices[6] = keyboard();
+  g_mainSides.entries[6] = 1;
+  MAIN_tickInput();
+  EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 8);
+  EXPECT_EQ(services.tactics, (std::vector<int>{1, 11}));
+
+  // Held mode: no function keys, no tactics.
+  reset();
+  keys[40] = 1;
+  services.devices[0] = keyboard();
+  g_backEnd.mode = MAIN_MODE_HELD;
+  MAIN_tickInput();
+  EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 0);
+
+  // A relay connection changes no tactics; the overlay open sends quick chat.
+  reset();
+  keys[36] = 1;
+  keys[27] = 1;
+  held[65] = 1;
+  services.devices[0] = keyboard();
+  services.connection = 2;
+  services.networkChat = false;
+  record->mGameSetup.enableChatSystem = 1;
+  MAIN_tickInput();
+  EXPECT_TRUE(services.tactics.empty());
+  EXPECT_TRUE(services.chats.empty()) << "the match's chat needs the overlay";
+  services.connection = 0;
+  services.overlayOpen = true;
+  MAIN_tickInput();
+  EXPECT_EQ(services.chats, (std::vector<int>{0x7070 * 100 + 1}));
+  EXPECT_TRUE(services.tactics.empty());
+  services.networkChat = true;
+
+  // Pads: action 8 skips the cut-scene for a player; in a cut-scene the
+  // first action other than the pointer ones, only when skipping is allowed.
+  struct PadCase {
+    const char* name;
+    bool cutScene;
+    std::int32_t skipMode;
+    int side;
+    std::vector<int> actions;
+    std::vector<std::vector<int>> events;
+  };
+  const std::vector<PadCase> padCases = {
+      {"action 8 outside a cut-scene", false, 1, 0, {8}, {{15, -1}}},
+      {"a non-player's action 8", false, 1, 2, {8}, {}},
+      {"action 0 in a cut-scene", true, 1, 0, {0}, {{15, 1}}},
+      {"pointer actions skipped", true, 1, 0, {28, 29, 5}, {{15, 0}}},
+      {"skipping off", true, 0, 0, {5}, {}},
+      {"anyone's pad in mode 2", true, 2, 2, {5}, {{15, 0}}},
+      {"a non-player in mode 1", true, 1, 2, {5}, {}},
+  };
+  for (const PadCase& c : padCases) {
+    reset();
+    for (int a : c.actions) padPressed[a] = 1;
+    services.devices[1] = pad();
+    services.devices[2] = pad();  // a second pad: the pass ends at the first skip
+    g_mainSides.entries[1] = c.side;
+    g_mainSides.entries[2] = c.side;
+    services.cutScene = c.cutScene;
+    record->mNisSkipMode = c.skipMode;
+    MAIN_tickInput();
+    EXPECT_EQ(services.events, c.events) << c.name;
+  }
+  services.cutScene = false;
+
+  // Saved highlights: a pad's action 8 shows or hides the replay screen,
+  // unless the highlight runs backwards.
+  reset();
+  padPressed[8] = 1;
+  services.devices[3] = pad();
+  g_backEnd.playingSavedHighlights = 1;
+  g_backEnd.mode = MAIN_MODE_PLAYBACK;
+  MAIN_tickInput();
+  g_backEnd.replayScreen = 1;
+  MAIN_tickInput();
+  g_backEnd.replayScreen = 0;
+  services.highlightSpeed = -1.0f;
+  MAIN_tickInput();
+  EXPECT_EQ(services.events, (std::vector<std::vector<int>>{{182, -1}, {183, -1}}));
+  services.highlightSpeed = 1.0f;
+
+  // A spectator's keyboard runs the spectator keys, its pads the replay
+  // camera's.
+  reset();
+  keys[37] = 1;
+  padValues[20] = 1;
+  services.devices[0] = keyboard();
+  services.devices[4] = pad();
+  services.spectating = true;
+  services.steps.clear();
+  MAIN_tickInput();
+  EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 8);
+  EXPECT_EQ(services.steps, (std::vector<std::vector<int>>{{'p', -1, -1}}));
+  EXPECT_TRUE(services.tactics.empty());
+  services.spectating = false;
+  padValues[20] = 0;
+}
+
+TEST_F(MatchStepTest, DemoEndsWithStateTwo) {
+  std::int32_t* demo = MAIN_boundInt("DEMO_VAR");
+  ASSERT_NE(demo, nullptr);
+  struct Case {
+    const char* name;
+    std::int32_t demo, team, state;
+  };
+  const Case cases[] = {{"no demo", 0, 0, 1}, {"demo", 1, 0, 2}, {"demo without a team", 1, -1, 1}};
+  for (const Case& c : cases) {
+    *demo = c.demo;
+    services.demoTeam = c.team;
+    g_mainLoopState = 0;
+    sim.extraFlags = MAIN_MatchSim::kFlagOver;
+    MAIN_stepPlay();
+    EXPECT_EQ(g_mainLoopState, c.state) << c.name;
+  }
+  *demo = 0;
+  sim.extraFlags = 0;
 }
 
 }  // namespace
