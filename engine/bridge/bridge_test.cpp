@@ -7,6 +7,7 @@
 #include "engine/interface/dakinterface.h"
 #include "engine/main/framestats.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/fileloader.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
@@ -519,6 +520,26 @@ TEST(MatchChat, LinesOnlyWhileAMatchIsSet)
     // A new match starts with an empty chat box.
     ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
     EXPECT_EQ(match.ChatLine(), "");
+    match.Uninitialize();
+    match.ResetForTesting();
+}
+
+// After the engine's shutdown the match-busy flag stands: a run plays
+// nothing and says so.
+TEST(MatchRun, NoRunWhileTheEngineIsBusy)
+{
+    GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
+    match.ResetForTesting();
+    auto m = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m);
+    m->status = 42;
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    ASSERT_TRUE(match.PrepareMatch());
+    g_mainBusy = 1;
+    EXPECT_EQ(match.RunMatch(), 1);
+    g_mainBusy = 0;
+    EXPECT_EQ(m->status, 42);
+    EXPECT_EQ(m->eState, 0);
     match.Uninitialize();
     match.ResetForTesting();
 }

@@ -8,6 +8,7 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
@@ -369,6 +370,9 @@ bool DakMatchFactory::RunBody()
         return true;
     }
     if (m_state != kSessionPrepared)
+        return false;
+    // An engine that is shutting down plays no match: that is no run.
+    if (g_mainBusy)
         return false;
 
     factory.StartMatchDisplay();
