@@ -20,6 +20,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/monitors.h"
 #include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/shell/cursor.h"
 #include "engine/platform/shell/shell.h"
 
 #include "platform/d3d9/d3d9test.h"
@@ -521,6 +522,35 @@ TEST(MatchChat, LinesOnlyWhileAMatchIsSet)
     ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
     EXPECT_EQ(match.ChatLine(), "");
     match.Uninitialize();
+    match.ResetForTesting();
+}
+
+// The cursor shows during a match when its local user plays with the mouse.
+TEST(MatchRun, CursorFollowsTheLocalUsersMouse)
+{
+    GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
+    match.ResetForTesting();
+    struct Case {
+        const char* name;
+        std::int32_t localIndex;
+        std::uint8_t localMouse, otherMouse;
+        int shown;
+    } const cases[] = {
+        {"local user with the mouse", 1, 1, 0, 1},
+        {"local user without", 1, 0, 1, 0},
+        {"local index out of range", 7, 1, 1, 0},
+    };
+    for (auto const& c : cases) {
+        auto m = std::make_unique<Tarn::CParMatch>();
+        Tarn::InitParMatch(*m);
+        m->mGameSetup.localUserIndex = c.localIndex;
+        m->users[1].useMouse = c.localMouse;
+        m->users[0].useMouse = c.otherMouse;
+        ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady) << c.name;
+        SHELL_applyMatchCursor();
+        EXPECT_EQ(SHELL_cursorWanted(), c.shown) << c.name;
+        match.Uninitialize();
+    }
     match.ResetForTesting();
 }
 
