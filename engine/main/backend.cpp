@@ -354,10 +354,15 @@ void MAIN_enterGame() {
   if (!g_mainBusy) {
     FE_leave();
     g_mainFrontEnd = 0;
+    MAIN_callSeam("vector-UI front end left");
     if (MAIN_matchSim().SetUpTeams()) {
       ++g_mainGamesPlayed;
       PRINT_printf(PRINT_GENERAL, "\n*****\n* Entering Game: %i\n*****\n", g_mainGamesPlayed);
       LOADPHASE_start(2);
+      Settings& s = Settings::Instance();
+      MAIN_callSeam("match audio prepare");
+      s.SetInt("KEL_FONT_MODE", s.GetIntOr("DISABLE_BITMAP_FONTS", 0));
+      if (Flag("GUI_DEMO_FLOW")) s.SetInt("DEMO_TO_SELL_SHEETS", 1);
       g_mainBusy = peer.PeerStart() ? 0 : 1;
       if (g_mainBusy || Flag("SKIP_BE")) {
         peer.PeerEnd();
@@ -374,8 +379,10 @@ void MAIN_enterGame() {
     }
   }
   MAIN_resetFrontEnd();
+  MAIN_callSeam("vector-UI flow reset to the front end");
   g_mainBusy = 0;
   g_mainFrontEnd = 1;
+  MAIN_callSeam("front-end hand-over");
 }
 
 namespace Arch {

@@ -237,12 +237,17 @@ TEST_F(BackEndTest, PlayAgainAndRestartPasses) {
 TEST_F(BackEndTest, BusyCallReturnsAfterTheFrontEndReset) {
   g_mainBusy = 1;
   g_mainFrontEnd = 0;
+  static int handOvers = 0;
+  handOvers = 0;
+  MAIN_setSeam("front-end hand-over", [] { ++handOvers; });
   const int played = g_mainGamesPlayed;
   MAIN_enterGame();
+  MAIN_setSeam("front-end hand-over", nullptr);
   EXPECT_EQ(sim.kickOffs, 0);
   EXPECT_EQ(g_mainGamesPlayed, played);
   EXPECT_EQ(g_mainBusy, 0);
   EXPECT_EQ(g_mainFrontEnd, 1);
+  EXPECT_EQ(handOvers, 1) << "the window goes back to the client in every case";
 }
 
 TEST_F(BackEndTest, FailedPeerStartPlaysNothing) {
@@ -438,6 +443,8 @@ TEST_F(BackEndTest, LoadingSequenceBeforeTheLoop) {
   SHELL_setMatchMouseQuery([] { return ++g_cursorQueries, 1; });
   Settings::Instance().SetInt("PCSHADERQUALITY", 2);
   Settings::Instance().SetInt("CHEAT_RANDOM_TEAMS", 1);
+  Settings::Instance().SetInt("DISABLE_BITMAP_FONTS", 1);
+  Settings::Instance().SetInt("GUI_DEMO_FLOW", 1);
 
   MAIN_enterGame();
 
@@ -451,6 +458,8 @@ TEST_F(BackEndTest, LoadingSequenceBeforeTheLoop) {
   EXPECT_EQ(g_cursorQueries, 1);
   EXPECT_STREQ(g_mainShaderQuality, "low");
   EXPECT_EQ(Settings::Instance().GetIntOr("SKIP_FE", 0), 1);
+  EXPECT_EQ(Settings::Instance().GetIntOr("KEL_FONT_MODE", 0), 1);
+  EXPECT_EQ(Settings::Instance().GetIntOr("DEMO_TO_SELL_SHEETS", 0), 1);
   EXPECT_EQ(g_mainMatchLoading, 0);
   EXPECT_EQ(g_seamCalls,
             (std::vector<std::string>{"vector-UI flow reset", "database match state", "match tunables", "crowd",
