@@ -11,6 +11,7 @@
 
 #include "engine/data/db/langdb.h"
 #include "engine/main/defaults.h"
+#include "engine/main/framestats.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/hashtable.h"
@@ -237,7 +238,7 @@ void MAIN_init() {
     PRINT_printf(PRINT_SYSTEM, "BE: no usable display device, start-up stops\n");
     return;
   }
-  MAIN_callSeam("loading phase 1 start");
+  LOADPHASE_start(1);
   SHELL_init();
   MAIN_loadDataFiles();
   PRINT_printf(PRINT_SYSTEM, "BE: data files loaded\n");
@@ -278,7 +279,7 @@ bool MAIN_initBackEnd() {
 
   g_mainAutoExit = {s.GetInt("AUTO_EXIT_ENABLED"), s.GetInt("AUTO_EXIT_FE_PASSES"), s.GetInt("AUTO_EXIT_BE_PASSES"),
                     s.GetInt("AUTO_EXIT_TIMEOUT_IN_FRAMES"), 0, 0};
-  MAIN_callSeam("loading phases clear");
+  LOADPHASE_clearAll();
   // The command line again: arguments override the ini files.
   ApplyCommandLine();
   SHELL_setDefaultModes();
