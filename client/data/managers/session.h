@@ -4,6 +4,7 @@
 // texts, the shop catalogue item's accessors, the finders over the user's
 // cup schedules, the world-cup flag paths and the command-line switches.
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/pcroom.h"
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
@@ -85,9 +86,10 @@ class CStringTable : public TAutoSingleton<CStringTable>
 class CRegionInfo : public TAutoSingleton<CRegionInfo>
 {
 };
-class CIGRBonusTable : public TAutoSingleton<CIGRBonusTable>
-{
-};
+
+class CClientApp;
+// Region feature 15 (the booster) on, a PC room and the booster running.
+bool IsPCRoomBoosterActive(const CClientApp* app = nullptr);
 
 // The user's manager level from the static manager experience table;
 // 0 before login.
