@@ -43,6 +43,26 @@ Bytes DefaultPackedBlock()
     return w.bytes();
 }
 
+Bytes WriteLoginData(const LoginData& d)
+{
+    Writer w;
+    w.Raw(d.blockA.data(), d.blockA.size()).U32(d.value).Raw(d.blockB.data(), d.blockB.size());
+    for (int i = 0; i < 3; ++i) w.U32(kLoginSectionTags[i]);
+    for (const auto* map : {&d.firstMap, &d.secondMap}) {
+        w.U32(static_cast<std::uint32_t>(map->size()));
+        for (const auto& [k, v] : *map) w.U32(k).U32(v);
+    }
+    for (std::uint16_t v : d.words) w.U16(v);
+    for (int i = 3; i < 6; ++i) w.U32(kLoginSectionTags[i]);
+    w.U8(d.fellowship ? 1 : 0);
+    if (d.fellowship) w.U32(kLoginSectionTags[6]);
+    w.U16(static_cast<std::uint16_t>(d.changes.size()));
+    for (const auto& c : d.changes) w.U16(c.before).Str(c.name).U16(c.after);
+    if (d.extraValues)
+        for (std::uint32_t v : d.extra) w.U32(v);
+    return w.bytes();
+}
+
 std::optional<FriendAdd> ReadFriendAdd(const Bytes& f)
 {
     Reader r(f);

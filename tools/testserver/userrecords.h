@@ -7,6 +7,8 @@
 #include <optional>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/testserver/wire.h"
 
@@ -50,6 +52,26 @@ void PutMatchIncident(Writer& w, const MatchIncident& m);
 // The player's packed block with its defaults: fields of 2, 2, 1, 1, 1, 2,
 // 2 and 4 bytes, all 0 but the fifth, which is 2.
 Bytes DefaultPackedBlock();
+
+// The login data with its sections that other parts of the client read
+// kept opaque: each such section is a u32 tag here, so a reader that runs
+// out of order reads the wrong tag.
+struct LoginData {
+    std::array<std::uint8_t, 40> blockA {};
+    std::uint32_t value = 0;
+    std::array<std::uint8_t, 36> blockB {};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> firstMap, secondMap;
+    std::array<std::uint16_t, 3> words {};
+    bool fellowship = false;
+    struct RosterChange { std::uint16_t before = 0; std::u16string name; std::uint16_t after = 0; };
+    std::vector<RosterChange> changes;
+    bool extraValues = false; // region feature 51
+    std::array<std::uint32_t, 9> extra {};
+};
+// Section tags in their order: options, card pool, manager list, friend
+// list, league context, trade record, fellowship (when present).
+constexpr std::uint32_t kLoginSectionTags[7] = {0x0F71, 0xCA2D, 0x3A6E, 0xF21E, 0x1EA6, 0x72AD, 0xFE11};
+Bytes WriteLoginData(const LoginData& d);
 
 // ---- the client's user requests, read field by field; nullopt for a
 // message that is short, long or not of the request's form.
