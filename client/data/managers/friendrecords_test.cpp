@@ -14,13 +14,7 @@
 
 namespace {
 
-CInPacket Incoming(const ob2test::Bytes& bytes)
-{
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    return CInPacket(p);
-}
+CInPacket Incoming(const ob2test::Bytes& bytes) { return CInPacket::FromPayload(bytes.data(), bytes.size()); }
 
 CInPacket Incoming(const CSendPacket& out) { return CInPacket(out); }
 

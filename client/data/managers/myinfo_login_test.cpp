@@ -16,13 +16,7 @@
 
 namespace {
 
-CInPacket Incoming(const ob2test::Bytes& bytes)
-{
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    return CInPacket(p);
-}
+CInPacket Incoming(const ob2test::Bytes& bytes) { return CInPacket::FromPayload(bytes.data(), bytes.size()); }
 
 // Each section reads its tag and records which it read.
 class Sections : public ILoginSections, public ILeagueContextSource {

@@ -11,10 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(data + 1, static_cast<std::uint32_t>(size - 1));
-    CInPacket in(p);
+    CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     ZList<SMatchIncident> list;
     try {
         switch (data[0] % 5) {
