@@ -3,6 +3,7 @@
 #include "client/data/managers/safetylock.h"
 
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/itemtest_catalogue.h"
 #include "client/data/managers/passwordblock.h"
 #include "client/net/packet.h"
 #include "tools/testserver/userrecords.h"
@@ -171,9 +172,24 @@ TEST_F(SafetyLock, LockItemAndBlockHoursFollowSwitch12)
 {
     ZMap<eFeatures, int, eFeatures> on, off;
     on.SetAt(static_cast<eFeatures>(12), 1);
+    TestCatalogue catalogue;
+    auto held = [&](std::uint32_t code) {
+        catalogue.Add(code, false);
+        OBUserInventory item;
+        item.Set<std::uint32_t>(4, code);
+        SYSTEMTIME far {};
+        far.wYear = 2090, far.wMonth = 1, far.wDay = 1;
+        item.Set<SYSTEMTIME>(24, far);
+        item.Set<std::int32_t>(40, 1);
+        return item;
+    };
     CUserItemPool pool;
     EXPECT_TRUE(lock.IsLockItemAvailable(&pool, &off));
     EXPECT_FALSE(lock.IsLockItemAvailable(&pool, &on)); // holds no lock item
+    pool.own.AddInventory(held(10050101));
+    EXPECT_FALSE(lock.IsLockItemAvailable(&pool, &on)); // another item
+    pool.own.AddInventory(held(10050100));
+    EXPECT_TRUE(lock.IsLockItemAvailable(&pool, &on));
     EXPECT_EQ(lock.GetBlockHours(&on), 3);
     EXPECT_EQ(lock.GetBlockHours(&off), 24);
 }
