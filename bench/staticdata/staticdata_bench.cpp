@@ -3,6 +3,7 @@
 // best players of all 32 positions, 5,000 loading messages) read from real
 // pack files: LoadAll against reading and decoding the same entries, and
 // the name search per keystroke.
+#include "bench/synthnames.h"
 #include "client/core/app/pack.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ruletables_fixture.h"
@@ -44,16 +45,9 @@ struct World {
         fs::remove_all(program);
         fs::path src = program / "src" / "db";
         fs::create_directories(src);
-        std::mt19937 rng(11);
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        const char* syl[] = {"ka", "lo", "mi", "ne", "ro", "sa", "ti", "vu", "an", "el", "or", "us", "ba", "de", "fi"};
-        auto name = [&](int parts) {
-            std::string s;
-            for (int i = 0; i < parts; ++i)
-                s += syl[pick(15)];
-            s[0] = static_cast<char>(s[0] - 32);
-            return s;
-        };
+        bench::SyntheticNames names(11);
+        auto pick = [&](int n) { return names.Pick(n); };
+        auto name = [&](int parts) { return names.Name(parts); };
         auto write = [&](const char* file, std::string const& text) {
             std::u16string w = platform::Utf8ToUtf16(text);
             std::ofstream out(src / file, std::ios::binary);

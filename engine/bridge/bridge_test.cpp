@@ -5,6 +5,9 @@
 #include "engine/bridge/factory_testing.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/interface/dakinterface.h"
+#include "engine/main/framestats.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/fileloader.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
@@ -17,6 +20,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/monitors.h"
 #include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/shell/cursor.h"
 #include "engine/platform/shell/shell.h"
 
 #include "platform/d3d9/d3d9test.h"
@@ -46,7 +50,6 @@ public:
     void OnMatchTick(std::int32_t const*) override
     {
         ++ticks;
-        tickThreadDiffers = tickThreadDiffers || std::this_thread::get_id() != mainThread;
     }
     void OnUserRecordReport(std::int32_t, std::int32_t, std::int32_t) override {}
     void OnMatchEventReport(GWC::DakEventRecord e) override
@@ -64,9 +67,7 @@ public:
     void OnReserved8() override {}
     void OnReserved9() override {}
 
-    std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<int> ticks {0};
-    std::atomic<bool> tickThreadDiffers {false};
     std::mutex lock;
     std::vector<GWC::DakEventRecord> events;
     std::vector<std::uint8_t> buffer;
@@ -379,38 +380,74 @@ TEST_F(EngineHost, FullScreenSwitchesTheWindowAndTheDevice)
     SetWindowPos(handles.window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+std::int32_t ExtraWord(Tarn::CParMatch const& m, int offset)
+{
+    std::int32_t v;
+    std::memcpy(&v, m.mExtra + offset, sizeof v);
+    return v;
+}
+
+// The match is played in the engine's back-end loop on simulated time (the
+// test host has no display): two halves of five minutes, 50 match ticks a
+// second, 60 engine ticks and frames a second.
 TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
 {
     auto m = NewRecord();
     m->status = 99;
-    m->mGameSettings.bReportInputs = 1;
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->SetMatch(m.get(), 1, 2), GWC::kSessionReady);
     EXPECT_EQ(match->UpdateInit(), GWC::kSessionReady);
     ASSERT_TRUE(match->PrepareMatch());
-    callbacks.ticks = 0;
     EXPECT_EQ(match->RunMatch(), 0);
     match->Uninitialize();
     EXPECT_EQ(m->status, 0);
     EXPECT_EQ(m->eState, 6);
-    EXPECT_EQ(callbacks.ticks.load(), 12);
-    EXPECT_TRUE(callbacks.tickThreadDiffers.load());
+    EXPECT_EQ(m->mGameSetup.sessionAborted, 0);
     EXPECT_EQ(m->mHalfLengthInSeconds, 300);
     EXPECT_EQ(m->mGameTimeInSeconds, 600);
+    EXPECT_EQ(m->mGameWentToExtraTime, 0);
+    EXPECT_EQ(m->mGameWentToPenaltyKicks, 0);
     const int home = m->teams[0].teamStats.numGoals, away = m->teams[1].teamStats.numGoals;
-    EXPECT_EQ(m->resultCounts[0], home);
-    EXPECT_EQ(m->resultCounts[1], away);
+    EXPECT_EQ(m->teams[0].teamStats.numGoalsConceded, away);
+    EXPECT_EQ(m->teams[1].teamStats.numGoalsConceded, home);
     EXPECT_EQ(m->teams[0].matchResult, home > away ? 1 : home == away ? 2 : 0);
+    EXPECT_EQ(m->teams[1].matchResult, away > home ? 1 : home == away ? 2 : 0);
     EXPECT_NE(m->resultHash, 0u);
     EXPECT_EQ(m->mismatchReport, 0);
+    // The loop's own records: every rendered frame is in record 0 and in
+    // exactly one of records 1 and 2; the frame times add up to the match.
+    FRAMESTATS_Record r[3];
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(&r[i], m->mExtra + MAIN_EXTRA_FRAME_RECORDS + 24 * i, sizeof r[i]);
+    EXPECT_GT(r[0].frameCount, 0);
+    EXPECT_EQ(r[0].frameCount, r[1].frameCount + r[2].frameCount);
+    EXPECT_NEAR(r[0].totalSeconds, 600.0f, 1.0f);
+    EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_INPUT_DUPLICATION), 2);
+    EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_MIN_BUFFERED_INPUT), 1);
     {
         std::lock_guard<std::mutex> g(callbacks.lock);
-        EXPECT_EQ(int(callbacks.events.size()), home + away);
+        // The clock-only match reports no events.
+        EXPECT_TRUE(callbacks.events.empty());
         callbacks.events.clear();
     }
-    EXPECT_EQ(callbacks.released, 1);
-    EXPECT_EQ(callbacks.buffer.size(), 256u);
+    // No input recorder: the client is never asked for a buffer.
+    EXPECT_EQ(callbacks.released, 0);
+    EXPECT_TRUE(callbacks.buffer.empty());
+}
+
+// The client's end request stops the match at its next frame.
+TEST_F(EngineHost, EndRequestEndsTheMatchAtItsFirstFrame)
+{
+    auto m = NewRecord();
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    ASSERT_EQ(match->SetMatch(m.get(), 1, 2), GWC::kSessionReady);
+    ASSERT_TRUE(match->PrepareMatch());
+    EXPECT_EQ(match->RequestEnd(), 0);
+    EXPECT_EQ(match->RunMatch(), 0);
+    match->Uninitialize();
+    EXPECT_EQ(m->mGameSetup.sessionAborted, 1);
+    EXPECT_LT(m->mGameTimeInSeconds, 10);
 }
 
 TEST_F(EngineHost, RunBeforePrepareReturnsOneAndLeavesTheStatus)
@@ -488,6 +525,55 @@ TEST(MatchChat, LinesOnlyWhileAMatchIsSet)
     match.ResetForTesting();
 }
 
+// The cursor shows during a match when its local user plays with the mouse.
+TEST(MatchRun, CursorFollowsTheLocalUsersMouse)
+{
+    GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
+    match.ResetForTesting();
+    struct Case {
+        const char* name;
+        std::int32_t localIndex;
+        std::uint8_t localMouse, otherMouse;
+        int shown;
+    } const cases[] = {
+        {"local user with the mouse", 1, 1, 0, 1},
+        {"local user without", 1, 0, 1, 0},
+        {"local index out of range", 7, 1, 1, 0},
+    };
+    for (auto const& c : cases) {
+        auto m = std::make_unique<Tarn::CParMatch>();
+        Tarn::InitParMatch(*m);
+        m->mGameSetup.localUserIndex = c.localIndex;
+        m->users[1].useMouse = c.localMouse;
+        m->users[0].useMouse = c.otherMouse;
+        ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady) << c.name;
+        SHELL_applyMatchCursor();
+        EXPECT_EQ(SHELL_cursorWanted(), c.shown) << c.name;
+        match.Uninitialize();
+    }
+    match.ResetForTesting();
+}
+
+// After the engine's shutdown the match-busy flag stands: a run plays
+// nothing and says so.
+TEST(MatchRun, NoRunWhileTheEngineIsBusy)
+{
+    GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
+    match.ResetForTesting();
+    auto m = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m);
+    m->status = 42;
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    ASSERT_TRUE(match.PrepareMatch());
+    g_mainBusy = 1;
+    EXPECT_EQ(match.RunMatch(), 1);
+    g_mainBusy = 0;
+    EXPECT_EQ(m->status, 42);
+    EXPECT_EQ(m->eState, 0);
+    match.Uninitialize();
+    match.ResetForTesting();
+}
+
 TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
 {
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
@@ -508,12 +594,18 @@ TEST_F(EngineHost, SimulatedMatchSkipsTheLoop)
 {
     auto m = NewRecord();
     m->mGameType = 1;
+    m->status = 42;
+    m->mGameSettings.numHalfLengthSeconds = 90;
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
     EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
     callbacks.ticks = 0;
     EXPECT_EQ(match->RunMatch(), 0);
     EXPECT_EQ(callbacks.ticks.load(), 0);
     EXPECT_EQ(m->eState, 0);
+    // The simulation played its whole length; no frame was drawn.
+    EXPECT_EQ(m->mHalfLengthInSeconds, 90);
+    EXPECT_EQ(m->mGameTimeInSeconds, 180);
+    EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_FRAME_RECORDS + 4), 0);
     match->Uninitialize();
 }
 

@@ -3,9 +3,19 @@
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/matchevents.h"
+#include "engine/main/backend.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/matchhost.h"
+#include "engine/main/matchstep.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/shell/shell.h"
+#include "platform/base/clocks.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -40,20 +50,69 @@ std::uint32_t HashResults(Tarn::CParMatch const& m)
     return h;
 }
 
+// Whether the match's local user plays with the mouse, for the cursor.
+int LocalUserUsesMouse()
+{
+    Tarn::CParMatch const* m = DakMatchFactory::Instance().Current();
+    if (!m)
+        return -1;
+    const std::int32_t local = m->mGameSetup.localUserIndex;
+    if (local < 0 || local >= 6)
+        return -1;
+    return m->users[local].useMouse ? 1 : 0;
+}
+
+// The match as the back end reports it: each frame the end request and the
+// heartbeat, each event to the client and into the queue, and at the end the
+// digest of the results.
+class BridgeMatchHost final : public MAIN_MatchHost {
+public:
+    void FrameStep() override
+    {
+        DakMatchFactory& match = DakMatchFactory::Instance();
+        if (match.EndRequested() && g_mainLoopState == 0)
+            g_mainLoopState = 3;
+        TheMatchEventQueue().Heartbeat(GetTickCount(), MAIN_matchSim().FrameNumber(),
+                                       DakFactory::Instance().GetCallbacks());
+    }
+    void EventReported(std::uint32_t const (&words)[6]) override
+    {
+        DakEventRecord e {};
+        for (int i = 0; i < 6; ++i)
+            e.words[i] = words[i];
+        if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
+            callbacks->OnMatchEventReport(e);
+        TheMatchEventQueue().Push(e);
+    }
+    void MatchFinished(Tarn::CParMatch& m) override { m.resultHash = HashResults(m); }
+};
+
+BridgeMatchHost g_host;
+
+// The match length, speed and heartbeat of the record into the settings the
+// match reads: the half in minutes (at most 45), replaced by the half in
+// seconds when that is set; the speed at most 3.
+void ApplyMatchTiming(Tarn::CParMatch& m)
+{
+    Tarn::SGameSettings& gs = m.mGameSettings;
+    if (std::uint32_t(gs.numHalfLengthMinutes) > 45)
+        gs.numHalfLengthMinutes = 45;
+    SETTINGS_setInt("OPTIONS/HALF_LENGTH", gs.numHalfLengthMinutes * 60);
+    if (std::uint32_t(gs.numGameSpeed) > 3)
+        gs.numGameSpeed = 3;
+    SETTINGS_setInt("OPTIONS/GAME_SPEED", gs.numGameSpeed);
+    TheMatchEventQueue().SetUp(gs.framesBetweenHeartbeat);
+    if (gs.numHalfLengthSeconds != 0)
+        SETTINGS_setInt("OPTIONS/HALF_LENGTH", gs.numHalfLengthSeconds);
+    SETTINGS_setInt("HOME_TEAM", m.teams[0].dbId);
+    SETTINGS_setInt("AWAY_TEAM", m.teams[1].dbId);
+}
+
 } // namespace
 
 bool IsSafeRecordPath(char const* path, std::size_t capacity)
 {
-    if (!path || !Terminated(path, capacity) || !*path)
-        return false;
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\')
-            c = '/';
-    for (auto const& part : std::filesystem::path(p))
-        if (part == "..")
-            return false;
-    return true;
+    return path && Terminated(path, capacity) && *path && !MAIN_pathClimbs(path);
 }
 
 DakMatchFactory& DakMatchFactory::Instance()
@@ -67,6 +126,8 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
     if (!record)
         return kSessionFailed;
     m_record = record;
+    MAIN_setMatchRecord(record);
+    SHELL_setMatchMouseQuery(LocalUserUsesMouse);
     m_chatLine.clear();
     m_chatColour = 0;
     m_endRequest = 0;
@@ -123,6 +184,7 @@ void DakMatchFactory::Uninitialize()
     m_state = 0;
     // The client may free its record once the match object has let go.
     m_record = nullptr;
+    MAIN_setMatchRecord(nullptr);
     SETTINGS_setInt("OPTIONS/WIDESCREEN", 0);
 }
 
@@ -277,10 +339,8 @@ std::int32_t DakMatchFactory::RunMatch()
     return kRunNotRun;
 }
 
-// Until the simulation exists a match is a trivial one: a fixed number of
-// ticks with the client's per-tick call, a result drawn from the record's
-// seed and the two team ids, and the results written where the client and
-// the server read them.
+// A match of game type 0 is played in the engine's loop; any other is only
+// simulated for its result, without the loop and without the display.
 bool DakMatchFactory::RunBody()
 {
     DakRenderPlayer::Instance().ReleaseScene();
@@ -297,85 +357,39 @@ bool DakMatchFactory::RunBody()
         if (gs.bSaveHighlightsMovie && !IsSafeRecordPath(gs.movieFilePath, sizeof gs.movieFilePath))
             return false;
     }
-    const bool simulated = m.mGameType != 0;
-    if (!simulated && m_state != kSessionPrepared)
-        return false;
-
     DakFactory& factory = DakFactory::Instance();
     IDakCallbacks* callbacks = factory.GetCallbacks();
-    if (!simulated) {
-        factory.StartMatchDisplay();
-        m.eState = 6;
-    }
 
-    std::uint32_t seed = m.simEngineRandomSeed;
-    seed = seed * 1664525u + 1013904223u + std::uint32_t(m.teams[0].dbId) * 31u + std::uint32_t(m.teams[1].dbId);
-    const std::int32_t homeGoals = std::int32_t((seed >> 8) % 4);
-    const std::int32_t awayGoals = std::int32_t((seed >> 16) % 4);
-
-    // Input record: the client's buffer, when it wants the inputs.
-    std::uint8_t* inputs = nullptr;
-    std::uint32_t inputSize = 0;
-    if (!simulated && gs.bReportInputs && callbacks) {
-        inputSize = 256;
-        inputs = static_cast<std::uint8_t*>(callbacks->OnRequestAllocateIRData(inputSize));
-    }
-
-    constexpr int kTicks = 12;
-    int goalsShown = 0;
-    for (int tick = 0; tick < kTicks && !simulated; ++tick) {
-        if (m_endRequest.load())
-            break;
-        if (inputs)
-            for (std::uint32_t i = tick * 16; i < inputSize && i < std::uint32_t(tick + 1) * 16; ++i)
-                inputs[i] = std::uint8_t(i * 7 + tick);
-        if (callbacks) {
-            const std::int32_t record[3] = {std::int32_t(seed), 0, tick};
-            callbacks->OnMatchTick(record);
-            // One event report per goal, spread over the ticks.
-            if (goalsShown < homeGoals + awayGoals && tick % 2 == 1) {
-                DakEventRecord e {};
-                e.words[0] = std::uint32_t(goalsShown);
-                e.words[1] = 1; // goal
-                e.words[2] = goalsShown < homeGoals ? 0u : 1u;
-                e.words[5] = std::uint32_t(tick);
-                callbacks->OnMatchEventReport(e);
-                ++goalsShown;
-            }
+    if (m.mGameType != 0) {
+        ApplyMatchTiming(m);
+        if (MAIN_simulateMatch(m)) {
+            g_host.MatchFinished(m);
+            m.mismatchReport = Tarn::kNoMismatchReport;
+            m.status = kRunPlayed;
         }
+        return true;
     }
-    if (inputs && callbacks)
-        callbacks->OnReleaseIRData();
+    if (m_state != kSessionPrepared)
+        return false;
+    // An engine that is shutting down plays no match: that is no run.
+    if (g_mainBusy)
+        return false;
 
-    const std::int32_t halfSeconds =
-        gs.numHalfLengthSeconds > 0 ? gs.numHalfLengthSeconds : gs.numHalfLengthMinutes * 60;
-    m.mHalfLengthInSeconds = halfSeconds;
-    m.mGameTimeInSeconds = halfSeconds * 2;
-    m.mGameWentToExtraTime = 0;
-    m.mGameWentToPenaltyKicks = 0;
-    m.isForfeited = 0;
-    m.teams[0].teamStats.numGoals = homeGoals;
-    m.teams[1].teamStats.numGoals = awayGoals;
-    m.teams[0].teamStats.numGoalsConceded = awayGoals;
-    m.teams[1].teamStats.numGoalsConceded = homeGoals;
-    m.teams[0].teamStats.possessionPercentage = 50;
-    m.teams[1].teamStats.possessionPercentage = 50;
-    // Outcome codes: 0 loss, 1 win, 2 draw.
-    const std::int32_t home = homeGoals > awayGoals ? 1 : homeGoals == awayGoals ? 2 : 0;
-    const std::int32_t away = home == 2 ? 2 : 1 - home;
-    m.teams[0].teamStats.result = m.teams[0].matchResult = home;
-    m.teams[1].teamStats.result = m.teams[1].matchResult = away;
-    m.resultCounts[0] = homeGoals;
-    m.resultCounts[1] = awayGoals;
-    m.resultValue = home;
-    m.resultHash = HashResults(m);
+    factory.StartMatchDisplay();
+    m.eState = 6;
+    ApplyMatchTiming(m);
+    TheMatchEventQueue().Clear();
     m.mismatchReport = Tarn::kNoMismatchReport;
+    // The match's own failures (its set-up) write their codes over this.
     m.status = kRunPlayed;
-    if (!simulated) {
-        if (m_endReason == 3)
-            m.mGameSetup.sessionAborted = 1;
-        factory.SetMatchDisplay(false);
-    }
+    MAIN_setMatchHost(&g_host);
+    MAIN_enterGame();
+    MAIN_setMatchHost(nullptr);
+    std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
+                 g_mainBackEndCounts.ticks, g_mainBackEndCounts.frames);
+    if (m_endReason == 3)
+        m.mGameSetup.sessionAborted = 1;
+    factory.SetMatchDisplay(false);
     if (callbacks)
         static_cast<MPPS::DakCallbacksImpl*>(callbacks)->Drain();
     return true;

@@ -82,6 +82,7 @@ public:
     std::string const& ChatLine() const { return m_chatLine; }
     std::int32_t ChatColour() const { return m_chatColour; }
     std::int32_t EndReason() const { return m_endReason; }
+    bool EndRequested() const { return m_endRequest.load() != 0; }
     void ResetForTesting();
 
 private:

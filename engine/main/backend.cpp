@@ -2,15 +2,20 @@
 // the match shutdown.
 #include "engine/main/backend.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/framestats.h"
 #include "engine/main/inputmarshaller.h"
+#include "engine/main/loading.h"
+#include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/fhandle.h"
 #include "engine/platform/sys/filesys.h"
@@ -18,10 +23,12 @@
 #include "engine/platform/sys/timer.h"
 #include "platform/base/clocks.h"
 #include "platform/base/threads.h"
+#include "platform/msgbox/msgbox.h"
 
 MAIN_SideTable g_mainSides{};
 std::int32_t g_mainGamesPlayed = 0;
 std::uint8_t g_mainHomeHuman = 0, g_mainAwayHuman = 0;
+MAIN_BackEndCounts g_mainBackEndCounts{};
 
 namespace {
 
@@ -45,6 +52,73 @@ void ApplyPracticeSetUp() {
   if (!record || !record->hasPracticeScenario) return;
   if (record->practiceScenarioId < 0 || record->practiceScenarioId >= kPracticeScenarios) return;
   Settings::Instance().SetInt("PRACTICE_MODE", kPracticeModeBase + record->practiceScenarioId);
+}
+
+// The loop's counter while a match runs on simulated time: 10 MHz, moved
+// by one engine tick whenever the master timer gives up the processor.
+struct SimulatedClock {
+  std::uint32_t count = 0;
+  std::uint32_t step = 0;
+};
+
+class SimulatedTimeScope {
+ public:
+  SimulatedTimeScope() {
+    if (MasterTimer_installedClock().read || !MAIN_matchRunsOnSimulatedTime()) return;
+    constexpr std::uint32_t kFrequency = 10000000;
+    clock_.step = kFrequency / std::uint32_t(std::max(MAIN_readTimingConfig().simFreq, 1));
+    MasterTimerClock c;
+    c.read = [](void* u) { return static_cast<SimulatedClock*>(u)->count; };
+    c.yield = [](void* u) {
+      auto* clock = static_cast<SimulatedClock*>(u);
+      clock->count += clock->step;
+    };
+    c.user = &clock_;
+    c.frequency = kFrequency;
+    MasterTimer_setClock(c);
+    installed_ = true;
+  }
+  ~SimulatedTimeScope() {
+    if (installed_) MasterTimer_setClock(MasterTimerClock{});
+  }
+  SimulatedTimeScope(const SimulatedTimeScope&) = delete;
+  SimulatedTimeScope& operator=(const SimulatedTimeScope&) = delete;
+
+ private:
+  SimulatedClock clock_;
+  bool installed_ = false;
+};
+
+// The match's loading screen: the record's tip in the text box the record
+// gives, its four pictures behind the big bar.
+void OpenMatchLoadingScreen(const Tarn::CParMatch* record) {
+  constexpr float kBarX = 314, kBarY = 716, kBarWidthLimit = 820;
+  std::u16string tip;
+  LoadingTextBox box{};
+  LoadingPicture pictures[4]{};
+  if (record) {
+    const std::size_t capacity = sizeof record->loadingTip / sizeof record->loadingTip[0];
+    std::size_t n = 0;
+    while (n < capacity && record->loadingTip[n]) ++n;
+    tip.assign(record->loadingTip, n);
+    const std::int32_t* b = record->loadingTipBox;
+    box = LoadingTextBox{b[0], b[1], b[2], b[3], b[4]};
+    for (int i = 0; i < 4; ++i) {
+      const Tarn::SLoadingImage& image = record->loadingImages[i];
+      // A name that fills its field without an end is not a name.
+      const bool named = std::memchr(image.file, 0, sizeof image.file) != nullptr;
+      pictures[i] = LoadingPicture{std::uint8_t(image.enabled && named), named ? image.file : nullptr, image.x,
+                                   image.y};
+    }
+  }
+  MAIN_loadingBegin(tip, kBarX, kBarY, kBarWidthLimit, box, pictures, 0);
+}
+
+// The progress stays at least at lower; the upper bound is upper, or the
+// progress when that is already higher.
+void RaiseLoadingBounds(std::int32_t lower, std::int32_t upper) {
+  g_loading.lowerBound = std::max(g_loading.lowerBound, lower);
+  g_loading.upperBound = std::max(upper, g_loading.progress);
 }
 
 void WriteFinishedMarker() {
@@ -80,10 +154,10 @@ MAIN_Weather MAIN_pickWeather() {
   } else if (raw == 2) {
     w = {0, 0};
     bool overcast = false, sunset = false;
-    MAIN_LoopServices& sv = MAIN_loopServices();
-    if (sv.StadiumRows(stadium, &overcast, &sunset) == 1 && (overcast || sunset)) {
-      w.lighting = sv.RandomBit("?FE_leave@@YAXXZ");
-      if (w.lighting == 1) w.weather = sv.RandomBit("?FE_leave@@YAXXZ");
+    if (MAIN_gameDatabase().StadiumRows(stadium, &overcast, &sunset) == 1 && (overcast || sunset)) {
+      MAIN_MatchFlow& flow = MAIN_matchFlow();
+      w.lighting = flow.RandomBit("?FE_leave@@YAXXZ");
+      if (w.lighting == 1) w.weather = flow.RandomBit("?FE_leave@@YAXXZ");
     }
   }
   s.SetInt("OPTIONS/WEATHER", w.weather);
@@ -102,11 +176,73 @@ void FE_leave() {
   MAIN_applySideSelect(Settings::Instance().GetStringOr("SIDE_SELECT", ""));
 }
 
+const char* g_mainShaderQuality = "default";
+std::uint8_t g_mainMatchLoading = 0;
+
 void MAIN_beginBackEnd() {
-  FRAMERATE_begin();
-  MAIN_initMatchBackEnd(false);
-  MAIN_startScrubber();
   Settings& s = Settings::Instance();
+  Tarn::CParMatch* record = MAIN_matchRecord();
+  if (record && record->mGameSettings.bLoadHighlightsReplay) MAIN_callSeam("saved highlight load");
+  MAIN_callSeam("pitch and post effects");
+  switch (s.GetIntOr("PCSHADERQUALITY", 0)) {
+    case 1: g_mainShaderQuality = "medium"; break;
+    case 2: g_mainShaderQuality = "low"; break;
+    default: g_mainShaderQuality = "default"; break;
+  }
+
+  SYNCTASK_add(MAIN_loadingRefreshTask, -1, 0);
+  MAIN_callSeam("controller mapping table 2");
+  MAIN_callSeam("vector-UI flow reset");
+  OpenMatchLoadingScreen(record);
+  MAIN_callSeam("LAN discovery match state");
+  MAIN_callSeam("input assigner reset");
+  g_mainMatchLoading = 1;
+  s.SetInt("JUST_QUIT_DAZURI", 0);
+  MAIN_callSeam("animation list");
+  const bool savedHighlights = Flag("PLAYING_SAVED_HIGHLIGHTS");
+  MAIN_callSeam("match audio");
+  if (!savedHighlights) MAIN_callSeam("visual world set-up");
+  MAIN_callSeam("emotion state and cameras");
+
+  // The loading steps, with the screen refreshed between them.
+  MAIN_callSeam("database match state");
+  RaiseLoadingBounds(0, 2);
+  MAIN_loadingRefresh();
+  FRAMERATE_begin();
+  MAIN_loadingRefresh();
+  if (Flag("CHEAT_RANDOM_TEAMS")) s.SetInt("SKIP_FE", 1);
+  SHELL_applyMatchCursor();
+  MAIN_loadingRefresh();
+  s.GetIntOr("OPTIONS/GAMMA", 0);  // read, without effect
+  SHELL_applyQuality(s.GetIntOr("OPTIONS/QUALITY", 0));
+  MAIN_loadingRefresh();
+  for (const char* step : {"event-bus listeners", "match tunables", "rules listeners", "post-effect scripts",
+                           "presentation sequence", "crowd"}) {
+    MAIN_callSeam(step);
+    MAIN_loadingRefresh();
+  }
+
+  if (!savedHighlights) {
+    MAIN_callSeam("team statistics clear");
+    MAIN_initMatchBackEnd(false);
+    MAIN_callSeam("camera reset");
+  }
+  MAIN_callSeam("highlight mode");
+  MAIN_loadingRefresh();
+  MAIN_callSeam("match audio set-up");
+  RaiseLoadingBounds(2, 100);
+  MAIN_loadingRefresh();
+  for (const char* step : {"visual world match state", "scene configuration", "scene configuration finish",
+                           "audio events, crowd and speech"}) {
+    MAIN_callSeam(step);
+    MAIN_loadingRefresh();
+  }
+  ResetInputForPass();
+
+  SYNCTASK_remove(MAIN_loadingRefreshTask);
+  MAIN_loadingClose();
+  SHELL_selectResolution();
+  MAIN_startScrubber();
   if (s.Exists("PRACTICE_MODE") && Flag("PRACTICE_MODE")) s.SetInt("PRACTICEMODEFIRSTTIME", 1);
   if (g_mainAutoExit.enabled) {
     --g_mainAutoExit.backEndPasses;
@@ -114,9 +250,18 @@ void MAIN_beginBackEnd() {
     g_mainAutoExit.frames = 0;
   }
   ResetInputForPass();
+  MAIN_callSeam("back buffer and shared vertex buffer");
+}
+
+bool MAIN_matchRunsOnSimulatedTime() {
+  const Settings& s = Settings::Instance();
+  if (s.Exists("SIMULATED_TIME")) return s.GetIntOr("SIMULATED_TIME", 0) != 0;
+  return IsHeadless();
 }
 
 bool MAIN_runBackEnd() {
+  SimulatedTimeScope simulatedTime;
+  g_mainBackEndCounts = MAIN_BackEndCounts{};
   MAIN_MatchSim& sim = MAIN_matchSim();
   std::int32_t state = 0;
   do {
@@ -140,21 +285,57 @@ bool MAIN_runBackEnd() {
         Arch::BeLoop loop(MAIN_readTimingConfig());
         loop.Run();
         state = g_mainLoopState;
+        ++g_mainBackEndCounts.passes;
+        g_mainBackEndCounts.ticks += loop.totalTicks;
+        g_mainBackEndCounts.frames += loop.framesRendered;
       }
     } while (state == 1);
   } while (state == 6);
+  if (!Flag("PLAYING_SAVED_HIGHLIGHTS")) {
+    std::string path;
+    if (const Tarn::CParMatch* record = MAIN_matchRecord(); record && MAIN_highlightSavePath(*record, &path))
+      MAIN_presentation().SaveHighlights(path.c_str());
+  }
   return state == 4;
 }
 
 void MAIN_endBackEnd() {
+  MAIN_callSeam("match render objects release");
+  g_mainMatchLoading = 0;
   if (Tarn::CParMatch* record = MAIN_matchRecord()) {
-    for (int team = 0; team < 2; ++team) {
-      record->teams[team].teamStats.numGoals = MAIN_matchSim().Score(team);
-      record->teams[team].teamStats.numGoalsConceded = MAIN_matchSim().Score(1 - team);
-    }
+    MAIN_matchSim().WriteResults(*record);
+    MAIN_matchHost().MatchFinished(*record);
   }
-  Settings::Instance().SetString("SIDE_SELECT", "");
+  MAIN_callSeam("input assigner reset");
+  Settings& s = Settings::Instance();
+  s.SetString("SIDE_SELECT", "");
+  MAIN_callSeam("match audio shutdown");
+  MAIN_callSeam("event-bus listeners shutdown");
   MAIN_shutdownScrubber();
+  MAIN_callSeam("match shutdown");
+  MAIN_callSeam("presentation, replay and HUD clear");
+  MAIN_callSeam("vector-UI match screens and render configuration reset");
+  if (s.GetIntOr("DD_MISSION", 0) == 1) {
+    s.SetInt("DD_MISSION", 0);
+    s.SetInt("OPTIONS/BALL_TYPE", 0);
+  }
+}
+
+void MAIN_soakScoring() {
+  if (!(Flag("SUPER_SOAK") || Flag("RANDOM_INGAME_INPUT"))) return;
+  const bool nilNil = Flag("SUPER_SOAK") && Flag("SUPER_SOAK_NIL_NIL");
+  const std::int32_t home = nilNil ? 0 : 1, away = 0;
+  MAIN_matchFlow().ForceScores(home, away);
+  Settings& s = Settings::Instance();
+  s.SetInt("teamScoreHome", home);
+  s.SetInt("teamScoreAway", away);
+}
+
+bool MAIN_highlightSavePath(const Tarn::CParMatch& record, std::string* path) {
+  const char* name = record.mGameSettings.replayFilePath;
+  if (!MAIN_isConfinedRecordPath(name, sizeof record.mGameSettings.replayFilePath)) return false;
+  *path = std::string(SHELL_getSaveFolder()) + "\\" + name;
+  return true;
 }
 
 void MAIN_autoExitCheck() {
@@ -169,36 +350,49 @@ void MAIN_autoExitCheck() {
 }
 
 void MAIN_enterGame() {
-  MAIN_LoopServices& sv = MAIN_loopServices();
+  MAIN_PeerSession& peer = MAIN_peerSession();
   if (!g_mainBusy) {
     FE_leave();
     g_mainFrontEnd = 0;
+    MAIN_callSeam("vector-UI front end left");
     if (MAIN_matchSim().SetUpTeams()) {
       ++g_mainGamesPlayed;
       PRINT_printf(PRINT_GENERAL, "\n*****\n* Entering Game: %i\n*****\n", g_mainGamesPlayed);
       LOADPHASE_start(2);
-      g_mainBusy = sv.PeerStart() ? 0 : 1;
+      Settings& s = Settings::Instance();
+      MAIN_callSeam("match audio prepare");
+      s.SetInt("KEL_FONT_MODE", s.GetIntOr("DISABLE_BITMAP_FONTS", 0));
+      if (Flag("GUI_DEMO_FLOW")) s.SetInt("DEMO_TO_SELL_SHEETS", 1);
+      g_mainBusy = peer.PeerStart() ? 0 : 1;
       if (g_mainBusy || Flag("SKIP_BE")) {
-        sv.PeerEnd();
+        peer.PeerEnd();
       } else {
         MAIN_beginBackEnd();
+        if (const std::int32_t* demo = MAIN_boundInt("DEMO_VAR"); demo && *demo) g_backEnd.demoStart = TIMER_getcount();
         LOADPHASE_stop(2);
         g_mainBusy = MAIN_runBackEnd() ? 1 : 0;
         LOADPHASE_start(3);
-        sv.PeerEnd();
+        peer.PeerEnd();
         MAIN_endBackEnd();
         LOADPHASE_rearm();
       }
     }
   }
   MAIN_resetFrontEnd();
+  MAIN_callSeam("vector-UI flow reset to the front end");
   g_mainBusy = 0;
   g_mainFrontEnd = 1;
+  MAIN_callSeam("front-end hand-over");
 }
 
 namespace Arch {
 
 bool BeLoop::IsDone() { return g_mainLoopState != 0; }
+std::int32_t BeLoop::EndFrame() {
+  MAIN_matchHost().FrameStep();
+  return 0;
+}
+
 void BeLoop::End() { MAIN_applyModeRequests(); }
 
 void BeLoop::TickUpdate() {
@@ -207,13 +401,22 @@ void BeLoop::TickUpdate() {
 }
 
 void BeLoop::Render() {
-  if (!g_shellSuspend) MAIN_loopServices().DrawScene();
+  if (!g_shellSuspend) MAIN_renderHost().DrawScene();
 }
+
+void BeLoop::TickInput() { MAIN_tickInput(); }
 
 void BeLoop::RenderEnd() {
   if (g_mainAutoExit.enabled) {
     ++g_mainAutoExit.frames;
     MAIN_autoExitCheck();
+  }
+  MAIN_soakScoring();
+  Settings& s = Settings::Instance();
+  if (s.GetIntOr("PITCH_SIZE_SCALING", 0) == 2) {
+    MAIN_callSeam("pitch rebuild unscaled");
+    s.SetInt("PITCH_SIZE_SCALING", 0);
+    s.SetInt("WV/OLD_PITCH_SIZE_SCALING", 2);
   }
 }
 
@@ -222,6 +425,6 @@ bool BeLoop::IsSequenceActive() {
   return MAIN_matchSim().ScriptedSequenceActive() || (record && record->mGameType == 5);
 }
 
-bool BeLoop::PollEveryFrame() { return MAIN_loopServices().OverlayOpen(); }
+bool BeLoop::PollEveryFrame() { return MAIN_vectorUi().OverlayOpen(); }
 
 }  // namespace Arch

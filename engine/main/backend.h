@@ -3,8 +3,13 @@
 // back-end loop with its play-again and restart passes, the auto-exit of
 // soak runs, the match shutdown and the hand-back of the window.
 #include <cstdint>
+#include <string>
 
 #include "engine/main/gameloop.h"
+
+namespace Tarn {
+struct CParMatch;
+}
 
 // The side of each of the 24 users of a session (4 machines x 6): 0 home,
 // 1 away, 2 none.
@@ -29,14 +34,40 @@ MAIN_Weather MAIN_pickWeather();
 extern std::int32_t g_mainGamesPlayed;
 extern std::uint8_t g_mainHomeHuman, g_mainAwayHuman;
 
+// The shader-quality name of the match ("PCSHADERQUALITY": 1 "medium",
+// 2 "low", else "default").
+extern const char* g_mainShaderQuality;
+// Set while a match loads and plays.
+extern std::uint8_t g_mainMatchLoading;
+
 void FE_leave();
 void MAIN_beginBackEnd();
 // True when the loop ended with state 4 (finished).
 bool MAIN_runBackEnd();
 void MAIN_endBackEnd();
 void MAIN_autoExitCheck();
+// Soak runs: with "SUPER_SOAK" and "SUPER_SOAK_NIL_NIL" the scores are 0-0,
+// with "SUPER_SOAK" alone or "RANDOM_INGAME_INPUT" 1-0; forced on the match
+// and written to "teamScoreHome" and "teamScoreAway".
+void MAIN_soakScoring();
+// Where the match's recorded highlights go: the record's replay path inside
+// the save folder; false when that path could leave it.
+bool MAIN_highlightSavePath(const Tarn::CParMatch& record, std::string* path);
 // Plays one match, blocking; the outcome stays in the match record.
 void MAIN_enterGame();
+
+// What the loop passes of the last match ran: passes, engine ticks and
+// rendered frames.
+struct MAIN_BackEndCounts {
+  std::int32_t passes, ticks, frames;
+};
+extern MAIN_BackEndCounts g_mainBackEndCounts;
+
+// A match nobody watches (no display, or "SIMULATED_TIME" set; the setting
+// wins when it exists) runs its loop on simulated time: the loop's clock
+// moves one engine tick each time the loop would wait, so the match plays
+// as fast as it computes, with the same ticks, frames and records.
+bool MAIN_matchRunsOnSimulatedTime();
 
 namespace Arch {
 
@@ -44,9 +75,11 @@ class BeLoop : public GameLoop {
  public:
   using GameLoop::GameLoop;
   bool IsDone() override;
+  std::int32_t EndFrame() override;
   void End() override;
   void TickUpdate() override;
   void Render() override;
+  void TickInput() override;
   void RenderEnd() override;
   bool IsSequenceActive() override;
   bool PollEveryFrame() override;

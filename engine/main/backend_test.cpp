@@ -6,13 +6,17 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/loading.h"
+#include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
 
@@ -58,10 +62,56 @@ class Services : public MAIN_LoopServices {
   std::int32_t RandomBit(const char*) override { return nextBit < bits.size() ? bits[nextBit++] : 0; }
   void PeerEnd() override { ++peerEnds; }
   bool PeerStart() override { return startOk; }
+  void ForceScores(std::int32_t home, std::int32_t away) override { forced = {home, away}; }
+  bool SaveHighlights(const char* path) override {
+    saved.push_back(path);
+    return true;
+  }
+  std::vector<std::int32_t> forced;
+  std::vector<std::string> saved;
   int rows = 0, peerEnds = 0;
   std::size_t nextBit = 0;
   bool rowOvercast = false, rowSunset = false, startOk = true;
   std::vector<int> bits;
+};
+
+// Records what the back end tells the client's side; can end the match at
+// a given frame step.
+class RecordingHost : public MAIN_MatchHost {
+ public:
+  void FrameStep() override {
+    if (frameSteps == 0) clockDuringMatch = MasterTimer_installedClock();
+    ++frameSteps;
+    if (frameSteps == endAtStep) g_mainLoopState = 3;
+  }
+  void EventReported(const std::uint32_t (&words)[6]) override {
+    events.push_back(std::vector<std::uint32_t>(words, words + 6));
+  }
+  void MatchFinished(Tarn::CParMatch& r) override {
+    ++finished;
+    goalsAtFinish = r.teams[0].teamStats.numGoals;
+  }
+  int frameSteps = 0, endAtStep = -1, finished = 0, goalsAtFinish = -1;
+  std::vector<std::vector<std::uint32_t>> events;
+  MasterTimerClock clockDuringMatch;
+};
+
+// Reports an event at the given match ticks.
+class ReportingSim : public MAIN_MatchSim {
+ public:
+  using MAIN_MatchSim::MAIN_MatchSim;
+  void Frame(std::int32_t step, std::int32_t time60) override {
+    MAIN_MatchSim::Frame(step, time60);
+    for (std::int32_t at : reportAt)
+      if (ticks_ == at) MatchEvent_Report(1, std::uint32_t(at), 3, 4);
+  }
+  std::vector<std::int32_t> reportAt;
+};
+
+// Never raises "match over".
+class EndlessSim : public MAIN_MatchSim {
+ public:
+  void Frame(std::int32_t, std::int32_t) override { ++ticks_; }
 };
 
 class BackEndTest : public ::testing::Test {
@@ -77,7 +127,7 @@ class BackEndTest : public ::testing::Test {
     c.yield = [](void* u) { static_cast<TestClock*>(u)->count += 10000000 / 60; };
     c.user = &clock;
     c.frequency = 10000000;
-    MasterTimer_setClockForTesting(c);
+    MasterTimer_setClock(c);
     record = std::make_unique<Tarn::CParMatch>();
     MAIN_setMatchRecord(record.get());
     MAIN_setMatchSim(&sim);
@@ -92,7 +142,8 @@ class BackEndTest : public ::testing::Test {
     MAIN_setMatchRecord(nullptr);
     MAIN_setMatchSim(nullptr);
     MAIN_setLoopServices(nullptr);
-    MasterTimer_setClockForTesting(MasterTimerClock{});
+    MAIN_setMatchHost(nullptr);
+    MasterTimer_setClock(MasterTimerClock{});
     FILESYS_shutdown();
     SHELL_forgetSaveFolder();
     unsetenv("OB2_DOCUMENTS_DIR");
@@ -186,12 +237,17 @@ TEST_F(BackEndTest, PlayAgainAndRestartPasses) {
 TEST_F(BackEndTest, BusyCallReturnsAfterTheFrontEndReset) {
   g_mainBusy = 1;
   g_mainFrontEnd = 0;
+  static int handOvers = 0;
+  handOvers = 0;
+  MAIN_setSeam("front-end hand-over", [] { ++handOvers; });
   const int played = g_mainGamesPlayed;
   MAIN_enterGame();
+  MAIN_setSeam("front-end hand-over", nullptr);
   EXPECT_EQ(sim.kickOffs, 0);
   EXPECT_EQ(g_mainGamesPlayed, played);
   EXPECT_EQ(g_mainBusy, 0);
   EXPECT_EQ(g_mainFrontEnd, 1);
+  EXPECT_EQ(handOvers, 1) << "the window goes back to the client in every case";
 }
 
 TEST_F(BackEndTest, FailedPeerStartPlaysNothing) {
@@ -240,6 +296,264 @@ TEST_F(BackEndTest, AutoExitEndsTheMatchAndLeavesTheMarker) {
   for (auto& e : fs::recursive_directory_iterator(root))
     if (e.path().filename() == "finished.txt") marker = fs::file_size(e.path()) == 0;
   EXPECT_TRUE(marker) << "an empty finished.txt in the save folder";
+}
+
+// Events are numbered from 0 at each match start and carry the match's
+// frame; the host sees every frame step and the finished record.
+TEST_F(BackEndTest, HostSeesEventsFramesAndTheFinishedMatch) {
+  ReportingSim reporting(5);
+  reporting.reportAt = {10, 200};
+  MAIN_setMatchSim(&reporting);
+  RecordingHost host;
+  MAIN_setMatchHost(&host);
+  MAIN_enterGame();
+  ASSERT_EQ(host.events.size(), 2u);
+  EXPECT_EQ(host.events[0], (std::vector<std::uint32_t>{0, 1, 10, 3, 4, 10}));
+  EXPECT_EQ(host.events[1], (std::vector<std::uint32_t>{1, 1, 200, 3, 4, 200}));
+  EXPECT_EQ(host.finished, 1);
+  EXPECT_EQ(host.goalsAtFinish, 0) << "the results are in the record before the host hears of it";
+  EXPECT_GE(host.frameSteps, 600) << "ten simulated seconds, a step per loop pass";
+
+  // A new match starts the numbering again.
+  host.events.clear();
+  MAIN_enterGame();
+  ASSERT_EQ(host.events.size(), 2u);
+  EXPECT_EQ(host.events[0][0], 0u);
+}
+
+TEST_F(BackEndTest, TheHostsFrameStepCanEndTheMatch) {
+  ScriptedSim endless(1000);
+  endless.kickOffs = 10;
+  MAIN_setMatchSim(&endless);
+  RecordingHost host;
+  host.endAtStep = 100;
+  MAIN_setMatchHost(&host);
+  MAIN_enterGame();
+  EXPECT_EQ(host.frameSteps, 100);
+  EXPECT_EQ(g_mainLoopState, 3);
+  EXPECT_LT(endless.TicksRun(), 100);
+}
+
+TEST_F(BackEndTest, ClockOnlyResults) {
+  struct Case {
+    const char* name;
+    std::int32_t home, away;
+    std::int32_t homeOutcome, awayOutcome;
+  };
+  const std::vector<Case> cases = {
+      {"home win", 2, 1, 1, 0}, {"draw", 0, 0, 2, 2}, {"away win", 1, 3, 0, 1}};
+  for (const Case& c : cases) {
+    class Scored : public MAIN_MatchSim {
+     public:
+      Scored(std::int32_t h, std::int32_t a) : MAIN_MatchSim(7), h_(h), a_(a) {}
+      std::int32_t Score(int team) override { return team == 0 ? h_ : a_; }
+      std::int32_t h_, a_;
+    } scored(c.home, c.away);
+    MAIN_setMatchSim(&scored);
+    record->resultCounts[0] = 9;
+    ASSERT_TRUE(MAIN_simulateMatch(*record)) << c.name;
+    EXPECT_EQ(record->mHalfLengthInSeconds, 7) << c.name;
+    EXPECT_EQ(record->mGameTimeInSeconds, 14) << c.name;
+    EXPECT_EQ(record->teams[0].teamStats.numGoals, c.home) << c.name;
+    EXPECT_EQ(record->teams[1].teamStats.numGoalsConceded, c.home) << c.name;
+    EXPECT_EQ(record->teams[0].matchResult, c.homeOutcome) << c.name;
+    EXPECT_EQ(record->teams[1].teamStats.result, c.awayOutcome) << c.name;
+    EXPECT_EQ(record->resultCounts[0], 0) << c.name << ": no statistics registered";
+  }
+}
+
+TEST_F(BackEndTest, QuickSimulationThatNeverEndsGivesUp) {
+  EndlessSim endless;
+  MAIN_setMatchSim(&endless);
+  record->mGameTimeInSeconds = 77;
+  EXPECT_FALSE(MAIN_simulateMatch(*record));
+  EXPECT_EQ(endless.TicksRun(), 4 * 3600 * 50);
+  EXPECT_EQ(record->mGameTimeInSeconds, 77) << "no results written";
+}
+
+// Without a clock installed, a match asked to run on simulated time gets the
+// simulated clock for its loop, a tick a wait, and leaves no clock behind.
+TEST_F(BackEndTest, SimulatedTimeWhenAsked) {
+  MasterTimer_setClock(MasterTimerClock{});
+  ScriptedSim practice(5);
+  practice.kickOffs = 10;
+  MAIN_setMatchSim(&practice);
+  RecordingHost host;
+  MAIN_setMatchHost(&host);
+  for (int on : {0, 1}) {
+    TestSettingsStore fresh;
+    Settings::Instance().SetInt("SIMULATED_TIME", on);
+    EXPECT_EQ(MAIN_matchRunsOnSimulatedTime(), on == 1);
+  }
+  Settings::Instance().SetInt("SIMULATED_TIME", 1);
+  MAIN_enterGame();
+  ASSERT_NE(host.clockDuringMatch.read, nullptr);
+  EXPECT_EQ(host.clockDuringMatch.frequency, 10000000u);
+  EXPECT_EQ(practice.TicksRun(), 2 * 5 * 50 + 1);
+  EXPECT_NEAR(MAIN_readFrameRecord(*record, 0).totalSeconds, 10.0f, 0.1f);
+  EXPECT_EQ(MasterTimer_installedClock().read, nullptr);
+  EXPECT_EQ(g_mainBackEndCounts.passes, 2);
+  EXPECT_EQ(g_mainBackEndCounts.frames, MAIN_readFrameRecord(*record, 0).frameCount);
+}
+
+// Records what the loading screen draws.
+class RecordingLoadingDraw : public LoadingDraw {
+ public:
+  void BeginFrame() override { ++frames; }
+  void EndFrame() override {}
+  void ClearBlack() override {}
+  void DrawImage(const LoadingImage&, float, float, float, float, float) override {}
+  void DrawText(const std::u16string& text, std::int32_t, std::uint32_t, const LoadingTextBox& b) override {
+    lastText = text;
+    box = b;
+  }
+  bool RenderLockHeld() override { return false; }
+  void Closed() override { ++closed; }
+  int frames = 0, closed = 0;
+  std::u16string lastText;
+  LoadingTextBox box{};
+};
+
+std::vector<std::string> g_seamCalls;
+int g_cursorQueries = 0;
+
+// The loading sequence before the loop: the record's tip on the loading
+// screen, the steps in order between refreshes, the cursor for the local
+// user, the screen closed at 100 % before the back buffer is set up.
+TEST_F(BackEndTest, LoadingSequenceBeforeTheLoop) {
+  RecordingLoadingDraw draw;
+  MAIN_setLoadingDraw(&draw);
+  ScriptedSim practice(5);
+  practice.kickOffs = 10;
+  MAIN_setMatchSim(&practice);
+  const std::u16string tip = u"Pass before you shoot";
+  std::copy(tip.begin(), tip.end(), record->loadingTip);
+  const std::int32_t box[5] = {10, 20, 14, 300, 40};
+  std::copy(box, box + 5, record->loadingTipBox);
+  g_seamCalls.clear();
+  MAIN_setSeam("vector-UI flow reset", [] { g_seamCalls.push_back("vector-UI flow reset"); });
+  MAIN_setSeam("database match state", [] { g_seamCalls.push_back("database match state"); });
+  MAIN_setSeam("match tunables", [] { g_seamCalls.push_back("match tunables"); });
+  MAIN_setSeam("crowd", [] { g_seamCalls.push_back("crowd"); });
+  MAIN_setSeam("highlight mode", [] { g_seamCalls.push_back("highlight mode"); });
+  MAIN_setSeam("back buffer and shared vertex buffer", [] {
+    g_seamCalls.push_back(std::string("back buffer, loading ") + (MAIN_loadingShown() ? "shown" : "closed"));
+  });
+  g_cursorQueries = 0;
+  SHELL_setMatchMouseQuery([] { return ++g_cursorQueries, 1; });
+  Settings::Instance().SetInt("PCSHADERQUALITY", 2);
+  Settings::Instance().SetInt("CHEAT_RANDOM_TEAMS", 1);
+  Settings::Instance().SetInt("DISABLE_BITMAP_FONTS", 1);
+  Settings::Instance().SetInt("GUI_DEMO_FLOW", 1);
+
+  MAIN_enterGame();
+
+  EXPECT_EQ(draw.lastText, tip);
+  EXPECT_EQ(draw.box.x, 10);
+  EXPECT_EQ(draw.box.height, 40);
+  EXPECT_GE(draw.frames, 100) << "closing refreshes up to 100 %";
+  EXPECT_EQ(draw.closed, 1);
+  EXPECT_EQ(g_loading.progress, 100);
+  EXPECT_FALSE(MAIN_loadingShown());
+  EXPECT_EQ(g_cursorQueries, 1);
+  EXPECT_STREQ(g_mainShaderQuality, "low");
+  EXPECT_EQ(Settings::Instance().GetIntOr("SKIP_FE", 0), 1);
+  EXPECT_EQ(Settings::Instance().GetIntOr("KEL_FONT_MODE", 0), 1);
+  EXPECT_EQ(Settings::Instance().GetIntOr("DEMO_TO_SELL_SHEETS", 0), 1);
+  EXPECT_EQ(g_mainMatchLoading, 0);
+  EXPECT_EQ(g_seamCalls,
+            (std::vector<std::string>{"vector-UI flow reset", "database match state", "match tunables", "crowd",
+                                      "highlight mode", "back buffer, loading closed"}));
+
+  for (const char* name : {"vector-UI flow reset", "database match state", "match tunables", "crowd",
+                           "highlight mode", "back buffer and shared vertex buffer"})
+    MAIN_setSeam(name, nullptr);
+  SHELL_setMatchMouseQuery(nullptr);
+  MAIN_setLoadingDraw(nullptr);
+}
+
+TEST_F(BackEndTest, ShaderQualityNames) {
+  const std::vector<std::pair<int, const char*>> cases = {{0, "default"}, {1, "medium"}, {2, "low"}, {3, "default"}};
+  for (const auto& [value, name] : cases) {
+    Settings::Instance().SetInt("PCSHADERQUALITY", value);
+    MAIN_beginBackEnd();
+    EXPECT_STREQ(g_mainShaderQuality, name) << value;
+  }
+}
+
+TEST_F(BackEndTest, SoakScoring) {
+  struct Case {
+    const char* name;
+    int soak, nilNil, randomInput;
+    std::vector<std::int32_t> forced;
+  };
+  const std::vector<Case> cases = {
+      {"no soak", 0, 0, 0, {}},
+      {"soak", 1, 0, 0, {1, 0}},
+      {"soak nil-nil", 1, 1, 0, {0, 0}},
+      {"nil-nil without soak", 0, 1, 0, {}},
+      {"random input", 0, 0, 1, {1, 0}},
+      {"random input, nil-nil without soak", 0, 1, 1, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    TestSettingsStore fresh;
+    Settings& s = Settings::Instance();
+    s.SetInt("SUPER_SOAK", c.soak);
+    s.SetInt("SUPER_SOAK_NIL_NIL", c.nilNil);
+    s.SetInt("RANDOM_INGAME_INPUT", c.randomInput);
+    services.forced.clear();
+    MAIN_soakScoring();
+    EXPECT_EQ(services.forced, c.forced) << c.name;
+    if (!c.forced.empty()) {
+      EXPECT_EQ(s.GetIntOr("teamScoreHome", -1), c.forced[0]) << c.name;
+      EXPECT_EQ(s.GetIntOr("teamScoreAway", -1), c.forced[1]) << c.name;
+    }
+  }
+}
+
+TEST_F(BackEndTest, HighlightsAreSavedInsideTheSaveFolder) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"relative", "Replay\\match.rep", true},      {"empty", "", false},
+      {"climbs out", "..\\..\\x.rep", false},      {"absolute", "/tmp/x.rep", false},
+      {"drive", "C:\\x.rep", false},
+  };
+  for (const Case& c : cases) {
+    Tarn::SetText(record->mGameSettings.replayFilePath, c.path);
+    std::string path;
+    EXPECT_EQ(MAIN_highlightSavePath(*record, &path), c.saved) << c.name;
+    if (c.saved) {
+      EXPECT_EQ(path, std::string(SHELL_getSaveFolder()) + "\\" + c.path) << c.name;
+    }
+  }
+  // After the match, unless saved highlights were playing.
+  ScriptedSim practice(1);
+  practice.kickOffs = 10;
+  MAIN_setMatchSim(&practice);
+  Tarn::SetText(record->mGameSettings.replayFilePath, "m.rep");
+  MAIN_enterGame();
+  ASSERT_EQ(services.saved.size(), 1u);
+  EXPECT_EQ(services.saved[0], std::string(SHELL_getSaveFolder()) + "\\m.rep");
+}
+
+TEST_F(BackEndTest, ScaledPitchIsRebuiltUnscaledOnce) {
+  Settings& s = Settings::Instance();
+  s.SetInt("PITCH_SIZE_SCALING", 2);
+  static int rebuilds = 0;
+  rebuilds = 0;
+  MAIN_setSeam("pitch rebuild unscaled", [] { ++rebuilds; });
+  ScriptedSim practice(1);
+  practice.kickOffs = 10;
+  MAIN_setMatchSim(&practice);
+  MAIN_enterGame();
+  MAIN_setSeam("pitch rebuild unscaled", nullptr);
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(s.GetIntOr("PITCH_SIZE_SCALING", -1), 0);
+  EXPECT_EQ(s.GetIntOr("WV/OLD_PITCH_SIZE_SCALING", -1), 2);
 }
 
 }  // namespace

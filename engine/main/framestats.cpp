@@ -115,13 +115,13 @@ void STATS_update() {
       for (int i = 0; i < 3; ++i) STATS_add(i, 1.0f / seconds);
   }
   std::uint32_t counters[6]{};
-  MAIN_loopServices().RendererCounters(counters);
+  MAIN_renderHost().RendererCounters(counters);
   for (int q = 0; q < 6; ++q)
     for (int i = 0; i < 3; ++i) STATS_add(3 + q * 3 + i, float(counters[q]));
 }
 
 void STATS_drawOverlay() {
-  MAIN_LoopServices& sv = MAIN_loopServices();
+  MAIN_RenderHost& sv = MAIN_renderHost();
   int y = 30;
   for (int index : {1, 2, 7, 8}) {
     y += 20;
@@ -163,8 +163,8 @@ void FRAMERATE_statistics(const FRAMERATE_Record& r, float* averageFps, float* s
 
 void FRAMERATE_addFrame(float seconds) {
   if (g_frameLevel == 0) return;
-  MAIN_LoopServices& sv = MAIN_loopServices();
-  const int k = sv.MatchState() == kPlayingMatchState ? 0 : 1;
+  MAIN_RenderHost& sv = MAIN_renderHost();
+  const int k = MAIN_matchFlow().MatchState() == kPlayingMatchState ? 0 : 1;
   if (g_frameCurrent != k) {
     g_frameCurrent = k;
     return;

@@ -17,8 +17,6 @@
 namespace {
 
 Tarn::CParMatch* g_record = nullptr;
-MAIN_LoopServices g_standInServices;
-MAIN_LoopServices* g_services = &g_standInServices;
 Arch::GameLoop* g_currentLoop = nullptr;
 
 // A peer that has kept the session waiting this long ends the match.
@@ -85,33 +83,32 @@ void MAIN_writeFrameRecord(Tarn::CParMatch& record, int index, const FRAMESTATS_
   std::memcpy(record.mExtra + MAIN_EXTRA_FRAME_RECORDS + index * sizeof value, &value, sizeof value);
 }
 
-void MAIN_setLoopServices(MAIN_LoopServices* services) { g_services = services ? services : &g_standInServices; }
-MAIN_LoopServices& MAIN_loopServices() { return *g_services; }
 
 void MAIN_resetFrameHousekeeping() { g_housekeeping = Housekeeping{}; }
 
 void MAIN_frameHousekeeping() {
-  MAIN_LoopServices& sv = *g_services;
-  sv.PeerFrameStep();
-  if (sv.PeerWaiting() && GetTickCount() - sv.PeerWaitStamp() > kPeerStallMs) {
-    sv.PeerEnd();
+  MAIN_PeerSession& peer = MAIN_peerSession();
+  peer.PeerFrameStep();
+  if (peer.PeerWaiting() && GetTickCount() - peer.PeerWaitStamp() > kPeerStallMs) {
+    peer.PeerEnd();
     if (g_record) {
       g_record->mGameSetup.sessionAborted = 0;
       g_record->eState = 12;
     }
     g_mainLoopState = 3;
   }
-  if (g_housekeeping.calls++ < sv.PeerCheckPeriod()) return;
+  if (g_housekeeping.calls++ < peer.PeerCheckPeriod()) return;
   g_housekeeping.calls = 1;
   const std::uint32_t now = GetTickCount();
   if (!g_housekeeping.syncSent || now - g_housekeeping.lastSync >= kSyncCheckIntervalMs) {
-    sv.PeerSendSyncCheck();
+    peer.PeerSendSyncCheck();
     g_housekeeping.syncSent = true;
     g_housekeeping.lastSync = now;
   }
-  if (!(sv.MatchFlags() & 0x10) && !sv.HighlightPlaying()) {
-    sv.PostTeamUpdate(kTeamUpdateCode, 0);
-    sv.PostTeamUpdate(kTeamUpdateCode, 1);
+  MAIN_MatchFlow& flow = MAIN_matchFlow();
+  if (!(flow.MatchFlags() & 0x10) && !MAIN_presentation().HighlightPlaying()) {
+    flow.PostTeamUpdate(kTeamUpdateCode, 0);
+    flow.PostTeamUpdate(kTeamUpdateCode, 1);
   }
 }
 
@@ -223,7 +220,7 @@ std::int32_t GameLoop::PollInput() {
 }
 
 void GameLoop::NormalFrame() {
-  MAIN_LoopServices& sv = *g_services;
+  MAIN_Telemetry& telemetry = MAIN_telemetry();
   auto& marshaller = InputSystem::InputMarshaller::Current();
   ticksThisFrame = 0;
   KeepPollRate();
@@ -242,9 +239,9 @@ void GameLoop::NormalFrame() {
       const std::uint32_t before = MasterTimer_readCounter();
       Tick();
       tickTimer_->due = MasterTimer_time() + 1.0f / float(config.simFreq);
-      if (ticksThisFrame <= 1) sv.TelemetryTickTime(MasterTimer_readCounter() - before);
+      if (ticksThisFrame <= 1) telemetry.TelemetryTickTime(MasterTimer_readCounter() - before);
     }
-    sv.RaiseWindow();
+    MAIN_renderHost().RaiseWindow();
   }
   if (ticksThisFrame > 0 && g_record) {
     std::uint32_t highWater;
@@ -253,15 +250,15 @@ void GameLoop::NormalFrame() {
     if (now > highWater) std::memcpy(g_record->mExtra + MAIN_EXTRA_AVAILABLE_HIGH_WATER, &now, sizeof now);
   }
 
-  if (!IsDone() && (ticksThisFrame > 0 || !config.limitRenderRate || sv.PeerWaiting())) {
-    const bool telemetry = sv.TelemetryRecording();
-    if (telemetry) {
-      sv.TelemetryMarker(5);
-      sv.TelemetryMarker(6);
+  if (!IsDone() && (ticksThisFrame > 0 || !config.limitRenderRate || MAIN_peerSession().PeerWaiting())) {
+    const bool recording = telemetry.TelemetryRecording();
+    if (recording) {
+      telemetry.TelemetryMarker(5);
+      telemetry.TelemetryMarker(6);
     }
     RenderFrame();
-    if (telemetry) sv.TelemetryMarker(7);
-    sv.TelemetryFrameSample();
+    if (recording) telemetry.TelemetryMarker(7);
+    telemetry.TelemetryFrameSample();
     AddRenderedFrame(lastFrameStarved_);
     lastFrameStarved_ = marshaller.availableTicks == 0;
   }
@@ -272,11 +269,11 @@ void GameLoop::NormalFrame() {
   }
   MAIN_frameHousekeeping();
   EndFrame();
-  sv.TelemetryEndFrame();
+  telemetry.TelemetryEndFrame();
 }
 
 void GameLoop::MovieFrame() {
-  MAIN_LoopServices& sv = *g_services;
+  MAIN_VectorUi& ui = MAIN_vectorUi();
   auto& marshaller = InputSystem::InputMarshaller::Current();
   TickUpdate();
   TickUpdate();
@@ -294,7 +291,7 @@ void GameLoop::MovieFrame() {
       InputStep();
       --pollBalance;
       TickInput();
-      if (sv.ReplayScreenShown()) sv.FrontEndTick(marshaller.availableTicks);
+      if (ui.ReplayScreenShown()) ui.FrontEndTick(marshaller.availableTicks);
       InputEndStep();
       tickTimer_->due = MasterTimer_time() + 1.0f / float(config.simFreq);
     }
@@ -303,24 +300,24 @@ void GameLoop::MovieFrame() {
 }
 
 void GameLoop::Tick() {
-  MAIN_LoopServices& sv = *g_services;
+  MAIN_Telemetry& telemetry = MAIN_telemetry();
   InputStep();
   --pollBalance;
   TickInput();
   ++ticksThisFrame;
   ++ticksSinceRender;
   ++totalTicks;
-  sv.TelemetryMarker(8);
+  telemetry.TelemetryMarker(8);
   TickUpdate();
-  sv.TelemetryMarker(9);
+  telemetry.TelemetryMarker(9);
   InputEndStep();
-  if (g_record && g_record->mGameSetup.mode == 1) sv.PeerService();
-  sv.CountEngineTick();
+  if (g_record && g_record->mGameSetup.mode == 1) MAIN_peerSession().PeerService();
+  MAIN_matchFlow().CountEngineTick();
 }
 
 void GameLoop::RenderFrame() {
-  MAIN_LoopServices& sv = *g_services;
-  if (!sv.DeviceLost() || sv.MovieRecording()) {
+  MAIN_RenderHost& render = MAIN_renderHost();
+  if (!render.DeviceLost() || render.MovieRecording()) {
     RenderBegin();
     Render();
     RenderEnd();
@@ -331,6 +328,7 @@ void GameLoop::RenderFrame() {
   lastRenderCount = now;
   FRAMERATE_addFrame(frameSeconds);
   ticksSinceRender = 0;
+  ++framesRendered;
 }
 
 void GameLoop::AddRenderedFrame(bool afterStarvedFrame) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/main/framestats.h"
+#include "engine/main/services.h"
 #include "engine/platform/sys/gametimer.h"
 
 namespace Tarn {
@@ -40,74 +41,6 @@ constexpr int MAIN_EXTRA_AVAILABLE_HIGH_WATER = 116;
 // no tick available; 2: the others.
 FRAMESTATS_Record MAIN_readFrameRecord(const Tarn::CParMatch& record, int index);
 void MAIN_writeFrameRecord(Tarn::CParMatch& record, int index, const FRAMESTATS_Record& value);
-
-// What the loop asks of the subsystems around it (peer session, match
-// simulation, highlights, render device, front end, telemetry). This base is
-// the stand-in used until an owner installs its own: no peer, no telemetry,
-// a device that is never lost.
-class MAIN_LoopServices {
- public:
-  virtual ~MAIN_LoopServices() = default;
-  // Peer session.
-  virtual void PeerFrameStep() {}
-  virtual bool PeerWaiting() { return false; }
-  virtual std::uint32_t PeerWaitStamp() { return 0; }  // GetTickCount at the start of the wait
-  virtual void PeerEnd() {}
-  virtual std::int32_t PeerCheckPeriod() { return 60; }
-  virtual void PeerSendSyncCheck() {}
-  virtual void PeerService() {}
-  virtual bool PeerStart() { return true; }
-  virtual std::int32_t PeerQuitRequestsLeft() { return 0; }
-  virtual void PeerSendRequest(std::int32_t /*request*/) {}
-  virtual void ToggleNetworkOverlay() {}
-  // Match simulation.
-  virtual std::uint32_t MatchFlags() { return 0; }
-  virtual std::int32_t MatchState() { return 0; }
-  virtual void PostTeamUpdate(std::int32_t /*code*/, std::int32_t /*team*/) {}
-  virtual void CountEngineTick() {}
-  virtual void ToggleHudHidden() {}
-  // Highlights and the front end's layers while a replay screen shows.
-  virtual bool HighlightPlaying() { return false; }
-  virtual bool MovieRecording() { return false; }
-  virtual bool ReplayScreenShown() { return false; }
-  virtual void FrontEndTick(std::int32_t /*ticksAvailable*/) {}
-  virtual void SwitchCamera() {}
-  virtual bool ReplaySequenceRunning() { return false; }
-  // The presentation's guard against quitting mid-sequence; set when none.
-  virtual bool QuitGuard() { return true; }
-  // The third position coordinate of the designated player.
-  virtual float DesignatedPlayerDepth() { return 0.0f; }
-  // Game database: the rows of "stadiums" for a stadium id, with its
-  // overcast and sunset variants.
-  virtual std::int32_t StadiumRows(std::int32_t /*stadium*/, bool* /*overcast*/, bool* /*sunset*/) { return 0; }
-  // One bit of the match's seeded generator, drawn under tag.
-  virtual std::int32_t RandomBit(const char* /*tag*/) { return 0; }
-  // The vector-UI flow's step, once per match step. The stand-in ends the
-  // match (loop state 4) on the pass after the one that saw "match over",
-  // as the post-match screens do once they are through.
-  virtual void UpdateFlow();
-  // The vector-UI overlay is open.
-  virtual bool OverlayOpen() { return false; }
-  // Render device and window.
-  virtual void DrawScene() {}
-  // The renderer's per-frame counters: VERT, POLY, PRIM, VS, PS, STRM.
-  virtual void RendererCounters(std::uint32_t* /*six*/) {}
-  virtual void DebugText(std::int32_t /*x*/, std::int32_t /*y*/, const char* /*text*/) {}
-  virtual std::int32_t ScreenWidth() { return 800; }
-  virtual std::int32_t ScreenHeight() { return 600; }
-  virtual std::int32_t DebugTextColumn() { return 10; }
-  virtual bool DeviceLost() { return false; }
-  virtual void RaiseWindow() {}
-  // Telemetry.
-  virtual bool TelemetryRecording() { return false; }
-  virtual void TelemetryMarker(std::int32_t /*marker*/) {}
-  virtual void TelemetryFrameSample() {}
-  virtual void TelemetryEndFrame() {}
-  virtual void TelemetryTickTime(std::uint32_t /*counts*/) {}
-};
-// Null restores the stand-in.
-void MAIN_setLoopServices(MAIN_LoopServices* services);
-MAIN_LoopServices& MAIN_loopServices();
 
 namespace Arch {
 
@@ -157,6 +90,7 @@ class GameLoop {
   float frameSeconds = 0.0f;
   std::uint32_t lastRenderCount = 0;
   std::int32_t totalTicks = 0;
+  std::int32_t framesRendered = 0;
   TimerHandle_PollInput* pollTimer = nullptr;
 
  private:

@@ -86,7 +86,7 @@ class GameLoopTest : public ::testing::Test {
     c.yield = [](void*) {};
     c.user = &clock;
     c.frequency = TestClock::kHz;
-    MasterTimer_setClockForTesting(c);
+    MasterTimer_setClock(c);
     record = std::make_unique<Tarn::CParMatch>();
     MAIN_setMatchRecord(record.get());
     InputSystem::InputMarshaller::Install(&marshaller);
@@ -95,7 +95,7 @@ class GameLoopTest : public ::testing::Test {
     g_mainLoopState = 0;
   }
   void TearDown() override {
-    MasterTimer_setClockForTesting(MasterTimerClock{});
+    MasterTimer_setClock(MasterTimerClock{});
     MAIN_setMatchRecord(nullptr);
     InputSystem::InputMarshaller::Install(nullptr);
     MAIN_setLoopServices(nullptr);

@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/matchhost.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/data/shellpaths.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/platform/sys/devinput.h"
 
 MAIN_BackEndState g_backEnd;
 MAIN_Scrubber g_scrubber;
@@ -78,7 +84,42 @@ void MAIN_MatchSim::Frame(std::int32_t, std::int32_t) {
   if (ticks_ >= 2 * halfSeconds_ * GAME_getTicksPerSecond()) flags_ |= kFlagOver;
 }
 
-void MAIN_LoopServices::UpdateFlow() {
+void MAIN_MatchSim::WriteResults(Tarn::CParMatch& record) {
+  record.isForfeited = 0;
+  record.mHalfLengthInSeconds = halfSeconds_;
+  record.mGameTimeInSeconds = ticks_ / GAME_getTicksPerSecond();
+  record.mGameWentToExtraTime = 0;
+  record.mGameWentToPenaltyKicks = 0;
+  // A match of the clock alone registers no statistics.
+  for (std::int32_t& count : record.resultCounts) count = 0;
+  record.resultValue = 0;
+  const std::int32_t goals[2] = {Score(0), Score(1)};
+  for (int team = 0; team < 2; ++team) {
+    Tarn::STeamStats& stats = record.teams[team].teamStats;
+    stats.numGoals = goals[team];
+    stats.numGoalsConceded = goals[1 - team];
+    const std::int32_t outcome = goals[team] > goals[1 - team] ? 1 : goals[team] == goals[1 - team] ? 2 : 0;
+    stats.result = record.teams[team].matchResult = outcome;
+  }
+}
+
+bool MAIN_simulateMatch(Tarn::CParMatch& record) {
+  MAIN_MatchSim& sim = *g_sim;
+  if (!sim.SetUpTeams()) return false;
+  sim.Init();
+  MatchEvent_resetSequence();
+  sim.KickOff();
+  StepFloatScope floatScope;
+  const std::int32_t ticksPerSecond = GAME_getTicksPerSecond();
+  const std::int64_t limit = std::int64_t(4) * 3600 * ticksPerSecond;
+  std::int64_t ticks = 0;
+  while (!(sim.Flags() & MAIN_MatchSim::kFlagOver) && ticks++ < limit) sim.Frame(0x10000, 0x3C0000 / ticksPerSecond);
+  if (!(sim.Flags() & MAIN_MatchSim::kFlagOver)) return false;
+  sim.WriteResults(record);
+  return true;
+}
+
+void MAIN_VectorUi::UpdateFlow() {
   if ((g_sim->Flags() & MAIN_MatchSim::kFlagOver) && g_mainLoopState == 0) g_mainLoopState = 4;
 }
 
@@ -161,8 +202,11 @@ void MAIN_stepPlay() {
   }
   MAIN_advanceMatch();
   const std::uint32_t flags = g_sim->Flags();
-  if ((flags & MAIN_MatchSim::kFlagOver) && !(flags & MAIN_MatchSim::kFlagNoInput) && g_mainLoopState < 2)
-    g_mainLoopState = 1;
+  if ((flags & MAIN_MatchSim::kFlagOver) && !(flags & MAIN_MatchSim::kFlagNoInput) && g_mainLoopState < 2) {
+    const std::int32_t* demo = MAIN_boundInt("DEMO_VAR");
+    if (demo && *demo) g_mainLoopState = MAIN_matchFlow().DemoTeamIndex() < 0 ? 1 : 2;
+    else g_mainLoopState = 1;
+  }
 }
 
 std::int32_t MAIN_matchStep() {
@@ -173,14 +217,14 @@ std::int32_t MAIN_matchStep() {
   ++be.stepCounter;
   const std::uint32_t before = g_sim->Flags() & MAIN_MatchSim::kFlagNoInput;
   const Tarn::CParMatch* record = MAIN_matchRecord();
-  if (!(record && record->mGameType == 9 && !before)) MAIN_loopServices().UpdateFlow();
+  if (!(record && record->mGameType == 9 && !before)) MAIN_vectorUi().UpdateFlow();
   if ((g_sim->Flags() & MAIN_MatchSim::kFlagNoInput) != before) return 1;
   switch (be.mode) {
     case MAIN_MODE_PLAY: MAIN_stepPlay(); break;
     case MAIN_MODE_PLAYBACK: MAIN_applyScrubRate(); break;
     default: break;
   }
-  MAIN_loopServices().PeerService();
+  MAIN_peerSession().PeerService();
   return 1;
 }
 
@@ -192,6 +236,7 @@ void MAIN_initMatchBackEnd(bool restart) {
     be.matchRate = GAME_getTicksPerSecond() * 65536;
   }
   g_sim->Init();
+  MatchEvent_resetSequence();
 }
 
 void MAIN_startScrubber() { g_scrubber = MAIN_Scrubber{}; }
@@ -231,24 +276,82 @@ float MAIN_scrubProgress() {
   return std::clamp(p, 0.0f, 100.0f);
 }
 
-void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t) {
-  MAIN_LoopServices& sv = MAIN_loopServices();
-  Tarn::CParMatch* record = MAIN_matchRecord();
-  if (pressed[60]) sv.ToggleNetworkOverlay();
-  if (pressed[56]) sv.ToggleHudHidden();
-  if (!pressed[36] && !pressed[37] && !pressed[38] && pressed[39]) SetCamera(12);
+bool MAIN_pathClimbs(const char* path) {
+  for (const char* part = path; *part;) {
+    const std::size_t n = std::strcspn(part, "/\\");
+    if (n == 2 && part[0] == '.' && part[1] == '.') return true;
+    part += n;
+    if (*part) ++part;
+  }
+  return false;
+}
 
-  const bool shift = held[65] != 0;
+bool MAIN_isConfinedRecordPath(const char* path, std::size_t capacity) {
+  if (!path || !std::memchr(path, 0, capacity) || !*path) return false;
+  if (path[0] == '/' || path[0] == '\\' || std::strchr(path, ':')) return false;
+  return !MAIN_pathClimbs(path);
+}
+
+namespace {
+
+bool Down(const std::uint8_t* keys, int slot) { return keys && keys[slot]; }
+
+void OverlayImageKey(std::int32_t image) {
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  if (!record || !record->useOverlayImages) return;
+  // Only files of the data folders.
+  const char* name = record->overlayImages[image];
+  if (!MAIN_isConfinedRecordPath(name, sizeof record->overlayImages[image]) || !SHELL_resolvedFileExists(name)) return;
+  MAIN_PeerSession& peer = MAIN_peerSession();
+  const std::int32_t selected = peer.OverlaySelection();
+  if (selected != image && selected != -1) {
+    peer.SetOverlaySelection(image);
+    return;
+  }
+  peer.SetOverlaySelection(peer.ToggleOverlay() ? image : -1);
+}
+
+// The telemetry's display switches change only once the arming sequence
+// is through or the match is a service match.
+bool TelemetrySwitchesOpen() {
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  return g_telemetryArming.stage[2] || (record && record->serviceFlag);
+}
+
+}  // namespace
+
+MAIN_TelemetryArming g_telemetryArming;
+
+void MAIN_telemetryKeys(const std::uint8_t* pressed, const std::uint8_t* held) {
+  if (!Down(held, 65) || !Down(held, 54)) return;
+  MAIN_TelemetryArming& a = g_telemetryArming;
+  if (pressed[4]) a.stage[0] = 1;
+  if (pressed[0] && a.stage[0]) a.stage[1] = 1;
+  if (pressed[10] && a.stage[1]) a.stage[2] = 1;
+  if (pressed[19] && TelemetrySwitchesOpen()) MAIN_telemetry().ToggleTimingOverlay();
+}
+
+void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine) {
+  MAIN_PeerSession& peer = MAIN_peerSession();
+  Tarn::CParMatch* record = MAIN_matchRecord();
+  if (pressed[60]) peer.ToggleNetworkOverlay();
+  if (pressed[56]) MAIN_matchFlow().ToggleHudHidden();
+  if (pressed[36] || pressed[37] || pressed[38]) OverlayImageKey(pressed[36] ? 0 : pressed[37] ? 1 : 2);
+  else if (pressed[39]) SetCamera(12);
+
+  const bool shift = Down(held, 65);
+  const bool developer = shift && Down(held, 54);
   const std::int32_t gameType = record ? record->mGameType : 0;
   if (pressed[40] || pressed[41] || pressed[42]) {
     SetCamera(pressed[40] ? 8 : pressed[41] ? 5 : 1);
-    sv.SwitchCamera();
+    MAIN_presentation().SwitchCamera();
   } else if (pressed[43]) {
     SetCamera(2);
   } else if (pressed[44]) {
     SetCamera(7);
   } else if (pressed[45]) {
-    if (gameType < 30 || gameType > 34) SetCamera(10);
+    if (gameType >= 30 && gameType <= 34) MAIN_matchFlow().TutorialSkip();
+    else SetCamera(10);
   } else if (pressed[46]) {
     SetCamera(11);
   } else if (pressed[47]) {
@@ -259,17 +362,167 @@ void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, st
       mode = mode <= 0 ? 4 : mode - 1;
     }
   } else if (pressed[11] && shift) {
-    if (sv.PeerQuitRequestsLeft() > 0) {
-      sv.PeerSendRequest(7);
-    } else if (!sv.ReplaySequenceRunning() && sv.QuitGuard()) {
-      sv.PeerEnd();
+    MAIN_Presentation& presentation = MAIN_presentation();
+    if (peer.PeerQuitRequestsLeft() > 0) {
+      peer.PeerSendRequest(7);
+    } else if (!presentation.ReplaySequenceRunning() && presentation.QuitGuard()) {
+      peer.PeerEnd();
       if (record) {
         record->mGameSetup.sessionAborted = 0;
         record->eState = 1;
       }
       g_mainLoopState = 3;
     }
+  } else if (pressed[8] && developer) {
+    MAIN_hud().ToggleWatermark();
+  } else if (pressed[24] && developer) {
+    if (TelemetrySwitchesOpen()) MAIN_telemetry().ToggleFrameGraph();
+  } else if (pressed[17] && developer) {
+    if (TelemetrySwitchesOpen()) MAIN_telemetry().ToggleTextPanel();
   }
+  MAIN_quickChatKeys(pressed, held, machine);
+}
+
+void MAIN_quickChatKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine) {
+  MAIN_PeerSession& peer = MAIN_peerSession();
+  if (!peer.PeerChatAllowed() || machine != g_mainSides.localMachine) return;
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  const bool overlayChat = MAIN_vectorUi().OverlayOpen() && record && record->mGameSetup.enableChatSystem;
+  if (!peer.NetworkChatAllowed() && !overlayChat) return;
+  if (!Down(held, 65)) return;
+  std::int32_t message = -1;
+  for (int key = 27; key <= 35 && message < 0; ++key)
+    if (pressed[key]) message = key - 27;
+  if (message < 0 && pressed[26]) message = 9;
+  if (message < 0 || !peer.QuickChatReady(message)) return;
+  peer.SendChat(kQuickChatType, std::uint16_t(message + 1));
+}
+
+namespace {
+
+constexpr std::int32_t kEventHighlightScreenShow = 182, kEventHighlightScreenHide = 183;
+constexpr std::int32_t kEventCutSceneSkip = 15;
+constexpr int kMachines = 4, kDeviceSlots = 6;
+
+bool PlaysOrWatchesNothing() { return g_backEnd.mode == MAIN_MODE_HELD || g_backEnd.mode == MAIN_MODE_PLAYBACK; }
+
+// A cut-scene skip from a pad; true when it ends the pass.
+bool CutSceneSkip(const MAIN_TickDevice& pad, bool player) {
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  MAIN_MatchFlow& flow = MAIN_matchFlow();
+  if (MAIN_presentation().CutSceneShowing()) {
+    const std::int32_t skipMode = record ? record->mNisSkipMode : 0;
+    if (!(player || skipMode == 2) || skipMode == 0 || Settings::Instance().GetIntOr("DISABLE_NIS_SKIP", 0) != 0)
+      return false;
+    for (int action = 0; action < MAIN_PAD_ACTIONS; ++action) {
+      if (action == 28 || action == 29 || !pad.pressed[action]) continue;  // the pointer actions
+      flow.SendEvent(kEventCutSceneSkip, action == 0 ? 1 : 0);
+      return true;
+    }
+    return false;
+  }
+  if (player && pad.pressed[8]) {
+    flow.SendEvent(kEventCutSceneSkip, -1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void MAIN_tickInput() {
+  MAIN_InputFrame& frame = MAIN_inputFrame();
+  MAIN_PeerSession& peer = MAIN_peerSession();
+  const std::int32_t local = g_mainSides.localMachine;
+  if (g_backEnd.playingSavedHighlights) {
+    for (int m = 0; m < kMachines; ++m) {
+      for (int d = 0; d < kDeviceSlots; ++d) {
+        const MAIN_TickDevice dev = frame.Device(m, d);
+        if (!dev.active || dev.kind != MAIN_DEVICE_PAD || !dev.pressed || !dev.pressed[8]) continue;
+        if (MAIN_presentation().HighlightSpeed() >= 0.0f)
+          MAIN_matchFlow().SendEvent(g_backEnd.replayScreen ? kEventHighlightScreenHide : kEventHighlightScreenShow, -1);
+        return;
+      }
+    }
+    return;
+  }
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  const std::int32_t gameType = record ? record->mGameType : 0;
+  for (int m = 0; m < kMachines; ++m) {
+    for (int d = 0; d < kDeviceSlots; ++d) {
+      const MAIN_TickDevice dev = frame.Device(m, d);
+      if (!dev.active) continue;
+      const bool keyboard = dev.kind == MAIN_DEVICE_KEYBOARD && dev.pressed && dev.held;
+      if (keyboard) MAIN_telemetryKeys(dev.pressed, dev.held);
+      bool player = g_mainSides.entries[m * kDeviceSlots + d] != 2;
+      if (gameType == 13) player = player && frame.Participates(m, d);
+      if (!MAIN_vectorUi().OverlayOpen() && !PlaysOrWatchesNothing() && keyboard && !peer.LocalPeerSpectating()) {
+        if (m == local) {
+          std::uint8_t held[MAIN_KEY_SLOTS];
+          std::memcpy(held, dev.held, sizeof held);
+          if (frame.LocalMouseLeftDown()) held[0] |= 0x80;
+          MAIN_functionKeys(dev.pressed, held, m);
+        }
+        if (peer.ConnectionType() != 2 && peer.PeerMayChangeTactics(m)) MAIN_tacticKeys(m, dev.pressed);
+      } else if (peer.PeerChatAllowed() && MAIN_vectorUi().OverlayOpen() && keyboard && m == local) {
+        MAIN_quickChatKeys(dev.pressed, dev.held, m);
+      }
+      if (dev.kind == MAIN_DEVICE_PAD && dev.pressed && !PlaysOrWatchesNothing() && CutSceneSkip(dev, player)) return;
+    }
+  }
+  if (PlaysOrWatchesNothing() || !(peer.LocalPeerSpectating() || peer.ConnectionType() == 2)) return;
+  if (local < 0 || local >= kMachines) return;
+  for (int d = 0; d < kDeviceSlots; ++d) {
+    const MAIN_TickDevice dev = frame.Device(local, d);
+    if (!dev.active) continue;
+    if (dev.kind == MAIN_DEVICE_KEYBOARD && dev.pressed) MAIN_spectatorKeys(dev.pressed);
+    else if (dev.kind == MAIN_DEVICE_MOUSE && dev.state) MAIN_replayMouseKeys(dev.state);
+    else if (dev.kind == MAIN_DEVICE_PAD && dev.state) MAIN_replayPadKeys(dev.state);
+  }
+}
+
+void MAIN_tacticKeys(std::int32_t machine, const std::uint8_t* pressed) {
+  std::int32_t slot = -1;
+  for (int key = 36; key <= 39 && slot < 0; ++key)
+    if (pressed[key]) slot = key - 36;
+  if (slot < 0) return;
+  std::int32_t side = 2;
+  if (machine >= 0 && machine <= 3) {
+    for (int user = 0; user < 6 && side == 2; ++user) side = g_mainSides.entries[machine * 6 + user];
+  }
+  MAIN_MatchFlow& flow = MAIN_matchFlow();
+  if (flow.QuickTacticArmed(side, slot)) flow.ApplyQuickTactic(side, slot);
+}
+
+namespace {
+
+bool ReplayCameraSteers(std::int32_t kind) { return kind == 1 || kind == 8 || kind == 10 || kind == 11; }
+// Cameras 14 and 15 start their steps from a fixed place.
+std::int32_t StepStart(std::int32_t kind, std::int32_t place) { return kind == 14 || kind == 15 ? place : -1; }
+
+}  // namespace
+
+void MAIN_replayMouseKeys(const std::uint8_t* mouse) {
+  MAIN_Presentation& p = MAIN_presentation();
+  const std::int32_t kind = p.ReplayCameraKind();
+  if (!ReplayCameraSteers(kind)) return;
+  if (mouse[8]) p.StepReplayPosition(-1, -1);
+  if (mouse[10]) p.StepReplayPosition(1, StepStart(kind, 5));
+  std::int32_t wheel;
+  std::memcpy(&wheel, mouse + 4, sizeof wheel);
+  if (wheel < 0) p.StepReplayTarget(-1, -1);
+  else if (wheel > 0) p.StepReplayTarget(1, StepStart(kind, 6));
+  MOUSE_setstate(5, 0);
+}
+
+void MAIN_replayPadKeys(const std::uint8_t* actionValues) {
+  MAIN_Presentation& p = MAIN_presentation();
+  const std::int32_t kind = p.ReplayCameraKind();
+  if (!ReplayCameraSteers(kind)) return;
+  if (actionValues[20]) p.StepReplayPosition(-1, -1);
+  if (actionValues[21]) p.StepReplayPosition(1, -1);
+  if (actionValues[22]) p.StepReplayTarget(1, StepStart(kind, 6));
+  if (actionValues[23]) p.StepReplayTarget(-1, -1);
 }
 
 void MAIN_resetSpectatorKeys() { g_spectatorPrevious = SpectatorKeys{}; }
@@ -284,7 +537,7 @@ void MAIN_spectatorKeys(const std::uint8_t* pressed) {
     const std::int32_t camera = Settings::Instance().GetIntOr("OPTIONS/CAMERA", 0);
     if (camera == 14) SetCamera(15);
     else if (camera == 15) SetCamera(14);
-    else SetCamera(MAIN_loopServices().DesignatedPlayerDepth() < 0.0f ? 15 : 14);
+    else SetCamera(MAIN_presentation().DesignatedPlayerDepth() < 0.0f ? 15 : 14);
   }
   if (pressed[57] && !prev.k57) {
     if (Tarn::CParMatch* record = MAIN_matchRecord()) --record->mGameSettings.playerDisplayMode;

@@ -3,7 +3,12 @@
 // tick rate into the engine's ticks, the mode requests (play, held, highlight
 // playback, instant replay), the play step with its hold and skip, the
 // highlight scrubber and the in-match key handlers.
+#include <cstddef>
 #include <cstdint>
+
+namespace Tarn {
+struct CParMatch;
+}
 
 // The match simulation as the back end drives it. This base is the stand-in
 // until the simulation installs its own: a clock-only match of two halves
@@ -29,6 +34,12 @@ class MAIN_MatchSim {
   virtual void BuildControllerCommands() {}
   // Goals of team 0 and 1 at the end.
   virtual std::int32_t Score(int /*team*/) { return 0; }
+  // The match's frame counter, which event and tick reports carry.
+  virtual std::int32_t FrameNumber() { return ticks_; }
+  // Writes the results of the match played into the record: the match
+  // length and the time played, extra time, penalties, forfeit, each team's
+  // goals, goals conceded and outcome (0 loss, 1 win, 2 draw).
+  virtual void WriteResults(Tarn::CParMatch& record);
   std::int32_t TicksRun() const { return ticks_; }
   std::int32_t HalfSeconds() const { return halfSeconds_; }
 
@@ -41,6 +52,13 @@ class MAIN_MatchSim {
 // Null restores a stand-in of the default length.
 void MAIN_setMatchSim(MAIN_MatchSim* sim);
 MAIN_MatchSim& MAIN_matchSim();
+
+// Plays the installed simulation to its end without the loop, as fast as
+// it runs, for a result without a match on screen: team set-up, start,
+// kick-off and ticks until "match over" (at most the ticks of four hours),
+// then its results into the record. False when the team set-up failed or
+// the match did not end.
+bool MAIN_simulateMatch(Tarn::CParMatch& record);
 
 // Match ticks per second: 50, or 47 when "OPTIONS/GAME_SPEED" is 0, or 53
 // when it is 2 or 3.
@@ -75,6 +93,7 @@ struct MAIN_BackEndState {
   std::int32_t emotionWord = 0;
   std::uint8_t replayScreen = 0;  // event 182 sets it, 183 clears it
   std::uint8_t playingSavedHighlights = 0;
+  std::uint32_t demoStart = 0;  // the platform timer count when a demo started
 };
 extern MAIN_BackEndState g_backEnd;
 
@@ -104,9 +123,42 @@ std::int32_t MAIN_scrubBy(std::int32_t delta);
 void MAIN_applyScrubRate();
 float MAIN_scrubProgress();
 
+// A path has a ".." step (either separator).
+bool MAIN_pathClimbs(const char* path);
+// A path from the match record that stays below the folder it is taken in:
+// it ends inside its field of capacity bytes, is not empty, not absolute (no
+// leading separator, no drive) and has no ".." step.
+bool MAIN_isConfinedRecordPath(const char* path, std::size_t capacity);
+
+// The per-tick input pass over the tick's input frame: the end of a
+// saved-highlight view, the developer switches, the in-match keys of the
+// local keyboard, quick tactics, quick chat while the overlay is open,
+// cut-scene skips from pads, and the spectator's camera keys.
+void MAIN_tickInput();
+
 // Key slots of a keyboard state, one byte each (non-zero: down).
 constexpr int MAIN_KEY_SLOTS = 128;
+// The local keyboard's keys during play; the quick-chat keys run after.
 void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine);
 void MAIN_spectatorKeys(const std::uint8_t* pressed);
+// With slot 65 held, keys 27 to 35 send quick-chat message 0 to 8 and key 26
+// message 9, as a chat message of this type carrying the number plus 1.
+constexpr std::uint16_t kQuickChatType = 0x7070;
+void MAIN_quickChatKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine);
+// Keys 36 to 39: quick-tactic slot 0 to 3 of the machine's side.
+void MAIN_tacticKeys(std::int32_t machine, const std::uint8_t* pressed);
+// While the replay camera can be steered: the mouse's bytes 8 and 10 and
+// its wheel word at 4, or a pad's action values 20 to 23, step the
+// camera's position and target.
+void MAIN_replayMouseKeys(const std::uint8_t* mouse);
+void MAIN_replayPadKeys(const std::uint8_t* actionValues);
+
+// The arming sequence of the telemetry's display switches (keys 4, 0, 10
+// with slots 65 and 54 held); key 19 then toggles the timing overlay.
+struct MAIN_TelemetryArming {
+  std::uint8_t stage[3]{};
+};
+extern MAIN_TelemetryArming g_telemetryArming;
+void MAIN_telemetryKeys(const std::uint8_t* pressed, const std::uint8_t* held);
 // Forgets the previous tick's keys of the spectator handler.
 void MAIN_resetSpectatorKeys();

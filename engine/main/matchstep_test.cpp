@@ -1,15 +1,24 @@
 #include "engine/main/matchstep.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
+#include <cstring>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/platform/sys/filesys.h"
 
 namespace {
 
@@ -48,10 +57,57 @@ class RecordingServices : public MAIN_LoopServices {
   void PeerService() override { ++services; }
   bool QuitGuard() override { return guard; }
   float DesignatedPlayerDepth() override { return depth; }
+  // Overlay image.
+  std::int32_t OverlaySelection() override { return selection; }
+  void SetOverlaySelection(std::int32_t image) override { selection = image; }
+  bool ToggleOverlay() override { return overlayOn = !overlayOn; }
+  // Chat.
+  bool PeerChatAllowed() override { return chatAllowed; }
+  bool NetworkChatAllowed() override { return networkChat; }
+  bool OverlayOpen() override { return overlayOpen; }
+  bool QuickChatReady(std::int32_t message) override { return message != 4; }
+  void SendChat(std::uint16_t type, std::uint16_t value) override { chats.push_back(type * 100 + value); }
+  // Tactics.
+  bool QuickTacticArmed(std::int32_t, std::int32_t slot) override { return slot != 3; }
+  void ApplyQuickTactic(std::int32_t side, std::int32_t slot) override { tactics.push_back(side * 10 + slot); }
+  // Replay camera.
+  std::int32_t ReplayCameraKind() override { return cameraKind; }
+  void StepReplayPosition(std::int32_t by, std::int32_t from) override { steps.push_back({'p', by, from}); }
+  void StepReplayTarget(std::int32_t by, std::int32_t from) override { steps.push_back({'t', by, from}); }
+  // Switches.
+  void ToggleTimingOverlay() override { toggles += "o"; }
+  void ToggleFrameGraph() override { toggles += "g"; }
+  void ToggleTextPanel() override { toggles += "p"; }
+  void ToggleWatermark() override { toggles += "w"; }
+  void TutorialSkip() override { toggles += "s"; }
+  // Events, cut-scenes, highlights, demo.
+  void SendEvent(std::int32_t event, std::int32_t argument) override { events.push_back({event, argument}); }
+  bool CutSceneShowing() override { return cutScene; }
+  float HighlightSpeed() override { return highlightSpeed; }
+  std::int32_t DemoTeamIndex() override { return demoTeam; }
+  bool LocalPeerSpectating() override { return spectating; }
+  std::int32_t ConnectionType() override { return connection; }
+  bool PeerMayChangeTactics(std::int32_t) override { return mayChangeTactics; }
+  // The input frame.
+  MAIN_TickDevice Device(std::int32_t machine, std::int32_t slot) override {
+    return machine * 6 + slot < int(devices.size()) ? devices[std::size_t(machine * 6 + slot)] : MAIN_TickDevice{};
+  }
+  bool LocalMouseLeftDown() override { return mouseLeft; }
   int quitRequests = 0, ends = 0, services = 0;
   bool guard = true;
   float depth = 1.0f;
   std::vector<std::int32_t> sent;
+  std::int32_t selection = -1;
+  bool overlayOn = false, chatAllowed = true, networkChat = true, overlayOpen = false;
+  std::vector<int> chats, tactics;
+  std::int32_t cameraKind = 1;
+  std::vector<std::vector<int>> steps;
+  std::string toggles;
+  std::vector<std::vector<int>> events;
+  bool cutScene = false, spectating = false, mayChangeTactics = true, mouseLeft = false;
+  float highlightSpeed = 1.0f;
+  std::int32_t demoTeam = 0, connection = 0;
+  std::vector<MAIN_TickDevice> devices;
 };
 
 class MatchStepTest : public ::testing::Test {
@@ -66,6 +122,8 @@ class MatchStepTest : public ::testing::Test {
     MAIN_setMatchRecord(record.get());
     MAIN_resetSpectatorKeys();
     g_mainLoopState = 0;
+    g_telemetryArming = MAIN_TelemetryArming{};
+    g_mainSides = MAIN_SideTable{};
   }
   void TearDown() override {
     MAIN_setMatchSim(nullptr);
@@ -339,6 +397,336 @@ TEST_F(MatchStepTest, QuitKey) {
   EXPECT_EQ(record->eState, 1);
   EXPECT_EQ(record->mGameSetup.sessionAborted, 0);
   EXPECT_EQ(services.ends, 1);
+}
+
+// Keys 36 to 38 show, switch and hide the record's overlay images; names
+// outside the data folders or of missing files do nothing.
+TEST_F(MatchStepTest, OverlayImageKeys) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ob2_overlay_" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  std::ofstream(root / "ov0.png") << "x";
+  std::ofstream(root / "ov1.png") << "x";
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  FILESYS_init(0, 0, 0);
+  struct Case {
+    const char* name;
+    int key;
+    std::uint8_t use;
+    const char* file;
+    std::int32_t selectionBefore;
+    bool onBefore;
+    std::int32_t selectionAfter;
+    bool onAfter;
+  };
+  const Case cases[] = {
+      {"shows image 0", 36, 1, "ov0.png", -1, false, 0, true},
+      {"hides the shown image", 36, 1, "ov0.png", 0, true, -1, false},
+      {"switches to image 1", 37, 1, "ov1.png", 0, true, 1, true},
+      {"overlay images off", 36, 0, "ov0.png", -1, false, -1, false},
+      {"missing file", 38, 1, "none.png", -1, false, -1, false},
+      {"outside the data folders", 36, 1, "../ov0.png", -1, false, -1, false},
+      {"absolute", 36, 1, "/etc/hostname", -1, false, -1, false},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t pressed[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{};
+    pressed[c.key] = 1;
+    pressed[39] = 1;  // later in the chain: no camera change
+    Settings::Instance().SetInt("OPTIONS/CAMERA", 3);
+    record->useOverlayImages = c.use;
+    std::memset(record->overlayImages, 0, sizeof record->overlayImages);
+    std::strcpy(record->overlayImages[c.key - 36], c.file);
+    services.selection = c.selectionBefore;
+    services.overlayOn = c.onBefore;
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_EQ(services.selection, c.selectionAfter) << c.name;
+    EXPECT_EQ(services.overlayOn, c.onAfter) << c.name;
+    EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 3) << c.name;
+  }
+  // A name filling its whole field without an end is refused.
+  std::uint8_t pressed[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{};
+  pressed[36] = 1;
+  record->useOverlayImages = 1;
+  std::memset(record->overlayImages[0], 'a', sizeof record->overlayImages[0]);
+  services.selection = -1;
+  services.overlayOn = false;
+  MAIN_functionKeys(pressed, held, 0);
+  EXPECT_FALSE(services.overlayOn);
+  FILESYS_shutdown();
+  fs::current_path(previous);
+  fs::remove_all(root);
+}
+
+TEST_F(MatchStepTest, DeveloperSwitchesNeedTheArmingOrAServiceMatch) {
+  auto press = [](std::initializer_list<int> keys, bool combination) {
+    std::uint8_t pressed[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{};
+    for (int k : keys) pressed[k] = 1;
+    if (combination) held[65] = held[54] = 1;
+    MAIN_telemetryKeys(pressed, held);
+    MAIN_functionKeys(pressed, held, 0);
+  };
+  press({8}, true);
+  press({19}, true);
+  press({24}, true);
+  press({17}, true);
+  EXPECT_EQ(services.toggles, "w") << "only the watermark before the arming";
+  press({10}, true);
+  press({0}, true);
+  press({4}, false);
+  EXPECT_EQ(g_telemetryArming.stage[0] + g_telemetryArming.stage[1] + g_telemetryArming.stage[2], 0)
+      << "out of order or without the held pair arms nothing";
+  press({4}, true);
+  press({0}, true);
+  press({10}, true);
+  press({19}, true);
+  press({24}, true);
+  press({17}, true);
+  EXPECT_EQ(services.toggles, "wogp");
+  g_telemetryArming = MAIN_TelemetryArming{};
+  record->serviceFlag = 1;
+  press({19}, true);
+  EXPECT_EQ(services.toggles, "wogpo") << "a service match opens the switches";
+  record->mGameType = 31;
+  press({45}, false);
+  EXPECT_EQ(services.toggles, "wogpos") << "key 45 skips the tutorial";
+}
+
+TEST_F(MatchStepTest, QuickChatKeys) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    bool shift, allowed, network, overlayOpen, chatSystem;
+    std::int32_t machine;
+    std::vector<int> sent;
+  };
+  const std::vector<Case> cases = {
+      {"key 27 is message 0", {27}, true, true, true, false, false, 0, {0x7070 * 100 + 1}},
+      {"key 26 is message 9", {26}, true, true, true, false, false, 0, {0x7070 * 100 + 10}},
+      {"first in testing order", {35, 28}, true, true, true, false, false, 0, {0x7070 * 100 + 2}},
+      {"key 26 after the others", {26, 35}, true, true, true, false, false, 0, {0x7070 * 100 + 9}},
+      {"an empty message", {31}, true, true, true, false, false, 0, {}},
+      {"without 65 held", {27}, false, true, true, false, false, 0, {}},
+      {"chat not allowed", {27}, true, false, true, false, false, 0, {}},
+      {"another machine", {27}, true, true, true, false, false, 1, {}},
+      {"overlay chat", {27}, true, true, false, true, true, 0, {0x7070 * 100 + 1}},
+      {"overlay open, chat system off", {27}, true, true, false, true, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t pressed[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{};
+    for (int k : c.keys) pressed[k] = 1;
+    held[65] = c.shift ? 1 : 0;
+    services.chats.clear();
+    services.chatAllowed = c.allowed;
+    services.networkChat = c.network;
+    services.overlayOpen = c.overlayOpen;
+    record->mGameSetup.enableChatSystem = c.chatSystem;
+    MAIN_quickChatKeys(pressed, held, c.machine);
+    EXPECT_EQ(services.chats, c.sent) << c.name;
+  }
+}
+
+TEST_F(MatchStepTest, TacticKeysUseTheMachinesSide) {
+  for (auto& e : g_mainSides.entries) e = 2;
+  g_mainSides.entries[6 + 2] = 1;  // machine 1's third user plays away
+  struct Case {
+    const char* name;
+    std::int32_t machine;
+    std::vector<int> keys;
+    std::vector<int> applied;
+  };
+  const std::vector<Case> cases = {
+      {"slot 1 for the away side", 1, {37}, {11}},
+      {"first pressed wins", 1, {39, 36}, {10}},
+      {"an unarmed slot", 1, {39}, {}},
+      {"no side: side 2", 0, {36}, {20}},
+      {"machine above 3", 4, {38}, {22}},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t pressed[MAIN_KEY_SLOTS]{};
+    for (int k : c.keys) pressed[k] = 1;
+    services.tactics.clear();
+    MAIN_tacticKeys(c.machine, pressed);
+    EXPECT_EQ(services.tactics, c.applied) << c.name;
+  }
+}
+
+TEST_F(MatchStepTest, ReplayCameraKeys) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    bool pad;
+    std::vector<int> bytes;  // pairs of (offset, value)
+    std::vector<std::vector<int>> steps;
+  };
+  const std::vector<Case> cases = {
+      {"mouse back", 1, false, {8, 1}, {{'p', -1, -1}}},
+      {"mouse forward", 8, false, {10, 1}, {{'p', 1, -1}}},
+      {"wheel down", 10, false, {4, 0xFF, 5, 0xFF, 6, 0xFF, 7, 0xFF}, {{'t', -1, -1}}},
+      {"wheel up", 11, false, {4, 120}, {{'t', 1, -1}}},
+      {"camera that cannot be steered", 3, false, {8, 1, 10, 1}, {}},
+      {"pad 20 and 21", 1, true, {20, 1, 21, 1}, {{'p', -1, -1}, {'p', 1, -1}}},
+      {"pad 22 and 23", 8, true, {22, 1, 23, 1}, {{'t', 1, -1}, {'t', -1, -1}}},
+      {"pad, camera that cannot be steered", 14, true, {20, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t state[32]{};
+    for (std::size_t i = 0; i + 1 < c.bytes.size(); i += 2) state[c.bytes[i]] = std::uint8_t(c.bytes[i + 1]);
+    services.cameraKind = c.kind;
+    services.steps.clear();
+    if (c.pad) MAIN_replayPadKeys(state);
+    else MAIN_replayMouseKeys(state);
+    EXPECT_EQ(services.steps, c.steps) << c.name;
+  }
+}
+
+// The input pass over one tick's frame: which handlers run for which
+// devices, and where the pass ends.
+TEST_F(MatchStepTest, TickInputPass) {
+  std::uint8_t keys[MAIN_KEY_SLOTS]{}, held[MAIN_KEY_SLOTS]{}, padPressed[MAIN_PAD_ACTIONS]{}, padValues[32]{};
+  auto keyboard = [&] { return MAIN_TickDevice{true, MAIN_DEVICE_KEYBOARD, keys, held, nullptr}; };
+  auto pad = [&] { return MAIN_TickDevice{true, MAIN_DEVICE_PAD, padPressed, nullptr, padValues}; };
+  auto reset = [&] {
+    std::memset(keys, 0, sizeof keys);
+    std::memset(held, 0, sizeof held);
+    std::memset(padPressed, 0, sizeof padPressed);
+    services.devices.assign(24, MAIN_TickDevice{});
+    services.events.clear();
+    services.tactics.clear();
+    services.overlayOpen = false;
+    services.chats.clear();
+    g_backEnd.mode = MAIN_MODE_PLAY;
+    g_backEnd.playingSavedHighlights = 0;
+    for (auto& e : g_mainSides.entries) e = 2;
+    g_mainSides.entries[0] = 0;
+    g_mainSides.localMachine = 0;
+    Settings::Instance().SetInt("OPTIONS/CAMERA", 0);
+    MAIN_resetSpectatorKeys();
+  };
+
+  // The local keyboard: camera key and quick tactic; a remote keyboard:
+  // only its quick tactic.
+  reset();
+  keys[40] = 1;
+  keys[37] = 1;
+  services.devices[0] = keyboard();
+  services.devices[6] = keyboard();
+  g_mainSides.entries[6] = 1;
+  MAIN_tickInput();
+  EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 8);
+  EXPECT_EQ(services.tactics, (std::vector<int>{1, 11}));
+
+  // Held mode: no function keys, no tactics.
+  reset();
+  keys[40] = 1;
+  services.devices[0] = keyboard();
+  g_backEnd.mode = MAIN_MODE_HELD;
+  MAIN_tickInput();
+  EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 0);
+
+  // A relay connection changes no tactics; the overlay open sends quick chat.
+  reset();
+  keys[36] = 1;
+  keys[27] = 1;
+  held[65] = 1;
+  services.devices[0] = keyboard();
+  services.connection = 2;
+  services.networkChat = false;
+  record->mGameSetup.enableChatSystem = 1;
+  MAIN_tickInput();
+  EXPECT_TRUE(services.tactics.empty());
+  EXPECT_TRUE(services.chats.empty()) << "the match's chat needs the overlay";
+  services.connection = 0;
+  services.overlayOpen = true;
+  MAIN_tickInput();
+  EXPECT_EQ(services.chats, (std::vector<int>{0x7070 * 100 + 1}));
+  EXPECT_TRUE(services.tactics.empty());
+  services.networkChat = true;
+
+  // Pads: action 8 skips the cut-scene for a player; in a cut-scene the
+  // first action other than the pointer ones, only when skipping is allowed.
+  struct PadCase {
+    const char* name;
+    bool cutScene;
+    std::int32_t skipMode;
+    int side;
+    std::vector<int> actions;
+    std::vector<std::vector<int>> events;
+  };
+  const std::vector<PadCase> padCases = {
+      {"action 8 outside a cut-scene", false, 1, 0, {8}, {{15, -1}}},
+      {"a non-player's action 8", false, 1, 2, {8}, {}},
+      {"action 0 in a cut-scene", true, 1, 0, {0}, {{15, 1}}},
+      {"pointer actions skipped", true, 1, 0, {28, 29, 5}, {{15, 0}}},
+      {"skipping off", true, 0, 0, {5}, {}},
+      {"anyone's pad in mode 2", true, 2, 2, {5}, {{15, 0}}},
+      {"a non-player in mode 1", true, 1, 2, {5}, {}},
+  };
+  for (const PadCase& c : padCases) {
+    reset();
+    for (int a : c.actions) padPressed[a] = 1;
+    services.devices[1] = pad();
+    services.devices[2] = pad();  // a second pad: the pass ends at the first skip
+    g_mainSides.entries[1] = c.side;
+    g_mainSides.entries[2] = c.side;
+    services.cutScene = c.cutScene;
+    record->mNisSkipMode = c.skipMode;
+    MAIN_tickInput();
+    EXPECT_EQ(services.events, c.events) << c.name;
+  }
+  services.cutScene = false;
+
+  // Saved highlights: a pad's action 8 shows or hides the replay screen,
+  // unless the highlight runs backwards.
+  reset();
+  padPressed[8] = 1;
+  services.devices[3] = pad();
+  g_backEnd.playingSavedHighlights = 1;
+  g_backEnd.mode = MAIN_MODE_PLAYBACK;
+  MAIN_tickInput();
+  g_backEnd.replayScreen = 1;
+  MAIN_tickInput();
+  g_backEnd.replayScreen = 0;
+  services.highlightSpeed = -1.0f;
+  MAIN_tickInput();
+  EXPECT_EQ(services.events, (std::vector<std::vector<int>>{{182, -1}, {183, -1}}));
+  services.highlightSpeed = 1.0f;
+
+  // A spectator's keyboard runs the spectator keys, its pads the replay
+  // camera's.
+  reset();
+  keys[37] = 1;
+  padValues[20] = 1;
+  services.devices[0] = keyboard();
+  services.devices[4] = pad();
+  services.spectating = true;
+  services.steps.clear();
+  MAIN_tickInput();
+  EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 8);
+  EXPECT_EQ(services.steps, (std::vector<std::vector<int>>{{'p', -1, -1}}));
+  EXPECT_TRUE(services.tactics.empty());
+  services.spectating = false;
+  padValues[20] = 0;
+}
+
+TEST_F(MatchStepTest, DemoEndsWithStateTwo) {
+  std::int32_t* demo = MAIN_boundInt("DEMO_VAR");
+  ASSERT_NE(demo, nullptr);
+  struct Case {
+    const char* name;
+    std::int32_t demo, team, state;
+  };
+  const Case cases[] = {{"no demo", 0, 0, 1}, {"demo", 1, 0, 2}, {"demo without a team", 1, -1, 1}};
+  for (const Case& c : cases) {
+    *demo = c.demo;
+    services.demoTeam = c.team;
+    g_mainLoopState = 0;
+    sim.extraFlags = MAIN_MatchSim::kFlagOver;
+    MAIN_stepPlay();
+    EXPECT_EQ(g_mainLoopState, c.state) << c.name;
+  }
+  *demo = 0;
+  sim.extraFlags = 0;
 }
 
 }  // namespace

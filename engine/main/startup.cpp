@@ -12,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/data/db/langdb.h"
 #include "engine/main/defaults.h"
+#include "engine/main/framestats.h"
 #include "engine/main/loading.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
@@ -239,7 +240,7 @@ void MAIN_init() {
     PRINT_printf(PRINT_SYSTEM, "BE: no usable display device, start-up stops\n");
     return;
   }
-  MAIN_callSeam("loading phase 1 start");
+  LOADPHASE_start(1);
   SHELL_init();
   MAIN_loadDataFiles();
   PRINT_printf(PRINT_SYSTEM, "BE: data files loaded\n");
@@ -248,6 +249,16 @@ void MAIN_init() {
   AUDIO_create();
   AUDIO_init();
   AUDIO_hookWindowFocus();
+  AUDIO_prepareMatchContext();
+  // The match's audio steps, in the back end's order.
+  MAIN_setSeam("match audio prepare", AUDIO_loadGame);
+  MAIN_setSeam("match audio", AUDIO_startLoadingLoop);
+  MAIN_setSeam("match audio set-up", AUDIO_startMatch);
+  MAIN_setSeam("audio events, crowd and speech", AUDIO_beginMatchPlay);
+  MAIN_setSeam("match audio shutdown", [] {
+    AUDIO_endMatch();
+    AUDIO_stopMusic();
+  });
   MAIN_initFrontEnd();
   MAIN_callSeam("command stream");
   MAIN_callSeam("render configuration");
@@ -285,7 +296,7 @@ bool MAIN_initBackEnd() {
 
   g_mainAutoExit = {s.GetInt("AUTO_EXIT_ENABLED"), s.GetInt("AUTO_EXIT_FE_PASSES"), s.GetInt("AUTO_EXIT_BE_PASSES"),
                     s.GetInt("AUTO_EXIT_TIMEOUT_IN_FRAMES"), 0, 0};
-  MAIN_callSeam("loading phases clear");
+  LOADPHASE_clearAll();
   // The command line again: arguments override the ini files.
   ApplyCommandLine();
   SHELL_setDefaultModes();

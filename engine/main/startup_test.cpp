@@ -14,6 +14,8 @@
 
 #include "engine/audio/snd.h"
 #include "engine/main/startup.h"
+
+#include "engine/main/framestats.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
@@ -102,6 +104,8 @@ std::string ExpectString(const char* key, const char* want) {
   if (s.noDevice) SHELL_setRenderServices(&noDevice);
   MAIN_setInitRecord(s.record);
   MAIN_setSeam("front-end hand-over", [] { ++g_handOvers; });
+  // A phase left over from before: start-up clears every phase.
+  LOADPHASE_start(2);
 
   const int result = MAIN_start();
   std::string failures = Expect(result == 0, "MAIN_start returned " + std::to_string(result));
@@ -147,6 +151,8 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     f += Expect(g_mainFrontEnd == 1, "front-end flag clear");
     f += Expect(g_mainBusy == 0, "match-busy flag set");
     f += Expect(g_handOvers == 1, "hand-over ran " + std::to_string(g_handOvers) + " times");
+    f += Expect(LOADPHASE_get(1).started == 1 && LOADPHASE_get(1).stopped == 0, "phase 1 not running");
+    f += Expect(LOADPHASE_get(2).started == 0, "phase 2 not cleared");
     f += Expect(SHELL_mainWindow() != nullptr, "no main window");
     for (const MAIN_DataFile& d : g_mainDataFiles) {
       f += Expect(d.buffer != nullptr && d.size > 0, std::string(d.logicalName) + " not loaded");
@@ -332,7 +338,9 @@ TEST(StartUp, NoCapableDeviceStopsBeforeTheWindow) {
     return Expect(g_mainFrontEnd == 0, "front-end flag set") + Expect(g_handOvers == 0, "hand-over ran") +
            Expect(SHELL_mainWindow() == nullptr, "window created") +
            Expect(g_mainDataFiles[0].buffer == nullptr, "data files loaded") +
-           Expect(g_mainFonts[0] == -1, "fonts loaded");
+           Expect(g_mainFonts[0] == -1, "fonts loaded") +
+           Expect(LOADPHASE_get(1).started == 0, "phase 1 started") +
+           Expect(LOADPHASE_get(2).started == 0, "phase 2 not cleared");
   };
   RunCase(s);
 }

@@ -2,6 +2,8 @@
 // text input and the scripted source fill it.
 #include "platform/imm/imm.h"
 
+#include "platform/base/utf.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -301,6 +303,9 @@ void ImeEnableTextInput(bool on)
     }
     if (!SdlVideo())
         return;
+    // A composition longer than SDL's 32-byte event comes whole in one
+    // extended event (its text freed by the window layer), not in pieces.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // Starting again while running resets the window's input context,
     // which drops keys already under way.
     if (on && !SDL_IsTextInputActive())
@@ -363,12 +368,87 @@ std::vector<SImeMessage> ImeFromEditing(std::u16string_view text, int cursor)
     return out;
 }
 
+namespace {
+
+template <class Text>
+bool PrintableAscii(Text const& text)
+{
+    return std::all_of(std::begin(text), std::end(text), [](auto c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+} // namespace
+
+std::vector<SImeMessage> ImeFromSdlEditing(char const* utf8, int start)
+{
+    // SDL counts the cursor in code points; the edit in UTF-16 units.
+    std::string_view text(utf8);
+    size_t head = 0;
+    for (int k = 0; k < start && head < text.size(); ++k) {
+        ++head;
+        while (head < text.size() && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80)
+            ++head;
+    }
+    return ImeFromEditing(Utf8ToUtf16(text), static_cast<int>(Utf8ToUtf16(text.substr(0, head)).size()));
+}
+
+void ImeOrderTextEvents(SDL_Event* events, size_t count)
+{
+    bool composing;
+    {
+        SState& s = State();
+        std::lock_guard g(s.lock);
+        composing = s.composing;
+    }
+    auto editing = [](SDL_Event const& e) -> char const* {
+        if (e.type == SDL_TEXTEDITING)
+            return e.edit.text;
+        if (e.type == SDL_TEXTEDITING_EXT)
+            return e.editExt.text ? e.editExt.text : "";
+        return nullptr;
+    };
+    // Ends the composition: an empty editing event or a commit that is not
+    // typed text.
+    auto ends = [&](SDL_Event const& e) {
+        char const* t = editing(e);
+        return t ? *t == 0 : e.type == SDL_TEXTINPUT && !PrintableAscii(std::string_view(e.text.text));
+    };
+    size_t i = 0;
+    while (i < count) {
+        SDL_Event const& e = events[i];
+        if (char const* t = editing(e)) {
+            composing = *t != 0;
+        } else if (e.type == SDL_TEXTINPUT) {
+            bool typed = PrintableAscii(std::string_view(e.text.text));
+            if (typed && composing) {
+                size_t j = i + 1;
+                while (j < count && !ends(events[j]))
+                    ++j;
+                // Engines clear the composition and commit it in either
+                // order: the end runs over both.
+                while (j < count && j + 1 < count && ends(events[j + 1]))
+                    ++j;
+                if (j < count) {
+                    // Every typed text up to the end goes behind it, in
+                    // the order typed.
+                    std::stable_partition(events + i, events + j + 1, [](SDL_Event const& x) {
+                        return x.type != SDL_TEXTINPUT || !PrintableAscii(std::string_view(x.text.text));
+                    });
+                    continue;
+                }
+            }
+            if (!typed)
+                composing = false;
+        }
+        ++i;
+    }
+}
+
 std::vector<SImeMessage> ImeFromCommit(std::u16string_view text)
 {
     std::vector<SImeMessage> out;
     if (text.empty())
         return out;
-    bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x20 && c <= 0x7E; });
+    bool ascii = PrintableAscii(text);
     SState& s = State();
     std::lock_guard g(s.lock);
     if (ascii && !s.composing) {

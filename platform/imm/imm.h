@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+union SDL_Event;
+
 using HIMC = std::int32_t; // 0: no context
 using HKL = std::uint32_t;
 
@@ -98,6 +100,15 @@ struct SImeMessage {
 };
 std::vector<SImeMessage> ImeFromEditing(std::u16string_view text, int cursor);
 std::vector<SImeMessage> ImeFromCommit(std::u16string_view text);
+// An editing event as SDL gives it: UTF-8 with the cursor in code points.
+std::vector<SImeMessage> ImeFromSdlEditing(char const* utf8, int start);
+// One batch of SDL's events in the order the input method meant them. An
+// engine that ends its composition on a key (Hangul on a space) answers
+// the key at once, and SDL turns it into text before it reads the engine's
+// commit of the same key; typed text that arrives while a composition is
+// open moves behind the batch's event that ends the composition, so the
+// edit gets the commit first. Without such an event it stays where it is.
+void ImeOrderTextEvents(SDL_Event* events, size_t count);
 
 // The scripted source.
 struct SImeScript {

@@ -2,11 +2,13 @@
 // the contexts and candidate lists behind the IMM-shaped calls.
 #include "platform/imm/imm.h"
 #include "platform/window/input.h"
+#include "platform/window/window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -148,6 +150,108 @@ TEST_F(Imm, CandidateListsKeepTheirLayoutAndRefuseShortBuffers)
     ImmGetCandidateListW(context, 0, b.data(), n);
     std::memcpy(&h, b.data(), sizeof h);
     EXPECT_EQ(h.dwPageStart, 7u);
+}
+
+// An engine that commits on a key: SDL turns the key into text before it
+// reads the commit; the batch puts typed text behind the end of the
+// composition it arrived in, and nothing else moves.
+TEST_F(Imm, TypedTextMovesBehindTheEndOfItsComposition)
+{
+    // Events written as E:<editing>, I:<input>.
+    auto make = [](std::string const& spec) {
+        SDL_Event e = spec[0] == 'E' ? Editing(spec.c_str() + 2, 0) : Input(spec.c_str() + 2);
+        return e;
+    };
+    auto name = [](SDL_Event const& e) {
+        return std::string(e.type == SDL_TEXTEDITING ? "E:" : "I:") +
+               (e.type == SDL_TEXTEDITING ? e.edit.text : e.text.text);
+    };
+    struct Case {
+        char const* name;
+        std::vector<std::string> in, out;
+    } cases[] = {
+        {"space ends the syllable", {"E:한", "I: ", "I:한", "E:"}, {"E:한", "I:한", "E:", "I: "}},
+        {"an emptied composition ends it", {"E:한", "I: ", "E:"}, {"E:한", "E:", "I: "}},
+        {"emptied, then committed", {"E:한", "I: ", "E:", "I:한"}, {"E:한", "E:", "I:한", "I: "}},
+        {"two keys keep their order", {"E:한", "I: ", "I:a", "E:"}, {"E:한", "E:", "I: ", "I:a"}},
+        {"no end in the batch", {"E:한", "I: "}, {"E:한", "I: "}},
+        {"text before any composition", {"I:a", "E:ㄱ", "E:"}, {"I:a", "E:ㄱ", "E:"}},
+        {"text after the end", {"E:ㄱ", "E:", "I:a"}, {"E:ㄱ", "E:", "I:a"}},
+    };
+    for (Case const& c : cases) {
+        std::vector<SDL_Event> batch;
+        for (auto const& spec : c.in)
+            batch.push_back(make(spec));
+        platform::ImeOrderTextEvents(batch.data(), batch.size());
+        std::vector<std::string> got;
+        for (auto const& e : batch)
+            got.push_back(name(e));
+        EXPECT_EQ(got, c.out) << c.name;
+    }
+}
+
+namespace {
+std::vector<MSG> g_messages;
+LRESULT Collect(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_CHAR || (m >= WM_IME_STARTCOMPOSITION && m <= WM_IME_COMPOSITION))
+        g_messages.push_back(MSG {w, m, wp, lp, 0, {}});
+    return DefWindowProcW(w, m, wp, lp);
+}
+} // namespace
+
+// Real SDL events through SDL's queue and the window layer: a commit on a
+// space reaches the window before the space, and a composition longer
+// than SDL's 32-byte editing event comes whole in the extended event.
+TEST_F(Imm, SdlQueueDeliversCommitsInOrderAndLongCompositionsWhole)
+{
+    HWND w = CreateWindowExW(0, u"ime", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, Collect, nullptr);
+    ASSERT_TRUE(IsWindow(w));
+    // The window just made is SDL's newest.
+    Uint32 id = 0;
+    for (Uint32 k = 1; k < 256; ++k)
+        if (SDL_GetWindowFromID(k))
+            id = k;
+    ASSERT_NE(id, 0u);
+    auto pump = [&] {
+        g_messages.clear();
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+    };
+    pump();
+    platform::ImeEnableTextInput(true);
+    for (char const* spec : {"E:한", "I: ", "I:한", "E:"}) {
+        SDL_Event e = spec[0] == 'E' ? Editing(spec + 2, 1) : Input(spec + 2);
+        (spec[0] == 'E' ? e.edit.windowID : e.text.windowID) = id;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    pump();
+    std::vector<UINT> got;
+    for (auto const& m : g_messages)
+        got.push_back(m.message);
+    EXPECT_EQ(got, (std::vector<UINT> {WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                                       WM_IME_ENDCOMPOSITION, WM_CHAR}));
+    EXPECT_EQ(Read(context, GCS_RESULTSTR), u"한");
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages.back().wParam, WPARAM(' '));
+
+    // Twenty syllables: 60 bytes, cursor after the last.
+    std::string longText;
+    for (int k = 0; k < 20; ++k)
+        longText += "한";
+    SDL_Event e {};
+    e.type = SDL_TEXTEDITING_EXT;
+    e.editExt.windowID = id;
+    e.editExt.text = SDL_strdup(longText.c_str());
+    e.editExt.start = 20;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    pump();
+    EXPECT_EQ(Read(context, GCS_COMPSTR), std::u16string(20, u'한'));
+    EXPECT_EQ(ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0), 20);
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, SDL_FALSE));
+    platform::ImeEnableTextInput(false);
+    DestroyWindow(w);
 }
 
 } // namespace

@@ -32,18 +32,6 @@ WPARAM MouseFlags()
     return f;
 }
 
-// Bytes of the first n code points of a UTF-8 text.
-size_t Utf8Prefix(char const* text, int n)
-{
-    size_t i = 0;
-    for (int k = 0; k < n && text[i]; ++k) {
-        ++i;
-        while (text[i] && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return i;
-}
-
 LPARAM ClientPoint(Uint32 windowId, int x, int y)
 {
     int w = 0, h = 0;
@@ -171,15 +159,14 @@ int TranslateInputEvent(void const* event, SInputMessage* out, int max)
         for (auto const& m : platform::ImeFromCommit(platform::Utf8ToUtf16(e.text.text)))
             put(m.message, m.wParam, m.lParam);
         break;
-    case SDL_TEXTEDITING: {
-        // SDL counts the cursor in code points; the edit in UTF-16 units.
-        std::u16string text = platform::Utf8ToUtf16(e.edit.text);
-        std::u16string head = platform::Utf8ToUtf16(
-            std::string(e.edit.text, std::min(std::strlen(e.edit.text), Utf8Prefix(e.edit.text, e.edit.start))));
-        for (auto const& m : platform::ImeFromEditing(text, static_cast<int>(head.size())))
+    case SDL_TEXTEDITING:
+        for (auto const& m : platform::ImeFromSdlEditing(e.edit.text, e.edit.start))
             put(m.message, m.wParam, m.lParam);
         break;
-    }
+    case SDL_TEXTEDITING_EXT:
+        for (auto const& m : platform::ImeFromSdlEditing(e.editExt.text ? e.editExt.text : "", e.editExt.start))
+            put(m.message, m.wParam, m.lParam);
+        break;
     default:
         break;
     }

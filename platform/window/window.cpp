@@ -4,6 +4,7 @@
 
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/imm/imm.h"
 #include "platform/trace/trace.h"
 
 #include <SDL.h>
@@ -147,6 +148,51 @@ void PostLocked(DWORD thread, HWND w, UINT m, WPARAM wp, LPARAM lp)
     g_wake.notify_all();
 }
 
+// One of SDL's events as window messages of the window it names. Only on
+// the video thread, under g_lock.
+void DeliverSdlEventLocked(SDL_Event const& e)
+{
+    Uint32 id = 0;
+    switch (e.type) {
+    case SDL_WINDOWEVENT: id = e.window.windowID; break;
+    case SDL_MOUSEMOTION: id = e.motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: id = e.button.windowID; break;
+    case SDL_MOUSEWHEEL: id = e.wheel.windowID; break;
+    case SDL_KEYDOWN: case SDL_KEYUP: id = e.key.windowID; break;
+    case SDL_TEXTINPUT: id = e.text.windowID; break;
+    case SDL_TEXTEDITING: id = e.edit.windowID; break;
+    case SDL_TEXTEDITING_EXT: id = e.editExt.windowID; break;
+    default: return;
+    }
+    auto it = g_bySdlId.find(id);
+    if (it == g_bySdlId.end() || !Find(it->second))
+        return;
+    HWND w = it->second;
+    DWORD t = w->thread;
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: PostLocked(t, w, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED: PostLocked(t, w, WM_PAINT, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: PostLocked(t, w, WM_ACTIVATE, 1, 0); PostLocked(t, w, WM_SETFOCUS, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: PostLocked(t, w, WM_ACTIVATE, 0, 0); PostLocked(t, w, WM_KILLFOCUS, 0, 0); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: PostLocked(t, w, WM_SIZE, 0, MAKELPARAM(e.window.data1, e.window.data2)); break;
+        case SDL_WINDOWEVENT_MOVED: PostLocked(t, w, WM_MOVE, 0, MAKELPARAM(e.window.data1, e.window.data2)); break;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        g_cursor = {e.motion.x, e.motion.y};
+        [[fallthrough]];
+    default: {
+        SInputMessage out[16];
+        int n = TranslateInputEvent(&e, out, 16);
+        for (int k = 0; k < n; ++k)
+            PostLocked(t, w, out[k].message, out[k].wParam, out[k].lParam);
+        break;
+    }
+    }
+}
+
 // Reads SDL's events into the owning threads' queues. Only on the video
 // thread, under g_lock.
 void PumpSdlLocked()
@@ -154,46 +200,16 @@ void PumpSdlLocked()
     if (!g_videoOk || CurrentThreadId() != g_videoThread)
         return;
     SDL_PumpEvents();
-    SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        Uint32 id = 0;
-        switch (e.type) {
-        case SDL_WINDOWEVENT: id = e.window.windowID; break;
-        case SDL_MOUSEMOTION: id = e.motion.windowID; break;
-        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: id = e.button.windowID; break;
-        case SDL_MOUSEWHEEL: id = e.wheel.windowID; break;
-        case SDL_KEYDOWN: case SDL_KEYUP: id = e.key.windowID; break;
-        case SDL_TEXTINPUT: id = e.text.windowID; break;
-        case SDL_TEXTEDITING: id = e.edit.windowID; break;
-        default: continue;
-        }
-        auto it = g_bySdlId.find(id);
-        if (it == g_bySdlId.end() || !Find(it->second))
-            continue;
-        HWND w = it->second;
-        DWORD t = w->thread;
-        switch (e.type) {
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: PostLocked(t, w, WM_CLOSE, 0, 0); break;
-            case SDL_WINDOWEVENT_EXPOSED: PostLocked(t, w, WM_PAINT, 0, 0); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: PostLocked(t, w, WM_ACTIVATE, 1, 0); PostLocked(t, w, WM_SETFOCUS, 0, 0); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: PostLocked(t, w, WM_ACTIVATE, 0, 0); PostLocked(t, w, WM_KILLFOCUS, 0, 0); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: PostLocked(t, w, WM_SIZE, 0, MAKELPARAM(e.window.data1, e.window.data2)); break;
-            case SDL_WINDOWEVENT_MOVED: PostLocked(t, w, WM_MOVE, 0, MAKELPARAM(e.window.data1, e.window.data2)); break;
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            g_cursor = {e.motion.x, e.motion.y};
-            [[fallthrough]];
-        default: {
-            SInputMessage out[16];
-            int n = TranslateInputEvent(&e, out, 16);
-            for (int k = 0; k < n; ++k)
-                PostLocked(t, w, out[k].message, out[k].wParam, out[k].lParam);
-            break;
-        }
-        }
+    std::vector<SDL_Event> batch;
+    SDL_Event read;
+    while (SDL_PeepEvents(&read, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        batch.push_back(read);
+    platform::ImeOrderTextEvents(batch.data(), batch.size());
+    for (SDL_Event& e : batch) {
+        DeliverSdlEventLocked(e);
+        // The extended editing event's text is ours to free.
+        if (e.type == SDL_TEXTEDITING_EXT)
+            SDL_free(e.editExt.text);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -310,9 +311,12 @@ TEST_F(ClientEndToEnd, DeckPlayersAreReadAndAnswered)
     EXPECT_FALSE(Contains(r.output, kLostText + " : 352")) << r.output;
 }
 
-// An offline match through the real engine: the after-match report
-// (message 82) arrives, and Python's zlib inflates its record to exactly one
-// match record that the engine completed.
+// An offline match through the real engine, played in its loop on
+// simulated time (the run is headless): the after-match report (message 82)
+// arrives, Python's zlib inflates its record to exactly one match record
+// that the engine completed, and the loop's frame records in it agree with
+// the ticks and frames the engine logged (the frame times are single-precision
+// sums, hence the small tolerance).
 TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
 {
     StartServer();
@@ -344,11 +348,23 @@ TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
         "assert i(149072)==6, 'eState'\n"
         "assert i(160900)==300 and i(160904)==600, 'times'\n"
         "h=i(16+73224+16); a=i(74520+73224+16)\n"
-        "assert i(165204)==h and i(165208)==a, 'goals'\n"
+        "assert i(16+73224+56)==a and i(74520+73224+56)==h, 'conceded'\n"
         "assert i(16+74500)==(1 if h>a else 2 if h==a else 0), 'result'\n"
         "assert d[149076:149076+9]==b'ob2tester', 'user'\n"
+        "x=175560\n"
+        "f=lambda k: struct.unpack_from('<fi',d,x+12+24*k)\n"
+        "ticks,frames=int(sys.argv[2]),int(sys.argv[3])\n"
+        "assert f(0)[1]==frames and f(1)[1]+f(2)[1]==frames, ('frames',f(0),f(1),f(2),frames)\n"
+        "assert abs(f(0)[0]-ticks/60.0)<0.002*ticks/60.0, ('seconds',f(0),ticks)\n"
+        "assert i(x+104)==2 and i(x+108)==1, 'timing'\n"
         "print('record ok', h, a)\n";
-    const std::string cmd = "python3 -c \"" + script + "\" " + blob.string() + " 2>&1";
+    // The loop's own counts, as the engine logs them after the match.
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(r.output, counts,
+                                  std::regex("BE: match played: [0-9]+ passes, ([0-9]+) engine ticks, ([0-9]+) frames")))
+        << r.output;
+    const std::string cmd = "python3 -c \"" + script + "\" " + blob.string() + " " + counts[1].str() + " " +
+                            counts[2].str() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char line[512] = {};

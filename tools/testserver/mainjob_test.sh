@@ -38,8 +38,11 @@ grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
 grep -q '\[CreatePaneManager\] sample screen shown' "$out" || fail "no sample screen"
-grep -q '\[CSampleScreen\] 14 buttons, a list of 25 items on 3 pages, progress 65 of 100, 5 half stars' "$out" ||
+grep -q '\[CSampleScreen\] 15 buttons, a list of 25 items on 3 pages, progress 65 of 100, 5 half stars' "$out" ||
   fail "the sample screen's controls"
+# The combo box and the player search over the sample world's 86 players.
+grep -q '\[CSampleScreen\] a combo of 5 items showing "All positions", a player search over 86 names' "$out" ||
+  fail "the sample screen's combo box and player search"
 # The full screen's first show asks the server for its records.
 grep -q '\[testserver\] message 112 (4 bytes)' "$out" || fail "no message 112 from the full screen"
 grep -q '\[testserver\] message 215 (0 bytes)' "$out" || fail "no message 215 from the full screen"

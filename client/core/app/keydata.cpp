@@ -96,6 +96,12 @@ bool CKeyDataIndex::IsReady()
     return m_ready;
 }
 
+size_t CKeyDataIndex::NameCount()
+{
+    std::lock_guard g(m_lock);
+    return m_names.size();
+}
+
 void CopyKeyIndex(CKeyDataIndex& index, std::u16string_view text, SKeyData& out)
 {
     std::lock_guard g(index.m_lock);

@@ -45,6 +45,7 @@ public:
     bool Names(std::int32_t id, std::u16string& display, std::u16string& full);
     void Clear();
     bool IsReady();
+    size_t NameCount();
 
     friend void CopyKeyIndex(CKeyDataIndex& index, std::u16string_view text, SKeyData& out);
 

@@ -1,6 +1,7 @@
 #include "client/data/managers/itempools.h"
 
 #include "client/core/app/log.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 
 // ---------------------------------------------------------------- item pool
@@ -116,6 +117,14 @@ void CItemPool::SetPlayerInventory(const OBUserPlayerInventory& entry)
         if (cur->PlayerNumber() == entry.PlayerNumber() && cur->ItemCode() == entry.ItemCode())
             m_playerInventories.RemoveAt(cur);
     }
+    // Shoes taken off: the player's looks no longer show them.
+    const IItemCatalogue* catalogue = GetItemCatalogue();
+    const SAccessoryCatalogueEntry* accessory = catalogue ? catalogue->FindAccessoryInfo(entry.ItemCode()) : nullptr;
+    if (!accessory || accessory->kind != SAccessoryCatalogueEntry::kMarkedKind)
+        return;
+    if (COBPermanentData* data = COBPermanentData::Published())
+        if (OBPlayer* player = data->FindPlayer(static_cast<std::int32_t>(entry.PlayerNumber())))
+            player->accessory = 0;
 }
 
 OBUserInventory* CItemPool::FindInventory(std::uint32_t code) const

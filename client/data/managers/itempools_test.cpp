@@ -6,6 +6,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,53 @@ TEST(ItemPools, SharedPoolPlayerInventoriesAndReads)
     forged.WriteBytes(Held(1, 0).bytes, OBUserItem::kSize);
     CInPacket bad(forged);
     EXPECT_THROW(user.own.ReadItems(bad), ZException);
+}
+
+// Taking shoes off a player clears the worn mark of his static record;
+// other kinds, entries that still count and players the static data lacks
+// leave every mark as it was.
+TEST(ItemPools, ShoesTakenOffClearThePlayersWornMark)
+{
+    TestCatalogue cat;
+    for (std::uint32_t code : {8013u, 8014u, 8099u})
+        cat.Add(code, false);
+    for (auto [code, kind] : {std::pair {8013u, 13}, std::pair {8014u, 14}}) {
+        SAccessoryCatalogueEntry a;
+        a.active = true;
+        a.kind = kind;
+        cat.accessories[code] = a;
+    }
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    struct Case {
+        char const* name;
+        std::uint32_t player, code;
+        double expiresIn;
+        bool markOf3, markOf4;
+    } cases[] = {
+        {"shoes still counting", 3, 8014, kLongAhead, true, true},
+        {"another kind taken off", 3, 8013, -60, true, true},
+        {"no accessory record", 3, 8099, -60, true, true},
+        {"a player the static data lacks", 5, 8014, -60, true, true},
+        {"shoes taken off", 3, 8014, -60, false, true},
+    };
+    for (Case const& c : cases) {
+        for (std::int32_t id : {3, 4}) {
+            OBPlayer p;
+            p.accessory = 1;
+            data.m_players.SetAt(id, p);
+        }
+        CItemPool pool;
+        for (std::uint32_t player : {3u, 4u, 5u})
+            for (std::uint32_t code : {8013u, 8014u, 8099u})
+                pool.SetPlayerInventory(OnPlayer(player, code, kLongAhead, 0));
+        pool.SetPlayerInventory(OnPlayer(c.player, c.code, c.expiresIn, 0));
+        EXPECT_EQ(data.FindPlayer(3)->accessory != 0, c.markOf3) << c.name;
+        EXPECT_EQ(data.FindPlayer(4)->accessory != 0, c.markOf4) << c.name;
+        EXPECT_EQ(pool.FindPlayerInventory(c.player, c.code) != nullptr, c.expiresIn > 0) << c.name;
+    }
 }
 
 TEST(ItemPools, GiftsAndSkillPlaces)

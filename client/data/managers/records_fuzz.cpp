@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(data + 1, static_cast<std::uint32_t>(size - 1));
-    CInPacket in(p);
+    CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     CAuctionStdPrice prices(0);
     try {
         switch (data[0] % 7) {

@@ -4,18 +4,22 @@
 // texts, the shop catalogue item's accessors, the finders over the user's
 // cup schedules, the world-cup flag paths and the command-line switches.
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/pcroom.h"
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/static/leaguerecords.h"
+#include "client/net/requestsender.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class COBPermanentData;
+class CInPacket;
 
 // The session's user record, from the login reply (null before login).
 struct SMyUserRecord
@@ -26,19 +30,192 @@ struct SMyUserRecord
     std::int32_t managerExperience = 0;
 };
 
+// The user's cup schedule: round id -> group id -> the group's days.
+using OBCupRound = ZMap<std::int32_t, ZArray<OBDayMatchInfo>, std::int32_t>;
+using OBCupSchedule = ZMap<std::int32_t, OBCupRound, std::int32_t>;
+
+// The league context and the sections of the login data that other parts
+// of the client read; the layer that owns each installs it.
+class ILeagueContextSource
+{
+public:
+    virtual ~ILeagueContextSource() = default;
+    // A fresh context read from the message; false when its check fails.
+    virtual bool ReadAndCheck(CInPacket& in) = 0;
+    virtual bool HasTeam() = 0;
+    // Restores the cup season when a cup runs, the Asian-cup season when
+    // its flag is set.
+    virtual void RestoreSeasons() = 0;
+    virtual void ReadTrader(CInPacket& in) = 0;
+    virtual std::int16_t GetCurrentRound() = 0;
+    virtual std::int32_t GetTeamId() = 0;
+    // The context's cup schedule of kind 1 or 2; null without one.
+    virtual const OBCupSchedule* GetCupSchedule(int kind) = 0;
+    // The static day of a cup round of kind 1 or 2; false when the tables
+    // lack the round.
+    virtual bool FindCupDay(int kind, std::int32_t round, std::int32_t& day) = 0;
+    // Round base, cup kind and count for the current round index.
+    virtual std::int32_t GetRoundBase() = 0;
+    virtual int GetCupKind() = 0;
+    virtual std::int32_t GetCupCount() = 0;
+};
+class ILoginSections
+{
+public:
+    virtual ~ILoginSections() = default;
+    // The option record into the saved options, committed and applied.
+    virtual void ReadOptions(CInPacket& in) = 0;
+    virtual void ReadCardPool(CInPacket& in) = 0;
+    virtual void ReadManagerList(CInPacket& in) = 0;
+    virtual void ReadFriendList(CInPacket& in) = 0;
+    // The fellowship member record (an empty one when absent) to the
+    // fellowship client, with the league context's time record when the
+    // client has none yet.
+    virtual void ReadFellowship(CInPacket& in, bool present) = 0;
+    virtual bool IsFeatureOn(int feature) = 0;
+};
+
+// What the user state asks of parts of the client that are built apart
+// from it: the friend list, the input and message boxes, and the time left
+// of the items the user holds. The layer that owns each installs it.
+class IMyInfoSeams
+{
+public:
+    virtual ~IMyInfoSeams() = default;
+    virtual int GetFriendCount() = 0;
+    virtual bool HasFriendNamed(const ZXStringW& name) = 0;
+    // The input box; false when it was cancelled.
+    virtual bool AskText(const ZXStringW& prompt, int maxChars, ZXStringW& out) = 0;
+    virtual void ShowMessage(const ZXStringW& text) = 0;
+    // Seconds left of the user's item with the code; 0 or less: none left.
+    virtual double GetItemSecondsLeft(std::uint32_t code) = 0;
+};
+
 // The local user's session object (also holds what the login data fills).
 class CMyInfo : public TAutoSingleton<CMyInfo>
 {
 public:
+    static constexpr int kMaxFriends = 30;
+    static constexpr int kFriendNameChars = 14;
+    static constexpr std::uint16_t kFriendRequestMessage = 22;
+    static constexpr std::uint16_t kSelectedValueMessage = 159;
+    static constexpr double kServiceDueSeconds = 259200; // three days
+    static constexpr DWORD kRequestIntervalMs = 30000;
+
     CMyInfo() = default;
     ZXStringW GetNickname() const;
     ZXStringW GetName() const { return m_name; }
     ZXStringW GetPortalAccount() const { return m_portalAccount; }
 
+    // Asks for a name when none is given; refuses an empty name, a friend
+    // already listed, a full list and the user's own name (each with its
+    // message box); otherwise sends the friend request.
+    void AddFriend(const ZXStringW* name);
+    // The user's name in the colour of the colour item that runs out last
+    // ("black" when none has time left), as escaped markup.
+    ZXStringW GetNameColorText() const;
+    // Sends 159 when the value changes and `send` is set.
+    void SetSelectedValue(std::int32_t value, bool send);
+    std::int32_t GetSelectedValue() const { return m_selectedValue; }
+
+    // The account's extra security service: its kind ("MOTP", "GOTP",
+    // "PHONE"; "_" empties it), its date and the designated PC's date, both
+    // 14-digit texts.
+    void SetServiceKind(const ZXStringW& kind);
+    void SetServiceDate(const ZXStringW& text);
+    void SetDesignatedPcDate(const ZXStringW& text);
+    // "APPOINT" asks for the designated PC's date, the stored kind for the
+    // service date: true when that date lies after 1970-01-01 00:00 UTC.
+    bool HasServiceDate(const ZXStringW& kind) const;
+    // A known kind with a date more than three days before now (local).
+    bool IsServiceDue(const ZXStringW& kind) const;
+    bool IsServiceDue(const ZXStringW& kind, const SYSTEMTIME& localNow) const;
+
+    // More than 30 s of the multimedia timer since the stored request time.
+    bool CanRequestAgainA(DWORD now) const { return now - m_requestTimeA > kRequestIntervalMs; }
+    bool CanRequestAgainB(DWORD now) const { return now - m_requestTimeB > kRequestIntervalMs; }
+    void MarkRequestA(DWORD now) { m_requestTimeA = now; }
+    void MarkRequestB(DWORD now) { m_requestTimeB = now; }
+
+    // Entry `index` of the (flag, data) pairs gets flag 1 and the data; an
+    // index outside the table changes nothing.
+    void SetBit(int index, std::int32_t data);
+    struct SFlagValue
+    {
+        std::int32_t flag = 0;
+        std::int32_t data = 0;
+    };
+    static constexpr int kFlagValues = 9;
+    SFlagValue m_flagValues[kFlagValues];
+
     std::unique_ptr<SMyUserRecord> m_user;
     ZXStringW m_name;
     ZXStringW m_portalAccount;
+    IMyInfoSeams* m_seams = nullptr;
+    // Where the user state's requests go; tests record them.
+    FRequestSink m_sink = SendRequest;
+
+    // The login data, in its order (see the source); counts are bounded by
+    // the bytes left, a short message throws 38 and keeps what was read.
+    // A league context that fails its check throws 0xE8001003.
+    void ReadLoginData(CInPacket& in);
+    // A fresh league context (check, one skipped byte, the seasons, the
+    // trade record with `trader`), the cup schedule and the round rule:
+    // returns the new round.
+    std::int16_t ReadLeagueContext(CInPacket& in, bool trader);
+    void BuildCupSchedule();
+    struct SCupDay
+    {
+        std::int32_t round = 0, day = 0;
+    };
+    const SCupDay* GetScheduleEntry(int index) const;
+    int GetScheduleCount() const { return int(m_cupDays.size()); }
+    std::int32_t GetCurrentRoundIndex() const;
+    bool IsRoundChanged() const { return m_roundChanged != 0; }
+    std::int16_t GetLastRound() const { return m_lastRound; }
+
+    // What the login data fills.
+    std::uint8_t m_loginBlockA[40] = {};
+    std::uint32_t m_loginValue = 0;
+    std::uint8_t m_loginBlockB[36] = {};
+    ZMap<long, long, long> m_firstMap, m_secondMap;
+    std::uint16_t m_loginWords[3] = {};
+    struct SRosterChange
+    {
+        std::uint16_t before = 0;
+        ZXStringW name;
+        std::uint16_t after = 0;
+    };
+    std::vector<SRosterChange> m_rosterChanges;
+    std::uint32_t m_extraValues[9] = {};
+    static constexpr int kExtraValuesFeature = 51;
+
+    ILeagueContextSource* m_league = nullptr;
+    ILoginSections* m_login = nullptr;
+
+private:
+    std::vector<SCupDay> m_cupDays;
+    std::int16_t m_lastRound = -1;
+    std::int32_t m_roundChanged = 0;
+    std::int32_t m_selectedValue = 0;
+    ZXStringW m_serviceKind;
+    ZXStringW m_serviceDateText = u"00000000000000";
+    ZXStringW m_designatedPcDateText = u"00000000000000";
+    SYSTEMTIME m_serviceDate {};
+    SYSTEMTIME m_designatedPcDate {};
+    DWORD m_requestTimeA = 0;
+    DWORD m_requestTimeB = 0;
 };
+
+// "_" gives an all-zero date; otherwise today's local date with the day
+// from characters 2-3, the hour from 5-6 and the minute from 8 on.
+struct SDayTime
+{
+    SYSTEMTIME time {};
+    ZXStringW text;
+};
+void ParseDayTime(const ZXStringW& text, SDayTime& out);
+void ParseDayTime(const ZXStringW& text, SDayTime& out, const SYSTEMTIME& localToday);
 
 // The catalogue's item record: the fields the session accessors read.
 struct OBItemInfo
@@ -85,9 +262,10 @@ class CStringTable : public TAutoSingleton<CStringTable>
 class CRegionInfo : public TAutoSingleton<CRegionInfo>
 {
 };
-class CIGRBonusTable : public TAutoSingleton<CIGRBonusTable>
-{
-};
+
+class CClientApp;
+// Region feature 15 (the booster) on, a PC room and the booster running.
+bool IsPCRoomBoosterActive(const CClientApp* app = nullptr);
 
 // The user's manager level from the static manager experience table;
 // 0 before login.
@@ -117,9 +295,6 @@ struct OBDPItem
     std::uint32_t GetItemCode(const CShop* shop = nullptr) const;
 };
 
-// The user's cup schedule: round id -> group id -> the group's days.
-using OBCupRound = ZMap<std::int32_t, ZArray<OBDayMatchInfo>, std::int32_t>;
-using OBCupSchedule = ZMap<std::int32_t, OBCupRound, std::int32_t>;
 // The match of that day in which the team plays (the later one when it
 // plays twice), or null.
 const OBMatchEntry* FindCupTeamMatch(const OBCupSchedule& schedule, std::int32_t round, std::int32_t group,

@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(data + 1, static_cast<std::uint32_t>(size - 1));
-    CInPacket in(p);
+    CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     static CAbilitySystem* abilities = CAbilitySystem::GetInstance();
     static CDeckSystemBase* decks = CDeckSystemBase::GetInstance();
     try {

@@ -36,7 +36,9 @@ struct SAccessoryCatalogueEntry
 {
     static constexpr int kStats = 23;
     bool active = false;
-    std::int32_t kind = 0; // 14: marks the player record while worn
+    // The kind whose wearing the static player record marks (shoes).
+    static constexpr std::int32_t kMarkedKind = 14;
+    std::int32_t kind = 0;
     std::int32_t bonus[kStats] = {};
 };
 

@@ -84,6 +84,10 @@ struct OBPlayer
     std::int32_t nationGroup = 8;
     // Key 0: the base block; other keys: the block of that team.
     OBBlockMap blocks;
+    // The accessory value of the player's looks: marks the shoes (accessory
+    // kind 14) the user put on him as worn. No player.db column carries it;
+    // taking the shoes off clears it.
+    std::int32_t accessory = 0;
 };
 
 struct OBPlayerKorName

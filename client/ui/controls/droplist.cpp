@@ -56,8 +56,10 @@ CListCtrl* OpenList(CPane* owner, int x, int y, int maxHeight, int selected, std
         list->AddItem(row.text, row.data, row.value2, row.value3, row.subText);
     if (selected != -1)
         list->SetCurSel(selected, 0);
-    if (capture)
+    if (capture) {
         owner->SetCapture();
+        list->m_ownerCaptured = true;
+    }
     return list.get();
 }
 
@@ -87,16 +89,31 @@ CChildList* FindChildList(CPane* owner, bool visibleOnly)
     return owner ? FindList<CChildList>(owner, visibleOnly) : nullptr;
 }
 
+namespace {
+
+// Without giving the capture back the owner would keep every later click
+// and key after its list is gone.
+void CloseList(CPane* owner, CDropList* list)
+{
+    if (!list)
+        return;
+    if (list->m_ownerCaptured) {
+        list->m_ownerCaptured = false;
+        owner->ReleaseCapture(0);
+    }
+    list->Close();
+}
+
+} // namespace
+
 void CloseMainList(CPane* owner)
 {
-    if (CMainList* list = FindMainList(owner, false))
-        list->Close();
+    CloseList(owner, FindMainList(owner, false));
 }
 
 void CloseChildList(CPane* owner)
 {
-    if (CChildList* list = FindChildList(owner, false))
-        list->Close();
+    CloseList(owner, FindChildList(owner, false));
 }
 
 void CloseDropLists(CPane* owner)

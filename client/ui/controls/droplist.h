@@ -25,8 +25,14 @@ struct SDropListFont {
     std::u16string face;
 };
 
-class CMainList : public CListCtrl {};
-class CChildList : public CListCtrl {};
+class CDropList : public CListCtrl {
+public:
+    // The owner took the mouse capture when this list opened; closing the
+    // list gives it back.
+    bool m_ownerCaptured = false;
+};
+class CMainList : public CDropList {};
+class CChildList : public CDropList {};
 
 // Below this y of the centred root coordinates a list does not drop down.
 constexpr int kDropListBottom = 304;

@@ -108,3 +108,94 @@ TEST_F(EditOnX, ClicksTypingKeysAndPasteFromAnotherProgram)
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "ctrl+v"}));
     EXPECT_TRUE(WaitForOutput("text=[abxyzd]")) << ReadTextFile(output);
 }
+
+namespace {
+
+// A session bus and an ibus daemon with its Hangul engine on the private
+// display, for the helper program to type through. Each start step names
+// what failed, so that a machine without them skips with the reason.
+class HangulOnX : public EditOnX {
+protected:
+    void TearDown() override
+    {
+        // The daemon ends its engine and config processes as it goes.
+        StopProcess(ibus);
+        StopProcess(bus);
+        EditOnX::TearDown();
+    }
+    // Empty when the daemon and its engine are up, else why not.
+    std::string StartInputMethod()
+    {
+        for (char const* tool : {"/usr/bin/dbus-daemon", "/usr/bin/ibus-daemon", "/usr/bin/ibus",
+                                 "/usr/libexec/ibus-engine-hangul", "/usr/libexec/ibus-memconf"})
+            if (access(tool, X_OK) != 0)
+                return std::string("no ") + tool;
+        std::string busOut = (dir / "bus.txt").string();
+        bus = SpawnProgram({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, {}, busOut);
+        if (bus <= 0 || !WaitForFileText(busOut, "\n", 10s))
+            return "the session bus did not start: " + ReadTextFile(busOut);
+        std::string busAddress = ReadTextFile(busOut);
+        busAddress.erase(busAddress.find('\n'));
+        // Its own folders: the daemon writes its address file there (SDL
+        // finds it by the display's number) and the engine reads its
+        // settings from there. The engine hands keys it does not use back
+        // as forwarded key events, which SDL does not read: a space would
+        // be lost. Its setting turns that off, so it answers them unused.
+        std::filesystem::create_directories(dir / "config/glib-2.0/settings");
+        std::ofstream(dir / "config/glib-2.0/settings/keyfile")
+            << "[org/freedesktop/ibus/engine/hangul]\nuse-event-forwarding=false\n";
+        imeEnv = {"DISPLAY=" + display, "DBUS_SESSION_BUS_ADDRESS=" + busAddress, "GSETTINGS_BACKEND=keyfile",
+                  "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_CACHE_HOME=" + (dir / "cache").string(),
+                  "HOME=" + dir.string()};
+        std::string ibusOut = (dir / "ibus.txt").string();
+        ibus = SpawnProgram({"/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable",
+                             "--config=/usr/libexec/ibus-memconf"},
+                            imeEnv, ibusOut);
+        if (ibus <= 0)
+            return "ibus-daemon did not start";
+        // The engine is the global one for every input context, the
+        // helper's too; setting it fails until the daemon answers.
+        auto until = std::chrono::steady_clock::now() + 15s;
+        while (true) {
+            pid_t p = SpawnProgram({"/usr/bin/ibus", "engine", "hangul"}, imeEnv, (dir / "engine.txt").string());
+            if (p > 0 && WaitForProcess(p, 10s) == 0)
+                return {};
+            if (std::chrono::steady_clock::now() > until)
+                return "the Hangul engine could not be set: " + ReadTextFile((dir / "engine.txt").string()) +
+                       ReadTextFile(ibusOut);
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    pid_t bus = 0, ibus = 0;
+    std::vector<std::string> imeEnv;
+};
+
+} // namespace
+
+// Dubeolsik g, k, s are ㅎ, ㅏ, ㄴ: the engine composes 한 inside the edit
+// through SDL's text-editing events; the space commits it and comes after
+// it, and r, m, f compose 글 behind.
+TEST_F(HangulOnX, HangulTypedThroughIbusComposesInsideTheEdit)
+{
+    if (display.empty() || access("/usr/bin/xdotool", X_OK) != 0)
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    if (std::string why = StartInputMethod(); !why.empty())
+        GTEST_SKIP() << "no input method: " << why;
+    output = (dir / "helper.txt").string();
+    std::vector<std::string> env = imeEnv;
+    env.insert(env.end(), {"SDL_VIDEODRIVER=x11", "SDL_IM_MODULE=ibus", "OB2_EDIT_X11_HELPER=1"});
+    helper = SpawnProgram({"/proc/self/exe", "--gtest_filter=EditOnXHelper.Run"}, env, output);
+    ASSERT_GT(helper, 0);
+    ASSERT_TRUE(WaitForOutput("ready")) << ReadTextFile(output);
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "mousemove", "40", "10", "click", "1"}));
+    // The engine starts in its Latin mode; Shift+Space switches.
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "shift+space"}));
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "type", "--delay", "60", "gks"}));
+    ASSERT_TRUE(WaitForOutput("text=[ㅎ]")) << ReadTextFile(output);
+    ASSERT_TRUE(WaitForOutput("text=[한]")) << ReadTextFile(output);
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "space"}));
+    ASSERT_TRUE(WaitForOutput("text=[한 ]")) << ReadTextFile(output);
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "type", "--delay", "60", "rmf"}));
+    EXPECT_TRUE(WaitForOutput("text=[한 글]")) << ReadTextFile(output);
+}

@@ -3,6 +3,8 @@
 // layout's coordinates.
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
+#include "client/ui/controls/autocomplete.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/imgctrl.h"
@@ -75,9 +77,10 @@ std::vector<std::uint32_t> Reference(fs::path const& dir, std::vector<std::pair<
 // The text lines' panel: its pixels are checked against the text controls'
 // own pictures instead.
 constexpr PANERECT kTextPanel {10, 150, 310, 268};
-// Where captions are drawn over pictures: the OK button, the list's rows
-// and the pager's page text.
-constexpr PANERECT kCaptions[] = {{120, 340, 192, 364}, {450, 40, 600, 220}, {500, 224, 560, 242}};
+// Where captions are drawn over pictures: the OK button, the list's rows,
+// the pager's page text and the combo box's choice.
+constexpr PANERECT kCaptions[] = {
+    {120, 340, 192, 364}, {450, 40, 600, 220}, {500, 224, 560, 242}, {10, 110, 160, 130}};
 
 bool InText(int x, int y)
 {
@@ -211,6 +214,9 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
             {"sample/field.bmp", "+10+20"},
             {"sample/field.bmp", "+10+50"},
             {"sample/field.bmp", "+10+80"},
+            // The combo box and the player search field.
+            {"sample/field.bmp", "+10+110"},
+            {"sample/field.bmp", "+166+110"},
             // The scroll bar: the track, the step buttons, a thumb of
             // 152 x 10 / 25 rows at the top of the track (its end rows show
             // the track).
@@ -298,6 +304,46 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
         EXPECT_EQ(name->GetText(), u"Kim 감독");
         CSampleScreen::SetMenuOpener(nullptr);
+
+        // The combo box shows its first position; a click opens its list of
+        // five, a click on the third row picks it.
+        CComboCtrl* positions = screen->Positions();
+        ASSERT_NE(positions, nullptr);
+        EXPECT_EQ(positions->GetText(), u"All positions");
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 120));
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 120));
+        CMainList* open = FindMainList(positions, true);
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->ItemCount(), 5);
+        PANERECT row = open->GetRect();
+        int ox = 0, oy = 0;
+        open->GetPosOnRoot(ox, oy);
+        int rowHeight = (row.bottom - row.top) / 5;
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ox + 20, oy + rowHeight * 2 + rowHeight / 2));
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(ox + 20, oy + rowHeight * 2 + rowHeight / 2));
+        EXPECT_EQ(positions->GetCurSel(), 2);
+        EXPECT_EQ(positions->GetText(), u"Midfielders");
+        EXPECT_EQ(FindMainList(positions, true), nullptr);
+        // The player search lists the players whose names start with what
+        // is typed.
+        CKeyDataIndex players;
+        players.SetNames({{u"Park Jisung", 7, u"Park Jisung"}, {u"Park Chuyoung", 9, u"Park Chuyoung"},
+                          {u"Kim Namil", 11, u"Kim Namil"}});
+        CEditCtrlAutoComplete* search = screen->Search();
+        ASSERT_NE(search, nullptr);
+        search->m_index = &players;
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 120));
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 120));
+        // The combo gave back the capture its list took: the click reaches
+        // the search field.
+        EXPECT_EQ(pm->GetFocus(), search);
+        TypeThroughInput(pm, u"par");
+        ASSERT_NE(search->List(), nullptr);
+        // A blank row, then the two in reverse name order.
+        ASSERT_EQ(search->List()->ItemCount(), 3);
+        EXPECT_EQ(search->List()->GetItem(1).data, 7);
+        EXPECT_EQ(search->List()->GetItem(2).data, 9);
+        search->m_index = &CKeyDataIndex::Instance();
         // The boxes' sample layouts: at each child index the control the
         // boxes use there ('t' text, 'b' button, 'e' edit, 'i' image, '.'
         // any).

@@ -4,10 +4,13 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/ui/controls/autocomplete.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/sbctrl.h"
 #include "client/ui/controls/starctrl.h"
+#include "platform/base/utf.h"
 
 #include <string>
 
@@ -15,6 +18,11 @@ namespace {
 CPane* MakePager()
 {
     return new PPrevNext();
+}
+
+CPane* MakeSearchField()
+{
+    return new CEditCtrlAutoComplete();
 }
 
 CSampleScreen::MenuOpener g_menuOpener = nullptr;
@@ -29,6 +37,17 @@ CSampleScreen::CSampleScreen()
 {
     m_path = kLayout;
     RegisterChildCreator(&MakePager, SStaticID {kPager});
+    RegisterChildCreator(&MakeSearchField, SStaticID {kSearch});
+}
+
+CComboCtrl* CSampleScreen::Positions()
+{
+    return GetChild<CComboCtrl>(kPositions);
+}
+
+CEditCtrlAutoComplete* CSampleScreen::Search()
+{
+    return GetChild<CEditCtrlAutoComplete>(kSearch);
 }
 
 void CSampleScreen::OnLayoutLoaded()
@@ -59,6 +78,15 @@ void CSampleScreen::OnLayoutLoaded()
         stars->SetStars(7, 0);
     if (CEditCtrl* amount = Field(kAmount))
         amount->SetNumberMode();
+    if (CComboCtrl* positions = Positions()) {
+        int n = 0;
+        for (char16_t const* p : {u"All positions", u"Forwards", u"Midfielders", u"Defenders", u"Goalkeepers"})
+            positions->AddItem(p, n++, 0, 0, {});
+        n = 0;
+        for (char16_t const* p : {u"Strikers", u"Wingers"})
+            positions->AddChildItem(p, n++);
+        positions->SetCurSel(0, 0);
+    }
     UpdateAll();
     int buttons = CountDescendants<CBtnCtrl>(false);
     LogInfo("[CSampleScreen] %d buttons, a list of %d items on %d pages, progress %d of %d, %d half stars", buttons,
@@ -66,6 +94,12 @@ void CSampleScreen::OnLayoutLoaded()
             GetChild<CPrgCtrl>(kProgress) ? GetChild<CPrgCtrl>(kProgress)->GetPos() : 0,
             GetChild<CPrgCtrl>(kProgress) ? GetChild<CPrgCtrl>(kProgress)->GetMax() : 0,
             GetChild<CStarCtrl>(kStars) ? GetChild<CStarCtrl>(kStars)->HalfStars() : 0);
+    CComboCtrl* positions = Positions();
+    CEditCtrlAutoComplete* search = Search();
+    std::u16string shown = positions ? positions->GetText() : std::u16string();
+    LogInfo("[CSampleScreen] a combo of %d items showing \"%s\", a player search over %d names",
+            positions ? static_cast<int>(positions->Items().size()) : 0, platform::Utf16ToUtf8(shown).c_str(),
+            search && search->m_index ? static_cast<int>(search->m_index->NameCount()) : 0);
 }
 
 int CSampleScreen::OnChildItemData(CPaneID* id, std::intptr_t param)

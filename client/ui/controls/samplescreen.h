@@ -2,8 +2,10 @@
 // The sample screen that run.sh shows until the login screen exists: a full
 // screen holding the sample layout with its buttons, check box, progress
 // bar, stars and a 25-item list paged by a pager and followed by a scroll
-// bar, a name, a password and an amount field, and a right-click menu. It
-// answers the server messages every screen answers.
+// bar, a name, a password and an amount field, a combo box of positions
+// (forwards open a second level), a player search field over the static
+// data's players, and a right-click menu. It answers the server messages
+// every screen answers.
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/panes/partedpane.h"
 
@@ -12,6 +14,8 @@
 
 class CSbCtrlImpl;
 class CEditCtrl;
+class CComboCtrl;
+class CEditCtrlAutoComplete;
 
 class CSampleScreen : public TAutoPrevNextCtrl<CSelCtrl, CPartedPane> {
 public:
@@ -20,6 +24,7 @@ public:
     // Child indexes of the layout's controls.
     enum : int { kButton = 5, kCheck = 6, kProgress = 7, kStars = 8, kMiniStars = 9, kList = 10, kPager = 11 };
     enum : int { kName = 15, kPassword = 16, kAmount = 17 };
+    enum : int { kPositions = 18, kSearch = 20 };
     // The right-click menu's rows.
     enum : int { kMenuCopyName = 0, kMenuPasteName, kMenuClear };
 
@@ -40,6 +45,8 @@ public:
     CEditCtrl* Field(int index);
 
     CSelCtrl* List() { return GetChild<CSelCtrl>(kList); }
+    CComboCtrl* Positions();
+    CEditCtrlAutoComplete* Search();
     CSbCtrlImpl* ScrollBar() const { return m_scrollBar.get(); }
 
 private:

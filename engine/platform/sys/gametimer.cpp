@@ -11,7 +11,7 @@ namespace {
 
 Arch::TimerHandle* g_handles = nullptr;
 MasterTimer* g_master = nullptr;
-MasterTimerClock g_testClock;
+MasterTimerClock g_installedClock;
 MasterTimerClock g_clock;  // the one the master timer was made with
 
 std::uint32_t ReadPerformanceCounter(void*) {
@@ -62,7 +62,8 @@ bool TimerHandle::IsDue() const { return MasterTimer_time() >= due; }
 
 }  // namespace Arch
 
-void MasterTimer_setClockForTesting(const MasterTimerClock& clock) { g_testClock = clock; }
+void MasterTimer_setClock(const MasterTimerClock& clock) { g_installedClock = clock; }
+const MasterTimerClock& MasterTimer_installedClock() { return g_installedClock; }
 
 std::int32_t MasterTimer_create(std::int32_t source) {
   if (g_master) return g_master->source;
@@ -70,8 +71,8 @@ std::int32_t MasterTimer_create(std::int32_t source) {
   t->source = source;
   MasterTimerClock clock;
   clock.yield = GiveUpSlice;
-  if (g_testClock.read) {
-    clock = g_testClock;
+  if (g_installedClock.read) {
+    clock = g_installedClock;
     if (!clock.yield) clock.yield = GiveUpSlice;
   } else {
     LARGE_INTEGER frequency{};

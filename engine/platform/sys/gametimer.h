@@ -82,10 +82,14 @@ std::int32_t CustomTimer_run(Arch::TimerHandle* timer);
 // A counter for the master timer in place of the performance counter, with
 // its frequency; yield is called where the timer gives up the processor.
 // Null read restores the real counter. Takes effect at the next create.
+// Tests drive loops with it, and a match nobody watches runs on simulated
+// time through it.
 struct MasterTimerClock {
   std::uint32_t (*read)(void* user) = nullptr;
   void (*yield)(void* user) = nullptr;
   void* user = nullptr;
   std::uint32_t frequency = 0;
 };
-void MasterTimer_setClockForTesting(const MasterTimerClock& clock);
+void MasterTimer_setClock(const MasterTimerClock& clock);
+// The counter set by MasterTimer_setClock (null read: the real one).
+const MasterTimerClock& MasterTimer_installedClock();

@@ -23,12 +23,12 @@ class GameTimerTest : public ::testing::Test {
     c.yield = [](void* u) { ++static_cast<TestClock*>(u)->yields; };
     c.user = &clock;
     c.frequency = TestClock::kHz;
-    MasterTimer_setClockForTesting(c);
+    MasterTimer_setClock(c);
     ASSERT_EQ(MasterTimer_create(0), MASTERTIMER_SOURCE_COUNTER);
   }
   void TearDown() override {
     MasterTimer_delete();
-    MasterTimer_setClockForTesting(MasterTimerClock{});
+    MasterTimer_setClock(MasterTimerClock{});
   }
   void Step(double seconds) {
     clock.Advance(seconds);
