@@ -99,6 +99,17 @@ void Unlink(QormListener* node) {
   node->prevNext = nullptr;
 }
 
+// Calls every listener of a list, newest first, as `Fn`; each node's next
+// link is taken before its call, so a listener may take itself off.
+template <class Fn, class... Args>
+void CallAll(QormListener* head, Args... args) {
+  for (QormListener* n = head; n;) {
+    QormListener* next = n->next;
+    reinterpret_cast<Fn>(n->callback)(args..., n->user);
+    n = next;
+  }
+}
+
 enum Table { EVENTS, CLASSES, VARIABLES };
 
 int Find(QormHandle* handle, const QormName& name, Table table) {
@@ -301,11 +312,7 @@ int QORM_raiseEventUnlocked(QormHandle* handle, void* payload) {
   if (int r = Check(handle)) return r;
   QormListener* node = handle->entry->listeners;
   if (!node) return QORM_ERR_NOLISTENER;
-  while (node) {
-    QormListener* next = node->next;
-    reinterpret_cast<QormEventFn>(node->callback)(payload, node->user);
-    node = next;
-  }
+  CallAll<QormEventFn>(node, payload);
   return QORM_OK;
 }
 
@@ -339,16 +346,8 @@ int QORM_createInstanceUnlocked(QormHandle* handle, void* arguments, QormInstanc
   void* block = g_core ? g_core->Alloc(sizeof(QormInstance), "QormAlloc", 1) : nullptr;
   if (!block) return QORM_ERR_NOMEM;
   auto* instance = new (block) QormInstance{handle->entry, 1, nullptr, nullptr};
-  for (QormListener* n = handle->entry->listeners; n;) {
-    QormListener* next = n->next;
-    reinterpret_cast<QormConstructorFn>(n->callback)(instance, arguments, n->user);
-    n = next;
-  }
-  for (QormListener* n = instance->updates; n;) {
-    QormListener* next = n->next;
-    reinterpret_cast<QormUpdateFn>(n->callback)(arguments, n->user);
-    n = next;
-  }
+  CallAll<QormConstructorFn>(handle->entry->listeners, instance, arguments);
+  CallAll<QormUpdateFn>(instance->updates, arguments);
   *out = instance;
   return QORM_OK;
 }
@@ -361,11 +360,7 @@ int QORM_createInstance(QormHandle* handle, void* arguments, QormInstance** out)
 int QORM_releaseInstanceUnlocked(QormInstance* instance) {
   // The poster's reference is held through the calls, so a listener that
   // removes itself cannot free the instance under the walk.
-  for (QormListener* n = instance->releases; n;) {
-    QormListener* next = n->next;
-    reinterpret_cast<QormReleaseFn>(n->callback)(instance, n->user);
-    n = next;
-  }
+  CallAll<QormReleaseFn>(instance->releases, instance);
   DropReference(instance);
   return QORM_OK;
 }
@@ -376,11 +371,7 @@ int QORM_releaseInstance(QormInstance* instance) {
 }
 
 int QORM_notifyInstance(QormInstance* instance, void* payload) {
-  for (QormListener* n = instance->updates; n;) {
-    QormListener* next = n->next;
-    reinterpret_cast<QormUpdateFn>(n->callback)(payload, n->user);
-    n = next;
-  }
+  CallAll<QormUpdateFn>(instance->updates, payload);
   return QORM_OK;
 }
 
@@ -420,11 +411,7 @@ int QORM_setVariableUnlocked(QormHandle* handle, const std::int32_t* value) {
   QormEntry* e = handle->entry;
   if (e->value == *value) return QORM_OK;
   e->value = *value;
-  for (QormListener* n = e->listeners; n;) {
-    QormListener* next = n->next;
-    reinterpret_cast<QormVariableFn>(n->callback)(&e->value, n->user);
-    n = next;
-  }
+  CallAll<QormVariableFn>(e->listeners, &e->value);
   return QORM_OK;
 }
 
@@ -445,11 +432,7 @@ int QORM_subscribeVariable(QormHandle* handle, QormListener* node) {
   return QORM_subscribeVariableUnlocked(handle, node);
 }
 
-int QORM_unsubscribeVariable(QormHandle* handle, QormListener* node) {
-  if (int r = Check(handle)) return r;
-  Unlink(node);
-  return QORM_OK;
-}
+int QORM_unsubscribeVariable(QormHandle* handle, QormListener* node) { return QORM_removeListener(handle, node); }
 
 int QORM_getVariable(QormHandle* handle, std::int32_t* out) {
   Locked lock;
