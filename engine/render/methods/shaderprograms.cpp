@@ -238,6 +238,13 @@ void ReacquireAllVertex()
         p->AcquireVertex(true);
 }
 
+void AcquireUnheldVertexSides()
+{
+    for (ShaderProgram* p = g_programs; p; p = p->next)
+        if (p->vertexCount == 0)
+            p->AcquireVertex(false);
+}
+
 void ReleaseAllPixel()
 {
     for (ShaderProgram* p = g_programs; p; p = p->next)
