@@ -93,6 +93,13 @@ void PushSettings()
         g_display.stencilBits = g_screen->Extension()->GetStencilBits();
 }
 
+// The shell's display-mode requests go through the frame's settings.
+void ApplyShellMode(int width, int height, int colourBits, bool windowed)
+{
+    SGR_setDisplayMode(static_cast<float>(width), static_cast<float>(height), windowed ? 1 : 0, g_display.depthBits,
+                       colourBits);
+}
+
 void SizeContext()
 {
     if (!g_screen)
@@ -144,6 +151,7 @@ void SGR_init()
     GWGL::RegisterBuiltInShaderPrograms();
     GWLAB::RegisterPrimitiveRenderMethods();
     GWGL::SetViewBeginListener(GWLAB::SetViewProjection);
+    GWLAB::SetScreenModeApplier(ApplyShellMode);
     if (SETTINGS_getInt("WINDOWED")) {
         GWLAB::SetWindowedOnly(true);
         g_display.windowed = 1;
@@ -201,6 +209,7 @@ void SGR_shutdown()
     }
     SGR_destroyViews();
     GWGL::SetViewBeginListener(nullptr);
+    GWLAB::SetScreenModeApplier(nullptr);
     GWLAB::ScreenClose();
     g_screen = nullptr;
     if (g_ownPacker) {

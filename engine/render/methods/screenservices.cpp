@@ -16,6 +16,7 @@ namespace GWLAB {
 namespace {
 
 GWGL::RenderSystem g_system;
+void (*g_modeApplier)(int, int, int, bool) = nullptr;
 
 bool StartScreen(int width, int height, int colourBits, bool windowed)
 {
@@ -164,7 +165,10 @@ public:
         PRINT_printf(PRINT_GRAPHICS, "device mode %dx%dx%d %s, interval %d, kind %d\n", static_cast<int>(width),
                      static_cast<int>(height), backBufferBits, windowed ? "windowed" : "full screen", m_interval,
                      m_modeKind);
-        ScreenApplyMode(static_cast<int>(width), static_cast<int>(height), backBufferBits, windowed);
+        if (g_modeApplier && g_system.ScreenContext())
+            g_modeApplier(static_cast<int>(width), static_cast<int>(height), backBufferBits, windowed);
+        else
+            ScreenApplyMode(static_cast<int>(width), static_cast<int>(height), backBufferBits, windowed);
     }
     void RENDER_activateConfig(int config) override { m_config = config; }
     int RENDER_activeConfigKind() override { return m_config; }
@@ -177,6 +181,11 @@ private:
 };
 
 }  // namespace
+
+void SetScreenModeApplier(void (*apply)(int, int, int, bool))
+{
+    g_modeApplier = apply;
+}
 
 ShellRenderServices* RenderShellServices()
 {

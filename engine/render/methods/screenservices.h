@@ -34,5 +34,9 @@ void ScreenClose();
 GWGL::RenderContext* Screen();
 
 ShellRenderServices* RenderShellServices();
+// Who applies a display mode the shell asks for once the screen is made
+// (the frame core, which keeps the display settings); without one the mode
+// goes to the screen context directly.
+void SetScreenModeApplier(void (*apply)(int width, int height, int colourBits, bool windowed));
 
 }  // namespace GWLAB
