@@ -54,6 +54,15 @@ class RMDAGouraud final : public RenderMethod {
 
 RenderMethod* MakeDAGouraud(const char* name) { return new RMDAGouraud(name); }
 
+// Leaves the block as made and draws the standard way.
+class RMGouraud final : public RenderMethod {
+ public:
+  using RenderMethod::RenderMethod;
+  void Apply(GeoPrim& prim) override { StandardApply(prim, false); }
+};
+
+RenderMethod* MakeGouraud(const char* name) { return new RMGouraud(name); }
+
 }  // namespace
 
 void RegisterPrimitiveRenderMethods() {
@@ -61,6 +70,7 @@ void RegisterPrimitiveRenderMethods() {
   if (done) return;
   done = true;
   RegisterRenderMethodClass("DAGouraud", MakeDAGouraud);
+  RegisterRenderMethodClass("Gouraud", MakeGouraud);
 }
 
 void GeoPrim_DAGouraud::Render(std::int32_t countA, std::int32_t countB) {

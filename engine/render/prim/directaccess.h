@@ -73,7 +73,7 @@ int DirectAccessObjectCount();
 VertexBuffer* DirectAccessStream(int stream);
 
 // Gives the factory the render methods of the primitives built so far
-// ("DAGouraud"); a second call does nothing.
+// ("DAGouraud", "Gouraud"); a second call does nothing.
 void RegisterPrimitiveRenderMethods();
 
 }  // namespace GWLAB

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,6 +24,7 @@ class DirectAccess : public DeviceTest {
     DeviceTest::SetUp();
     SetBufferManager(&manager);
     GWGL::RegisterBuiltInShaderPrograms();
+    RegisterPrimitiveRenderMethods();
     // Programs are made once the device exists, as after every reset.
     GWGL::ReacquireAllVertex();
     GWGL::ReacquireAllPixel();
@@ -114,6 +116,53 @@ std::vector<std::uint32_t> DrawTriangle(SGRDA_GourObj* o) {
 // with the view-projection of a frame; its pixel colours are the
 // barycentric mix at Direct3D's pixel centres. After a lost device the
 // buffers, declarations and programs are back and draw the same pixels.
+// A "Gouraud" primitive draws its model the standard way: the colours
+// interpolate as the barycentric reference says at each pixel centre.
+TEST_F(DirectAccess, GouraudPrimitiveDrawsItsModel) {
+  struct Vertex {
+    float x, y, z;
+    std::uint32_t colour;
+  } const vertices[3] = {{-1, -1, 0.5f, 0xffff0000u}, {3, -1, 0.5f, 0xff00ff00u}, {-1, 3, 0.5f, 0xff0000ffu}};
+  std::uint16_t const indices[3] = {0, 1, 2};
+  ModelEntry model;
+  model.stream0 = manager.GetVertexBuffer({vertices, sizeof vertices, sizeof(Vertex), "tri"});
+  model.indices = manager.GetIndexBuffer({indices, sizeof indices, 0, "tri"});
+  model.vertexCount = 3;
+  model.primitiveCount = 1;
+  float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::memcpy(model.constants.modelViewProjection, identity, sizeof identity);
+  GeoPrim prim("Gouraud");
+  ASSERT_NE(prim.method, nullptr);
+  prim.model = &model;
+  prim.renderState.cullEnable = 0;
+  prim.renderState.zEnable = 0;
+  GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+  ASSERT_EQ(h.BeginScene(), D3D_OK);
+  h.Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+  GWGL::ResetFrameCounters();
+  EXPECT_TRUE(prim.BindAndApply());
+  EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 1u);
+  EXPECT_EQ(prim.renderState.primitiveType, D3DPT_TRIANGLELIST);
+  h.EndScene();
+  std::vector<std::uint32_t> pixels = ReadBackBuffer();
+  ASSERT_EQ(pixels.size(), 256u);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      double cx = 2.0 * x / 16 - 1, cy = 1 - 2.0 * y / 16;
+      double wb = (cx + 1) / 4, wc = (cy + 1) / 4, wa = 1 - wb - wc;
+      std::uint32_t px = pixels[static_cast<std::size_t>(y * 16 + x)];
+      const int got[3] = {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
+      const double want[3] = {255 * wa, 255 * wb, 255 * wc};
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2.0) << x << "," << y << " channel " << c;
+    }
+  // Without its index buffer's device object it draws nothing.
+  model.indices->OnDeviceLost();
+  GWGL::ResetFrameCounters();
+  prim.BindAndApply();
+  EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 0u);
+  model.indices->OnDeviceReset();
+}
+
 TEST_F(DirectAccess, GouraudTriangleBeforeAndAfterALostDevice) {
   // World halves x and y; the view-projection doubles them back.
   float const positions[12] = {-0.5f, -0.5f, 0.5f, 1, 1.5f, -0.5f, 0.5f, 1, -0.5f, 1.5f, 0.5f, 1};

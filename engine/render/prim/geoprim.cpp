@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/geometry/buffers.h"
 #include "engine/sim/players/anim/anim.h"
 
 namespace GWLAB {
@@ -121,6 +123,20 @@ bool GeoPrim::BindAndApply() {
 void GeoPrim::SetTextureLodBias(float bias) {
   for (auto& [stage, texture] : stages)
     if (texture) texture->lodBias = bias;
+}
+
+void StandardApply(GeoPrim& prim, bool withStream1) {
+  ModelEntry const* m = prim.model;
+  if (!m || !m->stream0 || !m->stream0->deviceBuffer || !m->indices || !m->indices->deviceBuffer) return;
+  if (withStream1 && (!m->stream1 || !m->stream1->deviceBuffer)) return;
+  GWGL::SetVertexShaderConstants(0, m->constants.modelViewProjection, 4);
+  GWGL::BindStream(0, &m->stream0->source);
+  if (withStream1) GWGL::BindStream(1, &m->stream1->source);
+  GWGL::SelectIndexBuffer(&m->indices->source);
+  GWGL::ApplyIndices();
+  prim.renderState.primitiveType = m->primitiveType;
+  ApplyRenderStates(prim.renderState);
+  GWGL::DrawIndexed(0, static_cast<UINT>(m->vertexCount), 0, 0, static_cast<UINT>(m->primitiveCount));
 }
 
 void RMPlanarShadow_Skin_LoadPalette(GeoPrim& prim) {

@@ -14,6 +14,26 @@ class IDirect3DBaseTexture9;
 
 namespace GWLAB {
 
+class VertexBuffer;
+class IndexBuffer;
+
+// What a model primitive's render method draws: the mesh's buffers and
+// counts, and its constants ready for the registers (matrices transposed,
+// one row of the column form a register).
+struct ModelEntry {
+  VertexBuffer* stream0 = nullptr;
+  VertexBuffer* stream1 = nullptr;  // blend indices and weights of skinned meshes
+  IndexBuffer* indices = nullptr;
+  std::int32_t primitiveType = 4;  // D3DPT_TRIANGLELIST
+  std::int32_t vertexCount = 0;
+  std::int32_t primitiveCount = 0;
+  struct {
+    float model[16];
+    float modelViewProjection[16];
+    float extra[4];
+  } constants = {};
+};
+
 // A texture as primitives hold it: the device texture and its mip-map
 // level-of-detail bias.
 class Texture {
@@ -80,6 +100,8 @@ class GeoPrim {
   RenderMethod* method;
   SkinPalette* skinPalette = nullptr;
   std::int32_t flags = 0;
+  // The mesh of a model primitive; null for primitives drawn otherwise.
+  ModelEntry* model = nullptr;
 
   // The derived primitives keep the counts for their method and draw.
   virtual void Render(std::int32_t countA, std::int32_t countB) { (void)countA, (void)countB; }
@@ -95,6 +117,12 @@ class GeoPrim {
   void SetTransformForMethod(const char* name, const float matrix[16]);
   void SetTextureLodBias(float bias);
 };
+
+// The draw most model methods share: the model-view-projection matrix into
+// c0 to c3, stream 0 (and with stream1 the skinned stream 1), the indices,
+// the model's primitive type into the block, the block's states and one
+// indexed draw. Nothing without a model or with a device buffer missing.
+void StandardApply(GeoPrim& prim, bool withStream1);
 
 // The skinned planar shadow's draw step for the palette: update it, then
 // load each matrix's first three rows into vertex shader constants from
