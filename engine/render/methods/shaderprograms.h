@@ -83,7 +83,7 @@ void ReacquireAllPixel();
 void AcquireUnheldVertexSides();
 
 // Registers the programs of the render methods built so far ("Gouraud",
-// "DAGouraud"); a second call does nothing.
+// "DAGouraud", "DATexture"); a second call does nothing.
 void RegisterBuiltInShaderPrograms();
 
 }  // namespace GWGL

@@ -394,7 +394,7 @@ TEST(ShaderRegistry, EveryProgramPassesGlslang)
         GTEST_SKIP() << "glslangValidator (glslang-tools) is not installed";
     char dir[] = "/tmp/ob2_programs_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    for (char const* builtIn : {"Gouraud", "DAGouraud"})
+    for (char const* builtIn : {"Gouraud", "DAGouraud", "DATexture"})
         EXPECT_NE(GWGL::FindShaderProgram(builtIn), nullptr) << builtIn;
     for (GWGL::ShaderProgram* p = GWGL::FirstShaderProgram(); p; p = p->next)
         for (int v = 0; v < p->variantCount; ++v)

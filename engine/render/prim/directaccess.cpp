@@ -54,6 +54,61 @@ class RMDAGouraud final : public RenderMethod {
 
 RenderMethod* MakeDAGouraud(const char* name) { return new RMDAGouraud(name); }
 
+class RMDATexture final : public RenderMethod {
+ public:
+  using RenderMethod::RenderMethod;
+  void Setup(RenderStates& block) override {
+    block.primitiveType = D3DPT_TRIANGLELIST;
+    block.alphaBlendEnable = 1;
+    SetBlendPreset(block, 1);
+    block.alphaTestEnable = 1;
+    block.alphaFunc = D3DCMP_GREATEREQUAL;
+    block.alphaRef = 22;
+    block.zWriteEnable = 0;
+  }
+  void Apply(GeoPrim& prim) override {
+    auto* p = dynamic_cast<GeoPrim_DATexture*>(&prim);
+    if (!p) return;
+    if (!p->positions || !p->colours || !p->texCoords || !p->positions->deviceBuffer || !p->colours->deviceBuffer ||
+        !p->texCoords->deviceBuffer)
+      return;
+    FrameMatrices const& m = CurrentMatrices();
+    MAT4_transposeTo(p->screenSpace ? m.worldViewProjection : m.viewProjection, p->matrixSlot[0]);
+    GWGL::SetVertexShaderConstants(0, p->matrixSlot[0], 4);
+    if (p->texture) p->texture->SetOnStage(0);
+    GWGL::ResetStreamCache();
+    GWGL::BindStream(0, &p->positions->source);
+    GWGL::BindStream(1, &p->colours->source);
+    GWGL::BindStream(2, &p->texCoords->source);
+    ApplyRenderStates(p->renderState);
+    UINT const n = static_cast<UINT>(p->vertexCount);
+    GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
+  }
+};
+
+RenderMethod* MakeDATexture(const char* name) { return new RMDATexture(name); }
+
+// The table's admission: false, with a log line, when it is full.
+bool TableHasRoom() {
+  if (g_objects.size() < kDirectAccessObjects) return true;
+  PRINT_printf(PRINT_GRAPHICS, "SGRDA: the table holds %d objects; no more until they are destroyed\n",
+               kDirectAccessObjects);
+  return false;
+}
+
+// Triangle lists, no culling, alpha blending (preset 1), the alpha test
+// (greater than 1).
+void DirectAccessStates(RenderStates& block) {
+  InitRenderStates(block);
+  block.primitiveType = D3DPT_TRIANGLELIST;
+  block.cullEnable = 0;
+  SetBlendPreset(block, 1);
+  block.alphaTestEnable = 1;
+  block.alphaRef = 1;
+  block.alphaFunc = D3DCMP_GREATER;
+  block.alphaBlendEnable = 1;
+}
+
 // Leaves the block as made and draws the standard way.
 class RMGouraud final : public RenderMethod {
  public:
@@ -71,6 +126,7 @@ void RegisterPrimitiveRenderMethods() {
   done = true;
   RegisterRenderMethodClass("DAGouraud", MakeDAGouraud);
   RegisterRenderMethodClass("Gouraud", MakeGouraud);
+  RegisterRenderMethodClass("DATexture", MakeDATexture);
 }
 
 void GeoPrim_DAGouraud::Render(std::int32_t countA, std::int32_t countB) {
@@ -83,15 +139,34 @@ SGRDA_GourObj::SGRDA_GourObj(const float* p, const std::uint32_t* c) : positions
   kind = 1;
   type = 2;
   prim = &daPrim;
-  InitRenderStates(renderState);
-  renderState.primitiveType = D3DPT_TRIANGLELIST;
-  renderState.cullEnable = 0;
-  SetBlendPreset(renderState, 1);
-  renderState.alphaTestEnable = 1;
-  renderState.alphaRef = 1;
-  renderState.alphaFunc = D3DCMP_GREATER;
-  renderState.alphaBlendEnable = 1;
+  DirectAccessStates(renderState);
   daPrim.renderState = renderState;
+}
+
+void GeoPrim_DAStaticTexture::Render(std::int32_t countA, std::int32_t countB) {
+  vertexCount = countA;
+  secondCount = countB;
+  if (texture) texture->SetOnStage(0);
+  BindAndApply();
+}
+
+SGRDA_StaticTexObj::SGRDA_StaticTexObj(Texture* texture, const float* t, const float* p, const std::uint32_t* c)
+    : texCoords(t), positions(p), colours(c) {
+  kind = 0;
+  type = 2;
+  prim = &daPrim;
+  daPrim.texture = texture;
+  DirectAccessStates(renderState);
+  renderState.keepTextures = 1;
+  daPrim.renderState = renderState;
+}
+
+void SGRDA_StaticTexObj::Submit(std::int32_t vertexCount) {
+  daPrim.renderState = renderState;
+  if (vertexCount <= 0) return;
+  daPrim.positions = SubmitStream(0, positions, vertexCount * 16);
+  daPrim.colours = SubmitStream(1, colours, vertexCount * 4);
+  daPrim.texCoords = SubmitStream(2, texCoords, vertexCount * 16);
 }
 
 void SGRDA_GourObj::Submit(std::int32_t vertexCount) {
@@ -101,13 +176,19 @@ void SGRDA_GourObj::Submit(std::int32_t vertexCount) {
   daPrim.colours = SubmitStream(1, colours, vertexCount * 4);
 }
 
+SGRDA_StaticTexObj* CreateTextured(Texture* texture, const float* texCoords, const float* positions,
+                                   const std::uint32_t* colours) {
+  RegisterPrimitiveRenderMethods();
+  if (!TableHasRoom()) return nullptr;
+  auto object = std::make_unique<SGRDA_StaticTexObj>(texture, texCoords, positions, colours);
+  SGRDA_StaticTexObj* raw = object.get();
+  g_objects.push_back(std::move(object));
+  return raw;
+}
+
 SGRDA_GourObj* CreateGouraud(const float* positions, const std::uint32_t* colours) {
   RegisterPrimitiveRenderMethods();
-  if (g_objects.size() >= kDirectAccessObjects) {
-    PRINT_printf(PRINT_GRAPHICS, "SGRDA: the table holds %d objects; no more until they are destroyed\n",
-                 kDirectAccessObjects);
-    return nullptr;
-  }
+  if (!TableHasRoom()) return nullptr;
   auto object = std::make_unique<SGRDA_GourObj>(positions, colours);
   SGRDA_GourObj* raw = object.get();
   g_objects.push_back(std::move(object));
