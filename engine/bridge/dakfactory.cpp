@@ -197,6 +197,7 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
 void DakFactory::GoToFrontEnd()
 {
     DebugOut("BE: Going to FE!\n");
+    SGR_display().force = 0;
     HWND window = SHELL_mainWindow();
     if (!window)
         return;
@@ -472,6 +473,9 @@ void DakFactory::StartMatchDisplay()
     SETTINGS_setInt("OPTIONS/WIDESCREEN", float(mode.width) / float(mode.height) > 1.3333333730697632f ? 1 : 0);
     if (m_device)
         GWGL::GetDeviceHolder().SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // The match applies its mode even when the display has that size.
+    if (SGR_display().width == float(mode.width) && SGR_display().height == float(mode.height))
+        SGR_display().force = 1;
 }
 
 DakDisplayMode DakFactory::MatchMode() const
