@@ -144,17 +144,7 @@ TEST_F(DirectAccess, GouraudPrimitiveDrawsItsModel) {
   EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 1u);
   EXPECT_EQ(prim.renderState.primitiveType, D3DPT_TRIANGLELIST);
   h.EndScene();
-  std::vector<std::uint32_t> pixels = ReadBackBuffer();
-  ASSERT_EQ(pixels.size(), 256u);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      double cx = 2.0 * x / 16 - 1, cy = 1 - 2.0 * y / 16;
-      double wb = (cx + 1) / 4, wc = (cy + 1) / 4, wa = 1 - wb - wc;
-      std::uint32_t px = pixels[static_cast<std::size_t>(y * 16 + x)];
-      const int got[3] = {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
-      const double want[3] = {255 * wa, 255 * wb, 255 * wc};
-      for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2.0) << x << "," << y << " channel " << c;
-    }
+  ExpectCornerTriangle(ReadBackBuffer());
   // Without its index buffer's device object it draws nothing.
   model.indices->OnDeviceLost();
   GWGL::ResetFrameCounters();
@@ -223,16 +213,7 @@ TEST_F(DirectAccess, GouraudTriangleBeforeAndAfterALostDevice) {
   o->renderState.alphaTestEnable = 0;
   o->renderState.alphaBlendEnable = 0;
   std::vector<std::uint32_t> before = DrawTriangle(o);
-  ASSERT_EQ(before.size(), 256u);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      double cx = 2.0 * x / 16 - 1, cy = 1 - 2.0 * y / 16;
-      double wb = (cx + 1) / 4, wc = (cy + 1) / 4, wa = 1 - wb - wc;
-      std::uint32_t px = before[static_cast<std::size_t>(y * 16 + x)];
-      const int got[3] = {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
-      const double want[3] = {255 * wa, 255 * wb, 255 * wc};
-      for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2.0) << x << "," << y << " channel " << c;
-    }
+  ExpectCornerTriangle(before);
 
   // The lost-device protocol: owners let go, the device is reset, owners
   // restore.
