@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/geometry/buffers.h"
@@ -99,6 +100,63 @@ GeoPrim::GeoPrim(RenderMethod* m) : method(m) {
   InitRenderStates(renderState);
   if (method) method->Setup(renderState);
   if (method && std::strncmp(method->Name(), "PlanarShadow_Skin", 17) == 0) {
+    skinPalette = new SkinPalette;
+    skinPalette->Clear()->InitPlanarShadow();
+  }
+}
+
+namespace {
+
+ModelTextureSource g_textureSource = nullptr;
+
+bool Named(const std::vector<const char*>& names, const char* name) {
+  for (const char* n : names)
+    if (n && name && std::strcmp(n, name) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+void SetModelTextureSource(ModelTextureSource source) { g_textureSource = source; }
+
+std::int32_t FourCharacterCode(const char* text) {
+  std::uint32_t code = 0;
+  for (int i = 0; i < 4; ++i) {
+    const unsigned char c = text && std::strlen(text) > static_cast<std::size_t>(i) ? static_cast<unsigned char>(text[i]) : 0;
+    code = code << 8 | c;
+  }
+  return static_cast<std::int32_t>(code);
+}
+
+GeoPrim::GeoPrim(const ModelMethodEntry& entry, const std::vector<ModelMaterial>& materials,
+                 const std::vector<ModelTextureDesc>& descs)
+    : GeoPrim(entry.methodName) {
+  methodEntry = &entry;
+  for (const ModelMaterial& material : materials) {
+    if (!Named(entry.textureNames, material.name)) continue;
+    TextureSwitch set;
+    set.selector = material.selector;
+    for (const auto& [textureName, code] : material.textures) {
+      const std::uint32_t hash = RenderMethodHash(textureName);
+      for (const ModelTextureDesc& d : descs) {
+        if (RenderMethodHash(d.name) != hash) continue;
+        set.stage = d.stage;
+        if (Texture* t = g_textureSource ? g_textureSource(d) : nullptr) set.choices[FourCharacterCode(code)] = t;
+        break;
+      }
+    }
+    switches.push_back(std::move(set));
+  }
+  const bool lowQuality = SETTINGS_getInt("PCSHADERQUALITY") == 2;
+  for (const ModelTextureDesc& d : descs) {
+    const bool used = Named(entry.textureNames, d.name) ||
+                      (d.methodName && *d.methodName && std::strcmp(d.methodName, entry.methodName) == 0);
+    if (!used || (d.qualityClass == 1 && lowQuality)) continue;
+    Texture* t = g_textureSource ? g_textureSource(d) : nullptr;
+    if (t) stages.emplace(d.stage, t);
+  }
+  // The entry's name decides, whether or not its method exists.
+  if (!skinPalette && entry.methodName && std::strncmp(entry.methodName, "PlanarShadow_Skin", 17) == 0) {
     skinPalette = new SkinPalette;
     skinPalette->Clear()->InitPlanarShadow();
   }
