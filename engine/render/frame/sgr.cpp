@@ -171,7 +171,7 @@ void SGR_init()
         GWLAB::Display().swapEffect = 0;
         PushSettings();
         SizeContext();
-            g_screen->SetVerticalSync(true);
+        g_screen->SetVerticalSync(true);
         SGR_applyDisplay();
         // 7: video memory.
         g_display.videoMemoryMB = static_cast<std::int32_t>(GWGL::GetVideoMemorySize() >> 20);
@@ -193,6 +193,8 @@ void SGR_init()
 
 void SGR_shutdown()
 {
+    if (!g_initialised)
+        return;
     if (g_inFrame)
         SGR_endFrame();
     SGR_deleteObjects();
