@@ -318,6 +318,38 @@ TEST(Views, BeginningAnotherViewSuspendsTheFirst)
     ctx.DestroyView(a);
 }
 
+// View 1 gets a rectangle of its own; selecting view 0 again applies its
+// viewport's size as the display mode.
+TEST_F(FrameCore, SelectingViewsAppliesViewZerosSize)
+{
+    Start(32, 24);
+    SGR_setViewRect(1, 16, 8, 4, 2);
+    float x = 0, y = 0, w = 0, h = 0;
+    SGR_getViewViewport(1, &x, &y, &w, &h, nullptr, nullptr);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 2);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    SGR_beginFrame(false);
+    SGR_selectView(1);
+    EXPECT_EQ(SGR_getCurrentViewIndex(), 1);
+    EXPECT_EQ(SGR_getScreenContext()->GetBegunView(), SGR_getView(1)) << "begun in the open frame";
+    EXPECT_FLOAT_EQ(SGR_getAspectRatio(), 2.0f) << "view 1: its viewport's ratio";
+    SGR_endFrame();
+    // View 0's viewport changes behind the display's back; selecting it
+    // makes the display follow.
+    SGR_getView(0)->SetViewport(0, 0, 24, 24, 0, 1);
+    g_pushes = 0;
+    SGR_selectView(0);
+    EXPECT_EQ(g_pushes, 1);
+    EXPECT_EQ(SGR_display().width, 24);
+    EXPECT_EQ(SGR_display().height, 24);
+    int width = 0;
+    ReadBack(&width);
+    EXPECT_EQ(width, 24);
+    EXPECT_FLOAT_EQ(SGR_getAspectRatio(), 1.3333334f) << "view 0: the configured aspect";
+}
+
 TEST_F(FrameCore, WorldToScreenAndBackOntoThePitch)
 {
     Start(64, 48);
@@ -465,6 +497,85 @@ TEST_F(FrameCore, DirectAccessTriangleSurvivesALostDevice)
     ASSERT_NE(GWLAB::DirectAccessStream(0), nullptr);
     EXPECT_NE(GWLAB::DirectAccessStream(0)->deviceBuffer, nullptr);
     EXPECT_EQ(draw(), before);
+}
+
+struct RecorderLog {
+    std::vector<std::string> calls;
+    std::string movie;
+    int preset = 0, width = 0, height = 0;
+    bool running = false;
+};
+RecorderLog g_recorder;
+
+// A match's capture: half-size frames of the back buffer with the message
+// shown, and the highlight movie configured, fed and stopped.
+TEST_F(FrameCore, HighlightAndMovieCaptureFollowTheMatch)
+{
+    Start();
+    g_recorder = RecorderLog {};
+    SGR_MovieRecorderHooks hooks;
+    hooks.configure = [](char const* name, int preset, int w, int h, int, float quality) {
+        g_recorder.calls.push_back("configure");
+        g_recorder.movie = name;
+        g_recorder.preset = preset;
+        g_recorder.width = w;
+        g_recorder.height = h;
+        EXPECT_FLOAT_EQ(quality, 0.8f);
+    };
+    hooks.start = [] {
+        g_recorder.calls.push_back("start");
+        g_recorder.running = true;
+    };
+    hooks.addFrame = [](void* surface) { g_recorder.calls.push_back(surface ? "frame" : "no frame"); };
+    hooks.stop = [] {
+        g_recorder.calls.push_back("stop");
+        g_recorder.running = false;
+    };
+    hooks.running = [] { return g_recorder.running; };
+    SGR_setMovieRecorder(hooks);
+    static std::vector<std::string> shown;
+    shown.clear();
+    SGR_setCaptureMessageSink([](char const* text, int ms) { shown.push_back(std::string(text) + "/" + std::to_string(ms)); });
+    SETTINGS_setInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 1);
+
+    SGR_CaptureRequest request;
+    request.maxFrames = 1;
+    request.intervalMs = 0;
+    request.baseName = "highlight";
+    request.message = "Saving highlights";
+    request.movieName = "final.avi";
+    SGR_setupMovieCapture(request);
+    FrameCapture& c = SGR_getFrameCapture();
+    EXPECT_TRUE(c.enabled);
+    EXPECT_EQ(c.width, 8);
+    EXPECT_EQ(c.height, 8);
+    EXPECT_EQ(g_recorder.movie, "final.avi");
+    EXPECT_EQ(g_recorder.preset, 5) << "not widescreen";
+    EXPECT_EQ(g_recorder.width, 16);
+
+    SGR_setClearColour(1, 0.5f, 0);
+    for (int frame = 0; frame < 2; ++frame) {
+        SGR_beginFrame(true);
+        SGR_captureHighlightFrame();
+        SGR_captureMovieFrame();
+        SGR_endFrame();
+    }
+    EXPECT_EQ(c.frames, 1) << "one frame asked";
+    ASSERT_NE(c.buffer, nullptr);
+    std::uint8_t const* first = c.buffer.get() + 54;
+    EXPECT_EQ(first[2], 255);
+    EXPECT_NEAR(first[1], 128, 1);
+    EXPECT_EQ(first[0], 0);
+    EXPECT_EQ(shown, (std::vector<std::string> {"Saving highlights/1000"}));
+
+    SGR_suspendCapture(true);
+    SGR_captureMovieFrame();
+    SGR_suspendCapture(false);
+    SGR_stopMovieCapture();
+    EXPECT_FALSE(c.enabled);
+    EXPECT_EQ(g_recorder.calls, (std::vector<std::string> {"configure", "start", "frame", "frame", "stop"}));
+    SGR_setMovieRecorder({});
+    SGR_setCaptureMessageSink(nullptr);
 }
 
 TEST(FrameCapture, DueEveryIntervalUntilFull)
