@@ -13,6 +13,7 @@
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/device/view.h"
 #include "engine/render/geometry/buffers.h"
+#include "engine/render/geometry/testdevice.h"
 #include "engine/render/methods/quality.h"
 #include "engine/render/methods/shaderprograms.h"
 #include "engine/render/prim/directaccess.h"
@@ -43,33 +44,16 @@ void CaptureLine(int, char const* text)
     g_log.emplace_back(text);
 }
 
-std::vector<std::uint32_t> ReadBack(int* width = nullptr)
+// The back buffer's width as the device has it.
+int BackBufferWidth()
 {
-    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
-    std::vector<std::uint32_t> out;
     IDirect3DSurface9* back = nullptr;
-    IDirect3DSurface9* copy = nullptr;
-    if (h.GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK)
-        return out;
+    if (GWGL::GetDeviceHolder().GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK)
+        return 0;
     D3DSURFACE_DESC d {};
     back->GetDesc(&d);
-    if (width)
-        *width = static_cast<int>(d.Width);
-    if (h.CreateOffscreenPlainSurface(d.Width, d.Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr) ==
-            D3D_OK &&
-        h.Device()->GetRenderTargetData(back, copy) == D3D_OK) {
-        D3DLOCKED_RECT lr {};
-        copy->LockRect(&lr, nullptr, D3DLOCK_READONLY);
-        for (UINT y = 0; y < d.Height; ++y) {
-            auto const* row = reinterpret_cast<std::uint32_t const*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch);
-            out.insert(out.end(), row, row + d.Width);
-        }
-        copy->UnlockRect();
-    }
-    if (copy)
-        copy->Release();
     back->Release();
-    return out;
+    return static_cast<int>(d.Width);
 }
 
 class FrameCore : public ::testing::Test {
@@ -160,7 +144,7 @@ TEST_F(FrameCore, AFrameClearsToTheViewsColourAndPresents)
     EXPECT_EQ(SGR_getScreenContext()->GetBegunView(), v);
     // A second begin does nothing (the view stays begun once).
     SGR_beginFrame(false);
-    std::vector<std::uint32_t> pixels = ReadBack();
+    std::vector<std::uint32_t> pixels = ReadBackBuffer();
     ASSERT_EQ(pixels.size(), 256u);
     for (std::uint32_t p : pixels)
         ASSERT_EQ(p & 0xFFFFFFu, 0x0000FFu);
@@ -192,9 +176,7 @@ TEST_F(FrameCore, DisplayModeAppliesOnChangeOrForce)
         SGR_display().force = s.force;
         SGR_setDisplayMode(s.width, s.height, 1, 24, 32);
         EXPECT_EQ(g_pushes, s.pushes) << s.name;
-        int width = 0;
-        ReadBack(&width);
-        EXPECT_EQ(width, static_cast<int>(s.backWidth)) << s.name;
+        EXPECT_EQ(BackBufferWidth(), static_cast<int>(s.backWidth)) << s.name;
         float vw = 0;
         SGR_getViewViewport(0, nullptr, nullptr, &vw, nullptr, nullptr, nullptr);
         EXPECT_EQ(vw, s.width) << s.name;
@@ -344,9 +326,7 @@ TEST_F(FrameCore, SelectingViewsAppliesViewZerosSize)
     EXPECT_EQ(g_pushes, 1);
     EXPECT_EQ(SGR_display().width, 24);
     EXPECT_EQ(SGR_display().height, 24);
-    int width = 0;
-    ReadBack(&width);
-    EXPECT_EQ(width, 24);
+    EXPECT_EQ(BackBufferWidth(), 24);
     EXPECT_FLOAT_EQ(SGR_getAspectRatio(), 1.3333334f) << "view 0: the configured aspect";
 }
 
@@ -470,7 +450,7 @@ TEST_F(FrameCore, DirectAccessTriangleSurvivesALostDevice)
     auto draw = [&] {
         SGR_beginFrame(true);
         GWLAB::Draw(o, 1);
-        std::vector<std::uint32_t> pixels = ReadBack();
+        std::vector<std::uint32_t> pixels = ReadBackBuffer();
         SGR_endFrame();
         return pixels;
     };

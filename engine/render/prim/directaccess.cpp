@@ -33,22 +33,31 @@ VertexBuffer* SubmitStream(int stream, const void* data, std::int32_t bytes) {
   return shared;
 }
 
+// The direct-access draw: the matrix transposed into the primitive's slot
+// and into c0 to c3, the streams in order, the block's states and the
+// vertices from 0. A stream whose device buffer is missing (a refused
+// creation, a lost device) is not drawn.
+template <std::size_t N>
+void DrawDirect(const float* matrix, float* slot, VertexBuffer* const (&streams)[N], const RenderStates& block,
+                std::int32_t vertexCount) {
+  for (VertexBuffer* b : streams)
+    if (!b || !b->deviceBuffer) return;
+  MAT4_transposeTo(matrix, slot);
+  GWGL::SetVertexShaderConstants(0, slot, 4);
+  for (std::size_t i = 0; i < N; ++i) GWGL::BindStream(static_cast<UINT>(i), &streams[i]->source);
+  ApplyRenderStates(block);
+  UINT const n = static_cast<UINT>(vertexCount);
+  GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
+}
+
 class RMDAGouraud final : public RenderMethod {
  public:
   using RenderMethod::RenderMethod;
   void Apply(GeoPrim& prim) override {
     auto* p = dynamic_cast<GeoPrim_DAGouraud*>(&prim);
     if (!p) return;
-    // A stream whose device buffer is missing (a refused creation, a lost
-    // device) is not drawn.
-    if (!p->positions || !p->colours || !p->positions->deviceBuffer || !p->colours->deviceBuffer) return;
-    MAT4_transposeTo(CurrentMatrices().worldViewProjection, p->matrixSlot[0]);
-    GWGL::SetVertexShaderConstants(0, p->matrixSlot[0], 4);
-    GWGL::BindStream(0, &p->positions->source);
-    GWGL::BindStream(1, &p->colours->source);
-    ApplyRenderStates(p->renderState);
-    UINT const n = static_cast<UINT>(p->vertexCount);
-    GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
+    VertexBuffer* const streams[] = {p->positions, p->colours};
+    DrawDirect(CurrentMatrices().worldViewProjection, p->matrixSlot[0], streams, p->renderState, p->vertexCount);
   }
 };
 
@@ -69,20 +78,12 @@ class RMDATexture final : public RenderMethod {
   void Apply(GeoPrim& prim) override {
     auto* p = dynamic_cast<GeoPrim_DATexture*>(&prim);
     if (!p) return;
-    if (!p->positions || !p->colours || !p->texCoords || !p->positions->deviceBuffer || !p->colours->deviceBuffer ||
-        !p->texCoords->deviceBuffer)
-      return;
-    FrameMatrices const& m = CurrentMatrices();
-    MAT4_transposeTo(p->screenSpace ? m.worldViewProjection : m.viewProjection, p->matrixSlot[0]);
-    GWGL::SetVertexShaderConstants(0, p->matrixSlot[0], 4);
     if (p->texture) p->texture->SetOnStage(0);
     GWGL::ResetStreamCache();
-    GWGL::BindStream(0, &p->positions->source);
-    GWGL::BindStream(1, &p->colours->source);
-    GWGL::BindStream(2, &p->texCoords->source);
-    ApplyRenderStates(p->renderState);
-    UINT const n = static_cast<UINT>(p->vertexCount);
-    GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
+    FrameMatrices const& m = CurrentMatrices();
+    VertexBuffer* const streams[] = {p->positions, p->colours, p->texCoords};
+    DrawDirect(p->screenSpace ? m.worldViewProjection : m.viewProjection, p->matrixSlot[0], streams, p->renderState,
+               p->vertexCount);
   }
 };
 
