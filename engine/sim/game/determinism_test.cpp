@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/statehash.h"
@@ -105,6 +106,29 @@ TEST_F(Determinism, TicksAllocateNothing) {
   for (int i = 0; i < 5000 && run.Step(); ++i) {
   }
   EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Determinism, ControllerStatesEnterAtTheTickAndCountdownsRunPerFrame) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  std::uint8_t state[kControllerStateBytes] = {};
+  state[0] = 0x5A;
+  CMDQ_push(2, state, sizeof state);
+  EXPECT_EQ(CONTROL_slot(2).states[CONTROL_slot(2).current][0], 0) << "queued until the tick";
+  CONTROL_slot(4).timers[1] = 2;
+  CONTROL_slot(5).timers[1] = 2;
+  CONTROL_slot(5).blocked = 1;
+  run.Step();
+  EXPECT_EQ(CONTROL_slot(2).states[CONTROL_slot(2).current][0], 0x5A);
+  EXPECT_EQ(CONTROL_slot(4).timers[1], 1);
+  EXPECT_EQ(CONTROL_slot(5).timers[1], 2) << "a blocked controller keeps its countdowns";
+  run.Step();
+  run.Step();
+  EXPECT_EQ(CONTROL_slot(4).timers[1], 0) << "not below 0";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/gameinternal.h"
 #include "engine/sim/game/subsystems.h"

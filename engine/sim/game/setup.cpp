@@ -8,6 +8,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/curves.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
@@ -78,6 +79,7 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
       ++missing;
     }
   SIM_setFloatMode();                                                            // 1
+  CONTROL_connect();
   if (!CMDQ_isSetUp()) {
     CMDQ_allocate();
     CMDQ_setup();

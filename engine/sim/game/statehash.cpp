@@ -6,6 +6,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/teamdata.h"
@@ -124,6 +125,11 @@ void HashGenerators(Fnv& h) {
   const AiWeather::State& w = AiWeather::Current();
   h.I(w.startIndex); h.I(w.lastIndex); h.F(w.level); h.F(w.lastRowValue); h.F(w.interpolated);
   h.I(w.lastUpdateTick); h.B(w.active);
+  for (int i = 0; i < kControllerSlots; ++i) {
+    const ControllerSlot& s = CONTROL_slot(i);
+    h.Bytes(s.states, sizeof s.states);
+    h.I(s.current); h.Is(s.timers); h.B(s.blocked); h.P(s.player); h.I(s.side); h.I(s.value);
+  }
   const BALL_STATE_DEF& b = BALL_state();
   h.C(b.position); h.C(b.restartSpot); h.U(b.status); h.P(b.possessor); h.P(b.lastKicker);
 }
@@ -153,6 +159,7 @@ struct GameSnapshot::Data {
   std::int32_t now;
   AiWeather::State weather;
   BALL_STATE_DEF ball;
+  ControllerSlot slots[kControllerSlots];
 };
 
 GameSnapshot::GameSnapshot() : data_(std::make_unique<Data>()) {}
@@ -177,6 +184,7 @@ void GameSnapshot::Take() {
   d.now = SIM_now();
   d.weather = AiWeather::Current();
   d.ball = BALL_state();
+  for (int i = 0; i < kControllerSlots; ++i) d.slots[i] = CONTROL_slot(i);
 }
 
 void GameSnapshot::Restore() const {
@@ -197,4 +205,5 @@ void GameSnapshot::Restore() const {
   SIM_setNow(d.now);
   AiWeather::Current() = d.weather;
   BALL_state() = d.ball;
+  for (int i = 0; i < kControllerSlots; ++i) CONTROL_slot(i) = d.slots[i];
 }

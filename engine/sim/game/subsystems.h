@@ -141,7 +141,6 @@ void SCENARIO_release();
 void CONTROL_updateHumanPlayers();
 void CONTROL_refreshAssignment();
 void CONTROL_resetDefaults();
-void CONTROL_stepTimers();
 void CONTROL_setPieceUpdate();
 void KICKGAUGE_reset(std::int32_t team);
 // The gauge's power value (marks it seen) and its mode bits.
