@@ -16,6 +16,9 @@
 namespace {
 
 ClockState g_clock;
+struct ClockSettings {
+  std::int32_t clockOption, turbo, neverending;
+} g_settings;
 
 constexpr std::int32_t kTicksPerSecond = 50;
 constexpr std::int32_t kTurboFirstSecondTicks = 70;
@@ -31,6 +34,13 @@ bool InPractice(std::int32_t mode, std::int32_t lo, std::int32_t hi) { return mo
 }  // namespace
 
 ClockState& CLOCK_state() { return g_clock; }
+
+void CLOCK_bindSettings() {
+  Settings& s = Settings::Instance();
+  s.BindInt("OPTIONS/CLOCK", &g_settings.clockOption);
+  s.BindInt("UNLOCKABLES/TURBO_MODE", &g_settings.turbo);
+  s.BindInt("NEVERENDING_GAME", &g_settings.neverending);
+}
 
 void CLOCK_resetPeriod() {
   g_clock.periodEndStarted = 0;
@@ -69,11 +79,10 @@ std::int32_t CLOCK_getMatchMinute() {
 
 void CLOCK_advance(std::int32_t ticks) {
   GameFlow& g = GAME_flow();
-  const Settings& s = Settings::Instance();
   if (g.flowFlags & (FF_PERIOD_START | FF_CLOCK_STOPPED)) return;
-  if ((g.flowFlags & FF_BALL_DEAD) && s.GetInt("OPTIONS/CLOCK") == 1) return;
+  if ((g.flowFlags & FF_BALL_DEAD) && g_settings.clockOption == 1) return;
   g.periodTicks += ticks;
-  const std::int32_t threshold = s.GetInt("UNLOCKABLES/TURBO_MODE") ? kTurboFirstSecondTicks : kTicksPerSecond;
+  const std::int32_t threshold = g_settings.turbo ? kTurboFirstSecondTicks : kTicksPerSecond;
   if (g.periodTicks >= threshold) {
     g.periodTicks -= kTicksPerSecond;
     ++g.gameSecond;
@@ -85,7 +94,7 @@ void CLOCK_advance(std::int32_t ticks) {
     g.flowFlags |= FF_TIME_UP;
     GAME_sendEvent(110);
   }
-  if (s.GetInt("NEVERENDING_GAME")) return;
+  if (g_settings.neverending) return;
   if (g.practiceMode > 12 || g.practiceMode == 9 || g.practiceMode == 11) return;
   if (g.periodSecond >= g.periodLength) GAME_sendEvent(45);
 }

@@ -15,6 +15,10 @@ struct ClockState {
   std::int32_t pendingRefereeAction;
 };
 ClockState& CLOCK_state();
+// The clock's settings ("OPTIONS/CLOCK", "UNLOCKABLES/TURBO_MODE",
+// "NEVERENDING_GAME"), bound once at engine set-up so that the per-tick
+// step reads variables that follow every change of their keys.
+void CLOCK_bindSettings();
 void CLOCK_resetPeriod();
 
 // Returns outExcess when the time lies beyond the end of the running

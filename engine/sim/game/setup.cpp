@@ -101,6 +101,7 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
   g_tunables = GameTunables{};                                                   // 7
   BALL_bindPhysics();
   BindTunables(s);
+  CLOCK_bindSettings();
   s.SetInt("INVISIBLE_WALLS", invisibleWalls);                                   // 8
   CONTROL_setupAutoSwitching();                                                  // 9
   GK_resetRecords();
