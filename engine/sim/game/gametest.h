@@ -27,6 +27,7 @@ class GameTest : public ::testing::Test {
     EVENTBUS_clear();
     CMDQ_free();
     recorded().clear();
+    recorded().reserve(1 << 18);  // the recorder itself must not allocate during ticks
     MATCH_setProvider(&provider);
     // Registered first, so each event is recorded before its handlers send more.
     for (std::int32_t id : kRecordedEvents) EVENTBUS_register(id, 0, &GameTest::Record);

@@ -14,6 +14,7 @@
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -53,6 +54,26 @@ void PossessionTiming(std::int32_t n) {
   if (PLAYER_animationGroundSpeed(holder) < kSteadySpeedLimit) g.steadyPossessionTicks += n;
   else g.steadyPossessionTicks = 0;
   g.possessionTicks += n;
+}
+
+// Where the pass receiver meets the ball, for the CPU tactic predictor.
+void PredictReceiver() {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const Player* receiver = ball.passReceiver;
+  if (!receiver) return;
+  COORD3 point = PLAYER_actorPosition(receiver);
+  float ticks = 0;
+  if (receiver != ball.possessor && !BALLPLAY_predictedTouch(receiver, &point, &ticks)) {
+    point = PLAYER_actorPosition(receiver);
+    ticks = 1;
+  }
+  point.y = 0;
+  const std::int32_t team = PLAYER_team(receiver);
+  // The goal the team attacks lies at the end it does not defend.
+  const float halfLength = PITCH_constants().halfLength;
+  const float goalZ = TEAM_getRecord(team).end == 1 ? -halfLength : halfLength;
+  const float heading = MATH_atan2Turns(0.0f - point.x, goalZ - point.z);
+  AI_predictorSetReceiver(point, heading, ticks, team, receiver);
 }
 
 void CheckNextTouch() {
@@ -238,7 +259,7 @@ void GAME_tick(std::int32_t step, std::int32_t sixtiethsPerTick) {
   MOMENTUM_update();                                                      // 12
   LINESMEN_update();                                                      // 13
   PossessionTiming(n);                                                    // 14
-  AI_predictReceiver();                                                   // 15
+  PredictReceiver();                                                      // 15
   if (g.tacticPrediction) AI_updateTacticPrediction(1);                   // 16
   ONETWO_update();                                                        // 17
   DIFFICULTY_update();                                                    // 18

@@ -48,6 +48,9 @@ void BALLPLAY_resetKickRequests();
 // Ball control's next touch: the toucher and the ticks until it; false none.
 bool BALLPLAY_nextTouch(Player** toucher, float* ticksAhead);
 std::int32_t BALLPLAY_forecastElapsed();
+// Ball control's predicted touch of the player: point and ticks until it;
+// false when there is no prediction.
+bool BALLPLAY_predictedTouch(const Player* p, COORD3* point, float* ticks);
 void BALLPLAY_releaseForSetPiece(Player* p);
 void BALLPLAY_placeSetPieceBall();
 // The ball's forecast events the period end waits for (goal or frame).
@@ -61,7 +64,9 @@ void AI_resetTeams();
 void AI_updateDefensivePositioning();
 void AI_updateSupportPositions();
 void AI_updateTeamController(std::int32_t team);
-void AI_predictReceiver();
+// The CPU tactic predictor is told where and when the pass receiver meets
+// the ball.
+void AI_predictorSetReceiver(const COORD3& point, float heading, float ticks, std::int32_t team, const Player* player);
 void AI_updateTacticPrediction(std::int32_t arg);
 void AI_createTacticPredictor();
 void AI_destroyTacticPredictor();

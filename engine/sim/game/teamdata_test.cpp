@@ -158,7 +158,9 @@ TEST_F(TeamData, ProviderBlocksAreChecked) {
     if (c.duplicateOf >= 0) t.players[1].key = t.players[c.duplicateOf].key;
     EXPECT_EQ(TEAM_checkBlock(&t), c.problems) << c.name;
     EXPECT_EQ(t.playerCount, c.countAfter) << c.name;
-    if (t.playerCount > 1) EXPECT_EQ(t.players[1].slot, c.slotAfter) << c.name;
+    if (t.playerCount > 1) {
+      EXPECT_EQ(t.players[1].slot, c.slotAfter) << c.name;
+    }
   }
 }
 

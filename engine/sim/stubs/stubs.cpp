@@ -74,6 +74,7 @@ STUB void BALLPLAY_resetPeriod() {}
 STUB void BALLPLAY_resetKickRequests() {}
 STUB bool BALLPLAY_nextTouch(Player**, float*) { return false; }
 STUB std::int32_t BALLPLAY_forecastElapsed() { return 0; }
+STUB bool BALLPLAY_predictedTouch(const Player*, COORD3*, float*) { return false; }
 STUB void BALLPLAY_releaseForSetPiece(Player*) {}
 STUB void BALLPLAY_placeSetPieceBall() {}
 STUB bool BALLPLAY_forecastPredictsEvent() { return false; }
@@ -84,7 +85,7 @@ STUB void AI_resetTeams() {}
 STUB void AI_updateDefensivePositioning() {}
 STUB void AI_updateSupportPositions() {}
 STUB void AI_updateTeamController(std::int32_t) {}
-STUB void AI_predictReceiver() {}
+STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) {}
 STUB void AI_updateTacticPrediction(std::int32_t) {}
 STUB void AI_createTacticPredictor() {}
 STUB void AI_destroyTacticPredictor() {}
@@ -195,7 +196,6 @@ STUB void SCENARIO_release() {}
 STUB void CONTROL_updateHumanPlayers() {}
 STUB void CONTROL_refreshAssignment() {}
 STUB void CONTROL_resetDefaults() {}
-STUB void CONTROL_stepTimers() {}
 STUB void CONTROL_setPieceUpdate() {}
 STUB void KICKGAUGE_reset(std::int32_t) {}
 STUB float KICKGAUGE_read(std::int32_t) { return 0.0f; }
