@@ -24,43 +24,53 @@ float OwnGoalZ(const TEAM_DEF_T& t) {
   return t.end == 1 ? hl : -hl;
 }
 
-bool TakesPart(const Player* p) { return p != nullptr; }
+// The positions of a team's players on the pitch, read once per tick for
+// all of the tick's searches.
+struct Positions {
+  COORD3 at[11];
+  bool present[11];
+  explicit Positions(const TEAM_DEF_T& t) {
+    for (int i = 0; i < 11; ++i) {
+      present[i] = i < t.playerCount && t.players[i] != nullptr;
+      at[i] = present[i] ? PLAYER_actorPosition(t.players[i]) : COORD3{0, 0, 0};
+    }
+  }
+};
 
 // The outfield player nearest in z to the given goal line; on a tie the
 // earlier player wins.
-Player* NearestToLine(const TEAM_DEF_T& t, float lineZ) {
+Player* NearestToLine(const TEAM_DEF_T& t, const Positions& pos, float lineZ) {
   Player* best = nullptr;
   float bestD = 0;
-  for (int i = 0; i < t.playerCount && i < 11; ++i) {
-    Player* p = t.players[i];
-    if (!TakesPart(p) || PLAYER_formationSlot(p) == 0) continue;
-    const float d = Abs(PLAYER_actorPosition(p).z - lineZ);
+  for (int i = 0; i < 11; ++i) {
+    if (!pos.present[i] || PLAYER_formationSlot(t.players[i]) == 0) continue;
+    const float d = Abs(pos.at[i].z - lineZ);
     if (!best || d < bestD) {
-      best = p;
+      best = t.players[i];
       bestD = d;
     }
   }
   return best;
 }
 
-Player* NearestTo(const TEAM_DEF_T& t, const COORD3& point, bool outfieldOnly) {
-  Player* best = nullptr;
+// Nearest on the ground; squared distances order the players the same way.
+int NearestTo(const TEAM_DEF_T& t, const Positions& pos, const COORD3& point, bool outfieldOnly) {
+  int best = -1;
   float bestD = 0;
-  for (int i = 0; i < t.playerCount && i < 11; ++i) {
-    Player* p = t.players[i];
-    if (!TakesPart(p) || (outfieldOnly && PLAYER_formationSlot(p) == 0)) continue;
-    const float d = MATH_distanceXZ(PLAYER_actorPosition(p), point);
-    if (!best || d < bestD) {
-      best = p;
+  for (int i = 0; i < 11; ++i) {
+    if (!pos.present[i] || (outfieldOnly && PLAYER_formationSlot(t.players[i]) == 0)) continue;
+    const float d = COORD3_distanceSqXZ(&pos.at[i], &point);
+    if (best < 0 || d < bestD) {
+      best = i;
       bestD = d;
     }
   }
   return best;
 }
 
-void UpdateLines(TEAM_DEF_T& t) {
-  t.lastLinePlayer = NearestToLine(t, OwnGoalZ(t));
-  t.frontLinePlayer = NearestToLine(t, -OwnGoalZ(t));
+void UpdateLines(TEAM_DEF_T& t, const Positions& pos) {
+  t.lastLinePlayer = NearestToLine(t, pos, OwnGoalZ(t));
+  t.frontLinePlayer = NearestToLine(t, pos, -OwnGoalZ(t));
 }
 
 void CheckOffsidePosition(TEAM_DEF_T& t) {
@@ -243,29 +253,32 @@ void TEAM_update(int team) {
   const BALL_STATE_DEF& ball = BALL_state();
   t.pathInterceptor = nullptr;
   if (t.playerCount == 0) return;
+  const Positions pos(t);
   if (g.tickParity == t.index) {
-    UpdateLines(t);
+    UpdateLines(t, pos);
     t.offsideLine = TEAM_computeOffsideLine(t.index);
     const COORD3 goal{0, 0, OwnGoalZ(t)};
-    const Player* keeperSide = NearestTo(t, goal, false);
-    t.ownGoalCover = keeperSide ? MATH_distanceXZ(PLAYER_actorPosition(keeperSide), goal) : 0;
+    const int cover = NearestTo(t, pos, goal, false);
+    t.ownGoalCover = cover >= 0 ? MATH_distanceXZ(pos.at[cover], goal) : 0;
     const COORD3 target{ball.position.x, 0, ball.position.z};
-    t.firstToBall = NearestTo(t, target, false);
-    Player* r = NearestTo(t, target, true);
-    if (!r) r = t.firstToBall;
+    const int first = NearestTo(t, pos, target, false);
+    t.firstToBall = first >= 0 ? t.players[first] : nullptr;
+    const int outfield = NearestTo(t, pos, target, true);
+    const int r = outfield >= 0 ? outfield : first;
+    Player* candidate = r >= 0 ? t.players[r] : nullptr;
     if (!t.ballChaser) {
-      t.ballChaser = r;
-    } else if (r != t.ballChaser &&
-               MATH_distanceXZ(PLAYER_actorPosition(r), PLAYER_actorPosition(t.ballChaser)) > kChaserKeepDistance) {
-      t.ballChaser = r;
+      t.ballChaser = candidate;
+    } else if (candidate && candidate != t.ballChaser &&
+               MATH_distanceXZ(pos.at[r], PLAYER_actorPosition(t.ballChaser)) > kChaserKeepDistance) {
+      t.ballChaser = candidate;
     }
-    if (Player* presser = NearestTo(t, target, false)) t.ballPresser = presser;
+    if (first >= 0) t.ballPresser = t.players[first];
     const Player* holder = ball.possessor;
     if (holder && PLAYER_team(holder) == t.index) t.activePlayer = const_cast<Player*>(holder);
     else if (holder) t.activePlayer = t.ballPresser;
     else t.activePlayer = t.ballChaser;
   }
-  if (!t.frontLinePlayer || !t.lastLinePlayer) UpdateLines(t);
+  if (!t.frontLinePlayer || !t.lastLinePlayer) UpdateLines(t, pos);
   t.nextTouchTick = -1;
   for (int i = 0; i < t.playerCount && i < 11; ++i) {
     Player* p = t.players[i];
