@@ -28,7 +28,6 @@ Vp6DecoderEngine::Vp6DecoderEngine(std::uint32_t format, std::uint32_t simple, c
 bool Vp6DecoderEngine::Init(Allocator* allocator, std::uint32_t w, std::uint32_t h, bool alphaOnly)
 {
     Release();
-    allocator_ = allocator;
     width = w;
     height = h;
     if (w > 4080 || h > 4080)
