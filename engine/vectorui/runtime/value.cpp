@@ -169,11 +169,11 @@ bool KelExtern::SetBuiltinMember(KelValue*, const GWStringC& name, KelValue* val
   return true;
 }
 
-KelValue* KelUndefined() { return g_undefined; }
 KelValue* KelExternValue() { return g_extern; }
 
 void KelCreateSingletons() {
   if (!g_undefined) g_undefined = new KelNone();
+  g_kelUndefinedValue = g_undefined;
   if (!g_extern) g_extern = new KelExtern();
 }
 
@@ -187,5 +187,6 @@ void KelDestroySingletons() {
   if (g_undefined) g_undefined->Destroy();
   if (g_extern) g_extern->Destroy();
   g_undefined = nullptr;
+  g_kelUndefinedValue = nullptr;
   g_extern = nullptr;
 }

@@ -254,7 +254,10 @@ class KEL_API KelExtern : public KelValueNoGC {
 };
 
 // The runtime's singletons (made by KelInitialize, destroyed by KelShutdown).
-KelValue* KelUndefined();
+// The undefined value is asked for on every call and return, so its
+// pointer is read in place.
+inline KelValue* g_kelUndefinedValue = nullptr;
+inline KelValue* KelUndefined() { return g_kelUndefinedValue; }
 KEL_API void KelCreateSingletons();
 KEL_API void KelDestroySingletons();
 KelValue* KelExternValue();
