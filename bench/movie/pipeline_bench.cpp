@@ -183,5 +183,15 @@ void Compare(int which)
 
 int main(int argc, char** argv)
 {
-    return bench::RunBenchmarksThen(argc, argv, [] { Compare(0); Compare(1); });
+    // With a filter only the chosen benchmarks run (for profiling one of
+    // them); the comparison pass runs otherwise.
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
+    return bench::RunBenchmarksThen(argc, argv, [filtered] {
+        if (!filtered) {
+            Compare(0);
+            Compare(1);
+        }
+    });
 }

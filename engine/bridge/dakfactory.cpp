@@ -10,6 +10,7 @@
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/frame/sgr.h"
 #include "engine/render/methods/quality.h"
 #include "engine/render/methods/screenservices.h"
 #include "platform/base/files.h"
@@ -153,6 +154,7 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The engine's start-up, ending with the hand-over to the client.
     MAIN_setInitRecord({m_init.windowed, m_init.language, m_init.region});
     MAIN_setSeam("front-end hand-over", &DakFactory::GoToFrontEnd);
+    MAIN_setSeam("scene renderer", &DakFactory::StartRenderer);
     MAIN_start();
     SETTINGS_setInt("WINDOWED", m_init.windowed ? 1 : 0);
     if (!m_window)
@@ -195,6 +197,7 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
 void DakFactory::GoToFrontEnd()
 {
     DebugOut("BE: Going to FE!\n");
+    SGR_display().force = 0;
     HWND window = SHELL_mainWindow();
     if (!window)
         return;
@@ -204,13 +207,33 @@ void DakFactory::GoToFrontEnd()
         PostMessageW(window, WM_SYSCOMMAND, kSysCommandMinimize, 0);
 }
 
-// The one device of the process: the screen context makes it on the
-// engine's window, sized as the client asked. Without OpenGL the engine
-// still starts: the handles stay null and nothing is drawn.
+// The engine's start-up brings the frame core up on the shell's window at
+// the size the client asked for.
+void DakFactory::StartRenderer()
+{
+    DakFactory& f = Instance();
+    GWLAB::Display().hostWindow = SHELL_mainWindow();
+    if (!GWLAB::Display().hostWindow)
+        return;
+    SGR_display().width = static_cast<float>(OrDefault(f.m_init.width, 800));
+    SGR_display().height = static_cast<float>(OrDefault(f.m_init.height, 600));
+    SGR_init();
+}
+
+// The one device of the process: the frame core's screen context makes it
+// on the engine's window, sized as the client asked. Without OpenGL the
+// engine still starts: the handles stay null and nothing is drawn.
 void DakFactory::CreateDevice()
 {
-    if (!GWLAB::ScreenOpen(m_window, OrDefault(m_init.width, 800), OrDefault(m_init.height, 600), 32,
-                           m_init.windowed != 0)) {
+    if (!SGR_isInitialised()) {
+        GWLAB::Display().hostWindow = m_window;
+        SGR_display().width = static_cast<float>(OrDefault(m_init.width, 800));
+        SGR_display().height = static_cast<float>(OrDefault(m_init.height, 600));
+        SGR_init();
+    }
+    SGR_setDisplayMode(static_cast<float>(OrDefault(m_init.width, 800)), static_cast<float>(OrDefault(m_init.height, 600)),
+                       m_init.windowed != 0, 24, 32);
+    if (!GWGL::GetDeviceHolder().Device()) {
         char text[96];
         std::snprintf(text, sizeof text, "BE: no render device (0x%08x)\n",
                       GWLAB::Screen() ? unsigned(GWLAB::Screen()->Extension()->LastCreateResult()) : 0u);
@@ -222,6 +245,8 @@ void DakFactory::CreateDevice()
 
 void DakFactory::ReleaseDevice()
 {
+    if (SGR_isInitialised())
+        SGR_shutdown();
     GWLAB::ScreenClose();
     m_device = nullptr;
     m_direct3D = nullptr;
@@ -283,7 +308,11 @@ void DakFactory::ApplyDisplayMode(std::int32_t width, std::int32_t height, bool 
             height = std::int32_t(current.dmPelsHeight);
         }
     }
-    if (m_device && !GWLAB::ScreenApplyMode(OrDefault(width, 800), OrDefault(height, 600), 32, windowed)) {
+    if (m_device) {
+        SGR_setDisplayMode(static_cast<float>(OrDefault(width, 800)), static_cast<float>(OrDefault(height, 600)),
+                           windowed, 24, 32);
+    }
+    if (m_device && !GWGL::GetDeviceHolder().Device()) {
         char text[96];
         std::snprintf(text, sizeof text, "BE: device reset failed (0x%08x)\n", unsigned(GWGL::LastResetResult()));
         DebugOut(text);
@@ -382,9 +411,7 @@ void DakFactory::BeginFrame(bool clear)
 {
     if (m_shuttingDown || !m_device)
         return;
-    m_device->BeginScene();
-    if (clear)
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000000u, 1.0f, 0);
+    SGR_beginFrame(clear);
     m_inFrame = true;
 }
 
@@ -393,10 +420,8 @@ void DakFactory::EndFrame()
     if (m_shuttingDown || !m_device || !m_inFrame)
         return;
     m_inFrame = false;
-    m_device->EndScene();
     // The screen context presents, and brings a lost device back.
-    if (GWLAB::Screen())
-        GWLAB::Screen()->PresentFrame();
+    SGR_endFrame();
 }
 
 void DakFactory::Minimize()
@@ -448,6 +473,9 @@ void DakFactory::StartMatchDisplay()
     SETTINGS_setInt("OPTIONS/WIDESCREEN", float(mode.width) / float(mode.height) > 1.3333333730697632f ? 1 : 0);
     if (m_device)
         GWGL::GetDeviceHolder().SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // The match applies its mode even when the display has that size.
+    if (SGR_display().width == float(mode.width) && SGR_display().height == float(mode.height))
+        SGR_display().force = 1;
 }
 
 DakDisplayMode DakFactory::MatchMode() const

@@ -59,6 +59,7 @@ public:
     void StartMatchDisplay();
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static void GoToFrontEnd();
+    static void StartRenderer();
     char const* CrossgateAddress() const { return m_crossgate; }
     char const* RelayAddress() const { return m_relay; }
     std::int32_t RelayPort() const { return m_relayPort; }

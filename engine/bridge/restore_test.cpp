@@ -27,7 +27,9 @@ TEST(FactoryRestore, FrontEndThenLoadingScreenThenSelectedMode)
         {"front end: the size before the minimise", true, false, 800, 600, 1},
         {"front end wins over the loading screen", true, true, 800, 600, 1},
         {"loading screen: the size before, resources made again", false, true, 800, 600, 2},
-        {"in a match: the selected mode", false, false, 640, 480, 1},
+        // The minimised size is the selected mode already: the frame core
+        // leaves an unchanged display mode alone.
+        {"in a match: the selected mode", false, false, 640, 480, 0},
     };
     GWC::DakFactory& f = GWC::DakFactory::Instance();
     ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));

@@ -20,3 +20,11 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The nothrow form must come from the same heap as the deletes above (the
+// library's own default would pair it with another allocator's free).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (jx::testing::g_countHeap.load(std::memory_order_relaxed))
+        jx::testing::g_heapCalls.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}

@@ -7,7 +7,6 @@
 #include "movie/core/samples.h"
 #include "movie/vp6/band_pipeline.h"
 #include "movie/vp6/decoder.h"
-#include "movie/vp6/memory.h"
 
 namespace jx {
 
@@ -29,20 +28,19 @@ Vp6DecoderEngine::Vp6DecoderEngine(std::uint32_t format, std::uint32_t simple, c
 bool Vp6DecoderEngine::Init(Allocator* allocator, std::uint32_t w, std::uint32_t h, bool alphaOnly)
 {
     Release();
-    allocator_ = allocator;
     width = w;
     height = h;
     if (w > 4080 || h > 4080)
         return false;
-    vp6::CoreAllocatorScope scope(allocator);
     if (bandParallel) {
         pipeline_ = vp6::CreatePipeline(static_cast<int>(w), static_cast<int>(h), static_cast<int>(parallel.contexts),
                                         static_cast<core::JobManager*>(parallel.jobManager),
                                         reinterpret_cast<const core::JobDeclaration*>(parallel.bandParam),
-                                        reinterpret_cast<const core::JobDeclaration*>(parallel.outputParam), alphaOnly);
+                                        reinterpret_cast<const core::JobDeclaration*>(parallel.outputParam), alphaOnly,
+                                        allocator);
         return pipeline_ != nullptr;
     }
-    simple_ = vp6::CreateSimple(static_cast<int>(w), static_cast<int>(h), alphaOnly);
+    simple_ = vp6::CreateSimple(static_cast<int>(w), static_cast<int>(h), alphaOnly, allocator);
     return simple_ != nullptr;
 }
 
@@ -50,21 +48,17 @@ void Vp6DecoderEngine::Release()
 {
     if (!simple_ && !pipeline_)
         return;
-    vp6::CoreAllocatorScope scope(allocator_);
     vp6::DestroySimple(simple_);
     vp6::DestroyPipeline(pipeline_);
     simple_ = nullptr;
     pipeline_ = nullptr;
 }
 
-// A key frame of another size rebuilds the engine's buffers, so the
-// decode runs under the decoder's allocator too.
 bool Vp6DecoderEngine::DecodeFrame(const void* data, std::uint32_t size, std::uint32_t timestamp)
 {
     lastFrame = timestamp;
     if (!simple_ || !data)
         return false;
-    vp6::CoreAllocatorScope scope(allocator_);
     return vp6::DecodeSimple(simple_, static_cast<const std::uint8_t*>(data), size) == 0;
 }
 
@@ -76,8 +70,6 @@ bool Vp6DecoderEngine::QueueFrame(const void* data, std::uint32_t size, std::uin
         return false;
     auto* handle = static_cast<core::JobHandle*>(jobHandle);
     const bool holds = handle && handle->kind != 0;
-    // The copy of the frame's bytes may grow.
-    vp6::CoreAllocatorScope scope(allocator_);
     return vp6::DecodePipelined(pipeline_, static_cast<const std::uint8_t*>(data), size, timestamp, output,
                                 holds ? handle : nullptr, handBack && handle && !holds ? handle : nullptr,
                                 static_cast<core::ReleaseGate*>(gate)) == 0;

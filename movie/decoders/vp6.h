@@ -68,7 +68,7 @@ public:
     const Vp6ParallelWords parallel;
 
 private:
-    Allocator* allocator_ = nullptr;
+    // Each keeps the allocator it was made with.
     vp6::FrameContext* simple_ = nullptr;
     vp6::Pipeline* pipeline_ = nullptr;
 };

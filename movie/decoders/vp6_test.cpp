@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,7 +22,7 @@
 #include "movie/testing/vp6_compare.h"
 #include "movie/testing/vp6_encoded.h"
 #include "movie/testing/vp6_streams.h"
-#include "movie/vp6/memory.h"
+#include "movie/vp6/vp6_encoder.h"
 
 namespace jx {
 namespace {
@@ -448,44 +449,144 @@ INSTANTIATE_TEST_SUITE_P(Cases, Vp6Handover,
                                            FrameCase{"TallerFrame", 64, 64, false, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every block comes from the decoder's own allocator, none is left after
-// Release, and the core's allocator of whoever set it is left in place.
-TEST(Vp6VideoDecoder, AllocatesFromItsOwnAllocatorOnly)
-{
-    TrackingAllocator other("other");
-    TrackingAllocator mine("mine");
-    vp6::SetCoreAllocator(&other);
+// Passes every call on to a tracking allocator and counts the calls that
+// come from a thread other than the one that owns it.
+class OwnedAllocator final : public Allocator {
+public:
+    explicit OwnedAllocator(const char* name) : tracking(name) {}
+    void* Alloc(std::uint32_t size, const char* name, std::uint32_t flags, std::uint32_t alignment,
+                std::uint32_t offset) override
     {
-        core::JobManagerSettings s;
-        s.workers = 2;
-        core::JobManager jobs(s);
-        Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, VideoWords(&mine, 64, 48));
-        Created<AlphaDecoder_Vp6> a(CodecGroup::kAlpha, AlphaWords(&mine, 64, 48));
-        Created<VideoDecoder_Vp6> pd(CodecGroup::kVideo, ParallelVideoWords(&mine, 64, 48, &jobs, 3));
-        Created<AlphaDecoder_Vp6> pa(CodecGroup::kAlpha, ParallelAlphaWords(&mine, 64, 48, &jobs, 2));
-        EXPECT_EQ(vp6::CoreAllocator(), &other);
-        EXPECT_GT(mine.OutstandingCount(), 0);
-        const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 2, 2, 14});
-        CallerFrame f(64, 48);
-        for (const auto& fr : frames) {
-            EXPECT_TRUE(d->Decode(fr.data(), static_cast<std::uint32_t>(fr.size()), 0, &GetVideoFrame, &f, &f.frame, nullptr));
-            EXPECT_TRUE(a->Decode(fr.data(), static_cast<std::uint32_t>(fr.size()), 0, &GetAlphaFrame, &f, &f.frame, nullptr));
-        }
-        CallerFrame g(64, 48);
-        for (std::uint32_t i = 0; i < frames.size(); ++i) {
-            const auto size = static_cast<std::uint32_t>(frames[i].size());
-            EXPECT_TRUE(pd->Decode(frames[i].data(), size, i, &GetVideoFrame, &g, &g.frame, nullptr));
-            EXPECT_TRUE(pa->Decode(frames[i].data(), size, i, &GetAlphaFrame, &g, &g.frame, nullptr));
-        }
-        d->Release();
-        a->Release();
-        pd->Release();
-        pa->Release();
-        EXPECT_EQ(mine.OutstandingCount(), 0);
+        Check();
+        return tracking.Alloc(size, name, flags, alignment, offset);
     }
-    EXPECT_EQ(vp6::CoreAllocator(), &other);
-    EXPECT_EQ(other.AllocationCount(), 0);
-    vp6::SetCoreAllocator(nullptr);
+    void* Alloc(std::uint32_t size, const char* name, std::uint32_t flags) override
+    {
+        Check();
+        return tracking.Alloc(size, name, flags);
+    }
+    void Free(void* block, std::uint32_t size) override
+    {
+        Check();
+        tracking.Free(block, size);
+    }
+    void Own() { owner_ = std::this_thread::get_id(); }
+
+    TrackingAllocator tracking;
+    std::atomic<int> foreign{0};
+
+private:
+    void Check()
+    {
+        if (std::this_thread::get_id() != owner_)
+            ++foreign;
+    }
+    std::thread::id owner_ = std::this_thread::get_id();
+};
+
+// An encoder made, fed two frames and released, its object's blocks from
+// `object` and its coding core's from `core`.
+void EncoderCycle(Allocator& object, Allocator& core)
+{
+    constexpr std::uint32_t kW = 64, kH = 48;
+    vp6::VideoEncoder_Vp6 enc(18, 0);
+    enc.SetWidth(kW);
+    enc.SetHeight(kH);
+    enc.SetCoreAllocator(&core);
+    enc.SetAllocator(&object);
+    std::vector<std::uint32_t> pixels(kW * kH);
+    for (std::uint32_t f = 0; f < 2; ++f) {
+        for (std::uint32_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | ((i * 7 + f * 40) & 0xFFFFFFu);
+        const VideoFrame frame{kW, kH, kW * 4, pixels.data()};
+        enc.Encode(&frame);
+    }
+    enc.Release();
+}
+
+// Simple and band-parallel decoders of both kinds made from `mine`, a
+// stream through each (the band-parallel ones on `jobs`' workers), then
+// released.
+void DecoderCycle(OwnedAllocator& mine, core::JobManager& jobs, const Frames& frames)
+{
+    Created<VideoDecoder_Vp6> d(CodecGroup::kVideo, VideoWords(&mine, 64, 48));
+    Created<AlphaDecoder_Vp6> a(CodecGroup::kAlpha, AlphaWords(&mine, 64, 48));
+    Created<VideoDecoder_Vp6> pd(CodecGroup::kVideo, ParallelVideoWords(&mine, 64, 48, &jobs, 3));
+    Created<AlphaDecoder_Vp6> pa(CodecGroup::kAlpha, ParallelAlphaWords(&mine, 64, 48, &jobs, 2));
+    CallerFrame f(64, 48);
+    CallerFrame g(64, 48);
+    for (std::uint32_t i = 0; i < frames.size(); ++i) {
+        const auto size = static_cast<std::uint32_t>(frames[i].size());
+        EXPECT_TRUE(d->Decode(frames[i].data(), size, 0, &GetVideoFrame, &f, &f.frame, nullptr));
+        EXPECT_TRUE(a->Decode(frames[i].data(), size, 0, &GetAlphaFrame, &f, &f.frame, nullptr));
+        EXPECT_TRUE(pd->Decode(frames[i].data(), size, i, &GetVideoFrame, &g, &g.frame, nullptr));
+        EXPECT_TRUE(pa->Decode(frames[i].data(), size, i, &GetAlphaFrame, &g, &g.frame, nullptr));
+    }
+    d->Release();
+    a->Release();
+    pd->Release();
+    pa->Release();
+    EXPECT_EQ(mine.tracking.OutstandingCount(), 0);
+}
+
+// Each encoder and decoder allocates through its own allocator only, also
+// while an encoder on another thread makes and frees its core's blocks at
+// the same time: every call reaches an allocator from its owner's thread,
+// and each allocator sees exactly the calls it sees when its owner runs
+// alone.
+TEST(Vp6VideoDecoder, EachInstanceAllocatesFromItsOwnAllocatorOnly)
+{
+    const Frames frames = RandomStream(StreamCase{"small", false, 4, 3, 2, 2, 14});
+    core::JobManagerSettings s;
+    s.workers = 2;
+    core::JobManager jobs(s);
+    ::testing::internal::CaptureStdout();  // the allocators' reports
+    {
+    OwnedAllocator soloObject("encoder"), soloCore("VP6"), soloMine("decoder");
+    EncoderCycle(soloObject, soloCore);
+    DecoderCycle(soloMine, jobs, frames);
+    const int objectCalls = soloObject.tracking.AllocationCount();
+    const int coreCalls = soloCore.tracking.AllocationCount();
+    const int decoderCalls = soloMine.tracking.AllocationCount();
+    ASSERT_GT(coreCalls, 0);
+    ASSERT_GT(decoderCalls, 0);
+    EXPECT_EQ(soloObject.tracking.OutstandingCount() + soloCore.tracking.OutstandingCount(), 0);
+
+    constexpr int kCycles = 40;
+    OwnedAllocator object("encoder"), coreBlocks("VP6"), mine("decoder");
+    std::atomic<int> ready{0};
+    auto startTogether = [&ready] {
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
+    };
+    std::thread encoder([&] {
+        object.Own();
+        coreBlocks.Own();
+        startTogether();
+        for (int i = 0; i < kCycles; ++i)
+            EncoderCycle(object, coreBlocks);
+    });
+    std::thread decoder([&] {
+        mine.Own();
+        startTogether();
+        for (int i = 0; i < kCycles; ++i)
+            DecoderCycle(mine, jobs, frames);
+    });
+    encoder.join();
+    decoder.join();
+
+    EXPECT_EQ(object.foreign.load(), 0);
+    EXPECT_EQ(coreBlocks.foreign.load(), 0);
+    EXPECT_EQ(mine.foreign.load(), 0);
+    EXPECT_EQ(object.tracking.AllocationCount(), kCycles * objectCalls);
+    EXPECT_EQ(coreBlocks.tracking.AllocationCount(), kCycles * coreCalls);
+    EXPECT_EQ(mine.tracking.AllocationCount(), kCycles * decoderCalls);
+    for (OwnedAllocator* a : {&object, &coreBlocks, &mine})
+        EXPECT_EQ(a->tracking.OutstandingCount(), 0) << a->tracking.DisplayName();
+    }
+    const std::string reports = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reports.find("leak"), std::string::npos) << reports;
 }
 
 TEST(Vp6VideoDecoder, ProfileSamplesCarryTheFrameIndex)

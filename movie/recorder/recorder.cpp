@@ -7,7 +7,6 @@
 #include "movie/codec/avi_writer.h"
 #include "movie/codec/pcm.h"
 #include "movie/core/timing.h"
-#include "movie/vp6/memory.h"
 #include "movie/vp6/vp6_encoder.h"
 
 namespace jx::recorder {
@@ -115,8 +114,6 @@ bool Recorder::Open(int width, int height, const char* path, int dataRate, float
         Fail(kCannotOpen);
         return false;
     }
-    vp6::SetCoreAllocator(vp6Allocator_);
-
     video_ = Create<vp6::VideoEncoder_Vp6>(classesAllocator_, "VP6 Video Encoder", static_cast<std::uint32_t>(speed), 0);
     if (!video_) {
         Fail(kNoMemory);
@@ -129,6 +126,7 @@ bool Recorder::Open(int width, int height, const char* path, int dataRate, float
     video_->SetWidth(static_cast<std::uint32_t>(width));
     video_->SetHeight(static_cast<std::uint32_t>(height));
     video_->SetQuality(static_cast<std::uint32_t>(static_cast<std::int32_t>(quality * 10000.0)));
+    video_->SetCoreAllocator(vp6Allocator_);
     video_->SetAllocator(videoAllocator_);
     videoPrepared_ = !failed_;
     if (failed_)
@@ -228,9 +226,6 @@ void Recorder::Close()
         audio_->Release();
         Destroy(classesAllocator_, audio_);
     }
-    // Nothing may allocate from the VP6 allocator once it is gone.
-    if (vp6::CoreAllocator() == vp6Allocator_)
-        vp6::SetCoreAllocator(nullptr);
     for (TrackingAllocator** a : {&classesAllocator_, &videoAllocator_, &movieAllocator_, &vp6Allocator_,
                                   &clientAllocator_, &audioAllocator_}) {
         delete *a;

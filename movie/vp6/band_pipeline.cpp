@@ -46,6 +46,7 @@ struct BandContext {
 }  // namespace
 
 struct Pipeline {
+    Allocator* allocator = nullptr;  // every block of the pipeline
     int width = 0;
     int height = 0;
     bool alphaOnly = false;
@@ -223,13 +224,13 @@ void FreeContexts(Pipeline& p)
     for (int i = 0; i < p.contextCount; ++i) {
         BandContext& c = p.contexts[i];
         TearDownContext(c.frame);
-        CoreFree(c.jobs);
-        CoreFree(c.data);
+        CoreFree(p.allocator, c.jobs);
+        CoreFree(p.allocator, c.data);
         c.flagsMutex.Destroy();
         c.~BandContext();
     }
-    CoreFreeAligned(p.contexts);
-    CoreFree(p.freeContexts);
+    CoreFreeAligned(p.allocator, p.contexts);
+    CoreFree(p.allocator, p.freeContexts);
     p.contexts = nullptr;
     p.freeContexts = nullptr;
     p.contextCount = 0;
@@ -238,14 +239,15 @@ void FreeContexts(Pipeline& p)
 void FreePipeline(Pipeline* p)
 {
     FreeContexts(*p);
-    CoreFreeAligned(p->pictures);
-    CoreFree(p->records);
+    CoreFreeAligned(p->allocator, p->pictures);
+    CoreFree(p->allocator, p->records);
     p->contextsFree.Close();
     p->buffersFree.Close();
     p->contextMutex.Destroy();
     p->bufferMutex.Destroy();
+    Allocator* allocator = p->allocator;
     p->~Pipeline();
-    CoreFree(p);
+    CoreFree(allocator, p);
 }
 
 bool CreatePool(core::Semaphore& s, int count)
@@ -307,16 +309,18 @@ int ReleaseAfterOutput(BufferRecord* records, int count, std::int64_t frame)
 }
 
 Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* jobs,
-                         const core::JobDeclaration* bandJob, const core::JobDeclaration* outputJob, bool alphaOnly)
+                         const core::JobDeclaration* bandJob, const core::JobDeclaration* outputJob, bool alphaOnly,
+                         Allocator* allocator)
 {
     if (!jobs || contexts < 1 || contexts > kMaxPipelineContexts || width <= 0 || height <= 0 || width % 16 || height % 16 ||
         width > 4080 || height > 4080)
         return nullptr;
     SelectRoutines();
-    void* memory = CoreAlloc(sizeof(Pipeline));
+    void* memory = CoreAlloc(allocator, sizeof(Pipeline));
     if (!memory)
         return nullptr;
     auto* p = new (memory) Pipeline();
+    p->allocator = allocator;
     p->width = width;
     p->height = height;
     p->alphaOnly = alphaOnly;
@@ -330,17 +334,17 @@ Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* 
 
     // Contexts: one block, each set up like a simple decoder's but for its
     // pictures, which come from the pool frame by frame.
-    p->contexts = ok ? static_cast<BandContext*>(CoreAllocAligned(sizeof(BandContext) * contexts, 16)) : nullptr;
-    p->freeContexts = static_cast<BandContext**>(CoreAlloc(sizeof(BandContext*) * contexts));
+    p->contexts = ok ? static_cast<BandContext*>(CoreAllocAligned(allocator, sizeof(BandContext) * contexts, 16)) : nullptr;
+    p->freeContexts = static_cast<BandContext**>(CoreAlloc(allocator, sizeof(BandContext*) * contexts));
     ok = p->contexts && p->freeContexts;
     for (int i = 0; ok && i < contexts; ++i) {
         BandContext* c = new (&p->contexts[i]) BandContext();
         p->contextCount = i + 1;
         c->pipeline = p;
         c->frame.haveKeyFrame = true;  // the pipeline refuses inter frames before one
-        c->jobs = static_cast<core::JobHandle*>(CoreAlloc(sizeof(core::JobHandle) * (p->bands + 1)));
+        c->jobs = static_cast<core::JobHandle*>(CoreAlloc(allocator, sizeof(core::JobHandle) * (p->bands + 1)));
         ok = c->jobs && c->flagsMutex.Create(nullptr, true) &&
-             SetUpContext(c->frame, width, height, alphaOnly, true);
+             SetUpContext(c->frame, allocator, width, height, alphaOnly, true);
         if (ok) {
             for (int s = 0; s <= p->bands; ++s)
                 c->jobs[s] = core::JobHandle{};
@@ -353,8 +357,8 @@ Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* 
     ComputeGeometry(width, height, alphaOnly, g);
     const std::size_t step = (g.bufferSize + 31) & ~static_cast<std::size_t>(31);
     const int buffers = contexts + 2;
-    p->pictures = ok ? static_cast<std::uint8_t*>(CoreAllocAligned(step * buffers, 32)) : nullptr;
-    p->records = ok ? static_cast<BufferRecord*>(CoreAlloc(sizeof(BufferRecord) * buffers)) : nullptr;
+    p->pictures = ok ? static_cast<std::uint8_t*>(CoreAllocAligned(allocator, step * buffers, 32)) : nullptr;
+    p->records = ok ? static_cast<BufferRecord*>(CoreAlloc(allocator, sizeof(BufferRecord) * buffers)) : nullptr;
     if (!ok || !p->pictures || !p->records) {
         FreePipeline(p);
         return nullptr;
@@ -439,12 +443,12 @@ int DecodePipelined(Pipeline* p, const std::uint8_t* data, std::size_t size, std
     BandContext* c = TakeContext(*p);
     if (size > c->capacity) {
         const std::size_t capacity = std::max(size, 2 * c->capacity);
-        auto* bytes = static_cast<std::uint8_t*>(CoreAlloc(capacity));
+        auto* bytes = static_cast<std::uint8_t*>(CoreAlloc(p->allocator, capacity));
         if (!bytes) {
             ReturnContext(*p, c);
             return -1;
         }
-        CoreFree(c->data);
+        CoreFree(p->allocator, c->data);
         c->data = bytes;
         c->capacity = capacity;
     }

@@ -37,11 +37,13 @@ struct FrameOutput {
 // `contexts` frames may be in flight at once (1 to kMaxPipelineContexts);
 // the pool holds contexts + 2 pictures. Null when the size cannot be
 // decoded or memory ran out (nothing is left allocated then). Every block
-// comes from the core allocator in place at the call.
+// of the pipeline, now and later (a frame's bytes), comes from `allocator`
+// (the heap when null).
 Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* jobs,
-                         const core::JobDeclaration* bandJob, const core::JobDeclaration* outputJob, bool alphaOnly);
+                         const core::JobDeclaration* bandJob, const core::JobDeclaration* outputJob, bool alphaOnly,
+                         Allocator* allocator = nullptr);
 // Waits for the last frame's output job, takes every context and picture
-// back and frees them (under the same core allocator as creation).
+// back and frees them.
 void DestroyPipeline(Pipeline* pipeline);
 
 // Queues one frame and returns without waiting for it (it blocks only

@@ -6,15 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace jx {
+class Allocator;
+}
+
 namespace jx::vp6 {
 
 struct FrameContext;
 
 // Sets up a zeroed context with its scratch blocks, quantiser and
 // size-dependent arrays; with `pooled`, no frame buffers (the pictures are
-// handed in per frame). False when an allocation failed; TearDownContext
-// then frees what was made.
-bool SetUpContext(FrameContext& c, int width, int height, bool alphaOnly, bool pooled);
+// handed in per frame), every block from `allocator` (the heap when null).
+// False when an allocation failed; TearDownContext then frees what was
+// made, through the same allocator.
+bool SetUpContext(FrameContext& c, Allocator* allocator, int width, int height, bool alphaOnly, bool pooled);
 void TearDownContext(FrameContext& c);
 
 // Reads the frame header and runs the model pass; false when the frame

@@ -574,15 +574,16 @@ bool ReadersOverran(const FrameContext& c)
 
 }  // namespace
 
-bool SetUpContext(FrameContext& c, int width, int height, bool alphaOnly, bool pooled)
+bool SetUpContext(FrameContext& c, Allocator* allocator, int width, int height, bool alphaOnly, bool pooled)
 {
+    c.frame.allocator = allocator;
     c.frame.alphaOnly = alphaOnly;
     c.frame.extraLine = !pooled;
     c.frame.pooledBuffers = pooled;
-    c.quantiser = static_cast<Quantiser*>(CoreAllocAligned(sizeof(Quantiser), 16));
-    c.coefficients = static_cast<std::int16_t*>(CoreAllocAligned(6 * 64 * sizeof(std::int16_t), 32));
-    c.residual = static_cast<std::int16_t*>(CoreAllocAligned(128, 32));
-    c.prediction = static_cast<std::uint8_t*>(CoreAllocAligned(128, 32));
+    c.quantiser = static_cast<Quantiser*>(CoreAllocAligned(allocator, sizeof(Quantiser), 16));
+    c.coefficients = static_cast<std::int16_t*>(CoreAllocAligned(allocator, 6 * 64 * sizeof(std::int16_t), 32));
+    c.residual = static_cast<std::int16_t*>(CoreAllocAligned(allocator, 128, 32));
+    c.prediction = static_cast<std::uint8_t*>(CoreAllocAligned(allocator, 128, 32));
     if (c.quantiser)
         new (c.quantiser) Quantiser();
     if (!c.quantiser || !c.coefficients || !c.residual || !c.prediction || !SetGeometry(c.frame, width, height))
@@ -594,11 +595,12 @@ bool SetUpContext(FrameContext& c, int width, int height, bool alphaOnly, bool p
 
 void TearDownContext(FrameContext& c)
 {
+    Allocator* allocator = c.frame.allocator;
     ReleaseGeometry(c.frame);
-    CoreFreeAligned(c.quantiser);
-    CoreFreeAligned(c.coefficients);
-    CoreFreeAligned(c.residual);
-    CoreFreeAligned(c.prediction);
+    CoreFreeAligned(allocator, c.quantiser);
+    CoreFreeAligned(allocator, c.coefficients);
+    CoreFreeAligned(allocator, c.residual);
+    CoreFreeAligned(allocator, c.prediction);
     c.quantiser = nullptr;
     c.coefficients = nullptr;
     c.residual = nullptr;
@@ -638,14 +640,14 @@ void TakeOverModels(FrameContext& to, const FrameContext& from)
     to.haveKeyFrame = from.haveKeyFrame;
 }
 
-FrameContext* CreateSimple(int width, int height, bool alphaOnly)
+FrameContext* CreateSimple(int width, int height, bool alphaOnly, Allocator* allocator)
 {
     SelectRoutines();
-    void* memory = CoreAllocAligned(sizeof(FrameContext), 16);
+    void* memory = CoreAllocAligned(allocator, sizeof(FrameContext), 16);
     if (!memory)
         return nullptr;
     auto* c = new (memory) FrameContext();
-    if (!SetUpContext(*c, width, height, alphaOnly, false)) {
+    if (!SetUpContext(*c, allocator, width, height, alphaOnly, false)) {
         DestroySimple(c);
         return nullptr;
     }
@@ -656,9 +658,10 @@ void DestroySimple(FrameContext* c)
 {
     if (!c)
         return;
+    Allocator* allocator = c->frame.allocator;
     TearDownContext(*c);
     c->~FrameContext();
-    CoreFreeAligned(c);
+    CoreFreeAligned(allocator, c);
 }
 
 int DecodeSimple(FrameContext* c, const std::uint8_t* data, std::size_t size)

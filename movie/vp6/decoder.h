@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace jx {
+class Allocator;
+}
+
 namespace jx::vp6 {
 
 struct FrameContext;
@@ -23,8 +27,10 @@ struct PictureDescription {
 };
 
 // Null when an allocation failed (nothing is left allocated then). Width
-// and height must be positive multiples of 16 of at most 4080.
-FrameContext* CreateSimple(int width, int height, bool alphaOnly);
+// and height must be positive multiples of 16 of at most 4080. Every block
+// of the decoder, now and when a key frame changes the size, comes from
+// `allocator` (the heap when null).
+FrameContext* CreateSimple(int width, int height, bool alphaOnly, Allocator* allocator = nullptr);
 void DestroySimple(FrameContext* context);
 // 0 when the frame was decoded; -1 when it was rejected (cut off, corrupt,
 // an inter frame before any key frame, a size that cannot be built). A

@@ -124,8 +124,11 @@ EncoderCore::EncoderCore()
 
 EncoderCore::~EncoderCore() { ReleaseGeometry(frame_); }
 
-bool EncoderCore::SetSize(int width, int height)
+bool EncoderCore::SetSize(int width, int height, Allocator* allocator)
 {
+    // What was built before goes back to the allocator it came from.
+    ReleaseGeometry(frame_);
+    frame_.allocator = allocator;
     if (width <= 0 || height <= 0 || width > 4080 || height > 4080)
         return false;
     displayWidth_ = width;

@@ -67,8 +67,9 @@ public:
     // Sizes the pictures for an input of width x height (1..4080 each);
     // pictures are coded in whole macroblocks, so the coded size is the
     // input size rounded up to multiples of 16, and every picture handed
-    // to the core has the coded size. False when the size cannot be built.
-    bool SetSize(int width, int height);
+    // to the core has the coded size. The pictures and maps come from
+    // `allocator` (the heap when null). False when the size cannot be built.
+    bool SetSize(int width, int height, Allocator* allocator = nullptr);
     // Search effort: quality mode 1 good, 2 real time with a cpu level, 3 best.
     // With interlaced coding on, key frames mark the stream interlaced and
     // each macroblock is coded as two fields when its lines match better

@@ -30,15 +30,15 @@ void ComputeGeometry(int width, int height, bool alphaOnly, Geometry& g)
 void ReleaseGeometry(FrameState& s)
 {
     if (s.aboveY)
-        CoreFreeAligned(s.aboveY - kAboveMargin);
+        CoreFreeAligned(s.allocator, s.aboveY - kAboveMargin);
     if (s.aboveU)
-        CoreFreeAligned(s.aboveU - kAboveMargin);
+        CoreFreeAligned(s.allocator, s.aboveU - kAboveMargin);
     if (s.aboveV)
-        CoreFreeAligned(s.aboveV - kAboveMargin);
-    CoreFreeAligned(s.vectors);
-    CoreFreeAligned(s.modes);
+        CoreFreeAligned(s.allocator, s.aboveV - kAboveMargin);
+    CoreFreeAligned(s.allocator, s.vectors);
+    CoreFreeAligned(s.allocator, s.modes);
     for (auto*& b : s.buffers) {
-        CoreFreeAligned(b);
+        CoreFreeAligned(s.allocator, b);
         b = nullptr;
     }
     s.aboveY = s.aboveU = s.aboveV = nullptr;
@@ -55,22 +55,22 @@ bool SetGeometry(FrameState& s, int width, int height)
     ComputeGeometry(width, height, s.alphaOnly, s.geo);
     const Geometry& g = s.geo;
 
-    auto contexts = [](int entries) -> BlockContext* {
-        auto* p = static_cast<BlockContext*>(CoreAllocAligned(sizeof(BlockContext) * (entries + 2 * kAboveMargin), 32));
+    auto contexts = [&s](int entries) -> BlockContext* {
+        auto* p = static_cast<BlockContext*>(CoreAllocAligned(s.allocator, sizeof(BlockContext) * (entries + 2 * kAboveMargin), 32));
         return p ? p + kAboveMargin : nullptr;
     };
     s.aboveY = contexts(width / 8);
     s.aboveU = contexts(width / 16);
     s.aboveV = contexts(width / 16);
     const std::size_t cells = static_cast<std::size_t>(g.gridCols) * g.gridRows;
-    s.vectors = static_cast<MotionVector*>(CoreAllocAligned(cells * sizeof(MotionVector), 32));
-    s.modes = static_cast<std::uint8_t*>(CoreAllocAligned(cells, 32));
+    s.vectors = static_cast<MotionVector*>(CoreAllocAligned(s.allocator, cells * sizeof(MotionVector), 32));
+    s.modes = static_cast<std::uint8_t*>(CoreAllocAligned(s.allocator, cells, 32));
     const std::size_t bytes = g.bufferSize + (s.extraLine ? g.yStride : 0);
     bool ok = s.aboveY && s.aboveU && s.aboveV && s.vectors && s.modes;
     for (auto*& b : s.buffers) {
         if (s.pooledBuffers)
             break;
-        b = ok ? static_cast<std::uint8_t*>(CoreAllocAligned(bytes, 32)) : nullptr;
+        b = ok ? static_cast<std::uint8_t*>(CoreAllocAligned(s.allocator, bytes, 32)) : nullptr;
         ok = ok && b;
         // Nothing reads a picture before it was decoded, but a stream that
         // starts badly must still find defined bytes.

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace jx {
+class Allocator;
+}
+
 namespace jx::vp6 {
 
 constexpr int kLumaBorder = 48;
@@ -51,6 +55,9 @@ struct MotionVector {
 // the macroblock map and the frame buffers.
 struct FrameState {
     Geometry geo;
+    // Where every block below comes from: the owning encoder's or
+    // decoder's allocator (the heap when null).
+    Allocator* allocator = nullptr;
     bool alphaOnly = false;
     // Buffers of a simple decoder are one luma line step larger.
     bool extraLine = false;

@@ -89,13 +89,13 @@ void NoiseFilter::Apply(std::uint8_t* data, std::size_t bytes, int level)
 FramePipeline::FramePipeline() = default;
 FramePipeline::~FramePipeline() = default;
 
-bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters)
+bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters, Allocator* allocator)
 {
     p_ = parameters;
     // Without automatic key frames the interval is the key distance.
     if (!p_.autoKeyFrames)
         p_.maxKeyDistance = p_.keyFrameInterval;
-    if (!core_.SetSize(p_.width, p_.height))
+    if (!core_.SetSize(p_.width, p_.height, allocator))
         return false;
     core_.Configure(p_.qualityMode, p_.cpuLevel, p_.interlaced);
     core_.SetFixedProbabilities(p_.fixedProbabilities);

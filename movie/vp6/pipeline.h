@@ -36,8 +36,9 @@ public:
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
 
-    // False when the picture size cannot be coded.
-    bool Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters);
+    // False when the picture size cannot be coded. The core's pictures come
+    // from `allocator` (the heap when null).
+    bool Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters, Allocator* allocator = nullptr);
     // Codes one picture of the input size (planes of width x height and
     // half that, rounded up); `out` receives the frame (empty when the frame
     // is dropped) and `isKey` whether it is a key frame.

@@ -19,7 +19,6 @@
 #include "movie/testing/vp6_compare.h"
 #include "movie/testing/vp6_encoded.h"
 #include "movie/testing/vp6_streams.h"
-#include "movie/vp6/memory.h"
 
 namespace jx::vp6 {
 namespace {
@@ -126,10 +125,9 @@ RunResult RunPipeline(int w, int h, const Frames& frames, int contexts, std::uin
     Delivered delivered;
     delivered.keepPictures = keepPictures;
     {
-        CoreAllocatorScope scope(&tracking);
         core::JobManager jobs(Workers(workers));
         EXPECT_TRUE(jobs.Ok());
-        Pipeline* p = CreatePipeline(w, h, contexts, &jobs, nullptr, nullptr, false);
+        Pipeline* p = CreatePipeline(w, h, contexts, &jobs, nullptr, nullptr, false, &tracking);
         EXPECT_NE(p, nullptr);
         if (!p)
             return result;
@@ -324,9 +322,8 @@ TEST(Pipeline, PoolsRefillAndEveryBlockIsFreed)
     for (int contexts : {1, 2, 4}) {
         TrackingAllocator tracking("pools");
         {
-            CoreAllocatorScope scope(&tracking);
-            core::JobManager jobs(Workers(2));
-            Pipeline* p = CreatePipeline(64, 48, contexts, &jobs, nullptr, nullptr, false);
+                core::JobManager jobs(Workers(2));
+            Pipeline* p = CreatePipeline(64, 48, contexts, &jobs, nullptr, nullptr, false, &tracking);
             ASSERT_NE(p, nullptr);
             EXPECT_GT(tracking.OutstandingCount(), 0);
             FrameOutput out;

@@ -348,9 +348,9 @@ TEST(FrameBuffers, GeometryRotationAndCoreAllocator)
     EXPECT_EQ(g.candidate[11], -2 * g.gridCols + 2);
 
     auto* vp6 = new TrackingAllocator("VP6 Allocator");
-    SetCoreAllocator(vp6);
     {
         FrameState s;
+        s.allocator = vp6;
         ASSERT_TRUE(SetGeometry(s, 64, 32));
         EXPECT_GT(vp6->CurrentBytes(), 3 * static_cast<int>(s.geo.bufferSize));
         for (std::uint8_t* b : s.buffers)
@@ -369,7 +369,6 @@ TEST(FrameBuffers, GeometryRotationAndCoreAllocator)
         EXPECT_FALSE(SetGeometry(s, 48, 20));  // not a multiple of 16
         EXPECT_EQ(vp6->CurrentBytes(), 0);
     }
-    SetCoreAllocator(nullptr);
     ::testing::internal::CaptureStdout();
     delete vp6;
     const std::string report = ::testing::internal::GetCapturedStdout();

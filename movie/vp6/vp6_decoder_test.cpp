@@ -10,7 +10,6 @@
 #include "movie/testing/vp6_writer.h"
 #include "movie/vp6/context.h"
 #include "movie/vp6/decoder.h"
-#include "movie/vp6/memory.h"
 #include "movie/vp6/recon_plain.h"
 #include "movie/codec/allocator.h"
 
@@ -408,18 +407,16 @@ TEST(Vp6Decoder, AlphaOnlyDecoderKeepsTheLumaPlane)
 TEST(Vp6Decoder, CreationFailuresLeaveNothingAllocated)
 {
     auto* vp6 = new TrackingAllocator("VP6");
-    SetCoreAllocator(vp6);
-    EXPECT_EQ(CreateSimple(30, 16, false), nullptr);
-    EXPECT_EQ(CreateSimple(16, 0, false), nullptr);
-    EXPECT_EQ(CreateSimple(4096, 16, false), nullptr);
+    EXPECT_EQ(CreateSimple(30, 16, false, vp6), nullptr);
+    EXPECT_EQ(CreateSimple(16, 0, false, vp6), nullptr);
+    EXPECT_EQ(CreateSimple(4096, 16, false, vp6), nullptr);
     EXPECT_EQ(vp6->CurrentBytes(), 0);
-    FrameContext* c = CreateSimple(32, 32, false);
+    FrameContext* c = CreateSimple(32, 32, false, vp6);
     ASSERT_NE(c, nullptr);
     EXPECT_GT(vp6->CurrentBytes(), 0);
     DestroySimple(c);
     EXPECT_EQ(vp6->CurrentBytes(), 0);
     EXPECT_EQ(vp6->OutstandingCount(), 0);
-    SetCoreAllocator(nullptr);
     ::testing::internal::CaptureStdout();
     delete vp6;
     ::testing::internal::GetCapturedStdout();

@@ -70,7 +70,7 @@ void VideoEncoder_Vp6::SetAllocator(Allocator* allocator)
     const EncoderObjectValues values{width_, height_, frameRate_, bitRate_, quality_, speed_, keyFrameInterval_};
     const Vp6EncoderSettings settings = FillSettings(values);
     parameters_ = ApplySettings(settings);
-    if (!encodeBuffer_ || !converter_ || !converter_->Ok() || !core_ || !core_->Init(settings, parameters_)) {
+    if (!encodeBuffer_ || !converter_ || !converter_->Ok() || !core_ || !core_->Init(settings, parameters_, coreAllocator_)) {
         Release();
         allocator_ = allocator;
         return;

@@ -24,6 +24,10 @@ public:
     VideoEncoder_Vp6& operator=(const VideoEncoder_Vp6&) = delete;
 
     void SetAllocator(Allocator* allocator) override;
+    // The allocator of the coding core's pictures and maps (reported as
+    // "VP6"; the heap while none is given), used from the next
+    // SetAllocator on. The object's own blocks come from SetAllocator's.
+    void SetCoreAllocator(Allocator* allocator) { coreAllocator_ = allocator; }
     void Release() override;
     void Begin() override { frameCounter_ = 0; }
     void End() override {}
@@ -66,6 +70,7 @@ private:
     void ReportError(const char* text);
 
     Allocator* allocator_ = nullptr;
+    Allocator* coreAllocator_ = nullptr;
     VideoDataCallback dataCallback_ = nullptr;
     ErrorCallback errorCallback_ = nullptr;
     void* dataUser_ = nullptr;

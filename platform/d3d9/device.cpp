@@ -36,9 +36,13 @@ bool g_glErrorsFatal = false;
 
 // Every message of type error means a call of ours was invalid: counted,
 // written out, and with OB2_GL_DEBUG=fatal (the tests' setting) the end of
-// the process.
-void APIENTRY OnGlDebug(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, GLchar const* message, void const*)
+// the process. The shader compiler's messages are not: a text that does not
+// compile is answered through its compile status and log, and refused.
+void APIENTRY OnGlDebug(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei, GLchar const* message,
+                        void const*)
 {
+    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER)
+        return;
     if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) {
         ++g_glErrors;
         std::fprintf(stderr, "d3d9: GL: %s\n", message);

@@ -444,6 +444,7 @@ public:
 private:
     ~Device() override;
     GLuint Compile(GLenum kind, char const* source);
+    bool Compiles(char const* program, bool vertex);
     GLuint Link(char const* vertex, char const* fragment);
     bool MakeBackBuffer();
     void SetDefaults();

@@ -717,13 +717,27 @@ char const* ProgramOf(DWORD const* function, bool vertex)
 
 }  // namespace
 
+// A half that does not compile is refused when its shader object is made
+// (its log printed), so the caller can fall back before anything draws.
+bool Device::Compiles(char const* program, bool vertex)
+{
+    if (Lost())
+        return true;
+    MakeCurrent();
+    GLuint const s = Compile(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, D3D9ProgramText(program, vertex).c_str());
+    if (!s)
+        return false;
+    gl.glDeleteShader(s);
+    return true;
+}
+
 HRESULT Device::CreateVertexShader(DWORD const* function, IDirect3DVertexShader9** shader)
 {
     if (!shader)
         return D3DERR_INVALIDCALL;
     *shader = nullptr;
     char const* program = ProgramOf(function, true);
-    if (!program)
+    if (!program || !Compiles(program, true))
         return D3DERR_INVALIDCALL;
     *shader = new VertexShader(program);
     return D3D_OK;
@@ -735,7 +749,7 @@ HRESULT Device::CreatePixelShader(DWORD const* function, IDirect3DPixelShader9**
         return D3DERR_INVALIDCALL;
     *shader = nullptr;
     char const* program = ProgramOf(function, false);
-    if (!program)
+    if (!program || !Compiles(program, false))
         return D3DERR_INVALIDCALL;
     *shader = new PixelShader(program);
     return D3D_OK;

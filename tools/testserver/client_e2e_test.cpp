@@ -316,7 +316,9 @@ TEST_F(ClientEndToEnd, DeckPlayersAreReadAndAnswered)
 // arrives, Python's zlib inflates its record to exactly one match record
 // that the engine completed, and the loop's frame records in it agree with
 // the ticks and frames the engine logged (the frame times are single-precision
-// sums, hence the small tolerance).
+// sums, hence the small tolerance). The match lasts at least its two halves
+// and no longer than the loop ran: play goes on past a half's length until
+// the ball is dead.
 TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
 {
     StartServer();
@@ -346,7 +348,6 @@ TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
         "assert len(d)==175752, len(d)\n"
         "assert i(0)==0 and i(4)==0, 'status'\n"
         "assert i(149072)==6, 'eState'\n"
-        "assert i(160900)==300 and i(160904)==600, 'times'\n"
         "h=i(16+73224+16); a=i(74520+73224+16)\n"
         "assert i(16+73224+56)==a and i(74520+73224+56)==h, 'conceded'\n"
         "assert i(16+74500)==(1 if h>a else 2 if h==a else 0), 'result'\n"
@@ -354,6 +355,7 @@ TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
         "x=175560\n"
         "f=lambda k: struct.unpack_from('<fi',d,x+12+24*k)\n"
         "ticks,frames=int(sys.argv[2]),int(sys.argv[3])\n"
+        "assert i(160900)==300 and 600<=i(160904)<=ticks//60+1, ('times', i(160900), i(160904), ticks)\n"
         "assert f(0)[1]==frames and f(1)[1]+f(2)[1]==frames, ('frames',f(0),f(1),f(2),frames)\n"
         "assert abs(f(0)[0]-ticks/60.0)<0.002*ticks/60.0, ('seconds',f(0),ticks)\n"
         "assert i(x+104)==2 and i(x+108)==1, 'timing'\n"

@@ -29,6 +29,9 @@ struct State {
     D3DPRIMITIVETYPE primitiveType = D3DPT_TRIANGLELIST;
     DrawCounters counters {};
     bool drawIndexedFailureLogged = false;
+    // Off: every binding reaches the device (a measure of what the cache
+    // saves).
+    bool cache = true;
 };
 
 State g;
@@ -110,9 +113,10 @@ void BindVertexProgram(VertexProgram const* method)
 {
     void const* key = method->program ? static_cast<void const*>(method->program)
                                       : static_cast<void const*>(method->vertexShader);
-    if (key == g.boundProgram)
+    if (key == g.boundProgram && g.cache)
         return;
     g.boundProgram = key;
+    ++g.counters.vertexProgramChanges;
     if (method->program)
         method->program->BindVertex();
     else if (method->vertexShader)
@@ -121,7 +125,7 @@ void BindVertexProgram(VertexProgram const* method)
 
 void BindPixelProgram(IDirect3DPixelShader9* shader)
 {
-    if (shader == g.boundPixelShader)
+    if (shader == g.boundPixelShader && g.cache)
         return;
     g.boundPixelShader = shader;
     Device()->SetPixelShader(shader);
@@ -157,7 +161,7 @@ void SetPixelShaderConstants(UINT first, float const* data, UINT count)
 
 void BindStream(UINT stream, VertexSource const* object)
 {
-    if (stream >= kStreams || g.streams[stream] == object)
+    if (stream >= kStreams || (g.streams[stream] == object && g.cache))
         return;
     Device()->SetStreamSource(stream, object ? object->buffer : nullptr, 0, object ? object->stride : 0);
     ++g.counters.bufferChanges;
@@ -177,12 +181,17 @@ void SelectBaseVertex(INT index)
 void ApplyIndices()
 {
     auto indices = reinterpret_cast<std::intptr_t>(g.recordedIndices);
-    if (indices == g.setIndices && g.recordedBase == g.setBase)
+    if (indices == g.setIndices && g.recordedBase == g.setBase && g.cache)
         return;
     g.setIndices = indices;
     g.setBase = g.recordedBase;
     Device()->SetIndices(g.recordedIndices ? g.recordedIndices->buffer : nullptr);
     ++g.counters.bufferChanges;
+}
+
+void SetStateCacheEnabled(bool on)
+{
+    g.cache = on;
 }
 
 void SetPrimitiveType(D3DPRIMITIVETYPE type)

@@ -78,6 +78,9 @@ HRESULT DrawIndexed(UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT
 
 void SetRenderTargets(IDirect3DSurface9* colour, IDirect3DSurface9* depthStencil);
 void ResetStateCache();
+// Off, every program, stream and index binding reaches the device even
+// when it changes nothing.
+void SetStateCacheEnabled(bool on);
 void ResetStreamCache();
 void ResetFrameCounters();
 
@@ -87,6 +90,7 @@ struct DrawCounters {
     std::uint32_t drawCalls;
     std::uint32_t pixelShaderChanges;
     std::uint32_t bufferChanges;
+    std::uint32_t vertexProgramChanges;
 };
 DrawCounters GetDrawCounters();
 IDirect3DPixelShader9* BoundPixelShader();

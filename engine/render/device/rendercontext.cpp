@@ -262,8 +262,7 @@ RenderContext::~RenderContext()
         g_engineOwnsWindow = false;
         g_window = nullptr;
     }
-    // Views belong to the view module, which unlinks them before its
-    // context goes; nothing is left to free here.
+    DestroyViews();
 }
 
 int RenderContext::Activate()

@@ -32,6 +32,18 @@ public:
     virtual void GetSize(float* width, float* height) = 0;
     virtual ~RenderContextBase() = default;
 
+    // The surfaces a view of this context draws into (render target 0 and
+    // the depth-stencil surface).
+    virtual IDirect3DSurface9* ColourSurface() { return nullptr; }
+    virtual IDirect3DSurface9* DepthSurface() { return nullptr; }
+
+    // A new view at the head of the context's view list.
+    View* CreateView();
+    // Unlinks and deletes the view; the begun view is forgotten with it.
+    void DestroyView(View* view);
+    void DestroyViews();
+    View* GetBegunView() const;
+
     int Kind() const { return m_kind; }
     RenderContextExtension* Extension() const { return m_extension; }
     GWGLInternal::RenderContextPrivate* Private() const { return m_private; }
@@ -203,6 +215,8 @@ public:
     int Activate() override;
     void PresentFrame() override;
     void GetSize(float* width, float* height) override;
+    IDirect3DSurface9* ColourSurface() override { return m_settings.backBuffer; }
+    IDirect3DSurface9* DepthSurface() override { return m_settings.depthStencil; }
 
     ScreenSettings& Display() { return m_settings; }
     ScreenSettings const& Display() const { return m_settings; }

@@ -1,6 +1,8 @@
 // Views: projections, clipped viewports and sphere visibility.
 #include "engine/render/device/view.h"
 
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/images/glmatrix.h"
 
@@ -21,7 +23,27 @@ View::Side SideOf(float angle)
     return {std::tan(angle), std::cos(angle)};
 }
 
+CurrentViewState g_current = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                              {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                              {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                              {0, 0, 0, 0},
+                              false};
+
 }  // namespace
+
+void (*g_beginListener)(float const*, float const*) = nullptr;
+
+void SetViewBeginListener(void (*listener)(float const*, float const*))
+{
+    g_beginListener = listener;
+}
+
+View* const View::kNoPrevious = reinterpret_cast<View*>(1);
+
+CurrentViewState const& CurrentView()
+{
+    return g_current;
+}
 
 View::View(RenderContextBase* c) : context(c)
 {
@@ -147,12 +169,109 @@ void View::SetViewMatrix(float const* matrix)
 {
     Copy(view, matrix);
     UpdateViewProjection();
+    if (begun) {
+        // The matrix reaches the drawing code through a new begin; the
+        // view that this one interrupted stays interrupted.
+        View* const keep = previous;
+        previous = nullptr;
+        End();
+        Begin();
+        previous = keep;
+    }
 }
 
 void View::UpdateViewProjection()
 {
     Copy(viewProjection, view);
     Multiply(viewProjection, projection);
+}
+
+void View::GetViewport(float* x, float* y, float* w, float* h, float* minZ, float* maxZ) const
+{
+    if (x)
+        *x = static_cast<float>(viewport.x);
+    if (y)
+        *y = static_cast<float>(viewport.y);
+    if (w)
+        *w = static_cast<float>(viewport.width);
+    if (h)
+        *h = static_cast<float>(viewport.height);
+    if (minZ)
+        *minZ = viewport.minZ;
+    if (maxZ)
+        *maxZ = viewport.maxZ;
+}
+
+void View::GetPerspective(float* fov, float* a, float* n, float* z) const
+{
+    if (fov)
+        *fov = fieldOfView;
+    if (a)
+        *a = aspect;
+    if (n)
+        *n = nearZ;
+    if (z)
+        *z = farZ;
+}
+
+void View::Begin()
+{
+    g_current.beginInProgress = true;
+    View* other = context ? context->GetBegunView() : nullptr;
+    if (other && other != this && other->begun) {
+        other->End();
+        previous = other;
+    } else {
+        previous = kNoPrevious;
+    }
+    if (context && context->Private())
+        context->Private()->currentView = this;
+    DeviceHolder& device = GetDeviceHolder();
+    if (device.Device()) {
+        if (context)
+            SetRenderTargets(context->ColourSurface(), context->DepthSurface());
+        device.BeginScene();
+        D3DVIEWPORT9 const vp {static_cast<DWORD>(viewport.x), static_cast<DWORD>(viewport.y),
+                               static_cast<DWORD>(viewport.width), static_cast<DWORD>(viewport.height), viewport.minZ,
+                               viewport.maxZ};
+        device.SetViewport(&vp);
+    }
+    begun = true;
+    UpdateViewProjection();
+    Copy(g_current.view, view);
+    Copy(g_current.projection, projection);
+    Copy(g_current.viewProjection, viewProjection);
+    if (viewport.width != m_lastWidth || viewport.height != m_lastHeight) {
+        m_lastWidth = viewport.width;
+        m_lastHeight = viewport.height;
+        float const w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
+        g_current.pixelToClip[0] = -w / 2;
+        g_current.pixelToClip[1] = -h / 2;
+        g_current.pixelToClip[2] = w > 0 ? 2 / w : 0;
+        g_current.pixelToClip[3] = h > 0 ? -2 / h : 0;
+    }
+    if (g_beginListener)
+        g_beginListener(view, projection);
+    g_current.beginInProgress = false;
+}
+
+void View::End()
+{
+    if (context && context->Private() && context->Private()->currentView == this)
+        context->Private()->currentView = nullptr;
+    if (GetDeviceHolder().Device())
+        GetDeviceHolder().EndScene();
+    begun = false;
+    View* resume = previous;
+    previous = nullptr;
+    if (!g_current.beginInProgress && resume && resume != kNoPrevious)
+        resume->Begin();
+}
+
+void View::Clear(std::uint32_t flags)
+{
+    if (GetDeviceHolder().Device())
+        GetDeviceHolder().Clear(0, nullptr, flags & 7u, clearColour, clearDepth, 0);
 }
 
 bool View::IsSphereVisible(float const* centre, float r) const
@@ -182,6 +301,44 @@ bool View::IsSphereVisible(float const* centre, float r) const
             return false;
     }
     return true;
+}
+
+// ------------------------------------------------------------ view lists
+
+View* RenderContextBase::CreateView()
+{
+    if (!m_private)
+        return nullptr;
+    View* v = new View(this);
+    v->next = m_private->views;
+    m_private->views = v;
+    return v;
+}
+
+void RenderContextBase::DestroyView(View* v)
+{
+    if (!v || !m_private)
+        return;
+    for (View** link = &m_private->views; *link; link = &(*link)->next) {
+        if (*link == v) {
+            *link = v->next;
+            break;
+        }
+    }
+    if (m_private->currentView == v)
+        m_private->currentView = nullptr;
+    delete v;
+}
+
+void RenderContextBase::DestroyViews()
+{
+    while (m_private && m_private->views)
+        DestroyView(m_private->views);
+}
+
+View* RenderContextBase::GetBegunView() const
+{
+    return m_private ? m_private->currentView : nullptr;
 }
 
 }  // namespace GWGL

@@ -159,6 +159,7 @@ void IndexBuffer::CreateDevice()
                                                   index32 ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_DEFAULT,
                                                   &deviceBuffer, nullptr) != D3D_OK)
         deviceBuffer = nullptr;
+    source.buffer = deviceBuffer;
 }
 
 void IndexBuffer::ReleaseDevice()
@@ -166,6 +167,7 @@ void IndexBuffer::ReleaseDevice()
     if (deviceBuffer)
         deviceBuffer->Release();
     deviceBuffer = nullptr;
+    source.buffer = nullptr;
 }
 
 void* IndexBuffer::Lock()

@@ -92,6 +92,8 @@ public:
 
     bool index32 = false;
     IDirect3DIndexBuffer9* deviceBuffer = nullptr;
+    // What the device layer selects.
+    GWGL::IndexSource source;
 
 private:
     void CreateDevice() override;

@@ -53,3 +53,21 @@ inline std::vector<std::uint32_t> ReadBackBuffer()
     bb->Release();
     return out;
 }
+
+// The triangle with a red corner at (-1, -1), green at (3, -1) and blue at
+// (-1, 3) in clip space, read back from the 16 × 16 back buffer: every
+// pixel centre within 2 of its barycentric colour.
+inline void ExpectCornerTriangle(std::vector<std::uint32_t> const& pixels)
+{
+    ASSERT_EQ(pixels.size(), 256u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            double const cx = 2.0 * x / 16 - 1, cy = 1 - 2.0 * y / 16;
+            double const wb = (cx + 1) / 4, wc = (cy + 1) / 4, wa = 1 - wb - wc;
+            std::uint32_t const px = pixels[static_cast<std::size_t>(y * 16 + x)];
+            int const got[3] = {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
+            double const want[3] = {255 * wa, 255 * wb, 255 * wc};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], want[c], 2.0) << x << "," << y << " channel " << c;
+        }
+}

@@ -6,13 +6,17 @@
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/geometry/stateblocks.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/geometry/buffers.h"
 #include "engine/render/methods/quality.h"
+#include "engine/render/methods/shaderprograms.h"
 
 namespace GWLAB {
 
 namespace {
 
 GWGL::RenderSystem g_system;
+void (*g_modeApplier)(int, int, int, bool) = nullptr;
 
 bool StartScreen(int width, int height, int colourBits, bool windowed)
 {
@@ -22,7 +26,9 @@ bool StartScreen(int width, int height, int colourBits, bool windowed)
     screen->SetDepthBits(24);
     Display().windowed = windowed;
     ApplyDisplaySettings();
-    if (screen->Extension()->Start() != 1) {
+    int const started = screen->Extension()->Start();
+    ScreenAfterStart();
+    if (started != 1) {
         PRINT_printf(PRINT_GRAPHICS, "GWGL: no display mode %dx%dx%d %s (0x%08x)\n", width, height, colourBits,
                      windowed ? "windowed" : "full screen",
                      static_cast<unsigned>(screen->Extension()->LastCreateResult()));
@@ -31,21 +37,71 @@ bool StartScreen(int width, int height, int colourBits, bool windowed)
     return true;
 }
 
+
+// Before a reset nothing may stay bound to a default-pool buffer: the device
+// refuses to reset while one is.
+void ReleaseBuffers()
+{
+    if (GWGL::GetDeviceHolder().Device()) {
+        GWGL::DeviceHolder& device = GWGL::GetDeviceHolder();
+        for (UINT stream = 0; stream < 4; ++stream)
+            device.SetStreamSource(stream, nullptr, 0, 0);
+        device.SetIndices(nullptr);
+        GWGL::ResetStreamCache();
+    }
+    if (BufferManager* manager = GetBufferManager())
+        manager->OnDeviceLost();
+}
+
+void RestoreBuffers()
+{
+    if (BufferManager* manager = GetBufferManager())
+        manager->OnDeviceReset();
+}
+
 }  // namespace
+
+GWGL::RenderContext* ScreenCreate()
+{
+    if (g_system.ScreenContext())
+        return g_system.ScreenContext();
+    g_system.SetWindowedOnly(Quality().windowedOnly);
+    if (!g_system.Init()) {
+        g_system.Shutdown();
+        return nullptr;
+    }
+    GWGL::SetTextureStageDefaults(ResetTextureStages);
+    GWGL::VolatileOwners owners;
+    owners.releaseBuffers = ReleaseBuffers;
+    owners.restoreBuffers = RestoreBuffers;
+    owners.releaseVertexPrograms = GWGL::ReleaseAllVertex;
+    owners.releasePixelPrograms = GWGL::ReleaseAllPixel;
+    owners.reacquireVertexPrograms = GWGL::ReacquireAllVertex;
+    owners.reacquirePixelPrograms = GWGL::ReacquireAllPixel;
+    GWGL::SetVolatileOwners(owners);
+    GWGL::RenderContext* screen = g_system.CreateScreenContext();
+    // While the device is lost, the shell's due synchronous tasks run.
+    screen->Extension()->SetIdleCallback([] { SHELL_runSyncTasks(); });
+    return screen;
+}
+
+void ScreenAfterStart()
+{
+    if (GWGL::GetDeviceHolder().Device())
+        GWGL::AcquireUnheldVertexSides();
+}
+
+int ScreenStart(GWGL::RenderContext* screen)
+{
+    int const started = screen->Extension()->Start();
+    ScreenAfterStart();
+    return started;
+}
 
 bool ScreenOpen(HWND host, int width, int height, int colourBits, bool windowed)
 {
-    if (!g_system.ScreenContext()) {
-        g_system.SetWindowedOnly(Quality().windowedOnly);
-        if (!g_system.Init()) {
-            g_system.Shutdown();
-            return false;
-        }
-        GWGL::SetTextureStageDefaults(ResetTextureStages);
-        GWGL::RenderContext* screen = g_system.CreateScreenContext();
-        // While the device is lost, the shell's due synchronous tasks run.
-        screen->Extension()->SetIdleCallback([] { SHELL_runSyncTasks(); });
-    }
+    if (!ScreenCreate())
+        return false;
     Display().hostWindow = host;
     return StartScreen(width, height, colourBits, windowed);
 }
@@ -68,6 +124,7 @@ void ScreenClose()
 {
     if (g_system.Initialised())
         g_system.Shutdown();
+    GWGL::SetVolatileOwners({});
 }
 
 GWGL::RenderContext* Screen()
@@ -108,7 +165,10 @@ public:
         PRINT_printf(PRINT_GRAPHICS, "device mode %dx%dx%d %s, interval %d, kind %d\n", static_cast<int>(width),
                      static_cast<int>(height), backBufferBits, windowed ? "windowed" : "full screen", m_interval,
                      m_modeKind);
-        ScreenApplyMode(static_cast<int>(width), static_cast<int>(height), backBufferBits, windowed);
+        if (g_modeApplier && g_system.ScreenContext())
+            g_modeApplier(static_cast<int>(width), static_cast<int>(height), backBufferBits, windowed);
+        else
+            ScreenApplyMode(static_cast<int>(width), static_cast<int>(height), backBufferBits, windowed);
     }
     void RENDER_activateConfig(int config) override { m_config = config; }
     int RENDER_activeConfigKind() override { return m_config; }
@@ -121,6 +181,11 @@ private:
 };
 
 }  // namespace
+
+void SetScreenModeApplier(void (*apply)(int, int, int, bool))
+{
+    g_modeApplier = apply;
+}
 
 ShellRenderServices* RenderShellServices()
 {

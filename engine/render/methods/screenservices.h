@@ -9,6 +9,16 @@ class ShellRenderServices;
 
 namespace GWLAB {
 
+// Makes the graphics system and its screen context when missing (null when
+// the system cannot start) and connects the owners of default-pool device
+// objects to the context's lost-device steps.
+GWGL::RenderContext* ScreenCreate();
+// After a start: the programs' vertex sides that nothing holds are made, so
+// frames before the first reset draw with them.
+void ScreenAfterStart();
+// Starts (or restarts) the screen context with its settings as they stand;
+// the context's result (1 when a device is ready).
+int ScreenStart(GWGL::RenderContext* screen);
 // Makes the graphics system and its screen context when missing, pushes the
 // display settings and starts the context on the host's window (full screen
 // or windowed). False when no device could be made.
@@ -24,5 +34,9 @@ void ScreenClose();
 GWGL::RenderContext* Screen();
 
 ShellRenderServices* RenderShellServices();
+// Who applies a display mode the shell asks for once the screen is made
+// (the frame core, which keeps the display settings); without one the mode
+// goes to the screen context directly.
+void SetScreenModeApplier(void (*apply)(int width, int height, int colourBits, bool windowed));
 
 }  // namespace GWLAB

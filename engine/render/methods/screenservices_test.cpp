@@ -31,6 +31,10 @@ protected:
         InitWindowing();
         host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, DefWindowProcW, nullptr);
         g_owners.clear();
+    }
+    // In place of the owners the screen connects when it is made.
+    static void RecordOwners()
+    {
         GWGL::VolatileOwners owners;
         owners.releaseBuffers = [] { g_owners.push_back("release buffers"); };
         owners.restoreBuffers = [] { g_owners.push_back("restore buffers"); };
@@ -95,6 +99,7 @@ TEST_F(EngineScreen, ModeChangesResetTheOneDevice)
     EXPECT_EQ(BackBufferWidth(), 96u);
     EXPECT_EQ(GWLAB::Screen()->Display().windowKind, 2);
 
+    RecordOwners();
     g_owners.clear();
     GWLAB::ScreenRecreateResources();
     EXPECT_EQ(g_owners, (std::vector<std::string> {"release buffers", "restore buffers"}));

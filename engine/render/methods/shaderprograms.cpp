@@ -238,6 +238,13 @@ void ReacquireAllVertex()
         p->AcquireVertex(true);
 }
 
+void AcquireUnheldVertexSides()
+{
+    for (ShaderProgram* p = g_programs; p; p = p->next)
+        if (p->vertexCount == 0)
+            p->AcquireVertex(false);
+}
+
 void ReleaseAllPixel()
 {
     for (ShaderProgram* p = g_programs; p; p = p->next)
@@ -275,6 +282,28 @@ void main()
     vColour = iColor0;
 }
 )";
+// Textured direct-access drawing: four-float positions and texture
+// coordinates, the texture of stage 0 times the vertex colour.
+char const* const kDATextureVertex = R"(
+out vec4 vColour;
+out vec2 vUV;
+void main()
+{
+    vec4 p = iPosition;
+    gl_Position = vec4(dot(vc[0], p), dot(vc[1], p), dot(vc[2], p), dot(vc[3], p));
+    vColour = iColor0;
+    vUV = iTexCoord0.xy;
+}
+)";
+char const* const kDATextureFragment = R"(
+uniform sampler2D s0;
+in vec4 vColour;
+in vec2 vUV;
+void main()
+{
+    oC0 = texture(s0, vUV) * vColour;
+}
+)";
 char const* const kColourFragment = R"(
 in vec4 vColour;
 void main()
@@ -294,6 +323,13 @@ D3DVERTEXELEMENT9 const kDAGouraudDeclaration[] = {
     D3DDECL_END(),
 };
 
+D3DVERTEXELEMENT9 const kDATextureDeclaration[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {1, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {2, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END(),
+};
+
 char const* const kDefaultOnly[] = {"default"};
 
 }  // namespace
@@ -306,7 +342,9 @@ void RegisterBuiltInShaderPrograms()
     done = true;
     ShaderVariantSource const gouraud[] = {{kGouraudVertex, kColourFragment}};
     ShaderVariantSource const daGouraud[] = {{kDAGouraudVertex, kColourFragment}};
+    ShaderVariantSource const daTexture[] = {{kDATextureVertex, kDATextureFragment}};
     ShaderProgram::Register("DAGouraud", kDAGouraudDeclaration, kDefaultOnly, 1, daGouraud);
+    ShaderProgram::Register("DATexture", kDATextureDeclaration, kDefaultOnly, 1, daTexture);
     ShaderProgram::Register("Gouraud", kGouraudDeclaration, kDefaultOnly, 1, gouraud);
 }
 

@@ -78,9 +78,12 @@ void ReleaseAllVertex();
 void ReacquireAllVertex();
 void ReleaseAllPixel();
 void ReacquireAllPixel();
+// Makes the vertex side of every program that no holder has acquired (a new
+// device before its first reset).
+void AcquireUnheldVertexSides();
 
 // Registers the programs of the render methods built so far ("Gouraud",
-// "DAGouraud"); a second call does nothing.
+// "DAGouraud", "DATexture"); a second call does nothing.
 void RegisterBuiltInShaderPrograms();
 
 }  // namespace GWGL

@@ -278,6 +278,37 @@ TEST_F(DeviceTest, DeviceObjectsAreCountedOverAReset)
         q->vertexSaved = q->pixelSaved = 0;
 }
 
+// A variant whose text does not compile is disabled when its device object
+// is made; selecting it falls back to "default".
+TEST_F(DeviceTest, VariantsThatDoNotCompileAreDisabled)
+{
+    char const* const names[] = {"default", "medium", "low"};
+    char const* const badVertex = "void main() { gl_Position = undefinedThing; }";
+    char const* const badFragment = "void main() { oC0 = vec4(1.0) +; }";
+    GWGL::ShaderVariantSource const src[] = {{kVertex, kFragment}, {badVertex, kFragment}, {kVertex, badFragment}};
+    static GWGL::ShaderProgram* p = GWGL::ShaderProgram::Register("test_broken", kDeclaration, names, 3, src);
+    ASSERT_NE(p, nullptr);
+    p->AcquireVertex(false);
+    p->AcquirePixel(false);
+    struct Case {
+        char const* variant;
+        bool enabled;
+        int selected;
+    } const cases[] = {{"default", true, 0}, {"medium", false, 0}, {"low", false, 0}};
+    for (int i = 0; i < 3; ++i) {
+        Case const& c = cases[i];
+        EXPECT_EQ(p->enabled[i], c.enabled) << c.variant;
+        GWGL::SetShaderVariant(c.variant);
+        EXPECT_EQ(p->currentVariant, c.selected) << c.variant;
+    }
+    EXPECT_NE(p->vertexShaders[0], nullptr);
+    EXPECT_EQ(p->vertexShaders[1], nullptr);
+    EXPECT_EQ(p->pixelShaders[2], nullptr);
+    GWGL::SetShaderVariant("default");
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+}
+
 // A program of a packed method borrows its packer's declaration and hands
 // it back.
 TEST_F(DeviceTest, PackedProgramsBorrowThePackersDeclaration)
@@ -363,7 +394,7 @@ TEST(ShaderRegistry, EveryProgramPassesGlslang)
         GTEST_SKIP() << "glslangValidator (glslang-tools) is not installed";
     char dir[] = "/tmp/ob2_programs_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    for (char const* builtIn : {"Gouraud", "DAGouraud"})
+    for (char const* builtIn : {"Gouraud", "DAGouraud", "DATexture"})
         EXPECT_NE(GWGL::FindShaderProgram(builtIn), nullptr) << builtIn;
     for (GWGL::ShaderProgram* p = GWGL::FirstShaderProgram(); p; p = p->next)
         for (int v = 0; v < p->variantCount; ++v)

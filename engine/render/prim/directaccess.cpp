@@ -33,26 +33,91 @@ VertexBuffer* SubmitStream(int stream, const void* data, std::int32_t bytes) {
   return shared;
 }
 
+// The direct-access draw: the matrix transposed into the primitive's slot
+// and into c0 to c3, the streams in order, the block's states and the
+// vertices from 0. A stream whose device buffer is missing (a refused
+// creation, a lost device) is not drawn.
+template <std::size_t N>
+void DrawDirect(const float* matrix, float* slot, VertexBuffer* const (&streams)[N], const RenderStates& block,
+                std::int32_t vertexCount) {
+  for (VertexBuffer* b : streams)
+    if (!b || !b->deviceBuffer) return;
+  MAT4_transposeTo(matrix, slot);
+  GWGL::SetVertexShaderConstants(0, slot, 4);
+  for (std::size_t i = 0; i < N; ++i) GWGL::BindStream(static_cast<UINT>(i), &streams[i]->source);
+  ApplyRenderStates(block);
+  UINT const n = static_cast<UINT>(vertexCount);
+  GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
+}
+
 class RMDAGouraud final : public RenderMethod {
  public:
   using RenderMethod::RenderMethod;
   void Apply(GeoPrim& prim) override {
     auto* p = dynamic_cast<GeoPrim_DAGouraud*>(&prim);
     if (!p) return;
-    // A stream whose device buffer is missing (a refused creation, a lost
-    // device) is not drawn.
-    if (!p->positions || !p->colours || !p->positions->deviceBuffer || !p->colours->deviceBuffer) return;
-    MAT4_transposeTo(CurrentMatrices().worldViewProjection, p->matrixSlot[0]);
-    GWGL::SetVertexShaderConstants(0, p->matrixSlot[0], 4);
-    GWGL::BindStream(0, &p->positions->source);
-    GWGL::BindStream(1, &p->colours->source);
-    ApplyRenderStates(p->renderState);
-    UINT const n = static_cast<UINT>(p->vertexCount);
-    GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
+    VertexBuffer* const streams[] = {p->positions, p->colours};
+    DrawDirect(CurrentMatrices().worldViewProjection, p->matrixSlot[0], streams, p->renderState, p->vertexCount);
   }
 };
 
 RenderMethod* MakeDAGouraud(const char* name) { return new RMDAGouraud(name); }
+
+class RMDATexture final : public RenderMethod {
+ public:
+  using RenderMethod::RenderMethod;
+  void Setup(RenderStates& block) override {
+    block.primitiveType = D3DPT_TRIANGLELIST;
+    block.alphaBlendEnable = 1;
+    SetBlendPreset(block, 1);
+    block.alphaTestEnable = 1;
+    block.alphaFunc = D3DCMP_GREATEREQUAL;
+    block.alphaRef = 22;
+    block.zWriteEnable = 0;
+  }
+  void Apply(GeoPrim& prim) override {
+    auto* p = dynamic_cast<GeoPrim_DATexture*>(&prim);
+    if (!p) return;
+    if (p->texture) p->texture->SetOnStage(0);
+    GWGL::ResetStreamCache();
+    FrameMatrices const& m = CurrentMatrices();
+    VertexBuffer* const streams[] = {p->positions, p->colours, p->texCoords};
+    DrawDirect(p->screenSpace ? m.worldViewProjection : m.viewProjection, p->matrixSlot[0], streams, p->renderState,
+               p->vertexCount);
+  }
+};
+
+RenderMethod* MakeDATexture(const char* name) { return new RMDATexture(name); }
+
+// The table's admission: false, with a log line, when it is full.
+bool TableHasRoom() {
+  if (g_objects.size() < kDirectAccessObjects) return true;
+  PRINT_printf(PRINT_GRAPHICS, "SGRDA: the table holds %d objects; no more until they are destroyed\n",
+               kDirectAccessObjects);
+  return false;
+}
+
+// Triangle lists, no culling, alpha blending (preset 1), the alpha test
+// (greater than 1).
+void DirectAccessStates(RenderStates& block) {
+  InitRenderStates(block);
+  block.primitiveType = D3DPT_TRIANGLELIST;
+  block.cullEnable = 0;
+  SetBlendPreset(block, 1);
+  block.alphaTestEnable = 1;
+  block.alphaRef = 1;
+  block.alphaFunc = D3DCMP_GREATER;
+  block.alphaBlendEnable = 1;
+}
+
+// Leaves the block as made and draws the standard way.
+class RMGouraud final : public RenderMethod {
+ public:
+  using RenderMethod::RenderMethod;
+  void Apply(GeoPrim& prim) override { StandardApply(prim, false); }
+};
+
+RenderMethod* MakeGouraud(const char* name) { return new RMGouraud(name); }
 
 }  // namespace
 
@@ -61,6 +126,8 @@ void RegisterPrimitiveRenderMethods() {
   if (done) return;
   done = true;
   RegisterRenderMethodClass("DAGouraud", MakeDAGouraud);
+  RegisterRenderMethodClass("Gouraud", MakeGouraud);
+  RegisterRenderMethodClass("DATexture", MakeDATexture);
 }
 
 void GeoPrim_DAGouraud::Render(std::int32_t countA, std::int32_t countB) {
@@ -73,15 +140,34 @@ SGRDA_GourObj::SGRDA_GourObj(const float* p, const std::uint32_t* c) : positions
   kind = 1;
   type = 2;
   prim = &daPrim;
-  InitRenderStates(renderState);
-  renderState.primitiveType = D3DPT_TRIANGLELIST;
-  renderState.cullEnable = 0;
-  SetBlendPreset(renderState, 1);
-  renderState.alphaTestEnable = 1;
-  renderState.alphaRef = 1;
-  renderState.alphaFunc = D3DCMP_GREATER;
-  renderState.alphaBlendEnable = 1;
+  DirectAccessStates(renderState);
   daPrim.renderState = renderState;
+}
+
+void GeoPrim_DAStaticTexture::Render(std::int32_t countA, std::int32_t countB) {
+  vertexCount = countA;
+  secondCount = countB;
+  if (texture) texture->SetOnStage(0);
+  BindAndApply();
+}
+
+SGRDA_StaticTexObj::SGRDA_StaticTexObj(Texture* texture, const float* t, const float* p, const std::uint32_t* c)
+    : texCoords(t), positions(p), colours(c) {
+  kind = 0;
+  type = 2;
+  prim = &daPrim;
+  daPrim.texture = texture;
+  DirectAccessStates(renderState);
+  renderState.keepTextures = 1;
+  daPrim.renderState = renderState;
+}
+
+void SGRDA_StaticTexObj::Submit(std::int32_t vertexCount) {
+  daPrim.renderState = renderState;
+  if (vertexCount <= 0) return;
+  daPrim.positions = SubmitStream(0, positions, vertexCount * 16);
+  daPrim.colours = SubmitStream(1, colours, vertexCount * 4);
+  daPrim.texCoords = SubmitStream(2, texCoords, vertexCount * 16);
 }
 
 void SGRDA_GourObj::Submit(std::int32_t vertexCount) {
@@ -91,13 +177,19 @@ void SGRDA_GourObj::Submit(std::int32_t vertexCount) {
   daPrim.colours = SubmitStream(1, colours, vertexCount * 4);
 }
 
+SGRDA_StaticTexObj* CreateTextured(Texture* texture, const float* texCoords, const float* positions,
+                                   const std::uint32_t* colours) {
+  RegisterPrimitiveRenderMethods();
+  if (!TableHasRoom()) return nullptr;
+  auto object = std::make_unique<SGRDA_StaticTexObj>(texture, texCoords, positions, colours);
+  SGRDA_StaticTexObj* raw = object.get();
+  g_objects.push_back(std::move(object));
+  return raw;
+}
+
 SGRDA_GourObj* CreateGouraud(const float* positions, const std::uint32_t* colours) {
   RegisterPrimitiveRenderMethods();
-  if (g_objects.size() >= kDirectAccessObjects) {
-    PRINT_printf(PRINT_GRAPHICS, "SGRDA: the table holds %d objects; no more until they are destroyed\n",
-                 kDirectAccessObjects);
-    return nullptr;
-  }
+  if (!TableHasRoom()) return nullptr;
   auto object = std::make_unique<SGRDA_GourObj>(positions, colours);
   SGRDA_GourObj* raw = object.get();
   g_objects.push_back(std::move(object));

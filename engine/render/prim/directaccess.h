@@ -26,6 +26,28 @@ class GeoPrim_DAGouraud : public GeoPrim {
   bool screenSpace = false;
 };
 
+// The textured direct-access primitive: its texture (stage 0), the three
+// streams and the counts its method reads; in screen space the world
+// matrix counts, otherwise the view-projection alone.
+class GeoPrim_DATexture : public GeoPrim {
+ public:
+  GeoPrim_DATexture() : GeoPrim("DATexture") {}
+
+  Texture* texture = nullptr;
+  std::int32_t vertexCount = 0;
+  std::int32_t secondCount = 0;
+  VertexBuffer* positions = nullptr;  // four floats a vertex
+  VertexBuffer* colours = nullptr;    // one 32-bit colour a vertex
+  VertexBuffer* texCoords = nullptr;  // four floats a vertex
+  float matrixSlot[2][16] = {};
+  bool screenSpace = false;
+};
+
+class GeoPrim_DAStaticTexture final : public GeoPrim_DATexture {
+ public:
+  void Render(std::int32_t countA, std::int32_t countB) override;
+};
+
 class SGRDA_Obj {
  public:
   virtual ~SGRDA_Obj() = default;
@@ -52,12 +74,28 @@ class SGRDA_GourObj final : public SGRDA_Obj {
   const std::uint32_t* colours;
 };
 
+class SGRDA_StaticTexObj final : public SGRDA_Obj {
+ public:
+  SGRDA_StaticTexObj(Texture* texture, const float* texCoords, const float* positions, const std::uint32_t* colours);
+  void Submit(std::int32_t vertexCount) override;
+
+  GeoPrim_DAStaticTexture daPrim;
+  // Caller-owned, read at Submit.
+  const float* texCoords;
+  const float* positions;
+  const std::uint32_t* colours;
+};
+
 constexpr int kDirectAccessObjects = 128;
 
 // A new Gouraud object in the table: triangle lists, no culling, alpha
 // blending (preset 1) and the alpha test (greater than 1). Null, with a log
 // line, when the table holds its 128 objects already.
 SGRDA_GourObj* CreateGouraud(const float* positions, const std::uint32_t* colours);
+// A new textured object, with the Gouraud object's states and its textures
+// kept; null, with a log line, when the table is full.
+SGRDA_StaticTexObj* CreateTextured(Texture* texture, const float* texCoords, const float* positions,
+                                   const std::uint32_t* colours);
 // Kinds 0 points, 1 lines, 2 triangle lists, 3 triangle strips, 4 (-1);
 // other values count as 0. Marks the object fresh and no longer building.
 void SetPrimitiveKind(SGRDA_Obj* object, std::int32_t kind);
@@ -73,7 +111,7 @@ int DirectAccessObjectCount();
 VertexBuffer* DirectAccessStream(int stream);
 
 // Gives the factory the render methods of the primitives built so far
-// ("DAGouraud"); a second call does nothing.
+// ("DAGouraud", "DATexture", "Gouraud"); a second call does nothing.
 void RegisterPrimitiveRenderMethods();
 
 }  // namespace GWLAB

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,6 +24,7 @@ class DirectAccess : public DeviceTest {
     DeviceTest::SetUp();
     SetBufferManager(&manager);
     GWGL::RegisterBuiltInShaderPrograms();
+    RegisterPrimitiveRenderMethods();
     // Programs are made once the device exists, as after every reset.
     GWGL::ReacquireAllVertex();
     GWGL::ReacquireAllPixel();
@@ -114,6 +116,91 @@ std::vector<std::uint32_t> DrawTriangle(SGRDA_GourObj* o) {
 // with the view-projection of a frame; its pixel colours are the
 // barycentric mix at Direct3D's pixel centres. After a lost device the
 // buffers, declarations and programs are back and draw the same pixels.
+// A "Gouraud" primitive draws its model the standard way: the colours
+// interpolate as the barycentric reference says at each pixel centre.
+TEST_F(DirectAccess, GouraudPrimitiveDrawsItsModel) {
+  struct Vertex {
+    float x, y, z;
+    std::uint32_t colour;
+  } const vertices[3] = {{-1, -1, 0.5f, 0xffff0000u}, {3, -1, 0.5f, 0xff00ff00u}, {-1, 3, 0.5f, 0xff0000ffu}};
+  std::uint16_t const indices[3] = {0, 1, 2};
+  ModelEntry model;
+  model.stream0 = manager.GetVertexBuffer({vertices, sizeof vertices, sizeof(Vertex), "tri"});
+  model.indices = manager.GetIndexBuffer({indices, sizeof indices, 0, "tri"});
+  model.vertexCount = 3;
+  model.primitiveCount = 1;
+  float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::memcpy(model.constants.modelViewProjection, identity, sizeof identity);
+  GeoPrim prim("Gouraud");
+  ASSERT_NE(prim.method, nullptr);
+  prim.model = &model;
+  prim.renderState.cullEnable = 0;
+  prim.renderState.zEnable = 0;
+  GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+  ASSERT_EQ(h.BeginScene(), D3D_OK);
+  h.Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+  GWGL::ResetFrameCounters();
+  EXPECT_TRUE(prim.BindAndApply());
+  EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 1u);
+  EXPECT_EQ(prim.renderState.primitiveType, D3DPT_TRIANGLELIST);
+  h.EndScene();
+  ExpectCornerTriangle(ReadBackBuffer());
+  // Without its index buffer's device object it draws nothing.
+  model.indices->OnDeviceLost();
+  GWGL::ResetFrameCounters();
+  prim.BindAndApply();
+  EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 0u);
+  model.indices->OnDeviceReset();
+}
+
+// A textured object covering the screen with a 2 × 2 texture, sampled at
+// points: each quarter of the screen shows one texel times the colour.
+TEST_F(DirectAccess, TexturedObjectShowsItsTexture) {
+  GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(h.CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+  std::uint32_t const texels[4] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 2; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch, texels + 2 * y, 8);
+  tex->UnlockRect(0);
+  Texture texture;
+  texture.texture = tex;
+  // Two triangles over the screen; (u, v) 0 at the top left.
+  float const positions[24] = {-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1,
+                               -1, -1, 0.5f, 1, 1, 1, 0.5f, 1, 1, -1, 0.5f, 1};
+  float const uv[24] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
+  std::uint32_t const colours[6] = {0xff7f7f7fu, 0xff7f7f7fu, 0xff7f7f7fu, 0xff7f7f7fu, 0xff7f7f7fu, 0xff7f7f7fu};
+  float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  SetViewProjection(identity, identity);
+  SGRDA_StaticTexObj* o = CreateTextured(&texture, uv, positions, colours);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->kind, 0);
+  EXPECT_EQ(o->renderState.keepTextures, 1);
+  h.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  h.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  ASSERT_EQ(h.BeginScene(), D3D_OK);
+  h.Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+  Draw(o, 2);
+  h.EndScene();
+  std::vector<std::uint32_t> pixels = ReadBackBuffer();
+  ASSERT_EQ(pixels.size(), 256u);
+  struct Quarter {
+    int x, y;
+    std::uint32_t rgb;
+  } const quarters[] = {{3, 3, 0x7f0000u}, {12, 3, 0x007f00u}, {3, 12, 0x00007fu}, {12, 12, 0x7f7f7fu}};
+  for (Quarter const& q : quarters) {
+    std::uint32_t const px = pixels[static_cast<std::size_t>(q.y * 16 + q.x)];
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(int(px >> shift & 255), int(q.rgb >> shift & 255), 1) << q.x << "," << q.y << " shift " << shift;
+  }
+  ASSERT_NE(DirectAccessStream(2), nullptr);
+  EXPECT_EQ(DirectAccessStream(2)->capacity, 6 * 16);
+  h.SetTexture(0, nullptr);
+  tex->Release();
+}
+
 TEST_F(DirectAccess, GouraudTriangleBeforeAndAfterALostDevice) {
   // World halves x and y; the view-projection doubles them back.
   float const positions[12] = {-0.5f, -0.5f, 0.5f, 1, 1.5f, -0.5f, 0.5f, 1, -0.5f, 1.5f, 0.5f, 1};
@@ -126,16 +213,7 @@ TEST_F(DirectAccess, GouraudTriangleBeforeAndAfterALostDevice) {
   o->renderState.alphaTestEnable = 0;
   o->renderState.alphaBlendEnable = 0;
   std::vector<std::uint32_t> before = DrawTriangle(o);
-  ASSERT_EQ(before.size(), 256u);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      double cx = 2.0 * x / 16 - 1, cy = 1 - 2.0 * y / 16;
-      double wb = (cx + 1) / 4, wc = (cy + 1) / 4, wa = 1 - wb - wc;
-      std::uint32_t px = before[static_cast<std::size_t>(y * 16 + x)];
-      const int got[3] = {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
-      const double want[3] = {255 * wa, 255 * wb, 255 * wc};
-      for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2.0) << x << "," << y << " channel " << c;
-    }
+  ExpectCornerTriangle(before);
 
   // The lost-device protocol: owners let go, the device is reset, owners
   // restore.

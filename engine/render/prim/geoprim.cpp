@@ -4,7 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/geometry/buffers.h"
 #include "engine/sim/players/anim/anim.h"
 
 namespace GWLAB {
@@ -102,6 +105,63 @@ GeoPrim::GeoPrim(RenderMethod* m) : method(m) {
   }
 }
 
+namespace {
+
+ModelTextureSource g_textureSource = nullptr;
+
+bool Named(const std::vector<const char*>& names, const char* name) {
+  for (const char* n : names)
+    if (n && name && std::strcmp(n, name) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+void SetModelTextureSource(ModelTextureSource source) { g_textureSource = source; }
+
+std::int32_t FourCharacterCode(const char* text) {
+  std::uint32_t code = 0;
+  for (int i = 0; i < 4; ++i) {
+    const unsigned char c = text && std::strlen(text) > static_cast<std::size_t>(i) ? static_cast<unsigned char>(text[i]) : 0;
+    code = code << 8 | c;
+  }
+  return static_cast<std::int32_t>(code);
+}
+
+GeoPrim::GeoPrim(const ModelMethodEntry& entry, const std::vector<ModelMaterial>& materials,
+                 const std::vector<ModelTextureDesc>& descs)
+    : GeoPrim(entry.methodName) {
+  methodEntry = &entry;
+  for (const ModelMaterial& material : materials) {
+    if (!Named(entry.textureNames, material.name)) continue;
+    TextureSwitch set;
+    set.selector = material.selector;
+    for (const auto& [textureName, code] : material.textures) {
+      const std::uint32_t hash = RenderMethodHash(textureName);
+      for (const ModelTextureDesc& d : descs) {
+        if (RenderMethodHash(d.name) != hash) continue;
+        set.stage = d.stage;
+        if (Texture* t = g_textureSource ? g_textureSource(d) : nullptr) set.choices[FourCharacterCode(code)] = t;
+        break;
+      }
+    }
+    switches.push_back(std::move(set));
+  }
+  const bool lowQuality = SETTINGS_getInt("PCSHADERQUALITY") == 2;
+  for (const ModelTextureDesc& d : descs) {
+    const bool used = Named(entry.textureNames, d.name) ||
+                      (d.methodName && *d.methodName && std::strcmp(d.methodName, entry.methodName) == 0);
+    if (!used || (d.qualityClass == 1 && lowQuality)) continue;
+    Texture* t = g_textureSource ? g_textureSource(d) : nullptr;
+    if (t) stages.emplace(d.stage, t);
+  }
+  // The entry's name decides, whether or not its method exists.
+  if (!skinPalette && entry.methodName && std::strncmp(entry.methodName, "PlanarShadow_Skin", 17) == 0) {
+    skinPalette = new SkinPalette;
+    skinPalette->Clear()->InitPlanarShadow();
+  }
+}
+
 GeoPrim::~GeoPrim() { delete skinPalette; }
 
 void GeoPrim::SetTransformForMethod(const char* name, const float matrix[16]) {
@@ -121,6 +181,20 @@ bool GeoPrim::BindAndApply() {
 void GeoPrim::SetTextureLodBias(float bias) {
   for (auto& [stage, texture] : stages)
     if (texture) texture->lodBias = bias;
+}
+
+void StandardApply(GeoPrim& prim, bool withStream1) {
+  ModelEntry const* m = prim.model;
+  if (!m || !m->stream0 || !m->stream0->deviceBuffer || !m->indices || !m->indices->deviceBuffer) return;
+  if (withStream1 && (!m->stream1 || !m->stream1->deviceBuffer)) return;
+  GWGL::SetVertexShaderConstants(0, m->constants.modelViewProjection, 4);
+  GWGL::BindStream(0, &m->stream0->source);
+  if (withStream1) GWGL::BindStream(1, &m->stream1->source);
+  GWGL::SelectIndexBuffer(&m->indices->source);
+  GWGL::ApplyIndices();
+  prim.renderState.primitiveType = m->primitiveType;
+  ApplyRenderStates(prim.renderState);
+  GWGL::DrawIndexed(0, static_cast<UINT>(m->vertexCount), 0, 0, static_cast<UINT>(m->primitiveCount));
 }
 
 void RMPlanarShadow_Skin_LoadPalette(GeoPrim& prim) {

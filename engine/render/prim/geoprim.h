@@ -8,11 +8,32 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IDirect3DBaseTexture9;
 
 namespace GWLAB {
+
+class VertexBuffer;
+class IndexBuffer;
+
+// What a model primitive's render method draws: the mesh's buffers and
+// counts, and its constants ready for the registers (matrices transposed,
+// one row of the column form a register).
+struct ModelEntry {
+  VertexBuffer* stream0 = nullptr;
+  VertexBuffer* stream1 = nullptr;  // blend indices and weights of skinned meshes
+  IndexBuffer* indices = nullptr;
+  std::int32_t primitiveType = 4;  // D3DPT_TRIANGLELIST
+  std::int32_t vertexCount = 0;
+  std::int32_t primitiveCount = 0;
+  struct {
+    float model[16];
+    float modelViewProjection[16];
+    float extra[4];
+  } constants = {};
+};
 
 // A texture as primitives hold it: the device texture and its mip-map
 // level-of-detail bias.
@@ -60,6 +81,31 @@ struct alignas(32) SkinPalette {
 // matrix (c1 + c2 <= i < c1 + c2 + c3).
 void BuildSkinPalette(const float* bones, float (*dest)[16], const BoneEntry* table, int c1, int c2, int c3);
 
+// What a model gives for building one primitive per render method it
+// names: the method entry (its method name and the texture names it takes),
+// the materials (a selector and (texture name, four-character code) pairs)
+// and the texture descriptions.
+struct ModelMethodEntry {
+  const char* methodName = "";
+  std::vector<const char*> textureNames;
+};
+struct ModelMaterial {
+  const char* name = "";
+  const std::int32_t* selector = nullptr;
+  std::vector<std::pair<const char*, const char*>> textures;  // (texture name, code text)
+};
+struct ModelTextureDesc {
+  const char* name = "";
+  std::int32_t stage = 0;
+  const char* methodName = "";  // empty: bound by name only
+  std::int32_t qualityClass = 0;
+};
+// The texture of a description (the texture manager's); null when none.
+using ModelTextureSource = Texture* (*)(const ModelTextureDesc& desc);
+void SetModelTextureSource(ModelTextureSource source);
+// The code's first four characters, big-endian (the first in the top byte).
+std::int32_t FourCharacterCode(const char* text);
+
 class GeoPrim {
  public:
   // The block starts with its defaults and the method's set-up. A method
@@ -69,6 +115,11 @@ class GeoPrim {
   // The method registered under the name; none when the name has no method
   // (the primitive then draws nothing).
   explicit GeoPrim(const char* methodName);
+  // One primitive of a model: the entry's method, a texture switch per
+  // material the entry names and the textures of its descriptions by stage
+  // (descriptions of quality class 1 are left out at the low shader quality).
+  GeoPrim(const ModelMethodEntry& entry, const std::vector<ModelMaterial>& materials,
+          const std::vector<ModelTextureDesc>& descs);
   virtual ~GeoPrim();
   GeoPrim(const GeoPrim&) = delete;
   GeoPrim& operator=(const GeoPrim&) = delete;
@@ -80,6 +131,9 @@ class GeoPrim {
   RenderMethod* method;
   SkinPalette* skinPalette = nullptr;
   std::int32_t flags = 0;
+  const ModelMethodEntry* methodEntry = nullptr;
+  // The mesh of a model primitive; null for primitives drawn otherwise.
+  ModelEntry* model = nullptr;
 
   // The derived primitives keep the counts for their method and draw.
   virtual void Render(std::int32_t countA, std::int32_t countB) { (void)countA, (void)countB; }
@@ -95,6 +149,12 @@ class GeoPrim {
   void SetTransformForMethod(const char* name, const float matrix[16]);
   void SetTextureLodBias(float bias);
 };
+
+// The draw most model methods share: the model-view-projection matrix into
+// c0 to c3, stream 0 (and with stream1 the skinned stream 1), the indices,
+// the model's primitive type into the block, the block's states and one
+// indexed draw. Nothing without a model or with a device buffer missing.
+void StandardApply(GeoPrim& prim, bool withStream1);
 
 // The skinned planar shadow's draw step for the palette: update it, then
 // load each matrix's first three rows into vertex shader constants from

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/render/device/device_testing.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/sim/players/anim/anim.h"
@@ -24,6 +27,53 @@ std::uint32_t Bits(float f) {
   std::uint32_t u;
   std::memcpy(&u, &f, 4);
   return u;
+}
+
+// A model primitive: a texture switch for each material its entry names,
+// with the choices its descriptions give, and the textures of the
+// descriptions it uses by stage.
+TEST(ModelPrimitive, TexturesFromMaterialsAndDescriptions) {
+  TestSettingsStore store;
+  static std::map<std::string, Texture> textures;
+  SetModelTextureSource([](const ModelTextureDesc& d) -> Texture* {
+    return std::strcmp(d.name, "absent") == 0 ? nullptr : &textures[d.name];
+  });
+  std::int32_t kitSelector = FourCharacterCode("HOME");
+  ModelMethodEntry entry{"PlanarShadow_Skin", {"kit", "face", "face_again", "absent"}};
+  std::vector<ModelMaterial> materials = {
+      {"kit", &kitSelector, {{"home_tex", "HOME"}, {"away_tex", "AWAY"}, {"unknown_tex", "NONE"}}},
+      {"not named", &kitSelector, {{"home_tex", "HOME"}}},
+  };
+  std::vector<ModelTextureDesc> descs = {
+      {"home_tex", 1, "", 0}, {"away_tex", 1, "", 0},         {"face", 0, "", 0},
+      {"face_again", 0, "", 0}, {"detail", 2, "PlanarShadow_Skin", 1}, {"other", 3, "Gouraud", 0},
+      {"absent", 4, "", 0},
+  };
+  struct Case {
+    int quality;
+    bool detail;
+  } const cases[] = {{0, true}, {2, false}};
+  for (const Case& c : cases) {
+    SETTINGS_setInt("PCSHADERQUALITY", c.quality);
+    GeoPrim prim(entry, materials, descs);
+    EXPECT_EQ(prim.methodEntry, &entry);
+    EXPECT_NE(prim.skinPalette, nullptr) << "the method's name still decides the palette";
+    ASSERT_EQ(prim.switches.size(), 1u);
+    const TextureSwitch& set = prim.switches[0];
+    EXPECT_EQ(set.stage, 1);
+    EXPECT_EQ(set.selector, &kitSelector);
+    ASSERT_EQ(set.choices.size(), 2u);
+    EXPECT_EQ(set.choices.at(FourCharacterCode("HOME")), &textures["home_tex"]);
+    EXPECT_EQ(set.choices.at(FourCharacterCode("AWAY")), &textures["away_tex"]);
+    EXPECT_EQ(prim.stages.count(0), 1u);
+    EXPECT_EQ(prim.stages.at(0), &textures["face"]) << "a stage keeps its first texture";
+    EXPECT_EQ(prim.stages.count(2), c.detail ? 1u : 0u) << c.quality;
+    EXPECT_EQ(prim.stages.count(3), 0u) << "another method's description";
+    EXPECT_EQ(prim.stages.count(4), 0u) << "no texture";
+  }
+  EXPECT_EQ(FourCharacterCode("HOME"), 0x484F4D45);
+  EXPECT_EQ(FourCharacterCode("AB"), 0x41420000);
+  SetModelTextureSource(nullptr);
 }
 
 TEST(SkinPalette, PlanarShadowBoneTableWords) {

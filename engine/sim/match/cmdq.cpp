@@ -205,6 +205,7 @@ std::size_t CMDQ_replay(const std::uint8_t* data, std::size_t size) {
 std::int32_t CMDQ_queuedCount() { return queued; }
 std::size_t CMDQ_bytesUsed() { return writePos; }
 std::int32_t CMDQ_tickCount() { return ticks; }
+void CMDQ_setTickCount(std::int32_t count) { ticks = count; }
 bool CMDQ_isSetUp() { return setUp; }
 
 void GAME_assignController(std::uint32_t slot, std::int32_t team, std::int32_t /*reserved*/, std::int32_t value) {

@@ -85,6 +85,8 @@ std::size_t CMDQ_replay(const std::uint8_t* data, std::size_t size);
 std::int32_t CMDQ_queuedCount();
 std::size_t CMDQ_bytesUsed();
 std::int32_t CMDQ_tickCount();
+// Puts back the tick count of a match snapshot.
+void CMDQ_setTickCount(std::int32_t count);
 bool CMDQ_isSetUp();
 
 void GAME_assignController(std::uint32_t slot, std::int32_t team, std::int32_t reserved, std::int32_t value);

@@ -94,6 +94,10 @@ void SetLastValue(std::int32_t value) { lastValue = value; }
 void GetState(std::uint32_t out[6]) {
   for (int i = 0; i < 6; ++i) out[i] = w[i];
 }
+void SetState(const std::uint32_t in[6], std::int32_t draws) {
+  for (int i = 0; i < 6; ++i) w[i] = in[i];
+  drawCount = draws;
+}
 void SetTrace(RandomTrace* t) { trace = t; }
 
 void ConnectCameraShake() {

@@ -51,6 +51,8 @@ std::int32_t LastValue();
 void SetLastValue(std::int32_t value);
 // The six state words, W0 first.
 void GetState(std::uint32_t out[6]);
+// Puts back a state read by GetState with its draw count (match snapshots).
+void SetState(const std::uint32_t in[6], std::int32_t draws);
 
 // Null switches the trace off (no peer session).
 void SetTrace(RandomTrace* trace);

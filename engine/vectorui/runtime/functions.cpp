@@ -321,15 +321,16 @@ void KelCallFunctionValue(KelValue* f, KelValue* t, int argc) {
       int params = fn->GetParameterCount();
       for (int i = 0; i < params; ++i) fn->BindArgument(i < argc ? in.stackAt(i) : KelUndefined(), i);
       in.stackPop(argc);
+      const int length = fn->GetBodyLength();
       if (in.hasFault()) {
         // The preloads or parameters ran past the register file.
         RaiseTooDeep(in);
       } else {
-        in.runActions(fn->GetImage(), fn->GetBody(), target, fn->GetBodyLength());
+        in.runActions(fn->GetImage(), fn->GetBody(), target, length);
       }
       // A call leaves one result, except a whole action block run as a call
       // (length -1), whose callers expect nothing.
-      if (in.stackSize() == depth && !in.pendingException && fn->GetBodyLength() >= 0)
+      if (in.stackSize() == depth && !in.pendingException && length >= 0)
         in.stackPush(KelUndefined());
       fn->LeaveCall(save);
       fn->Release();
@@ -361,7 +362,11 @@ void CallFunction(KelActionInterpreter& in, KelActionContext& ctx, KelValue* nam
   KelValue* name = nameValue ? nameValue : in.stackAt(0);
   int argcDepth = nameValue ? 0 : 1;
   KelValue* argcValue = in.stackAt(argcDepth);
-  int argc = argcValue ? ToInteger(argcValue) : 0;
+  // The count is nearly always an integer.
+  int argc = !argcValue ? 0
+             : (argcValue->GetType() == KEL_TYPE_INTEGER && argcValue->IsDefined())
+                 ? static_cast<KelInteger*>(argcValue)->GetInt()
+                 : ToInteger(argcValue);
   if (!name) name = KelUndefined();
   KelValue* callee = name;
   KelValue* self = ctx.target;

@@ -180,8 +180,8 @@ unsigned short GWStringC::CalculateHashValue(const char* text) {
   return low ? low : 17767;
 }
 
-unsigned short GWStringC::UpdateHashValue() const {
-  if (data_->hash == 0) data_->hash = CalculateHashValue(data_->text);
+unsigned short GWStringC::ComputeHashValue() const {
+  data_->hash = CalculateHashValue(data_->text);
   return data_->hash;
 }
 

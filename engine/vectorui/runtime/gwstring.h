@@ -60,7 +60,7 @@ class KEL_API GWStringC {
 
   static unsigned short CalculateHashValue(const char* text);
   unsigned short GetHashValue() const { return data_->hash; }
-  unsigned short UpdateHashValue() const;
+  unsigned short UpdateHashValue() const { return data_->hash ? data_->hash : ComputeHashValue(); }
 
   bool operator==(const GWStringC& o) const { return Equal(o); }
   bool operator!=(const GWStringC& o) const { return !Equal(o); }
@@ -131,6 +131,7 @@ class KEL_API GWStringC {
   void InvalidateHashValue() { data_->hash = 0; }
   static void AddRef(StringDataC* data);
   static void DecreaseInternalRefCount(StringDataC* data);
+  unsigned short ComputeHashValue() const;
   void AllocateBuffer(unsigned n);
   static void DeallocateBuffer(StringDataC* block, unsigned size);
   // The copy-on-write step; false (string unchanged) when needed is too long.

@@ -9,7 +9,6 @@
 #include "engine/vectorui/runtime/value.h"
 
 namespace {
-KelActionInterpreter* g_interpreter = nullptr;
 
 unsigned SlotBytes(int n) { return static_cast<unsigned>(sizeof(KelValue*)) * static_cast<unsigned>(n); }
 
@@ -34,31 +33,17 @@ void SetUpSmall(KelSmallStack& s, int capacity) {
 }
 }  // namespace
 
-bool KelSmallStack::Push(KelValue* v, const char* what) {
-  if (count >= capacity) {
-    KelTrace("KelActionInterpreter: %s full (%d entries)\n", what, capacity);
-    if (KelActionInterpreter* in = KelActionInterpreter::Get()) in->fault();
-    return false;
-  }
-  v->AddRef();
-  items[count++] = v;
-  return true;
+bool KelSmallStack::Refuse(const char* what) {
+  KelTrace("KelActionInterpreter: %s full (%d entries)\n", what, capacity);
+  if (KelActionInterpreter* in = KelActionInterpreter::Get()) in->fault();
+  return false;
 }
-
-void KelSmallStack::Pop() {
-  if (count <= 0) return;
-  KelValue* v = items[--count];
-  items[count] = nullptr;
-  v->Release();
-}
-
-KelActionInterpreter* KelActionInterpreter::Get() { return g_interpreter; }
 
 // "this" and "super" as the script calls resolve them (functions.cpp).
 void KelInstallSpecialNames();
 
 void KelActionInterpreter::Setup(const KelInitParameters& params) {
-  if (g_interpreter) return;
+  if (s_current) return;
   void* block = KelMemAlloc(sizeof(KelActionInterpreter));
   auto* in = new (block) KelActionInterpreter();
   in->capacity_ = params.operandStack < 0 ? 0 : params.operandStack;
@@ -70,7 +55,7 @@ void KelActionInterpreter::Setup(const KelInitParameters& params) {
   in->registerCount = params.registers < 0 ? 0 : params.registers;
   in->registers = new KelValue*[static_cast<unsigned>(in->registerCount)];
   for (int i = 0; i < in->registerCount; ++i) in->registers[i] = KelUndefined();
-  g_interpreter = in;
+  s_current = in;
   KelInstallSpecialNames();
 }
 
@@ -91,7 +76,7 @@ void KelActionInterpreter::releaseAll() {
 }
 
 void KelActionInterpreter::Teardown() {
-  KelActionInterpreter* in = g_interpreter;
+  KelActionInterpreter* in = s_current;
   if (!in) return;
   // Shutdown released the values already (releaseAll), before the undefined
   // value itself went away.
@@ -102,62 +87,26 @@ void KelActionInterpreter::Teardown() {
   in->registers = nullptr;
   in->~KelActionInterpreter();
   KelMemFree(in);
-  g_interpreter = nullptr;
+  s_current = nullptr;
 }
 
-KelValue* KelActionInterpreter::stackAt(int depth) const {
-  if (depth < 0 || depth >= count_) return nullptr;
-  return stack_[count_ - 1 - depth];
+bool KelActionInterpreter::stackFull(KelValue* v) {
+  KelTrace("KelActionInterpreter: value stack full (%d entries)\n", capacity_);
+  fault_ = true;
+  // The reference handed over must not leak.
+  v->Release();
+  return false;
 }
 
-KelValue* KelActionInterpreter::stackGetPop() {
-  if (count_ <= 0) return nullptr;
-  KelValue* v = stack_[--count_];
-  stack_[count_] = nullptr;
-  return v;
-}
-
-bool KelActionInterpreter::stackPushNoInc(KelValue* v) {
-  if (count_ >= capacity_) {
-    KelTrace("KelActionInterpreter: value stack full (%d entries)\n", capacity_);
-    fault_ = true;
-    // The reference handed over must not leak.
-    v->Release();
-    return false;
-  }
-  stack_[count_++] = v;
-  return true;
-}
-
-bool KelActionInterpreter::stackPush(KelValue* v) {
-  v->AddRef();
-  return stackPushNoInc(v);
-}
-
-bool KelActionInterpreter::stackPushIndirect(KelValue* v) {
-  if (v->IsDefined()) {
-    if (v->GetType() == KEL_TYPE_REGISTER) {
-      KelValue* r = getRegister(static_cast<KelRegister*>(v)->GetIndex());
-      v = r ? r : KelUndefined();
-    } else if (v->GetType() == KEL_TYPE_LOOKUP) {
-      int i = static_cast<KelLookup*>(v)->GetIndex();
-      v = (pool_ && i >= 0 && i < poolCount) ? pool_[i] : KelUndefined();
-    }
+bool KelActionInterpreter::stackPushReferenced(KelValue* v) {
+  if (v->GetType() == KEL_TYPE_REGISTER) {
+    KelValue* r = getRegister(static_cast<KelRegister*>(v)->GetIndex());
+    v = r ? r : KelUndefined();
+  } else {
+    int i = static_cast<KelLookup*>(v)->GetIndex();
+    v = (pool_ && i >= 0 && i < poolCount) ? pool_[i] : KelUndefined();
   }
   return stackPush(v);
-}
-
-void KelActionInterpreter::stackPop() {
-  if (count_ > 0) stackPop(1);
-}
-
-void KelActionInterpreter::stackPop(int n) {
-  if (n <= 0 || count_ < n) return;
-  for (; n > 0; --n) {
-    KelValue* v = stack_[--count_];
-    stack_[count_] = nullptr;
-    v->Release();
-  }
 }
 
 void KelActionInterpreter::stackPopNoDec() {
@@ -170,24 +119,6 @@ void KelActionInterpreter::stackPopAndPush(int n, KelValue* v) {
   v->AddRef();
   stackPop(n);
   stack_[count_++] = v;
-}
-
-int KelActionInterpreter::openRegisterWindow() {
-  int saved = windowBase_;
-  windowBase_ += windowCount_;
-  windowCount_ = 0;
-  return saved;
-}
-
-void KelActionInterpreter::closeRegisterWindow(int savedBase) {
-  for (int i = 0; i < windowCount_; ++i) {
-    KelValue*& slot = registers[windowBase_ + i];
-    KelValue* old = slot;
-    slot = KelUndefined();
-    old->Release();
-  }
-  windowCount_ = windowBase_ - savedBase;
-  windowBase_ = savedBase;
 }
 
 KelValue* KelActionInterpreter::getRegister(int index) const {

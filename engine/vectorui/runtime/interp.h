@@ -7,8 +7,8 @@
 
 #include "engine/vectorui/runtime/gwstring.h"
 #include "engine/vectorui/runtime/kelapi.h"
+#include "engine/vectorui/runtime/value.h"
 
-class KelValue;
 class KelScriptFunctionBase;
 class KelFrameStack;
 struct KelActionContext;
@@ -31,14 +31,28 @@ struct KEL_API KelSmallStack {
   std::int32_t capacity = 0;
   KelValue** items = nullptr;
   KelValue* Top() const { return count > 0 ? items[count - 1] : nullptr; }
-  bool Push(KelValue* v, const char* what);
-  void Pop();  // releases the top
+  bool Push(KelValue* v, const char* what) {
+    if (count >= capacity) return Refuse(what);
+    v->AddRef();
+    items[count++] = v;
+    return true;
+  }
+  // Releases the top.
+  void Pop() {
+    if (count <= 0) return;
+    KelValue* v = items[--count];
+    items[count] = nullptr;
+    v->Release();
+  }
+
+ private:
+  bool Refuse(const char* what);
 };
 
 class KEL_API KelActionInterpreter {
  public:
   // Set up by runtime start with the sizes of the init record; null before.
-  static KelActionInterpreter* Get();
+  static KelActionInterpreter* Get() { return s_current; }
   static void Setup(const KelInitParameters& params);
   static void Teardown();
 
@@ -46,20 +60,48 @@ class KEL_API KelActionInterpreter {
   int stackSize() const { return count_; }
   int stackCapacity() const { return capacity_; }
   // The value depth entries below the top (0 is the top); null outside.
-  KelValue* stackAt(int depth) const;
+  KelValue* stackAt(int depth) const {
+    if (depth < 0 || depth >= count_) return nullptr;
+    return stack_[count_ - 1 - depth];
+  }
   // Removes the top and hands its reference to the caller (null when empty).
-  KelValue* stackGetPop();
+  KelValue* stackGetPop() {
+    if (count_ <= 0) return nullptr;
+    KelValue* v = stack_[--count_];
+    stack_[count_] = nullptr;
+    return v;
+  }
   // Pushes with one reference added. A full stack refuses with a trace line
   // and marks the running block to stop (see fault).
-  bool stackPush(KelValue* v);
+  bool stackPush(KelValue* v) {
+    v->AddRef();
+    return stackPushNoInc(v);
+  }
   // Pushes, taking over the caller's reference.
-  bool stackPushNoInc(KelValue* v);
+  bool stackPushNoInc(KelValue* v) {
+    if (count_ >= capacity_) return stackFull(v);
+    stack_[count_++] = v;
+    return true;
+  }
   // Pushes a register's value for a register reference and the current
   // pool's entry for a constant-pool reference; a reference added.
-  bool stackPushIndirect(KelValue* v);
-  void stackPop();
+  bool stackPushIndirect(KelValue* v) {
+    const int type = v->GetType();
+    if (v->IsDefined() && (type == KEL_TYPE_REGISTER || type == KEL_TYPE_LOOKUP)) return stackPushReferenced(v);
+    return stackPush(v);
+  }
+  void stackPop() {
+    if (count_ > 0) stackPop(1);
+  }
   // Releases and removes n values when the stack holds that many; else nothing.
-  void stackPop(int n);
+  void stackPop(int n) {
+    if (n <= 0 || count_ < n) return;
+    for (; n > 0; --n) {
+      KelValue* v = stack_[--count_];
+      stack_[count_] = nullptr;
+      v->Release();
+    }
+  }
   void stackSafePop(int n) {
     if (n > 0) stackPop(n);
   }
@@ -86,8 +128,22 @@ class KEL_API KelActionInterpreter {
 
   // --- registers ---
   // Opening answers the base to hand back to closeRegisterWindow.
-  int openRegisterWindow();
-  void closeRegisterWindow(int savedBase);
+  int openRegisterWindow() {
+    int saved = windowBase_;
+    windowBase_ += windowCount_;
+    windowCount_ = 0;
+    return saved;
+  }
+  void closeRegisterWindow(int savedBase) {
+    for (int i = 0; i < windowCount_; ++i) {
+      KelValue*& slot = registers[windowBase_ + i];
+      KelValue* old = slot;
+      slot = KelUndefined();
+      old->Release();
+    }
+    windowCount_ = windowBase_ - savedBase;
+    windowBase_ = savedBase;
+  }
   // Register i of the current window; null beyond the register file.
   KelValue* getRegister(int index) const;
   // StoreRegister: the window's count becomes at least index + 1; a register
@@ -144,6 +200,13 @@ class KEL_API KelActionInterpreter {
   void releaseAll();
 
  private:
+  // A push onto a full stack: the trace line, the fault, and the reference
+  // handed over released.
+  bool stackFull(KelValue* v);
+  // stackPushIndirect of a register or constant-pool reference.
+  bool stackPushReferenced(KelValue* v);
+
+  static inline KelActionInterpreter* s_current = nullptr;
   KelValue** stack_ = nullptr;
   int capacity_ = 0;
   int count_ = 0;

@@ -41,7 +41,8 @@ KelRuntimeHooks& KelGetHooks() { return g_hooks; }
 KelObject* KelObject::Create(int capacity) { return new KelObject(KEL_TYPE_OBJECT, capacity); }
 
 KelValue* KelObject::GetBuiltinMember(KelValue*, const GWStringC& name) {
-  if (name == "registerClass") return g_builtins.registerClass;
+  // The length first: this is asked on every variable read of an object.
+  if (name.Size() == 13 && name == "registerClass") return g_builtins.registerClass;
   return nullptr;
 }
 

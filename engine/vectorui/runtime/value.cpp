@@ -25,6 +25,7 @@ KelValue::KelValue(int type, unsigned start)
   if (!(start & kUndefined)) word_ |= KelWord::kDefined;
   if (start & kDeferredRelease) word_ |= KelWord::kDeferred;
   if (start & kSaturated) SetRefCount(KelWord::kMaxCount);
+  if (start & kUncounted) word_ |= KelWord::kUncounted;
   if (start & kPinned) SetPinCount(1);
   if (start & kRegistered) Register();
 }
@@ -51,7 +52,8 @@ void KelValue::Register() {
     SetPending(false);
 }
 
-void KelValue::AddRef() {
+void KelValue::AddRefSlow() {
+  if (word_ & KelWord::kUncounted) return;
   unsigned c = GetRefCount() + 1;
   if (c > KelWord::kMaxCount) {
     SetFlag(KelWord::kPermanent, true);
@@ -60,7 +62,8 @@ void KelValue::AddRef() {
   SetRefCount(c);
 }
 
-void KelValue::Release() {
+void KelValue::ReleaseSlow() {
+  if (word_ & KelWord::kUncounted) return;
   unsigned old = GetRefCount();
   if (old == 0) {
     // A release nobody owned: the value can no longer be trusted to die.
@@ -166,11 +169,11 @@ bool KelExtern::SetBuiltinMember(KelValue*, const GWStringC& name, KelValue* val
   return true;
 }
 
-KelValue* KelUndefined() { return g_undefined; }
 KelValue* KelExternValue() { return g_extern; }
 
 void KelCreateSingletons() {
   if (!g_undefined) g_undefined = new KelNone();
+  g_kelUndefinedValue = g_undefined;
   if (!g_extern) g_extern = new KelExtern();
 }
 
@@ -184,5 +187,6 @@ void KelDestroySingletons() {
   if (g_undefined) g_undefined->Destroy();
   if (g_extern) g_extern->Destroy();
   g_undefined = nullptr;
+  g_kelUndefinedValue = nullptr;
   g_extern = nullptr;
 }

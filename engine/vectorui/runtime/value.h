@@ -22,9 +22,12 @@ constexpr std::uint32_t kMark = 1u << 14;
 constexpr std::uint32_t kDefined = 1u << 15;
 constexpr int kCountShift = 16;
 constexpr std::uint32_t kCountMask = 0xfffu << kCountShift;
+constexpr std::uint32_t kCountOne = 1u << kCountShift;
 constexpr std::uint32_t kDeferred = 1u << 28;
 constexpr std::uint32_t kPermanent = 1u << 29;
 constexpr std::uint32_t kPending = 1u << 30;
+// AddRef and Release change nothing (the undefined and extern singletons).
+constexpr std::uint32_t kUncounted = 1u << 31;
 constexpr unsigned kMaxCount = 4095;
 constexpr unsigned kMaxPin = 255;
 }  // namespace KelWord
@@ -38,10 +41,28 @@ class KEL_API KelValue {
     kUndefined = 4,        // defined flag clear
     kSaturated = 8,        // count 4095 (singletons and global objects)
     kPinned = 16,          // pin count 1
+    kUncounted = 32,       // AddRef and Release do nothing
   };
 
-  virtual void AddRef();
-  virtual void Release();
+  // Counting is the hottest thing the interpreter does, so the two first
+  // operations are not virtual: the kinds that ignore counting carry a flag
+  // in the value word instead, and the common case (a count that stays
+  // between 1 and 4094) is done here; the rest of the rules in the .cpp.
+  void AddRef() {
+    const std::uint32_t c = word_ & KelWord::kCountMask;
+    if (!(word_ & KelWord::kUncounted) && c != KelWord::kCountMask) {
+      word_ += KelWord::kCountOne;
+      return;
+    }
+    AddRefSlow();
+  }
+  void Release() {
+    if (!(word_ & KelWord::kUncounted) && (word_ & KelWord::kCountMask) > KelWord::kCountOne) {
+      word_ -= KelWord::kCountOne;
+      return;
+    }
+    ReleaseSlow();
+  }
   virtual void Destroy();
   virtual KelNativeHash* GetHash();
   virtual bool HasHash();
@@ -84,6 +105,10 @@ class KEL_API KelValue {
   void SetFlag(std::uint32_t bit, bool on) { word_ = on ? (word_ | bit) : (word_ & ~bit); }
 
   std::uint32_t word_;
+
+ private:
+  void AddRefSlow();
+  void ReleaseSlow();
 };
 
 // Values that live on their count alone; memory through the host.
@@ -218,22 +243,21 @@ class KEL_API KelLookup : public KelIndexValue<KelLookup, KEL_TYPE_LOOKUP> {
 // The undefined value: one per runtime, never counted.
 class KEL_API KelNone : public KelValueNoGC {
  public:
-  KelNone() : KelValueNoGC(KEL_TYPE_NONE, kUndefined | kSaturated | kRegistered) {}
-  void AddRef() override {}
-  void Release() override {}
+  KelNone() : KelValueNoGC(KEL_TYPE_NONE, kUndefined | kSaturated | kRegistered | kUncounted) {}
 };
 
 // The value scripts reach as "extern": its members are the host's.
 class KEL_API KelExtern : public KelValueNoGC {
  public:
-  KelExtern() : KelValueNoGC(KEL_TYPE_EXTERN, kSaturated | kPinned | kRegistered) {}
-  void AddRef() override {}
-  void Release() override {}
+  KelExtern() : KelValueNoGC(KEL_TYPE_EXTERN, kSaturated | kPinned | kRegistered | kUncounted) {}
   bool SetBuiltinMember(KelValue* owner, const GWStringC& name, KelValue* value) override;
 };
 
 // The runtime's singletons (made by KelInitialize, destroyed by KelShutdown).
-KelValue* KelUndefined();
+// The undefined value is asked for on every call and return, so its
+// pointer is read in place.
+inline KelValue* g_kelUndefinedValue = nullptr;
+inline KelValue* KelUndefined() { return g_kelUndefinedValue; }
 KEL_API void KelCreateSingletons();
 KEL_API void KelDestroySingletons();
 KelValue* KelExternValue();

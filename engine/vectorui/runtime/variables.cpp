@@ -20,10 +20,14 @@ bool IsPlainName(const char* n) {
   return true;
 }
 
+// What a name splits into. The name is the text itself for plain names
+// (no copy of the string on the hot path of every call and variable read)
+// and the path's last segment otherwise.
 struct Split {
   KelValue* target = nullptr;  // none when a segment named nothing
-  GWStringC name;
+  const GWStringC* name = nullptr;
   bool absolute = false;
+  GWStringC last{GWStringC::kInvalidString};
 };
 
 KelValue* Member(KelValue* object, const char* segment, std::size_t n, KelValue* place) {
@@ -37,19 +41,20 @@ KelValue* Member(KelValue* object, const char* segment, std::size_t n, KelValue*
 
 // Splits a name into the object its path reaches and the final name. The
 // first lookup goes to the with-target when one is set.
-Split SplitPath(KelValue* base, KelValue* with, const GWStringC& text, bool plainName) {
-  Split s;
+void SplitPath(KelValue* base, KelValue* with, const GWStringC& text, bool plainName, Split& s) {
   const char* n = text.c_str();
+  s.name = &text;
   if (plainName) {
     s.target = base;
-    s.name = text;
-    return s;
+    return;
   }
   if (IsPlainName(n)) {
     s.target = with ? with : base;
-    s.name = text;
-    return s;
+    return;
   }
+  // A path that names nothing on the way leaves the name empty.
+  s.last = GWStringC();
+  s.name = &s.last;
   KelValue* cur = with ? with : base;
   KelValue* place = with;
   const char* p = n;
@@ -58,7 +63,7 @@ Split SplitPath(KelValue* base, KelValue* with, const GWStringC& text, bool plai
     // list provides; without it they name nothing.
     s.absolute = true;
     s.target = KelGetMember(base ? base : KelUndefined(), GWStringC("_level0"));
-    if (!s.target) return s;
+    if (!s.target) return;
     cur = s.target;
     place = nullptr;
     ++p;
@@ -72,7 +77,7 @@ Split SplitPath(KelValue* base, KelValue* with, const GWStringC& text, bool plai
     if (*p == '.') {
       cur = Member(cur, segment, static_cast<std::size_t>(p - segment), place);
       place = nullptr;
-      if (!cur) return s;  // no target
+      if (!cur) return;  // no target
       segment = p + 1;
     } else if (*p == ':') {
       if (KelValue* found = Member(cur, segment, static_cast<std::size_t>(p - segment), place)) cur = found;
@@ -81,8 +86,7 @@ Split SplitPath(KelValue* base, KelValue* with, const GWStringC& text, bool plai
     }
   }
   s.target = cur;
-  s.name = GWStringC(segment);
-  return s;
+  s.last = GWStringC(segment);
 }
 
 }  // namespace
@@ -92,21 +96,23 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* with, cons
   const char* n = name.c_str();
   if (n[0] == '$') return KelString::Create(name);
   for (int pass = 0; pass < 2; ++pass) {
-    Split s = SplitPath(base, with, name, plainName);
-    if (s.name.Size() == 0) return s.target ? s.target : KelUndefined();
+    Split s;
+    SplitPath(base, with, name, plainName, s);
+    const GWStringC& last = *s.name;
+    if (last.Size() == 0) return s.target ? s.target : KelUndefined();
     if (s.target && s.target->IsDefined()) {
       if (s.absolute)
-        if (KelValue* v = KelGetMember(s.target, s.name)) return v;
+        if (KelValue* v = KelGetMember(s.target, last)) return v;
       if (scopeChain && currentFunction)
-        if (KelValue* v = KelScriptFunctionBase::GetInScopeChain(s.name)) return v;
-      if (KelValue* v = s.target->GetBuiltinMember(s.target, s.name)) return v;
-      if (KelValue* v = KelGetMember(s.target, s.name)) return v;
+        if (KelValue* v = KelScriptFunctionBase::GetInScopeChain(last)) return v;
+      if (KelValue* v = s.target->GetBuiltinMember(s.target, last)) return v;
+      if (KelValue* v = KelGetMember(s.target, last)) return v;
     } else if (scopeChain && currentFunction) {
-      if (KelValue* v = KelScriptFunctionBase::GetInScopeChain(s.name)) return v;
+      if (KelValue* v = KelScriptFunctionBase::GetInScopeChain(last)) return v;
     }
     if (!with) {
       KelUserFunctions* f = KelHostFunctions();
-      if (s.target && f && f->undefinedVariable) f->undefinedVariable(s.name.c_str());
+      if (s.target && f && f->undefinedVariable) f->undefinedVariable(last.c_str());
       return KelUndefined();
     }
     // Not found through the with-target: once more from the base alone.
@@ -119,27 +125,30 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* with, cons
 
 bool KelActionInterpreter::setVariable(KelValue* base, KelValue* with, const GWStringC& name, KelValue* value,
                                        bool scopeChain, bool assignWhereExists, bool plainName) {
-  Split s = SplitPath(base, with, name, plainName);
+  Split s;
+  SplitPath(base, with, name, plainName, s);
   if (!s.target || s.target->GetType() == KEL_TYPE_CIH_SHAPE) return false;
-  if (s.target->IsDefined() && value && s.target->SetBuiltinMember(s.target, s.name, value)) return true;
+  const GWStringC& last = *s.name;
+  if (s.target->IsDefined() && value && s.target->SetBuiltinMember(s.target, last, value)) return true;
   if (!scopeChain) {
     if (currentFunction) {
-      KelScriptFunctionBase::SetInLocalScope(s.name, value);
+      KelScriptFunctionBase::SetInLocalScope(last, value);
       return true;
     }
   } else if (assignWhereExists && currentFunction &&
-             KelScriptFunctionBase::SetWhereExistsInScopeChain(s.name, value)) {
+             KelScriptFunctionBase::SetWhereExistsInScopeChain(last, value)) {
     return true;
   }
-  if (KelNativeHash* h = s.target->GetHash()) h->Set(s.name, value);
+  if (KelNativeHash* h = s.target->GetHash()) h->Set(last, value);
   return true;
 }
 
 KelValue* KelActionInterpreter::resolveTargetPath(KelValue* base, KelValue* with, const GWStringC& path) {
   if (path.Size() == 0) return base;
-  Split s = SplitPath(base, with, path, false);
+  Split s;
+  SplitPath(base, with, path, false, s);
   if (!s.target) return nullptr;
-  KelValue* v = KelGetMember(s.target, s.name);
+  KelValue* v = KelGetMember(s.target, *s.name);
   return (v && v->HasHash()) ? v : nullptr;
 }
 

@@ -1,0 +1,367 @@
+// The frame core: start-up and shutdown of the graphics layer, the display
+// settings, frames and the table of render items.
+#include "engine/render/frame/sgr.h"
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
+#include "engine/render/device/devicecaps.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/device/rendersupport.h"
+#include "engine/render/device/view.h"
+#include "engine/render/frame/capture.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/buffers.h"
+#include "engine/render/geometry/streampacker.h"
+#include "engine/render/methods/quality.h"
+#include "engine/render/methods/rendermethod.h"
+#include "engine/render/methods/screenservices.h"
+#include "engine/render/methods/shaderprograms.h"
+#include "engine/render/prim/directaccess.h"
+#include "engine/render/prim/framematrices.h"
+#include "engine/sim/players/anim/anim.h"
+
+#include <cstring>
+
+namespace GWLAB {
+
+bool LodAccepts(LodRange const& r, float s)
+{
+    if (r.nearSize < 0)
+        return r.farSize <= s || s < 0;
+    return s >= 0 && r.farSize <= s && s < r.nearSize;
+}
+
+}  // namespace GWLAB
+
+void SceneRenderItem::SetShortName(char const* name)
+{
+    std::memset(shortName, 0, sizeof shortName);
+    if (name)
+        std::strncpy(shortName, name, 4);
+}
+
+void SceneRenderItem::SetBound(float const* c, float r)
+{
+    std::memcpy(centre, c, sizeof centre);
+    radius = r;
+    boundKind = r < 0 ? 2 : 1;
+}
+
+bool SceneRenderItem::AppendPage(std::int32_t page)
+{
+    if (pageCount >= kRenderItemPages)
+        return false;
+    pages[pageCount++] = page;
+    return true;
+}
+
+bool SceneRenderItem::AppendPageIfAbsent(std::int32_t page)
+{
+    for (int i = 0; i < pageCount; ++i)
+        if (pages[i] == page)
+            return true;
+    return AppendPage(page);
+}
+
+namespace {
+
+SGR_DisplaySettings g_display;
+GWGL::RenderContext* g_screen = nullptr;
+GWLAB::StreamPacker* g_ownPacker = nullptr;
+bool g_initialised = false;
+bool g_inFrame = false;
+bool g_ownBufferManager = false;
+char g_shaderQuality[256] = "default";
+SceneRenderItem g_items[kRenderItems];
+int g_itemsInUse = 0;
+float g_fade = 0;
+SGR_DepthOfFieldHooks g_dof;
+
+bool DepthOfFieldActive()
+{
+    return g_dof.active && g_dof.active();
+}
+
+// Title, window kind, depth-stencil choice and swap effect into the screen
+// context; the clear flags follow the stencil bits chosen.
+void PushSettings()
+{
+    GWLAB::Display().windowed = g_display.windowed != 0;
+    GWLAB::ApplyDisplaySettings();
+    if (g_screen)
+        g_display.stencilBits = g_screen->Extension()->GetStencilBits();
+}
+
+// The shell's display-mode requests go through the frame's settings.
+void ApplyShellMode(int width, int height, int colourBits, bool windowed)
+{
+    SGR_setDisplayMode(static_cast<float>(width), static_cast<float>(height), windowed ? 1 : 0, g_display.depthBits,
+                       colourBits);
+}
+
+void SizeContext()
+{
+    if (!g_screen)
+        return;
+    g_screen->SetSize(g_display.width, g_display.height);
+    g_screen->SetColourBits(g_display.colourBits);
+    g_screen->SetDepthBits(g_display.depthBits);
+}
+
+}  // namespace
+
+SGR_DisplaySettings& SGR_display()
+{
+    return g_display;
+}
+
+std::uint32_t SGR_clearFlags()
+{
+    return GWLAB::Display().clearFlags;
+}
+
+void SGR_setDepthOfFieldHooks(SGR_DepthOfFieldHooks const& hooks)
+{
+    g_dof = hooks;
+}
+
+char const* SGR_chooseShaderVariant(int quality, bool depthOfField)
+{
+    switch (quality) {
+    case 1:
+        return "medium";
+    case 2:
+        return "low";
+    case 0:
+        return depthOfField ? "highwithz" : "default";
+    default:
+        return "default";
+    }
+}
+
+void SGR_init()
+{
+    // 1-2: clear flags, the stream packer and the graphics system.
+    GWLAB::Display().clearFlags = 7;
+    if (!GWLAB::GetBufferManager()) {
+        GWLAB::SetBufferManager(new GWLAB::BufferManager);
+        g_ownBufferManager = true;
+    }
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWLAB::RegisterPrimitiveRenderMethods();
+    GWGL::SetViewBeginListener(GWLAB::SetViewProjection);
+    GWLAB::SetScreenModeApplier(ApplyShellMode);
+    if (SETTINGS_getInt("WINDOWED")) {
+        GWLAB::SetWindowedOnly(true);
+        g_display.windowed = 1;
+    }
+    // 3: Direct3D, the capabilities and the screen context.
+    g_screen = GWLAB::ScreenCreate();
+    if (g_screen && !GWLAB::GetStreamPacker()) {
+        GWGL::DeviceCaps const* caps = GWGL::CurrentCapsRecord();
+        g_ownPacker = new GWLAB::StreamPacker(caps ? caps->caps.DeclTypes : 0);
+        GWLAB::SetStreamPacker(g_ownPacker);
+    }
+    // 4: the aspect ratio.
+    SGR_setWidescreen(SETTINGS_getInt("OPTIONS/WIDESCREEN") != 0);
+    // 5-6: swap effect, settings push, size and bits, vertical sync, start.
+    if (g_screen) {
+        g_screen->Extension()->SetSwapEffect(0);
+        GWLAB::Display().swapEffect = 0;
+        PushSettings();
+        SizeContext();
+        g_screen->SetVerticalSync(true);
+        SGR_applyDisplay();
+        // 7: video memory.
+        g_display.videoMemoryMB = static_cast<std::int32_t>(GWGL::GetVideoMemorySize() >> 20);
+        // 8: the two views, view 0 current.
+        SGR_destroyViews();
+        SGR_createView();
+        SGR_createView();
+        SGR_selectView(0);
+    }
+    // 9: the animation runtime's work buffers.
+    ANIM_allocBoneMatrixBuffers();
+    // 11: the current view's projection.
+    SGR_updateProjection();
+    // 12: the frame timer.
+    SGR_resetFrameTimer();
+    PRINT_printf(PRINT_GRAPHICS, "SGR: Initialized\n");
+    g_initialised = true;
+}
+
+void SGR_shutdown()
+{
+    if (!g_initialised)
+        return;
+    if (g_inFrame)
+        SGR_endFrame();
+    SGR_deleteObjects();
+    SGR_stopMovieCapture();
+    ANIM_freeBoneMatrixBuffers();
+    GWLAB::DestroyRenderMethods();
+    if (GWLAB::BufferManager* manager = GWLAB::GetBufferManager()) {
+        manager->DestroyAll();
+        if (g_ownBufferManager) {
+            GWLAB::SetBufferManager(nullptr);
+            delete manager;
+            g_ownBufferManager = false;
+        }
+    }
+    SGR_destroyViews();
+    GWGL::SetViewBeginListener(nullptr);
+    GWLAB::SetScreenModeApplier(nullptr);
+    GWLAB::ScreenClose();
+    g_screen = nullptr;
+    if (g_ownPacker) {
+        GWLAB::SetStreamPacker(nullptr);
+        delete g_ownPacker;
+        g_ownPacker = nullptr;
+    }
+    g_initialised = false;
+}
+
+bool SGR_isInitialised()
+{
+    return g_initialised;
+}
+
+void SGR_deleteObjects()
+{
+    std::memset(g_items, 0, sizeof g_items);
+    GWLAB::DestroyAllDirectAccess();
+    PRINT_printf(PRINT_GRAPHICS, "SGR: Deleted %d objects\n", g_itemsInUse);
+    g_itemsInUse = 0;
+}
+
+SceneRenderItem* SGR_allocObject(char const* name)
+{
+    if (g_itemsInUse >= kRenderItems) {
+        PRINT_printf(PRINT_GRAPHICS, "SGR: all %d render items are in use; \"%.4s\" gets none\n", kRenderItems,
+                     name ? name : "");
+        return nullptr;
+    }
+    SceneRenderItem* item = &g_items[g_itemsInUse++];
+    std::memset(item, 0, sizeof *item);
+    item->SetShortName(name);
+    return item;
+}
+
+int SGR_renderItemsInUse()
+{
+    return g_itemsInUse;
+}
+
+void SGR_beginFrame(bool clear)
+{
+    if (g_inFrame)
+        return;
+    char const* variant = SGR_chooseShaderVariant(SETTINGS_getInt("PCSHADERQUALITY"), DepthOfFieldActive());
+    std::strncpy(g_shaderQuality, variant, sizeof g_shaderQuality - 1);
+    GWGL::SetShaderVariant(g_shaderQuality);
+    GWGL::SaveShaderVariant();
+    if (DepthOfFieldActive() && g_dof.prepareFrame)
+        g_dof.prepareFrame();
+    if (g_screen)
+        g_screen->Activate();
+    if (GWGL::View* view = SGR_currentView()) {
+        view->Begin();
+        if (clear)
+            view->Clear(SGR_clearFlags());
+    }
+    g_inFrame = true;
+}
+
+std::uint32_t SGR_endFrame()
+{
+    if (!g_inFrame)
+        return 0;
+    if (GWGL::View* view = SGR_currentView())
+        if (view->begun)
+            view->End();
+    if (g_screen)
+        g_screen->PresentFrame();
+    std::uint32_t const ticks = SGR_tickFrameTimer();
+    g_inFrame = false;
+    return ticks;
+}
+
+bool SGR_isInFrame()
+{
+    return g_inFrame;
+}
+
+GWGL::RenderContext* SGR_getScreenContext()
+{
+    return g_screen;
+}
+
+void SGR_setDisplayMode(float width, float height, int windowed, int depthBits, int colourBits)
+{
+    SGR_DisplaySettings& d = g_display;
+    if (d.width == width && d.height == height && d.windowed == windowed && d.depthBits == depthBits &&
+        d.colourBits == colourBits && !d.force)
+        return;
+    d.width = width;
+    d.height = height;
+    d.windowed = windowed;
+    d.depthBits = depthBits;
+    d.colourBits = colourBits;
+    PushSettings();
+    SizeContext();
+    GWGL::View* view = SGR_currentView();
+    if (g_inFrame && view && view->begun)
+        view->End();
+    if (view) {
+        view->SetViewport(0, 0, static_cast<int>(width), static_cast<int>(height), 0, 1);
+        SGR_updateProjection();
+    }
+    SGR_applyDisplay();
+    if (g_inFrame && view && !view->begun)
+        view->Begin();
+}
+
+void SGR_applyDisplay()
+{
+    if (!g_screen)
+        return;
+    GWLAB::ScreenStart(g_screen);
+    g_display.colourBits = g_screen->GetCurrentColourBits();
+    GWGL::View* view = g_screen->GetBegunView();
+    if (!view)
+        return;
+    // A view begun across the restart is reset to the whole new screen and
+    // the screen shown black a few times so no stale image flashes.
+    view->SetViewport(0, 0, static_cast<int>(g_display.width), static_cast<int>(g_display.height), 0, 1);
+    view->SetClearColour(0xFF000000u);
+    view->End();
+    for (int i = 0; i < 3; ++i) {
+        g_screen->Activate();
+        view->Begin();
+        view->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+        view->End();
+        g_screen->PresentFrame();
+    }
+}
+
+void SGR_setTripleBuffering(bool on)
+{
+    if (g_screen)
+        g_screen->Extension()->SetBackBufferCount(on ? 2 : 1);
+}
+
+int SGR_getResolutionSetting()
+{
+    return SETTINGS_getInt("OPTIONS/RESOLUTION");
+}
+
+void SGR_setFade(float amount)
+{
+    g_fade = amount;
+}
+
+float SGR_getFade()
+{
+    return g_fade;
+}

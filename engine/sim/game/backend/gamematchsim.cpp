@@ -1,0 +1,108 @@
+// The back end's match simulation over the match loop.
+#include "engine/sim/game/backend/gamematchsim.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/periods.h"
+#include "engine/sim/game/sampleteams.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/match/cmdq.h"
+
+namespace {
+
+SampleTeamProvider g_sampleProvider;
+RecordTeamProvider g_recordProvider(nullptr);
+GameMatchSim g_sim;
+
+// The back end installs the simulation when the engine library loads.
+struct Registration {
+  Registration() { MAIN_setMatchSim(&g_sim); }
+} g_registration;
+
+}  // namespace
+
+GameMatchSim& GAME_backEndSim() { return g_sim; }
+
+void GameMatchSim::EnsureEngine() {
+  if (engineSetUp_) return;
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  engineSetUp_ = true;
+}
+
+bool GameMatchSim::SetUpTeams() {
+  EnsureEngine();
+  Tarn::CParMatch* record = MAIN_matchRecord();
+  TeamProvider* provider = &g_sampleProvider;
+  if (record) {
+    g_recordProvider = RecordTeamProvider(record);
+    provider = &g_recordProvider;
+  }
+  MATCH_setProvider(provider);
+  const Settings& s = Settings::Instance();
+  const std::int32_t home = s.GetIntOr("HOME_TEAM", kSampleTeamIds[0]);
+  const std::int32_t away = s.GetIntOr("AWAY_TEAM", kSampleTeamIds[1]);
+  MATCH_setupTeams(home, away, 0);
+  return provider->ErrorFlag() == 0;
+}
+
+void GameMatchSim::Init() {
+  EnsureEngine();
+  ticks_ = 0;
+  resultsWritten_ = false;
+  if (!CMDQ_isSetUp()) {
+    CMDQ_allocate();
+    CMDQ_setup();
+  }
+  // The record's seed when the client set one up, so that every peer of an
+  // online match and a replay of it draw the same numbers; else a fresh one.
+  std::uint32_t seed = 0;
+  if (const Tarn::CParMatch* record = MAIN_matchRecord()) seed = record->simEngineRandomSeed;
+  if (seed == 0) seed = std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  GAME_pushSeed(std::int32_t(seed));
+  CMDQ_push(kCmdTick, nullptr, 0);
+  GAME_init();
+}
+
+void GameMatchSim::Restart() {
+  MATCH_restoreTeams();
+  Init();
+}
+
+void GameMatchSim::KickOff() {
+  if (!GAME_matchOver() && !resultsWritten_) GAME_startPeriod();
+}
+
+void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
+  if (resultsWritten_) return;
+  GAME_frame(step, time60);
+  ++ticks_;
+  if (GAME_matchOver()) {
+    GAME_writeResults();
+    GAME_shutdown();
+    resultsWritten_ = true;
+  }
+}
+
+std::uint32_t GameMatchSim::Flags() {
+  if (resultsWritten_) return kFlagOver | kFlagNoInput;
+  return GAME_flow().flowFlags & (kFlagOver | kFlagNoInput);
+}
+
+std::int32_t GameMatchSim::Score(int team) { return TEAM_getData(team & 1).stats[TS_GOALS]; }
+
+void GameMatchSim::WriteResults(Tarn::CParMatch& record) {
+  const GAMEHALF_DEF* periods = GAME_periodTable();
+  const GameFlow& flow = GAME_flow();
+  halfSeconds_ = periods[0].seconds;
+  MAIN_MatchSim::WriteResults(record);
+  record.mGameTimeInSeconds = flow.gameSecond;
+  record.mGameWentToExtraTime = flow.wentBeyondTwoHalves ? 1 : 0;
+  const bool shootOut = flow.period >= 0 && flow.period <= 6 && periods[flow.period].kind == PK_SHOOTOUT;
+  record.mGameWentToPenaltyKicks = shootOut ? 1 : 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The match simulation the back end drives: team set-up through the
+// provider, initialisation with a fresh seed, period starts, one GAME_frame
+// per due tick, and the results and shutdown once the match is over.
+#include <cstdint>
+
+#include "engine/main/matchstep.h"
+#include "engine/sim/game/recordprovider.h"
+
+class GameMatchSim : public MAIN_MatchSim {
+ public:
+  bool SetUpTeams() override;
+  void Init() override;
+  void Restart() override;
+  void KickOff() override;
+  void Frame(std::int32_t step, std::int32_t time60) override;
+  std::uint32_t Flags() override;
+  std::int32_t Score(int team) override;
+  // The clock's part of the results: the half's length, the seconds played,
+  // extra time and a shoot-out, then the goals and outcomes.
+  void WriteResults(Tarn::CParMatch& record) override;
+  bool ResultsWritten() const { return resultsWritten_; }
+
+ private:
+  void EnsureEngine();
+  bool engineSetUp_ = false;
+  bool resultsWritten_ = false;
+};
+
+// The simulation the back end uses once this module is linked.
+GameMatchSim& GAME_backEndSim();

@@ -1,0 +1,59 @@
+// The back end's match simulation: installed at load, it plays a whole
+// match period by period the way the back end's passes drive it.
+#include <gtest/gtest.h>
+
+#include "engine/main/matchstep.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/eventbus.h"
+
+namespace {
+
+TEST(GameMatchSim, IsTheSimulationTheBackEndUses) { EXPECT_EQ(&MAIN_matchSim(), &GAME_backEndSim()); }
+
+TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
+  TestSettingsStore store;
+  struct Case {
+    std::int32_t speed, rate;
+  };
+  for (const Case c : {Case{0, 47}, Case{1, 50}, Case{2, 53}, Case{3, 53}, Case{4, 50}}) {
+    Settings::Instance().SetInt("OPTIONS/GAME_SPEED", c.speed);
+    EXPECT_EQ(GAME_getTicksPerSecond(), c.rate) << "speed " << c.speed;
+  }
+}
+
+TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
+  TestSettingsStore store;
+  Settings& s = Settings::Instance();
+  s.SetFloat("FIELD_LENGTH", 5040.0f);
+  s.SetFloat("FIELD_WIDTH", 3264.0f);
+  s.SetFloat("BALL_GRAVITY", 0.36f);
+  s.SetInt("OPTIONS/HALF_LENGTH", 30);
+  s.SetInt("HALF_SECONDS", 5);
+  // No added time and no play-on: each half ends in the second after its
+  // five (the clock ends a period only once its time is past).
+  s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
+  EVENTBUS_clear();
+  MAIN_MatchSim& sim = MAIN_matchSim();
+  ASSERT_TRUE(sim.SetUpTeams());
+  sim.Init();
+  int passes = 0;
+  // As the back end's loop: each pass kicks off and runs ticks until the
+  // period is over; the match ends when the simulation takes input away.
+  do {
+    sim.KickOff();
+    ++passes;
+    for (int i = 0; i < 50000 && !(sim.Flags() & MAIN_MatchSim::kFlagOver); ++i) sim.Frame(0x10000, 0x3C0000 / 50);
+    ASSERT_TRUE(sim.Flags() & MAIN_MatchSim::kFlagOver);
+  } while (!(sim.Flags() & MAIN_MatchSim::kFlagNoInput) && passes < 5);
+  EXPECT_EQ(passes, 2);
+  EXPECT_TRUE(GAME_backEndSim().ResultsWritten());
+  EXPECT_EQ(sim.Score(0), 0);
+  EXPECT_EQ(sim.Score(1), 0);
+  EXPECT_GE(sim.TicksRun(), 2 * 6 * 50);
+  EXPECT_LE(sim.TicksRun(), 2 * 6 * 50 + 4);
+  EVENTBUS_clear();
+}
+
+}  // namespace

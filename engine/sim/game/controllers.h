@@ -1,0 +1,25 @@
+#pragma once
+// The 25 controller slots that the command stream fills (two state buffers
+// each, flipped per state command), their countdowns stepped by the frame
+// driver, and the command stream's view of the teams on the pitch.
+#include <cstdint>
+
+#include "engine/sim/match/cmdq.h"
+
+struct ControllerSlot {
+  std::uint8_t states[2][kControllerStateBytes];
+  std::int32_t current;
+  std::int32_t timers[4];
+  std::uint8_t blocked;
+  Player* player;
+  std::int32_t side;
+  std::int32_t value;
+  std::int32_t switchTimer;
+};
+
+ControllerSlot& CONTROL_slot(int i);
+// Clears the slots and connects them and the team records to the command
+// stream.
+void CONTROL_connect();
+// The frame driver's step of the four countdowns of each slot.
+void CONTROL_stepTimers();

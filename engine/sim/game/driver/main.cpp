@@ -1,0 +1,137 @@
+// ob2_matchdriver: plays a scripted match headless on the sample squads and
+// prints the state hash of every Nth tick and the results, for the
+// determinism checks.
+//
+//   ob2_matchdriver SCENARIO [--every N] [--golden FILE] [--update-golden FILE]
+//
+// Scenarios: "halves" (two 30-second halves), "shootout" (two level 5-second
+// halves with tie mode 2, into the shoot-out), "recorded" (two 5-second
+// halves with a recorded stream of controller states for the home side).
+// --golden compares the output with FILE and fails on any difference;
+// --update-golden rewrites FILE (the only way the golden files change).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/periods.h"
+#include "engine/sim/game/sampleteams.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/game/statehash.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/cmdq.h"
+#include "engine/sim/match/eventbus.h"
+
+namespace {
+
+constexpr std::int32_t kSeed = 20260611;
+constexpr int kShootoutTicks = 500;
+constexpr int kTickLimit = 200000;
+
+// One recorded controller state per tick for slot 0 (the home side's first
+// user): a stick that sweeps and buttons that toggle, as a byte stream of
+// state commands that the command stream's replay reads.
+std::vector<std::uint8_t> RecordedCommand(int tick) {
+  std::vector<std::uint8_t> bytes(3 + kControllerStateBytes, 0);
+  bytes[0] = 0;  // slot 0
+  bytes[1] = std::uint8_t(kControllerStateBytes & 0xFF);
+  bytes[2] = std::uint8_t(kControllerStateBytes >> 8);
+  for (std::size_t i = 0; i < kControllerStateBytes; ++i) bytes[3 + i] = std::uint8_t((tick * 7 + int(i) * 13) & 0xFF);
+  bytes[3] = std::uint8_t((tick / 25) % 2);
+  return bytes;
+}
+
+std::uint64_t Fold(std::uint64_t digest, std::uint64_t h) {
+  for (int i = 0; i < 8; ++i) {
+    digest ^= (h >> (8 * i)) & 0xFF;
+    digest *= 0x100000001B3ull;
+  }
+  return digest;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: ob2_matchdriver halves|shootout|recorded [--every N] [--golden FILE] [--update-golden FILE]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string scenario = argv[1];
+  int every = 50;
+  const char* golden = nullptr;
+  const char* update = nullptr;
+  for (int i = 2; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--every") && i + 1 < argc) every = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--golden") && i + 1 < argc) golden = argv[++i];
+    else if (!std::strcmp(argv[i], "--update-golden") && i + 1 < argc) update = argv[++i];
+    else return Usage();
+  }
+  if (every < 1 || (scenario != "halves" && scenario != "shootout" && scenario != "recorded")) return Usage();
+
+  const std::size_t bytes = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
+  std::vector<std::uint64_t> block(bytes / 8 + 1);
+  Settings& s = Settings::Instance();
+  s.Init(Settings::kEngineEntries, block.data(), bytes, nullptr);
+  s.SetFloat("FIELD_LENGTH", 5040.0f);
+  s.SetFloat("FIELD_WIDTH", 3264.0f);
+  s.SetFloat("BALL_GRAVITY", 0.36f);
+  s.SetInt("OPTIONS/HALF_LENGTH", scenario == "halves" ? 30 : 5);
+  if (scenario == "shootout") s.SetInt("TIEMODE", 2);
+
+  SampleTeamProvider provider;
+  MATCH_setProvider(&provider);
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], kSeed);
+
+  std::ostringstream out;
+  std::uint64_t digest = 0xCBF29CE484222325ull;
+  int shootoutTicks = 0;
+  for (int tick = 1; tick <= kTickLimit; ++tick) {
+    if (scenario == "recorded") {
+      const std::vector<std::uint8_t> command = RecordedCommand(tick);
+      CMDQ_replay(command.data(), command.size());
+    }
+    const bool goesOn = run.Step();
+    const std::uint64_t h = GAME_stateHash();
+    digest = Fold(digest, h);
+    if (tick % every == 0) out << "T " << tick << ' ' << std::hex << h << std::dec << '\n';
+    if (!goesOn) break;
+    if (GAME_flow().periodKind == PK_SHOOTOUT && ++shootoutTicks >= kShootoutTicks) break;
+  }
+  run.Finish();
+  const TEAM_DATA_T& home = TEAM_getData(0);
+  const TEAM_DATA_T& away = TEAM_getData(1);
+  out << "R score " << home.stats[TS_GOALS] << '-' << away.stats[TS_GOALS] << " results "
+      << provider.record["teamResultHome"] << ' ' << provider.record["teamResultAway"] << " period "
+      << GAME_flow().period << " ticks " << run.TicksRun() << " digest " << std::hex << digest << std::dec << '\n';
+  const std::string text = out.str();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+
+  if (update) {
+    std::ofstream f(update, std::ios::binary);
+    f << text;
+    if (!f) {
+      std::fprintf(stderr, "ob2_matchdriver: cannot write %s\n", update);
+      return 1;
+    }
+  }
+  if (golden) {
+    std::ifstream f(golden, std::ios::binary);
+    std::stringstream expected;
+    expected << f.rdbuf();
+    if (!f || expected.str() != text) {
+      std::fprintf(stderr, "ob2_matchdriver: the output differs from %s\n", golden);
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,207 @@
+// The match loop: the frame driver, period starts and injury time, game
+// states, the focus point, results, and a whole match of two short halves.
+#include <gtest/gtest.h>
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/gametest.h"
+#include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/periods.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+
+namespace {
+
+class MatchLoop : public GameTest {
+ protected:
+  void StartMatch(std::int32_t seed = 1234) { run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed); }
+  GameMatchRun run;
+};
+
+TEST_F(MatchLoop, FrameStepsBelowOneUnitRunNoTick) {
+  StartMatch();
+  GameFlow& g = GAME_flow();
+  struct Case {
+    std::int32_t step;
+    std::int32_t ticks;
+  };
+  // 255 masks to 0; 0x10000 is exactly one tick; 0x8000 twice is one tick.
+  for (const Case c : {Case{255, 0}, Case{0x10000, 1}, Case{0x8000, 0}, Case{0x8000, 1}, Case{0x20000, 2}}) {
+    const std::int32_t before = g.tick;
+    GAME_frame(c.step, 0x3C0000 / 50);
+    EXPECT_EQ(g.tick - before, c.ticks) << "step " << c.step;
+  }
+  const std::int32_t halted = g.tick;
+  g.flowFlags |= FF_HALTED;
+  GAME_frame(0x10000, 0x3C0000 / 50);
+  EXPECT_EQ(g.tick, halted);
+  g.flowFlags &= ~FF_HALTED;
+  g.matchFlags |= MF_PAUSED;
+  GAME_frame(0x10000, 0x3C0000 / 50);
+  EXPECT_EQ(g.tick, halted);
+}
+
+TEST_F(MatchLoop, InjuryTimeTable) {
+  struct Case {
+    std::int32_t period, r, minutes;
+  };
+  const Case cases[] = {{0, 0, 1},  {0, 30, 1}, {0, 31, 2}, {0, 75, 2}, {0, 76, 3}, {0, 96, 4}, {1, 10, 1},
+                        {1, 11, 2}, {2, 95, 2}, {2, 96, 3}, {3, 99, 3}, {4, 0, 0},  {4, 99, 0}, {6, 50, 0}};
+  for (const Case& c : cases) EXPECT_EQ(GAME_injuryMinutesFor(c.period, c.r), c.minutes) << c.period << "/" << c.r;
+}
+
+TEST_F(MatchLoop, PeriodStartSetsTheClockEndsAndKickOff) {
+  StartMatch();
+  const GameFlow& g = GAME_flow();
+  EXPECT_EQ(g.period, 0);
+  EXPECT_EQ(g.nextPeriod, 1);
+  EXPECT_EQ(g.periodLength, 30);
+  EXPECT_EQ(g.gameState, GS_FIRST_KICK_AWAITED);
+  EXPECT_EQ(g.restartTeam, GAME_periodTable()[0].startingTeam);
+  EXPECT_GE(g.addedSeconds, 60);
+  EXPECT_LE(g.addedSeconds, 240);
+  EXPECT_EQ(g.addedSeconds % 60, 0);
+  EXPECT_EQ(TEAM_getRecord(0).end, 1);
+  EXPECT_EQ(TEAM_getRecord(1).end, 0);
+  EXPECT_EQ(g.flowFlags & (FF_BALL_DEAD | FF_PERIOD_START | FF_HALTED), FF_BALL_DEAD | FF_PERIOD_START);
+}
+
+TEST_F(MatchLoop, ShootoutPracticeStaysAtPeriodFour) {
+  Settings::Instance().SetInt("PRACTICE_MODE", 9);
+  StartMatch();
+  const GameFlow& g = GAME_flow();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(g.period, 4);
+    EXPECT_EQ(g.nextPeriod, 4);
+    EXPECT_EQ(g.addedSeconds, 0);
+    EXPECT_EQ(g.periodKind, PK_SHOOTOUT);
+    GAME_startPeriod();
+  }
+}
+
+TEST_F(MatchLoop, SetStateRecordsThePreviousStateAndItsTick) {
+  StartMatch();
+  GameFlow& g = GAME_flow();
+  g.tick = 77;
+  GAME_setState(GS_IN_PLAY, 5, nullptr);
+  EXPECT_EQ(g.previousGameState, GS_FIRST_KICK_AWAITED);
+  EXPECT_EQ(g.gameState, GS_IN_PLAY);
+  EXPECT_EQ(g.restartTeam, 0) << "a team outside 0..1 becomes 0";
+  EXPECT_EQ(g.stateTick, 77);
+  GAME_setState(GS_DEAD_BALL, 1, nullptr);
+  EXPECT_EQ(g.restartTeamEnd, TEAM_getRecord(1).end);
+}
+
+TEST_F(MatchLoop, FocusPointFollowsTheHolderByBallHeight) {
+  StartMatch();
+  GameFlow& g = GAME_flow();
+  g.gameState = GS_IN_PLAY;
+  Player* holder = PLAYERS_get(1, 4);
+  const std::int32_t onHolder = 1 + TEAM_playerSlot(holder);
+  struct Case {
+    const char* name;
+    bool possessor;
+    float height;
+    std::int32_t before, after;
+  };
+  const Case cases[] = {{"low ball: the holder", true, 10, 0, onHolder},
+                        {"100 high, already on the holder: kept", true, 100, onHolder, onHolder},
+                        {"100 high, on the ball: kept", true, 100, 0, 0},
+                        {"above 160: the ball", true, 161, onHolder, 0},
+                        {"no holder: the ball", false, 0, onHolder, 0}};
+  for (const Case& c : cases) {
+    BALL_state().possessor = c.possessor ? holder : nullptr;
+    BALL_state().position = COORD3{10, c.height, 20};
+    g.focusTarget = c.before;
+    GAME_updateFocusPoint();
+    EXPECT_EQ(g.focusTarget, c.after) << c.name;
+  }
+  BALL_state().possessor = holder;
+  BALL_state().position.y = 0;
+  GAME_updateFocusPoint();
+  const COORD3 p = GAME_focusPoint(), q = PLAYER_actorPosition(holder);
+  EXPECT_EQ(p.x, q.x);
+  EXPECT_EQ(p.z, q.z);
+  BALL_state().possessor = nullptr;
+}
+
+TEST_F(MatchLoop, ResultsFromTheRecordScores) {
+  struct Case {
+    std::int32_t home, away, resultHome, resultAway;
+  };
+  for (const Case c : {Case{2, 2, 2, 2}, Case{3, 1, 0, 1}, Case{0, 1, 1, 0}}) {
+    StartMatch();
+    provider.record["teamScoreHome"] = c.home;
+    provider.record["teamScoreAway"] = c.away;
+    provider.record["teamPenaltyGoalsHome"] = 4;
+    GAME_writeResults();
+    EXPECT_EQ(provider.record["teamResultHome"], c.resultHome) << c.home << "-" << c.away;
+    EXPECT_EQ(provider.record["teamResultAway"], c.resultAway) << c.home << "-" << c.away;
+    EXPECT_EQ(TEAM_getData(0).stats[TS_GOALS], c.home);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_PENALTY_GOALS], 4);
+    EXPECT_EQ(MATCH_data().matchPhase, 3);
+  }
+  EXPECT_EQ(provider.teamResults, 6);
+  EXPECT_EQ(provider.playerResults, 6 * kSampleSquadSize);
+  EXPECT_EQ(provider.resultsFinished, 3);
+}
+
+TEST_F(MatchLoop, QuickResultWritesTheScoresIntoTheRecord) {
+  StartMatch();
+  MATCH_data().setupKind = 1;
+  TEAM_getData(0).stats[TS_GOALS] = 1;
+  TEAM_getData(1).stats[TS_GOALS] = 4;
+  GAME_writeResults();
+  EXPECT_EQ(provider.record["teamScoreHome"], 1);
+  EXPECT_EQ(provider.record["teamScoreAway"], 4);
+  EXPECT_EQ(provider.record["teamResultHome"], 1);
+}
+
+TEST_F(MatchLoop, TwoShortHalvesSendTheirEventsInOrder) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  StartMatch();
+  while (run.Step()) ASSERT_LT(run.TicksRun(), 100000);
+  run.Finish();
+  // The halt of the start, then per half: period started, (first period
+  // only) match started, time up, period time up, the whistle; the match's
+  // end and the halt of the shutdown.
+  const std::vector<std::int32_t> expected = {188, 24, 23, 110, 45, 3, 24, 110, 45, 3, 188};
+  EXPECT_EQ(FoldedEvents(), expected);
+  const GameFlow& g = GAME_flow();
+  EXPECT_EQ(g.period, 1);
+  EXPECT_EQ(g.gameState, GS_OVER_LEVEL) << "the halt at shutdown";
+  EXPECT_EQ(provider.record["teamResultHome"], 2);
+  EXPECT_EQ(provider.resultsFinished, 1);
+  EXPECT_EQ(g.bestPlayerTeam, -1) << "no best player without ratings";
+  EXPECT_EQ(g.bestPlayerIndex, -1);
+}
+
+TEST_F(MatchLoop, TieModeTwoGoesToAShootoutAfterTwoLevelHalves) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  Settings::Instance().SetInt("TIEMODE", 2);
+  StartMatch();
+  while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+  const GameFlow& g = GAME_flow();
+  EXPECT_EQ(g.period, 4) << "a shoot-out runs as period 4";
+  EXPECT_EQ(g.nextPeriod, 2) << "the shoot-out row is started again and again";
+  EXPECT_EQ(g.gameState, GS_FIRST_KICK_AWAITED);
+  EXPECT_EQ(TEAM_getRecord(0).end, TEAM_getRecord(1).end);
+  EXPECT_EQ(TEAM_getData(0).shootoutCount, 11);
+}
+
+TEST_F(MatchLoop, InterventionStartsFromTheGivenPeriodAndClock) {
+  Settings& s = Settings::Instance();
+  s.SetInt("INTERVENTION/INTERVENE_GAME", 1);
+  s.SetInt("INTERVENTION/HALF", 1);
+  s.SetInt("INTERVENTION/CURRENT_GAME_SECOND", 40);
+  s.SetInt("INTERVENTION/HALF_GAME_SECOND", 10);
+  StartMatch();
+  const GameFlow& g = GAME_flow();
+  EXPECT_EQ(g.period, 1);
+  EXPECT_EQ(g.gameSecond, 40);
+  EXPECT_EQ(g.periodSecond, 10);
+  EXPECT_EQ(g.gameState, GS_GOALKICK);
+  EXPECT_EQ(s.GetInt("INTERVENTION/INTERVENE_GAME"), 0);
+  EXPECT_EQ(s.GetInt("INTERVENTION/INTERVENE_RUNSCRIPT"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The headless match run.
+#include "engine/sim/game/matchrun.h"
+
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/cmdq.h"
+
+namespace {
+constexpr std::int32_t kOneTick = 0x10000;
+constexpr std::int32_t kSixtiethsPerTick = 0x3C0000 / 50;
+}  // namespace
+
+bool GAME_matchOver() {
+  const std::uint32_t f = GAME_flow().flowFlags;
+  return (f & FF_HALTED) && (f & FF_MATCH_STOPPED);
+}
+
+bool GAME_periodOver() {
+  const std::uint32_t f = GAME_flow().flowFlags;
+  return (f & FF_HALTED) && !(f & FF_MATCH_STOPPED);
+}
+
+void GameMatchRun::Start(std::int32_t homeTeamId, std::int32_t awayTeamId, std::int32_t seed) {
+  over_ = false;
+  ticks_ = 0;
+  if (!CMDQ_isSetUp()) {
+    CMDQ_allocate();
+    CMDQ_setup();
+  }
+  MATCH_setupTeams(homeTeamId, awayTeamId, 0);
+  GAME_pushSeed(seed);
+  CMDQ_push(kCmdTick, nullptr, 0);
+  GAME_init();
+  GAME_startPeriod();
+}
+
+bool GameMatchRun::Step() {
+  if (over_) return false;
+  GAME_frame(kOneTick, kSixtiethsPerTick);
+  ++ticks_;
+  if (GAME_matchOver()) over_ = true;
+  else if (GAME_periodOver()) GAME_startPeriod();
+  return !over_;
+}
+
+void GameMatchRun::Finish() {
+  GAME_writeResults();
+  GAME_shutdown();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The sample squads: three teams of 18 players with English and Korean
+// names and attributes drawn from a fixed seed, and a provider that serves
+// them and keeps the match record's named values. The headless match driver,
+// the tests and the benchmark play with them.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/sim/game/teamdata.h"
+
+constexpr std::int32_t kSampleTeamIds[3] = {101, 102, 103};
+constexpr int kSampleSquadSize = 18;
+
+class SampleTeamProvider : public TeamProvider {
+ public:
+  void BeginSetup(std::int32_t, std::int32_t) override {}
+  void FillTeam(TEAM_DATA_T* block, std::int32_t teamId, bool away) override;
+  void EndSetup(std::int32_t, std::int32_t) override {}
+  void Restore() override {}
+  void MatchFinished(std::int32_t, std::int32_t, std::int32_t) override { ++matchFinishedCalls; }
+  void TeamResult(const TEAM_DATA_T*) override { ++teamResults; }
+  void PlayerResult(const PLAYER_DATA_T*) override { ++playerResults; }
+  void ResultsFinished() override { ++resultsFinished; }
+  std::int32_t GetRecordInt(const char* name) override;
+  void SetRecordInt(const char* name, std::int32_t value) override { record[name] = value; }
+  std::int32_t ErrorFlag() override { return error; }
+
+  std::map<std::string, std::int32_t> record;
+  std::int32_t error = 0;
+  int matchFinishedCalls = 0, teamResults = 0, playerResults = 0, resultsFinished = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The one-time set-up of the match simulation when the back end starts, and
+// the simulation's tunable values bound to the settings store.
+#include <cstdint>
+
+// Tunables of the subsystems that read them every tick; bound once so that
+// they follow every later change of their keys. (The ball's own physics
+// tunables are bound by the ball.)
+struct GameTunables {
+  float bumpyGroundMaxVelUp, bumpyGroundMinXzVel;
+  std::int32_t bumpyGroundTestsX, bumpyGroundTestsZ;
+  float maxBallPredictTime;
+  std::int32_t ballPredictRange;
+  float ballRotationBlendRate;
+  std::int32_t invisibleWalls;
+  std::int32_t debugTask, stupidTeam, stupidGoalie;
+  float anchorMaxBallAngle;
+  std::int32_t targetAnticipation, anchorWidth, anchorAnticipation;
+  std::int32_t digitalSnapToAngle;
+  float dribbleSpeedPenalty;
+  float bpAvoidRadius;
+  float ofl[10];
+  float support[7];
+  float aggressiveTackle[3];
+  float trapAnimTurn[2];
+  std::int32_t aisSituationMode;
+  std::int32_t loungeHandicapMode;
+  std::int32_t linesmenShown, refereeShown;
+  std::int32_t cpuSetPlays;
+  std::int32_t ticksPerSecond;
+};
+const GameTunables& GAME_tunables();
+
+// Keys whose absence makes a match meaningless; each missing one is logged.
+extern const char* const kGameEssentialKeys[4];
+
+// rigs: rigCount records of three 32-bit values. Returns the number of
+// essential keys that were missing.
+std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, std::int32_t a, std::int32_t b,
+                              std::int32_t c, std::int32_t invisibleWalls, std::int32_t flag, const char* animSource);

@@ -1,0 +1,322 @@
+// The team records and the per-tick team bookkeeping.
+#include "engine/sim/game/teams.h"
+
+#include <cstring>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/pitch.h"
+
+namespace {
+
+TEAM_DEF_T g_teams[2];
+
+constexpr float kChaserKeepDistance = 128.0f;
+constexpr float kAttackingLineReach = 960.0f;
+
+float Abs(float v) { return v < 0 ? -v : v; }
+
+float OwnGoalZ(const TEAM_DEF_T& t) {
+  const float hl = PITCH_constants().halfLength;
+  return t.end == 1 ? hl : -hl;
+}
+
+// The positions of a team's players on the pitch, read once per tick for
+// all of the tick's searches.
+struct Positions {
+  COORD3 at[11];
+  bool present[11];
+  explicit Positions(const TEAM_DEF_T& t) {
+    for (int i = 0; i < 11; ++i) {
+      present[i] = i < t.playerCount && t.players[i] != nullptr;
+      at[i] = present[i] ? PLAYER_actorPosition(t.players[i]) : COORD3{0, 0, 0};
+    }
+  }
+};
+
+// The outfield player nearest in z to the given goal line; on a tie the
+// earlier player wins.
+Player* NearestToLine(const TEAM_DEF_T& t, const Positions& pos, float lineZ) {
+  Player* best = nullptr;
+  float bestD = 0;
+  for (int i = 0; i < 11; ++i) {
+    if (!pos.present[i] || PLAYER_formationSlot(t.players[i]) == 0) continue;
+    const float d = Abs(pos.at[i].z - lineZ);
+    if (!best || d < bestD) {
+      best = t.players[i];
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+// Nearest on the ground; squared distances order the players the same way.
+int NearestTo(const TEAM_DEF_T& t, const Positions& pos, const COORD3& point, bool outfieldOnly) {
+  int best = -1;
+  float bestD = 0;
+  for (int i = 0; i < 11; ++i) {
+    if (!pos.present[i] || (outfieldOnly && PLAYER_formationSlot(t.players[i]) == 0)) continue;
+    const float d = COORD3_distanceSqXZ(&pos.at[i], &point);
+    if (best < 0 || d < bestD) {
+      best = i;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+void UpdateLines(TEAM_DEF_T& t, const Positions& pos) {
+  t.lastLinePlayer = NearestToLine(t, pos, OwnGoalZ(t));
+  t.frontLinePlayer = NearestToLine(t, pos, -OwnGoalZ(t));
+}
+
+void CheckOffsidePosition(TEAM_DEF_T& t) {
+  const GameFlow& g = GAME_flow();
+  const Settings& s = Settings::Instance();
+  if (!t.frontLinePlayer || !t.opponent->lastLinePlayer) return;
+  if (g.gameState != GS_GOALKICK && g.gameState != GS_FREEKICK && g.gameState != GS_IN_PLAY) return;
+  const bool offsidesOn = s.Exists("OFFSIDES_OFF") ? s.GetInt("OFFSIDES_OFF") == 0 : RULES_offsidesOnByDefault();
+  if (!offsidesOn) return;
+  const Player* holder = BALL_state().possessor;
+  if (holder == t.frontLinePlayer) return;
+  const float p = PLAYER_actorPosition(t.frontLinePlayer).z;
+  const bool inOpponentHalf = (p >= 0) != (t.end == 1);
+  const float last = PLAYER_actorPosition(t.opponent->lastLinePlayer).z;
+  const bool beyond = t.end == 1 ? p < last : p > last;  // towards the opponent's goal
+  const bool holderOurs = !holder || PLAYER_team(holder) == t.index;
+  if (inOpponentHalf && beyond && holderOurs) t.offsidePosition = 1;
+}
+
+}  // namespace
+
+TEAM_DEF_T& TEAM_getRecord(int team) { return g_teams[team & 1]; }
+
+void TEAM_clearRecords() {
+  std::memset(g_teams, 0, sizeof g_teams);
+  for (int t = 0; t < 2; ++t) {
+    g_teams[t].index = t;
+    g_teams[t].opponent = &g_teams[1 - t];
+    g_teams[t].setPieceIndex = -1;
+    g_teams[t].subOffPlayer = -1;
+    g_teams[t].attackingTicks = -1;
+    g_teams[t].nextTouchTick = -1;
+  }
+}
+
+void TEAM_resetRecordsForMatch() {
+  const std::int32_t controllers[2] = {g_teams[0].humanControllers, g_teams[1].humanControllers};
+  const std::uint8_t maySubstitute[2] = {g_teams[0].maySubstitute, g_teams[1].maySubstitute};
+  TEAM_clearRecords();
+  for (int t = 0; t < 2; ++t) {
+    g_teams[t].humanControllers = controllers[t];
+    g_teams[t].maySubstitute = maySubstitute[t];
+  }
+}
+
+void TEAM_linkPlayers() {
+  for (int t = 0; t < 2; ++t) {
+    TEAM_DEF_T& r = g_teams[t];
+    r.playerCount = 0;
+    r.goalkeeper = nullptr;
+    for (int i = 0; i < 11; ++i) {
+      r.players[i] = PLAYERS_get(t, i);
+      if (r.players[i]) {
+        r.playerCount = i + 1;
+        if (PLAYER_formationSlot(r.players[i]) == 0) r.goalkeeper = r.players[i];
+      }
+    }
+  }
+}
+
+TEAM_DEF_T& TEAM_getAttacking() { return g_teams[0].attacking ? g_teams[0] : g_teams[1]; }
+std::int32_t TEAM_getAttackingTicks() { return TEAM_getAttacking().attackingTicks; }
+bool TEAM_isAttacking(int team) { return g_teams[team & 1].attacking != 0; }
+bool TEAM_isPossessionSide(int team, std::int32_t side) { return g_teams[team & 1].possessionSide == side; }
+
+float TEAM_touchTimeLead(int team) {
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  if (!(t.nextTouchTick > 0)) return 3.4028235e38f;
+  if (!(t.opponent->nextTouchTick > 0)) return -3.4028235e38f;
+  return t.nextTouchTick - t.opponent->nextTouchTick;
+}
+
+float TEAM_computeOffsideLine(int team) {
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  const float c = t.end == 1 ? 1.0f : -1.0f;
+  if (GAME_flow().practiceMode == 10) return c * PITCH_constants().halfLength;
+  float largest = -3.4028235e38f, second = -3.4028235e38f;
+  for (int i = 0; i < t.playerCount && i < 11; ++i) {
+    if (!t.players[i]) continue;
+    const float v = c * PLAYER_actorPosition(t.players[i]).z;
+    if (v > largest) {
+      second = largest;
+      largest = v;
+    } else if (v > second) {
+      second = v;
+    }
+  }
+  const float ballZ = BALL_state().position.z;
+  if (c * ballZ > second) return ballZ;
+  return c * second;
+}
+
+void TEAM_updatePossessionSide(int team) {
+  TEAM_DEF_T& t = g_teams[team & 1];
+  const GameFlow& g = GAME_flow();
+  const BALL_STATE_DEF& ball = BALL_state();
+  std::int32_t owner = -1;
+  if (g.gameState == GS_IN_PLAY) {
+    if (ball.possessor) owner = PLAYER_team(ball.possessor);
+    else if (ball.controller) owner = PLAYER_team(ball.controller);
+  } else {
+    owner = g.restartTeam;
+  }
+  const std::int32_t side = (owner == 0 || owner == 1) ? (owner == t.index ? 1 : 2) : 0;
+  if (side == t.possessionSide) {
+    ++t.sideTicks;
+  } else {
+    t.previousPossessionSide = t.possessionSide;
+    t.possessionSide = side;
+    t.sideTicks = 0;
+  }
+  t.pressFlag = 0;
+  if (side != 0) t.pressTarget = nullptr;
+}
+
+void TEAM_decideAttackingTeam() {
+  TEAM_DEF_T* r = &g_teams[0];
+  TEAM_DEF_T* o = &g_teams[1];
+  const BALL_STATE_DEF& ball = BALL_state();
+  const float ballZ = ball.position.z;
+  const bool zeroNear = Abs(r->offsideLine - ballZ) <= kAttackingLineReach;
+  const bool oneNear = Abs(o->offsideLine - ballZ) <= kAttackingLineReach;
+  if (!zeroNear && (oneNear || r->attacking)) {
+    TEAM_DEF_T* swap = r;
+    r = o;
+    o = swap;
+  }
+  bool flag;
+  if (r->possessionSide == 1 || r->possessionSide == 2) {
+    flag = r->possessionSide == 1;
+  } else if (ball.possessor) {
+    flag = PLAYER_team(ball.possessor) == r->index;
+  } else if (ball.lastKicker && (ball.kickFlags != 0)) {
+    flag = PLAYER_team(ball.lastKicker) == r->index;
+  } else {
+    const std::int32_t now = GAME_flow().tick;
+    const float e = r->nextTouchTick > 0 ? r->nextTouchTick - float(now) : r->nextTouchTick;
+    const float f = o->nextTouchTick > 0 ? o->nextTouchTick - float(now) : o->nextTouchTick;
+    const float reach = ball.position.y >= 80 ? 1.0f : 100.0f;
+    flag = e > 0 && e < reach && f - e >= 50;
+  }
+  r->attacking = flag ? 1 : 0;
+  o->attacking = flag ? 0 : 1;
+}
+
+TEAM_DEF_T* TEAM_clearOffsideWatch(int team) {
+  TEAM_DEF_T& t = g_teams[team & 1];
+  if (t.offsideWatch) {
+    t.offsideWatch = 0;
+    t.offsidePosition = 0;
+  }
+  return &t;
+}
+
+void TEAM_resetForPeriod(int team, std::int32_t end) {
+  TEAM_DEF_T& t = g_teams[team & 1];
+  t.offsideLine = t.ownGoalCover = 0;
+  t.end = end;
+  t.activePlayer = t.firstToBall = t.ballChaser = t.ballPresser = t.players[0];
+  t.lastLinePlayer = t.frontLinePlayer = t.roleA = t.pressTarget = nullptr;
+  t.offsideWatch = t.offsidePosition = 0;
+  for (Player*& p : t.setPiecePlayers) p = nullptr;
+  t.hadPossession = 0;
+  t.setPieceIndex = -1;
+  t.possessionSide = t.previousPossessionSide = t.index + 1;
+  t.sideTicks = 0;
+  t.attackingTicks = -1;
+  t.clearedFloat = 0;
+  const std::int32_t period = GAME_flow().period;
+  for (int i = 0; i < t.playerCount && i < 11; ++i)
+    if (t.players[i]) TEAM_resetPlayerForPeriod(t.players[i], period, end);
+  AI_updateTeamController(t.index);
+  t.subRequested = 0;
+  t.subOffPlayer = -1;
+}
+
+void TEAM_update(int team) {
+  TEAM_DEF_T& t = g_teams[team & 1];
+  const GameFlow& g = GAME_flow();
+  const BALL_STATE_DEF& ball = BALL_state();
+  t.pathInterceptor = nullptr;
+  if (t.playerCount == 0) return;
+  const Positions pos(t);
+  if (g.tickParity == t.index) {
+    UpdateLines(t, pos);
+    t.offsideLine = TEAM_computeOffsideLine(t.index);
+    const COORD3 goal{0, 0, OwnGoalZ(t)};
+    const int cover = NearestTo(t, pos, goal, false);
+    t.ownGoalCover = cover >= 0 ? MATH_distanceXZ(pos.at[cover], goal) : 0;
+    const COORD3 target{ball.position.x, 0, ball.position.z};
+    const int first = NearestTo(t, pos, target, false);
+    t.firstToBall = first >= 0 ? t.players[first] : nullptr;
+    const int outfield = NearestTo(t, pos, target, true);
+    const int r = outfield >= 0 ? outfield : first;
+    Player* candidate = r >= 0 ? t.players[r] : nullptr;
+    if (!t.ballChaser) {
+      t.ballChaser = candidate;
+    } else if (candidate && candidate != t.ballChaser &&
+               MATH_distanceXZ(pos.at[r], PLAYER_actorPosition(t.ballChaser)) > kChaserKeepDistance) {
+      t.ballChaser = candidate;
+    }
+    if (first >= 0) t.ballPresser = t.players[first];
+    const Player* holder = ball.possessor;
+    if (holder && PLAYER_team(holder) == t.index) t.activePlayer = const_cast<Player*>(holder);
+    else if (holder) t.activePlayer = t.ballPresser;
+    else t.activePlayer = t.ballChaser;
+  }
+  if (!t.frontLinePlayer || !t.lastLinePlayer) UpdateLines(t, pos);
+  t.nextTouchTick = -1;
+  for (int i = 0; i < t.playerCount && i < 11; ++i) {
+    Player* p = t.players[i];
+    if (!p) continue;
+    PLAYER_addTaskTicks(p, g.ticksThisStep);
+    if (ball.possessor == p && PLAYER_formationSlot(p) != 0) t.activePlayer = p;
+  }
+  t.offsidePosition = 0;
+  CheckOffsidePosition(t);
+  TEAM_updatePossessionSide(t.index);
+  TEAM_decideAttackingTeam();
+  t.attackingTicks = t.attacking ? t.attackingTicks + 1 : -1;
+  AI_updateTeamController(t.index);
+}
+
+void TEAM_animatePlayers(int team) {
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  for (int i = 0; i < t.playerCount && i < 11; ++i)
+    if (t.players[i]) PLAYER_animate(t.players[i]);
+}
+
+void TEAM_runPlayerTasks(int team) {
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  for (int i = 0; i < t.playerCount && i < 11; ++i)
+    if (t.players[i]) PLAYER_runTask(t.players[i]);
+}
+
+void TEAM_snapshotTouches(int team) {
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  for (int i = 0; i < t.playerCount && i < 11; ++i)
+    if (t.players[i]) PLAYER_snapshotTouch(t.players[i]);
+}
+
+void TEAM_collidePlayers(int team) {
+  if (GAME_flow().gameState == GS_FIRST_KICK_AWAITED) return;
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  for (int i = 0; i < t.playerCount && i < 11; ++i)
+    if (t.players[i]) PLAYER_collide(t.players[i]);
+}
+
+std::int32_t TEAM_playerSlot(const Player* p) { return p ? PLAYER_team(p) * 11 + PLAYER_index(p) : -1; }

@@ -1,0 +1,74 @@
+#pragma once
+// The two team records on the pitch: ends, players, the roles the team AI
+// and the rules read every tick, the offside line and the attacking team;
+// the per-tick team bookkeeping and the per-period reset.
+#include <cstdint>
+
+struct Player;
+
+struct TEAM_DEF_T {
+  std::int32_t index;
+  std::int32_t end;  // 1: defends the goal at +z
+  TEAM_DEF_T* opponent;
+  Player* players[11];
+  Player* activePlayer;
+  Player* lastLinePlayer;
+  Player* frontLinePlayer;
+  Player* firstToBall;
+  Player* ballChaser;
+  Player* ballPresser;
+  Player* roleA;
+  Player* goalkeeper;
+  Player* pressTarget;
+  Player* setPiecePlayers[4];
+  Player* pathInterceptor;
+  std::int32_t setPieceIndex;
+  std::int32_t subOffPlayer;
+  std::int32_t possessionSide;  // 1 this team, 2 the other, 0 loose
+  std::int32_t previousPossessionSide;
+  std::uint8_t attacking;
+  std::int32_t sideTicks;
+  std::int32_t attackingTicks;
+  float nextTouchTick;
+  std::int32_t hadPossession;
+  std::int32_t playerCount;
+  std::int32_t humanControllers;
+  float offsideLine;
+  float ownGoalCover;
+  std::int32_t formationId;
+  std::int32_t offsideWatch;
+  std::int32_t offsidePosition;
+  std::uint8_t subRequested;
+  std::uint8_t pressFlag;
+  float clearedFloat;
+  std::int32_t setPieceTaker;  // the period start clears it (-1)
+  std::uint8_t maySubstitute;
+};
+
+TEAM_DEF_T& TEAM_getRecord(int team);
+// Zeroes both records and links them (engine set-up).
+void TEAM_clearRecords();
+// Clears both records for a new match; the human controllers that the
+// command stream assigned before the match stay.
+void TEAM_resetRecordsForMatch();
+// Fills the players of both records from the player objects.
+void TEAM_linkPlayers();
+TEAM_DEF_T& TEAM_getAttacking();
+std::int32_t TEAM_getAttackingTicks();
+bool TEAM_isAttacking(int team);
+bool TEAM_isPossessionSide(int team, std::int32_t side);
+float TEAM_touchTimeLead(int team);
+void TEAM_resetForPeriod(int team, std::int32_t end);
+void TEAM_update(int team);
+float TEAM_computeOffsideLine(int team);
+void TEAM_updatePossessionSide(int team);
+void TEAM_decideAttackingTeam();
+TEAM_DEF_T* TEAM_clearOffsideWatch(int team);
+// The four player passes of one team.
+void TEAM_animatePlayers(int team);
+void TEAM_runPlayerTasks(int team);
+void TEAM_snapshotTouches(int team);
+void TEAM_collidePlayers(int team);
+// A player's slot as the hash and the focus see it: team * 11 + index, -1
+// for none.
+std::int32_t TEAM_playerSlot(const Player* p);
