@@ -9,6 +9,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/versionini.h"
+#include "client/data/managers/newsboard.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -268,6 +269,8 @@ public:
         RegisterTimeBasedRewardHandler(*socket);
         // The squad players the deck rules read.
         RegisterAbilityHandlers(*socket);
+        // The league news board.
+        RegisterNewsBoardHandler(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.

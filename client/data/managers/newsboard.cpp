@@ -6,6 +6,7 @@
 #include "client/data/managers/instantplayer.h"
 #include "client/data/static/dbtable.h"
 #include "client/data/static/permanentdata.h"
+#include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 
 #include <algorithm>
@@ -303,4 +304,12 @@ ZXStringW NewsEffectLines(const SLeagueNewsBoard& board, std::int32_t playerId)
     if (board.HasGrowthEffect(playerId))
         out += g_effectLines[2].Get();
     return out;
+}
+
+void RegisterNewsBoardHandler(CClientSocket& socket)
+{
+    socket.SetHandler(kLeagueNewsMessage, [](CInPacket& packet) {
+        SLeagueNewsBoard::GetInstance()->Read(packet);
+        return 0;
+    });
 }

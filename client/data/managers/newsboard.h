@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class CClientSocket;
 class CInPacket;
 class COBPermanentData;
 class INSTANTPLAYER;
@@ -134,3 +135,7 @@ int AsianCupRoundSize(int round);
 
 // The squad screens' lines for a player the news affects (empty when none).
 ZXStringW NewsEffectLines(const SLeagueNewsBoard& board, std::int32_t playerId);
+
+// Message 213 reads the board; the message is then offered to the panes.
+constexpr std::uint16_t kLeagueNewsMessage = 213;
+void RegisterNewsBoardHandler(CClientSocket& socket);
