@@ -5,6 +5,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/instantplayer.h"
 #include "client/net/packet.h"
+#include "tools/testserver/gamebodies.h"
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,20 @@ TEST(NewsRounds, CupRoundSizes)
               (std::vector<int> {32, 16, 8, 4, 2}));
     EXPECT_EQ((std::vector<int> {AsianCupRoundSize(0), AsianCupRoundSize(1), AsianCupRoundSize(2)}),
               (std::vector<int> {8, 4, 2}));
+}
+
+TEST_F(NewsBoard, ReadsTheTestServersBoard)
+{
+    std::vector<ob2test::NewsItem> items(kLeagueNewsCount);
+    for (std::uint32_t id = 0; id < items.size(); ++id)
+        items[id] = {id, static_cast<std::uint8_t>(id % 2), 0, id, u"1|0"};
+    const ob2test::Bytes body = ob2test::LeagueNewsBody(items);
+    CSendPacket out;
+    out.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    CInPacket in(out);
+    EXPECT_TRUE(board.Read(in));
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(board.GetNews(69)->published, 1);
+    EXPECT_EQ(board.GetNews(69)->age, 69u);
+    EXPECT_EQ(board.PopupItems(kAfterMatchNews), (std::vector<int> {1}));
 }

@@ -1,0 +1,99 @@
+// Team slots, the session text record, computer teams, the league season
+// record, co-op results and the cash-shop text table.
+#include "client/data/managers/serverrecords.h"
+
+#include "client/data/static/textrules.h"
+#include "client/net/packet.h"
+
+void SManagerSlot::Read(CInPacket& in)
+{
+    teamId = in.ReadU32();
+    managerName.Set(in.ReadString());
+    licensedTeamId = in.ReadU32();
+    leagueId = in.ReadU32();
+    managerExperience = in.ReadU32();
+    customTeamName.Set(in.ReadString());
+    crest = in.ReadU32();
+    special = in.ReadU8();
+    emblem = in.ReadU32();
+    shownPlayer.Read(in);
+    for (std::uint16_t& w : words)
+        w = in.ReadU16();
+    byte = in.ReadU8();
+    in.ReadBytes(raw, sizeof raw);
+    for (std::uint32_t& v : values)
+        v = in.ReadU32();
+}
+
+void ReadSessionTextRecord(CInPacket& in, SSessionTextRecord& record)
+{
+    record.value = in.ReadU16();
+    record.first = in.ReadString();
+    record.second = in.ReadString();
+    record.flag = in.ReadU8();
+}
+
+void OBMMComTeam::Read(CInPacket& in)
+{
+    players.RemoveAll();
+    teamId = in.ReadU32();
+    in.ReadBytes(&tactics, sizeof tactics);
+    const std::uint32_t n = in.ReadBoundedCount(1, sizeof(OBMMComPlayer));
+    for (std::uint32_t i = 0; i < n; ++i) {
+        OBMMComPlayer p;
+        in.ReadBytes(p.bytes, sizeof p.bytes);
+        AppendComPlayer(*this, p);
+    }
+}
+
+void AppendComPlayer(OBMMComTeam& team, const OBMMComPlayer& player)
+{
+    team.players.AddTail(player);
+}
+
+void ReadLeagueSeasonRecord(CInPacket& in, SLeagueSeasonRecord& record)
+{
+    record.flag = in.ReadU8();
+    record.a = in.ReadU32();
+    record.b = in.ReadU32();
+    for (std::uint16_t& w : record.words)
+        w = in.ReadU16();
+    in.ReadBytes(record.raw40, sizeof record.raw40);
+    in.ReadBytes(&record.tactics, sizeof record.tactics);
+    in.ReadBytes(record.raw30, sizeof record.raw30);
+}
+
+void AppendCoopInstanceResult(CInPacket& in, ZList<SCoopInstanceGameResult>& results)
+{
+    SCoopInstanceGameResult& r = *results.AddTailNew();
+    r.a = in.ReadU32();
+    r.b = in.ReadU8();
+    r.c = in.ReadU32();
+    const std::uint32_t n = in.ReadBoundedCount(1, sizeof(SCoopInstanceGameResult::SEntry));
+    for (std::uint32_t i = 0; i < n; ++i)
+        in.ReadBytes(r.entries.AddTailNew()->bytes, sizeof(SCoopInstanceGameResult::SEntry));
+}
+
+void ReadCoopInstanceRecords(CInPacket& in, SCoopInstanceRecords& records)
+{
+    records.value = in.ReadU32();
+    in.ReadBytes(records.raw, sizeof records.raw);
+    const std::uint32_t n = in.ReadBoundedCount(1, 4 + 1 + 4 + 1);
+    for (std::uint32_t i = 0; i < n; ++i)
+        AppendCoopInstanceResult(in, records.results);
+}
+
+void ReadCashTextTable(CInPacket& in, SCashTextTable& table)
+{
+    table.value = in.ReadU32();
+    table.title = in.ReadString();
+    // Five strings of at least their counts each.
+    const std::uint32_t n = in.ReadBoundedCount(4, 5 * 2);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const ZXStringW key = in.ReadString();
+        ZArray<ZXStringW>& texts = table.texts.GetOrAdd(ScanInt(std::u16string_view(key.c_str(), key.GetLength())));
+        texts.Add(key);
+        for (int k = 0; k < 4; ++k)
+            texts.Add(in.ReadString());
+    }
+}
