@@ -19,14 +19,6 @@ constexpr int kCapacity[8][5] = {
     {2, 4, 0, 0, 0}, {4, 4, 0, 0, 0}, {4, 4, 3, 4, 5}, {4, 4, 3, 4, 5},
 };
 
-int BracketLevel(int group, ZList<SMatchIncident> const& bracket)
-{
-    int level = 0;
-    for (SMatchIncident const& e : bracket)
-        level += e.winner == group ? 1 : 0;
-    return level;
-}
-
 } // namespace
 
 int SlotGroup(std::uint8_t slot)
@@ -34,23 +26,6 @@ int SlotGroup(std::uint8_t slot)
     if (slot == kNoSlot || slot > 100)
         return kNoGroup;
     return slot / 5;
-}
-
-int FindBracketOpponent(int group, ZList<SMatchIncident> const& bracket)
-{
-    if (group < 0 || group >= kNoGroup)
-        return kNoGroup;
-    const int level = BracketLevel(group, bracket);
-    // Levels are counts of list entries; a list long enough to push the
-    // block size past the groups leaves every group in one block.
-    const int shift = level + 1 < 31 ? level + 1 : 31;
-    for (int i = 0; i < kNoGroup; ++i) {
-        if (i == group || BracketLevel(i, bracket) != level)
-            continue;
-        if ((i >> shift) == (group >> shift))
-            return i;
-    }
-    return kNoGroup;
 }
 
 CGameContext::CGameContext()

@@ -9,6 +9,7 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/friendrecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,18 +25,6 @@ constexpr int kNoMatchUser = 255;
 // The group of a seat code: code / 5 up to 100, 20 (none) for 'M' and above.
 int SlotGroup(std::uint8_t slot);
 inline int SlotPosition(std::uint8_t slot) { return slot % 5; }
-
-// One result of the room's knockout bracket: the two groups that met and the
-// one that went on.
-struct SMatchIncident {
-    std::uint8_t groupA = 0, groupB = 0, winner = 0;
-    std::int32_t words[6] = {};
-    std::int32_t tail[2] = {16, 16};
-};
-
-// The first group other than `group` on the same level and in the same
-// block of 2^(level+1) groups; 20 for none.
-int FindBracketOpponent(int group, ZList<SMatchIncident> const& bracket);
 
 // One of a user's teams as the room user message lists it: 2996 bytes, the
 // team serial first.
@@ -145,7 +134,7 @@ public:
     // Seats and sides.
     std::uint8_t GetMySlot() const;
     int GetMyGroup() const { return SlotGroup(GetMySlot()); }
-    int GetOpponentGroup() const { return FindBracketOpponent(GetMyGroup(), bracket); }
+    int GetOpponentGroup() const { return FindNextOpponent(GetMyGroup(), bracket); }
     int GetLowerGroup() const;
     int GetHigherGroup() const;
     bool IsMyGroupLower() const { return GetLowerGroup() == GetMyGroup(); }

@@ -67,19 +67,19 @@ TEST_F(Ctx, SlotGroups)
 TEST_F(Ctx, BracketOpponentFollowsLevels)
 {
     ZList<SMatchIncident> b;
-    EXPECT_EQ(FindBracketOpponent(0, b), 1);
-    EXPECT_EQ(FindBracketOpponent(3, b), 2);
-    EXPECT_EQ(FindBracketOpponent(20, b), 20);
+    EXPECT_EQ(FindNextOpponent(0, b), 1);
+    EXPECT_EQ(FindNextOpponent(3, b), 2);
+    EXPECT_EQ(FindNextOpponent(20, b), 20);
     // Group 0 beat 1: level 1, its opponent is the other level-1 group in
     // the block of four, none yet.
     SMatchIncident e;
-    e.groupA = 0, e.groupB = 1, e.winner = 0;
+    e.slotA = 0, e.slotB = 1, e.winner = 0;
     b.AddTail(e);
-    EXPECT_EQ(FindBracketOpponent(0, b), 20);
-    e.groupA = 2, e.groupB = 3, e.winner = 3;
+    EXPECT_EQ(FindNextOpponent(0, b), 20);
+    e.slotA = 2, e.slotB = 3, e.winner = 3;
     b.AddTail(e);
-    EXPECT_EQ(FindBracketOpponent(0, b), 3);
-    EXPECT_EQ(FindBracketOpponent(3, b), 0);
+    EXPECT_EQ(FindNextOpponent(0, b), 3);
+    EXPECT_EQ(FindNextOpponent(3, b), 0);
 }
 
 TEST_F(Ctx, ComputerKeysCountDownFromTheSmallest)

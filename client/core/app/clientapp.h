@@ -1,5 +1,6 @@
 #pragma once
 // The application record, its start-up sequence, main loop and shutdown.
+#include "client/core/app/pcroom.h"
 #include "client/core/app/services.h"
 #include "platform/base/wintypes.h"
 #include "platform/library/library.h"
@@ -51,6 +52,19 @@ public:
     int PcRoomGrade() const { return m_pcRoomGrade; }
     void SetPcRoomGrade(int g) { m_pcRoomGrade = g; }
     BYTE* PcRoomCode() { return m_pcRoomCode; }
+    // PC-room answers; the forms with a nation are those of a region.
+    // The server has told the grade (kind 1) or sent a graded room (kind 2).
+    bool HasPCRoomGrade() const;
+    bool HasPCRoomGrade(int nation) const;
+    bool IsPCRoom() const;
+    bool IsPCRoom(int nation) const;
+    // 1 when the room's grade reaches the table's minimum for the kind.
+    int GetPCRoomBonus(int kind) const;
+    int GetPCRoomBonus(int kind, int nation, const CIGRBonusTable* table) const;
+    // The booster switch is region feature 15, which the data layer holds
+    // (IsPCRoomBoosterActive in the session accessors asks it).
+    bool IsPCRoomBoosterActive(bool boosterFeatureOn, int nation) const;
+    CPCBangBoosterClient& Booster() { return m_booster; }
     // Values screens store for the next match, each at most 3.
     void SetMatchValue(int index, DWORD value);
     DWORD MatchValue(int index) const { return m_matchValues[index & 1]; }
@@ -73,6 +87,7 @@ private:
     int m_pcRoomGrade = -2;
     DWORD m_word1 = 0;
     BYTE m_pcRoomCode[38] = {};
+    CPCBangBoosterClient m_booster;
     DWORD m_matchValues[2] = {0, 0};
     bool m_frameDrawn = false;
     DWORD m_lastFrame = 0;

@@ -1,16 +1,9 @@
 // The weekly leader state and the tournament histories.
 #include "client/data/managers/serverdata.h"
 
+#include "client/data/managers/friendrecords.h"
 #include "client/net/packet.h"
 
-#include <algorithm>
-
-void SShortName::Set(const char16_t* text, int length)
-{
-    const int n = std::clamp(length, 0, kShortNameChars);
-    std::fill(std::begin(chars), std::end(chars), u'\0');
-    std::copy(text, text + n, chars);
-}
 
 void OBWorldCupPVPHistory::ReadList(CInPacket& in, ZList<OBWorldCupPVPHistory>& list)
 {
@@ -24,7 +17,7 @@ void OBWorldCupPVPHistory::ReadList(CInPacket& in, ZList<OBWorldCupPVPHistory>& 
         for (std::uint32_t& v : h.values)
             v = in.ReadU32();
         h.flag = in.ReadU8();
-        h.name.Set(in.ReadString());
+        ReadShortName(in, h.name);
     }
 }
 
@@ -33,7 +26,7 @@ void OBSuperTournamentHistory::Read(CInPacket& in)
     a = in.ReadU32();
     b = in.ReadU8();
     c = in.ReadU32();
-    name.Set(in.ReadString());
+    ReadShortName(in, name);
     for (std::uint32_t& v : values)
         v = in.ReadU32();
     flag = in.ReadU8();

@@ -2,6 +2,7 @@
 // Process-wide objects that message handlers fill and screens read later,
 // which have no manager of their own: the weekly leader state and the
 // three tournament history lists with their records and readers.
+#include "client/core/app/appservices.h"
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
@@ -10,17 +11,9 @@
 
 class CInPacket;
 
-// Names of histories, friends and team slots are kept in a 15-character
-// field: at most 14 characters and a terminator.
-constexpr int kShortNameChars = 14;
-struct SShortName
-{
-    char16_t chars[kShortNameChars + 1] = {};
-    // At most the first 14 characters; the rest of the field is cleared.
-    void Set(const char16_t* text, int length);
-    void Set(const ZXStringW& text) { Set(text.c_str(), text.GetLength()); }
-    ZXStringW Get() const { return ZXStringW(chars); }
-};
+// Names of other users (histories, friends, requests, team slots) keep at
+// most 14 characters (ReadShortName, friendrecords.h).
+using ShortNameField = char16_t[kShortNameLength + 1];
 
 // Message 185's state: seven values and two texts.
 class CWeeklyLeaderBoardMgr : public TAutoSingleton<CWeeklyLeaderBoardMgr>
@@ -48,7 +41,7 @@ struct OBWorldCupPVPHistory
     std::uint16_t b = 0;
     std::uint32_t values[5] = {};
     std::uint8_t flag = 1;
-    SShortName name;
+    ShortNameField name = {};
 
     // The list is emptied; u32 count; per entry u32, u16, five u32, u8,
     // string.
@@ -69,7 +62,7 @@ struct OBSuperTournamentHistory
     std::uint32_t a = 0;
     std::uint8_t b = 0;
     std::uint32_t c = 0;
-    SShortName name;
+    ShortNameField name = {};
     std::uint32_t values[4] = {};
     std::uint8_t flag = 1;
 
@@ -97,7 +90,7 @@ struct OBTournamentHistory
     std::uint32_t a = 0;
     std::uint32_t b = 1;
     std::uint32_t c = 0;
-    SShortName name;
+    ShortNameField name = {};
     std::uint32_t d = 0, e = 0, f = 0;
     std::uint32_t g = 1;
 };

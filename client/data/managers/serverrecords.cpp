@@ -2,17 +2,18 @@
 // record, co-op results and the cash-shop text table.
 #include "client/data/managers/serverrecords.h"
 
+#include "client/data/managers/friendrecords.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 
 void SManagerSlot::Read(CInPacket& in)
 {
     teamId = in.ReadU32();
-    managerName.Set(in.ReadString());
+    ReadShortName(in, managerName);
     licensedTeamId = in.ReadU32();
     leagueId = in.ReadU32();
     managerExperience = in.ReadU32();
-    customTeamName.Set(in.ReadString());
+    ReadShortName(in, customTeamName);
     crest = in.ReadU32();
     special = in.ReadU8();
     emblem = in.ReadU32();

@@ -20,11 +20,11 @@ class CSendPacket;
 struct SManagerSlot
 {
     std::uint32_t teamId = 0; // sent back in messages 4 and 9
-    SShortName managerName;
+    ShortNameField managerName = {};
     std::uint32_t licensedTeamId = 0; // 0: a custom team
     std::uint32_t leagueId = 0;
     std::uint32_t managerExperience = 0;
-    SShortName customTeamName;
+    ShortNameField customTeamName = {};
     std::uint32_t crest = 0;
     std::uint8_t special = 0; // the PC-room flag
     std::uint32_t emblem = 0;

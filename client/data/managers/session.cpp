@@ -1,7 +1,10 @@
 #include "client/data/managers/session.h"
 
+#include "client/core/app/clientapp.h"
+#include "client/core/app/nation.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
+#include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/cmdline/cmdline.h"
 
@@ -169,3 +172,11 @@ bool HasCommandLineSwitch(std::u16string_view commandLine, std::u16string_view n
 }
 
 bool HasCommandLineSwitch(std::u16string_view name) { return HasCommandLineSwitch(GetCommandLineW(), name); }
+
+bool IsPCRoomBoosterActive(const CClientApp* app)
+{
+    constexpr int kFeatureBooster = 15;
+    if (!app)
+        app = GetClientApp();
+    return app && app->IsPCRoomBoosterActive(IsFeatureOn(kFeatureBooster), GetNationCode());
+}

@@ -4,11 +4,13 @@
 // texts, the shop catalogue item's accessors, the finders over the user's
 // cup schedules, the world-cup flag paths and the command-line switches.
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/pcroom.h"
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/static/leaguerecords.h"
+#include "client/net/requestsender.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
@@ -26,19 +28,106 @@ struct SMyUserRecord
     std::int32_t managerExperience = 0;
 };
 
+// What the user state asks of parts of the client that are built apart
+// from it: the friend list, the input and message boxes, and the time left
+// of the items the user holds. The layer that owns each installs it.
+class IMyInfoSeams
+{
+public:
+    virtual ~IMyInfoSeams() = default;
+    virtual int GetFriendCount() = 0;
+    virtual bool HasFriendNamed(const ZXStringW& name) = 0;
+    // The input box; false when it was cancelled.
+    virtual bool AskText(const ZXStringW& prompt, int maxChars, ZXStringW& out) = 0;
+    virtual void ShowMessage(const ZXStringW& text) = 0;
+    // Seconds left of the user's item with the code; 0 or less: none left.
+    virtual double GetItemSecondsLeft(std::uint32_t code) = 0;
+};
+
 // The local user's session object (also holds what the login data fills).
 class CMyInfo : public TAutoSingleton<CMyInfo>
 {
 public:
+    static constexpr int kMaxFriends = 30;
+    static constexpr int kFriendNameChars = 14;
+    static constexpr std::uint16_t kFriendRequestMessage = 22;
+    static constexpr std::uint16_t kSelectedValueMessage = 159;
+    static constexpr double kServiceDueSeconds = 259200; // three days
+    static constexpr DWORD kRequestIntervalMs = 30000;
+
     CMyInfo() = default;
     ZXStringW GetNickname() const;
     ZXStringW GetName() const { return m_name; }
     ZXStringW GetPortalAccount() const { return m_portalAccount; }
 
+    // Asks for a name when none is given; refuses an empty name, a friend
+    // already listed, a full list and the user's own name (each with its
+    // message box); otherwise sends the friend request.
+    void AddFriend(const ZXStringW* name);
+    // The user's name in the colour of the colour item that runs out last
+    // ("black" when none has time left), as escaped markup.
+    ZXStringW GetNameColorText() const;
+    // Sends 159 when the value changes and `send` is set.
+    void SetSelectedValue(std::int32_t value, bool send);
+    std::int32_t GetSelectedValue() const { return m_selectedValue; }
+
+    // The account's extra security service: its kind ("MOTP", "GOTP",
+    // "PHONE"; "_" empties it), its date and the designated PC's date, both
+    // 14-digit texts.
+    void SetServiceKind(const ZXStringW& kind);
+    void SetServiceDate(const ZXStringW& text);
+    void SetDesignatedPcDate(const ZXStringW& text);
+    // "APPOINT" asks for the designated PC's date, the stored kind for the
+    // service date: true when that date lies after 1970-01-01 00:00 UTC.
+    bool HasServiceDate(const ZXStringW& kind) const;
+    // A known kind with a date more than three days before now (local).
+    bool IsServiceDue(const ZXStringW& kind) const;
+    bool IsServiceDue(const ZXStringW& kind, const SYSTEMTIME& localNow) const;
+
+    // More than 30 s of the multimedia timer since the stored request time.
+    bool CanRequestAgainA(DWORD now) const { return now - m_requestTimeA > kRequestIntervalMs; }
+    bool CanRequestAgainB(DWORD now) const { return now - m_requestTimeB > kRequestIntervalMs; }
+    void MarkRequestA(DWORD now) { m_requestTimeA = now; }
+    void MarkRequestB(DWORD now) { m_requestTimeB = now; }
+
+    // Entry `index` of the (flag, data) pairs gets flag 1 and the data; an
+    // index outside the table changes nothing.
+    void SetBit(int index, std::int32_t data);
+    struct SFlagValue
+    {
+        std::int32_t flag = 0;
+        std::int32_t data = 0;
+    };
+    static constexpr int kFlagValues = 9;
+    SFlagValue m_flagValues[kFlagValues];
+
     std::unique_ptr<SMyUserRecord> m_user;
     ZXStringW m_name;
     ZXStringW m_portalAccount;
+    IMyInfoSeams* m_seams = nullptr;
+    // Where the user state's requests go; tests record them.
+    FRequestSink m_sink = SendRequest;
+
+private:
+    std::int32_t m_selectedValue = 0;
+    ZXStringW m_serviceKind;
+    ZXStringW m_serviceDateText = u"00000000000000";
+    ZXStringW m_designatedPcDateText = u"00000000000000";
+    SYSTEMTIME m_serviceDate {};
+    SYSTEMTIME m_designatedPcDate {};
+    DWORD m_requestTimeA = 0;
+    DWORD m_requestTimeB = 0;
 };
+
+// "_" gives an all-zero date; otherwise today's local date with the day
+// from characters 2-3, the hour from 5-6 and the minute from 8 on.
+struct SDayTime
+{
+    SYSTEMTIME time {};
+    ZXStringW text;
+};
+void ParseDayTime(const ZXStringW& text, SDayTime& out);
+void ParseDayTime(const ZXStringW& text, SDayTime& out, const SYSTEMTIME& localToday);
 
 // The catalogue's item record: the fields the session accessors read.
 struct OBItemInfo
@@ -85,9 +174,10 @@ class CStringTable : public TAutoSingleton<CStringTable>
 class CRegionInfo : public TAutoSingleton<CRegionInfo>
 {
 };
-class CIGRBonusTable : public TAutoSingleton<CIGRBonusTable>
-{
-};
+
+class CClientApp;
+// Region feature 15 (the booster) on, a PC room and the booster running.
+bool IsPCRoomBoosterActive(const CClientApp* app = nullptr);
 
 // The user's manager level from the static manager experience table;
 // 0 before login.

@@ -45,11 +45,11 @@ SUserBaseInfo Patterned()
     SUserBaseInfo u;
     for (int i = 0; i < SUserBaseInfo::kBlockBytes; ++i)
         u.block[i] = static_cast<std::uint8_t>(i);
-    u.value0 = 1;
+    u.value1 = 1;
     u.lp = 2;
-    u.value2 = 3;
-    u.value3 = 4;
-    u.value4 = 5;
+    u.teamPoints = 3;
+    u.starPoints = 4;
+    u.gp = 5;
     return u;
 }
 
@@ -83,7 +83,7 @@ TEST(UserBaseInfo, ClearKeepsItsStretches)
         const int want = i == 503 ? 9 : kept(i) ? (i & 0xFF) : 0;
         ASSERT_EQ(u.block[i], want) << "byte " << i;
     }
-    EXPECT_EQ(u.value0 + u.lp + u.value2 + u.value3 + u.value4, 0u);
+    EXPECT_EQ(u.value1 + u.lp + u.teamPoints + u.starPoints + u.gp, 0u);
 }
 
 TEST(UserBaseInfo, ResetStateBlock)
@@ -141,7 +141,7 @@ TEST(UserBaseInfo, StatisticsLpNamesAndWire)
     back.Read(in);
     EXPECT_EQ(std::memcmp(back.block, p.block, sizeof p.block), 0);
     EXPECT_EQ(back.lp, 2u);
-    EXPECT_EQ(back.value4, 5u);
+    EXPECT_EQ(back.gp, 5u);
 }
 
 namespace {
@@ -301,14 +301,14 @@ TEST(ServerData, HistoryListsCutNamesTo14)
     pvp.AddTailNew();
     OBWorldCupPVPHistory::ReadList(in, pvp);
     ASSERT_EQ(pvp.GetCount(), 2u);
-    EXPECT_EQ(U(pvp.GetHeadPosition()->name.Get()), twenty.substr(0, 14));
-    EXPECT_EQ(U(pvp.GetTailPosition()->name.Get()), u"ABC");
+    EXPECT_EQ(U(ZXStringW(pvp.GetHeadPosition()->name)), twenty.substr(0, 14));
+    EXPECT_EQ(U(ZXStringW(pvp.GetTailPosition()->name)), u"ABC");
     EXPECT_EQ(pvp.GetTailPosition()->a, 2u);
     EXPECT_EQ(pvp.GetHeadPosition()->flag, 0);
     ZList<OBSuperTournamentHistory> st;
     ReadSuperTournamentHistories(in, st);
     ASSERT_EQ(st.GetCount(), 1u);
-    EXPECT_EQ(U(st.GetHeadPosition()->name.Get()), twenty.substr(0, 14));
+    EXPECT_EQ(U(ZXStringW(st.GetHeadPosition()->name)), twenty.substr(0, 14));
     EXPECT_EQ(st.GetHeadPosition()->values[3], 13u);
     EXPECT_EQ(in.GetRemaining(), 0u);
 
@@ -343,11 +343,11 @@ TEST(ServerRecords, TeamSlotFromTheTestServer)
     SManagerSlot s;
     s.Read(in);
     EXPECT_EQ(s.teamId, 0x01020304u);
-    EXPECT_EQ(U(s.managerName.Get()), slot.managerName.substr(0, 14));
+    EXPECT_EQ(U(ZXStringW(s.managerName)), slot.managerName.substr(0, 14));
     EXPECT_EQ(s.licensedTeamId, 20u);
     EXPECT_EQ(s.leagueId, 78u);
     EXPECT_EQ(s.managerExperience, 12345u);
-    EXPECT_EQ(U(s.customTeamName.Get()), u"우리팀");
+    EXPECT_EQ(U(ZXStringW(s.customTeamName)), u"우리팀");
     EXPECT_EQ(s.crest, 9u);
     EXPECT_EQ(s.special, 1);
     EXPECT_EQ(s.emblem, 4321u);

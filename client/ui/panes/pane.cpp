@@ -2,6 +2,7 @@
 
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
+#include "client/net/requestsender.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/graphics/canvaslib.h"
@@ -41,6 +42,14 @@ ZRef<COBGraphCanvas> MakeCanvas(int width, int height)
         return nullptr;
     return c;
 }
+
+// Requests that the data managers build with a pane go through that pane,
+// which then awaits the reply.
+[[maybe_unused]] const bool kPaneRequestsInstalled =
+    (SetPaneRequestSender([](CPane* pane, CSendPacket const& packet, int replyId, int timeoutMs) {
+         pane->SendPacket(packet, replyId, timeoutMs);
+     }),
+     true);
 
 } // namespace
 

@@ -1,0 +1,241 @@
+// The user menu's entries, its question boxes, the operator commands, the
+// item-use input and the one-message senders, with the boxes, dialogs and
+// the connection recorded.
+#include "client/ui/common/usermenu.h"
+
+#include "client/net/packet.h"
+#include "client/ui/common/obdialog.h"
+#include "tools/testserver/wire.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+class UserMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = UserMenuServices();
+        SUserMenuServices& s = UserMenuServices();
+        s.showBox = [this](const std::u16string& text, int kind, ZRef<COBMessageBox>* holder) {
+            boxes.push_back(text);
+            kinds.push_back(kind);
+            if (holder)
+                *holder = box; // shown: its holder is filled
+            if (whileShown) {
+                auto f = std::move(whileShown);
+                whileShown = nullptr;
+                f();
+            }
+            const bool yes = answers.empty() ? false : answers.front();
+            if (!answers.empty()) answers.pop_front();
+            return closed ? false : yes;
+        };
+        s.closeBox = [this](COBMessageBox* b) { closed = b == box.get(); };
+        s.editText = [this](const std::u16string& prompt, std::u16string& text, int, int, std::uint32_t) {
+            prompts.push_back(prompt);
+            if (typed.empty()) return false;
+            text = typed.front();
+            typed.pop_front();
+            return true;
+        };
+        s.editTwo = [this](const std::u16string& prompt, const std::u16string&, std::u16string& a, std::u16string& b) {
+            prompts.push_back(prompt);
+            if (typed.size() < 2) return false;
+            a = typed[0], b = typed[1];
+            typed.clear();
+            return true;
+        };
+        s.nickname = [] { return std::u16string(u"나의감독"); };
+        s.findBannedWord = [](const std::u16string& t) {
+            return t.find(u"욕설") != std::u16string::npos ? std::u16string(u"욕설") : std::u16string();
+        };
+        s.checkName = [](const std::u16string& n) {
+            return n.size() < 2 ? std::u16string(u"너무 짧습니다.") : std::u16string();
+        };
+        s.addFriend = [this](const std::u16string& n) { added.push_back(n); };
+        s.hasMainScreen = [this] { return mainScreen; };
+        s.openBigSpeaker = [this] { ++bigSpeaker; };
+        s.send = [this](CPane* pane, const CSendPacket& p) {
+            sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
+            panes.push_back(pane);
+        };
+        ResetMessageOnceForTesting();
+    }
+    void TearDown() override { UserMenuServices() = saved; }
+
+    SUserMenuServices saved;
+    ZRef<COBMessageBox> box = new COBMessageBox();
+    std::vector<std::u16string> boxes, prompts, added;
+    std::vector<int> kinds;
+    std::deque<bool> answers;
+    std::deque<std::u16string> typed;
+    std::function<void()> whileShown;
+    bool closed = false, mainScreen = true;
+    int bigSpeaker = 0;
+    std::vector<ob2test::Bytes> sent;
+    std::vector<CPane*> panes;
+};
+
+ob2test::Bytes Msg(std::uint16_t id, const std::function<void(ob2test::Writer&)>& fields = {})
+{
+    ob2test::Writer w;
+    w.U16(id);
+    if (fields) fields(w);
+    return w.bytes();
+}
+
+} // namespace
+
+TEST(UserMenuEntries, ByTargetAndState)
+{
+    struct Case {
+        const char* what;
+        SUserMenuTarget target;
+        SUserMenuState state;
+        std::vector<std::u16string> entries;
+    } const cases[] = {
+        {"the local user", {5, 9, 0, u"me"}, {5, 9}, {u"유저정보"}},
+        {"the local user with a player", {5, 9, 77, u"me"}, {5, 9}, {u"유저정보", u"선수정보"}},
+        {"another user", {6, 10, 0, u"you"}, {5, 9}, {u"유저정보", u"1:1 대화", u"친구등록"}},
+        {"a friend, match allowed", {6, 10, 0, u"you", 0, 0, 1}, {5, 9, true}, {u"유저정보", u"1:1 대화", u"1:1 대결", u"친구삭제"}},
+        {"match feature on", {6, 10, 0, u"you", 0, 0, 1}, {5, 9, false, false, false, 0, false}, {u"유저정보", u"1:1 대화", u"친구등록"}},
+        {"fellowship info and invite, operator, memo",
+         {6, 10, 3, u"you", 0, 1, 0},
+         {5, 9, false, true, true, 1, true, true},
+         {u"유저정보", u"1:1 대화", u"친구등록", u"원정대 초대", u"클럽초대", u"원정대 정보", u"운영자 : 접속강제종료",
+          u"운영자 : 채팅금지", u"선수정보", u"메시지 보내기"}},
+        {"no user key", {0, 10, 3, u"you"}, {5, 9}, {u"선수정보"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BuildUserMenuEntries(c.target, c.state), c.entries) << c.what;
+}
+
+TEST_F(UserMenu, ASecondAddFriendClosesTheFirstQuestion)
+{
+    answers = {true, true};
+    whileShown = [] { AskAddFriend(u"둘째"); };
+    AskAddFriend(u"<첫째>");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], u"<font color='blue'>&lt;첫째&gt;</font> 님을<font color='red'> 친구로 등록 </font>하시겠습니까?");
+    EXPECT_EQ(kinds[0], 3);
+    EXPECT_EQ(boxes[1], u"다른 등록창을 닫습니다.\n<font color='green'>다시 시도하세요.</font>");
+    EXPECT_EQ(kinds[1], 1);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(added.empty()); // neither question went on
+
+    closed = false;
+    answers = {true};
+    AskAddFriend(u"셋째");
+    EXPECT_EQ(added, std::vector<std::u16string> {u"셋째"});
+}
+
+TEST_F(UserMenu, DeleteFriendSendsTwentyOneOnYes)
+{
+    answers = {false, true};
+    AskDeleteFriend(nullptr, 6, 10, u"you");
+    EXPECT_TRUE(sent.empty());
+    AskDeleteFriend(nullptr, 6, 10, u"you");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Msg(21, [](auto& w) { w.U8(0).U32(6).U32(10).Str(u"you"); }));
+}
+
+TEST_F(UserMenu, OperatorCommandsOnlyForPlainNames)
+{
+    struct Case {
+        std::u16string name, kick, block;
+    } const cases[] = {
+        {u"kim", u"/kick kim", u"/block kim 30"},
+        {u"김감독", u"/kick 김감독", u"/block 김감독 30"},
+        {u"kim 30", u"", u""},
+        {u"kim\n/kick all", u"", u""},
+        {u"", u"", u""},
+        {u"a\u3000b", u"", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MakeKickCommand(c.name), c.kick);
+        EXPECT_EQ(MakeBlockCommand(c.name, 30), c.block);
+    }
+    SUserMenuTarget t {6, 10, 0, u"kim"};
+    typed = {u"15"};
+    RunUserMenuEntry(u"운영자 : 접속강제종료", nullptr, t, {});
+    RunUserMenuEntry(u"운영자 : 채팅금지", nullptr, t, {});
+    t.name = u"k m";
+    RunUserMenuEntry(u"운영자 : 접속강제종료", nullptr, t, {});
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], Msg(39, [](auto& w) { w.U32(6).Str(u"").Str(u"/kick kim"); }));
+    EXPECT_EQ(sent[1], Msg(39, [](auto& w) { w.U32(6).Str(u"").Str(u"/block kim 15"); }));
+}
+
+TEST_F(UserMenu, UserInformationAsksTheServerOnlyForOthers)
+{
+    RunUserMenuEntry(u"유저정보", nullptr, {6, 10, 0, u"you"}, {5, 9});
+    RunUserMenuEntry(u"유저정보", nullptr, {5, 9, 0, u"me"}, {5, 9});
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], Msg(49, [](auto& w) { w.U32(6).U16(11).U8(1).U32(10).U8(1); }));
+    EXPECT_EQ(sent[1], Msg(15, [](auto& w) { w.U8(1); }));
+}
+
+TEST_F(UserMenu, ItemUseInput)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t code;
+        std::deque<std::u16string> typed;
+        bool mainScreen;
+        int result;
+        ob2test::Bytes appended; // after the packet's own byte; empty: cleared
+        std::u16string box;
+    } const cases[] = {
+        {"new name", 610300, {u"새감독"}, true, 1, Msg(1, [](auto& w) { w.U8(9).Str(u"새감독"); }), u""},
+        {"current name", 610300, {u"나의감독"}, true, 1, {},
+         u"현재 사용 중인 감독 이름과 같습니다.\n새로운 감독 이름을 입력해 주세요."},
+        {"name rule", 610300, {u"x"}, true, 1, {}, u"너무 짧습니다."},
+        {"banned name", 610300, {u"욕설감독"}, true, 1, {}, u"[욕설]은/는 사용할 수 없는 단어입니다."},
+        {"cancelled", 610300, {}, true, 1, {}, u""},
+        {"shout", 48000, {u"안녕"}, true, 1,
+         Msg(1, [](auto& w) { w.U8(9).Str(u"<font height='12' color='0xFFB8B8B8'>안녕</font>"); }), u""},
+        {"shout with <", 999997, {u"a<b"}, true, 1, {}, u"사용할 수 없는 문자가 포함되어 있습니다."},
+        {"shout banned", 48000, {u"욕설"}, true, 1, {}, u"[욕설]은/는 사용할 수 없습니다."},
+        {"shout without main screen", 48000, {u"안녕"}, false, 1, {}, u""},
+        {"nothing asked", 999996, {}, true, 1, Msg(1, [](auto& w) { w.U8(9); }), u""},
+        {"LP", 10010600, {u"받는이", u"1500"}, true, 1, Msg(1, [](auto& w) { w.U8(9).Str(u"받는이").U32(1500); }), u""},
+        {"other item", 1234, {}, true, 0, Msg(1, [](auto& w) { w.U8(9); }), u""},
+    };
+    for (const Case& c : cases) {
+        typed = c.typed, mainScreen = c.mainScreen, boxes.clear();
+        CSendPacket p(1);
+        p.WriteU8(9);
+        EXPECT_EQ(AppendItemUseInput(p, c.code), c.result) << c.what;
+        EXPECT_EQ(ob2test::Bytes(p.GetPayload(), p.GetPayload() + p.GetLength()), c.appended) << c.what;
+        EXPECT_EQ(boxes.empty() ? u"" : boxes[0], c.box) << c.what;
+    }
+    CSendPacket p(1);
+    AppendItemUseInput(p, 10040100);
+    EXPECT_EQ(bigSpeaker, 1);
+}
+
+TEST_F(UserMenu, OneMessageSenders)
+{
+    SendMessageOnce();
+    SendMessageOnce();
+    SendTradeClose();
+    SendRoomClose();
+    SendRoomText(nullptr, u"");
+    SendRoomText(nullptr, u"안녕");
+    SendRefreshRequest(nullptr);
+    SendRoomRequest(u"방", u"암호", 1, 3, 2, 4, 0x01020304, 5, 0x0607, 8, true); // b 3 with feature 8: nothing
+    SendRoomRequest(u"방", u"암호", 1, 3, 2, 4, 0x01020304, 5, 0x0607, 8, false);
+    const std::vector<ob2test::Bytes> expected = {
+        Msg(178),
+        Msg(48, [](auto& w) { w.U8(0); }),
+        Msg(51, [](auto& w) { w.U8(0); }),
+        Msg(43, [](auto& w) { w.Str(u"안녕"); }),
+        Msg(54),
+        Msg(52, [](auto& w) { w.Str(u"방").Str(u"암호").U8(1).U8(3).U8(2).U8(4).U32(0x01020304).U8(5).U16(0x0607).U8(8); }),
+    };
+    EXPECT_EQ(sent, expected);
+}
