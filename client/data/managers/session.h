@@ -207,6 +207,10 @@ struct OBDPItem
     std::uint32_t GetItemCode(const CShop* shop = nullptr) const;
 };
 
+// The match of the day in which the team plays, searched from the last
+// match back (the later one when it plays twice); null when none.
+const OBMatchEntry* FindMatchOfTeam(const OBDayMatchInfo& day, std::int32_t team);
+
 // The user's cup schedule: round id -> group id -> the group's days.
 using OBCupRound = ZMap<std::int32_t, ZArray<OBDayMatchInfo>, std::int32_t>;
 using OBCupSchedule = ZMap<std::int32_t, OBCupRound, std::int32_t>;
