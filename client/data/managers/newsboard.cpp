@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -153,6 +154,48 @@ std::vector<std::int32_t> CLeagueNews::ParameterValues() const
         values.push_back(WStrToInt(token.data()));
     }
     return values;
+}
+
+namespace {
+
+char KindLetter(const ZFormatArg& a)
+{
+    switch (a.kind()) {
+    case ZFormatArg::kDouble: return 'f';
+    case ZFormatArg::kWideText:
+    case ZFormatArg::kNarrowText: return 's';
+    case ZFormatArg::kPointer: return 'p';
+    default: return 'i';
+    }
+}
+
+std::int64_t TruncatedDouble(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(d, -9.2e18, 9.2e18));
+}
+
+} // namespace
+
+ZXStringW ComposeNewsText(const ZXStringW& format, std::vector<ZFormatArg> given)
+{
+    std::string kinds;
+    for (const ZFormatArg& a : given)
+        kinds += KindLetter(a);
+    ZXStringW out;
+    if (ZFormatCheck(format.c_str(), kinds.c_str()))
+        return out.FormatArgs(format.c_str(), given.data(), given.size());
+    // Decimals under integer conversions.
+    std::string asIntegers = kinds;
+    std::replace(asIntegers.begin(), asIntegers.end(), 'f', 'i');
+    if (asIntegers != kinds && ZFormatCheck(format.c_str(), asIntegers.c_str())) {
+        for (ZFormatArg& a : given)
+            if (a.kind() == ZFormatArg::kDouble)
+                a = ZFormatArg(TruncatedDouble(a.AsDouble()));
+        return out.FormatArgs(format.c_str(), given.data(), given.size());
+    }
+    return format;
 }
 
 void RegisterLeagueNewsCreator(CLeagueNews::EID id, LeagueNewsCreator creator)

@@ -4,6 +4,7 @@
 // user data), the items' texts from the news table, the condition and
 // fatigue effects some items carry, and when the news popup opens.
 #include "client/core/framework/zarray.h"
+#include "client/core/framework/zformat.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zsingleton.h"
@@ -64,6 +65,12 @@ protected:
     // The item's table row, or null without the static data or the row.
     const SLeagueNewsInfo* Info() const;
 };
+
+// An item's text: the table's format filled with the arguments, once the
+// format was checked against them. A number given as a decimal where the
+// format asks for an integer is passed as one (truncated); a format that
+// still does not match is shown as it stands, as plain text.
+ZXStringW ComposeNewsText(const ZXStringW& format, std::vector<ZFormatArg> args);
 
 // Items whose own classes are registered compose their texts and carry
 // their markers; until an id has one, its item composes empty texts and

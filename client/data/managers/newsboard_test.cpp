@@ -297,3 +297,25 @@ TEST_F(NewsBoard, ReadsTheTestServersBoard)
     EXPECT_EQ(board.GetNews(69)->age, 69u);
     EXPECT_EQ(board.PopupItems(kAfterMatchNews), (std::vector<int> {1}));
 }
+
+TEST(NewsTexts, ComposeChecksTheFormatAgainstItsArguments)
+{
+    const ZXStringW red(u"red");
+    struct Case
+    {
+        const char* name;
+        const char16_t* format;
+        std::vector<ZFormatArg> args;
+        std::u16string want;
+    } const cases[] = {
+        {"text and number", u"<font color=%s>%d</font>승", {red, 3}, u"<font color=red>3</font>승"},
+        {"a decimal under %d is converted", u"%s %d", {red, 3.75}, u"red 3"},
+        {"a decimal where a decimal is asked", u"%.1f점", {2.5}, u"2.5점"},
+        {"too many conversions: shown as it stands", u"%s %d %s", {red, 3}, u"%s %d %s"},
+        {"a text where a number is asked", u"%d %d", {red, 3}, u"%d %d"},
+        {"%n is refused", u"%s %n", {red, 3}, u"%s %n"},
+        {"no conversions", u"%% 고정", {}, u"% 고정"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(std::u16string(ComposeNewsText(ZXStringW(c.format), c.args).c_str()), c.want) << c.name;
+}
