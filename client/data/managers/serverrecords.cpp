@@ -3,6 +3,7 @@
 #include "client/data/managers/serverrecords.h"
 
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/useritems.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 
@@ -97,4 +98,34 @@ void ReadCashTextTable(CInPacket& in, SCashTextTable& table)
         for (int k = 0; k < 4; ++k)
             texts.Add(in.ReadString());
     }
+}
+
+bool IsMainBarUsableItem(std::uint32_t itemCode)
+{
+    switch (itemCode) {
+    case 280100:
+    case 441400:
+    case 441500:
+    case 610200:
+    case 610500:
+    case 610600:
+    case 20010000:
+    case 20010100:
+    case 20010200:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsRecoveryItem(std::uint32_t itemCode)
+{
+    return itemCode == 610200 || itemCode == 610500 || itemCode == 610600;
+}
+
+bool HasShownAccessoryKind(std::uint32_t itemCode)
+{
+    IItemCatalogue* catalogue = GetItemCatalogue();
+    const SAccessoryCatalogueEntry* a = catalogue ? catalogue->FindAccessoryInfo(itemCode) : nullptr;
+    return a && ((a->kind >= 1 && a->kind <= 12) || a->kind == 14);
 }

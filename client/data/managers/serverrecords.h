@@ -110,3 +110,10 @@ struct SCashTextTable
     ZMap<std::int32_t, ZArray<ZXStringW>, std::int32_t> texts;
 };
 void ReadCashTextTable(CInPacket& in, SCashTextTable& table);
+
+// Items the main bar can use, and the recovery items among them.
+bool IsMainBarUsableItem(std::uint32_t itemCode);
+bool IsRecoveryItem(std::uint32_t itemCode);
+// The accessory of the item code is in the catalogue with a shown kind
+// (1 to 12 or 14).
+bool HasShownAccessoryKind(std::uint32_t itemCode);

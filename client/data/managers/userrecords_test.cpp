@@ -6,6 +6,7 @@
 #include "client/data/managers/userrecords.h"
 
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/itemtest_catalogue.h"
 #include "client/net/packet.h"
 #include "tools/testserver/gamebodies.h"
 
@@ -422,4 +423,39 @@ TEST(ServerRecords, ComputerTeamsCoopAndCashTexts)
     EXPECT_EQ(U((*cash.texts.Lookup(5))[0]), u"5");
     EXPECT_EQ(cash.texts.Lookup(6)->GetCount(), 5);
     EXPECT_EQ(in.GetRemaining(), 0u);
+}
+
+TEST(ServerRecords, ItemRules)
+{
+    struct Case
+    {
+        std::uint32_t code;
+        bool mainBar, recovery;
+    } const cases[] = {{280100, true, false},  {441400, true, false},   {441500, true, false},
+                       {610200, true, true},    {610500, true, true},    {610600, true, true},
+                       {20010000, true, false}, {20010100, true, false}, {20010200, true, false},
+                       {610300, false, false},  {0, false, false}};
+    for (Case const& c : cases) {
+        EXPECT_EQ(IsMainBarUsableItem(c.code), c.mainBar) << c.code;
+        EXPECT_EQ(IsRecoveryItem(c.code), c.recovery) << c.code;
+    }
+    TestCatalogue catalogue;
+    for (std::int32_t kind : {0, 1, 12, 13, 14, 15})
+        catalogue.accessories[static_cast<std::uint32_t>(100 + kind)].kind = kind;
+    struct Shown
+    {
+        std::uint32_t code;
+        bool shown;
+    } const shown[] = {{100, false}, {101, true}, {112, true}, {113, false}, {114, true}, {115, false}, {999, false}};
+    for (Shown const& c : shown)
+        EXPECT_EQ(HasShownAccessoryKind(c.code), c.shown) << c.code;
+
+    OBMMPlayer p;
+    p.accessoryWord = 7;
+    p.accessories[13] = 0x01020304;
+    CSendPacket out;
+    WriteAccessoryBlock(out, p);
+    ASSERT_EQ(out.GetLength(), 60u);
+    EXPECT_EQ(out.GetPayload()[0], 7);
+    EXPECT_EQ(out.GetPayload()[4 + 52], 4);
 }

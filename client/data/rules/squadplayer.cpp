@@ -49,8 +49,7 @@ void OBMMPlayer::Write(CSendPacket& out) const
     out.WriteBytes(&baseStats, sizeof baseStats);
     out.WriteBytes(&bonusStats, sizeof bonusStats);
     out.WriteBytes(&status, sizeof status);
-    out.WriteU32(accessoryWord);
-    out.WriteBytes(accessories, sizeof accessories);
+    WriteAccessoryBlock(out, *this);
     out.WriteU32(carried1);
     out.WriteString(text1);
     out.WriteString(displayName);
@@ -65,6 +64,12 @@ void OBMMPlayer::Write(CSendPacket& out) const
     out.WriteU32(training.GetCount());
     for (auto const& r : training)
         out.WriteBytes(&r.value, sizeof r.value);
+}
+
+void WriteAccessoryBlock(CSendPacket& out, const OBMMPlayer& player)
+{
+    out.WriteU32(player.accessoryWord);
+    out.WriteBytes(player.accessories, sizeof player.accessories);
 }
 
 void OBMMPlayer::ReadFull(CInPacket& in)

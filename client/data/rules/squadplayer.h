@@ -100,3 +100,7 @@ public:
     SPositionExtra positionExtras[4];
     std::uint32_t carried5 = 0;
 };
+
+// The worn accessories of a squad player: u32 trailing word, then the 14
+// codes (56 bytes), as in the player's short form.
+void WriteAccessoryBlock(CSendPacket& out, const OBMMPlayer& player);
