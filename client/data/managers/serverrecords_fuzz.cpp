@@ -8,7 +8,7 @@
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/serverrecords.h"
 #include "client/data/managers/userrecords.h"
-#include "client/net/packet.h"
+#include "client/net/packet_fuzz_support.h"
 
 #include <cstdint>
 
@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(data + 1, static_cast<std::uint32_t>(size - 1));
-    CInPacket in(p);
+    CInPacket in = FuzzMessage(data, size);
     SLeagueNewsBoard board;
     try {
         switch (data[0] % 7) {

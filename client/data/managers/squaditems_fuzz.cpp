@@ -7,7 +7,7 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/rules/decksystem.h"
-#include "client/net/packet.h"
+#include "client/net/packet_fuzz_support.h"
 
 #include <cstdint>
 
@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(data + 1, static_cast<std::uint32_t>(size - 1));
-    CInPacket in(p);
+    CInPacket in = FuzzMessage(data, size);
     static CAbilitySystem* abilities = CAbilitySystem::GetInstance();
     static CDeckSystemBase* decks = CDeckSystemBase::GetInstance();
     try {

@@ -3,7 +3,7 @@
 // read: each reads or throws ZException, never past the message.
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/friendrecords.h"
-#include "client/net/packet.h"
+#include "client/net/packet_fuzz_support.h"
 
 #include <cstdint>
 
@@ -11,10 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(data + 1, static_cast<std::uint32_t>(size - 1));
-    CInPacket in(p);
+    CInPacket in = FuzzMessage(data, size);
     ZList<SMatchIncident> list;
     try {
         switch (data[0] % 5) {
