@@ -35,24 +35,6 @@ void ReadSessionTextRecord(CInPacket& in, SSessionTextRecord& record)
     record.flag = in.ReadU8();
 }
 
-void OBMMComTeam::Read(CInPacket& in)
-{
-    players.RemoveAll();
-    teamId = in.ReadU32();
-    in.ReadBytes(&tactics, sizeof tactics);
-    const std::uint32_t n = in.ReadBoundedCount(1, sizeof(OBMMComPlayer));
-    for (std::uint32_t i = 0; i < n; ++i) {
-        OBMMComPlayer p;
-        in.ReadBytes(p.bytes, sizeof p.bytes);
-        AppendComPlayer(*this, p);
-    }
-}
-
-void AppendComPlayer(OBMMComTeam& team, const OBMMComPlayer& player)
-{
-    team.players.AddTail(player);
-}
-
 void ReadLeagueSeasonRecord(CInPacket& in, SLeagueSeasonRecord& record)
 {
     record.flag = in.ReadU8();
@@ -128,4 +110,37 @@ bool HasShownAccessoryKind(std::uint32_t itemCode)
     IItemCatalogue* catalogue = GetItemCatalogue();
     const SAccessoryCatalogueEntry* a = catalogue ? catalogue->FindAccessoryInfo(itemCode) : nullptr;
     return a && ((a->kind >= 1 && a->kind <= 12) || a->kind == 14);
+}
+
+void OBADInfo::Read(CInPacket& in)
+{
+    a = in.ReadU32();
+    b = in.ReadU32();
+    text = in.ReadString();
+    c = in.ReadU32();
+    d = in.ReadU32();
+    in.ReadBytes(&start, sizeof start);
+    in.ReadBytes(&end, sizeof end);
+    for (std::uint32_t& v : values)
+        v = in.ReadU32();
+    link = in.ReadString();
+}
+
+void SCatalogueEntry3::Read(CInPacket& in)
+{
+    key = in.ReadU32();
+    text = in.ReadString();
+    a = in.ReadU32();
+    b = in.ReadU32();
+    in.ReadBytes(raw, sizeof raw);
+    for (std::uint32_t& v : values)
+        v = in.ReadU32();
+}
+
+OBMMTeamStats* FindTeam(ZList<OBMMTeamStats>& standings, std::int32_t teamId)
+{
+    for (OBMMTeamStats& s : standings)
+        if (s.teamId == teamId)
+            return &s;
+    return nullptr;
 }

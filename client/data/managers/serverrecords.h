@@ -9,6 +9,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/data/static/leaguerecords.h"
 
 #include <cstdint>
 
@@ -47,23 +48,6 @@ struct SSessionTextRecord
     std::uint8_t flag = 0;
 };
 void ReadSessionTextRecord(CInPacket& in, SSessionTextRecord& record);
-
-// A computer team's player, kept raw.
-struct OBMMComPlayer
-{
-    std::uint8_t bytes[34] = {};
-};
-
-struct OBMMComTeam
-{
-    std::uint32_t teamId = 0;
-    SFormationSlots tactics;
-    ZList<OBMMComPlayer> players;
-
-    // The player list is emptied; u32; raw 134; u8 count; that many raw 34.
-    void Read(CInPacket& in);
-};
-void AppendComPlayer(OBMMComTeam& team, const OBMMComPlayer& player);
 
 // The league season record: u8; u32; u32; four u16; raw 40; raw 134; raw 30.
 struct SLeagueSeasonRecord
@@ -117,3 +101,31 @@ bool IsRecoveryItem(std::uint32_t itemCode);
 // The accessory of the item code is in the catalogue with a shown kind
 // (1 to 12 or 14).
 bool HasShownAccessoryKind(std::uint32_t itemCode);
+
+// A shop advertisement: u32; u32; string; u32; u32; two 16-byte dates; four
+// u32; string.
+struct OBADInfo
+{
+    std::uint32_t a = 0, b = 0;
+    ZXStringW text;
+    std::uint32_t c = 0, d = 0;
+    SYSTEMTIME start {}, end {};
+    std::uint32_t values[4] = {};
+    ZXStringW link;
+    void Read(CInPacket& in);
+};
+
+// An entry of the third catalogue map: u32 key; string; u32; u32; raw 4;
+// four u32.
+struct SCatalogueEntry3
+{
+    std::uint32_t key = 0;
+    ZXStringW text;
+    std::uint32_t a = 0, b = 0;
+    std::uint8_t raw[4] = {};
+    std::uint32_t values[4] = {};
+    void Read(CInPacket& in);
+};
+
+// The first standing of the team, or null.
+OBMMTeamStats* FindTeam(ZList<OBMMTeamStats>& standings, std::int32_t teamId);

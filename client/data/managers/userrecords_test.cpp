@@ -407,7 +407,7 @@ TEST(ServerRecords, ComputerTeamsCoopAndCashTexts)
     team.players.AddTailNew();
     team.Read(in);
     EXPECT_EQ(team.teamId, 31u);
-    EXPECT_EQ(team.tactics.formationId, 442u);
+    EXPECT_EQ(team.tactics[0] | team.tactics[1] << 8, 442);
     ASSERT_EQ(team.players.GetCount(), 2u) << "the list was emptied first";
     EXPECT_EQ(team.players.GetTailPosition()->bytes[0], 1);
     SCoopInstanceRecords coop;
@@ -458,4 +458,52 @@ TEST(ServerRecords, ItemRules)
     ASSERT_EQ(out.GetLength(), 60u);
     EXPECT_EQ(out.GetPayload()[0], 7);
     EXPECT_EQ(out.GetPayload()[4 + 52], 4);
+}
+
+TEST(ServerRecords, AdsCatalogueEntriesAndStandings)
+{
+    CSendPacket out;
+    out.WriteU32(1);
+    out.WriteU32(2);
+    out.WriteString(ZXStringW(u"광고"));
+    out.WriteU32(3);
+    out.WriteU32(4);
+    const std::uint16_t start[8] = {2012, 1, 0, 2, 3, 4, 5, 6};
+    const std::uint16_t end[8] = {2013, 12, 0, 31, 23, 59, 59, 0};
+    out.WriteBytes(start, 16);
+    out.WriteBytes(end, 16);
+    for (std::uint32_t v = 5; v < 9; ++v)
+        out.WriteU32(v);
+    out.WriteString(ZXStringW(u"http://example.com/"));
+    out.WriteU32(77);
+    out.WriteString(ZXStringW(u"셋째"));
+    out.WriteU32(8);
+    out.WriteU32(9);
+    out.WriteU32(0xAABBCCDD);
+    for (std::uint32_t v = 10; v < 14; ++v)
+        out.WriteU32(v);
+    CInPacket in(out);
+    OBADInfo ad;
+    ad.Read(in);
+    EXPECT_EQ(U(ad.text), u"광고");
+    EXPECT_EQ(ad.d, 4u);
+    EXPECT_EQ(ad.start.wDay, 2);
+    EXPECT_EQ(ad.end.wYear, 2013);
+    EXPECT_EQ(ad.values[3], 8u);
+    EXPECT_EQ(U(ad.link), u"http://example.com/");
+    SCatalogueEntry3 e;
+    e.Read(in);
+    EXPECT_EQ(e.key, 77u);
+    EXPECT_EQ(U(e.text), u"셋째");
+    EXPECT_EQ(e.raw[0], 0xDD);
+    EXPECT_EQ(e.values[3], 13u);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+
+    ZList<OBMMTeamStats> standings;
+    standings.AddTail({4, 1});
+    standings.AddTail({9, 2});
+    standings.AddTail({4, 3});
+    EXPECT_EQ(FindTeam(standings, 4)->wins, 1);
+    EXPECT_EQ(FindTeam(standings, 9)->wins, 2);
+    EXPECT_EQ(FindTeam(standings, 5), nullptr);
 }
