@@ -20,6 +20,7 @@
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/timebasedreward.h"
+#include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
 #include "client/ui/text/autofont.h"
 #include "client/core/framework/zxml.h"
@@ -405,6 +406,7 @@ public:
             m_screenServices.SetAnnouncementBar(bar.get());
         }
         SetScreenServices(&m_screenServices);
+        InstallUserPopupMenu();
         // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
         // set by run.sh) shows the sample screen.
         if (std::getenv("OB2_SAMPLE_SCREEN")) {

@@ -225,6 +225,14 @@ CInPacket::CInPacket(const CSendPacket& packet)
     ReadCompressedTable();
 }
 
+CInPacket CInPacket::FromPayload(const std::uint8_t* bytes, std::size_t n)
+{
+    CSendPacket p;
+    p.Init(-1);
+    p.WriteBytes(bytes, static_cast<std::uint32_t>(n));
+    return CInPacket(p);
+}
+
 CInPacket CInPacket::FromWire(const std::uint8_t* bytes, std::uint32_t n)
 {
     CInPacket p;

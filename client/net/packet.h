@@ -104,6 +104,9 @@ public:
     explicit CInPacket(const CSendPacket& packet);
     // A complete packet holding `bytes` from the first header byte on.
     static CInPacket FromWire(const std::uint8_t* bytes, std::uint32_t n);
+    // A packet whose payload is `bytes`, positioned at its first byte (for
+    // readers of records given as bytes: tests and fuzz targets).
+    static CInPacket FromPayload(const std::uint8_t* bytes, std::size_t n);
 
     void Reset();
     void CopyTo(CInPacket& target) const;

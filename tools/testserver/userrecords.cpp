@@ -1,6 +1,11 @@
 // The server's writers of the user records.
 #include "tools/testserver/userrecords.h"
 
+#include "client/core/framework/crypto/passwordkeys.h"
+#include "tools/testserver/fieldreader.h"
+
+#include <openssl/evp.h>
+
 namespace ob2test {
 
 void PutResultTally(Writer& w, const ResultTally& t)
@@ -36,6 +41,164 @@ Bytes DefaultPackedBlock()
     Writer w;
     w.U16(0).U16(0).U8(0).U8(0).U8(2).U16(0).U16(0).U32(0);
     return w.bytes();
+}
+
+Bytes WriteLoginData(const LoginData& d)
+{
+    Writer w;
+    w.Raw(d.blockA.data(), d.blockA.size()).U32(d.value).Raw(d.blockB.data(), d.blockB.size());
+    for (int i = 0; i < 3; ++i) w.U32(kLoginSectionTags[i]);
+    for (const auto* map : {&d.firstMap, &d.secondMap}) {
+        w.U32(static_cast<std::uint32_t>(map->size()));
+        for (const auto& [k, v] : *map) w.U32(k).U32(v);
+    }
+    for (std::uint16_t v : d.words) w.U16(v);
+    for (int i = 3; i < 6; ++i) w.U32(kLoginSectionTags[i]);
+    w.U8(d.fellowship ? 1 : 0);
+    if (d.fellowship) w.U32(kLoginSectionTags[6]);
+    w.U16(static_cast<std::uint16_t>(d.changes.size()));
+    for (const auto& c : d.changes) w.U16(c.before).Str(c.name).U16(c.after);
+    if (d.extraValues)
+        for (std::uint32_t v : d.extra) w.U32(v);
+    return w.bytes();
+}
+
+std::optional<FriendAdd> ReadFriendAdd(const Bytes& f)
+{
+    Reader r(f);
+    std::uint8_t one = 0;
+    FriendAdd a;
+    if (!r.U8(one) || one != 1 || !r.Str(a.name) || !r.AtEnd()) return std::nullopt;
+    return a;
+}
+
+std::optional<FriendDelete> ReadFriendDelete(const Bytes& f)
+{
+    Reader r(f);
+    std::uint8_t zero = 1;
+    FriendDelete d;
+    if (!r.U8(zero) || zero != 0 || !r.U32(d.key) || !r.U32(d.number) || !r.Str(d.name) || !r.AtEnd())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<OperatorCommand> ReadOperatorCommand(const Bytes& f)
+{
+    Reader r(f);
+    OperatorCommand c;
+    if (!r.U32(c.key) || !r.Str(c.blank) || !r.Str(c.command) || !r.AtEnd()) return std::nullopt;
+    return c;
+}
+
+std::optional<UserInfoQuery> ReadUserInfoQuery(const Bytes& f)
+{
+    Reader r(f);
+    UserInfoQuery q;
+    std::uint16_t eleven = 0;
+    std::uint8_t one = 0, one2 = 0;
+    if (!r.U32(q.key) || !r.U16(eleven) || eleven != 11 || !r.U8(one) || one != 1 || !r.U32(q.number) ||
+        !r.U8(one2) || one2 != 1 || !r.AtEnd())
+        return std::nullopt;
+    return q;
+}
+
+std::optional<std::uint8_t> ReadOneByte(const Bytes& f)
+{
+    Reader r(f);
+    std::uint8_t v = 0;
+    if (!r.U8(v) || !r.AtEnd()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint32_t> ReadSelectedValue(const Bytes& f)
+{
+    Reader r(f);
+    std::uint32_t v = 0;
+    if (!r.U32(v) || !r.AtEnd()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::u16string> ReadRoomText(const Bytes& f)
+{
+    Reader r(f);
+    std::u16string t;
+    if (!r.Str(t) || t.empty() || !r.AtEnd()) return std::nullopt;
+    return t;
+}
+
+std::optional<RoomCreate> ReadRoomCreate(const Bytes& f)
+{
+    Reader r(f);
+    RoomCreate c;
+    if (!r.Str(c.title) || !r.Str(c.password) || !r.U8(c.a) || !r.U8(c.b) || !r.U8(c.c) || !r.U8(c.d) ||
+        !r.U32(c.e) || !r.U8(c.f) || !r.U16(c.g) || !r.U8(c.h) || !r.AtEnd())
+        return std::nullopt;
+    return c;
+}
+
+bool ReadNoFields(const Bytes& f) { return f.empty(); }
+
+std::optional<SafetyLockRequest> ReadSafetyLockRequest(const Bytes& f)
+{
+    Reader r(f);
+    SafetyLockRequest q;
+    if (!r.U8(q.kind)) return std::nullopt;
+    bool ok = true;
+    switch (q.kind) {
+    case 0:
+    case 10:
+        ok = r.Raw(q.block.data(), 8) && r.U32(q.length) && r.U32(q.value);
+        break;
+    case 2:
+        ok = r.Raw(q.block.data(), 8) && r.U32(q.length) && r.U8(q.flag) && q.flag <= 1;
+        break;
+    case 3:
+        ok = r.Raw(q.block.data(), 8) && r.Raw(q.newBlock.data(), 8) && r.U32(q.length) && r.U32(q.newLength);
+        break;
+    case 4:
+    case 5:
+        break;
+    case 6:
+    case 7:
+        ok = r.Str(q.text);
+        break;
+    case 11:
+        ok = r.U8(q.flag) && q.flag == 2;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!ok || !r.AtEnd()) return std::nullopt;
+    return q;
+}
+
+std::optional<std::string> DecipherPasswordBlock(const std::array<std::uint8_t, 8>& block, std::uint32_t length,
+                                                 std::uint32_t selector)
+{
+    const SPasswordKeySettings& s = CurrentPasswordKeySettings();
+    if (length == 0) return std::nullopt;
+    std::uint8_t key[24];
+    for (int i = 0; i < 3; ++i) {
+        const std::uint64_t position = selector % (std::uint64_t(s.multiples[i]) * length);
+        if (position >= SPasswordKeySettings::kKeys) return std::nullopt;
+        std::copy(s.keys[position].begin(), s.keys[position].end(), key + 8 * i);
+    }
+    std::uint8_t plain[8] = {};
+    int n = 0;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    const bool ok = ctx && EVP_DecryptInit_ex(ctx, EVP_des_ede3_ecb(), nullptr, key, nullptr) == 1 &&
+                    EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 && EVP_DecryptUpdate(ctx, plain, &n, block.data(), 8) == 1 &&
+                    n == 8;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) return std::nullopt;
+    // The password's bytes (at least one per character, at most 8), then
+    // zeros.
+    std::size_t used = 0;
+    while (used < 8 && plain[used] != 0) ++used;
+    if (used < std::min<std::size_t>(length, 8)) return std::nullopt;
+    for (std::size_t i = used; i < 8; ++i)
+        if (plain[i] != 0) return std::nullopt;
+    return std::string(plain, plain + used);
 }
 
 } // namespace ob2test

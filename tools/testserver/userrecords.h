@@ -4,8 +4,11 @@
 // player's packed block), written field by field on their own so a fault in
 // the client's readers cannot hide behind the same fault here.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/testserver/wire.h"
 
@@ -49,5 +52,67 @@ void PutMatchIncident(Writer& w, const MatchIncident& m);
 // The player's packed block with its defaults: fields of 2, 2, 1, 1, 1, 2,
 // 2 and 4 bytes, all 0 but the fifth, which is 2.
 Bytes DefaultPackedBlock();
+
+// The login data with its sections that other parts of the client read
+// kept opaque: each such section is a u32 tag here, so a reader that runs
+// out of order reads the wrong tag.
+struct LoginData {
+    std::array<std::uint8_t, 40> blockA {};
+    std::uint32_t value = 0;
+    std::array<std::uint8_t, 36> blockB {};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> firstMap, secondMap;
+    std::array<std::uint16_t, 3> words {};
+    bool fellowship = false;
+    struct RosterChange { std::uint16_t before = 0; std::u16string name; std::uint16_t after = 0; };
+    std::vector<RosterChange> changes;
+    bool extraValues = false; // region feature 51
+    std::array<std::uint32_t, 9> extra {};
+};
+// Section tags in their order: options, card pool, manager list, friend
+// list, league context, trade record, fellowship (when present).
+constexpr std::uint32_t kLoginSectionTags[7] = {0x0F71, 0xCA2D, 0x3A6E, 0xF21E, 0x1EA6, 0x72AD, 0xFE11};
+Bytes WriteLoginData(const LoginData& d);
+
+// ---- the client's user requests, read field by field; nullopt for a
+// message that is short, long or not of the request's form.
+
+struct FriendAdd { std::u16string name; };                                  // 22: u8 1, name
+std::optional<FriendAdd> ReadFriendAdd(const Bytes& fields);
+struct FriendDelete { std::uint32_t key = 0, number = 0; std::u16string name; };  // 21: u8 0, ...
+std::optional<FriendDelete> ReadFriendDelete(const Bytes& fields);
+struct OperatorCommand { std::uint32_t key = 0; std::u16string blank, command; };  // 39
+std::optional<OperatorCommand> ReadOperatorCommand(const Bytes& fields);
+struct UserInfoQuery { std::uint32_t key = 0, number = 0; };                // 49
+std::optional<UserInfoQuery> ReadUserInfoQuery(const Bytes& fields);
+std::optional<std::uint8_t> ReadOneByte(const Bytes& fields);              // 10, 15, 48, 51
+std::optional<std::uint32_t> ReadSelectedValue(const Bytes& fields);        // 159
+std::optional<std::u16string> ReadRoomText(const Bytes& fields);           // 43
+struct RoomCreate {                                                          // 52
+    std::u16string title, password;
+    std::uint8_t a = 0, b = 0, c = 0, d = 0;
+    std::uint32_t e = 0;
+    std::uint8_t f = 0;
+    std::uint16_t g = 0;
+    std::uint8_t h = 0;
+};
+std::optional<RoomCreate> ReadRoomCreate(const Bytes& fields);
+bool ReadNoFields(const Bytes& fields);                                     // 54, 178
+
+// 144: the safety-lock requests by kind.
+struct SafetyLockRequest {
+    std::uint8_t kind = 0;
+    std::array<std::uint8_t, 8> block {}, newBlock {};
+    std::uint32_t length = 0, newLength = 0;
+    std::uint32_t value = 0; // functions (0, 10)
+    std::uint8_t flag = 0;   // unlock now (2); the acknowledgement's 2 (11)
+    std::u16string text;     // phone number (6), code (7)
+};
+std::optional<SafetyLockRequest> ReadSafetyLockRequest(const Bytes& fields);
+// The password a block carries, deciphered with OpenSSL's DES-EDE3 and the
+// shared key table; nullopt when no key fits (length 0, a position past
+// the table) or the block does not hold a password of that length (a
+// zeroed block among others).
+std::optional<std::string> DecipherPasswordBlock(const std::array<std::uint8_t, 8>& block, std::uint32_t length,
+                                                 std::uint32_t selector);
 
 } // namespace ob2test

@@ -36,9 +36,7 @@ ob2test::Bytes Section(std::vector<SKeyedFriend> const& friends, std::vector<ob2
 
 CInPacket Packet(ob2test::Bytes const& b)
 {
-    CSendPacket out;
-    out.WriteBytes(b.data(), static_cast<std::uint32_t>(b.size()));
-    return CInPacket(out);
+    return CInPacket::FromPayload(b.data(), b.size());
 }
 
 ob2test::FriendRecord Body(std::u16string name, std::int32_t v0)

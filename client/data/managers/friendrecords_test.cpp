@@ -2,6 +2,10 @@
 // from bytes the test server's own writers make; the bracket questions.
 #include "client/data/managers/friendrecords.h"
 
+#include "client/data/managers/instantplayer.h"
+#include "client/data/rules/card.h"
+#include "client/data/rules/squadplayer.h"
+
 #include "client/core/framework/ztest_util.h"
 #include "client/net/packet.h"
 #include "tools/testserver/userrecords.h"
@@ -14,13 +18,7 @@
 
 namespace {
 
-CInPacket Incoming(const ob2test::Bytes& bytes)
-{
-    CSendPacket p;
-    p.Init(-1);
-    p.WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    return CInPacket(p);
-}
+CInPacket Incoming(const ob2test::Bytes& bytes) { return CInPacket::FromPayload(bytes.data(), bytes.size()); }
 
 CInPacket Incoming(const CSendPacket& out) { return CInPacket(out); }
 
@@ -344,4 +342,18 @@ TEST(Bracket, StageIncident)
             EXPECT_EQ(out.values[3], 1234) << c.what;
         }
     }
+}
+
+TEST(PlayerBlocks, DefaultsAreTheServersBytes)
+{
+    // The packed block: 00 00 00 00 00 00 02 and eight zeros.
+    const SPlayerStatus status;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&status);
+    EXPECT_EQ(ob2test::Bytes(bytes, bytes + sizeof status), ob2test::DefaultPackedBlock());
+    EXPECT_EQ(ob2test::DefaultPackedBlock(), (ob2test::Bytes {0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const SCard card;
+    EXPECT_EQ(card.grade, 10u);
+    EXPECT_EQ(card.cardId, 0u);
+    const INSTANTPLAYER player;
+    for (std::int16_t code : player.PositionCodes) EXPECT_EQ(code, 38);
 }

@@ -4,6 +4,7 @@
 #include "client/data/managers/session.h"
 
 #include "client/net/packet.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,9 @@ TEST_F(MyInfo, AddFriendRefusesInOrderAndSendsOtherwise)
             EXPECT_TRUE(seams.shown.empty()) << c.what;
             ASSERT_EQ(sent.size(), 1u) << c.what;
             EXPECT_EQ(sent[0], FriendRequest(c.name)) << c.what;
+            const auto read = ob2test::ReadFriendAdd(ob2test::Bytes(sent[0].begin() + 2, sent[0].end()));
+            ASSERT_TRUE(read) << c.what;
+            EXPECT_EQ(read->name, c.name) << c.what;
         } else {
             EXPECT_EQ(seams.shown, std::vector<std::u16string> {c.message}) << c.what;
             EXPECT_TRUE(sent.empty()) << c.what;
@@ -174,6 +178,7 @@ TEST_F(MyInfo, SelectedValueSendsOnChange)
     a.U16(159).U32(7);
     b.U16(159).U32(9);
     EXPECT_EQ(sent, (std::vector<ob2test::Bytes> {a.bytes(), b.bytes()}));
+    EXPECT_EQ(ob2test::ReadSelectedValue(ob2test::Bytes(sent[1].begin() + 2, sent[1].end())), 9u);
     EXPECT_EQ(info.GetSelectedValue(), 9);
 }
 

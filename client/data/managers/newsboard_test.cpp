@@ -288,9 +288,7 @@ TEST_F(NewsBoard, ReadsTheTestServersBoard)
     for (std::uint32_t id = 0; id < items.size(); ++id)
         items[id] = {id, static_cast<std::uint8_t>(id % 2), 0, id, u"1|0"};
     const ob2test::Bytes body = ob2test::LeagueNewsBody(items);
-    CSendPacket out;
-    out.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
-    CInPacket in(out);
+    CInPacket in = CInPacket::FromPayload(body.data(), body.size());
     EXPECT_TRUE(board.Read(in));
     EXPECT_EQ(in.GetRemaining(), 0u);
     EXPECT_EQ(board.GetNews(69)->published, 1);

@@ -3,22 +3,11 @@
 // bytes of the password in the ANSI code page, zero-padded, through one
 // block of Triple DES whose three keys come from a key table shared with the
 // server, at positions the selector modulo three multiples of the length.
+#include "client/core/framework/crypto/passwordkeys.h"
 #include "client/core/framework/zxstring.h"
 
 #include <array>
 #include <cstdint>
-
-// The key table and the multiples are one setting: the server holds the same
-// values. They are secrets; nothing here logs them or the blocks.
-struct SPasswordKeySettings
-{
-    static constexpr int kKeys = 100;
-    std::array<std::array<std::uint8_t, 8>, kKeys> keys {};
-    std::array<std::uint32_t, 3> multiples {1, 3, 7};
-};
-const SPasswordKeySettings& DefaultPasswordKeySettings();
-const SPasswordKeySettings& CurrentPasswordKeySettings();
-void SetPasswordKeySettings(const SPasswordKeySettings& settings);
 
 // Enciphers the 8 password bytes with the keys at selector mod (m * length)
 // for the three multiples m. Fails, writing nothing, when the length is 0 or

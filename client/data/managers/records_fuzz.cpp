@@ -8,7 +8,7 @@
 #include "client/data/rules/auctionprice.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
-#include "client/net/packet_fuzz_support.h"
+#include "client/net/packet.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CInPacket in = FuzzMessage(data, size);
+    CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     CAuctionStdPrice prices(0);
     try {
         switch (data[0] % 7) {

@@ -103,17 +103,23 @@ void CSafetyLockClient::WriteBlock(CSendPacket& packet, const ZXStringW& passwor
     packet.WriteBytes(block.data(), 8);
 }
 
+void CSafetyLockClient::SendBlockAndValue(std::uint8_t kind, const ZXStringW& password, std::uint32_t lockValue,
+                                          CPane* pane, int timeoutMs)
+{
+    CSendPacket p(kRequestMessage);
+    p.WriteU8(kind);
+    WriteBlock(p, password);
+    p.WriteU32(std::uint32_t(password.GetLength()));
+    p.WriteU32(lockValue);
+    Send(p, pane, timeoutMs);
+}
+
 int CSafetyLockClient::SetPassword(const ZXStringW& password, std::uint32_t lockValue, CPane* pane)
 {
     lockType = static_cast<std::int32_t>(lockValue);
     if (const int code = ValidatePassword(password))
         return code;
-    CSendPacket p(kRequestMessage);
-    p.WriteU8(0);
-    WriteBlock(p, password);
-    p.WriteU32(std::uint32_t(password.GetLength()));
-    p.WriteU32(lockValue);
-    Send(p, pane, kLongTimeoutMs);
+    SendBlockAndValue(0, password, lockValue, pane, kLongTimeoutMs);
     return kPasswordOk;
 }
 
@@ -178,12 +184,7 @@ void CSafetyLockClient::SendAuthCode(const ZXStringW& text, CPane* pane)
 
 void CSafetyLockClient::ChangeLockType(const ZXStringW& password, std::uint32_t lockValue, CPane* pane)
 {
-    CSendPacket p(kRequestMessage);
-    p.WriteU8(10);
-    WriteBlock(p, password);
-    p.WriteU32(std::uint32_t(password.GetLength()));
-    p.WriteU32(lockValue);
-    Send(p, pane, kShortTimeoutMs);
+    SendBlockAndValue(10, password, lockValue, pane, kShortTimeoutMs);
 }
 
 void CSafetyLockClient::SendState2()

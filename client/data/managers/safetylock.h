@@ -97,6 +97,9 @@ public:
 private:
     void Send(const CSendPacket& packet, CPane* pane, int timeoutMs);
     void WriteBlock(CSendPacket& packet, const ZXStringW& password) const;
+    // Kind, block, password length and a value: activation and function change.
+    void SendBlockAndValue(std::uint8_t kind, const ZXStringW& password, std::uint32_t lockValue, CPane* pane,
+                           int timeoutMs);
 };
 
 // Texts by lock type (0 to 3; other types read as 0).

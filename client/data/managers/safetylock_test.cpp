@@ -3,8 +3,10 @@
 #include "client/data/managers/safetylock.h"
 
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/itemtest_catalogue.h"
 #include "client/data/managers/passwordblock.h"
 #include "client/net/packet.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
@@ -170,9 +172,62 @@ TEST_F(SafetyLock, LockItemAndBlockHoursFollowSwitch12)
 {
     ZMap<eFeatures, int, eFeatures> on, off;
     on.SetAt(static_cast<eFeatures>(12), 1);
+    TestCatalogue catalogue;
+    auto held = [&](std::uint32_t code) {
+        catalogue.Add(code, false);
+        OBUserInventory item;
+        item.Set<std::uint32_t>(4, code);
+        SYSTEMTIME far {};
+        far.wYear = 2090, far.wMonth = 1, far.wDay = 1;
+        item.Set<SYSTEMTIME>(24, far);
+        item.Set<std::int32_t>(40, 1);
+        return item;
+    };
     CUserItemPool pool;
     EXPECT_TRUE(lock.IsLockItemAvailable(&pool, &off));
     EXPECT_FALSE(lock.IsLockItemAvailable(&pool, &on)); // holds no lock item
+    pool.own.AddInventory(held(10050101));
+    EXPECT_FALSE(lock.IsLockItemAvailable(&pool, &on)); // another item
+    pool.own.AddInventory(held(10050100));
+    EXPECT_TRUE(lock.IsLockItemAvailable(&pool, &on));
     EXPECT_EQ(lock.GetBlockHours(&on), 3);
     EXPECT_EQ(lock.GetBlockHours(&off), 24);
+}
+
+TEST_F(SafetyLock, TheServerReadsEveryRequestAndItsPasswords)
+{
+    lock.released = 1;
+    lock.SetPassword(ZXStringW(u"1!2@5"), 3, nullptr);
+    lock.EnterPassword(ZXStringW(u"9!9!9!7"), 1, pane);
+    lock.ChangePassword(ZXStringW(u"old1!"), ZXStringW(u"2@4#68"), pane);
+    lock.Relock(pane);
+    lock.SendPhoneNumber(ZXStringW(u"SKT 01012345678"), pane);
+    lock.ChangeLockType(ZXStringW(u"9!9!9"), 2, pane);
+    lock.SendState2();
+    std::vector<ob2test::SafetyLockRequest> read;
+    for (const Sent& s : sent) {
+        ASSERT_EQ(s.bytes[0] | s.bytes[1] << 8, 144);
+        auto q = ob2test::ReadSafetyLockRequest(ob2test::Bytes(s.bytes.begin() + 2, s.bytes.end()));
+        ASSERT_TRUE(q.has_value()) << int(s.bytes[2]);
+        read.push_back(*q);
+    }
+    ASSERT_EQ(read.size(), 7u);
+    auto password = [&](const std::array<std::uint8_t, 8>& block, std::uint32_t length) {
+        return ob2test::DecipherPasswordBlock(block, length, lock.keySelector).value_or("refused");
+    };
+    EXPECT_EQ(password(read[0].block, read[0].length), "1!2@5");
+    EXPECT_EQ(read[0].value, 3u);
+    EXPECT_EQ(password(read[1].block, read[1].length), "9!9!9!7");
+    EXPECT_EQ(read[1].flag, 1);
+    EXPECT_EQ(password(read[2].block, read[2].length), "old1!");
+    EXPECT_EQ(password(read[2].newBlock, read[2].newLength), "2@4#68");
+    EXPECT_EQ(read[3].kind, 4);
+    EXPECT_EQ(read[4].text, u"SKT 01012345678");
+    EXPECT_EQ(password(read[5].block, read[5].length), "9!9!9");
+    EXPECT_EQ(read[6].kind, 11);
+
+    // A zeroed block (failed encipherment) and a wrong selector are refused.
+    EXPECT_FALSE(ob2test::DecipherPasswordBlock({}, 5, lock.keySelector));
+    EXPECT_FALSE(ob2test::DecipherPasswordBlock(read[0].block, 5, lock.keySelector + 1));
+    EXPECT_FALSE(ob2test::DecipherPasswordBlock(read[0].block, 0, lock.keySelector));
 }

@@ -8,7 +8,7 @@
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/serverrecords.h"
 #include "client/data/managers/userrecords.h"
-#include "client/net/packet_fuzz_support.h"
+#include "client/net/packet.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CInPacket in = FuzzMessage(data, size);
+    CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     SLeagueNewsBoard board;
     try {
         switch (data[0] % 7) {

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class COBPermanentData;
+class CInPacket;
 
 // The session's user record, from the login reply (null before login).
 struct SMyUserRecord
@@ -26,6 +28,51 @@ struct SMyUserRecord
     std::uint32_t userId = 0;
     char16_t nickname[kNicknameChars + 1] = {};
     std::int32_t managerExperience = 0;
+};
+
+// The user's cup schedule: round id -> group id -> the group's days.
+using OBCupRound = ZMap<std::int32_t, ZArray<OBDayMatchInfo>, std::int32_t>;
+using OBCupSchedule = ZMap<std::int32_t, OBCupRound, std::int32_t>;
+
+// The league context and the sections of the login data that other parts
+// of the client read; the layer that owns each installs it.
+class ILeagueContextSource
+{
+public:
+    virtual ~ILeagueContextSource() = default;
+    // A fresh context read from the message; false when its check fails.
+    virtual bool ReadAndCheck(CInPacket& in) = 0;
+    virtual bool HasTeam() = 0;
+    // Restores the cup season when a cup runs, the Asian-cup season when
+    // its flag is set.
+    virtual void RestoreSeasons() = 0;
+    virtual void ReadTrader(CInPacket& in) = 0;
+    virtual std::int16_t GetCurrentRound() = 0;
+    virtual std::int32_t GetTeamId() = 0;
+    // The context's cup schedule of kind 1 or 2; null without one.
+    virtual const OBCupSchedule* GetCupSchedule(int kind) = 0;
+    // The static day of a cup round of kind 1 or 2; false when the tables
+    // lack the round.
+    virtual bool FindCupDay(int kind, std::int32_t round, std::int32_t& day) = 0;
+    // Round base, cup kind and count for the current round index.
+    virtual std::int32_t GetRoundBase() = 0;
+    virtual int GetCupKind() = 0;
+    virtual std::int32_t GetCupCount() = 0;
+};
+class ILoginSections
+{
+public:
+    virtual ~ILoginSections() = default;
+    // The option record into the saved options, committed and applied.
+    virtual void ReadOptions(CInPacket& in) = 0;
+    virtual void ReadCardPool(CInPacket& in) = 0;
+    virtual void ReadManagerList(CInPacket& in) = 0;
+    virtual void ReadFriendList(CInPacket& in) = 0;
+    // The fellowship member record (an empty one when absent) to the
+    // fellowship client, with the league context's time record when the
+    // client has none yet.
+    virtual void ReadFellowship(CInPacket& in, bool present) = 0;
+    virtual bool IsFeatureOn(int feature) = 0;
 };
 
 // What the user state asks of parts of the client that are built apart
@@ -108,7 +155,48 @@ public:
     // Where the user state's requests go; tests record them.
     FRequestSink m_sink = SendRequest;
 
+    // The login data, in its order (see the source); counts are bounded by
+    // the bytes left, a short message throws 38 and keeps what was read.
+    // A league context that fails its check throws 0xE8001003.
+    void ReadLoginData(CInPacket& in);
+    // A fresh league context (check, one skipped byte, the seasons, the
+    // trade record with `trader`), the cup schedule and the round rule:
+    // returns the new round.
+    std::int16_t ReadLeagueContext(CInPacket& in, bool trader);
+    void BuildCupSchedule();
+    struct SCupDay
+    {
+        std::int32_t round = 0, day = 0;
+    };
+    const SCupDay* GetScheduleEntry(int index) const;
+    int GetScheduleCount() const { return int(m_cupDays.size()); }
+    std::int32_t GetCurrentRoundIndex() const;
+    bool IsRoundChanged() const { return m_roundChanged != 0; }
+    std::int16_t GetLastRound() const { return m_lastRound; }
+
+    // What the login data fills.
+    std::uint8_t m_loginBlockA[40] = {};
+    std::uint32_t m_loginValue = 0;
+    std::uint8_t m_loginBlockB[36] = {};
+    ZMap<long, long, long> m_firstMap, m_secondMap;
+    std::uint16_t m_loginWords[3] = {};
+    struct SRosterChange
+    {
+        std::uint16_t before = 0;
+        ZXStringW name;
+        std::uint16_t after = 0;
+    };
+    std::vector<SRosterChange> m_rosterChanges;
+    std::uint32_t m_extraValues[9] = {};
+    static constexpr int kExtraValuesFeature = 51;
+
+    ILeagueContextSource* m_league = nullptr;
+    ILoginSections* m_login = nullptr;
+
 private:
+    std::vector<SCupDay> m_cupDays;
+    std::int16_t m_lastRound = -1;
+    std::int32_t m_roundChanged = 0;
     std::int32_t m_selectedValue = 0;
     ZXStringW m_serviceKind;
     ZXStringW m_serviceDateText = u"00000000000000";
@@ -211,9 +299,6 @@ struct OBDPItem
 // match back (the later one when it plays twice); null when none.
 const OBMatchEntry* FindMatchOfTeam(const OBDayMatchInfo& day, std::int32_t team);
 
-// The user's cup schedule: round id -> group id -> the group's days.
-using OBCupRound = ZMap<std::int32_t, ZArray<OBDayMatchInfo>, std::int32_t>;
-using OBCupSchedule = ZMap<std::int32_t, OBCupRound, std::int32_t>;
 // The match of that day in which the team plays (the later one when it
 // plays twice), or null.
 const OBMatchEntry* FindCupTeamMatch(const OBCupSchedule& schedule, std::int32_t round, std::int32_t group,

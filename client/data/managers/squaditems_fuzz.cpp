@@ -7,7 +7,7 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/rules/decksystem.h"
-#include "client/net/packet_fuzz_support.h"
+#include "client/net/packet.h"
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CInPacket in = FuzzMessage(data, size);
+    CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     static CAbilitySystem* abilities = CAbilitySystem::GetInstance();
     static CDeckSystemBase* decks = CDeckSystemBase::GetInstance();
     try {

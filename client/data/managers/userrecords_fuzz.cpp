@@ -3,7 +3,7 @@
 // read: each reads or throws ZException, never past the message.
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/friendrecords.h"
-#include "client/net/packet_fuzz_support.h"
+#include "client/net/packet.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CInPacket in = FuzzMessage(data, size);
+    CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     ZList<SMatchIncident> list;
     try {
         switch (data[0] % 5) {

@@ -24,9 +24,7 @@ std::u16string U(ZXStringW const& s)
 
 CInPacket FromBytes(ob2test::Bytes const& b)
 {
-    CSendPacket out;
-    out.WriteBytes(b.data(), static_cast<std::uint32_t>(b.size()));
-    return CInPacket(out);
+    return CInPacket::FromPayload(b.data(), b.size());
 }
 
 template <class F>

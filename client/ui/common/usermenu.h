@@ -113,3 +113,10 @@ void ResetMessageOnceForTesting();
 // built.
 void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMenuTarget& target,
                       const SUserMenuState& state);
+
+// Builds the menu for the target from the user state, shows it at (x + 10,
+// y + 10) from the source's root position and runs the chosen entry.
+void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int y);
+// Joins the menu and the friend request to the session and opens the menu
+// on a press on a user link.
+void InstallUserPopupMenu();

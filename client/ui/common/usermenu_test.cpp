@@ -5,6 +5,7 @@
 
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,9 @@ TEST_F(UserMenu, DeleteFriendSendsTwentyOneOnYes)
     AskDeleteFriend(nullptr, 6, 10, u"you");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Msg(21, [](auto& w) { w.U8(0).U32(6).U32(10).Str(u"you"); }));
+    const auto read = ob2test::ReadFriendDelete(ob2test::Bytes(sent[0].begin() + 2, sent[0].end()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->number, 10u);
 }
 
 TEST_F(UserMenu, OperatorCommandsOnlyForPlainNames)
@@ -168,6 +172,9 @@ TEST_F(UserMenu, OperatorCommandsOnlyForPlainNames)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], Msg(39, [](auto& w) { w.U32(6).Str(u"").Str(u"/kick kim"); }));
     EXPECT_EQ(sent[1], Msg(39, [](auto& w) { w.U32(6).Str(u"").Str(u"/block kim 15"); }));
+    const auto read = ob2test::ReadOperatorCommand(ob2test::Bytes(sent[1].begin() + 2, sent[1].end()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->command, u"/block kim 15");
 }
 
 TEST_F(UserMenu, UserInformationAsksTheServerOnlyForOthers)
@@ -177,6 +184,10 @@ TEST_F(UserMenu, UserInformationAsksTheServerOnlyForOthers)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], Msg(49, [](auto& w) { w.U32(6).U16(11).U8(1).U32(10).U8(1); }));
     EXPECT_EQ(sent[1], Msg(15, [](auto& w) { w.U8(1); }));
+    const auto query = ob2test::ReadUserInfoQuery(ob2test::Bytes(sent[0].begin() + 2, sent[0].end()));
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->key, 6u);
+    EXPECT_EQ(query->number, 10u);
 }
 
 TEST_F(UserMenu, ItemUseInput)
@@ -238,4 +249,13 @@ TEST_F(UserMenu, OneMessageSenders)
         Msg(52, [](auto& w) { w.Str(u"방").Str(u"암호").U8(1).U8(3).U8(2).U8(4).U32(0x01020304).U8(5).U16(0x0607).U8(8); }),
     };
     EXPECT_EQ(sent, expected);
+    auto fields = [&](std::size_t i) { return ob2test::Bytes(sent[i].begin() + 2, sent[i].end()); };
+    EXPECT_TRUE(ob2test::ReadNoFields(fields(0)));
+    EXPECT_EQ(ob2test::ReadOneByte(fields(1)), 0);
+    EXPECT_EQ(ob2test::ReadRoomText(fields(3)), u"안녕");
+    const auto room = ob2test::ReadRoomCreate(fields(5));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->password, u"암호");
+    EXPECT_EQ(room->g, 0x0607);
+    EXPECT_EQ(room->h, 8);
 }

@@ -1,0 +1,127 @@
+// The user state's login data, league context, cup schedule and rounds.
+#include "client/data/managers/session.h"
+
+#include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
+#include "client/net/packet.h"
+
+#include <algorithm>
+
+namespace {
+
+void ReadPairs(CInPacket& in, ZMap<long, long, long>& map)
+{
+    const std::uint32_t n = in.ReadBoundedCount(4, 8);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const auto key = static_cast<std::int32_t>(in.ReadU32());
+        const auto value = static_cast<std::int32_t>(in.ReadU32());
+        map.SetAt(key, value);
+    }
+}
+
+} // namespace
+
+void CMyInfo::ReadLoginData(CInPacket& in)
+{
+    in.ReadBytes(m_loginBlockA, sizeof m_loginBlockA);
+    m_loginValue = in.ReadU32();
+    in.ReadBytes(m_loginBlockB, sizeof m_loginBlockB);
+    if (!m_login || !m_league)
+        throw ZException(ZEXC_BAD_DATA); // the sections' readers are not installed
+    m_login->ReadOptions(in);
+    m_login->ReadCardPool(in);
+    m_login->ReadManagerList(in);
+    ReadPairs(in, m_firstMap);
+    ReadPairs(in, m_secondMap);
+    for (std::uint16_t& w : m_loginWords)
+        w = in.ReadU16();
+    m_login->ReadFriendList(in);
+    if (!m_league->ReadAndCheck(in))
+        throw ZException(ZEXC_BAD_DATA);
+    m_league->ReadTrader(in);
+    if (m_league->HasTeam())
+        m_league->RestoreSeasons();
+    m_login->ReadFellowship(in, in.ReadU8() != 0);
+    BuildCupSchedule();
+    // Each change takes at least its two u16 and a text count.
+    const std::uint32_t changes = in.ReadBoundedCount(2, 6);
+    for (std::uint32_t i = 0; i < changes; ++i) {
+        SRosterChange c;
+        c.before = in.ReadU16();
+        c.name = in.ReadString();
+        c.after = in.ReadU16();
+        m_rosterChanges.push_back(c);
+    }
+    if (m_login->IsFeatureOn(kExtraValuesFeature))
+        for (std::uint32_t& v : m_extraValues)
+            v = in.ReadU32();
+}
+
+std::int16_t CMyInfo::ReadLeagueContext(CInPacket& in, bool trader)
+{
+    if (!m_league || !m_league->ReadAndCheck(in))
+        throw ZException(ZEXC_BAD_DATA);
+    in.ReadU8();
+    if (m_league->HasTeam())
+        m_league->RestoreSeasons();
+    if (trader)
+        m_league->ReadTrader(in);
+    BuildCupSchedule();
+    const std::int16_t round = m_league->GetCurrentRound();
+    if (round != m_lastRound) {
+        m_roundChanged = m_lastRound >= 0 && round == 0 ? 1 : 0;
+        m_lastRound = round;
+    }
+    return round;
+}
+
+void CMyInfo::BuildCupSchedule()
+{
+    m_cupDays.clear();
+    if (!m_league)
+        return;
+    const std::int32_t team = m_league->GetTeamId();
+    for (int kind : {1, 2}) {
+        const OBCupSchedule* schedule = m_league->GetCupSchedule(kind);
+        if (!schedule)
+            continue;
+        for (const auto& round : *schedule) {
+            if (FindCupGroupOfTeam(*schedule, round.key, team) < 0)
+                continue;
+            std::int32_t day = 0;
+            if (!m_league->FindCupDay(kind, round.key, day)) {
+                LogInfo(kind == 1 ? "can't find Cup Schedule Day by Round [%d]\n"
+                                  : "can't find Extra Cup Schedule Day by Round [%d]\n",
+                        round.key);
+                continue;
+            }
+            m_cupDays.push_back({round.key, day});
+        }
+    }
+    std::stable_sort(m_cupDays.begin(), m_cupDays.end(),
+                     [](const SCupDay& a, const SCupDay& b) { return a.round < b.round; });
+}
+
+const CMyInfo::SCupDay* CMyInfo::GetScheduleEntry(int index) const
+{
+    return index >= 0 && index < int(m_cupDays.size()) ? &m_cupDays[std::size_t(index)] : nullptr;
+}
+
+std::int32_t CMyInfo::GetCurrentRoundIndex() const
+{
+    if (!m_league)
+        return 0;
+    const std::int32_t base = m_league->GetRoundBase();
+    const std::int32_t count = m_league->GetCupCount();
+    const std::int32_t round = m_league->GetCurrentRound();
+    if (count == 0)
+        return base;
+    switch (m_league->GetCupKind()) {
+    case 1:
+        return base + (count != 1 ? round - 1 + 2 * count + 2 : round - 1);
+    case 2:
+        return base + (count != 1 ? round + 2 * count - 3 : round - 1);
+    default:
+        return base;
+    }
+}

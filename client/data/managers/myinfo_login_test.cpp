@@ -1,0 +1,246 @@
+// The login data read end to end from the test server's fixture, with the
+// sections other parts of the client read standing in as doubles; the
+// league context's round rule, the cup schedule and the round index.
+#include "client/data/managers/session.h"
+
+#include "client/core/app/log.h"
+#include "client/core/framework/ztest_util.h"
+#include "client/net/packet.h"
+#include "tools/testserver/userrecords.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+CInPacket Incoming(const ob2test::Bytes& bytes) { return CInPacket::FromPayload(bytes.data(), bytes.size()); }
+
+// Each section reads its tag and records which it read.
+class Sections : public ILoginSections, public ILeagueContextSource {
+public:
+    std::vector<std::uint32_t> read;
+    bool feature51 = false, checkPasses = true, hasTeam = true;
+    int restores = 0;
+    std::int16_t round = 0;
+    std::map<int, OBCupSchedule> schedules;
+    std::map<std::pair<int, std::int32_t>, std::int32_t> days;
+    std::int32_t team = 7, base = 0, count = 0;
+    int cupKind = 0;
+
+    void Tag(CInPacket& in) { read.push_back(in.ReadU32()); }
+    void ReadOptions(CInPacket& in) override { Tag(in); }
+    void ReadCardPool(CInPacket& in) override { Tag(in); }
+    void ReadManagerList(CInPacket& in) override { Tag(in); }
+    void ReadFriendList(CInPacket& in) override { Tag(in); }
+    void ReadFellowship(CInPacket& in, bool present) override
+    {
+        if (present)
+            Tag(in);
+        else
+            read.push_back(0);
+    }
+    bool IsFeatureOn(int feature) override { return feature == 51 && feature51; }
+    bool ReadAndCheck(CInPacket& in) override
+    {
+        Tag(in);
+        return checkPasses;
+    }
+    bool HasTeam() override { return hasTeam; }
+    void RestoreSeasons() override { ++restores; }
+    void ReadTrader(CInPacket& in) override { Tag(in); }
+    std::int16_t GetCurrentRound() override { return round; }
+    std::int32_t GetTeamId() override { return team; }
+    const OBCupSchedule* GetCupSchedule(int kind) override
+    {
+        auto it = schedules.find(kind);
+        return it == schedules.end() ? nullptr : &it->second;
+    }
+    bool FindCupDay(int kind, std::int32_t r, std::int32_t& day) override
+    {
+        auto it = days.find({kind, r});
+        if (it == days.end()) return false;
+        day = it->second;
+        return true;
+    }
+    std::int32_t GetRoundBase() override { return base; }
+    int GetCupKind() override { return cupKind; }
+    std::int32_t GetCupCount() override { return count; }
+};
+
+ob2test::LoginData Fixture()
+{
+    ob2test::LoginData d;
+    d.blockA.fill(0xA1);
+    d.value = 0xCAFEBABE;
+    d.blockB.fill(0xB2);
+    d.firstMap = {{1, 10}, {2, 20}, {1, 11}};
+    d.secondMap = {{0xFFFFFFFFu, 5}};
+    d.words = {3, 4, 65535};
+    d.fellowship = true;
+    d.changes = {{1, u"선수", 2}, {9, u"", 0}};
+    d.extraValues = true;
+    for (int i = 0; i < 9; ++i) d.extra[i] = std::uint32_t(100 + i);
+    return d;
+}
+
+// Round `round` of a cup schedule with the team in group 0 on its first day.
+void AddRound(OBCupSchedule& s, std::int32_t round, std::int32_t team)
+{
+    OBDayMatchInfo day;
+    OBMatchEntry m;
+    m.home = team;
+    m.away = 99;
+    day.matches.Add(m);
+    ZArray<OBDayMatchInfo> days;
+    days.Add(day);
+    s.GetOrAdd(round).SetAt(0, days);
+}
+
+class LoginData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        info.m_login = &sections;
+        info.m_league = &sections;
+    }
+    CMyInfo info;
+    Sections sections;
+};
+
+} // namespace
+
+TEST_F(LoginData, ReadsEveryFieldInItsOrder)
+{
+    sections.feature51 = true;
+    CInPacket in = Incoming(ob2test::WriteLoginData(Fixture()));
+    info.ReadLoginData(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    const std::vector<std::uint32_t> order(std::begin(ob2test::kLoginSectionTags), std::end(ob2test::kLoginSectionTags));
+    EXPECT_EQ(sections.read, order);
+    EXPECT_EQ(sections.restores, 1);
+    EXPECT_EQ(info.m_loginBlockA[39], 0xA1);
+    EXPECT_EQ(info.m_loginValue, 0xCAFEBABEu);
+    EXPECT_EQ(info.m_loginBlockB[0], 0xB2);
+    EXPECT_EQ(info.m_firstMap.GetValue(1), 11); // a repeated key keeps the later value
+    EXPECT_EQ(info.m_firstMap.GetValue(2), 20);
+    EXPECT_EQ(info.m_secondMap.GetValue(-1), 5);
+    EXPECT_EQ(info.m_loginWords[2], 65535);
+    ASSERT_EQ(info.m_rosterChanges.size(), 2u);
+    EXPECT_EQ(info.m_rosterChanges[0].name, u"선수");
+    EXPECT_EQ(info.m_rosterChanges[1].before, 9);
+    EXPECT_EQ(info.m_extraValues[8], 108u);
+}
+
+TEST_F(LoginData, OptionalPartsFollowTheirFlags)
+{
+    ob2test::LoginData d = Fixture();
+    d.fellowship = false;
+    d.extraValues = false;
+    sections.hasTeam = false;
+    CInPacket in = Incoming(ob2test::WriteLoginData(d));
+    info.ReadLoginData(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(sections.read.back(), 0u); // the fellowship got an empty member
+    EXPECT_EQ(sections.restores, 0);
+    EXPECT_EQ(info.m_extraValues[0], 0u);
+}
+
+TEST_F(LoginData, FailuresKeepWhatWasRead)
+{
+    sections.checkPasses = false;
+    CInPacket in = Incoming(ob2test::WriteLoginData(Fixture()));
+    EXPECT_EQ(CodeOf([&] { info.ReadLoginData(in); }), 0xE8001003u);
+    EXPECT_EQ(info.m_loginWords[0], 3);
+
+    // Cut inside the roster changes: 38, the maps stay read.
+    sections.checkPasses = true;
+    ob2test::Bytes bytes = ob2test::WriteLoginData(Fixture());
+    bytes.resize(bytes.size() - 9 * 4 - 3);
+    CMyInfo other;
+    other.m_login = &sections;
+    other.m_league = &sections;
+    CInPacket cut = Incoming(bytes);
+    EXPECT_EQ(CodeOf([&] { other.ReadLoginData(cut); }), 38u);
+    EXPECT_EQ(other.m_firstMap.GetValue(2), 20);
+
+    // A count beyond the message is refused before anything is sized.
+    ob2test::Writer w;
+    w.Raw(ob2test::Bytes(80, 0)).U32(0).U32(0).U32(0).U32(0x7FFFFFFF);
+    CMyInfo third;
+    third.m_login = &sections;
+    third.m_league = &sections;
+    CInPacket huge = Incoming(w.bytes());
+    EXPECT_EQ(CodeOf([&] { third.ReadLoginData(huge); }), 38u);
+}
+
+TEST_F(LoginData, RoundChangeRule)
+{
+    struct Step {
+        std::int16_t round;
+        bool changed;
+    } const steps[] = {{0, false}, {5, false}, {0, true}, {0, true}, {1, false}, {-1, false}, {0, false}};
+    // Round -1 -> 0 is a first round, not a change of season.
+    for (const Step& s : steps) {
+        sections.round = s.round;
+        ob2test::Writer w;
+        w.U32(1).U8(0xEE);
+        CInPacket in = Incoming(w.bytes());
+        EXPECT_EQ(info.ReadLeagueContext(in, false), s.round);
+        EXPECT_EQ(info.IsRoundChanged(), s.changed) << s.round;
+        EXPECT_EQ(in.GetRemaining(), 0u);
+    }
+    ob2test::Writer w;
+    w.U32(1).U8(0).U32(2);
+    CInPacket in = Incoming(w.bytes());
+    info.ReadLeagueContext(in, true); // with the trade record
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    sections.checkPasses = false;
+    CInPacket again = Incoming(w.bytes());
+    EXPECT_EQ(CodeOf([&] { info.ReadLeagueContext(again, true); }), 0xE8001003u);
+}
+
+TEST_F(LoginData, CupScheduleSkipsMissingRoundsInRoundOrder)
+{
+    AddRound(sections.schedules[1], 3, 7);
+    AddRound(sections.schedules[1], 1, 7);
+    AddRound(sections.schedules[1], 2, 8); // not the user's team
+    AddRound(sections.schedules[2], 0, 7);
+    AddRound(sections.schedules[2], 4, 7);
+    sections.days = {{{1, 3}, 30}, {{1, 1}, 10}, {{1, 2}, 20}, {{2, 0}, 5}}; // kind 2 round 4 missing
+    GetLog().Init(CLog::kChannels);
+    std::vector<std::string> lines;
+    CLog::SetLineSink([&](int, std::string const& line) { lines.push_back(line); });
+    info.BuildCupSchedule();
+    CLog::SetLineSink(nullptr);
+    ASSERT_EQ(info.GetScheduleCount(), 3);
+    EXPECT_EQ(info.GetScheduleEntry(0)->round, 0);
+    EXPECT_EQ(info.GetScheduleEntry(0)->day, 5);
+    EXPECT_EQ(info.GetScheduleEntry(1)->day, 10);
+    EXPECT_EQ(info.GetScheduleEntry(2)->day, 30);
+    EXPECT_EQ(info.GetScheduleEntry(3), nullptr);
+    EXPECT_EQ(info.GetScheduleEntry(-1), nullptr);
+    bool logged = false;
+    for (const auto& l : lines)
+        logged |= l.find("can't find Extra Cup Schedule Day by Round [4]") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(LoginData, CurrentRoundIndex)
+{
+    struct Case {
+        int kind;
+        std::int32_t base, count;
+        std::int16_t round;
+        std::int32_t index;
+    } const cases[] = {
+        {1, 100, 3, 4, 100 + 4 - 1 + 6 + 2}, {1, 100, 1, 4, 103}, {2, 100, 3, 4, 100 + 4 + 6 - 3},
+        {2, 100, 1, 4, 103},                 {3, 100, 3, 4, 100}, {1, 100, 0, 4, 100},
+    };
+    for (const Case& c : cases) {
+        sections.cupKind = c.kind, sections.base = c.base, sections.count = c.count, sections.round = c.round;
+        EXPECT_EQ(info.GetCurrentRoundIndex(), c.index) << c.kind << " " << c.count;
+    }
+}

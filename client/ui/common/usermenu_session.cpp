@@ -1,0 +1,85 @@
+// The user menu joined to the user state: the session's boxes and dialogs,
+// the user's items and the static data answer what the menu and the friend
+// request ask, and a press on a user link opens the menu.
+#include "client/core/app/clientapp.h"
+#include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/features.h"
+#include "client/data/static/permanentdata.h"
+#include "client/ui/common/editdlg.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/popupmenu.h"
+#include "client/ui/common/usermenu.h"
+#include "client/ui/controls/linkpane.h"
+
+namespace {
+
+// The friend list is not built yet: until it is, the session knows no
+// friends, so nobody is refused as listed and the list is never full.
+class CSessionSeams : public IMyInfoSeams {
+public:
+    int GetFriendCount() override { return 0; }
+    bool HasFriendNamed(const ZXStringW&) override { return false; }
+    bool AskText(const ZXStringW& prompt, int maxChars, ZXStringW& out) override
+    {
+        std::u16string text;
+        if (!ShowEditDialog(std::u16string(prompt.c_str()), text, 1, maxChars, 0xFF000000u, 1))
+            return false;
+        out = ZXStringW(text.c_str());
+        return true;
+    }
+    void ShowMessage(const ZXStringW& text) override { ShowMessageBox(std::u16string(text.c_str()), 1); }
+    double GetItemSecondsLeft(std::uint32_t code) override
+    {
+        const OBUserInventory* item = CUserItemPool::GetInstance()->FindItem(code);
+        if (!item)
+            return 0;
+        SYSTEMTIME now {};
+        return SystemTimeDiffSeconds(item->Expiry(), GetServerTime(now));
+    }
+};
+
+} // namespace
+
+void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int y)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    SUserMenuState state;
+    state.myNumber = me->m_user ? me->m_user->userId : 0;
+    state.matchFeatureOff = !IsFeatureOn(27);
+    state.memoFeatureOn = IsFeatureOn(11);
+    std::vector<std::u16string> entries = BuildUserMenuEntries(target, state);
+    std::vector<std::u16string> shown;
+    for (const std::u16string& e : entries)
+        shown.push_back(Localized(e));
+    const int chosen = CPopupMenu::Popup(source, x + 10, y + 10, 0, u"", shown, -1);
+    if (chosen >= 0 && chosen < int(entries.size()))
+        RunUserMenuEntry(entries[std::size_t(chosen)], source, target, state);
+}
+
+void InstallUserPopupMenu()
+{
+    static CSessionSeams seams;
+    CMyInfo::GetInstance()->m_seams = &seams;
+    SUserMenuServices& s = UserMenuServices();
+    s.addFriend = [](const std::u16string& name) {
+        const ZXStringW n(name.c_str());
+        CMyInfo::GetInstance()->AddFriend(&n);
+    };
+    s.nickname = [] { return std::u16string(CMyInfo::GetInstance()->GetNickname().c_str()); };
+    s.findBannedWord = [](const std::u16string& text) {
+        const COBPermanentData* data = COBPermanentData::Published();
+        const ZXStringW* word = data ? data->FindCurseWord(text.c_str()) : nullptr;
+        return word ? std::u16string(word->c_str()) : std::u16string();
+    };
+    SetUserMenuOpener([](STxtElemAccount const& link) {
+        SUserMenuTarget target;
+        target.userKey = std::uint32_t(link.aid);
+        target.userNumber = std::uint32_t(link.cid);
+        target.playerId = std::uint32_t(link.pid);
+        target.name = link.name;
+        ShowUserPopupMenu(link.owner, target, link.left, link.bottom);
+    });
+}
