@@ -9,6 +9,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/versionini.h"
+#include "client/data/managers/friendlist.h"
+#include "client/data/managers/newsboard.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -244,6 +246,11 @@ public:
         if (m_bar)
             m_bar->AddNotice(text, passes, pauseMs);
     }
+    bool IsFriend(std::uint32_t key, std::uint32_t keyPart) override
+    {
+        CFriendList* friends = CFriendList::Published();
+        return friends && FindMyFriend(friends->m_friends, key, keyPart);
+    }
 
 private:
     ZRef<CAnnouncementBar> m_bar;
@@ -269,6 +276,8 @@ public:
         RegisterTimeBasedRewardHandler(*socket);
         // The squad players the deck rules read.
         RegisterAbilityHandlers(*socket);
+        // The league news board.
+        RegisterNewsBoardHandler(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
@@ -280,6 +289,9 @@ public:
     }
     void DeleteConnection() override { delete CClientSocket::Peek(); }
     void CreatePermanentData() override { CreatePermanentDataStore(); }
+    // The friend list lives from the start-up to the shutdown.
+    void CreateFriendMap() override { CFriendList::GetInstance(); }
+    void DeleteFriendMap() override { delete CFriendList::Published(); }
     void DestroyPermanentData() override { DestroyPermanentDataStore(); }
     int GetFeature(int feature) override { return IsFeatureOn(feature) ? 1 : 0; }
     bool InitMatchBridge(HINSTANCE) override

@@ -389,7 +389,8 @@ std::int32_t ExtraWord(Tarn::CParMatch const& m, int offset)
 
 // The match is played in the engine's back-end loop on simulated time (the
 // test host has no display): two halves of five minutes, 50 match ticks a
-// second, 60 engine ticks and frames a second.
+// second, 60 engine ticks and frames a second. Play goes on past a half's
+// length until the ball is dead, so the match lasts at least its halves.
 TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
 {
     auto m = NewRecord();
@@ -405,7 +406,7 @@ TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
     EXPECT_EQ(m->eState, 6);
     EXPECT_EQ(m->mGameSetup.sessionAborted, 0);
     EXPECT_EQ(m->mHalfLengthInSeconds, 300);
-    EXPECT_EQ(m->mGameTimeInSeconds, 600);
+    EXPECT_GE(m->mGameTimeInSeconds, 600);
     EXPECT_EQ(m->mGameWentToExtraTime, 0);
     EXPECT_EQ(m->mGameWentToPenaltyKicks, 0);
     const int home = m->teams[0].teamStats.numGoals, away = m->teams[1].teamStats.numGoals;
@@ -422,12 +423,14 @@ TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
         std::memcpy(&r[i], m->mExtra + MAIN_EXTRA_FRAME_RECORDS + 24 * i, sizeof r[i]);
     EXPECT_GT(r[0].frameCount, 0);
     EXPECT_EQ(r[0].frameCount, r[1].frameCount + r[2].frameCount);
-    EXPECT_NEAR(r[0].totalSeconds, 600.0f, 1.0f);
+    // The loop ran for the match and its pauses between periods, never less.
+    EXPECT_GE(r[0].totalSeconds + 1.0f, float(m->mGameTimeInSeconds));
     EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_INPUT_DUPLICATION), 2);
     EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_MIN_BUFFERED_INPUT), 1);
     {
         std::lock_guard<std::mutex> g(callbacks.lock);
-        // The clock-only match reports no events.
+        // Nothing in the match is reported to the client yet: its events stay
+        // inside the simulation.
         EXPECT_TRUE(callbacks.events.empty());
         callbacks.events.clear();
     }
@@ -604,7 +607,7 @@ TEST_F(EngineHost, SimulatedMatchSkipsTheLoop)
     EXPECT_EQ(m->eState, 0);
     // The simulation played its whole length; no frame was drawn.
     EXPECT_EQ(m->mHalfLengthInSeconds, 90);
-    EXPECT_EQ(m->mGameTimeInSeconds, 180);
+    EXPECT_GE(m->mGameTimeInSeconds, 180);
     EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_FRAME_RECORDS + 4), 0);
     match->Uninitialize();
 }

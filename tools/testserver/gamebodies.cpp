@@ -2,30 +2,56 @@
 
 namespace ob2test {
 
+void WriteShortPlayer(Writer& w, const DeckPlayer& p)
+{
+    const Bytes block(68, 0);
+    w.U32(p.id).U32(p.levelIndex).U32(0);  // id, level index, experience
+    w.Raw(block).Raw(block);               // base and bonus attributes
+    Bytes status(15, 0);
+    status[6] = 2;  // condition
+    w.Raw(status);
+    w.U32(0).Raw(Bytes(56, 0));            // accessory word, 14 accessory codes
+    w.U32(0).Str(u"").Str(p.displayName);  // carried word, text, display name
+    w.U8(0).U32(0).U16(0);                 // special kind, two carried words
+    for (int i = 0; i < 4; ++i)
+        w.U16(p.positions[i]);
+    Bytes extras;
+    for (int i = 0; i < 4; ++i)
+        extras.insert(extras.end(), {38, 0, 0, 0, 0, 0});
+    w.Raw(extras);
+    w.U32(0).U32(0).U32(0);  // two carried words, no training records
+}
+
 Bytes DeckPlayersBody(const std::vector<DeckPlayer>& players)
 {
     Writer w;
     w.U32(static_cast<std::uint32_t>(players.size()));
-    const Bytes block(68, 0);
     for (const DeckPlayer& p : players) {
-        w.U32(p.id).U32(p.levelIndex).U32(0);  // id, level index, experience
-        w.Raw(block).Raw(block);               // base and bonus attributes
-        Bytes status(15, 0);
-        status[6] = 2;  // condition
-        w.Raw(status);
-        w.U32(0).Raw(Bytes(56, 0));            // accessory word, 14 accessory codes
-        w.U32(0).Str(u"").Str(p.displayName);  // carried word, text, display name
-        w.U8(0).U32(0).U16(0);                 // special kind, two carried words
-        for (int i = 0; i < 4; ++i)
-            w.U16(p.positions[i]);
-        Bytes extras;
-        for (int i = 0; i < 4; ++i)
-            extras.insert(extras.end(), {38, 0, 0, 0, 0, 0});
-        w.Raw(extras);
-        w.U32(0).U32(0).U32(0);  // two carried words, no training records
+        WriteShortPlayer(w, p);
         for (std::uint16_t pos : p.positions)
             w.U16(pos);
     }
+    return w.bytes();
+}
+
+void WriteManagerSlot(Writer& w, const ManagerSlot& s)
+{
+    w.U32(s.teamId).Str(s.managerName).U32(s.licensedTeamId).U32(s.leagueId).U32(s.managerExperience);
+    w.Str(s.customTeamName).U32(s.crest).U8(s.special).U32(s.emblem);
+    WriteShortPlayer(w, s.shownPlayer);
+    for (std::uint16_t v : s.words)
+        w.U16(v);
+    w.U8(s.byte).Raw(s.raw, sizeof s.raw);
+    for (std::uint32_t v : s.values)
+        w.U32(v);
+}
+
+Bytes LeagueNewsBody(const std::vector<NewsItem>& items)
+{
+    Writer w;
+    w.U32(static_cast<std::uint32_t>(items.size()));
+    for (const NewsItem& n : items)
+        w.U32(n.id).U8(n.published).U8(n.second).U32(n.age).Str(n.parameter);
     return w.bytes();
 }
 

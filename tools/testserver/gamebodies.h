@@ -21,5 +21,39 @@ struct DeckPlayer {
 
 // Message 352: u32 count, then each player's long form.
 Bytes DeckPlayersBody(const std::vector<DeckPlayer>& players);
+// A player's short form (no training records).
+void WriteShortPlayer(Writer& w, const DeckPlayer& p);
+
+// An account team slot as the login replies 2 and 3 and reply 9 carry it
+// (docs/protocol-notes.md).
+struct ManagerSlot {
+    std::uint32_t teamId = 0;
+    std::u16string managerName;
+    std::uint32_t licensedTeamId = 0;  // 0: a custom team
+    std::uint32_t leagueId = 0;
+    std::uint32_t managerExperience = 0;
+    std::u16string customTeamName;
+    std::uint32_t crest = 0;
+    std::uint8_t special = 0;  // PC room
+    std::uint32_t emblem = 0;
+    DeckPlayer shownPlayer;
+    std::uint16_t words[5] = {};
+    std::uint8_t byte = 0;
+    std::uint8_t raw[24] = {};
+    std::uint32_t values[6] = {};
+};
+void WriteManagerSlot(Writer& w, const ManagerSlot& slot);
+
+// One league news item's state.
+struct NewsItem {
+    std::uint32_t id = 0;
+    std::uint8_t published = 0;
+    std::uint8_t second = 0;
+    std::uint32_t age = 0;
+    std::u16string parameter;
+};
+// Message 213 (and the board inside the lobby entry): u32 count, then the
+// items in order.
+Bytes LeagueNewsBody(const std::vector<NewsItem>& items);
 
 }  // namespace ob2test

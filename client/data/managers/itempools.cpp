@@ -1,6 +1,8 @@
 #include "client/data/managers/itempools.h"
 
 #include "client/core/app/log.h"
+#include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 
@@ -325,4 +327,47 @@ void ReadUserItemSection(CInPacket& in, CUserItemPool& items, CSkillItemPool& sk
 {
     items.ReadItems(in);
     skills.Read(in);
+}
+
+bool OBUserGift::HasExpiry() const
+{
+    return expiry[0] != 0 || expiry[1] != 0;
+}
+
+int OBUserGift::DaysLeft(const SYSTEMTIME& serverNow) const
+{
+    if (!HasExpiry())
+        return kNoExpiryDays;
+    IItemCatalogue* catalogue = GetItemCatalogue();
+    if (!catalogue || !catalogue->FindItemInfoByCode(itemCode))
+        return 0;
+    // YYYYMMDDhhmmss in UTF-16 units.
+    int digits[14];
+    for (int i = 0; i < 14; ++i) {
+        const char16_t c = static_cast<char16_t>(expiry[2 * i] | (expiry[2 * i + 1] << 8));
+        if (c < u'0' || c > u'9')
+            return 0;
+        digits[i] = c - u'0';
+    }
+    auto number = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i)
+            v = v * 10 + digits[i];
+        return static_cast<WORD>(v);
+    };
+    SYSTEMTIME end {};
+    end.wYear = number(0, 4);
+    end.wMonth = number(4, 2);
+    end.wDay = number(6, 2);
+    end.wHour = number(8, 2);
+    end.wMinute = number(10, 2);
+    end.wSecond = number(12, 2);
+    return static_cast<int>((SystemTimeDiffSeconds(end, serverNow) + 86400.0) / 86400.0);
+}
+
+int OBUserGift::DaysLeft() const
+{
+    SYSTEMTIME now {};
+    GetServerTime(now);
+    return DaysLeft(now);
 }

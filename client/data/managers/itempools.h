@@ -8,6 +8,7 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/useritems.h"
 #include "client/data/static/criticalsection.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 
@@ -101,6 +102,15 @@ struct OBUserGift
     static constexpr std::uint32_t kMinWireSize = 206;
     void Read(CInPacket& in);
     char16_t StateChar() const { return static_cast<char16_t>(state[0] | (state[1] << 8)); }
+    // The expiry text is not empty.
+    bool HasExpiry() const;
+    // Days left to take the gift at the server's time now: kNoExpiryDays
+    // without an expiry, 0 when its item is not in the catalogue, else the
+    // whole days to the expiry plus one. An expiry that is not a date of 14
+    // digits counts as expired (0).
+    int DaysLeft(const SYSTEMTIME& serverNow) const;
+    int DaysLeft() const;
+    static constexpr int kNoExpiryDays = 5000;
 };
 
 class CGiftItemPool : public TAutoSingleton<CGiftItemPool>

@@ -381,3 +381,37 @@ TEST(ItemPools, GiftsAndSkillPlaces)
     EXPECT_FALSE(skills.SetPlace(53, 4));
     EXPECT_EQ(skills.FindPlace(53), 4);
 }
+
+TEST(ItemPools, GiftDaysLeft)
+{
+    TestCatalogue catalogue;
+    catalogue.Add(700, false);
+    const SYSTEMTIME now {2012, 7, 0, 10, 12, 0, 0, 0};
+    struct Case
+    {
+        const char* name;
+        std::uint32_t code;
+        const char16_t* expiry;
+        int days;
+    } const cases[] = {
+        {"no expiry", 700, u"", OBUserGift::kNoExpiryDays},
+        {"no expiry, item unknown", 999, u"", OBUserGift::kNoExpiryDays},
+        {"item not in the catalogue", 999, u"20120711120000", 0},
+        {"exactly one day", 700, u"20120711120000", 2},
+        {"one second short of a day", 700, u"20120711115959", 1},
+        {"now", 700, u"20120710120000", 1},
+        {"a day ago", 700, u"20120709120000", 0},
+        {"thirty days", 700, u"20120809120000", 31},
+        {"not a date", 700, u"2012x711120000", 0},
+    };
+    for (Case const& c : cases) {
+        OBUserGift g;
+        g.itemCode = c.code;
+        for (int i = 0; c.expiry[i]; ++i) {
+            g.expiry[2 * i] = static_cast<std::uint8_t>(c.expiry[i]);
+            g.expiry[2 * i + 1] = static_cast<std::uint8_t>(c.expiry[i] >> 8);
+        }
+        EXPECT_EQ(g.HasExpiry(), c.expiry[0] != 0) << c.name;
+        EXPECT_EQ(g.DaysLeft(now), c.days) << c.name;
+    }
+}

@@ -114,17 +114,13 @@ std::uint32_t OBDPItem::GetItemCode(const CShop* shop) const
 // ---------------------------------------------------------------------------
 // Cup schedules
 
-namespace {
-
-const OBMatchEntry* FindInDay(const OBDayMatchInfo& day, std::int32_t team)
+const OBMatchEntry* FindMatchOfTeam(const OBDayMatchInfo& day, std::int32_t team)
 {
     for (int i = day.matches.GetCount() - 1; i >= 0; --i)
         if (day.matches[i].home == team || day.matches[i].away == team)
             return &day.matches[i];
     return nullptr;
 }
-
-} // namespace
 
 const OBMatchEntry* FindCupTeamMatch(const OBCupSchedule& schedule, std::int32_t round, std::int32_t group,
                                      int day, std::int32_t team)
@@ -133,7 +129,7 @@ const OBMatchEntry* FindCupTeamMatch(const OBCupSchedule& schedule, std::int32_t
     const ZArray<OBDayMatchInfo>* days = r ? r->Lookup(group) : nullptr;
     if (!days || day < 0 || day >= days->GetCount())
         return nullptr;
-    return FindInDay((*days)[day], team);
+    return FindMatchOfTeam((*days)[day], team);
 }
 
 std::int32_t FindCupGroupOfTeam(const OBCupSchedule& schedule, std::int32_t round, std::int32_t team)
@@ -142,7 +138,7 @@ std::int32_t FindCupGroupOfTeam(const OBCupSchedule& schedule, std::int32_t roun
     if (!r)
         return -1;
     for (const auto& g : *r)
-        if (g.value.GetCount() > 0 && FindInDay(g.value[0], team))
+        if (g.value.GetCount() > 0 && FindMatchOfTeam(g.value[0], team))
             return g.key;
     return -1;
 }

@@ -295,6 +295,10 @@ struct OBDPItem
     std::uint32_t GetItemCode(const CShop* shop = nullptr) const;
 };
 
+// The match of the day in which the team plays, searched from the last
+// match back (the later one when it plays twice); null when none.
+const OBMatchEntry* FindMatchOfTeam(const OBDayMatchInfo& day, std::int32_t team);
+
 // The match of that day in which the team plays (the later one when it
 // plays twice), or null.
 const OBMatchEntry* FindCupTeamMatch(const OBCupSchedule& schedule, std::int32_t round, std::int32_t group,

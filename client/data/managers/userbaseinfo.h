@@ -1,27 +1,69 @@
 #pragma once
-// SUserBaseInfo, the user profile block: a fixed part kept as the server
-// sends it and five plain values after it. Only what the records that carry
-// it need is here: the block, its five values, its reader and writer.
+// SUserBaseInfo, the user profile block: a fixed part of 1236 bytes kept as
+// the server sends it, then five plain values; the fields of the block the
+// client reads and writes, its reset and clear rules.
+#include "client/core/framework/zxstring.h"
+
 #include <cstdint>
+#include <optional>
 
 class CInPacket;
 class CSendPacket;
+class COBPermanentData;
 
+// The user profile block: 1236 bytes kept as the wire carries them, then
+// five values (the second the LP balance).
 struct SUserBaseInfo
 {
-    static constexpr std::uint32_t kBlockBytes = 1236;
-    // Wire size: the block, u16, u32, u32, u16, u32.
+    static constexpr int kBlockBytes = 1236;
     static constexpr std::uint32_t kWireBytes = kBlockBytes + 2 + 4 + 4 + 2 + 4;
+    static constexpr int kTeamIdAt = 38;
+    static constexpr int kOwnTeamNameAt = 42;
+    static constexpr int kOwnTeamNameChars = 17; // up to the crest number
+    static constexpr int kOwnCrestAt = 77;
+    static constexpr int kStateBlockAt = 85;
+    static constexpr int kStateBlockBytes = 168;
+    static constexpr int kText1166At = 1166;
+    static constexpr int kText1166Chars = 35; // a terminator included
+    static constexpr int kClearMarkAt = 503;
+
+    SUserBaseInfo();
 
     std::uint8_t block[kBlockBytes] = {};
     std::uint16_t value1 = 0;
-    std::uint32_t lp = 0;         // the user's LP balance
+    std::uint32_t lp = 0; // the user's LP balance
     std::uint32_t teamPoints = 0;
     std::uint16_t starPoints = 0; // in half points
     std::uint32_t gp = 0;
 
-    // Reads the block and the five values in that order; a short message
-    // throws 38 and keeps what was read before.
+    // Wire: raw 1236; u16; u32; u32; u16; u32. A short message throws 38
+    // and keeps what was read before.
     void Read(CInPacket& in);
     void Write(CSendPacket& out) const;
+    // The five values and the plain fields zero, byte 503 set to 9; the
+    // state block and the entry stretches stay as they are.
+    void Clear();
+    // Message 277: see the rule in the source.
+    void ResetStateBlock();
+    void AddLP(std::int32_t n) { lp += static_cast<std::uint32_t>(n); }
+    // Message 41's seven statistics into their places in the block.
+    void SetStatistics(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e,
+                       std::uint32_t f, std::uint32_t g);
+
+    std::int32_t GetTeamId() const { return static_cast<std::int32_t>(U32(kTeamIdAt)); }
+    std::int32_t GetOwnCrest() const { return static_cast<std::int32_t>(U32(kOwnCrestAt)); }
+    // The user's own team name (the block's text at byte 42).
+    ZXStringW GetOwnTeamName() const;
+    // The table's name of the team id (the block's team id when none is
+    // given); a negative id gives the user's own team name.
+    ZXStringW GetTeamName(std::optional<std::int32_t> teamId = std::nullopt,
+                          const COBPermanentData* data = nullptr) const;
+    // The 35-character text at byte 1166: setting an empty text clears the
+    // field, a longer one is cut to 34 characters.
+    ZXStringW GetText1166() const;
+    void SetText1166(const ZXStringW& text);
+
+    std::uint32_t U32(int at) const;
+    void SetU32(int at, std::uint32_t v);
 };
+

@@ -41,6 +41,37 @@ void OBMMPlayer::Read(CInPacket& in)
     }
 }
 
+void OBMMPlayer::Write(CSendPacket& out) const
+{
+    out.WriteU32(playerId);
+    out.WriteU32(levelIndex);
+    out.WriteU32(experience);
+    out.WriteBytes(&baseStats, sizeof baseStats);
+    out.WriteBytes(&bonusStats, sizeof bonusStats);
+    out.WriteBytes(&status, sizeof status);
+    WriteAccessoryBlock(out, *this);
+    out.WriteU32(carried1);
+    out.WriteString(text1);
+    out.WriteString(displayName);
+    out.WriteU8(specialKind);
+    out.WriteU32(carried2);
+    out.WriteU16(static_cast<std::uint16_t>(carried3));
+    for (int i = 0; i < 4; ++i)
+        out.WriteU16(positions[i]);
+    out.WriteBytes(positionExtras, sizeof positionExtras);
+    out.WriteU32(carried5);
+    out.WriteU32(carried4);
+    out.WriteU32(training.GetCount());
+    for (auto const& r : training)
+        out.WriteBytes(&r.value, sizeof r.value);
+}
+
+void WriteAccessoryBlock(CSendPacket& out, const OBMMPlayer& player)
+{
+    out.WriteU32(player.accessoryWord);
+    out.WriteBytes(player.accessories, sizeof player.accessories);
+}
+
 void OBMMPlayer::ReadFull(CInPacket& in)
 {
     Read(in);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CInPacket;
+class CSendPacket;
 
 #pragma pack(push, 1)
 // Fitness and availability counters, 15 bytes as the server sends them.
@@ -58,6 +59,8 @@ public:
     void Read(CInPacket& in);
     // Read, then all twelve position codes.
     void ReadFull(CInPacket& in);
+    // The short wire form as Read reads it (training records in map order).
+    void Write(CSendPacket& out) const;
 
     // Byte 7 of that kind's training record, 0 without one.
     std::uint8_t GetTrainingLevel(std::uint8_t kind) const;
@@ -97,3 +100,7 @@ public:
     SPositionExtra positionExtras[4];
     std::uint32_t carried5 = 0;
 };
+
+// The worn accessories of a squad player: u32 trailing word, then the 14
+// codes (56 bytes), as in the player's short form.
+void WriteAccessoryBlock(CSendPacket& out, const OBMMPlayer& player);

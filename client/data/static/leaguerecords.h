@@ -37,6 +37,14 @@ struct OBMMCharacter
     std::uint16_t daysPlayed = 0;
 };
 
+class CInPacket;
+
+// A computer team's player as the server sends it, kept raw.
+struct OBMMComPlayer
+{
+    std::uint8_t bytes[34] = {};
+};
+
 // A computer team of the league with a copy of its line-up.
 struct OBMMComTeam
 {
@@ -44,7 +52,16 @@ struct OBMMComTeam
     std::int32_t formationId = 0;
     std::int16_t lineupL[6] = {};
     std::int32_t lineupM[5] = {};
+    // What the league context message carries: a tactic block (134 bytes)
+    // and the players.
+    std::uint8_t tactics[134] = {};
+    ZList<OBMMComPlayer> players;
+
+    // The player list is emptied; u32 team id; raw 134; u8 count; that
+    // many raw 34. A short message throws 38 with what was read kept.
+    void Read(CInPacket& in);
 };
+void AppendComPlayer(OBMMComTeam& team, const OBMMComPlayer& player);
 
 struct OBMMTeamStats
 {

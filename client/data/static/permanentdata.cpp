@@ -180,7 +180,7 @@ const SLoadStep kLoadOrder[] = {
     {36, "LevelUpReward2.db", -1, &COBPermanentData::LoadLevelUpReward2Table, nullptr},
     {37, "ExpExtractor.db", -1, &COBPermanentData::LoadExpExtractorTable, nullptr},
     {38, "RandomItem.db", -1, &COBPermanentData::LoadRandomItemTable, nullptr},
-    {39, "LeagueNews.db", -1, nullptr, nullptr},
+    {39, "LeagueNews.db", -1, &COBPermanentData::LoadLeagueNewsTable, nullptr},
     {40, "SpecialMatch.db", -1, &COBPermanentData::LoadSpecialMatchTable, nullptr},
     {41, "OfflineGameResultStatic.db", -1, &COBPermanentData::LoadOfflineGameResultStaticTable, nullptr},
     {42, "offline game result file", -1, &COBPermanentData::LoadOfflineGameResults, nullptr},

@@ -11,6 +11,7 @@
 #include "client/data/static/itemrecords.h"
 #include "client/data/static/langpack.h"
 #include "client/data/static/leaguerecords.h"
+#include "client/data/static/newsrecords.h"
 #include "client/data/static/questrecords.h"
 #include "client/data/static/playerorder.h"
 #include "client/data/static/records.h"
@@ -141,6 +142,9 @@ public:
     int LoadMysteryCardTable();
     int LoadZipItemTable();
     int LoadUniformCardTermTable();
+    // The league news texts: appended behind what is held; nations 0 to 3
+    // need exactly kLeagueNewsCount rows.
+    int LoadLeagueNewsTable();
     // The offline game results' bonus kinds (handed to the result store),
     // then the store's cached definition (always 1).
     int LoadOfflineGameResultStaticTable();
@@ -306,6 +310,9 @@ public:
     const SAbility* FindAbility(std::int32_t id) const;
     const STrainingAttrUp* FindDeckAttr(std::int32_t id) const;
 
+    // The league news row of the id, or null outside the table.
+    const SLeagueNewsInfo* FindLeagueNewsInfo(std::int32_t id) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -395,6 +402,8 @@ public:
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNamesLow;
     static constexpr int kLoadingMessageCategories = 3;
     ZArray<ZXStringW> m_loadingMessages[kLoadingMessageCategories];
+    // Row i describes news id i.
+    ZArray<SLeagueNewsInfo> m_leagueNews;
     ZArray<SDifficultyRow> m_difficulty;
     static constexpr int kManagerLevels = 1003;
     ZArray<std::int32_t> m_managerExp;

@@ -133,7 +133,8 @@ TEST(PermanentData, SmallWorldLoadsThroughEveryBuiltStep)
     EXPECT_EQ(s->LoadAll(), 1);
     EXPECT_EQ(s->LastLoadResult().result, 1);
     EXPECT_GT(s->LastLoadResult().skippedSteps, 0);
-    EXPECT_EQ(log.Count("step 39 (LeagueNews.db) is not built yet, skipped"), 1);
+    EXPECT_EQ(log.Count("step 44 (ClubLeagueTour.db) is not built yet, skipped"), 1);
+    EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
     EXPECT_EQ(log.Count("Load [player.db] success. num[4]"), 1);
     EXPECT_EQ(s->m_optionValue, 7);
     EXPECT_EQ(s->m_famousPlayers.GetCount(), 1);

@@ -6,6 +6,17 @@
 #include <utility>
 #include <vector>
 
+// LeagueNews.db: one row per news id, 70 in all.
+inline std::u16string LeagueNewsFixture()
+{
+    std::u16string t;
+    for (int i = 0; i < 70; ++i) {
+        std::string id = std::to_string(i);
+        t += std::u16string(id.begin(), id.end()) + u"|1|1|제목|본문 %s|셋째|0|0|0|0|0|0|0|0|0|0|0|0|0|0||0|0~";
+    }
+    return t;
+}
+
 // growth.db rows 0 to n - 1: every column set (column 10 a fraction,
 // column 40 the players' default 7).
 inline std::u16string GrowthFixture(int n)
@@ -83,6 +94,7 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
         {u"LimitedCards.db", u"100|0~101|2~"},
         {u"ExpExtractor.db", u"1|10|100|0~11|20|200|0~21|30|600|0~"},
         {u"RandomItem.db", u"0|5001~101|1~102|2~0|5002~103|3~"},
+        {u"LeagueNews.db", LeagueNewsFixture()},
         {u"OfflineGameResultStatic.db", u"1|3|7|1|Player bonus~2|2|14|0|팀 보너스~"},
         {u"UniformCardTerm.db", u"1|300|1|2|3|4~"},
         {u"ZipItem.db", u"7|1|2|3|4|5|6~"},

@@ -99,6 +99,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
+    EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
     EXPECT_EQ(s->m_countries.GetCount(), 4u);

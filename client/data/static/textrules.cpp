@@ -227,10 +227,15 @@ std::int32_t ScanInt(std::u16string_view s)
     return static_cast<std::int32_t>(negative ? 0u - v : v);
 }
 
-float ReadFraction(std::u16string_view text)
+double ReadDecimal(std::u16string_view text)
 {
     std::string narrow;
     for (char16_t c : text)
         narrow += c < 0x80 ? static_cast<char>(c) : '?';
-    return static_cast<float>(std::strtod(narrow.c_str(), nullptr));
+    return std::strtod(narrow.c_str(), nullptr);
+}
+
+float ReadFraction(std::u16string_view text)
+{
+    return static_cast<float>(ReadDecimal(text));
 }

@@ -39,6 +39,9 @@ std::int32_t ScanInt(std::u16string_view s);
 // A decimal fraction ("0.25", "-1.5e2") in single precision; 0 when the
 // text does not start with one.
 float ReadFraction(std::u16string_view text);
+// The same in double precision, as the C library's wide-text-to-double
+// conversion reads it.
+double ReadDecimal(std::u16string_view text);
 // Blanks trimmed from both sides.
 std::u16string_view TrimBlanks(std::u16string_view text);
 // Conversions between a text view and a framework string.

@@ -305,6 +305,38 @@ void ReattachToRootLayer(CPane* root, CPane* screen)
     }
 }
 
+CPane* RaiseMainScreen(CPane* root, PaneClassTest isA)
+{
+    if (!root)
+        return nullptr;
+    CPane* found = nullptr;
+    for (auto const& c : std::vector<ZRef<CPane>>(root->Children()))
+        if (dynamic_cast<CPartedPane*>(c.get())) {
+            c->Show(0, 0);
+            if (isA(c.get()))
+                found = c.get();
+        }
+    if (!found)
+        return nullptr;
+    MoveChildToEnd(root, found, 1);
+    ReattachToRootLayer(root, found);
+    found->Show(1, 0);
+    return found;
+}
+
+void ReplaceMainScreen(CPane* oldScreen, CPane* newScreen, ScreenTransition transition)
+{
+    ShiftChildrenOffscreen(oldScreen);
+    ShiftChildrenOffscreen(newScreen);
+    if (oldScreen)
+        oldScreen->ReleaseResourcesAll();
+    newScreen->InitialUpdateAll();
+    ShiftChildrenOnscreen(oldScreen);
+    ShiftChildrenOnscreen(newScreen);
+    if (transition)
+        transition(newScreen, oldScreen);
+}
+
 CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition)
 {
     CPaneMan* pm = CPaneMan::Published();
@@ -338,15 +370,7 @@ CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition)
     MoveChildToEnd(root, screen, 0);
     ReattachToRootLayer(root, preceding);
     preceding->Show(1, 0);
-    ShiftChildrenOffscreen(oldScreen);
-    ShiftChildrenOffscreen(preceding);
-    if (oldScreen)
-        oldScreen->ReleaseResourcesAll();
-    preceding->InitialUpdateAll();
-    ShiftChildrenOnscreen(oldScreen);
-    ShiftChildrenOnscreen(preceding);
-    if (transition)
-        transition(preceding, oldScreen);
+    ReplaceMainScreen(oldScreen, preceding, transition);
     root->Enable(1);
     return preceding;
 }

@@ -3,6 +3,7 @@
 // root, "back" to the preceding one, and the slide between two screens.
 #include "client/ui/panes/partedpane.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 
 #include <functional>
 
@@ -62,27 +63,21 @@ void MoveChildToEnd(CPane* root, CPane* child, int afterEqual);
 // Re-parents a screen's layer to the root's layer.
 void ReattachToRootLayer(CPane* root, CPane* screen);
 
-// Hides every full screen under the root and brings back the last cached
-// one of class T as the topmost child, shown.
+// The raise step: hides every full screen under the root and brings back
+// the last one that passes the class test as the topmost child, shown;
+// null (everything hidden) when none passes.
+CPane* RaiseMainScreen(CPane* root, PaneClassTest isA);
 template <class T>
 T* ReuseCachedScreen(CPane* root)
 {
-    if (!root)
-        return nullptr;
-    T* found = nullptr;
-    for (auto const& c : std::vector<ZRef<CPane>>(root->Children()))
-        if (dynamic_cast<CPartedPane*>(c.get())) {
-            c->Show(0, 0);
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                found = t;
-        }
-    if (!found)
-        return nullptr;
-    MoveChildToEnd(root, found, 1);
-    ReattachToRootLayer(root, found);
-    found->Show(1, 0);
-    return found;
+    return static_cast<T*>(RaiseMainScreen(root, [](CPane const* p) { return dynamic_cast<T const*>(p) != nullptr; }));
 }
+
+// Makes `newScreen` the main screen in place of `oldScreen`: both screens'
+// children go off-screen, the old tree lets its images go (when there is
+// one), the new tree runs its initial update, both come back, then the
+// transition runs (none when null).
+void ReplaceMainScreen(CPane* oldScreen, CPane* newScreen, ScreenTransition transition);
 
 // "Back": the full screen preceding `screen` under the root becomes the main
 // screen, `screen` stays hidden at the end. Null, switching nothing, when no

@@ -2,6 +2,10 @@
 // and "back".
 #include "client/ui/common/screens.h"
 
+#include "client/ui/common/panesearch.h"
+#include "client/ui/common/screenswitch.h"
+
+#include "client/core/app/log.h"
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/controls/controls_test_support.h"
@@ -250,4 +254,165 @@ TEST_F(Screens, CentringCapturesAndFocuses)
     CenterPaneOnScreen(dialog.get());
     EXPECT_EQ(dialog->GetRect(), (PANERECT {361, 283, 662, 484}));
     EXPECT_TRUE(dialog->HasFocus());
+}
+
+namespace {
+
+// A full screen that counts its initial updates and closes.
+class CountingScreen : public CPartedPane {
+public:
+    int OnInitialUpdate() override
+    {
+        ++updates;
+        return CPartedPane::OnInitialUpdate();
+    }
+    int OnClose() override
+    {
+        ++closes;
+        return CPartedPane::OnClose();
+    }
+    int updates = 0, closes = 0;
+};
+class OtherScreen : public CountingScreen {
+};
+
+bool IsOther(CPane const* p)
+{
+    return dynamic_cast<OtherScreen const*>(p) != nullptr;
+}
+
+// The switch's creator: a new screen under the root, as a main screen opens.
+CPane* NewOther()
+{
+    ZRef<OtherScreen> s = new OtherScreen();
+    if (!s->Create(CPaneMan::Published()->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0))
+        return nullptr;
+    (new CPane())->Create(s.get(), {10, 10, 20, 20}, 0, -1, 0);
+    return s.get();
+}
+
+} // namespace
+
+TEST_F(Screens, RaiseHidesEveryFullScreenAndRaisesTheLastOfTheClass)
+{
+    ZRef<OtherScreen> a = Full<OtherScreen>({});
+    ZRef<OtherScreen> b = Full<OtherScreen>({});
+    ZRef<Screen> c = Full({});
+    ZRef<CPane> plain = new CPane();
+    ASSERT_TRUE(plain->Create(pm->GetRoot(), {0, 0, 10, 10}, 0, -1, 0));
+    plain->Show(1, 0);
+    EXPECT_EQ(RaiseMainScreen(pm->GetRoot(), IsOther), b.get());
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_TRUE(b->IsVisible());
+    EXPECT_FALSE(c->IsVisible());
+    EXPECT_TRUE(plain->IsVisible()) << "only full screens are hidden";
+    EXPECT_EQ(pm->GetRoot()->Children().back().get(), b.get());
+    EXPECT_EQ(CPaneID::GetIndex(b->GetPaneID(), -1), pm->GetRoot()->GetNextChildIndex() - 1) << "a new last index";
+    c->Show(1, 0);
+    EXPECT_EQ(RaiseMainScreen(pm->GetRoot(), [](CPane const* p) { return dynamic_cast<CardScreen const*>(p) != nullptr; }),
+              nullptr);
+    EXPECT_FALSE(c->IsVisible()) << "without a hit everything stays hidden";
+}
+
+TEST_F(Screens, SwitchCreatesRaisesAndClosesTheOldScreen)
+{
+    ZRef<CountingScreen> start = Full<CountingScreen>({At(100)});
+    std::vector<std::string> lines;
+    GetLog().Init(CLog::kChannels);
+    CLog::SetLineSink([&](int, std::string const& line) { lines.push_back(line); });
+    EXPECT_EQ(SwitchToCoop(), nullptr) << "no co-op screen is registered";
+    CLog::SetLineSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no co-op screen is registered"), std::string::npos);
+    EXPECT_TRUE(start->IsVisible());
+
+    RegisterMainScreenSwitch(EMainScreen::Coop, IsOther, NewOther);
+    ZRef<CPane> first = SwitchToCoop();
+    ASSERT_TRUE(dynamic_cast<OtherScreen*>(first.get()));
+    EXPECT_EQ(static_cast<OtherScreen*>(first.get())->updates, 1);
+    EXPECT_EQ(start->closes, 1) << "the old screen is closed";
+    EXPECT_EQ(start->GetParent(), nullptr);
+    EXPECT_EQ(GetMainScreen(), first.get());
+    EXPECT_TRUE(pm->GetRoot()->IsEnabled());
+    EXPECT_EQ(frames, 8) << "the one-second slide";
+
+    // Switching to the screen that is already the main screen raises it
+    // again and runs its initial update; it is not closed.
+    EXPECT_EQ(SwitchToCoop(), first.get());
+    EXPECT_EQ(static_cast<OtherScreen*>(first.get())->updates, 2);
+    EXPECT_EQ(static_cast<OtherScreen*>(first.get())->closes, 0);
+    EXPECT_EQ(LayerX(first->GetNthChild(0)), 10) << "shifted off and back on";
+    EXPECT_EQ(pm->GetRoot()->Children().size(), 1u);
+    RegisterMainScreenSwitch(EMainScreen::Coop, nullptr, nullptr);
+}
+
+namespace {
+
+class Speaker : public CPane {
+};
+class SpeakerMsg : public CPane {
+};
+class Dialog : public CPane {
+};
+
+ZRef<CPane> Child(CPane* parent, CPane* pane, bool visible = true)
+{
+    EXPECT_TRUE(pane->Create(parent, {0, 0, 10, 10}, 0, -1, 0));
+    pane->Show(visible ? 1 : 0, 0);
+    return pane;
+}
+
+} // namespace
+
+TEST_F(Screens, PaneSearchesByClass)
+{
+    CPane* root = pm->GetRoot();
+    ZRef<CPane> hidden = Child(root, new CPane(), false);
+    ZRef<CPane> deepInHidden = Child(hidden.get(), new Dialog());
+    ZRef<CPane> shown = Child(root, new CPane());
+    ZRef<CPane> visibleDialog = Child(shown.get(), new Dialog());
+    ZRef<CPane> inner = Child(visibleDialog.get(), new Dialog());
+    EXPECT_EQ(FindPane<Dialog>(root, true), visibleDialog.get()) << "a hidden subtree is not entered";
+    EXPECT_EQ(FindPane<Dialog>(root, false), deepInHidden.get());
+    EXPECT_EQ(CountPanes<Dialog>(root, true), 2) << "a hit's own children are searched too";
+    EXPECT_EQ(CountPanes<Dialog>(root, false), 3);
+    EXPECT_EQ(FindNthPane<Dialog>(root, 1, true), inner.get());
+    EXPECT_EQ(FindNthPane<Dialog>(root, 2, true), nullptr);
+    EXPECT_EQ(FindPane<Dialog>(inner.get(), true), inner.get()) << "the pane itself first";
+    EXPECT_EQ(FindPane<Speaker>(root, false), nullptr);
+}
+
+TEST_F(Screens, TopBigSpeakerAndPaths)
+{
+    SetPaneClassTest(EPaneClass::BigSpeaker, [](CPane const* p) { return dynamic_cast<Speaker const*>(p) != nullptr; });
+    SetPaneClassTest(EPaneClass::BigSpeakerMsg,
+                     [](CPane const* p) { return dynamic_cast<SpeakerMsg const*>(p) != nullptr; });
+    CPane* root = pm->GetRoot();
+    ZRef<CPane> low = Child(root, new CPane());
+    ZRef<CPane> lowSpeaker = Child(low.get(), new Speaker());
+    ZRef<CPane> high = Child(root, new CPane());
+    ZRef<CPane> highSpeaker = Child(high.get(), new Speaker());
+    ZRef<CPane> top = Child(root, new CPane());
+    ZRef<CPane> hiddenTop = Child(root, new Speaker(), false);
+    EXPECT_EQ(FindTopBigSpeaker(root), highSpeaker.get()) << "the last visible child holding one wins";
+    highSpeaker->Show(0, 0);
+    EXPECT_EQ(FindTopBigSpeaker(root), lowSpeaker.get());
+    lowSpeaker->Show(0, 0);
+    EXPECT_EQ(FindTopBigSpeaker(root), nullptr);
+    EXPECT_EQ(FindTopBigSpeaker(hiddenTop.get()), hiddenTop.get()) << "the pane itself last";
+
+    // Paths: root's child 2 is `top`; its child 0 a message.
+    ZRef<CPane> msg = Child(top.get(), new SpeakerMsg());
+    int topIndex = CPaneID::GetIndex(top->GetPaneID(), -1);
+    int msgIndex = CPaneID::GetIndex(msg->GetPaneID(), -1);
+    SStaticID path = MakeStaticPanePath(static_cast<std::uint8_t>(topIndex), static_cast<std::uint8_t>(msgIndex), 254);
+    EXPECT_EQ(path.bytes[2], 254);
+    EXPECT_EQ(path.bytes[7], 254);
+    EXPECT_EQ(FindBigSpeakerMsgByPath(root, path), msg.get());
+    EXPECT_EQ(FindBigSpeakerMsgByPath(root, MakeStaticPanePath(static_cast<std::uint8_t>(topIndex), 254, 254)), nullptr)
+        << "a pane of another class";
+    EXPECT_EQ(FindBigSpeakerMsgByPath(msg.get(), MakeStaticPanePath(254, 0, 0)), msg.get()) << "the pane itself";
+    EXPECT_EQ(FindBigSpeakerMsgByPath(root, MakeStaticPanePath(77, 254, 254)), nullptr) << "no such child";
+    SetPaneClassTest(EPaneClass::BigSpeaker, nullptr);
+    SetPaneClassTest(EPaneClass::BigSpeakerMsg, nullptr);
 }

@@ -25,6 +25,14 @@ enum class EPaneClass {
     ClubLockerRoomPopup,
     ClubVisitPopup,
     MainBar,
+    WorldCupPVPInviteDlg,
+    SuperTournamentMatchingPopup,
+    ResultClubLeagueTour,
+    DailyStamp,
+    BigSpeaker,
+    BigSpeakerMsg,
+    WorldCupPVPMatchNormal,
+    LeagueNewsPopup,
     Count
 };
 using PaneClassTest = bool (*)(CPane const* pane);
