@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/interface/parmatch.h"
 #include "engine/main/framestats.h"
 #include "engine/main/inputmarshaller.h"
@@ -390,6 +391,9 @@ namespace Arch {
 bool BeLoop::IsDone() { return g_mainLoopState != 0; }
 std::int32_t BeLoop::EndFrame() {
   MAIN_matchHost().FrameStep();
+  // The match's sound (speech, crowd, effects, chants, music) follows the
+  // frame; without an audio engine the update does nothing.
+  AUDIO_update(false);
   return 0;
 }
 

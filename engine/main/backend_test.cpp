@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,16 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_parts.h"
 #include "engine/interface/parmatch.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
+#include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/platform/xml/config.h"
+#include "platform/audio_out/ringout.h"
+#include "tools/archive/archivewriter.h"
 
 namespace fs = std::filesystem;
 
@@ -554,6 +561,79 @@ TEST_F(BackEndTest, ScaledPitchIsRebuiltUnscaledOnce) {
   EXPECT_EQ(rebuilds, 1);
   EXPECT_EQ(s.GetIntOr("PITCH_SIZE_SCALING", -1), 0);
   EXPECT_EQ(s.GetIntOr("WV/OLD_PITCH_SIZE_SCALING", -1), 2);
+}
+
+
+
+// The match's sound follows the loop: one back-end audio update per loop
+// frame while the audio is on, none while it is off.
+class BackEndAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.Open("ob2-beaudio-"));
+    GWLAB::Config::Instance().GetGlobal()->Clear();
+    GWLAB::Config::Instance().GetGlobal()->Add("local_audio_path", "sound");
+    platform::RingOutSelect(platform::RingOutBackend::Null);
+    MasterTimerClock c;
+    c.read = [](void* u) { return static_cast<TestClock*>(u)->count; };
+    c.yield = [](void* u) { static_cast<TestClock*>(u)->count += 10000000 / 60; };
+    c.user = &clock;
+    c.frequency = 10000000;
+    MasterTimer_setClock(c);
+    record = std::make_unique<Tarn::CParMatch>();
+    MAIN_setMatchRecord(record.get());
+    MAIN_setMatchSim(&sim);
+    MAIN_setLoopServices(&services);
+    MAIN_setMatchHost(&host);
+    g_backEnd = MAIN_BackEndState{};
+    g_mainBusy = 0;
+    g_mainLoopState = 0;
+  }
+  void TearDown() override {
+    AUDIO_shutdown();
+    AUDIO_destroy();
+    MAIN_setMatchRecord(nullptr);
+    MAIN_setMatchSim(nullptr);
+    MAIN_setLoopServices(nullptr);
+    MAIN_setMatchHost(nullptr);
+    MasterTimer_setClock(MasterTimerClock{});
+    GWLAB::Config::Instance().GetGlobal()->Clear();
+    folder.Close();
+  }
+  static long Count(const std::string& call) {
+    const auto& c = AUDIO_recordedCalls();
+    return std::count(c.begin(), c.end(), call);
+  }
+  EngineDataFolder folder;
+  TestClock clock;
+  std::unique_ptr<Tarn::CParMatch> record;
+  ScriptedSim sim{2};
+  Services services;
+  RecordingHost host;
+};
+
+TEST_F(BackEndAudioTest, OneBackEndUpdatePerLoopFrameWhileTheAudioIsOn) {
+  const auto big = archivewriter::WriteBig({{"songlist.bin", {1, 2, 3, 4}}});
+  folder.Put("sound/audio.big", std::string(big.begin(), big.end()));
+  for (const char* key : {"AUDIO", "SFX", "SPEECH", "CHANTS", "MUSIC"}) Settings::Instance().SetInt(key, 1);
+  AUDIO_create();
+  AUDIO_init();
+  AUDIO_loadGame();
+  AUDIO_recordedCalls().clear();
+  sim.kickOffs = 10;  // no restart request
+  MAIN_enterGame();
+  ASSERT_GT(host.frameSteps, 0);
+  EXPECT_EQ(Count("SPEECH_update"), host.frameSteps);
+  EXPECT_EQ(Count("MUSIC_update be"), host.frameSteps);
+  EXPECT_EQ(Count("MUSIC_update fe"), 0);
+}
+
+TEST_F(BackEndAudioTest, NoUpdateWithoutTheAudio) {
+  sim.kickOffs = 10;
+  AUDIO_recordedCalls().clear();
+  MAIN_enterGame();
+  ASSERT_GT(host.frameSteps, 0);
+  EXPECT_EQ(Count("SPEECH_update"), 0);
 }
 
 }  // namespace
