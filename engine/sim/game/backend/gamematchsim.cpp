@@ -7,7 +7,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
 #include "engine/platform/settings/settings.h"
-#include "engine/sim/game/dbprovider.h"
+#include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"

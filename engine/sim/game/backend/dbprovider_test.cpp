@@ -1,7 +1,7 @@
 // The team provider over the game database, on the sample squads' database:
 // the three teams filled from it, a team it lacks, the choice between it and
 // the compiled-in squads, and a short match played with its teams.
-#include "engine/sim/game/dbprovider.h"
+#include "engine/sim/game/backend/dbprovider.h"
 
 #include <gtest/gtest.h>
 

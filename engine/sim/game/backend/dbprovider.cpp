@@ -1,5 +1,5 @@
 // The team provider over the game database.
-#include "engine/sim/game/dbprovider.h"
+#include "engine/sim/game/backend/dbprovider.h"
 
 #include <algorithm>
 
