@@ -7,6 +7,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-SampleTeamProvider g_sampleProvider;
 RecordTeamProvider g_recordProvider(nullptr);
 GameMatchSim g_sim;
 
@@ -38,7 +38,7 @@ void GameMatchSim::EnsureEngine() {
 bool GameMatchSim::SetUpTeams() {
   EnsureEngine();
   Tarn::CParMatch* record = MAIN_matchRecord();
-  TeamProvider* provider = &g_sampleProvider;
+  TeamProvider* provider = GAME_defaultTeamProvider();
   if (record) {
     g_recordProvider = RecordTeamProvider(record);
     provider = &g_recordProvider;
