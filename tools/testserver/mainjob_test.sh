@@ -44,6 +44,7 @@ grep -q '\[CSampleScreen\] 15 buttons, a list of 25 items on 3 pages, progress 6
 # The combo box and the player search over the sample world's 86 players.
 grep -q '\[CSampleScreen\] a combo of 5 items showing "All positions", a player search over 86 names' "$out" ||
   fail "the sample screen's combo box and player search"
+grep -q '\[CSampleScreen\] a user link to "parkcoach"' "$out" || fail "the sample screen's user link"
 # The full screen's first show asks the server for its records.
 grep -q '\[testserver\] message 112 (4 bytes)' "$out" || fail "no message 112 from the full screen"
 grep -q '\[testserver\] message 215 (0 bytes)' "$out" || fail "no message 215 from the full screen"

@@ -496,6 +496,17 @@ void CClientOptions::CommitDynamic()
     saved->Save();
 }
 
+bool CClientOptions::TakeServerRecord(std::uint8_t const* data, std::size_t size, std::size_t& used)
+{
+    CSttOptions* saved = CSttOptions::GetInstance();
+    CDynOptions::GetInstance(); // the live options exist, read from the file
+    if (!saved->ReadFrom(data, size, used))
+        return false;
+    CommitDynamic();
+    saved->Apply();
+    return true;
+}
+
 bool CClientOptions::ChosenKeyConfig(int controller, int& keyConfig, int& mouseOut) const
 {
     if (controller <= 2 && (controlScheme == 0 || controlScheme == 1)) {

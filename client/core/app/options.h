@@ -157,6 +157,12 @@ public:
     // Pushes the record into the running client: the room's user, the
     // display mode, the sound volumes and the skin event.
     void Apply();
+    // The record the server keeps for the user, taken at login into the
+    // saved options; the live options (read from the file) replace it when
+    // they differ, which saves them and sends them back as message 118; the
+    // saved options are then applied. False (nothing changed) when fewer
+    // bytes than a record are given.
+    static bool TakeServerRecord(std::uint8_t const* data, std::size_t size, std::size_t& used);
     // Binding a key already in use swaps the two slots.
     void SetKeyboardKey(int set, int slot, std::uint8_t key);
     void SetMouseKey(int set, int slot, std::uint8_t key);

@@ -437,6 +437,65 @@ TEST_F(OptionsTest, ApplyPushesTheRecordIntoTheClient)
     SetOptionsHost(nullptr);
 }
 
+TEST_F(OptionsTest, TheOptionsCommitSends118OnceWhenTheFileDiffers)
+{
+    CApplyHost host;
+    SetOptionsHost(&host);
+    CSoundMan::UseOfflineOutputForTesting(true);
+    struct Case {
+        const char* what;
+        std::uint8_t fileMenu, receivedMenu;
+        std::size_t messages;
+    } const cases[] = {
+        {"the file differs", 3, 7, 1},
+        {"the file equals", 3, 3, 0},
+    };
+    for (const Case& c : cases) {
+        WriteFile("[options]\r\nMenu=" + std::to_string(c.fileMenu) + "\r\n");
+        CSttOptions::GetInstance();
+        CDynOptions::GetInstance();
+        CRecordingConnection connection;
+        SetClientConnectionForTesting(&connection);
+
+        // What the server keeps is what this client sent it before, here
+        // with its own menu volume.
+        COptionsImpl received = *CDynOptions::Instance();
+        received.menu = c.receivedMenu;
+        std::vector<std::uint8_t> record;
+        received.WriteTo(record);
+        record.push_back(0xEE); // what follows the record in the message
+        std::size_t used = 0;
+        ASSERT_TRUE(CClientOptions::TakeServerRecord(record.data(), record.size(), used)) << c.what;
+        EXPECT_EQ(used, kOptionRecordSize) << c.what;
+        ASSERT_EQ(connection.sent.size(), c.messages) << c.what;
+        if (c.messages) {
+            EXPECT_EQ(connection.sent[0].id, kOptionsMessage) << c.what;
+            COptionsImpl back;
+            std::size_t n = 0;
+            ASSERT_TRUE(back.ReadFrom(connection.sent[0].body.data(), connection.sent[0].body.size(), n)) << c.what;
+            EXPECT_EQ(back.menu, c.fileMenu) << c.what;
+        }
+        // The file's value is the one kept, saved and applied.
+        EXPECT_EQ(CSttOptions::Instance()->menu, c.fileMenu) << c.what;
+        EXPECT_NE(FileText().find("Menu=" + std::to_string(c.fileMenu) + "\r\n"), std::string::npos) << c.what;
+        ASSERT_NE(CSoundMan::Published(), nullptr);
+        EXPECT_EQ(CSoundMan::Published()->GetMusicVolume(), c.fileMenu * 10) << c.what;
+
+        SetClientConnectionForTesting(nullptr);
+        delete CDynOptions::Instance();
+        delete CSttOptions::Instance();
+    }
+    // Too short for a record: nothing is taken.
+    std::uint8_t shortRecord[kOptionRecordSize - 1] = {};
+    std::size_t used = 0;
+    EXPECT_FALSE(CClientOptions::TakeServerRecord(shortRecord, sizeof shortRecord, used));
+    delete CDynOptions::Instance();
+    delete CSttOptions::Instance();
+    delete CSoundMan::Published();
+    CSoundMan::UseOfflineOutputForTesting(false);
+    SetOptionsHost(nullptr);
+}
+
 TEST_F(OptionsTest, ControlSettingsMessage)
 {
     CRecordingConnection connection;

@@ -9,6 +9,7 @@
 #include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/linkpane.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/samplescreen.h"
 #include "client/ui/controls/txtctrl.h"
@@ -80,7 +81,9 @@ constexpr PANERECT kTextPanel {10, 150, 310, 268};
 // Where captions are drawn over pictures: the OK button, the list's rows,
 // the pager's page text and the combo box's choice.
 constexpr PANERECT kCaptions[] = {
-    {120, 340, 192, 364}, {450, 40, 600, 220}, {500, 224, 560, 242}, {10, 110, 160, 130}};
+    {120, 340, 192, 364}, {450, 40, 600, 220}, {500, 224, 560, 242}, {10, 110, 160, 130},
+    // The line with the user link.
+    {10, 272, 310, 292}};
 
 bool InText(int x, int y)
 {
@@ -293,6 +296,8 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         s_rows = {CSampleScreen::kMenuCopyName, CSampleScreen::kMenuClear, CSampleScreen::kMenuPasteName};
         CSampleScreen::SetMenuOpener([](CPane*, int, int, std::vector<std::u16string> const& items) {
             s_items = items;
+            if (s_rows.empty())
+                return -1;
             int row = s_rows.front();
             s_rows.erase(s_rows.begin());
             return row;
@@ -303,6 +308,27 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         EXPECT_EQ(name->GetText(), u"");
         pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
         EXPECT_EQ(name->GetText(), u"Kim 감독");
+
+        // A right press on the user link opens the user menu for its
+        // account, not the screen's own menu.
+        CTxtCtrl* linkText = screen->UserLinkText();
+        ASSERT_NE(linkText, nullptr);
+        ASSERT_EQ(linkText->Links().size(), 1u);
+        STxtElemAccount const link = linkText->Links().front();
+        static std::vector<STxtElemAccount> s_opened;
+        SetUserMenuOpener([](STxtElemAccount const& l) { s_opened.push_back(l); });
+        s_items.clear();
+        int lx = 0, ly = 0;
+        linkText->GetPosOnRoot(lx, ly);
+        lx += (link.left + link.right) / 2, ly += (link.top + link.bottom) / 2;
+        pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(lx, ly));
+        pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(lx, ly));
+        pm->OnWindowMessage(WM_RBUTTONUP, 0, MAKELPARAM(lx, ly));
+        ASSERT_EQ(s_opened.size(), 1u);
+        EXPECT_EQ(s_opened[0].aid, 101);
+        EXPECT_EQ(s_opened[0].name, u"parkcoach");
+        EXPECT_TRUE(s_items.empty()) << "the screen's menu stays shut";
+        SetUserMenuOpener(nullptr);
         CSampleScreen::SetMenuOpener(nullptr);
 
         // The combo box shows its first position; a click opens its list of

@@ -7,6 +7,7 @@
 #include "client/ui/controls/autocomplete.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/linkpane.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/sbctrl.h"
 #include "client/ui/controls/starctrl.h"
@@ -25,6 +26,11 @@ CPane* MakeSearchField()
     return new CEditCtrlAutoComplete();
 }
 
+CPane* MakeLinkText()
+{
+    return new TTxtElemContainer<CTxtCtrl>();
+}
+
 CSampleScreen::MenuOpener g_menuOpener = nullptr;
 } // namespace
 
@@ -38,6 +44,12 @@ CSampleScreen::CSampleScreen()
     m_path = kLayout;
     RegisterChildCreator(&MakePager, SStaticID {kPager});
     RegisterChildCreator(&MakeSearchField, SStaticID {kSearch});
+    RegisterChildCreator(&MakeLinkText, SStaticID {kUserLink});
+}
+
+CTxtCtrl* CSampleScreen::UserLinkText()
+{
+    return GetChild<CTxtCtrl>(kUserLink);
 }
 
 CComboCtrl* CSampleScreen::Positions()
@@ -100,6 +112,10 @@ void CSampleScreen::OnLayoutLoaded()
     LogInfo("[CSampleScreen] a combo of %d items showing \"%s\", a player search over %d names",
             positions ? static_cast<int>(positions->Items().size()) : 0, platform::Utf16ToUtf8(shown).c_str(),
             search && search->m_index ? static_cast<int>(search->m_index->NameCount()) : 0);
+    CTxtCtrl* linkText = UserLinkText();
+    if (linkText && !linkText->Links().empty())
+        LogInfo("[CSampleScreen] a user link to \"%s\"",
+                platform::Utf16ToUtf8(linkText->Links().front().name).c_str());
 }
 
 int CSampleScreen::OnChildItemData(CPaneID* id, std::intptr_t param)
@@ -135,6 +151,13 @@ CEditCtrl* CSampleScreen::Field(int index)
 
 int CSampleScreen::OnRButtonDown(SInputEvent& e)
 {
+    // A press on the user link opened the user menu; this screen's menu
+    // stays shut.
+    if (CTxtCtrl* text = UserLinkText()) {
+        PANERECT r = text->GetRect();
+        if (LinkAt(text->Links(), e.x - r.left, e.y - r.top))
+            return 1;
+    }
     if (!g_menuOpener)
         return TAutoPrevNextCtrl<CSelCtrl, CPartedPane>::OnRButtonDown(e);
     int row = g_menuOpener(this, e.x, e.y, {u"Copy name", u"Paste name", u"Clear fields"});

@@ -5,7 +5,8 @@
 // bar, a name, a password and an amount field, a combo box of positions
 // (forwards open a second level), a player search field over the static
 // data's players, and a right-click menu. It answers the server messages
-// every screen answers.
+// every screen answers. Its line of rich text holds a user link that opens
+// the user menu.
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/panes/partedpane.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class CSbCtrlImpl;
+class CTxtCtrl;
 class CEditCtrl;
 class CComboCtrl;
 class CEditCtrlAutoComplete;
@@ -24,7 +26,7 @@ public:
     // Child indexes of the layout's controls.
     enum : int { kButton = 5, kCheck = 6, kProgress = 7, kStars = 8, kMiniStars = 9, kList = 10, kPager = 11 };
     enum : int { kName = 15, kPassword = 16, kAmount = 17 };
-    enum : int { kPositions = 18, kSearch = 20 };
+    enum : int { kPositions = 18, kSearch = 20, kUserLink = 21 };
     // The right-click menu's rows.
     enum : int { kMenuCopyName = 0, kMenuPasteName, kMenuClear };
 
@@ -48,6 +50,7 @@ public:
     CComboCtrl* Positions();
     CEditCtrlAutoComplete* Search();
     CSbCtrlImpl* ScrollBar() const { return m_scrollBar.get(); }
+    CTxtCtrl* UserLinkText();
 
 private:
     ZRef<CSbCtrlImpl> m_scrollBar;
