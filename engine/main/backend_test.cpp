@@ -121,6 +121,22 @@ class EndlessSim : public MAIN_MatchSim {
   void Frame(std::int32_t, std::int32_t) override { ++ticks_; }
 };
 
+// The test clock installed, a fresh match record and the simulation and
+// services the back end uses.
+std::unique_ptr<Tarn::CParMatch> InstallMatch(TestClock& clock, MAIN_MatchSim& sim, MAIN_LoopServices& services) {
+  MasterTimerClock c;
+  c.read = [](void* u) { return static_cast<TestClock*>(u)->count; };
+  c.yield = [](void* u) { static_cast<TestClock*>(u)->count += 10000000 / 60; };
+  c.user = &clock;
+  c.frequency = 10000000;
+  MasterTimer_setClock(c);
+  auto record = std::make_unique<Tarn::CParMatch>();
+  MAIN_setMatchRecord(record.get());
+  MAIN_setMatchSim(&sim);
+  MAIN_setLoopServices(&services);
+  return record;
+}
+
 class BackEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,16 +145,7 @@ class BackEndTest : public ::testing::Test {
     setenv("OB2_DOCUMENTS_DIR", root.c_str(), 1);
     SHELL_forgetSaveFolder();
     FILESYS_init(0, 0, 0);
-    MasterTimerClock c;
-    c.read = [](void* u) { return static_cast<TestClock*>(u)->count; };
-    c.yield = [](void* u) { static_cast<TestClock*>(u)->count += 10000000 / 60; };
-    c.user = &clock;
-    c.frequency = 10000000;
-    MasterTimer_setClock(c);
-    record = std::make_unique<Tarn::CParMatch>();
-    MAIN_setMatchRecord(record.get());
-    MAIN_setMatchSim(&sim);
-    MAIN_setLoopServices(&services);
+    record = InstallMatch(clock, sim, services);
     g_backEnd = MAIN_BackEndState{};
     g_mainSides = MAIN_SideTable{};
     g_mainAutoExit = MAIN_AutoExit{};
@@ -574,16 +581,7 @@ class BackEndAudioTest : public ::testing::Test {
     GWLAB::Config::Instance().GetGlobal()->Clear();
     GWLAB::Config::Instance().GetGlobal()->Add("local_audio_path", "sound");
     platform::RingOutSelect(platform::RingOutBackend::Null);
-    MasterTimerClock c;
-    c.read = [](void* u) { return static_cast<TestClock*>(u)->count; };
-    c.yield = [](void* u) { static_cast<TestClock*>(u)->count += 10000000 / 60; };
-    c.user = &clock;
-    c.frequency = 10000000;
-    MasterTimer_setClock(c);
-    record = std::make_unique<Tarn::CParMatch>();
-    MAIN_setMatchRecord(record.get());
-    MAIN_setMatchSim(&sim);
-    MAIN_setLoopServices(&services);
+    record = InstallMatch(clock, sim, services);
     MAIN_setMatchHost(&host);
     g_backEnd = MAIN_BackEndState{};
     g_mainBusy = 0;
