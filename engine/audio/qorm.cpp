@@ -236,6 +236,8 @@ void QORM_free(void* block) {
 // ---- modules -------------------------------------------------------------------
 
 int QORM_registerModule(const void* image, std::size_t size) {
+  // The module list is what every resolve on the mixer thread walks.
+  Locked lock;
   const auto* p = static_cast<const std::uint8_t*>(image);
   if (!p || size < QORM_IMAGE_HEADER) return QORM_ERR_IMAGE;
   for (QormModuleRec* m : g_modules)
@@ -276,6 +278,7 @@ int QORM_registerModule(const void* image, std::size_t size) {
 }
 
 int QORM_unregisterModule(const void* image) {
+  Locked lock;
   for (auto it = g_modules.begin(); it != g_modules.end(); ++it) {
     QormModuleRec* m = *it;
     if (m->image != image) continue;
