@@ -17,8 +17,7 @@ constexpr int kHalfWidthNation = 1;
 
 CPane* Root()
 {
-    CPaneMan* pm = CPaneMan::Published();
-    return pm ? pm->GetRoot() : nullptr;
+    return CPaneMan::PublishedRoot();
 }
 
 // Whether the focused pane sits in one of the edit dialogs: a second one is

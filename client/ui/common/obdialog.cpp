@@ -43,8 +43,7 @@ void EndLoop(int result)
 
 CPane* Root()
 {
-    CPaneMan* pm = CPaneMan::Published();
-    return pm ? pm->GetRoot() : nullptr;
+    return CPaneMan::PublishedRoot();
 }
 
 } // namespace

@@ -33,8 +33,7 @@ void DrawPaneTree(COBGraphCanvas* canvas, CPane* pane, int x, int y, int alpha)
 
 ZRef<CPane> BeginPaneDrag(CPane* source, int x, int y)
 {
-    CPaneMan* pm = CPaneMan::Published();
-    CPane* root = pm ? pm->GetRoot() : nullptr;
+    CPane* root = CPaneMan::PublishedRoot();
     if (!root || !source)
         return nullptr;
     ZRef<CPane> copy = new TMovingPane<CPane, 3>();

@@ -109,8 +109,7 @@ CPane* FindFullScreen(CPane* from, bool visibleOnly)
 CPane* GetMainScreen(CPane* from, bool visibleOnly)
 {
     if (!from) {
-        CPaneMan* pm = CPaneMan::Published();
-        from = pm ? pm->GetRoot() : nullptr;
+        from = CPaneMan::PublishedRoot();
         if (!from)
             return nullptr;
     }

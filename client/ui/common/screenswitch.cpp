@@ -24,8 +24,7 @@ static_assert(std::size(kScreenNames) == static_cast<size_t>(EMainScreen::Count)
 
 CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create)
 {
-    CPaneMan* pm = CPaneMan::Published();
-    CPane* root = pm ? pm->GetRoot() : nullptr;
+    CPane* root = CPaneMan::PublishedRoot();
     if (!root)
         return nullptr;
     root->Enable(0);

@@ -17,8 +17,7 @@ constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
 CPane* Root()
 {
-    CPaneMan* pm = CPaneMan::Published();
-    return pm ? pm->GetRoot() : nullptr;
+    return CPaneMan::PublishedRoot();
 }
 
 // A pane on the root at the input-method layer, filled with one colour;

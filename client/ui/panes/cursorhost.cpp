@@ -4,8 +4,7 @@
 
 CPane* CPaneCursorHost::GetRootPane()
 {
-    CPaneMan* pm = CPaneMan::Published();
-    return pm ? pm->GetRoot() : nullptr;
+    return CPaneMan::PublishedRoot();
 }
 
 IOBPaneLayer* CPaneCursorHost::GetRootLayer()

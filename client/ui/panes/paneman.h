@@ -36,6 +36,12 @@ public:
     // plain pane otherwise) covering the 1024 x 768 screen, alpha 255.
     bool CreateRoot(ZRef<CPane> root = nullptr);
     CPane* GetRoot() const { return m_root.get(); }
+    // The root of the published pane manager; null when there is none.
+    static CPane* PublishedRoot()
+    {
+        CPaneMan* pm = Published();
+        return pm ? pm->GetRoot() : nullptr;
+    }
 
     // The window procedure's share: non-zero when the message was taken.
     int OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);

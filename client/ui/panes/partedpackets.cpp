@@ -55,8 +55,7 @@ char16_t const* const kRoomErrors[] = {
 
 CPane* Root()
 {
-    CPaneMan* pm = CPaneMan::Published();
-    return pm ? pm->GetRoot() : nullptr;
+    return CPaneMan::PublishedRoot();
 }
 
 std::u16string L(std::u16string_view source)

@@ -16,8 +16,7 @@ std::array<PaneClassTest, static_cast<size_t>(EPaneClass::Count)> g_classTests {
 
 CPane* Root()
 {
-    CPaneMan* pm = CPaneMan::Published();
-    return pm ? pm->GetRoot() : nullptr;
+    return CPaneMan::PublishedRoot();
 }
 
 template <class Test>

@@ -240,8 +240,7 @@ public:
     TPartedInitPane(std::u16string path, int depth) : TInitPane<T>(std::move(path), nullptr, depth) {}
     int Create()
     {
-        CPaneMan* pm = CPaneMan::Published();
-        return OpenPaneFromLayout(this, this->m_path, pm ? pm->GetRoot() : nullptr, this->m_depth, 1);
+        return OpenPaneFromLayout(this, this->m_path, CPaneMan::PublishedRoot(), this->m_depth, 1);
     }
 };
 
