@@ -24,11 +24,6 @@ int LowBytes(int oldIndex, int newIndex)
     return ((oldIndex & 0xFF) << 8) | (newIndex & 0xFF);
 }
 
-std::u16string Decimal(int v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
 
 } // namespace
 
@@ -138,7 +133,7 @@ int CListCtrl::AddItem(std::u16string text, std::int32_t data, int hasChildren, 
         int rows = VisibleRows();
         if (ItemCount() > rows && !m_scrollBar) {
             int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
-            std::u16string e = u"<sb x='" + Decimal(w - 1) + u"' y='1' width='1' height='" + Decimal(h - 1) +
+            std::u16string e = u"<sb x='" + DecimalText(w - 1) + u"' y='1' width='1' height='" + DecimalText(h - 1) +
                                u"' visible='1' vertical='1'/>";
             CMarkup m(e);
             ZRef<CPane> sb = new TGreedyCapturePane<CSbCtrlImpl>();

@@ -38,13 +38,6 @@ GWGL::RenderContext* Screen()
     return SGR_getScreenContext();
 }
 
-// (x, y, z, 1) times m.
-void Transform4(float const* p, float const* m, float* out)
-{
-    for (int j = 0; j < 4; ++j)
-        out[j] = p[0] * m[j] + p[1] * m[4 + j] + p[2] * m[8 + j] + m[12 + j];
-}
-
 void FullScreenViewport(GWGL::View* v)
 {
     SGR_DisplaySettings const& d = SGR_display();
@@ -318,7 +311,7 @@ void SGR_worldToScreen(float const* point, float* out)
     GWGL::Copy(m, g_viewMatrix);
     GWGL::Multiply(m, SGR_getPerspectiveMatrix());
     float p[4];
-    Transform4(point, m, p);
+    MAT4_transformPoint4(point, m, p);
     float const W = SGR_display().width, H = SGR_display().height;
     float const x = p[0] / p[3], y = -p[1] / p[3];
     out[0] = W / 2 + x * W / 2;
@@ -333,7 +326,7 @@ void SGR_projectToViewport(float const* point, float* out)
     if (!v)
         return;
     float p[4];
-    Transform4(point, v->viewProjection, p);
+    MAT4_transformPoint4(point, v->viewProjection, p);
     float const vw = static_cast<float>(v->viewport.width), vh = static_cast<float>(v->viewport.height);
     out[0] = p[0] / p[3] * vw / 2 + vw / 2;
     out[1] = vh / 2 - p[1] / p[3] * vh / 2;
