@@ -1,6 +1,7 @@
 #include "movie/decoders/gwl3.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -290,8 +291,11 @@ bool CGWLayer3DecF::TakeBatchChunk()
     const std::uint8_t* starts[kGwL3MaxChannels] = {};
     if (!ReadChunkHeader(decoderCount_, &samples, starts))
         return true;
+    // A negative count means "no limit": a header count past the signed
+    // range is held to the largest limit instead.
     for (std::uint32_t i = 0; i < decoderCount_; ++i)
-        decoders_[i].TakeStream(starts[i], chunk_->data + chunk_->size, static_cast<std::int32_t>(samples));
+        decoders_[i].TakeStream(starts[i], chunk_->data + chunk_->size,
+                                static_cast<std::int32_t>(std::min<std::uint32_t>(samples, INT32_MAX)));
     return true;
 }
 
