@@ -10,6 +10,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/panes/pane.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/text/stylefont.h"
 
 #include <cwchar>
@@ -39,7 +40,7 @@ struct SQuestionHolders {
     ZRef<COBMessageBox> question;
     ZRef<COBMessageBox> notice;
 };
-SQuestionHolders g_addFriend, g_deleteFriend;
+SQuestionHolders g_addFriend, g_deleteFriend, g_matchInvite;
 
 // True when the user said yes; false when a question was open already (it
 // is closed and the user told to try again) or the user said no.
@@ -78,6 +79,15 @@ SUserMenuServices& UserMenuServices()
         d.editTwo = [](const std::u16string& prompt, const std::u16string& label, std::u16string& a,
                        std::u16string& b) { return ShowEditDialog2(prompt, label, a, b); };
         d.hasMainScreen = [] { return GetMainScreen() != nullptr; };
+        d.closeChatBlockers = [](CPane*, bool) {};
+        d.openChat = [](std::uint32_t, std::uint32_t, const std::u16string&) {
+            LogInfo("[UserMenu] the messenger's chat window is not built yet");
+        };
+        d.checkPendingInvites = [] { return 1; };
+        d.canEnterChannel = [](std::uint32_t, std::uint32_t) { return true; };
+        d.openChallengeDialog = [](CPane*, std::uint32_t, std::uint32_t, const std::u16string&, std::uint32_t) {
+            LogInfo("[UserMenu] the challenge match dialog is not built yet");
+        };
         d.send = [](CPane* pane, const CSendPacket& packet) {
             if (pane)
                 pane->SendPacket(packet, 0, 0);
@@ -143,6 +153,62 @@ void AskDeleteFriend(CPane* pane, std::uint32_t userKey, std::uint32_t userNumbe
     p.WriteU32(userNumber);
     p.WriteString(name.c_str(), name.size());
     UserMenuServices().send(pane, p);
+}
+
+void AskMatchInvite(CPane* pane, std::uint32_t userKey, std::uint32_t userNumber, const std::u16string& name,
+                    std::uint32_t region)
+{
+    SUserMenuServices& s = UserMenuServices();
+    if (s.checkPendingInvites() == 0)
+        return;
+    const std::u16string shown = EscapeMarkupText(name);
+    // Only the notice step of the question pair: the contracts decide below
+    // whether anything is asked at all.
+    if (g_matchInvite.notice)
+        return;
+    if (g_matchInvite.question) {
+        ZRef<COBMessageBox> earlier = g_matchInvite.question;
+        s.closeBox(earlier.get());
+        s.showBox(u"다른 등록창을 닫습니다.\n<font color='green'>다시 시도하세요.</font>", 1, &g_matchInvite.notice);
+        g_matchInvite.notice = nullptr;
+        return;
+    }
+    switch (ScreenServices().CheckExpiringContracts(pane)) {
+    case 2:
+    case 3:
+        break;
+    case 1: {
+        const bool yes = s.showBox(
+            Format1(u"<font color='blue'>%s</font> 님을 <font color='red'>1:1대결에 초대</font>하시겠습니까?", shown), 3,
+            &g_matchInvite.question);
+        g_matchInvite.question = nullptr;
+        if (!yes)
+            return;
+        break;
+    }
+    default: // 0 and 4: the contracts' own dialog took over
+        return;
+    }
+    if (!s.canEnterChannel(userKey, userNumber)) {
+        s.showBox(Format1(u"<font color='blue'>%s</font> 유저는 이 채널에 입장할 수 없으므로\n초대가 불가능합니다.", shown),
+                  1, nullptr);
+        return;
+    }
+    s.openChallengeDialog(pane, userKey, userNumber, name, region);
+}
+
+void OpenUserChat(CPane* source, const SUserMenuTarget& t, const SUserMenuState& state)
+{
+    SUserMenuServices& s = UserMenuServices();
+    s.closeChatBlockers(source, state.clubFeatureOn);
+    if (state.nation == 1 && state.managerLevel < kWhisperMinLevel && !state.isFriend) {
+        const std::string level = std::to_string(kWhisperMinLevel);
+        const std::u16string text = u"%d레벨 미만의 플레이어는 귓속말을 보낼 수 없습니다.";
+        const std::size_t at = text.find(u"%d");
+        s.showBox(text.substr(0, at) + std::u16string(level.begin(), level.end()) + text.substr(at + 2), 1, nullptr);
+        return;
+    }
+    s.openChat(t.userKey, t.userNumber, t.name);
 }
 
 std::u16string MakeKickCommand(const std::u16string& name)
@@ -332,6 +398,10 @@ void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMen
         CSendPacket ask(15);
         ask.WriteU8(1);
         svc.send(source, ask);
+    } else if (entry == u"1:1 대화") {
+        OpenUserChat(source, t, s);
+    } else if (entry == u"1:1 대결") {
+        AskMatchInvite(GetMainScreen(), t.userKey, t.userNumber, t.name, t.region);
     } else if (entry == u"친구등록") {
         AskAddFriend(t.name);
     } else if (entry == u"친구삭제") {

@@ -23,6 +23,7 @@ struct SUserMenuTarget
     std::u16string name;
     std::int32_t fellowshipNumber = 0;
     std::int32_t flag1 = 0, flag2 = 0; // set by the calling list
+    std::uint32_t region = 0;           // handed on to the match invitation
 };
 
 // What the menu needs to know of the local user and of the parts of the
@@ -38,6 +39,9 @@ struct SUserMenuState
     int clubEntry = 0;
     bool matchFeatureOff = true; // region feature 27 off
     bool memoFeatureOn = false;  // region feature 11
+    bool clubFeatureOn = false;  // region feature 26
+    int nation = 0;
+    int managerLevel = 0;
 };
 
 // The entries in their order (untranslated texts).
@@ -71,6 +75,20 @@ struct SUserMenuServices
     // Whether a main screen exists (shouts and the big speaker need one).
     std::function<bool()> hasMainScreen;
     std::function<void()> openBigSpeaker;
+    // The 1:1 chat: closes the popups that would cover the chat window (the
+    // list item's own, and the club locker-room and visit popups when
+    // `clubPopups`), then opens the messenger's chat window with the user.
+    std::function<void(CPane* source, bool clubPopups)> closeChatBlockers;
+    std::function<void(std::uint32_t key, std::uint32_t number, const std::u16string& name)> openChat;
+    // The 1:1 match invitation: 0 when a pending world-cup or tournament
+    // invitation was handled instead; whether the local user's channel rules
+    // let the target in; the challenge dialog for the target, created unless
+    // the pane shows one.
+    std::function<int()> checkPendingInvites;
+    std::function<bool(std::uint32_t key, std::uint32_t number)> canEnterChannel;
+    std::function<void(CPane* pane, std::uint32_t key, std::uint32_t number, const std::u16string& name,
+                       std::uint32_t region)>
+        openChallengeDialog;
     // Where the messages go.
     std::function<void(CPane* pane, const CSendPacket& packet)> send;
 };
@@ -81,6 +99,16 @@ SUserMenuServices& UserMenuServices();
 // nothing.
 void AskAddFriend(const std::u16string& name);
 void AskDeleteFriend(CPane* pane, std::uint32_t userKey, std::uint32_t userNumber, const std::u16string& name);
+// The 1:1 match invitation: a pending invitation handled first stops it; a
+// second question while the first is open closes the first; expiring
+// contracts may stop it or ask; a target the channel does not let in gets a
+// notice instead of the challenge dialog.
+void AskMatchInvite(CPane* pane, std::uint32_t userKey, std::uint32_t userNumber, const std::u16string& name,
+                    std::uint32_t region);
+// The 1:1 chat entry: in nation 1 a manager below level 2 may whisper only
+// to friends.
+void OpenUserChat(CPane* source, const SUserMenuTarget& target, const SUserMenuState& state);
+static constexpr int kWhisperMinLevel = 2;
 
 // Operator commands are built only for a plain name (no blanks, no control
 // characters); the server still checks the operator right. Empty when the
@@ -108,9 +136,9 @@ void SendMessageOnce();                                       // 178, once per p
 void ResetMessageOnceForTesting();
 
 // The actions of the menu's entries that stand on what exists today: user
-// information (49 then 15, for another user), friend addition and
-// deletion, the operator commands. Others log that their screen is not
-// built.
+// information (49 then 15, for another user), the 1:1 chat and match
+// invitation, friend addition and deletion, the operator commands. Others
+// log that their screen is not built.
 void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMenuTarget& target,
                       const SUserMenuState& state);
 

@@ -4,6 +4,8 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
+#include "client/core/app/nation.h"
+#include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
@@ -16,12 +18,16 @@
 
 namespace {
 
-// The friend list is not built yet: until it is, the session knows no
-// friends, so nobody is refused as listed and the list is never full.
 class CSessionSeams : public IMyInfoSeams {
 public:
-    int GetFriendCount() override { return 0; }
-    bool HasFriendNamed(const ZXStringW&) override { return false; }
+    int GetFriendCount() override { return int(CFriendList::GetInstance()->m_friends.GetCount()); }
+    bool HasFriendNamed(const ZXStringW& name) override
+    {
+        for (const auto& f : CFriendList::GetInstance()->m_friends)
+            if (f.value.GetName() == name)
+                return true;
+        return false;
+    }
     bool AskText(const ZXStringW& prompt, int maxChars, ZXStringW& out) override
     {
         std::u16string text;
@@ -50,6 +56,10 @@ void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int 
     state.myNumber = me->m_user ? me->m_user->userId : 0;
     state.matchFeatureOff = !IsFeatureOn(27);
     state.memoFeatureOn = IsFeatureOn(11);
+    state.clubFeatureOn = IsFeatureOn(26);
+    state.nation = GetNationCode();
+    state.managerLevel = GetMyManagerLevel(me);
+    state.isFriend = FindMyFriend(CFriendList::GetInstance()->m_friends, target.userKey, target.userNumber) != nullptr;
     std::vector<std::u16string> entries = BuildUserMenuEntries(target, state);
     std::vector<std::u16string> shown;
     for (const std::u16string& e : entries)

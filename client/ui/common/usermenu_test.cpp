@@ -5,11 +5,13 @@
 
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/panes/screenservices.h"
 #include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -258,4 +260,105 @@ TEST_F(UserMenu, OneMessageSenders)
     EXPECT_EQ(room->password, u"암호");
     EXPECT_EQ(room->g, 0x0607);
     EXPECT_EQ(room->h, 8);
+}
+
+TEST_F(UserMenu, ChatWhisperRuleOfNationOne)
+{
+    struct Case {
+        const char* what;
+        int nation, level;
+        bool isFriend, opens;
+    } const cases[] = {
+        {"nation 1, level 1, not a friend", 1, 1, false, false},
+        {"nation 1, level 1, a friend", 1, 1, true, true},
+        {"nation 1, level 2", 1, 2, false, true},
+        {"nation 0, level 0", 0, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::u16string> chats;
+        int blockersClosed = 0;
+        UserMenuServices().openChat = [&](std::uint32_t, std::uint32_t, const std::u16string& n) { chats.push_back(n); };
+        UserMenuServices().closeChatBlockers = [&](CPane*, bool) { ++blockersClosed; };
+        boxes.clear();
+        SUserMenuState state {5, 9, c.isFriend};
+        state.nation = c.nation;
+        state.managerLevel = c.level;
+        RunUserMenuEntry(u"1:1 대화", nullptr, {6, 10, 0, u"you"}, state);
+        EXPECT_EQ(blockersClosed, 1) << c.what;
+        EXPECT_EQ(chats.size(), c.opens ? 1u : 0u) << c.what;
+        if (!c.opens) {
+            ASSERT_EQ(boxes.size(), 1u) << c.what;
+            EXPECT_EQ(boxes[0], u"2레벨 미만의 플레이어는 귓속말을 보낼 수 없습니다.") << c.what;
+        }
+    }
+}
+
+namespace {
+struct ContractServices : IScreenServices {
+    int result = 2;
+    int CheckExpiringContracts(CPane*) override { return result; }
+};
+} // namespace
+
+TEST_F(UserMenu, MatchInvitationByContractsAndChannel)
+{
+    struct Case {
+        const char* what;
+        int pending, contracts;
+        std::deque<bool> answers;
+        bool enters;
+        int questions;
+        bool opens;
+    } const cases[] = {
+        {"a pending invitation handled first", 0, 2, {}, true, 0, false},
+        {"contracts 0 stop", 1, 0, {}, true, 0, false},
+        {"contracts 4 stop", 1, 4, {}, true, 0, false},
+        {"contracts 2 go on without a question", 1, 2, {}, true, 0, true},
+        {"contracts 3 go on without a question", 1, 3, {}, true, 0, true},
+        {"contracts 1 ask, yes", 1, 1, {true}, true, 1, true},
+        {"contracts 1 ask, no", 1, 1, {false}, true, 1, false},
+        {"the channel refuses the target", 1, 2, {}, false, 0, false},
+    };
+    ContractServices services;
+    SetScreenServices(&services);
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> region;
+        UserMenuServices().checkPendingInvites = [&] { return c.pending; };
+        UserMenuServices().canEnterChannel = [&](std::uint32_t, std::uint32_t) { return c.enters; };
+        UserMenuServices().openChallengeDialog = [&](CPane*, std::uint32_t, std::uint32_t, const std::u16string&,
+                                                     std::uint32_t r) { region.push_back(r); };
+        services.result = c.contracts;
+        answers = c.answers;
+        boxes.clear();
+        SUserMenuTarget target {6, 10, 0, u"<you>"};
+        target.region = 4;
+        AskMatchInvite(nullptr, target.userKey, target.userNumber, target.name, target.region);
+        EXPECT_EQ(region, c.opens ? std::vector<std::uint32_t> {4} : std::vector<std::uint32_t> {}) << c.what;
+        const auto asked = std::count(boxes.begin(), boxes.end(),
+                                      u"<font color='blue'>&lt;you&gt;</font> 님을 <font color='red'>1:1대결에 "
+                                      u"초대</font>하시겠습니까?");
+        EXPECT_EQ(asked, c.questions) << c.what;
+        if (!c.enters) {
+            EXPECT_EQ(boxes, std::vector<std::u16string> {u"<font color='blue'>&lt;you&gt;</font> 유저는 이 채널에 입장할 수 "
+                                                         u"없으므로\n초대가 불가능합니다."})
+                << c.what;
+        }
+    }
+
+    // A second invitation while the first question is open closes it.
+    services.result = 1;
+    answers = {true, true};
+    int opened = 0;
+    UserMenuServices().checkPendingInvites = [] { return 1; };
+    UserMenuServices().canEnterChannel = [](std::uint32_t, std::uint32_t) { return true; };
+    UserMenuServices().openChallengeDialog = [&](CPane*, std::uint32_t, std::uint32_t, const std::u16string&,
+                                                 std::uint32_t) { ++opened; };
+    boxes.clear();
+    whileShown = [] { AskMatchInvite(nullptr, 7, 11, u"둘째", 0); };
+    AskMatchInvite(nullptr, 6, 10, u"첫째", 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], u"다른 등록창을 닫습니다.\n<font color='green'>다시 시도하세요.</font>");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(opened, 0);
+    SetScreenServices(nullptr);
 }

@@ -1,0 +1,211 @@
+// The whole road of a friend request through the real parts: a right press
+// on a user link in rich text opens the user menu, a click on its friend
+// entry asks the question, the answer runs the user state's friend request,
+// and the request arrives at the local test server over loopback.
+#include "client/core/app/clientapp.h"
+#include "client/core/app/nation.h"
+#include "client/data/managers/friendlist.h"
+#include "client/data/managers/session.h"
+#include "client/net/clientsocket.h"
+#include "client/net/nettest_util.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/popupmenu.h"
+#include "client/ui/common/usermenu.h"
+#include "client/ui/controls/linkpane.h"
+#include "client/ui/controls/listctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/timerman.h"
+#include "client/ui/text/text_test_support.h"
+#include "platform/msgbox/msgbox.h"
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/userrecords.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+int g_now = 0;
+int FakeNow() { return g_now; }
+
+class UserMenuChain : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        g_now = 1000;
+        CTimerMan::SetClock(&FakeNow);
+        region = std::make_unique<TextTestRegion>("korea", TestDialogFiles());
+        pm = CPaneMan::GetInstance();
+        pm->SetClock([] { return static_cast<DWORD>(g_now); });
+        pm->SetKeyStateQuery([](int) -> SHORT { return 0; });
+        ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+        // The menu runs in this scripted modal loop; the question box is
+        // answered by the platform's box responder, as in a headless run.
+        SetModalLoop({[this] { return Run(); }, [this](int r) {
+                          ended = true;
+                          result = r;
+                      }});
+        saved = UserMenuServices();
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
+            asked.emplace_back(text);
+            return IDOK;
+        });
+
+        CMyInfo* me = CMyInfo::GetInstance();
+        me->m_user = std::make_unique<SMyUserRecord>();
+        me->m_user->userId = 9;
+        const std::u16string nick = u"나의감독";
+        std::copy(nick.begin(), nick.end(), me->m_user->nickname);
+        me->m_sink = SendRequest;
+        CFriendList::GetInstance()->m_friends.RemoveAll();
+        InstallUserPopupMenu();
+
+        ASSERT_TRUE(server.Start());
+        ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
+        ASSERT_TRUE(server.WaitForClient(2s));
+    }
+    void TearDown() override
+    {
+        SetUserMenuOpener(nullptr);
+        CMyInfo::GetInstance()->m_seams = nullptr;
+        CMyInfo::GetInstance()->m_user.reset();
+        UserMenuServices() = saved;
+        SetMessageBoxResponder(nullptr);
+        SetHeadlessBoxAnswering(IsHeadless());
+        SetModalLoop({});
+        DeletePaneSingletons();
+        CTimerMan::SetClock(nullptr);
+        region.reset();
+        server.Stop();
+    }
+    int Run()
+    {
+        ended = false;
+        while (!ended) {
+            if (script.empty()) {
+                ADD_FAILURE() << "the menu waits with nothing left to do";
+                return -99;
+            }
+            auto step = std::move(script.front());
+            script.pop_front();
+            step();
+        }
+        return result;
+    }
+    void Mouse(UINT message, int x, int y)
+    {
+        const WPARAM buttons = message == WM_LBUTTONDOWN ? MK_LBUTTON : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
+        pm->OnWindowMessage(message, buttons, MAKELPARAM(x, y));
+        g_now += 400;
+    }
+    // The friend additions that reached the server, after a message of
+    // another id sent behind them has arrived (so a missing one is seen).
+    std::vector<ob2test::FriendAdd> FriendAddsAtServer()
+    {
+        constexpr std::uint16_t kSentinel = 500;
+        socket.SendMessage(kSentinel, nullptr, 0);
+        for (int tries = 0; tries < 200; ++tries) {
+            const std::vector<ob2test::InMessage> all = server.Received();
+            bool seen = false;
+            std::vector<ob2test::FriendAdd> adds;
+            for (const auto& m : all) {
+                seen |= m.id == kSentinel;
+                if (m.id == CMyInfo::kFriendRequestMessage)
+                    if (auto add = ob2test::ReadFriendAdd(m.fields))
+                        adds.push_back(*add);
+            }
+            if (seen)
+                return adds;
+            std::this_thread::sleep_for(10ms);
+        }
+        ADD_FAILURE() << "the server did not see the sentinel";
+        return {};
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    std::deque<std::function<void()>> script;
+    bool ended = false;
+    int result = 0;
+    std::vector<std::u16string> asked;
+    SUserMenuServices saved;
+    ob2test::TestServer server;
+    nettest::FakeHost host;
+    CClientSocket socket {&host, nettest::FastSettings()};
+};
+
+} // namespace
+
+TEST_F(UserMenuChain, FriendEntryOfALinkReachesTheServer)
+{
+    ZRef<TTxtElemContainer<CTxtCtrl>> text = new TTxtElemContainer<CTxtCtrl>();
+    ASSERT_TRUE(text->Create(pm->GetRoot(), {10, 10, 310, 30}, 0, -1, 0));
+    text->SetText(u"이번 주 감독: <account aid='101' cid='7' name='parkcoach'>parkcoach</account>", 1);
+    ASSERT_EQ(text->Links().size(), 1u);
+    const STxtElemAccount link = text->Links().front();
+
+    // The menu opens over the link: click its friend entry.
+    std::vector<std::u16string> rows;
+    script.push_back([&] {
+        auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
+        ASSERT_NE(menu, nullptr);
+        CListCtrl* list = menu->List();
+        int row = -1;
+        for (int i = 0; i < list->ItemCount(); ++i) {
+            rows.push_back(list->GetItem(i).text);
+            if (list->GetItem(i).text == Localized(u"친구등록"))
+                row = i;
+        }
+        ASSERT_GE(row, 0);
+        const PANERECT r = list->GetItemRect(row);
+        int lx = 0, ly = 0;
+        list->GetPosOnRoot(lx, ly);
+        const int x = lx + (r.left + r.right) / 2, y = ly + (r.top + r.bottom) / 2;
+        Mouse(WM_MOUSEMOVE, x, y);
+        Mouse(WM_LBUTTONDOWN, x, y);
+        Mouse(WM_LBUTTONUP, x, y);
+    });
+    const int x = 10 + (link.left + link.right) / 2, y = 10 + (link.top + link.bottom) / 2;
+    Mouse(WM_MOUSEMOVE, x, y);
+    Mouse(WM_RBUTTONDOWN, x, y);
+    Mouse(WM_RBUTTONUP, x, y);
+
+    EXPECT_TRUE(script.empty()) << "the menu did not open";
+    EXPECT_NE(std::find(rows.begin(), rows.end(), Localized(u"유저정보")), rows.end());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], u"parkcoach 님을 친구로 등록 하시겠습니까?") << "the question's text as shown";
+    const std::vector<ob2test::FriendAdd> adds = FriendAddsAtServer();
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0].name, u"parkcoach");
+
+    // Once the user is a friend, the same press offers deletion instead and
+    // a second request is refused before it is sent.
+    FRIEND key {101, 7};
+    OBMyFriend& added = CFriendList::GetInstance()->m_friends.GetOrAdd(key);
+    const std::u16string name = u"parkcoach";
+    std::copy(name.begin(), name.end(), added.name);
+    rows.clear();
+    script.push_back([&] {
+        auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < menu->List()->ItemCount(); ++i)
+            rows.push_back(menu->List()->GetItem(i).text);
+        pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    Mouse(WM_MOUSEMOVE, x, y);
+    Mouse(WM_RBUTTONDOWN, x, y);
+    Mouse(WM_RBUTTONUP, x, y);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), Localized(u"친구삭제")), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), Localized(u"친구등록")), rows.end());
+    CFriendList::GetInstance()->m_friends.RemoveAll();
+}
