@@ -87,6 +87,9 @@ TEST(FriendList, FriendsAndRequests)
     OBMyFriend* second = FindMyFriend(list.m_friends, 1, 3);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(U(second->GetName()), u"twenty charact") << "names keep 14 characters";
+    // What the wire does not fill keeps a new entry's values.
+    EXPECT_EQ(second->afterProfile, 10);
+    EXPECT_EQ(second->lastValue, 1);
     struct Miss
     {
         const char* name;

@@ -56,7 +56,13 @@ struct OBMyFriend
     char16_t name[kShortNameLength + 1] = {};
     std::int32_t values[7] = {-1, -1, -1, 0, 0, 0, 0};
     SUserBaseInfo profile;
+    // Two values the friend record carries beside what the wire fills: a
+    // new entry holds 10 and 1 in them until the list's owner sets them.
+    std::int32_t afterProfile = kAfterProfileDefault;
     SResultTally tally;
+    std::int32_t lastValue = kLastValueDefault;
+    static constexpr std::int32_t kAfterProfileDefault = 10;
+    static constexpr std::int32_t kLastValueDefault = 1;
 
     // Two u32, the name (cut to 14 characters), seven u32, the profile block
     // and the tally. A short message throws 38 and keeps what was read.
