@@ -31,6 +31,11 @@ public:
     std::int32_t GetRoundBase() override { return 0; }
     int GetCupKind() override { return 1; }
     std::int32_t GetCupCount() override { return 2; }
+    bool FindDataRecord(std::int32_t, std::int32_t& value) override
+    {
+        value = 0;
+        return false;
+    }
     bool feature = false;
     std::int16_t round = 0;
 };

@@ -2,6 +2,8 @@
 #include "client/data/managers/session.h"
 
 #include "client/core/app/log.h"
+#include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 
@@ -125,3 +127,59 @@ std::int32_t CMyInfo::GetCurrentRoundIndex() const
         return base;
     }
 }
+
+void CMyInfo::ShowRosterUpdate()
+{
+    if (m_rosterChanges.empty())
+        return;
+    if (m_seams)
+        m_seams->ShowRosterPopup(m_rosterChanges);
+    m_rosterChanges.clear();
+}
+
+std::int32_t CMyInfo::GetFirstMapValue(std::int32_t key) const
+{
+    const long* v = m_firstMap.Lookup(key);
+    return v ? std::int32_t(*v) : 0;
+}
+
+std::int32_t CMyInfo::GetSecondMapValue(std::int32_t key) const
+{
+    const long* v = m_secondMap.Lookup(key);
+    return v ? std::int32_t(*v) : 0;
+}
+
+std::int32_t CMyInfo::GetItemCounterDigit(std::uint32_t itemCode) const
+{
+    int divisor = 0;
+    switch (itemCode) {
+    case 610200: divisor = 100; break;
+    case 610500: divisor = 10; break;
+    case 610600: divisor = 1; break;
+    default: return 0;
+    }
+    std::int32_t value = 0;
+    if (!m_league || !m_league->FindDataRecord(kCounterRecordId, value))
+        return 0;
+    return value / divisor % 10;
+}
+
+std::int32_t CMyInfo::GetItemFixedCount(std::uint32_t itemCode)
+{
+    return itemCode == 610500 || itemCode == 610600 ? kItemFixedCount : 0;
+}
+
+namespace {
+bool HasDate(const SYSTEMTIME& t) { return t.wYear != 0; }
+} // namespace
+
+void CMyInfo::ClearExpiredEvent(const SYSTEMTIME& serverNow)
+{
+    if (!HasDate(m_event.start) || !HasDate(m_event.end))
+        return;
+    if (SystemTimeDiffSeconds(serverNow, m_event.start) >= 0 && SystemTimeDiffSeconds(m_event.end, serverNow) >= 0)
+        return;
+    m_event = SEventRecord {};
+}
+
+void CMyInfo::ClearExpiredEvent() { ClearExpiredEvent(LastServerTimeStamp()); }

@@ -5,6 +5,7 @@
 
 #include "client/core/app/log.h"
 #include "client/core/framework/ztest_util.h"
+#include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
 #include "tools/testserver/userrecords.h"
 
@@ -68,6 +69,14 @@ public:
     std::int32_t GetRoundBase() override { return base; }
     int GetCupKind() override { return cupKind; }
     std::int32_t GetCupCount() override { return count; }
+    bool FindDataRecord(std::int32_t id, std::int32_t& value) override
+    {
+        auto it = dataRecords.find(id);
+        if (it == dataRecords.end()) return false;
+        value = it->second;
+        return true;
+    }
+    std::map<std::int32_t, std::int32_t> dataRecords;
 };
 
 ob2test::LoginData Fixture()
@@ -242,5 +251,84 @@ TEST_F(LoginData, CurrentRoundIndex)
     for (const Case& c : cases) {
         sections.cupKind = c.kind, sections.base = c.base, sections.count = c.count, sections.round = c.round;
         EXPECT_EQ(info.GetCurrentRoundIndex(), c.index) << c.kind << " " << c.count;
+    }
+}
+
+TEST_F(LoginData, RosterChangesAreShownOnceAndLookupsReadTheMaps)
+{
+    struct Popups : IMyInfoSeams {
+        int GetFriendCount() override { return 0; }
+        bool HasFriendNamed(const ZXStringW&) override { return false; }
+        bool AskText(const ZXStringW&, int, ZXStringW&) override { return false; }
+        void ShowMessage(const ZXStringW&) override {}
+        double GetItemSecondsLeft(std::uint32_t) override { return 0; }
+        void ShowRosterPopup(const std::vector<SRosterChangeView>& c) override { shown.push_back(c); }
+        std::vector<std::vector<SRosterChangeView>> shown;
+    } popups;
+    info.m_seams = &popups;
+    info.ShowRosterUpdate();
+    EXPECT_TRUE(popups.shown.empty()) << "nothing to show";
+    CInPacket in = Incoming(ob2test::WriteLoginData(Fixture()));
+    info.ReadLoginData(in);
+    info.ShowRosterUpdate();
+    info.ShowRosterUpdate();
+    ASSERT_EQ(popups.shown.size(), 1u) << "shown once, then emptied";
+    ASSERT_EQ(popups.shown[0].size(), 2u);
+    EXPECT_EQ(popups.shown[0][0].name, u"선수");
+    EXPECT_EQ(popups.shown[0][0].after, 2);
+    EXPECT_TRUE(info.m_rosterChanges.empty());
+
+    EXPECT_EQ(info.GetFirstMapValue(1), 11);
+    EXPECT_EQ(info.GetFirstMapValue(3), 0);
+    EXPECT_EQ(info.GetSecondMapValue(-1), 5);
+    EXPECT_EQ(info.GetSecondMapValue(1), 0);
+}
+
+TEST_F(LoginData, RecoveryItemCounterDigitsAndCounts)
+{
+    struct Case {
+        std::uint32_t item;
+        std::int32_t digit, count;
+    } const cases[] = {{610200, 4, 0}, {610500, 7, 5}, {610600, 9, 5}, {610300, 0, 0}};
+    sections.dataRecords[200] = 1479;
+    for (const Case& c : cases) {
+        EXPECT_EQ(info.GetItemCounterDigit(c.item), c.digit) << c.item;
+        EXPECT_EQ(CMyInfo::GetItemFixedCount(c.item), c.count) << c.item;
+    }
+    sections.dataRecords.clear();
+    EXPECT_EQ(info.GetItemCounterDigit(610600), 0) << "without the record";
+}
+
+TEST_F(LoginData, EventRecordClearsOutsideItsDates)
+{
+    auto at = [](int day, int hour) { return MakeSystemTime(2026, 12, day, hour, 0, 0, 0); };
+    struct Case {
+        const char* what;
+        SYSTEMTIME start, end, now;
+        bool cleared;
+    } const cases[] = {
+        {"inside", at(10, 0), at(20, 0), at(15, 0), false},
+        {"on the start", at(10, 0), at(20, 0), at(10, 0), false},
+        {"on the end", at(10, 0), at(20, 0), at(20, 0), false},
+        {"before the start", at(10, 0), at(20, 0), at(9, 23), true},
+        {"after the end", at(10, 0), at(20, 0), at(20, 1), true},
+        {"no end date", at(10, 0), SYSTEMTIME {}, at(25, 0), false},
+    };
+    for (const Case& c : cases) {
+        info.m_event = CMyInfo::SEventRecord {};
+        info.m_event.index = 3;
+        info.m_event.counters[1] = 8;
+        info.m_event.start = c.start;
+        info.m_event.end = c.end;
+        info.m_event.listA = {1};
+        info.m_event.values = {2, 3};
+        info.m_event.eventIds[0] = 4;
+        info.ClearExpiredEvent(c.now);
+        EXPECT_EQ(info.m_event.index, c.cleared ? -1 : 3) << c.what;
+        EXPECT_EQ(info.m_event.counters[1], c.cleared ? 0 : 8) << c.what;
+        EXPECT_EQ(info.m_event.listA.empty(), c.cleared) << c.what;
+        EXPECT_EQ(info.m_event.values.empty(), c.cleared) << c.what;
+        EXPECT_EQ(info.m_event.eventIds[0], c.cleared ? 0 : 4) << c.what;
+        EXPECT_EQ(info.m_event.start.wYear, c.cleared ? 0 : c.start.wYear) << c.what;
     }
 }

@@ -44,6 +44,8 @@ public:
         auto it = itemsLeft.find(code);
         return it == itemsLeft.end() ? 0 : it->second;
     }
+    void ShowRosterPopup(const std::vector<SRosterChangeView>& changes) override { popups.push_back(changes); }
+    std::vector<std::vector<SRosterChangeView>> popups;
 };
 
 class MyInfo : public ::testing::Test {

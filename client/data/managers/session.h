@@ -58,6 +58,8 @@ public:
     virtual std::int32_t GetRoundBase() = 0;
     virtual int GetCupKind() = 0;
     virtual std::int32_t GetCupCount() = 0;
+    // The value of the context's data record of that id; false without one.
+    virtual bool FindDataRecord(std::int32_t id, std::int32_t& value) = 0;
 };
 class ILoginSections
 {
@@ -89,6 +91,14 @@ public:
     virtual void ShowMessage(const ZXStringW& text) = 0;
     // Seconds left of the user's item with the code; 0 or less: none left.
     virtual double GetItemSecondsLeft(std::uint32_t code) = 0;
+    // The roster update popup with the entries, shown modally.
+    struct SRosterChangeView
+    {
+        std::uint16_t before = 0;
+        ZXStringW name;
+        std::uint16_t after = 0;
+    };
+    virtual void ShowRosterPopup(const std::vector<SRosterChangeView>& changes) = 0;
 };
 
 // The local user's session object (also holds what the login data fills).
@@ -180,13 +190,43 @@ public:
     std::uint8_t m_loginBlockB[36] = {};
     ZMap<long, long, long> m_firstMap, m_secondMap;
     std::uint16_t m_loginWords[3] = {};
-    struct SRosterChange
-    {
-        std::uint16_t before = 0;
-        ZXStringW name;
-        std::uint16_t after = 0;
-    };
+    using SRosterChange = IMyInfoSeams::SRosterChangeView;
     std::vector<SRosterChange> m_rosterChanges;
+    // Shows the roster changes once (nothing when there are none) and
+    // empties them.
+    void ShowRosterUpdate();
+
+    // Lookups in the login data's two maps: 0 when the key is absent.
+    std::int32_t GetFirstMapValue(std::int32_t key) const;
+    std::int32_t GetSecondMapValue(std::int32_t key) const;
+    // The recovery items' counter: one decimal digit of the league
+    // context's data record 200 (610200 hundreds, 610500 tens, 610600
+    // units); 0 for other items or without the record.
+    std::int32_t GetItemCounterDigit(std::uint32_t itemCode) const;
+    // 5 for items 610500 and 610600, 0 for others.
+    static std::int32_t GetItemFixedCount(std::uint32_t itemCode);
+    static constexpr std::int32_t kCounterRecordId = 200;
+    static constexpr std::int32_t kItemFixedCount = 5;
+
+    // The user state's event record and its expiry by the last server time
+    // stamp.
+    struct SEventRecord
+    {
+        std::int32_t index = -1;
+        std::int32_t counters[2] = {};
+        SYSTEMTIME start {};
+        SYSTEMTIME end {};
+        std::vector<std::int32_t> listA, listB;
+        std::vector<std::int32_t> values;
+        // The second part.
+        std::int32_t eventIds[2] = {};
+        SYSTEMTIME storedDate {};
+    };
+    SEventRecord m_event;
+    // Clears the record when it has both dates and `serverNow` lies outside
+    // them.
+    void ClearExpiredEvent(const SYSTEMTIME& serverNow);
+    void ClearExpiredEvent();
     std::uint32_t m_extraValues[9] = {};
     static constexpr int kExtraValuesFeature = 51;
 

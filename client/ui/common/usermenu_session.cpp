@@ -2,6 +2,7 @@
 // the user's items and the static data answer what the menu and the friend
 // request ask, and a press on a user link opens the menu.
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/app/nation.h"
@@ -37,6 +38,10 @@ public:
         return true;
     }
     void ShowMessage(const ZXStringW& text) override { ShowMessageBox(std::u16string(text.c_str()), 1); }
+    void ShowRosterPopup(const std::vector<SRosterChangeView>& changes) override
+    {
+        LogInfo("[CMyInfo] the roster update popup is not built yet: %d changes", int(changes.size()));
+    }
     double GetItemSecondsLeft(std::uint32_t code) override
     {
         const OBUserInventory* item = CUserItemPool::GetInstance()->FindItem(code);
