@@ -148,6 +148,13 @@ public:
     // Predicates and counters.
     bool IsCoopMatch() const { return roomKind == 6 || gameType == 6; }
     bool IsPracticeRoom() const { return !directMatch && gameType == 3; }
+    // In a world-cup PvP room: both of its values set and the room kind 2.
+    bool IsWorldCupPVPRoom() const
+    {
+        return worldCupPvpValues[0] != 0 && worldCupPvpValues[1] != 0 && roomKind == 2;
+    }
+    // The room text the room screens show.
+    void SetRoomText(ZXString<char16_t> const& text) { roomText = text; }
     bool IsAutoRoom() const { return directMatch && autoRoom; }
     bool IsAutoRoomKind2() const { return IsAutoRoom() && autoRoomKind == 2; }
     bool IsFellowshipMatch() const { return fellowshipIndex < 8; }
@@ -225,6 +232,10 @@ public:
     std::int32_t reserved3 = 0;
     ZXString<char16_t> natServiceName;
     ZXString<char16_t> roomNote;
+    ZXString<char16_t> roomText;
+    // Set while the user is in a world-cup PvP room by the screens that enter
+    // and leave one.
+    std::int32_t worldCupPvpValues[2] = {};
     std::uint32_t fellowshipIndex = 8;
     std::uint16_t roomCode16 = 0;
     std::uint8_t roomBlock[44] = {};

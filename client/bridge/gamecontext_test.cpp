@@ -229,3 +229,27 @@ TEST_F(Ctx, ShortSetupMessageChangesNothing)
         EXPECT_EQ(c->relayAddress.GetLength(), 0);
     }
 }
+
+TEST_F(Ctx, WorldCupPvpRoomNeedsBothValuesAndRoomKindTwo)
+{
+    struct Case {
+        const char* what;
+        std::int32_t a, b;
+        std::uint8_t kind;
+        bool room;
+    } const cases[] = {
+        {"both set, kind 2", 1, 7, 2, true},
+        {"first clear", 0, 7, 2, false},
+        {"second clear", 1, 0, 2, false},
+        {"kind 8", 1, 7, 8, false},
+        {"negative values count as set", -1, -1, 2, true},
+    };
+    for (const Case& k : cases) {
+        c->worldCupPvpValues[0] = k.a;
+        c->worldCupPvpValues[1] = k.b;
+        c->roomKind = k.kind;
+        EXPECT_EQ(c->IsWorldCupPVPRoom(), k.room) << k.what;
+    }
+    c->SetRoomText(u"함께 해요");
+    EXPECT_EQ(c->roomText, u"함께 해요");
+}
