@@ -1,9 +1,12 @@
 #pragma once
 // Process-wide objects that message handlers fill and screens read later,
-// which have no manager of their own: the weekly leader state and the
-// three tournament history lists with their records and readers.
+// which have no manager of their own: the weekly leader state, the box-item
+// map and the three tournament history lists with their records and
+// readers.
 #include "client/core/app/appservices.h"
 #include "client/core/framework/zlist.h"
+#include "client/core/framework/zmap.h"
+#include "client/core/framework/zref.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 
@@ -32,6 +35,38 @@ public:
 
 private:
     SState m_state;
+};
+
+// A ratio pair of an item box.
+struct SBoxRatioPair : ZRefCounted
+{
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+};
+
+// An item box: the item codes it holds and its two ratio lists.
+struct CBoxitem : ZRefCounted
+{
+    ZList<long> itemCodes;
+    ZList<ZRef<SBoxRatioPair>> ratiosA, ratiosB;
+};
+
+// A level's reward box. No message fills the level list yet; it stays
+// empty.
+struct CRewardBoxPerLevel : ZRefCounted
+{
+};
+
+// The box items by box item code (a map of 31 buckets at load factor 100,
+// so it grows past 24 boxes) and the level reward boxes; both empty at
+// creation.
+class CBoxItemMap : public TAutoSingleton<CBoxItemMap>
+{
+public:
+    CBoxItemMap() = default;
+    virtual ~CBoxItemMap() = default;
+    ZMap<long, ZRef<CBoxitem>, long> m_boxes;
+    ZList<ZRef<CRewardBoxPerLevel>> m_levelRewards;
 };
 
 // One world-cup PvP match of a user's history.

@@ -261,6 +261,11 @@ TEST(ServerData, SingletonsStartInTheirInitialState)
     w->SetState({});
 
     EXPECT_TRUE(CWorldCupPVPHistories::GetInstance()->m_list.IsEmpty());
+    CBoxItemMap* boxes = CBoxItemMap::GetInstance();
+    EXPECT_TRUE(boxes->m_boxes.IsEmpty());
+    EXPECT_TRUE(boxes->m_levelRewards.IsEmpty());
+    EXPECT_EQ(boxes->m_boxes.GetBucketCount(), 31u);
+    EXPECT_EQ(boxes->m_boxes.GetThreshold(), 24u);
     OBSuperTournamentHistories* st = OBSuperTournamentHistories::GetInstance();
     EXPECT_EQ(st->m_values[0] + st->m_values[1], 0u);
     EXPECT_TRUE(st->m_list.IsEmpty());
