@@ -1,9 +1,10 @@
 // The league news board (message 213), the account team slot, the profile
-// block, the room users' teams, the friend-list section and the history
-// lists on arbitrary message bytes: each reads or throws ZException, never
+// block, the room users' teams, the friend-list section, the history
+// lists, the candidate rows and the guide list on arbitrary message bytes: each reads or throws ZException, never
 // past the message, and what was read stays usable.
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/handlerrecords.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/serverrecords.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     SLeagueNewsBoard board;
     try {
-        switch (data[0] % 7) {
+        switch (data[0] % 8) {
         case 0:
             board.Read(in);
             break;
@@ -62,6 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             ReadCashTextTable(in, cash);
             SCoopInstanceRecords coop;
             ReadCoopInstanceRecords(in, coop);
+            break;
+        }
+        case 7: {
+            STierItemList tiers;
+            tiers.Read(in);
+            tiers.ReadThree(in);
+            std::vector<SGuideListEntry> guide;
+            ReadGuideList(in, guide);
+            SWorldTourPreSeasonEventMatch match;
+            match.Read(in);
             break;
         }
         }
