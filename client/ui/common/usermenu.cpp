@@ -9,7 +9,9 @@
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/panes/pane.h"
+#include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
 #include "client/ui/text/stylefont.h"
 
@@ -79,7 +81,15 @@ SUserMenuServices& UserMenuServices()
         d.editTwo = [](const std::u16string& prompt, const std::u16string& label, std::u16string& a,
                        std::u16string& b) { return ShowEditDialog2(prompt, label, a, b); };
         d.hasMainScreen = [] { return GetMainScreen() != nullptr; };
-        d.closeChatBlockers = [](CPane*, bool) {};
+        // The club popups would cover the chat window.
+        d.closeChatBlockers = [](CPane*, bool clubPopups) {
+            CPaneMan* pm = CPaneMan::Published();
+            if (!clubPopups || !pm || !pm->GetRoot())
+                return;
+            for (EPaneClass kind : {EPaneClass::ClubLockerRoomPopup, EPaneClass::ClubVisitPopup})
+                if (CPane* popup = FindPaneOf(pm->GetRoot(), kind, true))
+                    popup->Close();
+        };
         d.openChat = [](std::uint32_t, std::uint32_t, const std::u16string&) {
             LogInfo("[UserMenu] the messenger's chat window is not built yet");
         };

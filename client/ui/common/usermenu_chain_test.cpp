@@ -16,6 +16,7 @@
 #include "client/ui/controls/listctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
@@ -208,4 +209,28 @@ TEST_F(UserMenuChain, FriendEntryOfALinkReachesTheServer)
     EXPECT_NE(std::find(rows.begin(), rows.end(), Localized(u"친구삭제")), rows.end());
     EXPECT_EQ(std::find(rows.begin(), rows.end(), Localized(u"친구등록")), rows.end());
     CFriendList::GetInstance()->m_friends.RemoveAll();
+}
+
+namespace {
+class ClubPopup : public CPane {
+};
+} // namespace
+
+TEST_F(UserMenuChain, ChatClosesTheClubPopupsOnlyWithTheClubFeature)
+{
+    SetPaneClassTest(EPaneClass::ClubVisitPopup, [](CPane const* p) { return dynamic_cast<ClubPopup const*>(p) != nullptr; });
+    std::vector<std::u16string> chats;
+    UserMenuServices().openChat = [&](std::uint32_t, std::uint32_t, const std::u16string& n) { chats.push_back(n); };
+    for (bool feature : {false, true}) {
+        ZRef<ClubPopup> popup = new ClubPopup();
+        ASSERT_TRUE(popup->Create(pm->GetRoot(), {0, 0, 100, 100}, 0, -1, 0));
+        SUserMenuState state;
+        state.myNumber = 9;
+        state.clubFeatureOn = feature;
+        RunUserMenuEntry(u"1:1 대화", nullptr, {6, 10, 0, u"you"}, state);
+        EXPECT_EQ(popup->GetParent() == nullptr, feature) << feature;
+        popup->Close();
+    }
+    EXPECT_EQ(chats.size(), 2u);
+    SetPaneClassTest(EPaneClass::ClubVisitPopup, nullptr);
 }
