@@ -3,6 +3,8 @@
 // disabled rows take neither hover nor clicks.
 #include "client/ui/common/popupmenu.h"
 
+#include "client/ui/common/modal_test_support.h"
+
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 
@@ -35,7 +37,7 @@ public:
     int presses = 0;
 };
 
-class Menus : public GraphSuite {
+class Menus : public GraphSuite, public ScriptedModalLoop {
 public:
     void SetUp() override
     {
@@ -50,10 +52,7 @@ public:
         ASSERT_TRUE(below->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
         anchor = new CPane();
         ASSERT_TRUE(anchor->Create(below.get(), {100, 200, 150, 220}, 0, -1, 0));
-        SetModalLoop({[this] { return Run(); }, [this](int r) {
-                          ended = true;
-                          result = r;
-                      }});
+        InstallModalLoop();
     }
     void TearDown() override
     {
@@ -65,27 +64,12 @@ public:
         region.reset();
         SetMainBarDialogOpen(false);
     }
-    int Run()
-    {
-        ended = false;
-        while (!ended) {
-            if (script.empty()) {
-                ADD_FAILURE() << "the menu waits with nothing left to do";
-                return -99;
-            }
-            auto step = std::move(script.front());
-            script.pop_front();
-            step();
-        }
-        return result;
-    }
     // The open menu: the root's newest child.
     template <class T>
     T* Menu()
     {
         return dynamic_cast<T*>(pm->GetRoot()->Children().back().get());
     }
-    void Then(std::function<void()> step) { script.push_back(std::move(step)); }
     void Mouse(UINT message, int x, int y)
     {
         pm->OnWindowMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
@@ -109,9 +93,6 @@ public:
     CPaneMan* pm = nullptr;
     ZRef<Below> below;
     ZRef<CPane> anchor;
-    std::deque<std::function<void()>> script;
-    bool ended = false;
-    int result = 0;
 };
 
 } // namespace

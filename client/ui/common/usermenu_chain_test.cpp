@@ -9,6 +9,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/modal_test_support.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/usermenu.h"
@@ -38,7 +39,7 @@ namespace {
 int g_now = 0;
 int FakeNow() { return g_now; }
 
-class UserMenuChain : public GraphSuite {
+class UserMenuChain : public GraphSuite, public ScriptedModalLoop {
 protected:
     void SetUp() override
     {
@@ -51,10 +52,7 @@ protected:
         ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
         // The menu runs in this scripted modal loop; the question box is
         // answered by the platform's box responder, as in a headless run.
-        SetModalLoop({[this] { return Run(); }, [this](int r) {
-                          ended = true;
-                          result = r;
-                      }});
+        InstallModalLoop();
         saved = UserMenuServices();
         SetHeadlessBoxAnswering(true);
         SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
@@ -89,20 +87,6 @@ protected:
         region.reset();
         server.Stop();
     }
-    int Run()
-    {
-        ended = false;
-        while (!ended) {
-            if (script.empty()) {
-                ADD_FAILURE() << "the menu waits with nothing left to do";
-                return -99;
-            }
-            auto step = std::move(script.front());
-            script.pop_front();
-            step();
-        }
-        return result;
-    }
     void Mouse(UINT message, int x, int y)
     {
         const WPARAM buttons = message == WM_LBUTTONDOWN ? MK_LBUTTON : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
@@ -135,9 +119,6 @@ protected:
 
     std::unique_ptr<TextTestRegion> region;
     CPaneMan* pm = nullptr;
-    std::deque<std::function<void()>> script;
-    bool ended = false;
-    int result = 0;
     std::vector<std::u16string> asked;
     SUserMenuServices saved;
     ob2test::TestServer server;
