@@ -11,6 +11,7 @@
 #include "client/core/app/versionini.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/newsboard.h"
+#include "client/data/managers/shop.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -278,6 +279,8 @@ public:
         RegisterAbilityHandlers(*socket);
         // The league news board.
         RegisterNewsBoardHandler(*socket);
+        // The shop catalogue of message 85.
+        RegisterShopHandlers(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
