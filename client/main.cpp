@@ -20,6 +20,7 @@
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/common/popupmenu.h"
+#include "client/ui/common/safetylockmessage.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -281,6 +282,8 @@ public:
         RegisterNewsBoardHandler(*socket);
         // The shop catalogue of message 85.
         RegisterShopHandlers(*socket);
+        // The safety-lock answers and events of message 180.
+        RegisterSafetyLockHandler(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
