@@ -5,6 +5,7 @@
 // cup schedules, the world-cup flag paths and the command-line switches.
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/pcroom.h"
+#include "client/data/managers/playtime.h"
 #include "client/data/managers/shop.h"
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
@@ -206,6 +207,7 @@ private:
     SYSTEMTIME m_designatedPcDate {};
     DWORD m_requestTimeA = 0;
     DWORD m_requestTimeB = 0;
+    OBTSInfo m_tsInfo; // the PC-room play-time counter
 };
 
 // "_" gives an all-zero date; otherwise today's local date with the day
