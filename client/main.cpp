@@ -11,6 +11,7 @@
 #include "client/core/app/versionini.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/newsboard.h"
+#include "client/data/managers/pcroombonus.h"
 #include "client/data/managers/shop.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
@@ -284,6 +285,8 @@ public:
         RegisterShopHandlers(*socket);
         // The safety-lock answers and events of message 180.
         RegisterSafetyLockHandler(*socket);
+        // The PC-room record of message 179.
+        RegisterPCRoomHandler(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
