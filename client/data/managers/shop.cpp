@@ -45,6 +45,19 @@ std::uint32_t ReadListCount(CInPacket& in, std::uint32_t minBytes)
     return in.ReadBoundedCount(4, minBytes);
 }
 
+// Most product texts are empty: those skip the string's construction.
+void ReadText(CInPacket& in, ZXStringW& out)
+{
+    const std::uint32_t at = in.GetReadPos();
+    if (in.ReadU16() == 0) {
+        if (!out.IsEmpty())
+            out = ZXStringW();
+        return;
+    }
+    in.SetReadPos(at);
+    out = in.ReadString();
+}
+
 constexpr std::uint32_t kProductMinBytes = OBItemInfo::kBlockBytes + 2 * (OBItemInfo::kTexts - 1);
 constexpr std::uint32_t kAccessoryBytes = 4 + 3 * 2 + 2 + 2 * OBAccessoryItemInfo::kValues;
 constexpr std::uint32_t kCategoryMinBytes = 4 + 2 + 4 + 4 + 4 + 16;
@@ -74,10 +87,17 @@ void ReadRecommendations(CInPacket& in, std::vector<ZList<SShopRecommend>>& list
 
 void OBItemInfo::Read(CInPacket& in)
 {
-    in.ReadBytes(block, kBlockBytes);
+    std::uint8_t fixed[kBlockBytes];
+    in.ReadBytes(fixed, kBlockBytes);
+    ReadAfterBlock(fixed, in);
+}
+
+void OBItemInfo::ReadAfterBlock(const std::uint8_t* fixed, CInPacket& in)
+{
+    std::memcpy(block, fixed, kBlockBytes);
     for (int i = 0; i < kTexts; ++i)
         if (i != kUnsentText)
-            texts[i] = in.ReadString();
+            ReadText(in, texts[i]);
     key = static_cast<std::int32_t>(Le32(block));
     itemCode = static_cast<std::int32_t>(Le32(block + 4));
     saleStart = TimeAt(block + 24);
@@ -136,9 +156,21 @@ void ReadCatalogueBlocks(CInPacket& in, SShopCatalogue& into)
 {
     into.m_items.RemoveAll();
     for (std::uint32_t n = ReadListCount(in, kProductMinBytes); n; --n) {
-        OBItemInfo item;
-        item.Read(in);
-        into.m_items.SetAt(item.key, item);
+        // Filled in its place in the map: the catalogue's many texts are not
+        // copied once more. A repeated id starts from a fresh record.
+        std::uint8_t fixed[OBItemInfo::kBlockBytes];
+        in.ReadBytes(fixed, sizeof fixed);
+        const std::int32_t key = static_cast<std::int32_t>(Le32(fixed));
+        const bool repeated = into.m_items.Lookup(key) != nullptr;
+        OBItemInfo& item = into.m_items.GetOrAdd(key);
+        if (repeated)
+            item = OBItemInfo();
+        try {
+            item.ReadAfterBlock(fixed, in);
+        } catch (...) {
+            into.m_items.RemoveKey(key); // no half product stays
+            throw;
+        }
     }
 
     into.m_accessories.RemoveAll();

@@ -36,6 +36,8 @@ struct OBItemInfo
 
     // The block, then texts 0 to 8 and 10 to 18.
     void Read(CInPacket& in);
+    // The texts after a block already read.
+    void ReadAfterBlock(const std::uint8_t* fixed, CInPacket& in);
     void Write(CSendPacket& out) const;
 
     ZXStringW GetName() const { return name; }
