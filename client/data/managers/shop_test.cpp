@@ -497,3 +497,21 @@ TEST_F(ShopCatalogue, AStoppedWriteLeavesTheOldFileWhole)
         ASSERT_TRUE(ReplaceFileWhole(path, oldBytes.data(), oldBytes.size()));
     }
 }
+
+TEST_F(ShopCatalogue, AProductCutInItsTextsIsNotKept)
+{
+    ob2test::ShopCatalogue c = ob2test::MakeSampleShopCatalogue(2);
+    c.accessories.clear(), c.categories.clear(), c.groups.clear(), c.packages.clear(), c.ads.clear();
+    c.recommendA.clear(), c.recommendB.clear();
+    Bytes plain = ob2test::WriteShopCatalogue(c);
+    plain.resize(plain.size() - 7 * 4 - 1); // into the second product's last text
+    ob2test::OutMessage m = ob2test::OutMessage::Make(85, {0, 0});
+    m.AppendCompressed(plain);
+    CShop shop(cache);
+    CInPacket in = Received(m);
+    in.ReadU8();
+    EXPECT_THROW(shop.OnCatalogue(in), ZException);
+    EXPECT_NE(shop.FindItemInfo(1000), nullptr);
+    EXPECT_EQ(shop.FindItemInfo(1001), nullptr);
+    EXPECT_EQ(shop.m_items.GetCount(), 1u);
+}
