@@ -2,7 +2,7 @@
 #include "client/core/app/pcroom.h"
 
 #include "client/core/app/clientapp.h"
-#include "client/core/framework/zformat.h"
+#include "client/core/app/translatedformat.h"
 #include "client/core/app/nation.h"
 #include "platform/base/clocks.h"
 
@@ -45,19 +45,15 @@ int LadderPercent(const CIGRBonusTable& table, int grade, const int (&ladder)[10
 }
 
 // format(previous, value...) with a translated format; a translation that
-// asks for other arguments leaves the text as it was and is appended plain.
+// asks for other arguments is appended as it stands.
 template <class... A>
 void Apply(std::u16string& text, const char16_t* source, const char* kinds, const A&... args)
 {
-    const std::u16string format = Localized(source);
-    if (!ZFormatCheck(format.c_str(), kinds)) {
-        text += format;
-        return;
-    }
-    const std::u16string previous = text;
-    const std::size_t n = ZSPrintf<char16_t>(nullptr, 0, format.c_str(), previous, args...);
-    text.assign(n, u'\0');
-    ZSPrintf<char16_t>(text.data(), n + 1, format.c_str(), previous, args...);
+    std::u16string next;
+    if (FormatTranslated(next, source, kinds, text, args...))
+        text = std::move(next);
+    else
+        text += next;
 }
 
 } // namespace

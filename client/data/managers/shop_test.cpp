@@ -41,6 +41,15 @@ protected:
         EXPECT_EQ(in.ReadU16(), CShop::kBuyResultMessage);
         return in;
     }
+    // A catalogue message whose section holds the given bytes.
+    static void TakeSection(CShop& shop, const Bytes& plain)
+    {
+        ob2test::OutMessage m = ob2test::OutMessage::Make(85, {0, 0});
+        m.AppendCompressed(plain);
+        CInPacket in = Received(m);
+        in.ReadU8();
+        shop.OnCatalogue(in);
+    }
     static void Take(CShop& shop, const ob2test::ShopCatalogue& c, std::uint8_t flag = 0)
     {
         CInPacket in = Received(ob2test::MakeShopCatalogueMessage(c, flag));
@@ -275,13 +284,9 @@ TEST_F(ShopCatalogue, NegativeCountsMeanNone)
     Bytes plain;
     for (int block = 0; block < 8; ++block)
         plain.insert(plain.end(), {0xFF, 0xFF, 0xFF, 0xFF});
-    ob2test::OutMessage m = ob2test::OutMessage::Make(85, {0, 0});
-    m.AppendCompressed(plain);
     CShop shop(cache);
     Take(shop, ob2test::MakeSampleShopCatalogue(3));
-    CInPacket in = Received(m);
-    in.ReadU8();
-    shop.OnCatalogue(in);
+    TakeSection(shop, plain);
     EXPECT_EQ(shop.m_items.GetCount(), 0u);
     EXPECT_EQ(shop.m_categories.GetCount(), 0u);
     EXPECT_EQ(shop.m_ads.GetCount(), 0);
@@ -298,12 +303,8 @@ TEST_F(ShopCatalogue, ACutSectionThrowsAndKeepsTheBlocksReadBeforeIt)
     head.recommendA.clear(), head.recommendB.clear();
     const std::size_t productsAndAccessories = ob2test::WriteShopCatalogue(head).size() - 6 * 4;
     plain.resize(productsAndAccessories + 10);
-    ob2test::OutMessage m = ob2test::OutMessage::Make(85, {0, 0});
-    m.AppendCompressed(plain);
     CShop shop(cache);
-    CInPacket in = Received(m);
-    in.ReadU8();
-    EXPECT_THROW(shop.OnCatalogue(in), ZException);
+    EXPECT_THROW(TakeSection(shop, plain), ZException);
     EXPECT_EQ(shop.m_items.GetCount(), 2u);
     EXPECT_EQ(shop.m_accessories.GetCount(), 3u);
     EXPECT_EQ(shop.m_categories.GetCount(), 0u);
@@ -505,12 +506,8 @@ TEST_F(ShopCatalogue, AProductCutInItsTextsIsNotKept)
     c.recommendA.clear(), c.recommendB.clear();
     Bytes plain = ob2test::WriteShopCatalogue(c);
     plain.resize(plain.size() - 7 * 4 - 1); // into the second product's last text
-    ob2test::OutMessage m = ob2test::OutMessage::Make(85, {0, 0});
-    m.AppendCompressed(plain);
     CShop shop(cache);
-    CInPacket in = Received(m);
-    in.ReadU8();
-    EXPECT_THROW(shop.OnCatalogue(in), ZException);
+    EXPECT_THROW(TakeSection(shop, plain), ZException);
     EXPECT_NE(shop.FindItemInfo(1000), nullptr);
     EXPECT_EQ(shop.FindItemInfo(1001), nullptr);
     EXPECT_EQ(shop.m_items.GetCount(), 1u);

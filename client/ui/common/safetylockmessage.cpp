@@ -3,7 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
-#include "client/core/framework/zformat.h"
+#include "client/core/app/translatedformat.h"
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/shop.h"
 #include "client/net/clientsocket.h"
@@ -29,17 +29,13 @@ constexpr char16_t kFailuresResetDone[] =
 ISafetyLockMessageUi g_defaultUi;
 ISafetyLockMessageUi* g_ui = &g_defaultUi;
 
-// A translated format with one argument of the kind given; a translation
-// that asks for other arguments is shown as it stands.
+// A translated format with one argument; a translation that asks for other
+// arguments is shown as it stands.
 template <class A>
-std::u16string FormatTranslated(const char16_t* source, const char* kinds, const A& arg)
+std::u16string Translated(const char16_t* source, const char* kinds, const A& arg)
 {
-    const std::u16string format = Localized(source);
-    if (!ZFormatCheck(format.c_str(), kinds))
-        return format;
-    const std::size_t n = ZSPrintf<char16_t>(nullptr, 0, format.c_str(), arg);
-    std::u16string out(n, u'\0');
-    ZSPrintf<char16_t>(out.data(), n + 1, format.c_str(), arg);
+    std::u16string out;
+    FormatTranslated(out, source, kinds, arg);
     return out;
 }
 
@@ -69,7 +65,7 @@ int OnSafetyLockMessage(CInPacket& in)
         } else if (result == kSafetyLockNeedsItem) {
             const std::uint32_t item = CSafetyLockClient::GetInstance()->settings.lockItemCode;
             if (const OBItemInfo* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(item)))
-                g_ui->ShowMessage(FormatTranslated(kNeedsItem, "s", product->GetName()));
+                g_ui->ShowMessage(Translated(kNeedsItem, "s", product->GetName()));
         } else {
             g_ui->ShowMessage(Localized(kAlreadyActive));
         }
@@ -91,7 +87,7 @@ int OnSafetyLockMessage(CInPacket& in)
         break;
     case kSafetyLockPasswordReset: {
         const std::int32_t password = static_cast<std::int32_t>(in.ReadU32());
-        g_ui->ShowMessage(FormatTranslated(kPasswordResetDone, "i", password));
+        g_ui->ShowMessage(Translated(kPasswordResetDone, "i", password));
         break;
     }
     case kSafetyLockFailuresReset:
