@@ -5,11 +5,15 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/careertest_world.h"
 #include "client/net/packet.h"
+#include "platform/base/utf.h"
 #include "tools/testserver/careerbodies.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -304,4 +308,84 @@ TEST(LeagueContext, PlayerQueriesOverSquadAndComputerTeams)
     ZXStringW name;
     c.GetPlayerTeamInfo(301, &teamId, &name, w.data.get());
     EXPECT_EQ(teamId, CareerWorld::kComA);
+}
+
+namespace {
+
+// The static data of the sample region, read from the project's tables.
+std::unique_ptr<COBPermanentData> SampleStore()
+{
+    namespace fs = std::filesystem;
+    fs::path db;
+    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
+        if (fs::is_directory(p / "data" / "sample" / "db")) {
+            db = p / "data" / "sample" / "db";
+            break;
+        }
+        if (p == p.parent_path())
+            break;
+    }
+    SPermanentDataSetup setup;
+    setup.nation = 0;
+    setup.loadThreads = 1;
+    setup.source = [db](const ZXStringW& entry, ZXStringW& text, const ZPartRunner&) {
+        std::u16string name(entry.c_str());
+        name = name.substr(name.find(u'\\') + 1);
+        std::ifstream in(db / std::string(name.begin(), name.end()), std::ios::binary);
+        if (!in)
+            return false;
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string bytes = s.str();
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+            bytes.erase(0, 3);
+        text = ZXStringW(platform::Utf8ToUtf16(bytes).c_str());
+        return true;
+    };
+    auto store = std::make_unique<COBPermanentData>(std::move(setup));
+    store->LoadTeamTable();
+    store->LoadPlayerTable();
+    store->LoadLeagueTable();
+    store->LoadLeagueTeamTable();
+    store->LoadTeamPlayerTable();
+    store->LoadScheduleTable();
+    return store;
+}
+
+} // namespace
+
+TEST(LeagueContext, TheSampleAccountsContextIsReadAndRestoredWhole)
+{
+    std::unique_ptr<COBPermanentData> store = SampleStore();
+    ASSERT_NE(store->FindTeam(10), nullptr);
+    ASSERT_EQ(store->FindLeagueOfTeam(10), 13);
+    // The sample account manages team 10 of league 13 in round 1; its one
+    // rival, team 11, is sent without players and rebuilt.
+    LeagueContextData d;
+    d.csn = 1;
+    d.teamId = 10;
+    d.round = 1;
+    for (std::uint32_t id = 1001; id <= 1014; ++id) {
+        ob2test::DeckPlayer p;
+        p.id = id;
+        d.squad.push_back(p);
+    }
+    d.comTeams = {ob2test::ComTeam {11, {}}};
+    d.records = {{0, 0, 3, 1}};
+    d.feature34.reset();
+    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(d);
+    CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+    CareerLog log;
+    COBLeagueContext c;
+    c.Read(in, false, store.get());
+    ASSERT_EQ(c.RestoreLeague(store.get()), 1);
+    EXPECT_EQ(log.Count("can't find"), 0);
+    EXPECT_EQ(log.Count("GetPlayerVarAttr"), 0);
+    EXPECT_EQ(log.Count("Can't find team"), 0);
+    EXPECT_EQ(log.Count("[1] recreate complete [11/" + std::to_string(store->FindTeam(11)->squad.GetCount()) + "]"), 1);
+    EXPECT_EQ(c.m_comTeams.GetHeadPosition()->players.GetCount(), store->FindTeam(11)->squad.GetCount());
+    ASSERT_EQ(c.m_standings.GetCount(), 2);
+    EXPECT_EQ(c.GetTeamRank(10), 1);
+    EXPECT_EQ(c.GetTeamRank(11), 2);
+    EXPECT_TRUE(c.IsUserInCurrentRound());
 }
