@@ -11,6 +11,7 @@
 #include "client/core/app/versionini.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/newsboard.h"
+#include "client/data/managers/shop.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -19,6 +20,7 @@
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/common/popupmenu.h"
+#include "client/ui/common/safetylockmessage.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -278,6 +280,10 @@ public:
         RegisterAbilityHandlers(*socket);
         // The league news board.
         RegisterNewsBoardHandler(*socket);
+        // The shop catalogue of message 85.
+        RegisterShopHandlers(*socket);
+        // The safety-lock answers and events of message 180.
+        RegisterSafetyLockHandler(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
