@@ -5,6 +5,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/serverrecords.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -96,6 +97,9 @@ void ReadRoundTeams(CInPacket& in, OBRoundTeams& teams, RoundTeamVisit onTeam, v
         }
     }
 }
+
+COBLeagueContext::COBLeagueContext() : m_record22(std::make_unique<SCoopInstanceRecords>()) {}
+COBLeagueContext::~COBLeagueContext() = default;
 
 std::int16_t COBLeagueContext::GetS16(int at) const
 {
@@ -225,7 +229,7 @@ void COBLeagueContext::Read(CInPacket& in, bool feature34, const COBPermanentDat
     n = in.ReadBoundedCount(4, 57); // 21
     for (std::uint32_t i = 0; i < n; ++i)
         in.ReadBytes(m_records57.InsertAt(-1)->bytes, 57);
-    ReadCoopInstanceRecords(in, m_record22); // 22
+    ReadCoopInstanceRecords(in, *m_record22); // 22
     if (feature34) { // 23
         m_feature34List.RemoveAll();
         n = in.ReadBoundedCount(4, 4);

@@ -10,8 +10,6 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/instantteam.h"
-#include "client/data/managers/serverrecords.h"
-#include "client/data/managers/session.h"
 #include "client/data/managers/userbaseinfo.h"
 #include "client/data/managers/userrecords.h"
 #include "client/data/rules/squadplayer.h"
@@ -20,11 +18,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CInPacket;
 class CCardPool;
 class COBPermanentData;
+struct SCoopInstanceRecords;
+
+// The user's cup schedule: round -> group -> the group's days (as the
+// session's accessors name it).
+using OBCupRound = ZMap<std::int32_t, ZArray<OBDayMatchInfo>, std::int32_t>;
+using OBCupSchedule = ZMap<std::int32_t, OBCupRound, std::int32_t>;
 
 // Fields of a computer team's 34-byte player entry.
 struct SComPlayerFields
@@ -101,7 +106,10 @@ public:
         std::uint8_t tail[30] = {};
     };
 
-    COBLeagueContext() = default;
+    COBLeagueContext();
+    ~COBLeagueContext();
+    COBLeagueContext(const COBLeagueContext&) = delete;
+    COBLeagueContext& operator=(const COBLeagueContext&) = delete;
 
     // Clears, reads the members in their order, then repairs computer
     // teams. A short message throws 38 with what was read kept.
@@ -202,7 +210,7 @@ public:
         std::uint8_t bytes[57] = {};
     };
     ZArray<SRecord57> m_records57;
-    SCoopInstanceRecords m_record22;
+    std::unique_ptr<SCoopInstanceRecords> m_record22; // kept as sent
     ZArray<std::uint32_t> m_feature34List;
     std::uint8_t m_feature34Flag = 0;
 

@@ -3,6 +3,7 @@
 // on, and the group standings, ranks and two-leg tie outcomes over them.
 #include "client/core/app/log.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 
 #include <algorithm>

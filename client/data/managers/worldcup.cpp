@@ -6,6 +6,7 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/worldcuprewards.h"
 #include "client/data/static/dbtable.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 
