@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <functional>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -95,16 +98,21 @@ void AddOnce(std::vector<std::int32_t>& list, std::set<std::int32_t>& seen, std:
         list.push_back(code);
 }
 
-// Adds the entry's weight to the entry of its item code, or appends it.
-void Merge(std::vector<SProduct>& list, const SProduct& e)
+// Entries merged by item code: a second entry of a code adds its weight to
+// the first.
+struct SMerged
 {
-    for (SProduct& x : list)
-        if (x.itemCode == e.itemCode) {
-            x.weight += e.weight;
-            return;
-        }
-    list.push_back(e);
-}
+    std::vector<SProduct> list;
+    std::unordered_map<std::int32_t, std::size_t> at;
+    void Merge(const SProduct& e)
+    {
+        const auto [it, added] = at.emplace(e.itemCode, list.size());
+        if (added)
+            list.push_back(e);
+        else
+            list[it->second].weight += e.weight;
+    }
+};
 
 template <class T>
 ZList<T> ToList(const std::vector<T>& v)
@@ -266,75 +274,139 @@ SProduct* CShop::FindNextBestSeller(SProduct*& it, int currency, std::int32_t ca
 
 void CShop::BuildProductLists() { BuildProductLists(LocalNow(), ServerNow()); }
 
+namespace {
+
+// What the list building reads of a product, taken under the lock.
+struct SItemView
+{
+    std::int32_t key = 0, itemCode = 0, priority = 0, display = 0;
+    char16_t currency = 0;
+    bool onSale = false, label = false, levelBounds = false, newArrival = false;
+    SYSTEMTIME listed {}, start {};
+    ZXStringW name;
+};
+
+struct SEntryView
+{
+    std::int32_t categoryId = 0, productId = 0, score = 0, weight = 0;
+};
+
+// A featured entry with what its ordering reads.
+struct SFeatured
+{
+    SProduct product;
+    std::int32_t priority = 0;
+    const ZXStringW* name = nullptr;
+};
+
+// x comes after e among equal scores, by e's category letter.
+bool ComesLater(char16_t letter, const SFeatured& x, const SFeatured& e)
+{
+    switch (letter) {
+    case u'H': return x.product.weight < e.product.weight;
+    case u'h': return x.product.weight > e.product.weight;
+    case u'P': return x.priority < e.priority;
+    case u'p': return x.priority > e.priority;
+    // Names compare by code unit: 'N' ascending, 'n' descending.
+    case u'N': return std::u16string_view(x.name->c_str()) > std::u16string_view(e.name->c_str());
+    case u'n': return std::u16string_view(x.name->c_str()) < std::u16string_view(e.name->c_str());
+    case u'd': return Later(x.product.listed, e.product.listed);
+    default: return Later(e.product.listed, x.product.listed);
+    }
+}
+
+} // namespace
+
 void CShop::BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serverNow)
 {
-    Items items;
-    ZMap<std::int32_t, OBCategoryItems, std::int32_t> byCategory;
-    ZMap<std::int32_t, OBItemCategoryInfo, std::int32_t> categories;
+    using F = SProductFields;
+    std::vector<SItemView> views;
+    std::unordered_map<std::int32_t, std::size_t> viewOfKey;
+    std::vector<SEntryView> entries;
+    std::unordered_map<std::int32_t, char16_t> letterOf;
+    std::vector<std::int32_t> grouped;
     SYSTEMTIME latest;
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        items = m_items;
-        byCategory = m_itemsByCategory;
-        categories = m_categories;
+        views.reserve(m_items.GetCount());
+        for (const auto& p : m_items) {
+            const OBItemInfo& item = p.value;
+            SItemView v;
+            v.key = item.key;
+            v.itemCode = item.itemCode;
+            v.priority = F::I32(item, F::kPriorityAt);
+            v.display = F::I32(item, F::kDisplayOrderAt);
+            v.currency = F::Letter(item, F::kCurrencyAt);
+            v.onSale = item.IsOnSale(serverNow);
+            v.label = F::HasLabel(item);
+            v.levelBounds = F::HasLevelBounds(item);
+            v.newArrival = item.IsNewArrival(localNow, serverNow);
+            v.listed = F::Time(item, F::kListedAt);
+            v.start = item.saleStart;
+            v.name = item.name;
+            viewOfKey.emplace(v.key, views.size());
+            views.push_back(std::move(v));
+        }
+        for (const auto& group : m_itemsByCategory)
+            for (const auto& entry : group.value) {
+                const OBItemByCategory& e = entry.value;
+                if (e.listed != 0)
+                    entries.push_back({static_cast<std::int32_t>(e.categoryId), static_cast<std::int32_t>(e.productId),
+                                       static_cast<std::int32_t>(e.score), static_cast<std::int32_t>(e.weight)});
+            }
+        for (const auto& c : m_categories) {
+            letterOf.emplace(c.key, c.value.SortLetter());
+            if (c.value.parent == kGroupedParent)
+                grouped.push_back(c.key);
+        }
         latest = m_latestStart;
     }
-    using F = SProductFields;
 
-    // Display order ascending, then the newest listing first; one entry per
-    // item code.
-    std::vector<const OBItemInfo*> ordered;
+    // Display order ascending, then the newest listing first (equal ones in
+    // map order); one entry per item code.
+    std::vector<const SItemView*> ordered;
     std::set<std::int32_t> orderedCodes;
-    for (const auto& p : items) {
-        const OBItemInfo& item = p.value;
-        if (!item.IsOnSale(serverNow) || !F::HasLabel(item) || !orderedCodes.insert(item.itemCode).second)
-            continue;
-        const auto after = [&](const OBItemInfo* x) {
-            const std::int32_t a = F::I32(*x, F::kDisplayOrderAt), b = F::I32(item, F::kDisplayOrderAt);
-            return a > b || (a == b && Later(F::Time(item, F::kListedAt), F::Time(*x, F::kListedAt)));
-        };
-        ordered.insert(std::find_if(ordered.begin(), ordered.end(), after), &item);
-    }
+    for (const SItemView& v : views)
+        if (v.onSale && v.label && orderedCodes.insert(v.itemCode).second)
+            ordered.push_back(&v);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const SItemView* a, const SItemView* b) {
+        return a->display < b->display || (a->display == b->display && Later(a->listed, b->listed));
+    });
 
     std::vector<std::int32_t> pcRoom, bar, recovery;
     std::set<std::int32_t> seenPc, seenBar, seenRecovery;
-    for (const auto& p : items) {
-        const std::int32_t code = p.value.itemCode;
-        if (m_isPCRoomItem && m_isPCRoomItem(code))
-            AddOnce(pcRoom, seenPc, code);
-        if (IsMainBarUsableItem(static_cast<std::uint32_t>(code)))
-            AddOnce(bar, seenBar, code);
-        if (IsRecoveryItem(static_cast<std::uint32_t>(code)))
-            AddOnce(recovery, seenRecovery, code);
+    for (const SItemView& v : views) {
+        if (m_isPCRoomItem && m_isPCRoomItem(v.itemCode))
+            AddOnce(pcRoom, seenPc, v.itemCode);
+        if (IsMainBarUsableItem(static_cast<std::uint32_t>(v.itemCode)))
+            AddOnce(bar, seenBar, v.itemCode);
+        if (IsRecoveryItem(static_cast<std::uint32_t>(v.itemCode)))
+            AddOnce(recovery, seenRecovery, v.itemCode);
     }
 
-    std::vector<SProduct> all, cash, lp;
-    for (const auto& group : byCategory)
-        for (const auto& entry : group.value) {
-            const OBItemByCategory& e = entry.value;
-            const OBItemInfo* item = items.Lookup(static_cast<std::int32_t>(e.productId));
-            if (!item || !item->IsOnSale(serverNow) || !F::HasLabel(*item) || e.listed == 0)
-                continue;
-            if (Later(item->saleStart, latest))
-                latest = item->saleStart;
-            SProduct s;
-            s.itemCode = item->itemCode;
-            s.productId = item->key;
-            s.categoryId = static_cast<std::int32_t>(e.categoryId);
-            s.score = static_cast<std::int32_t>(e.score);
-            if (F::HasLevelBounds(*item))
-                s.score += kLevelBonus;
-            else if (item->IsNewArrival(localNow, serverNow))
-                s.score += kNewArrivalBonus;
-            s.weight = static_cast<std::int32_t>(e.weight);
-            s.listed = F::Time(*item, F::kListedAt);
-            Merge(all, s);
-            const char16_t currency = F::Letter(*item, F::kCurrencyAt);
-            if (currency == u'C')
-                Merge(cash, s);
-            else if (currency == u'L')
-                Merge(lp, s);
-        }
+    SMerged all, cash, lp;
+    for (const SEntryView& e : entries) {
+        const auto found = viewOfKey.find(e.productId);
+        if (found == viewOfKey.end())
+            continue;
+        const SItemView& v = views[found->second];
+        if (!v.onSale || !v.label)
+            continue;
+        if (Later(v.start, latest))
+            latest = v.start;
+        SProduct s;
+        s.itemCode = v.itemCode;
+        s.productId = v.key;
+        s.categoryId = e.categoryId;
+        s.score = e.score + (v.levelBounds ? kLevelBonus : v.newArrival ? kNewArrivalBonus : 0);
+        s.weight = e.weight;
+        s.listed = v.listed;
+        all.Merge(s);
+        if (v.currency == u'C')
+            cash.Merge(s);
+        else if (v.currency == u'L')
+            lp.Merge(s);
+    }
 
     const auto bestSellers = [](std::vector<SProduct>& list) {
         std::stable_sort(list.begin(), list.end(), [](const SProduct& a, const SProduct& b) { return a.weight > b.weight; });
@@ -347,61 +419,76 @@ void CShop::BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serv
             }
         return out;
     };
-    const std::vector<SProduct> cashBest = bestSellers(cash), lpBest = bestSellers(lp);
+    const std::vector<SProduct> cashBest = bestSellers(cash.list), lpBest = bestSellers(lp.list);
 
-    std::vector<SProduct> featured;
-    for (SProduct e : all) {
-        const OBItemInfo* item = ProductOfCode(items, e.itemCode, serverNow);
-        const char16_t currency = item ? F::Letter(*item, F::kCurrencyAt) : 0;
-        if (item && !F::HasLevelBounds(*item) && !item->IsNewArrival(localNow, serverNow) &&
-            (currency == u'C' || currency == u'L')) {
-            const std::vector<SProduct>& best = currency == u'C' ? cashBest : lpBest;
-            bool top = false;
+    // The product of each code by the lookup rule (lowest priority, on sale
+    // first, the first met on a tie).
+    std::unordered_map<std::int32_t, const SItemView*> onSaleOfCode, anyOfCode;
+    for (const SItemView& v : views) {
+        const auto lower = [&](std::unordered_map<std::int32_t, const SItemView*>& m) {
+            const SItemView*& best = m[v.itemCode];
+            if (!best || v.priority < best->priority)
+                best = &v;
+        };
+        lower(anyOfCode);
+        if (v.onSale)
+            lower(onSaleOfCode);
+    }
+    const auto productOfCode = [&](std::int32_t code) -> const SItemView* {
+        auto it = onSaleOfCode.find(code);
+        if (it != onSaleOfCode.end())
+            return it->second;
+        it = anyOfCode.find(code);
+        return it == anyOfCode.end() ? nullptr : it->second;
+    };
+    std::unordered_map<std::int32_t, std::int32_t> topOfCash, topOfLp; // code of the first entry by category
+    for (const SProduct& b : cashBest)
+        topOfCash.emplace(b.categoryId, b.itemCode);
+    for (const SProduct& b : lpBest)
+        topOfLp.emplace(b.categoryId, b.itemCode);
+
+    // The featured list stays in score order: each score keeps a block of
+    // its own, in which an entry goes before the first that comes later by
+    // its category's letter.
+    std::map<std::int32_t, std::vector<SFeatured>, std::greater<>> blocks;
+    std::set<std::pair<std::int32_t, std::int32_t>> featuredKeys; // item code, category
+    for (const SProduct& merged : all.list) {
+        SFeatured f;
+        f.product = merged;
+        SProduct& e = f.product;
+        const SItemView* v = productOfCode(e.itemCode);
+        if (v && !v->levelBounds && !v->newArrival && (v->currency == u'C' || v->currency == u'L')) {
+            const bool isCash = v->currency == u'C';
+            const std::vector<SProduct>& best = isCash ? cashBest : lpBest;
+            const auto& top = isCash ? topOfCash : topOfLp;
+            bool leading = false;
             for (std::size_t i = 0; i < best.size() && i < 2; ++i)
-                top = top || best[i].itemCode == e.itemCode;
-            const auto firstOfCategory =
-                std::find_if(best.begin(), best.end(), [&](const SProduct& b) { return b.categoryId == e.categoryId; });
-            if (top)
+                leading = leading || best[i].itemCode == e.itemCode;
+            const auto first = top.find(e.categoryId);
+            if (leading)
                 e.score += kTopSellerBonus;
-            else if (firstOfCategory != best.end() && firstOfCategory->itemCode == e.itemCode)
+            else if (first != top.end() && first->second == e.itemCode)
                 e.score += kCategoryFirstBonus;
         }
-        if (std::any_of(featured.begin(), featured.end(),
-                        [&](const SProduct& x) { return x.itemCode == e.itemCode && x.categoryId == e.categoryId; }))
+        if (!featuredKeys.emplace(e.itemCode, e.categoryId).second)
             continue;
-        const OBItemCategoryInfo* c = categories.Lookup(e.categoryId);
-        const char16_t letter = c ? c->SortLetter() : 0;
-        const OBItemInfo* own = items.Lookup(e.productId);
-        // x comes later than e among equal scores.
-        const auto later = [&](const SProduct& x) {
-            const OBItemInfo* other = items.Lookup(x.productId);
-            const auto priority = [](const OBItemInfo* p) { return p ? F::I32(*p, F::kPriorityAt) : 0; };
-            const auto name = [](const OBItemInfo* p) { return p ? std::u16string(p->name.c_str()) : std::u16string(); };
-            switch (letter) {
-            case u'H': return x.weight < e.weight;
-            case u'h': return x.weight > e.weight;
-            case u'P': return priority(other) < priority(own);
-            case u'p': return priority(other) > priority(own);
-            case u'N': return name(other) > name(own);
-            case u'n': return name(other) < name(own);
-            case u'd': return Later(x.listed, e.listed);
-            default: return Later(e.listed, x.listed);
-            }
-        };
-        featured.insert(std::find_if(featured.begin(), featured.end(),
-                                     [&](const SProduct& x) { return x.score < e.score || (x.score == e.score && later(x)); }),
-                        e);
+        const SItemView& own = views[viewOfKey.at(e.productId)];
+        f.priority = own.priority;
+        f.name = &own.name;
+        const auto letter = letterOf.find(e.categoryId);
+        const char16_t l = letter == letterOf.end() ? 0 : letter->second;
+        std::vector<SFeatured>& block = blocks[e.score];
+        block.insert(std::find_if(block.begin(), block.end(), [&](const SFeatured& x) { return ComesLater(l, x, f); }), f);
     }
+    std::vector<SProduct> featured;
+    for (const auto& [score, block] : blocks)
+        for (const SFeatured& f : block)
+            featured.push_back(f.product);
 
-    std::vector<std::int32_t> grouped;
-    for (const auto& c : categories)
-        if (c.value.parent == kGroupedParent)
-            grouped.push_back(c.key);
     std::sort(grouped.begin(), grouped.end());
-
     std::vector<std::int32_t> orderedList;
-    for (const OBItemInfo* p : ordered)
-        orderedList.push_back(p->itemCode);
+    for (const SItemView* v : ordered)
+        orderedList.push_back(v->itemCode);
 
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_orderedCodes = ToList(orderedList);
