@@ -16,6 +16,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -40,9 +41,6 @@ SYSTEMTIME ServerNow()
     SYSTEMTIME t {};
     return GetServerTime(t);
 }
-
-// a later than b.
-bool Later(const SYSTEMTIME& a, const SYSTEMTIME& b) { return SystemTimeDiffSeconds(a, b) > 0; }
 
 bool Contains(const ZXStringW& hay, const ZXStringW& needle, bool lower)
 {
@@ -91,28 +89,6 @@ const OBItemInfo* ProductOfCode(const Items& items, std::int32_t code, const SYS
     const OBItemInfo* p = LowestPriority(items, code, true, serverNow);
     return p ? p : LowestPriority(items, code, false, serverNow);
 }
-
-void AddOnce(std::vector<std::int32_t>& list, std::set<std::int32_t>& seen, std::int32_t code)
-{
-    if (seen.insert(code).second)
-        list.push_back(code);
-}
-
-// Entries merged by item code: a second entry of a code adds its weight to
-// the first.
-struct SMerged
-{
-    std::vector<SProduct> list;
-    std::unordered_map<std::int32_t, std::size_t> at;
-    void Merge(const SProduct& e)
-    {
-        const auto [it, added] = at.emplace(e.itemCode, list.size());
-        if (added)
-            list.push_back(e);
-        else
-            list[it->second].weight += e.weight;
-    }
-};
 
 template <class T>
 ZList<T> ToList(const std::vector<T>& v)
@@ -276,13 +252,24 @@ void CShop::BuildProductLists() { BuildProductLists(LocalNow(), ServerNow()); }
 
 namespace {
 
-// What the list building reads of a product, taken under the lock.
+// A date as one number that orders like the date (valid dates).
+std::uint64_t DateKey(const SYSTEMTIME& t)
+{
+    return (std::uint64_t(t.wYear) << 48) | (std::uint64_t(t.wMonth) << 44) | (std::uint64_t(t.wDay) << 38) |
+           (std::uint64_t(t.wHour) << 32) | (std::uint64_t(t.wMinute) << 26) | (std::uint64_t(t.wSecond) << 20) |
+           std::uint64_t(t.wMilliseconds);
+}
+
+// What the list building reads of a product, taken under the lock; code is
+// the item code's dense slot.
 struct SItemView
 {
     std::int32_t key = 0, itemCode = 0, priority = 0, display = 0;
+    std::uint32_t code = 0;
     char16_t currency = 0;
     bool onSale = false, label = false, levelBounds = false, newArrival = false;
     SYSTEMTIME listed {}, start {};
+    std::uint64_t listedKey = 0, startKey = 0;
     ZXStringW name;
 };
 
@@ -291,28 +278,55 @@ struct SEntryView
     std::int32_t categoryId = 0, productId = 0, score = 0, weight = 0;
 };
 
-// A featured entry with what its ordering reads.
-struct SFeatured
+// An entry of the lists with what its ordering reads.
+struct SEntry
 {
     SProduct product;
-    std::int32_t priority = 0;
-    const ZXStringW* name = nullptr;
+    const SItemView* view = nullptr; // the product that made the entry
+};
+
+// Entries merged by item code slot: a second entry of a code adds its
+// weight to the first.
+struct SMerged
+{
+    std::vector<SEntry> list;
+    std::vector<std::int32_t> at; // by code slot, -1: none yet
+    explicit SMerged(std::size_t codes) : at(codes, -1) {}
+    void Merge(const SEntry& e)
+    {
+        std::int32_t& i = at[e.view->code];
+        if (i < 0) {
+            i = static_cast<std::int32_t>(list.size());
+            list.push_back(e);
+        } else {
+            list[static_cast<std::size_t>(i)].product.weight += e.product.weight;
+        }
+    }
 };
 
 // x comes after e among equal scores, by e's category letter.
-bool ComesLater(char16_t letter, const SFeatured& x, const SFeatured& e)
+bool ComesLater(char16_t letter, const SEntry& x, const SEntry& e)
 {
     switch (letter) {
     case u'H': return x.product.weight < e.product.weight;
     case u'h': return x.product.weight > e.product.weight;
-    case u'P': return x.priority < e.priority;
-    case u'p': return x.priority > e.priority;
+    case u'P': return x.view->priority < e.view->priority;
+    case u'p': return x.view->priority > e.view->priority;
     // Names compare by code unit: 'N' ascending, 'n' descending.
-    case u'N': return std::u16string_view(x.name->c_str()) > std::u16string_view(e.name->c_str());
-    case u'n': return std::u16string_view(x.name->c_str()) < std::u16string_view(e.name->c_str());
-    case u'd': return Later(x.product.listed, e.product.listed);
-    default: return Later(e.product.listed, x.product.listed);
+    case u'N': return std::u16string_view(x.view->name.c_str()) > std::u16string_view(e.view->name.c_str());
+    case u'n': return std::u16string_view(x.view->name.c_str()) < std::u16string_view(e.view->name.c_str());
+    case u'd': return x.view->listedKey > e.view->listedKey;
+    default: return e.view->listedKey > x.view->listedKey;
     }
+}
+
+template <class T, class F>
+ZList<T> ToListOf(const std::vector<SEntry>& v, F field)
+{
+    ZList<T> out;
+    for (const SEntry& e : v)
+        out.AddTail(field(e));
+    return out;
 }
 
 } // namespace
@@ -321,7 +335,8 @@ void CShop::BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serv
 {
     using F = SProductFields;
     std::vector<SItemView> views;
-    std::unordered_map<std::int32_t, std::size_t> viewOfKey;
+    std::unordered_map<std::int32_t, std::uint32_t> viewOfKey, slotOfCode;
+    std::vector<std::int32_t> codeOfSlot;
     std::vector<SEntryView> entries;
     std::unordered_map<std::int32_t, char16_t> letterOf;
     std::vector<std::int32_t> grouped;
@@ -329,22 +344,29 @@ void CShop::BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serv
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
         views.reserve(m_items.GetCount());
+        viewOfKey.reserve(m_items.GetCount());
         for (const auto& p : m_items) {
             const OBItemInfo& item = p.value;
             SItemView v;
             v.key = item.key;
             v.itemCode = item.itemCode;
+            const auto [slot, added] = slotOfCode.emplace(item.itemCode, static_cast<std::uint32_t>(codeOfSlot.size()));
+            if (added)
+                codeOfSlot.push_back(item.itemCode);
+            v.code = slot->second;
             v.priority = F::I32(item, F::kPriorityAt);
             v.display = F::I32(item, F::kDisplayOrderAt);
             v.currency = F::Letter(item, F::kCurrencyAt);
             v.onSale = item.IsOnSale(serverNow);
             v.label = F::HasLabel(item);
             v.levelBounds = F::HasLevelBounds(item);
-            v.newArrival = item.IsNewArrival(localNow, serverNow);
+            v.newArrival = v.onSale && item.IsNewArrival(localNow, serverNow);
             v.listed = F::Time(item, F::kListedAt);
+            v.listedKey = DateKey(v.listed);
             v.start = item.saleStart;
+            v.startKey = DateKey(v.start);
             v.name = item.name;
-            viewOfKey.emplace(v.key, views.size());
+            viewOfKey.emplace(v.key, static_cast<std::uint32_t>(views.size()));
             views.push_back(std::move(v));
         }
         for (const auto& group : m_itemsByCategory)
@@ -361,30 +383,38 @@ void CShop::BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serv
         }
         latest = m_latestStart;
     }
+    const std::size_t codes = codeOfSlot.size();
 
     // Display order ascending, then the newest listing first (equal ones in
     // map order); one entry per item code.
     std::vector<const SItemView*> ordered;
-    std::set<std::int32_t> orderedCodes;
+    std::vector<char> codeOrdered(codes, 0);
     for (const SItemView& v : views)
-        if (v.onSale && v.label && orderedCodes.insert(v.itemCode).second)
+        if (v.onSale && v.label && !codeOrdered[v.code]) {
+            codeOrdered[v.code] = 1;
             ordered.push_back(&v);
+        }
     std::stable_sort(ordered.begin(), ordered.end(), [](const SItemView* a, const SItemView* b) {
-        return a->display < b->display || (a->display == b->display && Later(a->listed, b->listed));
+        return a->display < b->display || (a->display == b->display && a->listedKey > b->listedKey);
     });
 
+    // The usage lists, each code once in map order.
     std::vector<std::int32_t> pcRoom, bar, recovery;
-    std::set<std::int32_t> seenPc, seenBar, seenRecovery;
+    std::vector<char> codeSeen(codes, 0);
     for (const SItemView& v : views) {
+        if (codeSeen[v.code])
+            continue;
+        codeSeen[v.code] = 1;
         if (m_isPCRoomItem && m_isPCRoomItem(v.itemCode))
-            AddOnce(pcRoom, seenPc, v.itemCode);
+            pcRoom.push_back(v.itemCode);
         if (IsMainBarUsableItem(static_cast<std::uint32_t>(v.itemCode)))
-            AddOnce(bar, seenBar, v.itemCode);
+            bar.push_back(v.itemCode);
         if (IsRecoveryItem(static_cast<std::uint32_t>(v.itemCode)))
-            AddOnce(recovery, seenRecovery, v.itemCode);
+            recovery.push_back(v.itemCode);
     }
 
-    SMerged all, cash, lp;
+    SMerged all(codes), cash(codes), lp(codes);
+    std::uint64_t latestKey = DateKey(latest);
     for (const SEntryView& e : entries) {
         const auto found = viewOfKey.find(e.productId);
         if (found == viewOfKey.end())
@@ -392,15 +422,18 @@ void CShop::BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serv
         const SItemView& v = views[found->second];
         if (!v.onSale || !v.label)
             continue;
-        if (Later(v.start, latest))
+        if (v.startKey > latestKey) {
             latest = v.start;
-        SProduct s;
-        s.itemCode = v.itemCode;
-        s.productId = v.key;
-        s.categoryId = e.categoryId;
-        s.score = e.score + (v.levelBounds ? kLevelBonus : v.newArrival ? kNewArrivalBonus : 0);
-        s.weight = e.weight;
-        s.listed = v.listed;
+            latestKey = v.startKey;
+        }
+        SEntry s;
+        s.view = &v;
+        s.product.itemCode = v.itemCode;
+        s.product.productId = v.key;
+        s.product.categoryId = e.categoryId;
+        s.product.score = e.score + (v.levelBounds ? kLevelBonus : v.newArrival ? kNewArrivalBonus : 0);
+        s.product.weight = e.weight;
+        s.product.listed = v.listed;
         all.Merge(s);
         if (v.currency == u'C')
             cash.Merge(s);
@@ -408,96 +441,101 @@ void CShop::BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serv
             lp.Merge(s);
     }
 
-    const auto bestSellers = [](std::vector<SProduct>& list) {
-        std::stable_sort(list.begin(), list.end(), [](const SProduct& a, const SProduct& b) { return a.weight > b.weight; });
-        std::vector<SProduct> out;
-        std::map<std::int32_t, int> taken;
-        for (const SProduct& e : list)
-            if (e.categoryId < kBestSellerCategories && taken[e.categoryId] < kBestSellersPerCategory) {
-                ++taken[e.categoryId];
+    const auto bestSellers = [](std::vector<SEntry>& list) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const SEntry& a, const SEntry& b) { return a.product.weight > b.product.weight; });
+        std::vector<SEntry> out;
+        int taken[kBestSellerCategories] = {};
+        for (const SEntry& e : list) {
+            const std::int32_t c = e.product.categoryId;
+            if (c >= 0 && c < kBestSellerCategories && taken[c] < kBestSellersPerCategory) {
+                ++taken[c];
                 out.push_back(e);
             }
+        }
         return out;
     };
-    const std::vector<SProduct> cashBest = bestSellers(cash.list), lpBest = bestSellers(lp.list);
+    const std::vector<SEntry> cashBest = bestSellers(cash.list), lpBest = bestSellers(lp.list);
 
-    // The product of each code by the lookup rule (lowest priority, on sale
-    // first, the first met on a tie).
-    std::unordered_map<std::int32_t, const SItemView*> onSaleOfCode, anyOfCode;
+    // The product of each code slot by the lookup rule (lowest priority, on
+    // sale first, the first met on a tie).
+    std::vector<const SItemView*> productOfCode(codes, nullptr);
+    std::vector<char> ofCodeOnSale(codes, 0);
     for (const SItemView& v : views) {
-        const auto lower = [&](std::unordered_map<std::int32_t, const SItemView*>& m) {
-            const SItemView*& best = m[v.itemCode];
-            if (!best || v.priority < best->priority)
-                best = &v;
-        };
-        lower(anyOfCode);
-        if (v.onSale)
-            lower(onSaleOfCode);
+        const SItemView*& best = productOfCode[v.code];
+        const bool better = !best || (v.onSale && !ofCodeOnSale[v.code]) ||
+                            (v.onSale == bool(ofCodeOnSale[v.code]) && v.priority < best->priority);
+        if (better) {
+            best = &v;
+            ofCodeOnSale[v.code] = v.onSale;
+        }
     }
-    const auto productOfCode = [&](std::int32_t code) -> const SItemView* {
-        auto it = onSaleOfCode.find(code);
-        if (it != onSaleOfCode.end())
-            return it->second;
-        it = anyOfCode.find(code);
-        return it == anyOfCode.end() ? nullptr : it->second;
-    };
-    std::unordered_map<std::int32_t, std::int32_t> topOfCash, topOfLp; // code of the first entry by category
-    for (const SProduct& b : cashBest)
-        topOfCash.emplace(b.categoryId, b.itemCode);
-    for (const SProduct& b : lpBest)
-        topOfLp.emplace(b.categoryId, b.itemCode);
+    // The first entry of each category in a best-seller list, by code slot.
+    std::unordered_map<std::int32_t, std::uint32_t> firstOfCash, firstOfLp;
+    for (const SEntry& b : cashBest)
+        firstOfCash.emplace(b.product.categoryId, b.view->code);
+    for (const SEntry& b : lpBest)
+        firstOfLp.emplace(b.product.categoryId, b.view->code);
 
-    // The featured list stays in score order: each score keeps a block of
-    // its own, in which an entry goes before the first that comes later by
-    // its category's letter.
-    std::map<std::int32_t, std::vector<SFeatured>, std::greater<>> blocks;
-    std::set<std::pair<std::int32_t, std::int32_t>> featuredKeys; // item code, category
-    for (const SProduct& merged : all.list) {
-        SFeatured f;
-        f.product = merged;
-        SProduct& e = f.product;
-        const SItemView* v = productOfCode(e.itemCode);
-        if (v && !v->levelBounds && !v->newArrival && (v->currency == u'C' || v->currency == u'L')) {
+    std::vector<SEntry> scored;
+    scored.reserve(all.list.size());
+    std::unordered_set<std::uint64_t> featuredKeys; // code slot, category
+    for (SEntry e : all.list) {
+        const SItemView* v = productOfCode[e.view->code];
+        if (!v->levelBounds && !v->newArrival && (v->currency == u'C' || v->currency == u'L')) {
             const bool isCash = v->currency == u'C';
-            const std::vector<SProduct>& best = isCash ? cashBest : lpBest;
-            const auto& top = isCash ? topOfCash : topOfLp;
+            const std::vector<SEntry>& best = isCash ? cashBest : lpBest;
+            const auto& first = isCash ? firstOfCash : firstOfLp;
             bool leading = false;
             for (std::size_t i = 0; i < best.size() && i < 2; ++i)
-                leading = leading || best[i].itemCode == e.itemCode;
-            const auto first = top.find(e.categoryId);
+                leading = leading || best[i].view->code == e.view->code;
+            const auto f = first.find(e.product.categoryId);
             if (leading)
-                e.score += kTopSellerBonus;
-            else if (first != top.end() && first->second == e.itemCode)
-                e.score += kCategoryFirstBonus;
+                e.product.score += kTopSellerBonus;
+            else if (f != first.end() && f->second == e.view->code)
+                e.product.score += kCategoryFirstBonus;
         }
-        if (!featuredKeys.emplace(e.itemCode, e.categoryId).second)
-            continue;
-        const SItemView& own = views[viewOfKey.at(e.productId)];
-        f.priority = own.priority;
-        f.name = &own.name;
-        const auto letter = letterOf.find(e.categoryId);
-        const char16_t l = letter == letterOf.end() ? 0 : letter->second;
-        std::vector<SFeatured>& block = blocks[e.score];
-        block.insert(std::find_if(block.begin(), block.end(), [&](const SFeatured& x) { return ComesLater(l, x, f); }), f);
+        const std::uint64_t key = (std::uint64_t(e.view->code) << 32) | static_cast<std::uint32_t>(e.product.categoryId);
+        if (featuredKeys.insert(key).second)
+            scored.push_back(e);
     }
-    std::vector<SProduct> featured;
-    for (const auto& [score, block] : blocks)
-        for (const SFeatured& f : block)
-            featured.push_back(f.product);
+    // Inserting each entry before the first of lower score, or of equal
+    // score that comes later by its category's letter, keeps the list in
+    // score order: the entries of one score, taken in their order, are
+    // placed among themselves only.
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const SEntry& a, const SEntry& b) { return a.product.score > b.product.score; });
+    std::vector<SEntry> featured;
+    featured.reserve(scored.size());
+    for (std::size_t runStart = 0; runStart < scored.size();) {
+        std::size_t runEnd = runStart;
+        while (runEnd < scored.size() && scored[runEnd].product.score == scored[runStart].product.score)
+            ++runEnd;
+        const std::size_t base = featured.size();
+        for (std::size_t i = runStart; i < runEnd; ++i) {
+            const SEntry& e = scored[i];
+            const auto letter = letterOf.find(e.product.categoryId);
+            const char16_t l = letter == letterOf.end() ? 0 : letter->second;
+            const auto at = std::find_if(featured.begin() + static_cast<std::ptrdiff_t>(base), featured.end(),
+                                         [&](const SEntry& x) { return ComesLater(l, x, e); });
+            featured.insert(at, e);
+        }
+        runStart = runEnd;
+    }
 
     std::sort(grouped.begin(), grouped.end());
-    std::vector<std::int32_t> orderedList;
-    for (const SItemView* v : ordered)
-        orderedList.push_back(v->itemCode);
+    const auto product = [](const SEntry& e) { return e.product; };
 
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    m_orderedCodes = ToList(orderedList);
+    m_orderedCodes.RemoveAll();
+    for (const SItemView* v : ordered)
+        m_orderedCodes.AddTail(v->itemCode);
     m_pcRoomCodes = ToList(pcRoom);
     m_barCodes = ToList(bar);
     m_recoveryCodes = ToList(recovery);
-    m_cashBestSellers = ToList(cashBest);
-    m_lpBestSellers = ToList(lpBest);
-    m_featured = ToList(featured);
+    m_cashBestSellers = ToListOf<SProduct>(cashBest, product);
+    m_lpBestSellers = ToListOf<SProduct>(lpBest, product);
+    m_featured = ToListOf<SProduct>(featured, product);
     m_groupedCategories = ToList(grouped);
     m_latestStart = latest;
 }
