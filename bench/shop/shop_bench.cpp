@@ -4,6 +4,7 @@
 // watch (target: within 3x).
 #include <benchmark/benchmark.h>
 
+#include "client/core/framework/zutil.h"
 #include "client/data/managers/shop.h"
 
 #include <algorithm>
@@ -20,14 +21,7 @@ constexpr int kProducts = 5000;
 constexpr int kEntries = 20000;
 constexpr int kCategories = 50;
 
-SYSTEMTIME Day(int y, int m, int d)
-{
-    SYSTEMTIME t {};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(m);
-    t.wDay = static_cast<WORD>(d);
-    return t;
-}
+SYSTEMTIME Day(int y, int m, int d) { return MakeSystemTime(y, m, d, 0, 0, 0, 0); }
 
 void Put(OBItemInfo& p, int at, const void* v, std::size_t n) { std::memcpy(p.block + at, v, n); }
 

@@ -78,6 +78,9 @@ struct OBFormationPastLeagueRecord
 // points and difference and more goals for also count as better.
 int RankInTable(const ZMap<std::int32_t, OBMMTeamStats, std::int32_t>& table, std::int32_t team, bool strict,
                 bool goalsFor = false);
+// The smallest group key of the round whose days list the team as home
+// or away side; -1 when none does.
+std::int32_t FindGroupListingTeam(const OBCupSchedule& schedule, std::int32_t round, std::int32_t team);
 // Standings of one round of a schedule: with zero, every scheduled team
 // at zero from round 0; otherwise the played matches (both goals >= 0).
 void BuildGroupTable(const OBCupSchedule& schedule, std::int32_t round, bool zero, OBGroupStandings& out);

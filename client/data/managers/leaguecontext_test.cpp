@@ -60,6 +60,16 @@ LeagueContextData SampleContext()
 
 CInPacket Packet(const ob2test::Bytes& b) { return CInPacket::FromPayload(b.data(), b.size()); }
 
+// The sample context as the server writes it, read into c; what is left of
+// the message.
+std::uint32_t ReadSample(COBLeagueContext& c, const CareerWorld& w, const LeagueContextData& d = SampleContext())
+{
+    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(d);
+    CInPacket in = Packet(bytes);
+    c.Read(in, d.feature34.has_value(), w.data.get());
+    return in.GetRemaining();
+}
+
 std::vector<std::int32_t> ComIds(const OBMMComTeam& t, int at)
 {
     std::vector<std::int32_t> v;
@@ -74,11 +84,8 @@ TEST(LeagueContext, ReadsTheServersRecordInOrderAndRepairsComputerTeams)
 {
     CareerWorld w;
     CareerLog log;
-    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(SampleContext());
-    CInPacket in = Packet(bytes);
     COBLeagueContext c;
-    c.Read(in, true, w.data.get());
-    EXPECT_EQ(in.GetRemaining(), 1u) << "only the trailing byte is left for the session";
+    EXPECT_EQ(ReadSample(c, w), 1u) << "only the trailing byte is left for the session";
 
     EXPECT_EQ(c.GetCsn(), 4242u);
     EXPECT_EQ(c.GetTeamId(), CareerWorld::kUserTeam);
@@ -132,10 +139,8 @@ TEST(LeagueContext, ComputerTeamMissingFromTheStaticDataIsLoggedAndSkipped)
     CareerLog log;
     LeagueContextData d = SampleContext();
     d.comTeams[1].id = 55;
-    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(d);
-    CInPacket in = Packet(bytes);
     COBLeagueContext c;
-    c.Read(in, true, w.data.get());
+    ReadSample(c, w, d);
     EXPECT_EQ(log.Count("can't find team[55] while recreating com player of [4242]"), 1);
     EXPECT_TRUE(c.m_comTeams.GetTailPosition()->players.IsEmpty());
 }
@@ -147,10 +152,7 @@ TEST(LeagueContext, WithoutFeature34TheListKeepsItsContent)
     c.m_feature34List.Add(77);
     LeagueContextData d = SampleContext();
     d.feature34.reset();
-    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(d);
-    CInPacket in = Packet(bytes);
-    c.Read(in, false, w.data.get());
-    EXPECT_EQ(in.GetRemaining(), 1u);
+    EXPECT_EQ(ReadSample(c, w, d), 1u);
     ASSERT_EQ(c.m_feature34List.GetCount(), 1);
     EXPECT_EQ(c.m_feature34List[0], 77u);
 }
@@ -176,10 +178,8 @@ TEST(LeagueContext, EveryShortRecordThrowsThePacketError)
 TEST(LeagueContext, RestoreLeagueBuildsScheduleAndStandingsFromTheStaticData)
 {
     CareerWorld w;
-    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(SampleContext());
-    CInPacket in = Packet(bytes);
     COBLeagueContext c;
-    c.Read(in, true, w.data.get());
+    ReadSample(c, w);
     ASSERT_EQ(c.RestoreLeague(w.data.get()), 1);
     // Teams 3, 7, 9 rounded up to the pairing of 4, two cycles: 6 days.
     EXPECT_EQ(c.m_schedule.GetCount(), 6);
@@ -255,10 +255,8 @@ TEST(LeagueContext, PlayerQueriesOverSquadAndComputerTeams)
 {
     CareerWorld w;
     CareerLog log;
-    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(SampleContext());
-    CInPacket in = Packet(bytes);
     COBLeagueContext c;
-    c.Read(in, true, w.data.get());
+    ReadSample(c, w);
 
     EXPECT_EQ(c.FindPlayerTeam(701), CareerWorld::kUserTeam);
     EXPECT_EQ(c.FindPlayerTeam(902), CareerWorld::kComB);

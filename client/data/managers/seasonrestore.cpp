@@ -11,16 +11,6 @@
 
 namespace {
 
-template <class Map>
-std::vector<std::int32_t> SortedKeys(const Map& map)
-{
-    std::vector<std::int32_t> keys;
-    for (const auto& p : map)
-        keys.push_back(p.key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 // Builds one round's schedule; false on failure (logged where the variant
 // logs).
 bool RestoreRound(const SSeasonRestore& r, std::int32_t round, const COBPermanentData* data)
@@ -266,17 +256,26 @@ int COBLeagueContext::GetCupTieRank(std::int32_t round, std::int32_t group, std:
     return winner != 0 && winner == team ? 1 : 0;
 }
 
-int COBLeagueContext::FindCupTeamGroup(std::int32_t team, std::int32_t round) const
+std::int32_t FindGroupListingTeam(const OBCupSchedule& schedule, std::int32_t round, std::int32_t team)
 {
-    const OBCupRound* groups = m_cupSchedule.Lookup(round);
+    const OBCupRound* groups = schedule.Lookup(round);
+    std::int32_t found = -1;
     if (!groups)
-        return 0;
-    for (std::int32_t g : SortedKeys(*groups))
-        for (const OBDayMatchInfo& day : *groups->Lookup(g))
+        return found;
+    for (const auto& g : *groups) {
+        if (found >= 0 && g.key >= found)
+            continue;
+        for (const OBDayMatchInfo& day : g.value)
             for (const OBMatchEntry& m : day.matches)
                 if (m.home == team || m.away == team)
-                    return g + 1;
-    return 0;
+                    found = g.key;
+    }
+    return found;
+}
+
+int COBLeagueContext::FindCupTeamGroup(std::int32_t team, std::int32_t round) const
+{
+    return FindGroupListingTeam(m_cupSchedule, round, team) + 1;
 }
 
 int COBLeagueContext::GetCupTeamPlacement(int current, std::int32_t team, std::int32_t round)

@@ -1,4 +1,5 @@
 // Shop catalogue queries and the derived product lists.
+#include "client/core/framework/zutil.h"
 #include "client/data/managers/shop.h"
 
 #include "client/core/framework/zexception.h"
@@ -14,14 +15,7 @@
 
 namespace {
 
-SYSTEMTIME Day(int y, int m, int d)
-{
-    SYSTEMTIME t {};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(m);
-    t.wDay = static_cast<WORD>(d);
-    return t;
-}
+SYSTEMTIME Day(int y, int m, int d) { return MakeSystemTime(y, m, d, 0, 0, 0, 0); }
 
 const SYSTEMTIME kNow = Day(2030, 6, 15);
 

@@ -2,9 +2,15 @@
 // stat bonuses.
 #include "client/data/managers/squadcheck.h"
 
+#include "client/data/managers/careerservices.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/shop.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -240,4 +246,35 @@ TEST(SquadCheck, PlainBonusesAndTotals)
     AddStatArrays(sum, base, plus);
     EXPECT_EQ(sum.attr[0], 101);
     EXPECT_EQ(sum.attr[22], 1);
+}
+
+TEST(SquadCheck, TheCareerServicesAnswerFromTheCatalogueAndTheLeague)
+{
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("ob2careersvc." + std::to_string(getpid()));
+    {
+        CShop shop(cache.u16string());
+        OBAccessoryItemInfo raise;
+        raise.itemCode = 5;
+        raise.raise = true;
+        raise.values[3] = 80;
+        OBAccessoryItemInfo plain;
+        plain.itemCode = 6;
+        plain.values[3] = 2;
+        plain.values[30] = 50; // beyond the 23 attributes: not a bonus
+        shop.m_accessories.SetAt(5, raise);
+        shop.m_accessories.SetAt(6, plain);
+        COBLeagueContext league;
+        league.m_squad.AddTailNew()->playerId = 44;
+        CCareerDataServices services(shop, league);
+        const std::uint32_t items[kWornItems] = {6, 5, 0, 7};
+        PlayerStatBlock base, out;
+        base.attr[3] = 70;
+        services.AddAccessoryBonusStats(out, items, 44, base);
+        EXPECT_EQ(out.attr[3], 82) << "raised to 80, then the plain bonus";
+        EXPECT_EQ(out.termWord, base.termWord);
+        EXPECT_TRUE(services.IsInLeagueSquad(44));
+        EXPECT_FALSE(services.IsInLeagueSquad(45));
+    }
+    std::filesystem::remove(cache);
 }

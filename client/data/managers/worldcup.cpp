@@ -38,16 +38,6 @@ CLocalizedTextRelease g_usageTextsRelease(g_worldCupUsageTexts);
 
 const COBPermanentData* Store(const COBPermanentData* data) { return data ? data : GetPermanentData(); }
 
-template <class Map>
-std::vector<std::int32_t> SortedKeys(const Map& map)
-{
-    std::vector<std::int32_t> keys;
-    for (const auto& p : map)
-        keys.push_back(p.key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 } // namespace
 
 CWorldCupRewardInfo::CWorldCupRewardInfo()
@@ -211,15 +201,7 @@ bool CWorldCupTeamData::IsWorldCupPveKnockoutStarted() const
 
 std::int16_t CWorldCupTeamData::FindWorldCupPveTeamGroup(std::int32_t team) const
 {
-    const OBCupRound* groups = m_pveSchedule.Lookup(0);
-    if (!groups)
-        return 0;
-    for (std::int32_t g : SortedKeys(*groups))
-        for (const OBDayMatchInfo& day : *groups->Lookup(g))
-            for (const OBMatchEntry& m : day.matches)
-                if (m.home == team || m.away == team)
-                    return static_cast<std::int16_t>(g);
-    return 0;
+    return static_cast<std::int16_t>(std::max(FindGroupListingTeam(m_pveSchedule, 0, team), 0));
 }
 
 std::int32_t CWorldCupTeamData::Random(std::uint32_t range, std::int32_t base) const
