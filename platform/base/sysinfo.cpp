@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <cpuid.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/utsname.h>
 #include <sched.h>
 #include <unistd.h>
 #include <x86intrin.h>
@@ -104,3 +108,45 @@ BOOL IsProcessorFeaturePresent(DWORD feature)
     default: return FALSE;
     }
 }
+
+BOOL GetVersionExW(OSVERSIONINFOW* info)
+{
+    if (!info)
+        return FALSE;
+    struct utsname u {};
+    unsigned major = 0, minor = 0, build = 0;
+    if (uname(&u) != 0 || std::sscanf(u.release, "%u.%u.%u", &major, &minor, &build) < 2)
+        return FALSE;
+    info->dwMajorVersion = major;
+    info->dwMinorVersion = minor;
+    info->dwBuildNumber = build;
+    info->dwPlatformId = 2;
+    info->szCSDVersion[0] = 0;
+    return TRUE;
+}
+
+namespace platform {
+
+bool GetProcessorMhz(DWORD& mhz)
+{
+    std::FILE* f = std::fopen("/proc/cpuinfo", "r");
+    if (!f)
+        return false;
+    char line[256];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "cpu MHz", 7) != 0)
+            continue;
+        if (const char* colon = std::strchr(line, ':')) {
+            const double v = std::strtod(colon + 1, nullptr);
+            if (v > 0 && v < 4294967295.0) {
+                mhz = static_cast<DWORD>(v + 0.5);
+                found = true;
+            }
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+}  // namespace platform

@@ -40,6 +40,18 @@ constexpr DWORD PF_AVX2_INSTRUCTIONS_AVAILABLE = 40;
 // From the processor's identification instruction (and its tests hook).
 BOOL IsProcessorFeaturePresent(DWORD feature);
 
+// The operating system's version: the running kernel's release numbers
+// (uname); FALSE when they cannot be read.
+struct OSVERSIONINFOW {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    char16_t szCSDVersion[128];
+};
+BOOL GetVersionExW(OSVERSIONINFOW* info);
+
 namespace platform {
 
 // The identification instruction for a leaf and sub-leaf; the four result
@@ -47,6 +59,9 @@ namespace platform {
 void CpuId(DWORD leaf, DWORD subLeaf, DWORD out[4]);
 // The processor's time-stamp counter.
 ULONGLONG ReadTimeStampCounter();
+// The first processor's clock in MHz as the system reports it
+// (/proc/cpuinfo); false when it is not reported.
+bool GetProcessorMhz(DWORD& mhz);
 
 // For tests: a processor count to report instead of the real one (0 = the
 // real one), and a stand-in for the identification instruction (null = the

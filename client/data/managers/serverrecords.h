@@ -11,6 +11,8 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/leaguerecords.h"
 
+#include "client/data/managers/itemcodes.h"
+
 #include <cstdint>
 
 class CInPacket;
@@ -95,9 +97,6 @@ struct SCashTextTable
 };
 void ReadCashTextTable(CInPacket& in, SCashTextTable& table);
 
-// Items the main bar can use, and the recovery items among them.
-bool IsMainBarUsableItem(std::uint32_t itemCode);
-bool IsRecoveryItem(std::uint32_t itemCode);
 // The accessory of the item code is in the catalogue with a shown kind
 // (1 to 12 or 14).
 bool HasShownAccessoryKind(std::uint32_t itemCode);

@@ -123,8 +123,8 @@ TEST(Session, CatalogueItems)
     b.itemCode = 440300;
     shop.AddItemInfo(a);
     shop.AddItemInfo(b);
-    ASSERT_NE(shop.FindItemInfoByCode(440300), nullptr);
-    EXPECT_EQ(shop.FindItemInfoByCode(440300)->key, 2); // the one on sale
+    ASSERT_NE(shop.FindItemInfoByCode(440300, now), nullptr);
+    EXPECT_EQ(shop.FindItemInfoByCode(440300, now)->key, 2); // the one on sale
     EXPECT_EQ(shop.FindItemInfoByCode(1), nullptr);
 
     OBDPItem dp;

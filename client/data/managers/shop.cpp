@@ -387,21 +387,6 @@ OBItemInfo* CShop::FindItemInfo(std::int32_t key) const
     return m_items.Lookup(key);
 }
 
-OBItemInfo* CShop::FindItemInfoByCode(std::int32_t code) const
-{
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    OBItemInfo* any = nullptr;
-    for (auto& p : m_items) {
-        if (p.value.itemCode != code)
-            continue;
-        if (p.value.saleState == u'O')
-            return &p.value;
-        if (!any)
-            any = &p.value;
-    }
-    return any;
-}
-
 // ---------------------------------------------------------------------------
 // Message 85
 

@@ -2,6 +2,7 @@
 // The shop catalogue: the products, accessory bonuses, categories, packages,
 // banners and recommendation lists the server sends as one compressed
 // section, the copy of that section kept in "sdl.dat", and its CRC.
+#include "client/core/framework/zarray.h"
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
@@ -112,6 +113,31 @@ struct SShopRecommend
 
 using OBCategoryItems = ZMap<std::int32_t, OBItemByCategory, std::int32_t>;
 
+// An entry of the product lists.
+struct SProduct
+{
+    std::int32_t itemCode = 0;
+    std::int32_t productId = 0;
+    std::int32_t categoryId = 0;
+    std::int32_t score = 0;
+    std::int32_t weight = 0;
+    SYSTEMTIME listed {};
+};
+
+// The fields of a product's block the queries read.
+struct SProductFields
+{
+    static constexpr int kListedAt = 8, kCurrencyAt = 96, kLabelAt = 104, kLabelChars = 11, kPriorityAt = 126,
+                         kDisplayOrderAt = 154, kKindAt = 162, kPriceAt = 174, kLevelLowAt = 190,
+                         kLevelHighAt = 194, kReferenceAt = 206;
+    static std::int32_t I32(const OBItemInfo& p, int at);
+    static char16_t Letter(const OBItemInfo& p, int at);
+    static SYSTEMTIME Time(const OBItemInfo& p, int at);
+    static bool HasLabel(const OBItemInfo& p);
+    // Both bounds 1 to 999 and not exactly 1 and 999.
+    static bool HasLevelBounds(const OBItemInfo& p);
+};
+
 // The blocks of one catalogue.
 struct SShopCatalogue
 {
@@ -162,14 +188,62 @@ public:
     std::uint32_t GetStoredCatalogueCrc() const { return m_catalogueCrc; }
     const std::u16string& GetCachePath() const { return m_cachePath; }
 
-    // The derived product lists; the catalogue queries fill them.
-    void BuildProductLists() {}
+    // Rebuilds the derived product lists (shopqueries.cpp). The lock is
+    // held only while the catalogue is copied and the lists published.
+    void BuildProductLists();
+    void BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serverNow);
 
     void AddItemInfo(const OBItemInfo& info);
     OBItemInfo* FindItemInfo(std::int32_t key) const;
-    // The product of an item code, preferring one on sale; null when the
-    // code is not in the catalogue.
+    // Of the products of an item code, the on-sale one of lowest priority,
+    // else the one of lowest priority; the first met wins a tie. Null when
+    // the code is not in the catalogue.
     OBItemInfo* FindItemInfoByCode(std::int32_t code) const;
+    OBItemInfo* FindItemInfoByCode(std::int32_t code, const SYSTEMTIME& serverNow) const;
+    const OBAccessoryItemInfo* FindAccessoryInfo(std::int32_t itemCode) const;
+    // The product of lowest priority whose reference value is value; null
+    // for 0.
+    OBItemInfo* FindItemInfoByReference(std::int32_t value) const;
+    // The price; a package's is the sum of its products' (missing ones
+    // count 0); 0 for an unknown product.
+    std::int32_t GetProductPrice(std::int32_t productId) const;
+    // Product ids of the code's labelled products (on sale with
+    // onSaleOnly), by priority ascending.
+    void ListProductsOfCode(ZArray<std::int32_t>& out, std::int32_t itemCode, bool onSaleOnly) const;
+    void ListProductsOfCode(ZArray<std::int32_t>& out, std::int32_t itemCode, bool onSaleOnly,
+                            const SYSTEMTIME& serverNow) const;
+    const ZList<SShopRecommend>* GetRecommendList(int index, bool fromA) const;
+
+    // List walks: a walk starts at its list's head and each call moves it
+    // on; null at the end.
+    std::int32_t* GetPCRoomCodesHead() const { return m_pcRoomCodes.GetHeadPosition(); }
+    std::int32_t* GetBarCodesHead() const { return m_barCodes.GetHeadPosition(); }
+    std::int32_t* GetOrderedCodesHead() const { return m_orderedCodes.GetHeadPosition(); }
+    SProduct* GetFeaturedHead() const { return m_featured.GetHeadPosition(); }
+    SProduct* GetBestSellersHead(int currency) const
+    {
+        return (currency == 0 ? m_cashBestSellers : m_lpBestSellers).GetHeadPosition();
+    }
+    OBItemInfo* FindItemInfoOfNode(const std::int32_t* node) const { return node ? FindItemInfoByCode(*node) : nullptr; }
+    // The next accepted product: filter -1 new arrivals, 0 any, else those
+    // whose ninth text holds filter in decimal. A non-empty text must then
+    // be in its name or second text (lower-cased in nation 4), else null
+    // without walking further.
+    OBItemInfo* FindNextOrderedProductMatching(std::int32_t*& it, std::int32_t filter, const ZXStringW& text,
+                                               int nation = -2) const;
+    // Entries of the category (0: those whose category has no parent),
+    // with the same text test.
+    SProduct* FindNextFeaturedProduct(SProduct*& it, std::int32_t category, const ZXStringW& text,
+                                      int nation = -2) const;
+    // currency 0 cash, 1 LP; category 0 any.
+    SProduct* FindNextBestSeller(SProduct*& it, int currency, std::int32_t category) const;
+
+    // The derived lists.
+    ZList<SProduct> m_cashBestSellers, m_lpBestSellers, m_featured;
+    ZList<std::int32_t> m_orderedCodes, m_groupedCategories, m_pcRoomCodes, m_barCodes, m_recoveryCodes;
+    SYSTEMTIME m_latestStart {};
+    // Whether an item has a PC-room daily limit (null: none has).
+    bool (*m_isPCRoomItem)(std::int32_t itemCode) = nullptr;
 
     std::recursive_mutex& GetLock() const { return m_lock; }
 
@@ -180,6 +254,25 @@ private:
     mutable std::recursive_mutex m_lock;
     std::u16string m_cachePath;
     std::uint32_t m_catalogueCrc = 0;
+};
+
+// The equivalent items of message 87: entries of a group may stand in for
+// each other.
+struct OBItemEx
+{
+    std::uint32_t groupId = 0;
+    std::uint32_t itemCode = 0;
+};
+class CItemExList : public TAutoSingleton<CItemExList>
+{
+public:
+    static constexpr std::uint16_t kMessage = 87;
+    // Empties the list, then u32 count and count x (u32 group, u32 code).
+    void Read(CInPacket& in);
+    // The first other entry of the code's group whose item the user owns.
+    const OBItemEx* FindOwnedAlternative(std::uint32_t itemCode, bool (*owned)(std::uint32_t itemCode)) const;
+    ZList<OBItemEx> m_items;
+    mutable std::recursive_mutex m_lock;
 };
 
 // Reads the blocks of an opened (inflated) catalogue section into `into`,
