@@ -14,7 +14,7 @@
 #include "engine/audio/floatsource.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/mixer_stages.h"
-#include "engine/audio/voice_testing.h"
+#include "engine/audio/offline.h"
 
 // ---- counting hook: operator new while the mixer renders ------------------------------
 // The replacement pairs malloc with free on purpose; the compiler cannot see
@@ -74,10 +74,10 @@ TEST(VoiceAllocTest, StealingByPriorityOnTwoSlots) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VoiceEngineOptions o;
+    OfflineOptions o;
     o.voices = 2;
     o.stealEqualPriority = c.steal;
-    VoiceEngine engine;
+    OfflineEngine engine;
     ASSERT_TRUE(engine.Start(o));
     std::int32_t handles[2] = {-1, -1};
     for (int s = 0; s < 2; ++s) {
@@ -107,9 +107,9 @@ TEST(VoiceAllocTest, StealingByPriorityOnTwoSlots) {
 }
 
 TEST(VoiceAllocTest, AmongEqualsTheOldestIsStolenAndHandlesAgeOut) {
-  VoiceEngineOptions o;
+  OfflineOptions o;
   o.voices = 2;
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start(o));
   std::int32_t a, b, c;
   ASSERT_EQ(VOICE_allocate(1, 50, &a, 0, -1), 0);
@@ -129,9 +129,9 @@ TEST(VoiceAllocTest, AmongEqualsTheOldestIsStolenAndHandlesAgeOut) {
 }
 
 TEST(VoiceAllocTest, AMultiChannelVoiceKeepsItsSlotsUnderTheMaster) {
-  VoiceEngineOptions o;
+  OfflineOptions o;
   o.voices = 7;
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start(o));
   std::int32_t one, six;
   ASSERT_EQ(VOICE_allocate(1, 10, &one, 0, -1), 0);
@@ -178,7 +178,7 @@ TEST(VoiceAllocTest, PoolsMatchByTheirGroupsOfBits) {
 // ---- groups ---------------------------------------------------------------------------------
 
 TEST(VoiceGroupTest, TheLeaderOutlivesTheOthersAndStopsThemAll) {
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start({}));
   std::vector<float> shortOne, longOne;
   SndPlayParams p = Params();
@@ -242,7 +242,7 @@ TEST(VoicePitchTest, ResamplingStepsAndTheirCap) {
       {"a multiplier of 2", 22050, 60, 8192, 0x10000},
       {"a multiplier far up is held at 4.0", 44100, 60, 65535, 0x40000},
   };
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start({}));
   std::vector<float> samples;
   for (const Case& c : cases) {
@@ -260,7 +260,7 @@ TEST(VoicePitchTest, ResamplingStepsAndTheirCap) {
 }
 
 TEST(VoicePitchTest, APitchTableMovesThePitchEachTick) {
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start({}));
   std::vector<float> samples;
   const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
@@ -292,7 +292,7 @@ TEST(VoiceFilterTest, CutoffsAddAndRemoveTheirStages) {
       {"a high-pass of 1 Hz is a stage", 0xFFFF, 1, false, true},
       {"both", 1000, 200, true, true},
   };
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start({}));
   std::vector<float> samples;
   for (const Case& c : cases) {
@@ -334,7 +334,7 @@ TEST(VoiceTickTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
       {"a ramp up stops at its target", 0.2f, 0.5f, 0.5f, false, 0.5f},
       {"a step short of the target", 0.2f, 0.1f, 0.9f, false, 0.3f},
   };
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start({}));
   std::vector<float> samples;
   for (const Case& c : cases) {
@@ -354,7 +354,7 @@ TEST(VoiceTickTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
 }
 
 TEST(VoiceTickTest, EnvelopesMoveByTicksAndStopPastTheLastPoint) {
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start({}));
   std::vector<float> samples;
   const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
@@ -392,7 +392,7 @@ TEST(VoiceMixTest, StereoPansAndTheSixteenBitClamp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VoiceEngine engine;
+    OfflineEngine engine;
     ASSERT_TRUE(engine.Start({}));
     std::vector<float> samples;
     SndPlayParams p = Params();
@@ -408,9 +408,9 @@ TEST(VoiceMixTest, StereoPansAndTheSixteenBitClamp) {
 
 TEST(VoiceMixTest, PanTablesAreConstantPowerBetweenNeighbours) {
   for (int channels : {2, 4, 6}) {
-    VoiceEngineOptions o;
+    OfflineOptions o;
     o.channels = channels;
-    VoiceEngine engine;
+    OfflineEngine engine;
     ASSERT_TRUE(engine.Start(o));
     const int panned = channels == 6 ? 5 : channels;
     for (int i = 0; i < 256; ++i) {
@@ -425,7 +425,7 @@ TEST(VoiceMixTest, PanTablesAreConstantPowerBetweenNeighbours) {
 }
 
 TEST(VoiceMixTest, GainChangesRampOverSixteenSamplesAndStopsLeaveATail) {
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start({}));
   std::vector<float> samples;
   SndPlayParams p = Params();
@@ -460,9 +460,9 @@ TEST(VoiceMixTest, ThePlacesOfEachLayoutsSpeakers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " channels, angle " << c.angle);
-    VoiceEngineOptions o;
+    OfflineOptions o;
     o.channels = c.channels;
-    VoiceEngine engine;
+    OfflineEngine engine;
     ASSERT_TRUE(engine.Start(o));
     std::vector<float> samples;
     SndPlayParams p = Params();
@@ -476,9 +476,9 @@ TEST(VoiceMixTest, ThePlacesOfEachLayoutsSpeakers) {
 // ---- the mixer thread and the system heap ---------------------------------------------------------
 
 TEST(VoiceMixTest, MixingNeverCallsTheSystemHeap) {
-  VoiceEngineOptions o;
+  OfflineOptions o;
   o.resamplerQuality = 50;
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start(o));
   std::vector<float> samples(22050);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = float(10000 * std::sin(i * 0.05));
@@ -514,7 +514,7 @@ TEST(VoiceMixTest, MixingNeverCallsTheSystemHeap) {
 }
 
 TEST(VoiceLiveTest, TheLiveParameterTableAndItsClamps) {
-  VoiceEngine engine;
+  OfflineEngine engine;
   ASSERT_TRUE(engine.Start({}));
   std::vector<float> samples;
   const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
