@@ -338,12 +338,14 @@ int SND_startOnHeap(void* block, std::size_t size) {
   // One tick at most: the mix rate's 10 ms rounded up to 16 frames, plus 16.
   e.mixBufferFrames = (std::uint32_t(e.active.mixRate) / 100 + 31) & ~15u;
   e.mixBuffer = static_cast<float*>(SND_alloc(sizeof(float) * e.mixBufferFrames * std::size_t(e.state.outputChannels)));
+  e.bankSlots = banks;
   int result = voices && banks && e.mixBuffer ? DSOUT_start() : SND_ERR_ALLOC;
   if (result < 0) {
     DSOUT_stop();
     VOICE_freeTable();
     e.running = false;
     e.mixBuffer = nullptr;
+    e.bankSlots = nullptr;
     SND_initHeap(nullptr, 0);
     return result;
   }
@@ -364,6 +366,7 @@ int SND_stopEngine() {
   SND_lock();
   VOICE_freeTable();
   e.mixBuffer = nullptr;
+  e.bankSlots = nullptr;
   SND_unlock();
   const int peak = SND_heapPeakPercent();
   e.running = false;

@@ -1,0 +1,435 @@
+// The PCM and adaptive PCM decoder stages, the stream buffer queue and the
+// decoder table.
+#include "engine/audio/decode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/audio/decode_internal.h"
+#include "engine/audio/snd.h"
+
+// ---- stream buffer queue -------------------------------------------------------------
+
+void SND_streamQueueInit(SndStreamQueue* queue) { *queue = SndStreamQueue{}; }
+
+int SND_streamQueuePush(SndStreamQueue* queue, const std::uint8_t* data, std::uint32_t bytes, bool continuation) {
+  if (queue->count >= SndStreamQueue::kCapacity) return SND_ERR_QUEUE;
+  queue->buffers[(queue->head + queue->count) % SndStreamQueue::kCapacity] = {data, bytes,
+                                                                             std::uint8_t(continuation ? 1 : 0)};
+  ++queue->count;
+  return 0;
+}
+
+const SndStreamBuffer* StreamFront(SndStreamQueue* queue) {
+  return queue && queue->count > 0 ? &queue->buffers[queue->head] : nullptr;
+}
+
+void StreamPop(SndStreamQueue* queue) {
+  queue->head = (queue->head + 1) % SndStreamQueue::kCapacity;
+  --queue->count;
+  ++queue->buffersDone;
+}
+
+void StreamReport(SndStreamQueue* queue, std::uint32_t frames) {
+  if (!queue) return;
+  queue->framesConsumed += queue->framesPending;
+  queue->framesPending = frames;
+}
+
+// ---- common --------------------------------------------------------------------------
+
+int SND_decoderMode(const SndDecoderArgs& args) {
+  if (args.length == 0) return SND_MODE_STREAM;
+  return args.loopEnd > 0 ? SND_MODE_LOOP : SND_MODE_ONCE;
+}
+
+std::uint32_t SND_formatByteRate(int format, std::uint32_t rate, std::uint32_t channels) {
+  const std::uint64_t rc = std::uint64_t(rate) * channels;
+  switch (format) {
+    case SND_FMT_PCM16: return std::uint32_t(rc * 2);
+    case SND_FMT_PCM8: return std::uint32_t(rc);
+    case SND_FMT_ADPCM: return std::uint32_t(rc * 136 / 256);
+    case SND_FMT_SPEECH: return std::uint32_t(rc * 51 / 256);
+    case SND_FMT_SPEECH_WIDE: return std::uint32_t(rc * 102 / 256);
+    case SND_FMT_NONE16:
+    case SND_FMT_NONE23: return 8 * channels;
+    default: return 0;
+  }
+}
+
+std::uint32_t SND_decoderDataErrors(const SndStage* decoder) {
+  return decoder ? reinterpret_cast<const DecoderBase*>(decoder)->dataErrors : 0;
+}
+
+namespace {
+
+// ---- PCM -----------------------------------------------------------------------------
+
+// 8-bit samples go through a table, as value x 256.
+const std::array<float, 256> kPcm8 = [] {
+  std::array<float, 256> t{};
+  for (int i = 0; i < 256; ++i) t[std::size_t(i)] = float(std::int8_t(std::uint8_t(i)) * 256);
+  return t;
+}();
+
+struct PcmDecoder : DecoderBase {
+  int size;       // bytes per sample
+  int stride;     // bytes from one frame to the next (interleaved channels)
+  std::int32_t frames;  // frames the data hold (length, bounded by the data)
+  std::int32_t loopStart, loopEnd;
+  const std::uint8_t* bufferAt = nullptr;  // streams: the current buffer
+  std::int32_t bufferFrames = 0;
+
+  float Sample(const std::uint8_t* p) const {
+    return size == 2 ? float(std::int16_t(std::uint16_t(p[0] | p[1] << 8))) : kPcm8[p[0]];
+  }
+  // Copies `n` frames from frame `at` of `base`.
+  void Copy(const std::uint8_t* base, std::int32_t at, int n, float* out) const {
+    const std::uint8_t* p = base + std::size_t(at) * std::size_t(stride);
+    if (size == 1)
+      for (int i = 0; i < n; ++i, p += stride) out[i] = kPcm8[*p];
+    else
+      for (int i = 0; i < n; ++i, p += stride) out[i] = Sample(p);
+  }
+
+  static std::int32_t FramesIn(const std::uint8_t* from, const std::uint8_t* end, int size, int stride) {
+    if (!from || !end || end <= from) return 0;
+    const auto bytes = std::size_t(end - from);
+    if (bytes < std::size_t(size)) return 0;
+    return std::int32_t(std::min<std::size_t>((bytes - std::size_t(size)) / std::size_t(stride) + 1, 0x7FFFFFFF));
+  }
+
+  int PullOnce(int n, float* out) {
+    if (ended) return -1;
+    const int k = int(std::clamp<std::int64_t>(std::int64_t(frames) - position, 0, n));
+    Copy(args.data, position, k, out);
+    position += k;
+    if (k < n) {
+      std::fill(out + k, out + n, 0.0f);
+      ended = true;
+    }
+    return n;
+  }
+
+  int PullLoop(int n, float* out) {
+    if (ended) return -1;
+    int done = 0;
+    while (done < n) {
+      if (position > loopEnd) position = loopStart;
+      const int k = int(std::min<std::int64_t>(std::int64_t(loopEnd) - position + 1, n - done));
+      Copy(args.data, position, k, out + done);
+      position += k;
+      done += k;
+    }
+    return n;
+  }
+
+  int PullStream(int n, float* out) {
+    SndStreamQueue* q = args.stream;
+    int done = 0;
+    while (done < n) {
+      if (!bufferAt) {
+        const SndStreamBuffer* b = StreamFront(q);
+        if (!b) break;
+        bufferAt = b->data;
+        bufferFrames = FramesIn(b->data, b->data + b->bytes, size, stride);
+        frameInBuffer = 0;
+      }
+      const int k = int(std::min<std::int64_t>(bufferFrames - frameInBuffer, n - done));
+      Copy(bufferAt, frameInBuffer, k, out + done);
+      frameInBuffer += k;
+      done += k;
+      if (frameInBuffer >= bufferFrames) {
+        StreamPop(q);
+        bufferAt = nullptr;
+      }
+    }
+    position += done;
+    StreamReport(q, std::uint32_t(done));
+    std::fill(out + done, out + n, 0.0f);
+    return done;
+  }
+  std::int32_t frameInBuffer = 0;
+
+  static int Pull(SndStage* s, float* out, int n) {
+    auto* d = DecoderOf<PcmDecoder>(s);
+    switch (d->mode) {
+      case SND_MODE_ONCE: return d->PullOnce(n, out);
+      case SND_MODE_LOOP: return d->PullLoop(n, out);
+      default: return d->PullStream(n, out);
+    }
+  }
+};
+
+SndStage* CreatePcm(const SndDecoderArgs& a) {
+  auto* d = NewDecoder<PcmDecoder>(a, &PcmDecoder::Pull);
+  if (!d) return nullptr;
+  d->size = a.sixteenBit ? 2 : 1;
+  d->stride = d->size * std::clamp(a.channels, 1, 6);
+  if (d->mode != SND_MODE_STREAM) {
+    d->frames = std::min(a.length, PcmDecoder::FramesIn(a.data, a.dataEnd, d->size, d->stride));
+    if (d->frames < 0) d->frames = 0;
+    // Loop points outside the data play the sound once.
+    if (d->mode == SND_MODE_LOOP) {
+      d->loopEnd = std::min(a.loopEnd, d->frames - 1);
+      d->loopStart = std::clamp(a.loopStart, 0, std::max(d->loopEnd, 0));
+      if (d->loopEnd < 0 || d->frames == 0) d->mode = SND_MODE_ONCE;
+    }
+  }
+  return &d->stage;
+}
+
+// ---- adaptive PCM ----------------------------------------------------------------------
+
+struct AdpcmDecoder : DecoderBase {
+  AdpcmHistory history{};
+  const std::uint8_t* at = nullptr;  // next block
+  const std::uint8_t* end = nullptr;
+  float block[kAdpcmBlockSamples];
+  int blockLeft = 0;  // samples of `block` not delivered yet
+  // In-memory looping with the loop inside the one block stream: where the
+  // loop start's block lies and the history there.
+  const std::uint8_t* loopBlock = nullptr;
+  AdpcmHistory loopHistory{};
+  std::int32_t loopBlockStart = 0;
+  bool bodyPhase = false;  // separate loop body: playing the body
+  bool bufferOpen = false;
+
+  // Decodes the next block into `block`; false when the data end.
+  bool NextBlock() {
+    if (!at || at >= end) return false;
+    const int used = AdpcmDecodeBlock(at, std::size_t(end - at), history, block, dataErrors);
+    if (!used) return false;
+    at += used;
+    blockLeft = kAdpcmBlockSamples;
+    return true;
+  }
+  void Deliver(float* out, int k) {
+    std::memcpy(out, block + (kAdpcmBlockSamples - blockLeft), std::size_t(k) * sizeof(float));
+    blockLeft -= k;
+  }
+
+  int PullOnce(int n, float* out) {
+    if (ended) return -1;
+    int done = 0;
+    while (done < n && position < args.length) {
+      if (blockLeft == 0 && !NextBlock()) break;
+      const int k = int(std::min<std::int64_t>({std::int64_t(blockLeft), n - done, std::int64_t(args.length) - position}));
+      Deliver(out + done, k);
+      done += k;
+      position += k;
+    }
+    if (done < n) {
+      std::fill(out + done, out + n, 0.0f);
+      ended = true;
+    }
+    return n;
+  }
+
+  // The loop inside one block stream: the loop start's block and its
+  // history are remembered on the first pass and restored after the loop end.
+  int PullLoopInline(int n, float* out) {
+    int done = 0;
+    while (done < n) {
+      if (position > args.loopEnd) {
+        if (!loopBlock) break;
+        at = loopBlock;
+        history = loopHistory;
+        blockLeft = 0;
+        position = loopBlockStart;
+        if (!NextBlock()) break;
+        const int skip = args.loopStart % kAdpcmBlockSamples;
+        blockLeft -= skip;
+        position += skip;
+      }
+      if (blockLeft == 0) {
+        if (!loopBlock && position == loopBlockStart) {
+          loopBlock = at;
+          loopHistory = history;
+        }
+        if (!NextBlock()) break;
+      }
+      const int k = int(std::min<std::int64_t>({std::int64_t(blockLeft), n - done, std::int64_t(args.loopEnd) - position + 1}));
+      Deliver(out + done, k);
+      done += k;
+      position += k;
+    }
+    return Finish(done, n, out);
+  }
+
+  // The part before the loop from the first data, then the loop body, its
+  // own block stream at the second data, from its start on every pass.
+  int PullLoopSeparate(int n, float* out) {
+    int done = 0;
+    while (done < n) {
+      if (!bodyPhase && position >= args.loopStart) {
+        bodyPhase = true;
+        position = args.loopEnd + 1;  // forces the body's start below
+      }
+      if (bodyPhase && position > args.loopEnd) {
+        at = args.data2;
+        end = args.data2End;
+        history = {};
+        blockLeft = 0;
+        position = args.loopStart;
+      }
+      if (blockLeft == 0 && !NextBlock()) break;
+      const std::int64_t limit = bodyPhase ? std::int64_t(args.loopEnd) + 1 : std::int64_t(args.loopStart);
+      const int k = int(std::min<std::int64_t>({std::int64_t(blockLeft), n - done, limit - position}));
+      Deliver(out + done, k);
+      done += k;
+      position += k;
+    }
+    return Finish(done, n, out);
+  }
+
+  // Data ending early: the rest is silence, the next pull the end.
+  int Finish(int done, int n, float* out) {
+    if (ended) return -1;
+    if (done < n) {
+      std::fill(out + done, out + n, 0.0f);
+      ended = true;
+    }
+    return n;
+  }
+
+  int PullStream(int n, float* out) {
+    SndStreamQueue* q = args.stream;
+    int done = 0;
+    while (done < n) {
+      if (blockLeft == 0) {
+        if (!bufferOpen || at >= end || std::size_t(end - at) < kAdpcmBlockBytes) {
+          if (bufferOpen) {
+            StreamPop(q);
+            bufferOpen = false;
+          }
+          const SndStreamBuffer* b = StreamFront(q);
+          if (!b) break;
+          at = b->data;
+          end = b->data + b->bytes;
+          bufferOpen = true;
+          if (args.option <= 1) {
+            if (b->bytes < 4) {
+              at = end;
+              continue;
+            }
+            history.h1 = float(std::int16_t(std::uint16_t(at[0] | at[1] << 8)));
+            history.h2 = float(std::int16_t(std::uint16_t(at[2] | at[3] << 8)));
+            at += 4;
+          }
+        }
+        if (!NextBlock()) {
+          at = end;
+          continue;
+        }
+      }
+      const int k = std::min(blockLeft, n - done);
+      Deliver(out + done, k);
+      done += k;
+    }
+    position += done;
+    StreamReport(q, std::uint32_t(done));
+    std::fill(out + done, out + n, 0.0f);
+    return done;
+  }
+
+  static int Pull(SndStage* s, float* out, int n) {
+    auto* d = DecoderOf<AdpcmDecoder>(s);
+    switch (d->mode) {
+      case SND_MODE_ONCE: return d->PullOnce(n, out);
+      case SND_MODE_LOOP:
+        if (d->ended) return -1;
+        return d->args.option <= 1 ? d->PullLoopInline(n, out) : d->PullLoopSeparate(n, out);
+      default: return d->PullStream(n, out);
+    }
+  }
+};
+
+SndStage* CreateAdpcm(const SndDecoderArgs& a) {
+  auto* d = NewDecoder<AdpcmDecoder>(a, &AdpcmDecoder::Pull);
+  if (!d) return nullptr;
+  d->at = a.data;
+  d->end = a.dataEnd;
+  if (d->mode == SND_MODE_LOOP) {
+    // Loop points that do not make a loop play the sound once.
+    if (a.loopStart < 0 || a.loopStart > a.loopEnd || (a.option > 1 && !a.data2))
+      d->mode = SND_MODE_ONCE;
+    d->loopBlockStart = a.loopStart / kAdpcmBlockSamples * kAdpcmBlockSamples;
+  }
+  return &d->stage;
+}
+
+// The decoder table: one row per format, one constructor per mode. Rows 16
+// and 23 have none.
+struct DecoderRow {
+  int format;
+  SndStage* (*create[3])(const SndDecoderArgs&);
+};
+const DecoderRow kDecoders[] = {
+    {SND_FMT_PCM8, {CreatePcm, CreatePcm, CreatePcm}},
+    {SND_FMT_PCM16, {CreatePcm, CreatePcm, CreatePcm}},
+    {SND_FMT_ADPCM, {CreateAdpcm, CreateAdpcm, CreateAdpcm}},
+    {SND_FMT_SPEECH, {CreateSpeechDecoder, CreateSpeechDecoder, CreateSpeechDecoder}},
+    {SND_FMT_SPEECH_WIDE, {CreateSpeechDecoder, CreateSpeechDecoder, CreateSpeechDecoder}},
+    {SND_FMT_NONE16, {nullptr, nullptr, nullptr}},
+    {SND_FMT_NONE23, {nullptr, nullptr, nullptr}},
+};
+
+}  // namespace
+
+// ---- adaptive PCM block ------------------------------------------------------------------
+
+namespace {
+constexpr float kK0[4] = {0.0f, 0.9375f, 1.796875f, 1.53125f};
+constexpr float kK1[4] = {0.0f, 0.0f, -0.8125f, -0.859375f};
+// Code n (sign-extended) shifted left by 12 - s; rows 13..15 are 0.
+const std::array<std::array<float, 16>, 16> kShifted = [] {
+  std::array<std::array<float, 16>, 16> t{};
+  for (int s = 0; s <= 12; ++s)
+    for (int c = 0; c < 16; ++c) t[std::size_t(s)][std::size_t(c)] = float((c < 8 ? c : c - 16) * (1 << (12 - s)));
+  return t;
+}();
+float Be16(const std::uint8_t* p) { return float(std::int16_t(std::uint16_t(p[0] << 8 | p[1]))); }
+}  // namespace
+
+int AdpcmDecodeBlock(const std::uint8_t* b, std::size_t room, AdpcmHistory& history, float* out,
+                     std::uint32_t& dataErrors) {
+  if (room == 0) return 0;
+  if (b[0] == kAdpcmRawMark) {
+    if (room < std::size_t(kAdpcmRawBlockBytes)) return 0;
+    history.h1 = Be16(b + 1);
+    history.h2 = Be16(b + 3);
+    for (int i = 0; i < kAdpcmBlockSamples; ++i) out[i] = Be16(b + 5 + 2 * i);
+    return kAdpcmRawBlockBytes;
+  }
+  if (room < std::size_t(kAdpcmBlockBytes)) return 0;
+  unsigned p = b[0] >> 4;
+  if (p > 3) {
+    ++dataErrors;
+    p = 0;
+  }
+  const float k0 = kK0[p], k1 = kK1[p];
+  const auto& values = kShifted[b[0] & 15];
+  float h1 = history.h1, h2 = history.h2;
+  for (int i = 0; i < kAdpcmBlockSamples; ++i) {
+    const std::uint8_t byte = b[1 + i / 2];
+    const unsigned code = (i & 1) ? byte & 15u : byte >> 4;
+    // Prediction first, then the code: the order of the additions is part
+    // of the format's exact output (no contraction, see the build flags).
+    const float y = (k0 * h1 + k1 * h2) + values[code];
+    out[i] = y;
+    h2 = h1;
+    h1 = y;
+  }
+  history = {h1, h2};
+  return kAdpcmBlockBytes;
+}
+
+SndStage* SND_createDecoder(int format, const SndDecoderArgs& args) {
+  const int mode = SND_decoderMode(args);
+  if (mode == SND_MODE_STREAM && !args.stream) return nullptr;
+  for (const DecoderRow& row : kDecoders)
+    if (row.format == format) return row.create[mode] ? row.create[mode](args) : nullptr;
+  return nullptr;
+}
