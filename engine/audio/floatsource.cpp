@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/audio/mixer.h"
 #include "engine/audio/snd.h"
 #include "engine/audio/voice.h"
 
@@ -59,36 +58,7 @@ SndStage* SND_makeFloatSource(const float* samples, std::int32_t count, bool loo
 std::int32_t SND_playFloatSource(const float* samples, std::int32_t count, int rate, bool loop,
                                  const SndPlayParams& params, int priority) {
   if (!SND_isRunning()) return SND_ERR_NOTRUNNING;
-  SND_lock();
-  std::int32_t handle = 0;
-  const int slot = VOICE_allocate(1, priority, &handle, 0, -1);
-  if (slot < 0) {
-    SND_unlock();
-    return slot;
-  }
   SndStage* source = SND_makeFloatSource(samples, count, loop);
-  if (!source || MIX_prepareChannel(slot, source, nullptr) < 0) {
-    if (source) source->destroy(source);
-    VOICE_stop(handle);
-    SND_unlock();
-    return SND_ERR_ALLOC;
-  }
-  SndVoice& v = VOICE_table()[slot];
-  v.sampleRate = std::uint16_t(rate);
-  v.length = count;
-  v.loopEnd = loop ? count - 1 : -1;
-  v.volume = float(params.volume > 127 ? 127 : params.volume) / 127.0f;
-  v.velocityVolume = params.velocity > 127 ? 127 : params.velocity;
-  v.channelVolume = params.channelVolume > 127 ? 127 : params.channelVolume;
-  v.sendLevel = params.sendLevel > 127 ? 127 : params.sendLevel;
-  v.pitchBend = params.pitchBend;
-  v.panAngle = std::int16_t(params.panAngle);
-  v.panValue = params.panValue;
-  v.basePitch = std::uint16_t(std::int16_t((int(params.key) - 60) * 100));
-  v.pitchMultiplier = params.pitch;
-  v.tempo = params.tempo < 2048 ? 2048 : params.tempo > 8192 ? 8192 : params.tempo;
-  VOICE_startEnvelope(slot, nullptr, 0, 127);
-  VOICE_begin(slot, params.lowPass, params.highPass);
-  SND_unlock();
-  return handle;
+  if (!source) return SND_ERR_ALLOC;
+  return VOICE_playStage(source, rate, count, loop ? count - 1 : -1, params, priority);
 }
