@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/audio/bank.h"
 #include "engine/audio/floatsource.h"
 #include "engine/audio/offline.h"
 #include "engine/audio/voice.h"
@@ -25,6 +26,29 @@ struct Source {
   std::vector<float> samples;
   int rate = 0;
 };
+
+// A bank file, held 16-byte aligned while it is registered.
+struct Bank {
+  struct alignas(16) Chunk {
+    std::uint8_t b[16];
+  };
+  std::vector<Chunk> memory;
+  std::size_t bytes = 0;
+  int slot = -1;
+};
+
+bool ReadBank(const fs::path& path, Bank& out, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path.string() + ": cannot be read";
+    return false;
+  }
+  const std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
+  out.bytes = b.size();
+  out.memory.assign(b.size() / 16 + 1, {});
+  std::memcpy(out.memory.data(), b.data(), b.size());
+  return true;
+}
 
 struct Event {
   std::int64_t ms = 0;
@@ -97,6 +121,7 @@ struct Scene {
   OfflineOptions options;
   long lengthMs = 1000;
   std::map<std::string, Source> sources;
+  std::map<std::string, Bank> banks;
   std::vector<Event> events;
 };
 
@@ -139,6 +164,12 @@ bool Parse(const std::string& path, Scene& scene, std::string* error) {
         return false;
       }
       if (!ReadWav(folder / w[2], scene.sources[w[1]], error)) return false;
+    } else if (w[0] == "bank" && w.size() == 3) {
+      if (!Confined(w[2])) {
+        *error = where + "a bank must lie in the scene's folder";
+        return false;
+      }
+      if (!ReadBank(folder / w[2], scene.banks[w[1]], error)) return false;
     } else if (w[0] == "at" && w.size() >= 4) {
       Event e;
       char* end = nullptr;
@@ -151,8 +182,8 @@ bool Parse(const std::string& path, Scene& scene, std::string* error) {
       e.id = w[3];
       std::size_t next = 4;
       if (e.verb == "play") {
-        if (w.size() < 5 || !scene.sources.count(w[4])) {
-          *error = where + "play needs a known source";
+        if (w.size() < 5 || (!scene.sources.count(w[4]) && !scene.banks.count(w[4]))) {
+          *error = where + "play needs a known source or bank";
           return false;
         }
         e.source = w[4];
@@ -201,6 +232,10 @@ void Apply(const Event& e, const Scene& scene, std::map<std::string, std::int32_
     p.tempo = std::uint16_t(std::clamp(value("tempo", 4096), 0L, 65535L));
     p.lowPass = std::uint16_t(std::clamp(value("lowpass", 0xFFFF), 0L, 65535L));
     p.highPass = std::uint16_t(std::clamp(value("highpass", 0), 0L, 65535L));
+    if (const auto bank = scene.banks.find(e.source); bank != scene.banks.end()) {
+      handles[e.id] = BANK_play(bank->second.slot, int(value("sound", 0)), &p);
+      return;
+    }
     const Source& s = scene.sources.at(e.source);
     const int priority = int(std::clamp(value("priority", 50), 0L, 255L));
     handles[e.id] = SND_playFloatSource(s.samples.data(), std::int32_t(s.samples.size()), s.rate, e.loop, p, priority);
@@ -229,6 +264,7 @@ void Apply(const Event& e, const Scene& scene, std::map<std::string, std::int32_
 bool MixRender(const std::string& scenePath, const std::string& wav, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
+  // The scene holds the banks: the engine, stopped first, lets go of them.
   Scene scene;
   if (!Parse(scenePath, scene, error)) return false;
   std::error_code ec;
@@ -239,6 +275,11 @@ bool MixRender(const std::string& scenePath, const std::string& wav, std::string
     *error = "the audio engine did not start";
     return false;
   }
+  for (auto& [name, bank] : scene.banks)
+    if (BANK_add(&bank.slot, bank.memory.data(), bank.bytes) < 0) {
+      *error = "bank " + name + " is refused";
+      return false;
+    }
   std::map<std::string, std::int32_t> handles;
   const std::int64_t passes = (scene.lengthMs + 9) / 10;
   std::size_t next = 0;

@@ -16,7 +16,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/audio/bank.h"
+#include "engine/audio/banktags.h"
 #include "engine/audio/mixer.h"
+#include "tools/sndbank/bankwriter.h"
 
 namespace {
 
@@ -97,6 +100,34 @@ TEST_F(MixRenderTest, TwoSourcesMixLikeSoxWithinTwoSteps) {
   const std::string g1 = std::to_string(-100.0 / 127.0), g2 = std::to_string(-40.0 / 127.0);
   EXPECT_LE(PeakOfMix("-v 1 " + dir / "right.wav" + " -v " + g1 + " " + dir / "a.wav" + " -v " + g2 + " " + dir / "b.wav"), 2.0);
   EXPECT_LE(PeakOfMix("-v 1 " + dir / "left.wav" + " -v 0 " + dir / "a.wav"), 0.0) << "the left channel is silent";
+}
+
+TEST_F(MixRenderTest, ABankSoundOfTwoLayersMixesLikeSox) {
+  Sox("-n -r 44100 -b 16 -c 1 " + dir / "a.wav" + " synth 1 sine 660 vol 0.6");
+  Sox("-n -r 44100 -b 16 -c 1 " + dir / "b.wav" + " synth 1 pinknoise vol 0.3");
+  BankWriter writer(1);
+  BankTagWriter tags;
+  for (const char* name : {"a", "b"}) {
+    Sox(dir / (std::string(name) + ".wav") + " -t raw -e signed -b 16 -L " + dir / (std::string(name) + ".raw"));
+    const std::string pcm = Slurp(dir / (std::string(name) + ".raw"));
+    const std::uint32_t at = writer.AddData(pcm.data(), pcm.size());
+    tags.Value(BTAG_FORMAT, 8);
+    tags.Value(BTAG_CHANNELS, 1);
+    tags.Value(BTAG_RATE, 44100);
+    tags.Value(BTAG_LENGTH, std::int32_t(pcm.size() / 2));
+    tags.Value(BTAG_DATA_OFFSET0, std::int32_t(at));
+    tags.Value(BTAG_VOLUME, name[0] == 'a' ? 100 : 40);
+    tags.Marker(254);
+  }
+  tags.Marker(255);
+  writer.SetSound(0, tags.Bytes());
+  const std::vector<std::uint8_t> bank = writer.Build();
+  std::ofstream(dir / "two.bank", std::ios::binary).write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+  // Both layers start, each at its layer volume/127, turned fully right.
+  Render(dir, "length 1000\nbank k two.bank\nat 0 play x k sound=0 pan=90\n");
+  Sox(dir / "out.wav" + " " + dir / "right.wav remix 2");
+  const std::string g1 = std::to_string(-100.0 / 127.0), g2 = std::to_string(-40.0 / 127.0);
+  EXPECT_LE(PeakOfMix("-v 1 " + dir / "right.wav" + " -v " + g1 + " " + dir / "a.wav" + " -v " + g2 + " " + dir / "b.wav"), 2.0);
 }
 
 TEST_F(MixRenderTest, StereoPansFollowTheSineLawLikeSoxRemix) {
