@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -44,12 +45,19 @@ SndPlayParams Params() {
   return p;
 }
 
-// Plays a constant on a one-channel voice.
-std::int32_t PlayConstant(std::vector<float>& samples, float value, std::size_t n, SndPlayParams p, bool loop = true,
-                          int rate = 44100) {
-  samples.assign(n, value);
-  return SND_playFloatSource(samples.data(), std::int32_t(n), rate, loop, p, 50);
-}
+// An engine with the default set-up, and constants played on one-channel
+// voices (the samples are held until the test ends).
+class VoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(engine.Start({})); }
+  std::int32_t Constant(float value, std::size_t n = 1000, SndPlayParams p = Params(), bool loop = true,
+                        int rate = 44100) {
+    held.emplace_back(n, value);
+    return SND_playFloatSource(held.back().data(), std::int32_t(n), rate, loop, p, 50);
+  }
+  OfflineEngine engine;
+  std::deque<std::vector<float>> held;
+};
 
 // ---- allocation and stealing ---------------------------------------------------------------
 
@@ -177,13 +185,10 @@ TEST(VoiceAllocTest, PoolsMatchByTheirGroupsOfBits) {
 
 // ---- groups ---------------------------------------------------------------------------------
 
-TEST(VoiceGroupTest, TheLeaderOutlivesTheOthersAndStopsThemAll) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> shortOne, longOne;
+TEST_F(VoiceTest, TheLeaderOutlivesTheOthersAndStopsThemAll) {
   SndPlayParams p = Params();
-  const std::int32_t leader = PlayConstant(shortOne, 100, 256, p, false);
-  const std::int32_t other = PlayConstant(longOne, 100, 4000, p, false);
+  const std::int32_t leader = Constant(100, 256, p, false);
+  const std::int32_t other = Constant(100, 4000, p, false);
   ASSERT_GE(leader, 0);
   ASSERT_GE(other, 0);
   ASSERT_GE(VOICE_setGroup(other, 7, false), 0);
@@ -196,8 +201,8 @@ TEST(VoiceGroupTest, TheLeaderOutlivesTheOthersAndStopsThemAll) {
   EXPECT_EQ(VOICE_isStopped(leader), 1);
 
   // Stopping the leader's handle stops every member.
-  const std::int32_t a = PlayConstant(shortOne, 100, 256, p);
-  const std::int32_t b = PlayConstant(longOne, 100, 4000, p);
+  const std::int32_t a = Constant(100, 256, p);
+  const std::int32_t b = Constant(100, 4000, p);
   VOICE_setGroup(a, 9, false);
   VOICE_setGroup(b, 9, true);
   EXPECT_GE(VOICE_stop(b), 0);
@@ -226,7 +231,7 @@ TEST(VoicePitchTest, PitchFactorsFollowTwoToTheCentsWithinATableStep) {
   }
 }
 
-TEST(VoicePitchTest, ResamplingStepsAndTheirCap) {
+TEST_F(VoiceTest, ResamplingStepsAndTheirCap) {
   struct Case {
     const char* name;
     int rate, key;  // 60 = the data's own pitch
@@ -242,15 +247,12 @@ TEST(VoicePitchTest, ResamplingStepsAndTheirCap) {
       {"a multiplier of 2", 22050, 60, 8192, 0x10000},
       {"a multiplier far up is held at 4.0", 44100, 60, 65535, 0x40000},
   };
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SndPlayParams p = Params();
     p.key = std::uint8_t(c.key);
     p.pitch = std::uint16_t(c.pitch);
-    const std::int32_t h = PlayConstant(samples, 1, 1000, p, true, c.rate);
+    const std::int32_t h = Constant(1, 1000, p, true, c.rate);
     ASSERT_GE(h, 0);
     const MixChannel* ch = MIX_channel(VOICE_fromHandle(h));
     ASSERT_TRUE(ch->resampler);
@@ -259,11 +261,8 @@ TEST(VoicePitchTest, ResamplingStepsAndTheirCap) {
   }
 }
 
-TEST(VoicePitchTest, APitchTableMovesThePitchEachTick) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
-  const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
+TEST_F(VoiceTest, APitchTableMovesThePitchEachTick) {
+  const std::int32_t h = Constant(1, 1000, Params());
   const int slot = VOICE_fromHandle(h);
   static const std::uint8_t table[] = {64, 128, 0};
   SND_lock();
@@ -281,7 +280,7 @@ TEST(VoicePitchTest, APitchTableMovesThePitchEachTick) {
 
 // ---- filters in the chain ------------------------------------------------------------------------
 
-TEST(VoiceFilterTest, CutoffsAddAndRemoveTheirStages) {
+TEST_F(VoiceTest, CutoffsAddAndRemoveTheirStages) {
   struct Case {
     const char* name;
     int lowPass, highPass;
@@ -292,15 +291,12 @@ TEST(VoiceFilterTest, CutoffsAddAndRemoveTheirStages) {
       {"a high-pass of 1 Hz is a stage", 0xFFFF, 1, false, true},
       {"both", 1000, 200, true, true},
   };
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SndPlayParams p = Params();
     p.lowPass = std::uint16_t(c.lowPass);
     p.highPass = std::uint16_t(c.highPass);
-    const std::int32_t h = PlayConstant(samples, 1, 1000, p);
+    const std::int32_t h = Constant(1, 1000, p);
     const int slot = VOICE_fromHandle(h);
     const MixChannel* ch = MIX_channel(slot);
     EXPECT_EQ(ch->lowPass != nullptr, c.hasLow);
@@ -322,7 +318,7 @@ TEST(VoiceFilterTest, CutoffsAddAndRemoveTheirStages) {
 
 // ---- ramps, envelopes ----------------------------------------------------------------------------
 
-TEST(VoiceTickTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
+TEST_F(VoiceTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
   struct Case {
     const char* name;
     float volume, step, target;
@@ -334,12 +330,9 @@ TEST(VoiceTickTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
       {"a ramp up stops at its target", 0.2f, 0.5f, 0.5f, false, 0.5f},
       {"a step short of the target", 0.2f, 0.1f, 0.9f, false, 0.3f},
   };
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
+    const std::int32_t h = Constant(1, 1000, Params());
     SndVoice& v = VOICE_table()[VOICE_fromHandle(h)];
     v.volume = c.volume;
     v.rampStep = c.step;
@@ -353,11 +346,8 @@ TEST(VoiceTickTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
   }
 }
 
-TEST(VoiceTickTest, EnvelopesMoveByTicksAndStopPastTheLastPoint) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
-  const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
+TEST_F(VoiceTest, EnvelopesMoveByTicksAndStopPastTheLastPoint) {
+  const std::int32_t h = Constant(1, 1000, Params());
   const int slot = VOICE_fromHandle(h);
   // Up from 0 to 100 in 4 ticks, then a point of no duration: 20 at once,
   // held for the tick that moves on, then down to 0 in 2 ticks.
@@ -394,10 +384,10 @@ TEST(VoiceMixTest, StereoPansAndTheSixteenBitClamp) {
     SCOPED_TRACE(c.name);
     OfflineEngine engine;
     ASSERT_TRUE(engine.Start({}));
-    std::vector<float> samples;
+    std::vector<float> samples(1000, c.value);
     SndPlayParams p = Params();
     p.panAngle = c.angle;
-    ASSERT_GE(PlayConstant(samples, c.value, 1000, p), 0);
+    ASSERT_GE(SND_playFloatSource(samples.data(), 1000, 44100, true, p, 50), 0);
     const std::vector<std::int16_t> out = engine.Render(448);
     for (std::size_t f = 0; f < 448; ++f) {
       ASSERT_EQ(out[2 * f], c.left) << "frame " << f;
@@ -424,13 +414,10 @@ TEST(VoiceMixTest, PanTablesAreConstantPowerBetweenNeighbours) {
   }
 }
 
-TEST(VoiceMixTest, GainChangesRampOverSixteenSamplesAndStopsLeaveATail) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
+TEST_F(VoiceTest, GainChangesRampOverSixteenSamplesAndStopsLeaveATail) {
   SndPlayParams p = Params();
   p.panAngle = 0x4000;  // right gain exactly 1
-  const std::int32_t h = PlayConstant(samples, 17000, 1000, p);
+  const std::int32_t h = Constant(17000, 1000, p);
   engine.Render(448);
   // Volume 0 from the next block: sample k gets 17000 x (1 - (k + 1) / 17).
   ASSERT_EQ(VOICE_setVolume(VOICE_fromHandle(h), 0), 0);
@@ -464,10 +451,10 @@ TEST(VoiceMixTest, ThePlacesOfEachLayoutsSpeakers) {
     o.channels = c.channels;
     OfflineEngine engine;
     ASSERT_TRUE(engine.Start(o));
-    std::vector<float> samples;
+    std::vector<float> samples(1000, 1000.0f);
     SndPlayParams p = Params();
     p.panAngle = c.angle;
-    ASSERT_GE(PlayConstant(samples, 1000, 1000, p), 0);
+    ASSERT_GE(SND_playFloatSource(samples.data(), 1000, 44100, true, p, 50), 0);
     const std::vector<std::int16_t> out = engine.Render(16);
     for (int j = 0; j < c.channels; ++j) EXPECT_EQ(out[std::size_t(j)], j == c.output ? 1000 : 0) << "output " << j;
   }
@@ -513,11 +500,8 @@ TEST(VoiceMixTest, MixingNeverCallsTheSystemHeap) {
   EXPECT_EQ(VOICE_isStopped(handles[1]), 0) << "a looping one plays on";
 }
 
-TEST(VoiceLiveTest, TheLiveParameterTableAndItsClamps) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
-  const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
+TEST_F(VoiceTest, TheLiveParameterTableAndItsClamps) {
+  const std::int32_t h = Constant(1, 1000, Params());
   const int slot = VOICE_fromHandle(h);
   const SndVoice& v = VOICE_table()[slot];
   struct Case {
