@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/audio/snd_internal.h"
+#include "engine/audio/stage.h"
 #include "engine/audio/voice_internal.h"
 
 namespace {
@@ -693,4 +694,33 @@ std::int32_t VOICE_position(int slot) {
   Lock lock;
   if (!SND_isRunning()) return SND_ERR_NOTRUNNING;
   return MIX_position(slot);
+}
+
+std::int32_t VOICE_playStage(SndStage* source, int rate, std::int32_t length, std::int32_t loopEnd,
+                             const SndPlayParams& params, int priority) {
+  Lock lock;
+  std::int32_t handle = 0;
+  const int slot = VOICE_allocate(1, priority, &handle, 0, -1);
+  if (slot < 0 || MIX_prepareChannel(slot, source, nullptr) < 0) {
+    if (source) source->destroy(source);
+    if (slot >= 0) VOICE_stop(handle);
+    return slot < 0 ? slot : SND_ERR_HANDLE;
+  }
+  SndVoice& v = g_voices[slot];
+  v.sampleRate = std::uint16_t(rate);
+  v.length = length;
+  v.loopEnd = loopEnd;
+  v.volume = float(Clamp(params.volume, 0, 127)) / 127.0f;
+  v.velocityVolume = std::uint8_t(Clamp(params.velocity, 0, 127));
+  v.channelVolume = std::uint8_t(Clamp(params.channelVolume, 0, 127));
+  v.sendLevel = std::uint8_t(Clamp(params.sendLevel, 0, 127));
+  v.pitchBend = params.pitchBend;
+  v.panAngle = std::int16_t(params.panAngle);
+  v.panValue = params.panValue;
+  v.basePitch = std::uint16_t(std::int16_t((int(params.key) - 60) * 100));
+  v.pitchMultiplier = params.pitch;
+  v.tempo = std::uint16_t(Clamp(params.tempo, 2048, 8192));
+  VOICE_startEnvelope(slot, nullptr, 0, 127);
+  VOICE_begin(slot, params.lowPass, params.highPass);
+  return handle;
 }

@@ -97,6 +97,13 @@ int VOICE_isStopped(std::int32_t handle);
 // resampling step, the tempo and the filters, and plays.
 void VOICE_startEnvelope(int slot, const SndEnvelopePoint* points, int count, int startLevel);
 int VOICE_begin(int masterSlot, std::uint16_t lowPass, std::uint16_t highPass);
+// Plays a source stage (a decoder) of `rate` Hz on one voice, at the
+// parameters' volume, velocity, channel volume, send level, pan angle,
+// pitch (key 60 plays at the data's rate, each key a semitone), tempo and
+// cutoffs: for players that need no bank. Answers the handle or an engine
+// code; the stage is the voice's, or destroyed on failure.
+std::int32_t VOICE_playStage(SndStage* source, int rate, std::int32_t length, std::int32_t loopEnd,
+                             const SndPlayParams& params, int priority);
 // Joins the voice of `handle` (all its channel slots) to a group.
 int VOICE_setGroup(std::int32_t handle, std::uint8_t group, bool leader);
 // Stops every voice playing from a bank slot.
