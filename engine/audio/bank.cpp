@@ -11,11 +11,6 @@
 #include "engine/audio/voice.h"
 #include "engine/platform/sys/print.h"
 
-const int kBankDataOffsetTags[6] = {136, 137, 148, 149, 162, 163};
-const int kBankSecondOffsetTags[6] = {26, 38, 39, 40, 41, 42};
-const int kBankTempoTags[6] = {152, 153, 154, 155, 164, 165};
-const int kBankAngleTags[6] = {156, 157, 158, 159, 166, 167};
-
 namespace {
 
 std::uint32_t Le16(const std::uint8_t* p) { return std::uint32_t(p[0] | p[1] << 8); }

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/decode.h"
+#include "engine/audio/decode_testing.h"
 #include "engine/audio/dsout.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/snd.h"
@@ -17,6 +21,7 @@
 #include "platform/audio_out/ringout.h"
 #include "tools/sndbank/adpcmencode.h"
 #include "tools/sndbank/bankwriter.h"
+#include "tools/sndbank/description.h"
 
 namespace {
 
@@ -442,3 +447,174 @@ TEST_F(BankEngine, PlayedLayersSoundThroughTheMixer) {
 }
 
 }  // namespace
+
+// ---- the bank builder and the sample bank ------------------------------------------------------
+
+namespace sample {
+
+std::string Binary() {
+  const char* b = std::getenv("OB2_BINARY_DIR");
+  return b ? b : ".";
+}
+
+Bytes ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+}  // namespace sample
+
+TEST_F(BankEngine, TheSampleBankPlaysEverySound) {
+  const Bytes bank = sample::ReadAll(sample::Binary() + "/data2/audio/sample.bnk");
+  ASSERT_GT(bank.size(), 1000u) << "built with the sample audio archive";
+  int slot = -1;
+  ASSERT_EQ(BANK_add(&slot, bank.data(), bank.size()), 8);
+  struct Case {
+    const char* name;
+    int index, velocity;
+    bool playsAfterFourSeconds;
+    int voices;
+  } cases[] = {{"whistle", 0, 127, false, 1},
+               {"kick", 1, 127, false, 1},
+               {"crowd loop", 2, 127, true, 1},
+               {"soft chord", 3, 30, false, 1},
+               {"loud chord: two layers", 3, 100, false, 2}};
+  for (const Case& c : cases) {
+    const SndPlayParams p = Params(c.velocity);
+    const int h = BANK_play(slot, c.index, &p);
+    ASSERT_GE(h, 0) << c.name;
+    int voices = 0;
+    for (int s = 0; s < VOICE_count(); ++s) voices += VOICE_table()[s].state != VOICE_FREE;
+    EXPECT_EQ(voices, c.voices) << c.name;
+    const std::vector<std::int16_t> out = Render(44100 * 4);
+    double energy = 0;
+    for (std::size_t i = 0; i < 44100; ++i) energy += double(out[i]) * out[i];
+    EXPECT_GT(energy / 44100, 1000.0) << c.name << " is heard";
+    EXPECT_EQ(VOICE_isStopped(h), c.playsAfterFourSeconds ? 0 : 1) << c.name;
+    VOICE_stop(h);
+    Render(441);
+  }
+}
+
+TEST(BankDescription, RefusesWhatItCannotBuild) {
+  TempDir dir;
+  {
+    std::vector<std::int16_t> pcm(100, 1000);
+    std::ofstream w(dir / "a.wav", std::ios::binary);
+    const std::uint32_t data = 200, riff = 36 + data;
+    const std::uint8_t header[44] = {'R', 'I', 'F', 'F', std::uint8_t(riff), 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                     16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
+                                     'd', 'a', 't', 'a', std::uint8_t(data), 0, 0, 0};
+    w.write(reinterpret_cast<const char*>(header), 44);
+    w.write(reinterpret_cast<const char*>(pcm.data()), 200);
+    const char bad[20] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', '\xff', '\xff', 1, 0};
+    std::ofstream(dir / "bad.wav", std::ios::binary).write(bad, 20);
+  }
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* error;  // part of the message; null: builds
+  } cases[] = {
+      {"a plain layer", "sound s\n layer\n  wav a.wav\n end\nend\n", nullptr},
+      {"every word", "sound s\n layer\n  wav a.wav\n format pcm8\n key 1 2\n velocity 3 4\n root 50\n priority 9\n"
+                     "  volume 100 random 3\n pan 10 random 2\n tune -5 random 7\n bend 2\n loop 10 89\n"
+                     "  envelope 10 127 -1 64\n envelope_start 0\n volume_table 1 2 3\n volume_table_random 2\n"
+                     "  pitch_table 100 60 64 68\n pitch_table_random 1\n class 36\n sound_pitch_random 20\n end\nend\n",
+       nullptr},
+      {"separate loop body", "sound s\n layer\n wav a.wav\n option 2\n loop 28 99\n end\nend\n", nullptr},
+      {"a path out of the folder", "sound s\n layer\n  wav ../a.wav\n end\nend\n", "inside the wav folder"},
+      {"an absolute path", "sound s\n layer\n  wav /etc/passwd\n end\nend\n", "inside the wav folder"},
+      {"a missing file", "sound s\n layer\n  wav b.wav\n end\nend\n", "not a RIFF WAVE file"},
+      {"a broken file", "sound s\n layer\n  wav bad.wav\n end\nend\n", "runs past the end"},
+      {"a loop past the sample", "sound s\n layer\n  wav a.wav\n loop 10 100\n end\nend\n", "outside the sample"},
+      {"an unknown word", "sound s\n layer\n  wav a.wav\n colour red\n end\nend\n", "unknown word"},
+      {"an odd envelope", "sound s\n layer\n  wav a.wav\n envelope 1 2 3\n end\nend\n", "pairs"},
+      {"a layer without a file", "sound s\n layer\n end\nend\n", "names no wav file"},
+      {"an unended sound", "sound s\n layer\n wav a.wav\n end\n", "not ended"},
+      {"a layer outside a sound", "layer\nend\n", "inside a sound"},
+      {"a bad number", "sound s\n layer\n wav a.wav\n root sixty\n end\nend\n", "takes 1 number"},
+      {"no sounds", "# nothing\n", "1 to 65535 sounds"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "d.txt") << c.text;
+    Bytes bank;
+    std::string error;
+    const bool ok = BuildBankFromDescription(dir / "d.txt", dir / "", bank, error);
+    if (!c.error) {
+      EXPECT_TRUE(ok) << c.name << ": " << error;
+      EXPECT_GE(bank.size(), 0x14u + 4 + 4 * 15) << c.name << ": header, offset and blocks";
+    } else {
+      EXPECT_FALSE(ok) << c.name;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    }
+  }
+}
+
+TEST(BankDescription, LayersCarryTheirTags) {
+  TempDir dir;
+  std::vector<std::int16_t> pcm(300);
+  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t(i * 50);
+  {
+    std::ofstream w(dir / "a.wav", std::ios::binary);
+    const std::uint32_t data = 1200, riff = 36 + data;
+    const std::uint8_t header[44] = {'R', 'I', 'F', 'F', std::uint8_t(riff), std::uint8_t(riff >> 8), 0, 0, 'W', 'A', 'V', 'E',
+                                     'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0, 0x11, 0x2B, 0, 0, 0x44, 0xAC, 0, 0, 4, 0, 16, 0,
+                                     'd', 'a', 't', 'a', std::uint8_t(data), std::uint8_t(data >> 8), 0, 0};
+    w.write(reinterpret_cast<const char*>(header), 44);
+    for (std::int16_t v : pcm) {
+      const std::int16_t frame[2] = {v, std::int16_t(-v)};
+      w.write(reinterpret_cast<const char*>(frame), 4);
+    }
+  }
+  std::ofstream(dir / "d.txt") << "sound s\n layer\n wav a.wav\n format adpcm\n option 2\n loop 56 149\n key 40 80\n"
+                                  " envelope 5 100 -1 127\n pitch_table 30 1 2 3\n end\nend\n";
+  Bytes bank;
+  std::string error;
+  ASSERT_TRUE(BuildBankFromDescription(dir / "d.txt", dir / "", bank, error)) << error;
+  const std::uint32_t first = bank[0x14] | bank[0x15] << 8 | bank[0x16] << 16;
+  BankTagReader r{bank.data() + 0x14 + first + 4, bank.data() + bank.size()};
+  BankLayer l;
+  ASSERT_EQ(BANK_readLayer(r, l), 1);
+  EXPECT_EQ(BANK_layerFault(l, bank.size()), nullptr);
+  EXPECT_EQ(l.format, SND_FMT_ADPCM);
+  EXPECT_EQ(l.channels, 2);
+  EXPECT_EQ(l.rate, 11025);
+  EXPECT_EQ(l.length, 300);
+  EXPECT_EQ(l.loopStart, 56);
+  EXPECT_EQ(l.loopEnd, 149);
+  EXPECT_EQ(l.option, 2);
+  EXPECT_EQ(l.keyLow, 40);
+  EXPECT_EQ(l.keyHigh, 80);
+  EXPECT_EQ(l.envelopeCount, 2);
+  EXPECT_EQ(l.pitchTableLength, 3);
+  EXPECT_EQ(l.pitchDepth, 30);
+  EXPECT_NE(l.secondOffset[1], 0);
+  // Each channel's head and body decode to what the encoder made of the
+  // channel's samples before the loop and of the loop.
+  EngineHeap heap;
+  for (int c = 0; c < 2; ++c) {
+    std::vector<std::int16_t> channel;
+    for (std::int16_t v : pcm) channel.push_back(std::int16_t(c ? -v : v));
+    std::vector<float> head, body;
+    Bytes scratch;
+    AdpcmEncoder().Encode(channel.data(), 56, scratch, &head);
+    AdpcmEncoder().Encode(channel.data() + 56, 94, scratch, &body);
+    SndDecoderArgs a{};
+    a.data = bank.data() + l.dataOffset[c];
+    a.dataEnd = bank.data() + bank.size();
+    a.data2 = bank.data() + l.dataOffset[0] + l.secondOffset[c];
+    a.data2End = a.dataEnd;
+    a.channels = 2;
+    a.length = l.length;
+    a.loopStart = l.loopStart;
+    a.loopEnd = l.loopEnd;
+    a.option = l.option;
+    Stage s(SND_createDecoder(l.format, a));
+    const std::vector<float> out = s.PullAll(150 + 94, 64);
+    ASSERT_EQ(out.size(), 244u);
+    for (int i = 0; i < 244; ++i) {
+      const float want = i < 56 ? head[std::size_t(i)] : body[std::size_t((i - 56) % 94)];
+      ASSERT_EQ(out[std::size_t(i)], want) << "channel " << c << " frame " << i;
+    }
+  }
+}

@@ -6,18 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/audio/format/adpcmblock.h"
+#include "engine/audio/format/banktags.h"
 #include "engine/audio/stage.h"
-
-// Format codes of a sound's data.
-enum : int {
-  SND_FMT_PCM16 = 8,
-  SND_FMT_PCM8 = 9,
-  SND_FMT_ADPCM = 10,
-  SND_FMT_SPEECH = 4,
-  SND_FMT_SPEECH_WIDE = 22,
-  SND_FMT_NONE16 = 16,
-  SND_FMT_NONE23 = 23,
-};
 
 // Play modes of a decoder.
 enum : int { SND_MODE_ONCE = 0, SND_MODE_LOOP = 1, SND_MODE_STREAM = 2 };
@@ -76,22 +67,6 @@ SndStage* SND_createDecoder(int format, const SndDecoderArgs& args);
 
 // Blocks met with a predictor nibble above 3 (adaptive PCM only).
 std::uint32_t SND_decoderDataErrors(const SndStage* decoder);
-
-// ---- adaptive PCM blocks ---------------------------------------------------------------
-constexpr int kAdpcmBlockSamples = 28;
-constexpr int kAdpcmBlockBytes = 15;
-constexpr int kAdpcmRawBlockBytes = 61;
-constexpr std::uint8_t kAdpcmRawMark = 0xEE;
-
-struct AdpcmHistory {
-  float h1, h2;  // the last sample and the one before
-};
-// Decodes the block at `block` (at most `room` bytes are read) into 28
-// samples. Returns the block's size in bytes, or 0 when it does not fit in
-// `room`. A predictor nibble above 3 decodes with pair 0 and adds one to
-// `dataErrors`.
-int AdpcmDecodeBlock(const std::uint8_t* block, std::size_t room, AdpcmHistory& history, float* out,
-                     std::uint32_t& dataErrors);
 
 // ---- speech codec ----------------------------------------------------------------------
 constexpr int kSpeechFrameSamples = 432;

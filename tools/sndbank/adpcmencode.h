@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/decode.h"
+#include "engine/audio/format/adpcmblock.h"
 
 struct AdpcmEncoder {
   AdpcmHistory history{};  // the decoder's history after the blocks so far

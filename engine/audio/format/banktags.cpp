@@ -1,5 +1,10 @@
 // The tag stream's reader and writer.
-#include "engine/audio/banktags.h"
+#include "engine/audio/format/banktags.h"
+
+const int kBankDataOffsetTags[6] = {136, 137, 148, 149, 162, 163};
+const int kBankSecondOffsetTags[6] = {26, 38, 39, 40, 41, 42};
+const int kBankTempoTags[6] = {152, 153, 154, 155, 164, 165};
+const int kBankAngleTags[6] = {156, 157, 158, 159, 166, 167};
 
 std::int32_t BankTagValue(const std::uint8_t* data, std::uint32_t length) {
   if (length < 1 || length > 4) return 0;
