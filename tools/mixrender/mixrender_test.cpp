@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/audio/bank.h"
-#include "engine/audio/banktags.h"
+#include "engine/audio/format/banktags.h"
 #include "engine/audio/mixer.h"
 #include "tools/sndbank/bankwriter.h"
 
@@ -304,6 +304,42 @@ TEST_F(MixRenderTest, TheSameSceneGivesTheSameBytesAndBadScenesAreRefused) {
     EXPECT_FALSE(MixRender(dir / "bad.txt", dir / "bad.wav", &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MixRenderTest, TheDemoSceneRendersTheSameAudibleBytesOnEveryRun) {
+  fs::copy_file(MIXRENDER_DEMO_SCENE, dir / "demo.scene");
+  fs::copy_file(MIXRENDER_SAMPLE_BANK, dir / "sample.bnk");
+  std::string error;
+  ASSERT_TRUE(MixRender(dir / "demo.scene", dir / "one.wav", &error)) << error;
+  ASSERT_TRUE(MixRender(dir / "demo.scene", dir / "two.wav", &error)) << error;
+  EXPECT_EQ(Slurp(dir / "one.wav"), Slurp(dir / "two.wav"));
+  EXPECT_NEAR(Field(Capture("soxi -D " + dir / "one.wav"), ""), 4.0, 0.011);
+  // Something is heard and nothing clips.
+  const std::string report = Capture("sox " + dir / "one.wav" + " -n stats");
+  EXPECT_GT(Field(report, "RMS lev dB"), -40.0) << report;
+  EXPECT_LT(Field(report, "Pk lev dB"), -0.1) << report;
+  // Each band, where its sound plays, is well above the same band before.
+  struct Window {
+    const char* name;
+    const char* at;      // sox trim start and length
+    const char* before;  // the same before the sound starts
+    const char* band;
+  } windows[] = {{"kick", "0.3 0.2", "0.0 0.25", "sinc -200"},
+                 {"whistle", "1.25 0.5", "0.6 0.5", "sinc 2500-3500"},
+                 {"chord", "2.25 0.5", "1.6 0.5", "sinc 200-450"}};
+  auto level = [&](const char* at, const char* band) {
+    return Field(Capture("sox " + dir / "one.wav" + " -n trim " + at + " " + band + " stats"), "RMS lev dB");
+  };
+  for (const Window& w : windows) {
+    const double during = level(w.at, w.band), before = level(w.before, w.band);
+    EXPECT_GT(during, -35.0) << w.name;
+    EXPECT_GT(during, before + 15) << w.name;
+  }
+  EXPECT_TRUE(std::isinf(level("3.85 0.15", ""))) << "after the crowd's stop and the chord's end, silence";
 }
 
 }  // namespace
