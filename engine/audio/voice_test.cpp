@@ -365,6 +365,86 @@ TEST_F(VoiceTest, EnvelopesMoveByTicksAndStopPastTheLastPoint) {
   EXPECT_EQ(VOICE_isStopped(h), 1) << "past the last point the voice stops";
 }
 
+TEST_F(VoiceTest, GainFollowsVolumesTablesAndCurves) {
+  static const std::uint8_t table[] = {127, 64};
+  static std::int8_t curve[128];
+  for (int i = 0; i < 128; ++i) curve[i] = std::int8_t(127 - i);  // an upside-down curve
+  struct Case {
+    const char* name;
+    int volume;  // VOICE_setVolume, 0..32767
+    bool table, curve;
+    float gain;
+  } cases[] = {
+      {"full", 32767, false, false, 1.0f},
+      {"half the volume", 16384, false, false, 16384.0f / 32767.0f},
+      {"a volume table at its second byte", 32767, true, false, 64.0f / 127.0f},
+      {"a curve looks the gain up", 32767, false, true, 0.0f},
+      {"a curve at gain 0", 0, false, true, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t h = Constant(1);
+    const int slot = VOICE_fromHandle(h);
+    SndVoice& v = VOICE_table()[slot];
+    if (c.table) {
+      v.volumeTable = table;
+      v.volumeTableLength = 2;
+      engine.Render(432);  // one tick: position 1
+    }
+    if (c.curve) v.volumeCurve = curve;
+    ASSERT_EQ(VOICE_setVolume(slot, c.volume), 0);
+    EXPECT_FLOAT_EQ(v.gain, c.gain);
+    VOICE_stop(h);
+  }
+}
+
+TEST_F(VoiceTest, TurningAFourChannelVoice) {
+  // Channels stored left, right, left surround, right surround.
+  std::int32_t h;
+  const int master = VOICE_allocate(4, 10, &h, 0, -1);
+  ASSERT_GE(master, 0);
+  auto angles = [&] {
+    std::vector<int> a;
+    for (int c = 0; c < 4; ++c) a.push_back(std::uint16_t(VOICE_table()[VOICE_table()[master].channelSlots[c]].panAngle));
+    return a;
+  };
+  struct Case {
+    const char* name;
+    int position, degrees;
+    std::vector<int> want;
+  } cases[] = {
+      {"all to the layout's defaults (stereo)", -1, VOICE_TURN_DEFAULT, {0xC000, 0x4000, 0xC000, 0x4000}},
+      {"all turned to 90 degrees, spread", -1, 90, {0x4000 + 0xE000 - 0x10000, 0x6000, 0xE000, 0xA000}},
+      {"only the left surround, to 180 degrees", 3, 180, {0x2000, 0x6000, 0x8000, 0xA000}},
+      {"the left surround back to its default", 3, VOICE_TURN_DEFAULT, {0x2000, 0x6000, 0xC000, 0xA000}},
+      {"a centre the sound does not have", 0, 45, {0x2000, 0x6000, 0xC000, 0xA000}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_GE(VOICE_turn(h, c.position, c.degrees), 0) << c.name;
+    EXPECT_EQ(angles(), c.want) << c.name;
+  }
+}
+
+TEST_F(VoiceTest, HandleOperationsReachEveryMemberOfTheGroup) {
+  const std::int32_t a = Constant(1), b = Constant(1), alone = Constant(1);
+  VOICE_setGroup(a, 3, false);
+  VOICE_setGroup(b, 3, true);
+  ASSERT_GE(VOICE_setVolumeByHandle(b, 64), 0);
+  ASSERT_GE(VOICE_setPitchMultiplier(b, 8192), 0);
+  ASSERT_GE(VOICE_setSends(b, 0, 127), 0);
+  EXPECT_EQ(VOICE_setSends(b, 1, 127), SND_ERR_HANDLE) << "one bus only";
+  for (std::int32_t h : {a, b}) {
+    const SndVoice& v = VOICE_table()[VOICE_fromHandle(h)];
+    EXPECT_FLOAT_EQ(v.volume, 64.0f / 127.0f);
+    EXPECT_EQ(v.pitchFactor, 8192);
+    EXPECT_EQ(v.sendLevel, 127);
+    EXPECT_FLOAT_EQ(v.sendGains[0], v.gain);
+  }
+  const SndVoice& other = VOICE_table()[VOICE_fromHandle(alone)];
+  EXPECT_FLOAT_EQ(other.volume, 1.0f);
+  EXPECT_EQ(other.pitchFactor, 4096);
+}
+
 // ---- pans and the 16-bit output --------------------------------------------------------------------
 
 TEST(VoiceMixTest, StereoPansAndTheSixteenBitClamp) {
