@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <deque>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "engine/audio/decode.h"
 #include "engine/audio/floatsource.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/mixer_stages.h"
@@ -545,6 +547,7 @@ TEST(VoiceMixTest, ThePlacesOfEachLayoutsSpeakers) {
 TEST(VoiceMixTest, MixingNeverCallsTheSystemHeap) {
   OfflineOptions o;
   o.resamplerQuality = 50;
+  o.voices = 40;
   OfflineEngine engine;
   ASSERT_TRUE(engine.Start(o));
   std::vector<float> samples(22050);
@@ -559,6 +562,29 @@ TEST(VoiceMixTest, MixingNeverCallsTheSystemHeap) {
     const std::int32_t h = SND_playFloatSource(samples.data(), std::int32_t(samples.size()), 22050, i % 4 != 0, p, 10);
     ASSERT_GE(h, 0);
     handles.push_back(h);
+  }
+  // And the decoders: 16-bit PCM and adaptive PCM, looping.
+  std::vector<std::uint8_t> pcm(samples.size() * 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto v = std::uint16_t(std::int16_t(samples[i]));
+    pcm[2 * i] = std::uint8_t(v);
+    pcm[2 * i + 1] = std::uint8_t(v >> 8);
+  }
+  std::vector<std::uint8_t> adpcm(samples.size() / 28 * 15, 0x12);
+  for (const auto& [format, data] : {std::pair{int(SND_FMT_PCM16), &pcm}, std::pair{int(SND_FMT_ADPCM), &adpcm}}) {
+    SndDecoderArgs a{};
+    a.data = data->data();
+    a.dataEnd = data->data() + data->size();
+    a.channels = 1;
+    a.length = std::int32_t(samples.size() / 28 * 28);
+    a.loopStart = 0;
+    a.loopEnd = a.length - 1;
+    a.sixteenBit = 1;
+    SndStage* decoder = SND_createDecoder(format, a);
+    ASSERT_TRUE(decoder);
+    SndPlayParams p = Params();
+    p.lowPass = 5000;
+    ASSERT_GE(VOICE_playStage(decoder, 22050, a.length, a.loopEnd, p, 90), 0);
   }
   std::vector<std::int16_t> out(2 * 4410);
   g_newCalls = 0;
