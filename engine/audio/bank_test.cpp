@@ -618,3 +618,47 @@ TEST(BankDescription, LayersCarryTheirTags) {
     }
   }
 }
+
+TEST_F(BankEngine, LayerPanPlacesTheSoundOnStereo) {
+  struct Case {
+    int pan;
+    double left, right;  // of the 1000 the layer holds
+    int angle;           // the layer's pan angle
+  } cases[] = {{0, 1000, 0, -16384},
+               {1, 1000, 0, -16377},
+               {64, 1000 * 180 / 255.0, 1000 * 180 / 255.0, 0},
+               {65, 1000 * 178 / 255.0, 1000 * 183 / 255.0, 408},
+               {127, 1000 * 3 / 255.0, 1000, 16383}};
+  for (const Case& c : cases) {
+    const Bytes bank = MakeBank({{LayerSpec{0, 127, 0, 127, [&](BankTagWriter& w, std::uint32_t) { w.Value(BTAG_PAN, c.pan); }}}});
+    int slot = -1;
+    ASSERT_EQ(BANK_add(&slot, bank.data(), bank.size()), 8);
+    const SndPlayParams p = Params();
+    const int h = BANK_play(slot, 0, &p);
+    ASSERT_GE(h, 0);
+    const std::vector<std::int16_t> out = Render(256);
+    EXPECT_NEAR(out[2 * 200], c.left, 1.0) << "pan " << c.pan;
+    EXPECT_NEAR(out[2 * 200 + 1], c.right, 1.0) << "pan " << c.pan;
+    EXPECT_EQ(VOICE_table()[VOICE_fromHandle(h)].layerPanAngle, c.angle) << "pan " << c.pan;
+    VOICE_stop(h);
+    BANK_remove(slot);
+  }
+}
+
+TEST_F(BankEngine, RandomRangeStaysInside) {
+  struct Case {
+    int r, low, high;
+  } cases[] = {{0, 0, 0}, {1, -1, 0}, {100, -100, 99}, {100000, -65536, 65535}, {-5, 0, 0}};
+  for (const Case& c : cases) {
+    int seenLow = 1 << 30, seenHigh = -(1 << 30);
+    for (int i = 0; i < 4000; ++i) {
+      const int v = SND_randomRange(c.r);
+      seenLow = std::min(seenLow, v);
+      seenHigh = std::max(seenHigh, v);
+    }
+    EXPECT_GE(seenLow, c.low) << c.r;
+    EXPECT_LE(seenHigh, c.high) << c.r;
+    EXPECT_LE(seenLow, c.low + (c.high - c.low) / 50) << c.r << ": reaches down";
+    EXPECT_GE(seenHigh, c.high - (c.high - c.low) / 50) << c.r << ": reaches up";
+  }
+}

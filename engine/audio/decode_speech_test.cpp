@@ -287,6 +287,30 @@ TEST(SpeechCodec, PitchPredictionRepeatsTheExcitationAtTheLag) {
   EXPECT_EQ(outs[0], outs[1]);
 }
 
+// The next frame's pitch prediction reaches back into the 324 values the
+// frame before left at the front of the history: a pulse at position 234 of
+// one frame (index 450 of the history) lies at index 126 afterwards, so a
+// lag of 100 brings it back at position 10.
+TEST(SpeechCodec, NextFrameSeesTheMovedExcitation) {
+  EngineHeap heap;
+  BitWriter w;
+  PutHeader(w, {});
+  auto first = Silent();
+  first[2].values[18] = 2;
+  PutFrame(w, first, false);
+  auto second = Silent();
+  second[0].lag = 100;
+  second[0].pitchGain = 15;
+  PutFrame(w, second, false);
+  const std::vector<float> out = DecodeOnce(w.bytes_, 864);
+  ASSERT_EQ(out.size(), 864u);
+  EXPECT_EQ(out[234], 16.0f);
+  std::vector<int> pulses;
+  for (int i = 432; i < 540; ++i)
+    if (out[std::size_t(i)] != 0.0f) pulses.push_back(i - 432);
+  EXPECT_EQ(pulses, std::vector<int>{10});
+}
+
 TEST(SpeechCodec, HalfBandFrames) {
   EngineHeap heap;
   std::vector<int> half(54, 0);
@@ -313,8 +337,9 @@ TEST(SpeechCodec, HalfBandFrames) {
         EXPECT_EQ(x[between], 0.0f) << name;
       } else {
         EXPECT_NEAR(x[between], gain * 0.59738594f * (2 - 2), 1e-4) << name;
-        EXPECT_NEAR(x[between - 2], gain * (0.59738594f * 2 + 0.11459156f * 2), 1e-3) << name;
-        EXPECT_NEAR(x[between + 2], gain * (-0.59738594f * 2 - 0.11459156f * 2), 1e-3) << name;
+        EXPECT_NEAR(x[between - 2], gain * (0.59738594f * 2 + 0.11459156f * 2), 1e-4) << name;
+        EXPECT_NEAR(x[between + 2], gain * (-0.59738594f * 2 - 0.11459156f * 2), 1e-4) << name;
+        EXPECT_NEAR(x[between - 4], gain * (-0.11459156f * 2 - 0.01803268f * 2), 1e-4) << name;
       }
     }
 }
