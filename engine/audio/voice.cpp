@@ -112,11 +112,22 @@ std::uint32_t StepOf(const SndVoice& master) {
   return std::uint32_t(std::llround(capped));
 }
 
+// Runs `f` on each channel slot of the voice whose master is `master`. A
+// secondary slot that has ended on its own may since belong to another
+// sound: it is passed over.
+template <class F>
+void OwnChannels(int master, F&& f) {
+  std::int16_t slots[VOICE_MAX_CHANNELS];
+  std::memcpy(slots, g_voices[master].channelSlots, sizeof(slots));
+  for (std::int16_t c : slots)
+    if (c >= 0 && c < g_count &&
+        (c == master || (g_voices[c].state != VOICE_FREE && g_voices[c].masterSlot == master)))
+      f(int(c));
+}
+
 void ApplyStep(int master) {
-  const SndVoice& v = g_voices[master];
-  const std::uint32_t step = StepOf(v);
-  for (std::int16_t c : v.channelSlots)
-    if (c >= 0) MIX_setStep(c, step);
+  const std::uint32_t step = StepOf(g_voices[master]);
+  OwnChannels(master, [&](int c) { MIX_setStep(c, step); });
 }
 
 // ---- freeing and groups --------------------------------------------------------------------
@@ -152,15 +163,11 @@ int ForEachOfHandle(std::int32_t handle, F&& f) {
 }
 
 void StopMaster(int master) {
-  // Copy the list: freeing changes nothing in it, but a released channel
-  // must not be visited twice.
-  std::int16_t slots[VOICE_MAX_CHANNELS];
-  std::memcpy(slots, g_voices[master].channelSlots, sizeof(slots));
-  for (std::int16_t c : slots)
-    if (c >= 0 && c < g_count && g_voices[c].state != VOICE_FREE) {
-      MIX_release(c);
-      FreeSlot(c);
-    }
+  OwnChannels(master, [](int c) {
+    if (g_voices[c].state == VOICE_FREE) return;
+    MIX_release(c);
+    FreeSlot(c);
+  });
 }
 
 void StopOwner(int slot) {
@@ -209,9 +216,7 @@ template <class F>
 int ForChannels(int slot, F&& f) {
   if (!SND_isRunning()) return SND_ERR_NOTRUNNING;
   if (!SlotOk(slot) || g_voices[slot].state == VOICE_FREE) return SND_ERR_HANDLE;
-  const int master = MasterOf(slot);
-  for (std::int16_t c : g_voices[master].channelSlots)
-    if (c >= 0 && c < g_count) f(int(c));
+  OwnChannels(MasterOf(slot), f);
   return 0;
 }
 
@@ -459,14 +464,13 @@ int VOICE_begin(int masterSlot, std::uint16_t lowPass, std::uint16_t highPass) {
   m.cachedPitch = 0;
   ComputePitch(m);
   ApplyStep(masterSlot);
-  for (std::int16_t c : m.channelSlots) {
-    if (c < 0) continue;
+  OwnChannels(masterSlot, [&](int c) {
     MIX_setTempo(c, g_voices[c].tempo ? g_voices[c].tempo : m.tempo);
     MIX_setLowPass(c, lowPass);
     MIX_setHighPass(c, highPass);
     Regain(c);
     MIX_play(c);
-  }
+  });
   return masterSlot;
 }
 
@@ -474,11 +478,10 @@ int VOICE_setGroup(std::int32_t handle, std::uint8_t group, bool leader) {
   Lock lock;
   const int slot = VOICE_fromHandle(handle);
   if (slot < 0) return slot;
-  for (std::int16_t c : g_voices[slot].channelSlots)
-    if (c >= 0) {
-      g_voices[c].group = group;
-      g_voices[c].groupLeader = leader ? 1 : 0;
-    }
+  OwnChannels(slot, [&](int c) {
+    g_voices[c].group = group;
+    g_voices[c].groupLeader = leader ? 1 : 0;
+  });
   return slot;
 }
 
@@ -625,13 +628,12 @@ int VOICE_setVolumeByHandle(std::int32_t handle, int value) {
   Lock lock;
   const float volume = float(Clamp(value, 0, 127)) / 127.0f;
   return ForEachOfHandle(handle, [&](int master) {
-    for (std::int16_t c : g_voices[master].channelSlots)
-      if (c >= 0) {
-        g_voices[c].volume = volume;
-        g_voices[c].rampStep = 0.0f;
-        g_voices[c].rampTarget = volume;
-        Regain(c);
-      }
+    OwnChannels(master, [&](int c) {
+      g_voices[c].volume = volume;
+      g_voices[c].rampStep = 0.0f;
+      g_voices[c].rampTarget = volume;
+      Regain(c);
+    });
   });
 }
 
@@ -650,11 +652,10 @@ int VOICE_setSends(std::int32_t handle, int bus, int value) {
   if (bus < 0 || bus >= MIX_state().buses) return SND_ERR_HANDLE;
   const auto level = std::uint8_t(Clamp(value, 0, 127));
   return ForEachOfHandle(handle, [&](int master) {
-    for (std::int16_t c : g_voices[master].channelSlots)
-      if (c >= 0) {
-        g_voices[c].sendLevel = level;
-        ComputeSpeakerGains(c);
-      }
+    OwnChannels(master, [&](int c) {
+      g_voices[c].sendLevel = level;
+      ComputeSpeakerGains(c);
+    });
   });
 }
 
@@ -668,7 +669,8 @@ int VOICE_turn(std::int32_t handle, int position, int degrees) {
     const auto angle = std::int16_t(std::uint16_t(std::int64_t(degrees) * 65536 / 360));
     auto place = [&](int channel, std::int16_t a) {
       const int s = m.channelSlots[channel];
-      if (s < 0) return;
+      if (s < 0 || s >= g_count || (s != master && g_voices[s].masterSlot != master) || g_voices[s].state == VOICE_FREE)
+        return;
       g_voices[s].panAngle = a;
       ComputeSpeakerGains(s);
     };

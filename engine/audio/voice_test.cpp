@@ -162,6 +162,32 @@ TEST(VoiceAllocTest, AMultiChannelVoiceKeepsItsSlotsUnderTheMaster) {
   EXPECT_EQ(VOICE_allocate(7, 10, &thief, 0, -1), SND_ERR_NOSLOT);
 }
 
+TEST(VoiceAllocTest, ASecondaryThatEndedAndWasRetakenIsNotTheOldVoicesAnyMore) {
+  OfflineOptions o;
+  o.voices = 2;
+  OfflineEngine engine;
+  ASSERT_TRUE(engine.Start(o));
+  const std::vector<float> longOne(8000, 100.0f), shortOne(100, 100.0f);
+  std::int32_t pair;
+  ASSERT_EQ(VOICE_allocate(2, 10, &pair, 0, -1), 0);
+  VOICE_table()[0].sampleRate = 44100;
+  MIX_prepareChannel(0, SND_makeFloatSource(longOne.data(), 8000, false), nullptr);
+  MIX_prepareChannel(1, SND_makeFloatSource(shortOne.data(), 100, false), nullptr);
+  VOICE_startEnvelope(0, nullptr, 0, 127);
+  VOICE_startEnvelope(1, nullptr, 0, 127);
+  ASSERT_EQ(VOICE_begin(0, 0xFFFF, 0), 0);
+  engine.Render(512);  // the right channel has ended
+  ASSERT_EQ(VOICE_table()[1].state, VOICE_FREE);
+  SndPlayParams p;
+  SND_initPlayParams(&p);
+  const std::int32_t other = SND_playFloatSource(longOne.data(), 8000, 44100, true, p, 10);
+  ASSERT_EQ(VOICE_fromHandle(other), 1);
+  ASSERT_EQ(VOICE_setVolume(0, 0), 0);
+  EXPECT_FLOAT_EQ(VOICE_table()[1].volume, 1.0f);
+  ASSERT_GE(VOICE_stop(pair), 0);
+  EXPECT_EQ(VOICE_isStopped(other), 0);
+}
+
 TEST(VoiceAllocTest, PoolsMatchByTheirGroupsOfBits) {
   struct Case {
     const char* name;

@@ -17,6 +17,7 @@
 #include "engine/audio/floatsource.h"
 #include "engine/audio/offline.h"
 #include "engine/audio/voice.h"
+#include "tools/sndbank/wav.h"
 
 namespace {
 
@@ -57,44 +58,26 @@ struct Event {
   std::map<std::string, long> values;
 };
 
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-
-// A mono 16-bit PCM WAV (plain or extensible) as floats.
+// A mono WAV of 8- or 16-bit PCM as floats.
 bool ReadWav(const fs::path& path, Source& out, std::string* error) {
   std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), {});
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
-    *error = path.string() + ": not a WAV file";
+  if (!in) {
+    *error = path.string() + ": cannot be read";
     return false;
   }
-  bool format = false;
-  for (std::size_t at = 12; at + 8 <= b.size();) {
-    const std::uint32_t length = Le32(&b[at + 4]);
-    const std::size_t body = at + 8;
-    if (length > b.size() - body) break;
-    if (std::memcmp(&b[at], "fmt ", 4) == 0 && length >= 16) {
-      const std::uint16_t tag = Le16(&b[body]), channels = Le16(&b[body + 2]), bits = Le16(&b[body + 14]);
-      if ((tag != 1 && tag != 0xFFFE) || channels != 1 || bits != 16) {
-        *error = path.string() + ": only mono 16-bit PCM is played";
-        return false;
-      }
-      out.rate = int(Le32(&b[body + 4]));
-      format = true;
-    } else if (std::memcmp(&b[at], "data", 4) == 0 && format) {
-      out.samples.resize(length / 2);
-      for (std::size_t i = 0; i < out.samples.size(); ++i)
-        out.samples[i] = float(std::int16_t(Le16(&b[body + 2 * i])));
-      if (out.rate <= 0 || out.rate > 65535) {
-        *error = path.string() + ": bad rate";
-        return false;
-      }
-      return true;
-    }
-    at = body + length + (length & 1);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  WavData wav;
+  if (!ParseWav(bytes, wav, *error)) {
+    *error = path.string() + ": " + *error;
+    return false;
   }
-  *error = path.string() + ": no format or data";
-  return false;
+  if (wav.channels != 1 || wav.rate <= 0 || wav.rate > 65535) {
+    *error = path.string() + ": only mono sources up to 65535 Hz are played";
+    return false;
+  }
+  out.rate = wav.rate;
+  out.samples.assign(wav.samples.begin(), wav.samples.end());
+  return true;
 }
 
 // A source file named by the scene stays in the scene's folder.
