@@ -231,17 +231,31 @@ TEST_F(BankEngine, BadLayersAreSkippedAndTheRestPlays) {
       {"envelope count beyond its points",
        [](W& w, std::uint32_t) {
          const std::int32_t pts[4] = {10, 127, 10, 0};
-         w.Data(BTAG_ENVELOPE, pts, 16);
+         w.AlignedData(BTAG_ENVELOPE, pts, 16, 4);
          w.Value(BTAG_ENV_COUNT, 3);
        },
        false},
       {"envelope count within its points",
        [](W& w, std::uint32_t) {
          const std::int32_t pts[4] = {10, 127, 10, 0};
-         w.Data(BTAG_ENVELOPE, pts, 16);
+         w.AlignedData(BTAG_ENVELOPE, pts, 16, 4);
          w.Value(BTAG_ENV_COUNT, 2);
        },
        true},
+      {"envelope level above 127",
+       [](W& w, std::uint32_t) {
+         const std::int32_t pts[4] = {10, 127, 10, 128};
+         w.AlignedData(BTAG_ENVELOPE, pts, 16, 4);
+         w.Value(BTAG_ENV_COUNT, 2);
+       },
+       false},
+      {"envelope points not aligned",
+       [](W& w, std::uint32_t) {
+         const std::int32_t pts[2] = {10, 127};
+         while ((w.Bytes().size() + 2) % 4 != 1) w.Marker(TAG_PAD);
+         w.Data(BTAG_ENVELOPE, pts, 8);
+       },
+       false},
       {"volume table longer than its data",
        [](W& w, std::uint32_t) {
          const std::uint8_t t[5] = {1, 2, 3, 4, 5};
