@@ -676,3 +676,22 @@ TEST_F(BankEngine, RandomRangeStaysInside) {
     EXPECT_GE(seenHigh, c.high - (c.high - c.low) / 50) << c.r << ": reaches up";
   }
 }
+
+TEST_F(BankEngine, MoveRelocatesTheBankAndStopsItsVoices) {
+  const Bytes bank = MakeBank({{LayerSpec{}}});
+  int slot = -1;
+  ASSERT_EQ(BANK_add(&slot, bank.data(), bank.size()), 8);
+  const SndPlayParams p = Params();
+  const int h = BANK_play(slot, 0, &p);
+  ASSERT_GE(h, 0);
+  Bytes moved(bank.size(), 0);
+  EXPECT_EQ(BANK_move(moved.data(), slot), 0);
+  EXPECT_EQ(moved, bank);
+  EXPECT_EQ(BANK_address(slot), moved.data());
+  EXPECT_EQ(VOICE_isStopped(h), 1) << "no voice reads the old place";
+  const int h2 = BANK_play(slot, 0, &p);
+  ASSERT_GE(h2, 0);
+  const std::vector<std::int16_t> out = Render(256);
+  EXPECT_NEAR(out[400], 1000 * 180 / 255.0, 1.0) << "plays from the new place";
+  EXPECT_EQ(BANK_move(moved.data(), 2), SND_ERR_HANDLE) << "an empty slot";
+}

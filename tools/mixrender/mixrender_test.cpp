@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/audio/bank.h"
-#include "engine/audio/banktags.h"
+#include "engine/audio/format/banktags.h"
 #include "engine/audio/mixer.h"
 #include "tools/sndbank/bankwriter.h"
 
