@@ -242,42 +242,40 @@ void MIX_setStep(int slot, std::uint32_t step) {
   MIX_resamplerSetStep(c.resampler, step);
 }
 
-void MIX_setLowPass(int slot, int hz) {
-  if (!SlotOk(slot) || !g_mix.channels[slot].chain) return;
-  MixChannel& c = g_mix.channels[slot];
-  if (hz * 2 >= g_mix.mixRate) {
-    if (c.lowPass) {
-      c.chain = SND_chainRemove(c.chain, c.lowPass);
-      c.lowPass->destroy(c.lowPass);
-      c.lowPass = nullptr;
+namespace {
+
+// Puts the filter at `link` into the channel's chain or takes it out.
+void SetFilter(MixChannel& c, SndStage*& link, bool on, SndStage* (*make)(), void (*set)(SndStage*, int, int),
+               int hz) {
+  if (!on) {
+    if (link) {
+      c.chain = SND_chainRemove(c.chain, link);
+      link->destroy(link);
+      link = nullptr;
     }
     return;
   }
-  if (!c.lowPass) {
-    c.lowPass = MIX_makeLowPass();
-    if (!c.lowPass) return;
-    c.chain = SND_chainInsert(c.chain, c.lowPass);
+  if (!link) {
+    link = make();
+    if (!link) return;
+    c.chain = SND_chainInsert(c.chain, link);
   }
-  MIX_lowPassSet(c.lowPass, hz < 0 ? 0 : hz, g_mix.mixRate);
+  set(link, hz, g_mix.mixRate);
+}
+
+}  // namespace
+
+void MIX_setLowPass(int slot, int hz) {
+  if (!SlotOk(slot) || !g_mix.channels[slot].chain) return;
+  MixChannel& c = g_mix.channels[slot];
+  if (hz < 0) hz = 0;
+  SetFilter(c, c.lowPass, hz * 2 < g_mix.mixRate, &MIX_makeLowPass, &MIX_lowPassSet, hz);
 }
 
 void MIX_setHighPass(int slot, int hz) {
   if (!SlotOk(slot) || !g_mix.channels[slot].chain) return;
   MixChannel& c = g_mix.channels[slot];
-  if (hz <= 0) {
-    if (c.highPass) {
-      c.chain = SND_chainRemove(c.chain, c.highPass);
-      c.highPass->destroy(c.highPass);
-      c.highPass = nullptr;
-    }
-    return;
-  }
-  if (!c.highPass) {
-    c.highPass = MIX_makeHighPass();
-    if (!c.highPass) return;
-    c.chain = SND_chainInsert(c.chain, c.highPass);
-  }
-  MIX_highPassSet(c.highPass, hz, g_mix.mixRate);
+  SetFilter(c, c.highPass, hz > 0, &MIX_makeHighPass, &MIX_highPassSet, hz);
 }
 
 void MIX_setTempo(int slot, std::uint16_t tempo) {

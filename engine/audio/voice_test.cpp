@@ -8,9 +8,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "engine/audio/decode.h"
 #include "engine/audio/floatsource.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/mixer_stages.h"
@@ -44,12 +47,19 @@ SndPlayParams Params() {
   return p;
 }
 
-// Plays a constant on a one-channel voice.
-std::int32_t PlayConstant(std::vector<float>& samples, float value, std::size_t n, SndPlayParams p, bool loop = true,
-                          int rate = 44100) {
-  samples.assign(n, value);
-  return SND_playFloatSource(samples.data(), std::int32_t(n), rate, loop, p, 50);
-}
+// An engine with the default set-up, and constants played on one-channel
+// voices (the samples are held until the test ends).
+class VoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(engine.Start({})); }
+  std::int32_t Constant(float value, std::size_t n = 1000, SndPlayParams p = Params(), bool loop = true,
+                        int rate = 44100) {
+    held.emplace_back(n, value);
+    return SND_playFloatSource(held.back().data(), std::int32_t(n), rate, loop, p, 50);
+  }
+  OfflineEngine engine;
+  std::deque<std::vector<float>> held;
+};
 
 // ---- allocation and stealing ---------------------------------------------------------------
 
@@ -177,13 +187,10 @@ TEST(VoiceAllocTest, PoolsMatchByTheirGroupsOfBits) {
 
 // ---- groups ---------------------------------------------------------------------------------
 
-TEST(VoiceGroupTest, TheLeaderOutlivesTheOthersAndStopsThemAll) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> shortOne, longOne;
+TEST_F(VoiceTest, TheLeaderOutlivesTheOthersAndStopsThemAll) {
   SndPlayParams p = Params();
-  const std::int32_t leader = PlayConstant(shortOne, 100, 256, p, false);
-  const std::int32_t other = PlayConstant(longOne, 100, 4000, p, false);
+  const std::int32_t leader = Constant(100, 256, p, false);
+  const std::int32_t other = Constant(100, 4000, p, false);
   ASSERT_GE(leader, 0);
   ASSERT_GE(other, 0);
   ASSERT_GE(VOICE_setGroup(other, 7, false), 0);
@@ -196,8 +203,8 @@ TEST(VoiceGroupTest, TheLeaderOutlivesTheOthersAndStopsThemAll) {
   EXPECT_EQ(VOICE_isStopped(leader), 1);
 
   // Stopping the leader's handle stops every member.
-  const std::int32_t a = PlayConstant(shortOne, 100, 256, p);
-  const std::int32_t b = PlayConstant(longOne, 100, 4000, p);
+  const std::int32_t a = Constant(100, 256, p);
+  const std::int32_t b = Constant(100, 4000, p);
   VOICE_setGroup(a, 9, false);
   VOICE_setGroup(b, 9, true);
   EXPECT_GE(VOICE_stop(b), 0);
@@ -226,7 +233,7 @@ TEST(VoicePitchTest, PitchFactorsFollowTwoToTheCentsWithinATableStep) {
   }
 }
 
-TEST(VoicePitchTest, ResamplingStepsAndTheirCap) {
+TEST_F(VoiceTest, ResamplingStepsAndTheirCap) {
   struct Case {
     const char* name;
     int rate, key;  // 60 = the data's own pitch
@@ -242,15 +249,12 @@ TEST(VoicePitchTest, ResamplingStepsAndTheirCap) {
       {"a multiplier of 2", 22050, 60, 8192, 0x10000},
       {"a multiplier far up is held at 4.0", 44100, 60, 65535, 0x40000},
   };
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SndPlayParams p = Params();
     p.key = std::uint8_t(c.key);
     p.pitch = std::uint16_t(c.pitch);
-    const std::int32_t h = PlayConstant(samples, 1, 1000, p, true, c.rate);
+    const std::int32_t h = Constant(1, 1000, p, true, c.rate);
     ASSERT_GE(h, 0);
     const MixChannel* ch = MIX_channel(VOICE_fromHandle(h));
     ASSERT_TRUE(ch->resampler);
@@ -259,11 +263,8 @@ TEST(VoicePitchTest, ResamplingStepsAndTheirCap) {
   }
 }
 
-TEST(VoicePitchTest, APitchTableMovesThePitchEachTick) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
-  const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
+TEST_F(VoiceTest, APitchTableMovesThePitchEachTick) {
+  const std::int32_t h = Constant(1, 1000, Params());
   const int slot = VOICE_fromHandle(h);
   static const std::uint8_t table[] = {64, 128, 0};
   SND_lock();
@@ -281,7 +282,7 @@ TEST(VoicePitchTest, APitchTableMovesThePitchEachTick) {
 
 // ---- filters in the chain ------------------------------------------------------------------------
 
-TEST(VoiceFilterTest, CutoffsAddAndRemoveTheirStages) {
+TEST_F(VoiceTest, CutoffsAddAndRemoveTheirStages) {
   struct Case {
     const char* name;
     int lowPass, highPass;
@@ -292,15 +293,12 @@ TEST(VoiceFilterTest, CutoffsAddAndRemoveTheirStages) {
       {"a high-pass of 1 Hz is a stage", 0xFFFF, 1, false, true},
       {"both", 1000, 200, true, true},
   };
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SndPlayParams p = Params();
     p.lowPass = std::uint16_t(c.lowPass);
     p.highPass = std::uint16_t(c.highPass);
-    const std::int32_t h = PlayConstant(samples, 1, 1000, p);
+    const std::int32_t h = Constant(1, 1000, p);
     const int slot = VOICE_fromHandle(h);
     const MixChannel* ch = MIX_channel(slot);
     EXPECT_EQ(ch->lowPass != nullptr, c.hasLow);
@@ -322,7 +320,7 @@ TEST(VoiceFilterTest, CutoffsAddAndRemoveTheirStages) {
 
 // ---- ramps, envelopes ----------------------------------------------------------------------------
 
-TEST(VoiceTickTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
+TEST_F(VoiceTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
   struct Case {
     const char* name;
     float volume, step, target;
@@ -334,12 +332,9 @@ TEST(VoiceTickTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
       {"a ramp up stops at its target", 0.2f, 0.5f, 0.5f, false, 0.5f},
       {"a step short of the target", 0.2f, 0.1f, 0.9f, false, 0.3f},
   };
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
+    const std::int32_t h = Constant(1, 1000, Params());
     SndVoice& v = VOICE_table()[VOICE_fromHandle(h)];
     v.volume = c.volume;
     v.rampStep = c.step;
@@ -353,11 +348,8 @@ TEST(VoiceTickTest, VolumeRampsStopTheVoiceOnlyBelowZero) {
   }
 }
 
-TEST(VoiceTickTest, EnvelopesMoveByTicksAndStopPastTheLastPoint) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
-  const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
+TEST_F(VoiceTest, EnvelopesMoveByTicksAndStopPastTheLastPoint) {
+  const std::int32_t h = Constant(1, 1000, Params());
   const int slot = VOICE_fromHandle(h);
   // Up from 0 to 100 in 4 ticks, then a point of no duration: 20 at once,
   // held for the tick that moves on, then down to 0 in 2 ticks.
@@ -373,6 +365,86 @@ TEST(VoiceTickTest, EnvelopesMoveByTicksAndStopPastTheLastPoint) {
   }
   engine.Render(432);
   EXPECT_EQ(VOICE_isStopped(h), 1) << "past the last point the voice stops";
+}
+
+TEST_F(VoiceTest, GainFollowsVolumesTablesAndCurves) {
+  static const std::uint8_t table[] = {127, 64};
+  static std::int8_t curve[128];
+  for (int i = 0; i < 128; ++i) curve[i] = std::int8_t(127 - i);  // an upside-down curve
+  struct Case {
+    const char* name;
+    int volume;  // VOICE_setVolume, 0..32767
+    bool table, curve;
+    float gain;
+  } cases[] = {
+      {"full", 32767, false, false, 1.0f},
+      {"half the volume", 16384, false, false, 16384.0f / 32767.0f},
+      {"a volume table at its second byte", 32767, true, false, 64.0f / 127.0f},
+      {"a curve looks the gain up", 32767, false, true, 0.0f},
+      {"a curve at gain 0", 0, false, true, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t h = Constant(1);
+    const int slot = VOICE_fromHandle(h);
+    SndVoice& v = VOICE_table()[slot];
+    if (c.table) {
+      v.volumeTable = table;
+      v.volumeTableLength = 2;
+      engine.Render(432);  // one tick: position 1
+    }
+    if (c.curve) v.volumeCurve = curve;
+    ASSERT_EQ(VOICE_setVolume(slot, c.volume), 0);
+    EXPECT_FLOAT_EQ(v.gain, c.gain);
+    VOICE_stop(h);
+  }
+}
+
+TEST_F(VoiceTest, TurningAFourChannelVoice) {
+  // Channels stored left, right, left surround, right surround.
+  std::int32_t h;
+  const int master = VOICE_allocate(4, 10, &h, 0, -1);
+  ASSERT_GE(master, 0);
+  auto angles = [&] {
+    std::vector<int> a;
+    for (int c = 0; c < 4; ++c) a.push_back(std::uint16_t(VOICE_table()[VOICE_table()[master].channelSlots[c]].panAngle));
+    return a;
+  };
+  struct Case {
+    const char* name;
+    int position, degrees;
+    std::vector<int> want;
+  } cases[] = {
+      {"all to the layout's defaults (stereo)", -1, VOICE_TURN_DEFAULT, {0xC000, 0x4000, 0xC000, 0x4000}},
+      {"all turned to 90 degrees, spread", -1, 90, {0x4000 + 0xE000 - 0x10000, 0x6000, 0xE000, 0xA000}},
+      {"only the left surround, to 180 degrees", 3, 180, {0x2000, 0x6000, 0x8000, 0xA000}},
+      {"the left surround back to its default", 3, VOICE_TURN_DEFAULT, {0x2000, 0x6000, 0xC000, 0xA000}},
+      {"a centre the sound does not have", 0, 45, {0x2000, 0x6000, 0xC000, 0xA000}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_GE(VOICE_turn(h, c.position, c.degrees), 0) << c.name;
+    EXPECT_EQ(angles(), c.want) << c.name;
+  }
+}
+
+TEST_F(VoiceTest, HandleOperationsReachEveryMemberOfTheGroup) {
+  const std::int32_t a = Constant(1), b = Constant(1), alone = Constant(1);
+  VOICE_setGroup(a, 3, false);
+  VOICE_setGroup(b, 3, true);
+  ASSERT_GE(VOICE_setVolumeByHandle(b, 64), 0);
+  ASSERT_GE(VOICE_setPitchMultiplier(b, 8192), 0);
+  ASSERT_GE(VOICE_setSends(b, 0, 127), 0);
+  EXPECT_EQ(VOICE_setSends(b, 1, 127), SND_ERR_HANDLE) << "one bus only";
+  for (std::int32_t h : {a, b}) {
+    const SndVoice& v = VOICE_table()[VOICE_fromHandle(h)];
+    EXPECT_FLOAT_EQ(v.volume, 64.0f / 127.0f);
+    EXPECT_EQ(v.pitchFactor, 8192);
+    EXPECT_EQ(v.sendLevel, 127);
+    EXPECT_FLOAT_EQ(v.sendGains[0], v.gain);
+  }
+  const SndVoice& other = VOICE_table()[VOICE_fromHandle(alone)];
+  EXPECT_FLOAT_EQ(other.volume, 1.0f);
+  EXPECT_EQ(other.pitchFactor, 4096);
 }
 
 // ---- pans and the 16-bit output --------------------------------------------------------------------
@@ -394,10 +466,10 @@ TEST(VoiceMixTest, StereoPansAndTheSixteenBitClamp) {
     SCOPED_TRACE(c.name);
     OfflineEngine engine;
     ASSERT_TRUE(engine.Start({}));
-    std::vector<float> samples;
+    std::vector<float> samples(1000, c.value);
     SndPlayParams p = Params();
     p.panAngle = c.angle;
-    ASSERT_GE(PlayConstant(samples, c.value, 1000, p), 0);
+    ASSERT_GE(SND_playFloatSource(samples.data(), 1000, 44100, true, p, 50), 0);
     const std::vector<std::int16_t> out = engine.Render(448);
     for (std::size_t f = 0; f < 448; ++f) {
       ASSERT_EQ(out[2 * f], c.left) << "frame " << f;
@@ -424,13 +496,10 @@ TEST(VoiceMixTest, PanTablesAreConstantPowerBetweenNeighbours) {
   }
 }
 
-TEST(VoiceMixTest, GainChangesRampOverSixteenSamplesAndStopsLeaveATail) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
+TEST_F(VoiceTest, GainChangesRampOverSixteenSamplesAndStopsLeaveATail) {
   SndPlayParams p = Params();
   p.panAngle = 0x4000;  // right gain exactly 1
-  const std::int32_t h = PlayConstant(samples, 17000, 1000, p);
+  const std::int32_t h = Constant(17000, 1000, p);
   engine.Render(448);
   // Volume 0 from the next block: sample k gets 17000 x (1 - (k + 1) / 17).
   ASSERT_EQ(VOICE_setVolume(VOICE_fromHandle(h), 0), 0);
@@ -464,10 +533,10 @@ TEST(VoiceMixTest, ThePlacesOfEachLayoutsSpeakers) {
     o.channels = c.channels;
     OfflineEngine engine;
     ASSERT_TRUE(engine.Start(o));
-    std::vector<float> samples;
+    std::vector<float> samples(1000, 1000.0f);
     SndPlayParams p = Params();
     p.panAngle = c.angle;
-    ASSERT_GE(PlayConstant(samples, 1000, 1000, p), 0);
+    ASSERT_GE(SND_playFloatSource(samples.data(), 1000, 44100, true, p, 50), 0);
     const std::vector<std::int16_t> out = engine.Render(16);
     for (int j = 0; j < c.channels; ++j) EXPECT_EQ(out[std::size_t(j)], j == c.output ? 1000 : 0) << "output " << j;
   }
@@ -478,6 +547,7 @@ TEST(VoiceMixTest, ThePlacesOfEachLayoutsSpeakers) {
 TEST(VoiceMixTest, MixingNeverCallsTheSystemHeap) {
   OfflineOptions o;
   o.resamplerQuality = 50;
+  o.voices = 40;
   OfflineEngine engine;
   ASSERT_TRUE(engine.Start(o));
   std::vector<float> samples(22050);
@@ -492,6 +562,29 @@ TEST(VoiceMixTest, MixingNeverCallsTheSystemHeap) {
     const std::int32_t h = SND_playFloatSource(samples.data(), std::int32_t(samples.size()), 22050, i % 4 != 0, p, 10);
     ASSERT_GE(h, 0);
     handles.push_back(h);
+  }
+  // And the decoders: 16-bit PCM and adaptive PCM, looping.
+  std::vector<std::uint8_t> pcm(samples.size() * 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto v = std::uint16_t(std::int16_t(samples[i]));
+    pcm[2 * i] = std::uint8_t(v);
+    pcm[2 * i + 1] = std::uint8_t(v >> 8);
+  }
+  std::vector<std::uint8_t> adpcm(samples.size() / 28 * 15, 0x12);
+  for (const auto& [format, data] : {std::pair{int(SND_FMT_PCM16), &pcm}, std::pair{int(SND_FMT_ADPCM), &adpcm}}) {
+    SndDecoderArgs a{};
+    a.data = data->data();
+    a.dataEnd = data->data() + data->size();
+    a.channels = 1;
+    a.length = std::int32_t(samples.size() / 28 * 28);
+    a.loopStart = 0;
+    a.loopEnd = a.length - 1;
+    a.sixteenBit = 1;
+    SndStage* decoder = SND_createDecoder(format, a);
+    ASSERT_TRUE(decoder);
+    SndPlayParams p = Params();
+    p.lowPass = 5000;
+    ASSERT_GE(VOICE_playStage(decoder, 22050, a.length, a.loopEnd, p, 90), 0);
   }
   std::vector<std::int16_t> out(2 * 4410);
   g_newCalls = 0;
@@ -513,11 +606,8 @@ TEST(VoiceMixTest, MixingNeverCallsTheSystemHeap) {
   EXPECT_EQ(VOICE_isStopped(handles[1]), 0) << "a looping one plays on";
 }
 
-TEST(VoiceLiveTest, TheLiveParameterTableAndItsClamps) {
-  OfflineEngine engine;
-  ASSERT_TRUE(engine.Start({}));
-  std::vector<float> samples;
-  const std::int32_t h = PlayConstant(samples, 1, 1000, Params());
+TEST_F(VoiceTest, TheLiveParameterTableAndItsClamps) {
+  const std::int32_t h = Constant(1, 1000, Params());
   const int slot = VOICE_fromHandle(h);
   const SndVoice& v = VOICE_table()[slot];
   struct Case {

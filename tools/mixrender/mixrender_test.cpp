@@ -15,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/audio/bank.h"
 #include "engine/audio/format/banktags.h"
@@ -206,74 +207,101 @@ TEST_F(MixRenderTest, FiltersAnswerLikeFreqzOfTheirCoefficients) {
   struct Case {
     const char* name;
     int lowPass, highPass;
-  } cases[] = {{"low-pass 2000 Hz", 2000, 0}, {"high-pass 3000 Hz", 0xFFFF, 3000}, {"high-pass 12000 Hz", 0xFFFF, 12000}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::ostringstream b, a;
-    if (c.highPass) {
-      float taps[9];
-      MIX_highPassTaps(c.highPass, 44100, taps);
-      for (float t : taps) b << t << ",";
-      a << "1";
-    } else {
-      const float k = MIX_lowPassCoefficient(c.lowPass, 44100);
-      b << k;
-      a << "1," << -(1.0f - k);
-    }
-    for (int hz : {200, 1000, 2500, 5000, 9000, 15000}) {
-      SCOPED_TRACE(hz);
-      Sox("-n -r 44100 -b 16 -c 1 " + dir / "sine.wav" + " synth 1 sine " + std::to_string(hz) + " vol 0.5");
+  } cases[] = {{"lowpass2000", 2000, 0}, {"highpass3000", 0xFFFF, 3000}, {"highpass12000", 0xFFFF, 12000}};
+  const int tones[] = {200, 1000, 2500, 5000, 9000, 15000};
+  // Every rendering first, then one scipy run: the gain measured on each
+  // sine against freqz of the same coefficients at its frequency.
+  std::ostringstream py;
+  py << "import numpy as np\nfrom scipy.io import wavfile\nfrom scipy.signal import freqz\n"
+        "def rms(name):\n"
+        "    _, x = wavfile.read('" << dir / "" << "' + name)\n"
+        "    x = x[4410:40000].astype(float)\n"
+        "    return np.sqrt(np.mean(x * x))\n";
+  for (int hz : tones) {
+    const std::string tone = "sine" + std::to_string(hz) + ".wav";
+    Sox("-n -r 44100 -b 16 -c 1 " + dir / tone + " synth 1 sine " + std::to_string(hz) + " vol 0.5");
+    Render(dir, "channels 1\nlength 1000\nwav s " + tone + "\nat 0 play x s\n", "plain" + std::to_string(hz) + ".wav");
+    for (const Case& c : cases) {
+      const std::string out = std::string(c.name) + "_" + std::to_string(hz) + ".wav";
       Render(dir,
-             "channels 1\nlength 1000\nwav s sine.wav\nat 0 play x s lowpass=" + std::to_string(c.lowPass) +
+             "channels 1\nlength 1000\nwav s " + tone + "\nat 0 play x s lowpass=" + std::to_string(c.lowPass) +
                  " highpass=" + std::to_string(c.highPass) + "\n",
-             "filtered.wav");
-      Render(dir, "channels 1\nlength 1000\nwav s sine.wav\nat 0 play x s\n", "plain.wav");
-      std::ofstream(dir / "gain.py") << "import sys, numpy as np\n"
-                                        "from scipy.io import wavfile\n"
-                                        "from scipy.signal import freqz\n"
-                                        "_, f = wavfile.read(sys.argv[1]); _, p = wavfile.read(sys.argv[2])\n"
-                                        "f = f[4410:40000].astype(float); p = p[4410:40000].astype(float)\n"
-                                        "measured = 20 * np.log10(np.sqrt(np.mean(f * f) / np.mean(p * p)))\n"
-                                        "_, h = freqz([" + b.str() + "], [" + a.str() + "], worN=[" +
-                                        std::to_string(hz) + "], fs=44100)\n"
-                                        "print('measured', measured, 'expected', 20 * np.log10(abs(h[0])))\n";
-      const std::string report =
-          Capture(std::string(kPython) + " " + dir / "gain.py" + " " + dir / "filtered.wav" + " " + dir / "plain.wav");
-      const double measured = Field(report, "measured "), expected = Field(report, "expected ");
-      ASSERT_FALSE(std::isnan(measured)) << report;
-      // Quieter than -40 dB the 16-bit steps dominate.
-      if (expected > -40) EXPECT_NEAR(measured, expected, 0.25) << report;
-      else EXPECT_LT(measured, -35) << report;
+             out);
+      std::ostringstream b, a;
+      if (c.highPass) {
+        float taps[9];
+        MIX_highPassTaps(c.highPass, 44100, taps);
+        for (float t : taps) b << t << ",";
+        a << "1";
+      } else {
+        const float k = MIX_lowPassCoefficient(c.lowPass, 44100);
+        b << k;
+        a << "1," << -(1.0f - k);
+      }
+      py << "_, h = freqz([" << b.str() << "], [" << a.str() << "], worN=[" << hz << "], fs=44100)\n"
+         << "print('" << c.name << "', " << hz << ", 20 * np.log10(rms('" << out << "') / rms('plain" << hz
+         << ".wav')), 20 * np.log10(abs(h[0])))\n";
     }
   }
+  std::ofstream(dir / "gain.py") << py.str();
+  std::istringstream report(Capture(std::string(kPython) + " " + dir / "gain.py"));
+  int rows = 0;
+  std::string name;
+  int hz;
+  double measured, expected;
+  while (report >> name >> hz >> measured >> expected) {
+    ++rows;
+    SCOPED_TRACE(testing::Message() << name << " at " << hz << " Hz");
+    // Quieter than -40 dB the 16-bit steps dominate.
+    if (expected > -40) {
+      EXPECT_NEAR(measured, expected, 0.25);
+    } else {
+      EXPECT_LT(measured, -35);
+    }
+  }
+  EXPECT_EQ(rows, 18) << "every rendering is measured";
 }
 
 TEST_F(MixRenderTest, EachSpeakerAngleLandsOnItsNamedChannel) {
+  // A tone of its own for each speaker, at that speaker's angle, all at
+  // once; ffmpeg splits the file by the channel names its speaker mask
+  // gives, and each named channel holds its own tone.
+  struct Speaker {
+    const char* name;
+    int degrees, hz;
+  };
   struct Case {
     int channels;
-    int degrees;
-    const char* speaker;  // as ffmpeg names the channel the file's mask gives
+    const char* layout;
+    std::vector<Speaker> speakers;
   } cases[] = {
-      {4, 315, "FL"}, {4, 45, "FR"}, {4, 225, "BL"}, {4, 135, "BR"},
-      {6, 315, "FL"}, {6, 45, "FR"}, {6, 0, "FC"},   {6, 225, "BL"}, {6, 135, "BR"},
+      {4, "quad", {{"FL", 315, 300}, {"FR", 45, 500}, {"BL", 225, 700}, {"BR", 135, 900}}},
+      {6, "5.1", {{"FL", 315, 300}, {"FR", 45, 500}, {"FC", 0, 1100}, {"LFE", -1, 0}, {"BL", 225, 700}, {"BR", 135, 900}}},
   };
-  Sox("-n -r 44100 -b 16 -c 1 " + dir / "tone.wav" + " synth 0.2 sine 500 vol 0.5");
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.degrees << " degrees");
-    Render(dir, "channels " + std::to_string(c.channels) + "\nlength 200\nwav t tone.wav\nat 0 play x t pan=" +
-                    std::to_string(c.degrees) + "\n");
-    const char* names[] = {"FL", "FR", "FC", "LFE", "BL", "BR"};
-    const std::string layout = c.channels == 4 ? "quad" : "5.1";
-    for (const char* name : names) {
-      if (c.channels == 4 && (std::string(name) == "FC" || std::string(name) == "LFE")) continue;
-      const std::string report = Capture("ffmpeg -nostdin -hide_banner -i " + dir / "out.wav" +
-                                     " -af \"channelsplit=channel_layout=" + layout + ":channels=" + name +
-                                     ",astats=measure_overall=none\" -f null -");
-      const double peak = Field(report, "Peak level dB:");
-      if (std::string(name) == c.speaker)
-        EXPECT_GT(peak, -7.0) << name << "\n" << report;
-      else
-        EXPECT_TRUE(std::isinf(peak) || peak < -90) << name << " has " << peak;
+    SCOPED_TRACE(c.layout);
+    std::string scene = "channels " + std::to_string(c.channels) + "\nlength 300\n", split, maps;
+    for (const Speaker& s : c.speakers) {
+      split += std::string("[") + s.name + "]";
+      maps += std::string(" -map \"[") + s.name + "]\" " + dir / (std::string(s.name) + ".wav");
+      if (s.degrees < 0) continue;
+      const std::string tone = std::string("t") + s.name;
+      Sox("-n -r 44100 -b 16 -c 1 " + dir / (tone + ".wav") + " synth 0.3 sine " + std::to_string(s.hz) + " vol 0.5");
+      scene += "wav " + tone + " " + tone + ".wav\nat 0 play " + s.name + " " + tone + " pan=" +
+               std::to_string(s.degrees) + "\n";
+    }
+    Render(dir, scene);
+    const std::string out = Capture("ffmpeg -nostdin -hide_banner -y -i " + dir / "out.wav" +
+                                    " -filter_complex \"channelsplit=channel_layout=" + c.layout + split + "\"" + maps);
+    for (const Speaker& s : c.speakers) {
+      const std::string stat = Capture("sox " + dir / (std::string(s.name) + ".wav") + " -n stat");
+      const double amplitude = Field(stat, "Maximum amplitude:");
+      if (!s.hz) {
+        EXPECT_EQ(amplitude, 0.0) << s.name << " stays silent\n" << out;
+        continue;
+      }
+      EXPECT_NEAR(amplitude, 0.5, 0.01) << s.name << "\n" << out;
+      EXPECT_NEAR(Field(stat, "Rough   frequency:"), s.hz, s.hz * 0.03) << s.name;
     }
   }
 }
@@ -304,6 +332,42 @@ TEST_F(MixRenderTest, TheSameSceneGivesTheSameBytesAndBadScenesAreRefused) {
     EXPECT_FALSE(MixRender(dir / "bad.txt", dir / "bad.wav", &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MixRenderTest, TheDemoSceneRendersTheSameAudibleBytesOnEveryRun) {
+  fs::copy_file(MIXRENDER_DEMO_SCENE, dir / "demo.scene");
+  fs::copy_file(MIXRENDER_SAMPLE_BANK, dir / "sample.bnk");
+  std::string error;
+  ASSERT_TRUE(MixRender(dir / "demo.scene", dir / "one.wav", &error)) << error;
+  ASSERT_TRUE(MixRender(dir / "demo.scene", dir / "two.wav", &error)) << error;
+  EXPECT_EQ(Slurp(dir / "one.wav"), Slurp(dir / "two.wav"));
+  EXPECT_NEAR(Field(Capture("soxi -D " + dir / "one.wav"), ""), 4.0, 0.011);
+  // Something is heard and nothing clips.
+  const std::string report = Capture("sox " + dir / "one.wav" + " -n stats");
+  EXPECT_GT(Field(report, "RMS lev dB"), -40.0) << report;
+  EXPECT_LT(Field(report, "Pk lev dB"), -0.1) << report;
+  // Each band, where its sound plays, is well above the same band before.
+  struct Window {
+    const char* name;
+    const char* at;      // sox trim start and length
+    const char* before;  // the same before the sound starts
+    const char* band;
+  } windows[] = {{"kick", "0.3 0.2", "0.0 0.25", "sinc -200"},
+                 {"whistle", "1.25 0.5", "0.6 0.5", "sinc 2500-3500"},
+                 {"chord", "2.25 0.5", "1.6 0.5", "sinc 200-450"}};
+  auto level = [&](const char* at, const char* band) {
+    return Field(Capture("sox " + dir / "one.wav" + " -n trim " + at + " " + band + " stats"), "RMS lev dB");
+  };
+  for (const Window& w : windows) {
+    const double during = level(w.at, w.band), before = level(w.before, w.band);
+    EXPECT_GT(during, -35.0) << w.name;
+    EXPECT_GT(during, before + 15) << w.name;
+  }
+  EXPECT_TRUE(std::isinf(level("3.85 0.15", ""))) << "after the crowd's stop and the chord's end, silence";
 }
 
 }  // namespace
