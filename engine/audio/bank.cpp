@@ -118,6 +118,15 @@ const char* BANK_layerFault(const BankLayer& l, std::size_t bankBytes) {
   if (l.envelope ? (l.envelopeCount < 1 || std::uint64_t(l.envelopeCount) * 8 > l.envelopeBytes)
                  : l.envelopeCount != 1)
     return "envelope point count beyond its data";
+  if (l.envelope) {
+    // The voices read the points in place as 32-bit pairs.
+    if (reinterpret_cast<std::uintptr_t>(l.envelope) % alignof(std::int32_t)) return "envelope points not 4-byte aligned";
+    for (int i = 0; i < l.envelopeCount; ++i) {
+      std::int32_t level;
+      std::memcpy(&level, l.envelope + 8 * i + 4, 4);
+      if (level < 0 || level > 127) return "envelope level outside 0..127";
+    }
+  }
   if (l.volumeCurve && l.volumeCurveBytes < 128) return "volume curve shorter than 128";
   if (l.bendCurve && l.bendCurveBytes < 128) return "bend curve shorter than 128";
   if (l.volumeTableLength < 0 || l.volumeTableLength > 255 ||
@@ -283,6 +292,8 @@ int BANK_move(void* to, int slot) {
   BankSlot* s = Slot(slot);
   if (!s || !s->bank || !to) return SND_ERR_HANDLE;
   SND_lock();
+  // Playing voices read the bank where it was.
+  VOICE_stopBank(slot);
   std::memmove(to, s->bank, s->bytes);
   s->bank = static_cast<const std::uint8_t*>(to);
   SND_unlock();

@@ -49,7 +49,7 @@ std::vector<std::uint8_t> BaseBank() {
   layer(s0, SND_FMT_PCM16, pcm16, 600);
   s0.Value(BTAG_LOOP_START, 50);
   s0.Value(BTAG_LOOP_END, 550);
-  s0.Data(BTAG_ENVELOPE, envelope, sizeof(envelope));
+  s0.AlignedData(BTAG_ENVELOPE, envelope, sizeof(envelope), 4);
   s0.Value(BTAG_ENV_COUNT, 3);
   s0.Data(BTAG_VOLUME_TABLE, table, 5);
   s0.Value(BTAG_VOLUME_TABLE_LENGTH, 5);

@@ -231,17 +231,31 @@ TEST_F(BankEngine, BadLayersAreSkippedAndTheRestPlays) {
       {"envelope count beyond its points",
        [](W& w, std::uint32_t) {
          const std::int32_t pts[4] = {10, 127, 10, 0};
-         w.Data(BTAG_ENVELOPE, pts, 16);
+         w.AlignedData(BTAG_ENVELOPE, pts, 16, 4);
          w.Value(BTAG_ENV_COUNT, 3);
        },
        false},
       {"envelope count within its points",
        [](W& w, std::uint32_t) {
          const std::int32_t pts[4] = {10, 127, 10, 0};
-         w.Data(BTAG_ENVELOPE, pts, 16);
+         w.AlignedData(BTAG_ENVELOPE, pts, 16, 4);
          w.Value(BTAG_ENV_COUNT, 2);
        },
        true},
+      {"envelope level above 127",
+       [](W& w, std::uint32_t) {
+         const std::int32_t pts[4] = {10, 127, 10, 128};
+         w.AlignedData(BTAG_ENVELOPE, pts, 16, 4);
+         w.Value(BTAG_ENV_COUNT, 2);
+       },
+       false},
+      {"envelope points not aligned",
+       [](W& w, std::uint32_t) {
+         const std::int32_t pts[2] = {10, 127};
+         while ((w.Bytes().size() + 2) % 4 != 1) w.Marker(TAG_PAD);
+         w.Data(BTAG_ENVELOPE, pts, 8);
+       },
+       false},
       {"volume table longer than its data",
        [](W& w, std::uint32_t) {
          const std::uint8_t t[5] = {1, 2, 3, 4, 5};
@@ -661,4 +675,23 @@ TEST_F(BankEngine, RandomRangeStaysInside) {
     EXPECT_LE(seenLow, c.low + (c.high - c.low) / 50) << c.r << ": reaches down";
     EXPECT_GE(seenHigh, c.high - (c.high - c.low) / 50) << c.r << ": reaches up";
   }
+}
+
+TEST_F(BankEngine, MoveRelocatesTheBankAndStopsItsVoices) {
+  const Bytes bank = MakeBank({{LayerSpec{}}});
+  int slot = -1;
+  ASSERT_EQ(BANK_add(&slot, bank.data(), bank.size()), 8);
+  const SndPlayParams p = Params();
+  const int h = BANK_play(slot, 0, &p);
+  ASSERT_GE(h, 0);
+  Bytes moved(bank.size(), 0);
+  EXPECT_EQ(BANK_move(moved.data(), slot), 0);
+  EXPECT_EQ(moved, bank);
+  EXPECT_EQ(BANK_address(slot), moved.data());
+  EXPECT_EQ(VOICE_isStopped(h), 1) << "no voice reads the old place";
+  const int h2 = BANK_play(slot, 0, &p);
+  ASSERT_GE(h2, 0);
+  const std::vector<std::int16_t> out = Render(256);
+  EXPECT_NEAR(out[400], 1000 * 180 / 255.0, 1.0) << "plays from the new place";
+  EXPECT_EQ(BANK_move(moved.data(), 2), SND_ERR_HANDLE) << "an empty slot";
 }

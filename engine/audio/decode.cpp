@@ -37,6 +37,13 @@ void StreamReport(SndStreamQueue* queue, std::uint32_t frames) {
   queue->framesPending = frames;
 }
 
+int EndStreamPull(DecoderBase& d, int done, int n, float* out) {
+  d.position += done;
+  StreamReport(d.args.stream, std::uint32_t(done));
+  std::fill(out + done, out + n, 0.0f);
+  return done;
+}
+
 // ---- common --------------------------------------------------------------------------
 
 int SND_decoderMode(const SndDecoderArgs& args) {
@@ -145,10 +152,7 @@ struct PcmDecoder : DecoderBase {
         bufferAt = nullptr;
       }
     }
-    position += done;
-    StreamReport(q, std::uint32_t(done));
-    std::fill(out + done, out + n, 0.0f);
-    return done;
+    return EndStreamPull(*this, done, n, out);
   }
   std::int32_t frameInBuffer = 0;
 
@@ -182,21 +186,17 @@ SndStage* CreatePcm(const SndDecoderArgs& a) {
 
 // ---- adaptive PCM ----------------------------------------------------------------------
 
-struct AdpcmDecoder : DecoderBase {
+struct AdpcmDecoder : BlockDecoder<AdpcmDecoder, kAdpcmBlockSamples> {
   AdpcmHistory history{};
   const std::uint8_t* at = nullptr;  // next block
   const std::uint8_t* end = nullptr;
-  float block[kAdpcmBlockSamples];
-  int blockLeft = 0;  // samples of `block` not delivered yet
   // In-memory looping with the loop inside the one block stream: where the
   // loop start's block lies and the history there.
   const std::uint8_t* loopBlock = nullptr;
   AdpcmHistory loopHistory{};
   std::int32_t loopBlockStart = 0;
-  bool bodyPhase = false;  // separate loop body: playing the body
   bool bufferOpen = false;
 
-  // Decodes the next block into `block`; false when the data end.
   bool NextBlock() {
     if (!at || at >= end) return false;
     const int used = AdpcmDecodeBlock(at, std::size_t(end - at), history, block, dataErrors);
@@ -205,26 +205,11 @@ struct AdpcmDecoder : DecoderBase {
     blockLeft = kAdpcmBlockSamples;
     return true;
   }
-  void Deliver(float* out, int k) {
-    std::memcpy(out, block + (kAdpcmBlockSamples - blockLeft), std::size_t(k) * sizeof(float));
-    blockLeft -= k;
-  }
-
-  int PullOnce(int n, float* out) {
-    if (ended) return -1;
-    int done = 0;
-    while (done < n && position < args.length) {
-      if (blockLeft == 0 && !NextBlock()) break;
-      const int k = int(std::min<std::int64_t>({std::int64_t(blockLeft), n - done, std::int64_t(args.length) - position}));
-      Deliver(out + done, k);
-      done += k;
-      position += k;
-    }
-    if (done < n) {
-      std::fill(out + done, out + n, 0.0f);
-      ended = true;
-    }
-    return n;
+  // A separately stored body is encoded from a silent history.
+  void OpenBody() {
+    at = args.data2;
+    end = args.data2End;
+    history = {};
   }
 
   // The loop inside one block stream: the loop start's block and its
@@ -256,42 +241,6 @@ struct AdpcmDecoder : DecoderBase {
       position += k;
     }
     return Finish(done, n, out);
-  }
-
-  // The part before the loop from the first data, then the loop body, its
-  // own block stream at the second data, from its start on every pass.
-  int PullLoopSeparate(int n, float* out) {
-    int done = 0;
-    while (done < n) {
-      if (!bodyPhase && position >= args.loopStart) {
-        bodyPhase = true;
-        position = args.loopEnd + 1;  // forces the body's start below
-      }
-      if (bodyPhase && position > args.loopEnd) {
-        at = args.data2;
-        end = args.data2End;
-        history = {};
-        blockLeft = 0;
-        position = args.loopStart;
-      }
-      if (blockLeft == 0 && !NextBlock()) break;
-      const std::int64_t limit = bodyPhase ? std::int64_t(args.loopEnd) + 1 : std::int64_t(args.loopStart);
-      const int k = int(std::min<std::int64_t>({std::int64_t(blockLeft), n - done, limit - position}));
-      Deliver(out + done, k);
-      done += k;
-      position += k;
-    }
-    return Finish(done, n, out);
-  }
-
-  // Data ending early: the rest is silence, the next pull the end.
-  int Finish(int done, int n, float* out) {
-    if (ended) return -1;
-    if (done < n) {
-      std::fill(out + done, out + n, 0.0f);
-      ended = true;
-    }
-    return n;
   }
 
   int PullStream(int n, float* out) {
@@ -328,21 +277,15 @@ struct AdpcmDecoder : DecoderBase {
       Deliver(out + done, k);
       done += k;
     }
-    position += done;
-    StreamReport(q, std::uint32_t(done));
-    std::fill(out + done, out + n, 0.0f);
-    return done;
+    return EndStreamPull(*this, done, n, out);
   }
 
   static int Pull(SndStage* s, float* out, int n) {
     auto* d = DecoderOf<AdpcmDecoder>(s);
-    switch (d->mode) {
-      case SND_MODE_ONCE: return d->PullOnce(n, out);
-      case SND_MODE_LOOP:
-        if (d->ended) return -1;
-        return d->args.option <= 1 ? d->PullLoopInline(n, out) : d->PullLoopSeparate(n, out);
-      default: return d->PullStream(n, out);
-    }
+    if (d->mode == SND_MODE_STREAM) return d->PullStream(n, out);
+    if (d->ended) return -1;
+    if (d->mode == SND_MODE_ONCE) return d->PullOnce(n, out);
+    return d->args.option <= 1 ? d->PullLoopInline(n, out) : d->PullLoopSeparate(n, out);
   }
 };
 

@@ -101,6 +101,8 @@ struct BitReader {
 
 constexpr int kHistoryFront = 216;
 constexpr int kHistoryMove = 324;
+// A frame marker announcing a patch of raw samples after the frame.
+constexpr unsigned kSpeechPatchMark = 0xEE;
 
 struct SpeechState {
   bool halfBand;
@@ -224,24 +226,23 @@ bool DecodeFrame(BitReader& br, SpeechState& st, float out[kSpeechFrameSamples])
   return true;
 }
 
-struct SpeechDecoder : DecoderBase {
+struct SpeechDecoder : BlockDecoder<SpeechDecoder, kSpeechFrameSamples> {
   SpeechState st{};
   BitReader br;
   bool markers = false;
   bool needHeader = true;
-  float frame[kSpeechFrameSamples];
-  int frameLeft = 0;
-  bool bodyPhase = false;  // looping: playing the loop body
   bool bufferOpen = false;
 
   void Open(const std::uint8_t* d, const std::uint8_t* end, bool header) {
     br.Reset(d, end);
     needHeader = header;
-    frameLeft = 0;
+    blockLeft = 0;
   }
+  // Every pass of the body starts with its own stream header.
+  void OpenBody() { Open(args.data2, args.data2End, true); }
 
   // Decodes the next frame of the current data; false when they end.
-  bool NextFrame() {
+  bool NextBlock() {
     if (br.AtEnd()) return false;
     unsigned marker = 0;
     if (markers) marker = br.Byte();
@@ -249,72 +250,28 @@ struct SpeechDecoder : DecoderBase {
       ReadHeader(br, st);
       needHeader = false;
     }
-    if (!DecodeFrame(br, st, frame)) return false;
+    if (!DecodeFrame(br, st, block)) return false;
     if (markers) {
       br.Align();
-      if (marker == kAdpcmRawMark) {
+      if (marker == kSpeechPatchMark) {
         const int start = br.Be16() & 0xFFFF, count = br.Be16() & 0xFFFF;
         for (int i = 0; i < count && !br.overrun; ++i) {
           const int sample = br.Be16();
-          if (start + i < kSpeechFrameSamples) frame[start + i] = float(sample);
+          if (start + i < kSpeechFrameSamples) block[start + i] = float(sample);
         }
       }
       if (br.overrun) return false;
     }
-    frameLeft = kSpeechFrameSamples;
+    blockLeft = kSpeechFrameSamples;
     return true;
-  }
-  void Deliver(float* out, int k) {
-    std::memcpy(out, frame + (kSpeechFrameSamples - frameLeft), std::size_t(k) * sizeof(float));
-    frameLeft -= k;
-  }
-  int Finish(int done, int n, float* out) {
-    if (done < n) {
-      std::fill(out + done, out + n, 0.0f);
-      ended = true;
-    }
-    return n;
-  }
-
-  int PullOnce(int n, float* out) {
-    int done = 0;
-    while (done < n && position < args.length) {
-      if (frameLeft == 0 && !NextFrame()) break;
-      const int k = int(std::min<std::int64_t>({std::int64_t(frameLeft), n - done, std::int64_t(args.length) - position}));
-      Deliver(out + done, k);
-      done += k;
-      position += k;
-    }
-    return Finish(done, n, out);
-  }
-
-  int PullLoop(int n, float* out) {
-    int done = 0;
-    while (done < n) {
-      if (!bodyPhase && position >= args.loopStart) {
-        bodyPhase = true;
-        position = args.loopEnd + 1;
-      }
-      if (bodyPhase && position > args.loopEnd) {
-        Open(args.data2, args.data2End, true);
-        position = args.loopStart;
-      }
-      if (frameLeft == 0 && !NextFrame()) break;
-      const std::int64_t limit = bodyPhase ? std::int64_t(args.loopEnd) + 1 : std::int64_t(args.loopStart);
-      const int k = int(std::min<std::int64_t>({std::int64_t(frameLeft), n - done, limit - position}));
-      Deliver(out + done, k);
-      done += k;
-      position += k;
-    }
-    return Finish(done, n, out);
   }
 
   int PullStream(int n, float* out) {
     SndStreamQueue* q = args.stream;
     int done = 0;
     while (done < n) {
-      if (frameLeft == 0) {
-        if (bufferOpen && NextFrame()) continue;
+      if (blockLeft == 0) {
+        if (bufferOpen && NextBlock()) continue;
         if (bufferOpen) {
           StreamPop(q);
           bufferOpen = false;
@@ -327,21 +284,18 @@ struct SpeechDecoder : DecoderBase {
         Open(from, b->data + b->bytes, b->continuation == 0);
         continue;
       }
-      const int k = std::min(frameLeft, n - done);
+      const int k = std::min(blockLeft, n - done);
       Deliver(out + done, k);
       done += k;
     }
-    position += done;
-    StreamReport(q, std::uint32_t(done));
-    std::fill(out + done, out + n, 0.0f);
-    return done;
+    return EndStreamPull(*this, done, n, out);
   }
 
   static int Pull(SndStage* s, float* out, int n) {
     auto* d = DecoderOf<SpeechDecoder>(s);
     if (d->mode == SND_MODE_STREAM) return d->PullStream(n, out);
     if (d->ended) return -1;
-    return d->mode == SND_MODE_ONCE ? d->PullOnce(n, out) : d->PullLoop(n, out);
+    return d->mode == SND_MODE_ONCE ? d->PullOnce(n, out) : d->PullLoopSeparate(n, out);
   }
 };
 

@@ -289,7 +289,7 @@ bool AddLayer(const LayerDesc& l, const std::string& wavFolder, BankWriter& bank
     std::vector<std::uint8_t> points;
     for (int v : l.envelope)
       for (int s = 0; s < 32; s += 8) points.push_back(std::uint8_t(std::uint32_t(v) >> s));
-    t.Data(BTAG_ENVELOPE, points.data(), std::uint32_t(points.size()));
+    t.AlignedData(BTAG_ENVELOPE, points.data(), std::uint32_t(points.size()), 4);
     t.Value(BTAG_ENV_COUNT, int(l.envelope.size() / 2));
   }
   if (!l.volumeTable.empty()) {

@@ -76,3 +76,9 @@ void BankTagWriter::Data(int tag, const void* data, std::uint32_t length) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   out_.insert(out_.end(), p, p + length);
 }
+
+void BankTagWriter::AlignedData(int tag, const void* data, std::uint32_t length, std::uint32_t align) {
+  const std::size_t header = length < 255 ? 2 : 6;
+  while ((out_.size() + header) % align) out_.push_back(TAG_PAD);
+  Data(tag, data, length);
+}

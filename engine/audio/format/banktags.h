@@ -38,6 +38,9 @@ class BankTagWriter {
   // A numeric tag in exactly `bytes` bytes.
   void Value(int tag, std::int32_t value, int bytes);
   void Data(int tag, const void* data, std::uint32_t length);
+  // Data that start at a multiple of `align` bytes from the stream's start
+  // (padding tags go first), for data read in place as wider values.
+  void AlignedData(int tag, const void* data, std::uint32_t length, std::uint32_t align);
   void Marker(int tag) { out_.push_back(std::uint8_t(tag)); }
   const std::vector<std::uint8_t>& Bytes() const { return out_; }
   std::vector<std::uint8_t>& Bytes() { return out_; }
