@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/audio/dsout.h"
+#include "engine/audio/mixer.h"
 #include "engine/audio/qorm.h"
 #include "engine/audio/snd_internal.h"
 #include "engine/platform/sys/shutdown.h"
@@ -330,18 +331,21 @@ int SND_startOnHeap(void* block, std::size_t size) {
   e.state.speakerLayout = e.active.outputChannels == 1 ? 0 : e.active.outputChannels == 2 ? 1
                           : e.active.outputChannels == 4                                  ? 2
                                                                                          : 3;
-  // The voice table and the bank slots ({bank, busy}); the voices' own
-  // records are the voice mixer's.
-  void* voices = SND_alloc(std::size_t(e.active.voiceCount) * 64);
+  // The voice table with its mixer channels and pan tables, and the bank
+  // slots ({bank, busy}).
+  const bool voices = VOICE_startTable(e.active.voiceCount);
   void* banks = SND_alloc(std::size_t(e.active.bankCount) * 16);
   // One tick at most: the mix rate's 10 ms rounded up to 16 frames, plus 16.
   e.mixBufferFrames = (std::uint32_t(e.active.mixRate) / 100 + 31) & ~15u;
   e.mixBuffer = static_cast<float*>(SND_alloc(sizeof(float) * e.mixBufferFrames * std::size_t(e.state.outputChannels)));
-  int result = (voices || !e.active.voiceCount) && banks && e.mixBuffer ? DSOUT_start() : SND_ERR_ALLOC;
+  e.bankSlots = banks;
+  int result = voices && banks && e.mixBuffer ? DSOUT_start() : SND_ERR_ALLOC;
   if (result < 0) {
     DSOUT_stop();
+    VOICE_freeTable();
     e.running = false;
     e.mixBuffer = nullptr;
+    e.bankSlots = nullptr;
     SND_initHeap(nullptr, 0);
     return result;
   }
@@ -360,7 +364,9 @@ int SND_stopEngine() {
     if (hook) hook();
   DSOUT_stop();
   SND_lock();
+  VOICE_freeTable();
   e.mixBuffer = nullptr;
+  e.bankSlots = nullptr;
   SND_unlock();
   const int peak = SND_heapPeakPercent();
   e.running = false;

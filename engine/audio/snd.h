@@ -74,7 +74,7 @@ const SndState& SND_state();
 // The voice mixer plugs in here: `mix` adds `frames` interleaved frames of
 // `channels` channels to `out` (in 16-bit units; it starts zeroed); `tick`
 // runs once per engine tick, `updateRamps` when the update counter changes.
-// Without a mixer the output is silence.
+// Without a seam of its own the engine mixes its voices (mixer.h).
 struct SndVoiceSeam {
   void (*mix)(float* out, int frames, int channels, void* user);
   void (*tick)(void* user);

@@ -18,6 +18,8 @@ struct SndEngine {
   // The mixer's scratch: one tick of interleaved float frames, from the
   // engine heap.
   float* mixBuffer;
+  // The bank slot table (bankCount entries of 16 bytes), from the engine heap.
+  void* bankSlots;
   std::uint32_t mixBufferFrames;
   // Tick clock.
   std::uint32_t tickFramesLeft;
