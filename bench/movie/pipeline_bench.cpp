@@ -11,12 +11,13 @@
 #include "bench/run_then.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,38 +132,43 @@ double ProcessorSeconds(const std::function<void()>& run)
 }
 
 // How far the job graph itself lets the pipeline go, from the band jobs'
-// own times in a run on one worker: band k of a frame follows band k - 1,
+// own times in runs on one worker: band k of a frame follows band k - 1,
 // band k of an inter frame follows band k + 2 of the frame before (its output
 // job past the last band), a frame's output follows its last band and the
 // output before, and band 0 waits for the output `kContexts` frames back
 // (its context). Returns the run's band time over the longest chain of that
 // graph: the speed-up no number of workers can pass, whatever the overheads.
-// Also gives the share of the run's wall-clock time that bands kept the
-// workers busy, in a run on `workers` workers.
+// Also gives how many workers bands kept busy on average over a run on
+// `workers` workers (band time over wall-clock time).
 struct GraphFigures {
     double bound = 0;
     double busyWorkers = 0;
 };
 
+// Batches come from whichever worker collected the last record of one.
 struct ProfileSink {
+    std::mutex mutex;
     std::vector<jx::core::ProfileRecord> records;
     static void On(const jx::core::ProfileRecord* r, std::uint32_t n, void* user)
     {
         auto& self = *static_cast<ProfileSink*>(user);
+        std::lock_guard<std::mutex> hold(self.mutex);
         self.records.insert(self.records.end(), r, r + n);
     }
 };
 
 std::vector<jx::core::ProfileRecord> ProfiledRun(int which, std::uint32_t workers, double& wall)
 {
+    {
+        jx::core::JobManager warm(Workers(workers));
+        DecodePipelined(which, warm);
+    }
     ProfileSink sink;
     {
         jx::core::JobManagerSettings s = Workers(workers);
         s.keepProfiles = true;
         jx::core::JobManager jobs(s);
         jobs.AddProfileListener(&ProfileSink::On, &sink);
-        DecodePipelined(which, jobs);  // warms the caches and the job pools
-        sink.records.clear();
         wall = WallSeconds([&] { DecodePipelined(which, jobs); });
     }  // the last records reach the sink when the manager goes
     std::vector<jx::core::ProfileRecord> bands;
@@ -180,23 +186,30 @@ GraphFigures AnalyseGraph(int which, std::uint32_t workers)
     const int B = (c.height + 16 * jx::vp6::kRowsPerBand - 1) / (16 * jx::vp6::kRowsPerBand);
     const std::size_t F = frames.size();
     double wall = 0;
-    std::vector<jx::core::ProfileRecord> bands = ProfiledRun(which, 1, wall);
-    if (bands.size() != F * B)
-        return g;
-    // A frame's bands are made in order, frame after frame: by sequence
-    // number (16 bits, counted from the run's first job) they line up.
-    const std::uint16_t first = static_cast<std::uint16_t>(
-        std::min_element(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.start < b.start; })
-            ->word1);
-    std::sort(bands.begin(), bands.end(), [first](const auto& a, const auto& b) {
-        return static_cast<std::uint16_t>(a.word1 - first) < static_cast<std::uint16_t>(b.word1 - first);
-    });
+    // Each band's shortest time over three runs: other work on the machine
+    // only ever lengthens a band.
+    std::vector<double> times(F * B, 1e30);
+    for (int run = 0; run < 3; ++run) {
+        std::vector<jx::core::ProfileRecord> bands = ProfiledRun(which, 1, wall);
+        if (bands.size() != F * B)
+            return g;
+        // A frame's bands are made in order, frame after frame: by sequence
+        // number (16 bits, counted from the run's first job) they line up.
+        const std::uint16_t first = static_cast<std::uint16_t>(
+            std::min_element(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.start < b.start; })
+                ->word1);
+        std::sort(bands.begin(), bands.end(), [first](const auto& a, const auto& b) {
+            return static_cast<std::uint16_t>(a.word1 - first) < static_cast<std::uint16_t>(b.word1 - first);
+        });
+        for (std::size_t i = 0; i < times.size(); ++i)
+            times[i] = std::min(times[i], static_cast<double>(bands[i].end - bands[i].start));
+    }
     std::vector<std::vector<double>> finish(F, std::vector<double>(B + 1, 0));
     double total = 0;
     for (std::size_t f = 0; f < F; ++f) {
         const bool key = frames[f].empty() || (frames[f][0] & 0x80) == 0;
         for (int k = 0; k < B; ++k) {
-            const double t = static_cast<double>(bands[f * B + k].end - bands[f * B + k].start);
+            const double t = times[f * B + k];
             total += t;
             double start = k ? finish[f][k - 1] : 0;
             if (k == 0 && f >= static_cast<std::size_t>(kContexts))
@@ -209,7 +222,7 @@ GraphFigures AnalyseGraph(int which, std::uint32_t workers)
     }
     g.bound = total / std::max(finish[F - 1][B], 1.0);
 
-    bands = ProfiledRun(which, workers, wall);
+    const std::vector<jx::core::ProfileRecord> bands = ProfiledRun(which, workers, wall);
     double busy = 0;
     for (const auto& r : bands)
         busy += static_cast<double>(r.end - r.start);
