@@ -12,16 +12,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/movie/ffmpeg_time.h"
 #include "movie/core/jobs.h"
+#include "movie/core/timing.h"
 #include "movie/testing/support.h"
 #include "movie/testing/vp6_compare.h"
 #include "movie/testing/vp6_encoded.h"
@@ -57,10 +60,16 @@ bool DecodeSimple(int which)
     return ok;
 }
 
+// Profile word of the band jobs, which tells them from the output and gate
+// jobs in the job manager's profile records.
+constexpr std::uint32_t kBandWord = 0xBA4D;
+
 bool DecodePipelined(int which, jx::core::JobManager& jobs)
 {
     const EncodedCase& c = kCases[which];
-    jx::vp6::Pipeline* p = jx::vp6::CreatePipeline(c.width, c.height, kContexts, &jobs, nullptr, nullptr, false);
+    jx::core::JobDeclaration band;
+    band.word = kBandWord;
+    jx::vp6::Pipeline* p = jx::vp6::CreatePipeline(c.width, c.height, kContexts, &jobs, &band, nullptr, false);
     if (!p)
         return false;
     const Frames& frames = Stream(which);
@@ -122,6 +131,105 @@ double ProcessorSeconds(const std::function<void()>& run)
     return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
+// How far the job graph itself lets the pipeline go, from the band jobs'
+// own times in runs on one worker: band k of a frame follows band k - 1,
+// band k of an inter frame follows band k + 2 of the frame before (its output
+// job past the last band), a frame's output follows its last band and the
+// output before, and band 0 waits for the output `kContexts` frames back
+// (its context). Returns the run's band time over the longest chain of that
+// graph: the speed-up no number of workers can pass, whatever the overheads.
+// Also gives how many workers bands kept busy on average over a run on
+// `workers` workers (band time over wall-clock time).
+struct GraphFigures {
+    double bound = 0;
+    double busyWorkers = 0;
+};
+
+// Batches come from whichever worker collected the last record of one.
+struct ProfileSink {
+    std::mutex mutex;
+    std::vector<jx::core::ProfileRecord> records;
+    static void On(const jx::core::ProfileRecord* r, std::uint32_t n, void* user)
+    {
+        auto& self = *static_cast<ProfileSink*>(user);
+        std::lock_guard<std::mutex> hold(self.mutex);
+        self.records.insert(self.records.end(), r, r + n);
+    }
+};
+
+std::vector<jx::core::ProfileRecord> ProfiledRun(int which, std::uint32_t workers, double& wall)
+{
+    {
+        jx::core::JobManager warm(Workers(workers));
+        DecodePipelined(which, warm);
+    }
+    ProfileSink sink;
+    {
+        jx::core::JobManagerSettings s = Workers(workers);
+        s.keepProfiles = true;
+        jx::core::JobManager jobs(s);
+        jobs.AddProfileListener(&ProfileSink::On, &sink);
+        wall = WallSeconds([&] { DecodePipelined(which, jobs); });
+    }  // the last records reach the sink when the manager goes
+    std::vector<jx::core::ProfileRecord> bands;
+    for (const auto& r : sink.records)
+        if (r.word0 == kBandWord)
+            bands.push_back(r);
+    return bands;
+}
+
+GraphFigures AnalyseGraph(int which, std::uint32_t workers)
+{
+    GraphFigures g;
+    const EncodedCase& c = kCases[which];
+    const Frames& frames = Stream(which);
+    const int B = (c.height + 16 * jx::vp6::kRowsPerBand - 1) / (16 * jx::vp6::kRowsPerBand);
+    const std::size_t F = frames.size();
+    double wall = 0;
+    // Each band's shortest time over three runs: other work on the machine
+    // only ever lengthens a band.
+    std::vector<double> times(F * B, 1e30);
+    for (int run = 0; run < 3; ++run) {
+        std::vector<jx::core::ProfileRecord> bands = ProfiledRun(which, 1, wall);
+        if (bands.size() != F * B)
+            return g;
+        // A frame's bands are made in order, frame after frame: by sequence
+        // number (16 bits, counted from the run's first job) they line up.
+        const std::uint16_t first = static_cast<std::uint16_t>(
+            std::min_element(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.start < b.start; })
+                ->word1);
+        std::sort(bands.begin(), bands.end(), [first](const auto& a, const auto& b) {
+            return static_cast<std::uint16_t>(a.word1 - first) < static_cast<std::uint16_t>(b.word1 - first);
+        });
+        for (std::size_t i = 0; i < times.size(); ++i)
+            times[i] = std::min(times[i], static_cast<double>(bands[i].end - bands[i].start));
+    }
+    std::vector<std::vector<double>> finish(F, std::vector<double>(B + 1, 0));
+    double total = 0;
+    for (std::size_t f = 0; f < F; ++f) {
+        const bool key = frames[f].empty() || (frames[f][0] & 0x80) == 0;
+        for (int k = 0; k < B; ++k) {
+            const double t = times[f * B + k];
+            total += t;
+            double start = k ? finish[f][k - 1] : 0;
+            if (k == 0 && f >= static_cast<std::size_t>(kContexts))
+                start = std::max(start, finish[f - kContexts][B]);
+            if (!key && f > 0)
+                start = std::max(start, finish[f - 1][std::min(k + 2, B)]);
+            finish[f][k] = start + t;
+        }
+        finish[f][B] = std::max(finish[f][B - 1], f ? finish[f - 1][B] : 0.0);
+    }
+    g.bound = total / std::max(finish[F - 1][B], 1.0);
+
+    const std::vector<jx::core::ProfileRecord> bands = ProfiledRun(which, workers, wall);
+    double busy = 0;
+    for (const auto& r : bands)
+        busy += static_cast<double>(r.end - r.start);
+    g.busyWorkers = busy * jx::core::PerformanceCounter().perSecond / wall;
+    return g;
+}
+
 void Compare(int which)
 {
     const EncodedCase& c = kCases[which];
@@ -177,6 +285,13 @@ void Compare(int which)
     for (int w = 0; w < 3; ++w)
         std::printf("  processor time, simple / pipeline on %u worker%s: %5.2f\n", kWorkers[w],
                     kWorkers[w] == 1 ? " " : "s", simpleCpu / pipelineCpu[w]);
+    // What the graph of band jobs allows, apart from any overhead: frames
+    // whose bands take much longer than the rest (golden refreshes) hold up
+    // every later frame, and only kContexts frames are in flight.
+    const GraphFigures g = AnalyseGraph(which, kWorkers[2]);
+    std::printf("  job graph with %d contexts: at most %.2f x one worker on any number of workers\n", kContexts,
+                g.bound);
+    std::printf("  workers kept busy by bands on %u workers: %.2f on average\n", kWorkers[2], g.busyWorkers);
 }
 
 }  // namespace

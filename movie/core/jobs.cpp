@@ -2,6 +2,7 @@
 // the priority table, running, completion actions, workers and profiles.
 #include "movie/core/jobs.h"
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 
@@ -43,6 +44,13 @@ struct JobManager::Worker {
     HANDLE thread;
     std::uint8_t targetMask;
     char name[32];
+    // The job that the completion of this worker's last job released last,
+    // run next by this worker without going through the stack: nobody is
+    // woken for it, and what the two jobs share (a frame's decoding state)
+    // stays in this processor's cache. Only default-queue jobs are kept.
+    Job* next;
+    int depth;        // jobs of this manager running on this thread, nested by helping
+    bool completing;  // running the completion actions of its outermost job
 };
 
 namespace {
@@ -130,6 +138,9 @@ JobManager::JobManager(const JobManagerSettings& settings)
             w.manager = this;
             w.thread = nullptr;
             w.targetMask = settings.workerMasks[i] ? settings.workerMasks[i] : 0xFF;
+            w.next = nullptr;
+            w.depth = 0;
+            w.completing = false;
             std::snprintf(w.name, sizeof w.name, "%s%u", settings.workerName ? settings.workerName : "", i);
         }
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -327,6 +338,16 @@ bool JobManager::Schedule(Job* job)
         if (!QueueInTable(job))
             return false;
     } else {
+        Worker* self = t_worker;
+        if (self && self->manager == this && self->completing) {
+            // Of the jobs a completion releases the last one stays, as it
+            // would have been the first taken off the stack.
+            Job* earlier = self->next;
+            self->next = job;
+            if (!earlier)
+                return true;
+            job = earlier;
+        }
         defaultStack_.Push(job->index, [this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); });
     }
     WakeWorkers();
@@ -393,16 +414,21 @@ bool JobManager::RunOneJob(std::uint8_t mask)
     Worker* self = t_worker;
     if (self && self->manager == this && (mask & ~self->targetMask) != 0)
         WarnRelaxedAffinity();
-    Job* job = nullptr;
-    if (!TakeFromTable(mask, &job)) {
-        const std::uint32_t index =
-            defaultStack_.Pop([this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); });
-        if (index == kNoIndex)
-            return false;
-        job = JobAt(index);
-    }
+    Job* job = TakeJob(mask);
+    if (!job)
+        return false;
     RunJob(job);
     return true;
+}
+
+Job* JobManager::TakeJob(std::uint8_t mask)
+{
+    Job* job = nullptr;
+    if (TakeFromTable(mask, &job))
+        return job;
+    const std::uint32_t index =
+        defaultStack_.Pop([this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); });
+    return index == kNoIndex ? nullptr : JobAt(index);
 }
 
 void JobManager::WarnRelaxedAffinity()
@@ -422,6 +448,9 @@ void JobManager::WarnRelaxedAffinity()
 
 void JobManager::RunJob(Job* job)
 {
+    Worker* self = t_worker && t_worker->manager == this ? t_worker : nullptr;
+    if (self)
+        ++self->depth;
     job->references.store(1, std::memory_order_relaxed);
     ProfileRecord* record = job->profile != kNoIndex ? static_cast<ProfileRecord*>(profiles_.At(job->profile)) : nullptr;
     if (record) {
@@ -456,14 +485,21 @@ void JobManager::RunJob(Job* job)
         seen = found;
     }
     std::uint32_t action = TaggedIndex(seen);
+    const bool outermost = self && self->depth == 1;
+    if (outermost)
+        self->completing = true;
     while (action != kNoIndex) {
         const std::uint32_t next = actions_.Link(action).load(std::memory_order_relaxed);
         RunAction(action);
         action = next;
     }
+    if (outermost)
+        self->completing = false;
     if (profile != kNoIndex)
         CollectProfile(profile);
     jobs_.Give(job->index);
+    if (self)
+        --self->depth;
 }
 
 void JobManager::RunAction(std::uint32_t actionIndex)
@@ -504,11 +540,41 @@ void JobManager::HandOutProfiles(std::uint32_t count)
 
 // ---------------------------------------------------------------- workers
 
+Job* JobManager::SpinForJob(std::uint8_t mask)
+{
+    // Work often appears again within a job's length: a worker that keeps
+    // looking for a short while takes it without sleeping and being woken,
+    // and a submitter that sees it looking wakes no sleeper. Looking reads
+    // only the queue heads until they show work.
+    spinning_.fetch_add(1, std::memory_order_seq_cst);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kIdleSpinMicroseconds);
+    Job* job = nullptr;
+    while (!job && !stop_.load(std::memory_order_relaxed)) {
+        for (int i = 0; i < 64 && !job; ++i) {
+            if (queued_.load(std::memory_order_relaxed) > 0 || !defaultStack_.Empty())
+                job = TakeJob(mask);
+            else
+                YieldProcessor();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            break;
+    }
+    spinning_.fetch_sub(1, std::memory_order_seq_cst);
+    // A submitter that saw this worker looking woke nobody: pass on what
+    // else is queued.
+    if (job && (queued_.load(std::memory_order_seq_cst) > 0 || !defaultStack_.Empty()))
+        WakeWorkers();
+    return job;
+}
+
 void JobManager::WakeWorkers()
 {
     // Pairs with the worker's idle count: a worker counts itself idle before
     // its last look for work, a submitter queues before it reads the count,
-    // so one of the two always sees the other.
+    // so one of the two always sees the other. A worker still looking
+    // counts itself only once it stops looking, and looks once more after.
+    if (spinning_.load(std::memory_order_seq_cst) > 0)
+        return;
     if (idle_.load(std::memory_order_seq_cst) > 0) {
         wakeEpoch_.fetch_add(1, std::memory_order_seq_cst);
         WakeByAddressSingle(&wakeEpoch_);
@@ -521,8 +587,26 @@ std::uint32_t JobManager::WorkerMain(void* argument)
     JobManager& m = *self->manager;
     t_worker = self;
     while (!m.stop_.load(std::memory_order_acquire)) {
+        if (Job* next = self->next) {
+            self->next = nullptr;
+            // Jobs waiting in the priority table come first: the kept job
+            // then queues like any other.
+            if (m.queued_.load(std::memory_order_acquire) > 0) {
+                m.defaultStack_.Push(next->index, [&m](std::uint32_t i) -> std::atomic<std::uint32_t>& {
+                    return m.jobs_.Link(i);
+                });
+                m.WakeWorkers();
+            } else {
+                m.RunJob(next);
+            }
+            continue;
+        }
         if (m.RunOneJob(self->targetMask))
             continue;
+        if (Job* job = m.SpinForJob(self->targetMask)) {
+            m.RunJob(job);
+            continue;
+        }
         const std::uint32_t epoch = m.wakeEpoch_.load(std::memory_order_seq_cst);
         m.idle_.fetch_add(1, std::memory_order_seq_cst);
         if (m.stop_.load() || m.RunOneJob(self->targetMask)) {

@@ -96,6 +96,8 @@ using ProfileListener = void (*)(const ProfileRecord* records, std::uint32_t cou
 using StallHook = bool (*)(JobManager& manager, std::uint32_t waitedMilliseconds, void* user);
 
 constexpr std::uint32_t kMaxJobWorkers = 64;
+// How long a worker that ran out of jobs keeps looking before it sleeps.
+constexpr std::uint32_t kIdleSpinMicroseconds = 50;
 
 struct JobManagerSettings {
     std::uint32_t workers = 0;  // 0: jobs run only through RunOneJob (or inline)
@@ -175,6 +177,8 @@ private:
     void RunAction(std::uint32_t actionIndex);
     void CollectProfile(std::uint32_t recordIndex);
     void HandOutProfiles(std::uint32_t count);
+    Job* TakeJob(std::uint8_t mask);
+    Job* SpinForJob(std::uint8_t mask);
     void WakeWorkers();
     void WarnRelaxedAffinity();
     static std::uint32_t WorkerMain(void* argument);
@@ -215,6 +219,7 @@ private:
     // wait: going idle and waking take no lock and no memory.
     std::atomic<std::uint32_t> wakeEpoch_{0};
     std::atomic<std::int32_t> idle_{0};
+    std::atomic<std::int32_t> spinning_{0};  // workers looking for work before they sleep
     std::atomic<bool> stop_{false};
     bool ok_ = false;
 };

@@ -516,6 +516,70 @@ void RunRandomGraph(std::uint32_t workers, std::size_t total, std::uint32_t seed
     EXPECT_EQ(m.JobsStarted(), total + (total + kBatch - 1) / kBatch);
 }
 
+// Stores the running thread's id.
+void NoteThread(std::uintptr_t where, std::uintptr_t, std::uintptr_t, std::uintptr_t)
+{
+    *reinterpret_cast<std::thread::id*>(where) = std::this_thread::get_id();
+}
+
+void WaitUntilStale(const JobHandle& h)
+{
+    while (!JobManager::IsStale(h))
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+TEST(JobManager, WorkerRunsTheJobItsCompletionReleasedLastItself)
+{
+    // A releases B and C; B's wait was added first, so its release comes
+    // last: B stays with A's worker (what keeps the data they share in that
+    // processor's cache), C goes to the queue for any worker.
+    JobManagerSettings s;
+    s.workers = 4;
+    JobManager m(s);
+    for (int round = 0; round < 200; ++round) {
+        std::thread::id ids[3];
+        JobHandle jobs[3];
+        for (int i = 0; i < 3; ++i)
+            jobs[i] = m.CreateJob(Declare(&NoteThread), reinterpret_cast<std::uintptr_t>(&ids[i]));
+        ASSERT_TRUE(m.MakeJobWait(jobs[1], jobs[0]));
+        ASSERT_TRUE(m.MakeJobWait(jobs[2], jobs[0]));
+        ASSERT_TRUE(m.Submit(jobs[0]));
+        WaitUntilStale(jobs[1]);
+        WaitUntilStale(jobs[2]);
+        ASSERT_EQ(ids[1], ids[0]) << "round " << round;
+    }
+}
+
+struct SubmitsOnRun {
+    RunLog* log;
+    JobHandle submit;
+};
+void RecordAndSubmit(std::uintptr_t what, std::uintptr_t, std::uintptr_t, std::uintptr_t)
+{
+    auto* w = reinterpret_cast<SubmitsOnRun*>(what);
+    w->log->order.push_back(0);
+    SubmitJob(w->submit);
+}
+
+TEST(JobManager, KeptJobWaitsBehindAQueuedPriorityJob)
+{
+    // On one worker: A submits a priority job while it runs, and its
+    // completion releases B. The priority job runs before B.
+    JobManagerSettings s;
+    s.workers = 1;
+    JobManager m(s);
+    RunLog log;
+    SubmitsOnRun a{&log, m.CreateJob(Declare(&Record, 0), reinterpret_cast<std::uintptr_t>(&log), 1)};
+    const JobHandle first = m.CreateJob(Declare(&RecordAndSubmit), reinterpret_cast<std::uintptr_t>(&a));
+    const JobHandle b = m.CreateJob(Declare(&Record), reinterpret_cast<std::uintptr_t>(&log), 2);
+    ASSERT_TRUE(m.MakeJobWait(b, first));
+    const JobHandle priority = a.submit;
+    ASSERT_TRUE(m.Submit(first));
+    WaitUntilStale(b);
+    WaitUntilStale(priority);
+    EXPECT_EQ(log.order, (std::vector<int>{0, 1, 2}));
+}
+
 TEST(JobManager, RandomGraphsOnOneTwoAndEightWorkers)
 {
     for (std::uint32_t workers : {1u, 2u, 8u}) {
