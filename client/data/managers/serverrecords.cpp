@@ -112,20 +112,6 @@ bool HasShownAccessoryKind(std::uint32_t itemCode)
     return a && ((a->kind >= 1 && a->kind <= 12) || a->kind == 14);
 }
 
-void OBADInfo::Read(CInPacket& in)
-{
-    a = in.ReadU32();
-    b = in.ReadU32();
-    text = in.ReadString();
-    c = in.ReadU32();
-    d = in.ReadU32();
-    in.ReadBytes(&start, sizeof start);
-    in.ReadBytes(&end, sizeof end);
-    for (std::uint32_t& v : values)
-        v = in.ReadU32();
-    link = in.ReadString();
-}
-
 void SCatalogueEntry3::Read(CInPacket& in)
 {
     key = in.ReadU32();

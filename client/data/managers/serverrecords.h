@@ -12,6 +12,7 @@
 #include "client/data/static/leaguerecords.h"
 
 #include "client/data/managers/itemcodes.h"
+#include "client/data/managers/shop.h"
 
 #include <cstdint>
 
@@ -100,19 +101,6 @@ void ReadCashTextTable(CInPacket& in, SCashTextTable& table);
 // The accessory of the item code is in the catalogue with a shown kind
 // (1 to 12 or 14).
 bool HasShownAccessoryKind(std::uint32_t itemCode);
-
-// A shop advertisement: u32; u32; string; u32; u32; two 16-byte dates; four
-// u32; string.
-struct OBADInfo
-{
-    std::uint32_t a = 0, b = 0;
-    ZXStringW text;
-    std::uint32_t c = 0, d = 0;
-    SYSTEMTIME start {}, end {};
-    std::uint32_t values[4] = {};
-    ZXStringW link;
-    void Read(CInPacket& in);
-};
 
 // An entry of the third catalogue map: u32 key; string; u32; u32; raw 4;
 // four u32.

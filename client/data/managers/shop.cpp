@@ -12,6 +12,7 @@
 #include "client/net/netsettings.h"
 #include "platform/paths/paths.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -229,21 +230,33 @@ void ReadCatalogueBlocks(CInPacket& in, SShopCatalogue& into)
     into.m_ads.RemoveAll();
     for (std::uint32_t n = ReadListCount(in, kAdMinBytes); n; --n) {
         OBADInfo ad;
-        ad.a = in.ReadU32();
-        ad.b = in.ReadU32();
-        ad.text = in.ReadString();
-        ad.c = in.ReadU32();
-        ad.d = in.ReadU32();
-        in.ReadBytes(ad.date1, sizeof ad.date1);
-        in.ReadBytes(ad.date2, sizeof ad.date2);
-        for (std::uint32_t& v : ad.values)
-            v = in.ReadU32();
-        ad.text2 = in.ReadString();
+        ad.Read(in);
         into.m_ads.AddTail(ad);
     }
 
     ReadRecommendations(in, into.m_recommendA);
     ReadRecommendations(in, into.m_recommendB);
+}
+
+void OBADInfo::Read(CInPacket& in)
+{
+    a = in.ReadU32();
+    b = in.ReadU32();
+    text = in.ReadString();
+    c = in.ReadU32();
+    d = in.ReadU32();
+    in.ReadBytes(&start, sizeof start);
+    in.ReadBytes(&end, sizeof end);
+    for (std::uint32_t& v : values)
+        v = in.ReadU32();
+    link = in.ReadString();
+}
+
+bool OBADInfo::operator==(const OBADInfo& o) const
+{
+    return a == o.a && b == o.b && text == o.text && c == o.c && d == o.d &&
+           std::memcmp(&start, &o.start, sizeof start) == 0 && std::memcmp(&end, &o.end, sizeof end) == 0 &&
+           std::equal(std::begin(values), std::end(values), std::begin(o.values)) && link == o.link;
 }
 
 std::uint32_t CatalogueSectionCrc(const CSendPacket& section)

@@ -93,16 +93,18 @@ struct OBItemPackage
     ZList<std::int32_t> products;
 };
 
+// A shop advertisement: u32; u32; string; u32; u32; two 16-byte dates; four
+// u32; string.
 struct OBADInfo
 {
     std::uint32_t a = 0, b = 0;
     ZXStringW text;
     std::uint32_t c = 0, d = 0;
-    std::uint8_t date1[16] = {};
-    std::uint8_t date2[16] = {};
+    SYSTEMTIME start {}, end {};
     std::uint32_t values[4] = {};
-    ZXStringW text2;
-    bool operator==(const OBADInfo&) const = default;
+    ZXStringW link;
+    void Read(CInPacket& in);
+    bool operator==(const OBADInfo& o) const;
 };
 
 struct SShopRecommend
