@@ -8,6 +8,8 @@
 #include "client/core/app/options.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/notice.h"
+#include "client/data/managers/session.h"
 #include "client/core/app/versionini.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/newsboard.h"
@@ -288,6 +290,14 @@ public:
         return socket;
     }
     void DeleteConnection() override { delete CClientSocket::Peek(); }
+    void LoadNotice(int nation) override
+    {
+        auto store = [](std::u16string const& text) { CMyInfo::GetInstance()->SetNotice(text); };
+        if (nation == 0)
+            ::DownloadNotice(store);
+        else
+            ::LoadNotice(nation, store);
+    }
     void CreatePermanentData() override { CreatePermanentDataStore(); }
     // The friend list lives from the start-up to the shutdown.
     void CreateFriendMap() override { CFriendList::GetInstance(); }
