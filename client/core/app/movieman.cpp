@@ -3,6 +3,7 @@
 
 #include "client/core/app/apppath.h"
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/soundman.h"
 #include "platform/audio_out/audio_out.h"
@@ -156,6 +157,8 @@ bool CMovieMan::PlayMovie(std::string_view name)
                 ++m_framesShown;
             }
             m_failed = rc < 0;
+            LogInfo("Intro movie \"%.*s\": %dx%d, %d frames%s", static_cast<int>(name.size()), name.data(), m_width,
+                    m_height, m_framesShown, m_failed ? ", decoding failed" : "");
             if (sound) {
                 sound->End();
                 driver->ReleaseSample(sound);
