@@ -97,6 +97,17 @@ struct RecordingScreen : IMovieScreen {
     void EndMovie() override {}
 };
 
+// The movies the current nation's list shows, unpaced.
+std::vector<Shown> PlayList(CMovieMan& man)
+{
+    RecordingScreen screen;
+    man.SetScreen(&screen);
+    man.SetPaced(false);
+    man.PlayIntroMovies();
+    man.SetScreen(nullptr);
+    return screen.movies;
+}
+
 void MakeMovie(TestProgramFolder const& folder, char const* name, int w, int h)
 {
     std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::to_string(w) + "x" +
@@ -115,19 +126,16 @@ TEST(MovieManTest, KoreanListSkipsMissingAndUndecodableMovies)
     // Lower case on disk is not the name the list asks for.
     MakeMovie(folder, "logogw.mpg", 64, 48);
 
-    RecordingScreen screen;
     CMovieMan man;
-    man.SetScreen(&screen);
-    man.SetPaced(false);
-    man.PlayIntroMovies();
-    ASSERT_EQ(screen.movies.size(), 2u);
-    EXPECT_EQ(screen.movies[0].width, 64);
-    EXPECT_EQ(screen.movies[0].frames, 10);
-    EXPECT_EQ(screen.movies[1].height, 64);
+    auto movies = PlayList(man);
+    ASSERT_EQ(movies.size(), 2u);
+    EXPECT_EQ(movies[0].width, 64);
+    EXPECT_EQ(movies[0].frames, 10);
+    EXPECT_EQ(movies[1].height, 64);
     // The tall movie gets bars left and right.
-    EXPECT_EQ(screen.movies[1].bars[0].left, 0);
-    EXPECT_GT(screen.movies[1].bars[0].right, 0);
-    EXPECT_EQ(screen.movies[1].bars[0].bottom, 600);
+    EXPECT_EQ(movies[1].bars[0].left, 0);
+    EXPECT_GT(movies[1].bars[0].right, 0);
+    EXPECT_EQ(movies[1].bars[0].bottom, 600);
     EXPECT_EQ(man.FramesShown(), 10);
     EXPECT_FALSE(man.DecodingFailed());
 }
@@ -137,12 +145,8 @@ TEST(MovieManTest, UnknownNationPlaysNothing)
     TestProgramFolder folder("nomovies");
     folder.Region("DAK", {{"cfg/nationality.xml", Nationality("atlantis")}});
     MakeMovie(folder, "logoTL.mpg", 64, 48);
-    RecordingScreen screen;
     CMovieMan man;
-    man.SetScreen(&screen);
-    man.SetPaced(false);
-    man.PlayIntroMovies();
-    EXPECT_TRUE(screen.movies.empty());
+    EXPECT_TRUE(PlayList(man).empty());
 }
 
 TEST(MovieManTest, InputDuringAMovieIsDropped)

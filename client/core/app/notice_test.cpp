@@ -72,31 +72,33 @@ struct NoticeSettingsGuard {
     ~NoticeSettingsGuard() { NoticeSettings() = saved; }
 };
 
-TEST(NoticeTest, DownloadWithoutMarkerIsFetchedTwiceAndTheSecondKept)
+// An incomplete first copy is fetched once more and the second kept,
+// whatever it ends with; a complete one is fetched once.
+TEST(NoticeTest, DownloadReadsAgainOnlyWithoutTheMarker)
 {
-    NoticeSettingsGuard guard;
-    LoopbackHttpServer server({"  <div>first</div>\r\n", "<div>second</div>"});
-    NoticeSettings().address = server.Url();
-    Stored stored;
-    DownloadNotice(stored.Sink());
-    EXPECT_EQ(server.Requests(), 2);
-    ASSERT_EQ(stored.texts.size(), 2u);
-    EXPECT_EQ(stored.texts[0], u"first");
-    EXPECT_EQ(stored.texts.back(), u"second");
-    for (auto const& agent : server.Agents())
-        EXPECT_EQ(agent, NoticeSettings().agent);
-}
-
-TEST(NoticeTest, DownloadWithMarkerIsFetchedOnceAndStripped)
-{
-    NoticeSettingsGuard guard;
-    LoopbackHttpServer server({"<div>hello [noticeend]x[noticeend]</div>", "<div>never</div>"});
-    NoticeSettings().address = server.Url();
-    Stored stored;
-    DownloadNotice(stored.Sink());
-    EXPECT_EQ(server.Requests(), 1);
-    ASSERT_FALSE(stored.texts.empty());
-    EXPECT_EQ(stored.texts.back(), u"hello x");
+    struct Case {
+        char const* name;
+        std::vector<std::string> bodies;
+        int requests;
+        std::u16string kept;
+    } const cases[] = {
+        {"no marker, twice", {"  <div>first</div>\r\n", "<div>second</div>"}, 2, u"second"},
+        {"marker, once and stripped", {"<div>hello [noticeend]x[noticeend]</div>", "<div>never</div>"}, 1,
+         u"hello x"},
+        {"marker only in the second", {"<div>a</div>", "<div>b[noticeend]</div>"}, 2, u"b"},
+    };
+    for (auto const& c : cases) {
+        NoticeSettingsGuard guard;
+        LoopbackHttpServer server(c.bodies);
+        NoticeSettings().address = server.Url();
+        Stored stored;
+        DownloadNotice(stored.Sink());
+        EXPECT_EQ(server.Requests(), c.requests) << c.name;
+        ASSERT_FALSE(stored.texts.empty()) << c.name;
+        EXPECT_EQ(stored.texts.back(), c.kept) << c.name;
+        for (auto const& agent : server.Agents())
+            EXPECT_EQ(agent, NoticeSettings().agent) << c.name;
+    }
 }
 
 TEST(NoticeTest, EmptyAddressAndUnreachableAddressLeaveTheNoticeEmpty)
