@@ -101,6 +101,8 @@ int MessageBoxW(HWND, char16_t const* text, char16_t const* caption, UINT type)
             responder = g_responder;
         }
         answer = responder ? responder(t, c, type) : DefaultAnswer(type);
+        if (type & kMessageBoxTextWithheld)
+            t8 = "(" + std::to_string(t.size()) + " characters withheld)";
         std::fprintf(stderr, "[MessageBox] %s: %s -> %s\n", c8.c_str(), t8.c_str(), AnswerName(answer));
     }
     return answer;

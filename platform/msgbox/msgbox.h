@@ -15,6 +15,10 @@ constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONINFORMATION = 0x40;
+// Our own bit, ignored by real dialogs: the text holds a secret, so a
+// headless box writes only its length to standard error (the responder
+// still gets the text).
+constexpr UINT kMessageBoxTextWithheld = 0x80000000u;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

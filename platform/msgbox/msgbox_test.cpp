@@ -25,6 +25,14 @@ TEST(MessageBox, HeadlessBoxesGoToTheResponderAndTheLog)
     EXPECT_NE(log.find("Title: \xED\x99\x88"), std::string::npos) << log;
     EXPECT_NE(log.find("-> Yes"), std::string::npos);
 
+    // A withheld text reaches the responder but not the log.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxW(nullptr, u"new password 90210", u"T", MB_OK | kMessageBoxTextWithheld), IDYES);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seenText, u"new password 90210");
+    EXPECT_EQ(log.find("90210"), std::string::npos) << log;
+    EXPECT_NE(log.find("(18 characters withheld)"), std::string::npos) << log;
+
     // Without a responder the refusing button answers.
     SetMessageBoxResponder({});
     testing::internal::CaptureStderr();

@@ -144,6 +144,8 @@ int COBMsgModalDlg::DoModal()
     if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kMsgText)))
         text = t->GetText();
     UINT type = pressDefault >= 0 && pressCancel >= 0 && pressDefault != pressCancel ? MB_OKCANCEL : MB_OK;
+    if (m_textWithheld)
+        type |= kMessageBoxTextWithheld;
     bool yes = AskHeadlessResponder(text, type);
     int result = yes ? (pressDefault >= 0 ? pressDefault : pressCancel) : (pressCancel >= 0 ? pressCancel : -1);
     EndDialog(result);
@@ -295,6 +297,15 @@ ZRef<COBMessageBox> PlainBox(std::u16string const& text, int kind, int depth, bo
 }
 
 } // namespace
+
+bool ShowSecretMessageBox(std::u16string const& text)
+{
+    ZRef<COBMessageBox> box = PlainBox(text, 1, 2, true);
+    if (!box)
+        return false;
+    box->SetTextWithheldFromLog(true);
+    return box->DoModal() == kMsgButton2;
+}
 
 bool ShowMessageBoxNoDimmer(std::u16string const& text)
 {

@@ -73,6 +73,11 @@ public:
     int DoModal() override;
     // A direct child's click ends the dialog with its index.
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The text holds a secret: a headless run never writes it out.
+    void SetTextWithheldFromLog(bool on) { m_textWithheld = on; }
+
+private:
+    bool m_textWithheld = false;
 };
 
 class COBMsgModelessDlg : public TMovingPane<CPane, 3> {
@@ -146,6 +151,9 @@ constexpr char16_t kRenewalPopupLayout[] = u"xml\\_messagepopuprenewal.xml";
 bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut = nullptr,
                     std::u16string const* label2 = nullptr, std::u16string const* label3 = nullptr,
                     std::u16string const* notice = nullptr, ZRef<COBMessageBox>* outBox = nullptr);
+// A box of kind 1 whose text holds a secret (a password the server made):
+// shown as any box, never written to a headless run's log.
+bool ShowSecretMessageBox(std::u16string const& text);
 // The box of kind 1 without the dimmer and without the check box; true when
 // its button ended it.
 bool ShowMessageBoxNoDimmer(std::u16string const& text);

@@ -358,6 +358,24 @@ TEST_F(Dialogs, TickingTheCheckBoxShowsItsNoticeOncePerTick)
     EXPECT_EQ(checked, 0);
 }
 
+TEST_F(Dialogs, ASecretBoxNeverWritesItsTextToTheLog)
+{
+    SetHeadlessBoxAnswering(true);
+    std::u16string asked;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        asked = text;
+        return IDOK;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ShowSecretMessageBox(u"password 48213"));
+    ShowMessageBox(u"plain 7", 1);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, u"plain 7");
+    EXPECT_EQ(log.find("48213"), std::string::npos) << log;
+    EXPECT_NE(log.find("(14 characters withheld)"), std::string::npos) << log;
+    EXPECT_NE(log.find("plain 7"), std::string::npos) << log;
+}
+
 TEST_F(Dialogs, HeadlessRunsAnswerBoxesWithoutWaiting)
 {
     SetHeadlessBoxAnswering(true);

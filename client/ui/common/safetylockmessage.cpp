@@ -42,6 +42,7 @@ std::u16string Translated(const char16_t* source, const char* kinds, const A& ar
 } // namespace
 
 void ISafetyLockMessageUi::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
+void ISafetyLockMessageUi::ShowSecretMessage(const std::u16string& text) { ShowSecretMessageBox(text); }
 
 void ISafetyLockMessageUi::RefreshMainScreen()
 {
@@ -87,7 +88,7 @@ int OnSafetyLockMessage(CInPacket& in)
         break;
     case kSafetyLockPasswordReset: {
         const std::int32_t password = static_cast<std::int32_t>(in.ReadU32());
-        g_ui->ShowMessage(Translated(kPasswordResetDone, "i", password));
+        g_ui->ShowSecretMessage(Translated(kPasswordResetDone, "i", password));
         break;
     }
     case kSafetyLockFailuresReset:

@@ -18,6 +18,8 @@ class ISafetyLockMessageUi
 public:
     virtual ~ISafetyLockMessageUi() = default;
     virtual void ShowMessage(const std::u16string& text);
+    // A text holding a password: never written to a log.
+    virtual void ShowSecretMessage(const std::u16string& text);
     virtual void RefreshMainScreen();
     virtual void OpenAuthCodePopup();
 };

@@ -15,8 +15,13 @@ namespace {
 
 struct Recorder : ISafetyLockMessageUi {
     std::vector<std::u16string> shown;
-    int refreshed = 0, authPopups = 0;
+    int refreshed = 0, authPopups = 0, secrets = 0;
     void ShowMessage(const std::u16string& text) override { shown.push_back(text); }
+    void ShowSecretMessage(const std::u16string& text) override
+    {
+        shown.push_back(text);
+        ++secrets;
+    }
     void RefreshMainScreen() override { ++refreshed; }
     void OpenAuthCodePopup() override { ++authPopups; }
 };
@@ -94,6 +99,8 @@ TEST_F(SafetyLockMessage, EachKindTellsTheUser)
         EXPECT_EQ(ui.shown, c.shown);
         EXPECT_EQ(ui.refreshed, c.refreshed);
         EXPECT_EQ(ui.authPopups, c.authPopups);
+        // Only the box carrying the new password keeps its text out of logs.
+        EXPECT_EQ(ui.secrets, c.kind == kSafetyLockPasswordReset ? 1 : 0);
         // The state record is stored whatever the kind.
         EXPECT_EQ(lock.enabled, 1);
         EXPECT_EQ(lock.failures, c.kind);
