@@ -79,6 +79,13 @@ std::u16string GetUserConfigFolder()
     return platform::Utf8ToUtf16(dir);
 }
 
+std::u16string GetUserDataFolder()
+{
+    std::string dir = EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share") + "/ob2";
+    CreateFolderTree(dir);
+    return platform::Utf8ToUtf16(dir);
+}
+
 bool GetComputerName(std::string& name)
 {
     char buf[256] = {};

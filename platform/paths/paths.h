@@ -15,6 +15,11 @@ std::u16string GetSystemDirectoryW();
 // $XDG_CONFIG_HOME/ob2 or ~/.config/ob2.
 std::u16string GetUserConfigFolder();
 
+// The user's data folder for this system (created on first use): files the
+// client writes in place of copies shipped beside the program.
+// $XDG_DATA_HOME/ob2 or ~/.local/share/ob2.
+std::u16string GetUserDataFolder();
+
 // Creates a folder and its parents (Linux path); true when it exists after.
 bool CreateFolderTree(std::string const& path);
 

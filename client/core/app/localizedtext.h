@@ -11,11 +11,23 @@ struct SLocalizedText {
     constexpr SLocalizedText(char16_t const* text = nullptr) noexcept : source(text) {}
 
     char16_t const* source;
-    ZXString<char16_t> cache;
+    // Empty until resolved; then the translation, or a copy of the source
+    // when the table has none. Never cleared while the holder is in use:
+    // a later transfer changes unresolved texts only.
+    ZXString<char16_t> cached;
 
-    // The translation (the source itself when the table has none).
+    bool IsResolved() const noexcept { return !cached.IsEmpty(); }
+    // Fills `cached` (the literal itself in the Korean edition) and returns
+    // a copy of it.
+    ZXString<char16_t> Resolve();
+    // The characters to show, valid while the holder lives: "" for a null
+    // source, the source in the Korean edition or while the translation is
+    // empty. Allocates only on the first call.
+    char16_t const* GetText();
+    ZXString<char16_t> GetString() { return IsResolved() ? cached : Resolve(); }
+    // The resolved text as a framework string (resolving once).
     ZXString<char16_t> const& Get();
-    void Release() noexcept { cache.Empty(); }
+    void Release() noexcept { cached.Empty(); }
 };
 
 // Registers an array's caches for release at exit. Defined as a static

@@ -53,6 +53,11 @@ void ResetNationCodeCache()
     g_nation = -1;
 }
 
+void SetNationCodeForTesting(int nation)
+{
+    g_nation = nation;
+}
+
 std::u16string GetRegionFolderCode(int nation)
 {
     switch (nation) {
