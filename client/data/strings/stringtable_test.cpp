@@ -177,7 +177,7 @@ TEST_F(StringTableTest, LoadsAFileWrittenByPythonStruct)
         "pairs=[('\\uac00%d'%i,'T%d'%i) for i in range(200)]\n"
         "open(sys.argv[1],'wb').write(c(len(pairs))+b''.join(s(a)+s(b) for a,b in pairs))\n";
     std::ofstream(root / "w.py") << script;
-    ASSERT_EQ(std::system(("python3 " + (root / "w.py").string() + " " + out.string()).c_str()), 0);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + (root / "w.py").string() + " " + out.string()).c_str()), 0);
     SetNationCodeForTesting(3);
     CStringTable::GetInstance()->LoadFile();
     EXPECT_EQ(CStringTable::GetInstance()->GetCount(), 200);
