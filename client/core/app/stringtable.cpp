@@ -55,6 +55,12 @@ bool CStringTable::LoadBytes(unsigned char const* data, std::size_t size)
     ZDataFilter in(&stream, ZFilter::kReading);
     try {
         count = in.ReadCompactInt();
+        // Room for the announced pairs at once, as many as the bytes can
+        // hold (two bytes a pair at least), instead of growing through every
+        // doubling on the way.
+        const std::size_t room = std::min<std::size_t>(count > 0 ? static_cast<std::size_t>(count) : 0, size / 2);
+        if (room > table.GetThreshold())
+            table.ResizeTable(static_cast<std::uint32_t>(std::min<std::size_t>(room * 128 / kLoadFactor + 1, kMaxTransferBuckets)));
         // A negative count reads nothing; ReadString refuses a negative
         // length. Either way what was read stays.
         for (std::int32_t i = 0; i < count; ++i) {
