@@ -1,9 +1,11 @@
 #include "client/core/app/localizedtext.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/stringtable.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,4 +94,18 @@ void ReleaseLocalizedTextArrays()
     for (auto& a : Arrays())
         for (std::size_t i = 0; i < a.count; ++i)
             a.texts[i].Release();
+}
+
+ZXString<char16_t> FormatTranslated(char16_t const* source, ZFormatArg const* args, std::size_t count)
+{
+    std::string kinds;
+    for (std::size_t i = 0; i < count; ++i)
+        kinds += ZFormatKindLetter(args[i]);
+    const std::u16string t = Localized(source);
+    ZXString<char16_t> out;
+    if (ZFormatCheck(t.c_str(), kinds.c_str()))
+        return out.FormatArgs(t.c_str(), args, count);
+    if (ZFormatCheck(source, kinds.c_str()))
+        return out.FormatArgs(source, args, count);
+    return ZXString<char16_t>(t.c_str(), static_cast<int>(t.size()));
 }

@@ -3,6 +3,7 @@
 // looked up on first use and kept. Screens declare arrays of these as
 // globals: the source pointers are constants and the caches start empty,
 // so only the release of the caches at exit is registered.
+#include "client/core/framework/zformat.h"
 #include "client/core/framework/zxstring.h"
 
 #include <cstddef>
@@ -51,3 +52,15 @@ private:
 
 // Releases the caches of every array registered now.
 void ReleaseLocalizedTextArrays();
+
+// A translated text used as a format: the translation of `source` when it
+// asks for the argument kinds the arguments have, else the source literal
+// when that does; else the translation shown as plain text. A translation
+// comes from a file or the server and never decides what is read.
+ZXString<char16_t> FormatTranslated(char16_t const* source, ZFormatArg const* args, std::size_t count);
+template <class... A>
+ZXString<char16_t> FormatLocalized(char16_t const* source, A const&... args)
+{
+    const ZFormatArg a[sizeof...(A) + 1] = {ZFormatArg(args)..., ZFormatArg(0)};
+    return FormatTranslated(source, a, sizeof...(A));
+}

@@ -331,3 +331,41 @@ TEST_F(StringTableTest, DeathBeforeRenameKeepsThePreviousFile)
 }
 
 } // namespace
+
+namespace {
+
+// Translations used as formats: a translation asking for other arguments
+// than the source is not used as a format.
+TEST_F(StringTableTest, TranslatedFormatsAreChecked)
+{
+    SetNationCodeForTesting(4);
+    WriteProgramFile("stringtable_en.dat", FileBytes()
+                                               .Compact(4)
+                                               .Str(u"%d일")
+                                               .Str(u"%d days")
+                                               .Str(u"%s 아이템")
+                                               .Str(u"item %s %s")
+                                               .Str(u"%d시간")
+                                               .Str(u"%n hours")
+                                               .Str(u"%d개")
+                                               .Str(u"%s")
+                                               .b);
+    CStringTable::GetInstance()->LoadFile();
+    struct Case {
+        char const* name;
+        ZXString<char16_t> text;
+        char16_t const* expected;
+    };
+    const Case cases[] = {
+        {"matching translation", FormatLocalized(u"%d일", 3), u"3 days"},
+        {"one argument more", FormatLocalized(u"%s 아이템", u"ball"), u"ball 아이템"},
+        {"refused conversion", FormatLocalized(u"%d시간", 2), u"2시간"},
+        {"other kind", FormatLocalized(u"%d개", 5), u"5개"},
+        {"no translation", FormatLocalized(u"%d분", 7), u"7분"},
+        {"source mismatching too", FormatLocalized(u"%d일", u"x"), u"%d days"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(S(c.text), c.expected) << c.name;
+}
+
+} // namespace
