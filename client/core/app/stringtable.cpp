@@ -16,9 +16,10 @@ bool g_transferStarted = false;
 // The table grows past 24 of its first 31 buckets; a transfer announcing
 // its size gets that many buckets at once.
 constexpr std::int32_t kLoadFactor = 100;
-// The bucket count a transfer may ask for: the total comes from the
-// server, and a table of a billion buckets would end the client.
-constexpr std::uint32_t kMaxTransferBuckets = 1u << 20;
+// The bucket count a transfer or a file may ask for at once: the total
+// comes from outside, and a table of a billion buckets would end the
+// client. Past it the table grows as pairs arrive.
+constexpr std::uint32_t kMaxTransferBuckets = 1u << 17;
 
 } // namespace
 

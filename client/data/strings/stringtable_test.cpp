@@ -228,7 +228,7 @@ TEST_F(StringTableTest, TransferBucketCounts)
     struct Case {
         std::uint32_t total;
         std::uint32_t buckets;
-    } const cases[] = {{0, 1}, {3, 3}, {5000, 5000}, {0xFFFFFFFFu, 1u << 20}};
+    } const cases[] = {{0, 1}, {3, 3}, {5000, 5000}, {0xFFFFFFFFu, 1u << 17}};
     for (Case const& c : cases) {
         delete CStringTable::Published();
         CStringTable::ResetTransferFlagForTesting();
