@@ -96,11 +96,22 @@ void ReleaseLocalizedTextArrays()
             a.texts[i].Release();
 }
 
+char FormatKindLetter(ZFormatArg const& a) noexcept
+{
+    switch (a.kind()) {
+    case ZFormatArg::kDouble: return 'f';
+    case ZFormatArg::kWideText:
+    case ZFormatArg::kNarrowText: return 's';
+    case ZFormatArg::kPointer: return 'p';
+    default: return 'i';
+    }
+}
+
 ZXString<char16_t> FormatTranslated(char16_t const* source, ZFormatArg const* args, std::size_t count)
 {
     std::string kinds;
     for (std::size_t i = 0; i < count; ++i)
-        kinds += ZFormatKindLetter(args[i]);
+        kinds += FormatKindLetter(args[i]);
     const std::u16string t = Localized(source);
     ZXString<char16_t> out;
     if (ZFormatCheck(t.c_str(), kinds.c_str()))

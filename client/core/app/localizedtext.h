@@ -53,6 +53,10 @@ private:
 // Releases the caches of every array registered now.
 void ReleaseLocalizedTextArrays();
 
+// The letter ZFormatCheck expects for an argument ('p' for a pointer, which
+// no format accepts).
+char FormatKindLetter(ZFormatArg const& a) noexcept;
+
 // A translated text used as a format: the translation of `source` when it
 // asks for the argument kinds the arguments have, else the source literal
 // when that does; else the translation shown as plain text. A translation

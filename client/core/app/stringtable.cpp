@@ -106,21 +106,13 @@ void CStringTable::FinishChunk(std::uint32_t total)
 
 std::vector<unsigned char> CStringTable::EncodePairs(std::int32_t n, ZList<OBLocalString> const& pairs)
 {
-    ZMemoryStream mem;
-    {
-        ZDataFilter out(&mem);
+    return EncodeDataFile([&](ZDataFilter& out) {
         out.WriteCompactInt(n);
         for (OBLocalString const& p : pairs) {
             out.WriteString(p.source);
             out.WriteString(p.translation);
         }
-        out.Flush(1);
-    }
-    std::vector<unsigned char> bytes(mem.GetLength());
-    mem.Seek(0, 0);
-    if (!bytes.empty())
-        mem.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    return bytes;
+    });
 }
 
 ZXString<char16_t> CStringTable::Translate(ZXString<char16_t> const& source) const

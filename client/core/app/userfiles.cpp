@@ -4,6 +4,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/zfilestream.h"
+#include "client/core/framework/zfilter.h"
 #include "platform/base/files.h"
 #include "platform/paths/paths.h"
 
@@ -28,6 +29,21 @@ std::u16string FindDataFile(std::u16string const& name)
         return path;
     path = ProgramDataPath(name);
     return Exists(path) ? path : std::u16string();
+}
+
+std::vector<unsigned char> EncodeDataFile(std::function<void(ZDataFilter&)> const& write)
+{
+    ZMemoryStream mem;
+    {
+        ZDataFilter out(&mem);
+        write(out);
+        out.Flush(1);
+    }
+    std::vector<unsigned char> bytes(mem.GetLength());
+    mem.Seek(0, 0);
+    if (!bytes.empty())
+        mem.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
 }
 
 bool ReadDataFileBytes(std::u16string const& path, std::vector<unsigned char>& out)

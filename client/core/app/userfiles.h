@@ -5,8 +5,11 @@
 // temporary file beside it and renamed over it, so a crash leaves the old
 // file or the new one, never a torn one.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+class ZDataFilter;
 
 // The program-folder and user-folder paths of a file name.
 std::u16string ProgramDataPath(std::u16string const& name);
@@ -15,6 +18,10 @@ std::u16string UserDataPath(std::u16string const& name);
 // The path to read a file from: the user's copy, else the shipped one;
 // empty when neither exists.
 std::u16string FindDataFile(std::u16string const& name);
+
+// The bytes a writer puts through the file encodings (compact integers,
+// strings) of a ZDataFilter.
+std::vector<unsigned char> EncodeDataFile(std::function<void(ZDataFilter&)> const& write);
 
 // Reads a whole file (up to 2 GB); false when it cannot be read.
 bool ReadDataFileBytes(std::u16string const& path, std::vector<unsigned char>& out);

@@ -171,7 +171,7 @@ ZXStringW ComposeNewsText(const ZXStringW& format, std::vector<ZFormatArg> given
 {
     std::string kinds;
     for (const ZFormatArg& a : given)
-        kinds += ZFormatKindLetter(a);
+        kinds += FormatKindLetter(a);
     ZXStringW out;
     if (ZFormatCheck(format.c_str(), kinds.c_str()))
         return out.FormatArgs(format.c_str(), given.data(), given.size());

@@ -140,9 +140,7 @@ void CRegionInfo::ReadFromPacket(CInPacket& packet)
 
 std::vector<unsigned char> CRegionInfo::EncodeFile() const
 {
-    ZMemoryStream mem;
-    {
-        ZDataFilter out(&mem);
+    return EncodeDataFile([this](ZDataFilter& out) {
         out.WriteCompactInt(static_cast<std::int32_t>(citiesById.GetCount()));
         for (auto const& pair : citiesById) {
             SCity const* c = pair.value.get();
@@ -159,13 +157,7 @@ std::vector<unsigned char> CRegionInfo::EncodeFile() const
                     out.WriteCompactInt(list[i]);
             }
         }
-        out.Flush(1);
-    }
-    std::vector<unsigned char> bytes(mem.GetLength());
-    mem.Seek(0, 0);
-    if (!bytes.empty())
-        mem.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    return bytes;
+    });
 }
 
 bool CRegionInfo::SaveFile(ZXString<char16_t> const& name) const

@@ -5,6 +5,8 @@
 #include "platform/base/utf.h"
 #include "tools/testserver/localdata.h"
 
+#include "client/core/framework/ztest_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,28 +22,9 @@ namespace {
 using Z = ZXString<char16_t>;
 std::u16string S(Z const& z) { return std::u16string(z.c_str(), static_cast<std::size_t>(z.GetLength())); }
 
-struct FileBytes {
-    std::string b;
-    FileBytes& Compact(std::int32_t v)
-    {
-        if (v >= -127 && v <= 127) {
-            b += static_cast<char>(static_cast<std::int8_t>(v));
-        } else {
-            b += static_cast<char>(0x80);
-            for (int i = 0; i < 4; ++i)
-                b += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
-        }
-        return *this;
-    }
-    FileBytes& Str(std::u16string const& s)
-    {
-        Compact(static_cast<std::int32_t>(s.size()));
-        for (char16_t c : s) {
-            b += static_cast<char>(c & 0xFF);
-            b += static_cast<char>(c >> 8);
-        }
-        return *this;
-    }
+struct FileBytes : ZFileBytes {
+    FileBytes& Compact(std::int32_t v) { ZFileBytes::Compact(v); return *this; }
+    FileBytes& Str(std::u16string const& s) { ZFileBytes::Str(s); return *this; }
     // One city entry; lists given, the rest empty.
     FileBytes& City(std::int32_t id, std::u16string const& r, std::u16string const& p, std::u16string const& c,
                     std::vector<std::vector<std::int32_t>> const& lists = {})

@@ -10,6 +10,8 @@
 #include "platform/base/utf.h"
 #include "tools/testserver/localdata.h"
 
+#include "client/core/framework/ztest_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,30 +29,7 @@ namespace {
 std::u16string S(ZXString<char16_t> const& z) { return std::u16string(z.c_str(), static_cast<std::size_t>(z.GetLength())); }
 ZXString<char16_t> Z(std::u16string const& s) { return ZXString<char16_t>(s.c_str(), static_cast<int>(s.size())); }
 
-// The file encoding written by hand: compact integers and strings.
-struct FileBytes {
-    std::string b;
-    FileBytes& Compact(std::int32_t v)
-    {
-        if (v >= -127 && v <= 127) {
-            b += static_cast<char>(static_cast<std::int8_t>(v));
-        } else {
-            b += static_cast<char>(0x80);
-            for (int i = 0; i < 4; ++i)
-                b += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
-        }
-        return *this;
-    }
-    FileBytes& Str(std::u16string const& s)
-    {
-        Compact(static_cast<std::int32_t>(s.size()));
-        for (char16_t c : s) {
-            b += static_cast<char>(c & 0xFF);
-            b += static_cast<char>(c >> 8);
-        }
-        return *this;
-    }
-};
+using FileBytes = ZFileBytes;
 
 // A program folder and a user data folder of the test's own, and a clean
 // table and transfer flag.
