@@ -17,6 +17,9 @@
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/pcroombonus.h"
 #include "client/data/managers/shop.h"
+#include "client/data/region/regioninfo.h"
+#include "client/data/static/levelrange.h"
+#include "client/data/strings/stringtransfer.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -291,6 +294,9 @@ public:
         RegisterSafetyLockHandler(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
+        // The server's string table and manager-level ranges.
+        RegisterStringTableHandler(*socket);
+        RegisterLevelRangeHandler(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
@@ -318,6 +324,9 @@ public:
         else
             ::LoadNotice(nation, store);
     }
+    // The string table is read by the core's default; the region
+    // information here.
+    void LoadRegionInfo() override { CRegionInfo::GetInstance()->LoadFile(CRegionInfo::kFileName); }
     void CreatePermanentData() override { CreatePermanentDataStore(); }
     // The friend list lives from the start-up to the shutdown.
     void CreateFriendMap() override { CFriendList::GetInstance(); }

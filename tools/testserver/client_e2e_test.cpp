@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -103,6 +104,7 @@ protected:
         env.push_back("OB2_REGISTRY_DIR=" + state);
         env.push_back("XDG_CONFIG_HOME=" + state);
         env.push_back("XDG_STATE_HOME=" + state);
+        env.push_back("XDG_DATA_HOME=" + state);
         // The client's "Quit" and "Escape" are shared by the user's
         // processes: clients of parallel tests must not meet.
         env.push_back("OB2_OBJECT_NAMESPACE=e2e-" + std::to_string(getpid()));
@@ -111,7 +113,9 @@ protected:
         envp.push_back(nullptr);
         std::string program = (dir / "OB2Client").string();
         std::string portal = "e2e|tester";
-        char* argv[] = {program.data(), portal.data(), nullptr};
+        std::vector<char*> argv = {program.data(), portal.data()};
+        for (auto& a : extraArgs) argv.push_back(a.data());
+        argv.push_back(nullptr);
 
         const std::string outPath = (dir / "output.txt").string();
         posix_spawn_file_actions_t actions;
@@ -125,7 +129,7 @@ protected:
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attr, 0);
         pid_t pid = 0;
-        const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv, envp.data());
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
         EXPECT_EQ(rc, 0);
@@ -162,6 +166,7 @@ protected:
     fs::path dir;
     TestServer server;
     std::vector<std::string> extraEnv;
+    std::vector<std::string> extraArgs;  // after the portal argument
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -250,6 +255,37 @@ TEST_F(ClientEndToEnd, LostConnectionOutsideAMatchEndsTheClient)
     // Without a main screen the warning box shows the text alone.
     EXPECT_TRUE(Contains(r.output, "[MessageBox] : " + kLostText + " -> OK")) << r.output;
     EXPECT_FALSE(Contains(r.output, kLostText + " :")) << r.output;
+}
+
+// The English-language edition made from the sample (its region folder
+// built again as the central edition, its string table beside the
+// program): the lost-connection box speaks English.
+TEST_F(ClientEndToEnd, EnglishEditionShowsTheLostConnectionBoxInEnglish)
+{
+    fs::remove_all(dir / "DAK");
+    const fs::path src = dir / "src";
+    fs::copy(OB2_SAMPLE_SOURCES, src, fs::copy_options::recursive);
+    std::ofstream(src / "cfg" / "nationality.xml", std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nationality>\n  <nation name=\"central\"/>\n</nationality>\n";
+    const std::string build = std::string(OB2_PACKBUILD) + " " + src.string() + " " + OB2_SAMPLE_SOUNDS_DIR + " " +
+                              (dir / "DAE").string() + " >/dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    fs::remove_all(src);
+    fs::copy_file(OB2_SAMPLE_STRING_TABLE, dir / "stringtable_en.dat");
+    // The regional editions run only when started by their launcher.
+    extraArgs = {"patchingprocesscompleted"};
+    StartServer();
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run([&](pid_t) {
+        ASSERT_TRUE(server.WaitForClient(20s));
+        server.SendKeepAlive();
+        ASSERT_TRUE(server.WaitForMessage(1, 20s));
+        server.CloseAfterQueued();
+    });
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_TRUE(Contains(r.output, "[MessageBox] : The connection to the server was lost. The client will now close. -> OK"))
+        << r.output;
+    EXPECT_FALSE(Contains(r.output, kLostText)) << r.output;
 }
 
 // A message shorter than its reader: the same text with the message's id.

@@ -264,13 +264,8 @@ struct SDayTime
 void ParseDayTime(const ZXStringW& text, SDayTime& out);
 void ParseDayTime(const ZXStringW& text, SDayTime& out, const SYSTEMTIME& localToday);
 
-// Data singletons whose contents other parts of the client fill.
-class CStringTable : public TAutoSingleton<CStringTable>
-{
-};
-class CRegionInfo : public TAutoSingleton<CRegionInfo>
-{
-};
+// CStringTable: client/core/app/stringtable.h; CRegionInfo:
+// client/data/region/regioninfo.h.
 
 class CClientApp;
 // Region feature 15 (the booster) on, a PC room and the booster running.
