@@ -53,6 +53,12 @@ if [ "$walk" = login ]; then
   # The server decoded message 3 in the Korean order with the account's user.
   grep -q '\[testserver\] \[login\] message 3: user 1001, ' "$out" || fail "no message 3 of user 1001 on the server"
   grep -q '\[testserver\] \[login\] reply 3: result 0, 2 managers' "$out" || fail "no reply 3 from the server"
+  # The program CRC that message 3 carries is the CRC-32 (polynomial
+  # 0x04C11DB7, most significant bit first, no inversions) of the program.
+  sent_crc=$(sed -n 's/.*\[login\] message 3: .*program CRC \([0-9]*\),.*/\1/p' "$out" | head -n1)
+  real_crc=$(/usr/bin/python3 -c 'import crcmod,sys; f=crcmod.mkCrcFun(0x104C11DB7, initCrc=0, rev=False, xorOut=0); print(f(open(sys.argv[1],"rb").read()))' "$build/OB2Client") ||
+    fail "python3-crcmod is missing"
+  [ -n "$sent_crc" ] && [ "$sent_crc" = "$real_crc" ] || fail "program CRC $sent_crc, the file's $real_crc"
   grep -q '\[OnLoginReply\] result 0' "$out" || fail "the client did not read result 0"
   grep -q '\[OnLoginReply\] 2 teams, server time 2026-12-17 12:00:00' "$out" || fail "the reply's records"
   grep -q '\[CTeamSelectStandIn\] shown with 2 managers: 박감독, 김감독' "$out" || fail "no switch to team selection"
