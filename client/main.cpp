@@ -11,6 +11,8 @@
 #include "client/core/app/versionini.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/newsboard.h"
+#include "client/data/managers/pcroombonus.h"
+#include "client/data/managers/shop.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -22,6 +24,7 @@
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
+#include "client/ui/common/safetylockmessage.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -286,6 +289,12 @@ public:
         RegisterAbilityHandlers(*socket);
         // The league news board.
         RegisterNewsBoardHandler(*socket);
+        // The shop catalogue of message 85.
+        RegisterShopHandlers(*socket);
+        // The safety-lock answers and events of message 180.
+        RegisterSafetyLockHandler(*socket);
+        // The PC-room record of message 179.
+        RegisterPCRoomHandler(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))
             return socket;
         if (!ConnectToConfiguredServer(*socket)) {

@@ -3,6 +3,8 @@
 #include "platform/base/utf.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <climits>
 #include <cstdlib>
 #include <pwd.h>
@@ -86,4 +88,41 @@ bool GetComputerName(std::string& name)
         return false;
     name = buf;
     return true;
+}
+
+std::u16string GetUserDataFolder()
+{
+    std::string dir = EnvOr("OB2_USER_DATA_DIR", EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share") + "/ob2");
+    CreateFolderTree(dir);
+    return platform::Utf8ToUtf16(dir);
+}
+
+bool ReplaceFileWhole(std::string const& path, void const* bytes, size_t size)
+{
+    std::string temp = path + ".tmpXXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    auto const* p = static_cast<unsigned char const*>(bytes);
+    size_t left = size;
+    bool ok = true;
+    while (ok && left) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            p += n, left -= static_cast<size_t>(n);
+    }
+    // Without the flush a crash after the rename could leave an empty file
+    // under the final name on file systems that delay the data.
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(name.data(), path.c_str()) == 0;
+    if (!ok)
+        unlink(name.data());
+    return ok;
 }

@@ -25,3 +25,14 @@ std::string CreateTemporaryFolder(std::string const& prefix);
 
 // The computer's name (stand-in for gethostname); false when unknown.
 bool GetComputerName(std::string& name);
+
+// The folder where the client keeps the files it writes for this user
+// (created on first use): $OB2_USER_DATA_DIR, otherwise $XDG_DATA_HOME/ob2
+// or ~/.local/share/ob2.
+std::u16string GetUserDataFolder();
+
+// Replaces the file with `size` bytes: they go to a temporary file beside it
+// that is flushed to disk and then renamed over the old one, so a process
+// stopped on the way leaves the previous file whole. False when any step
+// failed (the old file is then untouched).
+bool ReplaceFileWhole(std::string const& path, void const* bytes, size_t size);

@@ -234,6 +234,14 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             a.session.second = Text(e, "second");
             a.session.flag = static_cast<std::uint8_t>(Num(e, "flag", ok));
             a.bridgeFlag = static_cast<std::uint8_t>(Num(e, "bridge", ok));
+        } else if (e.name == "product") {
+            CatalogueProduct pr;
+            pr.id = static_cast<std::uint32_t>(Num(e, "id", ok));
+            pr.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
+            pr.price = static_cast<std::uint32_t>(Num(e, "price", ok));
+            pr.name = Text(e, "name");
+            pr.nameEn = Text(e, "nameEn");
+            a.products.push_back(pr);
         } else if (e.name == "category") {
             CatalogueCategory k;
             k.id = static_cast<std::uint32_t>(Num(e, "id", ok));
@@ -254,8 +262,13 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             PromotionEvent pe;
             pe.code = static_cast<std::uint32_t>(Num(e, "code", ok));
             pe.text = Text(e, "text");
-            pe.a = static_cast<std::uint32_t>(Num(e, "a", ok));
-            pe.b = static_cast<std::uint32_t>(Num(e, "b", ok));
+            for (auto [attr, field] : {std::pair{"start", &pe.start}, std::pair{"end", &pe.end}}) {
+                std::istringstream t(e.Attr(attr) ? *e.Attr(attr) : std::string());
+                for (std::uint16_t& v : *field) {
+                    int n = 0;
+                    if (t >> n) v = static_cast<std::uint16_t>(n);
+                }
+            }
             pe.tickets = static_cast<std::uint32_t>(Num(e, "tickets", ok));
             a.promotions.push_back(pe);
         } else if (e.name == "pcroombonus") {
@@ -346,28 +359,42 @@ LoginSwitches SwitchesOfNation(int nation)
     return s;
 }
 
-Bytes CatalogueSection(const Account& a)
+ShopCatalogue AccountCatalogue(const Account& a)
 {
-    Writer w;
-    w.U32(0);  // products
-    w.U32(static_cast<std::uint32_t>(a.accessories.size()));
+    ShopCatalogue c;
+    for (const CatalogueProduct& p : a.products) {
+        ShopProduct sp;
+        sp.id = p.id;
+        sp.itemCode = p.itemCode;
+        sp.price = p.price;
+        sp.saleStart = {2026, 1, 4, 1, 0, 0, 0, 0};
+        sp.saleEnd = {2030, 12, 2, 31, 23, 59, 59, 0};
+        sp.texts[0] = p.name;
+        sp.texts[1] = p.nameEn;
+        c.products.push_back(sp);
+    }
     for (const CatalogueAccessory& k : a.accessories) {
-        w.U32(k.itemCode).U16(0).U16(0).U16(0).U8(0).U8(0);
-        for (std::int16_t v : k.values) w.U16(static_cast<std::uint16_t>(v));
+        ShopAccessory sa;
+        sa.itemCode = k.itemCode;
+        sa.values = k.values;
+        c.accessories.push_back(sa);
     }
-    w.U32(static_cast<std::uint32_t>(a.categories.size()));
+    std::vector<ShopCategoryEntry> group;
     for (const CatalogueCategory& k : a.categories) {
-        w.U32(k.id).Str(k.name).U32(k.parent).U32(0);
-        w.U16(u'A').U16(0);  // sort letter and 2 bytes
-        w.U32(0).U32(0).U32(0).U32(0);
+        ShopCategory sc;
+        sc.id = k.id;
+        sc.name = k.name;
+        sc.parent = k.parent;
+        c.categories.push_back(sc);
     }
-    w.U32(0);  // items by category
-    w.U32(0);  // packages
-    w.U32(0);  // ads
-    w.U32(0);  // recommendations A
-    w.U32(0);  // recommendations B
-    return w.bytes();
+    // Every product filed under the first category.
+    if (!a.categories.empty())
+        for (const CatalogueProduct& p : a.products) group.push_back({a.categories[0].id, p.id, 1, 1, 1});
+    if (!group.empty()) c.groups.push_back(group);
+    return c;
 }
+
+Bytes CatalogueSection(const Account& a) { return WriteShopCatalogue(AccountCatalogue(a)); }
 
 OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections)
 {
@@ -425,7 +452,9 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     Writer rest;
     rest.U32(static_cast<std::uint32_t>(a.promotions.size()));
     for (const PromotionEvent& p : a.promotions) {
-        rest.U32(p.code).Str(p.text).U32(p.a).U32(p.b);
+        rest.U32(p.code).Str(p.text);
+        for (std::uint16_t v : p.start) rest.U16(v);
+        for (std::uint16_t v : p.end) rest.U16(v);
         if (p.code == 10001) rest.U32(p.tickets);
     }
     std::size_t base = m.payload.size();

@@ -5,6 +5,7 @@
 // (158) answered, the stats file (message 0) recorded, and the faults a test
 // asks for.
 #include "tools/testserver/gamebodies.h"
+#include "tools/testserver/shopmessages.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
 
@@ -44,8 +45,13 @@ struct CatalogueAccessory {
 struct PromotionEvent {
     std::uint32_t code = 0;
     std::u16string text;
-    std::uint32_t a = 0, b = 0;
+    std::array<std::uint16_t, 8> start {}, end {};  // year, month, weekday, day, h, m, s, ms
     std::uint32_t tickets = 0;  // golden ticket (10001) only
+};
+
+struct CatalogueProduct {
+    std::uint32_t id = 0, itemCode = 0, price = 0;
+    std::u16string name, nameEn;
 };
 
 struct Account {
@@ -61,6 +67,7 @@ struct Account {
     std::vector<AccountItem> items;
     struct SessionRecord { std::uint16_t value = 0; std::u16string first, second; std::uint8_t flag = 0; } session;
     std::uint8_t bridgeFlag = 0;
+    std::vector<CatalogueProduct> products;
     std::vector<CatalogueCategory> categories;
     std::vector<CatalogueAccessory> accessories;
     std::vector<PromotionEvent> promotions;
@@ -111,7 +118,9 @@ LoginSwitches SwitchesOfNation(int nation);
 // Reply 3 for the account; `sections` receives the payload offset at which
 // each section starts (after the result byte), in the reply's order.
 OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections = nullptr);
-// The compressed catalogue's plain bytes (blocks 1 to 8).
+// The account's catalogue as the shop writer takes it, and its plain bytes
+// (blocks 1 to 8).
+ShopCatalogue AccountCatalogue(const Account& a);
 Bytes CatalogueSection(const Account& a);
 
 enum class LoginFault {

@@ -2,6 +2,7 @@
 #include "client/core/app/pcroom.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/framework/zformat.h"
 #include "client/core/app/nation.h"
 #include "platform/base/clocks.h"
 
@@ -20,6 +21,101 @@ int GetPCRoomKind(int nation)
     default:
         return 0;
     }
+}
+
+bool HasIGRBonus(const CIGRBonusTable& table, int grade, int bonus)
+{
+    const unsigned char* minimum = table.Lookup(static_cast<E_IGR_BONUS_TABLE>(bonus));
+    return minimum && static_cast<unsigned char>(grade) >= *minimum;
+}
+
+namespace {
+
+constexpr int kLadderPercents[10] = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+constexpr int kLPLadder[10] = {19, 18, 17, 16, 15, 1, 14, 13, 0, 12};
+constexpr int kPlayerExpLadder[10] = {27, 26, 25, 24, 23, 22, 21, 3, 2, 20};
+constexpr int kManagerExpLadder[10] = {35, 34, 33, 32, 31, 30, 29, 5, 4, 28};
+
+int LadderPercent(const CIGRBonusTable& table, int grade, const int (&ladder)[10])
+{
+    for (int i = 0; i < 10; ++i)
+        if (HasIGRBonus(table, grade, ladder[i]))
+            return kLadderPercents[i];
+    return 0;
+}
+
+// format(previous, value...) with a translated format; a translation that
+// asks for other arguments leaves the text as it was and is appended plain.
+template <class... A>
+void Apply(std::u16string& text, const char16_t* source, const char* kinds, const A&... args)
+{
+    const std::u16string format = Localized(source);
+    if (!ZFormatCheck(format.c_str(), kinds)) {
+        text += format;
+        return;
+    }
+    const std::u16string previous = text;
+    const std::size_t n = ZSPrintf<char16_t>(nullptr, 0, format.c_str(), previous, args...);
+    text.assign(n, u'\0');
+    ZSPrintf<char16_t>(text.data(), n + 1, format.c_str(), previous, args...);
+}
+
+} // namespace
+
+int GetLPBonusPercent(const CIGRBonusTable& table, int grade) { return LadderPercent(table, grade, kLPLadder); }
+int GetPlayerExpBonusPercent(const CIGRBonusTable& table, int grade)
+{
+    return LadderPercent(table, grade, kPlayerExpLadder);
+}
+int GetManagerExpBonusPercent(const CIGRBonusTable& table, int grade)
+{
+    return LadderPercent(table, grade, kManagerExpLadder);
+}
+
+void BuildPCRoomBenefitText(const CIGRBonusTable& table, std::u16string& out, int grade)
+{
+    out = Localized(u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='orange'>");
+    Apply(out, u"%s\nLP %d%% 추가지급\n", "si", GetLPBonusPercent(table, grade));
+    Apply(out, u"%s선수경험치 %d%% 추가지급\n", "si", GetPlayerExpBonusPercent(table, grade));
+    Apply(out, u"%s감독경험치 %d%% 추가지급\n", "si", GetManagerExpBonusPercent(table, grade));
+    const struct {
+        int bonus;
+        const char16_t* line;
+    } lines[] = {
+        {38, u"%s명예점수 2 추가 지급\n"},
+        {6, u"%s멀티플레이 리그팀 선택시 기본 체력 100%%\n"},
+        {7, u"%s스타포인트 소진 없음\n"},
+        {8, u"%s컨디션업, 구급상자, 에너지드링크 5개 지급\n"},
+        {9, u"%s캐쉬아이템 10%% 할인\n"},
+        {10, u"%s경매 수수료 30%% 할인\n"},
+    };
+    for (const auto& l : lines)
+        if (HasIGRBonus(table, grade, l.bonus))
+            Apply(out, l.line, "s");
+    if (HasIGRBonus(table, grade, 11))
+        Apply(out, u"%s경기 후 블루카드 1장 지급\n", "s");
+    else if (HasIGRBonus(table, grade, 36))
+        Apply(out, u"%s경기 후 블루카드 2장 지급\n", "s");
+    if (HasIGRBonus(table, grade, 37))
+        Apply(out, u"%s경기 후 레드카드 1장 지급\n", "s");
+    out += u" </font>";
+}
+
+int GetPCRoomGrade(const BYTE* record, int nation)
+{
+    switch (GetPCRoomKind(nation)) {
+    case 1:
+        return 1;
+    case 2:
+        return record[1];
+    default:
+        return 0;
+    }
+}
+
+int GetManagerExpBonusOfRoom(const BYTE* record, int nation)
+{
+    return GetManagerExpBonusPercent(*CIGRBonusTable::GetInstance(), GetPCRoomGrade(record, nation));
 }
 
 DWORD CPCBangBoosterClient::ElapsedSeconds() const { return (timeGetTime() - receiveTime) / 1000; }
@@ -64,14 +160,7 @@ int CClientApp::GetPCRoomBonus(int kind, int nation, const CIGRBonusTable* table
     if (!IsPCRoom(nation))
         return 0;
     const CIGRBonusTable& t = table ? *table : *CIGRBonusTable::GetInstance();
-    // A kind the table lacks is never earned, not even by a room of grade
-    // 255, which would reach the stand-in minimum.
-    const unsigned char* minimum = t.Lookup(static_cast<E_IGR_BONUS_TABLE>(kind));
-    if (!minimum)
-        return 0;
-    const int kindOfRegion = GetPCRoomKind(nation);
-    const int grade = kindOfRegion == 1 ? 1 : kindOfRegion == 2 ? m_pcRoomCode[1] : 0;
-    return grade >= *minimum ? 1 : 0;
+    return HasIGRBonus(t, GetPCRoomGrade(m_pcRoomCode, nation), kind) ? 1 : 0;
 }
 
 bool CClientApp::IsPCRoomBoosterActive(bool boosterFeatureOn, int nation) const

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(PCRoom, RegionKinds)
 {
     const int kinds[] = {1, 2, 0, 1, 2, 2, 2, 2, 0, 0};
@@ -64,4 +66,63 @@ TEST(PCRoom, BoosterRunsBySecondsOnTheClock)
     platform::SetTickCountOffsetForTesting(0);
     app.SetPcRoomGrade(0); // not a PC room: no booster
     EXPECT_FALSE(app.IsPCRoomBoosterActive(true, 0));
+}
+
+TEST(PCRoom, LaddersTakeTheirHighestEarnedStep)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> entries; // bonus, grade
+        int grade, lp, player, manager;
+    } const cases[] = {
+        {"an empty table", {}, 9, 0, 0, 0},
+        {"17 is checked before 13", {{13, 1}, {17, 1}}, 1, 80, 0, 0},
+        {"a grade too low", {{13, 1}, {17, 2}}, 1, 30, 0, 0},
+        {"bonus 1 is the 50% step", {{1, 0}, {0, 0}, {12, 0}}, 0, 50, 0, 0},
+        {"each ladder its own ids", {{19, 3}, {22, 3}, {4, 3}}, 3, 100, 50, 20},
+        {"the lowest steps", {{12, 1}, {20, 1}, {28, 1}}, 1, 10, 10, 10},
+        {"grade 255 does not earn a missing bonus", {{35, 200}}, 255, 0, 0, 100},
+    };
+    for (const Case& c : cases) {
+        CIGRBonusTable table;
+        for (auto [bonus, grade] : c.entries)
+            table.SetAt(E_IGR_BONUS_TABLE(bonus), static_cast<unsigned char>(grade));
+        EXPECT_EQ(GetLPBonusPercent(table, c.grade), c.lp) << c.what;
+        EXPECT_EQ(GetPlayerExpBonusPercent(table, c.grade), c.player) << c.what;
+        EXPECT_EQ(GetManagerExpBonusPercent(table, c.grade), c.manager) << c.what;
+    }
+}
+
+TEST(PCRoom, BenefitText)
+{
+    const std::u16string head = u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='orange'>";
+    CIGRBonusTable empty;
+    std::u16string text;
+    BuildPCRoomBenefitText(empty, text, 5);
+    EXPECT_EQ(text, head + u"\nLP 0% 추가지급\n선수경험치 0% 추가지급\n감독경험치 0% 추가지급\n </font>");
+
+    CIGRBonusTable table;
+    for (int bonus : {17, 26, 5, 38, 6, 7, 8, 9, 10, 11, 36, 37})
+        table.SetAt(E_IGR_BONUS_TABLE(bonus), 2);
+    BuildPCRoomBenefitText(table, text, 2);
+    EXPECT_EQ(text, head +
+                        u"\nLP 80% 추가지급\n선수경험치 90% 추가지급\n감독경험치 30% 추가지급\n명예점수 2 추가 지급\n"
+                        u"멀티플레이 리그팀 선택시 기본 체력 100%\n스타포인트 소진 없음\n"
+                        u"컨디션업, 구급상자, 에너지드링크 5개 지급\n캐쉬아이템 10% 할인\n경매 수수료 30% 할인\n"
+                        u"경기 후 블루카드 1장 지급\n경기 후 레드카드 1장 지급\n </font>");
+    table.RemoveKey(E_IGR_BONUS_TABLE(11));
+    BuildPCRoomBenefitText(table, text, 2);
+    EXPECT_NE(text.find(u"경기 후 블루카드 2장 지급\n"), std::u16string::npos);
+    BuildPCRoomBenefitText(table, text, 1);
+    EXPECT_EQ(text.find(u"블루카드"), std::u16string::npos) << "grade 1 earns none of them";
+}
+
+TEST(PCRoom, GradeByRegionKind)
+{
+    BYTE record[kPCRoomRecordBytes] = {0, 7};
+    EXPECT_EQ(GetPCRoomGrade(record, 0), 1) << "kind 1 always grade 1";
+    EXPECT_EQ(GetPCRoomGrade(record, 3), 1);
+    EXPECT_EQ(GetPCRoomGrade(record, 4), 7) << "kind 2 the record's grade";
+    EXPECT_EQ(GetPCRoomGrade(record, 2), 0);
+    EXPECT_EQ(GetPCRoomGrade(record, -1), 0);
 }

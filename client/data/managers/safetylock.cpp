@@ -73,6 +73,38 @@ int CSafetyLockClient::ValidatePassword(const ZXStringW& password) const
     return kPasswordOk;
 }
 
+bool CSafetyLockClient::IsFunctionOpen(int bit) const
+{
+    if (!enabled || (static_cast<std::uint32_t>(lockType) & static_cast<std::uint32_t>(bit)) == 0)
+        return true;
+    return IsBlocked() ? false : released != 0;
+}
+
+void ReadSafetyLockState(CInPacket& in, CSafetyLockClient& client)
+{
+    // Read whole before any field changes, so a short record leaves the
+    // state as it was.
+    std::uint8_t head[3];
+    in.ReadBytes(head, sizeof head);
+    const std::uint32_t blockTime = in.ReadU32();
+    const std::uint32_t lockType = in.ReadU32();
+    const std::uint8_t state = in.ReadU8();
+    const std::uint8_t flag = in.ReadU8();
+    client.enabled = head[0] != 0;
+    client.released = head[1] != 0;
+    client.failures = head[2];
+    client.blockTime = static_cast<std::int32_t>(blockTime);
+    client.lockType = static_cast<std::int32_t>(lockType);
+    client.state = state;
+    client.serverFlag = flag != 0;
+}
+
+std::int32_t GetBlockTimeShown(std::int32_t seconds, bool& inHours)
+{
+    inHours = seconds >= 3600;
+    return inHours ? seconds / 3600 : seconds / 60;
+}
+
 bool CSafetyLockClient::IsLockItemAvailable(const CUserItemPool* pool,
                                             const ZMap<eFeatures, int, eFeatures>* features) const
 {

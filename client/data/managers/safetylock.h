@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class CInPacket;
 class CUserItemPool;
 
 // The lock state as the server reports it.
@@ -62,6 +63,9 @@ public:
     // 0 when the password may be used, else the first rule it breaks.
     int ValidatePassword(const ZXStringW& password) const;
     bool IsBlocked() const { return failures >= 5 && blockTime >= 1; }
+    // Whether a protected function (bit 1: game connection and manager
+    // deletion, bit 2: auction) may be used without asking the password.
+    bool IsFunctionOpen(int bit) const;
     // With switch 12 on, whether the user holds a usable lock item; else true.
     bool IsLockItemAvailable(const CUserItemPool* pool = nullptr,
                              const ZMap<eFeatures, int, eFeatures>* features = nullptr) const;
@@ -101,6 +105,14 @@ private:
     void SendBlockAndValue(std::uint8_t kind, const ZXStringW& password, std::uint32_t lockValue, CPane* pane,
                            int timeoutMs);
 };
+
+// The state record of the login reply and of message 180: enabled,
+// released, failures, block time, lock type, state and server flag.
+void ReadSafetyLockState(CInPacket& in, CSafetyLockClient& client);
+
+// A remaining block time as shown: whole hours from 3600 seconds on (inHours
+// set), whole minutes below; the remainder is dropped.
+std::int32_t GetBlockTimeShown(std::int32_t seconds, bool& inHours);
 
 // Texts by lock type (0 to 3; other types read as 0).
 ZXStringW GetLockTypeName(int type);

@@ -5,6 +5,7 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/data/managers/passwordblock.h"
+#include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
@@ -230,4 +231,68 @@ TEST_F(SafetyLock, TheServerReadsEveryRequestAndItsPasswords)
     EXPECT_FALSE(ob2test::DecipherPasswordBlock({}, 5, lock.keySelector));
     EXPECT_FALSE(ob2test::DecipherPasswordBlock(read[0].block, 5, lock.keySelector + 1));
     EXPECT_FALSE(ob2test::DecipherPasswordBlock(read[0].block, 0, lock.keySelector));
+}
+
+TEST_F(SafetyLock, WhetherAProtectedFunctionIsOpen)
+{
+    struct Case {
+        const char* name;
+        std::int32_t enabled, released;
+        std::uint8_t failures;
+        std::int32_t blockTime, lockType;
+        bool connection, auction; // IsFunctionOpen(1), IsFunctionOpen(2)
+    } const cases[] = {
+        {"off: everything open", 0, 0, 9, 50, 3, true, true},
+        {"on, closed", 1, 0, 0, 0, 3, false, false},
+        {"on, released", 1, 1, 0, 0, 3, true, true},
+        {"blocked even when released", 1, 1, 5, 1, 3, false, false},
+        {"five failures, no time left: released decides", 1, 1, 5, 0, 3, true, true},
+        {"five failures, no time left, closed", 1, 0, 5, 0, 3, false, false},
+        {"four failures with time: released decides", 1, 1, 4, 500, 3, true, true},
+        {"an unprotected function stays open while blocked", 1, 0, 5, 100, 2, true, false},
+        {"connection only", 1, 0, 0, 0, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        lock.enabled = c.enabled, lock.released = c.released, lock.failures = c.failures;
+        lock.blockTime = c.blockTime, lock.lockType = c.lockType;
+        EXPECT_EQ(lock.IsFunctionOpen(1), c.connection) << c.name;
+        EXPECT_EQ(lock.IsFunctionOpen(2), c.auction) << c.name;
+    }
+}
+
+TEST_F(SafetyLock, StateRecordReadInItsOrder)
+{
+    ob2test::Writer w;
+    w.U8(7).U8(1).U8(6).U32(0xFFFFFFFFu).U32(2).U8(0).U8(9);
+    CInPacket in = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+    ReadSafetyLockState(in, lock);
+    EXPECT_EQ(lock.enabled, 1);
+    EXPECT_EQ(lock.released, 1);
+    EXPECT_EQ(lock.failures, 6);
+    EXPECT_EQ(lock.blockTime, -1);
+    EXPECT_EQ(lock.lockType, 2);
+    EXPECT_EQ(lock.state, 0);
+    EXPECT_EQ(lock.serverFlag, 1);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+
+    // A record cut short changes nothing.
+    const ob2test::Bytes cut(w.bytes().begin(), w.bytes().end() - 1);
+    CInPacket shortIn = CInPacket::FromPayload(cut.data(), cut.size());
+    lock.enabled = 0, lock.lockType = 0;
+    EXPECT_THROW(ReadSafetyLockState(shortIn, lock), ZException);
+    EXPECT_EQ(lock.enabled, 0);
+    EXPECT_EQ(lock.lockType, 0);
+}
+
+TEST_F(SafetyLock, BlockTimeShownInHoursFromAnHour)
+{
+    struct Case {
+        std::int32_t seconds, shown;
+        bool hours;
+    } const cases[] = {{3599, 59, false}, {3600, 1, true}, {7199, 1, true}, {59, 0, false}, {86400, 24, true}};
+    for (const Case& c : cases) {
+        bool hours = !c.hours;
+        EXPECT_EQ(GetBlockTimeShown(c.seconds, hours), c.shown) << c.seconds;
+        EXPECT_EQ(hours, c.hours) << c.seconds;
+    }
 }

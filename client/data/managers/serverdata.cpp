@@ -32,6 +32,18 @@ void OBSuperTournamentHistory::Read(CInPacket& in)
     flag = in.ReadU8();
 }
 
+std::uint32_t OBSuperTournamentHistories::GetLatestValue() const
+{
+    const OBSuperTournamentHistory* last = m_list.GetTailPosition();
+    return last ? last->c : 0;
+}
+
+bool OBSuperTournamentHistories::IsLatestFlagSet() const
+{
+    const OBSuperTournamentHistory* last = m_list.GetTailPosition();
+    return last && last->name[0] != 0;
+}
+
 void ReadSuperTournamentHistories(CInPacket& in, ZList<OBSuperTournamentHistory>& list)
 {
     list.RemoveAll();

@@ -74,6 +74,11 @@ class OBSuperTournamentHistories : public TAutoSingleton<OBSuperTournamentHistor
 {
 public:
     OBSuperTournamentHistories() = default;
+    // The third field (c) of the latest entry; 0 without entries.
+    std::uint32_t GetLatestValue() const;
+    // Whether the latest entry's fourth field (its name) is set; false
+    // without entries.
+    bool IsLatestFlagSet() const;
     // The second value is tested before the loser popup shows.
     std::uint32_t m_values[2] = {};
     ZList<OBSuperTournamentHistory> m_list;

@@ -44,50 +44,6 @@ void PlusLocalized(ZXStringW& out, const ZXStringW& text, SLocalizedText& entry)
 
 void LocalizedPlus(ZXStringW& out, SLocalizedText& entry, const ZXStringW& text) { out = entry.Get() + text; }
 
-// ---------------------------------------------------------------------------
-// Catalogue items
-
-bool OBItemInfo::IsOnSale(const SYSTEMTIME& serverNow) const
-{
-    return saleState == u'O' && kind != u'M' && SystemTimeDiffSeconds(saleEnd, serverNow) > 0;
-}
-
-bool OBItemInfo::IsOnSale() const
-{
-    SYSTEMTIME now {};
-    return IsOnSale(GetServerTime(now));
-}
-
-bool OBItemInfo::IsNewArrival(const SYSTEMTIME& date, const SYSTEMTIME& serverNow) const
-{
-    // A date before the start counts as new too.
-    return IsOnSale(serverNow) && date.wYear != 0 && SystemTimeDiffSeconds(date, saleStart) < kNewArrivalSeconds;
-}
-
-bool OBItemInfo::IsNewArrival(const SYSTEMTIME& date) const
-{
-    SYSTEMTIME now {};
-    return IsNewArrival(date, GetServerTime(now));
-}
-
-void CShop::AddItemInfo(const OBItemInfo& info) { m_items.SetAt(info.key, info); }
-
-OBItemInfo* CShop::FindItemInfo(std::int32_t key) const { return m_items.Lookup(key); }
-
-OBItemInfo* CShop::FindItemInfoByCode(std::int32_t code) const
-{
-    OBItemInfo* any = nullptr;
-    for (auto& p : m_items) {
-        if (p.value.itemCode != code)
-            continue;
-        if (p.value.saleState == u'O')
-            return &p.value;
-        if (!any)
-            any = &p.value;
-    }
-    return any;
-}
-
 std::uint32_t OBDPItem::GetItemCode(const CShop* shop) const
 {
     switch (kind) {

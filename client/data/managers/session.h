@@ -5,6 +5,8 @@
 // cup schedules, the world-cup flag paths and the command-line switches.
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/pcroom.h"
+#include "client/data/managers/playtime.h"
+#include "client/data/managers/shop.h"
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
@@ -205,6 +207,7 @@ private:
     SYSTEMTIME m_designatedPcDate {};
     DWORD m_requestTimeA = 0;
     DWORD m_requestTimeB = 0;
+    OBTSInfo m_tsInfo; // the PC-room play-time counter
 };
 
 // "_" gives an all-zero date; otherwise today's local date with the day
@@ -216,44 +219,6 @@ struct SDayTime
 };
 void ParseDayTime(const ZXStringW& text, SDayTime& out);
 void ParseDayTime(const ZXStringW& text, SDayTime& out, const SYSTEMTIME& localToday);
-
-// The catalogue's item record: the fields the session accessors read.
-struct OBItemInfo
-{
-    std::int32_t key = 0; // the catalogue key (product)
-    std::int32_t itemCode = 0;
-    char16_t kind = 0;      // 'M': the kind never on sale
-    char16_t saleState = 0; // 'O': on sale
-    SYSTEMTIME saleStart {};
-    SYSTEMTIME saleEnd {};
-    ZXStringW name, iconName, iconName2;
-
-    ZXStringW GetName() const { return name; }
-    ZXStringW GetIconName() const { return iconName; }
-    ZXStringW GetIconName2() const { return iconName2; }
-    // On sale ('O', not kind 'M') and the server's now before the end.
-    bool IsOnSale() const;
-    bool IsOnSale(const SYSTEMTIME& serverNow) const;
-    // On sale, and date (year not 0) less than 21 days after the start.
-    bool IsNewArrival(const SYSTEMTIME& date) const;
-    bool IsNewArrival(const SYSTEMTIME& date, const SYSTEMTIME& serverNow) const;
-    static constexpr double kNewArrivalSeconds = 1814400; // 21 days
-};
-
-// The shop catalogue: products by catalogue key.
-class CShop : public TAutoSingleton<CShop>
-{
-public:
-    CShop() = default;
-    void AddItemInfo(const OBItemInfo& info);
-    OBItemInfo* FindItemInfo(std::int32_t key) const;
-    // The product of an item code, preferring one on sale; null when the
-    // code is not in the catalogue.
-    OBItemInfo* FindItemInfoByCode(std::int32_t code) const;
-
-private:
-    ZMap<std::int32_t, OBItemInfo, std::int32_t> m_items;
-};
 
 // Data singletons whose contents other parts of the client fill.
 class CStringTable : public TAutoSingleton<CStringTable>

@@ -221,10 +221,18 @@ struct OBTSRewardRow
     std::int32_t pairCount = 0;
 };
 
-// The rows in reverse file order (read from the back).
+// The rows in reverse file order (read from the back): the last row needs
+// the fewest minutes. A row's reward value is its extra value, its item
+// count its pair count.
 struct OBTSReward
 {
     ZArray<OBTSRewardRow> rows;
+    // The index of the row needing exactly `minutes`, walking from the last
+    // row; -1 when none does.
+    int FindByMinutes(int minutes) const;
+    // How many rows reached by `minutes` (from the last row, while they
+    // need at most that) grant items.
+    int CountItemRewards(int minutes) const;
 };
 
 struct OBWeeklyLeaderBoard

@@ -9,6 +9,7 @@
 #include "client/core/app/versionini.h"
 #include "client/core/framework/zcrcfile.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/shop.h"
 #include "client/data/static/features.h"
 #include "client/net/clientsocket.h"
 #include "client/ui/common/screens.h"
@@ -71,7 +72,7 @@ std::u16string ILoginHost::LocalAddress()
     return platform::Utf8ToUtf16(dotted);
 }
 
-std::uint32_t ILoginHost::CatalogueCrc() { return 0; }
+std::uint32_t ILoginHost::CatalogueCrc() { return CShop::GetInstance()->GetCatalogueCrc(); }
 std::u16string ILoginHost::StatsLogPath() { return GetSystemDirectoryW() + u"/ob2statslog.ini"; }
 void ILoginHost::RequestQuit() { RequestAppQuit(); }
 

@@ -6,7 +6,9 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/promotions.h"
 #include "client/data/managers/safetylock.h"
+#include "client/data/managers/shop.h"
 #include "client/screens/login/loginmessages.h"
 #include "client/ui/common/timebasedreward.h"
 #include "tools/testserver/loginroad.h"
@@ -242,6 +244,9 @@ TEST_F(LoginReply, TheSampleAccountFillsTheSessionRecords)
     EXPECT_EQ(s.sessionText.value, 1u);
     EXPECT_EQ(s.serverTime.wYear, 2026);
     EXPECT_EQ(s.serverTime.wDay, 17);
+    // The shop's catalogue and the promotion list, by their owners' readers.
+    EXPECT_NE(CShop::GetInstance()->GetCatalogueCrc(), 0u);
+    EXPECT_EQ(GetPromotionEventMap().GetCount(), 1u);
     EXPECT_EQ(s.serverTime.wHour, 12);
 }
 
@@ -294,17 +299,6 @@ TEST_F(LoginReply, AReplyCutAtAnySectionIsRefused)
         CInPacket in = Received(cut);
         EXPECT_THROW(ReadLoginReplyBody(in, readers, s), ZException);
     }
-}
-
-// Promotion events cannot be skipped without their reader: a list with
-// events is refused, an empty one read.
-TEST_F(LoginReply, PromotionEventsWithoutTheirReaderAreRefused)
-{
-    CFakeReaders readers(m_services, 0);
-    m_account.promotions.push_back({10001, u"골든 티켓", 1, 2, 3});
-    SLoginSession s;
-    CInPacket in = Received(ob2test::BuildLoginReply(m_account, ob2test::SwitchesOfNation(0)));
-    EXPECT_THROW(ReadLoginReplyBody(in, readers, s), ZException);
 }
 
 // ------------------------------------------------------------ stats file

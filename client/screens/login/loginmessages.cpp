@@ -7,7 +7,9 @@
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/promotions.h"
 #include "client/data/managers/safetylock.h"
+#include "client/data/managers/shop.h"
 #include "client/ui/common/timebasedreward.h"
 #include "platform/base/utf.h"
 
@@ -53,41 +55,11 @@ CSendPacket BuildLoginMessage(SLoginFields const& f, SLoginMessageInputs const& 
     return p;
 }
 
-// Until the shop owns its reader: the flag, and the compressed catalogue
-// taken off the message so that what follows reads in place.
-void ILoginReplyReaders::ReadShopCatalogue(CInPacket& in)
-{
-    if (in.ReadU8() != 0)
-        return;
-    CInPacket catalogue;
-    in.ReadCompressedSection(catalogue);
-}
+void ILoginReplyReaders::ReadShopCatalogue(CInPacket& in) { CShop::GetInstance()->OnCatalogue(in); }
 
-// Until the promotion events have their reader: an empty list only; events
-// cannot be skipped without it, so a list with any is refused.
-void ILoginReplyReaders::ReadPromotionEvents(CInPacket& in)
-{
-    const auto count = static_cast<std::int32_t>(in.ReadU32());
-    if (count > 0) {
-        LogError("[ReadPromotionEvents] %d events and no reader for them", count);
-        throw ZException(ZEXC_BAD_DATA);
-    }
-}
+void ILoginReplyReaders::ReadPromotionEvents(CInPacket& in) { ::ReadPromotionEvents(in, GetPromotionEventMap()); }
 
 namespace {
-
-void ReadSafetyLockSection(CInPacket& in, CSafetyLockSimpleData& lock)
-{
-    CSafetyLockSimpleData read;
-    read.enabled = in.ReadU8() != 0;
-    read.released = in.ReadU8() != 0;
-    read.failures = in.ReadU8();
-    read.blockTime = static_cast<std::int32_t>(in.ReadU32());
-    read.lockType = static_cast<std::int32_t>(in.ReadU32());
-    read.state = in.ReadU8();
-    read.serverFlag = in.ReadU8() != 0;
-    lock = read;
-}
 
 void ReadOptionsSection(CInPacket& in)
 {
@@ -98,18 +70,6 @@ void ReadOptionsSection(CInPacket& in)
     CClientOptions::RevertDynamic();
     if (CDynOptions* live = CDynOptions::Instance())
         live->Apply();
-}
-
-// u32 count, then {u8 bonus id, u8 grade} pairs; entries not named stay.
-void ReadPCRoomBonusTable(CInPacket& in, CIGRBonusTable& table)
-{
-    const std::uint32_t n = in.ReadBoundedCount(4, 2);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const int id = in.ReadU8();
-        const std::uint8_t grade = in.ReadU8();
-        LogInfo("CIGRBonusTable::AddBonus, BonusID : %d, nLevel : %d", id, grade);
-        table.SetAt(static_cast<E_IGR_BONUS_TABLE>(id), grade);
-    }
 }
 
 } // namespace
@@ -123,7 +83,7 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
         slot.Read(in);
     s.teams = std::move(slots);
     // 2.
-    ReadSafetyLockSection(in, *CSafetyLockClient::GetInstance());
+    ReadSafetyLockState(in, *CSafetyLockClient::GetInstance());
     // 3.
     if (r.IsFeatureOn(3) || r.IsFeatureOn(4)) {
         s.cityId = in.ReadU32();
@@ -168,7 +128,7 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
     if (in.ReadU8() != 0)
         reward->ReadTable(in);
     // 13.
-    ReadPCRoomBonusTable(in, *CIGRBonusTable::GetInstance());
+    CIGRBonusTable::GetInstance()->AddBonus(in);
     // 14.
     if (r.IsFeatureOn(22))
         s.webNoticeAddress = in.ReadString();

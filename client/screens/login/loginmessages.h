@@ -69,8 +69,7 @@ struct SLoginSession {
 };
 
 // The readers of reply 3's sections that other subsystems own, with the
-// reply's context. The defaults consume what they must and keep nothing
-// (see loginmessages.cpp).
+// reply's context; the defaults are the owners' readers.
 class ILoginReplyReaders {
 public:
     virtual ~ILoginReplyReaders() = default;
@@ -79,9 +78,10 @@ public:
     // The CRC of the held region information.
     virtual std::uint32_t RegionInfoCrc() { return 0; }
     // The shop catalogue section: u8 flag, then (flag 0) the compressed
-    // catalogue.
+    // catalogue, into the shop.
     virtual void ReadShopCatalogue(CInPacket& in);
-    // The promotion event list: u32 count, then the events.
+    // The promotion event list: u32 count, then the events, into the
+    // promotion map.
     virtual void ReadPromotionEvents(CInPacket& in);
 };
 

@@ -1,0 +1,187 @@
+#pragma once
+// The shop catalogue: the products, accessory bonuses, categories, packages,
+// banners and recommendation lists the server sends as one compressed
+// section, the copy of that section kept in "sdl.dat", and its CRC.
+#include "client/core/framework/zlist.h"
+#include "client/core/framework/zmap.h"
+#include "client/core/framework/zsingleton.h"
+#include "client/core/framework/zxstring.h"
+#include "client/data/managers/serverrecords.h"
+#include "client/net/packet.h"
+#include "platform/base/wintypes.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CClientSocket;
+
+// A shop product: its fixed block as the server sends it and its texts. The
+// fields the client reads are copied out of the block when it is read.
+struct OBItemInfo
+{
+    static constexpr int kBlockBytes = 226;
+    static constexpr int kTexts = 19;
+    static constexpr int kUnsentText = 9; // the one slot the wire leaves out
+
+    std::int32_t key = 0; // the catalogue key (product)
+    std::int32_t itemCode = 0;
+    char16_t kind = 0;      // currency letter; 'M': never on sale
+    char16_t saleState = 0; // 'O': on sale
+    SYSTEMTIME saleStart {};
+    SYSTEMTIME saleEnd {};
+    ZXStringW name, iconName, iconName2;
+    std::uint8_t block[kBlockBytes] = {};
+    ZXStringW texts[kTexts];
+
+    // The block, then texts 0 to 8 and 10 to 18.
+    void Read(CInPacket& in);
+    // The texts after a block already read.
+    void ReadAfterBlock(const std::uint8_t* fixed, CInPacket& in);
+    void Write(CSendPacket& out) const;
+
+    ZXStringW GetName() const { return name; }
+    ZXStringW GetIconName() const { return iconName; }
+    ZXStringW GetIconName2() const { return iconName2; }
+    // On sale ('O', not kind 'M') and the server's now before the end.
+    bool IsOnSale() const;
+    bool IsOnSale(const SYSTEMTIME& serverNow) const;
+    // On sale, and date (year not 0) less than 21 days after the start.
+    bool IsNewArrival(const SYSTEMTIME& date) const;
+    bool IsNewArrival(const SYSTEMTIME& date, const SYSTEMTIME& serverNow) const;
+    static constexpr double kNewArrivalSeconds = 1814400; // 21 days
+};
+
+// The stat bonus of an accessory item.
+struct OBAccessoryItemInfo
+{
+    static constexpr int kValues = 34; // the first 23 follow the attribute block
+    std::uint32_t itemCode = 0;
+    std::uint16_t values3[3] = {};
+    bool raise = false; // the bonuses are floors
+    bool limit = false; // the bonuses are caps
+    std::int16_t values[kValues] = {};
+    bool operator==(const OBAccessoryItemInfo&) const = default;
+};
+
+struct OBItemCategoryInfo
+{
+    std::uint32_t id = 0;
+    ZXStringW name;
+    std::uint32_t parent = 0;
+    std::uint32_t second = 0;
+    std::uint8_t sort[4] = {}; // a u16 letter and two more bytes
+    std::uint32_t values[4] = {};
+    char16_t SortLetter() const { return static_cast<char16_t>(sort[0] | (sort[1] << 8)); }
+    bool operator==(const OBItemCategoryInfo&) const = default;
+};
+
+struct OBItemByCategory
+{
+    std::uint32_t categoryId = 0;
+    std::uint32_t productId = 0;
+    std::uint32_t score = 0;
+    std::uint32_t listed = 0; // 0: the rankings skip it
+    std::uint32_t weight = 0;
+    bool operator==(const OBItemByCategory&) const = default;
+};
+
+struct OBItemPackage
+{
+    std::uint32_t productId = 0;
+    ZList<std::int32_t> products;
+};
+
+// OBADInfo, the advertisement banner: serverrecords.h.
+
+struct SShopRecommend
+{
+    std::uint32_t a = 0, b = 0;
+    bool operator==(const SShopRecommend&) const = default;
+};
+
+using OBCategoryItems = ZMap<std::int32_t, OBItemByCategory, std::int32_t>;
+
+// The blocks of one catalogue.
+struct SShopCatalogue
+{
+    SShopCatalogue();
+    ZMap<std::int32_t, OBItemInfo, std::int32_t> m_items;
+    ZMap<std::int32_t, OBAccessoryItemInfo, std::int32_t> m_accessories;
+    ZMap<std::int32_t, OBItemCategoryInfo, std::int32_t> m_categories;
+    ZMap<std::int32_t, OBCategoryItems, std::int32_t> m_itemsByCategory;
+    ZMap<std::int32_t, OBItemPackage, std::int32_t> m_packages;
+    ZList<OBADInfo> m_ads;
+    std::vector<ZList<SShopRecommend>> m_recommendA;
+    std::vector<ZList<SShopRecommend>> m_recommendB;
+};
+
+// The catalogue object. Every member below is guarded by the shop lock.
+class CShop : public SShopCatalogue, public TAutoSingleton<CShop>
+{
+public:
+    static constexpr std::uint16_t kBuyResultMessage = 85;
+    static constexpr std::uint8_t kCatalogueKind = 0; // message 85's catalogue kind
+    static constexpr std::uint16_t kCatalogueRequestMessage = 86;
+    static constexpr char16_t kCacheFileName[] = u"sdl.dat";
+    static constexpr std::uint32_t kFeedPiece = 1460; // the socket's piece size
+
+    // Reads the CRC of the cache file in the user's data folder.
+    CShop();
+    // The same with another cache file (tests).
+    explicit CShop(std::u16string cachePath);
+    // Saves the catalogue once more unless none was taken during the run.
+    ~CShop();
+
+    // The flag byte, then the section (flag 0) or the cache file (flag set);
+    // the product lists are rebuilt in either case.
+    void OnCatalogue(CInPacket& in);
+    // The compressed section at the read position. Each block replaces its
+    // map or list; a failure leaves the blocks read before it.
+    void ReadCatalogue(CInPacket& in);
+    // Writes the saved section to the file whole; false when it could not
+    // (the old file then stays as it was).
+    bool SaveCatalogueFile(const std::u16string& path);
+    // With verifyOnly the CRC of the file's section, stored as the catalogue
+    // CRC; otherwise the catalogue is rebuilt from the file. A missing or
+    // damaged file gives 0 and leaves the catalogue as it was.
+    std::uint32_t LoadCatalogueFile(const std::u16string& path, bool verifyOnly);
+    // The CRC-32 of the saved section's packed bytes (0 when empty), stored
+    // as the catalogue CRC.
+    std::uint32_t GetCatalogueCrc();
+    std::uint32_t GetStoredCatalogueCrc() const { return m_catalogueCrc; }
+    const std::u16string& GetCachePath() const { return m_cachePath; }
+
+    // The derived product lists; the catalogue queries fill them.
+    void BuildProductLists() {}
+
+    void AddItemInfo(const OBItemInfo& info);
+    OBItemInfo* FindItemInfo(std::int32_t key) const;
+    // The product of an item code, preferring one on sale; null when the
+    // code is not in the catalogue.
+    OBItemInfo* FindItemInfoByCode(std::int32_t code) const;
+
+    std::recursive_mutex& GetLock() const { return m_lock; }
+
+    // The compressed section as received.
+    CSendPacket m_savedSection;
+
+private:
+    mutable std::recursive_mutex m_lock;
+    std::u16string m_cachePath;
+    std::uint32_t m_catalogueCrc = 0;
+};
+
+// Reads the blocks of an opened (inflated) catalogue section into `into`,
+// each emptied just before its block.
+void ReadCatalogueBlocks(CInPacket& section, SShopCatalogue& into);
+// The CRC-32 (initial value 0) of the packed bytes of a section.
+std::uint32_t CatalogueSectionCrc(const CSendPacket& section);
+
+// The cache file's path in the user's data folder.
+std::u16string GetCatalogueCachePath();
+
+// Message 85: the kind byte; kind 0 carries the catalogue.
+int OnShopBuyResult(CInPacket& in);
+void RegisterShopHandlers(CClientSocket& socket);
