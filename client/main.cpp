@@ -13,6 +13,9 @@
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/pcroombonus.h"
 #include "client/data/managers/shop.h"
+#include "client/data/region/regioninfo.h"
+#include "client/data/static/levelrange.h"
+#include "client/data/strings/stringtransfer.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -295,6 +298,9 @@ public:
         RegisterSafetyLockHandler(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
+        // The server's string table and manager-level ranges.
+        RegisterStringTableHandler(*socket);
+        RegisterLevelRangeHandler(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))
             return socket;
         if (!ConnectToConfiguredServer(*socket)) {
@@ -307,6 +313,9 @@ public:
         return socket;
     }
     void DeleteConnection() override { delete CClientSocket::Peek(); }
+    // The string table is read by the core's default; the region
+    // information here.
+    void LoadRegionInfo() override { CRegionInfo::GetInstance()->LoadFile(CRegionInfo::kFileName); }
     void CreatePermanentData() override { CreatePermanentDataStore(); }
     // The friend list lives from the start-up to the shutdown.
     void CreateFriendMap() override { CFriendList::GetInstance(); }

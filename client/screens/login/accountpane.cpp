@@ -9,7 +9,9 @@
 #include "client/core/app/versionini.h"
 #include "client/core/framework/zcrcfile.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
+#include "client/data/region/regioninfo.h"
 #include "client/data/static/features.h"
 #include "client/net/clientsocket.h"
 #include "client/ui/common/screens.h"
@@ -26,7 +28,7 @@
 
 int ILoginHost::Nation() { return GetNationCode(); }
 bool ILoginHost::IsFeatureOn(int feature) { return ::IsFeatureOn(feature); }
-std::u16string ILoginHost::LaunchArgument(int index) { return GetCommandLineToken(index); }
+std::u16string ILoginHost::LaunchArgument(int index) { return GetCommandLineArg(index); }
 std::u16string ILoginHost::DebugMarker() { return ReadVersionIni(u"SERVER", u"DebugMarker"); }
 std::u16string ILoginHost::ServerHost() { return GetServerAddressFromIni(); }
 std::uint16_t ILoginHost::ServerPort() { return GetServerPortFromIni(); }
@@ -83,6 +85,7 @@ ILoginReplyReaders& ILoginHost::ReplyReaders()
     struct SReaders : ILoginReplyReaders {
         bool IsFeatureOn(int feature) override { return GetLoginHost().IsFeatureOn(feature); }
         int Nation() override { return GetLoginHost().Nation(); }
+        std::uint32_t RegionInfoCrc() override { return CRegionInfo::GetInstance()->GetCrc(); }
     };
     static SReaders readers;
     return readers;
@@ -95,10 +98,7 @@ void ILoginHost::ShowMessage(std::u16string const& text)
 
 CPane* ILoginHost::SwitchToTeamSelect() { return SwitchToTeamSelectPane(); }
 
-void ILoginHost::ReadRegionInfo(CInPacket&)
-{
-    LogError("[CAccountPane] no region information reader: message 176 is not read");
-}
+void ILoginHost::ReadRegionInfo(CInPacket& packet) { CRegionInfo::GetInstance()->ReadFromPacket(packet); }
 
 void ILoginHost::ShowRegionSelect()
 {
@@ -295,6 +295,9 @@ void CLoginablePane::OnLoginReply(CInPacket& packet)
             throw;
         }
         m_regionStale = session.regionStale ? 1 : 0;
+        // The home city, stored as it came: nothing is sent back.
+        if (host.IsFeatureOn(3) || host.IsFeatureOn(4))
+            CMyInfo::GetInstance()->SetSelectedValue(static_cast<std::int32_t>(session.cityId), false);
         LogInfo("[OnLoginReply] %zu teams, server time %04u-%02u-%02u %02u:%02u:%02u", session.teams.size(),
                 unsigned(session.serverTime.wYear), unsigned(session.serverTime.wMonth),
                 unsigned(session.serverTime.wDay), unsigned(session.serverTime.wHour),
