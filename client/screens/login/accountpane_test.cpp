@@ -76,6 +76,8 @@ public:
         return nullptr;
     }
     void ShowRegionSelect() override { ++regionPopups; }
+    void ReadRegionInfo(CInPacket&) override { ++regionReads; }
+    int regionReads = 0;
 };
 
 class CSwitches : public CClientServices {
@@ -308,6 +310,7 @@ TEST_F(AccountScreen, RegionalEditionsChooseARegionFirst)
     EXPECT_EQ(connection.sent, (std::vector<WORD>{3, 158}));
     EXPECT_EQ(host.switches, 0);
     Deliver(ob2test::OutMessage::Make(176, {}));
+    EXPECT_EQ(host.regionReads, 1);
     EXPECT_EQ(host.regionPopups, 1);
     EXPECT_EQ(host.switches, 1);
 }
