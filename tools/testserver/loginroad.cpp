@@ -3,6 +3,7 @@
 
 #include "client/data/static/features.h"
 #include "tools/testserver/fieldreader.h"
+#include "platform/base/utf.h"
 
 #include <expat.h>
 
@@ -56,41 +57,11 @@ void OnText(void* data, const XML_Char* s, int n)
     if (!b->stack.empty()) b->stack.back()->text.append(s, static_cast<std::size_t>(n));
 }
 
-std::u16string U16(const std::string& s)
-{
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        std::uint32_t c = static_cast<std::uint8_t>(s[i]);
-        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (n > 1) c &= (1u << (7 - n)) - 1;
-        for (int k = 1; k < n && i + k < s.size(); ++k) c = c << 6 | (static_cast<std::uint8_t>(s[i + k]) & 0x3F);
-        i += static_cast<std::size_t>(n);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
+std::u16string U16(const std::string& s) { return platform::Utf8ToUtf16(s); }
 
 }  // namespace
 
-std::string ToUtf8(const std::u16string& s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        std::uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0x800) { out += static_cast<char>(0xC0 | c >> 6); out += static_cast<char>(0x80 | (c & 0x3F)); }
-        else if (c < 0x10000) { out += static_cast<char>(0xE0 | c >> 12); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
-        else { out += static_cast<char>(0xF0 | c >> 18); out += static_cast<char>(0x80 | ((c >> 12) & 0x3F)); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
-    }
-    return out;
-}
+std::string ToUtf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
 
 namespace {
 
