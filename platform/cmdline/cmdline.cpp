@@ -128,7 +128,9 @@ bool TakeArgumentsFromFile(char const* path, std::vector<std::u16string>& args, 
         return false;
     }
     if (st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        // Its secrets were open to others: it is not used, and not left.
         ::close(fd);
+        ::unlink(path);
         error = "other users may read or write it";
         return false;
     }
