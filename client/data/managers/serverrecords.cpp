@@ -2,6 +2,10 @@
 // record, co-op results and the cash-shop text table.
 #include "client/data/managers/serverrecords.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/useritems.h"
 #include "client/data/static/textrules.h"

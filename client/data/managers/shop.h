@@ -7,6 +7,7 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/serverrecords.h"
 #include "client/net/packet.h"
 #include "platform/base/wintypes.h"
 
