@@ -1,5 +1,6 @@
 // A reward candidate drawn on a list row from the shop catalogue.
 #include "client/ui/common/candidaterow.h"
+#include "client/ui/common/selectcandidatepopup.h"
 
 #include "client/data/managers/shop.h"
 #include "client/ui/panes/pane.h"
@@ -71,4 +72,27 @@ TEST_F(CandidateRow, UnknownProductDrawsNothing)
     EXPECT_EQ(row.GetTooltipDesc(), u"");
     EXPECT_EQ(row.GetLastImagePath(), u"");
     FillCandidateRow(nullptr, Candidate(700100, 5));
+}
+
+// A row that receives its candidate has its picture drawn by the popup that
+// holds the list.
+TEST_F(CandidateRow, ListRowAsksItsPopupToDrawTheCandidate)
+{
+    Add(550201, u"1");
+    ZRef<CSelectCandidatePopupSpecialMatch> popup = new CSelectCandidatePopupSpecialMatch(
+        u"제목", u"안내", u"설명", {Candidate(550201, 2), Candidate(700100, 1), Candidate(700200, 1)});
+    EXPECT_EQ(popup->LayoutPath(), u"xml\\_selectcandidatespecialmatch.xml");
+    EXPECT_EQ(popup->Kind(), 2);
+    ASSERT_EQ(popup->Candidates().size(), 3u);
+
+    ZRef<TSelectCandidateList<STierItemList::STierItem>> list = new TSelectCandidateList<STierItemList::STierItem>();
+    ZRef<TSelectCandidateListItem<STierItemList::STierItem>> row = new TSelectCandidateListItem<STierItemList::STierItem>();
+    ZRef<CPane> image = new CPane();
+    CPane::AddChild(popup.get(), list.get(), kCandidateList, 0);
+    CPane::AddChild(list.get(), row.get(), 0, 0);
+    CPane::AddChild(row.get(), image.get(), 1, 0);
+    STierItemList::STierItem record = popup->Candidates()[0];
+    row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&record)));
+    EXPECT_EQ(image->GetTooltipText(), u"상자 2개");
+    EXPECT_EQ(image->GetLastImagePath(), u"item\\box.tga");
 }
