@@ -1,0 +1,45 @@
+#include "client/ui/common/candidaterow.h"
+
+#include "client/core/app/translatedformat.h"
+#include "client/data/managers/shop.h"
+#include "client/ui/panes/pane.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Catalogue text slots read here.
+constexpr int kDescriptionSlot = 1;
+constexpr int kTypeSlot = 8;    // "3": the amount text is not shown
+constexpr int kAmountSlot = 11; // the bracketed amount beside the name
+
+constexpr char16_t kLongText[] = u"%s (%s) %d개";
+constexpr char16_t kShortText[] = u"%s %d개";
+
+std::u16string Text(const ZXStringW& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
+
+} // namespace
+
+void FillCandidateRow(CPane* row, const STierItemList::STierItem& candidate)
+{
+    if (!row)
+        return;
+    const auto code = static_cast<std::int32_t>(candidate.id);
+    const OBItemInfo* product = CShop::GetInstance()->FindItemInfo(code);
+    if (!product)
+        return;
+    row->SetBkImage(u"item\\" + Text(product->GetIconName()) + u".tga", 0, 0);
+
+    const bool shortText = Text(product->texts[kTypeSlot]) == u"3" ||
+                           std::find(std::begin(kShortTextRewards), std::end(kShortTextRewards), code) !=
+                               std::end(kShortTextRewards);
+    const auto count = static_cast<std::int32_t>(candidate.value);
+    std::u16string text;
+    if (shortText)
+        FormatTranslated(text, kShortText, "si", product->name.c_str(), count);
+    else
+        FormatTranslated(text, kLongText, "ssi", product->name.c_str(), product->texts[kAmountSlot].c_str(), count);
+    row->SetTooltipText(std::move(text));
+    row->SetTooltipDesc(Text(product->texts[kDescriptionSlot]));
+}
