@@ -22,6 +22,7 @@
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
+#include "client/ui/common/usermessages.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -285,6 +286,8 @@ public:
         RegisterShopHandlers(*socket);
         // The safety-lock answers and events of message 180.
         RegisterSafetyLockHandler(*socket);
+        // Notices from other managers (24) and the server's text list (164).
+        RegisterUserMessageHandlers(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
         if (!ConnectToConfiguredServer(*socket)) {
