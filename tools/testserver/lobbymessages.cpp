@@ -18,4 +18,20 @@ OutMessage MakeTextList(const std::vector<std::u16string>& texts)
     return OutMessage::Make(164, w.bytes());
 }
 
+OutMessage MakeCouponMissionResult(std::uint32_t kind, std::int32_t amount, std::int32_t result)
+{
+    Writer w;
+    w.U32(kind).U32(static_cast<std::uint32_t>(amount)).U32(static_cast<std::uint32_t>(result));
+    return OutMessage::Make(148, w.bytes());
+}
+
+OutMessage MakeGuideList(const std::vector<GuideEntry>& entries)
+{
+    Writer w;
+    w.U32(static_cast<std::uint32_t>(entries.size()));
+    for (const GuideEntry& e : entries)
+        w.U8(e.kind).U8(e.flag).Str(e.title).Str(e.text).U32(e.a).U32(e.b);
+    return OutMessage::Make(151, w.bytes());
+}
+
 } // namespace ob2test

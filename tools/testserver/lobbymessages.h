@@ -15,4 +15,14 @@ OutMessage MakeUserNotice(std::uint32_t unused, std::int32_t sender, const std::
 // 164: the shared text list.
 OutMessage MakeTextList(const std::vector<std::u16string>& texts);
 
+// 148: a coupon, mission or ticket-event answer.
+OutMessage MakeCouponMissionResult(std::uint32_t kind, std::int32_t amount, std::int32_t result);
+// 151: the guide and event list.
+struct GuideEntry {
+    std::uint8_t kind = 0, flag = 0;
+    std::u16string title, text;
+    std::uint32_t a = 0, b = 0;
+};
+OutMessage MakeGuideList(const std::vector<GuideEntry>& entries);
+
 } // namespace ob2test
