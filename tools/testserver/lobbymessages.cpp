@@ -34,4 +34,11 @@ OutMessage MakeGuideList(const std::vector<GuideEntry>& entries)
     return OutMessage::Make(151, w.bytes());
 }
 
+OutMessage MakeQuestDebugInfo(const QuestFields& q)
+{
+    Writer w;
+    w.U32(q.id).U8(q.complete).U8(q.check).U32(q.arg1).U32(q.arg2).Str(q.strArg).Str(q.completeData).U8(q.last);
+    return OutMessage::Make(131, w.bytes());
+}
+
 } // namespace ob2test

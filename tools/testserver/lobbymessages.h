@@ -25,4 +25,15 @@ struct GuideEntry {
 };
 OutMessage MakeGuideList(const std::vector<GuideEntry>& entries);
 
+// 131: a quest record (u32 id, u8 complete, u8 check, u32, u32, two
+// strings, u8).
+struct QuestFields {
+    std::uint32_t id = 0;
+    std::uint8_t complete = 0, check = 0;
+    std::uint32_t arg1 = 0, arg2 = 0;
+    std::u16string strArg, completeData;
+    std::uint8_t last = 0;
+};
+OutMessage MakeQuestDebugInfo(const QuestFields& q);
+
 } // namespace ob2test

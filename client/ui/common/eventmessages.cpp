@@ -3,6 +3,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/translatedformat.h"
+#include "client/data/managers/userrecords.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::uint16_t kCouponMissionMessage = 148;
 constexpr std::uint16_t kGuideListMessage = 151;
+constexpr std::uint16_t kQuestDebugMessage = 131;
 
 constexpr std::uint32_t kMissionKinds[] = {100, 102, 103, 201, 202, 301, 302, 303, 401, 501};
 
@@ -26,6 +28,8 @@ constexpr char16_t kTicketGained[] =
     u"홈페이지\n를 방문해주세요";
 constexpr char16_t kTicketDailyLimit[] =
     u"일일 획득가능 수량(10개)을 초과하여\n더 이상 획득하실 수 없습니다.";
+
+constexpr char16_t kQuestDebugText[] = u"ID:%d, Complete:%d, Check:%d, Arg1:%d, Arg2:%d, strArg: %s, CompleteData:%s";
 
 IEventMessageUi g_defaultUi;
 IEventMessageUi* g_ui = &g_defaultUi;
@@ -127,8 +131,20 @@ int OnGuideList(CInPacket& in)
     return 1;
 }
 
+int OnQuestDebugInfo(CInPacket& in)
+{
+    QuestRecord quest;
+    quest.Read(in);
+    std::u16string text;
+    FormatTranslated(text, kQuestDebugText, "iiiiiss", quest.questId, quest.complete, quest.check, quest.arg1,
+                     quest.arg2, quest.strArg, quest.completeData);
+    g_ui->ShowMessage(text);
+    return 0;
+}
+
 void RegisterEventMessageHandlers(CClientSocket& socket)
 {
+    socket.SetHandler(kQuestDebugMessage, OnQuestDebugInfo);
     socket.SetHandler(kCouponMissionMessage, OnCouponMissionResult);
     socket.SetHandler(kGuideListMessage, OnGuideList);
 }

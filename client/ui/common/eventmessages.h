@@ -1,6 +1,7 @@
 #pragma once
-// The server's guide and event list (message 151) and the coupon, mission
-// and ticket-event answers (message 148) that read it.
+// The server's guide and event list (message 151), the coupon, mission and
+// ticket-event answers (message 148) that read it, and the quest record the
+// server shows for checking (message 131).
 #include "client/data/managers/handlerrecords.h"
 
 #include <cstdint>
@@ -59,5 +60,8 @@ int OnCouponMissionResult(CInPacket& in);
 // Message 151: the list; a flagged entry closes an open guide window or,
 // when none is open, opens one.
 int OnGuideList(CInPacket& in);
+
+// Message 131: a quest record, shown with its seven fields.
+int OnQuestDebugInfo(CInPacket& in);
 
 void RegisterEventMessageHandlers(CClientSocket& socket);

@@ -1,7 +1,7 @@
 // Messages 148 and 151 as the test server writes them.
 #include "client/ui/common/eventmessages.h"
 
-#include "client/net/packet.h"
+#include "client/ui/common/handlertest_util.h"
 #include "tools/testserver/lobbymessages.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +46,8 @@ protected:
     }
     int Receive(const ob2test::OutMessage& m, std::uint16_t id, int (*handler)(CInPacket&))
     {
-        const ob2test::Bytes wire = ob2test::FramePacket(ob2test::BuildBody(m), 0, false, 0);
-        CInPacket in = CInPacket::FromWire(wire.data(), static_cast<std::uint32_t>(wire.size()));
-        in.ReadCompressedTable();
-        EXPECT_EQ(in.ReadU16(), id);
+        ob2test::Bytes wire;
+        CInPacket in = OpenServerMessage(m, id, wire);
         const int r = handler(in);
         EXPECT_EQ(in.GetRemaining(), 0u);
         return r;
@@ -174,4 +172,20 @@ TEST_F(EventMessages, GuideListReplacesTheListAndTogglesTheWindowOnAFlag)
 TEST_F(EventMessages, GuideListIsConsumed)
 {
     EXPECT_NE(Receive(ob2test::MakeGuideList({}), 151, OnGuideList), 0);
+}
+
+TEST_F(EventMessages, QuestDebugInfoShowsTheRecordsFields)
+{
+    ob2test::QuestFields q;
+    q.id = 6001;
+    q.complete = 1;
+    q.check = 2;
+    q.arg1 = 0xFFFFFFFFu; // signed: -1
+    q.arg2 = 40;
+    q.strArg = u"1";
+    q.completeData = u"완료";
+    q.last = 9;
+    Receive(ob2test::MakeQuestDebugInfo(q), 131, OnQuestDebugInfo);
+    EXPECT_EQ(ui.shown,
+              std::vector<std::u16string> {u"ID:6001, Complete:1, Check:2, Arg1:-1, Arg2:40, strArg: 1, CompleteData:완료"});
 }

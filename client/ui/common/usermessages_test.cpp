@@ -1,8 +1,7 @@
 // Messages 24 and 164 as the test server writes them.
 #include "client/ui/common/usermessages.h"
 
-#include "client/core/framework/zexception.h"
-#include "client/net/packet.h"
+#include "client/ui/common/handlertest_util.h"
 #include "tools/testserver/lobbymessages.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +15,6 @@ struct BlinkRecorder : IUserNoticeUi {
     std::vector<unsigned> blinks;
     void StartNoticeBlink(unsigned periodMs) override { blinks.push_back(periodMs); }
 };
-
-CInPacket Open(const ob2test::OutMessage& m, std::uint16_t id, ob2test::Bytes& wire)
-{
-    wire = ob2test::FramePacket(ob2test::BuildBody(m), 0, false, 0);
-    CInPacket in = CInPacket::FromWire(wire.data(), static_cast<std::uint32_t>(wire.size()));
-    in.ReadCompressedTable();
-    EXPECT_EQ(in.ReadU16(), id);
-    return in;
-}
 
 std::u16string Text(const ZXStringW& s) { return std::u16string(s.c_str(), s.GetLength()); }
 
@@ -43,7 +33,7 @@ protected:
     void Receive(std::int32_t sender, const std::u16string& name)
     {
         ob2test::Bytes wire;
-        CInPacket in = Open(ob2test::MakeUserNotice(0xDEADBEEF, sender, name), 24, wire);
+        CInPacket in = OpenServerMessage(ob2test::MakeUserNotice(0xDEADBEEF, sender, name), 24, wire);
         EXPECT_EQ(OnUserNotice(in), 0);
         EXPECT_EQ(in.GetRemaining(), 0u);
     }
@@ -121,13 +111,8 @@ TEST_F(UserNotice, ShortMessageThrowsAndKeepsNothing)
     ob2test::Writer w;
     w.U32(0).U32(1); // the name is missing
     ob2test::Bytes wire;
-    CInPacket in = Open(ob2test::OutMessage::Make(24, w.bytes()), 24, wire);
-    try {
-        OnUserNotice(in);
-        ADD_FAILURE() << "no exception";
-    } catch (const ZException& e) {
-        EXPECT_EQ(e.GetCode(), 38u);
-    }
+    CInPacket in = OpenServerMessage(ob2test::OutMessage::Make(24, w.bytes()), 24, wire);
+    ExpectShortRead([&] { OnUserNotice(in); });
     EXPECT_TRUE(CUserNotices::Get().Copy().empty());
     EXPECT_TRUE(ui.blinks.empty());
 }
@@ -135,7 +120,7 @@ TEST_F(UserNotice, ShortMessageThrowsAndKeepsNothing)
 TEST(TextList, EachMessageReplacesTheList)
 {
     ob2test::Bytes wire;
-    CInPacket first = Open(ob2test::MakeTextList({u"공지 하나", u"two", u""}), 164, wire);
+    CInPacket first = OpenServerMessage(ob2test::MakeTextList({u"공지 하나", u"two", u""}), 164, wire);
     OnTextList(first);
     EXPECT_EQ(first.GetRemaining(), 0u);
     auto texts = CServerTextList::Get().Copy();
@@ -144,13 +129,13 @@ TEST(TextList, EachMessageReplacesTheList)
     EXPECT_EQ(Text(texts[1]), u"two");
     EXPECT_EQ(Text(texts[2]), u"");
 
-    CInPacket second = Open(ob2test::MakeTextList({u"only"}), 164, wire);
+    CInPacket second = OpenServerMessage(ob2test::MakeTextList({u"only"}), 164, wire);
     OnTextList(second);
     texts = CServerTextList::Get().Copy();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(Text(texts[0]), u"only");
 
-    CInPacket none = Open(ob2test::MakeTextList({}), 164, wire);
+    CInPacket none = OpenServerMessage(ob2test::MakeTextList({}), 164, wire);
     OnTextList(none);
     EXPECT_TRUE(CServerTextList::Get().Copy().empty());
 }
@@ -162,13 +147,8 @@ TEST(TextList, AFalseCountThrowsAfterTheStringsThatCame)
     ob2test::Writer w;
     w.U32(0xFFFFFFFFu).Str(u"first");
     ob2test::Bytes wire;
-    CInPacket in = Open(ob2test::OutMessage::Make(164, w.bytes()), 164, wire);
-    try {
-        OnTextList(in);
-        ADD_FAILURE() << "no exception";
-    } catch (const ZException& e) {
-        EXPECT_EQ(e.GetCode(), 38u);
-    }
+    CInPacket in = OpenServerMessage(ob2test::OutMessage::Make(164, w.bytes()), 164, wire);
+    ExpectShortRead([&] { OnTextList(in); });
     const auto texts = CServerTextList::Get().Copy();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(Text(texts[0]), u"first");
