@@ -32,6 +32,8 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
+#include "client/ui/common/usermessages.h"
+#include "client/ui/common/eventmessages.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -300,6 +302,10 @@ public:
         RegisterShopHandlers(*socket);
         // The safety-lock answers and events of message 180.
         RegisterSafetyLockHandler(*socket);
+        // Notices from other managers (24) and the server's text list (164).
+        RegisterUserMessageHandlers(*socket);
+        // The guide and event list (151) and the coupon and mission answers (148).
+        RegisterEventMessageHandlers(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
         // The server's string table and manager-level ranges.
