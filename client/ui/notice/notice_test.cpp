@@ -353,3 +353,74 @@ TEST(NoticeBanners, SafetyLockReminder)
         EXPECT_EQ(SafetyLockReminderDue(c.enabled, c.mask, c.state), c.due)
             << c.enabled << " " << c.mask << " " << c.state;
 }
+
+#include "client/ui/notice/webctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+
+class WebCtrlSuite : public GraphSuite {};
+
+TEST_F(WebCtrlSuite, FollowsItsPlaceAndForwardsReports)
+{
+    CPaneMan* pm = CPaneMan::GetInstance();
+    ASSERT_TRUE(pm->CreateRoot(new CPane()));
+    ZRef<CPane> popup = new CPane();
+    ASSERT_TRUE(popup->Create(pm->GetRoot(), {100, 50, 500, 450}, 0, -1, 0));
+    ZRef<CWebCtrl> web = new CWebCtrl();
+    ASSERT_TRUE(web->Create(popup.get(), {10, 20, 310, 220}, 0, -1, 0));
+    web->Navigate(u"https://page.test/");  // no view: nothing happens
+    EXPECT_TRUE(web->Address().empty());
+    auto owned = std::make_unique<CRecordingWebView>();
+    CRecordingWebView* view = owned.get();
+    web->AttachView(std::move(owned));
+    std::vector<std::u16string> reports;
+    web->onNavigate = [&](std::u16string const& a) { reports.push_back(a); };
+    web->Navigate(u"https://page.test/notice?id=3");
+    web->Navigate(u"mailto:someone");
+    EXPECT_EQ(view->navigations, std::vector<std::u16string> {u"https://page.test/notice?id=3"});
+    EXPECT_EQ(view->placed, (std::vector<int> {110, 70, 300, 200}));
+    popup->SetPosition(200, 60, 0);
+    web->FollowPane();
+    EXPECT_EQ(view->placed, (std::vector<int> {210, 80, 300, 200}));
+    view->Report(u"https://page.test/exit");
+    EXPECT_EQ(reports, std::vector<std::u16string> {u"https://page.test/exit"});
+    web = nullptr;
+    popup = nullptr;
+    DeletePaneSingletons();
+}
+
+#include "client/ui/notice/webpopups.h"
+#include "client/ui/text/text_test_support.h"
+
+TEST_F(WebCtrlSuite, EventPopupOpensTheEventPageAndClosesOnExit)
+{
+    std::map<std::string, std::string> files;
+    files["xml/_eventPopup.xml"] = "<pane x=0 y=0 width=400 height=300 visible=1>"
+                                   "<img x=0 y=0 width=400 height=300 visible=1/>"
+                                   "<web x=20 y=30 width=360 height=240 visible=1 url='about:blank'/>"
+                                   "</pane>";
+    TextTestRegion region("central", files);
+    CPaneMan* pm = CPaneMan::GetInstance();
+    ASSERT_TRUE(pm->CreateRoot(new CPane()));
+    std::vector<CRecordingWebView*> views;
+    SetWebViewFactory([&] {
+        auto v = std::make_unique<CRecordingWebView>();
+        views.push_back(v.get());
+        return v;
+    });
+    WebPageSettings().eventPage = u"https://portal.test/event?u=1";
+    ZRef<PEventPopup> popup = new PEventPopup();
+    ASSERT_EQ(popup->Create(), 1);
+    ASSERT_NE(popup->Page(), nullptr);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->navigations, std::vector<std::u16string> {u"https://portal.test/event?u=1"});
+    PANERECT r = popup->Page()->GetRectOnRoot();
+    EXPECT_EQ(views[0]->placed, (std::vector<int> {r.left, r.top, 360, 240}));
+    views[0]->Report(u"https://portal.test/EXIT");
+    EXPECT_EQ(popup->GetParent(), pm->GetRoot());
+    views[0]->Report(u"app:exit");
+    EXPECT_EQ(popup->GetParent(), nullptr);
+    SetWebViewFactory(nullptr);
+    WebPageSettings().eventPage.clear();
+    popup = nullptr;
+    DeletePaneSingletons();
+}

@@ -6,12 +6,6 @@
 #include <array>
 #include <string>
 
-// The network's pages; only their paths and query keys are fixed.
-struct SShareSettings {
-    std::u16string feedHost = u"https://www.facebook.com";
-    std::u16string loginSuccess = u"https://www.facebook.com/connect/login_success.html";
-    std::u16string logoutPage = u"https://www.facebook.com/logout.php";
-};
 
 // Longest address the page control accepts.
 constexpr size_t kMaxWebAddress = 2083;
@@ -24,7 +18,7 @@ class CFacebookShare {
 public:
     enum class Outcome { None, Reshared, Posted, Cancelled };
 
-    CFacebookShare(IWebView& view, SShareSettings settings = {});
+    CFacebookShare(IWebView& view, SShareSettings settings = WebPageSettings().share);
 
     // Builds the feed-dialog address and opens it; false (nothing opened)
     // when the escaped address would be longer than kMaxWebAddress.

@@ -2,6 +2,19 @@
 
 bool EventPageAsksToClose(std::u16string const& reported) { return reported.find(u"exit") != std::u16string::npos; }
 
+PNoticePopup::PNoticePopup(std::u16string address)
+    : TWebPagePopup(std::move(address), u"xml\\_noticePopup.xml", 2)
+{
+}
+
+PEventPopup::PEventPopup() : TWebPagePopup(WebPageSettings().eventPage, u"xml\\_eventPopup.xml", 2) {}
+
+void PEventPopup::OnNavigate(std::u16string const& reported)
+{
+    if (EventPageAsksToClose(reported))
+        Close();
+}
+
 SGiftShown NewYearGift(bool found, std::u16string const& itemName, std::u16string const& itemImage)
 {
     if (!found)

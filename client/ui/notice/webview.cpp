@@ -50,6 +50,12 @@ bool NavigateWebView(IWebView& view, std::u16string const& address)
     return true;
 }
 
+SWebPageSettings& WebPageSettings()
+{
+    static SWebPageSettings settings;
+    return settings;
+}
+
 void SetWebViewFactory(WebViewFactory factory) { Factory() = std::move(factory); }
 
 std::unique_ptr<IWebView> MakeWebView()

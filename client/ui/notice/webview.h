@@ -48,6 +48,18 @@ bool IsWebAddress(std::u16string const& address);
 // Checks the scheme, then navigates view. False when the address is refused.
 bool NavigateWebView(IWebView& view, std::u16string const& address);
 
+// The operator's and the social network's page addresses.
+struct SShareSettings {
+    std::u16string feedHost = u"https://www.facebook.com";
+    std::u16string loginSuccess = u"https://www.facebook.com/connect/login_success.html";
+    std::u16string logoutPage = u"https://www.facebook.com/logout.php";
+};
+struct SWebPageSettings {
+    SShareSettings share;
+    std::u16string eventPage;  // the event popup's page; none by default
+};
+SWebPageSettings& WebPageSettings();
+
 // Makes the view each web control uses (the null view unless replaced).
 using WebViewFactory = std::function<std::unique_ptr<IWebView>()>;
 void SetWebViewFactory(WebViewFactory factory);
