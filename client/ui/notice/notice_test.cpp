@@ -2,6 +2,7 @@
 #include "client/ui/notice/sharefeed.h"
 #include "client/ui/notice/webpopups.h"
 
+#include "client/core/framework/zutil.h"
 #include "client/ui/graphics/canvas.h"
 #include "platform/base/utf.h"
 
@@ -38,14 +39,7 @@ std::string U8(std::u16string const& s) { return platform::Utf16ToUtf8(s); }
 
 SYSTEMTIME Day(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
-    SYSTEMTIME t {};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(m);
-    t.wDay = static_cast<WORD>(d);
-    t.wHour = static_cast<WORD>(h);
-    t.wMinute = static_cast<WORD>(mi);
-    t.wSecond = static_cast<WORD>(s);
-    return t;
+    return MakeSystemTime(y, m, d, h, mi, s, 0);
 }
 }  // namespace
 
