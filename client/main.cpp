@@ -43,6 +43,7 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/closepane.h"
+#include "client/ui/notice/webctrl.h"
 #include "client/ui/controls/samplescreen.h"
 #include "client/ui/panes/screenservices.h"
 #include "client/ui/panes/cursorhost.h"
@@ -454,6 +455,7 @@ public:
         // Panes open with the screen switcher's opening; popups centre on
         // the screen and put the modal dimmer behind them.
         SetPaneOpener(&OpenScreenPane);
+        RegisterWebCtrl();
         PopupServices().centerOnScreen = [](CPane* pane) { CenterPaneOnScreen(pane); };
         PopupServices().showModalDimmer = [](CPane* pane, int ms) { ShowModalDimmer(pane, ms); };
         ZRef<CAnnouncementBar> bar = new CAnnouncementBar();

@@ -1,0 +1,24 @@
+#include "client/ui/notice/webpopups.h"
+
+bool EventPageAsksToClose(std::u16string const& reported) { return reported.find(u"exit") != std::u16string::npos; }
+
+PNoticePopup::PNoticePopup(std::u16string address)
+    : TWebPagePopup(std::move(address), u"xml\\_noticePopup.xml", 2)
+{
+}
+
+PEventPopup::PEventPopup() : TWebPagePopup(WebPageSettings().eventPage, u"xml\\_eventPopup.xml", 2) {}
+
+void PEventPopup::OnNavigate(std::u16string const& reported)
+{
+    if (EventPageAsksToClose(reported))
+        Close();
+}
+
+SGiftShown NewYearGift(bool found, std::u16string const& itemName, std::u16string const& itemImage)
+{
+    if (!found)
+        return {u"ball\\55.swf", u"신학기 이벤트 보너스로\n<font color='blue'> 새 희망</font> 공을 선물 받았습니다."};
+    return {u"item\\" + itemImage + u".tga",
+            u"신학기 이벤트 보너스로\n<font color='blue'> " + itemName + u"</font> 아이템을 선물 받았습니다."};
+}

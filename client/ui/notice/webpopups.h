@@ -1,0 +1,76 @@
+#pragma once
+// The web notice and event popups (a page in a web control that follows
+// the popup) and the event reward popup's gift picture and message.
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/closepane.h"
+#include "client/ui/notice/webctrl.h"
+#include "client/ui/panes/templates.h"
+
+#include <string>
+
+// The event page closes its popup by reporting a text holding "exit"
+// (case-sensitive).
+bool EventPageAsksToClose(std::u16string const& reported);
+
+// Child indexes of both web popups' layouts.
+constexpr int kWebPopupImage = 0;
+constexpr int kWebPopupPage = 1;
+
+// Opens the page on the first update and keeps the view over child 1.
+template <class T>
+class TWebPagePopup : public T {
+public:
+    template <class... A>
+    explicit TWebPagePopup(std::u16string address, A&&... args) : T(std::forward<A>(args)...), m_address(std::move(address))
+    {
+        this->RegisterChildCreator([]() -> CPane* { return new CWebCtrl(); }, SStaticID {kWebPopupPage});
+    }
+    CWebCtrl* Page() { return this->template GetChild<CWebCtrl>(kWebPopupPage); }
+    std::u16string const& Address() const { return m_address; }
+
+    int OnInitialUpdate() override
+    {
+        if (CWebCtrl* web = Page()) {
+            web->onNavigate = [this](std::u16string const& reported) { OnNavigate(reported); };
+            web->Navigate(m_address);
+            web->FollowPane();
+        }
+        return T::OnInitialUpdate();
+    }
+    void OnUpdate() override
+    {
+        if (CWebCtrl* web = Page())
+            web->FollowPane();
+        T::OnUpdate();
+    }
+    int OnMouseMove(SInputEvent& e) override
+    {
+        int r = T::OnMouseMove(e);
+        if (CWebCtrl* web = Page())
+            web->FollowPane();
+        return r;
+    }
+    virtual void OnNavigate(std::u16string const&) {}
+
+private:
+    std::u16string m_address;
+};
+
+class PNoticePopup : public TWebPagePopup<TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>> {
+public:
+    explicit PNoticePopup(std::u16string address);
+};
+
+class PEventPopup : public TWebPagePopup<TPartedInitPane<TShadowPane<TClosePane<CPane>>>> {
+public:
+    PEventPopup();
+    void OnNavigate(std::u16string const& reported) override;
+};
+
+struct SGiftShown {
+    std::u16string image;  // background of image 2
+    std::u16string message;  // text 4
+};
+// itemName and itemImage of the catalogue record, or found = false for a
+// code the shop does not know (the ball gift).
+SGiftShown NewYearGift(bool found, std::u16string const& itemName, std::u16string const& itemImage);
