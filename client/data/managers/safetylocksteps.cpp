@@ -380,7 +380,8 @@ SPasswordStepResult CSafetyLockPasswordSteps::OnAnswer(int kind, int result, con
             r.message.Format(T(kItemNeeded).c_str(), lockItemName.c_str());
         return r;
     }
-    if (result == 102 && m_client.failures < kWarnedFailures) {
+    // One restriction rule for every screen: five failures with time left.
+    if (result == 102 && !m_client.IsBlocked()) {
         SetMode(14, m_nation);
         return r;
     }

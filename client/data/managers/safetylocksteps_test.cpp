@@ -179,8 +179,15 @@ TEST_F(SafetyLockSteps, AnswersCloseOrWarn)
     lock.failures = 4;
     EXPECT_FALSE(steps.OnAnswer(2, 102, ZXStringW(u"")).close) << "four wrong: the popup stays";
     EXPECT_EQ(steps.subMode, 14);
+    EXPECT_NE(W(steps.description).find(u"> 5</font>회 이상"), std::u16string::npos) << A(steps.description);
+    EXPECT_NE(W(steps.description).find(u"24시간"), std::u16string::npos) << "switch 12 off: 24 hours";
 
+    // Five failures without time left are no restriction: ask again.
     lock.failures = 5;
+    lock.blockTime = 0;
+    EXPECT_FALSE(steps.OnAnswer(1, 102, ZXStringW(u"")).close);
+    EXPECT_EQ(steps.subMode, 14);
+
     lock.blockTime = 7200 + 59;
     SPasswordStepResult r = steps.OnAnswer(1, 102, ZXStringW(u""));
     EXPECT_TRUE(r.close);
