@@ -8,6 +8,10 @@
 #include "client/core/app/options.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/movieman.h"
+#include "client/core/app/notice.h"
+#include "client/ui/graphics/moviescreen.h"
+#include "client/data/managers/session.h"
 #include "client/core/app/versionini.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/newsboard.h"
@@ -316,6 +320,23 @@ public:
     // The string table is read by the core's default; the region
     // information here.
     void LoadRegionInfo() override { CRegionInfo::GetInstance()->LoadFile(CRegionInfo::kFileName); }
+    void PlayIntroMovies() override
+    {
+        CClientApp* app = GetClientApp();
+        CGraphMovieScreen screen(app ? app->MainWindow() : nullptr);
+        CMovieMan* movies = CMovieMan::GetInstance();
+        movies->SetScreen(&screen);
+        movies->PlayIntroMovies();
+        movies->SetScreen(nullptr);
+    }
+    void LoadNotice(int nation) override
+    {
+        auto store = [](std::u16string const& text) { CMyInfo::GetInstance()->SetNotice(text); };
+        if (nation == 0)
+            ::DownloadNotice(store);
+        else
+            ::LoadNotice(nation, store);
+    }
     void CreatePermanentData() override { CreatePermanentDataStore(); }
     // The friend list lives from the start-up to the shutdown.
     void CreateFriendMap() override { CFriendList::GetInstance(); }

@@ -15,6 +15,7 @@ PKGS=(
   libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   ffmpeg sox lame mpg123
   iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
   ibus ibus-hangul

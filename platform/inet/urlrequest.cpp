@@ -12,18 +12,38 @@ size_t Discard(char*, size_t size, size_t n, void*)
     return size * n;
 }
 
-} // namespace
+struct SCappedBody {
+    std::string* out;
+    std::size_t maxBytes;
+    bool cut = false;
+};
 
-bool RequestUrlIgnoringAnswer(std::string const& url, std::string const& agent, SUrlRequestLimits const& limits)
+size_t KeepUpTo(char* data, size_t size, size_t n, void* user)
+{
+    auto& body = *static_cast<SCappedBody*>(user);
+    size_t const bytes = size * n;
+    size_t const room = body.maxBytes - body.out->size();
+    if (bytes > room) {
+        body.out->append(data, room);
+        body.cut = true;
+        return 0;  // ends the transfer: nothing after the cap is wanted
+    }
+    body.out->append(data, bytes);
+    return bytes;
+}
+
+// A handle for one http or https request with verification and the waits
+// set; null for any other scheme or when curl cannot start.
+CURL* OpenRequest(std::string const& url, std::string const& agent, SUrlRequestLimits const& limits)
 {
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
-        return false;
+        return nullptr;
     static bool const initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised)
-        return false;
+        return nullptr;
     CURL* curl = curl_easy_init();
     if (!curl)
-        return false;
+        return nullptr;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -33,10 +53,35 @@ bool RequestUrlIgnoringAnswer(std::string const& url, std::string const& agent, 
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    return curl;
+}
+
+} // namespace
+
+bool RequestUrlIgnoringAnswer(std::string const& url, std::string const& agent, SUrlRequestLimits const& limits)
+{
+    CURL* curl = OpenRequest(url, agent, limits);
+    if (!curl)
+        return false;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     return rc == CURLE_OK;
+}
+
+bool FetchUrl(std::string const& url, std::string const& agent, std::size_t maxBytes, std::string& out,
+              SUrlRequestLimits const& limits)
+{
+    out.clear();
+    CURL* curl = OpenRequest(url, agent, limits);
+    if (!curl)
+        return false;
+    SCappedBody body{&out, maxBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepUpTo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    CURLcode rc = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && body.cut);
 }
 
 } // namespace platform

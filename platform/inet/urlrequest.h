@@ -2,6 +2,7 @@
 // One web request whose answer nobody reads (the WinINet open-handle,
 // open-URL, close-handles pattern), over libcurl: http and https only,
 // certificate verification on, bounded connect and total waits.
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -14,5 +15,11 @@ struct SUrlRequestLimits {
 // Requests the address with the agent text; true when a response arrived.
 // The address may carry secrets in its query: it is never logged.
 bool RequestUrlIgnoringAnswer(std::string const& url, std::string const& agent, SUrlRequestLimits const& limits = {});
+
+// One read of the answer (the WinINet InternetReadFile of a single call):
+// at most maxBytes of the body go to `out`, the rest of the transfer is
+// dropped. True when a response arrived, even when it was cut.
+bool FetchUrl(std::string const& url, std::string const& agent, std::size_t maxBytes, std::string& out,
+              SUrlRequestLimits const& limits = {});
 
 } // namespace platform

@@ -45,6 +45,8 @@ grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
+# The sample's intro movie plays before the first screen fades in.
+grep -q 'Intro movie "logoTL.mpg": 640x480, 25 frames' "$out" || fail "the intro movie did not play"
 grep -q 'Load \[LeagueNews.db\] success. num\[70\]' "$out" || fail "the league news table"
 grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
 if [ "$walk" = login ]; then

@@ -118,6 +118,9 @@ public:
     ZXStringW GetNickname() const;
     ZXStringW GetName() const { return m_name; }
     ZXStringW GetPortalAccount() const { return m_portalAccount; }
+    // The operators' start-up notice as markup; empty until one was read.
+    void SetNotice(const std::u16string& notice) { m_notice = notice; }
+    const std::u16string& GetNotice() const { return m_notice; }
 
     // Asks for a name when none is given; refuses an empty name, a friend
     // already listed, a full list and the user's own name (each with its
@@ -163,6 +166,7 @@ public:
     std::unique_ptr<SMyUserRecord> m_user;
     ZXStringW m_name;
     ZXStringW m_portalAccount;
+    std::u16string m_notice;
     IMyInfoSeams* m_seams = nullptr;
     // Where the user state's requests go; tests record them.
     FRequestSink m_sink = SendRequest;
