@@ -105,3 +105,9 @@ void CNumBtnCtrl::SetNumber(int number)
     }
     m_number = number;
 }
+
+int CMouseOnlyEditCtrl::OnKeyDown(SInputEvent&) { return 1; }
+int CMouseOnlyEditCtrl::InsertText(std::u16string_view, int, int) { return 0; }
+void CMouseOnlyEditCtrl::CommitText(std::u16string_view) {}
+void CMouseOnlyEditCtrl::SetComposition(std::u16string_view) {}
+int CMouseOnlyEditCtrl::OnImeMessage(UINT, WPARAM, LPARAM) { return 1; }

@@ -3,6 +3,7 @@
 // its number, the pad's shuffle and entry rules, and the card's marker
 // places and cell list.
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/editctrl.h"
 
 #include <array>
 #include <cstdint>
@@ -59,4 +60,15 @@ public:
 
 private:
     int m_number = kMatrixNoDigit;
+};
+
+// The pad's display: takes no keyboard or input-method text (the code is
+// entered with the mouse only); the pad sets its text with SetText.
+class CMouseOnlyEditCtrl : public CEditCtrl {
+public:
+    int OnKeyDown(SInputEvent& e) override;
+    int InsertText(std::u16string_view text, int composing, int cursor) override;
+    void CommitText(std::u16string_view text) override;
+    void SetComposition(std::u16string_view text) override;
+    int OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

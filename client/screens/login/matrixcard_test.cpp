@@ -1,5 +1,11 @@
 #include "client/screens/login/matrixcard.h"
 
+#include "client/ui/controls/controls_test_support.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/text/text_test_support.h"
+#include "platform/window/window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,4 +135,63 @@ TEST(MatrixCard, CellListAndMarkerPlaces)
     // A 30 × 20 marker at (100, 50): cell (0, 0) is one step right and down.
     EXPECT_EQ(MatrixMarkerPlace(100, 50, 130, 69, {0, 0}), std::make_pair(130, 70));
     EXPECT_EQ(MatrixMarkerPlace(100, 50, 130, 69, {2, 1}), std::make_pair(190, 90));
+}
+
+class MouseOnlyEdit : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        region = std::make_unique<TextTestRegion>("korea");
+        pm = CPaneMan::GetInstance();
+        pm->SetKeyStateQuery([](int) -> SHORT { return 0; });
+        ASSERT_TRUE(pm->CreateRoot());
+        host = new CPane();
+        ASSERT_TRUE(host->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+    }
+    void TearDown() override
+    {
+        host = nullptr;
+        DeletePaneSingletons();
+        region.reset();
+    }
+    template <class T>
+    T* Make()
+    {
+        T* e = new T();
+        CMarkup m(u"<edt visible='1' width='200' height='20' max_text='20'/>");
+        EXPECT_TRUE(m.FindElem());
+        EXPECT_EQ(e->LoadFromXml(m, host.get()), 1);
+        return e;
+    }
+    void Input(CEditCtrl* e)
+    {
+        e->SetFocus();
+        TypeThroughInput(pm, u"7a\ud55c");
+        for (int vk : {VK_BACK, VK_DELETE, VK_LEFT}) {
+            SInputEvent k;
+            k.type = IE_KEYDOWN;
+            k.x = vk;
+            if (pm->GetFocus())
+                pm->GetFocus()->OnKeyDown(k);
+        }
+    }
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    ZRef<CPane> host;
+};
+
+TEST_F(MouseOnlyEdit, KeysAndInputMethodLeaveTheTextAlone)
+{
+    // The same input changes a plain edit, so it does reach the control.
+    CEditCtrl* plain = Make<CEditCtrl>();
+    plain->SetText(u"12", 0);
+    Input(plain);
+    EXPECT_NE(plain->GetText(), u"12");
+
+    CMouseOnlyEditCtrl* edit = Make<CMouseOnlyEditCtrl>();
+    edit->SetText(u"12", 0);
+    Input(edit);
+    EXPECT_EQ(edit->GetText(), u"12");
+    edit->SetText(u"123", 0);
+    EXPECT_EQ(edit->GetText(), u"123");
 }
