@@ -10,7 +10,7 @@ PKGS=(
   zlib1g-dev liblua5.1-0-dev lua5.1 libexpat1-dev
   libmysqlcppconn-dev libmariadb-dev mariadb-server mariadb-client
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
-  libssl-dev openssl
+  libssl-dev openssl libmcrypt-dev
   libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
