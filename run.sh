@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, starts the local test
-# server on a free loopback port and runs OB2Client on the sample region
-# folder against it (in a window when a display exists, headless
-# otherwise). The server is stopped when the client ends.
+# server on a free loopback port with the sample account and runs OB2Client
+# on the sample region folder against it (in a window when a display
+# exists, headless otherwise), logged in as that account. The server is
+# stopped when the client ends.
 #   ./run.sh [portal argument ...]
 # OB2_SKIP_BUILD=1 runs what is already built (the tests use it);
-# OB2_BUILD_DIR picks the build folder (default build/). OB2_SERVER_SCRIPT
-# names the messages the server sends after its hello; headless runs send
-# data/sample/testserver/screens.txt, whose last message ends the client.
+# OB2_BUILD_DIR picks the build folder (default build/). Headless runs walk
+# the login screen with the input script data/sample/input/login.txt
+# (OB2_INPUT_SCRIPT names another) and end on the team-selection screen.
+# OB2_SAMPLE_SCREEN=1 shows the sample screen instead of the login screen;
+# the server then sends OB2_SERVER_SCRIPT after its hello (headless:
+# data/sample/testserver/screens.txt, whose last message ends the client).
+# OB2_LOGIN_FAULT hands the server a fault of its login road (see
+# tools/testserver/main.cpp).
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 build=${OB2_BUILD_DIR:-$top/build}
@@ -17,6 +23,7 @@ if [ "${OB2_SKIP_BUILD:-0}" != 1 ]; then
 fi
 
 server_log=$(mktemp "${TMPDIR:-/tmp}/ob2testserver.XXXXXX")
+login_file=$(mktemp "${TMPDIR:-/tmp}/ob2login.XXXXXX")
 server_pid=
 cleanup() {
   if [ -n "$server_pid" ]; then
@@ -24,7 +31,7 @@ cleanup() {
     wait "$server_pid" 2>/dev/null || true
   fi
   server_pid=
-  rm -f "$server_log"
+  rm -f "$server_log" "$login_file"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -34,12 +41,15 @@ headless=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   headless=1
 fi
+sample=${OB2_SAMPLE_SCREEN:-}
+account=$top/data/sample/server/account.xml
 script=${OB2_SERVER_SCRIPT:-}
-if [ -z "$script" ] && [ "$headless" = 1 ]; then
+if [ -n "$sample" ] && [ -z "$script" ] && [ "$headless" = 1 ]; then
   script=$top/data/sample/testserver/screens.txt
 fi
-server_args=(--port 0)
+server_args=(--port 0 --account "$account" --nation 0)
 [ -n "$script" ] && server_args+=(--script "$script")
+[ -n "${OB2_LOGIN_FAULT:-}" ] && server_args+=(--login-fault "$OB2_LOGIN_FAULT")
 
 # Port 0: the server takes a free one and names it on its first lines.
 "$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 &
@@ -63,22 +73,27 @@ printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
 
 if [ "$headless" = 1 ]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-  # No screen exists yet to quit from: without a script that ends the
-  # client, the headless run ends after the first frame.
-  if [ -z "$script" ]; then
+  if [ -z "$sample" ]; then
+    export OB2_INPUT_SCRIPT=${OB2_INPUT_SCRIPT:-$top/data/sample/input/login.txt}
+  elif [ -z "$script" ]; then
+    # Without a script that ends the client, the sample screen's headless
+    # run ends after the first frame.
     export OB2_QUIT_AFTER_FIRST_FRAME=${OB2_QUIT_AFTER_FIRST_FRAME:-1}
   fi
   echo "run.sh: no display, running headless"
 fi
-
-# Until the login screen exists the client shows the sample screen.
-export OB2_SAMPLE_SCREEN=${OB2_SAMPLE_SCREEN:-1}
+[ -n "$sample" ] && export OB2_SAMPLE_SCREEN=1
 
 # The engine's start-up phases on its system channel.
 export PRINT_CHANNEL=${PRINT_CHANNEL:-system}
 
-# The portal's login argument (fields separated by '|').
-[ $# -gt 0 ] || set -- "1|ob2tester|1"
+# The portal's login arguments: the sample account's, handed over in a file
+# only this user may read (the client deletes it), unless given here.
+if [ $# -eq 0 ]; then
+  chmod 600 "$login_file"
+  "$build/tools/testserver/ob2testserver" --account "$account" --print-login-argument >"$login_file"
+  export OB2_LOGIN_FILE=$login_file
+fi
 status=0
 # The program's folder is the current one: the engine finds its data there.
 (cd "$build" && exec ./OB2Client "$@") || status=$?

@@ -32,21 +32,24 @@ start_display() {
   [ "$display" != ":" ] || fail "Xvfb did not start"
 }
 
-# Runs run.sh in a session of its own, on the display, until the first frame.
+# Runs run.sh in a session of its own, on the display, until the client has
+# logged in (the input script presses a key on the account screen) and
+# shows the team-selection screen.
+printf 'wait log [CAccountPane] intro started\nkey 13\n' >"$state/login.txt"
 start_job() {
   : >"$state/out"
-  env -u WAYLAND_DISPLAY DISPLAY="$display" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/login.txt" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
       OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
       OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
       OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="display-$$" \
       setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
   jobpid=$!
   for _ in $(seq 1200); do
-    grep -q '\[RenderFrame\] first frame' "$state/out" && break
-    kill -0 "$jobpid" 2>/dev/null || fail "the main job ended before its first frame"
+    grep -q '\[CTeamSelectStandIn\] shown' "$state/out" && break
+    kill -0 "$jobpid" 2>/dev/null || fail "the main job ended before it logged in"
     sleep 0.05
   done
-  grep -q '\[RenderFrame\] first frame' "$state/out" || fail "no first frame"
+  grep -q '\[CTeamSelectStandIn\] shown' "$state/out" || fail "not logged in"
   client=$(ps -eo pid=,sid=,comm= | awk -v s="$jobpid" '$2 == s && $3 == "OB2Client" {print $1}')
   [ -n "$client" ] || fail "no client process"
 }

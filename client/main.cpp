@@ -13,13 +13,19 @@
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/pcroombonus.h"
 #include "client/data/managers/shop.h"
+#include "client/data/region/regioninfo.h"
+#include "client/data/static/levelrange.h"
+#include "client/data/strings/stringtransfer.h"
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
+#include "client/screens/login/accountpane.h"
+#include "client/screens/login/teamselectstandin.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
 #include "client/ui/common/timebasedreward.h"
@@ -36,6 +42,7 @@
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
+#include "platform/base/clocks.h"
 #include "platform/base/utf.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/library/library.h"
@@ -43,6 +50,7 @@
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -217,15 +225,17 @@ private:
     std::unique_ptr<CGWCSystem> const& m_bridge;
 };
 
-// Connects to the server named by "version.ini" ([SERVER] IP1, host:port,
-// port 7215 when absent), or, without a usable host, to the login-server
-// list. Stands in for the login screen's connect until that screen exists.
+// The sample screen's runs (OB2_SAMPLE_SCREEN) connect at start-up to the
+// server named by "version.ini" ([SERVER] IP1, host:port, port 7215 when
+// absent), or, without a usable host, to the login-server list: that screen
+// logs nobody in. Otherwise the account screen's log-in connects.
 bool ConnectToConfiguredServer(CClientSocket& socket)
 {
     const std::u16string host = GetServerAddressFromIni();
     const std::uint16_t port = GetServerPortFromIni();
     std::uint32_t address = 0;
-    if (!host.empty() && ws::inet_pton4(platform::Utf16ToUtf8(host).c_str(), &address)) {
+    int error = 0;
+    if (!host.empty() && ws::ResolveHostAddress(platform::Utf16ToUtf8(host).c_str(), &address, &error)) {
         ws::SOCKADDR_IN to {};
         to.sin_family = ws::AF_INET;
         to.sin_port = ws::HostToNet16(port);
@@ -233,7 +243,8 @@ bool ConnectToConfiguredServer(CClientSocket& socket)
         return socket.ConnectSvr(&to);
     }
     if (!host.empty())
-        LogError("[ConnectToConfiguredServer] not an IPv4 address [%s]", platform::Utf16ToUtf8(host).c_str());
+        LogError("[ConnectToConfiguredServer] cannot resolve [%s] (error %d)", platform::Utf16ToUtf8(host).c_str(),
+                 error);
     return socket.ConnectSvr(nullptr);
 }
 
@@ -287,6 +298,11 @@ public:
         RegisterSafetyLockHandler(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
+        // The server's string table and manager-level ranges.
+        RegisterStringTableHandler(*socket);
+        RegisterLevelRangeHandler(*socket);
+        if (!std::getenv("OB2_SAMPLE_SCREEN"))
+            return socket;
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
@@ -297,6 +313,9 @@ public:
         return socket;
     }
     void DeleteConnection() override { delete CClientSocket::Peek(); }
+    // The string table is read by the core's default; the region
+    // information here.
+    void LoadRegionInfo() override { CRegionInfo::GetInstance()->LoadFile(CRegionInfo::kFileName); }
     void CreatePermanentData() override { CreatePermanentDataStore(); }
     // The friend list lives from the start-up to the shutdown.
     void CreateFriendMap() override { CFriendList::GetInstance(); }
@@ -380,6 +399,8 @@ public:
             graph->Tick();
             graph->Render();
         }
+        if (m_inputScript)
+            m_inputScript->Step(timeGetTime());
         if (m_frames++ != 0)
             return;
         LogInfo("[RenderFrame] first frame");
@@ -416,6 +437,8 @@ public:
         }
         SetScreenServices(&m_screenServices);
         InstallUserPopupMenu();
+        RegisterTeamSelectStandIn();
+        m_inputScript = LoadInputScriptFromEnvironment();
         // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
         // set by run.sh) shows the sample screen.
         if (std::getenv("OB2_SAMPLE_SCREEN")) {
@@ -431,8 +454,29 @@ public:
             }
         }
     }
+    // The first screen: the account screen, unless the sample screen was
+    // asked for.
+    void OpenAccountPane() override
+    {
+        if (m_sample || !CPaneMan::Published() || !CPaneMan::Published()->GetRoot())
+            return;
+        ZRef<CAccountPane> account = new CAccountPane();
+        if (!account->Create(1)) {
+            LogError("[OpenAccountPane] the account screen did not load");
+            return;
+        }
+        m_account = account.get();
+        LogInfo("[OpenAccountPane] account screen shown");
+    }
+    void StartAccountPaneFadeIn() override
+    {
+        if (m_account)
+            m_account->BeginIntro();
+    }
     void DeletePaneManager() override
     {
+        m_inputScript.reset();
+        m_account = nullptr;
         m_sample = nullptr;
         SetScreenServices(nullptr);
         m_screenServices.SetAnnouncementBar(nullptr);
@@ -479,6 +523,8 @@ private:
     unsigned m_frames = 0;
     CPaneCursorHost m_cursorHost;
     ZRef<CPane> m_sample;
+    ZRef<CAccountPane> m_account;
+    std::unique_ptr<CInputScript> m_inputScript;
     CProgramScreenServices m_screenServices;
 };
 
@@ -487,6 +533,19 @@ private:
 int main(int argc, char** argv)
 {
     SetProcessArguments(argc, argv);
+    // The launcher's arguments may come in a file of the user's own instead
+    // of the command line, where every user of the machine could read them.
+    if (char const* loginFile = std::getenv("OB2_LOGIN_FILE"); loginFile && *loginFile) {
+        std::vector<std::u16string> args, fromFile;
+        std::string error;
+        if (!TakeArgumentsFromFile(loginFile, fromFile, error)) {
+            std::fprintf(stderr, "OB2Client: the login file is not used: %s\n", error.c_str());
+        } else {
+            args.push_back(platform::Utf8ToUtf16(argc > 0 ? argv[0] : "OB2Client"));
+            args.insert(args.end(), fromFile.begin(), fromFile.end());
+            SetProcessArguments(args);
+        }
+    }
     static CProgramServices services;
     SetClientServices(&services);
     return WinMain(nullptr, nullptr, GetCommandLineW().c_str(), 1);

@@ -1,7 +1,11 @@
 #include "client/net/nethost.h"
 
+#include "client/core/app/clientapp.h"
+
 #include <cstdio>
 #include <cstdlib>
+
+std::u16string CDefaultNetHost::Localize(const std::u16string& text) { return Localized(text); }
 
 int CDefaultNetHost::RandomInRange(int range, int base)
 {

@@ -44,7 +44,7 @@ class CDefaultNetHost : public INetHost {
 public:
     bool IsMatchRunning() override { return false; }
     void ShowTextInMatch(const std::u16string&, std::uint32_t) override {}
-    std::u16string Localize(const std::u16string& text) override { return text; }
+    std::u16string Localize(const std::u16string& text) override;
     bool HasPaneManager() override { return false; }
     int DispatchPacket(std::uint16_t, CInPacket&) override { return 0; }
     int GetGameContextMode() override { return 0; }

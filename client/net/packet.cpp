@@ -430,3 +430,11 @@ void CInPacket::ReadCompressedSection(CInPacket& dest)
     dest.m_bodyLength = s.plainSize;
     dest.m_readPos = 0;
 }
+
+SYSTEMTIME ReadSystemTime(CInPacket& packet)
+{
+    std::uint8_t b[16];
+    packet.ReadBytes(b, sizeof b);
+    auto f = [&](int i) { return static_cast<WORD>(b[2 * i] | b[2 * i + 1] << 8); };
+    return SYSTEMTIME {f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7)};
+}

@@ -15,6 +15,7 @@
 
 #include "client/core/framework/zxstring.h"
 #include "client/net/socketbuffer.h"
+#include "platform/base/wintypes.h"
 
 class CInPacket;
 
@@ -159,3 +160,7 @@ private:
 
     friend class CSendPacket;
 };
+
+// A 16-byte time as messages carry it: eight little-endian u16 fields in
+// SYSTEMTIME's declaration order. Throws 38 on a short packet.
+SYSTEMTIME ReadSystemTime(CInPacket& packet);

@@ -5,6 +5,10 @@
 
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 std::mutex g_lock;
 std::u16string g_line;
@@ -105,6 +109,60 @@ bool CommandLineToArgvW(char16_t const* p, std::vector<std::u16string>& args)
             arg.push_back(*p++);
         }
         args.push_back(std::move(arg));
+    }
+    return true;
+}
+
+bool TakeArgumentsFromFile(char const* path, std::vector<std::u16string>& args, std::string& error)
+{
+    args.clear();
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open it";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return false;
+    }
+    if (st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        ::close(fd);
+        error = "other users may read or write it";
+        return false;
+    }
+    // Login arguments are short; a file far beyond them is not one.
+    constexpr off_t kMaxBytes = 64 * 1024;
+    std::string text;
+    bool readOk = st.st_size <= kMaxBytes;
+    if (readOk) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    ::unlink(path);
+    if (!readOk) {
+        error = "too long";
+        return false;
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        args.push_back(platform::Utf8ToUtf16(line));
+        at = end + 1;
     }
     return true;
 }

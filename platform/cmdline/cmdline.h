@@ -15,3 +15,10 @@ std::u16string GetCommandLineW();
 // quotes group, backslashes escape only before a quote). An empty line gives
 // no tokens. Returns false with ERROR_INVALID_PARAMETER for a null line.
 bool CommandLineToArgvW(char16_t const* commandLine, std::vector<std::u16string>& args);
+
+// Launch arguments handed over in a file instead of on the command line
+// (where every user of the machine could read them): one argument a line
+// (UTF-8, "\r\n" or "\n"). The file must be a regular file of this user that
+// no other user may read or write; it is deleted once read, also when it is
+// refused for its content. False with the reason in `error` otherwise.
+bool TakeArgumentsFromFile(char const* path, std::vector<std::u16string>& args, std::string& error);

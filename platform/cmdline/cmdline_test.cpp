@@ -2,6 +2,12 @@
 #include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 TEST(CommandLine, SplitsWithWindowsRules)
 {
@@ -42,3 +48,42 @@ TEST(CommandLine, ArgumentsSurviveTheRoundTrip)
     EXPECT_EQ(back, (std::vector<std::u16string> {u"prog", u"tok en", u"한"}));
 }
 
+
+// The login file: read and deleted when only its owner may use it; refused
+// (and still deleted) otherwise.
+TEST(CommandLine, ArgumentsFromAPrivateFile)
+{
+    char dir[] = "/tmp/ob2cmdlineXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    struct Case {
+        const char* name;
+        const char* text;
+        mode_t mode;
+        bool ok;
+        std::vector<std::u16string> args;
+    } const cases[] = {
+        {"two lines", "1|tester|_\r\nportal\r\n", 0600, true, {u"1|tester|_", u"portal"}},
+        {"no final newline", "7|a\nb", 0600, true, {u"7|a", u"b"}},
+        {"utf-8", "1|\xED\x85\x8C\n", 0400, true, {u"1|\uD14C"}},
+        {"group readable", "1|x\n", 0640, false, {}},
+        {"others writable", "1|x\n", 0602, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string(dir) + "/login";
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(c.text, f);
+        fclose(f);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        std::vector<std::u16string> args;
+        std::string error;
+        EXPECT_EQ(TakeArgumentsFromFile(path.c_str(), args, error), c.ok) << error;
+        EXPECT_EQ(args, c.args);
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << "the file is left behind";
+    }
+    std::vector<std::u16string> args;
+    std::string error;
+    EXPECT_FALSE(TakeArgumentsFromFile((std::string(dir) + "/missing").c_str(), args, error));
+    rmdir(dir);
+}

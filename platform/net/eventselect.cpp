@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -356,6 +357,28 @@ SOCKADDR_IN MakeAddress(const char* dotted, std::uint16_t port)
     a.sin_port = htons(port);
     inet_pton4(dotted, &a.sin_addr);
     return a;
+}
+
+bool ResolveHostAddress(const char* host, std::uint32_t* addrNetworkOrder, int* error)
+{
+    *error = 0;
+    if (!host || !*host) {
+        *error = WSAHOST_NOT_FOUND;
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(host, nullptr, &hints, &found);
+    if (rc != 0 || !found) {
+        *error = rc == EAI_NODATA || rc == EAI_ADDRFAMILY ? WSANO_DATA : WSAHOST_NOT_FOUND;
+        if (found) ::freeaddrinfo(found);
+        return false;
+    }
+    *addrNetworkOrder = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::freeaddrinfo(found);
+    return true;
 }
 
 }  // namespace ws

@@ -106,5 +106,9 @@ void inet_ntoa_r(std::uint32_t addrNetworkOrder, char out[16]);
 // Parses a dotted IPv4 address; false when it is not one.
 bool inet_pton4(const char* text, std::uint32_t* addrNetworkOrder);
 SOCKADDR_IN MakeAddress(const char* dotted, std::uint16_t port);
+// The first IPv4 address of a host name or dotted address (network order).
+// False with the socket error code (WSAHOST_NOT_FOUND, WSANO_DATA, ...) in
+// *error when the name does not resolve to one.
+bool ResolveHostAddress(const char* host, std::uint32_t* addrNetworkOrder, int* error);
 
 }  // namespace ws

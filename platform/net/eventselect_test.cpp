@@ -177,3 +177,33 @@ TEST(EventSelect, PeerNameAndDottedForm)
 }
 
 }  // namespace
+
+// Host names resolve to their first IPv4 address; what does not resolve
+// reports the socket error code.
+TEST(ResolveHostAddress, NamesAndDottedAddresses)
+{
+    struct Case {
+        const char* name;
+        const char* host;
+        bool ok;
+        std::uint32_t address; // network order
+    } const cases[] = {
+        {"dotted", "127.0.0.1", true, 0x0100007Fu},
+        {"dotted other", "10.20.30.40", true, 0x281E140Au},
+        {"localhost", "localhost", true, 0x0100007Fu},
+        {"empty", "", false, 0},
+        {"reserved name", "no-such-host.invalid", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t a = 0;
+        int error = -1;
+        EXPECT_EQ(ws::ResolveHostAddress(c.host, &a, &error), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(a, c.address);
+            EXPECT_EQ(error, 0);
+        } else {
+            EXPECT_TRUE(error == ws::WSAHOST_NOT_FOUND || error == ws::WSANO_DATA) << error;
+        }
+    }
+}

@@ -15,6 +15,7 @@ std::u16string GetSystemDirectoryW();
 // $XDG_CONFIG_HOME/ob2 or ~/.config/ob2.
 std::u16string GetUserConfigFolder();
 
+
 // Creates a folder and its parents (Linux path); true when it exists after.
 bool CreateFolderTree(std::string const& path);
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tools/testserver/gamebodies.h"
+#include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 
 extern char** environ;
@@ -32,6 +33,7 @@ using namespace std::chrono_literals;
 using ob2test::OutMessage;
 using ob2test::ServerOptions;
 using ob2test::TestServer;
+using namespace ob2test;
 
 namespace {
 
@@ -94,6 +96,9 @@ protected:
         const std::string state = (dir / "state").string();
         for (std::string v : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "OB2_TRACE=1"})
             env.push_back(v);
+        // The tests of the connection's own behaviour run the sample screen,
+        // which connects at start-up; the login road's tests log in.
+        if (!loginRoad) env.push_back("OB2_SAMPLE_SCREEN=1");
         for (auto const& v : extraEnv) env.push_back(v);
         // Under AddressSanitizer: a normal exit reports what the GL driver
         // of the splash window keeps, by then unloaded and unattributable.
@@ -159,9 +164,30 @@ protected:
         return r;
     }
 
+    // The login road: the server answers as the sample account with the
+    // fault, and an input script presses a key on the account screen; the
+    // run ends on the team-selection screen or by the road's fault.
+    void StartLoginRoad(const LoginRoadOptions& road)
+    {
+        std::string error;
+        auto account = LoadAccount(OB2_SOURCE_DIR "/data/sample/server/account.xml", error);
+        ASSERT_TRUE(account) << error;
+        ServerOptions options;
+        options.respond = [account = *account, road](const InMessage& m,
+                                                     const std::function<void(const std::string&)>& log) {
+            return AnswerLoginRoad(account, road, m, log);
+        };
+        loginRoad = true;
+        std::ofstream(dir / "login.txt") << "wait log [CAccountPane] intro started\nkey 13\n"
+                                            "wait log [CTeamSelectStandIn] shown\nquit\n";
+        extraEnv.push_back("OB2_INPUT_SCRIPT=" + (dir / "login.txt").string());
+        StartServer(options);
+    }
+
     fs::path dir;
     TestServer server;
     std::vector<std::string> extraEnv;
+    bool loginRoad = false;
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -378,3 +404,47 @@ TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
 }
 
 } // namespace
+
+// The login road against the built client: a reply in one write per byte is
+// read whole; a reply cut where a section starts ends the client with the
+// short-read text.
+TEST_F(ClientEndToEnd, LoginReplyInManyWritesIsRead)
+{
+    LoginRoadOptions road;
+    road.fault = LoginFault::ByteByByte;
+    ASSERT_NO_FATAL_FAILURE(StartLoginRoad(road));
+    UseEngine(OB2_ENGINE_LIBRARY);
+    RunResult r = Run();
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+    EXPECT_TRUE(Contains(r.output, "[OnLoginReply] result 0")) << r.output;
+    EXPECT_TRUE(Contains(r.output, "[CTeamSelectStandIn] shown with 2 managers")) << r.output;
+}
+
+TEST_F(ClientEndToEnd, LoginReplyCutAtASectionEndsWithTheShortReadText)
+{
+    std::vector<std::size_t> sections;
+    std::string error;
+    auto account = LoadAccount(OB2_SOURCE_DIR "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(account) << error;
+    BuildLoginReply(*account, SwitchesOfNation(0), &sections);
+    ASSERT_GE(sections.size(), 3u);
+    // The first, a middle and the last section (the unit tests cut at each).
+    for (std::size_t cut : {std::size_t(0), sections.size() / 2, sections.size() - 1}) {
+        SCOPED_TRACE(cut);
+        if (cut != 0) {
+            TearDown();
+            SetUp();
+            server.Stop();
+            extraEnv.clear();
+        }
+        LoginRoadOptions road;
+        road.fault = LoginFault::CutAt;
+        road.cutAt = cut;
+        ASSERT_NO_FATAL_FAILURE(StartLoginRoad(road));
+        UseEngine(OB2_ENGINE_LIBRARY);
+        RunResult r = Run();
+        ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+        EXPECT_TRUE(Contains(r.output, "[MessageBox] : " + kLostText + " : 3 -> OK")) << r.output;
+        EXPECT_FALSE(Contains(r.output, "[CTeamSelectStandIn] shown")) << r.output;
+    }
+}

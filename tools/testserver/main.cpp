@@ -1,18 +1,24 @@
 // ob2testserver: the local game server for the main job and manual runs.
-//   ob2testserver [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--quiet]
+//   ob2testserver [--port N] [--keepalive MS] [--max-recorded N] [--script FILE]
+//                 [--account FILE [--nation N] [--login-fault KIND[:N]] [--print-login-argument]] [--quiet]
 // Serves its clients side by side on 127.0.0.1 until SIGINT or SIGTERM,
 // keeping the newest N messages received (4096 by default). With a script
 // (screenmessages.h gives its form) each client is sent its messages once
-// its hello went out.
+// its hello went out. With an account its login road answers message 3
+// (faults: result:N, silence, cut:N for the reply cut where its N-th section
+// starts, bytewise); --print-login-argument prints the portal's argument 1
+// and 2 for the account, one a line, and ends.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "tools/testserver/loginroad.h"
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/testserver.h"
 
@@ -26,7 +32,9 @@ int main(int argc, char** argv)
     ob2test::ServerOptions options;
     options.log = true;
     options.keepAliveMs = 20000;
-    std::string scriptPath;
+    std::string scriptPath, accountPath;
+    ob2test::LoginRoadOptions road;
+    bool printArgument = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--port" && i + 1 < argc)
@@ -37,10 +45,28 @@ int main(int argc, char** argv)
             options.maxRecorded = static_cast<std::size_t>(std::strtoull(argv[++i], nullptr, 10));
         else if (a == "--script" && i + 1 < argc)
             scriptPath = argv[++i];
+        else if (a == "--account" && i + 1 < argc)
+            accountPath = argv[++i];
+        else if (a == "--nation" && i + 1 < argc)
+            road.nation = std::atoi(argv[++i]);
+        else if (a == "--print-login-argument")
+            printArgument = true;
+        else if (a == "--login-fault" && i + 1 < argc) {
+            const std::string f = argv[++i];
+            const std::size_t colon = f.find(':');
+            const std::string kind = f.substr(0, colon);
+            const int n = colon == std::string::npos ? 0 : std::atoi(f.c_str() + colon + 1);
+            if (kind == "result") { road.fault = ob2test::LoginFault::Result; road.result = static_cast<std::uint8_t>(n); }
+            else if (kind == "silence") road.fault = ob2test::LoginFault::Silence;
+            else if (kind == "cut") { road.fault = ob2test::LoginFault::CutAt; road.cutAt = static_cast<std::size_t>(n); }
+            else if (kind == "bytewise") road.fault = ob2test::LoginFault::ByteByByte;
+            else { std::fprintf(stderr, "ob2testserver: unknown login fault %s\n", f.c_str()); return 2; }
+        }
         else if (a == "--quiet")
             options.log = false;
         else {
-            std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--quiet]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
+                                 "[--nation N] [--login-fault KIND[:N]] [--print-login-argument] [--quiet]\n", argv[0]);
             return 2;
         }
     }
@@ -56,6 +82,24 @@ int main(int argc, char** argv)
             return 2;
         }
         script = std::move(*steps);
+    }
+    std::optional<ob2test::Account> account;
+    if (!accountPath.empty()) {
+        std::string error;
+        account = ob2test::LoadAccount(accountPath, error);
+        if (!account) {
+            std::fprintf(stderr, "ob2testserver: account %s: %s\n", accountPath.c_str(), error.c_str());
+            return 2;
+        }
+        if (printArgument) {
+            std::printf("%s\n%s\n", ob2test::ToUtf8(ob2test::LoginArgument(*account)).c_str(),
+                        ob2test::ToUtf8(account->argument2).c_str());
+            return 0;
+        }
+        options.respond = [account = *account, road](const ob2test::InMessage& m,
+                                                     const std::function<void(const std::string&)>& log) {
+            return ob2test::AnswerLoginRoad(account, road, m, log);
+        };
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

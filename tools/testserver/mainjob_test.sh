@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # The main job as run.sh runs it, on what is built, headless, in a session
-# of its own: after the hello and the first frame the server's script walks
-# the sample screen through a notice, a friend result, a room error and the
-# room error that ends the client; the run must end by itself with code 0
-# and leave no process of its session behind.
-#   mainjob_test.sh <repository> <build folder>
+# of its own, in one of two walks:
+#   login  (default) the account screen is drawn, the input script presses
+#          a key, the client logs in as the sample account (message 3,
+#          reply 3) and slides to the team-selection screen, then quits;
+#   sample the sample screen (OB2_SAMPLE_SCREEN): after the hello and the
+#          first frame the server's script walks it through a notice, a
+#          friend result, a room error and the room error that ends the
+#          client.
+# The run must end by itself with code 0 and leave no process of its
+# session behind.
+#   mainjob_test.sh <repository> <build folder> [login|sample]
 set -uo pipefail
 top=$1
 build=$2
+walk=${3:-login}
 out=$(mktemp "${TMPDIR:-/tmp}/ob2mainjob.XXXXXX")
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2mainjob-state.XXXXXX")
 trap 'rm -rf "$out" "$state"' EXIT
@@ -19,7 +26,9 @@ sidfile="$state/sid"
 # Under AddressSanitizer the GL driver behind the splash and engine windows
 # keeps allocations past exit from modules already unloaded; the client's
 # own code is leak-checked by its unit tests.
-env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 \
+sample=
+[ "$walk" = sample ] && sample=1
+env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 60 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
@@ -38,6 +47,36 @@ grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 grep -q 'Load \[LeagueNews.db\] success. num\[70\]' "$out" || fail "the league news table"
 grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
+if [ "$walk" = login ]; then
+  grep -q '\[OpenAccountPane\] account screen shown' "$out" || fail "no account screen"
+  grep -q '\[InputScript\] key 13' "$out" || fail "the input script pressed no key"
+  # The server decoded message 3 in the Korean order with the account's user.
+  grep -q '\[testserver\] \[login\] message 3: user 1001, ' "$out" || fail "no message 3 of user 1001 on the server"
+  grep -q '\[testserver\] \[login\] reply 3: result 0, 2 managers' "$out" || fail "no reply 3 from the server"
+  # The program CRC that message 3 carries is the CRC-32 (polynomial
+  # 0x04C11DB7, most significant bit first, no inversions) of the program.
+  sent_crc=$(sed -n 's/.*\[login\] message 3: .*program CRC \([0-9]*\),.*/\1/p' "$out" | head -n1)
+  real_crc=$(/usr/bin/python3 -c 'import crcmod,sys; f=crcmod.mkCrcFun(0x104C11DB7, initCrc=0, rev=False, xorOut=0); print(f(open(sys.argv[1],"rb").read()))' "$build/OB2Client") ||
+    fail "python3-crcmod is missing"
+  [ -n "$sent_crc" ] && [ "$sent_crc" = "$real_crc" ] || fail "program CRC $sent_crc, the file's $real_crc"
+  grep -q '\[OnLoginReply\] result 0' "$out" || fail "the client did not read result 0"
+  grep -q '\[OnLoginReply\] 2 teams, server time 2026-12-17 12:00:00' "$out" || fail "the reply's records"
+  grep -q '\[CTeamSelectStandIn\] shown with 2 managers: 박감독, 김감독' "$out" || fail "no switch to team selection"
+  grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"
+  grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
+  # The login arguments are not written anywhere: not the account's token,
+  # its authentication field or argument 2.
+  for secret in c2FtcGxlLXRva2Vu sample-auth-ticket portal-session-7; do
+    grep -q -- "$secret" "$out" && fail "a login secret was logged"
+  done
+  sleep 0.3
+  if ps -eo sid= | tr -d ' ' | grep -qx "$sid"; then
+    ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
+    fail "processes of the session outlived run.sh"
+  fi
+  echo "PASS"
+  exit 0
+fi
 grep -q '\[CreatePaneManager\] sample screen shown' "$out" || fail "no sample screen"
 grep -q '\[CSampleScreen\] 15 buttons, a list of 25 items on 3 pages, progress 65 of 100, 5 half stars' "$out" ||
   fail "the sample screen's controls"

@@ -157,6 +157,14 @@ void TestServer::Send(const OutMessage& m, Fault fault)
 {
     {
         std::lock_guard lock(m_mutex);
+        SendLocked(m, fault);
+    }
+    Wake();
+}
+
+void TestServer::SendLocked(const OutMessage& m, Fault fault)
+{
+    {
         switch (fault) {
         case Fault::None:
             QueueLocked({FrameLocked(m), 0ms, false});
@@ -194,7 +202,6 @@ void TestServer::Send(const OutMessage& m, Fault fault)
         }
         }
     }
-    Wake();
 }
 
 void TestServer::SendTwoInOne(const OutMessage& a, const OutMessage& b)
@@ -408,6 +415,9 @@ void TestServer::ReadClient(Connection& c)
             }
         }
         Log("message " + std::to_string(m.id) + " (" + std::to_string(m.fields.size()) + " bytes)");
+        if (m_options.respond)
+            for (Answer& a : m_options.respond(m, [this](const std::string& line) { Log(line); }))
+                SendLocked(a.message, a.fault);
         Record(std::move(m));
     }
 }

@@ -38,6 +38,13 @@ enum class Fault {
     CutOffPayload,  // header and half of the body, then the connection closes
 };
 
+// What the server answers to a message it received, in order.
+struct Answer {
+    OutMessage message;
+    Fault fault = Fault::None;
+};
+using Responder = std::function<std::vector<Answer>(const InMessage&, const std::function<void(const std::string&)>& log)>;
+
 struct ServerOptions {
     std::uint16_t port = 0;  // 0: any free port
     std::uint32_t clientSendSeed = 0x1234ABCDu;
@@ -54,6 +61,9 @@ struct ServerOptions {
     // together; older ones are dropped.
     std::size_t maxRecorded = 4096;
     bool log = false;  // one line per event on stdout
+    // Called on the server's thread for each message received; must not
+    // call the server's operations.
+    Responder respond;
 };
 
 class TestServer {
@@ -133,6 +143,7 @@ private:
     void WriteSome(Connection& c);
     Connection* Current();
     void QueueLocked(WriteUnit unit);
+    void SendLocked(const OutMessage& m, Fault fault);
     std::uint32_t QueueKeepAliveLocked(Connection& c);
     void Record(InMessage m);
     void Wake();

@@ -1,6 +1,14 @@
 // The test server's own behaviour: clients served side by side and a
 // recording with a bound.
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/loginroad.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -117,3 +125,68 @@ TEST(TestServer, RecordingKeepsTheNewestMessagesUpToItsCap)
 }
 
 }  // namespace
+
+// The login road's reply: Python's zlib inflates the catalogue section the
+// server compressed to the catalogue's plain blocks.
+TEST(LoginRoad, PythonInflatesTheCatalogueSection)
+{
+    std::string error;
+    auto account = ob2test::LoadAccount(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/server/account.xml",
+                                        error);
+    ASSERT_TRUE(account) << error;
+    const ob2test::OutMessage reply = ob2test::BuildLoginReply(*account, ob2test::SwitchesOfNation(0));
+    ASSERT_EQ(reply.sections.size(), 1u);
+    const auto& s = reply.sections[0];
+    ASSERT_LE(std::size_t(s.at) + s.packed, reply.payload.size());
+    char dir[] = "/tmp/ob2catalogueXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string packed = std::string(dir) + "/packed", plain = std::string(dir) + "/plain";
+    {
+        std::ofstream f(packed, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(reply.payload.data() + s.at), s.packed);
+    }
+    const std::string command = "/usr/bin/python3 -c 'import sys,zlib; open(sys.argv[2],\"wb\").write(zlib.decompress("
+                                "open(sys.argv[1],\"rb\").read()))' " + packed + " " + plain;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream f(plain, std::ios::binary);
+    const ob2test::Bytes inflated((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(inflated, ob2test::CatalogueSection(*account));
+    EXPECT_EQ(inflated.size(), s.plain);
+    // Two categories with their Korean names are in it.
+    EXPECT_EQ(account->categories.size(), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+// The sample account's item codes are the catalogue's: every gift and item
+// names an accessory of the catalogue, and every manager a team and league
+// of the sample world.
+TEST(LoginRoad, TheSampleAccountsIdsExist)
+{
+    std::string error;
+    const std::string top = std::getenv("OB2_SOURCE_DIR");
+    auto a = ob2test::LoadAccount(top + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(a) << error;
+    std::set<std::uint32_t> codes;
+    for (const auto& k : a->accessories) codes.insert(k.itemCode);
+    for (const auto& g : a->gifts) EXPECT_TRUE(codes.count(g.itemCode)) << g.itemCode;
+    for (const auto& i : a->items) EXPECT_TRUE(codes.count(i.itemCode)) << i.itemCode;
+    auto ids = [&](const char* table) {
+        std::set<std::uint32_t> out;
+        std::ifstream f(top + "/data/sample/db/" + table);
+        std::string line;
+        while (std::getline(f, line)) {
+            const std::size_t start = line.find_first_of("0123456789");
+            if (start != std::string::npos) out.insert(static_cast<std::uint32_t>(std::stoul(line.substr(start))));
+        }
+        return out;
+    };
+    const auto teams = ids("team.db"), leagues = ids("league.db"), players = ids("player.db");
+    for (const auto& m : a->managers) {
+        SCOPED_TRACE(m.teamId);
+        if (m.licensedTeamId) {
+            EXPECT_TRUE(teams.count(m.licensedTeamId));
+        }
+        EXPECT_TRUE(leagues.count(m.leagueId));
+        EXPECT_TRUE(players.count(m.shownPlayer.id));
+    }
+}

@@ -9,6 +9,7 @@
 #include "client/core/app/pack.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/splash.h"
+#include "client/core/app/stringtable.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/clocks.h"
 #include "platform/base/handles.h"
@@ -53,6 +54,19 @@ CClientApp* GetClientApp()
 {
     return g_app;
 }
+
+std::u16string CClientServices::Localize(std::u16string_view source)
+{
+    // Without a table holding pairs every text is its own translation, and
+    // the edition need not be read.
+    CStringTable* table = CStringTable::Published();
+    if (!table || table->GetPairCount() == 0 || GetNationCode() == 0)
+        return std::u16string(source);
+    const ZXString<char16_t> t = table->Translate(ZXString<char16_t>(source.data(), static_cast<int>(source.size())));
+    return std::u16string(t.c_str(), static_cast<std::size_t>(t.GetLength()));
+}
+
+void CClientServices::LoadStringTable() { CStringTable::GetInstance()->LoadFile(); }
 
 std::u16string Localized(std::u16string_view source)
 {

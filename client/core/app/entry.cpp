@@ -66,7 +66,7 @@ std::u16string const& GetCrashLogPath()
 
 void CheckPortalArguments()
 {
-    if (!GetCommandLineToken(1).empty())
+    if (!GetCommandLineArg(1).empty())
         return;
     std::u16string_view home =
         GetNationCode() == 3 ? appsettings::kPortalHomePageJapan : appsettings::kPortalHomePage;
@@ -114,12 +114,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
     // 11.
     int nation = GetNationCode();
     if (nation == 1) {
-        if (GetCommandLineToken(3) != kLauncherToken) {
+        if (GetCommandLineArg(3) != kLauncherToken) {
             StartInstalledProgram(u"Bootrel.exe -patchingprocesscompleted ");
             ExitProcessQuick(0);
         }
     } else if (nation >= 4 && nation <= 7) {
-        if (GetCommandLineToken(2) != kLauncherToken) {
+        if (GetCommandLineArg(2) != kLauncherToken) {
             if (nation != 6) {
                 StartInstalledProgram(u"Bootrel.exe");
             } else if (MessageBoxW(nullptr, u"홈페이지에서 로그인후에 게임을 실행시켜주시기바랍니다\n홈페이지로 이동하시겠습니까?",

@@ -3,6 +3,8 @@
 #include "client/core/app/globals.h"
 #include "client/core/app/globaltexts.h"
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/stringtable.h"
 #include "client/core/framework/zutil.h"
 #include "platform/base/clocks.h"
 #include "platform/firewall/firewall.h"
@@ -41,9 +43,6 @@ struct FakeProfile : INetFwProfileApps {
     }
 };
 
-struct Translating : CClientServices {
-    std::u16string Localize(std::u16string_view s) override { return u"[" + std::u16string(s) + u"]"; }
-};
 
 } // namespace
 
@@ -244,8 +243,14 @@ TEST(GlobalTexts, GuideTipsAreGroupsOfEightWithTheirTextsFirst)
 
 TEST(GlobalTexts, LocalizedTablesTakeTheTranslationAndReleaseItsCacheAtExit)
 {
-    Translating t;
-    SetClientServices(&t);
+    // An edition with a string table that brackets the texts used here.
+    SetNationCodeForTesting(4);
+    delete CStringTable::Published();
+    ZList<OBLocalString> pairs;
+    for (char16_t const* s : {u"모두 사용안함", u"모두사용", u"two"})
+        pairs.AddTail(OBLocalString {ZXString<char16_t>(s), ZXString<char16_t>(u"[") + s + u"]"});
+    const std::vector<unsigned char> file = CStringTable::EncodePairs(pairs.GetCount(), pairs);
+    ASSERT_TRUE(CStringTable::GetInstance()->LoadBytes(file.data(), file.size()));
     ReleaseLocalizedTextArrays();
     BuildGlobalTexts();
     EXPECT_EQ(Str(GetGlobalTexts(EGlobalText::SafetyLockModes)[0]), u"[모두 사용안함]");
@@ -257,8 +262,9 @@ TEST(GlobalTexts, LocalizedTablesTakeTheTranslationAndReleaseItsCacheAtExit)
     static SLocalizedText screenTexts[] = {{u"one"}, {u"two"}};
     static CLocalizedTextRelease const release(screenTexts);
     EXPECT_EQ(Str(screenTexts[1].Get()), u"[two]");
-    EXPECT_FALSE(screenTexts[1].cache.IsEmpty());
+    EXPECT_FALSE(screenTexts[1].cached.IsEmpty());
     ReleaseLocalizedTextArrays();
-    EXPECT_TRUE(screenTexts[1].cache.IsEmpty());
-    SetClientServices(nullptr);
+    EXPECT_TRUE(screenTexts[1].cached.IsEmpty());
+    delete CStringTable::Published();
+    SetNationCodeForTesting(-1);
 }

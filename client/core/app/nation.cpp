@@ -42,7 +42,7 @@ int GetNationCode()
     else if (n == u"japan")
         g_nation = 3;
     else if (n == u"central") {
-        std::u16string lang = Lower(GetCommandLineToken(3));
+        std::u16string lang = Lower(GetCommandLineArg(3));
         g_nation = lang == u"thailand" ? 5 : lang == u"vietnam" ? 6 : lang == u"indonesia" ? 7 : 4;
     }
     return g_nation;
@@ -51,6 +51,11 @@ int GetNationCode()
 void ResetNationCodeCache()
 {
     g_nation = -1;
+}
+
+void SetNationCodeForTesting(int nation)
+{
+    g_nation = nation;
 }
 
 std::u16string GetRegionFolderCode(int nation)
@@ -72,7 +77,7 @@ std::u16string GetRegionFolderCode()
     return GetRegionFolderCode(GetNationCode());
 }
 
-std::u16string GetCommandLineToken(int n)
+std::u16string GetCommandLineArg(int n)
 {
     std::vector<std::u16string> args;
     if (!CommandLineToArgvW(GetCommandLineW().c_str(), args))

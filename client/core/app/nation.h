@@ -14,10 +14,12 @@ std::u16string GetRegionFolderCode(int nation);
 std::u16string GetRegionFolderCode();
 // Tests: forget the cached code.
 void ResetNationCodeCache();
+// Tests: run as the given edition (-1 forgets it, as above).
+void SetNationCodeForTesting(int nation);
 
 // Command-line token n (0 is the program), empty at or beyond the count;
 // throws ZException with the last error when the split fails.
-std::u16string GetCommandLineToken(int n);
+std::u16string GetCommandLineArg(int n);
 // The program file's folder without a trailing separator.
 std::u16string GetModuleFolder();
 // Tests: use another folder as the program's.

@@ -42,10 +42,12 @@ class CClientServices {
 public:
     virtual ~CClientServices() = default;
 
-    // Localized string lookup of a source text (string table).
-    virtual std::u16string Localize(std::u16string_view source) { return std::u16string(source); }
-    // Program entry: string table and region information.
-    virtual void LoadStringTable() {}
+    // Localized string lookup of a run-time text: the text itself in the
+    // Korean edition, else its translation in the string table.
+    virtual std::u16string Localize(std::u16string_view source);
+    // Program entry: the string table (core) and the region information
+    // (data managers).
+    virtual void LoadStringTable();
     virtual void LoadRegionInfo() {}
 
     // Start-up steps, in their order, and their counterparts at shutdown.

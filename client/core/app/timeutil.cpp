@@ -4,6 +4,11 @@
 
 void AddSecondsToSystemTime(SYSTEMTIME& time, DWORD seconds) { ShiftSystemTime(time, seconds); }
 
+void SubtractSecondsFromSystemTime(SYSTEMTIME& time, DWORD seconds)
+{
+    ShiftSystemTime(time, -static_cast<std::int64_t>(seconds));
+}
+
 void ShiftSystemTime(SYSTEMTIME& time, std::int64_t seconds)
 {
     FILETIME ft {};

@@ -553,4 +553,15 @@ std::size_t ZFormatTo(char* out, std::size_t cap, const char* fmt, const ZFormat
 }
 
 bool ZFormatCheck(const char16_t* fmt, const char* expected) noexcept { return Check(fmt, expected); }
+
+char ZFormatKindLetter(const ZFormatArg& a) noexcept
+{
+    switch (a.kind()) {
+    case ZFormatArg::kDouble: return 'f';
+    case ZFormatArg::kWideText:
+    case ZFormatArg::kNarrowText: return 's';
+    case ZFormatArg::kPointer: return 'p';
+    default: return 'i';
+    }
+}
 bool ZFormatCheck(const char* fmt, const char* expected) noexcept { return Check(fmt, expected); }

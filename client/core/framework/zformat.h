@@ -88,6 +88,9 @@ private:
 // character (d i u o x X c C), 'f' a floating-point value (f F e E g G a A),
 // 's' a text (s S). "%%" is text; '*' widths, %n and %p are refused.
 bool ZFormatCheck(const char16_t* fmt, const char* expected) noexcept;
+// The letter ZFormatCheck expects for an argument ('p' for a pointer, which
+// no format accepts).
+char ZFormatKindLetter(const ZFormatArg& a) noexcept;
 bool ZFormatCheck(const char* fmt, const char* expected) noexcept;
 
 // Formats into out, which holds cap units including the terminator (out may

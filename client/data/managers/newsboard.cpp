@@ -158,17 +158,6 @@ std::vector<std::int32_t> CLeagueNews::ParameterValues() const
 
 namespace {
 
-char KindLetter(const ZFormatArg& a)
-{
-    switch (a.kind()) {
-    case ZFormatArg::kDouble: return 'f';
-    case ZFormatArg::kWideText:
-    case ZFormatArg::kNarrowText: return 's';
-    case ZFormatArg::kPointer: return 'p';
-    default: return 'i';
-    }
-}
-
 std::int64_t TruncatedDouble(double d)
 {
     if (std::isnan(d))
@@ -182,7 +171,7 @@ ZXStringW ComposeNewsText(const ZXStringW& format, std::vector<ZFormatArg> given
 {
     std::string kinds;
     for (const ZFormatArg& a : given)
-        kinds += KindLetter(a);
+        kinds += ZFormatKindLetter(a);
     ZXStringW out;
     if (ZFormatCheck(format.c_str(), kinds.c_str()))
         return out.FormatArgs(format.c_str(), given.data(), given.size());

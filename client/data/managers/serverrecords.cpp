@@ -2,6 +2,10 @@
 // record, co-op results and the cash-shop text table.
 #include "client/data/managers/serverrecords.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/useritems.h"
 #include "client/data/static/textrules.h"
@@ -124,6 +128,13 @@ void OBADInfo::Read(CInPacket& in)
     for (std::uint32_t& v : values)
         v = in.ReadU32();
     link = in.ReadString();
+}
+
+bool OBADInfo::operator==(const OBADInfo& o) const
+{
+    return a == o.a && b == o.b && text == o.text && c == o.c && d == o.d &&
+           std::memcmp(&start, &o.start, sizeof start) == 0 && std::memcmp(&end, &o.end, sizeof end) == 0 &&
+           std::equal(std::begin(values), std::end(values), std::begin(o.values)) && link == o.link;
 }
 
 void SCatalogueEntry3::Read(CInPacket& in)

@@ -112,6 +112,7 @@ struct OBADInfo
     std::uint32_t values[4] = {};
     ZXStringW link;
     void Read(CInPacket& in);
+    bool operator==(const OBADInfo& o) const;
 };
 
 // An entry of the third catalogue map: u32 key; string; u32; u32; raw 4;

@@ -264,9 +264,7 @@ void ParseDayTime(const ZXStringW& text, SDayTime& out, const SYSTEMTIME& localT
 class CStringTable : public TAutoSingleton<CStringTable>
 {
 };
-class CRegionInfo : public TAutoSingleton<CRegionInfo>
-{
-};
+// CRegionInfo: client/data/region/regioninfo.h.
 
 class CClientApp;
 // Region feature 15 (the booster) on, a PC room and the booster running.

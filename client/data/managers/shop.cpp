@@ -229,16 +229,7 @@ void ReadCatalogueBlocks(CInPacket& in, SShopCatalogue& into)
     into.m_ads.RemoveAll();
     for (std::uint32_t n = ReadListCount(in, kAdMinBytes); n; --n) {
         OBADInfo ad;
-        ad.a = in.ReadU32();
-        ad.b = in.ReadU32();
-        ad.text = in.ReadString();
-        ad.c = in.ReadU32();
-        ad.d = in.ReadU32();
-        in.ReadBytes(ad.date1, sizeof ad.date1);
-        in.ReadBytes(ad.date2, sizeof ad.date2);
-        for (std::uint32_t& v : ad.values)
-            v = in.ReadU32();
-        ad.text2 = in.ReadString();
+        ad.Read(in);
         into.m_ads.AddTail(ad);
     }
 

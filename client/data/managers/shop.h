@@ -7,6 +7,7 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/serverrecords.h"
 #include "client/net/packet.h"
 #include "platform/base/wintypes.h"
 
@@ -93,17 +94,7 @@ struct OBItemPackage
     ZList<std::int32_t> products;
 };
 
-struct OBADInfo
-{
-    std::uint32_t a = 0, b = 0;
-    ZXStringW text;
-    std::uint32_t c = 0, d = 0;
-    std::uint8_t date1[16] = {};
-    std::uint8_t date2[16] = {};
-    std::uint32_t values[4] = {};
-    ZXStringW text2;
-    bool operator==(const OBADInfo&) const = default;
-};
+// OBADInfo, the advertisement banner: serverrecords.h.
 
 struct SShopRecommend
 {

@@ -208,8 +208,8 @@ TEST_F(ShopCatalogue, EveryBlockAsTheServerWroteIt)
     EXPECT_EQ(Keys(shop.m_packages.Lookup(1003)->products), (std::vector<std::int32_t> {1000, 1001}));
 
     ASSERT_EQ(shop.m_ads.GetCount(), 1);
-    EXPECT_TRUE(shop.m_ads.begin()->text2 == ZXStringW(u"http://127.0.0.1/ad"));
-    EXPECT_EQ(shop.m_ads.begin()->date1[0], 0xE8);
+    EXPECT_TRUE(shop.m_ads.begin()->link == ZXStringW(u"http://127.0.0.1/ad"));
+    EXPECT_EQ(shop.m_ads.begin()->start.wYear & 0xFF, 0xE8);
 
     ASSERT_EQ(shop.m_recommendA.size(), 2u);
     EXPECT_EQ(shop.m_recommendA[0].GetCount(), 2);

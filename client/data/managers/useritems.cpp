@@ -1,6 +1,7 @@
 #include "client/data/managers/useritems.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/localizedtext.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
 #include "client/net/packet.h"
@@ -29,10 +30,7 @@ ZXStringW TextOf(const SItemCatalogueEntry* c, int index)
 template <class... A>
 ZXStringW Localize(const char16_t* format, const A&... args)
 {
-    const std::u16string f = Localized(format);
-    ZXStringW text;
-    text.Format(f.c_str(), args...);
-    return text;
+    return FormatLocalized(format, args...);
 }
 
 double SecondsTo(const SYSTEMTIME& expiry, const SYSTEMTIME* now)

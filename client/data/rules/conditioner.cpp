@@ -142,7 +142,7 @@ PLAYER_TEST(DeckConditionerPlayerBaseId, false, ListHolds(View(c.param1), r ? r-
 PLAYER_TEST(DeckConditionerPlayerId, false,
             ListHolds(View(c.param1), static_cast<std::int32_t>(p.playerId), false))
 PLAYER_TEST(DeckConditionerPreferredPosition, false, p.baseStats.preferredPosition == P1(c))
-PLAYER_TEST(DeckConditionerPreferredSimplePosition, false, GetPositionLine(p.baseStats.preferredPosition) == P1(c))
+PLAYER_TEST(DeckConditionerPreferredSimplePosition, false, ::GetPositidaZuri(p.baseStats.preferredPosition) == P1(c))
 PLAYER_TEST(DeckConditionerPreferredFoot, true, r->preferredFoot == P1(c))
 PLAYER_TEST(DeckConditionerHeight, true, InRange16(c, r->height))
 PLAYER_TEST(DeckConditionerWeight, true, InRange16(c, r->weight))
@@ -154,7 +154,7 @@ PLAYER_TEST(DeckConditionerPlayerLevel, false, InRange16(c, static_cast<std::int
 PLAYER_TEST(DeckConditionerStrength, false, 100 - p.status.fatigue >= P1(c))
 // Unsigned: a parameter of -1 (more than ten digits) never passes.
 PLAYER_TEST(DeckConditionerCondition, false, p.status.condition >= static_cast<std::uint32_t>(P1(c)))
-PLAYER_TEST(DeckConditionerSimplePosition, false, GetPositionLine(p.positions[0]) == P1(c))
+PLAYER_TEST(DeckConditionerSimplePosition, false, ::GetPositidaZuri(p.positions[0]) == P1(c))
 PLAYER_TEST(DeckConditionerName, true, [&] {
     const ZXStringW needleText = LowerText(View(c.param1));
     const std::u16string_view needle = View(needleText);

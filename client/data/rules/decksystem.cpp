@@ -96,7 +96,7 @@ std::uint8_t DeckActivator::EvaluatePlayer(const SCondition& condition, const OB
         f |= eSATISFY_A;
     if (CheckDeckClause(condition.clauseB, &player, m_pool1, m_pool2, Data()))
         f |= eSATISFY_B;
-    if (GetPositionLine(player.positions[0]) != -1)
+    if (::GetPositidaZuri(player.positions[0]) != -1)
         f |= eSATISFY_PLACED;
     return f;
 }
@@ -194,7 +194,7 @@ bool DeckActivator::Activate(const SDeck& deck)
             break;
         case eTARGET_PLACED:
             for (const OBMMPlayer& p : players)
-                if (GetPositionLine(p.positions[0]) != -1)
+                if (::GetPositidaZuri(p.positions[0]) != -1)
                     abilities.AddPlayerHolder(static_cast<std::int32_t>(p.playerId), given);
             break;
         case eTARGET_BEST_N: {

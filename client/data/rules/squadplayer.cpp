@@ -98,7 +98,7 @@ int OBMMPlayer::GetPriceValue(int a, int b) const
 
 bool OBMMPlayer::HasMainPosition() const
 {
-    const int line = GetPositionLine(positions[0]);
+    const int line = ::GetPositidaZuri(positions[0]);
     return line >= 0 && line <= 3;
 }
 
@@ -120,7 +120,7 @@ std::int16_t OBMMPlayer::GetPosition(int index) const
 
 std::int16_t OBMMPlayer::GetPositidaZuri(int index) const
 {
-    return index >= 0 && index < 4 ? static_cast<std::int16_t>(GetPositionLine(positions[index])) : 0;
+    return index >= 0 && index < 4 ? static_cast<std::int16_t>(::GetPositidaZuri(positions[index])) : 0;
 }
 
 void OBMMPlayer::SwapPositions(OBMMPlayer& other)

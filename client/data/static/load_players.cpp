@@ -68,7 +68,7 @@ void ReadPlayerColumns(CDbTableReader& r, const std::u16string_view* f, SPlayerR
     auto intAt = [&](int column) { return r.IntOf(f[column - 7]); };
     row.invalidTruthWords = 0;
     row.flagA = TruthWord(f[0], row);         // 7
-    ParseSlashDate(f[1], row.birthDate);      // 8
+    ParseDate(f[1], row.birthDate);      // 8
     row.height = shortAt(9);
     row.weight = shortAt(10);
     row.preferred = shortAt(11);

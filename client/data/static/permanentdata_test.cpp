@@ -717,10 +717,12 @@ TEST(TextRules, Table)
     EXPECT_EQ(W(MakeInitialsName(u"")), u" ");
     EXPECT_EQ(W(MakeInitialsName(u"Park")), u"Park");
     SYSTEMTIME t;
-    EXPECT_EQ(ParseSlashDate(u"12/31/1999 10:00", t), 1999);
+    ParseDate(u"12/31/1999 10:00", t);
+    EXPECT_EQ(t.wYear, 1999);
     EXPECT_EQ(t.wMonth, 12);
     EXPECT_EQ(t.wDay, 31);
-    EXPECT_EQ(ParseSlashDate(u"garbage", t), 0);
+    ParseDate(u"garbage", t);
+    EXPECT_EQ(t.wYear, 0);
     EXPECT_EQ(t.wMonth, 0);
 }
 

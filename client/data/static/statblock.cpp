@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-int GetPositionLine(int code)
+int GetPositidaZuri(int code)
 {
     if (code == 0)
         return 0;
@@ -64,7 +64,7 @@ STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* block
     for (int i = 0; i < count; ++i) {
         const PlayerStatBlock& b = blocks[i]->block;
         const int code = blocks[i]->position;
-        const int line = GetPositionLine(code);
+        const int line = GetPositidaZuri(code);
         if (line < 0) {
             Sb += b.Value32();
             Vb += b.extra[1];
@@ -81,7 +81,7 @@ STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* block
             total[line] += ComputeOverallRating(b);
             ++members[line];
             const int natural = b.preferredPosition;
-            F += 1.0 - 0.02 * horizontal(code, natural, context) - 0.06 * vertical(code, natural, context);
+            F += PositionFitOfDistances(horizontal(code, natural, context), vertical(code, natural, context));
         }
     }
     STeamStrength out;

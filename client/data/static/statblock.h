@@ -36,7 +36,7 @@ static_assert(sizeof(OBPlayerVarAttrAndPosition) == 70);
 
 // 0 goalkeeper, 1 defence (1-8), 2 midfield (9-25), 3 attack (26-31), -1
 // any other code.
-int GetPositionLine(int code);
+int GetPositidaZuri(int code);
 // Sum of the 23 attributes plus the bonus points, each attribute first
 // scaled by 85/100 when scaled is set; kept in 16 bits.
 std::uint16_t SumPlayerStats(const PlayerStatBlock& block, bool scaled);
@@ -53,6 +53,7 @@ struct STeamStrength
 };
 // Position fit of a player used at code with natural position naturalCode:
 // 1 - 0.02 x column distance - 0.06 x row distance on the position grid.
+inline double PositionFitOfDistances(int horizontal, int vertical) { return 1.0 - 0.02 * horizontal - 0.06 * vertical; }
 using PositionDistanceFn = int (*)(int a, int b, void* context);
 // Line averages and team power of blocks used at their own position codes.
 STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* blocks, int count,

@@ -1,9 +1,12 @@
 #include "client/data/static/textrules.h"
 
+#include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/data/static/statblock.h"
 #include "platform/base/utf.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -88,30 +91,54 @@ int CheckBool(std::u16string_view text)
     return value;
 }
 
-int ParseSlashDate(std::u16string_view text, SYSTEMTIME& out)
+void ParseDate(std::u16string_view text, SYSTEMTIME& out)
 {
     out = SYSTEMTIME {};
-    std::u16string_view date = text.substr(0, text.find(u' '));
-    auto number = [](std::u16string_view part) {
-        // Date parts are short: a stack copy keeps the parse allocation-free.
-        char16_t buf[32];
-        const size_t n = part.size() < 31 ? part.size() : 31;
-        part.copy(buf, n);
-        buf[n] = 0;
-        return WStrToInt(buf);
+    constexpr std::size_t kFieldChars = 15;
+    char16_t field[kFieldChars + 1];
+    std::size_t used = 0;
+    auto take = [&] {
+        field[used] = 0;
+        const int v = WStrToInt(field);
+        used = 0;
+        return static_cast<WORD>(v);
     };
-    size_t s1 = date.find(u'/');
-    size_t s2 = s1 == std::u16string_view::npos ? s1 : date.find(u'/', s1 + 1);
-    if (s1 == std::u16string_view::npos)
-        return 0;
-    out.wMonth = static_cast<WORD>(number(date.substr(0, s1)));
-    if (s2 == std::u16string_view::npos) {
-        out.wDay = static_cast<WORD>(number(date.substr(s1 + 1)));
-        return 0;
+    for (char16_t c : text) {
+        if (c == u'/') {
+            const WORD v = take();
+            if (out.wMonth == 0)
+                out.wMonth = v;
+            else if (out.wDay == 0)
+                out.wDay = v;
+            continue;
+        }
+        if (c == u' ') {
+            out.wYear = take();
+            return;
+        }
+        if (used < kFieldChars)
+            field[used++] = c;
     }
-    out.wDay = static_cast<WORD>(number(date.substr(s1 + 1, s2 - s1 - 1)));
-    out.wYear = static_cast<WORD>(number(date.substr(s2 + 1)));
-    return out.wYear;
+    out.wYear = take();
+}
+
+std::vector<ZXStringW> SplitWords(std::u16string_view text)
+{
+    std::vector<ZXStringW> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const bool quoted = text[i] == u'"';
+        if (quoted)
+            ++i;
+        const std::size_t end = text.find(quoted ? u'"' : u' ', i);
+        const std::size_t stop = end == std::u16string_view::npos ? text.size() : end;
+        if (stop > i)
+            words.push_back(ToZ(text.substr(i, stop - i)));
+        if (end == std::u16string_view::npos)
+            break;
+        i = end + 1;
+    }
+    return words;
 }
 
 int IsForCurrentNation(std::u16string_view words, int nation)
@@ -202,13 +229,29 @@ ZXStringW FirstWord(std::u16string_view text)
     return ToZ(text.substr(0, n));
 }
 
-const char16_t* GetPositionName(int code)
+ZXStringW GetPositionName(int code, bool abbreviate)
 {
-    static const char16_t* const kNames[32] = {u"GK",  u"SW",   u"RWB", u"RB",   u"RCB",  u"CB",  u"LCB", u"LB",
-                                               u"LWB", u"RDM",  u"RCDM", u"CDM", u"LCDM", u"LDM", u"RWM", u"RM",
-                                               u"RCM", u"CM",   u"LCM", u"LM",   u"LWM",  u"RAM", u"RCAM", u"CAM",
-                                               u"LCAM", u"LAM", u"RF",  u"CF",   u"LF",   u"RS",  u"ST",  u"LS"};
-    return code >= 0 && code < 32 ? kNames[code] : u"";
+    static SLocalizedText names[] = {
+        {u"GK"},   {u"SW"},  {u"RWB"},  {u"RB"},  {u"RCB"},  {u"CB"},  {u"LCB"}, {u"LB"},  {u"LWB"}, {u"RDM"},
+        {u"RCDM"}, {u"CDM"}, {u"LCDM"}, {u"LDM"}, {u"RWM"},  {u"RM"},  {u"RCM"}, {u"CM"},  {u"LCM"}, {u"LM"},
+        {u"LWM"},  {u"RAM"}, {u"RCAM"}, {u"CAM"}, {u"LCAM"}, {u"LAM"}, {u"RF"},  {u"CF"},  {u"LF"},  {u"RS"},
+        {u"ST"},   {u"LS"},  {u"SUB"},  {u"RES"}, {u"RES"},  {u"RES"}, {u"LOCK"}, {u"TRA"}};
+    static CLocalizedTextRelease const release(names);
+    const int index = code & 0xFF;
+    if (index >= static_cast<int>(std::size(names)))
+        return {};
+    ZXStringW name(names[index].GetText());
+    if (abbreviate && name.GetLength() == 4)
+        return name.Right(3);
+    return name;
+}
+
+ZXStringW GetPositidaZuriName(int code)
+{
+    static SLocalizedText lines[] = {{u"골키퍼"}, {u"수비수"}, {u"미드필더"}, {u"공격수"}, {u"선수"}};
+    static CLocalizedTextRelease const release(lines);
+    const int line = GetPositidaZuri(code);
+    return ZXStringW(lines[line < 0 ? 4 : line].GetText());
 }
 
 std::string LogText(std::u16string_view text) { return platform::Utf16ToUtf8(text); }

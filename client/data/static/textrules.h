@@ -5,6 +5,7 @@
 #include "platform/base/wintypes.h"
 
 #include <string_view>
+#include <vector>
 
 // 1 for "true"/"yes", 0 for "false"/"no" (any letter case); anything else
 // gives 0 and an error line.
@@ -13,9 +14,13 @@ int CheckBool(std::u16string_view text);
 // loaders that log a row's lines later, in table order).
 int ReadTruthWord(std::u16string_view text, bool& invalid);
 void LogInvalidTruthWord();
-// "month/day/year " (a time may follow the space) into out (cleared first);
-// returns the year. Without a space nothing after the last slash is read.
-int ParseSlashDate(std::u16string_view text, SYSTEMTIME& out);
+// "month/day/year hh:mm" into out (cleared first): each '/' ends a number
+// that fills the month, then the day (further ones are dropped); the first
+// blank or the end ends the year. A number keeps at most 15 characters.
+void ParseDate(std::u16string_view text, SYSTEMTIME& out);
+// The words of a chat command line: split at blanks, a double-quoted group
+// as one word (an unclosed quote takes the rest); no empty words.
+std::vector<ZXStringW> SplitWords(std::u16string_view text);
 // 1 when a row marked with these region words is meant for the nation:
 // "all" anywhere, or the nation's own word; matching by substring.
 int IsForCurrentNation(std::u16string_view words, int nation);
@@ -31,8 +36,12 @@ ZXStringW LowerText(std::u16string_view text);
 ZXStringW MakeInitialsName(std::u16string_view text);
 // The text up to its first blank, at most 255 characters.
 ZXStringW FirstWord(std::u16string_view text);
-// Short name of a position code ("GK", "SW", ... "LS"); empty outside 0-31.
-const char16_t* GetPositionName(int code);
+// The translated name of a position code's low byte ("GK" ... "LS", "SUB",
+// "RES", "LOCK", "TRA"); empty from 38 on. Abbreviated, a name of exactly
+// four characters keeps its last three ("RCDM" gives "CDM").
+ZXStringW GetPositionName(int code, bool abbreviate);
+// The translated name of a position code's line, "선수" outside every line.
+ZXStringW GetPositidaZuriName(int code);
 // A wide "%d" scan: leading blanks, an optional sign, decimal digits; 0
 // when there are none.
 std::int32_t ScanInt(std::u16string_view s);

@@ -254,20 +254,30 @@ void SlideInMainScreen(CPane* newScreen, CPane* oldScreen)
             c.vec->MoveTo(c.place.left + MiddleOffset(out, k), c.place.top, kSlideMs, false);
         }
     }
-    if (newScreen) {
-        SSides in = Sort(newScreen);
-        for (SSlider const& c : in.left)
-            Place(c.vec, c.place.left - kSlideDistance, c.place.top);
-        for (SSlider const& c : in.right)
-            Place(c.vec, c.place.left + kSlideDistance, c.place.top);
-        for (SSlider const& c : in.all)
-            c.vec->MoveTo(c.place.left, c.place.top, kSlideMs, false);
-        for (size_t k = 0; k < in.middle.size(); ++k) {
-            SSlider const& c = in.middle[k];
-            Place(c.vec, c.place.left + MiddleOffset(in, k), c.place.top);
-            c.vec->MoveTo(c.place.left, c.place.top, kSlideMs, false);
-        }
+    SlideChildrenIn(newScreen);
+    FinishSlide(newScreen, oldScreen);
+}
+
+void SlideChildrenIn(CPane* newScreen)
+{
+    if (!newScreen)
+        return;
+    SSides in = Sort(newScreen);
+    for (SSlider const& c : in.left)
+        Place(c.vec, c.place.left - kSlideDistance, c.place.top);
+    for (SSlider const& c : in.right)
+        Place(c.vec, c.place.left + kSlideDistance, c.place.top);
+    for (SSlider const& c : in.all)
+        c.vec->MoveTo(c.place.left, c.place.top, kSlideMs, false);
+    for (size_t k = 0; k < in.middle.size(); ++k) {
+        SSlider const& c = in.middle[k];
+        Place(c.vec, c.place.left + MiddleOffset(in, k), c.place.top);
+        c.vec->MoveTo(c.place.left, c.place.top, kSlideMs, false);
     }
+}
+
+void FinishSlide(CPane* newScreen, CPane* oldScreen)
+{
     PlayCtrlEffect(kSlideSound);
     if (COBGraph* g = COBGraph::Instance()) {
         int start = g->GetClock();

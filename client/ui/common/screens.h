@@ -54,6 +54,12 @@ constexpr int kSlideSound = 4;
 // Render-only frames while the slide runs; the application's by default.
 void SetSlideFramePump(std::function<void()> pump);
 void SlideInMainScreen(CPane* newScreen, CPane* oldScreen);
+// The slide's two halves, for transitions of their own: the new screen's
+// children placed off to their sides and set moving in; then the slide
+// sound, frames pumped for the slide's time, the old screen hidden and the
+// new one shown and enabled.
+void SlideChildrenIn(CPane* newScreen);
+void FinishSlide(CPane* newScreen, CPane* oldScreen);
 
 using ScreenTransition = void (*)(CPane* newScreen, CPane* oldScreen);
 

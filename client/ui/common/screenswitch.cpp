@@ -17,12 +17,12 @@ std::array<SSwitch, static_cast<size_t>(EMainScreen::Count)> g_switches;
 
 char const* const kScreenNames[] = {"world-cup PvP room", "co-op",     "waiting room", "world-cup PvP lobby",
                                     "club",               "world-tour pre-season", "world-tour lobby",
-                                    "match simulation"};
+                                    "match simulation", "team selection"};
 static_assert(std::size(kScreenNames) == static_cast<size_t>(EMainScreen::Count));
 
 } // namespace
 
-CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create)
+CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition)
 {
     CPane* root = CPaneMan::PublishedRoot();
     if (!root)
@@ -49,7 +49,7 @@ CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create)
         root->Enable(1);
         return nullptr;
     }
-    ReplaceMainScreen(oldScreen.get(), newScreen.get(), SlideInMainScreen);
+    ReplaceMainScreen(oldScreen.get(), newScreen.get(), transition);
     if (oldScreen && oldScreen != newScreen)
         oldScreen->Close();
     root->Enable(1);
@@ -61,7 +61,7 @@ void RegisterMainScreenSwitch(EMainScreen screen, PaneClassTest isA, MainScreenC
     g_switches[static_cast<size_t>(screen)] = {isA, create};
 }
 
-CPane* SwitchToMainScreen(EMainScreen screen)
+CPane* SwitchToMainScreen(EMainScreen screen, ScreenTransition transition)
 {
     SSwitch const& s = g_switches[static_cast<size_t>(screen)];
     if (!s.isA || !s.create) {
@@ -69,5 +69,5 @@ CPane* SwitchToMainScreen(EMainScreen screen)
                  kScreenNames[static_cast<size_t>(screen)]);
         return nullptr;
     }
-    return SwitchMainScreen(s.isA, s.create);
+    return SwitchMainScreen(s.isA, s.create, transition);
 }

@@ -14,8 +14,9 @@ using MainScreenCreator = CPane* (*)();
 // cursor for one frame, the raise step or a new screen, the old and new
 // trees swapped, the slide, the old screen closed unless it is the new one,
 // the root enabled. Returns the new main screen; null without a root or
-// when the creator failed.
-CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create);
+// when the creator failed. The slide is SlideInMainScreen unless another
+// transition is given.
+CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition = SlideInMainScreen);
 template <class T>
 T* SwitchMainScreen(MainScreenCreator create)
 {
@@ -32,11 +33,12 @@ enum class EMainScreen {
     WorldTourPreSeason,
     WorldTourLobby,
     MatchSimulation,
+    TeamSelect,
     Count
 };
 // Null arguments withdraw a registration.
 void RegisterMainScreenSwitch(EMainScreen screen, PaneClassTest isA, MainScreenCreator create);
-CPane* SwitchToMainScreen(EMainScreen screen);
+CPane* SwitchToMainScreen(EMainScreen screen, ScreenTransition transition = SlideInMainScreen);
 
 inline CPane* SwitchToWorldCupPVPRoom() { return SwitchToMainScreen(EMainScreen::WorldCupPVPRoom); }
 inline CPane* SwitchToCoop() { return SwitchToMainScreen(EMainScreen::Coop); }

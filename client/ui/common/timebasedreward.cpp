@@ -24,15 +24,6 @@ constexpr char16_t kRewardFailed[] = u"아이템 받기 실패";
 ITimeBasedRewardUi g_defaultUi;
 ITimeBasedRewardUi* g_ui = &g_defaultUi;
 
-// 16 bytes: eight little-endian u16 fields in declaration order.
-SYSTEMTIME ReadSystemTime(CInPacket& packet)
-{
-    std::uint8_t b[16];
-    packet.ReadBytes(b, sizeof b);
-    auto f = [&](int i) { return static_cast<WORD>(b[2 * i] | b[2 * i + 1] << 8); };
-    return SYSTEMTIME {f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7)};
-}
-
 void ShowBox(char16_t const* text)
 {
     GetTimeBasedRewardUi().ShowMessage(Localized(text));
@@ -151,32 +142,36 @@ void CTimeBasedRewardClientMgr::ChooseSlot(CPane* pane, std::uint8_t slot)
     Send(pane, p);
 }
 
+void CTimeBasedRewardClientMgr::ReadTable(CInPacket& packet)
+{
+    std::uint32_t items[kSlots * kRewardsPerSlot], counts[kSlots * kRewardsPerSlot], values[3];
+    for (int i = 0; i < kSlots * kRewardsPerSlot; ++i) {
+        items[i] = packet.ReadU32();
+        counts[i] = packet.ReadU32();
+    }
+    for (std::uint32_t& v : values)
+        v = packet.ReadU32();
+    const SYSTEMTIME start = ReadSystemTime(packet);
+    const SYSTEMTIME end = ReadSystemTime(packet);
+    for (int i = 0; i < kSlots * kRewardsPerSlot; ++i) {
+        m_items[i] = items[i];
+        m_counts[i] = counts[i];
+    }
+    for (int i = 0; i < 3; ++i)
+        m_tableValues[i] = values[i];
+    m_windowStart = start;
+    m_windowEnd = end;
+}
+
 void CTimeBasedRewardClientMgr::OnPacket(CInPacket& packet)
 {
     // Every field is read before anything changes, so a cut message leaves
     // the state as it was.
     const std::uint8_t kind = packet.ReadU8();
     switch (kind) {
-    case MSG_TABLE: {
-        std::uint32_t items[kSlots * kRewardsPerSlot], counts[kSlots * kRewardsPerSlot], values[3];
-        for (int i = 0; i < kSlots * kRewardsPerSlot; ++i) {
-            items[i] = packet.ReadU32();
-            counts[i] = packet.ReadU32();
-        }
-        for (std::uint32_t& v : values)
-            v = packet.ReadU32();
-        const SYSTEMTIME start = ReadSystemTime(packet);
-        const SYSTEMTIME end = ReadSystemTime(packet);
-        for (int i = 0; i < kSlots * kRewardsPerSlot; ++i) {
-            m_items[i] = items[i];
-            m_counts[i] = counts[i];
-        }
-        for (int i = 0; i < 3; ++i)
-            m_tableValues[i] = values[i];
-        m_windowStart = start;
-        m_windowEnd = end;
+    case MSG_TABLE:
+        ReadTable(packet);
         break;
-    }
     case MSG_STATE: {
         packet.ReadU8();
         Read(packet);

@@ -90,6 +90,11 @@ public:
     // Message 337 (read position after the id). A message too short for its
     // kind throws ZException 38 before anything changes.
     void OnPacket(CInPacket& packet);
+    // The reward table (message 337 of kind 0 and the login reply's further
+    // reward section): 4 x 3 pairs of u32 item code and count, three u32,
+    // the window's start and end as 16-byte times. A short table throws
+    // ZException 38 before anything changes.
+    void ReadTable(CInPacket& packet);
 
     // State, for the screens that show it.
     std::uint32_t GetTableValue(int i) const { return (i >= 0 && i < 3) ? m_tableValues[i] : 0; }

@@ -1,0 +1,171 @@
+// Message 3, reply 3 and the stats file of the portal log-in.
+#include "client/screens/login/loginmessages.h"
+
+#include "client/core/app/log.h"
+#include "client/core/app/options.h"
+#include "client/core/app/pcroom.h"
+#include "client/core/app/servertime.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/promotions.h"
+#include "client/data/managers/safetylock.h"
+#include "client/data/managers/shop.h"
+#include "client/ui/common/timebasedreward.h"
+#include "platform/base/utf.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+void PutString(CSendPacket& p, std::u16string const& s) { p.WriteString(s.data(), s.size()); }
+
+} // namespace
+
+CSendPacket BuildLoginMessage(SLoginFields const& f, SLoginMessageInputs const& in)
+{
+    const bool korea = in.nation == 0;
+    CSendPacket p(kLoginMessage);
+    p.WriteU32(LoginFieldNumber(f[1]));
+    PutString(p, f[2]);
+    p.WriteU32(LoginFieldNumber(f[3]));
+    if (korea)
+        PutString(p, in.sessionLoginText);
+    PutString(p, f[6]);
+    PutString(p, f[8]);
+    PutString(p, f[9]);
+    if (korea)
+        PutString(p, f[4]);
+    if (in.feature15)
+        PutString(p, f[14]);
+    if (korea) {
+        PutString(p, f[15]);
+        PutString(p, f[16]);
+        PutString(p, f[17]);
+    }
+    PutString(p, f[18]);
+    PutString(p, in.argument2);
+    PutString(p, f[7]);
+    p.WriteU32(in.catalogueCrc);
+    for (int i : {10, 11, 12, 13})
+        PutString(p, f[i]);
+    p.WriteU32(in.programCrc);
+    PutString(p, in.localAddress);
+    return p;
+}
+
+void ILoginReplyReaders::ReadShopCatalogue(CInPacket& in) { CShop::GetInstance()->OnCatalogue(in); }
+
+void ILoginReplyReaders::ReadPromotionEvents(CInPacket& in) { ::ReadPromotionEvents(in, GetPromotionEventMap()); }
+
+namespace {
+
+void ReadOptionsSection(CInPacket& in)
+{
+    std::size_t used = 0;
+    if (!CClientOptions::TakeServerRecord(in.GetData() + in.GetReadPos(), in.GetRemaining(), used))
+        throw ZException(38);
+    in.SetReadPos(in.GetReadPos() + static_cast<std::uint32_t>(used));
+    CClientOptions::RevertDynamic();
+    if (CDynOptions* live = CDynOptions::Instance())
+        live->Apply();
+}
+
+} // namespace
+
+void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
+{
+    // 1. The account's managers; each slot takes at least its fixed fields.
+    const std::uint32_t teams = in.ReadBoundedCount(1, 4);
+    std::vector<SManagerSlot> slots(teams);
+    for (SManagerSlot& slot : slots)
+        slot.Read(in);
+    s.teams = std::move(slots);
+    // 2.
+    ReadSafetyLockState(in, *CSafetyLockClient::GetInstance());
+    // 3.
+    if (r.IsFeatureOn(3) || r.IsFeatureOn(4)) {
+        s.cityId = in.ReadU32();
+        s.regionCrc = in.ReadU32();
+        s.regionStale = s.regionCrc != r.RegionInfoCrc();
+    }
+    // 4.
+    if (GetPCRoomKind(r.Nation()) == 2) {
+        in.ReadBytes(s.pcRoom.bytes, sizeof s.pcRoom.bytes);
+        s.pcRoom.start = ReadSystemTime(in);
+        s.pcRoom.end = ReadSystemTime(in);
+    }
+    // 5.
+    ReadOptionsSection(in);
+    // 6.
+    CGiftItemPool::GetInstance()->ReadGifts(in);
+    ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
+    ReadSessionTextRecord(in, s.sessionText);
+    // 7. The keyed section has no layout this client knows; its switch is
+    // off wherever this road runs.
+    if (r.IsFeatureOn(16)) {
+        LogError("[OnLoginReply] the keyed section (switch 16) cannot be read");
+        throw ZException(ZEXC_BAD_DATA);
+    }
+    // 8.
+    if (r.IsFeatureOn(35)) {
+        s.leaderBoard.a = in.ReadU8();
+        s.leaderBoard.b = in.ReadU32();
+        s.leaderBoard.c = in.ReadU32();
+        s.leaderBoard.d = in.ReadU8();
+        s.leaderBoard.text = in.ReadString();
+    }
+    // 9. Present only with switch 39; the reader checks it.
+    CTimeBasedRewardClientMgr* reward = CTimeBasedRewardClientMgr::GetInstance();
+    reward->Read(in);
+    // 10.
+    s.bridgeFlag = in.ReadU8();
+    // 11.
+    r.ReadShopCatalogue(in);
+    r.ReadPromotionEvents(in);
+    // 12.
+    if (in.ReadU8() != 0)
+        reward->ReadTable(in);
+    // 13.
+    CIGRBonusTable::GetInstance()->AddBonus(in);
+    // 14.
+    if (r.IsFeatureOn(22))
+        s.webNoticeAddress = in.ReadString();
+    if (r.IsFeatureOn(24))
+        s.text24 = in.ReadString();
+    // 15.
+    s.serverTime = ReadSystemTime(in);
+    CServerTimeThread::GetInstance()->SetTime(s.serverTime);
+}
+
+bool SendStatsLogFile(std::u16string const& path, std::function<void(CSendPacket const&)> const& send)
+{
+    const std::string p = platform::Utf16ToUtf8(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec))
+        return false;
+    std::ifstream f(p, std::ios::binary);
+    if (!f)
+        return false;
+    const auto size = std::filesystem::file_size(p, ec);
+    std::vector<std::uint8_t> bytes;
+    bool readOk = true;
+    if (!ec && size >= 1 && size <= kStatsLogMax) {
+        bytes.resize(static_cast<std::size_t>(size));
+        readOk = static_cast<bool>(f.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())));
+    }
+    f.close();
+    // A file that was opened but could not be read whole is kept for the
+    // next log-in and nothing is sent.
+    if (!readOk)
+        return false;
+    std::filesystem::remove(p, ec);
+    if (bytes.empty())
+        return false;
+    CSendPacket m(kStatsLogMessage);
+    m.WriteU16(static_cast<std::uint16_t>(bytes.size()));
+    m.WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    send(m);
+    return true;
+}

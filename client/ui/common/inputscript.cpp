@@ -1,0 +1,202 @@
+// The headless input script.
+#include "client/ui/common/inputscript.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/ui/common/screens.h"
+#include "platform/base/utf.h"
+#include "platform/window/window.h"
+#include "platform/window/winmsg.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr WPARAM kLeftButtonDown = 0x0001; // the left button's key-state bit
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.pop_back();
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    return s.substr(i);
+}
+
+bool ParseNumber(std::string const& s, std::uint32_t& out)
+{
+    if (s.empty() || s.size() > 9)
+        return false;
+    out = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        out = out * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text, std::string& error)
+{
+    std::vector<SInputStep> steps;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::size_t space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
+        SInputStep s;
+        auto fail = [&](char const* why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        };
+        if (word == "wait") {
+            const std::size_t sp = rest.find(' ');
+            const std::string what = rest.substr(0, sp);
+            s.text = sp == std::string::npos ? std::string() : Trim(rest.substr(sp + 1));
+            if (s.text.empty())
+                return fail("wait needs what to wait for");
+            if (what == "log")
+                s.kind = SInputStep::Kind::WaitLog;
+            else if (what == "screen")
+                s.kind = SInputStep::Kind::WaitScreen;
+            else
+                return fail("wait log or wait screen");
+        } else if (word == "key" || word == "sleep") {
+            s.kind = word == "key" ? SInputStep::Kind::Key : SInputStep::Kind::Sleep;
+            if (!ParseNumber(rest, s.value))
+                return fail("a decimal number is needed");
+        } else if (word == "click") {
+            s.kind = SInputStep::Kind::Click;
+            std::istringstream parts(rest);
+            std::string p;
+            while (parts >> p) {
+                std::uint32_t v = 0;
+                if (!ParseNumber(p, v) || v > 255)
+                    return fail("child indexes are 0 to 255");
+                s.path.push_back(static_cast<int>(v));
+            }
+            if (s.path.empty())
+                return fail("click needs a pane path");
+        } else if (word == "quit") {
+            s.kind = SInputStep::Kind::Quit;
+            if (!rest.empty())
+                return fail("quit takes nothing");
+        } else {
+            return fail("unknown step");
+        }
+        steps.push_back(std::move(s));
+    }
+    return steps;
+}
+
+CInputScript::CInputScript(std::vector<SInputStep> steps) : m_steps(std::move(steps)) {}
+
+CInputScript::~CInputScript()
+{
+    CLog::SetLineSink(nullptr);
+}
+
+void CInputScript::OnLogLine(std::string const& line)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_lines.push_back(line);
+}
+
+bool PaneCentre(CPane* pane, int& x, int& y)
+{
+    IOBPaneLayer* l = pane ? pane->GetLayer() : nullptr;
+    if (!l || !l->GetPosVec())
+        return false;
+    x = l->GetPosVec()->GetX() + l->GetWidth() / 2;
+    y = l->GetPosVec()->GetY() + l->GetHeight() / 2;
+    return true;
+}
+
+bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
+{
+    CClientApp* app = GetClientApp();
+    HWND window = app ? app->MainWindow() : nullptr;
+    switch (s.kind) {
+    case SInputStep::Kind::WaitLog: {
+        std::lock_guard<std::mutex> g(m_lock);
+        for (; m_linesSeen < m_lines.size(); ++m_linesSeen)
+            if (m_lines[m_linesSeen].find(s.text) != std::string::npos) {
+                ++m_linesSeen;
+                return true;
+            }
+        return false;
+    }
+    case SInputStep::Kind::WaitScreen: {
+        auto* screen = dynamic_cast<CPartedPane*>(GetMainScreen());
+        return screen && screen->IsVisible() && platform::Utf16ToUtf8(screen->LayoutPath()) == s.text;
+    }
+    case SInputStep::Kind::Key:
+        LogInfo("[InputScript] key %u", s.value);
+        PostMessageW(window, WM_KEYDOWN, s.value, 0);
+        PostMessageW(window, WM_KEYUP, s.value, 0);
+        return true;
+    case SInputStep::Kind::Click: {
+        CPane* pane = GetMainScreen();
+        for (int index : s.path)
+            pane = pane ? pane->GetChildByIndex(index) : nullptr;
+        int x = 0, y = 0;
+        if (!PaneCentre(pane, x, y))
+            return false; // not there yet
+        LogInfo("[InputScript] click at %d,%d", x, y);
+        const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
+        PostMessageW(window, WM_LBUTTONDOWN, kLeftButtonDown, at);
+        PostMessageW(window, WM_LBUTTONUP, 0, at);
+        return true;
+    }
+    case SInputStep::Kind::Sleep:
+        if (!m_sleepUntil)
+            m_sleepUntil = nowMs + s.value;
+        if (static_cast<std::int32_t>(nowMs - *m_sleepUntil) < 0)
+            return false;
+        m_sleepUntil.reset();
+        return true;
+    case SInputStep::Kind::Quit:
+        LogInfo("[InputScript] quit");
+        RequestAppQuit();
+        return true;
+    }
+    return true;
+}
+
+void CInputScript::Step(std::uint32_t nowMs)
+{
+    while (m_next < m_steps.size() && RunStep(m_steps[m_next], nowMs))
+        ++m_next;
+}
+
+std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment()
+{
+    char const* path = std::getenv("OB2_INPUT_SCRIPT");
+    if (!path || !*path)
+        return nullptr;
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    std::string error;
+    auto steps = f ? ParseInputScript(text.str(), error) : std::nullopt;
+    if (!steps) {
+        LogError("[InputScript] %s: %s", path, f ? error.c_str() : "cannot read it");
+        return nullptr;
+    }
+    auto script = std::make_unique<CInputScript>(std::move(*steps));
+    CInputScript* raw = script.get();
+    CLog::SetLineSink([raw](int, std::string const& line) { raw->OnLogLine(line); });
+    LogInfo("[InputScript] %zu steps from %s", raw->StepCount(), path);
+    return script;
+}

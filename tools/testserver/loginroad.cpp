@@ -1,0 +1,496 @@
+// The test server's login road.
+#include "tools/testserver/loginroad.h"
+
+#include "client/data/static/features.h"
+#include "tools/testserver/fieldreader.h"
+#include "platform/base/utf.h"
+
+#include <expat.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace ob2test {
+
+namespace {
+
+// ---- a small element tree over expat
+
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attrs;
+    std::vector<std::unique_ptr<Element>> children;
+    std::string text;
+    const std::string* Attr(const char* n) const
+    {
+        auto it = attrs.find(n);
+        return it == attrs.end() ? nullptr : &it->second;
+    }
+};
+
+struct TreeBuilder {
+    std::unique_ptr<Element> root;
+    std::vector<Element*> stack;
+};
+
+void OnStart(void* data, const XML_Char* name, const XML_Char** atts)
+{
+    auto* b = static_cast<TreeBuilder*>(data);
+    auto e = std::make_unique<Element>();
+    e->name = name;
+    for (int i = 0; atts[i]; i += 2) e->attrs[atts[i]] = atts[i + 1];
+    Element* raw = e.get();
+    if (b->stack.empty())
+        b->root = std::move(e);
+    else
+        b->stack.back()->children.push_back(std::move(e));
+    b->stack.push_back(raw);
+}
+
+void OnEnd(void* data, const XML_Char*) { static_cast<TreeBuilder*>(data)->stack.pop_back(); }
+
+void OnText(void* data, const XML_Char* s, int n)
+{
+    auto* b = static_cast<TreeBuilder*>(data);
+    if (!b->stack.empty()) b->stack.back()->text.append(s, static_cast<std::size_t>(n));
+}
+
+std::u16string U16(const std::string& s) { return platform::Utf8ToUtf16(s); }
+
+}  // namespace
+
+std::string ToUtf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
+
+namespace {
+
+// A number attribute; `ok` turns false when present and not a number.
+std::uint64_t Num(const Element& e, const char* name, bool& ok, std::uint64_t fallback = 0)
+{
+    const std::string* v = e.Attr(name);
+    if (!v) return fallback;
+    try {
+        std::size_t used = 0;
+        long long n = std::stoll(*v, &used, 0);
+        if (used != v->size()) ok = false;
+        return static_cast<std::uint64_t>(n);
+    } catch (...) {
+        ok = false;
+        return 0;
+    }
+}
+
+std::u16string Text(const Element& e, const char* name)
+{
+    const std::string* v = e.Attr(name);
+    return v ? U16(*v) : std::u16string();
+}
+
+void PutOptions(Writer& w, const Account::Options& o)
+{
+    // Keyboard and mouse blocks: two sets of 17 keys, the switch level, a
+    // padding byte, the key config.
+    for (int block = 0; block < 2; ++block) {
+        for (int set = 0; set < 2; ++set) w.Raw(o.keys.data(), o.keys.size());
+        w.U8(0).U8(0).U32(0);
+    }
+    // Pad block: two sets of 8 buttons, the switch level, 3 padding bytes,
+    // player switch, vibration, key config.
+    for (int i = 0; i < 16; ++i) w.U8(static_cast<std::uint8_t>(i % 8 + 1));
+    w.U8(0).U8(0).U8(0).U8(0).U32(0).U32(1).U32(0);
+    w.U8(o.camera).U8(o.expounder).U8(o.effect).U8(o.menu).U32(0);
+    // skin, screen, game chat mode, game and chat invitations, messages
+    w.U8(0).U8(o.screen).U8(0).U8(1).U8(1).U8(1);
+    // five chat filters, chat option, two match options, play mode, club
+    // chat, control scheme, the two automatic cures
+    for (std::uint8_t f : {0, 1, 0, 0, 0}) w.U8(f);
+    for (int i = 0; i < 8; ++i) w.U8(0);
+}
+
+void PutGift(Writer& w, const AccountGift& g)
+{
+    w.U64(g.id).U32(g.itemCode).U32(g.count);
+    Bytes zero30(30, 0);
+    w.Raw(zero30);
+    w.U16(u'N').U16(0);  // state: not taken
+    w.Raw(zero30).Raw(zero30);
+    w.U32(0).U32(0).U32(0);
+    w.Raw(Bytes(42, 0));
+    w.U32(0);
+    w.Str(g.sender).Str(g.message);
+    w.U32(0);
+    Bytes expiry(30, 0);
+    for (std::size_t i = 0; i < g.expiry.size() && 2 * i + 1 < expiry.size(); ++i)
+        expiry[2 * i] = static_cast<std::uint8_t>(g.expiry[i]);
+    w.Raw(expiry);
+}
+
+}  // namespace
+
+std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
+{
+    TreeBuilder b;
+    XML_Parser p = XML_ParserCreate("UTF-8");
+    XML_SetUserData(p, &b);
+    XML_SetElementHandler(p, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(p, OnText);
+    const bool parsed = XML_Parse(p, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    if (!parsed) error = std::string("XML: ") + XML_ErrorString(XML_GetErrorCode(p)) + " at line " +
+                         std::to_string(XML_GetCurrentLineNumber(p));
+    XML_ParserFree(p);
+    if (!parsed) return std::nullopt;
+    if (!b.root || b.root->name != "account") {
+        error = "the root element is not <account>";
+        return std::nullopt;
+    }
+    Account a;
+    bool ok = true;
+    const Element& r = *b.root;
+    a.userNumber = static_cast<std::uint32_t>(Num(r, "user", ok));
+    a.argument2 = Text(r, "argument2");
+    for (const auto& c : r.children) {
+        const Element& e = *c;
+        if (e.name == "login") {
+            for (const auto& f : e.children)
+                if (f->name == "field") a.loginFields.push_back(Text(*f, "value"));
+        } else if (e.name == "manager") {
+            ManagerSlot m;
+            m.teamId = static_cast<std::uint32_t>(Num(e, "team", ok));
+            m.managerName = Text(e, "name");
+            m.licensedTeamId = static_cast<std::uint32_t>(Num(e, "licensedTeam", ok));
+            m.leagueId = static_cast<std::uint32_t>(Num(e, "league", ok));
+            m.managerExperience = static_cast<std::uint32_t>(Num(e, "experience", ok));
+            m.customTeamName = Text(e, "customName");
+            m.crest = static_cast<std::uint32_t>(Num(e, "crest", ok));
+            m.emblem = static_cast<std::uint32_t>(Num(e, "emblem", ok));
+            m.shownPlayer.id = static_cast<std::uint32_t>(Num(e, "player", ok));
+            m.shownPlayer.displayName = Text(e, "playerName");
+            a.managers.push_back(m);
+        } else if (e.name == "safetylock") {
+            a.safetyLock.enabled = static_cast<std::uint8_t>(Num(e, "enabled", ok));
+            a.safetyLock.lockType = static_cast<std::uint32_t>(Num(e, "type", ok));
+        } else if (e.name == "region") {
+            a.cityId = static_cast<std::uint32_t>(Num(e, "city", ok));
+            a.regionCrc = static_cast<std::uint32_t>(Num(e, "crc", ok));
+        } else if (e.name == "options") {
+            a.options.camera = static_cast<std::uint8_t>(Num(e, "camera", ok, a.options.camera));
+            a.options.expounder = static_cast<std::uint8_t>(Num(e, "expounder", ok, a.options.expounder));
+            a.options.effect = static_cast<std::uint8_t>(Num(e, "effect", ok, a.options.effect));
+            a.options.menu = static_cast<std::uint8_t>(Num(e, "menu", ok, a.options.menu));
+            a.options.screen = static_cast<std::uint8_t>(Num(e, "screen", ok, a.options.screen));
+            std::istringstream keys(e.Attr("keys") ? *e.Attr("keys") : std::string());
+            for (std::uint8_t& k : a.options.keys) {
+                int v = 0;
+                if (keys >> v) k = static_cast<std::uint8_t>(v);
+            }
+        } else if (e.name == "gift") {
+            AccountGift g;
+            g.id = Num(e, "id", ok);
+            g.itemCode = static_cast<std::uint32_t>(Num(e, "item", ok));
+            g.count = static_cast<std::uint32_t>(Num(e, "count", ok, 1));
+            g.sender = Text(e, "sender");
+            g.message = Text(e, "message");
+            if (const std::string* x = e.Attr("expiry")) g.expiry = *x;
+            a.gifts.push_back(g);
+        } else if (e.name == "item") {
+            AccountItem i;
+            i.slot = static_cast<std::int16_t>(Num(e, "slot", ok));
+            i.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
+            i.value = static_cast<std::uint32_t>(Num(e, "value", ok));
+            a.items.push_back(i);
+        } else if (e.name == "session") {
+            a.session.value = static_cast<std::uint16_t>(Num(e, "value", ok));
+            a.session.first = Text(e, "first");
+            a.session.second = Text(e, "second");
+            a.session.flag = static_cast<std::uint8_t>(Num(e, "flag", ok));
+            a.bridgeFlag = static_cast<std::uint8_t>(Num(e, "bridge", ok));
+        } else if (e.name == "product") {
+            CatalogueProduct pr;
+            pr.id = static_cast<std::uint32_t>(Num(e, "id", ok));
+            pr.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
+            pr.price = static_cast<std::uint32_t>(Num(e, "price", ok));
+            pr.name = Text(e, "name");
+            pr.nameEn = Text(e, "nameEn");
+            a.products.push_back(pr);
+        } else if (e.name == "category") {
+            CatalogueCategory k;
+            k.id = static_cast<std::uint32_t>(Num(e, "id", ok));
+            k.name = Text(e, "name");
+            k.nameEn = Text(e, "nameEn");
+            k.parent = static_cast<std::uint32_t>(Num(e, "parent", ok));
+            a.categories.push_back(k);
+        } else if (e.name == "accessory") {
+            CatalogueAccessory k;
+            k.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
+            std::istringstream vals(e.Attr("values") ? *e.Attr("values") : std::string());
+            for (std::int16_t& v : k.values) {
+                int n = 0;
+                if (vals >> n) v = static_cast<std::int16_t>(n);
+            }
+            a.accessories.push_back(k);
+        } else if (e.name == "promotion") {
+            PromotionEvent pe;
+            pe.code = static_cast<std::uint32_t>(Num(e, "code", ok));
+            pe.text = Text(e, "text");
+            for (auto [attr, field] : {std::pair{"start", &pe.start}, std::pair{"end", &pe.end}}) {
+                std::istringstream t(e.Attr(attr) ? *e.Attr(attr) : std::string());
+                for (std::uint16_t& v : *field) {
+                    int n = 0;
+                    if (t >> n) v = static_cast<std::uint16_t>(n);
+                }
+            }
+            pe.tickets = static_cast<std::uint32_t>(Num(e, "tickets", ok));
+            a.promotions.push_back(pe);
+        } else if (e.name == "pcroombonus") {
+            a.pcRoomBonus.emplace_back(static_cast<std::uint8_t>(Num(e, "id", ok)),
+                                       static_cast<std::uint8_t>(Num(e, "grade", ok)));
+        } else if (e.name == "servertime") {
+            std::istringstream t(e.Attr("value") ? *e.Attr("value") : std::string());
+            for (std::uint16_t& v : a.serverTime) {
+                int n = 0;
+                if (t >> n) v = static_cast<std::uint16_t>(n);
+            }
+        }
+        if (!ok) {
+            error = "a number attribute of <" + e.name + "> does not parse";
+            return std::nullopt;
+        }
+    }
+    if (!ok || a.userNumber == 0) {
+        error = "the account has no user number";
+        return std::nullopt;
+    }
+    return a;
+}
+
+std::optional<Account> LoadAccount(const std::string& path, std::string& error)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::stringstream s;
+    s << f.rdbuf();
+    return ParseAccount(s.str(), error);
+}
+
+std::u16string LoginArgument(const Account& a)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < a.loginFields.size(); ++i) {
+        if (i) out += u'|';
+        out += a.loginFields[i];
+    }
+    return out;
+}
+
+std::optional<LoginRequest> ReadLoginRequest(const Bytes& fields, int nation, bool feature15)
+{
+    Reader r(fields);
+    LoginRequest q;
+    const bool korea = nation == 0;
+    bool ok = r.U32(q.userNumber) && r.Str(q.field2) && r.U32(q.loginTime);
+    if (ok && korea) ok = r.Str(q.sessionText);
+    ok = ok && r.Str(q.field6) && r.Str(q.field8) && r.Str(q.field9);
+    if (ok && korea) ok = r.Str(q.field4);
+    if (ok && feature15) ok = r.Str(q.field14);
+    if (ok && korea) ok = r.Str(q.field15) && r.Str(q.field16) && r.Str(q.field17);
+    ok = ok && r.Str(q.field18) && r.Str(q.argument2) && r.Str(q.field7) && r.U32(q.catalogueCrc) &&
+         r.Str(q.field10) && r.Str(q.field11) && r.Str(q.field12) && r.Str(q.field13) && r.U32(q.programCrc) &&
+         r.Str(q.localAddress) && r.AtEnd();
+    if (!ok) return std::nullopt;
+    return q;
+}
+
+std::string DescribeLoginRequest(const LoginRequest& q)
+{
+    std::ostringstream s;
+    s << "user " << q.userNumber << ", field 2 (" << q.field2.size() << " chars), time " << q.loginTime
+      << ", field 6 \"" << ToUtf8(q.field6) << "\", field 9 (" << q.field9.size() << " chars), field 18 ("
+      << q.field18.size() << " chars), argument 2 (" << q.argument2.size() << " chars), field 7 (" << q.field7.size()
+      << " chars), catalogue CRC " << q.catalogueCrc << ", field 13 \"" << ToUtf8(q.field13) << "\", program CRC "
+      << q.programCrc << ", address " << ToUtf8(q.localAddress);
+    return s.str();
+}
+
+LoginSwitches SwitchesOfNation(int nation)
+{
+    ZMap<eFeatures, int, eFeatures> map;
+    FillFeatureMap(map, nation);
+    LoginSwitches s;
+    s.regional = IsFeatureOn(map, 3) || IsFeatureOn(map, 4);
+    s.pcRoomKind2 = nation == 1 || (nation >= 4 && nation <= 7);
+    s.keyed = map.GetValue(static_cast<eFeatures>(16)) == 1;
+    s.leaderBoard = IsFeatureOn(map, 35);
+    s.reward = IsFeatureOn(map, 39);
+    s.webNotice = IsFeatureOn(map, 22);
+    s.text24 = IsFeatureOn(map, 24);
+    return s;
+}
+
+ShopCatalogue AccountCatalogue(const Account& a)
+{
+    ShopCatalogue c;
+    for (const CatalogueProduct& p : a.products) {
+        ShopProduct sp;
+        sp.id = p.id;
+        sp.itemCode = p.itemCode;
+        sp.price = p.price;
+        sp.saleStart = {2026, 1, 4, 1, 0, 0, 0, 0};
+        sp.saleEnd = {2030, 12, 2, 31, 23, 59, 59, 0};
+        sp.texts[0] = p.name;
+        sp.texts[1] = p.nameEn;
+        c.products.push_back(sp);
+    }
+    for (const CatalogueAccessory& k : a.accessories) {
+        ShopAccessory sa;
+        sa.itemCode = k.itemCode;
+        sa.values = k.values;
+        c.accessories.push_back(sa);
+    }
+    std::vector<ShopCategoryEntry> group;
+    for (const CatalogueCategory& k : a.categories) {
+        ShopCategory sc;
+        sc.id = k.id;
+        sc.name = k.name;
+        sc.parent = k.parent;
+        c.categories.push_back(sc);
+    }
+    // Every product filed under the first category.
+    if (!a.categories.empty())
+        for (const CatalogueProduct& p : a.products) group.push_back({a.categories[0].id, p.id, 1, 1, 1});
+    if (!group.empty()) c.groups.push_back(group);
+    return c;
+}
+
+Bytes CatalogueSection(const Account& a) { return WriteShopCatalogue(AccountCatalogue(a)); }
+
+OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections)
+{
+    Writer w;
+    w.U16(3);  // the message id
+    w.U8(0);   // result
+    auto mark = [&]() {
+        if (sections) sections->push_back(w.bytes().size());
+    };
+    mark();
+    w.U8(static_cast<std::uint8_t>(a.managers.size()));
+    for (const ManagerSlot& m : a.managers) WriteManagerSlot(w, m);
+    mark();
+    w.U8(a.safetyLock.enabled).U8(a.safetyLock.released).U8(a.safetyLock.failures).U32(a.safetyLock.blockTime)
+        .U32(a.safetyLock.lockType).U8(a.safetyLock.state).U8(a.safetyLock.serverFlag);
+    if (s.regional) {
+        mark();
+        w.U32(a.cityId).U32(a.regionCrc);
+    }
+    if (s.pcRoomKind2) {
+        mark();
+        for (int i = 0; i < 6; ++i) w.U8(0);
+        w.Raw(Bytes(32, 0));
+    }
+    mark();
+    PutOptions(w, a.options);
+    mark();
+    w.U16(static_cast<std::uint16_t>(a.gifts.size()));
+    for (const AccountGift& g : a.gifts) PutGift(w, g);
+    mark();
+    // The user item section: own pool (held items, then the three empty
+    // lists), the shared pool's four empty lists, no skill items.
+    w.U16(static_cast<std::uint16_t>(a.items.size()));
+    for (const AccountItem& i : a.items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
+    for (int i = 0; i < 7; ++i) w.U16(0);
+    w.U16(0);
+    mark();
+    w.U16(a.session.value).Str(a.session.first).Str(a.session.second).U8(a.session.flag);
+    if (s.leaderBoard) {
+        mark();
+        w.U8(1).U32(2).U32(3).U8(4).Str(u"weekly");
+    }
+    if (s.reward) {
+        mark();
+        w.U8(0).U8(0).U8(0);
+        w.Raw(Bytes(64, 0));
+    }
+    mark();
+    w.U8(a.bridgeFlag);
+    mark();
+    w.U8(0);  // the catalogue follows in the message
+    OutMessage m;
+    m.payload = w.bytes();
+    m.AppendCompressed(CatalogueSection(a));
+    Writer rest;
+    rest.U32(static_cast<std::uint32_t>(a.promotions.size()));
+    for (const PromotionEvent& p : a.promotions) {
+        rest.U32(p.code).Str(p.text);
+        for (std::uint16_t v : p.start) rest.U16(v);
+        for (std::uint16_t v : p.end) rest.U16(v);
+        if (p.code == 10001) rest.U32(p.tickets);
+    }
+    std::size_t base = m.payload.size();
+    if (sections) sections->push_back(base);
+    rest.U8(0);  // no further reward section
+    if (sections) sections->push_back(base + rest.bytes().size());
+    rest.U32(static_cast<std::uint32_t>(a.pcRoomBonus.size()));
+    for (const auto& [id, grade] : a.pcRoomBonus) rest.U8(id).U8(grade);
+    if (s.webNotice) {
+        if (sections) sections->push_back(base + rest.bytes().size());
+        rest.Str(u"https://example.org/notice");
+    }
+    if (s.text24) {
+        if (sections) sections->push_back(base + rest.bytes().size());
+        rest.Str(u"");
+    }
+    if (sections) sections->push_back(base + rest.bytes().size());
+    for (std::uint16_t v : a.serverTime) rest.U16(v);
+    m.payload.insert(m.payload.end(), rest.bytes().begin(), rest.bytes().end());
+    return m;
+}
+
+std::vector<Answer> AnswerLoginRoad(const Account& a, const LoginRoadOptions& o, const InMessage& m,
+                                         const std::function<void(const std::string&)>& log)
+{
+    std::vector<Answer> out;
+    ZMap<eFeatures, int, eFeatures> map;
+    FillFeatureMap(map, o.nation);
+    if (m.id == 3) {
+        auto q = ReadLoginRequest(m.fields, o.nation, IsFeatureOn(map, 15));
+        if (!q) {
+            log("[login] message 3 does not read in the order of nation " + std::to_string(o.nation));
+            return out;
+        }
+        log("[login] message 3: " + DescribeLoginRequest(*q));
+        switch (o.fault) {
+        case LoginFault::Silence:
+            log("[login] fault: no reply");
+            return out;
+        case LoginFault::Result: {
+            log("[login] fault: result " + std::to_string(o.result));
+            out.push_back({OutMessage::Make(3, Bytes{o.result}), Fault::None});
+            return out;
+        }
+        default:
+            break;
+        }
+        std::vector<std::size_t> sections;
+        OutMessage reply = BuildLoginReply(a, SwitchesOfNation(o.nation), &sections);
+        if (o.fault == LoginFault::CutAt && o.cutAt < sections.size()) {
+            const std::size_t at = sections[o.cutAt];
+            reply.payload.resize(at);
+            // A section past the cut is gone with it.
+            std::erase_if(reply.sections, [&](const OutMessage::PayloadSection& s) { return s.at >= at; });
+            log("[login] fault: reply cut at section " + std::to_string(o.cutAt) + " (byte " + std::to_string(at) + ")");
+        }
+        log("[login] reply 3: result 0, " + std::to_string(a.managers.size()) + " managers");
+        out.push_back({std::move(reply), o.fault == LoginFault::ByteByByte ? Fault::ByteByByte : Fault::None});
+    } else if (m.id == 0) {
+        log("[login] message 0: stats file of " + std::to_string(m.fields.size() >= 2 ? m.fields[0] | m.fields[1] << 8 : 0) +
+            " bytes");
+    } else if (m.id == 158) {
+        log("[login] message 158: region information asked");
+    }
+    return out;
+}
+
+}  // namespace ob2test

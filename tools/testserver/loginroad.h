@@ -1,0 +1,147 @@
+#pragma once
+// The test server's login road: the account it serves (read from an XML
+// file), message 3 decoded field by field in the order of the client's
+// nation, reply 3 written with the server's own writers, the region request
+// (158) answered, the stats file (message 0) recorded, and the faults a test
+// asks for.
+#include "tools/testserver/gamebodies.h"
+#include "tools/testserver/shopmessages.h"
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ob2test {
+
+struct AccountGift {
+    std::uint64_t id = 0;
+    std::uint32_t itemCode = 0, count = 0;
+    std::u16string sender, message;
+    std::string expiry;  // YYYYMMDDhhmmss or empty
+};
+
+struct AccountItem {
+    std::int16_t slot = 0;
+    std::uint32_t itemCode = 0, value = 0;
+};
+
+struct CatalogueCategory {
+    std::uint32_t id = 0;
+    std::u16string name;  // Korean
+    std::u16string nameEn;
+    std::uint32_t parent = 0;
+};
+
+struct CatalogueAccessory {
+    std::uint32_t itemCode = 0;
+    std::array<std::int16_t, 34> values {};
+};
+
+struct PromotionEvent {
+    std::uint32_t code = 0;
+    std::u16string text;
+    std::array<std::uint16_t, 8> start {}, end {};  // year, month, weekday, day, h, m, s, ms
+    std::uint32_t tickets = 0;  // golden ticket (10001) only
+};
+
+struct CatalogueProduct {
+    std::uint32_t id = 0, itemCode = 0, price = 0;
+    std::u16string name, nameEn;
+};
+
+struct Account {
+    std::uint32_t userNumber = 0;
+    std::vector<std::u16string> loginFields;  // the portal's argument 1, token by token
+    std::u16string argument2;
+    std::vector<ManagerSlot> managers;
+    struct SafetyLock { std::uint8_t enabled = 0, released = 0, failures = 0; std::uint32_t blockTime = 0, lockType = 0; std::uint8_t state = 1, serverFlag = 0; } safetyLock;
+    std::uint32_t cityId = 0, regionCrc = 0;
+    // The options record's named values; keys as the client's defaults.
+    struct Options { std::uint8_t camera = 1, expounder = 1, effect = 80, menu = 7, screen = 0; std::array<std::uint8_t, 17> keys {}; } options;
+    std::vector<AccountGift> gifts;
+    std::vector<AccountItem> items;
+    struct SessionRecord { std::uint16_t value = 0; std::u16string first, second; std::uint8_t flag = 0; } session;
+    std::uint8_t bridgeFlag = 0;
+    std::vector<CatalogueProduct> products;
+    std::vector<CatalogueCategory> categories;
+    std::vector<CatalogueAccessory> accessories;
+    std::vector<PromotionEvent> promotions;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> pcRoomBonus;  // bonus id, grade
+    std::array<std::uint16_t, 8> serverTime {2026, 12, 4, 17, 12, 0, 0, 0};
+};
+
+std::string ToUtf8(const std::u16string& s);
+
+// Reads the account file; nullopt with the reason in `error`.
+std::optional<Account> LoadAccount(const std::string& path, std::string& error);
+std::optional<Account> ParseAccount(const std::string& xml, std::string& error);
+// Argument 1 as the portal gives it: the login tokens joined with '|'.
+std::u16string LoginArgument(const Account& a);
+
+// Message 3 as the server reads it for a nation.
+struct LoginRequest {
+    std::uint32_t userNumber = 0;
+    std::u16string field2;
+    std::uint32_t loginTime = 0;
+    std::u16string sessionText;  // Korea
+    std::u16string field6, field8, field9;
+    std::u16string field4;  // Korea
+    std::u16string field14; // switch 15
+    std::u16string field15, field16, field17;  // Korea
+    std::u16string field18, argument2, field7;
+    std::uint32_t catalogueCrc = 0;
+    std::u16string field10, field11, field12, field13;
+    std::uint32_t programCrc = 0;
+    std::u16string localAddress;
+};
+std::optional<LoginRequest> ReadLoginRequest(const Bytes& fields, int nation, bool feature15);
+// One line of the decoded fields; field 18 and the portal values as lengths.
+std::string DescribeLoginRequest(const LoginRequest& r);
+
+// The reply's switches of the road's nation.
+struct LoginSwitches {
+    bool regional = false;   // 3 or 4
+    bool pcRoomKind2 = false;
+    bool keyed = false;      // 16
+    bool leaderBoard = false;// 35
+    bool reward = false;     // 39
+    bool webNotice = false;  // 22
+    bool text24 = false;     // 24
+};
+LoginSwitches SwitchesOfNation(int nation);
+
+// Reply 3 for the account; `sections` receives the payload offset at which
+// each section starts (after the result byte), in the reply's order.
+OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections = nullptr);
+// The account's catalogue as the shop writer takes it, and its plain bytes
+// (blocks 1 to 8).
+ShopCatalogue AccountCatalogue(const Account& a);
+Bytes CatalogueSection(const Account& a);
+
+enum class LoginFault {
+    None,
+    Result,      // reply 3 with only the result byte `result`
+    Silence,     // no reply to message 3
+    CutAt,       // the reply's payload cut where section `cutAt` starts
+    ByteByByte,  // the reply in one write per byte
+};
+
+struct LoginRoadOptions {
+    int nation = 0;
+    LoginFault fault = LoginFault::None;
+    std::uint8_t result = 0;
+    std::size_t cutAt = 0;
+    bool log = true;
+};
+
+// What the road answers to a message; empty: nothing. Lines to log go to
+// `log`.
+std::vector<Answer> AnswerLoginRoad(const Account& a, const LoginRoadOptions& o, const InMessage& m,
+                                         const std::function<void(const std::string&)>& log);
+
+}  // namespace ob2test
