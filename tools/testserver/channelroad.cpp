@@ -11,13 +11,12 @@ namespace ob2test {
 
 Bytes MoveAddressBytes(std::uint16_t family, std::uint16_t port, std::array<std::uint8_t, 4> address)
 {
-    Bytes b;
-    b.push_back(static_cast<std::uint8_t>(family & 0xFF));
-    b.push_back(static_cast<std::uint8_t>(family >> 8));
-    b.push_back(static_cast<std::uint8_t>(port >> 8));
-    b.push_back(static_cast<std::uint8_t>(port & 0xFF));
-    b.insert(b.end(), address.begin(), address.end());
-    b.insert(b.end(), 8, 0);
+    Bytes b(16, 0);
+    b[0] = static_cast<std::uint8_t>(family & 0xFF);
+    b[1] = static_cast<std::uint8_t>(family >> 8);
+    b[2] = static_cast<std::uint8_t>(port >> 8);
+    b[3] = static_cast<std::uint8_t>(port & 0xFF);
+    for (std::size_t i = 0; i < 4; ++i) b[4 + i] = address[i];
     return b;
 }
 
