@@ -23,6 +23,7 @@
 #include "client/data/rules/abilitysystem.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
+#include "client/net/channelmigration.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "client/screens/login/accountpane.h"
@@ -267,6 +268,7 @@ public:
         if (m_bar)
             m_bar->AddNotice(text, passes, pauseMs);
     }
+    void ClearMigrationToken() override { CChannelMigration::GetInstance()->ClearMigrationToken(); }
     bool IsFriend(std::uint32_t key, std::uint32_t keyPart) override
     {
         CFriendList* friends = CFriendList::Published();
@@ -513,6 +515,7 @@ public:
         SetPaneOpener(nullptr);
         delete CPaneMan::Published();
     }
+    void ClearMigrationToken() override { CChannelMigration::GetInstance()->ClearMigrationToken(); }
     // A fatal text is shown in the client's own box once a main screen
     // exists.
     bool ShowOnMainScreen(std::u16string const& text) override

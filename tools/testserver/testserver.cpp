@@ -398,6 +398,7 @@ void TestServer::ReadClient(Connection& c)
     for (;;) {
         InMessage m;
         Assembler::Status st = c.assembler.Next(m);
+        m.connection = c.serial;
         if (st == Assembler::Status::NeedMore) break;
         if (st == Assembler::Status::Error) {
             m_lastError = c.assembler.error();

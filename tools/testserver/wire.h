@@ -86,6 +86,7 @@ struct InMessage {
     std::vector<Section> sections;
     bool wholeCompressed = false;
     std::size_t wireBytes = 0;    // header + body as received
+    int connection = 0;           // the test server's serial of the connection it came on
 };
 
 // Incremental assembler of the client's packets.
