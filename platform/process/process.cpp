@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -117,4 +118,13 @@ void ExitProcessNormal(int code)
 {
     RunExitHook(code, false);
     std::exit(code);
+}
+
+bool GetProgramFileTime(std::int64_t& time)
+{
+    struct stat st {};
+    if (stat("/proc/self/exe", &st) != 0)
+        return false;
+    time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
+    return true;
 }

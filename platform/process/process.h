@@ -1,5 +1,6 @@
 #pragma once
 // Starting other programs and ending this one.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ bool ShellOpenUrl(std::u16string const& url);
 using ProgramSpawner = std::function<bool(std::string const& path, std::vector<std::string> const& args,
                                           std::string const& workingDir)>;
 void SetProgramSpawner(ProgramSpawner spawner);
+
+// The modification time of this program's file in 100-ns units since the
+// Unix epoch; false when it cannot be read.
+bool GetProgramFileTime(std::int64_t& time);
 
 // Ending the process: quick skips static destructors and exit handlers
 // (the C run-time's quick exit); normal runs them.

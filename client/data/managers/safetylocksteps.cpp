@@ -2,10 +2,8 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/data/managers/safetylock.h"
+#include "platform/base/osrandom.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <utility>
 
 namespace {
@@ -134,20 +132,7 @@ void ShuffleKeys(char16_t (&keys)[N], const FPadRandom& random)
 
 std::uint32_t DrawPadIndex(std::uint32_t bound)
 {
-    // Rejection sampling keeps every index equally likely.
-    const std::uint64_t range = std::uint64_t(bound) + 1;
-    const std::uint64_t limit = (std::uint64_t(1) << 32) / range * range;
-    for (;;) {
-        std::uint32_t v = 0;
-        const ssize_t got = getrandom(&v, sizeof v, 0);
-        if (got != static_cast<ssize_t>(sizeof v)) {
-            if (got < 0 && errno == EINTR)
-                continue;
-            continue;
-        }
-        if (v < limit)
-            return static_cast<std::uint32_t>(v % range);
-    }
+    return platform::SystemRandomBelow(bound + 1);
 }
 
 CPasswordPadKeys::CPasswordPadKeys(FPadRandom random) : m_random(std::move(random))

@@ -23,10 +23,6 @@ constexpr int kPadFadeMs = 100;
 
 // A number below `bound` (bound > 0), evenly spread.
 using FRandomBelow = std::function<std::uint32_t(std::uint32_t bound)>;
-// From the operating system's random source: the shuffle hides the code
-// from anyone watching where the clicks land, so it must not be guessable
-// from the start-up time.
-std::uint32_t SystemRandomBelow(std::uint32_t bound);
 
 // The digits 0-9 in a random order, for buttons 0-9 in child order.
 std::array<int, 10> ShuffleMatrixDigits(FRandomBelow const& random);

@@ -6,6 +6,8 @@
 #include "client/ui/text/text_test_support.h"
 #include "platform/window/window.h"
 
+#include "platform/base/osrandom.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,7 +52,7 @@ TEST(MatrixPad, ShuffleDealsEveryDigitOnceFromTheGivenSource)
     EXPECT_EQ(ShuffleMatrixDigits(Seeded(7)), ShuffleMatrixDigits(Seeded(7)));
     std::set<int> firsts, lasts;
     for (int i = 0; i < 300; ++i) {
-        const auto d = ShuffleMatrixDigits(SystemRandomBelow);
+        const auto d = ShuffleMatrixDigits(platform::SystemRandomBelow);
         ASSERT_TRUE(IsPermutation(d));
         firsts.insert(d[0]);
         lasts.insert(d[9]);
@@ -63,7 +65,7 @@ TEST(MatrixPad, SystemRandomStaysBelowItsBound)
 {
     for (std::uint32_t bound : {1u, 2u, 10u, 0x80000001u, UINT32_MAX}) {
         for (int i = 0; i < 200; ++i)
-            ASSERT_LT(SystemRandomBelow(bound), bound) << bound;
+            ASSERT_LT(platform::SystemRandomBelow(bound), bound) << bound;
     }
 }
 

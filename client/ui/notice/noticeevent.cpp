@@ -1,8 +1,7 @@
 #include "client/ui/notice/noticeevent.h"
 
 #include "client/ui/graphics/canvas.h"
-
-#include <sys/stat.h>
+#include "platform/process/process.h"
 
 std::array<SDatedBanner, 6> const kDatedBanners = {{
     {u"event_120424_2.tga", 2012, 4, 26, 2012, 7, 2},
@@ -35,10 +34,10 @@ std::vector<std::u16string> DatedBannersInForce(SYSTEMTIME const& now)
 
 std::optional<std::int64_t> ProgramFileTime()
 {
-    struct stat st {};
-    if (stat("/proc/self/exe", &st) != 0)
+    std::int64_t time = 0;
+    if (!GetProgramFileTime(time))
         return std::nullopt;
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
+    return time;
 }
 
 bool CountItemNoticeShowing(CStateRegistry* registry, std::optional<std::int64_t> programTime)

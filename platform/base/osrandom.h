@@ -1,0 +1,12 @@
+#pragma once
+// Draws from the operating system's random source, for what must not be
+// predictable from the process's own seeds (shuffled number pads).
+#include <cstdint>
+
+namespace platform {
+
+// A value from 0 to bound - 1, every one equally likely; 0 when bound is 0
+// or 1. Throws std::runtime_error when the system has no random source.
+std::uint32_t SystemRandomBelow(std::uint32_t bound);
+
+} // namespace platform
