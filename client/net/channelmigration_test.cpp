@@ -141,6 +141,7 @@ protected:
         // Something before the move, so the token is not the first seed.
         socket.SendMessage(200, nullptr, 0);
     }
+    void MoveAndReadRelogin(std::optional<ob2test::ReloginRequest>& m5);
     void Move(std::int16_t kind = 0, const void* pane = nullptr)
     {
         migration->SetReturnTarget(pane, kind, 500, 1, 0);
@@ -409,13 +410,10 @@ TEST_F(ChannelMigration, NonZeroReloginCodeIsSwallowed)
     for (auto const& offer : netHost.offers) EXPECT_NE(offer.id, 5);
 }
 
-// A pending match room goes with the re-login; a pending invitation waits.
-TEST_F(ChannelMigration, ReloginCarriesOnlyTheMatchRoom)
+// Moves along the sample road and reads the re-login request the second
+// listener receives.
+void ChannelMigration::MoveAndReadRelogin(std::optional<ob2test::ReloginRequest>& m5)
 {
-    SMoveRooms& rooms = MoveRooms();
-    rooms.match = {true, 0x1111, {1, 2, 3}, 4, 0x2222};
-    rooms.invitation = {true, 0x3333, 0x44};
-    rooms.currentRoom = 6;
     ob2test::ChannelRoadOptions o;
     o.entry = SampleEntry();
     ASSERT_NO_FATAL_FAILURE(StartRoad(o));
@@ -423,7 +421,18 @@ TEST_F(ChannelMigration, ReloginCarriesOnlyTheMatchRoom)
     ASSERT_FALSE(Pump(socket, [&] { return host.entries > 0; }, 5s));
     auto relogin = road->Second().WaitForMessage(5, 1s);
     ASSERT_TRUE(relogin);
-    const auto m5 = ob2test::ReadReloginRequest(relogin->fields);
+    m5 = ob2test::ReadReloginRequest(relogin->fields);
+}
+
+// A pending match room goes with the re-login; a pending invitation waits.
+TEST_F(ChannelMigration, ReloginCarriesOnlyTheMatchRoom)
+{
+    SMoveRooms& rooms = MoveRooms();
+    rooms.match = {true, 0x1111, {1, 2, 3}, 4, 0x2222};
+    rooms.invitation = {true, 0x3333, 0x44};
+    rooms.currentRoom = 6;
+    std::optional<ob2test::ReloginRequest> m5;
+    ASSERT_NO_FATAL_FAILURE(MoveAndReadRelogin(m5));
     ASSERT_TRUE(m5 && m5->room);
     EXPECT_EQ(m5->room->room, 0x1111u);
     const std::uint8_t bytes[5] = {1, 3, 1, 2, 4};
@@ -441,14 +450,8 @@ TEST_F(ChannelMigration, ReloginCarriesAPendingInvitation)
     SMoveRooms& rooms = MoveRooms();
     rooms.invitation = {true, 0x3333, 0x44};
     rooms.currentRoom = 6;
-    ob2test::ChannelRoadOptions o;
-    o.entry = SampleEntry();
-    ASSERT_NO_FATAL_FAILURE(StartRoad(o));
-    Move();
-    ASSERT_FALSE(Pump(socket, [&] { return host.entries > 0; }, 5s));
-    auto relogin = road->Second().WaitForMessage(5, 1s);
-    ASSERT_TRUE(relogin);
-    const auto m5 = ob2test::ReadReloginRequest(relogin->fields);
+    std::optional<ob2test::ReloginRequest> m5;
+    ASSERT_NO_FATAL_FAILURE(MoveAndReadRelogin(m5));
     ASSERT_TRUE(m5 && m5->room);
     EXPECT_EQ(m5->room->room, 0x3333u);
     const std::uint8_t bytes[5] = {0, 255, 0, 0, 77};
