@@ -42,13 +42,6 @@ std::int16_t SComPlayerFields::Age(const OBMMComPlayer& p)
 
 void SComPlayerFields::SetAge(OBMMComPlayer& p, std::int16_t age) { std::memcpy(p.bytes + kAgeAt, &age, 2); }
 
-std::int16_t COBLeagueContext::SLeaguePlayerRecord::Goals() const
-{
-    std::int16_t v;
-    std::memcpy(&v, bytes + kGoalsAt, 2);
-    return v;
-}
-
 void ReadResultTree(CInPacket& in, OBResultTree& tree)
 {
     tree.RemoveAll();

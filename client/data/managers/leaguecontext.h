@@ -10,6 +10,7 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/userbaseinfo.h"
 #include "client/data/managers/userrecords.h"
 #include "client/data/rules/squadplayer.h"
@@ -178,13 +179,7 @@ public:
     SUserBaseInfo m_teamBlock;
     ZList<OBMMPlayer> m_squad;
     SFormationSlots m_tactics[kTacticBlocks];
-    struct SLeaguePlayerRecord
-    {
-        std::uint8_t bytes[96] = {};
-        // The league goal count the top-scorer query reads.
-        static constexpr int kGoalsAt = 0;
-        std::int16_t Goals() const;
-    };
+    using SLeaguePlayerRecord = OBPlayerLeagueRecord;
     ZMap<std::uint32_t, SLeaguePlayerRecord, std::uint32_t> m_playerRecords;
     std::uint8_t m_teamStats[79] = {};
     ZMap<std::int32_t, QuestRecord, std::int32_t> m_quests;

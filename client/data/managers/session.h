@@ -5,6 +5,7 @@
 // cup schedules, the world-cup flag paths and the command-line switches.
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/pcroom.h"
+#include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/playtime.h"
 #include "client/data/managers/shop.h"
 #include "client/core/framework/zarray.h"
@@ -56,10 +57,16 @@ public:
     // The static day of a cup round of kind 1 or 2; false when the tables
     // lack the round.
     virtual bool FindCupDay(int kind, std::int32_t round, std::int32_t& day) = 0;
-    // Round base, cup kind and count for the current round index.
+    // The current round index's parts: the league round it starts from,
+    // the cup kind, the cup rounds reached and the day within the cup round.
     virtual std::int32_t GetRoundBase() = 0;
     virtual int GetCupKind() = 0;
     virtual std::int32_t GetCupCount() = 0;
+    virtual std::int16_t GetCupDay() = 0;
+    // A squad player's league record, copied out; false without one.
+    virtual bool GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out) = 0;
+    // Stores the record under the player, replacing an earlier one.
+    virtual void SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record) = 0;
     // The value of the context's data record of that id; false without one.
     virtual bool FindDataRecord(std::int32_t id, std::int32_t& value) = 0;
 };
@@ -187,6 +194,10 @@ public:
     const SCupDay* GetScheduleEntry(int index) const;
     int GetScheduleCount() const { return int(m_cupDays.size()); }
     std::int32_t GetCurrentRoundIndex() const;
+    // The league context's record of a squad player: copied out (false
+    // when absent, or without a league context), stored or replaced.
+    bool GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out) const;
+    void SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record);
     bool IsRoundChanged() const { return m_roundChanged != 0; }
     std::int16_t GetLastRound() const { return m_lastRound; }
 
