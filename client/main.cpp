@@ -13,6 +13,7 @@
 #include "client/ui/graphics/moviescreen.h"
 #include "client/data/managers/session.h"
 #include "client/core/app/versionini.h"
+#include "client/data/managers/careerstartup.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/pcroombonus.h"
@@ -346,11 +347,19 @@ public:
     // The string table is read by the core's default; the region
     // information here.
     void LoadRegionInfo() override { CRegionInfo::GetInstance()->LoadFile(CRegionInfo::kFileName); }
-    void CreatePermanentData() override { CreatePermanentDataStore(); }
+    void CreatePermanentData() override
+    {
+        CreatePermanentDataStore();
+        StartCareerData();
+    }
     // The friend list lives from the start-up to the shutdown.
     void CreateFriendMap() override { CFriendList::GetInstance(); }
     void DeleteFriendMap() override { delete CFriendList::Published(); }
-    void DestroyPermanentData() override { DestroyPermanentDataStore(); }
+    void DestroyPermanentData() override
+    {
+        StopCareerData();
+        DestroyPermanentDataStore();
+    }
     int GetFeature(int feature) override { return IsFeatureOn(feature) ? 1 : 0; }
     bool InitMatchBridge(HINSTANCE) override
     {
