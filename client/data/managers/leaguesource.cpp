@@ -83,6 +83,8 @@ bool CLeagueContextSource::FindDataRecord(std::int32_t id, std::int32_t& value)
     return true;
 }
 
+bool CLeagueContextSource::FindEvent(SEvent&) { return false; }
+
 bool CLeagueContextSource::GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out)
 {
     return m_context && m_context->m_playerRecords.Lookup(playerId, out);

@@ -54,6 +54,9 @@ public:
     std::int16_t GetCupDay() override;
     // The first argument of the context's FreeData of that key.
     bool FindDataRecord(std::int32_t id, std::int32_t& value) override;
+    // No record the context is read into holds an event kind or an event
+    // record: the context never has one.
+    bool FindEvent(SEvent& out) override;
     bool GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out) override;
     void SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record) override;
 

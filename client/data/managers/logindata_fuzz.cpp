@@ -34,6 +34,7 @@ public:
     std::int16_t GetCupDay() override { return round; }
     bool GetPlayerLeagueRecord(std::uint32_t, OBPlayerLeagueRecord&) override { return false; }
     void SetPlayerLeagueRecord(std::uint32_t, const OBPlayerLeagueRecord&) override {}
+    bool FindEvent(SEvent&) override { return false; }
     bool FindDataRecord(std::int32_t, std::int32_t& value) override
     {
         value = 0;

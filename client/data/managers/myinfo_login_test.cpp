@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
     }
     void SetPlayerLeagueRecord(std::uint32_t id, const OBPlayerLeagueRecord& r) override { records[id] = r; }
     std::map<std::uint32_t, OBPlayerLeagueRecord> records;
+    bool FindEvent(SEvent& out) override
+    {
+        if (!event) return false;
+        out = *event;
+        return true;
+    }
+    std::optional<SEvent> event;
     std::int16_t cupDay = 0;
     bool FindDataRecord(std::int32_t id, std::int32_t& value) override
     {

@@ -23,6 +23,7 @@
 
 class COBPermanentData;
 class CInPacket;
+class CUserItemPool;
 
 // The session's user record, from the login reply (null before login).
 struct SMyUserRecord
@@ -69,6 +70,15 @@ public:
     virtual void SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record) = 0;
     // The value of the context's data record of that id; false without one.
     virtual bool FindDataRecord(std::int32_t id, std::int32_t& value) = 0;
+    // The context's event: its kind and its record's count and two event
+    // ids; false when the context holds none.
+    struct SEvent
+    {
+        std::int32_t kind = 0;
+        std::int32_t count = 0;
+        std::int32_t eventIds[2] = {};
+    };
+    virtual bool FindEvent(SEvent& out) = 0;
 };
 class ILoginSections
 {
@@ -247,6 +257,36 @@ public:
     std::uint32_t m_extraValues[9] = {};
     static constexpr int kExtraValuesFeature = 51;
 
+    // The event reward: due when the league context's event is of kind 2
+    // or its record counts above 0; otherwise only for the same two event
+    // ids, a non-empty event list and a stored date more than two hours
+    // before the last server time stamp.
+    static constexpr std::int32_t kRewardEventKind = 2;
+    static constexpr double kEventRewardDelaySeconds = 7200;
+    bool IsEventRewardDue() const;
+    bool IsEventRewardDue(const SYSTEMTIME& serverNow) const;
+    // In Korea, the first of the event record's counters has reached 5.
+    static constexpr std::int32_t kCountReached = 5;
+    bool IsCountReached() const;
+    bool IsCountReached(int nation) const;
+
+    // Brings the play-time counter up to now, its minutes counting as
+    // benefit minutes while PC-room benefits apply, and returns the daily
+    // stamp card.
+    const OBDailyStamp& GetDailyStamp();
+    const OBDailyStamp& GetDailyStamp(bool pcRoom, const SYSTEMTIME& localNow);
+    void SetDailyStamp(const OBDailyStamp& stamp) { m_dailyStamp = stamp; }
+    OBTSInfo& PlayTime() { return m_tsInfo; }
+
+    // The code text of the item the marked-item look-up asks for.
+    static constexpr char16_t kMarkedItemCode[] = u"{3FC67D94-9AA5-30E5-83AC-C23C00AF1DA2}";
+    // Whether the user holds a usable item of the code text: a decimal
+    // 32-bit item code is asked of the user's item pool; any other text
+    // (the marked item's GUID among them) names no item that pool can
+    // hold, so the answer is false.
+    static bool HoldsItemOfCodeText(std::u16string_view code, const CUserItemPool* pool = nullptr);
+    bool HoldsMarkedItem() const { return HoldsItemOfCodeText(kMarkedItemCode); }
+
     ILeagueContextSource* m_league = nullptr;
     ILoginSections* m_login = nullptr;
 
@@ -263,6 +303,7 @@ private:
     DWORD m_requestTimeA = 0;
     DWORD m_requestTimeB = 0;
     OBTSInfo m_tsInfo; // the PC-room play-time counter
+    OBDailyStamp m_dailyStamp;
 };
 
 // "_" gives an all-zero date; otherwise today's local date with the day
