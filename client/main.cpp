@@ -35,6 +35,7 @@
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
 #include "client/ui/common/usermessages.h"
+#include "client/ui/common/winrewardchoice.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
@@ -315,6 +316,8 @@ public:
         // The server's string table and manager-level ranges.
         RegisterStringTableHandler(*socket);
         RegisterLevelRangeHandler(*socket);
+        // The reward choice after a won special match (172).
+        RegisterWinRewardChoiceHandler(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))
             return socket;
         if (!ConnectToConfiguredServer(*socket)) {
