@@ -2,7 +2,7 @@
 // sort keys and containers.
 #include "client/data/managers/clubrecords.h"
 
-#include "client/core/framework/zexception.h"
+#include "client/data/managers/thrown_test.h"
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +22,6 @@ void WriteTime(CSendPacket& out, WORD year, WORD day)
     const WORD f[8] = {year, 3, 0, day, 10, 20, 30, 400};
     for (WORD v : f)
         out.WriteU16(v);
-}
-
-template <class F>
-std::uint32_t ThrownCode(F&& f)
-{
-    try {
-        f();
-    } catch (const ZException& e) {
-        return e.GetCode();
-    }
-    return 0;
 }
 
 void WriteLeagueRecord(CSendPacket& out, std::uint32_t key, const char16_t* name, std::uint32_t first = 1)
