@@ -96,3 +96,10 @@ struct SWorldTourPreSeasonEventMatch : CTRLDATA
     std::int32_t values[5] = {5, 0, 0, 0, 7};
     void Read(CInPacket& in);
 };
+
+// A parameter record without fields that message 350's handler keeps on
+// the stack around its call into the deck system.
+struct SBaseAbilityParam
+{
+    virtual ~SBaseAbilityParam() = default;
+};

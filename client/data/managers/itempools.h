@@ -8,6 +8,7 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/useritems.h"
 #include "client/data/static/criticalsection.h"
+#include "client/ui/controls/ctrl.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
@@ -82,8 +83,9 @@ public:
     CItemPool own;
 };
 
-// A received gift (kept whole as read).
-struct OBUserGift
+// A received gift (kept whole as read); also the row record of the gift
+// list, whose rows are the same gift when their ids are.
+struct OBUserGift : CTRLDATA
 {
     std::uint64_t id = 0;
     std::uint32_t itemCode = 0;
@@ -112,6 +114,11 @@ struct OBUserGift
     int DaysLeft() const;
     static constexpr int kNoExpiryDays = 5000;
 };
+
+// Two gift rows are the same gift when their ids are (the two words after
+// the list-row header).
+inline bool TeamItemsEqual(const OBUserGift& a, const OBUserGift& b) { return a.id == b.id; }
+inline bool SameRecord(const OBUserGift& a, const OBUserGift& b) { return TeamItemsEqual(a, b); }
 
 class CGiftItemPool : public TAutoSingleton<CGiftItemPool>
 {

@@ -96,26 +96,36 @@ void OBItemInfo::Read(CInPacket& in)
 void OBItemInfo::ReadAfterBlock(const std::uint8_t* fixed, CInPacket& in)
 {
     std::memcpy(block, fixed, kBlockBytes);
-    for (int i = 0; i < kTexts; ++i)
-        if (i != kUnsentText)
-            ReadText(in, texts[i]);
+    ReadTexts(in);
     key = static_cast<std::int32_t>(Le32(block));
     itemCode = static_cast<std::int32_t>(Le32(block + 4));
     saleStart = TimeAt(block + 24);
     saleEnd = TimeAt(block + 40);
     saleState = static_cast<char16_t>(Le16(block + 88));
     kind = static_cast<char16_t>(Le16(block + 96));
+}
+
+void OBItemInfo::ReadTexts(CInPacket& in)
+{
+    for (int i = 0; i < kTexts; ++i)
+        if (i != kUnsentText)
+            ReadText(in, texts[i]);
     name = texts[0];
     iconName = texts[5];
     iconName2 = texts[6];
 }
 
-void OBItemInfo::Write(CSendPacket& out) const
+void OBItemInfo::WriteTexts(CSendPacket& out) const
 {
-    out.WriteBytes(block, kBlockBytes);
     for (int i = 0; i < kTexts; ++i)
         if (i != kUnsentText)
             out.WriteString(texts[i]);
+}
+
+void OBItemInfo::Write(CSendPacket& out) const
+{
+    out.WriteBytes(block, kBlockBytes);
+    WriteTexts(out);
 }
 
 bool OBItemInfo::IsOnSale(const SYSTEMTIME& serverNow) const

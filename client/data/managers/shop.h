@@ -41,6 +41,21 @@ struct OBItemInfo
     // The texts after a block already read.
     void ReadAfterBlock(const std::uint8_t* fixed, CInPacket& in);
     void Write(CSendPacket& out) const;
+    // Texts 0 to 8, then 10 to 18: slot 9 is not on the wire and keeps its
+    // value.
+    void ReadTexts(CInPacket& in);
+    void WriteTexts(CSendPacket& out) const;
+
+    // A copy of text slot n; empty outside 0 to 18.
+    ZXStringW GetTextSlot(int n) const;
+    ZXStringW GetText1() const { return texts[1]; }
+    ZXStringW GetText8() const { return texts[8]; }
+    ZXStringW GetText14() const { return texts[14]; }
+    // Slot 16, or slot 1 when slot 16 is empty.
+    ZXStringW GetSummaryText() const;
+    // "%d %s" through the string table: the price, then "캐쉬" for currency
+    // 'C', "GP" for 'G' and "LP" for any other letter.
+    ZXStringW GetPriceText() const;
 
     ZXStringW GetName() const { return name; }
     ZXStringW GetIconName() const { return iconName; }
@@ -53,6 +68,10 @@ struct OBItemInfo
     bool IsNewArrival(const SYSTEMTIME& date, const SYSTEMTIME& serverNow) const;
     static constexpr double kNewArrivalSeconds = 1814400; // 21 days
 };
+
+// Whether two products are the same record: the same fixed block byte for
+// byte and the same texts.
+bool ItemRecordsEqual(const OBItemInfo& a, const OBItemInfo& b);
 
 // The stat bonus of an accessory item.
 struct OBAccessoryItemInfo

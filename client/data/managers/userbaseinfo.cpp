@@ -2,6 +2,7 @@
 #include "client/data/managers/userbaseinfo.h"
 
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"
 
 #include <algorithm>
@@ -129,6 +130,16 @@ ZXStringW SUserBaseInfo::GetTeamName(std::optional<std::int32_t> teamId, const C
     if (!data)
         data = COBPermanentData::Published();
     return data ? data->GetTeamName(id) : ZXStringW();
+}
+
+ZXStringW SUserBaseInfo::GetCrestPath(const COBPermanentData* data) const
+{
+    const std::int32_t team = GetTeamId();
+    if (team > 0)
+        return GetTeamCrestImagePath(team, 0, data);
+    // The own crest is a numbered crest, carried negated (wrapping, so that
+    // no block value can overflow).
+    return GetTeamCrestImagePath(static_cast<std::int32_t>(0u - U32(kOwnCrestAt)), 0, data);
 }
 
 ZXStringW SUserBaseInfo::GetText1166() const

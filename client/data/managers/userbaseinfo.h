@@ -58,6 +58,9 @@ struct SUserBaseInfo
     // given); a negative id gives the user's own team name.
     ZXStringW GetTeamName(std::optional<std::int32_t> teamId = std::nullopt,
                           const COBPermanentData* data = nullptr) const;
+    // The crest image path of the block's team id when it is above 0, else
+    // the user's own numbered crest; empty when the packs lack the image.
+    ZXStringW GetCrestPath(const COBPermanentData* data = nullptr) const;
     // The 35-character text at byte 1166: setting an empty text clears the
     // field, a longer one is cut to 34 characters.
     ZXStringW GetText1166() const;

@@ -5,7 +5,7 @@
 #include "client/data/managers/serverrecords.h"
 #include "client/data/managers/userrecords.h"
 
-#include "client/core/framework/zexception.h"
+#include "client/data/managers/thrown_test.h"
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/net/packet.h"
 #include "tools/testserver/gamebodies.h"
@@ -25,17 +25,6 @@ std::u16string U(ZXStringW const& s)
 CInPacket FromBytes(ob2test::Bytes const& b)
 {
     return CInPacket::FromPayload(b.data(), b.size());
-}
-
-template <class F>
-std::uint32_t ThrownCode(F&& f)
-{
-    try {
-        f();
-    } catch (ZException const& e) {
-        return e.GetCode();
-    }
-    return 0;
 }
 
 // A block whose every byte is its offset's low byte.

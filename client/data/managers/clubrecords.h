@@ -1,0 +1,161 @@
+#pragma once
+// The records the club messages carry: a club, a member as the member list
+// shows it, an entry of a club league table, the club league with its
+// entries by user number, the club room and the league tour room rows. Each
+// is a list row (CTRLDATA) so that the club lists can show it, with the
+// sort keys those lists sort by. The meaning of the values kept by position
+// lies with the club screens and the server: the client stores, copies and
+// sorts them.
+#include "client/core/framework/zarray.h"
+#include "client/core/framework/zlist.h"
+#include "client/core/framework/zmap.h"
+#include "client/core/framework/zxstring.h"
+#include "client/data/managers/freedata.h"
+#include "client/ui/controls/ctrl.h"
+#include "client/ui/controls/selctrl.h"
+#include "platform/base/wintypes.h"
+
+#include <cstdint>
+
+class CInPacket;
+
+namespace Club {
+
+// A club. On the wire: club id, name, the four mark values, the leader's
+// name, the online member count, a further u32, the introduction, the
+// notice, the founding date (16 bytes) and the leader's user number.
+struct SClubInfo : CTRLDATA
+{
+    std::int32_t row = -1; // the list's row number, not on the wire
+    std::uint32_t clubId = 0;
+    ZXStringW name;
+    // The mark's character and background numbers, the insignia number and
+    // a fourth value.
+    std::uint32_t mark[4] = {};
+    ZXStringW leaderName;
+    std::uint32_t onlineCount = 0;
+    std::uint32_t value = 0;
+    ZXStringW introduction;
+    ZXStringW notice;
+    SYSTEMTIME founded {};
+    std::uint32_t leaderUserNo = 0;
+
+    bool Exists() const { return static_cast<std::int32_t>(clubId) > 0; }
+    // "club\new\insignia_%d" with the insignia number.
+    ZXStringW InsigniaImage() const;
+};
+void ReadClubInfo(CInPacket& in, SClubInfo& club);
+// Every field after the list-row base, the row number included.
+void CopyClubInfo(const SClubInfo& from, SClubInfo& to);
+// Key 1: the online member count.
+SSortKey GetSortKey(const SClubInfo& club, int key);
+
+// A club member as the member list shows it. On the wire: u32, u32, u32
+// (user id), u32, name, u32 x 4, u32 (the value after the gap), three
+// 16-byte dates, FreeData, u32, u32 (online flag), u32, string, u32, u32.
+struct SClubMemberInfo : CTRLDATA
+{
+    static constexpr int kUserIdValue = 2;
+
+    std::int32_t row = -1; // not on the wire
+    std::uint32_t head[4] = {}; // head[2]: the member's user id
+    ZXStringW name;
+    std::uint32_t values[4] = {};
+    std::uint32_t gap = 0; // not on the wire
+    std::uint32_t afterGap = 0;
+    SYSTEMTIME dates[3] = {};
+    FreeData freeData;
+    std::uint32_t value = 0;
+    ZXStringW screenTexts[2]; // filled by the club screens, not on the wire
+    std::uint32_t online = 0;
+    std::uint32_t value2 = 0;
+    ZXStringW text;
+    std::uint32_t tail[2] = {};
+
+    std::uint32_t UserId() const { return head[kUserIdValue]; }
+};
+void ReadMemberInfo(CInPacket& in, SClubMemberInfo& member);
+// 1 the row number, 2 the value before the name, 3 the name, 4 to 7 the four
+// values after it, 8 the value not on the wire, 9 the one after it, 10 and
+// 11 the screens' texts.
+SSortKey GetSortKey(const SClubMemberInfo& member, int key);
+
+// One entry of a club league table. Of the thirteen values: [1] starts at
+// -1, [2] is the place, [3] the key the league stores the entry under (the
+// member's user number), [4], [5] and [11] the ranking values, [6] to [10]
+// wins, draws, losses, goals scored and goals conceded. On the wire: 13 x
+// u32, a 16-byte date, the name, u32.
+struct SClubLeagueRecord : CTRLDATA
+{
+    static constexpr int kPlace = 2, kKey = 3;
+
+    SClubLeagueRecord() { values[1] = static_cast<std::uint32_t>(-1); }
+
+    std::uint32_t values[13] = {};
+    SYSTEMTIME date {};
+    ZXStringW name;
+    std::uint32_t last = 0;
+
+    std::int32_t Key() const { return static_cast<std::int32_t>(values[kKey]); }
+};
+void ReadLeagueRecord(CInPacket& in, SClubLeagueRecord& entry);
+// 1 the place, 2 the name, 3 to 10 the fifth to the twelfth value.
+SSortKey GetSortKey(const SClubLeagueRecord& entry, int key);
+
+// The league entries by user number.
+using ClubLeagueRecords = ZMap<int, SClubLeagueRecord, int>;
+
+// The league of a club: four values (the club id, then the stage: -1 fresh,
+// the screens show that no league runs unless it is positive), six values,
+// three dates, a value and the entries. On the wire: 4 x u32, 6 x u32, three
+// 16-byte dates, u32, then u32 entry count and the entries.
+struct SClubLeague : CTRLDATA
+{
+    SClubLeague() { head[1] = static_cast<std::uint32_t>(-1); }
+
+    std::uint32_t head[4] = {};
+    std::uint32_t values[6] = {};
+    SYSTEMTIME dates[3] = {};
+    std::uint32_t value = 0;
+    ClubLeagueRecords entries;
+
+    std::uint32_t ClubId() const { return head[0]; }
+    std::int32_t Stage() const { return static_cast<std::int32_t>(head[1]); }
+};
+// The entries are emptied first; each is stored under its key, a later entry
+// with the same key replacing the earlier one.
+void ReadClubLeague(CInPacket& in, SClubLeague& league);
+
+// A league tour room row (message 324). Record order a, b, c, flag, two
+// texts, two values; on the wire a, c, flag, b, the texts, the values.
+struct SClubLeagueTourRoom : CTRLDATA
+{
+    std::uint32_t a = 0, b = 0, c = 0;
+    std::uint8_t flag = 0;
+    ZXStringW text1, text2;
+    std::uint32_t values[2] = {};
+};
+void ReadMessage324Record(CInPacket& in, SClubLeagueTourRoom& room);
+
+// The club room (messages 293 and 325, the league tour screen). On the
+// wire: u32, u32, a 16-byte date, 4 x u32, u8 (kept as 32 bits), string,
+// u32, 32 raw bytes, u32, u32. The tour rooms are not on the wire: message
+// 324 fills them.
+struct SClubRoomInfo : CTRLDATA
+{
+    static constexpr int kRawBytes = 32;
+
+    std::uint32_t first = 65;
+    std::uint32_t second = 0;
+    SYSTEMTIME date {};
+    std::uint32_t values[4] = {};
+    std::uint32_t flag = 0;
+    ZXStringW text;
+    std::uint32_t value = 0;
+    std::uint8_t raw[kRawBytes] = {};
+    std::uint32_t tail[2] = {};
+    ZList<SClubLeagueTourRoom> tourRooms;
+};
+void ReadClubRoom(CInPacket& in, SClubRoomInfo& room);
+
+} // namespace Club
