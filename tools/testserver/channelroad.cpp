@@ -73,13 +73,14 @@ OutMessage LobbyEntryMessage(const LobbyEntry& e, bool feature21, bool feature26
 
 ChannelRoad::ChannelRoad(ChannelRoadOptions options) : m_options(std::move(options))
 {
-    ServerOptions first;
+    ServerOptions first = m_options.server;
     first.clientSendSeed = m_options.firstSendSeed;
     first.respond = [this](const InMessage& m, const std::function<void(const std::string&)>& log) {
         return AnswerFirst(m, log);
     };
     m_first.SetOptions(first);
-    ServerOptions second;
+    ServerOptions second = m_options.server;
+    second.port = 0;
     second.clientSendSeed = m_options.secondSendSeed;
     second.clientRecvSeed = m_options.secondRecvSeed;
     second.respond = [this](const InMessage& m, const std::function<void(const std::string&)>& log) {
@@ -130,7 +131,7 @@ std::vector<Answer> ChannelRoad::AnswerFirst(const InMessage& m, const std::func
     // connection's seed once; each connection starts from the hello's seed.
     auto seed = m_firstSeeds.try_emplace(m.connection, m_options.firstSendSeed).first;
     seed->second = StepSeed(seed->second);
-    if (m.id != 6) return {};
+    if (m.id != 6) return m_options.firstRespond ? m_options.firstRespond(m, log) : std::vector<Answer> {};
     if (!ReadMoveRequest(m.fields)) {
         log("channel road: malformed move request");
         return {};

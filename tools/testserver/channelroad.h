@@ -88,6 +88,12 @@ struct ChannelRoadOptions {
     std::uint32_t firstSendSeed = 0x1234ABCDu;
     std::uint32_t secondSendSeed = 0x0BADF00Du;
     std::uint32_t secondRecvSeed = 0x5EED5EEDu;
+    // The first listener's answers to everything but message 6 (a login
+    // road, say); none by default.
+    Responder firstRespond;
+    // Port, logging, keep-alive and recording of the first listener; the
+    // second takes all but the port.
+    ServerOptions server;
 };
 
 class ChannelRoad {

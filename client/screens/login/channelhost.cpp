@@ -45,6 +45,23 @@ void CClientChannelHost::Log(const std::string& line) { LogInfo("%s", line.c_str
 std::u16string CClientChannelHost::LoginArgument() { return GetLoginSession().argument2; }
 std::uint32_t CClientChannelHost::LocalIPv4() { return static_cast<std::uint32_t>(GetLocalIPv4()); }
 
+bool CClientChannelHost::HasTeamRecord()
+{
+    ILeagueContextSource* league = CMyInfo::GetInstance()->m_league;
+    return league && league->HasTeam();
+}
+
+bool CClientChannelHost::IsOwnTeam(std::uint32_t target)
+{
+    return HasTeamRecord() && OwnTeamFirstValue() == target;
+}
+
+std::uint32_t CClientChannelHost::OwnTeamFirstValue()
+{
+    ILeagueContextSource* league = CMyInfo::GetInstance()->m_league;
+    return league ? static_cast<std::uint32_t>(league->GetTeamId()) : 0;
+}
+
 void CClientChannelHost::ReadUserData(CInPacket& in) { CMyInfo::GetInstance()->ReadLoginData(in); }
 
 void CClientChannelHost::ReadWorldCupData(CInPacket& in)

@@ -21,6 +21,10 @@ public:
     void Log(const std::string& line) override;
     std::u16string LoginArgument() override;
     std::uint32_t LocalIPv4() override;
+    // The user's team: the session's league context, when it has one.
+    bool IsOwnTeam(std::uint32_t target) override;
+    std::uint32_t OwnTeamFirstValue() override;
+    bool HasTeamRecord() override;
 
     void ReadUserData(CInPacket& in) override;
     void ReadWorldCupData(CInPacket& in) override;
