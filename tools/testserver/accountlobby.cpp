@@ -85,6 +85,7 @@ ChannelRoadOptions AccountChannelRoad(const Account& a, const LoginRoadOptions& 
     o.feature21 = NationFeature(login.nation, 21);
     o.feature26 = NationFeature(login.nation, 26);
     o.feature36 = NationFeature(login.nation, 36);
+    if (!a.lobby.offlineDefinition.empty()) o.offlineDefinition = a.lobby.offlineDefinition;
     o.firstRespond = [a, login](const InMessage& m, const std::function<void(const std::string&)>& log) {
         return AnswerLoginRoad(a, login, m, log);
     };

@@ -1,6 +1,7 @@
 #include "tools/testserver/channelroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/pushmessages.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,6 +9,10 @@
 #include <unistd.h>
 
 namespace ob2test {
+
+namespace {
+constexpr std::uint16_t kOfflineChecksumRequest = 154;
+}  // namespace
 
 Bytes MoveAddressBytes(std::uint16_t family, std::uint16_t port, std::array<std::uint8_t, 4> address)
 {
@@ -162,6 +167,10 @@ std::vector<Answer> ChannelRoad::AnswerFirst(const InMessage& m, const std::func
 std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::function<void(const std::string&)>& log)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m.id == kOfflineChecksumRequest && m_options.offlineDefinition) {
+        log("channel road: offline checksum differs, definition sent");
+        return {Answer {OfflineDefinitionMessage(*m_options.offlineDefinition)}};
+    }
     if (m.id != 5) return {};
     const auto q = ReadReloginRequest(m.fields);
     const bool match = q && m_expected && q->token == *m_expected;

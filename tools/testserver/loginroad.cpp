@@ -124,6 +124,7 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
 {
     l.value2 = static_cast<std::uint32_t>(Num(e, "value2", ok));
     l.offlineChecksum = static_cast<std::uint32_t>(Num(e, "offlineChecksum", ok));
+    l.offlineDefinition = Text(e, "offlineDefinition");
     Numbers(e, "worldCup", l.worldCup);
     Numbers(e, "club", l.club);
     for (const auto& c : e.children) {

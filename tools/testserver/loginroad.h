@@ -84,6 +84,7 @@ struct Account {
         std::array<std::uint16_t, 8> stampStart {};
         std::array<std::uint8_t, 14> stamps {};
         std::uint32_t offlineChecksum = 0;
+        std::u16string offlineDefinition;  // sent as 184 when the client's checksum differs
         std::array<std::uint32_t, 4> club {};
         std::vector<std::pair<std::uint32_t, std::uint32_t>> formations;  // formation, against
     } lobby;

@@ -3,6 +3,7 @@
 // reads the lobby entry into the user state and the records it fills.
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/lobbyentry.h"
@@ -17,6 +18,7 @@
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/channelhost.h"
 #include "tools/testserver/accountlobby.h"
+#include "tools/testserver/pushmessages.h"
 #include "tools/testserver/userrecords.h"
 #include "platform/base/clocks.h"
 
@@ -275,6 +277,45 @@ TEST_F(ChannelHost, ArrivalWithoutTeamOrTeamSelectionStays)
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0], Localized(u"서버 접속 도중 오류가 발생하였습니다. 잠시 후 다시 시도하여 주세요"));
     EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 1);
+}
+
+// A different checksum brings the definition (184); the board (213) and
+// the clock (338) come when a test pushes them, and the client's handlers
+// take them.
+TEST_F(ChannelHost, PushesAfterTheEntry)
+{
+    ob2test::Account account = SampleAccount();
+    account.lobby.offlineChecksum = offline->GetChecksum() + 1;
+    RegisterNewsBoardHandler(socket);
+    std::optional<std::u16string> definition;
+    socket.SetHandler(184, [&](CInPacket& p) {
+        CInPacket section;
+        p.ReadCompressedSection(section);
+        definition = section.ReadString().c_str();
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(StartRoad(account, 0, {}));
+    StartChannelMoveFromTeamSelection(20);
+    ASSERT_FALSE(Pump(socket, [&] { return definition.has_value(); }, 5s));
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(*definition, u"1|20261201|0|1029~");
+
+    road->Second().Send(ob2test::LeagueNewsMessage({{0, 0, 0, 0, u""}, {1, 1, 0, 3, u"7|8"}}));
+    const std::array<std::uint16_t, 8> clock {2027, 1, 5, 15, 9, 30, 0, 0};
+    road->Second().Send(ob2test::ServerClockMessage(clock));
+    SLeagueNewsBoard* board = SLeagueNewsBoard::GetInstance();
+    SYSTEMTIME held {};
+    ASSERT_FALSE(Pump(
+        socket,
+        [&] {
+            CServerTimeThread::GetInstance()->GetTime(held);
+            return held.wYear == 2027 && board->news.GetCount() == kLeagueNewsCount && board->news[1]->published == 1;
+        },
+        5s));
+    EXPECT_EQ(board->news[0]->published, 0);
+    EXPECT_EQ(board->news[1]->parameter, u"7|8");
+    EXPECT_EQ(held.wDay, 15);
+    EXPECT_EQ(held.wHour, 9);
 }
 
 TEST(LobbyEntryRecords, DailyStampAndHistoriesReadInTheirLayout)
