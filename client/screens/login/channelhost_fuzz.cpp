@@ -5,7 +5,7 @@
 // has a team; the user data's sections other parts read are u32 tags.
 #include "client/core/app/nation.h"
 #include "client/core/framework/zexception.h"
-#include "client/data/managers/session.h"
+#include "client/data/managers/logintest_sections.h"
 #include "client/data/managers/worldcup.h"
 #include "client/data/static/features.h"
 #include "client/data/static/offlineresults.h"
@@ -18,30 +18,9 @@
 
 namespace {
 
-class TagSections : public ILoginSections, public ILeagueContextSource {
+class TagSections : public CTagLoginSections {
 public:
-    bool hasTeam = false;
-    void ReadOptions(CInPacket& in) override { in.ReadU32(); }
-    void ReadCardPool(CInPacket& in) override { in.ReadU32(); }
-    void ReadManagerList(CInPacket& in) override { in.ReadU32(); }
-    void ReadFriendList(CInPacket& in) override { in.ReadU32(); }
-    void ReadFellowship(CInPacket& in, bool present) override
-    {
-        if (present) in.ReadU32();
-    }
     bool IsFeatureOn(int feature) override { return ::IsFeatureOn(feature); }
-    bool ReadAndCheck(CInPacket& in) override { return in.ReadU32() != 0; }
-    bool HasTeam() override { return hasTeam; }
-    void RestoreSeasons() override {}
-    void ReadTrader(CInPacket& in) override { in.ReadU32(); }
-    std::int16_t GetCurrentRound() override { return 0; }
-    std::int32_t GetTeamId() override { return 1; }
-    const OBCupSchedule* GetCupSchedule(int) override { return nullptr; }
-    bool FindCupDay(int, std::int32_t, std::int32_t&) override { return false; }
-    std::int32_t GetRoundBase() override { return 0; }
-    int GetCupKind() override { return 0; }
-    std::int32_t GetCupCount() override { return 0; }
-    bool FindDataRecord(std::int32_t, std::int32_t&) override { return false; }
 };
 
 } // namespace
@@ -54,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CClientSocket socket(&netHost, SConnectionSettings {});
     static CClientChannelHost host(&socket);
     static TagSections sections;
+    sections.read.clear();
     static bool once = [] {
         SetNationCodeForTesting(0);
         new CWorldCupTeamData(u"");

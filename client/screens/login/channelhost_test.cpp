@@ -7,6 +7,7 @@
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/lobbyentry.h"
+#include "client/data/managers/logintest_sections.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
@@ -38,38 +39,11 @@ using nettest::Loopback;
 using nettest::Pump;
 
 // The user-data block's sections other parts of the client own: each reads
-// the tag the server wrote in its place.
-class TagSections : public ILoginSections, public ILeagueContextSource {
+// the tag the server wrote in its place; switch 51 is the region's.
+class TagSections : public CTagLoginSections {
 public:
-    std::vector<std::uint32_t> read;
-    bool hasTeam = true;
-    std::int32_t team = 20;
-    void Tag(CInPacket& in) { read.push_back(in.ReadU32()); }
-    void ReadOptions(CInPacket& in) override { Tag(in); }
-    void ReadCardPool(CInPacket& in) override { Tag(in); }
-    void ReadManagerList(CInPacket& in) override { Tag(in); }
-    void ReadFriendList(CInPacket& in) override { Tag(in); }
-    void ReadFellowship(CInPacket& in, bool present) override
-    {
-        if (present) Tag(in);
-    }
+    TagSections() { team = 20; }
     bool IsFeatureOn(int feature) override { return ::IsFeatureOn(feature); }
-    bool ReadAndCheck(CInPacket& in) override
-    {
-        Tag(in);
-        return true;
-    }
-    bool HasTeam() override { return hasTeam; }
-    void RestoreSeasons() override {}
-    void ReadTrader(CInPacket& in) override { Tag(in); }
-    std::int16_t GetCurrentRound() override { return 0; }
-    std::int32_t GetTeamId() override { return hasTeam ? team : 0; }
-    const OBCupSchedule* GetCupSchedule(int) override { return nullptr; }
-    bool FindCupDay(int, std::int32_t, std::int32_t&) override { return false; }
-    std::int32_t GetRoundBase() override { return 0; }
-    int GetCupKind() override { return 0; }
-    std::int32_t GetCupCount() override { return 0; }
-    bool FindDataRecord(std::int32_t, std::int32_t&) override { return false; }
 };
 
 // The client's host with its readers as they are; what it shows and where
