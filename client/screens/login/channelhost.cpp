@@ -21,7 +21,6 @@
 #include "client/ui/common/screenswitch.h"
 #include "platform/base/clocks.h"
 
-#include <cstring>
 
 namespace {
 
@@ -109,7 +108,8 @@ bool CClientChannelHost::FormationExists(std::uint32_t id)
 void CClientChannelHost::KeepFormationRecord(const std::uint8_t* record)
 {
     SFormationWorldTourRecord r;
-    std::memcpy(&r, record, sizeof r);
+    CInPacket in = CInPacket::FromPayload(record, sizeof r);
+    r.Read(in);
     CWorldTourFormationRecords::GetInstance()->Keep(r);
 }
 
