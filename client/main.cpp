@@ -28,6 +28,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/channelhost.h"
 #include "client/screens/login/teamselectstandin.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
@@ -318,6 +319,8 @@ public:
         RegisterLevelRangeHandler(*socket);
         // The reward choice after a won special match (172).
         RegisterWinRewardChoiceHandler(*socket);
+        // Channel moves: answer 6, re-login answer 5 and the lobby entry 11.
+        RegisterChannelMigration(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))
             return socket;
         if (!ConnectToConfiguredServer(*socket)) {

@@ -37,8 +37,16 @@ public:
     int Nation() override { return nation; }
     bool IsFeatureOn(int f) override { return std::find(features.begin(), features.end(), f) != features.end(); }
     std::u16string Localize(const std::u16string& t) override { return u"<" + t + u">"; }
-    void ShowMessage(const std::u16string& t) override { shown.push_back(t); }
-    void Quit() override { ++quits; }
+    void ShowMessage(const std::u16string& t) override
+    {
+        shown.push_back(t);
+        events.push_back("show");
+    }
+    void Quit() override
+    {
+        ++quits;
+        events.push_back(socket.IsConnected() ? "quit, connected" : "quit");
+    }
     void Log(const std::string& line) override { logs.push_back(line); }
     bool IsMultiPlayLobby(const void* pane) override { return pane == &lobbyPane; }
     bool IsOwnTeam(std::uint32_t target) override { return hasTeam && target == 500; }
@@ -90,7 +98,7 @@ public:
     bool hasTeam = true, contextRoom = false, moving = false;
     std::uint32_t localChecksum = 0x77;
     std::vector<std::u16string> shown;
-    std::vector<std::string> logs;
+    std::vector<std::string> logs, events;
     std::vector<std::uint32_t> order, formationsKept;
     std::vector<int> arrivals;
     std::vector<std::uint32_t> club;
@@ -352,6 +360,7 @@ TEST_F(ChannelMigration, FailedMoves)
         host.shown.clear();
         host.arrivals.clear();
         host.quits = host.entries = 0;
+        host.events.clear();
         host.nation = r.nation;
         MoveRooms().currentRoom = r.inRoom ? 3 : -1;
         ob2test::ChannelRoadOptions o;
@@ -364,6 +373,10 @@ TEST_F(ChannelMigration, FailedMoves)
         ASSERT_EQ(host.shown.size(), 1u);
         EXPECT_EQ(host.shown[0], r.text);
         EXPECT_EQ(host.quits, r.quits);
+        // The client ends after the text, with the connection closed.
+        if (r.quits) {
+            EXPECT_EQ(host.events, (std::vector<std::string> {"show", "quit"}));
+        }
         if (!r.movesAgain) {
             EXPECT_EQ(migration->GetMoveToken(), 0u);
             // A refusal also clears the fellowship kind.

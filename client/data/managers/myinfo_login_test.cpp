@@ -1,6 +1,7 @@
 // The login data read end to end from the test server's fixture, with the
 // sections other parts of the client read standing in as doubles; the
 // league context's round rule, the cup schedule and the round index.
+#include "client/data/managers/logintest_sections.h"
 #include "client/data/managers/session.h"
 
 #include "client/core/app/log.h"
@@ -20,39 +21,21 @@ namespace {
 
 CInPacket Incoming(const ob2test::Bytes& bytes) { return CInPacket::FromPayload(bytes.data(), bytes.size()); }
 
-// Each section reads its tag and records which it read.
-class Sections : public ILoginSections, public ILeagueContextSource {
+// Each section reads its tag and records which it read; the league
+// queries answer from the test's tables.
+class Sections : public CTagLoginSections {
 public:
-    std::vector<std::uint32_t> read;
-    bool feature51 = false, checkPasses = true, hasTeam = true;
+    Sections() { recordAbsentFellowship = true; }
+    bool feature51 = false;
     int restores = 0;
     std::int16_t round = 0;
     std::map<int, OBCupSchedule> schedules;
     std::map<std::pair<int, std::int32_t>, std::int32_t> days;
-    std::int32_t team = 7, base = 0, count = 0;
+    std::int32_t base = 0, count = 0;
     int cupKind = 0;
 
-    void Tag(CInPacket& in) { read.push_back(in.ReadU32()); }
-    void ReadOptions(CInPacket& in) override { Tag(in); }
-    void ReadCardPool(CInPacket& in) override { Tag(in); }
-    void ReadManagerList(CInPacket& in) override { Tag(in); }
-    void ReadFriendList(CInPacket& in) override { Tag(in); }
-    void ReadFellowship(CInPacket& in, bool present) override
-    {
-        if (present)
-            Tag(in);
-        else
-            read.push_back(0);
-    }
     bool IsFeatureOn(int feature) override { return feature == 51 && feature51; }
-    bool ReadAndCheck(CInPacket& in) override
-    {
-        Tag(in);
-        return checkPasses;
-    }
-    bool HasTeam() override { return hasTeam; }
     void RestoreSeasons() override { ++restores; }
-    void ReadTrader(CInPacket& in) override { Tag(in); }
     std::int16_t GetCurrentRound() override { return round; }
     std::int32_t GetTeamId() override { return team; }
     const OBCupSchedule* GetCupSchedule(int kind) override

@@ -255,6 +255,8 @@ public:
     void ClearExpiredEvent(const SYSTEMTIME& serverNow);
     void ClearExpiredEvent();
     std::uint32_t m_extraValues[9] = {};
+    // The daily stamp card of the lobby entry.
+    OBDailyStamp m_dailyStamp;
     static constexpr int kExtraValuesFeature = 51;
 
     // The event reward: due when the league context's event is of kind 2
@@ -303,7 +305,6 @@ private:
     DWORD m_requestTimeA = 0;
     DWORD m_requestTimeB = 0;
     OBTSInfo m_tsInfo; // the PC-room play-time counter
-    OBDailyStamp m_dailyStamp;
 };
 
 // "_" gives an all-zero date; otherwise today's local date with the day
