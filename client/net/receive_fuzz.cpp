@@ -5,11 +5,11 @@
 // right seeds, so that the section tables and the handlers are reached too.
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 
 #include "client/core/framework/zexception.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
+#include "client/net/hellopeer_support.h"
 #include "tools/testserver/rawpeer.h"
 #include "tools/testserver/wire.h"
 
@@ -62,23 +62,7 @@ struct Harness {
         socket.SetMatchHandler(12, [](CInPacket& p) { return static_cast<int>(p.ReadU64()); });
     }
 
-    int Connect()
-    {
-        int peer = -1;
-        std::thread server([&] {
-            peer = ob2test::AcceptPeer(listenFd);
-            ob2test::Bytes hello = ob2test::BuildHello(19, u"fuzz", kClientSend, kClientRecv, 2);
-            ob2test::SendRaw(peer, hello.data(), hello.size());
-        });
-        ws::SOCKADDR_IN addr = ws::MakeAddress("127.0.0.1", port);
-        const bool ok = socket.ConnectAndHandshake(addr);
-        server.join();
-        if (!ok) {
-            ob2test::ClosePeer(peer);
-            return -1;
-        }
-        return peer;
-    }
+    int Connect() { return ConnectToHelloPeer(socket, listenFd, port, kClientSend, kClientRecv); }
 };
 
 }  // namespace

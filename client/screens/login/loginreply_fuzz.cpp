@@ -10,6 +10,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
+#include "client/net/hellopeer_support.h"
 #include "client/screens/login/loginmessages.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/rawpeer.h"
@@ -21,7 +22,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -100,23 +100,7 @@ struct Harness {
             account = ob2test::LoadAccount(path.string(), error);
     }
 
-    int Connect()
-    {
-        int peer = -1;
-        std::thread server([&] {
-            peer = ob2test::AcceptPeer(listenFd);
-            ob2test::Bytes hello = ob2test::BuildHello(19, u"fuzz", kClientSend, kClientRecv, 2);
-            ob2test::SendRaw(peer, hello.data(), hello.size());
-        });
-        ws::SOCKADDR_IN addr = ws::MakeAddress("127.0.0.1", port);
-        const bool ok = socket.ConnectAndHandshake(addr);
-        server.join();
-        if (!ok) {
-            ob2test::ClosePeer(peer);
-            return -1;
-        }
-        return peer;
-    }
+    int Connect() { return ConnectToHelloPeer(socket, listenFd, port, kClientSend, kClientRecv); }
 
     ob2test::OutMessage Reply(const std::uint8_t* data, std::size_t size, std::uint8_t bits)
     {

@@ -41,14 +41,8 @@ protected:
     void SetUp() override
     {
         auto files = TestDialogFiles();
-        std::ifstream in(TextTestRegion::SourceDir() / "data/sample/xml/_regionselect.xml", std::ios::binary);
-        std::string layout(std::istreambuf_iterator<char>(in), {});
-        ASSERT_FALSE(layout.empty());
-        // The sample's pictures are BMP sources the pack builder converts;
-        // the test's own image stands in for them.
-        for (size_t at; (at = layout.find("sample\\")) != std::string::npos;)
-            layout.replace(at, layout.find('"', at) - at, "b\\0.tga");
-        files["xml/_regionselect.xml"] = layout;
+        files["xml/_regionselect.xml"] = SampleLayoutWithTestImages("_regionselect.xml");
+        ASSERT_NE(files["xml/_regionselect.xml"], "");
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         pm->SetClock([] { return static_cast<DWORD>(g_clock); });

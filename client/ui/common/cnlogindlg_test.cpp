@@ -23,13 +23,7 @@ protected:
     void SetUp() override
     {
         auto files = TestDialogFiles();
-        std::ifstream in(TextTestRegion::SourceDir() / "data/sample/xml/_cnlogin.xml", std::ios::binary);
-        std::string layout(std::istreambuf_iterator<char>(in), {});
-        // The sample's pictures are BMP sources the pack builder converts;
-        // the test's own images stand in for them.
-        for (size_t at; (at = layout.find("sample\\")) != std::string::npos;)
-            layout.replace(at, layout.find('"', at) - at, "b\\0.tga");
-        files["xml/_cnlogin.xml"] = layout;
+        files["xml/_cnlogin.xml"] = SampleLayoutWithTestImages("_cnlogin.xml");
         region = std::make_unique<TextTestRegion>("china", files);
         pm = CPaneMan::GetInstance();
         pm->SetClock([] { return static_cast<DWORD>(g_clock); });

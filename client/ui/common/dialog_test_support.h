@@ -2,7 +2,10 @@
 // Shared by the tests that open the client's boxes: a message-box layout
 // with the child indexes the boxes use and the images it needs.
 #include "client/ui/controls/controls_test_support.h"
+#include "client/ui/text/text_test_support.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -26,4 +29,16 @@ inline std::map<std::string, std::string> TestDialogFiles()
         f[std::string("img/career_lobby/") + c + ".tga"] = Image(12, 12, 0xffc02020);
     f["xml/_messagepopup.xml"] = kTestMessagePopup;
     return f;
+}
+
+// A layout of the sample data (data/sample/xml/<name>). Its pictures are BMP
+// sources the pack builder converts; the test's own image "b\\0.tga"
+// stands in for each of them.
+inline std::string SampleLayoutWithTestImages(char const* name)
+{
+    std::ifstream in(TextTestRegion::SourceDir() / "data/sample/xml" / name, std::ios::binary);
+    std::string layout(std::istreambuf_iterator<char>(in), {});
+    for (size_t at; (at = layout.find("sample\\")) != std::string::npos;)
+        layout.replace(at, layout.find('"', at) - at, "b\\0.tga");
+    return layout;
 }

@@ -31,25 +31,16 @@ using SpecialMatchPopup = CSelectCandidatePopupSpecialMatch;
 
 int g_clock = 1000;
 
-std::string SampleLayout(const char* name)
-{
-    std::ifstream in(TextTestRegion::SourceDir() / "data/sample/xml" / name, std::ios::binary);
-    std::string layout(std::istreambuf_iterator<char>(in), {});
-    EXPECT_FALSE(layout.empty()) << name;
-    // The sample's pictures are BMP sources the pack builder converts; the
-    // test's own image stands in for them.
-    for (size_t at; (at = layout.find("sample\\")) != std::string::npos;)
-        layout.replace(at, layout.find('"', at) - at, "b\\0.tga");
-    return layout;
-}
-
 class WinRewardChoice : public GraphSuite {
 protected:
     void SetUp() override
     {
         auto files = TestDialogFiles();
         for (const char* f : {"_selectcandidatespecialmatch.xml", "_selectcandidatelist.xml", "_selectcandidaterow.xml"})
-            files[std::string("xml/") + f] = SampleLayout(f);
+        {
+            files[std::string("xml/") + f] = SampleLayoutWithTestImages(f);
+            ASSERT_NE(files[std::string("xml/") + f], "") << f;
+        }
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         pm->SetClock([] { return static_cast<DWORD>(g_clock); });
@@ -112,12 +103,13 @@ protected:
         g_clock += 1000;
     }
     // The choices that reached the server, once a message sent behind them
-    // has arrived (so a missing one is seen).
+    // has arrived (so a missing one is seen). Each call sends a sentinel of
+    // its own: an earlier one must not stand for it.
     std::vector<ob2test::CandidateChoice> ChoicesAtServer()
     {
-        constexpr std::uint16_t kSentinel = 500;
-        socket.SendMessage(kSentinel, nullptr, 0);
-        if (!server.WaitForMessage(kSentinel, 2s)) {
+        const std::uint16_t sentinel = nextSentinel++;
+        socket.SendMessage(sentinel, nullptr, 0);
+        if (!server.WaitForMessage(sentinel, 2s)) {
             ADD_FAILURE() << "the server did not see the sentinel";
             return {};
         }
@@ -136,6 +128,7 @@ protected:
     std::unique_ptr<COBPermanentData> data;
     CPaneMan* pm = nullptr;
     std::vector<std::u16string> boxes;
+    std::uint16_t nextSentinel = 500;
     ob2test::TestServer server;
     nettest::FakeHost host;
     CClientSocket socket {&host, nettest::FastSettings()};
