@@ -35,5 +35,7 @@ struct QuestFields {
     std::uint8_t last = 0;
 };
 OutMessage MakeQuestDebugInfo(const QuestFields& q);
+// The quest record's fields, as 128, 129 and 131 carry them.
+void WriteQuest(Writer& w, const QuestFields& q);
 
 } // namespace ob2test
