@@ -4,6 +4,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
+#include "client/net/handlers/emptystore_test_util.h"
 #include "client/net/handlers/questhandlers.h"
 #include "client/net/handlers/teamhandlers.h"
 #include "client/net/packet.h"
@@ -78,11 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     static QuietTeams teams;
     // An empty static store, and offline results whose file folder does not
     // exist, so nothing is ever written.
-    static COBPermanentData* store = [] {
-        SPermanentDataSetup setup;
-        setup.nation = 0;
-        return new COBPermanentData(std::move(setup));
-    }();
+    static COBPermanentData* store = MakeEmptyStaticData().release();
     static COfflineGameResultMgr* results = new COfflineGameResultMgr(store, u"/nonexistent/ob2-fuzz-state");
     (void)results;
     SetQuestMessageUi(&quests);

@@ -5,6 +5,7 @@
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
+#include "client/net/handlers/emptystore_test_util.h"
 #include "client/ui/common/handlertest_util.h"
 #include "tools/testserver/handlermessages.h"
 
@@ -74,9 +75,7 @@ protected:
     void SetUp() override
     {
         SetQuestMessageUi(&ui);
-        SPermanentDataSetup setup;
-        setup.nation = 0;
-        store = std::make_unique<COBPermanentData>(std::move(setup));
+        store = MakeEmptyStaticData();
         COBPermanentData* data = store.get();
         const auto define = [data](std::int32_t id, std::int32_t kind, std::int32_t b, std::int32_t e,
                                    std::int32_t set, const char16_t* title) {

@@ -7,7 +7,9 @@
 #include "client/data/managers/session.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
-#include "client/net/handlers/questhandlers.h"
+#include "client/net/clientsocket.h"
+#include "client/net/handlers/emptystore_test_util.h"
+#include "client/net/nettest_util.h"
 #include "client/ui/common/handlertest_util.h"
 #include "platform/paths/paths.h"
 #include "tools/testserver/handlermessages.h"
@@ -107,9 +109,7 @@ protected:
     void SetUp() override
     {
         SetTeamMessageUi(&ui);
-        SPermanentDataSetup setup;
-        setup.nation = 0;
-        store = std::make_unique<COBPermanentData>(std::move(setup));
+        store = MakeEmptyStaticData();
         store->m_teams.GetOrAdd(11).name = u"서울 FC";
         store->m_teams.GetOrAdd(12).name = u"부산 FC";
         CMyInfo* me = CMyInfo::GetInstance();
@@ -444,6 +444,44 @@ TEST_F(TeamHandlers, OfflineDefinitionsAreSavedOnlyWhenTheyParse)
         EXPECT_EQ(results.GetDefinitionText(), ZXStringW(u"2|20240305|0|11~"));
     }
     fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TeamHandlers, RegisteredWithTheirDispatchers)
+{
+    nettest::FakeHost host;
+    CClientSocket socket {&host};
+    RegisterTeamHandlers(socket);
+    const auto packet = [](std::uint16_t id, std::initializer_list<std::uint8_t> fields) {
+        CSendPacket p(id);
+        for (std::uint8_t b : fields)
+            p.WriteU8(b);
+        return CInPacket(p);
+    };
+
+    // 17 in both dispatchers, 47 in the match's only; each is then offered
+    // to the panes.
+    CInPacket lobbyPeer = packet(17, {3, 0, 0, 0, 1, 0, 0, 0});
+    socket.OnPacket(lobbyPeer);
+    CInPacket matchPeer = packet(17, {4, 0, 0, 0, 2, 0, 0, 0});
+    socket.OnPacketInMatch(matchPeer);
+    EXPECT_EQ(ui.calls, (std::vector<std::string> {"peer 3 1", "peer 4 2"}));
+
+    CGameContext::GetInstance()->AddUser(1).slot = 2;
+    ui.state = kSlotSwapState;
+    CInPacket swap = packet(47, {2, 7});
+    socket.OnPacketInMatch(swap);
+    EXPECT_EQ(CGameContext::GetInstance()->FindUser(1)->slot, 7);
+
+    CInPacket grade = packet(126, {5, 0});
+    socket.OnPacket(grade);
+    EXPECT_EQ(ui.grade, 5);
+    ASSERT_FALSE(host.offers.empty());
+    EXPECT_EQ(host.offers.back().id, 126);
+    EXPECT_EQ(host.offers.back().rest, (std::vector<std::uint8_t> {5, 0}));
 }
 
 } // namespace
