@@ -13,6 +13,7 @@
 #include "client/ui/graphics/moviescreen.h"
 #include "client/data/managers/session.h"
 #include "client/core/app/versionini.h"
+#include "client/data/managers/careerstartup.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/pcroombonus.h"
@@ -34,6 +35,7 @@
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
 #include "client/ui/common/usermessages.h"
+#include "client/ui/common/winrewardchoice.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/net/handlers/questhandlers.h"
 #include "client/net/handlers/teamhandlers.h"
@@ -321,6 +323,8 @@ public:
         // messages and the offline-results definitions.
         RegisterQuestHandlers(*socket);
         RegisterTeamHandlers(*socket);
+        // The reward choice after a won special match (172).
+        RegisterWinRewardChoiceHandler(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))
             return socket;
         if (!ConnectToConfiguredServer(*socket)) {
@@ -353,11 +357,19 @@ public:
     // The string table is read by the core's default; the region
     // information here.
     void LoadRegionInfo() override { CRegionInfo::GetInstance()->LoadFile(CRegionInfo::kFileName); }
-    void CreatePermanentData() override { CreatePermanentDataStore(); }
+    void CreatePermanentData() override
+    {
+        CreatePermanentDataStore();
+        StartCareerData();
+    }
     // The friend list lives from the start-up to the shutdown.
     void CreateFriendMap() override { CFriendList::GetInstance(); }
     void DeleteFriendMap() override { delete CFriendList::Published(); }
-    void DestroyPermanentData() override { DestroyPermanentDataStore(); }
+    void DestroyPermanentData() override
+    {
+        StopCareerData();
+        DestroyPermanentDataStore();
+    }
     int GetFeature(int feature) override { return IsFeatureOn(feature) ? 1 : 0; }
     bool InitMatchBridge(HINSTANCE) override
     {

@@ -1,5 +1,7 @@
 #include "tools/testserver/lobbymessages.h"
 
+#include "tools/testserver/fieldreader.h"
+
 namespace ob2test {
 
 OutMessage MakeUserNotice(std::uint32_t unused, std::int32_t sender, const std::u16string& name)
@@ -44,6 +46,24 @@ OutMessage MakeQuestDebugInfo(const QuestFields& q)
     Writer w;
     WriteQuest(w, q);
     return OutMessage::Make(131, w.bytes());
+}
+
+OutMessage MakeWinRewardChoice(std::uint8_t kind, std::uint32_t teamId, const std::vector<RewardCandidate>& candidates)
+{
+    Writer w;
+    w.U8(kind).U32(teamId).U8(static_cast<std::uint8_t>(candidates.size()));
+    for (const RewardCandidate& c : candidates)
+        w.U32(c.itemCode).U32(c.amount);
+    return OutMessage::Make(172, w.bytes());
+}
+
+std::optional<CandidateChoice> ReadCandidateChoice(const Bytes& fields)
+{
+    Reader r(fields);
+    CandidateChoice c;
+    if (!r.U8(c.kind) || !r.U32(c.index) || !r.AtEnd())
+        return std::nullopt;
+    return c;
 }
 
 } // namespace ob2test

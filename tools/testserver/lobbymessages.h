@@ -3,6 +3,7 @@
 // written field by field on their own so that a fault in the client's
 // readers cannot hide behind the same fault here.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,18 @@ struct QuestFields {
 OutMessage MakeQuestDebugInfo(const QuestFields& q);
 // The quest record's fields, as 128, 129 and 131 carry them.
 void WriteQuest(Writer& w, const QuestFields& q);
+
+// 172: a reward choice: u8 kind, u32 team id (kind 2: the beaten team, 0 no
+// offer), then u8 count and count x {u32 item code, u32 amount}.
+struct RewardCandidate {
+    std::uint32_t itemCode = 0, amount = 0;
+};
+OutMessage MakeWinRewardChoice(std::uint8_t kind, std::uint32_t teamId, const std::vector<RewardCandidate>& candidates);
+// 126 from the client: the chosen candidate (u8 kind, u32 index).
+struct CandidateChoice {
+    std::uint8_t kind = 0;
+    std::uint32_t index = 0;
+};
+std::optional<CandidateChoice> ReadCandidateChoice(const Bytes& fields);
 
 } // namespace ob2test

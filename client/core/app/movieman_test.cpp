@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -137,6 +141,64 @@ TEST(MovieManTest, KoreanListSkipsMissingAndUndecodableMovies)
     EXPECT_GT(movies[1].bars[0].right, 0);
     EXPECT_EQ(movies[1].bars[0].bottom, 600);
     EXPECT_EQ(man.FramesShown(), 10);
+    EXPECT_FALSE(man.DecodingFailed());
+}
+
+// Runs a command and returns what it wrote to its standard output and
+// standard error.
+std::string Output(std::string const& cmd)
+{
+    std::string out;
+    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
+        char buf[512];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// A movie that opens and plays, then breaks: ffmpeg's MPEG-1 program
+// stream with a sequence header before every five pictures, the third of
+// which claims a picture of 0 x 0.
+TEST(MovieManTest, ADecodingErrorEndsTheList)
+{
+    TestProgramFolder folder("brokenmovie");
+    folder.Region("DAK", {{"cfg/nationality.xml", Nationality("korea")}});
+    const std::filesystem::path broken = folder.dir / "logoTL.mpg";
+    std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x48:rate=25:duration=2 -c:v mpeg1video "
+                      "-g 5 -f mpeg '" + broken.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const int total = std::atoi(Output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                       "stream=nb_read_frames -of csv=p=0 '" + broken.string() + "'").c_str());
+    ASSERT_EQ(total, 50);
+    std::ifstream in(broken, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    size_t at = 0;
+    for (int n = 0; n < 3; ++n) {
+        at = bytes.find(std::string("\0\0\1\xb3", 4), n ? at + 4 : 0);
+        ASSERT_NE(at, std::string::npos) << "sequence header " << n;
+    }
+    bytes.replace(at + 4, 3, std::string(3, '\0'));
+    folder.Write("logoTL.mpg", bytes);
+    // ffmpeg itself reports the damage as a decoding error, not as the end.
+    EXPECT_NE(Output("ffmpeg -nostdin -v error -i '" + broken.string() + "' -f null -")
+                  .find("Error while decoding stream"),
+              std::string::npos);
+    for (char const* name : {"logoGW.mpg", "legal00.mpg", "legal01.mpg"})
+        MakeMovie(folder, name, 64, 48);
+
+    CMovieMan man;
+    auto movies = PlayList(man);
+    ASSERT_EQ(movies.size(), 1u) << "the movies after the broken one are not played";
+    EXPECT_GT(movies[0].frames, 0) << "it opened and played";
+    EXPECT_LT(movies[0].frames, total);
+    EXPECT_TRUE(man.DecodingFailed());
+
+    // The same list with the first movie whole plays to its end.
+    MakeMovie(folder, "logoTL.mpg", 64, 48);
+    EXPECT_EQ(PlayList(man).size(), 4u);
     EXPECT_FALSE(man.DecodingFailed());
 }
 

@@ -5,6 +5,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/careertest_world.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/worldcup.h"
 #include "client/net/packet.h"
@@ -53,6 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         return 0;
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     try {
+        if (data[0] & 8) {
+            // The user state's road: a fresh context, its check and
+            // restores, the trade record, the cup schedule and the round.
+            static CLeagueContextSource source(World().data.get(), [] { return false; });
+            CMyInfo info;
+            info.m_league = &source;
+            try {
+                info.ReadLeagueContext(in, data[0] & 16);
+            } catch (const ZException&) {
+            }
+            info.GetCurrentRoundIndex();
+            info.GetItemCounterDigit(610200);
+            OBPlayerLeagueRecord record;
+            info.GetPlayerLeagueRecord(1, record);
+            return 0;
+        }
         switch (data[0] % 4) {
         case 0: {
             COBLeagueContext c;
@@ -61,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             } catch (const ZException&) {
             }
             QueryContext(c, World().data.get());
+            c.CountReturnedTrainees(SYSTEMTIME {});
             break;
         }
         case 1: {

@@ -2,6 +2,7 @@
 #include "client/data/managers/careerservices.h"
 
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/shop.h"
 
 #include <algorithm>
@@ -24,7 +25,13 @@ AccessoryLookup ShopAccessoryLookup(const CShop& shop)
 }
 
 CCareerDataServices::CCareerDataServices(const CShop& shop, const COBLeagueContext& league, const COBPermanentData* data)
-    : m_shop(shop), m_league(league), m_data(data)
+    : m_shop(shop), m_league([&league] { return &league; }), m_data(data)
+{
+}
+
+CCareerDataServices::CCareerDataServices(const CShop& shop, const CLeagueContextSource& league,
+                                         const COBPermanentData* data)
+    : m_shop(shop), m_league([&league] { return league.GetContext().get(); }), m_data(data)
 {
 }
 
@@ -40,5 +47,6 @@ void CCareerDataServices::AddAccessoryBonusStats(PlayerStatBlock& out, const std
 
 bool CCareerDataServices::IsInLeagueSquad(std::int32_t playerId)
 {
-    return m_league.FindPlayer(static_cast<std::uint32_t>(playerId)) != nullptr;
+    const COBLeagueContext* league = m_league();
+    return league && league->FindPlayer(static_cast<std::uint32_t>(playerId)) != nullptr;
 }

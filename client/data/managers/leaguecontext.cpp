@@ -4,6 +4,8 @@
 
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
 #include "client/data/managers/instantplayer.h"
 #include "client/data/managers/serverrecords.h"
 #include "client/data/rules/card.h"
@@ -41,13 +43,6 @@ std::int16_t SComPlayerFields::Age(const OBMMComPlayer& p)
 }
 
 void SComPlayerFields::SetAge(OBMMComPlayer& p, std::int16_t age) { std::memcpy(p.bytes + kAgeAt, &age, 2); }
-
-std::int16_t COBLeagueContext::SLeaguePlayerRecord::Goals() const
-{
-    std::int16_t v;
-    std::memcpy(&v, bytes + kGoalsAt, 2);
-    return v;
-}
 
 void ReadResultTree(CInPacket& in, OBResultTree& tree)
 {
@@ -531,6 +526,44 @@ int COBLeagueContext::CountLockedPlayers() const
     return n;
 }
 
+STrainingProgress::STrainingProgress(const OBTrainingRecord& record)
+{
+    timed = record.bytes[kKindAt] != 0;
+    std::memcpy(&remaining, record.bytes + kRemainingAt, sizeof remaining);
+    std::memcpy(&end, record.bytes + kEndAt, sizeof end);
+}
+
+bool STrainingProgress::IsOver(const SYSTEMTIME& serverNow) const
+{
+    return timed ? SystemTimeDiffSeconds(serverNow, end) >= 0 : remaining == 0;
+}
+
+const OBTrainingRecord* FindCurrentTraining(const OBMMPlayer& player)
+{
+    // Region ids are the records' one-byte keys: a larger word names none.
+    if (player.carried4 > 0xFF)
+        return nullptr;
+    return player.training.Lookup(static_cast<std::uint8_t>(player.carried4));
+}
+
+int COBLeagueContext::CountReturnedTrainees() const
+{
+    SYSTEMTIME now {};
+    return CountReturnedTrainees(GetServerTime(now));
+}
+
+int COBLeagueContext::CountReturnedTrainees(const SYSTEMTIME& serverNow) const
+{
+    int n = 0;
+    for (const OBMMPlayer& p : m_squad) {
+        if (p.GetPosition(0) != ePOS_TRA)
+            continue;
+        const OBTrainingRecord* record = FindCurrentTraining(p);
+        n += record && STrainingProgress(*record).IsOver(serverNow);
+    }
+    return n;
+}
+
 bool COBLeagueContext::HasCardsForSquad(CCardPool* cardPool) const
 {
     if (!cardPool)
@@ -543,7 +576,7 @@ bool COBLeagueContext::HasCardsForSquad(CCardPool* cardPool) const
 }
 
 void COBLeagueContext::CountClassPlayers(CCardPool* cardPool, int* top, int* second, bool includeLocked,
-                                         std::uint32_t option) const
+                                         std::uint32_t option, const SInstantPlayerSources& sources) const
 {
     const bool cards = HasCardsForSquad(cardPool);
     int a = 0, b = 0;
@@ -551,10 +584,10 @@ void COBLeagueContext::CountClassPlayers(CCardPool* cardPool, int* top, int* sec
         if (!includeLocked && p.GetPosition(0) == ePOS_LOCK)
             continue;
         INSTANTPLAYER ip;
-        ip.Fill(p, cards, cardPool, option, false, 0);
+        ip.Fill(p, cards, cardPool, option, false, 0, sources);
         const int sum = SumPlayerStats(ip.EffectiveStats, false);
-        a += sum >= 1500;
-        b += sum >= 1400 && sum < 1500;
+        a += sum >= kTopClassSum;
+        b += sum >= kSecondClassSum && sum < kTopClassSum;
     }
     if (top)
         *top = a;

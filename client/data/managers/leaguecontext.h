@@ -9,11 +9,14 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/freedata.h"
+#include "client/data/managers/instantplayer.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/userbaseinfo.h"
 #include "client/data/managers/userrecords.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/leaguerecords.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -85,6 +88,23 @@ std::int32_t FindGroupListingTeam(const OBCupSchedule& schedule, std::int32_t ro
 // at zero from round 0; otherwise the played matches (both goals >= 0).
 void BuildGroupTable(const OBCupSchedule& schedule, std::int32_t round, bool zero, OBGroupStandings& out);
 
+// What a squad player's training record holds for the trainee count:
+// byte 2 the kind (0 counted in matches, otherwise timed), bytes 3-6 the
+// matches left, bytes 12-27 the end time by the server's clock.
+struct STrainingProgress
+{
+    static constexpr int kKindAt = 2, kRemainingAt = 3, kEndAt = 12;
+    bool timed = false;
+    std::uint32_t remaining = 0;
+    SYSTEMTIME end {};
+    explicit STrainingProgress(const OBTrainingRecord& record);
+    // Timed: the server time has reached the end; otherwise no match left.
+    bool IsOver(const SYSTEMTIME& serverNow) const;
+};
+// The player's record of his current training region (the region id is
+// the squad record's word sent just before the training records), or null.
+const OBTrainingRecord* FindCurrentTraining(const OBMMPlayer& player);
+
 class COBLeagueContext
 {
 public:
@@ -93,6 +113,8 @@ public:
     static constexpr std::int32_t kFeature34 = 34;
     static constexpr std::int32_t kAfsFreeData = 8000;
     static constexpr std::int32_t kCode1103 = 1103;
+    // Stat sums of the two player classes CountClassPlayers counts.
+    static constexpr int kTopClassSum = 1500, kSecondClassSum = 1400;
     // Team block offsets.
     static constexpr int kCsnAt = 0, kExperienceAt = 34, kTeamIdAt = 38, kTeamNameAt = 42, kCustomTeamAt = 77,
                          kRoundAt = 501, kCupKindAt = 504, kCupRoundsAt = 506, kCupDayAt = 510, kLimitCountAt = 518,
@@ -153,9 +175,14 @@ public:
     void GetFeature34List(ZArray<std::uint32_t>& list, std::uint8_t& flag) const;
     bool HasCode1103() const;
     int CountLockedPlayers() const;
+    // Squad players in training (code 37) whose current training is over,
+    // by the server's clock.
+    int CountReturnedTrainees() const;
+    int CountReturnedTrainees(const SYSTEMTIME& serverNow) const;
     std::uint32_t GetTeamValue() const { return m_teamBlock.teamPoints; }
     bool HasCardsForSquad(CCardPool* cardPool) const;
-    void CountClassPlayers(CCardPool* cardPool, int* top, int* second, bool includeLocked, std::uint32_t option) const;
+    void CountClassPlayers(CCardPool* cardPool, int* top, int* second, bool includeLocked, std::uint32_t option,
+                           const SInstantPlayerSources& sources = {}) const;
     int GetTacticSlotIndex(std::uint32_t playerId, int block, const COBPermanentData* data = nullptr) const;
     void GetTacticSlotValues(int block, std::uint32_t playerId, std::uint32_t& a, std::uint32_t& b,
                              const COBPermanentData* data = nullptr) const;
@@ -178,13 +205,7 @@ public:
     SUserBaseInfo m_teamBlock;
     ZList<OBMMPlayer> m_squad;
     SFormationSlots m_tactics[kTacticBlocks];
-    struct SLeaguePlayerRecord
-    {
-        std::uint8_t bytes[96] = {};
-        // The league goal count the top-scorer query reads.
-        static constexpr int kGoalsAt = 0;
-        std::int16_t Goals() const;
-    };
+    using SLeaguePlayerRecord = OBPlayerLeagueRecord;
     ZMap<std::uint32_t, SLeaguePlayerRecord, std::uint32_t> m_playerRecords;
     std::uint8_t m_teamStats[79] = {};
     ZMap<std::int32_t, QuestRecord, std::int32_t> m_quests;

@@ -2,8 +2,10 @@
 // repair of computer teams, the league restore and the queries.
 #include "client/data/managers/leaguecontext.h"
 
+#include "client/core/framework/zutil.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/careertest_world.h"
+#include "client/data/static/offlineresults.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 #include "tools/testserver/careerbodies.h"
@@ -386,4 +388,98 @@ TEST(LeagueContext, TheSampleAccountsContextIsReadAndRestoredWhole)
     EXPECT_EQ(c.GetTeamRank(10), 1);
     EXPECT_EQ(c.GetTeamRank(11), 2);
     EXPECT_TRUE(c.IsUserInCurrentRound());
+}
+
+namespace {
+
+// A squad player at position code `position` (tactic set 0) whose stat sum
+// is `sum`.
+OBMMPlayer SquadMember(std::uint32_t id, std::uint16_t position, int sum)
+{
+    OBMMPlayer p;
+    p.playerId = id;
+    p.positions[0] = position;
+    p.baseStats.attr[0] = static_cast<std::int16_t>(sum / 2);
+    p.baseStats.attr[1] = static_cast<std::int16_t>(sum - sum / 2);
+    return p;
+}
+
+// A training record of region `region`: timed with its end time, or
+// counted in matches with `remaining` left.
+OBTrainingRecord Training(std::uint8_t region, bool timed, std::uint32_t remaining, const SYSTEMTIME& end)
+{
+    OBTrainingRecord r;
+    r.bytes[0] = region;
+    r.bytes[STrainingProgress::kKindAt] = timed ? 1 : 0;
+    std::memcpy(r.bytes + STrainingProgress::kRemainingAt, &remaining, sizeof remaining);
+    std::memcpy(r.bytes + STrainingProgress::kEndAt, &end, sizeof end);
+    return r;
+}
+
+} // namespace
+
+TEST(LeagueContext, ReturnedTraineesAreThoseWhoseCurrentTrainingIsOver)
+{
+    const SYSTEMTIME now = MakeSystemTime(2026, 12, 18, 12, 0, 0, 0);
+    const SYSTEMTIME past = MakeSystemTime(2026, 12, 18, 11, 59, 59, 0);
+    const SYSTEMTIME later = MakeSystemTime(2026, 12, 18, 12, 0, 1, 0);
+    struct Case {
+        const char* what;
+        std::uint16_t position;
+        std::uint8_t region;
+        OBTrainingRecord record;
+        bool counted;
+    } const cases[] = {
+        {"timed, ended a second ago", 37, 4, Training(4, true, 5, past), true},
+        {"timed, ends right now", 37, 4, Training(4, true, 5, now), true},
+        {"timed, a second to go", 37, 4, Training(4, true, 0, later), false},
+        {"matches, none left", 37, 4, Training(4, false, 0, later), true},
+        {"matches, two left", 37, 4, Training(4, false, 2, past), false},
+        {"the over record is another region's", 37, 5, Training(4, false, 0, past), false},
+        {"over, but not in training", 33, 4, Training(4, false, 0, past), false},
+    };
+    COBLeagueContext all;
+    for (const Case& c : cases) {
+        OBMMPlayer p = SquadMember(1, c.position, 0);
+        p.carried4 = c.region;
+        p.training.SetAt(c.record.bytes[0], c.record);
+        COBLeagueContext one;
+        one.m_squad.AddTail(p);
+        EXPECT_EQ(one.CountReturnedTrainees(now), c.counted ? 1 : 0) << c.what;
+        all.m_squad.AddTail(p);
+    }
+    EXPECT_EQ(all.CountReturnedTrainees(now), 3);
+    COBLeagueContext none;
+    EXPECT_EQ(none.CountReturnedTrainees(now), 0);
+}
+
+TEST(LeagueContext, ClassPlayersCountByStatSumAndSkipLockedPlayers)
+{
+    CareerWorld w;
+    COfflineGameResultMgr offline {nullptr, u"/nonexistent/ob2-test-state"};
+    SInstantPlayerSources sources;
+    sources.data = w.data.get();
+    sources.offline = &offline;
+    COBLeagueContext c;
+    const struct {
+        int sum;
+        std::uint16_t position;
+    } squad[] = {{1500, 1}, {2100, 32}, {1499, 2}, {1400, 33}, {1399, 3}, {1650, 36}, {1450, 36}};
+    std::uint32_t id = 800;
+    for (const auto& m : squad)
+        c.m_squad.AddTail(SquadMember(++id, m.position, m.sum));
+    CCardPool pool;
+    struct Case {
+        bool includeLocked;
+        int top, second;
+    } const cases[] = {{false, 2, 2}, {true, 3, 3}};
+    for (const Case& k : cases) {
+        int top = -1, second = -1;
+        c.CountClassPlayers(&pool, &top, &second, k.includeLocked, 0, sources);
+        EXPECT_EQ(top, k.top) << k.includeLocked;
+        EXPECT_EQ(second, k.second) << k.includeLocked;
+    }
+    int top = -1;
+    c.CountClassPlayers(&pool, &top, nullptr, false, 0, sources); // either output may be absent
+    EXPECT_EQ(top, 2);
 }

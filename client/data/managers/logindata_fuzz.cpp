@@ -31,6 +31,10 @@ public:
     std::int32_t GetRoundBase() override { return 0; }
     int GetCupKind() override { return 1; }
     std::int32_t GetCupCount() override { return 2; }
+    std::int16_t GetCupDay() override { return round; }
+    bool GetPlayerLeagueRecord(std::uint32_t, OBPlayerLeagueRecord&) override { return false; }
+    void SetPlayerLeagueRecord(std::uint32_t, const OBPlayerLeagueRecord&) override {}
+    bool FindEvent(SEvent&) override { return false; }
     bool FindDataRecord(std::int32_t, std::int32_t& value) override
     {
         value = 0;

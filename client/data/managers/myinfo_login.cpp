@@ -115,7 +115,7 @@ std::int32_t CMyInfo::GetCurrentRoundIndex() const
         return 0;
     const std::int32_t base = m_league->GetRoundBase();
     const std::int32_t count = m_league->GetCupCount();
-    const std::int32_t round = m_league->GetCurrentRound();
+    const std::int32_t round = m_league->GetCupDay();
     if (count == 0)
         return base;
     switch (m_league->GetCupKind()) {
@@ -126,6 +126,17 @@ std::int32_t CMyInfo::GetCurrentRoundIndex() const
     default:
         return base;
     }
+}
+
+bool CMyInfo::GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out) const
+{
+    return m_league && m_league->GetPlayerLeagueRecord(playerId, out);
+}
+
+void CMyInfo::SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record)
+{
+    if (m_league)
+        m_league->SetPlayerLeagueRecord(playerId, record);
 }
 
 void CMyInfo::ShowRosterUpdate()

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,24 @@ public:
     std::int32_t GetRoundBase() override { return base; }
     int GetCupKind() override { return cupKind; }
     std::int32_t GetCupCount() override { return count; }
+    std::int16_t GetCupDay() override { return cupDay; }
+    bool GetPlayerLeagueRecord(std::uint32_t id, OBPlayerLeagueRecord& out) override
+    {
+        auto it = records.find(id);
+        if (it == records.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void SetPlayerLeagueRecord(std::uint32_t id, const OBPlayerLeagueRecord& r) override { records[id] = r; }
+    std::map<std::uint32_t, OBPlayerLeagueRecord> records;
+    bool FindEvent(SEvent& out) override
+    {
+        if (!event) return false;
+        out = *event;
+        return true;
+    }
+    std::optional<SEvent> event;
+    std::int16_t cupDay = 0;
     bool FindDataRecord(std::int32_t id, std::int32_t& value) override
     {
         auto it = dataRecords.find(id);
@@ -242,14 +261,15 @@ TEST_F(LoginData, CurrentRoundIndex)
     struct Case {
         int kind;
         std::int32_t base, count;
-        std::int16_t round;
+        std::int16_t day;
         std::int32_t index;
     } const cases[] = {
         {1, 100, 3, 4, 100 + 4 - 1 + 6 + 2}, {1, 100, 1, 4, 103}, {2, 100, 3, 4, 100 + 4 + 6 - 3},
         {2, 100, 1, 4, 103},                 {3, 100, 3, 4, 100}, {1, 100, 0, 4, 100},
     };
     for (const Case& c : cases) {
-        sections.cupKind = c.kind, sections.base = c.base, sections.count = c.count, sections.round = c.round;
+        sections.cupKind = c.kind, sections.base = c.base, sections.count = c.count, sections.cupDay = c.day;
+        sections.round = 17; // the league round is not the day within the cup round
         EXPECT_EQ(info.GetCurrentRoundIndex(), c.index) << c.kind << " " << c.count;
     }
 }

@@ -5,6 +5,7 @@
 // cup schedules, the world-cup flag paths and the command-line switches.
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/pcroom.h"
+#include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/playtime.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/shop.h"
@@ -25,6 +26,7 @@
 
 class COBPermanentData;
 class CInPacket;
+class CUserItemPool;
 
 // The session's user record, from the login reply (null before login).
 struct SMyUserRecord
@@ -59,12 +61,27 @@ public:
     // The static day of a cup round of kind 1 or 2; false when the tables
     // lack the round.
     virtual bool FindCupDay(int kind, std::int32_t round, std::int32_t& day) = 0;
-    // Round base, cup kind and count for the current round index.
+    // The current round index's parts: the league round it starts from,
+    // the cup kind, the cup rounds reached and the day within the cup round.
     virtual std::int32_t GetRoundBase() = 0;
     virtual int GetCupKind() = 0;
     virtual std::int32_t GetCupCount() = 0;
+    virtual std::int16_t GetCupDay() = 0;
+    // A squad player's league record, copied out; false without one.
+    virtual bool GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out) = 0;
+    // Stores the record under the player, replacing an earlier one.
+    virtual void SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record) = 0;
     // The value of the context's data record of that id; false without one.
     virtual bool FindDataRecord(std::int32_t id, std::int32_t& value) = 0;
+    // The context's event: its kind and its record's count and two event
+    // ids; false when the context holds none.
+    struct SEvent
+    {
+        std::int32_t kind = 0;
+        std::int32_t count = 0;
+        std::int32_t eventIds[2] = {};
+    };
+    virtual bool FindEvent(SEvent& out) = 0;
 };
 class ILoginSections
 {
@@ -190,6 +207,10 @@ public:
     const SCupDay* GetScheduleEntry(int index) const;
     int GetScheduleCount() const { return int(m_cupDays.size()); }
     std::int32_t GetCurrentRoundIndex() const;
+    // The league context's record of a squad player: copied out (false
+    // when absent, or without a league context), stored or replaced.
+    bool GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out) const;
+    void SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record);
     bool IsRoundChanged() const { return m_roundChanged != 0; }
     std::int16_t GetLastRound() const { return m_lastRound; }
 
@@ -239,6 +260,36 @@ public:
     std::uint32_t m_extraValues[9] = {};
     static constexpr int kExtraValuesFeature = 51;
 
+    // The event reward: due when the league context's event is of kind 2
+    // or its record counts above 0; otherwise only for the same two event
+    // ids, a non-empty event list and a stored date more than two hours
+    // before the last server time stamp.
+    static constexpr std::int32_t kRewardEventKind = 2;
+    static constexpr double kEventRewardDelaySeconds = 7200;
+    bool IsEventRewardDue() const;
+    bool IsEventRewardDue(const SYSTEMTIME& serverNow) const;
+    // In Korea, the first of the event record's counters has reached 5.
+    static constexpr std::int32_t kCountReached = 5;
+    bool IsCountReached() const;
+    bool IsCountReached(int nation) const;
+
+    // Brings the play-time counter up to now, its minutes counting as
+    // benefit minutes while PC-room benefits apply, and returns the daily
+    // stamp card.
+    const OBDailyStamp& GetDailyStamp();
+    const OBDailyStamp& GetDailyStamp(bool pcRoom, const SYSTEMTIME& localNow);
+    void SetDailyStamp(const OBDailyStamp& stamp) { m_dailyStamp = stamp; }
+    OBTSInfo& PlayTime() { return m_tsInfo; }
+
+    // The code text of the item the marked-item look-up asks for.
+    static constexpr char16_t kMarkedItemCode[] = u"{3FC67D94-9AA5-30E5-83AC-C23C00AF1DA2}";
+    // Whether the user holds a usable item of the code text: a decimal
+    // 32-bit item code is asked of the user's item pool; any other text
+    // (the marked item's GUID among them) names no item that pool can
+    // hold, so the answer is false.
+    static bool HoldsItemOfCodeText(std::u16string_view code, const CUserItemPool* pool = nullptr);
+    bool HoldsMarkedItem() const { return HoldsItemOfCodeText(kMarkedItemCode); }
+
     ILeagueContextSource* m_league = nullptr;
     ILoginSections* m_login = nullptr;
 
@@ -256,7 +307,7 @@ public:
         const auto it = m_freeData.find(id);
         return it == m_freeData.end() ? nullptr : &it->second;
     }
-    void SetDailyStamp(const OBDailyStamp& stamp) { m_dailyStamp = stamp; }
+    // The stamp card as it was stored, not brought up to today.
     const OBDailyStamp& GetDailyStampRecord() const { return m_dailyStamp; }
 
 private:

@@ -1,10 +1,12 @@
 #include "client/data/rules/squadplayer.h"
 
+#include "client/data/static/ratingrules.h"
 #include "client/data/static/statpoints.h"
 #include "client/net/packet.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 OBMMPlayer::OBMMPlayer()
 {
@@ -127,4 +129,15 @@ void OBMMPlayer::SwapPositions(OBMMPlayer& other)
 {
     for (int i = 0; i < 4; ++i)
         std::swap(positions[i], other.positions[i]);
+}
+
+STeamStrength ComputeTeamStrength(const OBMMPlayer* const* players, int count)
+{
+    std::vector<const PlayerStatBlock*> blocks;
+    std::vector<std::int16_t> codes;
+    for (int i = 0; i < count; ++i) {
+        blocks.push_back(&players[i]->baseStats);
+        codes.push_back(players[i]->GetPosition(0));
+    }
+    return ComputeTeamStrength(blocks.data(), codes.data(), count);
 }

@@ -104,3 +104,7 @@ public:
 // The worn accessories of a squad player: u32 trailing word, then the 14
 // codes (56 bytes), as in the player's short form.
 void WriteAccessoryBlock(CSendPacket& out, const OBMMPlayer& player);
+
+// Line averages and team power of squad records, each used at his tactic
+// set 0 position code, over the published position grid.
+STeamStrength ComputeTeamStrength(const OBMMPlayer* const* players, int count);

@@ -94,14 +94,34 @@ bool AreAllStatsAtCap(std::int32_t playerId, const std::int16_t values[23])
     return true;
 }
 
-double GetPositionFitFactor(int code, int naturalCode)
+namespace {
+// Distances on the published position grid; 0 without static data.
+int PublishedHorizontal(int a, int b, void*)
 {
     COBPermanentData const* data = COBPermanentData::Published();
-    if (!data)
-        return 1.0;
-    const auto a = static_cast<std::int16_t>(code);
-    const auto b = static_cast<std::int16_t>(naturalCode);
-    return PositionFitOfDistances(data->GetHorizonalDist(a, b), data->GetVerticalDist(a, b));
+    return data ? data->GetHorizonalDist(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)) : 0;
+}
+int PublishedVertical(int a, int b, void*)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    return data ? data->GetVerticalDist(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)) : 0;
+}
+} // namespace
+
+double GetPositionFitFactor(int code, int naturalCode)
+{
+    return PositionFitOfDistances(PublishedHorizontal(code, naturalCode, nullptr),
+                                  PublishedVertical(code, naturalCode, nullptr));
+}
+
+STeamStrength ComputeTeamStrength(const PlayerStatBlock* const* blocks, const std::int16_t* codes, int count)
+{
+    return ComputeTeamStrength(blocks, codes, count, &PublishedHorizontal, &PublishedVertical, nullptr);
+}
+
+STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* blocks, int count)
+{
+    return ComputeTeamStrength(blocks, count, &PublishedHorizontal, &PublishedVertical, nullptr);
 }
 
 int GetPlayerAge(std::int32_t playerId)

@@ -29,6 +29,10 @@ bool AreAllStatsAtCap(std::int32_t playerId, const std::int16_t values[23]);
 // 1 - 0.02 x horizontal - 0.06 x vertical distance of the two positions on
 // the static position grid.
 double GetPositionFitFactor(int code, int naturalCode);
+// ComputeTeamStrength over the published position grid (every player at
+// full fit without static data).
+STeamStrength ComputeTeamStrength(const PlayerStatBlock* const* blocks, const std::int16_t* codes, int count);
+STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* blocks, int count);
 // 214 minus the low byte of the birth year, modulo 256; -1 for an unknown
 // player.
 int GetPlayerAge(std::int32_t playerId);

@@ -1,6 +1,7 @@
 #include "client/data/static/statblock.h"
 
 #include <cmath>
+#include <vector>
 
 int GetPositidaZuri(int code)
 {
@@ -58,12 +59,24 @@ int ComputeOverallRating(const PlayerStatBlock& b)
 STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* blocks, int count,
                                   PositionDistanceFn horizontal, PositionDistanceFn vertical, void* context)
 {
+    std::vector<const PlayerStatBlock*> stats;
+    std::vector<std::int16_t> codes;
+    for (int i = 0; i < count; ++i) {
+        stats.push_back(&blocks[i]->block);
+        codes.push_back(blocks[i]->position);
+    }
+    return ComputeTeamStrength(stats.data(), codes.data(), count, horizontal, vertical, context);
+}
+
+STeamStrength ComputeTeamStrength(const PlayerStatBlock* const* blocks, const std::int16_t* codes, int count,
+                                  PositionDistanceFn horizontal, PositionDistanceFn vertical, void* context)
+{
     double S = 0, V = 0, F = 0, Sb = 0, Vb = 0;
     int N = 0, B = 0;
     int total[4] = {}, members[4] = {};
     for (int i = 0; i < count; ++i) {
-        const PlayerStatBlock& b = blocks[i]->block;
-        const int code = blocks[i]->position;
+        const PlayerStatBlock& b = *blocks[i];
+        const int code = codes[i];
         const int line = GetPositidaZuri(code);
         if (line < 0) {
             Sb += b.Value32();

@@ -55,6 +55,11 @@ struct STeamStrength
 // 1 - 0.02 x column distance - 0.06 x row distance on the position grid.
 inline double PositionFitOfDistances(int horizontal, int vertical) { return 1.0 - 0.02 * horizontal - 0.06 * vertical; }
 using PositionDistanceFn = int (*)(int a, int b, void* context);
-// Line averages and team power of blocks used at their own position codes.
+// Line averages and team power of a line-up: blocks[i] used at codes[i].
+// The other forms (blocks with their own position code here, squad
+// records, the published position grid) gather their arrays and call it.
+STeamStrength ComputeTeamStrength(const PlayerStatBlock* const* blocks, const std::int16_t* codes, int count,
+                                  PositionDistanceFn horizontal, PositionDistanceFn vertical, void* context);
+// The same for blocks used at their own position codes.
 STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* blocks, int count,
                                   PositionDistanceFn horizontal, PositionDistanceFn vertical, void* context);

@@ -14,6 +14,7 @@
 #include "client/data/region/regioninfo.h"
 #include "client/data/static/features.h"
 #include "client/net/clientsocket.h"
+#include "client/screens/login/regionselect.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/txtctrl.h"
@@ -100,10 +101,7 @@ CPane* ILoginHost::SwitchToTeamSelect() { return SwitchToTeamSelectPane(); }
 
 void ILoginHost::ReadRegionInfo(CInPacket& packet) { CRegionInfo::GetInstance()->ReadFromPacket(packet); }
 
-void ILoginHost::ShowRegionSelect()
-{
-    LogError("[CAccountPane] no region selection popup");
-}
+void ILoginHost::ShowRegionSelect() { ::ShowRegionSelect(); }
 
 namespace {
 

@@ -43,7 +43,8 @@ public:
     virtual CPane* SwitchToTeamSelect();
     // Message 176 into the region information.
     virtual void ReadRegionInfo(CInPacket& packet);
-    // The region selection popup, unless the current popup is one.
+    // The region selection popup (posted; it opens on a later frame),
+    // unless one is shown.
     virtual void ShowRegionSelect();
 };
 ILoginHost& GetLoginHost();
