@@ -38,6 +38,8 @@
 #include "client/ui/common/usermessages.h"
 #include "client/ui/common/winrewardchoice.h"
 #include "client/ui/common/eventmessages.h"
+#include "client/net/handlers/questhandlers.h"
+#include "client/net/handlers/teamhandlers.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -317,6 +319,11 @@ public:
         // The server's string table and manager-level ranges.
         RegisterStringTableHandler(*socket);
         RegisterLevelRangeHandler(*socket);
+        // Quests, free data, badges, the weekly leader, event popups and the
+        // stamp card; the own team, league grade, quick match, room and peer
+        // messages and the offline-results definitions.
+        RegisterQuestHandlers(*socket);
+        RegisterTeamHandlers(*socket);
         // The reward choice after a won special match (172).
         RegisterWinRewardChoiceHandler(*socket);
         // Channel moves: answer 6, re-login answer 5 and the lobby entry 11.

@@ -36,10 +36,15 @@ OutMessage MakeGuideList(const std::vector<GuideEntry>& entries)
     return OutMessage::Make(151, w.bytes());
 }
 
+void WriteQuest(Writer& w, const QuestFields& q)
+{
+    w.U32(q.id).U8(q.complete).U8(q.check).U32(q.arg1).U32(q.arg2).Str(q.strArg).Str(q.completeData).U8(q.last);
+}
+
 OutMessage MakeQuestDebugInfo(const QuestFields& q)
 {
     Writer w;
-    w.U32(q.id).U8(q.complete).U8(q.check).U32(q.arg1).U32(q.arg2).Str(q.strArg).Str(q.completeData).U8(q.last);
+    WriteQuest(w, q);
     return OutMessage::Make(131, w.bytes());
 }
 

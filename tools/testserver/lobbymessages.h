@@ -36,6 +36,8 @@ struct QuestFields {
     std::uint8_t last = 0;
 };
 OutMessage MakeQuestDebugInfo(const QuestFields& q);
+// The quest record's fields, as 128, 129 and 131 carry them.
+void WriteQuest(Writer& w, const QuestFields& q);
 
 // 172: a reward choice: u8 kind, u32 team id (kind 2: the beaten team, 0 no
 // offer), then u8 count and count x {u32 item code, u32 amount}.

@@ -7,7 +7,9 @@
 #include "client/core/app/pcroom.h"
 #include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/playtime.h"
+#include "client/data/managers/freedata.h"
 #include "client/data/managers/shop.h"
+#include "client/data/managers/userrecords.h"
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
@@ -17,6 +19,7 @@
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -292,6 +295,23 @@ public:
     ILeagueContextSource* m_league = nullptr;
     ILoginSections* m_login = nullptr;
 
+    // The user's quests by id and the server's free data by key, each
+    // replaced whole by a newer record of its key.
+    void SetQuest(const QuestRecord& quest) { m_quests[quest.questId] = quest; }
+    const QuestRecord* FindQuest(std::int32_t id) const
+    {
+        const auto it = m_quests.find(id);
+        return it == m_quests.end() ? nullptr : &it->second;
+    }
+    void SetFreeData(const FreeData& data) { m_freeData[data.id] = data; }
+    const FreeData* FindFreeData(std::int32_t id) const
+    {
+        const auto it = m_freeData.find(id);
+        return it == m_freeData.end() ? nullptr : &it->second;
+    }
+    // The stamp card as it was stored, not brought up to today.
+    const OBDailyStamp& GetDailyStampRecord() const { return m_dailyStamp; }
+
 private:
     std::vector<SCupDay> m_cupDays;
     std::int16_t m_lastRound = -1;
@@ -305,6 +325,8 @@ private:
     DWORD m_requestTimeA = 0;
     DWORD m_requestTimeB = 0;
     OBTSInfo m_tsInfo; // the PC-room play-time counter
+    std::map<std::int32_t, QuestRecord> m_quests;
+    std::map<std::int32_t, FreeData> m_freeData;
 };
 
 // "_" gives an all-zero date; otherwise today's local date with the day

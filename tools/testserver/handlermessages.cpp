@@ -1,0 +1,164 @@
+#include "tools/testserver/handlermessages.h"
+
+namespace ob2test {
+
+namespace {
+
+void WriteFreeData(Writer& w, const FreeDataFields& f)
+{
+    w.U32(std::uint32_t(f.key)).U32(std::uint32_t(f.arg1)).U32(std::uint32_t(f.arg2)).U32(std::uint32_t(f.arg3));
+    w.Str(f.text).U8(f.flag);
+}
+
+} // namespace
+
+OutMessage MakeBadgeList(const std::vector<std::uint32_t>& badges)
+{
+    Writer w;
+    w.U32(std::uint32_t(badges.size()));
+    for (std::uint32_t b : badges)
+        w.U32(b);
+    return OutMessage::Make(94, w.bytes());
+}
+
+OutMessage MakeQuestComplete(const QuestFields& q)
+{
+    Writer w;
+    WriteQuest(w, q);
+    return OutMessage::Make(128, w.bytes());
+}
+
+OutMessage MakeDailyQuestStart(const QuestFields& q, const FreeDataFields& f)
+{
+    Writer w;
+    WriteQuest(w, q);
+    WriteFreeData(w, f);
+    return OutMessage::Make(129, w.bytes());
+}
+
+OutMessage MakeFreeData(const FreeDataFields& f)
+{
+    Writer w;
+    WriteFreeData(w, f);
+    return OutMessage::Make(130, w.bytes());
+}
+
+OutMessage MakeCollectWordEvent(std::uint32_t value, const std::u16string& word,
+                                const std::vector<std::uint32_t>& counts, const std::u16string& text)
+{
+    Writer w;
+    w.U32(value).Str(word);
+    for (std::uint32_t c : counts)
+        w.U32(c);
+    w.Str(text);
+    return OutMessage::Make(149, w.bytes());
+}
+
+OutMessage MakeEventPopup() { return OutMessage::Make(153); }
+
+OutMessage MakeWeeklyLeaderBoard(std::uint8_t mark, std::uint32_t value, std::uint32_t user, std::uint8_t second,
+                                 const std::u16string& text)
+{
+    Writer w;
+    w.U8(mark).U32(value).U32(user).U8(second).Str(text);
+    return OutMessage::Make(185, w.bytes());
+}
+
+OutMessage MakeWeeklyLeaderSelected(std::uint8_t mission)
+{
+    Writer w;
+    w.U8(mission);
+    return OutMessage::Make(186, w.bytes());
+}
+
+OutMessage MakeDailyStampCard(const StampCard& card)
+{
+    Writer w;
+    w.U8(0).U32(std::uint32_t(card.first));
+    w.Raw(card.blockA.data(), card.blockA.size()).Raw(card.blockB.data(), card.blockB.size());
+    for (std::uint16_t v : card.start)
+        w.U16(v);
+    for (std::uint16_t v : card.second)
+        w.U16(v);
+    w.Raw(card.stamps.data(), card.stamps.size());
+    w.U16(0); // alignment
+    w.U32(std::uint32_t(card.last));
+    w.U32(0); // alignment
+    return OutMessage::Make(334, w.bytes());
+}
+
+OutMessage MakeDailyStampResult(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    Writer w;
+    w.U8(1).U32(a).U32(b).U32(c);
+    return OutMessage::Make(334, w.bytes());
+}
+
+OutMessage MakeDailyStampCode(std::uint8_t code)
+{
+    Writer w;
+    w.U8(code);
+    return OutMessage::Make(334, w.bytes());
+}
+
+OutMessage MakePeerDisconnect(std::uint32_t type, std::uint32_t index)
+{
+    Writer w;
+    w.U32(type).U32(index);
+    return OutMessage::Make(17, w.bytes());
+}
+
+OutMessage MakeSwapSlots(std::uint8_t a, std::uint8_t b)
+{
+    Writer w;
+    w.U8(a).U8(b);
+    return OutMessage::Make(47, w.bytes());
+}
+
+OutMessage MakeLeaveRoom(std::uint8_t flag, const std::u16string& text)
+{
+    Writer w;
+    w.U8(flag).Str(text);
+    return OutMessage::Make(63, w.bytes());
+}
+
+OutMessage MakeQuickMatchStart(std::uint8_t mode, std::uint8_t result, const std::u16string& text)
+{
+    Writer w;
+    w.U8(mode).U8(result);
+    if (result == 0)
+        w.Str(text);
+    return OutMessage::Make(78, w.bytes());
+}
+
+OutMessage MakeTeamResult(std::uint16_t id, std::uint8_t result, const Bytes& team)
+{
+    Writer w;
+    w.U8(result).Raw(team);
+    return OutMessage::Make(id, w.bytes());
+}
+
+OutMessage MakeNewLeagueResult(std::uint8_t result, std::uint32_t teamId, const Bytes& team)
+{
+    Writer w;
+    w.U8(result).U8(0).U8(0).U32(teamId).Raw(team);
+    return OutMessage::Make(119, w.bytes());
+}
+
+OutMessage MakeLeagueGradeChange(std::uint8_t grade, std::uint8_t kind)
+{
+    Writer w;
+    w.U8(grade).U8(kind);
+    return OutMessage::Make(126, w.bytes());
+}
+
+OutMessage MakeOfflineGameResult(const std::u16string& definition)
+{
+    Writer section;
+    section.Str(definition);
+    OutMessage m = OutMessage::Make(184);
+    m.AppendCompressed(section.bytes());
+    return m;
+}
+
+} // namespace ob2test

@@ -1,0 +1,71 @@
+#pragma once
+// The server's messages about quests, free data, badges, the weekly leader,
+// the event popups, the daily stamp card, the own team and league grade,
+// quick matches, rooms, peers and the offline-results definitions, written
+// field by field on their own so that a fault in the client's readers
+// cannot hide behind the same fault here.
+#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/wire.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ob2test {
+
+// 94: the own team's badges.
+OutMessage MakeBadgeList(const std::vector<std::uint32_t>& badges);
+// 128: a quest completed.
+OutMessage MakeQuestComplete(const QuestFields& q);
+// The free data record: i32 key, three i32, a text, a flag.
+struct FreeDataFields {
+    std::int32_t key = 0, arg1 = 0, arg2 = 0, arg3 = 0;
+    std::u16string text;
+    std::uint8_t flag = 0;
+};
+// 129: a daily quest started, with its free data.
+OutMessage MakeDailyQuestStart(const QuestFields& q, const FreeDataFields& f);
+// 130: free data.
+OutMessage MakeFreeData(const FreeDataFields& f);
+// 149: the collect-word event; one count per character of the word.
+OutMessage MakeCollectWordEvent(std::uint32_t value, const std::u16string& word,
+                                const std::vector<std::uint32_t>& counts, const std::u16string& text);
+// 153: the event popup (no fields).
+OutMessage MakeEventPopup();
+// 185: the weekly-leader state.
+OutMessage MakeWeeklyLeaderBoard(std::uint8_t mark, std::uint32_t value, std::uint32_t user, std::uint8_t second,
+                                 const std::u16string& text);
+// 186: the weekly leader chosen for a mission.
+OutMessage MakeWeeklyLeaderSelected(std::uint8_t mission);
+// 334: the daily stamp card, by sub-code.
+struct StampCard {
+    std::int32_t first = 0;
+    std::array<std::uint8_t, 8> blockA {}, blockB {};
+    std::array<std::uint16_t, 8> start {}, second {};
+    std::array<std::uint8_t, 14> stamps {};
+    std::int32_t last = 0;
+};
+OutMessage MakeDailyStampCard(const StampCard& card);
+OutMessage MakeDailyStampResult(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+// Sub-codes without fields (2 refresh, 3 close, or any other).
+OutMessage MakeDailyStampCode(std::uint8_t code);
+
+// 17: a peer left the match.
+OutMessage MakePeerDisconnect(std::uint32_t type, std::uint32_t index);
+// 47: two room seats swapped.
+OutMessage MakeSwapSlots(std::uint8_t a, std::uint8_t b);
+// 63: the room left, with its text.
+OutMessage MakeLeaveRoom(std::uint8_t flag, const std::u16string& text);
+// 78: the quick-match answer; the text goes only with result 0.
+OutMessage MakeQuickMatchStart(std::uint8_t mode, std::uint8_t result, const std::u16string& text = {});
+// 103 and 104: a result, then the own team's bytes.
+OutMessage MakeTeamResult(std::uint16_t id, std::uint8_t result, const Bytes& team);
+// 119: a result, two bytes, the new team's id, then the own team's bytes.
+OutMessage MakeNewLeagueResult(std::uint8_t result, std::uint32_t teamId, const Bytes& team);
+// 126: the new league grade and the kind of change.
+OutMessage MakeLeagueGradeChange(std::uint8_t grade, std::uint8_t kind);
+// 184: the offline-results definition text in a compressed section.
+OutMessage MakeOfflineGameResult(const std::u16string& definition);
+
+} // namespace ob2test
