@@ -170,14 +170,18 @@ TEST_F(AccountScreen, TheFirstClickOrKeyLogsInAndASecondSendsNothing)
     EXPECT_EQ(screen->GetLastSentMessage(), 3);
 }
 
-TEST_F(AccountScreen, RegionalNationsStartNothingHere)
+// The regional nations take their own road: the same connection, then a
+// log-in dialog (here none can be opened: the region has no layout for it,
+// which ends the client) instead of message 3.
+TEST_F(AccountScreen, RegionalNationsTakeTheirOwnRoad)
 {
     host.nation = 4;
     Click();
-    screen->BeginIntro();
     Click();
-    EXPECT_EQ(host.connectCalls, 0);
+    EXPECT_EQ(host.connectCalls, 1);
     EXPECT_TRUE(connection.sent.empty());
+    EXPECT_EQ(host.boxes, std::vector<std::u16string>{u"서버에 접속할 수 없습니다."});
+    EXPECT_EQ(host.quits, 1);
 }
 
 TEST_F(AccountScreen, NoConnectionOrNoHostEndsTheClientWithTheText)

@@ -139,6 +139,38 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
     CServerTimeThread::GetInstance()->SetTime(s.serverTime);
 }
 
+void ReadRegionalLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
+{
+    // 1.
+    const std::uint32_t teams = in.ReadBoundedCount(1, 4);
+    std::vector<SManagerSlot> slots(teams);
+    for (SManagerSlot& slot : slots)
+        slot.Read(in);
+    s.teams = std::move(slots);
+    // 2.
+    ReadOptionsSection(in);
+    // 3.
+    r.ReadShopCatalogue(in);
+    CGiftItemPool::GetInstance()->ReadGifts(in);
+    ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
+    // 4.
+    if (r.IsFeatureOn(3) || r.IsFeatureOn(4)) {
+        s.cityId = in.ReadU32();
+        s.regionCrc = in.ReadU32();
+        s.regionStale = s.regionCrc != r.RegionInfoCrc();
+    }
+    // 5.
+    if (GetPCRoomKind(r.Nation()) == 2) {
+        in.ReadBytes(s.pcRoom.bytes, sizeof s.pcRoom.bytes);
+        s.pcRoom.start = ReadSystemTime(in);
+        s.pcRoom.end = ReadSystemTime(in);
+        CIGRBonusTable::GetInstance()->AddBonus(in);
+    }
+    // 6. A value no one reads.
+    if (r.Nation() != 0)
+        in.ReadU32();
+}
+
 bool SendStatsLogFile(std::u16string const& path, std::function<void(CSendPacket const&)> const& send)
 {
     const std::string p = platform::Utf16ToUtf8(path);
