@@ -6,19 +6,22 @@
 // (screenmessages.h gives its form) each client is sent its messages once
 // its hello went out. With an account its login road answers message 3
 // (faults: result:N, silence, cut:N for the reply cut where its N-th section
-// starts, bytewise); --print-login-argument prints the portal's argument 1
-// and 2 for the account, one a line, and ends.
+// starts, bytewise); nations 1 and 4 to 7 answer the regional road (206,
+// 205 with the account's matrix card, 47); --print-login-argument prints
+// the portal's argument 1 and 2 for the account, one a line, and ends.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/regionalroad.h"
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/testserver.h"
 
@@ -96,8 +99,15 @@ int main(int argc, char** argv)
                         ob2test::ToUtf8(account->argument2).c_str());
             return 0;
         }
-        options.respond = [account = *account, road](const ob2test::InMessage& m,
-                                                     const std::function<void(const std::string&)>& log) {
+        // Nations 1 and 4 to 7 log in on the regional road (206, 205, 47).
+        ob2test::RegionalRoadOptions regional;
+        regional.nation = road.nation;
+        const bool isRegional = road.nation == 1 || (road.nation >= 4 && road.nation <= 7);
+        auto record = std::make_shared<ob2test::RegionalRoadRecord>();
+        options.respond = [account = *account, road, regional, isRegional, record](
+                              const ob2test::InMessage& m, const std::function<void(const std::string&)>& log) {
+            if (isRegional && (m.id == 206 || m.id == 205 || m.id == 47))
+                return ob2test::AnswerRegionalRoad(account, regional, *record, m, log);
             return ob2test::AnswerLoginRoad(account, road, m, log);
         };
     }

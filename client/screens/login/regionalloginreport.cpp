@@ -8,9 +8,8 @@
 #include "platform/window/shellwin.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -18,41 +17,6 @@ namespace {
 std::u16string Text16(std::string const& s) { return platform::Utf8ToUtf16(s); }
 
 std::uint16_t Clamp16(std::uint64_t v) { return static_cast<std::uint16_t>(std::min<std::uint64_t>(v, 0xFFFF)); }
-
-// The processor's own brand text (what /proc/cpuinfo shows as its model
-// name), without the padding spaces.
-std::string ProcessorName()
-{
-    DWORD top[4] = {};
-    platform::CpuId(0x80000000u, 0, top);
-    if (top[0] < 0x80000004u)
-        return {};
-    char brand[49] = {};
-    for (DWORD leaf = 0; leaf < 3; ++leaf) {
-        DWORD r[4] = {};
-        platform::CpuId(0x80000002u + leaf, 0, r);
-        std::memcpy(brand + 16 * leaf, r, 16);
-    }
-    std::string s(brand);
-    s.erase(0, s.find_first_not_of(' '));
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-// PRETTY_NAME of the system's release file, quotes taken off.
-std::string SystemName()
-{
-    std::ifstream in("/etc/os-release");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("PRETTY_NAME=", 0) == 0) {
-            std::string v = line.substr(12);
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                v = v.substr(1, v.size() - 2);
-            return v;
-        }
-    return {};
-}
 
 } // namespace
 
@@ -63,8 +27,8 @@ void FillSystemReportValues(SSystemReport& r)
     r.memoryLoad = Clamp16(m.dwMemoryLoad);
     r.freeMemory = Clamp16(m.dwAvailPhys >> 20);
     r.totalMemory = Clamp16(m.dwTotalPhys >> 20);
-    r.processor = Text16(ProcessorName());
-    r.system = Text16(SystemName());
+    r.processor = Text16(platform::ProcessorModelName());
+    r.system = Text16(platform::SystemPrettyName());
     // The graphics driver as the device layer names it; no date or memory
     // figure is known.
     std::string provider, description, version;
