@@ -615,9 +615,14 @@ TEST_F(RegionalRoad, MatrixPadTakesOneDigitPerFade)
     EXPECT_EQ(numbers(), std::vector<int>(10, kMatrixNoDigit)) << "blank while fading";
     Click(pad->GetChildByIndex(1));
     EXPECT_EQ(pad->Value(), first[0]) << "the second fast click is lost";
-    Tick(100);
+    // 100 ms fading out, then the new deal fades in for 100 ms.
+    Tick(97); // the two clicks took 2 ms
+    EXPECT_EQ(numbers(), std::vector<int>(10, kMatrixNoDigit)) << "still fading out";
+    Tick(1);
+    EXPECT_NE(numbers(), std::vector<int>(10, kMatrixNoDigit)) << "dealt again after 100 ms";
+    Tick(99);
     EXPECT_FALSE(pad->IsEnabled()) << "still fading in";
-    Tick(100);
+    Tick(1);
     EXPECT_TRUE(pad->IsEnabled());
 
     for (int i = 0; i < 9; ++i) {
