@@ -164,16 +164,7 @@ bool CLoginablePane::ConnectLoginServer(std::u16string const& authField)
     std::uint16_t port = host.ServerPort();
     const std::u16string marker = host.DebugMarker();
     if (!marker.empty() && authField == marker) {
-        const std::u16string argument = host.LaunchArgument(1);
-        std::vector<std::u16string> tokens;
-        std::size_t at = 0;
-        for (;;) {
-            const std::size_t bar = argument.find(u'|', at);
-            tokens.push_back(argument.substr(at, bar == std::u16string::npos ? bar : bar - at));
-            if (bar == std::u16string::npos)
-                break;
-            at = bar + 1;
-        }
+        const std::vector<std::u16string> tokens = SplitAtBars(host.LaunchArgument(1));
         // The marker's token, then host and port.
         std::size_t markerAt = 0;
         for (std::size_t i = 0; i < tokens.size(); ++i)

@@ -225,15 +225,7 @@ SMatrixCardReply ReadMatrixCardReply(CInPacket& packet)
 SRegionalFields SplitRegionalArgument(std::u16string const& argument)
 {
     SRegionalFields f;
-    std::vector<std::u16string> tokens;
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t bar = argument.find(u'|', at);
-        tokens.push_back(argument.substr(at, bar == std::u16string::npos ? bar : bar - at));
-        if (bar == std::u16string::npos)
-            break;
-        at = bar + 1;
-    }
+    std::vector<std::u16string> tokens = SplitAtBars(argument);
     for (auto& t : tokens)
         if (t.size() > kRegionalFieldMax)
             t.resize(kRegionalFieldMax);
