@@ -101,35 +101,17 @@ void SetModuleFolderForTesting(std::u16string folder)
     g_moduleFolderOverride = std::move(folder);
 }
 
-namespace {
-
-std::mutex g_stateRegistryLock;
-CStateRegistry* g_stateRegistry = nullptr;
-
-} // namespace
-
 CStateRegistry* CStateRegistry::GetInstance()
 {
-    std::lock_guard<std::mutex> g(g_stateRegistryLock);
-    if (!g_stateRegistry) {
-        g_stateRegistry = new CStateRegistry;
+    static std::mutex lock;
+    static CStateRegistry* instance = nullptr;
+    std::lock_guard<std::mutex> g(lock);
+    if (!instance) {
+        instance = new CStateRegistry;
         // Closed with the process's exit handlers.
-        std::atexit([] {
-            delete g_stateRegistry;
-            g_stateRegistry = nullptr;
-        });
+        std::atexit([] { delete instance; instance = nullptr; });
     }
-    return g_stateRegistry;
-}
-
-void CStateRegistry::ReopenForTesting()
-{
-    CStateRegistry* r = GetInstance();
-    std::lock_guard<std::mutex> g(g_stateRegistryLock);
-    if (r->m_key)
-        RegCloseKey(r->m_key);
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKeyPath, &r->m_key) != ERROR_SUCCESS)
-        r->m_key = nullptr;
+    return instance;
 }
 
 CStateRegistry::CStateRegistry()

@@ -28,9 +28,6 @@ void SetModuleFolderForTesting(std::u16string folder);
 class CStateRegistry {
 public:
     static CStateRegistry* GetInstance();
-    // Tests: the process's key opened again where the environment now puts
-    // the store.
-    static void ReopenForTesting();
     static constexpr char16_t const* kKeyPath = u"Software\\Parvel\\RezeRezuzi2\\State";
     CStateRegistry();
     ~CStateRegistry();

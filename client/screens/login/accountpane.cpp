@@ -134,6 +134,7 @@ CLoginablePane::~CLoginablePane()
 {
     if (m_connecting)
         m_connecting->Close();
+    ClearRegionalTexts();
 }
 
 void CLoginablePane::CloseConnectingPopup()

@@ -8,6 +8,7 @@
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
+#include "client/screens/login/login_test_support.h"
 #include "client/screens/login/matrixcarddlg.h"
 #include "client/ui/common/cnlogindlg.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -23,6 +24,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <random>
 #include <regex>
 #include <set>
@@ -34,37 +36,14 @@ int FakeNow() { return g_now; }
 constexpr std::int64_t kEpochNow = 1797545299;
 const std::string kKey = "0123456789abcdef0123456789abcdef";
 
-struct SSent {
-    WORD id;
-    std::vector<std::uint8_t> fields;
-};
-
-class CRecordingConnection : public IClientConnection {
-public:
-    ws::SOCKET GetSocket() const override { return ws::SOCKET(~0ull); }
-    ws::WSAEVENT GetNetworkEvent() const override { return nullptr; }
-    void OnReceive(int) override {}
-    void FlushSendQueue() override {}
-    void Disconnect() override {}
-    void ProcessReceived(int) override {}
-    int Close() override { return 0; }
-    void SendMessage(WORD id, void const* data, size_t n) override
-    {
-        // What the options send back when the file's differ is theirs.
-        if (id == 118)
-            return;
-        auto p = static_cast<std::uint8_t const*>(data);
-        sent.push_back({id, std::vector<std::uint8_t>(p, p + n)});
-    }
-    std::vector<WORD> Ids() const
-    {
-        std::vector<WORD> ids;
-        for (auto const& s : sent)
-            ids.push_back(s.id);
-        return ids;
-    }
-    std::vector<SSent> sent;
-};
+// The process's state registry key, opened once, stays where the first
+// test's store was: each test opens it again in its own folder.
+void ReopenStateRegistry()
+{
+    CStateRegistry* r = CStateRegistry::GetInstance();
+    r->~CStateRegistry();
+    new (r) CStateRegistry();
+}
 
 class CFakeHost : public ILoginHost {
 public:
@@ -162,7 +141,7 @@ protected:
             AddLayout(files, l);
         region = std::make_unique<TextTestRegion>(nation == 1 ? "china" : "central", files);
         setenv("XDG_CONFIG_HOME", (region->Dir() / "config").c_str(), 1);
-        CStateRegistry::ReopenForTesting();
+        ReopenStateRegistry();
         SetClientServices(&services);
         SetLoginHost(&host);
         SetClientConnectionForTesting(&connection);
@@ -190,7 +169,7 @@ protected:
         RegionalLoginSettings() = DefaultRegionalLoginSettings();
         unsetenv("XDG_CONFIG_HOME");
         region.reset();
-        CStateRegistry::ReopenForTesting();
+        ReopenStateRegistry();
     }
 
     void Deliver(ob2test::OutMessage const& m)
