@@ -101,6 +101,8 @@ void ReadPCRoomSection(CInPacket& in, SLoginSession& s)
 
 } // namespace
 
+void ILoginReplyReaders::ReadOptions(CInPacket& in) { ReadOptionsSection(in); }
+
 void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
 {
     // 1.
@@ -113,7 +115,7 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
     if (GetPCRoomKind(r.Nation()) == 2)
         ReadPCRoomSection(in, s);
     // 5.
-    ReadOptionsSection(in);
+    r.ReadOptions(in);
     // 6.
     CGiftItemPool::GetInstance()->ReadGifts(in);
     ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
@@ -160,7 +162,7 @@ void ReadRegionalLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSess
     // 1.
     ReadTeamSlots(in, s);
     // 2.
-    ReadOptionsSection(in);
+    r.ReadOptions(in);
     // 3.
     r.ReadShopCatalogue(in);
     CGiftItemPool::GetInstance()->ReadGifts(in);

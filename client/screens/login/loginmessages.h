@@ -83,6 +83,8 @@ public:
     // The promotion event list: u32 count, then the events, into the
     // promotion map.
     virtual void ReadPromotionEvents(CInPacket& in);
+    // The server options section, then the options reverted and applied.
+    virtual void ReadOptions(CInPacket& in);
 };
 
 // Reads the reply after its result byte 0 into the session and the owners'

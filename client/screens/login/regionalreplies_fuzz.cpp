@@ -28,6 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool regional = false;
         bool IsFeatureOn(int feature) override { return regional && (feature == 3 || feature == 4); }
         int Nation() override { return nation; }
+        // The options and the catalogue have their owners' readers (and
+        // need a program folder); here a counted block stands for each.
+        void ReadOptions(CInPacket& in) override { Skip(in); }
+        void ReadShopCatalogue(CInPacket& in) override { Skip(in); }
+        static void Skip(CInPacket& in)
+        {
+            std::uint8_t block[255];
+            in.ReadBytes(block, in.ReadU8());
+        }
     } readers;
     if (mode == 3) {
         static constexpr int kNations[] = {0, 1, 4, 5, 6, 7};
