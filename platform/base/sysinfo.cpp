@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <sys/utsname.h>
 #include <sched.h>
 #include <unistd.h>
@@ -148,5 +150,32 @@ bool GetProcessorMhz(DWORD& mhz)
     std::fclose(f);
     return found;
 }
+
+namespace {
+
+// The value of the first line starting with key in a "key: value" or
+// "key=value" file, spaces and quotes taken off.
+std::string FirstValue(char const* path, std::string const& key)
+{
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) != 0)
+            continue;
+        const std::size_t at = line.find_first_of(":=", key.size());
+        if (at == std::string::npos)
+            continue;
+        std::string v = line.substr(at + 1);
+        v.erase(0, v.find_first_not_of(" \t\"'"));
+        while (!v.empty() && (v.back() == '"' || v.back() == '\'' || v.back() == ' ' || v.back() == '\t'))
+            v.pop_back();
+        return v;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ProcessorModelName() { return FirstValue("/proc/cpuinfo", "model name"); }
+std::string SystemPrettyName() { return FirstValue("/etc/os-release", "PRETTY_NAME"); }
 
 }  // namespace platform

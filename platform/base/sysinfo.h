@@ -2,6 +2,8 @@
 // Processor facts: count, architecture, identification and features.
 #include "platform/base/wintypes.h"
 
+#include <string>
+
 constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
 constexpr WORD PROCESSOR_ARCHITECTURE_AMD64 = 9;
 constexpr DWORD PROCESSOR_AMD_X8664 = 8664;
@@ -69,5 +71,11 @@ bool GetProcessorMhz(DWORD& mhz);
 void SetProcessorCountForTesting(DWORD count);
 using CpuIdFunction = void (*)(DWORD leaf, DWORD subLeaf, DWORD out[4]);
 void SetCpuIdForTesting(CpuIdFunction function);
+
+// The processor's model name as the kernel reports it ("model name" of
+// /proc/cpuinfo) and the system's name (PRETTY_NAME of /etc/os-release);
+// empty when unknown.
+std::string ProcessorModelName();
+std::string SystemPrettyName();
 
 }  // namespace platform

@@ -87,6 +87,8 @@ std::u16string Text(const Element& e, const char* name)
     return v ? U16(*v) : std::u16string();
 }
 
+}  // namespace
+
 void PutOptions(Writer& w, const Account::Options& o)
 {
     // Keyboard and mouse blocks: two sets of 17 keys, the switch level, a
@@ -171,7 +173,16 @@ void PutGift(Writer& w, const AccountGift& g)
     w.Raw(expiry);
 }
 
-}  // namespace
+void PutUserItems(Writer& w, const Account& a)
+{
+    // The user item section: own pool (held items, then the three empty
+    // lists), the shared pool's four empty lists, no skill items.
+    w.U16(static_cast<std::uint16_t>(a.items.size()));
+    for (const AccountItem& i : a.items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
+    for (int i = 0; i < 7; ++i) w.U16(0);
+    w.U16(0);
+}
+
 
 std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
 {
@@ -287,6 +298,20 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             }
             pe.tickets = static_cast<std::uint32_t>(Num(e, "tickets", ok));
             a.promotions.push_back(pe);
+        } else if (e.name == "regional") {
+            Account::Regional& g = a.regional;
+            g.account = Text(e, "account");
+            g.password = Text(e, "password");
+            g.salt = Text(e, "salt");
+            g.userNumber = static_cast<std::uint32_t>(Num(e, "user", ok));
+            std::istringstream ask(e.Attr("ask") ? *e.Attr("ask") : std::string());
+            for (std::uint32_t c = 0, r = 0; ask >> c >> r;) g.ask.emplace_back(c, r);
+            for (const auto& row : e.children)
+                if (row->name == "cardrow") {
+                    std::istringstream codes(row->Attr("codes") ? *row->Attr("codes") : std::string());
+                    g.card.emplace_back();
+                    for (std::string code; codes >> code;) g.card.back().push_back(U16(code));
+                }
         } else if (e.name == "pcroombonus") {
             a.pcRoomBonus.emplace_back(static_cast<std::uint8_t>(Num(e, "id", ok)),
                                        static_cast<std::uint8_t>(Num(e, "grade", ok)));
@@ -443,12 +468,7 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     w.U16(static_cast<std::uint16_t>(a.gifts.size()));
     for (const AccountGift& g : a.gifts) PutGift(w, g);
     mark();
-    // The user item section: own pool (held items, then the three empty
-    // lists), the shared pool's four empty lists, no skill items.
-    w.U16(static_cast<std::uint16_t>(a.items.size()));
-    for (const AccountItem& i : a.items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
-    for (int i = 0; i < 7; ++i) w.U16(0);
-    w.U16(0);
+    PutUserItems(w, a);
     mark();
     w.U16(a.session.value).Str(a.session.first).Str(a.session.second).U8(a.session.flag);
     if (s.leaderBoard) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ob2test {
@@ -88,6 +89,15 @@ struct Account {
         std::array<std::uint32_t, 4> club {};
         std::vector<std::pair<std::uint32_t, std::uint32_t>> formations;  // formation, against
     } lobby;
+    // The regional road's account (nations 1 and 4 to 7): its matrix card
+    // as rows of the codes of columns A, B, ...; the cells the server asks
+    // as (column, row).
+    struct Regional {
+        std::u16string account, password, salt;
+        std::uint32_t userNumber = 0;
+        std::vector<std::vector<std::u16string>> card;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ask;
+    } regional;
 };
 
 std::string ToUtf8(const std::u16string& s);
@@ -133,6 +143,12 @@ LoginSwitches SwitchesOfNation(int nation);
 // Reply 3 for the account; `sections` receives the payload offset at which
 // each section starts (after the result byte), in the reply's order.
 OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections = nullptr);
+// Sections of the login replies: the options record, one gift, the user
+// item section.
+void PutOptions(Writer& w, const Account::Options& o);
+void PutGift(Writer& w, const AccountGift& g);
+void PutUserItems(Writer& w, const Account& a);
+
 // The account's catalogue as the shop writer takes it, and its plain bytes
 // (blocks 1 to 8).
 ShopCatalogue AccountCatalogue(const Account& a);

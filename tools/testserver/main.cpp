@@ -6,10 +6,11 @@
 // (screenmessages.h gives its form) each client is sent its messages once
 // its hello went out. With an account its login road answers message 3
 // (faults: result:N, silence, cut:N for the reply cut where its N-th section
-// starts, bytewise); --print-login-argument prints the portal's argument 1
-// and 2 for the account, one a line, and ends. With an account a second
-// listener serves channel moves: message 6 names it, and after the re-login
-// it sends the account's lobby entry (message 11).
+// starts, bytewise); nations 1 and 4 to 7 answer the regional road (206,
+// 205 with the account's matrix card, 47); --print-login-argument prints
+// the portal's argument 1 and 2 for the account, one a line, and ends.
+// With an account a second listener serves channel moves: message 6 names
+// it, and after the re-login it sends the account's lobby entry (message 11).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/regionalroad.h"
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/testserver.h"
 
@@ -111,6 +113,18 @@ int main(int argc, char** argv)
     if (account) {
         ob2test::ChannelRoadOptions ro = ob2test::AccountChannelRoad(*account, road);
         ro.server = options;
+        // Nations 1 and 4 to 7 log in on the regional road (206, 205, 47).
+        if (road.nation == 1 || (road.nation >= 4 && road.nation <= 7)) {
+            ob2test::RegionalRoadOptions regional;
+            regional.nation = road.nation;
+            auto record = std::make_shared<ob2test::RegionalRoadRecord>();
+            ro.firstRespond = [account = *account, regional, record, login = ro.firstRespond](
+                                  const ob2test::InMessage& m, const std::function<void(const std::string&)>& log) {
+                if (m.id == 206 || m.id == 205 || m.id == 47)
+                    return ob2test::AnswerRegionalRoad(account, regional, *record, m, log);
+                return login(m, log);
+            };
+        }
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
     } else {

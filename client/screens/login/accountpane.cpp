@@ -132,6 +132,7 @@ CLoginablePane::~CLoginablePane()
 {
     if (m_connecting)
         m_connecting->Close();
+    ClearRegionalTexts();
 }
 
 void CLoginablePane::CloseConnectingPopup()
@@ -153,6 +154,43 @@ void CLoginablePane::FailConnect()
     host.RequestQuit();
 }
 
+bool CLoginablePane::ConnectLoginServer(std::u16string const& authField)
+{
+    ILoginHost& host = GetLoginHost();
+    // The debug road when its marker is set and matches the authentication
+    // field (two further tokens give host and port), else version.ini.
+    std::u16string hostName = host.ServerHost();
+    std::uint16_t port = host.ServerPort();
+    const std::u16string marker = host.DebugMarker();
+    if (!marker.empty() && authField == marker) {
+        const std::vector<std::u16string> tokens = SplitAtBars(host.LaunchArgument(1));
+        // The marker's token, then host and port.
+        std::size_t markerAt = 0;
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (tokens[i] == marker)
+                markerAt = i;
+        hostName = markerAt + 1 < tokens.size() ? tokens[markerAt + 1] : std::u16string();
+        const std::u16string portText = markerAt + 2 < tokens.size() ? tokens[markerAt + 2] : std::u16string();
+        const std::uint32_t p = LoginFieldNumber(portText);
+        port = portText.empty() || p == 0 || p > 0xFFFF ? kDefaultServerPort : static_cast<std::uint16_t>(p);
+        LogInfo("[ConnectLoginServer] the debug road to %s:%u", platform::Utf16ToUtf8(hostName).c_str(), unsigned(port));
+    }
+    std::uint32_t address = 0;
+    if (!hostName.empty()) {
+        int error = 0;
+        if (!ws::ResolveHostAddress(platform::Utf16ToUtf8(hostName).c_str(), &address, &error)) {
+            LogError("[ConnectLoginServer] cannot resolve the server's host (error %d)", error);
+            FailConnect();
+            return false;
+        }
+    }
+    if (!host.Connect(address, port)) {
+        FailConnect();
+        return false;
+    }
+    return true;
+}
+
 void CLoginablePane::StartPortalLogin()
 {
     if (m_connectingShown)
@@ -167,47 +205,9 @@ void CLoginablePane::StartPortalLogin()
     const std::u16string argument2 = host.LaunchArgument(2);
     GetLoginSession().argument2 = argument2;
     m_fields = SplitLoginArgument(host.LaunchArgument(1), nation, host.IsFeatureOn(15));
-    // 4. The server: the debug road when its marker is set and matches
-    // field 18 (two further tokens give host and port), else version.ini.
-    std::u16string hostName = host.ServerHost();
-    std::uint16_t port = host.ServerPort();
-    const std::u16string marker = host.DebugMarker();
-    if (!marker.empty() && m_fields[18] == marker) {
-        const std::u16string argument = host.LaunchArgument(1);
-        std::vector<std::u16string> tokens;
-        std::size_t at = 0;
-        for (;;) {
-            const std::size_t bar = argument.find(u'|', at);
-            tokens.push_back(argument.substr(at, bar == std::u16string::npos ? bar : bar - at));
-            if (bar == std::u16string::npos)
-                break;
-            at = bar + 1;
-        }
-        // The marker's token, then host and port.
-        std::size_t markerAt = 0;
-        for (std::size_t i = 0; i < tokens.size(); ++i)
-            if (tokens[i] == marker)
-                markerAt = i;
-        hostName = markerAt + 1 < tokens.size() ? tokens[markerAt + 1] : std::u16string();
-        const std::u16string portText = markerAt + 2 < tokens.size() ? tokens[markerAt + 2] : std::u16string();
-        const std::uint32_t p = LoginFieldNumber(portText);
-        port = portText.empty() || p == 0 || p > 0xFFFF ? kDefaultServerPort : static_cast<std::uint16_t>(p);
-        LogInfo("[StartPortalLogin] the debug road to %s:%u", platform::Utf16ToUtf8(hostName).c_str(), unsigned(port));
-    }
-    std::uint32_t address = 0;
-    if (!hostName.empty()) {
-        int error = 0;
-        if (!ws::ResolveHostAddress(platform::Utf16ToUtf8(hostName).c_str(), &address, &error)) {
-            LogError("[StartPortalLogin] cannot resolve the server's host (error %d)", error);
-            FailConnect();
-            return;
-        }
-    }
-    // 5.
-    if (!host.Connect(address, port)) {
-        FailConnect();
+    // 4.-5.
+    if (!ConnectLoginServer(m_fields[18]))
         return;
-    }
     // 6. Fields 2, 7 and 9 may be tokens: lengths only.
     LogInfo("[StartPortalLogin] %s/(%zu)/%s/(%zu)/(%zu)", platform::Utf16ToUtf8(m_fields[1]).c_str(),
             m_fields[2].size(), platform::Utf16ToUtf8(m_fields[3]).c_str(), m_fields[7].size(), m_fields[9].size());
@@ -237,15 +237,7 @@ void CLoginablePane::StartPortalLogin()
     const CSendPacket message = BuildLoginMessage(m_fields, in);
     // 8.
     SetTimer(kLoginConnectTimer, kLoginConnectTimerMs, 0);
-    try {
-        SendPacket(message, kLoginMessage, kLoginReplyTimeoutMs);
-    } catch (ZException const& e) {
-        if (e.GetCode() == ZEXC_CONNECTION_LOST) {
-            CloseConnectingPopup();
-            host.ShowMessage(kCannotConnectText);
-            host.RequestQuit();
-        }
-    }
+    SendLoginStep(message, kLoginMessage);
 }
 
 void CLoginablePane::OnTimer(std::int32_t id, std::uint32_t value)
@@ -266,13 +258,22 @@ int CLoginablePane::OnPacket(int type, CInPacket& packet)
     if (CPartedPane::OnPacket(type, packet))
         return 1;
     packet.SetReadPos(at);
-    if (type == kLoginMessage) {
+    switch (type) {
+    case kLoginMessage:
         OnLoginReply(packet);
         return 1;
+    case kInitCodeReply:
+        OnInitCodeReply(packet);
+        return 1;
+    case kMatrixCardReply:
+        OnMatrixCardReply(packet);
+        return 1;
+    case kRegionalLoginReply:
+        OnRegionalLoginReply(packet);
+        return 1;
+    default:
+        return 0;
     }
-    // Messages 2, 259 and 260 belong to the regional road, which this
-    // screen does not run.
-    return 0;
 }
 
 void CLoginablePane::OnLoginReply(CInPacket& packet)
@@ -352,15 +353,11 @@ int CAccountPane::OnInput()
         return 1;
     const int nation = GetLoginHost().Nation();
     const bool regional = nation == 1 || (nation >= 4 && nation <= 7);
-    if (regional) {
-        // The regional log-in dialog is not part of this client; the input
-        // is taken and nothing starts.
-        if (m_ready)
-            LogError("[CAccountPane] the regional log-in of nation %d is not available", nation);
-        return 1;
-    }
     m_loginStarted = 1;
-    StartPortalLogin();
+    if (regional)
+        StartRegionalLogin();
+    else
+        StartPortalLogin();
     return 1;
 }
 

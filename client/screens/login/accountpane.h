@@ -5,11 +5,16 @@
 // slide to the team-selection screen.
 #include "client/core/app/versionini.h"
 #include "client/screens/login/loginmessages.h"
+#include "client/screens/login/matrixcard.h"
+#include "client/screens/login/regionallogin.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/panes/partedpane.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class CLoginablePane;
 
 // What the log-in reaches outside the panes; tests put their own in place.
 class ILoginHost {
@@ -46,6 +51,11 @@ public:
     // The region selection popup (posted; it opens on a later frame),
     // unless one is shown.
     virtual void ShowRegionSelect();
+    // The matrix card challenge over `pane` (regional road); false when it
+    // cannot be shown.
+    virtual bool ShowMatrixCard(std::vector<MatrixCell> const& cells, CLoginablePane* pane);
+    // The machine's values for the system report (message 47).
+    virtual SSystemReport CollectSystemReport();
 };
 ILoginHost& GetLoginHost();
 // Null restores the program's.
@@ -75,6 +85,17 @@ public:
     void StartPortalLogin();
     void OnLoginReply(CInPacket& packet);
 
+    // The regional road (nations 1 and 4 to 7): the dialog or launch
+    // argument 4, message 206 and reply 259, message 205 and reply 2 or 260,
+    // the once-per-machine system report (47).
+    void StartRegionalLogin();
+    void ShowRegionalLoginDialog();
+    void SendRegionalLogin(std::uint32_t userNumber, std::u16string const& credential);
+    void OnInitCodeReply(CInPacket& packet);
+    void OnMatrixCardReply(CInPacket& packet);
+    void OnRegionalLoginReply(CInPacket& packet);
+    void SendSystemReport();
+
     bool IsRegionDataStale() const { return m_regionStale != 0; }
     SLoginFields const& Fields() const { return m_fields; }
     bool IsConnecting() const { return m_connecting != nullptr; }
@@ -83,6 +104,17 @@ protected:
     void CloseConnectingPopup();
     // The text, the socket closed, the client asked to end.
     void FailConnect();
+    // Connects to the server of version.ini, or to the debug road's host
+    // and port when the debug marker is set and equals `authField` (the two
+    // tokens after it in argument 1). False after FailConnect.
+    bool ConnectLoginServer(std::u16string const& authField);
+    // Forgets the typed or handed-over account and password.
+    void ClearRegionalTexts();
+    // Sends a step of the log-in awaiting `replyId` (0: none); a lost
+    // connection ends the client with the text.
+    void SendLoginStep(CSendPacket const& message, int replyId);
+    // The password proof of the regional road for the nation.
+    std::u16string MakeRegionalCredential() const;
 
     int m_regionStale = 0;
     ZRef<COBMessageBox> m_connecting;
@@ -92,6 +124,7 @@ protected:
     std::int64_t m_loginTime = 0;
     int m_rememberAccount = 0;
     int m_typedCredentials = 0;
+    SRegionalFields m_regional;
 };
 
 class CAccountPane : public CLoginablePane {

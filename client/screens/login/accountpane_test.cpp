@@ -6,6 +6,7 @@
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
+#include "client/screens/login/login_test_support.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "tools/testserver/loginroad.h"
 
@@ -17,25 +18,6 @@ namespace {
 
 int g_now = 1000;
 int FakeNow() { return g_now; }
-
-class CRecordingConnection : public IClientConnection {
-public:
-    ws::SOCKET GetSocket() const override { return ws::SOCKET(~0ull); }
-    ws::WSAEVENT GetNetworkEvent() const override { return nullptr; }
-    void OnReceive(int) override {}
-    void FlushSendQueue() override {}
-    void Disconnect() override {}
-    void ProcessReceived(int) override {}
-    int Close() override { return 0; }
-    // The options sent back (118) when the file's differ from the server's
-    // are the options' own business.
-    void SendMessage(WORD id, void const*, size_t) override
-    {
-        if (id != 118)
-            sent.push_back(id);
-    }
-    std::vector<WORD> sent;
-};
 
 // The log-in's outside world, recorded.
 class CFakeHost : public ILoginHost {
@@ -164,20 +146,24 @@ TEST_F(AccountScreen, TheFirstClickOrKeyLogsInAndASecondSendsNothing)
     screen->OnKeyDown(e);
     Click();
     EXPECT_EQ(host.connectCalls, 1);
-    EXPECT_EQ(connection.sent, std::vector<WORD>{3});
+    EXPECT_EQ(connection.Ids(), std::vector<WORD>{3});
     EXPECT_EQ(host.userNumber, 1001u);
     EXPECT_EQ(screen->Fields()[3], u"1797545299");
     EXPECT_EQ(screen->GetLastSentMessage(), 3);
 }
 
-TEST_F(AccountScreen, RegionalNationsStartNothingHere)
+// The regional nations take their own road: the same connection, then a
+// log-in dialog (here none can be opened: the region has no layout for it,
+// which ends the client) instead of message 3.
+TEST_F(AccountScreen, RegionalNationsTakeTheirOwnRoad)
 {
     host.nation = 4;
     Click();
-    screen->BeginIntro();
     Click();
-    EXPECT_EQ(host.connectCalls, 0);
+    EXPECT_EQ(host.connectCalls, 1);
     EXPECT_TRUE(connection.sent.empty());
+    EXPECT_EQ(host.boxes, std::vector<std::u16string>{u"서버에 접속할 수 없습니다."});
+    EXPECT_EQ(host.quits, 1);
 }
 
 TEST_F(AccountScreen, NoConnectionOrNoHostEndsTheClientWithTheText)
@@ -294,7 +280,7 @@ TEST_F(AccountScreen, RegionalEditionsChooseARegionFirst)
     Deliver(ob2test::BuildLoginReply(account, sw));
     EXPECT_EQ(host.regionPopups, 1);
     EXPECT_EQ(host.switches, 1);
-    EXPECT_EQ(connection.sent, std::vector<WORD>{3});
+    EXPECT_EQ(connection.Ids(), std::vector<WORD>{3});
 
     host = CFakeHost();
     host.on = {42, 4};
@@ -307,7 +293,7 @@ TEST_F(AccountScreen, RegionalEditionsChooseARegionFirst)
     Click();
     Deliver(ob2test::BuildLoginReply(account, sw));
     EXPECT_TRUE(screen->IsRegionDataStale());
-    EXPECT_EQ(connection.sent, (std::vector<WORD>{3, 158}));
+    EXPECT_EQ(connection.Ids(), (std::vector<WORD>{3, 158}));
     EXPECT_EQ(host.switches, 0);
     Deliver(ob2test::OutMessage::Make(176, {}));
     EXPECT_EQ(host.regionReads, 1);

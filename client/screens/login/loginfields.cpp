@@ -20,6 +20,19 @@ std::size_t CapOf(int index)
 
 } // namespace
 
+std::vector<std::u16string> SplitAtBars(std::u16string const& argument)
+{
+    std::vector<std::u16string> tokens;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t bar = argument.find(u'|', at);
+        tokens.push_back(argument.substr(at, bar == std::u16string::npos ? bar : bar - at));
+        if (bar == std::u16string::npos)
+            return tokens;
+        at = bar + 1;
+    }
+}
+
 SLoginFields SplitLoginArgument(std::u16string const& argument, int nation, bool feature15)
 {
     SLoginFields f;

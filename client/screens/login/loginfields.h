@@ -4,6 +4,7 @@
 // place of an empty field 3.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SLoginFields {
     static constexpr int kFieldCount = 18;
@@ -30,6 +31,10 @@ SLoginFields SplitLoginArgument(std::u16string const& argument, int nation, bool
 
 // Field 3 empty, "0" or "_": it becomes `now` in decimal and the login time.
 void SubstituteLoginTime(SLoginFields& fields, std::int64_t now);
+
+// Every token of a launch argument between '|' (one empty token for an
+// empty argument).
+std::vector<std::u16string> SplitAtBars(std::u16string const& argument);
 
 // The field's text as a number the way the portal writes it (decimal; what
 // does not parse counts as 0), cut to 32 bits.

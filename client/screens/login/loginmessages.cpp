@@ -72,32 +72,50 @@ void ReadOptionsSection(CInPacket& in)
         live->Apply();
 }
 
-} // namespace
-
-void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
+// The account's managers; each slot takes at least its fixed fields.
+void ReadTeamSlots(CInPacket& in, SLoginSession& s)
 {
-    // 1. The account's managers; each slot takes at least its fixed fields.
     const std::uint32_t teams = in.ReadBoundedCount(1, 4);
     std::vector<SManagerSlot> slots(teams);
     for (SManagerSlot& slot : slots)
         slot.Read(in);
     s.teams = std::move(slots);
-    // 2.
-    ReadSafetyLockState(in, *CSafetyLockClient::GetInstance());
-    // 3.
+}
+
+// The home city and the region information's CRC (switches 3 and 4).
+void ReadCitySection(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
+{
     if (r.IsFeatureOn(3) || r.IsFeatureOn(4)) {
         s.cityId = in.ReadU32();
         s.regionCrc = in.ReadU32();
         s.regionStale = s.regionCrc != r.RegionInfoCrc();
     }
+}
+
+void ReadPCRoomSection(CInPacket& in, SLoginSession& s)
+{
+    in.ReadBytes(s.pcRoom.bytes, sizeof s.pcRoom.bytes);
+    s.pcRoom.start = ReadSystemTime(in);
+    s.pcRoom.end = ReadSystemTime(in);
+}
+
+} // namespace
+
+void ILoginReplyReaders::ReadOptions(CInPacket& in) { ReadOptionsSection(in); }
+
+void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
+{
+    // 1.
+    ReadTeamSlots(in, s);
+    // 2.
+    ReadSafetyLockState(in, *CSafetyLockClient::GetInstance());
+    // 3.
+    ReadCitySection(in, r, s);
     // 4.
-    if (GetPCRoomKind(r.Nation()) == 2) {
-        in.ReadBytes(s.pcRoom.bytes, sizeof s.pcRoom.bytes);
-        s.pcRoom.start = ReadSystemTime(in);
-        s.pcRoom.end = ReadSystemTime(in);
-    }
+    if (GetPCRoomKind(r.Nation()) == 2)
+        ReadPCRoomSection(in, s);
     // 5.
-    ReadOptionsSection(in);
+    r.ReadOptions(in);
     // 6.
     CGiftItemPool::GetInstance()->ReadGifts(in);
     ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
@@ -137,6 +155,28 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
     // 15.
     s.serverTime = ReadSystemTime(in);
     CServerTimeThread::GetInstance()->SetTime(s.serverTime);
+}
+
+void ReadRegionalLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
+{
+    // 1.
+    ReadTeamSlots(in, s);
+    // 2.
+    r.ReadOptions(in);
+    // 3.
+    r.ReadShopCatalogue(in);
+    CGiftItemPool::GetInstance()->ReadGifts(in);
+    ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
+    // 4.
+    ReadCitySection(in, r, s);
+    // 5.
+    if (GetPCRoomKind(r.Nation()) == 2) {
+        ReadPCRoomSection(in, s);
+        CIGRBonusTable::GetInstance()->AddBonus(in);
+    }
+    // 6. A value no one reads.
+    if (r.Nation() != 0)
+        in.ReadU32();
 }
 
 bool SendStatsLogFile(std::u16string const& path, std::function<void(CSendPacket const&)> const& send)

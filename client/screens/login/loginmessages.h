@@ -83,12 +83,20 @@ public:
     // The promotion event list: u32 count, then the events, into the
     // promotion map.
     virtual void ReadPromotionEvents(CInPacket& in);
+    // The server options section, then the options reverted and applied.
+    virtual void ReadOptions(CInPacket& in);
 };
 
 // Reads the reply after its result byte 0 into the session and the owners'
 // records, in the reply's order. Throws ZException (38 on a short reply)
 // when the reply does not hold what it should.
 void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& readers, SLoginSession& session);
+
+// Reply 2 of the regional road after its result byte 0, in its own order:
+// teams, options, the shop catalogue, gifts and user items, the city and
+// region CRC (switches 3 and 4), the PC-room section and bonus table
+// (PC-room kind 2), an unused value outside Korea. Throws as above.
+void ReadRegionalLoginReplyBody(CInPacket& in, ILoginReplyReaders& readers, SLoginSession& session);
 
 // The stats file: read whole when it is 1 to kStatsLogMax bytes long, then
 // deleted (also when longer); non-empty contents are handed to `send` as

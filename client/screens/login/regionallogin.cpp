@@ -2,6 +2,7 @@
 
 #include "client/core/framework/crypto/rijndael.h"
 #include "client/core/framework/crypto/sha1.h"
+#include "client/screens/login/loginfields.h"
 #include "platform/base/codepage.h"
 
 #include <openssl/evp.h>
@@ -219,6 +220,41 @@ SMatrixCardReply ReadMatrixCardReply(CInPacket& packet)
         r.cells.emplace_back(column, row);
     }
     return r;
+}
+
+SRegionalFields SplitRegionalArgument(std::u16string const& argument)
+{
+    SRegionalFields f;
+    std::vector<std::u16string> tokens = SplitAtBars(argument);
+    for (auto& t : tokens)
+        if (t.size() > kRegionalFieldMax)
+            t.resize(kRegionalFieldMax);
+    auto take = [&](std::size_t i) { return i < tokens.size() ? tokens[i] : std::u16string(); };
+    f.r1 = LoginFieldNumber(take(0));
+    f.r2 = take(1);
+    f.r3 = take(2);
+    f.r4 = take(3);
+    f.r5 = take(4);
+    if (tokens.size() > 5)
+        f.after.assign(tokens.begin() + 5, tokens.end());
+    return f;
+}
+
+CSendPacket BuildSystemReportMessage(SSystemReport const& r)
+{
+    CSendPacket p(kSystemReportMessage);
+    PutString(p, r.os + u'\t' + r.cpu + u'\t' + r.ram + u'\t' + r.video);
+    p.WriteU16(r.memoryLoad);
+    p.WriteU16(r.freeMemory);
+    p.WriteU16(r.totalMemory);
+    PutString(p, r.processor);
+    PutString(p, r.system);
+    PutString(p, r.driver);
+    p.WriteU16(r.width);
+    p.WriteU16(r.height);
+    p.WriteU16(r.depth);
+    PutString(p, r.inputMethod);
+    return p;
 }
 
 CSendPacket BuildAccountMessage(std::u16string const& account)

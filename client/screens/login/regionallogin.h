@@ -16,6 +16,10 @@ constexpr std::uint16_t kRegionalLoginMessage = 205; // -> reply 2 or 260
 constexpr std::uint16_t kSystemReportMessage = 47;
 constexpr std::uint16_t kInitCodeReply = 259;
 constexpr std::uint16_t kMatrixCardReply = 260;
+constexpr std::uint16_t kRegionalLoginReply = 2;
+
+// Tests: the next dialog pass is again the process's first (argument 4).
+void ResetRegionalFirstPassForTesting();
 
 // The launch argument's plain text may be at most this old or this far
 // ahead of the local clock, in seconds.
@@ -79,6 +83,30 @@ struct SMatrixCardReply {
 };
 // Throws ZException on short data or a count the bytes cannot hold.
 SMatrixCardReply ReadMatrixCardReply(CInPacket& packet);
+
+// Launch argument 1 of the regional road: R1 (the login number), R2 to R4,
+// R5 (the authentication text) and the tokens after R5 (the debug road's
+// host and port); each field at most kRegionalFieldMax characters.
+constexpr std::size_t kRegionalFieldMax = 255;
+struct SRegionalFields {
+    std::uint32_t r1 = 0;
+    std::u16string r2, r3, r4, r5;
+    std::vector<std::u16string> after;
+};
+SRegionalFields SplitRegionalArgument(std::u16string const& argument);
+
+// Message 47's values.
+struct SSystemReport {
+    std::u16string os, cpu, ram, video; // the client's system texts
+    std::uint16_t memoryLoad = 0, freeMemory = 0, totalMemory = 0; // percent, MiB, MiB
+    std::u16string processor, system, driver;
+    std::uint16_t width = 0, height = 0, depth = 0;
+    std::u16string inputMethod;
+};
+CSendPacket BuildSystemReportMessage(SSystemReport const& report);
+// The machine's values of the report: memory, processor and system names,
+// the display driver line, the screen and the input method.
+void FillSystemReportValues(SSystemReport& report);
 
 CSendPacket BuildAccountMessage(std::u16string const& account);
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -263,4 +265,89 @@ TEST(RegionalLogin, MessagesReadBackOnTheServersSide)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->kind, 1);
     EXPECT_EQ(m->matrixCode, 123456789u);
+}
+
+// The report's machine values against what the system itself says.
+TEST(RegionalLogin, SystemReportValuesAreTheMachines)
+{
+    auto firstValue = [](char const* path, std::string const& key) {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key, 0) == 0) {
+                std::string v = line.substr(line.find_first_of(":=") + 1);
+                v.erase(0, v.find_first_not_of(" \t\""));
+                while (!v.empty() && (v.back() == '"' || v.back() == ' '))
+                    v.pop_back();
+                return v;
+            }
+        return std::string();
+    };
+    setenv("XMODIFIERS", "@im=fcitx", 1);
+    SSystemReport r;
+    FillSystemReportValues(r);
+    unsetenv("XMODIFIERS");
+    const std::string model = firstValue("/proc/cpuinfo", "model name");
+    if (!model.empty()) {
+        EXPECT_EQ(Utf8(r.processor), model);
+    }
+    EXPECT_EQ(Utf8(r.system), firstValue("/etc/os-release", "PRETTY_NAME"));
+    const std::string kb = firstValue("/proc/meminfo", "MemTotal");
+    ASSERT_FALSE(kb.empty());
+    EXPECT_EQ(r.totalMemory, std::min<unsigned long long>(std::stoull(kb) / 1024, 0xFFFF));
+    EXPECT_LE(r.freeMemory, r.totalMemory);
+    EXPECT_LE(r.memoryLoad, 100);
+    EXPECT_EQ(Utf8(r.driver).rfind("Provider:", 0), 0u) << Utf8(r.driver);
+    EXPECT_EQ(Utf8(r.inputMethod), "fcitx");
+
+    // Message 47 in its order.
+    r.os = u"OS 6 1";
+    r.cpu = u"CPU";
+    r.ram = u"RAM 1";
+    r.video = u"VIDEO x";
+    r.width = 1024;
+    r.height = 768;
+    r.depth = 32;
+    const auto body = Body(BuildSystemReportMessage(r), 47);
+    CInPacket in = Payload(body);
+    auto text = [&] {
+        auto s = in.ReadString();
+        return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
+    };
+    EXPECT_EQ(text(), u"OS 6 1\tCPU\tRAM 1\tVIDEO x");
+    EXPECT_EQ(in.ReadU16(), r.memoryLoad);
+    EXPECT_EQ(in.ReadU16(), r.freeMemory);
+    EXPECT_EQ(in.ReadU16(), r.totalMemory);
+    EXPECT_EQ(text(), r.processor);
+    EXPECT_EQ(text(), r.system);
+    EXPECT_EQ(text(), r.driver);
+    EXPECT_EQ(in.ReadU16(), 1024);
+    EXPECT_EQ(in.ReadU16(), 768);
+    EXPECT_EQ(in.ReadU16(), 32);
+    EXPECT_EQ(text(), u"fcitx");
+    EXPECT_EQ(in.GetRemaining(), 0u);
+}
+
+TEST(RegionalLogin, LaunchArgumentOneSplitsIntoTheRegionalFields)
+{
+    const std::u16string long256(256, u'x');
+    struct Case {
+        char const* name;
+        std::u16string argument;
+        std::uint32_t r1;
+        std::u16string r3, r5;
+        std::vector<std::u16string> after;
+    } const cases[] = {
+        {"five fields", u"77|a|b|c|auth", 77, u"b", u"auth", {}},
+        {"debug host and port after R5", u"5|a|b|c|marker|127.0.0.1|7300", 5, u"b", u"marker", {u"127.0.0.1", u"7300"}},
+        {"R1 not a number", u"x7|a|b|c|d", 0, u"b", u"d", {}},
+        {"fewer fields", u"9|a", 9, u"", u"", {}},
+        {"a field of 256 characters is cut to 255", u"1|a|" + long256 + u"|c|d", 1, long256.substr(0, 255), u"d", {}},
+    };
+    for (auto const& c : cases) {
+        const SRegionalFields f = SplitRegionalArgument(c.argument);
+        EXPECT_EQ(f.r1, c.r1) << c.name;
+        EXPECT_EQ(f.r3, c.r3) << c.name;
+        EXPECT_EQ(f.r5, c.r5) << c.name;
+        EXPECT_EQ(f.after, c.after) << c.name;
+    }
 }

@@ -5,6 +5,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
 
+#include <algorithm>
+
 namespace {
 
 COBCNLoginDlg::FQuit g_quit = nullptr;
@@ -99,9 +101,34 @@ int COBCNLoginDlg::OnChildTextChanged(CPaneID* id, std::intptr_t param)
 
 int COBCNLoginDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (IsInputActive() && DirectChildIndex(id) == kCloseButtonIndex)
+    const int child = DirectChildIndex(id);
+    if (IsInputActive() && child == kCloseButtonIndex)
         (g_quit ? g_quit : &RequestAppQuit)();
+    if (IsInModalLoop() && child >= kCNLoginConfirm && child <= kCNLoginRemember) {
+        EndDialog(child);
+        return 1;
+    }
     return TClosePane<COBDialog>::OnChildBtnClicked(id, param);
+}
+
+void COBCNLoginDlg::SetAccount(std::u16string const& account)
+{
+    m_account = account.substr(0, static_cast<std::size_t>(m_maxLength));
+    if (CEditCtrl* e = AccountEdit())
+        e->SetText(m_account, 0);
+    Validate();
+}
+
+void COBCNLoginDlg::ClearTexts()
+{
+    for (std::u16string* s : {&m_account, &m_password}) {
+        std::fill(s->begin(), s->end(), u'\0');
+        s->clear();
+    }
+    for (CEditCtrl* e : {AccountEdit(), PasswordEdit()})
+        if (e)
+            e->SetText(u"", 0);
+    Validate();
 }
 
 int COBCNLoginDlg::OnChildMoved(CPaneID* id, std::intptr_t param)

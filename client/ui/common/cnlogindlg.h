@@ -1,8 +1,9 @@
 #pragma once
 // The regional login dialog of nation 1: an account and a password field
 // (3 to 50 characters each; confirm is enabled only while both fit) and a
-// close button that ends the client. The login request itself belongs to
-// the login screens.
+// close button that ends the client. Run modally, a click on one of its
+// own buttons (5 to 7) ends it with that button's index. The login request
+// itself belongs to the login screens.
 #include "client/ui/common/obdialog.h"
 
 #include <string>
@@ -14,6 +15,8 @@ constexpr char16_t kCNLoginLayout[] = u"xml\\_cnlogin.xml";
 constexpr int kCNLoginAccount = 3;
 constexpr int kCNLoginPassword = 4;
 constexpr int kCNLoginConfirm = 5;
+constexpr int kCNLoginCancel = 6;
+constexpr int kCNLoginRemember = 7;
 
 class COBCNLoginDlg : public TClosePane<COBDialog> {
 public:
@@ -27,6 +30,11 @@ public:
 
     std::u16string const& Account() const { return m_account; }
     std::u16string const& Password() const { return m_password; }
+    // Puts a remembered account into the account field.
+    void SetAccount(std::u16string const& account);
+    // Wipes both texts and both fields (the password must not outlive the
+    // dialog's answer).
+    void ClearTexts();
 
     // What the close button calls: the client's "Quit" request; tests
     // record it.

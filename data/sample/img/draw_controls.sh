@@ -79,3 +79,18 @@ mkdir -p teammanagement
 star teammanagement/premium_gold.tga.bmp 32 32 '#f0c020' '#182030'
 star teammanagement/premium_silver.tga.bmp 32 32 '#c8c8d0' '#182030'
 star teammanagement/premium_bronze.tga.bmp 32 32 '#b06830' '#182030'
+# The matrix card dialog: the card (a header row A-H and a
+# header column 1-5 around 8 x 5 cells of 40 x 24), the cell marker, and
+# the number pad's digit buttons named by their number's token (n0 to n9,
+# nn for none).
+card=(-size 360x144 xc:'#f4f0e0' -stroke '#806040' -fill none)
+for i in $(seq 0 9); do card+=(-draw "line $((i * 40)),0 $((i * 40)),143"); done
+for j in $(seq 0 6); do card+=(-draw "line 0,$((j * 24)) 359,$((j * 24))"); done
+card+=(-stroke none -fill '#402010' -font DejaVu-Sans-Bold -pointsize 12)
+for i in $(seq 1 8); do card+=(-annotate "+$((i * 40 + 15))+17" "$(printf "\\x$(printf %x $((64 + i)))")"); done
+for j in $(seq 1 5); do card+=(-annotate "+16+$((j * 24 + 17))" "$j"); done
+convert "${card[@]}" -type TrueColor BMP3:sample/matrixcard.bmp
+convert -size 40x23 xc:none -fill none -stroke '#e02020' -strokewidth 2 -draw "rectangle 1,1 38,21" \
+  -background '#f4f0e0' -flatten -type TrueColor BMP3:sample/matrix_marker.bmp
+for n in 0 1 2 3 4 5 6 7 8 9; do box "sample/pad_n$n.bmp" 32 28 '#2d4f86' '#9cc2ff' "$n"; done
+box sample/pad_nn.bmp 32 28 '#2d4f86' '#9cc2ff'
