@@ -1,18 +1,22 @@
 // ob2testserver: the local game server for the main job and manual runs.
 //   ob2testserver [--port N] [--keepalive MS] [--max-recorded N] [--script FILE]
-//                 [--account FILE [--nation N] [--login-fault KIND[:N]] [--print-login-argument]] [--quiet]
+//                 [--account FILE [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N]
+//                  [--print-login-argument]] [--quiet]
 // Serves its clients side by side on 127.0.0.1 until SIGINT or SIGTERM,
 // keeping the newest N messages received (4096 by default). With a script
 // (screenmessages.h gives its form) each client is sent its messages once
 // its hello went out. With an account its login road answers message 3
 // (faults: result:N, silence, cut:N for the reply cut where its N-th section
-// starts, bytewise); --print-login-argument prints the portal's argument 1
+// starts, bytewise) and its team-selection road answers 89, 8, 9 and 4
+// (--team-result create:N, delete:N or select:N sets a reply's result);
+// --print-login-argument prints the portal's argument 1
 // and 2 for the account, one a line, and ends.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +24,7 @@
 
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/screenmessages.h"
+#include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
 
 namespace {
@@ -34,6 +39,7 @@ int main(int argc, char** argv)
     options.keepAliveMs = 20000;
     std::string scriptPath, accountPath;
     ob2test::LoginRoadOptions road;
+    ob2test::TeamSelectRoadOptions teamRoad;
     bool printArgument = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -62,11 +68,21 @@ int main(int argc, char** argv)
             else if (kind == "bytewise") road.fault = ob2test::LoginFault::ByteByByte;
             else { std::fprintf(stderr, "ob2testserver: unknown login fault %s\n", f.c_str()); return 2; }
         }
+        else if (a == "--team-result" && i + 1 < argc) {
+            const std::string f = argv[++i];
+            const std::size_t colon = f.find(':');
+            const std::string kind = f.substr(0, colon);
+            const auto n = static_cast<std::uint8_t>(colon == std::string::npos ? 0 : std::atoi(f.c_str() + colon + 1));
+            if (kind == "create") teamRoad.createResult = n;
+            else if (kind == "delete") teamRoad.deleteResult = n;
+            else if (kind == "select") teamRoad.selectResult = n;
+            else { std::fprintf(stderr, "ob2testserver: unknown team result %s\n", f.c_str()); return 2; }
+        }
         else if (a == "--quiet")
             options.log = false;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--nation N] [--login-fault KIND[:N]] [--print-login-argument] [--quiet]\n", argv[0]);
+                                 "[--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--quiet]\n", argv[0]);
             return 2;
         }
     }
@@ -96,9 +112,13 @@ int main(int argc, char** argv)
                         ob2test::ToUtf8(account->argument2).c_str());
             return 0;
         }
-        options.respond = [account = *account, road](const ob2test::InMessage& m,
-                                                     const std::function<void(const std::string&)>& log) {
-            return ob2test::AnswerLoginRoad(account, road, m, log);
+        auto teams = std::make_shared<ob2test::TeamSelectRoad>(account->managers, teamRoad);
+        options.respond = [account = *account, road, teams](const ob2test::InMessage& m,
+                                                            const std::function<void(const std::string&)>& log) {
+            std::vector<ob2test::Answer> out = ob2test::AnswerLoginRoad(account, road, m, log);
+            if (out.empty())
+                out = teams->Respond(m, log);
+            return out;
         };
     }
     std::signal(SIGINT, OnSignal);

@@ -63,7 +63,7 @@ if [ "$walk" = login ]; then
   [ -n "$sent_crc" ] && [ "$sent_crc" = "$real_crc" ] || fail "program CRC $sent_crc, the file's $real_crc"
   grep -q '\[OnLoginReply\] result 0' "$out" || fail "the client did not read result 0"
   grep -q '\[OnLoginReply\] 2 teams, server time 2026-12-17 12:00:00' "$out" || fail "the reply's records"
-  grep -q '\[CTeamSelectStandIn\] shown with 2 managers: 박감독, 김감독' "$out" || fail "no switch to team selection"
+  grep -q '\[CTeamSelectPane\] shown with 2 managers: 박감독, 김감독' "$out" || fail "no switch to team selection"
   grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"
   grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
   # The login arguments are not written anywhere: not the account's token,
