@@ -27,6 +27,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/channelhost.h"
 #include "client/screens/login/teamselectpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
@@ -314,6 +315,8 @@ public:
         // The server's string table and manager-level ranges.
         RegisterStringTableHandler(*socket);
         RegisterLevelRangeHandler(*socket);
+        // Channel moves: answer 6, re-login answer 5 and the lobby entry 11.
+        RegisterChannelMigration(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))
             return socket;
         if (!ConnectToConfiguredServer(*socket)) {

@@ -1,6 +1,7 @@
 #include "tools/testserver/channelroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/pushmessages.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,6 +9,10 @@
 #include <unistd.h>
 
 namespace ob2test {
+
+namespace {
+constexpr std::uint16_t kOfflineChecksumRequest = 154;
+}  // namespace
 
 Bytes MoveAddressBytes(std::uint16_t family, std::uint16_t port, std::array<std::uint8_t, 4> address)
 {
@@ -73,13 +78,14 @@ OutMessage LobbyEntryMessage(const LobbyEntry& e, bool feature21, bool feature26
 
 ChannelRoad::ChannelRoad(ChannelRoadOptions options) : m_options(std::move(options))
 {
-    ServerOptions first;
+    ServerOptions first = m_options.server;
     first.clientSendSeed = m_options.firstSendSeed;
     first.respond = [this](const InMessage& m, const std::function<void(const std::string&)>& log) {
         return AnswerFirst(m, log);
     };
     m_first.SetOptions(first);
-    ServerOptions second;
+    ServerOptions second = m_options.server;
+    second.port = 0;
     second.clientSendSeed = m_options.secondSendSeed;
     second.clientRecvSeed = m_options.secondRecvSeed;
     second.respond = [this](const InMessage& m, const std::function<void(const std::string&)>& log) {
@@ -130,7 +136,7 @@ std::vector<Answer> ChannelRoad::AnswerFirst(const InMessage& m, const std::func
     // connection's seed once; each connection starts from the hello's seed.
     auto seed = m_firstSeeds.try_emplace(m.connection, m_options.firstSendSeed).first;
     seed->second = StepSeed(seed->second);
-    if (m.id != 6) return {};
+    if (m.id != 6) return m_options.firstRespond ? m_options.firstRespond(m, log) : std::vector<Answer> {};
     if (!ReadMoveRequest(m.fields)) {
         log("channel road: malformed move request");
         return {};
@@ -161,6 +167,10 @@ std::vector<Answer> ChannelRoad::AnswerFirst(const InMessage& m, const std::func
 std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::function<void(const std::string&)>& log)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m.id == kOfflineChecksumRequest && m_options.offlineDefinition) {
+        log("channel road: offline checksum differs, definition sent");
+        return {Answer {OfflineDefinitionMessage(*m_options.offlineDefinition)}};
+    }
     if (m.id != 5) return {};
     const auto q = ReadReloginRequest(m.fields);
     const bool match = q && m_expected && q->token == *m_expected;

@@ -4,7 +4,8 @@
 // answered with the second listener's 16-byte address; the second hello
 // carries new seeds; message 5's token is checked against the seed of the
 // first connection's client-to-server direction after message 6; reply 5
-// and the lobby entry (message 11) follow; message 154 is recorded.
+// and the lobby entry (message 11) follow; message 154 is recorded and,
+// with a definition to give, answered with 184.
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
 
@@ -88,6 +89,14 @@ struct ChannelRoadOptions {
     std::uint32_t firstSendSeed = 0x1234ABCDu;
     std::uint32_t secondSendSeed = 0x0BADF00Du;
     std::uint32_t secondRecvSeed = 0x5EED5EEDu;
+    // Answers message 154 with 184 holding this definition; none when unset.
+    std::optional<std::u16string> offlineDefinition;
+    // The first listener's answers to everything but message 6 (a login
+    // road, say); none by default.
+    Responder firstRespond;
+    // Port, logging, keep-alive and recording of the first listener; the
+    // second takes all but the port.
+    ServerOptions server;
 };
 
 class ChannelRoad {

@@ -108,6 +108,51 @@ void PutOptions(Writer& w, const Account::Options& o)
     for (int i = 0; i < 8; ++i) w.U8(0);
 }
 
+// Space-separated numbers of an attribute into a fixed array; missing
+// numbers stay as they are.
+template <class T, std::size_t N>
+void Numbers(const Element& e, const char* name, std::array<T, N>& out)
+{
+    std::istringstream t(e.Attr(name) ? *e.Attr(name) : std::string());
+    for (T& v : out) {
+        long long n = 0;
+        if (t >> n) v = static_cast<T>(n);
+    }
+}
+
+void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
+{
+    l.value2 = static_cast<std::uint32_t>(Num(e, "value2", ok));
+    l.offlineChecksum = static_cast<std::uint32_t>(Num(e, "offlineChecksum", ok));
+    l.offlineDefinition = Text(e, "offlineDefinition");
+    Numbers(e, "worldCup", l.worldCup);
+    Numbers(e, "club", l.club);
+    for (const auto& c : e.children) {
+        const Element& x = *c;
+        Account::Lobby::History h;
+        h.key = static_cast<std::uint32_t>(Num(x, "key", ok));
+        h.name = Text(x, "name");
+        h.value = static_cast<std::uint32_t>(Num(x, "value", ok));
+        if (x.name == "pvp") l.pvp.push_back(h);
+        else if (x.name == "supertournament") l.superTournament.push_back(h);
+        else if (x.name == "worldtour") l.worldTour.push_back(h);
+        else if (x.name == "news") {
+            NewsItem n;
+            n.id = static_cast<std::uint32_t>(Num(x, "id", ok));
+            n.published = static_cast<std::uint8_t>(Num(x, "published", ok));
+            n.age = static_cast<std::uint32_t>(Num(x, "age", ok));
+            n.parameter = Text(x, "parameter");
+            l.news.push_back(n);
+        } else if (x.name == "dailystamp") {
+            Numbers(x, "start", l.stampStart);
+            Numbers(x, "stamps", l.stamps);
+        } else if (x.name == "formation") {
+            l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
+                                      static_cast<std::uint32_t>(Num(x, "against", ok)));
+        }
+    }
+}
+
 void PutGift(Writer& w, const AccountGift& g)
 {
     w.U64(g.id).U32(g.itemCode).U32(g.count);
@@ -245,6 +290,8 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
         } else if (e.name == "pcroombonus") {
             a.pcRoomBonus.emplace_back(static_cast<std::uint8_t>(Num(e, "id", ok)),
                                        static_cast<std::uint8_t>(Num(e, "grade", ok)));
+        } else if (e.name == "lobbyentry") {
+            ParseLobby(e, a.lobby, ok);
         } else if (e.name == "servertime") {
             std::istringstream t(e.Attr("value") ? *e.Attr("value") : std::string());
             for (std::uint16_t& v : a.serverTime) {

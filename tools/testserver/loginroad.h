@@ -73,6 +73,21 @@ struct Account {
     std::vector<PromotionEvent> promotions;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> pcRoomBonus;  // bonus id, grade
     std::array<std::uint16_t, 8> serverTime {2026, 12, 4, 17, 12, 0, 0, 0};
+    // What the lobby entry (message 11) carries for the account after a
+    // channel move; the channel road writes it (accountlobby.h).
+    struct Lobby {
+        std::uint32_t value2 = 0;  // 7: the entry returns to the fellowship screen
+        std::array<std::int32_t, 6> worldCup {};
+        struct History { std::uint32_t key = 0; std::u16string name; std::uint32_t value = 0; };
+        std::vector<History> pvp, superTournament, worldTour;
+        std::vector<NewsItem> news;
+        std::array<std::uint16_t, 8> stampStart {};
+        std::array<std::uint8_t, 14> stamps {};
+        std::uint32_t offlineChecksum = 0;
+        std::u16string offlineDefinition;  // sent as 184 when the client's checksum differs
+        std::array<std::uint32_t, 4> club {};
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> formations;  // formation, against
+    } lobby;
 };
 
 std::string ToUtf8(const std::u16string& s);

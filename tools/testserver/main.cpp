@@ -9,8 +9,10 @@
 // (faults: result:N, silence, cut:N for the reply cut where its N-th section
 // starts, bytewise) and its team-selection road answers 89, 8, 9 and 4
 // (--team-result create:N, delete:N or select:N sets a reply's result);
-// --print-login-argument prints the portal's argument 1
-// and 2 for the account, one a line, and ends.
+// --print-login-argument prints the portal's argument 1 and 2 for the
+// account, one a line, and ends. With an account a second listener serves
+// channel moves: message 6 names it, and after the re-login it sends the
+// account's lobby entry (message 11).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/testserver/accountlobby.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/teamselectroad.h"
@@ -112,23 +115,39 @@ int main(int argc, char** argv)
                         ob2test::ToUtf8(account->argument2).c_str());
             return 0;
         }
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // With an account the login road answers on the first listener and a
+    // second one stands for the channel server that message 6 names.
+    std::unique_ptr<ob2test::TestServer> plain;
+    std::unique_ptr<ob2test::ChannelRoad> channel;
+    bool started = false;
+    if (account) {
+        ob2test::ChannelRoadOptions ro = ob2test::AccountChannelRoad(*account, road);
+        ro.server = options;
+        // The team-selection road answers what the login road leaves.
         auto teams = std::make_shared<ob2test::TeamSelectRoad>(account->managers, teamRoad);
-        options.respond = [account = *account, road, teams](const ob2test::InMessage& m,
-                                                            const std::function<void(const std::string&)>& log) {
-            std::vector<ob2test::Answer> out = ob2test::AnswerLoginRoad(account, road, m, log);
+        ro.firstRespond = [login = ro.firstRespond, teams](const ob2test::InMessage& m,
+                                                           const std::function<void(const std::string&)>& log) {
+            std::vector<ob2test::Answer> out = login ? login(m, log) : std::vector<ob2test::Answer> {};
             if (out.empty())
                 out = teams->Respond(m, log);
             return out;
         };
+        channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
+        started = channel->Start();
+    } else {
+        plain = std::make_unique<ob2test::TestServer>(options);
+        started = plain->Start();
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    ob2test::TestServer server(options);
-    if (!server.Start()) {
+    if (!started) {
         std::fprintf(stderr, "ob2testserver: cannot listen on port %u\n", unsigned(options.port));
         return 1;
     }
+    ob2test::TestServer& server = channel ? channel->First() : *plain;
     std::printf("ob2testserver: port %u\n", unsigned(server.Port()));
+    if (channel) std::printf("ob2testserver: channel port %u\n", unsigned(channel->Second().Port()));
     std::fflush(stdout);
     int hellos = 0;
     while (!g_stop) {
@@ -142,6 +161,9 @@ int main(int argc, char** argv)
         std::printf("[testserver] script sent (%zu steps)\n", script.size());
         std::fflush(stdout);
     }
-    server.Stop();
+    if (channel)
+        channel->Stop();
+    else
+        plain->Stop();
     return 0;
 }

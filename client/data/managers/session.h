@@ -234,6 +234,8 @@ public:
     void ClearExpiredEvent(const SYSTEMTIME& serverNow);
     void ClearExpiredEvent();
     std::uint32_t m_extraValues[9] = {};
+    // The daily stamp card of the lobby entry.
+    OBDailyStamp m_dailyStamp;
     static constexpr int kExtraValuesFeature = 51;
 
     ILeagueContextSource* m_league = nullptr;

@@ -1,0 +1,159 @@
+// The client's channel-move host over the session, the user state and the
+// records of the lobby entry.
+#include "client/screens/login/channelhost.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/options.h"
+#include "client/core/app/soundman.h"
+#include "client/core/app/timeutil.h"
+#include "client/data/managers/lobbyentry.h"
+#include "client/data/managers/newsboard.h"
+#include "client/data/managers/serverdata.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/worldcup.h"
+#include "client/data/static/features.h"
+#include "client/data/static/offlineresults.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/login/accountpane.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/screenswitch.h"
+#include "platform/base/clocks.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kLobbyEntrySound = 2;
+
+CClientChannelHost& ProgramHost()
+{
+    static CClientChannelHost host;
+    return host;
+}
+
+} // namespace
+
+CClientSocket& CClientChannelHost::Socket() { return m_socket ? *m_socket : *CClientSocket::GetInstance(); }
+int CClientChannelHost::Nation() { return GetNationCode(); }
+bool CClientChannelHost::IsFeatureOn(int feature) { return ::IsFeatureOn(feature); }
+std::u16string CClientChannelHost::Localize(const std::u16string& text) { return Localized(text); }
+void CClientChannelHost::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
+void CClientChannelHost::Quit() { RequestAppQuit(); }
+void CClientChannelHost::Log(const std::string& line) { LogInfo("%s", line.c_str()); }
+std::u16string CClientChannelHost::LoginArgument() { return GetLoginSession().argument2; }
+std::uint32_t CClientChannelHost::LocalIPv4() { return static_cast<std::uint32_t>(GetLocalIPv4()); }
+
+bool CClientChannelHost::HasTeamRecord()
+{
+    ILeagueContextSource* league = CMyInfo::GetInstance()->m_league;
+    return league && league->HasTeam();
+}
+
+bool CClientChannelHost::IsOwnTeam(std::uint32_t target)
+{
+    return HasTeamRecord() && OwnTeamFirstValue() == target;
+}
+
+std::uint32_t CClientChannelHost::OwnTeamFirstValue()
+{
+    ILeagueContextSource* league = CMyInfo::GetInstance()->m_league;
+    return league ? static_cast<std::uint32_t>(league->GetTeamId()) : 0;
+}
+
+void CClientChannelHost::ReadUserData(CInPacket& in) { CMyInfo::GetInstance()->ReadLoginData(in); }
+
+void CClientChannelHost::ReadWorldCupData(CInPacket& in)
+{
+    CWorldCupRewardInfo* reward = CWorldCupRewardInfo::GetInstance();
+    ReadWorldCupStatus(in, *reward);
+    OBWorldCupPVPHistory::ReadList(in, CWorldCupPVPHistories::GetInstance()->m_list);
+    CWorldCupTeamData* teams = CWorldCupTeamData::GetInstance();
+    teams->m_reward = reward;
+    ReadWorldCupPveSeason(*teams, in);
+}
+
+void CClientChannelHost::ReadSuperTournamentHistories(CInPacket& in)
+{
+    ::ReadSuperTournamentHistories(in, OBSuperTournamentHistories::GetInstance()->m_list);
+}
+
+void CClientChannelHost::ReadNewsBoard(CInPacket& in) { SLeagueNewsBoard::GetInstance()->Read(in); }
+void CClientChannelHost::ReadDailyStamp(CInPacket& in) { ::ReadDailyStamp(in, CMyInfo::GetInstance()->m_dailyStamp); }
+std::uint32_t CClientChannelHost::LocalOfflineChecksum() { return COfflineGameResultMgr::GetInstance()->GetChecksum(); }
+
+void CClientChannelHost::SetServerTimeOffset(std::int64_t seconds)
+{
+    COfflineGameResultMgr::GetInstance()->SetTimeOffset(static_cast<double>(seconds));
+}
+
+std::int64_t CClientChannelHost::SecondsSince(const SYSTEMTIME& serverTime)
+{
+    SYSTEMTIME local {};
+    GetLocalTime(&local);
+    return static_cast<std::int64_t>(SystemTimeDiffSeconds(serverTime, local));
+}
+
+void CClientChannelHost::ReadWorldTourHistories(CInPacket& in)
+{
+    ReadWorldTourUserHistories(in, CWorldTourUserHistories::GetInstance()->m_list);
+}
+
+bool CClientChannelHost::FormationExists(std::uint32_t id)
+{
+    const COBPermanentData* data = COBPermanentData::Published();
+    return data && data->FindFormation(static_cast<std::int32_t>(id));
+}
+
+void CClientChannelHost::KeepFormationRecord(const std::uint8_t* record)
+{
+    SFormationWorldTourRecord r;
+    std::memcpy(&r, record, sizeof r);
+    CWorldTourFormationRecords::GetInstance()->Keep(r);
+}
+
+void CClientChannelHost::AfterLobbyEntry()
+{
+    if (CSoundMan* sound = CSoundMan::Published())
+        sound->PlayEffect(kLobbyEntrySound);
+}
+
+void CClientChannelHost::SwitchToTeamSelection() { SwitchToMainScreen(EMainScreen::TeamSelect); }
+
+void CClientChannelHost::SwitchToKind(int kind)
+{
+    switch (kind) {
+    case kReturnWorldCupPvpLobby: SwitchToWorldCupPVPLobby(); break;
+    case kReturnWorldTourLobby: SwitchToWorldTourLobby(); break;
+    case kReturnClub: SwitchToClub(); break;
+    default:
+        // The other screens of the kind table register no switch yet.
+        LogInfo("[CClientChannelHost] no screen switch for return kind %d", kind);
+        break;
+    }
+}
+
+void CClientChannelHost::SwitchToWorldTour(int mode)
+{
+    if (mode == 1)
+        SwitchToWorldTourLobby();
+    else
+        SwitchToWorldTourPreSeason();
+}
+
+void CClientChannelHost::SwitchToWaitingRoom() { ::SwitchToWaitingRoom(); }
+
+void RegisterChannelMigration(CClientSocket& socket)
+{
+    CChannelMigration* migration = CChannelMigration::GetInstance();
+    migration->SetHost(&ProgramHost());
+    migration->Register(socket);
+}
+
+void StartChannelMoveFromTeamSelection(std::uint32_t team)
+{
+    CChannelMigration* migration = CChannelMigration::GetInstance();
+    migration->SetCameFromTeamSelection(true);
+    migration->SetReturnTarget(nullptr, kMoveKindRecommended, team, 1, 0);
+}

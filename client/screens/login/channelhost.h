@@ -1,0 +1,59 @@
+#pragma once
+// The client's side of a channel move: what CChannelMigration reaches of
+// the rest of the client (the session, the user state and the records the
+// lobby entry fills, message boxes, screen switches), and the start of a
+// move from team selection.
+#include "client/net/channelmigration.h"
+
+#include <cstdint>
+
+class CClientChannelHost : public IChannelMigrationHost {
+public:
+    // Null: the client's connection.
+    explicit CClientChannelHost(CClientSocket* socket = nullptr) : m_socket(socket) {}
+
+    CClientSocket& Socket() override;
+    int Nation() override;
+    bool IsFeatureOn(int feature) override;
+    std::u16string Localize(const std::u16string& text) override;
+    void ShowMessage(const std::u16string& text) override;
+    void Quit() override;
+    void Log(const std::string& line) override;
+    std::u16string LoginArgument() override;
+    std::uint32_t LocalIPv4() override;
+    // The user's team: the session's league context, when it has one.
+    bool IsOwnTeam(std::uint32_t target) override;
+    std::uint32_t OwnTeamFirstValue() override;
+    bool HasTeamRecord() override;
+
+    void ReadUserData(CInPacket& in) override;
+    void ReadWorldCupData(CInPacket& in) override;
+    void ReadSuperTournamentHistories(CInPacket& in) override;
+    void ReadNewsBoard(CInPacket& in) override;
+    void ReadDailyStamp(CInPacket& in) override;
+    std::uint32_t LocalOfflineChecksum() override;
+    void SetServerTimeOffset(std::int64_t seconds) override;
+    std::int64_t SecondsSince(const SYSTEMTIME& serverTime) override;
+    void ReadWorldTourHistories(CInPacket& in) override;
+    bool FormationExists(std::uint32_t id) override;
+    void KeepFormationRecord(const std::uint8_t* record) override;
+    void AfterLobbyEntry() override;
+
+    void SwitchToTeamSelection() override;
+    void SwitchToKind(int kind) override;
+    void SwitchToWorldTour(int mode) override;
+    void SwitchToWaitingRoom() override;
+
+private:
+    CClientSocket* m_socket;
+};
+
+// Installs the client's host and registers the move's three handlers
+// (answer 6, re-login answer 5, lobby entry 11) with the connection.
+void RegisterChannelMigration(CClientSocket& socket);
+
+// Team selection's move to a channel once the chosen team is known (after
+// reply 4): the user came from team selection, the move asks for a
+// recommended server (kind -3) for the team and returns to a screen after
+// the lobby entry.
+void StartChannelMoveFromTeamSelection(std::uint32_t team);

@@ -1,0 +1,351 @@
+// A channel move started the way team selection starts it, against the
+// test server's channel road for the sample account: the client's host
+// reads the lobby entry into the user state and the records it fills.
+#include "client/core/app/clientapp.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/managers/lobbyentry.h"
+#include "client/data/managers/newsboard.h"
+#include "client/data/managers/serverdata.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/worldcup.h"
+#include "client/data/static/features.h"
+#include "client/data/static/offlineresults.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/nettest_util.h"
+#include "client/screens/login/accountpane.h"
+#include "client/screens/login/channelhost.h"
+#include "tools/testserver/accountlobby.h"
+#include "tools/testserver/pushmessages.h"
+#include "tools/testserver/userrecords.h"
+#include "platform/base/clocks.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using nettest::FakeHost;
+using nettest::FastSettings;
+using nettest::Loopback;
+using nettest::Pump;
+
+// The user-data block's sections other parts of the client own: each reads
+// the tag the server wrote in its place.
+class TagSections : public ILoginSections, public ILeagueContextSource {
+public:
+    std::vector<std::uint32_t> read;
+    bool hasTeam = true;
+    std::int32_t team = 20;
+    void Tag(CInPacket& in) { read.push_back(in.ReadU32()); }
+    void ReadOptions(CInPacket& in) override { Tag(in); }
+    void ReadCardPool(CInPacket& in) override { Tag(in); }
+    void ReadManagerList(CInPacket& in) override { Tag(in); }
+    void ReadFriendList(CInPacket& in) override { Tag(in); }
+    void ReadFellowship(CInPacket& in, bool present) override
+    {
+        if (present) Tag(in);
+    }
+    bool IsFeatureOn(int feature) override { return ::IsFeatureOn(feature); }
+    bool ReadAndCheck(CInPacket& in) override
+    {
+        Tag(in);
+        return true;
+    }
+    bool HasTeam() override { return hasTeam; }
+    void RestoreSeasons() override {}
+    void ReadTrader(CInPacket& in) override { Tag(in); }
+    std::int16_t GetCurrentRound() override { return 0; }
+    std::int32_t GetTeamId() override { return hasTeam ? team : 0; }
+    const OBCupSchedule* GetCupSchedule(int) override { return nullptr; }
+    bool FindCupDay(int, std::int32_t, std::int32_t&) override { return false; }
+    std::int32_t GetRoundBase() override { return 0; }
+    int GetCupKind() override { return 0; }
+    std::int32_t GetCupCount() override { return 0; }
+    bool FindDataRecord(std::int32_t, std::int32_t&) override { return false; }
+};
+
+// The client's host with its readers as they are; what it shows and where
+// it switches is recorded, since no screen exists here.
+class ObservedHost : public CClientChannelHost {
+public:
+    using CClientChannelHost::CClientChannelHost;
+    void ShowMessage(const std::u16string& text) override { shown.push_back(text); }
+    void SwitchToTeamSelection() override { ++teamSelections; }
+    void SwitchToKind(int kind) override { arrivals.push_back(kind); }
+    void AfterLobbyEntry() override
+    {
+        CClientChannelHost::AfterLobbyEntry();
+        ++entries;
+    }
+    std::vector<std::u16string> shown;
+    std::vector<int> arrivals;
+    int teamSelections = 0, entries = 0;
+};
+
+ob2test::Account SampleAccount()
+{
+    std::string error;
+    auto a = ob2test::LoadAccount(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/server/account.xml", error);
+    EXPECT_TRUE(a) << error;
+    return a ? *a : ob2test::Account {};
+}
+
+class ChannelHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("ob2-channelhost-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        offline = std::make_unique<COfflineGameResultMgr>(nullptr, folder.u16string());
+        // No packs here: the nation is given.
+        SetNationCodeForTesting(0);
+        // The world-cup team table of the packs is not needed here: an
+        // empty one stands in.
+        if (!CWorldCupTeamData::Published()) new CWorldCupTeamData(u"");
+        // Formations 1 and 2 exist in the static data; 99 does not.
+        COBPermanentData* data = COBPermanentData::GetInstance();
+        data->m_formations.GetOrAdd(1);
+        data->m_formations.GetOrAdd(2);
+        CMyInfo* me = CMyInfo::GetInstance();
+        me->m_login = &sections;
+        me->m_league = &sections;
+        CWorldTourFormationRecords::GetInstance()->m_maps.RemoveAll();
+        CChannelMigration::GetInstance()->Reset();
+        MoveRooms() = {};
+        CChannelMigration::GetInstance()->SetHost(&host);
+        CChannelMigration::GetInstance()->Register(socket);
+    }
+    void TearDown() override
+    {
+        CChannelMigration::GetInstance()->SetHost(nullptr);
+        CChannelMigration::GetInstance()->Reset();
+        CMyInfo::GetInstance()->m_login = nullptr;
+        CMyInfo::GetInstance()->m_league = nullptr;
+        socket.Close();
+        if (road) road->Stop();
+        road.reset();
+        offline.reset();
+        FillFeatureMap(*GetFeatureMap(), 0);
+        ResetNationCodeCache();
+        std::filesystem::remove_all(folder);
+    }
+    // The road for the account; the client's switches are the nation's,
+    // with `off` turned off on both sides.
+    void StartRoad(const ob2test::Account& account, int nation, const std::vector<int>& off)
+    {
+        FillFeatureMap(*GetFeatureMap(), nation);
+        for (int f : off) GetFeatureMap()->SetAt(static_cast<eFeatures>(f), 0);
+        ob2test::LoginRoadOptions login;
+        login.nation = nation;
+        ob2test::ChannelRoadOptions o = ob2test::AccountChannelRoad(account, login);
+        o.feature21 = ::IsFeatureOn(21);
+        o.feature26 = ::IsFeatureOn(26);
+        o.feature36 = ::IsFeatureOn(36);
+        road = std::make_unique<ob2test::ChannelRoad>(std::move(o));
+        ASSERT_TRUE(road->Start());
+        const ws::SOCKADDR_IN first = Loopback(road->First().Port());
+        ASSERT_TRUE(socket.ConnectSvr(&first));
+        socket.SetUserSerial(account.userNumber);
+        GetLoginSession().argument2 = account.argument2;
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<COfflineGameResultMgr> offline;
+    TagSections sections;
+    FakeHost netHost;
+    CClientSocket socket {&netHost, FastSettings()};
+    ObservedHost host {&socket};
+    std::unique_ptr<ob2test::ChannelRoad> road;
+};
+
+TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
+{
+    struct Row {
+        const char* name;
+        int nation;
+        std::vector<int> off;
+        bool checksumDiffers;
+        bool hasTeam;
+        int kind;
+    } const rows[] = {
+        {"nation 0, a team", 0, {}, false, true, kReturnLeaguePlay},
+        {"nation 0 without 26 and 36, no team", 0, {26, 36}, true, false, kReturnMakeTeam},
+        {"nation 4, a team", 4, {}, true, true, kReturnLeaguePlay},
+        {"nation 4 without 21, 26 and 36, no team", 4, {21, 26, 36}, false, false, kReturnMakeTeam},
+    };
+    const ob2test::Account sample = SampleAccount();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        host.arrivals.clear();
+        host.entries = host.teamSelections = 0;
+        sections.read.clear();
+        sections.hasTeam = r.hasTeam;
+        ob2test::Account account = sample;
+        const std::uint32_t local = offline->GetChecksum();
+        account.lobby.offlineChecksum = r.checksumDiffers ? local + 1 : local;
+        ASSERT_NO_FATAL_FAILURE(StartRoad(account, r.nation, r.off));
+
+        StartChannelMoveFromTeamSelection(20);
+        auto request = road->First().WaitForMessage(6, 2s);
+        ASSERT_TRUE(request);
+        const auto m6 = ob2test::ReadMoveRequest(request->fields);
+        ASSERT_TRUE(m6);
+        EXPECT_EQ(m6->kind, kMoveKindRecommended);
+        EXPECT_EQ(m6->target, 20u);
+        EXPECT_EQ(m6->argument2, account.argument2);
+        EXPECT_EQ(CChannelMigration::GetInstance()->GetReturnKind(), r.hasTeam ? kReturnLeaguePlay : kReturnNone);
+
+        const auto raised = Pump(socket, [&] { return host.entries > 0; }, 5s);
+        ASSERT_FALSE(raised) << std::hex << *raised;
+        ASSERT_EQ(host.entries, 1);
+        EXPECT_EQ(road->TokenMatched(), std::optional<bool>(true));
+        // The re-login answer returned to team selection; the lobby entry
+        // settled the kind from the team record or the came-from flag.
+        EXPECT_EQ(host.teamSelections, 1);
+        EXPECT_EQ(host.arrivals, std::vector<int> {r.kind});
+        EXPECT_EQ(CChannelMigration::GetInstance()->GetCameFromTeamSelection(), 0u);
+
+        // The user data went through the user state in its order.
+        std::vector<std::uint32_t> tags(std::begin(ob2test::kLoginSectionTags), std::end(ob2test::kLoginSectionTags) - 1);
+        EXPECT_EQ(sections.read, tags);
+        // The records the entry fills.
+        ASSERT_EQ(CWorldCupPVPHistories::GetInstance()->m_list.GetCount(), 1);
+        EXPECT_EQ(CWorldCupPVPHistories::GetInstance()->m_list.GetHeadPosition()->a, 2001u);
+        EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.values[2], 2);
+        ASSERT_EQ(OBSuperTournamentHistories::GetInstance()->m_list.GetCount(), 1);
+        EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->GetLatestValue(), 12u);
+        SLeagueNewsBoard* board = SLeagueNewsBoard::GetInstance();
+        ASSERT_EQ(board->news.GetCount(), kLeagueNewsCount);
+        EXPECT_EQ(board->news[0]->published, 1);
+        EXPECT_EQ(board->news[0]->parameter, u"20");
+        EXPECT_EQ(board->news[1]->published, 0);
+        const OBDailyStamp& stamp = CMyInfo::GetInstance()->m_dailyStamp;
+        EXPECT_EQ(stamp.start.wYear, 2026);
+        EXPECT_EQ(stamp.start.wDay, 1);
+        EXPECT_EQ(stamp.stamps[3], 1);
+        EXPECT_EQ(stamp.stamps[2], 0);
+        ASSERT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 1);
+        EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetHeadPosition()->name, u"월드투어");
+        EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetHeadPosition()->values[0], 5u);
+        // Only the record whose two formations exist is kept, and only
+        // when the switch brings the records.
+        FormationRecordMaps& kept = CWorldTourFormationRecords::GetInstance()->m_maps;
+        const bool formations = ::IsFeatureOn(36);
+        EXPECT_EQ(kept.GetCount(), formations ? 1 : 0);
+        if (formations) {
+            EXPECT_EQ(GetFormationRecordMap(kept, 1).GetCount(), 1);
+        }
+
+        auto checksum = road->Second().WaitForMessage(154, r.checksumDiffers ? 2s : 100ms);
+        ASSERT_EQ(checksum.has_value(), r.checksumDiffers);
+        if (checksum) {
+            ob2test::Writer w;
+            w.U32(local);
+            EXPECT_EQ(checksum->fields, w.bytes());
+        }
+        // Club values 3 and 9: the club model is refreshed with switch 26.
+        EXPECT_EQ(road->Second().WaitForMessage(259, ::IsFeatureOn(26) ? 2s : 100ms).has_value(), ::IsFeatureOn(26));
+        // The server time offset: the sample clock against now.
+        SYSTEMTIME now {};
+        GetLocalTime(&now);
+        const SYSTEMTIME server {2026, 12, 4, 17, 12, 0, 0, 0};
+        EXPECT_NEAR(offline->GetTimeOffset(), SystemTimeDiffSeconds(server, now), 5.0);
+    }
+}
+
+// An entry that returns nowhere (no team, not from team selection) shows
+// the error text and stays; the records are read all the same.
+TEST_F(ChannelHost, ArrivalWithoutTeamOrTeamSelectionStays)
+{
+    sections.hasTeam = false;
+    ASSERT_NO_FATAL_FAILURE(StartRoad(SampleAccount(), 0, {}));
+    CChannelMigration::GetInstance()->SetReturnTarget(nullptr, 0, 20, 1, 0);
+    ASSERT_FALSE(Pump(socket, [&] { return host.entries > 0; }, 5s));
+    EXPECT_TRUE(host.arrivals.empty());
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0], Localized(u"서버 접속 도중 오류가 발생하였습니다. 잠시 후 다시 시도하여 주세요"));
+    EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 1);
+}
+
+// A different checksum brings the definition (184); the board (213) and
+// the clock (338) come when a test pushes them, and the client's handlers
+// take them.
+TEST_F(ChannelHost, PushesAfterTheEntry)
+{
+    ob2test::Account account = SampleAccount();
+    account.lobby.offlineChecksum = offline->GetChecksum() + 1;
+    RegisterNewsBoardHandler(socket);
+    std::optional<std::u16string> definition;
+    socket.SetHandler(184, [&](CInPacket& p) {
+        CInPacket section;
+        p.ReadCompressedSection(section);
+        definition = section.ReadString().c_str();
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(StartRoad(account, 0, {}));
+    StartChannelMoveFromTeamSelection(20);
+    ASSERT_FALSE(Pump(socket, [&] { return definition.has_value(); }, 5s));
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(*definition, u"1|20261201|0|1029~");
+
+    road->Second().Send(ob2test::LeagueNewsMessage({{0, 0, 0, 0, u""}, {1, 1, 0, 3, u"7|8"}}));
+    const std::array<std::uint16_t, 8> clock {2027, 1, 5, 15, 9, 30, 0, 0};
+    road->Second().Send(ob2test::ServerClockMessage(clock));
+    SLeagueNewsBoard* board = SLeagueNewsBoard::GetInstance();
+    SYSTEMTIME held {};
+    ASSERT_FALSE(Pump(
+        socket,
+        [&] {
+            CServerTimeThread::GetInstance()->GetTime(held);
+            return held.wYear == 2027 && board->news.GetCount() == kLeagueNewsCount && board->news[1]->published == 1;
+        },
+        5s));
+    EXPECT_EQ(board->news[0]->published, 0);
+    EXPECT_EQ(board->news[1]->parameter, u"7|8");
+    EXPECT_EQ(held.wDay, 15);
+    EXPECT_EQ(held.wHour, 9);
+}
+
+TEST(LobbyEntryRecords, DailyStampAndHistoriesReadInTheirLayout)
+{
+    ob2test::Account a = SampleAccount();
+    const ob2test::LobbyEntry e = ob2test::AccountLobbyEntry(a, 0);
+    ASSERT_EQ(e.dailyStamp.size(), 67u);
+    OBDailyStamp stamp;
+    CInPacket in = CInPacket::FromPayload(e.dailyStamp.data(), e.dailyStamp.size());
+    ReadDailyStamp(in, stamp);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(stamp.first, 1);
+    EXPECT_EQ(stamp.second.wMonth, 12);
+    EXPECT_EQ(stamp.stamps[0], 1);
+
+    ZList<SWorldTourUserHistory> list;
+    list.AddTailNew();
+    list.AddTailNew();
+    CInPacket tour = CInPacket::FromPayload(e.worldTour.data(), e.worldTour.size());
+    ReadWorldTourUserHistories(tour, list);
+    EXPECT_EQ(tour.GetRemaining(), 0u);
+    ASSERT_EQ(list.GetCount(), 1);  // replaced, not appended
+    EXPECT_EQ(list.GetHeadPosition()->key, 4001u);
+
+    // A count the bytes cannot hold is refused before anything is read.
+    ob2test::Writer w;
+    w.U32(2).U32(1).Str(u"").Raw(ob2test::Bytes(56, 0));
+    const ob2test::Bytes short2 = w.bytes();
+    CInPacket cut = CInPacket::FromPayload(short2.data(), short2.size());
+    EXPECT_THROW(ReadWorldTourUserHistories(cut, list), ZException);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The sample account's lobby entry and channel road.
+#include "tools/testserver/accountlobby.h"
+
+#include "client/data/static/features.h"
+#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/userrecords.h"
+
+namespace ob2test {
+
+namespace {
+
+bool NationFeature(int nation, int feature)
+{
+    ZMap<eFeatures, int, eFeatures> map;
+    FillFeatureMap(map, nation);
+    return IsFeatureOn(map, feature);
+}
+
+}  // namespace
+
+LobbyEntry AccountLobbyEntry(const Account& a, int nation)
+{
+    const Account::Lobby& l = a.lobby;
+    LobbyEntry e;
+    e.value1 = a.userNumber;
+    e.value2 = l.value2;
+    LoginData user;
+    user.extraValues = NationFeature(nation, 51);
+    e.userData = WriteLoginData(user);
+
+    Writer worldCup;
+    WorldCupPveSeason season;
+    worldCup.Raw(WriteWorldCupStatus(l.worldCup, season));
+    worldCup.U32(static_cast<std::uint32_t>(l.pvp.size()));
+    for (const auto& h : l.pvp) {
+        worldCup.U32(h.key).U16(1);
+        for (int i = 0; i < 5; ++i) worldCup.U32(i == 0 ? h.value : 0);
+        worldCup.U8(1).Str(h.name);
+    }
+    worldCup.Raw(WriteWorldCupPveSeason(season));
+    e.worldCup = worldCup.bytes();
+
+    Writer super;
+    super.U32(static_cast<std::uint32_t>(l.superTournament.size()));
+    for (const auto& h : l.superTournament) {
+        super.U32(h.key).U8(1).U32(h.value).Str(h.name);
+        for (int i = 0; i < 4; ++i) super.U32(0);
+        super.U8(1);
+    }
+    e.superTournament = super.bytes();
+    e.newsBoard = LeagueNewsBody(l.news);
+
+    Writer stamp;
+    stamp.U8(1).Raw(Bytes(16, 0));
+    for (std::uint16_t v : l.stampStart) stamp.U16(v);
+    for (std::uint16_t v : l.stampStart) stamp.U16(v);
+    stamp.Raw(l.stamps.data(), l.stamps.size()).U32(0);
+    e.dailyStamp = stamp.bytes();
+
+    e.offlineChecksum = l.offlineChecksum;
+    e.serverTime = a.serverTime;
+    e.club = l.club;
+    Writer tour;
+    tour.U32(static_cast<std::uint32_t>(l.worldTour.size()));
+    for (const auto& h : l.worldTour) {
+        tour.U32(h.key).Str(h.name);
+        for (int i = 0; i < 14; ++i) tour.U32(i == 0 ? h.value : 0);
+    }
+    e.worldTour = tour.bytes();
+    for (const auto& [formation, against] : l.formations) {
+        std::array<std::uint8_t, 88> record {};
+        for (int i = 0; i < 4; ++i) {
+            record[i] = static_cast<std::uint8_t>(formation >> (8 * i));
+            record[4 + i] = static_cast<std::uint8_t>(against >> (8 * i));
+        }
+        e.formations.push_back(record);
+    }
+    return e;
+}
+
+ChannelRoadOptions AccountChannelRoad(const Account& a, const LoginRoadOptions& login)
+{
+    ChannelRoadOptions o;
+    o.entry = AccountLobbyEntry(a, login.nation);
+    o.feature21 = NationFeature(login.nation, 21);
+    o.feature26 = NationFeature(login.nation, 26);
+    o.feature36 = NationFeature(login.nation, 36);
+    if (!a.lobby.offlineDefinition.empty()) o.offlineDefinition = a.lobby.offlineDefinition;
+    o.firstRespond = [a, login](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        return AnswerLoginRoad(a, login, m, log);
+    };
+    return o;
+}
+
+}  // namespace ob2test
