@@ -9,6 +9,7 @@
 #include "client/data/managers/safetylock.h"
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "tools/testserver/safetylockserver.h"
@@ -794,6 +795,28 @@ TEST_F(TeamSelectScreen, ACancelledWordAfterTheLockRelocksAtOnce)
     EXPECT_EQ(host->boxes.back(), u"감독 삭제가 취소되었습니다.");
     EXPECT_EQ(host->lock.requestFlags[kLockPendingDelete], 0);
     EXPECT_EQ(lockRequests, (std::vector<int> {2, 4}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TeamSelectScreen, AClickOnTheLaidOutPlayButtonPlays)
+{
+    Open({kPark});
+    Serve();
+    served.clear();
+    CPane* play = screen->FindPaneById(SStaticID {0, 14, 2, 0, 1});
+    ASSERT_TRUE(play);
+    int x = 0, y = 0;
+    ASSERT_TRUE(PaneCentre(play, x, y));
+    const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, at);
+    pm->OnWindowMessage(WM_LBUTTONDOWN, 1, at);
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, at);
+    Serve();
+    ASSERT_EQ(served.size(), 1u) << "click at " << x << "," << y;
+    EXPECT_EQ(ob2test::ReadTeamIdRequest(served[0].fields), 20u);
 }
 
 } // namespace
