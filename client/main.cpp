@@ -35,6 +35,8 @@
 #include "client/ui/common/safetylockmessage.h"
 #include "client/ui/common/usermessages.h"
 #include "client/ui/common/eventmessages.h"
+#include "client/ui/common/purchasemessages.h"
+#include "client/ui/common/rewardmessages.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -309,6 +311,10 @@ public:
         RegisterUserMessageHandlers(*socket);
         // The guide and event list (151) and the coupon and mission answers (148).
         RegisterEventMessageHandlers(*socket);
+        // Purchase answers (85 kinds 1, 2, 5, 7), item use (89), rewards,
+        // events and card results (100, 101, 150, 152, 171-174, 233, 234, 247).
+        RegisterPurchaseMessageHandlers(*socket);
+        RegisterRewardMessageHandlers(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
         // The server's string table and manager-level ranges.

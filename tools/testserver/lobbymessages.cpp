@@ -41,4 +41,201 @@ OutMessage MakeQuestDebugInfo(const QuestFields& q)
     return OutMessage::Make(131, w.bytes());
 }
 
+namespace {
+
+void PutOperation(Writer& w, const ItemOperation& op)
+{
+    for (std::uint32_t v : op)
+        w.U32(v);
+}
+
+void PutCard(Writer& w, const CardFields& c)
+{
+    w.U64(static_cast<std::uint64_t>(c.serial) << 32 | c.id).U32(c.player).U8(c.grade).U32(c.games);
+    w.U8(0).U8(0).U8(0); // flag, in use, kind
+    w.Raw(Bytes(32, 0));  // first date, expiry date
+    w.U32(c.price).U16(c.rate);
+}
+
+} // namespace
+
+OutMessage MakePurchaseCounted(std::uint32_t code, std::uint8_t count, const ItemOperation& op)
+{
+    Writer w;
+    w.U8(1).U32(code).U8(count);
+    PutOperation(w, op);
+    return OutMessage::Make(85, w.bytes());
+}
+
+OutMessage MakePurchaseResult(std::uint8_t kind, std::uint32_t code, std::int32_t result, const ItemOperation& op,
+                              const std::u16string& text)
+{
+    Writer w;
+    w.U8(kind).U32(code).U32(static_cast<std::uint32_t>(result));
+    PutOperation(w, op);
+    if (result < 1)
+        w.Str(text);
+    return OutMessage::Make(85, w.bytes());
+}
+
+OutMessage MakePurchaseGained(std::uint32_t code, std::int32_t result, std::uint8_t show, const ItemOperation& op,
+                              const std::u16string& text)
+{
+    Writer w;
+    w.U8(5).U32(code).U32(static_cast<std::uint32_t>(result)).U8(show);
+    PutOperation(w, op);
+    if (show && result < 1)
+        w.Str(text);
+    return OutMessage::Make(85, w.bytes());
+}
+
+OutMessage MakeItemUse(const ItemOperation& op, std::uint8_t subtype, const Bytes& fields)
+{
+    Writer w;
+    PutOperation(w, op);
+    w.U8(subtype).Raw(fields);
+    return OutMessage::Make(89, w.bytes());
+}
+
+Bytes GiftListFields(const std::vector<AccountGift>& gifts)
+{
+    Writer w;
+    w.U16(static_cast<std::uint16_t>(gifts.size()));
+    for (const AccountGift& g : gifts)
+        PutGift(w, g);
+    return w.bytes();
+}
+
+Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<AccountItem>& items)
+{
+    Writer w;
+    w.Raw(GiftListFields(gifts));
+    PutUserItemSection(w, items);
+    return w.bytes();
+}
+
+Bytes GiftReceivedFields(std::int32_t result, std::uint64_t giftId, std::uint32_t bonusLP)
+{
+    Writer w;
+    w.U32(static_cast<std::uint32_t>(result)).U64(giftId).U32(bonusLP);
+    return w.bytes();
+}
+
+Bytes ItemUsedFields(std::uint32_t code, std::uint32_t count, std::int32_t result, const std::u16string* text)
+{
+    Writer w;
+    w.U32(code).U32(count).U32(static_cast<std::uint32_t>(result));
+    if (text)
+        w.Str(*text);
+    return w.bytes();
+}
+
+OutMessage MakeUniformBonus(std::uint32_t a, std::uint32_t b, std::uint8_t flag, const UniformExtra* extra)
+{
+    Writer w;
+    w.U32(a).U32(0).U32(b).U8(flag);
+    if (extra)
+        w.Str(extra->text).U32(extra->x).U32(extra->y);
+    return OutMessage::Make(100, w.bytes());
+}
+
+OutMessage MakeUniformBonusList(std::uint8_t flag1, std::uint8_t flag2, std::uint32_t a, std::uint32_t b,
+                                std::uint32_t c, std::uint32_t d, const std::vector<std::uint32_t>& list,
+                                std::uint8_t flag3, const UniformExtra* extra)
+{
+    Writer w;
+    w.U8(flag1).U8(flag2).U32(a).U32(0).U32(b).U32(c).U32(d).U8(static_cast<std::uint8_t>(list.size()));
+    for (std::uint32_t v : list)
+        w.U32(v);
+    w.U8(flag3);
+    if (extra)
+        w.Str(extra->text).U32(extra->x).U32(extra->y);
+    return OutMessage::Make(101, w.bytes());
+}
+
+OutMessage MakeEventStep(std::uint16_t step)
+{
+    Writer w;
+    w.U16(step);
+    return OutMessage::Make(150, w.bytes());
+}
+
+OutMessage MakeEventRewardLP(std::uint32_t lp, const std::u16string& event)
+{
+    Writer w;
+    w.U8(4).U32(lp).Str(event);
+    return OutMessage::Make(152, w.bytes());
+}
+
+OutMessage MakeEventRewardItem(std::uint32_t code, std::uint32_t value, std::int32_t result,
+                               const std::u16string& serverText, const std::u16string& event, std::uint8_t daily,
+                               std::uint32_t games)
+{
+    Writer w;
+    w.U8(5).U32(code).U32(value).U32(static_cast<std::uint32_t>(result)).U8(0);
+    if (result < 0)
+        w.Str(serverText);
+    w.Str(event).U8(daily).U32(games);
+    return OutMessage::Make(152, w.bytes());
+}
+
+OutMessage MakeRewardPopup(std::uint8_t kind, std::uint8_t variant, std::uint32_t a, std::uint32_t b, std::uint8_t show)
+{
+    Writer w;
+    w.U8(kind);
+    if (kind == 5)
+        w.U8(variant).U32(a).U32(b).U32(0).U8(show);
+    return OutMessage::Make(171, w.bytes());
+}
+
+OutMessage MakeItemRewardInfo(std::uint8_t kind, std::uint32_t a, std::uint32_t b, std::uint8_t show)
+{
+    Writer w;
+    w.U8(kind);
+    if (kind == 5)
+        w.U32(a).U32(b).U32(0).U8(show);
+    return OutMessage::Make(173, w.bytes());
+}
+
+OutMessage MakeWinRewardChoice(std::uint8_t kind, std::uint32_t team,
+                               const std::vector<std::pair<std::uint32_t, std::uint32_t>>& rewards)
+{
+    Writer w;
+    w.U8(kind);
+    if (kind == 2)
+        w.U32(team);
+    if (kind == 0 || team != 0) {
+        w.U8(static_cast<std::uint8_t>(rewards.size()));
+        for (const auto& [id, value] : rewards)
+            w.U32(id).U32(value);
+    }
+    return OutMessage::Make(172, w.bytes());
+}
+
+OutMessage MakeBeginnerLevelUpReward(std::uint16_t kind)
+{
+    Writer w;
+    w.U16(kind);
+    return OutMessage::Make(174, w.bytes());
+}
+
+OutMessage MakeCardOpenResult(std::uint16_t id, bool ok, const CardFields& card, const std::u16string& text)
+{
+    Writer w;
+    w.U8(ok ? 1 : 0);
+    if (ok)
+        PutCard(w, card);
+    else
+        w.Str(text);
+    return OutMessage::Make(id, w.bytes());
+}
+
+OutMessage MakeCardConvertResult(std::uint8_t a, std::uint8_t b, const CardFields& card)
+{
+    Writer w;
+    w.U8(a).U8(b);
+    PutCard(w, card);
+    return OutMessage::Make(247, w.bytes());
+}
+
 } // namespace ob2test

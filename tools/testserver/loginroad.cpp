@@ -108,6 +108,8 @@ void PutOptions(Writer& w, const Account::Options& o)
     for (int i = 0; i < 8; ++i) w.U8(0);
 }
 
+}  // namespace
+
 void PutGift(Writer& w, const AccountGift& g)
 {
     w.U64(g.id).U32(g.itemCode).U32(g.count);
@@ -126,7 +128,15 @@ void PutGift(Writer& w, const AccountGift& g)
     w.Raw(expiry);
 }
 
-}  // namespace
+void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items)
+{
+    // Own pool (held items, then the three empty lists), the shared pool's
+    // four empty lists, no skill items.
+    w.U16(static_cast<std::uint16_t>(items.size()));
+    for (const AccountItem& i : items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
+    for (int i = 0; i < 7; ++i) w.U16(0);
+    w.U16(0);
+}
 
 std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
 {
@@ -396,12 +406,7 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     w.U16(static_cast<std::uint16_t>(a.gifts.size()));
     for (const AccountGift& g : a.gifts) PutGift(w, g);
     mark();
-    // The user item section: own pool (held items, then the three empty
-    // lists), the shared pool's four empty lists, no skill items.
-    w.U16(static_cast<std::uint16_t>(a.items.size()));
-    for (const AccountItem& i : a.items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
-    for (int i = 0; i < 7; ++i) w.U16(0);
-    w.U16(0);
+    PutUserItemSection(w, a.items);
     mark();
     w.U16(a.session.value).Str(a.session.first).Str(a.session.second).U8(a.session.flag);
     if (s.leaderBoard) {

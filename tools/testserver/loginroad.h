@@ -77,6 +77,11 @@ struct Account {
 
 std::string ToUtf8(const std::u16string& s);
 
+// A gift record, and the user item section (the two pools' lists and the
+// skill items), as the login reply and message 89 carry them.
+void PutGift(Writer& w, const AccountGift& g);
+void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items);
+
 // Reads the account file; nullopt with the reason in `error`.
 std::optional<Account> LoadAccount(const std::string& path, std::string& error);
 std::optional<Account> ParseAccount(const std::string& xml, std::string& error);

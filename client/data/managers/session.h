@@ -7,6 +7,7 @@
 #include "client/core/app/pcroom.h"
 #include "client/data/managers/playtime.h"
 #include "client/data/managers/shop.h"
+#include "client/data/managers/userrecords.h"
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
@@ -235,6 +236,21 @@ public:
     void ClearExpiredEvent();
     std::uint32_t m_extraValues[9] = {};
     static constexpr int kExtraValuesFeature = 51;
+
+    // The user's own team record: its profile holds the LP balance that
+    // purchases and gifts add to.
+    SUserTeamRecord m_teamRecord;
+    // Premium membership: a grade (0: none) and its tier (0 gold, 1 silver,
+    // 2 bronze).
+    std::uint16_t m_premiumGrade = 0;
+    std::uint16_t m_premiumTier = 0;
+    // Counters of the event steps 11 to 19, one per step.
+    static constexpr int kFirstCountedStep = 11, kLastCountedStep = 19;
+    std::int32_t m_eventStepCounts[kLastCountedStep - kFirstCountedStep + 1] = {};
+    // Plain values of the team record the server sends apart: seven
+    // (four, then three more) and eight.
+    std::uint32_t m_teamValues7[7] = {};
+    std::uint32_t m_teamValues8[8] = {};
 
     ILeagueContextSource* m_league = nullptr;
     ILoginSections* m_login = nullptr;
