@@ -37,6 +37,7 @@
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
+#include "client/ui/common/roommessages.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -315,6 +316,9 @@ public:
         // events and card results (100, 101, 150, 152, 171-174, 233, 234, 247).
         RegisterPurchaseMessageHandlers(*socket);
         RegisterRewardMessageHandlers(*socket);
+        // Presence and results of other users, entering rooms, a one-to-one
+        // opponent leaving, the team record's lists and values.
+        RegisterRoomMessageHandlers(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
         // The server's string table and manager-level ranges.

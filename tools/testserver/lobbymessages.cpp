@@ -59,6 +59,104 @@ void PutCard(Writer& w, const CardFields& c)
 
 } // namespace
 
+OutMessage MakeUserPresence(bool present, bool add, std::uint32_t a, std::uint32_t b, const UserSummary& s)
+{
+    Writer w;
+    w.U8(present ? 1 : 0);
+    if (present) {
+        w.U8(add ? 1 : 0).U32(a).U32(b);
+        for (std::uint32_t v : s.values)
+            w.U32(v);
+        w.Raw(Bytes(180, s.fill));
+    }
+    return OutMessage::Make(19, w.bytes());
+}
+
+OutMessage MakeUserResult(std::uint32_t a, std::uint32_t b, const std::array<std::uint32_t, 9>& words)
+{
+    Writer w;
+    w.U32(a).U32(b);
+    for (std::uint32_t v : words)
+        w.U32(v);
+    return OutMessage::Make(23, w.bytes());
+}
+
+OutMessage MakeJoinRoomEntered(const RoomEntry& e)
+{
+    Writer w;
+    w.U8(1).U32(e.room);
+    for (std::uint8_t o : e.options)
+        w.U8(o);
+    w.U8(e.mode).U32(e.sideKind).U32(e.second);
+    return OutMessage::Make(46, w.bytes());
+}
+
+OutMessage MakeJoinRoomRefused(std::uint32_t code)
+{
+    Writer w;
+    w.U8(0).U32(code);
+    return OutMessage::Make(46, w.bytes());
+}
+
+OutMessage MakeRoomUserLeft(std::uint32_t usn)
+{
+    Writer w;
+    w.U8(2).U32(usn);
+    return OutMessage::Make(48, w.bytes());
+}
+
+OutMessage MakeTeamRecordList(const std::vector<DeckPlayer>& players)
+{
+    Writer w;
+    w.U32(static_cast<std::uint32_t>(players.size()));
+    for (const DeckPlayer& p : players)
+        WriteShortPlayer(w, p);
+    return OutMessage::Make(117, w.bytes());
+}
+
+OutMessage MakeTradeEntries(std::uint8_t subtype, std::uint32_t count, std::uint32_t written)
+{
+    Writer w;
+    w.U8(subtype).U32(count);
+    for (std::uint32_t i = 0; i < written; ++i)
+        w.Raw(Bytes(57, static_cast<std::uint8_t>(i)));
+    return OutMessage::Make(167, w.bytes());
+}
+
+OutMessage MakeTradePlayerUpdate(std::uint32_t id, const DeckPlayer* update)
+{
+    Writer w;
+    w.U8(11).U32(id);
+    if (update)
+        WriteShortPlayer(w, *update);
+    return OutMessage::Make(167, w.bytes());
+}
+
+OutMessage MakeTradeSquad(const std::vector<DeckPlayer>& players, std::uint8_t blockFill)
+{
+    Writer w;
+    w.U8(18).U16(static_cast<std::uint16_t>(players.size()));
+    for (const DeckPlayer& p : players)
+        WriteShortPlayer(w, p);
+    w.Raw(Bytes(134, blockFill));
+    return OutMessage::Make(167, w.bytes());
+}
+
+OutMessage MakeTradeSubtype(std::uint8_t subtype)
+{
+    Writer w;
+    w.U8(subtype);
+    return OutMessage::Make(167, w.bytes());
+}
+
+OutMessage MakeTeamValues(std::uint16_t id, const std::vector<std::uint32_t>& values)
+{
+    Writer w;
+    for (std::uint32_t v : values)
+        w.U32(v);
+    return OutMessage::Make(id, w.bytes());
+}
+
 OutMessage MakePurchaseCounted(std::uint32_t code, std::uint8_t count, const ItemOperation& op)
 {
     Writer w;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/gamebodies.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/wire.h"
 
@@ -40,6 +41,38 @@ OutMessage MakeQuestDebugInfo(const QuestFields& q);
 
 // The last item operation that opens messages 85 (kinds 1, 2, 5, 7) and 89.
 using ItemOperation = std::array<std::uint32_t, 4>;
+
+// 19: a user's presence; the ids and summary follow when present.
+struct UserSummary {
+    std::array<std::uint32_t, 4> values {};
+    std::uint8_t fill = 0; // every byte of the 180-byte block
+};
+OutMessage MakeUserPresence(bool present, bool add, std::uint32_t a, std::uint32_t b, const UserSummary& s);
+// 23: a result of a user (nine u32).
+OutMessage MakeUserResult(std::uint32_t a, std::uint32_t b, const std::array<std::uint32_t, 9>& words);
+// 46: entered (room number, eight options, mode, side kind, second value)
+// or refused with a code.
+struct RoomEntry {
+    std::uint32_t room = 0;
+    std::array<std::uint8_t, 8> options {};
+    std::uint8_t mode = 0;
+    std::uint32_t sideKind = 0, second = 0;
+};
+OutMessage MakeJoinRoomEntered(const RoomEntry& e);
+OutMessage MakeJoinRoomRefused(std::uint32_t code);
+// 48 kind 2: a user left.
+OutMessage MakeRoomUserLeft(std::uint32_t usn);
+// 117: u32 count of players in their short form.
+OutMessage MakeTeamRecordList(const std::vector<DeckPlayer>& players);
+// 167 subtypes 3 to 5 (u32 count, 57-byte entries filled with their index),
+// 11 (a player's update), 18 (u16 count players, a 134-byte block) and a
+// subtype with no fields.
+OutMessage MakeTradeEntries(std::uint8_t subtype, std::uint32_t count, std::uint32_t written);
+OutMessage MakeTradePlayerUpdate(std::uint32_t id, const DeckPlayer* update);
+OutMessage MakeTradeSquad(const std::vector<DeckPlayer>& players, std::uint8_t blockFill);
+OutMessage MakeTradeSubtype(std::uint8_t subtype);
+// 243 (seven u32) and 244 (eight u32).
+OutMessage MakeTeamValues(std::uint16_t id, const std::vector<std::uint32_t>& values);
 
 // 85, the purchase answers. Kind 1: code, u8 count, record. Kinds 2 and 7:
 // code, result, record, and the server's text when result < 1. Kind 5:

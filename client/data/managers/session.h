@@ -16,6 +16,7 @@
 #include "client/net/requestsender.h"
 #include "platform/base/wintypes.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -251,6 +252,10 @@ public:
     // (four, then three more) and eight.
     std::uint32_t m_teamValues7[7] = {};
     std::uint32_t m_teamValues8[8] = {};
+    // The trade list of the team record (57-byte entries, as received) and
+    // its 134-byte block.
+    std::vector<std::array<std::uint8_t, 57>> m_tradeEntries;
+    std::uint8_t m_teamBlock[134] = {};
 
     ILeagueContextSource* m_league = nullptr;
     ILoginSections* m_login = nullptr;
