@@ -204,11 +204,12 @@ Bytes GiftListFields(const std::vector<AccountGift>& gifts)
     return w.bytes();
 }
 
-Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<AccountItem>& items)
+Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<AccountItem>& items,
+                      const std::vector<AccountInUseItem>& inUse)
 {
     Writer w;
     w.Raw(GiftListFields(gifts));
-    PutUserItemSection(w, items);
+    PutUserItemSection(w, items, inUse);
     return w.bytes();
 }
 

@@ -88,7 +88,8 @@ OutMessage MakePurchaseGained(std::uint32_t code, std::int32_t result, std::uint
 // `fields` holds them.
 OutMessage MakeItemUse(const ItemOperation& op, std::uint8_t subtype, const Bytes& fields);
 // The fields of subtype 1: the gift list, then the user item section.
-Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<AccountItem>& items);
+Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<AccountItem>& items,
+                      const std::vector<AccountInUseItem>& inUse = {});
 // Subtypes 3 and 18: the gift list alone.
 Bytes GiftListFields(const std::vector<AccountGift>& gifts);
 // Subtype 2: result, u64 gift id, bonus LP.

@@ -2,6 +2,8 @@
 // against a catalogue, item pools and user state of the test's own.
 #include "client/ui/common/purchasemessages.h"
 
+#include "client/core/app/servertime.h"
+#include "client/core/framework/zutil.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/data/managers/session.h"
@@ -503,6 +505,34 @@ TEST_F(PurchaseMessages, PoolUpdatesAndTheListReread)
     EXPECT_EQ(held(kLPItem)->Value(), 4u);
     EXPECT_EQ(pool->own.FindPlayerInventory(player, code), nullptr);
     EXPECT_EQ(LastItemOperation(), (SLastItemOperation {{1, 2, 3, 4}}));
+}
+
+TEST_F(PurchaseMessages, RereadListsNameTheItemsRunningOutWithinADay)
+{
+    // Server time 2026-12-04 12:00; expiries as year, month, weekday, day,
+    // hour.
+    CServerTimeThread::GetInstance()->SetTime(MakeSystemTime(2026, 12, 4, 12, 0, 0, 0));
+    auto inUse = [](std::uint32_t code, std::uint16_t day, std::uint16_t hour) {
+        ob2test::AccountInUseItem i;
+        i.itemCode = code;
+        i.expiry = {static_cast<std::uint16_t>(day ? 2026 : 0), 12, 0, day, hour, 0, 0, 0};
+        i.count = 1;
+        return i;
+    };
+    Receive(ob2test::MakeItemUse(kOp, 1,
+                                 ob2test::ItemListsFields({}, {},
+                                                          {inUse(kLPItem, 5, 11),     // 23 hours left
+                                                           inUse(kPlainItem, 5, 13),  // 25 hours
+                                                           inUse(kStackItem, 4, 11),  // ran out
+                                                           inUse(390, 0, 0)})));      // no expiry
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].name, "CTermItemAlarmDlg");
+    EXPECT_EQ(ui.dialogs[0].values, std::vector<std::int64_t> {kLPItem});
+    EXPECT_EQ(CUserItemPool::GetInstance()->own.Inventories().GetCount(), 4u);
+
+    ui = Recorder();
+    Receive(ob2test::MakeItemUse(kOp, 1, ob2test::ItemListsFields({}, {}, {inUse(kPlainItem, 6, 12)})));
+    EXPECT_TRUE(ui.dialogs.empty());
 }
 
 TEST_F(PurchaseMessages, ShortMessagesThrow)

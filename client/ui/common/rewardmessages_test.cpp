@@ -106,6 +106,8 @@ TEST_F(RewardMessages, UniformBonuses)
 TEST_F(RewardMessages, EventStepsCountOnlyElevenToNineteen)
 {
     CMyInfo* me = CMyInfo::GetInstance();
+    // One counter for each of the steps 11 to 19.
+    ASSERT_EQ(std::size(me->m_eventStepCounts), 9u);
     for (std::int32_t& n : me->m_eventStepCounts)
         n = 0;
     struct Step {
