@@ -15,6 +15,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/panes/paneman.h"
 
 #include <algorithm>
 #include <iterator>
@@ -150,7 +151,9 @@ void OnPurchaseCounted(CInPacket& in)
     AskPurchaseBonus(code);
 }
 
-void OnPurchaseResult(CInPacket& in)
+// Kinds 2 and 7: only kind 2 shows the LP notice (without adding the LP,
+// which the server has already counted).
+void OnPurchaseResult(CInPacket& in, bool lpNotice)
 {
     const auto code = static_cast<std::int32_t>(in.ReadU32());
     const auto result = static_cast<std::int32_t>(in.ReadU32());
@@ -160,8 +163,9 @@ void OnPurchaseResult(CInPacket& in)
     } else {
         const SItemFacts item = FindItem(code);
         if (item.known) {
-            if (const std::int32_t lp = CShop::GetInstance()->GetItemLP(code))
-                ShowLPNotice(lp);
+            if (lpNotice)
+                if (const std::int32_t lp = CShop::GetInstance()->GetItemLP(code))
+                    ShowLPNotice(lp);
             g_ui->UpdatePanes();
         }
         if (item.known && item.package)
@@ -200,25 +204,6 @@ void OnPurchaseGained(CInPacket& in)
             ShowServerText(in);
         else if (!text.empty())
             g_ui->ShowMessage(text);
-    }
-    AskPurchaseBonus(code);
-}
-
-void OnPurchaseDone(CInPacket& in)
-{
-    const auto code = static_cast<std::int32_t>(in.ReadU32());
-    const auto result = static_cast<std::int32_t>(in.ReadU32());
-    g_lastOperation.Read(in);
-    if (result < 1) {
-        ShowServerText(in);
-    } else {
-        const SItemFacts item = FindItem(code);
-        if (item.known)
-            g_ui->UpdatePanes();
-        if (item.known && item.package)
-            OpenPackagePopup(code);
-        else
-            g_ui->ShowMessage(Localized(kPurchaseSucceeded));
     }
     AskPurchaseBonus(code);
 }
@@ -351,7 +336,11 @@ bool IPurchaseUi::IsPCRoom()
     const CClientApp* app = GetClientApp();
     return app && app->IsPCRoom();
 }
-void IPurchaseUi::UpdatePanes() { LogInfo("[purchase] pane tree update"); }
+void IPurchaseUi::UpdatePanes()
+{
+    if (CPane* root = CPaneMan::PublishedRoot())
+        root->UpdateAll();
+}
 void IPurchaseUi::NotifyItemUsed(std::uint32_t itemCode) { LogInfo("[purchase] item %u used", itemCode); }
 void IPurchaseUi::NotifyItemUsedClosed(std::uint32_t itemCode)
 {
@@ -387,13 +376,13 @@ int OnShopPurchaseAnswer(std::uint8_t kind, CInPacket& in)
         OnPurchaseCounted(in);
         break;
     case 2:
-        OnPurchaseResult(in);
+        OnPurchaseResult(in, true);
         break;
     case 5:
         OnPurchaseGained(in);
         break;
     case 7:
-        OnPurchaseDone(in);
+        OnPurchaseResult(in, false);
         break;
     default:
         break;

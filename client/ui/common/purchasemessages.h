@@ -30,7 +30,8 @@ struct SDialogRequest
 };
 
 // What these handlers reach of the screens. The default shows the message
-// boxes and only logs what belongs to screens that install their own.
+// boxes, updates the published pane tree and only logs what belongs to
+// screens that install their own.
 class IPurchaseUi
 {
 public:

@@ -11,30 +11,12 @@
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/panes/partedpane.h"
 
 #include <iterator>
 
 namespace {
 
-constexpr const char16_t* kRoomErrors[] = {
-    nullptr,
-    u"더이상 방을 만들 수 없습니다.",
-    u"대기중인 방이 아닙니다.",
-    u"인원이 가득 찼습니다.",
-    u"관전인원이 가득 찼습니다.",
-    u"방이 없습니다.",
-    u"대기중인 방이 없습니다.",
-    u"한번에 5명의 선수만 트레이드 요청 가능합니다.",
-    u"방장에 의해 강퇴되었습니다.",
-    u"비밀번호가 틀렸습니다.",
-    u"입장할 수 없습니다.",
-    u"사용할 수 없는 단어가 있습니다.",
-    u"선수가 부족하여 방에 입장할 수 없습니다.",
-    u"클럽에 가입해야 클럽전방에 입장할 수 있습니다.",
-    nullptr, // the world-cup conflict
-    u"협동플레이 진행 중 종료 된 유저로 모드 집입이 금지됩니다.",
-    u"이미 방장이 게임을 시작 하였습니다",
-};
 constexpr char16_t kCannotEnter[] = u"입장할 수 없습니다.";
 
 // The user's state request after a user came: kind 11 of message 49.
@@ -123,10 +105,12 @@ int IRoomUi::RunModal(const SDialogRequest& request)
 
 void SetRoomUi(IRoomUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
 
-std::u16string RoomErrorText(std::uint32_t code)
+std::u16string JoinRoomErrorText(std::uint32_t code)
 {
-    if (code < std::size(kRoomErrors) && kRoomErrors[code])
-        return Localized(kRoomErrors[code]);
+    // The screens' room error table holds codes 1 to 16.
+    const std::u16string known = code <= 16 ? RoomErrorText(static_cast<int>(code)) : std::u16string();
+    if (!known.empty())
+        return Localized(known);
     std::u16string text = Localized(kCannotEnter) + u" [";
     for (char c : std::to_string(code))
         text += static_cast<char16_t>(c);
@@ -177,7 +161,7 @@ int OnJoinRoomResult(CInPacket& in)
     if (in.ReadU8() != 1) {
         const std::uint32_t code = in.ReadU32();
         if (code != kWorldCupConflictCode) {
-            g_ui->ShowMessage(RoomErrorText(code));
+            g_ui->ShowMessage(JoinRoomErrorText(code));
         } else if (g_ui->PendingPvpInvitation()) {
             if (g_ui->RunModal({"CWorldCupPvpInviteDialog", {0}, {}}) == kAcceptInvitation) {
                 g_ui->ClearPendingPvpInvitation();

@@ -51,7 +51,7 @@ void SetRoomUi(IRoomUi* ui);
 
 // The text of a room error code; codes without one (0 and above 16)
 // give the cannot-enter text with the code in brackets.
-std::u16string RoomErrorText(std::uint32_t code);
+std::u16string JoinRoomErrorText(std::uint32_t code);
 // The code that is a world-cup conflict rather than an error.
 constexpr std::uint32_t kWorldCupConflictCode = 14;
 // The room mode of co-op rooms.
