@@ -291,7 +291,9 @@ int OnTeamValues8(CInPacket& in)
 
 void RegisterRoomMessageHandlers(CClientSocket& socket)
 {
-    socket.SetHandler(19, OnUserPresence);
+    // Message 19 is not registered: the friend screens read a friend-add
+    // result of two bytes under the same id, which the presence reader
+    // would take for a short message and end the client.
     socket.SetHandler(23, OnUserStatusBlock);
     socket.SetHandler(46, OnJoinRoomResult);
     socket.SetHandler(48, OnRoomUserUpdate);
