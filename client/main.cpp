@@ -36,10 +36,12 @@
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
 #include "client/ui/common/usermessages.h"
-#include "client/ui/common/winrewardchoice.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/net/handlers/questhandlers.h"
 #include "client/net/handlers/teamhandlers.h"
+#include "client/ui/common/purchasemessages.h"
+#include "client/ui/common/rewardmessages.h"
+#include "client/ui/common/roommessages.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -314,6 +316,13 @@ public:
         RegisterUserMessageHandlers(*socket);
         // The guide and event list (151) and the coupon and mission answers (148).
         RegisterEventMessageHandlers(*socket);
+        // Purchase answers (85 kinds 1, 2, 5, 7), item use (89), rewards,
+        // events and card results (100, 101, 150, 152, 171-174, 233, 234, 247).
+        RegisterPurchaseMessageHandlers(*socket);
+        RegisterRewardMessageHandlers(*socket);
+        // Presence and results of other users, entering rooms, a one-to-one
+        // opponent leaving, the team record's lists and values.
+        RegisterRoomMessageHandlers(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
         // The server's string table and manager-level ranges.
@@ -324,8 +333,6 @@ public:
         // messages and the offline-results definitions.
         RegisterQuestHandlers(*socket);
         RegisterTeamHandlers(*socket);
-        // The reward choice after a won special match (172).
-        RegisterWinRewardChoiceHandler(*socket);
         // Channel moves: answer 6, re-login answer 5 and the lobby entry 11.
         RegisterChannelMigration(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))

@@ -69,6 +69,8 @@ struct USERINFO {
     std::uint8_t decks[2][80] = {};
     std::uint16_t deckValue = 0;
     std::int32_t ready = 0;
+    // The value of the user's opponent in a one-to-one mode room (0: none).
+    std::uint32_t opponentValue = 0;
 };
 
 // Per-player battle statistics of the room: the five values that replace a
@@ -238,6 +240,12 @@ public:
     std::int32_t worldCupPvpValues[2] = {};
     std::uint32_t fellowshipIndex = 8;
     std::uint16_t roomCode16 = 0;
+    // What the answer to entering a room sets: the room before it, the
+    // eight room options (the third a number, the others flags) and the
+    // two side values.
+    std::uint32_t previousRoomNumber = 0;
+    std::uint8_t roomOptions[8] = {};
+    std::int32_t sideValues[2] = {};
     std::uint8_t roomBlock[44] = {};
     ZMap<long, SBattlePlayerStats, long> battlePlayerInfos;
     ZList<SInviteUserListItem> invitees;

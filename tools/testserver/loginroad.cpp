@@ -173,16 +173,24 @@ void PutGift(Writer& w, const AccountGift& g)
     w.Raw(expiry);
 }
 
-void PutUserItems(Writer& w, const Account& a)
+void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items, const std::vector<AccountInUseItem>& inUse)
 {
-    // The user item section: own pool (held items, then the three empty
-    // lists), the shared pool's four empty lists, no skill items.
-    w.U16(static_cast<std::uint16_t>(a.items.size()));
-    for (const AccountItem& i : a.items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
-    for (int i = 0; i < 7; ++i) w.U16(0);
+    // Own pool (held items, items in use, then the two empty lists), the
+    // shared pool's four empty lists, no skill items.
+    w.U16(static_cast<std::uint16_t>(items.size()));
+    for (const AccountItem& i : items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
+    w.U16(static_cast<std::uint16_t>(inUse.size()));
+    for (const AccountInUseItem& i : inUse) {
+        w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode);
+        w.Raw(Bytes(16, 0));  // the time it was taken into use
+        for (std::uint16_t v : i.expiry) w.U16(v);
+        w.U32(static_cast<std::uint32_t>(i.count));
+    }
+    for (int i = 0; i < 6; ++i) w.U16(0);
     w.U16(0);
 }
 
+void PutUserItems(Writer& w, const Account& a) { PutUserItemSection(w, a.items); }
 
 std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
 {

@@ -31,6 +31,14 @@ struct AccountItem {
     std::uint32_t itemCode = 0, value = 0;
 };
 
+// An item in use: its 44-byte record with the fields a test sets.
+struct AccountInUseItem {
+    std::int16_t slot = 0;
+    std::uint32_t itemCode = 0;
+    std::array<std::uint16_t, 8> expiry {};  // year, month, weekday, day, h, m, s, ms
+    std::int32_t count = 0;
+};
+
 struct CatalogueCategory {
     std::uint32_t id = 0;
     std::u16string name;  // Korean
@@ -101,6 +109,12 @@ struct Account {
 };
 
 std::string ToUtf8(const std::u16string& s);
+
+// A gift record, and the user item section (the two pools' lists and the
+// skill items), as the login reply and message 89 carry them.
+void PutGift(Writer& w, const AccountGift& g);
+void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items,
+                        const std::vector<AccountInUseItem>& inUse = {});
 
 // Reads the account file; nullopt with the reason in `error`.
 std::optional<Account> LoadAccount(const std::string& path, std::string& error);

@@ -78,6 +78,31 @@ bool CItemPool::AddHeldItem(const OBUserItem& item)
     return true;
 }
 
+bool CItemPool::SetHeldItemCount(std::uint32_t code, std::uint32_t count)
+{
+    CCriticalSectionScope lock(m_lock);
+    OBUserItem* e = m_items.FindIf([&](const OBUserItem& i) { return i.ItemCode() == code; });
+    if (!e)
+        return false;
+    e->Set<std::uint32_t>(8, count);
+    return true;
+}
+
+bool CItemPool::RemoveItem(std::uint32_t code)
+{
+    CCriticalSectionScope lock(m_lock);
+    bool removed = false;
+    if (OBUserItem* e = m_items.FindIf([&](const OBUserItem& i) { return i.ItemCode() == code; })) {
+        m_items.RemoveAt(e);
+        removed = true;
+    }
+    if (OBUserInventory* e = FindInventory(code)) {
+        m_inventories.RemoveAt(e);
+        removed = true;
+    }
+    return removed;
+}
+
 bool CItemPool::AddInventory(const OBUserInventory& entry)
 {
     CCriticalSectionScope lock(m_lock);

@@ -34,6 +34,11 @@ public:
     // Updates, adds, or (when the new record no longer counts) removes
     // every entry of that player and code.
     void SetPlayerInventory(const OBUserPlayerInventory& entry);
+    // The held item's amount; false when no held item has the code.
+    bool SetHeldItemCount(std::uint32_t code, std::uint32_t count);
+    // Drops the held item and the item in use with the code; false when
+    // neither was there.
+    bool RemoveItem(std::uint32_t code);
 
     OBUserInventory* FindInventory(std::uint32_t code) const;
     OBFellowshipInventory* FindFellowshipInventory(std::uint32_t code) const;

@@ -18,6 +18,7 @@
 #include "client/net/requestsender.h"
 #include "platform/base/wintypes.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -291,6 +292,24 @@ public:
     // hold, so the answer is false.
     static bool HoldsItemOfCodeText(std::u16string_view code, const CUserItemPool* pool = nullptr);
     bool HoldsMarkedItem() const { return HoldsItemOfCodeText(kMarkedItemCode); }
+    // The user's own team record: its profile holds the LP balance that
+    // purchases and gifts add to.
+    SUserTeamRecord m_teamRecord;
+    // Premium membership: a grade (0: none) and its tier (0 gold, 1 silver,
+    // 2 bronze).
+    std::uint16_t m_premiumGrade = 0;
+    std::uint16_t m_premiumTier = 0;
+    // Counters of the event steps 11 to 19, one per step.
+    static constexpr int kFirstCountedStep = 11, kLastCountedStep = 19;
+    std::int32_t m_eventStepCounts[kLastCountedStep - kFirstCountedStep + 1] = {};
+    // Plain values of the team record the server sends apart: seven
+    // (four, then three more) and eight.
+    std::uint32_t m_teamValues7[7] = {};
+    std::uint32_t m_teamValues8[8] = {};
+    // The trade list of the team record (57-byte entries, as received) and
+    // its 134-byte block.
+    std::vector<std::array<std::uint8_t, 57>> m_tradeEntries;
+    std::uint8_t m_teamBlock[134] = {};
 
     ILeagueContextSource* m_league = nullptr;
     ILoginSections* m_login = nullptr;

@@ -413,11 +413,19 @@ OBItemInfo* CShop::FindItemInfo(std::int32_t key) const
 // ---------------------------------------------------------------------------
 // Message 85
 
+namespace {
+FShopPurchaseAnswer g_purchaseAnswer = nullptr;
+} // namespace
+
+void SetShopPurchaseAnswerHandler(FShopPurchaseAnswer handler) { g_purchaseAnswer = handler; }
+
 int OnShopBuyResult(CInPacket& in)
 {
     const std::uint8_t kind = in.ReadU8();
     if (kind == CShop::kCatalogueKind)
         CShop::GetInstance()->OnCatalogue(in);
+    else if (g_purchaseAnswer)
+        return g_purchaseAnswer(kind, in);
     return 0;
 }
 

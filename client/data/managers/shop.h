@@ -36,6 +36,16 @@ struct OBItemInfo
     std::uint8_t block[kBlockBytes] = {};
     ZXStringW texts[kTexts];
 
+    // What the purchase and item-use answers read of a product beyond the
+    // block's known fields. No block layout we know places them, so the
+    // catalogue reader leaves them as they are (zero, empty); a catalogue
+    // maker that knows them sets them.
+    std::int32_t lpValue = 0; // LP granted with a purchase
+    bool boxItem = false;     // opened through the box-use dialog
+    bool countBased = false;  // stacks by count
+    ZXStringW placeOfUse;     // where the item is used; empty: anywhere
+    ZXStringW useText;        // the notice its use shows
+
     // The block, then texts 0 to 8 and 10 to 18.
     void Read(CInPacket& in);
     // The texts after a block already read.
@@ -158,6 +168,8 @@ struct SProductFields
     static bool HasLabel(const OBItemInfo& p);
     // Both bounds 1 to 999 and not exactly 1 and 999.
     static bool HasLevelBounds(const OBItemInfo& p);
+    static constexpr char16_t kPackageKind = u'Y'; // item kind 89
+    static bool IsPackage(const OBItemInfo& p) { return Letter(p, kKindAt) == kPackageKind; }
 };
 
 // The blocks of one catalogue.
@@ -229,6 +241,10 @@ public:
     // The price; a package's is the sum of its products' (missing ones
     // count 0); 0 for an unknown product.
     std::int32_t GetProductPrice(std::int32_t productId) const;
+    // The LP the item code grants: its product's LP value, for a package
+    // (kind 'Y', 89) the sum over the products it holds; 0 when the code is
+    // not in the catalogue.
+    std::int32_t GetItemLP(std::int32_t itemCode) const;
     // Product ids of the code's labelled products (on sale with
     // onSaleOnly), by priority ascending.
     void ListProductsOfCode(ZArray<std::int32_t>& out, std::int32_t itemCode, bool onSaleOnly) const;
@@ -306,6 +322,11 @@ std::uint32_t CatalogueSectionCrc(const CSendPacket& section);
 // The cache file's path in the user's data folder.
 std::u16string GetCatalogueCachePath();
 
-// Message 85: the kind byte; kind 0 carries the catalogue.
+// Message 85: the kind byte; kind 0 carries the catalogue, the other kinds
+// answer purchases and go to the reader the item screens' layer installs
+// (without one they are left unread).
 int OnShopBuyResult(CInPacket& in);
+using FShopPurchaseAnswer = int (*)(std::uint8_t kind, CInPacket& in);
+// Null removes it.
+void SetShopPurchaseAnswerHandler(FShopPurchaseAnswer handler);
 void RegisterShopHandlers(CClientSocket& socket);

@@ -164,13 +164,29 @@ std::int32_t CShop::GetProductPrice(std::int32_t productId) const
     const OBItemInfo* p = m_items.Lookup(productId);
     if (!p)
         return 0;
-    if (SProductFields::Letter(*p, SProductFields::kKindAt) != u'Y')
+    if (!SProductFields::IsPackage(*p))
         return SProductFields::I32(*p, SProductFields::kPriceAt);
     std::int32_t sum = 0;
     if (const OBItemPackage* package = m_packages.Lookup(productId))
         for (std::int32_t id : package->products)
             if (const OBItemInfo* part = m_items.Lookup(id))
                 sum += SProductFields::I32(*part, SProductFields::kPriceAt);
+    return sum;
+}
+
+std::int32_t CShop::GetItemLP(std::int32_t itemCode) const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const OBItemInfo* p = FindItemInfoByCode(itemCode);
+    if (!p)
+        return 0;
+    if (!SProductFields::IsPackage(*p))
+        return p->lpValue;
+    std::int32_t sum = 0;
+    if (const OBItemPackage* package = m_packages.Lookup(p->key))
+        for (std::int32_t id : package->products)
+            if (const OBItemInfo* part = m_items.Lookup(id))
+                sum += part->lpValue;
     return sum;
 }
 

@@ -4,19 +4,16 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
-#include "client/net/clientsocket.h"
 #include "client/ui/common/selectcandidatepopup.h"
 #include "client/ui/text/stylefont.h"
 
 #include <vector>
 
-int OnWinRewardChoice(CInPacket& in)
+void OpenSpecialMatchRewardChoice(CInPacket& in)
 {
-    if (in.ReadU8() != kSpecialMatchCandidateKind)
-        return 0;
     const std::uint32_t teamId = in.ReadU32();
     if (teamId == 0)
-        return 0;
+        return;
     STierItemList list;
     list.Read(in);
     std::vector<STierItemList::STierItem> candidates;
@@ -32,7 +29,4 @@ int OnWinRewardChoice(CInPacket& in)
         Localized(kRewardHintText), std::move(candidates)));
     if (!popup->Create())
         LogError("[OnWinRewardChoice] the special-match reward popup did not open");
-    return 0;
 }
-
-void RegisterWinRewardChoiceHandler(CClientSocket& socket) { socket.SetHandler(kWinRewardChoiceMessage, OnWinRewardChoice); }

@@ -1,0 +1,304 @@
+// Room, user and team-record messages.
+#include "client/ui/common/roommessages.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/app/translatedformat.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/usercache.h"
+#include "client/net/clientsocket.h"
+#include "client/net/packet.h"
+#include "client/ui/common/handlerseams.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/panes/partedpane.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr char16_t kCannotEnter[] = u"입장할 수 없습니다.";
+
+// The user's state request after a user came: kind 11 of message 49.
+constexpr std::uint16_t kStateKind = 11;
+constexpr std::uint8_t kStateLast = 2;
+
+constexpr std::uint32_t kTradeEntryBytes = 57;
+constexpr std::uint32_t kTeamBlockBytes = 134;
+// The team management screen's timer that waits for the opponent ('naew').
+constexpr std::uint32_t kNaewTimer = std::uint32_t('n') << 24 | std::uint32_t('a') << 16 | std::uint32_t('e') << 8 | 'w';
+
+IRoomUi g_defaultUi;
+IRoomUi* g_ui = &g_defaultUi;
+
+void ReadPlayers(CInPacket& in, std::uint32_t count, ZList<OBMMPlayer>& players)
+{
+    players.RemoveAll();
+    // No reservation from the count: each record takes bytes, so a false
+    // count runs out of them and throws.
+    for (std::uint32_t i = 0; i < count; ++i)
+        players.AddTail(OBMMPlayer())->Read(in);
+}
+
+// Message 48 kind 2: a user left a one-to-one mode room.
+void OnOpponentLeft(CInPacket& in)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    const bool pvpRoom = ctx->IsWorldCupPVPRoom();
+    const bool superRoom = g_ui->IsSuperTournamentRoom();
+    const bool eventRoom = g_ui->IsSpecialEventRoom();
+    if (!pvpRoom && !superRoom && !eventRoom)
+        return;
+    const std::uint32_t usn = in.ReadU32();
+    const USERINFO* user = ctx->FindUser(static_cast<long>(usn));
+    if (!user) {
+        g_ui->ClearPendingLeave();
+        return;
+    }
+    if (g_ui->IsInviteOrMatchingPopupOpen()) {
+        g_ui->ClearPendingLeave();
+        ctx->RemoveUser(static_cast<long>(usn));
+        return;
+    }
+    const std::uint32_t value = user->opponentValue;
+    if (value == 0 || g_ui->IsResultScreenUp())
+        return;
+    if (g_ui->IsTeamScreenUp())
+        g_ui->Do({"StopTeamScreenTimer", {kNaewTimer}, {}});
+    if (superRoom) {
+        g_ui->Do({"CSuperTournamentMatchingPopup", {3}, {}});
+    } else if (eventRoom) {
+        if (g_ui->SpecialEventState() == 3)
+            g_ui->Do({"SpecialEventManager", {3, value}, {}});
+    } else if (g_ui->RunModal({"CWorldCupPvpInviteDialog", {2, value}, {}}) == kLeaveAfterOpponent) {
+        g_ui->Do({"LeaveRoomScreen", {}, {}});
+        CSendPacket leave(kLeaveOpponentRoom);
+        leave.WriteU16(CMyInfo::GetInstance()->m_teamRecord.profile.value1);
+        HandlerSend(leave);
+    }
+}
+
+} // namespace
+
+void IRoomUi::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
+int IRoomUi::PendingPvpInvitation() { return 0; }
+void IRoomUi::ClearPendingPvpInvitation() {}
+std::uint32_t IRoomUi::SuperTournamentLatest() { return 0; }
+int IRoomUi::SpecialEventState() { return 0; }
+bool IRoomUi::SpecialEventFlag() { return false; }
+bool IRoomUi::IsQuickStartActive() { return false; }
+bool IRoomUi::IsSuperTournamentRoom() { return false; }
+bool IRoomUi::IsSpecialEventRoom() { return false; }
+bool IRoomUi::IsInviteOrMatchingPopupOpen() { return false; }
+bool IRoomUi::IsResultScreenUp() { return false; }
+bool IRoomUi::IsTeamScreenUp() { return false; }
+void IRoomUi::ClearPendingLeave() {}
+void IRoomUi::Do(const SDialogRequest& request)
+{
+    LogInfo("[room] %s with %zu values", request.name.c_str(), request.values.size());
+}
+int IRoomUi::RunModal(const SDialogRequest& request)
+{
+    LogInfo("[room] modal %s with %zu values", request.name.c_str(), request.values.size());
+    return 0;
+}
+
+void SetRoomUi(IRoomUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
+
+std::u16string JoinRoomErrorText(std::uint32_t code)
+{
+    // The screens' room error table holds codes 1 to 16.
+    const std::u16string known = code <= 16 ? RoomErrorText(static_cast<int>(code)) : std::u16string();
+    if (!known.empty())
+        return Localized(known);
+    std::u16string text = Localized(kCannotEnter) + u" [";
+    for (char c : std::to_string(code))
+        text += static_cast<char16_t>(c);
+    return text + u"]";
+}
+
+int OnUserPresence(CInPacket& in)
+{
+    if (!in.ReadU8())
+        return 0;
+    const std::uint8_t add = in.ReadU8();
+    const std::uint32_t a = in.ReadU32();
+    const std::uint32_t b = in.ReadU32();
+    SUserSummary summary;
+    summary.Read(in);
+    if (!add) {
+        UserCache::GetInstance()->Remove(a, b);
+        return 0;
+    }
+    UserCache::GetInstance()->Add(a, b, summary);
+    CSendPacket info(kUserInfoRequest);
+    info.WriteU32(a);
+    info.WriteU32(b);
+    HandlerSend(info);
+    CSendPacket state(kUserStateRequest);
+    state.WriteU32(a);
+    state.WriteU16(kStateKind);
+    state.WriteU8(0);
+    state.WriteU32(b);
+    state.WriteU8(kStateLast);
+    HandlerSend(state);
+    return 0;
+}
+
+int OnUserStatusBlock(CInPacket& in)
+{
+    const std::uint32_t a = in.ReadU32();
+    const std::uint32_t b = in.ReadU32();
+    SUserResult result;
+    result.Read(in);
+    UserCache::GetInstance()->MergeResult(a, b, result);
+    return 0;
+}
+
+int OnJoinRoomResult(CInPacket& in)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    if (in.ReadU8() != 1) {
+        const std::uint32_t code = in.ReadU32();
+        if (code != kWorldCupConflictCode) {
+            g_ui->ShowMessage(JoinRoomErrorText(code));
+        } else if (g_ui->PendingPvpInvitation()) {
+            if (g_ui->RunModal({"CWorldCupPvpInviteDialog", {0}, {}}) == kAcceptInvitation) {
+                g_ui->ClearPendingPvpInvitation();
+                g_ui->Do({"AnswerPvpInvitation", {}, {}});
+            }
+        } else if (g_ui->SpecialEventState() == 2) {
+            g_ui->Do({"SpecialEventManager", {3}, {}});
+        }
+        return 0;
+    }
+    const std::uint32_t room = in.ReadU32();
+    ctx->previousRoomNumber = ctx->roomNumber;
+    in.ReadBytes(ctx->roomOptions, sizeof ctx->roomOptions);
+    const std::uint8_t mode = in.ReadU8();
+    const std::uint32_t sideKind = in.ReadU32();
+    const std::uint32_t second = in.ReadU32();
+    ctx->roomMode = mode;
+    if (sideKind == 2) {
+        ctx->sideValues[0] = 0;
+        ctx->sideValues[1] = 2;
+    } else if (sideKind == 0 || sideKind == 1) {
+        ctx->sideValues[0] = 1;
+        ctx->sideValues[1] = static_cast<std::int32_t>(sideKind);
+    }
+    ctx->roomNumber = room;
+
+    if (const int invitation = g_ui->PendingPvpInvitation()) {
+        if (invitation == 1) {
+            g_ui->Do({"ShowPvpInviteDialog", {}, {}});
+        } else if (invitation == 2) {
+            g_ui->ClearPendingPvpInvitation();
+            g_ui->Do({"CloseWorldCupPvpInviteDialog", {}, {}});
+            g_ui->Do({"CWorldCupPVPRoomPane", {}, {}});
+        }
+    } else if (g_ui->SuperTournamentLatest()) {
+        g_ui->Do({"CloseSuperTournamentMatchingPopup", {}, {}});
+        g_ui->Do({"CSuperTournamentMatchingPopup", {2}, {}});
+    } else if (g_ui->SpecialEventState() == 2) {
+        if (g_ui->SpecialEventFlag())
+            g_ui->Do({"SpecialEventManager", {2, second}, {}});
+    } else if (g_ui->IsQuickStartActive()) {
+    } else if (mode == kCoopRoomMode) {
+        if (room != ctx->previousRoomNumber) {
+            ctx->RemoveAllUsers();
+            g_ui->Do({"CCoopPane", {}, {}});
+        }
+    } else {
+        g_ui->Do({"CWaitingRoomPane", {}, {}});
+    }
+    return 0;
+}
+
+int OnRoomUserUpdate(CInPacket& in)
+{
+    const std::uint8_t kind = in.ReadU8();
+    if (kind == 1) {
+        // The joining user's record is read only while quick start runs;
+        // the room user reader it needs belongs to the quick-match screens.
+        if (g_ui->IsQuickStartActive())
+            LogError("[CClientSocket::OnRoomUserUpdate] RUSR_ADD left to the quick-match screens");
+    } else if (kind == 2) {
+        OnOpponentLeft(in);
+    }
+    return 0;
+}
+
+int OnTeamRecordList(CInPacket& in)
+{
+    ReadPlayers(in, in.ReadU32(), CMyInfo::GetInstance()->m_teamRecord.players);
+    return 0;
+}
+
+int OnTradeUpdate(CInPacket& in)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    const std::uint8_t subtype = in.ReadU8();
+    switch (subtype) {
+    case 1:
+        if (me->m_league)
+            me->m_league->ReadTrader(in);
+        break;
+    case 3:
+    case 4:
+    case 5: {
+        me->m_tradeEntries.clear();
+        const std::uint32_t count = in.ReadU32() % 256;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::array<std::uint8_t, kTradeEntryBytes> entry;
+            in.ReadBytes(entry.data(), kTradeEntryBytes);
+            me->m_tradeEntries.push_back(entry);
+        }
+        break;
+    }
+    case 11: {
+        const std::uint32_t id = in.ReadU32();
+        ZList<OBMMPlayer>& players = me->m_teamRecord.players;
+        if (OBMMPlayer* p = players.FindIf([id](const OBMMPlayer& q) { return q.playerId == id; }))
+            p->Read(in);
+        break;
+    }
+    case 12:
+        break;
+    case 18:
+        ReadPlayers(in, in.ReadU16(), me->m_teamRecord.players);
+        in.ReadBytes(me->m_teamBlock, kTeamBlockBytes);
+        break;
+    default:
+        LogError("invalid trade subtype [%d]\n", subtype);
+        break;
+    }
+    return 0;
+}
+
+int OnTeamValues4(CInPacket& in)
+{
+    for (std::uint32_t& v : CMyInfo::GetInstance()->m_teamValues7)
+        v = in.ReadU32();
+    return 0;
+}
+
+int OnTeamValues8(CInPacket& in)
+{
+    for (std::uint32_t& v : CMyInfo::GetInstance()->m_teamValues8)
+        v = in.ReadU32();
+    return 0;
+}
+
+void RegisterRoomMessageHandlers(CClientSocket& socket)
+{
+    // Message 19 is not registered: the friend screens read a friend-add
+    // result of two bytes under the same id, which the presence reader
+    // would take for a short message and end the client.
+    socket.SetHandler(23, OnUserStatusBlock);
+    socket.SetHandler(46, OnJoinRoomResult);
+    socket.SetHandler(48, OnRoomUserUpdate);
+    socket.SetHandler(117, OnTeamRecordList);
+    socket.SetHandler(167, OnTradeUpdate);
+    socket.SetHandler(243, OnTeamValues4);
+    socket.SetHandler(244, OnTeamValues8);
+}
