@@ -161,4 +161,17 @@ OutMessage MakeOfflineGameResult(const std::u16string& definition)
     return m;
 }
 
+OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& records, int count)
+{
+    Writer w;
+    w.U32(count < 0 ? static_cast<std::uint32_t>(records.size()) : static_cast<std::uint32_t>(count));
+    for (const FormationRecordFields& r : records) {
+        w.U32(r.formation).U32(r.against);
+        for (std::uint32_t v : r.stats)
+            w.U32(v);
+        w.U32(r.last);
+    }
+    return OutMessage::Make(335, w.bytes());
+}
+
 } // namespace ob2test

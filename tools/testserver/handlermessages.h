@@ -67,5 +67,15 @@ OutMessage MakeNewLeagueResult(std::uint8_t result, std::uint32_t teamId, const 
 OutMessage MakeLeagueGradeChange(std::uint8_t grade, std::uint8_t kind);
 // 184: the offline-results definition text in a compressed section.
 OutMessage MakeOfflineGameResult(const std::u16string& definition);
+// One world-tour record of two formations: the formation, the one played
+// against, nineteen statistics and a last value.
+struct FormationRecordFields {
+    std::uint32_t formation = 0, against = 0;
+    std::array<std::uint32_t, 19> stats {};
+    std::uint32_t last = 0;
+};
+// 335: the own world-tour formation records; `count` overrides the number
+// written before them (a count the body cannot hold).
+OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& records, int count = -1);
 
 } // namespace ob2test

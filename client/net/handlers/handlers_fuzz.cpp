@@ -1,5 +1,5 @@
-// The quest, event, stamp card, team, league, room, peer and
-// offline-definition handlers on arbitrary message fields: each reads or
+// The quest, event, stamp card, team, league, room, peer, formation-record
+// and offline-definition handlers on arbitrary message fields: each reads or
 // throws ZException, never past its bytes.
 #include "client/core/framework/zexception.h"
 #include "client/data/static/offlineresults.h"
@@ -43,7 +43,8 @@ struct QuietTeams : ITeamMessageUi {
     bool AskTwoButtons(const std::u16string&, const std::u16string&, const std::u16string&) override { return true; }
     void Send(const CSendPacket&) override {}
     void SendAndWait(const CSendPacket&, int, int) override {}
-    bool IsFeatureOn(int) override { return false; }
+    // Only the switch that lets message 335 read its records.
+    bool IsFeatureOn(int f) override { return f == kFormationRecordsFeature; }
     bool HasPortalAccount() override { return false; }
     void ShowPortalShare(int, const std::u16string&, const std::u16string&, const std::u16string&) override {}
     void NotifyPeerDisconnect(std::uint32_t, std::uint32_t) override {}
@@ -79,7 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     static QuietTeams teams;
     // An empty static store, and offline results whose file folder does not
     // exist, so nothing is ever written.
-    static COBPermanentData* store = MakeEmptyStaticData().release();
+    static COBPermanentData* store = [] {
+        COBPermanentData* s = MakeEmptyStaticData().release();
+        // Two known formations, so that some records of 335 are kept.
+        s->m_formations.GetOrAdd(1);
+        s->m_formations.GetOrAdd(2);
+        return s;
+    }();
     static COfflineGameResultMgr* results = new COfflineGameResultMgr(store, u"/nonexistent/ob2-fuzz-state");
     (void)results;
     SetQuestMessageUi(&quests);
@@ -90,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         OnBadgeList,       OnQuestComplete,    OnDailyQuestStart,   OnFreeData,          OnCollectWordEvent,
         OnEventPopup,      OnWeeklyLeaderBoard, OnWeeklyLeaderSelected, OnDailyStamp,     OnPeerDisconnect,
         OnSwapSlotsInMatch, OnLeaveRoom,        OnQuickMatchStart,   OnTeamChange,        OnDreamTeamCoupon,
-        OnNewLeagueResult, OnLeagueGradeChange};
+        OnNewLeagueResult, OnLeagueGradeChange, OnFormationRecords};
     constexpr std::size_t kHandlers = sizeof handlers / sizeof handlers[0];
     const std::size_t pick = data[0] % (kHandlers + 1);
     try {

@@ -6,6 +6,7 @@
 #include "client/core/app/options.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
@@ -346,6 +347,13 @@ int OnOfflineGameResult(CInPacket& in)
     return 0;
 }
 
+int OnFormationRecords(CInPacket& in)
+{
+    if (g_ui->IsFeatureOn(kFormationRecordsFeature))
+        CWorldTourFormationRecords::GetInstance()->ReadAll(in);
+    return 0;
+}
+
 void RegisterTeamHandlers(CClientSocket& socket)
 {
     socket.SetHandler(kPeerDisconnectMessage, OnPeerDisconnect);
@@ -359,4 +367,5 @@ void RegisterTeamHandlers(CClientSocket& socket)
     socket.SetHandler(kLeagueGradeChangeMessage, OnLeagueGradeChange);
     socket.SetHandler(kOfflineResultMessage, OnOfflineGameResult);
     socket.SetMatchHandler(kOfflineResultMessage, OnOfflineGameResult);
+    socket.SetHandler(kFormationRecordsMessage, OnFormationRecords);
 }

@@ -25,6 +25,7 @@ constexpr std::uint16_t kNewLeagueResultMessage = 119;
 constexpr std::uint16_t kLeagueGradeChangeMessage = 126;
 constexpr std::uint16_t kOfflineResultMessage = 184;
 constexpr std::uint16_t kWeeklyLeaderRewardMessage = 281;
+constexpr std::uint16_t kFormationRecordsMessage = 335;
 
 // The game-context state in which message 47 swaps slots.
 constexpr int kSlotSwapState = 6;
@@ -35,6 +36,7 @@ constexpr int kClubScreenFeature = 27;
 constexpr int kWeeklyLeaderFeature = 35;
 constexpr int kQuickStartPopupFeature = 38;
 constexpr int kShareFeature = 48;
+constexpr int kFormationRecordsFeature = 36;
 
 // Share kinds of the portal share popup.
 constexpr int kShareMovedTeam = 6;
@@ -128,5 +130,8 @@ int OnLeagueGradeChange(CInPacket& in);
 // Message 184 (both dispatchers): a compressed section holding the
 // definition text.
 int OnOfflineGameResult(CInPacket& in);
+// Message 335: u32 n, n world-tour formation records; only with feature 36
+// (else the body stays unread).
+int OnFormationRecords(CInPacket& in);
 
 void RegisterTeamHandlers(CClientSocket& socket);

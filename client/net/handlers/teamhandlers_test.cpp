@@ -3,6 +3,7 @@
 #include "client/net/handlers/teamhandlers.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/offlineresults.h"
@@ -446,6 +447,98 @@ TEST_F(TeamHandlers, OfflineDefinitionsAreSavedOnlyWhenTheyParse)
     fs::remove_all(dir);
 }
 
+TEST_F(TeamHandlers, FormationRecordsReplaceTheWorldTourMap)
+{
+    store->m_formations.GetOrAdd(1);
+    store->m_formations.GetOrAdd(2);
+    store->m_formations.GetOrAdd(3);
+    const auto record = [](std::uint32_t formation, std::uint32_t against, std::uint32_t mark) {
+        ob2test::FormationRecordFields r;
+        r.formation = formation;
+        r.against = against;
+        for (std::size_t i = 0; i < r.stats.size(); ++i)
+            r.stats[i] = mark + static_cast<std::uint32_t>(i);
+        r.last = mark * 7;
+        return r;
+    };
+    struct SKept {
+        int formation, against;
+        std::uint32_t mark;
+    };
+    struct SCase {
+        const char* name;
+        bool feature;
+        std::vector<ob2test::FormationRecordFields> records;
+        std::vector<SKept> kept;  // every record the map must then hold
+        std::uint32_t unread;
+    };
+    const std::uint32_t whole = 4 + 2 * 88;
+    const SCase cases[] = {
+        {"feature 36 off: the body is not read and the old map stays", false, {record(1, 2, 100), record(2, 3, 200)},
+         {{9, 9, 5}}, whole},
+        {"no records: the map is emptied", true, {}, {}, 0},
+        {"both formations known: kept under the pair", true, {record(1, 2, 100), record(2, 3, 200)},
+         {{1, 2, 100}, {2, 3, 200}}, 0},
+        {"either formation unknown: dropped", true, {record(1, 4, 100), record(5, 1, 200), record(3, 3, 300)},
+         {{3, 3, 300}}, 0},
+        {"the same pair twice: the later record holds", true, {record(1, 2, 100), record(1, 2, 400)},
+         {{1, 2, 400}}, 0},
+    };
+    FormationRecordMaps& maps = CWorldTourFormationRecords::GetInstance()->m_maps;
+    for (const SCase& c : cases) {
+        maps.RemoveAll();
+        SFormationWorldTourRecord old;
+        old.formationId = old.againstId = 9;
+        old.stats[0] = 5;
+        GetFormationRecord(GetFormationRecordMap(maps, 9), 9) = old;
+        ui.features.clear();
+        if (c.feature)
+            ui.features.insert(36);
+        EXPECT_EQ(Receive(ob2test::MakeFormationRecords(c.records), 335, OnFormationRecords),
+                  c.unread)
+            << c.name;
+        std::size_t held = 0;
+        for (auto it = maps.begin(); it != maps.end(); ++it)
+            held += it->value.GetCount();
+        EXPECT_EQ(held, c.kept.size()) << c.name;
+        for (const SKept& k : c.kept) {
+            FormationRecordMap* inner = maps.Lookup(k.formation);
+            const SFormationWorldTourRecord* r = inner ? inner->Lookup(k.against) : nullptr;
+            ASSERT_NE(r, nullptr) << c.name << ", pair " << k.formation << "/" << k.against;
+            EXPECT_EQ(r->formationId, std::uint32_t(k.formation)) << c.name;
+            EXPECT_EQ(r->againstId, std::uint32_t(k.against)) << c.name;
+            EXPECT_EQ(r->stats[0], k.mark) << c.name;
+            if (k.formation != 9) {
+                EXPECT_EQ(r->stats[18], k.mark + 18) << c.name;
+                EXPECT_EQ(r->last, k.mark * 7) << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(TeamHandlers, FormationRecordCountBeyondTheBodyKeepsTheMap)
+{
+    store->m_formations.GetOrAdd(1);
+    ui.features.insert(36);
+    FormationRecordMaps& maps = CWorldTourFormationRecords::GetInstance()->m_maps;
+    maps.RemoveAll();
+    GetFormationRecord(GetFormationRecordMap(maps, 1), 1).last = 77;
+    ob2test::FormationRecordFields r;
+    r.formation = r.against = 1;
+    ob2test::Bytes wire;
+    CInPacket in = OpenServerMessage(ob2test::MakeFormationRecords({r}, 2), 335, wire);
+    try {
+        OnFormationRecords(in);
+        ADD_FAILURE() << "a count of 2 with one record in the body was read";
+    } catch (const ZException& e) {
+        EXPECT_EQ(e.GetCode(), 38u);
+    }
+    ASSERT_NE(maps.Lookup(1), nullptr);
+    ASSERT_NE(maps.Lookup(1)->Lookup(1), nullptr);
+    EXPECT_EQ(maps.Lookup(1)->Lookup(1)->last, 77u);
+    maps.RemoveAll();
+}
+
 } // namespace
 
 namespace {
@@ -482,6 +575,14 @@ TEST_F(TeamHandlers, RegisteredWithTheirDispatchers)
     ASSERT_FALSE(host.offers.empty());
     EXPECT_EQ(host.offers.back().id, 126);
     EXPECT_EQ(host.offers.back().rest, (std::vector<std::uint8_t> {5, 0}));
+
+    // 335 in the lobby's: a count of 0 empties the formation records.
+    FormationRecordMaps& maps = CWorldTourFormationRecords::GetInstance()->m_maps;
+    GetFormationRecordMap(maps, 1);
+    ui.features.insert(36);
+    CInPacket records = packet(335, {0, 0, 0, 0});
+    socket.OnPacket(records);
+    EXPECT_EQ(maps.GetCount(), 0u);
 }
 
 } // namespace
