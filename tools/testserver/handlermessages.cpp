@@ -174,4 +174,24 @@ OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& record
     return OutMessage::Make(335, w.bytes());
 }
 
+OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players)
+{
+    Bytes block(1236, 0);
+    for (int i = 0; i < 4; ++i)
+        block[38 + i] = static_cast<std::uint8_t>(profile.teamId >> (8 * i));
+    Writer w;
+    w.Raw(block).U16(profile.first).U32(profile.lp).U32(profile.teamPoints).U16(profile.counter).U32(profile.gp);
+    w.U8(static_cast<std::uint8_t>(players.size()));
+    for (const DeckPlayer& p : players)
+        WriteShortPlayer(w, p);
+    return OutMessage::Make(136, w.bytes());
+}
+
+OutMessage MakeTeamCounterUpdate(std::uint16_t value)
+{
+    Writer w;
+    w.U16(value);
+    return OutMessage::Make(170, w.bytes());
+}
+
 } // namespace ob2test

@@ -4,6 +4,7 @@
 // quick matches, rooms, peers and the offline-results definitions, written
 // field by field on their own so that a fault in the client's readers
 // cannot hide behind the same fault here.
+#include "tools/testserver/gamebodies.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/wire.h"
 
@@ -77,5 +78,18 @@ struct FormationRecordFields {
 // 335: the own world-tour formation records; `count` overrides the number
 // written before them (a count the body cannot hold).
 OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& records, int count = -1);
+// The user profile block: 1236 bytes, zero but the team id at byte 38,
+// then its five values.
+struct ProfileFields {
+    std::uint32_t teamId = 0;
+    std::uint16_t first = 0;
+    std::uint32_t lp = 0, teamPoints = 0;
+    std::uint16_t counter = 0;
+    std::uint32_t gp = 0;
+};
+// 136: the own profile and squad (players in their short form).
+OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players);
+// 170: the profile's counter (its second u16 value).
+OutMessage MakeTeamCounterUpdate(std::uint16_t value);
 
 } // namespace ob2test

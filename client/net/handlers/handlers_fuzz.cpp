@@ -1,8 +1,9 @@
-// The quest, event, stamp card, team, league, room, peer, formation-record
-// and offline-definition handlers on arbitrary message fields: each reads or
+// The quest, event, stamp card, team, squad, league, room, peer,
+// formation-record and offline-definition handlers on arbitrary message fields: each reads or
 // throws ZException, never past its bytes.
 #include "client/core/framework/zexception.h"
 #include "client/data/static/offlineresults.h"
+#include "client/data/managers/userrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/handlers/emptystore_test_util.h"
 #include "client/net/handlers/questhandlers.h"
@@ -70,6 +71,11 @@ struct QuietTeams : ITeamMessageUi {
     bool HasOwnMatchOnDay(std::int32_t) override { return true; }
     void CancelQuickStart() override {}
     std::uint32_t LocalIPv4() override { return 0; }
+    // A record of its own, so that 136 and 170 read their fields.
+    SUserTeamRecord record;
+    SUserTeamRecord* LocalUserRecord() override { return &record; }
+    int GameContextMode() override { return 2; }
+    void RebuildLocalUser(ELocalUserBuild) override {}
 };
 
 } // namespace
@@ -97,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         OnBadgeList,       OnQuestComplete,    OnDailyQuestStart,   OnFreeData,          OnCollectWordEvent,
         OnEventPopup,      OnWeeklyLeaderBoard, OnWeeklyLeaderSelected, OnDailyStamp,     OnPeerDisconnect,
         OnSwapSlotsInMatch, OnLeaveRoom,        OnQuickMatchStart,   OnTeamChange,        OnDreamTeamCoupon,
-        OnNewLeagueResult, OnLeagueGradeChange, OnFormationRecords};
+        OnNewLeagueResult, OnLeagueGradeChange, OnFormationRecords, OnMyTeamUpdate,
+        OnTeamCounterUpdate};
     constexpr std::size_t kHandlers = sizeof handlers / sizeof handlers[0];
     const std::size_t pick = data[0] % (kHandlers + 1);
     try {

@@ -6,6 +6,7 @@
 #include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/userrecords.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
@@ -96,6 +97,17 @@ struct Recorder : ITeamMessageUi {
     bool HasOwnMatchOnDay(std::int32_t) override { return hasMatch; }
     void CancelQuickStart() override { calls.push_back("cancel"); }
     std::uint32_t LocalIPv4() override { return 0x0100007F; }
+    SUserTeamRecord* record = nullptr;
+    int mode = 0;
+    bool extraFlag = false;
+    SUserTeamRecord* LocalUserRecord() override { return record; }
+    int GameContextMode() override { return mode; }
+    bool GameContextExtraFlag() override { return extraFlag; }
+    void RebuildLocalUser(ELocalUserBuild b) override
+    {
+        static const char* const names[] = {"plain", "world cup", "tournament"};
+        calls.push_back(std::string("rebuild ") + names[static_cast<int>(b)]);
+    }
 };
 
 ob2test::Bytes TeamBytes(std::uint32_t id)
@@ -445,6 +457,73 @@ TEST_F(TeamHandlers, OfflineDefinitionsAreSavedOnlyWhenTheyParse)
         EXPECT_EQ(results.GetDefinitionText(), ZXStringW(u"2|20240305|0|11~"));
     }
     fs::remove_all(dir);
+}
+
+TEST_F(TeamHandlers, MyTeamUpdateReplacesProfileAndSquadThenRebuildsTheRoomUser)
+{
+    struct SCase {
+        const char* name;
+        int mode;
+        bool extraFlag;
+        const char* rebuild;
+    };
+    const SCase cases[] = {
+        {"league mode", 0, false, "rebuild plain"},
+        {"mode 1", 1, false, "rebuild plain"},
+        {"world cup mode", 2, false, "rebuild world cup"},
+        {"world cup mode ignores the extra flag", 2, true, "rebuild world cup"},
+        {"tournament mode", 3, false, "rebuild tournament"},
+        {"tournament mode with the extra flag", 3, true, "rebuild plain"},
+    };
+    ob2test::ProfileFields profile;
+    profile.teamId = 11;
+    profile.lp = 900;
+    profile.counter = 7;
+    profile.gp = 31;
+    std::vector<ob2test::DeckPlayer> squad(2);
+    squad[0].id = 501;
+    squad[1].id = 502;
+    for (const SCase& c : cases) {
+        SUserTeamRecord record;
+        for (std::uint32_t id : {1u, 2u, 3u})
+            record.players.AddTailNew()->playerId = id;
+        ui.record = &record;
+        ui.mode = c.mode;
+        ui.extraFlag = c.extraFlag;
+        ui.calls.clear();
+        EXPECT_EQ(Receive(ob2test::MakeMyTeamUpdate(profile, squad), 136, OnMyTeamUpdate), 0u) << c.name;
+        std::vector<std::uint32_t> ids;
+        for (const OBMMPlayer& p : record.players)
+            ids.push_back(p.playerId);
+        EXPECT_EQ(ids, (std::vector<std::uint32_t> {501, 502})) << c.name;
+        EXPECT_EQ(record.profile.GetTeamId(), 11) << c.name;
+        EXPECT_EQ(record.profile.lp, 900u) << c.name;
+        EXPECT_EQ(record.profile.starPoints, 7u) << c.name;
+        EXPECT_EQ(record.profile.gp, 31u) << c.name;
+        EXPECT_EQ(ui.calls, std::vector<std::string> {c.rebuild}) << c.name;
+    }
+    ui.record = nullptr;
+}
+
+TEST_F(TeamHandlers, TeamCounterAndSquadNeedTheOwnRecord)
+{
+    ui.record = nullptr;
+    EXPECT_EQ(Receive(ob2test::MakeTeamCounterUpdate(5), 170, OnTeamCounterUpdate), 0u);
+    ob2test::ProfileFields profile;
+    const ob2test::OutMessage update = ob2test::MakeMyTeamUpdate(profile, {});
+    EXPECT_GT(Receive(update, 136, OnMyTeamUpdate), 0u) << "without a record the squad is not read";
+    EXPECT_TRUE(ui.calls.empty());
+
+    SUserTeamRecord record;
+    record.profile.starPoints = 3;
+    record.profile.lp = 44;
+    ui.record = &record;
+    EXPECT_EQ(Receive(ob2test::MakeTeamCounterUpdate(0), 170, OnTeamCounterUpdate), 0u);
+    EXPECT_EQ(record.profile.starPoints, 0u);
+    EXPECT_EQ(Receive(ob2test::MakeTeamCounterUpdate(65535), 170, OnTeamCounterUpdate), 0u);
+    EXPECT_EQ(record.profile.starPoints, 65535u);
+    EXPECT_EQ(record.profile.lp, 44u) << "only the counter changes";
+    ui.record = nullptr;
 }
 
 TEST_F(TeamHandlers, FormationRecordsReplaceTheWorldTourMap)
