@@ -1,6 +1,6 @@
 // The quest, event, stamp card, team, squad, league, room, peer,
-// formation-record and offline-definition handlers on arbitrary message fields: each reads or
-// throws ZException, never past its bytes.
+// formation-record and offline-definition handlers on arbitrary message
+// fields: each reads or throws ZException, never past its bytes.
 #include "client/core/framework/zexception.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/managers/userrecords.h"
