@@ -662,6 +662,14 @@ TEST_F(TeamHandlers, RegisteredWithTheirDispatchers)
     CInPacket records = packet(335, {0, 0, 0, 0});
     socket.OnPacket(records);
     EXPECT_EQ(maps.GetCount(), 0u);
+
+    // 170 in the lobby's: the own profile's counter.
+    SUserTeamRecord own;
+    ui.record = &own;
+    CInPacket counter = packet(170, {0x34, 0x12});
+    socket.OnPacket(counter);
+    EXPECT_EQ(own.profile.starPoints, 0x1234u);
+    ui.record = nullptr;
 }
 
 } // namespace
