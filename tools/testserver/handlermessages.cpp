@@ -161,4 +161,37 @@ OutMessage MakeOfflineGameResult(const std::u16string& definition)
     return m;
 }
 
+OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& records, int count)
+{
+    Writer w;
+    w.U32(count < 0 ? static_cast<std::uint32_t>(records.size()) : static_cast<std::uint32_t>(count));
+    for (const FormationRecordFields& r : records) {
+        w.U32(r.formation).U32(r.against);
+        for (std::uint32_t v : r.stats)
+            w.U32(v);
+        w.U32(r.last);
+    }
+    return OutMessage::Make(335, w.bytes());
+}
+
+OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players)
+{
+    Bytes block(1236, 0);
+    for (int i = 0; i < 4; ++i)
+        block[38 + i] = static_cast<std::uint8_t>(profile.teamId >> (8 * i));
+    Writer w;
+    w.Raw(block).U16(profile.first).U32(profile.lp).U32(profile.teamPoints).U16(profile.counter).U32(profile.gp);
+    w.U8(static_cast<std::uint8_t>(players.size()));
+    for (const DeckPlayer& p : players)
+        WriteShortPlayer(w, p);
+    return OutMessage::Make(136, w.bytes());
+}
+
+OutMessage MakeTeamCounterUpdate(std::uint16_t value)
+{
+    Writer w;
+    w.U16(value);
+    return OutMessage::Make(170, w.bytes());
+}
+
 } // namespace ob2test

@@ -4,6 +4,7 @@
 // quick matches, rooms, peers and the offline-results definitions, written
 // field by field on their own so that a fault in the client's readers
 // cannot hide behind the same fault here.
+#include "tools/testserver/gamebodies.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/wire.h"
 
@@ -67,5 +68,28 @@ OutMessage MakeNewLeagueResult(std::uint8_t result, std::uint32_t teamId, const 
 OutMessage MakeLeagueGradeChange(std::uint8_t grade, std::uint8_t kind);
 // 184: the offline-results definition text in a compressed section.
 OutMessage MakeOfflineGameResult(const std::u16string& definition);
+// One world-tour record of two formations: the formation, the one played
+// against, nineteen statistics and a last value.
+struct FormationRecordFields {
+    std::uint32_t formation = 0, against = 0;
+    std::array<std::uint32_t, 19> stats {};
+    std::uint32_t last = 0;
+};
+// 335: the own world-tour formation records; `count` overrides the number
+// written before them (a count the body cannot hold).
+OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& records, int count = -1);
+// The user profile block: 1236 bytes, zero but the team id at byte 38,
+// then its five values.
+struct ProfileFields {
+    std::uint32_t teamId = 0;
+    std::uint16_t first = 0;
+    std::uint32_t lp = 0, teamPoints = 0;
+    std::uint16_t counter = 0;
+    std::uint32_t gp = 0;
+};
+// 136: the own profile and squad (players in their short form).
+OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players);
+// 170: the profile's counter (its second u16 value).
+OutMessage MakeTeamCounterUpdate(std::uint16_t value);
 
 } // namespace ob2test

@@ -41,3 +41,14 @@ bool CWorldTourFormationRecords::Keep(const SFormationWorldTourRecord& record, c
     GetFormationRecord(map, static_cast<int>(record.againstId)) = record;
     return true;
 }
+
+void CWorldTourFormationRecords::ReadAll(CInPacket& in, const COBPermanentData* data)
+{
+    const std::uint32_t n = in.ReadBoundedCount(4, sizeof(SFormationWorldTourRecord));
+    m_maps.RemoveAll();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        SFormationWorldTourRecord record;
+        record.Read(in);
+        Keep(record, data);
+    }
+}

@@ -46,5 +46,9 @@ public:
     // Stores the record under its pair when both formations exist in the
     // static data (null: the process's); false when it was dropped.
     bool Keep(const SFormationWorldTourRecord& record, const COBPermanentData* data = nullptr);
+    // Replaces the whole map: u32 count, then the 88-byte records, each kept
+    // as Keep keeps it. A count the message cannot hold throws 38 before the
+    // map is touched.
+    void ReadAll(CInPacket& in, const COBPermanentData* data = nullptr);
     FormationRecordMaps m_maps;
 };

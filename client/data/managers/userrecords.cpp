@@ -43,13 +43,18 @@ constexpr std::uint32_t kMinFreeDataBytes = 16 + 2 + 1;
 
 } // namespace
 
-void ReadRoomUserTeam(CInPacket& in, SUserTeamRecord& team)
+void ReadProfileAndPlayers(CInPacket& in, SUserTeamRecord& team)
 {
-    in.ReadBytes(team.tail, sizeof team.tail);
     team.profile.Read(in);
     const std::uint32_t players = in.ReadBoundedCount(1, kMinPlayerBytes);
     for (std::uint32_t i = 0; i < players; ++i)
         team.players.AddTailNew()->Read(in);
+}
+
+void ReadRoomUserTeam(CInPacket& in, SUserTeamRecord& team)
+{
+    in.ReadBytes(team.tail, sizeof team.tail);
+    ReadProfileAndPlayers(in, team);
     in.ReadBytes(team.tacticSets, SUserTeamRecord::kSentTacticSets * sizeof(SFormationSlots));
     const std::uint32_t quests = in.ReadBoundedCount(4, kMinQuestBytes);
     for (std::uint32_t i = 0; i < quests; ++i) {

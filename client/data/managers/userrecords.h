@@ -55,6 +55,9 @@ struct SUserTeamRecord
 // quests by id, u32 free-data count and free data by key, u32 id count and
 // the ids. A short message throws ZException 38 with what was read kept.
 void ReadRoomUserTeams(CInPacket& in, ZArray<SUserTeamRecord>& teams);
+// The profile block, u8 player count and the players in their short form,
+// appended to the team's list.
+void ReadProfileAndPlayers(CInPacket& in, SUserTeamRecord& team);
 // One user's part of that form.
 void ReadRoomUserTeam(CInPacket& in, SUserTeamRecord& team);
 void WriteRoomUserTeam(CSendPacket& out, const SUserTeamRecord& team);

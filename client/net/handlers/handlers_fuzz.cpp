@@ -1,8 +1,9 @@
-// The quest, event, stamp card, team, league, room, peer and
-// offline-definition handlers on arbitrary message fields: each reads or
-// throws ZException, never past its bytes.
+// The quest, event, stamp card, team, squad, league, room, peer,
+// formation-record and offline-definition handlers on arbitrary message
+// fields: each reads or throws ZException, never past its bytes.
 #include "client/core/framework/zexception.h"
 #include "client/data/static/offlineresults.h"
+#include "client/data/managers/userrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/handlers/emptystore_test_util.h"
 #include "client/net/handlers/questhandlers.h"
@@ -43,7 +44,8 @@ struct QuietTeams : ITeamMessageUi {
     bool AskTwoButtons(const std::u16string&, const std::u16string&, const std::u16string&) override { return true; }
     void Send(const CSendPacket&) override {}
     void SendAndWait(const CSendPacket&, int, int) override {}
-    bool IsFeatureOn(int) override { return false; }
+    // Only the switch that lets message 335 read its records.
+    bool IsFeatureOn(int f) override { return f == kFormationRecordsFeature; }
     bool HasPortalAccount() override { return false; }
     void ShowPortalShare(int, const std::u16string&, const std::u16string&, const std::u16string&) override {}
     void NotifyPeerDisconnect(std::uint32_t, std::uint32_t) override {}
@@ -69,6 +71,11 @@ struct QuietTeams : ITeamMessageUi {
     bool HasOwnMatchOnDay(std::int32_t) override { return true; }
     void CancelQuickStart() override {}
     std::uint32_t LocalIPv4() override { return 0; }
+    // A record of its own, so that 136 and 170 read their fields.
+    SUserTeamRecord record;
+    SUserTeamRecord* LocalUserRecord() override { return &record; }
+    int GameContextMode() override { return 2; }
+    void RebuildLocalUser(ELocalUserBuild) override {}
 };
 
 } // namespace
@@ -79,7 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     static QuietTeams teams;
     // An empty static store, and offline results whose file folder does not
     // exist, so nothing is ever written.
-    static COBPermanentData* store = MakeEmptyStaticData().release();
+    static COBPermanentData* store = [] {
+        COBPermanentData* s = MakeEmptyStaticData().release();
+        // Two known formations, so that some records of 335 are kept.
+        s->m_formations.GetOrAdd(1);
+        s->m_formations.GetOrAdd(2);
+        return s;
+    }();
     static COfflineGameResultMgr* results = new COfflineGameResultMgr(store, u"/nonexistent/ob2-fuzz-state");
     (void)results;
     SetQuestMessageUi(&quests);
@@ -90,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         OnBadgeList,       OnQuestComplete,    OnDailyQuestStart,   OnFreeData,          OnCollectWordEvent,
         OnEventPopup,      OnWeeklyLeaderBoard, OnWeeklyLeaderSelected, OnDailyStamp,     OnPeerDisconnect,
         OnSwapSlotsInMatch, OnLeaveRoom,        OnQuickMatchStart,   OnTeamChange,        OnDreamTeamCoupon,
-        OnNewLeagueResult, OnLeagueGradeChange};
+        OnNewLeagueResult, OnLeagueGradeChange, OnFormationRecords, OnMyTeamUpdate,
+        OnTeamCounterUpdate};
     constexpr std::size_t kHandlers = sizeof handlers / sizeof handlers[0];
     const std::size_t pick = data[0] % (kHandlers + 1);
     try {

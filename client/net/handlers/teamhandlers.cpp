@@ -6,8 +6,10 @@
 #include "client/core/app/options.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/userrecords.h"
 #include "client/data/static/features.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
@@ -346,6 +348,56 @@ int OnOfflineGameResult(CInPacket& in)
     return 0;
 }
 
+SUserTeamRecord* ITeamMessageUi::LocalUserRecord() { return nullptr; }
+
+// The game context keeps no mode byte yet: mode 0 until it does.
+int ITeamMessageUi::GameContextMode() { return 0; }
+
+bool ITeamMessageUi::GameContextExtraFlag() { return false; }
+
+void ITeamMessageUi::RebuildLocalUser(ELocalUserBuild build)
+{
+    static const char* const kNames[] = {"plain", "world cup", "tournament"};
+    LogInfo("[OnMyTeamUpdate] rebuild the local user (%s)", kNames[static_cast<int>(build)]);
+}
+
+ELocalUserBuild LocalUserBuildFor(int mode, bool extraFlag)
+{
+    if (mode == 2)
+        return ELocalUserBuild::WorldCup;
+    if (mode == 3 && !extraFlag)
+        return ELocalUserBuild::Tournament;
+    return ELocalUserBuild::Plain;
+}
+
+int OnMyTeamUpdate(CInPacket& in)
+{
+    SUserTeamRecord* record = g_ui->LocalUserRecord();
+    if (!record) {
+        LogError("OnMyTeamUpdate : no own team record");
+        return 0;
+    }
+    record->players.RemoveAll();
+    ReadProfileAndPlayers(in, *record);
+    g_ui->RebuildLocalUser(LocalUserBuildFor(g_ui->GameContextMode(), g_ui->GameContextExtraFlag()));
+    return 0;
+}
+
+int OnTeamCounterUpdate(CInPacket& in)
+{
+    const std::uint16_t value = in.ReadU16();
+    if (SUserTeamRecord* record = g_ui->LocalUserRecord())
+        record->profile.starPoints = value;
+    return 0;
+}
+
+int OnFormationRecords(CInPacket& in)
+{
+    if (g_ui->IsFeatureOn(kFormationRecordsFeature))
+        CWorldTourFormationRecords::GetInstance()->ReadAll(in);
+    return 0;
+}
+
 void RegisterTeamHandlers(CClientSocket& socket)
 {
     socket.SetHandler(kPeerDisconnectMessage, OnPeerDisconnect);
@@ -359,4 +411,7 @@ void RegisterTeamHandlers(CClientSocket& socket)
     socket.SetHandler(kLeagueGradeChangeMessage, OnLeagueGradeChange);
     socket.SetHandler(kOfflineResultMessage, OnOfflineGameResult);
     socket.SetMatchHandler(kOfflineResultMessage, OnOfflineGameResult);
+    socket.SetHandler(kFormationRecordsMessage, OnFormationRecords);
+    socket.SetHandler(kMyTeamUpdateMessage, OnMyTeamUpdate);
+    socket.SetHandler(kTeamCounterMessage, OnTeamCounterUpdate);
 }

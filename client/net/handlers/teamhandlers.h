@@ -11,6 +11,7 @@
 class CClientSocket;
 class CInPacket;
 class CSendPacket;
+struct SUserTeamRecord;
 
 constexpr std::uint16_t kPeerDisconnectMessage = 17;
 constexpr std::uint16_t kSwapSlotsMessage = 47;
@@ -25,6 +26,9 @@ constexpr std::uint16_t kNewLeagueResultMessage = 119;
 constexpr std::uint16_t kLeagueGradeChangeMessage = 126;
 constexpr std::uint16_t kOfflineResultMessage = 184;
 constexpr std::uint16_t kWeeklyLeaderRewardMessage = 281;
+constexpr std::uint16_t kFormationRecordsMessage = 335;
+constexpr std::uint16_t kMyTeamUpdateMessage = 136;
+constexpr std::uint16_t kTeamCounterMessage = 170;
 
 // The game-context state in which message 47 swaps slots.
 constexpr int kSlotSwapState = 6;
@@ -35,6 +39,7 @@ constexpr int kClubScreenFeature = 27;
 constexpr int kWeeklyLeaderFeature = 35;
 constexpr int kQuickStartPopupFeature = 38;
 constexpr int kShareFeature = 48;
+constexpr int kFormationRecordsFeature = 36;
 
 // Share kinds of the portal share popup.
 constexpr int kShareMovedTeam = 6;
@@ -44,6 +49,14 @@ enum class EGradePopup
 {
     Up,
     Down,
+};
+
+// How the local user's room record is rebuilt after message 136.
+enum class ELocalUserBuild
+{
+    Plain,
+    WorldCup,
+    Tournament,
 };
 
 enum class EMainView
@@ -97,6 +110,14 @@ public:
     virtual bool HasOwnMatchOnDay(std::int32_t day);
     virtual void CancelQuickStart();
     virtual std::uint32_t LocalIPv4();
+    // The local user's own team record (profile and players); null while
+    // the user state holds none.
+    virtual SUserTeamRecord* LocalUserRecord();
+    // The game context's mode and its extra flag, and the rebuild of the
+    // local user's room record from the own team.
+    virtual int GameContextMode();
+    virtual bool GameContextExtraFlag();
+    virtual void RebuildLocalUser(ELocalUserBuild build);
 };
 // Null restores the default.
 void SetTeamMessageUi(ITeamMessageUi* ui);
@@ -128,5 +149,15 @@ int OnLeagueGradeChange(CInPacket& in);
 // Message 184 (both dispatchers): a compressed section holding the
 // definition text.
 int OnOfflineGameResult(CInPacket& in);
+// Message 335: u32 n, n world-tour formation records; only with feature 36
+// (else the body stays unread).
+int OnFormationRecords(CInPacket& in);
+
+// Message 136: the profile block, u8 n, n players (short form).
+int OnMyTeamUpdate(CInPacket& in);
+// Message 170: u16, the profile's second u16 value.
+int OnTeamCounterUpdate(CInPacket& in);
+// The room-record rebuild message 136 asks for in a game-context mode.
+ELocalUserBuild LocalUserBuildFor(int mode, bool extraFlag);
 
 void RegisterTeamHandlers(CClientSocket& socket);

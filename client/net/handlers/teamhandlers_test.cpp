@@ -3,8 +3,10 @@
 #include "client/net/handlers/teamhandlers.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/userrecords.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
@@ -95,6 +97,17 @@ struct Recorder : ITeamMessageUi {
     bool HasOwnMatchOnDay(std::int32_t) override { return hasMatch; }
     void CancelQuickStart() override { calls.push_back("cancel"); }
     std::uint32_t LocalIPv4() override { return 0x0100007F; }
+    SUserTeamRecord* record = nullptr;
+    int mode = 0;
+    bool extraFlag = false;
+    SUserTeamRecord* LocalUserRecord() override { return record; }
+    int GameContextMode() override { return mode; }
+    bool GameContextExtraFlag() override { return extraFlag; }
+    void RebuildLocalUser(ELocalUserBuild b) override
+    {
+        static const char* const names[] = {"plain", "world cup", "tournament"};
+        calls.push_back(std::string("rebuild ") + names[static_cast<int>(b)]);
+    }
 };
 
 ob2test::Bytes TeamBytes(std::uint32_t id)
@@ -446,6 +459,165 @@ TEST_F(TeamHandlers, OfflineDefinitionsAreSavedOnlyWhenTheyParse)
     fs::remove_all(dir);
 }
 
+TEST_F(TeamHandlers, MyTeamUpdateReplacesProfileAndSquadThenRebuildsTheRoomUser)
+{
+    struct SCase {
+        const char* name;
+        int mode;
+        bool extraFlag;
+        const char* rebuild;
+    };
+    const SCase cases[] = {
+        {"league mode", 0, false, "rebuild plain"},
+        {"mode 1", 1, false, "rebuild plain"},
+        {"world cup mode", 2, false, "rebuild world cup"},
+        {"world cup mode ignores the extra flag", 2, true, "rebuild world cup"},
+        {"tournament mode", 3, false, "rebuild tournament"},
+        {"tournament mode with the extra flag", 3, true, "rebuild plain"},
+    };
+    ob2test::ProfileFields profile;
+    profile.teamId = 11;
+    profile.lp = 900;
+    profile.counter = 7;
+    profile.gp = 31;
+    std::vector<ob2test::DeckPlayer> squad(2);
+    squad[0].id = 501;
+    squad[1].id = 502;
+    for (const SCase& c : cases) {
+        SUserTeamRecord record;
+        for (std::uint32_t id : {1u, 2u, 3u})
+            record.players.AddTailNew()->playerId = id;
+        ui.record = &record;
+        ui.mode = c.mode;
+        ui.extraFlag = c.extraFlag;
+        ui.calls.clear();
+        EXPECT_EQ(Receive(ob2test::MakeMyTeamUpdate(profile, squad), 136, OnMyTeamUpdate), 0u) << c.name;
+        std::vector<std::uint32_t> ids;
+        for (const OBMMPlayer& p : record.players)
+            ids.push_back(p.playerId);
+        EXPECT_EQ(ids, (std::vector<std::uint32_t> {501, 502})) << c.name;
+        EXPECT_EQ(record.profile.GetTeamId(), 11) << c.name;
+        EXPECT_EQ(record.profile.lp, 900u) << c.name;
+        EXPECT_EQ(record.profile.starPoints, 7u) << c.name;
+        EXPECT_EQ(record.profile.gp, 31u) << c.name;
+        EXPECT_EQ(ui.calls, std::vector<std::string> {c.rebuild}) << c.name;
+    }
+    ui.record = nullptr;
+}
+
+TEST_F(TeamHandlers, TeamCounterAndSquadNeedTheOwnRecord)
+{
+    ui.record = nullptr;
+    EXPECT_EQ(Receive(ob2test::MakeTeamCounterUpdate(5), 170, OnTeamCounterUpdate), 0u);
+    ob2test::ProfileFields profile;
+    const ob2test::OutMessage update = ob2test::MakeMyTeamUpdate(profile, {});
+    EXPECT_GT(Receive(update, 136, OnMyTeamUpdate), 0u) << "without a record the squad is not read";
+    EXPECT_TRUE(ui.calls.empty());
+
+    SUserTeamRecord record;
+    record.profile.starPoints = 3;
+    record.profile.lp = 44;
+    ui.record = &record;
+    EXPECT_EQ(Receive(ob2test::MakeTeamCounterUpdate(0), 170, OnTeamCounterUpdate), 0u);
+    EXPECT_EQ(record.profile.starPoints, 0u);
+    EXPECT_EQ(Receive(ob2test::MakeTeamCounterUpdate(65535), 170, OnTeamCounterUpdate), 0u);
+    EXPECT_EQ(record.profile.starPoints, 65535u);
+    EXPECT_EQ(record.profile.lp, 44u) << "only the counter changes";
+    ui.record = nullptr;
+}
+
+TEST_F(TeamHandlers, FormationRecordsReplaceTheWorldTourMap)
+{
+    store->m_formations.GetOrAdd(1);
+    store->m_formations.GetOrAdd(2);
+    store->m_formations.GetOrAdd(3);
+    const auto record = [](std::uint32_t formation, std::uint32_t against, std::uint32_t mark) {
+        ob2test::FormationRecordFields r;
+        r.formation = formation;
+        r.against = against;
+        for (std::size_t i = 0; i < r.stats.size(); ++i)
+            r.stats[i] = mark + static_cast<std::uint32_t>(i);
+        r.last = mark * 7;
+        return r;
+    };
+    struct SKept {
+        int formation, against;
+        std::uint32_t mark;
+    };
+    struct SCase {
+        const char* name;
+        bool feature;
+        std::vector<ob2test::FormationRecordFields> records;
+        std::vector<SKept> kept;  // every record the map must then hold
+        std::uint32_t unread;
+    };
+    const std::uint32_t whole = 4 + 2 * 88;
+    const SCase cases[] = {
+        {"feature 36 off: the body is not read and the old map stays", false, {record(1, 2, 100), record(2, 3, 200)},
+         {{9, 9, 5}}, whole},
+        {"no records: the map is emptied", true, {}, {}, 0},
+        {"both formations known: kept under the pair", true, {record(1, 2, 100), record(2, 3, 200)},
+         {{1, 2, 100}, {2, 3, 200}}, 0},
+        {"either formation unknown: dropped", true, {record(1, 4, 100), record(5, 1, 200), record(3, 3, 300)},
+         {{3, 3, 300}}, 0},
+        {"the same pair twice: the later record holds", true, {record(1, 2, 100), record(1, 2, 400)},
+         {{1, 2, 400}}, 0},
+    };
+    FormationRecordMaps& maps = CWorldTourFormationRecords::GetInstance()->m_maps;
+    for (const SCase& c : cases) {
+        maps.RemoveAll();
+        SFormationWorldTourRecord old;
+        old.formationId = old.againstId = 9;
+        old.stats[0] = 5;
+        GetFormationRecord(GetFormationRecordMap(maps, 9), 9) = old;
+        ui.features.clear();
+        if (c.feature)
+            ui.features.insert(36);
+        EXPECT_EQ(Receive(ob2test::MakeFormationRecords(c.records), 335, OnFormationRecords),
+                  c.unread)
+            << c.name;
+        std::size_t held = 0;
+        for (auto it = maps.begin(); it != maps.end(); ++it)
+            held += it->value.GetCount();
+        EXPECT_EQ(held, c.kept.size()) << c.name;
+        for (const SKept& k : c.kept) {
+            FormationRecordMap* inner = maps.Lookup(k.formation);
+            const SFormationWorldTourRecord* r = inner ? inner->Lookup(k.against) : nullptr;
+            ASSERT_NE(r, nullptr) << c.name << ", pair " << k.formation << "/" << k.against;
+            EXPECT_EQ(r->formationId, std::uint32_t(k.formation)) << c.name;
+            EXPECT_EQ(r->againstId, std::uint32_t(k.against)) << c.name;
+            EXPECT_EQ(r->stats[0], k.mark) << c.name;
+            if (k.formation != 9) {
+                EXPECT_EQ(r->stats[18], k.mark + 18) << c.name;
+                EXPECT_EQ(r->last, k.mark * 7) << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(TeamHandlers, FormationRecordCountBeyondTheBodyKeepsTheMap)
+{
+    store->m_formations.GetOrAdd(1);
+    ui.features.insert(36);
+    FormationRecordMaps& maps = CWorldTourFormationRecords::GetInstance()->m_maps;
+    maps.RemoveAll();
+    GetFormationRecord(GetFormationRecordMap(maps, 1), 1).last = 77;
+    ob2test::FormationRecordFields r;
+    r.formation = r.against = 1;
+    ob2test::Bytes wire;
+    CInPacket in = OpenServerMessage(ob2test::MakeFormationRecords({r}, 2), 335, wire);
+    try {
+        OnFormationRecords(in);
+        ADD_FAILURE() << "a count of 2 with one record in the body was read";
+    } catch (const ZException& e) {
+        EXPECT_EQ(e.GetCode(), 38u);
+    }
+    ASSERT_NE(maps.Lookup(1), nullptr);
+    ASSERT_NE(maps.Lookup(1)->Lookup(1), nullptr);
+    EXPECT_EQ(maps.Lookup(1)->Lookup(1)->last, 77u);
+    maps.RemoveAll();
+}
+
 } // namespace
 
 namespace {
@@ -482,6 +654,22 @@ TEST_F(TeamHandlers, RegisteredWithTheirDispatchers)
     ASSERT_FALSE(host.offers.empty());
     EXPECT_EQ(host.offers.back().id, 126);
     EXPECT_EQ(host.offers.back().rest, (std::vector<std::uint8_t> {5, 0}));
+
+    // 335 in the lobby's: a count of 0 empties the formation records.
+    FormationRecordMaps& maps = CWorldTourFormationRecords::GetInstance()->m_maps;
+    GetFormationRecordMap(maps, 1);
+    ui.features.insert(36);
+    CInPacket records = packet(335, {0, 0, 0, 0});
+    socket.OnPacket(records);
+    EXPECT_EQ(maps.GetCount(), 0u);
+
+    // 170 in the lobby's: the own profile's counter.
+    SUserTeamRecord own;
+    ui.record = &own;
+    CInPacket counter = packet(170, {0x34, 0x12});
+    socket.OnPacket(counter);
+    EXPECT_EQ(own.profile.starPoints, 0x1234u);
+    ui.record = nullptr;
 }
 
 } // namespace
