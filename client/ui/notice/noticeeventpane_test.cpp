@@ -183,15 +183,12 @@ TEST_F(NoticeEventPopup, RegionalBannersFromTheProgramFolder)
 {
     Open(TestDialogFiles());
     fs::path folder = platform::Utf16ToUtf8(GetModuleFolder());
-    fs::create_directories(folder / "notice");
-    auto bmp = [&](char const* name, char const* size, char const* type) {
-        std::string cmd = std::string("convert -size ") + size + " xc:'rgb(10,20,30)' -type " + type + " bmp3:'" +
-                          (folder / "notice" / name).string() + "'";
-        return std::system(cmd.c_str());
-    };
-    ASSERT_EQ(bmp("banner1.bmp", "312x100", "truecolor"), 0);
-    ASSERT_EQ(bmp("banner2.bmp", "312x100", "palette"), 0);  // not 24-bit
-    ASSERT_EQ(bmp("banner3.bmp", "312x100", "truecolor"), 0);
+    // The sample banners as the build draws them, the second then spoilt.
+    std::string recipe = "bash '" + (TextTestRegion::SourceDir() / "data/sample/notice/banners.sh").string() + "' '" +
+                         folder.string() + "'";
+    ASSERT_EQ(std::system(recipe.c_str()), 0);
+    std::string spoil = "convert -size 312x100 xc:red -type palette bmp3:'" + (folder / "notice/banner2.bmp").string() + "'";
+    ASSERT_EQ(std::system(spoil.c_str()), 0);  // not 24-bit
     ZRef<NoticeEventPaneCN> popup = new NoticeEventPaneCN();
     ASSERT_EQ(popup->Create(), 1);
     popup->SetNoticeText(u"notice");
