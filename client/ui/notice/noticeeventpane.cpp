@@ -21,14 +21,6 @@ CPane* MakeChild()
     return new T();
 }
 
-std::u16string Indicator(int page, int count)
-{
-    std::u16string out;
-    for (char c : std::to_string(page) + " / " + std::to_string(count))
-        out += static_cast<char16_t>(c);
-    return out;
-}
-
 // The place's own layer shows the canvas (the layer keeps it alive).
 void ShowCanvas(CPane* place, COBGraphCanvas* canvas)
 {
@@ -140,7 +132,7 @@ NoticeEventPaneCN::NoticeEventPaneCN() = default;
 int NoticeEventPaneCN::OnInitialUpdate()
 {
     HidePlaces();
-    SetIndicator(Indicator(1, 1));
+    SetIndicator(PageIndicator(0, 1));
     int const places[] = {kNoticePlace3, kNoticePlace4, kNoticePlace5, kNoticeDoublePlace};
     std::array<COBGraphCanvas*, 3> banners {};
     for (size_t i = 0; i < 4; ++i) {
