@@ -207,3 +207,35 @@ TEST_F(NoticeEventPopup, RegionalBannersFromTheProgramFolder)
     EXPECT_EQ(popup->DoModal(), 0);
     popup = nullptr;
 }
+
+#include "client/data/managers/shop.h"
+#include "client/ui/notice/neweventreward.h"
+
+TEST_F(NoticeEventPopup, EventRewardShowsTheCataloguedItemOrTheBall)
+{
+    auto files = TestDialogFiles();
+    files["xml/_newyeareventreward.xml"] = SampleLayoutWithTestImages("_newyeareventreward.xml");
+    files["img/item/boots7.tga"] = Image(60, 60, 0xff30a030);
+    Open(files);
+    OBItemInfo boots;
+    boots.key = 7001;
+    boots.name = ZXStringW(u"황금 축구화");
+    boots.iconName = ZXStringW(u"boots7");
+    CShop::GetInstance()->AddItemInfo(boots);
+    struct Case {
+        std::uint32_t code;
+        std::u16string image;  // what the gift place shows (the ball's movie is no picture)
+        std::u16string message;  // as shown, without its markup
+    } const cases[] = {
+        {7001, u"item\\boots7.tga", u"신학기 이벤트 보너스로\n 황금 축구화 아이템을 선물 받았습니다."},
+        {7002, u"", u"신학기 이벤트 보너스로\n 새 희망 공을 선물 받았습니다."},
+    };
+    for (auto const& c : cases) {
+        ZRef<CNewYearEventReward> popup = new CNewYearEventReward(c.code);
+        ASSERT_EQ(popup->Create(), 1);
+        EXPECT_EQ(popup->GetChildByIndex(CNewYearEventReward::kGiftImage)->GetBkImagePath(), c.image) << c.code;
+        EXPECT_EQ(popup->GetChild<CTxtCtrl>(CNewYearEventReward::kMessage)->GetText(), c.message) << c.code;
+        Click(popup->GetChildByIndex(CNewYearEventReward::kClose));
+        EXPECT_EQ(popup->GetParent(), nullptr) << "closed by its button";
+    }
+}
