@@ -9,6 +9,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/notice/webpopups.h"
 
 namespace {
 
@@ -109,7 +110,13 @@ void IQuestMessageUi::OpenCollectWordEvent(const SCollectWordEvent& event)
     LogInfo("[OnCollectWordEvent] collect-word dialog with %zu letters", event.counts.size());
 }
 
-void IQuestMessageUi::OpenEventPopup() { LogInfo("[OnEventPopup] event popup"); }
+void IQuestMessageUi::OpenEventPopup()
+{
+    // The pane tree keeps the popup once it is open; it closes itself.
+    ZRef<PEventPopup> popup = new PEventPopup();
+    if (!popup->Create())
+        LogInfo("[OnEventPopup] the event popup could not be opened");
+}
 
 bool IQuestMessageUi::ReplaceOwnBadges(const std::vector<std::uint32_t>& badges)
 {

@@ -383,3 +383,41 @@ TEST_F(QuestHandlers, ShortStampCardChangesNothing)
 }
 
 } // namespace
+
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/notice/webpopups.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/text/text_test_support.h"
+
+class EventPopupMessage : public GraphSuite {};
+
+// Without a screen's own UI, message 153 opens the event page popup on the
+// sample layout; the page closes it by reporting "exit".
+TEST_F(EventPopupMessage, OpensTheEventPageThatClosesOnExit)
+{
+    auto files = TestDialogFiles();
+    files["xml/_eventPopup.xml"] = SampleLayoutWithTestImages("_eventPopup.xml");
+    ASSERT_NE(files["xml/_eventPopup.xml"], "");
+    TextTestRegion region("central", files);
+    CPaneMan* pm = CPaneMan::GetInstance();
+    ASSERT_TRUE(pm->CreateRoot(new CPane()));
+    std::vector<CRecordingWebView*> views;
+    SetWebViewFactory([&] {
+        auto v = std::make_unique<CRecordingWebView>();
+        views.push_back(v.get());
+        return v;
+    });
+    WebPageSettings().eventPage = u"https://portal.test/event";
+    SetQuestMessageUi(nullptr);
+    ob2test::Bytes wire;
+    CInPacket packet = OpenServerMessage(ob2test::MakeEventPopup(), 153, wire);
+    EXPECT_EQ(OnEventPopup(packet), 0);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->navigations, std::vector<std::u16string> {u"https://portal.test/event"});
+    ASSERT_EQ(pm->GetRoot()->Children().size(), 1u);
+    views[0]->Report(u"https://portal.test/exit");
+    EXPECT_EQ(pm->GetRoot()->Children().size(), 0u);
+    SetWebViewFactory(nullptr);
+    WebPageSettings().eventPage.clear();
+    DeletePaneSingletons();
+}

@@ -88,9 +88,7 @@ SNoticePlan PlanNoticePages(std::vector<std::u16string> eventBanners, std::optio
 SNoticePage NoticePageContent(SNoticePlan const& plan, int p)
 {
     SNoticePage page;
-    page.indicator = u"";
-    for (char c : std::to_string(p + 1) + " / " + std::to_string(plan.pageCount))
-        page.indicator += static_cast<char16_t>(c);
+    page.indicator = PageIndicator(p, plan.pageCount);
     auto const& b = plan.banners;
     int n = static_cast<int>(b.size());
     auto banner = [&](int i) { return i >= 0 && i < n ? b[static_cast<size_t>(i)] : std::u16string(); };
@@ -107,6 +105,14 @@ SNoticePage NoticePageContent(SNoticePlan const& plan, int p)
         page.places = {u"", banner(u), banner(u + 1), banner(u + 2)};
     }
     return page;
+}
+
+std::u16string PageIndicator(int page, int count)
+{
+    std::u16string out;
+    for (char c : std::to_string(page + 1) + " / " + std::to_string(count))
+        out += static_cast<char16_t>(c);
+    return out;
 }
 
 int TurnNoticePage(SNoticePlan const& plan, int page, int step)

@@ -64,6 +64,8 @@ struct SNoticePage {
     std::u16string indicator;  // "p / count"
 };
 SNoticePage NoticePageContent(SNoticePlan const& plan, int page);
+// "p / count" for the 0-based page.
+std::u16string PageIndicator(int page, int count);
 
 // The page after a previous (-1) or next (+1) click, kept within the pages.
 int TurnNoticePage(SNoticePlan const& plan, int page, int step);

@@ -1,0 +1,46 @@
+#include "client/ui/notice/neweventreward.h"
+
+#include "client/data/managers/shop.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/webpopups.h"
+
+namespace {
+template <class T>
+CPane* MakeChild()
+{
+    return new T();
+}
+
+std::u16string Text(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
+}  // namespace
+
+CNewYearEventReward::CNewYearEventReward(std::uint32_t itemCode) : Base(kNewYearRewardLayout, 2), m_itemCode(itemCode)
+{
+    RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {kImage});
+    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kClose});
+    RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {kGiftImage});
+    RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {kTitle});
+    RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {kMessage});
+}
+
+int CNewYearEventReward::OnInitialUpdate()
+{
+    OBItemInfo* item = CShop::GetInstance()->FindItemInfo(static_cast<std::int32_t>(m_itemCode));
+    SGiftShown gift = item ? NewYearGift(true, Text(item->GetName()), Text(item->iconName)) : NewYearGift(false, u"", u"");
+    if (CPane* image = GetChildByIndex(kGiftImage))
+        image->SetBkImage(gift.image, 0, 0);
+    if (auto* message = GetChild<CTxtCtrl>(kMessage))
+        message->SetText(gift.message, 1);
+    return Base::OnInitialUpdate();
+}
+
+int CNewYearEventReward::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (DirectChildIndex(id) == kClose) {
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
