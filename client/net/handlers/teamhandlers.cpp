@@ -348,7 +348,7 @@ int OnOfflineGameResult(CInPacket& in)
     return 0;
 }
 
-SUserTeamRecord* ITeamMessageUi::LocalUserRecord() { return nullptr; }
+SUserTeamRecord* ITeamMessageUi::LocalUserRecord() { return &CMyInfo::GetInstance()->m_teamRecord; }
 
 // The game context keeps no mode byte yet: mode 0 until it does.
 int ITeamMessageUi::GameContextMode() { return 0; }

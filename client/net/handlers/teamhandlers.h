@@ -110,8 +110,8 @@ public:
     virtual bool HasOwnMatchOnDay(std::int32_t day);
     virtual void CancelQuickStart();
     virtual std::uint32_t LocalIPv4();
-    // The local user's own team record (profile and players); null while
-    // the user state holds none.
+    // The local user's own team record (profile and players): the user
+    // state's by default; null leaves the message unread.
     virtual SUserTeamRecord* LocalUserRecord();
     // The game context's mode and its extra flag, and the rebuild of the
     // local user's room record from the own team.
