@@ -2,8 +2,8 @@
 // The career data's part of the client's start-up, right after the static
 // data is loaded: the world-cup team table from the packs, the league
 // context source and the login data's section readers the user state
-// reads through, the data services over the
-// shop catalogue and that league context, and the shop's PC-room item test.
+// reads through, the data services over the shop catalogue and that league
+// context, and the shop's PC-room item test.
 class CLeagueContextSource;
 class CCareerDataServices;
 
