@@ -45,11 +45,11 @@ start_job() {
       setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
   jobpid=$!
   for _ in $(seq 1200); do
-    grep -q '\[CTeamSelectStandIn\] shown' "$state/out" && break
+    grep -q '\[CTeamSelectPane\] shown' "$state/out" && break
     kill -0 "$jobpid" 2>/dev/null || fail "the main job ended before it logged in"
     sleep 0.05
   done
-  grep -q '\[CTeamSelectStandIn\] shown' "$state/out" || fail "not logged in"
+  grep -q '\[CTeamSelectPane\] shown' "$state/out" || fail "not logged in"
   client=$(ps -eo pid=,sid=,comm= | awk -v s="$jobpid" '$2 == s && $3 == "OB2Client" {print $1}')
   [ -n "$client" ] || fail "no client process"
 }

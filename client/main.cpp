@@ -29,7 +29,7 @@
 #include "client/net/nethost.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/channelhost.h"
-#include "client/screens/login/teamselectstandin.h"
+#include "client/screens/login/teamselectpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/common/inputscript.h"
@@ -490,7 +490,7 @@ public:
         }
         SetScreenServices(&m_screenServices);
         InstallUserPopupMenu();
-        RegisterTeamSelectStandIn();
+        RegisterTeamSelectPane();
         m_inputScript = LoadInputScriptFromEnvironment();
         // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
         // set by run.sh) shows the sample screen.

@@ -143,6 +143,10 @@ double ProcessorSeconds(const std::function<void()>& run)
 struct GraphFigures {
     double bound = 0;
     double busyWorkers = 0;
+    // The bands' summed time on `workers` workers over their summed time on
+    // one: above 1 when each band runs slower beside the others (caches
+    // shared or lines passed between processors), whatever the waiting.
+    double bandSlowdown = 0;
 };
 
 // Batches come from whichever worker collected the last record of one.
@@ -189,10 +193,18 @@ GraphFigures AnalyseGraph(int which, std::uint32_t workers)
     // Each band's shortest time over three runs: other work on the machine
     // only ever lengthens a band.
     std::vector<double> times(F * B, 1e30);
+    double oneWorker = 1e30;
+    auto summed = [](const std::vector<jx::core::ProfileRecord>& bands) {
+        double sum = 0;
+        for (const auto& r : bands)
+            sum += static_cast<double>(r.end - r.start);
+        return sum;
+    };
     for (int run = 0; run < 3; ++run) {
         std::vector<jx::core::ProfileRecord> bands = ProfiledRun(which, 1, wall);
         if (bands.size() != F * B)
             return g;
+        oneWorker = std::min(oneWorker, summed(bands));
         // A frame's bands are made in order, frame after frame: by sequence
         // number (16 bits, counted from the run's first job) they line up.
         const std::uint16_t first = static_cast<std::uint16_t>(
@@ -222,11 +234,16 @@ GraphFigures AnalyseGraph(int which, std::uint32_t workers)
     }
     g.bound = total / std::max(finish[F - 1][B], 1.0);
 
-    const std::vector<jx::core::ProfileRecord> bands = ProfiledRun(which, workers, wall);
-    double busy = 0;
-    for (const auto& r : bands)
-        busy += static_cast<double>(r.end - r.start);
-    g.busyWorkers = busy * jx::core::PerformanceCounter().perSecond / wall;
+    // Both sums the least of three runs, as the band times above.
+    double busy = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        const double sum = summed(ProfiledRun(which, workers, wall));
+        if (sum < busy) {
+            busy = sum;
+            g.busyWorkers = sum * jx::core::PerformanceCounter().perSecond / wall;
+        }
+    }
+    g.bandSlowdown = busy / std::max(oneWorker, 1.0);
     return g;
 }
 
@@ -292,6 +309,7 @@ void Compare(int which)
     std::printf("  job graph with %d contexts: at most %.2f x one worker on any number of workers\n", kContexts,
                 g.bound);
     std::printf("  workers kept busy by bands on %u workers: %.2f on average\n", kWorkers[2], g.busyWorkers);
+    std::printf("  band time on %u workers over band time on one: %.2f\n", kWorkers[2], g.bandSlowdown);
 }
 
 }  // namespace

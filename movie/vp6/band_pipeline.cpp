@@ -19,16 +19,19 @@ namespace jx::vp6 {
 
 namespace {
 
-struct BandContext {
+// Contexts sit side by side in one block and each is decoded on whichever
+// worker runs its band, while other workers decode its neighbours and touch
+// its flags: every context starts on a cache line of its own, and the fields
+// other frames' jobs write (flags, use) share no line with the decoding state.
+constexpr std::size_t kCacheLine = 64;
+
+struct alignas(kCacheLine) BandContext {
     FrameContext frame;
     Pipeline* pipeline = nullptr;
     // The context of the frame before, whose models an inter frame takes
     // over in its band 0; null for key frames.
     BandContext* previous = nullptr;
     core::JobHandle* jobs = nullptr;  // bands, then the output job
-    // Which use of the context the jobs belong to: jobs of a use that was
-    // given up find another number and do nothing.
-    std::atomic<std::uint32_t> use{0};
     std::uint32_t timestamp = 0;
     std::uint8_t* data = nullptr;  // a copy of the frame's bytes
     std::size_t size = 0;
@@ -36,6 +39,9 @@ struct BandContext {
     FrameOutput output;
     BufferRecord* buffer = nullptr;
     bool failed = false;
+    // Which use of the context the jobs belong to: jobs of a use that was
+    // given up find another number and do nothing.
+    alignas(kCacheLine) std::atomic<std::uint32_t> use{0};
     core::Mutex flagsMutex;
     // Set while a later frame may still copy this frame's models, and while
     // the frame has not been output; the context is free when both are clear.
@@ -45,7 +51,8 @@ struct BandContext {
 
 }  // namespace
 
-struct Pipeline {
+struct alignas(kCacheLine) Pipeline {
+    // Read by every job; written only at creation.
     Allocator* allocator = nullptr;  // every block of the pipeline
     int width = 0;
     int height = 0;
@@ -59,18 +66,21 @@ struct Pipeline {
     BandContext* contexts = nullptr;  // one block
     int contextCount = 0;
     BandContext** freeContexts = nullptr;
-    int freeContextCount = 0;
-    core::Mutex contextMutex;
-    core::Semaphore contextsFree;
-
     std::uint8_t* pictures = nullptr;  // one block
     BufferRecord* records = nullptr;
     int bufferCount = 0;
-    core::Mutex bufferMutex;
+
+    // Each pool on its own line: the caller's thread and the output jobs
+    // take and return units while bands read the lines above.
+    alignas(kCacheLine) int freeContextCount = 0;
+    core::Mutex contextMutex;
+    core::Semaphore contextsFree;
+
+    alignas(kCacheLine) core::Mutex bufferMutex;
     core::Semaphore buffersFree;
 
     // Caller-side state of the frames queued so far.
-    BandContext* previous = nullptr;
+    alignas(kCacheLine) BandContext* previous = nullptr;
     BufferRecord* golden = nullptr;
     BufferRecord* previousPicture = nullptr;
     bool haveKeyFrame = false;
@@ -78,7 +88,7 @@ struct Pipeline {
     std::uint32_t lastTimestamp = 0;
     core::JobHandle lastOutput;
 
-    std::atomic<std::uint32_t> failedFrames{0};
+    alignas(kCacheLine) std::atomic<std::uint32_t> failedFrames{0};
 };
 
 namespace {
@@ -247,7 +257,7 @@ void FreePipeline(Pipeline* p)
     p->bufferMutex.Destroy();
     Allocator* allocator = p->allocator;
     p->~Pipeline();
-    CoreFree(allocator, p);
+    CoreFreeAligned(allocator, p);
 }
 
 bool CreatePool(core::Semaphore& s, int count)
@@ -316,7 +326,7 @@ Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* 
         width > 4080 || height > 4080)
         return nullptr;
     SelectRoutines();
-    void* memory = CoreAlloc(allocator, sizeof(Pipeline));
+    void* memory = CoreAllocAligned(allocator, sizeof(Pipeline), alignof(Pipeline));
     if (!memory)
         return nullptr;
     auto* p = new (memory) Pipeline();
@@ -334,7 +344,7 @@ Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* 
 
     // Contexts: one block, each set up like a simple decoder's but for its
     // pictures, which come from the pool frame by frame.
-    p->contexts = ok ? static_cast<BandContext*>(CoreAllocAligned(allocator, sizeof(BandContext) * contexts, 16)) : nullptr;
+    p->contexts = ok ? static_cast<BandContext*>(CoreAllocAligned(allocator, sizeof(BandContext) * contexts, alignof(BandContext))) : nullptr;
     p->freeContexts = static_cast<BandContext**>(CoreAlloc(allocator, sizeof(BandContext*) * contexts));
     ok = p->contexts && p->freeContexts;
     for (int i = 0; ok && i < contexts; ++i) {

@@ -183,7 +183,7 @@ protected:
         };
         loginRoad = true;
         std::ofstream(dir / "login.txt") << "wait log [CAccountPane] intro started\nkey 13\n"
-                                            "wait log [CTeamSelectStandIn] shown\nquit\n";
+                                            "wait log [CTeamSelectPane] shown\nquit\n";
         extraEnv.push_back("OB2_INPUT_SCRIPT=" + (dir / "login.txt").string());
         StartServer(options);
     }
@@ -453,7 +453,7 @@ TEST_F(ClientEndToEnd, LoginReplyInManyWritesIsRead)
     RunResult r = Run();
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
     EXPECT_TRUE(Contains(r.output, "[OnLoginReply] result 0")) << r.output;
-    EXPECT_TRUE(Contains(r.output, "[CTeamSelectStandIn] shown with 2 managers")) << r.output;
+    EXPECT_TRUE(Contains(r.output, "[CTeamSelectPane] shown with 2 managers")) << r.output;
 }
 
 TEST_F(ClientEndToEnd, LoginReplyCutAtASectionEndsWithTheShortReadText)
@@ -481,6 +481,6 @@ TEST_F(ClientEndToEnd, LoginReplyCutAtASectionEndsWithTheShortReadText)
         RunResult r = Run();
         ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
         EXPECT_TRUE(Contains(r.output, "[MessageBox] : " + kLostText + " : 3 -> OK")) << r.output;
-        EXPECT_FALSE(Contains(r.output, "[CTeamSelectStandIn] shown")) << r.output;
+        EXPECT_FALSE(Contains(r.output, "[CTeamSelectPane] shown")) << r.output;
     }
 }

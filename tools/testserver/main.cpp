@@ -1,16 +1,19 @@
 // ob2testserver: the local game server for the main job and manual runs.
 //   ob2testserver [--port N] [--keepalive MS] [--max-recorded N] [--script FILE]
-//                 [--account FILE [--nation N] [--login-fault KIND[:N]] [--print-login-argument]] [--quiet]
+//                 [--account FILE [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N]
+//                  [--print-login-argument]] [--quiet]
 // Serves its clients side by side on 127.0.0.1 until SIGINT or SIGTERM,
 // keeping the newest N messages received (4096 by default). With a script
 // (screenmessages.h gives its form) each client is sent its messages once
 // its hello went out. With an account its login road answers message 3
 // (faults: result:N, silence, cut:N for the reply cut where its N-th section
-// starts, bytewise); nations 1 and 4 to 7 answer the regional road (206,
-// 205 with the account's matrix card, 47); --print-login-argument prints
-// the portal's argument 1 and 2 for the account, one a line, and ends.
-// With an account a second listener serves channel moves: message 6 names
-// it, and after the re-login it sends the account's lobby entry (message 11).
+// starts, bytewise) and its team-selection road answers 89, 8, 9 and 4
+// (--team-result create:N, delete:N or select:N sets a reply's result);
+// nations 1 and 4 to 7 answer the regional road (206, 205 with the
+// account's matrix card, 47); --print-login-argument prints the portal's
+// argument 1 and 2 for the account, one a line, and ends. With an account
+// a second listener serves channel moves: message 6 names it, and after
+// the re-login it sends the account's lobby entry (message 11).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/regionalroad.h"
 #include "tools/testserver/screenmessages.h"
+#include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
 
 namespace {
@@ -40,6 +44,7 @@ int main(int argc, char** argv)
     options.keepAliveMs = 20000;
     std::string scriptPath, accountPath;
     ob2test::LoginRoadOptions road;
+    ob2test::TeamSelectRoadOptions teamRoad;
     bool printArgument = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -68,11 +73,21 @@ int main(int argc, char** argv)
             else if (kind == "bytewise") road.fault = ob2test::LoginFault::ByteByByte;
             else { std::fprintf(stderr, "ob2testserver: unknown login fault %s\n", f.c_str()); return 2; }
         }
+        else if (a == "--team-result" && i + 1 < argc) {
+            const std::string f = argv[++i];
+            const std::size_t colon = f.find(':');
+            const std::string kind = f.substr(0, colon);
+            const auto n = static_cast<std::uint8_t>(colon == std::string::npos ? 0 : std::atoi(f.c_str() + colon + 1));
+            if (kind == "create") teamRoad.createResult = n;
+            else if (kind == "delete") teamRoad.deleteResult = n;
+            else if (kind == "select") teamRoad.selectResult = n;
+            else { std::fprintf(stderr, "ob2testserver: unknown team result %s\n", f.c_str()); return 2; }
+        }
         else if (a == "--quiet")
             options.log = false;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--nation N] [--login-fault KIND[:N]] [--print-login-argument] [--quiet]\n", argv[0]);
+                                 "[--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--quiet]\n", argv[0]);
             return 2;
         }
     }
@@ -113,6 +128,15 @@ int main(int argc, char** argv)
     if (account) {
         ob2test::ChannelRoadOptions ro = ob2test::AccountChannelRoad(*account, road);
         ro.server = options;
+        // The team-selection road answers what the login road leaves.
+        auto teams = std::make_shared<ob2test::TeamSelectRoad>(account->managers, teamRoad);
+        ro.firstRespond = [login = ro.firstRespond, teams](const ob2test::InMessage& m,
+                                                           const std::function<void(const std::string&)>& log) {
+            std::vector<ob2test::Answer> out = login ? login(m, log) : std::vector<ob2test::Answer> {};
+            if (out.empty())
+                out = teams->Respond(m, log);
+            return out;
+        };
         // Nations 1 and 4 to 7 log in on the regional road (206, 205, 47).
         if (road.nation == 1 || (road.nation >= 4 && road.nation <= 7)) {
             ob2test::RegionalRoadOptions regional;

@@ -3,7 +3,9 @@
 # of its own, in one of two walks:
 #   login  (default) the account screen is drawn, the input script presses
 #          a key, the client logs in as the sample account (message 3,
-#          reply 3) and slides to the team-selection screen, then quits;
+#          reply 3) and slides to the team-selection screen, presses play
+#          on slot 0 (message 4, reply 4) and moves to the channel listener
+#          (message 6, a second hello, message 5), then quits;
 #   sample the sample screen (OB2_SAMPLE_SCREEN): after the hello and the
 #          first frame the server's script walks it through a notice, a
 #          friend result, a room error and the room error that ends the
@@ -63,7 +65,20 @@ if [ "$walk" = login ]; then
   [ -n "$sent_crc" ] && [ "$sent_crc" = "$real_crc" ] || fail "program CRC $sent_crc, the file's $real_crc"
   grep -q '\[OnLoginReply\] result 0' "$out" || fail "the client did not read result 0"
   grep -q '\[OnLoginReply\] 2 teams, server time 2026-12-17 12:00:00' "$out" || fail "the reply's records"
-  grep -q '\[CTeamSelectStandIn\] shown with 2 managers: 박감독, 김감독' "$out" || fail "no switch to team selection"
+  grep -q '\[CTeamSelectPane\] shown with 2 managers: 박감독, 김감독' "$out" || fail "no switch to team selection"
+  # Team selection: message 89, then the play button of slot 0 sends the
+  # account's first team in message 4; the accepted selection moves to the
+  # channel listener (message 6, a second hello, message 5 with the token).
+  grep -q '\[testserver\] \[teamselect\] message 89: 1' "$out" || fail "no message 89"
+  grep -q '\[InputScript\] click at ' "$out" || fail "the input script clicked nothing"
+  grep -q '\[testserver\] \[teamselect\] message 4: team 20; reply 4 result 0' "$out" || fail "no message 4 for team 20"
+  grep -q '\[CTeamSelectPane\] select result 0' "$out" || fail "the client did not read select result 0"
+  grep -q '\[CChannelMigration\] move requested, kind -3' "$out" || fail "no channel move from team selection"
+  grep -q '\[testserver\] channel road: move answered' "$out" || fail "message 6 not answered"
+  [ "$(grep -c '\[testserver\] hello sent' "$out")" -ge 2 ] || fail "no second hello from the channel listener"
+  grep -q "CClientSocket::ConnectSvr() : Addr\[127.0.0.1\] Port\[$(sed -n 's/.*channel port \([0-9]*\).*/\1/p' "$out" | head -n1)\]" "$out" ||
+    fail "the client did not connect to the channel port"
+  grep -q '\[testserver\] channel road: re-login token accepted' "$out" || fail "message 5's token"
   grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"
   grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
   # The login arguments are not written anywhere: not the account's token,

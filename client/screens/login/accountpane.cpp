@@ -448,10 +448,12 @@ void SlideOutAccountPane(CPane* newScreen, CPane* oldScreen)
 {
     if (oldScreen)
         oldScreen->Show(1, 0);
+    // Both screens fully shown, their alpha still chained to the root's: a
+    // detached alpha of 0 would leave the new screen deaf to input.
     for (CPane* s : {newScreen, oldScreen})
         if (IOBPaneLayer* l = s ? s->GetLayer() : nullptr)
             if (COBGraphVector* a = l->GetAlphaVec())
-                a->SetXY(0, 0);
+                a->SetLocalXY(0, 0);
     if (oldScreen)
         for (ZRef<CPane> const& child : oldScreen->Children())
             if (IOBPaneLayer* l = child->GetLayer())

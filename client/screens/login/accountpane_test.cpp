@@ -7,6 +7,10 @@
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/screens/login/login_test_support.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/graphics/graph_test_support.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "tools/testserver/loginroad.h"
 
@@ -299,6 +303,26 @@ TEST_F(AccountScreen, RegionalEditionsChooseARegionFirst)
     EXPECT_EQ(host.regionReads, 1);
     EXPECT_EQ(host.regionPopups, 1);
     EXPECT_EQ(host.switches, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The slide to team selection leaves the new screen fully shown and taking
+// input: its alpha stays an offset from the root's.
+TEST_F(AccountScreen, TheSlideLeavesTheNewScreenTakingInput)
+{
+    static TestClock clock;
+    SetSlideFramePump([] { clock.Advance(125); });
+    ZRef<CPartedPane> next = new CPartedPane();
+    ASSERT_TRUE(next->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+    SlideOutAccountPane(next.get(), screen.get());
+    SetSlideFramePump(nullptr);
+    EXPECT_TRUE(next->IsVisible());
+    EXPECT_EQ(next->GetLayer()->GetAlphaVec()->GetX(), pm->GetRoot()->GetLayer()->GetAlphaVec()->GetX());
+    EXPECT_TRUE(next->IsInputActive());
+    EXPECT_FALSE(screen->IsVisible());
 }
 
 } // namespace

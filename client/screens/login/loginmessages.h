@@ -66,6 +66,10 @@ struct SLoginSession {
     ZXStringW webNoticeAddress; // switch 22
     ZXStringW text24;           // switch 24
     SYSTEMTIME serverTime {};
+    // The account still has the retired second password (message 178).
+    bool secondPasswordSet = false;
+    // A channel move is under way (cleared by message 6's answer).
+    bool moving = false;
 };
 
 // The readers of reply 3's sections that other subsystems own, with the

@@ -118,8 +118,11 @@ bool PaneCentre(CPane* pane, int& x, int& y)
     IOBPaneLayer* l = pane ? pane->GetLayer() : nullptr;
     if (!l || !l->GetPosVec())
         return false;
-    x = l->GetPosVec()->GetX() + l->GetWidth() / 2;
-    y = l->GetPosVec()->GetY() + l->GetHeight() / 2;
+    // A layer's position is its parent's: a pane deeper than the screen's
+    // children lies where the chain of its ancestors puts it.
+    const PANERECT r = pane->GetRectOnRoot();
+    x = (r.left + r.right) / 2;
+    y = (r.top + r.bottom) / 2;
     return true;
 }
 
@@ -155,6 +158,9 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
             return false; // not there yet
         LogInfo("[InputScript] click at %d,%d", x, y);
         const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
+        // The pointer moves there first, as a hand's would: a button takes
+        // a press only where the mouse is over it.
+        PostMessageW(window, WM_MOUSEMOVE, 0, at);
         PostMessageW(window, WM_LBUTTONDOWN, kLeftButtonDown, at);
         PostMessageW(window, WM_LBUTTONUP, 0, at);
         return true;

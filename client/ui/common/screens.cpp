@@ -14,13 +14,7 @@ namespace {
 
 std::function<void()> g_slidePump;
 
-// SetXY detaches a vector from its parent: keep the parent.
-void Place(COBGraphVector* v, int x, int y)
-{
-    COBGraphVector* parent = v->GetParent();
-    v->SetXY(x, y);
-    v->SetParent(parent);
-}
+void Place(COBGraphVector* v, int x, int y) { v->SetLocalXY(x, y); }
 
 void ShiftChildren(CPane* pane, int dx)
 {

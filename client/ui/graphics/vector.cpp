@@ -221,6 +221,13 @@ void COBGraphVector::SetXY(int x, int y)
     m_y = y;
 }
 
+void COBGraphVector::SetLocalXY(int x, int y)
+{
+    COBGraphVector* parent = m_parent;
+    SetXY(x, y);
+    m_parent = parent;
+}
+
 void COBGraphVector::SetX(int x)
 {
     SetXY(x, m_y);

@@ -81,7 +81,11 @@ public:
     // absolute x, y, local x, y, the parent's absolute x, y.
     void GetAll(int* x, int* y, int* localX, int* localY, int* parentX, int* parentY);
 
+    // Sets the base and drops the mover and the parent: the vector stands
+    // alone at (x, y).
     void SetXY(int x, int y);
+    // The same, staying chained to the parent: (x, y) is an offset from it.
+    void SetLocalXY(int x, int y);
     void SetX(int x);
     void SetY(int y);
     void MoveTo(int x, int y, int duration, bool finishFirst);
