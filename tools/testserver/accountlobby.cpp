@@ -18,6 +18,22 @@ bool NationFeature(int nation, int feature)
 
 }  // namespace
 
+LoginData AccountLoginData(const Account& a, int nation)
+{
+    LoginData user;
+    user.extraValues = NationFeature(nation, 51);
+    Writer options, cards, boards, friends;
+    PutOptions(options, a.options);
+    PutCardPool(cards, {});
+    PutBingoBoards(boards, {});
+    PutFriendList(friends, {}, {});
+    user.options = options.bytes();
+    user.cardPool = cards.bytes();
+    user.managerList = boards.bytes();
+    user.friendList = friends.bytes();
+    return user;
+}
+
 LobbyEntry AccountLobbyEntry(const Account& a, int nation)
 {
     const Account::Lobby& l = a.lobby;

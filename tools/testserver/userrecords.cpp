@@ -43,19 +43,70 @@ Bytes DefaultPackedBlock()
     return w.bytes();
 }
 
+void PutCardPool(Writer& w, const std::vector<CardRecord>& cards)
+{
+    w.U32(static_cast<std::uint32_t>(cards.size()));
+    for (const CardRecord& c : cards) {
+        w.U32(c.id).U32(c.serial).U32(c.playerId).U8(c.grade).U32(c.remaining).U8(c.flag1).U8(c.inUse).U8(c.kind);
+        for (std::uint16_t v : c.first) w.U16(v);
+        for (std::uint16_t v : c.expiry) w.U16(v);
+        w.U32(c.price).U16(c.rate);
+    }
+}
+
+void PutBingoBoards(Writer& w, const std::vector<BingoBoard>& boards)
+{
+    w.U32(static_cast<std::uint32_t>(boards.size()));
+    for (const BingoBoard& b : boards) {
+        w.U8(b.slot).U32(b.id);
+        for (std::uint32_t v : b.players) w.U32(v);
+        for (std::uint32_t v : b.squares) w.U32(v);
+        w.U32(b.state).U8(b.done);
+    }
+}
+
+void PutFriendList(Writer& w, const std::vector<KeyedFriend>& friends, const std::vector<FriendRequest>& requests)
+{
+    w.U8(static_cast<std::uint8_t>(friends.size()));
+    for (const KeyedFriend& f : friends) {
+        w.U32(f.first).U32(f.second);
+        PutFriendRecord(w, f.body);
+    }
+    w.U8(static_cast<std::uint8_t>(requests.size()));
+    for (const FriendRequest& r : requests) PutFriendRequest(w, r);
+}
+
+void PutFellowshipMember(Writer& w, const FellowshipMember& m)
+{
+    w.U32(m.id).U32(m.values[0]).U32(m.values[1]).U8(m.grade).U32(m.value).Str(m.name).U32(m.statsValue);
+    for (const auto& group : m.groups)
+        for (std::uint32_t v : group) w.U32(v);
+    for (std::uint16_t v : m.time) w.U16(v);
+    w.U32(m.last);
+}
+
 Bytes WriteLoginData(const LoginData& d)
 {
     Writer w;
+    const auto section = [&w](const std::optional<Bytes>& bytes, int tag) {
+        if (bytes)
+            w.Raw(*bytes);
+        else
+            w.U32(kLoginSectionTags[tag]);
+    };
     w.Raw(d.blockA.data(), d.blockA.size()).U32(d.value).Raw(d.blockB.data(), d.blockB.size());
-    for (int i = 0; i < 3; ++i) w.U32(kLoginSectionTags[i]);
+    section(d.options, 0);
+    section(d.cardPool, 1);
+    section(d.managerList, 2);
     for (const auto* map : {&d.firstMap, &d.secondMap}) {
         w.U32(static_cast<std::uint32_t>(map->size()));
         for (const auto& [k, v] : *map) w.U32(k).U32(v);
     }
     for (std::uint16_t v : d.words) w.U16(v);
-    for (int i = 3; i < 6; ++i) w.U32(kLoginSectionTags[i]);
+    section(d.friendList, 3);
+    for (int i = 4; i < 6; ++i) w.U32(kLoginSectionTags[i]);
     w.U8(d.fellowship ? 1 : 0);
-    if (d.fellowship) w.U32(kLoginSectionTags[6]);
+    if (d.fellowship) section(d.fellowshipMember, 6);
     w.U16(static_cast<std::uint16_t>(d.changes.size()));
     for (const auto& c : d.changes) w.U16(c.before).Str(c.name).U16(c.after);
     if (d.extraValues)

@@ -53,9 +53,47 @@ void PutMatchIncident(Writer& w, const MatchIncident& m);
 // 2 and 4 bytes, all 0 but the fifth, which is 2.
 Bytes DefaultPackedBlock();
 
-// The login data with its sections that other parts of the client read
-// kept opaque: each such section is a u32 tag here, so a reader that runs
-// out of order reads the wrong tag.
+// The login data's own sections of other models: a card (with the price
+// that follows it), a bingo board, a keyed friend and a fellowship member.
+struct CardRecord {
+    std::uint32_t id = 0, serial = 0, playerId = 0;
+    std::uint8_t grade = 0;
+    std::uint32_t remaining = 0;
+    std::uint8_t flag1 = 0, inUse = 0, kind = 0;
+    std::array<std::uint16_t, 8> first {}, expiry {};
+    std::uint32_t price = 0;
+    std::uint16_t rate = 0;
+};
+// u32 count, then each card.
+void PutCardPool(Writer& w, const std::vector<CardRecord>& cards);
+struct BingoBoard {
+    std::uint8_t slot = 0;
+    std::uint32_t id = 0;
+    std::array<std::uint32_t, 11> players {}, squares {};
+    std::uint32_t state = 0;
+    std::uint8_t done = 0;
+};
+// u32 count, then each board.
+void PutBingoBoards(Writer& w, const std::vector<BingoBoard>& boards);
+struct KeyedFriend { std::uint32_t first = 0, second = 0; FriendRecord body; };
+// u8 friend count, each friend's key and record, u8 request count, each request.
+void PutFriendList(Writer& w, const std::vector<KeyedFriend>& friends, const std::vector<FriendRequest>& requests);
+struct FellowshipMember {
+    std::uint32_t id = 0;
+    std::array<std::uint32_t, 2> values {};
+    std::uint8_t grade = 0;
+    std::uint32_t value = 0;
+    std::u16string name;
+    std::uint32_t statsValue = 0;
+    std::array<std::array<std::uint32_t, 8>, 3> groups {};
+    std::array<std::uint16_t, 8> time {};
+    std::uint32_t last = 0;
+};
+void PutFellowshipMember(Writer& w, const FellowshipMember& m);
+
+// The login data. The sections of other models are a u32 tag each unless
+// their bytes are given, so a reader that runs out of order reads the
+// wrong tag.
 struct LoginData {
     std::array<std::uint8_t, 40> blockA {};
     std::uint32_t value = 0;
@@ -67,6 +105,9 @@ struct LoginData {
     std::vector<RosterChange> changes;
     bool extraValues = false; // region feature 51
     std::array<std::uint32_t, 9> extra {};
+    // Written in place of the options, card pool, manager list, friend list
+    // and fellowship tags when present.
+    std::optional<Bytes> options, cardPool, managerList, friendList, fellowshipMember;
 };
 // Section tags in their order: options, card pool, manager list, friend
 // list, league context, trade record, fellowship (when present).

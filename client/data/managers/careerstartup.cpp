@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/careerservices.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/loginsections.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/worldcup.h"
@@ -16,6 +17,7 @@ namespace {
 struct SCareerData
 {
     CLeagueContextSource league;
+    CClientLoginSections login;
     CCareerDataServices services {*CShop::GetInstance(), league};
 };
 std::unique_ptr<SCareerData> g_career;
@@ -31,6 +33,7 @@ void StartCareerData()
     g_career = std::make_unique<SCareerData>();
     CShop::GetInstance()->m_isPCRoomItem = IsPCRoomItem;
     CMyInfo::GetInstance()->m_league = &g_career->league;
+    CMyInfo::GetInstance()->m_login = &g_career->login;
     SetDataServices(&g_career->services);
     LogInfo("Career data created (%d world-cup teams)", static_cast<int>(worldCup->m_teams.GetCount()));
 }
@@ -40,8 +43,12 @@ void StopCareerData()
     if (!g_career)
         return;
     SetDataServices(nullptr);
-    if (CMyInfo* info = CMyInfo::Published(); info && info->m_league == &g_career->league)
-        info->m_league = nullptr;
+    if (CMyInfo* info = CMyInfo::Published()) {
+        if (info->m_league == &g_career->league)
+            info->m_league = nullptr;
+        if (info->m_login == &g_career->login)
+            info->m_login = nullptr;
+    }
     g_career.reset();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The career data's part of the client's start-up, right after the static
 // data is loaded: the world-cup team table from the packs, the league
-// context source the user state reads through, the data services over the
-// shop catalogue and that league context, and the shop's PC-room item test.
+// context source and the login data's section readers the user state
+// reads through, the data services over the shop catalogue and that league
+// context, and the shop's PC-room item test.
 class CLeagueContextSource;
 class CCareerDataServices;
 

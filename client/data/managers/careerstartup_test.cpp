@@ -6,6 +6,7 @@
 #include "client/data/managers/careertest_world.h"
 #include "client/data/managers/dataservices.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/loginsections.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/worldcup.h"
@@ -74,6 +75,7 @@ TEST(CareerStartup, ReadsTheSampleWorldCupTableAndInstallsTheCareerData)
 
     ASSERT_NE(GetLeagueContextSource(), nullptr);
     EXPECT_EQ(CMyInfo::GetInstance()->m_league, GetLeagueContextSource());
+    EXPECT_NE(dynamic_cast<CClientLoginSections*>(CMyInfo::GetInstance()->m_login), nullptr);
     EXPECT_EQ(&GetDataServices(), GetCareerDataServices());
     EXPECT_FALSE(GetDataServices().IsInLeagueSquad(1001)) << "no league context read yet";
     EXPECT_EQ(CShop::GetInstance()->m_isPCRoomItem, &IsPCRoomItem);
@@ -84,6 +86,7 @@ TEST(CareerStartup, ReadsTheSampleWorldCupTableAndInstallsTheCareerData)
     StopCareerData();
     EXPECT_EQ(GetLeagueContextSource(), nullptr);
     EXPECT_EQ(CMyInfo::GetInstance()->m_league, nullptr);
+    EXPECT_EQ(CMyInfo::GetInstance()->m_login, nullptr);
     EXPECT_EQ(GetCareerDataServices(), nullptr);
     delete CWorldCupTeamData::Published();
     delete CShop::Published();

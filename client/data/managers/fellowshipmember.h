@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CInPacket;
+
 namespace Fellowship {
 
 // A u32, then three groups of one value per region.
@@ -27,6 +29,10 @@ struct Member : ZRefCounted
     SStatistics statistics;
     SYSTEMTIME time {1999, 1, 0, 1, 1, 1, 1, 0};
     std::uint32_t last = 8;
+
+    // u32 member id, two u32, u8 grade, u32, name, the statistics block
+    // (u32, then three groups of eight u32), 16 bytes of time, u32.
+    void Read(CInPacket& in);
 
     // A positive member id and a grade of 1 to 5.
     bool IsMember() const { return std::int32_t(memberId) > 0 && grade >= 1 && grade <= 5; }

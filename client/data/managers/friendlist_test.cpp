@@ -14,23 +14,12 @@
 
 namespace {
 
-struct SKeyedFriend
-{
-    std::uint32_t first, second;
-    ob2test::FriendRecord body;
-};
+using SKeyedFriend = ob2test::KeyedFriend;
 
 ob2test::Bytes Section(std::vector<SKeyedFriend> const& friends, std::vector<ob2test::FriendRequest> const& requests)
 {
     ob2test::Writer w;
-    w.U8(static_cast<std::uint8_t>(friends.size()));
-    for (SKeyedFriend const& f : friends) {
-        w.U32(f.first).U32(f.second);
-        ob2test::PutFriendRecord(w, f.body);
-    }
-    w.U8(static_cast<std::uint8_t>(requests.size()));
-    for (ob2test::FriendRequest const& r : requests)
-        ob2test::PutFriendRequest(w, r);
+    ob2test::PutFriendList(w, friends, requests);
     return w.bytes();
 }
 

@@ -2,11 +2,11 @@
 #include "client/screens/login/loginmessages.h"
 
 #include "client/core/app/log.h"
-#include "client/core/app/options.h"
 #include "client/core/app/pcroom.h"
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/loginsections.h"
 #include "client/data/managers/promotions.h"
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/shop.h"
@@ -61,17 +61,6 @@ void ILoginReplyReaders::ReadPromotionEvents(CInPacket& in) { ::ReadPromotionEve
 
 namespace {
 
-void ReadOptionsSection(CInPacket& in)
-{
-    std::size_t used = 0;
-    if (!CClientOptions::TakeServerRecord(in.GetData() + in.GetReadPos(), in.GetRemaining(), used))
-        throw ZException(38);
-    in.SetReadPos(in.GetReadPos() + static_cast<std::uint32_t>(used));
-    CClientOptions::RevertDynamic();
-    if (CDynOptions* live = CDynOptions::Instance())
-        live->Apply();
-}
-
 // The account's managers; each slot takes at least its fixed fields.
 void ReadTeamSlots(CInPacket& in, SLoginSession& s)
 {
@@ -101,7 +90,7 @@ void ReadPCRoomSection(CInPacket& in, SLoginSession& s)
 
 } // namespace
 
-void ILoginReplyReaders::ReadOptions(CInPacket& in) { ReadOptionsSection(in); }
+void ILoginReplyReaders::ReadOptions(CInPacket& in) { ReadServerOptions(in); }
 
 void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
 {

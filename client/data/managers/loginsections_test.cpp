@@ -1,0 +1,244 @@
+// The login data's sections of other models, read by the client's own
+// readers from what the test server writes for the sample account.
+#include "client/data/managers/loginsections.h"
+
+#include "client/core/app/options.h"
+#include "client/core/app/soundman.h"
+#include "client/core/app/testsupport_test.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/managers/bingopool.h"
+#include "client/data/managers/friendlist.h"
+#include "client/data/managers/logintest_sections.h"
+#include "client/data/rules/auctionprice.h"
+#include "client/data/rules/card.h"
+#include "client/net/packet.h"
+#include "tools/testserver/accountlobby.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+ob2test::Account SampleAccount()
+{
+    std::string error;
+    const char* source = std::getenv("OB2_SOURCE_DIR");
+    const std::filesystem::path dir =
+        source ? std::filesystem::path(source)
+               : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    auto a = ob2test::LoadAccount((dir / "data/sample/server/account.xml").string(), error);
+    EXPECT_TRUE(a) << error;
+    return a ? *a : ob2test::Account {};
+}
+
+template <class Put, class... Args>
+ob2test::Bytes Section(Put put, const Args&... args)
+{
+    ob2test::Writer w;
+    put(w, args...);
+    return w.bytes();
+}
+
+class LoginSections : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<TestProgramFolder>("loginsections");
+        program->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")}});
+        std::filesystem::create_directories(program->dir / "config");
+        setenv("XDG_CONFIG_HOME", (program->dir / "config").c_str(), 1);
+        CSoundMan::UseOfflineOutputForTesting(true);
+        info.m_login = &sections;
+        info.m_league = &league;
+    }
+    void TearDown() override
+    {
+        delete CMyCardPool::Published();
+        delete CMyBingoPool::Published();
+        delete CFriendList::Published();
+        delete CFellowshipClient::Published();
+        delete CAuctionStdPriceClient::Published();
+        delete CDynOptions::Instance();
+        delete CSttOptions::Instance();
+        delete CSoundMan::Published();
+        CSoundMan::UseOfflineOutputForTesting(false);
+        unsetenv("XDG_CONFIG_HOME");
+        program.reset();
+    }
+
+    std::unique_ptr<TestProgramFolder> program;
+    CClientLoginSections sections;
+    CTagLoginSections league; // the league context and trade record stay tags
+    CMyInfo info;
+};
+
+} // namespace
+
+TEST_F(LoginSections, TheServersUserDataReadsIntoTheModels)
+{
+    const ob2test::Account sample = SampleAccount();
+    ob2test::CardRecord card;
+    card.id = 11;
+    card.serial = 12;
+    card.playerId = 300101;
+    card.grade = 3;
+    card.remaining = 25;
+    card.kind = 5;
+    card.expiry = {2027, 3, 0, 14, 0, 0, 0, 0};
+    card.price = 900;
+    card.rate = 40;
+    ob2test::BingoBoard board;
+    board.slot = 2;
+    board.id = 4401;
+    board.players[10] = 300111;
+    board.squares[0] = 1;
+    board.state = 1;
+    board.done = 1;
+    ob2test::KeyedFriend buddy {5, 6, {}};
+    buddy.body.first = 5;
+    buddy.body.second = 6;
+    buddy.body.name = u"친구";
+    ob2test::FriendRequest request {77, u"요청", {}};
+    ob2test::FellowshipMember member;
+    member.id = 901;
+    member.values = {3, 4};
+    member.grade = 4;
+    member.value = 17;
+    member.name = u"동료";
+    member.statsValue = 2;
+    member.groups[0] = {1, 2, 3, 4, 5, 6, 7, 8};
+    member.groups[2][7] = 99;
+    member.time = {2026, 12, 5, 18, 7, 30, 0, 0};
+    member.last = 31;
+
+    struct Row {
+        const char* what;
+        bool filled;
+    } const rows[] = {{"the sample account as it stands", false}, {"with a card, a board, a friend and a member", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // What an earlier login left is replaced.
+        SCard stale;
+        stale.cardId = 99;
+        CMyCardPool::GetInstance()->AddCardIfAbsent(stale);
+        CFriendList::GetInstance()->m_friends.GetOrAdd(FRIEND {1, 2});
+        league.read.clear();
+
+        ob2test::LoginData d = ob2test::AccountLoginData(sample, 0);
+        if (r.filled) {
+            d.cardPool = Section(ob2test::PutCardPool, std::vector {card});
+            d.managerList = Section(ob2test::PutBingoBoards, std::vector {board});
+            d.friendList = Section(ob2test::PutFriendList, std::vector {buddy}, std::vector {request});
+            d.fellowship = true;
+            d.fellowshipMember = Section(ob2test::PutFellowshipMember, member);
+        }
+        const ob2test::Bytes bytes = ob2test::WriteLoginData(d);
+        CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+        info.ReadLoginData(in);
+        EXPECT_EQ(in.GetRemaining(), 0u);
+        // Every section took its own bytes: the league reads its tags.
+        EXPECT_EQ(league.read, (std::vector<std::uint32_t> {ob2test::kLoginSectionTags[4], ob2test::kLoginSectionTags[5]}));
+        EXPECT_NE(CSttOptions::Instance(), nullptr);
+
+        ZList<SCard> cards;
+        CMyCardPool::GetInstance()->CopyCards(cards);
+        const auto& boards = CMyBingoPool::GetInstance()->GetBoards();
+        const CFriendList& friends = *CFriendList::GetInstance();
+        const Fellowship::Member& got = CFellowshipClient::GetInstance()->GetMember();
+        if (!r.filled) {
+            EXPECT_EQ(cards.GetCount(), 0);
+            EXPECT_EQ(boards.GetCount(), 0);
+            EXPECT_TRUE(friends.m_friends.IsEmpty());
+            EXPECT_TRUE(friends.m_requests.IsEmpty());
+            EXPECT_FALSE(got.IsMember()) << "an absent member is an empty one";
+            EXPECT_EQ(got.last, 8u);
+            continue;
+        }
+        ASSERT_EQ(cards.GetCount(), 1);
+        const SCard& c = *cards.begin();
+        EXPECT_EQ(c.cardId, 11u);
+        EXPECT_EQ(c.cardSerial, 12u);
+        EXPECT_EQ(c.playerId, 300101u);
+        EXPECT_EQ(c.grade, 3);
+        EXPECT_EQ(c.remainingGames, 25);
+        EXPECT_EQ(c.kind, 5);
+        EXPECT_EQ(c.expiryDate.wDay, 14);
+        std::int32_t price = 0;
+        std::uint16_t rate = 0;
+        EXPECT_TRUE(CAuctionStdPriceClient::GetInstance()->LookupPriceInfo(300101, 3, price, rate));
+        EXPECT_EQ(price, 900);
+        EXPECT_EQ(rate, 40);
+
+        ASSERT_EQ(boards.GetCount(), 1);
+        const SBingo& b = *boards.begin();
+        EXPECT_EQ(b.slot, 2);
+        EXPECT_EQ(b.bingoId, 4401u);
+        EXPECT_EQ(b.playerIds[10], 300111u);
+        EXPECT_EQ(b.squares[0], 1u);
+        EXPECT_EQ(b.state, 1u);
+        EXPECT_TRUE(b.done);
+
+        EXPECT_EQ(friends.m_friends.GetCount(), 1u);
+        EXPECT_NE(FindMyFriend(friends.m_friends, 5, 6), nullptr);
+        EXPECT_EQ(FindMyFriend(friends.m_friends, 1, 2), nullptr);
+        ASSERT_NE(friends.m_requests.Lookup(77), nullptr);
+
+        EXPECT_EQ(got.memberId, 901u);
+        EXPECT_EQ(got.values[1], 4u);
+        EXPECT_EQ(got.grade, 4);
+        EXPECT_TRUE(got.CanInvite());
+        EXPECT_EQ(got.value, 17u);
+        EXPECT_EQ(got.name, ZXStringW(u"동료"));
+        EXPECT_EQ(got.statistics.value, 2u);
+        EXPECT_EQ(got.GetRegionTotal(), 36u);
+        EXPECT_EQ(got.statistics.groups[2][7], 99u);
+        EXPECT_EQ(got.time.wYear, 2026);
+        EXPECT_EQ(got.time.wMinute, 30);
+        EXPECT_EQ(got.last, 31u);
+    }
+}
+
+TEST_F(LoginSections, ACutSectionEndsTheMessage)
+{
+    const ob2test::Account sample = SampleAccount();
+    ob2test::FellowshipMember member;
+    member.name = u"이름";
+    const ob2test::Bytes options = Section(ob2test::PutOptions, sample.options);
+    const ob2test::Bytes memberBytes = Section(ob2test::PutFellowshipMember, member);
+    // Each row spoils one section; `cutEnd` cuts the message inside the member.
+    struct Row {
+        const char* what;
+        std::function<void(ob2test::LoginData&)> spoil;
+        bool cutEnd;
+    };
+    const Row rows[] = {
+        {"an option record one byte short",
+         [&](ob2test::LoginData& d) { d.options = ob2test::Bytes(options.begin(), options.end() - 1); }, false},
+        {"a card count with no cards", [](ob2test::LoginData& d) { d.cardPool = ob2test::Bytes {1, 0, 0, 0}; }, false},
+        {"a board count with no boards", [](ob2test::LoginData& d) { d.managerList = ob2test::Bytes {1, 0, 0, 0}; },
+         false},
+        {"a member cut before its last value",
+         [&](ob2test::LoginData& d) {
+             d.fellowship = true;
+             d.fellowshipMember = memberBytes;
+         },
+         true},
+    };
+    for (const Row& r : rows) {
+        ob2test::LoginData d = ob2test::AccountLoginData(sample, 0);
+        r.spoil(d);
+        ob2test::Bytes bytes = ob2test::WriteLoginData(d);
+        if (r.cutEnd) // the member's last u32, the roster count and the values after it
+            bytes.resize(bytes.size() - 4 - 2 - (d.extraValues ? 36 : 0));
+        CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+        try {
+            info.ReadLoginData(in);
+            ADD_FAILURE() << r.what << ": no exception";
+        } catch (const ZException& e) {
+            EXPECT_EQ(e.GetCode(), 38u) << r.what;
+        }
+    }
+}
