@@ -2,7 +2,7 @@
 // sort keys and containers.
 #include "client/data/managers/clubrecords.h"
 
-#include "client/data/managers/thrown_test.h"
+#include "client/ui/common/handlertest_util.h"
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
@@ -252,7 +252,7 @@ TEST(ClubRecords, BadCountsAndShortRecords)
         WriteLeagueRecord(out, 1, u"x");
         SClubLeague league;
         CInPacket in = In(out);
-        EXPECT_EQ(ThrownCode([&] { ReadClubLeague(in, league); }), 38u);
+        ExpectShortRead([&] { ReadClubLeague(in, league); });
         EXPECT_EQ(league.entries.GetCount(), 0u);
         EXPECT_EQ(league.ClubId(), 1u) << "the fields before the count stay";
     }
@@ -264,7 +264,7 @@ TEST(ClubRecords, BadCountsAndShortRecords)
         out.WriteU32(3);
         SClubInfo club;
         CInPacket in = In(out);
-        EXPECT_EQ(ThrownCode([&] { ReadClubInfo(in, club); }), 38u);
+        ExpectShortRead([&] { ReadClubInfo(in, club); });
         EXPECT_EQ(club.clubId, 12u);
         EXPECT_EQ(U(club.name), u"Lions");
     }

@@ -83,6 +83,28 @@ bool CLeagueContextSource::FindDataRecord(std::int32_t id, std::int32_t& value)
     return true;
 }
 
+void CLeagueContextSource::SetQuest(const QuestRecord& quest)
+{
+    if (m_context)
+        m_context->m_quests.SetAt(quest.questId, quest);
+}
+
+const QuestRecord* CLeagueContextSource::FindQuest(std::int32_t id)
+{
+    return m_context ? m_context->m_quests.Lookup(id) : nullptr;
+}
+
+void CLeagueContextSource::SetFreeData(const FreeData& data)
+{
+    if (m_context)
+        m_context->m_freeData.SetAt(data.id, data);
+}
+
+const FreeData* CLeagueContextSource::FindFreeData(std::int32_t id)
+{
+    return m_context ? m_context->m_freeData.Lookup(id) : nullptr;
+}
+
 bool CLeagueContextSource::FindEvent(SEvent&) { return false; }
 
 bool CLeagueContextSource::GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out)

@@ -54,6 +54,10 @@ public:
     std::int16_t GetCupDay() override;
     // The first argument of the context's FreeData of that key.
     bool FindDataRecord(std::int32_t id, std::int32_t& value) override;
+    void SetQuest(const QuestRecord& quest) override;
+    const QuestRecord* FindQuest(std::int32_t id) override;
+    void SetFreeData(const FreeData& data) override;
+    const FreeData* FindFreeData(std::int32_t id) override;
     // No record the context is read into holds an event kind or an event
     // record: the context never has one.
     bool FindEvent(SEvent& out) override;

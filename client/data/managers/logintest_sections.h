@@ -47,6 +47,10 @@ public:
     int GetCupKind() override { return 0; }
     std::int32_t GetCupCount() override { return 0; }
     bool FindDataRecord(std::int32_t, std::int32_t&) override { return false; }
+    void SetQuest(const QuestRecord&) override {}
+    const QuestRecord* FindQuest(std::int32_t) override { return nullptr; }
+    void SetFreeData(const FreeData&) override {}
+    const FreeData* FindFreeData(std::int32_t) override { return nullptr; }
     std::int16_t GetCupDay() override { return 0; }
     bool GetPlayerLeagueRecord(std::uint32_t, OBPlayerLeagueRecord&) override { return false; }
     void SetPlayerLeagueRecord(std::uint32_t, const OBPlayerLeagueRecord&) override {}

@@ -20,7 +20,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -74,6 +73,13 @@ public:
     virtual void SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record) = 0;
     // The value of the context's data record of that id; false without one.
     virtual bool FindDataRecord(std::int32_t id, std::int32_t& value) = 0;
+    // The context's quests by id and free data by key, each replaced whole
+    // by a newer record of its key; without a context a record is dropped
+    // and a look-up finds none.
+    virtual void SetQuest(const QuestRecord& quest) = 0;
+    virtual const QuestRecord* FindQuest(std::int32_t id) = 0;
+    virtual void SetFreeData(const FreeData& data) = 0;
+    virtual const FreeData* FindFreeData(std::int32_t id) = 0;
     // The context's event: its kind and its record's count and two event
     // ids; false when the context holds none.
     struct SEvent
@@ -314,20 +320,21 @@ public:
     ILeagueContextSource* m_league = nullptr;
     ILoginSections* m_login = nullptr;
 
-    // The user's quests by id and the server's free data by key, each
-    // replaced whole by a newer record of its key.
-    void SetQuest(const QuestRecord& quest) { m_quests[quest.questId] = quest; }
-    const QuestRecord* FindQuest(std::int32_t id) const
+    // The user's quests by id and the server's free data by key live in the
+    // league context, where the login fills them and the data-record
+    // look-ups read them.
+    void SetQuest(const QuestRecord& quest)
     {
-        const auto it = m_quests.find(id);
-        return it == m_quests.end() ? nullptr : &it->second;
+        if (m_league)
+            m_league->SetQuest(quest);
     }
-    void SetFreeData(const FreeData& data) { m_freeData[data.id] = data; }
-    const FreeData* FindFreeData(std::int32_t id) const
+    const QuestRecord* FindQuest(std::int32_t id) const { return m_league ? m_league->FindQuest(id) : nullptr; }
+    void SetFreeData(const FreeData& data)
     {
-        const auto it = m_freeData.find(id);
-        return it == m_freeData.end() ? nullptr : &it->second;
+        if (m_league)
+            m_league->SetFreeData(data);
     }
+    const FreeData* FindFreeData(std::int32_t id) const { return m_league ? m_league->FindFreeData(id) : nullptr; }
     // The stamp card as it was stored, not brought up to today.
     const OBDailyStamp& GetDailyStampRecord() const { return m_dailyStamp; }
 
@@ -344,8 +351,6 @@ private:
     DWORD m_requestTimeA = 0;
     DWORD m_requestTimeB = 0;
     OBTSInfo m_tsInfo; // the PC-room play-time counter
-    std::map<std::int32_t, QuestRecord> m_quests;
-    std::map<std::int32_t, FreeData> m_freeData;
 };
 
 // "_" gives an all-zero date; otherwise today's local date with the day

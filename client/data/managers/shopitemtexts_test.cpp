@@ -2,7 +2,7 @@
 // equality of two products.
 #include "client/data/managers/shop.h"
 
-#include "client/data/managers/thrown_test.h"
+#include "client/ui/common/handlertest_util.h"
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST(ShopItemTexts, ACutTextListThrowsAndKeepsTheSlotsReadBefore)
     // Cut inside the fourth string.
     const std::uint32_t cut = 3 * (2 + 2 * 5) + 3;
     CInPacket in = CInPacket::FromPayload(out.GetPayload(), cut);
-    EXPECT_EQ(ThrownCode([&] { got.ReadTexts(in); }), 38u);
+    ExpectShortRead([&] { got.ReadTexts(in); });
     EXPECT_EQ(U(got.texts[2]), u"text2");
     EXPECT_TRUE(got.texts[3].IsEmpty());
 }

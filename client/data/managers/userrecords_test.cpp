@@ -5,7 +5,7 @@
 #include "client/data/managers/serverrecords.h"
 #include "client/data/managers/userrecords.h"
 
-#include "client/data/managers/thrown_test.h"
+#include "client/ui/common/handlertest_util.h"
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/net/packet.h"
 #include "tools/testserver/gamebodies.h"
@@ -215,7 +215,10 @@ TEST(RoomUserTeams, CountsAndShortMessages)
     big.WriteU8(200);
     CInPacket bigIn(big);
     ZArray<SUserTeamRecord> teams;
-    EXPECT_EQ(ThrownCode([&] { ReadRoomUserTeams(bigIn, teams); }), 38u) << "a count the bytes cannot hold";
+    {
+        SCOPED_TRACE("a count the bytes cannot hold");
+        ExpectShortRead([&] { ReadRoomUserTeams(bigIn, teams); });
+    }
     EXPECT_EQ(teams.GetCount(), 0);
 
     CSendPacket cut;
@@ -227,7 +230,7 @@ TEST(RoomUserTeams, CountsAndShortMessages)
     CSendPacket shorter;
     shorter.WriteBytes(whole.GetData() + whole.GetReadPos(), n - 3);
     CInPacket shortIn(shorter);
-    EXPECT_EQ(ThrownCode([&] { ReadRoomUserTeams(shortIn, teams); }), 38u);
+    ExpectShortRead([&] { ReadRoomUserTeams(shortIn, teams); });
     ASSERT_EQ(teams.GetCount(), 2) << "the records read before are kept";
     EXPECT_EQ(teams[0].profile.lp, 1u);
 }
@@ -308,7 +311,7 @@ TEST(ServerData, HistoryListsCutNamesTo14)
     CSendPacket lying;
     lying.WriteU32(1000);
     CInPacket lyingIn(lying);
-    EXPECT_EQ(ThrownCode([&] { OBWorldCupPVPHistory::ReadList(lyingIn, pvp); }), 38u);
+    ExpectShortRead([&] { OBWorldCupPVPHistory::ReadList(lyingIn, pvp); });
 }
 
 TEST(ServerRecords, TeamSlotFromTheTestServer)
@@ -356,7 +359,7 @@ TEST(ServerRecords, TeamSlotFromTheTestServer)
     cut.resize(cut.size() - 6);
     CInPacket shortIn = FromBytes(cut);
     SManagerSlot partial;
-    EXPECT_EQ(ThrownCode([&] { partial.Read(shortIn); }), 38u);
+    ExpectShortRead([&] { partial.Read(shortIn); });
     EXPECT_EQ(partial.emblem, 4321u) << "the fields before the short one are kept";
 }
 

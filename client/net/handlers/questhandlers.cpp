@@ -70,25 +70,18 @@ void SCollectWordEvent::Read(CInPacket& in)
 
 void ReadDailyStampRecord(CInPacket& in, OBDailyStamp& out)
 {
-    std::uint8_t raw[kDailyStampWireBytes];
-    in.ReadBytes(raw, sizeof raw);
-    const auto u16 = [&raw](int at) { return WORD(raw[at] | raw[at + 1] << 8); };
-    const auto i32 = [&raw](int at) {
-        return std::int32_t(std::uint32_t(raw[at]) | std::uint32_t(raw[at + 1]) << 8 |
-                            std::uint32_t(raw[at + 2]) << 16 | std::uint32_t(raw[at + 3]) << 24);
-    };
-    const auto time = [&u16](int at) {
-        return SYSTEMTIME {u16(at), u16(at + 2), u16(at + 4), u16(at + 6),
-                           u16(at + 8), u16(at + 10), u16(at + 12), u16(at + 14)};
-    };
+    // Read into a copy so that a short message throws before `out` changes.
     OBDailyStamp s;
-    s.first = i32(0);
-    std::copy(raw + 4, raw + 12, s.blockA);
-    std::copy(raw + 12, raw + 20, s.blockB);
-    s.start = time(20);
-    s.second = time(36);
-    std::copy(raw + 52, raw + 52 + OBDailyStamp::kDays, s.stamps);
-    s.last = i32(68);
+    std::uint8_t alignment[4];
+    s.first = std::int32_t(in.ReadU32());
+    in.ReadBytes(s.blockA, sizeof s.blockA);
+    in.ReadBytes(s.blockB, sizeof s.blockB);
+    s.start = ReadSystemTime(in);
+    s.second = ReadSystemTime(in);
+    in.ReadBytes(s.stamps, sizeof s.stamps);
+    in.ReadBytes(alignment, 2);
+    s.last = std::int32_t(in.ReadU32());
+    in.ReadBytes(alignment, 4);
     out = s;
 }
 

@@ -2,11 +2,13 @@
 // writes them.
 #include "client/net/handlers/questhandlers.h"
 
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/handlers/emptystore_test_util.h"
 #include "client/ui/common/handlertest_util.h"
+#include "tools/testserver/careerbodies.h"
 #include "tools/testserver/handlermessages.h"
 
 #include <gtest/gtest.h>
@@ -97,9 +99,17 @@ protected:
         define(7103, 0, 0, 9, 0, u"값 E 퀘스트");
         data->m_dailySetQuests = {{33, 7102}, {40, 7101}, {40, 7100}};
         data->m_weeklyLeaderBoards.GetOrAdd(5).texts[0] = u"최다 득점";
+        // The records land in the league context the login read.
+        league = std::make_unique<CLeagueContextSource>(data, [] { return false; });
+        const ob2test::Bytes context = ob2test::WriteLeagueContext({});
+        CInPacket in = CInPacket::FromPayload(context.data(), context.size());
+        ASSERT_TRUE(league->ReadAndCheck(in));
+        previousLeague = CMyInfo::GetInstance()->m_league;
+        CMyInfo::GetInstance()->m_league = league.get();
     }
     void TearDown() override
     {
+        CMyInfo::GetInstance()->m_league = previousLeague;
         SetQuestMessageUi(nullptr);
         CWeeklyLeaderBoardMgr::GetInstance()->SetState({});
     }
@@ -126,6 +136,8 @@ protected:
     Recorder ui;
     // The static data the handlers look quests and missions up in.
     std::unique_ptr<COBPermanentData> store;
+    std::unique_ptr<CLeagueContextSource> league;
+    ILeagueContextSource* previousLeague = nullptr;
 };
 
 TEST_F(QuestHandlers, QuestCompletionPopupByQuest)
@@ -165,6 +177,21 @@ TEST_F(QuestHandlers, QuestCompletionPopupByQuest)
         EXPECT_EQ(W(stored->strArg), c.strArg) << c.name;
         EXPECT_EQ(stored->arg1, 17) << c.name;
     }
+}
+
+TEST_F(QuestHandlers, FreeDataReachesTheContextsDataRecords)
+{
+    FreeDataFields f;
+    f.key = CMyInfo::kCounterRecordId;
+    f.arg1 = 1479;
+    Receive(ob2test::MakeFreeData(f), 130, OnFreeData);
+    std::int32_t value = 0;
+    ASSERT_TRUE(league->FindDataRecord(CMyInfo::kCounterRecordId, value));
+    EXPECT_EQ(value, 1479);
+    EXPECT_EQ(CMyInfo::GetInstance()->GetItemCounterDigit(610200), 4);
+    EXPECT_EQ(CMyInfo::GetInstance()->GetItemCounterDigit(610600), 9);
+    ASSERT_NE(league->GetContext(), nullptr);
+    EXPECT_EQ(league->GetContext()->m_freeData.GetCount(), 1u);
 }
 
 TEST_F(QuestHandlers, UndefinedQuestIsNeitherStoredNorShown)

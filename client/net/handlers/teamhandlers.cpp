@@ -213,7 +213,7 @@ int OnLeaveRoom(CInPacket& in)
     context->SetRoomText(text);
     if (!flag)
         return 0;
-    const int index = GradeIndexFromCode(std::int8_t(context->GetMySlot()));
+    const int index = context->GetMyGroup();
     if (CountWins(context->bracket, index) == MaxWins(context->bracket))
         g_ui->LeaveRoomScreen();
     return 0;

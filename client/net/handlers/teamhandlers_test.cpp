@@ -197,7 +197,7 @@ TEST_F(TeamHandlers, LeavingARoomWhenTheBracketIsDone)
 {
     CGameContext* context = CGameContext::GetInstance();
     context->SetLocalUsn(4242);
-    context->AddUser(4242).slot = 10; // bracket entrant 2
+    USERINFO& me = context->AddUser(4242);
     const auto bracket = [context](std::initializer_list<std::array<std::uint8_t, 3>> results) {
         context->bracket.RemoveAll();
         for (const auto& r : results) {
@@ -211,18 +211,21 @@ TEST_F(TeamHandlers, LeavingARoomWhenTheBracketIsDone)
     struct SCase {
         const char* name;
         std::uint8_t flag;
+        std::uint8_t slot; // 10: bracket entrant 2
         std::initializer_list<std::array<std::uint8_t, 3>> results;
         bool leaves;
     };
     const SCase cases[] = {
-        {"flag clear", 0, {{2, 3, 2}}, false},
-        {"the user has the most wins", 1, {{2, 3, 2}, {0, 1, 0}, {0, 2, 2}}, true},
-        {"another entrant has more wins", 1, {{0, 1, 0}, {0, 2, 0}}, false},
-        {"no results yet", 1, {}, true},
-        {"a result won by neither side counts for nobody", 1, {{2, 3, 2}, {0, 1, 5}, {4, 5, 5}}, true},
+        {"flag clear", 0, 10, {{2, 3, 2}}, false},
+        {"the user has the most wins", 1, 10, {{2, 3, 2}, {0, 1, 0}, {0, 2, 2}}, true},
+        {"another entrant has more wins", 1, 10, {{0, 1, 0}, {0, 2, 0}}, false},
+        {"no results yet", 1, 10, {}, true},
+        {"a result won by neither side counts for nobody", 1, 10, {{2, 3, 2}, {0, 1, 5}, {4, 5, 5}}, true},
+        {"a seat past 100 is in no group, not entrant 0", 1, 252, {{0, 1, 0}}, false},
     };
     for (const SCase& c : cases) {
         ui.calls.clear();
+        me.slot = c.slot;
         bracket(c.results);
         EXPECT_EQ(Receive(ob2test::MakeLeaveRoom(c.flag, u"방이 닫혔습니다"), 63, OnLeaveRoom), 0u) << c.name;
         EXPECT_EQ(context->roomText, ZXString<char16_t>(u"방이 닫혔습니다")) << c.name;
