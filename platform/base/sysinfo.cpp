@@ -129,33 +129,7 @@ BOOL GetVersionExW(OSVERSIONINFOW* info)
 
 namespace platform {
 
-bool GetProcessorMhz(DWORD& mhz)
-{
-    std::FILE* f = std::fopen("/proc/cpuinfo", "r");
-    if (!f)
-        return false;
-    char line[256];
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, "cpu MHz", 7) != 0)
-            continue;
-        if (const char* colon = std::strchr(line, ':')) {
-            const double v = std::strtod(colon + 1, nullptr);
-            if (v > 0 && v < 4294967295.0) {
-                mhz = static_cast<DWORD>(v + 0.5);
-                found = true;
-            }
-        }
-    }
-    std::fclose(f);
-    return found;
-}
-
-namespace {
-
-// The value of the first line starting with key in a "key: value" or
-// "key=value" file, spaces and quotes taken off.
-std::string FirstValue(char const* path, std::string const& key)
+std::string FirstValue(std::string const& path, std::string const& key)
 {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
@@ -173,9 +147,29 @@ std::string FirstValue(char const* path, std::string const& key)
     return {};
 }
 
-} // namespace
+bool GetProcessorMhz(DWORD& mhz)
+{
+    const std::string text = FirstValue("/proc/cpuinfo", "cpu MHz");
+    if (text.empty())
+        return false;
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (!(v > 0 && v < 4294967295.0))
+        return false;
+    mhz = static_cast<DWORD>(v + 0.5);
+    return true;
+}
 
 std::string ProcessorModelName() { return FirstValue("/proc/cpuinfo", "model name"); }
 std::string SystemPrettyName() { return FirstValue("/etc/os-release", "PRETTY_NAME"); }
+
+std::string InputMethodName()
+{
+    std::string name;
+    if (char const* x = std::getenv("XMODIFIERS"))
+        name = x;
+    else if (char const* g = std::getenv("GTK_IM_MODULE"))
+        name = g;
+    return name.rfind("@im=", 0) == 0 ? name.substr(4) : name;
+}
 
 }  // namespace platform

@@ -77,5 +77,12 @@ void SetCpuIdForTesting(CpuIdFunction function);
 // empty when unknown.
 std::string ProcessorModelName();
 std::string SystemPrettyName();
+// The input method the desktop hands the program: XMODIFIERS without its
+// "@im=", else GTK_IM_MODULE; empty when neither is set.
+std::string InputMethodName();
+
+// The value of the first line starting with `key` in a "key: value" or
+// "key=value" file, spaces and quotes taken off; empty when absent.
+std::string FirstValue(std::string const& path, std::string const& key);
 
 }  // namespace platform

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -112,4 +116,73 @@ TEST(SystemInfo, ProcessorCountAndHooks)
     GetSystemInfo(&info);
     EXPECT_EQ(info.dwNumberOfProcessors, real);
     EXPECT_TRUE(IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE));  // every x86-64 processor
+}
+
+// The "key: value" reader against sample files of the shapes the kernel
+// and the system write.
+TEST(SystemInfo, FirstValueReadsSampleFiles)
+{
+    char pattern[] = "/tmp/ob2-sysinfo-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string cpuinfo = dir + "/cpuinfo", osRelease = dir + "/os-release";
+    std::ofstream(cpuinfo) << "processor\t: 0\nmodel\t\t: 142\nmodel name\t: Sample CPU @ 2.40GHz\n"
+                              "cpu MHz\t\t: 2400.512\n\nprocessor\t: 1\nmodel name\t: Second CPU\n";
+    std::ofstream(osRelease) << "NAME=\"Sample\"\nPRETTY_NAME=\"Sample Linux 12 (x)\"\nID=sample\n"
+                                "VERSION_ID='12'\nEMPTY=\nPRETTY_NAME=\"Later\"\n";
+    struct Case {
+        const char* name;
+        std::string path, key, expected;
+    };
+    const Case cases[] = {
+        {"tabs before the colon, first processor only", cpuinfo, "model name", "Sample CPU @ 2.40GHz"},
+        {"a shorter key is its own line", cpuinfo, "model", "142"},
+        {"number text", cpuinfo, "cpu MHz", "2400.512"},
+        {"double quotes taken off", osRelease, "PRETTY_NAME", "Sample Linux 12 (x)"},
+        {"single quotes taken off", osRelease, "VERSION_ID", "12"},
+        {"unquoted", osRelease, "ID", "sample"},
+        {"empty value", osRelease, "EMPTY", ""},
+        {"absent key", osRelease, "VARIANT", ""},
+        {"absent file", dir + "/none", "PRETTY_NAME", ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::FirstValue(c.path, c.key), c.expected);
+    }
+    std::remove(cpuinfo.c_str());
+    std::remove(osRelease.c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(SystemInfo, InputMethodNameFromTheDesktopsVariables)
+{
+    struct Case {
+        const char* name;
+        const char* xmodifiers; // null: unset
+        const char* gtkModule;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"XMODIFIERS without @im=", "@im=fcitx", "ibus", "fcitx"},
+        {"XMODIFIERS as it stands", "ibus", nullptr, "ibus"},
+        {"GTK_IM_MODULE when XMODIFIERS is unset", nullptr, "ibus", "ibus"},
+        {"neither", nullptr, nullptr, ""},
+    };
+    const char* oldX = std::getenv("XMODIFIERS");
+    const char* oldG = std::getenv("GTK_IM_MODULE");
+    const std::string keepX = oldX ? oldX : "", keepG = oldG ? oldG : "";
+    auto set = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("XMODIFIERS", c.xmodifiers);
+        set("GTK_IM_MODULE", c.gtkModule);
+        EXPECT_EQ(platform::InputMethodName(), c.expected);
+    }
+    set("XMODIFIERS", oldX ? keepX.c_str() : nullptr);
+    set("GTK_IM_MODULE", oldG ? keepG.c_str() : nullptr);
 }

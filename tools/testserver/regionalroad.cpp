@@ -11,6 +11,28 @@
 
 namespace ob2test {
 
+namespace {
+
+// Bytes as two hex digits each, upper or lower case.
+std::string Hex(const unsigned char* bytes, std::size_t n, bool upper)
+{
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 15]);
+    }
+    return out;
+}
+
+void LowerAscii(std::u16string& s)
+{
+    for (char16_t& c : s)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+}
+
+} // namespace
+
 std::string EncipherLaunchArgument(std::string const& plain, std::string const& key)
 {
     constexpr std::size_t kBlock = 32;
@@ -25,13 +47,8 @@ std::string EncipherLaunchArgument(std::string const& plain, std::string const& 
         mcrypt_generic_init(td, k.data(), static_cast<int>(k.size()), nullptr) >= 0) {
         char buffer[2 * kBlock] = {};
         std::memcpy(buffer, plain.data(), plain.size());
-        if (mcrypt_generic(td, buffer, sizeof buffer) == 0) {
-            static const char digits[] = "0123456789ABCDEF";
-            for (unsigned char c : std::string(buffer, sizeof buffer)) {
-                out.push_back(digits[c >> 4]);
-                out.push_back(digits[c & 15]);
-            }
-        }
+        if (mcrypt_generic(td, buffer, sizeof buffer) == 0)
+            out = Hex(reinterpret_cast<const unsigned char*>(buffer), sizeof buffer, true);
         mcrypt_generic_deinit(td);
     }
     mcrypt_module_close(td);
@@ -119,20 +136,14 @@ std::u16string Digest(const std::string& bytes, const EVP_MD* md, bool upper)
     unsigned char d[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), d, &n, md, nullptr) != 1) return {};
-    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::u16string out;
-    for (unsigned int i = 0; i < n; ++i) {
-        out.push_back(static_cast<char16_t>(digits[d[i] >> 4]));
-        out.push_back(static_cast<char16_t>(digits[d[i] & 15]));
-    }
-    return out;
+    const std::string hex = Hex(d, n, upper);
+    return std::u16string(hex.begin(), hex.end());
 }
 
 bool SameAccount(std::u16string a, std::u16string b)
 {
-    for (auto* s : {&a, &b})
-        for (char16_t& c : *s)
-            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    LowerAscii(a);
+    LowerAscii(b);
     return a == b;
 }
 
@@ -141,8 +152,7 @@ bool SameAccount(std::u16string a, std::u16string b)
 std::u16string ExpectedChinaProof(const std::u16string& password, const std::u16string& salt)
 {
     std::u16string plain = password;
-    for (char16_t& c : plain)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    LowerAscii(plain);
     return Digest(Encode(plain + salt, "CP936"), EVP_sha1(), true);
 }
 
@@ -156,7 +166,11 @@ std::optional<std::uint32_t> ExpectedMatrixCode(const Account::Regional& r)
     std::string digits;
     for (auto [column, row] : r.ask) {
         if (row >= r.card.size() || column >= r.card[row].size()) return std::nullopt;
-        for (char16_t c : r.card[row][column]) digits.push_back(static_cast<char>(c));
+        for (char16_t c : r.card[row][column]) {
+            // A card code is digits only; anything else cannot be typed on the pad.
+            if (c < u'0' || c > u'9') return std::nullopt;
+            digits.push_back(static_cast<char>(c));
+        }
     }
     if (digits.empty() || digits.size() > 9) return std::nullopt;
     return static_cast<std::uint32_t>(std::stoul(digits));

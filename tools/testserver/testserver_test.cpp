@@ -2,6 +2,7 @@
 // recording with a bound.
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/regionalroad.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -188,5 +189,35 @@ TEST(LoginRoad, TheSampleAccountsIdsExist)
         }
         EXPECT_TRUE(leagues.count(m.leagueId));
         EXPECT_TRUE(players.count(m.shownPlayer.id));
+    }
+}
+
+// The code a card gives: the asked cells' codes in order; a card whose code
+// is not all digits (or too long for the pad) has no answer rather than
+// stopping the server.
+TEST(RegionalRoad, ExpectedMatrixCodeTakesDigitsOnly)
+{
+    struct Case {
+        const char* name;
+        std::u16string first, second; // the codes of cells (0, 0) and (1, 0)
+        std::optional<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"digits", u"12", u"34", 1234u},
+        {"leading zero", u"12", u"05", 1205u},
+        {"letter", u"12", u"3x", std::nullopt},
+        {"letters first", u"ab", u"12", std::nullopt},
+        {"sign", u"-1", u"34", std::nullopt},
+        {"space", u"12", u" 4", std::nullopt},
+        {"wide digit", u"12", u"\uFF14", std::nullopt},
+        {"character whose low byte is a digit", u"12", u"\u0134", std::nullopt},
+        {"ten digits", u"12", u"34567890", std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ob2test::Account::Regional r;
+        r.card = {{c.first, c.second}};
+        r.ask = {{0, 0}, {1, 0}};
+        EXPECT_EQ(ob2test::ExpectedMatrixCode(r), c.expected);
     }
 }

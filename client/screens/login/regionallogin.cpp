@@ -1,6 +1,8 @@
 #include "client/screens/login/regionallogin.h"
 
 #include "client/core/framework/crypto/rijndael.h"
+#include "client/core/framework/crypto/secure_wipe.h"
+#include "client/core/framework/zexception.h"
 #include "client/core/framework/crypto/sha1.h"
 #include "client/screens/login/loginfields.h"
 #include "platform/base/codepage.h"
@@ -73,14 +75,6 @@ int UpperHexValue(char16_t c)
     return -1;
 }
 
-// Wipes a byte buffer the compiler may not drop.
-void Wipe(void* p, std::size_t n)
-{
-    volatile auto* v = static_cast<volatile std::uint8_t*>(p);
-    while (n--)
-        *v++ = 0;
-}
-
 void PutString(CSendPacket& p, std::u16string const& s) { p.WriteString(s.data(), s.size()); }
 
 } // namespace
@@ -125,8 +119,8 @@ std::u16string MakeRegionalPasswordHash(std::u16string const& password, std::u16
     plain += salt;
     std::string bytes = ToAnsi(plain);
     const auto digest = Sha1Digest(bytes.data(), bytes.size());
-    Wipe(bytes.data(), bytes.size());
-    Wipe(plain.data(), plain.size() * sizeof(char16_t));
+    SecureWipe(bytes.data(), bytes.size());
+    SecureWipe(plain.data(), plain.size() * sizeof(char16_t));
     return HexOf(digest.data(), digest.size(), true);
 }
 
@@ -137,7 +131,7 @@ std::u16string MD5HexText(std::u16string const& text)
     unsigned int n = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &n, EVP_md5(), nullptr) != 1)
         n = 0;
-    Wipe(bytes.data(), bytes.size());
+    SecureWipe(bytes.data(), bytes.size());
     return HexOf(digest, n, false);
 }
 
@@ -162,9 +156,9 @@ bool DecodeLaunchArgument(std::u16string const& hex, std::string const& key, std
     cipher.MakeKey(key.data(), nullptr, kBlock, kBlock);
     cipher.Decrypt(bytes, bytes, sizeof bytes);
     std::string plain(reinterpret_cast<char*>(bytes), strnlen(reinterpret_cast<char*>(bytes), sizeof bytes));
-    Wipe(bytes, sizeof bytes);
+    SecureWipe(bytes, sizeof bytes);
     std::u16string text = FromAnsi(plain);
-    Wipe(plain.data(), plain.size());
+    SecureWipe(plain.data(), plain.size());
 
     const auto bar1 = text.find(u'|');
     const auto bar2 = bar1 == std::u16string::npos ? bar1 : text.find(u'|', bar1 + 1);
@@ -187,7 +181,7 @@ bool DecodeLaunchArgument(std::u16string const& hex, std::string const& key, std
         out.password = text.substr(bar1 + 1, bar2 - bar1 - 1);
         out.time = time;
     }
-    Wipe(text.data(), text.size() * sizeof(char16_t));
+    SecureWipe(text.data(), text.size() * sizeof(char16_t));
     return ok;
 }
 
@@ -217,6 +211,9 @@ SMatrixCardReply ReadMatrixCardReply(CInPacket& packet)
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t column = packet.ReadU32();
         const std::uint32_t row = packet.ReadU32();
+        // A cell off the card can be neither named nor marked.
+        if (column >= kMatrixCardColumns || row >= kMatrixCardRows)
+            throw ZException(ZEXC_BAD_DATA);
         r.cells.emplace_back(column, row);
     }
     return r;

@@ -81,7 +81,12 @@ struct SMatrixCardReply {
     std::uint8_t kind = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;
 };
-// Throws ZException on short data or a count the bytes cannot hold.
+// The largest card the dialog can name: columns are the letters A-Z, rows
+// are numbered with at most two digits.
+constexpr std::uint32_t kMatrixCardColumns = 26;
+constexpr std::uint32_t kMatrixCardRows = 99;
+// Throws ZException on short data, a count the bytes cannot hold or a cell
+// off the card.
 SMatrixCardReply ReadMatrixCardReply(CInPacket& packet);
 
 // Launch argument 1 of the regional road: R1 (the login number), R2 to R4,

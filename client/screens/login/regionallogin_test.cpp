@@ -2,13 +2,14 @@
 
 #include "client/core/framework/zexception.h"
 #include "platform/base/codepage.h"
+#include "platform/base/memstatus.h"
+#include "platform/base/sysinfo.h"
 #include "tools/testserver/regionalroad.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -235,6 +236,36 @@ TEST(RegionalLogin, MatrixCardReplyReadsCellsAndRefusesImpossibleCounts)
     EXPECT_THROW(ReadMatrixCardReply(c), ZException);
 }
 
+// A cell must lie on the card: the last column and row are taken, one past
+// either (or a wrapped-around value) refuses the reply.
+TEST(RegionalLogin, MatrixCardReplyRefusesCellsOffTheCard)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t column, row;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"last column and row", kMatrixCardColumns - 1, kMatrixCardRows - 1, true},
+        {"column Z", 25, 0, true},
+        {"one column past Z", 26, 0, false},
+        {"one row past the last", 0, kMatrixCardRows, false},
+        {"row 99 of the card", 0, 98, true},
+        {"row 100", 0, 99, false},
+        {"column all ones", 0xFFFFFFFFu, 0, false},
+        {"row all ones", 0, 0xFFFFFFFFu, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = ob2test::BuildMatrixCardReply(0, 1, {{1, 1}, {c.column, c.row}});
+        CInPacket in = Payload(bytes);
+        if (c.taken)
+            EXPECT_EQ(ReadMatrixCardReply(in).cells.at(1), std::make_pair(c.column, c.row));
+        else
+            EXPECT_THROW(ReadMatrixCardReply(in), ZException);
+    }
+}
+
 TEST(RegionalLogin, MessagesReadBackOnTheServersSide)
 {
     const auto account = Body(BuildAccountMessage(u"user77"), 206);
@@ -267,37 +298,22 @@ TEST(RegionalLogin, MessagesReadBackOnTheServersSide)
     EXPECT_EQ(m->matrixCode, 123456789u);
 }
 
-// The report's machine values against what the system itself says.
+// The report takes the machine's values from the platform layer: memory in
+// MB (clamped to 16 bits), the names as they stand, the driver line.
 TEST(RegionalLogin, SystemReportValuesAreTheMachines)
 {
-    auto firstValue = [](char const* path, std::string const& key) {
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(key, 0) == 0) {
-                std::string v = line.substr(line.find_first_of(":=") + 1);
-                v.erase(0, v.find_first_not_of(" \t\""));
-                while (!v.empty() && (v.back() == '"' || v.back() == ' '))
-                    v.pop_back();
-                return v;
-            }
-        return std::string();
-    };
-    setenv("XMODIFIERS", "@im=fcitx", 1);
     SSystemReport r;
     FillSystemReportValues(r);
-    unsetenv("XMODIFIERS");
-    const std::string model = firstValue("/proc/cpuinfo", "model name");
-    if (!model.empty()) {
-        EXPECT_EQ(Utf8(r.processor), model);
-    }
-    EXPECT_EQ(Utf8(r.system), firstValue("/etc/os-release", "PRETTY_NAME"));
-    const std::string kb = firstValue("/proc/meminfo", "MemTotal");
-    ASSERT_FALSE(kb.empty());
-    EXPECT_EQ(r.totalMemory, std::min<unsigned long long>(std::stoull(kb) / 1024, 0xFFFF));
+    MEMORYSTATUS m {};
+    GlobalMemoryStatus(&m);
+    ASSERT_GT(m.dwTotalPhys, 0u);
+    EXPECT_EQ(r.totalMemory, std::min<unsigned long long>(m.dwTotalPhys >> 20, 0xFFFF));
     EXPECT_LE(r.freeMemory, r.totalMemory);
     EXPECT_LE(r.memoryLoad, 100);
+    EXPECT_EQ(Utf8(r.processor), platform::ProcessorModelName());
+    EXPECT_EQ(Utf8(r.system), platform::SystemPrettyName());
+    EXPECT_EQ(Utf8(r.inputMethod), platform::InputMethodName());
     EXPECT_EQ(Utf8(r.driver).rfind("Provider:", 0), 0u) << Utf8(r.driver);
-    EXPECT_EQ(Utf8(r.inputMethod), "fcitx");
 
     // Message 47 in its order.
     r.os = u"OS 6 1";
@@ -307,6 +323,7 @@ TEST(RegionalLogin, SystemReportValuesAreTheMachines)
     r.width = 1024;
     r.height = 768;
     r.depth = 32;
+    r.inputMethod = u"fcitx";
     const auto body = Body(BuildSystemReportMessage(r), 47);
     CInPacket in = Payload(body);
     auto text = [&] {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -51,11 +50,5 @@ void FillSystemReportValues(SSystemReport& r)
     r.driver = Text16(line);
     r.width = Clamp16(static_cast<std::uint64_t>(std::max(0, GetSystemMetrics(SM_CXSCREEN))));
     r.height = Clamp16(static_cast<std::uint64_t>(std::max(0, GetSystemMetrics(SM_CYSCREEN))));
-    // The input method the desktop hands the program.
-    std::string ime;
-    if (char const* x = std::getenv("XMODIFIERS"))
-        ime = x;
-    else if (char const* g = std::getenv("GTK_IM_MODULE"))
-        ime = g;
-    r.inputMethod = Text16(ime.rfind("@im=", 0) == 0 ? ime.substr(4) : ime);
+    r.inputMethod = Text16(platform::InputMethodName());
 }

@@ -8,6 +8,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
+#include "client/core/framework/crypto/secure_wipe.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/clientutil.h"
 #include "client/data/managers/session.h"
@@ -29,14 +30,6 @@ bool g_firstRegionalPass = true;
 
 bool IsCentralNation(int nation) { return nation >= 4 && nation <= 7; }
 
-void Wipe(std::u16string& s)
-{
-    volatile char16_t* p = s.data();
-    for (std::size_t i = 0; i < s.size(); ++i)
-        p[i] = 0;
-    s.clear();
-}
-
 std::u16string Text(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
 } // namespace
@@ -45,8 +38,8 @@ void ResetRegionalFirstPassForTesting() { g_firstRegionalPass = true; }
 
 void CLoginablePane::ClearRegionalTexts()
 {
-    Wipe(m_regionalAccount);
-    Wipe(m_regionalPassword);
+    SecureWipe(m_regionalAccount);
+    SecureWipe(m_regionalPassword);
 }
 
 void CLoginablePane::SendLoginStep(CSendPacket const& message, int replyId)
@@ -71,7 +64,8 @@ void CLoginablePane::StartRegionalLogin()
     // The launch arguments and R5 authenticate: never logged.
     GetLoginSession().argument2 = host.LaunchArgument(2);
     m_regional = SplitRegionalArgument(host.LaunchArgument(1));
-    LogInfo("[StartRegionalLogin] %u/%s", unsigned(m_regional.r1), platform::Utf16ToUtf8(m_regional.r3).c_str());
+    LogInfo("[StartRegionalLogin] fields %zu/%zu/%zu/%zu/%zu", m_regional.r2.size(), m_regional.r3.size(),
+            m_regional.r4.size(), m_regional.r5.size(), m_regional.after.size());
     // The login number selects the safety lock's key on this road.
     GetLoginSession().loginNumber = m_regional.r1;
     if (!ConnectLoginServer(m_regional.r5))
@@ -96,7 +90,7 @@ void CLoginablePane::ShowRegionalLoginDialog()
         std::u16string argument = host.LaunchArgument(4);
         SLaunchCredentials credentials;
         const bool ok = DecodeLaunchArgument(argument, RegionalLoginSettings().launchKey, host.Now(), credentials);
-        Wipe(argument);
+        SecureWipe(argument);
         if (!ok) {
             LogError("[ShowRegionalLoginDialog] launch argument 4 is missing, malformed or out of date");
             FailConnect();
@@ -194,7 +188,7 @@ void CLoginablePane::OnInitCodeReply(CInPacket& packet)
     }
     std::u16string credential = MakeRegionalCredential();
     SendRegionalLogin(reply.userNumber, credential);
-    Wipe(credential);
+    SecureWipe(credential);
 }
 
 void CLoginablePane::SendRegionalLogin(std::uint32_t userNumber, std::u16string const& credential)
@@ -217,7 +211,9 @@ void CLoginablePane::SendRegionalLogin(std::uint32_t userNumber, std::u16string 
     in.r5 = m_regional.r5;
     in.argument2 = GetLoginSession().argument2;
     CSendPacket message = BuildRegionalLoginMessage(in);
-    Wipe(in.credential);
+    SecureWipe(in.credential);
+    SecureWipe(in.r5);
+    SecureWipe(in.argument2);
     SendLoginStep(message, kRegionalLoginReply);
 }
 
@@ -278,7 +274,7 @@ void CLoginablePane::OnMatrixCardReply(CInPacket& packet)
         host.ShowMessage(u"Wrong Matrix Code.");
         std::u16string credential = MakeRegionalCredential();
         SendRegionalLogin(GetLoginSession().userNumber, credential);
-        Wipe(credential);
+        SecureWipe(credential);
         break;
     }
     default:
@@ -301,7 +297,7 @@ void CLoginablePane::OnRegionalLoginReply(CInPacket& packet)
         if (host.IsFeatureOn(3) || host.IsFeatureOn(4))
             CMyInfo::GetInstance()->SetSelectedValue(static_cast<std::int32_t>(session.cityId), true);
         ClearRegionalTexts();
-        Wipe(m_regionalSalt);
+        SecureWipe(m_regionalSalt);
         LogInfo("[OnRegionalLoginReply] %zu teams", session.teams.size());
     }
     OnLoginResult(result);

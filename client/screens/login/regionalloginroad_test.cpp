@@ -4,6 +4,7 @@
 // a scripted modal loop and the matrix card is answered with mouse clicks.
 #include "client/screens/login/accountpane.h"
 
+#include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -57,7 +59,7 @@ public:
     std::u16string LaunchArgument(int i) override
     {
         if (i == 1)
-            return u"77|r2|r3|r4|auth-ticket";
+            return u"77|r2|third-field|r4|auth-ticket";
         if (i == 2)
             return u"arg2";
         return i == 4 ? argument4 : std::u16string();
@@ -300,7 +302,18 @@ TEST_F(RegionalRoad, CentralLogInThroughTheMatrixCard)
 {
     ASSERT_NO_FATAL_FAILURE(Open(4));
     Type(u"regional01", u"Secret-77");
+    std::vector<std::string> lines;
+    GetLog().Init(CLog::kChannels);
+    CLog::SetLineSink([&](int, std::string const& line) { lines.push_back(line); });
     Start();
+    CLog::SetLineSink(nullptr);
+    // The launch arguments authenticate: the log shows that the road
+    // started, never their fields.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](std::string const& l) { return l.find("[StartRegionalLogin]") != std::string::npos; }));
+    for (std::string const& l : lines)
+        for (char const* secret : {"third-field", "auth-ticket", "arg2", "Secret-77"})
+            EXPECT_EQ(l.find(secret), std::string::npos) << l;
     EXPECT_EQ(host.connectCalls, 1);
     EXPECT_EQ(connection.Ids(), (std::vector<WORD>{206, 47, 205}));
     EXPECT_EQ(record.accountMessages, 1);

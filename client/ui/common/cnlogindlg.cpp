@@ -2,6 +2,7 @@
 #include "client/ui/common/cnlogindlg.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/framework/crypto/secure_wipe.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
 
@@ -121,10 +122,8 @@ void COBCNLoginDlg::SetAccount(std::u16string const& account)
 
 void COBCNLoginDlg::ClearTexts()
 {
-    for (std::u16string* s : {&m_account, &m_password}) {
-        std::fill(s->begin(), s->end(), u'\0');
-        s->clear();
-    }
+    SecureWipe(m_account);
+    SecureWipe(m_password);
     for (CEditCtrl* e : {AccountEdit(), PasswordEdit()})
         if (e)
             e->SetText(u"", 0);
