@@ -190,8 +190,6 @@ void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items, const 
     w.U16(0);
 }
 
-void PutUserItems(Writer& w, const Account& a) { PutUserItemSection(w, a.items); }
-
 std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
 {
     TreeBuilder b;
@@ -476,7 +474,7 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     w.U16(static_cast<std::uint16_t>(a.gifts.size()));
     for (const AccountGift& g : a.gifts) PutGift(w, g);
     mark();
-    PutUserItems(w, a);
+    PutUserItemSection(w, a.items);
     mark();
     w.U16(a.session.value).Str(a.session.first).Str(a.session.second).U8(a.session.flag);
     if (s.leaderBoard) {

@@ -157,11 +157,9 @@ LoginSwitches SwitchesOfNation(int nation);
 // Reply 3 for the account; `sections` receives the payload offset at which
 // each section starts (after the result byte), in the reply's order.
 OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections = nullptr);
-// Sections of the login replies: the options record, one gift, the user
-// item section.
+// The options record of the login replies (the gift and the user item
+// section are above).
 void PutOptions(Writer& w, const Account::Options& o);
-void PutGift(Writer& w, const AccountGift& g);
-void PutUserItems(Writer& w, const Account& a);
 
 // The account's catalogue as the shop writer takes it, and its plain bytes
 // (blocks 1 to 8).
