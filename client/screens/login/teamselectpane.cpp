@@ -16,6 +16,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/safetylockpopup.h"
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screenswitch.h"
@@ -132,10 +133,7 @@ bool ITeamSelectHost::RunKeypad(int mode)
     return false;
 }
 
-void ITeamSelectHost::OpenSafetyLockPopup(int step)
-{
-    LogError("[CTeamSelectPane] no safety-lock password popup (step %d)", step);
-}
+void ITeamSelectHost::OpenSafetyLockPopup(int step) { OpenSafetyLockPasswordPopup(step); }
 
 ZRef<CPane> ITeamSelectHost::ShowWaitPopup(std::u16string const& text)
 {
