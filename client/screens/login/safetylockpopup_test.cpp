@@ -2,6 +2,8 @@
 // mouse, against the test server's safety lock.
 #include "client/screens/login/safetylockpopup.h"
 
+#include "client/screens/login/safetylock_test_support.h"
+
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/net/packet.h"
@@ -46,26 +48,6 @@ std::u16string Plain(std::u16string const& markup)
 
 std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
-class CFakePanesHost : public ISafetyLockPanesHost {
-public:
-    int nation = 0;
-    ZMap<eFeatures, int, eFeatures> features;
-    CSafetyLockClient lock;
-    std::vector<std::u16string> boxes;
-    std::u16string itemName = u"안전계정";
-    std::u16string period;
-    CPane* mainScreen = nullptr;
-
-    CFakePanesHost() { FillFeatureMap(features, 0); }
-    int Nation() override { return nation; }
-    ZMap<eFeatures, int, eFeatures> const* Features() override { return &features; }
-    CSafetyLockClient& SafetyLock() override { return lock; }
-    void ShowMessage(std::u16string const& text) override { boxes.push_back(text); }
-    CPane* MainScreen() override { return mainScreen; }
-    std::u16string LockItemName() override { return itemName; }
-    std::u16string LockItemPeriodText() override { return period; }
-};
-
 // A seeded source standing in for the system's, counting its draws.
 struct SSeededDraws {
     std::mt19937 engine {7};
@@ -93,9 +75,9 @@ public:
         account.password = "901#@";
         account.state.enabled = 1;
         account.state.functionMask = 1;
-        host->lock.enabled = 1;
-        host->lock.lockType = 1;
-        host->lock.sink = [this](CPane* pane, const CSendPacket& p, int, int) {
+        host->lock->enabled = 1;
+        host->lock->lockType = 1;
+        host->lock->sink = [this](CPane* pane, const CSendPacket& p, int, int) {
             ob2test::Bytes fields(p.GetPayload() + 2, p.GetPayload() + p.GetLength());
             requests.push_back(fields);
             waiting.push_back(pane);
@@ -134,47 +116,16 @@ public:
             const std::uint32_t at = in.GetReadPos();
             in.ReadU8();
             in.ReadU8();
-            ReadSafetyLockState(in, host->lock);
+            ReadSafetyLockState(in, *host->lock);
             in.SetReadPos(at);
             pm->DispatchPacket(id, in, nullptr);
         }
     }
-    void ClickAt(CPane* pane)
-    {
-        int x = 0, y = 0;
-        ASSERT_TRUE(pane && PaneCentre(pane, x, y));
-        const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
-        pm->OnWindowMessage(WM_MOUSEMOVE, 0, at);
-        pm->OnWindowMessage(WM_LBUTTONDOWN, 1, at);
-        pm->OnWindowMessage(WM_LBUTTONUP, 0, at);
-    }
-    CPasswordBtn* Key(char16_t c)
-    {
-        for (int i = kPadFirstDigit; i < kPadBackspace; ++i)
-            if (auto* b = popup->Pad()->GetChild<CPasswordBtn>(i); b && b->GetChar() == c)
-                return b;
-        return nullptr;
-    }
-    // Types on the pad with the mouse, wherever the keys were dealt.
-    void Type(std::u16string const& text)
-    {
-        for (char16_t c : text) {
-            CPasswordBtn* key = Key(c);
-            ASSERT_TRUE(key) << "no key for " << char(c);
-            ClickAt(key);
-        }
-    }
+    void ClickAt(CPane* pane) { ClickPaneWithMouse(pm, pane); }
+    void Type(std::u16string const& text) { TypeOnLockPad(pm, popup.get(), text); }
     void Press(int child) { ClickAt(popup->GetChildByIndex(child)); }
-    void PressKey(int vk)
-    {
-        pm->OnWindowMessage(WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
-        pm->OnWindowMessage(WM_KEYUP, static_cast<WPARAM>(vk), 0);
-    }
-    void Submit(std::u16string const& text)
-    {
-        Type(text);
-        Press(kLockPopupOk);
-    }
+    void PressKey(int vk) { PressKeyThroughWindow(pm, vk); }
+    void Submit(std::u16string const& text) { SubmitOnLockPad(pm, popup.get(), text); }
     std::u16string Shown() const { return popup->Pad()->GetChild<CEditCtrl>(kPadDisplay)->GetText(); }
     std::u16string Text(int child) { return popup->GetChild<CTxtCtrl>(child)->GetText(); }
     bool Open() const { return popup && popup->GetPaneID() != nullptr; }
@@ -238,7 +189,7 @@ TEST_F(SafetyLockPopup, ThePadDealsEveryCharacterOnceFromTheInjectedSource)
         symbols += b->GetChar();
         // The key's picture is the one named after its character.
         EXPECT_EQ(b->BtnData(BTN_STATE_NORMAL)->path,
-                  u"sample\\pad_" + U(host->lock.GetKeyPadName(b->GetChar())) + u".bmp");
+                  u"sample\\pad_" + U(host->lock->GetKeyPadName(b->GetChar())) + u".bmp");
     }
     EXPECT_EQ(std::multiset<char16_t>(digits.begin(), digits.end()),
               std::multiset<char16_t>({u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9'}));
@@ -302,7 +253,7 @@ TEST_F(SafetyLockPopup, SettingAPasswordFollowsTheRulesAndTheConfirmation)
         SetUp();
         account.password.clear();
         account.state.enabled = 0;
-        host->lock.enabled = 0;
+        host->lock->enabled = 0;
         Open(0, 1);
         for (Entry const& e : c.entries) {
             host->boxes.clear();
@@ -380,7 +331,7 @@ TEST_F(SafetyLockPopup, ChangingThePasswordAsksTheCurrentOneThenTheNewTwice)
 
 TEST_F(SafetyLockPopup, WrongPasswordsCountUpThenTheRestrictionShowsTheTimeLeft)
 {
-    host->lock.requestFlags[3] = 1;
+    host->lock->requestFlags[3] = 1;
     Open(6);
     for (int wrong = 1; wrong <= 4; ++wrong) {
         Submit(u"902#@");
@@ -397,9 +348,9 @@ TEST_F(SafetyLockPopup, WrongPasswordsCountUpThenTheRestrictionShowsTheTimeLeft)
     Answer();
     EXPECT_FALSE(Open()) << "the fifth wrong password closes the popup";
     ASSERT_EQ(host->boxes.size(), 1u);
-    EXPECT_EQ(host->boxes[0], u"잘못된 비밀번호를 5회 이상 입력하여\n24시간 동안 " + U(GetProtectedActionsText(host->lock)) +
+    EXPECT_EQ(host->boxes[0], u"잘못된 비밀번호를 5회 이상 입력하여\n24시간 동안 " + U(GetProtectedActionsText(*host->lock)) +
                                  u"이 제한됩니다.\n(남은 시간 <font color = 'red'>24</font>시간)");
-    EXPECT_EQ(host->lock.requestFlags[3], 0) << "nothing waits behind a restriction";
+    EXPECT_EQ(host->lock->requestFlags[3], 0) << "nothing waits behind a restriction";
     for (auto const& r : requests)
         EXPECT_EQ(r[0], 2);
     EXPECT_EQ(waiting.front(), popup.get());
@@ -410,16 +361,16 @@ TEST_F(SafetyLockPopup, AReleaseWithAPendingActionClosesSilentlyElseTellsTheUser
     for (bool pending : {true, false}) {
         TearDown();
         SetUp();
-        host->lock.requestFlags[3] = pending ? 1 : 0;
+        host->lock->requestFlags[3] = pending ? 1 : 0;
         Open(pending ? 6 : 3);
         Submit(u"901#@");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0][0], 2);
         Answer();
         EXPECT_FALSE(Open());
-        EXPECT_EQ(host->lock.released, 1);
+        EXPECT_EQ(host->lock->released, 1);
         EXPECT_EQ(host->boxes.empty(), pending) << pending;
-        EXPECT_EQ(host->lock.requestFlags[3], pending ? 1 : 0) << "the waiting screen goes on";
+        EXPECT_EQ(host->lock->requestFlags[3], pending ? 1 : 0) << "the waiting screen goes on";
     }
 }
 
@@ -436,14 +387,14 @@ TEST_F(SafetyLockPopup, EscAndTheCancelButtonsClearThePendingActionsAndWipeTheEn
     for (Case const& c : cases) {
         TearDown();
         SetUp();
-        for (auto& f : host->lock.requestFlags)
+        for (auto& f : host->lock->requestFlags)
             f = 1;
         Open(5);
         Type(u"90");
         ZRef<PSafetyLockPopupPasswordPad> pad = popup->Pad();
         c.cancel(*this);
         EXPECT_FALSE(Open()) << c.name;
-        for (auto f : host->lock.requestFlags)
+        for (auto f : host->lock->requestFlags)
             EXPECT_EQ(f, 0) << c.name;
         EXPECT_EQ(U(pad->Text()), u"") << c.name;
         EXPECT_TRUE(requests.empty()) << c.name;

@@ -9,6 +9,7 @@
 #include "client/data/managers/safetylock.h"
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/safetylock_test_support.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -107,7 +108,14 @@ public:
             keypads.pop_front();
         return ok;
     }
-    void OpenSafetyLockPopup(int step) override { lockSteps.push_back(step); }
+    // With realPopup the program's popup opens on the sample layout.
+    bool realPopup = false;
+    void OpenSafetyLockPopup(int step) override
+    {
+        lockSteps.push_back(step);
+        if (realPopup)
+            ITeamSelectHost::OpenSafetyLockPopup(step);
+    }
     ZRef<CPane> ShowWaitPopup(std::u16string const&) override
     {
         ++waitPopups;
@@ -172,12 +180,16 @@ protected:
         m_folder = std::make_unique<TestProgramFolder>("teamselect");
         std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
         for (char const* f : {"_teamselect.xml", "_teamselectslot.xml", "_teamselectinfo.xml", "_teamselectview.xml",
-                              "_teamselectcreate.xml", "_teamselectplay.xml", "_teamselectplaybtn.xml"})
+                              "_teamselectcreate.xml", "_teamselectplay.xml", "_teamselectplaybtn.xml",
+                              "_safetylock_popup_password.xml", "_safetylock_pad.xml"})
             files.push_back({std::string("xml/") + f, ReadLayout(f)});
         m_folder->Region("DAK", files);
         setenv("XDG_CONFIG_HOME", (m_folder->dir / "config").c_str(), 1);
         SetClientServices(&m_services);
         SetTeamSelectHost(host.get());
+        panes = std::make_unique<CFakePanesHost>();
+        panes->lock = &host->lock;
+        SetSafetyLockPanesHost(panes.get());
         SetClientConnectionForTesting(&connection);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
@@ -201,6 +213,8 @@ protected:
         DeletePaneSingletons();
         SetClientConnectionForTesting(nullptr);
         SetTeamSelectHost(nullptr);
+        SetSafetyLockPanesHost(nullptr);
+        panes.reset();
         SetClientServices(nullptr);
         GetLoginSession() = SLoginSession {};
         delete CDynOptions::Instance();
@@ -251,6 +265,23 @@ protected:
             Deliver(m);
         }
     }
+    // The same, offered to every pane as the connection does: the popup on
+    // top first, then the screen.
+    void DispatchLockAnswers()
+    {
+        while (!lockAnswers.empty()) {
+            ob2test::OutMessage m = lockAnswers.front();
+            lockAnswers.pop_front();
+            CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+            const int id = in.ReadU16();
+            const std::uint32_t at = in.GetReadPos();
+            in.ReadU8();
+            in.ReadU8();
+            ReadSafetyLockState(in, host->lock);
+            in.SetReadPos(at);
+            pm->DispatchPacket(id, in, nullptr);
+        }
+    }
     void Click(std::initializer_list<int> path)
     {
         ZRef<CPaneID> id = CPaneID::Make(path);
@@ -291,6 +322,7 @@ protected:
     std::unique_ptr<TestProgramFolder> m_folder;
     // A fresh one for every case.
     std::unique_ptr<CFakeHost> host;
+    std::unique_ptr<CFakePanesHost> panes;
     CSwitches m_services;
     CRecordingConnection connection;
     CPaneMan* pm = nullptr;
@@ -795,6 +827,86 @@ TEST_F(TeamSelectScreen, ACancelledWordAfterTheLockRelocksAtOnce)
     EXPECT_EQ(host->boxes.back(), u"감독 삭제가 취소되었습니다.");
     EXPECT_EQ(host->lock.requestFlags[kLockPendingDelete], 0);
     EXPECT_EQ(lockRequests, (std::vector<int> {2, 4}));
+}
+
+// The lock on, with the password popup the program opens.
+class TeamSelectLockPopup : public TeamSelectScreen {
+protected:
+    void SetUp() override
+    {
+        TeamSelectScreen::SetUp();
+        host->realPopup = true;
+        LockConnections();
+        lockAccount.password = "901#@";
+    }
+};
+
+TEST_F(TeamSelectLockPopup, PlayOpensThePopupAndTheReleaseSendsThePendingSlot)
+{
+    Open({kPark, kKim});
+    Serve();
+    served.clear();
+    ClickPlay(1);
+    PSafetyLockPopupPassword* popup = FindLockPopup(pm);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->SubMode(), 6);
+    EXPECT_EQ(popup->MainMode(), 6);
+    SubmitOnLockPad(pm, popup, u"901#@");
+    EXPECT_EQ(lockRequests, std::vector<int> {2});
+    DispatchLockAnswers();
+    EXPECT_FALSE(FindLockPopup(pm)) << "the release closes the popup";
+    EXPECT_TRUE(panes->boxes.empty()) << "silently: the screen goes on";
+    Serve();
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(served[0].id, 4);
+    EXPECT_EQ(ob2test::ReadTeamIdRequest(served[0].fields), 900001u);
+    EXPECT_EQ(host->moves, std::vector<std::uint32_t> {900001u});
+    EXPECT_EQ(lockRequests, (std::vector<int> {2, 4})) << "the relock follows the select reply";
+    EXPECT_EQ(host->lock.requestFlags[kLockPendingSelect], 0);
+}
+
+TEST_F(TeamSelectLockPopup, FiveWrongPasswordsShowTheRemainingTime)
+{
+    Open({kPark});
+    Serve();
+    served.clear();
+    ClickPlay(0);
+    for (int wrong = 1; wrong <= 5; ++wrong) {
+        PSafetyLockPopupPassword* popup = FindLockPopup(pm);
+        ASSERT_TRUE(popup) << wrong;
+        SubmitOnLockPad(pm, popup, u"902#@");
+        DispatchLockAnswers();
+        EXPECT_EQ(host->lock.failures, wrong);
+    }
+    EXPECT_FALSE(FindLockPopup(pm));
+    ASSERT_EQ(panes->boxes.size(), 1u);
+    EXPECT_NE(panes->boxes[0].find(u"(남은 시간 <font color = 'red'>24</font>시간)"), std::u16string::npos)
+        << "the remaining time";
+    Serve();
+    EXPECT_TRUE(served.empty());
+    // Restricted now: play shows the restriction and opens no popup.
+    ClickPlay(0);
+    EXPECT_FALSE(FindLockPopup(pm));
+    EXPECT_EQ(host->lockSteps, std::vector<int> {6});
+}
+
+TEST_F(TeamSelectLockPopup, EscClearsThePendingFlagsSoALaterReleaseSendsNothing)
+{
+    Open({kPark});
+    Serve();
+    served.clear();
+    ClickPlay(0);
+    ASSERT_TRUE(FindLockPopup(pm));
+    EXPECT_EQ(host->lock.requestFlags[kLockPendingSelect], 1);
+    PressKeyThroughWindow(pm, 0x1B);
+    EXPECT_FALSE(FindLockPopup(pm));
+    EXPECT_EQ(host->lock.requestFlags[kLockPendingSelect], 0);
+    // A release for something else reaches the screen: nothing is played.
+    host->lock.EnterPassword(u"901#@", 0, nullptr);
+    DispatchLockAnswers();
+    Serve();
+    EXPECT_TRUE(served.empty());
+    EXPECT_TRUE(host->moves.empty());
 }
 
 } // namespace
