@@ -16,6 +16,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/safetylockpanels.h"
 #include "client/screens/login/safetylockpopup.h"
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
@@ -95,6 +96,7 @@ constexpr int kSafetyLockPanel = 5;
 constexpr int kLayoutWidth = 1024;
 
 CPane* MakeTxt() { return new CTxtCtrl(); }
+CPane* MakeLockPanel() { return new PSafetyLockTeamSelect(); }
 CPane* MakeCrest() { return new CImgDuoLayer(); }
 
 bool IsJapanOrThailand(int nation) { return nation == 3 || nation == 5; }
@@ -239,6 +241,7 @@ CTeamSelectPane::CTeamSelectPane() : CPartedPane(kTeamSelectLayout)
         RegisterChildCreator(&MakeTxt, SStaticID {i, kSlotInfo, kInfoName});
         RegisterChildCreator(&MakeCrest, SStaticID {i, kSlotInfo, kInfoView, kViewCrest});
     }
+    RegisterChildCreator(&MakeLockPanel, SStaticID {kSafetyLockPanel});
     GetDeferredMessageQueue().enabled = true;
 }
 

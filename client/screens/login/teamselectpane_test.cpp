@@ -10,6 +10,7 @@
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/safetylock_test_support.h"
+#include "client/screens/login/safetylockpanels.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -181,7 +182,7 @@ protected:
         std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
         for (char const* f : {"_teamselect.xml", "_teamselectslot.xml", "_teamselectinfo.xml", "_teamselectview.xml",
                               "_teamselectcreate.xml", "_teamselectplay.xml", "_teamselectplaybtn.xml",
-                              "_safetylock_popup_password.xml", "_safetylock_pad.xml"})
+                              "_safetylock_popup_password.xml", "_safetylock_pad.xml", "_safetylock_teamselect.xml"})
             files.push_back({std::string("xml/") + f, ReadLayout(f)});
         m_folder->Region("DAK", files);
         setenv("XDG_CONFIG_HOME", (m_folder->dir / "config").c_str(), 1);
@@ -840,6 +841,21 @@ protected:
         lockAccount.password = "901#@";
     }
 };
+
+TEST_F(TeamSelectScreen, TheLockPanelIsChildFiveAndFollowsTheLocksAnswers)
+{
+    Open({kPark});
+    auto* panel = screen->GetChild<PSafetyLockTeamSelect>(5);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->GetChild<CTxtCtrl>(kLockPanelStatus)->GetText(), u"현재상태 :  사용안함");
+    // The lock turned on elsewhere: its answer refreshes the screen.
+    LockConnections();
+    const std::uint8_t answer[] = {180, 0, 10, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    CInPacket in = CInPacket::FromPayload(answer, sizeof answer);
+    const int id = in.ReadU16();
+    screen->OnPacket(id, in);
+    EXPECT_EQ(panel->GetChild<CTxtCtrl>(kLockPanelStatus)->GetText(), u"현재상태 :  접속보호");
+}
 
 TEST_F(TeamSelectLockPopup, PlayOpensThePopupAndTheReleaseSendsThePendingSlot)
 {
