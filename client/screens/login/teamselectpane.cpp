@@ -18,6 +18,7 @@
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/safetylockpanels.h"
 #include "client/screens/login/safetylockpopup.h"
+#include "client/screens/login/secondpassword.h"
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screenswitch.h"
@@ -97,6 +98,7 @@ constexpr int kLayoutWidth = 1024;
 
 CPane* MakeTxt() { return new CTxtCtrl(); }
 CPane* MakeLockPanel() { return new PSafetyLockTeamSelect(); }
+CPane* MakeOptionPassword() { return new POptionpassword(); }
 CPane* MakeCrest() { return new CImgDuoLayer(); }
 
 bool IsJapanOrThailand(int nation) { return nation == 3 || nation == 5; }
@@ -127,13 +129,7 @@ bool ITeamSelectHost::AskText(std::u16string const& prompt, std::u16string& text
     return ShowEditDialog(prompt, text, 0, maxChars * 2, color, 0);
 }
 
-bool ITeamSelectHost::RunKeypad(int mode)
-{
-    // The retired second password's keypad belongs to the squad screens,
-    // which this client does not have yet: nothing is confirmed.
-    LogError("[CTeamSelectPane] no second-password keypad (form %d)", mode);
-    return false;
-}
+bool ITeamSelectHost::RunKeypad(int mode) { return RunInputKeypad(mode); }
 
 void ITeamSelectHost::OpenSafetyLockPopup(int step) { OpenSafetyLockPasswordPopup(step); }
 
@@ -241,6 +237,7 @@ CTeamSelectPane::CTeamSelectPane() : CPartedPane(kTeamSelectLayout)
         RegisterChildCreator(&MakeTxt, SStaticID {i, kSlotInfo, kInfoName});
         RegisterChildCreator(&MakeCrest, SStaticID {i, kSlotInfo, kInfoView, kViewCrest});
     }
+    RegisterChildCreator(&MakeOptionPassword, SStaticID {kOptionPassword});
     RegisterChildCreator(&MakeLockPanel, SStaticID {kSafetyLockPanel});
     GetDeferredMessageQueue().enabled = true;
 }

@@ -182,7 +182,8 @@ protected:
         std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
         for (char const* f : {"_teamselect.xml", "_teamselectslot.xml", "_teamselectinfo.xml", "_teamselectview.xml",
                               "_teamselectcreate.xml", "_teamselectplay.xml", "_teamselectplaybtn.xml",
-                              "_safetylock_popup_password.xml", "_safetylock_pad.xml", "_safetylock_teamselect.xml"})
+                              "_safetylock_popup_password.xml", "_safetylock_pad.xml", "_safetylock_teamselect.xml",
+                              "_optionpassword.xml", "_inputkeypad.xml"})
             files.push_back({std::string("xml/") + f, ReadLayout(f)});
         m_folder->Region("DAK", files);
         setenv("XDG_CONFIG_HOME", (m_folder->dir / "config").c_str(), 1);
@@ -855,6 +856,50 @@ TEST_F(TeamSelectScreen, TheLockPanelIsChildFiveAndFollowsTheLocksAnswers)
     const int id = in.ReadU16();
     screen->OnPacket(id, in);
     EXPECT_EQ(panel->GetChild<CTxtCtrl>(kLockPanelStatus)->GetText(), u"현재상태 :  접속보호");
+}
+
+TEST_F(TeamSelectScreen, TheSecondPasswordPanelRemovesTheOldPasswordThroughTheKeypad)
+{
+    struct Case {
+        char const* name;
+        bool confirmed;
+    } const cases[] = {{"keypad confirmed", true}, {"keypad cancelled", false}};
+    for (Case const& c : cases) {
+        TearDown();
+        SetUp();
+        GetLoginSession().secondPasswordSet = true;
+        Open({kPark});
+        Serve();
+        served.clear();
+        auto* option = screen->GetChild<POptionpassword>(4);
+        ASSERT_TRUE(option) << c.name;
+        EXPECT_TRUE(option->IsVisible()) << c.name;
+        static std::vector<int> forms;
+        static bool answer;
+        forms.clear();
+        answer = c.confirmed;
+        POptionpassword::SetKeypadForTesting([](int form) {
+            forms.push_back(form);
+            return answer;
+        });
+        ClickPaneWithMouse(pm, option->GetChildByIndex(kOptionPasswordRemove));
+        POptionpassword::SetKeypadForTesting(nullptr);
+        EXPECT_EQ(forms, std::vector<int> {kKeypadFormRemove}) << c.name;
+        if (!c.confirmed) {
+            EXPECT_TRUE(connection.sent.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(connection.sent.size(), 1u) << c.name;
+        EXPECT_EQ(connection.sent[0].id, 142);
+        EXPECT_EQ(connection.sent[0].fields, ob2test::Bytes {0});
+        // The answer: no second password any more; the panel gives way.
+        const std::uint8_t reply[] = {178, 0, 0, 0};
+        CInPacket in = CInPacket::FromPayload(reply, sizeof reply);
+        const int id = in.ReadU16();
+        pm->DispatchPacket(id, in, nullptr);
+        EXPECT_FALSE(GetLoginSession().secondPasswordSet);
+        EXPECT_FALSE(option->IsVisible());
+    }
 }
 
 TEST_F(TeamSelectLockPopup, PlayOpensThePopupAndTheReleaseSendsThePendingSlot)
