@@ -3,14 +3,44 @@
 // for the panes, and typing on the password pad with the mouse.
 #include "client/screens/login/safetylockpopup.h"
 
+#include "client/net/packet.h"
+
 #include "client/ui/common/inputscript.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/window/window.h"
+#include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+// A layout of the sample region, as the tests lay it in their own region.
+inline std::string ReadSampleLayout(char const* name)
+{
+    std::ifstream in(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/xml/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a text control shows of markup: the text without its tags.
+inline std::u16string PlainOfMarkup(std::u16string const& markup)
+{
+    std::u16string out;
+    bool inTag = false;
+    for (char16_t c : markup) {
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>')
+            inTag = false;
+        else if (!inTag)
+            out += c;
+    }
+    return out;
+}
 
 class CFakePanesHost : public ISafetyLockPanesHost {
 public:
@@ -98,4 +128,23 @@ inline void SubmitOnLockPad(CPaneMan* pm, PSafetyLockPopupPassword* popup, std::
 {
     TypeOnLockPad(pm, popup, text);
     ClickPaneWithMouse(pm, popup->GetChildByIndex(kLockPopupOk));
+}
+
+// The lock's answers in order, each read into the lock's state first as the
+// connection's handler of 180 does, then offered to every pane: the popup
+// on top first, then the screens.
+inline void DispatchLockAnswers(CPaneMan* pm, CSafetyLockClient& lock, std::deque<ob2test::OutMessage>& answers)
+{
+    while (!answers.empty()) {
+        ob2test::OutMessage m = answers.front();
+        answers.pop_front();
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        const int id = in.ReadU16();
+        const std::uint32_t at = in.GetReadPos();
+        in.ReadU8();
+        in.ReadU8();
+        ReadSafetyLockState(in, lock);
+        in.SetReadPos(at);
+        pm->DispatchPacket(id, in, nullptr);
+    }
 }

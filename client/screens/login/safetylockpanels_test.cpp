@@ -19,27 +19,6 @@
 
 namespace {
 
-std::string ReadSample(char const* name)
-{
-    std::ifstream in(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/xml/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::u16string Plain(std::u16string const& markup)
-{
-    std::u16string out;
-    bool inTag = false;
-    for (char16_t c : markup) {
-        if (c == u'<')
-            inTag = true;
-        else if (c == u'>')
-            inTag = false;
-        else if (!inTag)
-            out += c;
-    }
-    return out;
-}
-
 // A screen that holds both panels, as their screens do.
 class CPanelsScreen : public TPartedInitPane<CPane> {
 public:
@@ -62,10 +41,10 @@ public:
                                  {"xml/_lockpanels.xml", "<pane name=lockpanels width=1024 height=768>"
                                                          "<inr pane=_safetylock_teamselect x=0 y=0 visible=1/>"
                                                          "<inr pane=_safetylock_card x=0 y=200 visible=1/></pane>"},
-                                 {"xml/_safetylock_teamselect.xml", ReadSample("_safetylock_teamselect.xml")},
-                                 {"xml/_safetylock_card.xml", ReadSample("_safetylock_card.xml")},
-                                 {"xml/_safetylock_popup_password.xml", ReadSample("_safetylock_popup_password.xml")},
-                                 {"xml/_safetylock_pad.xml", ReadSample("_safetylock_pad.xml")}});
+                                 {"xml/_safetylock_teamselect.xml", ReadSampleLayout("_safetylock_teamselect.xml")},
+                                 {"xml/_safetylock_card.xml", ReadSampleLayout("_safetylock_card.xml")},
+                                 {"xml/_safetylock_popup_password.xml", ReadSampleLayout("_safetylock_popup_password.xml")},
+                                 {"xml/_safetylock_pad.xml", ReadSampleLayout("_safetylock_pad.xml")}});
         SetSafetyLockPanesHost(host.get());
         InstallModalLoop();
         pm = CPaneMan::GetInstance();
@@ -96,21 +75,7 @@ public:
         screen = new CPanelsScreen();
         ASSERT_TRUE(screen->Create());
     }
-    void Answer()
-    {
-        while (!answers.empty()) {
-            ob2test::OutMessage m = answers.front();
-            answers.pop_front();
-            CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
-            const int id = in.ReadU16();
-            const std::uint32_t at = in.GetReadPos();
-            in.ReadU8();
-            in.ReadU8();
-            ReadSafetyLockState(in, *host->lock);
-            in.SetReadPos(at);
-            pm->DispatchPacket(id, in, nullptr);
-        }
-    }
+    void Answer() { DispatchLockAnswers(pm, *host->lock, answers); }
     std::u16string Text(CPane* panel, int child) { return panel->GetChild<CTxtCtrl>(child)->GetText(); }
     bool Shown(CPane* panel, int child) { return panel->GetChildByIndex(child)->IsVisible(); }
     std::u16string Label(CPane* panel) { return panel->GetChild<CBtnCtrl>(kLockPanelButton)->GetText(); }
@@ -169,9 +134,9 @@ TEST_F(SafetyLockPanels, TheTeamSelectionPanelShowsTheLockAndThePortalServices)
         PSafetyLockTeamSelect* panel = screen->Panel();
         ASSERT_TRUE(panel) << c.name;
         EXPECT_EQ(Label(panel), u"안전계정 기능설정") << c.name;
-        EXPECT_EQ(Text(panel, kLockPanelStatus), Plain(c.status)) << c.name;
+        EXPECT_EQ(Text(panel, kLockPanelStatus), PlainOfMarkup(c.status)) << c.name;
         if (c.note) {
-            EXPECT_EQ(Text(panel, kLockPanelPortalNote), Plain(c.note)) << c.name;
+            EXPECT_EQ(Text(panel, kLockPanelPortalNote), PlainOfMarkup(c.note)) << c.name;
         }
         EXPECT_FALSE(Shown(panel, kLockPanelFeeNote)) << c.name;
         EXPECT_FALSE(Shown(panel, kLockPanelFeeImage)) << c.name;

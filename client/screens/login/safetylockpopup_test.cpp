@@ -24,28 +24,6 @@
 
 namespace {
 
-std::string ReadSample(char const* name)
-{
-    std::ifstream in(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/xml/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// What a text control shows of markup: the text without its tags.
-std::u16string Plain(std::u16string const& markup)
-{
-    std::u16string out;
-    bool inTag = false;
-    for (char16_t c : markup) {
-        if (c == u'<')
-            inTag = true;
-        else if (c == u'>')
-            inTag = false;
-        else if (!inTag)
-            out += c;
-    }
-    return out;
-}
-
 std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
 // A seeded source standing in for the system's, counting its draws.
@@ -66,8 +44,8 @@ public:
         host = std::make_unique<CFakePanesHost>();
         m_folder = std::make_unique<TestProgramFolder>("safetylockpopup");
         m_folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
-                                 {"xml/_safetylock_popup_password.xml", ReadSample("_safetylock_popup_password.xml")},
-                                 {"xml/_safetylock_pad.xml", ReadSample("_safetylock_pad.xml")}});
+                                 {"xml/_safetylock_popup_password.xml", ReadSampleLayout("_safetylock_popup_password.xml")},
+                                 {"xml/_safetylock_pad.xml", ReadSampleLayout("_safetylock_pad.xml")}});
         SetSafetyLockPanesHost(host.get());
         PSafetyLockPopupPasswordPad::SetRandomForTesting([this](std::uint32_t b) { return draws(b); });
         pm = CPaneMan::GetInstance();
@@ -106,21 +84,7 @@ public:
     }
     // The server's answers, read into the lock's state as the connection's
     // handler does, then offered to the panes.
-    void Answer()
-    {
-        while (!answers.empty()) {
-            ob2test::OutMessage m = answers.front();
-            answers.pop_front();
-            CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
-            const int id = in.ReadU16();
-            const std::uint32_t at = in.GetReadPos();
-            in.ReadU8();
-            in.ReadU8();
-            ReadSafetyLockState(in, *host->lock);
-            in.SetReadPos(at);
-            pm->DispatchPacket(id, in, nullptr);
-        }
-    }
+    void Answer() { DispatchLockAnswers(pm, *host->lock, answers); }
     void ClickAt(CPane* pane) { ClickPaneWithMouse(pm, pane); }
     void Type(std::u16string const& text) { TypeOnLockPad(pm, popup.get(), text); }
     void Press(int child) { ClickAt(popup->GetChildByIndex(child)); }
@@ -285,13 +249,13 @@ TEST_F(SafetyLockPopup, StepTextsAndTheHintOnlyInKorea)
         SetUp();
         host->nation = nation;
         Open(0);
-        EXPECT_EQ(Text(kLockPopupPrompt), Plain(u"<font color = 'blue'>새 비밀번호를 입력해 주세요.</font>"));
+        EXPECT_EQ(Text(kLockPopupPrompt), PlainOfMarkup(u"<font color = 'blue'>새 비밀번호를 입력해 주세요.</font>"));
         EXPECT_EQ(popup->GetChildByIndex(kLockPopupHint)->IsVisible(), nation == 0) << nation;
         Submit(u"901#@");
-        EXPECT_EQ(Text(kLockPopupPrompt), Plain(u"<font color = 'blue'>다시 한 번 비밀번호를 입력해 주세요</font>"));
+        EXPECT_EQ(Text(kLockPopupPrompt), PlainOfMarkup(u"<font color = 'blue'>다시 한 번 비밀번호를 입력해 주세요</font>"));
         EXPECT_EQ(popup->GetChildByIndex(kLockPopupHint)->IsVisible(), nation == 0) << nation;
         Submit(u"902#@");
-        EXPECT_EQ(Text(kLockPopupDescription), Plain(u"입력한 번호가 <font color = 'red'>먼저 입력한 비밀번호와 다릅니다.</font>"));
+        EXPECT_EQ(Text(kLockPopupDescription), PlainOfMarkup(u"입력한 번호가 <font color = 'red'>먼저 입력한 비밀번호와 다릅니다.</font>"));
     }
 }
 
@@ -303,7 +267,7 @@ TEST_F(SafetyLockPopup, ThePeriodLineShowsOnlyWithTheItemsText)
     host->period = u"안전계정아이템 사용 기간이 <font color = 'blue'>3일</font>남았습니다.";
     Open(3);
     EXPECT_TRUE(popup->GetChildByIndex(kLockPopupPeriod)->IsVisible());
-    EXPECT_EQ(Text(kLockPopupPeriod), Plain(host->period));
+    EXPECT_EQ(Text(kLockPopupPeriod), PlainOfMarkup(host->period));
 }
 
 TEST_F(SafetyLockPopup, ChangingThePasswordAsksTheCurrentOneThenTheNewTwice)
@@ -338,7 +302,7 @@ TEST_F(SafetyLockPopup, WrongPasswordsCountUpThenTheRestrictionShowsTheTimeLeft)
         Answer();
         ASSERT_TRUE(Open()) << wrong;
         EXPECT_EQ(popup->SubMode(), 14);
-        EXPECT_EQ(Text(kLockPopupPrompt), Plain(u"<font color = 'red'>비밀번호가 틀렸습니다. 다시 한 번 입력 해 주세요</font>\n(현재 "
+        EXPECT_EQ(Text(kLockPopupPrompt), PlainOfMarkup(u"<font color = 'red'>비밀번호가 틀렸습니다. 다시 한 번 입력 해 주세요</font>\n(현재 "
                                                 u"<font color = 'red'>" +
                                                 std::u16string(1, char16_t(u'0' + wrong)) + u"</font>회 입력 오류)"));
         EXPECT_EQ(U(popup->Pad()->Text()), u"");

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string ReadSample(char const* name)
-{
-    std::ifstream in(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/xml/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 PInputKeypad* FindKeypad(CPaneMan* pm)
 {
     for (auto const& c : pm->GetRoot()->Children())
@@ -35,8 +29,8 @@ public:
         host = std::make_unique<CFakePanesHost>();
         m_folder = std::make_unique<TestProgramFolder>("inputkeypad");
         m_folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
-                                 {"xml/_inputkeypad.xml", ReadSample("_inputkeypad.xml")},
-                                 {"xml/_safetylock_pad.xml", ReadSample("_safetylock_pad.xml")}});
+                                 {"xml/_inputkeypad.xml", ReadSampleLayout("_inputkeypad.xml")},
+                                 {"xml/_safetylock_pad.xml", ReadSampleLayout("_safetylock_pad.xml")}});
         SetSafetyLockPanesHost(host.get());
         InstallModalLoop();
         pm = CPaneMan::GetInstance();

@@ -167,12 +167,6 @@ SManagerSlot ClientRecord(ob2test::ManagerSlot const& m)
     return s;
 }
 
-std::string ReadLayout(char const* name)
-{
-    std::ifstream in(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/xml/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class TeamSelectScreen : public GraphSuite {
 protected:
     void SetUp() override
@@ -184,7 +178,7 @@ protected:
                               "_teamselectcreate.xml", "_teamselectplay.xml", "_teamselectplaybtn.xml",
                               "_safetylock_popup_password.xml", "_safetylock_pad.xml", "_safetylock_teamselect.xml",
                               "_optionpassword.xml", "_inputkeypad.xml"})
-            files.push_back({std::string("xml/") + f, ReadLayout(f)});
+            files.push_back({std::string("xml/") + f, ReadSampleLayout(f)});
         m_folder->Region("DAK", files);
         setenv("XDG_CONFIG_HOME", (m_folder->dir / "config").c_str(), 1);
         SetClientServices(&m_services);
@@ -269,21 +263,7 @@ protected:
     }
     // The same, offered to every pane as the connection does: the popup on
     // top first, then the screen.
-    void DispatchLockAnswers()
-    {
-        while (!lockAnswers.empty()) {
-            ob2test::OutMessage m = lockAnswers.front();
-            lockAnswers.pop_front();
-            CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
-            const int id = in.ReadU16();
-            const std::uint32_t at = in.GetReadPos();
-            in.ReadU8();
-            in.ReadU8();
-            ReadSafetyLockState(in, host->lock);
-            in.SetReadPos(at);
-            pm->DispatchPacket(id, in, nullptr);
-        }
-    }
+    void DispatchLockAnswers() { ::DispatchLockAnswers(pm, host->lock, lockAnswers); }
     void Click(std::initializer_list<int> path)
     {
         ZRef<CPaneID> id = CPaneID::Make(path);
