@@ -163,6 +163,8 @@ void ITeamSelectHost::MoveToChannel(CPane* screen, std::uint32_t team)
 }
 
 void ITeamSelectHost::SetCameFromTeamSelection() { CChannelMigration::GetInstance()->SetCameFromTeamSelection(true); }
+std::uint32_t ITeamSelectHost::CurrentTeam() { return CMyInfo::GetInstance()->GetCurrentTeamNumber(); }
+void ITeamSelectHost::ResetCurrentTeam() { CMyInfo::GetInstance()->ResetCurrentTeam(); }
 
 int ITeamSelectHost::ExtraManagerCount()
 {
@@ -581,9 +583,14 @@ void CTeamSelectPane::PlayManager(int slot)
     if (host.Nation() == 0 && GetLoginSession().secondPasswordSet && !host.RunKeypad(kKeypadSelect))
         return;
     // 3. A second press while the first waits sends nothing.
-    if (m_slotTeams[slot] == kEmptySlot || m_wait)
+    const std::uint32_t team = m_slotTeams[slot];
+    if (team == kEmptySlot)
         return;
-    SendSelect(slot, false);
+    if (!m_wait)
+        SendSelect(slot, false);
+    // 4. What the user state holds of another team does not carry over.
+    if (host.CurrentTeam() != team)
+        host.ResetCurrentTeam();
 }
 
 void CTeamSelectPane::OnSelectReply(CInPacket& packet)
