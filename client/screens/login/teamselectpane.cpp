@@ -561,7 +561,11 @@ void CTeamSelectPane::SendSelect(int slot, bool always)
     ITeamSelectHost& host = GetTeamSelectHost();
     SLoginSession const& session = GetLoginSession();
     const int r = m_slotRecords[slot];
-    if (r >= 0 && r < static_cast<int>(session.teams.size()) && session.teams[r].teamId == 0)
+    // A manager without a licensed team (none chosen yet, or a team of his
+    // own): an arrival that finds no team record goes on to the make-team
+    // screen instead of the connection error. The record's first id names
+    // the manager to the server and is never 0.
+    if (r >= 0 && r < static_cast<int>(session.teams.size()) && session.teams[r].licensedTeamId == 0)
         host.SetCameFromTeamSelection();
     if (always || !host.IsFeatureOn(42))
         m_wait = host.ShowWaitPopup(kWaitText);

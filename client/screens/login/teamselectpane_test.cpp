@@ -680,6 +680,41 @@ TEST_F(TeamSelectScreen, PlayingAnotherTeamResetsTheCurrentTeam)
     }
 }
 
+// Only a manager without a licensed team marks the move as coming from
+// team selection, on a plain press and after the lock's password alike.
+TEST_F(TeamSelectScreen, AManagerWithoutALicensedTeamMarksTheMove)
+{
+    struct Case {
+        const char* name;
+        bool locked;
+        int slot;
+        int marks;
+    } const cases[] = {
+        {"licensed team", false, 0, 0},
+        {"a team of his own", false, 1, 1},
+        {"licensed team, after the password", true, 0, 0},
+        {"a team of his own, after the password", true, 1, 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.locked)
+            LockConnections();
+        Open({kPark, kKim});
+        Serve();
+        ClickPlay(c.slot);
+        if (c.locked) {
+            EXPECT_EQ(host->cameFromTeamSelection, 0) << "nothing before the password";
+            host->lock.EnterPassword(u"901ab!", 0, screen.get());
+            DeliverLockAnswers();
+        }
+        Serve();
+        EXPECT_EQ(host->cameFromTeamSelection, c.marks);
+        EXPECT_EQ(road->SelectedTeam(), c.slot == 0 ? 20u : 900001u);
+    }
+}
+
 TEST_F(TeamSelectScreen, PlayOnAnEmptySlotSendsNothing)
 {
     Open({kPark});
