@@ -248,6 +248,8 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std:
                 w.U16(static_cast<std::uint16_t>(v));
             } else if (type == "u32" && Number(value, 0xFFFFFFFFu, v)) {
                 w.U32(static_cast<std::uint32_t>(v));
+            } else if (type == "zeros" && Number(value, 0xFFFF, v)) {
+                w.Raw(Bytes(static_cast<std::size_t>(v), 0));
             } else {
                 return fail("unknown field type or value out of range: " + p);
             }

@@ -95,7 +95,8 @@ std::optional<ClubLeagueAnswer> ReadClubLeagueAnswer(const Bytes& fields);
 
 // ---- scripts: one message a line, "#" starts a comment.
 //   <id> [|<type>:<value>]...   type u8, u16, u32 (decimal) or s (UTF-8 text,
-//                               "\n" a line break, "\x1A" the byte 0x1A)
+//                               "\n" a line break, "\x1A" the byte 0x1A), or
+//                               zeros:<n>, n zero bytes (up to 65535)
 //   sleep <ms>                  waits before the next message
 struct ScriptStep {
     std::uint32_t sleepMs = 0;
