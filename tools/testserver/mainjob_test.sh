@@ -108,6 +108,10 @@ grep -q '\[testserver\] script sent' "$out" || fail "the server's script was not
 grep -q '\[CAnnouncementBar\] notice "오르바온라인 테스트 서버에 오신 것을 환영합니다." (3 passes, pause 0 ms)' "$out" ||
   fail "the notice did not reach the announcement bar"
 grep -q '\[MessageBox\] : 친구가 등록되었습니다. -> OK' "$out" || fail "no friend-result box"
+# The same friend result reached the lobby's presence handler, which asks
+# for the friend's information (20) and state (49).
+grep -q '\[testserver\] message 20 (8 bytes)' "$out" || fail "no message 20 after the friend result"
+grep -q '\[testserver\] message 49 (12 bytes)' "$out" || fail "no message 49 after the friend result"
 grep -q '\[MessageBox\] : 방이 없습니다. -> OK' "$out" || fail "no room-error box"
 grep -q '\[MessageBox\] : 테스트 서버의 순서가 끝났습니다. -> OK' "$out" || fail "no closing room-error box"
 grep -q '\[MessageBox\] : 서버와의 접속이 끊어져 클라이언트를 종료합니다. -> OK' "$out" ||
