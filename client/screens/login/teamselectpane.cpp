@@ -22,6 +22,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/noticeeventpane.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/utf.h"
 
@@ -145,7 +146,24 @@ ZRef<CPane> ITeamSelectHost::ShowWaitPopup(std::u16string const& text)
 
 void ITeamSelectHost::PostNoticePopup(bool web)
 {
-    LogInfo("[CTeamSelectPane] %s popup posted", web ? "web notice" : "notice");
+    if (web) {
+        // The web notice popup is not part of this client yet.
+        LogInfo("[CTeamSelectPane] web notice popup posted");
+        return;
+    }
+    const bool korea = Nation() == 0;
+    AddDeferredCall(
+        GetDeferredMessageQueue(),
+        [korea] {
+            LogInfo("[CTeamSelectPane] notice popup shown");
+            if (korea)
+                ShowNoticeEventPane();
+            else
+                ShowNoticeEventPaneCN();
+            LogInfo("[CTeamSelectPane] notice popup closed");
+        },
+        0);
+    LogInfo("[CTeamSelectPane] notice popup posted");
 }
 
 void ITeamSelectHost::ResetGameState() { CGameContext::GetInstance()->Reset(); }
