@@ -8,7 +8,8 @@
 # OB2_SKIP_BUILD=1 runs what is already built (the tests use it);
 # OB2_BUILD_DIR picks the build folder (default build/). Headless runs walk
 # the login screen with the input script data/sample/input/login.txt
-# (OB2_INPUT_SCRIPT names another) and end on the team-selection screen.
+# (OB2_INPUT_SCRIPT names another): through team selection and the move to
+# the channel listener, they end once the lobby entry was read.
 # OB2_SAMPLE_SCREEN=1 shows the sample screen instead of the login screen;
 # the server then sends OB2_SERVER_SCRIPT after its hello (headless:
 # data/sample/testserver/screens.txt, whose last message ends the client).

@@ -208,10 +208,9 @@ int CChannelMigration::OnLoginResult(CInPacket& packet)
 {
     IChannelMigrationHost& h = m_host ? *m_host : DefaultHost();
     const std::uint8_t code = packet.ReadU8();
-    if (code != 0) {
-        h.Log("[CChannelMigration] re-login refused, code " + std::to_string(code));
+    h.Log("[CChannelMigration] re-login result " + std::to_string(code));
+    if (code != 0)
         return 1;
-    }
     const std::uint8_t count = packet.ReadU8();
     h.ReadSquadPlayers(packet, count);
     m_moveToken = 0;
@@ -270,6 +269,8 @@ int CChannelMigration::OnChannelList(CInPacket& packet)
         }
     }
     m_moveToken = 0;
+    // The kind the entry returns to, as settled below.
+    int settled = m_returnKind;
     if (m_returnValue) {
         const int mode = h.WorldTourMode();
         if (mode == 1 || mode == 2) {
@@ -290,6 +291,7 @@ int CChannelMigration::OnChannelList(CInPacket& packet)
             }
             if (!stay) {
                 if (h.IsFeatureOn(27) && kind != kReturnMakeTeam) kind = kReturnClub;
+                settled = kind;
                 h.Log("[CChannelMigration] arrival, kind " + std::to_string(kind));
                 h.SwitchToKind(kind);
             }
@@ -311,6 +313,7 @@ int CChannelMigration::OnChannelList(CInPacket& packet)
     }
     m_returnKind = kReturnNone;
     m_cameFromTeamSelection = 0;
+    h.Log("[CChannelMigration] lobby entry read, return kind " + std::to_string(settled));
     if (h.IsFeatureOn(35) && h.WeeklyLeaderCheckFails()) {
         CSendPacket p(kWeeklyLeaderCheckMessage);
         p.WriteU8(1);

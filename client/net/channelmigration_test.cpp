@@ -7,6 +7,7 @@
 #include "client/net/nettest_util.h"
 #include "tools/testserver/channelroad.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -224,6 +225,7 @@ TEST_F(ChannelMigration, MovesReloginsAndArrives)
     EXPECT_EQ(socket.GetPeerAddress().sin_port, ws::HostToNet16(road->Second().Port()));
 
     EXPECT_FALSE(host.moving);
+    EXPECT_EQ(std::count(host.logs.begin(), host.logs.end(), "[CChannelMigration] re-login result 0"), 1);
     EXPECT_EQ(host.teamSelections, 1);
     EXPECT_EQ(host.order, (std::vector<std::uint32_t> {kUser, kWorldCup, kSuper, kNews, 0xD5, kTour}));
     EXPECT_EQ(host.offset, 1 * 3600 + 2 * 60 + 3);
@@ -270,6 +272,7 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         host.formationsKept.clear();
         host.order.clear();
         host.entries = host.clubRefreshes = 0;
+        host.logs.clear();
         migration->SetCameFromTeamSelection(r.cameFromTeamSelection);
         ob2test::ChannelRoadOptions o;
         o.entry = SampleEntry();
@@ -292,6 +295,9 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         ASSERT_EQ(host.entries, 1);
         EXPECT_EQ(host.order.size(), 6u);
         EXPECT_EQ(host.arrivals, std::vector<int> {r.kind});
+        EXPECT_EQ(std::count(host.logs.begin(), host.logs.end(),
+                             "[CChannelMigration] lobby entry read, return kind " + std::to_string(r.kind)),
+                  1);
         EXPECT_EQ(host.formationsKept, r.formationsKept);
         EXPECT_EQ(host.clubRefreshes, r.clubRefreshes);
         EXPECT_EQ(migration->GetCameFromTeamSelection(), 0u);
@@ -313,6 +319,8 @@ TEST_F(ChannelMigration, ArrivalWithoutTeamOrTeamSelectionStays)
     Move();
     ASSERT_FALSE(Pump(socket, [&] { return host.entries > 0; }, 5s));
     EXPECT_TRUE(host.arrivals.empty());
+    // The entry was read; it returns nowhere.
+    EXPECT_EQ(std::count(host.logs.begin(), host.logs.end(), "[CChannelMigration] lobby entry read, return kind 0"), 1);
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0], u"<서버 접속 도중 오류가 발생하였습니다. 잠시 후 다시 시도하여 주세요>");
 }

@@ -28,6 +28,9 @@ std::uint32_t GetLE32(const std::uint8_t* p)
 
 const char16_t kLostInMatchText[] = u"서버와의 접속이 끊어졌습니다.";
 const char16_t kLostAndEndText[] = u"서버와의 접속이 끊어져 클라이언트를 종료합니다.";
+const char16_t kCannotConnectText[] = u"서버에 접속할 수 없습니다.";
+// A server message whose league information failed its check.
+const char16_t kBadLeagueText[] = u"잘못된 리그 정보입니다.";
 
 }  // namespace
 
@@ -209,13 +212,20 @@ void CClientSocket::Disconnect()
 
 std::u16string CClientSocket::DescribeFatal(std::uint32_t code, INetHost& host)
 {
-    if (code != kZExcConnectionLost && code != kZExcShortData) return {};
-    std::u16string text = host.Localize(kLostAndEndText);
-    if (code == kZExcShortData) {
-        text += u" : ";
-        for (char c : std::to_string(g_lastMessageId)) text += static_cast<char16_t>(c);
+    const auto decimal = [](long long v) {
+        std::u16string out;
+        for (char c : std::to_string(v)) out += static_cast<char16_t>(c);
+        return out;
+    };
+    switch (code) {
+    case kZExcConnectionLost: return host.Localize(kLostAndEndText);
+    case kZExcShortData: return host.Localize(kLostAndEndText) + u" : " + decimal(g_lastMessageId);
+    case kZExcCannotConnect: return host.Localize(kCannotConnectText);
+    case ZEXC_BAD_DATA: return host.Localize(kBadLeagueText);
+    default:
+        // Never an empty box: the client ends right after it.
+        return u"error code : " + decimal(static_cast<std::int32_t>(code));
     }
-    return text;
 }
 
 std::uint32_t CClientSocket::GetLastMessageId() { return g_lastMessageId; }

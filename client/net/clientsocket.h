@@ -31,6 +31,7 @@ enum class EHelloResult {
 // Codes of the exceptions the connection raises.
 constexpr std::uint32_t kZExcShortData = 38;
 constexpr std::uint32_t kZExcConnectionLost = 0xE8001002u;
+constexpr std::uint32_t kZExcCannotConnect = 0xE8001001u;
 
 class CClientSocket : public IClientConnection {
 public:
@@ -92,10 +93,11 @@ public:
 
     // The last message id read by either dispatcher (process-wide).
     static std::uint32_t GetLastMessageId();
-    // The text the top level shows for a connection exception: the
+    // The text the top level shows before the client ends: the
     // lost-connection text (translated by the host) for 0xE8001002, the same
-    // followed by " : " and the last message id for 38; empty for other
-    // codes.
+    // followed by " : " and the last message id for 38, the error texts of
+    // 0xE8001001 (no server) and 0xE8001003 (league information that failed
+    // its check), and "error code : " with the signed code for any other.
     static std::u16string DescribeFatal(std::uint32_t code, INetHost& host);
 
     // State.

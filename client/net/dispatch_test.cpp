@@ -130,6 +130,31 @@ TEST_F(Dispatch, ShortReadNamesTheMessage)
     EXPECT_TRUE(host.offers.empty());
 }
 
+// A handler that finds the league information wrong ends the client with
+// that error's text, never an empty box; so does an unknown code.
+TEST_F(Dispatch, EveryFatalCodeHasAText)
+{
+    socket.SetHandler(118, [](CInPacket&) -> int { throw ZException(ZEXC_BAD_DATA); });
+    CInPacket p = Packet(118, {1});
+    std::uint32_t thrown = 0;
+    try {
+        socket.OnPacket(p);
+    } catch (const ZException& e) {
+        thrown = e.GetCode();
+    }
+    struct Case {
+        std::uint32_t code;
+        std::u16string text;
+    } const cases[] = {
+        {thrown, u"<잘못된 리그 정보입니다.>"},
+        {0xE8001001u, u"<서버에 접속할 수 없습니다.>"},
+        {0xE8001002u, u"<서버와의 접속이 끊어져 클라이언트를 종료합니다.>"},
+        {0x80004005u, u"error code : -2147467259"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CClientSocket::DescribeFatal(c.code, host), c.text) << std::hex << c.code;
+}
+
 TEST_F(Dispatch, InMatch)
 {
     socket.SetMatchHandler(12, [](CInPacket& p) { return p.ReadU8() + 100; });

@@ -18,6 +18,29 @@ bool NationFeature(int nation, int feature)
 
 }  // namespace
 
+LeagueContextData AccountLeagueContext(const Account& a, int nation)
+{
+    const Account::Lobby::League& l = a.lobby.league;
+    LeagueContextData d;
+    d.csn = a.userNumber;
+    d.teamId = static_cast<std::int32_t>(l.team);
+    for (const ManagerSlot& m : a.managers)
+        if (m.teamId == l.team) {
+            d.experience = m.managerExperience;
+            d.teamName = m.customTeamName;
+        }
+    for (std::uint32_t id : l.squad) {
+        DeckPlayer p;
+        p.id = id;
+        d.squad.push_back(p);
+    }
+    for (std::uint32_t id : l.comTeams)
+        d.comTeams.push_back(ComTeam {id, {}});
+    if (NationFeature(nation, 34))
+        d.feature34.emplace();
+    return d;
+}
+
 LoginData AccountLoginData(const Account& a, int nation)
 {
     LoginData user;
@@ -31,6 +54,8 @@ LoginData AccountLoginData(const Account& a, int nation)
     user.cardPool = cards.bytes();
     user.managerList = boards.bytes();
     user.friendList = friends.bytes();
+    user.leagueContext = WriteLeagueContextRecord(AccountLeagueContext(a, nation));
+    user.tradeRecord = WriteTradeRecord({});
     return user;
 }
 
@@ -40,9 +65,7 @@ LobbyEntry AccountLobbyEntry(const Account& a, int nation)
     LobbyEntry e;
     e.value1 = a.userNumber;
     e.value2 = l.value2;
-    LoginData user;
-    user.extraValues = NationFeature(nation, 51);
-    e.userData = WriteLoginData(user);
+    e.userData = WriteLoginData(AccountLoginData(a, nation));
 
     Writer worldCup;
     WorldCupPveSeason season;

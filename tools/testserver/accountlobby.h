@@ -4,19 +4,24 @@
 // nation's switches deciding its optional parts, and the channel road of
 // a test server that serves the account (login road on the first listener,
 // the move and the lobby entry on the second).
+#include "tools/testserver/careerbodies.h"
 #include "tools/testserver/channelroad.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/userrecords.h"
 
 namespace ob2test {
 
-// The user-data block's sections that other parts of the client read stay
-// opaque tags (userrecords.h); switch 51 adds its nine values.
+// Message 11 for the account: its user data (below), then the entry's
+// records in their order with the nation's switches.
 LobbyEntry AccountLobbyEntry(const Account& a, int nation);
-// The account's user data with the sections of the client's own models
-// written out: its option record, no cards, no bingo boards, no friends or
-// requests and no fellowship membership; the league context and trade
-// record stay tags.
+// The account's league context: its lobby team with the squad and the
+// league's computer teams, the team's manager experience; the switch-34
+// part when the nation has it.
+LeagueContextData AccountLeagueContext(const Account& a, int nation);
+// The account's user data with every section written out: its option
+// record, no cards, no bingo boards, no friends or requests, its league
+// context and an empty trade record, no fellowship membership; switch 51
+// adds its nine values.
 LoginData AccountLoginData(const Account& a, int nation);
 // The road for the account and nation: switches 21, 26 and 36 of the
 // nation, the account's entry, and the login road answering everything on

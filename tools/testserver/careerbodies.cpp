@@ -54,7 +54,7 @@ void WritePveRecord(Writer& w, const WorldCupPveSeason& s)
 
 }  // namespace
 
-Bytes WriteLeagueContext(const LeagueContextData& d)
+Bytes WriteLeagueContextRecord(const LeagueContextData& d)
 {
     Writer w;
     Bytes block(1236, 0);
@@ -143,7 +143,23 @@ Bytes WriteLeagueContext(const LeagueContextData& d)
             w.U32(v);
         w.U8(d.feature34->second);
     }
+    return w.bytes();
+}
+
+Bytes WriteLeagueContext(const LeagueContextData& d)
+{
+    Writer w;
+    w.Raw(WriteLeagueContextRecord(d));
     w.U8(0);  // the byte after the context
+    return w.bytes();
+}
+
+Bytes WriteTradeRecord(const std::vector<TradeEntry>& entries)
+{
+    Writer w;
+    w.U16(static_cast<std::uint16_t>(entries.size()));
+    for (const TradeEntry& e : entries)
+        w.Raw(e.data(), e.size());
     return w.bytes();
 }
 

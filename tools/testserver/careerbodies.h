@@ -79,9 +79,15 @@ struct LeagueContextData {
     std::vector<DeckPlayer> afcSquad;
     std::optional<std::pair<std::vector<std::uint32_t>, std::uint8_t>> feature34;  // only while switch 34 is on
 };
-// The league context as the login reply and messages 116, 103, 104 and 119
-// carry it (the trailing u8 included).
+// The league context as messages 116, 103, 104 and 119 carry it (the
+// trailing u8 included).
 Bytes WriteLeagueContext(const LeagueContextData& d);
+// The context record alone, as the login data carries it before the trade
+// record.
+Bytes WriteLeagueContextRecord(const LeagueContextData& d);
+// The trade record: u16 count, then the market's 35-byte entries.
+using TradeEntry = std::array<std::uint8_t, 35>;
+Bytes WriteTradeRecord(const std::vector<TradeEntry>& entries);
 
 struct WorldCupPveSeason {
     std::int32_t team = 0, day = 0, group = 0, round = 0;

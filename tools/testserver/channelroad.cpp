@@ -181,6 +181,7 @@ std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::fun
     reply.U8(code);
     if (code != 0) return {Answer {OutMessage::Make(5, reply.bytes())}};
     reply.U8(0);  // no squad player records
+    log("channel road: lobby entry (message 11) sent");
     return {Answer {OutMessage::Make(5, reply.bytes())},
             Answer {LobbyEntryMessage(m_options.entry, m_options.feature21, m_options.feature26, m_options.feature36)}};
 }

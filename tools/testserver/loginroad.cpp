@@ -122,6 +122,16 @@ void Numbers(const Element& e, const char* name, std::array<T, N>& out)
     }
 }
 
+// Space-separated numbers of an attribute, as many as it holds; `ok` turns
+// false on anything else.
+void NumberList(const Element& e, const char* name, std::vector<std::uint32_t>& out, bool& ok)
+{
+    std::istringstream t(e.Attr(name) ? *e.Attr(name) : std::string());
+    std::uint32_t n = 0;
+    while (t >> n) out.push_back(n);
+    if (!t.eof()) ok = false;
+}
+
 void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
 {
     l.value2 = static_cast<std::uint32_t>(Num(e, "value2", ok));
@@ -148,6 +158,10 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
         } else if (x.name == "dailystamp") {
             Numbers(x, "start", l.stampStart);
             Numbers(x, "stamps", l.stamps);
+        } else if (x.name == "league") {
+            l.league.team = static_cast<std::uint32_t>(Num(x, "team", ok));
+            NumberList(x, "squad", l.league.squad, ok);
+            NumberList(x, "comTeams", l.league.comTeams, ok);
         } else if (x.name == "formation") {
             l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
                                       static_cast<std::uint32_t>(Num(x, "against", ok)));

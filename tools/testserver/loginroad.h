@@ -96,6 +96,12 @@ struct Account {
         std::u16string offlineDefinition;  // sent as 184 when the client's checksum differs
         std::array<std::uint32_t, 4> club {};
         std::vector<std::pair<std::uint32_t, std::uint32_t>> formations;  // formation, against
+        // The league context of the user data: the user's team (0: none),
+        // its squad and the league's computer teams, sent without players.
+        struct League {
+            std::uint32_t team = 0;
+            std::vector<std::uint32_t> squad, comTeams;
+        } league;
     } lobby;
     // The regional road's account (nations 1 and 4 to 7): its matrix card
     // as rows of the codes of columns A, B, ...; the cells the server asks

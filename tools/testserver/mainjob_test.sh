@@ -3,9 +3,10 @@
 # of its own, in one of two walks:
 #   login  (default) the account screen is drawn, the input script presses
 #          a key, the client logs in as the sample account (message 3,
-#          reply 3) and slides to the team-selection screen, presses play
-#          on slot 0 (message 4, reply 4) and moves to the channel listener
-#          (message 6, a second hello, message 5), then quits;
+#          reply 3) and slides to the team-selection screen, closes the
+#          notice popup, presses play on slot 0 (message 4, reply 4), moves
+#          to the channel listener (message 6, a second hello, message 5),
+#          reads the lobby entry (message 11), then quits;
 #   sample the sample screen (OB2_SAMPLE_SCREEN): after the hello and the
 #          first frame the server's script walks it through a notice, a
 #          friend result, a room error and the room error that ends the
@@ -79,6 +80,16 @@ if [ "$walk" = login ]; then
   grep -q "CClientSocket::ConnectSvr() : Addr\[127.0.0.1\] Port\[$(sed -n 's/.*channel port \([0-9]*\).*/\1/p' "$out" | head -n1)\]" "$out" ||
     fail "the client did not connect to the channel port"
   grep -q '\[testserver\] channel road: re-login token accepted' "$out" || fail "message 5's token"
+  grep -q '\[CTeamSelectPane\] notice popup closed' "$out" || fail "the notice popup was not closed"
+  grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
+  grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
+  # The sample account's first manager has team 20 in its league context:
+  # the entry returns to the league play screen's kind.
+  grep -q '\[CChannelMigration\] lobby entry read, return kind 2$' "$out" || fail "the lobby entry was not read"
+  # Nothing the walk reads names a team or player the sample data lacks.
+  sed -n '/\[OnLoginReply\] result 0/,$p' "$out" |
+    grep -E "Can't find team|can't find team|does not belong to any league|can't find schedule by team|no own team record|can't find pva of com player|no OBCountry|[Cc]an't find player" &&
+    fail "a team or player is missing"
   grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"
   grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
   # The login arguments are not written anywhere: not the account's token,
@@ -108,6 +119,10 @@ grep -q '\[testserver\] script sent' "$out" || fail "the server's script was not
 grep -q '\[CAnnouncementBar\] notice "오르바온라인 테스트 서버에 오신 것을 환영합니다." (3 passes, pause 0 ms)' "$out" ||
   fail "the notice did not reach the announcement bar"
 grep -q '\[MessageBox\] : 친구가 등록되었습니다. -> OK' "$out" || fail "no friend-result box"
+# The same friend result reached the lobby's presence handler, which asks
+# for the friend's information (20) and state (49).
+grep -q '\[testserver\] message 20 (8 bytes)' "$out" || fail "no message 20 after the friend result"
+grep -q '\[testserver\] message 49 (12 bytes)' "$out" || fail "no message 49 after the friend result"
 grep -q '\[MessageBox\] : 방이 없습니다. -> OK' "$out" || fail "no room-error box"
 grep -q '\[MessageBox\] : 테스트 서버의 순서가 끝났습니다. -> OK' "$out" || fail "no closing room-error box"
 grep -q '\[MessageBox\] : 서버와의 접속이 끊어져 클라이언트를 종료합니다. -> OK' "$out" ||

@@ -69,7 +69,10 @@ OutMessage ServerNotice(const std::u16string& text, std::uint8_t kind, std::uint
 OutMessage RoomError(std::uint8_t code) { return Msg(14, Writer().U8(code)); }
 OutMessage RoomError(std::uint8_t code, const std::u16string& text) { return Msg(14, Writer().U8(code).Str(text)); }
 OutMessage ShutdownNotice(const std::u16string& text) { return Msg(18, Writer().Str(text)); }
-OutMessage FriendAdded(bool added) { return Msg(19, Writer().U8(1).U8(added ? 1 : 0)); }
+OutMessage FriendAdded(bool added, std::uint32_t a, std::uint32_t b, const UserSummary& summary)
+{
+    return MakeUserPresence(true, added, a, b, summary);
+}
 OutMessage FriendFailed(const std::u16string& text) { return Msg(19, Writer().U8(0).Str(text)); }
 OutMessage InstantAsk(std::uint32_t sender, std::uint32_t key, const std::u16string& name, std::uint32_t keyPart)
 {
@@ -245,6 +248,8 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std:
                 w.U16(static_cast<std::uint16_t>(v));
             } else if (type == "u32" && Number(value, 0xFFFFFFFFu, v)) {
                 w.U32(static_cast<std::uint32_t>(v));
+            } else if (type == "zeros" && Number(value, 0xFFFF, v)) {
+                w.Raw(Bytes(static_cast<std::size_t>(v), 0));
             } else {
                 return fail("unknown field type or value out of range: " + p);
             }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/wire.h"
 
 namespace ob2test {
@@ -18,7 +19,9 @@ OutMessage ServerNotice(const std::u16string& text, std::uint8_t kind, std::uint
 OutMessage RoomError(std::uint8_t code);                                            // 14, codes 1-16 and others
 OutMessage RoomError(std::uint8_t code, const std::u16string& text);                // 14, codes 17 and 18
 OutMessage ShutdownNotice(const std::u16string& text);                              // 18
-OutMessage FriendAdded(bool added);                                                 // 19, success
+// 19, success: the pane reads the first two bytes, the lobby's presence
+// reader the user's ids and summary after them (one body for both).
+OutMessage FriendAdded(bool added, std::uint32_t a, std::uint32_t b, const UserSummary& summary = {});
 OutMessage FriendFailed(const std::u16string& text);                                // 19, failure
 OutMessage InstantAsk(std::uint32_t sender, std::uint32_t key, const std::u16string& name, std::uint32_t keyPart);  // 29
 OutMessage Invite(std::uint8_t kind, std::uint32_t inviter, std::uint32_t key, const std::u16string& name,
@@ -92,7 +95,8 @@ std::optional<ClubLeagueAnswer> ReadClubLeagueAnswer(const Bytes& fields);
 
 // ---- scripts: one message a line, "#" starts a comment.
 //   <id> [|<type>:<value>]...   type u8, u16, u32 (decimal) or s (UTF-8 text,
-//                               "\n" a line break, "\x1A" the byte 0x1A)
+//                               "\n" a line break, "\x1A" the byte 0x1A), or
+//                               zeros:<n>, n zero bytes (up to 65535)
 //   sleep <ms>                  waits before the next message
 struct ScriptStep {
     std::uint32_t sleepMs = 0;

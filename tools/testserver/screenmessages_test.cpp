@@ -15,16 +15,18 @@ TEST(ServerScript, LinesBecomeMessagesAndWaits)
                                       "\n"
                                       "sleep 250\n"
                                       "14|u8:17|s:\\x1A가\n"
-                                      "165\n",
+                                      "165\n"
+                                      "19|u8:1|zeros:3\n",
                                       error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 4u);
+    ASSERT_EQ(steps->size(), 5u);
     EXPECT_EQ((*steps)[0].message->payload,
               (Bytes {13, 0, 3, 0, 'A', 0, '\n', 0, 'b', 0, 0, 0xA0, 0x0F, 0, 0}));
     EXPECT_FALSE((*steps)[1].message);
     EXPECT_EQ((*steps)[1].sleepMs, 250u);
     EXPECT_EQ((*steps)[2].message->payload, (Bytes {14, 0, 17, 2, 0, 0x1A, 0, 0x00, 0xAC}));
     EXPECT_EQ((*steps)[3].message->payload, (Bytes {165, 0}));
+    EXPECT_EQ((*steps)[4].message->payload, (Bytes {19, 0, 1, 0, 0, 0}));
 }
 
 TEST(ServerScript, BadLinesAreRefusedWithTheirNumber)
@@ -38,6 +40,7 @@ TEST(ServerScript, BadLinesAreRefusedWithTheirNumber)
         {"13\n13|u8:256", "line 2: unknown field type or value out of range: u8:256"},
         {"13|u16:65536", "line 1: unknown field type or value out of range: u16:65536"},
         {"13|u32:4294967296", "line 1: unknown field type or value out of range: u32:4294967296"},
+        {"13|zeros:65536", "line 1: unknown field type or value out of range: zeros:65536"},
         {"13|x:1", "line 1: unknown field type or value out of range: x:1"},
         {"13|u8", "line 1: a field is <type>:<value>"},
         {"13|u8:-1", "line 1: unknown field type or value out of range: u8:-1"},

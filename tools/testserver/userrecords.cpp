@@ -104,7 +104,8 @@ Bytes WriteLoginData(const LoginData& d)
     }
     for (std::uint16_t v : d.words) w.U16(v);
     section(d.friendList, 3);
-    for (int i = 4; i < 6; ++i) w.U32(kLoginSectionTags[i]);
+    section(d.leagueContext, 4);
+    section(d.tradeRecord, 5);
     w.U8(d.fellowship ? 1 : 0);
     if (d.fellowship) section(d.fellowshipMember, 6);
     w.U16(static_cast<std::uint16_t>(d.changes.size()));

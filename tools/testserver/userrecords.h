@@ -105,9 +105,9 @@ struct LoginData {
     std::vector<RosterChange> changes;
     bool extraValues = false; // region feature 51
     std::array<std::uint32_t, 9> extra {};
-    // Written in place of the options, card pool, manager list, friend list
-    // and fellowship tags when present.
-    std::optional<Bytes> options, cardPool, managerList, friendList, fellowshipMember;
+    // Written in place of the options, card pool, manager list, friend list,
+    // league context, trade record and fellowship tags when present.
+    std::optional<Bytes> options, cardPool, managerList, friendList, leagueContext, tradeRecord, fellowshipMember;
 };
 // Section tags in their order: options, card pool, manager list, friend
 // list, league context, trade record, fellowship (when present).

@@ -128,6 +128,8 @@ TEST_F(LoginSections, TheServersUserDataReadsIntoTheModels)
         league.read.clear();
 
         ob2test::LoginData d = ob2test::AccountLoginData(sample, 0);
+        d.leagueContext.reset(); // the tag-reading league stands in here
+        d.tradeRecord.reset();
         if (r.filled) {
             d.cardPool = Section(ob2test::PutCardPool, std::vector {card});
             d.managerList = Section(ob2test::PutBingoBoards, std::vector {board});
@@ -229,6 +231,8 @@ TEST_F(LoginSections, ACutSectionEndsTheMessage)
     };
     for (const Row& r : rows) {
         ob2test::LoginData d = ob2test::AccountLoginData(sample, 0);
+        d.leagueContext.reset();
+        d.tradeRecord.reset();
         r.spoil(d);
         ob2test::Bytes bytes = ob2test::WriteLoginData(d);
         if (r.cutEnd) // the member's last u32, the roster count and the values after it

@@ -8,6 +8,8 @@
 #include "client/data/static/permanentdata.h"
 #include "platform/cmdline/cmdline.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 ZXStringW CMyInfo::GetNickname() const
@@ -18,6 +20,15 @@ ZXStringW CMyInfo::GetNickname() const
     while (n < SMyUserRecord::kNicknameChars && m_user->nickname[n])
         ++n;
     return ZXStringW(m_user->nickname, n);
+}
+
+void CMyInfo::ResetCurrentTeam()
+{
+    m_teamRecord = SUserTeamRecord {};
+    std::fill(std::begin(m_teamValues7), std::end(m_teamValues7), 0u);
+    std::fill(std::begin(m_teamValues8), std::end(m_teamValues8), 0u);
+    m_tradeEntries.clear();
+    std::fill(std::begin(m_teamBlock), std::end(m_teamBlock), std::uint8_t {0});
 }
 
 std::int16_t GetMyManagerLevel(const CMyInfo* info, const COBPermanentData* data)

@@ -301,6 +301,11 @@ public:
     // The user's own team record: its profile holds the LP balance that
     // purchases and gifts add to.
     SUserTeamRecord m_teamRecord;
+    // The current team's number: the first u32 of its record (0: none).
+    std::uint32_t GetCurrentTeamNumber() const { return m_teamRecord.profile.U32(0); }
+    // Drops the current team's data: its record, the values sent apart,
+    // the trade list and the team block.
+    void ResetCurrentTeam();
     // Premium membership: a grade (0: none) and its tier (0 gold, 1 silver,
     // 2 bronze).
     std::uint16_t m_premiumGrade = 0;

@@ -1,17 +1,30 @@
 // A channel move started the way team selection starts it, against the
 // test server's channel road for the sample account: the client's host
-// reads the lobby entry into the user state and the records it fills.
+// reads the lobby entry into the user state, the league context and the
+// records it fills, over the sample region's static data.
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/options.h"
 #include "client/core/app/servertime.h"
+#include "client/core/app/soundman.h"
+#include "client/core/app/testsupport_test.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/bingopool.h"
+#include "client/data/managers/careerstartup.h"
+#include "client/data/managers/careertest_world.h"
+#include "client/data/managers/friendlist.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/lobbyentry.h"
-#include "client/data/managers/logintest_sections.h"
+#include "client/data/managers/loginsections.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/shop.h"
 #include "client/data/managers/worldcup.h"
+#include "client/data/rules/auctionprice.h"
+#include "client/data/rules/card.h"
 #include "client/data/static/features.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
@@ -32,19 +45,24 @@
 
 namespace {
 
+using fs_path = std::filesystem::path;
 using namespace std::chrono_literals;
 using nettest::FakeHost;
 using nettest::FastSettings;
 using nettest::Loopback;
 using nettest::Pump;
 
-// The user-data block's sections other parts of the client own: each reads
-// the tag the server wrote in its place; switch 51 is the region's.
-class TagSections : public CTagLoginSections {
-public:
-    TagSections() { team = 20; }
-    bool IsFeatureOn(int feature) override { return ::IsFeatureOn(feature); }
-};
+fs_path SourceDir()
+{
+    if (const char* s = std::getenv("OB2_SOURCE_DIR"))
+        return s;
+    return fs_path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+}
+
+// Log lines of a league context that names a team or player the static
+// data lacks.
+constexpr const char* kMissingLines[] = {"can't find team", "no team with id", "no user player", "no com player",
+                                         "no permanent player", "can't find pva", "can't find schedule"};
 
 // The client's host with its readers as they are; what it shows and where
 // it switches is recorded, since no screen exists here.
@@ -67,7 +85,7 @@ public:
 ob2test::Account SampleAccount()
 {
     std::string error;
-    auto a = ob2test::LoadAccount(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/server/account.xml", error);
+    auto a = ob2test::LoadAccount((SourceDir() / "data/sample/server/account.xml").string(), error);
     EXPECT_TRUE(a) << error;
     return a ? *a : ob2test::Account {};
 }
@@ -80,19 +98,30 @@ protected:
                  ("ob2-channelhost-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
+        // The sample region's packs in a program folder of the test's own;
+        // the user's option files in its own folder.
+        program = std::make_unique<TestProgramFolder>("channelhost");
+        std::string error;
+        ASSERT_GT(BuildPacksFromFolder((SourceDir() / "data" / "sample").string(), (program->dir / "DAK").string(), 1,
+                                       error),
+                  0)
+            << error;
+        CPackMan::ResetInstance();
+        ResetNationCodeCache();
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        CSoundMan::UseOfflineOutputForTesting(true);
         offline = std::make_unique<COfflineGameResultMgr>(nullptr, folder.u16string());
-        // No packs here: the nation is given.
         SetNationCodeForTesting(0);
         // The world-cup team table of the packs is not needed here: an
         // empty one stands in.
         if (!CWorldCupTeamData::Published()) new CWorldCupTeamData(u"");
-        // Formations 1 and 2 exist in the static data; 99 does not.
-        COBPermanentData* data = COBPermanentData::GetInstance();
-        data->m_formations.GetOrAdd(1);
-        data->m_formations.GetOrAdd(2);
-        CMyInfo* me = CMyInfo::GetInstance();
-        me->m_login = &sections;
-        me->m_league = &sections;
+        // The static data of the packs (formations 1 to 3; 99 is none), the
+        // client's own readers of the user data's sections and league
+        // context.
+        DestroyPermanentDataStore();
+        CreatePermanentDataStore();
+        ASSERT_EQ(COBPermanentData::Published()->LastLoadResult().result, 1);
+        StartCareerData();
         CWorldTourFormationRecords::GetInstance()->m_maps.RemoveAll();
         CChannelMigration::GetInstance()->Reset();
         MoveRooms() = {};
@@ -103,13 +132,25 @@ protected:
     {
         CChannelMigration::GetInstance()->SetHost(nullptr);
         CChannelMigration::GetInstance()->Reset();
-        CMyInfo::GetInstance()->m_login = nullptr;
-        CMyInfo::GetInstance()->m_league = nullptr;
         socket.Close();
         if (road) road->Stop();
         road.reset();
+        StopCareerData();
+        DestroyPermanentDataStore();
+        delete CShop::Published();
+        delete CMyCardPool::Published();
+        delete CMyBingoPool::Published();
+        delete CFriendList::Published();
+        delete CFellowshipClient::Published();
+        delete CAuctionStdPriceClient::Published();
+        delete CDynOptions::Instance();
+        delete CSttOptions::Instance();
+        delete CSoundMan::Published();
+        CSoundMan::UseOfflineOutputForTesting(false);
+        unsetenv("XDG_CONFIG_HOME");
         offline.reset();
         FillFeatureMap(*GetFeatureMap(), 0);
+        program.reset();
         ResetNationCodeCache();
         std::filesystem::remove_all(folder);
     }
@@ -134,8 +175,8 @@ protected:
     }
 
     std::filesystem::path folder;
+    std::unique_ptr<TestProgramFolder> program;
     std::unique_ptr<COfflineGameResultMgr> offline;
-    TagSections sections;
     FakeHost netHost;
     CClientSocket socket {&netHost, FastSettings()};
     ObservedHost host {&socket};
@@ -164,12 +205,20 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         SetUp();
         host.arrivals.clear();
         host.entries = host.teamSelections = 0;
-        sections.read.clear();
-        sections.hasTeam = r.hasTeam;
+        CareerLog log;
         ob2test::Account account = sample;
+        if (!r.hasTeam) account.lobby.league = {};
         const std::uint32_t local = offline->GetChecksum();
         account.lobby.offlineChecksum = r.checksumDiffers ? local + 1 : local;
         ASSERT_NO_FATAL_FAILURE(StartRoad(account, r.nation, r.off));
+        if (r.hasTeam) {
+            // Team selection's reply left the chosen team's context.
+            ob2test::Writer w;
+            w.Raw(ob2test::WriteLeagueContext(ob2test::AccountLeagueContext(account, r.nation)));
+            w.Raw(ob2test::WriteTradeRecord({}));
+            CInPacket chosen = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+            CMyInfo::GetInstance()->ReadLeagueContext(chosen, true);
+        }
 
         StartChannelMoveFromTeamSelection(20);
         auto request = road->First().WaitForMessage(6, 2s);
@@ -191,9 +240,22 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         EXPECT_EQ(host.arrivals, std::vector<int> {r.kind});
         EXPECT_EQ(CChannelMigration::GetInstance()->GetCameFromTeamSelection(), 0u);
 
-        // The user data went through the user state in its order.
-        std::vector<std::uint32_t> tags(std::begin(ob2test::kLoginSectionTags), std::end(ob2test::kLoginSectionTags) - 1);
-        EXPECT_EQ(sections.read, tags);
+        EXPECT_EQ(log.Count("[CChannelMigration] arrival, kind " + std::to_string(r.kind)), 1);
+        // The user data went through the user state into the league
+        // context of the sample team, restored against the static data:
+        // the computer team rebuilt with its players, nothing missing.
+        CLeagueContextSource* league = GetLeagueContextSource();
+        ASSERT_NE(league->GetContext(), nullptr);
+        EXPECT_EQ(league->GetTeamId(), r.hasTeam ? 20 : 0);
+        ASSERT_NE(league->GetTrader(), nullptr);
+        EXPECT_EQ(league->GetTrader()->players.GetCount(), 0);
+        if (r.hasTeam) {
+            EXPECT_EQ(league->GetContext()->m_standings.GetCount(), 2);
+            ASSERT_EQ(league->GetContext()->m_comTeams.GetCount(), 1);
+            EXPECT_EQ(league->GetContext()->m_comTeams.GetHeadPosition()->players.GetCount(), 14);
+        }
+        for (const char* missing : kMissingLines)
+            EXPECT_EQ(log.Count(missing), 0) << missing;
         // The records the entry fills.
         ASSERT_EQ(CWorldCupPVPHistories::GetInstance()->m_list.GetCount(), 1);
         EXPECT_EQ(CWorldCupPVPHistories::GetInstance()->m_list.GetHeadPosition()->a, 2001u);
@@ -243,8 +305,9 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
 // the error text and stays; the records are read all the same.
 TEST_F(ChannelHost, ArrivalWithoutTeamOrTeamSelectionStays)
 {
-    sections.hasTeam = false;
-    ASSERT_NO_FATAL_FAILURE(StartRoad(SampleAccount(), 0, {}));
+    ob2test::Account account = SampleAccount();
+    account.lobby.league = {};
+    ASSERT_NO_FATAL_FAILURE(StartRoad(account, 0, {}));
     CChannelMigration::GetInstance()->SetReturnTarget(nullptr, 0, 20, 1, 0);
     ASSERT_FALSE(Pump(socket, [&] { return host.entries > 0; }, 5s));
     EXPECT_TRUE(host.arrivals.empty());

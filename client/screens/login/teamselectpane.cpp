@@ -25,6 +25,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/noticeeventpane.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/utf.h"
 
@@ -141,7 +142,24 @@ ZRef<CPane> ITeamSelectHost::ShowWaitPopup(std::u16string const& text)
 
 void ITeamSelectHost::PostNoticePopup(bool web)
 {
-    LogInfo("[CTeamSelectPane] %s popup posted", web ? "web notice" : "notice");
+    if (web) {
+        // The web notice popup is not part of this client yet.
+        LogInfo("[CTeamSelectPane] web notice popup posted");
+        return;
+    }
+    const bool korea = Nation() == 0;
+    AddDeferredCall(
+        GetDeferredMessageQueue(),
+        [korea] {
+            LogInfo("[CTeamSelectPane] notice popup shown");
+            if (korea)
+                ShowNoticeEventPane();
+            else
+                ShowNoticeEventPaneCN();
+            LogInfo("[CTeamSelectPane] notice popup closed");
+        },
+        0);
+    LogInfo("[CTeamSelectPane] notice popup posted");
 }
 
 void ITeamSelectHost::ResetGameState() { CGameContext::GetInstance()->Reset(); }
@@ -159,6 +177,8 @@ void ITeamSelectHost::MoveToChannel(CPane* screen, std::uint32_t team)
 }
 
 void ITeamSelectHost::SetCameFromTeamSelection() { CChannelMigration::GetInstance()->SetCameFromTeamSelection(true); }
+std::uint32_t ITeamSelectHost::CurrentTeam() { return CMyInfo::GetInstance()->GetCurrentTeamNumber(); }
+void ITeamSelectHost::ResetCurrentTeam() { CMyInfo::GetInstance()->ResetCurrentTeam(); }
 
 int ITeamSelectHost::ExtraManagerCount()
 {
@@ -557,7 +577,11 @@ void CTeamSelectPane::SendSelect(int slot, bool always)
     ITeamSelectHost& host = GetTeamSelectHost();
     SLoginSession const& session = GetLoginSession();
     const int r = m_slotRecords[slot];
-    if (r >= 0 && r < static_cast<int>(session.teams.size()) && session.teams[r].teamId == 0)
+    // A manager without a licensed team (none chosen yet, or a team of his
+    // own): an arrival that finds no team record goes on to the make-team
+    // screen instead of the connection error. The record's first id names
+    // the manager to the server and is never 0.
+    if (r >= 0 && r < static_cast<int>(session.teams.size()) && session.teams[r].licensedTeamId == 0)
         host.SetCameFromTeamSelection();
     if (always || !host.IsFeatureOn(42))
         m_wait = host.ShowWaitPopup(kWaitText);
@@ -579,9 +603,14 @@ void CTeamSelectPane::PlayManager(int slot)
     if (host.Nation() == 0 && GetLoginSession().secondPasswordSet && !host.RunKeypad(kKeypadSelect))
         return;
     // 3. A second press while the first waits sends nothing.
-    if (m_slotTeams[slot] == kEmptySlot || m_wait)
+    const std::uint32_t team = m_slotTeams[slot];
+    if (team == kEmptySlot)
         return;
-    SendSelect(slot, false);
+    if (!m_wait)
+        SendSelect(slot, false);
+    // 4. What the user state holds of another team does not carry over.
+    if (host.CurrentTeam() != team)
+        host.ResetCurrentTeam();
 }
 
 void CTeamSelectPane::OnSelectReply(CInPacket& packet)

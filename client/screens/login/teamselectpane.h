@@ -89,6 +89,10 @@ public:
     // The channel move: back to the lobby for the team, or here.
     virtual void MoveToChannel(CPane* screen, std::uint32_t team);
     virtual void SetCameFromTeamSelection();
+    // The user state's current team (its number, 0 for none) and the reset
+    // of its data when another team is chosen.
+    virtual std::uint32_t CurrentTeam();
+    virtual void ResetCurrentTeam();
     // Ordinary managers allowed beyond the first by the extra-manager item.
     virtual int ExtraManagerCount();
     virtual int ManagerLevel(std::uint32_t experience);

@@ -74,6 +74,8 @@ public:
     std::vector<std::uint32_t> moves;
     int cameFromTeamSelection = 0;
     int extraManagers = 0;
+    std::uint32_t currentTeam = 0;
+    int teamResets = 0;
 
     CFakeHost() { FillFeatureMap(features, 0); }
     int Nation() override { return nation; }
@@ -129,6 +131,8 @@ public:
     void CloseSocket() override { ++closes; }
     void MoveToChannel(CPane*, std::uint32_t team) override { moves.push_back(team); }
     void SetCameFromTeamSelection() override { ++cameFromTeamSelection; }
+    std::uint32_t CurrentTeam() override { return currentTeam; }
+    void ResetCurrentTeam() override { ++teamResets; }
     int ExtraManagerCount() override { return extraManagers; }
     int ManagerLevel(std::uint32_t experience) override { return static_cast<int>(experience / 100); }
     std::u16string LicensedTeamName(std::uint32_t team) override { return team == 20 ? u"Seoul" : u"?"; }
@@ -661,6 +665,68 @@ TEST_F(TeamSelectScreen, PlaySendsTheTeamOnceAndTheReplyMovesToTheChannel)
     EXPECT_TRUE(screen->IsWaiting());
     Deliver(ob2test::OutMessage::Make(6, ob2test::Bytes {0}));
     EXPECT_FALSE(screen->IsWaiting());
+}
+
+// Playing with a manager other than the user state's current team drops
+// that team's data; the same team keeps it, and an empty slot chooses none.
+TEST_F(TeamSelectScreen, PlayingAnotherTeamResetsTheCurrentTeam)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t current;
+        int slot;
+        int resets;
+    } const cases[] = {
+        {"the current team chosen again", 20, 0, 0},
+        {"another manager", 20, 1, 1},
+        {"no current team", 0, 0, 1},
+        {"an empty slot", 20, 2, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        host->currentTeam = c.current;
+        Open({kPark, kKim});
+        Serve();
+        ClickPlay(c.slot);
+        EXPECT_EQ(host->teamResets, c.resets);
+    }
+}
+
+// Only a manager without a licensed team marks the move as coming from
+// team selection, on a plain press and after the lock's password alike.
+TEST_F(TeamSelectScreen, AManagerWithoutALicensedTeamMarksTheMove)
+{
+    struct Case {
+        const char* name;
+        bool locked;
+        int slot;
+        int marks;
+    } const cases[] = {
+        {"licensed team", false, 0, 0},
+        {"a team of his own", false, 1, 1},
+        {"licensed team, after the password", true, 0, 0},
+        {"a team of his own, after the password", true, 1, 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.locked)
+            LockConnections();
+        Open({kPark, kKim});
+        Serve();
+        ClickPlay(c.slot);
+        if (c.locked) {
+            EXPECT_EQ(host->cameFromTeamSelection, 0) << "nothing before the password";
+            host->lock.EnterPassword(u"901ab!", 0, screen.get());
+            DeliverLockAnswers();
+        }
+        Serve();
+        EXPECT_EQ(host->cameFromTeamSelection, c.marks);
+        EXPECT_EQ(road->SelectedTeam(), c.slot == 0 ? 20u : 900001u);
+    }
 }
 
 TEST_F(TeamSelectScreen, PlayOnAnEmptySlotSendsNothing)

@@ -291,9 +291,9 @@ int OnTeamValues8(CInPacket& in)
 
 void RegisterRoomMessageHandlers(CClientSocket& socket)
 {
-    // Message 19 is not registered: the friend screens read a friend-add
-    // result of two bytes under the same id, which the presence reader
-    // would take for a short message and end the client.
+    // The friend screens are offered 19 afterwards: its first two bytes
+    // are their friend-add result.
+    socket.SetHandler(19, OnUserPresence);
     socket.SetHandler(23, OnUserStatusBlock);
     socket.SetHandler(46, OnJoinRoomResult);
     socket.SetHandler(48, OnRoomUserUpdate);

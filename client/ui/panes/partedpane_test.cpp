@@ -8,12 +8,14 @@
 
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/usercache.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "client/net/nettest_util.h"
 #include "client/net/pendingroom.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/roommessages.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -553,13 +555,53 @@ TEST_F(FullScreens, RoomErrorWithTheEndMarkEndsTheClient)
 
 TEST_F(FullScreens, FriendResultsAndUserInfoAreNotConsumed)
 {
-    ASSERT_FALSE(Deliver(ob2test::FriendAdded(true)));
-    ASSERT_FALSE(Deliver(ob2test::FriendAdded(false)));
+    ASSERT_FALSE(Deliver(ob2test::FriendAdded(true, 7, 8)));
+    ASSERT_FALSE(Deliver(ob2test::FriendAdded(false, 7, 8)));
     ASSERT_FALSE(Deliver(ob2test::FriendFailed(u"없는 사용자")));
     ASSERT_FALSE(Deliver(OutMessage::Make(41)));
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"친구가 등록되었습니다.", u"친구가 삭제되었습니다.", u"없는 사용자"}));
     EXPECT_TRUE(host.consumed.empty());
     EXPECT_EQ(host.offered, (std::vector<std::uint16_t> {19, 19, 19, 41}));
+}
+
+// One friend-add body serves the lobby's presence handler (the user cache
+// and the requests for the user's information and state) and the pane
+// (its box); a failure's text leaves the cache alone.
+TEST_F(FullScreens, FriendResultReachesThePresenceHandlerAndThePane)
+{
+    RegisterRoomMessageHandlers(socket);
+    UserCache* cache = UserCache::GetInstance();
+    cache->Clear();
+    ob2test::UserSummary summary;
+    summary.values = {1, 2, 3, 4};
+    summary.fill = 0x5A;
+    ASSERT_FALSE(Deliver(ob2test::FriendAdded(true, 7, 8, summary)));
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {u"친구가 등록되었습니다."}));
+    std::optional<SUserCacheEntry> entry = cache->Find(7, 8);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->summary.values[3], 4u);
+    EXPECT_EQ(entry->summary.block[179], 0x5A);
+    std::vector<std::pair<std::uint16_t, ob2test::Bytes>> asked;
+    ASSERT_TRUE(server.WaitForMessage(kUserStateRequest, 2s));
+    for (auto& m : Received())
+        if (m.id == kUserInfoRequest || m.id == kUserStateRequest)
+            asked.emplace_back(m.id, m.fields);
+    const std::vector<std::pair<std::uint16_t, ob2test::Bytes>> want = {
+        {kUserInfoRequest, {7, 0, 0, 0, 8, 0, 0, 0}},
+        {kUserStateRequest, {7, 0, 0, 0, 11, 0, 0, 8, 0, 0, 0, 2}}};
+    EXPECT_EQ(asked, want);
+
+    boxes.clear();
+    ASSERT_FALSE(Deliver(ob2test::FriendFailed(u"없는 사용자")));
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {u"없는 사용자"}));
+    EXPECT_EQ(cache->Size(), 1u);
+    EXPECT_TRUE(ReceivedWith(kUserInfoRequest).empty());
+
+    boxes.clear();
+    ASSERT_FALSE(Deliver(ob2test::FriendAdded(false, 7, 8)));
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {u"친구가 삭제되었습니다."}));
+    EXPECT_FALSE(cache->Find(7, 8));
+    cache->Clear();
 }
 
 TEST_F(FullScreens, ChatRequestsAreQueuedAndAskedOneAfterTheOther)
@@ -949,10 +991,16 @@ TEST_F(FullScreens, ShutdownNoticeAnsweredSends115)
 // nothing sent.
 TEST_F(FullScreens, CutMessagesRaiseTheReadErrorAndSendNothing)
 {
+    // The pane reads only the first two bytes of a friend-add body; the
+    // rest is the lobby's.
+    auto FirstBodyBytes = [](OutMessage m, std::size_t n) {
+        m.payload.resize(2 + n);
+        return m;
+    };
     ob2test::AutoRoom room;
     std::vector<OutMessage> messages = {
         ob2test::GuideTalk(u"g"), ob2test::ServerNotice(u"n", 0, 1), ob2test::RoomError(3),
-        ob2test::RoomError(17, u"x"), ob2test::ShutdownNotice(u"s"), ob2test::FriendAdded(true),
+        ob2test::RoomError(17, u"x"), ob2test::ShutdownNotice(u"s"), FirstBodyBytes(ob2test::FriendAdded(true, 1, 2), 2),
         ob2test::FriendFailed(u"f"), ob2test::InstantAsk(1, 2, u"a", 3), ob2test::Invite(3, 1, 2, u"b"),
         ob2test::Invite(2, 1, 2, u"b"), ob2test::InviteResult(3, true, u"r"), ob2test::InviteResult(1, false, u"r"),
         ob2test::MatchCancelled(5, u"c"), ob2test::AutoMatchReady(1, 7, room), ob2test::AutoMatchFailed(1, u"x"),
