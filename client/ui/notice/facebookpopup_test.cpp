@@ -201,3 +201,27 @@ TEST_F(FacebookPopupSuite, SwitchingAccountTwiceOpensTheFeedAfterEachLogOut)
     EXPECT_EQ(navigations.size(), 5u);
     EXPECT_EQ(boxes, std::vector<std::u16string> {kSharedMessage});
 }
+
+#include "client/bridge/gwcsystem.h"
+
+TEST_F(FacebookPopupSuite, WebPopupsLetTheClientDrawWhileTheyExist)
+{
+    IBridgeHost host;
+    CGWCSystem bridge(host);
+    struct Case {
+        char const* name;
+        std::function<ZRef<CPane>()> make;
+    } const cases[] = {
+        {"share", [] { return ZRef<CPane>(new PFacebookPopup(TestSettings())); }},
+        {"notice", [] { return ZRef<CPane>(new PNoticePopup(u"https://portal.test/notice")); }},
+        {"event", [] { return ZRef<CPane>(new PEventPopup()); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZRef<CPane> p = c.make();
+        EXPECT_TRUE(bridge.ClientDrawing());
+        EXPECT_EQ(bridge.ClientDrawingMode(), 2);
+        p = nullptr;
+        EXPECT_FALSE(bridge.ClientDrawing());
+    }
+}

@@ -12,6 +12,17 @@
 // (case-sensitive).
 bool EventPageAsksToClose(std::u16string const& reported);
 
+// Held by each web popup while it exists: the engine lets the client draw
+// over its device (the mode of web pages, 2).
+class CWebPopupDrawing {
+public:
+    CWebPopupDrawing();
+    ~CWebPopupDrawing();
+    CWebPopupDrawing(CWebPopupDrawing const&) = delete;
+    CWebPopupDrawing& operator=(CWebPopupDrawing const&) = delete;
+};
+constexpr int kWebPopupDrawingMode = 2;
+
 // Child indexes of both web popups' layouts.
 constexpr int kWebPopupImage = 0;
 constexpr int kWebPopupPage = 1;
@@ -56,6 +67,7 @@ public:
     virtual void OnNavigate(std::u16string const&) {}
 
 private:
+    CWebPopupDrawing m_drawing;
     std::u16string m_address;
 };
 
