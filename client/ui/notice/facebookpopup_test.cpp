@@ -86,15 +86,7 @@ protected:
         EXPECT_TRUE(view->navigations.empty()) << "the page opens with the feed, not at set-up";
         popup->ShareFeed();
     }
-    void Click(CPane* button)
-    {
-        ASSERT_NE(button, nullptr);
-        const PANERECT r = button->GetRectOnRoot();
-        const int x = r.left + 3, y = r.top + 3;
-        pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    }
+    void Click(CPane* button) { ClickThroughWindow(pm, button); }
     bool IsOpen() { return popup->GetParent() != nullptr; }
 
     std::unique_ptr<TextTestRegion> region;
