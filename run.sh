@@ -14,7 +14,8 @@
 # the server then sends OB2_SERVER_SCRIPT after its hello (headless:
 # data/sample/testserver/screens.txt, whose last message ends the client).
 # OB2_LOGIN_FAULT hands the server a fault of its login road (see
-# tools/testserver/main.cpp).
+# tools/testserver/main.cpp). OB2_SERVER_NATION and OB2_SERVER_ACCOUNT pick
+# the server's nation (its login road) and account file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 build=${OB2_BUILD_DIR:-$top/build}
@@ -43,12 +44,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   headless=1
 fi
 sample=${OB2_SAMPLE_SCREEN:-}
-account=$top/data/sample/server/account.xml
+account=${OB2_SERVER_ACCOUNT:-$top/data/sample/server/account.xml}
 script=${OB2_SERVER_SCRIPT:-}
 if [ -n "$sample" ] && [ -z "$script" ] && [ "$headless" = 1 ]; then
   script=$top/data/sample/testserver/screens.txt
 fi
-server_args=(--port 0 --account "$account" --nation 0)
+server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}")
 [ -n "$script" ] && server_args+=(--script "$script")
 [ -n "${OB2_LOGIN_FAULT:-}" ] && server_args+=(--login-fault "$OB2_LOGIN_FAULT")
 
@@ -89,8 +90,9 @@ fi
 export PRINT_CHANNEL=${PRINT_CHANNEL:-system}
 
 # The portal's login arguments: the sample account's, handed over in a file
-# only this user may read (the client deletes it), unless given here.
-if [ $# -eq 0 ]; then
+# only this user may read (the client deletes it), unless given here or in
+# a file of the caller's (OB2_LOGIN_FILE).
+if [ $# -eq 0 ] && [ -z "${OB2_LOGIN_FILE:-}" ]; then
   chmod 600 "$login_file"
   "$build/tools/testserver/ob2testserver" --account "$account" --print-login-argument >"$login_file"
   export OB2_LOGIN_FILE=$login_file

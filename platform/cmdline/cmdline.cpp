@@ -3,6 +3,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/utf.h"
 
+#include <cstdint>
 #include <mutex>
 
 #include <fcntl.h>
@@ -113,9 +114,14 @@ bool CommandLineToArgvW(char16_t const* p, std::vector<std::u16string>& args)
     return true;
 }
 
-bool TakeArgumentsFromFile(char const* path, std::vector<std::u16string>& args, std::string& error)
+namespace {
+// Opens path when it is a regular file of this user that no other user may
+// read or write, and reads it whole (at most maxBytes). `regular` tells
+// that path named a regular file (read or refused).
+bool ReadOwnFile(char const* path, std::size_t maxBytes, std::string& text, std::string& error, bool& regular)
 {
-    args.clear();
+    regular = false;
+    text.clear();
     const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open it";
@@ -127,34 +133,51 @@ bool TakeArgumentsFromFile(char const* path, std::vector<std::u16string>& args, 
         error = "not a regular file";
         return false;
     }
+    regular = true;
     if (st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
-        // Its secrets were open to others: it is not used, and not left.
         ::close(fd);
-        ::unlink(path);
         error = "other users may read or write it";
         return false;
     }
-    // Login arguments are short; a file far beyond them is not one.
-    constexpr off_t kMaxBytes = 64 * 1024;
-    std::string text;
-    bool readOk = st.st_size <= kMaxBytes;
-    if (readOk) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    ::unlink(path);
-    if (!readOk) {
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
         error = "too long";
         return false;
     }
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    ::close(fd);
+    return true;
+}
+} // namespace
+
+bool ReadPrivateFile(char const* path, std::size_t maxBytes, std::string& text, std::string& error)
+{
+    bool regular = false;
+    return ReadOwnFile(path, maxBytes, text, error, regular);
+}
+
+bool TakeArgumentsFromFile(char const* path, std::vector<std::u16string>& args, std::string& error)
+{
+    args.clear();
+    // Login arguments are short; a file far beyond them is not one.
+    constexpr std::size_t kMaxBytes = 64 * 1024;
+    std::string text;
+    bool regular = false;
+    const bool ok = ReadOwnFile(path, kMaxBytes, text, error, regular);
+    // Once read, or refused for its permissions (its secrets were open to
+    // others) or its length, it is not left.
+    if (regular)
+        ::unlink(path);
+    if (!ok)
+        return false;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);

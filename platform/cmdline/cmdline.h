@@ -2,6 +2,7 @@
 // The process command line. The program's main() hands its argument vector
 // over once; the rest of the system reads the command line back as one text
 // and splits it with the Windows rules, as the callers were written for.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,8 @@ bool CommandLineToArgvW(char16_t const* commandLine, std::vector<std::u16string>
 // it is refused for its permissions or length. False with the reason in
 // `error` otherwise.
 bool TakeArgumentsFromFile(char const* path, std::vector<std::u16string>& args, std::string& error);
+
+// A settings file holding a secret: read whole when it is a regular file of
+// this user that no other user may read or write and is at most maxBytes
+// long (it is left in place). False with the reason in `error` otherwise.
+bool ReadPrivateFile(char const* path, std::size_t maxBytes, std::string& text, std::string& error);

@@ -87,3 +87,41 @@ TEST(CommandLine, ArgumentsFromAPrivateFile)
     EXPECT_FALSE(TakeArgumentsFromFile((std::string(dir) + "/missing").c_str(), args, error));
     rmdir(dir);
 }
+
+TEST(CommandLine, PrivateFileIsReadOnlyWhenItIsTheUsersOwnAndIsKept)
+{
+    char dir[] = "/tmp/ob2privfile.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/secret";
+    struct Case {
+        const char* name;
+        std::string text;
+        mode_t mode;
+        std::size_t max;
+        bool ok;
+    } const cases[] = {
+        {"own", "0123456789abcdef\n", 0600, 64, true},
+        {"read-only own", "k", 0400, 64, true},
+        {"at the limit", std::string(64, 'x'), 0600, 64, true},
+        {"over the limit", std::string(65, 'x'), 0600, 64, false},
+        {"group readable", "k", 0640, 64, false},
+        {"others readable", "k", 0604, 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(c.text.c_str(), f);
+        fclose(f);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        std::string text = "stale", error;
+        EXPECT_EQ(ReadPrivateFile(path.c_str(), c.max, text, error), c.ok) << error;
+        EXPECT_EQ(text, c.ok ? c.text : std::string());
+        EXPECT_EQ(access(path.c_str(), F_OK), 0) << "a settings file is left in place";
+        unlink(path.c_str());
+    }
+    std::string text, error;
+    EXPECT_FALSE(ReadPrivateFile(dir, 64, text, error)) << "a folder";
+    EXPECT_EQ(error, "not a regular file");
+    rmdir(dir);
+}

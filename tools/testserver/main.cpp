@@ -11,13 +11,16 @@
 // (--team-result create:N, delete:N or select:N sets a reply's result);
 // nations 1 and 4 to 7 answer the regional road (206, 205 with the
 // account's matrix card, 47); --print-login-argument prints the portal's
-// argument 1 and 2 for the account, one a line, and ends. With an account
+// argument 1 and 2 for the account, one a line, and ends;
+// --print-launch-argument KEYFILE prints the regional launcher's argument 4
+// for the account under the key in the file, and ends. With an account
 // a second listener serves channel moves: message 6 names it, and after
 // the re-login it sends the account's lobby entry (message 11).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -46,6 +49,7 @@ int main(int argc, char** argv)
     ob2test::LoginRoadOptions road;
     ob2test::TeamSelectRoadOptions teamRoad;
     bool printArgument = false;
+    std::string launchKeyPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--port" && i + 1 < argc)
@@ -62,6 +66,8 @@ int main(int argc, char** argv)
             road.nation = std::atoi(argv[++i]);
         else if (a == "--print-login-argument")
             printArgument = true;
+        else if (a == "--print-launch-argument" && i + 1 < argc)
+            launchKeyPath = argv[++i];
         else if (a == "--login-fault" && i + 1 < argc) {
             const std::string f = argv[++i];
             const std::size_t colon = f.find(':');
@@ -87,7 +93,7 @@ int main(int argc, char** argv)
             options.log = false;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--quiet]\n", argv[0]);
+                                 "[--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--quiet]\n", argv[0]);
             return 2;
         }
     }
@@ -111,6 +117,24 @@ int main(int argc, char** argv)
         if (!account) {
             std::fprintf(stderr, "ob2testserver: account %s: %s\n", accountPath.c_str(), error.c_str());
             return 2;
+        }
+        if (!launchKeyPath.empty()) {
+            // Argument 4 of the regional launcher: the account's regional
+            // name and password and the time now, under the key in the file.
+            std::ifstream keyFile(launchKeyPath, std::ios::binary);
+            std::string key;
+            std::getline(keyFile, key);
+            if (!key.empty() && key.back() == '\r') key.pop_back();
+            const std::string argument = ob2test::EncipherLaunchArgument(
+                ob2test::ToUtf8(account->regional.account) + "|" + ob2test::ToUtf8(account->regional.password) + "|" +
+                    std::to_string(std::time(nullptr)),
+                key);
+            if (argument.empty()) {
+                std::fprintf(stderr, "ob2testserver: no launch argument (a key of 32 characters is needed)\n");
+                return 1;
+            }
+            std::printf("%s\n", argument.c_str());
+            return 0;
         }
         if (printArgument) {
             std::printf("%s\n%s\n", ob2test::ToUtf8(ob2test::LoginArgument(*account)).c_str(),

@@ -193,6 +193,10 @@ public:
     std::unique_ptr<SMyUserRecord> m_user;
     ZXStringW m_name;
     ZXStringW m_portalAccount;
+    // What the social share popup posts: the link and seven pictures (three
+    // texts each, the first the picture's address).
+    std::u16string m_shareLink;
+    std::array<std::array<std::u16string, 3>, 7> m_sharePictures;
     std::u16string m_notice;
     IMyInfoSeams* m_seams = nullptr;
     // Where the user state's requests go; tests record them.

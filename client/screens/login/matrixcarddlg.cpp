@@ -6,6 +6,7 @@
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/regionallogin.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/vector.h"
 #include "platform/base/osrandom.h"
@@ -210,12 +211,36 @@ int PMatrixCardDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return TPartedInitPane::OnChildBtnClicked(id, param);
 }
 
+namespace {
+// Headless runs: "click digit <d>" presses the pad's button now carrying
+// the digit, once the pad takes presses again.
+CPane* FindPadDigit(std::string const& argument)
+{
+    if (argument.size() != 1 || argument[0] < '0' || argument[0] > '9')
+        return nullptr;
+    const int digit = argument[0] - '0';
+    return FindFromTop([digit](CPane* popup) -> CPane* {
+        auto* card = dynamic_cast<PMatrixCardDlg*>(popup);
+        PMatrixPad* pad = card ? card->Pad() : nullptr;
+        if (!pad || !pad->IsEnabled())
+            return nullptr;
+        for (int i = 0; i <= 9; ++i)
+            if (auto* b = pad->GetChild<CNumBtnCtrl>(i); b && b->GetNumber() == digit)
+                return b;
+        return nullptr;
+    });
+}
+} // namespace
+
 bool ShowMatrixCardDialog(std::vector<MatrixCell> const& cells, CLoginablePane* pane)
 {
+    static const bool finderRegistered = (RegisterInputScriptFinder("digit", &FindPadDigit), true);
+    (void)finderRegistered;
     ZRef<PMatrixCardDlg> dialog = new PMatrixCardDlg(cells, pane);
     if (!dialog->Create()) {
         LogError("[ShowMatrixCardDialog] the matrix card dialog cannot be opened");
         return false;
     }
+    LogInfo("[ShowMatrixCardDialog] card shown, %zu cells asked", cells.size());
     return true;
 }

@@ -1,11 +1,15 @@
 #include "client/screens/login/regionallogin.h"
 
+#include "client/core/app/log.h"
 #include "client/core/framework/crypto/rijndael.h"
 #include "client/core/framework/crypto/secure_wipe.h"
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/crypto/sha1.h"
 #include "client/screens/login/loginfields.h"
 #include "platform/base/codepage.h"
+#include "platform/base/utf.h"
+#include "platform/cmdline/cmdline.h"
+#include "platform/paths/paths.h"
 
 #include <openssl/evp.h>
 
@@ -86,9 +90,32 @@ SRegionalLoginSettings DefaultRegionalLoginSettings()
     return s;
 }
 
+std::string ReadLaunchKeyFile(std::string const& path)
+{
+    std::string text, error;
+    // A key line and its line end; anything longer is not a key file.
+    if (!ReadPrivateFile(path.c_str(), kLaunchKeyBytes + 2, text, error)) {
+        if (error != "cannot open it")
+            LogError("[RegionalLogin] the launch key file is not used: %s", error.c_str());
+        return {};
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (text.size() != kLaunchKeyBytes) {
+        SecureWipe(text.data(), text.size());
+        LogError("[RegionalLogin] the launch key file is not used: the key is not %zu characters", kLaunchKeyBytes);
+        return {};
+    }
+    return text;
+}
+
 SRegionalLoginSettings& RegionalLoginSettings()
 {
-    static SRegionalLoginSettings settings = DefaultRegionalLoginSettings();
+    static SRegionalLoginSettings settings = [] {
+        SRegionalLoginSettings s = DefaultRegionalLoginSettings();
+        s.launchKey = ReadLaunchKeyFile(platform::Utf16ToUtf8(GetUserConfigFolder()) + "/" + kLaunchKeyFileName);
+        return s;
+    }();
     return settings;
 }
 
@@ -140,7 +167,8 @@ bool DecodeLaunchArgument(std::u16string const& hex, std::string const& key, std
 {
     out = {};
     constexpr int kBlock = 32;
-    if (key.size() != static_cast<std::size_t>(kBlock) || hex.empty() || hex.size() % 2 != 0 ||
+    static_assert(kLaunchKeyBytes == kBlock, "the key is one block long");
+    if (key.size() != kLaunchKeyBytes || hex.empty() || hex.size() % 2 != 0 ||
         hex.size() > kLaunchArgumentMaxHex)
         return false;
     std::uint8_t bytes[2 * kBlock] = {};

@@ -36,8 +36,19 @@ struct SRegionalLoginSettings {
     // value can only be read back with the table that wrote it.
     std::array<std::uint8_t, kInitCodeTableSize> initCodeTable;
 };
+// The defaults, with the launch key from the user's key file when there is
+// a usable one (read once).
 SRegionalLoginSettings& RegionalLoginSettings();
 SRegionalLoginSettings DefaultRegionalLoginSettings();
+
+// The launch key's file in the user's configuration folder: the key on its
+// first line, exactly kLaunchKeyBytes characters. Used only when it is the
+// user's own file that no one else may read or write.
+constexpr char kLaunchKeyFileName[] = "regional-launch.key";
+constexpr std::size_t kLaunchKeyBytes = 32;
+// The key in path, or empty (logged without the key) when the file is
+// missing, open to others or holds no key of the right length.
+std::string ReadLaunchKeyFile(std::string const& path);
 
 // storing: each character shifted down by its table entry; reading: up.
 // A text longer than the table is not kept: the result is empty (nothing

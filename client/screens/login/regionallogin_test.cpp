@@ -7,6 +7,8 @@
 #include "tools/testserver/regionalroad.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -367,4 +369,36 @@ TEST(RegionalLogin, LaunchArgumentOneSplitsIntoTheRegionalFields)
         EXPECT_EQ(f.r5, c.r5) << c.name;
         EXPECT_EQ(f.after, c.after) << c.name;
     }
+}
+
+TEST(RegionalLogin, LaunchKeyFileIsUsedOnlyWhenPrivateAndOneKeyLong)
+{
+    char dir[] = "/tmp/ob2_launchkey_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/" + kLaunchKeyFileName;
+    struct Case {
+        char const* name;
+        std::string text;
+        mode_t mode;
+        std::string key;
+    } const cases[] = {
+        {"a key and its line end", kKey + "\r\n", 0600, kKey},
+        {"a key alone", kKey, 0400, kKey},
+        {"one short", kKey.substr(1) + "\n", 0600, ""},
+        {"one long", kKey + "x\n", 0600, ""},
+        {"two lines", kKey + "\n" + kKey + "\n", 0600, ""},
+        {"group readable", kKey + "\n", 0640, ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.text.data(), 1, c.text.size(), f);
+        std::fclose(f);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(ReadLaunchKeyFile(path), c.key);
+        unlink(path.c_str());
+    }
+    EXPECT_EQ(ReadLaunchKeyFile(path), "") << "no file";
+    rmdir(dir);
 }

@@ -125,6 +125,8 @@ void CLoginablePane::ShowRegionalLoginDialog()
             e->SetFocus();
         // The texts are taken, and wiped in the dialog, as it ends (before
         // its fields go with it).
+        LogInfo("[ShowRegionalLoginDialog] dialog shown, remember box %d, account %s", m_rememberAccount,
+                dialog->Account().empty() ? "empty" : "filled");
         COBCNLoginDlg* d = dialog.get();
         dialog->SetCompletion([this, d] {
             m_regionalAccount = d->Account();

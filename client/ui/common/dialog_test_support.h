@@ -2,7 +2,11 @@
 // Shared by the tests that open the client's boxes: a message-box layout
 // with the child indexes the boxes use and the images it needs.
 #include "client/ui/controls/controls_test_support.h"
+#include "client/ui/panes/paneman.h"
 #include "client/ui/text/text_test_support.h"
+#include "platform/window/window.h"
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -41,4 +45,16 @@ inline std::string SampleLayoutWithTestImages(char const* name)
     for (size_t at; (at = layout.find("sample\\")) != std::string::npos;)
         layout.replace(at, layout.find('"', at) - at, "b\\0.tga");
     return layout;
+}
+
+// A left click just inside the pane's top-left corner, as the window's
+// messages bring it (the pointer moves there first).
+inline void ClickThroughWindow(CPaneMan* pm, CPane* pane)
+{
+    ASSERT_NE(pane, nullptr);
+    const PANERECT r = pane->GetRectOnRoot();
+    const int x = r.left + 3, y = r.top + 3;
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }

@@ -4,12 +4,14 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/ui/common/screens.h"
+#include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
 #include "platform/window/window.h"
 #include "platform/window/winmsg.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -39,7 +41,62 @@ bool ParseNumber(std::string const& s, std::uint32_t& out)
     return true;
 }
 
+std::map<std::string, InputScriptFinder>& Finders()
+{
+    static std::map<std::string, InputScriptFinder> finders;
+    return finders;
+}
+
+// Child indexes 0 to 255, at least one.
+bool ParsePath(std::string const& text, std::vector<int>& path)
+{
+    std::istringstream parts(text);
+    std::string p;
+    while (parts >> p) {
+        std::uint32_t v = 0;
+        if (!ParseNumber(p, v) || v > 255)
+            return false;
+        path.push_back(static_cast<int>(v));
+    }
+    return !path.empty();
+}
+
+CPane* FollowPath(CPane* pane, std::vector<int> const& path)
+{
+    for (int index : path)
+        pane = pane ? pane->GetChildByIndex(index) : nullptr;
+    return pane;
+}
+
+// Shown and enabled, with every pane above it.
+bool TakesInput(CPane* pane)
+{
+    for (CPane* p = pane; p; p = p->GetParent())
+        if (!p->IsVisible() || !p->IsEnabled())
+            return false;
+    return pane != nullptr;
+}
+
 } // namespace
+
+void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder)
+{
+    Finders()[name] = std::move(finder);
+}
+
+CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    if (!root)
+        return nullptr;
+    // A copy: finding changes nothing, but the list is the root's own.
+    std::vector<ZRef<CPane>> const children = root->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (*it && (*it)->IsVisible())
+            if (CPane* found = find(it->get()))
+                return found;
+    return nullptr;
+}
 
 std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text, std::string& error)
 {
@@ -78,16 +135,26 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
                 return fail("a decimal number is needed");
         } else if (word == "click") {
             s.kind = SInputStep::Kind::Click;
-            std::istringstream parts(rest);
-            std::string p;
-            while (parts >> p) {
-                std::uint32_t v = 0;
-                if (!ParseNumber(p, v) || v > 255)
+            const std::size_t sp = rest.find(' ');
+            const std::string first = rest.substr(0, sp);
+            if (!first.empty() && (first[0] < '0' || first[0] > '9')) {
+                // A finder's name; the finders are known once the screens
+                // registered theirs, so it is looked up when the step runs.
+                s.finder = first;
+                s.text = sp == std::string::npos ? std::string() : Trim(rest.substr(sp + 1));
+                if (s.text.empty())
+                    return fail("click through a finder needs its argument");
+                if (s.finder == "top" && !ParsePath(s.text, s.path))
                     return fail("child indexes are 0 to 255");
-                s.path.push_back(static_cast<int>(v));
+            } else if (!ParsePath(rest, s.path)) {
+                return fail(rest.empty() ? "click needs a pane path" : "child indexes are 0 to 255");
             }
-            if (s.path.empty())
-                return fail("click needs a pane path");
+        } else if (word == "type") {
+            s.kind = SInputStep::Kind::Type;
+            // The rest of the line as it stands, inner spaces kept.
+            s.text = rest;
+            if (s.text.empty())
+                return fail("type needs a text");
         } else if (word == "quit") {
             s.kind = SInputStep::Kind::Quit;
             if (!rest.empty())
@@ -150,12 +217,23 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         PostMessageW(window, WM_KEYUP, s.value, 0);
         return true;
     case SInputStep::Kind::Click: {
-        CPane* pane = GetMainScreen();
-        for (int index : s.path)
-            pane = pane ? pane->GetChildByIndex(index) : nullptr;
+        CPane* pane = nullptr;
+        if (s.finder.empty()) {
+            pane = FollowPath(GetMainScreen(), s.path);
+        } else if (s.finder == "top") {
+            pane = FindFromTop([&s](CPane* popup) { return FollowPath(popup, s.path); });
+        } else {
+            auto found = Finders().find(s.finder);
+            if (found == Finders().end()) {
+                LogError("[InputScript] no finder \"%s\": the script stops", s.finder.c_str());
+                m_next = m_steps.size();
+                return false;
+            }
+            pane = found->second(s.text);
+        }
         int x = 0, y = 0;
-        if (!PaneCentre(pane, x, y))
-            return false; // not there yet
+        if (!TakesInput(pane) || !PaneCentre(pane, x, y))
+            return false; // not there yet, or not taking presses yet
         LogInfo("[InputScript] click at %d,%d", x, y);
         const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
         // The pointer moves there first, as a hand's would: a button takes
@@ -172,6 +250,14 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
             return false;
         m_sleepUntil.reset();
         return true;
+    case SInputStep::Kind::Type: {
+        // The text may be a password: only its length is logged.
+        const std::u16string units = platform::Utf8ToUtf16(s.text);
+        LogInfo("[InputScript] typed %zu characters", units.size());
+        for (char16_t c : units)
+            PostMessageW(window, WM_CHAR, c, 0);
+        return true;
+    }
     case SInputStep::Kind::Quit:
         LogInfo("[InputScript] quit");
         RequestAppQuit();

@@ -6,11 +6,19 @@
 //   wait screen <layout> until the main screen's layout path is this one
 //   key <virtual key>    a key press (decimal), posted to the game window
 //   click <i> [<j> ...]  a left click in the middle of the pane at that
-//                        path of child indexes under the main screen
+//                        path of child indexes under the main screen, once
+//                        it and the panes above it are shown and enabled
+//   click <finder> <arg> a left click on the pane a named finder gives for
+//                        the argument, once there is one: "top" takes a
+//                        path of child indexes under the topmost popup
+//                        that has a pane there; screens register others
+//   type <text>          the text's characters, one by one, to the focused
+//                        edit (the log names only how many were typed)
 //   sleep <ms>
 //   quit                 asks the client to end
 // Input goes through the window's message queue, the road real input takes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,10 +28,11 @@
 class CPane;
 
 struct SInputStep {
-    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit };
+    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type };
     Kind kind = Kind::Quit;
-    std::string text;      // WaitLog (UTF-8), WaitScreen
-    std::vector<int> path; // Click
+    std::string text;      // WaitLog (UTF-8), WaitScreen, Type (UTF-8)
+    std::vector<int> path; // Click under the main screen
+    std::string finder;    // Click through a finder, with `text` its argument
     std::uint32_t value = 0; // Key, Sleep
 };
 
@@ -57,6 +66,14 @@ private:
 // The script named by OB2_INPUT_SCRIPT, installed as the log's line sink;
 // null when none is named or it does not parse (logged).
 std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment();
+
+// A named way for a script's click to find its pane: the pane for the
+// argument, or null while there is none (the step waits).
+using InputScriptFinder = std::function<CPane*(std::string const& argument)>;
+void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder);
+// Goes through the visible panes directly under the root (the popups, then
+// the screen), topmost first, and gives the first pane `find` gives for one.
+CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find);
 
 // Where a script's click lands: the middle of the pane's layer, or false.
 bool PaneCentre(CPane* pane, int& x, int& y);

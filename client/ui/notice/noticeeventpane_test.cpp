@@ -65,12 +65,7 @@ protected:
     }
     void Click(CPane* button)
     {
-        ASSERT_NE(button, nullptr);
-        const PANERECT r = button->GetRectOnRoot();
-        const int x = r.left + 3, y = r.top + 3;
-        pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        ClickThroughWindow(pm, button);
         g_clock += 1000;
     }
     static CPane* Pager(NoticeEventPaneBase& p, int child)

@@ -29,6 +29,7 @@ public:
     Outcome OnNavigate(std::u16string const& address);
 
     std::u16string FeedAddress() const;
+    IWebView& View() const { return m_view; }
     std::u16string LogoutAddress() const;
 
     std::u16string appId, link, name, caption;

@@ -22,8 +22,10 @@ void CWebCtrl::AttachView(std::unique_ptr<IWebView> view)
     m_view = std::move(view);
     if (m_view)
         m_view->onNavigate = [this](std::u16string const& address) {
-            if (onNavigate)
-                onNavigate(address);
+            // The owner may close its popup, which drops this control.
+            ZRef<CWebCtrl> keep(this);
+            if (auto handler = onNavigate)
+                handler(address);
         };
 }
 

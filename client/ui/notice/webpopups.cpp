@@ -1,5 +1,19 @@
 #include "client/ui/notice/webpopups.h"
 
+#include "client/bridge/gwcsystem.h"
+
+CWebPopupDrawing::CWebPopupDrawing()
+{
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        bridge->BeginClientDrawing(kWebPopupDrawingMode);
+}
+
+CWebPopupDrawing::~CWebPopupDrawing()
+{
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        bridge->EndClientDrawing();
+}
+
 bool EventPageAsksToClose(std::u16string const& reported) { return reported.find(u"exit") != std::u16string::npos; }
 
 PNoticePopup::PNoticePopup(std::u16string address)

@@ -12,27 +12,41 @@
 // (case-sensitive).
 bool EventPageAsksToClose(std::u16string const& reported);
 
+// Held by each web popup while it exists: the engine lets the client draw
+// over its device (the mode of web pages, 2).
+class CWebPopupDrawing {
+public:
+    CWebPopupDrawing();
+    ~CWebPopupDrawing();
+    CWebPopupDrawing(CWebPopupDrawing const&) = delete;
+    CWebPopupDrawing& operator=(CWebPopupDrawing const&) = delete;
+};
+constexpr int kWebPopupDrawingMode = 2;
+
 // Child indexes of both web popups' layouts.
 constexpr int kWebPopupImage = 0;
 constexpr int kWebPopupPage = 1;
 
-// Opens the page on the first update and keeps the view over child 1.
-template <class T>
+// Keeps the view of the web control at child PageIndex over it; a popup
+// given an address opens that page on the first update (one given none
+// navigates by itself later).
+template <class T, int PageIndex = kWebPopupPage>
 class TWebPagePopup : public T {
 public:
     template <class... A>
     explicit TWebPagePopup(std::u16string address, A&&... args) : T(std::forward<A>(args)...), m_address(std::move(address))
     {
-        this->RegisterChildCreator([]() -> CPane* { return new CWebCtrl(); }, SStaticID {kWebPopupPage});
+        this->RegisterChildCreator([]() -> CPane* { return new CWebCtrl(); }, SStaticID {PageIndex});
     }
-    CWebCtrl* Page() { return this->template GetChild<CWebCtrl>(kWebPopupPage); }
+    CWebCtrl* Page() { return this->template GetChild<CWebCtrl>(PageIndex); }
     std::u16string const& Address() const { return m_address; }
 
     int OnInitialUpdate() override
     {
         if (CWebCtrl* web = Page()) {
             web->onNavigate = [this](std::u16string const& reported) { OnNavigate(reported); };
-            web->Navigate(m_address);
+            if (!m_address.empty())
+                web->Navigate(m_address);
             web->FollowPane();
         }
         return T::OnInitialUpdate();
@@ -53,6 +67,7 @@ public:
     virtual void OnNavigate(std::u16string const&) {}
 
 private:
+    CWebPopupDrawing m_drawing;
     std::u16string m_address;
 };
 

@@ -33,8 +33,9 @@ public:
     // What the page would report: handed to onNavigate.
     void Report(std::u16string const& address)
     {
-        if (onNavigate)
-            onNavigate(address);
+        // The handler may close the page and this view with it.
+        if (auto handler = onNavigate)
+            handler(address);
     }
 
     std::vector<std::u16string> navigations;

@@ -1,0 +1,62 @@
+// The headless input script's language: each step's form and the errors
+// that name their line.
+#include "client/ui/common/inputscript.h"
+
+#include <gtest/gtest.h>
+
+TEST(InputScript, StepsParse)
+{
+    using K = SInputStep::Kind;
+    struct Case {
+        char const* line;
+        K kind;
+        char const* text;
+        std::vector<int> path;
+        char const* finder;
+    } const cases[] = {
+        {"wait log [Pane] shown", K::WaitLog, "[Pane] shown", {}, ""},
+        {"click 0 14 2", K::Click, "", {0, 14, 2}, ""},
+        {"click top 5", K::Click, "5", {5}, "top"},
+        {"click top 4 11", K::Click, "4 11", {4, 11}, "top"},
+        {"click digit 7", K::Click, "7", {}, "digit"},
+        // The text stands as written, inner spaces and all; only the line's
+        // ends are trimmed.
+        {"type  Secret-77 ", K::Type, "Secret-77", {}, ""},
+        {"type 계정 이름  두 칸", K::Type, "계정 이름  두 칸", {}, ""},
+    };
+    for (auto const& c : cases) {
+        std::string error;
+        auto steps = ParseInputScript(c.line, error);
+        ASSERT_TRUE(steps.has_value()) << c.line << ": " << error;
+        ASSERT_EQ(steps->size(), 1u) << c.line;
+        SInputStep const& s = steps->front();
+        EXPECT_EQ(s.kind, c.kind) << c.line;
+        EXPECT_EQ(s.text, c.text) << c.line;
+        EXPECT_EQ(s.path, c.path) << c.line;
+        EXPECT_EQ(s.finder, c.finder) << c.line;
+    }
+}
+
+TEST(InputScript, ErrorsNameTheirLine)
+{
+    struct Case {
+        char const* script;
+        char const* error;
+    } const cases[] = {
+        {"# a comment\ntype", "line 2: type needs a text"},
+        {"type   ", "line 1: type needs a text"},
+        {"click top", "line 1: click through a finder needs its argument"},
+        {"click top 3 256", "line 1: child indexes are 0 to 255"},
+        {"click top x", "line 1: child indexes are 0 to 255"},
+        {"click digit", "line 1: click through a finder needs its argument"},
+        {"click", "line 1: click needs a pane path"},
+        {"click 3 x", "line 1: child indexes are 0 to 255"},
+        {"wait\nquit", "line 1: wait needs what to wait for"},
+        {"press 13", "line 1: unknown step"},
+    };
+    for (auto const& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(c.script, error).has_value()) << c.script;
+        EXPECT_EQ(error, c.error) << c.script;
+    }
+}
