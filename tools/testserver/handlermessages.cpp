@@ -161,9 +161,10 @@ OutMessage MakeOfflineGameResult(const std::u16string& definition)
     return m;
 }
 
-OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& records, int count)
+namespace {
+
+void WriteFormationRecords(Writer& w, const std::vector<FormationRecordFields>& records, int count)
 {
-    Writer w;
     w.U32(count < 0 ? static_cast<std::uint32_t>(records.size()) : static_cast<std::uint32_t>(count));
     for (const FormationRecordFields& r : records) {
         w.U32(r.formation).U32(r.against);
@@ -171,16 +172,29 @@ OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& record
             w.U32(v);
         w.U32(r.last);
     }
+}
+
+void WriteProfile(Writer& w, const ProfileFields& profile)
+{
+    Bytes block(1236, 0);
+    for (int i = 0; i < 4; ++i)
+        block[38 + i] = static_cast<std::uint8_t>(profile.teamId >> (8 * i));
+    w.Raw(block).U16(profile.first).U32(profile.lp).U32(profile.teamPoints).U16(profile.counter).U32(profile.gp);
+}
+
+}  // namespace
+
+OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& records, int count)
+{
+    Writer w;
+    WriteFormationRecords(w, records, count);
     return OutMessage::Make(335, w.bytes());
 }
 
 OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players)
 {
-    Bytes block(1236, 0);
-    for (int i = 0; i < 4; ++i)
-        block[38 + i] = static_cast<std::uint8_t>(profile.teamId >> (8 * i));
     Writer w;
-    w.Raw(block).U16(profile.first).U32(profile.lp).U32(profile.teamPoints).U16(profile.counter).U32(profile.gp);
+    WriteProfile(w, profile);
     w.U8(static_cast<std::uint8_t>(players.size()));
     for (const DeckPlayer& p : players)
         WriteShortPlayer(w, p);
@@ -194,4 +208,50 @@ OutMessage MakeTeamCounterUpdate(std::uint16_t value)
     return OutMessage::Make(170, w.bytes());
 }
 
-} // namespace ob2test
+OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature46, bool feature52)
+{
+    Writer w;
+    w.U32(u.header[0]).U32(u.header[1]).Str(u.name).U8(u.flag);
+    for (std::uint32_t v : u.values)
+        w.U32(v);
+    w.U16(u.word).U32(u.value);
+    WriteProfile(w, u.profile);
+    PutCardPool(w, u.cards);
+    w.U8(static_cast<std::uint8_t>(u.players.size()));
+    for (const DeckPlayer& p : u.players)
+        WriteShortPlayer(w, p);
+    w.U32(static_cast<std::uint32_t>(u.quests.size()));
+    for (const QuestFields& q : u.quests)
+        WriteQuest(w, q);
+    w.U32(static_cast<std::uint32_t>(u.freeData.size()));
+    for (const FreeDataFields& f : u.freeData)
+        WriteFreeData(w, f);
+    w.U32(static_cast<std::uint32_t>(u.badges.size()));
+    for (std::uint32_t b : u.badges)
+        w.U32(b);
+    w.U8(u.flags[0]).U8(u.flags[1]);
+    PutFellowshipMember(w, u.member);
+    w.U8(u.memberByte);
+    for (std::uint32_t v : u.memberValues)
+        w.U32(v);
+    for (const std::u16string& t : u.texts)
+        w.Str(t);
+    w.Raw(Bytes(536, u.blockFill));
+    if (feature36)
+        WriteFormationRecords(w, u.formationRecords, -1);
+    if (feature46) {
+        w.U32(static_cast<std::uint32_t>(u.decks.size()));
+        for (const DeckFields& d : u.decks)
+            w.U32(d.kind).U8(d.active).U32(d.id).U8(d.targetMode).U32(d.condition).U32(d.ability1).U32(d.ability2)
+                .U32(d.remaining).U8(d.rechargeable);
+    }
+    if (feature52) {
+        w.U32(u.coopValue).Raw(Bytes(32, 0));
+        w.U8(static_cast<std::uint8_t>(u.coopResults.size()));
+        for (std::uint32_t entries : u.coopResults)
+            w.U32(1).U8(2).U32(3).U8(static_cast<std::uint8_t>(entries)).Raw(Bytes(27 * entries, 0x5C));
+    }
+    return OutMessage::Make(41, w.bytes());
+}
+
+}  // namespace ob2test

@@ -6,6 +6,7 @@
 // cannot hide behind the same fault here.
 #include "tools/testserver/gamebodies.h"
 #include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 #include <array>
@@ -91,5 +92,46 @@ struct ProfileFields {
 OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players);
 // 170: the profile's counter (its second u16 value).
 OutMessage MakeTeamCounterUpdate(std::uint16_t value);
+
+// A deck as the user team record carries it (27 bytes).
+struct DeckFields {
+    std::uint32_t kind = 0;
+    std::uint8_t active = 0;
+    std::uint32_t id = 0;
+    std::uint8_t targetMode = 0;
+    std::uint32_t condition = 0, ability1 = 0, ability2 = 0, remaining = 0;
+    std::uint8_t rechargeable = 0;
+};
+// 41: the user team record: two u32, the name, a flag, ten u32, u16, u32,
+// the profile, the cards with their prices, the players (short form),
+// quests, free data, badges, two flags, the fellowship member, u8, three
+// u32, four texts, a 536-byte block; then, with their switches, the
+// formation records (36), the decks (46) and the co-op records (52: u32,
+// 32 zero bytes, the results, each with its count of 27-byte entries).
+struct UserTeamInfo {
+    std::array<std::uint32_t, 2> header {};
+    std::u16string name;
+    std::uint8_t flag = 0;
+    std::array<std::uint32_t, 10> values {};
+    std::uint16_t word = 0;
+    std::uint32_t value = 0;
+    ProfileFields profile;
+    std::vector<CardRecord> cards;
+    std::vector<DeckPlayer> players;
+    std::vector<QuestFields> quests;
+    std::vector<FreeDataFields> freeData;
+    std::vector<std::uint32_t> badges;
+    std::array<std::uint8_t, 2> flags {};
+    FellowshipMember member;
+    std::uint8_t memberByte = 0;
+    std::array<std::uint32_t, 3> memberValues {};
+    std::array<std::u16string, 4> texts;
+    std::uint8_t blockFill = 0;
+    std::vector<FormationRecordFields> formationRecords;
+    std::vector<DeckFields> decks;
+    std::uint32_t coopValue = 0;
+    std::vector<std::uint32_t> coopResults;
+};
+OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature46, bool feature52);
 
 } // namespace ob2test

@@ -40,6 +40,7 @@ Bytes WriteShopCatalogue(const ShopCatalogue& c)
         Put(block + 88, p.saleState, 2);
         Put(block + 96, p.currency, 2);
         Put(block + 126, p.price, 4);
+        Put(block + 142, p.quantity, 4);
         w.Raw(block, sizeof block);
         for (const std::u16string& t : p.texts)
             w.Str(t);
@@ -101,6 +102,7 @@ ShopCatalogue MakeSampleShopCatalogue(std::uint32_t products)
         p.saleEnd = {2030, 12, 0, 31, 23, 59, 0, 0};
         p.currency = i % 3 ? u'C' : u'L';
         p.price = 100 + i;
+        p.quantity = i % 2 ? 5 : 0;
         p.texts[0] = u"상품 " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
         p.texts[5] = u"icon" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
         p.texts[9] = u"개"; // wire text 9 is slot 10, the unit word

@@ -16,6 +16,7 @@ struct ShopProduct {
     std::array<std::uint16_t, 8> saleStart {}, saleEnd {}; // year, month, weekday, day, h, m, s, ms
     char16_t saleState = u'O', currency = u'C';
     std::uint32_t price = 0;
+    std::uint32_t quantity = 0; // units granted; non-zero: a count-based item
     std::array<std::u16string, 18> texts; // slots 0-8 and 10-18 in wire order
 };
 struct ShopAccessory {

@@ -8,6 +8,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/bingopool.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/loginmodels_test.h"
 #include "client/data/managers/logintest_sections.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/rules/card.h"
@@ -48,28 +49,18 @@ protected:
     {
         program = std::make_unique<TestProgramFolder>("loginsections");
         program->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")}});
-        std::filesystem::create_directories(program->dir / "config");
-        setenv("XDG_CONFIG_HOME", (program->dir / "config").c_str(), 1);
-        CSoundMan::UseOfflineOutputForTesting(true);
+        models = std::make_unique<ScopedLoginDataModels>(program->dir / "config");
         info.m_login = &sections;
         info.m_league = &league;
     }
     void TearDown() override
     {
-        delete CMyCardPool::Published();
-        delete CMyBingoPool::Published();
-        delete CFriendList::Published();
-        delete CFellowshipClient::Published();
-        delete CAuctionStdPriceClient::Published();
-        delete CDynOptions::Instance();
-        delete CSttOptions::Instance();
-        delete CSoundMan::Published();
-        CSoundMan::UseOfflineOutputForTesting(false);
-        unsetenv("XDG_CONFIG_HOME");
+        models.reset();
         program.reset();
     }
 
     std::unique_ptr<TestProgramFolder> program;
+    std::unique_ptr<ScopedLoginDataModels> models;
     CClientLoginSections sections;
     CTagLoginSections league; // the league context and trade record stay tags
     CMyInfo info;

@@ -103,6 +103,8 @@ void OBItemInfo::ReadAfterBlock(const std::uint8_t* fixed, CInPacket& in)
     saleEnd = TimeAt(block + 40);
     saleState = static_cast<char16_t>(Le16(block + 88));
     kind = static_cast<char16_t>(Le16(block + 96));
+    // The units a purchase grants: any makes the item spent by count.
+    countBased = Le32(block + kQuantityAt) != 0;
 }
 
 void OBItemInfo::ReadTexts(CInPacket& in)

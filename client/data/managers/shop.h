@@ -25,6 +25,7 @@ struct OBItemInfo
     static constexpr int kBlockBytes = 226;
     static constexpr int kTexts = 19;
     static constexpr int kUnsentText = 9; // the one slot the wire leaves out
+    static constexpr int kQuantityAt = 142; // u32 units granted
 
     std::int32_t key = 0; // the catalogue key (product)
     std::int32_t itemCode = 0;
@@ -36,13 +37,15 @@ struct OBItemInfo
     std::uint8_t block[kBlockBytes] = {};
     ZXStringW texts[kTexts];
 
+    // Spent by count (the block's quantity is non-zero) rather than by
+    // time; set by the catalogue reader.
+    bool countBased = false;
     // What the purchase and item-use answers read of a product beyond the
     // block's known fields. No block layout we know places them, so the
     // catalogue reader leaves them as they are (zero, empty); a catalogue
     // maker that knows them sets them.
     std::int32_t lpValue = 0; // LP granted with a purchase
     bool boxItem = false;     // opened through the box-use dialog
-    bool countBased = false;  // stacks by count
     ZXStringW placeOfUse;     // where the item is used; empty: anywhere
     ZXStringW useText;        // the notice its use shows
 

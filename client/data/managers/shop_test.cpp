@@ -174,6 +174,8 @@ TEST_F(ShopCatalogue, EveryBlockAsTheServerWroteIt)
     EXPECT_EQ(p->itemCode, 500010);
     EXPECT_EQ(p->saleState, u'O');
     EXPECT_EQ(p->kind, u'C');
+    EXPECT_FALSE(p->countBased);
+    EXPECT_TRUE(shop.FindItemInfo(1001)->countBased) << "a quantity makes the item count-based";
     EXPECT_EQ(p->saleEnd.wYear, 2030);
     EXPECT_EQ(p->saleEnd.wMinute, 59);
     EXPECT_EQ(p->saleStart.wYear, 2024);

@@ -44,9 +44,11 @@ struct SUserInfoResult : CTRLDATA
     std::uint32_t coopValue = 0;
     std::uint32_t coopPairs[4][2] = {};
     ZList<SCoopInstanceGameResult> coopResults;
-    std::uint32_t afterCoop[2] = {};
+    std::uint8_t flags[2] = {}; // after the badges, each 0 or 1
     Fellowship::Member member;
-    std::uint32_t afterMember[2] = {};
+    std::uint8_t memberByte = 0;
+    std::uint32_t memberValues[3] = {};
     ZXStringW texts[4];
+    std::uint8_t block536[536] = {};
     FormationRecordMaps formationRecords;
 };

@@ -4,27 +4,21 @@
 // records it fills, over the sample region's static data.
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
-#include "client/core/app/options.h"
 #include "client/core/app/servertime.h"
-#include "client/core/app/soundman.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/zexception.h"
-#include "client/data/managers/bingopool.h"
 #include "client/data/managers/careerstartup.h"
 #include "client/data/managers/careertest_world.h"
-#include "client/data/managers/friendlist.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/lobbyentry.h"
-#include "client/data/managers/loginsections.h"
+#include "client/data/managers/loginmodels_test.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/worldcup.h"
-#include "client/data/rules/auctionprice.h"
-#include "client/data/rules/card.h"
 #include "client/data/static/features.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
@@ -108,8 +102,7 @@ protected:
             << error;
         CPackMan::ResetInstance();
         ResetNationCodeCache();
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        CSoundMan::UseOfflineOutputForTesting(true);
+        models = std::make_unique<ScopedLoginDataModels>(folder / "config");
         offline = std::make_unique<COfflineGameResultMgr>(nullptr, folder.u16string());
         SetNationCodeForTesting(0);
         // The world-cup team table of the packs is not needed here: an
@@ -138,16 +131,7 @@ protected:
         StopCareerData();
         DestroyPermanentDataStore();
         delete CShop::Published();
-        delete CMyCardPool::Published();
-        delete CMyBingoPool::Published();
-        delete CFriendList::Published();
-        delete CFellowshipClient::Published();
-        delete CAuctionStdPriceClient::Published();
-        delete CDynOptions::Instance();
-        delete CSttOptions::Instance();
-        delete CSoundMan::Published();
-        CSoundMan::UseOfflineOutputForTesting(false);
-        unsetenv("XDG_CONFIG_HOME");
+        models.reset();
         offline.reset();
         FillFeatureMap(*GetFeatureMap(), 0);
         program.reset();
@@ -176,6 +160,7 @@ protected:
 
     std::filesystem::path folder;
     std::unique_ptr<TestProgramFolder> program;
+    std::unique_ptr<ScopedLoginDataModels> models;
     std::unique_ptr<COfflineGameResultMgr> offline;
     FakeHost netHost;
     CClientSocket socket {&netHost, FastSettings()};

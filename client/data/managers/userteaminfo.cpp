@@ -1,0 +1,103 @@
+// The user team record reader.
+#include "client/data/managers/userteaminfo.h"
+
+#include "client/data/static/features.h"
+#include "client/net/packet.h"
+
+namespace {
+
+constexpr int kFormationRecordsFeature = 36, kDecksFeature = 46, kCoopFeature = 52;
+
+// A count read as signed: zero or negative reads nothing. A positive count
+// the message cannot hold ends in the short-read error of the element that
+// runs out, so it never sizes anything by itself.
+std::int32_t Count(CInPacket& in) { return static_cast<std::int32_t>(in.ReadU32()); }
+
+std::uint8_t Flag(CInPacket& in) { return in.ReadU8() ? 1 : 0; }
+
+} // namespace
+
+void ReadUserTeamInfo(SUserInfoResult& r, CInPacket& in)
+{
+    r.header[0] = in.ReadU32();
+    r.header[1] = in.ReadU32();
+    r.name = in.ReadString();
+    r.value = Flag(in);
+    for (std::int32_t& v : r.idsA)
+        v = static_cast<std::int32_t>(in.ReadU32());
+    for (std::uint32_t& v : r.valuesA)
+        v = in.ReadU32();
+    for (std::int32_t& v : r.idsB)
+        v = static_cast<std::int32_t>(in.ReadU32());
+    r.word = in.ReadU16();
+    r.valueB = in.ReadU32();
+    r.profile.Read(in);
+
+    r.cards.RemoveAll();
+    for (std::int32_t n = Count(in); n > 0; --n)
+        r.cards.AddTailNew()->ReadWithStdPrice(in);
+    r.players.RemoveAll();
+    for (std::uint8_t n = in.ReadU8(); n > 0; --n)
+        r.players.AddTailNew()->Read(in);
+    r.quests.RemoveAll();
+    for (std::int32_t n = Count(in); n > 0; --n) {
+        QuestRecord q;
+        q.Read(in);
+        r.quests.SetAt(q.questId, q);
+    }
+    r.freeData.RemoveAll();
+    for (std::int32_t n = Count(in); n > 0; --n) {
+        FreeData f;
+        f.Read(in);
+        r.freeData.SetAt(f.id, f);
+    }
+    r.badges.RemoveAll();
+    for (std::int32_t n = Count(in); n > 0; --n)
+        *r.badges.AddTailNew() = static_cast<eBADGE_ID>(in.ReadU32());
+    r.flags[0] = Flag(in);
+    r.flags[1] = Flag(in);
+    r.member.Read(in);
+    r.memberByte = in.ReadU8();
+    for (std::uint32_t& v : r.memberValues)
+        v = in.ReadU32();
+    for (ZXStringW& t : r.texts)
+        t = in.ReadString();
+    in.ReadBytes(r.block536, sizeof r.block536);
+
+    if (IsFeatureOn(kFormationRecordsFeature)) {
+        r.formationRecords.RemoveAll();
+        for (std::int32_t n = Count(in); n > 0; --n) {
+            SFormationWorldTourRecord record;
+            record.Read(in);
+            FormationRecordMap& map = GetFormationRecordMap(r.formationRecords, static_cast<int>(record.formationId));
+            GetFormationRecord(map, static_cast<int>(record.againstId)) = record;
+        }
+    }
+    if (IsFeatureOn(kDecksFeature)) {
+        r.decks.RemoveAll();
+        for (std::int32_t n = Count(in); n > 0; --n) {
+            SDeck deck;
+            deck.Read(in);
+            r.decks.SetAt(deck.deckId, deck);
+        }
+    }
+    if (IsFeatureOn(kCoopFeature)) {
+        r.coopValue = in.ReadU32();
+        for (auto& pair : r.coopPairs)
+            for (std::uint32_t& v : pair)
+                v = in.ReadU32();
+        r.coopResults.RemoveAll();
+        for (std::uint8_t n = in.ReadU8(); n > 0; --n)
+            AppendCoopInstanceResult(in, r.coopResults);
+    }
+}
+
+const FreeData* FindFreeData(std::int32_t key, const SUserInfoResult& result) { return result.freeData.Lookup(key); }
+
+int CountFlaggedQuests(const SUserInfoResult& result)
+{
+    int n = 0;
+    for (const auto& q : result.quests)
+        n += q.value.complete != 0;
+    return n;
+}
