@@ -418,3 +418,47 @@ TEST_F(WebCtrlSuite, EventPopupOpensTheEventPageAndClosesOnExit)
     popup = nullptr;
     DeletePaneSingletons();
 }
+
+#include "client/ui/common/modal_test_support.h"
+#include "client/ui/common/panesearch.h"
+
+class WebNoticeSuite : public WebCtrlSuite, public ScriptedModalLoop {};
+
+TEST_F(WebNoticeSuite, WebNoticeOpensTheUsersPageModallyUnderTheRootUntilClosed)
+{
+    std::map<std::string, std::string> files;
+    files["xml/_noticePopup.xml"] = "<pane x=0 y=0 width=400 height=300 visible=1>"
+                                    "<img x=0 y=0 width=400 height=300 visible=1/>"
+                                    "<web x=20 y=30 width=360 height=240 visible=1 url='about:blank'/>"
+                                    "</pane>";
+    TextTestRegion region("central", files);
+    CPaneMan* pm = CPaneMan::GetInstance();
+    pm->SetClock([] { return static_cast<DWORD>(5000); });
+    pm->SetKeyStateQuery([](int) -> SHORT { return 0; });
+    ASSERT_TRUE(pm->CreateRoot(new CPane()));
+    std::vector<CRecordingWebView*> views;
+    SetWebViewFactory([&] {
+        auto v = std::make_unique<CRecordingWebView>();
+        views.push_back(v.get());
+        return v;
+    });
+    InstallModalLoop();
+    bool sawPopup = false;
+    Then([&] {
+        PNoticePopup* popup = FindPane<PNoticePopup>(pm->GetRoot(), true);
+        ASSERT_NE(popup, nullptr);
+        sawPopup = true;
+        EXPECT_EQ(popup->GetParent(), pm->GetRoot());
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0]->navigations, std::vector<std::u16string> {u"https://portal.test/notice?n=7"});
+        ASSERT_NE(popup->CloseButton(), nullptr);
+        popup->Close();
+    });
+    ShowWebNoticePopup(u"https://portal.test/notice?n=7");
+    EXPECT_TRUE(sawPopup);
+    EXPECT_TRUE(ended) << "closing ends the modal run";
+    EXPECT_EQ(FindPane<PNoticePopup>(pm->GetRoot(), false), nullptr);
+    SetModalLoop({});
+    SetWebViewFactory(nullptr);
+    DeletePaneSingletons();
+}

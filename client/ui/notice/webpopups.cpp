@@ -21,6 +21,14 @@ PNoticePopup::PNoticePopup(std::u16string address)
 {
 }
 
+void ShowWebNoticePopup(std::u16string const& address)
+{
+    ZRef<PNoticePopup> popup = new PNoticePopup(address);
+    if (popup->Create() != 1)
+        return;
+    popup->DoModal();
+}
+
 PEventPopup::PEventPopup() : TWebPagePopup(WebPageSettings().eventPage, u"xml\\_eventPopup.xml", 2) {}
 
 void PEventPopup::OnNavigate(std::u16string const& reported)

@@ -76,6 +76,10 @@ public:
     explicit PNoticePopup(std::u16string address);
 };
 
+// The web notice of the user's data, shown under the root and run modally
+// (posted by team selection when the login reply named a page).
+void ShowWebNoticePopup(std::u16string const& address);
+
 class PEventPopup : public TWebPagePopup<TPartedInitPane<TShadowPane<TClosePane<CPane>>>> {
 public:
     PEventPopup();
