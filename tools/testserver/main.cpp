@@ -8,7 +8,8 @@
 // its hello went out. With an account its login road answers message 3
 // (faults: result:N, silence, cut:N for the reply cut where its N-th section
 // starts, bytewise) and its team-selection road answers 89, 8, 9 and 4
-// (--team-result create:N, delete:N or select:N sets a reply's result);
+// (--team-result create:N, delete:N or select:N sets a reply's result)
+// and its safety lock answers 144 and 142;
 // nations 1 and 4 to 7 answer the regional road (206, 205 with the
 // account's matrix card, 47); --print-login-argument prints the portal's
 // argument 1 and 2 for the account, one a line, and ends. With an account
@@ -28,6 +29,7 @@
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/regionalroad.h"
+#include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
@@ -130,11 +132,16 @@ int main(int argc, char** argv)
         ro.server = options;
         // The team-selection road answers what the login road leaves.
         auto teams = std::make_shared<ob2test::TeamSelectRoad>(account->managers, teamRoad);
-        ro.firstRespond = [login = ro.firstRespond, teams](const ob2test::InMessage& m,
-                                                           const std::function<void(const std::string&)>& log) {
+        // The safety lock answers 144 and 142 from the account's lock.
+        auto lock = std::make_shared<ob2test::SafetyLockRoad>(ob2test::AccountSafetyLock(*account));
+        ro.firstRespond = [login = ro.firstRespond, teams, lock](const ob2test::InMessage& m,
+                                                                 const std::function<void(const std::string&)>& log) {
             std::vector<ob2test::Answer> out = login ? login(m, log) : std::vector<ob2test::Answer> {};
             if (out.empty())
                 out = teams->Respond(m, log);
+            if (out.empty())
+                for (ob2test::OutMessage& a : lock->Respond(m.id, m.fields, log))
+                    out.push_back({std::move(a), ob2test::Fault::None});
             return out;
         };
         // Nations 1 and 4 to 7 log in on the regional road (206, 205, 47).
