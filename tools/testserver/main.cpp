@@ -132,18 +132,17 @@ int main(int argc, char** argv)
         ro.server = options;
         // The team-selection road answers what the login road leaves.
         auto teams = std::make_shared<ob2test::TeamSelectRoad>(account->managers, teamRoad);
-        // The safety lock answers 144 and 142 from the account's lock.
-        auto lock = std::make_shared<ob2test::SafetyLockRoad>(ob2test::AccountSafetyLock(*account));
-        ro.firstRespond = [login = ro.firstRespond, teams, lock](const ob2test::InMessage& m,
-                                                                 const std::function<void(const std::string&)>& log) {
+        ro.firstRespond = [login = ro.firstRespond, teams](const ob2test::InMessage& m,
+                                                           const std::function<void(const std::string&)>& log) {
             std::vector<ob2test::Answer> out = login ? login(m, log) : std::vector<ob2test::Answer> {};
             if (out.empty())
                 out = teams->Respond(m, log);
-            if (out.empty())
-                for (ob2test::OutMessage& a : lock->Respond(m.id, m.fields, log))
-                    out.push_back({std::move(a), ob2test::Fault::None});
             return out;
         };
+        // The safety lock answers 144 and 142 from the account's lock.
+        ro.firstRespond = ob2test::WithSafetyLockRoad(
+            std::move(ro.firstRespond),
+            std::make_shared<ob2test::SafetyLockRoad>(ob2test::AccountSafetyLock(*account)));
         // Nations 1 and 4 to 7 log in on the regional road (206, 205, 47).
         if (road.nation == 1 || (road.nation >= 4 && road.nation <= 7)) {
             ob2test::RegionalRoadOptions regional;

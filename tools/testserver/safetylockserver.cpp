@@ -183,3 +183,19 @@ SafetyLockAccount SafetyLockRoad::Account()
 }
 
 }  // namespace ob2test
+
+namespace ob2test {
+
+Responder WithSafetyLockRoad(Responder first, std::shared_ptr<SafetyLockRoad> lock)
+{
+    return [first = std::move(first), lock = std::move(lock)](const InMessage& m,
+                                                              const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out = first ? first(m, log) : std::vector<Answer> {};
+        if (out.empty())
+            for (OutMessage& a : lock->Respond(m.id, m.fields, log))
+                out.push_back({std::move(a), Fault::None});
+        return out;
+    };
+}
+
+}  // namespace ob2test

@@ -5,12 +5,14 @@
 // connection's selector.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/testserver/shopmessages.h"
+#include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
 
 namespace ob2test {
@@ -65,5 +67,9 @@ private:
     std::mutex m_mutex;
     SafetyLockAccount m_account;
 };
+
+// A server loop's responder with the lock road behind it: what `first`
+// leaves unanswered goes to the road.
+Responder WithSafetyLockRoad(Responder first, std::shared_ptr<SafetyLockRoad> lock);
 
 }  // namespace ob2test

@@ -7,6 +7,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/safetylock/safetylock_popup_test_support.h"
 #include "client/ui/safetylock/safetylockrecovery_popup.h"
+#include "tools/testserver/loginroad.h"
 
 #include <optional>
 
@@ -337,6 +338,57 @@ TEST(SecondPasswordRoad, OnlyTheOneByteRequestIsAnswered)
             EXPECT_EQ(out[0].payload, (ob2test::Bytes {178, 0, 0, 0})) << c.name;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SafetyLockServerLoop, AnswersTheLockAfterItsOtherRoads)
+{
+    ob2test::Account account;
+    account.safetyLock.enabled = 1;
+    account.safetyLock.lockType = 2;
+    account.safetyLock.secondPassword = 1;
+    const ob2test::SafetyLockAccount lock = ob2test::AccountSafetyLock(account);
+    EXPECT_EQ(lock.state.enabled, 1);
+    EXPECT_EQ(lock.state.functionMask, 2u);
+    EXPECT_TRUE(lock.secondPassword);
+
+    // The road in front answers message 4 only, and also one 144 (it wins).
+    ob2test::Responder first = [](ob2test::InMessage const& m, std::function<void(std::string const&)> const&) {
+        std::vector<ob2test::Answer> out;
+        if (m.id == 4 || (m.id == 144 && m.fields == ob2test::Bytes {4}))
+            out.push_back({ob2test::OutMessage::Make(77), ob2test::Fault::None});
+        return out;
+    };
+    auto road = std::make_shared<ob2test::SafetyLockRoad>(lock);
+    ob2test::Responder loop = ob2test::WithSafetyLockRoad(first, road);
+    struct Case {
+        char const* name;
+        std::uint16_t id;
+        ob2test::Bytes fields;
+        std::vector<std::uint16_t> answers;
+    } const cases[] = {
+        {"the first road's", 4, {0, 0, 0, 0}, {77}},
+        {"the first road's 144", 144, {4}, {77}},
+        {"state request", 144, {5}, {180}},
+        {"drop the second password", 142, {0}, {178}},
+        {"nobody's", 99, {}, {}},
+    };
+    std::vector<std::string> log;
+    for (Case const& c : cases) {
+        ob2test::InMessage m;
+        m.id = c.id;
+        m.fields = c.fields;
+        std::vector<std::uint16_t> ids;
+        for (auto const& a : loop(m, [&](std::string const& l) { log.push_back(l); }))
+            ids.push_back(static_cast<std::uint16_t>(a.message.payload.at(0) | a.message.payload.at(1) << 8));
+        EXPECT_EQ(ids, c.answers) << c.name;
+    }
+    EXPECT_FALSE(road->Account().secondPassword);
+    EXPECT_EQ(log, (std::vector<std::string> {"[safetylock] message 144 kind 5; reply 180 kind 5 result 0",
+                                              "[safetylock] message 142: second password dropped; reply 178"}));
 }
 
 } // namespace
