@@ -13,6 +13,11 @@ namespace {
 
 class CQuietHost : public ISafetyLockPopupHost {
 public:
+    CQuietHost() { FillFeatureMap(features, 0); }
+    bool IsFeatureOn(int feature) override { return feature & 1; }
+    ZMap<eFeatures, int, eFeatures> const* Features() override { return &features; }
+    bool HasLockItem() override { return true; }
+    std::u16string LockItemName() override { return {}; }
     void ShowMessage(std::u16string const&) override {}
     void RunPasswordPopup(int, std::uint32_t) override {}
     bool RunRemovalKeypad() override { return false; }
@@ -20,6 +25,7 @@ public:
     void SetSecondPassword(bool set) override { flag = set; }
     CPane* MainScreen() override { return nullptr; }
     bool flag = true;
+    ZMap<eFeatures, int, eFeatures> features;
 };
 
 } // namespace
@@ -41,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             pane->OnPacket(type, in);
         } catch (const ZException&) {
         }
-        if (in.GetReadPos() > size - 1)
+        // A read past the end would wrap what is left around.
+        if (in.GetRemaining() > size - 1)
             __builtin_trap();
     }
     return 0;
