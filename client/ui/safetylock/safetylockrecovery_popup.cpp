@@ -63,6 +63,13 @@ void WipeZ(ZXStringW& s)
 
 bool IsButton(CPaneID* id, int child) { return DirectChildIndex(id) == child; }
 
+// A refusal or a notice of the forms, when there is one.
+void ShowBox(ZXStringW const& box)
+{
+    if (!box.IsEmpty())
+        GetSafetyLockPopupHost().ShowMessage(std::u16string(box.c_str(), static_cast<std::size_t>(box.GetLength())));
+}
+
 } // namespace
 
 bool PeekSafetyLockAnswer(CInPacket& packet, int& kind, int& result)
@@ -120,8 +127,7 @@ int PSafetyLockFindPassword::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         const ZXStringW box = CheckRecoveryChoice(list ? list->GetCurSel() : -1, openPhoneForm);
         if (openPhoneForm)
             RunSafetyLockPopup(new PSafetyLockPhoneNum());
-        else
-            GetSafetyLockPopupHost().ShowMessage(std::u16string(box.c_str(), static_cast<std::size_t>(box.GetLength())));
+        ShowBox(box);
         return 1;
     }
     if (IsButton(id, kFindCancel)) {
@@ -171,8 +177,7 @@ int PSafetyLockPhoneNum::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             SecureWipe(parts[i]);
             WipeZ(z[i]);
         }
-        if (!box.IsEmpty())
-            GetSafetyLockPopupHost().ShowMessage(std::u16string(box.c_str(), static_cast<std::size_t>(box.GetLength())));
+        ShowBox(box);
         return 1;
     }
     if (IsButton(id, kPhoneCancel)) {
@@ -188,8 +193,7 @@ int PSafetyLockPhoneNum::OnPacket(int type, CInPacket& packet)
     if (type != CSafetyLockClient::kReplyMessage || !PeekSafetyLockAnswer(packet, kind, result))
         return TSafetyLockRecoveryPopup::OnPacket(type, packet);
     if (kind == kLockResetComplete) {
-        const ZXStringW done = GetRecoveryDoneText();
-        GetSafetyLockPopupHost().ShowMessage(std::u16string(done.c_str(), static_cast<std::size_t>(done.GetLength())));
+        ShowBox(GetRecoveryDoneText());
         Close();
     }
     return 0;
@@ -214,8 +218,7 @@ int PSafetyLockPhoneAuthNum::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         const ZXStringW box = SubmitAuthCode(GetSafetyLockPopupHost().SafetyLock(), this, code);
         SecureWipe(typed);
         WipeZ(code);
-        if (!box.IsEmpty())
-            GetSafetyLockPopupHost().ShowMessage(std::u16string(box.c_str(), static_cast<std::size_t>(box.GetLength())));
+        ShowBox(box);
         return 1;
     }
     if (IsButton(id, kCodeCancel)) {
