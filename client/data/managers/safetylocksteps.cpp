@@ -1,6 +1,7 @@
 #include "client/data/managers/safetylocksteps.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/core/framework/crypto/secure_wipe.h"
 #include "client/data/managers/safetylock.h"
 #include "platform/base/osrandom.h"
 
@@ -106,9 +107,7 @@ void WipeText(ZXStringW& text)
 {
     const int n = text.GetLength();
     if (n > 0) {
-        char16_t* p = text.GetBuffer(n, true);
-        for (int i = 0; i < n; ++i)
-            p[i] = 0;
+        SecureWipe(text.GetBuffer(n, true), static_cast<std::size_t>(n) * sizeof(char16_t));
     }
     text.Empty();
 }

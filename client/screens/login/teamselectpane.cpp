@@ -16,6 +16,9 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/safetylockpanels.h"
+#include "client/screens/login/safetylockpopup.h"
+#include "client/screens/login/secondpassword.h"
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screenswitch.h"
@@ -94,6 +97,8 @@ constexpr int kSafetyLockPanel = 5;
 constexpr int kLayoutWidth = 1024;
 
 CPane* MakeTxt() { return new CTxtCtrl(); }
+CPane* MakeLockPanel() { return new PSafetyLockTeamSelect(); }
+CPane* MakeOptionPassword() { return new POptionpassword(); }
 CPane* MakeCrest() { return new CImgDuoLayer(); }
 
 bool IsJapanOrThailand(int nation) { return nation == 3 || nation == 5; }
@@ -124,18 +129,9 @@ bool ITeamSelectHost::AskText(std::u16string const& prompt, std::u16string& text
     return ShowEditDialog(prompt, text, 0, maxChars * 2, color, 0);
 }
 
-bool ITeamSelectHost::RunKeypad(int mode)
-{
-    // The retired second password's keypad belongs to the squad screens,
-    // which this client does not have yet: nothing is confirmed.
-    LogError("[CTeamSelectPane] no second-password keypad (form %d)", mode);
-    return false;
-}
+bool ITeamSelectHost::RunKeypad(int mode) { return RunInputKeypad(mode); }
 
-void ITeamSelectHost::OpenSafetyLockPopup(int step)
-{
-    LogError("[CTeamSelectPane] no safety-lock password popup (step %d)", step);
-}
+void ITeamSelectHost::OpenSafetyLockPopup(int step) { OpenSafetyLockPasswordPopup(step); }
 
 ZRef<CPane> ITeamSelectHost::ShowWaitPopup(std::u16string const& text)
 {
@@ -241,6 +237,8 @@ CTeamSelectPane::CTeamSelectPane() : CPartedPane(kTeamSelectLayout)
         RegisterChildCreator(&MakeTxt, SStaticID {i, kSlotInfo, kInfoName});
         RegisterChildCreator(&MakeCrest, SStaticID {i, kSlotInfo, kInfoView, kViewCrest});
     }
+    RegisterChildCreator(&MakeOptionPassword, SStaticID {kOptionPassword});
+    RegisterChildCreator(&MakeLockPanel, SStaticID {kSafetyLockPanel});
     GetDeferredMessageQueue().enabled = true;
 }
 

@@ -5,6 +5,7 @@
 // the account safety lock where the lock keeps the function closed.
 #include "client/core/framework/zref.h"
 #include "client/data/static/features.h"
+#include "client/screens/login/secondpassword.h"
 #include "client/ui/panes/partedpane.h"
 
 #include <array>
@@ -41,9 +42,9 @@ constexpr int kWeeklyMark = 13;
 // Safety-lock password popup steps of the protected functions.
 constexpr int kLockStepDelete = 5;
 constexpr int kLockStepSelect = 6;
-// The keypad's form for playing with a manager.
-constexpr int kKeypadSelect = 2;
-constexpr int kKeypadDelete = 0;
+// The keypad's forms for playing with a manager and deleting one.
+constexpr int kKeypadSelect = kKeypadFormPlay;
+constexpr int kKeypadDelete = kKeypadFormDelete;
 // The pending flags of the safety lock this screen sets.
 constexpr int kLockPendingDelete = 2;
 constexpr int kLockPendingSelect = 3;

@@ -9,6 +9,8 @@
 #include "client/data/managers/safetylock.h"
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/safetylock_test_support.h"
+#include "client/screens/login/safetylockpanels.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -107,7 +109,14 @@ public:
             keypads.pop_front();
         return ok;
     }
-    void OpenSafetyLockPopup(int step) override { lockSteps.push_back(step); }
+    // With realPopup the program's popup opens on the sample layout.
+    bool realPopup = false;
+    void OpenSafetyLockPopup(int step) override
+    {
+        lockSteps.push_back(step);
+        if (realPopup)
+            ITeamSelectHost::OpenSafetyLockPopup(step);
+    }
     ZRef<CPane> ShowWaitPopup(std::u16string const&) override
     {
         ++waitPopups;
@@ -158,12 +167,6 @@ SManagerSlot ClientRecord(ob2test::ManagerSlot const& m)
     return s;
 }
 
-std::string ReadLayout(char const* name)
-{
-    std::ifstream in(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/xml/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class TeamSelectScreen : public GraphSuite {
 protected:
     void SetUp() override
@@ -172,12 +175,17 @@ protected:
         m_folder = std::make_unique<TestProgramFolder>("teamselect");
         std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
         for (char const* f : {"_teamselect.xml", "_teamselectslot.xml", "_teamselectinfo.xml", "_teamselectview.xml",
-                              "_teamselectcreate.xml", "_teamselectplay.xml", "_teamselectplaybtn.xml"})
-            files.push_back({std::string("xml/") + f, ReadLayout(f)});
+                              "_teamselectcreate.xml", "_teamselectplay.xml", "_teamselectplaybtn.xml",
+                              "_safetylock_popup_password.xml", "_safetylock_pad.xml", "_safetylock_teamselect.xml",
+                              "_optionpassword.xml", "_inputkeypad.xml"})
+            files.push_back({std::string("xml/") + f, ReadSampleLayout(f)});
         m_folder->Region("DAK", files);
         setenv("XDG_CONFIG_HOME", (m_folder->dir / "config").c_str(), 1);
         SetClientServices(&m_services);
         SetTeamSelectHost(host.get());
+        panes = std::make_unique<CFakePanesHost>();
+        panes->lock = &host->lock;
+        SetSafetyLockPanesHost(panes.get());
         SetClientConnectionForTesting(&connection);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
@@ -201,6 +209,8 @@ protected:
         DeletePaneSingletons();
         SetClientConnectionForTesting(nullptr);
         SetTeamSelectHost(nullptr);
+        SetSafetyLockPanesHost(nullptr);
+        panes.reset();
         SetClientServices(nullptr);
         GetLoginSession() = SLoginSession {};
         delete CDynOptions::Instance();
@@ -251,6 +261,9 @@ protected:
             Deliver(m);
         }
     }
+    // The same, offered to every pane as the connection does: the popup on
+    // top first, then the screen.
+    void DispatchLockAnswers() { ::DispatchLockAnswers(pm, host->lock, lockAnswers); }
     void Click(std::initializer_list<int> path)
     {
         ZRef<CPaneID> id = CPaneID::Make(path);
@@ -291,6 +304,7 @@ protected:
     std::unique_ptr<TestProgramFolder> m_folder;
     // A fresh one for every case.
     std::unique_ptr<CFakeHost> host;
+    std::unique_ptr<CFakePanesHost> panes;
     CSwitches m_services;
     CRecordingConnection connection;
     CPaneMan* pm = nullptr;
@@ -795,6 +809,145 @@ TEST_F(TeamSelectScreen, ACancelledWordAfterTheLockRelocksAtOnce)
     EXPECT_EQ(host->boxes.back(), u"감독 삭제가 취소되었습니다.");
     EXPECT_EQ(host->lock.requestFlags[kLockPendingDelete], 0);
     EXPECT_EQ(lockRequests, (std::vector<int> {2, 4}));
+}
+
+// The lock on, with the password popup the program opens.
+class TeamSelectLockPopup : public TeamSelectScreen {
+protected:
+    void SetUp() override
+    {
+        TeamSelectScreen::SetUp();
+        host->realPopup = true;
+        LockConnections();
+        lockAccount.password = "901#@";
+    }
+};
+
+TEST_F(TeamSelectScreen, TheLockPanelIsChildFiveAndFollowsTheLocksAnswers)
+{
+    Open({kPark});
+    auto* panel = screen->GetChild<PSafetyLockTeamSelect>(5);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->GetChild<CTxtCtrl>(kLockPanelStatus)->GetText(), u"현재상태 :  사용안함");
+    // The lock turned on elsewhere: its answer refreshes the screen.
+    LockConnections();
+    const std::uint8_t answer[] = {180, 0, 10, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    CInPacket in = CInPacket::FromPayload(answer, sizeof answer);
+    const int id = in.ReadU16();
+    screen->OnPacket(id, in);
+    EXPECT_EQ(panel->GetChild<CTxtCtrl>(kLockPanelStatus)->GetText(), u"현재상태 :  접속보호");
+}
+
+TEST_F(TeamSelectScreen, TheSecondPasswordPanelRemovesTheOldPasswordThroughTheKeypad)
+{
+    struct Case {
+        char const* name;
+        bool confirmed;
+    } const cases[] = {{"keypad confirmed", true}, {"keypad cancelled", false}};
+    for (Case const& c : cases) {
+        TearDown();
+        SetUp();
+        GetLoginSession().secondPasswordSet = true;
+        Open({kPark});
+        Serve();
+        served.clear();
+        auto* option = screen->GetChild<POptionpassword>(4);
+        ASSERT_TRUE(option) << c.name;
+        EXPECT_TRUE(option->IsVisible()) << c.name;
+        static std::vector<int> forms;
+        static bool answer;
+        forms.clear();
+        answer = c.confirmed;
+        POptionpassword::SetKeypadForTesting([](int form) {
+            forms.push_back(form);
+            return answer;
+        });
+        ClickPaneWithMouse(pm, option->GetChildByIndex(kOptionPasswordRemove));
+        POptionpassword::SetKeypadForTesting(nullptr);
+        EXPECT_EQ(forms, std::vector<int> {kKeypadFormRemove}) << c.name;
+        if (!c.confirmed) {
+            EXPECT_TRUE(connection.sent.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(connection.sent.size(), 1u) << c.name;
+        EXPECT_EQ(connection.sent[0].id, 142);
+        EXPECT_EQ(connection.sent[0].fields, ob2test::Bytes {0});
+        // The answer: no second password any more; the panel gives way.
+        const std::uint8_t reply[] = {178, 0, 0, 0};
+        CInPacket in = CInPacket::FromPayload(reply, sizeof reply);
+        const int id = in.ReadU16();
+        pm->DispatchPacket(id, in, nullptr);
+        EXPECT_FALSE(GetLoginSession().secondPasswordSet);
+        EXPECT_FALSE(option->IsVisible());
+    }
+}
+
+TEST_F(TeamSelectLockPopup, PlayOpensThePopupAndTheReleaseSendsThePendingSlot)
+{
+    Open({kPark, kKim});
+    Serve();
+    served.clear();
+    ClickPlay(1);
+    PSafetyLockPopupPassword* popup = FindLockPopup(pm);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->SubMode(), 6);
+    EXPECT_EQ(popup->MainMode(), 6);
+    SubmitOnLockPad(pm, popup, u"901#@");
+    EXPECT_EQ(lockRequests, std::vector<int> {2});
+    DispatchLockAnswers();
+    EXPECT_FALSE(FindLockPopup(pm)) << "the release closes the popup";
+    EXPECT_TRUE(panes->boxes.empty()) << "silently: the screen goes on";
+    Serve();
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(served[0].id, 4);
+    EXPECT_EQ(ob2test::ReadTeamIdRequest(served[0].fields), 900001u);
+    EXPECT_EQ(host->moves, std::vector<std::uint32_t> {900001u});
+    EXPECT_EQ(lockRequests, (std::vector<int> {2, 4})) << "the relock follows the select reply";
+    EXPECT_EQ(host->lock.requestFlags[kLockPendingSelect], 0);
+}
+
+TEST_F(TeamSelectLockPopup, FiveWrongPasswordsShowTheRemainingTime)
+{
+    Open({kPark});
+    Serve();
+    served.clear();
+    ClickPlay(0);
+    for (int wrong = 1; wrong <= 5; ++wrong) {
+        PSafetyLockPopupPassword* popup = FindLockPopup(pm);
+        ASSERT_TRUE(popup) << wrong;
+        SubmitOnLockPad(pm, popup, u"902#@");
+        DispatchLockAnswers();
+        EXPECT_EQ(host->lock.failures, wrong);
+    }
+    EXPECT_FALSE(FindLockPopup(pm));
+    ASSERT_EQ(panes->boxes.size(), 1u);
+    EXPECT_NE(panes->boxes[0].find(u"(남은 시간 <font color = 'red'>24</font>시간)"), std::u16string::npos)
+        << "the remaining time";
+    Serve();
+    EXPECT_TRUE(served.empty());
+    // Restricted now: play shows the restriction and opens no popup.
+    ClickPlay(0);
+    EXPECT_FALSE(FindLockPopup(pm));
+    EXPECT_EQ(host->lockSteps, std::vector<int> {6});
+}
+
+TEST_F(TeamSelectLockPopup, EscClearsThePendingFlagsSoALaterReleaseSendsNothing)
+{
+    Open({kPark});
+    Serve();
+    served.clear();
+    ClickPlay(0);
+    ASSERT_TRUE(FindLockPopup(pm));
+    EXPECT_EQ(host->lock.requestFlags[kLockPendingSelect], 1);
+    PressKeyThroughWindow(pm, 0x1B);
+    EXPECT_FALSE(FindLockPopup(pm));
+    EXPECT_EQ(host->lock.requestFlags[kLockPendingSelect], 0);
+    // A release for something else reaches the screen: nothing is played.
+    host->lock.EnterPassword(u"901#@", 0, nullptr);
+    DispatchLockAnswers();
+    Serve();
+    EXPECT_TRUE(served.empty());
+    EXPECT_TRUE(host->moves.empty());
 }
 
 } // namespace

@@ -94,3 +94,7 @@ convert -size 40x23 xc:none -fill none -stroke '#e02020' -strokewidth 2 -draw "r
   -background '#f4f0e0' -flatten -type TrueColor BMP3:sample/matrix_marker.bmp
 for n in 0 1 2 3 4 5 6 7 8 9; do box "sample/pad_n$n.bmp" 32 28 '#2d4f86' '#9cc2ff' "$n"; done
 box sample/pad_nn.bmp 32 28 '#2d4f86' '#9cc2ff'
+# The safety-lock pad's symbol keys, named as the lock names its characters
+# ("@" and "%" escaped for the text drawing).
+i=1
+for s in '!' '\@' '#' '$' '%%' '^' '&' '*'; do box "sample/pad_special$i.bmp" 32 28 '#4f2d86' '#c29cff' "$s"; i=$((i + 1)); done

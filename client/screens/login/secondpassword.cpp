@@ -1,0 +1,122 @@
+// The retired second password's keypad and option panel.
+#include "client/screens/login/secondpassword.h"
+
+#include "client/core/app/log.h"
+#include "client/net/packet.h"
+#include "client/screens/login/accountpane.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "platform/window/window.h"
+
+namespace {
+
+constexpr int kVkEscape = 0x1B;
+constexpr int kVkKeypadEnter = 0x6C;
+
+template <class T>
+CPane* Make()
+{
+    return new T();
+}
+
+bool (*g_runKeypad)(int mode) = nullptr;
+
+} // namespace
+
+PInputKeypad::PInputKeypad(int mode) : Base(kInputKeypadLayout, 2), m_mode(mode)
+{
+    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kKeypadTitle});
+    RegisterChildCreator(&Make<PSafetyLockPopupPasswordPad>, SStaticID {kKeypadPad});
+    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kKeypadOk});
+    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kKeypadCancel});
+}
+
+void PInputKeypad::Confirm()
+{
+    PSafetyLockPopupPasswordPad* pad = Pad();
+    if (!pad || pad->Text().IsEmpty())
+        return;
+    m_confirmed = true;
+    pad->Empty();
+    EndDialog(kKeypadOk);
+    if (GetPaneID())
+        Close();
+}
+
+int PInputKeypad::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    switch (DirectChildIndex(id)) {
+    case kKeypadOk: Confirm(); return 1;
+    case kKeypadCancel: Close(); return 1;
+    default: return Base::OnChildBtnClicked(id, param);
+    }
+}
+
+int PInputKeypad::OnKeyDown(SInputEvent& e)
+{
+    if (e.Key() == VK_RETURN || e.Key() == kVkKeypadEnter) {
+        Confirm();
+        return 1;
+    }
+    if (e.Key() == kVkEscape) {
+        Close();
+        return 1;
+    }
+    return Base::OnKeyDown(e);
+}
+
+int PInputKeypad::OnClose()
+{
+    // The entry does not outlive the keypad.
+    if (PSafetyLockPopupPasswordPad* pad = Pad())
+        pad->Empty();
+    return Base::OnClose();
+}
+
+bool RunInputKeypad(int mode)
+{
+    if (g_runKeypad)
+        return g_runKeypad(mode);
+    ZRef<PInputKeypad> keypad = new PInputKeypad(mode);
+    if (!keypad->Create()) {
+        LogError("[PInputKeypad] the keypad cannot be opened (form %d)", mode);
+        return false;
+    }
+    keypad->DoModal();
+    return keypad->Confirmed();
+}
+
+void POptionpassword::SetKeypadForTesting(bool (*run)(int mode)) { g_runKeypad = run; }
+
+POptionpassword::POptionpassword()
+{
+    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kOptionPasswordRemove});
+}
+
+int POptionpassword::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (DirectChildIndex(id) != kOptionPasswordRemove)
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    if (RunInputKeypad(kKeypadFormRemove)) {
+        CSendPacket request(kRemoveSecondPasswordMessage);
+        request.WriteU8(0);
+        SendPacket(request, kSecondPasswordStateMessage, CSafetyLockClient::kShortTimeoutMs);
+    }
+    return 1;
+}
+
+int POptionpassword::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    CInrCtrl::OnPacket(type, packet);
+    packet.SetReadPos(at);
+    if (type != kSecondPasswordStateMessage || packet.GetRemaining() < 1)
+        return 0;
+    GetLoginSession().secondPasswordSet = packet.ReadU8() != 0;
+    packet.SetReadPos(at);
+    // The screen shows this panel or the safety-lock panel by the flag.
+    if (CPane* screen = GetParent())
+        screen->UpdateAll();
+    return 0;
+}
