@@ -35,8 +35,7 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
-#include "client/ui/safetylock/safetylockconfig.h"
-#include "client/ui/safetylock/safetylockrecovery_popup.h"
+#include "client/screens/login/safetylockrecovery_popup.h"
 #include "client/ui/common/usermessages.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/net/handlers/questhandlers.h"
@@ -314,10 +313,8 @@ public:
         RegisterShopHandlers(*socket);
         // The safety-lock answers and events of message 180.
         RegisterSafetyLockHandler(*socket);
-        // Its kind 6 opens the recovery code popup; the lock popups keep the
-        // retired second password's flag in the session.
+        // Its kind 6 opens the recovery code popup.
         InstallSafetyLockCodePopup();
-        SetSecondPasswordFlag(&GetLoginSession().secondPasswordSet);
         // Notices from other managers (24) and the server's text list (164).
         RegisterUserMessageHandlers(*socket);
         // The guide and event list (151) and the coupon and mission answers (148).

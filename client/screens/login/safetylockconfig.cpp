@@ -1,6 +1,6 @@
 // The safety-lock configuration popup and the consent to drop the retired
 // second password.
-#include "client/ui/safetylock/safetylockconfig.h"
+#include "client/screens/login/safetylockconfig.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
@@ -12,7 +12,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/ui/safetylock/safetylockrecovery_popup.h"
+#include "client/screens/login/accountpane.h"
+#include "client/screens/login/safetylockrecovery_popup.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ constexpr char16_t kRefuseLabelText[] = u"2차 비밀번호 기능 해제 동의
 // position.
 constexpr int kFunctionChoices = 4;
 
-bool* g_secondPasswordFlag = nullptr;
-bool g_ownSecondPasswordFlag = false;
 ISafetyLockPopupHost g_defaultHost;
 ISafetyLockPopupHost* g_host = &g_defaultHost;
 
@@ -87,46 +86,19 @@ void ShowNeedsItem(ISafetyLockPopupHost& host)
 
 // ------------------------------------------------------------- the host
 
-CSafetyLockClient& ISafetyLockPopupHost::SafetyLock() { return *CSafetyLockClient::GetInstance(); }
-bool ISafetyLockPopupHost::IsFeatureOn(int feature) { return ::IsFeatureOn(feature); }
-ZMap<eFeatures, int, eFeatures> const* ISafetyLockPopupHost::Features() { return GetFeatureMap(); }
+bool ISafetyLockPopupHost::IsFeatureOn(int feature) { return ::IsFeatureOn(*Features(), feature); }
 bool ISafetyLockPopupHost::HasLockItem() { return SafetyLock().IsLockItemAvailable(nullptr, Features()); }
-
-std::u16string ISafetyLockPopupHost::LockItemName()
-{
-    const std::uint32_t item = SafetyLock().settings.lockItemCode;
-    if (const OBItemInfo* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(item)))
-        return Str(product->GetName());
-    return {};
-}
-
-void ISafetyLockPopupHost::ShowMessage(std::u16string const& text) { ShowMessageBox(text, 1); }
 
 void ISafetyLockPopupHost::RunPasswordPopup(int step, std::uint32_t functions)
 {
-    LogError("[PSafetyLockPopupConfig] no safety-lock password popup (step %d, functions %u)", step, functions);
+    OpenSafetyLockPasswordPopup(step, functions, true);
 }
 
-bool ISafetyLockPopupHost::RunRemovalKeypad()
-{
-    // The retired second password's keypad belongs to the squad screens,
-    // which this client does not have yet: nothing is confirmed.
-    LogError("[PSafetylockDel2ndPwdAgree] no second-password keypad");
-    return false;
-}
-
-bool ISafetyLockPopupHost::HasSecondPassword()
-{
-    return g_secondPasswordFlag ? *g_secondPasswordFlag : g_ownSecondPasswordFlag;
-}
-
-void ISafetyLockPopupHost::SetSecondPassword(bool set) { (g_secondPasswordFlag ? *g_secondPasswordFlag : g_ownSecondPasswordFlag) = set; }
-
-CPane* ISafetyLockPopupHost::MainScreen() { return GetMainScreen(); }
+bool ISafetyLockPopupHost::RunRemovalKeypad() { return RunInputKeypad(kKeypadFormRemove); }
+void ISafetyLockPopupHost::SetRetiredSecondPassword(bool set) { GetLoginSession().secondPasswordSet = set; }
 
 ISafetyLockPopupHost& GetSafetyLockPopupHost() { return *g_host; }
 void SetSafetyLockPopupHost(ISafetyLockPopupHost* host) { g_host = host ? host : &g_defaultHost; }
-void SetSecondPasswordFlag(bool* flag) { g_secondPasswordFlag = flag; }
 
 bool ReadSecondPasswordReply(CInPacket& in)
 {
@@ -134,7 +106,7 @@ bool ReadSecondPasswordReply(CInPacket& in)
         return false;
     const std::uint8_t stillSet = in.ReadU8();
     in.ReadU8(); // not used
-    GetSafetyLockPopupHost().SetSecondPassword(stillSet != 0);
+    GetSafetyLockPopupHost().SetRetiredSecondPassword(stillSet != 0);
     return true;
 }
 
@@ -189,19 +161,19 @@ bool PSafetylockDel2ndPwdAgree::RemoveSecondPassword()
 {
     if (!GetSafetyLockPopupHost().RunRemovalKeypad())
         return false;
-    CSendPacket request(kDropSecondPasswordMessage);
+    CSendPacket request(kRemoveSecondPasswordMessage);
     request.WriteU8(0);
     // The configuration popup below waits for the answer: this one closes
     // before it can arrive.
     // It goes through the lock's request seam, as the lock's own requests.
-    GetSafetyLockPopupHost().SafetyLock().sink(replyPane ? replyPane : this, request, kSecondPasswordReply,
+    GetSafetyLockPopupHost().SafetyLock().sink(replyPane ? replyPane : this, request, kSecondPasswordStateMessage,
                                                CSafetyLockClient::kShortTimeoutMs);
     return true;
 }
 
 int PSafetylockDel2ndPwdAgree::OnPacket(int type, CInPacket& packet)
 {
-    if (type != kSecondPasswordReply)
+    if (type != kSecondPasswordStateMessage)
         return TPartedInitPane::OnPacket(type, packet);
     ReadSecondPasswordReply(packet);
     return 1;
@@ -274,7 +246,7 @@ int PSafetyLockPopupConfig::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 int PSafetyLockPopupConfig::OnPacket(int type, CInPacket& packet)
 {
-    if (type == kSecondPasswordReply) {
+    if (type == kSecondPasswordStateMessage) {
         // The consent popup that asked has closed by the time the answer
         // comes: the flag is read here, or the next apply would ask again.
         ReadSecondPasswordReply(packet);
@@ -335,7 +307,7 @@ void PSafetyLockPopupConfig::Apply()
         return;
     }
     // 2.
-    if ((s & kConnectionProtection) && host.HasSecondPassword()) {
+    if ((s & kConnectionProtection) && host.HasRetiredSecondPassword()) {
         ZRef<PSafetylockDel2ndPwdAgree> consent = new PSafetylockDel2ndPwdAgree();
         consent->replyPane = this;
         RunSafetyLockPopup(consent.get());

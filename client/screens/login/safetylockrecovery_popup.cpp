@@ -1,5 +1,5 @@
 // The safety-lock password recovery popups.
-#include "client/ui/safetylock/safetylockrecovery_popup.h"
+#include "client/screens/login/safetylockrecovery_popup.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/framework/crypto/secure_wipe.h"
@@ -10,7 +10,7 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/ui/safetylock/safetylockconfig.h"
+#include "client/screens/login/safetylockconfig.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/safetylockmessage.h"
 #include "client/ui/panes/pane_test_support.h"
-#include "client/ui/safetylock/safetylockconfig.h"
+#include "client/screens/login/safetylockconfig.h"
 #include "client/ui/text/text_test_support.h"
 #include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/userrecords.h"
@@ -69,22 +69,22 @@ private:
 class CRecordingLockHost : public ISafetyLockPopupHost {
 public:
     CSafetyLockClient& SafetyLock() override { return *CSafetyLockClient::GetInstance(); }
-    bool IsFeatureOn(int feature) override { return feature == kFeatureSimpleLockForm && simpleForm; }
     ZMap<eFeatures, int, eFeatures> const* Features() override { return &features; }
     bool HasLockItem() override { return lockItem; }
     std::u16string LockItemName() override { return itemName; }
     void ShowMessage(std::u16string const& text) override { boxes.push_back(text); }
+    CPane* MainScreen() override { return nullptr; }
     void RunPasswordPopup(int step, std::uint32_t functions) override { passwordPopups.push_back({step, functions}); }
     bool RunRemovalKeypad() override
     {
         ++keypads;
         return keypadSucceeds;
     }
-    bool HasSecondPassword() override { return secondPassword; }
-    void SetSecondPassword(bool set) override { secondPassword = set; }
-    CPane* MainScreen() override { return nullptr; }
+    bool HasRetiredSecondPassword() override { return secondPassword; }
+    void SetRetiredSecondPassword(bool set) override { secondPassword = set; }
+    // Switch 12: the on/off form.
+    void SetSimpleForm(bool on) { features.SetAt(static_cast<eFeatures>(kFeatureSimpleLockForm), on ? 1 : 0); }
 
-    bool simpleForm = false;
     bool lockItem = true;
     std::u16string itemName = u"안전계정 아이템";
     ZMap<eFeatures, int, eFeatures> features;

@@ -4,8 +4,8 @@
 // read or refuse, never past the message.
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "client/ui/safetylock/safetylockconfig.h"
-#include "client/ui/safetylock/safetylockrecovery_popup.h"
+#include "client/screens/login/safetylockconfig.h"
+#include "client/screens/login/safetylockrecovery_popup.h"
 
 #include <cstdint>
 
@@ -14,15 +14,16 @@ namespace {
 class CQuietHost : public ISafetyLockPopupHost {
 public:
     CQuietHost() { FillFeatureMap(features, 0); }
-    bool IsFeatureOn(int feature) override { return feature & 1; }
     ZMap<eFeatures, int, eFeatures> const* Features() override { return &features; }
     bool HasLockItem() override { return true; }
     std::u16string LockItemName() override { return {}; }
     void ShowMessage(std::u16string const&) override {}
     void RunPasswordPopup(int, std::uint32_t) override {}
     bool RunRemovalKeypad() override { return false; }
-    bool HasSecondPassword() override { return flag; }
-    void SetSecondPassword(bool set) override { flag = set; }
+    bool HasRetiredSecondPassword() override { return flag; }
+    void SetRetiredSecondPassword(bool set) override { flag = set; }
+    CSafetyLockClient& SafetyLock() override { return lock; }
+    CSafetyLockClient lock;
     CPane* MainScreen() override { return nullptr; }
     bool flag = true;
     ZMap<eFeatures, int, eFeatures> features;
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     if (size == 0)
         return 0;
     const bool second = data[0] & 1;
-    const int type = second ? kSecondPasswordReply : 180;
+    const int type = second ? kSecondPasswordStateMessage : 180;
     // Panes that never opened: the answers can only read, refresh or close.
     ZRef<CPane> panes[] = {new PSafetylockDel2ndPwdAgree(), new PSafetyLockPopupConfig(),
                            new PSafetyLockFindPassword(), new PSafetyLockPhoneNum(), new PSafetyLockPhoneAuthNum()};

@@ -5,6 +5,8 @@
 // connection protection is turned on. Neither sends a password: every step
 // that needs one opens the password popup at the right step.
 #include "client/data/static/features.h"
+#include "client/screens/login/safetylockpopup.h"
+#include "client/screens/login/secondpassword.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/panes/templates.h"
@@ -52,39 +54,24 @@ constexpr int kLockStepConfirmChange = 9;
 constexpr int kLockStepChangePassword = 10;
 // Connection protection (game connection and manager deletion).
 constexpr std::uint32_t kConnectionProtection = 1;
-// Message 142 drops the retired second password; 178 answers it.
-constexpr std::uint16_t kDropSecondPasswordMessage = 142;
-constexpr int kSecondPasswordReply = 178;
 
-// What the popups reach outside their panes; tests put their own in place.
-class ISafetyLockPopupHost {
+// What the configuration and recovery popups reach outside their panes
+// beyond what every safety-lock pane reaches; tests put their own in place.
+class ISafetyLockPopupHost : public ISafetyLockPanesHost {
 public:
-    virtual ~ISafetyLockPopupHost() = default;
-    virtual CSafetyLockClient& SafetyLock();
-    virtual bool IsFeatureOn(int feature);
-    // The switches behind the restriction hours and the lock item.
-    virtual ZMap<eFeatures, int, eFeatures> const* Features();
+    bool IsFeatureOn(int feature);
+    // The safety item is held (or switch 12 asks for none).
     virtual bool HasLockItem();
-    // The lock item's name; empty when the shop does not know it.
-    virtual std::u16string LockItemName();
-    // A box with OK.
-    virtual void ShowMessage(std::u16string const& text);
     // The password popup at a step for the functions, modal.
     virtual void RunPasswordPopup(int step, std::uint32_t functions);
     // The retired second password's keypad in its removal form, modal;
     // true when it ended with success.
     virtual bool RunRemovalKeypad();
-    // The account still has the retired second password.
-    virtual bool HasSecondPassword();
-    virtual void SetSecondPassword(bool set);
-    // The pane that waits for the state request of an opening popup.
-    virtual CPane* MainScreen();
+    virtual void SetRetiredSecondPassword(bool set);
 };
 ISafetyLockPopupHost& GetSafetyLockPopupHost();
 // Null restores the program's.
 void SetSafetyLockPopupHost(ISafetyLockPopupHost* host);
-// Where the program's host keeps the second-password flag (the session's).
-void SetSecondPasswordFlag(bool* flag);
 
 // Message 178 (u8 still set, u8 unused) into the host's flag; false when
 // the message is too short.

@@ -1,12 +1,12 @@
 // The password recovery popups on their sample layouts against the test
 // server's lock: what each form refuses before anything is sent, what it
 // sends, and the whole walk from the lost-password button to the reset.
-#include "client/ui/safetylock/safetylockrecovery_popup.h"
+#include "client/screens/login/safetylockrecovery_popup.h"
 
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/ui/safetylock/safetylock_popup_test_support.h"
+#include "client/screens/login/safetylock_popup_test_support.h"
 
 namespace {
 

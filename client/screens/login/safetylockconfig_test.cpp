@@ -1,12 +1,12 @@
 // The safety-lock configuration popup and the consent to drop the retired
 // second password, on their sample layouts against the test server's lock.
-#include "client/ui/safetylock/safetylockconfig.h"
+#include "client/screens/login/safetylockconfig.h"
 
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/ui/safetylock/safetylock_popup_test_support.h"
-#include "client/ui/safetylock/safetylockrecovery_popup.h"
+#include "client/screens/login/safetylock_popup_test_support.h"
+#include "client/screens/login/safetylockrecovery_popup.h"
 #include "tools/testserver/loginroad.h"
 
 #include <optional>
@@ -56,9 +56,9 @@ protected:
     // The sample restriction texts with the hours and the protected actions.
     static std::u16string Restricted(bool spaced, int hours, std::u16string const& actions)
     {
+        const std::string h = std::to_string(hours);
         return std::u16string(u"잘못된 비밀번호를 5회") + (spaced ? u" " : u"") + u"이상 입력하여\n" +
-               std::u16string(1, char16_t(u'0' + hours / 10)) + std::u16string(1, char16_t(u'0' + hours % 10)) +
-               u"시간 동안 " + actions + u"이 제한됩니다.";
+               std::u16string(h.begin(), h.end()) + u"시간 동안 " + actions + u"이 제한됩니다.";
     }
 
     ZRef<PSafetyLockPopupConfig> config;
@@ -78,7 +78,7 @@ TEST_F(ConfigPopup, TheFormFollowsSwitch12AndTheLockState)
         {"list form, lock on", false, 1, 3, false, false, true, u"현재상태:켜짐"},
     };
     for (Case const& c : cases) {
-        host.simpleForm = c.simple;
+        host.SetSimpleForm(c.simple);
         ClientLock(c.enabled, c.type);
         requests.clear();
         OpenConfig();
@@ -115,9 +115,10 @@ TEST_F(ConfigPopup, TurningOnAndOffOpensThePasswordPopupAtItsStep)
         {"off", 1, 3, 0, 0, false, Popup {9, 0}, {}},
         {"four failures do not restrict", 1, 3, 4, 3600, false, Popup {9, 0}, {}},
         {"five failures without time left do not restrict", 1, 3, 5, 0, false, Popup {9, 0}, {}},
-        {"restricted", 1, 1, 5, 3600, false, std::nullopt, Restricted(true, 24, u"설정변경, 감독 삭제/선택")},
+        // Switch 12 (this form's) makes the restriction three hours long.
+        {"restricted", 1, 1, 5, 3600, false, std::nullopt, Restricted(true, 3, u"설정변경, 감독 삭제/선택")},
     };
-    host.simpleForm = true;
+    host.SetSimpleForm(true);
     OpenConfig();
     for (Case const& c : cases) {
         Reset();
@@ -291,7 +292,7 @@ TEST_F(ConfigPopup, AnswersCloseOrRefreshThePopup)
         {"password changed", 3, 0, Refreshes},
         {"code refused", 7, 1, Refreshes},
     };
-    host.simpleForm = true;
+    host.SetSimpleForm(true);
     for (Case const& c : cases) {
         ClientLock(0, 0);
         OpenConfig();
