@@ -102,7 +102,8 @@ protected:
         auto files = TestDialogFiles();
         for (char const* f : {"_safetylock_popup_config.xml", "_safetylock_del_2ndpwd_agree.xml",
                               "_safetylock_find_password.xml", "_safetylock_phonenum.xml",
-                              "_safetylock_phone_authnum.xml", "_safetylock_selrow.xml", "_safetylock_selrows.xml"})
+                              "_safetylock_phone_authnum.xml", "_safetylock_selrow.xml", "_safetylock_selrows.xml",
+                              "_safetylock_popup_password.xml", "_safetylock_pad.xml"})
             files[std::string("xml/") + f] = SampleLayoutWithTestImages(f);
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
@@ -126,6 +127,7 @@ protected:
     void TearDown() override
     {
         SetModalLoop({});
+        SetSafetyLockPanesHost(nullptr);
         SetSafetyLockMessageUi(nullptr);
         SetSafetyLockPopupHost(nullptr);
         delete CSafetyLockClient::GetInstance();

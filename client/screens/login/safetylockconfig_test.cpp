@@ -314,6 +314,47 @@ TEST_F(ConfigPopup, AnswersCloseOrRefreshThePopup)
     EXPECT_NE(config->GetParent(), nullptr);
 }
 
+// The program's host: the lock panel's button opens this popup, and the
+// popup's steps open the real password popup.
+class CProgramPopupsHost : public CRecordingLockHost {
+public:
+    int Nation() override { return 0; }
+    std::u16string LockItemPeriodText() override { return {}; }
+    void RunPasswordPopup(int step, std::uint32_t functions) override
+    {
+        CRecordingLockHost::RunPasswordPopup(step, functions);
+        ISafetyLockPopupHost::RunPasswordPopup(step, functions);
+    }
+};
+
+TEST_F(ConfigPopup, ThePanelsButtonAndTheStepsOpenTheRealPopups)
+{
+    CProgramPopupsHost program;
+    FillFeatureMap(program.features, 0);
+    program.SetSimpleForm(true);
+    SetSafetyLockPopupHost(&program);
+    SetSafetyLockPanesHost(&program);
+    ClientLock(0, 0);
+    loop.Then([this] {
+        PSafetyLockPopupConfig* shown = Open<PSafetyLockPopupConfig>();
+        ASSERT_NE(shown, nullptr);
+        Click(shown, kConfigTurnOn);
+    });
+    loop.Then([this] {
+        PSafetyLockPopupPassword* password = Open<PSafetyLockPopupPassword>();
+        ASSERT_NE(password, nullptr);
+        EXPECT_EQ(password->SubMode(), kLockStepActivate);
+        password->Cancel();
+    });
+    loop.Then([this] { Open<PSafetyLockPopupConfig>()->Close(); });
+    program.RunConfigPopup();
+    EXPECT_EQ(loop.runs, 2);
+    EXPECT_TRUE(loop.script.empty());
+    EXPECT_EQ(program.passwordPopups, (std::vector<Popup> {{kLockStepActivate, 3}}));
+    EXPECT_EQ(Open<PSafetyLockPopupConfig>(), nullptr);
+    EXPECT_EQ(Open<PSafetyLockPopupPassword>(), nullptr);
+}
+
 TEST(SecondPasswordRoad, OnlyTheOneByteRequestIsAnswered)
 {
     struct Case {
