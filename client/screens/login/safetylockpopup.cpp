@@ -23,7 +23,6 @@ namespace {
 
 constexpr char16_t kFormatText[] = u"비밀번호는 숫자, 특수문자의 조합으로 5~8자리를 입력해주세요";
 constexpr char16_t kPeriodText[] = u"%s아이템 사용 기간이 <font color = 'blue'>%s</font>남았습니다.";
-constexpr int kVkEscape = 0x1B;
 constexpr int kVkKeypadEnter = 0x6C;
 
 template <class T>
@@ -38,7 +37,7 @@ class CPasswordPadDisplay : public CMouseOnlyEditCtrl {
 public:
     int OnKeyDown(SInputEvent& e) override
     {
-        if (e.Key() == VK_RETURN || e.Key() == kVkKeypadEnter || e.Key() == kVkEscape)
+        if (e.Key() == VK_RETURN || e.Key() == kVkKeypadEnter || e.Key() == VK_ESCAPE)
             return 0;
         return CMouseOnlyEditCtrl::OnKeyDown(e);
     }
@@ -295,7 +294,7 @@ int PSafetyLockPopupPassword::OnKeyDown(SInputEvent& e)
         Submit();
         return 1;
     }
-    if (e.Key() == kVkEscape) {
+    if (e.Key() == VK_ESCAPE) {
         Cancel();
         return 1;
     }

@@ -307,6 +307,10 @@ TEST_F(SafetyLockPopup, WrongPasswordsCountUpThenTheRestrictionShowsTheTimeLeft)
                                                 std::u16string(1, char16_t(u'0' + wrong)) + u"</font>회 입력 오류)"));
         EXPECT_EQ(U(popup->Pad()->Text()), u"");
     }
+    EXPECT_EQ(Text(kLockPopupDescription),
+              PlainOfMarkup(u"비밀번호를 <font color = 'red'> 5</font>회 이상 잘못 입력 시 24시간 동안\n<font color = "
+                            u"'blue'>" +
+                            U(GetProtectedActionsText(*host->lock)) + u"이 제한</font>됩니다."));
     EXPECT_TRUE(host->boxes.empty());
     Submit(u"902#@");
     Answer();

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kVkEscape = 0x1B;
 constexpr int kVkKeypadEnter = 0x6C;
 
 template <class T>
@@ -59,7 +58,7 @@ int PInputKeypad::OnKeyDown(SInputEvent& e)
         Confirm();
         return 1;
     }
-    if (e.Key() == kVkEscape) {
+    if (e.Key() == VK_ESCAPE) {
         Close();
         return 1;
     }
