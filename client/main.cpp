@@ -35,6 +35,7 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
+#include "client/screens/login/safetylockrecovery_popup.h"
 #include "client/ui/common/usermessages.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/net/handlers/questhandlers.h"
@@ -312,6 +313,8 @@ public:
         RegisterShopHandlers(*socket);
         // The safety-lock answers and events of message 180.
         RegisterSafetyLockHandler(*socket);
+        // Its kind 6 opens the recovery code popup.
+        InstallSafetyLockCodePopup();
         // Notices from other managers (24) and the server's text list (164).
         RegisterUserMessageHandlers(*socket);
         // The guide and event list (151) and the coupon and mission answers (148).

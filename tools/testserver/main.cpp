@@ -8,7 +8,8 @@
 // its hello went out. With an account its login road answers message 3
 // (faults: result:N, silence, cut:N for the reply cut where its N-th section
 // starts, bytewise) and its team-selection road answers 89, 8, 9 and 4
-// (--team-result create:N, delete:N or select:N sets a reply's result);
+// (--team-result create:N, delete:N or select:N sets a reply's result)
+// and its safety lock answers 144 and 142;
 // nations 1 and 4 to 7 answer the regional road (206, 205 with the
 // account's matrix card, 47); --print-login-argument prints the portal's
 // argument 1 and 2 for the account, one a line, and ends;
@@ -31,6 +32,7 @@
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/regionalroad.h"
+#include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
@@ -161,6 +163,10 @@ int main(int argc, char** argv)
                 out = teams->Respond(m, log);
             return out;
         };
+        // The safety lock answers 144 and 142 from the account's lock.
+        ro.firstRespond = ob2test::WithSafetyLockRoad(
+            std::move(ro.firstRespond),
+            std::make_shared<ob2test::SafetyLockRoad>(ob2test::AccountSafetyLock(*account)));
         // Nations 1 and 4 to 7 log in on the regional road (206, 205, 47).
         if (road.nation == 1 || (road.nation >= 4 && road.nation <= 7)) {
             ob2test::RegionalRoadOptions regional;

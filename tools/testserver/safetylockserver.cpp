@@ -1,5 +1,6 @@
 #include "tools/testserver/safetylockserver.h"
 
+#include "tools/testserver/loginroad.h"
 #include "tools/testserver/userrecords.h"
 
 namespace ob2test {
@@ -123,6 +124,78 @@ std::vector<OutMessage> AnswerSafetyLockRequest(SafetyLockAccount& a, const Byte
     default:
         return {};  // 11: the acknowledgement has no answer
     }
+}
+
+SafetyLockAccount AccountSafetyLock(const Account& account)
+{
+    SafetyLockAccount a;
+    a.state.enabled = account.safetyLock.enabled;
+    a.state.released = account.safetyLock.released;
+    a.state.wrongCount = account.safetyLock.failures;
+    a.state.restrictSeconds = account.safetyLock.blockTime;
+    a.state.functionMask = account.safetyLock.lockType;
+    a.state.stateByte = account.safetyLock.state;
+    a.state.stateFlag = account.safetyLock.serverFlag;
+    a.secondPassword = account.safetyLock.secondPassword != 0;
+    return a;
+}
+
+std::vector<OutMessage> AnswerSecondPasswordRemoval(SafetyLockAccount& a, const Bytes& fields)
+{
+    if (fields.size() != 1 || fields[0] != 0)
+        return {};
+    a.secondPassword = false;
+    Writer w;
+    w.U8(a.secondPassword ? 1 : 0).U8(0);
+    return {OutMessage::Make(kSecondPasswordReply, w.bytes())};
+}
+
+std::vector<OutMessage> SafetyLockRoad::Respond(std::uint16_t id, const Bytes& fields,
+                                                const std::function<void(const std::string&)>& log)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (id == kSecondPasswordRequest) {
+        std::vector<OutMessage> out = AnswerSecondPasswordRemoval(m_account, fields);
+        log(out.empty() ? "[safetylock] message 142 does not read"
+                        : "[safetylock] message 142: second password dropped; reply 178");
+        return out;
+    }
+    if (id != 144)
+        return {};
+    std::vector<OutMessage> out = AnswerSafetyLockRequest(m_account, fields);
+    if (fields.empty()) {
+        log("[safetylock] message 144 does not read");
+        return out;
+    }
+    std::string line = "[safetylock] message 144 kind " + std::to_string(fields[0]);
+    // The result is the answer's first byte after the id and the kind.
+    for (const OutMessage& m : out)
+        if (m.payload.size() >= 4)
+            line += "; reply 180 kind " + std::to_string(m.payload[2]) + " result " + std::to_string(m.payload[3]);
+    log(out.empty() ? line + "; no reply" : line);
+    return out;
+}
+
+SafetyLockAccount SafetyLockRoad::Account()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_account;
+}
+
+}  // namespace ob2test
+
+namespace ob2test {
+
+Responder WithSafetyLockRoad(Responder first, std::shared_ptr<SafetyLockRoad> lock)
+{
+    return [first = std::move(first), lock = std::move(lock)](const InMessage& m,
+                                                              const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out = first ? first(m, log) : std::vector<Answer> {};
+        if (out.empty())
+            for (OutMessage& a : lock->Respond(m.id, m.fields, log))
+                out.push_back({std::move(a), Fault::None});
+        return out;
+    };
 }
 
 }  // namespace ob2test

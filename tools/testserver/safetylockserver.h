@@ -4,14 +4,20 @@
 // with every password block deciphered with the shared key table and the
 // connection's selector.
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/testserver/shopmessages.h"
+#include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
 
 namespace ob2test {
+
+struct Account;
 
 struct SafetyLockAccount {
     std::string password;        // empty: never set
@@ -20,6 +26,7 @@ struct SafetyLockAccount {
     std::string authCode = "123456"; // the code the text message carries
     std::uint32_t restrictFor = 24 * 3600; // seconds, from the fifth failure
     std::vector<std::uint8_t> recordedKinds; // every request read, answered or not
+    bool secondPassword = false; // the retired second password is still set
 };
 
 // Result codes of message 180.
@@ -34,5 +41,35 @@ constexpr int kLockFailuresToRestrict = 5;
 // The answers to one message 144 (fields after the message id), in order:
 // nothing for a malformed request or for kind 11 (recorded only).
 std::vector<OutMessage> AnswerSafetyLockRequest(SafetyLockAccount& account, const Bytes& fields);
+
+// The lock of an account file's "safetylock" element.
+SafetyLockAccount AccountSafetyLock(const Account& account);
+
+// Message 142 (one byte, 0: drop the retired second password) and its
+// answer 178: the flag whether the account still has one, and a byte the
+// client does not read. Nothing for any other request.
+constexpr std::uint16_t kSecondPasswordRequest = 142;
+constexpr std::uint16_t kSecondPasswordReply = 178;
+std::vector<OutMessage> AnswerSecondPasswordRemoval(SafetyLockAccount& account, const Bytes& fields);
+
+// The server loop's part of the lock: messages 144 and 142 of one account,
+// answered under a lock (the listener serves its clients side by side).
+// The log names kinds and results, never what a password block holds.
+class SafetyLockRoad {
+public:
+    explicit SafetyLockRoad(SafetyLockAccount account) : m_account(std::move(account)) {}
+    // Empty for messages that are not the road's.
+    std::vector<OutMessage> Respond(std::uint16_t id, const Bytes& fields,
+                                    const std::function<void(const std::string&)>& log);
+    SafetyLockAccount Account();
+
+private:
+    std::mutex m_mutex;
+    SafetyLockAccount m_account;
+};
+
+// A server loop's responder with the lock road behind it: what `first`
+// leaves unanswered goes to the road.
+Responder WithSafetyLockRoad(Responder first, std::shared_ptr<SafetyLockRoad> lock);
 
 }  // namespace ob2test

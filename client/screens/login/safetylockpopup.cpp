@@ -12,6 +12,7 @@
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/matrixcard.h"
+#include "client/screens/login/safetylockconfig.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/window/window.h"
@@ -90,9 +91,8 @@ bool ISafetyLockPanesHost::HasRetiredSecondPassword() { return GetLoginSession()
 
 void ISafetyLockPanesHost::RunConfigPopup()
 {
-    // The configuration popup comes with the lock's configuration screens;
-    // until then the button says so in the log and does nothing.
-    LogError("[PSafetyLockTeamSelect] no safety-lock configuration popup");
+    if (RunSafetyLockPopup(new PSafetyLockPopupConfig()) < 0)
+        LogError("[PSafetyLockTeamSelect] the safety-lock configuration popup cannot be opened");
 }
 
 namespace {
