@@ -353,22 +353,13 @@ bool JobManager::Schedule(Job* job)
             return false;
     } else {
         Worker* self = t_worker && t_worker->manager == this ? t_worker : nullptr;
-        const std::uint32_t home = job->home ? job->home->load(std::memory_order_relaxed) : kAnyWorker;
-        if (home < workerCount_ && (!self || home != self->index)) {
-            workers_[home].own.Push(job->index, [this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); });
-            homed_.fetch_add(1, std::memory_order_seq_cst);
-            WakeWorkers();
-            return true;
-        }
-        if (self && self->completing) {
-            // Of the jobs a completion releases the last one stays, as it
-            // would have been the first taken off the stack, unless an
-            // earlier one has its home here.
+        if (self && self->completing && KeepRank(job, self) < 2) {
+            // A completing worker keeps one of the jobs it releases to run
+            // next: one whose home is this worker, else the last released
+            // (the first the stack would give). A job homed at another
+            // worker goes to that worker's queue.
             Job* earlier = self->next;
-            const auto homedHere = [self](const Job* j) {
-                return j->home && j->home->load(std::memory_order_relaxed) == self->index;
-            };
-            if (earlier && homedHere(earlier) && !homedHere(job)) {
+            if (earlier && KeepRank(earlier, self) < KeepRank(job, self)) {
                 Job* kept = earlier;
                 earlier = job;
                 job = kept;
@@ -378,10 +369,34 @@ bool JobManager::Schedule(Job* job)
                 return true;
             job = earlier;
         }
-        defaultStack_.Push(job->index, [this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); });
+        Enqueue(job, self);
     }
     WakeWorkers();
     return true;
+}
+
+std::uint32_t JobManager::HomeOf(const Job* job) const
+{
+    const std::uint32_t home = job->home ? job->home->load(std::memory_order_relaxed) : kAnyWorker;
+    return home < workerCount_ ? home : kAnyWorker;
+}
+
+int JobManager::KeepRank(const Job* job, const Worker* self) const
+{
+    const std::uint32_t home = HomeOf(job);
+    return home == self->index ? 0 : home == kAnyWorker ? 1 : 2;
+}
+
+void JobManager::Enqueue(Job* job, const Worker* self)
+{
+    auto links = [this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); };
+    const std::uint32_t home = HomeOf(job);
+    if (home != kAnyWorker && (!self || home != self->index)) {
+        workers_[home].own.Push(job->index, links);
+        homed_.fetch_add(1, std::memory_order_seq_cst);
+    } else {
+        defaultStack_.Push(job->index, links);
+    }
 }
 
 bool JobManager::QueueInTable(Job* job)
@@ -665,9 +680,7 @@ std::uint32_t JobManager::WorkerMain(void* argument)
             // Jobs waiting in the priority table come first: the kept job
             // then queues like any other.
             if (m.queued_.load(std::memory_order_acquire) > 0) {
-                m.defaultStack_.Push(next->index, [&m](std::uint32_t i) -> std::atomic<std::uint32_t>& {
-                    return m.jobs_.Link(i);
-                });
+                m.Enqueue(next, self);
                 m.WakeWorkers();
             } else {
                 m.RunJob(next);

@@ -182,6 +182,13 @@ private:
     Job* JobAt(std::uint32_t index) const { return static_cast<Job*>(jobs_.At(index)); }
     bool Schedule(Job* job);
     bool QueueInTable(Job* job);
+    // The worker a job's home names, kAnyWorker when none of this manager.
+    std::uint32_t HomeOf(const Job* job) const;
+    // Which released job a completing worker keeps, lower first: 0 homed
+    // at `self`, 1 without a home, 2 homed at another worker (never kept).
+    int KeepRank(const Job* job, const Worker* self) const;
+    // Queues a released default-queue job for its home or for any worker.
+    void Enqueue(Job* job, const Worker* self);
     bool TakeFromTable(std::uint8_t mask, Job** job);
     void RunJob(Job* job);
     void RunAction(std::uint32_t actionIndex);

@@ -710,6 +710,34 @@ TEST(JobManager, HomedJobRunsOnAnIdleWorkerWhileItsOwnIsBusy)
     }
 }
 
+TEST(JobManager, CompletingWorkerKeepsTheJobHomedAtItOverTheLastReleased)
+{
+    // A's completion releases J, which shares A's home, and then P, which
+    // has none: A's worker keeps J to run itself, although the last released
+    // job is the one kept otherwise; P goes to the shared stack.
+    JobManagerSettings s;
+    s.workers = 4;
+    JobManager m(s);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        RunLog logA, logJ, logP;
+        Noted a{&logA, 0, {}}, j{&logJ, 1, {}}, p{&logP, 2, {}};
+        std::atomic<std::uint32_t> home{kAnyWorker};
+        const JobHandle ha = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&a));
+        const JobHandle hj = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&j));
+        const JobHandle hp = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&p));
+        ASSERT_TRUE(m.SetHome(ha, &home));
+        ASSERT_TRUE(m.SetHome(hj, &home));
+        // Completion actions run newest first: P's release comes last.
+        ASSERT_TRUE(m.MakeJobWait(hp, ha));
+        ASSERT_TRUE(m.MakeJobWait(hj, ha));
+        ASSERT_TRUE(m.Submit(ha));
+        WaitUntilStale(hj);
+        WaitUntilStale(hp);
+        ASSERT_EQ(j.thread, a.thread);
+    }
+}
+
 TEST(JobManager, RandomGraphsOnOneTwoAndEightWorkers)
 {
     for (std::uint32_t workers : {1u, 2u, 8u}) {
