@@ -147,7 +147,8 @@ public:
     // the shared stack and which other workers take from only when they find
     // nothing else, so no job waits while a worker is idle. Running, the job
     // writes its worker's index into the word (kAnyWorker before any has).
-    // Only for jobs of the default queue; false for a stale handle.
+    // Set before the job can be released. Only for jobs of the default
+    // queue: false for one of the priority table or a stale handle.
     bool SetHome(const JobHandle& handle, std::atomic<std::uint32_t>* home);
     // Schedules the job; false for a stale or empty handle, or when the
     // stall hook gave up on a full priority table.

@@ -609,15 +609,18 @@ void Block(std::uintptr_t what, std::uintptr_t, std::uintptr_t, std::uintptr_t)
 }
 
 struct Noted {
+    Noted(RunLog* runLog, int runTag) : log(runLog), tag(runTag) {}
     RunLog* log;
     int tag;
     std::thread::id thread;
+    std::atomic<bool> ran{false};
 };
 void NoteRun(std::uintptr_t what, std::uintptr_t, std::uintptr_t, std::uintptr_t)
 {
     auto* n = reinterpret_cast<Noted*>(what);
     n->thread = std::this_thread::get_id();
     n->log->order.push_back(n->tag);
+    n->ran.store(true, std::memory_order_release);
 }
 
 TEST(JobManager, HomedJobWaitsForItsWorkerWhileEveryWorkerIsBusy)
@@ -643,7 +646,7 @@ TEST(JobManager, HomedJobWaitsForItsWorkerWhileEveryWorkerIsBusy)
     EXPECT_LT(homeA.load(), 2u);
 
     RunLog log;
-    Noted j{&log, 1, {}}, p{&log, 2, {}};
+    Noted j(&log, 1), p(&log, 2);
     const JobHandle hj = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&j));
     const JobHandle hp = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&p));
     ASSERT_TRUE(m.SetHome(hj, &homeA));
@@ -677,7 +680,7 @@ void BlockUntilOtherRan(std::uintptr_t what, std::uintptr_t, std::uintptr_t, std
     w->blocker.thread = std::this_thread::get_id();
     w->blocker.started->fetch_add(1);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (w->other->log->order.empty() && !(w->blocker.timedOut = std::chrono::steady_clock::now() > until))
+    while (!w->other->ran.load(std::memory_order_acquire) && !(w->blocker.timedOut = std::chrono::steady_clock::now() > until))
         std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
@@ -692,7 +695,7 @@ TEST(JobManager, HomedJobRunsOnAnIdleWorkerWhileItsOwnIsBusy)
         JobManager m(s);
         std::atomic<int> started{0};
         RunLog log;
-        Noted j{&log, 1, {}};
+        Noted j(&log, 1);
         Awaits a(&started, &j);
         std::atomic<std::uint32_t> home{kAnyWorker};
         const JobHandle ha = m.CreateJob(Declare(&BlockUntilOtherRan), reinterpret_cast<std::uintptr_t>(&a));
@@ -721,7 +724,7 @@ TEST(JobManager, CompletingWorkerKeepsTheJobHomedAtItOverTheLastReleased)
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         RunLog logA, logJ, logP;
-        Noted a{&logA, 0, {}}, j{&logJ, 1, {}}, p{&logP, 2, {}};
+        Noted a(&logA, 0), j(&logJ, 1), p(&logP, 2);
         std::atomic<std::uint32_t> home{kAnyWorker};
         const JobHandle ha = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&a));
         const JobHandle hj = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&j));
