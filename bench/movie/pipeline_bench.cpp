@@ -247,13 +247,32 @@ GraphFigures AnalyseGraph(int which, std::uint32_t workers)
     return g;
 }
 
+// Each of `threads` simple decoders decoding the stream side by side, each on
+// a thread of its own and sharing nothing: their mean wall-clock time. Over
+// one decoder's time alone it is what running beside each other costs on
+// this machine (shared caches, memory, clock, other work), the yardstick for
+// the bands' own slowdown on as many workers.
+double SideBySideSeconds(int which, std::uint32_t threads)
+{
+    std::vector<double> seconds(threads);
+    std::vector<std::thread> running;
+    for (std::uint32_t i = 0; i < threads; ++i)
+        running.emplace_back([&seconds, which, i] { seconds[i] = WallSeconds([which] { DecodeSimple(which); }); });
+    for (auto& t : running)
+        t.join();
+    double sum = 0;
+    for (double s : seconds)
+        sum += s;
+    return sum / threads;
+}
+
 void Compare(int which)
 {
     const EncodedCase& c = kCases[which];
     const double frames = static_cast<double>(Stream(which).size());
     constexpr std::uint32_t kWorkers[] = {1, 2, 4};
     double simpleWall = 1e9, simpleCpu = 1e9, pipeline[3] = {1e9, 1e9, 1e9}, pipelineCpu[3] = {1e9, 1e9, 1e9};
-    double ffmpeg = 1e9, ffmpegStart = 1e9;
+    double ffmpeg = 1e9, ffmpegStart = 1e9, sideBySide = 1e9;
     const bool haveFfmpeg = jx::testing::HaveFfmpeg();
     const auto dir = std::filesystem::temp_directory_path() / "ob2-pipeline-bench";
     const std::string movie = (dir / "movie.avi").string();
@@ -271,6 +290,7 @@ void Compare(int which)
             pipeline[w] = std::min(pipeline[w], WallSeconds([&] { DecodePipelined(which, jobs); }));
             pipelineCpu[w] = std::min(pipelineCpu[w], ProcessorSeconds([&] { DecodePipelined(which, jobs); }));
         }
+        sideBySide = std::min(sideBySide, SideBySideSeconds(which, kWorkers[2]));
         if (haveFfmpeg) {
             const double t = bench::FfmpegDecodeSeconds(movie), s = bench::FfmpegDecodeSeconds(single);
             if (t >= 0 && s >= 0) {
@@ -310,6 +330,8 @@ void Compare(int which)
                 g.bound);
     std::printf("  workers kept busy by bands on %u workers: %.2f on average\n", kWorkers[2], g.busyWorkers);
     std::printf("  band time on %u workers over band time on one: %.2f\n", kWorkers[2], g.bandSlowdown);
+    std::printf("  %u simple decoders side by side, each over one alone: %.2f (what the machine costs)\n", kWorkers[2],
+                sideBySide / simpleWall);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct Job {
     std::uint8_t priority = 0;
     std::uint8_t affinity = 0;
     std::uint32_t profile = kNoIndex;
+    std::atomic<std::uint32_t>* home = nullptr;  // see SetHome
 };
 
 // Idle workers wait on the epoch word itself.
@@ -49,6 +50,9 @@ struct JobManager::Worker {
     // woken for it, and what the two jobs share (a frame's decoding state)
     // stays in this processor's cache. Only default-queue jobs are kept.
     Job* next;
+    // Jobs whose home names this worker (see SetHome).
+    TaggedStack own;
+    std::uint32_t index;
     int depth;        // jobs of this manager running on this thread, nested by helping
     bool completing;  // running the completion actions of its outermost job
 };
@@ -134,8 +138,9 @@ JobManager::JobManager(const JobManagerSettings& settings)
             return;
         workers_ = static_cast<Worker*>(memory);
         for (std::uint32_t i = 0; i < count; ++i) {
-            Worker& w = workers_[i];
+            Worker& w = *new (&workers_[i]) Worker;
             w.manager = this;
+            w.index = i;
             w.thread = nullptr;
             w.targetMask = settings.workerMasks[i] ? settings.workerMasks[i] : 0xFF;
             w.next = nullptr;
@@ -242,6 +247,7 @@ JobHandle JobManager::CreateJob(const JobDeclaration& declaration, std::uintptr_
         job->flags |= kJobBreak;
     job->sequence = sequence_.fetch_add(1, std::memory_order_relaxed);
     job->profile = keepProfiles_ ? profiles_.Take() : kNoIndex;
+    job->home = nullptr;
     job->state.Store(PackTagged(kNoIndex, generation));
     return JobHandle{kJobHandleKind, job, generation};
 }
@@ -273,6 +279,14 @@ bool JobManager::AddCompletionAction(const JobHandle& handle, const Dependency& 
         seen = found;
         YieldProcessor();
     }
+}
+
+bool JobManager::SetHome(const JobHandle& handle, std::atomic<std::uint32_t>* home)
+{
+    if (IsStale(handle) || (handle.job->flags & kJobThroughTable))
+        return false;
+    handle.job->home = home;
+    return true;
 }
 
 bool JobManager::MakeJobWait(const JobHandle& waiting, const JobHandle& dependency)
@@ -338,20 +352,51 @@ bool JobManager::Schedule(Job* job)
         if (!QueueInTable(job))
             return false;
     } else {
-        Worker* self = t_worker;
-        if (self && self->manager == this && self->completing) {
-            // Of the jobs a completion releases the last one stays, as it
-            // would have been the first taken off the stack.
+        Worker* self = t_worker && t_worker->manager == this ? t_worker : nullptr;
+        if (self && self->completing && KeepRank(job, self) < 2) {
+            // A completing worker keeps one of the jobs it releases to run
+            // next: one whose home is this worker, else the last released
+            // (the first the stack would give). A job homed at another
+            // worker goes to that worker's queue.
             Job* earlier = self->next;
+            if (earlier && KeepRank(earlier, self) < KeepRank(job, self)) {
+                Job* kept = earlier;
+                earlier = job;
+                job = kept;
+            }
             self->next = job;
             if (!earlier)
                 return true;
             job = earlier;
         }
-        defaultStack_.Push(job->index, [this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); });
+        Enqueue(job, self);
     }
     WakeWorkers();
     return true;
+}
+
+std::uint32_t JobManager::HomeOf(const Job* job) const
+{
+    const std::uint32_t home = job->home ? job->home->load(std::memory_order_relaxed) : kAnyWorker;
+    return home < workerCount_ ? home : kAnyWorker;
+}
+
+int JobManager::KeepRank(const Job* job, const Worker* self) const
+{
+    const std::uint32_t home = HomeOf(job);
+    return home == self->index ? 0 : home == kAnyWorker ? 1 : 2;
+}
+
+void JobManager::Enqueue(Job* job, const Worker* self)
+{
+    auto links = [this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); };
+    const std::uint32_t home = HomeOf(job);
+    if (home != kAnyWorker && (!self || home != self->index)) {
+        workers_[home].own.Push(job->index, links);
+        homed_.fetch_add(1, std::memory_order_seq_cst);
+    } else {
+        defaultStack_.Push(job->index, links);
+    }
 }
 
 bool JobManager::QueueInTable(Job* job)
@@ -421,14 +466,52 @@ bool JobManager::RunOneJob(std::uint8_t mask)
     return true;
 }
 
+bool JobManager::AnyQueued() const
+{
+    return queued_.load(std::memory_order_seq_cst) > 0 || !defaultStack_.Empty() ||
+           homed_.load(std::memory_order_seq_cst) > 0;
+}
+
+// Jobs waiting for another worker, taken when nothing else is queued: a
+// job never waits for its preferred worker while this one is idle.
+Job* JobManager::StealHomed(const Worker* self)
+{
+    if (homed_.load(std::memory_order_seq_cst) <= 0)
+        return nullptr;
+    auto links = [this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); };
+    const std::uint32_t start = self ? self->index + 1 : 0;
+    for (std::uint32_t n = 0; n < workerCount_; ++n) {
+        Worker& w = workers_[(start + n) % workerCount_];
+        if (&w == self)
+            continue;
+        const std::uint32_t index = w.own.Pop(links);
+        if (index != kNoIndex) {
+            homed_.fetch_sub(1, std::memory_order_acq_rel);
+            return JobAt(index);
+        }
+    }
+    return nullptr;
+}
+
 Job* JobManager::TakeJob(std::uint8_t mask)
 {
     Job* job = nullptr;
     if (TakeFromTable(mask, &job))
         return job;
+    Worker* self = t_worker && t_worker->manager == this ? t_worker : nullptr;
+    if (self) {
+        const std::uint32_t own =
+            self->own.Pop([this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); });
+        if (own != kNoIndex) {
+            homed_.fetch_sub(1, std::memory_order_acq_rel);
+            return JobAt(own);
+        }
+    }
     const std::uint32_t index =
         defaultStack_.Pop([this](std::uint32_t i) -> std::atomic<std::uint32_t>& { return jobs_.Link(i); });
-    return index == kNoIndex ? nullptr : JobAt(index);
+    if (index != kNoIndex)
+        return JobAt(index);
+    return StealHomed(self);
 }
 
 void JobManager::WarnRelaxedAffinity()
@@ -463,6 +546,11 @@ void JobManager::RunJob(Job* job)
         record->affinity = job->affinity;
     }
     started_.fetch_add(1, std::memory_order_relaxed);
+    if (job->home) {
+        const std::uint32_t here = self ? self->index : kAnyWorker;
+        if (job->home->load(std::memory_order_relaxed) != here)
+            job->home->store(here, std::memory_order_relaxed);
+    }
     if (job->flags & kJobBreak)
         DebugBreak();
     if (job->flags & kJobPassJob)
@@ -551,7 +639,7 @@ Job* JobManager::SpinForJob(std::uint8_t mask)
     Job* job = nullptr;
     while (!job && !stop_.load(std::memory_order_relaxed)) {
         for (int i = 0; i < 64 && !job; ++i) {
-            if (queued_.load(std::memory_order_relaxed) > 0 || !defaultStack_.Empty())
+            if (AnyQueued())
                 job = TakeJob(mask);
             else
                 YieldProcessor();
@@ -562,7 +650,7 @@ Job* JobManager::SpinForJob(std::uint8_t mask)
     spinning_.fetch_sub(1, std::memory_order_seq_cst);
     // A submitter that saw this worker looking woke nobody: pass on what
     // else is queued.
-    if (job && (queued_.load(std::memory_order_seq_cst) > 0 || !defaultStack_.Empty()))
+    if (job && AnyQueued())
         WakeWorkers();
     return job;
 }
@@ -592,9 +680,7 @@ std::uint32_t JobManager::WorkerMain(void* argument)
             // Jobs waiting in the priority table come first: the kept job
             // then queues like any other.
             if (m.queued_.load(std::memory_order_acquire) > 0) {
-                m.defaultStack_.Push(next->index, [&m](std::uint32_t i) -> std::atomic<std::uint32_t>& {
-                    return m.jobs_.Link(i);
-                });
+                m.Enqueue(next, self);
                 m.WakeWorkers();
             } else {
                 m.RunJob(next);

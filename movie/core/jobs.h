@@ -96,6 +96,8 @@ using ProfileListener = void (*)(const ProfileRecord* records, std::uint32_t cou
 using StallHook = bool (*)(JobManager& manager, std::uint32_t waitedMilliseconds, void* user);
 
 constexpr std::uint32_t kMaxJobWorkers = 64;
+// A home word that names no worker yet.
+constexpr std::uint32_t kAnyWorker = 0xFFFFFFFFu;
 // How long a worker that ran out of jobs keeps looking before it sleeps.
 constexpr std::uint32_t kIdleSpinMicroseconds = 50;
 
@@ -139,6 +141,15 @@ public:
     bool AddCompletionAction(const JobHandle& handle, const Dependency& action);
     // `waiting` runs only after `dependency` has completed.
     bool MakeJobWait(const JobHandle& waiting, const JobHandle& dependency);
+    // Jobs that share a home word prefer the worker that ran one of them
+    // last (it may still hold in its cache what they share): released, the
+    // job waits in that worker's own queue, which the worker serves before
+    // the shared stack and which other workers take from only when they find
+    // nothing else, so no job waits while a worker is idle. Running, the job
+    // writes its worker's index into the word (kAnyWorker before any has).
+    // Set before the job can be released. Only for jobs of the default
+    // queue: false for one of the priority table or a stale handle.
+    bool SetHome(const JobHandle& handle, std::atomic<std::uint32_t>* home);
     // Schedules the job; false for a stale or empty handle, or when the
     // stall hook gave up on a full priority table.
     bool Submit(const JobHandle& handle);
@@ -172,12 +183,21 @@ private:
     Job* JobAt(std::uint32_t index) const { return static_cast<Job*>(jobs_.At(index)); }
     bool Schedule(Job* job);
     bool QueueInTable(Job* job);
+    // The worker a job's home names, kAnyWorker when none of this manager.
+    std::uint32_t HomeOf(const Job* job) const;
+    // Which released job a completing worker keeps, lower first: 0 homed
+    // at `self`, 1 without a home, 2 homed at another worker (never kept).
+    int KeepRank(const Job* job, const Worker* self) const;
+    // Queues a released default-queue job for its home or for any worker.
+    void Enqueue(Job* job, const Worker* self);
     bool TakeFromTable(std::uint8_t mask, Job** job);
     void RunJob(Job* job);
     void RunAction(std::uint32_t actionIndex);
     void CollectProfile(std::uint32_t recordIndex);
     void HandOutProfiles(std::uint32_t count);
     Job* TakeJob(std::uint8_t mask);
+    Job* StealHomed(const Worker* self);
+    bool AnyQueued() const;
     Job* SpinForJob(std::uint8_t mask);
     void WakeWorkers();
     void WarnRelaxedAffinity();
@@ -220,6 +240,7 @@ private:
     std::atomic<std::uint32_t> wakeEpoch_{0};
     std::atomic<std::int32_t> idle_{0};
     std::atomic<std::int32_t> spinning_{0};  // workers looking for work before they sleep
+    std::atomic<std::int32_t> homed_{0};     // jobs waiting in the workers' own queues
     std::atomic<bool> stop_{false};
     bool ok_ = false;
 };

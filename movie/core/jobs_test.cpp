@@ -448,6 +448,11 @@ void RunRandomGraph(std::uint32_t workers, std::size_t total, std::uint32_t seed
     ASSERT_TRUE(m.Ok());
     const auto G = reinterpret_cast<std::uintptr_t>(&g);
     JobDeclaration hold = Declare(&Hold);
+    // Some default-queue jobs share one of a few homes: they queue for a
+    // worker of their own and are taken by others when it is busy.
+    std::atomic<std::uint32_t> homes[4];
+    for (auto& home : homes)
+        home.store(kAnyWorker);
     for (std::size_t start = 0; start < total; start += kBatch) {
         if (start == kWarmBatches * kBatch) {
             // The pools have grown to what the graph needs; from here on
@@ -481,6 +486,9 @@ void RunRandomGraph(std::uint32_t workers, std::size_t total, std::uint32_t seed
                                        table ? static_cast<std::uint8_t>(1 + (r >> 16) % 63) : kDefaultJobAffinity);
             handles[i] = m.CreateJob(d, G, i);
             ASSERT_EQ(handles[i].kind, kJobHandleKind);
+            if (!table && r % 3 == 0) {
+                ASSERT_TRUE(m.SetHome(handles[i], &homes[r >> 24 & 3]));
+            }
             ASSERT_TRUE(m.MakeJobWait(handles[i], h));
             const int n = static_cast<int>(rng() % (Graph::kMaxDeps + 1));
             for (int k = 0; k < Graph::kMaxDeps; ++k) {
@@ -578,6 +586,159 @@ TEST(JobManager, KeptJobWaitsBehindAQueuedPriorityJob)
     WaitUntilStale(b);
     WaitUntilStale(priority);
     EXPECT_EQ(log.order, (std::vector<int>{0, 1, 2}));
+}
+
+// Runs on a worker until released: notes its thread, counts itself
+// started, then waits for `release` (10 s at most, so that a fault fails
+// the test instead of hanging it).
+struct Blocker {
+    explicit Blocker(std::atomic<int>* counter) : started(counter) {}
+    std::atomic<int>* started;
+    std::atomic<bool> release{false};
+    std::thread::id thread;
+    bool timedOut = false;
+};
+void Block(std::uintptr_t what, std::uintptr_t, std::uintptr_t, std::uintptr_t)
+{
+    auto* b = reinterpret_cast<Blocker*>(what);
+    b->thread = std::this_thread::get_id();
+    b->started->fetch_add(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!b->release.load() && !(b->timedOut = std::chrono::steady_clock::now() > until))
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+struct Noted {
+    Noted(RunLog* runLog, int runTag) : log(runLog), tag(runTag) {}
+    RunLog* log;
+    int tag;
+    std::thread::id thread;
+    std::atomic<bool> ran{false};
+};
+void NoteRun(std::uintptr_t what, std::uintptr_t, std::uintptr_t, std::uintptr_t)
+{
+    auto* n = reinterpret_cast<Noted*>(what);
+    n->thread = std::this_thread::get_id();
+    n->log->order.push_back(n->tag);
+    n->ran.store(true, std::memory_order_release);
+}
+
+TEST(JobManager, HomedJobWaitsForItsWorkerWhileEveryWorkerIsBusy)
+{
+    // Both workers run a blocker, each with a home of its own. J shares A's
+    // home and is queued before P: released, A's worker takes J first (the
+    // shared stack would give it P), and B's worker stays blocked meanwhile.
+    JobManagerSettings s;
+    s.workers = 2;
+    JobManager m(s);
+    std::atomic<int> started{0};
+    Blocker a(&started), b(&started);
+    std::atomic<std::uint32_t> homeA{kAnyWorker}, homeB{kAnyWorker};
+    const JobHandle ja = m.CreateJob(Declare(&Block), reinterpret_cast<std::uintptr_t>(&a));
+    const JobHandle jb = m.CreateJob(Declare(&Block), reinterpret_cast<std::uintptr_t>(&b));
+    ASSERT_TRUE(m.SetHome(ja, &homeA));
+    ASSERT_TRUE(m.SetHome(jb, &homeB));
+    ASSERT_TRUE(m.Submit(ja));
+    ASSERT_TRUE(m.Submit(jb));
+    while (started.load() < 2)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    EXPECT_NE(homeA.load(), homeB.load());
+    EXPECT_LT(homeA.load(), 2u);
+
+    RunLog log;
+    Noted j(&log, 1), p(&log, 2);
+    const JobHandle hj = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&j));
+    const JobHandle hp = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&p));
+    ASSERT_TRUE(m.SetHome(hj, &homeA));
+    ASSERT_TRUE(m.Submit(hj));
+    ASSERT_TRUE(m.Submit(hp));
+    a.release = true;
+    WaitUntilStale(hj);
+    WaitUntilStale(hp);
+    b.release = true;
+    WaitUntilStale(jb);
+    EXPECT_EQ(j.thread, a.thread);
+    EXPECT_EQ(log.order, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(a.timedOut || b.timedOut);
+
+    // Jobs of the priority table keep their order: they take no home.
+    const JobHandle table = m.CreateJob(Declare(&Hold, 0));
+    EXPECT_FALSE(m.SetHome(table, &homeA));
+    ASSERT_TRUE(m.Submit(table));
+    WaitUntilStale(table);
+}
+
+// Waits (10 s at most) for the job noted in `what` to have run.
+struct Awaits {
+    Awaits(std::atomic<int>* started, Noted* job) : blocker(started), other(job) {}
+    Blocker blocker;
+    Noted* other;
+};
+void BlockUntilOtherRan(std::uintptr_t what, std::uintptr_t, std::uintptr_t, std::uintptr_t)
+{
+    auto* w = reinterpret_cast<Awaits*>(what);
+    w->blocker.thread = std::this_thread::get_id();
+    w->blocker.started->fetch_add(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!w->other->ran.load(std::memory_order_acquire) && !(w->blocker.timedOut = std::chrono::steady_clock::now() > until))
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+TEST(JobManager, HomedJobRunsOnAnIdleWorkerWhileItsOwnIsBusy)
+{
+    // A runs until J has run; J shares A's home. The idle worker takes J:
+    // no job waits for its worker while another has nothing to do.
+    for (std::uint32_t workers : {2u, 4u}) {
+        SCOPED_TRACE(workers);
+        JobManagerSettings s;
+        s.workers = workers;
+        JobManager m(s);
+        std::atomic<int> started{0};
+        RunLog log;
+        Noted j(&log, 1);
+        Awaits a(&started, &j);
+        std::atomic<std::uint32_t> home{kAnyWorker};
+        const JobHandle ha = m.CreateJob(Declare(&BlockUntilOtherRan), reinterpret_cast<std::uintptr_t>(&a));
+        ASSERT_TRUE(m.SetHome(ha, &home));
+        ASSERT_TRUE(m.Submit(ha));
+        while (started.load() < 1)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const JobHandle hj = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&j));
+        ASSERT_TRUE(m.SetHome(hj, &home));
+        ASSERT_TRUE(m.Submit(hj));
+        WaitUntilStale(ha);
+        WaitUntilStale(hj);
+        EXPECT_FALSE(a.blocker.timedOut);
+        EXPECT_NE(j.thread, a.blocker.thread);
+    }
+}
+
+TEST(JobManager, CompletingWorkerKeepsTheJobHomedAtItOverTheLastReleased)
+{
+    // A's completion releases J, which shares A's home, and then P, which
+    // has none: A's worker keeps J to run itself, although the last released
+    // job is the one kept otherwise; P goes to the shared stack.
+    JobManagerSettings s;
+    s.workers = 4;
+    JobManager m(s);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        RunLog logA, logJ, logP;
+        Noted a(&logA, 0), j(&logJ, 1), p(&logP, 2);
+        std::atomic<std::uint32_t> home{kAnyWorker};
+        const JobHandle ha = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&a));
+        const JobHandle hj = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&j));
+        const JobHandle hp = m.CreateJob(Declare(&NoteRun), reinterpret_cast<std::uintptr_t>(&p));
+        ASSERT_TRUE(m.SetHome(ha, &home));
+        ASSERT_TRUE(m.SetHome(hj, &home));
+        // Completion actions run newest first: P's release comes last.
+        ASSERT_TRUE(m.MakeJobWait(hp, ha));
+        ASSERT_TRUE(m.MakeJobWait(hj, ha));
+        ASSERT_TRUE(m.Submit(ha));
+        WaitUntilStale(hj);
+        WaitUntilStale(hp);
+        ASSERT_EQ(j.thread, a.thread);
+    }
 }
 
 TEST(JobManager, RandomGraphsOnOneTwoAndEightWorkers)

@@ -49,6 +49,12 @@ struct alignas(kCacheLine) BandContext {
     bool outputPending = false;
 };
 
+// The worker that last decoded a band, which band k of the next frame
+// prefers: it reads the rows around band k of the picture that worker wrote.
+struct alignas(kCacheLine) BandHome {
+    std::atomic<std::uint32_t> worker{core::kAnyWorker};
+};
+
 }  // namespace
 
 struct alignas(kCacheLine) Pipeline {
@@ -62,6 +68,7 @@ struct alignas(kCacheLine) Pipeline {
     core::JobDeclaration outputJob;
     core::JobDeclaration gateJob;
     int bands = 0;  // ceil(H / 32); a frame has bands + 1 job slots
+    BandHome* homes = nullptr;  // one per band
 
     BandContext* contexts = nullptr;  // one block
     int contextCount = 0;
@@ -250,6 +257,7 @@ void FreePipeline(Pipeline* p)
 {
     FreeContexts(*p);
     CoreFreeAligned(p->allocator, p->pictures);
+    CoreFreeAligned(p->allocator, p->homes);
     CoreFree(p->allocator, p->records);
     p->contextsFree.Close();
     p->buffersFree.Close();
@@ -341,6 +349,11 @@ Pipeline* CreatePipeline(int width, int height, int contexts, core::JobManager* 
     p->bands = (height + 16 * kRowsPerBand - 1) / (16 * kRowsPerBand);
     bool ok = p->contextMutex.Create(nullptr, true) && p->bufferMutex.Create(nullptr, true) &&
               CreatePool(p->contextsFree, contexts) && CreatePool(p->buffersFree, contexts + 2);
+
+    p->homes = ok ? static_cast<BandHome*>(CoreAllocAligned(allocator, sizeof(BandHome) * p->bands, alignof(BandHome))) : nullptr;
+    ok = p->homes != nullptr;
+    for (int k = 0; ok && k < p->bands; ++k)
+        new (&p->homes[k]) BandHome();
 
     // Contexts: one block, each set up like a simple decoder's but for its
     // pictures, which come from the pool frame by frame.
@@ -481,6 +494,8 @@ int DecodePipelined(Pipeline* p, const std::uint8_t* data, std::size_t size, std
     for (int k = 0; k < B; ++k) {
         c->jobs[k] = jobs.CreateJob(p->bandJob, reinterpret_cast<std::uintptr_t>(c), static_cast<std::uintptr_t>(k), use);
         made = made && c->jobs[k].kind;
+        if (c->jobs[k].kind)
+            jobs.SetHome(c->jobs[k], &p->homes[k].worker);
     }
     c->jobs[B] = jobs.CreateJob(p->outputJob, reinterpret_cast<std::uintptr_t>(c), use);
     const core::JobHandle gateJob = jobs.CreateJob(p->gateJob);
