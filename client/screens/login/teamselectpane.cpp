@@ -26,6 +26,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/notice/noticeeventpane.h"
+#include "client/ui/notice/webpopups.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/utf.h"
 
@@ -143,7 +144,15 @@ ZRef<CPane> ITeamSelectHost::ShowWaitPopup(std::u16string const& text)
 void ITeamSelectHost::PostNoticePopup(bool web)
 {
     if (web) {
-        // The web notice popup is not part of this client yet.
+        std::u16string address(GetLoginSession().webNoticeAddress.c_str());
+        AddDeferredCall(
+            GetDeferredMessageQueue(),
+            [address] {
+                LogInfo("[CTeamSelectPane] web notice popup shown");
+                ShowWebNoticePopup(address);
+                LogInfo("[CTeamSelectPane] web notice popup closed");
+            },
+            0);
         LogInfo("[CTeamSelectPane] web notice popup posted");
         return;
     }
