@@ -207,7 +207,7 @@ void CClientSocket::Disconnect()
         ShowLostInMatch();
         return;
     }
-    throw ZException(kZExcConnectionLost);
+    throw ZException(ZEXC_CONNECTION_LOST);
 }
 
 std::u16string CClientSocket::DescribeFatal(std::uint32_t code, INetHost& host)
@@ -218,9 +218,9 @@ std::u16string CClientSocket::DescribeFatal(std::uint32_t code, INetHost& host)
         return out;
     };
     switch (code) {
-    case kZExcConnectionLost: return host.Localize(kLostAndEndText);
+    case ZEXC_CONNECTION_LOST: return host.Localize(kLostAndEndText);
     case kZExcShortData: return host.Localize(kLostAndEndText) + u" : " + decimal(g_lastMessageId);
-    case kZExcCannotConnect: return host.Localize(kCannotConnectText);
+    case ZEXC_CANNOT_CONNECT: return host.Localize(kCannotConnectText);
     case ZEXC_BAD_DATA: return host.Localize(kBadLeagueText);
     default:
         // Never an empty box: the client ends right after it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/core/app/services.h"
+#include "client/core/framework/zexception.h"
 #include "client/net/messagetable.h"
 #include "client/net/netsettings.h"
 #include "client/net/packet.h"
@@ -28,10 +29,9 @@ enum class EHelloResult {
     Rejected,     // wrong version or end marker
 };
 
-// Codes of the exceptions the connection raises.
+// Codes of the exceptions the connection raises: a short read, and the
+// client codes beside ZException.
 constexpr std::uint32_t kZExcShortData = 38;
-constexpr std::uint32_t kZExcConnectionLost = 0xE8001002u;
-constexpr std::uint32_t kZExcCannotConnect = 0xE8001001u;
 
 class CClientSocket : public IClientConnection {
 public:

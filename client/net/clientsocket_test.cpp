@@ -236,7 +236,7 @@ TEST_F(Connection, BadHeadersEndTheConnection)
         server.Send(Msg(24, 1), f);
         auto code = Pump(socket, [] { return false; }, 1s);
         ASSERT_TRUE(code);
-        EXPECT_EQ(*code, kZExcConnectionLost);
+        EXPECT_EQ(*code, ZEXC_CONNECTION_LOST);
         EXPECT_FALSE(socket.IsConnected());
         EXPECT_TRUE(host.offers.empty());
         server.WaitForClientGone(2s);
@@ -249,7 +249,7 @@ TEST_F(Connection, CutOffPayloadIsALostConnection)
     server.Send(Msg(24, 1), Fault::CutOffPayload);
     auto code = Pump(socket, [] { return false; }, 1s);
     ASSERT_TRUE(code);
-    EXPECT_EQ(*code, kZExcConnectionLost);
+    EXPECT_EQ(*code, ZEXC_CONNECTION_LOST);
     EXPECT_TRUE(host.offers.empty());
     EXPECT_EQ(CClientSocket::DescribeFatal(*code, host), u"<서버와의 접속이 끊어져 클라이언트를 종료합니다.>");
 }
@@ -263,7 +263,7 @@ TEST_F(Connection, QueuedDataIsDispatchedBeforeThePeerClose)
     server.WaitForClientGone(2s);
     auto code = Pump(socket, [] { return false; }, 1s);
     ASSERT_TRUE(code);
-    EXPECT_EQ(*code, kZExcConnectionLost);
+    EXPECT_EQ(*code, ZEXC_CONNECTION_LOST);
     ASSERT_EQ(host.offers.size(), 3u);
     EXPECT_EQ(host.offers[2].id, 26);
 }

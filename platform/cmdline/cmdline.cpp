@@ -122,7 +122,10 @@ bool ReadOwnFile(char const* path, std::size_t maxBytes, std::string& text, std:
 {
     regular = false;
     text.clear();
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Non-blocking so that a named pipe at the path cannot stall the open
+    // waiting for a writer; the regular-file check below refuses it. For a
+    // regular file the flag changes nothing.
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = "cannot open it";
         return false;

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <utility>
 #include <vector>
 
 TEST(CommandLine, SplitsWithWindowsRules)
@@ -123,5 +127,25 @@ TEST(CommandLine, PrivateFileIsReadOnlyWhenItIsTheUsersOwnAndIsKept)
     std::string text, error;
     EXPECT_FALSE(ReadPrivateFile(dir, 64, text, error)) << "a folder";
     EXPECT_EQ(error, "not a regular file");
+
+    // A named pipe with no writer is refused without waiting for one. Should
+    // the open block, a writer releases it so that the test fails, not hangs.
+    const std::string pipe = std::string(dir) + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] {
+        std::string t, e;
+        const bool ok = ReadPrivateFile(pipe.c_str(), 64, t, e);
+        return std::make_pair(ok, e);
+    });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "opening a named pipe waited for a writer";
+        const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+    const auto [ok, pipeError] = read.get();
+    EXPECT_FALSE(ok) << "a named pipe";
+    EXPECT_EQ(pipeError, "not a regular file");
+    unlink(pipe.c_str());
     rmdir(dir);
 }

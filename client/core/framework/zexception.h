@@ -15,5 +15,6 @@ private:
     std::uint32_t m_code;
 };
 
+constexpr std::uint32_t ZEXC_CANNOT_CONNECT = 0xE8001001u;
 constexpr std::uint32_t ZEXC_CONNECTION_LOST = 0xE8001002u;
 constexpr std::uint32_t ZEXC_BAD_DATA = 0xE8001003u;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 template <class T>
 class ZXString
@@ -178,6 +179,12 @@ extern template class ZXString<char16_t>;
 
 using ZXStringW = ZXString<char16_t>;
 using ZXStringA = ZXString<char>;
+
+// The text as a standard string, its whole length (zeros inside included).
+inline std::u16string ToU16String(ZXStringW const& s)
+{
+    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
+}
 
 // The to-integer rule on a bare wide text (null gives 0).
 int WStrToInt(const char16_t* s) noexcept;

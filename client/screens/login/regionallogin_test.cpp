@@ -1,5 +1,6 @@
 #include "client/screens/login/regionallogin.h"
 
+#include "client/core/app/testsupport_test.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/codepage.h"
 #include "platform/base/memstatus.h"
@@ -7,11 +8,10 @@
 #include "tools/testserver/regionalroad.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -373,32 +373,28 @@ TEST(RegionalLogin, LaunchArgumentOneSplitsIntoTheRegionalFields)
 
 TEST(RegionalLogin, LaunchKeyFileIsUsedOnlyWhenPrivateAndOneKeyLong)
 {
-    char dir[] = "/tmp/ob2_launchkey_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/" + kLaunchKeyFileName;
+    namespace fs = std::filesystem;
+    const TestProgramFolder folder("launchkey");
+    const fs::path path = folder.dir / kLaunchKeyFileName;
     struct Case {
         char const* name;
         std::string text;
-        mode_t mode;
+        fs::perms mode;
         std::string key;
     } const cases[] = {
-        {"a key and its line end", kKey + "\r\n", 0600, kKey},
-        {"a key alone", kKey, 0400, kKey},
-        {"one short", kKey.substr(1) + "\n", 0600, ""},
-        {"one long", kKey + "x\n", 0600, ""},
-        {"two lines", kKey + "\n" + kKey + "\n", 0600, ""},
-        {"group readable", kKey + "\n", 0640, ""},
+        {"a key and its line end", kKey + "\r\n", fs::perms::owner_read | fs::perms::owner_write, kKey},
+        {"a key alone", kKey, fs::perms::owner_read, kKey},
+        {"one short", kKey.substr(1) + "\n", fs::perms::owner_read | fs::perms::owner_write, ""},
+        {"one long", kKey + "x\n", fs::perms::owner_read | fs::perms::owner_write, ""},
+        {"two lines", kKey + "\n" + kKey + "\n", fs::perms::owner_read | fs::perms::owner_write, ""},
+        {"group readable", kKey + "\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, ""},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(c.text.data(), 1, c.text.size(), f);
-        std::fclose(f);
-        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-        EXPECT_EQ(ReadLaunchKeyFile(path), c.key);
-        unlink(path.c_str());
+        folder.Write(kLaunchKeyFileName, c.text);
+        fs::permissions(path, c.mode, fs::perm_options::replace);
+        EXPECT_EQ(ReadLaunchKeyFile(path.string()), c.key);
+        fs::remove(path);
     }
-    EXPECT_EQ(ReadLaunchKeyFile(path), "") << "no file";
-    rmdir(dir);
+    EXPECT_EQ(ReadLaunchKeyFile(path.string()), "") << "no file";
 }

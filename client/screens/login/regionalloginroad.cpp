@@ -30,8 +30,6 @@ bool g_firstRegionalPass = true;
 
 bool IsCentralNation(int nation) { return nation >= 4 && nation <= 7; }
 
-std::u16string Text(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
 } // namespace
 
 void ResetRegionalFirstPassForTesting() { g_firstRegionalPass = true; }
@@ -315,10 +313,10 @@ bool ILoginHost::ShowMatrixCard(std::vector<MatrixCell> const& cells, CLoginable
 SSystemReport ILoginHost::CollectSystemReport()
 {
     SSystemReport r;
-    r.os = Text(GetOsInfoText());
-    r.cpu = Text(GetCpuInfoText());
-    r.ram = Text(GetRamInfoText());
-    r.video = Text(GetVideoInfoText());
+    r.os = ToU16String(GetOsInfoText());
+    r.cpu = ToU16String(GetCpuInfoText());
+    r.ram = ToU16String(GetRamInfoText());
+    r.video = ToU16String(GetVideoInfoText());
     FillSystemReportValues(r);
     return r;
 }

@@ -23,11 +23,6 @@ CPane* MakeChild()
 
 CRegionInfo& Regions() { return *CRegionInfo::GetInstance(); }
 
-std::u16string Text(ZXString<char16_t> const& s)
-{
-    return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength()));
-}
-
 bool IsKnownCity(std::int32_t id) { return static_cast<bool>(Regions().FindCityById(id)); }
 
 } // namespace
@@ -94,21 +89,21 @@ int PRegionSelect::OnInitialUpdate()
     CRegionInfo& info = Regions();
     if (CComboCtrl* regions = Combo(kRegionCombo))
         for (auto const& r : info.GetRegions())
-            regions->AddItem(Text(r.key), 0, 0, 0, {});
+            regions->AddItem(ToU16String(r.key), 0, 0, 0, {});
     if (!m_layoutAdjusted && info.GetRegions().GetCount() == 1) {
-        FillProvinces(Text(info.GetRegions().begin()->key));
+        FillProvinces(ToU16String(info.GetRegions().begin()->key));
         LiftRowsIntoRegionRow();
         m_layoutAdjusted = 1;
     }
     if (ZRef<SCity> city = info.FindCityById(CMyInfo::GetInstance()->GetSelectedValue())) {
-        FillProvinces(Text(city->regionName));
-        FillCities(Text(city->provinceName));
+        FillProvinces(ToU16String(city->regionName));
+        FillCities(ToU16String(city->provinceName));
         if (CComboCtrl* c = Combo(kRegionCombo))
-            c->SelectByText(Text(city->regionName), 0);
+            c->SelectByText(ToU16String(city->regionName), 0);
         if (CComboCtrl* c = Combo(kProvinceCombo))
-            c->SelectByText(Text(city->provinceName), 0);
+            c->SelectByText(ToU16String(city->provinceName), 0);
         if (CComboCtrl* c = Combo(kCityCombo))
-            c->SelectByText(Text(city->cityName), 0);
+            c->SelectByText(ToU16String(city->cityName), 0);
     }
     if (auto* text = GetChild<CTxtCtrl>(kInstruction))
         text->SetText(Localized(kRegionSelectInstruction), 1);
@@ -131,7 +126,7 @@ void PRegionSelect::FillProvinces(std::u16string const& regionName)
     if (!region || !provinces)
         return;
     for (auto const& p : region->provinces)
-        provinces->AddItem(Text(p.key), 0, 0, 0, {});
+        provinces->AddItem(ToU16String(p.key), 0, 0, 0, {});
 }
 
 void PRegionSelect::FillCities(std::u16string const& provinceName)
@@ -145,7 +140,7 @@ void PRegionSelect::FillCities(std::u16string const& provinceName)
     if (!province)
         return;
     for (auto const& c : province->cities)
-        cities->AddItem(Text(c.key), c.value->id, 0, 0, {});
+        cities->AddItem(ToU16String(c.key), c.value->id, 0, 0, {});
 }
 
 int PRegionSelect::OnChildSelChanged(CPaneID* id, std::intptr_t param)

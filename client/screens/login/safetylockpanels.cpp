@@ -48,8 +48,6 @@ CPane* Make()
     return new T();
 }
 
-std::u16string Str(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
 void SetText(CPane* panel, int child, std::u16string const& markup)
 {
     if (auto* t = panel->GetChild<CTxtCtrl>(child))
@@ -95,12 +93,12 @@ void PSafetyLockTeamSelect::OnUpdate()
     CSafetyLockClient& lock = host.SafetyLock();
     // 1.
     LabelButton(this, kConfigLabel);
-    const std::u16string name = Str(GetLockTypeShortName(lock));
+    const std::u16string name = ToU16String(GetLockTypeShortName(lock));
     // 2.
     if (lock.GetLockType() != 0) {
-        SetText(this, kLockPanelStatus, Str(FormatLocalized(kStatusOn, name.c_str())));
+        SetText(this, kLockPanelStatus, ToU16String(FormatLocalized(kStatusOn, name.c_str())));
     } else {
-        SetText(this, kLockPanelStatus, Str(FormatLocalized(kStatusOff, name.c_str())));
+        SetText(this, kLockPanelStatus, ToU16String(FormatLocalized(kStatusOff, name.c_str())));
         SetText(this, kLockPanelFeeNote, Localized(kFeeNote));
     }
     ShowChild(this, kLockPanelFeeNote, false);
@@ -140,12 +138,12 @@ int PSafetyLockTeamSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 void PSafetyLockCard::OnUpdate()
 {
     CSafetyLockClient& lock = GetSafetyLockPanesHost().SafetyLock();
-    const std::u16string name = Str(GetAuctionLockShortName());
+    const std::u16string name = ToU16String(GetAuctionLockShortName());
     if (lock.IsFunctionOpen(kAuctionBit)) {
-        SetText(this, kLockPanelStatus, Str(FormatLocalized(kAuctionOff, name.c_str())));
+        SetText(this, kLockPanelStatus, ToU16String(FormatLocalized(kAuctionOff, name.c_str())));
         LabelButton(this, kLockAgainLabel);
     } else {
-        SetText(this, kLockPanelStatus, Str(FormatLocalized(kAuctionOn, name.c_str())));
+        SetText(this, kLockPanelStatus, ToU16String(FormatLocalized(kAuctionOn, name.c_str())));
         LabelButton(this, kReleaseLabel);
     }
 }
@@ -170,6 +168,6 @@ int PSafetyLockCard::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     lock.ClearRelease(this);
     bool hours = false;
     const int left = GetBlockTimeShown(lock.blockTime, hours);
-    host.ShowMessage(Str(FormatLocalized(hours ? kRestrictedHours : kRestrictedMinutes, left)));
+    host.ShowMessage(ToU16String(FormatLocalized(hours ? kRestrictedHours : kRestrictedMinutes, left)));
     return 1;
 }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr char16_t kFormatText[] = u"비밀번호는 숫자, 특수문자의 조합으로 5~8자리를 입력해주세요";
 constexpr char16_t kPeriodText[] = u"%s아이템 사용 기간이 <font color = 'blue'>%s</font>남았습니다.";
-constexpr int kVkKeypadEnter = 0x6C;
 
 template <class T>
 CPane* Make()
@@ -37,7 +36,7 @@ class CPasswordPadDisplay : public CMouseOnlyEditCtrl {
 public:
     int OnKeyDown(SInputEvent& e) override
     {
-        if (e.Key() == VK_RETURN || e.Key() == kVkKeypadEnter || e.Key() == VK_ESCAPE)
+        if (e.Key() == VK_RETURN || e.Key() == VK_SEPARATOR || e.Key() == VK_ESCAPE)
             return 0;
         return CMouseOnlyEditCtrl::OnKeyDown(e);
     }
@@ -46,8 +45,6 @@ public:
 FPadRandom g_padRandom;
 
 std::uint32_t PadRandom(std::uint32_t bound) { return g_padRandom ? g_padRandom(bound) : DrawPadIndex(bound); }
-
-std::u16string Str(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
 } // namespace
 
@@ -63,7 +60,7 @@ std::u16string ISafetyLockPanesHost::LockItemName()
 {
     const std::int32_t code = static_cast<std::int32_t>(SafetyLock().settings.lockItemCode);
     if (OBItemInfo const* info = CShop::GetInstance()->FindItemInfoByCode(code))
-        return Str(info->GetName());
+        return ToU16String(info->GetName());
     return {};
 }
 
@@ -74,7 +71,7 @@ std::u16string ISafetyLockPanesHost::LockItemPeriodText()
     OBUserInventory const* item = CUserItemPool::GetInstance()->FindItem(SafetyLock().settings.lockItemCode);
     if (!item)
         return {};
-    return Str(FormatLocalized(kPeriodText, item->GetName().c_str(), item->GetRemainingTimeText().c_str()));
+    return ToU16String(FormatLocalized(kPeriodText, item->GetName().c_str(), item->GetRemainingTimeText().c_str()));
 }
 
 bool ISafetyLockPanesHost::IsPortalServiceActive(std::u16string const& code)
@@ -111,7 +108,7 @@ void CPasswordBtn::SetChar(char16_t c)
         return;
     CSafetyLockClient& lock = GetSafetyLockPanesHost().SafetyLock();
     const ZXStringW from = lock.GetKeyPadName(m_char), to = lock.GetKeyPadName(c);
-    const std::u16string oldName = Str(from), newName = Str(to);
+    const std::u16string oldName = ToU16String(from), newName = ToU16String(to);
     for (int s = BTN_STATE_NORMAL; s <= BTN_STATE_DISABLED; ++s) {
         const auto state = static_cast<BTN_STATE>(s);
         BTNSTATEDATA* d = BtnData(state);
@@ -157,7 +154,7 @@ void PSafetyLockPopupPasswordPad::ShowText()
     auto* display = GetChild<CMouseOnlyEditCtrl>(kPadDisplay);
     if (!display)
         return;
-    std::u16string shown = Str(m_keys.Text());
+    std::u16string shown = ToU16String(m_keys.Text());
     display->SetText(shown, 0);
     SecureWipe(shown);
     if (display->HasFocus())
@@ -218,7 +215,7 @@ void PSafetyLockPopupPassword::ShowStep()
 {
     auto text = [&](int child, ZXStringW const& markup) {
         if (auto* t = GetChild<CTxtCtrl>(child))
-            t->SetText(Str(markup), 1);
+            t->SetText(ToU16String(markup), 1);
     };
     text(kLockPopupDescription, m_steps.description);
     text(kLockPopupPrompt, m_steps.prompt);
@@ -251,7 +248,7 @@ void PSafetyLockPopupPassword::Finish(SPasswordStepResult const& result)
 {
     ZRef<CPane> keep(this);
     if (!result.message.IsEmpty())
-        GetSafetyLockPanesHost().ShowMessage(Str(result.message));
+        GetSafetyLockPanesHost().ShowMessage(ToU16String(result.message));
     if (result.close && !m_closing)
         Close();
 }
@@ -290,7 +287,7 @@ int PSafetyLockPopupPassword::OnClose()
 
 int PSafetyLockPopupPassword::OnKeyDown(SInputEvent& e)
 {
-    if (e.Key() == VK_RETURN || e.Key() == kVkKeypadEnter) {
+    if (e.Key() == VK_RETURN || e.Key() == VK_SEPARATOR) {
         Submit();
         return 1;
     }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kVkKeypadEnter = 0x6C;
 
 template <class T>
 CPane* Make()
@@ -54,7 +53,7 @@ int PInputKeypad::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 int PInputKeypad::OnKeyDown(SInputEvent& e)
 {
-    if (e.Key() == VK_RETURN || e.Key() == kVkKeypadEnter) {
+    if (e.Key() == VK_RETURN || e.Key() == VK_SEPARATOR) {
         Confirm();
         return 1;
     }

@@ -36,8 +36,10 @@ public:
     int OnClose() override;
 
     int Mode() const { return m_mode; }
-    // OK ended the keypad with an entry. What the entry is worth is the
-    // server's to judge; the keypad only takes it.
+    // OK ended the keypad with a non-empty entry. The keypad is a confirmation
+    // step only: the second password is retired, so no message or record
+    // carries the entry and nothing checks it. It is wiped when the keypad
+    // closes.
     bool Confirmed() const { return m_confirmed; }
     PSafetyLockPopupPasswordPad* Pad() { return GetChild<PSafetyLockPopupPasswordPad>(kKeypadPad); }
 

@@ -611,12 +611,12 @@ void CTeamSelectPane::PlayManager(int slot)
     // 2.
     if (host.Nation() == 0 && GetLoginSession().secondPasswordSet && !host.RunKeypad(kKeypadSelect))
         return;
-    // 3. A second press while the first waits sends nothing.
+    // 3. A second press while the first waits sends nothing and so changes
+    // nothing.
     const std::uint32_t team = m_slotTeams[slot];
-    if (team == kEmptySlot)
+    if (team == kEmptySlot || m_wait)
         return;
-    if (!m_wait)
-        SendSelect(slot, false);
+    SendSelect(slot, false);
     // 4. What the user state holds of another team does not carry over.
     if (host.CurrentTeam() != team)
         host.ResetCurrentTeam();

@@ -22,6 +22,7 @@
 #include <deque>
 #include <optional>
 #include <set>
+#include <vector>
 #include <fstream>
 #include <iterator>
 
@@ -668,19 +669,21 @@ TEST_F(TeamSelectScreen, PlaySendsTheTeamOnceAndTheReplyMovesToTheChannel)
 }
 
 // Playing with a manager other than the user state's current team drops
-// that team's data; the same team keeps it, and an empty slot chooses none.
+// that team's data; the same team keeps it, an empty slot chooses none, and
+// a press that sends nothing because an earlier one still waits keeps it.
 TEST_F(TeamSelectScreen, PlayingAnotherTeamResetsTheCurrentTeam)
 {
     struct Case {
         const char* name;
         std::uint32_t current;
-        int slot;
+        std::vector<int> slots;
         int resets;
     } const cases[] = {
-        {"the current team chosen again", 20, 0, 0},
-        {"another manager", 20, 1, 1},
-        {"no current team", 0, 0, 1},
-        {"an empty slot", 20, 2, 0},
+        {"the current team chosen again", 20, {0}, 0},
+        {"another manager", 20, {1}, 1},
+        {"no current team", 0, {0}, 1},
+        {"an empty slot", 20, {2}, 0},
+        {"another manager pressed while the first press waits", 20, {0, 1}, 0},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,7 +692,8 @@ TEST_F(TeamSelectScreen, PlayingAnotherTeamResetsTheCurrentTeam)
         host->currentTeam = c.current;
         Open({kPark, kKim});
         Serve();
-        ClickPlay(c.slot);
+        for (int slot : c.slots)
+            ClickPlay(slot);
         EXPECT_EQ(host->teamResets, c.resets);
     }
 }

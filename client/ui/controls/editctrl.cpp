@@ -29,7 +29,6 @@ bool IsLow(char16_t c)
 
 constexpr int kKeyC = 'C', kKeyV = 'V', kKeyX = 'X';
 constexpr int kVkLButton = 0x01;
-constexpr int kVkKeypadEnter = 0x6C;
 
 bool KeyDown(int vk)
 {
@@ -743,7 +742,7 @@ int CEditCtrl::OnKeyDown(SInputEvent& e)
         Paste(true);
         return 1;
     case VK_RETURN:
-    case kVkKeypadEnter:
+    case VK_SEPARATOR:
         NotifyOwn(NK_EDIT_ENTER, 0);
         return CCtrl::OnKeyDown(e);
     default: break;

@@ -10,6 +10,7 @@
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/vector.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/window/window.h"
 
 #include <algorithm>
 
@@ -274,9 +275,9 @@ int CPane::OnKeyDown(SInputEvent& e)
 {
     int key = e.Key();
     CPane* button = nullptr;
-    if ((key == 0x0D || key == 0x6C) && !(e.modifiers & IEM_CTRL))
+    if ((key == VK_RETURN || key == VK_SEPARATOR) && !(e.modifiers & IEM_CTRL))
         button = GetDefaultButton();
-    else if (key == 0x1B)
+    else if (key == VK_ESCAPE)
         button = GetCancelButton();
     if (!button || !button->PressFor())
         return 0;

@@ -21,7 +21,6 @@ constexpr UINT kWmImeSetContext = 0x281, kWmImeNotify = 0x282;
 constexpr UINT kWmEditCustom = WM_USER + 0x24;
 constexpr int kVkLButton = 0x01, kVkRButton = 0x02;
 constexpr int kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
-constexpr int kVkKeypadEnter = 0x6C;
 constexpr UINT kWmRButtonDblClk = 0x0206;
 
 bool Holds(std::vector<ZRef<CPaneID>> const& list, CPaneID const* id)
@@ -116,7 +115,7 @@ SInputEvent CPaneMan::BuildInputEvent(UINT message, WPARAM wParam, LPARAM lParam
         else if (key == VK_SHIFT && message == WM_KEYDOWN)
             key = down(kVkRShift) ? kVkRShift : kVkLShift;
         else if (key == VK_RETURN && message == WM_KEYDOWN && (e.lParam & (1u << 24)))
-            key = kVkKeypadEnter;
+            key = VK_SEPARATOR;
         e.x = key;
     }
     return e;
@@ -148,7 +147,7 @@ int CPaneMan::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (e.type & 0x100) {
         MousePath(e);
     } else if (e.type & 0x200) {
-        if (e.type == IE_KEYDOWN && (e.Key() == VK_RETURN || e.Key() == kVkKeypadEnter)) {
+        if (e.type == IE_KEYDOWN && (e.Key() == VK_RETURN || e.Key() == VK_SEPARATOR)) {
             DWORD now = m_clock ? m_clock() : timeGetTime();
             if (m_enterSeen && now - m_lastEnter < static_cast<DWORD>(kEnterRepeatMs))
                 return 1;

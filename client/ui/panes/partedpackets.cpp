@@ -294,7 +294,7 @@ void CPartedPane::OnRoomError(CInPacket& p)
         ScreenServices().ClearMigrationToken();
         if (IClientConnection* c = GetClientConnection())
             c->Close();
-        throw ZException(kZExcConnectionLost);
+        throw ZException(ZEXC_CONNECTION_LOST);
     }
     ShowModelessMessageBox(L(text));
     CloseVisible(EPaneClass::FindMatchDialog);

@@ -546,7 +546,7 @@ TEST_F(FullScreens, RoomErrorWithTheEndMarkEndsTheClient)
 {
     std::optional<std::uint32_t> thrown = Deliver(ob2test::RoomError(17, u"\x1A" u"점검 중입니다"));
     ASSERT_TRUE(thrown);
-    EXPECT_EQ(*thrown, kZExcConnectionLost);
+    EXPECT_EQ(*thrown, ZEXC_CONNECTION_LOST);
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"점검 중입니다"}));
     EXPECT_TRUE(services.Called("token cleared"));
     EXPECT_FALSE(socket.IsConnected());
