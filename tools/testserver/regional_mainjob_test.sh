@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built client on the regional road, as run.sh runs it, headless,
-# against the test server answering that road, in one of two walks:
+# against the test server answering that road, in one of three walks:
 #   card    a central nation (4): the remember box, typed credentials, the
 #           matrix card answered wrong (result 10: the proof goes again)
 #           and then right, reply 2 and the team-selection screen;

@@ -8,10 +8,21 @@ namespace {
 
 constexpr int kFormationRecordsFeature = 36, kDecksFeature = 46, kCoopFeature = 52;
 
+// Every element of the record's counted lists starts with a 4-byte field,
+// so a count the remaining bytes cannot hold at that size is refused before
+// any element is added.
+constexpr std::uint32_t kMinElementBytes = 4;
+
 // A count read as signed: zero or negative reads nothing. A positive count
-// the message cannot hold ends in the short-read error of the element that
-// runs out, so it never sizes anything by itself.
-std::int32_t Count(CInPacket& in) { return static_cast<std::int32_t>(in.ReadU32()); }
+// the message cannot hold throws the short-read error at once.
+std::int32_t Count(CInPacket& in)
+{
+    const std::uint32_t start = in.GetReadPos();
+    if (static_cast<std::int32_t>(in.ReadU32()) <= 0)
+        return 0;
+    in.SetReadPos(start);
+    return static_cast<std::int32_t>(in.ReadBoundedCount(4, kMinElementBytes));
+}
 
 std::uint8_t Flag(CInPacket& in) { return in.ReadU8() ? 1 : 0; }
 

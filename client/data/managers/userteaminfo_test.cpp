@@ -222,3 +222,36 @@ TEST_F(UserTeamInfo, ACutRecordRaisesTheShortReadError)
         }
     }
 }
+
+// A positive count the remaining bytes cannot hold fails with the short-read
+// error before any element is added.
+TEST_F(UserTeamInfo, ACountTheMessageCannotHoldFailsAtOnce)
+{
+    Switches(false);
+    ob2test::UserTeamInfo u;
+    u.name = u"x";
+    const ob2test::Bytes fields = Fields(u, false);
+    const std::size_t cards = 4 + 4 + 2 + 2 + 1 + 40 + 2 + 4 + SUserBaseInfo::kWireBytes;
+    const std::uint32_t remaining = static_cast<std::uint32_t>(fields.size() - cards - 4);
+    const struct {
+        const char* name;
+        std::uint32_t count;
+    } cases[] = {
+        {"largest", 0x7FFFFFFFu},
+        {"one more than four-byte elements fit", remaining / 4 + 1},
+    };
+    for (const auto& c : cases) {
+        ob2test::Bytes bytes = fields;
+        std::memcpy(&bytes[cards], &c.count, 4);
+        ZRef<SUserInfoResult> r(new SUserInfoResult());
+        CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+        std::uint32_t code = 0;
+        try {
+            ReadUserTeamInfo(*r, in);
+        } catch (const ZException& e) {
+            code = e.GetCode();
+        }
+        EXPECT_EQ(code, 38u) << c.name;
+        EXPECT_TRUE(r->cards.IsEmpty()) << c.name;
+    }
+}

@@ -1,14 +1,11 @@
 #pragma once
 // Shared by the tests of the safety-lock popups: the popups on their sample
 // layouts, the lock's requests answered by the test server's lock road, a
-// modal loop that nests (a popup opens another while it runs) and a host
-// that records what the popups show and open.
-#include "client/data/managers/safetylock.h"
-#include "client/net/packet.h"
-#include "client/ui/common/dialog_test_support.h"
+// modal loop that nests (a popup opens another while it runs), on the
+// recording host of the lock's panes.
+#include "client/screens/login/safetylock_test_support.h"
 #include "client/ui/common/safetylockmessage.h"
 #include "client/ui/panes/pane_test_support.h"
-#include "client/screens/login/safetylockconfig.h"
 #include "client/ui/text/text_test_support.h"
 #include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/userrecords.h"
@@ -64,35 +61,6 @@ private:
         int result = 0;
     };
     std::vector<Frame> m_frames;
-};
-
-class CRecordingLockHost : public ISafetyLockPopupHost {
-public:
-    CSafetyLockClient& SafetyLock() override { return *CSafetyLockClient::GetInstance(); }
-    ZMap<eFeatures, int, eFeatures> const* Features() override { return &features; }
-    bool HasLockItem() override { return lockItem; }
-    std::u16string LockItemName() override { return itemName; }
-    void ShowMessage(std::u16string const& text) override { boxes.push_back(text); }
-    CPane* MainScreen() override { return nullptr; }
-    void RunPasswordPopup(int step, std::uint32_t functions) override { passwordPopups.push_back({step, functions}); }
-    bool RunRemovalKeypad() override
-    {
-        ++keypads;
-        return keypadSucceeds;
-    }
-    bool HasRetiredSecondPassword() override { return secondPassword; }
-    void SetRetiredSecondPassword(bool set) override { secondPassword = set; }
-    // Switch 12: the on/off form.
-    void SetSimpleForm(bool on) { features.SetAt(static_cast<eFeatures>(kFeatureSimpleLockForm), on ? 1 : 0); }
-
-    bool lockItem = true;
-    std::u16string itemName = u"안전계정 아이템";
-    ZMap<eFeatures, int, eFeatures> features;
-    std::vector<std::u16string> boxes;
-    std::vector<std::pair<int, std::uint32_t>> passwordPopups;
-    int keypads = 0;
-    bool keypadSucceeds = true;
-    bool secondPassword = false;
 };
 
 class SafetyLockPopupSuite : public GraphSuite {
@@ -162,15 +130,16 @@ protected:
     }
     static int Deliver(CPane* pane, ob2test::OutMessage const& m)
     {
-        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
-        const int id = in.ReadU16();
+        int id = 0;
+        CInPacket in = OpenLockAnswer(m, id);
         return pane->OnPacket(id, in);
     }
     // The connection's handler of 180, as it runs before panes see it.
     static void Handle180(ob2test::OutMessage const& m)
     {
-        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
-        ASSERT_EQ(in.ReadU16(), 180);
+        int id = 0;
+        CInPacket in = OpenLockAnswer(m, id);
+        ASSERT_EQ(id, 180);
         OnSafetyLockMessage(in);
     }
     static void Click(CPane* pane, int child)
@@ -182,11 +151,7 @@ protected:
     template <class T>
     T* Open()
     {
-        auto const& children = pm->GetRoot()->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if (auto* p = dynamic_cast<T*>(it->get()))
-                return p;
-        return nullptr;
+        return TopmostPopup<T>(pm);
     }
     // The text request kind 6 or 7 carried, as the server read it.
     std::u16string SentText(std::size_t i)

@@ -1,30 +1,23 @@
 #pragma once
 // Shared by the tests of the safety-lock panes: a recorded outside world
 // for the panes, and typing on the password pad with the mouse.
+#include "client/screens/login/safetylockconfig.h"
 #include "client/screens/login/safetylockpopup.h"
 
 #include "client/net/packet.h"
 
+#include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/window/window.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-// A layout of the sample region, as the tests lay it in their own region.
-inline std::string ReadSampleLayout(char const* name)
-{
-    std::ifstream in(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/xml/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // What a text control shows of markup: the text without its tags.
 inline std::u16string PlainOfMarkup(std::u16string const& markup)
@@ -42,24 +35,26 @@ inline std::u16string PlainOfMarkup(std::u16string const& markup)
     return out;
 }
 
-class CFakePanesHost : public ISafetyLockPanesHost {
+// The outside world of the safety-lock panes, recorded; Host is the
+// interface faked: the panes' host or the popups' host, which extends it.
+template <class Host>
+class TFakeLockHost : public Host {
 public:
     int nation = 0;
     ZMap<eFeatures, int, eFeatures> features;
-    CSafetyLockClient ownLock;
-    CSafetyLockClient* lock = &ownLock;
+    // Null: the program's lock.
+    CSafetyLockClient* lock = nullptr;
     std::vector<std::u16string> boxes;
     std::u16string itemName = u"안전계정";
     std::u16string period;
     CPane* mainScreen = nullptr;
     std::vector<std::u16string> activeServices, oldServices;
     bool retiredSecondPassword = false;
-    int configPopups = 0;
 
-    CFakePanesHost() { FillFeatureMap(features, 0); }
+    TFakeLockHost() { FillFeatureMap(features, 0); }
     int Nation() override { return nation; }
     ZMap<eFeatures, int, eFeatures> const* Features() override { return &features; }
-    CSafetyLockClient& SafetyLock() override { return *lock; }
+    CSafetyLockClient& SafetyLock() override { return lock ? *lock : *CSafetyLockClient::GetInstance(); }
     void ShowMessage(std::u16string const& text) override { boxes.push_back(text); }
     CPane* MainScreen() override { return mainScreen; }
     std::u16string LockItemName() override { return itemName; }
@@ -67,7 +62,6 @@ public:
     bool IsPortalServiceActive(std::u16string const& code) override { return Has(activeServices, code); }
     bool IsPortalServiceOlderThan3Days(std::u16string const& code) override { return Has(oldServices, code); }
     bool HasRetiredSecondPassword() override { return retiredSecondPassword; }
-    void RunConfigPopup() override { ++configPopups; }
 
 private:
     static bool Has(std::vector<std::u16string> const& list, std::u16string const& code)
@@ -77,6 +71,38 @@ private:
                 return true;
         return false;
     }
+};
+
+// The panes' host on a lock of its own; the configuration popup is counted,
+// not opened.
+class CFakePanesHost : public TFakeLockHost<ISafetyLockPanesHost> {
+public:
+    CFakePanesHost() { lock = &ownLock; }
+    CSafetyLockClient ownLock;
+    int configPopups = 0;
+    void RunConfigPopup() override { ++configPopups; }
+};
+
+// The popups' host on the program's lock; the configuration popup it opens
+// is the real one.
+class CRecordingLockHost : public TFakeLockHost<ISafetyLockPopupHost> {
+public:
+    CRecordingLockHost() { itemName = u"안전계정 아이템"; }
+    bool HasLockItem() override { return lockItem; }
+    void RunPasswordPopup(int step, std::uint32_t functions) override { passwordPopups.push_back({step, functions}); }
+    bool RunRemovalKeypad() override
+    {
+        ++keypads;
+        return keypadSucceeds;
+    }
+    void SetRetiredSecondPassword(bool set) override { retiredSecondPassword = set; }
+    // Switch 12: the on/off form.
+    void SetSimpleForm(bool on) { features.SetAt(static_cast<eFeatures>(kFeatureSimpleLockForm), on ? 1 : 0); }
+
+    bool lockItem = true;
+    std::vector<std::pair<int, std::uint32_t>> passwordPopups;
+    int keypads = 0;
+    bool keypadSucceeds = true;
 };
 
 // A left click in the middle of the pane, through the window messages.
@@ -96,17 +122,25 @@ inline void PressKeyThroughWindow(CPaneMan* pm, int vk)
     pm->OnWindowMessage(WM_KEYUP, static_cast<WPARAM>(vk), 0);
 }
 
+// The popup of a class nearest the top of the root, or null.
+template <class T>
+T* TopmostPopup(CPaneMan* pm)
+{
+    return FindTopmost<T>(pm->GetRoot(), false);
+}
+
 // The open password popup on top of the root, or null.
 inline PSafetyLockPopupPassword* FindLockPopup(CPaneMan* pm)
 {
-    CPane* root = pm->GetRoot();
-    if (!root)
-        return nullptr;
-    auto const& children = root->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (auto* p = dynamic_cast<PSafetyLockPopupPassword*>(it->get()))
-            return p;
-    return nullptr;
+    return TopmostPopup<PSafetyLockPopupPassword>(pm);
+}
+
+// A message of the server opened as a pane receives it: its id read.
+inline CInPacket OpenLockAnswer(ob2test::OutMessage const& m, int& id)
+{
+    CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+    id = in.ReadU16();
+    return in;
 }
 
 // Types on the popup's pad with the mouse, wherever the keys were dealt.
@@ -138,8 +172,8 @@ inline void DispatchLockAnswers(CPaneMan* pm, CSafetyLockClient& lock, std::dequ
     while (!answers.empty()) {
         ob2test::OutMessage m = answers.front();
         answers.pop_front();
-        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
-        const int id = in.ReadU16();
+        int id = 0;
+        CInPacket in = OpenLockAnswer(m, id);
         const std::uint32_t at = in.GetReadPos();
         in.ReadU8();
         in.ReadU8();

@@ -187,7 +187,7 @@ TEST_F(ConfigPopup, ConnectionProtectionAsksToDropTheSecondPassword)
     for (Case const& c : cases) {
         Reset();
         ClientLock(0, 0);
-        host.secondPassword = c.secondPassword;
+        host.retiredSecondPassword = c.secondPassword;
         host.keypadSucceeds = c.keypad;
         ob2test::SafetyLockAccount a;
         a.secondPassword = c.secondPassword;
@@ -210,7 +210,7 @@ TEST_F(ConfigPopup, ConnectionProtectionAsksToDropTheSecondPassword)
         EXPECT_EQ(host.passwordPopups, c.popup ? std::vector<Popup> {*c.popup} : std::vector<Popup> {}) << c.name;
         if (!c.dropped) {
             EXPECT_TRUE(requests.empty()) << c.name << ": no 142";
-            EXPECT_EQ(host.secondPassword, c.secondPassword) << c.name;
+            EXPECT_EQ(host.retiredSecondPassword, c.secondPassword) << c.name;
             continue;
         }
         ASSERT_EQ(requests.size(), 1u) << c.name;
@@ -219,7 +219,7 @@ TEST_F(ConfigPopup, ConnectionProtectionAsksToDropTheSecondPassword)
         // The server dropped it; 178 reaches the configuration popup.
         EXPECT_FALSE(road->Account().secondPassword) << c.name;
         Deliver(config.get(), TakeAnswer());
-        EXPECT_FALSE(host.secondPassword) << c.name;
+        EXPECT_FALSE(host.retiredSecondPassword) << c.name;
         waiting.clear();
     }
 }
@@ -318,8 +318,6 @@ TEST_F(ConfigPopup, AnswersCloseOrRefreshThePopup)
 // popup's steps open the real password popup.
 class CProgramPopupsHost : public CRecordingLockHost {
 public:
-    int Nation() override { return 0; }
-    std::u16string LockItemPeriodText() override { return {}; }
     void RunPasswordPopup(int step, std::uint32_t functions) override
     {
         CRecordingLockHost::RunPasswordPopup(step, functions);

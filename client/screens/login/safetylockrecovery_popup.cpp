@@ -100,7 +100,7 @@ int TSafetyLockRecoveryPopup<T>::OnClose()
     // stays behind in the closed popup.
     for (CPane* child : m_children)
         if (auto* e = dynamic_cast<CEditCtrl*>(child))
-            e->SetText(u"", 0);
+            e->WipeText();
     return TPartedInitPane::OnClose();
 }
 

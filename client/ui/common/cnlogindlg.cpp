@@ -126,7 +126,7 @@ void COBCNLoginDlg::ClearTexts()
     SecureWipe(m_password);
     for (CEditCtrl* e : {AccountEdit(), PasswordEdit()})
         if (e)
-            e->SetText(u"", 0);
+            e->WipeText();
     Validate();
 }
 

@@ -35,13 +35,18 @@ inline std::map<std::string, std::string> TestDialogFiles()
     return f;
 }
 
-// A layout of the sample data (data/sample/xml/<name>). Its pictures are BMP
+// A layout of the sample data (data/sample/xml/<name>), as it stands; then
+// the same with its pictures replaced. Its pictures are BMP
 // sources the pack builder converts; the test's own image "b\\0.tga"
 // stands in for each of them.
-inline std::string SampleLayoutWithTestImages(char const* name)
+inline std::string ReadSampleLayout(char const* name)
 {
     std::ifstream in(TextTestRegion::SourceDir() / "data/sample/xml" / name, std::ios::binary);
-    std::string layout(std::istreambuf_iterator<char>(in), {});
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline std::string SampleLayoutWithTestImages(char const* name)
+{
+    std::string layout = ReadSampleLayout(name);
     for (size_t at; (at = layout.find("sample\\")) != std::string::npos;)
         layout.replace(at, layout.find('"', at) - at, "b\\0.tga");
     return layout;

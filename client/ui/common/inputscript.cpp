@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
@@ -86,16 +87,7 @@ void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder
 
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
 {
-    CPane* root = CPaneMan::PublishedRoot();
-    if (!root)
-        return nullptr;
-    // A copy: finding changes nothing, but the list is the root's own.
-    std::vector<ZRef<CPane>> const children = root->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (*it && (*it)->IsVisible())
-            if (CPane* found = find(it->get()))
-                return found;
-    return nullptr;
+    return FindFromTopmost(CPaneMan::PublishedRoot(), true, find);
 }
 
 std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text, std::string& error)

@@ -44,11 +44,9 @@ CPane* FindTopBigSpeaker(CPane* pane)
 {
     if (!pane)
         return nullptr;
-    auto const& children = pane->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if ((*it)->IsVisible())
-            if (CPane* found = FindPaneOf(it->get(), EPaneClass::BigSpeaker, true))
-                return found;
+    if (CPane* found =
+            FindFromTopmost(pane, true, [](CPane* c) { return FindPaneOf(c, EPaneClass::BigSpeaker, true); }))
+        return found;
     return Is(EPaneClass::BigSpeaker, pane) ? pane : nullptr;
 }
 

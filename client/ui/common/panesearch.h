@@ -7,6 +7,7 @@
 #include "client/ui/panes/screenservices.h"
 
 #include <cstdint>
+#include <vector>
 
 // The pane itself when it is a T, otherwise its children in list order,
 // each searched the same way; with visibleOnly a hidden child is skipped
@@ -27,6 +28,29 @@ template <class T>
 T* FindNthPane(CPane* pane, int n, bool visibleOnly)
 {
     return pane ? pane->GetNthDescendant<T>(n, visibleOnly) : nullptr;
+}
+
+// The first non-null answer of find(child) over the pane's children from the
+// last (topmost) to the first; with visibleOnly a hidden child is passed
+// over. The walk goes over a copy of the list, so a finder that opens or
+// closes panes does not disturb it.
+template <class Find>
+CPane* FindFromTopmost(CPane* pane, bool visibleOnly, Find&& find)
+{
+    if (!pane)
+        return nullptr;
+    std::vector<ZRef<CPane>> const children = pane->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (*it && (!visibleOnly || (*it)->IsVisible()))
+            if (CPane* found = find(it->get()))
+                return found;
+    return nullptr;
+}
+// The topmost child that is a T.
+template <class T>
+T* FindTopmost(CPane* pane, bool visibleOnly)
+{
+    return dynamic_cast<T*>(FindFromTopmost(pane, visibleOnly, [](CPane* c) -> CPane* { return dynamic_cast<T*>(c); }));
 }
 
 // The same three for a class named by EPaneClass.

@@ -5,6 +5,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
+#include "client/core/framework/crypto/secure_wipe.h"
 #include "client/ui/controls/ctrldraw.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/graphics/blit.h"
@@ -368,6 +369,17 @@ void CEditCtrl::SetText(std::u16string_view text, int selectAll)
     Redraw();
     if (selectAll)
         SelectAll();
+    NotifyOwn(NK_TEXT_CHANGED, 0);
+}
+
+void CEditCtrl::WipeText()
+{
+    SecureWipe(m_text);
+    m_caret = 0;
+    m_compLen = 0;
+    m_anchor = -1;
+    UpdateCaret(-1, 0);
+    Redraw();
     NotifyOwn(NK_TEXT_CHANGED, 0);
 }
 

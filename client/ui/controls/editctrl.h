@@ -85,6 +85,9 @@ public:
 
     std::u16string GetText() const { return m_text; }
     void SetText(std::u16string_view text, int selectAll);
+    // Empties the edit after zeroing the characters it held, for fields that
+    // take passwords, codes or phone numbers.
+    void WipeText();
     void MoveCaret(int kind);
     void SetTextColor(std::uint32_t argb);
     void SelectAll();

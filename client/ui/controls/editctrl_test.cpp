@@ -296,6 +296,26 @@ TEST_F(EditTest, DeletingNotifiesEvenAtTheEdges)
     EXPECT_EQ(CClientApp::GetClipboardText(), u"ab") << "shift+delete cuts";
 }
 
+// The wipe zeroes the characters where they were held, not just the length.
+TEST_F(EditTest, WipeTextZeroesWhatWasTyped)
+{
+    struct Peek : CEditCtrl {
+        const char16_t* Buffer() const { return m_text.data(); }
+    };
+    Peek* e = Make<Peek>(u"<edt visible='1' width='300' height='20' max_text='50'/>");
+    e->SetFocus();
+    const std::u16string secret = u"one-time code 493817";
+    Type(secret);
+    ASSERT_EQ(e->GetText(), secret);
+    const char16_t* held = e->Buffer();
+    const int before = host->changed;
+    e->WipeText();
+    EXPECT_EQ(e->GetText(), u"");
+    EXPECT_EQ(host->changed, before + 1);
+    ASSERT_EQ(e->Buffer(), held) << "the buffer is kept, so its old bytes can be checked";
+    EXPECT_EQ(std::u16string(held, secret.size()), std::u16string(secret.size(), u'\0'));
+}
+
 TEST_F(EditTest, PasteKeysAndTheirRefusal)
 {
     struct Case {

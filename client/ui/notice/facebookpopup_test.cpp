@@ -216,4 +216,11 @@ TEST_F(FacebookPopupSuite, WebPopupsLetTheClientDrawWhileTheyExist)
         p = nullptr;
         EXPECT_FALSE(bridge.ClientDrawing());
     }
+    // Two open at once: closing the first leaves drawing on for the other.
+    ZRef<CPane> first = cases[0].make(), second = cases[1].make();
+    first = nullptr;
+    EXPECT_TRUE(bridge.ClientDrawing());
+    EXPECT_EQ(bridge.ClientDrawingMode(), 2);
+    second = nullptr;
+    EXPECT_FALSE(bridge.ClientDrawing());
 }

@@ -2,16 +2,24 @@
 
 #include "client/bridge/gwcsystem.h"
 
+namespace {
+// Web popups can be open over one another; the bridge keeps no count of its
+// own, so only the first to open begins drawing and the last to go ends it.
+int s_openWebPopups = 0;
+} // namespace
+
 CWebPopupDrawing::CWebPopupDrawing()
 {
-    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
-        bridge->BeginClientDrawing(kWebPopupDrawingMode);
+    if (s_openWebPopups++ == 0)
+        if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+            bridge->BeginClientDrawing(kWebPopupDrawingMode);
 }
 
 CWebPopupDrawing::~CWebPopupDrawing()
 {
-    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
-        bridge->EndClientDrawing();
+    if (--s_openWebPopups == 0)
+        if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+            bridge->EndClientDrawing();
 }
 
 bool EventPageAsksToClose(std::u16string const& reported) { return reported.find(u"exit") != std::u16string::npos; }
