@@ -10,8 +10,6 @@
 namespace {
 constexpr int kLists = 8;
 
-std::u16string ToStd(ZXString<char16_t> const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
 // A name enters the CRC up to its first NUL, two bytes a character as
 // stored (little-endian).
 std::uint32_t CrcName(std::uint32_t crc, ZXString<char16_t> const& name)
@@ -68,7 +66,7 @@ ZRef<SCity> CRegionInfo::AddCity(std::int32_t id, ZXString<char16_t> const& regi
 std::uint32_t CRegionInfo::LoadFile(ZXString<char16_t> const& name)
 {
     Clear();
-    const std::u16string path = FindDataFile(ToStd(name));
+    const std::u16string path = FindDataFile(ToU16String(name));
     if (path.empty())
         return crc;
     std::vector<unsigned char> bytes;
@@ -163,7 +161,7 @@ std::vector<unsigned char> CRegionInfo::EncodeFile() const
 bool CRegionInfo::SaveFile(ZXString<char16_t> const& name) const
 {
     const std::vector<unsigned char> bytes = EncodeFile();
-    return ReplaceUserDataFile(ToStd(name), bytes.data(), bytes.size());
+    return ReplaceUserDataFile(ToU16String(name), bytes.data(), bytes.size());
 }
 
 ZRef<SCity> CRegionInfo::FindCityById(std::int32_t id) const

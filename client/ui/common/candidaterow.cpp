@@ -17,8 +17,6 @@ constexpr int kAmountSlot = 11; // the bracketed amount beside the name
 constexpr char16_t kLongText[] = u"%s (%s) %d개";
 constexpr char16_t kShortText[] = u"%s %d개";
 
-std::u16string Text(const ZXStringW& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
 } // namespace
 
 void FillCandidateRow(CPane* row, const STierItemList::STierItem& candidate)
@@ -29,9 +27,9 @@ void FillCandidateRow(CPane* row, const STierItemList::STierItem& candidate)
     const OBItemInfo* product = CShop::GetInstance()->FindItemInfo(code);
     if (!product)
         return;
-    row->SetBkImage(u"item\\" + Text(product->GetIconName()) + u".tga", 0, 0);
+    row->SetBkImage(u"item\\" + ToU16String(product->GetIconName()) + u".tga", 0, 0);
 
-    const bool shortText = Text(product->texts[kTypeSlot]) == u"3" ||
+    const bool shortText = ToU16String(product->texts[kTypeSlot]) == u"3" ||
                            std::find(std::begin(kShortTextRewards), std::end(kShortTextRewards), code) !=
                                std::end(kShortTextRewards);
     const auto count = static_cast<std::int32_t>(candidate.value);
@@ -41,5 +39,5 @@ void FillCandidateRow(CPane* row, const STierItemList::STierItem& candidate)
     else
         FormatTranslated(text, kLongText, "ssi", product->name.c_str(), product->texts[kAmountSlot].c_str(), count);
     row->SetTooltipText(std::move(text));
-    row->SetTooltipDesc(Text(product->texts[kDescriptionSlot]));
+    row->SetTooltipDesc(ToU16String(product->texts[kDescriptionSlot]));
 }

@@ -78,8 +78,6 @@ IPurchaseUi g_defaultUi;
 IPurchaseUi* g_ui = &g_defaultUi;
 SLastItemOperation g_lastOperation;
 
-std::u16string Text(const ZXStringW& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
 template <class Array>
 bool Contains(const Array& a, std::uint32_t v)
 {
@@ -107,7 +105,7 @@ SItemFacts FindItem(std::int32_t code)
     return facts;
 }
 
-void ShowServerText(CInPacket& in) { g_ui->ShowMessage(Text(in.ReadString())); }
+void ShowServerText(CInPacket& in) { g_ui->ShowMessage(ToU16String(in.ReadString())); }
 
 void ShowLPNotice(std::int32_t lp)
 {
@@ -240,7 +238,7 @@ void OnGiftReceived(CInPacket& in)
     if (gift) {
         const auto code = static_cast<std::int32_t>(gift->itemCode);
         const SItemFacts item = FindItem(code);
-        std::u16string name = item.known ? Text(item.info.GetName()) : std::u16string();
+        std::u16string name = item.known ? ToU16String(item.info.GetName()) : std::u16string();
         if (name.empty())
             name = Localized(kGiftName);
         gifts->TakeGift(giftId);
@@ -285,12 +283,12 @@ void OnItemUsed(CInPacket& in)
             if (item.info.countBased && count > 1 && !Contains(kOwnTextItems, code))
                 FormatTranslated(notice, kCountAdded, "si", item.info.GetName(), count);
             else if (Contains(kServerTextItems, code))
-                notice = Text(in.ReadString());
+                notice = ToU16String(in.ReadString());
             else
-                notice = Text(item.info.useText);
+                notice = ToU16String(item.info.useText);
         }
     } else if (item.known) {
-        notice = Text(in.ReadString());
+        notice = ToU16String(in.ReadString());
         if (notice.empty())
             notice = Localized(kUseFailed);
     }
@@ -452,7 +450,7 @@ int OnItemUseResult(CInPacket& in)
     case 15: {
         in.ReadU32();
         if (!in.ReadU8()) {
-            std::u16string text = Text(in.ReadString());
+            std::u16string text = ToU16String(in.ReadString());
             g_ui->ShowMessage(text.empty() ? Localized(kUseFailed) : text);
         }
         break;

@@ -20,8 +20,6 @@ constexpr char16_t kEventLP[] = u"<font color ='blue'>%s</font> 이벤트로 %d 
 constexpr char16_t kEventItem[] = u"<font color ='blue'>%s</font> 이벤트로 아이템을 드립니다.";
 constexpr char16_t kEventDailyGames[] = u"오늘  <font color ='red'>%d판</font> 완료해서";
 
-std::u16string Text(const ZXStringW& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
 void Open(const char* name, std::vector<std::int64_t> values, std::vector<std::u16string> texts = {})
 {
     PurchaseUi().OpenDialog({name, std::move(values), std::move(texts)});
@@ -43,7 +41,7 @@ std::vector<std::int64_t> CardValues(const SCard& card)
 int OnCardOpenResult(CInPacket& in, std::int64_t button1, std::int64_t button2)
 {
     if (!in.ReadU8()) {
-        PurchaseUi().ShowMessage(Text(in.ReadString()));
+        PurchaseUi().ShowMessage(ToU16String(in.ReadString()));
         return 0;
     }
     SCard card;
@@ -67,7 +65,7 @@ int OnUniformBonus(CInPacket& in)
         const ZXStringW text = in.ReadString();
         const std::uint32_t x = in.ReadU32();
         const std::uint32_t y = in.ReadU32();
-        Open("CMagicUniformBonusDialog", {a, b, flag, x, y}, {Text(text)});
+        Open("CMagicUniformBonusDialog", {a, b, flag, x, y}, {ToU16String(text)});
     } else {
         Open("CMagicUniformBonusDialog", {a, b});
     }
@@ -91,7 +89,7 @@ int OnUniformBonusList(CInPacket& in)
     std::vector<std::int64_t> values {flag1, flag2, a, b, c, d, flag3, 0, 0};
     std::vector<std::u16string> texts;
     if (flag3 && GetNationCode() == kUniformBonusTextNation) {
-        texts.push_back(Text(in.ReadString()));
+        texts.push_back(ToU16String(in.ReadString()));
         values[7] = in.ReadU32();
         values[8] = in.ReadU32();
     }
@@ -129,7 +127,7 @@ int OnEventReward(CInPacket& in)
         in.ReadU8();
         std::u16string serverText;
         if (result < 0)
-            serverText = Text(in.ReadString());
+            serverText = ToU16String(in.ReadString());
         const ZXStringW name = in.ReadString();
         const std::uint8_t daily = in.ReadU8();
         const auto games = static_cast<std::int32_t>(in.ReadU32());

@@ -13,7 +13,6 @@ CPane* MakeChild()
     return new T();
 }
 
-std::u16string Text(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
 }  // namespace
 
 CNewYearEventReward::CNewYearEventReward(std::uint32_t itemCode) : Base(kNewYearRewardLayout, 2), m_itemCode(itemCode)
@@ -28,7 +27,7 @@ CNewYearEventReward::CNewYearEventReward(std::uint32_t itemCode) : Base(kNewYear
 int CNewYearEventReward::OnInitialUpdate()
 {
     OBItemInfo* item = CShop::GetInstance()->FindItemInfo(static_cast<std::int32_t>(m_itemCode));
-    SGiftShown gift = item ? NewYearGift(true, Text(item->GetName()), Text(item->iconName)) : NewYearGift(false, u"", u"");
+    SGiftShown gift = item ? NewYearGift(true, ToU16String(item->GetName()), ToU16String(item->iconName)) : NewYearGift(false, u"", u"");
     if (CPane* image = GetChildByIndex(kGiftImage))
         image->SetBkImage(gift.image, 0, 0);
     if (auto* message = GetChild<CTxtCtrl>(kMessage))
