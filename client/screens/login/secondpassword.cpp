@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/safetylockconfig.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -109,10 +110,12 @@ int POptionpassword::OnPacket(int type, CInPacket& packet)
     const std::uint32_t at = packet.GetReadPos();
     CInrCtrl::OnPacket(type, packet);
     packet.SetReadPos(at);
-    if (type != kSecondPasswordStateMessage || packet.GetRemaining() < 1)
+    if (type != kSecondPasswordStateMessage)
         return 0;
-    GetLoginSession().secondPasswordSet = packet.ReadU8() != 0;
+    const bool read = ReadSecondPasswordReply(packet);
     packet.SetReadPos(at);
+    if (!read)
+        return 0;
     // The screen shows this panel or the safety-lock panel by the flag.
     if (CPane* screen = GetParent())
         screen->UpdateAll();
