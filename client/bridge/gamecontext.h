@@ -22,7 +22,9 @@ constexpr int kNoGroup = 20;
 // Match user index of a seat that takes no part in the match.
 constexpr int kNoMatchUser = 255;
 
-// The group of a seat code: code / 5 up to 100, 20 (none) for 'M' and above.
+// The group of a seat code: 20 (none) for 'M' and for codes above 100,
+// otherwise code / 5. The code is unsigned here, so every code above 127 is
+// no group too (GradeIndexFromCode reads its byte signed).
 int SlotGroup(std::uint8_t slot);
 inline int SlotPosition(std::uint8_t slot) { return slot % 5; }
 

@@ -25,11 +25,6 @@ std::string Localized(SMatchSetupEnv const& env, std::u16string_view text)
     return env.localize ? env.localize(text) : platform::Utf16ToUtf8(text);
 }
 
-std::u16string Wide(ZXString<char16_t> const& s)
-{
-    return std::u16string(s.c_str(), std::size_t(s.GetLength()));
-}
-
 std::int32_t ReadI32(std::uint8_t const* p)
 {
     return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -156,7 +151,7 @@ bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int
     Tarn::SetText(m.mGameSettings.inputRecordPath, "");
     m.mGameSettings.bReplayInputs = 0;
     m.mGameSettings.bEnableReferee = 0;
-    SetRecordText(m.stadiumName, Wide(stadium->name));
+    SetRecordText(m.stadiumName, ToU16String(stadium->name));
     m.stadiumID = stadiumId;
     m.weather = WeatherFlagOf(weather);
     m.lighting = LightingOf(weather);
@@ -260,7 +255,7 @@ bool SetupTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SSetupTeamArgs con
     SetRecordText(t.displayName, a.name);
     if (staticTeam)
         // The static data holds one short name per team on this client.
-        SetRecordText(t.shortName, Wide(staticTeam->shortName));
+        SetRecordText(t.shortName, ToU16String(staticTeam->shortName));
     else
         SetRecordText(t.shortName, FallbackShortName(a.name));
     t.teamChemistry = a.teamChemistry;
@@ -298,7 +293,7 @@ bool SetupTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SSetupTeamArgs con
 
     auto formationName = [&](std::int32_t id) {
         OBFormation* f = env.data ? env.data->FindFormation(id) : nullptr;
-        return f ? Wide(f->name) : std::u16string();
+        return f ? ToU16String(f->name) : std::u16string();
     };
     constexpr std::size_t kBlock = 134;
     if (a.tacticBlocks.size() >= 4 * kBlock) {
@@ -448,7 +443,7 @@ bool SetPlayer(Tarn::CParMatch& m, SPlayerSetupArgs const& a)
 
 void FillMatchUser(Tarn::SUser& r, USERINFO const& u, CGameContext const& ctx)
 {
-    SetRecordText(r.name, Wide(u.name));
+    SetRecordText(r.name, ToU16String(u.name));
     const std::uint32_t a = u.address;
     r.address = (a >> 24) | ((a >> 8) & 0xFF00u) | ((a << 8) & 0xFF0000u) | (a << 24);
     r.sideAssignment = SlotPosition(u.slot) == 4 ? 2 : ctx.IsInLowerGroup(u.slot) ? 0 : 1;

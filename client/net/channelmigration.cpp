@@ -12,7 +12,6 @@ const char16_t kMigrateFailedText[] =
     u"again, if you're using one.";
 const char16_t kArrivalErrorText[] = u"서버 접속 도중 오류가 발생하였습니다. 잠시 후 다시 시도하여 주세요";
 const char16_t kSinglePracticeTitle[] = u"싱글연습방";
-constexpr std::uint32_t kFormationRecordBytes = 88;
 
 void WriteText(CSendPacket& p, const std::u16string& text) { p.WriteString(text.data(), text.size()); }
 
@@ -257,17 +256,8 @@ int CChannelMigration::OnChannelList(CInPacket& packet)
         h.SetClubLastValue(packet.ReadU32());
     }
     h.ReadWorldTourHistories(packet);
-    if (h.IsFeatureOn(36)) {
-        const std::uint32_t n = packet.ReadBoundedCount(4, kFormationRecordBytes);
-        std::uint8_t record[kFormationRecordBytes];
-        for (std::uint32_t i = 0; i < n; ++i) {
-            packet.ReadBytes(record, kFormationRecordBytes);
-            std::uint32_t a = 0, b = 0;
-            std::memcpy(&a, record, 4);
-            std::memcpy(&b, record + 4, 4);
-            if (h.FormationExists(a) && h.FormationExists(b)) h.KeepFormationRecord(record);
-        }
-    }
+    if (h.IsFeatureOn(36))
+        h.ReadFormationRecords(packet);
     m_moveToken = 0;
     // The kind the entry returns to, as settled below.
     int settled = m_returnKind;

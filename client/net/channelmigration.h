@@ -122,8 +122,8 @@ public:
     virtual void RefreshClubModel() {}
     virtual void SetClubLastValue(std::uint32_t v) { (void)v; }
     virtual void ReadWorldTourHistories(CInPacket& in) { (void)in; }
-    virtual bool FormationExists(std::uint32_t id) { (void)id; return false; }
-    virtual void KeepFormationRecord(const std::uint8_t* record) { (void)record; }
+    // The world-tour formation records (switch 36), added to those held.
+    virtual void ReadFormationRecords(CInPacket& in) { (void)in; }
     virtual bool SinglePracticeRoomAsked() { return false; }
     virtual bool WeeklyLeaderCheckFails() { return false; }
     // The end of the lobby entry: sound effect 2, the team record's two

@@ -18,7 +18,12 @@ public:
     CClientSocket& Socket() override { return socket; }
     bool IsFeatureOn(int) override { return true; }
     bool HasTeamRecord() override { return true; }
-    bool FormationExists(std::uint32_t id) override { return id & 1; }
+    void ReadFormationRecords(CInPacket& in) override
+    {
+        const std::uint32_t n = in.ReadBoundedCount(4, 88);
+        std::uint8_t record[88];
+        for (std::uint32_t i = 0; i < n; ++i) in.ReadBytes(record, sizeof record);
+    }
     void ReadSquadPlayers(CInPacket& in, std::uint8_t count) override
     {
         for (std::uint8_t i = 0; i < count; ++i) in.ReadU32();

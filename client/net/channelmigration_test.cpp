@@ -74,12 +74,18 @@ public:
     void SetClubValues(std::uint32_t a, std::uint32_t b, std::uint32_t c) override { club = {a, b, c}; }
     void RefreshClubModel() override { ++clubRefreshes; }
     void ReadWorldTourHistories(CInPacket& in) override { Section(in, kTour); }
-    bool FormationExists(std::uint32_t id) override { return id < 100; }
-    void KeepFormationRecord(const std::uint8_t* r) override
+    // The first formation of each record; which records are kept is the
+    // records' owner's business.
+    void ReadFormationRecords(CInPacket& in) override
     {
-        std::uint32_t id = 0;
-        std::memcpy(&id, r, 4);
-        formationsKept.push_back(id);
+        const std::uint32_t n = in.ReadU32();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::uint8_t r[88];
+            in.ReadBytes(r, sizeof r);
+            std::uint32_t id = 0;
+            std::memcpy(&id, r, 4);
+            formationsRead.push_back(id);
+        }
     }
     void SwitchToTeamSelection() override { ++teamSelections; }
     void SwitchToKind(int k) override { arrivals.push_back(k); }
@@ -100,7 +106,7 @@ public:
     std::uint32_t localChecksum = 0x77;
     std::vector<std::u16string> shown;
     std::vector<std::string> logs, events;
-    std::vector<std::uint32_t> order, formationsKept;
+    std::vector<std::uint32_t> order, formationsRead;
     std::vector<int> arrivals;
     std::vector<std::uint32_t> club;
     std::int64_t offset = -1;
@@ -249,15 +255,15 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         bool cameFromTeamSelection;
         std::uint32_t value2;
         int kind;
-        std::vector<std::uint32_t> formationsKept;
+        std::vector<std::uint32_t> formationsRead;
         int clubRefreshes;
     } rows[] = {
         {"plain, team", {}, 0x77, true, false, 0, kReturnLeaguePlay, {}, 0},
         {"checksum differs, from team selection", {}, 0x99, false, true, 0, kReturnMakeTeam, {}, 0},
         {"switch 21", {21}, 0x77, true, false, 0, kReturnLeaguePlay, {}, 0},
         {"switch 26", {26}, 0x77, true, false, 0, kReturnLeaguePlay, {}, 1},
-        {"switch 36", {36}, 0x77, true, false, 0, kReturnLeaguePlay, {7}, 0},
-        {"all, value 7", {21, 26, 36}, 0x77, true, false, 7, kReturnFellowship, {7}, 1},
+        {"switch 36", {36}, 0x77, true, false, 0, kReturnLeaguePlay, {7, 7}, 0},
+        {"all, value 7", {21, 26, 36}, 0x77, true, false, 7, kReturnFellowship, {7, 7}, 1},
         {"switch 27", {27}, 0x77, true, false, 0, kReturnClub, {}, 0},
         {"switch 27, make team", {27}, 0x77, false, true, 0, kReturnMakeTeam, {}, 0},
     };
@@ -269,7 +275,7 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         host.localChecksum = r.localChecksum;
         host.hasTeam = r.hasTeam;
         host.arrivals.clear();
-        host.formationsKept.clear();
+        host.formationsRead.clear();
         host.order.clear();
         host.entries = host.clubRefreshes = 0;
         host.logs.clear();
@@ -278,12 +284,12 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         o.entry = SampleEntry();
         o.entry.value2 = r.value2;
         o.entry.club = {3, 9, 0, 0};
-        std::array<std::uint8_t, 88> kept {}, dropped {};
-        kept[0] = 7;
-        kept[4] = 8;
-        dropped[0] = 7;
-        dropped[4] = 200;  // its second formation is unknown
-        o.entry.formations = {kept, dropped};
+        std::array<std::uint8_t, 88> first {}, second {};
+        first[0] = 7;
+        first[4] = 8;
+        second[0] = 7;
+        second[4] = 200;
+        o.entry.formations = {first, second};
         for (int f : r.features) {
             if (f == 21) o.feature21 = true;
             if (f == 26) o.feature26 = true;
@@ -298,7 +304,7 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         EXPECT_EQ(std::count(host.logs.begin(), host.logs.end(),
                              "[CChannelMigration] lobby entry read, return kind " + std::to_string(r.kind)),
                   1);
-        EXPECT_EQ(host.formationsKept, r.formationsKept);
+        EXPECT_EQ(host.formationsRead, r.formationsRead);
         EXPECT_EQ(host.clubRefreshes, r.clubRefreshes);
         EXPECT_EQ(migration->GetCameFromTeamSelection(), 0u);
         auto checksum = road->Second().WaitForMessage(154, r.localChecksum != 0x77 ? 2s : 100ms);

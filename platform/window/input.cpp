@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kClientWidth = 1024, kClientHeight = 768;
 constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04;
-constexpr int VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4,
-              VK_RMENU = 0xA5;
 constexpr LPARAM kExtendedKey = LPARAM(1) << 24;
 
 WPARAM MouseFlags()

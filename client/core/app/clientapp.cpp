@@ -62,8 +62,7 @@ std::u16string CClientServices::Localize(std::u16string_view source)
     CStringTable* table = CStringTable::Published();
     if (!table || table->GetPairCount() == 0 || GetNationCode() == 0)
         return std::u16string(source);
-    const ZXString<char16_t> t = table->Translate(ZXString<char16_t>(source.data(), static_cast<int>(source.size())));
-    return std::u16string(t.c_str(), static_cast<std::size_t>(t.GetLength()));
+    return ToU16String(table->Translate(ZXString<char16_t>(source.data(), static_cast<int>(source.size()))));
 }
 
 void CClientServices::LoadStringTable() { CStringTable::GetInstance()->LoadFile(); }

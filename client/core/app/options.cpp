@@ -10,6 +10,7 @@
 #include "platform/net/winsock_api.h"
 #include "platform/paths/paths.h"
 #include "platform/profile/profile.h"
+#include "platform/window/window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,16 +20,7 @@ namespace {
 IOptionsHost g_defaultHost;
 IOptionsHost* g_host = nullptr;
 
-// Windows virtual-key codes the tables name.
-enum : std::uint8_t {
-    kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11, kVkAlt = 0x12, kVkCapital = 0x14,
-    kVkSpace = 0x20, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26,
-    kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E, kVkLWin = 0x5B, kVkRWin = 0x5C,
-    kVkNumpad0 = 0x60, kVkMultiply = 0x6A, kVkAdd = 0x6B, kVkSeparator = 0x6C, kVkSubtract = 0x6D,
-    kVkDecimal = 0x6E, kVkDivide = 0x6F, kVkNumLock = 0x90, kVkLShift = 0xA0, kVkRShift = 0xA1,
-    kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLAlt = 0xA4, kVkRAlt = 0xA5,
-};
-constexpr std::uint8_t Num(int n) { return static_cast<std::uint8_t>(kVkNumpad0 + n); }
+constexpr std::uint8_t Num(int n) { return static_cast<std::uint8_t>(VK_NUMPAD0 + n); }
 
 // Logical engine actions of pad slots 0 to 7, per pad set.
 constexpr int kPadActions[2][kPadSlots] = {{2, 0, 3, 1, 13, 10, 14, 11}, {2, 0, 1, 3, 13, 10, 14, 11}};
@@ -153,8 +145,8 @@ void SwapBind(std::uint8_t (&set)[N], int slot, std::uint8_t key)
 } // namespace
 
 std::uint8_t const kDefaultKeyboardKeys[kKeySlots] = {'S', 'W', 'A', 'D', 'E', 'Q', 'C', 'Z', Num(8),
-                                                      Num(4), Num(6), Num(2), Num(5), kVkLeft, kVkRight, kVkUp,
-                                                      kVkDown};
+                                                      Num(4), Num(6), Num(2), Num(5), VK_LEFT, VK_RIGHT, VK_UP,
+                                                      VK_DOWN};
 std::uint8_t const kDefaultMouseKeys[kKeySlots] = {0, 0, 0, 0, 0, 0, 'Q', 'C', 'Z',
                                                    Num(8), Num(4), Num(6), Num(2), Num(5), 0, 0, 0};
 
@@ -612,35 +604,35 @@ std::u16string GetKeyName(int key)
 {
     if (key >= 'A' && key <= 'Z')
         return std::u16string(1, static_cast<char16_t>(key));
-    if (key >= kVkNumpad0 && key <= kVkNumpad0 + 9)
-        return u"NUM" + std::u16string(1, static_cast<char16_t>(u'0' + key - kVkNumpad0));
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
+        return u"NUM" + std::u16string(1, static_cast<char16_t>(u'0' + key - VK_NUMPAD0));
     switch (key) {
-    case kVkTab: return u"TAB";
-    case kVkShift: return u"SHIFT";
-    case kVkAlt: return u"ALT";
-    case kVkCapital: return u"CAPS";
-    case kVkSpace: return u"SPACE";
-    case kVkPrior: return u"PAGEUP";
-    case kVkNext: return u"PAGEDN";
-    case kVkEnd: return u"END";
-    case kVkHome: return u"HOME";
-    case kVkLeft: return u"←";
-    case kVkUp: return u"↑";
-    case kVkRight: return u"→";
-    case kVkDown: return u"↓";
-    case kVkInsert: return u"INS";
-    case kVkDelete: return u"DEL";
-    case kVkMultiply: return u"MULT";
-    case kVkAdd: return u"ADD";
-    case kVkSubtract: return u"SUB";
-    case kVkDecimal: return u"DECIMAL";
-    case kVkDivide: return u"DIV";
-    case kVkLControl: return u"LCTRL";
-    case kVkRControl: return u"RCTRL";
-    case kVkLAlt: return u"LALT";
-    case kVkRAlt: return u"RALT";
-    case kVkLWin: return u"LWIN";
-    case kVkRWin: return u"RWIN";
+    case VK_TAB: return u"TAB";
+    case VK_SHIFT: return u"SHIFT";
+    case VK_MENU: return u"ALT";
+    case VK_CAPITAL: return u"CAPS";
+    case VK_SPACE: return u"SPACE";
+    case VK_PRIOR: return u"PAGEUP";
+    case VK_NEXT: return u"PAGEDN";
+    case VK_END: return u"END";
+    case VK_HOME: return u"HOME";
+    case VK_LEFT: return u"←";
+    case VK_UP: return u"↑";
+    case VK_RIGHT: return u"→";
+    case VK_DOWN: return u"↓";
+    case VK_INSERT: return u"INS";
+    case VK_DELETE: return u"DEL";
+    case VK_MULTIPLY: return u"MULT";
+    case VK_ADD: return u"ADD";
+    case VK_SUBTRACT: return u"SUB";
+    case VK_DECIMAL: return u"DECIMAL";
+    case VK_DIVIDE: return u"DIV";
+    case VK_LCONTROL: return u"LCTRL";
+    case VK_RCONTROL: return u"RCTRL";
+    case VK_LMENU: return u"LALT";
+    case VK_RMENU: return u"RALT";
+    case VK_LWIN: return u"LWIN";
+    case VK_RWIN: return u"RWIN";
     default: return {};
     }
 }
@@ -687,40 +679,40 @@ int VirtualKeyToScanCode(int key)
     static constexpr std::uint8_t kNumpad[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
     if (key >= 'A' && key <= 'Z')
         return kLetters[key - 'A'];
-    if (key >= kVkNumpad0 && key <= kVkNumpad0 + 9)
-        return kNumpad[key - kVkNumpad0];
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
+        return kNumpad[key - VK_NUMPAD0];
     switch (key) {
-    case kVkMultiply: return 0x37;
-    case kVkAdd: return 0x4E;
-    case kVkSubtract: return 0x4A;
-    case kVkDecimal: return 0x53;
-    case kVkDivide: return 0xB5;
-    case kVkSeparator: return 0x9C; // the numeric pad's Enter
-    case kVkTab: return 0x0F;
-    case kVkReturn: return 0x1C;
-    case kVkCapital: return 0x3A;
-    case kVkSpace: return 0x39;
-    case kVkPrior: return 0xC9;
-    case kVkNext: return 0xD1;
-    case kVkEnd: return 0xCF;
-    case kVkHome: return 0xC7;
-    case kVkLeft: return 0xCB;
-    case kVkUp: return 0xC8;
-    case kVkRight: return 0xCD;
-    case kVkDown: return 0xD0;
-    case kVkInsert: return 0xD2;
-    case kVkDelete: return 0xD3;
-    case kVkLWin: return 0xDB;
-    case kVkRWin: return 0xDC;
-    case kVkNumLock: return 0x45;
-    case kVkLControl: return 0x1D;
-    case kVkRControl: return 0x9D;
-    case kVkShift:
-    case kVkLShift: return 0x2A;
-    case kVkRShift: return 0x36;
-    case kVkAlt:
-    case kVkLAlt: return 0x38;
-    case kVkRAlt: return 0xB8;
+    case VK_MULTIPLY: return 0x37;
+    case VK_ADD: return 0x4E;
+    case VK_SUBTRACT: return 0x4A;
+    case VK_DECIMAL: return 0x53;
+    case VK_DIVIDE: return 0xB5;
+    case VK_SEPARATOR: return 0x9C; // the numeric pad's Enter
+    case VK_TAB: return 0x0F;
+    case VK_RETURN: return 0x1C;
+    case VK_CAPITAL: return 0x3A;
+    case VK_SPACE: return 0x39;
+    case VK_PRIOR: return 0xC9;
+    case VK_NEXT: return 0xD1;
+    case VK_END: return 0xCF;
+    case VK_HOME: return 0xC7;
+    case VK_LEFT: return 0xCB;
+    case VK_UP: return 0xC8;
+    case VK_RIGHT: return 0xCD;
+    case VK_DOWN: return 0xD0;
+    case VK_INSERT: return 0xD2;
+    case VK_DELETE: return 0xD3;
+    case VK_LWIN: return 0xDB;
+    case VK_RWIN: return 0xDC;
+    case VK_NUMLOCK: return 0x45;
+    case VK_LCONTROL: return 0x1D;
+    case VK_RCONTROL: return 0x9D;
+    case VK_SHIFT:
+    case VK_LSHIFT: return 0x2A;
+    case VK_RSHIFT: return 0x36;
+    case VK_MENU:
+    case VK_LMENU: return 0x38;
+    case VK_RMENU: return 0xB8;
     default: return 0;
     }
 }

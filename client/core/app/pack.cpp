@@ -264,7 +264,7 @@ CPackMan::CPackMan(const ZXStringW& programFolder)
         std::vector<std::u16string> args;
         CommandLineToArgvW(GetCommandLineW().c_str(), args);
         if (args.size() < 2) {
-            std::u16string folder(programFolder.c_str(), static_cast<size_t>(programFolder.GetLength()));
+            const std::u16string folder = ToU16String(programFolder);
             std::error_code ec;
             std::u16string cwd = platform::Utf8ToUtf16(std::filesystem::current_path(ec).string());
             StartProgram(folder + u"/Bootrex.exe", {u"Bootrex.exe"}, cwd);

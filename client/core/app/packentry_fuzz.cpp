@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         numbers.insert(packformat::PackNumber(packformat::LowerAscii(n)));
     for (unsigned number : numbers) {
         const ZXStringW file = packformat::PackFileName(number);
-        Write(region + "/" + platform::Utf16ToUtf8(std::u16string(file.c_str(), static_cast<size_t>(file.GetLength()))),
+        Write(region + "/" + platform::Utf16ToUtf8(ToU16String(file)),
               data, size);
     }
 

@@ -55,8 +55,7 @@ std::u16string CSoundMan::EffectFile(int number)
     CTextTable const& names = GetGlobalTexts(EGlobalText::InterfaceSounds);
     if (number < 0 || static_cast<std::size_t>(number) >= names.size())
         return {};
-    ZXString<char16_t> const& name = names[static_cast<std::size_t>(number)];
-    return std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()));
+    return ToU16String(names[static_cast<std::size_t>(number)]);
 }
 
 void CSoundMan::UseOfflineOutputForTesting(bool on) { g_offline = on; }

@@ -3,13 +3,16 @@
 
 #include "client/net/packet.h"
 
+#include <utility>
+
 namespace {
 constexpr std::uint32_t kBoardWireBytes = 1 + 4 + 4 * SBingo::kSquares * 2 + 4 + 1;
 }
 
 void CMyBingoPool::ReadBoards(CInPacket& in)
 {
-    m_boards.RemoveAll();
+    // Read aside: a message that ends early must not cost the boards held.
+    ZList<SBingo> boards;
     const std::uint32_t count = in.ReadBoundedCount(4, kBoardWireBytes);
     for (std::uint32_t i = 0; i < count; ++i) {
         SBingo b;
@@ -21,6 +24,7 @@ void CMyBingoPool::ReadBoards(CInPacket& in)
             v = in.ReadU32();
         b.state = in.ReadU32();
         b.done = in.ReadU8() != 0;
-        m_boards.AddTail(b);
+        boards.AddTail(b);
     }
+    m_boards = std::move(boards);
 }

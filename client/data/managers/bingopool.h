@@ -23,9 +23,10 @@ class CMyBingoPool : public TAutoSingleton<CMyBingoPool>
 {
 public:
     CMyBingoPool() = default;
-    // Empties the boards, then reads a u32 count and per board: u8 slot,
-    // u32 bingo id, eleven u32 player ids, eleven u32 square values, u32
-    // state, u8 done. A short message throws 38 with the boards read kept.
+    // Replaces the boards with those of the message: a u32 count and per
+    // board: u8 slot, u32 bingo id, eleven u32 player ids, eleven u32 square
+    // values, u32 state, u8 done. A short message throws 38 and leaves the
+    // boards as they were.
     void ReadBoards(CInPacket& in);
     const ZList<SBingo>& GetBoards() const { return m_boards; }
 

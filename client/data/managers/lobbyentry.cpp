@@ -44,8 +44,19 @@ bool CWorldTourFormationRecords::Keep(const SFormationWorldTourRecord& record, c
 
 void CWorldTourFormationRecords::ReadAll(CInPacket& in, const COBPermanentData* data)
 {
+    ReadRecords(in, true, data);
+}
+
+void CWorldTourFormationRecords::ReadMore(CInPacket& in, const COBPermanentData* data)
+{
+    ReadRecords(in, false, data);
+}
+
+void CWorldTourFormationRecords::ReadRecords(CInPacket& in, bool replace, const COBPermanentData* data)
+{
     const std::uint32_t n = in.ReadBoundedCount(4, sizeof(SFormationWorldTourRecord));
-    m_maps.RemoveAll();
+    if (replace)
+        m_maps.RemoveAll();
     for (std::uint32_t i = 0; i < n; ++i) {
         SFormationWorldTourRecord record;
         record.Read(in);

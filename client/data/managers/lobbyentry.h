@@ -50,5 +50,10 @@ public:
     // as Keep keeps it. A count the message cannot hold throws 38 before the
     // map is touched.
     void ReadAll(CInPacket& in, const COBPermanentData* data = nullptr);
+    // As ReadAll, but adds to what the map holds (the lobby entry's list).
+    void ReadMore(CInPacket& in, const COBPermanentData* data = nullptr);
     FormationRecordMaps m_maps;
+
+private:
+    void ReadRecords(CInPacket& in, bool replace, const COBPermanentData* data);
 };

@@ -237,3 +237,32 @@ TEST_F(LoginSections, ACutSectionEndsTheMessage)
         }
     }
 }
+
+// A board message that ends early leaves the boards the user had.
+TEST_F(LoginSections, ABadBoardMessageKeepsTheBoards)
+{
+    ob2test::BingoBoard board;
+    board.slot = 2;
+    board.id = 4401;
+    const ob2test::Bytes good = Section(ob2test::PutBingoBoards, std::vector {board});
+    ob2test::Bytes twoCounted = good;
+    twoCounted[0] = 2;
+    struct Row {
+        const char* what;
+        ob2test::Bytes bytes;
+    } const rows[] = {
+        {"a count beyond the boards", twoCounted},
+        {"a board cut before its done byte", ob2test::Bytes(good.begin(), good.end() - 1)},
+        {"a count with no boards", ob2test::Bytes {1, 0, 0, 0}},
+    };
+    CMyBingoPool* pool = CMyBingoPool::GetInstance();
+    for (const Row& r : rows) {
+        CInPacket first = CInPacket::FromPayload(good.data(), good.size());
+        pool->ReadBoards(first);
+        ASSERT_EQ(pool->GetBoards().GetCount(), 1) << r.what;
+        CInPacket bad = CInPacket::FromPayload(r.bytes.data(), r.bytes.size());
+        EXPECT_THROW(pool->ReadBoards(bad), ZException) << r.what;
+        ASSERT_EQ(pool->GetBoards().GetCount(), 1) << r.what;
+        EXPECT_EQ(pool->GetBoards().begin()->bingoId, 4401u) << r.what;
+    }
+}

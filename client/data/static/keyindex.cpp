@@ -7,10 +7,9 @@ void FillKeyDataIndex(COBPermanentData const& data, CKeyDataIndex& index)
 {
     std::vector<CKeyDataIndex::SName> names;
     for (auto const& entry : data.m_displayNameIndex) {
-        std::u16string display(entry.key.c_str(), entry.key.GetLength());
+        const std::u16string display = ToU16String(entry.key);
         for (std::int32_t id : entry.value) {
-            ZXStringW full = data.GetPlayerFullName(id);
-            names.push_back({display, id, std::u16string(full.c_str(), full.GetLength())});
+            names.push_back({display, id, ToU16String(data.GetPlayerFullName(id))});
         }
     }
     index.SetNames(std::move(names));

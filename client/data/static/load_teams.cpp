@@ -21,6 +21,13 @@ namespace {
 
 std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
 
+// A team's grade from the stat sum of its starters (at least 1); a team
+// with a player missing from the tables is grade 1.
+int TeamGradeOfSum(int starterStatSum, bool playerMissing)
+{
+    return playerMissing ? 1 : std::max(1, (starterStatSum - 10000) / 150);
+}
+
 // Grid distances for team strengths computed on several threads: a code
 // off the grid is noted (with the distance asked for) instead of logged,
 // and the notes are logged afterwards in the order one thread would have
@@ -779,11 +786,11 @@ int COBPermanentData::GetTeamGrade(std::int32_t teamId) const
         const OBPlayer* player = m_players.Lookup(id);
         const OBPlayerVarAttrAndPosition* b = player ? player->blocks.Lookup(teamId) : nullptr;
         if (!b)
-            return 1;
+            return TeamGradeOfSum(0, true);
         if (b->position < 32)
             sum += SumPlayerStats(b->block, true);
     }
-    return std::max(1, (sum - 10000) / 150);
+    return TeamGradeOfSum(sum, false);
 }
 
 void COBPermanentData::BuildTeamRatings()
@@ -889,7 +896,7 @@ void COBPermanentData::BuildTeamRatings()
             SDistanceContext distances {this, &cells, {}};
             const STeamStrength strength = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()),
                                                                &HorizontalOf, &VerticalOf, &distances);
-            figures[k] = SFigures {starters, playerMissing ? 1 : std::max(1, (gradeSum - 10000) / 150), strength,
+            figures[k] = SFigures {starters, TeamGradeOfSum(gradeSum, playerMissing), strength,
                                    std::move(distances.offGrid)};
         }
     });

@@ -99,18 +99,9 @@ void CClientChannelHost::ReadWorldTourHistories(CInPacket& in)
     ReadWorldTourUserHistories(in, CWorldTourUserHistories::GetInstance()->m_list);
 }
 
-bool CClientChannelHost::FormationExists(std::uint32_t id)
+void CClientChannelHost::ReadFormationRecords(CInPacket& in)
 {
-    const COBPermanentData* data = COBPermanentData::Published();
-    return data && data->FindFormation(static_cast<std::int32_t>(id));
-}
-
-void CClientChannelHost::KeepFormationRecord(const std::uint8_t* record)
-{
-    SFormationWorldTourRecord r;
-    CInPacket in = CInPacket::FromPayload(record, sizeof r);
-    r.Read(in);
-    CWorldTourFormationRecords::GetInstance()->Keep(r);
+    CWorldTourFormationRecords::GetInstance()->ReadMore(in);
 }
 
 void CClientChannelHost::AfterLobbyEntry()

@@ -35,8 +35,7 @@ public:
     void SetServerTimeOffset(std::int64_t seconds) override;
     std::int64_t SecondsSince(const SYSTEMTIME& serverTime) override;
     void ReadWorldTourHistories(CInPacket& in) override;
-    bool FormationExists(std::uint32_t id) override;
-    void KeepFormationRecord(const std::uint8_t* record) override;
+    void ReadFormationRecords(CInPacket& in) override;
     void AfterLobbyEntry() override;
 
     void SwitchToTeamSelection() override;

@@ -54,8 +54,6 @@ constexpr int kFunctionChoices = 4;
 ISafetyLockPopupHost g_defaultHost;
 ISafetyLockPopupHost* g_host = &g_defaultHost;
 
-std::u16string Str(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
 void SetText(CPane* popup, int child, std::u16string const& text)
 {
     if (auto* t = dynamic_cast<CTxtCtrl*>(popup->GetChildByIndex(child)))
@@ -79,7 +77,7 @@ void ShowNeedsItem(ISafetyLockPopupHost& host)
     const std::u16string name = host.LockItemName();
     // An item the shop does not know cannot be named: no box at all.
     if (!name.empty())
-        host.ShowMessage(Str(FormatLocalized(kNeedsItem, name.c_str())));
+        host.ShowMessage(ToU16String(FormatLocalized(kNeedsItem, name.c_str())));
 }
 
 } // namespace
@@ -194,7 +192,7 @@ int PSafetyLockPopupConfig::OnInitialUpdate()
     if (auto* list = GetChild<CComboCtrl>(kConfigFunctionList)) {
         list->ResetContent();
         for (int v = 0; v < kFunctionChoices; ++v)
-            list->AddItem(Str(GetLockTypeName(v)), v, 0, 0, {});
+            list->AddItem(ToU16String(GetLockTypeName(v)), v, 0, 0, {});
     }
     // 2.
     const bool simple = host.IsFeatureOn(kFeatureSimpleLockForm);
@@ -267,7 +265,7 @@ void PSafetyLockPopupConfig::ShowRestriction(char16_t const* text)
     ISafetyLockPopupHost& host = GetSafetyLockPopupHost();
     CSafetyLockClient& lock = host.SafetyLock();
     host.ShowMessage(
-        Str(FormatLocalized(text, lock.GetBlockHours(host.Features()), GetProtectedActionsText(lock).c_str())));
+        ToU16String(FormatLocalized(text, lock.GetBlockHours(host.Features()), GetProtectedActionsText(lock).c_str())));
 }
 
 void PSafetyLockPopupConfig::TurnOnOff(bool on)
@@ -365,7 +363,7 @@ void PSafetyLockPopupConfig::ChangePassword()
         lock.ClearRelease(this);
         bool inHours = false;
         const std::int32_t left = GetBlockTimeShown(lock.blockTime, inHours);
-        host.ShowMessage(Str(FormatLocalized(inHours ? kNoChangeHours : kNoChangeMinutes, left)));
+        host.ShowMessage(ToU16String(FormatLocalized(inHours ? kNoChangeHours : kNoChangeMinutes, left)));
         return;
     }
     host.RunPasswordPopup(kLockStepChangePassword, 0);

@@ -67,7 +67,7 @@ bool IsButton(CPaneID* id, int child) { return DirectChildIndex(id) == child; }
 void ShowBox(ZXStringW const& box)
 {
     if (!box.IsEmpty())
-        GetSafetyLockPopupHost().ShowMessage(std::u16string(box.c_str(), static_cast<std::size_t>(box.GetLength())));
+        GetSafetyLockPopupHost().ShowMessage(ToU16String(box));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ void OpenSpecialMatchRewardChoice(CInPacket& in)
     const std::u16string shownName = EscapeMarkupText(std::u16string_view(name.c_str(), size_t(name.GetLength())));
     const ZXStringW header = FormatLocalized(kSpecialMatchWinText, shownName.c_str());
     ZRef<CSelectCandidatePopupSpecialMatch> popup(new CSelectCandidatePopupSpecialMatch(
-        std::u16string(header.c_str(), size_t(header.GetLength())), Localized(kChooseRewardText),
+        ToU16String(header), Localized(kChooseRewardText),
         Localized(kRewardHintText), std::move(candidates)));
     if (!popup->Create())
         LogError("[OnWinRewardChoice] the special-match reward popup did not open");

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the control tests: image entries for test packs and reading a
-// canvas's pixels back.
+// Shared by the control tests: image entries for test packs, reading a
+// canvas's pixels back and looking for typed text left in the pool.
+#include "client/core/framework/zmemory.h"
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/imm/imm.h"
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <zlib.h>
 
 // An image entry: the raw size, then the zlib stream of a canvas file whose
@@ -61,4 +64,34 @@ inline void TypeThroughInput(CPaneMan* pm, std::u16string const& text)
     for (char16_t c : text)
         for (auto const& m : platform::ImeFromCommit(std::u16string(1, c)))
             pm->OnWindowMessage(m.message, m.wParam, m.lParam);
+}
+
+// True when the program-wide operator new is the general pool's (false in
+// sanitizer builds).
+bool ZPoolOperatorNewActive();
+
+// The pieces of the general pool, live or freed, that hold six characters
+// of the text in a row from its fifth character on (a freed piece's
+// free-list link covers its first four characters), each as "class k from
+// character i". The pool keeps freed pieces in its blocks, so a copy that
+// was freed without being wiped is found. The text itself must not live in
+// the pool (a view of a literal).
+inline std::vector<std::string> PoolPiecesHolding(std::u16string_view text)
+{
+    ZPool& pool = ZGetGeneralPool();
+    std::vector<std::string> found;
+    for (int k = 0; k < ZPool::kClasses; ++k) {
+        const ZFreeList shape {nullptr, nullptr, pool.ClassLimit(k), pool.ClassPerBlock(k)};
+        for (const void* b = pool.NewestBlock(k); b; b = ZPool::OlderBlock(b))
+            for (std::uint32_t i = 0; i < shape.perBlock; ++i) {
+                auto* el = static_cast<const char16_t*>(ZBlockElement(shape, const_cast<void*>(b), i));
+                std::u16string_view piece(el, shape.limit / sizeof(char16_t));
+                for (size_t at = 4; at + 6 <= text.size(); ++at)
+                    if (piece.find(text.substr(at, 6)) != std::u16string_view::npos) {
+                        found.push_back("class " + std::to_string(k) + " from character " + std::to_string(at));
+                        break;
+                    }
+            }
+    }
+    return found;
 }

@@ -119,6 +119,8 @@ CEditCtrl::~CEditCtrl()
     CImeManager* ime = CImeManager::Published();
     if (ime && ime->Edit() == this)
         ime->Detach();
+    // A short text lives inside the string itself, so inside this object.
+    SecureWipe(m_text);
 }
 
 namespace {
@@ -148,12 +150,16 @@ void CEditCtrl::GetSel(int& from, int& to) const
     to = std::max(anchor, caret);
 }
 
-std::u16string CEditCtrl::DisplayText() const
+SecureU16String CEditCtrl::DisplayText() const
 {
     if (m_password)
-        return std::u16string(m_text.size(), u'*');
-    if (m_numberMode)
-        return FormatDigitText(m_text);
+        return SecureU16String(m_text.size(), u'*');
+    if (m_numberMode) {
+        std::u16string amount = FormatDigitText(m_text);
+        SecureU16String shown(amount);
+        SecureWipe(amount);
+        return shown;
+    }
     return m_text;
 }
 
@@ -275,13 +281,13 @@ int CEditCtrl::InsertText(std::u16string_view text, int composing, int cursor)
     if (m_caret < 0 || m_caret > len)
         return 0;
     bool wasComposition = composing != 0;
-    std::u16string left = m_text.substr(0, static_cast<size_t>(m_caret));
+    SecureU16String left = m_text.substr(0, static_cast<size_t>(m_caret));
     size_t rightFrom = std::min(static_cast<size_t>(m_caret) + static_cast<size_t>(std::max(m_compLen, 0)),
                                 m_text.size());
-    std::u16string right = m_text.substr(rightFrom);
-    std::u16string add(text);
+    SecureU16String right = m_text.substr(rightFrom);
+    SecureU16String add(text);
     if (composing) {
-        std::u16string probe = left + add.substr(0, CharNextIndex(add, 0)) + right;
+        SecureU16String probe = left + add.substr(0, CharNextIndex(add, 0)) + right;
         if (Overflows(probe)) {
             add.clear();
             cursor = 0;
@@ -441,7 +447,7 @@ void CEditCtrl::Copy()
 {
     if (m_password)
         return;
-    std::u16string t;
+    SecureU16String t;
     if (m_numberMode) {
         t = m_text;
     } else {
@@ -497,7 +503,7 @@ void CEditCtrl::UpdateCaret(int cursor, int forced)
 {
     if (forced || !(KeyDown(VK_SHIFT) || KeyDown(kVkLButton)))
         m_anchor = m_caret;
-    std::u16string display = DisplayText();
+    SecureU16String display = DisplayText();
     size_t caret = std::min(static_cast<size_t>(std::max(m_caret, 0)), display.size());
     size_t compEnd = std::min(caret + static_cast<size_t>(std::max(m_compLen, 0)), display.size());
     int barWidth, rightEnd, start;
@@ -578,7 +584,7 @@ void CEditCtrl::MoveCaret(int kind)
 
 int CEditCtrl::HitTest(int x, int y)
 {
-    std::u16string display = DisplayText();
+    SecureU16String display = DisplayText();
     int pitch = m_maxLines <= 1 ? m_fontHeight : m_lineHeight;
     int line = pitch > 0 ? std::max(0, y) / pitch : 0;
     line = std::min(line, m_maxLines - 1);
@@ -630,7 +636,7 @@ void CEditCtrl::Redraw()
         return;
     if (m_bgColor != 0x00FFFFFFu)
         FillRect(canvas, 0, width, 0, height, m_bgColor);
-    std::u16string display = DisplayText();
+    SecureU16String display = DisplayText();
     if (m_maxLines <= 1) {
         int y = m_valign == 1 ? (height - m_fontHeight) / 2 : m_valign == 2 ? height - m_fontHeight : 0;
         DrawLine(canvas, display, 0, static_cast<int>(display.size()), 0, y, false);
@@ -648,11 +654,11 @@ void CEditCtrl::Redraw()
     }
 }
 
-void CEditCtrl::DrawLine(COBGraphCanvas* canvas, std::u16string const& display, int from, int to, int x, int y,
+void CEditCtrl::DrawLine(COBGraphCanvas* canvas, SecureU16String const& display, int from, int to, int x, int y,
                          bool cut)
 {
     CAutoFont* normal = m_fonts[0].get();
-    std::u16string line = display.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    SecureU16String line = display.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
     if (cut) {
         int room = Width() - normal->GetTextWidth(u"...");
         line.resize(static_cast<size_t>(normal->FitChars(line, std::max(room, 0), nullptr)));
@@ -858,8 +864,8 @@ void CEditCtrl::SetActive(int active)
 
 int CChatEditCtrl::InsertText(std::u16string_view text, int composing, int cursor)
 {
-    std::u16string candidate = m_text + std::u16string(text);
-    if (MeasureTo(candidate) > Width() - kLineMargin || candidate.find(u'\n') != std::u16string::npos) {
+    SecureU16String candidate = m_text + SecureU16String(text);
+    if (MeasureTo(candidate) > Width() - kLineMargin || candidate.find(u'\n') != SecureU16String::npos) {
         if (!m_held)
             SetTimer(kTimerRefused, kRefusedMs, 0);
         return 0;

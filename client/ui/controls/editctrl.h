@@ -5,6 +5,7 @@
 // limits counted in bytes of the system code page, the clipboard, and the
 // notifications text changed (5), Enter (6) and paste (7). CChatEditCtrl is
 // the chat line that refuses text wider than its line.
+#include "client/core/framework/crypto/secure_wipe.h"
 #include "client/ui/controls/ctrl.h"
 #include "client/ui/controls/digittext.h"
 #include "client/ui/text/autofont.h"
@@ -83,7 +84,7 @@ public:
     int OnChildMoved(CPaneID* id, std::intptr_t param) override;
     void SetActive(int active) override;
 
-    std::u16string GetText() const { return m_text; }
+    std::u16string GetText() const { return std::u16string(std::u16string_view(m_text)); }
     void SetText(std::u16string_view text, int selectAll);
     // Empties the edit after zeroing the characters it held, for fields that
     // take passwords, codes or phone numbers.
@@ -123,7 +124,7 @@ public:
     // The selection [from, to), held inside the text.
     void GetSel(int& from, int& to) const;
     // What is drawn: asterisks in password mode, the amount in number mode.
-    std::u16string DisplayText() const;
+    SecureU16String DisplayText() const;
     CEditCaret const& CaretBar() const { return m_caretBar; }
     CAutoFont* Font(int i) const { return m_fonts[i].get(); }
     void SetPasteAllowed(int allowed) { m_pasteAllowed = allowed; }
@@ -147,10 +148,12 @@ protected:
     // input method's own composition ends with it once the input-method
     // manager serves the edit).
     void KeepComposition();
-    void DrawLine(COBGraphCanvas* canvas, std::u16string const& display, int from, int to, int x, int y, bool cut);
+    void DrawLine(COBGraphCanvas* canvas, SecureU16String const& display, int from, int to, int x, int y, bool cut);
 
     ZRef<CAutoFont> m_fonts[5];
-    std::u16string m_text;
+    // Every buffer that holds the typed text, this one and the temporaries
+    // of editing, is zeroed before it is freed: a field may hold a password.
+    SecureU16String m_text;
     std::int32_t m_maxLines = 1;
     std::int32_t m_maxText = 0;
     std::int32_t m_scroll = 0;

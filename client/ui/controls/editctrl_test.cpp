@@ -316,6 +316,35 @@ TEST_F(EditTest, WipeTextZeroesWhatWasTyped)
     EXPECT_EQ(std::u16string(held, secret.size()), std::u16string(secret.size(), u'\0'));
 }
 
+// Every buffer the edit let go of while the text was typed, grown and
+// wiped is zero where the text was: the general pool keeps freed pieces in
+// its blocks, so a stale copy of the secret would still be found there.
+TEST_F(EditTest, NoFreedBufferKeepsTypedText)
+{
+    if (!ZPoolOperatorNewActive())
+        GTEST_SKIP() << "sanitizer build keeps the runtime's operator new";
+    struct Peek : CEditCtrl {
+        size_t Length() const { return m_text.size(); }
+    };
+    Peek* e = Make<Peek>(u"<edt visible='1' width='300' height='20' max_text='50' passwd='1'/>");
+    e->SetFocus();
+    // Long enough to leave the string's inline buffer; the scan skips the
+    // first four characters, which a freed piece's free-list link covers.
+    // A view of the literal: a string of the test's own would sit in the pool.
+    constexpr std::u16string_view secret = u"Zk4#Qw9-Ls2!Vx7@Pm5^";
+    for (char16_t c : secret)
+        Type(std::u16string(1, c));
+    ASSERT_EQ(e->Length(), secret.size());
+    e->MoveCaret(CEditCtrl::kCaretLeft);
+    e->DeleteChar(false);
+    e->WipeText();
+    ASSERT_EQ(e->Length(), 0u);
+    e->Close();
+
+    const std::vector<std::string> found = PoolPiecesHolding(secret);
+    EXPECT_TRUE(found.empty()) << found.size() << " freed pieces still hold the text, first: " << found.front();
+}
+
 TEST_F(EditTest, PasteKeysAndTheirRefusal)
 {
     struct Case {

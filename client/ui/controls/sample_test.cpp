@@ -308,6 +308,15 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         EXPECT_EQ(name->GetText(), u"");
         pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
         EXPECT_EQ(name->GetText(), u"Kim 감독");
+        // "Clear fields" wipes the password where it was held: no piece of
+        // the pool, the field's own buffer included, keeps it.
+        constexpr std::u16string_view password = u"Zk4#Qw9-Ls2!Vx7@Pm5^";
+        screen->Field(CSampleScreen::kPassword)->SetText(password, 0);
+        s_rows = {CSampleScreen::kMenuClear};
+        pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
+        EXPECT_EQ(screen->Field(CSampleScreen::kPassword)->GetText(), u"");
+        std::vector<std::string> const left = PoolPiecesHolding(password);
+        EXPECT_TRUE(left.empty() || !ZPoolOperatorNewActive()) << left.size() << " pieces, first: " << left.front();
 
         // A right press on the user link opens the user menu for its
         // account, not the screen's own menu.

@@ -178,8 +178,11 @@ void CSampleScreen::OnMenuChoice(int row)
             name->SetText(CClientApp::GetClipboardText(), 0);
         break;
     case kMenuClear:
+        // Emptying would leave the password's characters in its buffer.
         for (int i : {kName, kPassword, kAmount})
-            if (CEditCtrl* f = Field(i))
+            if (CEditCtrl* f = Field(i); f && i == kPassword)
+                f->WipeText();
+            else if (f)
                 f->SetText(u"", 0);
         break;
     default: break;

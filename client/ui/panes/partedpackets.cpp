@@ -94,8 +94,7 @@ std::u16string Me()
 
 std::u16string Str(CInPacket& p)
 {
-    ZXString<char16_t> s = p.ReadString();
-    return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength()));
+    return ToU16String(p.ReadString());
 }
 
 int InviteOption(bool chat)
