@@ -6,6 +6,7 @@
 #include "platform/base/sync.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/namedobj/shared_events.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,12 @@ TEST(SharedEventsHelper, Act)
         HANDLE release = CreateEventW(nullptr, TRUE, FALSE, (name + u".release").c_str());
         _exit(h && release && WaitForSingleObject(release, 10000) == WAIT_OBJECT_0 ? 0 : 1);
     }
+    if (mode == "dielocked") {
+        // Ends while it holds the lock of the name space's table.
+        HANDLE h = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+        platform::LockSharedObjects();
+        _exit(h ? 0 : 1);
+    }
     _exit(2);
 }
 
@@ -151,4 +158,24 @@ TEST(SharedEvents, AnEventHeldByALiveProcessExistsAndOneOfAnEndedProcessIsMadeAf
     SetEvent(release);
     EXPECT_EQ(WaitHelper(helper), 0);
     CloseHandle(release);
+}
+
+// A process that ends while it holds the table's lock leaves the lock to
+// the next taker, which owns it and goes on: the next run in the same name
+// space creates, opens and waits on events as before.
+TEST(SharedEvents, ALockLeftByAnEndedProcessIsTakenOver)
+{
+    pid_t helper = StartHelper("dielocked Died.event");
+    ASSERT_GT(helper, 0);
+    ASSERT_EQ(WaitHelper(helper), 0);
+    Handle fresh(CreateEventW(nullptr, TRUE, FALSE, u"Died.event"));
+    ASSERT_NE(fresh.h, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);  // its holder has ended
+    EXPECT_EQ(WaitForSingleObject(fresh, 0), WAIT_TIMEOUT);
+    // A second helper in the same name space sets it: the lock still works
+    // across processes.
+    helper = StartHelper("set Died.event");
+    ASSERT_GT(helper, 0);
+    EXPECT_EQ(WaitForSingleObject(fresh, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitHelper(helper), 0);
 }

@@ -387,7 +387,9 @@ TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
     UseEngine(OB2_ENGINE_LIBRARY);
     extraEnv = {"OB2_PLAY_OFFLINE_MATCH=1", "OB2_QUIT_AFTER_FIRST_FRAME=1"};
     std::optional<ob2test::InMessage> report;
-    RunResult r = Run([&](pid_t) { report = server.WaitForMessage(82, 20s); });
+    // A whole match through the engine: on a loaded machine it takes many
+    // times its unloaded length, so the deadlines are generous.
+    RunResult r = Run([&](pid_t) { report = server.WaitForMessage(82, 150s); }, 180s);
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
     ASSERT_TRUE(report) << r.output;
     const auto& f = report->fields;

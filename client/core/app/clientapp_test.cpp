@@ -433,15 +433,21 @@ TEST(StartUpWindow, MainWindowIsPaintedBlackOnlyWhenItExists)
 }
 
 // A frame of the software renderer costs milliseconds of processor time: a
-// static screen must not keep a core busy. Five idle seconds, after the
-// first second of start-up activity, cost under a tenth of a core.
+// static screen must not keep a core busy. Five idle seconds cost under a
+// tenth of a core. They are counted from the loop's own idle point (its
+// first pass, which draws the first frame, plus the idle delay and one idle
+// frame), not from a fixed delay after the start: a loaded machine can hold
+// the loop's first pass back and put busy frames into a fixed window.
 TEST_F(AppTest, IdleMainLoopUsesUnderATenthOfACore)
 {
+    using Clock = std::chrono::steady_clock;
     struct Services : RecordingServices {
         std::atomic<int> frames {0};
+        std::atomic<Clock::rep> first {0};
         void RenderFrame() override
         {
-            ++frames;
+            if (frames++ == 0)
+                first = Clock::now().time_since_epoch().count();
             std::clock_t until = std::clock() + CLOCKS_PER_SEC / 100;  // 10 ms of drawing
             while (std::clock() < until) {
             }
@@ -451,10 +457,17 @@ TEST_F(AppTest, IdleMainLoopUsesUnderATenthOfACore)
     SetProcessArguments({u"c", u"p"});
     CClientApp app;
     app.StartUp(nullptr);
+    drawing.frames = 0;  // the next frame is the loop's first pass
     std::clock_t from = 0, to = 0;
     int framesFrom = 0, framesTo = 0;
     std::thread watch([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+        while (drawing.frames == 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const Clock::time_point idle = Clock::time_point(Clock::duration(drawing.first.load())) +
+                                       std::chrono::milliseconds(CClientApp::kIdleAfterMs +
+                                                                 CClientApp::kIdleFrameIntervalMs);
+        std::this_thread::sleep_until(idle);
         from = std::clock();
         framesFrom = drawing.frames;
         std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -466,6 +479,7 @@ TEST_F(AppTest, IdleMainLoopUsesUnderATenthOfACore)
     watch.join();
     app.ShutDown();
     SetClientServices(&services);
+    ASSERT_GT(framesFrom, 0) << "the loop drew nothing";
     double seconds = double(to - from) / CLOCKS_PER_SEC;
     EXPECT_LT(seconds, 0.5) << framesTo - framesFrom << " frames drawn";
     // Still drawing, at least once a second.

@@ -253,4 +253,45 @@ TEST(TAutoSingletonDeathTest, StillPublishedInstanceIsDestroyedAtExit)
         ::testing::ExitedWithCode(0), "exit-probe-destroyed");
 }
 
+// An instance that is not on the heap (a local, a member of a fixture) is
+// published like any other, but the exit handler must not delete it: the
+// process exits cleanly and the destructor does not run on freed memory.
+struct LocalProbe : TAutoSingleton<LocalProbe>
+{
+    ~LocalProbe()
+    {
+        std::fputs("local-probe-destroyed", stderr);
+        std::fflush(stderr);
+    }
+};
+struct HoldsProbe
+{
+    int before = 1;
+    LocalProbe probe;
+};
+
+TEST(TAutoSingletonDeathTest, InstanceNotFromNewIsLeftToItsOwnerAtExit)
+{
+    EXPECT_EXIT(
+        {
+            LocalProbe local;
+            EXPECT_EQ(LocalProbe::Published(), &local);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(
+        {
+            static HoldsProbe holder; // its own destructor runs at exit
+            EXPECT_EQ(LocalProbe::Published(), &holder.probe);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^local-probe-destroyed$");
+    EXPECT_EXIT(
+        {
+            new LocalProbe; // an explicit creation still goes at exit
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^local-probe-destroyed$");
+}
+
 } // namespace

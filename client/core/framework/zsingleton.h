@@ -7,8 +7,13 @@
 // TAutoSingleton<T>: published through a holder that runs under one
 // process-wide recursive lock, with the kinds attach (the constructor
 // publishes itself), detach (the destructor withdraws it) and create. A
-// still-published instance is deleted at process exit.
+// still-published instance is deleted at process exit when it came from
+// `new`; one that lives on the stack or inside another object (tests make
+// such instances) is left to its owner, since deleting it frees memory the
+// allocator never handed out.
+#include <cstddef>
 #include <cstdlib>
+#include <new>
 
 class ZSingletonLock
 {
@@ -95,6 +100,7 @@ public:
         case kDetach:
             __atomic_store_n(&s_published, nullptr, __ATOMIC_RELEASE);
             s_instance = nullptr;
+            s_deleteAtExit = false;
             break;
         case kCreate:
             // Checked again under the lock: two threads that both found
@@ -105,11 +111,29 @@ public:
         }
     }
 
+    // Every `new T` passes here; the flag tells the base constructor that
+    // follows on this thread that its instance is on the heap.
+    static void* operator new(std::size_t n)
+    {
+        void* p = ::operator new(n);
+        t_fromNew = true;
+        return p;
+    }
+    static void operator delete(void* p) noexcept
+    {
+        t_fromNew = false; // a constructor that threw before the base ran
+        ::operator delete(p);
+    }
+
 protected:
     TAutoSingleton()
     {
+        const bool fromNew = t_fromNew;
+        t_fromNew = false;
+        ZSingletonLockGuard guard;
         s_instance = this;
         Holder(kAttach);
+        s_deleteAtExit = fromNew;
     }
     ~TAutoSingleton() { Holder(kDetach); }
     TAutoSingleton(const TAutoSingleton&) = delete;
@@ -118,11 +142,14 @@ protected:
 private:
     static void AtExit()
     {
-        if (T* p = Published())
+        T* p = Published();
+        if (p && s_deleteAtExit)
             delete p;
     }
 
     inline static TAutoSingleton* s_instance = nullptr;
     inline static TAutoSingleton* s_published = nullptr;
     inline static bool s_exitRegistered = false;
+    inline static bool s_deleteAtExit = false;
+    inline static thread_local bool t_fromNew = false;
 };

@@ -2,6 +2,7 @@
 // repair of computer teams, the league restore and the queries.
 #include "client/data/managers/leaguecontext.h"
 
+#include "client/core/app/testsupport_test.h"
 #include "client/core/framework/zutil.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/careertest_world.h"
@@ -316,15 +317,7 @@ namespace {
 std::unique_ptr<COBPermanentData> SampleStore()
 {
     namespace fs = std::filesystem;
-    fs::path db;
-    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
-        if (fs::is_directory(p / "data" / "sample" / "db")) {
-            db = p / "data" / "sample" / "db";
-            break;
-        }
-        if (p == p.parent_path())
-            break;
-    }
+    const fs::path db = TestSourceDir() / "data" / "sample" / "db";
     SPermanentDataSetup setup;
     setup.nation = 0;
     setup.loadThreads = 1;

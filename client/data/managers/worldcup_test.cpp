@@ -3,6 +3,7 @@
 // rewards and the PvP target score.
 #include "client/data/managers/worldcup.h"
 
+#include "client/core/app/testsupport_test.h"
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/careertest_world.h"
@@ -24,21 +25,15 @@ namespace {
 
 std::u16string SampleTable()
 {
-    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
-        const fs::path file = p / "data" / "sample" / "db" / "WorldCupTeam.db";
-        if (fs::exists(file)) {
-            std::ifstream in(file, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            std::string text = s.str();
-            if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-                text.erase(0, 3);
-            return platform::Utf8ToUtf16(text);
-        }
-        if (p == p.parent_path())
-            break;
-    }
-    return {};
+    std::ifstream in(TestSourceDir() / "data" / "sample" / "db" / "WorldCupTeam.db", std::ios::binary);
+    if (!in)
+        return {};
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    return platform::Utf8ToUtf16(text);
 }
 
 CWorldCupTeamData& SampleData()

@@ -243,11 +243,15 @@ protected:
         server.Send(m);
         return nettest::Pump(socket, [&] { return host.offered.size() > before; });
     }
-    // What the server received since the last call (after the client's
-    // sends have had time to arrive).
-    std::vector<ob2test::InMessage> Received()
+    // What the server received since the last call: once at least expect
+    // messages are there (a loaded machine may take long to carry them),
+    // and after the client's other sends have had time to arrive.
+    std::vector<ob2test::InMessage> Received(std::size_t expect = 0)
     {
         socket.FlushSendQueue();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (server.Received().size() < seen + expect && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
         std::this_thread::sleep_for(30ms);
         auto all = server.Received();
         std::vector<ob2test::InMessage> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
@@ -336,7 +340,7 @@ TEST_F(FullScreens, FirstShowSetsUpTheMainBarAndAsksTheServer)
         EXPECT_EQ(bar, c.want) << c.name;
         EXPECT_TRUE(s->GetFlags() & PANE_HOVER_CHILDREN_ONLY) << c.name;
         EXPECT_EQ(s->GetLastSentMessage(), 215) << c.name;
-        auto got = Received();
+        auto got = Received(2);
         ASSERT_EQ(got.size(), 2u) << c.name;
         EXPECT_EQ(got[0].id, 112) << c.name;
         EXPECT_EQ(got[0].fields, (Bytes {4, 0, 0, 0})) << c.name;

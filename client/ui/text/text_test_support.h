@@ -35,18 +35,7 @@ public:
     }
     std::filesystem::path const& Dir() const { return m_folder->dir; }
 
-    // The checkout (tests run inside it).
-    static std::filesystem::path SourceDir()
-    {
-        namespace fs = std::filesystem;
-        for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
-            if (fs::is_directory(p / "data" / "sample"))
-                return p;
-            if (p == p.parent_path())
-                break;
-        }
-        return fs::current_path();
-    }
+    static std::filesystem::path SourceDir() { return TestSourceDir(); }
 
 private:
     static void Reset()
