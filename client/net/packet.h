@@ -95,6 +95,9 @@ private:
     std::vector<SCompressedSection> m_sections;
 };
 
+// Writes a whole string as WriteString does.
+inline void PutString(CSendPacket& p, std::u16string const& s) { p.WriteString(s.data(), s.size()); }
+
 class CInPacket {
 public:
     enum EState { RS_HEADER = 0, RS_BODY = 1, RS_COMPLETED = 2 };

@@ -15,7 +15,7 @@ namespace {
 
 SndVoice* g_voices = nullptr;
 int g_count = 0;
-std::int32_t g_generation = 0;
+std::int32_t g_voiceGeneration = 0;
 float* g_voiceSendGains = nullptr;
 
 struct Lock {
@@ -27,7 +27,7 @@ struct Lock {
 
 std::uint32_t Ticks() { return SND_state().ticks; }
 
-bool SlotOk(int slot) { return g_voices && slot >= 0 && slot < g_count; }
+bool VoiceSlotOk(int slot) { return g_voices && slot >= 0 && slot < g_count; }
 
 // ---- channel angles ---------------------------------------------------------------
 
@@ -215,7 +215,7 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 template <class F>
 int ForChannels(int slot, F&& f) {
   if (!SND_isRunning()) return SND_ERR_NOTRUNNING;
-  if (!SlotOk(slot) || g_voices[slot].state == VOICE_FREE) return SND_ERR_HANDLE;
+  if (!VoiceSlotOk(slot) || g_voices[slot].state == VOICE_FREE) return SND_ERR_HANDLE;
   OwnChannels(MasterOf(slot), f);
   return 0;
 }
@@ -331,8 +331,8 @@ int VOICE_allocate(int n, int priority, std::int32_t* handle, int first, int cou
   if (first < 0) first = 0;
   const int last = count < 0 || first + count > g_count ? g_count : first + count;
   if (n < 1 || n > VOICE_MAX_CHANNELS || last - first < n) return SND_ERR_NOSLOT;
-  g_generation += 256;
-  if (g_generation < 0) g_generation = 0;
+  g_voiceGeneration += 256;
+  if (g_voiceGeneration < 0) g_voiceGeneration = 0;
   int chosen[VOICE_MAX_CHANNELS];
   int found = 0;
   auto taken = [&](int s) {
@@ -365,7 +365,7 @@ int VOICE_allocate(int n, int priority, std::int32_t* handle, int first, int cou
     for (int j = i; j > 0 && chosen[j - 1] > chosen[j]; --j) std::swap(chosen[j - 1], chosen[j]);
   for (int i = 0; i < n; ++i)
     if (g_voices[chosen[i]].state != VOICE_FREE) StopOwner(chosen[i]);
-  const std::int32_t h = chosen[0] + g_generation;
+  const std::int32_t h = chosen[0] + g_voiceGeneration;
   for (int i = 0; i < n; ++i) {
     SndVoice& v = g_voices[chosen[i]];
     float* sends = v.sendGains;
@@ -418,7 +418,7 @@ int VOICE_isStopped(std::int32_t handle) {
 }
 
 void VOICE_channelEnded(int slot) {
-  if (!SlotOk(slot)) return;
+  if (!VoiceSlotOk(slot)) return;
   SndVoice& v = g_voices[slot];
   const std::uint8_t group = v.group;
   if (!group) {
@@ -442,7 +442,7 @@ void VOICE_channelEnded(int slot) {
 }
 
 void VOICE_startEnvelope(int slot, const SndEnvelopePoint* points, int count, int startLevel) {
-  if (!SlotOk(slot)) return;
+  if (!VoiceSlotOk(slot)) return;
   Lock lock;
   SndVoice& v = g_voices[slot];
   if (!points || count <= 0) {
@@ -459,7 +459,7 @@ void VOICE_startEnvelope(int slot, const SndEnvelopePoint* points, int count, in
 int VOICE_begin(int masterSlot, std::uint16_t lowPass, std::uint16_t highPass) {
   if (!SND_isRunning()) return SND_ERR_NOTRUNNING;
   Lock lock;
-  if (!SlotOk(masterSlot) || g_voices[masterSlot].masterSlot >= 0) return SND_ERR_HANDLE;
+  if (!VoiceSlotOk(masterSlot) || g_voices[masterSlot].masterSlot >= 0) return SND_ERR_HANDLE;
   SndVoice& m = g_voices[masterSlot];
   m.cachedPitch = 0;
   ComputePitch(m);
@@ -547,7 +547,7 @@ void VOICE_tick() {
 int VOICE_setPitch(int slot, int value) {
   Lock lock;
   if (!SND_isRunning()) return SND_ERR_NOTRUNNING;
-  if (!SlotOk(slot) || g_voices[slot].state == VOICE_FREE) return SND_ERR_HANDLE;
+  if (!VoiceSlotOk(slot) || g_voices[slot].state == VOICE_FREE) return SND_ERR_HANDLE;
   const int master = MasterOf(slot);
   g_voices[master].pitchFactor = std::uint16_t(Clamp(value, 0, 65535));
   ApplyStep(master);
@@ -575,7 +575,7 @@ int VOICE_setVolume(int slot, int value) {
 int VOICE_setPanAngle(int slot, int value) {
   Lock lock;
   if (!SND_isRunning()) return SND_ERR_NOTRUNNING;
-  if (!SlotOk(slot) || g_voices[slot].state == VOICE_FREE) return SND_ERR_HANDLE;
+  if (!VoiceSlotOk(slot) || g_voices[slot].state == VOICE_FREE) return SND_ERR_HANDLE;
   SndVoice& v = g_voices[MasterOf(slot)];
   if (v.channelCount != 1) return 0;
   v.panAngle = std::int16_t(std::uint16_t(value));

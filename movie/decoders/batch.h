@@ -11,6 +11,9 @@ namespace jx::Snd {
 
 constexpr std::uint32_t kBatchMaxChannels = 6;
 
+// The GW streams store their samples and predictor words big-endian.
+inline std::int16_t Be16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] << 8 | p[1]); }
+
 class BatchingAudioDecoder : public AudioDecoder {
 public:
     void Process(SampleRequest** request) override;

@@ -15,8 +15,6 @@ namespace {
 
 using layer3::kGranuleLines;
 
-std::int16_t Be16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] << 8 | p[1]); }
-
 float* AllocFloats(Allocator* allocator, std::uint32_t count, const char* name)
 {
     auto* p = static_cast<float*>(allocator->Alloc(count * static_cast<std::uint32_t>(sizeof(float)), name, 0, 4, 0));

@@ -27,8 +27,6 @@ const std::array<std::array<float, 16>, 16> kValues = [] {
     return t;
 }();
 
-std::int16_t Be16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] << 8 | p[1]); }
-
 }  // namespace
 
 std::uint32_t DecodeGwXaBlocks(GwXaBlockJob& job, std::uint32_t& dataErrors)

@@ -13,8 +13,6 @@ namespace jx::vp6 {
 
 namespace {
 
-constexpr BlockContext kEmptyContext{0, 255, kRefNoBlock, 0};
-
 // ---------------------------------------------------------------- frame header
 
 // Reads the header and runs the model pass; false when the frame must be

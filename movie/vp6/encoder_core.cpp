@@ -15,8 +15,6 @@ namespace jx::vp6 {
 
 namespace {
 
-constexpr BlockContext kEmptyContext{0, 255, kRefNoBlock, 0};
-
 // Dead-zone percentage by the number of zero coefficients before one.
 int DeadZonePercent(int d)
 {

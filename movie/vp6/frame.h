@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "movie/vp6/tables.h"
+
 namespace jx {
 class Allocator;
 }
@@ -42,6 +44,8 @@ struct BlockContext {
     std::int16_t ref;  // reference code, kRefNoBlock when empty
     std::int16_t dc;   // DC after prediction
 };
+// The entry of a block outside the picture or not yet coded.
+inline constexpr BlockContext kEmptyContext{0, 255, kRefNoBlock, 0};
 // Above-context arrays keep this many unused entries before the first column.
 constexpr int kAboveMargin = 4;
 

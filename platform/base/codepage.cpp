@@ -212,24 +212,18 @@ void Encode(int index, const char16_t* text, size_t n, std::string& out, const c
     }
 }
 
-int Fail(DWORD error)
-{
-    SetLastError(error);
-    return 0;
-}
-
 // The end of both conversions: the length asked for, or the result copied
 // out when it fits.
 template <class String>
 int Deliver(const String& result, typename String::value_type* out, int outLength)
 {
     if (result.size() > 0x7FFFFFFFu)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     int needed = static_cast<int>(result.size());
     if (outLength == 0)
         return needed;
     std::memcpy(out, result.data(), static_cast<size_t>(std::min(needed, outLength)) * sizeof *out);
-    return needed > outLength ? Fail(ERROR_INSUFFICIENT_BUFFER) : needed;
+    return needed > outLength ? FailWith(ERROR_INSUFFICIENT_BUFFER) : needed;
 }
 
 }  // namespace
@@ -240,9 +234,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
     int index = IndexOf(cp);
     if (!text || length == 0 || length < -1 || outLength < 0 || (outLength > 0 && !out) ||
         (cp != CP_UTF8 && index < 0))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     if (cp == CP_UTF8 ? (flags & ~MB_ERR_INVALID_CHARS) != 0 : (flags & ~(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS)) != 0)
-        return Fail(ERROR_INVALID_FLAGS);
+        return FailWith(ERROR_INVALID_FLAGS);
     const bool strict = flags & MB_ERR_INVALID_CHARS;
     size_t n = length == -1 ? std::strlen(text) + 1 : static_cast<size_t>(length);
 
@@ -252,9 +246,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
         bool invalid = false;
         platform::DecodeUtf8(std::string_view(text, n), wide, &invalid);
         if (invalid && strict)
-            return Fail(ERROR_NO_UNICODE_TRANSLATION);
+            return FailWith(ERROR_NO_UNICODE_TRANSLATION);
     } else if (!Decode(index, text, n, wide, strict)) {
-        return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        return FailWith(ERROR_NO_UNICODE_TRANSLATION);
     }
     return Deliver(wide, out, outLength);
 }
@@ -266,9 +260,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LP
     int index = IndexOf(cp);
     if (!text || length == 0 || length < -1 || outLength < 0 || (outLength > 0 && !out) ||
         (cp != CP_UTF8 && index < 0) || (cp == CP_UTF8 && (defaultChar || usedDefaultChar)))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     if (cp == CP_UTF8 ? (flags & ~WC_ERR_INVALID_CHARS) != 0 : (flags & ~WC_NO_BEST_FIT_CHARS) != 0)
-        return Fail(ERROR_INVALID_FLAGS);
+        return FailWith(ERROR_INVALID_FLAGS);
     size_t n = length == -1 ? std::char_traits<char16_t>::length(text) + 1 : static_cast<size_t>(length);
 
     std::string bytes;
@@ -277,7 +271,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LP
         bool invalid = false;
         platform::EncodeUtf8(std::u16string_view(text, n), bytes, &invalid);
         if (invalid && (flags & WC_ERR_INVALID_CHARS))
-            return Fail(ERROR_NO_UNICODE_TRANSLATION);
+            return FailWith(ERROR_NO_UNICODE_TRANSLATION);
     } else {
         bool used = false;
         std::string fallback = defaultChar && *defaultChar ? std::string(defaultChar, strnlen(defaultChar, 2)) : "?";

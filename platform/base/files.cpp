@@ -94,15 +94,9 @@ DWORD MissingError(const std::string& native)
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
-BOOL Fail(DWORD error)
-{
-    SetLastError(error);
-    return FALSE;
-}
-
 BOOL FailErrno(int error, const std::string& native)
 {
-    return Fail(error == ENOENT ? MissingError(native) : error == ENOTDIR ? ERROR_PATH_NOT_FOUND
+    return FailWith(error == ENOENT ? MissingError(native) : error == ENOTDIR ? ERROR_PATH_NOT_FOUND
                                                                          : Win32ErrorFromErrno(error));
 }
 
@@ -355,7 +349,7 @@ BOOL TransferFile(HANDLE h, void* buffer, DWORD n, LPDWORD count, LPOVERLAPPED o
     if (ov) {
         if (!write && done == 0 && n > 0) {
             CompleteOverlapped(ov, ERROR_HANDLE_EOF, 0);
-            return Fail(ERROR_HANDLE_EOF);
+            return FailWith(ERROR_HANDLE_EOF);
         }
         CompleteOverlapped(ov, ERROR_SUCCESS, done);
     }
@@ -379,10 +373,10 @@ BOOL GetOverlappedResult(HANDLE h, LPOVERLAPPED ov, LPDWORD bytesTransferred, BO
     if (!FileOf(h))
         return FALSE;
     if (!ov || !bytesTransferred)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     *bytesTransferred = static_cast<DWORD>(ov->InternalHigh);
     if (ov->Internal != ERROR_SUCCESS)
-        return Fail(static_cast<DWORD>(ov->Internal));
+        return FailWith(static_cast<DWORD>(ov->Internal));
     return TRUE;
 }
 
@@ -446,7 +440,7 @@ BOOL GetFileSizeEx(HANDLE h, LARGE_INTEGER* size)
         return FALSE;
     struct stat st;
     if (fstat(f->fd, &st) != 0)
-        return Fail(Win32ErrorFromErrno(errno));
+        return FailWith(Win32ErrorFromErrno(errno));
     size->QuadPart = st.st_size;
     return TRUE;
 }
@@ -458,7 +452,7 @@ BOOL SetEndOfFile(HANDLE h)
         return FALSE;
     off_t at = lseek(f->fd, 0, SEEK_CUR);
     if (at < 0 || ftruncate(f->fd, at) != 0)
-        return Fail(Win32ErrorFromErrno(errno));
+        return FailWith(Win32ErrorFromErrno(errno));
     return TRUE;
 }
 
@@ -468,7 +462,7 @@ BOOL FlushFileBuffers(HANDLE h)
     if (!f)
         return FALSE;
     if (fsync(f->fd) != 0)
-        return Fail(Win32ErrorFromErrno(errno));
+        return FailWith(Win32ErrorFromErrno(errno));
     return TRUE;
 }
 
@@ -479,7 +473,7 @@ BOOL GetFileTime(HANDLE h, FILETIME* creation, FILETIME* lastAccess, FILETIME* l
         return FALSE;
     struct stat st;
     if (fstat(f->fd, &st) != 0)
-        return Fail(Win32ErrorFromErrno(errno));
+        return FailWith(Win32ErrorFromErrno(errno));
     // Linux keeps no creation time everywhere; the change time stands in.
     if (creation)
         *creation = ToFileTime(st.st_ctim);
@@ -495,16 +489,16 @@ BOOL GetFileTime(HANDLE h, FILETIME* creation, FILETIME* lastAccess, FILETIME* l
 BOOL DeleteFileW(LPCWSTR name)
 {
     if (!name)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     std::string native = NativePath(name);
     std::lock_guard<std::mutex> g(g_shareLock);
     struct stat st;
     if (lstat(native.c_str(), &st) != 0)
         return FailErrno(errno, native);
     if (S_ISDIR(st.st_mode))
-        return Fail(ERROR_ACCESS_DENIED);
+        return FailWith(ERROR_ACCESS_DENIED);
     if (HasOpenWithout(native, FILE_SHARE_DELETE))
-        return Fail(ERROR_SHARING_VIOLATION);
+        return FailWith(ERROR_SHARING_VIOLATION);
     if (unlink(native.c_str()) != 0)
         return FailErrno(errno, native);
     return TRUE;
@@ -513,7 +507,7 @@ BOOL DeleteFileW(LPCWSTR name)
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
 {
     if (!existing || !target)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     std::string from = NativePath(existing);
     std::string to = NativePath(target);
     {
@@ -522,7 +516,7 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
         if (lstat(from.c_str(), &src) != 0)
             return FailErrno(errno, from);
         if (HasOpenWithout(from, FILE_SHARE_DELETE))
-            return Fail(ERROR_SHARING_VIOLATION);
+            return FailWith(ERROR_SHARING_VIOLATION);
         bool targetExists = lstat(to.c_str(), &dst) == 0;
         if (targetExists && KeyOf(dst).dev == KeyOf(src).dev && KeyOf(dst).ino == KeyOf(src).ino) {
             // A new letter case for the same file: rename to the name as written.
@@ -535,9 +529,9 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
             targetExists = false;
         } else if (targetExists) {
             if (!(flags & MOVEFILE_REPLACE_EXISTING))
-                return Fail(ERROR_ALREADY_EXISTS);
+                return FailWith(ERROR_ALREADY_EXISTS);
             if (S_ISDIR(dst.st_mode) || HasOpenWithout(to, FILE_SHARE_DELETE))
-                return Fail(ERROR_ACCESS_DENIED);
+                return FailWith(ERROR_ACCESS_DENIED);
         }
         if (rename(from.c_str(), to.c_str()) == 0) {
             if (flags & MOVEFILE_WRITE_THROUGH)
@@ -567,7 +561,7 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists)
     if (out == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         CloseHandle(in);
-        return Fail(error);
+        return FailWith(error);
     }
     auto src = FileOf(in), dst = FileOf(out);
     BOOL ok = TRUE;
@@ -593,7 +587,7 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists)
     CloseHandle(in);
     CloseHandle(out);
     if (!ok)
-        return Fail(error);
+        return FailWith(error);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -601,12 +595,12 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists)
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)
 {
     if (!path)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     std::string native = NativePath(path);
     if (mkdir(native.c_str(), 0777) != 0) {
         if (errno == EEXIST)
-            return Fail(ERROR_ALREADY_EXISTS);
-        return Fail(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+            return FailWith(ERROR_ALREADY_EXISTS);
+        return FailWith(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
     }
     return TRUE;
 }
@@ -614,13 +608,13 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)
 BOOL RemoveDirectoryW(LPCWSTR path)
 {
     if (!path)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     std::string native = NativePath(path);
     if (rmdir(native.c_str()) != 0) {
         if (errno == ENOTDIR) {
             struct stat st;
             if (stat(native.c_str(), &st) == 0)
-                return Fail(ERROR_DIRECTORY);
+                return FailWith(ERROR_DIRECTORY);
         }
         return FailErrno(errno, native);
     }
@@ -647,7 +641,7 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR folder, ULARGE_INTEGER* available, ULARGE_INTEG
     std::string native = folder && *folder ? NativePath(folder) : std::string(".");
     struct statvfs vfs;
     if (statvfs(native.c_str(), &vfs) != 0)
-        return Fail(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+        return FailWith(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
     if (available)
         available->QuadPart = static_cast<ULONGLONG>(vfs.f_bavail) * vfs.f_frsize;
     if (total)
@@ -738,9 +732,9 @@ BOOL FindNextFileW(HANDLE h, LPWIN32_FIND_DATAW data)
     if (!find)
         return FALSE;
     if (!data)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     if (!NextFound(*find, data))
-        return Fail(ERROR_NO_MORE_FILES);
+        return FailWith(ERROR_NO_MORE_FILES);
     return TRUE;
 }
 
@@ -858,7 +852,7 @@ BOOL UnmapViewOfFile(LPCVOID base)
     std::lock_guard<std::mutex> g(g_viewLock);
     auto it = g_views.find(base);
     if (it == g_views.end())
-        return Fail(ERROR_INVALID_ADDRESS);
+        return FailWith(ERROR_INVALID_ADDRESS);
     munmap(const_cast<void*>(base), it->second.length);
     mapping = std::move(it->second.mapping);
     g_views.erase(it);
@@ -870,18 +864,18 @@ BOOL FlushViewOfFile(LPCVOID base, SIZE_T bytes)
     std::lock_guard<std::mutex> g(g_viewLock);
     auto it = g_views.upper_bound(base);
     if (it == g_views.begin())
-        return Fail(ERROR_INVALID_ADDRESS);
+        return FailWith(ERROR_INVALID_ADDRESS);
     --it;
     auto start = static_cast<const char*>(it->first);
     auto at = static_cast<const char*>(base);
     if (at >= start + it->second.length)
-        return Fail(ERROR_INVALID_ADDRESS);
+        return FailWith(ERROR_INVALID_ADDRESS);
     SIZE_T rest = it->second.length - static_cast<SIZE_T>(at - start);
     SIZE_T n = bytes == 0 || bytes > rest ? rest : bytes;
     // msync wants a page-aligned start.
     auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     auto from = reinterpret_cast<std::uintptr_t>(at) & ~(page - 1);
     if (msync(reinterpret_cast<void*>(from), n + (reinterpret_cast<std::uintptr_t>(at) - from), MS_SYNC) != 0)
-        return Fail(Win32ErrorFromErrno(errno));
+        return FailWith(Win32ErrorFromErrno(errno));
     return TRUE;
 }

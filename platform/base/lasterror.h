@@ -5,3 +5,11 @@
 // layer leave it on failure.
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+// Leaves `code` as the last error and gives the 0 (FALSE) a failing call of
+// this layer returns.
+inline BOOL FailWith(DWORD code)
+{
+    SetLastError(code);
+    return FALSE;
+}

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 namespace {
-std::mutex g_lock;
+std::mutex g_cmdlineLock;
 std::u16string g_line;
 
 std::u16string Quote(std::u16string const& arg)
@@ -46,7 +46,7 @@ void SetProcessArguments(std::vector<std::u16string> const& args)
             line.push_back(u' ');
         line += Quote(args[i]);
     }
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_cmdlineLock);
     g_line = std::move(line);
 }
 
@@ -60,7 +60,7 @@ void SetProcessArguments(int argc, char const* const* argv)
 
 std::u16string GetCommandLineW()
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_cmdlineLock);
     return g_line;
 }
 

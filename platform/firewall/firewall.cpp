@@ -4,7 +4,7 @@
 
 namespace {
 thread_local int t_comStarts = 0;
-std::mutex g_lock;
+std::mutex g_firewallLock;
 std::shared_ptr<INetFwProfileApps> g_profile;
 }  // namespace
 
@@ -26,7 +26,7 @@ HRESULT GetCurrentFirewallProfile(std::shared_ptr<INetFwProfileApps>* profile)
     profile->reset();
     if (t_comStarts == 0)
         return CO_E_NOTINITIALIZED;
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_firewallLock);
     if (!g_profile)
         return REGDB_E_CLASSNOTREG;
     *profile = g_profile;
@@ -35,6 +35,6 @@ HRESULT GetCurrentFirewallProfile(std::shared_ptr<INetFwProfileApps>* profile)
 
 void SetFirewallProfileForTests(std::shared_ptr<INetFwProfileApps> profile)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_firewallLock);
     g_profile = std::move(profile);
 }

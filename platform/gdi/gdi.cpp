@@ -29,7 +29,7 @@ namespace {
 
 // Every call runs under this one lock: FreeType's library object and the
 // object tables are shared, and GDI calls are short.
-std::recursive_mutex g_lock;
+std::recursive_mutex g_gdiLock;
 
 FT_Library Library()
 {
@@ -406,7 +406,7 @@ void DrawGlyph(Font& f, Bitmap& b, FT_UInt glyph, int penX, int baseline, COLORR
 
 HANDLE AddFontMemResourceEx(PVOID data, DWORD size, PVOID, DWORD* numFonts)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     if (numFonts)
         *numFonts = 0;
     FT_Library lib = Library();
@@ -438,7 +438,7 @@ HANDLE AddFontMemResourceEx(PVOID data, DWORD size, PVOID, DWORD* numFonts)
 
 BOOL RemoveFontMemResourceEx(HANDLE font)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     for (auto it = g_private.begin(); it != g_private.end(); ++it)
         if (it->get() == font) {
             g_private.erase(it);  // fonts made from it keep their bytes
@@ -449,7 +449,7 @@ BOOL RemoveFontMemResourceEx(HANDLE font)
 
 HFONT CreateFontIndirectW(LOGFONTW const* lf)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     if (!lf)
         return nullptr;
     auto f = std::make_unique<Font>();
@@ -474,7 +474,7 @@ HFONT CreateFontIndirectW(LOGFONTW const* lf)
 
 HDC CreateCompatibleDC(HDC)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = new Dc();
     g_dcs.insert(d);
     return reinterpret_cast<HDC>(d);
@@ -482,7 +482,7 @@ HDC CreateCompatibleDC(HDC)
 
 BOOL DeleteDC(HDC dc)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = DcOf(dc);
     if (!d)
         return 0;
@@ -493,7 +493,7 @@ BOOL DeleteDC(HDC dc)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = DcOf(dc);
     GdiObject* o = Object(object);
     if (!d || !o)
@@ -510,7 +510,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     GdiObject* o = Object(object);
     if (!o)
         return 0;
@@ -529,7 +529,7 @@ BOOL DeleteObject(HGDIOBJ object)
 
 UINT SetTextAlign(HDC dc, UINT align)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = DcOf(dc);
     if (!d)
         return GDI_ERROR;
@@ -539,7 +539,7 @@ UINT SetTextAlign(HDC dc, UINT align)
 
 COLORREF SetTextColor(HDC dc, COLORREF colour)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = DcOf(dc);
     if (!d)
         return GDI_ERROR;
@@ -549,7 +549,7 @@ COLORREF SetTextColor(HDC dc, COLORREF colour)
 
 int SetBkMode(HDC dc, int mode)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = DcOf(dc);
     if (!d)
         return 0;
@@ -559,7 +559,7 @@ int SetBkMode(HDC dc, int mode)
 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = DcOf(dc);
     if (!d || !d->font || !tm)
         return 0;
@@ -579,7 +579,7 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm)
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = DcOf(dc);
     if (!d || !d->font || !size || count < 0 || (count > 0 && !text))
         return 0;
@@ -590,7 +590,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size)
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     Dc* d = DcOf(dc);
     if (!d || !d->font || !d->bitmap || count < 0 || (count > 0 && !text))
         return 0;
@@ -618,7 +618,7 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
 
 HBITMAP CreateDIBSection(HDC, BITMAPINFO const* info, UINT usage, void** bits, HANDLE section, DWORD)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     if (bits)
         *bits = nullptr;
     if (!info || usage != DIB_RGB_COLORS || section)
@@ -643,7 +643,7 @@ HBITMAP CreateDIBSection(HDC, BITMAPINFO const* info, UINT usage, void** bits, H
 
 int GetObjectW(HGDIOBJ object, int size, LPVOID out)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     GdiObject* o = Object(object);
     if (!o || o->kind != Kind::Bitmap || !out || size < static_cast<int>(sizeof(BITMAP)))
         return 0;
@@ -663,7 +663,7 @@ namespace platform {
 
 bool GdiFontSource(HFONT font, char* path, int pathSize, int* faceIndex, bool* privateFont)
 {
-    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::lock_guard<std::recursive_mutex> g(g_gdiLock);
     GdiObject* o = Object(font);
     if (!o || o->kind != Kind::Font)
         return false;

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace {
-std::mutex g_lock;
+std::mutex g_msgboxLock;
 MessageBoxResponder g_responder;
 
 int DefaultAnswer(UINT type)
@@ -81,7 +81,7 @@ bool IsHeadless()
 
 void SetMessageBoxResponder(MessageBoxResponder responder)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_msgboxLock);
     g_responder = std::move(responder);
 }
 
@@ -97,7 +97,7 @@ int MessageBoxW(HWND, char16_t const* text, char16_t const* caption, UINT type)
     if (answer < 0) {
         MessageBoxResponder responder;
         {
-            std::lock_guard<std::mutex> g(g_lock);
+            std::lock_guard<std::mutex> g(g_msgboxLock);
             responder = g_responder;
         }
         answer = responder ? responder(t, c, type) : DefaultAnswer(type);

@@ -32,7 +32,7 @@ struct EventObject {
 
 // Which event each socket is bound to, so that a send that would block can
 // re-arm FD_WRITE and a closed socket leaves its event quiet.
-std::mutex g_lock;
+std::mutex g_eventSelectLock;
 std::unordered_map<SOCKET, EventObject*> g_bound;
 
 int Fail(int code)
@@ -124,7 +124,7 @@ SOCKET socket(int family, int type, int protocol)
 int closesocket(SOCKET s)
 {
     {
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_eventSelectLock);
         auto it = g_bound.find(s);
         if (it != g_bound.end()) {
             it->second->socket = INVALID_SOCKET;
@@ -191,7 +191,7 @@ int send(SOCKET s, const void* buf, int len, int flags)
         if (n >= 0) return static_cast<int>(n);
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            std::lock_guard lock(g_lock);
+            std::lock_guard lock(g_eventSelectLock);
             auto it = g_bound.find(s);
             if (it != g_bound.end()) it->second->writeArmed = true;
         }
@@ -219,7 +219,7 @@ BOOL WSACloseEvent(WSAEVENT ev)
     if (!ev) return FALSE;
     auto* e = static_cast<EventObject*>(ev);
     {
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_eventSelectLock);
         if (e->socket != INVALID_SOCKET) {
             auto it = g_bound.find(e->socket);
             if (it != g_bound.end() && it->second == e) g_bound.erase(it);
@@ -232,7 +232,7 @@ BOOL WSACloseEvent(WSAEVENT ev)
 BOOL WSASetEvent(WSAEVENT ev)
 {
     if (!ev) return FALSE;
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_eventSelectLock);
     static_cast<EventObject*>(ev)->signalled = true;
     return TRUE;
 }
@@ -244,7 +244,7 @@ int WSAEventSelect(SOCKET s, WSAEVENT ev, long mask)
     const int fd = static_cast<int>(s);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return FailErrno();
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_eventSelectLock);
     if (e->socket != INVALID_SOCKET && e->socket != s) g_bound.erase(e->socket);
     e->socket = s;
     e->mask = mask;
@@ -262,7 +262,7 @@ int WSAEnumNetworkEvents(SOCKET s, WSAEVENT ev, WSANETWORKEVENTS* out)
     std::memset(out, 0, sizeof *out);
     short watch;
     {
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_eventSelectLock);
         if (e->socket != s || s == INVALID_SOCKET) return Fail(WSAENOTSOCK);
         e->signalled = false;
         watch = WatchFlags(*e);
@@ -274,7 +274,7 @@ int WSAEnumNetworkEvents(SOCKET s, WSAEVENT ev, WSANETWORKEVENTS* out)
     if (n == 0) return 0;
     if (p.revents & POLLNVAL) return Fail(WSAENOTSOCK);
 
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_eventSelectLock);
     if (p.revents & POLLOUT) {
         e->writeArmed = false;
         out->lNetworkEvents |= FD_WRITE;
@@ -308,7 +308,7 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll
     SOCKET s;
     short watch;
     {
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_eventSelectLock);
         if (e->signalled) return WSA_WAIT_EVENT_0;
         s = e->socket;
         watch = WatchFlags(*e);

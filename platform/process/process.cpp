@@ -12,7 +12,7 @@
 extern char** environ;
 
 namespace {
-std::mutex g_lock;
+std::mutex g_processLock;
 ProgramSpawner g_spawner;
 ExitHook g_exitHook;
 
@@ -39,14 +39,14 @@ bool PosixSpawn(std::string const& path, std::vector<std::string> const& args, s
 
 ProgramSpawner CurrentSpawner()
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_processLock);
     return g_spawner;
 }
 } // namespace
 
 void SetProgramSpawner(ProgramSpawner spawner)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_processLock);
     g_spawner = std::move(spawner);
 }
 
@@ -91,7 +91,7 @@ bool ShellOpenUrl(std::u16string const& url)
 
 void SetExitHook(ExitHook hook)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_processLock);
     g_exitHook = std::move(hook);
 }
 
@@ -99,7 +99,7 @@ static void RunExitHook(int code, bool quick)
 {
     ExitHook hook;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<std::mutex> g(g_processLock);
         hook = g_exitHook;
     }
     if (hook)

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-std::mutex g_lock;
+std::mutex g_controllerLock;
 bool g_tried = false, g_ok = false;
 // Virtual devices opened by the tests, so that their state can be set.
 std::map<int, SDL_Joystick*> g_virtual;
@@ -18,7 +18,7 @@ SDL_GameController* g_pad = nullptr;
 
 bool JoystickReady()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_controllerLock);
     if (!g_tried) {
         g_tried = true;
         // Bindings are read while the window may be in the background (and
@@ -175,7 +175,7 @@ void ReadPadTriggers(std::uint8_t& left, std::uint8_t& right)
     if (!JoystickReady())
         return;
     SDL_GameControllerUpdate();
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_controllerLock);
     if (g_pad && !SDL_GameControllerGetAttached(g_pad)) {
         SDL_GameControllerClose(g_pad);
         g_pad = nullptr;
@@ -212,14 +212,14 @@ int AttachVirtualController(char const* name, int buttons)
     if (!j)
         return -1;
     const int id = SDL_JoystickInstanceID(j);
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_controllerLock);
     g_virtual[id] = j;
     return id;
 }
 
 void DetachVirtualController(int instanceId)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_controllerLock);
     auto it = g_virtual.find(instanceId);
     if (it == g_virtual.end())
         return;
@@ -236,7 +236,7 @@ void DetachVirtualController(int instanceId)
 
 void SetVirtualButton(int instanceId, int button, bool pressed)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_controllerLock);
     auto it = g_virtual.find(instanceId);
     if (it != g_virtual.end())
         SDL_JoystickSetVirtualButton(it->second, button, pressed ? 1 : 0);
@@ -244,7 +244,7 @@ void SetVirtualButton(int instanceId, int button, bool pressed)
 
 void SetVirtualAxis(int instanceId, int axis, std::int16_t value)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_controllerLock);
     auto it = g_virtual.find(instanceId);
     if (it != g_virtual.end())
         SDL_JoystickSetVirtualAxis(it->second, axis, value);
@@ -252,7 +252,7 @@ void SetVirtualAxis(int instanceId, int axis, std::int16_t value)
 
 void SetVirtualHat(int instanceId, int hat, std::uint8_t hatBits)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_controllerLock);
     auto it = g_virtual.find(instanceId);
     if (it != g_virtual.end())
         SDL_JoystickSetVirtualHat(it->second, hat, hatBits);

@@ -27,7 +27,7 @@ struct Placement {
     RECT saved {0, 0, 0, 0};
 };
 
-std::mutex g_lock;
+std::mutex g_monitorLock;
 bool g_testLayout = false;
 std::vector<Monitor> g_testMonitors;
 std::vector<std::pair<int, int>> g_testModes;
@@ -48,7 +48,7 @@ bool Video()
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
-// Under g_lock.
+// Under g_monitorLock.
 std::vector<Monitor> MonitorsLocked()
 {
     if (g_testLayout)
@@ -130,7 +130,7 @@ BOOL EnumDisplayMonitors(HDC dc, RECT const* clip, MONITORENUMPROC proc, LPARAM 
         return FALSE;
     std::vector<Monitor> monitors;
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<std::mutex> g(g_monitorLock);
         monitors = MonitorsLocked();
     }
     for (std::size_t i = 0; i < monitors.size(); ++i) {
@@ -147,7 +147,7 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info)
 {
     if (!info)
         return FALSE;
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     const std::vector<Monitor> monitors = MonitorsLocked();
     const std::size_t i = reinterpret_cast<std::size_t>(monitor);
     if (i == 0 || i > monitors.size())
@@ -160,7 +160,7 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info)
 
 std::vector<std::u16string> GetMonitorDeviceIds()
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     std::vector<std::u16string> ids;
     for (Monitor const& m : MonitorsLocked()) ids.push_back(m.id);
     return ids;
@@ -175,7 +175,7 @@ LONG GetWindowLongW(HWND window, int index)
     if (index != GWL_EXSTYLE)
         return 0;
     SDL_Window* sdl = PlatformWindowSdl(window);
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     return LONG(PlacementLocked(window, sdl).exStyle);
 }
 
@@ -191,7 +191,7 @@ LONG SetWindowLongW(HWND window, int index, LONG value)
     SDL_Window* sdl = PlatformWindowSdl(window);
     if (!sdl && !IsWindow(window))
         return 0;
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     Placement& p = PlacementLocked(window, sdl);
     const LONG previous = LONG(p.exStyle);
     p.exStyle = DWORD(value);
@@ -206,7 +206,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         return FALSE;
     SDL_Window* sdl = PlatformWindowSdl(window);
     {
-        std::lock_guard<std::mutex> g(g_lock);
+        std::lock_guard<std::mutex> g(g_monitorLock);
         Placement& p = PlacementLocked(window, sdl);
         if (!(flags & SWP_NOZORDER)) {
             if (insertAfter == HWND_TOPMOST)
@@ -251,7 +251,7 @@ BOOL GetWindowRect(HWND window, RECT* rect)
     if (!rect || !IsWindow(window))
         return FALSE;
     SDL_Window* sdl = PlatformWindowSdl(window);
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     *rect = PlacementLocked(window, sdl).rect;
     return TRUE;
 }
@@ -270,7 +270,7 @@ BOOL EnumDisplaySettingsW(char16_t const*, DWORD index, DEVMODEW* mode)
 {
     if (!mode)
         return FALSE;
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     std::pair<int, int> size;
     if (index == ENUM_CURRENT_SETTINGS) {
         size = CurrentLocked();
@@ -290,7 +290,7 @@ BOOL EnumDisplaySettingsW(char16_t const*, DWORD index, DEVMODEW* mode)
 
 LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD flags)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     if (!mode) {
         if (!(flags & CDS_TEST))
             g_hasCurrent = false;
@@ -317,7 +317,7 @@ BOOL SetWindowFullscreen(HWND window, BOOL fullscreen)
     if (!IsWindow(window))
         return FALSE;
     SDL_Window* sdl = PlatformWindowSdl(window);
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     Placement& p = PlacementLocked(window, sdl);
     const bool on = fullscreen != FALSE;
     if (on == p.fullscreen)
@@ -349,14 +349,14 @@ BOOL SetWindowFullscreen(HWND window, BOOL fullscreen)
 
 BOOL IsWindowFullscreen(HWND window)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     auto it = g_placements.find(window);
     return it != g_placements.end() && it->second.fullscreen;
 }
 
 void MonitorsTestSetLayout(std::vector<MonitorTestEntry> const& monitors, std::vector<std::pair<int, int>> const& modes)
 {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_monitorLock);
     g_testLayout = !monitors.empty();
     g_testMonitors.clear();
     for (auto const& m : monitors) g_testMonitors.push_back({m.rect, m.rect, m.id});

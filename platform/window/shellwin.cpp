@@ -13,7 +13,7 @@ bool PlatformWindowProc(HWND w, WNDPROC const* set, WNDPROC* get);
 
 namespace {
 
-std::mutex g_lock;
+std::mutex g_shellLock;
 BOOL g_switches[3] = {TRUE, TRUE, TRUE}; // screen saver, low power, power off
 
 bool VideoUp()
@@ -146,7 +146,7 @@ BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT)
     case SPI_SETPOWEROFFACTIVE: row = 2, set = true; break;
     default: return FALSE;
     }
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(g_shellLock);
     if (!set) {
         if (!value)
             return FALSE;

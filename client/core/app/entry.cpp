@@ -21,15 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 constexpr char16_t kLauncherToken[] = u"patchingprocesscompleted";
 
-fs::path ToPath(std::u16string const& p)
-{
-    return fs::path(PosixPath(p));
-}
-
 void DeleteIfExists(std::u16string const& path)
 {
     std::error_code ec;
-    fs::remove(ToPath(path), ec);
+    fs::remove(FsPath(path), ec);
 }
 
 // Starts a program of the installation: the file of that name in the

@@ -23,11 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-fs::path ToPath(std::u16string const& p)
-{
-    return fs::path(PosixPath(p));
-}
-
 // Decimal, unsigned or with a leading '-'; a missing attribute reads 0.
 DWORD ReadNumber(std::u16string const* v)
 {
@@ -171,8 +166,8 @@ void CFileEraserThread::Erase()
 bool EraseInsideProgramFolder(std::u16string const& folder)
 {
     std::error_code ec;
-    fs::path target = ToPath(folder).lexically_normal();
-    fs::path program = fs::weakly_canonical(ToPath(GetModuleFolder()), ec);
+    fs::path target = FsPath(folder).lexically_normal();
+    fs::path program = fs::weakly_canonical(FsPath(GetModuleFolder()), ec);
     if (ec || program.empty())
         return false;
     // The target's own name is not resolved: a link is removed as a link.

@@ -126,6 +126,10 @@ private:
     int m_records = 0;
 };
 
+// The next field through NextInt, kept to its low 16 bits as the 16-bit
+// columns are.
+inline std::int16_t NextShort(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
+
 // Cuts text[0, length) into at most parts pieces of about equal length at
 // record ends, for pieces read on their own (CDbTableReader::Bound): the
 // starts of the pieces, then text + length. Reading piece after piece, and

@@ -17,8 +17,6 @@
 namespace {
 
 
-std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
-
 
 bool LocalScriptNation(int nation) { return nation == 0 || nation == 1 || nation == 3; }
 bool SurnameFirst(int nationality) { return nationality == 166 || nationality == 167; }
@@ -417,7 +415,7 @@ int COBPermanentData::LoadRemovedPlayerTable()
         n.firstName = ToZ(TrimBlanks(r.NextField()));
         n.lastName = ToZ(TrimBlanks(r.NextField()));
         n.thirdName = ZXStringW();
-        n.value = Short(r);
+        n.value = NextShort(r);
     }
     LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_removedPlayers.GetCount()));
     return 1;

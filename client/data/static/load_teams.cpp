@@ -19,8 +19,6 @@
 
 namespace {
 
-std::int16_t Short(CDbTableReader& r) { return static_cast<std::int16_t>(r.NextInt()); }
-
 // A team's grade from the stat sum of its starters (at least 1); a team
 // with a player missing from the tables is grade 1.
 int TeamGradeOfSum(int starterStatSum, bool playerMissing)
@@ -69,14 +67,14 @@ int VerticalOf(int a, int b, void* context) { return Distance(a, b, context, tru
 void ReadTeamValues(CDbTableReader& r, OBTeam& team)
 {
     team.valueB = r.NextInt();
-    team.valueC = Short(r);
+    team.valueC = NextShort(r);
     team.valueD = r.NextInt();
     team.homeStadium = r.NextInt();
     team.flagE = CheckBool(r.NextField());
     for (auto& v : team.valuesFGH)
         v = r.NextInt();
     team.valueK = r.NextInt();
-    team.overallRating = Short(r);
+    team.overallRating = NextShort(r);
     r.Skip(); // read and not kept
     for (auto& v : team.valuesJ)
         v = r.NextInt();
@@ -194,7 +192,7 @@ int COBPermanentData::LoadFormationTable()
         ids.push_back(id);
         f.name = ToZ(r.NextField());
         for (auto& c : f.positions)
-            c = Short(r);
+            c = NextShort(r);
     }
     AssignArray(m_formationIds, ids);
     LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_formations.GetCount()));
@@ -283,7 +281,7 @@ int COBPermanentData::LoadTeamKitTable()
         OBTeamKit& kit = m_teams.GetOrAdd(teamId).kits.GetOrAdd(kitId);
         kit.kitId = static_cast<std::int16_t>(kitId);
         for (auto& v : kit.values)
-            v = Short(r);
+            v = NextShort(r);
         kit.value32 = r.NextInt();
     }
     LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_teams.GetCount()));
@@ -307,10 +305,10 @@ int COBPermanentData::LoadTeamWriteTable()
         team->formationId = r.NextInt(); // 4
         r.Skip();                        // 5
         for (int i = 0; i < 5; ++i)      // 6-10: L0 to L4
-            team->lineupL[i] = Short(r);
+            team->lineupL[i] = NextShort(r);
         for (auto& v : team->lineupM)    // 11-15
             v = r.NextInt();
-        team->lineupL[5] = Short(r);     // 16
+        team->lineupL[5] = NextShort(r);     // 16
     }
     LogInfo("Load [%s] success. num[%d]\n", t.File(), static_cast<int>(m_teams.GetCount()));
     return 1;
@@ -367,8 +365,8 @@ struct COBPermanentData::SSquadRows
                 SRow row;
                 row.teamId = r->NextInt();
                 row.playerId = r->NextInt();
-                row.number = Short(*r);
-                row.position = Short(*r);
+                row.number = NextShort(*r);
+                row.position = NextShort(*r);
                 row.team = nullptr;
                 rows.push_back(row);
             }

@@ -6,7 +6,6 @@
 #include <iterator>
 
 namespace {
-constexpr int kAttributes = 23;
 
 int SignedSum(const PlayerStatBlock& block) { return static_cast<std::int16_t>(SumPlayerStats(block, false)); }
 
@@ -86,7 +85,7 @@ void GetAttributeGroupSums(const PlayerStatBlock& block, int out[5])
 bool AreAllStatsAtCap(std::int32_t playerId, const std::int16_t values[23])
 {
     COBPermanentData const* data = COBPermanentData::Published();
-    for (int i = 0; i < kAttributes; ++i) {
+    for (int i = 0; i < kPlayerAttributes; ++i) {
         const int cap = data ? data->GetAttributeCap(playerId, i) : 99;
         if (values[i] < cap)
             return false;

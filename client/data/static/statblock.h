@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #pragma pack(push, 1)
+// The fixed attributes every player has.
+inline constexpr int kPlayerAttributes = 23;
+
 struct PlayerStatBlock
 {
     std::int16_t attr[23];     // fixed attribute order of the player table

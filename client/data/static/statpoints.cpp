@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kAttributes = 23;
 // The team block whose base values set the costs: the player's main team.
 constexpr std::int32_t kMainTeam = 1;
 
@@ -37,7 +36,7 @@ int SpendStatPoints(const PlayerStatBlock& block, std::int32_t playerId)
         return 0;
     PlayerStatBlock copy = block;
     int points = copy.bonusPoints;
-    for (int i = 0; i < kAttributes; ++i) {
+    for (int i = 0; i < kPlayerAttributes; ++i) {
         if (points <= 0)
             return 0;
         const std::int16_t cap = data->GetAttributeCap(playerId, i);

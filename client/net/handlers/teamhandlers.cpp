@@ -48,8 +48,8 @@ constexpr std::int32_t kWeeklyLeaderMarkOnTeam = 2;
 constexpr std::uint8_t kGradeUpKind = 1;
 constexpr std::uint8_t kGradeFloorKind = 2;
 
-ITeamMessageUi g_defaultUi;
-ITeamMessageUi* g_ui = &g_defaultUi;
+ITeamMessageUi g_defaultTeamUi;
+ITeamMessageUi* g_teamUi = &g_defaultTeamUi;
 
 std::u16string Plain(const ZXStringW& s) { return std::u16string(s.c_str() ? s.c_str() : u"", s.GetLength()); }
 
@@ -61,17 +61,17 @@ void SendU8(std::uint16_t id, std::uint8_t v)
 {
     CSendPacket p(id);
     p.WriteU8(v);
-    g_ui->Send(p);
+    g_teamUi->Send(p);
 }
 
 // The share popup when the portal or the share feature allows it, else the
 // third text in a box.
 void AnnounceTeam(const STeamTakenTexts& t)
 {
-    if ((g_ui->IsFeatureOn(kPortalFeature) && g_ui->HasPortalAccount()) || g_ui->IsFeatureOn(kShareFeature))
-        g_ui->ShowPortalShare(t.shareKind, t.texts[0], t.texts[1], t.texts[2]);
+    if ((g_teamUi->IsFeatureOn(kPortalFeature) && g_teamUi->HasPortalAccount()) || g_teamUi->IsFeatureOn(kShareFeature))
+        g_teamUi->ShowPortalShare(t.shareKind, t.texts[0], t.texts[1], t.texts[2]);
     else
-        g_ui->ShowMessage(t.texts[2]);
+        g_teamUi->ShowMessage(t.texts[2]);
 }
 
 } // namespace
@@ -157,7 +157,7 @@ void ITeamMessageUi::CancelQuickStart() { LogInfo("[OnQuickMatchStart] quick sta
 
 std::uint32_t ITeamMessageUi::LocalIPv4() { return std::uint32_t(GetLocalIPv4()); }
 
-void SetTeamMessageUi(ITeamMessageUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
+void SetTeamMessageUi(ITeamMessageUi* ui) { g_teamUi = ui ? ui : &g_defaultTeamUi; }
 
 STeamTakenTexts BuildTeamTakenTexts(bool hadTeam, const std::u16string& nickname, const std::u16string& team)
 {
@@ -183,13 +183,13 @@ int OnPeerDisconnect(CInPacket& in)
     const std::uint32_t type = in.ReadU32();
     const std::uint32_t index = in.ReadU32();
     LogInfo("PeerDisconnect Type: %d, index: %d", int(type), int(index));
-    g_ui->NotifyPeerDisconnect(type, index);
+    g_teamUi->NotifyPeerDisconnect(type, index);
     return 0;
 }
 
 int OnSwapSlotsInMatch(CInPacket& in)
 {
-    if (g_ui->GameContextState() != kSlotSwapState)
+    if (g_teamUi->GameContextState() != kSlotSwapState)
         return 0;
     const std::uint8_t a = in.ReadU8();
     const std::uint8_t b = in.ReadU8();
@@ -215,7 +215,7 @@ int OnLeaveRoom(CInPacket& in)
         return 0;
     const int index = context->GetMyGroup();
     if (CountWins(context->bracket, index) == MaxWins(context->bracket))
-        g_ui->LeaveRoomScreen();
+        g_teamUi->LeaveRoomScreen();
     return 0;
 }
 
@@ -224,65 +224,65 @@ int OnQuickMatchStart(CInPacket& in)
     const std::uint8_t mode = in.ReadU8();
     const std::uint8_t result = in.ReadU8();
     if (result == 0) {
-        if (g_ui->IsFeatureOn(kQuickStartPopupFeature))
-            g_ui->OpenQuickStartPopup();
+        if (g_teamUi->IsFeatureOn(kQuickStartPopupFeature))
+            g_teamUi->OpenQuickStartPopup();
         else
-            g_ui->ShowModelessMessage(Plain(in.ReadString()));
+            g_teamUi->ShowModelessMessage(Plain(in.ReadString()));
         return 0;
     }
     const auto contractsPass = [] {
-        const int c = g_ui->CheckExpiringContracts();
+        const int c = g_teamUi->CheckExpiringContracts();
         return c != 0 && c != 4;
     };
     if (mode == 0) {
-        if (!g_ui->IsLeagueScreen() || !contractsPass()) {
-            g_ui->CancelQuickStart();
+        if (!g_teamUi->IsLeagueScreen() || !contractsPass()) {
+            g_teamUi->CancelQuickStart();
             return 0;
         }
         std::int32_t day = 0, days = 0;
-        if (!g_ui->ScheduleDay(day, days) || day >= days) {
+        if (!g_teamUi->ScheduleDay(day, days) || day >= days) {
             LogError("invalid client schedule data [%d/%d]", day, days);
-            g_ui->CancelQuickStart();
+            g_teamUi->CancelQuickStart();
             return 0;
         }
-        if (result == 2 && g_ui->SimulationFlag()) {
-            g_ui->StartMatchSimulation(3);
-            g_ui->CancelQuickStart();
+        if (result == 2 && g_teamUi->SimulationFlag()) {
+            g_teamUi->StartMatchSimulation(3);
+            g_teamUi->CancelQuickStart();
             return 0;
         }
-        if (!g_ui->HasOwnMatchOnDay(day)) {
+        if (!g_teamUi->HasOwnMatchOnDay(day)) {
             const CMyInfo* me = CMyInfo::GetInstance();
             LogError("can't find OBMatch of user [%d], day[%d]", me->m_user ? int(me->m_user->userId) : 0, day);
-            g_ui->CancelQuickStart();
+            g_teamUi->CancelQuickStart();
             return 0;
         }
     } else if (mode == 1) {
-        if (!g_ui->IsLeagueScreen() || !contractsPass()) {
-            g_ui->CancelQuickStart();
+        if (!g_teamUi->IsLeagueScreen() || !contractsPass()) {
+            g_teamUi->CancelQuickStart();
             return 0;
         }
     }
     CSendPacket request(kQuickMatchRequestMessage);
     request.WriteU8(mode);
-    request.WriteU32(g_ui->LocalIPv4());
-    g_ui->SendAndWait(request, kQuickMatchReply, kQuickMatchTimeoutMs);
+    request.WriteU32(g_teamUi->LocalIPv4());
+    g_teamUi->SendAndWait(request, kQuickMatchReply, kQuickMatchTimeoutMs);
     return 0;
 }
 
 int OnTeamChange(CInPacket& in)
 {
     if (in.ReadU8() == 0) {
-        g_ui->ShowMessage(Localized(kWrongTeam));
+        g_teamUi->ShowMessage(Localized(kWrongTeam));
         LogError("OnTeamChange : result is not TRUE!!");
         return 0;
     }
-    const std::int32_t before = g_ui->OwnTeamId();
-    g_ui->ReadOwnTeam(in);
-    const std::int32_t after = g_ui->OwnTeamId();
+    const std::int32_t before = g_teamUi->OwnTeamId();
+    g_teamUi->ReadOwnTeam(in);
+    const std::int32_t after = g_teamUi->OwnTeamId();
     if (before != 0 && before != after)
         AnnounceTeam(BuildTeamTakenTexts(true, Nickname(), TeamName(after)));
-    g_ui->ClearMakeTeamMarker();
-    g_ui->SwitchMainView(EMainView::League);
+    g_teamUi->ClearMakeTeamMarker();
+    g_teamUi->SwitchMainView(EMainView::League);
     SendU8(kDreamTeamCouponMessage, 1);
     return 0;
 }
@@ -290,35 +290,35 @@ int OnTeamChange(CInPacket& in)
 int OnDreamTeamCoupon(CInPacket& in)
 {
     if (in.ReadU8() == 0) {
-        g_ui->ShowMessage(Localized(kCouponFailed));
+        g_teamUi->ShowMessage(Localized(kCouponFailed));
         LogError("OnDreamTeamCoupon : result is not TRUE!!");
         return 0;
     }
-    g_ui->ReadOwnTeam(in);
+    g_teamUi->ReadOwnTeam(in);
     return 0;
 }
 
 int OnNewLeagueResult(CInPacket& in)
 {
     if (in.ReadU8() == 0) {
-        g_ui->ShowMessage(Localized(kWrongTeam));
+        g_teamUi->ShowMessage(Localized(kWrongTeam));
         LogError("OnNewLeagueResult : result is not TRUE!!");
         return 0;
     }
     in.ReadU8();
     in.ReadU8();
     const auto team = std::int32_t(in.ReadU32());
-    const bool hadTeam = g_ui->OwnTeamId() != 0;
+    const bool hadTeam = g_teamUi->OwnTeamId() != 0;
     AnnounceTeam(BuildTeamTakenTexts(hadTeam, Nickname(), TeamName(team)));
-    g_ui->ReadOwnTeam(in);
-    g_ui->SwitchMainView(g_ui->IsFeatureOn(kClubScreenFeature) ? EMainView::Club : EMainView::League);
+    g_teamUi->ReadOwnTeam(in);
+    g_teamUi->SwitchMainView(g_teamUi->IsFeatureOn(kClubScreenFeature) ? EMainView::Club : EMainView::League);
     SendU8(kDreamTeamCouponMessage, 1);
-    if (g_ui->IsFeatureOn(kWeeklyLeaderFeature) &&
+    if (g_teamUi->IsFeatureOn(kWeeklyLeaderFeature) &&
         CWeeklyLeaderBoardMgr::GetInstance()->GetState().values[kWeeklyLeaderMarkValue] == kWeeklyLeaderMarkOnTeam) {
         CSendPacket p(kWeeklyLeaderRewardMessage);
         p.WriteU32(kWeeklyLeaderEvent);
         p.WriteU8(kWeeklyLeaderEventValue);
-        g_ui->Send(p);
+        g_teamUi->Send(p);
     }
     return 0;
 }
@@ -327,12 +327,12 @@ int OnLeagueGradeChange(CInPacket& in)
 {
     const std::uint8_t grade = in.ReadU8();
     const std::uint8_t kind = in.ReadU8();
-    g_ui->SetOwnTeamGrade(grade);
+    g_teamUi->SetOwnTeamGrade(grade);
     if (kind == kGradeUpKind) {
-        g_ui->OpenGradePopup(EGradePopup::Up);
+        g_teamUi->OpenGradePopup(EGradePopup::Up);
     } else if (kind == kGradeFloorKind) {
-        if (g_ui->AskTwoButtons(Localized(kGradeFloor), Localized(kGradeAdjust), Localized(kClose)))
-            g_ui->OpenGradePopup(EGradePopup::Down);
+        if (g_teamUi->AskTwoButtons(Localized(kGradeFloor), Localized(kGradeAdjust), Localized(kClose)))
+            g_teamUi->OpenGradePopup(EGradePopup::Down);
     }
     return 0;
 }
@@ -372,28 +372,28 @@ ELocalUserBuild LocalUserBuildFor(int mode, bool extraFlag)
 
 int OnMyTeamUpdate(CInPacket& in)
 {
-    SUserTeamRecord* record = g_ui->LocalUserRecord();
+    SUserTeamRecord* record = g_teamUi->LocalUserRecord();
     if (!record) {
         LogError("OnMyTeamUpdate : no own team record");
         return 0;
     }
     record->players.RemoveAll();
     ReadProfileAndPlayers(in, *record);
-    g_ui->RebuildLocalUser(LocalUserBuildFor(g_ui->GameContextMode(), g_ui->GameContextExtraFlag()));
+    g_teamUi->RebuildLocalUser(LocalUserBuildFor(g_teamUi->GameContextMode(), g_teamUi->GameContextExtraFlag()));
     return 0;
 }
 
 int OnTeamCounterUpdate(CInPacket& in)
 {
     const std::uint16_t value = in.ReadU16();
-    if (SUserTeamRecord* record = g_ui->LocalUserRecord())
+    if (SUserTeamRecord* record = g_teamUi->LocalUserRecord())
         record->profile.starPoints = value;
     return 0;
 }
 
 int OnFormationRecords(CInPacket& in)
 {
-    if (g_ui->IsFeatureOn(kFormationRecordsFeature))
+    if (g_teamUi->IsFeatureOn(kFormationRecordsFeature))
         CWorldTourFormationRecords::GetInstance()->ReadAll(in);
     return 0;
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-void PutString(CSendPacket& p, std::u16string const& s) { p.WriteString(s.data(), s.size()); }
-
 } // namespace
 
 CSendPacket BuildLoginMessage(SLoginFields const& f, SLoginMessageInputs const& in)

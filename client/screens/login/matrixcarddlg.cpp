@@ -22,12 +22,6 @@ std::uint32_t RandomBelow(std::uint32_t bound)
     return g_random ? g_random(bound) : platform::SystemRandomBelow(bound);
 }
 
-template <class T>
-CPane* Make()
-{
-    return new T();
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ the pad
@@ -37,10 +31,10 @@ void PMatrixPad::SetRandomForTesting(FRandomBelow random) { g_random = std::move
 PMatrixPad::PMatrixPad()
 {
     for (int i = 0; i <= 9; ++i)
-        RegisterChildCreator(&Make<CNumBtnCtrl>, SStaticID {i});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kPadClear});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kPadEnter});
-    RegisterChildCreator(&Make<CMouseOnlyEditCtrl>, SStaticID {kPadEntry});
+        RegisterChildCreator(&NewPane<CNumBtnCtrl>, SStaticID {i});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kPadClear});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kPadEnter});
+    RegisterChildCreator(&NewPane<CMouseOnlyEditCtrl>, SStaticID {kPadEntry});
 }
 
 CNumBtnCtrl* PMatrixPad::Digit(int child) { return GetChild<CNumBtnCtrl>(child); }
@@ -154,7 +148,7 @@ void PMatrixPad::OnTimer(std::int32_t id, std::uint32_t value)
 PMatrixCardDlg::PMatrixCardDlg(std::vector<MatrixCell> cells, CLoginablePane* pane)
     : TPartedInitPane(kMatrixCardLayout, 2), m_cells(std::move(cells)), m_pane(pane)
 {
-    RegisterChildCreator(&Make<PMatrixPad>, SStaticID {kCardPad});
+    RegisterChildCreator(&NewPane<PMatrixPad>, SStaticID {kCardPad});
 }
 
 int PMatrixCardDlg::OnInitialUpdate()

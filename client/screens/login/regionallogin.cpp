@@ -79,8 +79,6 @@ int UpperHexValue(char16_t c)
     return -1;
 }
 
-void PutString(CSendPacket& p, std::u16string const& s) { p.WriteString(s.data(), s.size()); }
-
 } // namespace
 
 SRegionalLoginSettings DefaultRegionalLoginSettings()

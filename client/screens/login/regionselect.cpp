@@ -15,12 +15,6 @@ namespace {
 
 PRegionSelect* g_current = nullptr;
 
-template <class T>
-CPane* MakeChild()
-{
-    return new T();
-}
-
 CRegionInfo& Regions() { return *CRegionInfo::GetInstance(); }
 
 bool IsKnownCity(std::int32_t id) { return static_cast<bool>(Regions().FindCityById(id)); }
@@ -29,13 +23,13 @@ bool IsKnownCity(std::int32_t id) { return static_cast<bool>(Regions().FindCityB
 
 PRegionSelect::PRegionSelect() : Base(kRegionSelectLayout, kRegionSelectLayoutFlags)
 {
-    RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {kImage});
-    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kConfirm});
-    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kClose});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kImage});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kConfirm});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kClose});
     for (int t : {kInstruction, kCityLabel, kProvinceLabel, kRegionLabel})
-        RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {t});
+        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {t});
     for (int c : {kCityCombo, kProvinceCombo, kRegionCombo})
-        RegisterChildCreator(&MakeChild<CComboCtrl>, SStaticID {c});
+        RegisterChildCreator(&NewPane<CComboCtrl>, SStaticID {c});
 }
 
 PRegionSelect::~PRegionSelect()

@@ -51,8 +51,8 @@ constexpr char16_t kRefuseLabelText[] = u"2차 비밀번호 기능 해제 동의
 // position.
 constexpr int kFunctionChoices = 4;
 
-ISafetyLockPopupHost g_defaultHost;
-ISafetyLockPopupHost* g_host = &g_defaultHost;
+ISafetyLockPopupHost g_defaultPopupHost;
+ISafetyLockPopupHost* g_popupHost = &g_defaultPopupHost;
 
 void SetText(CPane* popup, int child, std::u16string const& text)
 {
@@ -95,8 +95,8 @@ void ISafetyLockPopupHost::RunPasswordPopup(int step, std::uint32_t functions)
 bool ISafetyLockPopupHost::RunRemovalKeypad() { return RunInputKeypad(kKeypadFormRemove); }
 void ISafetyLockPopupHost::SetRetiredSecondPassword(bool set) { GetLoginSession().secondPasswordSet = set; }
 
-ISafetyLockPopupHost& GetSafetyLockPopupHost() { return *g_host; }
-void SetSafetyLockPopupHost(ISafetyLockPopupHost* host) { g_host = host ? host : &g_defaultHost; }
+ISafetyLockPopupHost& GetSafetyLockPopupHost() { return *g_popupHost; }
+void SetSafetyLockPopupHost(ISafetyLockPopupHost* host) { g_popupHost = host ? host : &g_defaultPopupHost; }
 
 bool ReadSecondPasswordReply(CInPacket& in)
 {

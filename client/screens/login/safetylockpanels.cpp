@@ -42,19 +42,13 @@ constexpr int kAuctionBit = 2;
 // The password popup's step of a temporary release.
 constexpr int kReleaseStep = 3;
 
-template <class T>
-CPane* Make()
-{
-    return new T();
-}
-
-void SetText(CPane* panel, int child, std::u16string const& markup)
+void SetPanelText(CPane* panel, int child, std::u16string const& markup)
 {
     if (auto* t = panel->GetChild<CTxtCtrl>(child))
         t->SetText(markup, 1);
 }
 
-void ShowChild(CPane* panel, int child, bool show)
+void ShowPanelChild(CPane* panel, int child, bool show)
 {
     if (CPane* c = panel->GetChildByIndex(child))
         c->Show(show ? 1 : 0, 0);
@@ -70,8 +64,8 @@ void LabelButton(CPane* panel, std::u16string const& label)
 
 CSafetyLockPanel::CSafetyLockPanel()
 {
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kLockPanelButton});
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kLockPanelStatus});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kLockPanelButton});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kLockPanelStatus});
 }
 
 int CSafetyLockPanel::OnInitialUpdate()
@@ -83,8 +77,8 @@ int CSafetyLockPanel::OnInitialUpdate()
 
 PSafetyLockTeamSelect::PSafetyLockTeamSelect()
 {
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kLockPanelFeeNote});
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kLockPanelPortalNote});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kLockPanelFeeNote});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kLockPanelPortalNote});
 }
 
 void PSafetyLockTeamSelect::OnUpdate()
@@ -96,13 +90,13 @@ void PSafetyLockTeamSelect::OnUpdate()
     const std::u16string name = ToU16String(GetLockTypeShortName(lock));
     // 2.
     if (lock.GetLockType() != 0) {
-        SetText(this, kLockPanelStatus, ToU16String(FormatLocalized(kStatusOn, name.c_str())));
+        SetPanelText(this, kLockPanelStatus, ToU16String(FormatLocalized(kStatusOn, name.c_str())));
     } else {
-        SetText(this, kLockPanelStatus, ToU16String(FormatLocalized(kStatusOff, name.c_str())));
-        SetText(this, kLockPanelFeeNote, Localized(kFeeNote));
+        SetPanelText(this, kLockPanelStatus, ToU16String(FormatLocalized(kStatusOff, name.c_str())));
+        SetPanelText(this, kLockPanelFeeNote, Localized(kFeeNote));
     }
-    ShowChild(this, kLockPanelFeeNote, false);
-    ShowChild(this, kLockPanelFeeImage, false);
+    ShowPanelChild(this, kLockPanelFeeNote, false);
+    ShowPanelChild(this, kLockPanelFeeImage, false);
     // 3.-4.
     bool any = false, due = false;
     for (std::size_t i = 0; i < std::size(kPortalServices); ++i) {
@@ -111,19 +105,19 @@ void PSafetyLockTeamSelect::OnUpdate()
             continue;
         any = true;
         due = due || host.IsPortalServiceOlderThan3Days(code);
-        SetText(this, kLockPanelStatus, Localized(kServiceStatus[i]));
+        SetPanelText(this, kLockPanelStatus, Localized(kServiceStatus[i]));
         if (code == u"PHONE")
             if (auto* t = GetChild<CTxtCtrl>(kLockPanelStatus))
                 t->SetFontSize(kLockPanelPhoneFontSize, 1);
     }
     if (!any)
-        SetText(this, kLockPanelPortalNote, Localized(kNoServiceNote));
+        SetPanelText(this, kLockPanelPortalNote, Localized(kNoServiceNote));
     else
-        SetText(this, kLockPanelPortalNote, Localized(due ? kServiceDueNote : kServiceNewNote));
+        SetPanelText(this, kLockPanelPortalNote, Localized(due ? kServiceDueNote : kServiceNewNote));
     // 5.
     const bool shown = !host.HasRetiredSecondPassword();
-    ShowChild(this, kLockPanelPortalImage, shown);
-    ShowChild(this, kLockPanelPortalNote, shown);
+    ShowPanelChild(this, kLockPanelPortalImage, shown);
+    ShowPanelChild(this, kLockPanelPortalNote, shown);
 }
 
 int PSafetyLockTeamSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -140,10 +134,10 @@ void PSafetyLockCard::OnUpdate()
     CSafetyLockClient& lock = GetSafetyLockPanesHost().SafetyLock();
     const std::u16string name = ToU16String(GetAuctionLockShortName());
     if (lock.IsFunctionOpen(kAuctionBit)) {
-        SetText(this, kLockPanelStatus, ToU16String(FormatLocalized(kAuctionOff, name.c_str())));
+        SetPanelText(this, kLockPanelStatus, ToU16String(FormatLocalized(kAuctionOff, name.c_str())));
         LabelButton(this, kLockAgainLabel);
     } else {
-        SetText(this, kLockPanelStatus, ToU16String(FormatLocalized(kAuctionOn, name.c_str())));
+        SetPanelText(this, kLockPanelStatus, ToU16String(FormatLocalized(kAuctionOn, name.c_str())));
         LabelButton(this, kReleaseLabel);
     }
 }

@@ -24,12 +24,6 @@ namespace {
 constexpr char16_t kFormatText[] = u"비밀번호는 숫자, 특수문자의 조합으로 5~8자리를 입력해주세요";
 constexpr char16_t kPeriodText[] = u"%s아이템 사용 기간이 <font color = 'blue'>%s</font>남았습니다.";
 
-template <class T>
-CPane* Make()
-{
-    return new T();
-}
-
 // The pad's display: like the matrix pad's it takes no typing, but Enter
 // and Esc go on to the popup, which confirms or cancels with them.
 class CPasswordPadDisplay : public CMouseOnlyEditCtrl {
@@ -93,12 +87,12 @@ void ISafetyLockPanesHost::RunConfigPopup()
 }
 
 namespace {
-ISafetyLockPanesHost g_programHost;
-ISafetyLockPanesHost* g_host = &g_programHost;
+ISafetyLockPanesHost g_programPanesHost;
+ISafetyLockPanesHost* g_panesHost = &g_programPanesHost;
 } // namespace
 
-ISafetyLockPanesHost& GetSafetyLockPanesHost() { return *g_host; }
-void SetSafetyLockPanesHost(ISafetyLockPanesHost* host) { g_host = host ? host : &g_programHost; }
+ISafetyLockPanesHost& GetSafetyLockPanesHost() { return *g_panesHost; }
+void SetSafetyLockPanesHost(ISafetyLockPanesHost* host) { g_panesHost = host ? host : &g_programPanesHost; }
 
 // ------------------------------------------------------------- the button
 
@@ -130,11 +124,11 @@ void PSafetyLockPopupPasswordPad::SetRandomForTesting(FPadRandom random) { g_pad
 
 PSafetyLockPopupPasswordPad::PSafetyLockPopupPasswordPad() : m_keys(&PadRandom)
 {
-    RegisterChildCreator(&Make<CPasswordPadDisplay>, SStaticID {kPadDisplay});
+    RegisterChildCreator(&NewPane<CPasswordPadDisplay>, SStaticID {kPadDisplay});
     for (int i = kPadFirstDigit; i < kPadBackspace; ++i)
-        RegisterChildCreator(&Make<CPasswordBtn>, SStaticID {i});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kPadBackspace});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kPadClearKey});
+        RegisterChildCreator(&NewPane<CPasswordBtn>, SStaticID {i});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kPadBackspace});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kPadClearKey});
 }
 
 PSafetyLockPopupPasswordPad::~PSafetyLockPopupPasswordPad() = default;
@@ -198,14 +192,14 @@ int PSafetyLockPopupPasswordPad::ReleaseResources()
 PSafetyLockPopupPassword::PSafetyLockPopupPassword()
     : Base(kSafetyLockPasswordLayout, 2), m_steps(GetSafetyLockPanesHost().SafetyLock(), this)
 {
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kLockPopupDescription});
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kLockPopupPeriod});
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kLockPopupPrompt});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kLockPopupOk});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kLockPopupCancel});
-    RegisterChildCreator(&Make<PSafetyLockPopupPasswordPad>, SStaticID {kLockPopupPad});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kLockPopupClose});
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kLockPopupHint});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kLockPopupDescription});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kLockPopupPeriod});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kLockPopupPrompt});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kLockPopupOk});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kLockPopupCancel});
+    RegisterChildCreator(&NewPane<PSafetyLockPopupPasswordPad>, SStaticID {kLockPopupPad});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kLockPopupClose});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kLockPopupHint});
     m_steps.features = GetSafetyLockPanesHost().Features();
 }
 

@@ -24,7 +24,7 @@ constexpr char16_t kNumberLabel[] = u"휴대폰번호";
 constexpr char16_t kCodeText[] = u"휴대폰으로 받으신 인증번호를 입력하시고 확인을 누르세요.";
 constexpr char16_t kCodeLabelText[] = u"인증번호";
 
-void SetLabel(CPane* popup, int child, char16_t const* text)
+void SetTextLabel(CPane* popup, int child, char16_t const* text)
 {
     if (auto* t = dynamic_cast<CTxtCtrl*>(popup->GetChildByIndex(child)))
         t->SetText(Localized(text), 1);
@@ -110,7 +110,7 @@ PSafetyLockFindPassword::PSafetyLockFindPassword() : TSafetyLockRecoveryPopup(kF
 
 int PSafetyLockFindPassword::OnInitialUpdate()
 {
-    SetLabel(this, kFindDescription, kFindText);
+    SetTextLabel(this, kFindDescription, kFindText);
     CSelCtrl* list = GetChild<CSelCtrl>(kFindMethodList);
     FillList(list, {GetRecoveryMethodText(kRecoveryByPhone), GetRecoveryMethodText(kRecoveryByResidentNumber),
                     GetRecoveryMethodText(kRecoveryByFax)});
@@ -155,9 +155,9 @@ PSafetyLockPhoneNum::PSafetyLockPhoneNum() : TSafetyLockRecoveryPopup(kPhoneNumb
 
 int PSafetyLockPhoneNum::OnInitialUpdate()
 {
-    SetLabel(this, kPhoneDescription, kPhoneText);
-    SetLabel(this, kPhoneCarrierLabel, kCarrierLabel);
-    SetLabel(this, kPhoneNumberLabel, kNumberLabel);
+    SetTextLabel(this, kPhoneDescription, kPhoneText);
+    SetTextLabel(this, kPhoneCarrierLabel, kCarrierLabel);
+    SetTextLabel(this, kPhoneNumberLabel, kNumberLabel);
     // No carrier is chosen for the user.
     FillList(GetChild<CSelCtrl>(kPhoneCarrierList), {GetCarrierText(0), GetCarrierText(1), GetCarrierText(2)});
     return TSafetyLockRecoveryPopup::OnInitialUpdate();
@@ -205,8 +205,8 @@ PSafetyLockPhoneAuthNum::PSafetyLockPhoneAuthNum() : TSafetyLockRecoveryPopup(kP
 
 int PSafetyLockPhoneAuthNum::OnInitialUpdate()
 {
-    SetLabel(this, kCodeDescription, kCodeText);
-    SetLabel(this, kCodeLabel, kCodeLabelText);
+    SetTextLabel(this, kCodeDescription, kCodeText);
+    SetTextLabel(this, kCodeLabel, kCodeLabelText);
     return TSafetyLockRecoveryPopup::OnInitialUpdate();
 }
 

@@ -13,22 +13,16 @@
 namespace {
 
 
-template <class T>
-CPane* Make()
-{
-    return new T();
-}
-
 bool (*g_runKeypad)(int mode) = nullptr;
 
 } // namespace
 
 PInputKeypad::PInputKeypad(int mode) : Base(kInputKeypadLayout, 2), m_mode(mode)
 {
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kKeypadTitle});
-    RegisterChildCreator(&Make<PSafetyLockPopupPasswordPad>, SStaticID {kKeypadPad});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kKeypadOk});
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kKeypadCancel});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kKeypadTitle});
+    RegisterChildCreator(&NewPane<PSafetyLockPopupPasswordPad>, SStaticID {kKeypadPad});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kKeypadOk});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kKeypadCancel});
 }
 
 void PInputKeypad::Confirm()
@@ -90,7 +84,7 @@ void POptionpassword::SetKeypadForTesting(bool (*run)(int mode)) { g_runKeypad =
 
 POptionpassword::POptionpassword()
 {
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kOptionPasswordRemove});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kOptionPasswordRemove});
 }
 
 int POptionpassword::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

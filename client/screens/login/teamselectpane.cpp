@@ -216,12 +216,12 @@ std::u16string ITeamSelectHost::LeagueName(std::uint32_t league)
 std::uint32_t ITeamSelectHost::WeeklyLeaderId() { return GetLoginSession().leaderBoard.b; }
 
 namespace {
-ITeamSelectHost g_programHost;
-ITeamSelectHost* g_host = &g_programHost;
+ITeamSelectHost g_programTeamSelectHost;
+ITeamSelectHost* g_teamSelectHost = &g_programTeamSelectHost;
 } // namespace
 
-ITeamSelectHost& GetTeamSelectHost() { return *g_host; }
-void SetTeamSelectHost(ITeamSelectHost* host) { g_host = host ? host : &g_programHost; }
+ITeamSelectHost& GetTeamSelectHost() { return *g_teamSelectHost; }
+void SetTeamSelectHost(ITeamSelectHost* host) { g_teamSelectHost = host ? host : &g_programTeamSelectHost; }
 
 // ------------------------------------------------------------- the helpers
 

@@ -12,12 +12,6 @@ namespace {
 
 COBCNLoginDlg::FQuit g_quit = nullptr;
 
-template <class T>
-CPane* MakeChild()
-{
-    return new T();
-}
-
 } // namespace
 
 void COBCNLoginDlg::SetQuitForTesting(FQuit quit)
@@ -27,10 +21,10 @@ void COBCNLoginDlg::SetQuitForTesting(FQuit quit)
 
 COBCNLoginDlg::COBCNLoginDlg()
 {
-    RegisterChildCreator(&MakeChild<CEditCtrl>, SStaticID {kCNLoginAccount});
-    RegisterChildCreator(&MakeChild<CEditCtrl>, SStaticID {kCNLoginPassword});
+    RegisterChildCreator(&NewPane<CEditCtrl>, SStaticID {kCNLoginAccount});
+    RegisterChildCreator(&NewPane<CEditCtrl>, SStaticID {kCNLoginPassword});
     for (int b = kCNLoginConfirm; b <= 7; ++b)
-        RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {b});
+        RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {b});
 }
 
 // The children are found once and kept: the layout does not change while

@@ -15,11 +15,6 @@ constexpr std::uint32_t kEditDlg2TextColor = 0xFF000000u;
 // The nation whose input method is held in half-width mode in these fields.
 constexpr int kHalfWidthNation = 1;
 
-CPane* Root()
-{
-    return CPaneMan::PublishedRoot();
-}
-
 // Whether the focused pane sits in one of the edit dialogs: a second one is
 // not opened over it.
 template <class... Dialogs>
@@ -90,20 +85,14 @@ void Prepare(CEditCtrl* e, std::u16string const& text, int maxBytes, int pasteAl
     e->SetText(text, 0);
 }
 
-template <class T>
-CPane* MakeChild()
-{
-    return new T();
-}
-
 } // namespace
 
 COBEditDlg::COBEditDlg()
 {
-    RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {kEditDlgPrompt});
-    RegisterChildCreator(&MakeChild<CEditCtrl>, SStaticID {kEditDlgEdit});
-    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kEditDlgOk});
-    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kEditDlgCancel});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kEditDlgPrompt});
+    RegisterChildCreator(&NewPane<CEditCtrl>, SStaticID {kEditDlgEdit});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kEditDlgOk});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kEditDlgCancel});
 }
 
 void COBEditDlg::SetLimits(int minBytes, int maxBytes, std::u16string* out)
@@ -144,13 +133,13 @@ int COBEditDlg::OnChildMoved(CPaneID* id, std::intptr_t param)
 
 COBEditDlg2::COBEditDlg2()
 {
-    RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {0});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {0});
     for (int t : {kEditDlg2Prompt, kEditDlg2Label, kEditDlg2Unit})
-        RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {t});
+        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {t});
     for (int e : {kEditDlg2First, kEditDlg2Second})
-        RegisterChildCreator(&MakeChild<CEditCtrl>, SStaticID {e});
+        RegisterChildCreator(&NewPane<CEditCtrl>, SStaticID {e});
     for (int b : {kEditDlg2Ok, kEditDlg2Cancel})
-        RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {b});
+        RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {b});
 }
 
 void COBEditDlg2::SetOutputs(std::u16string* first, std::u16string* second)
@@ -200,7 +189,7 @@ bool ShowEditDialog(std::u16string const& prompt, std::u16string& text, int minB
     if (FocusInside<COBEditDlg>())
         return false;
     ZRef<COBEditDlg> dlg = new COBEditDlg();
-    if (!OpenPaneFromLayout(dlg.get(), kEditDlgLayout, Root(), 2, 1))
+    if (!OpenPaneFromLayout(dlg.get(), kEditDlgLayout, CPaneMan::PublishedRoot(), 2, 1))
         return false;
     dlg->SetLimits(minBytes, maxBytes, &text);
     SetText(dlg.get(), kEditDlgPrompt, prompt);
@@ -219,7 +208,7 @@ bool ShowEditDialog2(std::u16string const& prompt, std::u16string const& label, 
     if (FocusInside<COBEditDlg, COBEditDlg2>())
         return false;
     ZRef<COBEditDlg2> dlg = new COBEditDlg2();
-    if (!OpenPaneFromLayout(dlg.get(), kEditDlg2Layout, Root(), 2, 1))
+    if (!OpenPaneFromLayout(dlg.get(), kEditDlg2Layout, CPaneMan::PublishedRoot(), 2, 1))
         return false;
     dlg->SetOutputs(&text1, &text2);
     SetText(dlg.get(), kEditDlg2Prompt, prompt);

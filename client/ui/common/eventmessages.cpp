@@ -31,8 +31,8 @@ constexpr char16_t kTicketDailyLimit[] =
 
 constexpr char16_t kQuestDebugText[] = u"ID:%d, Complete:%d, Check:%d, Arg1:%d, Arg2:%d, strArg: %s, CompleteData:%s";
 
-IEventMessageUi g_defaultUi;
-IEventMessageUi* g_ui = &g_defaultUi;
+IEventMessageUi g_defaultEventUi;
+IEventMessageUi* g_eventUi = &g_defaultEventUi;
 
 } // namespace
 
@@ -82,7 +82,7 @@ void IEventMessageUi::OpenGuideWindow(const std::vector<SGuideListEntry>& list)
     LogInfo("[OnGuideList] guide window with %zu entries", list.size());
 }
 
-void SetEventMessageUi(IEventMessageUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
+void SetEventMessageUi(IEventMessageUi* ui) { g_eventUi = ui ? ui : &g_defaultEventUi; }
 
 bool IsMissionKind(std::uint32_t kind)
 {
@@ -96,14 +96,14 @@ int OnCouponMissionResult(CInPacket& in)
     const auto result = static_cast<std::int32_t>(in.ReadU32());
     if (kind == kCouponKind) {
         if (result == -1)
-            g_ui->ShowMessage(Localized(kCouponError));
+            g_eventUi->ShowMessage(Localized(kCouponError));
     } else if (IsMissionKind(kind)) {
         if (result == -3)
-            g_ui->ShowMessage(Localized(kMissionNeedsCheck));
+            g_eventUi->ShowMessage(Localized(kMissionNeedsCheck));
         else if (result == -2)
-            g_ui->ShowMessage(Localized(kNoMission));
+            g_eventUi->ShowMessage(Localized(kNoMission));
         else if (result == -1)
-            g_ui->ShowMessage(Localized(kMissionError));
+            g_eventUi->ShowMessage(Localized(kMissionError));
     } else if (kind == kTicketEventKind) {
         if (result >= 0) {
             ZXStringW name;
@@ -113,9 +113,9 @@ int OnCouponMissionResult(CInPacket& in)
             }
             std::u16string text;
             FormatTranslated(text, kTicketGained, "sii", name, amount, result);
-            g_ui->ShowMessage(text);
+            g_eventUi->ShowMessage(text);
         } else if (result == -3) {
-            g_ui->ShowMessage(Localized(kTicketDailyLimit));
+            g_eventUi->ShowMessage(Localized(kTicketDailyLimit));
         }
     }
     return 0;
@@ -126,8 +126,8 @@ int OnGuideList(CInPacket& in)
     CGuideEventList::Get().Read(in);
     const std::vector<SGuideListEntry> list = CGuideEventList::Get().Copy();
     const bool flagged = std::any_of(list.begin(), list.end(), [](const SGuideListEntry& e) { return e.flag != 0; });
-    if (flagged && !g_ui->CloseGuideWindow())
-        g_ui->OpenGuideWindow(list);
+    if (flagged && !g_eventUi->CloseGuideWindow())
+        g_eventUi->OpenGuideWindow(list);
     return 1;
 }
 
@@ -138,7 +138,7 @@ int OnQuestDebugInfo(CInPacket& in)
     std::u16string text;
     FormatTranslated(text, kQuestDebugText, "iiiiiss", quest.questId, quest.complete, quest.check, quest.arg1,
                      quest.arg2, quest.strArg, quest.completeData);
-    g_ui->ShowMessage(text);
+    g_eventUi->ShowMessage(text);
     return 0;
 }
 

@@ -41,11 +41,6 @@ void EndLoop(int result)
     }
 }
 
-CPane* Root()
-{
-    return CPaneMan::PublishedRoot();
-}
-
 } // namespace
 
 void CenterAndDim(CPane* box)
@@ -239,7 +234,7 @@ bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut, std::u1
                     std::u16string const* label3, std::u16string const* notice, ZRef<COBMessageBox>* outBox)
 {
     ZRef<COBMessageBox> box = new COBMessageBox();
-    if (!OpenPaneFromLayout(box.get(), kMessagePopupLayout, Root(), 2, 1))
+    if (!OpenPaneFromLayout(box.get(), kMessagePopupLayout, CPaneMan::PublishedRoot(), 2, 1))
         return false;
     CenterAndDim(box.get());
     if (outBox)
@@ -281,7 +276,7 @@ ZRef<COBMessageBox> PlainBox(std::u16string const& text, int kind, int depth, bo
                              char16_t const* layout = kMessagePopupLayout)
 {
     ZRef<COBMessageBox> box = new COBMessageBox();
-    if (!OpenPaneFromLayout(box.get(), layout, Root(), depth, 1))
+    if (!OpenPaneFromLayout(box.get(), layout, CPaneMan::PublishedRoot(), depth, 1))
         return nullptr;
     if (dim)
         CenterAndDim(box.get());
@@ -327,7 +322,7 @@ ZRef<COBMessageBox> ShowMessageBoxWaiting(std::u16string const& text)
 ZRef<TOBMessageBox<COBMsgModelessDlg>> ShowModelessMessageBox(std::u16string const& text)
 {
     ZRef<TOBMessageBox<COBMsgModelessDlg>> box = new TOBMessageBox<COBMsgModelessDlg>();
-    if (!OpenPaneFromLayout(box.get(), kMessagePopupLayout, Root(), 2, 1))
+    if (!OpenPaneFromLayout(box.get(), kMessagePopupLayout, CPaneMan::PublishedRoot(), 2, 1))
         return box;
     CenterAndDim(box.get());
     if (auto* t = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kMsgText)))
@@ -368,7 +363,7 @@ int ShowUseItemBox(std::u16string const& text, std::u16string const* label2, std
                    std::u16string const* label6, std::u16string const* label7)
 {
     ZRef<COBMessageBoxUseItem> box = new COBMessageBoxUseItem();
-    if (!OpenPaneFromLayout(box.get(), kUseItemPopupLayout, Root(), 2, 1))
+    if (!OpenPaneFromLayout(box.get(), kUseItemPopupLayout, CPaneMan::PublishedRoot(), 2, 1))
         return 0;
     CenterAndDim(box.get());
     SetChildText(box.get(), kMsgText, text);
@@ -396,7 +391,7 @@ std::u16string PremiumGradeImage(int grade)
 bool ShowRenewalMessageBox(std::u16string const& text, int grade, int amount1, int amount2)
 {
     ZRef<COBMessageBox> box = new COBMessageBox();
-    if (!OpenPaneFromLayout(box.get(), kRenewalPopupLayout, Root(), 2, 1))
+    if (!OpenPaneFromLayout(box.get(), kRenewalPopupLayout, CPaneMan::PublishedRoot(), 2, 1))
         return false;
     CenterAndDim(box.get());
     SetChildText(box.get(), kMsgText, text);

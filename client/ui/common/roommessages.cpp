@@ -28,8 +28,8 @@ constexpr std::uint32_t kTeamBlockBytes = 134;
 // The team management screen's timer that waits for the opponent ('naew').
 constexpr std::uint32_t kNaewTimer = std::uint32_t('n') << 24 | std::uint32_t('a') << 16 | std::uint32_t('e') << 8 | 'w';
 
-IRoomUi g_defaultUi;
-IRoomUi* g_ui = &g_defaultUi;
+IRoomUi g_defaultRoomUi;
+IRoomUi* g_roomUi = &g_defaultRoomUi;
 
 void ReadPlayers(CInPacket& in, std::uint32_t count, ZList<OBMMPlayer>& players)
 {
@@ -45,33 +45,33 @@ void OnOpponentLeft(CInPacket& in)
 {
     CGameContext* ctx = CGameContext::GetInstance();
     const bool pvpRoom = ctx->IsWorldCupPVPRoom();
-    const bool superRoom = g_ui->IsSuperTournamentRoom();
-    const bool eventRoom = g_ui->IsSpecialEventRoom();
+    const bool superRoom = g_roomUi->IsSuperTournamentRoom();
+    const bool eventRoom = g_roomUi->IsSpecialEventRoom();
     if (!pvpRoom && !superRoom && !eventRoom)
         return;
     const std::uint32_t usn = in.ReadU32();
     const USERINFO* user = ctx->FindUser(static_cast<long>(usn));
     if (!user) {
-        g_ui->ClearPendingLeave();
+        g_roomUi->ClearPendingLeave();
         return;
     }
-    if (g_ui->IsInviteOrMatchingPopupOpen()) {
-        g_ui->ClearPendingLeave();
+    if (g_roomUi->IsInviteOrMatchingPopupOpen()) {
+        g_roomUi->ClearPendingLeave();
         ctx->RemoveUser(static_cast<long>(usn));
         return;
     }
     const std::uint32_t value = user->opponentValue;
-    if (value == 0 || g_ui->IsResultScreenUp())
+    if (value == 0 || g_roomUi->IsResultScreenUp())
         return;
-    if (g_ui->IsTeamScreenUp())
-        g_ui->Do({"StopTeamScreenTimer", {kNaewTimer}, {}});
+    if (g_roomUi->IsTeamScreenUp())
+        g_roomUi->Do({"StopTeamScreenTimer", {kNaewTimer}, {}});
     if (superRoom) {
-        g_ui->Do({"CSuperTournamentMatchingPopup", {3}, {}});
+        g_roomUi->Do({"CSuperTournamentMatchingPopup", {3}, {}});
     } else if (eventRoom) {
-        if (g_ui->SpecialEventState() == 3)
-            g_ui->Do({"SpecialEventManager", {3, value}, {}});
-    } else if (g_ui->RunModal({"CWorldCupPvpInviteDialog", {2, value}, {}}) == kLeaveAfterOpponent) {
-        g_ui->Do({"LeaveRoomScreen", {}, {}});
+        if (g_roomUi->SpecialEventState() == 3)
+            g_roomUi->Do({"SpecialEventManager", {3, value}, {}});
+    } else if (g_roomUi->RunModal({"CWorldCupPvpInviteDialog", {2, value}, {}}) == kLeaveAfterOpponent) {
+        g_roomUi->Do({"LeaveRoomScreen", {}, {}});
         CSendPacket leave(kLeaveOpponentRoom);
         leave.WriteU16(CMyInfo::GetInstance()->m_teamRecord.profile.value1);
         HandlerSend(leave);
@@ -103,7 +103,7 @@ int IRoomUi::RunModal(const SDialogRequest& request)
     return 0;
 }
 
-void SetRoomUi(IRoomUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
+void SetRoomUi(IRoomUi* ui) { g_roomUi = ui ? ui : &g_defaultRoomUi; }
 
 std::u16string JoinRoomErrorText(std::uint32_t code)
 {
@@ -161,14 +161,14 @@ int OnJoinRoomResult(CInPacket& in)
     if (in.ReadU8() != 1) {
         const std::uint32_t code = in.ReadU32();
         if (code != kWorldCupConflictCode) {
-            g_ui->ShowMessage(JoinRoomErrorText(code));
-        } else if (g_ui->PendingPvpInvitation()) {
-            if (g_ui->RunModal({"CWorldCupPvpInviteDialog", {0}, {}}) == kAcceptInvitation) {
-                g_ui->ClearPendingPvpInvitation();
-                g_ui->Do({"AnswerPvpInvitation", {}, {}});
+            g_roomUi->ShowMessage(JoinRoomErrorText(code));
+        } else if (g_roomUi->PendingPvpInvitation()) {
+            if (g_roomUi->RunModal({"CWorldCupPvpInviteDialog", {0}, {}}) == kAcceptInvitation) {
+                g_roomUi->ClearPendingPvpInvitation();
+                g_roomUi->Do({"AnswerPvpInvitation", {}, {}});
             }
-        } else if (g_ui->SpecialEventState() == 2) {
-            g_ui->Do({"SpecialEventManager", {3}, {}});
+        } else if (g_roomUi->SpecialEventState() == 2) {
+            g_roomUi->Do({"SpecialEventManager", {3}, {}});
         }
         return 0;
     }
@@ -188,28 +188,28 @@ int OnJoinRoomResult(CInPacket& in)
     }
     ctx->roomNumber = room;
 
-    if (const int invitation = g_ui->PendingPvpInvitation()) {
+    if (const int invitation = g_roomUi->PendingPvpInvitation()) {
         if (invitation == 1) {
-            g_ui->Do({"ShowPvpInviteDialog", {}, {}});
+            g_roomUi->Do({"ShowPvpInviteDialog", {}, {}});
         } else if (invitation == 2) {
-            g_ui->ClearPendingPvpInvitation();
-            g_ui->Do({"CloseWorldCupPvpInviteDialog", {}, {}});
-            g_ui->Do({"CWorldCupPVPRoomPane", {}, {}});
+            g_roomUi->ClearPendingPvpInvitation();
+            g_roomUi->Do({"CloseWorldCupPvpInviteDialog", {}, {}});
+            g_roomUi->Do({"CWorldCupPVPRoomPane", {}, {}});
         }
-    } else if (g_ui->SuperTournamentLatest()) {
-        g_ui->Do({"CloseSuperTournamentMatchingPopup", {}, {}});
-        g_ui->Do({"CSuperTournamentMatchingPopup", {2}, {}});
-    } else if (g_ui->SpecialEventState() == 2) {
-        if (g_ui->SpecialEventFlag())
-            g_ui->Do({"SpecialEventManager", {2, second}, {}});
-    } else if (g_ui->IsQuickStartActive()) {
+    } else if (g_roomUi->SuperTournamentLatest()) {
+        g_roomUi->Do({"CloseSuperTournamentMatchingPopup", {}, {}});
+        g_roomUi->Do({"CSuperTournamentMatchingPopup", {2}, {}});
+    } else if (g_roomUi->SpecialEventState() == 2) {
+        if (g_roomUi->SpecialEventFlag())
+            g_roomUi->Do({"SpecialEventManager", {2, second}, {}});
+    } else if (g_roomUi->IsQuickStartActive()) {
     } else if (mode == kCoopRoomMode) {
         if (room != ctx->previousRoomNumber) {
             ctx->RemoveAllUsers();
-            g_ui->Do({"CCoopPane", {}, {}});
+            g_roomUi->Do({"CCoopPane", {}, {}});
         }
     } else {
-        g_ui->Do({"CWaitingRoomPane", {}, {}});
+        g_roomUi->Do({"CWaitingRoomPane", {}, {}});
     }
     return 0;
 }
@@ -220,7 +220,7 @@ int OnRoomUserUpdate(CInPacket& in)
     if (kind == 1) {
         // The joining user's record is read only while quick start runs;
         // the room user reader it needs belongs to the quick-match screens.
-        if (g_ui->IsQuickStartActive())
+        if (g_roomUi->IsQuickStartActive())
             LogError("[CClientSocket::OnRoomUserUpdate] RUSR_ADD left to the quick-match screens");
     } else if (kind == 2) {
         OnOpponentLeft(in);

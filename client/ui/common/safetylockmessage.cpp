@@ -26,8 +26,8 @@ constexpr char16_t kPasswordResetDone[] =
 constexpr char16_t kFailuresResetDone[] =
     u"안전계정 실패 횟수 초기화 요청에 따라 \n안전계정 실패 횟수가 초기화 되었습니다.";
 
-ISafetyLockMessageUi g_defaultUi;
-ISafetyLockMessageUi* g_ui = &g_defaultUi;
+ISafetyLockMessageUi g_defaultSafetyLockUi;
+ISafetyLockMessageUi* g_safetyLockUi = &g_defaultSafetyLockUi;
 
 // A translated format with one argument; a translation that asks for other
 // arguments is shown as it stands.
@@ -52,7 +52,7 @@ void ISafetyLockMessageUi::RefreshMainScreen()
 
 void ISafetyLockMessageUi::OpenAuthCodePopup() { LogInfo("[OnSafetyLockMessage] authentication code popup"); }
 
-void SetSafetyLockMessageUi(ISafetyLockMessageUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
+void SetSafetyLockMessageUi(ISafetyLockMessageUi* ui) { g_safetyLockUi = ui ? ui : &g_defaultSafetyLockUi; }
 
 int OnSafetyLockMessage(CInPacket& in)
 {
@@ -62,38 +62,38 @@ int OnSafetyLockMessage(CInPacket& in)
     switch (kind) {
     case kSafetyLockActivated:
         if (result == 0) {
-            g_ui->ShowMessage(Localized(kActivated));
+            g_safetyLockUi->ShowMessage(Localized(kActivated));
         } else if (result == kSafetyLockNeedsItem) {
             const std::uint32_t item = CSafetyLockClient::GetInstance()->settings.lockItemCode;
             if (const OBItemInfo* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(item)))
-                g_ui->ShowMessage(Translated(kNeedsItem, "s", product->GetName()));
+                g_safetyLockUi->ShowMessage(Translated(kNeedsItem, "s", product->GetName()));
         } else {
-            g_ui->ShowMessage(Localized(kAlreadyActive));
+            g_safetyLockUi->ShowMessage(Localized(kAlreadyActive));
         }
-        g_ui->RefreshMainScreen();
+        g_safetyLockUi->RefreshMainScreen();
         break;
     case kSafetyLockPhoneSent:
         if (result != 0)
-            g_ui->ShowMessage(in.ReadString().c_str());
+            g_safetyLockUi->ShowMessage(in.ReadString().c_str());
         else
-            g_ui->OpenAuthCodePopup();
+            g_safetyLockUi->OpenAuthCodePopup();
         break;
     case kSafetyLockCodeChecked:
         if (result != 0)
-            g_ui->ShowMessage(in.ReadString().c_str());
+            g_safetyLockUi->ShowMessage(in.ReadString().c_str());
         break;
     case kSafetyLockReset:
-        g_ui->ShowMessage(Localized(kResetDone));
-        g_ui->RefreshMainScreen();
+        g_safetyLockUi->ShowMessage(Localized(kResetDone));
+        g_safetyLockUi->RefreshMainScreen();
         break;
     case kSafetyLockPasswordReset: {
         const std::int32_t password = static_cast<std::int32_t>(in.ReadU32());
-        g_ui->ShowSecretMessage(Translated(kPasswordResetDone, "i", password));
+        g_safetyLockUi->ShowSecretMessage(Translated(kPasswordResetDone, "i", password));
         break;
     }
     case kSafetyLockFailuresReset:
-        g_ui->ShowMessage(Localized(kFailuresResetDone));
-        g_ui->RefreshMainScreen();
+        g_safetyLockUi->ShowMessage(Localized(kFailuresResetDone));
+        g_safetyLockUi->RefreshMainScreen();
         break;
     default:
         break;

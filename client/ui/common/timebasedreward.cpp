@@ -21,8 +21,8 @@ constexpr char16_t kAllRewardsToday[] =
     u"오늘의 모든 보상을 다 받으셨습니다.\n내일도 새로운 보상에 도전해 보세요.";
 constexpr char16_t kRewardFailed[] = u"아이템 받기 실패";
 
-ITimeBasedRewardUi g_defaultUi;
-ITimeBasedRewardUi* g_ui = &g_defaultUi;
+ITimeBasedRewardUi g_defaultRewardUi;
+ITimeBasedRewardUi* g_rewardUi = &g_defaultRewardUi;
 
 void ShowBox(char16_t const* text)
 {
@@ -65,12 +65,12 @@ void ITimeBasedRewardUi::RefreshRewardBar() {}
 
 void SetTimeBasedRewardUi(ITimeBasedRewardUi* ui)
 {
-    g_ui = ui ? ui : &g_defaultUi;
+    g_rewardUi = ui ? ui : &g_defaultRewardUi;
 }
 
 ITimeBasedRewardUi& GetTimeBasedRewardUi()
 {
-    return *g_ui;
+    return *g_rewardUi;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,8 +10,8 @@ namespace {
 constexpr std::uint16_t kUserNoticeMessage = 24;
 constexpr std::uint16_t kTextListMessage = 164;
 
-IUserNoticeUi g_defaultUi;
-IUserNoticeUi* g_ui = &g_defaultUi;
+IUserNoticeUi g_defaultUserNoticeUi;
+IUserNoticeUi* g_userNoticeUi = &g_defaultUserNoticeUi;
 
 } // namespace
 
@@ -67,7 +67,7 @@ void IUserNoticeUi::StartNoticeBlink(unsigned periodMs)
     LogInfo("[OnUserNotice] main bar notification blink, %u ms", periodMs);
 }
 
-void SetUserNoticeUi(IUserNoticeUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
+void SetUserNoticeUi(IUserNoticeUi* ui) { g_userNoticeUi = ui ? ui : &g_defaultUserNoticeUi; }
 
 int OnUserNotice(CInPacket& in)
 {
@@ -80,7 +80,7 @@ int OnUserNotice(CInPacket& in)
     notice.name = name.GetLength() > SUserNotice::kNameChars ? name.Left(SUserNotice::kNameChars) : name;
     GetLocalTime(&notice.received);
     CUserNotices::Get().Add(notice);
-    g_ui->StartNoticeBlink(IUserNoticeUi::kBlinkMs);
+    g_userNoticeUi->StartNoticeBlink(IUserNoticeUi::kBlinkMs);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/templates.h"
 #include "platform/base/codepage.h"
 
 #include <algorithm>
@@ -13,18 +14,11 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-
-CPane* Root()
-{
-    return CPaneMan::PublishedRoot();
-}
-
 // A pane on the root at the input-method layer, filled with one colour;
 // its canvas, or null without a device.
 COBGraphCanvas* MakeFilled(CPane* pane, int x, int y, int w, int h, std::uint32_t fill)
 {
-    CPane* root = Root();
+    CPane* root = CPaneMan::PublishedRoot();
     if (!root || w <= 0 || h <= 0 || !pane->Create(root, {x, y, x + w, y + h}, CImeManager::kPaneLayer, -1, 0))
         return nullptr;
     pane->SetColorFill(1, fill);

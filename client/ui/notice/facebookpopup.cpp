@@ -6,20 +6,13 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
-namespace {
-template <class T>
-CPane* MakeChild()
-{
-    return new T();
-}
-}  // namespace
 
 PFacebookPopup::PFacebookPopup(SShareSettings settings) : Base(u"", kFacebookPopupLayout, 2), m_settings(std::move(settings))
 {
-    RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {kImage});
-    RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {kHint});
-    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kCloseButton});
-    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kSwitchButton});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kImage});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kHint});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kCloseButton});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kSwitchButton});
 }
 
 CFacebookShare* PFacebookPopup::EnsureShare()

@@ -6,22 +6,13 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/notice/webpopups.h"
 
-namespace {
-template <class T>
-CPane* MakeChild()
-{
-    return new T();
-}
-
-}  // namespace
-
 CNewYearEventReward::CNewYearEventReward(std::uint32_t itemCode) : Base(kNewYearRewardLayout, 2), m_itemCode(itemCode)
 {
-    RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {kImage});
-    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kClose});
-    RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {kGiftImage});
-    RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {kTitle});
-    RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {kMessage});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kImage});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kClose});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kGiftImage});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kTitle});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kMessage});
 }
 
 int CNewYearEventReward::OnInitialUpdate()

@@ -15,12 +15,6 @@
 #include "client/ui/graphics/layer.h"
 
 namespace {
-template <class T>
-CPane* MakeChild()
-{
-    return new T();
-}
-
 // The place's own layer shows the canvas (the layer keeps it alive).
 void ShowCanvas(CPane* place, COBGraphCanvas* canvas)
 {
@@ -37,11 +31,11 @@ void ShowCanvas(CPane* place, COBGraphCanvas* canvas)
 
 NoticeEventPaneBase::NoticeEventPaneBase() : Base(kNoticeEventLayout, 2)
 {
-    RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {kNoticeImage});
-    RegisterChildCreator(&MakeChild<CTxtCtrl>, SStaticID {kNoticeText});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kNoticeImage});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kNoticeText});
     for (int place : {kNoticeDoublePlace, kNoticePlace3, kNoticePlace4, kNoticePlace5})
-        RegisterChildCreator(&MakeChild<CImgCtrl>, SStaticID {place});
-    RegisterChildCreator(&MakeChild<CBtnCtrl>, SStaticID {kNoticeClose});
+        RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {place});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kNoticeClose});
 }
 
 void NoticeEventPaneBase::SetNoticeText(std::u16string const& markup)

@@ -393,6 +393,13 @@ private:
     void DrawBkImage(std::u16string const& path, int x, int y, bool remember);
 };
 
+// The Creator of a pane of type T.
+template <class T>
+CPane* NewPane()
+{
+    return new T();
+}
+
 // A pane that keeps a capture list: while it is not empty, every input
 // event that reaches the pane goes to its newest capturing descendant.
 class CCaptureParentPane : public CPane {

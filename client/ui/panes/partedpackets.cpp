@@ -53,11 +53,6 @@ char16_t const* const kRoomErrors[] = {
     u"이미 방장이 게임을 시작 하였습니다",
 };
 
-CPane* Root()
-{
-    return CPaneMan::PublishedRoot();
-}
-
 std::u16string L(std::u16string_view source)
 {
     return Localized(source);
@@ -109,20 +104,20 @@ int InviteOption(bool chat)
 
 void CloseVisible(EPaneClass kind)
 {
-    if (CPane* root = Root())
+    if (CPane* root = CPaneMan::PublishedRoot())
         if (CPane* p = root->FindPaneOfClass(kind, true))
             p->Close();
 }
 
 bool VisibleUnderRoot(EPaneClass kind)
 {
-    CPane* root = Root();
+    CPane* root = CPaneMan::PublishedRoot();
     return root && root->FindPaneOfClass(kind, true);
 }
 
 bool AnyVisibleDialog()
 {
-    CPane* root = Root();
+    CPane* root = CPaneMan::PublishedRoot();
     return root && root->FindDialog(true);
 }
 
@@ -234,7 +229,7 @@ int CPartedPane::OnPacket(int type, CInPacket& p)
 void CPartedPane::OnGuideTalk(CInPacket& p)
 {
     std::u16string text = Str(p);
-    CPane* root = Root();
+    CPane* root = CPaneMan::PublishedRoot();
     if (!root)
         return;
     ZRef<CPane> balloon = root->FindGuideTalk(false);
@@ -257,7 +252,7 @@ void CPartedPane::OnServerNotice(CInPacket& p)
     std::u16string text = Str(p);
     int kind = p.ReadU8();
     std::uint32_t value = p.ReadU32();
-    if (Root())
+    if (CPaneMan::PublishedRoot())
         ScreenServices().PostAnnouncement(L(kGameName) + u" " + text, kind == 0 ? 3 : kind, static_cast<int>(value));
 }
 
@@ -347,7 +342,7 @@ void CPartedPane::AskQueuedChats()
         bool ask = !s.IsBlocked(head.key) && option != 2 && !(option == 1 && !s.IsFriend(head.key, head.keyPart));
         bool refuse = !ask;
         ZRef<COBMsgModalDlg> dlg;
-        CPane* root = Root();
+        CPane* root = CPaneMan::PublishedRoot();
         if (ask && root) {
             dlg = new COBMsgModalDlg();
             if (!OpenPaneFromLayout(dlg.get(), u"xml\\_instantask.xml", root, 2, 1))

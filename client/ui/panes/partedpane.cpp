@@ -14,11 +14,6 @@ namespace {
 IScreenServices* g_services = nullptr;
 std::array<PaneClassTest, static_cast<size_t>(EPaneClass::Count)> g_classTests {};
 
-CPane* Root()
-{
-    return CPaneMan::PublishedRoot();
-}
-
 template <class Test>
 CPane* FindFirst(CPane* from, bool visibleOnly, Test test)
 {
@@ -140,7 +135,7 @@ CPane* CPane::GetToolTipAt(int n, bool visibleOnly)
 
 void OpenOptionPane()
 {
-    CPane* root = Root();
+    CPane* root = CPaneMan::PublishedRoot();
     if (root && root->FindPaneOfClass(EPaneClass::OptionPane, false))
         return;
     ScreenServices().CreateOptionPane();
@@ -170,7 +165,7 @@ int CPartedPane::OnInitialUpdate()
     } else {
         s.ShowNewTeamBar(false);
     }
-    CPane* root = Root();
+    CPane* root = CPaneMan::PublishedRoot();
     if (root)
         root->OnUpdate();
     SetFlags(GetFlags() | PANE_HOVER_CHILDREN_ONLY);
@@ -187,7 +182,7 @@ int CPartedPane::OnInitialUpdate()
 
 int CPartedPane::OnClose()
 {
-    CPane* root = Root();
+    CPane* root = CPaneMan::PublishedRoot();
     if (!root)
         return 0;
     std::vector<ZRef<CPane>> dialogs;

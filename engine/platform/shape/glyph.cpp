@@ -18,7 +18,7 @@ u32 Get32(const u8* p) {
   std::memcpy(&v, p, 4);
   return v;
 }
-int Get16(const u8* p) { return p[0] | p[1] << 8; }
+int GlyphGet16(const u8* p) { return p[0] | p[1] << 8; }
 float GetFloat(const u8* p) {
   float f;
   std::memcpy(&f, p, 4);
@@ -38,7 +38,7 @@ struct Font {
   float hscale, vscale, spacing;
   int lineHeight;
   explicit Font(const void* f) : base(static_cast<const u8*>(f)) {
-    count = Get16(base + 10);
+    count = GlyphGet16(base + 10);
     recordSize = (Get32(base + 12) & FNTF_WIDEGLYPHS) ? 16 : 12;
     table = base + Get32(base + 20);
     hscale = GetFloat(base + 56);
@@ -49,11 +49,11 @@ struct Font {
   const u8* At(int i) const { return i >= 0 && i < count ? table + std::size_t(i) * recordSize : nullptr; }
   const u8* Lookup(int code) const {
     const u8* g = At(code - 32);
-    if (g && Get16(g) == code) return g;
+    if (g && GlyphGet16(g) == code) return g;
     return GLYPH_find(code, table, count, recordSize);
   }
   int Advance(const u8* g) const {
-    return recordSize == 16 ? std::int16_t(Get16(g + 14)) : std::int8_t(g[8]);
+    return recordSize == 16 ? std::int16_t(GlyphGet16(g + 14)) : std::int8_t(g[8]);
   }
 };
 
@@ -84,7 +84,7 @@ void Layout(const void* fontRecord, float x, float y, const Ch* text, Visit visi
     float px = x + float(SHAPE_kerning(fontRecord, g, previous)) * f.hscale;
     visit(f, g, px, y);
     x = px + float(f.Advance(g)) * f.hscale + f.spacing;
-    previous = Get16(g);
+    previous = GlyphGet16(g);
   }
 }
 
@@ -101,7 +101,7 @@ void DrawText(const void* font, float x, float y, const Ch* text) {
 bool GLYPH_checkfont(const void* data, std::size_t size) {
   const u8* f = static_cast<const u8*>(data);
   if (!f || size < FNTF_HEADERSIZE || std::memcmp(f, "FNTF", 4)) return false;
-  std::size_t count = std::size_t(Get16(f + 10));
+  std::size_t count = std::size_t(GlyphGet16(f + 10));
   bool wide = Get32(f + 12) & FNTF_WIDEGLYPHS;
   std::size_t rec = wide ? 16 : 12;
   std::size_t table = Get32(f + 20);
@@ -115,7 +115,7 @@ bool GLYPH_checkfont(const void* data, std::size_t size) {
     if (wide) {
       for (std::size_t i = 0; i < count; ++i) {
         const u8* g = f + table + i * rec;
-        if (std::size_t(Get16(g + 12)) + g[11] > entries) return false;
+        if (std::size_t(GlyphGet16(g + 12)) + g[11] > entries) return false;
       }
     } else if (Get32(f + kern) > entries) {
       return false;
@@ -160,7 +160,7 @@ const u8* GLYPH_find(int code, const u8* table, int count, int recordSize) {
   while (lo <= hi) {
     int mid = (lo + hi) / 2;
     const u8* g = table + std::size_t(mid) * recordSize;
-    int c = Get16(g);
+    int c = GlyphGet16(g);
     if (c == code) return g;
     if (c < code) lo = mid + 1;
     else hi = mid - 1;
@@ -202,15 +202,15 @@ int SHAPE_kerning(const void* fontRecord, const u8* glyph, int previous) {
   if (!count) return 0;
   const u8* kern = font + Get32(font + 24);
   if (Get32(font + 12) & FNTF_WIDEGLYPHS) {
-    const u8* e = kern + 4 + std::size_t(Get16(glyph + 12)) * 4;
+    const u8* e = kern + 4 + std::size_t(GlyphGet16(glyph + 12)) * 4;
     for (int i = 0; i < count; ++i, e += 4)
-      if (Get16(e) == previous) return std::int8_t(e[2]);
+      if (GlyphGet16(e) == previous) return std::int8_t(e[2]);
     return 0;
   }
   u32 n = Get32(kern);
   const u8* e = kern + 4;
   for (u32 i = 0; i < n; ++i, e += 4)
-    if (Get16(e) == previous && e[3] == (Get16(glyph) & 255)) return std::int8_t(e[2]);
+    if (GlyphGet16(e) == previous && e[3] == (GlyphGet16(glyph) & 255)) return std::int8_t(e[2]);
   return 0;
 }
 
@@ -240,7 +240,7 @@ u32 SHAPE_getpixel(const SHAPE* s, int x, int y, int level) {
   switch (SHAPE_bits(s)) {
     case 4: return (bit & 4) ? u32(*p >> 4) : u32(*p & 15);
     case 8: return *p;
-    case 15: case 16: return u32(Get16(p));
+    case 15: case 16: return u32(GlyphGet16(p));
     case 24: return u32(p[0] | p[1] << 8 | p[2] << 16);
     case 32: return Get32(p);
     default: return 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::uint32_t Read32(const SHAPE* p) {
+std::uint32_t ShapeRead32(const SHAPE* p) {
   std::uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -49,18 +49,18 @@ int FloorLog2(int v) {
   return r;
 }
 
-std::size_t Round16(std::size_t v) { return (v + 15) & ~std::size_t(15); }
+std::size_t ShapeRound16(std::size_t v) { return (v + 15) & ~std::size_t(15); }
 
 }  // namespace
 
-std::uint32_t SHAPE_next(const SHAPE* s) { return Read32(s) >> 8; }
+std::uint32_t SHAPE_next(const SHAPE* s) { return ShapeRead32(s) >> 8; }
 int SHAPE_width(const SHAPE* s) { return s[4] | s[5] << 8; }
 int SHAPE_height(const SHAPE* s) { return s[6] | s[7] << 8; }
-std::uint32_t SHAPE_placement(const SHAPE* s) { return Read32(s + 12); }
+std::uint32_t SHAPE_placement(const SHAPE* s) { return ShapeRead32(s + 12); }
 int SHAPE_levels(const SHAPE* s) { return int(SHAPE_placement(s) >> 28); }
 bool SHAPE_isswizzled(const SHAPE* s) { return SHAPE_placement(s) & SHAPE_SWIZZLED; }
 SHAPE* SHAPE_pixels(SHAPE* s) {
-  return SHAPE_isimage(s[0]) && (SHAPE_placement(s) & SHAPE_DATABYOFFSET) ? s + Read32(s + 16) : s + 16;
+  return SHAPE_isimage(s[0]) && (SHAPE_placement(s) & SHAPE_DATABYOFFSET) ? s + ShapeRead32(s + 16) : s + 16;
 }
 const SHAPE* SHAPE_pixels(const SHAPE* s) { return SHAPE_pixels(const_cast<SHAPE*>(s)); }
 
@@ -72,7 +72,7 @@ void SHAPE_setheader(SHAPE* s, int code, int width, int height, std::uint32_t pl
   Write32(s + 12, placement);
 }
 
-void SHAPE_setnext(SHAPE* s, std::uint32_t next) { Write32(s, (Read32(s) & 0xff) | next << 8); }
+void SHAPE_setnext(SHAPE* s, std::uint32_t next) { Write32(s, (ShapeRead32(s) & 0xff) | next << 8); }
 
 void SHAPE_setlevels(SHAPE* s, int levels) {
   Write32(s + 12, (SHAPE_placement(s) & 0x0fffffffu) | std::uint32_t(levels & 15) << 28);
@@ -147,7 +147,7 @@ SHAPE_GstBlock SHAPE_gstblock(int code) {
 std::size_t SHAPE_gstsize(int code, int width, int height) {
   SHAPE_GstBlock b = SHAPE_gstblock(code);
   std::size_t pixels = std::size_t(width) * height;
-  return Round16(pixels / std::size_t(b.width * b.height)) + pixels * b.extraBits / 8;
+  return ShapeRound16(pixels / std::size_t(b.width * b.height)) + pixels * b.extraBits / 8;
 }
 
 int SHAPE_gstmode(int code) { return code >= 0x09 && code <= 0x0F ? code : 8; }
@@ -222,9 +222,9 @@ std::size_t SHAPE_blocksize(const SHAPE* b) {
       }
       return n;
     }
-    case 'o': return std::size_t(Read32(b + 4)) + 8;
+    case 'o': return std::size_t(ShapeRead32(b + 4)) + 8;
     case 'p': return std::strlen(reinterpret_cast<const char*>(b + 4)) + 5;
-    case '|': return std::size_t(Read32(b + 4)) * 8 + 8;
+    case '|': return std::size_t(ShapeRead32(b + 4)) * 8 + 8;
     default: break;
   }
   if (code & 0x80) {
@@ -237,7 +237,7 @@ std::size_t SHAPE_blocksize(const SHAPE* b) {
   // A block kind without pixels is its header, so that chains stay whole.
   if (!n) return 16;
   // Pixels held at an offset belong to the block: copies take them along.
-  if (SHAPE_isimage(code) && (SHAPE_placement(b) & SHAPE_DATABYOFFSET)) n = std::max(n, std::size_t(Read32(b + 16)) + n - 16);
+  if (SHAPE_isimage(code) && (SHAPE_placement(b) & SHAPE_DATABYOFFSET)) n = std::max(n, std::size_t(ShapeRead32(b + 16)) + n - 16);
   return n;
 }
 
@@ -270,7 +270,7 @@ std::size_t SHAPE_datasize(int bits, int width, int height, int levels) {
 
 SHAPE* SHAPE_alloc(std::size_t size) {
   if (!size) size = 16;
-  return static_cast<SHAPE*>(std::aligned_alloc(16, Round16(size)));
+  return static_cast<SHAPE*>(std::aligned_alloc(16, ShapeRound16(size)));
 }
 
 SHAPE* SHAPE_create(int width, int height, int bits, int paletteBits, int levels, int textLength, int infoLength) {
@@ -286,10 +286,10 @@ SHAPE* SHAPE_create(int width, int height, int bits, int paletteBits, int levels
   int palType = (bits <= 8 && paletteBits) ? SHAPE_palettetypeforbits(paletteBits) : 0;
   int entries = bits == 4 ? 16 : 256;
   std::size_t palSize = palType ? 16 + std::size_t(entries) * SHAPE_bitsoftype(palType) / 8 : 0;
-  std::size_t imageSize = Round16(16 + data);
-  std::size_t textSize = textLength ? Round16(std::size_t(textLength) + 8) : 0;
+  std::size_t imageSize = ShapeRound16(16 + data);
+  std::size_t textSize = textLength ? ShapeRound16(std::size_t(textLength) + 8) : 0;
   std::size_t infoSize = infoLength ? 16 + 64 : 0;
-  std::size_t total = imageSize + Round16(palSize) + textSize + infoSize;
+  std::size_t total = imageSize + ShapeRound16(palSize) + textSize + infoSize;
   SHAPE* s = SHAPE_alloc(total);
   if (!s) return nullptr;
   std::memset(s, 0, 16);
@@ -311,7 +311,7 @@ SHAPE* SHAPE_create(int width, int height, int bits, int paletteBits, int levels
       for (int i = 0; i < entries; ++i) Write32(e + 4 * i, 0xff000000u | std::uint32_t(i) * 0x010101u);
     }
     link(p);
-    pos += Round16(palSize);
+    pos += ShapeRound16(palSize);
   }
   if (textLength) {
     SHAPE* t = s + pos;

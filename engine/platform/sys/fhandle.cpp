@@ -34,14 +34,14 @@ struct Record {
 };
 
 Record* g_records = nullptr;
-int g_count = 0;
+int g_handleCount = 0;
 CS g_tableLock;
 bool g_tableLockReady = false;
 std::atomic<std::uint64_t> g_systemTransfers{0};
 
 Record* Lookup(FHANDLE handle) {
   int index = ~handle;
-  if (handle >= 0 || !g_records || index >= g_count || !g_records[index].inUse) {
+  if (handle >= 0 || !g_records || index >= g_handleCount || !g_records[index].inUse) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -57,7 +57,7 @@ int Alloc(FHANDLE* outHandle) {
   }
   CS_enter(&g_tableLock);
   int found = -1;
-  for (int i = 0; i < g_count; ++i) {
+  for (int i = 0; i < g_handleCount; ++i) {
     if (!g_records[i].inUse) {
       Record& r = g_records[i];
       r.inUse = true;
@@ -99,18 +99,18 @@ void FHANDLE_initTable(int count, void* memory) {
     g_tableLockReady = true;
   }
   g_records = static_cast<Record*>(memory);
-  g_count = memory ? count : 0;
-  for (int i = 0; i < g_count; ++i) {
+  g_handleCount = memory ? count : 0;
+  for (int i = 0; i < g_handleCount; ++i) {
     auto* r = new (&g_records[i]) Record();
     r->osFile = r->mapping = INVALID_HANDLE_VALUE;
   }
 }
 
 void FHANDLE_closeAll() {
-  for (int i = 0; i < g_count; ++i)
+  for (int i = 0; i < g_handleCount; ++i)
     if (g_records[i].inUse) FHANDLE_close(~i);
   g_records = nullptr;
-  g_count = 0;
+  g_handleCount = 0;
 }
 
 int FHANDLE_open(const char* name, std::uint32_t flags, FHANDLE* outHandle) {

@@ -34,7 +34,7 @@ constexpr float kLooseBallHeight = 8.0f;
 constexpr float kFocusLowBall = 48.0f;
 constexpr float kFocusHighBall = 160.0f;
 
-float Abs(float v) { return v < 0 ? -v : v; }
+float Magnitude(float v) { return v < 0 ? -v : v; }
 
 void AdvanceActors(std::int32_t n) {
   for (int t = 0; t < 2; ++t) {
@@ -132,7 +132,7 @@ void UpdateKickPowerBar(int team) {
   const float p = (v > 0.00001f && !(v > g.previousKickPower[team])) ? 0.0f : v;
   g.previousKickPower[team] = v;
   const std::uint32_t m = KICKGAUGE_modeBits(team);
-  if (Abs(p) > 0.0001f) {
+  if (Magnitude(p) > 0.0001f) {
     std::uint32_t styleBits = m;
     const bool setPieceTeam = g.restartTeam == team;
     if (g.gameState == GS_CORNER && setPieceTeam) {
@@ -166,7 +166,7 @@ void UpdateKickPowerBar(int team) {
     const float goalLine = PITCH_constants().halfLength;
     const bool eligible = record.humanControllers > 0 && holder && PLAYER_team(holder) == team &&
                           g.gameState == GS_IN_PLAY && ((z >= 0) != (record.end == 1));
-    const float gap = goalLine - Abs(z);
+    const float gap = goalLine - Magnitude(z);
     if (!bar.rangeHint && eligible && gap < 1680) bar.rangeHint = 1;
     else if (bar.rangeHint && (!eligible || gap >= 1824)) bar.rangeHint = 0;
     if (bar.rangeHint) {

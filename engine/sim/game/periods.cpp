@@ -14,7 +14,7 @@ namespace {
 
 GAMEHALF_DEF g_periods[kPeriodRows];
 
-void ZeroExtraTimeMinutes() { g_periods[2].minutes = g_periods[3].minutes = 0; }
+void ClearExtraTimeMinutes() { g_periods[2].minutes = g_periods[3].minutes = 0; }
 
 void NormalRules() {
   Settings& s = Settings::Instance();
@@ -108,6 +108,6 @@ void GAME_setHalfRules(std::uint32_t type) {
 
 void GAME_setNextPeriod(std::int32_t index) {
   GameFlow& g = GAME_flow();
-  if (index == 4 && (g.nextPeriod == 0 || g.nextPeriod == 1)) ZeroExtraTimeMinutes();
+  if (index == 4 && (g.nextPeriod == 0 || g.nextPeriod == 1)) ClearExtraTimeMinutes();
   g.nextPeriod = index;
 }

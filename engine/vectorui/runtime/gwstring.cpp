@@ -14,7 +14,7 @@ namespace {
 // ordinary release sequence can bring it to 0; it is never freed.
 GWStringC::StringDataC g_emptyBuffer = {257, 0, 0, 0, {0, 0, 0, 0}};
 
-constexpr unsigned kHeader = 8;
+constexpr unsigned kStringHeader = 8;
 
 unsigned BlockSize(unsigned request) { return (request + 12) & ~3u; }
 
@@ -41,7 +41,7 @@ GWStringC::StringDataC* GWStringC::NewBlock(unsigned request) {
   unsigned size = BlockSize(request);
   auto* block = static_cast<StringDataC*>(KelMemAlloc(size));
   block->refCount = 1;
-  block->capacity = static_cast<std::uint16_t>(size - kHeader - 1);
+  block->capacity = static_cast<std::uint16_t>(size - kStringHeader - 1);
   block->length = 0;
   block->hash = 0;
   return block;

@@ -27,7 +27,7 @@ const ScramblerSettings& DefaultScramblerSettings()
 
 namespace {
 
-ScramblerSettings& Current()
+ScramblerSettings& Settings()
 {
     static ScramblerSettings current = DefaultScramblerSettings();
     return current;
@@ -35,11 +35,11 @@ ScramblerSettings& Current()
 
 } // namespace
 
-const ScramblerSettings& CurrentScramblerSettings() { return Current(); }
+const ScramblerSettings& CurrentScramblerSettings() { return Settings(); }
 
 void SetScramblerSettings(const ScramblerSettings& settings)
 {
     if (!IsValidScramblerKeyFormat(settings.keyFormat))
         throw std::invalid_argument("scrambler key format refused");
-    Current() = settings;
+    Settings() = settings;
 }
