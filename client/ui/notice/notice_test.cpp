@@ -351,7 +351,27 @@ TEST(NoticeBanners, SafetyLockReminder)
 #include "client/ui/notice/webctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 
-class WebCtrlSuite : public GraphSuite {};
+class WebCtrlSuite : public GraphSuite {
+protected:
+    // A web popup's layout: a backdrop with the page over it.
+    static std::string WebPopupLayout()
+    {
+        return "<pane x=0 y=0 width=400 height=300 visible=1>"
+               "<img x=0 y=0 width=400 height=300 visible=1/>"
+               "<web x=20 y=30 width=360 height=240 visible=1 url='about:blank'/>"
+               "</pane>";
+    }
+    // Every web control made from now on gets a recording view, kept in `views`.
+    void RecordWebViews()
+    {
+        SetWebViewFactory([this] {
+            auto v = std::make_unique<CRecordingWebView>();
+            views.push_back(v.get());
+            return v;
+        });
+    }
+    std::vector<CRecordingWebView*> views;
+};
 
 TEST_F(WebCtrlSuite, FollowsItsPlaceAndForwardsReports)
 {
@@ -388,19 +408,11 @@ TEST_F(WebCtrlSuite, FollowsItsPlaceAndForwardsReports)
 TEST_F(WebCtrlSuite, EventPopupOpensTheEventPageAndClosesOnExit)
 {
     std::map<std::string, std::string> files;
-    files["xml/_eventPopup.xml"] = "<pane x=0 y=0 width=400 height=300 visible=1>"
-                                   "<img x=0 y=0 width=400 height=300 visible=1/>"
-                                   "<web x=20 y=30 width=360 height=240 visible=1 url='about:blank'/>"
-                                   "</pane>";
+    files["xml/_eventPopup.xml"] = WebPopupLayout();
     TextTestRegion region("central", files);
     CPaneMan* pm = CPaneMan::GetInstance();
     ASSERT_TRUE(pm->CreateRoot(new CPane()));
-    std::vector<CRecordingWebView*> views;
-    SetWebViewFactory([&] {
-        auto v = std::make_unique<CRecordingWebView>();
-        views.push_back(v.get());
-        return v;
-    });
+    RecordWebViews();
     WebPageSettings().eventPage = u"https://portal.test/event?u=1";
     ZRef<PEventPopup> popup = new PEventPopup();
     ASSERT_EQ(popup->Create(), 1);
@@ -427,21 +439,13 @@ class WebNoticeSuite : public WebCtrlSuite, public ScriptedModalLoop {};
 TEST_F(WebNoticeSuite, WebNoticeOpensTheUsersPageModallyUnderTheRootUntilClosed)
 {
     std::map<std::string, std::string> files;
-    files["xml/_noticePopup.xml"] = "<pane x=0 y=0 width=400 height=300 visible=1>"
-                                    "<img x=0 y=0 width=400 height=300 visible=1/>"
-                                    "<web x=20 y=30 width=360 height=240 visible=1 url='about:blank'/>"
-                                    "</pane>";
+    files["xml/_noticePopup.xml"] = WebPopupLayout();
     TextTestRegion region("central", files);
     CPaneMan* pm = CPaneMan::GetInstance();
     pm->SetClock([] { return static_cast<DWORD>(5000); });
     pm->SetKeyStateQuery([](int) -> SHORT { return 0; });
     ASSERT_TRUE(pm->CreateRoot(new CPane()));
-    std::vector<CRecordingWebView*> views;
-    SetWebViewFactory([&] {
-        auto v = std::make_unique<CRecordingWebView>();
-        views.push_back(v.get());
-        return v;
-    });
+    RecordWebViews();
     InstallModalLoop();
     bool sawPopup = false;
     Then([&] {
