@@ -4,8 +4,13 @@
 // band-parallel pipeline with 4 contexts on 1, 2 and 4 workers against the
 // simple decoder (wall-clock time, which is what parallel decoding buys).
 //
-// The machine may be busy with other work, so the comparison at the end
-// alternates the runs and keeps the fastest of each.
+// The comparison at the end alternates the runs and reports the median of
+// each beside the fastest. The fastest suits a machine that is only ever
+// slowed by other work; on virtual machines whose processors run at
+// different speeds (a lone decoder here ran 1.4x faster on some processors
+// than on others) the fastest lone run comes from the quickest processor
+// while four workers also use slower ones, and the medians compare a
+// typical processor with typical ones.
 #include <benchmark/benchmark.h>
 
 #include "bench/run_then.h"
@@ -266,13 +271,32 @@ double SideBySideSeconds(int which, std::uint32_t threads)
     return sum / threads;
 }
 
+// Times of one measurement over the rounds.
+struct Rounds {
+    std::vector<double> seconds;
+    void Add(double s) { seconds.push_back(s); }
+    double Fastest() const { return seconds.empty() ? 1e9 : *std::min_element(seconds.begin(), seconds.end()); }
+    double Slowest() const { return seconds.empty() ? 1e9 : *std::max_element(seconds.begin(), seconds.end()); }
+    double Median() const
+    {
+        if (seconds.empty())
+            return 1e9;
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
+constexpr int kRounds = 9;
+
 void Compare(int which)
 {
     const EncodedCase& c = kCases[which];
     const double frames = static_cast<double>(Stream(which).size());
     constexpr std::uint32_t kWorkers[] = {1, 2, 4};
-    double simpleWall = 1e9, simpleCpu = 1e9, pipeline[3] = {1e9, 1e9, 1e9}, pipelineCpu[3] = {1e9, 1e9, 1e9};
-    double ffmpeg = 1e9, ffmpegStart = 1e9, sideBySide = 1e9;
+    Rounds simpleWall, simpleCpu, pipeline[3], pipelineCpu[3], sideBySide;
+    double ffmpeg = 1e9, ffmpegStart = 1e9;
     const bool haveFfmpeg = jx::testing::HaveFfmpeg();
     const auto dir = std::filesystem::temp_directory_path() / "ob2-pipeline-bench";
     const std::string movie = (dir / "movie.avi").string();
@@ -282,15 +306,15 @@ void Compare(int which)
         jx::testing::WriteAvi(movie, c.width, c.height, Stream(which));
         jx::testing::WriteAvi(single, c.width, c.height, {Stream(which).front()});
     }
-    for (int round = 0; round < 5; ++round) {
-        simpleWall = std::min(simpleWall, WallSeconds([&] { DecodeSimple(which); }));
-        simpleCpu = std::min(simpleCpu, ProcessorSeconds([&] { DecodeSimple(which); }));
+    for (int round = 0; round < kRounds; ++round) {
+        simpleWall.Add(WallSeconds([&] { DecodeSimple(which); }));
+        simpleCpu.Add(ProcessorSeconds([&] { DecodeSimple(which); }));
         for (int w = 0; w < 3; ++w) {
             jx::core::JobManager jobs(Workers(kWorkers[w]));
-            pipeline[w] = std::min(pipeline[w], WallSeconds([&] { DecodePipelined(which, jobs); }));
-            pipelineCpu[w] = std::min(pipelineCpu[w], ProcessorSeconds([&] { DecodePipelined(which, jobs); }));
+            pipeline[w].Add(WallSeconds([&] { DecodePipelined(which, jobs); }));
+            pipelineCpu[w].Add(ProcessorSeconds([&] { DecodePipelined(which, jobs); }));
         }
-        sideBySide = std::min(sideBySide, SideBySideSeconds(which, kWorkers[2]));
+        sideBySide.Add(SideBySideSeconds(which, kWorkers[2]));
         if (haveFfmpeg) {
             const double t = bench::FfmpegDecodeSeconds(movie), s = bench::FfmpegDecodeSeconds(single);
             if (t >= 0 && s >= 0) {
@@ -301,27 +325,30 @@ void Compare(int which)
     }
     if (haveFfmpeg)
         std::filesystem::remove_all(dir);
-    std::printf("\n%s: %d x %d, %.0f frames, fastest of 5 alternating rounds (%u processors):\n", c.name, c.width,
-                c.height, frames, std::thread::hardware_concurrency());
+    std::printf("\n%s: %d x %d, %.0f frames, %d alternating rounds (%u processors), median (fastest):\n", c.name,
+                c.width, c.height, frames, kRounds, std::thread::hardware_concurrency());
     if (ffmpeg < 1e9) {
         const double theirs = std::max(ffmpeg - ffmpegStart, 1e-6);
-        std::printf("  simple decoder (processor time): %8.1f frames/s\n", frames / simpleCpu);
-        std::printf("  ffmpeg -threads 1 (user time):   %8.1f frames/s\n", frames / theirs);
-        std::printf("  simple / ffmpeg:                 %8.2f (target: 1 or more)\n", theirs / simpleCpu);
+        std::printf("  simple decoder (processor time): %8.1f frames/s (fastest)\n", frames / simpleCpu.Fastest());
+        std::printf("  ffmpeg -threads 1 (user time):   %8.1f frames/s (fastest)\n", frames / theirs);
+        std::printf("  simple / ffmpeg:                 %8.2f (target: 1 or more)\n", theirs / simpleCpu.Fastest());
     } else {
         std::printf("  ffmpeg not available: no comparison with it\n");
     }
-    std::printf("  simple decoder (wall clock):     %8.1f frames/s\n", frames / simpleWall);
+    std::printf("  simple decoder (wall clock):     %8.1f frames/s (%.1f; slowest round %.1f)\n",
+                frames / simpleWall.Median(), frames / simpleWall.Fastest(), frames / simpleWall.Slowest());
     const char* targets[] = {"0.90 or more", "1.7 or more", "3 or more"};
     for (int w = 0; w < 3; ++w)
-        std::printf("  pipeline, %d contexts, %u worker%s: %8.1f frames/s, %5.2f x simple (target: %s)\n", kContexts,
-                    kWorkers[w], kWorkers[w] == 1 ? " " : "s", frames / pipeline[w], simpleWall / pipeline[w],
+        std::printf("  pipeline, %d contexts, %u worker%s: %8.1f frames/s, %5.2f x simple (%.2f) (target: %s)\n",
+                    kContexts, kWorkers[w], kWorkers[w] == 1 ? " " : "s", frames / pipeline[w].Median(),
+                    simpleWall.Median() / pipeline[w].Median(), simpleWall.Fastest() / pipeline[w].Fastest(),
                     targets[w]);
     // On a busy machine wall-clock ratios say little; the processor time
     // of all threads shows what the pipeline costs over the simple decoder.
     for (int w = 0; w < 3; ++w)
-        std::printf("  processor time, simple / pipeline on %u worker%s: %5.2f\n", kWorkers[w],
-                    kWorkers[w] == 1 ? " " : "s", simpleCpu / pipelineCpu[w]);
+        std::printf("  processor time, simple / pipeline on %u worker%s: %5.2f (%.2f)\n", kWorkers[w],
+                    kWorkers[w] == 1 ? " " : "s", simpleCpu.Median() / pipelineCpu[w].Median(),
+                    simpleCpu.Fastest() / pipelineCpu[w].Fastest());
     // What the graph of band jobs allows, apart from any overhead: frames
     // whose bands take much longer than the rest (golden refreshes) hold up
     // every later frame, and only kContexts frames are in flight.
@@ -330,8 +357,10 @@ void Compare(int which)
                 g.bound);
     std::printf("  workers kept busy by bands on %u workers: %.2f on average\n", kWorkers[2], g.busyWorkers);
     std::printf("  band time on %u workers over band time on one: %.2f\n", kWorkers[2], g.bandSlowdown);
-    std::printf("  %u simple decoders side by side, each over one alone: %.2f (what the machine costs)\n", kWorkers[2],
-                sideBySide / simpleWall);
+    std::printf("  %u simple decoders side by side, each over one alone: %.2f (%.2f) (what the machine costs)\n",
+                kWorkers[2], sideBySide.Median() / simpleWall.Median(), sideBySide.Fastest() / simpleWall.Fastest());
+    std::printf("  pipeline on %u workers over one of %u decoders side by side: %.2f (%.2f)\n", kWorkers[2],
+                kWorkers[2], sideBySide.Median() / pipeline[2].Median(), sideBySide.Fastest() / pipeline[2].Fastest());
 }
 
 }  // namespace
