@@ -4,6 +4,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
 #include "client/data/static/staticdata_test.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/packbuild/packwriter.h"
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ struct ProgramFolder {
     fs::path dir;
     explicit ProgramFolder(std::string const& name)
     {
-        dir = fs::temp_directory_path() / ("ob2data." + std::to_string(getpid()) + "." + name);
+        dir = fs::temp_directory_path() / ("ob2data." + std::to_string(GetCurrentProcessId()) + "." + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

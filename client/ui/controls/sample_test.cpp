@@ -18,6 +18,7 @@
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
 #include "tools/gb2312db/gb2312map.h"
 #include "tools/packbuild/packwriter.h"
@@ -29,7 +30,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -155,7 +155,7 @@ int ComposeText(CPane* panel, std::vector<std::uint32_t>& screen)
 
 TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
 {
-    fs::path dir = fs::temp_directory_path() / ("ob2sample." + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / ("ob2sample." + std::to_string(GetCurrentProcessId()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     // The sample sources with the generated GB2312 map, as the build makes
