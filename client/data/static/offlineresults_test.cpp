@@ -5,6 +5,7 @@
 #include "client/data/static/staticdata_test.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/child.h"
+#include "platform/testing/sourcedir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -67,7 +68,7 @@ std::string RunCommand(const std::string& command)
     return out;
 }
 
-std::string Model() { return std::string(std::getenv("OB2_SOURCE_DIR")) + "/client/data/static/testdata/ogrd_model.py"; }
+std::string Model() { return (TestSourceDir() / "client/data/static/testdata/ogrd_model.py").string(); }
 
 std::string Utf8(const ZXStringW& s)
 {

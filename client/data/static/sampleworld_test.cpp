@@ -7,6 +7,7 @@
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/packbuild/packwriter.h"
 
 #include <algorithm>
@@ -18,21 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path SourceDir()
-{
-    const char* s = std::getenv("OB2_SOURCE_DIR");
-    if (s)
-        return fs::path(s);
-    // Run by hand: the nearest folder upwards that holds data/sample.
-    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
-        if (fs::is_directory(p / "data" / "sample"))
-            return p;
-        if (p == p.parent_path())
-            break;
-    }
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-}
 
 ZXStringW Z(fs::path const& p) { return ZXStringW(platform::Utf8ToUtf16(p.string()).c_str()); }
 
@@ -72,7 +58,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
 {
     LogCapture log;
     ProgramFolder program("sample");
-    ASSERT_NO_FATAL_FAILURE(program.Packs(SourceDir() / "data" / "sample"));
+    ASSERT_NO_FATAL_FAILURE(program.Packs(TestSourceDir() / "data" / "sample"));
     program.UseAsProgramFolder();
     ASSERT_EQ(GetNationCode(), 0);
     // The user's state folder (where the offline results' file would be)
@@ -282,9 +268,9 @@ struct LanguageWorld {
     TestWorld w;
     explicit LanguageWorld(int nation) : program("lang" + std::to_string(nation)), w(nation)
     {
-        program.Packs(SourceDir() / "data" / "sample");
+        program.Packs(TestSourceDir() / "data" / "sample");
         std::string error;
-        const fs::path lang = SourceDir() / "data" / "sample" / "lang" / std::to_string(nation);
+        const fs::path lang = TestSourceDir() / "data" / "sample" / "lang" / std::to_string(nation);
         EXPECT_EQ(BuildLanguagePacksFromFolder(lang.string(), program.dir.string(), error), 5) << error;
         SetModuleFolderForTesting(platform::Utf8ToUtf16(program.dir.string()));
         packs = std::make_unique<CPackMan>(Z(program.dir));

@@ -192,7 +192,7 @@ protected:
         setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
         SetClientServices(&m_services);
         std::string error;
-        auto a = ob2test::LoadAccount(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/server/account.xml", error);
+        auto a = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
         ASSERT_TRUE(a) << error;
         m_account = *a;
     }

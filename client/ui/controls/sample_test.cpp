@@ -20,6 +20,7 @@
 #include "client/ui/panes/paneman.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/gb2312db/gb2312map.h"
 #include "tools/packbuild/packwriter.h"
 
@@ -35,16 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path SampleDir()
-{
-    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
-        if (fs::is_directory(p / "data" / "sample"))
-            return p / "data" / "sample";
-        if (p == p.parent_path())
-            break;
-    }
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data" / "sample";
-}
+fs::path SampleDir() { return TestSourceDir() / "data" / "sample"; }
 
 // ImageMagick's picture of the screen: the clear colour, then each source
 // picture at its place; 0xffRRGGBB per pixel.
