@@ -92,11 +92,8 @@ bool IsExecutable(std::string const& path)
     return access(path.c_str(), X_OK) == 0;
 }
 
-ChildEnd RunProgram(std::vector<std::string> const& args, std::vector<std::string> const& set,
-                    std::vector<std::string> const& unset)
+std::vector<std::string> ChildEnvironment(std::vector<std::string> const& set, std::vector<std::string> const& unset)
 {
-    if (args.empty())
-        return {};
     std::vector<std::string> env = set;
     for (char** e = environ; *e; ++e) {
         std::string const entry = *e;
@@ -109,6 +106,15 @@ ChildEnd RunProgram(std::vector<std::string> const& args, std::vector<std::strin
         if (!drop)
             env.push_back(entry);
     }
+    return env;
+}
+
+int SpawnChild(std::vector<std::string> const& args, std::vector<std::string> const& set,
+               std::vector<std::string> const& unset)
+{
+    if (args.empty())
+        return 0;
+    std::vector<std::string> env = ChildEnvironment(set, unset);
     std::vector<std::string> argStore = args;
     std::vector<char*> argv, envp;
     for (auto& a : argStore)
@@ -119,6 +125,17 @@ ChildEnd RunProgram(std::vector<std::string> const& args, std::vector<std::strin
     envp.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return {};
+        return 0;
+    return pid;
+}
+
+ChildEnd WaitForChild(int pid)
+{
     return EndOf(pid);
+}
+
+ChildEnd RunProgram(std::vector<std::string> const& args, std::vector<std::string> const& set,
+                    std::vector<std::string> const& unset)
+{
+    return WaitForChild(SpawnChild(args, set, unset));
 }

@@ -43,8 +43,19 @@ private:
 // Whether this user may run the file at `path`.
 bool IsExecutable(std::string const& path);
 
-// Runs a program (a bare name is looked up on PATH) with this process's
-// environment less the variables named in `unset`, with `set` entries
-// ("NAME=value") in place of inherited ones of the same name; waits for it.
+// This process's environment less the variables named in `unset`, with the
+// `set` entries ("NAME=value") in place of inherited ones of the same name.
+std::vector<std::string> ChildEnvironment(std::vector<std::string> const& set,
+                                          std::vector<std::string> const& unset = {});
+
+// Starts a program (a bare name is looked up on PATH) with that environment;
+// it inherits this process's open descriptors. Its process id, or 0 when it
+// could not be started.
+int SpawnChild(std::vector<std::string> const& args, std::vector<std::string> const& set = {},
+               std::vector<std::string> const& unset = {});
+// Waits for a child started by SpawnChild.
+ChildEnd WaitForChild(int pid);
+
+// SpawnChild, then WaitForChild.
 ChildEnd RunProgram(std::vector<std::string> const& args, std::vector<std::string> const& set = {},
                     std::vector<std::string> const& unset = {});
