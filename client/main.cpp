@@ -26,6 +26,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/channelmigration.h"
 #include "client/net/clientsocket.h"
+#include "client/net/connecttext.h"
 #include "client/net/nethost.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/channelhost.h"
@@ -343,7 +344,7 @@ public:
         if (!ConnectToConfiguredServer(*socket)) {
             // As the login screen does when it cannot connect: the notice,
             // then the client ends.
-            MessageBoxW(nullptr, Localized(u"서버에 접속할 수 없습니다.").c_str(), ProductTitle().c_str(), MB_OK);
+            MessageBoxW(nullptr, Localized(kCannotConnectText).c_str(), ProductTitle().c_str(), MB_OK);
             EndProcessNormally(0);
         }
         LogInfo("Server connected");

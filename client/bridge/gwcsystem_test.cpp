@@ -3,6 +3,7 @@
 #include "client/bridge/bridgesettings.h"
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/staticdata_test.h"
+#include "platform/base/threads.h"
 #include "platform/registry/registry.h"
 #include "platform/window/monitors.h"
 #include "platform/window/window.h"
@@ -12,7 +13,6 @@
 #include <zlib.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -165,7 +165,7 @@ TEST(ServiceAddresses, RoomValuesOrTheBuiltInSettings)
 
 TEST(MatchWindow, WindowedOnlyWithTheFeatureTheFlagAndTheExactFile)
 {
-    const fs::path dir = fs::temp_directory_path() / ("ob2_wincheck_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("ob2_wincheck_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(dir / "data2" / "audio");
     Host host;
     host.folder = dir.string();
@@ -190,7 +190,7 @@ TEST(MatchWindow, WindowedOnlyWithTheFeatureTheFlagAndTheExactFile)
 
 TEST(WindowMode, ScreenOptionFromTheRegionsIniFile)
 {
-    const fs::path dir = fs::temp_directory_path() / ("ob2_screenini_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("ob2_screenini_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(dir);
     EXPECT_EQ(ReadScreenOption(dir.string(), u"DAK"), 1); // no file
     const struct {
@@ -214,7 +214,7 @@ TEST(WindowMode, ScreenOptionFromTheRegionsIniFile)
 
 TEST(MonitorSetting, StateKeyValueChoosesTheMonitor)
 {
-    const fs::path dir = fs::temp_directory_path() / ("ob2_monitor_reg_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("ob2_monitor_reg_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(dir);
     ::setenv("OB2_REGISTRY_DIR", dir.c_str(), 1);
     EXPECT_EQ(CGWCSystem::ReadMonitorSetting(), 0u);

@@ -1,11 +1,12 @@
 #include "client/net/channelmigration.h"
 
+#include "client/net/connecttext.h"
+
 #include <cstring>
 
 namespace {
 
 const char16_t kRecommendedText[] = u"원래 서버로 돌아갈 수 없어서\n추천 서버로 접속합니다.";
-const char16_t kCannotConnectText[] = u"서버에 접속할 수 없습니다.";
 const char16_t kMigrateFailedText[] =
     u"Failed to migrate to a channel, please make sure your network is working fine and your firewall is not "
     u"blocking this appliction to connect more than one server. We recommend you to shut down the firewall and try "

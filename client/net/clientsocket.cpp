@@ -7,6 +7,7 @@
 
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zexception.h"
+#include "client/net/connecttext.h"
 #include "client/net/nethost.h"
 
 namespace {
@@ -28,7 +29,6 @@ std::uint32_t GetLE32(const std::uint8_t* p)
 
 const char16_t kLostInMatchText[] = u"서버와의 접속이 끊어졌습니다.";
 const char16_t kLostAndEndText[] = u"서버와의 접속이 끊어져 클라이언트를 종료합니다.";
-const char16_t kConnectFailedText[] = u"서버에 접속할 수 없습니다.";
 // A server message whose league information failed its check.
 const char16_t kBadLeagueText[] = u"잘못된 리그 정보입니다.";
 
@@ -220,7 +220,7 @@ std::u16string CClientSocket::DescribeFatal(std::uint32_t code, INetHost& host)
     switch (code) {
     case ZEXC_CONNECTION_LOST: return host.Localize(kLostAndEndText);
     case kZExcShortData: return host.Localize(kLostAndEndText) + u" : " + decimal(g_lastMessageId);
-    case ZEXC_CANNOT_CONNECT: return host.Localize(kConnectFailedText);
+    case ZEXC_CANNOT_CONNECT: return host.Localize(kCannotConnectText);
     case ZEXC_BAD_DATA: return host.Localize(kBadLeagueText);
     default:
         // Never an empty box: the client ends right after it.

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/netsettings.h"
 #include "platform/base/wintypes.h"
+#include "platform/paths/paths.h"
 #include "tools/testserver/wire.h"
 
 namespace {
@@ -206,11 +206,9 @@ TEST(SectionTable, EntriesAreChecked)
 // Runs one Python zlib call over each input, all in one interpreter.
 std::vector<Bytes> Python(const std::string& call, const std::vector<Bytes>& inputs)
 {
-    char inPath[] = "/tmp/ob2netXXXXXX";
-    int fd = mkstemp(inPath);
-    if (fd < 0) return {};
-    close(fd);
-    const std::string outPath = std::string(inPath) + ".out";
+    const std::string dir = CreateTemporaryFolder("ob2net");
+    if (dir.empty()) return {};
+    const std::string inPath = dir + "/in", outPath = dir + "/out";
     {
         std::ofstream f(inPath, std::ios::binary);
         for (const Bytes& b : inputs) {
@@ -234,8 +232,7 @@ std::vector<Bytes> Python(const std::string& call, const std::vector<Bytes>& inp
         out.emplace_back(all.begin() + i + 4, all.begin() + i + 4 + n);
         i += 4 + n;
     }
-    std::remove(inPath);
-    std::remove(outPath.c_str());
+    std::filesystem::remove_all(dir);
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
 #include "platform/window/monitors.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/cursor.h"
@@ -29,11 +30,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -665,10 +666,9 @@ TEST(EngineExports, OverrideSeedAndStreams)
     EXPECT_EQ(GWC::OverrideRandomSeed(), 4242u);
 
     GWC::ResetEngineStreamsForTesting();
-    char name[] = "/tmp/ob2_streamXXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string dir = CreateTemporaryFolder("ob2_stream");
+    ASSERT_FALSE(dir.empty());
+    const std::string name = dir + "/stream.txt";
     const std::u16string wide = platform::Utf8ToUtf16(name);
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -685,7 +685,7 @@ TEST(EngineExports, OverrideSeedAndStreams)
     EXPECT_EQ(text, "line one\n");
     GWC::ResetEngineStreamsForTesting();
     CloseHandle(file);
-    std::remove(name);
+    std::filesystem::remove_all(dir);
 }
 
 namespace {

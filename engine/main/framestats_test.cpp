@@ -8,13 +8,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/main/gameloop.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/timer.h"
+#include "platform/base/threads.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +36,7 @@ class StateServices : public MAIN_LoopServices {
 class FrameStatsDumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("ob2_framestats_" + std::to_string(::getpid()));
+    root = fs::temp_directory_path() / ("ob2_framestats_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(root);
     setenv("OB2_DOCUMENTS_DIR", root.c_str(), 1);
     SHELL_forgetSaveFolder();

@@ -1,7 +1,6 @@
 #include "engine/main/matchstep.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <xmmintrin.h>
 
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -403,7 +403,7 @@ TEST_F(MatchStepTest, QuitKey) {
 // outside the data folders or of missing files do nothing.
 TEST_F(MatchStepTest, OverlayImageKeys) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("ob2_overlay_" + std::to_string(::getpid()));
+  const fs::path root = fs::temp_directory_path() / ("ob2_overlay_" + std::to_string(GetCurrentProcessId()));
   fs::create_directories(root);
   std::ofstream(root / "ov0.png") << "x";
   std::ofstream(root / "ov1.png") << "x";

@@ -2,8 +2,6 @@
 // process singleton registry.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <filesystem>
 #include <cstdio>
@@ -21,6 +19,9 @@
 #include "platform/base/sync.h"
 #include "platform/base/sysinfo.h"
 #include "platform/base/threads.h"
+#include "platform/base/utf.h"
+#include "platform/library/library.h"
+#include "platform/paths/paths.h"
 
 namespace jx::core {
 namespace {
@@ -361,17 +362,17 @@ TEST(Registry, TheLoadedLibraryJoinsThisModulesRegistry)
 {
     // The library is built beside this test's folder.
     const std::filesystem::path path =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "jxmovie.so";
+        std::filesystem::path(platform::Utf16ToUtf8(GetModuleFileNameW())).parent_path().parent_path() / "jxmovie.so";
     if (!std::filesystem::exists(path))
         GTEST_SKIP() << path << " not built";
     ASSERT_TRUE(StartRuntime());
     SingletonRegistry* r = Registry();
     ASSERT_NE(r, nullptr);
     const std::int32_t before = r->references;
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
+    HMODULE library = LoadLibraryW(platform::Utf8ToUtf16(path.string()).c_str());
+    ASSERT_NE(library, nullptr) << GetLastLibraryError();
     EXPECT_EQ(r->references, before + 1);
-    dlclose(library);
+    FreeLibrary(library);
     EXPECT_EQ(r->references, before);
     EXPECT_EQ(GetProcessVariable(RegistryName().c_str()), "");
     StopRuntime();

@@ -20,6 +20,7 @@
 #include "movie/decoders/gwl3.h"
 #include "movie/testing/chunk_stream.h"
 #include "movie/testing/support.h"
+#include "platform/testing/sourcedir.h"
 
 namespace jx::Snd {
 namespace {
@@ -37,8 +38,7 @@ constexpr double kMaxBound = 2.0;
 
 std::string Script(const char* name)
 {
-    const char* root = std::getenv("OB2_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/movie/decoders/testdata/" + name;
+    return (TestSourceDir() / "movie/decoders/testdata" / name).string();
 }
 
 bool HaveTools()

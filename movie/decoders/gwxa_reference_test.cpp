@@ -16,6 +16,7 @@
 #include "movie/decoders/gwxa.h"
 #include "movie/testing/chunk_stream.h"
 #include "movie/testing/support.h"
+#include "platform/testing/sourcedir.h"
 
 namespace jx::Snd {
 namespace {
@@ -26,8 +27,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string Encoder()
 {
-    const char* root = std::getenv("OB2_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/movie/decoders/testdata/gwxa_encode.py";
+    return (TestSourceDir() / "movie/decoders/testdata/gwxa_encode.py").string();
 }
 
 bool HaveTools()

@@ -4,8 +4,6 @@
 // source and with the library's own decoder.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +13,8 @@
 #include "movie/testing/support.h"
 #include "movie/testing/vp6_compare.h"
 #include "movie/vp6/decoder.h"
+#include "platform/base/utf.h"
+#include "platform/library/library.h"
 
 namespace jx::recorder {
 namespace {
@@ -39,21 +39,24 @@ public:
     {
         const char* dir = std::getenv("OB2_BINARY_DIR");
         path_ = std::string(dir ? dir : ".") + "/jxmovie.so";
-        handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_)
+        // A path with a separator is loaded as given.
+        handle_ = LoadLibraryW(platform::Utf8ToUtf16(path_).c_str());
+        if (!handle_) {
+            error_ = GetLastLibraryError();
             return;
-        initialize = reinterpret_cast<InitializeFn>(dlsym(handle_, "Initialize"));
-        addFrameData = reinterpret_cast<AddFrameDataFn>(dlsym(handle_, "AddFrameData"));
-        addAudioSamples = reinterpret_cast<AddAudioSamplesFn>(dlsym(handle_, "AddAudioSamples"));
-        shutdown = reinterpret_cast<ShutdownFn>(dlsym(handle_, "Shutdown"));
+        }
+        initialize = reinterpret_cast<InitializeFn>(GetProcAddress(handle_, "Initialize"));
+        addFrameData = reinterpret_cast<AddFrameDataFn>(GetProcAddress(handle_, "AddFrameData"));
+        addAudioSamples = reinterpret_cast<AddAudioSamplesFn>(GetProcAddress(handle_, "AddAudioSamples"));
+        shutdown = reinterpret_cast<ShutdownFn>(GetProcAddress(handle_, "Shutdown"));
     }
     ~Host()
     {
         if (handle_)
-            dlclose(handle_);
+            FreeLibrary(handle_);
     }
     bool Ok() const { return initialize && addFrameData && addAudioSamples && shutdown; }
-    std::string Error() const { return path_ + ": " + (handle_ ? "an export is missing" : dlerror()); }
+    std::string Error() const { return path_ + ": " + (handle_ ? "an export is missing" : error_); }
 
     InitializeFn initialize = nullptr;
     AddFrameDataFn addFrameData = nullptr;
@@ -62,7 +65,8 @@ public:
 
 private:
     std::string path_;
-    void* handle_ = nullptr;
+    std::string error_;
+    HMODULE handle_ = nullptr;
 };
 
 // Records `frames` frames of the scene through the host's functions, with

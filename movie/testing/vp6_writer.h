@@ -517,12 +517,11 @@ inline std::vector<std::uint8_t> StreamWriter::WriteFrame(const FrameSpec& f)
         p1.Literal(f.interlaceProb, 8);
 
     const int cols = geo_.mbCols;
-    const BlockContext empty{0, 255, kRefNoBlock, 0};
-    std::vector<BlockContext> aboveY(2 * cols, empty), aboveU(cols, empty), aboveV(cols, empty);
+    std::vector<BlockContext> aboveY(2 * cols, kEmptyContext), aboveU(cols, kEmptyContext), aboveV(cols, kEmptyContext);
     std::int16_t lastDc[3][3] = {{0, 0, 0}, {128, 0, 0}, {128, 0, 0}};
     std::vector<BlockInfo> blocks;
     for (int row = 0; row < geo_.mbRows; ++row) {
-        BlockContext left[4] = {empty, empty, empty, empty};
+        BlockContext left[4] = {kEmptyContext, kEmptyContext, kEmptyContext, kEmptyContext};
         bool previousInterlaced = false;
         for (int col = 0; col < cols; ++col) {
             const MacroblockSpec& mb = f.mb[static_cast<std::size_t>(row) * cols + col];
@@ -560,10 +559,10 @@ inline std::vector<std::uint8_t> StreamWriter::WriteFrame(const FrameSpec& f)
         w.Flush();
     } else {
         BoolEncoder e(part2);
-        std::vector<BlockContext> nzY(2 * cols, empty), nzU(cols, empty), nzV(cols, empty);
+        std::vector<BlockContext> nzY(2 * cols, kEmptyContext), nzU(cols, kEmptyContext), nzV(cols, kEmptyContext);
         std::size_t k = 0;
         for (int row = 0; row < geo_.mbRows; ++row) {
-            BlockContext left[4] = {empty, empty, empty, empty};
+            BlockContext left[4] = {kEmptyContext, kEmptyContext, kEmptyContext, kEmptyContext};
             for (int col = 0; col < cols; ++col)
                 for (int b = 0; b < 6; ++b) {
                     BlockContext& above = b < 4 ? nzY[2 * col + (b & 1)] : (b == 4 ? nzU[col] : nzV[col]);

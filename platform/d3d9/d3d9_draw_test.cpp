@@ -3,6 +3,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9programs.h"
 #include "platform/d3d9/d3d9test.h"
+#include "platform/testing/sourcedir.h"
 
 #include <gtest/gtest.h>
 
@@ -1045,12 +1046,10 @@ namespace {
 // against an independent set of headers (mingw-w64's), read by a script.
 TEST(D3D9Values, MatchAnIndependentHeaderSet)
 {
-    char const* source = std::getenv("OB2_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     std::string dir = "/usr/share/mingw-w64/include/";
     if (access((dir + "d3d9types.h").c_str(), R_OK) != 0)
         GTEST_SKIP() << "mingw-w64-common is not installed";
-    std::string ours = std::string(source) + "/platform/d3d9/";
+    std::string ours = (TestSourceDir() / "platform/d3d9").string() + "/";
     std::string cmd = "python3 '" + ours + "check_d3d9_values.py' '" + ours + "d3d9types.h' -- '" + dir +
                       "d3d9types.h' '" + dir + "d3d9caps.h' '" + dir + "d3d9.h'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

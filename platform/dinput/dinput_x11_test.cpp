@@ -3,6 +3,7 @@
 // DirectInput keyboard and mouse states. The test program runs itself again
 // under the server (the helper below does nothing unless asked).
 #include "platform/dinput/dinput.h"
+#include "platform/testing/child.h"
 #include "platform/window/focus.h"
 #include "platform/window/window.h"
 
@@ -14,54 +15,20 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-pid_t Spawn(std::vector<std::string> args, std::vector<std::string> const& extraEnv = {})
-{
-    // The extra entries replace inherited ones of the same name (the test
-    // program's own video driver among them).
-    std::vector<std::string> env = extraEnv;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (auto const& x : extraEnv)
-            replaced |= entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-        if (!replaced)
-            env.push_back(entry);
-    }
-    std::vector<char*> envp, argv;
-    for (auto& v : env)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    return pid;
-}
-
 int Wait(pid_t pid)
 {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    const ChildEnd end = WaitForChild(pid);
+    return end.exited ? end.code : -1;
 }
 
-int RunTool(std::vector<std::string> args)
+int RunTool(std::vector<std::string> const& args)
 {
-    return Wait(Spawn(std::move(args)));
+    return Wait(SpawnChild(args));
 }
 
 // Lets SDL's X11 driver take the server's events in.
@@ -94,7 +61,7 @@ TEST(DirectInputX11, XdotoolKeysAndButtonsArrive)
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t server =
-        Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        SpawnChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     close(fds[1]);
     std::string number;
     char ch;
@@ -104,8 +71,10 @@ TEST(DirectInputX11, XdotoolKeysAndButtonsArrive)
     ASSERT_GT(server, 0);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     const std::string name = ":" + number;
-    const pid_t child = Spawn({"/proc/self/exe", "--gtest_filter=DirectInputX11Helper.Run"},
-                              {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "OB2_X11_HELPER=1"});
+    // These entries replace inherited ones of the same name (the test
+    // program's own video driver among them).
+    const pid_t child = SpawnChild({"/proc/self/exe", "--gtest_filter=DirectInputX11Helper.Run"},
+                                   {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "OB2_X11_HELPER=1"});
     const int status = Wait(child);
     kill(server, SIGTERM);
     Wait(server);

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/base/lasterror.h"
+#include "platform/net/wsafail.h"
 
 namespace ws {
 
@@ -35,13 +36,7 @@ struct EventObject {
 std::mutex g_eventSelectLock;
 std::unordered_map<SOCKET, EventObject*> g_bound;
 
-int Fail(int code)
-{
-    SetLastError(static_cast<DWORD>(code));
-    return SOCKET_ERROR;
-}
-
-int FailErrno() { return Fail(WSAErrorFromErrno(errno)); }
+int FailErrno() { return WsaFail(WSAErrorFromErrno(errno)); }
 
 int PendingError(SOCKET s)
 {
@@ -110,7 +105,7 @@ int WSAGetLastError() { return static_cast<int>(GetLastError()); }
 SOCKET socket(int family, int type, int protocol)
 {
     if (family != PF_INET || type != ::SOCK_STREAM) {
-        Fail(WSAEAFNOSUPPORT);
+        WsaFail(WSAEAFNOSUPPORT);
         return INVALID_SOCKET;
     }
     int fd = ::socket(PF_INET, ::SOCK_STREAM | SOCK_CLOEXEC, protocol);
@@ -154,7 +149,7 @@ int connect(SOCKET s, const SOCKADDR_IN* addr, DWORD timeoutMs)
         for (;;) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
-                result = Fail(WSAETIMEDOUT);
+                result = WsaFail(WSAETIMEDOUT);
                 break;
             }
             pollfd p{fd, POLLOUT, 0};
@@ -166,7 +161,7 @@ int connect(SOCKET s, const SOCKADDR_IN* addr, DWORD timeoutMs)
             }
             if (n == 0) continue;
             int err = PendingError(s);
-            if (err) result = Fail(err);
+            if (err) result = WsaFail(err);
             break;
         }
     }
@@ -204,7 +199,7 @@ int getpeername(SOCKET s, SOCKADDR_IN* addr)
     sockaddr_in a{};
     socklen_t len = sizeof a;
     if (::getpeername(static_cast<int>(s), reinterpret_cast<sockaddr*>(&a), &len) != 0) return FailErrno();
-    if (a.sin_family != PF_INET) return Fail(WSAEAFNOSUPPORT);
+    if (a.sin_family != PF_INET) return WsaFail(WSAEAFNOSUPPORT);
     std::memset(addr, 0, sizeof *addr);
     addr->sin_family = PF_INET;
     addr->sin_port = a.sin_port;
@@ -239,7 +234,7 @@ BOOL WSASetEvent(WSAEVENT ev)
 
 int WSAEventSelect(SOCKET s, WSAEVENT ev, long mask)
 {
-    if (!ev) return Fail(WSAEINVAL);
+    if (!ev) return WsaFail(WSAEINVAL);
     auto* e = static_cast<EventObject*>(ev);
     const int fd = static_cast<int>(s);
     const int flags = ::fcntl(fd, F_GETFL);
@@ -257,13 +252,13 @@ int WSAEventSelect(SOCKET s, WSAEVENT ev, long mask)
 
 int WSAEnumNetworkEvents(SOCKET s, WSAEVENT ev, WSANETWORKEVENTS* out)
 {
-    if (!ev || !out) return Fail(WSAEINVAL);
+    if (!ev || !out) return WsaFail(WSAEINVAL);
     auto* e = static_cast<EventObject*>(ev);
     std::memset(out, 0, sizeof *out);
     short watch;
     {
         std::lock_guard lock(g_eventSelectLock);
-        if (e->socket != s || s == INVALID_SOCKET) return Fail(WSAENOTSOCK);
+        if (e->socket != s || s == INVALID_SOCKET) return WsaFail(WSAENOTSOCK);
         e->signalled = false;
         watch = WatchFlags(*e);
     }
@@ -272,7 +267,7 @@ int WSAEnumNetworkEvents(SOCKET s, WSAEVENT ev, WSANETWORKEVENTS* out)
     int n = ::poll(&p, 1, 0);
     if (n < 0) return FailErrno();
     if (n == 0) return 0;
-    if (p.revents & POLLNVAL) return Fail(WSAENOTSOCK);
+    if (p.revents & POLLNVAL) return WsaFail(WSAENOTSOCK);
 
     std::lock_guard lock(g_eventSelectLock);
     if (p.revents & POLLOUT) {
@@ -301,7 +296,7 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll
                                BOOL alertable)
 {
     if (count != 1 || !events || !events[0]) {
-        Fail(WSAEINVAL);
+        WsaFail(WSAEINVAL);
         return WSA_WAIT_FAILED;
     }
     auto* e = static_cast<EventObject*>(events[0]);

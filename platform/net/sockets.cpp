@@ -9,6 +9,7 @@
 #include "platform/base/sync.h"
 #include "platform/base/threads.h"
 #include "platform/net/eventselect.h"
+#include "platform/net/wsafail.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -59,11 +60,7 @@ constexpr int kMaxBuffers = 8;
 int WsaFromErrno(int e) { return e == 0 ? 0 : ws::WSAErrorFromErrno(e); }
 
 void SetWsa(int code) { SetLastError(static_cast<DWORD>(code)); }
-int Fail(int code) {
-  SetWsa(code);
-  return kSocketError;
-}
-int FailErrno() { return Fail(WsaFromErrno(errno)); }
+int FailErrno() { return WsaFail(WsaFromErrno(errno)); }
 
 std::atomic<int> g_startups{0};
 
@@ -448,7 +445,7 @@ int Buffers(Op& op, WSABUF* buffers, DWORD count) {
 // Queues an operation and runs it at once when the socket is ready.
 int StartOp(const std::shared_ptr<Sock>& s, Op& op, DWORD* bytes) {
   std::lock_guard<std::mutex> g(s->mu);
-  if (s->closed) return Fail(10038);
+  if (s->closed) return WsaFail(10038);
   WSAOVERLAPPED* ov = op.ov;
   std::atomic_ref<ULONG_PTR>(ov->Internal).store(kStatusPending, std::memory_order_relaxed);
   ov->InternalHigh = 0;
@@ -468,8 +465,8 @@ int StartOp(const std::shared_ptr<Sock>& s, Op& op, DWORD* bytes) {
   s->starting = nullptr;
   Rearm(*s);
   ULONG_PTR status = std::atomic_ref<ULONG_PTR>(ov->Internal).load(std::memory_order_relaxed);
-  if (status == kStatusPending) return Fail(kIoPending);
-  if (status != 0) return Fail(static_cast<int>(status));
+  if (status == kStatusPending) return WsaFail(kIoPending);
+  if (status != 0) return WsaFail(static_cast<int>(status));
   if (bytes != nullptr) *bytes = static_cast<DWORD>(ov->InternalHigh);
   return 0;
 }
@@ -543,7 +540,7 @@ int WSAStartup(WORD versionRequested, WSADATA* data) {
 
 int WSACleanup() {
   std::lock_guard<std::mutex> g(g_lifecycle);
-  if (g_startups.load() == 0) return Fail(10093);
+  if (g_startups.load() == 0) return WsaFail(10093);
   if (g_startups.fetch_sub(1) == 1) StopLoop();
   return 0;
 }
@@ -577,7 +574,7 @@ int closesocket(SOCKET sock) {
     Registry& r = Reg();
     std::lock_guard<std::shared_mutex> g(r.mu);
     auto it = r.byFd.find(FdOf(sock));
-    if (it == r.byFd.end()) return Fail(10038);
+    if (it == r.byFd.end()) return WsaFail(10038);
     s = it->second;
     r.byFd.erase(it);
     r.byId.erase(s->id);
@@ -593,14 +590,14 @@ int closesocket(SOCKET sock) {
 int bind(SOCKET s, const SOCKADDR* name, int namelen) {
   if (!Started()) return kSocketError;
   sockaddr_in a;
-  if (int e = ToSockaddr(name, namelen, a)) return Fail(e);
-  if (!FindSock(s)) return Fail(10038);
+  if (int e = ToSockaddr(name, namelen, a)) return WsaFail(e);
+  if (!FindSock(s)) return WsaFail(10038);
   return ::bind(FdOf(s), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : FailErrno();
 }
 
 int listen(SOCKET s, int backlog) {
   if (!Started()) return kSocketError;
-  if (!FindSock(s)) return Fail(10038);
+  if (!FindSock(s)) return WsaFail(10038);
   if (backlog < 0 || backlog > SOMAXCONN) backlog = SOMAXCONN;
   return ::listen(FdOf(s), backlog) == 0 ? 0 : FailErrno();
 }
@@ -608,8 +605,8 @@ int listen(SOCKET s, int backlog) {
 int connect(SOCKET s, const SOCKADDR* name, int namelen) {
   if (!Started()) return kSocketError;
   sockaddr_in a;
-  if (int e = ToSockaddr(name, namelen, a)) return Fail(e);
-  if (!FindSock(s)) return Fail(10038);
+  if (int e = ToSockaddr(name, namelen, a)) return WsaFail(e);
+  if (!FindSock(s)) return WsaFail(10038);
   int r;
   do {
     r = ::connect(FdOf(s), reinterpret_cast<sockaddr*>(&a), sizeof a);
@@ -643,8 +640,8 @@ SOCKET accept(SOCKET s, SOCKADDR* addr, int* addrlen) {
 
 int getsockname(SOCKET s, SOCKADDR* name, int* namelen) {
   if (!Started()) return kSocketError;
-  if (name == nullptr || namelen == nullptr || *namelen < 16) return Fail(10014);
-  if (!FindSock(s)) return Fail(10038);
+  if (name == nullptr || namelen == nullptr || *namelen < 16) return WsaFail(10014);
+  if (!FindSock(s)) return WsaFail(10038);
   sockaddr_in a{};
   socklen_t len = sizeof a;
   if (::getsockname(FdOf(s), reinterpret_cast<sockaddr*>(&a), &len) != 0) return FailErrno();
@@ -655,8 +652,8 @@ int getsockname(SOCKET s, SOCKADDR* name, int* namelen) {
 
 int getpeername(SOCKET s, SOCKADDR* name, int* namelen) {
   if (!Started()) return kSocketError;
-  if (name == nullptr || namelen == nullptr || *namelen < 16) return Fail(10014);
-  if (!FindSock(s)) return Fail(10038);
+  if (name == nullptr || namelen == nullptr || *namelen < 16) return WsaFail(10014);
+  if (!FindSock(s)) return WsaFail(10038);
   sockaddr_in a{};
   socklen_t len = sizeof a;
   if (::getpeername(FdOf(s), reinterpret_cast<sockaddr*>(&a), &len) != 0) return FailErrno();
@@ -667,10 +664,10 @@ int getpeername(SOCKET s, SOCKADDR* name, int* namelen) {
 
 int setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen) {
   if (!Started()) return kSocketError;
-  if (!FindSock(s)) return Fail(10038);
+  if (!FindSock(s)) return WsaFail(10038);
   int sl, sn;
-  if (!OptionOf(level, optname, sl, sn)) return Fail(10042);
-  if (optval == nullptr || optlen < static_cast<int>(sizeof(int))) return Fail(10014);
+  if (!OptionOf(level, optname, sl, sn)) return WsaFail(10042);
+  if (optval == nullptr || optlen < static_cast<int>(sizeof(int))) return WsaFail(10014);
   int v;
   std::memcpy(&v, optval, sizeof v);
   return ::setsockopt(FdOf(s), sl, sn, &v, sizeof v) == 0 ? 0 : FailErrno();
@@ -678,10 +675,10 @@ int setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen)
 
 int getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen) {
   if (!Started()) return kSocketError;
-  if (!FindSock(s)) return Fail(10038);
+  if (!FindSock(s)) return WsaFail(10038);
   int sl, sn;
-  if (!OptionOf(level, optname, sl, sn)) return Fail(10042);
-  if (optval == nullptr || optlen == nullptr || *optlen < static_cast<int>(sizeof(int))) return Fail(10014);
+  if (!OptionOf(level, optname, sl, sn)) return WsaFail(10042);
+  if (optval == nullptr || optlen == nullptr || *optlen < static_cast<int>(sizeof(int))) return WsaFail(10014);
   int v = 0;
   socklen_t len = sizeof v;
   if (::getsockopt(FdOf(s), sl, sn, &v, &len) != 0) return FailErrno();
@@ -693,8 +690,8 @@ int getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen) {
 
 int ioctlsocket(SOCKET s, long cmd, ULONG* argp) {
   if (!Started()) return kSocketError;
-  if (!FindSock(s)) return Fail(10038);
-  if (argp == nullptr) return Fail(10014);
+  if (!FindSock(s)) return WsaFail(10038);
+  if (argp == nullptr) return WsaFail(10014);
   int fd = FdOf(s);
   if (cmd == kWsFionbio) {
     int fl = ::fcntl(fd, F_GETFL);
@@ -707,28 +704,28 @@ int ioctlsocket(SOCKET s, long cmd, ULONG* argp) {
     *argp = static_cast<ULONG>(n);
     return 0;
   }
-  return Fail(10045);
+  return WsaFail(10045);
 }
 
 int shutdown(SOCKET s, int how) {
   if (!Started()) return kSocketError;
-  if (!FindSock(s)) return Fail(10038);
+  if (!FindSock(s)) return WsaFail(10038);
   int h = how == 0 ? SHUT_RD : how == 1 ? SHUT_WR : SHUT_RDWR;
   return ::shutdown(FdOf(s), h) == 0 ? 0 : FailErrno();
 }
 
 int send(SOCKET s, const char* buf, int len, int flags) {
   if (!Started()) return kSocketError;
-  if (!FindSock(s)) return Fail(10038);
-  if (len < 0) return Fail(10014);
+  if (!FindSock(s)) return WsaFail(10038);
+  if (len < 0) return WsaFail(10014);
   ssize_t n = ::send(FdOf(s), static_cast<const void*>(buf), static_cast<std::size_t>(len), MSG_NOSIGNAL);
   return n < 0 ? FailErrno() : static_cast<int>(n);
 }
 
 int recv(SOCKET s, char* buf, int len, int flags) {
   if (!Started()) return kSocketError;
-  if (!FindSock(s)) return Fail(10038);
-  if (len < 0) return Fail(10014);
+  if (!FindSock(s)) return WsaFail(10038);
+  if (len < 0) return WsaFail(10014);
   ssize_t n = ::recv(FdOf(s), static_cast<void*>(buf), static_cast<std::size_t>(len), 0);
   return n < 0 ? FailErrno() : static_cast<int>(n);
 }
@@ -736,9 +733,9 @@ int recv(SOCKET s, char* buf, int len, int flags) {
 int sendto(SOCKET s, const char* buf, int len, int flags, const SOCKADDR* to, int tolen) {
   if (!Started()) return kSocketError;
   sockaddr_in a;
-  if (int e = ToSockaddr(to, tolen, a)) return Fail(e);
-  if (!FindSock(s)) return Fail(10038);
-  if (len < 0) return Fail(10014);
+  if (int e = ToSockaddr(to, tolen, a)) return WsaFail(e);
+  if (!FindSock(s)) return WsaFail(10038);
+  if (len < 0) return WsaFail(10014);
   ssize_t n = ::sendto(FdOf(s), static_cast<const void*>(buf), static_cast<std::size_t>(len), MSG_NOSIGNAL,
                        reinterpret_cast<sockaddr*>(&a), sizeof a);
   return n < 0 ? FailErrno() : static_cast<int>(n);
@@ -747,8 +744,8 @@ int sendto(SOCKET s, const char* buf, int len, int flags, const SOCKADDR* to, in
 int recvfrom(SOCKET s, char* buf, int len, int flags, SOCKADDR* from, int* fromlen) {
   if (!Started()) return kSocketError;
   auto st = FindSock(s);
-  if (!st) return Fail(10038);
-  if (len < 0) return Fail(10014);
+  if (!st) return WsaFail(10038);
+  if (len < 0) return WsaFail(10014);
   sockaddr_in a{};
   socklen_t alen = sizeof a;
   ssize_t n = ::recvfrom(st->fd, static_cast<void*>(buf), static_cast<std::size_t>(len), MSG_TRUNC,
@@ -758,13 +755,13 @@ int recvfrom(SOCKET s, char* buf, int len, int flags, SOCKADDR* from, int* froml
     std::memcpy(from, &a, 16);
     *fromlen = 16;
   }
-  if (st->type == 2 && n > len) return Fail(10040);
+  if (st->type == 2 && n > len) return WsaFail(10040);
   return static_cast<int>(n);
 }
 
 int WSAPoll(WSAPOLLFD* fds, ULONG count, int timeout) {
   if (!Started()) return kSocketError;
-  if (fds == nullptr && count != 0) return Fail(10014);
+  if (fds == nullptr && count != 0) return WsaFail(10014);
   std::vector<pollfd> p(count);
   for (ULONG i = 0; i < count; ++i) {
     p[i].fd = FdOf(fds[i].fd);
@@ -787,14 +784,14 @@ int WSAPoll(WSAPOLLFD* fds, ULONG count, int timeout) {
 int WSARecvFrom(SOCKET sock, WSABUF* buffers, DWORD count, DWORD* bytesReceived, DWORD* flags, SOCKADDR* from,
                 int* fromlen, LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine) {
   if (!Started()) return kSocketError;
-  if (overlapped == nullptr || routine != nullptr) return Fail(10045);
-  if (from != nullptr && (fromlen == nullptr || *fromlen < 16)) return Fail(10014);
+  if (overlapped == nullptr || routine != nullptr) return WsaFail(10045);
+  if (from != nullptr && (fromlen == nullptr || *fromlen < 16)) return WsaFail(10014);
   auto s = FindSock(sock);
-  if (!s) return Fail(10038);
+  if (!s) return WsaFail(10038);
   Op op{};
   op.kind = OpKind::kRecv;
   op.ov = overlapped;
-  if (int e = Buffers(op, buffers, count)) return Fail(e);
+  if (int e = Buffers(op, buffers, count)) return WsaFail(e);
   op.from = from;
   op.fromlen = fromlen;
   if (flags != nullptr) *flags = 0;
@@ -809,15 +806,15 @@ int WSARecv(SOCKET sock, WSABUF* buffers, DWORD count, DWORD* bytesReceived, DWO
 int WSASendTo(SOCKET sock, WSABUF* buffers, DWORD count, DWORD* bytesSent, DWORD flags, const SOCKADDR* to,
               int tolen, LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine) {
   if (!Started()) return kSocketError;
-  if (overlapped == nullptr || routine != nullptr) return Fail(10045);
+  if (overlapped == nullptr || routine != nullptr) return WsaFail(10045);
   auto s = FindSock(sock);
-  if (!s) return Fail(10038);
+  if (!s) return WsaFail(10038);
   Op op{};
   op.kind = OpKind::kSend;
   op.ov = overlapped;
-  if (int e = Buffers(op, buffers, count)) return Fail(e);
+  if (int e = Buffers(op, buffers, count)) return WsaFail(e);
   if (to != nullptr) {
-    if (int e = ToSockaddr(to, tolen, op.to)) return Fail(e);
+    if (int e = ToSockaddr(to, tolen, op.to)) return WsaFail(e);
     op.hasTo = true;
   }
   return StartOp(s, op, bytesSent);
@@ -959,8 +956,8 @@ BOOL PostQueuedCompletionStatus(HANDLE port, DWORD bytes, ULONG_PTR key, LPWSAOV
 }
 
 int InetPtonA(int family, const char* text, void* address) {
-  if (family != 2) return Fail(10047);
-  if (text == nullptr || address == nullptr) return Fail(10014);
+  if (family != 2) return WsaFail(10047);
+  if (text == nullptr || address == nullptr) return WsaFail(10014);
   return ::inet_pton(AF_INET, text, address) == 1 ? 1 : 0;
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/child.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -69,11 +71,7 @@ inline void StopProcess(pid_t& pid)
 inline pid_t SpawnProgram(std::vector<std::string> argv, std::vector<std::string> env, std::string const& out,
                           std::string const& in = {})
 {
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("SDL_VIDEODRIVER=", 0) != 0)
-            env.push_back(v);
-    }
+    env = ChildEnvironment(env, {"DISPLAY", "SDL_VIDEODRIVER"});
     std::vector<char*> envp, args;
     for (auto& v : env)
         envp.push_back(v.data());

@@ -258,7 +258,7 @@ TEST(Nation, CodesFromTheFileAndTheLanguageToken)
 
 TEST(StateRegistry, DwordsAndTextsWithTheirDefaults)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("ob2state." + std::to_string(getpid()));
+    auto dir = std::filesystem::temp_directory_path() / ("ob2state." + std::to_string(GetCurrentProcessId()));
     setenv("OB2_REGISTRY_DIR", dir.c_str(), 1);
     CStateRegistry r;
     EXPECT_EQ(ReadRegistryDword(&r, u"NoticeCount", 9), 9u);
@@ -322,7 +322,7 @@ TEST(DataFiles, ListVerifiesSizesAndCrcs)
     EXPECT_EQ(n, 0u);
     // Paths that lead out of the program folder are refused unread, even
     // when the file they name would match.
-    auto outside = std::filesystem::temp_directory_path() / ("ob2crcout." + std::to_string(getpid()));
+    auto outside = std::filesystem::temp_directory_path() / ("ob2crcout." + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(outside);
     std::ofstream(outside / "o.bin") << "hello";
     std::filesystem::create_directory_symlink(outside, t.dir / "data" / "link");
@@ -340,7 +340,7 @@ TEST(DataFiles, EraserRemovesOnlyInsideTheProgramFolderAndKeepsOnEarlyStop)
 {
     TestProgramFolder t("eraser");
     t.Write("data/x/y.txt", "y");
-    auto outside = std::filesystem::temp_directory_path() / ("ob2outside." + std::to_string(getpid()));
+    auto outside = std::filesystem::temp_directory_path() / ("ob2outside." + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(outside / "keep");
     std::ofstream(outside / "keep" / "f") << "f";
     std::filesystem::create_directory_symlink(outside / "keep", t.dir / "link");

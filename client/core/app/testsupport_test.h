@@ -8,6 +8,7 @@
 #include "platform/cmdline/cmdline.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/process/process.h"
+#include "platform/testing/sourcedir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,24 +54,6 @@ struct TestProgramFolder {
         std::filesystem::remove_all(src);
     }
 };
-
-// The checkout, for the sample data: the test entry sets OB2_SOURCE_DIR from
-// the path the build was configured with, so a test binary finds it from
-// any working folder; without it, the nearest folder upwards that holds
-// data/sample.
-inline std::filesystem::path TestSourceDir()
-{
-    namespace fs = std::filesystem;
-    if (const char* s = std::getenv("OB2_SOURCE_DIR"); s && *s)
-        return s;
-    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
-        if (fs::is_directory(p / "data" / "sample"))
-            return p;
-        if (p == p.parent_path())
-            break;
-    }
-    return fs::current_path();
-}
 
 inline std::string Nationality(char const* name)
 {

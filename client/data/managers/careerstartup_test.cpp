@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path SourceDir()
-{
-    if (const char* s = std::getenv("OB2_SOURCE_DIR"))
-        return s;
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-}
-
 // An environment variable set for the test's length.
 struct ScopedEnv {
     const char* name;
@@ -48,7 +41,7 @@ TEST(CareerStartup, ReadsTheSampleWorldCupTableAndInstallsTheCareerData)
 {
     TestProgramFolder program("career");
     std::string error;
-    ASSERT_GT(BuildPacksFromFolder((SourceDir() / "data" / "sample").string(), (program.dir / "DAK").string(), 1, error),
+    ASSERT_GT(BuildPacksFromFolder((TestSourceDir() / "data" / "sample").string(), (program.dir / "DAK").string(), 1, error),
               0)
         << error;
     CPackMan::ResetInstance();

@@ -4,6 +4,7 @@
 #include "client/data/managers/clientutil.h"
 
 #include "platform/base/codepage.h"
+#include "platform/base/threads.h"
 #include "platform/d3d9/d3d9test.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST(ClientUtil, Sha1TextMatchesSha1sumOfTheAnsiBytes)
 {
     AnsiPage page(949);
     const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("ob2sha1." + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("ob2sha1." + std::to_string(GetCurrentProcessId()));
     for (const char16_t* text : {u"", u"abc", u"노스필드 로버스 2011"}) {
         const ZXStringW t(text);
         const int n = WideCharToMultiByte(CP_ACP, 0, t.c_str(), t.GetLength(), nullptr, 0, nullptr, nullptr);

@@ -26,11 +26,7 @@ namespace {
 ob2test::Account SampleAccount()
 {
     std::string error;
-    const char* source = std::getenv("OB2_SOURCE_DIR");
-    const std::filesystem::path dir =
-        source ? std::filesystem::path(source)
-               : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    auto a = ob2test::LoadAccount((dir / "data/sample/server/account.xml").string(), error);
+    auto a = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
     EXPECT_TRUE(a) << error;
     return a ? *a : ob2test::Account {};
 }

@@ -2,14 +2,13 @@
 
 #include "client/data/static/staticdata_test.h"
 #include "platform/base/codepage.h"
+#include "platform/testing/child.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -156,7 +155,7 @@ std::vector<int> PythonLengths(const std::vector<std::u16string>& texts, const c
 
 TEST(NameCheck, ByteLengthsAgreeWithPythonCodecs)
 {
-    if (access("/usr/bin/python3", X_OK) != 0)
+    if (!IsExecutable("/usr/bin/python3"))
         GTEST_SKIP() << "python3 is not installed";
     const std::vector<std::u16string> texts = {u"김", u"김철수", u"abc", u"김a7", u"中国队", u"北京abc", Repeat(u"가", 8)};
     const std::vector<int> cp949 = PythonLengths(texts, "cp949");

@@ -1,6 +1,7 @@
 // The password block against the real `openssl enc -des-ede3 -nopad` with a
 // key table of the test's own.
 #include "client/data/managers/passwordblock.h"
+#include "platform/paths/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,8 @@ protected:
         for (auto& key : table.keys)
             for (auto& b : key) b = std::uint8_t(rng());
         SetPasswordKeySettings(table);
-        char tmpl[] = "/tmp/ob2_pwblock_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = CreateTemporaryFolder("ob2_pwblock_");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {

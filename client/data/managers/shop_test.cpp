@@ -5,17 +5,17 @@
 #include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/child.h"
 #include "tools/testserver/shopmessages.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 using ob2test::Bytes;
@@ -485,16 +485,14 @@ TEST_F(ShopCatalogue, AStoppedWriteLeavesTheOldFileWhole)
     // Children killed at different points of a large write: the file is the
     // old one or the new one, never a mixture or a part.
     for (int delayUs : {0, 200, 2000, 20000}) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ChildProcess child([&] {
             ReplaceFileWhole(path, newBytes.data(), newBytes.size());
-            pause();
-            _exit(0);
-        }
-        usleep(static_cast<useconds_t>(delayUs));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+            WaitToBeKilled();
+        });
+        ASSERT_TRUE(child.Started());
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        child.Kill();
+        child.Wait();
         const Bytes now = FileBytes();
         EXPECT_TRUE(now == oldBytes || now == newBytes) << delayUs << " us: " << now.size() << " bytes";
         ASSERT_TRUE(ReplaceFileWhole(path, oldBytes.data(), oldBytes.size()));

@@ -3,6 +3,7 @@
 #include "client/data/managers/shop.h"
 
 #include "client/core/framework/zexception.h"
+#include "platform/base/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,7 +75,7 @@ OBItemInfo Product(const Spec& s)
 struct Shop
 {
     std::filesystem::path cache =
-        std::filesystem::temp_directory_path() / ("ob2shopq." + std::to_string(getpid()) + ".dat");
+        std::filesystem::temp_directory_path() / ("ob2shopq." + std::to_string(GetCurrentProcessId()) + ".dat");
     CShop shop {cache.u16string()};
     ~Shop() { std::filesystem::remove(cache); }
     void Add(const Spec& s) { shop.AddItemInfo(Product(s)); }

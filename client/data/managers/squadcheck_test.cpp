@@ -5,12 +5,12 @@
 #include "client/data/managers/careerservices.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/shop.h"
+#include "platform/base/threads.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -251,7 +251,7 @@ TEST(SquadCheck, PlainBonusesAndTotals)
 TEST(SquadCheck, TheCareerServicesAnswerFromTheCatalogueAndTheLeague)
 {
     const std::filesystem::path cache =
-        std::filesystem::temp_directory_path() / ("ob2careersvc." + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("ob2careersvc." + std::to_string(GetCurrentProcessId()));
     {
         CShop shop(cache.u16string());
         OBAccessoryItemInfo raise;

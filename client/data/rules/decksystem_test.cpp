@@ -8,6 +8,7 @@
 #include "client/net/packet.h"
 
 #include "platform/base/utf.h"
+#include "platform/testing/sourcedir.h"
 
 #include <gtest/gtest.h>
 
@@ -303,29 +304,10 @@ TEST(DeckSystem, RechargeCost)
         EXPECT_EQ(DeckRechargeCost(c.n), c.want) << c.n;
 }
 
-namespace {
-
-// The folder of the sample data: the nearest one upwards from the working
-// folder (the tests run inside the build tree).
-std::filesystem::path SampleDb()
-{
-    if (const char* s = std::getenv("OB2_SOURCE_DIR"))
-        return std::filesystem::path(s) / "data" / "sample" / "db";
-    for (auto p = std::filesystem::current_path(); !p.empty(); p = p.parent_path()) {
-        if (std::filesystem::is_directory(p / "data" / "sample" / "db"))
-            return p / "data" / "sample" / "db";
-        if (p == p.parent_path())
-            break;
-    }
-    return {};
-}
-
-} // namespace
-
 TEST(DeckSystem, TheSampleDeckHoldsForTheSampleSquad)
 {
-    const std::filesystem::path db = SampleDb();
-    ASSERT_FALSE(db.empty());
+    const std::filesystem::path db = TestSourceDir() / "data" / "sample" / "db";
+    ASSERT_TRUE(std::filesystem::is_directory(db)) << db;
     SPermanentDataSetup setup;
     setup.loadThreads = 1;
     setup.source = [db](const ZXStringW& entry, ZXStringW& text, const ZPartRunner&) {

@@ -3,6 +3,7 @@
 #include "client/core/app/services.h"
 #include "client/core/framework/zmemory.h"
 #include "client/data/script/luascripter.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ std::string RealLua(const std::string& chunk, const std::filesystem::path& dir)
 
 struct TempDir {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("ob2lua." + std::to_string(::getpid()));
+                                ("ob2lua." + std::to_string(GetCurrentProcessId()));
     TempDir() { std::filesystem::create_directories(dir); }
     ~TempDir() { std::filesystem::remove_all(dir); }
 };

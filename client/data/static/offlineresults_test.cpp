@@ -4,10 +4,8 @@
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/paths/paths.h"
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/testing/child.h"
+#include "platform/testing/sourcedir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -70,7 +68,7 @@ std::string RunCommand(const std::string& command)
     return out;
 }
 
-std::string Model() { return std::string(std::getenv("OB2_SOURCE_DIR")) + "/client/data/static/testdata/ogrd_model.py"; }
+std::string Model() { return (TestSourceDir() / "client/data/static/testdata/ogrd_model.py").string(); }
 
 std::string Utf8(const ZXStringW& s)
 {
@@ -322,17 +320,14 @@ TEST(OfflineResults, AKillBetweenWriteAndRenameKeepsThePreviousFile)
     ASSERT_TRUE(s.mgr->SaveLocalFile());
     const std::uint32_t before = s.mgr->GetChecksum();
     ASSERT_TRUE(s.mgr->InitDynamicInfo(u"3|20240305|0|102|103|104~"));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SetOfflineResultBeforeRenameHookForTesting([] { raise(SIGKILL); });
+    ChildProcess child([&] {
+        SetOfflineResultBeforeRenameHookForTesting([] { KillThisProcess(); });
         s.mgr->SaveLocalFile();
-        _exit(0); // not reached
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    });
+    ASSERT_TRUE(child.Started());
+    const ChildEnd end = child.Wait();
+    ASSERT_FALSE(end.exited);
+    EXPECT_TRUE(end.killed);
     EXPECT_TRUE(fs::exists(folder.dir / "ogrd.dat.tmp")); // the new file was written
     SWorld reader(folder.U16());
     reader.mgr->LoadLocalFile();

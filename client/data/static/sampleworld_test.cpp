@@ -4,8 +4,10 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
 #include "client/data/static/staticdata_test.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/packbuild/packwriter.h"
 
 #include <algorithm>
@@ -13,26 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path SourceDir()
-{
-    const char* s = std::getenv("OB2_SOURCE_DIR");
-    if (s)
-        return fs::path(s);
-    // Run by hand: the nearest folder upwards that holds data/sample.
-    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
-        if (fs::is_directory(p / "data" / "sample"))
-            return p;
-        if (p == p.parent_path())
-            break;
-    }
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-}
 
 ZXStringW Z(fs::path const& p) { return ZXStringW(platform::Utf8ToUtf16(p.string()).c_str()); }
 
@@ -42,7 +28,7 @@ struct ProgramFolder {
     fs::path dir;
     explicit ProgramFolder(std::string const& name)
     {
-        dir = fs::temp_directory_path() / ("ob2data." + std::to_string(getpid()) + "." + name);
+        dir = fs::temp_directory_path() / ("ob2data." + std::to_string(GetCurrentProcessId()) + "." + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -72,7 +58,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
 {
     LogCapture log;
     ProgramFolder program("sample");
-    ASSERT_NO_FATAL_FAILURE(program.Packs(SourceDir() / "data" / "sample"));
+    ASSERT_NO_FATAL_FAILURE(program.Packs(TestSourceDir() / "data" / "sample"));
     program.UseAsProgramFolder();
     ASSERT_EQ(GetNationCode(), 0);
     // The user's state folder (where the offline results' file would be)
@@ -282,9 +268,9 @@ struct LanguageWorld {
     TestWorld w;
     explicit LanguageWorld(int nation) : program("lang" + std::to_string(nation)), w(nation)
     {
-        program.Packs(SourceDir() / "data" / "sample");
+        program.Packs(TestSourceDir() / "data" / "sample");
         std::string error;
-        const fs::path lang = SourceDir() / "data" / "sample" / "lang" / std::to_string(nation);
+        const fs::path lang = TestSourceDir() / "data" / "sample" / "lang" / std::to_string(nation);
         EXPECT_EQ(BuildLanguagePacksFromFolder(lang.string(), program.dir.string(), error), 5) << error;
         SetModuleFolderForTesting(platform::Utf8ToUtf16(program.dir.string()));
         packs = std::make_unique<CPackMan>(Z(program.dir));

@@ -8,6 +8,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
+#include "platform/testing/child.h"
 #include "tools/testserver/localdata.h"
 
 #include "client/core/framework/ztest_util.h"
@@ -18,8 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using ob2test::TextPair;
@@ -291,18 +290,15 @@ TEST_F(StringTableTest, DeathBeforeRenameKeepsThePreviousFile)
     fs::create_directories(Saved().parent_path());
     const std::string before = FileBytes().Compact(1).Str(u"가").Str(u"A").b;
     std::ofstream(Saved(), std::ios::binary) << before;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SetUserFileRenameHookForTesting([] { _exit(7); });
+    ChildProcess child([&] {
+        SetUserFileRenameHookForTesting([] { EndChildNow(7); });
         SetNationCodeForTesting(4);
         Feed(ob2test::StringTableChunk(1, {{u"나", u"B"}}));
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7) << "the child reached the rename";
+    });
+    ASSERT_TRUE(child.Started());
+    const ChildEnd end = child.Wait();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 7) << "the child reached the rename";
     EXPECT_EQ(ReadAll(Saved()), before);
     SetNationCodeForTesting(2);
     CStringTable::GetInstance()->LoadFile();

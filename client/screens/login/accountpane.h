@@ -4,6 +4,7 @@
 // its reply; success leads to the region choice (switches 3 and 4) and the
 // slide to the team-selection screen.
 #include "client/core/app/versionini.h"
+#include "client/net/connecttext.h"
 #include "client/screens/login/loginmessages.h"
 #include "client/screens/login/matrixcard.h"
 #include "client/screens/login/regionallogin.h"
@@ -72,7 +73,6 @@ constexpr int kLoginReplyTimeoutMs = 600000;
 constexpr char16_t kAccountLayout[] = u"xml\\_account.xml";
 
 constexpr char16_t kConnectingText[] = u"서버에 접속중입니다.\n접속 폭주시 시간이 지연될 수 있습니다.";
-constexpr char16_t kCannotConnectText[] = u"서버에 접속할 수 없습니다.";
 
 class CLoginablePane : public CPartedPane {
 public:

@@ -95,8 +95,7 @@ protected:
         // What a full screen asks for when it opens is not the log-in's.
         connection.sent.clear();
         std::string error;
-        auto a = ob2test::LoadAccount(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/server/account.xml",
-                                      error);
+        auto a = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
         ASSERT_TRUE(a) << error;
         account = *a;
     }

@@ -39,19 +39,11 @@
 
 namespace {
 
-using fs_path = std::filesystem::path;
 using namespace std::chrono_literals;
 using nettest::FakeHost;
 using nettest::FastSettings;
 using nettest::Loopback;
 using nettest::Pump;
-
-fs_path SourceDir()
-{
-    if (const char* s = std::getenv("OB2_SOURCE_DIR"))
-        return s;
-    return fs_path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-}
 
 // Log lines of a league context that names a team or player the static
 // data lacks.
@@ -79,7 +71,7 @@ public:
 ob2test::Account SampleAccount()
 {
     std::string error;
-    auto a = ob2test::LoadAccount((SourceDir() / "data/sample/server/account.xml").string(), error);
+    auto a = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
     EXPECT_TRUE(a) << error;
     return a ? *a : ob2test::Account {};
 }
@@ -96,7 +88,7 @@ protected:
         // the user's option files in its own folder.
         program = std::make_unique<TestProgramFolder>("channelhost");
         std::string error;
-        ASSERT_GT(BuildPacksFromFolder((SourceDir() / "data" / "sample").string(), (program->dir / "DAK").string(), 1,
+        ASSERT_GT(BuildPacksFromFolder((TestSourceDir() / "data" / "sample").string(), (program->dir / "DAK").string(), 1,
                                        error),
                   0)
             << error;

@@ -11,6 +11,7 @@
 #include "client/data/managers/shop.h"
 #include "client/screens/login/loginmessages.h"
 #include "client/ui/common/timebasedreward.h"
+#include "platform/base/threads.h"
 #include "tools/testserver/loginroad.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +192,7 @@ protected:
         setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
         SetClientServices(&m_services);
         std::string error;
-        auto a = ob2test::LoadAccount(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/server/account.xml", error);
+        auto a = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
         ASSERT_TRUE(a) << error;
         m_account = *a;
     }
@@ -305,7 +306,7 @@ TEST_F(LoginReply, AReplyCutAtAnySectionIsRefused)
 
 TEST(StatsLogFile, SentWhenOneTo8191BytesAndDeletedAlways)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("ob2stats" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("ob2stats" + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "ob2statslog.ini";
     struct Case {

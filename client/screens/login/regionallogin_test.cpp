@@ -5,6 +5,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/memstatus.h"
 #include "platform/base/sysinfo.h"
+#include "platform/paths/paths.h"
 #include "tools/testserver/regionalroad.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -35,21 +37,19 @@ std::u16string Wide(std::string const& s) { return std::u16string(s.begin(), s.e
 // first word of its output.
 std::string Pipe(std::string const& input, std::string const& pipeline)
 {
-    char path[] = "/tmp/ob2_regional_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
+    const std::string dir = CreateTemporaryFolder("ob2_regional_");
+    if (dir.empty())
         return {};
-    FILE* f = fdopen(fd, "wb");
-    fwrite(input.data(), 1, input.size(), f);
-    fclose(f);
+    const std::string path = dir + "/input";
+    std::ofstream(path, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
     std::string out;
-    if (FILE* p = popen(("< " + std::string(path) + " " + pipeline).c_str(), "r")) {
+    if (FILE* p = popen(("< " + path + " " + pipeline).c_str(), "r")) {
         char buffer[256];
         while (fgets(buffer, sizeof buffer, p))
             out += buffer;
         pclose(p);
     }
-    std::remove(path);
+    std::filesystem::remove_all(dir);
     return out.substr(0, out.find_first_of(" \n"));
 }
 

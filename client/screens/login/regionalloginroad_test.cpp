@@ -103,12 +103,12 @@ public:
 // "sample\NAME.bmp" becomes "b\NAME.tga", drawn here.
 void AddLayout(std::map<std::string, std::string>& files, char const* name)
 {
-    std::ifstream in(TextTestRegion::SourceDir() / "data/sample/xml" / name, std::ios::binary);
+    std::ifstream in(TestSourceDir() / "data/sample/xml" / name, std::ios::binary);
     std::string layout(std::istreambuf_iterator<char>(in), {});
     const std::regex picture(R"(sample\\([A-Za-z0-9_]+)\.bmp)");
     for (std::sregex_iterator it(layout.begin(), layout.end(), picture), end; it != end; ++it) {
         // The size of the sample's own picture (its BMP header).
-        std::ifstream bmp(TextTestRegion::SourceDir() / "data/sample/img/sample" / ((*it)[1].str() + ".bmp"),
+        std::ifstream bmp(TestSourceDir() / "data/sample/img/sample" / ((*it)[1].str() + ".bmp"),
                           std::ios::binary);
         std::int32_t size[2] = {32, 24};
         bmp.seekg(18);
@@ -128,7 +128,7 @@ protected:
         std::mt19937 seeded(7);
         PMatrixPad::SetRandomForTesting([seeded](std::uint32_t bound) mutable { return seeded() % bound; });
         std::string error;
-        auto a = ob2test::LoadAccount((TextTestRegion::SourceDir() / "data/sample/server/account.xml").string(), error);
+        auto a = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
         ASSERT_TRUE(a) << error;
         account = *a;
         InstallModalLoop();

@@ -41,7 +41,7 @@ inline std::map<std::string, std::string> TestDialogFiles()
 // stands in for each of them.
 inline std::string ReadSampleLayout(char const* name)
 {
-    std::ifstream in(TextTestRegion::SourceDir() / "data/sample/xml" / name, std::ios::binary);
+    std::ifstream in(TestSourceDir() / "data/sample/xml" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 inline std::string SampleLayoutWithTestImages(char const* name)

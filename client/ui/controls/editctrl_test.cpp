@@ -8,6 +8,7 @@
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/base/codepage.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
 #include "platform/window/window.h"
 
@@ -101,7 +102,7 @@ protected:
 // The byte count of a text in a code page, as the iconv program counts it.
 int IconvBytes(std::u16string const& text, char const* codePage)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("ob2_edit_iconv_" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() / ("ob2_edit_iconv_" + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(dir);
     auto in = dir / "in.txt";
     std::ofstream(in, std::ios::binary) << platform::Utf16ToUtf8(text);

@@ -5,6 +5,7 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/base/utf.h"
+#include "platform/testing/child.h"
 #include "platform/window/xvfb_test_support.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST(EditOnXHelper, Run)
 
 TEST_F(EditOnX, ClicksTypingKeysAndPasteFromAnotherProgram)
 {
-    if (display.empty() || access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/xclip", X_OK) != 0)
+    if (display.empty() || !IsExecutable("/usr/bin/xdotool") || !IsExecutable("/usr/bin/xclip"))
         GTEST_SKIP() << "no Xvfb, xdotool or xclip";
     output = (dir / "helper.txt").string();
     helper = SpawnProgram({"/proc/self/exe", "--gtest_filter=EditOnXHelper.Run"},
@@ -128,7 +129,7 @@ protected:
     {
         for (char const* tool : {"/usr/bin/dbus-daemon", "/usr/bin/ibus-daemon", "/usr/bin/ibus",
                                  "/usr/libexec/ibus-engine-hangul", "/usr/libexec/ibus-memconf"})
-            if (access(tool, X_OK) != 0)
+            if (!IsExecutable(tool))
                 return std::string("no ") + tool;
         std::string busOut = (dir / "bus.txt").string();
         bus = SpawnProgram({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, {}, busOut);
@@ -178,7 +179,7 @@ protected:
 // it, and r, m, f compose 글 behind.
 TEST_F(HangulOnX, HangulTypedThroughIbusComposesInsideTheEdit)
 {
-    if (display.empty() || access("/usr/bin/xdotool", X_OK) != 0)
+    if (display.empty() || !IsExecutable("/usr/bin/xdotool"))
         GTEST_SKIP() << "no Xvfb or xdotool";
     if (std::string why = StartInputMethod(); !why.empty())
         GTEST_SKIP() << "no input method: " << why;

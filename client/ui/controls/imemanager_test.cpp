@@ -22,7 +22,7 @@ protected:
     {
         // The sample faces, with the unified ideographs drawn directly (the
         // sample reaches them through a GB2312 table these tests lack).
-        std::ifstream in(TextTestRegion::SourceDir() / "data/sample/cfg/fontconfig.xml", std::ios::binary);
+        std::ifstream in(TestSourceDir() / "data/sample/cfg/fontconfig.xml", std::ios::binary);
         std::string config(std::istreambuf_iterator<char>(in), {});
         config.insert(config.find("</fontset>"), "<range begin=\"19968\" end=\"40959\" name=\"Noto Sans CJK SC\"/>");
         region = std::make_unique<TextTestRegion>("china", std::map<std::string, std::string> {{"cfg/fontconfig.xml", config}});

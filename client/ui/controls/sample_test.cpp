@@ -18,7 +18,9 @@
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/gb2312db/gb2312map.h"
 #include "tools/packbuild/packwriter.h"
 
@@ -29,22 +31,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path SampleDir()
-{
-    for (fs::path p = fs::current_path(); !p.empty(); p = p.parent_path()) {
-        if (fs::is_directory(p / "data" / "sample"))
-            return p / "data" / "sample";
-        if (p == p.parent_path())
-            break;
-    }
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data" / "sample";
-}
+fs::path SampleDir() { return TestSourceDir() / "data" / "sample"; }
 
 // ImageMagick's picture of the screen: the clear colour, then each source
 // picture at its place; 0xffRRGGBB per pixel.
@@ -155,7 +147,7 @@ int ComposeText(CPane* panel, std::vector<std::uint32_t>& screen)
 
 TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
 {
-    fs::path dir = fs::temp_directory_path() / ("ob2sample." + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / ("ob2sample." + std::to_string(GetCurrentProcessId()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     // The sample sources with the generated GB2312 map, as the build makes

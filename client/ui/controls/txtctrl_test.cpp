@@ -205,7 +205,7 @@ TEST_F(TextControls, NumberImagesOverlapByTwoPixels)
     for (char c : std::string("0123456789")) {
         for (std::string s : {"", "s"}) {
             std::string name = std::string("_") + c + s + ".tga.bmp";
-            std::ifstream in(TextTestRegion::SourceDir() / "data/sample/img/waitingroom" / name, std::ios::binary);
+            std::ifstream in(TestSourceDir() / "data/sample/img/waitingroom" / name, std::ios::binary);
             digits["img/waitingroom/" + name] = std::string(std::istreambuf_iterator<char>(in), {});
         }
     }

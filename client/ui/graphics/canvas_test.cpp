@@ -2,6 +2,7 @@
 #include "client/ui/graphics/blit.h"
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/graph_test_support.h"
+#include "platform/base/threads.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,7 @@ TEST(CanvasTiles, MissingFormatsFallBack)
 std::string TempPath(char const* name)
 {
     char const* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/ob2canvas_" + std::to_string(getpid()) + "_" + name;
+    return std::string(dir && *dir ? dir : "/tmp") + "/ob2canvas_" + std::to_string(GetCurrentProcessId()) + "_" + name;
 }
 
 // Canvas files written by an independent writer: Python's struct module.

@@ -1,5 +1,6 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/graphics/canvaslib.h"
+#include "platform/base/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 // the raw size, then the zlib stream of a canvas file.
 std::vector<std::pair<std::string, std::string>> PythonImages()
 {
-    auto dir = std::filesystem::temp_directory_path() / ("ob2img." + std::to_string(getpid()));
+    auto dir = std::filesystem::temp_directory_path() / ("ob2img." + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(dir);
     std::string script = R"PY(
 import struct, sys, zlib, os

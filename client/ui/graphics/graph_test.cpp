@@ -2,11 +2,12 @@
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/graphics/layer.h"
+#include "platform/paths/paths.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -88,9 +89,9 @@ TEST(Graph, VisibleRectangleFollowsTheCamera)
 
 TEST(Graph, ScreenshotsGetNamesOfDifferentSeconds)
 {
-    char tmpl[] = "/tmp/ob2shotsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    setenv("OB2_DOCUMENTS_DIR", tmpl, 1);
+    const std::string documents = CreateTemporaryFolder("ob2shots");
+    ASSERT_FALSE(documents.empty());
+    setenv("OB2_DOCUMENTS_DIR", documents.c_str(), 1);
     GraphDevice g;
     ZRef<IOBPaneLayer> layer = g.graph->CreateLayer(-512, -384, 2, 2, 0, 1);
     FillRect(layer->GetCanvas(), 0, 2, 0, 2, 0xffff0000u);
@@ -101,7 +102,7 @@ TEST(Graph, ScreenshotsGetNamesOfDifferentSeconds)
     ASSERT_GT(a.GetLength(), 0);
     ASSERT_GT(b.GetLength(), 0);
     EXPECT_NE(a, b);
-    std::string folder = std::string(tmpl) + "/REZEREZUZI2/Screen Shots/";
+    std::string folder = documents + "/REZEREZUZI2/Screen Shots/";
     std::string out;
     std::FILE* p = popen(("identify -format '%m %w %h %[pixel:p{0,0}] %[pixel:p{3,3}]\\n' '" + folder + "'*.bmp").c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -111,7 +112,7 @@ TEST(Graph, ScreenshotsGetNamesOfDifferentSeconds)
         out.append(buf, n);
     pclose(p);
     EXPECT_EQ(out, "BMP3 1024 768 srgb(255,0,0) srgb(0,0,128)\nBMP3 1024 768 srgb(255,0,0) srgb(0,0,128)\n");
-    std::system((std::string("rm -rf '") + tmpl + "'").c_str());
+    std::filesystem::remove_all(documents);
     unsetenv("OB2_DOCUMENTS_DIR");
 }
 

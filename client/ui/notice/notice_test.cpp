@@ -4,6 +4,7 @@
 
 #include "client/core/framework/zutil.h"
 #include "client/ui/graphics/canvas.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("ob2notice." + std::to_string(getpid()));
+    fs::path path = fs::temp_directory_path() / ("ob2notice." + std::to_string(GetCurrentProcessId()));
     TempDir() { fs::create_directories(path); }
     ~TempDir() { fs::remove_all(path); }
 };

@@ -179,7 +179,7 @@ TEST_F(NoticeEventPopup, RegionalBannersFromTheProgramFolder)
     Open(TestDialogFiles());
     fs::path folder = platform::Utf16ToUtf8(GetModuleFolder());
     // The sample banners as the build draws them, the second then spoilt.
-    std::string recipe = "bash '" + (TextTestRegion::SourceDir() / "data/sample/notice/banners.sh").string() + "' '" +
+    std::string recipe = "bash '" + (TestSourceDir() / "data/sample/notice/banners.sh").string() + "' '" +
                          folder.string() + "'";
     ASSERT_EQ(std::system(recipe.c_str()), 0);
     std::string spoil = "convert -size 312x100 xc:red -type palette bmp3:'" + (folder / "notice/banner2.bmp").string() + "'";

@@ -22,6 +22,7 @@
 #include "client/ui/panes/screensettings.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/paths/paths.h"
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/testserver.h"
 
@@ -201,10 +202,9 @@ protected:
             answers.pop_front();
             return a;
         });
-        char dir[] = "/tmp/ob2screens.XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        config = dir;
-        setenv("XDG_CONFIG_HOME", dir, 1);
+        config = CreateTemporaryFolder("ob2screens.");
+        ASSERT_FALSE(config.empty());
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         new CSttOptions();
         QuestionFlags() = {};
         PendingAutoRoom() = {};

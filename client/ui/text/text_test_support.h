@@ -19,7 +19,7 @@ public:
     explicit TextTestRegion(std::string const& nation, std::map<std::string, std::string> const& extra = {})
         : m_folder(std::make_unique<TestProgramFolder>("text"))
     {
-        std::ifstream in(SourceDir() / "data/sample/cfg/fontconfig.xml", std::ios::binary);
+        std::ifstream in(TestSourceDir() / "data/sample/cfg/fontconfig.xml", std::ios::binary);
         std::vector<std::pair<std::string, std::string>> files {
             {"cfg/fontconfig.xml", std::string(std::istreambuf_iterator<char>(in), {})},
             {"cfg/nationality.xml", Nationality(nation.c_str())},
@@ -34,8 +34,6 @@ public:
         m_folder.reset();
     }
     std::filesystem::path const& Dir() const { return m_folder->dir; }
-
-    static std::filesystem::path SourceDir() { return TestSourceDir(); }
 
 private:
     static void Reset()

@@ -12,6 +12,7 @@
 #include "engine/data/db/langdb.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
+#include "platform/paths/paths.h"
 #include "tools/engdb-build/engdbwriter.h"
 
 using namespace Tabrin::Database;
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 bool SetUpOnce() {
-  char pattern[] = "/tmp/ob2-langdb-fuzz-XXXXXX";
-  if (!mkdtemp(pattern)) return false;
-  fs::current_path(pattern);
+  const std::string root = CreateTemporaryFolder("ob2-langdb-fuzz-");
+  if (root.empty()) return false;
+  fs::current_path(root);
   fs::create_directories("data2/lang");
   static std::vector<std::uint64_t> block(Settings::BlockSize(256, 65536) / 8 + 1);
   Settings::Instance().Init(256, block.data(), Settings::BlockSize(256, 65536), nullptr);

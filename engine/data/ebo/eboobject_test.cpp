@@ -13,6 +13,7 @@
 #include "engine/data/ebo/eboimage.h"
 #include "engine/data/ebo/ebolinks.h"
 #include "engine/data/ebo/ebostrtables.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/ebo-write/ebowriter.h"
 
 namespace {
@@ -319,11 +320,9 @@ TEST(EboImage, BadImagesAreRefusedUntouched) {
 // The writer's fixtures, registered and unregistered: the image comes back
 // byte for byte (after the one-way swap, as the first round left it).
 TEST(EboImage, WriterFixturesRoundTrip) {
-  const char* src = std::getenv("OB2_SOURCE_DIR");
-  ASSERT_NE(src, nullptr);
   for (const char* name : {"nodes", "swapped", "external", "links"}) {
     SCOPED_TRACE(name);
-    std::ifstream in(std::string(src) + "/tools/ebo-write/testdata/" + name + ".txt");
+    std::ifstream in(TestSourceDir() / "tools/ebo-write/testdata" / (std::string(name) + ".txt"));
     std::stringstream ss;
     ss << in.rdbuf();
     EboManager m;

@@ -14,14 +14,14 @@
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
+#include "platform/paths/paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 bool SetUpOnce() {
-  char pattern[] = "/tmp/ob2-datafile-fuzz-XXXXXX";
-  if (!mkdtemp(pattern)) return false;
-  const fs::path root = pattern;
+  const fs::path root = CreateTemporaryFolder("ob2-datafile-fuzz-");
+  if (root.empty()) return false;
   fs::create_directories(root / "install");
   fs::create_directories(root / "docs");
   fs::current_path(root / "install");

@@ -4,10 +4,6 @@
 
 #include "engine/platform/util/engmath.h"
 
-namespace {
-constexpr float kTwoPi = 6.2831853f;
-}
-
 void MAT4_multiply(const float* a, const float* b, float* out) {
   float t[16];
   for (int i = 0; i < 4; ++i)
@@ -24,7 +20,7 @@ void MAT4_transposeTo(const float* m, float* out) {
 }
 
 void MAT4_rotateY(const float* m, float angle, float* out) {
-  float s = MATH_sinf(angle * kTwoPi), c = MATH_cosf(angle * kTwoPi);
+  float s = MATH_sinf(angle * MATH_radiansPerTurn), c = MATH_cosf(angle * MATH_radiansPerTurn);
   for (int r = 0; r < 4; ++r) {
     float x = m[r * 4], y = m[r * 4 + 1], z = m[r * 4 + 2], w = m[r * 4 + 3];
     out[r * 4] = x * c + z * s;

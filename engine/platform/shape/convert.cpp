@@ -370,7 +370,7 @@ SHAPE* Unpack(const SHAPE* s) {
   if (!data) return nullptr;
   std::size_t packedLen = SHAPE_blocksize(s) - 16;
   std::size_t attach = SHAPE_next(s) ? SHAPE_chainsize(s + SHAPE_next(s)) : 0;
-  std::size_t imageSize = (data + 15) & ~std::size_t(15);
+  std::size_t imageSize = ShapeRound16(data);
   SHAPE* out = SHAPE_alloc(imageSize + attach);
   if (!out) return nullptr;
   std::memcpy(out, s, 16);
@@ -488,7 +488,7 @@ SHAPE* SHAPE_converttype(const SHAPE* src, int type, int opaque, int swizzle, in
     int levels = (first && mips == 0 && mipmapped) ? 0 : SHAPE_levels(cur);
     int w = SHAPE_width(cur), h = SHAPE_height(cur);
     std::size_t image = SHAPE_imagesize(next, w, h, levels, false);
-    std::size_t rounded = (image + 15) & ~std::size_t(15);
+    std::size_t rounded = ShapeRound16(image);
     std::size_t attach = SHAPE_next(cur) ? SHAPE_chainsize(cur + SHAPE_next(cur)) : 0;
     SHAPE* out = image ? SHAPE_alloc(rounded + attach) : nullptr;
     if (!out) {

@@ -11,7 +11,6 @@ using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 using u32 = std::uint32_t;
 
-std::size_t Round16(std::size_t v) { return (v + 15) & ~std::size_t(15); }
 u16 Get16(const u8* p) { return u16(p[0] | p[1] << 8); }
 
 void Widen(u32 c, u32* rgb) {
@@ -120,13 +119,13 @@ SHAPE* SHAPE_decode(const SHAPE* s) {
   std::size_t size = SHAPE_imagesize(SHAPE_8888, w, h, levels, false);
   std::size_t attach = SHAPE_next(s) ? SHAPE_chainsize(s + SHAPE_next(s)) : 0;
   if (!size) return nullptr;
-  SHAPE* out = SHAPE_alloc(Round16(size) + attach);
+  SHAPE* out = SHAPE_alloc(ShapeRound16(size) + attach);
   if (!out) return nullptr;
   std::memcpy(out, s, 16);
   std::uint32_t placement = SHAPE_placement(s) & ~(SHAPE_SWIZZLED | SHAPE_DATABYOFFSET);
   SHAPE_setheader(out, SHAPE_8888, w, h, placement);
   std::memcpy(out + 8, s + 8, 4);
-  std::memset(out + 16, 0, Round16(size) - 16);
+  std::memset(out + 16, 0, ShapeRound16(size) - 16);
   const u8* src = SHAPE_pixels(s);
   u8* dst = out + 16;
   int blockBytes = type == SHAPE_DXT1 ? 8 : 16;
@@ -149,8 +148,8 @@ SHAPE* SHAPE_decode(const SHAPE* s) {
     src += std::size_t(bw) * bh * blockBytes;
     dst += std::size_t(lw) * lh * 4;
   }
-  SHAPE_setnext(out, attach ? u32(Round16(size)) : 0);
-  if (attach) std::memcpy(out + Round16(size), s + SHAPE_next(s), attach);
+  SHAPE_setnext(out, attach ? u32(ShapeRound16(size)) : 0);
+  if (attach) std::memcpy(out + ShapeRound16(size), s + SHAPE_next(s), attach);
   return out;
 }
 
@@ -307,13 +306,13 @@ SHAPE* SHAPE_dxtencode(const SHAPE* s, int kind, int quality) {
   int w = SHAPE_width(s), h = SHAPE_height(s), levels = SHAPE_levels(s);
   std::size_t size = SHAPE_imagesize(type, w, h, levels, false);
   std::size_t attach = SHAPE_next(s) ? SHAPE_chainsize(s + SHAPE_next(s)) : 0;
-  SHAPE* out = size ? SHAPE_alloc(Round16(size) + attach) : nullptr;
+  SHAPE* out = size ? SHAPE_alloc(ShapeRound16(size) + attach) : nullptr;
   if (out) {
     std::memcpy(out, s, 16);
     out[0] = u8(type);
     std::uint32_t placement = SHAPE_placement(s) & ~(SHAPE_SWIZZLED | SHAPE_DATABYOFFSET);
     std::memcpy(out + 12, &placement, 4);
-    std::memset(out + 16, 0, Round16(size) - 16);
+    std::memset(out + 16, 0, ShapeRound16(size) - 16);
     const u8* src = SHAPE_pixels(s);
     u8* dst = out + 16;
     for (int lv = 0; lv <= levels; ++lv) {
@@ -322,8 +321,8 @@ SHAPE* SHAPE_dxtencode(const SHAPE* s, int kind, int quality) {
       src += std::size_t(lw) * lh * 4;
       dst += SHAPE_levelsize(type, lw, lh);
     }
-    SHAPE_setnext(out, attach ? u32(Round16(size)) : 0);
-    if (attach) std::memcpy(out + Round16(size), s + SHAPE_next(s), attach);
+    SHAPE_setnext(out, attach ? u32(ShapeRound16(size)) : 0);
+    if (attach) std::memcpy(out + ShapeRound16(size), s + SHAPE_next(s), attach);
   }
   SHAPE_free(tmp);
   return out;

@@ -17,6 +17,7 @@
 
 #include "engine/platform/shape/shape.h"
 #include "platform/base/threads.h"
+#include "platform/testing/sourcedir.h"
 
 namespace {
 
@@ -225,8 +226,6 @@ std::vector<std::array<u32, 16>> TestBlocks() {
 
 // Every block equals the NumPy model of the pair search.
 TEST(Dxt, EncoderEqualsTheNumPyModel) {
-  const char* source = std::getenv("OB2_SOURCE_DIR");
-  ASSERT_NE(nullptr, source);
   auto dir = TempDir("model");
   std::vector<std::array<u32, 16>> blocks = TestBlocks();
   std::vector<u8> in, ours;
@@ -241,8 +240,8 @@ TEST(Dxt, EncoderEqualsTheNumPyModel) {
     }
   std::ofstream(dir / "in", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
   // Debian's interpreter, which has python3-numpy.
-  std::string cmd = "/usr/bin/python3 '" + std::string(source) + "/engine/platform/shape/testdata/dxt_model.py' '" +
-                    (dir / "in").string() + "' '" + (dir / "out").string() + "'";
+  const std::string script = (TestSourceDir() / "engine/platform/shape/testdata/dxt_model.py").string();
+  std::string cmd = "/usr/bin/python3 '" + script + "' '" + (dir / "in").string() + "' '" + (dir / "out").string() + "'";
   ASSERT_EQ(0, std::system(cmd.c_str()));
   std::vector<u8> model = ReadAll(dir / "out");
   ASSERT_EQ(ours.size(), model.size());

@@ -12,8 +12,6 @@ namespace {
 using u8 = std::uint8_t;
 using u32 = std::uint32_t;
 
-std::size_t Round16(std::size_t v) { return (v + 15) & ~std::size_t(15); }
-
 // Pixel data this file can address: an unpacked image.
 bool PlainImage(const SHAPE* s) { return !(s[0] & 0x80) && SHAPE_isimage(s[0]); }
 
@@ -23,7 +21,7 @@ std::size_t AttachSize(const SHAPE* s) { return SHAPE_next(s) ? SHAPE_chainsize(
 SHAPE* NewImage(int type, int w, int h, u32 placement, const SHAPE* headerFrom, std::size_t extra = 0) {
   std::size_t size = SHAPE_imagesize(type, w, h, 0, false);
   if (!size) return nullptr;
-  SHAPE* s = SHAPE_alloc(Round16(size) + extra);
+  SHAPE* s = SHAPE_alloc(ShapeRound16(size) + extra);
   if (!s) return nullptr;
   if (headerFrom) std::memcpy(s + 8, headerFrom + 8, 4);
   else std::memset(s + 8, 0, 4);
@@ -156,15 +154,15 @@ SHAPE* SHAPE_halfsize(const SHAPE* s) {
     int nw = std::max(w >> 1, 1), nh = std::max(h >> 1, 1);
     std::size_t size = SHAPE_imagesize(type, nw, nh, levels, false);
     std::size_t attach = AttachSize(s);
-    SHAPE* out = SHAPE_alloc(Round16(size) + attach);
+    SHAPE* out = SHAPE_alloc(ShapeRound16(size) + attach);
     if (!out) return nullptr;
     std::memcpy(out, s, 16);
     SHAPE_setheader(out, type, nw, nh, SHAPE_placement(s) & ~SHAPE_DATABYOFFSET);
     std::memcpy(out + 8, s + 8, 4);
     SHAPE_setlevels(out, levels);
     std::memcpy(out + 16, SHAPE_pixels(s) + first, size - 16);
-    SHAPE_setnext(out, attach ? u32(Round16(size)) : 0);
-    if (attach) std::memcpy(out + Round16(size), s + SHAPE_next(s), attach);
+    SHAPE_setnext(out, attach ? u32(ShapeRound16(size)) : 0);
+    if (attach) std::memcpy(out + ShapeRound16(size), s + SHAPE_next(s), attach);
     return out;
   }
   if (!HalfSizeType(type) || w / 2 < 1 || h / 2 < 1) return nullptr;
@@ -179,7 +177,7 @@ SHAPE* SHAPE_halfsize(const SHAPE* s) {
   std::size_t attach = AttachSize(s);
   SHAPE* out = NewImage(type, w / 2, h / 2, SHAPE_placement(s), s, attach);
   if (!out) return nullptr;
-  std::size_t size = Round16(SHAPE_imagesize(type, w / 2, h / 2, 0, false));
+  std::size_t size = ShapeRound16(SHAPE_imagesize(type, w / 2, h / 2, 0, false));
   std::memset(out + 16, 0, size - 16);
   Reduce(type, SHAPE_pixels(s), out + 16, w, h);
   SHAPE_setnext(out, attach ? u32(size) : 0);
@@ -204,12 +202,12 @@ SHAPE* SHAPE_makemips(const SHAPE* s, int n) {
   if (n > 0 && !HalfSizeType(type)) return nullptr;
   std::size_t size = SHAPE_imagesize(type, w, h, n, false);
   std::size_t attach = AttachSize(s);
-  SHAPE* out = size ? SHAPE_alloc(Round16(size) + attach) : nullptr;
+  SHAPE* out = size ? SHAPE_alloc(ShapeRound16(size) + attach) : nullptr;
   if (!out) return nullptr;
   std::memcpy(out, s, 16);
   std::uint32_t placement = (SHAPE_placement(s) & ~SHAPE_DATABYOFFSET & 0x0fffffffu) | u32(n) << 28;
   std::memcpy(out + 12, &placement, 4);
-  std::memset(out + 16, 0, Round16(size) - 16);
+  std::memset(out + 16, 0, ShapeRound16(size) - 16);
   std::size_t level0 = SHAPE_levelsize(type, w, h);
   std::memcpy(out + 16, SHAPE_pixels(s), level0);
   u8* prev = out + 16;
@@ -222,8 +220,8 @@ SHAPE* SHAPE_makemips(const SHAPE* s, int n) {
     }
     prev = next;
   }
-  SHAPE_setnext(out, attach ? u32(Round16(size)) : 0);
-  if (attach) std::memcpy(out + Round16(size), s + SHAPE_next(s), attach);
+  SHAPE_setnext(out, attach ? u32(ShapeRound16(size)) : 0);
+  if (attach) std::memcpy(out + ShapeRound16(size), s + SHAPE_next(s), attach);
   return out;
 }
 
@@ -269,7 +267,7 @@ GstAllocator& GstAllocator::Instance() {
 SHAPE* SHAPE_creategst(int code, const SHAPE* s, int paletteCode) {
   if (!s) return nullptr;
   int w = SHAPE_width(s), h = SHAPE_height(s);
-  std::size_t data = Round16(16 + SHAPE_gstsize(code, w, h));
+  std::size_t data = ShapeRound16(16 + SHAPE_gstsize(code, w, h));
   std::size_t pal = 16 + std::size_t(256) * SHAPE_bitsoftype(paletteCode) / 8;
   const SHAPE* rest = nullptr;
   for (const SHAPE* b = s; SHAPE_next(b);) {
@@ -280,9 +278,9 @@ SHAPE* SHAPE_creategst(int code, const SHAPE* s, int paletteCode) {
     }
   }
   std::size_t restSize = rest ? SHAPE_chainsize(rest) : 0;
-  SHAPE* out = SHAPE_alloc(data + Round16(pal) + restSize);
+  SHAPE* out = SHAPE_alloc(data + ShapeRound16(pal) + restSize);
   if (!out) return nullptr;
-  std::memset(out, 0, data + Round16(pal));
+  std::memset(out, 0, data + ShapeRound16(pal));
   SHAPE_setheader(out, code, w, h, 0);
   std::memcpy(out + 8, s + 8, 4);
   SHAPE_setnext(out, u32(data));
@@ -339,7 +337,7 @@ SHAPE* SHAPE_fromgst(const SHAPE* s) {
   std::size_t attach = AttachSize(s);
   SHAPE* out = NewImage(SHAPE_8888, w, h, SHAPE_placement(s) & ~SHAPE_SWIZZLED, s, attach);
   if (out) {
-    std::size_t size = Round16(SHAPE_imagesize(SHAPE_8888, w, h, 0, false));
+    std::size_t size = ShapeRound16(SHAPE_imagesize(SHAPE_8888, w, h, 0, false));
     u8* d = out + 16;
     for (std::size_t i = 0; i < std::size_t(w) * h; ++i) std::memcpy(d + 4 * i, &palette[indices[i]], 4);
     SHAPE_setnext(out, attach ? u32(size) : 0);

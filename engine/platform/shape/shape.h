@@ -71,6 +71,8 @@ std::size_t SHAPE_chainsize(const SHAPE* block);
 std::size_t SHAPE_datasize(int bits, int width, int height, int levels);
 // Bytes of one level of an image of the type.
 std::size_t SHAPE_levelsize(int type, int width, int height);
+// Blocks in a chain start on 16-byte boundaries: a size rounded up to one.
+inline std::size_t ShapeRound16(std::size_t v) { return (v + 15) & ~std::size_t(15); }
 
 // GST geometry.
 struct SHAPE_GstBlock {

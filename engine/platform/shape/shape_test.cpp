@@ -14,6 +14,7 @@
 #include "engine/platform/shape/quant.h"
 #include "engine/platform/shape/shape.h"
 #include "engine/platform/sys/filesys.h"
+#include "platform/base/threads.h"
 #include "tools/shapewriter/shapewriter.h"
 
 namespace {
@@ -322,7 +323,7 @@ TEST(ShapeGst, TwoBitPlaneIsFilledOnce) {
 }
 
 std::filesystem::path TempDir() {
-  auto d = std::filesystem::temp_directory_path() / ("ob2_shape_test_" + std::to_string(getpid()));
+  auto d = std::filesystem::temp_directory_path() / ("ob2_shape_test_" + std::to_string(GetCurrentProcessId()));
   std::filesystem::create_directories(d);
   return d;
 }

@@ -49,8 +49,6 @@ int FloorLog2(int v) {
   return r;
 }
 
-std::size_t ShapeRound16(std::size_t v) { return (v + 15) & ~std::size_t(15); }
-
 }  // namespace
 
 std::uint32_t SHAPE_next(const SHAPE* s) { return ShapeRead32(s) >> 8; }

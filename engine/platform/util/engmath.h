@@ -8,6 +8,9 @@ struct COORD3 {
   void SetLength(float length);
 };
 
+// Radians in a full turn, for converting angles in turns to radians and back.
+inline constexpr float MATH_radiansPerTurn = 6.2831855f;
+
 float MATH_abs(float x);
 float MATH_approxLength2D(float a, float b);
 float MATH_distanceXZ(const COORD3& p, const COORD3& q);

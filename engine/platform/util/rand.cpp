@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "engine/platform/util/engmath.h"
+
 namespace {
 AddCarryRandom g_rand;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kInvTwoPi = 0.15915494f;
 }  // namespace
 
@@ -54,9 +55,9 @@ void RAND_setState(const std::uint32_t in[6]) {
 float MATH_sqrt(float x) { return std::sqrt(x); }
 
 // The turn-to-radian product is a float product.
-float MATH_sinTurns(float x) { return float(std::sin(double(x * kTwoPi))); }
-float MATH_cosTurns(float x) { return float(std::cos(double(x * kTwoPi))); }
-float MATH_tanTurns(float x) { return float(std::tan(double(x * kTwoPi))); }
+float MATH_sinTurns(float x) { return float(std::sin(double(x * MATH_radiansPerTurn))); }
+float MATH_cosTurns(float x) { return float(std::cos(double(x * MATH_radiansPerTurn))); }
+float MATH_tanTurns(float x) { return float(std::tan(double(x * MATH_radiansPerTurn))); }
 
 void MATH_sinCosTurns(float x, float* s, float* c) {
   if (s) *s = MATH_sinTurns(x);

@@ -5,7 +5,10 @@
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/rendercontext.h"
 
+#include "platform/base/utf.h"
 #include "platform/d3d9/d3d9test.h"
+#include "platform/paths/paths.h"
+#include "platform/testing/child.h"
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +18,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -40,31 +37,16 @@ std::vector<std::string> ToolLines(char const* command)
 
 TEST(ScreenModesX11, ModesAndRendererMatchTheXServer)
 {
-    if (access("/usr/bin/xvfb-run", X_OK) != 0 || access("/usr/bin/xrandr", X_OK) != 0)
+    if (!IsExecutable("/usr/bin/xvfb-run") || !IsExecutable("/usr/bin/xrandr"))
         GTEST_SKIP() << "needs xvfb-run and xrandr";
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", self,
-                                     "--gtest_filter=ScreenModesX11Helper.Run"};
-    std::vector<std::string> env = {"OB2_X11_HELPER=1", "SDL_VIDEODRIVER=x11"};
-    for (char** e = environ; *e; ++e) {
-        std::string const entry = *e;
-        if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("DISPLAY=", 0) != 0)
-            env.push_back(entry);
-    }
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& v : env)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper under the X server failed";
+    const std::string self = platform::Utf16ToUtf8(GetModuleFileNameW());
+    ASSERT_FALSE(self.empty());
+    const ChildEnd end = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", self,
+                                     "--gtest_filter=ScreenModesX11Helper.Run"},
+                                    {"OB2_X11_HELPER=1", "SDL_VIDEODRIVER=x11"}, {"DISPLAY"});
+    ASSERT_TRUE(end.started);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0) << "the helper under the X server failed";
 }
 
 TEST(ScreenModesX11Helper, Run)

@@ -19,6 +19,7 @@
 #include "engine/render/prim/directaccess.h"
 #include "engine/sim/match/pitch.h"
 
+#include "platform/base/threads.h"
 #include "platform/d3d9/d3d9test.h"
 #include "platform/window/window.h"
 
@@ -599,7 +600,7 @@ TEST(FrameCapture, HalvesFramesAndWritesBitmaps)
     EXPECT_EQ(frame[2], 150);
     EXPECT_EQ(frame[3], 255);
 
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ob2_capture_" + std::to_string(getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ob2_capture_" + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(dir);
     EXPECT_EQ(CaptureWrite(c, dir.string().c_str()), 1);
     EXPECT_FALSE(c.enabled);

@@ -11,6 +11,7 @@
 #include "engine/render/device/devicestate.h"
 
 #include "platform/d3d9/d3d9programs.h"
+#include "platform/paths/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@
 #include <cstdio>
 #include <vector>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -392,15 +393,15 @@ TEST(ShaderRegistry, EveryProgramPassesGlslang)
     Programs();
     if (std::system("command -v glslangValidator >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "glslangValidator (glslang-tools) is not installed";
-    char dir[] = "/tmp/ob2_programs_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string dir = CreateTemporaryFolder("ob2_programs_");
+    ASSERT_FALSE(dir.empty());
     for (char const* builtIn : {"Gouraud", "DAGouraud", "DATexture"})
         EXPECT_NE(GWGL::FindShaderProgram(builtIn), nullptr) << builtIn;
     for (GWGL::ShaderProgram* p = GWGL::FirstShaderProgram(); p; p = p->next)
         for (int v = 0; v < p->variantCount; ++v)
             for (bool vertex : {true, false}) {
                 std::string const& device = p->DeviceProgramName(v);
-                std::string path = std::string(dir) + "/program" + (vertex ? ".vert" : ".frag");
+                std::string path = dir + "/program" + (vertex ? ".vert" : ".frag");
                 std::string text = D3D9ProgramText(device.c_str(), vertex);
                 ASSERT_FALSE(text.empty()) << device;
                 FILE* f = std::fopen(path.c_str(), "w");
@@ -411,7 +412,7 @@ TEST(ShaderRegistry, EveryProgramPassesGlslang)
                 EXPECT_EQ(std::system(cmd.c_str()), 0) << device << (vertex ? " vertex" : " fragment");
                 std::remove(path.c_str());
             }
-    rmdir(dir);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

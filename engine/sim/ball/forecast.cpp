@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/platform/sys/print.h"
+#include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballinternal.h"
@@ -14,9 +15,7 @@
 
 namespace {
 constexpr int kLaunchTicks = 25;
-constexpr float kTwoPi = 6.2831855f;
 
-BALL_STATE_DEF& B() { return BALL_state(); }
 
 int Wrap(int index) { return ((index % kForecastEntries) + kForecastEntries) % kForecastEntries; }
 
@@ -29,7 +28,7 @@ bool FiniteState(const BALL_FORECAST_DEF* fc) {
 }
 
 void ApplySpecialPhysicsAtLaunch() {
-  BallPhysics& p = B().physics;
+  BallPhysics& p = BALL_state().physics;
   if (p.specialRequested && !p.specialApplied)
     BALL_setSpecialPhysics(p.specialAirY, p.specialAirXZ, p.specialGravity);
   else if (p.specialApplied && !p.specialRequested)
@@ -37,7 +36,7 @@ void ApplySpecialPhysicsAtLaunch() {
 }
 
 void SetLaunchSpin(float vx, float vy, float vz, float curl, float backSpin) {
-  BALL_STATE_DEF& b = B();
+  BALL_STATE_DEF& b = BALL_state();
   float ux = vx == 0 ? 0.0000001f : vx, uz = vz;
   float axis[3];
   float turns = 0;
@@ -56,7 +55,7 @@ void SetLaunchSpin(float vx, float vy, float vz, float curl, float backSpin) {
       axis[1] /= angle;
       axis[2] /= angle;
     }
-    turns = angle / kTwoPi;
+    turns = angle / MATH_radiansPerTurn;
   } else {
     if (vx == 0 && vz == 0) {
       ux = 1;
@@ -79,7 +78,7 @@ void EndAtRest(BALL_FORECAST_DEF* fc, BallForecastEntry* out, int tick) {
   PRINT_printf(PRINT_GENERAL, "Ball forecast: the flight left finite numbers at tick %d; the ball rests\n", tick);
   fc->position = fc->previousPosition;
   if (!ball_isFinite(fc->position.x) || !ball_isFinite(fc->position.y) || !ball_isFinite(fc->position.z))
-    fc->position = B().position;
+    fc->position = BALL_state().position;
   fc->velocity = {0, 0, 0};
   fc->curl = fc->backSpin = 0;
   if (fc->eventTicks[FCTICK_REST] < 0) fc->eventTicks[FCTICK_REST] = std::int16_t(tick);
@@ -97,7 +96,7 @@ void Abs(BALL_FORECAST_DEF* fc) {
 }  // namespace
 
 void BALL_integrateTick(BALL_FORECAST_DEF* fc, BallForecastEntry* out) {
-  BALL_STATE_DEF& b = B();
+  BALL_STATE_DEF& b = BALL_state();
   const BallPhysics& p = b.physics;
   int tick = fc->length;
   std::uint32_t flags = 0;
@@ -159,7 +158,7 @@ void BALL_integrateTick(BALL_FORECAST_DEF* fc, BallForecastEntry* out) {
 
 void BALL_forecastInitiateMotion(BALL_FORECAST_DEF* fc, float vx, float vy, float vz, float curl, float backSpin,
                                  int ticks, float facing) {
-  BALL_STATE_DEF& b = B();
+  BALL_STATE_DEF& b = BALL_state();
   (void)facing;
   ApplySpecialPhysicsAtLaunch();
   BALL_checkPhysics();
@@ -210,7 +209,7 @@ void BALL_forecastInitiateMotion(BALL_FORECAST_DEF* fc, float vx, float vy, floa
 }
 
 int BALL_forecastStep(BALL_FORECAST_DEF* fc, int n) {
-  BALL_STATE_DEF& b = B();
+  BALL_STATE_DEF& b = BALL_state();
   int done = 0;
   while (done < n && fc->budget > 0 && !fc->atRest) {
     int index = Wrap(fc->writeIndex + 1);
@@ -238,7 +237,7 @@ int BALL_forecastGetIndex(const BALL_FORECAST_DEF* fc, int ticksAhead) {
 }
 
 bool BALL_forecastGetEntry(int tick, COORD3* position, int* ticksAhead, std::uint32_t* flags) {
-  const BALL_STATE_DEF& b = B();
+  const BALL_STATE_DEF& b = BALL_state();
   if (tick < 0 || tick < b.ticksSinceLaunch || tick >= b.forecast.length) return false;
   const BallForecastEntry& e = b.forecast.entries[tick % kForecastEntries];
   if (ticksAhead) *ticksAhead = tick - b.ticksSinceLaunch;
@@ -249,7 +248,7 @@ bool BALL_forecastGetEntry(int tick, COORD3* position, int* ticksAhead, std::uin
 
 namespace {
 int GetPosition(int n, bool extend, COORD3* position, std::uint32_t* flags) {
-  BALL_STATE_DEF& b = B();
+  BALL_STATE_DEF& b = BALL_state();
   BALL_FORECAST_DEF& fc = b.forecast;
   // A forecast that has come to rest is not extended: beyond its last entry
   // the ball lies where that entry left it. The cap is taken again after an
@@ -300,7 +299,7 @@ int BALL_forecastGetPositionUnclamped(int n, bool extend, COORD3* position, std:
 }
 
 int BALL_forecastGetStep(int n, bool extend, COORD3* step) {
-  const BALL_STATE_DEF& b = B();
+  const BALL_STATE_DEF& b = BALL_state();
   if (n <= 0) {
     *step = b.velocity;
     return 2;
@@ -313,7 +312,7 @@ int BALL_forecastGetStep(int n, bool extend, COORD3* step) {
 }
 
 int BALL_forecastWaitPoint(int which) {
-  BALL_STATE_DEF& b = B();
+  BALL_STATE_DEF& b = BALL_state();
   if (which != 0 && which != 1) return -1;
   std::int32_t* tick = which == 0 ? &b.descentTick : &b.landingTick;
   while (*tick == -1 && BALL_forecastStep(&b.forecast, 15) == 15) {
@@ -322,14 +321,14 @@ int BALL_forecastWaitPoint(int which) {
 }
 
 const COORD3* BALL_forecastGetPoint(int which) {
-  BALL_STATE_DEF& b = B();
+  BALL_STATE_DEF& b = BALL_state();
   if (which == 0) return &b.descentPoint;
   if (which == 1) return &b.landingPoint;
   return nullptr;
 }
 
 int BALL_getBounceCountAhead(int ticks) {
-  const BALL_STATE_DEF& b = B();
+  const BALL_STATE_DEF& b = BALL_state();
   int count = b.bouncesPlayed;
   for (int i = 0; i < b.forecast.bounceCount; ++i)
     if (b.forecast.bounceTicks[i] < b.ticksSinceLaunch + ticks) ++count;
@@ -338,22 +337,24 @@ int BALL_getBounceCountAhead(int ticks) {
 
 namespace {
 bool EventBefore(int eventTick, int tick) {
-  const BALL_STATE_DEF& b = B();
+  const BALL_STATE_DEF& b = BALL_state();
   if (eventTick < 0 || eventTick < b.ticksSinceLaunch || eventTick >= b.forecast.length) return false;
   return eventTick % kForecastEntries < tick;
 }
 }  // namespace
 
-bool BALL_isGoalFrameEventBefore(int tick) { return EventBefore(B().forecast.eventTicks[FCTICK_GOAL_EVENT3], tick); }
+bool BALL_isGoalFrameEventBefore(int tick) {
+  return EventBefore(BALL_state().forecast.eventTicks[FCTICK_GOAL_EVENT3], tick);
+}
 
 bool BALL_isGoalBefore(int tick) {
-  const BALL_FORECAST_DEF& fc = B().forecast;
+  const BALL_FORECAST_DEF& fc = BALL_state().forecast;
   if (fc.eventTicks[FCTICK_GOAL] >= 0) return EventBefore(fc.eventTicks[FCTICK_GOAL], tick);
   return EventBefore(fc.eventTicks[FCTICK_GOAL_EVENT2], tick);
 }
 
 int BALL_forecastBend(float dx, float dz, int n, COORD3* target) {
-  BALL_STATE_DEF& b = B();
+  BALL_STATE_DEF& b = BALL_state();
   BALL_FORECAST_DEF& fc = b.forecast;
   if (n < 2) n = 2;
   if (n > kForecastEntries - 1) n = kForecastEntries - 1;

@@ -2,6 +2,7 @@
 // turn the entry's bits into events and keep the predictions and the visual
 // rotation current.
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
@@ -12,12 +13,9 @@
 
 namespace {
 constexpr int kExtendPerTick = 15;
-constexpr float kFullTurn = 6.2831855f;
 constexpr float kLandingMarkerApex = 128;
 
-BALL_STATE_DEF& Ball() { return BALL_state(); }
-
-void Quat(const float* axis, float radians, float* out) { QUAT_fromAxisAngle(axis, radians / kFullTurn, out); }
+void Quat(const float* axis, float radians, float* out) { QUAT_fromAxisAngle(axis, radians / MATH_radiansPerTurn, out); }
 
 bool GoalLineSituation(BallMatchFlow* flow) {
   int s = flow->Situation();
@@ -25,7 +23,7 @@ bool GoalLineSituation(BallMatchFlow* flow) {
 }
 
 void PlayOne(BallMatchFlow* flow) {
-  BALL_STATE_DEF& b = Ball();
+  BALL_STATE_DEF& b = BALL_state();
   BALL_FORECAST_DEF& fc = b.forecast;
   COORD3 before = b.position;
   COORD3 velocityBefore = b.velocity;
@@ -145,7 +143,7 @@ void PlayOne(BallMatchFlow* flow) {
 }  // namespace
 
 void BALL_playForecast(int n) {
-  BALL_STATE_DEF& b = Ball();
+  BALL_STATE_DEF& b = BALL_state();
   BallMatchFlow* flow = BALL_flow();
   for (int i = 0; i < n; ++i) PlayOne(flow);
   b.ticksSinceLaunch += n;
@@ -154,7 +152,7 @@ void BALL_playForecast(int n) {
 }
 
 void BALL_update() {
-  BALL_STATE_DEF& b = Ball();
+  BALL_STATE_DEF& b = BALL_state();
   if (b.handAttachedThisTick) {
     b.attachedPlayer = b.handHolder;
     return;
@@ -170,7 +168,7 @@ void BALL_update() {
 }
 
 void BALL_updateRotation(int n) {
-  BALL_STATE_DEF& b = Ball();
+  BALL_STATE_DEF& b = BALL_state();
   (void)n;
   if (b.status & BALLSTATUS_IN_HANDS) {
     QUAT_identity(b.spinRate);
@@ -228,7 +226,7 @@ void BALL_updateRotation(int n) {
 }
 
 void BALL_woodworkRumble() {
-  BALL_STATE_DEF& b = Ball();
+  BALL_STATE_DEF& b = BALL_state();
   BallMatchFlow* flow = BALL_flow();
   int s = flow->Situation();
   if (s != 6 && s != 7 && s != 9) return;

@@ -12,6 +12,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr std::int32_t kTicksPerSecond = 50;
 constexpr std::int32_t kTurboFirstSecondTicks = 70;
 constexpr std::int32_t kSetPieceHoldTicks = 500;
 constexpr std::int32_t kLooseBallRunTicks = 49;
-
-float Abs(float v) { return v < 0 ? -v : v; }
 
 bool EitherTeamForfeited() { return TEAM_getData(0).forfeited || TEAM_getData(1).forfeited; }
 
@@ -133,7 +132,7 @@ bool CLOCK_shouldPlayOn() {
   if (g.gameState != GS_IN_PLAY) return true;
   const float ballZ = ball.position.z;
   const float length = PITCH_constants().length;
-  if (sinceState > 50 && sinceState < 150 && Abs(ballZ) < length / 6 && (prev == GS_THROWIN || prev == GS_GOALKICK))
+  if (sinceState > 50 && sinceState < 150 && SIM_abs(ballZ) < length / 6 && (prev == GS_THROWIN || prev == GS_GOALKICK))
     return false;
   if (s.Exists("NO_EXTRA_TIME") && s.GetInt("NO_EXTRA_TIME")) return false;
   if (g.periodSecond <= g.periodLength + (g.period == 1 ? 30 : 20)) return true;
@@ -142,11 +141,11 @@ bool CLOCK_shouldPlayOn() {
   if (g.periodSecond >= g.periodLength + 2 * limit) return false;
   const Player* holder = ball.possessor;
   if (!(ball.status & BALLSTATUS_IN_HANDS) && (holder || base > 29)) {
-    if (g.periodSecond >= g.periodLength + limit && Abs(ballZ) < 1200) return false;
+    if (g.periodSecond >= g.periodLength + limit && SIM_abs(ballZ) < 1200) return false;
     if (STOPPAGE_step() != 3 && (sinceState > 149 || prev != GS_KICKOFF)) {
       if (!holder) {
         if (base > 400) return false;
-        if (BALL_forecastGetPoint(0) && Abs(ballZ) < 960) return false;
+        if (BALL_forecastGetPoint(0) && SIM_abs(ballZ) < 960) return false;
       } else {
         const COORD3 p = PLAYER_actorPosition(holder);
         const std::int32_t end = TEAM_getRecord(PLAYER_team(holder)).end;

@@ -9,6 +9,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ TEAM_DEF_T g_teams[2];
 
 constexpr float kChaserKeepDistance = 128.0f;
 constexpr float kAttackingLineReach = 960.0f;
-
-float Abs(float v) { return v < 0 ? -v : v; }
 
 float OwnGoalZ(const TEAM_DEF_T& t) {
   const float hl = PITCH_constants().halfLength;
@@ -44,7 +43,7 @@ Player* NearestToLine(const TEAM_DEF_T& t, const Positions& pos, float lineZ) {
   float bestD = 0;
   for (int i = 0; i < 11; ++i) {
     if (!pos.present[i] || PLAYER_formationSlot(t.players[i]) == 0) continue;
-    const float d = Abs(pos.at[i].z - lineZ);
+    const float d = SIM_abs(pos.at[i].z - lineZ);
     if (!best || d < bestD) {
       best = t.players[i];
       bestD = d;
@@ -191,8 +190,8 @@ void TEAM_decideAttackingTeam() {
   TEAM_DEF_T* o = &g_teams[1];
   const BALL_STATE_DEF& ball = BALL_state();
   const float ballZ = ball.position.z;
-  const bool zeroNear = Abs(r->offsideLine - ballZ) <= kAttackingLineReach;
-  const bool oneNear = Abs(o->offsideLine - ballZ) <= kAttackingLineReach;
+  const bool zeroNear = SIM_abs(r->offsideLine - ballZ) <= kAttackingLineReach;
+  const bool oneNear = SIM_abs(o->offsideLine - ballZ) <= kAttackingLineReach;
   if (!zeroNear && (oneNear || r->attacking)) {
     TEAM_DEF_T* swap = r;
     r = o;

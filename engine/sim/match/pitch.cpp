@@ -6,6 +6,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ PitchPlayers* players = nullptr;
 constexpr float kFar = 1e10f;
 constexpr float kGoalHalfWidth = 201.408f;
 
-float Abs(float x) { return x < 0 ? -x : x; }
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
@@ -213,26 +213,26 @@ void PITCH_freeCollision() {
   ResetZones();
 }
 
-bool PITCH_isInAnyPenaltyArea(const COORD3* p) { return Abs(p->z) > pitch.boxLine && Abs(p->x) < 1056; }
+bool PITCH_isInAnyPenaltyArea(const COORD3* p) { return SIM_abs(p->z) > pitch.boxLine && SIM_abs(p->x) < 1056; }
 
 bool PITCH_isInAnyGoalArea(const COORD3* p) {
   if (!p) return false;
-  const float az = Abs(p->z);
-  return Abs(p->x) <= 480 && pitch.goalAreaLine <= az && az < pitch.halfLength;
+  const float az = SIM_abs(p->z);
+  return SIM_abs(p->x) <= 480 && pitch.goalAreaLine <= az && az < pitch.halfLength;
 }
 
 bool PITCH_isInPenaltyAreaOfEnd(int end, const COORD3* p, float margin) {
-  if (Abs(p->x) > 1056 - margin || Abs(p->z) > pitch.halfLength) return false;
+  if (SIM_abs(p->x) > 1056 - margin || SIM_abs(p->z) > pitch.halfLength) return false;
   return end == 1 ? p->z >= pitch.boxLine + margin : p->z <= -(pitch.boxLine + margin);
 }
 
 bool PITCH_isInGoalAreaOfEnd(int end, const COORD3* p) {
-  if (Abs(p->x) > 480 || Abs(p->z) > pitch.halfLength) return false;
+  if (SIM_abs(p->x) > 480 || SIM_abs(p->z) > pitch.halfLength) return false;
   return end == 1 ? p->z >= pitch.goalAreaLine : p->z <= -pitch.goalAreaLine;
 }
 
 bool PITCH_isOnPitch(const COORD3* p, float margin) {
-  return Abs(p->x) <= pitch.halfWidth + margin && Abs(p->z) <= pitch.halfLength + margin;
+  return SIM_abs(p->x) <= pitch.halfWidth + margin && SIM_abs(p->z) <= pitch.halfLength + margin;
 }
 
 void PITCH_clampToPitch(COORD3* p) {
@@ -320,7 +320,7 @@ bool GEOM_segmentIntersection(const COORD3* a, const COORD3* b, const COORD3* c,
 }
 
 void GEOM_projectOntoLine(COORD3* out, const COORD3* a, const COORD3* b, const COORD3* c) {
-  if (Abs(a->x - b->x) < 0.2f && Abs(a->z - b->z) < 0.2f) {
+  if (SIM_abs(a->x - b->x) < 0.2f && SIM_abs(a->z - b->z) < 0.2f) {
     *out = {a->x, 0, a->z};
     return;
   }
@@ -353,13 +353,13 @@ float PLAYER_estimateReachTime(const Player* player, const COORD3* point) {
 }
 
 void PITCH_keepOutOfBox(bool positiveEnd, const COORD3* position, COORD3* target) {
-  if (Abs(position->z) < pitch.boxLine - 144) return;
+  if (SIM_abs(position->z) < pitch.boxLine - 144) return;
   const COORD3 ref = players ? players->RestartReferencePoint() : COORD3{0, 0, 0};
   if ((position->z > 0 && ref.z < 0) || (position->z < 0 && ref.z > 0)) return;
   COORD3 s;
   AIMATH_offsetByHeading(position, 32, AIMATH_headingBetween(position, target), &s);
-  if (!(Abs(s.z) > pitch.boxLine - 32 && Abs(s.x) < 1056 + 32)) return;
-  if (Abs(position->x) >= 1056) {
+  if (!(SIM_abs(s.z) > pitch.boxLine - 32 && SIM_abs(s.x) < 1056 + 32)) return;
+  if (SIM_abs(position->x) >= 1056) {
     target->x = s.x > 0 ? 1088.0f : -1088.0f;
   } else if (positiveEnd && s.z > 0) {
     target->z = pitch.boxLine - 32;

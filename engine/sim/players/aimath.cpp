@@ -7,7 +7,6 @@
 #include "engine/sim/players/ssrand.h"
 
 namespace {
-float Abs(float x) { return x < 0 ? -x : x; }
 float Min(float a, float b) { return b < a ? b : a; }
 }  // namespace
 
@@ -31,7 +30,7 @@ void AIMATH_groundOffset(const COORD3* p, const COORD3* q, GroundOffset* out) {
 void AIMATH_groundOffsetApprox(const COORD3* p, const COORD3* q, GroundOffset* out) {
   out->dx = q->x - p->x;
   out->dz = q->z - p->z;
-  const float ax = Abs(out->dx), az = Abs(out->dz);
+  const float ax = SIM_abs(out->dx), az = SIM_abs(out->dz);
   out->distance = ax + az - 0.5f * Min(ax, az);
 }
 
@@ -82,14 +81,14 @@ float AIMATH_wrapPhase(float x) {
 
 float AIMATH_quantizeWithHysteresis(float a, float b, float step) {
   const float d = MATH_roundToMultiple(a, step);
-  return Abs(b - d) > 0.75f * step ? MATH_roundToMultiple(b, step) : d;
+  return SIM_abs(b - d) > 0.75f * step ? MATH_roundToMultiple(b, step) : d;
 }
 
 bool AIMATH_segmentIntersection(const COORD3* p1, const COORD3* p2, const COORD3* p3, const COORD3* p4, COORD3* out) {
   const float ax = p2->x - p1->x, az = p2->z - p1->z;
   const float bx = p4->x - p3->x, bz = p4->z - p3->z;
   const float den = az * bx - bz * ax;
-  if (Abs(den) <= 0.01f) return false;
+  if (SIM_abs(den) <= 0.01f) return false;
   const float ox = p1->x - p3->x, oz = p1->z - p3->z;
   const float t1 = (bz * ox - bx * oz) / den;
   const float t2 = (az * ox - ax * oz) / den;
@@ -120,7 +119,7 @@ bool AIMATH_lineCircleIntersection(const COORD3* a, const COORD3* b, const COORD
   const float L = dx * dx + dz * dz;
   const float cx = c->x - a->x, cz = c->z - a->z;
   const float D = cx * cx + cz * cz - r * r;
-  if (L < 0.001f) return Abs(D) < 0.001f;
+  if (L < 0.001f) return SIM_abs(D) < 0.001f;
   const float m = dz * cz + dx * cx;
   const float h = m * m - L * D;
   if (h < 0) return false;
@@ -171,7 +170,7 @@ void HeadingStabilityTracker::Reset() {
 }
 
 void HeadingStabilityTracker::Update(float x) {
-  const float d = Abs(MATH_wrapTurns(x - heading));
+  const float d = SIM_abs(MATH_wrapTurns(x - heading));
   if (d >= 0.027777778f && changeUpdates < 5) {
     stableUpdates = 0;
     changeUpdates += 1;

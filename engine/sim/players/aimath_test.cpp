@@ -13,6 +13,7 @@
 
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST(SimFloatTest, FloatToInt) {
 // Statistical checks by SciPy: samples go to a file, a short script tests them
 // and prints the p-value.
 double SciPyPValue(const std::vector<float>& xs, const std::string& test) {
-  const auto dir = std::filesystem::temp_directory_path() / ("aimath_scipy_" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() / ("aimath_scipy_" + std::to_string(GetCurrentProcessId()));
   std::filesystem::create_directories(dir);
   const auto data = dir / "x.txt";
   {

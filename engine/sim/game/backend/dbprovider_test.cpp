@@ -21,14 +21,14 @@
 #include "engine/platform/sys/filesys.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
+#include "platform/testing/sourcedir.h"
 
 namespace {
 
 using namespace Tabrin::Database;
 
 std::string SampleDescription() {
-  const char* root = std::getenv("OB2_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/data/sample/engine/db/squads.txt", std::ios::binary);
+  std::ifstream in(TestSourceDir() / "data/sample/engine/db/squads.txt", std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();

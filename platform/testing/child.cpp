@@ -1,0 +1,141 @@
+#include "platform/testing/child.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace {
+
+ChildEnd EndOf(int pid)
+{
+    ChildEnd end;
+    if (pid <= 0)
+        return end;
+    end.started = true;
+    int status = 0;
+    int rc;
+    do
+        rc = waitpid(pid, &status, 0);
+    while (rc < 0 && errno == EINTR);
+    if (rc != pid)
+        return end;
+    if (WIFEXITED(status)) {
+        end.exited = true;
+        end.code = WEXITSTATUS(status);
+    }
+    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return end;
+}
+
+std::string NameOf(std::string const& entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(std::function<void()> const& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    m_pid = pid;
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid > 0) {
+        Kill();
+        Wait();
+    }
+}
+
+void ChildProcess::Kill()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGKILL);
+}
+
+ChildEnd ChildProcess::Wait()
+{
+    ChildEnd end = EndOf(m_pid);
+    m_pid = -1;
+    return end;
+}
+
+void EndChildNow(int code)
+{
+    _exit(code);
+}
+
+void KillThisProcess()
+{
+    raise(SIGKILL);
+    _exit(127); // not reached: the kill cannot be caught or ignored
+}
+
+void WaitToBeKilled()
+{
+    for (;;)
+        pause();
+}
+
+bool IsExecutable(std::string const& path)
+{
+    return access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> ChildEnvironment(std::vector<std::string> const& set, std::vector<std::string> const& unset)
+{
+    std::vector<std::string> env = set;
+    for (char** e = environ; *e; ++e) {
+        std::string const entry = *e;
+        const std::string name = NameOf(entry);
+        bool drop = false;
+        for (auto const& u : unset)
+            drop |= name == u;
+        for (auto const& s : set)
+            drop |= name == NameOf(s);
+        if (!drop)
+            env.push_back(entry);
+    }
+    return env;
+}
+
+int SpawnChild(std::vector<std::string> const& args, std::vector<std::string> const& set,
+               std::vector<std::string> const& unset)
+{
+    if (args.empty())
+        return 0;
+    std::vector<std::string> env = ChildEnvironment(set, unset);
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv, envp;
+    for (auto& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& v : env)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return 0;
+    return pid;
+}
+
+ChildEnd WaitForChild(int pid)
+{
+    return EndOf(pid);
+}
+
+ChildEnd RunProgram(std::vector<std::string> const& args, std::vector<std::string> const& set,
+                    std::vector<std::string> const& unset)
+{
+    return WaitForChild(SpawnChild(args, set, unset));
+}
