@@ -81,7 +81,9 @@ void* ReadOnce(const char* path, std::uint64_t* sizeOut, void* buffer, std::uint
   if (packed) {
     std::uint32_t unpacked = PACK_unpackedSize(dest, std::size_t(size));
     void* out = nullptr;
-    if (unpacked) {
+    // Only what can be decoded here, and only a size the bytes can hold: a
+    // damaged header must not reserve up to 4 GB.
+    if (unpacked && PACK_isDecodable(dest, std::size_t(size)) && PACK_sizeIsPlausible(dest, std::size_t(size))) {
       out = buffer ? buffer : AllocAligned(unpacked + (text ? 1 : 0), alignment);
       std::uint64_t room = buffer ? bufferSize : unpacked + (text ? 1 : 0);
       if (out && room >= unpacked && PACK_unpack(dest, std::size_t(size), out, unpacked) == unpacked) {

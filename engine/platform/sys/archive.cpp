@@ -213,6 +213,12 @@ std::uint32_t PACK_unpackedSize(const void* data, std::size_t size) {
   return ParsePackHeader(static_cast<const u8*>(data), size, &h) ? h.size : 0;
 }
 
+bool PACK_sizeIsPlausible(const void* data, std::size_t size) {
+  PackHeader h;
+  return ParsePackHeader(static_cast<const u8*>(data), size, &h) &&
+         std::uint64_t(h.size) <= kPackMaxExpansion * std::uint64_t(size - h.start);
+}
+
 bool PACK_isDecodable(const void* data, std::size_t size) {
   PackHeader h;
   return ParsePackHeader(static_cast<const u8*>(data), size, &h) && h.decodable;

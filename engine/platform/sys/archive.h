@@ -30,6 +30,14 @@ bool ARCHIVE_memberName(const void* data, std::size_t size, std::uint32_t index,
 // not packed. Only flags 0x10 and 0x90 (bit 0 ignored) can be decoded.
 std::uint32_t PACK_unpackedSize(const void* data, std::size_t size);
 bool PACK_isDecodable(const void* data, std::size_t size);
+// A copy command of four bytes yields at most 1028 bytes and a literal yields
+// itself, so packed data never unpacks to more than this many bytes per byte
+// after its header.
+constexpr std::uint64_t kPackMaxExpansion = 257;
+// Whether the commands after the header could produce the announced size: a
+// size beyond that marks a damaged header, and nobody should reserve memory
+// for it.
+bool PACK_sizeIsPlausible(const void* data, std::size_t size);
 // Decodes into destination (destSize bytes); false for another kind, a
 // destination that is too small or a damaged stream.
 bool PACK_decode(void* destination, std::size_t destSize, const void* source, std::size_t sourceSize,

@@ -201,6 +201,49 @@ TEST(Pack, HeaderKinds) {
   EXPECT_EQ(PACK_unpackedSize(wrongMagic.data(), wrongMagic.size()), 0u);
 }
 
+TEST(Pack, AnnouncedSizeMustFitWhatTheBytesCanHold) {
+  // The densest stream: a run of four literals, then four-byte copy commands
+  // of 1028 bytes each, then the end command.
+  Bytes dense = {0x10, 0xFB, 0, 0, 0, 0xE0, 'a', 'b', 'c', 'd'};
+  // Enough copies that the stream unpacks to 256.6 bytes per command byte:
+  // a bound below 257 would refuse it.
+  constexpr int kCopies = 1000;
+  for (int i = 0; i < kCopies; ++i) {
+    for (std::uint8_t b : {std::uint8_t(0xCC), std::uint8_t(0), std::uint8_t(0), std::uint8_t(0xFF)}) dense.push_back(b);
+  }
+  dense.push_back(0xFC);
+  const std::uint32_t total = 4 + 1028u * kCopies;
+  dense[2] = std::uint8_t(total >> 16);
+  dense[3] = std::uint8_t(total >> 8);
+  dense[4] = std::uint8_t(total);
+  Bytes out(total);
+  ASSERT_EQ(PACK_unpack(dense.data(), dense.size(), out.data(), out.size()), total);
+  EXPECT_EQ(out[total - 1], 'd');
+
+  struct Case {
+    const char* name;
+    Bytes data;
+    bool plausible;
+  };
+  const std::uint64_t commands = dense.size() - 5;
+  auto announcing = [&dense](std::uint64_t n) {
+    Bytes b = dense;
+    b[2] = std::uint8_t(n >> 16);
+    b[3] = std::uint8_t(n >> 8);
+    b[4] = std::uint8_t(n);
+    return b;
+  };
+  const Case cases[] = {
+      {"the densest stream", dense, true},
+      {"as much as its bytes can hold", announcing(257 * commands), true},
+      {"one byte more", announcing(257 * commands + 1), false},
+      {"a header without commands", {0x10, 0xFB, 0, 0, 1}, false},
+      {"4 GB from four bytes (the fuzzer's find)", {0x9A, 0xFB, 0xFF, 0xFF, 0xCA, 0xFF}, false},
+      {"not packed", {0x00, 0xFB, 0, 0, 1, 0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PACK_sizeIsPlausible(c.data.data(), c.data.size()), c.plausible) << c.name;
+}
+
 TEST(Pack, DamagedStreamsFailWithoutOverrun) {
   Bytes in = RandomBytes(20000, 9, 8);
   Bytes packed = archivewriter::Pack(in);

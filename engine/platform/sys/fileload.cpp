@@ -125,8 +125,12 @@ void* FILE_loadunpacked(const char* name, std::uint32_t loadFlags, std::uint64_t
     if (outSize) *outSize = size;
     return data;
   }
-  void* out = AlignedAlloc(unpacked);
-  // Kinds that cannot be decoded here and damaged streams give nothing.
+  // Kinds that cannot be decoded here and damaged streams give nothing; a
+  // header announcing more than its bytes can hold is refused before its
+  // size is reserved.
+  void* out = PACK_isDecodable(data, std::size_t(size)) && PACK_sizeIsPlausible(data, std::size_t(size))
+                  ? AlignedAlloc(unpacked)
+                  : nullptr;
   if (!out || PACK_unpack(data, std::size_t(size), out, unpacked) != unpacked) {
     std::free(out);
     std::free(data);
