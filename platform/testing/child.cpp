@@ -116,13 +116,7 @@ int SpawnChild(std::vector<std::string> const& args, std::vector<std::string> co
         return 0;
     std::vector<std::string> env = ChildEnvironment(set, unset);
     std::vector<std::string> argStore = args;
-    std::vector<char*> argv, envp;
-    for (auto& a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& v : env)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<char*> argv = NullEnded(argStore), envp = NullEnded(env);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         return 0;

@@ -48,6 +48,17 @@ bool IsExecutable(std::string const& path);
 std::vector<std::string> ChildEnvironment(std::vector<std::string> const& set,
                                           std::vector<std::string> const& unset = {});
 
+// The strings' characters as the null-ended pointer list that program
+// start-up takes; valid while `strings` lives unchanged.
+inline std::vector<char*> NullEnded(std::vector<std::string>& strings)
+{
+    std::vector<char*> list;
+    for (auto& s : strings)
+        list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+}
+
 // Starts a program (a bare name is looked up on PATH) with that environment;
 // it inherits this process's open descriptors. Its process id, or 0 when it
 // could not be started.

@@ -72,13 +72,7 @@ inline pid_t SpawnProgram(std::vector<std::string> argv, std::vector<std::string
                           std::string const& in = {})
 {
     env = ChildEnvironment(env, {"DISPLAY", "SDL_VIDEODRIVER"});
-    std::vector<char*> envp, args;
-    for (auto& v : env)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
+    std::vector<char*> envp = NullEnded(env), args = NullEnded(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!in.empty())
