@@ -1,22 +1,17 @@
 #include "movie/core/process_facts.h"
 
 #include <cstdlib>
-#include <fstream>
 
-// The platform layer has no process-id or environment calls yet; these use
-// the C library's environment and the process's own stat file until it does.
+#include "platform/base/threads.h"
+
+// The environment is the C library's; the platform layer has no calls of its
+// own for it.
 
 namespace jx::core {
 
 std::uint32_t CurrentProcessId()
 {
-    static const std::uint32_t id = [] {
-        std::ifstream stat("/proc/self/stat");
-        std::uint32_t pid = 0;
-        stat >> pid;
-        return pid;
-    }();
-    return id;
+    return static_cast<std::uint32_t>(GetCurrentProcessId());
 }
 
 std::string GetProcessVariable(const char* name)
