@@ -105,7 +105,17 @@ TEST_F(EditOnX, ClicksTypingKeysAndPasteFromAnotherProgram)
     xclip = SpawnProgram({"/usr/bin/xclip", "-quiet", "-i", "-selection", "clipboard"}, {"DISPLAY=" + display},
                          (dir / "xclip.txt").string(), in);
     ASSERT_GT(xclip, 0);
-    std::this_thread::sleep_for(300ms);
+    // xclip owns the clipboard only once it has started, which a busy
+    // machine delays: a second xclip reads it back until it answers.
+    bool owned = false;
+    for (auto until = std::chrono::steady_clock::now() + 20s; !owned && std::chrono::steady_clock::now() < until;) {
+        std::string back = (dir / "back.txt").string();
+        pid_t p = SpawnProgram({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, {"DISPLAY=" + display}, back);
+        owned = p > 0 && WaitForProcess(p, 10s) == 0 && ReadTextFile(back) == "xyz";
+        if (!owned)
+            std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(owned) << ReadTextFile((dir / "xclip.txt").string());
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "ctrl+v"}));
     EXPECT_TRUE(WaitForOutput("text=[abxyzd]")) << ReadTextFile(output);
 }
