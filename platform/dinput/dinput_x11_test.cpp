@@ -55,7 +55,7 @@ bool Seen(std::vector<MSG> const& msgs, UINT message, WPARAM wParam)
 
 TEST(DirectInputX11, XdotoolKeysAndButtonsArrive)
 {
-    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
+    if (!IsExecutable("/usr/bin/Xvfb") || !IsExecutable("/usr/bin/xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool";
     // The server picks a free display itself and writes its number.
     int fds[2];

@@ -24,7 +24,7 @@ constexpr char16_t kText[] = u"감독 Kim 中文 \U0001F600";
 class ClipboardX : public XvfbTest {
 protected:
     ClipboardX() : XvfbTest("ob2_clipboard_") {}
-    bool HaveTools() const { return !display.empty() && access("/usr/bin/xclip", X_OK) == 0; }
+    bool HaveTools() const { return !display.empty() && IsExecutable("/usr/bin/xclip"); }
     pid_t Helper(std::string const& mode, std::string const& out)
     {
         return SpawnProgram({"/proc/self/exe", "--gtest_filter=ClipboardHelper.Run"},

@@ -27,7 +27,7 @@ extern char** environ;
 inline std::string StartXvfb(pid_t& pid)
 {
     pid = 0;
-    if (access("/usr/bin/Xvfb", X_OK) != 0)
+    if (!IsExecutable("/usr/bin/Xvfb"))
         return {};
     int fds[2];
     if (pipe(fds) != 0)

@@ -208,9 +208,7 @@ TEST(Pack, AnnouncedSizeMustFitWhatTheBytesCanHold) {
   // Enough copies that the stream unpacks to 256.6 bytes per command byte:
   // a bound below 257 would refuse it.
   constexpr int kCopies = 1000;
-  for (int i = 0; i < kCopies; ++i) {
-    for (std::uint8_t b : {std::uint8_t(0xCC), std::uint8_t(0), std::uint8_t(0), std::uint8_t(0xFF)}) dense.push_back(b);
-  }
+  for (int i = 0; i < kCopies; ++i) dense.insert(dense.end(), {0xCC, 0, 0, 0xFF});
   dense.push_back(0xFC);
   const std::uint32_t total = 4 + 1028u * kCopies;
   dense[2] = std::uint8_t(total >> 16);
