@@ -14,6 +14,7 @@
 #include "movie/vp6/context.h"
 #include "movie/vp6/memory.h"
 #include "movie/vp6/recon.h"
+#include "platform/base/sync.h"
 
 namespace jx::vp6 {
 
@@ -148,8 +149,34 @@ void TakeUnit(core::Semaphore& s, core::JobManager& jobs)
     }
 }
 
+// The completion action of a waited-for job: wakes the waiting thread.
+void WakeWaiter(const core::Dependency* record)
+{
+    auto* done = reinterpret_cast<std::atomic<std::uint32_t>*>(record->word1);
+    done->store(1, std::memory_order_release);
+    // The waiter may have seen the store and returned already: a wake-up at
+    // an address nobody waits on any more is only a spurious one.
+    WakeByAddressAll(done);
+}
+
 void WaitForJob(core::JobManager& jobs, const core::JobHandle& h)
 {
+    if (jobs.WorkerCount() > 0) {
+        // Woken by the job's completion rather than polling: the caller
+        // learns of the end of its stream when it happens.
+        std::atomic<std::uint32_t> done{0};
+        core::Dependency wake;
+        wake.kind = core::kActionCall;
+        wake.word0 = reinterpret_cast<std::uintptr_t>(&WakeWaiter);
+        wake.word1 = reinterpret_cast<std::uintptr_t>(&done);
+        if (jobs.AddCompletionAction(h, wake)) {
+            for (std::uint32_t seen = 0; done.load(std::memory_order_acquire) == 0;)
+                WaitOnAddress(&done, &seen, sizeof seen, INFINITE);
+            return;
+        }
+    }
+    // Without workers the waiter runs the jobs itself; without memory for
+    // the action it looks again each millisecond.
     while (!core::JobManager::IsStale(h)) {
         if (jobs.WorkerCount() == 0 && jobs.RunOneJob(0xFF))
             continue;
