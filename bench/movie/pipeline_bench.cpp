@@ -10,7 +10,8 @@
 // different speeds (a lone decoder here ran 1.4x faster on some processors
 // than on others) the fastest lone run comes from the quickest processor
 // while four workers also use slower ones, and the medians compare a
-// typical processor with typical ones.
+// typical processor with typical ones. Where the machine's speed drifts
+// between rounds, the median of each round's own ratio is the steadier one.
 #include <benchmark/benchmark.h>
 
 #include "bench/run_then.h"
@@ -286,6 +287,16 @@ struct Rounds {
         const std::size_t n = sorted.size();
         return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     }
+    // The median over the rounds of this time over `other`'s in the same
+    // round: runs seconds apart share the machine's speed of the moment,
+    // which drifts between rounds on virtual machines.
+    double PairedMedian(const Rounds& other) const
+    {
+        Rounds ratios;
+        for (std::size_t i = 0; i < seconds.size() && i < other.seconds.size(); ++i)
+            ratios.Add(seconds[i] / other.seconds[i]);
+        return ratios.Median();
+    }
 };
 
 constexpr int kRounds = 9;
@@ -339,19 +350,23 @@ void Compare(int which)
                 frames / simpleWall.Median(), frames / simpleWall.Fastest(), frames / simpleWall.Slowest());
     const char* targets[] = {"0.90 or more", "1.7 or more", "3 or more"};
     for (int w = 0; w < 3; ++w)
-        std::printf("  pipeline, %d contexts, %u worker%s: %8.1f frames/s, %5.2f x simple (%.2f) (target: %s)\n",
+        std::printf("  pipeline, %d contexts, %u worker%s: %8.1f frames/s, %5.2f x simple (%.2f; round by round %.2f) "
+                    "(target: %s)\n",
                     kContexts, kWorkers[w], kWorkers[w] == 1 ? " " : "s", frames / pipeline[w].Median(),
                     simpleWall.Median() / pipeline[w].Median(), simpleWall.Fastest() / pipeline[w].Fastest(),
-                    targets[w]);
+                    simpleWall.PairedMedian(pipeline[w]), targets[w]);
     // On a busy machine wall-clock ratios say little; the processor time
     // of all threads shows what the pipeline costs over the simple decoder.
     for (int w = 0; w < 3; ++w)
         std::printf("  processor time, simple / pipeline on %u worker%s: %5.2f (%.2f)\n", kWorkers[w],
                     kWorkers[w] == 1 ? " " : "s", simpleCpu.Median() / pipelineCpu[w].Median(),
                     simpleCpu.Fastest() / pipelineCpu[w].Fastest());
-    // What the graph of band jobs allows, apart from any overhead: frames
-    // whose bands take much longer than the rest (golden refreshes) hold up
-    // every later frame, and only kContexts frames are in flight.
+    // What the graph of band jobs allows, apart from any overhead: band k of
+    // a frame waits for band k + 2 of the frame before, so the costliest
+    // three bands in a row set the pace of every frame (in the 640 x 480
+    // stream band 1 takes three times as long as the others), key frames
+    // (five times an inter frame there) hold up every later frame, and only
+    // kContexts frames are in flight.
     const GraphFigures g = AnalyseGraph(which, kWorkers[2]);
     std::printf("  job graph with %d contexts: at most %.2f x one worker on any number of workers\n", kContexts,
                 g.bound);
