@@ -12,6 +12,7 @@
 #include "client/net/nethost.h"
 #include "client/net/hellopeer_support.h"
 #include "client/screens/login/loginmessages.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/rawpeer.h"
 #include "tools/testserver/wire.h"
@@ -59,21 +60,6 @@ public:
     }
 };
 
-std::filesystem::path FindSampleAccount()
-{
-    namespace fs = std::filesystem;
-    if (const char* dir = std::getenv("OB2_SOURCE_DIR"))
-        return fs::path(dir) / "data/sample/server/account.xml";
-    std::error_code ec;
-    for (fs::path p = fs::current_path(ec); !p.empty(); p = p.parent_path()) {
-        if (fs::exists(p / "data/sample/server/account.xml", ec))
-            return p / "data/sample/server/account.xml";
-        if (p == p.parent_path())
-            break;
-    }
-    return {};
-}
-
 struct Harness {
     // A program folder with a Korean region: the options section reads the
     // nation code through it.
@@ -96,8 +82,7 @@ struct Harness {
         s.helloRetrySleepMs = 1;
         socket.SetSettings(s);
         std::string error;
-        if (const auto path = FindSampleAccount(); !path.empty())
-            account = ob2test::LoadAccount(path.string(), error);
+        account = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
     }
 
     int Connect() { return ConnectToHelloPeer(socket, listenFd, port, kClientSend, kClientRecv); }
