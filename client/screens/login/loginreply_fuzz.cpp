@@ -77,6 +77,9 @@ struct Harness {
         // to the run's own folder.
         setenv("XDG_DATA_HOME", (folder.dir / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder.dir / "config").c_str(), 1);
+        // The reply starts the sound output: the silent driver, so that no
+        // sound server's client leaves a folder of its own behind.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         listenFd = ob2test::ListenLoopback(&port);
         SConnectionSettings s;
         s.helloRetrySleepMs = 1;
