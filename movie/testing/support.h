@@ -15,6 +15,7 @@
 #include "movie/codec/avi_writer.h"
 #include "movie/codec/codec.h"
 #include "movie/recorder/recorder.h"
+#include "platform/testing/capture.h"
 
 namespace jx::testing {
 
@@ -56,7 +57,7 @@ inline std::string Quote(const std::string& s)
 }
 
 struct CommandResult {
-    int status = -1;
+    int status = -1; // as CommandOutput reports it: the exit code, 0 on success
     std::vector<std::uint8_t> out;
     std::string Text() const { return std::string(out.begin(), out.end()); }
 };
@@ -65,14 +66,8 @@ struct CommandResult {
 inline CommandResult RunCommand(const std::string& command)
 {
     CommandResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    std::uint8_t buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.insert(r.out.end(), buf, buf + n);
-    r.status = pclose(p);
+    const std::string out = CommandOutput(command, &r.status);
+    r.out.assign(out.begin(), out.end());
     return r;
 }
 

@@ -2,10 +2,10 @@
 #include "platform/d3d9/d3d9test.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/d3d9/shellfolders.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -310,12 +310,9 @@ TEST_F(D3D9Test, ScreenshotBmpOpensInImageMagick)
     std::string native = std::string(tmpl) + "/Shots/Sub/shot.bmp";
     std::string cmd = "identify -format '%m %w %h' '" + native + "' 2>&1; convert '" + native +
                       "' -format ' %[pixel:p{0,0}] %[pixel:p{5,5}]' info: 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[256] = {};
-    size_t n = std::fread(buf, 1, sizeof buf - 1, p);
-    pclose(p);
-    std::string out(buf, n);
+    int status = -1;
+    const std::string out = CommandOutput(cmd, &status);
+    ASSERT_NE(status, -1); // the shell ran
     EXPECT_EQ(out.substr(0, 10), "BMP3 64 32") << out;  // a Windows 3 bitmap
     EXPECT_NE(out.find("srgb(255,0,0)"), std::string::npos) << out;
     EXPECT_NE(out.find("srgb(16,32,48)"), std::string::npos) << out;

@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi.h"
 
 #include "platform/base/utf.h"
+#include "platform/testing/capture.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,11 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,16 +25,6 @@ constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr char kNanum[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 constexpr char kNotoCjk[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr char kLoma[] = "/usr/share/fonts/truetype/tlwg/Loma.ttf";
-
-std::string Shell(std::string const& cmd)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p.get()))
-        out += buf;
-    return out;
-}
 
 std::vector<char> Bytes(char const* path)
 {
@@ -129,7 +118,7 @@ TEST(GdiText, PrivateFontsAnswerToEveryFamilyNameTheyCarry)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(faces, 1u);
     // fc-query lists the families in every language of the name table.
-    std::string families = Shell(std::string("fc-query --format='%{family}' ") + kNanum);
+    std::string families = CommandOutput(std::string("fc-query --format='%{family}' ") + kNanum);
     std::stringstream list(families);
     std::string name;
     int names = 0;
@@ -148,7 +137,7 @@ TEST(GdiText, PrivateFontsAnswerToEveryFamilyNameTheyCarry)
     std::vector<char> cjk = Bytes(kNotoCjk);
     ASSERT_FALSE(cjk.empty());
     ASSERT_NE(AddFontMemResourceEx(cjk.data(), static_cast<DWORD>(cjk.size()), nullptr, &faces), nullptr);
-    std::string indexes = Shell(std::string("fc-query --format='%{index}|%{family[0]}\\n' ") + kNotoCjk);
+    std::string indexes = CommandOutput(std::string("fc-query --format='%{index}|%{family[0]}\\n' ") + kNotoCjk);
     std::stringstream rows(indexes);
     std::string row;
     int count = 0;
@@ -183,7 +172,7 @@ TEST(GdiText, ThaiClustersAreShapedAsHbShapeShapesThem)
     ASSERT_EQ(dc.Source(), kLoma);
     for (std::string cluster : {"กิ่", "ที่", "น้ำ", "ป็", "กก"}) {
         // hb-shape's advances at 16 pixels per em, in 1/64 pixel.
-        std::string out = Shell(std::string("hb-shape --font-funcs=ft --font-size=1024 --font-ppem=16 "
+        std::string out = CommandOutput(std::string("hb-shape --font-funcs=ft --font-size=1024 --font-ppem=16 "
                                              "--output-format=json --no-glyph-names ") +
                                 kLoma + " '" + cluster + "'");
         long sum = 0;

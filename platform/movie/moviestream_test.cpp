@@ -1,14 +1,13 @@
 // The movie facility against ffmpeg's own reading of the same files.
 #include "platform/movie/moviestream.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <random>
 #include <sstream>
 
@@ -17,18 +16,6 @@ using platform::CMovieStream;
 using platform::EMovieFilters;
 
 namespace {
-
-std::string ReadCommand(std::string const& command)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    if (!pipe)
-        return out;
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe.get())) > 0;)
-        out.append(buf, n);
-    return out;
-}
 
 struct MovieFolder {
     fs::path dir = fs::temp_directory_path() / ("ob2movie." + std::to_string(std::random_device{}()));
@@ -65,7 +52,7 @@ TEST(MovieStreamTest, SizeFramesAndPicturesMatchFfmpeg)
     MovieFolder folder;
     for (auto const& c : kFixtures) {
         std::string path = folder.Make(c.file, c.w, c.h, c.codecs, c.format);
-        std::istringstream probe(ReadCommand("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+        std::istringstream probe(CommandOutput("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
                                      "stream=width,height,nb_read_frames -of csv=p=0:s=x '" + path + "'"));
         int pw = 0, ph = 0, pframes = 0;
         char x;
@@ -79,7 +66,7 @@ TEST(MovieStreamTest, SizeFramesAndPicturesMatchFfmpeg)
         EXPECT_DOUBLE_EQ(movie->FrameRate(), 25) << c.name;
 
         // ffmpeg's own decode and conversion of every frame, 32-bit RGB.
-        std::string reference = ReadCommand("ffmpeg -nostdin -v error -i '" + path + "' -an -fps_mode passthrough -pix_fmt bgr0 -f rawvideo -");
+        std::string reference = CommandOutput("ffmpeg -nostdin -v error -i '" + path + "' -an -fps_mode passthrough -pix_fmt bgr0 -f rawvideo -");
         size_t const frameBytes = static_cast<size_t>(pw) * ph * 4;
         std::vector<std::uint32_t> pixels;
         int worst = 0;

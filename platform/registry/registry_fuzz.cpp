@@ -1,20 +1,20 @@
 // The per-user registry store reading a key's file of arbitrary bytes: every
 // query, whatever the buffer, stays inside it.
 #include "platform/registry/registry.h"
+#include "platform/testing/runfolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 std::string Store()
 {
     static std::string const root = [] {
-        char pattern[] = "/tmp/ob2-registry-fuzz-XXXXXX";
-        std::string r = mkdtemp(pattern) ? pattern : "/tmp";
+        std::string r = TemporaryFolderUntilExit("ob2-registry-fuzz-");
+        if (r.empty())
+            __builtin_trap();
         setenv("OB2_REGISTRY_DIR", r.c_str(), 1);
         HKEY key = nullptr;
         RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Fuzz", &key);

@@ -29,8 +29,6 @@ std::vector<std::uint8_t> ReadAll(const std::string& path)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-int ExitStatus(int status) { return status >= 0 ? (status >> 8) & 0xFF : -1; }
-
 TEST(FindDecoder, LooksUpByFourCCWithinItsGroup)
 {
     struct Case {
@@ -188,7 +186,7 @@ TEST(Jxdecode, PcmOfASoxWaveEqualsFfmpegByteForByte)
         ASSERT_EQ(RunCommand("ffmpeg -v error -y -i " + Quote(wav) + " -f s16le -acodec pcm_s16le " + Quote(ref)).status, 0);
         const auto result = RunCommand(std::string(JXDECODE_PROGRAM) + " PCM " + Quote(wav) + " " + Quote(ours) + " " +
                                        c.options + " 2>&1");
-        ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+        ASSERT_EQ(result.status, 0) << result.Text();
         const auto a = ReadAll(ours), b = ReadAll(ref);
         EXPECT_GT(b.size(), 1000u);
         EXPECT_EQ(a.size(), b.size());
@@ -233,7 +231,7 @@ TEST(Jxdecode, ImaAdpcmGivesTheDecodersOwnBytes)
     ASSERT_NE(at, std::string::npos);
     const std::vector<std::uint8_t> data(file.begin() + static_cast<std::ptrdiff_t>(at) + 8, file.end());
     auto result = RunCommand(std::string(JXDECODE_PROGRAM) + " MSAD " + Quote(ima) + " " + Quote(ours) + " 2>&1");
-    ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+    ASSERT_EQ(result.status, 0) << result.Text();
     const auto msad = DecodeInProcess(jx::fourcc::kMsImaAdpcm, 22050, 2, data);
     EXPECT_EQ(msad.size(), data.size() / 1024 * 1017 * 4);
     EXPECT_TRUE(ReadAll(ours) == msad);
@@ -248,7 +246,7 @@ TEST(Jxdecode, ImaAdpcmGivesTheDecodersOwnBytes)
                                                static_cast<std::streamsize>(flad.size()));
     result = RunCommand(std::string(JXDECODE_PROGRAM) + " FLAD " + Quote(raw) + " " + Quote(ours) +
                         " --rate 22050 --channels 1 --chunk 1030 2>&1");
-    ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+    ASSERT_EQ(result.status, 0) << result.Text();
     const auto expected = DecodeInProcess(jx::fourcc::kFlvImaAdpcm, 22050, 1, flad);
     EXPECT_EQ(expected.size(), 9u * 1024 * 2);
     EXPECT_TRUE(ReadAll(ours) == expected);
@@ -266,7 +264,7 @@ TEST(Jxdecode, ImaAdpcmGivesTheDecodersOwnBytes)
                                               static_cast<std::streamsize>(gwxa.size()));
     result = RunCommand(std::string(JXDECODE_PROGRAM) + " GWXA " + Quote(xa) + " " + Quote(ours) +
                         " --rate 22050 --channels 1 --chunk 23 2>&1");
-    ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+    ASSERT_EQ(result.status, 0) << result.Text();
     std::vector<std::uint8_t> fromChunks;
     {
         jx::TrackingAllocator allocator("jxdecode test");
@@ -317,7 +315,7 @@ TEST(Jxdecode, GwLayer3GivesTheDecodersOwnBytes)
                                               static_cast<std::streamsize>(file.size()));
     const auto result = RunCommand(std::string(JXDECODE_PROGRAM) + " GWL3 " + Quote(in) + " " + Quote(ours) +
                                    " --rate 44100 --channels 2 --chunk " + std::to_string(kChunk) + " --float 2>&1");
-    ASSERT_EQ(ExitStatus(result.status), 0) << result.Text();
+    ASSERT_EQ(result.status, 0) << result.Text();
     jx::TrackingAllocator allocator("jxdecode test");
     jx::CreatedAudioDecoder decoder;
     const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), 44100, 2, 0, 0};
@@ -353,8 +351,7 @@ TEST(Jxdecode, ExitStatusNamesTheFailure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ExitStatus(RunCommand(std::string(JXDECODE_PROGRAM) + " " + c.arguments + " 2>/dev/null").status),
-                  c.status);
+        EXPECT_EQ(RunCommand(std::string(JXDECODE_PROGRAM) + " " + c.arguments + " 2>/dev/null").status, c.status);
     }
     EXPECT_EQ(ReadAll(dir.File("o")).size(), 64u);
 }

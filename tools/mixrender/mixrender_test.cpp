@@ -20,6 +20,7 @@
 #include "engine/audio/bank.h"
 #include "engine/audio/format/banktags.h"
 #include "engine/audio/mixer.h"
+#include "platform/testing/capture.h"
 #include "tools/sndbank/bankwriter.h"
 
 namespace {
@@ -43,15 +44,7 @@ class TempFolder {
 bool Have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
 
 // Standard output and error of a command.
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string Capture(const std::string& command) { return CommandOutput(command + " 2>&1"); }
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

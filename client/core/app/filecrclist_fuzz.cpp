@@ -2,7 +2,7 @@
 // program folder, it never looks at a file outside that folder.
 #include "client/core/app/filecheck.h"
 #include "platform/base/utf.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,19 +13,14 @@
 namespace {
 std::string Folder()
 {
-    // Kept past the static destructors: the exit handler still needs it.
-    static std::string const* const folder = [] {
-        auto* f = new std::string(CreateTemporaryFolder("ob2-crclist-fuzz-"));
-        if (f->empty())
+    static std::string const folder = [] {
+        std::string f = TemporaryFolderUntilExit("ob2-crclist-fuzz-");
+        if (f.empty())
             __builtin_trap();
-        std::ofstream(*f + "/a.bin") << "hello";
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
+        std::ofstream(f + "/a.bin") << "hello";
         return f;
     }();
-    return *folder;
+    return folder;
 }
 } // namespace
 

@@ -4,10 +4,10 @@
 #include "client/core/app/testsupport_test.h"
 #include "platform/window/window.h"
 #include "platform/window/winmsg.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,14 +148,7 @@ TEST(MovieManTest, KoreanListSkipsMissingAndUndecodableMovies)
 // standard error.
 std::string Output(std::string const& cmd)
 {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return CommandOutput(cmd + " 2>&1");
 }
 
 // A movie that opens and plays, then breaks: ffmpeg's MPEG-1 program

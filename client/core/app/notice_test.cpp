@@ -6,11 +6,9 @@
 #include "platform/base/utf.h"
 #include "platform/inet/loopbackhttp_test.h"
 #include "platform/inet/urlrequest.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -130,12 +128,9 @@ TEST(NoticeTest, FetchKeepsTheFirstBytesThatCurlFetches)
     std::string ours;
     ASSERT_TRUE(platform::FetchUrl(server.Url(), "t", NoticeSettings().maxBytes, ours));
     std::string command = "curl -s " + server.Url();
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string reference;
-    char buf[8192];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe.get())) > 0;)
-        reference.append(buf, n);
+    int status = -1;
+    const std::string reference = CommandOutput(command, &status);
+    ASSERT_NE(status, -1); // the shell ran
     ASSERT_EQ(reference, big);
     EXPECT_EQ(ours.size(), 32767u);
     EXPECT_EQ(ours, reference.substr(0, 32767));

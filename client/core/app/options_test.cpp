@@ -8,11 +8,11 @@
 #include "client/core/app/testsupport_test.h"
 #include "platform/base/utf.h"
 #include "platform/profile/profile.h"
+#include "platform/testing/capture.h"
 #include "platform/window/controllers.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,12 +113,11 @@ TEST_F(OptionsTest, DefaultsAreWrittenInTheFileOrder)
         "c=configparser.ConfigParser(); c.read(sys.argv[1]); o=c['options']\n"
         "print(o['keyup'], o['padkeyca'], o['mousespeed'], len(o))\n";
     const std::string command = "python3 -c \"" + script + "\" '" + File().string() + "'";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char line[128] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, p), nullptr);
-    EXPECT_EQ(pclose(p), 0);
-    EXPECT_STREQ(line, "38 104 67 79\n");
+    int status = -1;
+    const std::string out = CommandOutput(command, &status);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "38 104 67 79\n");
 }
 
 TEST_F(OptionsTest, MouseKeysAreFiledOnceWithTheSecondSetsValues)

@@ -5,7 +5,7 @@
 #include "client/core/app/pack.h"
 #include "client/core/app/packformat.h"
 #include "platform/base/utf.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,19 +17,14 @@
 namespace {
 std::string Folder()
 {
-    // Kept past the static destructors: the exit handler still needs it.
-    static std::string const* const folder = [] {
-        auto* f = new std::string(CreateTemporaryFolder("ob2-pack-fuzz-"));
-        if (f->empty())
+    static std::string const folder = [] {
+        std::string f = TemporaryFolderUntilExit("ob2-pack-fuzz-");
+        if (f.empty())
             __builtin_trap();
-        std::filesystem::create_directories(*f + "/DAK");
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
+        std::filesystem::create_directories(f + "/DAK");
         return f;
     }();
-    return *folder;
+    return folder;
 }
 
 void Write(std::string const& path, std::uint8_t const* data, size_t size)

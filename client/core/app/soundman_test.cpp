@@ -6,11 +6,13 @@
 #include "client/core/app/soundman.h"
 #include "client/core/app/testsupport_test.h"
 #include "platform/audio_out/audio_out.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,15 +32,10 @@ bool Shell(std::string const& command) { return std::system((command + " >/dev/n
 
 std::vector<std::int16_t> Raw(std::string const& command)
 {
-    std::vector<std::int16_t> out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::int16_t buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 2, 4096, p)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
-    pclose(p);
+    const std::string bytes = CommandOutput(command);
+    // A last odd byte is not a whole sample.
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/threads.h"
 #include "platform/d3d9/d3d9test.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,9 @@ namespace {
 // What a command prints, or nullopt when it cannot run.
 std::optional<std::string> RunCommand(const std::string& command)
 {
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return std::nullopt;
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    return pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
+    int status = -1;
+    std::string out = CommandOutput(command, &status);
+    return status == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
 std::set<int> Numbers(const std::string& text)

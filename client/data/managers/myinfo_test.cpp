@@ -4,6 +4,7 @@
 #include "client/data/managers/session.h"
 
 #include "client/net/packet.h"
+#include "platform/testing/capture.h"
 #include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
@@ -79,12 +80,13 @@ ob2test::Bytes FriendRequest(const std::u16string& name)
 std::string Python(const std::string& expression)
 {
     const std::string cmd = "/usr/bin/python3 -c 'import datetime as d; print(" + expression + ")'";
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return "popen failed";
-    char buf[64] = {};
-    const std::size_t n = fread(buf, 1, sizeof buf - 1, f);
-    pclose(f);
-    return std::string(buf, n > 0 && buf[n - 1] == '\n' ? n - 1 : n);
+    int status = -1;
+    std::string out = CommandOutput(cmd, &status);
+    if (status == -1)
+        return "the shell could not be started";
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
 }
 
 SYSTEMTIME Local(int y, int mo, int d, int h, int mi, int s)

@@ -2,11 +2,13 @@
 
 #include "client/data/static/staticdata_test.h"
 #include "platform/base/codepage.h"
+#include "platform/testing/capture.h"
 #include "platform/testing/child.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,13 +145,9 @@ std::vector<int> PythonLengths(const std::vector<std::u16string>& texts, const c
         }
     }
     std::vector<int> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    int n = 0;
-    while (std::fscanf(p, "%d", &n) == 1)
+    std::istringstream in(CommandOutput(cmd));
+    for (int n; in >> n;)
         out.push_back(n);
-    pclose(p);
     return out;
 }
 

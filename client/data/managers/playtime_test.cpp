@@ -7,11 +7,11 @@
 #include "client/data/managers/serverdata.h"
 #include "client/net/packet.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/capture.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,13 +42,9 @@ std::string Python(const std::string& script)
 {
     const std::string dir = CreateTemporaryFolder("ob2-playtime");
     std::ofstream(dir + "/check.py") << script;
-    std::string out;
-    if (FILE* p = popen(("/usr/bin/python3 '" + dir + "/check.py'").c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        EXPECT_EQ(pclose(p), 0);
-    }
+    int status = -1;
+    std::string out = CommandOutput("/usr/bin/python3 '" + dir + "/check.py'", &status);
+    EXPECT_EQ(status, 0);
     std::filesystem::remove_all(dir);
     return out;
 }

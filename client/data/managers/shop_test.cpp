@@ -5,13 +5,13 @@
 #include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/capture.h"
 #include "platform/testing/child.h"
 #include "tools/testserver/shopmessages.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,13 +74,9 @@ protected:
         std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(input.data()),
                                                    static_cast<std::streamsize>(input.size()));
         std::ofstream(code) << script;
-        std::string out;
-        if (FILE* p = popen(("/usr/bin/python3 '" + code + "' '" + in + "'").c_str(), "r")) {
-            char buf[256];
-            while (std::fgets(buf, sizeof buf, p))
-                out += buf;
-            EXPECT_EQ(pclose(p), 0);
-        }
+        int status = -1;
+        std::string out = CommandOutput("/usr/bin/python3 '" + code + "' '" + in + "'", &status);
+        EXPECT_EQ(status, 0);
         return out;
     }
 

@@ -6,7 +6,7 @@
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +15,7 @@
 namespace {
 const std::string& Folder()
 {
-    static const std::string dir = CreateTemporaryFolder("ob2-shopfuzz");
+    static const std::string dir = TemporaryFolderUntilExit("ob2-shopfuzz");
     return dir;
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/region/regioninfo.h"
 #include "client/net/packet.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static std::string folder = CreateTemporaryFolder("ob2fuzz-region");
+    static std::string folder = TemporaryFolderUntilExit("ob2fuzz-region");
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
     return 0;
 }

@@ -3,13 +3,13 @@
 #include "client/data/region/regioninfo.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
+#include "platform/testing/capture.h"
 #include "tools/testserver/localdata.h"
 
 #include "client/core/framework/ztest_util.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,15 +74,9 @@ protected:
     {
         std::ofstream(root / "s.py") << script;
         std::string cmd = "/usr/bin/python3 " + (root / "s.py").string() + " " + root.string();
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[256];
-            while (std::fgets(buf, sizeof buf, p))
-                out += buf;
-            if (pclose(p) != 0)
-                return "failed: " + out;
-        }
-        return out;
+        int status = -1;
+        std::string out = CommandOutput(cmd, &status);
+        return status == 0 ? out : "failed: " + out;
     }
 
     fs::path root;

@@ -5,10 +5,10 @@
 #include "client/data/script/luascripter.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,15 +79,7 @@ std::string RealLua(const std::string& chunk, const std::filesystem::path& dir)
                            "print(tonumber(r) or 0)\n"
                            "for _, k in ipairs({'level', 'gone', 'neg'}) do print(tonumber(NumberData[k]) or 0) end\n"
                            "for _, k in ipairs({'name', 'drop'}) do print(StringData[k] and tostring(StringData[k]) or '') end\n";
-    const std::string command = "lua5.1 '" + file.string() + "'";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return CommandOutput("lua5.1 '" + file.string() + "'");
 }
 
 struct TempDir {

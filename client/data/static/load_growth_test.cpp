@@ -1,7 +1,7 @@
 // Growth, curves, difficulty levels and manager levels.
 #include "client/data/static/staticdata_test.h"
+#include "platform/testing/capture.h"
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -46,17 +46,14 @@ TEST(ManagerLevels, AgreeWithNumpyFloat32)
     TestWorld w;
     auto s = w.Make();
     s->BuildManagerExpTable();
-    FILE* p = popen("/usr/bin/python3 -c \"import numpy as np\n"
-                    "n = np.arange(1003, dtype=np.float32)\n"
-                    "v = np.float32(15) * np.power(n, np.float32(2)) + np.float32(515) * n - np.float32(530)\n"
-                    "print(' '.join(str(int(x)) for x in np.trunc(v)))\"",
-                    "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    ASSERT_EQ(pclose(p), 0);
+    int status = -1;
+    const std::string out =
+        CommandOutput("/usr/bin/python3 -c \"import numpy as np\n"
+                      "n = np.arange(1003, dtype=np.float32)\n"
+                      "v = np.float32(15) * np.power(n, np.float32(2)) + np.float32(515) * n - np.float32(530)\n"
+                      "print(' '.join(str(int(x)) for x in np.trunc(v)))\"",
+                      &status);
+    ASSERT_EQ(status, 0);
     std::istringstream in(out);
     int count = 0;
     for (long long v; in >> v; ++count)

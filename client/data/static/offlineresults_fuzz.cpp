@@ -5,7 +5,7 @@
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/utf.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,18 +17,13 @@ namespace {
 
 std::string Folder()
 {
-    // Kept past the static destructors: the exit handler still needs it.
-    static std::string const* const folder = [] {
-        auto* f = new std::string(CreateTemporaryFolder("ob2-ogrd-fuzz-"));
-        if (f->empty())
+    static std::string const folder = [] {
+        std::string f = TemporaryFolderUntilExit("ob2-ogrd-fuzz-");
+        if (f.empty())
             __builtin_trap();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
         return f;
     }();
-    return *folder;
+    return folder;
 }
 
 // Players 1 to 3 and team 5 with players 1 and 2.

@@ -4,6 +4,7 @@
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/capture.h"
 #include "platform/testing/child.h"
 #include "platform/testing/sourcedir.h"
 
@@ -56,15 +57,9 @@ struct SWorld
 
 std::string RunCommand(const std::string& command)
 {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[512];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0) << command;
+    int status = -1;
+    std::string out = CommandOutput(command, &status);
+    EXPECT_EQ(status, 0) << command;
     return out;
 }
 

@@ -5,7 +5,7 @@
 #include "client/core/app/stringtable.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static std::string folder = CreateTemporaryFolder("ob2fuzz-strings");
+    static std::string folder = TemporaryFolderUntilExit("ob2fuzz-strings");
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
     return 0;
 }

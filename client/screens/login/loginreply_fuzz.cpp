@@ -12,6 +12,7 @@
 #include "client/net/nethost.h"
 #include "client/net/hellopeer_support.h"
 #include "client/screens/login/loginmessages.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/rawpeer.h"
 #include "tools/testserver/wire.h"
@@ -59,21 +60,6 @@ public:
     }
 };
 
-std::filesystem::path FindSampleAccount()
-{
-    namespace fs = std::filesystem;
-    if (const char* dir = std::getenv("OB2_SOURCE_DIR"))
-        return fs::path(dir) / "data/sample/server/account.xml";
-    std::error_code ec;
-    for (fs::path p = fs::current_path(ec); !p.empty(); p = p.parent_path()) {
-        if (fs::exists(p / "data/sample/server/account.xml", ec))
-            return p / "data/sample/server/account.xml";
-        if (p == p.parent_path())
-            break;
-    }
-    return {};
-}
-
 struct Harness {
     // A program folder with a Korean region: the options section reads the
     // nation code through it.
@@ -91,13 +77,15 @@ struct Harness {
         // to the run's own folder.
         setenv("XDG_DATA_HOME", (folder.dir / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder.dir / "config").c_str(), 1);
+        // The reply starts the sound output: the silent driver, so that no
+        // sound server's client leaves a folder of its own behind.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         listenFd = ob2test::ListenLoopback(&port);
         SConnectionSettings s;
         s.helloRetrySleepMs = 1;
         socket.SetSettings(s);
         std::string error;
-        if (const auto path = FindSampleAccount(); !path.empty())
-            account = ob2test::LoadAccount(path.string(), error);
+        account = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
     }
 
     int Connect() { return ConnectToHelloPeer(socket, listenFd, port, kClientSend, kClientRecv); }

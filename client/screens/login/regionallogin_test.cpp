@@ -6,12 +6,12 @@
 #include "platform/base/memstatus.h"
 #include "platform/base/sysinfo.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/capture.h"
 #include "tools/testserver/regionalroad.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,13 +42,7 @@ std::string Pipe(std::string const& input, std::string const& pipeline)
         return {};
     const std::string path = dir + "/input";
     std::ofstream(path, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
-    std::string out;
-    if (FILE* p = popen(("< " + path + " " + pipeline).c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
+    const std::string out = CommandOutput("< " + path + " " + pipeline);
     std::filesystem::remove_all(dir);
     return out.substr(0, out.find_first_of(" \n"));
 }

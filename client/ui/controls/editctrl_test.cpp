@@ -10,11 +10,11 @@
 #include "platform/base/codepage.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/testing/capture.h"
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -107,16 +107,10 @@ int IconvBytes(std::u16string const& text, char const* codePage)
     auto in = dir / "in.txt";
     std::ofstream(in, std::ios::binary) << platform::Utf16ToUtf8(text);
     std::string cmd = std::string("iconv -f UTF-8 -t ") + codePage + " '" + in.string() + "'";
-    int n = -1;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        n = 0;
-        while (std::fgetc(p) != EOF)
-            ++n;
-        if (pclose(p) != 0)
-            n = -1;
-    }
+    int status = -1;
+    const std::string out = CommandOutput(cmd, &status);
     std::filesystem::remove_all(dir);
-    return n;
+    return status == 0 ? static_cast<int>(out.size()) : -1;
 }
 
 } // namespace

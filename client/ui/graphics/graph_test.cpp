@@ -3,8 +3,8 @@
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/graphics/layer.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/capture.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -103,14 +103,10 @@ TEST(Graph, ScreenshotsGetNamesOfDifferentSeconds)
     ASSERT_GT(b.GetLength(), 0);
     EXPECT_NE(a, b);
     std::string folder = documents + "/REZEREZUZI2/Screen Shots/";
-    std::string out;
-    std::FILE* p = popen(("identify -format '%m %w %h %[pixel:p{0,0}] %[pixel:p{3,3}]\\n' '" + folder + "'*.bmp").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
+    int status = -1;
+    const std::string out =
+        CommandOutput("identify -format '%m %w %h %[pixel:p{0,0}] %[pixel:p{3,3}]\\n' '" + folder + "'*.bmp", &status);
+    ASSERT_NE(status, -1); // the shell ran
     EXPECT_EQ(out, "BMP3 1024 768 srgb(255,0,0) srgb(0,0,128)\nBMP3 1024 768 srgb(255,0,0) srgb(0,0,128)\n");
     std::filesystem::remove_all(documents);
     unsetenv("OB2_DOCUMENTS_DIR");

@@ -4,11 +4,10 @@
 
 #include "client/ui/graphics/graph_test_support.h"
 #include "platform/movie/moviestream.h"
+#include "platform/testing/capture.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <random>
 
 namespace {
@@ -22,14 +21,8 @@ TEST(MovieScreenTest, FrameReadBackMatchesFfmpegAndBarsAreBlack)
     std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=256x192:rate=25:duration=0.2 "
                        "-c:v mpeg1video -q:v 2 -f mpeg '" + path + "'";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    std::string reference;
-    {
-        std::string cmd = "ffmpeg -nostdin -v error -i '" + path + "' -frames:v 1 -pix_fmt bgr0 -f rawvideo -";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-        char buf[65536];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, pipe.get())) > 0;)
-            reference.append(buf, n);
-    }
+    const std::string reference = CommandOutput("ffmpeg -nostdin -v error -i '" + path +
+                                                "' -frames:v 1 -pix_fmt bgr0 -f rawvideo -");
     ASSERT_EQ(reference.size(), 256u * 192 * 4);
     // Our own decode of the same frame is what goes to the device.
     std::vector<std::uint32_t> pixels;

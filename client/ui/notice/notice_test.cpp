@@ -6,10 +6,10 @@
 #include "client/ui/graphics/canvas.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -21,19 +21,6 @@ struct TempDir {
     TempDir() { fs::create_directories(path); }
     ~TempDir() { fs::remove_all(path); }
 };
-
-std::string Capture(std::string const& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[512];
-    while (size_t got = fread(buf, 1, sizeof buf, p))
-        out.append(buf, got);
-    pclose(p);
-    return out;
-}
 
 std::string U8(std::u16string const& s) { return platform::Utf16ToUtf8(s); }
 
@@ -95,7 +82,7 @@ TEST(ShareFeed, PythonParsesTheEightKeysBackInOrder)
                          "q=u.urlsplit(sys.argv[1]).query\n"
                          "d=u.parse_qs(q, keep_blank_values=True)\n"
                          "for k,v in d.items(): print(k+\"|\"+\"|\".join(v))\n";
-    std::string out = Capture("PYTHONIOENCODING=utf-8 python3 -c '" + script + "' '" + address + "'");
+    std::string out = CommandOutput("PYTHONIOENCODING=utf-8 python3 -c '" + script + "' '" + address + "'");
     EXPECT_EQ(out, "app_id|12345\n"
                    "link|https://game.test/?a=1&b=2\n"
                    "picture|https://game.test/pic 2.png\n"

@@ -7,7 +7,7 @@
 #include "client/ui/graphics/graph_device.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,13 +17,9 @@ inline bool OpenHeadlessPaneRoot(char const* folderPrefix)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static std::string const folder = CreateTemporaryFolder(folderPrefix);
+    static std::string const folder = TemporaryFolderUntilExit(folderPrefix);
     if (folder.empty())
         return false;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
     std::filesystem::create_directories(folder + "/DAK");
     SetModuleFolderForTesting(platform::Utf8ToUtf16(folder));
     HWND window = nullptr;

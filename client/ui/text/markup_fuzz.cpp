@@ -5,7 +5,7 @@
 #include "client/ui/text/stylefont.h"
 
 #include "platform/base/utf.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 #include "tools/packbuild/packwriter.h"
 
 #include <cstddef>
@@ -21,13 +21,9 @@ void Setup()
 {
     // A region of one picture, for the "img" elements.
     namespace fs = std::filesystem;
-    static fs::path dir = CreateTemporaryFolder("ob2markupfuzz.");
+    const fs::path dir = TemporaryFolderUntilExit("ob2markupfuzz.");
     if (dir.empty())
         __builtin_trap();
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    });
     fs::create_directories(dir / "src" / "cfg");
     std::ofstream(dir / "src" / "cfg" / "nationality.xml") << "<nationality><nation name='korea'/></nationality>";
     std::string error;

@@ -6,12 +6,12 @@
 #include "client/ui/text/stylefont.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/base/clocks.h"
+#include "platform/testing/capture.h"
 
 #include <expat.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -20,16 +20,6 @@ ZRef<CAutoFont> Font(int size, std::uint32_t style = OBFONT_SMOOTH)
     ZRef<CAutoFont> f = new CAutoFont();
     EXPECT_TRUE(f->SetFont(u"any name", size, 0xFF000000u, style));
     return f;
-}
-
-std::string Shell(std::string const& cmd)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p.get()))
-        out += buf;
-    return out;
 }
 
 } // namespace
@@ -225,7 +215,7 @@ TEST(AutoFont, GB2312HanziAgreesWithIconv)
     std::u16string chars = u"中国欢、Ａ";
     for (char16_t c : chars) {
         std::string utf8 = platform::Utf16ToUtf8(std::u16string(1, c));
-        std::string hex = Shell("printf '%s' '" + utf8 + "' | iconv -f UTF-8 -t GB2312 | od -An -tx1 | tr -d ' \\n'");
+        std::string hex = CommandOutput("printf '%s' '" + utf8 + "' | iconv -f UTF-8 -t GB2312 | od -An -tx1 | tr -d ' \\n'");
         ASSERT_EQ(hex.size(), 4u) << utf8;
         char line[32];
         std::snprintf(line, sizeof line, "%04X|%s~", static_cast<unsigned>(c), hex.c_str());

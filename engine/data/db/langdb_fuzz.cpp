@@ -12,7 +12,7 @@
 #include "engine/data/db/langdb.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 #include "tools/engdb-build/engdbwriter.h"
 
 using namespace Tabrin::Database;
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 bool SetUpOnce() {
-  const std::string root = CreateTemporaryFolder("ob2-langdb-fuzz-");
+  const std::string root = TemporaryFolderUntilExit("ob2-langdb-fuzz-");
   if (root.empty()) return false;
   fs::current_path(root);
   fs::create_directories("data2/lang");

@@ -14,13 +14,13 @@
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
-#include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 bool SetUpOnce() {
-  const fs::path root = CreateTemporaryFolder("ob2-datafile-fuzz-");
+  const fs::path root = TemporaryFolderUntilExit("ob2-datafile-fuzz-");
   if (root.empty()) return false;
   fs::create_directories(root / "install");
   fs::create_directories(root / "docs");

@@ -8,6 +8,7 @@
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3d9test.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/capture.h"
 #include "platform/testing/child.h"
 #include "platform/window/window.h"
 
@@ -20,20 +21,6 @@
 #include <vector>
 
 namespace {
-
-// Lines of a fixed tool command's output (no outside input reaches it).
-std::vector<std::string> ToolLines(char const* command)
-{
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command, "r");
-    if (!pipe)
-        return lines;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe))
-        lines.emplace_back(line);
-    pclose(pipe);
-    return lines;
-}
 
 TEST(ScreenModesX11, ModesAndRendererMatchTheXServer)
 {
@@ -67,7 +54,7 @@ TEST(ScreenModesX11Helper, Run)
             offered.insert(std::to_string(e.width) + "x" + std::to_string(e.height));
     }
     std::set<std::string> listed;
-    for (std::string const& line : ToolLines("xrandr")) {
+    for (std::string const& line : OutputLines(CommandOutput("xrandr"))) {
         unsigned w = 0, h = 0;
         // Mode lines are indented: "   1280x1024      0.00*".
         if (line.size() > 3 && line[0] == ' ' && std::sscanf(line.c_str(), " %ux%u", &w, &h) == 2)
@@ -77,7 +64,7 @@ TEST(ScreenModesX11Helper, Run)
     EXPECT_EQ(offered, listed);
 
     std::string renderer;
-    for (std::string const& line : ToolLines("glxinfo -B 2>/dev/null")) {
+    for (std::string const& line : OutputLines(CommandOutput("glxinfo -B 2>/dev/null"))) {
         std::string const key = "OpenGL renderer string: ";
         if (line.rfind(key, 0) == 0)
             renderer = line.substr(key.size(), line.find_last_not_of("\r\n") + 1 - key.size());

@@ -15,6 +15,7 @@
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/value.h"
+#include "platform/testing/capture.h"
 
 namespace kel_test {
 
@@ -61,13 +62,9 @@ inline void Trace(const char* format, ...) {
 // Runs a Python 3 program (the oracle of a test) and answers its output
 // lines; an empty list when Python could not run it.
 inline std::vector<std::string> PythonLines(const std::string& program) {
-  std::vector<std::string> lines;
-  FILE* p = popen(("python3 -c \"" + program + "\"").c_str(), "r");
-  if (!p) return lines;
-  char line[4096];
-  while (std::fgets(line, sizeof line, p)) lines.emplace_back(line);
-  if (pclose(p) != 0) lines.clear();
-  return lines;
+  int status = -1;
+  const std::string out = CommandOutput("python3 -c \"" + program + "\"", &status);
+  return status == 0 ? OutputLines(out) : std::vector<std::string>();
 }
 
 inline void InstallHost(bool sized = true) {

@@ -1,0 +1,36 @@
+#include "platform/testing/capture.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+std::string CommandOutput(std::string const& command, int* status)
+{
+    std::string out;
+    int ended = -1;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        const int wait = pclose(pipe);
+        if (wait != -1 && WIFEXITED(wait))
+            ended = WEXITSTATUS(wait);
+        else if (wait != -1 && WIFSIGNALED(wait))
+            ended = 128 + WTERMSIG(wait);
+    }
+    if (status)
+        *status = ended;
+    return out;
+}
+
+std::vector<std::string> OutputLines(std::string const& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(at, next - at));
+        at = next;
+    }
+    return lines;
+}
