@@ -171,10 +171,43 @@ int TranslateInputEvent(void const* event, SInputMessage* out, int max)
     return n;
 }
 
-bool IsVirtualKeyDown(int vk)
+static_assert(SDL_NUM_SCANCODES <= 512, "SInputKeyState holds every scancode");
+
+void ApplyInputEvent(void const* event, SInputKeyState& state)
 {
-    SDL_Keymod mod = SDL_GetModState();
-    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    auto const& e = *static_cast<SDL_Event const*>(event);
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        // SDL stamps each key event with the modifiers as that key left them.
+        state.mods = e.key.keysym.mod;
+        if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < SDL_NUM_SCANCODES)
+            state.scancodes.set(static_cast<size_t>(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+        break;
+    case SDL_MOUSEMOTION: state.buttons = e.motion.state; break;
+    case SDL_MOUSEBUTTONDOWN: state.buttons |= SDL_BUTTON(e.button.button); break;
+    case SDL_MOUSEBUTTONUP: state.buttons &= ~SDL_BUTTON(e.button.button); break;
+    default: break;
+    }
+}
+
+SInputKeyState CurrentInputKeyState()
+{
+    SInputKeyState state;
+    state.mods = static_cast<std::uint16_t>(SDL_GetModState());
+    state.buttons = SDL_GetMouseState(nullptr, nullptr);
+    int n = 0;
+    Uint8 const* keys = SDL_GetKeyboardState(&n);
+    for (int sc = 0; sc < n && sc < SDL_NUM_SCANCODES; ++sc)
+        if (keys[sc])
+            state.scancodes.set(static_cast<size_t>(sc));
+    return state;
+}
+
+bool IsVirtualKeyDown(int vk, SInputKeyState const& state)
+{
+    unsigned mod = state.mods;
+    Uint32 buttons = state.buttons;
     switch (vk) {
     case VK_LBUTTON: return (buttons & SDL_BUTTON_LMASK) != 0;
     case VK_RBUTTON: return (buttons & SDL_BUTTON_RMASK) != 0;
@@ -190,10 +223,9 @@ bool IsVirtualKeyDown(int vk)
     case VK_RMENU: return (mod & KMOD_RALT) != 0;
     default: break;
     }
-    int n = 0;
-    Uint8 const* keys = SDL_GetKeyboardState(&n);
-    for (int sc = 0; sc < n; ++sc)
-        if (keys[sc] && VirtualKeyFromSdl(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))) == vk)
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+        if (state.scancodes.test(static_cast<size_t>(sc)) &&
+            VirtualKeyFromSdl(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))) == vk)
             return true;
     return false;
 }

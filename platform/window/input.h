@@ -6,6 +6,9 @@
 // space the screens are laid out in.
 #include "platform/window/winmsg.h"
 
+#include <bitset>
+#include <cstdint>
+
 struct SInputMessage {
     UINT message;
     WPARAM wParam;
@@ -20,6 +23,19 @@ int VirtualKeyFromSdl(int sdlKeycode);
 // Window pixels to the 1024 x 768 client space (unscaled when the window
 // size is unknown).
 void ScaleToClientSpace(int x, int y, int windowWidth, int windowHeight, int& outX, int& outY);
-// The current state of a virtual key, mouse buttons and the left/right
-// modifier codes included.
-bool IsVirtualKeyDown(int vk);
+
+// The keys and mouse buttons held at one moment: SDL's modifier flags, its
+// mouse-button mask and the keys down by scancode.
+struct SInputKeyState {
+    std::uint16_t mods = 0;
+    std::uint32_t buttons = 0;
+    std::bitset<512> scancodes;
+};
+// Brings the state forward over one SDL event (an SDL_Event); events other
+// than keys and mouse buttons leave it as it is.
+void ApplyInputEvent(void const* sdlEvent, SInputKeyState& state);
+// SDL's state now, with every event it has read so far applied.
+SInputKeyState CurrentInputKeyState();
+// Whether a virtual key is down in the state, mouse buttons and the
+// left/right modifier codes included.
+bool IsVirtualKeyDown(int vk, SInputKeyState const& state);

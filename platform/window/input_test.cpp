@@ -78,3 +78,40 @@ TEST(Input, WheelAndPointsInClientUnits)
     EXPECT_EQ(m[0].message, WM_LBUTTONDBLCLK);
     EXPECT_EQ(m[0].lParam, MAKELPARAM(7, 9));
 }
+
+// The state one event at a time: the modifiers a key event was stamped
+// with and the buttons of motion and of clicks. (Keys other than modifiers
+// need SDL's key map, which the window test has.)
+TEST(Input, KeyStateAppliedEventByEvent)
+{
+    SInputKeyState s;
+    auto apply = [&](SDL_Event e) { ApplyInputEvent(&e, s); };
+    SDL_Event e {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RCTRL;
+    e.key.keysym.mod = KMOD_RCTRL;
+    apply(e);
+    e.key.keysym.scancode = SDL_SCANCODE_RALT;
+    e.key.keysym.mod = KMOD_RCTRL | KMOD_RALT;
+    apply(e);
+    SDL_Event motion {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.state = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
+    apply(motion);
+    SDL_Event up {};
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.button = SDL_BUTTON_RIGHT;
+    apply(up);
+    struct Case {
+        int vk;
+        bool down;
+    } cases[] = {{VK_CONTROL, true}, {VK_RCONTROL, true}, {VK_LCONTROL, false}, {VK_MENU, true}, {VK_RMENU, true},
+                 {VK_LMENU, false},  {VK_SHIFT, false},   {0x01, true},         {0x02, false},  {0x04, false}};
+    for (auto const& c : cases)
+        EXPECT_EQ(IsVirtualKeyDown(c.vk, s), c.down) << "virtual key " << c.vk;
+    e.type = SDL_KEYUP;
+    e.key.keysym.mod = KMOD_NONE;
+    apply(e);
+    EXPECT_FALSE(IsVirtualKeyDown(VK_CONTROL, s));
+    EXPECT_FALSE(IsVirtualKeyDown(VK_MENU, s));
+}

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -44,8 +45,15 @@ struct SentCall {
     bool done = false;
 };
 
+// A posted message; one made from an input event carries the keys and
+// buttons held as that event left them.
+struct Posted {
+    MSG msg;
+    std::optional<SInputKeyState> keys;
+};
+
 struct Queue {
-    std::deque<MSG> posted;
+    std::deque<Posted> posted;
     std::deque<std::shared_ptr<SentCall>> sent;
     bool quit = false;
     int quitCode = 0;
@@ -91,6 +99,12 @@ bool g_videoTried = false;
 bool g_videoOk = false;
 DWORD g_videoThread = 0;
 thread_local int t_inSend = 0;
+// The keys held as the input events read so far left them, one event at a
+// time: SDL's own state has already moved past a whole batch of events by
+// the time their messages are handled.
+SInputKeyState g_inputKeys;
+// The keys held as the last input message this thread took left them.
+thread_local std::optional<SInputKeyState> t_messageKeys;
 
 // A termination request waiting for the next message pump: its signal, or 0.
 std::atomic<int> g_termPending {0};
@@ -141,10 +155,13 @@ HWND Find(HWND w)
     return it == g_windows.end() || it->second->destroyed ? nullptr : w;
 }
 
-void PostLocked(DWORD thread, HWND w, UINT m, WPARAM wp, LPARAM lp)
+void PostLocked(DWORD thread, HWND w, UINT m, WPARAM wp, LPARAM lp, SInputKeyState const* keys = nullptr)
 {
     MSG msg {w, m, wp, lp, static_cast<DWORD>(SDL_GetTicks()), g_cursor};
-    g_queues[thread].posted.push_back(msg);
+    Posted p {msg, std::nullopt};
+    if (keys)
+        p.keys = *keys;
+    g_queues[thread].posted.push_back(std::move(p));
     g_wake.notify_all();
 }
 
@@ -187,7 +204,7 @@ void DeliverSdlEventLocked(SDL_Event const& e)
         SInputMessage out[16];
         int n = TranslateInputEvent(&e, out, 16);
         for (int k = 0; k < n; ++k)
-            PostLocked(t, w, out[k].message, out[k].wParam, out[k].lParam);
+            PostLocked(t, w, out[k].message, out[k].wParam, out[k].lParam, &g_inputKeys);
         break;
     }
     }
@@ -206,6 +223,7 @@ void PumpSdlLocked()
         batch.push_back(read);
     platform::ImeOrderTextEvents(batch.data(), batch.size());
     for (SDL_Event& e : batch) {
+        ApplyInputEvent(&e, g_inputKeys);
         DeliverSdlEventLocked(e);
         // The extended editing event's text is ours to free.
         if (e.type == SDL_TEXTEDITING_EXT)
@@ -268,12 +286,16 @@ void RunSentLocked(std::unique_lock<WindowLock>& lk, Queue*& q, DWORD self)
 
 bool TakeLocked(Queue& q, MSG* msg, HWND w, UINT lo, UINT hi, bool remove)
 {
-    auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](MSG const& m) { return Matches(m, w, lo, hi); });
+    auto it =
+        std::find_if(q.posted.begin(), q.posted.end(), [&](Posted const& p) { return Matches(p.msg, w, lo, hi); });
     if (it != q.posted.end()) {
         if (msg)
-            *msg = *it;
-        if (remove)
+            *msg = it->msg;
+        if (remove) {
+            if (it->keys)
+                t_messageKeys = it->keys;
             q.posted.erase(it);
+        }
         return true;
     }
     if (q.quit && (!w) && ((lo == 0 && hi == 0) || (WM_QUIT >= lo && WM_QUIT <= hi))) {
@@ -359,8 +381,9 @@ BOOL DestroyWindow(HWND w)
     // recognised and refused instead of touching freed memory.
     w->destroyed = true;
     for (auto& [t, q] : g_queues)
-        q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [&](MSG const& m) { return m.hwnd == w; }),
-                       q.posted.end());
+        q.posted.erase(
+            std::remove_if(q.posted.begin(), q.posted.end(), [&](Posted const& p) { return p.msg.hwnd == w; }),
+            q.posted.end());
     return TRUE;
 }
 
@@ -628,7 +651,15 @@ SHORT GetAsyncKeyState(int vk)
     std::lock_guard<WindowLock> g(g_lock);
     if (!g_videoOk)
         return 0;
-    return IsVirtualKeyDown(vk) ? static_cast<SHORT>(0x8000) : 0;
+    return IsVirtualKeyDown(vk, CurrentInputKeyState()) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+SHORT GetKeyState(int vk)
+{
+    std::lock_guard<WindowLock> g(g_lock);
+    bool down = t_messageKeys ? IsVirtualKeyDown(vk, *t_messageKeys)
+                              : g_videoOk && IsVirtualKeyDown(vk, CurrentInputKeyState());
+    return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
 // For the monitor facility (monitors.cpp): a window's SDL window and style.

@@ -91,4 +91,10 @@ HWND GetCapture();
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);
+// A key or mouse button held now (high bit set): every input event read so
+// far counts, those whose messages wait in a queue too.
 SHORT GetAsyncKeyState(int virtualKey);
+// A key or mouse button held as the last input message the calling thread
+// took from its queue was made (high bit set); what a handler of that
+// message asks. Before the thread has taken one, the state now.
+SHORT GetKeyState(int virtualKey);

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 #include "platform/base/threads.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -57,6 +58,81 @@ TEST(Window, QueueFiltersDispatchAndQuit)
     EXPECT_EQ(g_seen, std::vector<UINT> {WM_DESTROY});
     EXPECT_FALSE(IsWindow(w));
     EXPECT_FALSE(PostMessageW(w, WM_USER, 0, 0));
+}
+
+// The window layer's own lookup of a window's SDL window.
+SDL_Window* PlatformWindowSdl(HWND w);
+
+// Ctrl+V and a click whose presses and releases all arrive before the
+// program reads any of them: each message is handled with the keys and
+// buttons held as it was made, not as the last of them left things.
+TEST(Window, KeyStateFollowsTheMessageBeingHandled)
+{
+    HWND w = CreateWindowExW(0, u"keys", WS_POPUP, 0, 0, 64, 48, nullptr, DefWindowProcW, nullptr);
+    ASSERT_TRUE(IsWindow(w));
+    SDL_Window* sdl = PlatformWindowSdl(w);
+    if (!sdl)
+        GTEST_SKIP() << "no SDL video";
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    Uint32 id = SDL_GetWindowID(sdl);
+    auto key = [&](Uint32 type, SDL_Scancode sc, Uint16 mod) {
+        SDL_Event e {};
+        e.type = type;
+        e.key.windowID = id;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    auto button = [&](Uint32 type) {
+        SDL_Event e {};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&e);
+    };
+    key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    key(SDL_KEYDOWN, SDL_SCANCODE_V, KMOD_LCTRL);
+    key(SDL_KEYUP, SDL_SCANCODE_V, KMOD_LCTRL);
+    key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
+    button(SDL_MOUSEBUTTONDOWN);
+    button(SDL_MOUSEBUTTONUP);
+    struct Seen {
+        UINT message;
+        WPARAM key;
+        bool ctrl, leftCtrl, v, leftButton;
+        bool operator==(Seen const&) const = default;
+    };
+    std::vector<Seen> seen;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP)
+                seen.push_back({m.message, m.message == WM_KEYDOWN || m.message == WM_KEYUP ? m.wParam : 0,
+                            (GetKeyState(VK_CONTROL) & 0x8000) != 0, (GetKeyState(VK_LCONTROL) & 0x8000) != 0,
+                            (GetKeyState('V') & 0x8000) != 0, (GetKeyState(0x01) & 0x8000) != 0});
+    std::vector<Seen> const expected = {
+        {WM_KEYDOWN, VK_CONTROL, true, true, false, false},
+        {WM_KEYDOWN, 'V', true, true, true, false},
+        {WM_KEYUP, 'V', true, true, false, false},
+        {WM_KEYUP, VK_CONTROL, false, false, false, false},
+        {WM_LBUTTONDOWN, 0, false, false, false, true},
+        {WM_LBUTTONUP, 0, false, false, false, false},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen[i] == expected[i]) << "message " << i << " (" << seen[i].message << ")";
+    // A message posted by the program carries no input: the state stays.
+    PostMessageW(w, WM_USER, 0, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_USER, WM_USER, PM_REMOVE));
+    EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+    key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, KMOD_NONE);
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(DestroyWindow(w));
 }
 
 TEST(Window, ThreadMessagesAndCrossThreadSends)

@@ -98,9 +98,11 @@ CHotKeyTable& GetHotKeyTable()
 
 bool DispatchHotKey(CHotKeyTable& table, DWORD key)
 {
-    bool alt = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
-    bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
-    bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+    // The modifiers held when the key's message was made, not those held
+    // now: the message may be read after they are let go.
+    bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     for (auto& e : table) {
         if (e.alt == alt && e.ctrl == ctrl && e.shift == shift && e.key == key) {
             if (e.call)

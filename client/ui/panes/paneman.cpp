@@ -66,7 +66,7 @@ CEditCtrl* CPaneMan::GetFocusedEdit() const
 
 bool CPaneMan::IsKeyDown(int vk) const
 {
-    SHORT s = m_keyState ? m_keyState(vk) : GetAsyncKeyState(vk);
+    SHORT s = m_keyState ? m_keyState(vk) : GetKeyState(vk);
     return (s & 0x8000) != 0;
 }
 

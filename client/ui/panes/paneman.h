@@ -75,11 +75,13 @@ public:
     // Shows a message box text (already localised) for the screenshot key.
     void SetMessageBoxHook(std::function<void(std::u16string const&)> h) { m_messageBox = std::move(h); }
     void SetLocalizer(std::function<std::u16string(std::u16string const&)> l) { m_localize = std::move(l); }
-    // The asynchronous key state (high bit set when down) and the clock
-    // (milliseconds) the manager reads; tests replace them.
+    // The key state (high bit set when down) and the clock (milliseconds)
+    // the manager reads; tests replace them. The key state is the one the
+    // message being handled was made in: a Ctrl released before the
+    // program reads the V pressed under it still counts for that V.
     void SetKeyStateQuery(std::function<SHORT(int)> q) { m_keyState = std::move(q); }
     void SetClock(std::function<DWORD()> c) { m_clock = std::move(c); }
-    // The asynchronous key state of a virtual key (through the query above).
+    // The key state of a virtual key (through the query above).
     bool IsKeyDown(int vk) const;
 
 private:
