@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 int main(int argc, char** argv)
 {
@@ -14,6 +17,23 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // An invalid GL call of the Direct3D stand-in ends the test.
     setenv("OB2_GL_DEBUG", "fatal", 0);
+    // A settings store of the process's own: tests that run side by side
+    // would otherwise read each other's values, and every run would write
+    // into the user's own settings. Removed after the run, not at exit: a
+    // test's forked child that exits must not take it from its parent.
+    std::string registry;
+    if (!std::getenv("OB2_REGISTRY_DIR")) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ob2-test-registry-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            registry = pattern;
+            setenv("OB2_REGISTRY_DIR", registry.c_str(), 1);
+        }
+    }
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (!registry.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(registry, ignored);
+    }
+    return result;
 }

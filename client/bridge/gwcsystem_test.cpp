@@ -1,4 +1,5 @@
 #include "client/bridge/gwcsystem.h"
+#include "platform/testing/scopedenv.h"
 
 #include "client/bridge/bridgesettings.h"
 #include "client/bridge/gamecontext.h"
@@ -216,7 +217,7 @@ TEST(MonitorSetting, StateKeyValueChoosesTheMonitor)
 {
     const fs::path dir = fs::temp_directory_path() / ("ob2_monitor_reg_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(dir);
-    ::setenv("OB2_REGISTRY_DIR", dir.c_str(), 1);
+    ScopedEnv registry("OB2_REGISTRY_DIR", dir.string());
     EXPECT_EQ(CGWCSystem::ReadMonitorSetting(), 0u);
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, BridgeSettings().stateKey.c_str(), &key), LONG(ERROR_SUCCESS));
@@ -230,7 +231,6 @@ TEST(MonitorSetting, StateKeyValueChoosesTheMonitor)
     ASSERT_EQ(RegSetValueExW(key, u"monitor", REG_SZ, text, 2), LONG(ERROR_SUCCESS));
     EXPECT_EQ(CGWCSystem::ReadMonitorSetting(), 0u);
     RegCloseKey(key);
-    ::unsetenv("OB2_REGISTRY_DIR");
     fs::remove_all(dir);
 }
 

@@ -1,24 +1,27 @@
 #include "platform/registry/registry.h"
+#include "platform/testing/scopedenv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 struct RegistryDir : ::testing::Test {
     std::filesystem::path dir;
+    std::unique_ptr<ScopedEnv> registry;
     void SetUp() override
     {
         dir = std::filesystem::temp_directory_path() / ("ob2reg." + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
-        setenv("OB2_REGISTRY_DIR", dir.c_str(), 1);
+        registry = std::make_unique<ScopedEnv>("OB2_REGISTRY_DIR", dir.string());
     }
     void TearDown() override
     {
-        unsetenv("OB2_REGISTRY_DIR");
+        registry.reset();
         std::filesystem::remove_all(dir);
     }
 };

@@ -1,4 +1,5 @@
 #include "client/core/app/filecheck.h"
+#include "platform/testing/scopedenv.h"
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/servertime.h"
@@ -259,7 +260,7 @@ TEST(Nation, CodesFromTheFileAndTheLanguageToken)
 TEST(StateRegistry, DwordsAndTextsWithTheirDefaults)
 {
     auto dir = std::filesystem::temp_directory_path() / ("ob2state." + std::to_string(GetCurrentProcessId()));
-    setenv("OB2_REGISTRY_DIR", dir.c_str(), 1);
+    ScopedEnv registry("OB2_REGISTRY_DIR", dir.string());
     CStateRegistry r;
     EXPECT_EQ(ReadRegistryDword(&r, u"NoticeCount", 9), 9u);
     EXPECT_EQ(WriteRegistryDword(&r, u"NoticeCount", 3), static_cast<LONG>(ERROR_SUCCESS));
@@ -269,7 +270,6 @@ TEST(StateRegistry, DwordsAndTextsWithTheirDefaults)
     // A text under a 32-bit name reads as the default, and the reverse.
     EXPECT_EQ(ReadRegistryDword(&r, u"MP3List", 1), 1u);
     EXPECT_EQ(ReadRegistryText(&r, u"NoticeCount", u"d"), u"d");
-    unsetenv("OB2_REGISTRY_DIR");
     std::filesystem::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 #include "client/data/managers/shop.h"
 #include "client/data/managers/worldcup.h"
 #include "client/data/static/itemlimits.h"
+#include "platform/testing/scopedenv.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,6 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// An environment variable set for the test's length.
-struct ScopedEnv {
-    const char* name;
-    bool had;
-    std::string value;
-    ScopedEnv(const char* n, const std::string& v) : name(n), had(std::getenv(n) != nullptr)
-    {
-        if (had)
-            value = std::getenv(n);
-        setenv(n, v.c_str(), 1);
-    }
-    ~ScopedEnv() { had ? setenv(name, value.c_str(), 1) : unsetenv(name); }
-};
-
-} // namespace
 
 TEST(CareerStartup, ReadsTheSampleWorldCupTableAndInstallsTheCareerData)
 {

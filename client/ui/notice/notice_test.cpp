@@ -1,4 +1,5 @@
 #include "client/ui/notice/noticeevent.h"
+#include "platform/testing/scopedenv.h"
 #include "client/ui/notice/sharefeed.h"
 #include "client/ui/notice/webpopups.h"
 
@@ -176,7 +177,7 @@ TEST(NoticeBanners, DatedBannersFromFirstMidnightToLastSecond)
 TEST(NoticeBanners, ItemShowingsCountToFiveAndRestartWithANewBuild)
 {
     TempDir dir;
-    setenv("OB2_REGISTRY_DIR", dir.path.c_str(), 1);
+    ScopedEnv registry("OB2_REGISTRY_DIR", dir.path.string());
     CStateRegistry r;
     std::int64_t build = 0x0123456789abcdefLL;
     for (DWORD i = 1; i <= 5; ++i) {
@@ -193,7 +194,6 @@ TEST(NoticeBanners, ItemShowingsCountToFiveAndRestartWithANewBuild)
     auto own = ProgramFileTime();
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ(own, ProgramFileTime());
-    unsetenv("OB2_REGISTRY_DIR");
 }
 
 namespace {

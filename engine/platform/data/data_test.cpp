@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/data/datafile.h"
+#include "platform/testing/scopedenv.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
@@ -186,7 +187,7 @@ TEST(ShellTexts, LocaleAndFallbacks) {
   EXPECT_STREQ(Settings::Instance().GetString("FE_DIR"), "data2/gui/");
   // The locale comes from the user's regional settings in the registry.
   fs::path reg = fs::temp_directory_path() / ("ob2_reg_" + std::to_string(std::random_device{}()));
-  setenv("OB2_REGISTRY_DIR", reg.c_str(), 1);
+  ScopedEnv registry("OB2_REGISTRY_DIR", reg.string());
   EXPECT_EQ(SHELL_getLocale(), nullptr);
   SHELL_applyBelgianKits();
   EXPECT_EQ(Settings::Instance().GetInt("SPECIAL_BELGIUM_KITS"), 0);
@@ -198,7 +199,6 @@ TEST(ShellTexts, LocaleAndFallbacks) {
   EXPECT_STREQ(SHELL_getLocale(), "0000080C");
   SHELL_applyBelgianKits();
   EXPECT_EQ(Settings::Instance().GetInt("SPECIAL_BELGIUM_KITS"), 1);
-  unsetenv("OB2_REGISTRY_DIR");
   fs::remove_all(reg);
   Settings::Instance().Shutdown();
 }
