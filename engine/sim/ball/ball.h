@@ -118,8 +118,11 @@ struct BallPhysics {
   bool specialRequested, specialApplied;
 };
 
+// A change of direction the forecast makes at a bounce before the given
+// tick of the motion with the given serial, so that the ball is on the
+// target point at that tick.
 struct BallRedirect {
-  COORD3 velocity;
+  COORD3 target;
   std::int32_t tick;
   std::int32_t flag;
   std::int32_t serial;

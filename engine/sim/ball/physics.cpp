@@ -3,12 +3,15 @@
 // physics override.
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballinternal.h"
+#include "engine/sim/ball/ballnet.h"
 #include "engine/sim/ball/ballworld.h"
 
 namespace {
@@ -249,6 +252,11 @@ void BALL_updateRain(float rain) {
   float change = rain - b.appliedRainAmount;
   if (!(change >= 0.05f || change <= -0.05f)) return;
   BALL_applyBounceParameters(rain);
+  // The rebuild flies reference launches on the live ball; the dead ball
+  // is put back as it was, with the new parameters.
+  auto saved = std::make_unique<BALL_STATE_DEF>(b);
+  BALL_buildPrettyPassTable();
+  b = *saved;
   b.appliedRainAmount = rain;
 }
 
@@ -266,6 +274,8 @@ void BALL_init() {
   b.passReceiver = nullptr;
   float rain = BALL_flow() ? BALL_flow()->RainAmount() : 0;
   BALL_applyBounceParameters(rain);
+  BALL_calculateTables();
+  BALL_takeOverStadium();
   b.appliedRainAmount = rain;
   b.pendingPossession = 0;
   b.physics.groundThreshold = b.physics.useSlidingFriction ? 0.001f : 0.1f;

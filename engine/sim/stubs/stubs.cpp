@@ -71,7 +71,6 @@ STUB void BALLPLAY_tick() {}
 STUB void BALLPLAY_secondTick() {}
 STUB void BALLPLAY_kickActions() {}
 STUB void BALLPLAY_resetPeriod() {}
-STUB void BALLPLAY_resetKickRequests() {}
 STUB bool BALLPLAY_nextTouch(Player**, float*) { return false; }
 STUB std::int32_t BALLPLAY_forecastElapsed() { return 0; }
 STUB bool BALLPLAY_predictedTouch(const Player*, COORD3*, float*) { return false; }

@@ -22,6 +22,7 @@ class SandboxPlayers final : public BallPlayers {
   int ends[2] = {0, 1};
 
   int Side(const Player* player) override { return player->side; }
+  int Index(const Player* player) override { return player->index; }
   int EndIndex(int side) override { return ends[side & 1]; }
   COORD3 ActorPosition(const Player* player) override { return player->position; }
   bool IsGoalkeeper(const Player* player) override { return player->index == 0; }
