@@ -95,7 +95,9 @@ void EndAtRest(BALL_FORECAST_DEF* fc, BallForecastEntry* out, int tick) {
 // the ticks left, the bounce's vertical speed kept. It is used once.
 void ApplyRedirect(BALL_FORECAST_DEF* fc, int tick) {
   BALL_STATE_DEF& b = BALL_state();
-  int left = b.redirect.tick - tick;
+  // Entry k holds the position k + 1 ticks after the launch.
+  int left = b.redirect.tick - 1 - tick;
+  if (left < 1) left = 1;
   float dx = b.redirect.target.x - fc->position.x, dz = b.redirect.target.z - fc->position.z;
   float d = MATH_sqrt(dx * dx + dz * dz);
   float s;
@@ -251,7 +253,7 @@ int BALL_forecastStep(BALL_FORECAST_DEF* fc, int n) {
       if (fc->firstContactTick < 0) fc->firstContactTick = tick + 1;
       b.redirect.tick = -1;
     }
-    if ((e.flags & BALLFC_BOUNCE) && b.redirect.tick > tick && b.redirect.serial == b.motionSerial &&
+    if ((e.flags & BALLFC_BOUNCE) && b.redirect.tick > tick + 1 && b.redirect.serial == b.motionSerial &&
         fc == &b.forecast)
       ApplyRedirect(fc, tick);
     if ((e.flags & (BALLFC_BOUNCE | BALLFC_CONTACT_MASK)) && b.physics.specialApplied) BALL_restorePhysics();
