@@ -86,17 +86,22 @@ bool HitsBox(const StadiumObject& o, const COORD3& a, const COORD3& d, float r) 
   return true;
 }
 
-// Whether p, on the triangle's plane, lies inside it: barycentric weights
-// each above -tolerance and together within the area slack.
+// Whether p, on the triangle's plane, lies inside it: on the inner side of
+// each edge within the tolerance (in units), and the three triangles it cuts
+// the face into no larger together than the face with the area slack.
 bool InTriangle(const Triangle& t, const COORD3& p) {
-  COORD3 e0 = Sub(t.v[1], t.v[0]), e1 = Sub(t.v[2], t.v[0]), q = Sub(p, t.v[0]);
-  float d00 = Dot(e0, e0), d01 = Dot(e0, e1), d11 = Dot(e1, e1), d20 = Dot(q, e0), d21 = Dot(q, e1);
-  float den = d00 * d11 - d01 * d01;
-  if (den == 0) return false;
-  float v = (d11 * d20 - d01 * d21) / den;
-  float w = (d00 * d21 - d01 * d20) / den;
-  float u = 1 - v - w;
-  return u >= -kEdgeTolerance && v >= -kEdgeTolerance && w >= -kEdgeTolerance && u + v + w <= kAreaSlack;
+  float parts = 0;
+  for (int i = 0; i < 3; ++i) {
+    const COORD3& a = t.v[i];
+    const COORD3& b = t.v[(i + 1) % 3];
+    COORD3 edge = Sub(b, a);
+    float len = MATH_sqrt(Dot(edge, edge));
+    COORD3 c = Cross(edge, Sub(p, a));
+    if (Dot(c, t.normal) < -kEdgeTolerance * len) return false;
+    parts += MATH_sqrt(Dot(c, c));
+  }
+  COORD3 whole = Cross(Sub(t.v[1], t.v[0]), Sub(t.v[2], t.v[0]));
+  return parts <= kAreaSlack * MATH_sqrt(Dot(whole, whole));
 }
 }  // namespace
 
