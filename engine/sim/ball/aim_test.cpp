@@ -284,6 +284,8 @@ TEST_F(AimTest, PrettyPassTableRecordsTheStopTickOneRecordOn) {
 }
 
 TEST_F(AimTest, PrettyPassStepThatCannotAdvanceIsRefused) {
+  Settings::Instance().SetFloat("PRETTY_PASS_INC_Y_VELOCITY", 0.4f);
+  BALL_buildPrettyPassTable();
   PrettyPassRecord reference[kPrettyPassRecords];
   for (int i = 0; i < kPrettyPassRecords; ++i) reference[i] = T().prettyPassTable[i];
   for (float inc : {0.0f, -0.4f}) {

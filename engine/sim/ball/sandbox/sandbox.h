@@ -6,6 +6,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/ball/kick.h"
 
 struct Player {
   int side = 0;
@@ -96,6 +97,84 @@ class SandboxFlow final : public BallMatchFlow {
   COORD3 KickOffSpot() override { return kickOffSpot; }
 };
 
+// The shooting and passing systems and team AI the kick actions consult:
+// answers set by the test, calls counted.
+class SandboxKick final : public KickServices {
+ public:
+  PassPlan plans[13];
+  PassPlan refined;
+  bool refineSets = false;
+  COORD3 shotVelocity{0, 8, 25};
+  float shotHeading = 0;
+  float shotGoalLineX = 40;
+  bool inOneTimer = false;
+  bool targetLocked = false;
+  int padMode = -1;
+  int passKind = 0;
+  bool oneTwoRunning = false;
+  float oneTwoHeading = 0;
+  bool inZone = false;
+  float longPassing = 50;
+  // The open pass's evaluation: the score falls with the distance from here.
+  COORD3 bestTarget{0, 0, 0};
+
+  int setups = 0, steers = 0, refines = 0, begins = 0, shotSetups = 0, prepares = 0, oneTwoStarts = 0,
+      effectsCleared = 0, reachLimits = 0, scores = 0;
+  int lastPassKind = -1;
+  float lastDirection = 0, lastPower = 0;
+
+  void ShotRecordContactTick(const Player*) override {}
+  void ShotSetup(const Player*, float, bool, bool) override { ++shotSetups; }
+  void ShotBegin(const Player*, float direction, float, float, bool, bool, bool, std::int32_t) override {
+    ++begins;
+    lastDirection = direction;
+  }
+  bool ShotInOneTimer(const Player*) override { return inOneTimer; }
+  void ShotPrepare(const Player*, float, float, bool, bool, std::int32_t) override { ++prepares; }
+  bool ShotIsShooter(const Player*) override { return true; }
+  COORD3 ShotVelocity(const Player*) override { return shotVelocity; }
+  float ShotHeading(const Player*) override { return shotHeading; }
+  std::int32_t ShotAnimClass(const Player*, float, bool oneTimer) override { return oneTimer ? 2 : 1; }
+  float ShotGoalLineX(const Player*) override { return shotGoalLineX; }
+  void PassSetup(const Player*, std::int32_t kind, float direction, float power) override {
+    ++setups;
+    lastPassKind = kind;
+    lastDirection = direction;
+    lastPower = power;
+  }
+  void PassSteer(const Player*, float direction, float power) override {
+    ++steers;
+    lastDirection = direction;
+    lastPower = power;
+  }
+  PassPlan PassPlanFor(const Player*, std::int32_t kind) override { return plans[kind >= 0 && kind < 13 ? kind : 0]; }
+  void PassRefine(const Player*, std::int32_t, PassPlan* plan) override {
+    ++refines;
+    if (refineSets) *plan = refined;
+  }
+  std::int32_t PassKind(const Player*) override { return passKind; }
+  void ClearEffectsPending(const Player*) override { ++effectsCleared; }
+  void StartOneTwo(const Player*) override { ++oneTwoStarts; }
+  bool OneTwoRunHeading(const Player*, float* heading) override {
+    if (oneTwoRunning) *heading = oneTwoHeading;
+    return oneTwoRunning;
+  }
+  void LimitLobReach(std::int32_t reachKind, COORD3* target, std::int32_t* ticks) override;
+  float ScorePassTarget(const Player*, const Player*, const COORD3& target, std::int32_t, float) override {
+    ++scores;
+    return -MATH_distanceXZ(target, bestTarget);
+  }
+  bool InTeamZone(const Player*, const COORD3&) override { return inZone; }
+  bool PassTargetLocked(const Player*) override { return targetLocked; }
+  std::int32_t PadMode(const Player*) override { return padMode; }
+  float AnimationSpeed(const Player*) override { return 1; }
+  float Attribute(const Player*, std::int32_t index) override { return index == 8 ? longPassing : 50; }
+  const Player* NearestTeamMate(const Player* p, const COORD3& point) override;
+  bool HeadingIntoGoalMouth(std::int32_t end, const COORD3& from, float heading) override;
+
+  SandboxPlayers* players = nullptr;
+};
+
 // Sets up the settings store (with the ball's start-up values plus any the
 // caller sets before Start), the pitch, the event bus, the generator and the
 // ball. One sandbox at a time.
@@ -115,6 +194,7 @@ class BallSandbox {
 
   SandboxPlayers players;
   SandboxFlow flow;
+  SandboxKick kick;
 
  private:
   std::unique_ptr<std::uint64_t[]> settingsBlock_;
