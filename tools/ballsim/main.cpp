@@ -7,13 +7,31 @@
 //   ballsim [...] solve <solver> <arguments>...   one solver's answer
 //   ballsim [...] lambert                         "j,x,w0,wm1" rows of the tables
 //   ballsim [...] params                          the flight parameters in force
+//   ballsim [...] net x y z vx vy vz [ticks]
+//       the forecast of a launch with the goal net's state per tick:
+//       "tick,x,y,z,flags,goal,sub" (goal state, net sub-state)
+//   ballsim [...] kick <type> x y z tx ty tz ticks [direction power]
+//       a dribbling player at (x, y, z) files a kick request of the type
+//       (0 to 13) whose passing-system target is (tx, ty, tz) in the ticks;
+//       it is finalized and launched by its launch method and played like
+//       "launch", after a "# request ..." line with the launch data
+// Options: --walls (invisible walls on), --stadium <collision file>.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballsolve.h"
+#include "engine/sim/ball/kick.h"
+#include "engine/sim/ball/ballnet.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/ball/sandbox/sandbox.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/simfloat.h"
@@ -25,9 +43,11 @@ void PrintEvent(std::int32_t id, const void*) { std::printf("# event %d tick %d\
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ballsim [--linear] [--rolling] [--set KEY=VALUE]... launch x y z vx vy vz curl backspin "
-               "[ticks]\n"
+               "usage: ballsim [--linear] [--rolling] [--walls] [--stadium FILE] [--set KEY=VALUE]... launch x y z vx "
+               "vy vz curl backspin [ticks]\n"
                "       ballsim [options] solve <solver> <arguments>...\n"
+               "       ballsim [options] net x y z vx vy vz [ticks]\n"
+               "       ballsim [options] kick <type> x y z tx ty tz ticks [direction power]\n"
                "       ballsim [options] lambert | params\n");
   return 2;
 }
@@ -41,14 +61,7 @@ bool ParseFloats(int count, char** argv, float* out) {
   return true;
 }
 
-int Launch(BallSandbox& sb, int argc, char** argv) {
-  float v[8];
-  if (argc < 8 || !ParseFloats(8, argv, v)) return Usage();
-  int ticks = argc > 8 ? std::atoi(argv[8]) : 480;
-  if (ticks < 1 || ticks > 100000) return Usage();
-  for (int id : {57, 61, 62, 63, 64, 65, 66, 67}) EVENTBUS_register(id, kEventPayloadBytes[id], PrintEvent);
-  BALL_placeAt({v[0], v[1], v[2]}, false);
-  BALL_launch(sb.player(0, 5), {v[3], v[4], v[5]}, v[6], v[7], 0, 0);
+void Play(BallSandbox& sb, int ticks) {
   const BALL_STATE_DEF& b = BALL_state();
   std::printf("tick,x,y,z,spin,flags\n");
   std::printf("0,%.9g,%.9g,%.9g,%.9g,0x%08x\n", b.position.x, b.position.y, b.position.z, b.backSpin, 0u);
@@ -58,7 +71,102 @@ int Launch(BallSandbox& sb, int argc, char** argv) {
     std::printf("%d,%.9g,%.9g,%.9g,%.9g,0x%08x\n", t, b.position.x, b.position.y, b.position.z, b.backSpin,
                 unsigned(b.tickFlags));
   }
+}
+
+int Ticks(int argc, char** argv, int at) {
+  int ticks = argc > at ? std::atoi(argv[at]) : 480;
+  return ticks < 1 || ticks > 100000 ? -1 : ticks;
+}
+
+int Launch(BallSandbox& sb, int argc, char** argv) {
+  float v[8];
+  if (argc < 8 || !ParseFloats(8, argv, v)) return Usage();
+  int ticks = Ticks(argc, argv, 8);
+  if (ticks < 0) return Usage();
+  for (int id : {57, 61, 62, 63, 64, 65, 66, 67}) EVENTBUS_register(id, kEventPayloadBytes[id], PrintEvent);
+  BALL_placeAt({v[0], v[1], v[2]}, false);
+  BALL_launch(sb.player(0, 5), {v[3], v[4], v[5]}, v[6], v[7], 0, 0);
+  Play(sb, ticks);
   return 0;
+}
+
+// The forecast itself, tick by tick, with the net's state after each tick.
+int Net(BallSandbox& sb, int argc, char** argv) {
+  float v[6];
+  if (argc < 6 || !ParseFloats(6, argv, v)) return Usage();
+  int ticks = Ticks(argc, argv, 6);
+  if (ticks < 0 || ticks > kForecastEntries) return Usage();
+  BALL_placeAt({v[0], v[1], v[2]}, false);
+  BALL_registerKick(sb.player(0, 5), 0);
+  BALL_FORECAST_DEF& fc = BALL_state().forecast;
+  BALL_forecastInitiateMotion(&fc, v[3], v[4], v[5], 0, 0, 0, 0);
+  std::printf("tick,x,y,z,flags,goal,sub\n");
+  for (int t = 0; t < ticks && BALL_forecastStep(&fc, 1) == 1; ++t)
+    std::printf("%d,%.9g,%.9g,%.9g,0x%08x,%d,%d\n", t, fc.position.x, fc.position.y, fc.position.z,
+                unsigned(fc.entries[t].flags), int(fc.goalState), int(fc.netSubState));
+  return 0;
+}
+
+int Kick(BallSandbox& sb, int argc, char** argv) {
+  if (argc < 8) return Usage();
+  char* end = nullptr;
+  long type = std::strtol(argv[0], &end, 10);
+  float v[6];
+  if (!end || *end || !ParseFloats(6, argv + 1, v)) return Usage();
+  int ticks = std::atoi(argv[7]);
+  float dp[2] = {0, 0.5f};
+  if (argc >= 10 && !ParseFloats(2, argv + 8, dp)) return Usage();
+  Player* p = sb.player(0, 7);
+  p->task = 26;
+  p->position = {v[0], 0, v[2]};
+  BALL_placeAt({v[0], v[1], v[2]}, false);
+  for (PassPlan& plan : sb.kick.plans) plan = PassPlan{sb.player(0, 9), {v[3], v[4], v[5]}, ticks, 0, 0, 0, 0, 0};
+  KickInput in{};
+  in.type = int(type);
+  in.direction = dp[0];
+  in.power = dp[1];
+  in.byte1 = 1;
+  in.kickPoint = {v[0], v[1], v[2]};
+  in.target = {v[3], v[4], v[5]};
+  in.ticks = float(ticks);
+  in.distance = MATH_distanceXZ(in.kickPoint, in.target);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  if (!slot || !slot->Request(int(type), in, p)) {
+    std::fprintf(stderr, "ballsim: kick request of type %ld refused\n", type);
+    return 1;
+  }
+  slot->kickStarted = 1;
+  slot->Finalize(KickContact{0, 0, 0, 0, 0});
+  const KICK_REQUEST_DEF& r = slot->request;
+  std::printf("# request type %ld kind %d method %d speed %.9g heading %.9g target %.9g %.9g %.9g\n", type,
+              int(r.kind), int(r.launchMethod), r.speed, r.heading, r.target.x, r.target.y, r.target.z);
+  for (int id : {57, 61, 62, 63, 64, 65, 66, 67}) EVENTBUS_register(id, kEventPayloadBytes[id], PrintEvent);
+  // The launch the contact handler makes of each method.
+  int n = r.kind == KICKKIND_LOFTED ? r.lob.ticks : (r.kind == KICKKIND_CROSS ? r.cross.ticks : r.pass.ticks);
+  if (r.launchMethod == KICKLAUNCH_GROUND) {
+    BALL_launchPrettyPass(p, r.target, n, 0, 0, 0, r.kind == KICKKIND_PASS ? r.pass.rollDecision != 0 : true);
+  } else if (r.launchMethod == KICKLAUNCH_AIMED) {
+    float curl = r.kind == KICKKIND_LOFTED ? r.lob.curl : r.cross.curl;
+    float back = r.kind == KICKKIND_LOFTED ? r.lob.backSpin : r.cross.backSpin;
+    BALL_launchToTarget(p, r.target, n, curl, back, 0, false, true);
+  } else {
+    float sn, cs;
+    MATH_sinCosTurns(r.heading, &sn, &cs);
+    COORD3 shot = sb.kick.shotVelocity;
+    float ground = MATH_sqrt(shot.x * shot.x + shot.z * shot.z);
+    BALL_launch(p, {ground * sn, shot.y, ground * cs}, 0, 0, 0, 0);
+  }
+  Play(sb, n > 0 ? n + 60 : 120);
+  return 0;
+}
+
+bool LoadStadium(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) return false;
+  if (!PITCH_parseCollision(bytes.data(), bytes.size())) return false;
+  BALL_takeOverStadium();
+  return true;
 }
 
 int Solve(int argc, char** argv) {
@@ -110,12 +218,17 @@ int Params() {
 
 int main(int argc, char** argv) {
   BallSandbox sandbox;
+  const char* stadium = nullptr;
   int i = 1;
   for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
     if (std::strcmp(argv[i], "--linear") == 0) {
       Settings::Instance().SetInt("USE_SQUARE_RESISTENCE", 0);
     } else if (std::strcmp(argv[i], "--rolling") == 0) {
       Settings::Instance().SetInt("USE_SLIDING_ROLLING_FRICTION", 0);
+    } else if (std::strcmp(argv[i], "--walls") == 0) {
+      Settings::Instance().SetInt("INVISIBLE_WALLS", 1);
+    } else if (std::strcmp(argv[i], "--stadium") == 0 && i + 1 < argc) {
+      stadium = argv[++i];
     } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
       std::string kv = argv[++i];
       std::size_t eq = kv.find('=');
@@ -127,10 +240,16 @@ int main(int argc, char** argv) {
   }
   if (i >= argc) return Usage();
   sandbox.Start();
+  if (stadium && !LoadStadium(stadium)) {
+    std::fprintf(stderr, "ballsim: %s is not a usable collision file\n", stadium);
+    return 1;
+  }
   std::string command = argv[i++];
   if (command == "launch") return Launch(sandbox, argc - i, argv + i);
   if (command == "solve") return Solve(argc - i, argv + i);
   if (command == "lambert") return Lambert();
   if (command == "params") return Params();
+  if (command == "net") return Net(sandbox, argc - i, argv + i);
+  if (command == "kick") return Kick(sandbox, argc - i, argv + i);
   return Usage();
 }
