@@ -51,9 +51,10 @@ CollisionMesh Face(const std::string& name, const std::vector<float>& corners, i
   return m;
 }
 
-}  // namespace
-
-bool COLLISION_parseText(const std::string& text, std::vector<CollisionBox>* out, std::string* error) {
+// Calls take(word, rest of the line, line number) for each line that is not
+// empty or a comment, until it answers false.
+template <class Take>
+bool EachLine(const std::string& text, Take take) {
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -62,14 +63,29 @@ bool COLLISION_parseText(const std::string& text, std::vector<CollisionBox>* out
     std::istringstream in(line);
     std::string word;
     if (!(in >> word) || word[0] == '#') continue;
+    if (!take(word, in, number)) return false;
+  }
+  return true;
+}
+
+bool ReadBox(std::istringstream& in, CollisionBox* b) {
+  return bool(in >> b->name >> b->min[0] >> b->min[1] >> b->min[2] >> b->max[0] >> b->max[1] >> b->max[2]);
+}
+
+constexpr const char* kBoxForm = "box <name> minX minY minZ maxX maxY maxZ";
+
+}  // namespace
+
+bool COLLISION_parseText(const std::string& text, std::vector<CollisionBox>* out, std::string* error) {
+  return EachLine(text, [&](const std::string& word, std::istringstream& in, int number) {
     CollisionBox b;
-    if (word != "box" || !(in >> b.name >> b.min[0] >> b.min[1] >> b.min[2] >> b.max[0] >> b.max[1] >> b.max[2])) {
-      *error = LineError(number, "box <name> minX minY minZ maxX maxY maxZ");
+    if (word != "box" || !ReadBox(in, &b)) {
+      *error = LineError(number, kBoxForm);
       return false;
     }
     out->push_back(b);
-  }
-  return true;
+    return true;
+  });
 }
 
 CollisionMesh COLLISION_boxMesh(const CollisionBox& b) {
@@ -81,7 +97,6 @@ CollisionMesh COLLISION_boxMesh(const CollisionBox& b) {
   for (const auto& e : kEdges) m.pairs.insert(m.pairs.end(), e, e + 2);
   return m;
 }
-
 std::vector<std::uint8_t> COLLISION_write(const std::vector<CollisionBox>& boxes) {
   std::vector<CollisionMesh> meshes;
   for (const auto& b : boxes) meshes.push_back(COLLISION_boxMesh(b));
@@ -89,22 +104,15 @@ std::vector<std::uint8_t> COLLISION_write(const std::vector<CollisionBox>& boxes
 }
 
 bool COLLISION_parseMeshes(const std::string& text, std::vector<CollisionMesh>* out, std::string* error) {
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    std::istringstream in(line);
-    std::string word, name;
-    if (!(in >> word) || word[0] == '#') continue;
+  return EachLine(text, [&](const std::string& word, std::istringstream& in, int number) {
+    std::string name;
     std::vector<float> v;
     if (word == "box") {
       CollisionBox b;
-      if (!(in >> b.name) || !ReadFloats(in, 6, &v)) {
-        *error = LineError(number, "box <name> minX minY minZ maxX maxY maxZ");
+      if (!ReadBox(in, &b)) {
+        *error = LineError(number, kBoxForm);
         return false;
       }
-      for (int i = 0; i < 3; ++i) b.min[i] = v[std::size_t(i)], b.max[i] = v[std::size_t(i) + 3];
       out->push_back(COLLISION_boxMesh(b));
     } else if (word == "quad") {
       if (!(in >> name) || !ReadFloats(in, 12, &v)) {
@@ -122,8 +130,8 @@ bool COLLISION_parseMeshes(const std::string& text, std::vector<CollisionMesh>* 
       *error = "line " + std::to_string(number) + ": unknown object kind '" + word + "' (box, quad or tri)";
       return false;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 std::vector<std::uint8_t> COLLISION_writeMeshes(const std::vector<CollisionMesh>& meshes) {

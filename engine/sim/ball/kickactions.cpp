@@ -37,6 +37,26 @@ COORD3 Along(const COORD3& from, float heading, float distance) {
 
 bool Started(const KickRequestSlot* slot) { return slot->kickStarted != 0; }
 
+// Most actions end at the contact as they refresh, and let the passing
+// system's kick effects go.
+class RefreshingAction : public KickBallAction {
+ public:
+  void Finalize(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickContact&) override {
+    Refresh(r, slot);
+    S().ClearEffectsPending(slot->player);
+  }
+
+ protected:
+  // Before the kick starts: the kick point (when it follows) and, while the
+  // stick still steers, the direction.
+  bool SteerBeforeStart(const KickRequestSlot* slot, const KickInput& in, bool point) {
+    if (Started(slot)) return false;
+    if (point) kickPoint = in.kickPoint;
+    if (aimMode > 1) direction = in.direction;
+    return true;
+  }
+};
+
 // --- Shot --------------------------------------------------------------------
 class ShotAction final : public KickBallAction {
  public:
@@ -115,7 +135,7 @@ class ShotAction final : public KickBallAction {
 // --- Ground passes -------------------------------------------------------------
 // The pass, the through pass and the open pass share the pass tail and the
 // ground-pass ending.
-class GroundPassBase : public KickBallAction {
+class GroundPassBase : public RefreshingAction {
  public:
   int GetKickClass() const override { return 2; }
 
@@ -135,6 +155,11 @@ class GroundPassBase : public KickBallAction {
     r->pass.curl = curl_;
     r->pass.backSpin = backSpin_;
     KICK_groundEnding(r, from, target_, ticks_, roll_);
+  }
+  // The roll decision again, then the ground-pass ending from the point.
+  void RollAndEnd(KICK_REQUEST_DEF* r, const COORD3& from) {
+    roll_ = ShouldGroundPassRoll(target_, ticks_, flag1);
+    End(r, from);
   }
   void Refine(const Player* p, int passKind) {
     PassPlan plan;
@@ -175,15 +200,13 @@ class PassAction final : public GroundPassBase {
     }
     S().PassSetup(p, Kind(), direction, power);
     Plan(p, Kind(), false);
-    roll_ = ShouldGroundPassRoll(target_, ticks_, flag1);
-    End(r, kickPoint);
+    RollAndEnd(r, kickPoint);
   }
   void Refresh(KICK_REQUEST_DEF* r, KickRequestSlot* slot) override {
     const Player* p = slot->player;
     S().PassSteer(p, direction, power);
     if (!S().PassTargetLocked(p)) Plan(p, Kind(), false);
-    roll_ = ShouldGroundPassRoll(target_, ticks_, flag1);
-    End(r, kickPoint);
+    RollAndEnd(r, kickPoint);
   }
   void Adjust(KickRequestSlot* slot, const KickInput& in) override {
     if (!Started(slot)) {
@@ -232,8 +255,7 @@ class ThroughPassAction final : public GroundPassBase {
     const Player* p = slot->player;
     S().PassSteer(p, direction, power);
     if (!S().PassTargetLocked(p)) Plan(p, Kind(), true);
-    roll_ = ShouldGroundPassRoll(target_, ticks_, flag1);
-    End(r, BallAt());
+    RollAndEnd(r, BallAt());
   }
   void Adjust(KickRequestSlot* slot, const KickInput& in) override {
     if (Started(slot)) return;
@@ -259,8 +281,7 @@ class ThroughPassAction final : public GroundPassBase {
   int Kind() const { return flag2 ? 10 : 3; }
   void Rebuild(KICK_REQUEST_DEF* r, const Player* p) {
     Plan(p, Kind(), true);
-    roll_ = ShouldGroundPassRoll(target_, ticks_, flag1);
-    End(r, BallAt());
+    RollAndEnd(r, BallAt());
   }
 };
 
@@ -277,8 +298,7 @@ class OpenPassAction final : public GroundPassBase {
     Search(p);
     receiver_ = nullptr;
     curl_ = backSpin_ = 0;
-    roll_ = ShouldGroundPassRoll(target_, ticks_, flag1);
-    End(r, BallAt());
+    RollAndEnd(r, BallAt());
   }
   void Refresh(KICK_REQUEST_DEF* r, KickRequestSlot*) override {
     float least = kPushOutSpeed * float(ticks_);
@@ -286,14 +306,10 @@ class OpenPassAction final : public GroundPassBase {
       COORD3 t = Along(kickPoint, direction, least);
       target_ = {t.x, target_.y, t.z};
     }
-    roll_ = ShouldGroundPassRoll(target_, ticks_, flag1);
-    End(r, BallAt());
+    RollAndEnd(r, BallAt());
   }
   void Adjust(KickRequestSlot* slot, const KickInput& in) override {
-    if (Started(slot)) return;
-    kickPoint = in.kickPoint;
-    power = in.power;
-    if (aimMode > 1) direction = in.direction;
+    if (SteerBeforeStart(slot, in, true)) power = in.power;
   }
   void Finalize(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickContact&) override {
     Refresh(r, slot);
@@ -350,7 +366,7 @@ class OpenPassAction final : public GroundPassBase {
 };
 
 // --- Crosses, lobs and the clearance ------------------------------------------------
-class CrossAction final : public KickBallAction {
+class CrossAction final : public RefreshingAction {
  public:
   CrossAction(int passKind, bool ground) : passKind_(passKind), ground_(ground) {}
   void Init(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickInput& in, const Player* p) override {
@@ -378,11 +394,7 @@ class CrossAction final : public KickBallAction {
       return;
     }
     if (!ground_) power = in.power;
-    if (aimMode > 1) direction = in.direction;
-  }
-  void Finalize(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickContact&) override {
-    Refresh(r, slot);
-    S().ClearEffectsPending(slot->player);
+    SteerBeforeStart(slot, in, false);
   }
   int GetKickClass() const override { return 1; }
   int GetKickCode() const override { return 3; }
@@ -410,7 +422,7 @@ class CrossAction final : public KickBallAction {
   PassPlan plan_;
 };
 
-class LoftedBase : public KickBallAction {
+class LoftedBase : public RefreshingAction {
  public:
   int GetKickClass() const override { return 1; }
 
@@ -452,11 +464,7 @@ class LobAction final : public LoftedBase {
       return;
     }
     power = in.power;
-    if (aimMode > 1) direction = in.direction;
-  }
-  void Finalize(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickContact&) override {
-    Refresh(r, slot);
-    S().ClearEffectsPending(slot->player);
+    SteerBeforeStart(slot, in, false);
   }
   int GetKickCode() const override { return 3; }
   int GetKickCode2() const override { return 3; }
@@ -477,15 +485,7 @@ class LobThroughAction final : public LoftedBase {
     if (!S().PassTargetLocked(p)) Plan(p);
     Fill(r, kickPoint);
   }
-  void Adjust(KickRequestSlot* slot, const KickInput& in) override {
-    if (Started(slot)) return;
-    kickPoint = in.kickPoint;
-    if (aimMode > 1) direction = in.direction;
-  }
-  void Finalize(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickContact&) override {
-    Refresh(r, slot);
-    S().ClearEffectsPending(slot->player);
-  }
+  void Adjust(KickRequestSlot* slot, const KickInput& in) override { SteerBeforeStart(slot, in, true); }
   int GetKickCode() const override { return 4; }
   int GetKickCode2() const override { return 4; }
 
@@ -513,14 +513,7 @@ class ClearanceAction final : public LoftedBase {
     Build(r, p);
   }
   void Adjust(KickRequestSlot* slot, const KickInput& in) override {
-    if (Started(slot)) return;
-    extra = in.extra;
-    kickPoint = in.kickPoint;
-    if (aimMode > 1) direction = in.direction;
-  }
-  void Finalize(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickContact&) override {
-    Refresh(r, slot);
-    S().ClearEffectsPending(slot->player);
+    if (SteerBeforeStart(slot, in, true)) extra = in.extra;
   }
   int GetKickCode() const override { return 3; }
   int GetKickCode2() const override { return 3; }
@@ -606,51 +599,28 @@ class PassTargetTimeAction final : public GroundPassBase {
 
  private:
   void Rebuild(KICK_REQUEST_DEF* r) {
-    roll_ = ShouldGroundPassRoll(target_, ticks_, flag1);
-    End(r, BallAt());
+    RollAndEnd(r, BallAt());
   }
 };
 
-class LobTargetTimeAction final : public KickBallAction {
+class LobTargetTimeAction final : public LoftedBase {
  public:
   void Init(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickInput& in, const Player* p) override {
     KickBallAction::Init(r, slot, in, p);
     aimMode = 0;
     armed = 1;
-    target_ = in.target;
-    ticks_ = SIM_floatToInt(in.ticks);
-    curl_ = in.curl;
-    backSpin_ = in.backSpin;
-    Build(r);
+    plan_.target = in.target;
+    plan_.ticks = SIM_floatToInt(in.ticks);
+    plan_.curl = in.curl;
+    plan_.backSpin = in.backSpin;
+    Fill(r, BallAt());
   }
   void Refresh(KICK_REQUEST_DEF* r, KickRequestSlot* slot) override {
-    if (!Started(slot)) Build(r);
+    if (!Started(slot)) Fill(r, BallAt());
   }
   void Adjust(KickRequestSlot*, const KickInput&) override {}
-  void Finalize(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickContact&) override {
-    if (!Started(slot)) Build(r);
-    S().ClearEffectsPending(slot->player);
-  }
-  int GetKickClass() const override { return 1; }
   int GetKickCode() const override { return 4; }
   int GetKickCode2() const override { return 4; }
-
- private:
-  void Build(KICK_REQUEST_DEF* r) {
-    r->kind = KICKKIND_LOFTED;
-    KickLobTail& l = r->lob;
-    l.zero = 0;
-    l.target = target_;
-    l.ticks = ticks_;
-    l.curl = curl_;
-    l.backSpin = backSpin_;
-    l.apexHeight = 0;
-    l.receiver = nullptr;
-    KICK_aimedEnding(r, BallAt(), target_, ticks_, curl_, backSpin_);
-  }
-  COORD3 target_{0, 0, 0};
-  int ticks_ = 0;
-  float curl_ = 0, backSpin_ = 0;
 };
 
 template <class T>
