@@ -113,6 +113,8 @@ struct BallPhysics {
   float bounceCoeffXZ, rollingCoeff, bounceDamping, nlBounceDampingSpeed, lBounceDamping;
   float skiddingFriction, rollingFriction, frictionTopSpinGen, bounceFrictionMultiplier;
   float groundThreshold;
+  // Walls at the pitch lines turn the forecast ball back.
+  std::int32_t invisibleWalls;
   // The temporary override: the stored values and its two marks.
   float specialAirY, specialAirXZ, specialGravity;
   bool specialRequested, specialApplied;

@@ -292,7 +292,7 @@ bool ball_resolveForecastContacts(BALL_FORECAST_DEF* fc, std::uint32_t* flags, i
   fc->absX = MATH_abs(fc->position.x);
   fc->absZ = MATH_abs(fc->position.z);
   Candidate best;
-  if (Settings::Instance().GetIntOr("INVISIBLE_WALLS", 0) != 0) Walls(fc, g, &best);
+  if (b.physics.invisibleWalls != 0) Walls(fc, g, &best);
   if (!simplified || (b.status & BALLSTATUS_IN_HANDS)) {
     Poles(fc, g, &best);
     if (fc->absZ > g.L2 - 408 && fc->absX < 480) {

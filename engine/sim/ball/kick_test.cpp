@@ -249,11 +249,15 @@ TEST_F(AimKick, RollDecisionAndItsDraws) {
     COORD3 target = {0, 0, c.distance};
     COORD3 v;
     BALL_solveGroundPassFromBall(target, c.ticks, 0, &v);
-    if (!c.flag) ASSERT_EQ(MATH_sqrt(v.x * v.x + v.z * v.z) < 14, c.rolled == 1) << c.distance;
+    if (!c.flag) {
+      ASSERT_EQ(MATH_sqrt(v.x * v.x + v.z * v.z) < 14, c.rolled == 1) << c.distance;
+    }
     int before = SSRand::DrawCount();
     bool roll = ShouldGroundPassRoll(target, c.ticks, c.flag);
     EXPECT_EQ(SSRand::DrawCount() - before, c.draws) << c.distance;
-    if (c.rolled >= 0) EXPECT_EQ(roll, c.rolled == 1) << c.distance;
+    if (c.rolled >= 0) {
+      EXPECT_EQ(roll, c.rolled == 1) << c.distance;
+    }
   }
 }
 

@@ -174,6 +174,7 @@ void BALL_bindPhysics() {
   s.BindInt("USE_AIR_BACK_SPIN", &p.useAirBackSpin);
   s.BindInt("USE_SPECIAL_PHYSICS", &p.useSpecialPhysics);
   s.BindInt("USE_COMBINED_VELOCITY_RESISTENCE", &p.useCombinedResistance);
+  s.BindInt("INVISIBLE_WALLS", &p.invisibleWalls);
   airXZKey = "BALL_AIR_RESISTANCE_XZ";
   airYKey = "BALL_AIR_RESISTANCE_Y";
   gravityKey = "BALL_GRAVITY";
@@ -274,11 +275,13 @@ void BALL_init() {
   b.passReceiver = nullptr;
   float rain = BALL_flow() ? BALL_flow()->RainAmount() : 0;
   BALL_applyBounceParameters(rain);
+  // The reference flights of the tables already roll by the threshold of
+  // the model in force, at the first start-up as at every later one.
+  b.physics.groundThreshold = b.physics.useSlidingFriction ? 0.001f : 0.1f;
   BALL_calculateTables();
   BALL_takeOverStadium();
   b.appliedRainAmount = rain;
   b.pendingPossession = 0;
-  b.physics.groundThreshold = b.physics.useSlidingFriction ? 0.001f : 0.1f;
 }
 
 void BALL_setSpecialPhysics(float airY, float airXZ, float gravity) {
