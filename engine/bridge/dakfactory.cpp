@@ -381,7 +381,7 @@ bool DakFactory::Shutdown()
     if (m_initialized)
         MAIN_shutdown();
     if (m_callbacks)
-        m_callbacks->Drain();
+        m_callbacks->Stop();
     DakRenderPlayer::Instance().ReleaseScene();
     ReleaseDevice();
     // The shell's window lives as long as the process.

@@ -133,6 +133,9 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
     m_endRequest = 0;
     m_endReason = 0;
     m_skipRecordCheck = false;
+    // The match session's start: the client's reports flow from here on.
+    if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
+        callbacks->Start();
     Tarn::CParMatch& m = *record;
     if (m.mGameSettings.bLoadHighlightsReplay) {
         m.mGameSetup.waitTime = 0;
@@ -182,6 +185,9 @@ bool DakMatchFactory::PrepareMatch()
 void DakMatchFactory::Uninitialize()
 {
     m_state = 0;
+    // The session's end: every report made so far reaches the client first.
+    if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
+        callbacks->Stop();
     // The client may free its record once the match object has let go.
     m_record = nullptr;
     MAIN_setMatchRecord(nullptr);

@@ -139,8 +139,9 @@ static_assert(sizeof(DakEventRecord) == 24);
 using DakCompletion = void (*)(void* context, std::int32_t result);
 
 // The client's callback object. The engine runs slots 0 to 5 on its own
-// worker thread (the match tick waits for its call to finish before the
-// next tick runs) and slots 6 and 7 on the thread that makes them.
+// worker thread, one at a time in the order the engine made them (the
+// engine does not wait for them), and slots 6 and 7 on the thread that
+// makes them.
 class IDakCallbacks {
 public:
     virtual void OnRequest0(void* data, DakCompletion completion) = 0;
