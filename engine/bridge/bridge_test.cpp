@@ -600,6 +600,10 @@ TEST_F(EngineHost, SimulatedMatchSkipsTheLoop)
     m->mGameType = 1;
     m->status = 42;
     m->mGameSettings.numHalfLengthSeconds = 90;
+    // With injury time off the simulation stops at the first half's end
+    // (the simulated run starts no second period); the set-up passes the
+    // record's choice on, so this match keeps injury time on.
+    m->disablePlayerInjuryTime = 0;
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
     EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
     callbacks.ticks = 0;
