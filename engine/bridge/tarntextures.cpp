@@ -27,7 +27,10 @@ void ParvelTarnCallback::ApplyTextures(std::int32_t, std::int32_t)
     SetupServices& services = TheSetupServices();
 
     // 1. Referee.
-    st.description.referee = m.refereeID <= 1 ? -1005 - std::int32_t(m.refereeID) : -1006;
+    // The referee id is an unsigned word: a value with the top bit set is
+    // not 0 or 1.
+    const std::uint32_t referee = std::uint32_t(m.refereeID);
+    st.description.referee = referee <= 1 ? -1005 - std::int32_t(referee) : -1006;
     st.description.refereeName.assign(m.refereeName, strnlen(m.refereeName, sizeof m.refereeName));
 
     // 2. The items' run-time fields.
