@@ -633,15 +633,24 @@ TEST_F(EngineHost, ViewerLendsThreeViews)
     ASSERT_NE(viewer, nullptr);
     GWC::DakViewport vp {0, 0, 10, 10};
     GWC::DakPlayerSetup setup {};
-    setup.kitNumber = 9;
-    EXPECT_EQ(viewer->AddView(&vp, &setup), 0);
-    EXPECT_EQ(setup.kitNumber, -1);
-    EXPECT_EQ(viewer->AddView(&vp, &setup), 1);
-    EXPECT_EQ(viewer->AddView(&vp, &setup), 2);
-    EXPECT_EQ(viewer->AddView(&vp, &setup), 3);
+    Tarn::SAppearance looks {};
+    Tarn::SKit kit {};
+    // Without its look and kit records a set-up is refused.
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 3);
+    setup.looks = &looks;
+    setup.kit = &kit;
+    setup.customKitId = 9;
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 0);
+    EXPECT_EQ(setup.customKitId, -1);
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 1);
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 2);
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 3);
     EXPECT_FALSE(viewer->SetVisible(3, true));
     EXPECT_TRUE(viewer->SetVisible(1, false));
     EXPECT_FALSE(viewer->IsVisible(1));
+    EXPECT_TRUE(viewer->RenderAll());
+    EXPECT_EQ(viewer->ReleaseScene(), 0);
+    EXPECT_FALSE(viewer->RenderAll());
 }
 
 TEST(RecordPaths, OnlyTerminatedPathsWithoutParentSteps)
