@@ -4,6 +4,7 @@
 
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchtextures.h"
+#include "engine/bridge/recordvalues.h"
 #include "engine/bridge/setupservices.h"
 #include "engine/bridge/visualworld.h"
 #include "engine/data/db/condition.h"
@@ -94,11 +95,6 @@ constexpr HumanRow kHumanRows[] = {{39, "%s/HUMAN_INTERCEPT_SKILL", false},
                                    {41, "%s/HUMAN_TACKLE_DIST", true},
                                    {42, "%s/HUMAN_INTERCEPT_SKILL", true}};
 
-// A record text of a fixed field: up to its first zero, never past it.
-std::string FieldText(char const* field, std::size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
 
 template <class T> bool IsOneOf(T v, T const* first, std::size_t n)
 {
@@ -116,22 +112,12 @@ void ClampUnsigned(std::int32_t& v, std::uint32_t max)
         v = std::int32_t(max);
 }
 
-void ClampInt(std::int32_t& v, std::int32_t lo, std::int32_t hi)
-{
-    v = v < lo ? lo : v > hi ? hi : v;
-}
 
 void ClampFloat(float& v, float lo, float hi)
 {
     v = !(v >= lo) ? lo : v > hi ? hi : v;
 }
 
-// An out-of-range scenario value becomes its replacement, not the bound.
-void ReplaceOutside(std::int32_t& v, std::int32_t lo, std::int32_t hi, std::int32_t replacement)
-{
-    if (v < lo || v > hi)
-        v = replacement;
-}
 
 void ClampScenario(Tarn::SScenarioSettings& sc)
 {

@@ -4,6 +4,7 @@
 #include "engine/bridge/tarnsetup.h"
 
 #include "engine/bridge/matchtextures.h"
+#include "engine/bridge/recordvalues.h"
 #include "engine/bridge/setupservices.h"
 #include "engine/bridge/visualworld.h"
 #include "engine/platform/settings/settings.h"
@@ -31,10 +32,6 @@ constexpr char kStandardKitFolder[] = "data2/players/kit/textures";
 constexpr std::int32_t kMaxItemTextWidth = 200;
 constexpr std::int32_t kStarterLimit = 32; // positions below are on the pitch
 
-std::string FieldText(char const* field, std::size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
 
 bool AnyByteSet(char const* field, std::size_t size)
 {
@@ -49,16 +46,7 @@ bool Exists(char const* name)
     return TheSetupServices().DataFileExists(name);
 }
 
-void ReplaceOutside(std::int32_t& v, std::int32_t lo, std::int32_t hi, std::int32_t replacement)
-{
-    if (v < lo || v > hi)
-        v = replacement;
-}
 
-void Clamp(std::int32_t& v, std::int32_t lo, std::int32_t hi)
-{
-    v = v < lo ? lo : v > hi ? hi : v;
-}
 
 // A name pattern from the configuration with one integer conversion; false
 // when the pattern is missing or asks for anything else.
@@ -157,7 +145,7 @@ void ValidateKit(Tarn::SKit& kit, Tarn::STeam const* team)
     ReplaceOutside(kit.nJerseyNamePlacement, 0, 2, 0);
     ReplaceOutside(kit.nShortNumberPlacement, 0, 2, 0);
     ReplaceOutside(kit.shortsNumberHotspotID, 0, 30, 0);
-    Clamp(kit.nCollarType, 0, 8);
+    ClampInt(kit.nCollarType, 0, 8);
     if (!NumberImageExists("jerseynumber", kit.jerseyNumberColorID))
         kit.jerseyNumberColorID = 1;
     if (!NumberImageExists("shortsnumber", kit.shortsNumberColorID))
@@ -171,14 +159,14 @@ void ValidateLooks(std::int32_t dbId, Tarn::SAppearance& look, bool customKit)
     std::int32_t* v = look.values; // look 0x64 on
     ReplaceOutside(look.faceValue, 1, 99, 1);
     for (std::int32_t& x : look.appearanceIdsA)
-        Clamp(x, 0, 10);
+        ClampInt(x, 0, 10);
     for (std::int32_t& x : look.appearanceIdsB)
-        Clamp(x, 0, 21);
+        ClampInt(x, 0, 21);
     ReplaceOutside(v[0], 1, 6, 1);
     if (customKit)
         v[3] = v[3] < 2 ? 0 : 2;
-    Clamp(v[3], 0, 3);
-    Clamp(v[9], 0, 4);
+    ClampInt(v[3], 0, 3);
+    ClampInt(v[9], 0, 4);
     char name[200];
     std::snprintf(name, sizeof name, "data2/players/accessories/textures/Boots_%d_%d.dds", int(v[1]), int(v[2]));
     if (!Exists(name)) {
@@ -245,7 +233,7 @@ void ParvelTarnCallback::ApplyKits(TEAM_DATA_T* block, std::int32_t, std::int32_
     std::memcpy(t.dekeSlots, team.dekeSlot, sizeof t.dekeSlots);
     t.dekeCoolTime = team.dekeCoolTimeInSecs;
     t.dekePenalty = team.dekeEnergyPenalty;
-    Clamp(t.dekePenalty, 0, 100);
+    ClampInt(t.dekePenalty, 0, 100);
 
     // 7. Item names as wide texts that fit the HUD.
     for (Tarn::SItem& item : t.items) {
@@ -305,7 +293,7 @@ void ParvelTarnCallback::ApplyKits(TEAM_DATA_T* block, std::int32_t, std::int32_
         block->formationId = team.formationIndexInDb;
         block->teamMentality = team.mentality;
         std::int32_t kickers = team.mNumPkShootoutKickers;
-        Clamp(kickers, 0, kShootoutSlots);
+        ClampInt(kickers, 0, kShootoutSlots);
         block->shootoutCount = kickers;
         for (int i = 0; i < kickers; ++i)
             block->shootoutOrder[i] = team.pkShootoutKickers[i];
@@ -356,7 +344,7 @@ void ParvelTarnCallback::ApplyKits(TEAM_DATA_T* block, std::int32_t, std::int32_
             t.userTeam = true;
 
     // 15. League words. The count of previous results has room for 20.
-    Clamp(team.prevMatchResultsCount, 0, 20);
+    ClampInt(team.prevMatchResultsCount, 0, 20);
     t.points = team.points;
     t.rank = team.rank;
     std::memcpy(t.leagueWords, &team.teamsinleague, sizeof t.leagueWords);
@@ -466,7 +454,7 @@ void ParvelTarnCallback::ApplyPlayers(std::int32_t slot, std::int32_t side, std:
     for (int i = 0; i < 37; ++i) {
         std::int32_t a = std::int8_t(r.attributes[i]);
         std::int32_t b = r.baseAttributes[i];
-        Clamp(a, 0, 100);
+        ClampInt(a, 0, 100);
         if (b > 160)
             b = 160;
         switch (i) {
@@ -474,8 +462,8 @@ void ParvelTarnCallback::ApplyPlayers(std::int32_t slot, std::int32_t side, std:
             a = b = 75;
             break;
         case 20:
-            Clamp(a, 20, 99);
-            Clamp(b, 20, 160);
+            ClampInt(a, 20, 99);
+            ClampInt(b, 20, 160);
             break;
         case 36:
             if (a > 4)
