@@ -1,6 +1,8 @@
 // Posting cost of the callbacks wrapper with its worker draining, against a
 // plain queue under a mutex and a condition variable that allocates each
-// call with new (the shape the wrapper replaced).
+// call with new (the shape the wrapper replaced). Posts go in batches of a
+// thousand, each batch waited for, so that every call is delivered (the
+// pool never runs out) and the time per item covers the worker's part.
 #include "engine/bridge/callbackswrapper.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,8 @@
 #include <thread>
 
 namespace {
+
+constexpr int kBatch = 1000;
 
 class CountingClient final : public GWC::IDakCallbacks {
 public:
@@ -38,8 +42,10 @@ void BM_WrapperPost(benchmark::State& state)
     GWC::DakEventRecord e {{1, 2, 3, 4, 5, 6}};
     std::int64_t n = 0;
     for (auto _ : state) {
-        wrapper.OnMatchEventReport(e);
-        ++n;
+        for (int i = 0; i < kBatch; ++i)
+            wrapper.OnMatchEventReport(e);
+        wrapper.Drain();
+        n += kBatch;
     }
     wrapper.Stop();
     state.SetItemsProcessed(n);
@@ -69,6 +75,12 @@ public:
         }
         changed.notify_one();
     }
+    // Waits until the worker has run every call posted.
+    void Drain()
+    {
+        std::unique_lock<std::mutex> g(lock);
+        idle.wait(g, [this] { return calls.empty() && !running; });
+    }
 
 private:
     void Run()
@@ -80,17 +92,23 @@ private:
                 return;
             std::function<void()>* call = calls.front();
             calls.pop_front();
+            running = true;
             g.unlock();
             (*call)();
             delete call;
             g.lock();
+            running = false;
+            if (calls.empty())
+                idle.notify_all();
         }
     }
     GWC::IDakCallbacks* client;
     std::mutex lock;
     std::condition_variable changed;
+    std::condition_variable idle;
     std::deque<std::function<void()>*> calls;
     bool stop = false;
+    bool running = false;
     std::thread worker;
 };
 
@@ -102,8 +120,10 @@ void BM_PlainQueuePost(benchmark::State& state)
         PlainQueue queue(&client);
         GWC::DakEventRecord e {{1, 2, 3, 4, 5, 6}};
         for (auto _ : state) {
-            queue.Post(e);
-            ++n;
+            for (int i = 0; i < kBatch; ++i)
+                queue.Post(e);
+            queue.Drain();
+            n += kBatch;
         }
     }
     state.SetItemsProcessed(n);

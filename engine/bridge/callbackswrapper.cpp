@@ -7,14 +7,6 @@
 
 namespace MPPS {
 
-namespace {
-
-// Ends the worker. Not a pool entry, so that a stop never fails for want of
-// one and returning it does nothing.
-MarshalEntry g_stopPacket {};
-
-} // namespace
-
 bool ThreadedMarshaller::InitPool()
 {
     std::lock_guard<std::mutex> g(m_lock);
@@ -45,6 +37,16 @@ MarshalEntry* ThreadedMarshaller::TakeEntry()
     if (!m_pool || m_freeCount == 0)
         return nullptr;
     return m_free[--m_freeCount];
+}
+
+bool ThreadedMarshaller::TakeTwo(MarshalEntry** first, MarshalEntry** second)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!m_pool || m_freeCount < 2)
+        return false;
+    *first = m_free[--m_freeCount];
+    *second = m_free[--m_freeCount];
+    return true;
 }
 
 void ThreadedMarshaller::ReturnEntry(MarshalEntry* entry)
@@ -97,16 +99,20 @@ bool DakCallbacksImpl::Start()
         return false;
     }
     std::unique_lock<std::mutex> g(m_portLock);
-    m_portChanged.wait(g, [this] { return m_event; });
+    ++m_waiters;
+    m_workerChanged.wait(g, [this] { return m_event; });
+    --m_waiters;
     return m_portOpen;
 }
 
 void DakCallbacksImpl::Stop()
 {
     if (m_worker.joinable()) {
-        if (Post(kIdStop, nullptr)) {
+        if (Queue(&m_stopPacket, kIdStop, nullptr)) {
             std::unique_lock<std::mutex> g(m_portLock);
-            m_portChanged.wait(g, [this] { return !m_portOpen; });
+            ++m_waiters;
+            m_workerChanged.wait(g, [this] { return !m_portOpen; });
+            --m_waiters;
         }
         m_worker.join();
     }
@@ -117,48 +123,43 @@ void DakCallbacksImpl::Drain()
 {
     std::unique_lock<std::mutex> g(m_portLock);
     const std::uint64_t target = m_posted;
-    m_portChanged.wait(g, [&] { return m_handled >= target || !m_portOpen; });
+    ++m_waiters;
+    m_workerChanged.wait(g, [&] { return m_handled >= target || !m_portOpen; });
+    --m_waiters;
 }
 
-bool DakCallbacksImpl::Post(std::int32_t id, MarshalEntry* request)
+bool DakCallbacksImpl::Queue(MarshalEntry* packet, std::int32_t id, MarshalEntry* request)
 {
-    {
-        std::lock_guard<std::mutex> g(m_portLock);
-        if (!m_portOpen)
-            return false;
-    }
-    MarshalEntry* packet = id == kIdStop ? &g_stopPacket : TakeEntry();
-    if (!packet)
-        return false;
     packet->packet.id = id;
     packet->packet.request = request;
     packet->packet.next = nullptr;
     {
         std::lock_guard<std::mutex> g(m_portLock);
-        if (m_portOpen) {
-            if (m_tail)
-                m_tail->packet.next = packet;
-            else
-                m_head = packet;
-            m_tail = packet;
-            ++m_posted;
-            m_portChanged.notify_all();
-            return true;
-        }
+        if (!m_portOpen)
+            return false;
+        if (m_tail)
+            m_tail->packet.next = packet;
+        else
+            m_head = packet;
+        m_tail = packet;
+        ++m_posted;
     }
-    ReturnEntry(packet);
-    return false;
+    m_portChanged.notify_one();
+    return true;
 }
 
 template <class Fill> bool DakCallbacksImpl::PostCall(std::int32_t id, Fill fill)
 {
-    MarshalEntry* request = TakeEntry();
-    if (!request)
+    // Two entries for each post: the request and its completion packet.
+    MarshalEntry* request = nullptr;
+    MarshalEntry* packet = nullptr;
+    if (!TakeTwo(&request, &packet))
         return false;
     std::memset(request, 0, sizeof *request);
     fill(*request);
-    if (Post(id, request))
+    if (Queue(packet, id, request))
         return true;
+    ReturnEntry(packet);
     ReturnEntry(request);
     return false;
 }
@@ -170,7 +171,7 @@ void DakCallbacksImpl::Run()
         m_portOpen = true;
         m_event = true;
     }
-    m_portChanged.notify_all();
+    m_workerChanged.notify_all();
     OutputDebugStringA("Marshalling thread created !!!\n");
     for (bool end = false; !end;) {
         MarshalEntry* packet = nullptr;
@@ -194,7 +195,8 @@ void DakCallbacksImpl::Run()
         ReturnEntry(packet);
         std::lock_guard<std::mutex> g(m_portLock);
         ++m_handled;
-        m_portChanged.notify_all();
+        if (m_waiters)
+            m_workerChanged.notify_all();
     }
     OutputDebugStringA("Marshalling thread exited !!!\n");
     std::lock_guard<std::mutex> g(m_portLock);
@@ -208,7 +210,7 @@ void DakCallbacksImpl::Run()
     m_head = m_tail = nullptr;
     m_portOpen = false;
     m_event = true;
-    m_portChanged.notify_all();
+    m_workerChanged.notify_all();
 }
 
 void DakCallbacksImpl::Dispatch(std::int32_t id, MarshalEntry* request)

@@ -51,6 +51,9 @@ public:
     bool HasPool() const { return m_pool != nullptr; }
     // The last free entry, or null when none is free.
     MarshalEntry* TakeEntry();
+    // The last two free entries (a request and its packet) under one lock;
+    // false, with neither taken, when fewer are free.
+    bool TakeTwo(MarshalEntry** first, MarshalEntry** second);
     // Back on the free list, only when it is one of the pool's entries.
     void ReturnEntry(MarshalEntry* entry);
     std::uint32_t FreeCount();
@@ -118,9 +121,9 @@ private:
     // Takes a request entry, lets fill write it and posts it; false when the
     // call was dropped.
     template <class Fill> bool PostCall(std::int32_t id, Fill fill);
-    // Queues a completion packet for the request; false (the request not
-    // queued) when no worker runs or no entry is free.
-    bool Post(std::int32_t id, MarshalEntry* request);
+    // Queues a completion packet for the request; false (neither queued)
+    // when no worker runs.
+    bool Queue(MarshalEntry* packet, std::int32_t id, MarshalEntry* request);
     void Run();
     void Dispatch(std::int32_t id, MarshalEntry* request);
 
@@ -129,11 +132,18 @@ private:
     // The worker's queue of completion packets, its state and the event
     // that Start and Stop wait on.
     std::mutex m_portLock;
+    // The worker waits on the first for packets; Start, Stop and Drain on
+    // the second for the worker.
     std::condition_variable m_portChanged;
+    std::condition_variable m_workerChanged;
+    int m_waiters = 0;
     MarshalEntry* m_head = nullptr;
     MarshalEntry* m_tail = nullptr;
     bool m_portOpen = false;
     bool m_event = true;
+    // Ends the worker. Not a pool entry, so that a stop never fails for
+    // want of one and returning it does nothing.
+    MarshalEntry m_stopPacket {};
     std::uint64_t m_posted = 0;
     std::uint64_t m_handled = 0;
     std::thread m_worker;
