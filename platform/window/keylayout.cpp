@@ -98,10 +98,19 @@ struct Layout {
     xkb_state* state = nullptr;
     xkb_compose_table* compose = nullptr;
     xkb_layout_index_t group = 0;
+    // Under X the server's own keymap, so that whatever the server maps
+    // (a layout, or keys changed since) is what translates.
+    Display* display = nullptr;
+    XkbDescPtr server = nullptr;
     Pending pending;
 
     void Release()
     {
+        if (server)
+            XkbFreeKeyboard(server, XkbAllComponentsMask, True);
+        if (display)
+            XCloseDisplay(display);
+        server = nullptr, display = nullptr;
         if (state)
             xkb_state_unref(state);
         if (keymap)
@@ -119,14 +128,8 @@ struct Layout {
 
 // The X server's layout names (rules, model, layout, variant, options) and
 // its current group; false without an X display.
-bool ServerNames(std::vector<std::string>& names, unsigned& group)
+bool ServerNames(Display* d, std::vector<std::string>& names, unsigned& group)
 {
-    char const* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0)
-        return false;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
     Atom atom = XInternAtom(d, "_XKB_RULES_NAMES", True);
     bool ok = false;
     if (atom != None) {
@@ -157,7 +160,6 @@ bool ServerNames(std::vector<std::string>& names, unsigned& group)
     }
     XkbStateRec st;
     group = ok && XkbGetState(d, XkbUseCoreKbd, &st) == Success ? st.group : 0;
-    XCloseDisplay(d);
     return ok;
 }
 
@@ -171,7 +173,12 @@ Layout& Loaded()
         return g_layout;
     std::vector<std::string> names;
     unsigned group = 0;
-    if (ServerNames(names, group)) {
+    char const* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        g_layout.display = XOpenDisplay(nullptr);
+    if (g_layout.display)
+        g_layout.server = XkbGetMap(g_layout.display, XkbAllClientInfoMask, XkbUseCoreKbd);
+    if (g_layout.display && ServerNames(g_layout.display, names, group)) {
         xkb_rule_names rn {};
         rn.rules = names[0].empty() ? nullptr : names[0].c_str();
         rn.model = names[1].empty() ? nullptr : names[1].c_str();
@@ -195,7 +202,7 @@ Layout& Loaded()
 // The symbol of a key for the modifiers of a key state; 0 when none.
 xkb_keysym_t KeySymbol(Layout& l, UINT scan, BYTE const* ks)
 {
-    if (!l.state)
+    if (!l.state && !l.server)
         return 0;
     xkb_keycode_t kc;
     if (scan > 0 && scan < 0x59)
@@ -206,12 +213,26 @@ xkb_keysym_t KeySymbol(Layout& l, UINT scan, BYTE const* ks)
         kc = 96 + 8; // keypad enter
     else
         return 0;
+    const bool altGr = (ks[VK_RMENU] & 0x80) || ((ks[VK_CONTROL] & 0x80) && (ks[VK_MENU] & 0x80));
+    if (l.server) {
+        unsigned mods = 0;
+        if (ks[VK_SHIFT] & 0x80)
+            mods |= ShiftMask;
+        if (ks[VK_CAPITAL] & 1)
+            mods |= LockMask;
+        if (altGr)
+            mods |= Mod5Mask;
+        unsigned used = 0;
+        KeySym sym = NoSymbol;
+        if (!XkbTranslateKeyCode(l.server, static_cast<KeyCode>(kc), XkbBuildCoreState(mods, l.group), &used, &sym))
+            return 0;
+        return static_cast<xkb_keysym_t>(sym);
+    }
     xkb_mod_mask_t depressed = 0, locked = 0;
     auto bit = [&](char const* name) {
         const xkb_mod_index_t i = xkb_keymap_mod_get_index(l.keymap, name);
         return i == XKB_MOD_INVALID ? 0u : 1u << i;
     };
-    const bool altGr = (ks[VK_RMENU] & 0x80) || ((ks[VK_CONTROL] & 0x80) && (ks[VK_MENU] & 0x80));
     if (ks[VK_SHIFT] & 0x80)
         depressed |= bit(XKB_MOD_NAME_SHIFT);
     if (altGr)
@@ -301,7 +322,7 @@ int ToUnicode(UINT virtualKey, UINT scanCode, BYTE const* ks, WCHAR* buffer, int
 #ifdef OB2_HAVE_XKBCOMMON
     std::lock_guard<std::mutex> lock(g_layout.lock);
     Layout& l = Loaded();
-    if (l.state) {
+    if (l.state || l.server) {
         const xkb_keysym_t sym = KeySymbol(l, scanCode, ks);
         if (sym == XKB_KEY_NoSymbol)
             return 0;
@@ -353,7 +374,8 @@ bool KeyboardLayoutComposes()
 {
 #ifdef OB2_HAVE_XKBCOMMON
     std::lock_guard<std::mutex> lock(g_layout.lock);
-    return Loaded().state != nullptr;
+    Layout& l = Loaded();
+    return (l.state || l.server) && l.compose;
 #else
     return false;
 #endif

@@ -1,10 +1,11 @@
 #pragma once
 // The Win32 keyboard-state calls over SDL and the keyboard layout: the
 // virtual-key state, scan code to virtual key for the current layout, and
-// the Unicode translation of a key with dead keys. Dead keys and their
-// composition need the layout's symbols, read with xkbcommon (from the X
-// server's layout, else from the XKB_DEFAULT_* variables); without it keys
-// give their unshifted or shifted ASCII character and nothing composes.
+// the Unicode translation of a key with dead keys. Dead keys need the
+// layout's symbols: under X the server's own keymap, else a keymap that
+// xkbcommon builds from the XKB_DEFAULT_* variables; composition follows
+// xkbcommon's table for en_US.UTF-8. Without xkbcommon keys give their
+// ASCII character (letters shifted) and nothing composes.
 // Scan codes are DirectInput's (set 1, 0x80 added for extended keys).
 #include "platform/base/wintypes.h"
 
