@@ -7,46 +7,18 @@
 #include <random>
 
 #include "engine/main/inputexchange.h"
+#include "engine/main/inputpackage_testing.h"
 #include "engine/main/memorynet_testing.h"
 
 using namespace OrbaInput;
 
 namespace {
 
-InputPackage Package(std::mt19937& rng, std::int32_t user) {
-  InputPackage p{};
-  for (int s = 0; s < kDeviceSlots; ++s) {
-    InputContainer& r = p.records[s];
-    r.slot = s;
-    r.user = user;
-    r.cameraCode = 256;
-    if (s == kSlotKeyboard) {
-      KeyboardState k{};
-      k.keys[rng() % kKeySlots] = 0x80 | 'a';
-      k.connected = 1;
-      r.state = MakeDeviceState(k, kStateKeyboard);
-    } else if (s == kSlotMouse) {
-      MouseState m{};
-      m.x = static_cast<std::int16_t>(rng() % 1024);
-      m.y = static_cast<std::int16_t>(rng() % 768);
-      m.connected = 1;
-      r.state = MakeDeviceState(m, kStateMouse);
-    } else {
-      PadState pad{};
-      pad.actions[rng() % kPadActions] = PadAction{2, 255};
-      pad.actions[rng() % kPadActions] = PadAction{7, static_cast<std::uint8_t>(rng())};
-      pad.connected = 1;
-      r.state = MakeDeviceState(pad, kStatePad);
-    }
-  }
-  return p;
-}
-
 void Run(benchmark::State& state, bool changing) {
   std::mt19937 rng(3);
   InputPackage packages[64];
-  for (InputPackage& p : packages) p = changing ? Package(rng, 1) : packages[0];
-  if (!changing) packages[0] = Package(rng, 1), std::fill(packages + 1, packages + 64, packages[0]);
+  for (InputPackage& p : packages) p = changing ? RandomPackage(rng, 1) : packages[0];
+  if (!changing) packages[0] = RandomPackage(rng, 1), std::fill(packages + 1, packages + 64, packages[0]);
   std::uint8_t sent[kPackageBytes] = {}, received[kPackageBytes] = {};
   std::uint8_t message[kPackageBytes];
   InputContainer records[kDeviceSlots];
@@ -68,7 +40,7 @@ void BM_EncodeDecodeChanging(benchmark::State& state) { Run(state, true); }
 // The reference: the package copied as it stands, 628 bytes.
 void BM_RawCopy628(benchmark::State& state) {
   std::mt19937 rng(3);
-  InputPackage p = Package(rng, 1), q;
+  InputPackage p = RandomPackage(rng, 1), q;
   for (auto _ : state) {
     std::memcpy(&q, &p, sizeof q);
     benchmark::DoNotOptimize(q);
@@ -97,9 +69,9 @@ void BM_ExchangeStepThreePeers(benchmark::State& state) {
   std::size_t lengths[3];
   for (int i = 0; i < 3; ++i) {
     std::uint8_t reference[kPackageBytes] = {};
-    lengths[i] = EncodeInputMessage(Package(rng, i + 1), messages[i], kMessageZeroRun, &reference, {});
+    lengths[i] = EncodeInputMessage(RandomPackage(rng, i + 1), messages[i], kMessageZeroRun, &reference, {});
   }
-  const InputPackage mine = Package(rng, 0);
+  const InputPackage mine = RandomPackage(rng, 0);
   for (auto _ : state) {
     for (int i = 0; i < 3; ++i) peers[i].Send(kKindPackage, messages[i], lengths[i], 0);
     for (const InputContainer& r : mine.records) exchange.StoreLocalRecord(r);

@@ -88,6 +88,11 @@ void DazuriExchange::ResetMessages() {
   phase_ = ResyncPhase::Idle;
 }
 
+void DazuriExchange::ClearLocal() {
+  local_ = InputPackage{};
+  localReady_ = 0;
+}
+
 bool DazuriExchange::AddPeer(std::int32_t userIndex, std::int32_t sessionPeerId) {
   for (auto& p : peers_)
     if (p->sessionPeerId == sessionPeerId) return false;

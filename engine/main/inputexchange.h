@@ -64,6 +64,8 @@ class DazuriExchange {
   void SetBackBuffer(BackBuffer screen) { screen_ = screen; }
 
   void ResetMessages();
+  // Empties the local package being built.
+  void ClearLocal();
   // False when the peer is known already or 50 peers exist.
   bool AddPeer(std::int32_t userIndex, std::int32_t sessionPeerId);
   void RemovePeer(std::int32_t sessionPeerId, bool all);
@@ -94,7 +96,6 @@ class DazuriExchange {
   std::uint32_t BytesSent() const { return bytesSent_; }
   // Peer messages dropped as malformed or not the sender's to give.
   std::uint32_t Rejected() const { return rejected_; }
-  InputPackage& LocalPackage() { return local_; }
 
  private:
   SoccerNet::Core& Core() { return core_ ? *core_ : SoccerNet::Core::Current(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/main/inputfetcher.h"
+#include "engine/main/inputpackage_testing.h"
 #include "engine/main/memorynet_testing.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/platform/input/devicemanager.h"
@@ -18,17 +19,6 @@
 using namespace OrbaInput;
 
 namespace {
-
-InputPackage MarkedPackage(std::int32_t user, std::uint8_t marker) {
-  InputPackage p{};
-  for (int s = 0; s < kDeviceSlots; ++s) {
-    p.records[s].state.type = s == 0 ? kStateKeyboard : s == 1 ? kStateMouse : kStatePad;
-    p.records[s].state.body[0] = marker;
-    p.records[s].slot = s;
-    p.records[s].user = user;
-  }
-  return p;
-}
 
 struct Side {
   MemoryCore core;
@@ -49,6 +39,12 @@ void SendAs(MemoryCore& from, std::int32_t user, std::uint8_t marker) {
   std::uint8_t reference[kPackageBytes] = {};
   const std::size_t n = EncodeInputMessage(MarkedPackage(user, marker), message, kMessageZeroRun, &reference, {});
   from.Send(kKindPackage, message, n, SoccerNet::kAllPeers);
+}
+
+// Users 0 to 2 deliver real packages on both sides.
+void OpenThreeUsers(Side& a, Side& b) {
+  for (Side* s : {&a, &b})
+    for (int u = 0; u < 3; ++u) s->stores.stores[u].endTick = kNoEnd;
 }
 
 }  // namespace
@@ -220,8 +216,7 @@ TEST(exchange, ResyncAfterAPeerLeft) {
   MemoryNet net;
   Side a(net, 10, 0);
   Side b(net, 11, 1);
-  for (Side* s : {&a, &b})
-    for (int u = 0; u < 3; ++u) s->stores.stores[u].endTick = kNoEnd;
+  OpenThreeUsers(a, b);
   a.stores.tick = 100;
   b.stores.tick = 104;
   for (std::uint32_t t = 0; t < 108; ++t) {
@@ -303,8 +298,7 @@ TEST(exchange, AResendNoLongerHeldStallsTheResync) {
   MemoryNet net;
   Side a(net, 10, 0);
   Side b(net, 11, 1);
-  for (Side* s : {&a, &b})
-    for (int u = 0; u < 3; ++u) s->stores.stores[u].endTick = kNoEnd;
+  OpenThreeUsers(a, b);
   // A is at tick 60 and holds only ticks 21..59 of user 2; B at tick 10.
   a.stores.tick = 60;
   for (int t = 0; t < 60; ++t) a.stores.stores[2].PushNumbered(MarkedPackage(2, 1));

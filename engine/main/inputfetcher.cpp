@@ -104,6 +104,7 @@ bool DazuriInputFetcher::Commit() {
 }
 
 void DazuriInputFetcher::Reset() {
+  exchange_.ClearLocal();
   exchange_.ResetMessages();
   stores_.Reset();
 }
@@ -115,7 +116,7 @@ void DazuriInputFetcher::ApplyPendingDepartures(std::int32_t firstTick) {
 bool DazuriInputFetcher::AdvanceReplay() { return Services().IsReplaying() && Services().AdvanceReplay(); }
 
 void DazuriInputFetcher::ResetExchange(std::int32_t, bool) {
-  exchange_.LocalPackage() = InputPackage{};
+  exchange_.ClearLocal();
   exchange_.SetMode(2);
 }
 

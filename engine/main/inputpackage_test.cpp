@@ -1,6 +1,7 @@
 // Input packages: the wire form's transforms and bounds, the package ring
 // and the user stores.
 #include "engine/main/inputpackage.h"
+#include "engine/main/inputpackage_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,39 +12,6 @@
 using namespace OrbaInput;
 
 namespace {
-
-InputPackage RandomPackage(std::mt19937& rng, std::int32_t user) {
-  InputPackage p{};
-  for (int s = 0; s < kDeviceSlots; ++s) {
-    InputContainer& r = p.records[s];
-    r.slot = s;
-    r.user = user;
-    r.cameraCode = 300;
-    r.syncWord = 0xABCD1234u;
-    r.syncTick = 77;
-    if (s == kSlotKeyboard) {
-      KeyboardState k{};
-      for (auto& b : k.keys) b = rng() % 4 == 0 ? static_cast<std::uint8_t>(0x80 | (rng() & 0x7F)) : 0;
-      k.connected = 1;
-      r.state = MakeDeviceState(k, kStateKeyboard);
-    } else if (s == kSlotMouse) {
-      MouseState m{};
-      m.x = static_cast<std::int16_t>(rng() % 1024);
-      m.y = static_cast<std::int16_t>(rng() % 768);
-      m.wheel = static_cast<std::int32_t>(rng() % 2000) - 1000;
-      m.buttons[0] = rng() % 2 ? 0x70 : 0;
-      m.connected = 1;
-      r.state = MakeDeviceState(m, kStateMouse);
-    } else {
-      PadState pad{};
-      for (auto& a : pad.actions) a = PadAction{static_cast<std::uint8_t>(rng() % 25), static_cast<std::uint8_t>(rng())};
-      pad.pointerGroundX = static_cast<std::int32_t>(rng() % 10000) - 5000;
-      pad.connected = 1;
-      r.state = MakeDeviceState(pad, kStatePad);
-    }
-  }
-  return p;
-}
 
 bool SameRecords(const InputContainer (&a)[kDeviceSlots], const InputContainer (&b)[kDeviceSlots]) {
   return std::memcmp(a, b, sizeof a) == 0;

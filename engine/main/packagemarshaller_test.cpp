@@ -8,23 +8,13 @@
 #include <vector>
 
 #include "engine/main/inputfetcher.h"
+#include "engine/main/inputpackage_testing.h"
 #include "engine/main/memorynet_testing.h"
 #include "engine/platform/input/devicemanager.h"
 
 using namespace OrbaInput;
 
 namespace {
-
-InputPackage PackageOfTick(std::uint32_t tick, std::uint8_t marker) {
-  InputPackage p{};
-  for (int s = 0; s < kDeviceSlots; ++s) {
-    p.records[s].state.type = s == 0 ? kStateKeyboard : s == 1 ? kStateMouse : kStatePad;
-    p.records[s].state.body[0] = marker;
-    p.records[s].slot = s;
-  }
-  p.SetTick(tick);
-  return p;
-}
 
 PadState Pad(int action, std::uint8_t value) {
   PadState p{};
@@ -38,7 +28,7 @@ TEST(marshaller, PeriodThreeWithTwoPackagesGivesSixTicks) {
   PackageMarshaller m;
   m.period = 3;
   for (int u = 0; u < kUsers; ++u)
-    for (std::uint8_t k = 1; k <= 2; ++k) ASSERT_TRUE(m.Push(PackageOfTick(k, k), u));
+    for (std::uint8_t k = 1; k <= 2; ++k) ASSERT_TRUE(m.Push(MarkedPackage(0, k, k), u));
   m.availableTicks = m.SmallestQueueCount() * m.period - m.periodCounter;
   EXPECT_EQ(m.availableTicks, 6);
   std::vector<int> heads;
@@ -61,8 +51,8 @@ TEST(marshaller, PeriodThreeWithTwoPackagesGivesSixTicks) {
 
 TEST(marshaller, QueuesHold50AndRefuseUnknownUsers) {
   PackageMarshaller m;
-  EXPECT_FALSE(m.Push(PackageOfTick(1, 1), 4));
-  for (int i = 0; i < 51; ++i) EXPECT_TRUE(m.Push(PackageOfTick(i, static_cast<std::uint8_t>(i)), 1));
+  EXPECT_FALSE(m.Push(MarkedPackage(0, 1, 1), 4));
+  for (int i = 0; i < 51; ++i) EXPECT_TRUE(m.Push(MarkedPackage(0, static_cast<std::uint8_t>(i), i), 1));
   EXPECT_EQ(m.QueueCount(1), 50);
   EXPECT_EQ(m.QueuePackage(1, 49).Tick(), 49u);
   m.Reset();
@@ -118,7 +108,7 @@ TEST(marshaller, NewKeysAndButtonsOnly) {
   KeyboardState k{};
   k.keys[3] = 0x80 | 'd';
   k.keys[10] = 0x80 | 'k';
-  InputPackage p = PackageOfTick(1, 0);
+  InputPackage p = MarkedPackage(0, 0, 1);
   p.records[0].state = MakeDeviceState(k, kStateKeyboard);
   m.Push(p, 2);
   k.keys[1] = 0x80 | 'b';
@@ -148,7 +138,7 @@ TEST(marshaller, NewKeysAndButtonsOnly) {
 
 TEST(marshaller, MenuGettersMarkTheLastActiveSlot) {
   PackageMarshaller m;
-  InputPackage p = PackageOfTick(1, 0);
+  InputPackage p = MarkedPackage(0, 0, 1);
   PadState pad = Pad(16, 255);
   pad.connected = 1;
   p.records[4].state = MakeDeviceState(pad, kStatePad);
@@ -198,7 +188,7 @@ TEST(marshaller, SlotTables) {
   EXPECT_EQ(FindSlotOfPadRecord(8).user, 0);
 
   PackageMarshaller m;
-  m.Push(PackageOfTick(4, 9), 1);
+  m.Push(MarkedPackage(0, 9, 4), 1);
   m.BeginFrame();
   const SlotUser list[] = {{2, 1}, {0, 4}};
   FrameBufferIteratorGivenList it(m.Frame(), list, 2);
