@@ -16,6 +16,7 @@
 #include "platform/window/controllers.h"
 #include "platform/window/focus.h"
 #include "platform/window/keylayout.h"
+#include "platform/window/padlib.h"
 #include "platform/window/window.h"
 
 using namespace OrbaInput;
@@ -266,6 +267,25 @@ TEST_F(input_devices_pollers_slots, XboxClassPadsGoThroughThePadFunctions) {
   EXPECT_EQ(s.connected, 1);
   EXPECT_EQ(s.actions[16].value, 255);
   EXPECT_EQ(s.actions[0].value, 255);
+
+  // The pad functions' other operations, on pad 0 and on an absent pad 1.
+  EXPECT_TRUE(platform::pad::IsConnected(0));
+  EXPECT_FALSE(platform::pad::IsConnected(1));
+  std::uint16_t left = 1, right = 1;
+  platform::pad::SetVibration(0, 30000, 1000);
+  EXPECT_TRUE(platform::pad::GetVibration(0, left, right));
+  EXPECT_EQ(left, 30000);
+  EXPECT_EQ(right, 1000);
+  platform::pad::ResetVibration(0);
+  platform::pad::GetVibration(0, left, right);
+  EXPECT_EQ(left + right, 0);
+  EXPECT_FALSE(platform::pad::SetVibration(1, 5, 5));
+  EXPECT_FALSE(platform::pad::GetVibration(1, left, right));
+  std::uint8_t buttons[32];
+  std::uint32_t hats[4];
+  std::int32_t axes[8];
+  EXPECT_EQ(platform::pad::GetInput(1, buttons, hats, axes), 0);
+  EXPECT_EQ(hats[0], 0xFFFFFFFFu);
 }
 
 namespace {
