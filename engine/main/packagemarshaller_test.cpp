@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/main/inputfetcher.h"
@@ -294,4 +295,50 @@ TEST(marshaller, PollingFillsEveryQueueThroughTheFetcher) {
   m.PollDevicesAndFetch();
   EXPECT_EQ(StateOf<PadState>(m.QueuePackage(2, 3).records[4].state).actions[4].value, 0);
   EXPECT_FALSE(fetcher.Fetch(DeviceState{}, 6));
+}
+
+namespace {
+
+// A recorded match: per frame one package for each user.
+class Playback : public FetcherServices {
+ public:
+  bool IsReplaying() override { return true; }
+  const InputPackage* ReplayPackage(std::int32_t user) override {
+    return frame < frames.size() ? &frames[frame][user] : nullptr;
+  }
+  bool AdvanceReplay() override { return ++frame < frames.size(); }
+  float CameraYaw() override { return 3.14159265f; }
+  std::vector<std::array<InputPackage, kUsers>> frames;
+  std::size_t frame = 0;
+};
+
+}  // namespace
+
+TEST(marshaller, ReplayFeedsTheRecordedPackages) {
+  Playback playback;
+  // Three stale frames (ticks above 25 at the start), then ticks 0 to 3.
+  for (std::uint32_t tick : {40u, 41u, 42u, 0u, 1u, 2u, 3u}) {
+    std::array<InputPackage, kUsers> f;
+    for (int u = 0; u < kUsers; ++u) f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
+    playback.frames.push_back(f);
+  }
+  MemoryNet net;
+  MemoryCore core(net, 1, 0);
+  DazuriInputFetcher fetcher;
+  fetcher.SetServices(&playback, &core);
+  ScriptedDevices devices;
+  PackageMarshaller m;
+  m.Bind(&fetcher, &devices);
+  fetcher.Start();
+  for (int u = 0; u < kUsers; ++u) fetcher.OpenUser(u);
+  EXPECT_FALSE(m.PollDevicesAndFetch()) << "one slot's fetch takes the frame, the others wait";
+  EXPECT_EQ(playback.frame, 4u);
+  ASSERT_EQ(m.QueueCount(0), 1);
+  for (int u = 0; u < kUsers; ++u) EXPECT_EQ(m.QueuePackage(u, 0).records[3].state.body[0], u) << u;
+  EXPECT_EQ(m.QueuePackage(0, 0).records[5].cameraCode, 256 + 512);
+  m.PollDevicesAndFetch();
+  m.PollDevicesAndFetch();
+  ASSERT_EQ(m.QueueCount(3), 3);
+  EXPECT_EQ(m.QueuePackage(3, 2).records[2].state.body[0], 2 * 4 + 3);
+  EXPECT_EQ(m.QueuePackage(0, 2).Tick(), 2u);
 }
