@@ -46,7 +46,7 @@ class MemoryNet {
   }
   void Deliver(std::int32_t from, std::int32_t to, std::uint32_t kind, const void* data, std::size_t length) {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    inbox_[to].push_back(Message{kind, from, std::vector<std::uint8_t>(p, p + length)});
+    inbox_[to].push_back(Message{kind, from, p ? std::vector<std::uint8_t>(p, p + length) : std::vector<std::uint8_t>()});
   }
   bool Send(std::int32_t from, std::uint32_t kind, const void* data, std::size_t length, std::int32_t to) {
     if ((kind >> 24) == 0x7E) return false;
@@ -60,7 +60,7 @@ class MemoryNet {
     for (auto it = q.begin(); it != q.end(); ++it) {
       if (it->kind != kind || (peer != SoccerNet::kAnyPeer && it->from != peer)) continue;
       const std::size_t n = it->bytes.size();
-      std::memcpy(buffer, it->bytes.data(), n < capacity ? n : capacity);
+      if (n > 0) std::memcpy(buffer, it->bytes.data(), n < capacity ? n : capacity);
       if (from) *from = it->from;
       q.erase(it);
       return n;
