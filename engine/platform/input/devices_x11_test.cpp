@@ -88,6 +88,15 @@ TEST(input_devices_pollers_x11_helper, Run) {
   ASSERT_TRUE(platform::KeyboardLayoutComposes());
   ResetInputDeviceState();
   ControllerConfig config;
+  const unsigned keyboard = config.AddEntry("Keyboard", "", 3);
+  config.AddMapping(keyboard, 0, {0x1E, 4, 2});  // A
+  config.AddMapping(keyboard, 0, {0x1E, 5, 2});
+  // A machine that does not lead its team loses the leader's actions.
+  struct Member : KBMousePadContext {
+    bool HasMatchRecord() override { return true; }
+    bool LocalTeamLeader() override { return false; }
+  } member;
+  KBMousePadContext::Install(&member);
   PCDeviceManager devices(&config);
 
   struct Step {
@@ -132,9 +141,18 @@ TEST(input_devices_pollers_x11_helper, Run) {
     const KeyboardState k = StateOf<KeyboardState>(d);
     EXPECT_EQ(k.connected, 1);
     EXPECT_EQ(k.keys[s.slot], s.value) << layout << " " << s.key;
+    if (std::string(layout) == "us" && s.slot == 0) {
+      devices.GetPoller(kSlotKeyboardPad)->Poll(d);
+      const PadState pad = StateOf<PadState>(d);
+      EXPECT_EQ(pad.connected, 1);
+      EXPECT_EQ(pad.actions[5].value, 255) << s.key;
+      EXPECT_EQ(pad.actions[5].valueKind, 2);
+      EXPECT_EQ(pad.actions[4].value, 0) << "cleared for a member";
+    }
     ASSERT_TRUE(RunTool({"xdotool", "keyup", s.key})) << s.key;
     Pump(10);
   }
+  KBMousePadContext::Install(nullptr);
   KEYBOARD_shutdown();
   DestroyWindow(w);
 }
