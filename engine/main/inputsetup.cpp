@@ -9,15 +9,17 @@
 #include "engine/platform/sys/print.h"
 
 namespace {
-// Built once; a pad plugged in later stays unlisted until the next start.
+// Built at every start; a pad plugged in later stays unlisted until the
+// next one.
 std::unique_ptr<OrbaInput::PCDeviceManager> g_devices;
 }  // namespace
 
 void MAIN_initInput() {
-  if (!g_devices) g_devices = std::make_unique<OrbaInput::PCDeviceManager>(OrbaInput::ControllerConfig::Current());
+  auto devices = std::make_unique<OrbaInput::PCDeviceManager>(OrbaInput::ControllerConfig::Current());
   OrbaInput::PackageMarshaller& marshaller = OrbaInput::TheMarshaller();
   OrbaInput::DazuriInputFetcher& fetcher = OrbaInput::TheFetcher();
-  marshaller.Bind(&fetcher, g_devices.get());
+  marshaller.Bind(&fetcher, devices.get());
+  g_devices = std::move(devices);
   // Until a peer session opens the users it plays with, the local user's
   // own input drives the match.
   fetcher.OpenUser(SoccerNet::Core::Current().GetLocalIndex());
