@@ -11,13 +11,13 @@ PKGS=(
   libmysqlcppconn-dev libmariadb-dev mariadb-server mariadb-client
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libssl-dev openssl libmcrypt-dev
-  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  libsdl2-dev libxkbcommon-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   ffmpeg sox lame mpg123
-  iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
+  iproute2 iptables conntrack xvfb xauth x11-xkb-utils python3 xdotool x11-xserver-utils xclip
   ibus ibus-hangul
   imagemagick libpixman-1-dev
   libgsl-dev libcgal-dev

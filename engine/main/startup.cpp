@@ -13,6 +13,7 @@
 #include "engine/data/db/langdb.h"
 #include "engine/main/defaults.h"
 #include "engine/main/framestats.h"
+#include "engine/main/inputsetup.h"
 #include "engine/main/loading.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
@@ -259,6 +260,7 @@ void MAIN_init() {
     AUDIO_endMatch();
     AUDIO_stopMusic();
   });
+  MAIN_setSeam("device manager and input fetcher", MAIN_initInput);
   MAIN_initFrontEnd();
   MAIN_callSeam("command stream");
   MAIN_callSeam("render configuration");
