@@ -82,6 +82,8 @@ class PolarOccupancyMap {
   // A sector index brought into [0, n).
   int WrapSector(int k) const;
   const Sector& SectorAt(int k) const { return sectors_[WrapSector(k)]; }
+  // Update writes the sectors; tests and tools may shape them after it.
+  Sector& MutableSectorAt(int k) { return sectors_[WrapSector(k)]; }
 
   PositionGetter positionGetter = nullptr;
   const Player* focus = nullptr;
