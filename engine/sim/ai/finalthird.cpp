@@ -32,7 +32,13 @@ constexpr LoftCap kLoftCaps[4] = {{0, 0, 0}, {720, 48, 0}, {480, 16, 0}, {1200, 
 
 }  // namespace
 
-FinalThirdZones* AI_finalThirdZones(std::int32_t side) { return &g_zones[side & 1]; }
+// The zones follow the end the side attacks, which changes with the
+// periods: negative z while its own goal is at +z.
+FinalThirdZones* AI_finalThirdZones(std::int32_t side) {
+  FinalThirdZones& z = g_zones[side & 1];
+  z.negativeEnd = TEAM_getRecord(side & 1).end == 1 ? 1 : 0;
+  return &z;
+}
 
 bool FinalThirdZones::AtEnd(const COORD3* p) const { return negativeEnd == 1 ? p->z < 0 : p->z >= 0; }
 

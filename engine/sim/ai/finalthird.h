@@ -9,9 +9,10 @@
 
 struct Player;
 
-// One per side: negativeEnd 1 for the first side, 0 for the second. A point
-// is at the side's end when its z is negative for negativeEnd 1, zero or
-// positive for 0. The four tests answer false unless the ball is in play.
+// One per side: negativeEnd 1 while the side attacks the goal at -z (its
+// end is 1), else 0. A point is at the side's end when its z is negative for
+// negativeEnd 1, zero or positive for 0. The four tests answer false unless
+// the ball is in play.
 struct FinalThirdZones {
   std::int32_t negativeEnd;
 
@@ -24,6 +25,7 @@ struct FinalThirdZones {
   bool AtEnd(const COORD3* p) const;
 };
 
+// The side's zones, their end taken from the side's record.
 FinalThirdZones* AI_finalThirdZones(std::int32_t side);
 
 // In [0, 1]: 0 when the nearest opponent reaches `to` before the ball
