@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
@@ -278,6 +279,53 @@ void AiScene::Tick() {
 }
 
 std::int32_t AiScene::Now() const { return SIM_now(); }
+
+void AiScene::PlayScript(int ticks) {
+  for (int n = 0; n < ticks; ++n, ++scriptTick_) {
+    const int k = scriptTick_;
+    if (k == 0) {
+      carrier_ = &players_[0][9];
+      GiveBall(carrier_);
+      SetPlayState(GS_KICKOFF);
+    }
+    if (k == 5) SetPlayState(GS_IN_PLAY);
+    // A throw-in for 50 ticks in every 1500.
+    if (k % 1500 == 700) SetPlayState(GS_THROWIN);
+    if (k % 1500 == 750) SetPlayState(GS_IN_PLAY);
+    // Every player drifts by a small step that cycles with the tick.
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i) {
+        Player& p = players_[s][i];
+        const float vx = float((k + 7 * i + 3 * s) % 11 - 5) * 0.5f;
+        const float vz = float((k / 3 + 5 * i + s) % 9 - 4) * 0.5f;
+        p.velocity = {vx, 0, vz};
+        p.position.x += vx;
+        p.position.z += vz;
+        p.speed = MATH_sqrt(vx * vx + vz * vz);
+        if (p.speed > 0) p.moveDirection = p.facing = MATH_atan2Turns(vx, vz);
+        p.task = 0;
+      }
+    // The ball: carried, then passed to a team mate; every 500 ticks the
+    // other side wins it.
+    if (k > 0 && k % 500 == 0) {
+      const int side = 1 - carrier_->side;
+      carrier_ = &players_[side][1 + (k / 500) % 10];
+      receiver_ = nullptr;
+      GiveBall(carrier_);
+    } else if (receiver_ && k % 40 == 20) {
+      carrier_ = receiver_;
+      receiver_ = nullptr;
+      GiveBall(carrier_);
+    } else if (!receiver_ && k % 40 == 0 && GAME_flow().gameState == GS_IN_PLAY) {
+      receiver_ = &players_[carrier_->side][1 + (carrier_->index * 3 + k / 40) % 10];
+      if (receiver_ == carrier_) receiver_ = &players_[carrier_->side][1 + carrier_->index % 10];
+      const COORD3 from = BALL_state().position, to = receiver_->position;
+      Kick({(to.x - from.x) / 20, 0, (to.z - from.z) / 20}, carrier_);
+    }
+    if (!receiver_) carrier_->task = PTASK_DRIBBLE;
+    Tick();
+  }
+}
 
 void AiScene::WatchEvents(const int* ids, int count) {
   EVENTBUS_clear();

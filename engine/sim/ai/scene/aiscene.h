@@ -134,6 +134,12 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   void Advance();
   std::int32_t Now() const;
 
+  // A scripted stretch of play, the same on every run: the players drift,
+  // the carrier dribbles and passes every 40 ticks, possession changes
+  // sides every 500 ticks, and a throw-in stops play for 50 ticks in every
+  // 1500. Starts from a kick-off on its first call.
+  void PlayScript(int ticks);
+
   // The bus ids the scene watches (all of them unless told otherwise).
   void WatchEvents(const int* ids, int count);
 
@@ -193,5 +199,8 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
            std::int32_t b);
 
   Player players_[2][11];
+  int scriptTick_ = 0;
+  Player* carrier_ = nullptr;
+  Player* receiver_ = nullptr;
   std::unique_ptr<std::uint64_t[]> settingsBlock_;
 };
