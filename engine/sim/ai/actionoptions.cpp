@@ -264,18 +264,34 @@ void ActOptionKeep::Evaluate(const TacticPredictionInfo* info) {
 
 // --- Option set ------------------------------------------------------------------
 
+ActionOptionBase* ActionOptionSet::GetOption(int kind) {
+  switch (kind) {
+    case AOPT_PASS: return &pass;
+    case AOPT_FINAL_PASS: return &finalPass;
+    case AOPT_CROSS: return &cross;
+    case AOPT_SHOT: return &shot;
+    case AOPT_CLEAR: return &clear;
+    case AOPT_DRIBBLE_TO_GOAL: return &dribbleToGoal;
+    case AOPT_KEEP: return &keep;
+    default: return nullptr;
+  }
+}
+
+void ActionOptionSet::PointList() {
+  for (int k = 0; k < AOPT_COUNT; ++k) options[k] = GetOption(k);
+}
+
 void ActionOptionSet::InitOptionSet() {
   listBuilt = false;
-  ActionOptionBase* all[AOPT_COUNT] = {&pass, &finalPass, &cross, &shot, &clear, &dribbleToGoal, &keep};
-  for (ActionOptionBase* o : all) {
+  for (int k = 0; k < AOPT_COUNT; ++k) {
+    ActionOptionBase* o = GetOption(k);
     o->applicability = o->score = 0;
     o->enabled = false;
   }
 }
 
 void ActionOptionSet::BuildOptionList() {
-  ActionOptionBase* all[AOPT_COUNT] = {&pass, &finalPass, &cross, &shot, &clear, &dribbleToGoal, &keep};
-  for (int k = 0; k < AOPT_COUNT; ++k) options[k] = all[k];
+  PointList();
   listBuilt = true;
   for (ActionOptionBase* o : options) o->Reset();
 }
@@ -288,11 +304,6 @@ void ActionOptionSet::EvaluateOptions(const TacticPredictionInfo* info) {
 
 void ActionOptionSet::EnableOption(int kind) {
   if (ActionOptionBase* o = GetOption(kind)) o->enabled = true;
-}
-
-ActionOptionBase* ActionOptionSet::GetOption(int kind) {
-  ActionOptionBase* all[AOPT_COUNT] = {&pass, &finalPass, &cross, &shot, &clear, &dribbleToGoal, &keep};
-  return kind >= 0 && kind < AOPT_COUNT ? all[kind] : nullptr;
 }
 
 void EvaluateSlotOptions(TacticPredictionSlot* slot) {
@@ -311,55 +322,18 @@ void ClearSlot(TacticPredictionSlot* slot) {
   FillOnes(&slot->score, sizeof slot->score);
 }
 
-namespace {
-void CopyBase(ActionOptionBase& to, const ActionOptionBase& from) {
-  to.applicability = from.applicability;
-  to.score = from.score;
-  to.enabled = from.enabled;
-}
-}  // namespace
-
 void CopySlot(TacticPredictionSlot* copy, const TacticPredictionSlot* slot) {
   ActionOptionSet& to = copy->optionSet;
   const ActionOptionSet& from = slot->optionSet;
   to.listBuilt = from.listBuilt;
-  CopyBase(to.pass, from.pass);
-  to.pass.candidateCount = from.pass.candidateCount;
-  std::memcpy(to.pass.candidates, from.pass.candidates, sizeof to.pass.candidates);
-  CopyBase(to.finalPass, from.finalPass);
-  to.finalPass.goalCentre = from.finalPass.goalCentre;
-  to.finalPass.corner1 = from.finalPass.corner1;
-  to.finalPass.corner2 = from.finalPass.corner2;
-  to.finalPass.cornerHeading1 = from.finalPass.cornerHeading1;
-  to.finalPass.cornerHeading2 = from.finalPass.cornerHeading2;
-  to.finalPass.goalDistance = from.finalPass.goalDistance;
-  to.finalPass.referencePoint = from.finalPass.referencePoint;
-  to.finalPass.referenceDistance = from.finalPass.referenceDistance;
-  for (int i = 0; i < ActOptionFinalPass::kMaxRunners; ++i) to.finalPass.runners[i] = from.finalPass.runners[i];
-  to.finalPass.bestIndex = from.finalPass.bestIndex;
-  to.finalPass.bestDistance = from.finalPass.bestDistance;
-  to.finalPass.keptCount = from.finalPass.keptCount;
-  to.finalPass.aimPoint = from.finalPass.aimPoint;
-  CopyBase(to.cross, from.cross);
-  CopyBase(to.shot, from.shot);
-  to.shot.goalCentre = from.shot.goalCentre;
-  to.shot.post1 = from.shot.post1;
-  to.shot.post2 = from.shot.post2;
-  to.shot.goalDistance = from.shot.goalDistance;
-  to.shot.postOrder = from.shot.postOrder;
-  to.shot.postHeading1 = from.shot.postHeading1;
-  to.shot.postHeading2 = from.shot.postHeading2;
-  CopyBase(to.clear, from.clear);
-  CopyBase(to.dribbleToGoal, from.dribbleToGoal);
-  to.dribbleToGoal.dribbleHeading = from.dribbleToGoal.dribbleHeading;
-  CopyBase(to.keep, from.keep);
-  to.keep.freeFraction = from.keep.freeFraction;
-  to.keep.keepHeading = from.keep.keepHeading;
-  to.keep.edgeHeading1 = from.keep.edgeHeading1;
-  to.keep.edgeHeading2 = from.keep.edgeHeading2;
-  ActionOptionBase* all[AOPT_COUNT] = {&to.pass,  &to.finalPass,     &to.cross, &to.shot,
-                                       &to.clear, &to.dribbleToGoal, &to.keep};
-  for (int k = 0; k < AOPT_COUNT; ++k) to.options[k] = all[k];
+  to.pass = from.pass;
+  to.finalPass = from.finalPass;
+  to.cross = from.cross;
+  to.shot = from.shot;
+  to.clear = from.clear;
+  to.dribbleToGoal = from.dribbleToGoal;
+  to.keep = from.keep;
+  to.PointList();
   copy->info = slot->info;
   copy->score = slot->score;
   copy->code = slot->code;

@@ -140,7 +140,10 @@ struct ActionOptionSet {
   // Evaluates the enabled options in kind order; the others keep their values.
   void EvaluateOptions(const TacticPredictionInfo* info);
   void EnableOption(int kind);
+  // The embedded option of the kind (null outside 0..6).
   ActionOptionBase* GetOption(int kind);
+  // Points the list at the embedded options in kind order.
+  void PointList();
 };
 
 void EvaluateSlotOptions(TacticPredictionSlot* slot);

@@ -245,47 +245,42 @@ int PolarOccupancyMap::ListPlayersInArc(int* out, int group, int a, int b, float
   return count;
 }
 
+namespace {
+// Grows an arc from sector k to the left, then to the right, by at most
+// n - 1 sectors in all, stopping before a blocked sector on each side; the
+// arc's length.
+template <class Blocked>
+int GrowArc(const PolarOccupancyMap& m, int k, Blocked blocked, int* left, int* right) {
+  int added = 0;
+  int l = k, r = k;
+  while (added < m.sectorCount - 1 && !blocked(m.SectorAt(l - 1))) {
+    --l;
+    ++added;
+  }
+  while (added < m.sectorCount - 1 && !blocked(m.SectorAt(r + 1))) {
+    ++r;
+    ++added;
+  }
+  *left = m.WrapSector(l);
+  *right = m.WrapSector(r);
+  return 1 + added;
+}
+}  // namespace
+
 int PolarOccupancyMap::FindOpponentFreeArc(int k, float nearD, float farD, int* left, int* right) const {
   k = WrapSector(k);
   *left = *right = k;
   if (sectorCount == 0 || farD > sectors_[k].opponentDistance) return 0;
-  auto blocked = [&](int i) {
-    const float d = sectors_[WrapSector(i)].opponentDistance;
-    return d > nearD && d < farD;
-  };
-  int added = 0;
-  int l = k, r = k;
-  while (added < sectorCount - 1 && !blocked(l - 1)) {
-    --l;
-    ++added;
-  }
-  while (added < sectorCount - 1 && !blocked(r + 1)) {
-    ++r;
-    ++added;
-  }
-  *left = WrapSector(l);
-  *right = WrapSector(r);
-  return 1 + added;
+  return GrowArc(
+      *this, k, [&](const Sector& s) { return s.opponentDistance > nearD && s.opponentDistance < farD; }, left,
+      right);
 }
 
 int PolarOccupancyMap::FindMateFreeArc(int k, float distance, int* left, int* right) const {
   k = WrapSector(k);
   *left = *right = k;
   if (sectorCount == 0 || distance > sectors_[k].mateDistance) return 0;
-  auto blocked = [&](int i) { return sectors_[WrapSector(i)].mateDistance < distance; };
-  int added = 0;
-  int l = k, r = k;
-  while (added < sectorCount - 1 && !blocked(l - 1)) {
-    --l;
-    ++added;
-  }
-  while (added < sectorCount - 1 && !blocked(r + 1)) {
-    ++r;
-    ++added;
-  }
-  *left = WrapSector(l);
-  *right = WrapSector(r);
-  return 1 + added;
+  return GrowArc(*this, k, [&](const Sector& s) { return s.mateDistance < distance; }, left, right);
 }
 
 void PolarOccupancyMap::GetPressureAndOpenness(float* pressure, float* openness) const {
