@@ -5,7 +5,8 @@
 // scripted 480-entry forecast and its kick counter) and stands behind the
 // AI's player and ball-control services with 22 scripted players. It keeps
 // an in-memory settings store, records every event the bus sends on the ids
-// it watches and every draw of the seeded generator (tag and value).
+// it watches and every draw of the seeded generator (the hash of its tag,
+// as the generator's trace carries it, and its value).
 //
 // One scene at a time; it connects itself on construction and puts the live
 // bindings back when it goes.
