@@ -9,7 +9,7 @@
 
 namespace {
 
-class Weather : public ::testing::Test {
+class teamai_foundation_Weather : public ::testing::Test {
  protected:
   void SetWeather(bool wet) { Settings::Instance().SetInt("OPTIONS/WEATHER", wet ? 1 : 0); }
   // A running match from script minute `start`, wetness `wet`, tracked.
@@ -23,7 +23,7 @@ class Weather : public ::testing::Test {
   TestSettingsStore settings;
 };
 
-TEST_F(Weather, InactiveWeatherStaysDry) {
+TEST_F(teamai_foundation_Weather, InactiveWeatherStaysDry) {
   SetWeather(false);
   EXPECT_FALSE(WEATHER_isActive());
   SSRand::Seed(99);
@@ -39,7 +39,7 @@ TEST_F(Weather, InactiveWeatherStaysDry) {
   EXPECT_EQ(w.lastRowValue, 0.0f);
 }
 
-TEST_F(Weather, OneSeedGivesOneStartAndWetness) {
+TEST_F(teamai_foundation_Weather, OneSeedGivesOneStartAndWetness) {
   SetWeather(true);
   EXPECT_TRUE(WEATHER_isActive());
   SSRand::Seed(4242);
@@ -63,7 +63,7 @@ TEST_F(Weather, OneSeedGivesOneStartAndWetness) {
             AiWeather::Table()[(first.startIndex + AiWeather::kRollSteps - 1) % AiWeather::kRows].rain);
 }
 
-TEST_F(Weather, TheScriptsTellingRows) {
+TEST_F(teamai_foundation_Weather, TheScriptsTellingRows) {
   struct Row {
     int minute;
     float rain, cloud;
@@ -90,7 +90,7 @@ TEST_F(Weather, TheScriptsTellingRows) {
   }
 }
 
-TEST_F(Weather, TheScriptWrapsAndFoldsEveryMinute) {
+TEST_F(teamai_foundation_Weather, TheScriptWrapsAndFoldsEveryMinute) {
   const AiWeather::Row* t = AiWeather::Table();
   Start(260, 0.1f);
   AiWeather::Advance(10 * 60, -1);
@@ -103,7 +103,7 @@ TEST_F(Weather, TheScriptWrapsAndFoldsEveryMinute) {
   EXPECT_EQ(w.level, level);
 }
 
-TEST_F(Weather, TwoUpdatesInOneMinuteMoveOnlyTheCloud) {
+TEST_F(teamai_foundation_Weather, TwoUpdatesInOneMinuteMoveOnlyTheCloud) {
   const AiWeather::Row* t = AiWeather::Table();
   Start(119, 0.2f);
   AiWeather::Advance(60, -1);  // minute 120
@@ -116,7 +116,7 @@ TEST_F(Weather, TwoUpdatesInOneMinuteMoveOnlyTheCloud) {
   EXPECT_EQ(w.interpolated, 0.5f * t[120].cloud + 0.5f * t[121].cloud);
 }
 
-TEST_F(Weather, WetnessStaysWithinItsRange) {
+TEST_F(teamai_foundation_Weather, WetnessStaysWithinItsRange) {
   // Dry minutes lower it by 0.05 a minute, never below 0.
   Start(0, 0.07f);
   AiWeather::Advance(60, -1);
@@ -130,7 +130,7 @@ TEST_F(Weather, WetnessStaysWithinItsRange) {
   EXPECT_EQ(AiWeather::GetWetness(), 1.0f);
 }
 
-TEST_F(Weather, OddTimesAndStartsStayInsideTheTable) {
+TEST_F(teamai_foundation_Weather, OddTimesAndStartsStayInsideTheTable) {
   const AiWeather::Row* t = AiWeather::Table();
   struct Case {
     const char* name;
@@ -150,7 +150,7 @@ TEST_F(Weather, OddTimesAndStartsStayInsideTheTable) {
   }
 }
 
-TEST_F(Weather, EvaluationLeavesTheStateAlone) {
+TEST_F(teamai_foundation_Weather, EvaluationLeavesTheStateAlone) {
   Start(100, 0.3f);
   AiWeather::Advance(5 * 60 + 10, -1);
   const AiWeather::State before = AiWeather::Current();
