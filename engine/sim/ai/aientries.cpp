@@ -2,10 +2,10 @@
 // life, both sides' team AI managers with the global polar map, and their
 // per-tick updates.
 #include <memory>
-#include <new>
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/polarmap.h"
+#include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
 #include "engine/sim/game/subsystems.h"
 
@@ -28,7 +28,7 @@ void AI_resetTeams() {
   AI_createGlobalMap();
   if (AITacticsManager* t = AITacticsManager::Get()) t->Reset();
   for (int side = 0; side < 2; ++side) {
-    if (!g_managers[side]) g_managers[side].reset(new (std::nothrow) AIManager(side, AITacticsManager::Get()));
+    if (!g_managers[side]) g_managers[side].reset(AI_newOrNull<AIManager>(side, AITacticsManager::Get()));
     if (g_managers[side]) {
       g_managers[side]->tacticPrediction = AITacticsManager::Get();
       g_managers[side]->Reset();

@@ -2,7 +2,6 @@
 // urgency and per-tick drive of the possessor AI and the virtual pad.
 #include "engine/sim/ai/aimanager.h"
 
-#include <new>
 
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/ballcontrol.h"
@@ -229,7 +228,7 @@ void AIManager::AIStrategyData::Refresh(const Player* key) { Restart(key, false)
 // --- Manager ---------------------------------------------------------------------
 
 AIManager::AIManager(std::int32_t s, AITacticsManager* tactics) : side(s & 1), tacticPrediction(tactics) {
-  pad.reset(new (std::nothrow) AIPadEmulater);
+  pad.reset(AI_newOrNull<AIPadEmulater>());
   Init();
 }
 

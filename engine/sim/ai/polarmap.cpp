@@ -3,7 +3,6 @@
 
 #include <cfloat>
 #include <climits>
-#include <new>
 
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
@@ -40,7 +39,7 @@ void PolarOccupancyMap::GetPredictedPlayerPosition(COORD3* out, const Player* pl
 void PolarOccupancyMap::Construct(PositionGetter getter, std::int32_t sectors, float cover, float falloffValue,
                                   const char* label, float margin) {
   positionGetter = getter;
-  sectors_.reset(sectors > 0 ? new (std::nothrow) Sector[std::size_t(sectors)] : nullptr);
+  sectors_.reset(sectors > 0 ? AI_newArrayOrNull<Sector>(std::size_t(sectors)) : nullptr);
   sectorCount = sectors_ ? sectors : 0;
   coverScale = 1.0f / cover;
   falloff = falloffValue;

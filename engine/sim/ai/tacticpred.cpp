@@ -1,6 +1,5 @@
 // The tactic prediction scheduler and its manager.
 #include <cstring>
-#include <new>
 
 #include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/services/ballcontrol.h"
@@ -256,7 +255,7 @@ AITacticsManager::~AITacticsManager() { predictionMap.Destroy(); }
 
 bool AITacticsManager::Create() {
   if (g_manager) return true;
-  g_manager = new (std::nothrow) AITacticsManager;
+  g_manager = AI_newOrNull<AITacticsManager>();
   return g_manager != nullptr;
 }
 
