@@ -80,21 +80,13 @@ STUB bool BALLPLAY_forecastPredictsEvent() { return false; }
 STUB std::int32_t BALLPLAY_forecastBaseIndex() { return 0; }
 STUB void BALLPLAY_releaseContactData() {}
 
-STUB void AI_resetTeams() {}
 STUB void AI_updateDefensivePositioning() {}
 STUB void AI_updateSupportPositions() {}
-STUB void AI_updateTeamController(std::int32_t) {}
 STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) {}
-STUB void AI_updateTacticPrediction(std::int32_t) {}
-STUB void AI_createTacticPredictor() {}
-STUB void AI_destroyTacticPredictor() {}
 STUB void ONETWO_reset() {}
 STUB void ONETWO_update() {}
 STUB void GK_resetRecords() {}
 STUB void SETPLAY_resetManager() {}
-STUB void AI_releaseTeams() {}
-STUB void WEATHER_update(std::int32_t) {}
-STUB bool WEATHER_isActive() { return false; }
 
 // The least of the match halt: restart kind none, the ball dead, the clock
 // stopped, the match stopped and halted, game state "over, level".
