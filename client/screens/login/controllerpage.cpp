@@ -9,6 +9,8 @@
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <vector>
+
 namespace {
 
 CClientOptions& Live() { return *CDynOptions::GetInstance(); }
@@ -89,9 +91,9 @@ void PController::FillKinds()
         return;
     list->ResetContent();
     const std::uint32_t device = Live().controlDevice;
-    std::initializer_list<int> kinds = device == 0   ? std::initializer_list<int> {kKindKeyboard, kKindKeyboardNew}
-                                       : device == 1 ? std::initializer_list<int> {kKindMouse}
-                                                     : std::initializer_list<int> {kKindPad, kKindPadNew};
+    const std::vector<int> kinds = device == 0   ? std::vector<int> {kKindKeyboard, kKindKeyboardNew}
+                                   : device == 1 ? std::vector<int> {kKindMouse}
+                                                 : std::vector<int> {kKindPad, kKindPadNew};
     for (int kind : kinds)
         list->AddItem(ControlKindText(kind), kind, 0, 0, {});
 }

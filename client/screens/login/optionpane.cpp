@@ -247,7 +247,11 @@ void PGame::OnUpdate()
         bool found;
         if ((o.controlDevice == 0 && (o.controlScheme == 0 || o.controlScheme == 1)) ||
             (o.controlDevice == 1 && o.controlScheme == 2)) {
-            found = SelectText(devices, o.controlDeviceName, 0);
+            // The entry's text is kept once it was chosen; before that the
+            // entry of the device number stands.
+            found = o.controlDeviceName.empty() && o.controlDevice < devices->Items().size()
+                        ? (devices->SetCurSel(static_cast<int>(o.controlDevice), 0), true)
+                        : SelectText(devices, o.controlDeviceName, 0);
         } else {
             COBDxInput* input = COBDxInput::Instance();
             found = input && SelectText(devices, input->GetDeviceName(o.controllerHash, false), 0);
