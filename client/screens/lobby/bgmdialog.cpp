@@ -4,6 +4,7 @@
 #include "client/screens/login/bgmlist.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/stylefont.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ void CBgmDialog::SetTitle(std::u16string const& title)
 {
     KillTimer(kTitleScrollTimer);
     m_title = title;
+    // A title is plain text ("Rust & Rain"), not markup.
     if (auto* text = GetChild<CTxtCtrl>(kBgmTitle))
-        text->SetText(m_title, 1);
+        text->SetText(EscapeMarkupText(m_title), 1);
     m_scroll = 0;
     SetTimer(kTitleScrollTimer, kTitleScrollMs, 0);
 }
@@ -62,7 +64,7 @@ void CBgmDialog::OnTimer(std::int32_t id, std::uint32_t value)
     if (m_scroll >= static_cast<int>(m_title.size()))
         m_scroll = 0;
     if (auto* text = GetChild<CTxtCtrl>(kBgmTitle))
-        text->SetText(std::u16string_view(m_title).substr(static_cast<std::size_t>(m_scroll)), 1);
+        text->SetText(EscapeMarkupText(std::u16string_view(m_title).substr(static_cast<std::size_t>(m_scroll))), 1);
     ++m_scroll;
 }
 

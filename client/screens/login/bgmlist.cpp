@@ -8,6 +8,7 @@
 #include "client/core/framework/zutil.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/stylefont.h"
 
 #include <vector>
 
@@ -80,8 +81,9 @@ int PBgmListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     auto* record = dynamic_cast<SBgmData*>(reinterpret_cast<CTRLDATA*>(param));
     if (!id && record) {
+        // A song's name is plain text ("Rust & Rain"), not markup.
         if (auto* name = GetChild<CTxtCtrl>(kBgmRowName))
-            name->SetText(record->name, 1);
+            name->SetText(EscapeMarkupText(record->name), 1);
         if (CPane* tick = GetChildByIndex(kBgmRowTick))
             tick->Show(record->ticked ? 1 : 0, 0);
         m_song = record->name;

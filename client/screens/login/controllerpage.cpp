@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/options.h"
+#include "client/screens/login/optionpane.h"
 #include "client/screens/login/optionhost.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/comboctrl.h"
@@ -306,7 +307,8 @@ int PPad::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 // ------------------------------------------------------------ mouse help
 
-POptionMousePlay::POptionMousePlay() : TPartedInitPane(kMousePlayLayout, 0) {}
+// Above the options screen that opens it.
+POptionMousePlay::POptionMousePlay() : TPartedInitPane(kMousePlayLayout, kPopupDepth + 1) {}
 
 int POptionMousePlay::OnInitialUpdate()
 {
@@ -326,6 +328,10 @@ int POptionMousePlay::OnInitialUpdate()
                 for (int line = 0; line < 7; ++line)
                     SetText(desc->GetChildByIndex(line + 1), Localized(kHudLegend[line]));
         }
+    }
+    if (auto* tabs = GetChild<CSelCtrl>(kMousePlayTabs)) {
+        FillTabs(*tabs, kMousePlayPages);
+        tabs->SelectItem(0, 0, 0);
     }
     ShowPage(0);
     return TPartedInitPane::OnInitialUpdate();

@@ -12,10 +12,13 @@
 #include "client/screens/login/controllerpage.h"
 #include "client/screens/login/keysetting.h"
 #include "client/screens/login/optionhost.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/notice/webview.h"
+#include "client/ui/panes/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/base/utf.h"
 #include "platform/imm/imm.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -448,7 +452,7 @@ int PGame::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 // ------------------------------------------------------------------ screen
 
-COptionPane::COptionPane() : TPartedInitPane(kOptionLayout, 0)
+COptionPane::COptionPane() : TPartedInitPane(kOptionLayout, kPopupDepth)
 {
     RegisterChildCreator(&NewPane<PGame>, SStaticID {kOptionGame});
     RegisterChildCreator(&NewPane<PController>, SStaticID {kOptionController});
@@ -463,8 +467,10 @@ int COptionPane::OnInitialUpdate()
     m_committed = false;
     CClientOptions::RevertDynamic();
     UpdateAll();
-    if (auto* tabs = GetChild<CSelCtrlBase>(kOptionTabs))
+    if (auto* tabs = GetChild<CSelCtrl>(kOptionTabs)) {
+        FillTabs(*tabs, kOptionTabCount);
         tabs->SelectItem(0, 1, 0);
+    }
     return TPartedInitPane::OnInitialUpdate();
 }
 
@@ -548,9 +554,35 @@ void OpenOptionScreen()
     g_open = true;
 }
 
+void FillTabs(CSelCtrl& tabs, int count)
+{
+    // A list shows as many rows as it has records.
+    if (tabs.ItemCount() != count) {
+        tabs.Items().RemoveAll();
+        for (int i = 0; i < count; ++i)
+            tabs.Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+    }
+    tabs.RefreshItems(0);
+}
+
 void SetOptionMusicPageCreator(CPane* (*create)()) { g_musicPage = create; }
 
 void RegisterOptionScreen()
 {
     SetPaneClassTest(EPaneClass::OptionPane, [](CPane const* p) { return dynamic_cast<COptionPane const*>(p) != nullptr; });
+    // Headless walks reach the screen as a hand would through a screen's
+    // options button, which not every screen has: "click options <path>"
+    // opens it when it is not open and clicks the pane at that path of
+    // child indexes under it.
+    RegisterInputScriptFinder("options", [](std::string const& argument) -> CPane* {
+        if (!COptionPane::IsOpen())
+            OpenOptionPane();
+        CPaneMan* pm = CPaneMan::Published();
+        CPane* pane = pm ? FindPane<COptionPane>(pm->GetRoot(), false) : nullptr;
+        std::istringstream path(argument);
+        int index = 0;
+        while (pane && path >> index)
+            pane = pane->GetChildByIndex(index);
+        return pane;
+    });
 }

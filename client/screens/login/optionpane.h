@@ -14,6 +14,8 @@
 #include <vector>
 
 constexpr char16_t kOptionLayout[] = u"xml\\_option.xml";
+// Popups lie above the modal dimmer (depth 0) and the screens.
+constexpr int kPopupDepth = 2;
 constexpr int kMessageFilterMessage = 123;
 // Switches: the message filter (and its message 123), the social-network
 // logout, the window-mode questions on small monitors.
@@ -110,5 +112,8 @@ private:
 // the creator the lobby installs (none: no music page).
 void OpenOptionScreen();
 void SetOptionMusicPageCreator(CPane* (*create)());
+// A tab list: one record per tab, so that every tab row shows.
+class CSelCtrl;
+void FillTabs(CSelCtrl& tabs, int count);
 // The pane class test of the options screen, for OpenOptionPane.
 void RegisterOptionScreen();

@@ -50,3 +50,8 @@ for i in 1 2 3 4; do
     -stroke none -fill white -font DejaVu-Sans-Bold -pointsize 16 -annotate +12+28 "$i / 4" \
     -type TrueColor "BMP3:option/image_$i.tga.bmp"
 done
+# Wide buttons: normal, hovered, pressed, disabled.
+box sample/btw_normal.bmp 120 24 '#2d4f86' '#9cc2ff'
+box sample/btw_over.bmp 120 24 '#3d6fc0' '#ffffff'
+box sample/btw_pressed.bmp 120 24 '#1a2f52' '#9cc2ff'
+box sample/btw_disabled.bmp 120 24 '#505050' '#808080'
