@@ -121,6 +121,16 @@ void PController::OnUpdate()
             p->Show(page == shown ? 1 : 0, 1);
 }
 
+int PController::OnChildShown(CPaneID* id, std::intptr_t shown)
+{
+    // The page itself (its tab): the key pages' own showing changes with it.
+    if (!id)
+        for (int page : {kControllerKeyboard, kControllerMouse})
+            if (auto* sub = GetChild<CKeySubPage>(page))
+                sub->SyncInputMode();
+    return CInrCtrl::OnChildShown(id, shown);
+}
+
 int PController::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (!IsDirect(id, kControllerKinds))
@@ -150,8 +160,15 @@ int CKeySubPage::OnChildShown(CPaneID* id, std::intptr_t shown)
 {
     if (id)
         return CInrCtrl::OnChildShown(id, shown);
-    // The page itself: hold the input method while shown.
+    SyncInputMode();
+    return 0;
+}
+
+void CKeySubPage::SyncInputMode()
+{
+    // Shown means shown on the screen: the page and every pane above it.
     IOptionScreenHost& host = GetOptionScreenHost();
+    const bool shown = IsVisible();
     if (shown && !m_holdsInputMode) {
         m_savedMode = host.ConversionMode();
         host.SetConversionMode(0);
@@ -160,7 +177,15 @@ int CKeySubPage::OnChildShown(CPaneID* id, std::intptr_t shown)
         host.SetConversionMode(m_savedMode);
         m_holdsInputMode = false;
     }
-    return 0;
+}
+
+int CKeySubPage::OnClose()
+{
+    if (m_holdsInputMode) {
+        GetOptionScreenHost().SetConversionMode(m_savedMode);
+        m_holdsInputMode = false;
+    }
+    return CInrCtrl::OnClose();
 }
 
 int CKeySubPage::OnChildMenuCommand(CPaneID* id, std::intptr_t param)

@@ -30,6 +30,7 @@ public:
     PController();
     int LoadFromXml(CMarkup& element, CPane* parent) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildShown(CPaneID* id, std::intptr_t shown) override;
     void OnUpdate() override;
 
 private:
@@ -42,6 +43,10 @@ class CKeySubPage : public CInrCtrl {
 public:
     int OnChildShown(CPaneID* id, std::intptr_t shown) override;
     int OnChildMenuCommand(CPaneID* id, std::intptr_t param) override;
+    int OnClose() override;
+    // Holds the alphanumeric mode while the page shows on the screen, and
+    // gives the saved mode back once it does not.
+    void SyncInputMode();
 
 protected:
     explicit CKeySubPage(EKeyDevice device) : m_device(device) {}

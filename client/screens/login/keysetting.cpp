@@ -281,8 +281,12 @@ void CKeyListBase::OnUpdate()
     COptionsImpl const& o = Live();
     PGuage* gauge = Gauge();
     if (m_device == kPadDevice && gauge && gauge->GetLayer() && gauge->GetLayer()->GetPosVec()) {
-        const PANERECT r = gauge->GetRect();
-        gauge->GetLayer()->GetPosVec()->SetXY(r.left, r.top - 9);
+        // From its layout place, once: every refresh draws it there.
+        if (!m_gaugeHome) {
+            const PANERECT r = gauge->GetRect();
+            m_gaugeHome = std::make_pair(r.left, r.top);
+        }
+        gauge->GetLayer()->GetPosVec()->SetXY(m_gaugeHome->first, m_gaugeHome->second - kPadGaugeRaise);
     }
     if (gauge) {
         const std::uint8_t level = m_device == kKeyboardDevice ? o.keyboard.switchLevel

@@ -9,6 +9,8 @@
 #include "client/ui/panes/pane.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 
 class CRawBtnCtrl;
@@ -114,8 +116,12 @@ public:
     PGuage* Gauge();
     CPane* RowAt(int row);
 
+    // The pad list's gauge is drawn this much above its layout place.
+    static constexpr int kPadGaugeRaise = 9;
+
 private:
     EKeyDevice m_device;
+    std::optional<std::pair<int, int>> m_gaugeHome;
 };
 
 template <int N>
