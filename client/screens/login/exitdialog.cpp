@@ -352,5 +352,5 @@ void CaptureScreenToPane(CPane* pane)
     pane->SetColorFill(1, 0xFFFFFFFFu);
     IOBPaneLayer* layer = pane->GetLayer();
     if (COBGraphCanvas* canvas = layer ? layer->GetCanvas() : nullptr)
-        UploadARGB(canvas, pixels.data(), kCaptureWidth * 4, kCaptureHeight, 0);
+        UploadARGB(canvas, pixels.data(), kCaptureWidth * 4, kCaptureHeight, OBBLT_COPY);
 }

@@ -121,11 +121,27 @@ TEST_F(keys_Rows, OneRowWaitsAtATimeAndItsNameBlinks)
     EXPECT_FALSE(first->IsWaiting());
     EXPECT_TRUE(first->GetChildByIndex(kKeyRowName)->IsVisible());
     EXPECT_TRUE(second->IsWaiting());
-    // The blink timer hides and shows the name.
-    second->OnTimer(kKeyBlinkTimer, 0);
-    EXPECT_FALSE(second->GetChildByIndex(kKeyRowName)->IsVisible());
-    second->OnTimer(kKeyBlinkTimer, 0);
-    EXPECT_TRUE(second->GetChildByIndex(kKeyRowName)->IsVisible());
+    // The name blinks every 300 ms (on a clock of the test's own).
+    static int now = 0;
+    CTimerMan::SetClock([] { return now; });
+    CPane* name = second->GetChildByIndex(kKeyRowName);
+    Wait(first);
+    Wait(second);
+    auto at = [](int ms) {
+        now = ms;
+        CTimerMan::GetInstance()->Tick();
+    };
+    at(299);
+    EXPECT_TRUE(name->IsVisible());
+    at(300);
+    EXPECT_FALSE(name->IsVisible());
+    at(599);
+    EXPECT_FALSE(name->IsVisible());
+    at(600);
+    EXPECT_TRUE(name->IsVisible());
+    CTimerMan::SetClock(nullptr);
+    // Only the waiting row blinks.
+    EXPECT_TRUE(first->GetChildByIndex(kKeyRowName)->IsVisible());
     // The key goes to the waiting row only.
     Press('E');
     EXPECT_EQ(Live().keyboard.sets[0][1], 'E');
