@@ -24,8 +24,13 @@ public:
     void OnUpdate() override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 
-    // IMusicDialog: the sound manager's refreshes.
-    void SetTrackTitle(std::u16string const& title) override { SetTitle(title); }
+    // IMusicDialog: the sound manager's refreshes. A new track refreshes
+    // the whole panel too (the pause mark follows the music).
+    void SetTrackTitle(std::u16string const& title) override
+    {
+        SetTitle(title);
+        CPane::UpdateAll();
+    }
     void UpdateAll() override { CPane::UpdateAll(); }
 
     void SetTitle(std::u16string const& title);
