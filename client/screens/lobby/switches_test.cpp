@@ -8,6 +8,7 @@
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/login/option_test_support.h"
 #include "client/ui/common/screens.h"
+#include "tools/testserver/systemmessages.h"
 
 namespace {
 
@@ -195,6 +196,10 @@ TEST_F(switches_Main, TheAfcMoveButtonSendsTheTakersBeforeSwitching)
     const std::vector<std::uint8_t> want = {2, 1, 4, 11, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0, 14, 0, 0, 0, 15, 0, 0, 0,
                                             21, 0, 0, 0, 31, 0, 0, 0, 22, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(body, want);
+    auto read = ob2test::ReadKickTakers(body);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->captain, 11u);
+    EXPECT_EQ(read->markers.size(), 2u);
     EXPECT_NE(dynamic_cast<CAFCLobbyStandIn*>(GetMainScreen(pm->GetRoot())), nullptr);
     // The closing switch closed the team screen it left.
     EXPECT_EQ(CountPanes<CAFCTeamMgmtPane>(pm->GetRoot(), false), 0);

@@ -8,6 +8,7 @@
 #include "client/ui/notice/webview.h"
 #include "platform/testing/capture.h"
 #include "platform/window/controllers.h"
+#include "tools/testserver/systemmessages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,15 @@ TEST_F(options_Screen, OkCommitsAndSends123OnlyWhenTheFilterChanged)
                     << c.name;
         if (c.viewMessage >= 0)
             EXPECT_EQ(Saved().viewMessage, static_cast<std::uint32_t>(c.viewMessage)) << c.name;
+        // Message 118 as the server reads it.
+        for (auto const& s : connection.sent)
+            if (s.id == kOptionsMessage) {
+                auto record = ob2test::ReadOptionsRecord(s.fields);
+                ASSERT_TRUE(record) << c.name;
+                EXPECT_EQ(record->skin, Saved().skin) << c.name;
+                EXPECT_EQ(record->viewMessage, Saved().viewMessage) << c.name;
+                EXPECT_EQ(record->keyboard[0][0], 'S') << c.name;
+            }
     }
     // The file the commit wrote, as Python reads it.
     const std::string script = "import configparser,sys\n"
