@@ -427,15 +427,7 @@ public:
         CPaneMan* panes = CPaneMan::Published();
         if (!input || !panes)
             return;
-        // A pad button comes as a key event with key code 0 and the
-        // button's number, which the key rows tell from a key.
-        input->PumpInput([panes](int button) {
-            SInputEvent e;
-            e.type = IE_KEYDOWN;
-            e.x = 0;
-            e.wParam = static_cast<std::uint32_t>(button);
-            panes->DispatchKey(e, nullptr);
-        });
+        input->PumpInput([panes](int button) { panes->DispatchPadButton(button); });
     }
     // The graphics layer draws on the engine's device, inside the engine's
     // frame.

@@ -198,13 +198,7 @@ protected:
     }
     void PumpPad()
     {
-        input->PumpInput([this](int button) {
-            SInputEvent e;
-            e.type = IE_KEYDOWN;
-            e.x = 0;
-            e.wParam = static_cast<std::uint32_t>(button);
-            pm->DispatchKey(e, nullptr);
-        });
+        input->PumpInput([this](int button) { pm->DispatchPadButton(button); });
     }
 };
 
@@ -247,10 +241,7 @@ TEST_F(keys_PadRows, APadThatCannotBeOpenedStillLetsTheRowWait)
     Wait(row);
     EXPECT_TRUE(row->IsWaiting());
     EXPECT_FALSE(input->IsAttached());
-    SInputEvent e;
-    e.type = IE_KEYDOWN;
-    e.wParam = 9;
-    pm->DispatchKey(e, nullptr);
+    pm->DispatchPadButton(9);
     EXPECT_EQ(Live().pad.sets[0][1], 9);
 }
 

@@ -8,6 +8,7 @@
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
 #include "client/core/app/soundman.h"
+#include "client/screens/login/login_test_support.h"
 #include "client/screens/login/optionhost.h"
 #include "client/screens/login/optionpane.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -28,19 +29,9 @@
 #include <string>
 #include <vector>
 
-// Every message sent, 118 included.
-class CAllMessagesConnection : public IClientConnection {
+// Every message sent, 118 included, and the closes.
+class CAllMessagesConnection : public CRecordingConnection {
 public:
-    struct SSent {
-        WORD id;
-        std::vector<std::uint8_t> fields;
-    };
-    ws::SOCKET GetSocket() const override { return ws::SOCKET(~0ull); }
-    ws::WSAEVENT GetNetworkEvent() const override { return nullptr; }
-    void OnReceive(int) override {}
-    void FlushSendQueue() override {}
-    void Disconnect() override {}
-    void ProcessReceived(int) override {}
     int Close() override
     {
         ++closes;
@@ -58,7 +49,6 @@ public:
             n += s.id == id ? 1 : 0;
         return n;
     }
-    std::vector<SSent> sent;
     int closes = 0;
 };
 
