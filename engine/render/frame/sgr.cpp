@@ -19,6 +19,9 @@
 #include "engine/render/methods/shaderprograms.h"
 #include "engine/render/prim/directaccess.h"
 #include "engine/render/prim/framematrices.h"
+#include "engine/render/shapetex/texturehandle.h"
+#include "engine/render/textures/sprites.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/sim/players/anim/anim.h"
 
 #include <cstring>
@@ -72,6 +75,24 @@ GWLAB::StreamPacker* g_ownPacker = nullptr;
 bool g_initialised = false;
 bool g_inFrame = false;
 bool g_ownBufferManager = false;
+bool g_ownTextureManager = false;
+
+float DisplayHeight()
+{
+    return g_display.height;
+}
+
+void TexturesLost()
+{
+    if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
+        m->OnDeviceLost();
+}
+
+void TexturesReset()
+{
+    if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
+        m->OnDeviceReset();
+}
 char g_shaderQuality[256] = "default";
 SceneRenderItem g_items[kRenderItems];
 int g_itemsInUse = 0;
@@ -148,6 +169,17 @@ void SGR_init()
         GWLAB::SetBufferManager(new GWLAB::BufferManager);
         g_ownBufferManager = true;
     }
+    if (!GWLAB::GetTextureManager()) {
+        GWLAB::SetTextureManager(new GWLAB::TextureManager);
+        g_ownTextureManager = true;
+    }
+    GWLAB::SetSpriteDisplayHeightSource(DisplayHeight);
+    GWLAB::TextureVolatileOwners textureOwners;
+    textureOwners.releaseTextures = TexturesLost;
+    textureOwners.restoreTextures = TexturesReset;
+    textureOwners.releaseRenderTargetTextures = GWGL::ReleaseDeviceObjects;
+    textureOwners.restoreRenderTargetTextures = GWGL::RestoreDeviceObjects;
+    GWLAB::SetTextureVolatileOwners(textureOwners);
     GWGL::RegisterBuiltInShaderPrograms();
     GWLAB::RegisterPrimitiveRenderMethods();
     GWGL::SetViewBeginListener(GWLAB::SetViewProjection);
@@ -209,6 +241,12 @@ void SGR_shutdown()
             g_ownBufferManager = false;
         }
     }
+    if (g_ownTextureManager) {
+        delete GWLAB::GetTextureManager();
+        GWLAB::SetTextureManager(nullptr);
+        g_ownTextureManager = false;
+    }
+    GWLAB::SetSpriteDisplayHeightSource(nullptr);
     SGR_destroyViews();
     GWGL::SetViewBeginListener(nullptr);
     GWLAB::SetScreenModeApplier(nullptr);
@@ -231,6 +269,8 @@ void SGR_deleteObjects()
 {
     std::memset(g_items, 0, sizeof g_items);
     GWLAB::DestroyAllDirectAccess();
+    if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
+        m->DestroyAll();
     PRINT_printf(PRINT_GRAPHICS, "SGR: Deleted %d objects\n", g_itemsInUse);
     g_itemsInUse = 0;
 }
