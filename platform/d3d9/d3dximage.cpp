@@ -259,7 +259,11 @@ bool DecodeTga(std::uint8_t const* d, std::size_t size, Image& out, bool headerO
     out.surfaces.assign(1, {});
     UINT bpp = h.bits / 8;
     std::size_t pixelCount = std::size_t(h.width) * h.height;
-    if (!h.rle && pixelCount * bpp > size - h.dataStart)
+    if (pixelCount > kMaxPixels || (!h.rle && pixelCount * bpp > size - h.dataStart))
+        return false;
+    // A run-length packet of 1 + bpp bytes makes at most 128 pixels: a file
+    // too short for its size is refused before anything is allocated.
+    if (h.rle && pixelCount > (size - h.dataStart) / (1 + bpp) * 128)
         return false;
     if (headerOnly)
         return true;

@@ -10,6 +10,7 @@
 #include "engine/render/device/rendersupport.h"
 #include "engine/render/device/view.h"
 #include "engine/render/frame/capture.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/geometry/streampacker.h"
@@ -20,6 +21,7 @@
 #include "engine/render/prim/directaccess.h"
 #include "engine/render/prim/framematrices.h"
 #include "engine/render/shapetex/texturehandle.h"
+#include "engine/render/shapetex/texturepages.h"
 #include "engine/render/textures/sprites.h"
 #include "engine/render/textures/texturemanager.h"
 #include "engine/sim/players/anim/anim.h"
@@ -213,6 +215,7 @@ void SGR_init()
         SGR_createView();
         SGR_selectView(0);
     }
+    SGR_createImmediateState();
     // 9: the animation runtime's work buffers.
     ANIM_allocBoneMatrixBuffers();
     // 11: the current view's projection.
@@ -230,6 +233,10 @@ void SGR_shutdown()
     if (g_inFrame)
         SGR_endFrame();
     SGR_deleteObjects();
+    SGR_releaseCapture();
+    SGR_destroyImmediateState();
+    if (GWGL::PageArenaSize())
+        GWGL::ShutdownPages();
     SGR_stopMovieCapture();
     ANIM_freeBoneMatrixBuffers();
     GWLAB::DestroyRenderMethods();
@@ -305,6 +312,7 @@ void SGR_beginFrame(bool clear)
         g_dof.prepareFrame();
     if (g_screen)
         g_screen->Activate();
+    SGR_serveBackBufferGrab();
     if (GWGL::View* view = SGR_currentView()) {
         view->Begin();
         if (clear)
@@ -317,6 +325,7 @@ std::uint32_t SGR_endFrame()
 {
     if (!g_inFrame)
         return 0;
+    SGR_serveBackBufferGrab();
     if (GWGL::View* view = SGR_currentView())
         if (view->begun)
             view->End();

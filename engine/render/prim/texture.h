@@ -70,6 +70,8 @@ class TextureBase : public RefCount {
   // Whether this object is of a class that reads the description's file
   // (GWLAB::Texture), as GetTexture matches it.
   virtual bool IsFileTexture() const { return false; }
+  // The 2D device texture it binds, null for none (or a cube map).
+  virtual IDirect3DTexture9* DeviceTexture() const { return nullptr; }
 
   std::int32_t mipLevels = -1;
   char fileName[128] = {};
@@ -106,6 +108,7 @@ class Texture : public TextureBase {
   // height and bitsPerPixel.
   long Create(const void* data, std::size_t size) override;
   bool IsFileTexture() const override { return true; }
+  IDirect3DTexture9* DeviceTexture() const override { return kind == kTextureFile ? texture2D : nullptr; }
   // The texture of the kind on the stage with the sampler settings.
   void SetOnStage(int stage) { Bind(stage); }
 

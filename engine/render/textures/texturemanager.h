@@ -24,6 +24,7 @@ class SpriteTexture : public TextureBase {
   void Bind(int stage) override;
   // data: width x height A8R8G8B8 pixels.
   long Create(const void* data, std::size_t size) override;
+  IDirect3DTexture9* DeviceTexture() const override { return texture2D; }
   IDirect3DTexture9* texture2D = nullptr;
 };
 
@@ -35,6 +36,7 @@ class StringTexture : public TextureBase {
   std::int32_t Release() override;
   void Bind(int stage) override;
   long Create(const void* data, std::size_t size) override;
+  IDirect3DTexture9* DeviceTexture() const override { return texture2D; }
   IDirect3DTexture9* texture2D = nullptr;
   std::vector<std::uint16_t> pixels;
   float renderExtent = 0.0f;
@@ -57,6 +59,7 @@ class GeoPrimKelTexture : public TextureBase {
   std::int32_t Release() override;
   void Bind(int stage) override;
   long Create(const void* data, std::size_t size) override;
+  IDirect3DTexture9* DeviceTexture() const override { return texture2D; }
   IDirect3DTexture9* texture2D = nullptr;
   std::int32_t imageW = 0, imageH = 0, imageFormat = 0, imageBits = 0;
 };
@@ -71,6 +74,7 @@ class GeoPrimDynamicTextureBase : public TextureBase, public IVolatileResource {
   std::int32_t Release() override;
   void Bind(int stage) override;
   long Create(const void*, std::size_t) override { return 0; }
+  IDirect3DTexture9* DeviceTexture() const override { return texture2D; }
   virtual void CreateDeviceTexture(bool uploadAfter);
   virtual void Compose() {}
   virtual void Upload();
