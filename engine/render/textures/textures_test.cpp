@@ -8,6 +8,7 @@
 
 #include "engine/platform/sys/filesys.h"
 #include "engine/render/device/device_testing.h"
+#include "engine/render/geometry/testdevice.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/textures/immediatebatch.h"
 #include "engine/render/textures/sprites.h"
@@ -322,6 +323,38 @@ TEST_F(Textures, GouraudLinesBothWays) {
   std::sort(xb.begin(), xb.end());
   EXPECT_EQ(xa, xb);
   EXPECT_EQ(xa, (std::vector<float>{10, 10, 100, 100})) << "a long-in-x line is widened in y";
+}
+
+// Drawn for real: a half-transparent Gouraud rectangle over an image
+// sprite, read back from the 64 x 64 back buffer.
+TEST_F(Textures, SpritesReachTheBackBuffer) {
+  SetSpriteDisplayHeightSource([] { return 1200.0f; });
+  std::string path = WriteShapeFile("ab.fsh", 16, 8);  // every byte 0x80: (128, 128, 128), alpha 128
+  IDirect3DDevice9* dev = GWGL::GetDeviceHolder().Device();
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+  dev->BeginScene();
+  ImageSprite image;
+  image.SetImage(path.c_str(), "ab");
+  image.SetPosition(4, 4);
+  image.Draw();
+  GouraudSprite box;
+  box.SetColour(0xffff0000u);
+  box.SetPosition(40, 40);
+  box.SetSize(10, 6);
+  box.Draw();
+  SpriteGouraudBatch().Flush();
+  dev->EndScene();
+  std::vector<std::uint32_t> px = ReadBackBuffer();
+  ASSERT_EQ(px.size(), 64u * 64u);
+  auto at = [&](int x, int y) { return px[std::size_t(y) * 64 + std::size_t(x)] & 0xffffffu; };
+  EXPECT_EQ(at(45, 42), 0xff0000u) << "inside the red box";
+  EXPECT_EQ(at(50, 42), 0u) << "just right of it";
+  EXPECT_EQ(at(39, 42), 0u);
+  // The picture blends at alpha 128 over black: about half of 128.
+  std::uint32_t p = at(10, 6);
+  EXPECT_NEAR(int(p >> 16 & 255), 64, 2) << std::hex << p;
+  EXPECT_EQ(at(20, 6), 0u) << "past the picture's 16 columns";
+  EXPECT_EQ(at(10, 12), 0u) << "below its 8 rows";
 }
 
 }  // namespace
