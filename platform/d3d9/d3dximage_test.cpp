@@ -523,6 +523,36 @@ TEST_F(ImageLayer, LoadSurfaceFromMemoryCopiesOrConverts)
     t->Release();
 }
 
+// Decoding to another size: a box filter averages what each pixel covers,
+// bilinear interpolation blends between pixel centres.
+TEST_F(ImageLayer, ResamplingBoxAndBilinear)
+{
+    std::vector<std::uint32_t> src = {0xff000000u, 0xff0000ffu, 0xff0000ffu, 0xff0000ffu};
+    std::vector<std::uint32_t> box = d3dximage::Resample(src, 4, 1, 2, 1, false);
+    EXPECT_EQ(box, (std::vector<std::uint32_t> {0xff000080u, 0xff0000ffu}));
+    std::vector<std::uint32_t> two = {0xff000000u, 0xff0000ffu};
+    std::vector<std::uint32_t> up = d3dximage::Resample(two, 2, 1, 4, 1, true);
+    // Centres at 0.25 and 0.75 of a source pixel step: 0, 64, 191, 255.
+    ASSERT_EQ(up.size(), 4u);
+    EXPECT_EQ(up[0] & 255, 0u);
+    EXPECT_EQ(up[1] & 255, 64u);
+    EXPECT_EQ(up[2] & 255, 191u);
+    EXPECT_EQ(up[3] & 255, 255u);
+    // Through the surface loader into a scratch texture, with conversion.
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture(4, 1, 1, 0, D3DFMT_R5G6B5, D3DPOOL_SCRATCH, &t, nullptr), D3D_OK);
+    IDirect3DSurface9* s = nullptr;
+    t->GetSurfaceLevel(0, &s);
+    RECT r {0, 0, 2, 1};
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(s, nullptr, nullptr, two.data(), D3DFMT_A8R8G8B8, 8, nullptr, &r,
+                                        D3DX_FILTER_LINEAR, 0),
+              D3D_OK);
+    std::vector<std::uint32_t> got = Level(t, 0);
+    EXPECT_EQ(got[1] & 255, 66u) << "64 in five bits, widened again";
+    s->Release();
+    t->Release();
+}
+
 TEST_F(ImageLayer, PoolsAndAutomaticMips)
 {
     IDirect3DTexture9* t = nullptr;
@@ -548,33 +578,7 @@ TEST_F(ImageLayer, PoolsAndAutomaticMips)
     t->GenerateMipSubLevels();
     // Drawn at 1 x 1 with mip filtering the checkerboard averages to grey.
     dev->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-    std::vector<std::uint32_t> tiny;
-    {
-        struct V {
-            float x, y, z, rhw;
-            DWORD c;
-            float u, v;
-        };
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-        dev->SetTexture(0, t);
-        dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        V v[4] = {{-0.5f, -0.5f, 0, 1, ~0u, 0, 0}, {0.5f, -0.5f, 0, 1, ~0u, 1, 0}, {-0.5f, 0.5f, 0, 1, ~0u, 0, 1},
-                  {0.5f, 0.5f, 0, 1, ~0u, 1, 1}};
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
-        dev->SetTexture(0, nullptr);
-    }
-    IDirect3DSurface9* rt = nullptr;
-    IDirect3DSurface9* sys = nullptr;
-    dev->GetRenderTarget(0, &rt);
-    dev->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr);
-    dev->GetRenderTargetData(rt, sys);
-    sys->LockRect(&lr, nullptr, D3DLOCK_READONLY);
-    std::uint32_t centre = static_cast<std::uint32_t*>(lr.pBits)[0];
-    sys->UnlockRect();
-    sys->Release();
-    rt->Release();
+    std::uint32_t centre = Sampled(t, 1, 1)[0];
     EXPECT_NEAR(int(centre >> 16 & 255), 128, 2) << std::hex << centre;
     t->Release();
 }

@@ -373,15 +373,26 @@ TextureHandle* CreateFromImage(TextureHandle* handle, SHAPE* image)
     return handle;
 }
 
+namespace {
+
+// A new handle with a private resource of its own.
+TextureHandle* PrivateHandle()
+{
+    auto* h = new TextureHandle;
+    h->resource = new TextureResource;
+    h->resource->flags = kResourceInitialised | kResourcePrivate;
+    h->resource->refCount = 1;
+    return h;
+}
+
+}  // namespace
+
 TextureHandle* CreateUnsharedFromImage(SHAPE const* image)
 {
     if (!image)
         return nullptr;
-    auto* h = new TextureHandle;
-    auto* r = new TextureResource;
-    r->flags = kResourceInitialised | kResourcePrivate;
-    r->refCount = 1;
-    h->resource = r;
+    TextureHandle* h = PrivateHandle();
+    TextureResource* r = h->resource;
     Fill(*r, image);
     Upload(*r);
     return h;
@@ -397,10 +408,8 @@ TextureHandle* CreateTexture(int width, int height, int bits, D3DFORMAT format, 
         holder.CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1,
                              renderTarget ? D3DUSAGE_RENDERTARGET : 0, format, D3DPOOL_DEFAULT, &t, nullptr) != D3D_OK)
         return nullptr;
-    auto* h = new TextureHandle;
-    auto* r = new TextureResource;
-    r->flags = kResourceInitialised | kResourcePrivate;
-    r->refCount = 1;
+    TextureHandle* h = PrivateHandle();
+    TextureResource* r = h->resource;
     r->width = width;
     r->height = height;
     r->levelCount = 1;
@@ -408,7 +417,6 @@ TextureHandle* CreateTexture(int width, int height, int bits, D3DFORMAT format, 
     r->format = format;
     r->texture = t;
     r->levelPitch.assign(1, 0);
-    h->resource = r;
     g_targets.push_front({h, 1});
     return h;
 }
@@ -434,10 +442,8 @@ TextureHandle* CreateFromDeviceTexture(IDirect3DTexture9* texture)
 {
     if (!texture)
         return nullptr;
-    auto* h = new TextureHandle;
-    auto* r = new TextureResource;
-    r->flags = kResourceInitialised | kResourcePrivate;
-    r->refCount = 1;
+    TextureHandle* h = PrivateHandle();
+    TextureResource* r = h->resource;
     r->levelCount = static_cast<std::int32_t>(texture->GetLevelCount());
     D3DSURFACE_DESC d {};
     texture->GetLevelDesc(0, &d);
@@ -446,7 +452,6 @@ TextureHandle* CreateFromDeviceTexture(IDirect3DTexture9* texture)
     r->format = d.Format;
     texture->AddRef();
     r->texture = texture;
-    h->resource = r;
     return h;
 }
 
