@@ -387,6 +387,18 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
       if (!rampChanged) break;
     }
     bool kept = false;
+    if (total == 0) {
+      // Without passes the clusters' errors and worst blocks come from the
+      // assignment as it stands: splitting does not depend on the quality.
+      for (Cluster& c : e.clusters) c.blocks = 0, c.error = 0, c.worst = -1, c.worstBlock = -1;
+      for (int b = 0; b < e.blocks; ++b) {
+        Cluster& c = e.clusters[std::size_t(e.assign[std::size_t(b)])];
+        long long v = e.BlockError(b, c);
+        ++c.blocks;
+        c.error += v;
+        if (v > c.worst) c.worst = v, c.worstBlock = b;
+      }
+    }
     if (round < maxClusters && droppingRounds < 4 && int(e.clusters.size()) < maxClusters) {
       for (int s = 0; s < 16 && int(e.clusters.size()) < maxClusters; ++s) {
         int pick = -1;
@@ -414,7 +426,7 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
         kept = true;
       }
     }
-    if (!kept || passes == 0) break;
+    if (!kept) break;
   }
 
   // The palette and the final choice of bases and selectors.

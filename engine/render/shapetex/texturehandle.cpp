@@ -494,7 +494,8 @@ SHAPE const* GetImage(TextureHandle const* handle)
 void ReleaseDeviceObjects()
 {
     DeviceHolder& holder = GetDeviceHolder();
-    int targets = std::max(1, GWLAB::SimultaneousRenderTargets());
+    // The quality selection sets the count; 4 until it has.
+    int targets = GWLAB::SimultaneousRenderTargets() > 0 ? GWLAB::SimultaneousRenderTargets() : 4;
     if (holder.Device())
         for (int i = 1; i < targets; ++i)
             holder.SetRenderTarget(static_cast<DWORD>(i), nullptr);

@@ -189,6 +189,27 @@ TEST_F(Pages, AtMostThirtyTwoImagesAPage)
     EXPECT_EQ(BuildPages(0, 1, zf, false, nullptr), 0);
 }
 
+// With the device lacking DXT1, a DXT1 image enters its page decoded to 1555.
+TEST_F(Pages, DxtImagesDecodedWhenTheirSwitchIsOn)
+{
+    FshImage im;
+    im.name = "dxt1";
+    im.type = SHAPE_DXT1;
+    im.width = im.height = 4;
+    im.pixels = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};  // colour 0 red, every index 0
+    im.comment = "TXLY,pgd1,0,0,8,8,1";
+    File f {FSH_file({im})};
+    SHAPE* files[1] = {f.data()};
+    SetPageDxtDecompression(SHAPE_DXT1, true);
+    PageSet* set = CreatePageSet("dxt", 0, 1, files);
+    SetPageDxtDecompression(SHAPE_DXT1, false);
+    ASSERT_EQ(set->count, 1);
+    PageRecord* p = set->pages[0];
+    EXPECT_EQ(p->image[0], SHAPE_1555);
+    EXPECT_EQ(PixelAt(p->image, 3, 3), 0xFC00) << "red with its alpha bit";
+    EXPECT_EQ(PixelAt(p->image, 4, 4), 0) << "the rest of the page stays clear";
+}
+
 TEST(PageMips, BoxRulesPerType)
 {
     // 1555: the alpha bit only where all four have it.
