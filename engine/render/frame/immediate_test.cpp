@@ -8,6 +8,8 @@
 
 #include "engine/render/device/device_testing.h"
 #include "engine/render/device/devicestate.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/render/methods/shaderprograms.h"
 #include "engine/render/methods/renderstates.h"
 #include "engine/render/prim/texture.h"
 #include "engine/render/shapetex/texturehandle.h"
@@ -117,6 +119,72 @@ TEST_F(Immediate, OneGrabPerRequest) {
   SGR_serveBackBufferGrab();
   EXPECT_FALSE(SGR_hasCaptureTexture());
   EXPECT_EQ(SGR_grabScreen(1), 0) << "no screen grab installed";
+}
+
+// The full-screen quad with a program of its own: stage 0's texture over
+// the whole target through texture-coordinate set 0.
+TEST_F(Immediate, FullScreenQuadDrawsItsProgramOverTheTarget) {
+  static D3DVERTEXELEMENT9 const declaration[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 16, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      {0, 28, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+      D3DDECL_END(),
+  };
+  static char const* const variants[] = {"default"};
+  GWGL::ShaderVariantSource const source[] = {{R"(
+out vec2 vTex;
+void main()
+{
+    gl_Position = vec4(iPosition.xyz, 1.0);
+    vTex = iTexCoord0.xy;
+}
+)",
+                                               R"(
+in vec2 vTex;
+uniform sampler2D s0;
+void main()
+{
+    oC0 = texture(s0, vTex);
+}
+)"}};
+  static GWGL::ShaderProgram* program =
+      GWGL::ShaderProgram::Register("ImmediateQuadTest", declaration, variants, 1, source);
+  ASSERT_NE(program, nullptr);
+  program->AcquireVertex(false);
+  program->AcquirePixel(false);
+  // Left half red, right half blue.
+  IDirect3DTexture9* t = textures[0]->texture;
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  std::uint32_t const texels[4] = {0xffff0000u, 0xff0000ffu, 0xffff0000u, 0xff0000ffu};
+  for (int y = 0; y < 2; ++y) std::memcpy(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch, texels + 2 * y, 8);
+  t->UnlockRect(0);
+  GWGL::TextureHandle* handle = GWGL::CreateFromDeviceTexture(t);
+  handle->filter = D3DTEXF_POINT;
+  // Set 0 maps clip (-1, -1) .. (1, 1) to the texture, v down.
+  float const uv[12] = {0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0};
+  SGR_createQuadBuffer();
+  SGR_setQuadTexCoords(uv, 0);
+  SGR_setQuadTexture(0, handle);
+  SGR_setQuadProgram("ImmediateQuadTest");
+  IDirect3DDevice9* dev = GWGL::GetDeviceHolder().Device();
+  dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+  dev->BeginScene();
+  SGR_drawFullScreenQuad();
+  dev->EndScene();
+  std::vector<std::uint32_t> px = ReadBackBuffer();
+  ASSERT_EQ(px.size(), 32u * 32u);
+  EXPECT_EQ(px[5 * 32 + 3] & 0xffffffu, 0xff0000u) << "left";
+  EXPECT_EQ(px[20 * 32 + 28] & 0xffffffu, 0x0000ffu) << "right";
+  IDirect3DBaseTexture9* bound = nullptr;
+  dev->GetTexture(0, &bound);
+  EXPECT_EQ(bound, nullptr) << "the stages are unbound afterwards";
+  SGR_releaseQuadBuffer();
+  handle->Release();
+  delete handle;
 }
 
 }  // namespace
