@@ -28,9 +28,10 @@ RenderStates& Staging(bool textured) {
   return blocks[textured ? 1 : 0];
 }
 
+// Textures belong to the manager: without one, none is live.
 bool Current(const TextureBase* t, std::uint32_t generation) {
   TextureManager* m = GetTextureManager();
-  return t && (!m || m->IsCurrent(generation));
+  return t && m && m->IsCurrent(generation);
 }
 
 void CopyInto(ImmediateBatch& batch, const RenderStates& block) {

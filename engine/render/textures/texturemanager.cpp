@@ -17,6 +17,7 @@ namespace GWLAB {
 namespace {
 
 TextureManager* g_manager = nullptr;
+std::uint32_t g_generation = 1;
 DynamicTextureFactory g_dynamicFactory = nullptr;
 const FontServices* g_fonts = nullptr;
 
@@ -267,7 +268,11 @@ void GeoPrimDynamicTextureBase::OnDeviceLost() {
 
 TextureManager::TextureManager() = default;
 
-TextureManager::~TextureManager() = default;
+// The textures themselves are gone with DestroyAll; what holders still
+// keep is stale from here on.
+TextureManager::~TextureManager() { ++g_generation; }
+
+std::uint32_t TextureManager::Generation() const { return g_generation; }
 
 TextureBase* TextureManager::GetTexture(const TextureDesc& desc) {
   if (desc.kind == kTextureDynamic) return GetDynamicTexture(desc);
@@ -517,7 +522,7 @@ void TextureManager::DestroyAll() {
     delete t;
   }
   dynamicTextures_.clear();
-  ++generation_;
+  ++g_generation;
 }
 
 }  // namespace GWLAB

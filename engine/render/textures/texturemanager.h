@@ -145,9 +145,10 @@ class TextureManager {
   void DestroyAll();
 
   // The generation of the textures handed out now; it changes with every
-  // DestroyAll, so a pointer taken in an earlier generation is stale.
-  std::uint32_t Generation() const { return generation_; }
-  bool IsCurrent(std::uint32_t generation) const { return generation == generation_; }
+  // DestroyAll and with every manager's end (one count for the process),
+  // so a pointer taken in an earlier generation is stale.
+  std::uint32_t Generation() const;
+  bool IsCurrent(std::uint32_t generation) const { return generation == Generation(); }
 
   // Texts cached before eviction starts, and evicted at most per miss.
   static constexpr std::size_t kStringCacheSize = 300;
@@ -164,7 +165,6 @@ class TextureManager {
   std::vector<TextureBase*> textures_;
   std::vector<GeoPrimDynamicTextureBase*> dynamicTextures_;
   std::list<StringTexture*> stringCache_;
-  std::uint32_t generation_ = 1;
   std::uint64_t stringBuilds_ = 0;
 };
 
