@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/platform/shape/quant.h"
@@ -13,6 +15,31 @@ namespace GW::Gst {
 namespace {
 
 Allocator::IAllocator* g_allocator = nullptr;
+
+// Working buffers come from the allocator the platform handed over (the C
+// heap until it has).
+template <class T>
+struct WorkAllocator {
+  using value_type = T;
+  WorkAllocator() = default;
+  template <class U>
+  WorkAllocator(const WorkAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    void* p = g_allocator ? g_allocator->Alloc(n * sizeof(T), nullptr) : std::malloc(n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) {
+    if (g_allocator)
+      g_allocator->Free(p);
+    else
+      std::free(p);
+  }
+  template <class U>
+  bool operator==(const WorkAllocator<U>&) const { return true; }
+};
+template <class T>
+using Work = std::vector<T, WorkAllocator<T>>;
 
 // d² for d in -256..255 at index d + 256.
 const int* Squares() {
@@ -144,7 +171,7 @@ int MedianCut(const std::uint8_t* records, int* perm, int stride, int count, int
     }
     // Projections onto 64 bins between the box's extremes on the axis.
     double pmin = 1e18, pmax = -1e18;
-    std::vector<double> proj(static_cast<std::size_t>(b.count));
+    Work<double> proj(static_cast<std::size_t>(b.count));
     for (int i = 0; i < b.count; ++i) {
       double p = 0;
       for (int c = 0; c < channels; ++c) p += value(perm[b.first + i], c) * axis[c];
@@ -155,7 +182,7 @@ int MedianCut(const std::uint8_t* records, int* perm, int stride, int count, int
     if (pmax - pmin <= 1e-9) break;  // no spread: nothing can be split
     int binCount[64] = {};
     double binSum[64][6] = {};
-    std::vector<int> bin(static_cast<std::size_t>(b.count));
+    Work<int> bin(static_cast<std::size_t>(b.count));
     for (int i = 0; i < b.count; ++i) {
       int k = int(std::floor((proj[std::size_t(i)] - pmin) / (pmax - pmin) * 63 + 0.5));
       k = std::clamp(k, 0, 63);
@@ -182,7 +209,7 @@ int MedianCut(const std::uint8_t* records, int* perm, int stride, int count, int
     }
     if (split < 0) break;
     // Records of bins up to the split first, in their order.
-    std::vector<int> lower, upper;
+    Work<int> lower, upper;
     for (int i = 0; i < b.count; ++i) (bin[std::size_t(i)] <= split ? lower : upper).push_back(perm[b.first + i]);
     std::copy(lower.begin(), lower.end(), perm + b.first);
     std::copy(upper.begin(), upper.end(), perm + b.first + int(lower.size()));
@@ -204,8 +231,8 @@ struct Encoder {
   int nbx, nby, blocks;
   bool alphaVaries = false;
   std::uint32_t minAlpha = 255;
-  std::vector<int> assign;
-  std::vector<Cluster> clusters;
+  Work<int> assign;
+  Work<Cluster> clusters;
   int quality;
 
   std::uint32_t Pixel(int block, int i) const {
@@ -225,7 +252,7 @@ struct Encoder {
   }
 
   void BuildRamp(Cluster& c, int index) {
-    std::vector<std::uint8_t> rec;
+    Work<std::uint8_t> rec;
     int limit = quality == 0 ? std::max(1, im.width * im.height / 64 / BlockPixels()) : blocks;
     int used = 0;
     std::uint32_t smallest = 255;
@@ -243,7 +270,7 @@ struct Encoder {
     c.size = p.rampSize;
     int n = int(rec.size() / 4);
     if (!n) return;
-    std::vector<int> perm(static_cast<std::size_t>(n));
+    Work<int> perm(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) perm[std::size_t(i)] = i;
     Box boxes[4];
     int made = MedianCut(rec.data(), perm.data(), 4, n, alphaVaries ? 4 : 3, boxes, p.rampSize);
@@ -273,7 +300,7 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
   int passes = e.quality >= 25 ? 1 : 0;
 
   // Block features.
-  std::vector<std::uint8_t> features(static_cast<std::size_t>(e.blocks) * 6);
+  Work<std::uint8_t> features(static_cast<std::size_t>(e.blocks) * 6);
   std::uint32_t lowAlpha = 255, highAlpha = 0;
   for (int b = 0; b < e.blocks; ++b) {
     double sa = 0, sb = 0, w = 0;
@@ -305,9 +332,9 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
 
   // Initial clusters from the features.
   int wanted = std::max(1, maxClusters - (e.quality > 74 ? 16 : e.quality >= 50 ? 8 : 0));
-  std::vector<int> perm(static_cast<std::size_t>(e.blocks));
+  Work<int> perm(static_cast<std::size_t>(e.blocks));
   for (int b = 0; b < e.blocks; ++b) perm[std::size_t(b)] = b;
-  std::vector<Box> boxes(static_cast<std::size_t>(wanted));
+  Work<Box> boxes(static_cast<std::size_t>(wanted));
   int made = MedianCut(features.data(), perm.data(), 6, e.blocks, e.alphaVaries ? 6 : 4, boxes.data(), wanted);
   e.assign.assign(std::size_t(e.blocks), 0);
   double errorSum = 0;
@@ -341,10 +368,10 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
   for (int round = 0;; ++round) {
     int total = passes + (int(e.clusters.size()) == maxClusters ? extra : 0);
     for (int pass = 0; pass < total; ++pass) {
-      std::vector<int> next(static_cast<std::size_t>(e.blocks));
+      Work<int> next(static_cast<std::size_t>(e.blocks));
       for (Cluster& c : e.clusters) c.blocks = 0, c.error = 0, c.worst = -1, c.worstBlock = -1;
       bool changed = false;
-      std::vector<bool> touched(e.clusters.size(), false);
+      Work<bool> touched(e.clusters.size(), false);
       for (int b = 0; b < e.blocks; ++b) {
         int best = 0;
         long long bestE = e.BlockError(b, e.clusters[0]);
@@ -363,9 +390,9 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
         }
       }
       // Drop the clusters no block chose.
-      std::vector<int> renumber(e.clusters.size(), -1);
-      std::vector<Cluster> kept;
-      std::vector<bool> keptTouched;
+      Work<int> renumber(e.clusters.size(), -1);
+      Work<Cluster> kept;
+      Work<bool> keptTouched;
       for (std::size_t k = 0; k < e.clusters.size(); ++k)
         if (e.clusters[k].blocks) {
           renumber[k] = int(kept.size());

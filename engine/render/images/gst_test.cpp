@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -124,6 +125,31 @@ TEST(Gst, ServesTheShapeConversions) {
   EXPECT_LT(err / double(px.size() * 4), 40.0);
   SHAPE_free(back);
   SHAPE_free(g);
+}
+
+// Working memory comes from the allocator handed over, all of it returned.
+TEST(Gst, WorksInTheAllocatorHandedOver) {
+  struct Counting : GW::Allocator::IAllocator {
+    void* Alloc(std::size_t size, const GW::Allocator::Attribute*) override {
+      ++live, ++total;
+      return std::malloc(size);
+    }
+    void Free(void* p) override {
+      --live;
+      std::free(p);
+    }
+    int AddRef() override { return 1; }
+    int Release() override { return 0; }
+    int live = 0, total = 0;
+  } counting;
+  GstSetAllocator(&counting);
+  std::vector<std::uint32_t> px = Picture(16, 8, true), palette(256);
+  std::vector<std::uint8_t> level(LevelBytes(13, 16, 8));
+  int count = 256;
+  EXPECT_TRUE(GstEncodeImage(px.data(), 64, 16, 8, 13, palette.data(), &count, level.data(), 80, false));
+  GstSetAllocator(nullptr);
+  EXPECT_GT(counting.total, 0);
+  EXPECT_EQ(counting.live, 0);
 }
 
 TEST(GstQuantiser, SplitsAlongTheSpreadAndStopsAtNoSpread) {
