@@ -101,8 +101,11 @@ TEST(Gst, EqualAlphaIgnoredAndCarriedByEveryColour) {
   std::vector<std::uint8_t> level(LevelBytes(14, 16, 8));
   int count = 256;
   ASSERT_TRUE(GstEncodeImage(px.data(), 64, 16, 8, 14, palette.data(), &count, level.data(), 50, false));
-  for (int i = 0; i < count; ++i)
-    if (palette[std::size_t(i)]) EXPECT_EQ(palette[std::size_t(i)] >> 24, 0x80u) << i;
+  for (int i = 0; i < count; ++i) {
+    if (palette[std::size_t(i)]) {
+      EXPECT_EQ(palette[std::size_t(i)] >> 24, 0x80u) << i;
+    }
+  }
 }
 
 // The codec is the shape library's quantiser: GST conversions go through it.
