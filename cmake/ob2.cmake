@@ -59,7 +59,7 @@ endif()
 
 # ob2_tests(<module target> <test sources> [LIBS ...]): one test executable.
 function(ob2_tests target)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT OB2_TESTS OR NOT T_SOURCES)
     return()
   endif()
@@ -69,7 +69,7 @@ function(ob2_tests target)
   gtest_discover_tests(${target}_test
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${target};${T_LABELS}")
+    PROPERTIES LABELS ${target})
 endfunction()
 
 function(ob2_fuzzers target)
@@ -86,11 +86,11 @@ function(ob2_fuzzers target)
   endforeach()
 endfunction()
 
-# ob2_module([DEPS ...] [TEST_LIBS ...] [FUZZ_LIBS ...] [LABELS ...] [DELIVERABLE name])
+# ob2_module([DEPS ...] [TEST_LIBS ...] [FUZZ_LIBS ...] [DELIVERABLE name])
 # Builds the module of the calling folder. DEPS are linked publicly.
 # The deliverable defaults from the folder's top-level root.
 function(ob2_module)
-  cmake_parse_arguments(M "" "DELIVERABLE" "DEPS;TEST_LIBS;FUZZ_LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(M "" "DELIVERABLE" "DEPS;TEST_LIBS;FUZZ_LIBS" ${ARGN})
   ob2_module_name(name ${CMAKE_CURRENT_SOURCE_DIR})
   ob2_collect_sources(${CMAKE_CURRENT_SOURCE_DIR} lib tst fuz)
   if(lib)
@@ -120,7 +120,7 @@ function(ob2_module)
   if(lib AND NOT M_DELIVERABLE STREQUAL "none")
     set_property(GLOBAL APPEND PROPERTY OB2_PARTS_${M_DELIVERABLE} ${name})
   endif()
-  ob2_tests(${name} SOURCES ${tst} LIBS ${M_TEST_LIBS} LABELS ${M_LABELS})
+  ob2_tests(${name} SOURCES ${tst} LIBS ${M_TEST_LIBS})
   ob2_fuzzers(${name} SOURCES ${fuz} LIBS ${M_FUZZ_LIBS})
   set(OB2_MODULE ${name} PARENT_SCOPE)
 endfunction()
