@@ -92,6 +92,8 @@ void TexturedSprite::ApplySpriteStates() {
 }
 
 void TexturedSprite::DrawTexturedQuad(SpriteOffset offset, TextureBase* t, const float* transform) {
+  // An empty picture (an empty text) draws nothing.
+  if (!t->imageWidth || !t->imageHeight) return;
   ImmediateBatch& batch = SpriteTexturedBatch();
   batch.Init();
   const float s = SpriteDisplayFactor(scaleToDisplay);

@@ -304,6 +304,12 @@ TEST_F(Textures, TextSpriteAlignmentAndDirtiness) {
   s.ReleaseTexture();
   EXPECT_EQ(manager.StringCache().size(), 1u);
   EXPECT_EQ(manager.StringCache().front()->count, 0);
+  // An empty text has an empty texture and draws nothing.
+  StringSprite empty;
+  g_draws.clear();
+  empty.Draw();
+  EXPECT_TRUE(g_draws.empty());
+  EXPECT_EQ(empty.GetWidth(), 0.0f);
 }
 
 TEST_F(Textures, GouraudLinesBothWays) {
