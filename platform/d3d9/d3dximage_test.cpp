@@ -553,6 +553,34 @@ TEST_F(ImageLayer, ResamplingBoxAndBilinear)
     t->Release();
 }
 
+// The sampler's mip-map bias reaches the GPU's sampler: drawn 1:1, a bias
+// of +1 reads level 1 and +2 level 2.
+TEST_F(ImageLayer, SamplerLodBiasPicksTheLevel)
+{
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 3, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+    std::uint32_t const colours[3] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu};
+    for (UINT l = 0; l < 3; ++l) {
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(t->LockRect(l, &lr, nullptr, 0), D3D_OK);
+        UINT n = 4 >> l;
+        for (UINT y = 0; y < n; ++y)
+            for (UINT x = 0; x < n; ++x)
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = colours[l];
+        t->UnlockRect(l);
+    }
+    dev->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    for (int bias = 0; bias < 3; ++bias) {
+        float const f = float(bias);
+        DWORD word;
+        std::memcpy(&word, &f, 4);
+        dev->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, word);
+        EXPECT_EQ(Sampled(t, 4, 4)[5], colours[bias]) << bias;
+    }
+    dev->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, 0);
+    t->Release();
+}
+
 TEST_F(ImageLayer, PoolsAndAutomaticMips)
 {
     IDirect3DTexture9* t = nullptr;
