@@ -130,6 +130,18 @@ bool DecodeDds(std::uint8_t const* d, std::size_t size, Image& out)
     return true;
 }
 
+// The description of a file of one picture, its one surface still empty.
+void SinglePicture(Image& out, D3DFORMAT format, UINT width, UINT height, D3DXIMAGE_FILEFORMAT fileFormat)
+{
+    out.format = format;
+    out.width = width;
+    out.height = height;
+    out.levels = 1;
+    out.faces = 1;
+    out.fileFormat = fileFormat;
+    out.surfaces.assign(1, {});
+}
+
 // --- JPEG -------------------------------------------------------------------
 
 struct JpegError {
@@ -176,13 +188,7 @@ bool DecodeJpeg(std::uint8_t const* d, std::size_t size, Image& out, bool header
         jpeg_destroy_decompress(&info);
         return false;
     }
-    out.format = D3DFMT_X8R8G8B8;
-    out.width = info.image_width;
-    out.height = info.image_height;
-    out.levels = 1;
-    out.faces = 1;
-    out.fileFormat = D3DXIFF_JPG;
-    out.surfaces.assign(1, {});
+    SinglePicture(out, D3DFMT_X8R8G8B8, info.image_width, info.image_height, D3DXIFF_JPG);
     if (headerOnly) {
         jpeg_destroy_decompress(&info);
         return true;
@@ -250,13 +256,7 @@ bool DecodeTga(std::uint8_t const* d, std::size_t size, Image& out, bool headerO
     TgaHeader h;
     if (!ReadTgaHeader(d, size, h))
         return false;
-    out.format = h.bits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8;
-    out.width = h.width;
-    out.height = h.height;
-    out.levels = 1;
-    out.faces = 1;
-    out.fileFormat = D3DXIFF_TGA;
-    out.surfaces.assign(1, {});
+    SinglePicture(out, h.bits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8, h.width, h.height, D3DXIFF_TGA);
     UINT bpp = h.bits / 8;
     std::size_t pixelCount = std::size_t(h.width) * h.height;
     if (pixelCount > kMaxPixels || (!h.rle && pixelCount * bpp > size - h.dataStart))
@@ -331,13 +331,8 @@ bool DecodeBmp(std::uint8_t const* d, std::size_t size, Image& out, bool headerO
     std::uint64_t rowBytes = (static_cast<std::uint64_t>(w) * (bits / 8) + 3) / 4 * 4;
     if (static_cast<std::uint64_t>(w) * absH > kMaxPixels || offset > size || rowBytes * absH > size - offset)
         return false;
-    out.format = bits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8;
-    out.width = static_cast<UINT>(w);
-    out.height = static_cast<UINT>(absH);
-    out.levels = 1;
-    out.faces = 1;
-    out.fileFormat = D3DXIFF_BMP;
-    out.surfaces.assign(1, {});
+    SinglePicture(out, bits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8, static_cast<UINT>(w), static_cast<UINT>(absH),
+                  D3DXIFF_BMP);
     if (headerOnly)
         return true;
     // Read as A8R8G8B8 whatever the depth: a 24-bit file is opaque.
