@@ -21,7 +21,7 @@ PKGS=(
   ibus ibus-hangul
   imagemagick libpixman-1-dev
   libgsl-dev libcgal-dev
-  libsquish-dev libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
+  libsquish-dev libnvtt-bin python3-pil libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
   glslang-tools mingw-w64-common libglm-dev
 )
