@@ -4,7 +4,6 @@
 // look-up, the bone-matrix scratch buffer, and the reference tables that
 // animation data images bind through the instance tree.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,31 +94,16 @@ void PublishReferenceTableRoutines(EboManager& manager, const std::vector<std::s
 // Unbinds each of a table's records; answers the count.
 std::uint32_t ReferenceTable_UnbindAll(EboReferenceTable* table);
 
-namespace MOVERT {
+// The animation bank and the rest of the runtime: bank.h, channel.h and
+// the kind headers beside this one.
+#include "engine/sim/players/anim/bank.h"
 
-struct Animation {
-  std::string name;
-  bool playable = true;
-};
-
-class AnimBank {
- public:
-  void Add(Animation animation);
-  // The animation of that name, or null.
-  const Animation* FindSequence(std::string_view name) const;
-  // Stores the look-up's result (null when absent) and says whether one
-  // was found.
-  bool TryFindSequence(const Animation** out, const char* name) const;
-
- private:
-  std::map<std::string, Animation, std::less<>> animations_;
-};
-
-}  // namespace MOVERT
-
-// The bone-matrix scratch buffers: 102 matrices of 16 floats, 128-aligned.
+// The renderer's two buffers, 128-aligned, made when the renderer starts:
+// index 0 the bone matrices (102 matrices of 16 floats, 51 bones of 128
+// bytes), index 1 two matrices nodes (4896 bytes). Null before the
+// allocation and for any other index.
 constexpr int kBoneMatrixCount = 102;
+constexpr int kMatricesNodeBufferBytes = 4896;
 void ANIM_allocBoneMatrixBuffers();
 void ANIM_freeBoneMatrixBuffers();
-// Index 0: the current bone matrices; null before the allocation.
 float* ANIM_getBoneMatrixBuffer(int index);
