@@ -43,9 +43,9 @@ bool Evaluator::RebindInput(const Input* last, const Input* next, Evaluator* nod
   if (node->flags & kEvaluating) return false;  // the evaluation this call started
   const InputTypeHandler* handler =
       HandlerTable::Find(EvaluatorDescriptor::GetHandlerTable(node->descriptor), EboSymbol::FromHandle(next->type));
-  // A descriptor without a handler for the type: nothing to bind, and the
-  // node evaluates with the function it has.
-  if (!handler) return false;
+  // No plug-in plays this type: the node stays as it was and nothing is
+  // evaluated (its function would read the record as another kind).
+  if (!handler) return true;
   if ((node->flags & kBound) && last && next->type == last->type) {
     handler->operations->bind(handler, node);
     return false;

@@ -74,7 +74,8 @@ struct Evaluator {
   // The index-th record of a reference table.
   static EboExternalVariable* GetExternalVariable(EboReferenceTable* table, std::uint32_t index);
   // Installs and runs the evaluate function of a new input's type; true
-  // when it ran the evaluation itself (the caller then returns at once).
+  // when the caller must return at once: it ran the evaluation itself, or
+  // no handler plays the type (nothing is evaluated, the node is unchanged).
   static bool RebindInput(const Input* last, const Input* next, Evaluator* node);
 };
 

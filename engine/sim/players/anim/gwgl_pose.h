@@ -59,6 +59,7 @@ struct Skeleton {
   std::int16_t numBones = 0;
   Bytes parents;        // numBones s16
   Bytes inverseBinds;   // numBones matrices, or empty
+  const DofMap* poseMap = nullptr;  // the layout of the skeleton's poses, when known
   std::int16_t Parent(int bone) const;
 };
 // The parent table lies at offset 64 itself when there are no inverse binds.
