@@ -7,9 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/data/ebo/ebodefs.h"
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/math/vecmath.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/players/anim/animdata.h"
+#include "engine/sim/players/anim/gwgl_eval.h"
 #include "engine/sim/players/anim/gwgl_pose.h"
 #include "engine/sim/players/anim/gwgl_tracks.h"
 
@@ -45,6 +48,31 @@ bool Same(float a, float b) { return a - b < 0.001f && b - a < 0.001f; }
 
 float ANIM_wrapTurns(float angle) { return MATH_wrapTurns(angle); }
 
+// The graph's own sampler: one evaluator per layer (body, face, second
+// hand, first hand) switching among the animation kinds, all writing into
+// the graph's pose.
+struct AnimGraph::Layers {
+  std::unique_ptr<GwglAnim::EvaluatorObject> evaluators[4];
+  GwglAnim::AnimRef animation[4];
+  float time = 0;
+  std::uint8_t mirror = 0;
+  GwglAnim::Pose pose;
+};
+
+bool AnimGraph::SampleWithLayers(void* context, int layer, const AnimClip* clip, float time, bool mirror, float* floats) {
+  auto* l = static_cast<AnimGraph*>(context)->layers_;
+  if (!l || layer < 0 || layer > 3 || !clip->record) return false;
+  l->time = time;
+  l->mirror = mirror ? 1 : 0;
+  GwglAnim::Image image{clip->imageBase, clip->imageSize};
+  if (!image.base) image = {clip->record, clip->size};
+  l->animation[layer] = {image, image.At(clip->record)};
+  l->pose.floats = floats;
+  GwglAnim::EvaluatorObject* e = l->evaluators[layer].get();
+  e->Run();
+  return true;
+}
+
 // --- graph --------------------------------------------------------------------
 
 AnimGraph* AnimGraph::Create(const AnimGraphConfig& config) {
@@ -68,6 +96,18 @@ AnimGraph* AnimGraph::Create(const AnimGraphConfig& config) {
     std::memcpy(g->inverseBind_[b], identity, sizeof identity);
   }
   std::memset(g->poseFloats_, 0, sizeof g->poseFloats_);
+  g->layers_ = new Layers;
+  g->layers_->pose = {g->poseFloats_, kPoseFloats, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    auto& e = g->layers_->evaluators[i];
+    e = GwglAnim::MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
+    GwglAnim::SetValue(e.get(), GwglAnim::kSdTime, &g->layers_->time);
+    GwglAnim::SetValue(e.get(), GwglAnim::kSdPose, &g->layers_->pose);
+    GwglAnim::SetValue(e.get(), GwglAnim::kSdAnimation, &g->layers_->animation[i]);
+    GwglAnim::SetValue(e.get(), GwglAnim::kSdMirror, &g->layers_->mirror);
+  }
+  g->sampler_ = SampleWithLayers;
+  g->samplerContext_ = g;
   g_graph = g;
   for (std::uint32_t i = 0; i <= matrices; ++i) g->matrices_[i].Reset();
   return g;
@@ -76,18 +116,42 @@ AnimGraph* AnimGraph::Create(const AnimGraphConfig& config) {
 void AnimGraph::Destroy() {
   if (!g_graph) return;
   std::free(g_graph->matrices_);
+  delete g_graph->layers_;
   delete g_graph;
   g_graph = nullptr;
 }
 
 AnimGraph* AnimGraph::Instance() { return g_graph; }
 
-const AnimClip* AnimGraph::AddClip(std::string_view name, const std::uint8_t* record, std::uint32_t size) {
+const AnimClip* AnimGraph::AddClip(std::string_view name, const std::uint8_t* record, std::uint32_t size,
+                                   const std::uint8_t* imageBase, std::uint32_t imageSize) {
   AnimClip& c = clips_[std::string(name)];
   c.name = std::string(name);
   c.record = record;
   c.size = size;
+  c.imageBase = imageBase;
+  c.imageSize = imageSize;
   return &c;
+}
+
+std::int32_t AnimGraph::LoadData(EboManager& manager, std::uint8_t* image, std::uint32_t size) {
+  std::int32_t code = manager.Register(image, size);
+  if (code < 1) return code;
+  images_.emplace_back(image, size);
+  GwglAnim::ForEachClip(image, size, [&](std::string_view name, const std::uint8_t* record) {
+    AddClip(name, record, static_cast<std::uint32_t>(image + size - record), image, size);
+  });
+  return code;
+}
+
+void AnimGraph::UnloadData(EboManager& manager) {
+  clips_.clear();
+  for (auto& [image, size] : images_) manager.Unregister(image);
+  images_.clear();
+}
+
+void AnimGraph::SetPoseMap(const GwglAnim::DofMap* map) {
+  if (layers_) layers_->pose.map = map;
 }
 
 void AnimGraph::RemoveClips() { clips_.clear(); }

@@ -19,9 +19,9 @@
 
 #include "engine/platform/util/engmath.h"
 
+class EboManager;
 namespace GwglAnim {
-struct PoseDofMap;
-struct Skeleton;
+struct DofMap;
 }  // namespace GwglAnim
 
 inline constexpr int kPoseBones = 51;
@@ -34,6 +34,9 @@ struct AnimClip {
   std::string name;
   const std::uint8_t* record = nullptr;
   std::uint32_t size = 0;
+  // The image the record lies in; its links are followed only inside it.
+  const std::uint8_t* imageBase = nullptr;
+  std::uint32_t imageSize = 0;
 };
 
 // What a clip node is made from: the clip and, for the body, its root clip.
@@ -166,9 +169,16 @@ class AnimGraph {
   static void Destroy();
   static AnimGraph* Instance();
 
-  // Clips of the loaded data by name. The record stays the caller's.
-  const AnimClip* AddClip(std::string_view name, const std::uint8_t* record, std::uint32_t size);
+  // Clips of the loaded data by name. The record stays the caller's; a
+  // record with links names the image it lies in.
+  const AnimClip* AddClip(std::string_view name, const std::uint8_t* record, std::uint32_t size,
+                          const std::uint8_t* imageBase = nullptr, std::uint32_t imageSize = 0);
   void RemoveClips();
+  // Registers an animation data image (engine/sim/players/anim/animdata.h)
+  // with the manager and adds every clip it exports. The image stays the
+  // caller's until UnloadData. Answers the manager's code.
+  std::int32_t LoadData(EboManager& manager, std::uint8_t* image, std::uint32_t size);
+  void UnloadData(EboManager& manager);
   // The clip (falling back to "AAAAAA", or "AAAAAA.root" for a name with
   // ".root") and, when asked, its root clip name + ".root".
   static ClipKey FindClip(std::string_view name, bool withRoot);
@@ -176,7 +186,10 @@ class AnimGraph {
   static float ClipTurnAt(const AnimClip* clip, bool mirror, float t);
   static void ClipRootAt(const AnimClip* clip, bool mirror, float t, float* a, float* b, float* c);
 
+  // The graph samples clips with its own layer evaluators unless a sampler is set.
   void SetLayerSampler(LayerSampler sampler, void* context);
+  // The layout of the graph's pose (mirror table and masks); none: no mirroring.
+  void SetPoseMap(const GwglAnim::DofMap* map);
   // The skeleton's parents (51 entries, -1 for the root) and bind values
   // (rotation, translation per bone) used by resets and the matrices.
   void SetSkeleton(const std::int16_t* parents, const float (*bind)[8], const float (*inverseBind)[16]);
@@ -214,6 +227,11 @@ class AnimGraph {
   std::map<std::string, AnimClip, std::less<>> clips_;
   LayerSampler sampler_ = nullptr;
   void* samplerContext_ = nullptr;
+  struct Layers;
+  Layers* layers_ = nullptr;
+  static bool SampleWithLayers(void* context, int layer, const AnimClip* clip, float time, bool mirror,
+                               float* floats);
+  std::vector<std::pair<std::uint8_t*, std::uint32_t>> images_;
   std::int16_t parents_[kPoseBones];
   float bind_[kPoseBones][8];
   float inverseBind_[kPoseBones][16];
