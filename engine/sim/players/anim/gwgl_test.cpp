@@ -3,15 +3,20 @@
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "engine/data/ebo/ebolinks.h"
 #include "engine/platform/math/quatmath.h"
+#include "engine/data/ebo/ebodefs.h"
+#include "engine/data/ebo/ebosymbol.h"
 #include "engine/sim/players/anim/gwgl_ik.h"
+#include "engine/sim/players/anim/gwgl_names.h"
 #include "engine/sim/players/anim/gwgl_pose.h"
 #include "engine/sim/players/anim/gwgl_tracks.h"
+#include "tools/ebo-write/ebowriter.h"
 #include "tools/track-encode/trackenc.h"
 
 namespace {
@@ -471,6 +476,86 @@ TEST(GwglTracks, EventsWithCountCodesAndWrap) {
   EXPECT_TRUE(ReadBits({stream, 1}, &pos, 3, &v));
   EXPECT_EQ(v, 5u);
   EXPECT_FALSE(ReadBits({stream, 1}, &pos, 6, &v)) << "no reading past the stream";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GwglNames, InterningAndNumericNames) {
+  std::uint32_t a = GwglAnim::InternName("GwglAnim::Pose_0");
+  std::uint32_t b = GwglAnim::InternName("GwglAnim::Pose_0");
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(GwglAnim::NameEquals(a, "GwglAnim::Pose_0"));
+  EXPECT_FALSE(GwglAnim::NameEquals(a, nullptr));
+  EXPECT_TRUE(GwglAnim::NameEquals(0, nullptr));
+  GwglAnim::ReleaseName(a);
+  EXPECT_TRUE(EboSymbol::FromHandle(b).Equals("GwglAnim::Pose_0")) << "two references were taken";
+  GwglAnim::ReleaseName(b);
+  struct Case {
+    const char* text;
+    std::int32_t code;
+    std::uint32_t numeric;  // 0: interned as text
+  } const cases[] = {
+      {"ABCD_0x0000002B", 1, 43},
+      {"ABCD_0x0000002A", -197, 0},
+      {"AB_0x0000002B", 1, 43},   // 13 characters: still longer than 11
+      {"ABC_0x2B", 1, 0},         // 8 characters: always text
+      {"ABCDEFGH_0x2Z", 1, 0},    // not hexadecimal to the end
+  };
+  for (const Case& c : cases) {
+    std::uint32_t n = 0;
+    EXPECT_EQ(GwglAnim::SetNameFromText(&n, c.text), c.code) << c.text;
+    if (c.numeric) {
+      EXPECT_EQ(n, c.numeric) << c.text;
+    } else if (c.code == 1) {
+      EXPECT_FALSE(GwglAnim::AssetNameIsNumeric(n)) << c.text;
+      EXPECT_TRUE(GwglAnim::NameEquals(n, c.text)) << c.text;
+      GwglAnim::ReleaseName(n);
+    }
+  }
+  std::uint32_t fallback = GwglAnim::AssetNameFromText("ABCD_0x0000002A");
+  EXPECT_TRUE(GwglAnim::NameEquals(fallback, "ABCD_0x0000002A")) << "an even number falls back to the text";
+  GwglAnim::ReleaseName(fallback);
+  EXPECT_EQ(GwglAnim::AssetNameFromNumber(42), 43u);
+  EXPECT_EQ(GwglAnim::AssetNameFromNumber(0), 0u);
+  const std::uint8_t* data;
+  std::uint32_t size;
+  EXPECT_EQ(GwglAnim::FindPool(123456, &data, &size), -201);
+  EXPECT_EQ(data, nullptr);
+}
+
+TEST(GwglNames, DataObjectSystemBlocks) {
+  ASSERT_EQ(GwglAnim::CreateDataObjectSystem(), 1);
+  ASSERT_NE(GwglAnim::GetLoader(), nullptr);
+  // Blocks are data images; their size is the header's word at offset 8.
+  ebowrite::Output image;
+  std::string error;
+  ASSERT_TRUE(ebowrite::Build("type Slot\nblock\nentry 0\nrecord i32=1\n", &image, &error)) << error;
+  std::uint32_t size;
+  std::memcpy(&size, image.image.data() + 8, 4);
+  auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(128, (image.image.size() + 127) & ~std::size_t{127}));
+  std::memcpy(block, image.image.data(), image.image.size());
+  GwglAnim::GetLoader()->AddRules("Slot { i32 v; }");
+  EXPECT_EQ(GwglAnim::RegisterBlock(block), 1);
+  EXPECT_EQ(GwglAnim::RegisterBlock(block), -151);
+  struct Released {
+    int calls = 0;
+    std::uint32_t size = 0;
+  } released;
+  auto release = [](void*, std::uint32_t s, void* user) {
+    auto* r = static_cast<Released*>(user);
+    ++r->calls;
+    r->size = s;
+  };
+  EXPECT_EQ(GwglAnim::ReleaseBlock(nullptr, release, &released), -143);
+  EXPECT_EQ(GwglAnim::ReleaseBlock(block, release, &released), 1);
+  EXPECT_EQ(released.calls, 1);
+  EXPECT_EQ(released.size, size);
+  EXPECT_EQ(GwglAnim::ReleaseBlock(block, release, &released), -148);
+  std::free(block);
+  EXPECT_EQ(GwglAnim::DestroyDataObjectSystem(), 1);
+  EXPECT_EQ(GwglAnim::GetLoader(), nullptr);
 }
 
 }  // namespace
