@@ -101,7 +101,10 @@ bool ResolveDofMap(const Image& image, Bytes record, DofMap* out) {
   out->mirrorTable = image.Deref(record, 16);
   out->runCodes = image.Deref(record, 20);
   out->layout.bytes = image.Deref(record, 24);
-  if (!out->runCodes.Has(0, 2u * out->numRuns)) return false;
+  if (!out->runCodes.Has(0, 2u * out->numRuns)) {
+    *out = DofMap{};
+    return false;
+  }
   std::uint32_t bones = 0;
   for (std::uint32_t i = 0; i < out->numRuns; ++i) bones += out->runCodes.U16(2 * i) >> 6;
   // The bone table is as long as the runs need, and no longer than the image.
@@ -323,7 +326,7 @@ void WalkRuns(const Pose& pose, std::uint32_t count, const DofMask* mask, Fn bui
   Bytes maskRanges;
   std::uint32_t maskCount = 0;
   if (mask && !mask->GetSet(4, &maskRanges, &maskCount)) return;
-  for (std::uint32_t run = 0; run < map.numRuns; ++run) {
+  for (std::uint32_t run = 0; run < map.numRuns && map.runCodes.Has(2 * run, 2); ++run) {
     std::uint16_t code = map.runCodes.U16(2 * run);
     std::uint32_t n = code >> 6;
     RunBlocks blocks;

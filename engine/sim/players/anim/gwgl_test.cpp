@@ -309,6 +309,17 @@ TEST(GwglPose, RunWithoutComponentsAndDefaultsStream) {
   EXPECT_EQ(m[2][12], 5);
   EXPECT_EQ(m[3][0], 1);
   EXPECT_EQ(m[3][12], 8) << "each stream advanced by 16 bytes a bone";
+  // A run table that does not resolve inside the image gives no runs.
+  std::uint32_t kept;
+  std::memcpy(&kept, fx.Data(rec) + 20, 4);
+  std::memset(fx.Data(rec) + 20, 0, 4);
+  DofMap bad;
+  EXPECT_FALSE(ResolveDofMap(fx.image(), fx.At(rec), &bad));
+  EXPECT_EQ(bad.numRuns, 0);
+  float none[4][16] = {};
+  PoseToMatrices({floats.data(), 8, &bad}, none, 4, nullptr);
+  EXPECT_EQ(none[0][0], 0);
+  std::memcpy(fx.Data(rec) + 20, &kept, 4);
   // A pose too short for its runs decodes nothing past it.
   Pose shortPose{floats.data(), 4, &map};
   float n[4][16] = {};
@@ -469,6 +480,12 @@ TEST(GwglTracks, EventsWithCountCodesAndWrap) {
   broken[8 + 8 * 3 + 2 * 5] = 0xC0;
   Fired none;
   EXPECT_EQ(FireEvents({broken.data(), static_cast<std::uint32_t>(broken.size())}, td, 0, 0, &record, Fired::Take, &none,
+                       nullptr, nullptr),
+            -1);
+  // Events that take no bits (no index bits, no parameters) are damage, not a loop.
+  auto empty = trackenc::Events({{1, 2, 0, {}}}, 0, {{{0, {}}}});
+  empty[8 + 8 + 2] = 8;  // key 0 claims 8 bits
+  EXPECT_EQ(FireEvents({empty.data(), static_cast<std::uint32_t>(empty.size())}, td, 0, 0, &record, Fired::Take, &none,
                        nullptr, nullptr),
             -1);
   std::uint32_t pos = 0, v;

@@ -739,6 +739,8 @@ int FireEvents(Bytes t, Bytes timeData, std::int32_t fromKey, std::int32_t toKey
     if (k < 0 || k >= keys) return true;
     std::uint32_t pos = bound(k), end = bound(k + 1);
     while (pos < end) {
+      // An event that takes no bits would be read for ever: the stream is damaged.
+      std::uint32_t before = pos;
       std::uint32_t index;
       if (!ReadBits(stream, &pos, indexBits, &index) || index >= types) return false;
       std::uint32_t at = 8 + 8 * index;
@@ -753,13 +755,17 @@ int FireEvents(Bytes t, Bytes timeData, std::int32_t fromKey, std::int32_t toKey
         if (!ReadBits(stream, &pos, (widths >> (5 * p)) & 31, &v)) return false;
         if (wanted) record->params[p] = v;
       }
-      if (!wanted) continue;
+      if (!wanted) {
+        if (pos == before) return false;
+        continue;
+      }
       record->id = id;
       record->typeCode = t.S16(at);
       record->frame = static_cast<std::int16_t>(KeyFrame(timeData, k));
       record->countCode = static_cast<std::uint16_t>(count);
       if (callback) callback(context, *record);
       ++delivered;
+      if (pos == before) return false;
     }
     return true;
   };
