@@ -300,10 +300,18 @@ bool QDecodeKey(Bytes t, const QHeader& h, const float* range, std::int32_t k, c
 
 namespace {
 
-template <typename Decode, typename Step>
-int DecodePair(KeyCache* cache, std::int32_t newKey1, std::int32_t newKey2, bool full, std::uint32_t floats,
-               std::uint32_t blockMask, Decode decode, Step step) {
+// Brings the cache to the pair (newKey1, newKey2) of a track with `per`
+// floats a channel; decode(k, key) decodes key k fully, addDelta(block,
+// step, channel, value) adds one delta.
+template <typename Header, typename Decode, typename AddDelta>
+int DecodePair(const Header& h, KeyCache* cache, std::int32_t newKey1, std::int32_t newKey2, bool full,
+               std::uint32_t per, const std::uint16_t* subset, std::uint32_t subsetCount, Decode decode,
+               AddDelta addDelta) {
+  if (newKey1 < 0 || newKey2 < 0 || static_cast<std::uint32_t>(newKey1) >= h.keyCount ||
+      static_cast<std::uint32_t>(newKey2) >= h.keyCount)
+    return -1;
   if (!full && cache->key1 == newKey1 && cache->key2 == newKey2) return 0;
+  std::uint32_t blockMask = (1u << h.blockShift) - 1;
   int decoded = 0;
   if (!full && newKey1 == cache->key2) {
     float* t = cache->a;
@@ -313,9 +321,15 @@ int DecodePair(KeyCache* cache, std::int32_t newKey1, std::int32_t newKey2, bool
     if (!decode(newKey1, cache->a)) return -1;
     ++decoded;
   }
-  if (newKey2 == newKey1 + 1 && (static_cast<std::uint32_t>(newKey2) & blockMask) != 0) {
-    std::memcpy(cache->b, cache->a, floats * sizeof(float));
-    step(newKey1, cache->b);
+  auto k2 = static_cast<std::uint32_t>(newKey2);
+  if (newKey2 == newKey1 + 1 && (k2 & blockMask) != 0) {
+    // The next key in its block: the previous key plus one delta.
+    std::memcpy(cache->b, cache->a, per * h.numChannels * sizeof(float));
+    std::uint32_t count = subset ? subsetCount : h.numChannels;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::uint32_t c = ChannelOf(subset, i);
+      if (c < h.numChannels) addDelta(k2 >> h.blockShift, (k2 & blockMask) - 1, c, cache->b + per * c);
+    }
   } else if (!decode(newKey2, cache->b)) {
     return -1;
   }
@@ -329,41 +343,21 @@ int DecodePair(KeyCache* cache, std::int32_t newKey1, std::int32_t newKey2, bool
 
 int DecodePairF1(Bytes t, const F1Header& h, const float* range, KeyCache* cache, std::int32_t k1, std::int32_t k2,
                  bool full, const std::uint16_t* subset, std::uint32_t subsetCount) {
-  if (k1 < 0 || k2 < 0 || static_cast<std::uint32_t>(k1) >= h.keyCount ||
-      static_cast<std::uint32_t>(k2) >= h.keyCount)
-    return -1;
-  std::uint32_t mask = (1u << h.blockShift) - 1;
-  std::uint32_t count = subset ? subsetCount : h.numChannels;
   return DecodePair(
-      cache, k1, k2, full, h.numChannels, mask,
+      h, cache, k1, k2, full, 1, subset, subsetCount,
       [&](std::int32_t k, float* key) { return F1DecodeKey(t, h, range, k, subset, subsetCount, key); },
-      [&](std::int32_t k, float* key) {
-        std::uint32_t block = static_cast<std::uint32_t>(k) >> h.blockShift;
-        std::uint32_t s = static_cast<std::uint32_t>(k) & mask;
-        for (std::uint32_t i = 0; i < count; ++i) {
-          std::uint32_t c = ChannelOf(subset, i);
-          if (c < h.numChannels) F1AddDelta(t, h, range, block, s, c, &key[c]);
-        }
+      [&](std::uint32_t block, std::uint32_t step, std::uint32_t c, float* v) {
+        F1AddDelta(t, h, range, block, step, c, v);
       });
 }
 
 int DecodePairQ(Bytes t, const QHeader& h, const float* range, KeyCache* cache, std::int32_t k1, std::int32_t k2,
                 bool full, const std::uint16_t* subset, std::uint32_t subsetCount) {
-  if (k1 < 0 || k2 < 0 || static_cast<std::uint32_t>(k1) >= h.keyCount ||
-      static_cast<std::uint32_t>(k2) >= h.keyCount)
-    return -1;
-  std::uint32_t mask = (1u << h.blockShift) - 1;
-  std::uint32_t count = subset ? subsetCount : h.numChannels;
   return DecodePair(
-      cache, k1, k2, full, 4u * h.numChannels, mask,
+      h, cache, k1, k2, full, 4, subset, subsetCount,
       [&](std::int32_t k, float* key) { return QDecodeKey(t, h, range, k, subset, subsetCount, key); },
-      [&](std::int32_t k, float* key) {
-        std::uint32_t block = static_cast<std::uint32_t>(k) >> h.blockShift;
-        std::uint32_t s = static_cast<std::uint32_t>(k) & mask;
-        for (std::uint32_t i = 0; i < count; ++i) {
-          std::uint32_t c = ChannelOf(subset, i);
-          if (c < h.numChannels) QAddDelta(t, h, range, block, s, c, key + 4 * c);
-        }
+      [&](std::uint32_t block, std::uint32_t step, std::uint32_t c, float* q) {
+        QAddDelta(t, h, range, block, step, c, q);
       });
 }
 

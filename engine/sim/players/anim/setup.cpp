@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/data/datafile.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
@@ -29,6 +30,11 @@ void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
   for (char& c : name)
     if (c == '\\') c = '/';
   if (animSource && *animSource) name = std::string(animSource) + "/" + name;
+  // Headless simulations run without the file system: no bank to read.
+  if (!FILESYS_initialised()) {
+    PRINT_printf(PRINT_GENERAL, "Animation bank %s not read: the file system is not started\n", name.c_str());
+    return;
+  }
   DATAFILE_MANAGER& files = DATAFILE_manager();
   const char* path = DATAFILE_resolvePath(&files, name.c_str());
   if (!path) {
