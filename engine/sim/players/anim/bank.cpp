@@ -246,13 +246,19 @@ AnimBank::~AnimBank() {
   if (registered_) BankRegistry::Unregister(this);
 }
 
-void AnimBank::Clear() {
+void AnimBank::Clear(bool keepStorage) {
   for (std::int32_t i = 0; sequences_ && i < sequenceCount_; ++i)
     if (sequences_[i]) sequences_[i]->~Sequence();
   for (std::int32_t i = 0; records_ && i < recordCount_; ++i)
     if (records_[i].data) records_[i].data->~SequenceInstanceData();
-  std::free(storage_.base);
-  storage_ = BankStorage{};
+  if (keepStorage) {
+    std::memset(storage_.base, 0, storage_.size);
+    storage_.used = 0;
+    storage_.failed = false;
+  } else {
+    std::free(storage_.base);
+    storage_ = BankStorage{};
+  }
   std::free(nameHashes_);
   std::free(nameIndex_);
   nameHashes_ = nullptr;
@@ -325,14 +331,19 @@ bool AnimBank::Read(const std::uint8_t* image, std::size_t size, bool reload) {
     nameHashes_ = nullptr;
     nameIndex_ = nullptr;
   }
-  Clear();
-  storage_.base = static_cast<std::uint8_t*>(std::calloc(need ? need : 1, 1));
-  if (!storage_.base) {
-    std::free(keptHashes);
-    std::free(keptIndex);
-    return false;
+  // A reload rebuilds every sequence in place, in the storage it had, when
+  // the new image needs no more of it.
+  bool keep = reload && storage_.base && need <= storage_.size;
+  Clear(keep);
+  if (!keep) {
+    storage_.base = static_cast<std::uint8_t*>(std::calloc(need ? need : 1, 1));
+    if (!storage_.base) {
+      std::free(keptHashes);
+      std::free(keptIndex);
+      return false;
+    }
+    storage_.size = need;
   }
-  storage_.size = need;
 
   in.Skip(static_cast<std::uint32_t>(s));
   raw_ = storage_.PlaceArray<std::uint8_t>(static_cast<std::uint32_t>(y));

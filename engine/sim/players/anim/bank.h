@@ -253,7 +253,7 @@ class AnimBank {
 
  private:
   friend class BankRegistry;
-  void Clear();
+  void Clear(bool keepStorage = false);
   bool Read(const std::uint8_t* image, std::size_t size, bool reload);
 
   std::uint8_t id_ = 0;

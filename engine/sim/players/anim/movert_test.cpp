@@ -189,6 +189,21 @@ TEST(AnimBank, BadImagesLeaveTheBankEmpty) {
   EXPECT_EQ(ok.At(0)->FindSpeedTag()->I32(4), 4);
 }
 
+TEST(AnimBank, ReloadRebuildsInPlaceAndKeepsIdAndNames) {
+  Runtime rt;
+  auto image = MakeBank(kSmallBank);
+  AnimBank bank(image.data(), image.size(), nullptr);
+  std::uint8_t id = bank.Id();
+  int registered = BankRegistry::Count();
+  const Sequence* before = bank.FindSequence("RUN_B");
+  ASSERT_NE(before, nullptr);
+  ASSERT_TRUE(bank.Load(image.data(), image.size(), nullptr, true));
+  EXPECT_EQ(bank.Id(), id);
+  EXPECT_EQ(BankRegistry::Count(), registered) << "not registered again";
+  EXPECT_EQ(bank.FindSequence("RUN_B"), before) << "the same sequence, rebuilt where it was";
+  EXPECT_EQ(static_cast<const CannedSequence*>(before)->GetEndTime(), 20);
+}
+
 TEST(AnimBank, MirroredMoveGroupRecordAdvancesItsPhase) {
   Runtime rt;
   auto image = MakeBank(R"(
