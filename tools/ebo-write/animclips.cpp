@@ -11,7 +11,7 @@ namespace {
 
 // Type indexes of the description's type table, in the order the
 // description lists them.
-enum : int { kBytes = 0, kTrack = 1, kDelta = 2 };
+enum : int { kBytes = 0, kTrack = 1, kDelta = 2, kSkeleton = 3, kPose = 4, kDofMap = 5 };
 
 std::vector<std::uint8_t> U16s(const std::vector<std::uint16_t>& v) {
   std::vector<std::uint8_t> b;
@@ -82,9 +82,39 @@ void AnimDataWriter::AddRootClip(const std::string& name, const std::vector<std:
   exports_.push_back("export " + name + " GwglAnim::Clip @" + id + "\n");
 }
 
+void AnimDataWriter::AddSkeleton(const std::vector<std::int16_t>& parents,
+                                 const std::vector<std::array<float, 16>>& inverseBinds) {
+  std::string id = "s" + std::to_string(next_++);
+  std::vector<std::uint8_t> table;
+  for (std::int16_t p : parents) {
+    table.push_back(static_cast<std::uint8_t>(p));
+    table.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(p) >> 8));
+  }
+  entries_.push_back(Blob(id + "_p", table, false, ""));
+  std::ostringstream o;
+  std::size_t size = 64 + 64 * inverseBinds.size();
+  o << "entry " << kSkeleton << " stride=" << size << "\nrecord @" << id << " i32=0 i32=0 i16=0 i16=" << parents.size()
+    << " ptr=@" << id << "_p pad=48";
+  for (const auto& m : inverseBinds)
+    for (float v : m) o << " f32=" << v;
+  o << "\n";
+  entries_.push_back(o.str());
+  exports_.push_back("export Skeleton GwglAnim::Object @" + id + "\n");
+}
+
+void AnimDataWriter::AddPose(const std::vector<std::uint16_t>& mirrorTable) {
+  std::string id = "p" + std::to_string(next_++);
+  entries_.push_back(Blob(id + "_m", U16s(mirrorTable), false, ""));
+  entries_.push_back("entry " + std::to_string(kDofMap) + "\nrecord @" + id +
+                     "_d i32=0 i16=0 i16=0 ptr=0 ptr=0 ptr=@" + id + "_m ptr=0 ptr=0\n");
+  entries_.push_back("entry " + std::to_string(kPose) + "\nrecord @" + id + " i32=0 ptr=0 i32=0 ptr=@" + id + "_d\n");
+  exports_.push_back("export Pose GwglAnim::Object @" + id + "\n");
+}
+
 std::string AnimDataWriter::Description() const {
   std::ostringstream o;
-  o << "type GwglAnim::Bytes_0\ntype GwglAnim::Track_0\ntype GwglAnim::DeltaAnimation_0\nblock\n";
+  o << "type GwglAnim::Bytes_0\ntype GwglAnim::Track_0\ntype GwglAnim::DeltaAnimation_0\n"
+       "type GwglAnim::Skeleton_0\ntype GwglAnim::Pose_0\ntype GwglAnim::PoseDofMap_0\nblock\n";
   for (const std::string& e : entries_) o << e;
   for (const std::string& x : exports_) o << x;
   return o.str();

@@ -29,6 +29,12 @@ class AnimDataWriter {
   void AddDeltaClip(const DeltaClip& clip);
   // A root-motion track exported under name (conventionally clip + ".root").
   void AddRootClip(const std::string& name, const std::vector<std::uint8_t>& track);
+  // The graph's "Skeleton": parents and, when given, one inverse bind
+  // matrix (16 floats, row vectors) per bone.
+  void AddSkeleton(const std::vector<std::int16_t>& parents, const std::vector<std::array<float, 16>>& inverseBinds);
+  // The graph's "Pose": its DOF map with the mirror table (the float index
+  // of each DOF's mirror DOF), no runs.
+  void AddPose(const std::vector<std::uint16_t>& mirrorTable);
   std::string Description() const;
 
  private:

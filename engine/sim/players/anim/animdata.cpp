@@ -22,19 +22,23 @@ const char* const kAnimationDataRules =
     // DOF maps and skeletons.
     "GwglAnim::PoseDofMap_0 { i32 spare; i16 numRuns; i16 pad; ptr defaults; ptr boneEntries; ptr mirrorTable;"
     " ptr runCodes; ptr layout; }\n"
-    "GwglAnim::Skeleton_0 { i32 a; i32 b; i16 c; i16 numBones; ptr parents; }\n";
+    "GwglAnim::Skeleton_0 { i32 a; i32 b; i16 c; i16 numBones; ptr parents; }\n"
+    // Poses: the DOF map link at offset 12.
+    "GwglAnim::Pose_0 { i32 a; ptr objectInfo; i32 b; ptr dofMap; }\n";
 
 void AddAnimationDataRules(EboManager& manager) {
   if (!manager.FindStructDefinition("GwglAnim::Bytes_0")) manager.AddRules(kAnimationDataRules);
 }
 
-void ForEachClip(const std::uint8_t* img, std::uint32_t size,
-                 const std::function<void(std::string_view, const std::uint8_t*)>& fn) {
+namespace {
+
+void ForEachExport(const std::uint8_t* img, std::uint32_t size,
+                   const std::function<void(std::string_view, std::string_view, const std::uint8_t*)>& fn) {
   using namespace ebo;
   if (!img || size < kHeaderSize) return;
   std::uint32_t table = Rd32(img + kHdrExports), n = Rd16(img + kHdrExportCount);
   std::uint32_t strings = Rd32(img + kHdrStrings);
-  // Clip names are read from the image's own string table.
+  // Names are read from the image's own string table.
   if (!Rd16(img + kHdrStringsInside) || strings >= size) return;
   if (table > size || std::uint64_t{n} * kExportSize > size - table) return;
   auto text = [&](std::uint32_t v) -> std::string_view {
@@ -45,12 +49,29 @@ void ForEachClip(const std::uint8_t* img, std::uint32_t size,
   };
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint8_t* x = img + table + kExportSize * i;
-    if (text(Rd32(x + kExpNamespace)) != kClipNamespace) continue;
     std::int64_t data = std::int64_t{table} + kExportSize * i + Rel(x + kExpData);
     std::string_view name = text(Rd32(x + kExpName));
     if (data < 0 || data >= size || name.empty()) continue;
-    fn(name, img + data);
+    fn(text(Rd32(x + kExpNamespace)), name, img + data);
   }
+}
+
+}  // namespace
+
+void ForEachClip(const std::uint8_t* img, std::uint32_t size,
+                 const std::function<void(std::string_view, const std::uint8_t*)>& fn) {
+  ForEachExport(img, size, [&](std::string_view ns, std::string_view name, const std::uint8_t* data) {
+    if (ns == kClipNamespace) fn(name, data);
+  });
+}
+
+const std::uint8_t* FindExport(const std::uint8_t* img, std::uint32_t size, std::string_view ns,
+                               std::string_view name) {
+  const std::uint8_t* found = nullptr;
+  ForEachExport(img, size, [&](std::string_view n, std::string_view x, const std::uint8_t* data) {
+    if (!found && n == ns && x == name) found = data;
+  });
+  return found;
 }
 
 }  // namespace GwglAnim

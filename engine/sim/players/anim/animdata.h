@@ -16,6 +16,8 @@ class EboManager;
 namespace GwglAnim {
 
 inline constexpr const char* kClipNamespace = "GwglAnim::Clip";
+// The graph's own objects ("Skeleton", "Pose") are exported in this one.
+inline constexpr const char* kObjectNamespace = "GwglAnim::Object";
 
 // Adds the record types (once per manager).
 void AddAnimationDataRules(EboManager& manager);
@@ -25,5 +27,8 @@ extern const char* const kAnimationDataRules;
 // namespace. The image has passed the manager's check.
 void ForEachClip(const std::uint8_t* image, std::uint32_t size,
                  const std::function<void(std::string_view, const std::uint8_t*)>& fn);
+// The export of that name in a namespace, or null.
+const std::uint8_t* FindExport(const std::uint8_t* image, std::uint32_t size, std::string_view ns,
+                               std::string_view name);
 
 }  // namespace GwglAnim

@@ -52,6 +52,7 @@ float ANIM_wrapTurns(float angle) { return MATH_wrapTurns(angle); }
 // hand, first hand) switching among the animation kinds, all writing into
 // the graph's pose.
 struct AnimGraph::Layers {
+  GwglAnim::DofMap poseMap;  // from the loaded data's "Pose"
   std::unique_ptr<GwglAnim::EvaluatorObject> evaluators[4];
   GwglAnim::AnimRef animation[4];
   float time = 0;
@@ -141,11 +142,43 @@ std::int32_t AnimGraph::LoadData(EboManager& manager, std::uint8_t* image, std::
   GwglAnim::ForEachClip(image, size, [&](std::string_view name, const std::uint8_t* record) {
     AddClip(name, record, static_cast<std::uint32_t>(image + size - record), image, size);
   });
+  GwglAnim::Image img{image, size};
+  GwglAnim::Skeleton skeleton;
+  const std::uint8_t* s = GwglAnim::FindExport(image, size, GwglAnim::kObjectNamespace, "Skeleton");
+  if (s && GwglAnim::ResolveSkeleton(img, img.At(s), &skeleton) && skeleton.numBones > 0) {
+    std::int16_t parents[kPoseBones];
+    float bind[kPoseBones][8];
+    float inverse[kPoseBones][16];
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int b = 0; b < kPoseBones; ++b) {
+      parents[b] = skeleton.Parent(b);
+      if (skeleton.inverseBinds.p && b < skeleton.numBones) std::memcpy(inverse[b], skeleton.inverseBinds.p + 64 * b, 64);
+      else std::memcpy(inverse[b], identity, 64);
+    }
+    // Bind values: the local transform of each bone in its parent,
+    // inverse(B bone) x B parent with row vectors.
+    for (int b = 0; b < kPoseBones; ++b) {
+      float global[16], local[16];
+      if (MAT4_inverse(inverse[b], global) == 0) std::memcpy(global, identity, 64);
+      int p = parents[b];
+      if (p >= 0 && p < b) MAT4_multiply(global, inverse[p], local);
+      else std::memcpy(local, global, 64);
+      QUAT_frommatrix(local, bind[b]);
+      bind[b][4] = local[12];
+      bind[b][5] = local[13];
+      bind[b][6] = local[14];
+      bind[b][7] = 1;
+    }
+    SetSkeleton(parents, bind, inverse);
+  }
+  const std::uint8_t* pose = GwglAnim::FindExport(image, size, GwglAnim::kObjectNamespace, "Pose");
+  if (pose && GwglAnim::ResolveDofMap(img, img.Deref(img.At(pose), 12), &layers_->poseMap)) SetPoseMap(&layers_->poseMap);
   return code;
 }
 
 void AnimGraph::UnloadData(EboManager& manager) {
   clips_.clear();
+  if (layers_ && layers_->pose.map == &layers_->poseMap) SetPoseMap(nullptr);
   for (auto& [image, size] : images_) manager.Unregister(image);
   images_.clear();
 }
@@ -169,6 +202,36 @@ ClipKey AnimGraph::FindClip(std::string_view name, bool withRoot) {
   key.clip = lookup(name);
   if (withRoot) key.root = lookup(std::string(name) + ".root");
   return key;
+}
+
+ClipKey AnimGraph::FindClipInSet(std::string_view set, std::string_view name, bool withRoot) {
+  ClipKey key;
+  if (!g_graph) return key;
+  std::string full = std::string(set) + "." + std::string(name);
+  auto clip = g_graph->clips_.find(full);
+  if (clip != g_graph->clips_.end()) key.clip = &clip->second;
+  if (withRoot) {
+    auto root = g_graph->clips_.find(full + ".root");
+    if (root != g_graph->clips_.end()) key.root = &root->second;
+  }
+  return key;
+}
+
+int AnimGraph::RegisterSet(std::string_view set) {
+  for (int i = 0; i < kSetSlots; ++i)
+    if (sets_[i].empty()) {
+      sets_[i] = std::string(set);
+      return i;
+    }
+  return -1;
+}
+
+void AnimGraph::UnregisterSet(std::string_view set) {
+  for (std::string& s : sets_)
+    if (s == set) s.clear();
+  // The layer evaluators may point into the set's clips: they start afresh.
+  if (layers_)
+    for (auto& a : layers_->animation) a = GwglAnim::AnimRef{};
 }
 
 ClipKey AnimGraph::DefaultClip(std::uint32_t layerBit) {

@@ -183,6 +183,13 @@ class AnimGraph {
   // ".root") and, when asked, its root clip name + ".root".
   static ClipKey FindClip(std::string_view name, bool withRoot);
   static ClipKey DefaultClip(std::uint32_t layerBit);
+  // Clips of a named set: "set.name" (and "set.name.root"), with no fallback.
+  static ClipKey FindClipInSet(std::string_view set, std::string_view name, bool withRoot);
+  // Animation sets take the first free of four slots: the slot, or -1 when
+  // all four are taken. Removing a set clears the layer evaluators' clips.
+  int RegisterSet(std::string_view set);
+  void UnregisterSet(std::string_view set);
+  static constexpr int kSetSlots = 4;
   static float ClipTurnAt(const AnimClip* clip, bool mirror, float t);
   static void ClipRootAt(const AnimClip* clip, bool mirror, float t, float* a, float* b, float* c);
 
@@ -225,6 +232,7 @@ class AnimGraph {
   std::vector<MatricesNode*> freeMatrices_;
   MatricesNode* defaultMatrices_ = nullptr;
   std::map<std::string, AnimClip, std::less<>> clips_;
+  std::string sets_[kSetSlots];
   LayerSampler sampler_ = nullptr;
   void* samplerContext_ = nullptr;
   struct Layers;

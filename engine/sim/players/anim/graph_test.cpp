@@ -169,6 +169,20 @@ TEST(AnimGraph, ClipLookupFallsBackToTheDefaultClips) {
   EXPECT_EQ(ANIM_wrapTurns(-0.75f), 0.25f);
 }
 
+TEST(AnimGraph, SetsTakeFourSlotsAndTheirClipsHaveNoFallback) {
+  Graph g;
+  AnimGraph* graph = AnimGraph::Instance();
+  graph->AddClip("AAAAAA", g.bytes, 32);
+  graph->AddClip("crowd.WAVE", g.bytes, 32);
+  for (int i = 0; i < AnimGraph::kSetSlots; ++i) EXPECT_EQ(graph->RegisterSet("set" + std::to_string(i)), i);
+  EXPECT_EQ(graph->RegisterSet("fifth"), -1);
+  graph->UnregisterSet("set1");
+  EXPECT_EQ(graph->RegisterSet("crowd"), 1) << "the first free slot";
+  EXPECT_EQ(AnimGraph::FindClipInSet("crowd", "WAVE", true).clip->name, "crowd.WAVE");
+  EXPECT_EQ(AnimGraph::FindClipInSet("crowd", "WAVE", true).root, nullptr);
+  EXPECT_EQ(AnimGraph::FindClipInSet("crowd", "CHEER", false).clip, nullptr) << "no fallback within a set";
+}
+
 TEST(MatricesNode, TurnsLookAndLean) {
   Graph g;
   float* f = AnimGraph::Instance()->PoseFloats();

@@ -101,7 +101,7 @@ bool ResolveDofMap(const Image& image, Bytes record, DofMap* out) {
   out->mirrorTable = image.Deref(record, 16);
   out->runCodes = image.Deref(record, 20);
   out->layout.bytes = image.Deref(record, 24);
-  if (!out->runCodes.Has(0, 2u * out->numRuns)) {
+  if (out->numRuns && !out->runCodes.Has(0, 2u * out->numRuns)) {
     *out = DofMap{};
     return false;
   }

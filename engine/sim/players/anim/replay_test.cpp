@@ -81,15 +81,22 @@ struct World {
   World() {
     AnimGraph* g = AnimGraph::Create(AnimGraphConfig{});
     SequenceInstancePool::Create(SequenceInstancePool::kSlotCount);
-    std::int16_t parents[kPoseBones];
-    for (int b = 0; b < kPoseBones; ++b) parents[b] = static_cast<std::int16_t>(b == 0 ? -1 : b < 26 ? b - 1 : 5);
-    float bind[kPoseBones][8];
-    for (int b = 0; b < kPoseBones; ++b) {
-      const float v[8] = {0, 0, 0, 1, 0, b ? 10.0f : 0.0f, 0, 1};
-      std::memcpy(bind[b], v, sizeof v);
-    }
-    g->SetSkeleton(parents, bind, nullptr);
     ebowrite::AnimDataWriter w;
+    // The skeleton: a chain of bones 10 units apart, face and hands below bone 5.
+    std::vector<std::int16_t> parents;
+    std::vector<std::array<float, 16>> inverseBinds;
+    for (int b = 0; b < kPoseBones; ++b) {
+      parents.push_back(static_cast<std::int16_t>(b == 0 ? -1 : b < 26 ? b - 1 : 5));
+      float depth = static_cast<float>(b < 26 ? b : 6);
+      inverseBinds.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -10 * depth, 0, 1});
+    }
+    w.AddSkeleton(parents, inverseBinds);
+    // The pose's mirror table: bones 1 and 2 (rotation DOFs 2 and 3) mirror each other.
+    std::vector<std::uint16_t> mirror;
+    for (int d = 0; d < AnimGraph::kPoseFloats / 4; ++d) mirror.push_back(static_cast<std::uint16_t>(4 * d));
+    mirror[2] = 12;
+    mirror[3] = 8;
+    w.AddPose(mirror);
     w.AddDeltaClip(BodyClip("WALKF", 0.4f, 0.05f));
     w.AddDeltaClip(BodyClip("RUNF", 0.9f, 0.1f));
     w.AddRootClip("WALKF.root", ForwardRoot(4));
@@ -151,6 +158,28 @@ TEST(AnimGraph, ClipsFromTheDataImageDriveTheBodyPose) {
   EXPECT_EQ(bones, actor.GetBoneMatrices()) << "once a tick";
   EXPECT_TRUE(std::isfinite(bones[25][13]));
   EXPECT_EQ(AnimGraph::Instance()->MatricesInUse(), 1u) << "the actor keeps its own node, the query gave its back";
+}
+
+TEST(AnimGraph, SkeletonAndPoseComeFromTheData) {
+  World w;
+  AnimGraph* g = AnimGraph::Instance();
+  EXPECT_EQ(g->Parents()[7], 6);
+  EXPECT_EQ(g->Parents()[30], 5);
+  EXPECT_NEAR(g->Bind(7)[5], 10, 1e-5f) << "bind translation from the inverse binds";
+  EXPECT_NEAR(g->Bind(30)[5], 10, 1e-5f);
+  EXPECT_NEAR(g->Bind(0)[5], 0, 1e-5f);
+  EXPECT_NEAR(g->Bind(7)[3], 1, 1e-5f);
+  // Mirrored sampling writes bone 1's channel into bone 2 as (-x, -y, z, w).
+  const AnimClip* walk = AnimGraph::FindClip("WALKF", false).clip;
+  ASSERT_TRUE(g->SampleLayer(0, walk, 5, false));
+  float plain[4];
+  std::memcpy(plain, g->PoseFloats() + 8, sizeof plain);
+  ASSERT_TRUE(g->SampleLayer(0, walk, 5, true));
+  const float* mirrored = g->PoseFloats() + 12;
+  EXPECT_FLOAT_EQ(mirrored[0], -plain[0]);
+  EXPECT_FLOAT_EQ(mirrored[1], -plain[1]);
+  EXPECT_FLOAT_EQ(mirrored[2], plain[2]);
+  EXPECT_FLOAT_EQ(mirrored[3], plain[3]);
 }
 
 TEST(AnimGraph, MirroredAndUnknownAnimationsEvaluateSafely) {
