@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/movegroup.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/animbank-build/animbank.h"
 #include "tools/track-encode/trackenc.h"
 
@@ -202,6 +205,25 @@ TEST(AnimBank, ReloadRebuildsInPlaceAndKeepsIdAndNames) {
   EXPECT_EQ(BankRegistry::Count(), registered) << "not registered again";
   EXPECT_EQ(bank.FindSequence("RUN_B"), before) << "the same sequence, rebuilt where it was";
   EXPECT_EQ(static_cast<const CannedSequence*>(before)->GetEndTime(), 20);
+}
+
+// The sample data's bank is written by the bank tool from its description.
+TEST(AnimBank, TheSampleBankLoads) {
+  Runtime rt;
+  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto image = MakeBank(text.str());
+  AnimBank bank(image.data(), image.size(), nullptr);
+  ASSERT_EQ(bank.SequenceCount(), 9);
+  const Sequence* loco = bank.FindSequence("PLAYER_LOCO_MG");
+  ASSERT_NE(loco, nullptr);
+  EXPECT_EQ(loco->GetKind(), kKindMoveGroup);
+  EXPECT_FLOAT_EQ(bank.GetMoveGroup(loco->index)->GetMaxSpeed(0), 6);
+  const Sequence* kick = bank.FindSequence("KICK");
+  ASSERT_NE(kick, nullptr);
+  EXPECT_EQ(kick->GetFollowOnCanned(), bank.FindSequence("IDLE"));
+  EXPECT_EQ(bank.FindFirst(kKindCanned, 1, -1, false), bank.FindSequence("WALK_F"));
 }
 
 TEST(AnimBank, MirroredMoveGroupRecordAdvancesItsPhase) {
