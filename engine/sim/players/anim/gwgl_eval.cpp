@@ -87,11 +87,12 @@ struct FTrack {
   KeyCache cache;
   std::vector<std::uint16_t> subset;
   bool useSubset = false;
-  void Resolve(const Image& image, Bytes t) {
+  // Morph weights are written by channel index: their tracks need no map.
+  void Resolve(const Image& image, Bytes t, bool needMap = true) {
     track = t;
     ok = ReadF1Header(t, &h);
     map.map = image.Deref(t, 0);
-    ok = ok && map.Has(h.numChannels);
+    ok = ok && (!needMap || map.Has(h.numChannels));
     if (!ok) return;
     a.resize(h.numChannels);
     b.resize(h.numChannels);
@@ -323,7 +324,7 @@ void MorphEvaluate(Evaluator* node) {
   if (changed) {
     s->timeData = anim->image.Deref(anim->record, 12);
     s->lastFrame = anim->record.U16(10);
-    s->floats1.Resolve(anim->image, anim->image.Deref(anim->record, 16));
+    s->floats1.Resolve(anim->image, anim->image.Deref(anim->record, 16), false);
   }
   KeyPair kp;
   FTrack& f = s->floats1;
@@ -386,22 +387,13 @@ void RootPosEvaluate(Evaluator* node) {
 
 // --- blends -------------------------------------------------------------------
 
-struct PoseArray {
-  Pose* const* poses = nullptr;
-  std::uint32_t count = 0;
-};
-struct EvaluatorArray {
-  Evaluator* const* evaluators = nullptr;
-  std::uint32_t count = 0;
-};
-
 void BlendPosesEvaluate(Evaluator* node) {
   auto* n = Val<std::uint16_t>(node, 0);
   auto* poses = Val<PoseArray>(node, 1);
   auto* weights = Val<FloatArray>(node, 2);
   auto* out = Val<Pose>(node, 3);
   auto* mask = Val<DofMask>(node, 4);
-  if (!n || !poses || !weights || !out || !out->map) return;
+  if (!n || !poses || !weights || !out || (!mask && !out->map)) return;
   const DofMask& layout = mask ? *mask : out->map->layout;
   ClearPose(*out, layout);
   std::uint32_t count = std::min<std::uint32_t>({*n, poses->count, weights->count});
@@ -415,7 +407,7 @@ void BlendAnimsEvaluate(Evaluator* node) {
   auto* weights = Val<FloatArray>(node, 2);
   auto* out = Val<Pose>(node, 3);
   auto* mask = Val<DofMask>(node, 4);
-  if (!n || !anims || !weights || !out || !out->map) return;
+  if (!n || !anims || !weights || !out || (!mask && !out->map)) return;
   const DofMask& layout = mask ? *mask : out->map->layout;
   ClearPose(*out, layout);
   std::uint32_t count = std::min<std::uint32_t>({*n, anims->count, weights->count});

@@ -51,6 +51,14 @@ struct EventHandler {
   EventCallback callback = nullptr;
   void* context = nullptr;
 };
+struct PoseArray {
+  Pose* const* poses = nullptr;
+  std::uint32_t count = 0;
+};
+struct EvaluatorArray {
+  Evaluator* const* evaluators = nullptr;
+  std::uint32_t count = 0;
+};
 struct BonePosQuery {
   std::int16_t referenceBone = 0;
   std::uint16_t count = 0;

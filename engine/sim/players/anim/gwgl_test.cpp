@@ -16,61 +16,15 @@
 #include "engine/sim/players/anim/gwgl_names.h"
 #include "engine/sim/players/anim/gwgl_pose.h"
 #include "engine/sim/players/anim/gwgl_tracks.h"
+#include "engine/sim/players/anim/anim_testing.h"
 #include "tools/ebo-write/ebowriter.h"
 #include "tools/track-encode/trackenc.h"
 
 namespace {
+using animtest::Fixture;
+using animtest::Mask;
 
 using namespace GwglAnim;
-
-// One image buffer holding records that point at each other through links.
-class Fixture {
- public:
-  Fixture() { bytes_.reserve(1 << 16); }
-  ~Fixture() {
-    for (std::uint32_t l : links_) EboLinkRelease(l);
-  }
-  std::uint32_t Add(const void* data, std::size_t n) {
-    std::uint32_t at = static_cast<std::uint32_t>(bytes_.size());
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + n);
-    while (bytes_.size() & 15) bytes_.push_back(0);
-    return at;
-  }
-  template <typename T>
-  std::uint32_t AddVector(const std::vector<T>& v) {
-    return Add(v.data(), v.size() * sizeof(T));
-  }
-  void Link(std::uint32_t field, std::uint32_t target) {
-    std::uint32_t l = EboLinkAdd(bytes_.data() + target);
-    links_.push_back(l);
-    std::memcpy(bytes_.data() + field, &l, 4);
-  }
-  Image image() const { return {bytes_.data(), static_cast<std::uint32_t>(bytes_.size())}; }
-  Bytes At(std::uint32_t at) const { return image().At(bytes_.data() + at); }
-  std::uint8_t* Data(std::uint32_t at) { return bytes_.data() + at; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::vector<std::uint32_t> links_;
-};
-
-std::vector<std::uint8_t> Mask(bool symmetric, const std::vector<std::vector<std::array<std::uint16_t, 3>>>& sets) {
-  std::vector<std::uint16_t> w;
-  std::uint16_t words = static_cast<std::uint16_t>(sets.size());
-  w.push_back(static_cast<std::uint16_t>((words << 1) | (symmetric ? 1 : 0)));
-  w.push_back(0);
-  std::uint16_t end = 0;
-  for (const auto& s : sets) w.push_back(end = static_cast<std::uint16_t>(end + s.size()));
-  for (const auto& s : sets)
-    for (const auto& r : s) {
-      w.push_back(r[0]);
-      w.push_back(static_cast<std::uint16_t>(r[1] * 128 + r[2]));
-    }
-  std::vector<std::uint8_t> b(w.size() * 2);
-  std::memcpy(b.data(), w.data(), b.size());
-  return b;
-}
 
 // A chain of bones 0..n-1, each with a rotation and a translation in the
 // pose: one run, rotations first (floats 0..4n-1), then translations.
@@ -498,6 +452,8 @@ TEST(GwglTracks, EventsWithCountCodesAndWrap) {
 }  // namespace
 
 namespace {
+using animtest::Fixture;
+using animtest::Mask;
 
 TEST(GwglNames, InterningAndNumericNames) {
   std::uint32_t a = GwglAnim::InternName("GwglAnim::Pose_0");
