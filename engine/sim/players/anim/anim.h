@@ -1,8 +1,20 @@
 #pragma once
 // What the engine's data and bridge code use of the animation runtime: the
 // evaluator nodes with their input-type handlers, the animation bank's name
-// look-up, the bone-matrix scratch buffer, and the reference tables that
+// look-up, the renderer's bone-matrix buffers, and the reference tables that
 // animation data images bind through the instance tree.
+//
+// The rest of the module, by header:
+//   bank.h       banks, the registry, the sequence base, tags, transitions
+//   instance.h   sequence instances, counted references, the 125-slot pool
+//   channel.h    blend curves, the sequence channel, actors and their step
+//   canned.h, movegroup.h, contacts.h   the sequence kinds and their instances
+//   posestate.h  replay pose state records
+//   graph.h      pose trees, clip-node caches, matrices nodes, the graph
+//   animdata.h   animation data images (clips, skeleton, pose) by name
+//   gwgl_tracks.h, gwgl_pose.h, gwgl_ik.h, gwgl_eval.h, gwgl_names.h
+//                the evaluation library
+//   setup.h      the engine set-up's animation step and the match bank
 #include <cstdint>
 #include <string>
 #include <string_view>
