@@ -11,6 +11,7 @@
 #include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace MOVERT {
 namespace {
@@ -186,7 +187,7 @@ SeqInstPtrRet CannedSequenceInstanceData::CreateInstance(bool) {
 SeqInstPtrRet MoveGroupInstanceData::CreateInstance(bool mirror) {
   if (mirror) {
     phase += 0.25f;
-    phase -= static_cast<float>(static_cast<int>(phase));
+    phase -= static_cast<float>(SIM_floatToInt(phase));
     if (phase < 0) phase += 1.0f;
   }
   const MoveGroup* group = bank ? bank->GetMoveGroup(targetIndex) : nullptr;

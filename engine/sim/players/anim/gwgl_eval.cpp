@@ -821,6 +821,7 @@ bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_
   for (std::uint32_t i = 0; i < l.tables[3]; ++i)
     if (tableEntry(3, i) != 0xFFFF && std::uint32_t{tableEntry(3, i)} + 4 > objectSize) return false;
   if (write) {
+    // The first word is cleared, then the defaults are copied over it.
     std::memset(out, 0, objectSize);
     if (defaults.p && copySize) {
       std::memcpy(out, defaults.p, copySize);
@@ -830,7 +831,6 @@ bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_
         if (fillSize == 1) break;
       }
     }
-    std::memset(out, 0, 4);  // the first word is cleared
     for (std::uint32_t i = 0; i < l.tables[0]; ++i) {
       std::uint32_t h;
       std::memcpy(&h, out + tableEntry(0, i), 4);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/data/ebo/ebolinks.h"
 #include "engine/data/ebo/ebosymbol.h"
 #include "engine/sim/players/anim/anim_testing.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
@@ -325,6 +326,51 @@ TEST(Plugins, RootTracksAndMorphWeights) {
   m->Run();
   EXPECT_NEAR(w[0], 0.5f, 1e-2f);
   EXPECT_NEAR(w[1], 0.75f, 1e-2f);
+}
+
+TEST(ObjectInfo, InstantiatesChildrenAndSkipsUnstoredOffsets) {
+  Fixture fx;
+  std::vector<std::uint8_t> defaults{1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB, 0xCC, 0xDD};
+  std::uint32_t d = fx.AddVector(defaults);
+  // The parent: 16 bytes, 8 copied, then twice a 4-byte element; a
+  // self-pointer at 12; its first child's address at 8, the second's nowhere.
+  std::vector<std::uint8_t> info(32 + 2 * 3, 0);
+  auto put16 = [&](std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) { std::memcpy(&b[at], &v, 2); };
+  put16(info, 0, 1);
+  put16(info, 2, 2);
+  put16(info, 16, 16);
+  put16(info, 18, 4);
+  put16(info, 20, 4);
+  put16(info, 22, 2);
+  put16(info, 26, 1);  // self-pointers
+  put16(info, 30, 2);  // child offsets
+  put16(info, 32, 12);
+  put16(info, 34, 8);
+  put16(info, 36, 0xFFFF);
+  std::vector<std::uint8_t> child(32, 0);
+  put16(child, 0, 1);
+  put16(child, 16, 8);
+  info.insert(info.end(), child.begin(), child.end());
+  info.insert(info.end(), child.begin(), child.end());
+  std::uint32_t at = fx.AddVector(info);
+  fx.Link(at + 4, d);
+  std::vector<std::uint8_t> out(64, 0xEE);
+  std::uint32_t used = 0;
+  ASSERT_EQ(InstantiateObject(fx.image(), ObjectInfo{fx.At(at)}, out.data(), 64, &used), 1);
+  EXPECT_EQ(used, 32u);
+  EXPECT_EQ(out[0], 1) << "the defaults are copied over the cleared first word";
+  EXPECT_EQ(out[3], 4);
+  EXPECT_EQ(EboLinkGet(*reinterpret_cast<std::uint32_t*>(&out[4])), fx.At(at).p) << "the second word names the template";
+  EXPECT_EQ(EboLinkGet(*reinterpret_cast<std::uint32_t*>(&out[8])), out.data() + 16) << "the first child's address";
+  EXPECT_EQ(EboLinkGet(*reinterpret_cast<std::uint32_t*>(&out[12])), out.data() + 12) << "a self-pointer";
+  EXPECT_NE(EboLinkGet(*reinterpret_cast<std::uint32_t*>(&out[24 + 4])), nullptr)
+      << "the second child is placed (its second word set) though its offset is not stored";
+  std::uint32_t size;
+  EXPECT_EQ(InstanceSize(ObjectInfo{fx.At(at)}, &size), 1);
+  // Too little room: nothing is written.
+  std::vector<std::uint8_t> small(20, 0xEE);
+  EXPECT_EQ(InstantiateObject(fx.image(), ObjectInfo{fx.At(at)}, small.data(), 20, &used), 0);
+  EXPECT_EQ(small, std::vector<std::uint8_t>(20, 0xEE));
 }
 
 }  // namespace
