@@ -33,6 +33,8 @@ inline constexpr const char* kUserDeltaAnimationType = "GwglAnim::UserDeltaAnima
 inline constexpr const char* kMorphDeltaAnimationType = "GwglAnim::MorphDeltaAnimation_0";
 inline constexpr const char* kEventAnimationType = "GwglAnim::EventBitPackAnimation_0";
 
+// Pose views of user objects start at the object's first byte: their
+// channels' destinations count from there.
 // A loaded record and the image it lies in.
 struct AnimRef {
   Image image;

@@ -328,6 +328,77 @@ TEST(Plugins, RootTracksAndMorphWeights) {
   EXPECT_NEAR(w[1], 0.75f, 1e-2f);
 }
 
+// User objects: a user delta animation names the object's DOF map and
+// writes its channels; user attributes store values at word indexes.
+TEST(Plugins, UserDeltaAndUserAttributes) {
+  Fixture fx;
+  EboSymbol type{kUserDeltaAnimationType};
+  std::uint8_t dofmap[28] = {};
+  std::uint32_t map = fx.Add(dofmap, 28);
+  auto floats = trackenc::DeltaF1({{1, 10}, {2, 20}, {3, 30}}, 1);
+  auto consts = trackenc::ConstF1({7.5f});
+  std::vector<std::uint8_t> rec(40, 0);
+  std::uint32_t handle = type.Handle();
+  std::memcpy(&rec[0], &handle, 4);
+  std::uint16_t last = 2;
+  std::memcpy(&rec[10], &last, 2);
+  std::uint32_t at = fx.AddVector(rec);
+  std::uint32_t fa = fx.AddVector(floats), ca = fx.AddVector(consts);
+  fx.Link(at + 12, fx.AddVector(trackenc::TimeData(false, false, {})));
+  fx.Link(at + 20, fa);
+  fx.Link(at + 28, ca);
+  fx.Link(at + 32, map);
+  fx.Link(fa, fx.AddVector(std::vector<std::uint16_t>{0, 5, 6}));
+  fx.Link(ca, fx.AddVector(std::vector<std::uint16_t>{0, 2}));
+  AnimRef anim{fx.image(), fx.At(at)};
+  std::vector<float> object(8, 0);
+  Pose user{object.data(), 8, nullptr};
+  float time = 1.5f;
+  auto e = MakeEvaluator("GwglAnim::UserDeltaAnimEval_0");
+  SetValue(e.get(), 0, &time);
+  SetValue(e.get(), 1, &user);
+  SetValue(e.get(), 2, &anim);
+  e->Run();
+  ASSERT_NE(user.map, nullptr) << "the animation names the user object's DOF map";
+  EXPECT_NEAR(object[5], 2.5f, 0.02f);
+  EXPECT_NEAR(object[6], 25, 0.2f);
+  EXPECT_FLOAT_EQ(object[2], 7.5f);
+
+  // User attributes: two floats and one 32-bit value, at word indexes 1, 3 and 4.
+  std::vector<std::uint8_t> info(16 + 24 + 12 + 6, 0);
+  std::uint16_t flags = 4;
+  std::memcpy(&info[0], &flags, 2);
+  std::uint16_t counts[3] = {2, 1, 0};
+  std::memcpy(&info[16 + 10], counts, 6);
+  float values[2] = {0.25f, -3};
+  std::memcpy(&info[16 + 24], values, 8);
+  std::uint32_t raw = 77;
+  std::memcpy(&info[16 + 32], &raw, 4);
+  std::uint16_t dest[3] = {1, 3, 4};
+  std::memcpy(&info[16 + 36], dest, 6);
+  std::uint32_t ia = fx.AddVector(info);
+  std::uint8_t designated[4] = {};
+  std::uint32_t da = fx.Add(designated, 4);
+  fx.Link(da, map);
+  fx.Link(ia + 16 + 20, da);
+  std::vector<std::uint8_t> attrRec(8, 0);
+  std::uint32_t ar = fx.AddVector(attrRec);
+  fx.Link(ar + 4, ia);
+  AnimRef attributes{fx.image(), fx.At(ar)};
+  std::vector<float> target(6, 0);
+  Pose other{target.data(), 6, nullptr};
+  auto u = MakeEvaluator("GwglAnim::UserAttributeEval_0");
+  SetValue(u.get(), 0, &other);
+  SetValue(u.get(), 1, &attributes);
+  u->Run();
+  EXPECT_FLOAT_EQ(target[1], 0.25f);
+  EXPECT_FLOAT_EQ(target[3], -3);
+  std::uint32_t stored;
+  std::memcpy(&stored, &target[4], 4);
+  EXPECT_EQ(stored, 77u);
+  EXPECT_NE(other.map, nullptr);
+}
+
 TEST(ObjectInfo, InstantiatesChildrenAndSkipsUnstoredOffsets) {
   Fixture fx;
   std::vector<std::uint8_t> defaults{1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB, 0xCC, 0xDD};
