@@ -195,7 +195,6 @@ STUB void INDICATOR_step() {}
 STUB void PRACTICE_scriptStep() {}
 STUB std::int32_t INDICATOR_displayId(const Player* p) { return p ? PLAYER_team(p) * 11 + PLAYER_index(p) : -1; }
 
-STUB void ANIM_setup(const std::int32_t*, std::int32_t, const char*) {}
 STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}
 STUB void GK_setupData() {}
