@@ -71,9 +71,7 @@ STUB void BALLPLAY_tick() {}
 STUB void BALLPLAY_secondTick() {}
 STUB void BALLPLAY_kickActions() {}
 STUB void BALLPLAY_resetPeriod() {}
-STUB bool BALLPLAY_nextTouch(Player**, float*) { return false; }
 STUB std::int32_t BALLPLAY_forecastElapsed() { return 0; }
-STUB bool BALLPLAY_predictedTouch(const Player*, COORD3*, float*) { return false; }
 STUB void BALLPLAY_releaseForSetPiece(Player*) {}
 STUB void BALLPLAY_placeSetPieceBall() {}
 STUB bool BALLPLAY_forecastPredictsEvent() { return false; }
@@ -201,7 +199,6 @@ STUB void GK_setupData() {}
 STUB void REFEREE_createActors() {}
 STUB void PLAYERS_create() {}
 STUB void CONTROL_setupAutoSwitching() {}
-STUB void BALLPLAY_setupTouches() {}
 STUB void WALL_setup() {}
 STUB void PLAYERS_setupAttributeTables() {}
 STUB void BALLPLAY_setupPassing() {}

@@ -14,7 +14,8 @@
 //   animdata.h   animation data images (clips, skeleton, pose) by name
 //   gwgl_tracks.h, gwgl_pose.h, gwgl_ik.h, gwgl_eval.h, gwgl_names.h
 //                the evaluation library
-//   setup.h      the engine set-up's animation step and the match bank
+// The engine set-up's animation step, the global bank and its tables live
+// with the locomotion (engine/sim/players/loco/animlist.h).
 #include <cstdint>
 #include <string>
 #include <string_view>

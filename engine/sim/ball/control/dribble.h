@@ -1,0 +1,290 @@
+#pragma once
+// Dribbling (player task 26) and the ball control around it: the per-player
+// dribble record shared with the first touch (task 27), the task's
+// sub-states, the next-touch claims through which the earliest claimant
+// becomes the ball's controller, the ball carrier's head tracking and the
+// kicks struck from the run. Now is the simulation tick; `motionSerial` is
+// the ball's launch counter.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+struct Player;
+namespace MOVERT {
+class CannedSequence;
+class Sequence;
+class DribbleInstance;
+}  // namespace MOVERT
+
+enum : std::int32_t {
+  TASK_POSITION = 5,
+  TASK_WAIT = 6,
+  TASK_OOP_REACT = 25,
+  TASK_DRIBBLE = 26,
+  TASK_FIRST_TOUCH = 27,
+  TASK_FOLLOW_THROUGH = 28,
+  TASK_ONE_TWO = 29,
+};
+
+enum DribbleSubState : std::int32_t {
+  DRIBBLE_SUB_NONE = 0,
+  DRIBBLE_SUB_RUN = 1,
+  DRIBBLE_SUB_KICK = 2,
+  DRIBBLE_SUB_STRIKE = 3,
+  DRIBBLE_SUB_SECOND_TOUCH = 4,
+  DRIBBLE_SUB_TOUCH = 5,
+};
+
+// The canned-move record of the skill moves (only the fields these Parts
+// read: the last stick direction and whether a move is pending or playing).
+struct DEKE_INFO_DEF {
+  float lastStickDirection;
+  std::uint8_t skillActive;
+};
+
+struct DRIBBLE_INFO_DEF {
+  std::int32_t ballSerial;
+  std::int32_t startTick;
+  std::uint8_t exitRequested;
+  std::uint8_t sprinting;
+  std::int32_t sprintTouches;
+  float direction;
+  float speed;
+  std::int32_t touchKind;
+  std::uint8_t chargeActive;
+  std::int32_t chargeTicks;
+  std::int32_t claimTick;
+  std::uint8_t claimFlag;
+  std::int32_t claimRequestTick;
+  std::int32_t earliestClaimTick;
+  COORD3 touchPoint;
+  std::int32_t eventTick;
+  std::int32_t touchCount;
+  std::int32_t touchStateDeadline;
+  const MOVERT::CannedSequence* strikeSequence;
+  const MOVERT::CannedSequence* strikeSequenceAlt;
+  std::uint8_t kickPending;
+  std::uint8_t kickStarted;
+  std::uint8_t kickArmed;
+  std::uint8_t trapLaunched;
+  std::uint8_t kickStruck;
+  const MOVERT::CannedSequence* kickSequence;
+  std::uint8_t earlyContact;
+  float kickPower;
+  float kickAim;
+  std::uint8_t kickExtra[20];
+  Player* supporter;
+  Player* partner;
+  std::int32_t skillLockTick;
+  std::int32_t forcedExitTick;
+  Player* lookTarget;
+  DEKE_INFO_DEF deke;
+  std::uint8_t holdActive;
+  std::uint8_t holdTurns;
+  std::int32_t holdTick;
+  std::int32_t holdEndTick;
+  float holdDirection;
+  std::int32_t turnRetries;
+  std::int32_t turnSequenceEnd;
+  const MOVERT::CannedSequence* turnSequence;
+  float turnFacing;
+  float turnDirection;
+  std::int32_t paceTick;
+  float paceFacing;
+  std::int32_t paceTouches;
+  std::int32_t skillRepeatTick;
+  std::uint8_t kickRerequest;
+  std::int32_t paceValue;
+};
+
+// The player fields outside the record that these Parts read and write.
+struct DribblePlayerFields {
+  std::int32_t subState = 0;
+  std::int32_t counter = 0;
+  std::int32_t exitCooldown = 0;
+  std::int32_t headLookMode = 0;
+  std::int32_t headLookTicks = 0;
+  std::int32_t touchSerial = 0;
+  std::int32_t blockTick = 0;
+  std::uint8_t possessionMark = 0;
+  std::int32_t jumpEndTick = 0;
+  std::int32_t lastKickTick = 0;
+  // The team-play partner.
+  Player* teamPartner = nullptr;
+  std::uint8_t goalRunMark = 0;
+};
+
+// What the dribbling code asks of the players, teams and the match. The
+// player objects, the team AI and the match flow implement it; the tests'
+// scene binds its own.
+class DribblePlayers {
+ public:
+  virtual ~DribblePlayers() = default;
+  virtual DRIBBLE_INFO_DEF* Info(const Player* p) = 0;
+  virtual DribblePlayerFields* Fields(const Player* p) = 0;
+  // `PLAYER_setTask`: with enter false the task's enter is not run.
+  virtual void SetTask(Player* p, std::int32_t task, std::int32_t argument, bool enter) = 0;
+  // The player's side (0, 1), his team's end index and formation slot.
+  virtual std::int32_t Side(const Player* p) = 0;
+  virtual std::int32_t EndIndex(std::int32_t side) = 0;
+  virtual Player* PlayerAt(std::int32_t side, std::int32_t index) = 0;
+  // The side's team is in phase 0 (`TEAM_isInState` (team, 0)).
+  virtual bool TeamInPhaseZero(std::int32_t side) = 0;
+  // Pad readings: the user pad, else the computer pad the team AI drives.
+  virtual bool StickDirection(const Player* p, float* heading) = 0;
+  virtual float StickMagnitude(const Player* p) = 0;
+  virtual float KickPowerGauge(const Player* p) = 0;
+  virtual bool SprintHeld(const Player* p) = 0;
+  virtual bool IsUser(const Player* p) = 0;
+  // Team AI: the side's ball chaser against the dribbler, and the reaction
+  // of the opposing side.
+  virtual Player* ChooseBallChaser(std::int32_t side, const Player* dribbler) = 0;
+  virtual void ReactToDribbler(std::int32_t side, const Player* dribbler) = 0;
+  // The first-touch code's touch state and touch value.
+  virtual void EnterTouchState(Player* p, std::int32_t ticks) = 0;
+  virtual float TrapTouchValue(const Player* p) = 0;
+  // The player's reach estimate (player, maximum speed, 80): ticks.
+  virtual std::int32_t ReachTicks(const Player* p) = 0;
+  // `Player::FindLookPartner` and the look-at of the actor.
+  virtual const Player* FindLookPartner(const Player* p, float direction) = 0;
+  virtual void LookAt(const Player* p, const COORD3& point) = 0;
+  // The markers' announcements of a touch and of a move.
+  virtual void AnnounceTouch(const Player* p, std::int32_t ticks, const COORD3& point) = 0;
+  virtual void AnnounceMove(const Player* p, std::int32_t ticks) = 0;
+  // The player statistics' dribble length report.
+  virtual void ReportDribbleLength(const Player* p, std::int32_t ticks) = 0;
+  // The dribble's attribute fraction (condition-scaled) of the player.
+  virtual float AttributeFraction(const Player* p, std::int32_t index) = 0;
+  // The kick follow-through task (with the claim data).
+  virtual void EnterFollowThrough(Player* p, const MOVERT::CannedSequence* contact, bool kickPending,
+                                  std::int32_t claimTick, const COORD3& touchPoint) = 0;
+  // The match situation (9 open play) and the shot bookkeeping the launch
+  // reports: statistics and the keeper's shot notice.
+  virtual std::int32_t Situation() = 0;
+  virtual void RecordShot(const Player* p) = 0;
+  virtual void NotifyShotComing(const Player* p) = 0;
+};
+
+DribblePlayers* DRIBBLE_players();
+void DRIBBLE_connect(DribblePlayers* players);
+// Registers the dribble instance's hooks and the locomotion's dribble
+// direction source (engine start; idempotent).
+void DRIBBLE_registerHooks();
+
+// --- task 26 --------------------------------------------------------------------------
+void DRIBBLE_taskEnter(Player* p);
+void DRIBBLE_update(Player* p);
+bool DRIBBLE_begin(Player* p);
+MOVERT::DribbleInstance* dribble_startRun(Player* p, const MOVERT::Sequence* moveGroup, float speedFactor,
+                                          float startTime, bool forceSprint);
+void DRIBBLE_exit(Player* p, bool releaseClaim);
+bool DRIBBLE_hasBall(const Player* p);
+void DRIBBLE_scheduleForcedExit(Player* p);
+bool dribble_checkForcedExit(Player* p);
+void DRIBBLE_requestExit(Player* p);
+void DRIBBLE_cancelExit(Player* p);
+bool DRIBBLE_isExitRequested(const Player* p);
+bool DRIBBLE_setBallSerial(Player* p, std::int32_t serial);
+bool DRIBBLE_isSprinting(const Player* p);
+std::int32_t DRIBBLE_getTouchCount(const Player* p);
+std::int32_t DRIBBLE_getSprintTouches(const Player* p);
+std::int32_t DRIBBLE_getTicksInDribble(const Player* p);
+bool DRIBBLE_hasPartner(const Player* p);
+Player* DRIBBLE_setSupporter(Player* p, Player* teammate);
+bool DRIBBLE_isKickPending(const Player* p);
+bool DRIBBLE_isKickArmed(const Player* p);
+bool DRIBBLE_isActiveBallPlayer(const Player* p);
+bool DRIBBLE_isRunningOrTouching(const Player* p);
+bool DRIBBLE_getKickAim(const Player* p, std::int32_t* tick, float* aim, std::int32_t* flags);
+void DRIBBLE_setPossessionMarks(Player* p);
+const MOVERT::CannedSequence* PLAYER_getCannedSequence(const Player* p);
+MOVERT::DribbleInstance* DRIBBLE_getInstance(const Player* p);
+bool dribble_arbitrate(Player* p);
+bool dribble_isBallFree(Player* p, std::int32_t reference);
+void dribble_updateIntent(Player* p);
+float dribble_desiredSpeed(Player* p, bool sprint);
+void dribble_keepInPitch(Player* p);
+float dribble_instanceSkill(const Player* p);
+void dribble_stateRun(DRIBBLE_INFO_DEF* info, Player* p);
+void DRIBBLE_reportBreakaway(Player* p);
+// The breakaway module state (event 200).
+void DRIBBLE_resetBreakaway();
+
+// --- next-touch claims ---------------------------------------------------------------------
+struct NEXT_TOUCH_DEF {
+  std::uint8_t flag;
+  std::int32_t valid;
+  std::int32_t tick;
+  COORD3 point;
+  const Player* player;
+};
+NEXT_TOUCH_DEF& NEXTTOUCH_record();
+// The claim tick of each side's ball player, written by the search.
+std::int32_t NEXTTOUCH_sideClaimTick(std::int32_t side);
+void NEXTTOUCH_reset();
+const Player* NEXTTOUCH_claim(Player* p, std::int32_t tick, const COORD3& point, std::uint8_t flag);
+bool NEXTTOUCH_findEarliest(Player** player, std::int32_t* tick, COORD3* point, std::int32_t* requestedTick,
+                            std::uint8_t* flag);
+void NEXTTOUCH_release(Player* p);
+void NEXTTOUCH_noteRequest(Player* p, std::int32_t tick);
+bool BALL_getNextTouch(const Player** player, std::int32_t* tick, COORD3* point, bool skipFlagged);
+bool NEXTTOUCH_isNotImminent(const Player* p);
+void NEXTTOUCH_getPoint(const Player* p, COORD3* point);
+bool DRIBBLE_getOwnClaim(const Player* p, std::int32_t* tick, COORD3* point);
+bool DRIBBLE_getClaimTimes(const Player* p, std::int32_t* earliest, std::int32_t* claim);
+Player* TEAM_findBallPlayer(std::int32_t side);
+void dribble_onTouch(Player* p, const COORD3& point, float direction, std::int32_t ticksAhead,
+                     void* followOn);
+void dribble_onRunEnd(Player* p, float ticks, void* touch);
+std::int32_t dribble_stateSecondTouch(DRIBBLE_INFO_DEF* info, Player* p);
+void dribble_handOver(Player* p, bool release);
+void dribble_sendPossessionEvent(Player* p);
+void dribble_sendReceiveEvent(Player* p);
+
+// --- head tracking ---------------------------------------------------------------------------
+void DRIBBLE_updateHeadTracking(Player* p);
+
+// --- kicks from the dribble --------------------------------------------------------------------
+bool DRIBBLE_requestShot(Player* p, float aim, float power, std::int32_t extra, std::int32_t word1,
+                         std::int32_t word2, bool repeat);
+bool DRIBBLE_requestPass(Player* p, float aim, float power, std::int32_t extra, bool repeat);
+bool DRIBBLE_requestThroughPass(Player* p, float aim, float power, bool repeat);
+bool DRIBBLE_requestCross(Player* p, float aim, float power, std::int32_t extra, bool repeat);
+bool DRIBBLE_requestEarlyCross(Player* p, float aim, float power, std::int32_t extra, bool repeat);
+bool DRIBBLE_requestGroundEarlyCross(Player* p, float aim, float power, std::int32_t extra);
+bool DRIBBLE_requestGroundCross(Player* p, float aim, float power, std::int32_t extra);
+bool DRIBBLE_requestLob(Player* p, float aim, float power, bool repeat);
+bool DRIBBLE_requestLobThrough(Player* p, float aim, float power, bool repeat);
+bool DRIBBLE_requestClearance(Player* p, float aim);
+void DRIBBLE_setKickAim(Player* p, float aim);
+void DRIBBLE_setKickPower(Player* p, float power);
+void DRIBBLE_cancelKick(Player* p);
+void DRIBBLE_setCharge(Player* p, std::int32_t code);
+void dribble_updateKickAim(Player* p);
+std::int32_t dribble_tryKick(Player* p, bool allowMissHeader);
+void dribble_stateKick(DRIBBLE_INFO_DEF* info, Player* p);
+void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info);
+// The ball-stay class of a kick animation (1024 without one).
+std::int32_t DRIBBLE_ballStayClass(const MOVERT::Sequence* kick, std::int32_t task);
+std::uint32_t dribble_shotFlagWord(const Player* p, const DRIBBLE_INFO_DEF* info);
+// The horizontal speed cap of a pass from the dribble; requests older than
+// this many ticks at the first touch are dropped.
+inline constexpr float kDribblePassSpeedCap = 40.0f;
+inline constexpr std::int32_t kDribbleRequestMaxAge = 60;
+
+// The kick animation a pending request is struck with and its contact:
+// chosen by the contact selection of the volleys and first-time kicks. Until
+// that lands a default picks the first category-15 canned sequence with a
+// ball-contact tag whose flags match the request kind.
+struct KickContactSolution {
+  const MOVERT::CannedSequence* sequence = nullptr;
+  std::int32_t contactFrame = 0;
+  float tagHeading = 0, tagDistance = 0;
+  float referenceHeading = 0;
+  float stepLimit = 0;
+  bool fixedContact = false;
+};
+using KickContactSolver = bool (*)(Player* p, KickContactSolution* out);
+void DRIBBLE_setKickContactSolver(KickContactSolver solver);
+bool dribble_solveKickContact(Player* p, KickContactSolution* out);
+bool dribble_playContact(Player* p, const KickContactSolution& solution, bool checkClaims);

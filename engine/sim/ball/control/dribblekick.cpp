@@ -1,0 +1,532 @@
+// Kicks from the dribble: the request entry points, the aim that follows the
+// stick, the kick attempt and its animation, the wind-up sub-state and the
+// launch at the contact frame.
+#include <cstring>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/ballworld.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/ball/kick.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/geom.h"
+#include "engine/sim/players/loco/locoplayers.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+KickContactSolver g_solver = nullptr;
+
+DRIBBLE_INFO_DEF* Info(const Player* p) { return DRIBBLE_players() && p ? DRIBBLE_players()->Info(p) : nullptr; }
+DribblePlayerFields* Fields(const Player* p) {
+  return DRIBBLE_players() && p ? DRIBBLE_players()->Fields(p) : nullptr;
+}
+std::int32_t Task(const Player* p) { return LOCO_players() && p ? LOCO_players()->Task(p) : -1; }
+bool InBallTask(const Player* p) { return Task(p) == TASK_DRIBBLE || Task(p) == TASK_FIRST_TOUCH; }
+MOVERT::Actor* ActorOf(const Player* p) { return LOCO_players() && p ? LOCO_players()->Actor(p) : nullptr; }
+COORD3 Along(const COORD3& p, float d, float h) {
+  float s, c;
+  MATH_sinCosTurns(h, &s, &c);
+  return {p.x + d * s, p.y, p.z + d * c};
+}
+float ActorSpeed(const Player* p) {
+  MOVERT::Actor* a = ActorOf(p);
+  return a && a->CurrentInstance() ? a->CurrentInstance()->GetSpeed() : 0.0f;
+}
+
+// The request frame every entry point shares. False when the request is
+// refused before it is filed.
+bool BeginRequest(Player* p, std::int32_t type, bool repeat, bool shot) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return false;
+  if (repeat) {
+    if (!info->kickRerequest) return false;
+    if (shot && SIM_now() < info->skillRepeatTick) return false;
+    return true;
+  }
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  if (slot && !slot->kickStarted) DRIBBLE_cancelKick(p);
+  if (shot) {
+    DribblePlayerFields* f = Fields(p);
+    f->headLookMode = 1;
+    f->headLookTicks = 0;
+  }
+  info->kickRerequest = 1;
+  (void)type;
+  return true;
+}
+
+bool FileRequest(Player* p, std::int32_t type, KickInput input, bool clearance) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  if (!info || !slot) return false;
+  input.type = type;
+  if (type == KICK_PASS || type == KICK_THROUGH_PASS || type == KICK_LOB_THROUGH || type == KICK_CLEARANCE)
+    NEXTTOUCH_getPoint(p, &input.kickPoint);
+  input.byte4 = info->touchCount == 0;
+  if (!slot->Request(type, input, p) || !slot->IsArmed()) return false;
+  info->kickPending = 1;
+  info->kickAim = input.direction;
+  if (!clearance) info->kickPower = input.power;
+  std::memset(info->kickExtra, 0, sizeof info->kickExtra);
+  return true;
+}
+
+bool Request(Player* p, std::int32_t type, float aim, float power, std::int32_t extra, bool repeat) {
+  if (!InBallTask(p)) return false;
+  const bool shot = type == KICK_SHOT;
+  if (!BeginRequest(p, type, repeat, shot)) return false;
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (shot) {
+    if (info->touchCount > 0) DRIBBLE_setCharge(p, 50);
+  } else if (type != KICK_PASS || info->touchCount > 0) {
+    DRIBBLE_setCharge(p, 3000);
+  }
+  KickInput in{};
+  in.direction = aim;
+  in.power = power;
+  in.extra = extra;
+  return FileRequest(p, type, in, false);
+}
+
+const MOVERT::SequenceTag* NthContact(const MOVERT::Sequence* s, int n) {
+  if (!s) return nullptr;
+  for (int i = 0; i < s->tagCount; ++i)
+    if (s->tags[i].id() == 27 && n-- == 0) return &s->tags[i];
+  return nullptr;
+}
+
+// The default contact selection: the first category-15 canned sequence of
+// the bank that has a ball contact and, for shots, the shot flag 0x10 set
+// or clear as the request wants (no flag wanted for passes).
+bool DefaultSolver(Player* p, KickContactSolution* out) {
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  if (!bank || !slot) return false;
+  const std::int32_t kind = slot->request.kind;
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::CannedSequence* c = SEQ_asCanned(bank->At(i));
+    if (!c || c->category != 15 || !(c->flags & 0x4)) continue;
+    const bool shotAnim = (c->flags & 0x400) != 0;
+    if (shotAnim != (kind == KICKKIND_SHOT)) continue;
+    const MOVERT::SequenceTag* t = c->FindContactTag();
+    if (!t) continue;
+    out->sequence = c;
+    out->contactFrame = static_cast<std::int16_t>(t->U16(2));
+    out->tagHeading = t->F32(4);
+    out->tagDistance = static_cast<float>(t->U16(8));
+    MOVERT::Actor* a = ActorOf(p);
+    out->referenceHeading = a ? a->GetFacing() : 0.0f;
+    out->stepLimit = 0;
+    out->fixedContact = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DRIBBLE_setKickContactSolver(KickContactSolver solver) { g_solver = solver; }
+bool dribble_solveKickContact(Player* p, KickContactSolution* out) {
+  return g_solver ? g_solver(p, out) : DefaultSolver(p, out);
+}
+
+std::int32_t DRIBBLE_ballStayClass(const MOVERT::Sequence* kick, std::int32_t task) {
+  if (!kick) return task == 35 ? 30 : 1024;
+  if ((kick->category == 5 && (kick->flags & 0x30)) || (kick->category == 6 && (kick->flags & 0x10))) return 1;
+  return 30;
+}
+
+void DRIBBLE_setCharge(Player* p, std::int32_t code) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return;
+  std::int32_t value = code;
+  if (code == 3000) value = ActorSpeed(p) > 6 ? 75 : 50;
+  info->chargeTicks = value;
+  info->chargeActive = value > 0;
+  if (MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p)) d->chargeFlag = info->chargeActive;
+}
+
+void DRIBBLE_cancelKick(Player* p) {
+  if (!InBallTask(p)) return;
+  DRIBBLE_INFO_DEF* info = Info(p);
+  info->kickRerequest = 0;
+  info->kickPending = 0;
+  info->kickStarted = 0;
+  if (KickRequestSlot* slot = KICKREQ_getSlot(p)) slot->Reset();
+  DRIBBLE_setCharge(p, -1);
+}
+
+bool DRIBBLE_requestShot(Player* p, float aim, float power, std::int32_t extra, std::int32_t, std::int32_t,
+                         bool repeat) {
+  return Request(p, KICK_SHOT, aim, power, extra, repeat);
+}
+bool DRIBBLE_requestPass(Player* p, float aim, float power, std::int32_t extra, bool repeat) {
+  return Request(p, KICK_PASS, aim, power, extra, repeat);
+}
+bool DRIBBLE_requestThroughPass(Player* p, float aim, float power, bool repeat) {
+  return Request(p, KICK_THROUGH_PASS, aim, power, 0, repeat);
+}
+bool DRIBBLE_requestCross(Player* p, float aim, float power, std::int32_t extra, bool repeat) {
+  return Request(p, KICK_CROSS, aim, power, extra, repeat);
+}
+bool DRIBBLE_requestEarlyCross(Player* p, float aim, float power, std::int32_t extra, bool repeat) {
+  return Request(p, KICK_EARLY_CROSS, aim, power, extra, repeat);
+}
+bool DRIBBLE_requestGroundEarlyCross(Player* p, float aim, float power, std::int32_t extra) {
+  return Request(p, KICK_GROUND_EARLY_CROSS, aim, power, extra, false);
+}
+bool DRIBBLE_requestGroundCross(Player* p, float aim, float power, std::int32_t extra) {
+  return Request(p, KICK_GROUND_CROSS, aim, power, extra, false);
+}
+bool DRIBBLE_requestLob(Player* p, float aim, float power, bool repeat) {
+  return Request(p, KICK_LOB, aim, power, 0, repeat);
+}
+bool DRIBBLE_requestLobThrough(Player* p, float aim, float power, bool repeat) {
+  return Request(p, KICK_LOB_THROUGH, aim, power, 0, repeat);
+}
+bool DRIBBLE_requestClearance(Player* p, float aim) {
+  const bool keeper = LOCO_players() && LOCO_players()->FormationSlot(p) == 0;
+  if (!InBallTask(p) && !keeper) return false;
+  if (!BeginRequest(p, KICK_CLEARANCE, false, false)) return false;
+  DRIBBLE_setCharge(p, 3000);
+  KickInput in{};
+  in.direction = aim;
+  return FileRequest(p, KICK_CLEARANCE, in, true);
+}
+
+void DRIBBLE_setKickAim(Player* p, float aim) {
+  if (DRIBBLE_INFO_DEF* info = Info(p); info && info->kickPending) info->kickAim = aim;
+}
+void DRIBBLE_setKickPower(Player* p, float power) {
+  if (DRIBBLE_INFO_DEF* info = Info(p); info && info->kickPending) info->kickPower = power;
+}
+
+void dribble_updateKickAim(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  DribblePlayers* players = DRIBBLE_players();
+  if (!info || !slot || !slot->active || !info->kickPending) return;
+  const float magnitude = players->StickMagnitude(p);
+  if (players->IsUser(p)) {
+    float stick = 0;
+    MOVERT::Actor* a = ActorOf(p);
+    info->kickAim = players->StickDirection(p, &stick) ? stick : a ? a->GetFacing() : info->kickAim;
+  }
+  COORD3 point{0, 0, 0};
+  NEXTTOUCH_getPoint(p, &point);
+  KickInput in{};
+  in.type = slot->kickType;
+  in.direction = info->kickAim;
+  switch (slot->kickType) {
+    case KICK_SHOT:
+      in.power = info->kickPower;
+      in.extra = SIM_floatToInt(magnitude * 100);
+      break;
+    case KICK_PASS:
+    case KICK_THROUGH_PASS:
+      in.power = players->KickPowerGauge(p);
+      in.kickPoint = point;
+      break;
+    case KICK_OPEN_PASS:
+      in.power = info->kickPower;
+      in.kickPoint = point;
+      break;
+    case KICK_LOB_THROUGH:
+      in.power = 1;
+      in.kickPoint = point;
+      break;
+    case KICK_CLEARANCE: in.kickPoint = point; break;
+    case KICK_GROUND_CROSS:
+    case KICK_GROUND_EARLY_CROSS: break;
+    default:
+      if (slot->kickType > KICK_CLEARANCE) return;
+      in.power = info->kickPower;
+      break;
+  }
+  slot->Adjust(in);
+}
+
+bool dribble_playContact(Player* p, const KickContactSolution& solution, bool checkClaims) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  DribblePlayerFields* f = Fields(p);
+  MOVERT::Actor* actor = ActorOf(p);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  if (!info || !f || !actor || !slot || !solution.sequence) return false;
+  const std::int32_t frame = solution.contactFrame;
+  if (checkClaims && !solution.fixedContact) {
+    // Another side's ball player claiming more than 5 ticks before this
+    // contact takes the ball first.
+    const std::int32_t side = DRIBBLE_players()->Side(p);
+    Player* other = TEAM_findBallPlayer(1 - side);
+    const DRIBBLE_INFO_DEF* oi = other ? Info(other) : nullptr;
+    if (oi && oi->claimTick > SIM_now() && oi->claimTick + 5 < SIM_now() + frame + 3) return false;
+  }
+  if (MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p)) {
+    MOVERT::SeqInstPtr held = d->TakeChannelInstance();
+    if (held) actor->PlaySequence(held, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
+  }
+  COORD3 ballAt = BALL_state().position;
+  BALL_forecastGetPosition(frame, false, &ballAt, nullptr);
+  const COORD3 foot = Along(ballAt, -solution.tagDistance, solution.tagHeading + solution.referenceHeading);
+  const COORD3 root = actor->RootPosition();
+  float dx = foot.x - root.x, dz = foot.z - root.z;
+  if (solution.stepLimit > 0 && frame > 0) {
+    const float cap = solution.stepLimit * static_cast<float>(frame);
+    const float len = MATH_sqrt(dx * dx + dz * dz);
+    if (len > cap) {
+      dx *= cap / len;
+      dz *= cap / len;
+    }
+  }
+  if (LocoActorState* st = LOCO_players()->ActorState(p)) {
+    st->rootCorrection = {dx, 0, dz};
+    st->rootCorrectionTicks = frame;
+  }
+  MOVERT::SeqInstPtr kick = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(solution.sequence, 1.0f, 0.0f, false);
+  if (!kick) return false;
+  info->kickSequence = solution.sequence;
+  info->eventTick = SIM_now() + frame;
+  NEXTTOUCH_claim(p, SIM_now() + frame, foot, 0);
+  const bool quick = Settings::Instance().GetInt("ALLOW_QUICK_PASS") != 0;
+  const float blend = quick ? 3.0f : SEQ_getBlendTimeOf(solution.sequence);
+  actor->PlaySequence(kick, actor->GetFacing(), blend, nullptr, nullptr, 0, SEQ_getBlendModeOf(solution.sequence), 0);
+  const bool second = NthContact(solution.sequence, 1) != nullptr;
+  f->subState = second ? DRIBBLE_SUB_SECOND_TOUCH : DRIBBLE_SUB_KICK;
+  f->counter = 0;
+  info->kickStarted = info->kickArmed = 1;
+  if (info->forcedExitTick > 0) info->forcedExitTick = info->eventTick + 1;
+  slot->kickStarted = 1;
+  const std::int32_t kind = slot->request.kind;
+  if (kind == KICKKIND_LOFTED || kind == KICKKIND_CROSS) {
+    const std::uint32_t fl = solution.sequence->flags;
+    const bool a = fl & 0x4000, b = fl & 0x10000;
+    info->kickExtra[0] = static_cast<std::uint8_t>(a == b ? -1 : 1);
+  }
+  if (DRIBBLE_ballStayClass(solution.sequence, Task(p)) == 1 && kind != KICKKIND_SHOT) info->kickExtra[0] = 1;
+  return true;
+}
+
+std::int32_t dribble_tryKick(Player* p, bool allowMissHeader) {
+  (void)allowMissHeader;
+  DRIBBLE_INFO_DEF* info = Info(p);
+  DribblePlayerFields* f = Fields(p);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  if (!info || !f || !slot) return 0x10000;
+  if (!info->kickPending || info->kickStarted) {
+    if (f->headLookMode == 4) {
+      f->headLookMode = 1;
+      f->headLookTicks = 0;
+    }
+    return 0x10000;
+  }
+  if (info->touchCount == 0) {
+    bool refused = false;
+    if (slot->kickType == KICK_SHOT && LOCO_players()->FormationSlot(p) != 0 && info->kickPower >= 0.95f &&
+        info->touchPoint.y <= 64) {
+      const std::int32_t opposingEnd = 1 - DRIBBLE_players()->EndIndex(DRIBBLE_players()->Side(p));
+      MOVERT::Actor* a = ActorOf(p);
+      const COORD3 pos = a ? a->RootPosition() : COORD3{0, 0, 0};
+      float dir = info->direction;
+      float stick = 0;
+      if (DRIBBLE_players()->StickDirection(p, &stick)) dir = stick;
+      if (!PITCH_isInPenaltyAreaOfEnd(opposingEnd, &pos, 0) &&
+          !PITCH_isHeadingInBoxWindow(pos, dir, opposingEnd))
+        refused = true;
+    }
+    if (SIM_now() - slot->requestTick > kDribbleRequestMaxAge || refused) {
+      DRIBBLE_cancelKick(p);
+      return 0x10000;
+    }
+  }
+  f->headLookMode = 4;
+  f->headLookTicks = 0;
+  dribble_updateKickAim(p);
+  slot->Refresh();
+  KickContactSolution solution;
+  if (!dribble_solveKickContact(p, &solution)) return 0x10000;
+  if (Task(p) != TASK_DRIBBLE) DRIBBLE_begin(p);
+  if (!dribble_playContact(p, solution, true)) {
+    DRIBBLE_players()->EnterTouchState(p, 0);
+    return 0x10000;
+  }
+  return 1;
+}
+
+void dribble_stateKick(DRIBBLE_INFO_DEF* info, Player* p) {
+  dribble_updateKickAim(p);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  const std::int32_t now = SIM_now();
+  if (slot && slot->request.kind == KICKKIND_SHOT && info->eventTick - now <= 8 && info->eventTick >= now)
+    DRIBBLE_players()->NotifyShotComing(p);
+  if (now >= info->eventTick && info->kickArmed && !info->kickStruck) dribble_launchKick(p, info);
+}
+
+std::uint32_t dribble_shotFlagWord(const Player* p, const DRIBBLE_INFO_DEF* info) {
+  const MOVERT::CannedSequence* s = info->kickSequence;
+  std::uint32_t w = 0;
+  if (s) {
+    const std::uint32_t fl = s->flags;
+    if (s->category == 15) {
+      KickRequestSlot* slot = KICKREQ_getSlot(p);
+      if (slot && slot->request.kind == KICKKIND_SHOT) {
+        if (slot->request.shot.direction > 0) w += 0x20;
+        else if (slot->request.shot.direction < 0) w += 0x40;
+      }
+      if (fl & 0x20000) w += 0x80;
+      if (fl & 0x10) w += 0x02;
+      if (fl & 0x20) w += 0x100;
+      if (fl & 0x100) w += 0x200;
+    } else if (s->category == 5) {
+      if (fl & 0x20) w = 5;
+      if (fl & 0x10) w += 4;
+    } else if (s->category == 6) {
+      if (fl & 0x10) w = 4;
+      if (fl & 0x04) w += 512;
+    }
+  }
+  if (info->touchCount == 0) w += 8;
+  return w;
+}
+
+void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  DribblePlayerFields* f = Fields(p);
+  if (!slot || !slot->active || !f) {
+    DRIBBLE_exit(p, false);
+    return;
+  }
+  const MOVERT::CannedSequence* kick = info->kickSequence;
+  const bool clearance = slot->kickType == KICK_CLEARANCE;
+  std::uint32_t F = static_cast<std::uint32_t>(slot->GetKickClass());
+  if (kick && ((kick->category == 5 && (kick->flags & 0x30)) || (kick->category == 6 && (kick->flags & 0x10))))
+    F |= 8;
+  if (kick && kick->category == 5 && (kick->flags & 0xc0)) F |= 0x20;
+  dribble_sendPossessionEvent(p);
+  BALL_setPossessor(p, 0);
+  BALL_STATE_DEF& ball = BALL_state();
+  ball.passReceiver = nullptr;
+  KICK_REQUEST_DEF& r = slot->request;
+  if (r.kind == KICKKIND_LOFTED && kick) {
+    std::uint32_t style = 0;
+    if (kick->category == 15 && (kick->flags & 0x1118) == 0x1118) style = 1;
+    else if (kick->category == 6 && (kick->flags & 0x200)) style = 2;
+    else if (kick->category == 6 && (kick->flags & 0x100)) style = 3;
+    std::memcpy(info->kickExtra + 8, &style, 4);
+  }
+  KickContact contact{};
+  contact.contactValue = 0;
+  slot->Finalize(contact);
+  const std::int32_t stay = DRIBBLE_ballStayClass(kick, Task(p));
+  const COORD3 from = ball.position;
+  const Player* receiver = nullptr;
+  std::int32_t arrival = 0;
+  COORD3 target = r.target;
+  switch (r.kind) {
+    case KICKKIND_TAG: {
+      ContactSurface surface{};
+      BALL_makeContactSurface(&surface, r.tag.a, 1.0f, nullptr);
+      if (!BALL_launchByContact(p, surface, 0, 1, false, false, 0, r.speed, 0, 0)) {
+        COORD3 n = r.tag.a;
+        n.x = -n.x;
+        BALL_makeContactSurface(&surface, n, 1.0f, nullptr);
+        BALL_launchByContact(p, surface, 0, 1, false, false, 0, r.speed, 0, 0);
+      }
+      BALL_registerKick(p, F);
+      BALL_setLastTouchKind(stay);
+      break;
+    }
+    case KICKKIND_PASS: {
+      COORD3 v{0, 0, 0};
+      target = r.pass.target;
+      arrival = r.pass.ticks;
+      BALL_solvePrettyPass(from, target, arrival > 0 ? arrival : 1, r.pass.curl, true, &v);
+      const float h = MATH_sqrt(v.x * v.x + v.z * v.z);
+      if (h > kDribblePassSpeedCap) {
+        v.x *= kDribblePassSpeedCap / h;
+        v.z *= kDribblePassSpeedCap / h;
+      }
+      BALL_launch(p, v, 0, r.pass.backSpin, 0, F);
+      BALL_setLastTouchKind(stay);
+      receiver = r.pass.receiver;
+      break;
+    }
+    case KICKKIND_LOFTED: {
+      target = r.lob.target;
+      arrival = r.lob.ticks;
+      COORD3 v{0, 0, 0};
+      if (r.lob.apexHeight > 0 &&
+          BALL_solveLobByApex(from, target, r.lob.curl, r.lob.backSpin, r.lob.apexHeight, false, 22.5f, 22.5f, &v)) {
+        BALL_launch(p, v, r.lob.curl, r.lob.backSpin, 0, F);
+      } else {
+        BALL_launchToTarget(p, target, arrival > 0 ? arrival : 1, r.lob.curl, r.lob.backSpin, F, false, false);
+      }
+      BALL_setLastTouchKind(stay);
+      receiver = r.lob.receiver;
+      break;
+    }
+    case KICKKIND_CROSS: {
+      F |= 0x20000;
+      target = r.cross.target;
+      arrival = r.cross.ticks;
+      COORD3 v{0, 0, 0};
+      const std::int32_t passKind = KICK_services() ? KICK_services()->PassKind(p) : 0;
+      bool solved = false;
+      if ((passKind == 8 || passKind == 6) && r.cross.groundCross)
+        solved = BALL_searchBouncingLob(from, target, arrival, r.cross.curl, &v);
+      if (!solved) BALL_solveAim(from, target, r.cross.curl, r.cross.backSpin, arrival > 0 ? arrival : 1, &v);
+      BALL_launch(p, v, r.cross.curl, r.cross.backSpin, 0, F);
+      BALL_setLastTouchKind(stay);
+      break;
+    }
+    case KICKKIND_SHOT: {
+      const std::uint32_t flags = dribble_shotFlagWord(p, info);
+      (void)flags;
+      const COORD3 v = KICK_services() ? KICK_services()->ShotVelocity(p) : COORD3{0, 0, 0};
+      BALL_launch(p, v, 0, 0, 0, F);
+      BALL_setLastTouchKind(stay);
+      ball.status |= BALLSTATUS_KICK_IN_FLIGHT;
+      DRIBBLE_players()->RecordShot(p);
+      break;
+    }
+    default: break;
+  }
+  if (r.kind >= KICKKIND_PASS && r.kind <= KICKKIND_CROSS) {
+    ball.passKind = slot->GetKickCode();
+    ball.passSerial = ball.motionSerial;
+    ball.passReceiver = receiver;
+    ball.passTarget = target;
+  }
+  BALL_releasePossessor(p, false, true);
+  f->touchSerial = info->ballSerial = ball.motionSerial;
+  ++info->touchCount;
+  info->kickStruck = 1;
+  if (receiver && r.kind >= KICKKIND_PASS && r.kind <= KICKKIND_CROSS) {
+    auto* rcv = const_cast<Player*>(receiver);
+    if (LOCO_players()->FormationSlot(rcv) == 0 && (F & 8)) BALL_setController(nullptr);
+    else DRIBBLE_players()->EnterTouchState(rcv, (r.kind == KICKKIND_LOFTED || r.kind == KICKKIND_CROSS) ? 0 : arrival);
+  }
+  f->lastKickTick = SIM_now();
+  DRIBBLE_exit(p, false);
+  dribble_sendReceiveEvent(p);
+  DribbleKickFields e{};
+  e.player = p;
+  e.flags = F;
+  const float pw = info->kickPower * 100;
+  e.power = pw < 0 ? 0 : pw > 100 ? 100 : SIM_floatToInt(pw);
+  e.side = DRIBBLE_players()->Side(p);
+  e.position = ball.position;
+  e.clearanceUnderPressure = clearance;
+  e.switchOfPlay = !clearance && ((from.x < 0) != (target.x < 0)) && MATH_abs(target.x - from.x) > 960;
+  BALL_sendEvent<84>(e);
+}

@@ -1,0 +1,357 @@
+// Next-touch claims, the running dribble's callbacks, the second contact of
+// two-contact kicks, the hand-over into the dribble and the touch events.
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/ball/kick.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/dribbletouch.h"
+#include "engine/sim/players/loco/geom.h"
+#include "engine/sim/players/loco/locoplayers.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+NEXT_TOUCH_DEF g_next{};
+std::int32_t g_sideClaimTick[2] = {0, 0};
+
+DRIBBLE_INFO_DEF* Info(const Player* p) { return DRIBBLE_players() && p ? DRIBBLE_players()->Info(p) : nullptr; }
+DribblePlayerFields* Fields(const Player* p) {
+  return DRIBBLE_players() && p ? DRIBBLE_players()->Fields(p) : nullptr;
+}
+std::int32_t Task(const Player* p) { return LOCO_players() && p ? LOCO_players()->Task(p) : -1; }
+bool InBallTask(const Player* p) { return Task(p) == TASK_DRIBBLE || Task(p) == TASK_FIRST_TOUCH; }
+MOVERT::Actor* ActorOf(const Player* p) { return LOCO_players() && p ? LOCO_players()->Actor(p) : nullptr; }
+COORD3 Along(const COORD3& p, float d, float h) {
+  float s, c;
+  MATH_sinCosTurns(h, &s, &c);
+  return {p.x + d * s, p.y, p.z + d * c};
+}
+
+struct TouchTag {
+  std::int32_t frame = 0;
+  float heading = 0, distance = 0, height = 0;
+};
+// The n-th ball-contact tag (kind 27) of a sequence.
+bool ContactTag(const MOVERT::Sequence* s, int n, TouchTag* out) {
+  if (!s) return false;
+  for (int i = 0; i < s->tagCount; ++i) {
+    const MOVERT::SequenceTag& t = s->tags[i];
+    if (t.id() != 27) continue;
+    if (n-- > 0) continue;
+    out->frame = static_cast<std::int16_t>(t.U16(2));
+    out->heading = t.F32(4);
+    out->distance = static_cast<float>(t.U16(8));
+    out->height = static_cast<float>(t.U16(10));
+    return true;
+  }
+  return false;
+}
+
+// The kick code of the current motion's pass kind.
+std::int32_t KickCode() {
+  switch (BALL_state().passKind) {
+    case 6: return 4;
+    case 2: return 1;
+    case 3: return 6;
+    case 4: return 7;
+    case 1: return 5;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+NEXT_TOUCH_DEF& NEXTTOUCH_record() { return g_next; }
+std::int32_t NEXTTOUCH_sideClaimTick(std::int32_t side) { return g_sideClaimTick[side & 1]; }
+void NEXTTOUCH_reset() {
+  g_next = NEXT_TOUCH_DEF{};
+  g_sideClaimTick[0] = g_sideClaimTick[1] = 0;
+}
+
+Player* TEAM_findBallPlayer(std::int32_t side) {
+  DribblePlayers* players = DRIBBLE_players();
+  if (!players) return nullptr;
+  for (std::int32_t i = 0; i < 11; ++i) {
+    Player* p = players->PlayerAt(side, i);
+    if (!p) continue;
+    const std::int32_t task = Task(p);
+    if (task == TASK_FIRST_TOUCH) return p;
+    if (task == TASK_DRIBBLE) {
+      const DribblePlayerFields* f = Fields(p);
+      const DRIBBLE_INFO_DEF* info = Info(p);
+      if (!(f && info && f->subState == DRIBBLE_SUB_KICK && info->kickStruck)) return p;
+    }
+  }
+  return nullptr;
+}
+
+bool NEXTTOUCH_findEarliest(Player** player, std::int32_t* tick, COORD3* point, std::int32_t* requested,
+                            std::uint8_t* flag) {
+  std::int32_t best = 0;
+  for (std::int32_t side = 0; side < 2; ++side) {
+    Player* p = TEAM_findBallPlayer(side);
+    if (!p) continue;
+    const DRIBBLE_INFO_DEF* info = Info(p);
+    g_sideClaimTick[side] = info->claimTick;
+    if (info->claimTick == 0) continue;
+    // Ties keep side 0.
+    if (best != 0 && info->claimTick >= best) continue;
+    best = info->claimTick;
+    if (point) *point = info->touchPoint;
+    if (requested) *requested = info->claimRequestTick;
+    if (flag) *flag = info->claimFlag;
+    if (player) *player = p;
+  }
+  if (tick) *tick = best;
+  return best != 0;
+}
+
+const Player* NEXTTOUCH_claim(Player* p, std::int32_t tick, const COORD3& point, std::uint8_t flag) {
+  if (InBallTask(p)) {
+    DRIBBLE_INFO_DEF* info = Info(p);
+    info->claimTick = info->claimRequestTick = tick;
+    info->touchPoint = point;
+    info->claimFlag = flag;
+    if (info->earliestClaimTick < SIM_now() || tick < info->earliestClaimTick) info->earliestClaimTick = tick;
+  }
+  Player* other = nullptr;
+  std::int32_t otherTick = 0;
+  COORD3 otherPoint{0, 0, 0};
+  std::uint8_t otherFlag = 0;
+  if (NEXTTOUCH_findEarliest(&other, &otherTick, &otherPoint, nullptr, &otherFlag) && otherTick < tick) {
+    g_next.tick = otherTick;
+    g_next.point = otherPoint;
+    g_next.player = other;
+    if (other == p) g_next.flag = otherFlag;
+  } else {
+    g_next.player = p;
+    g_next.tick = tick;
+    g_next.point = point;
+    g_next.flag = flag;
+  }
+  BALL_setController(g_next.player);
+  g_next.valid = 1;
+  return g_next.player;
+}
+
+void NEXTTOUCH_noteRequest(Player* p, std::int32_t tick) {
+  if (!InBallTask(p)) return;
+  DRIBBLE_INFO_DEF* info = Info(p);
+  info->claimRequestTick = tick;
+  if (info->earliestClaimTick < SIM_now() || tick < info->earliestClaimTick) info->earliestClaimTick = tick;
+}
+
+void NEXTTOUCH_release(Player* p) {
+  if (g_next.player == p && g_next.valid == 1) {
+    g_next.valid = 0;
+    BALL_releasePossessor(p, false, true);
+    if (BALL_state().possessor) {
+      BALL_setController(BALL_state().possessor);
+    } else {
+      Player* owner = nullptr;
+      std::int32_t tick = 0, requested = 0;
+      COORD3 point{0, 0, 0};
+      std::uint8_t flag = 0;
+      if (NEXTTOUCH_findEarliest(&owner, &tick, &point, &requested, &flag) && owner) {
+        NEXTTOUCH_claim(owner, tick, point, flag);
+        NEXTTOUCH_noteRequest(owner, requested);
+      }
+    }
+  }
+  if (BALL_state().controller == p) BALL_setController(nullptr);
+}
+
+bool BALL_getNextTouch(const Player** player, std::int32_t* tick, COORD3* point, bool skipFlagged) {
+  if (!g_next.valid || g_next.tick < SIM_now()) return false;
+  if (skipFlagged && g_next.flag) return false;
+  if (player) *player = g_next.player;
+  if (tick) *tick = g_next.tick;
+  if (point) *point = g_next.point;
+  return true;
+}
+
+bool NEXTTOUCH_isNotImminent(const Player* p) {
+  const std::int32_t now = SIM_now();
+  return !(g_next.valid && g_next.player == p && g_next.tick > now && g_next.tick - now < 20);
+}
+
+void NEXTTOUCH_getPoint(const Player* p, COORD3* point) {
+  if (BALL_state().possessor != p && g_next.valid && g_next.tick >= SIM_now()) {
+    *point = g_next.point;
+    return;
+  }
+  *point = BALL_state().position;
+  BALL_forecastGetPosition(8, false, point, nullptr);
+}
+
+bool DRIBBLE_getOwnClaim(const Player* p, std::int32_t* tick, COORD3* point) {
+  if (!InBallTask(p)) return false;
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (info->claimTick == 0 || info->claimTick < SIM_now()) return false;
+  if (tick) *tick = info->claimTick;
+  if (point) *point = info->touchPoint;
+  return true;
+}
+
+bool DRIBBLE_getClaimTimes(const Player* p, std::int32_t* earliest, std::int32_t* claim) {
+  if (!InBallTask(p)) return false;
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (info->claimTick == 0 || info->claimTick < SIM_now()) return false;
+  if (claim) *claim = info->claimTick;
+  if (earliest) {
+    const bool usable = info->earliestClaimTick >= SIM_now() && info->earliestClaimTick < info->claimRequestTick;
+    *earliest = usable ? info->earliestClaimTick : info->claimRequestTick;
+  }
+  return true;
+}
+
+void dribble_onTouch(Player* p, const COORD3& point, float, std::int32_t ticksAhead, void* followOn) {
+  if (Task(p) != TASK_DRIBBLE) return;
+  DRIBBLE_INFO_DEF* info = Info(p);
+  DribblePlayerFields* f = Fields(p);
+  info->ballSerial = f->touchSerial = BALL_state().motionSerial;
+  ++info->touchCount;
+  BALL_setPossessor(p, 0);
+  DRIBBLE_players()->AnnounceTouch(p, ticksAhead, point);
+  auto* next = static_cast<MOVERT::SequenceInstance*>(followOn);
+  const MOVERT::CannedSequence* s = next ? SEQ_asCanned(next->GetSequence()) : nullptr;
+  if (s && s->category == 26) info->skillLockTick = SIM_now() + SIM_floatToInt(s->GetDuration());
+}
+
+void dribble_onRunEnd(Player* p, float ticks, void*) {
+  const DribblePlayerFields* f = Fields(p);
+  if (Task(p) == TASK_DRIBBLE && f && f->subState == DRIBBLE_SUB_RUN)
+    DRIBBLE_players()->AnnounceMove(p, SIM_floatToInt(ticks));
+}
+
+std::int32_t dribble_stateSecondTouch(DRIBBLE_INFO_DEF* info, Player* p) {
+  if (SIM_now() < info->eventTick) return 0;
+  TouchTag first, second;
+  if (!ContactTag(info->kickSequence, 0, &first) || !ContactTag(info->kickSequence, 1, &second)) {
+    DribblePlayerFields* f = Fields(p);
+    f->subState = DRIBBLE_SUB_KICK;
+    f->counter = 0;
+    return 0;
+  }
+  MOVERT::Actor* actor = ActorOf(p);
+  const float facing = actor ? actor->GetFacing() : 0.0f;
+  const COORD3 foot = Along(BALL_state().position, -first.distance, first.heading + facing);
+  COORD3 target = Along(foot, second.distance, second.heading + facing);
+  target.y = second.height;
+  const std::int32_t ticks = second.frame - first.frame;
+  info->eventTick = SIM_now() + ticks;
+  const std::int32_t n = ticks > 0 ? ticks : 1;
+  if (target.y > 8) BALL_launchToTarget(p, target, n, 0, 0, 0, false, false);
+  else BALL_launchAlongGround(p, target, n, 0, 0);
+  DribblePlayerFields* f = Fields(p);
+  f->subState = DRIBBLE_SUB_KICK;
+  f->counter = 0;
+  ++info->touchCount;
+  info->ballSerial = f->touchSerial = BALL_state().motionSerial;
+  NEXTTOUCH_claim(p, info->eventTick, target, 0);
+  return 1;
+}
+
+void dribble_handOver(Player* p, bool release) {
+  MOVERT::Actor* actor = ActorOf(p);
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (st) st->hasMoveTarget = 0;
+  if (actor && actor->CurrentInstance()) {
+    MOVERT::SequenceInstance* cur = actor->CurrentInstance().get();
+    const std::uint32_t hash = cur->GetTypeHash();
+    if (hash == MOVERT::DribbleInstance::TypeHash()) {
+      auto* d = static_cast<MOVERT::DribbleInstance*>(cur);
+      if (!d->TouchPlaying()) {
+        MOVERT::SeqInstPtr next = d->TakeChannelInstance();
+        if (next) actor->PlaySequence(next, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
+      }
+    } else if (const MOVERT::CannedSequence* s = SEQ_asCanned(cur->GetSequence())) {
+      MOVERT::AnimBank* bank = MOVERT::MatchBank();
+      const MOVERT::Sequence* trapStand = bank ? bank->FindSequence("TRAP_STAND") : nullptr;
+      const char* group = nullptr;
+      if (s == trapStand) group = "PLAYER_WALK_MG";
+      else if (s->category == 26 && (s->flags & 0x200)) group = "PHASE_MOVEGROUP_07";
+      const MOVERT::Sequence* g = group && bank ? bank->FindSequence(group) : nullptr;
+      if (g && g->GetKind() == MOVERT::kKindMoveGroup) {
+        const float offset = MATH_wrapTurns(cur->GetMoveDirection() - actor->GetFacing());
+        MOVERT::SeqInstPtr mg = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+            static_cast<const MOVERT::MoveGroup*>(g), offset, cur->GetSpeed(), 0.0f);
+        if (mg) actor->PlaySequence(mg, actor->GetFacing(), 4, nullptr, nullptr, 0, 0, 0);
+      }
+    }
+  }
+  if (actor && st) {
+    const COORD3 pos = actor->RootPosition();
+    const float toBall = MATH_atan2Turns(BALL_state().position.x - pos.x, BALL_state().position.z - pos.z);
+    st->moveTarget = Along(pos, 320, toBall);
+    st->hasMoveTarget = 1;
+    st->targetFacing = toBall;
+    const float v = actor->CurrentInstance() ? actor->CurrentInstance()->GetSpeed() : 0.0f;
+    st->speedLimit = v < st->topSpeed ? v : st->topSpeed;
+  }
+  DribblePlayerFields* f = Fields(p);
+  f->possessionMark = 100;
+  f->touchSerial = 0;
+  if (release) NEXTTOUCH_release(p);
+}
+
+void dribble_sendPossessionEvent(Player* p) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  DribblePlayers* players = DRIBBLE_players();
+  if (ball.motionSerial == ball.touchNote.motionSerial && ball.lastKicker) {
+    const Player* kicker = ball.lastKicker;
+    if (kicker == p) {
+      BALL_sendEvent<140>(DribblePossessionFields{p, 1, 0});
+    } else if (players->Side(kicker) != players->Side(p)) {
+      BALL_sendEvent<140>(DribblePossessionFields{kicker, 1, 1});
+    }
+  } else if (ball.motionSerial == ball.passSerial && ball.passKind != 0) {
+    BALL_sendEvent<142>(DribblePassTouchFields{
+        p, ball.position, PITCH_getZoneFlags(p, ball.position),
+        ball.lastKicker && players->Side(ball.lastKicker) == players->Side(p) ? 1 : 0, KickCode()});
+  }
+}
+
+void dribble_sendReceiveEvent(Player* p) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (ball.motionSerial != ball.passSerial || ball.passKind == 0) return;
+  MOVERT::Actor* actor = ActorOf(p);
+  const COORD3 pos = actor ? actor->RootPosition() : COORD3{0, 0, 0};
+  BALL_sendEvent<141>(DribbleReceiveFields{p, ball.passReceiver, KickCode(), PITCH_getZoneFlags(p, pos)});
+}
+
+// --- the match loop's entries ---------------------------------------------------------
+
+bool BALLPLAY_nextTouch(Player** toucher, float* ticksAhead) {
+  const Player* p = nullptr;
+  std::int32_t tick = 0;
+  if (!BALL_getNextTouch(&p, &tick, nullptr, false) || !p) return false;
+  if (toucher) *toucher = const_cast<Player*>(p);
+  if (ticksAhead) *ticksAhead = static_cast<float>(tick - SIM_now());
+  return true;
+}
+
+bool BALLPLAY_predictedTouch(const Player* p, COORD3* point, float* ticks) {
+  std::int32_t tick = 0;
+  COORD3 at{0, 0, 0};
+  if (!DRIBBLE_getOwnClaim(p, &tick, &at)) return false;
+  if (point) *point = at;
+  if (ticks) *ticks = static_cast<float>(tick - SIM_now());
+  return true;
+}
+
+void BALLPLAY_setupTouches() {
+  NEXTTOUCH_reset();
+  DRIBBLE_resetBreakaway();
+  DRIBBLE_registerHooks();
+}

@@ -1,0 +1,211 @@
+// The animation-list load, the global bank and pool, the turn table and the
+// engine set-up's animation step.
+#include "engine/sim/players/loco/animlist.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/platform/data/datafile.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/platform/sys/print.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/platform/xml/config.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/loco/dribbletouch.h"
+#include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/typereg.h"
+
+namespace {
+
+std::unique_ptr<MOVERT::AnimBank> g_bank;
+bool g_bankSound = false;
+std::vector<TurnTableEntry> g_turnTable;
+std::vector<const char*> g_missing;
+
+constexpr const char* kFrontEndFile = "fe_anims.bin";
+constexpr std::uint32_t kTurnTableFlag = 1u << 20;
+
+void LogMissingNames() {
+  if (g_missing.empty()) return;
+  std::string list;
+  for (const char* n : g_missing) {
+    if (!list.empty()) list += ", ";
+    list += n;
+  }
+  PRINT_printf(PRINT_GENERAL, "Animation bank lacks %u named sequences: %s\n",
+               static_cast<unsigned>(g_missing.size()), list.c_str());
+}
+
+}  // namespace
+
+namespace MOVERT {
+AnimBank* MatchBank() { return g_bank.get(); }
+}  // namespace MOVERT
+
+void ANIM_noteMissingName(const char* name) {
+  for (const char* n : g_missing)
+    if (std::strcmp(n, name) == 0) return;
+  g_missing.push_back(name);
+}
+const std::vector<const char*>& ANIM_missingNames() { return g_missing; }
+
+const MOVERT::CannedSequence* SEQ_asCanned(const MOVERT::Sequence* s) {
+  return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
+}
+
+SeqMotion SEQ_getMotion(const MOVERT::Sequence* s) {
+  SeqMotion m;
+  if (!s) return m;
+  if (const MOVERT::SequenceTag* t = s->FindSpeedTag()) m.speed = static_cast<float>(t->I32(4));
+  if (const MOVERT::SequenceTag* t = s->FindDirectionTag()) m.direction = MATH_wrapTurns(static_cast<float>(t->I32(4)) / 360.0f);
+  if (const MOVERT::SequenceTag* t = s->FindTag(42)) m.phase = t->F32(4);
+  return m;
+}
+
+SeqParams SEQ_getParams(const MOVERT::Sequence* s) {
+  SeqParams p;
+  MOVERT::SequenceInstanceData* d = s ? s->GetBankEntryData() : nullptr;
+  if (d && d->TargetKind() == MOVERT::kKindMoveGroup) {
+    const auto* m = static_cast<const MOVERT::MoveGroupInstanceData*>(d);
+    p.first = m->speed;
+    p.second = m->phase;
+    p.facingOffset = m->directionOffset;
+  }
+  return p;
+}
+
+float SEQ_getBlendTimeOf(const MOVERT::Sequence* s) {
+  const MOVERT::TransitionRecord* r = s ? s->GetBankEntry() : nullptr;
+  return r ? static_cast<float>(r->blendTime) : 0.0f;
+}
+int SEQ_getBlendModeOf(const MOVERT::Sequence* s) {
+  const MOVERT::TransitionRecord* r = s ? s->GetBankEntry() : nullptr;
+  return r ? r->curve : 0;
+}
+
+float SEQ_getTotalTurn(const MOVERT::CannedSequence* s) {
+  return s ? s->TurnBetween(0, s->GetDuration(), false) : 0.0f;
+}
+
+void ANIM_startRuntime() {
+  ANIM_registerTypes();
+  if (!AnimGraph::Instance()) AnimGraph::Create(AnimGraphConfig{});
+}
+
+void ANIM_stopRuntime() {
+  ANIM_freeTurnTable();
+  DRIBBLE_freeTables();
+  LOCO_clearTurnRecords();
+  g_bank.reset();
+  g_bankSound = false;
+  MOVERT::SequenceInstancePool::Destroy();
+}
+
+bool ANIM_isBankLoaded() { return g_bank && g_bankSound; }
+
+bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skipDribbleTables) {
+  if (g_bank) {
+    // Instances on the actors point into the live pool and bank.
+    PRINT_printf(PRINT_GENERAL, "ANIM_loadAnimList: a bank is live; stop the runtime before loading another\n");
+    if (data) SHELL_freeFile(data);
+    return false;
+  }
+  std::uint64_t loaded = 0;
+  if (!data) {
+    std::string name = path ? path : "";
+    if (name.find("fe_anims") != std::string::npos) {
+      const char* configured = GWLAB::Config::Instance().GetGlobal()->Find(kFrontEndFile);
+      if (configured && DATAFILE_resolvePath(&DATAFILE_manager(), configured)) name = configured;
+    }
+    const char* resolved = FILESYS_initialised() ? DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) : nullptr;
+    if (resolved) data = DATAFILE_read("Animation::animlist", resolved, 0, &loaded, nullptr, 0, false, 256, 0);
+    if (!data) {
+      PRINT_printf(PRINT_GENERAL, "ANIM_loadAnimList: %s could not be read: no animation bank\n", name.c_str());
+      return false;
+    }
+    size = static_cast<std::size_t>(loaded);
+  }
+  g_bank = std::make_unique<MOVERT::AnimBank>(data, size, nullptr);
+  SHELL_freeFile(data);
+  g_bankSound = g_bank->SequenceCount() > 0;
+  if (!g_bankSound) PRINT_printf(PRINT_GENERAL, "ANIM_loadAnimList: the animation bank image was refused\n");
+  MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
+  g_missing.clear();
+  if (!skipDribbleTables) DRIBBLE_initTables(g_bank.get());
+  ANIM_buildTurnTable();
+  LOCO_checkBankNames();
+  LogMissingNames();
+  return g_bankSound;
+}
+
+// Compatible members: the same sequence, or turn, relative travel direction
+// and facing offset each within 5 degrees.
+bool ANIM_membersCompatible(const MOVERT::CannedSequence* a, const MOVERT::CannedSequence* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  constexpr float kTol = 0.013888889f;
+  const float turn = MATH_absWrappedTurns(SEQ_getTotalTurn(a) - SEQ_getTotalTurn(b));
+  const float dir = MATH_absWrappedTurns(SEQ_getMotion(a).direction - SEQ_getMotion(b).direction);
+  const float off = MATH_absWrappedTurns(SEQ_getParams(a).facingOffset - SEQ_getParams(b).facingOffset);
+  return turn <= kTol && dir <= kTol && off <= kTol;
+}
+
+void ANIM_buildTurnTable() {
+  ANIM_freeTurnTable();
+  MOVERT::AnimBank* bank = g_bank.get();
+  if (!bank) return;
+  for (const MOVERT::Sequence* s = bank->FindFirst(MOVERT::kKindCanned, 1, static_cast<std::int32_t>(kTurnTableFlag), true);
+       s; s = bank->FindNext()) {
+    const MOVERT::CannedSequence* c = SEQ_asCanned(s);
+    if (!c || !(c->flags & kTurnTableFlag)) continue;
+    const MOVERT::CannedSequence* leader = c->GetGroupLeader();
+    if (leader && leader != c && ANIM_membersCompatible(leader, c)) continue;
+    TurnTableEntry e;
+    e.sequence = c;
+    const SeqMotion m = SEQ_getMotion(c);
+    const SeqParams p = SEQ_getParams(c);
+    e.speed = m.speed;
+    e.startDirection = m.direction;
+    e.phase = m.phase;
+    e.endSpeed = p.first;
+    e.totalTurn = SEQ_getTotalTurn(c);
+    e.endDirection = p.facingOffset;
+    const COORD3 d = c->RootOffsetAt(c->GetDuration(), false);
+    e.displacementX = d.x;
+    e.displacementZ = d.z;
+    g_turnTable.push_back(e);
+  }
+  // Equal speeds keep the bank's order, so every peer walks the same table.
+  std::stable_sort(g_turnTable.begin(), g_turnTable.end(),
+                   [](const TurnTableEntry& a, const TurnTableEntry& b) { return a.speed < b.speed; });
+}
+
+void ANIM_freeTurnTable() { g_turnTable.clear(); }
+const std::vector<TurnTableEntry>& ANIM_turnTable() { return g_turnTable; }
+
+void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
+  if (g_bank) ANIM_stopRuntime();
+  ANIM_startRuntime();
+  // Data names use backslashes; the data files are looked up with slashes,
+  // below the source folder when one is given.
+  std::string name = MOVERT::kMatchBankFile;
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  if (animSource && *animSource) name = std::string(animSource) + "/" + name;
+  // Headless simulations run without the file system: no bank to read, but
+  // the pool is there for the instances the players make.
+  if (!FILESYS_initialised()) {
+    PRINT_printf(PRINT_GENERAL, "Animation bank %s not read: the file system is not started\n", name.c_str());
+    MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
+    return;
+  }
+  if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) LOCO_initTurnRecords();
+  if (!MOVERT::SequenceInstancePool::Exists())
+    MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
+}

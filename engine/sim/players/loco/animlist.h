@@ -1,0 +1,78 @@
+#pragma once
+// The engine's one animation bank: the animation-list load that builds it
+// with the 125-slot instance pool, the turn table and the dribble tables;
+// the runtime's start and stop; the engine set-up's animation step
+// (ANIM_setup of engine/sim/game/subsystems.h). Queries shared by the
+// locomotion and dribble code read a sequence's motion record, instance
+// parameters and bank timing here.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace MOVERT {
+class AnimBank;
+class Sequence;
+class CannedSequence;
+// The global bank, or null when none is loaded.
+AnimBank* MatchBank();
+// The data-file name of the match bank.
+inline constexpr const char* kMatchBankFile = "data\\cmn\\be\\animlist.bin";
+}  // namespace MOVERT
+
+// Starts the runtime (the animation graph that every bank's clips join).
+void ANIM_startRuntime();
+// Frees the turn table, then the global bank and the instance pool.
+void ANIM_stopRuntime();
+// Loads an animation list into the global bank. With data (size bytes) the
+// image is used and freed here (ownership passes, SHELL_freeFile); without
+// it the path is read (a path naming "fe_anims" is replaced by the
+// configured front-end file when that resolves). A second load while a bank
+// is live is refused. False when no bank could be built.
+bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skipDribbleTables);
+// Whether the global bank is live and was built from a sound image.
+bool ANIM_isBankLoaded();
+
+struct TurnTableEntry {
+  const MOVERT::CannedSequence* sequence = nullptr;
+  float speed = 0;           // travel speed
+  float startDirection = 0;  // travel direction relative to the facing at the start
+  float phase = 0;
+  float endSpeed = 0;        // first instance parameter
+  float totalTurn = 0;       // root turn over the whole length
+  float endDirection = 0;    // third instance parameter
+  float displacementX = 0, displacementZ = 0;
+};
+void ANIM_buildTurnTable();
+void ANIM_freeTurnTable();
+const std::vector<TurnTableEntry>& ANIM_turnTable();
+
+// A sequence's motion record: travel speed (tag 39), gait phase (tag 42),
+// travel direction relative to the facing (tag 40, degrees), each 0 when
+// the tag is missing.
+struct SeqMotion {
+  float speed = 0, phase = 0, direction = 0;
+};
+SeqMotion SEQ_getMotion(const MOVERT::Sequence* s);
+// The three instance parameters of the sequence's bank entry (the move-group
+// entry's speed, phase and direction offset), zeros otherwise.
+struct SeqParams {
+  float first = 0, second = 0, facingOffset = 0;
+};
+SeqParams SEQ_getParams(const MOVERT::Sequence* s);
+// The bank timing record: blend time and blend mode.
+float SEQ_getBlendTimeOf(const MOVERT::Sequence* s);
+int SEQ_getBlendModeOf(const MOVERT::Sequence* s);
+// The total root turn of a canned sequence over its whole length.
+float SEQ_getTotalTurn(const MOVERT::CannedSequence* s);
+// The canned sequence, or null for another kind.
+const MOVERT::CannedSequence* SEQ_asCanned(const MOVERT::Sequence* s);
+
+// Members of a variant group that a phase choice may swap for each other:
+// the same sequence, or total turn, travel direction and facing offset each
+// within 5 degrees.
+bool ANIM_membersCompatible(const MOVERT::CannedSequence* a, const MOVERT::CannedSequence* b);
+
+// Names a chooser looks up that the bank lacks: noted while the tables are
+// built, logged once per load in one line.
+void ANIM_noteMissingName(const char* name);
+const std::vector<const char*>& ANIM_missingNames();
