@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,10 @@ record R_TOUCH data=move speed=6 phase=0 offset=0
 record R_SPRINT data=move speed=8.75 phase=0 offset=0
 record R_TURN90 data=move speed=0 phase=0 offset=0.25
 record R_TURN90R data=move speed=0 phase=0 offset=-0.25
+seq canned STAND category=0
+  tag 39 0 0
+  tag 42 0 0.0
+  key clip=WALK end=40 limit=40
 seq canned WALK_SLOW category=0
   tag 39 0 1
   tag 42 0 0.0
@@ -56,9 +62,11 @@ seq canned SPRINT_F category=0
   tag 42 0 0.0
   key clip=WALK end=20 limit=20
 seq phase WALK_PM
+  member STAND
   member WALK_SLOW
   member WALK_FAST
 seq phase RUN_PM
+  member STAND
   member WALK_SLOW
   member RUN_F
   member SPRINT_F
@@ -95,7 +103,7 @@ seq canned SPOT_TURN_L category=3 entry=R_STOPFOLLOW
   tag 8 5 20
   key clip=TURNL end=40 limit=40
 seq canned SPOT_TURN_L_B category=3 entry=R_STOPFOLLOW variant=SPOT_TURN_L
-  tag 42 0 0.5
+  tag 42 0 0.25
   key clip=TURNL end=40 limit=40
 seq canned SPOT_TURN_R category=3 entry=R_STOPFOLLOW
   tag 42 0 0.0
@@ -188,6 +196,34 @@ seq canned 8SP_DRIBBLE_TURN_180L category=15 entry=R_SPRINT end=0,0,4
   tag 27 10 0.3 24 2
   tag 21 0 0.5 0.03 0.03
   key clip=TURNB end=24 limit=24
+seq canned 6SP_DRIBBLE_TURN_STRETCH_45L category=15 entry=R_TOUCH end=0,0,5
+  tag 27 10 0.1 26 2
+  tag 21 0 0.125 0.03 0.03
+  key clip=TURNL end=24 limit=24
+seq canned 6SP_DRIBBLE_TURN_STRETCH_45R category=15 entry=R_TOUCH end=0,0,5
+  tag 27 10 -0.1 26 2
+  tag 21 0 -0.125 0.03 0.03
+  key clip=TURNR end=24 limit=24
+seq canned 6SP_DRIBBLE_TURN_STRETCH_90L category=15 entry=R_TOUCH end=0,0,5
+  tag 27 10 0.2 26 2
+  tag 21 0 0.25 0.03 0.03
+  key clip=TURNL end=24 limit=24
+seq canned 6SP_DRIBBLE_TURN_STRETCH_90R category=15 entry=R_TOUCH end=0,0,5
+  tag 27 10 -0.2 26 2
+  tag 21 0 -0.25 0.03 0.03
+  key clip=TURNR end=24 limit=24
+seq canned 3SP_FOOT_TRAP_RLEG_BI_CHASE category=7 entry=R_TOUCH end=0,0,3
+  tag 27 14 0.5 20 30
+  key clip=TURNB end=30 limit=30
+seq canned 3SP_FOOT_TRAP_LLEG_BI_CHASE category=7 entry=R_TOUCH end=0,0,3
+  tag 27 14 -0.5 20 30
+  key clip=TURNB end=30 limit=30
+seq canned 6SP_IN_AIR_TURN_CP category=7 entry=R_TOUCH end=0,0,5
+  tag 27 12 0.0 20 40
+  key clip=WALK end=24 limit=24
+seq canned STAND_IN_AIR_TURN_CP category=7 entry=R_TOUCH
+  tag 27 12 0.0 16 40
+  key clip=WALK end=24 limit=24
 seq canned PASS_KICK category=15 flags=0x4 entry=R_TOUCH
   tag 27 8 0.0 18 2
   key clip=WALK end=24 limit=24
@@ -206,9 +242,10 @@ struct Clips {
     std::vector<float> x, z(41, 0), f(41, 0), tl, tr, tb;
     for (int i = 0; i <= 40; ++i) {
       x.push_back(2.0f * static_cast<float>(i));
-      tl.push_back(0.25f * static_cast<float>(i) / 40.0f);
-      tr.push_back(-0.25f * static_cast<float>(i) / 40.0f);
-      tb.push_back(0.45f * static_cast<float>(i) / 40.0f);
+      // Sampled at half the clip time: 40 sequence ticks read 20 samples.
+      tl.push_back(0.5f * static_cast<float>(i) / 40.0f);
+      tr.push_back(-0.5f * static_cast<float>(i) / 40.0f);
+      tb.push_back(0.9f * static_cast<float>(i) / 40.0f);
     }
     walk = trackenc::Root(1.0f, 0.01f, x, z, f);
     left = trackenc::Root(1.0f, 0.01f, std::vector<float>(41, 0), z, tl);

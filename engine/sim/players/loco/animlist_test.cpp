@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/gwgl_eval.h"
+#include "engine/sim/players/anim/gwgl_names.h"
+#include "engine/sim/players/anim/instance.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/dribbletouch.h"
+#include "engine/sim/players/loco/loco_testing.h"
+#include "engine/sim/players/loco/turn.h"
+#include "engine/sim/players/loco/typereg.h"
+
+namespace {
+
+using locotest::Scene;
+
+void* Copy(const std::vector<std::uint8_t>& image) {
+  void* c = std::malloc(image.size());
+  std::memcpy(c, image.data(), image.size());
+  return c;
+}
+
+TEST(AnimList, LoadsBankPoolAndTables) {
+  Scene scene;
+  ASSERT_TRUE(locotest::LoadBank(locotest::kFixtureBank));
+  EXPECT_TRUE(ANIM_isBankLoaded());
+  EXPECT_EQ(MOVERT::SequenceInstancePool::SlotCount(), 125u);
+  EXPECT_GE(MOVERT::SequenceInstancePool::SlotSize(), sizeof(MOVERT::DribbleInstance));
+  EXPECT_GE(MOVERT::SequenceInstancePool::SlotSize(), sizeof(MOVERT::TurnInstance));
+  EXPECT_NE(DRIBBLE_dribbleGroup(), nullptr);
+  EXPECT_NE(DRIBBLE_walkGroup(), nullptr);
+  EXPECT_NE(DRIBBLE_touchRecord(TOUCH_RUN)->data.sequence, nullptr);
+  // The turn table: the flagged category-1 sequences, slowest first, without
+  // the compatible variant, equal speeds in bank order.
+  const std::vector<TurnTableEntry>& t = ANIM_turnTable();
+  std::vector<const MOVERT::Sequence*> order;
+  for (const TurnTableEntry& e : t) order.push_back(e.sequence);
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  const std::vector<const MOVERT::Sequence*> want = {bank->FindSequence("TT_SLOW_L"), bank->FindSequence("TT_SLOW_R"),
+                                                     bank->FindSequence("TT_BACK"), bank->FindSequence("TT_FAST_L")};
+  EXPECT_EQ(order, want);
+  EXPECT_FLOAT_EQ(t[0].endSpeed, 5);
+  EXPECT_NEAR(t[0].totalTurn, 0.25f, 1e-4f);
+  EXPECT_FLOAT_EQ(t[2].endDirection, 0.5f);
+  EXPECT_TRUE(ANIM_missingNames().empty()) << ANIM_missingNames().size();
+}
+
+TEST(AnimList, SecondLoadIsRefusedWhileABankIsLive) {
+  Scene scene;
+  ASSERT_TRUE(locotest::LoadBank(locotest::kFixtureBank));
+  MOVERT::AnimBank* first = MOVERT::MatchBank();
+  MOVERT::SeqInstPtr held =
+      MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(SEQ_asCanned(first->FindSequence("TT_BACK")), 1.0f, 0.0f, false);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(ANIM_loadAnimList(Copy(locotest::BuildBank("seq canned X\n  key end=4 limit=4\n")), 0, nullptr, false));
+  EXPECT_EQ(MOVERT::MatchBank(), first) << "the live bank and pool stay";
+  EXPECT_EQ(held->GetSequence(), first->FindSequence("TT_BACK"));
+  held.Release();
+  ANIM_stopRuntime();
+  EXPECT_EQ(MOVERT::MatchBank(), nullptr);
+  EXPECT_FALSE(MOVERT::SequenceInstancePool::Exists());
+  EXPECT_TRUE(ANIM_turnTable().empty());
+}
+
+TEST(AnimList, FrontEndLoadSkipsTheDribbleTables) {
+  Scene scene;
+  ASSERT_TRUE(locotest::LoadBank(locotest::kFixtureBank, true));
+  EXPECT_EQ(DRIBBLE_dribbleGroup(), nullptr);
+  EXPECT_EQ(DRIBBLE_touchRecord(TOUCH_RUN)->data.sequence, nullptr);
+  EXPECT_FALSE(ANIM_turnTable().empty()) << "the turn table is built in both cases";
+}
+
+TEST(AnimList, MissingNamesAreListedOnceAndChoosersAnswerNone) {
+  Scene scene;
+  ASSERT_TRUE(locotest::LoadBank("seq canned ONLY\n  key end=4 limit=4\n"));
+  const std::vector<const char*>& missing = ANIM_missingNames();
+  auto has = [&](const char* n) {
+    for (const char* m : missing)
+      if (std::strcmp(m, n) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("0SP_FWD_TURN"));
+  EXPECT_TRUE(has("5SP_BP_STOP"));
+  EXPECT_TRUE(has("6SP_DRIBBLE_TOUCH"));
+  EXPECT_TRUE(has("DRIBBLE_MOVEGROUP_VARIATION1"));
+  int zeros = 0;
+  for (const char* m : missing) zeros += std::strcmp(m, "5SP_FWD_STOP") == 0;
+  EXPECT_EQ(zeros, 1) << "each name once";
+  const MOVERT::Sequence* s = reinterpret_cast<const MOVERT::Sequence*>(&scene);
+  LOCO_chooseStopByIndex(&s, 1);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(LOCO_chooseTurn(LOCO_turnRecord(0), 0.3f, 0, -1, nullptr, 0), nullptr);
+}
+
+TEST(AnimList, BadImagesGiveNoBankAndNoCrash) {
+  Scene scene;
+  std::vector<std::uint8_t> image = locotest::BuildBank(locotest::kFixtureBank);
+  for (std::size_t cut : {std::size_t{0}, std::size_t{3}, image.size() / 2, image.size() - 1}) {
+    ANIM_stopRuntime();
+    std::vector<std::uint8_t> part(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
+    void* c = std::malloc(part.size() + 1);
+    if (!part.empty()) std::memcpy(c, part.data(), part.size());
+    EXPECT_FALSE(ANIM_loadAnimList(c, part.size(), nullptr, false)) << cut;
+    EXPECT_FALSE(ANIM_isBankLoaded());
+    EXPECT_TRUE(ANIM_turnTable().empty());
+    const MOVERT::Sequence* s = nullptr;
+    LOCO_chooseStopByIndex(&s, 2);
+    EXPECT_EQ(s, nullptr);
+  }
+  ANIM_stopRuntime();
+  EXPECT_FALSE(ANIM_loadAnimList(nullptr, 0, "no/such/animlist.bin", false)) << "a missing file";
+}
+
+// --- the type registry ------------------------------------------------------------
+
+struct EvaluatorRow {
+  const char* name;
+  bool ownStart;
+  std::vector<std::pair<const char*, const char*>> members;
+};
+
+TEST(TypeRegistry, DescriptorsNamesAndDefaults) {
+  ANIM_releaseTypes();
+  ANIM_registerTypes();
+  ANIM_registerTypes();  // a second pass registers nothing again
+  const char* V3 = "GW::Math::Vector3";
+  const char* V4 = "GW::Math::Vector4";
+  const char* M44 = "GW::Math::Matrix44";
+  const EvaluatorRow rows[] = {
+      {"GwglAnim::RootFacingEval_0", false,
+       {{"float", "time"}, {"GwglAnim::Animation_0", "animation"}, {"bool", "mirror"}, {"float", "rootFacing"}}},
+      {"GwglAnim::RootPosEval_0", false,
+       {{"float", "time"}, {"GwglAnim::Animation_0", "animation"}, {"bool", "mirror"}, {V3, "rootPosition"}}},
+      {"GwglAnim::IkEval_0", false,
+       {{V4, "positions"}, {"GwglAnim::Ik_0", "ik"}, {"GwglAnim::Skeleton_0", "skeleton"}, {"GwglAnim::Pose_0", "pose"}}},
+      {"GwglAnim::EventBitPackAnimEval_0", true,
+       {{"float", "time"},
+        {"float", "previousTime"},
+        {"GwglAnim::EventHandler_0", "eventHandler"},
+        {"GwglAnim::Animation_0", "animation"},
+        {"GwglAnim::DofMask_0", "eventMask"}}},
+      {"GwglAnim::RawAnimEval_0", true,
+       {{"float", "time"},
+        {"GwglAnim::Pose_0", "pose"},
+        {"GwglAnim::Animation_0", "animation"},
+        {"bool", "mirror"},
+        {"GwglAnim::DofMask_0", "boneMask"}}},
+      {"GwglAnim::SkelMatricesEval_0", false,
+       {{M44, "poseMatrices"},
+        {"GwglAnim::Skeleton_0", "skeleton"},
+        {"GwglAnim::MatrixTransformMode", "matrixTransformMode"},
+        {"GwglAnim::DofMask_0", "boneMask"}}},
+      {"GwglAnim::UserAttributeEval_0", false,
+       {{"GwglAnim::UserObject_0", "userObject"}, {"GwglAnim::Animation_0", "animation"}}},
+  };
+  EXPECT_EQ(ANIM_evaluators().size(), 14u);
+  for (const EvaluatorRow& r : rows) {
+    const EvaluatorDescriptorRecord* d = ANIM_findEvaluator(r.name);
+    ASSERT_NE(d, nullptr) << r.name;
+    EXPECT_EQ(d->hasStart, r.ownStart) << r.name;
+    EXPECT_TRUE(GwglAnim::NameEquals(d->name, r.name));
+    ASSERT_EQ(d->members.size(), r.members.size()) << r.name;
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+      EXPECT_TRUE(GwglAnim::NameEquals(d->members[i].typeName, r.members[i].first)) << r.name << " " << i;
+      EXPECT_TRUE(GwglAnim::NameEquals(d->members[i].memberName, r.members[i].second)) << r.name << " " << i;
+    }
+  }
+  EXPECT_EQ(ANIM_registrationCount("GwglAnim::DofMask_0"), 3 + 7) << "three units plus the seven masks of the descriptors";
+  // Interning: the three registrations share one entry.
+  EXPECT_EQ(ANIM_registeredName("GwglAnim::DofMask_0"), GwglAnim::InternName("GwglAnim::DofMask_0"));
+  GwglAnim::ReleaseName(ANIM_registeredName("GwglAnim::DofMask_0"));
+  EXPECT_NE(ANIM_registeredName("Missing typename function"), 0u);
+  EXPECT_NE(ANIM_registeredName("f64"), 0u);
+  EXPECT_STREQ(ANIM_windowClassDefaults().className, "GWGL PC");
+  EXPECT_FLOAT_EQ(ANIM_rootFacingAngleUnit(), 360.0f / 65535.0f);
+  ANIM_releaseTypes();
+  EXPECT_FALSE(ANIM_typesRegistered());
+  EXPECT_EQ(ANIM_findEvaluator("GwglAnim::IkEval_0"), nullptr);
+}
+
+}  // namespace

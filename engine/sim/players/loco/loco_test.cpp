@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/loco_testing.h"
+
+namespace {
+
+using locotest::Scene;
+
+const MOVERT::Sequence* Named(const char* name) { return MOVERT::MatchBank()->FindSequence(name); }
+
+TEST(LocoRates, TurnLimitsFallWithSpeed) {
+  struct Case {
+    float speed, rate;
+  } const cases[] = {
+      {0.0f, 0.041666668f},  {1.5f, 0.041666668f},    {1.5001f, 0.025f},        {6.0f, 0.025f},
+      {6.46875f, 0.019444445f}, {6.9375f, 0.013888889f}, {7.84375f, 0.010416667f}, {8.75f, 0.0069444445f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(LOCO_getTurnRate(c.speed), c.rate, 1e-7f) << c.speed;
+  EXPECT_FLOAT_EQ(kLocoRunSpeedCap, 6.9375f);
+  EXPECT_NEAR(LOCO_getTurnTicks(6.0f, -0.25f), 10.0f, 1e-4f);
+}
+
+TEST(LocoRates, SpeedBandsAndAcceleration) {
+  // Without a player the factor is 1: the top values.
+  struct Case {
+    float speed;
+    int row;
+    float accel;
+  } const cases[] = {{0, 0, 0.35f}, {6.0f, 0, 0.35f}, {6.01f, 1, 0.08f}, {7.54f, 1, 0.08f}, {8.0f, 2, 0.02f},
+                     {20.0f, 2, 0.02f}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LOCO_getSpeedBand(c.speed, 1), c.row) << c.speed;
+    EXPECT_FLOAT_EQ(LOCO_getAcceleration(c.speed, nullptr), c.accel) << c.speed;
+  }
+  // A bottom-rated band: bounds 4.8, 6.525, 8.75.
+  EXPECT_EQ(LOCO_getSpeedBand(5.0f, 0), 1);
+  EXPECT_FLOAT_EQ(LOCO_bandAcceleration(2, 0), 0.008f);
+  EXPECT_FLOAT_EQ(LOCO_bandSpeedBound(1, 0.5f), 6.525f + 0.5f * (7.54f - 6.525f));
+}
+
+TEST(LocoRates, ApproachNeverOvershoots) {
+  EXPECT_FLOAT_EQ(LOCO_approach(5, 5.2f, -1.0f / 3, 0.3f), 5.2f);
+  EXPECT_FLOAT_EQ(LOCO_approach(5, 6, -1.0f / 3, 0.3f), 5.3f);
+  EXPECT_FLOAT_EQ(LOCO_approach(5, 0, -1.0f / 3, 0.3f), 5 - 1.0f / 3);
+  EXPECT_FLOAT_EQ(LOCO_turnToward(0.45f, -0.45f, 0.05f), -0.5f) << "turns the short way across the wrap";
+  EXPECT_FLOAT_EQ(LOCO_turnToward(0.1f, 0.12f, 0.05f), 0.12f);
+}
+
+class LocoScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(locotest::LoadBank(locotest::kFixtureBank));
+    runner = scene.P(0, 7);
+  }
+  MOVERT::MoveGroupInstance* Instance() {
+    return static_cast<MOVERT::MoveGroupInstance*>(scene.Actor(runner)->CurrentInstance().get());
+  }
+  Scene scene;
+  Player* runner = nullptr;
+};
+
+TEST_F(LocoScene, ForwardStopByBallDirectionAndSpeed) {
+  scene.Place(runner, {0, 0, 0}, 0, 6);
+  struct Case {
+    COORD3 ball;
+    float speed;
+    const char* stop;
+  } const cases[] = {
+      {{0, 0, 300}, 5.49f, "5SP_FWD_STOP"},      {{0, 0, 300}, 5.5f, "6SP_TO_STAND_0"},
+      {{0, 0, 300}, 7.25f, "6SP_TO_STAND_0"},    {{0, 0, 300}, 7.26f, "9SP_FWD_0_STOP"},
+      {{300, 0, 0}, 6.0f, "6SP_TO_STAND_90L"},   {{300, 0, 0}, 7.3f, "9SP_TO_STAND_90L"},
+      {{-300, 0, 0}, 6.0f, "6SP_TO_STAND_90R"},  {{-300, 0, 0}, 8.0f, "9SP_TO_STAND_90R"},
+  };
+  for (const Case& c : cases) {
+    BALL_placeAt(c.ball, false);
+    const MOVERT::Sequence* s = nullptr;
+    LOCO_chooseForwardStop(&s, c.speed, runner);
+    EXPECT_EQ(s, Named(c.stop)) << c.stop << " at " << c.speed;
+  }
+  // Ball straight behind: the pad's stick decides; exactly ahead is left.
+  BALL_placeAt({0, 0, -300}, false);
+  locotest::Body& b = scene.B(runner);
+  b.pad = b.stickOn = true;
+  b.stick = 0;
+  const MOVERT::Sequence* s = nullptr;
+  LOCO_chooseForwardStop(&s, 6, runner);
+  EXPECT_EQ(s, Named("6SP_TO_STAND_90L"));
+  b.stick = -0.2f;
+  LOCO_chooseForwardStop(&s, 6, runner);
+  EXPECT_EQ(s, Named("6SP_TO_STAND_90R"));
+}
+
+TEST_F(LocoScene, StopKindFromTravelAgainstFacing) {
+  scene.Place(runner, {0, 0, 0}, 0, 6);
+  struct Case {
+    float travel;
+    int kind;
+  } const cases[] = {{0, 0}, {0.125f, 0}, {0.126f, 2}, {-0.2f, 3}, {0.375f, 2}, {0.376f, 1}, {-0.45f, 1}};
+  for (const Case& c : cases) {
+    scene.B(runner).state.cachedTravelDirection = c.travel;
+    EXPECT_EQ(LOCO_getStopKind(runner), c.kind) << c.travel;
+  }
+  const MOVERT::Sequence* s = nullptr;
+  LOCO_chooseStopByIndex(&s, 1);
+  EXPECT_EQ(s, Named("5SP_BP_STOP"));
+  LOCO_chooseStopByIndex(&s, 3);
+  EXPECT_EQ(s, Named("5SP_SSR_STOP"));
+  LOCO_chooseStopByIndex(&s, 4);
+  EXPECT_EQ(s, nullptr);
+}
+
+// Run steering: no stop below a new speed of 2, a brake between 2 and 4.5,
+// a stop above.
+TEST_F(LocoScene, RunSteeringTransitions) {
+  BALL_placeAt({0, 0, 500}, false);
+  struct Case {
+    float speed, wanted, direction;
+    bool transition;
+    bool brake;
+  } const cases[] = {
+      {1.0f, 1.0f, 0.4f, true, false},   // below 2: an on-the-spot turn
+      {1.0f, 1.0f, 0.15f, false, false},  // within 67.5 degrees: no turn
+      {3.0f, 3.0f, 0.4f, false, true},    // 2..4.5: a brake by 1/3
+      {4.4f, 4.4f, 0.33f, false, true},
+      {6.0f, 6.0f, 0.4f, true, false},    // a stop
+      {6.0f, 6.0f, 0.3f, false, false},   // 108 degrees: steering
+  };
+  for (const Case& c : cases) {
+    scene.Place(runner, {0, 0, 0}, 0, c.speed);
+    const MOVERT::Sequence* s = nullptr;
+    float facing = 9;
+    const bool chosen = LOCO_steerRun(runner, Instance(), c.direction, c.wanted, false, &s, &facing, -1);
+    EXPECT_EQ(chosen, c.transition) << c.speed << " " << c.direction;
+    if (c.brake) {
+      EXPECT_NEAR(Instance()->GetSpeed(), c.speed - 1.0f / 3, 1e-5f);
+      EXPECT_FLOAT_EQ(Instance()->GetMoveDirection(), 0) << "a brake leaves the direction";
+    }
+    if (!c.transition && !c.brake && c.direction != 0) {
+      EXPECT_NEAR(Instance()->GetMoveDirection(), LOCO_getTurnRate(c.speed), 1e-6f) << c.speed;
+    }
+  }
+}
+
+TEST_F(LocoScene, LeanLimitsAndRates) {
+  scene.Place(runner, {0, 0, 0}, 0, 6);
+  locotest::Body& b = scene.B(runner);
+  const MOVERT::Sequence* s = nullptr;
+  float f = 0;
+  // The travel direction is held so that the wanted turn stays.
+  for (int i = 0; i < 40; ++i) {
+    Instance()->SetMoveDirection(0);
+    LOCO_steerRun(runner, Instance(), 0.2f, 6, false, &s, &f, -1);
+  }
+  EXPECT_NEAR(b.state.lean, -0.022222223f, 1e-6f) << "8 degrees against a left turn below 7.25";
+  EXPECT_TRUE(b.state.leanUpdated);
+  scene.Place(runner, {0, 0, 0}, 0, 8);
+  b.state.lean = 0;
+  for (int i = 0; i < 40; ++i) {
+    Instance()->SetMoveDirection(0);
+    LOCO_steerRun(runner, Instance(), -0.05f, 8.75f, false, &s, &f, -1);
+  }
+  EXPECT_NEAR(b.state.lean, 0.041666668f, 1e-6f) << "15 degrees above 7.25";
+}
+
+TEST_F(LocoScene, TurnOnTheSpotByMemberEndHeading) {
+  const LocoTurnRecord& spot = LOCO_turnRecord(kTurnRecordSpot);
+  ASSERT_NE(spot.family, nullptr);
+  EXPECT_EQ(LOCO_chooseTurn(spot, 0.25f, 0, -1, nullptr, 0), Named("SPOT_TURN_L"));
+  EXPECT_EQ(LOCO_chooseTurn(spot, -0.2f, 0, -1, nullptr, 0), Named("SPOT_TURN_R"));
+  // The flagged member (bit 24) is left out of the plain search but can be
+  // asked for by its flags.
+  EXPECT_NE(LOCO_chooseTurn(spot, 0.45f, 0, -1, nullptr, 0), Named("SPOT_TURN_FLAGGED"));
+  EXPECT_EQ(LOCO_chooseTurn(spot, 0.45f, 0, 0x1000000, nullptr, 0), Named("SPOT_TURN_FLAGGED"));
+  // A member of the group nearer the gait phase replaces it.
+  EXPECT_EQ(LOCO_chooseTurn(spot, 0.25f, 0.25f, -1, nullptr, 0), Named("SPOT_TURN_L_B"));
+  EXPECT_EQ(LOCO_chooseTurn(spot, 0.25f, 0.5f, -1, nullptr, 0), Named("SPOT_TURN_L")) << "0.5 is 0 on a half cycle";
+  EXPECT_NEAR(LOCO_halfCyclePhaseDistance(0.1f, 0.6f), 0.0f, 1e-6f) << "phases compare on a half cycle";
+}
+
+TEST_F(LocoScene, UpdatePlaysTheChosenStop) {
+  BALL_placeAt({0, 0, 500}, false);
+  scene.Place(runner, {0, 0, 0}, 0, 6);
+  LOCO_update(runner, 0.45f, 6, false, false, -1);
+  MOVERT::SequenceInstance* now = scene.Actor(runner)->CurrentInstance().get();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetTypeHash(), MOVERT::CannedSequenceInstance::TypeHash());
+  EXPECT_EQ(now->GetSequence(), Named("6SP_TO_STAND_0"));
+  EXPECT_TRUE(scene.B(runner).state.steeredThisTick);
+  // The stop is not steered: the next update leaves it alone.
+  scene.B(runner).state.steeredThisTick = 0;
+  LOCO_update(runner, 0.0f, 6, false, false, -1);
+  EXPECT_FALSE(scene.B(runner).state.steeredThisTick);
+}
+
+TEST_F(LocoScene, RestartDistanceHoldsTheDefendersBack) {
+  scene.Place(runner, {0, 0, -300}, 0, 3);
+  BALL_state().deadBallPoint = {0, 0, 0};
+  scene.playState = 2;
+  scene.restartSide = 1;
+  struct Case {
+    float direction, speed, outDirection;
+  } const cases[] = {
+      {0.0f, 0.0f, 0.0f},       // straight at the spot: stops, direction kept
+      {0.25f, 0.0f, 0.375f},    // 90 degrees off: turned to 135
+      {-0.25f, 0.0f, -0.375f},
+      {0.1f, 0.0f, 0.1f},       // within 50 degrees: kept
+      {0.4f, 3.0f, 0.4f},       // beyond 135 degrees: free
+  };
+  for (const Case& c : cases) {
+    float d = c.direction, s = 3;
+    LOCO_keepRestartDistance(runner, &d, &s);
+    EXPECT_FLOAT_EQ(s, c.speed) << c.direction;
+    EXPECT_NEAR(d, c.outDirection, 1e-6f) << c.direction;
+  }
+  float d = 0, s = 3;
+  scene.restartSide = 0;
+  LOCO_keepRestartDistance(runner, &d, &s);
+  EXPECT_FLOAT_EQ(s, 3) << "the side taking the restart is never held back";
+  // Free kick with the wall bit: the radius widens with the wall's distance.
+  scene.restartSide = 1;
+  scene.playState = 5;
+  scene.setPieceFlags = 0x80;
+  scene.wall = true;
+  scene.wallPoint = {0, 0, 800};
+  scene.Place(runner, {0, 0, -700}, 0, 3);
+  LOCO_keepRestartDistance(runner, &d, &s);
+  EXPECT_FLOAT_EQ(s, 0) << "within the widened radius (848)";
+}
+
+TEST_F(LocoScene, InsidePitchSnapsOutfieldersOnly) {
+  const float hw = PITCH_constants().halfWidth;
+  scene.Place(runner, {hw - 10, 0, 0}, 0.25f, 3);
+  float d = 0.27f, s = 6;
+  LOCO_keepInsidePitch(runner, &d, &s, 32);
+  EXPECT_FLOAT_EQ(d, 0.25f) << "snapped to 22.5 degrees";
+  EXPECT_FLOAT_EQ(s, 0) << "heading out over the touch line";
+  scene.B(runner).slot = 0;
+  d = 0.27f;
+  s = 6;
+  LOCO_keepInsidePitch(runner, &d, &s, 32);
+  EXPECT_FLOAT_EQ(d, 0.27f) << "a keeper's direction is not snapped";
+  d = -0.25f;
+  s = 6;
+  LOCO_keepInsidePitch(runner, &d, &s, 32);
+  EXPECT_FLOAT_EQ(s, 6) << "heading back in";
+}
+
+TEST_F(LocoScene, TurnWindowTags) {
+  const MOVERT::Sequence* s = Named("SPOT_TURN_L");
+  std::int16_t a = 0, e = 0;
+  ASSERT_TRUE(LOCO_findTurnWindowTag(s, &a, &e, 0));
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(e, 20);
+  EXPECT_FALSE(LOCO_findTurnWindowTag(s, &a, &e, 5));
+  scene.Place(runner, {0, 0, 0}, 0, 1);
+  LOCO_playTransition(runner, 0, s);
+  for (int i = 0; i < 8; ++i) scene.Tick();
+  locotest::Body& b = scene.B(runner);
+  b.returnHeading = 0;
+  EXPECT_FALSE(LOCO_isInTurnWindow(runner, 0.1f)) << "within 45 degrees of the last re-turn";
+  EXPECT_TRUE(LOCO_isInTurnWindow(runner, 0.3f));
+  EXPECT_EQ(b.returnTick, SIM_now() + 50);
+  EXPECT_FALSE(LOCO_isInTurnWindow(runner, 0.3f)) << "not again before the re-turn tick";
+}
+
+}  // namespace
