@@ -73,7 +73,8 @@ bool FileRequest(Player* p, std::int32_t type, KickInput input, bool clearance) 
   input.type = type;
   if (type == KICK_PASS || type == KICK_THROUGH_PASS || type == KICK_LOB_THROUGH || type == KICK_CLEARANCE)
     NEXTTOUCH_getPoint(p, &input.kickPoint);
-  input.byte4 = info->touchCount == 0;
+  // The no-touches-yet flag: the first class byte of the passes.
+  if (type != KICK_SHOT) input.byte1 = info->touchCount == 0;
   if (!slot->Request(type, input, p) || !slot->IsArmed()) return false;
   info->kickPending = 1;
   info->kickAim = input.direction;
@@ -96,6 +97,9 @@ bool Request(Player* p, std::int32_t type, float aim, float power, std::int32_t 
   in.direction = aim;
   in.power = power;
   in.extra = extra;
+  // The class bytes: a pass request with its extra word's low bit is armed
+  // at once (the third byte), as a button's release arms it.
+  if (type != KICK_SHOT) in.byte3 = static_cast<std::uint8_t>(extra & 1);
   return FileRequest(p, type, in, false);
 }
 

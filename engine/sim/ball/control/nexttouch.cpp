@@ -128,7 +128,11 @@ const Player* NEXTTOUCH_claim(Player* p, std::int32_t tick, const COORD3& point,
   std::int32_t otherTick = 0;
   COORD3 otherPoint{0, 0, 0};
   std::uint8_t otherFlag = 0;
-  if (NEXTTOUCH_findEarliest(&other, &otherTick, &otherPoint, nullptr, &otherFlag) && otherTick < tick) {
+  // A claim of the same tick keeps side 0's claimant, whichever claimed
+  // first.
+  const bool found = NEXTTOUCH_findEarliest(&other, &otherTick, &otherPoint, nullptr, &otherFlag);
+  const bool tieToSideZero = found && otherTick == tick && other != p && DRIBBLE_players()->Side(other) == 0;
+  if (found && (otherTick < tick || tieToSideZero)) {
     g_next.tick = otherTick;
     g_next.point = otherPoint;
     g_next.player = other;

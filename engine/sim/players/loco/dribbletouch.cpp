@@ -189,10 +189,12 @@ void DRIBBLE_initTables(MOVERT::AnimBank* bank) {
     if ((c->flags & 1) && m.speed <= 8 && range) {
       DribbleRunMove mv;
       mv.speed = m.speed;
-      mv.turnAngle = w.centre;
-      mv.firstParameter = SEQ_getParams(c).first;
       mv.sequence = c;
-      trap_buildAnimData(c, &mv.data, nullptr, false, 0);
+      trap_buildAnimData(c, &mv.record.data, nullptr, false, 0);
+      mv.record.turnAngle = w.centre;
+      mv.record.travel = mv.record.data.travelDistance;
+      mv.record.firstParameter = SEQ_getParams(c).first;
+      mv.record.member = c;
       g_tables.runMoves.push_back(mv);
     }
   }
@@ -275,7 +277,7 @@ const DribbleRunMove* DRIBBLE_findMove(float speed, float angle, std::uint32_t f
   std::vector<const DribbleRunMove*> near;
   float bestAngle = 3.4028235e38f;
   for (const DribbleRunMove& m : moves) {
-    const float d = MATH_absWrappedTurns(m.turnAngle - angle);
+    const float d = MATH_absWrappedTurns(m.record.turnAngle - angle);
     if (d < bestAngle) {
       bestAngle = d;
       near.clear();
@@ -433,6 +435,21 @@ const DribbleTouchRecord* DRIBBLE_chooseChaseTouch(MOVERT::DribbleInstance* d, f
   return r;
 }
 
+int DRIBBLE_runningTurnRecord(float a) {
+  const float deg = SIM_abs(a) * 360.0f;
+  if (deg > 57.5f && deg < 77.5f) return a > 0 ? TOUCH_TURN_67L : TOUCH_TURN_67R;
+  if (deg > 102.5f && deg < 122.5f) return a > 0 ? TOUCH_TURN_112L : TOUCH_TURN_112R;
+  if (deg > 147.5f && deg < 167.5f) return a > 0 ? TOUCH_TURN_157L : TOUCH_TURN_157R;
+  return -1;
+}
+
+int DRIBBLE_sprintTurnRecord(float w) {
+  if (SIM_abs(w) > 0.43611112f) return TOUCH_SPRINT_180L;
+  if (w >= 0.31111112f && w <= 0.43611112f) return TOUCH_SPRINT_135L;
+  if (w >= -0.43611112f && w <= -0.31111112f) return TOUCH_SPRINT_135R;
+  return w > 0 ? TOUCH_SPRINT_23L : TOUCH_SPRINT_23R;
+}
+
 bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
   const int c = DRIBBLE_getGaitClass(d->rootSpeed);
   if (d->gaitClass < 1) d->gaitClass = 1;
@@ -446,16 +463,13 @@ bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
   const COORD3 rootNext = Along(root, d->rootSpeed, facing);
   const bool closing = MATH_distanceXZ(ballNext, rootNext) < MATH_distanceXZ(ballNow, root);
   const DribbleTouchRecord* candidate = nullptr;
-  AnimData runMoveData;
   const AnimData* candidateData = nullptr;
   bool opponentAhead = false;
   if (c == 0) {
     if (d->targetSpeed > 3) {
       int n = 0;
-      if (const DribbleRunMove* m = DRIBBLE_findMove(G, MATH_wrapTurns(static_cast<float>(k) * 0.125f), 0, &n)) {
-        runMoveData = m->data;
-        candidateData = &runMoveData;
-      }
+      if (const DribbleRunMove* m = DRIBBLE_findMove(G, MATH_wrapTurns(static_cast<float>(k) * 0.125f), 0, &n))
+        candidate = &m->record;
     }
   } else if (straight) {
     const DribbleTouchRecord* run = &g_tables.touch[TOUCH_RUN];
@@ -486,21 +500,12 @@ bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
       }
     }
   } else if (d->gaitClass == 2 && d->rootSpeed >= kSprint) {
-    int id;
-    if (SIM_abs(w) > 0.43611112f) id = TOUCH_SPRINT_180L;
-    else if (w >= 0.31111112f && w <= 0.43611112f) id = TOUCH_SPRINT_135L;
-    else if (w >= -0.43611112f && w <= -0.31111112f) id = TOUCH_SPRINT_135R;
-    else id = w > 0 ? TOUCH_SPRINT_23L : TOUCH_SPRINT_23R;
+    const int id = DRIBBLE_sprintTurnRecord(w);
     candidate = &g_tables.touch[id];
     if (id == TOUCH_SPRINT_180L) H = CURVE_eval(kDribbleTurnCurve180, d->skill);
     else if (candidate->travel > 0) H = d->animSpeed / candidate->travel;
   } else {
-    const float a = MATH_wrapTurns(MATH_roundToMultiple(d->targetDirection, 0.125f) - facing);
-    const float deg = SIM_abs(a) * 360.0f;
-    int id = -1;
-    if (deg > 57.5f && deg < 77.5f) id = a > 0 ? TOUCH_TURN_67L : TOUCH_TURN_67R;
-    else if (deg > 102.5f && deg < 122.5f) id = a > 0 ? TOUCH_TURN_112L : TOUCH_TURN_112R;
-    else if (deg > 147.5f && deg < 167.5f) id = a > 0 ? TOUCH_TURN_157L : TOUCH_TURN_157R;
+    const int id = DRIBBLE_runningTurnRecord(MATH_wrapTurns(MATH_roundToMultiple(d->targetDirection, 0.125f) - facing));
     if (c == 1 && (k == 1 || k == 2 || k == 6 || k == 7) && LOCO_players()) {
       float dist = 0;
       const Player* opp = LOCO_players()->NearestOpponent(d->player, &dist);
@@ -517,10 +522,8 @@ bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
       if (d->shielding) flags |= 1u << 6;
       if (d->skill >= 0.9f) flags |= 1u << 21;
       int n = 0;
-      if (const DribbleRunMove* m = DRIBBLE_findMove(G, MATH_wrapTurns(static_cast<float>(k) * 0.125f), flags, &n)) {
-        runMoveData = m->data;
-        candidateData = &runMoveData;
-      }
+      if (const DribbleRunMove* m = DRIBBLE_findMove(G, MATH_wrapTurns(static_cast<float>(k) * 0.125f), flags, &n))
+        candidate = &m->record;
     }
   }
   if (candidate && candidate->data.sequence) candidateData = &candidate->data;

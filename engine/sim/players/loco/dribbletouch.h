@@ -55,9 +55,11 @@ const DribbleTouchRecord* DRIBBLE_touchRecord(int id);
 bool DRIBBLE_recordIs(const DribbleTouchRecord* r, int id);
 
 struct DribbleRunMove {
-  float speed = 0, turnAngle = 0, firstParameter = 0;
+  float speed = 0;
   const MOVERT::CannedSequence* sequence = nullptr;
-  AnimData data;
+  // Its touch record: the contact data, the angle range's centre as the
+  // turn angle, the travel and the first instance parameter.
+  DribbleTouchRecord record;
 };
 struct DribbleKeyEntry {
   std::int32_t key = 0;
@@ -99,6 +101,11 @@ const MOVERT::CannedSequence* DRIBBLE_findBestKeyedMove(std::uint32_t flags, flo
                                                         int footFlag, int side, float secondDirection);
 const DribbleRunMove* DRIBBLE_findMove(float speed, float angle, std::uint32_t flags, int* candidates);
 
+// The running turn for a wanted turn (bands of 57.5 to 77.5, 102.5 to
+// 122.5 and 147.5 to 167.5 degrees, open at both ends; left for positive),
+// and the sprinting turn (23, 135 up to 157 degrees, 180 beyond); -1 none.
+int DRIBBLE_runningTurnRecord(float a);
+int DRIBBLE_sprintTurnRecord(float w);
 bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float wantedTurn, int sector);
 int DRIBBLE_checkTouch(MOVERT::DribbleInstance* d, const AnimData& record, float* outHeight, float rate,
                        bool straight);

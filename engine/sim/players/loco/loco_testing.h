@@ -142,74 +142,74 @@ seq canned TT_BACK category=1 flags=0x100000 entry=R_TURNEND_BACK
   tag 39 0 1
   key clip=TURNL end=40 limit=40
 seq canned 6SP_DRIBBLE_TOUCH category=15 entry=R_TOUCH end=0,0,6
-  tag 27 12 0.0 20 2
+  tag 27 12 0.0 20 0
   tag 42 0 0.0
   key clip=WALK end=24 limit=24
 seq canned 8SP_DRIBBLE_TOUCH category=15 entry=R_SPRINT end=0,0,8.75
-  tag 27 8 0.0 24 2
+  tag 27 8 0.0 24 0
   tag 42 0 0.0
   key clip=WALK end=20 limit=20
 seq canned 6SP_8SP_DRIBBLE_TRANSITION_0 category=15 entry=R_SPRINT end=0,0,7
-  tag 27 10 0.0 22 2
+  tag 27 10 0.0 22 0
   key clip=WALK end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_67L category=15 entry=R_TOUCH end=0,0,5
-  tag 27 10 0.1 20 2
+  tag 27 10 0.1 20 0
   tag 21 0 0.1875 0.03 0.03
   key clip=TURNL end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_67R category=15 entry=R_TOUCH end=0,0,5
-  tag 27 10 -0.1 20 2
+  tag 27 10 -0.1 20 0
   tag 21 0 -0.1875 0.03 0.03
   key clip=TURNR end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_112L category=15 entry=R_TOUCH end=0,0,4
-  tag 27 10 0.2 20 2
+  tag 27 10 0.2 20 0
   tag 21 0 0.3125 0.03 0.03
   key clip=TURNL end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_112R category=15 entry=R_TOUCH end=0,0,4
-  tag 27 10 -0.2 20 2
+  tag 27 10 -0.2 20 0
   tag 21 0 -0.3125 0.03 0.03
   key clip=TURNR end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_157L category=15 entry=R_TOUCH end=0,0,3
-  tag 27 12 0.3 20 2
+  tag 27 12 0.3 20 0
   tag 21 0 0.4375 0.03 0.03
   key clip=TURNB end=30 limit=30
 seq canned 6SP_DRIBBLE_TURN_157R category=15 entry=R_TOUCH end=0,0,3
-  tag 27 12 -0.3 20 2
+  tag 27 12 -0.3 20 0
   tag 21 0 -0.4375 0.03 0.03
   key clip=TURNB end=30 limit=30
 seq canned 8SP_DRIBBLE_TURN_23L category=15 entry=R_SPRINT end=0,0,8
-  tag 27 8 0.05 24 2
+  tag 27 8 0.05 24 0
   tag 21 0 0.0625 0.03 0.03
   key clip=WALK end=20 limit=20
 seq canned 8SP_DRIBBLE_TURN_23R category=15 entry=R_SPRINT end=0,0,8
-  tag 27 8 -0.05 24 2
+  tag 27 8 -0.05 24 0
   tag 21 0 -0.0625 0.03 0.03
   key clip=WALK end=20 limit=20
 seq canned 8SP_DRIBBLE_TURN_135L category=15 entry=R_SPRINT end=0,0,6
-  tag 27 8 0.2 24 2
+  tag 27 8 0.2 24 0
   tag 21 0 0.375 0.03 0.03
   key clip=TURNL end=20 limit=20
 seq canned 8SP_DRIBBLE_TURN_135R category=15 entry=R_SPRINT end=0,0,6
-  tag 27 8 -0.2 24 2
+  tag 27 8 -0.2 24 0
   tag 21 0 -0.375 0.03 0.03
   key clip=TURNR end=20 limit=20
 seq canned 8SP_DRIBBLE_TURN_180L category=15 entry=R_SPRINT end=0,0,4
-  tag 27 10 0.3 24 2
+  tag 27 10 0.3 24 0
   tag 21 0 0.5 0.03 0.03
   key clip=TURNB end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_STRETCH_45L category=15 entry=R_TOUCH end=0,0,5
-  tag 27 10 0.1 26 2
+  tag 27 10 0.1 26 0
   tag 21 0 0.125 0.03 0.03
   key clip=TURNL end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_STRETCH_45R category=15 entry=R_TOUCH end=0,0,5
-  tag 27 10 -0.1 26 2
+  tag 27 10 -0.1 26 0
   tag 21 0 -0.125 0.03 0.03
   key clip=TURNR end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_STRETCH_90L category=15 entry=R_TOUCH end=0,0,5
-  tag 27 10 0.2 26 2
+  tag 27 10 0.2 26 0
   tag 21 0 0.25 0.03 0.03
   key clip=TURNL end=24 limit=24
 seq canned 6SP_DRIBBLE_TURN_STRETCH_90R category=15 entry=R_TOUCH end=0,0,5
-  tag 27 10 -0.2 26 2
+  tag 27 10 -0.2 26 0
   tag 21 0 -0.25 0.03 0.03
   key clip=TURNR end=24 limit=24
 seq canned 3SP_FOOT_TRAP_RLEG_BI_CHASE category=7 entry=R_TOUCH end=0,0,3
@@ -224,11 +224,31 @@ seq canned 6SP_IN_AIR_TURN_CP category=7 entry=R_TOUCH end=0,0,5
 seq canned STAND_IN_AIR_TURN_CP category=7 entry=R_TOUCH
   tag 27 12 0.0 16 40
   key clip=WALK end=24 limit=24
+seq canned RUN_MOVE_45L category=15 flags=0x1 entry=R_TOUCH end=0,0,6
+  tag 39 0 6
+  tag 27 10 0.05 22 0
+  tag 21 0 0.125 0.06 0.06
+  key clip=TURNL end=20 limit=20
+seq canned RUN_MOVE_45R category=15 flags=0x1 entry=R_TOUCH end=0,0,6
+  tag 39 0 6
+  tag 27 10 -0.05 22 0
+  tag 21 0 -0.125 0.06 0.06
+  key clip=TURNR end=20 limit=20
+seq canned RUN_MOVE_90L category=15 flags=0x1 entry=R_TOUCH end=0,0,5
+  tag 39 0 6
+  tag 27 10 0.1 22 0
+  tag 21 0 0.25 0.06 0.06
+  key clip=TURNL end=30 limit=30
+seq canned RUN_MOVE_90R category=15 flags=0x1 entry=R_TOUCH end=0,0,5
+  tag 39 0 6
+  tag 27 10 -0.1 22 0
+  tag 21 0 -0.25 0.06 0.06
+  key clip=TURNR end=30 limit=30
 seq canned PASS_KICK category=15 flags=0x4 entry=R_TOUCH
-  tag 27 8 0.0 18 2
+  tag 27 8 0.0 18 0
   key clip=WALK end=24 limit=24
 seq canned SHOT_KICK category=15 flags=0x404 entry=R_TOUCH
-  tag 27 10 0.0 18 2
+  tag 27 10 0.0 18 0
   key clip=WALK end=30 limit=30
 seq canned TRAP_STAND category=4
   key clip=WALK end=10 limit=10

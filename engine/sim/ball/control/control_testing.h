@@ -1,0 +1,109 @@
+#pragma once
+// The dribbling tests' scene: the locomotion scene with a dribble record and
+// the task fields for every player, the team AI's answers set by the test
+// and the calls the dribbling code makes counted.
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/loco_testing.h"
+
+namespace controltest {
+
+class DribbleScene : public locotest::Scene, public DribblePlayers {
+ public:
+  DRIBBLE_INFO_DEF infos[2][11];
+  DribblePlayerFields fields[2][11];
+  std::int32_t situation = 9;
+  bool phaseZero[2] = {false, false};
+  Player* chaser[2] = {nullptr, nullptr};
+  int touchStates = 0, reactions = 0, announcedTouches = 0, announcedMoves = 0, shots = 0, looks = 0,
+      followThroughs = 0, dribbleReports = 0;
+  Player* lastTouchState = nullptr;
+  std::int32_t lastTouchStateTicks = -1;
+  COORD3 lastLook{0, 0, 0};
+
+  DribbleScene() {
+    std::memset(infos, 0, sizeof infos);
+    DRIBBLE_connect(this);
+    BALLPLAY_setupTouches();
+  }
+  ~DribbleScene() override { DRIBBLE_connect(nullptr); }
+
+  DRIBBLE_INFO_DEF& I(const Player* p) { return infos[p->side & 1][p->index]; }
+  DribblePlayerFields& F(const Player* p) { return fields[p->side & 1][p->index]; }
+  // A user's pad: stick heading and magnitude.
+  void Stick(Player* p, float heading, float magnitude) {
+    locotest::Body& b = B(p);
+    b.pad = true;
+    b.stickOn = magnitude > 0;
+    b.stick = heading;
+    b.magnitude = magnitude;
+  }
+
+  DRIBBLE_INFO_DEF* Info(const Player* p) override { return &I(p); }
+  DribblePlayerFields* Fields(const Player* p) override { return &F(p); }
+  void SetTask(Player* p, std::int32_t task, std::int32_t, bool enter) override {
+    B(p).task = task;
+    p->task = task;
+    F(p).subState = 0;
+    F(p).counter = 0;
+    if (enter && task == TASK_DRIBBLE) DRIBBLE_taskEnter(p);
+  }
+  std::int32_t Side(const Player* p) override { return p->side; }
+  std::int32_t EndIndex(std::int32_t side) override { return sandbox.players.ends[side & 1]; }
+  Player* PlayerAt(std::int32_t side, std::int32_t index) override { return P(side, index); }
+  bool TeamInPhaseZero(std::int32_t side) override { return phaseZero[side & 1]; }
+  bool StickDirection(const Player* p, float* heading) override { return PadStickHeading(p, heading); }
+  float StickMagnitude(const Player* p) override { return PadStickMagnitude(p); }
+  float KickPowerGauge(const Player*) override { return 0.5f; }
+  bool SprintHeld(const Player* p) override { return B(p).sprint; }
+  bool IsUser(const Player* p) override { return B(p).pad; }
+  std::vector<std::pair<std::int32_t, std::int32_t>> picks;  // (tick, side)
+  Player* ChooseBallChaser(std::int32_t side, const Player*) override {
+    picks.emplace_back(SIM_now(), side);
+    return chaser[side & 1];
+  }
+  void ReactToDribbler(std::int32_t, const Player*) override { ++reactions; }
+  void EnterTouchState(Player* p, std::int32_t ticks) override {
+    ++touchStates;
+    lastTouchState = p;
+    lastTouchStateTicks = ticks;
+  }
+  float TrapTouchValue(const Player*) override { return 0; }
+  std::int32_t ReachTicks(const Player*) override { return 10; }
+  const Player* FindLookPartner(const Player*, float) override { return nullptr; }
+  void LookAt(const Player*, const COORD3& point) override {
+    ++looks;
+    lastLook = point;
+  }
+  void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override { ++announcedTouches; }
+  void AnnounceMove(const Player*, std::int32_t) override { ++announcedMoves; }
+  void ReportDribbleLength(const Player*, std::int32_t) override { ++dribbleReports; }
+  float AttributeFraction(const Player* p, std::int32_t index) override {
+    return locotest::Scene::AttributeFraction(p, index);
+  }
+  void EnterFollowThrough(Player* p, const MOVERT::CannedSequence*, bool, std::int32_t, const COORD3&) override {
+    ++followThroughs;
+    SetTask(p, TASK_FOLLOW_THROUGH, 0, false);
+  }
+  std::int32_t Situation() override { return situation; }
+  void RecordShot(const Player*) override { ++shots; }
+  void NotifyShotComing(const Player*) override {}
+
+  // A tick of the match: ball and actors, then the dribbling players' task.
+  void MatchTick() {
+    Tick();
+    for (int s = 0; s < 2; ++s)
+      for (int i = 0; i < 11; ++i)
+        if (B(P(s, i)).task == TASK_DRIBBLE) DRIBBLE_update(P(s, i));
+    Sync();
+  }
+};
+
+}  // namespace controltest

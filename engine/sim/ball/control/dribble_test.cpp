@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/platform/util/rand.h"
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/ball/kick.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/dribbletouch.h"
+
+namespace {
+
+using controltest::DribbleScene;
+
+// --- the dribble tables' bands ------------------------------------------------------
+
+TEST(DribbleBands, TurnSectors) {
+  struct Case {
+    float degrees;
+    int sector;
+  } const cases[] = {{0, 0},     {32.4f, 0}, {32.5f, 1}, {57.4f, 1}, {57.5f, 2},  {122.5f, 3}, {147.5f, 4},
+                     {180, 4},   {212.5f, 5}, {237.5f, 6}, {302.5f, 7}, {327.5f, 0}, {-30, 0}, {-40, 7},    {-100, 6}};
+  for (const Case& c : cases) EXPECT_EQ(DRIBBLE_getTurnSector(c.degrees / 360.0f), c.sector) << c.degrees;
+  EXPECT_EQ(DRIBBLE_getOctant(0.06f), 0);
+  EXPECT_EQ(DRIBBLE_getOctant(0.07f), 1);
+  EXPECT_EQ(DRIBBLE_getOctant(-0.125f), 7);
+  EXPECT_EQ(DRIBBLE_getGaitClass(7.25f), 2);
+  EXPECT_EQ(DRIBBLE_getGaitClass(3.0f), 0);
+  EXPECT_EQ(DRIBBLE_getSpeedClass(7.25f), 2);
+  EXPECT_EQ(DRIBBLE_getSpeedClass(2.0f), 1);
+}
+
+TEST(DribbleBands, TouchTurnBands) {
+  struct Case {
+    float degrees;
+    int record;
+  } const running[] = {{57.5f, -1},  {57.6f, TOUCH_TURN_67L}, {-70, TOUCH_TURN_67R}, {77.5f, -1},
+                       {110, TOUCH_TURN_112L}, {-122.4f, TOUCH_TURN_112R}, {157, TOUCH_TURN_157L},
+                       {167.5f, -1}, {90, -1}};
+  for (const Case& c : running) EXPECT_EQ(DRIBBLE_runningTurnRecord(c.degrees / 360.0f), c.record) << c.degrees;
+  const Case sprinting[] = {{157, TOUCH_SPRINT_135L},  {157.1f, TOUCH_SPRINT_180L}, {-157.1f, TOUCH_SPRINT_180L},
+                            {-140, TOUCH_SPRINT_135R}, {112.1f, TOUCH_SPRINT_135L}, {111.9f, TOUCH_SPRINT_23L},
+                            {-20, TOUCH_SPRINT_23R}};
+  for (const Case& c : sprinting) EXPECT_EQ(DRIBBLE_sprintTurnRecord(c.degrees / 360.0f), c.record) << c.degrees;
+  EXPECT_FLOAT_EQ(DRIBBLE_getReach(2).push, 98);
+  EXPECT_EQ(DRIBBLE_getReach(3).strideDelay, 6);
+}
+
+// --- the scene ---------------------------------------------------------------------------------
+
+class Dribble : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(locotest::LoadBank(locotest::kFixtureBank));
+    Events().count = 0;
+    for (int id : {84, 140, 141, 142, 200}) EVENTBUS_register(id, kEventPayloadBytes[id], Record);
+    dribbler = scene.P(0, 7);
+    mate = scene.P(0, 9);
+  }
+  struct Log {
+    int count = 0;
+    int ids[512];
+    alignas(8) std::uint8_t payloads[512][kEventPayloadMax];
+  };
+  static Log& Events() {
+    static Log log;
+    return log;
+  }
+  static void Record(std::int32_t id, const void* payload) {
+    Log& l = Events();
+    if (l.count >= 512) return;
+    l.ids[l.count] = id;
+    std::memcpy(l.payloads[l.count], payload, kEventPayloadBytes[id]);
+    ++l.count;
+  }
+  static int Count(int id) {
+    int n = 0;
+    for (int i = 0; i < Events().count; ++i) n += Events().ids[i] == id;
+    return n;
+  }
+  static const void* Last(int id) {
+    for (int i = Events().count - 1; i >= 0; --i)
+      if (Events().ids[i] == id) return Events().payloads[i];
+    return nullptr;
+  }
+  // The dribbler runs up the pitch with the ball a stride ahead.
+  MOVERT::DribbleInstance* StartDribble(float speed = 5) {
+    scene.Place(dribbler, {0, 0, -1000}, 0, speed);
+    BALL_placeAt({0, 0, -970}, false);
+    scene.Stick(dribbler, 0, 1);
+    scene.Place(mate, {500, 0, 0}, 0, 1);
+    MOVERT::DribbleInstance* d = dribble_startRun(dribbler, nullptr, 0, 0, false);
+    return d;
+  }
+  DribbleScene scene;
+  Player* dribbler = nullptr;
+  Player* mate = nullptr;
+};
+
+TEST_F(Dribble, BeginFromFirstTouchKeepsTheRecord) {
+  scene.SetTask(dribbler, TASK_FIRST_TOUCH, 0, false);
+  DRIBBLE_INFO_DEF& info = scene.I(dribbler);
+  info.touchCount = 3;
+  info.exitRequested = 1;
+  info.claimTick = 77;
+  info.kickPower = 0.7f;
+  scene.Place(dribbler, {0, 0, 0}, 0, 3);
+  ASSERT_TRUE(DRIBBLE_begin(dribbler));
+  EXPECT_EQ(scene.B(dribbler).task, TASK_DRIBBLE);
+  EXPECT_EQ(info.claimTick, 77);
+  EXPECT_EQ(info.exitRequested, 1) << "from the first touch the whole record is kept";
+  EXPECT_FLOAT_EQ(info.kickPower, 0.7f);
+  EXPECT_EQ(BALL_state().possessor, dribbler) << "a player with touches possesses the ball";
+  EXPECT_EQ(info.ballSerial, BALL_state().motionSerial);
+  // From another task the exit request is cleared.
+  Player* other = scene.P(0, 3);
+  scene.I(other).exitRequested = 1;
+  scene.Place(other, {100, 0, 0}, 0, 3);
+  DRIBBLE_begin(other);
+  EXPECT_EQ(scene.I(other).exitRequested, 0);
+}
+
+TEST_F(Dribble, RunsWithTheBallAlongTheStickAndClaimsItsTouches) {
+  MOVERT::DribbleInstance* d = StartDribble();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(scene.F(dribbler).subState, DRIBBLE_SUB_RUN);
+  float nearest = 1e9f, farthest = 0;
+  bool claimed = false;
+  for (int t = 0; t < 200; ++t) {
+    if (t == 100) scene.Stick(dribbler, 0.125f, 1);
+    scene.MatchTick();
+    ASSERT_EQ(scene.B(dribbler).task, TASK_DRIBBLE) << "tick " << t;
+    const float gap = MATH_distanceXZ(scene.Actor(dribbler)->RootPosition(), BALL_state().position);
+    nearest = std::min(nearest, gap);
+    farthest = std::max(farthest, gap);
+    claimed = claimed || (NEXTTOUCH_record().valid && NEXTTOUCH_record().player == dribbler);
+  }
+  const COORD3 at = scene.Actor(dribbler)->RootPosition();
+  EXPECT_GT(at.z, -1000 + 600) << "ran up the pitch";
+  EXPECT_GT(at.x, 100) << "turned to the stick's 45 degrees";
+  EXPECT_GE(scene.I(dribbler).touchCount, 4);
+  EXPECT_LT(farthest, 200) << "the ball stays at his feet";
+  EXPECT_TRUE(claimed);
+  EXPECT_EQ(BALL_state().controller, dribbler);
+  EXPECT_GT(scene.announcedTouches, 0);
+}
+
+TEST_F(Dribble, ReleasedStickSlowsToAStop) {
+  StartDribble(5);
+  scene.Stick(dribbler, 0, 0.2f);
+  EXPECT_FLOAT_EQ(dribble_desiredSpeed(dribbler, false), 0);
+  scene.I(dribbler).kickPending = 1;
+  EXPECT_FLOAT_EQ(dribble_desiredSpeed(dribbler, false), 6) << "a pending kick keeps him running";
+  scene.I(dribbler).kickPending = 0;
+  for (int t = 0; t < 150; ++t) scene.MatchTick();
+  EXPECT_LT(scene.Actor(dribbler)->CurrentInstance()->GetSpeed(), 2.0f);
+}
+
+TEST_F(Dribble, TouchlineTriesLeftThenRight) {
+  StartDribble();
+  const float hw = PITCH_constants().halfWidth;
+  DRIBBLE_INFO_DEF& info = scene.I(dribbler);
+  BALL_placeAt({hw - 120, 0, 0}, false);
+  info.direction = 0.25f;  // straight at the touch line
+  dribble_keepInPitch(dribbler);
+  EXPECT_NEAR(info.direction, 0.25f + 0.06944445f, 1e-6f) << "+25 degrees first";
+  BALL_placeAt({hw - 10, 0, 0}, false);
+  info.direction = 0.25f;
+  dribble_keepInPitch(dribbler);
+  EXPECT_FLOAT_EQ(info.direction, 0.25f) << "neither helps: unchanged";
+  BALL_placeAt({hw - 120, 0, -PITCH_constants().halfLength + 40}, false);
+  info.direction = 0.25f;
+  dribble_keepInPitch(dribbler);
+  EXPECT_NEAR(info.direction, 0.25f - 0.06944445f, 1e-6f) << "-25 when +25 crosses the goal line";
+}
+
+TEST_F(Dribble, ChallengersArePickedOnTheirSidesTicks) {
+  StartDribble();
+  Player* own = scene.P(0, 2);
+  Player* opp = scene.P(1, 2);
+  scene.chaser[0] = own;
+  scene.chaser[1] = opp;
+  BALL_state().possessor = nullptr;
+  scene.picks.clear();
+  std::vector<int> oppSent;
+  for (int tick = 16; tick < 32; ++tick) {
+    SIM_setNow(tick);
+    scene.lastTouchState = nullptr;
+    dribble_arbitrate(dribbler);
+    if (scene.lastTouchState == opp) oppSent.push_back(tick);
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> want;
+  for (int tick = 16; tick < 32; ++tick) {
+    if (tick % 8 == 0) want.emplace_back(tick, 0);
+    else if (tick % 2 == 1) want.emplace_back(tick, 1);
+  }
+  EXPECT_EQ(scene.picks, want) << "side 0 on ticks divisible by 8, the other side on its own parity";
+  EXPECT_EQ(oppSent, (std::vector<int>{17, 19, 21, 23, 25, 27, 29, 31}));
+  EXPECT_NE(scene.lastTouchState, own) << "the own side's dribbling ball player keeps the ball";
+  // A possessor with several touches is not free to be taken.
+  BALL_state().possessor = dribbler;
+  scene.I(dribbler).touchCount = 3;
+  scene.picks.clear();
+  SIM_setNow(33);
+  dribble_arbitrate(dribbler);
+  EXPECT_TRUE(scene.picks.empty());
+}
+
+TEST_F(Dribble, ExitOnANewSerialSetsTheCooldown) {
+  StartDribble();
+  scene.MatchTick();
+  scene.I(dribbler).ballSerial = -2;
+  DRIBBLE_update(dribbler);
+  EXPECT_NE(scene.B(dribbler).task, TASK_DRIBBLE);
+  const std::int32_t cool = scene.F(dribbler).exitCooldown;
+  EXPECT_TRUE(cool == 8 || cool == 12) << cool;
+  EXPECT_EQ(scene.dribbleReports, 1);
+}
+
+TEST_F(Dribble, PushOfASideTurnIsShorterEarlyInTheMatch) {
+  MOVERT::DribbleInstance* d = StartDribble(6);
+  ASSERT_NE(d, nullptr);
+  scene.MatchTick();
+  // The root straight behind the contact along the kick: no sideways part.
+  d->SetRootPosition({0, 0, 0});
+  BALL_placeAt({0, 0, 20}, false);
+  d->playingRecord = DRIBBLE_touchRecord(TOUCH_TURN_112L);
+  d->touchMember = nullptr;
+  d->sector = 3;
+  d->kickDirection = 0;
+  d->touchTimer = 0;
+  d->skill = 0.5f;
+  d->targetSpeed = 6;
+  SIM_setNow(1600);
+  DRIBBLE_computeKickTarget(d);
+  const float early = d->kickDistance;
+  SIM_setNow(1601);
+  DRIBBLE_computeKickTarget(d);
+  EXPECT_NEAR(d->kickDistance - early, 40, 1e-3f);
+  EXPECT_NEAR(d->kickDistance, DRIBBLE_getReach(1).push, 1e-3f) << "the run row's push";
+  d->sector = 4;
+  DRIBBLE_computeKickTarget(d);
+  EXPECT_NEAR(d->kickDistance, DRIBBLE_getReach(1).push - 15, 1e-3f);
+}
+
+// --- kicks ---------------------------------------------------------------------------------
+
+TEST_F(Dribble, RequestsOlderThanSixtyTicksAtTheFirstTouchAreDropped) {
+  for (int age : {60, 61}) {
+    StartDribble();
+    SIM_setNow(1000);
+    scene.I(dribbler).touchCount = 0;
+    scene.sandbox.kick.plans[1] = PassPlan{mate, {500, 0, 0}, 40, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.2f, 0.5f, 0, false));
+    EXPECT_EQ(scene.I(dribbler).kickPending, 1);
+    SIM_setNow(1000 + age);
+    const std::int32_t r = dribble_tryKick(dribbler, false);
+    if (age == 60) {
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(scene.I(dribbler).kickStarted, 1);
+    } else {
+      EXPECT_EQ(r, 0x10000);
+      EXPECT_EQ(scene.I(dribbler).kickPending, 0) << "dropped";
+    }
+    DRIBBLE_exit(dribbler, false);
+    scene.SetTask(dribbler, TASK_POSITION, 0, false);
+    std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
+  }
+}
+
+TEST_F(Dribble, APassFromTheDribbleLeavesAtMostAtForty) {
+  StartDribble();
+  scene.MatchTick();
+  scene.I(dribbler).touchCount = 2;
+  // A far target in few ticks would want far more than 40.
+  scene.sandbox.kick.plans[1] = PassPlan{mate, {2500, 0, 2500}, 20, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.12f, 1.0f, 1, false));
+  ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+  EXPECT_EQ(scene.F(dribbler).subState, DRIBBLE_SUB_KICK);
+  for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+  EXPECT_NE(scene.B(dribbler).task, TASK_DRIBBLE) << "left the dribble at the launch";
+  const COORD3 v = BALL_state().forecast.launchVelocity;
+  EXPECT_LE(std::sqrt(v.x * v.x + v.z * v.z), kDribblePassSpeedCap + 1e-3f);
+  EXPECT_GT(std::sqrt(v.x * v.x + v.z * v.z), kDribblePassSpeedCap - 1);
+  EXPECT_EQ(BALL_state().passReceiver, mate);
+  EXPECT_EQ(Count(84), 1);
+  EXPECT_EQ(scene.lastTouchState, mate) << "the receiver goes to his touch";
+}
+
+// The acceptance scenario: a user dribbles along a scripted stick path and
+// passes to a team mate; the ball's forecast lands at the receiver.
+TEST_F(Dribble, UserDribblesAScriptedPathAndPassesToATeamMate) {
+  StartDribble(5);
+  const COORD3 receiverAt{600, 0, 400};
+  scene.Place(mate, receiverAt, 0.5f, 0);
+  struct Step {
+    int untilTick;
+    float heading;
+  } const path[] = {{60, 0.0f}, {120, 0.125f}, {170, 0.0f}};
+  int tick = 0;
+  for (const Step& s : path) {
+    scene.Stick(dribbler, s.heading, 1);
+    for (; tick < s.untilTick; ++tick) {
+      scene.MatchTick();
+      ASSERT_EQ(scene.B(dribbler).task, TASK_DRIBBLE) << "tick " << tick;
+    }
+  }
+  const COORD3 from = BALL_state().position;
+  const std::int32_t ticks = 45;
+  scene.sandbox.kick.plans[1] = PassPlan{mate, receiverAt, ticks, 0, 0, 0, 0, 0};
+  const float aim = MATH_atan2Turns(receiverAt.x - from.x, receiverAt.z - from.z);
+  scene.Stick(dribbler, aim, 1);
+  ASSERT_TRUE(DRIBBLE_requestPass(dribbler, aim, 0.6f, 1, false));
+  for (int t = 0; t < 60 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+  ASSERT_NE(scene.B(dribbler).task, TASK_DRIBBLE) << "the pass was struck";
+  const BALL_STATE_DEF& ball = BALL_state();
+  EXPECT_EQ(ball.passReceiver, mate);
+  EXPECT_EQ(ball.passSerial, ball.motionSerial);
+  ASSERT_EQ(Count(84), 1);
+  const auto* kick = static_cast<const DribbleKickFields*>(Last(84));
+  EXPECT_EQ(kick->player, dribbler);
+  EXPECT_EQ(kick->power, 60);
+  // Where the forecast has the ball at the arrival: at the receiver.
+  COORD3 at = ball.position;
+  BALL_forecastGetPosition(ticks - 1, true, &at, nullptr);
+  EXPECT_LT(MATH_distanceXZ(at, receiverAt), 48) << at.x << " " << at.z;
+  EXPECT_EQ(scene.lastTouchState, mate);
+  EXPECT_EQ(scene.lastTouchStateTicks, ticks);
+}
+
+// --- head tracking -------------------------------------------------------------------------
+
+TEST_F(Dribble, HeadTracking) {
+  StartDribble();
+  DribblePlayerFields& f = scene.F(dribbler);
+  DRIBBLE_INFO_DEF& info = scene.I(dribbler);
+  info.startTick = SIM_now();
+  f.headLookMode = 1;
+  f.headLookTicks = 3;
+  SIM_setNow(info.startTick + 30);
+  scene.looks = 0;
+  DRIBBLE_updateHeadTracking(dribbler);
+  EXPECT_EQ(f.headLookTicks, 3) << "nothing in the first 30 ticks";
+  EXPECT_EQ(scene.looks, 0);
+  SIM_setNow(info.startTick + 31);
+  f.headLookTicks = 1;
+  DRIBBLE_updateHeadTracking(dribbler);
+  EXPECT_EQ(f.headLookTicks, 25);
+  EXPECT_EQ(scene.looks, 1);
+  EXPECT_FLOAT_EQ(scene.lastLook.z, BALL_state().position.z) << "mode 1 looks at the ball";
+  // Mode 4 looks along the request; a facing far from it falls back to 1.
+  KICKREQ_getSlot(dribbler)->request.heading = 0.5f;
+  f.headLookMode = 4;
+  f.headLookTicks = 1;
+  DRIBBLE_updateHeadTracking(dribbler);
+  EXPECT_EQ(f.headLookMode, 1);
+  KICKREQ_getSlot(dribbler)->request.heading = 0.0f;
+  f.headLookMode = 4;
+  f.headLookTicks = 1;
+  DRIBBLE_updateHeadTracking(dribbler);
+  EXPECT_EQ(f.headLookMode, 4);
+  EXPECT_FLOAT_EQ(scene.lastLook.y, 48);
+  EXPECT_NEAR(scene.lastLook.z - scene.Actor(dribbler)->RootPosition().z, 2000, 1);
+  info.deke.skillActive = 1;
+  DRIBBLE_updateHeadTracking(dribbler);
+  EXPECT_EQ(f.headLookMode, 1) << "a skill move forces the ball";
+  EXPECT_EQ(f.headLookTicks, 0);
+}
+
+}  // namespace
