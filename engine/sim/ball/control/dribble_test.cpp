@@ -4,6 +4,7 @@
 
 #include "engine/platform/util/rand.h"
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/control/control_testing.h"
@@ -12,6 +13,7 @@
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/dribbletouch.h"
 
@@ -287,8 +289,8 @@ TEST_F(Dribble, APassFromTheDribbleLeavesAtMostAtForty) {
   for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
   EXPECT_NE(scene.B(dribbler).task, TASK_DRIBBLE) << "left the dribble at the launch";
   const COORD3 v = BALL_state().forecast.launchVelocity;
-  EXPECT_LE(std::sqrt(v.x * v.x + v.z * v.z), kDribblePassSpeedCap + 1e-3f);
-  EXPECT_GT(std::sqrt(v.x * v.x + v.z * v.z), kDribblePassSpeedCap - 1);
+  EXPECT_LE(std::sqrt(v.x * v.x + v.z * v.z), 40 + 1e-3f);
+  EXPECT_GT(std::sqrt(v.x * v.x + v.z * v.z), 39);
   EXPECT_EQ(BALL_state().passReceiver, mate);
   EXPECT_EQ(Count(84), 1);
   EXPECT_EQ(scene.lastTouchState, mate) << "the receiver goes to his touch";
@@ -372,6 +374,49 @@ TEST_F(Dribble, HeadTracking) {
   DRIBBLE_updateHeadTracking(dribbler);
   EXPECT_EQ(f.headLookMode, 1) << "a skill move forces the ball";
   EXPECT_EQ(f.headLookTicks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dribble, FullPowerShotAwayFromTheBoxIsDroppedBeforeTheFirstTouch) {
+  struct Case {
+    float aim, power;
+    bool dropped;
+  } const cases[] = {{0.25f, 1.0f, true}, {0.0f, 1.0f, false}, {0.25f, 0.9f, false}};
+  for (const Case& c : cases) {
+    StartDribble();
+    scene.I(dribbler).touchCount = 0;
+    scene.I(dribbler).touchPoint = {0, 0, 0};
+    ASSERT_TRUE(DRIBBLE_requestShot(dribbler, c.aim, c.power, 1, 0, 0, false));
+    ASSERT_EQ(scene.I(dribbler).kickPending, 1);
+    // The kick direction is the stick's.
+    scene.Stick(dribbler, c.aim, 1);
+    const std::int32_t r = dribble_tryKick(dribbler, false);
+    EXPECT_EQ(r == 0x10000, c.dropped) << c.aim << " " << c.power;
+    EXPECT_EQ(scene.I(dribbler).kickPending == 0, c.dropped);
+    DRIBBLE_exit(dribbler, false);
+    scene.SetTask(dribbler, TASK_POSITION, 0, false);
+    std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
+  }
+}
+
+TEST_F(Dribble, QuickPassSettingBlendsOverThreeTicks) {
+  for (int quick : {0, 1}) {
+    StartDribble();
+    Settings::Instance().SetInt("ALLOW_QUICK_PASS", quick);
+    scene.I(dribbler).touchCount = 2;
+    scene.sandbox.kick.plans[1] = PassPlan{mate, {500, 0, 0}, 30, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.2f, 0.5f, 1, false));
+    ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+    const float blend = scene.Actor(dribbler)->Channel()->GetBlendDuration();
+    if (quick) EXPECT_FLOAT_EQ(blend, 3);
+    else EXPECT_FLOAT_EQ(blend, SEQ_getBlendTimeOf(MOVERT::MatchBank()->FindSequence("PASS_KICK")));
+    DRIBBLE_exit(dribbler, false);
+    scene.SetTask(dribbler, TASK_POSITION, 0, false);
+    std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
+  }
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ bool FileRequest(Player* p, std::int32_t type, KickInput input, bool clearance) 
   return true;
 }
 
-bool Request(Player* p, std::int32_t type, float aim, float power, std::int32_t extra, bool repeat) {
+bool Request(Player* p, std::int32_t type, float aim, float power, std::int32_t extra, bool repeat,
+             std::uint8_t chip = 0, std::uint8_t finesse = 0) {
   if (!InBallTask(p)) return false;
   const bool shot = type == KICK_SHOT;
   if (!BeginRequest(p, type, repeat, shot)) return false;
@@ -97,9 +98,16 @@ bool Request(Player* p, std::int32_t type, float aim, float power, std::int32_t 
   in.direction = aim;
   in.power = power;
   in.extra = extra;
-  // The class bytes: a pass request with its extra word's low bit is armed
-  // at once (the third byte), as a button's release arms it.
-  if (type != KICK_SHOT) in.byte3 = static_cast<std::uint8_t>(extra & 1);
+  // The class bytes: a request whose extra word has its low bit set is
+  // armed at once, as a button's release arms it (the passes' third byte,
+  // the shot's keep byte); the shot's chip and finesse bytes.
+  if (type != KICK_SHOT) {
+    in.byte3 = static_cast<std::uint8_t>(extra & 1);
+  } else {
+    in.byte1 = chip;
+    in.byte2 = finesse;
+    in.byte4 = static_cast<std::uint8_t>(extra & 1);
+  }
   return FileRequest(p, type, in, false);
 }
 
@@ -171,9 +179,10 @@ void DRIBBLE_cancelKick(Player* p) {
   DRIBBLE_setCharge(p, -1);
 }
 
-bool DRIBBLE_requestShot(Player* p, float aim, float power, std::int32_t extra, std::int32_t, std::int32_t,
-                         bool repeat) {
-  return Request(p, KICK_SHOT, aim, power, extra, repeat);
+bool DRIBBLE_requestShot(Player* p, float aim, float power, std::int32_t extra, std::int32_t word1,
+                         std::int32_t word2, bool repeat) {
+  return Request(p, KICK_SHOT, aim, power, extra, repeat, static_cast<std::uint8_t>(word1 & 1),
+                 static_cast<std::uint8_t>(word2 & 1));
 }
 bool DRIBBLE_requestPass(Player* p, float aim, float power, std::int32_t extra, bool repeat) {
   return Request(p, KICK_PASS, aim, power, extra, repeat);

@@ -272,3 +272,63 @@ TEST_F(LocoScene, TurnWindowTags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocoScene, StrafeSteeringFacesTheBallAndStopsOnSharpTurns) {
+  BALL_placeAt({500, 0, 0}, false);
+  locotest::Body& b = scene.B(runner);
+  b.state.faceBall = 1;
+  scene.Place(runner, {0, 0, 0}, 0, 2);
+  const MOVERT::Sequence* s = nullptr;
+  float f = 0;
+  EXPECT_FALSE(LOCO_steerStrafe(runner, Instance(), 0, 2, false, &s, &f, -1));
+  EXPECT_NEAR(Instance()->GetFacing(), 0.027777778f, 1e-6f) << "10 degrees a tick toward the ball";
+  // Sharp at 4.5 with the facing near the target: a stop beyond 100 degrees.
+  b.state.faceBall = 0;
+  b.state.targetFacing = 0;
+  b.state.cachedTravelDirection = 0;
+  scene.Place(runner, {0, 0, 0}, 0, 4.5f);
+  EXPECT_TRUE(LOCO_steerStrafe(runner, Instance(), 0.4f, 5, false, &s, &f, -1));
+  EXPECT_EQ(s, MOVERT::MatchBank()->FindSequence("6SP_TO_STAND_90L")) << "the ball at heading +0.25";
+  // Above 6 and not sharp, the run steering takes the whole tick.
+  scene.Place(runner, {0, 0, 0}, 0, 6.5f);
+  LOCO_steerStrafe(runner, Instance(), 0.1f, 6.5f, false, &s, &f, -1);
+  EXPECT_NEAR(Instance()->GetFacing(), LOCO_getTurnRate(6.5f), 1e-6f) << "the facing follows the travel";
+  // The direction holds until the direction-hold tick.
+  scene.Place(runner, {0, 0, 0}, 0, 2);
+  b.directionHold = SIM_now() + 5;
+  LOCO_steerStrafe(runner, Instance(), 0.1f, 2, false, &s, &f, -1);
+  EXPECT_FLOAT_EQ(Instance()->GetMoveDirection(), 0);
+}
+
+TEST_F(LocoScene, ScriptedSteeringTurnsSlowlyAndNeverChooses) {
+  scene.Place(runner, {0, 0, 0}, 0, 1);
+  locotest::Body& b = scene.B(runner);
+  b.task = 25;
+  b.state.targetFacing = 0.25f;
+  LOCO_update(runner, 0.25f, 1, false, false, -1);
+  EXPECT_NEAR(Instance()->GetFacing(), 0.016666668f, 1e-6f) << "6 degrees a tick";
+  EXPECT_NEAR(Instance()->GetMoveDirection(), 0.055555556f, 1e-6f) << "20 degrees below speed 2";
+  EXPECT_EQ(scene.Actor(runner)->CurrentInstance()->GetTypeHash(), MOVERT::MoveGroupInstance::TypeHash());
+}
+
+TEST_F(LocoScene, UserMoveInputFromTheDribbleDirection) {
+  scene.Place(runner, {0, 0, 0}, 0.1f, 3);
+  float d = 9, s = 9;
+  LOCO_getUserMoveInput(runner, &d, &s);
+  EXPECT_FLOAT_EQ(s, 0) << "no dribble direction: stand";
+  LOCO_setDribbleDirectionSource([](const Player*, float* h) {
+    *h = 0.3f;
+    return true;
+  });
+  LOCO_getUserMoveInput(runner, &d, &s);
+  EXPECT_FLOAT_EQ(d, 0.25f) << "snapped to 45 degrees";
+  EXPECT_FLOAT_EQ(s, 6.0f);
+  scene.B(runner).sprint = true;
+  LOCO_getUserMoveInput(runner, &d, &s);
+  EXPECT_FLOAT_EQ(s, 8.75f);
+  LOCO_setDribbleDirectionSource(nullptr);
+}
+
+}  // namespace

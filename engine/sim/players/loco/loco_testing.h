@@ -38,6 +38,7 @@ record R_STOPFOLLOW target=WALK_SLOW data=move speed=0 phase=0 offset=0
 record R_TURNEND data=move speed=5 phase=0 offset=0
 record R_TURNEND_BACK data=move speed=5 phase=0 offset=0.5
 record R_TOUCH data=move speed=6 phase=0 offset=0
+record R_KICK data=move speed=6 phase=0 offset=0 blend=7
 record R_SPRINT data=move speed=8.75 phase=0 offset=0
 record R_TURN90 data=move speed=0 phase=0 offset=0.25
 record R_TURN90R data=move speed=0 phase=0 offset=-0.25
@@ -244,7 +245,7 @@ seq canned RUN_MOVE_90R category=15 flags=0x1 entry=R_TOUCH end=0,0,5
   tag 27 10 -0.1 22 0
   tag 21 0 -0.25 0.06 0.06
   key clip=TURNR end=30 limit=30
-seq canned PASS_KICK category=15 flags=0x4 entry=R_TOUCH
+seq canned PASS_KICK category=15 flags=0x4 entry=R_KICK
   tag 27 8 0.0 18 0
   key clip=WALK end=24 limit=24
 seq canned SHOT_KICK category=15 flags=0x404 entry=R_TOUCH

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/loco_testing.h"
 #include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/loco/turn.h"
@@ -85,6 +87,39 @@ TEST_F(TurnScene, NoUpdateMoveGroupOnlyCountsTime) {
   EXPECT_EQ(m->GetTypeHash(), MOVERT::MoveGroupInstance::TypeHash());
   EXPECT_FLOAT_EQ(LOCO_getPlannedTurnRate(4.01f), 0.02f);
   EXPECT_FLOAT_EQ(LOCO_getPlannedTurnRate(4.0f), 0.0625f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnScene, DribbleInstanceConstructionAndTimer) {
+  struct Case {
+    float target, floor;
+    bool sprint;
+  } const cases[] = {{5.0f, 5.0f, false}, {6.5f, 6.0f, false}, {7.25f, 6.0f, true}, {8.0f, 8.0f, true}};
+  for (const Case& c : cases) {
+    MOVERT::SeqInstPtrImpl<MOVERT::DribbleInstance> d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(
+        3.0f, c.target, 0.0f, nullptr, nullptr, p, MOVERT::MatchBank(), AnimGraph::Instance());
+    ASSERT_TRUE(d);
+    EXPECT_FLOAT_EQ(d->speedFloor, c.floor) << c.target;
+    EXPECT_EQ(d->sprint != 0, c.sprint) << c.target;
+    EXPECT_EQ(d->touchTimer, MOVERT::kNeverEnds);
+    EXPECT_EQ(d->GetTypeHash(), MOVERT::TypeHashOf("DribbleInstance"));
+  }
+  // Played on the actor, an idle timer stays idle while no touch runs.
+  MOVERT::SeqInstPtr d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(
+      3.0f, 0.0f, 0.0f, nullptr, nullptr, p, MOVERT::MatchBank(), AnimGraph::Instance());
+  BALL_placeAt({0, 0, 600}, false);
+  actor->PlaySequence(d, 0, 0, nullptr, nullptr, 0, 0, 0);
+  auto* di = static_cast<MOVERT::DribbleInstance*>(d.get());
+  for (int i = 0; i < 30; ++i) actor->Step(1);
+  EXPECT_GT(di->ticksAlive, 20);
+  EXPECT_EQ(di->touchTimer, MOVERT::kNeverEnds) << "never counted down while idle";
+  // A target of 0 far from the ball still walks toward it, at most 4.5.
+  EXPECT_GT(di->rootSpeed, 1.0f);
+  EXPECT_LE(di->rootSpeed, 4.5f);
+  EXPECT_GT(actor->RootPosition().z, 30) << "toward the ball";
 }
 
 }  // namespace
