@@ -2,6 +2,7 @@
 // exit and the breakaway report.
 #include "engine/sim/ball/control/dribble.h"
 
+#include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 
@@ -28,6 +29,8 @@
 
 namespace {
 
+using namespace dribblecontrol;
+
 DribblePlayers* g_players = nullptr;
 std::int32_t g_dribbleJustStarted = 0;
 std::int32_t g_breakawayCheckTick = 0, g_breakawayReportTick = 0, g_breakawayReportSide = -1;
@@ -35,12 +38,7 @@ std::int32_t g_breakawayCheckTick = 0, g_breakawayReportTick = 0, g_breakawayRep
 constexpr std::uint32_t kTrajectoryEvents = 0xfff000;
 constexpr float kNone = 3.4028235e38f;
 
-DRIBBLE_INFO_DEF* Info(const Player* p) { return g_players && p ? g_players->Info(p) : nullptr; }
-DribblePlayerFields* Fields(const Player* p) { return g_players && p ? g_players->Fields(p) : nullptr; }
-std::int32_t Task(const Player* p) { return LOCO_players() && p ? LOCO_players()->Task(p) : -1; }
-MOVERT::Actor* ActorOf(const Player* p) { return LOCO_players() && p ? LOCO_players()->Actor(p) : nullptr; }
 LocoActorState* StateOf(const Player* p) { return LOCO_players() && p ? LOCO_players()->ActorState(p) : nullptr; }
-bool InBallTask(const Player* p) { return Task(p) == TASK_DRIBBLE || Task(p) == TASK_FIRST_TOUCH; }
 
 COORD3 Pos(const Player* p) {
   MOVERT::Actor* a = ActorOf(p);
@@ -50,19 +48,9 @@ float Facing(const Player* p) {
   MOVERT::Actor* a = ActorOf(p);
   return a ? a->GetFacing() : 0.0f;
 }
-float ActorSpeed(const Player* p) {
-  MOVERT::Actor* a = ActorOf(p);
-  return a && a->CurrentInstance() ? a->CurrentInstance()->GetSpeed() : 0.0f;
-}
 float ActorTravel(const Player* p) {
   MOVERT::Actor* a = ActorOf(p);
   return a && a->CurrentInstance() ? a->CurrentInstance()->GetMoveDirection() : Facing(p);
-}
-float HeadingFromTo(const COORD3& a, const COORD3& b) { return MATH_atan2Turns(b.x - a.x, b.z - a.z); }
-COORD3 Along(const COORD3& p, float d, float h) {
-  float s, c;
-  MATH_sinCosTurns(h, &s, &c);
-  return {p.x + d * s, p.y, p.z + d * c};
 }
 
 void SetSubState(const Player* p, std::int32_t s) {
@@ -247,7 +235,7 @@ MOVERT::DribbleInstance* dribble_startRun(Player* p, const MOVERT::Sequence* mov
   info->speed = speed;
   float heading = 0;
   if (g_players->StickDirection(p, &heading)) info->direction = heading;
-  else info->direction = HeadingFromTo(Pos(p), BALL_state().position);
+  else info->direction = LOCO_headingTo(Pos(p), BALL_state().position);
   if (g_players->StickMagnitude(p) < 0.5f) info->speed = 0;
   if (g_players->SprintHeld(p)) {
     info->sprinting = 1;
@@ -296,10 +284,10 @@ void dribble_keepInPitch(Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
   const COORD3 ball = BALL_state().position;
   const float d = info->sprinting ? 400.0f : 128.0f;
-  COORD3 q = Along(ball, d, info->direction);
+  COORD3 q = LOCO_along(ball, d, info->direction);
   if (PITCH_isOnPitch(&q, 0)) return;
   for (float turn : {0.06944445f, -0.06944445f}) {
-    q = Along(ball, d, info->direction + turn);
+    q = LOCO_along(ball, d, info->direction + turn);
     if (PITCH_isOnPitch(&q, 0)) {
       info->direction = MATH_wrapTurns(info->direction + turn);
       return;
@@ -341,7 +329,7 @@ void dribble_updateIntent(Player* p) {
     info->touchKind = 1;
   } else {
     info->touchKind = 0;
-    const float off = MATH_absWrappedTurns(HeadingFromTo(Pos(p), ball.position) - info->direction);
+    const float off = MATH_absWrappedTurns(LOCO_headingTo(Pos(p), ball.position) - info->direction);
     if (g_players->StickMagnitude(p) > 0.5f && off < 0.1875f) info->touchKind = 1;
     else if (off > 0.375f && (SSRand::Next(SSRAND_TAG(dribble_updateIntent), __LINE__) & 1)) info->touchKind = 2;
   }
@@ -367,7 +355,7 @@ bool dribble_isBallFree(Player* p, std::int32_t reference) {
   const Player* opp = BALL_players() ? BALL_players()->NearestOutfield(1 - side, at, &oppDistance) : nullptr;
   if (!opp) return false;
   if (MATH_distanceXZ(Pos(p), at) <= oppDistance) return false;
-  const float oppHeading = HeadingFromTo(BALL_players()->ActorPosition(opp), ball.position);
+  const float oppHeading = LOCO_headingTo(BALL_players()->ActorPosition(opp), ball.position);
   if (MATH_absWrappedTurns(oppHeading - ball.travelHeading) <= 0.41666667f) return false;
   return true;
 }
@@ -571,7 +559,7 @@ void DRIBBLE_reportBreakaway(Player* p) {
   const float L = PITCH_constants().halfLength;
   if (!(speed > 6.5f) || (pos.z >= 0) == (end == 1) || !(SIM_abs(pos.z) < (L - 864) + 240)) return;
   const float travel = ActorTravel(p);
-  const COORD3 ahead = Along(pos, 45 * speed, travel);
+  const COORD3 ahead = LOCO_along(pos, 45 * speed, travel);
   const std::uint32_t zone = PITCH_getZoneFlags(p, ahead);
   const float towardGoal = end == 0 ? 0.0f : 0.5f;
   const bool toward = MATH_absWrappedTurns(travel - towardGoal) <= 0.125f;
@@ -585,7 +573,7 @@ void DRIBBLE_reportBreakaway(Player* p) {
     const COORD3 op = Pos(o);
     const float dist = MATH_distanceXZ(pos, op);
     if (dist > 480) continue;
-    const float angle = MATH_absWrappedTurns(HeadingFromTo(pos, op) - travel);
+    const float angle = MATH_absWrappedTurns(LOCO_headingTo(pos, op) - travel);
     if (angle <= 1.0f / 6.0f) return;
     const float a = angle < 0.41666667f ? angle : 0.41666667f;
     const float t = (a - 1.0f / 6.0f) / (0.41666667f - 1.0f / 6.0f);

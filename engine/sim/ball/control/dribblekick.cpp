@@ -9,6 +9,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballworld.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/kick.h"
@@ -25,24 +26,10 @@
 
 namespace {
 
+using namespace dribblecontrol;
+
 KickContactSolver g_solver = nullptr;
 
-DRIBBLE_INFO_DEF* Info(const Player* p) { return DRIBBLE_players() && p ? DRIBBLE_players()->Info(p) : nullptr; }
-DribblePlayerFields* Fields(const Player* p) {
-  return DRIBBLE_players() && p ? DRIBBLE_players()->Fields(p) : nullptr;
-}
-std::int32_t Task(const Player* p) { return LOCO_players() && p ? LOCO_players()->Task(p) : -1; }
-bool InBallTask(const Player* p) { return Task(p) == TASK_DRIBBLE || Task(p) == TASK_FIRST_TOUCH; }
-MOVERT::Actor* ActorOf(const Player* p) { return LOCO_players() && p ? LOCO_players()->Actor(p) : nullptr; }
-COORD3 Along(const COORD3& p, float d, float h) {
-  float s, c;
-  MATH_sinCosTurns(h, &s, &c);
-  return {p.x + d * s, p.y, p.z + d * c};
-}
-float ActorSpeed(const Player* p) {
-  MOVERT::Actor* a = ActorOf(p);
-  return a && a->CurrentInstance() ? a->CurrentInstance()->GetSpeed() : 0.0f;
-}
 
 // The request frame every entry point shares. False when the request is
 // refused before it is filed.
@@ -291,7 +278,7 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   }
   COORD3 ballAt = BALL_state().position;
   BALL_forecastGetPosition(frame, false, &ballAt, nullptr);
-  const COORD3 foot = Along(ballAt, -solution.tagDistance, solution.tagHeading + solution.referenceHeading);
+  const COORD3 foot = LOCO_along(ballAt, -solution.tagDistance, solution.tagHeading + solution.referenceHeading);
   const COORD3 root = actor->RootPosition();
   float dx = foot.x - root.x, dz = foot.z - root.z;
   if (solution.stepLimit > 0 && frame > 0) {

@@ -4,6 +4,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/kick.h"
@@ -21,21 +22,11 @@
 
 namespace {
 
+using namespace dribblecontrol;
+
 NEXT_TOUCH_DEF g_next{};
 std::int32_t g_sideClaimTick[2] = {0, 0};
 
-DRIBBLE_INFO_DEF* Info(const Player* p) { return DRIBBLE_players() && p ? DRIBBLE_players()->Info(p) : nullptr; }
-DribblePlayerFields* Fields(const Player* p) {
-  return DRIBBLE_players() && p ? DRIBBLE_players()->Fields(p) : nullptr;
-}
-std::int32_t Task(const Player* p) { return LOCO_players() && p ? LOCO_players()->Task(p) : -1; }
-bool InBallTask(const Player* p) { return Task(p) == TASK_DRIBBLE || Task(p) == TASK_FIRST_TOUCH; }
-MOVERT::Actor* ActorOf(const Player* p) { return LOCO_players() && p ? LOCO_players()->Actor(p) : nullptr; }
-COORD3 Along(const COORD3& p, float d, float h) {
-  float s, c;
-  MATH_sinCosTurns(h, &s, &c);
-  return {p.x + d * s, p.y, p.z + d * c};
-}
 
 struct TouchTag {
   std::int32_t frame = 0;
@@ -249,8 +240,8 @@ std::int32_t dribble_stateSecondTouch(DRIBBLE_INFO_DEF* info, Player* p) {
   }
   MOVERT::Actor* actor = ActorOf(p);
   const float facing = actor ? actor->GetFacing() : 0.0f;
-  const COORD3 foot = Along(BALL_state().position, -first.distance, first.heading + facing);
-  COORD3 target = Along(foot, second.distance, second.heading + facing);
+  const COORD3 foot = LOCO_along(BALL_state().position, -first.distance, first.heading + facing);
+  COORD3 target = LOCO_along(foot, second.distance, second.heading + facing);
   target.y = second.height;
   const std::int32_t ticks = second.frame - first.frame;
   info->eventTick = SIM_now() + ticks;
@@ -297,7 +288,7 @@ void dribble_handOver(Player* p, bool release) {
   if (actor && st) {
     const COORD3 pos = actor->RootPosition();
     const float toBall = MATH_atan2Turns(BALL_state().position.x - pos.x, BALL_state().position.z - pos.z);
-    st->moveTarget = Along(pos, 320, toBall);
+    st->moveTarget = LOCO_along(pos, 320, toBall);
     st->hasMoveTarget = 1;
     st->targetFacing = toBall;
     const float v = actor->CurrentInstance() ? actor->CurrentInstance()->GetSpeed() : 0.0f;

@@ -21,13 +21,7 @@ DribbleHooks g_hooks;
 constexpr float kIdle = MOVERT::kNeverEnds;
 constexpr float kPi2 = MATH_radiansPerTurn;
 
-float HeadingFromTo(const COORD3& a, const COORD3& b) { return MATH_atan2Turns(b.x - a.x, b.z - a.z); }
 
-COORD3 Along(const COORD3& p, float distance, float heading) {
-  float s, c;
-  MATH_sinCosTurns(heading, &s, &c);
-  return {p.x + distance * s, p.y, p.z + distance * c};
-}
 
 float Wrap01(float x) {
   x = x - static_cast<float>(SIM_floatToInt(x));
@@ -272,20 +266,20 @@ void DribbleInstance::KeepBallInFront(float aim) {
   COORD3 B = BALL_state().position;
   B.y = 0;
   const float R = 32 * MATH_sinTurns(0.055555567f) / MATH_sinTurns(0.027777778f);
-  const COORD3 P = Along(B, R, aim);
+  const COORD3 P = LOCO_along(B, R, aim);
   const bool nearBall = MATH_distanceXZ(root_, B) <= 32;
   const COORD3 ref = nearBall ? B : P;
   const float limit = nearBall ? 0.083333336f : 0.027777778f;
   const float q = MATH_distanceXZ(ref, root_);
   if (q <= 0) return;
-  float m = MATH_wrapTurns(HeadingFromTo(ref, root_) - (aim + 0.5f));
+  float m = MATH_wrapTurns(LOCO_headingTo(ref, root_) - (aim + 0.5f));
   if (SIM_abs(m) > limit) {
     m = m > 0 ? limit : -limit;
   } else {
     const float step = 0.5f / (kPi2 * q);
     m = LOCO_turnToward(m, 0, step);
   }
-  const COORD3 back = Along(ref, q, aim + 0.5f + m);
+  const COORD3 back = LOCO_along(ref, q, aim + 0.5f + m);
   root_.x = back.x;
   root_.z = back.z;
 }
@@ -385,7 +379,7 @@ void DribbleInstance::StartTouch(float w) {
       float oppDistance = 0;
       const Player* opp = LOCO_players() ? LOCO_players()->NearestOpponent(player, &oppDistance) : nullptr;
       if (shielding && sector == 4 && shieldOpponent && opp && oppDistance < 160) {
-        const float toOpp = HeadingFromTo(root_, LOCO_players()->Actor(shieldOpponent)
+        const float toOpp = LOCO_headingTo(root_, LOCO_players()->Actor(shieldOpponent)
                                                      ? LOCO_players()->Actor(shieldOpponent)->RootPosition()
                                                      : root_);
         if (const CannedSequence* s = DRIBBLE_chooseShieldMember(member, facing_, toOpp)) child = s;
@@ -402,7 +396,7 @@ void DribbleInstance::StartTouch(float w) {
   }
   touchMember = inst->GetSequence();
   if (!IsPlain(r) && !DRIBBLE_recordIs(r, TOUCH_TRANSITION) && c > 0) {
-    const COORD3 reach = Along(root_, tag.distance, facing_ + tag.heading);
+    const COORD3 reach = LOCO_along(root_, tag.distance, facing_ + tag.heading);
     if (LocoActorState* st = StateOf(player)) {
       st->rootCorrection = {contact.x - reach.x, 0, contact.z - reach.z};
       st->rootCorrectionTicks = c;
@@ -483,7 +477,7 @@ void DribbleInstance::Advance(float dt) {
   if (!touch_) {
     // 3. Move-group mode.
     const BALL_STATE_DEF& ball = BALL_state();
-    const float aim = ball.groundSpeed < 0.5f ? HeadingFromTo(root_, ball.position) : ball.travelHeading;
+    const float aim = ball.groundSpeed < 0.5f ? LOCO_headingTo(root_, ball.position) : ball.travelHeading;
     facing_ = LOCO_turnToward(facing_, aim, 0.04f);
     float w = MATH_wrapTurns(targetDirection - facing_);
     int k = DRIBBLE_getTurnSector(w);
@@ -499,7 +493,7 @@ void DribbleInstance::Advance(float dt) {
     const float distance = 0.5f * (old + rootSpeed) * dt;
     animSpeed = LOCO_approach(animSpeed, rootSpeed, kLocoMaxDeceleration, LOCO_getAcceleration(animSpeed, player));
     if (moveGroup) phase = Wrap01(phase + moveGroup->GetCycleRate(0, animSpeed) * dt);
-    root_ = Along(root_, distance, facing_);
+    root_ = LOCO_along(root_, distance, facing_);
     KeepBallInFront(aim);
     facingOffset = LOCO_turnToward(facingOffset, 0, 0.0069444445f);
     if (reevaluate || contactTick[0] < 0 || contactTick[1] < 0) PredictContacts();
@@ -515,7 +509,7 @@ void DribbleInstance::Advance(float dt) {
       auto* mg = static_cast<MoveGroupInstance*>(moveInstance_.get());
       float shieldFacing = facing_;
       if (shielding && shieldOpponent && ActorOf(shieldOpponent))
-        shieldFacing = HeadingFromTo(root_, ActorOf(shieldOpponent)->RootPosition());
+        shieldFacing = LOCO_headingTo(root_, ActorOf(shieldOpponent)->RootPosition());
       mg->SetFacing(shielding ? shieldFacing : MATH_wrapTurns(facing_ + facingOffset));
       mg->SetRootPosition(root_);
       mg->SetMoveDirection(facing_);

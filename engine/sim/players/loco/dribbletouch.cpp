@@ -31,12 +31,6 @@ Tables g_tables;
 constexpr DribbleReach kReach[4] = {{20, 30, 5}, {25, 60, 5}, {32.5f, 98, 8}, {25, 60, 6}};
 constexpr float kSprint = 7.25f;
 
-COORD3 Along(const COORD3& p, float d, float h) {
-  float s, c;
-  MATH_sinCosTurns(h, &s, &c);
-  return {p.x + d * s, p.y, p.z + d * c};
-}
-float HeadingFromTo(const COORD3& a, const COORD3& b) { return MATH_atan2Turns(b.x - a.x, b.z - a.z); }
 
 float Wrap01(float a) {
   a = a - static_cast<float>(SIM_floatToInt(a));
@@ -363,11 +357,11 @@ int DRIBBLE_checkTouch(MOVERT::DribbleInstance* d, const AnimData& rec, float* o
   if (C.y < rec.minHeight) return 2;
   const COORD3 root = *d->GetRootPosition();
   const float facing = d->MOVERT::SequenceInstance::GetFacing();
-  const COORD3 P = Along(C, -tag.distance, facing + tag.heading);
+  const COORD3 P = LOCO_along(C, -tag.distance, facing + tag.heading);
   const COORD3 D{P.x - root.x, 0, P.z - root.z};
   COORD3 V{0, 0, 0};
   if (t != 0) V = {D.x / static_cast<float>(t), 0, D.z / static_cast<float>(t)};
-  const COORD3 W = Along(V, s, facing + rec.travelOffset);
+  const COORD3 W = LOCO_along(V, s, facing + rec.travelOffset);
   const float wl = MATH_sqrt(W.x * W.x + W.z * W.z);
   const float e1 = wl - s;
   const float e2 = wl - d->animSpeed;
@@ -383,7 +377,7 @@ int DRIBBLE_checkTouch(MOVERT::DribbleInstance* d, const AnimData& rec, float* o
     d0 = mo.distance;
     a0 = mo.angle;
   }
-  const COORD3 Q = Along(D, d0, facing + a0);
+  const COORD3 Q = LOCO_along(D, d0, facing + a0);
   const float A = MATH_wrapTurns(MATH_atan2Turns(Q.x, Q.z) - facing);
   float U, L, K, O1, O2;
   if (s < 1.5f) {
@@ -460,7 +454,7 @@ bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
   const float facing = d->MOVERT::SequenceInstance::GetFacing();
   const COORD3 ballNow = BALL_state().position;
   const COORD3 ballNext = BallAt(1);
-  const COORD3 rootNext = Along(root, d->rootSpeed, facing);
+  const COORD3 rootNext = LOCO_along(root, d->rootSpeed, facing);
   const bool closing = MATH_distanceXZ(ballNext, rootNext) < MATH_distanceXZ(ballNow, root);
   const DribbleTouchRecord* candidate = nullptr;
   const AnimData* candidateData = nullptr;
@@ -510,7 +504,7 @@ bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
       float dist = 0;
       const Player* opp = LOCO_players()->NearestOpponent(d->player, &dist);
       MOVERT::Actor* oa = opp ? LOCO_players()->Actor(opp) : nullptr;
-      if (oa && dist < 192 && MATH_absWrappedTurns(HeadingFromTo(root, oa->RootPosition()) - facing) <= 0.1875f)
+      if (oa && dist < 192 && MATH_absWrappedTurns(LOCO_headingTo(root, oa->RootPosition()) - facing) <= 0.1875f)
         opponentAhead = true;
     }
     if (id >= 0 && g_tables.touch[id].data.sequence) {
@@ -670,18 +664,18 @@ void DRIBBLE_computeKickTarget(MOVERT::DribbleInstance* d) {
     if (sprint) d->speedFloor = d->targetSpeed;
   }
   // The sideways correction from the touch's end against the kick line.
-  const COORD3 ahead = Along(contact, 10, d->kickDirection);
+  const COORD3 ahead = LOCO_along(contact, 10, d->kickDirection);
   const float ax = ahead.x - contact.x, az = ahead.z - contact.z;
   const float ex = end.x - contact.x, ez = end.z - contact.z;
   const float side = (ax * ez - az * ex) / 10.0f;
-  COORD3 base = Along(contact, side, d->kickDirection - 0.25f);
+  COORD3 base = LOCO_along(contact, side, d->kickDirection - 0.25f);
   if (contact.y > 4) distance *= 0.85f;
-  COORD3 target = Along(base, distance, d->kickDirection);
+  COORD3 target = LOCO_along(base, distance, d->kickDirection);
   // Keep the horizontal distance; snap the kick angle.
   const float horizontal = MATH_distanceXZ(contact, target);
   const float step = (contact.y < 8 && d->gaitClass >= 1 && !d->sprint) ? 0.125f : 0.0625f;
-  const float angle = MATH_roundToMultiple(HeadingFromTo(contact, target), step);
-  target = Along(contact, horizontal, angle);
+  const float angle = MATH_roundToMultiple(LOCO_headingTo(contact, target), step);
+  target = LOCO_along(contact, horizontal, angle);
   target.y = d->loftedPush ? 96.0f : 0.0f;
   d->kickTarget = target;
   d->kickTicks = ticks > 0 ? ticks : 1;

@@ -37,7 +37,6 @@ float Blend(float top, float bottom, float f) { return bottom + f * (top - botto
 MOVERT::Actor* ActorOf(const Player* p) { return g_players && p ? g_players->Actor(p) : nullptr; }
 LocoActorState* StateOf(const Player* p) { return g_players && p ? g_players->ActorState(p) : nullptr; }
 
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return MATH_atan2Turns(to.x - from.x, to.z - from.z); }
 
 COORD3 ActorPosition(const Player* p) {
   MOVERT::Actor* a = ActorOf(p);
@@ -187,10 +186,10 @@ void LOCO_chooseForwardStop(const MOVERT::Sequence** out, float speed, const Pla
   if (!actor) return;
   const COORD3 pos = actor->RootPosition();
   const float facing = actor->GetFacing();
-  const float b = MATH_wrapTurns(HeadingFromTo(pos, BALL_state().position) - facing);
+  const float b = MATH_wrapTurns(LOCO_headingTo(pos, BALL_state().position) - facing);
   COORD3 ahead = BALL_state().position;
   BALL_forecastGetPosition(5, false, &ahead, nullptr);
-  const float f = MATH_wrapTurns(HeadingFromTo(pos, ahead) - facing);
+  const float f = MATH_wrapTurns(LOCO_headingTo(pos, ahead) - facing);
   float e = MATH_wrapTurns(b + 0.5f * MATH_wrapTurns(f - b));
   const float m = SIM_abs(e);
   const char* name;
@@ -248,7 +247,7 @@ const MOVERT::CannedSequence* LOCO_chooseMemberByPhase(const MOVERT::CannedSeque
 const MOVERT::CannedSequence* LOCO_chooseMemberByPhaseAndBall(const MOVERT::CannedSequence* s, float phase,
                                                               const Player* p, float startFacing) {
   if (!s) return nullptr;
-  const float toBall = HeadingFromTo(ActorPosition(p), BALL_state().position);
+  const float toBall = LOCO_headingTo(ActorPosition(p), BALL_state().position);
   auto ballError = [&](const MOVERT::CannedSequence* m) {
     return MATH_absWrappedTurns(startFacing + HalfwayHeading(m) - toBall);
   };
@@ -386,7 +385,7 @@ bool LOCO_steerStrafe(Player* p, MOVERT::SequenceInstance* inst, float d, float 
   if (v > 6.0f && (wanted > 7.25f || !sharp))
     return LOCO_steerRun(p, inst, d, wanted, snap, outSequence, outFacing, memberFlags);
   const COORD3 pos = actor->RootPosition();
-  const float T = st->faceBall ? HeadingFromTo(pos, BALL_state().position) : st->targetFacing;
+  const float T = st->faceBall ? LOCO_headingTo(pos, BALL_state().position) : st->targetFacing;
   const float F = LOCO_turnToward(actor->GetFacing(), T, 0.027777778f);
   float n = v;
   bool turnDirection = false;
@@ -523,7 +522,7 @@ void LOCO_keepRestartDistance(const Player* p, float* direction, float* speed) {
   }
   const COORD3 pos = ActorPosition(p);
   if (MATH_distanceXZ(pos, spot) >= radius) return;
-  const float m = HeadingFromTo(pos, spot);
+  const float m = LOCO_headingTo(pos, spot);
   const float o = MATH_wrapTurns(*direction - m);
   if (SIM_abs(o) >= 0.375f) return;
   *speed = 0;

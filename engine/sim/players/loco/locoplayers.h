@@ -91,6 +91,15 @@ class LocoPlayers {
   virtual bool IsUserControlled(const Player* p) = 0;
 };
 
+// The point d along heading h from p (height kept) and the ground heading
+// from a to b.
+inline COORD3 LOCO_along(const COORD3& p, float d, float h) {
+  COORD3 out;
+  AIMATH_offsetByHeading(&p, d, h, &out);
+  return out;
+}
+inline float LOCO_headingTo(const COORD3& a, const COORD3& b) { return AIMATH_headingBetween(&a, &b); }
+
 // The binding in force; null when none is connected (the queries then read
 // as "no player": the steering does nothing).
 LocoPlayers* LOCO_players();
