@@ -37,9 +37,23 @@ enum DribbleSubState : std::int32_t {
 
 // The canned-move record of the skill moves (only the fields these Parts
 // read: the last stick direction and whether a move is pending or playing).
+// The planned ball contact of a canned move (mode 0 planned, 1 none).
+struct DekeContact {
+  std::int32_t mode;
+  std::int32_t contactTick;
+  COORD3 target;
+  std::int32_t travelTicks;
+  std::int32_t contactFrame;
+  COORD3 startRoot;
+  float startFacing;
+  std::uint8_t roll;
+  float rate;
+};
+
 struct DEKE_INFO_DEF {
   float lastStickDirection;
   std::uint8_t skillActive;
+  DekeContact contact;
 };
 
 struct DRIBBLE_INFO_DEF {
@@ -238,6 +252,11 @@ void dribble_onTouch(Player* p, const COORD3& point, float direction, std::int32
 void dribble_onRunEnd(Player* p, float ticks, void* touch);
 std::int32_t dribble_stateSecondTouch(DRIBBLE_INFO_DEF* info, Player* p);
 void dribble_handOver(Player* p, bool release);
+bool dribble_planContact(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* sequence, float time);
+// The planned contact at its tick: the ball placed, rolled or launched to
+// the target, the next touch claimed and the next contact planned.
+void dribble_playPlannedContact(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* sequence);
+void dribble_claimCannedTouch(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* sequence);
 void dribble_sendPossessionEvent(Player* p);
 void dribble_sendReceiveEvent(Player* p);
 
@@ -256,6 +275,13 @@ bool DRIBBLE_requestGroundCross(Player* p, float aim, float power, std::int32_t 
 bool DRIBBLE_requestLob(Player* p, float aim, float power, bool repeat);
 bool DRIBBLE_requestLobThrough(Player* p, float aim, float power, bool repeat);
 bool DRIBBLE_requestClearance(Player* p, float aim);
+bool DRIBBLE_requestLobTargetTime(Player* p, const COORD3& point, std::int32_t ticks, float curl, float backSpin);
+// A kick struck from a stand or set-piece task with a temporary record:
+// with flags bit 0x02 a pass to a point in a time, else a lob.
+void DRIBBLE_kickFromTask(Player* p, const COORD3& point, std::int32_t ticks, const Player* receiver,
+                          std::uint32_t flags);
+// Every tick of the run in situation 13: a pass, lob or shot at the goal.
+void dribble_chooseDribbleIntoGoalAction(Player* p);
 void DRIBBLE_setKickAim(Player* p, float aim);
 void DRIBBLE_setKickPower(Player* p, float power);
 void DRIBBLE_cancelKick(Player* p);

@@ -23,6 +23,7 @@
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -529,4 +530,78 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
   e.clearanceUnderPressure = clearance;
   e.switchOfPlay = !clearance && ((from.x < 0) != (target.x < 0)) && MATH_abs(target.x - from.x) > 960;
   BALL_sendEvent<84>(e);
+}
+
+bool DRIBBLE_requestLobTargetTime(Player* p, const COORD3& point, std::int32_t ticks, float curl, float backSpin) {
+  if (!InBallTask(p)) return false;
+  KickInput in{};
+  in.target = point;
+  in.ticks = static_cast<float>(ticks);
+  in.curl = curl;
+  in.backSpin = backSpin;
+  return FileRequest(p, KICK_LOB_TARGET_TIME, in, false);
+}
+
+void DRIBBLE_kickFromTask(Player* p, const COORD3& point, std::int32_t ticks, const Player* receiver,
+                          std::uint32_t flags) {
+  (void)receiver;
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  if (!slot) return;
+  DRIBBLE_INFO_DEF temporary;
+  std::memset(&temporary, 0, sizeof temporary);
+  slot->Reset();
+  KickInput in{};
+  in.target = point;
+  in.ticks = static_cast<float>(ticks);
+  std::int32_t type = KICK_LOB_TARGET_TIME;
+  if (flags & 0x02) {
+    type = KICK_PASS_TARGET_TIME;
+    in.byte1 = 1;
+  } else {
+    in.curl = 0;
+    in.backSpin = 0.02f;
+  }
+  in.type = type;
+  if (!slot->Request(type, in, p)) return;
+  temporary.kickPending = 1;
+  dribble_launchKick(p, &temporary);
+}
+
+void dribble_chooseDribbleIntoGoalAction(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  MOVERT::Actor* actor = ActorOf(p);
+  if (!info || !actor) return;
+  const std::uint32_t r1 = SSRand::Next(SSRAND_TAG(dribble_chooseDribbleIntoGoalAction), __LINE__) & 0xFFFF;
+  const std::uint32_t r2 = SSRand::Next(SSRAND_TAG(dribble_chooseDribbleIntoGoalAction), __LINE__) & 0xFFFF;
+  const float offset = static_cast<float>(r1) / 65535.0f * 0.125f - 0.0625f;
+  const std::int32_t end = DRIBBLE_players()->EndIndex(DRIBBLE_players()->Side(p));
+  const float s = end == 0 ? 1.0f : -1.0f;
+  const float L = PITCH_constants().halfLength;
+  const COORD3 pos = actor->RootPosition();
+  const COORD3 touch = info->touchPoint;
+  DribblePlayerFields* f = Fields(p);
+  if ((pos.z >= 0) == (end == 1)) {
+    const float travel = actor->CurrentInstance() ? actor->CurrentInstance()->GetMoveDirection() : 0.0f;
+    const float lineZ = (end == 1 ? L : -L) + 60 * s;
+    const COORD3 target{MATH_sinTurns(travel) < 0 ? -201.408f : 201.408f, 0, lineZ};
+    const float aim = MATH_wrapTurns(LOCO_headingTo(pos, target) + offset);
+    if ((touch.z - lineZ) * -s > 48 || (r2 & 1)) {
+      DRIBBLE_requestPass(p, aim, 0.5f, 1, false);
+      if (r2 & 2) f->goalRunMark = 1;
+    } else {
+      DRIBBLE_requestLob(p, aim, 1.0f, false);
+    }
+  } else {
+    const float lineZ = (end == 1 ? -L : L) + 120 * s;
+    const COORD3 target{0, 0, lineZ};
+    const float aim = MATH_wrapTurns(LOCO_headingTo(pos, target) + offset);
+    if (SIM_abs(touch.z - lineZ) <= 16) {
+      DRIBBLE_requestShot(p, aim, 1.0f, 1, 0, 0, false);
+    } else if (r2 & 2) {
+      DRIBBLE_requestLob(p, aim, 1.0f, false);
+    } else {
+      DRIBBLE_requestPass(p, aim, 0.5f, 1, false);
+      f->goalRunMark = 1;
+    }
+  }
 }

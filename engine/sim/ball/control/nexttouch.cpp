@@ -25,6 +25,7 @@ namespace {
 using namespace dribblecontrol;
 
 NEXT_TOUCH_DEF g_next{};
+std::int32_t g_lastCannedTouchSerial = 0;
 std::int32_t g_sideClaimTick[2] = {0, 0};
 
 
@@ -255,6 +256,69 @@ std::int32_t dribble_stateSecondTouch(DRIBBLE_INFO_DEF* info, Player* p) {
   info->ballSerial = f->touchSerial = BALL_state().motionSerial;
   NEXTTOUCH_claim(p, info->eventTick, target, 0);
   return 1;
+}
+
+namespace {
+// The first ball key (tag 28) whose frame lies after the time.
+const MOVERT::SequenceTag* BallKeyAfter(const MOVERT::Sequence* s, float time) {
+  if (!s) return nullptr;
+  for (int i = 0; i < s->tagCount; ++i) {
+    const MOVERT::SequenceTag& t = s->tags[i];
+    if (t.id() == 28 && static_cast<float>(static_cast<std::int16_t>(t.U16(2))) > time) return &t;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool dribble_planContact(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* sequence, float time) {
+  DekeContact& c = deke->contact;
+  // The ball key's fields as they lie: contact frame (16 bits), heading
+  // offset (turns), distance and height (floats), release frame and the
+  // roll flag (16 bits each).
+  const MOVERT::SequenceTag* t = BallKeyAfter(sequence, time);
+  if (!t) {
+    c.mode = 1;
+    return false;
+  }
+  const float rate = c.rate > 0 ? c.rate : 1.0f;
+  const std::int32_t frame = static_cast<std::int16_t>(t->U16(2));
+  const std::int32_t release = static_cast<std::int16_t>(t->U16(16));
+  c.contactFrame = frame;
+  c.travelTicks = SIM_floatToInt(static_cast<float>(release - frame) / rate);
+  MOVERT::Actor* actor = ActorOf(p);
+  const float now = actor && actor->CurrentInstance() ? actor->CurrentInstance()->GetTime() : 0.0f;
+  c.contactTick = SIM_now() + SIM_floatToInt(static_cast<float>(SIM_floatToInt(static_cast<float>(frame) - now)) / rate);
+  c.target = LOCO_along(c.startRoot, t->F32(8), t->F32(4) + c.startFacing);
+  c.target.y = t->F32(12);
+  c.roll = static_cast<std::uint8_t>(t->U16(18) != 0);
+  c.mode = 0;
+  return true;
+}
+
+void dribble_claimCannedTouch(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* sequence) {
+  const DekeContact& c = deke->contact;
+  std::int32_t ticks = c.travelTicks;
+  COORD3 point = c.target;
+  if (!BallKeyAfter(sequence, static_cast<float>(c.contactFrame))) {
+    ticks = DRIBBLE_players()->ReachTicks(p);
+    point = BALL_state().position;
+    BALL_forecastGetPosition(ticks, false, &point, nullptr);
+  }
+  DRIBBLE_players()->AnnounceTouch(p, ticks, point);
+  NEXTTOUCH_claim(p, SIM_now() + ticks, point, 0);
+}
+
+void dribble_playPlannedContact(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* sequence) {
+  DekeContact& c = deke->contact;
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (sequence && (sequence->flags & 0x20000) && info->sprinting) c.travelTicks = c.travelTicks * 6 / 10;
+  if (c.travelTicks <= 0) BALL_placeAt(c.target, false);
+  else if (c.roll) BALL_launchAlongGround(p, c.target, c.travelTicks, 0, 0);
+  else BALL_launchToTarget(p, c.target, c.travelTicks, 0, 0, 0, false, false);
+  dribble_claimCannedTouch(p, deke, sequence);
+  info->ballSerial = Fields(p)->touchSerial = g_lastCannedTouchSerial = BALL_state().motionSerial;
+  ++info->touchCount;
+  dribble_planContact(p, deke, sequence, static_cast<float>(c.contactFrame));
 }
 
 void dribble_handOver(Player* p, bool release) {

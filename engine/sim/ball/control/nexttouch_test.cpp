@@ -4,6 +4,8 @@
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/loco/animlist.h"
 
 namespace {
 
@@ -98,6 +100,61 @@ TEST_F(NextTouch, ImminenceOwnClaimAndPredictedTouch) {
   EXPECT_EQ(claim, 120);
   EXPECT_EQ(earliest, 115) << "the earlier pending claim";
   EXPECT_FALSE(BALLPLAY_predictedTouch(scene.P(0, 2), &point, &ticks));
+}
+
+}  // namespace
+
+namespace {
+
+class Contacts : public NextTouch {
+ protected:
+  void Place() {
+    scene.Place(a, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 18}, false);
+  }
+};
+
+TEST_F(Contacts, SecondContactAboveEightIsLaunchedElseRolled) {
+  for (const char* name : {"TWO_TOUCH_HIGH", "TWO_TOUCH_LOW"}) {
+    Place();
+    DRIBBLE_INFO_DEF& info = scene.I(a);
+    info.kickSequence = SEQ_asCanned(MOVERT::MatchBank()->FindSequence(name));
+    info.eventTick = SIM_now();
+    const std::int32_t serial = BALL_state().motionSerial;
+    ASSERT_EQ(dribble_stateSecondTouch(&info, a), 1);
+    EXPECT_EQ(scene.F(a).subState, DRIBBLE_SUB_KICK);
+    EXPECT_EQ(info.eventTick, SIM_now() + 8);
+    EXPECT_NE(BALL_state().motionSerial, serial);
+    EXPECT_EQ(info.ballSerial, BALL_state().motionSerial);
+    const float vy = BALL_state().forecast.launchVelocity.y;
+    if (name[10] == 'H') EXPECT_GT(vy, 0.5f) << "launched through the air";
+    else EXPECT_LT(vy, 0.5f) << "rolled";
+    EXPECT_EQ(NEXTTOUCH_record().player, a);
+    EXPECT_EQ(NEXTTOUCH_record().tick, info.eventTick);
+  }
+}
+
+TEST_F(Contacts, CannedContactOfNoTravelPlacesTheBall) {
+  Place();
+  DRIBBLE_INFO_DEF& info = scene.I(a);
+  const auto* move = SEQ_asCanned(MOVERT::MatchBank()->FindSequence("CANNED_MOVE"));
+  DEKE_INFO_DEF& deke = info.deke;
+  deke.contact.startRoot = {0, 0, 0};
+  deke.contact.startFacing = 0;
+  deke.contact.rate = 1;
+  ASSERT_TRUE(dribble_planContact(a, &deke, move, 0));
+  EXPECT_EQ(deke.contact.contactFrame, 10);
+  EXPECT_EQ(deke.contact.travelTicks, 0);
+  EXPECT_FLOAT_EQ(deke.contact.target.z, 30);
+  dribble_playPlannedContact(a, &deke, move);
+  EXPECT_FLOAT_EQ(BALL_state().position.z, 30) << "placed at the target";
+  EXPECT_EQ(info.touchCount, 1);
+  // The next contact is planned from the current one.
+  EXPECT_EQ(deke.contact.contactFrame, 20);
+  EXPECT_EQ(deke.contact.travelTicks, 6);
+  EXPECT_NEAR(deke.contact.target.x, 60, 1e-3f);
+  EXPECT_FALSE(dribble_planContact(a, &deke, move, 20));
+  EXPECT_EQ(deke.contact.mode, 1);
 }
 
 }  // namespace

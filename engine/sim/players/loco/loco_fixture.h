@@ -227,6 +227,18 @@ seq canned PASS_KICK category=15 flags=0x4 entry=R_KICK
 seq canned SHOT_KICK category=15 flags=0x404 entry=R_TOUCH
   tag 27 10 0.0 18 0
   key clip=WALK end=30 limit=30
+seq canned TWO_TOUCH_HIGH category=15 entry=R_TOUCH
+  tag 27 6 0.0 18 0
+  tag 27 14 0.0 40 20
+  key clip=WALK end=30 limit=30
+seq canned TWO_TOUCH_LOW category=15 entry=R_TOUCH
+  tag 27 6 0.0 18 0
+  tag 27 14 0.0 40 8
+  key clip=WALK end=30 limit=30
+seq canned CANNED_MOVE category=26 entry=R_TOUCH
+  tag 28 10 0.0 30.0 0.0 10 1
+  tag 28 20 0.25 60.0 0.0 26 1
+  key clip=WALK end=30 limit=30
 seq canned TRAP_STAND category=4
   key clip=WALK end=10 limit=10
 )";
