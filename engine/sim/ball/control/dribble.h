@@ -111,6 +111,9 @@ struct DRIBBLE_INFO_DEF {
   std::int32_t paceValue;
 };
 
+// The record lies in the player's task data block.
+static_assert(sizeof(DRIBBLE_INFO_DEF) <= 900, "the dribble record outgrows the task data block");
+
 // The player fields outside the record that these Parts read and write.
 struct DribblePlayerFields {
   std::int32_t subState = 0;
@@ -246,6 +249,8 @@ bool NEXTTOUCH_isNotImminent(const Player* p);
 void NEXTTOUCH_getPoint(const Player* p, COORD3* point);
 bool DRIBBLE_getOwnClaim(const Player* p, std::int32_t* tick, COORD3* point);
 bool DRIBBLE_getClaimTimes(const Player* p, std::int32_t* earliest, std::int32_t* claim);
+bool DRIBBLE_getTouchPlan(const Player* p, COORD3* point, std::int32_t* tick, std::uint8_t* flag);
+bool DRIBBLE_isHolding(const Player* p);
 Player* TEAM_findBallPlayer(std::int32_t side);
 void dribble_onTouch(Player* p, const COORD3& point, float direction, std::int32_t ticksAhead,
                      void* followOn);

@@ -389,6 +389,23 @@ void dribble_sendReceiveEvent(Player* p) {
   BALL_sendEvent<141>(DribbleReceiveFields{p, ball.passReceiver, KickCode(), PITCH_getZoneFlags(p, pos)});
 }
 
+// The player's touch plan (tasks 26 and 27): his own claim's point and tick
+// with its flag; false without one.
+bool DRIBBLE_getTouchPlan(const Player* p, COORD3* point, std::int32_t* tick, std::uint8_t* flag) {
+  if (!InBallTask(p)) return false;
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || info->claimTick == 0) return false;
+  if (point) *point = info->touchPoint;
+  if (tick) *tick = info->claimTick;
+  if (flag) *flag = info->claimFlag;
+  return true;
+}
+
+bool DRIBBLE_isHolding(const Player* p) {
+  const DRIBBLE_INFO_DEF* info = InBallTask(p) ? Info(p) : nullptr;
+  return info && info->holdActive;
+}
+
 // --- the match loop's entries ---------------------------------------------------------
 
 bool BALLPLAY_nextTouch(Player** toucher, float* ticksAhead) {
