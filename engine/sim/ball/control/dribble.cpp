@@ -105,6 +105,45 @@ MOVERT::DribbleInstance* DRIBBLE_getInstance(const Player* p) {
   return static_cast<MOVERT::DribbleInstance*>(a->CurrentInstance().get());
 }
 
+bool DRIBBLE_isShielding(const Player* p) {
+  const MOVERT::DribbleInstance* d = Task(p) == TASK_DRIBBLE ? DRIBBLE_getInstance(p) : nullptr;
+  return d && d->shielding;
+}
+
+void DRIBBLE_setShieldOpponentOf(Player* p, const Player* opponent) {
+  if (MOVERT::DribbleInstance* d = Task(p) == TASK_DRIBBLE ? DRIBBLE_getInstance(p) : nullptr)
+    d->SetShieldOpponent(opponent);
+}
+
+void DRIBBLE_clearShieldOpponentOf(Player* p, const Player* opponent) {
+  if (MOVERT::DribbleInstance* d = Task(p) == TASK_DRIBBLE ? DRIBBLE_getInstance(p) : nullptr)
+    d->ClearShieldOpponent(opponent);
+}
+
+const Player* DRIBBLE_getShieldOpponent(const Player* p) {
+  const MOVERT::DribbleInstance* d = Task(p) == TASK_DRIBBLE ? DRIBBLE_getInstance(p) : nullptr;
+  return d ? d->shieldOpponent : nullptr;
+}
+
+bool PLAYER_isInBodyContact(const Player* p) {
+  switch (Task(p)) {
+    case TASK_DRIBBLE: return DRIBBLE_isShielding(p);
+    case 31: return LOCO_players()->InMarkingContact(p);
+    case TASK_FIRST_TOUCH: return Info(p) && Info(p)->partner;
+    default: return false;
+  }
+}
+
+void DRIBBLE_stopPartner(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || !info->partner || info->earlyContact || Task(info->partner) != TASK_DRIBBLE) return;
+  DribblePlayerFields* f = Fields(info->partner);
+  f->subState = 0;
+  f->counter = 0;
+  for (Player* q : {p, info->partner})
+    if (LocoActorState* st = StateOf(q)) st->rootCorrectionTicks = 0;
+}
+
 bool DRIBBLE_hasBall(const Player* p) {
   const DRIBBLE_INFO_DEF* info = Info(p);
   const BALL_STATE_DEF& ball = BALL_state();

@@ -216,6 +216,15 @@ bool DRIBBLE_getKickAim(const Player* p, std::int32_t* tick, float* aim, std::in
 void DRIBBLE_setPossessionMarks(Player* p);
 const MOVERT::CannedSequence* PLAYER_getCannedSequence(const Player* p);
 MOVERT::DribbleInstance* DRIBBLE_getInstance(const Player* p);
+// Shielding: the dribble instance's shield opponent in body contact.
+bool DRIBBLE_isShielding(const Player* p);
+void DRIBBLE_setShieldOpponentOf(Player* p, const Player* opponent);
+void DRIBBLE_clearShieldOpponentOf(Player* p, const Player* opponent);
+const Player* DRIBBLE_getShieldOpponent(const Player* p);
+// By task: 26 shielding, 31 the marking contact, 27 a partner set.
+bool PLAYER_isInBodyContact(const Player* p);
+// Stops the dribbling partner's two-player action (sub-state and counter 0).
+void DRIBBLE_stopPartner(Player* p);
 bool dribble_arbitrate(Player* p);
 bool dribble_isBallFree(Player* p, std::int32_t reference);
 void dribble_updateIntent(Player* p);

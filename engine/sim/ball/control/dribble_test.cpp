@@ -16,6 +16,7 @@
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/dribbletouch.h"
+#include "engine/sim/players/loco/geom.h"
 
 namespace {
 
@@ -79,7 +80,12 @@ class Dribble : public ::testing::Test {
     Log& l = Events();
     if (l.count >= 512) return;
     l.ids[l.count] = id;
-    std::memcpy(l.payloads[l.count], payload, kEventPayloadBytes[id]);
+    // The dribbling code's records are read whole (the bus's sizes are
+    // what its other listeners read).
+    std::size_t n = kEventPayloadBytes[id];
+    if (id == 84) n = sizeof(DribbleKickFields);
+    if (id == 200) n = sizeof(DribbleBreakawayFields);
+    std::memcpy(l.payloads[l.count], payload, n);
     ++l.count;
   }
   static int Count(int id) {
@@ -417,6 +423,62 @@ TEST_F(Dribble, QuickPassSettingBlendsOverThreeTicks) {
     scene.SetTask(dribbler, TASK_POSITION, 0, false);
     std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dribble, BreakawayIsReportedOncePerSideAndPeriod) {
+  const float L = PITCH_constants().halfLength;
+  // Running at the opposing box with nobody in front of him.
+  const float z = L - 864 - 200;
+  scene.Place(dribbler, {0, 0, z}, 0, 7);
+  scene.SetTask(dribbler, TASK_DRIBBLE, 0, false);
+  SIM_setNow(100);
+  DRIBBLE_reportBreakaway(dribbler);
+  ASSERT_EQ(Count(200), 1);
+  const auto* e = static_cast<const DribbleBreakawayFields*>(Last(200));
+  EXPECT_EQ(e->player, dribbler);
+  EXPECT_TRUE(e->zone & ZONE_OPPOSING_BOX);
+  SIM_setNow(130);
+  DRIBBLE_reportBreakaway(dribbler);
+  EXPECT_EQ(Count(200), 1) << "the same side waits 1000 ticks";
+  SIM_setNow(1200);
+  // An opponent in front of him stops the report.
+  Player* opp = scene.P(1, 4);
+  scene.Place(opp, {0, 0, z + 150}, 0.5f, 0);
+  DRIBBLE_reportBreakaway(dribbler);
+  EXPECT_EQ(Count(200), 1);
+  scene.Place(opp, {300, 0, z - 300}, 0.5f, 0);
+  SIM_setNow(1300);
+  DRIBBLE_reportBreakaway(dribbler);
+  EXPECT_EQ(Count(200), 2) << "one behind him does not";
+  // Too slow: nothing.
+  DRIBBLE_resetBreakaway();
+  scene.Place(dribbler, {0, 0, z}, 0, 5);
+  SIM_setNow(1400);
+  DRIBBLE_reportBreakaway(dribbler);
+  EXPECT_EQ(Count(200), 2);
+}
+
+TEST_F(Dribble, BodyContactByTask) {
+  StartDribble();
+  Player* opp = scene.P(1, 3);
+  scene.Place(opp, {0, 0, -900}, 0.5f, 0);
+  EXPECT_FALSE(PLAYER_isInBodyContact(dribbler));
+  DRIBBLE_setShieldOpponentOf(dribbler, opp);
+  EXPECT_EQ(DRIBBLE_getShieldOpponent(dribbler), opp);
+  DRIBBLE_clearShieldOpponentOf(dribbler, opp);
+  EXPECT_EQ(DRIBBLE_getShieldOpponent(dribbler), nullptr);
+  scene.SetTask(opp, 31, 0, false);
+  scene.B(opp).markingContact = true;
+  EXPECT_TRUE(PLAYER_isInBodyContact(opp));
+  Player* trapper = scene.P(0, 5);
+  scene.SetTask(trapper, TASK_FIRST_TOUCH, 0, false);
+  EXPECT_FALSE(PLAYER_isInBodyContact(trapper));
+  scene.I(trapper).partner = dribbler;
+  EXPECT_TRUE(PLAYER_isInBodyContact(trapper));
 }
 
 }  // namespace

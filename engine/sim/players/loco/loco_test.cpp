@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/match/pitch.h"
@@ -329,6 +330,23 @@ TEST_F(LocoScene, UserMoveInputFromTheDribbleDirection) {
   LOCO_getUserMoveInput(runner, &d, &s);
   EXPECT_FLOAT_EQ(s, 8.75f);
   LOCO_setDribbleDirectionSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocoScene, AFullPoolKeepsWhatPlays) {
+  BALL_placeAt({0, 0, 500}, false);
+  scene.Place(runner, {0, 0, 0}, 0, 6);
+  MOVERT::SequenceInstance* before = scene.Actor(runner)->CurrentInstance().get();
+  std::vector<MOVERT::SeqInstPtr> hold;
+  const auto* canned = SEQ_asCanned(MOVERT::MatchBank()->FindSequence("5SP_FWD_STOP"));
+  while (MOVERT::SeqInstPtr s = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(canned, 1.0f, 0.0f, false))
+    hold.push_back(s);
+  EXPECT_EQ(MOVERT::SequenceInstancePool::InUse(), MOVERT::SequenceInstancePool::SlotCount());
+  LOCO_update(runner, 0.45f, 6, false, false, -1);
+  EXPECT_EQ(scene.Actor(runner)->CurrentInstance().get(), before) << "no stop could be made";
 }
 
 }  // namespace
