@@ -183,3 +183,24 @@ TEST(TypeRegistry, DescriptorsNamesAndDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimList, TouchesOfNoLengthAreAbsent) {
+  Scene scene;
+  std::string text = locotest::kFixtureBank;
+  // The plain touch with a key of no length.
+  const std::string touch = "seq canned 6SP_DRIBBLE_TOUCH category=15 entry=R_TOUCH end=0,0,6\n  tag 27 12 0.0 20 0\n  tag 42 0 0.0\n  key clip=WALK end=24 limit=24\n";
+  const std::size_t at = text.find(touch);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, touch.size(), "seq canned 6SP_DRIBBLE_TOUCH category=15 entry=R_TOUCH\n  tag 27 12 0.0 20 0\n  key clip=WALK end=0 limit=0\n");
+  ASSERT_TRUE(locotest::LoadBank(text));
+  EXPECT_EQ(DRIBBLE_touchRecord(TOUCH_RUN)->data.sequence, nullptr);
+  EXPECT_NE(DRIBBLE_touchRecord(TOUCH_SPRINT)->data.sequence, nullptr);
+  int listed = 0;
+  for (const char* m : ANIM_missingNames())
+    listed += std::strcmp(m, "6SP_DRIBBLE_TOUCH") == 0;
+  EXPECT_EQ(listed, 1) << "listed with the missing names";
+}
+
+}  // namespace

@@ -351,6 +351,7 @@ void DribbleInstance::EndTouch() {
 
 void DribbleInstance::StartTouch(float w) {
   const DribbleTouchRecord* r = nextRecord;
+  if (!(touchRate > 0)) touchRate = 1;
   const ContactTagValues tag = ANIMDATA_contact(r->data);
   const std::int32_t c = SIM_floatToInt(static_cast<float>(tag.ticks) / touchRate);
   COORD3 contact = BALL_state().position;

@@ -38,9 +38,22 @@ float Wrap01(float a) {
   return a >= 1 ? 0.0f : a;
 }
 
+// A group without members, or whose members give no phase rate, is absent:
+// the dribble divides by its phase rate.
+bool GroupUsable(const MOVERT::MoveGroup* g) {
+  return g && g->entryCount >= 2 && g->GetCycleRate(0, g->GetMaxSpeed(0)) > 0;
+}
+
+// A canned touch of no length is absent: the touch timing divides by it.
+bool SequenceUsable(const MOVERT::Sequence* s) {
+  if (!s) return false;
+  const MOVERT::CannedSequence* c = SEQ_asCanned(s);
+  return !c || c->GetDuration() > 0;
+}
+
 const MOVERT::MoveGroup* FindGroup(MOVERT::AnimBank* bank, const char* name) {
   const MOVERT::Sequence* s = bank->FindSequence(name);
-  if (!s || s->GetKind() != MOVERT::kKindMoveGroup) {
+  if (!s || s->GetKind() != MOVERT::kKindMoveGroup || !GroupUsable(static_cast<const MOVERT::MoveGroup*>(s))) {
     ANIM_noteMissingName(name);
     return nullptr;
   }
@@ -155,6 +168,11 @@ void DRIBBLE_initTouchRecords() {
     r = DribbleTouchRecord{};
     const char* alt = i == TOUCH_CHASE_BEHIND ? "3SP_FOOT_TRAP_LLEG_BI_CHASE" : nullptr;
     if (!trap_buildAnimDataByName(kDribbleTouchNames[i], &r.data, alt, false, 0)) continue;
+    if (!SequenceUsable(r.data.sequence)) {
+      r = DribbleTouchRecord{};
+      ANIM_noteMissingName(kDribbleTouchNames[i]);
+      continue;
+    }
     const MOVERT::Sequence* s = r.data.sequence;
     r.travel = r.data.travelDistance;
     r.firstParameter = SEQ_getParams(s).first;
@@ -180,7 +198,7 @@ void DRIBBLE_initTables(MOVERT::AnimBank* bank) {
     const SeqMotion m = SEQ_getMotion(c);
     MOVERT::DirectionWindow w;
     const bool range = AngleRange(c, &w);
-    if ((c->flags & 1) && m.speed <= 8 && range) {
+    if ((c->flags & 1) && m.speed <= 8 && range && SequenceUsable(c)) {
       DribbleRunMove mv;
       mv.speed = m.speed;
       mv.sequence = c;
@@ -521,6 +539,8 @@ bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
     }
   }
   if (candidate && candidate->data.sequence) candidateData = &candidate->data;
+  // A rate of 0 (a curve or record that gives none) cannot time a touch.
+  if (!(H > 0)) candidateData = nullptr;
   const DribbleTouchRecord* chosen = nullptr;
   float chosenTurn = w;
   if (candidateData && candidateData->sequence) {
