@@ -85,6 +85,8 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
   void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override { ++announcedTouches; }
   void AnnounceMove(const Player*, std::int32_t) override { ++announcedMoves; }
   void ReportDribbleLength(const Player*, std::int32_t) override { ++dribbleReports; }
+  bool leftFooted[2][11] = {};
+  bool LeftFooted(const Player* p) override { return leftFooted[p->side & 1][p->index]; }
   float AttributeFraction(const Player* p, std::int32_t index) override {
     return locotest::Scene::AttributeFraction(p, index);
   }

@@ -170,6 +170,8 @@ class DribblePlayers {
   virtual void AnnounceMove(const Player* p, std::int32_t ticks) = 0;
   // The player statistics' dribble length report.
   virtual void ReportDribbleLength(const Player* p, std::int32_t ticks) = 0;
+  // The player's preferred foot (`isLeftFooted`).
+  virtual bool LeftFooted(const Player* p) = 0;
   // The dribble's attribute fraction (condition-scaled) of the player.
   virtual float AttributeFraction(const Player* p, std::int32_t index) = 0;
   // The kick follow-through task (with the claim data).
@@ -325,6 +327,11 @@ struct KickContactSolution {
   bool fixedContact = false;
 };
 using KickContactSolver = bool (*)(Player* p, KickContactSolution* out);
+// The side's shooting system strikes a shot from the dribble with the
+// shot's flag word (dribble_shotFlagWord). Until one is set the ball leaves
+// on the kick services' shot velocity.
+using DribbleShotStriker = void (*)(Player* p, std::uint32_t flagWord);
+void DRIBBLE_setShotStriker(DribbleShotStriker striker);
 void DRIBBLE_setKickContactSolver(KickContactSolver solver);
 bool dribble_solveKickContact(Player* p, KickContactSolution* out);
 bool dribble_playContact(Player* p, const KickContactSolution& solution, bool checkClaims);

@@ -30,6 +30,7 @@ namespace {
 using namespace dribblecontrol;
 
 KickContactSolver g_solver = nullptr;
+DribbleShotStriker g_striker = nullptr;
 
 
 // The request frame every entry point shares. False when the request is
@@ -137,6 +138,7 @@ bool DefaultSolver(Player* p, KickContactSolution* out) {
 }  // namespace
 
 void DRIBBLE_setKickContactSolver(KickContactSolver solver) { g_solver = solver; }
+void DRIBBLE_setShotStriker(DribbleShotStriker striker) { g_striker = striker; }
 bool dribble_solveKickContact(Player* p, KickContactSolution* out) {
   return g_solver ? g_solver(p, out) : DefaultSolver(p, out);
 }
@@ -379,6 +381,7 @@ std::uint32_t dribble_shotFlagWord(const Player* p, const DRIBBLE_INFO_DEF* info
   if (s) {
     const std::uint32_t fl = s->flags;
     if (s->category == 15) {
+      if (DRIBBLE_players()->LeftFooted(p) == ((fl & 0x4000) != 0)) w += 0x10;
       KickRequestSlot* slot = KICKREQ_getSlot(p);
       if (slot && slot->request.kind == KICKKIND_SHOT) {
         if (slot->request.shot.direction > 0) w += 0x20;
@@ -492,9 +495,12 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
     }
     case KICKKIND_SHOT: {
       const std::uint32_t flags = dribble_shotFlagWord(p, info);
-      (void)flags;
-      const COORD3 v = KICK_services() ? KICK_services()->ShotVelocity(p) : COORD3{0, 0, 0};
-      BALL_launch(p, v, 0, 0, 0, F);
+      if (g_striker) {
+        g_striker(p, flags);
+      } else {
+        const COORD3 v = KICK_services() ? KICK_services()->ShotVelocity(p) : COORD3{0, 0, 0};
+        BALL_launch(p, v, 0, 0, 0, F);
+      }
       BALL_setLastTouchKind(stay);
       ball.status |= BALLSTATUS_KICK_IN_FLIGHT;
       DRIBBLE_players()->RecordShot(p);
