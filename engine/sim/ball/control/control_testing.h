@@ -85,6 +85,15 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
   void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override { ++announcedTouches; }
   void AnnounceMove(const Player*, std::int32_t) override { ++announcedMoves; }
   void ReportDribbleLength(const Player*, std::int32_t) override { ++dribbleReports; }
+  bool oneTwoTurn = false;
+  int attackRuns = 0, clearances = 0;
+  std::int32_t lastRunDelay = -1;
+  bool OneTwoPasserTurn(const Player*) override { return oneTwoTurn; }
+  void StartAttackRun(const Player*, const COORD3&, std::int32_t delay) override {
+    ++attackRuns;
+    lastRunDelay = delay;
+  }
+  void CountClearance(const Player*, bool) override { ++clearances; }
   bool leftFooted[2][11] = {};
   bool LeftFooted(const Player* p) override { return leftFooted[p->side & 1][p->index]; }
   float AttributeFraction(const Player* p, std::int32_t index) override {

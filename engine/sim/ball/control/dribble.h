@@ -170,6 +170,13 @@ class DribblePlayers {
   virtual void AnnounceMove(const Player* p, std::int32_t ticks) = 0;
   // The player statistics' dribble length report.
   virtual void ReportDribbleLength(const Player* p, std::int32_t ticks) = 0;
+  // The team AI's one-two controller is in its passer's turn (state 1)
+  // with this player as its passer; the receiver's attack run
+  // (`ATTACK_startRun` (receiver, target, 0, 1, delay)).
+  virtual bool OneTwoPasserTurn(const Player* p) = 0;
+  virtual void StartAttackRun(const Player* receiver, const COORD3& target, std::int32_t delay) = 0;
+  // The clearance statistic with its pressure flag.
+  virtual void CountClearance(const Player* p, bool pressure) = 0;
   // The player's preferred foot (`isLeftFooted`).
   virtual bool LeftFooted(const Player* p) = 0;
   // The dribble's attribute fraction (condition-scaled) of the player.

@@ -513,3 +513,20 @@ TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dribble, RepeatedLobsStartTheReceiversRun) {
+  StartDribble();
+  scene.I(dribbler).touchCount = 2;
+  for (PassPlan& plan : scene.sandbox.kick.plans) plan = PassPlan{mate, {400, 0, 400}, 40, 0, 0, 120, 0, 0};
+  ASSERT_TRUE(DRIBBLE_requestLob(dribbler, 0.1f, 0.7f, false));
+  EXPECT_EQ(scene.attackRuns, 0) << "a first request starts no run";
+  ASSERT_TRUE(DRIBBLE_requestLob(dribbler, 0.1f, 0.7f, true));
+  EXPECT_EQ(scene.attackRuns, 1);
+  EXPECT_EQ(scene.lastRunDelay, 60);
+  DRIBBLE_cancelKick(dribbler);
+  EXPECT_FALSE(DRIBBLE_requestLob(dribbler, 0.1f, 0.7f, true)) << "a repeat needs the re-request mark";
+}
+
+}  // namespace

@@ -64,7 +64,10 @@ bool FileRequest(Player* p, std::int32_t type, KickInput input, bool clearance) 
     NEXTTOUCH_getPoint(p, &input.kickPoint);
   // The no-touches-yet flag: the first class byte of the passes.
   if (type != KICK_SHOT) input.byte1 = info->touchCount == 0;
-  if (!slot->Request(type, input, p) || !slot->IsArmed()) return false;
+  // A request the slot takes but does not arm yet (a button still held)
+  // waits there; the kick is pending once armed.
+  if (!slot->Request(type, input, p)) return false;
+  if (!slot->IsArmed()) return true;
   info->kickPending = 1;
   info->kickAim = input.direction;
   if (!clearance) info->kickPower = input.power;
@@ -91,6 +94,7 @@ bool Request(Player* p, std::int32_t type, float aim, float power, std::int32_t 
   // armed at once, as a button's release arms it (the passes' third byte,
   // the shot's keep byte); the shot's chip and finesse bytes.
   if (type != KICK_SHOT) {
+    in.byte2 = static_cast<std::uint8_t>((extra >> 1) & 1);
     in.byte3 = static_cast<std::uint8_t>(extra & 1);
   } else {
     in.byte1 = chip;
@@ -177,8 +181,24 @@ bool DRIBBLE_requestShot(Player* p, float aim, float power, std::int32_t extra, 
 bool DRIBBLE_requestPass(Player* p, float aim, float power, std::int32_t extra, bool repeat) {
   return Request(p, KICK_PASS, aim, power, extra, repeat);
 }
+namespace {
+// A repeated request of a passing kind starts the receiver's attack run.
+void StartReceiverRun(Player* p, std::int32_t delay) {
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  if (!slot || !slot->active) return;
+  const KICK_REQUEST_DEF& r = slot->request;
+  if (r.kind == KICKKIND_PASS && r.pass.receiver) DRIBBLE_players()->StartAttackRun(r.pass.receiver, r.target, delay);
+  else if (r.kind == KICKKIND_LOFTED && r.lob.receiver)
+    DRIBBLE_players()->StartAttackRun(r.lob.receiver, r.target, delay);
+}
+}  // namespace
+
 bool DRIBBLE_requestThroughPass(Player* p, float aim, float power, bool repeat) {
-  return Request(p, KICK_THROUGH_PASS, aim, power, 0, repeat);
+  const bool oneTwo = DRIBBLE_players() && DRIBBLE_players()->OneTwoPasserTurn(p);
+  // The one-two flag is the passes' second class byte.
+  const bool ok = Request(p, KICK_THROUGH_PASS, aim, power, oneTwo ? 2 : 0, repeat);
+  if (ok && repeat && !oneTwo) StartReceiverRun(p, 8);
+  return ok;
 }
 bool DRIBBLE_requestCross(Player* p, float aim, float power, std::int32_t extra, bool repeat) {
   return Request(p, KICK_CROSS, aim, power, extra, repeat);
@@ -193,10 +213,14 @@ bool DRIBBLE_requestGroundCross(Player* p, float aim, float power, std::int32_t 
   return Request(p, KICK_GROUND_CROSS, aim, power, extra, false);
 }
 bool DRIBBLE_requestLob(Player* p, float aim, float power, bool repeat) {
-  return Request(p, KICK_LOB, aim, power, 0, repeat);
+  const bool ok = Request(p, KICK_LOB, aim, power, 0, repeat);
+  if (ok && repeat) StartReceiverRun(p, 60);
+  return ok;
 }
 bool DRIBBLE_requestLobThrough(Player* p, float aim, float power, bool repeat) {
-  return Request(p, KICK_LOB_THROUGH, aim, power, 0, repeat);
+  const bool ok = Request(p, KICK_LOB_THROUGH, aim, power, 0, repeat);
+  if (ok && repeat) StartReceiverRun(p, 8);
+  return ok;
 }
 bool DRIBBLE_requestClearance(Player* p, float aim) {
   const bool keeper = LOCO_players() && LOCO_players()->FormationSlot(p) == 0;
@@ -491,6 +515,10 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
       if (!solved) BALL_solveAim(from, target, r.cross.curl, r.cross.backSpin, arrival > 0 ? arrival : 1, &v);
       BALL_launch(p, v, r.cross.curl, r.cross.backSpin, 0, F);
       BALL_setLastTouchKind(stay);
+      if (passKind == 8 || passKind == 6) {
+        receiver = KICK_services() ? KICK_services()->PassPlanFor(p, passKind).receiver : nullptr;
+        if (receiver) DRIBBLE_players()->StartAttackRun(receiver, target, 0);
+      }
       break;
     }
     case KICKKIND_SHOT: {
@@ -533,6 +561,18 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
   e.power = pw < 0 ? 0 : pw > 100 ? 100 : SIM_floatToInt(pw);
   e.side = DRIBBLE_players()->Side(p);
   e.position = ball.position;
+  if ((F & 0x01) && clearance) {
+    // Under pressure: a recent possession change, the ball deep in the own
+    // three fifths, an opponent close to it.
+    const std::int32_t side = DRIBBLE_players()->Side(p);
+    const float goalZ = DRIBBLE_players()->EndIndex(side) == 1 ? PITCH_constants().halfLength
+                                                                : -PITCH_constants().halfLength;
+    float oppDistance = 1e9f;
+    if (BALL_players()) BALL_players()->NearestOutfield(1 - side, from, &oppDistance);
+    const bool pressure = SIM_now() - ball.possessionChangeTick < 100 &&
+                          SIM_abs(from.z - goalZ) < 0.6f * PITCH_constants().halfLength && oppDistance < 640;
+    DRIBBLE_players()->CountClearance(p, pressure);
+  }
   e.clearanceUnderPressure = clearance;
   e.switchOfPlay = !clearance && ((from.x < 0) != (target.x < 0)) && MATH_abs(target.x - from.x) > 960;
   BALL_sendEvent<84>(e);
