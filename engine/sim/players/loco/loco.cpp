@@ -329,11 +329,13 @@ bool LOCO_steerRun(Player* p, MOVERT::SequenceInstance* inst, float d, float wan
   float n = Approach(p, v, s);
   const float c = inst->GetMoveDirection();
   const float r = LOCO_getTurnRate(v);
+  // The facing turns toward the wish as given; the snap shapes only the
+  // direction of travel.
+  const float F = LOCO_turnToward(actor->GetFacing(), d, r);
   if (snap) {
     const float cs = MATH_roundToMultiple(c, kEighth);
     d = SIM_abs(d - cs) > 0.75f * kEighth ? MATH_roundToMultiple(d, kEighth) : cs;
   }
-  const float F = LOCO_turnToward(actor->GetFacing(), d, r);
   const float delta = MATH_wrapTurns(d - c);
   bool transition = false, brake = false;
   if (n < 2) {

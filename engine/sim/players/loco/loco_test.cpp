@@ -350,3 +350,23 @@ TEST_F(LocoScene, AFullPoolKeepsWhatPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocoScene, SnapShapesTheTravelNotTheFacing) {
+  BALL_placeAt({0, 0, 500}, false);
+  scene.Place(runner, {0, 0, 0}, 0, 5);
+  const MOVERT::Sequence* s = nullptr;
+  float f = 0;
+  // 0.05 lies within 0.75 of 45 degrees of the travel's multiple (0): the
+  // travel holds; the facing still turns toward the wish.
+  LOCO_steerRun(runner, Instance(), 0.05f, 5, true, &s, &f, -1);
+  EXPECT_FLOAT_EQ(Instance()->GetMoveDirection(), 0);
+  EXPECT_NEAR(Instance()->GetFacing(), 0.025f, 1e-6f);
+  // 0.1 lies beyond: it snaps to 45 degrees and the travel turns toward it.
+  scene.Place(runner, {0, 0, 0}, 0, 5);
+  LOCO_steerRun(runner, Instance(), 0.1f, 5, true, &s, &f, -1);
+  EXPECT_NEAR(Instance()->GetMoveDirection(), 0.025f, 1e-6f);
+}
+
+}  // namespace
