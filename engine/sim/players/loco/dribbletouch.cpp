@@ -488,7 +488,7 @@ bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
     const DribbleTouchRecord* sprintTouch = &g_tables.touch[TOUCH_SPRINT];
     const DribbleTouchRecord* trans = &g_tables.touch[TOUCH_TRANSITION];
     if (!d->forcedTouch && d->rootSpeed > 3 && d->rootSpeed < 7 && d->gaitClass == 1 && d->targetSpeed < kSprint &&
-        closing && DRIBBLE_hasMemberInPhaseWindow(run->data.sequence, d->phase, -0.0001f, 0.02f, nullptr)) {
+        closing && DRIBBLE_hasMemberInPhaseWindow(run->data.sequence, d->phase, 0.0f, 0.02f, nullptr)) {
       candidate = run;
     } else if (!d->forcedTouch && d->rootSpeed < kSprint && d->sprint && d->targetSpeed >= kSprint &&
                trans->data.sequence && trans->firstParameter > 0) {
@@ -498,7 +498,7 @@ bool DRIBBLE_chooseTouch(MOVERT::DribbleInstance* d, float w, int k) {
       const float lo = 6.75f / p;
       H = H < lo ? lo : H > 1.075f ? 1.075f : H;
     } else if (!d->forcedTouch && d->rootSpeed >= kSprint && d->targetSpeed >= kSprint &&
-               DRIBBLE_hasMemberInPhaseWindow(sprintTouch->data.sequence, d->phase, -0.0001f, 0.125f, nullptr) &&
+               DRIBBLE_hasMemberInPhaseWindow(sprintTouch->data.sequence, d->phase, 0.0f, 0.125f, nullptr) &&
                sprintTouch->travel > 0) {
       candidate = sprintTouch;
       H = d->animSpeed / sprintTouch->travel;
