@@ -530,3 +530,23 @@ TEST_F(Dribble, RepeatedLobsStartTheReceiversRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dribble, AClearanceFromTheRunIsReportedAsOne) {
+  StartDribble();
+  scene.MatchTick();
+  scene.I(dribbler).touchCount = 2;
+  for (PassPlan& plan : scene.sandbox.kick.plans) plan = PassPlan{nullptr, {0, 0, 1500}, 60, 0, 0, 300, 0, 0};
+  ASSERT_TRUE(DRIBBLE_requestClearance(dribbler, 0.0f));
+  ASSERT_EQ(scene.I(dribbler).kickPending, 1);
+  ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+  EXPECT_NE(BALL_state().motionSerial, serial) << "launched";
+  ASSERT_EQ(Count(84), 1);
+  EXPECT_EQ(static_cast<const DribbleKickFields*>(Last(84))->clearanceUnderPressure, 1);
+  EXPECT_EQ(static_cast<const DribbleKickFields*>(Last(84))->switchOfPlay, 0);
+}
+
+}  // namespace
