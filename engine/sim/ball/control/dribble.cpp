@@ -389,7 +389,7 @@ bool dribble_isBallFree(Player* p, std::int32_t reference) {
   if (info->touchCount <= 1 && ahead > 49) return true;
   if (info->touchCount != 1 || ahead < 15) return false;
   COORD3 at = ball.position;
-  BALL_forecastGetPosition(8, false, &at, nullptr);
+  BALL_forecastGetPosition(8, true, &at, nullptr);
   float oppDistance = 0;
   const Player* opp = BALL_players() ? BALL_players()->NearestOutfield(1 - side, at, &oppDistance) : nullptr;
   if (!opp) return false;

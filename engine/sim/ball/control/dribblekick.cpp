@@ -304,7 +304,7 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
     if (held) actor->PlaySequence(held, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
   }
   COORD3 ballAt = BALL_state().position;
-  BALL_forecastGetPosition(frame, false, &ballAt, nullptr);
+  BALL_forecastGetPosition(frame, true, &ballAt, nullptr);
   const COORD3 foot = LOCO_along(ballAt, -solution.tagDistance, solution.tagHeading + solution.referenceHeading);
   const COORD3 root = actor->RootPosition();
   float dx = foot.x - root.x, dz = foot.z - root.z;

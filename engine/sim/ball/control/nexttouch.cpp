@@ -187,7 +187,7 @@ void NEXTTOUCH_getPoint(const Player* p, COORD3* point) {
     return;
   }
   *point = BALL_state().position;
-  BALL_forecastGetPosition(8, false, point, nullptr);
+  BALL_forecastGetPosition(8, true, point, nullptr);
 }
 
 bool DRIBBLE_getOwnClaim(const Player* p, std::int32_t* tick, COORD3* point) {
@@ -302,7 +302,7 @@ void dribble_claimCannedTouch(Player* p, DEKE_INFO_DEF* deke, const MOVERT::Cann
   if (!BallKeyAfter(sequence, static_cast<float>(c.contactFrame))) {
     ticks = DRIBBLE_players()->ReachTicks(p);
     point = BALL_state().position;
-    BALL_forecastGetPosition(ticks, false, &point, nullptr);
+    BALL_forecastGetPosition(ticks, true, &point, nullptr);
   }
   DRIBBLE_players()->AnnounceTouch(p, ticks, point);
   NEXTTOUCH_claim(p, SIM_now() + ticks, point, 0);

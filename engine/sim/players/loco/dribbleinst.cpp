@@ -294,7 +294,7 @@ void DribbleInstance::PredictContacts() {
   COORD3 firstPoint = BALL_state().position;
   for (int i = 0; i < 100; ++i) {
     COORD3 B = BALL_state().position;
-    BALL_forecastGetPosition(i, false, &B, nullptr);
+    BALL_forecastGetPosition(i, true, &B, nullptr);
     float di = 0, vi = 0;
     PredictTravel(i, target, &di, &vi);
     const DribbleReach reach = DRIBBLE_getReach(DRIBBLE_getGaitClass(vi));
@@ -319,7 +319,7 @@ void DribbleInstance::PredictContacts() {
   }
   if (first < 0) {
     first = 100;
-    BALL_forecastGetPosition(99, false, &firstPoint, nullptr);
+    BALL_forecastGetPosition(99, true, &firstPoint, nullptr);
   }
   contactTick[0] = first;
   contactPosition[0] = firstPoint;
@@ -355,7 +355,7 @@ void DribbleInstance::StartTouch(float w) {
   const ContactTagValues tag = ANIMDATA_contact(r->data);
   const std::int32_t c = SIM_floatToInt(static_cast<float>(tag.ticks) / touchRate);
   COORD3 contact = BALL_state().position;
-  BALL_forecastGetPosition(c, false, &contact, nullptr);
+  BALL_forecastGetPosition(c, true, &contact, nullptr);
   SeqInstPtr inst;
   const Sequence* played = nullptr;
   if (r->data.animKind == ANIMKIND_COMPOSITE_LIST) {
@@ -364,7 +364,7 @@ void DribbleInstance::StartTouch(float w) {
         LOCO_halfCyclePhaseDistance(phase, SEQ_getMotion(r->data.sequence).phase) > 0.125f)
       pole = r->data.altSequence;
     COORD3 step{0, 0, 0};
-    BALL_forecastGetStep(c, false, &step);
+    BALL_forecastGetStep(c, true, &step);
     const float ballSpeed = MATH_sqrt(step.x * step.x + step.z * step.z);
     const float ratio = rootSpeed > 0 ? ballSpeed / rootSpeed : 0.0f;
     if (pole && pole->GetKind() == kKindList)

@@ -65,7 +65,7 @@ bool AngleRange(const MOVERT::Sequence* s, MOVERT::DirectionWindow* w) { return 
 
 COORD3 BallAt(int tick) {
   COORD3 p = BALL_state().position;
-  BALL_forecastGetPosition(tick, false, &p, nullptr);
+  BALL_forecastGetPosition(tick, true, &p, nullptr);
   return p;
 }
 

@@ -188,7 +188,7 @@ void LOCO_chooseForwardStop(const MOVERT::Sequence** out, float speed, const Pla
   const float facing = actor->GetFacing();
   const float b = MATH_wrapTurns(LOCO_headingTo(pos, BALL_state().position) - facing);
   COORD3 ahead = BALL_state().position;
-  BALL_forecastGetPosition(5, false, &ahead, nullptr);
+  BALL_forecastGetPosition(5, true, &ahead, nullptr);
   const float f = MATH_wrapTurns(LOCO_headingTo(pos, ahead) - facing);
   float e = MATH_wrapTurns(b + 0.5f * MATH_wrapTurns(f - b));
   const float m = SIM_abs(e);
