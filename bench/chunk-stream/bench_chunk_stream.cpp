@@ -63,7 +63,8 @@ void BM_PlainRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * kFileSize));
 }
-BENCHMARK(BM_PlainRead)->Arg(131072)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The file devices move 8192 bytes per system read: that size too.
+BENCHMARK(BM_PlainRead)->Arg(8192)->Arg(131072)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ChunkStream(benchmark::State& state) {
   const std::string& p = ChunkedFile();

@@ -659,6 +659,9 @@ void STRM_releasechunk(STRM_CHANNEL* handle, STRM_CHUNK* chunk) {
   if (!taken) return;
   chunk->id = STRM_RELEASED_ID;
   SubtractBuffered(s, SizeOf(chunk));
+  // Chunks are mostly released in order: with the consumer moved on, the
+  // next release finds its chunk at once.
+  AdvanceConsumer(s);
   if (s->state == STRM_STALLED) {
     s->state = STRM_READING;
     s->readPriority = s->starving ? s->urgentPriority : s->normalPriority;
