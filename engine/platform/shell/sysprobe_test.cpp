@@ -14,18 +14,14 @@
 
 #include "platform/base/sysinfo.h"
 #include "platform/base/threads.h"
+#include "platform/testing/capture.h"
 
 namespace {
 
+// The command's standard output, its trailing line end and blanks cut.
 std::string Output(const std::string& command)
 {
-    std::string text;
-    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char line[1024];
-        while (std::fgets(line, sizeof line, p))
-            text += line;
-        pclose(p);
-    }
+    std::string text = CommandOutput(command + " 2>/dev/null");
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.pop_back();
     return text;

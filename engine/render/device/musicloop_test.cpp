@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/utf.h"
+#include "platform/testing/capture.h"
 
 namespace fs = std::filesystem;
 
@@ -38,17 +39,7 @@ int FakeAddAudioSamples(const short* samples, int channels, int frames, int rate
 
 bool Shell(std::string const& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-std::string Output(std::string const& command)
-{
-    std::string text;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char line[512];
-        while (std::fgets(line, sizeof line, p))
-            text += line;
-        pclose(p);
-    }
-    return text;
-}
+std::string Output(std::string const& command) { return CommandOutput(command + " 2>&1"); }
 
 // The number after `label` in sox's "stat" report.
 double StatValue(std::string const& report, std::string const& label)
