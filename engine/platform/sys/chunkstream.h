@@ -47,8 +47,8 @@ enum : int { STRM_IDLE = 0, STRM_READING = 1, STRM_STALLED = 2 };
 // 464 + 296 requests + 12 routes + 16 channels.
 std::size_t STRM_overhead(int requests, int routes, int channels);
 
-// Lays a stream out in the block (8-byte aligned) and returns its channel 1;
-// null for a misaligned block, when the ring
+// Lays a stream out in the block (8-byte aligned, below 2 GiB) and returns
+// its channel 1; null for a misaligned or oversized block, when the ring
 // would be smaller than STRM_MIN_RING, requests lies outside 2..256, routes
 // outside 1..16, channels is below 1 or routes is below channels. Every route
 // starts as mask 0, value 0, channel 1 (everything to channel 1).
