@@ -97,6 +97,6 @@ void BM_ChunkStream(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations() * kFileSize));
 }
 // Rings of 256 KiB and 1 MiB read in blocks of 131072 bytes.
-BENCHMARK(BM_ChunkStream)->Arg(262144)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChunkStream)->Arg(262144)->Arg(1 << 19)->Arg(1 << 20)->Arg(1 << 21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -327,6 +327,28 @@ TEST(chunk_stream_Memory, CancelRemovesTheChunksNotYetTaken) {
   EXPECT_TRUE(PayloadIntact(c, 7));
 }
 
+// Cancelling the newer of two read requests: the older one's chunks, still
+// waiting in the channel before it, survive; the newer one's go.
+TEST(chunk_stream_Memory, CancelKeepsTheChunksOfTheRequestBefore) {
+  TestStream s(16384);
+  Image first, second;
+  first.Chunk(kData + 1, 200, 1).Chunk(kData + 2, 200, 2).Stop();
+  second.Chunk(kData + 3, 200, 3).Chunk(kData + 4, 200, 4).Stop();
+  STRM_queuememory(s.handle, first.bytes.data(), 0, kStop);
+  const std::uint32_t id = STRM_queuememory(s.handle, second.bytes.data(), 0, kStop);
+  EXPECT_EQ(STRM_available(s.handle), 2 * (400u + 48));
+  STRM_cancel(s.handle, id);
+  EXPECT_EQ(STRM_available(s.handle), 448u);
+  std::vector<std::uint32_t> ids;
+  for (STRM_CHUNK* c; (c = STRM_getchunk(s.handle)) != nullptr;) {
+    ids.push_back(c->id);
+    EXPECT_TRUE(c->id == kStop || PayloadIntact(c, std::uint8_t(c->id - kData)));
+    STRM_releasechunk(s.handle, c);
+  }
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{kData + 1, kData + 2, kStop}));
+  EXPECT_EQ(STRM_buffered(s.handle), 0u);
+}
+
 TEST(chunk_stream_Memory, CancelOfAQueuedRequestSkipsIt) {
   TestStream s(8192, 3);
   Image big, skipped, last;
