@@ -17,7 +17,7 @@ PKGS=(
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   ffmpeg sox lame mpg123
-  iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
+  procps iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
   ibus ibus-hangul
   imagemagick libpixman-1-dev
   libgsl-dev libcgal-dev
