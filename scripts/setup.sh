@@ -17,12 +17,13 @@ PKGS=(
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   ffmpeg sox lame mpg123
-  procps iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
+  iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
   ibus ibus-hangul
   imagemagick libpixman-1-dev
   libgsl-dev libcgal-dev
   libsquish-dev libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
+  procps
   glslang-tools mingw-w64-common libglm-dev
 )
 
