@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // The key's character on a US layout, for keys whose character on the
 // current layout has no virtual key of its own (a German 'ü' is still
 // VK_OEM_4's key).
