@@ -3,7 +3,7 @@
 // placeholder (monotone, of its proper sample count) until the tuning data
 // is supplied, made by the generator below at compile time so that every
 // build holds the same bits.
-#include "engine/sim/game/curves.h"
+#include "engine/sim/match/curves.h"
 
 #include <array>
 

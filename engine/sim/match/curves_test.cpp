@@ -1,7 +1,7 @@
 // The curve table's shape and its lookup.
 #include <gtest/gtest.h>
 
-#include "engine/sim/game/curves.h"
+#include "engine/sim/match/curves.h"
 
 namespace {
 
