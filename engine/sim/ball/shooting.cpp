@@ -71,7 +71,11 @@ void ShootingSys::ReadAttributes() {
   weakFootFactor = (w.AttributeFraction(shooter, kWeakFoot, true) + 0.01f) / 0.05f;
   float finishing = w.AttributeFraction(shooter, kFinishing, true);
   float longShots = w.AttributeFraction(shooter, kLongShots, true);
-  if (targetDistance <= 480) {
+  if (header) {
+    // A header's accuracy is his heading: the reading that follows the
+    // one-timer's header test keeps it.
+    accuracy = w.AttributeFraction(shooter, kHeading, false) * 0.7f;
+  } else if (targetDistance <= 480) {
     accuracy = finishing;
   } else if (targetDistance >= 864) {
     accuracy = longShots;

@@ -55,12 +55,14 @@ class SandboxPlayers final : public BallPlayers {
  public:
   Player players[2][11];
   int ends[2] = {0, 1};
+  // A side without a player in formation slot 0.
+  bool keeperless[2] = {false, false};
 
   int Side(const Player* player) override { return player->side; }
   int Index(const Player* player) override { return player->index; }
   int EndIndex(int side) override { return ends[side & 1]; }
   COORD3 ActorPosition(const Player* player) override { return player->position; }
-  bool IsGoalkeeper(const Player* player) override { return player->index == 0; }
+  bool IsGoalkeeper(const Player* player) override { return player->index == 0 && !keeperless[player->side & 1]; }
   bool IsGoalThreat(const Player* player) override { return player->goalThreat; }
   int TaskId(const Player* player) override { return player->task; }
   float Facing(const Player* player) override { return player->facing; }
