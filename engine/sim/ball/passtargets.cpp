@@ -60,14 +60,16 @@ void PassingSys::GetRunnerTarget(COORD3* point, float* distance, float* heading)
   *heading = HeadingXZ(at, info.target);
 }
 
+// The pass is timed over the part of its line that stays on the pitch; the
+// point itself, the runner's target, stays where the run goes.
 std::int32_t PassingSys::GetOneTwoTicks(COORD3* point, float runnerDistance, float runnerHeading) {
-  COORD3 to = *point;
-  ClipToPitch(origin, to, point);
-  float c = Clamp(MATH_distanceXZ(origin, *point), 48, 960);
+  COORD3 clipped = *point;
+  ClipToPitch(origin, *point, &clipped);
+  float c = Clamp(MATH_distanceXZ(origin, clipped), 48, 960);
   float v = 17 * c / 960 + 1 - 3 * c * shortPassingGap / 960;
-  float m = MATH_absWrappedTurns(HeadingXZ(origin, *point) - facing);
+  float m = MATH_absWrappedTurns(HeadingXZ(origin, clipped) - facing);
   if (m > 0.2777778f) v = v * (1 - 0.25f * m / 0.5f);
-  std::int32_t ticks = BALL_ticksToCover(origin, *point, v);
+  std::int32_t ticks = BALL_ticksToCover(origin, clipped, v);
   OneTwoInfo info{};
   if (W().OneTwo(&info) && info.runner) {
     std::int32_t r = SIM_floatToInt(W().RunTicks(info.runner, runnerDistance, runnerHeading));

@@ -226,15 +226,15 @@ TEST_F(ShotSystem, StandingShooterNeverLaunchesFasterThan28) {
   shooter->velocity = {0, 0, 0};
   shooter->position = {0, 0, L - 1500};
   BALL_placeAt({0, 0, L - 1488}, false);
-  for (int seed = 0; seed < 40; ++seed) {
-    SSRand::Seed(seed);
+  SSRand::Seed(31);
+  for (int i = 0; i < 40; ++i) {
     ShootingSys& s = Shot();
     s.Reset();
     s.Setup(shooter, 0, false, false);
     s.Prepare(0, 1, false, false);
     s.Strike(Contact(0, 1, s.shotHeading));
     float g = std::sqrt(ball().velocity.x * ball().velocity.x + ball().velocity.z * ball().velocity.z);
-    EXPECT_LE(g, 28.001f) << seed;
+    EXPECT_LE(g, 28.001f) << i;
   }
 }
 
@@ -297,34 +297,34 @@ TEST_F(ShotSystem, PerfectShooterKeepsTheBestCaseDirectionError) {
 
 TEST_F(ShotSystem, ErrorLimitsOverManyDraws) {
   const float least = Settings::Instance().GetFloat("SHOT_WRONG_FOOT_FINESSE_SPIN");
-  for (int seed = 0; seed < 200; ++seed) {
-    SSRand::Seed(seed);
+  SSRand::Seed(31);
+  for (int i = 0; i < 200; ++i) {
     for (bool finesse : {false, true}) {
       ShootingSys& s = Shot();
       s.Reset();
-      shooter->attributes[13] = float(seed % 10) / 10;
+      shooter->attributes[13] = float(i % 10) / 10;
       s.Setup(shooter, 0, false, finesse);
-      s.Prepare(0.01f * float(seed % 7), 0.6f, false, false);
+      s.Prepare(0.01f * float(i % 7), 0.6f, false, false);
       s.animDirection = s.shotHeading;
       s.animHeadingMax = MATH_wrapTurns(s.shotHeading + 0.01f);
       s.animHeadingMin = MATH_wrapTurns(s.shotHeading - 0.01f);
       s.ApplyShotErrors();
       // A ball on the ground is mis-hit downward by at most curve 260 at 0.
-      EXPECT_GE(s.elevationError, -CURVE_eval(260, 0) - 1e-7f) << seed;
+      EXPECT_GE(s.elevationError, -CURVE_eval(260, 0) - 1e-7f) << i;
       EXPECT_LE(MATH_abs(s.sideSpin), 0.07f);
       if (finesse) {
-        EXPECT_GE(MATH_abs(s.sideSpin), least - 1e-7f) << seed;
+        EXPECT_GE(MATH_abs(s.sideSpin), least - 1e-7f) << i;
       }
       // The final direction is pulled back within the animation's range
       // plus the out tolerance.
       float t = 10.0f / 360;
-      EXPECT_LE(MATH_wrapTurns(s.finalDirection - s.animHeadingMax), t + 1e-5f) << seed;
-      EXPECT_GE(MATH_wrapTurns(s.finalDirection - s.animHeadingMin), -t - 1e-5f) << seed;
+      EXPECT_LE(MATH_wrapTurns(s.finalDirection - s.animHeadingMax), t + 1e-5f) << i;
+      EXPECT_GE(MATH_wrapTurns(s.finalDirection - s.animHeadingMin), -t - 1e-5f) << i;
       // Still outside the range by a wide error: struck into the ground.
       if (!AIMATH_isAngleBetween(s.finalDirection, s.animHeadingMin, s.animHeadingMax) &&
           s.directionError >= 0.0194444f) {
-        EXPECT_LE(s.velocity.y, -5) << seed;
-        EXPECT_GE(s.velocity.y, -8) << seed;
+        EXPECT_LE(s.velocity.y, -5) << i;
+        EXPECT_GE(s.velocity.y, -8) << i;
       }
     }
   }
@@ -385,13 +385,13 @@ TEST_F(ShotSystem, HeaderContactQuality) {
 
 TEST_F(ShotSystem, HeaderVectorLimits) {
   BALL_placeAt({0, 90, L - 600}, false);
-  for (int seed = 0; seed < 100; ++seed) {
-    SSRand::Seed(seed);
+  SSRand::Seed(31);
+  for (int i = 0; i < 100; ++i) {
     ShootingSys& s = Shot();
     s.Reset();
     s.Setup(shooter, 0, false, false);
     s.Prepare(0, 0.5f, false, false);
-    s.lateralBallSpeed = float(seed % 20);
+    s.lateralBallSpeed = float(i % 20);
     float h = 0, p = 0.02f, t = 0, b = -0.01f, sp = 12, r = 0;
     s.determineHeaderVectorError(&h, &p, &t, &b, &sp, &r);
     EXPECT_LE(p, 0.0694444f);
