@@ -4,6 +4,7 @@
 // set-up's reset of the records.
 #include <cmath>
 
+#include "engine/sim/ball/hudskillslots.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/kicksystems.h"
 #include "engine/sim/ball/kicksystest.h"
@@ -106,6 +107,35 @@ TEST_F(KickSystemsActions, MissingTuningKeysAreNotedOncePerMatch) {
   EXPECT_EQ(KICKSYS_missingKeyCount(), 2);
   KICKSYS_resetMissingKeys();
   EXPECT_EQ(KICKSYS_missingKeyCount(), 0);
+}
+
+TEST_F(KickSystemsActions, HudAnswersForANotedSkillSlot) {
+  HUD_registerSkillSlotListener();
+  auto ask = [](std::int16_t side) {
+    HudAnswerFields q{side, 0, 0};
+    EVENTBUS_send<197>(q);
+    return q.answer;
+  };
+  EXPECT_EQ(ask(0), 0);
+  EVENTBUS_send<194>(HudSlotFields{0, 2});
+  EXPECT_EQ(HUD_notedSkillSlot(0), 2);
+  EXPECT_EQ(ask(0), 1);
+  EXPECT_EQ(ask(1), 0);
+  EVENTBUS_send<193>(HudSideFields{0});
+  EXPECT_EQ(HUD_notedSkillSlot(0), -1);
+  EXPECT_EQ(ask(0), 0);
+  EXPECT_EQ(HUD_slotDisplayClears(0), 0);  // the cleared note was a slot
+  // A note outside the four slots, or none, also clears the slot display.
+  EVENTBUS_send<194>(HudSlotFields{1, 4});
+  EVENTBUS_send<193>(HudSideFields{1});
+  EXPECT_EQ(HUD_slotDisplayClears(1), 1);
+  EVENTBUS_send<193>(HudSideFields{1});
+  EXPECT_EQ(HUD_slotDisplayClears(1), 2);
+  EVENTBUS_send<194>(HudSlotFields{1, 3});
+  EVENTBUS_send<193>(HudSideFields{1});
+  EXPECT_EQ(HUD_slotDisplayClears(1), 2);
+  EVENTBUS_send<194>(HudSlotFields{7, 1});  // no such side
+  EXPECT_EQ(HUD_notedSkillSlot(0), -1);
 }
 
 }  // namespace

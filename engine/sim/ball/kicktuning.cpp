@@ -6,18 +6,13 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
+#include "engine/sim/ball/ballinternal.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/ball/shooting.h"
 
 namespace {
-struct FloatKey {
-  const char* key;
-  float value;
-};
-struct IntKey {
-  const char* key;
-  std::int32_t value;
-};
+using FloatKey = BallFloatKey;
+using IntKey = BallIntKey;
 
 // Speeds in units per tick, heights in feet (16 units), angles in turns.
 constexpr FloatKey kFloatDefaults[] = {
@@ -57,11 +52,8 @@ KickWorld* g_world = nullptr;
 }  // namespace
 
 void KICKSYS_registerSettings() {
-  Settings& s = Settings::Instance();
-  for (const FloatKey& k : kFloatDefaults)
-    if (!s.Exists(k.key)) s.SetFloat(k.key, k.value);
-  for (const IntKey& k : kIntDefaults)
-    if (!s.Exists(k.key)) s.SetInt(k.key, k.value);
+  ball_registerDefaults(kFloatDefaults, sizeof kFloatDefaults / sizeof kFloatDefaults[0], kIntDefaults,
+                        sizeof kIntDefaults / sizeof kIntDefaults[0]);
 }
 
 float KICKSYS_float(const char* key) {

@@ -3,6 +3,7 @@
 // player's displacement ahead, the busy test, the score of a candidate pass
 // target and the open space the ball carrier's team can pass into.
 #include "engine/platform/settings/hashtable.h"
+#include "engine/sim/ball/ballinternal.h"
 #include "engine/sim/ball/kicksysinternal.h"
 #include "engine/sim/ball/passing.h"
 
@@ -228,19 +229,9 @@ bool LaneEnds(const COORD3& S, float K, Lane* lane) {
   // Along the line: (cos K, -sin K), perpendicular to (sin K, cos K).
   float dx = cs, dz = -sn;
   float t0 = -1e9f, t1 = 1e9f;
-  auto clip = [&](float p, float d, float lo, float hi) {
-    if (d == 0) return p >= lo && p <= hi;
-    float a = (lo - p) / d, b = (hi - p) / d;
-    if (a > b) {
-      float t = a;
-      a = b;
-      b = t;
-    }
-    if (a > t0) t0 = a;
-    if (b < t1) t1 = b;
-    return t0 <= t1;
-  };
-  if (!clip(S.x, dx, -k.halfWidth, k.halfWidth) || !clip(S.z, dz, -k.halfLength, k.halfLength)) return false;
+  if (!ball_clipSlab(S.x, dx, -k.halfWidth, k.halfWidth, &t0, &t1) ||
+      !ball_clipSlab(S.z, dz, -k.halfLength, k.halfLength, &t0, &t1))
+    return false;
   lane->a = {S.x + t0 * dx, 0, S.z + t0 * dz};
   lane->b = {S.x + t1 * dx, 0, S.z + t1 * dz};
   return true;

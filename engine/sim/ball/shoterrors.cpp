@@ -343,29 +343,44 @@ void RotateAndTilt(ShootingSys& s) {
 }
 }  // namespace
 
-void ShootingSys::ApplyShotErrors() {
-  directionError = spinError = elevationError = 0;
+namespace {
+// The error inputs, in the order the draws depend on: a chip takes no lift,
+// turn cap, run-up, ball-height or stretch and slide terms.
+Inputs BuildInputs(ShootingSys& s, bool chip) {
   Inputs in;
-  if (!finesse) LiftByDistance(*this);
-  AddAccuracyErrors(*this, &in);
-  AddAccuracyElevationError(*this, &in);
-  CapSpeedByTurn(*this);
-  AddRunUpErrors(*this, &in);
-  ScaleSpeedByBallHeight(*this);
-  AddTurnErrors(*this, &in);
-  AddBallRiseError(*this, &in);
-  AddLateralBallErrors(*this, &in);
-  AddPreparationErrors(*this, &in);
-  AddBlockerErrors(*this, &in);
-  AddShooterSpeedErrors(*this, &in);
-  AddStretchAndSlide(*this, &in);
+  if (!chip && !s.finesse) LiftByDistance(s);
+  AddAccuracyErrors(s, &in);
+  AddAccuracyElevationError(s, &in);
+  if (!chip) {
+    CapSpeedByTurn(s);
+    AddRunUpErrors(s, &in);
+    ScaleSpeedByBallHeight(s);
+  }
+  AddTurnErrors(s, &in);
+  AddBallRiseError(s, &in);
+  AddLateralBallErrors(s, &in);
+  AddPreparationErrors(s, &in);
+  AddBlockerErrors(s, &in);
+  AddShooterSpeedErrors(s, &in);
+  if (!chip) AddStretchAndSlide(s, &in);
   in.D = Clamp(in.D, 0, 1);
   in.S = Clamp(in.S, 0, 1);
   in.E = Clamp(in.E, 0, 1);
-  in.P = Clamp(in.P, 0, 1);
-  SetDirectionalError(*this, in.D);
-  SetSpinError(*this, in.S);
-  elevationError = GetTotalElevationError(*this, in.E);
+  if (!chip) in.P = Clamp(in.P, 0, 1);
+  return in;
+}
+
+void DrawDirectionSpinElevation(ShootingSys& s, const Inputs& in) {
+  SetDirectionalError(s, in.D);
+  SetSpinError(s, in.S);
+  s.elevationError = GetTotalElevationError(s, in.E);
+}
+}  // namespace
+
+void ShootingSys::ApplyShotErrors() {
+  directionError = spinError = elevationError = 0;
+  Inputs in = BuildInputs(*this, false);
+  DrawDirectionSpinElevation(*this, in);
   if (animKind != 6) AddShotTopBackSpinByShotAngle(*this, &in);
   if (animKind == 6) AddSpinFromElevationError(*this, &in);
   SetBackTopSpinError(*this, in.T);
@@ -390,21 +405,8 @@ void ShootingSys::ApplyShotErrors() {
 
 void ShootingSys::ApplyChipShotErrors() {
   directionError = spinError = elevationError = 0;
-  Inputs in;
-  AddAccuracyErrors(*this, &in);
-  AddAccuracyElevationError(*this, &in);
-  AddTurnErrors(*this, &in);
-  AddBallRiseError(*this, &in);
-  AddLateralBallErrors(*this, &in);
-  AddPreparationErrors(*this, &in);
-  AddBlockerErrors(*this, &in);
-  AddShooterSpeedErrors(*this, &in);
-  in.D = Clamp(in.D, 0, 1);
-  in.S = Clamp(in.S, 0, 1);
-  in.E = Clamp(in.E, 0, 1);
-  SetDirectionalError(*this, in.D);
-  SetSpinError(*this, in.S);
-  elevationError = GetTotalElevationError(*this, in.E);
+  Inputs in = BuildInputs(*this, true);
+  DrawDirectionSpinElevation(*this, in);
   AddReboundSpeed(*this, false);
   RotateAndTilt(*this);
   sideSpin = Clamp(sideSpin + spinError, -0.03f, 0.03f);

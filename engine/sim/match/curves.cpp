@@ -30,12 +30,14 @@ constexpr float kCurve288[11] = {0.0f, 0.0f, 0.038f, 0.087f, 0.161f, 0.236f, 0.3
 constexpr float kCurve210[7] = {1.002f, 1.08f, 1.163f, 1.12f, 1.06f, 1.01f, 0.988f};
 
 // A curve's end values; flat is the x up to which it holds its first value
-// before it runs linearly to the last (the weak-foot penalties hold their
-// worst value over the lowest weak-foot ratings).
+// before it runs to the last (the weak-foot penalties hold their worst value
+// over the lowest weak-foot ratings), along x to the power steep (the
+// distance lifts stay small until the power nears its top).
 struct Ends {
   std::int16_t curve;
   float first, last;
   float flat = 0;
+  int steep = 1;
 };
 
 constexpr Ends kEnds[] = {
@@ -60,9 +62,9 @@ constexpr Ends kEnds[] = {
     {147, 0.2f, 7.127f}, {148, 1.673f, 1}, {149, 0.536f, 1.482f}, {150, 0, 1}, {151, 449.136f, 2373.84f},
     {152, 127.152f, 226.64f},
     // Elevation lift at nine distances, 161 (480 units) to 153 (2400).
-    {153, 0.005556f, 0.027778f}, {154, 0.004896f, 0.029390f}, {155, 0.004236f, 0.031003f},
-    {156, 0.003577f, 0.032615f}, {157, 0.002917f, 0.034227f}, {158, 0.002257f, 0.035839f},
-    {159, 0.001597f, 0.037451f}, {160, 0.000938f, 0.039063f}, {161, 0.000278f, 0.040675f},
+    {153, 0.005556f, 0.027778f, 0, 4}, {154, 0.004896f, 0.029390f, 0, 4}, {155, 0.004236f, 0.031003f, 0, 4},
+    {156, 0.003577f, 0.032615f, 0, 4}, {157, 0.002917f, 0.034227f, 0, 4}, {158, 0.002257f, 0.035839f, 0, 4},
+    {159, 0.001597f, 0.037451f, 0, 4}, {160, 0.000938f, 0.039063f, 0, 4}, {161, 0.000278f, 0.040675f, 0, 4},
     {162, 0.3f, 1, 0.2f}, {163, 0.5f, 1, 0.2f}, {164, 0.5f, 1, 0.2f}, {165, 0.018f, 1.04f}, {166, 1, 0.701f},
     {167, 1, 0.802f}, {168, 0.01f, 0.07f}, {169, 0.05f, 0.008f}, {170, 1, 0.15f},
     // Shot error inputs.
@@ -122,7 +124,9 @@ constexpr Table Generate() {
       }
       if (ends) {
         const float x = float(i) / float(n - 1);
-        const float f = x <= ends->flat ? 0.0f : (x - ends->flat) / (1.0f - ends->flat);
+        const float r = x <= ends->flat ? 0.0f : (x - ends->flat) / (1.0f - ends->flat);
+        float f = r;
+        for (int e = 1; e < ends->steep; ++e) f *= r;
         t.samples[pos + i] = i == n - 1 ? ends->last : ends->first + (ends->last - ends->first) * f;
         continue;
       }
