@@ -25,8 +25,6 @@ int LobRow(std::int32_t type) {
   return 0;
 }
 
-float Unit(const char* tag, int line) { return float(SSRand::Next(tag, line)) / 65535.0f; }
-
 // |sin| of the incoming ball's angle to the pass line times its speed
 // relative to the passer, as a fraction of 40.
 float IncomingFraction(const PassingSys& s, float o) {
@@ -43,7 +41,7 @@ float HeadingToBall(const PassingSys& s) { return HeadingXZ(PositionOf(s.passer)
 
 float PASS_getMomentarySkill(float x) {
   x = Clamp(x, 0, 1);
-  float u = Unit("?PASS_getMomentarySkill@PassingSys@@", 1040);
+  float u = SSRand::NextUnit("?PASS_getMomentarySkill@PassingSys@@", 1040);
   return MapClamped(Max(x, 0.2f), 0.2f, 1, Curve(5, u), Curve(4, u));
 }
 
@@ -67,7 +65,7 @@ void PassingSys::GROUNDPASS_calcContextError(const PassContextErrorInputData& in
   X += Curve(24, IncomingFraction(*this, o)) * Curve(25, m2);
   X = Clamp(X, 0, 1);
   Z = Clamp(Z, -1, 1);
-  float u = Unit("?GROUNDPASS_calcContextError@PassingSys@@", 1119);
+  float u = SSRand::NextUnit("?GROUNDPASS_calcContextError@PassingSys@@", 1119);
   float sign = u < 0.05f ? 1.0f : -1.0f;
   *out = PassContextErrorOutputData{};
   out->direction = sign * X;
@@ -113,8 +111,8 @@ void PassingSys::LOBPASS_calcContextError(const PassContextErrorInputData& in, P
   bool strong = left ? (k >= 5 || (k == 4 && b < 0)) : ((k >= 1 && k <= 3) || (k == 4 && b >= 0));
   if (k != 0 && !strong) {
     float wf = Clamp(25 * w.AttributeFraction(passer, kWeakFoot, true), 0, 1);
-    float u1 = Unit("?LOBPASS_calcErrorByFootedness@PassingSys@@", 1690);
-    float u2 = Unit("?LOBPASS_calcErrorByFootedness@PassingSys@@", 1691);
+    float u1 = SSRand::NextUnit("?LOBPASS_calcErrorByFootedness@PassingSys@@", 1690);
+    float u2 = SSRand::NextUnit("?LOBPASS_calcErrorByFootedness@PassingSys@@", 1691);
     float f1 = Curve(c[19], u1), f2 = Curve(c[20], u2);
     X *= f1 + wf * (1 - f1);
     Z *= f2 + wf * (1 - f2);
@@ -122,7 +120,7 @@ void PassingSys::LOBPASS_calcContextError(const PassContextErrorInputData& in, P
   X = MATH_abs(X) * Sign(MATH_wrapTurns(moveDirection - o));
   std::int32_t follow = 1;
   if (animSpeed <= 6 || (t <= 0.25f && (type == PASS_LOB || type == PASS_LOB_THROUGH || t <= 0.2083333f))) {
-    float u = Unit("?LOBPASS_calcContextError@PassingSys@@", 1560);
+    float u = SSRand::NextUnit("?LOBPASS_calcContextError@PassingSys@@", 1560);
     if (u < 0.66f) {
       follow = 0;
       X = -X;
@@ -142,14 +140,14 @@ void PassingSys::LOBPASS_applyContextError(COORD3* P, float* loft, float* sideSp
   PassContextErrorOutputData err{};
   LobEntry({skill, *P}, &err);
   float X = err.direction, Z = err.loft, Y = err.length;
-  float u1 = Unit(tag, 1787);
+  float u1 = SSRand::NextUnit(tag, 1787);
   float e = Sign(X) * (Curve(90, u1) + MATH_abs(X) * (Curve(91, u1) - Curve(90, u1))) * 100 / 360;
   if (!keepLine) {
     float h = Sign(e);
-    if (e == 0) h = Unit(tag, 1797) > 0.5f ? 1.0f : -1.0f;
-    e += 0.05f * Unit(tag, 1801) * h;
+    if (e == 0) h = SSRand::NextUnit(tag, 1797) > 0.5f ? 1.0f : -1.0f;
+    e += 0.05f * SSRand::NextUnit(tag, 1801) * h;
   }
-  float u3 = Unit(tag, 1815);
+  float u3 = SSRand::NextUnit(tag, 1815);
   float L = Sign(Z) * (Curve(96, u3) + MATH_abs(Z) * (Curve(97, u3) - Curve(96, u3)));
   float o = HeadingXZ(origin, *P);
   if (sideSpin) {
