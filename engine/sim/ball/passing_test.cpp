@@ -346,6 +346,49 @@ TEST_F(PassSystem, ClearanceHeadings) {
   EXPECT_NEAR(a, stepped + 1.1f * MATH_wrapTurns(hB - stepped), 1e-4f);
 }
 
+TEST_F(PassSystem, PassSpinBySideAndLength) {
+  passer->facing = 0;
+  SSRand::Seed(4);
+  struct Case {
+    COORD3 target;
+    bool longPass;
+  };
+  const Case cases[] = {{{300, 0, 1400}, false}, {{-300, 0, 1400}, false}, {{200, 0, 2100}, true}};
+  for (const Case& c : cases) {
+    Pass().Setup(PASS_GROUND, passer, 0, 0.5f);
+    Pass().target = c.target;
+    float side = 0, top = 0;
+    Pass().ComputePassSpin(&side, &top);
+    float h = MATH_atan2Turns(c.target.x, c.target.z);
+    float g = std::min(std::max(std::sqrt(c.target.x * c.target.x + c.target.z * c.target.z), 288.0f), 2160.0f);
+    float t = (g - 288) / (2160 - 288) * 0.025f;
+    float cturn = std::min(std::fabs(h), 0.0625f);
+    EXPECT_NEAR(side, (0 < h ? 1 : -1) * t * (0.5f + 0.5f * cturn / 0.0625f), 1e-6f) << c.target.x;
+    if (c.longPass) {
+      EXPECT_LT(top, 0);
+    } else {
+      EXPECT_GT(top, 0);
+    }
+  }
+}
+
+TEST_F(PassSystem, SetPieceReceiverWithoutTheShortPass) {
+  struct Case {
+    int task, kind;
+    float power;
+    int second;
+  };
+  const Case cases[] = {{35, 3, 0.3f, 0}, {35, 3, 0.6f, 1}, {35, 2, 0.3f, 1}, {26, 3, 0.3f, 1}};
+  for (const Case& c : cases) {
+    passer->task = c.task;
+    passer->taskDataKind = c.kind;
+    Pass().Setup(PASS_SET_PIECE, passer, 0, c.power);
+    Pass().FindReceiver(nullptr);
+    EXPECT_EQ(sandbox.world.lastPickFirst, 1);
+    EXPECT_EQ(sandbox.world.lastPickSecond, c.second) << c.task << " " << c.kind << " " << c.power;
+  }
+}
+
 TEST_F(PassSystem, NearestPlayers) {
   for (Player& p : sandbox.players.players[1]) p.position = {3000, 0, 3000};
   P(1, 3)->position = {100, 0, 0};

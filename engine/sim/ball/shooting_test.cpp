@@ -415,6 +415,98 @@ TEST_F(ShotSystem, HeaderVectorLimits) {
   EXPECT_LE(req.direction.y, std::sin(6.2831853f * 0.0694444f) + 1e-5f);
 }
 
+TEST_F(ShotSystem, ChipLandsByPowerAndErrsUpward) {
+  ShootingSys& s = Shot();
+  s.Setup(shooter, 0, true, false);
+  s.Prepare(0.02f, 0.6f, false, false);
+  EXPECT_EQ(s.target.y, 0);
+  EXPECT_EQ(s.topSpin, 0.04f);
+  EXPECT_NEAR(MATH_distanceXZ(spot, s.target), CURVE_eval(151, 0.6f), 0.5f);
+  Record();
+  s.Strike(Contact(0.02f, 0.6f, s.shotHeading));
+  const char* expected[] = {
+      "?SetIdealShotTarget@ShootingSys@@",   "?SetDirectionalError@ShootingSys@@",
+      "?GetDirectionalErrorDirection@ShootingSys@@", "?SetSpinError@ShootingSys@@",
+      "?SetSpinError@ShootingSys@@",         "?GetTotalElevationError@ShootingSys@@",
+      SSRAND_TAG(BALL_forecastInitiateMotion), SSRAND_TAG(BALL_forecastInitiateMotion),
+  };
+  ASSERT_EQ(log.tags.size(), sizeof expected / sizeof expected[0]);
+  for (std::size_t i = 0; i < log.tags.size(); ++i) EXPECT_EQ(log.tags[i], SSRand::TagHash(expected[i])) << i;
+  SSRand::Seed(8);
+  for (int i = 0; i < 100; ++i) {
+    s.Reset();
+    s.Setup(shooter, 0, true, false);
+    s.Prepare(0.02f, 0.6f, false, false);
+    s.animHeadingMax = 0.4f;
+    s.animHeadingMin = -0.4f;
+    s.ApplyChipShotErrors();
+    EXPECT_GE(s.elevationError, 0) << i;
+    EXPECT_LE(MATH_abs(s.sideSpin), 0.03f) << i;
+  }
+}
+
+TEST_F(ShotSystem, HeaderContactLaunchesAHeader) {
+  BALL_placeAt({0, 90, spot.z}, false);
+  ShootingSys& s = Shot();
+  s.Setup(shooter, 0, false, false);
+  s.Prepare(0, 0.5f, false, false);
+  ShotContact c = Contact(0, 0.5f, s.shotHeading);
+  c.flags = kShotContactHead;
+  s.Strike(c);
+  EXPECT_EQ(ball().kickFlags, 12u);
+  EXPECT_EQ(sandbox.world.lastShotFlags, 12u);
+  float speed = std::sqrt(ball().velocity.x * ball().velocity.x + ball().velocity.y * ball().velocity.y +
+                          ball().velocity.z * ball().velocity.z);
+  EXPECT_GE(speed, 2.5f);
+  EXPECT_LE(speed, 16);
+  EXPECT_GT(ball().velocity.z, 0);
+}
+
+TEST_F(ShotSystem, BlockerAndKeeperCoverage) {
+  Player* blocker = P(1, 4);
+  Player* aside = P(1, 5);
+  struct Case {
+    COORD3 at, asideAt;
+    float factor;
+  };
+  // The shooter stands 588 from the goal line on the centre line.
+  const Case cases[] = {
+      {{0, 0, spot.z + 200}, {3000, 0, 0}, (480 - 212) / 432.0f},  // in the line: counts
+      {{0, 0, spot.z + 20}, {3000, 0, 0}, 1},                      // nearer than 48
+      {{300, 0, spot.z}, {3000, 0, 0}, 0},                         // 90 degrees off
+      {{300, 0, spot.z}, {0, 0, spot.z + 300}, (480 - 312) / 432.0f},
+  };
+  for (const Case& c : cases) {
+    for (Player& p : sandbox.players.players[1]) p.position = {3000, 0, 3000};
+    keeper->position = {0, 0, L - 12};
+    blocker->position = c.at;
+    aside->position = c.asideAt;
+    ShootingSys& s = Shot();
+    s.Setup(shooter, 0, false, false);
+    s.Prepare(0, 0.5f, false, false);
+    s.UpdateBlockerFactor();
+    EXPECT_NEAR(s.blockerFactor, c.factor, 1e-5f) << c.at.x << " " << c.at.z;
+    s.UpdateKeeperCoverage();
+    float a = std::fmin(std::fmax(std::fmax(std::fabs(s.keeperVsPostA), std::fabs(s.keeperVsPostB)), 0.0111111f),
+                        0.0611111f);
+    EXPECT_NEAR(s.keeperCoverage, 0.3f * c.factor + 0.7f * (0.0611111f - a) / 0.05f, 1e-5f);
+  }
+}
+
+TEST_F(ShotSystem, PreparationTimeFromTheDribble) {
+  shooter->dribbling = true;
+  shooter->dribble = {SIM_now() - 10, 0.25f, 8.75f, 3};
+  ShootingSys& s = Shot();
+  s.Setup(shooter, 0, false, false);
+  s.Prepare(0, 0.5f, false, false);
+  EXPECT_EQ(s.dribbleTicks, 10);
+  // Full dribble speed and half a turn's value: curve 219 at 0.5 ticks.
+  EXPECT_NEAR(s.unpreparedness, (CURVE_eval(219, 0.5f) - 10) / 40, 1e-5f);
+  shooter->dribble.startTick = SIM_now() - 100;
+  s.Prepare(0, 0.5f, false, false);
+  EXPECT_EQ(s.unpreparedness, 0);
+}
+
 TEST_F(ShotSystem, Services) {
   struct Crossing {
     float x, z, heading, expect;

@@ -174,9 +174,11 @@ std::int32_t TicksAt15(const COORD3& from, const COORD3& to) {
 }
 }  // namespace
 
-const Player* SandboxKickWorld::PickPassReceiver(PassingSys* pass, std::int32_t, std::int32_t, std::int32_t excluded,
-                                                 const Player** secondCandidate) {
+const Player* SandboxKickWorld::PickPassReceiver(PassingSys* pass, std::int32_t first, std::int32_t second,
+                                                 std::int32_t excluded, const Player** secondCandidate) {
   ++receiverPicks;
+  lastPickFirst = first;
+  lastPickSecond = second;
   if (secondCandidate) *secondCandidate = nullptr;
   return AlongThePass(players, pass, excluded);
 }

@@ -255,6 +255,7 @@ class SandboxKickWorld final : public KickWorld {
   bool lastOnTarget = false;
   std::uint32_t lastShotFlags = 0;
   int receiverPicks = 0, lobPicks = 0, groundTargets = 0, throughTargets = 0;
+  int lastPickFirst = -1, lastPickSecond = -1;
   int alertedFlagSets = 0, lastAlertedFlag = -1, saveRollClears = 0, shotLogResets = 0, deferrals = 0;
   int deferredTicks = 0;
   float deferredFactor = 0;
