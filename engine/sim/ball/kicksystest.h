@@ -3,6 +3,7 @@
 // systems connected, a shooter of side 0 at the penalty spot of the goal his
 // side attacks (+z), the opposing goalkeeper on his line, and a recorder of
 // the simulation's draws.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,11 @@ class KickSysTest : public BallTest {
   void Record() {
     log = DrawLog{};
     SSRand::SetTrace(&log);
+  }
+  // The recorded draws' tags are these, in this order.
+  void ExpectDraws(const char* const* tags, std::size_t count) {
+    ASSERT_EQ(log.tags.size(), count);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(log.tags[i], SSRand::TagHash(tags[i])) << i << " " << tags[i];
   }
   static ShotContact Contact(float direction, float power, float animDirection) {
     ShotContact c{};

@@ -430,8 +430,7 @@ TEST_F(ShotSystem, ChipLandsByPowerAndErrsUpward) {
       "?SetSpinError@ShootingSys@@",         "?GetTotalElevationError@ShootingSys@@",
       SSRAND_TAG(BALL_forecastInitiateMotion), SSRAND_TAG(BALL_forecastInitiateMotion),
   };
-  ASSERT_EQ(log.tags.size(), sizeof expected / sizeof expected[0]);
-  for (std::size_t i = 0; i < log.tags.size(); ++i) EXPECT_EQ(log.tags[i], SSRand::TagHash(expected[i])) << i;
+  ExpectDraws(expected, sizeof expected / sizeof expected[0]);
   SSRand::Seed(8);
   for (int i = 0; i < 100; ++i) {
     s.Reset();
