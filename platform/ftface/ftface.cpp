@@ -260,7 +260,7 @@ int Rasterize(Rasterizer* r, const RasterOutline& o, bool mono, std::int32_t lef
     outline.points = r->points.data();
     outline.tags = r->tags.data();
     outline.contours = r->ends.data();
-    outline.flags = o.dropoutControl ? FT_OUTLINE_SMART_DROPOUTS : FT_OUTLINE_IGNORE_DROPOUTS;
+    outline.flags = o.dropoutControl ? FT_OUTLINE_SMART_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS : FT_OUTLINE_IGNORE_DROPOUTS;
     if (FT_Outline_Check(&outline))
         return FT_Err_Invalid_Outline;
     FT_Bitmap bitmap {};
