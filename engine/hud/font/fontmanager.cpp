@@ -101,7 +101,10 @@ std::int32_t FontManager::SelectFace(const char16_t* text, std::int32_t explicit
   if (activeFace_ != 0 || !scaler_) Activate(0);
   bool missing = !scaler_;
   try {
-    for (const char16_t* p = text; !missing && p && *p; ++p) missing = FNT_charToGlyph(scaler_->font, *p) == 0;
+    // Control characters (line ends, tabs) are layout, not glyphs: a font
+    // without a glyph for them does not send the text to face 1.
+    for (const char16_t* p = text; !missing && p && *p; ++p)
+      missing = *p >= 0x20 && FNT_charToGlyph(scaler_->font, *p) == 0;
   } catch (const FNT_Raise&) {
     // A character map that cannot be read ends face 0.
     FNT_serverFamilyFailed(server_, nullptr);
