@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "engine/hud/font/fnt_testfonts.h"
@@ -440,6 +441,36 @@ TEST_F(FntFont, OneGlyphSlocRangesSitAtTheirBaseLessTheCorrection) {
   ASSERT_EQ(o.pointCount, 2);
   EXPECT_EQ(o.x[0], 3);
   FNT_outlineFree(&o);
+}
+
+// Seeds for the font engine's fuzz target (OB2_FONT_SEEDS=folder): fonts of
+// the engine's own formats and maps, which a fuzzer would not find alone.
+TEST(FntFontSeeds, WriteSeeds) {
+  const char* dir = std::getenv("OB2_FONT_SEEDS");
+  if (!dir) GTEST_SKIP() << "OB2_FONT_SEEDS not set";
+  StrokeGlyph bar, ring, composed;
+  bar.strokes = {{{100, 0}, {100, 500, false}, {300, 500}}};
+  ring.strokes = {{{0, 0}, {0, 400}, {400, 400}, {400, 0}, {0, 0}}};
+  composed.plain = {1};
+  composed.shifted = {{2, 300, 0}};
+  composed.strokes = {{{0, 0}, {10, 10}}};
+  std::vector<std::uint32_t> bases(256, 0);
+  bases[0] = 1;
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> seeds = {
+      {"compact.ttf", CompactFont({{}, CompactGlyph({Square(0, 0, 500, 700), {{100, 100}, {200, 300, false}, {300, 100}}}),
+                                   CompactComposite({{1, 50, 0}, {1, 600, 10}})},
+                                  {{'A', 1}, {'g', 2}, {'0', 1}})},
+      {"stroke.ttf", StrokeFont({{}, bar, ring, composed}, {{'A', 1}, {'g', 2}, {'0', 3}},
+                                {{"ffst", Ffst(1, 20, 60)}, {"ffhm", Ffhm(0x10000, 500, {{1, 432}, {3, 700}})}})},
+      {"bitmapmap.ttf", Sfnt({{"cmap", Cmap({{3, 1, CmapFormat9999(bases, {'A', 'g', '0'})}})},
+                              {"head", Head(1000, 0, 0)}, {"loca", std::vector<std::uint8_t>(10, 0)}, {"maxp", Maxp(4)}})},
+  };
+  for (const auto& [name, bytes] : seeds) {
+    FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
 }
 
 // ---- real fonts against FreeType -------------------------------------------
