@@ -152,6 +152,24 @@ void GetFaceInfo(const Face* face, FaceInfo* info) { *info = face->info; }
 
 std::uint32_t CharIndex(Face* face, std::uint32_t code) { return FT_Get_Char_Index(face->face, code); }
 
+bool UnscaledYExtent(Face* face, std::uint32_t glyph, std::int32_t* yMin, std::int32_t* yMax)
+{
+    face->ppemX = face->ppemY = -1;  // a load without scale leaves the size to be set again
+    if (FT_Load_Glyph(face->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+        return false;
+    const FT_Outline& o = face->face->glyph->outline;
+    if (face->face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || o.n_points <= 0)
+        return false;
+    long lo = o.points[0].y, hi = o.points[0].y;
+    for (int k = 1; k < o.n_points; ++k) {
+        lo = std::min(lo, o.points[k].y);
+        hi = std::max(hi, o.points[k].y);
+    }
+    *yMin = std::int32_t(lo);
+    *yMax = std::int32_t(hi);
+    return true;
+}
+
 int LoadScaledOutline(Face* face, std::uint32_t glyph, std::int32_t ppemX, std::int32_t ppemY, Hinting hinting,
                       ScaledOutline* out)
 {

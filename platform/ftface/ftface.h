@@ -47,6 +47,10 @@ void GetFaceInfo(const Face* face, FaceInfo* info);
 // The face's own character map (Unicode, else its first map); 0 = none.
 std::uint32_t CharIndex(Face* face, std::uint32_t code);
 
+// The lowest and highest y of the glyph's unscaled outline points (font
+// units); false when the glyph has no points or does not load.
+bool UnscaledYExtent(Face* face, std::uint32_t glyph, std::int32_t* yMin, std::int32_t* yMax);
+
 enum class Hinting : std::uint8_t { None, Instructions, LightAuto };
 
 // A scaled outline; the arrays belong to the face and hold until its next

@@ -172,6 +172,69 @@ void OpenSfnt(FNT_Font* f) {
   if (f->glyphDataFormat == 0 && !f->cff.n && f->glyf.n && f->loca.n) OpenFreeType(f);
 }
 
+// The font id (extra item 2 of the physical font) and the auxiliary
+// metrics (auxiliary entry 2: ascent, descent, leading) of a PFR face, by the
+// published PFR record layouts. A record that does not parse leaves them
+// unset; the glyphs are FreeType's either way.
+void ReadPfrRecords(FNT_Font* f) {
+  const FNT_Bytes& b = f->file;
+  if (b.n < 58) return;
+  const std::uint32_t dir = b.U16(12);  // the logical font directory
+  const std::uint32_t count = b.U16(dir);
+  if (std::uint32_t(f->faceIndex) >= count) return;
+  const std::uint32_t entry = dir + 2 + 5 * std::uint32_t(f->faceIndex);
+  auto u24 = [](const FNT_Bytes& in, std::uint32_t at) {
+    return std::uint32_t(in.U8(at)) << 16 | std::uint32_t(in.U16(at + 1));
+  };
+  const std::uint32_t logSize = b.U16(entry), logAt = u24(b, entry + 2);
+  if (logAt > b.n || logSize > b.n - logAt || logSize < 18) return;
+  const FNT_Bytes log = b.Sub(logAt, logSize);
+  std::uint32_t p = 12;
+  const std::uint8_t flags = log.U8(p++);
+  if (flags & 0x04) p += (flags & 0x08) ? 2 : 1;
+  if ((flags & 0x04) && (flags & 0x03) == 0) p += 3;  // miter limit
+  if (flags & 0x10) p += (flags & 0x20) ? 2 : 1;
+  if (flags & 0x40) {
+    const std::uint32_t items = log.U8(p++);
+    for (std::uint32_t i = 0; i < items && p < log.n; ++i) p += 2 + log.U8(p);
+  }
+  if (p + 5 > log.n) return;
+  const std::uint32_t phySize = log.U16(p), phyAt = u24(log, p + 2);
+  if (phyAt > b.n || phySize > b.n - phyAt) return;
+  const FNT_Bytes phy = b.Sub(phyAt, phySize);
+  const std::uint8_t pflags = phy.U8(14);
+  std::uint32_t q = 15;
+  if (!(pflags & 0x04)) q += 2;
+  if (pflags & 0x80) {
+    const std::uint32_t items = phy.U8(q++);
+    for (std::uint32_t i = 0; i < items && q + 2 <= phy.n; ++i) {
+      const std::uint32_t size = phy.U8(q), type = phy.U8(q + 1);
+      if (type == 2) {
+        std::uint32_t k = 0;
+        for (; k < size && k < 63 && q + 2 + k < phy.n && phy.U8(q + 2 + k); ++k) f->pfrFontId[k] = char(phy.U8(q + 2 + k));
+        f->pfrFontId[k] = 0;
+      }
+      q += 2 + size;
+    }
+  }
+  if (q + 3 > phy.n) return;
+  std::uint32_t aux = u24(phy, q);
+  q += 3;
+  if (aux > phy.n - q) return;
+  while (aux >= 4) {
+    const std::uint32_t length = phy.U16(q), type = phy.U16(q + 2);
+    if (length < 4 || length > aux) break;
+    if (type == 2 && length >= 36) {
+      f->pfrAscent = phy.S16(q + 14);
+      f->pfrDescent = phy.S16(q + 16);
+      f->pfrLeading = phy.S16(q + 18);
+      f->pfrAuxMetrics = 1;
+    }
+    q += length;
+    aux -= length;
+  }
+}
+
 // ---- character maps -----------------------------------------------------------
 
 bool SubtableUsable(const FNT_Bytes& sub, std::int32_t format) {
@@ -350,6 +413,7 @@ FNT_Font* FNT_openFont(FNT_Context* context, std::int32_t kind, std::int32_t fac
       f->lastChar = 0xFFFF;
       f->fixedPitch = info.fixedPitch;
       f->strokes = {1, 2, 10, 0, 0, 0};
+      ReadPfrRecords(f);
     } else if (kind == FNT_KIND_SFNT || kind == FNT_KIND_SIGNED) {
       OpenSfnt(f);
     } else {
@@ -394,10 +458,8 @@ std::int32_t FNT_getName(FNT_Font* f, std::int32_t languageId, std::int32_t name
   if (out8) out8[0] = 0;
   if (out16) out16[0] = 0;
   if (f->kind == FNT_KIND_PFR) {
-    platform::ftface::FaceInfo info;
-    platform::ftface::GetFaceInfo(f->ft, &info);
-    if (!info.familyName[0] || !out8) return 0;
-    std::snprintf(out8, 64, "%s", info.familyName);
+    if (!f->pfrFontId[0] || !out8) return 0;
+    std::snprintf(out8, 64, "%s", f->pfrFontId);
     return 1;
   }
   const FNT_Bytes& t = f->name;
@@ -450,9 +512,23 @@ void FNT_lineMetrics(FNT_Font* f, FNT_LineMetrics* h, FNT_LineMetrics* v) {
     platform::ftface::GetFaceInfo(f->ft, &info);
     *h = {};
     h->present = 1;
-    h->ascender = info.ascender;
-    h->descender = info.descender;
-    h->lineGap = info.lineGap;
+    const std::int32_t res = info.unitsPerEm;
+    if (f->pfrAuxMetrics) {
+      h->ascender = f->pfrAscent;
+      h->descender = f->pfrDescent < 0 ? f->pfrDescent : -f->pfrDescent;
+      h->lineGap = f->pfrLeading;
+    } else {
+      // The top of 'f' and the bottom of 'g', else three quarters and a
+      // quarter of the outline resolution.
+      std::int32_t lo = 0, hi = 0, top = 0, bottom = 0;
+      const std::uint32_t gf = FNT_charToGlyph(f, 'f'), gg = FNT_charToGlyph(f, 'g');
+      const bool haveTop = gf && platform::ftface::UnscaledYExtent(f->ft, gf, &lo, &top);
+      const bool haveBottom = gg && platform::ftface::UnscaledYExtent(f->ft, gg, &bottom, &hi);
+      h->ascender = haveTop ? top : res * 3 / 4;
+      h->descender = haveBottom ? bottom : -res / 4;
+      h->lineGap = res + h->descender - h->ascender;
+      if (h->lineGap < 0) h->lineGap = 0;
+    }
     h->advanceMax = info.maxAdvance;
     h->caretRise = 1;
     h->caretRun = 0;

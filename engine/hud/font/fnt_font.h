@@ -126,6 +126,10 @@ struct FNT_Font {
   // The auto-hinter's global record (Part of the auto-hinter), once measured.
   std::int32_t autoHintSet;
   std::int16_t autoHintGlobals[54];
+  // PFR files: what the physical font record holds beyond FreeType's face.
+  char pfrFontId[64];
+  std::int32_t pfrAuxMetrics;  // 1 when the auxiliary data gave the three below
+  std::int32_t pfrAscent, pfrDescent, pfrLeading;
   // FreeType's face for TrueType glyph records and PFR files, else null.
   platform::ftface::Face* ft;
   std::int32_t ftHasInstructions;

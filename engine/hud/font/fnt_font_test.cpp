@@ -12,6 +12,7 @@
 #include "engine/hud/font/fnt_testfonts.h"
 #include "engine/hud/font/fonthost.h"
 #include "platform/testing/ftreference.h"
+#include "tools/pfrwriter/pfrwriter.h"
 
 namespace {
 
@@ -465,7 +466,19 @@ TEST(FntFontSeeds, WriteSeeds) {
       {"bitmapmap.ttf", Sfnt({{"cmap", Cmap({{3, 1, CmapFormat9999(bases, {'A', 'g', '0'})}})},
                               {"head", Head(1000, 0, 0)}, {"loca", std::vector<std::uint8_t>(10, 0)}, {"maxp", Maxp(4)}})},
   };
-  for (const auto& [name, bytes] : seeds) {
+  PfrFont pfr;
+  pfr.fontId = "Seed";
+  PfrGlyph square, pair;
+  square.contours = {PFR_square(0, 0, 500, 700)};
+  pair.elements = {{0, 0, 0}, {0, 600, 0}};
+  pfr.glyphs = {square, pair};
+  pfr.chars = {{'0', 600, 0}, {'A', 600, 0}, {'g', 1200, 1}};
+  pfr.auxMetrics = true;
+  pfr.ascent = 1500;
+  pfr.descent = -500;
+  auto all = seeds;
+  all.push_back({"seed.pfr", PFR_file(pfr)});
+  for (const auto& [name, bytes] : all) {
     FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
