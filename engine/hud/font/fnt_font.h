@@ -122,7 +122,8 @@ struct FNT_Font {
   std::int32_t grayMode;
   std::int32_t widenStrokes;
   std::int32_t ppemX, ppemY;
-  FNT_Fixed strokeScale;  // 26.6 pixels per font unit (x), 0 when unknown
+  FNT_Fixed strokeScale;   // pixels per font unit in x (16.16), 0 when unknown
+  FNT_Fixed strokeScaleY;  // and in y
   // The auto-hinter's global record (Part of the auto-hinter), once measured.
   std::int32_t autoHintSet;
   std::int16_t autoHintGlobals[54];
@@ -172,6 +173,9 @@ void FNT_outlineFree(FNT_Outline* o);
 
 // The point coding of the compact and stroke formats.
 void FNT_readCodedPoint(FNT_Stream* s, std::int32_t* x, std::int32_t* dy, bool* onCurve, bool fullX);
+// Grid-fits the axis-parallel segments of stroke centre lines (font units)
+// of half width w at the pixels per unit of each axis (16.16).
+void FNT_gridFitStrokes(FNT_Outline* strokes, std::int32_t halfWidth, FNT_Fixed scaleX, FNT_Fixed scaleY, bool gray);
 // Widens the stroke centre lines of outline into closed contours of half
 // width w (font units), cap style 3 and join style 0.
 void FNT_widenStrokes(const FNT_Outline* strokes, std::int32_t halfWidth, FNT_Outline* out);

@@ -368,6 +368,41 @@ TEST_F(FntFont, StrokeGlyphsWidenIntoClosedContours) {
   FNT_outlineFree(&o);
 }
 
+TEST_F(FntFont, GridFittingPutsStrokeCentresOnPixelCentresOrEdges) {
+  // 10 pixels per 1000 units: a pixel is 100 units; 0.1 px = 10 units.
+  const FNT_Fixed unit = FNT_fixDiv(10, 1000);
+  struct Case {
+    std::int32_t halfWidth;  // font units
+    bool gray;
+    std::int32_t x0, x1;      // two vertical strokes
+    std::int32_t want0, want1;
+  } cases[] = {
+      {50, false, 530, 560, 550, 550},   // 1 px wide: on pixel centres (5.5 px)
+      {100, false, 530, 470, 500, 500},  // 2 px wide: on pixel edges
+      {50, true, 530, 560, 550, 560},    // gray: the second keeps out of a taken pixel
+      {50, true, 530, 880, 550, 850},    // gray: pixels apart, both move
+  };
+  for (const Case& c : cases) {
+    Reset();
+    FNT_Outline o{};
+    o.context = context_;
+    FNT_outlineReset(&o);
+    for (std::int32_t x : {c.x0, c.x1}) {
+      FNT_outlineAddPoint(&o, x, 0, true);
+      FNT_outlineAddPoint(&o, x, 600, true);
+      FNT_outlineReserve(&o, o.pointCount, o.contourCount + 1);
+      o.ends[o.contourCount++] = std::int16_t(o.pointCount - 1);
+    }
+    FNT_gridFitStrokes(&o, c.halfWidth, unit, unit, c.gray);
+    // Exact to the 26.6 step of a pixel, about 1.6 units here.
+    EXPECT_NEAR(o.x[0], c.want0, 2) << c.halfWidth << " " << c.gray;
+    EXPECT_EQ(o.x[1], o.x[0]);
+    EXPECT_NEAR(o.x[2], c.want1, 2) << c.halfWidth << " " << c.gray;
+    EXPECT_EQ(o.y[1], 600);  // the other axis: no horizontal segment, no move
+    FNT_outlineFree(&o);
+  }
+}
+
 TEST_F(FntFont, StrokeComponentsAreHonouredOnlyAtTheTopLevel) {
   StrokeGlyph dot;
   dot.strokes = {{{0, 0}, {10, 0}}};

@@ -361,6 +361,8 @@ void FNT_loadOutline(FNT_Font* f, std::uint32_t glyph, FNT_Outline* o, std::int3
       UpdateBox(o, 0);
       o->stroke = 1;
       o->strokeHalfWidth = w;
+      if (f->hintRequested && f->strokeScale > 0 && f->strokeScaleY > 0)
+        FNT_gridFitStrokes(o, w, f->strokeScale, f->strokeScaleY, f->grayMode != 0);
       // The origin stays at x = 0.
       FNT_outlineSetPhantoms(o, o->xMin, advance, 0, vadvance);
       if (f->widenStrokes) {
@@ -396,6 +398,43 @@ void FNT_loadOutline(FNT_Font* f, std::uint32_t glyph, FNT_Outline* o, std::int3
   }
   if (outAdvance) *outAdvance = advance;
   if (outVerticalAdvance) *outVerticalAdvance = vadvance;
+}
+
+// ---- stroke grid fitting ------------------------------------------------------
+
+void FNT_gridFitStrokes(FNT_Outline* o, std::int32_t w, FNT_Fixed scaleX, FNT_Fixed scaleY, bool gray) {
+  for (int axis = 0; axis < 2; ++axis) {
+    std::int32_t* c = axis == 0 ? o->x : o->y;
+    const std::int32_t* other = axis == 0 ? o->y : o->x;
+    const std::int64_t unit = axis == 0 ? scaleX : scaleY;  // 16.16 pixels per font unit
+    // The stroke's width in 26.6 pixels decides where its centre line goes:
+    // on a pixel centre for a width of an odd number of pixels, else on an
+    // edge.
+    const std::int64_t width = (2 * std::int64_t(w) * unit) >> 10;
+    const bool onEdge = ((width - 32) & 64) != 0;
+    bool taken[128] = {};
+    std::int32_t start = 0;
+    for (std::int32_t k = 0; k < o->contourCount; ++k) {
+      const std::int32_t end = o->ends[k];
+      for (std::int32_t i = start; i < end; ++i) {
+        const std::int32_t d = c[i] - c[i + 1];
+        if (d < -1 || d > 1 || other[i] == other[i + 1]) continue;
+        const std::int64_t at = (std::int64_t(c[i]) * unit) >> 10;  // 26.6
+        const std::int64_t to = onEdge ? (at + 32) & ~std::int64_t(63) : (at & ~std::int64_t(63)) + 32;
+        const std::int64_t pixel = to >> 6;
+        if (gray) {
+          if (taken[pixel & 127] || taken[(pixel + 1) & 127] || taken[(pixel + 127) & 127]) continue;
+          taken[pixel & 127] = true;
+        }
+        // Back to font units, rounded.
+        const std::int64_t move = to - at;
+        const std::int64_t du = move >= 0 ? (move * 1024 + unit / 2) / unit : -((-move * 1024 + unit / 2) / unit);
+        c[i] += static_cast<std::int32_t>(du);
+        c[i + 1] += static_cast<std::int32_t>(du);
+      }
+      start = end + 1;
+    }
+  }
 }
 
 // ---- stroke widening ----------------------------------------------------------

@@ -350,6 +350,7 @@ void FNT_renderFaceGlyph(FNT_Scaler* s, std::uint32_t code, std::int32_t b, std:
   f->grayMode = mode != 0;
   f->widenStrokes = !(mode != 0 && (s->ppemX < 33 || s->ppemY <= 32));
   f->strokeScale = s->unitX;
+  f->strokeScaleY = s->unitY;
   const bool strokeFont = f->glyphDataFormat == 2002;
   const bool instructions = FNT_hasTrueTypeInstructions(f);
   bool tt = false;
