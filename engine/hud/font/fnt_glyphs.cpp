@@ -35,6 +35,18 @@ void UpdateBox(FNT_Outline* o, std::int32_t from) {
   }
 }
 
+// count coded points, each a step from the one before (from *x, *y).
+void ReadPointRun(FNT_Stream* s, FNT_Outline* o, std::uint32_t count, std::int32_t* x, std::int32_t* y) {
+  for (std::uint32_t k = 0; k < count; ++k) {
+    std::int32_t dx = 0, dy = 0;
+    bool on = false;
+    FNT_readCodedPoint(s, &dx, &dy, &on, false);
+    *x += dx;
+    *y += dy;
+    FNT_outlineAddPoint(o, *x, *y, on);
+  }
+}
+
 void EndStroke(FNT_Outline* o) {
   FNT_outlineReserve(o, o->pointCount, o->contourCount + 1);
   o->ends[o->contourCount++] = static_cast<std::int16_t>(o->pointCount - 1);
@@ -63,14 +75,7 @@ void LoadCompact(FNT_Font* f, std::uint32_t glyph, FNT_Outline* o, std::int32_t 
     }
     std::int32_t x = 0, y = 0;
     for (std::int32_t c = 0; c < contours; ++c) {
-      for (std::int32_t k = 0; k < sizes[c]; ++k) {
-        std::int32_t dx = 0, dy = 0;
-        bool on = false;
-        FNT_readCodedPoint(&s, &dx, &dy, &on, false);
-        x += dx;
-        y += dy;
-        FNT_outlineAddPoint(o, x, y, on);
-      }
+      ReadPointRun(&s, o, std::uint32_t(sizes[c]), &x, &y);
       FNT_outlineEndContour(o);
     }
     if (sizes != counts) FNT_free(f->context, sizes);
@@ -272,14 +277,7 @@ void LoadStroke(FNT_Font* f, std::uint32_t glyph, FNT_Outline* o, bool top) {
   }
   std::int32_t x = 0, y = 0;
   for (std::uint32_t k = 0; k < strokes; ++k) {
-    for (std::uint32_t n = 0; n < lengths[k]; ++n) {
-      std::int32_t dx = 0, dy = 0;
-      bool on = false;
-      FNT_readCodedPoint(&s, &dx, &dy, &on, false);
-      x += dx;
-      y += dy;
-      FNT_outlineAddPoint(o, x, y, on);
-    }
+    ReadPointRun(&s, o, lengths[k], &x, &y);
     EndStroke(o);
   }
   FNT_checkStream(&s);
