@@ -41,6 +41,17 @@ int FtReference::FaceCount() const { return int(impl_->face->num_faces); }
 int FtReference::GlyphCount() const { return int(impl_->face->num_glyphs); }
 std::string FtReference::FamilyName() const { return impl_->face->family_name ? impl_->face->family_name : ""; }
 
+int FtReference::UnitsPerEm() const { return impl_->face->units_per_EM; }
+int FtReference::Ascender() const { return impl_->face->ascender; }
+int FtReference::Descender() const { return impl_->face->descender; }
+
+long FtReference::Advance(std::uint32_t glyph)
+{
+    if (FT_Load_Glyph(impl_->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+        return -1;
+    return impl_->face->glyph->advance.x;
+}
+
 std::vector<FtCharmap> FtReference::Charmaps() const
 {
     std::vector<FtCharmap> out;

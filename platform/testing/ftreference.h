@@ -32,6 +32,11 @@ public:
     int FaceCount() const;
     int GlyphCount() const;
     std::string FamilyName() const;
+    int UnitsPerEm() const;
+    int Ascender() const;   // font units
+    int Descender() const;
+    // The glyph's advance in font units, unhinted.
+    long Advance(std::uint32_t glyph);
     std::vector<FtCharmap> Charmaps() const;
     // The glyph of code through charmap number i.
     std::uint32_t CharIndex(int charmap, std::uint32_t code);

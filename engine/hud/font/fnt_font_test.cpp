@@ -576,4 +576,40 @@ TEST(FntFontReal, CharacterMapsAgreeWithFreeType) {
   FNT_setMemoryHooks(nullptr, nullptr, nullptr);
 }
 
+TEST(FntFontReal, TablesAndMetricsAgreeWithFreeType) {
+  FNT_setMemoryHooks(FontAllocHook, FontFreeHook, FontReallocHook);
+  const char* paths[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                         "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                         "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                         "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf",
+                         "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf"};
+  long long advances = 0, agree = 0;
+  for (const char* path : paths) {
+    auto bytes = platform::testing::ReadFileBytes(path);
+    auto ref = platform::testing::FtReference::Open(bytes);
+    ASSERT_TRUE(ref) << path;
+    FNT_Context* c = FNT_newContext(nullptr);
+    FNT_Stream* s = FNT_openMemoryStream(bytes.data(), c, std::uint32_t(bytes.size()), nullptr);
+    std::int32_t e = 0;
+    FNT_Font* f = FNT_openFont(c, FNT_detectFormat(s), 0, s, 0, nullptr, &e);
+    ASSERT_NE(f, nullptr) << path;
+    EXPECT_EQ(FNT_glyphCount(f), ref->GlyphCount()) << path;
+    EXPECT_EQ(FNT_unitsPerEm(f), ref->UnitsPerEm()) << path;
+    FNT_LineMetrics h, v;
+    FNT_lineMetrics(f, &h, &v);
+    EXPECT_EQ(h.ascender, ref->Ascender()) << path;
+    EXPECT_EQ(h.descender, ref->Descender()) << path;
+    for (std::int32_t g = 0; g < FNT_glyphCount(f); ++g) {
+      std::int32_t adv = 0, lsb = 0;
+      FNT_horizontalMetrics(f, std::uint32_t(g), &adv, &lsb);
+      ++advances;
+      agree += adv == ref->Advance(std::uint32_t(g));
+    }
+    FNT_freeContextAll(c);
+  }
+  std::printf("[ agreement ] advances: %lld of %lld glyphs agree with FreeType\n", agree, advances);
+  EXPECT_EQ(agree, advances);
+  FNT_setMemoryHooks(nullptr, nullptr, nullptr);
+}
+
 }  // namespace
