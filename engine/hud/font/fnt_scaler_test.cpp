@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/hud/font/fnt_autohint.h"
 #include "engine/hud/font/fnt_testfonts.h"
@@ -348,6 +349,43 @@ TEST_F(FntScaler, FreeTypeFacesRenderAsFreeTypeRendersThem) {
                 a.pixelsAgree, a.pixels);
     EXPECT_GT(a.glyphs, 1000) << c.name;
     EXPECT_EQ(a.identical, a.glyphs) << c.name;
+  }
+}
+
+TEST_F(FntScaler, AFaultyHintingProgramEndsOnlyTheHinting) {
+  // DejaVu Sans Mono with its font program replaced by a stray ENDF, which
+  // faults: hinted renders go on with the glyph as it stands.
+  auto bytes = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  ASSERT_FALSE(bytes.empty());
+  const std::uint32_t n = std::uint32_t(bytes[4] << 8 | bytes[5]);
+  bool patched = false;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint8_t* e = &bytes[12 + 16 * i];
+    if (std::string(reinterpret_cast<const char*>(e), 4) != "fpgm") continue;
+    const std::uint32_t off = std::uint32_t(e[8]) << 24 | e[9] << 16 | e[10] << 8 | e[11];
+    const std::uint32_t len = std::uint32_t(e[12]) << 24 | e[13] << 16 | e[14] << 8 | e[15];
+    for (std::uint32_t k = 0; k < len; ++k) bytes[off + k] = 0x2D;
+    patched = true;
+  }
+  ASSERT_TRUE(patched);
+  auto plain = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  Face broken(bytes, 16), reference(plain, 16);
+  ASSERT_TRUE(broken.scaler);
+  ASSERT_EQ(broken.Render('A', 3, FNT_RENDER_BITMAP | FNT_RENDER_INSTRUCTIONS), 0);
+  ASSERT_EQ(reference.Render('A', 3, FNT_RENDER_BITMAP), 0);  // unhinted
+  const FNT_Glyph& a = broken.scaler->glyph;
+  const FNT_Glyph& b = reference.scaler->glyph;
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.rows, b.rows);
+  EXPECT_EQ(std::vector<std::uint8_t>(a.bitmap, a.bitmap + a.width * a.rows),
+            std::vector<std::uint8_t>(b.bitmap, b.bitmap + b.width * b.rows));
+}
+
+TEST_F(FntScaler, FacesOfFewerThan1000GlyphsAreOfAutoHintKindOne) {
+  for (int glyphs : {999, 1000}) {
+    Face f(CompactFont(std::vector<std::vector<std::uint8_t>>(std::size_t(glyphs)), {}));
+    ASSERT_TRUE(f.scaler);
+    EXPECT_EQ(f.scaler->fontKind, glyphs < 1000 ? 1 : 2) << glyphs;
   }
 }
 

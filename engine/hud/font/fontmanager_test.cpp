@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/hud/font/fnt_cache.h"
+#include "engine/hud/font/fnt_scaler.h"
 #include "engine/hud/font/fnt_testfonts.h"
 #include "engine/hud/font/fonthost.h"
 #include "platform/testing/ftreference.h"
@@ -94,6 +95,8 @@ TEST_F(Manager, SizesFrom105AreRenderedAtHalfScale) {
   EXPECT_EQ(h1, h2);
   m().MeasureText(0, u"Wide text", 104, &w1, &h1, 0, 0, false, 0, 2000, 0);
   EXPECT_NEAR(w1, w2 * 104 / 55, 8);  // below 105: full scale
+  m().MeasureText(0, u"Wide text", 105, &w2, &h2, 0, 0, false, 0, 2000, 0);
+  EXPECT_LT(w2, w1 * 6 / 10);  // 105: half
 }
 
 TEST_F(Manager, TheSlantStyleShearsAndAnyStyleChangeEmptiesTheCache) {
@@ -102,6 +105,11 @@ TEST_F(Manager, TheSlantStyleShearsAndAnyStyleChangeEmptiesTheCache) {
   EXPECT_GT(m().Cache()->entryCount, 0);
   Draw(slanted, u"I", 40, false, 0, 0x10);
   EXPECT_EQ(m().Cache()->entryCount, 1);  // flushed, then the one glyph
+  // The slant is 0.650288 of the vertical scale: the column is 20 x 1.193
+  // = 23.86 pixels long at 20 points.
+  Image probe(200, 60);
+  Draw(probe, u"I", 20, false, 0, 0x10);
+  EXPECT_EQ(m().ActiveScaler()->ppemY, 24);
   const auto a = upright.InkColumns(), b = slanted.InkColumns();
   EXPECT_GT(b.second - b.first, 3 * (a.second - a.first));
   Draw(upright, u"I", 40, false, 0, 0x02);  // another style bit: flushed again
