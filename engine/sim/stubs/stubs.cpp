@@ -201,4 +201,3 @@ STUB void PLAYERS_create() {}
 STUB void CONTROL_setupAutoSwitching() {}
 STUB void WALL_setup() {}
 STUB void PLAYERS_setupAttributeTables() {}
-STUB void BALLPLAY_setupPassing() {}
