@@ -326,6 +326,9 @@ void REFEREE_placeForPeriod(std::int32_t kind) {
   ORBAActor* a = g_refereeActor.get();
   REFEREE_clearState();
   RULES_resetRestart();
+  // A period starts with no stoppage sequence running (the last period's
+  // hold ends here).
+  STOPPAGE_setStep(0);
   LINESMEN_parkForPeriod();
   if (!a) return;
   if (kind == 4) {
