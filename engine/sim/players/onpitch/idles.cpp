@@ -41,13 +41,14 @@ void IDLES_buildTable(MOVERT::AnimBank* bank) {
   g_idles.clear();
   g_idlesPlayed = 0;
   if (!bank) return;
-  for (const MOVERT::Sequence* s = bank->FindFirst(MOVERT::kKindCanned, kIdleCategory, 0, false); s;
+  for (const MOVERT::Sequence* s = bank->FindFirst(MOVERT::kKindCanned, kIdleCategory, -1, false); s;
        s = bank->FindNext()) {
     IdleEntry e{};
     e.anySide = std::uint8_t(s->flags & 1);
     e.kinds = s->flags & ~1u;
     const MOVERT::SequenceTag* tag = s->FindTag(38);
-    e.weight = tag ? tag->I32(0) : 0;
+    // Tag 38: the id, a 16-bit time, the 32-bit weight.
+    e.weight = tag ? tag->I32(4) : 0;
     e.baseWeight = e.weight;
     e.sequence = static_cast<const MOVERT::CannedSequence*>(s);
     g_idles.push_back(e);

@@ -128,6 +128,7 @@ void TEAM_setupPlayers(std::int32_t team, std::int32_t count, bool simple) {
     p->dataIndex = e;
     p->slot = (entry.slot == 0) ? 0 : kSlotNone;
     if (entry.slot == 0) r.goalkeeper = p;
+    else p->slot = FORMATION_slotFor(p);
     ++filled;
   }
   g_filled[team] = filled;

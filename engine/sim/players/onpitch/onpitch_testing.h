@@ -1,0 +1,142 @@
+#pragma once
+// For the tests of the players and the rules: the engine set up with a
+// small animation bank (a walk and a run group, weighted idles and the
+// default idle), the sample squads, a recorder of the events the rules and
+// players send, and a match started and stepped tick by tick.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/sampleteams.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/cmdq.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/instance.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "tools/animbank-build/animbank.h"
+
+namespace pitchtest {
+
+// The walk group covers speeds 0 to 2, the run group 2 to 9; four idles
+// of category 16 with weights (tag 38) 10, 20, 30 and 40 and kinds 0x2,
+// 0x4, 0x2 | 0x100 (never mirrored) and 0x200 (set pieces only).
+inline const char* kBank = R"(
+categories 17
+seq canned STAND_C
+  tag 39 0 0
+  key end=40 limit=40
+seq canned WALK_C
+  tag 39 0 2
+  key end=40 limit=40
+seq canned JOG_C
+  tag 39 0 2
+  key end=30 limit=30
+seq canned SPRINT_C
+  tag 39 0 9
+  key end=20 limit=20
+seq phase WALK_P
+  member STAND_C
+  member WALK_C
+seq phase RUN_P
+  member JOG_C
+  member SPRINT_C
+seq move PLAYER_WALK_MG
+  mgmember WALK_P
+seq move PHASE_MOVEGROUP_07
+  mgmember RUN_P
+seq canned IDLE_A category=16 flags=0x2
+  tag 38 0 10
+  key end=80 limit=80
+seq canned IDLE_B category=16 flags=0x4
+  tag 38 0 20
+  key end=120 limit=120
+seq canned IDLE_C category=16 flags=0x102
+  tag 38 0 30
+  key end=60 limit=60
+seq canned IDLE_D category=16 flags=0x200
+  tag 38 0 40
+  key end=50 limit=50
+seq canned DEFAULT_IDLE category=15
+  key end=70 limit=70
+)";
+
+inline std::vector<std::uint8_t> BuildBank(const std::string& text) {
+  std::vector<std::uint8_t> image;
+  std::string error;
+  EXPECT_TRUE(animbank::Build(text, &image, &error)) << error;
+  return image;
+}
+
+class PitchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Settings& s = Settings::Instance();
+    s.SetFloat("FIELD_LENGTH", 5040.0f);
+    s.SetFloat("FIELD_WIDTH", 3264.0f);
+    s.SetInt("OPTIONS/HALF_LENGTH", 30);
+    s.SetFloat("BALL_GRAVITY", 0.36f);
+    s.SetInt("OPTIONS/REFEREE", 1);
+    EVENTBUS_clear();
+    CMDQ_free();
+    events().clear();
+    events().reserve(1 << 16);
+    AnimGraph::Create(AnimGraphConfig{});
+    if (!MOVERT::SequenceInstancePool::Exists())
+      MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
+    image_ = BuildBank(BankText());
+    bank_ = std::make_unique<MOVERT::AnimBank>(image_.data(), image_.size(), nullptr);
+    PLAYERS_setBank(bank_.get());
+    MATCH_setProvider(&provider);
+    for (std::int32_t id : RecordedEvents()) EVENTBUS_register(id, 0, &PitchTest::Record);
+    GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  }
+  void TearDown() override {
+    MATCH_setProvider(nullptr);
+    EVENTBUS_clear();
+    PLAYER_resetTaskRoutines();
+  }
+  virtual std::string BankText() const { return kBank; }
+  virtual std::vector<std::int32_t> RecordedEvents() const {
+    return {0, 2, 4, 16, 35, 36, 37, 43, 44, 46, 47, 48, 49, 50, 51, 56, 116, 117, 118, 119, 124, 133, 149, 160, 187, 188};
+  }
+
+  static std::vector<std::int32_t>& events() {
+    static std::vector<std::int32_t> e;
+    return e;
+  }
+  static void Record(std::int32_t id, const void*) { events().push_back(id); }
+  static bool Saw(std::int32_t id) {
+    for (std::int32_t e : events())
+      if (e == id) return true;
+    return false;
+  }
+
+  // Sets the teams up and starts the first period (no tick run yet).
+  void StartMatch(std::int32_t seed = 11) { run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed); }
+  void Step(int n) {
+    for (int i = 0; i < n; ++i) run.Step();
+  }
+
+  Player* P(int team, int i) { return PLAYERS_player(team, i); }
+
+  TestSettingsStore store;
+  SampleTeamProvider provider;
+  GameMatchRun run;
+  std::vector<std::uint8_t> image_;
+  std::unique_ptr<MOVERT::AnimBank> bank_;
+};
+
+}  // namespace pitchtest
