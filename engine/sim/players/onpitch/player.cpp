@@ -121,6 +121,9 @@ void TEAM_setupPlayers(std::int32_t team, std::int32_t count, bool simple) {
     const PLAYER_DATA_T& entry = data.players[e];
     if (simple ? false : entry.slot >= kSlotSubstitute) continue;
     Player* p = &g_pool[team * 11 + filled];
+    // A new match: nothing of the last one's removals, injuries or roles.
+    p->unavailable = p->hampered = p->excluded = p->teamFlag = 0;
+    p->aiRole = 0;
     r.players[filled] = p;
     p->team = &r;
     p->index = filled;
