@@ -25,53 +25,12 @@
 #include "engine/sim/players/anim/instance.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/testbank.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "tools/animbank-build/animbank.h"
 
 namespace pitchtest {
 
-// The walk group covers speeds 0 to 2, the run group 2 to 9; four idles
-// of category 16 with weights (tag 38) 10, 20, 30 and 40 and kinds 0x2,
-// 0x4, 0x2 | 0x100 (never mirrored) and 0x200 (set pieces only).
-inline const char* kBank = R"(
-categories 17
-seq canned STAND_C
-  tag 39 0 0
-  key end=40 limit=40
-seq canned WALK_C
-  tag 39 0 2
-  key end=40 limit=40
-seq canned JOG_C
-  tag 39 0 2
-  key end=30 limit=30
-seq canned SPRINT_C
-  tag 39 0 9
-  key end=20 limit=20
-seq phase WALK_P
-  member STAND_C
-  member WALK_C
-seq phase RUN_P
-  member JOG_C
-  member SPRINT_C
-seq move PLAYER_WALK_MG
-  mgmember WALK_P
-seq move PHASE_MOVEGROUP_07
-  mgmember RUN_P
-seq canned IDLE_A category=16 flags=0x2
-  tag 38 0 10
-  key end=80 limit=80
-seq canned IDLE_B category=16 flags=0x4
-  tag 38 0 20
-  key end=120 limit=120
-seq canned IDLE_C category=16 flags=0x102
-  tag 38 0 30
-  key end=60 limit=60
-seq canned IDLE_D category=16 flags=0x200
-  tag 38 0 40
-  key end=50 limit=50
-seq canned DEFAULT_IDLE category=15
-  key end=70 limit=70
-)";
 
 inline std::vector<std::uint8_t> BuildBank(const std::string& text) {
   std::vector<std::uint8_t> image;
@@ -108,7 +67,7 @@ class PitchTest : public ::testing::Test {
     EVENTBUS_clear();
     PLAYER_resetTaskRoutines();
   }
-  virtual std::string BankText() const { return kBank; }
+  virtual std::string BankText() const { return kPitchTestBank; }
   virtual std::vector<std::int32_t> RecordedEvents() const {
     return {0, 2, 4, 16, 35, 36, 37, 43, 44, 46, 47, 48, 49, 50, 51, 56, 116, 117, 118, 119, 124, 133, 149, 160, 187, 188};
   }
