@@ -53,12 +53,7 @@ struct Engine {
     s.SetFloat("BALL_GRAVITY", 0.36f);
     s.SetInt("OPTIONS/HALF_LENGTH", 3600);
     s.SetInt("OPTIONS/REFEREE", 1);
-    AnimGraph::Create(AnimGraphConfig{});
-    MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
-    std::string error;
-    animbank::Build(kPitchTestBank, &image, &error);
-    bank = std::make_unique<MOVERT::AnimBank>(image.data(), image.size(), nullptr);
-    PLAYERS_setBank(bank.get());
+    bank = std::make_unique<PitchBankInstall>();
     MATCH_setProvider(&provider);
     GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
     PLAYER_setTaskRoutines(PT_POSITION, &Roam, nullptr);
@@ -67,8 +62,7 @@ struct Engine {
     for (int i = 0; i < 20; ++i) run.Step();
   }
   std::vector<std::uint64_t> block;
-  std::vector<std::uint8_t> image;
-  std::unique_ptr<MOVERT::AnimBank> bank;
+  std::unique_ptr<PitchBankInstall> bank;
   SampleTeamProvider provider;
   GameMatchRun run;
 };

@@ -74,16 +74,12 @@ int main(int argc, char** argv) {
   s.SetFloat("BALL_GRAVITY", 0.36f);
   s.SetInt("OPTIONS/HALF_LENGTH", 30);
   s.SetInt("OPTIONS/REFEREE", 1);
-  AnimGraph::Create(AnimGraphConfig{});
-  MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
-  std::vector<std::uint8_t> image;
-  std::string error;
-  if (!animbank::Build(kPitchTestBank, &image, &error)) {
-    std::fprintf(stderr, "rulesprobe: %s\n", error.c_str());
+  PitchBankInstall install;
+  if (!install.Bank()) {
+    std::fprintf(stderr, "rulesprobe: %s\n", install.error.c_str());
     return 1;
   }
-  auto bank = std::make_unique<MOVERT::AnimBank>(image.data(), image.size(), nullptr);
-  PLAYERS_setBank(bank.get());
+  const MOVERT::AnimBank* bank = install.Bank();
   SampleTeamProvider provider;
   MATCH_setProvider(&provider);
   GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");

@@ -601,3 +601,16 @@ TEST_F(RulesTest, MinutesPlayedFromTheStartAndTheSubstitutions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RulesTest, ATeamShortOfPlayersForfeitsInsteadOfWaitingForTheKickOff) {
+  StartMatch();
+  TEAM_getRecord(1).playerCount = 6;
+  for (int i = 0; i < 2000 && !run.Over(); ++i) run.Step();
+  ASSERT_TRUE(run.Over());
+  EXPECT_EQ(RULES_state().stop.stopState, GS_OVER_FORFEIT);
+  EXPECT_EQ(RULES_state().stop.stopTeam, 0);
+}
+
+}  // namespace

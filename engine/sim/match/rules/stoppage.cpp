@@ -239,6 +239,12 @@ LEAST void STOPPAGE_periodStartCue() {
   if (g.gameState != GS_FIRST_KICK_AWAITED || g_stop.step != 0 || g.restartDelay > 0 ||
       (g.matchFlags & MF_PRESENTATION))
     return;
+  // A team short of players cannot kick off: rather than waiting for a
+  // kick that never comes, the period ends at once with the forfeit.
+  if (TEAM_hasForfeited(0) || TEAM_hasForfeited(1)) {
+    RULES_endPeriod();
+    return;
+  }
   RULES_pendingAction() = 0;
   STOPPAGE_setStep(2);
 }

@@ -32,13 +32,6 @@
 namespace pitchtest {
 
 
-inline std::vector<std::uint8_t> BuildBank(const std::string& text) {
-  std::vector<std::uint8_t> image;
-  std::string error;
-  EXPECT_TRUE(animbank::Build(text, &image, &error)) << error;
-  return image;
-}
-
 class PitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,12 +45,8 @@ class PitchTest : public ::testing::Test {
     CMDQ_free();
     events().clear();
     events().reserve(1 << 16);
-    AnimGraph::Create(AnimGraphConfig{});
-    if (!MOVERT::SequenceInstancePool::Exists())
-      MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
-    image_ = BuildBank(BankText());
-    bank_ = std::make_unique<MOVERT::AnimBank>(image_.data(), image_.size(), nullptr);
-    PLAYERS_setBank(bank_.get());
+    bank_ = std::make_unique<PitchBankInstall>(BankText());
+    ASSERT_NE(bank_->Bank(), nullptr) << bank_->error;
     MATCH_setProvider(&provider);
     for (std::int32_t id : RecordedEvents()) EVENTBUS_register(id, 0, &PitchTest::Record);
     GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
@@ -94,8 +83,7 @@ class PitchTest : public ::testing::Test {
   TestSettingsStore store;
   SampleTeamProvider provider;
   GameMatchRun run;
-  std::vector<std::uint8_t> image_;
-  std::unique_ptr<MOVERT::AnimBank> bank_;
+  std::unique_ptr<PitchBankInstall> bank_;
 };
 
 }  // namespace pitchtest

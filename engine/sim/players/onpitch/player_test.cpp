@@ -505,3 +505,101 @@ TEST_F(PlayerTest, PassTargetPrefersTheGoalkeeperOnlyInModeZeroAtHalfAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, HeightScaleIsClampedAndAHeightOfZeroGivesTheSmallest) {
+  StartMatch();
+  Player* p = P(0, 3);
+  struct Case {
+    std::int32_t height;
+    float scale;
+  } const cases[] = {{0, 0.9f}, {183, 1.0f}, {192, 1.0f + 9 * 0.005468f}, {250, 1.1f}};
+  for (const Case& c : cases) {
+    p->Data()->height = c.height;
+    p->Reset(nullptr, 8, 0);
+    EXPECT_NEAR(p->heightScale, c.scale, 1e-6f) << c.height;
+  }
+}
+
+TEST_F(PlayerTest, ABankWithoutTheWalkGroupGivesAnActorThatStands) {
+  const std::string noWalk = "categories 1\nseq canned STAND_C\n  key end=40 limit=40\n";
+  PitchBankInstall other(noWalk);
+  ASSERT_NE(other.Bank(), nullptr) << other.error;
+  ORBAActor actor(other.Bank());
+  EXPECT_EQ(actor.walkGroup, nullptr);
+  EXPECT_FALSE(actor.locomotion);
+  actor.SetTargetPosition(COORD3{500, 0, 500}, 1);
+  actor.SetSpeedLimit(6);
+  for (int i = 0; i < 20; ++i) actor.Step(1);
+  EXPECT_EQ(actor.RootPosition().x, 0);
+  EXPECT_EQ(actor.RootPosition().z, 0);
+  ORBAActor none(nullptr);
+  none.Step(1);
+  EXPECT_FALSE(none.locomotion);
+}
+
+TEST_F(PlayerTest, OpponentsKeepTenYardsFromAFreeKick) {
+  StartMatch();
+  Step(3);
+  GameFlow& g = GAME_flow();
+  g.gameState = GS_FREEKICK;
+  g.restartKind = RK_FREEKICK;
+  g.restartTeam = 0;
+  g.matchFlags |= 0x01;
+  BALL_state().restartSpot = COORD3{0, 0, 0};
+  BALL_state().position = COORD3{0, 0, 0};
+  Player* p = P(1, 5);
+  PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  struct Case {
+    float x, z;
+    float ex, ez;
+  } const cases[] = {
+      {480, 0, 480, 0},     // on the circle: the circle point in his direction, his own spot
+      {100, 0, 480, 0},     // inside: pushed out along his direction
+      {0, 0, 0, 1},         // on the spot itself: moved toward the centre line by 1
+  };
+  for (const Case& c : cases) {
+    p->actor->SetPosition(COORD3{c.x, 0, c.z});
+    p->actor->SetTargetPosition(COORD3{c.x, 0, c.z}, 1);
+    p->KeepRestartDistance();
+    EXPECT_NEAR(p->actor->targetPoint.x, c.ex, 1e-3f) << c.x << " " << c.z;
+    EXPECT_NEAR(SIM_abs(p->actor->targetPoint.z), c.ez, 1e-3f) << c.x << " " << c.z;
+    EXPECT_LE(p->actor->speedLimit, 3.0f);
+  }
+  // Outside the circle, a path through it stops where it meets it.
+  p->actor->SetPosition(COORD3{-1000, 0, 0});
+  p->actor->SetTargetPosition(COORD3{1000, 0, 0}, 1);
+  p->actor->SetSpeedLimit(6);
+  p->KeepRestartDistance();
+  EXPECT_NEAR(p->actor->targetPoint.x, -480, 1e-2f);
+}
+
+TEST_F(PlayerTest, OnsideClampNeverMovesATargetBySixteenOrLess) {
+  StartMatch();
+  Step(3);
+  Player* p = P(0, 9);
+  TEAM_DEF_T* opp = TEAM_getRecord(0).opponent;
+  const float s = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;  // toward team 0's own half
+  Player* defender = P(1, 3);
+  // The defender farther from his goal than the ball: the ball's line holds.
+  defender->actor->SetPosition(COORD3{0, 0, -s * 500});
+  opp->lastLinePlayer = defender;
+  BALL_state().position = COORD3{0, 0, -s * 1000};
+  GAME_flow().gameState = GS_IN_PLAY;
+  struct Case {
+    float own, expected;
+  } const cases[] = {{-300, -984}, {-990, -990}, {-975, -975}, {-960, -984}};
+  for (const Case& c : cases) {
+    p->actor->SetPosition(COORD3{0, 0, s * c.own});
+    COORD3 out{};
+    p->KeepOnside(COORD3{300, 0, -s * 2000}, &out);
+    EXPECT_FLOAT_EQ(out.z, s * c.expected) << c.own;
+  }
+  // A target in his own half is left as it is.
+  COORD3 out{};
+  p->KeepOnside(COORD3{300, 0, s * 500}, &out);
+  EXPECT_FLOAT_EQ(out.z, s * 500);
+}
+
+}  // namespace
