@@ -393,3 +393,46 @@ void ORBAActor::PredictTravel(float n, COORD3* point, float* distance, float* he
   if (heading) *heading = h;
   if (point) AIMATH_offsetByHeading(&root_, d, h, point);
 }
+
+void ORBAActor::PredictInstanceMotion(float n, COORD3* point, float* outSpeed, float* endFacing, float* outDirection,
+                                      const MOVERT::SeqInstPtr& instance) const {
+  MOVERT::SequenceInstance* inst = instance ? instance.get() : current_.get();
+  float v = speed, d = direction, f = facing;
+  COORD3 at = root_;
+  const MOVERT::CannedSequence* seq = nullptr;
+  bool mirror = false;
+  if (inst && inst->GetTypeHash() == MOVERT::CannedSequenceInstance::TypeHash()) {
+    auto* c = static_cast<MOVERT::CannedSequenceInstance*>(inst);
+    seq = c->Canned();
+    mirror = c->Mirror();
+  } else if (inst && inst->GetTypeHash() == MOVERT::ContactPoleInstance::TypeHash()) {
+    auto* c = static_cast<MOVERT::ContactPoleInstance*>(inst);
+    seq = c->GetChosenMember();
+    mirror = c->Mirror();
+  }
+  if (seq) {
+    const float t0 = inst->GetTime();
+    const float remaining = seq->GetDuration() - t0;
+    const float span = n < remaining ? n : remaining;
+    const MOVERT::Motion m = seq->RootMotionBetween(t0, t0 + span, t0, mirror);
+    f = inst->GetFacing();
+    d = MATH_wrapTurns(f + m.angle);
+    v = n < remaining - 1 ? seq->GetSpeedAt(t0 + n) : seq->GetSpeedAt(seq->GetDuration());
+    const float turn = seq->TurnBetween(0, seq->GetDuration(), mirror);
+    f = MATH_wrapTurns(f + turn);
+    AIMATH_offsetByHeading(&root_, m.distance, d, &at);
+    if (n > remaining) {
+      const COORD3 from = at;
+      AIMATH_offsetByHeading(&from, (n - remaining) * v, d, &at);
+    }
+  } else if (inst) {
+    v = inst->GetSpeed();
+    d = inst->GetMoveDirection();
+    f = inst->GetFacing();
+    AIMATH_offsetByHeading(&root_, v * n, d, &at);
+  }
+  if (point) *point = at;
+  if (outSpeed) *outSpeed = v;
+  if (endFacing) *endFacing = f;
+  if (outDirection) *outDirection = d;
+}

@@ -84,6 +84,11 @@ class ORBAActor : public MOVERT::Actor {
   void ResetLocomotion(bool reset, const MOVERT::MoveGroup* group);
   void RestartLocomotion();
   void PredictTravel(float n, COORD3* point, float* distance, float* heading, float a, bool braking) const;
+  // Where an instance (the current one when empty) takes the actor in n
+  // ticks: the point, the speed then, the facing at its end and the
+  // direction of travel. Any output may be null.
+  void PredictInstanceMotion(float n, COORD3* point, float* outSpeed, float* endFacing, float* outDirection,
+                             const MOVERT::SeqInstPtr& instance) const;
   const MOVERT::AnimBank* Bank() const { return bank; }
 
   // Idles (the player's look-and-idle step sets idleFlags).

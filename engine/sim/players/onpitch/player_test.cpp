@@ -603,3 +603,24 @@ TEST_F(PlayerTest, OnsideClampNeverMovesATargetBySixteenOrLess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, ALocomotionInstanceIsPredictedAlongItsDirection) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->StartMoveGroup(PLAYERS_group(PG_PHASE_07), 0);
+  auto* m = static_cast<MOVERT::MoveGroupInstance*>(a->CurrentInstance().get());
+  m->SetSpeed(5);
+  m->SetMoveDirection(0.25f);
+  a->SetPosition(COORD3{100, 0, 200});
+  COORD3 at{};
+  float speed = 0, facing = 0, dir = 0;
+  a->PredictInstanceMotion(10, &at, &speed, &facing, &dir, {});
+  EXPECT_NEAR(at.x, 150, 1e-3f);
+  EXPECT_NEAR(at.z, 200, 1e-3f);
+  EXPECT_FLOAT_EQ(speed, 5);
+  EXPECT_FLOAT_EQ(dir, 0.25f);
+}
+
+}  // namespace
