@@ -7,6 +7,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/simfloat.h"
@@ -611,6 +612,48 @@ TEST_F(RulesTest, ATeamShortOfPlayersForfeitsInsteadOfWaitingForTheKickOff) {
   ASSERT_TRUE(run.Over());
   EXPECT_EQ(RULES_state().stop.stopState, GS_OVER_FORFEIT);
   EXPECT_EQ(RULES_state().stop.stopTeam, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PadReadings, HeldDirectionOutranksTheStickUntilItsTimerRunsOut) {
+  PAD_resetAll();
+  ControllerSlot* c = &CONTROL_slot(2);
+  PadState* s = PAD_state(c);
+  ASSERT_NE(s, nullptr);
+  float h = -1;
+  EXPECT_FALSE(PAD_getStickDirection(nullptr, &h));
+  EXPECT_EQ(h, 0);
+  EXPECT_FALSE(PAD_getStickDirection(c, &h)) << "a centred stick";
+  s->stickHeading = 0.25f;
+  s->stickDeflection = 0.8f;
+  s->heldHeading = -0.125f;
+  s->heldUntil = SIM_now() + 5;
+  EXPECT_TRUE(PAD_getStickDirection(c, &h));
+  EXPECT_EQ(h, -0.125f);
+  SIM_setNow(SIM_now() + 5);
+  EXPECT_TRUE(PAD_getStickDirection(c, &h));
+  EXPECT_EQ(h, 0.25f) << "the held direction ran out";
+  EXPECT_EQ(s->heldUntil, 0);
+  EXPECT_TRUE(PAD_getStickAngle(c, &h));
+  EXPECT_EQ(h, 0.25f);
+  s->commands[0] = -3;
+  s->layout = 0;
+  EXPECT_EQ(PAD_getControl(c, 0), -1);
+  s->layout = 2;
+  EXPECT_EQ(PAD_getControl(c, 0), -3);
+  s->layout = 12;
+  EXPECT_EQ(PAD_getControl(c, 0), 0) << "an unknown layout reads nothing";
+  PAD_vibrate(c, 3, 0.5f, 20);
+  PAD_vibrate(nullptr, 1, 0, 1);
+  PadVibration v[4];
+  ASSERT_EQ(PAD_drainVibrations(v, 4), 1);
+  EXPECT_EQ(v[0].controller, 2);
+  EXPECT_EQ(v[0].ticks, 20);
+  EXPECT_EQ(PAD_drainVibrations(v, 4), 0);
+  PAD_resetAll();
 }
 
 }  // namespace
