@@ -53,6 +53,7 @@ struct Engine {
     s.SetFloat("BALL_GRAVITY", 0.36f);
     s.SetInt("OPTIONS/HALF_LENGTH", 3600);
     s.SetInt("OPTIONS/REFEREE", 1);
+    s.SetInt("OPTIONS/LINESMEN", 1);
     bank = std::make_unique<PitchBankInstall>();
     MATCH_setProvider(&provider);
     GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");

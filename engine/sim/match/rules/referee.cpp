@@ -362,11 +362,19 @@ void REFEREE_update() {
   if (state == GS_DEAD_BALL || state == GS_IN_PLAY) REFEREE_setdestination(state);
   ORBAActor* a = g_refereeActor.get();
   if (a && Shown()) a->Update(a->SecondStep(), false);
+  if (GAME_tunables().linesmenShown)
+    for (Linesman& l : g_linesmen)
+      if (l.actor) l.actor->Update(l.actor->SecondStep(), false);
 }
 
+// The first step of the referee's and the shown linesmen's actors.
 void REFEREE_advanceActors(std::int32_t ticks) {
-  ORBAActor* a = g_refereeActor.get();
-  if (!a || !Shown()) return;
-  a->PrepareStep(float(ticks));
-  a->Update(a->FirstStep(), true);
+  auto advance = [ticks](ORBAActor* a) {
+    a->PrepareStep(float(ticks));
+    a->Update(a->FirstStep(), true);
+  };
+  if (ORBAActor* a = g_refereeActor.get(); a && Shown()) advance(a);
+  if (GAME_tunables().linesmenShown)
+    for (Linesman& l : g_linesmen)
+      if (l.actor) advance(l.actor.get());
 }

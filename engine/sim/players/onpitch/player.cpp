@@ -344,7 +344,6 @@ void PLAYER_updateAnimation(Player* p) {
   bool snap = false;
   const std::int32_t state = GAME_flow().gameState;
   if (p->slot == 0) {
-    GK_holdsBall(p);
     const bool differs = (p->keeperGroupsOn != 0) != p->IsInKeeperGroup() || p->keeperGroup != p->GetKeeperStance();
     if (differs && p->task != PT_DRIBBLE && p->task != PT_FIRST_TOUCH && state != GS_SHOOTOUT && state != GS_PENALTY)
       p->UpdateKeeperGroup(p->keeperGroupsOn != 0);

@@ -624,3 +624,35 @@ TEST_F(PlayerTest, ALocomotionInstanceIsPredictedAlongItsDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, WalkAndRunGroupsSwitchAfterTheirCounts) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->ResetLocomotion(true, PLAYERS_group(PG_PHASE_07));
+  a->SetPosition(COORD3{0, 0, 0});
+  a->SetTargetPosition(COORD3{0, 0, 4000}, 0);
+  a->SetSpeedLimit(4);
+  a->idlesAllowed = 1;
+  int ticks = 0;
+  // Walking while a run is wanted: the run group after more than 10 ticks.
+  while (a->CurrentMoveGroup() == PLAYERS_group(PG_WALK) && ticks < 40) {
+    a->Update(1, false);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 11);
+  EXPECT_EQ(a->CurrentMoveGroup(), PLAYERS_group(PG_PHASE_07));
+  // Running while a walk is wanted: back after more than 30 ticks.
+  a->SetSpeedLimit(1);
+  a->SetTargetPosition(COORD3{0, 0, 4000}, 0);
+  ticks = 0;
+  while (a->CurrentMoveGroup() == PLAYERS_group(PG_PHASE_07) && ticks < 80) {
+    a->Update(1, false);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 31);
+  EXPECT_EQ(a->CurrentMoveGroup(), PLAYERS_group(PG_WALK));
+}
+
+}  // namespace
