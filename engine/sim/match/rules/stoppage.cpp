@@ -47,6 +47,8 @@ void RestartSetup() {
     BALL_placeAt(r.restartSpot, false);
     BALL_state().restartSpot = r.restartSpot;
     g.flowFlags |= FF_BALL_DEAD;
+    // The players keep their distance from the restart until it is taken.
+    g.matchFlags |= 0x01u;
     g.focusTarget = 0;
     IDLES_resetWeights();
     REFEREE_setdestination(k);

@@ -631,7 +631,10 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
         if (t.players[i] && t.players[i] != keeper) PLAYER_setTask(t.players[i], PT_FACE_BALL, false, 0, 0, nullptr);
       if (restartTeam) {
         Player* taker = player ? player : RULES_currentRestartTakerMutable();
-        if (taker && taker->team == &t) PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+        if (taker && taker->team == &t) {
+          SETPIECE_setCurrentTaker(taker);
+          PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+        }
       }
       break;
     }
@@ -651,6 +654,7 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
       TEAM_setTaskAll(team, PT_POSITION, -1, -1);
       if (restartTeam) {
         Player* taker = player ? player : TEAM_getRolePlayer(&t, 3);
+        SETPIECE_setCurrentTaker(taker);
         if (taker) PLAYER_setTask(taker, PT_PENALTY_TAKER, true, 0, 0, nullptr);
       } else if (keeper) {
         GK_startPenalty(keeper);
@@ -658,8 +662,14 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
       break;
     case GS_FREEKICK:
       if (restartTeam) {
-        float d = 0;
-        Player* taker = TEAM_findNearestPlayer(&t, BALL_state().restartSpot, -1, &d);
+        // Without the set-play zones every free kick is a direct one: both
+        // teams stand, the goalkeepers restart, the nearest player takes it.
+        Player* taker = TEAM_findNearestPlayer(&t, BALL_state().restartSpot, -1, nullptr);
+        TEAM_setTaskAll(0, PT_IDLE, -1, -1);
+        TEAM_setTaskAll(1, PT_IDLE, -1, -1);
+        for (int side = 0; side < 2; ++side)
+          if (Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(side))) PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+        SETPIECE_setCurrentTaker(taker);
         if (taker) PLAYER_setTask(taker, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
       }
       break;
