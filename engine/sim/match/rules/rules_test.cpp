@@ -657,3 +657,27 @@ TEST(PadReadings, HeldDirectionOutranksTheStickUntilItsTimerRunsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RulesTest, TheTeamMateWhoPassedToTheScorerGetsTheAssist) {
+  InPlay();
+  Player* passer = P(0, 8);
+  Player* scorer = P(0, 9);
+  passer->actor->SetPosition(COORD3{0, 0, 100});
+  STATS_recordPossession(passer, 0x02);
+  scorer->actor->SetPosition(COORD3{0, 0, 900});
+  STATS_recordPossession(scorer, 0);
+  EXPECT_EQ(STATS_findAssist(scorer, nullptr), passer);
+  BallOut(scorer, COORD3{0, 20, AttackedSign(0) * (K().halfLength + 20)}, true);
+  EXPECT_EQ(STATS_player(passer->Data(), PS_ASSISTS), 1);
+  // A touch without flags by an opponent in between breaks the chain.
+  STATS_reset();
+  STATS_recordPossession(passer, 0x02);
+  P(1, 4)->actor->SetPosition(COORD3{40, 0, 500});
+  STATS_recordPossession(P(1, 4), 0);
+  STATS_recordPossession(scorer, 0);
+  EXPECT_EQ(STATS_findAssist(scorer, nullptr), nullptr);
+}
+
+}  // namespace

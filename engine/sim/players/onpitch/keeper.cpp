@@ -140,11 +140,17 @@ void Player::HandleInAirCollisions() {
   const float start = Clamp(float(SIM_now() + 2 - touchTick), 0, 13);
   const MOVERT::Sequence* s = actor->Bank() ? actor->Bank()->FindSequence(name) : nullptr;
   const float jitter = SSRand::NextFloatInRange(-1.0f / 12, 1.0f / 12, kFallTag, 0);
-  if (s && s->GetKind() == MOVERT::kKindList) {
-    MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(
-        static_cast<const MOVERT::SequenceList*>(s), b, rel, 1.0f, start, false);
-    if (inst) actor->PlaySequence(inst, MATH_wrapTurns(actor->facing + jitter), 5, &OnFallEnd, this, 0, 0, 0);
+  MOVERT::SeqInstPtr inst;
+  if (s && s->GetKind() == MOVERT::kKindList)
+    inst = MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(static_cast<const MOVERT::SequenceList*>(s), b, rel, 1.0f,
+                                                             start, false);
+  // Without the fall in the bank (or a free instance) nothing plays and
+  // nothing stays pending.
+  if (!inst) {
+    fallState = 0;
+    return;
   }
+  actor->PlaySequence(inst, MATH_wrapTurns(actor->facing + jitter), 5, &OnFallEnd, this, 0, 0, 0);
   fallState = 2;
   actor->StartSlide(0, 0, 1, false);
 }

@@ -656,3 +656,78 @@ TEST_F(PlayerTest, WalkAndRunGroupsSwitchAfterTheirCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, ALowCollisionClearsThePendingFall) {
+  StartMatch();
+  Player* p = P(0, 3);
+  p->fallState = 1;
+  p->fallKind = 2;
+  p->fallOther = P(1, 3);
+  p->touchTick = SIM_now();
+  p->actor->SetPosition(COORD3{0, 0, 0});
+  p->HandleInAirCollisions();
+  EXPECT_EQ(p->fallState, 0);
+  EXPECT_EQ(p->fallKind, 0);
+  // Not yet due: nothing happens before the touch tick less two.
+  p->fallState = 1;
+  p->touchTick = SIM_now() + 10;
+  p->HandleInAirCollisions();
+  EXPECT_EQ(p->fallState, 1);
+}
+
+TEST_F(PlayerTest, AutoSwitchStaysWithoutACandidateAndNeverPicksTheKeeper) {
+  StartMatch();
+  Step(3);
+  GameFlow& g = GAME_flow();
+  Player* p = P(0, 5);
+  p->controller = &CONTROL_slot(0);
+  CONTROL_slot(0).player = p;
+  g.gameState = GS_DEAD_BALL;
+  for (int i = 0; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{1000.0f + 10 * i, 0, 0});
+  P(0, 0)->actor->SetPosition(COORD3{1, 0, 1});    // the keeper nearest the centre spot
+  P(0, 8)->actor->SetPosition(COORD3{50, 0, 0});   // the nearest field player
+  EXPECT_EQ(p->AutoSwitchControl(false), 1);
+  EXPECT_EQ(p->controller, &CONTROL_slot(0)) << "without apply nothing moves";
+  EXPECT_EQ(p->AutoSwitchControl(true), 1);
+  EXPECT_EQ(P(0, 8)->controller, &CONTROL_slot(0)) << "the field player nearest the centre spot, not the keeper";
+  P(0, 8)->controller = nullptr;
+  p->controller = &CONTROL_slot(0);
+  g.gameState = GS_FREEKICK;
+  EXPECT_EQ(p->AutoSwitchControl(true), 2) << "no fall-back candidates in a free kick";
+  BALL_state().possessor = p;
+  EXPECT_EQ(p->AutoSwitchControl(true), 0) << "the ball holder keeps control";
+  BALL_state().possessor = nullptr;
+  p->controller = nullptr;
+  CONTROL_slot(0).player = nullptr;
+}
+
+TEST_F(PlayerTest, TheSubstitutionHintComesOnlyAfterSixtyPercent) {
+  StartMatch();
+  Step(3);
+  TEAM_DEF_T& t = TEAM_getRecord(0);
+  for (int i = 0; i < 11; ++i) P(0, i)->stamina = 0.9f;
+  P(0, 7)->stamina = 0.3f;  // the lowest substitution score
+  GameFlow& g = GAME_flow();
+  g.period = 0;
+  g.periodLength = 1000;
+  g.periodSecond = 100;
+  g.periodTicks = 0;
+  t.subRequested = 1;
+  t.subOffPlayer = -1;
+  EXPECT_FALSE(P(0, 7)->IsSubOffSuggested());
+  EXPECT_EQ(t.subOffPlayer, -1) << "not before 60% of the match";
+  g.period = 1;
+  g.periodSecond = 300;
+  t.subRequested = 1;
+  EXPECT_TRUE(P(0, 7)->IsSubOffSuggested()) << "tired below 0.5";
+  EXPECT_EQ(t.subOffPlayer, 7);
+  EXPECT_FALSE(P(0, 3)->IsSubOffSuggested());
+  P(0, 7)->stamina = 0.6f;
+  EXPECT_FALSE(P(0, 7)->IsSubOffSuggested()) << "neither booked nor tired";
+  P(0, 7)->Data()->booked = 1;
+  EXPECT_TRUE(P(0, 7)->IsSubOffSuggested());
+}
+
+}  // namespace
