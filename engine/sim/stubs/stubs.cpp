@@ -81,4 +81,3 @@ STUB void GK_setupData() {}
 STUB void CONTROL_setupAutoSwitching() {}
 STUB void BALLPLAY_setupTouches() {}
 STUB void WALL_setup() {}
-STUB void BALLPLAY_setupPassing() {}
