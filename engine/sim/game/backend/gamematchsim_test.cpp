@@ -31,8 +31,8 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   s.SetFloat("BALL_GRAVITY", 0.36f);
   s.SetInt("OPTIONS/HALF_LENGTH", 30);
   s.SetInt("HALF_SECONDS", 5);
-  // No added time and no play-on: each half ends in the second after its
-  // five (the clock ends a period only once its time is past).
+  // No added time and no play-on: each half's time is up in the second
+  // after its five (the clock ends a period only once its time is past).
   s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
   EVENTBUS_clear();
   MAIN_MatchSim& sim = MAIN_matchSim();
@@ -51,8 +51,11 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   EXPECT_TRUE(GAME_backEndSim().ResultsWritten());
   EXPECT_EQ(sim.Score(0), 0);
   EXPECT_EQ(sim.Score(1), 0);
-  EXPECT_GE(sim.TicksRun(), 2 * 6 * 50);
-  EXPECT_LE(sim.TicksRun(), 2 * 6 * 50 + 4);
+  // Each period's end plays the referee's end-of-period sequence: more than
+  // 40 ticks to the whistle, more than 20 more to the hold.
+  constexpr int kEndOfPeriodTicks = 41 + 21;
+  EXPECT_GE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks));
+  EXPECT_LE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks) + 4);
   EVENTBUS_clear();
 }
 
