@@ -98,12 +98,18 @@ void ANIM_startRuntime() {
   if (!AnimGraph::Instance()) AnimGraph::Create(AnimGraphConfig{});
 }
 
-void ANIM_stopRuntime() {
+namespace {
+void UnloadBank() {
   ANIM_freeTurnTable();
   DRIBBLE_freeTables();
   LOCO_clearTurnRecords();
   g_bank.reset();
   g_bankSound = false;
+}
+}  // namespace
+
+void ANIM_stopRuntime() {
+  UnloadBank();
   MOVERT::SequenceInstancePool::Destroy();
 }
 
@@ -135,7 +141,8 @@ bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skip
   SHELL_freeFile(data);
   g_bankSound = g_bank->SequenceCount() > 0;
   if (!g_bankSound) PRINT_printf(PRINT_GENERAL, "ANIM_loadAnimList: the animation bank image was refused\n");
-  MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
+  if (!MOVERT::SequenceInstancePool::Exists())
+    MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
   g_missing.clear();
   if (!skipDribbleTables) DRIBBLE_initTables(g_bank.get());
   ANIM_buildTurnTable();
@@ -190,7 +197,9 @@ void ANIM_freeTurnTable() { g_turnTable.clear(); }
 const std::vector<TurnTableEntry>& ANIM_turnTable() { return g_turnTable; }
 
 void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
-  if (g_bank) ANIM_stopRuntime();
+  // The actors of an earlier set-up still hold instances of the pool until
+  // they are made again: the pool is kept, only the bank is replaced.
+  UnloadBank();
   ANIM_startRuntime();
   // Data names use backslashes; the data files are looked up with slashes,
   // below the source folder when one is given.
@@ -202,10 +211,9 @@ void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
   // the pool is there for the instances the players make.
   if (!FILESYS_initialised()) {
     PRINT_printf(PRINT_GENERAL, "Animation bank %s not read: the file system is not started\n", name.c_str());
-    MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
-    return;
+  } else if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) {
+    LOCO_initTurnRecords();
   }
-  if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) LOCO_initTurnRecords();
   if (!MOVERT::SequenceInstancePool::Exists())
     MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);
 }
