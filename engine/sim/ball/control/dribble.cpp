@@ -40,19 +40,6 @@ constexpr float kNone = 3.4028235e38f;
 
 LocoActorState* StateOf(const Player* p) { return LOCO_players() && p ? LOCO_players()->ActorState(p) : nullptr; }
 
-COORD3 Pos(const Player* p) {
-  MOVERT::Actor* a = ActorOf(p);
-  return a ? a->RootPosition() : COORD3{0, 0, 0};
-}
-float Facing(const Player* p) {
-  MOVERT::Actor* a = ActorOf(p);
-  return a ? a->GetFacing() : 0.0f;
-}
-float ActorTravel(const Player* p) {
-  MOVERT::Actor* a = ActorOf(p);
-  return a && a->CurrentInstance() ? a->CurrentInstance()->GetMoveDirection() : Facing(p);
-}
-
 void SetSubState(const Player* p, std::int32_t s) {
   if (DribblePlayerFields* f = Fields(p)) {
     f->subState = s;
@@ -571,7 +558,9 @@ void DRIBBLE_setPossessionMarks(Player* p) {
   const std::int32_t side = g_players->Side(p);
   Player* other = TEAM_findBallPlayer(1 - side);
   DribblePlayerFields* mine = Fields(p);
-  if (other && Task(other) == TASK_FIRST_TOUCH) {
+  const DRIBBLE_INFO_DEF* theirs = other ? Info(other) : nullptr;
+  const bool trapping = other && trap_isTrapping(other);
+  if (trapping || (theirs && Task(other) == TASK_DRIBBLE && (theirs->kickArmed != 0) != trapping)) {
     mine->possessionMark = 255;
     Fields(other)->possessionMark = 255;
     return;

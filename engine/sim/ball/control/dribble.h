@@ -332,6 +332,10 @@ struct KickContactSolution {
   float referenceHeading = 0;
   float stepLimit = 0;
   bool fixedContact = false;
+  // The wanted turn of the kick relative to the player's reference heading
+  // and the second direction of the keyed-move search.
+  float angleOffset = 0;
+  float secondDirection = 0;
 };
 using KickContactSolver = bool (*)(Player* p, KickContactSolution* out);
 // The side's shooting system strikes a shot from the dribble with the
@@ -342,3 +346,38 @@ void DRIBBLE_setShotStriker(DribbleShotStriker striker);
 void DRIBBLE_setKickContactSolver(KickContactSolver solver);
 bool dribble_solveKickContact(Player* p, KickContactSolution* out);
 bool dribble_playContact(Player* p, const KickContactSolution& solution, bool checkClaims);
+
+// The candidate animations of a kick at a moving ball: up to 18, each a
+// bank sequence or a contact-point record with its reach (-1 none) and a
+// priority flag. The scoring and the solve are the volleys' own.
+struct ContactCandidate {
+  const MOVERT::Sequence* sequence;
+  const void* record;
+  const void* alternative;
+  float reach;
+  float nominalHeading;
+  float score;
+  std::int32_t priority;
+};
+struct CONTACT_LIST {
+  static constexpr int kCapacity = 18;
+  ContactCandidate candidates[kCapacity];
+  std::int32_t count = 0;
+  float wantedOffset = 0;
+  float reachReference = 0;
+  // False when the list is full (or the sequence is null).
+  bool addSequence(const MOVERT::Sequence* sequence, float reach, bool priority);
+};
+// Offers the kick animations of the player's shot request to the list: the
+// keyed moves of the request's shot class, the close step near the
+// goalkeeper and the first-touch fallback. The solution takes the angle
+// offset of the searches.
+void dribble_findVolleyKicks(Player* p, KickContactSolution* solution, CONTACT_LIST* list);
+
+// The first touch's small queries: the facing class (0 aligned or still,
+// 1 backward, 2 and 3 sideways to the left and right), the reference
+// heading (to the ball with the byte set, else the direction of travel) and
+// whether the player is trapping.
+std::int32_t trap_facingClass(const Player* p);
+float trap_headingFor(const Player* p, bool toBall);
+bool trap_isTrapping(const Player* p);
