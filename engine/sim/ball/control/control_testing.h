@@ -30,8 +30,11 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
 
   DribbleScene() {
     std::memset(infos, 0, sizeof infos);
-    DRIBBLE_connect(this);
+    // The engine set-up's step connects the match's players: the scene's
+    // own take their place.
     BALLPLAY_setupTouches();
+    LOCO_connect(this);
+    DRIBBLE_connect(this);
   }
   ~DribbleScene() override { DRIBBLE_connect(nullptr); }
 

@@ -7,6 +7,7 @@
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/players/live/live.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
@@ -426,7 +427,12 @@ bool BALLPLAY_predictedTouch(const Player* p, COORD3* point, float* ticks) {
   return true;
 }
 
+// Without the live bindings linked (the dribbling tests' own programs)
+// nothing is connected here.
+__attribute__((weak)) void DRIBBLE_connectLive() {}
+
 void BALLPLAY_setupTouches() {
+  DRIBBLE_connectLive();
   NEXTTOUCH_reset();
   DRIBBLE_resetBreakaway();
   DRIBBLE_registerHooks();

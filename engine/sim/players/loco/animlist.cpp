@@ -197,10 +197,14 @@ void ANIM_freeTurnTable() { g_turnTable.clear(); }
 const std::vector<TurnTableEntry>& ANIM_turnTable() { return g_turnTable; }
 
 void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
-  // The actors of an earlier set-up still hold instances of the pool until
-  // they are made again: the pool is kept, only the bank is replaced.
+  // The actors of an earlier set-up may still hold instances of the pool
+  // until they are made again: a pool in use is kept and only the bank is
+  // replaced. An unused one is made afresh, sized for every class the
+  // runtime's start registers.
   UnloadBank();
   ANIM_startRuntime();
+  if (MOVERT::SequenceInstancePool::Exists() && MOVERT::SequenceInstancePool::InUse() == 0)
+    MOVERT::SequenceInstancePool::Destroy();
   // Data names use backslashes; the data files are looked up with slashes,
   // below the source folder when one is given.
   std::string name = MOVERT::kMatchBankFile;

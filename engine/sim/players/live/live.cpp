@@ -1,0 +1,201 @@
+// The live bindings of locomotion and dribbling to the players of a match:
+// the player records of the pool with their actors, pads, teams and the
+// match flow. The dribble record lies in the player's task data block; the
+// steering's marks and the dribble's fields outside the record are kept per
+// pool slot here. Task 26 is entered and updated through the task table.
+// What the team AI, the first touch and the marking would answer (ball
+// chasers, touch states, look partners, marker notices) is not built yet:
+// those answer "nobody" and do nothing.
+#include "engine/sim/players/live/live.h"
+
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/locoplayers.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+
+static_assert(sizeof(DRIBBLE_INFO_DEF) <= kTaskDataBytes, "the dribble record outgrows the task data block");
+
+namespace {
+
+constexpr std::int32_t kPoolSize = 22;
+// The pad's sprint control.
+constexpr std::int32_t kSprintControl = 11;
+
+std::int32_t Slot(const Player* p) {
+  const std::ptrdiff_t n = p - PLAYERS_pool();
+  return (n >= 0 && n < kPoolSize) ? static_cast<std::int32_t>(n) : -1;
+}
+
+struct PerPlayer {
+  LocoActorState loco;
+  DribblePlayerFields fields;
+  std::int32_t returnTick = 0;
+  float returnHeading = 0;
+  // The task start the fields belong to: a new task of the player starts
+  // them afresh.
+  std::int32_t taskStart = -1;
+  std::int32_t task = -1;
+};
+PerPlayer g_per[kPoolSize];
+PerPlayer g_spare;
+
+PerPlayer& Per(const Player* p) {
+  const std::int32_t n = p ? Slot(p) : -1;
+  if (n < 0) return g_spare;
+  PerPlayer& e = g_per[n];
+  if (e.task != p->task || e.taskStart != p->taskStartTick) {
+    // The sub-state and its counter belong to the task; the rest outlives it.
+    e.fields.subState = 0;
+    e.fields.counter = 0;
+    e.task = p->task;
+    e.taskStart = p->taskStartTick;
+  }
+  return e;
+}
+
+const PadState* Pad(const Player* p) { return p && p->controller ? PAD_state(p->controller) : nullptr; }
+
+class LiveLocoPlayers final : public LocoPlayers {
+ public:
+  MOVERT::Actor* Actor(const Player* p) override { return p ? p->actor : nullptr; }
+  LocoActorState* ActorState(const Player* p) override { return &Per(p).loco; }
+  std::int32_t Task(const Player* p) override { return p ? p->task : -1; }
+  std::int32_t Side(const Player* p) override { return p ? p->Side() : 0; }
+  std::int32_t FormationSlot(const Player* p) override { return p ? p->slot : kSlotNone; }
+  float AttributeFraction(const Player* p, std::int32_t index) override {
+    return p ? p->GetAttributeFraction(index, false) : 0.5f;
+  }
+  float RawAttributeFraction(const Player* p, std::int32_t index) override {
+    return p ? p->GetAttributeFraction(index, true) : 0.5f;
+  }
+  bool Slowed(const Player* p) override { return p && p->hampered; }
+  float Stamina(const Player* p) override { return p ? p->stamina : 1.0f; }
+  bool HasPad(const Player* p) override { return p && p->controller; }
+  bool PadStickHeading(const Player* p, float* heading) override {
+    return p && p->controller && PAD_getStickDirection(p->controller, heading);
+  }
+  float PadStickMagnitude(const Player* p) override {
+    return p && p->controller ? PAD_getStickDeflection(p->controller) : 0.0f;
+  }
+  bool PadSprint(const Player* p) override {
+    return p && p->controller && PAD_getControl(p->controller, kSprintControl) != 0;
+  }
+  HeadingStabilityTracker* InputTracker(const Player* p) override {
+    return p && p->actor ? &p->actor->headingTracker : &g_tracker;
+  }
+  std::int32_t DirectionHoldTick(const Player*) override { return 0; }
+  std::int32_t* ReturnTick(const Player* p) override { return &Per(p).returnTick; }
+  float* ReturnHeading(const Player* p) override { return &Per(p).returnHeading; }
+  const Player* NearestOpponent(const Player* p, float* distance) override {
+    const Player* o = p ? PLAYER_findNearestOpponent(p) : nullptr;
+    if (distance) *distance = o ? MATH_distanceXZ(p->Position(), o->Position()) : 0.0f;
+    return o;
+  }
+  const Player* Challenger(const Player*) override { return nullptr; }
+  bool InMarkingContact(const Player*) override { return false; }
+  bool ReactionSlowTurn(const Player*) override { return false; }
+  float ReactionDecelerationLimit(const Player*) override { return -0.33333334f; }
+  std::int32_t RestartSide() override { return GAME_flow().restartTeam; }
+  bool WallReference(COORD3*) override { return false; }
+  std::uint32_t SetPieceFlags() override { return 0; }
+  std::int32_t PlayState() override { return GAME_flow().gameState; }
+  bool IsUserControlled(const Player* p) override { return p && p->controller; }
+
+ private:
+  HeadingStabilityTracker g_tracker{};
+};
+
+class LiveDribblePlayers final : public DribblePlayers {
+ public:
+  DRIBBLE_INFO_DEF* Info(const Player* p) override {
+    return p ? reinterpret_cast<DRIBBLE_INFO_DEF*>(const_cast<Player*>(p)->taskData) : nullptr;
+  }
+  DribblePlayerFields* Fields(const Player* p) override { return &Per(p).fields; }
+  void SetTask(Player* p, std::int32_t task, std::int32_t argument, bool enter) override {
+    PLAYER_setTask(p, task, false, 0, argument, nullptr);
+    if (enter && task == TASK_DRIBBLE) DRIBBLE_taskEnter(p);
+  }
+  std::int32_t Side(const Player* p) override { return p ? p->Side() : 0; }
+  std::int32_t EndIndex(std::int32_t side) override { return TEAM_getRecord(side & 1).end; }
+  Player* PlayerAt(std::int32_t side, std::int32_t index) override {
+    TEAM_DEF_T& t = TEAM_getRecord(side & 1);
+    return (index >= 0 && index < t.playerCount && index < 11) ? t.players[index] : nullptr;
+  }
+  bool TeamInPhaseZero(std::int32_t) override { return false; }
+  bool StickDirection(const Player* p, float* heading) override {
+    return p && p->controller && PAD_getStickDirection(p->controller, heading);
+  }
+  float StickMagnitude(const Player* p) override {
+    return p && p->controller ? PAD_getStickDeflection(p->controller) : 0.0f;
+  }
+  float KickPowerGauge(const Player* p) override { return GAME_kickPowerBar(p ? p->Side() : 0).power; }
+  bool SprintHeld(const Player* p) override {
+    return p && p->controller && PAD_getControl(p->controller, kSprintControl) != 0;
+  }
+  bool IsUser(const Player* p) override { return p && p->controller; }
+  Player* ChooseBallChaser(std::int32_t, const Player*) override { return nullptr; }
+  void ReactToDribbler(std::int32_t, const Player*) override {}
+  void EnterTouchState(Player*, std::int32_t) override {}
+  float TrapTouchValue(const Player*) override { return 0; }
+  std::int32_t ReachTicks(const Player* p) override {
+    if (!p || !p->actor) return 0;
+    const float top = p->actor->maxSpeed > 1 ? p->actor->maxSpeed : 1.0f;
+    return static_cast<std::int32_t>(p->GetDistanceToBall() / top);
+  }
+  const Player* FindLookPartner(const Player*, float) override { return nullptr; }
+  void LookAt(const Player* p, const COORD3& point) override {
+    if (p && p->actor) p->actor->LookAt(point, false, 0.25f, 0.25f);
+  }
+  void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override {}
+  void AnnounceMove(const Player*, std::int32_t) override {}
+  void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
+    if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
+  }
+  bool OneTwoPasserTurn(const Player*) override { return false; }
+  void StartAttackRun(const Player*, const COORD3&, std::int32_t) override {}
+  void CountClearance(const Player*, bool) override {}
+  bool LeftFooted(const Player* p) override { return p && p->GetFootFlag() != 0; }
+  float AttributeFraction(const Player* p, std::int32_t index) override {
+    return p ? p->GetAttributeFraction(index, false) : 0.5f;
+  }
+  void EnterFollowThrough(Player* p, const MOVERT::CannedSequence*, bool, std::int32_t claimTick,
+                          const COORD3& touchPoint) override {
+    if (!p) return;
+    PLAYER_setTask(p, PT_AFTER_KICK, false, 0, 0, nullptr);
+    p->afterKickTouch.point = touchPoint;
+    p->afterKickTouch.tick = claimTick;
+  }
+  std::int32_t Situation() override { return GAME_flow().gameState; }
+  void RecordShot(const Player* p) override {
+    if (p) STATS_recordShot(p->Side(), p->id, p->Position(), false);
+  }
+  void NotifyShotComing(const Player*) override {}
+};
+
+LiveLocoPlayers g_loco;
+LiveDribblePlayers g_dribble;
+
+std::int32_t DribbleTask(Player* p) {
+  DRIBBLE_update(p);
+  return 0;
+}
+
+}  // namespace
+
+void DRIBBLE_connectLive() {
+  for (PerPlayer& e : g_per) e = PerPlayer{};
+  LOCO_connect(&g_loco);
+  DRIBBLE_connect(&g_dribble);
+  PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
+}
+
+// The player code's acceleration is the steering's speed-band acceleration.
+float PLAYER_getAcceleration(float speed, const Player* p) { return LOCO_getAcceleration(speed, p); }

@@ -1,0 +1,112 @@
+// Tests of the live bindings: a player of a real match, with his actor, pad
+// and task table entry, runs with the ball under the dribble instance.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/loco_fixture.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/live/live.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/simfloat.h"
+#include "tools/animbank-build/animbank.h"
+
+namespace {
+
+// Loads the fixture bank into the engine's bank (the load takes its copy
+// of the image over).
+bool LoadFixtureBank() {
+  std::vector<std::uint8_t> image;
+  std::string error;
+  if (!animbank::Build(locotest::kFixtureBank, &image, &error)) return false;
+  void* copy = std::malloc(image.size());
+  std::memcpy(copy, image.data(), image.size());
+  if (!ANIM_loadAnimList(copy, image.size(), nullptr, false)) return false;
+  LOCO_initTurnRecords();
+  return true;
+}
+
+class LiveDribble : public pitchtest::PitchTest {
+ protected:
+  // The players' actors and the dribble tables come from the same bank.
+  std::string BankText() const override { return locotest::kFixtureBank; }
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    DRIBBLE_connectLive();
+    ASSERT_TRUE(LoadFixtureBank());
+  }
+  void TearDown() override {
+    if (dribbler) dribbler->controller = nullptr;
+    CONTROL_slot(0).player = nullptr;
+    pitchtest::PitchTest::TearDown();
+  }
+  // A user's player up the pitch with the ball a stride ahead and the stick
+  // held forward.
+  void StartDribble() {
+    StartMatch();
+    Step(5);
+    dribbler = P(0, 7);
+    dribbler->controller = &CONTROL_slot(0);
+    CONTROL_slot(0).player = dribbler;
+    PadState* pad = PAD_state(&CONTROL_slot(0));
+    ASSERT_NE(pad, nullptr);
+    pad->stickHeading = 0;
+    pad->stickDeflection = 1;
+    dribbler->actor->SetPosition(COORD3{300, 0, -600});
+    dribbler->actor->SetFacing(0);
+    BALL_placeAt(COORD3{300, 0, -570}, false);
+    ASSERT_NE(dribble_startRun(dribbler, nullptr, 0, 0, false), nullptr);
+  }
+  // One match tick; the ball's physics step of the match loop is not
+  // wired yet, so the ball's own update follows it here.
+  void Tick() {
+    Step(1);
+    BALL_update();
+  }
+  Player* dribbler = nullptr;
+};
+
+TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
+  StartDribble();
+  EXPECT_EQ(dribbler->task, TASK_DRIBBLE);
+  const float startZ = dribbler->Position().z;
+  for (int i = 0; i < 100 && dribbler->task == TASK_DRIBBLE; ++i) Tick();
+  ASSERT_EQ(dribbler->task, TASK_DRIBBLE) << "the dribble ended";
+  ASSERT_NE(DRIBBLE_getInstance(dribbler), nullptr) << "the actor plays the dribble instance";
+  EXPECT_GT(DRIBBLE_getTouchCount(dribbler), 0) << "the ball was touched on";
+  const COORD3 at = dribbler->Position();
+  EXPECT_GT(at.z - startZ, 200.0f) << "he ran up the pitch";
+  EXPECT_LT(MATH_distanceXZ(at, BALL_state().position), 160.0f) << "with the ball at his feet";
+}
+
+TEST_F(LiveDribble, TheDribbleRecordLiesInTheTaskDataBlock) {
+  StartDribble();
+  const auto* info = reinterpret_cast<const DRIBBLE_INFO_DEF*>(dribbler->taskData);
+  EXPECT_EQ(info->startTick, SIM_now());
+  EXPECT_EQ(info->ballSerial, BALL_state().motionSerial);
+  EXPECT_TRUE(DRIBBLE_hasBall(dribbler));
+  // Anyone's kick changes the ball's serial: the dribbler leaves his task on
+  // his next update.
+  BALL_launch(nullptr, COORD3{0, 0, 10}, 0, 0, 0, 0);
+  Tick();
+  Tick();
+  EXPECT_NE(dribbler->task, TASK_DRIBBLE);
+}
+
+TEST_F(LiveDribble, ThePlayersAccelerateByTheSteeringsSpeedBands) {
+  StartMatch();
+  for (float v : {0.0f, 3.0f, 6.5f, 8.0f})
+    EXPECT_FLOAT_EQ(PLAYER_getAcceleration(v, P(0, 4)), LOCO_getAcceleration(v, P(0, 4))) << v;
+}
+
+}  // namespace
