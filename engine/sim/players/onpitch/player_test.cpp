@@ -70,7 +70,9 @@ TEST_F(PlayerTest, TimedCallbackFiresAtItsTickAndNotBefore) {
     }
     p->UpdateTask();
     EXPECT_EQ(g_fired, c.fired ? 1 : 0) << c.delay << " " << c.stepsBefore;
-    if (c.fired) EXPECT_EQ(p->timedCallbackTick, -1);
+    if (c.fired) {
+      EXPECT_EQ(p->timedCallbackTick, -1);
+    }
     p->timedCallback = nullptr;
     p->timedCallbackTick = -1;
   }
@@ -386,7 +388,9 @@ TEST_F(PlayerTest, AStandingPlayerStartsAnIdleAfterHisDelay) {
     EXPECT_GE(a->idleDelay, 1) << k;
     EXPECT_LE(a->idleDelay, 559) << k;
     EXPECT_LE(float(a->idleDelay), c->GetDuration()) << "never longer than the idle just started";
-    if (float(a->idleDelay) < c->GetDuration()) EXPECT_GE(a->idleDelay, 60) << k;
+    if (float(a->idleDelay) < c->GetDuration()) {
+      EXPECT_GE(a->idleDelay, 60) << k;
+    }
   }
 }
 
@@ -537,6 +541,35 @@ TEST_F(PlayerTest, ABankWithoutTheWalkGroupGivesAnActorThatStands) {
   ORBAActor none(nullptr);
   none.Step(1);
   EXPECT_FALSE(none.locomotion);
+}
+
+// A canned instance that reports the dribble's instance kind.
+class DribbleLike : public MOVERT::CannedSequenceInstance {
+ public:
+  using CannedSequenceInstance::CannedSequenceInstance;
+  std::uint32_t GetTypeHash() override { return MOVERT::TypeHashOf("DribbleInstance"); }
+};
+
+TEST_F(PlayerTest, TheActorKnowsADribbleInstanceAndTheChannelsSpeed) {
+  StartMatch();
+  Step(2);
+  Player* p = P(0, 7);
+  ORBAActor* a = p->actor;
+  EXPECT_FALSE(a->IsDribbling()) << "a walking actor";
+  EXPECT_FALSE(a->GetDribbleInstance());
+  const auto* seq = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("JOG_C"));
+  ASSERT_NE(seq, nullptr);
+  MOVERT::SeqInstPtr d = MOVERT::MakeInstance<DribbleLike>(seq, 1.0f, 0.0f, false);
+  ASSERT_TRUE(d);
+  a->PlaySequence(d, a->facing, 0, nullptr, nullptr, 0, 0, 0);
+  EXPECT_TRUE(a->IsDribbling());
+  EXPECT_EQ(a->GetDribbleInstance().get(), d.get());
+  a->PlayCannedSequence(seq, a->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  EXPECT_FALSE(a->IsDribbling()) << "a plain canned instance";
+  EXPECT_FALSE(a->GetDribbleInstance());
+  ASSERT_NE(a->Channel(), nullptr);
+  EXPECT_EQ(PLAYER_getAnimMotion(p), a->Channel()->GetSpeed());
+  EXPECT_EQ(PLAYER_getAnimMotion(nullptr), 0.0f);
 }
 
 TEST_F(PlayerTest, OpponentsKeepTenYardsFromAFreeKick) {
