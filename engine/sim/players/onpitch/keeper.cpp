@@ -417,6 +417,37 @@ void Player::SetShotPlan(std::int32_t kind, float a, float b) {
   shotPlanSet = 1;
 }
 
+void Player::SetKickRequest(const std::int32_t (&values)[8], std::uint8_t set) {
+  for (int i = 0; i < 8; ++i) kickRequest[i] = values[i];
+  kickRequestSet = set;
+}
+
+bool Player::IsTargetingFlagSet() const {
+  static const std::uint32_t kTargeting = MOVERT::TypeHashOf("PlayerTargeting");
+  if (!actor || !actor->CurrentInstance() || actor->CurrentInstance()->GetTypeHash() != kTargeting) return false;
+  return TARGETING_isFlagSet(this);
+}
+
+bool Player::IsInFallPole() const {
+  if (!actor) return false;
+  const MOVERT::SeqInstPtr& cur = actor->CurrentInstance();
+  if (!cur || cur->GetTypeHash() != MOVERT::ContactPoleInstance::TypeHash()) return false;
+  const MOVERT::CannedSequence* member = static_cast<MOVERT::ContactPoleInstance*>(cur.get())->GetChosenMember();
+  return member && member->category == 6 && (member->flags & 0x20) != 0;
+}
+
+bool Player::TryBallControlAction(std::int32_t action) {
+  if (task != PT_DRIBBLE && task != PT_FIRST_TOUCH) return false;
+  return DRIBBLE_setAction(this, action);
+}
+
+bool Player::KeeperHasClaimRival() const {
+  if (slot != 0) return false;
+  Player* next = nullptr;
+  float ahead = 0;
+  return BALLPLAY_nextTouch(&next, &ahead) && next && next != this;
+}
+
 bool Player::IsTouchHigh() const {
   if (task == PT_DRIBBLE || task == PT_FIRST_TOUCH) return DRIBBLE_isTouchHigh(this);
   if (task == PT_AFTER_KICK) return afterKickTouch.secondFlag != 0;

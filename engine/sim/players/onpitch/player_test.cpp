@@ -10,6 +10,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/game/curves.h"
 #include "engine/sim/game/periods.h"
+#include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -22,6 +23,17 @@ int g_requests[22];
 }  // namespace
 void PLAYER_requestLocomotion(Player* p, float, float, bool, std::int32_t, std::int32_t) {
   ++g_requests[PLAYER_team(p) * 11 + PLAYER_index(p)];
+}
+
+// The next-touch claim as the ball control would hold it: none unless a
+// test sets one.
+namespace {
+Player* g_nextToucher = nullptr;
+}  // namespace
+bool BALLPLAY_nextTouch(Player** toucher, float* ticksAhead) {
+  if (toucher) *toucher = g_nextToucher;
+  if (ticksAhead) *ticksAhead = 0;
+  return g_nextToucher != nullptr;
 }
 
 namespace {
@@ -570,6 +582,60 @@ TEST_F(PlayerTest, TheActorKnowsADribbleInstanceAndTheChannelsSpeed) {
   ASSERT_NE(a->Channel(), nullptr);
   EXPECT_EQ(PLAYER_getAnimMotion(p), a->Channel()->GetSpeed());
   EXPECT_EQ(PLAYER_getAnimMotion(nullptr), 0.0f);
+}
+
+TEST_F(PlayerTest, AFallPoleIsToldFromAStumbleAndTheKeepersRivalFromHimself) {
+  const std::string text = std::string(kPitchTestBank) + R"(
+seq canned FALL_A category=6 flags=0x20
+  tag 42 0 80.0
+  tag 21 0 0.0 0.5 0.5
+  key end=30 limit=30
+seq canned STUMBLE_A category=6
+  tag 42 0 80.0
+  tag 21 0 0.0 0.5 0.5
+  key end=30 limit=30
+seq composite FALL_CO
+  member FALL_A
+seq composite STUMBLE_CO
+  member STUMBLE_A
+seq list 07_IN_AIR_FALL_CP
+  member FALL_CO
+seq list 07_IN_AIR_STUMBLE_CP
+  member STUMBLE_CO
+)";
+  PitchBankInstall falls(text);
+  ASSERT_NE(falls.Bank(), nullptr) << falls.error;
+  ORBAActor actor(falls.Bank());
+  Player p{};
+  p.actor = &actor;
+  EXPECT_FALSE(p.IsInFallPole()) << "walking";
+  struct Case {
+    const char* pole;
+    bool fall;
+  } const cases[] = {{"07_IN_AIR_FALL_CP", true}, {"07_IN_AIR_STUMBLE_CP", false}};
+  for (const Case& c : cases) {
+    const auto* pole = static_cast<const MOVERT::SequenceList*>(falls.Bank()->FindSequence(c.pole));
+    ASSERT_NE(pole, nullptr) << c.pole;
+    MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(pole, 80.0f, 0.0f, 1.0f, 0.0f, false);
+    ASSERT_TRUE(inst);
+    actor.PlaySequence(inst, 0, 0, nullptr, nullptr, 0, 0, 0);
+    EXPECT_EQ(p.IsInFallPole(), c.fall) << c.pole;
+  }
+  p.actor = nullptr;
+
+  StartMatch();
+  Step(2);
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(keeper, nullptr);
+  g_nextToucher = nullptr;
+  EXPECT_FALSE(keeper->KeeperHasClaimRival()) << "no claim";
+  g_nextToucher = keeper;
+  EXPECT_FALSE(keeper->KeeperHasClaimRival()) << "his own claim";
+  g_nextToucher = P(1, 9);
+  EXPECT_TRUE(keeper->KeeperHasClaimRival());
+  EXPECT_FALSE(P(0, 9)->KeeperHasClaimRival()) << "only the goalkeeper asks";
+  g_nextToucher = nullptr;
+  EXPECT_FALSE(P(0, 9)->TryBallControlAction(1)) << "not dribbling";
 }
 
 TEST_F(PlayerTest, OpponentsKeepTenYardsFromAFreeKick) {
