@@ -50,14 +50,7 @@ std::int32_t Roam(Player* p) {
 
 struct Engine {
   Engine() {
-    const std::size_t bytes = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
-    block.resize(bytes / 8 + 1);
     Settings& s = Settings::Instance();
-    s.Init(Settings::kEngineEntries, block.data(), bytes, nullptr);
-    s.SetFloat("FIELD_LENGTH", 5040.0f);
-    s.SetFloat("FIELD_WIDTH", 3264.0f);
-    s.SetFloat("BALL_GRAVITY", 0.36f);
-    s.SetInt("OPTIONS/HALF_LENGTH", 3600);
     s.SetInt("OPTIONS/REFEREE", 1);
     s.SetInt("OPTIONS/LINESMEN", 1);
     bank = std::make_unique<PitchBankInstall>();
@@ -68,7 +61,7 @@ struct Engine {
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 1);
     for (int i = 0; i < 20; ++i) run.Step();
   }
-  std::vector<std::uint64_t> block;
+  HeadlessSettings settings{3600};
   std::unique_ptr<PitchBankInstall> bank;
   SampleTeamProvider provider;
   GameMatchRun run;
