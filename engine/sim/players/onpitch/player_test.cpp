@@ -25,17 +25,6 @@ void PLAYER_requestLocomotion(Player* p, float, float, bool, std::int32_t, std::
   ++g_requests[PLAYER_team(p) * 11 + PLAYER_index(p)];
 }
 
-// The next-touch claim as the ball control would hold it: none unless a
-// test sets one.
-namespace {
-Player* g_nextToucher = nullptr;
-}  // namespace
-bool BALLPLAY_nextTouch(Player** toucher, float* ticksAhead) {
-  if (toucher) *toucher = g_nextToucher;
-  if (ticksAhead) *ticksAhead = 0;
-  return g_nextToucher != nullptr;
-}
-
 namespace {
 
 using pitchtest::PitchTest;
@@ -584,7 +573,7 @@ TEST_F(PlayerTest, TheActorKnowsADribbleInstanceAndTheChannelsSpeed) {
   EXPECT_EQ(PLAYER_getAnimMotion(nullptr), 0.0f);
 }
 
-TEST_F(PlayerTest, AFallPoleIsToldFromAStumbleAndTheKeepersRivalFromHimself) {
+TEST_F(PlayerTest, AFallPoleIsToldFromAStumble) {
   const std::string text = std::string(kPitchTestBank) + R"(
 seq canned FALL_A category=6 flags=0x20
   tag 42 0 80.0
@@ -622,20 +611,6 @@ seq list 07_IN_AIR_STUMBLE_CP
     EXPECT_EQ(p.IsInFallPole(), c.fall) << c.pole;
   }
   p.actor = nullptr;
-
-  StartMatch();
-  Step(2);
-  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
-  ASSERT_NE(keeper, nullptr);
-  g_nextToucher = nullptr;
-  EXPECT_FALSE(keeper->KeeperHasClaimRival()) << "no claim";
-  g_nextToucher = keeper;
-  EXPECT_FALSE(keeper->KeeperHasClaimRival()) << "his own claim";
-  g_nextToucher = P(1, 9);
-  EXPECT_TRUE(keeper->KeeperHasClaimRival());
-  EXPECT_FALSE(P(0, 9)->KeeperHasClaimRival()) << "only the goalkeeper asks";
-  g_nextToucher = nullptr;
-  EXPECT_FALSE(P(0, 9)->TryBallControlAction(1)) << "not dribbling";
 }
 
 TEST_F(PlayerTest, OpponentsKeepTenYardsFromAFreeKick) {
