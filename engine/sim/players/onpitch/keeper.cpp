@@ -267,6 +267,10 @@ void Player::SteerToMoveTarget() {
 float Player::GetPositioningSpeed(float base) const {
   if (controller) return 6;
   if (!actor) return 0;
+  // The computed speed below applies only at a depth beyond the offside
+  // line of exactly 0, which a player almost never has: computer players
+  // take up positions at their top speed. The team AI's positioning is tuned
+  // to that, so it stays.
   if (GetDepthBeyondOffsideLine() != 0) return actor->maxSpeed;
   const BALL_STATE_DEF& ball = BALL_state();
   const COORD3 at = Position();
