@@ -3,8 +3,14 @@
 // referee's and the linesmen's actors, headless (no pose is evaluated
 // unless the code asks for bones). The budget of a whole tick is 200 us;
 // the players' target is 100 us, reported as "x_target" (above 1 is within).
+// With --ticks=N the program runs N ticks through PlayerTicks and exits, for
+// callgrind to count the instructions of those ticks alone (the repeatable
+// figure beside the timing).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,14 +50,7 @@ std::int32_t Roam(Player* p) {
 
 struct Engine {
   Engine() {
-    const std::size_t bytes = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
-    block.resize(bytes / 8 + 1);
     Settings& s = Settings::Instance();
-    s.Init(Settings::kEngineEntries, block.data(), bytes, nullptr);
-    s.SetFloat("FIELD_LENGTH", 5040.0f);
-    s.SetFloat("FIELD_WIDTH", 3264.0f);
-    s.SetFloat("BALL_GRAVITY", 0.36f);
-    s.SetInt("OPTIONS/HALF_LENGTH", 3600);
     s.SetInt("OPTIONS/REFEREE", 1);
     s.SetInt("OPTIONS/LINESMEN", 1);
     bank = std::make_unique<PitchBankInstall>();
@@ -62,7 +61,7 @@ struct Engine {
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 1);
     for (int i = 0; i < 20; ++i) run.Step();
   }
-  std::vector<std::uint64_t> block;
+  HeadlessSettings settings{3600};
   std::unique_ptr<PitchBankInstall> bank;
   SampleTeamProvider provider;
   GameMatchRun run;
@@ -73,9 +72,9 @@ Engine& TheEngine() {
   return engine;
 }
 
-void BM_PlayerPasses(benchmark::State& state) {
-  TheEngine();
-  for (auto _ : state) {
+// One tick's actor steps and the four passes, n times.
+__attribute__((noinline)) void PlayerTicks(int n) {
+  for (int k = 0; k < n; ++k) {
     SIM_setNow(SIM_now() + 1);
     for (int t = 0; t < 2; ++t) {
       const TEAM_DEF_T& r = TEAM_getRecord(t);
@@ -88,6 +87,11 @@ void BM_PlayerPasses(benchmark::State& state) {
     for (int t = 0; t < 2; ++t) TEAM_snapshotTouches(t);
     for (int t = 0; t < 2; ++t) TEAM_collidePlayers(t);
   }
+}
+
+void BM_PlayerPasses(benchmark::State& state) {
+  TheEngine();
+  for (auto _ : state) PlayerTicks(1);
   state.counters["us_per_tick"] =
       benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["x_target"] = benchmark::Counter(double(state.iterations()) * kTargetMicroseconds * 1e-6,
@@ -96,3 +100,23 @@ void BM_PlayerPasses(benchmark::State& state) {
 BENCHMARK(BM_PlayerPasses);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--ticks=", 8) != 0) continue;
+    const int n = std::atoi(argv[i] + 8);
+    if (n <= 0) {
+      std::fprintf(stderr, "--ticks wants a positive count\n");
+      return 2;
+    }
+    TheEngine();
+    PlayerTicks(n);
+    std::printf("ticks %d\n", n);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

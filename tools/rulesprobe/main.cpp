@@ -65,14 +65,8 @@ int main(int argc, char** argv) {
   const int n = argc > 2 ? std::atoi(argv[2]) : 0;
   if (mode != "shootout" && !((mode == "idles" || mode == "referee") && n > 0)) return Usage();
 
-  const std::size_t bytes = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
-  std::vector<std::uint64_t> block(bytes / 8 + 1);
+  HeadlessSettings settings(30);
   Settings& s = Settings::Instance();
-  s.Init(Settings::kEngineEntries, block.data(), bytes, nullptr);
-  s.SetFloat("FIELD_LENGTH", 5040.0f);
-  s.SetFloat("FIELD_WIDTH", 3264.0f);
-  s.SetFloat("BALL_GRAVITY", 0.36f);
-  s.SetInt("OPTIONS/HALF_LENGTH", 30);
   s.SetInt("OPTIONS/REFEREE", 1);
   PitchBankInstall install;
   if (!install.Bank()) {

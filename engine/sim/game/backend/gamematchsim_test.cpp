@@ -6,6 +6,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/eventbus.h"
 
 namespace {
@@ -26,9 +27,7 @@ TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
 TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   TestSettingsStore store;
   Settings& s = Settings::Instance();
-  s.SetFloat("FIELD_LENGTH", 5040.0f);
-  s.SetFloat("FIELD_WIDTH", 3264.0f);
-  s.SetFloat("BALL_GRAVITY", 0.36f);
+  HEADLESS_setPitch();
   s.SetInt("OPTIONS/HALF_LENGTH", 30);
   s.SetInt("HALF_SECONDS", 5);
   // No added time and no play-on: each half's time is up in the second

@@ -307,7 +307,9 @@ TEST_F(RulesTest, OffsideIsCalledFromAMarginOfThirtyTwo) {
     RULES_checkOffside(p);
     EXPECT_EQ(GAME_flow().restartKind == RK_FREEKICK, c.called) << c.margin;
     EXPECT_EQ(TEAM_getData(0).stats[TS_OFFSIDES], c.called ? 1 : 0) << c.margin;
-    if (c.called) EXPECT_EQ(GAME_flow().restartTeam, 1);
+    if (c.called) {
+      EXPECT_EQ(GAME_flow().restartTeam, 1);
+    }
   }
 }
 

@@ -267,6 +267,10 @@ void Player::SteerToMoveTarget() {
 float Player::GetPositioningSpeed(float base) const {
   if (controller) return 6;
   if (!actor) return 0;
+  // The computed speed below applies only at a depth beyond the offside
+  // line of exactly 0, which a player almost never has: computer players
+  // take up positions at their top speed. The team AI's positioning is tuned
+  // to that, so it stays.
   if (GetDepthBeyondOffsideLine() != 0) return actor->maxSpeed;
   const BALL_STATE_DEF& ball = BALL_state();
   const COORD3 at = Position();
@@ -415,6 +419,37 @@ void Player::SetShotPlan(std::int32_t kind, float a, float b) {
   shotPlanA = a;
   shotPlanB = b;
   shotPlanSet = 1;
+}
+
+void Player::SetKickRequest(const std::int32_t (&values)[8], std::uint8_t set) {
+  for (int i = 0; i < 8; ++i) kickRequest[i] = values[i];
+  kickRequestSet = set;
+}
+
+bool Player::IsTargetingFlagSet() const {
+  static const std::uint32_t kTargeting = MOVERT::TypeHashOf("PlayerTargeting");
+  if (!actor || !actor->CurrentInstance() || actor->CurrentInstance()->GetTypeHash() != kTargeting) return false;
+  return TARGETING_isFlagSet(this);
+}
+
+bool Player::IsInFallPole() const {
+  if (!actor) return false;
+  const MOVERT::SeqInstPtr& cur = actor->CurrentInstance();
+  if (!cur || cur->GetTypeHash() != MOVERT::ContactPoleInstance::TypeHash()) return false;
+  const MOVERT::CannedSequence* member = static_cast<MOVERT::ContactPoleInstance*>(cur.get())->GetChosenMember();
+  return member && member->category == 6 && (member->flags & 0x20) != 0;
+}
+
+bool Player::TryBallControlAction(std::int32_t action) {
+  if (task != PT_DRIBBLE && task != PT_FIRST_TOUCH) return false;
+  return DRIBBLE_setAction(this, action);
+}
+
+bool Player::KeeperHasClaimRival() const {
+  if (slot != 0) return false;
+  Player* next = nullptr;
+  float ahead = 0;
+  return BALLPLAY_nextTouch(&next, &ahead) && next && next != this;
 }
 
 bool Player::IsTouchHigh() const {

@@ -56,6 +56,8 @@ void TEAM_setupPlayers(std::int32_t team, std::int32_t count, bool simple);
 // records before his task runs.
 void GK_update(Player* keeper);
 void PLAYER_keeperTickFront(Player* keeper);
+// The speed the player's channel reports (0 without an actor).
+float PLAYER_getAnimMotion(const Player* p);
 // The referee's actor update (the animation pass without a player).
 void PLAYER_updateAnimation(Player* p);
 

@@ -36,10 +36,8 @@ class PitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Settings& s = Settings::Instance();
-    s.SetFloat("FIELD_LENGTH", 5040.0f);
-    s.SetFloat("FIELD_WIDTH", 3264.0f);
+    HEADLESS_setPitch();
     s.SetInt("OPTIONS/HALF_LENGTH", 30);
-    s.SetFloat("BALL_GRAVITY", 0.36f);
     s.SetInt("OPTIONS/REFEREE", 1);
     EVENTBUS_clear();
     CMDQ_free();

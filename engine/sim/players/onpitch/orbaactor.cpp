@@ -41,6 +41,11 @@ bool IsBodyAnimation(std::uint32_t hash) {
          hash == MOVERT::ContactPoleInstance::TypeHash();
 }
 
+std::uint32_t DribbleHash() {
+  static const std::uint32_t h = MOVERT::TypeHashOf("DribbleInstance");
+  return h;
+}
+
 std::uint32_t PrescriptionHash() {
   static const std::uint32_t h = MOVERT::TypeHashOf("PlayerPrescription");
   return h;
@@ -128,6 +133,12 @@ float ORBAActor::GetCurrentSequenceTime() const { return current_ ? current_->Ge
 bool ORBAActor::IsCurrentCannedMirrored() const {
   if (!current_ || current_->GetTypeHash() != MOVERT::CannedSequenceInstance::TypeHash()) return false;
   return static_cast<MOVERT::CannedSequenceInstance*>(current_.get())->Mirror();
+}
+
+bool ORBAActor::IsDribbling() const { return current_ && current_->GetTypeHash() == DribbleHash(); }
+
+MOVERT::SeqInstPtr ORBAActor::GetDribbleInstance() const {
+  return IsDribbling() ? current_ : MOVERT::SeqInstPtr{};
 }
 
 bool ORBAActor::IsCurrentMoveGroup() const {

@@ -74,6 +74,10 @@ class ORBAActor : public MOVERT::Actor {
   const MOVERT::Sequence* GetCurrentSequence() const;
   float GetCurrentSequenceTime() const;
   bool IsCurrentCannedMirrored() const;
+  // The current instance is the dribble's own kind; that instance (empty
+  // when it is not).
+  bool IsDribbling() const;
+  MOVERT::SeqInstPtr GetDribbleInstance() const;
   bool IsCurrentMoveGroup() const;
   // The move group of the current instance when it is a move-group instance.
   const MOVERT::MoveGroup* CurrentMoveGroup() const;

@@ -158,9 +158,13 @@ std::int32_t PLAYER_team(const Player* p) { return (p && p->team) ? p->team->ind
 std::int32_t PLAYER_index(const Player* p) { return p ? p->index : -1; }
 std::int32_t PLAYER_formationSlot(const Player* p) { return p ? p->slot : -1; }
 COORD3 PLAYER_actorPosition(const Player* p) { return (p && p->actor) ? p->actor->RootPosition() : COORD3{0, 0, 0}; }
+float PLAYER_getAnimMotion(const Player* p) {
+  if (!p || !p->actor) return 0;
+  return p->actor->Channel() ? p->actor->Channel()->GetSpeed() : p->actor->speed;
+}
 std::int32_t PLAYER_animationGroundSpeed(const Player* p) {
   if (!p || !p->actor || !p->actor->Channel()) return 0;
-  return SIM_floatToInt(p->actor->Channel()->GetSpeed() * 65536.0f);
+  return SIM_floatToInt(PLAYER_getAnimMotion(p) * 65536.0f);
 }
 
 void PLAYER_advanceActor(Player* p, std::int32_t ticks) {
@@ -380,15 +384,14 @@ void Player::UpdateTask() {
     fn(this);
   }
   if (!(taskFlags & TF_OWN_ACCELERATION) && actor) {
-    const float s = actor->Channel() ? actor->Channel()->GetSpeed() : actor->speed;
-    actor->accelUp = PLAYER_getAcceleration(s, this);
+    actor->accelUp = PLAYER_getAcceleration(PLAYER_getAnimMotion(this), this);
   }
   if (g.gameState != GS_IN_PLAY && !presentation) KeepRestartDistance();
 }
 
 void Player::UpdateCondition() {
   std::int32_t activity = 0;
-  const float s = actor ? (actor->Channel() ? actor->Channel()->GetSpeed() : actor->speed) : 0.0f;
+  const float s = PLAYER_getAnimMotion(this);
   if (PLAYER_isPlayingBall(this)) activity = 4;
   else if (s > kFastActivity) activity = DRIBBLE_isHolding(this) ? 2 : 1;
   UpdateStamina(activity);

@@ -231,7 +231,18 @@ struct Player {
   COORD3 GetStickPoint() const;
   COORD3 GetThrowAimPoint() const;
   void SetShotPlan(std::int32_t kind, float a, float b);
+  // The team AI's kick request, written in one piece.
+  void SetKickRequest(const std::int32_t (&values)[8], std::uint8_t set);
+  // The current instance is a player-targeting one with its flag set.
+  bool IsTargetingFlagSet() const;
+  // The current instance is a contact pole whose member is a fall (category
+  // 6, flag 0x20).
+  bool IsInFallPole() const;
   bool IsTouchHigh() const;
+  // The dribble's action (tasks 26 and 27 only); false otherwise.
+  bool TryBallControlAction(std::int32_t action);
+  // For the goalkeeper: someone else holds the claim to the next touch.
+  bool KeeperHasClaimRival() const;
 
   // --- user control, targets and indicators ---
   std::int32_t AutoSwitchControl(bool apply);

@@ -10,6 +10,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/game/curves.h"
 #include "engine/sim/game/periods.h"
+#include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -70,7 +71,9 @@ TEST_F(PlayerTest, TimedCallbackFiresAtItsTickAndNotBefore) {
     }
     p->UpdateTask();
     EXPECT_EQ(g_fired, c.fired ? 1 : 0) << c.delay << " " << c.stepsBefore;
-    if (c.fired) EXPECT_EQ(p->timedCallbackTick, -1);
+    if (c.fired) {
+      EXPECT_EQ(p->timedCallbackTick, -1);
+    }
     p->timedCallback = nullptr;
     p->timedCallbackTick = -1;
   }
@@ -386,7 +389,9 @@ TEST_F(PlayerTest, AStandingPlayerStartsAnIdleAfterHisDelay) {
     EXPECT_GE(a->idleDelay, 1) << k;
     EXPECT_LE(a->idleDelay, 559) << k;
     EXPECT_LE(float(a->idleDelay), c->GetDuration()) << "never longer than the idle just started";
-    if (float(a->idleDelay) < c->GetDuration()) EXPECT_GE(a->idleDelay, 60) << k;
+    if (float(a->idleDelay) < c->GetDuration()) {
+      EXPECT_GE(a->idleDelay, 60) << k;
+    }
   }
 }
 
@@ -537,6 +542,75 @@ TEST_F(PlayerTest, ABankWithoutTheWalkGroupGivesAnActorThatStands) {
   ORBAActor none(nullptr);
   none.Step(1);
   EXPECT_FALSE(none.locomotion);
+}
+
+// A canned instance that reports the dribble's instance kind.
+class DribbleLike : public MOVERT::CannedSequenceInstance {
+ public:
+  using CannedSequenceInstance::CannedSequenceInstance;
+  std::uint32_t GetTypeHash() override { return MOVERT::TypeHashOf("DribbleInstance"); }
+};
+
+TEST_F(PlayerTest, TheActorKnowsADribbleInstanceAndTheChannelsSpeed) {
+  StartMatch();
+  Step(2);
+  Player* p = P(0, 7);
+  ORBAActor* a = p->actor;
+  EXPECT_FALSE(a->IsDribbling()) << "a walking actor";
+  EXPECT_FALSE(a->GetDribbleInstance());
+  const auto* seq = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("JOG_C"));
+  ASSERT_NE(seq, nullptr);
+  MOVERT::SeqInstPtr d = MOVERT::MakeInstance<DribbleLike>(seq, 1.0f, 0.0f, false);
+  ASSERT_TRUE(d);
+  a->PlaySequence(d, a->facing, 0, nullptr, nullptr, 0, 0, 0);
+  EXPECT_TRUE(a->IsDribbling());
+  EXPECT_EQ(a->GetDribbleInstance().get(), d.get());
+  a->PlayCannedSequence(seq, a->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  EXPECT_FALSE(a->IsDribbling()) << "a plain canned instance";
+  EXPECT_FALSE(a->GetDribbleInstance());
+  ASSERT_NE(a->Channel(), nullptr);
+  EXPECT_EQ(PLAYER_getAnimMotion(p), a->Channel()->GetSpeed());
+  EXPECT_EQ(PLAYER_getAnimMotion(nullptr), 0.0f);
+}
+
+TEST_F(PlayerTest, AFallPoleIsToldFromAStumble) {
+  const std::string text = std::string(kPitchTestBank) + R"(
+seq canned FALL_A category=6 flags=0x20
+  tag 42 0 80.0
+  tag 21 0 0.0 0.5 0.5
+  key end=30 limit=30
+seq canned STUMBLE_A category=6
+  tag 42 0 80.0
+  tag 21 0 0.0 0.5 0.5
+  key end=30 limit=30
+seq composite FALL_CO
+  member FALL_A
+seq composite STUMBLE_CO
+  member STUMBLE_A
+seq list 07_IN_AIR_FALL_CP
+  member FALL_CO
+seq list 07_IN_AIR_STUMBLE_CP
+  member STUMBLE_CO
+)";
+  PitchBankInstall falls(text);
+  ASSERT_NE(falls.Bank(), nullptr) << falls.error;
+  ORBAActor actor(falls.Bank());
+  Player p{};
+  p.actor = &actor;
+  EXPECT_FALSE(p.IsInFallPole()) << "walking";
+  struct Case {
+    const char* pole;
+    bool fall;
+  } const cases[] = {{"07_IN_AIR_FALL_CP", true}, {"07_IN_AIR_STUMBLE_CP", false}};
+  for (const Case& c : cases) {
+    const auto* pole = static_cast<const MOVERT::SequenceList*>(falls.Bank()->FindSequence(c.pole));
+    ASSERT_NE(pole, nullptr) << c.pole;
+    MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(pole, 80.0f, 0.0f, 1.0f, 0.0f, false);
+    ASSERT_TRUE(inst);
+    actor.PlaySequence(inst, 0, 0, nullptr, nullptr, 0, 0, 0);
+    EXPECT_EQ(p.IsInFallPole(), c.fall) << c.pole;
+  }
+  p.actor = nullptr;
 }
 
 TEST_F(PlayerTest, OpponentsKeepTenYardsFromAFreeKick) {
@@ -728,6 +802,179 @@ TEST_F(PlayerTest, TheSubstitutionHintComesOnlyAfterSixtyPercent) {
   EXPECT_FALSE(P(0, 7)->IsSubOffSuggested()) << "neither booked nor tired";
   P(0, 7)->Data()->booked = 1;
   EXPECT_TRUE(P(0, 7)->IsSubOffSuggested());
+}
+
+TEST_F(PlayerTest, IdleKindsByTheGameStateAndThePlayersPlace) {
+  StartMatch();
+  Step(2);
+  Player* p = P(0, 6);
+  GameFlow& g = GAME_flow();
+  g.practiceMode = 0;
+  BALL_state().restartSpot = COORD3{0, 0, 0};
+  struct Case {
+    std::int32_t state, task;
+    float distance, stamina;
+    std::int32_t otherGoals, flags;
+  } const cases[] = {
+      {GS_CORNER, PT_POSITION, 2000, 1, 0, 6},
+      {GS_FREEKICK, PT_POSITION, 100, 1, 0, 6},
+      {GS_IN_PLAY, PT_POSITION, 700, 1, 0, 0x7},
+      {GS_IN_PLAY, PT_POSITION, 730, 1, 0, 0x13},
+      {GS_GOALKICK, PT_POSITION, 2000, 0.2f, 0, 0x1B},
+      {GS_THROWIN, PT_POSITION, 1100, 1, 0, 0x5},
+      {GS_THROWIN, PT_FACE_BALL, 1100, 1, 0, 0x13},
+      {GS_THROWIN, PT_FACE_BALL, 600, 1, 0, 0x7},
+      {GS_KICKOFF, PT_POSITION, 500, 1, 0, 0x20},
+      {GS_KICKOFF, PT_KICKOFF_TAKER, 0, 1, 0, 0x40},
+      {GS_KICKOFF, PT_KICKOFF_PARTNER, 100, 1, 2, 0x280},
+      {GS_KICKOFF, PT_POSITION, 500, 1, 1, 0x20},
+      {GS_PENALTY, PT_POSITION, 500, 1, 0, 0x204},
+      {GS_SHOOTOUT, PT_SHOOTOUT_TAKER, 500, 1, 0, 0x400},
+  };
+  for (const Case& c : cases) {
+    g.gameState = c.state;
+    p->task = c.task;
+    p->stamina = c.stamina;
+    TEAM_getData(0).stats[TS_GOALS] = 0;
+    TEAM_getData(1).stats[TS_GOALS] = c.otherGoals;
+    p->actor->SetPosition(COORD3{c.distance, 0, 0});
+    p->actor->idleFlags = 0x7FFF;
+    p->SetIdleFlags();
+    EXPECT_EQ(p->actor->idleFlags, c.flags) << "state " << c.state << " task " << c.task << " at " << c.distance;
+  }
+  // The shoot-out's waiting task keeps what it had.
+  g.gameState = GS_SHOOTOUT;
+  p->task = PT_PENALTY_KEEPER_WAIT;
+  p->actor->idleFlags = 0x1234;
+  p->SetIdleFlags();
+  EXPECT_EQ(p->actor->idleFlags, 0x1234);
+  TEAM_getData(1).stats[TS_GOALS] = 0;
+}
+
+TEST_F(PlayerTest, AccelerationEstimateToAndPastTheTargetSpeed) {
+  StartMatch();
+  Step(2);
+  Player* p = P(0, 4);
+  ASSERT_EQ(PLAYER_getAnimMotion(p), 0.0f) << "a standing player";
+  struct Case {
+    float ticks, target, distance, speed;
+    bool short_;
+  } const cases[] = {
+      {10, 4, 10, 2, true},    // 0.2 per tick for 10 ticks
+      {30, 4, 80, 4, false},   // 20 ticks to reach 4 (40 units), then 10 at 4
+      {20, 4, 40, 4, false},   // reached exactly at the end
+      {5, 0, 0, 0, false},     // already there
+  };
+  for (const Case& c : cases) {
+    float d = -1, v = -1;
+    EXPECT_EQ(PLAYER_accelerateTo(p, c.ticks, c.target, &d, &v), c.short_) << c.ticks << " " << c.target;
+    EXPECT_NEAR(d, c.distance, 1e-3f) << c.ticks << " " << c.target;
+    EXPECT_NEAR(v, c.speed, 1e-5f) << c.ticks << " " << c.target;
+  }
+}
+
+TEST_F(PlayerTest, MarkersFillTheFirstFreeEntryAndForeignOnesAreSeen) {
+  StartMatch();
+  Step(2);
+  Player* p = P(1, 9);
+  p->ClearMarkers();
+  Player other{};
+  for (int i = 0; i < 11; ++i) {
+    Player* m = P(0, i);
+    m->marking = p;
+    m->secondMark = nullptr;
+    EXPECT_EQ(p->AddMarker(m), i);
+  }
+  EXPECT_EQ(p->AddMarker(&other), 11) << "a full list";
+  EXPECT_FALSE(p->HasForeignMarker());
+  p->RemoveMarker(P(0, 5));
+  p->RemoveMarker(&other);  // not in the list: nothing
+  EXPECT_EQ(p->AddMarker(&other), 5) << "the freed entry";
+  other.marking = P(1, 3);
+  EXPECT_TRUE(p->HasForeignMarker()) << "a marker who marks someone else";
+  p->RemoveMarker(&other);
+  P(0, 2)->secondMark = P(1, 1);
+  EXPECT_TRUE(p->HasForeignMarker()) << "a marker with his marking flag set";
+  P(0, 2)->secondMark = nullptr;
+  p->ClearMarkers();
+  for (Player* m : p->markers) EXPECT_EQ(m, nullptr);
+}
+
+TEST_F(PlayerTest, PositioningSpeedIsTheTopSpeedAwayFromTheOffsideLineAndSixForAUser) {
+  StartMatch();
+  Step(3);
+  Player* p = P(0, 8);
+  ASSERT_NE(p->GetDepthBeyondOffsideLine(), 0.0f);
+  EXPECT_EQ(p->GetPositioningSpeed(3.0f), p->actor->maxSpeed);
+  p->controller = &CONTROL_slot(0);
+  EXPECT_EQ(p->GetPositioningSpeed(3.0f), 6.0f);
+  p->controller = nullptr;
+}
+
+TEST_F(PlayerTest, ParkedAndThrowAimPointsByTheSideAndTheEnd) {
+  StartMatch();
+  Step(2);
+  const float half = PITCH_constants().halfLength;
+  P(0, 3)->ParkOffPitch();
+  P(1, 3)->ParkOffPitch();
+  EXPECT_EQ(P(0, 3)->Position().x, 14000);
+  EXPECT_EQ(P(0, 3)->Position().z, -(half - 864));
+  EXPECT_EQ(P(1, 3)->Position().z, half - 864);
+  P(0, 4)->actor->SetPosition(COORD3{100, 0, -10});
+  EXPECT_EQ(P(0, 4)->GetThrowAimPoint().z, -(half - 480));
+  EXPECT_EQ(P(0, 4)->GetThrowAimPoint().x, 0);
+  P(0, 4)->actor->SetPosition(COORD3{100, 0, 10});
+  EXPECT_EQ(P(0, 4)->GetThrowAimPoint().z, half - 480);
+}
+
+// The goalkeeper's groups in the bank: the three stances and the ball group.
+class KeeperGroupTest : public PitchTest {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq move PHASE_MARKING_07
+  mgmember WALK_P
+seq move KEEPER_NO_BALL_ANTICIPATION01_05
+  mgmember WALK_P
+seq move KEEPER_NO_BALL_INTENSE_ANTICIPATION01_05
+  mgmember WALK_P
+seq move KEEPER_WITH_BALL2_01_05
+  mgmember WALK_P
+)";
+  }
+};
+
+TEST_F(KeeperGroupTest, StancesAndTheBallGroupComeAndGo) {
+  StartMatch();
+  Step(2);
+  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(k, nullptr);
+  ASSERT_NE(PLAYERS_group(PG_KEEPER_WITH_BALL), nullptr);
+  k->actor->StartMoveGroup(k->baseMoveGroup, 0);
+  EXPECT_FALSE(k->IsInKeeperStance());
+  EXPECT_EQ(k->GetKeeperStance(), -1);
+  struct Case {
+    std::int32_t kind, stance;
+  } const cases[] = {{3, 3}, {4, 4}, {0, 0}};
+  for (const Case& c : cases) {
+    k->keeperGroup = c.kind;
+    k->SetKeeperStance(true);
+    EXPECT_EQ(k->actor->CurrentMoveGroup(), k->GetKeeperGroupFor(c.kind)) << c.kind;
+    EXPECT_EQ(k->GetKeeperStance(), c.stance) << c.kind;
+  }
+  // Kinds 0 to 2 share one group: asking for 1 while in it starts nothing.
+  const MOVERT::SequenceInstance* before = k->actor->CurrentInstance().get();
+  k->keeperGroup = 1;
+  k->SetKeeperStance(true);
+  EXPECT_EQ(k->actor->CurrentInstance().get(), before);
+  k->SetKeeperStance(false);
+  EXPECT_EQ(k->actor->CurrentMoveGroup(), k->baseMoveGroup);
+  k->SetKeeperBallGroup(true);
+  EXPECT_TRUE(k->IsInKeeperBallGroup());
+  EXPECT_FALSE(k->IsInKeeperStance());
+  k->SetKeeperBallGroup(false);
+  EXPECT_EQ(k->actor->CurrentMoveGroup(), k->baseMoveGroup);
+  EXPECT_EQ(k->GetKeeperGroupFor(5), nullptr);
 }
 
 }  // namespace
