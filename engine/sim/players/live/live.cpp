@@ -2,7 +2,8 @@
 // the player records of the pool with their actors, pads, teams and the
 // match flow. The dribble record lies in the player's task data block; the
 // steering's marks and the dribble's fields outside the record are kept per
-// pool slot here. Task 26 is entered and updated through the task table.
+// pool slot here. Task 26 is entered and updated through the task table;
+// the actors turn on the spot with the turns of the turn table.
 // What the team AI, the first touch and the marking would answer (ball
 // chasers, touch states, look partners, marker notices) is not built yet:
 // those answer "nobody" and do nothing.
@@ -14,6 +15,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -183,6 +185,18 @@ class LiveDribblePlayers final : public DribblePlayers {
 LiveLocoPlayers g_loco;
 LiveDribblePlayers g_dribble;
 
+// The actor's turn on the spot: a turn of the turn table that fits the
+// wanted facing and direction at the speed limit, with its bank timing.
+MOVERT::SeqInstPtr SelectTurn(ORBAActor* actor, float facing, float direction, float speedLimit) {
+  const LocoActorState* state = nullptr;
+  for (std::int32_t i = 0; i < kPoolSize; ++i)
+    if (PLAYERS_pool()[i].actor == actor) state = &g_per[i].loco;
+  return TURN_chooseSequence(actor, state, facing, direction, speedLimit, kTurnStartDirError, kTurnEndDirError,
+                             kTurnTurnError, kTurnSpeedError, kTurnExitSpeedError, kTurnThreshold);
+}
+float TurnBlendTime(const MOVERT::SeqInstPtr& turn) { return SEQ_getBlendTime(turn.get()); }
+int TurnCurve(const MOVERT::SeqInstPtr& turn) { return SEQ_getBlendMode(turn.get()); }
+
 std::int32_t DribbleTask(Player* p) {
   DRIBBLE_update(p);
   return 0;
@@ -195,6 +209,11 @@ void DRIBBLE_connectLive() {
   LOCO_connect(&g_loco);
   DRIBBLE_connect(&g_dribble);
   PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
+  ActorTurnHooks turns;
+  turns.select = SelectTurn;
+  turns.blendTime = TurnBlendTime;
+  turns.curve = TurnCurve;
+  ORBAACTOR_setTurnHooks(turns);
 }
 
 // The player code's acceleration is the steering's speed-band acceleration.

@@ -1,5 +1,6 @@
 #pragma once
 // The live bindings of locomotion and dribbling to the players of a match
 // (engine set-up): the pool's players answer what the steering and the
-// dribbling code ask, and task 26 runs the dribble.
+// dribbling code ask, task 26 runs the dribble and the actors choose their
+// turns on the spot from the turn table.
 void DRIBBLE_connectLive();

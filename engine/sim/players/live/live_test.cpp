@@ -11,13 +11,15 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/live/live.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/loco.h"
-#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/onpitch/neighbours.h"
-#include "engine/sim/players/live/live.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
 #include "tools/animbank-build/animbank.h"
 
@@ -43,6 +45,7 @@ class LiveDribble : public pitchtest::PitchTest {
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
     DRIBBLE_connectLive();
+    clips.AddTo(AnimGraph::Instance());
     ASSERT_TRUE(LoadFixtureBank());
   }
   void TearDown() override {
@@ -73,6 +76,7 @@ class LiveDribble : public pitchtest::PitchTest {
     Step(1);
     BALL_update();
   }
+  locotest::Clips clips;
   Player* dribbler = nullptr;
 };
 
@@ -107,6 +111,33 @@ TEST_F(LiveDribble, ThePlayersAccelerateByTheSteeringsSpeedBands) {
   StartMatch();
   for (float v : {0.0f, 3.0f, 6.5f, 8.0f})
     EXPECT_FLOAT_EQ(PLAYER_getAcceleration(v, P(0, 4)), LOCO_getAcceleration(v, P(0, 4))) << v;
+}
+
+TEST_F(LiveDribble, AStandingPlayerTurnsOnTheSpotWithATurnOfTheTable) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  p->actor->SetPosition(COORD3{0, 0, -800});
+  p->actor->SetFacing(0);
+  // A target a quarter turn to his side, to be faced.
+  p->actor->faceBall = 0;
+  p->SetMoveTarget(COORD3{600, 0, -800});
+  p->actor->FaceTowards(COORD3{600, 0, -800});
+  // The turn plays as a canned instance of a turn-table sequence.
+  auto isTurn = [](const MOVERT::Sequence* s) {
+    for (const TurnTableEntry& e : ANIM_turnTable())
+      if (e.sequence == s) return true;
+    return false;
+  };
+  bool turned = false;
+  for (int i = 0; i < 10 && !turned; ++i) {
+    Tick();
+    turned = isTurn(p->actor->GetCurrentSequence());
+  }
+  ASSERT_TRUE(turned);
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_GT(p->actor->facing, 0.15f) << "he turned toward the target";
 }
 
 }  // namespace

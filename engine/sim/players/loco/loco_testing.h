@@ -28,33 +28,6 @@
 namespace locotest {
 
 
-// Clips: WALK moves the root along +z one unit a sequence tick; TURNL and
-// TURNR turn it a quarter left or right over 40 ticks; TURNB 0.45 turn.
-struct Clips {
-  std::vector<std::uint8_t> walk, left, right, back;
-  Clips() {
-    std::vector<float> x, z(41, 0), f(41, 0), tl, tr, tb;
-    for (int i = 0; i <= 40; ++i) {
-      x.push_back(2.0f * static_cast<float>(i));
-      // Sampled at half the clip time: 40 sequence ticks read 20 samples.
-      tl.push_back(0.5f * static_cast<float>(i) / 40.0f);
-      tr.push_back(-0.5f * static_cast<float>(i) / 40.0f);
-      tb.push_back(0.9f * static_cast<float>(i) / 40.0f);
-    }
-    walk = trackenc::Root(1.0f, 0.01f, x, z, f);
-    left = trackenc::Root(1.0f, 0.01f, std::vector<float>(41, 0), z, tl);
-    right = trackenc::Root(1.0f, 0.01f, std::vector<float>(41, 0), z, tr);
-    back = trackenc::Root(1.0f, 0.01f, std::vector<float>(41, 0), z, tb);
-  }
-  void AddTo(AnimGraph* g) {
-    for (auto [name, b] : {std::pair{"WALK", &walk}, std::pair{"TURNL", &left}, std::pair{"TURNR", &right},
-                           std::pair{"TURNB", &back}}) {
-      g->AddClip((std::string(name) + ".root").c_str(), b->data(), static_cast<std::uint32_t>(b->size()));
-      g->AddClip(name, b->data(), static_cast<std::uint32_t>(b->size()));
-    }
-  }
-};
-
 // An empty image (which the load refuses) when the description is wrong.
 inline std::vector<std::uint8_t> BuildBank(const std::string& text) {
   std::vector<std::uint8_t> image;
