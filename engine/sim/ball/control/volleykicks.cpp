@@ -64,6 +64,15 @@ bool KeeperClose(const Player* p, const Player* keeper) {
   return shield && MATH_absWrappedTurns(LOCO_headingTo(Pos(p), Pos(shield))) <= 1.0f / 6;
 }
 
+// The side's goalkeeper (its player in formation slot 0), or null.
+const Player* Goalkeeper(std::int32_t side) {
+  for (std::int32_t i = 0; i < 11; ++i) {
+    const Player* q = DRIBBLE_players()->PlayerAt(side, i);
+    if (q && LOCO_players() && LOCO_players()->FormationSlot(q) == 0) return q;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool CONTACT_LIST::addSequence(const MOVERT::Sequence* sequence, float reach, bool priority) {
@@ -133,7 +142,7 @@ void dribble_findVolleyKicks(Player* p, KickContactSolution* solution, CONTACT_L
   // Near the goalkeeper the close step.
   bool close = false;
   if (!(key & 0x02)) {
-    const Player* keeper = TEAM_getGoalkeeper(1 - DRIBBLE_players()->Side(p));
+    const Player* keeper = Goalkeeper(1 - DRIBBLE_players()->Side(p));
     if (keeper && ActorOf(keeper)) {
       const BALL_STATE_DEF& ball = BALL_state();
       const float toKeeper = MATH_distanceXZ(ball.position, Pos(keeper));

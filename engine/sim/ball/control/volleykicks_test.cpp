@@ -48,6 +48,7 @@ class VolleyKicks : public ::testing::Test {
     ASSERT_TRUE(locotest::LoadBank(std::string(locotest::kFixtureBank) + kVolleyKicks));
     kicker = scene.P(0, 7);
     keeper = scene.P(1, 0);
+    scene.B(keeper).slot = 0;
     scene.B(kicker).task = TASK_DRIBBLE;
     // The shot is struck hard (not a low-power shot) unless a test says so.
     ShootingSys::Get(0).velocity = COORD3{0, 0, 60};
