@@ -5,8 +5,8 @@
 // pool slot here. Task 26 is entered and updated through the task table;
 // the actors turn on the spot with the turns of the turn table.
 // What the team AI, the first touch and the marking would answer (ball
-// chasers, touch states, look partners, marker notices) is not built yet:
-// those answer "nobody" and do nothing.
+// chasers, touch states, marker notices) is not built yet: those answer
+// "nobody" and do nothing.
 #include "engine/sim/players/live/live.h"
 
 #include "engine/sim/ball/control/dribble.h"
@@ -152,7 +152,9 @@ class LiveDribblePlayers final : public DribblePlayers {
     const float top = p->actor->maxSpeed > 1 ? p->actor->maxSpeed : 1.0f;
     return static_cast<std::int32_t>(p->GetDistanceToBall() / top);
   }
-  const Player* FindLookPartner(const Player*, float) override { return nullptr; }
+  const Player* FindLookPartner(const Player* p, float direction) override {
+    return p ? p->PickFacingTarget(direction) : nullptr;
+  }
   void LookAt(const Player* p, const COORD3& point) override {
     if (p && p->actor) p->actor->LookAt(point, false, 0.25f, 0.25f);
   }

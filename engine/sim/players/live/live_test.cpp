@@ -140,4 +140,27 @@ TEST_F(LiveDribble, AStandingPlayerTurnsOnTheSpotWithATurnOfTheTable) {
   EXPECT_GT(p->actor->facing, 0.15f) << "he turned toward the target";
 }
 
+TEST_F(LiveDribble, TheHeadLooksAtTheChosenReceiverInFront) {
+  StartDribble();
+  for (int i = 0; i < 40; ++i) Tick();
+  ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
+  Player* mate = P(0, 9);
+  PLAYER_setTask(mate, PT_IDLE, false, 0, 0, nullptr);
+  const COORD3 at = dribbler->Position();
+  mate->actor->SetPosition(COORD3{at.x, 0, at.z + 100});
+  BALL_state().possessor = dribbler;
+  BALL_state().passReceiver = mate;
+  DRIBBLE_INFO_DEF* info = reinterpret_cast<DRIBBLE_INFO_DEF*>(dribbler->taskData);
+  DribblePlayerFields* f = DRIBBLE_players()->Fields(dribbler);
+  f->headLookMode = 0;
+  // Each re-choice looks for a player three times in ten.
+  bool looked = false;
+  for (int i = 0; i < 40 && !looked; ++i) {
+    f->headLookTicks = 1;
+    DRIBBLE_updateHeadTracking(dribbler);
+    looked = info->lookTarget == mate;
+  }
+  EXPECT_TRUE(looked);
+}
+
 }  // namespace
