@@ -9,7 +9,7 @@
 
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/input/controlmapping.h"
-#include "engine/platform/input/devicemanager.h"
+#include "engine/platform/input/devicemanager_testing.h"
 #include "engine/platform/xml/config.h"
 
 using namespace OrbaInput;
@@ -196,39 +196,10 @@ TEST(controller_config, FormatRefusesALineItCouldNotReadBack) {
   EXPECT_FALSE(c.Save());
 }
 
-// Devices under test: a keyboard, a mouse, the keyboard pad and three pads
-// with given names.
-class NamedPoller : public InputSystem::DevicePoller {
- public:
-  using DevicePoller::DevicePoller;
-  void Poll(DeviceState& out) override { out = DeviceState{}; }
-};
-
-class NamedDevices : public InputSystem::DeviceManager {
- public:
-  explicit NamedDevices(const char* pad3) {
-    const char* names[] = {"Keyboard", "Mouse", "Keyboard", pad3, "No Pad connected", "Logitech Dual Action"};
-    const std::int32_t kinds[] = {kKindKeyboard, kKindMouse, kKindPad, kKindPad, kKindPad, kKindPad};
-    for (int s = 0; s < kDeviceSlots; ++s) {
-      InputSystem::DevicePollerInfo info;
-      info.SetName(names[s]);
-      info.kind = kinds[s];
-      pollers_[s] = std::make_unique<NamedPoller>(info);
-    }
-  }
-  InputSystem::DevicePoller* GetPoller(std::int32_t slot) override {
-    return slot >= 0 && slot < kDeviceSlots ? pollers_[slot].get() : nullptr;
-  }
-  InputSystem::DevicePoller* GetPollerForUpdate(std::int32_t slot) override { return GetPoller(slot); }
-
- private:
-  std::unique_ptr<InputSystem::DevicePoller> pollers_[kDeviceSlots];
-};
-
 TEST(controller_config, TablesHandedToThePadKindDevices) {
   ControllerConfig c;
   ASSERT_TRUE(ParseText(c, kThreeSections));
-  NamedDevices devices("Unknown Pad");
+  NamedTestDevices devices("Keyboard", "Unknown Pad", "No Pad connected", "Logitech Dual Action");
   ApplyControllerMappingTable(devices, &c, 2);
   EXPECT_EQ(devices.GetPoller(0)->Mappings(), nullptr) << "the text keyboard keeps its own table";
   EXPECT_EQ(devices.GetPoller(2)->Mappings(), c.GetTableMappings(0, 2));
