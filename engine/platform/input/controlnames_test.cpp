@@ -44,7 +44,9 @@ TEST(control_names, EveryNamedKeyIsADirectInputKey) {
     bool known = false;
     for (int i = 0; i < count && !known; ++i) known = table[i].dik == code;
     // The Japanese keys and a few rare ones have no key on SDL's side.
-    if (!known) EXPECT_TRUE(code >= 100 && code != 156 && code != 157) << code << " " << KeyName(code);
+    if (!known) {
+      EXPECT_TRUE(code >= 100 && code != 156 && code != 157) << code << " " << KeyName(code);
+    }
   }
 }
 
