@@ -213,6 +213,8 @@ bool ControllerConfig::Parse(const char* text, std::size_t length) {
     if (i == at) ++i;
     while (i < end && !IsHeader(lines[i])) ++i;
   }
+  // Nothing would map a single control.
+  if (sections.empty()) return reject("no usable section");
 
   entries_.clear();
   platform_ = std::string(platform);

@@ -156,6 +156,7 @@ TEST(controller_config, BadFilesAndBadSections) {
       {"no platform line", "[Good|]\r\nDEADZONES=0.1\r\n1|1|2\r\nENDOFFILE\r\n", false, 0},
       {"platform word of 8", "PLATFORM=PCPCPCPC\r\n" + good + "ENDOFFILE\r\n", false, 0},
       {"no section", "PLATFORM=PC\r\n\r\nENDOFFILE\r\n", false, 0},
+      {"no section kept", "PLATFORM=PC\r\n[Bad]\r\nDEADZONES=0.1\r\n1|1|2\r\nENDOFFILE\r\n", false, 0},
       {"header without '|'", "PLATFORM=PC\r\n" + good + "[Bad]\r\nDEADZONES=0.1\r\n1|1|2\r\n1|1|2\r\n1|1|2\r\nENDOFFILE\r\n", true, 1},
       {"header without ']'", "PLATFORM=PC\r\n[Bad|x\r\nDEADZONES=0.1\r\n1|1|2\r\n1|1|2\r\n1|1|2\r\n" + good + "ENDOFFILE\r\n", true, 1},
       {"name of 64", "PLATFORM=PC\r\n" + good + "[" + std::string(64, 'n') + "|]\r\nDEADZONES=0.1\r\n1|1|2\r\n1|1|2\r\n1|1|2\r\nENDOFFILE\r\n", true, 1},

@@ -58,7 +58,8 @@ class ControllerConfig {
   // first one. A section that breaks a limit (header without '|' or ']',
   // name or alias list too long, no dead-zone line, fewer table lines than
   // the first section, a malformed mapping, more than 32 on a line, a line
-  // over 511 characters) is dropped with a print.
+  // over 511 characters) is dropped with a print; a text left with no
+  // section is refused.
   bool Parse(const char* text, std::size_t length);
   // The configuration as the file holds it; empty when a line would pass
   // 511 characters.
