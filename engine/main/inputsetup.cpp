@@ -23,8 +23,8 @@ void ApplyTable(unsigned table) {
 
 void MAIN_loadControllerConfig() {
   std::unique_ptr<OrbaInput::ControllerConfig> config = OrbaInput::ChooseControllerConfigFile();
-  if (!config) PRINT_printf(PRINT_INPUT, "Input: no controller configuration; pads have no mappings\n");
-  else PRINT_printf(PRINT_INPUT, "Input: controller configuration %s, %u sections\n", config->Path().c_str(), config->EntryCount());
+  if (!config) PRINT_printf(PRINT_SYSTEM, "BE: no controller configuration; pads have no mappings\n");
+  else PRINT_printf(PRINT_SYSTEM, "BE: controller configuration %s, %u sections\n", config->Path().c_str(), config->EntryCount());
   // The devices of an earlier start point into the earlier tables until
   // they are built again.
   g_previousConfig = std::move(g_config);

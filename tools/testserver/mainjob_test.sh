@@ -45,6 +45,7 @@ grep -q 'GWC system initialized' "$out" || fail "engine not started"
 # The engine's start-up on the sample engine data, up to the hand-over.
 grep -q 'BE: 1 of 1 archives opened' "$out" || fail "the configuration's archives"
 grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
+grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
