@@ -39,6 +39,8 @@ enum class EMainScreen {
     WorldTourLobby,
     MatchSimulation,
     TeamSelect,
+    // The league play screen, the lobby's home.
+    LeaguePlay,
     // The lobby's mode screens: closing switches ...
     MultiPlay,
     WorldCupLobby,
