@@ -45,8 +45,6 @@ constexpr std::uint32_t kPremiumCountedItems[] = {610200, 610500, 610600, 700100
 
 } // namespace
 
-bool IsMainBarUsableItem(std::uint32_t code) { return In(kBarUsableItems, code); }
-bool IsRecoveryItem(std::uint32_t code) { return In(kRecoveryItems, code); }
 
 bool IsUnlimitedTermItem(std::uint32_t code)
 {

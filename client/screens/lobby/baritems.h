@@ -3,6 +3,7 @@
 // use, on the current screen, in the order of the refill's passes (benefit
 // items, the screen's own, general items, box keys), padded with empty rows
 // to whole pages; and the daily counters the server reports back.
+#include "client/data/managers/itemcodes.h"
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
@@ -12,9 +13,6 @@
 
 class CInPacket;
 
-constexpr std::uint32_t kRecoveryItems[] = {610200, 610500, 610600};
-constexpr std::uint32_t kBarUsableItems[] = {280100, 441400, 441500, 610200, 610500,
-                                             610600, 20010000, 20010100, 20010200};
 constexpr std::uint32_t kPremiumMembershipItems[] = {20010000, 20010100, 20010200};
 constexpr std::uint32_t kDailyTicketItem = 440100;
 constexpr std::uint32_t kTicketOwnedFlagItem = 440300;
@@ -23,8 +21,7 @@ constexpr int kRecoveryFreeUses = 5;
 constexpr std::uint32_t kSilentPCRoomItem = 710000;
 constexpr std::int32_t kRecoveryCounterRecord = 200;
 
-bool IsMainBarUsableItem(std::uint32_t code);
-bool IsRecoveryItem(std::uint32_t code);
+// IsMainBarUsableItem and IsRecoveryItem: client/data/managers/itemcodes.h.
 bool IsUnlimitedTermItem(std::uint32_t code);
 
 // A catalogue product as the refill reads it.

@@ -309,19 +309,7 @@ void CMainPane::OnUpdate()
     const SLobbyScreen s = ClassifyMainScreen(GetMainScreen(this));
     bool shown[9];
     MenuButtonsShown(s, shown);
-    int x = kMenuRowRight;
-    for (int i = 0; i < 9; ++i) {
-        const int b = kMainBtnExit + i;
-        if (b == kMainBtnClub)
-            RefreshTraineeBadge();
-        x = PlaceMenuButton(Child(b), Child(b - 9), shown[i], x);
-    }
-    if (CPane* end = Child(kMainRowEnd)) {
-        int ex, ey;
-        end->GetPosition(ex, ey);
-        end->SetPosition(x + 2, ey, 0);
-        end->Show(shown[8] && h.IsFeatureOn(52) ? 1 : 0, 0);
-    }
+    LayOutMenuRow(shown);
     if (CPane* pc = Child(kMainPCRoom)) {
         const bool on = h.IsFeatureOn(32) && h.IsPCRoom() && !(s.account || s.credit || s.develop || s.teamSelect);
         pc->Show(on ? 1 : 0, 0);
@@ -399,6 +387,24 @@ void CMainPane::OnUpdate()
             reward->Show(0, 1);
         }
     }
+}
+
+int CMainPane::LayOutMenuRow(bool const shown[9])
+{
+    int x = kMenuRowRight;
+    for (int i = 0; i < 9; ++i) {
+        const int b = kMainBtnExit + i;
+        if (b == kMainBtnClub)
+            RefreshTraineeBadge();
+        x = PlaceMenuButton(Child(b), Child(b - 9), shown[i], x);
+    }
+    if (CPane* end = Child(kMainRowEnd)) {
+        int ex, ey;
+        end->GetPosition(ex, ey);
+        end->SetPosition(x + 2, ey, 0);
+        end->Show(shown[8] && LobbyHost().IsFeatureOn(52) ? 1 : 0, 0);
+    }
+    return x;
 }
 
 void CMainPane::RefreshTraineeBadge()

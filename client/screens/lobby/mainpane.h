@@ -106,6 +106,9 @@ public:
     void ShowPlayTimeWarning();
     void AddAnnouncement(std::u16string const& text, int kind, int durationMs);
     int PlaceMenuButton(CPane* button, CPane* shadow, bool show, int x);
+    // Places the nine buttons (13 to 21) from the right and the row's left
+    // end; the x left after the last shown button.
+    int LayOutMenuRow(bool const shown[9]);
     void StartPictureScroll();
     // The last skin value applied (for tests and the lobby texts).
     std::uint32_t Skin() const { return m_skin; }
