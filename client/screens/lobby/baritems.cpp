@@ -11,6 +11,7 @@
 namespace {
 
 SBarSources g_sources;
+SBarLimits g_limits;
 
 template <size_t N>
 bool In(std::uint32_t const (&set)[N], std::uint32_t code)
@@ -60,6 +61,19 @@ SBarCounters& BarCounters()
 }
 
 void SetBarSources(SBarSources sources) { g_sources = sources; }
+void SetBarLimits(SBarLimits limits) { g_limits = limits; }
+
+int BarPCRoomLimit(std::uint32_t code)
+{
+    const int c = static_cast<int>(code);
+    return g_limits.pcRoomLimit ? g_limits.pcRoomLimit(c) : GetPCRoomItemLimit(c);
+}
+
+int BarFreeAllowance(std::uint32_t code, int grade)
+{
+    const int c = static_cast<int>(code);
+    return g_limits.freeAllowance ? g_limits.freeAllowance(c, grade) : GetItemFreeAllowance(c, grade);
+}
 SBarSources const& BarSources() { return g_sources; }
 
 std::vector<SBarRow> BuildBarRows(std::vector<SBarProduct> const& catalogue, std::vector<SBarOwned> const& owned,
@@ -82,9 +96,9 @@ std::vector<SBarRow> BuildBarRows(std::vector<SBarProduct> const& catalogue, std
     // 1. Flags.
     const bool premium = c.premiumItemCount >= 1;
     const int grade = c.premiumGrade;
-    auto gradeLimit = [grade](std::uint32_t code) { return GetItemFreeAllowance(static_cast<int>(code), grade); };
-    auto pcLimit = [](std::uint32_t code) { return GetPCRoomItemLimit(static_cast<int>(code)); };
-    auto pcItem = [](std::uint32_t code) { return IsPCRoomItem(static_cast<int>(code)); };
+    auto gradeLimit = [grade](std::uint32_t code) { return BarFreeAllowance(code, grade); };
+    auto pcLimit = [](std::uint32_t code) { return BarPCRoomLimit(code); };
+    auto pcItem = [](std::uint32_t code) { return BarPCRoomLimit(code) > 0; };
 
     // 2. PC-room items, latest first.
     if (ctx.pcRoom && !ctx.member && (ctx.pcRoomBonus8 || ctx.testServer)) {
@@ -250,7 +264,7 @@ bool ReadItemUseCounters(CInPacket& in, SBarCounters& c, bool member, std::u16st
     const auto n = static_cast<std::int32_t>(in.ReadU32());
     std::int32_t a = 0;
     if (c.premiumItemCount >= 1) {
-        a = code == kDailyTicketItem ? c.ticketDailyLimit : GetItemFreeAllowance(static_cast<int>(code), c.premiumGrade);
+        a = code == kDailyTicketItem ? c.ticketDailyLimit : BarFreeAllowance(code, c.premiumGrade);
         if (In(kPremiumCountedItems, code))
             box = LobbyFormat(kPremiumUsed, a - n, n);
     } else if (member) {
@@ -274,7 +288,7 @@ bool ReadPCRoomItemUse(CInPacket& in, SBarCounters& c, std::u16string& box)
         return false;
     const std::uint32_t code = in.ReadU32();
     const auto n = static_cast<std::int32_t>(in.ReadU32());
-    const std::int32_t a = GetPCRoomItemLimit(static_cast<int>(code));
+    const std::int32_t a = BarPCRoomLimit(code);
     if (code != kSilentPCRoomItem)
         box = LobbyFormat(kPCRoomUsed, a - n, n);
     c.pcRoomItemUses[code] = a - n;

@@ -101,6 +101,15 @@ std::u16string ItemTooltipText(std::uint32_t code, std::u16string const& name, s
 bool ReadItemUseCounters(CInPacket& in, SBarCounters& c, bool member, std::u16string& box);
 bool ReadPCRoomItemUse(CInPacket& in, SBarCounters& c, std::u16string& box);
 
+// The daily limits the list reads (the static data's rules by default).
+struct SBarLimits {
+    int (*pcRoomLimit)(int code) = nullptr;
+    int (*freeAllowance)(int code, int grade) = nullptr;
+};
+void SetBarLimits(SBarLimits limits);
+int BarPCRoomLimit(std::uint32_t code);
+int BarFreeAllowance(std::uint32_t code, int grade);
+
 // The catalogue and owned items the refill walks, from the shop and the
 // item pool (installed by the subsystems that own them; empty by default).
 struct SBarSources {

@@ -9,6 +9,7 @@
 #include "client/screens/login/option_test_support.h"
 #include "client/ui/common/modal_test_support.h"
 #include "client/ui/common/screens.h"
+#include "client/ui/common/screenswitch.h"
 
 #include <gtest/gtest.h>
 
