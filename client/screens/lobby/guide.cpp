@@ -87,6 +87,17 @@ bool CGuideRun::Run(std::u16string const& function)
     std::string script;
     if (!ReadGuideScript(script))
         return false;
+    // The scripter counts a call of a missing function as a run that gave
+    // 0; for the guide a missing function is a failed run. The name comes
+    // from the script itself ("Func"): only a plain identifier is looked
+    // up, so that it cannot add code to the chunk.
+    if (function.empty() || function.size() > 64 || (function[0] >= u'0' && function[0] <= u'9') ||
+        !std::all_of(function.begin(), function.end(), [](char16_t c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+        }))
+        return false;
+    const std::string name(function.begin(), function.end());
+    script += "\nif type(" + name + ") ~= 'function' then NumberData = nil end\n";
     return COBLuaScripter::GetInstance()->RunScript(script.data(), script.size(), Z(function), m_numbers,
                                                     m_strings) >= 0;
 }
@@ -726,8 +737,7 @@ void PlaceGuideAboveBar(CPane* guide)
         return;
     int x, y;
     bar->GetPosOnRoot(x, y);
-    PANERECT r = guide->GetRect();
-    guide->SetPosition(x, y - kGuideAboveBar - (r.bottom - r.top), 0);
+    guide->SetPosition(x, y - kGuideAboveBar, 0);
 }
 
 bool OpenGuideEventList(std::vector<SGuideListEntry> const& list)

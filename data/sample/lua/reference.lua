@@ -3,6 +3,9 @@
 -- and the farewell. The client writes the keys it wants into NumberData and
 -- StringData, calls one function and reads the same keys back.
 
+NumberData = {}
+StringData = {}
+
 local menus = {
   [1] = { title = "리그 플레이 도움말", func = "LeagueTopic",
           entries = { "", "리그 경기 시작", "팀 관리", "아이템 사용", "쪽지와 선물", "채널 이동", "월드 투어" } },
