@@ -434,6 +434,7 @@ int PGuideTalk::StartTalk(SGuideData const& topic)
     ReadPlace(second, true);
     UpdateIndicator();
     UpdateAll();
+    LogInfo("[PGuideTalk] topic %d, %d messages", topic.index, m_v.msgcount);
     return 1;
 }
 
@@ -450,6 +451,7 @@ int PGuideTalk::GotoMessage(int n)
     ReadPlace(run, false);
     UpdateIndicator();
     UpdateAll();
+    LogInfo("[PGuideTalk] message %d", n);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/channelmigration.h"
+#include "client/screens/login/accountpane.h"
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
 #include "client/ui/common/eventmessages.h"
@@ -110,7 +111,7 @@ std::u16string ILobbyHost::ManagerName()
 std::uint32_t ILobbyHost::MyUserNumber()
 {
     CMyInfo* me = CMyInfo::GetInstance();
-    return me->m_user ? me->m_user->userId : 0;
+    return me->m_user && me->m_user->userId ? me->m_user->userId : GetLoginSession().userNumber;
 }
 
 std::int64_t ILobbyHost::OwnedItemCount(std::uint32_t code)

@@ -2,6 +2,10 @@
 #include "client/screens/lobby/lobbyservices.h"
 
 #include "client/core/app/log.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/shop.h"
+#include "client/data/managers/useritems.h"
+#include "client/screens/lobby/baritems.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/guide.h"
@@ -9,10 +13,15 @@
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/memobox.h"
 #include "client/ui/common/eventmessages.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 
+#include <sstream>
+
 namespace {
+
+int g_catalogueLocks = 0;
 
 template <class T>
 bool IsA(CPane const* p)
@@ -27,6 +36,56 @@ CPane* NewLeaguePlay()
         return nullptr;
     LogInfo("[CLeaguePlayPane] shown");
     return pane.get();
+}
+
+std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
+
+// The shop's products as the item list reads them, copied under the shop's
+// lock once per refill. The catalogue names no per-use flag, second screen
+// list or box keys: those stay clear.
+std::vector<SBarProduct> ShopProducts()
+{
+    std::vector<SBarProduct> out;
+    CShop* shop = CShop::Published();
+    if (!shop)
+        return out;
+    std::lock_guard<std::recursive_mutex> lock(shop->GetLock());
+    ++g_catalogueLocks;
+    out.reserve(shop->m_items.GetCount());
+    for (auto const& e : shop->m_items) {
+        OBItemInfo const& info = e.value;
+        SBarProduct p;
+        p.code = static_cast<std::uint32_t>(info.itemCode);
+        p.saleHidden = info.saleState != u'O';
+        p.kind = info.kind;
+        p.listA = U(info.placeOfUse);
+        p.stampSeconds = static_cast<std::int64_t>(info.saleStart.wYear) * 32140800 + info.saleStart.wMonth * 2678400 +
+                         info.saleStart.wDay * 86400 + info.saleStart.wHour * 3600 + info.saleStart.wMinute * 60 +
+                         info.saleStart.wSecond;
+        p.name = U(info.name);
+        p.description = U(info.GetTextSlot(1));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<SBarOwned> OwnedItems()
+{
+    std::vector<SBarOwned> out;
+    CUserItemPool* pool = CUserItemPool::Published();
+    if (!pool)
+        return out;
+    CShop* shop = CShop::Published();
+    for (OBUserInventory const& item : pool->own.Inventories()) {
+        SBarOwned o;
+        o.code = item.ItemCode();
+        OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(o.code)) : nullptr;
+        o.isBox = info && info->boxItem;
+        if (o.isBox)
+            o.boxListA = U(info->placeOfUse);
+        out.push_back(o);
+    }
+    return out;
 }
 
 class CLobbyEventUi : public IEventMessageUi {
@@ -91,14 +150,27 @@ CLeaguePlayPane::CLeaguePlayPane() : CPartedPane(kLeaguePlayLayout, SCREEN_SHOWS
 {
 }
 
+int BarCatalogueLockCount() { return g_catalogueLocks; }
+
 void RegisterLobbyMain()
 {
+    SetBarSources({&ShopProducts, &OwnedItems});
+    // The league play screen's guide is the script's page 1.
+    SetGuidePageSource([](CPane* screen) { return dynamic_cast<CLeaguePlayPane*>(screen) ? 1 : 0; });
     SetPaneClassTest(EPaneClass::MainBar, &IsA<CMainBar>);
     SetPaneClassTest(EPaneClass::GuideMain, &IsA<PGuideMain>);
     SetPaneClassTest(EPaneClass::GuideTalk, &IsA<PGuideTalkRight>);
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsA<CLeaguePlayPane>, &NewLeaguePlay);
     static CLobbyEventUi ui;
     SetEventMessageUi(&ui);
+    // Input scripts reach the main bar's controls by their child path.
+    RegisterInputScriptFinder("bar", [](std::string const& argument) -> CPane* {
+        CPane* p = CMainBar::Published();
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
 }
 
 int OnMemoState(CInPacket& in)
@@ -111,6 +183,7 @@ int OnMemoState(CInPacket& in)
         CMemoList::Get().SetNewMemoFlag(static_cast<int>(in.ReadU32()));
     } else if (sub == 10) {
         CMemoList::Get().AddPushedMemo(in);
+        LogInfo("[CMemoList] memo %u pushed, %d in all", CMemoList::Get().Memos().front().id, CMemoList::Get().Count());
     } else {
         in.SetReadPos(at);
         return 0;

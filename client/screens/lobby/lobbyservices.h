@@ -36,6 +36,8 @@ public:
 // window of message 151 and the memo handler of message 15.
 void RegisterLobbyMain();
 void RegisterMemoHandler(CClientSocket& socket);
+// How often the item list's refills took the shop's lock.
+int BarCatalogueLockCount();
 // Message 15: sub-code 5 sets the new-memo flag, 10 adds a pushed memo;
 // the others are the memo box's and the send popup's.
 int OnMemoState(CInPacket& in);

@@ -183,6 +183,7 @@ CMainBar* CMainBar::GetInstance()
         ShowChild(bar->Child(kBarQuestMarker), false);
         bar->SetTimer(kTimerIdleAnim, kIdleAnimMs, 0);
         bar->InitialUpdateAll();
+        LogInfo("[CMainBar] loaded");
     } else {
         LogError("[CMainBar] the bar's layout did not load");
     }
@@ -326,11 +327,13 @@ void CMainBar::OpenGuide()
     ShowChild(Child(kBarGuideMarker), false);
     if (PGuideMain* open = FindGuideMain()) {
         open->Close();
+        LogInfo("[CMainBar] guide closed");
         return;
     }
     int page = GetGuidePage(GetMainScreen());
     if (page == 21 || page == 22)
         page = 0;
+    LogInfo("[CMainBar] guide for page %d", page);
     SendPacket(CSendPacket(kGuideOpenMessage), 0, 0);
     ZRef<PGuideMain> guide = CreateGuideMain();
     if (!guide)

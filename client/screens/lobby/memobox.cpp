@@ -1,6 +1,7 @@
 // Memos: the list, the memo box and the two memo popups.
 #include "client/screens/lobby/memobox.h"
 
+#include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -110,6 +111,7 @@ void CMemoList::AddOlderMemos(CInPacket& in)
         ReadMemoRecord(in, m);
     for (SMemo& m : read)
         m_memos.push_back(m);
+    LogInfo("[CMemoList] %u older memos, %d in all", count, Count());
     Refresh();
 }
 
@@ -237,6 +239,7 @@ PMemoList* CMemoBox::List() { return dynamic_cast<PMemoList*>(GetChildByIndex(kL
 
 int CMemoBox::OnInitialUpdate()
 {
+    LogInfo("[CMemoBox] shown with %d memos", CMemoList::Get().Count());
     CMemoList::Get().SetPageOffset(0);
     CMemoList::Get().RequestMore();
     UpdateAll();

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The main job's walk into the lobby under a private X server: once the
+# league play screen is up, a screenshot of the window must show the lobby's
+# menu buttons at the places the row computes for that screen (955 and 47
+# pixels further left for each shown button) and the main bar's top edge at
+# y 609. OB2_SHOT_DIR, when set, keeps the screenshot there. Skipped (77)
+# without Xvfb or ImageMagick.
+#   lobby_display_test.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+command -v import >/dev/null || { echo "SKIP: no ImageMagick"; exit 77; }
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2lobbyshot.XXXXXX")
+xpid=
+jobpid=
+cleanup() {
+  [ -n "$jobpid" ] && kill -TERM -- "-$jobpid" 2>/dev/null && sleep 1 && kill -KILL -- "-$jobpid" 2>/dev/null
+  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$state"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; tail -n 80 "$state/out" 2>/dev/null; exit 1; }
+
+exec 3> >(cat >"$state/displayfd")
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+xpid=$!
+exec 3>&-
+for _ in $(seq 200); do
+  [ -s "$state/displayfd" ] && break
+  sleep 0.05
+done
+display=:$(head -n1 "$state/displayfd")
+[ "$display" != ":" ] || fail "Xvfb did not start"
+
+# The main job's walk up to the lobby, which then stays up.
+awk '/^wait log \[CMainPane\] lobby entered$/ {p = 1} {print} p && /^key 27$/ {exit}' "$top/data/sample/input/login.txt" >"$state/login.txt"
+printf 'sleep 20000\nquit\n' >>"$state/login.txt"
+: >"$state/out"
+env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/login.txt" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+    OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="lobbyshot-$$" \
+    setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
+jobpid=$!
+for _ in $(seq 1800); do
+  grep -q '\[CMainPane\] lobby entered' "$state/out" && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the main job ended before the lobby"
+  sleep 0.05
+done
+grep -q '\[CMainPane\] lobby entered' "$state/out" || fail "no lobby"
+# The slide of the league play screen takes a second.
+sleep 3
+DISPLAY="$display" import -window root "$state/lobby.png" || fail "no screenshot"
+if [ -n "${OB2_SHOT_DIR:-}" ]; then
+  mkdir -p "$OB2_SHOT_DIR" && cp "$state/lobby.png" "$OB2_SHOT_DIR/w3-09-lobby.png"
+fi
+# The league play screen shows exit, options, shop, cards, trade, team and
+# play (buttons 13, 15 to 19, 21): seven in a row from 955; the next place
+# left (626) has no button. A button's left edge is its light border; the
+# bar's frame starts with a lighter line at y 609.
+python3 - "$state/lobby.png" <<'PY' || fail "the lobby's row or bar is not where it belongs"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB')
+def near(p, q, d=40):
+    return all(abs(a - b) <= d for a, b in zip(p, q))
+border = (0x9c, 0xc2, 0xff)
+bad = []
+for i in range(7):
+    x = 955 - 47 * i
+    if not near(im.getpixel((x, 30)), border):
+        bad.append('button at %d: %s' % (x, im.getpixel((x, 30))))
+if near(im.getpixel((955 - 47 * 7, 30)), border):
+    bad.append('a button where the row ends')
+if not near(im.getpixel((500, 609)), (0x60, 0x80, 0xb0)):
+    bad.append('bar edge: %s' % (im.getpixel((500, 609)),))
+print('\n'.join(bad) if bad else 'row and bar in place')
+sys.exit(1 if bad else 0)
+PY
+echo "PASS"
