@@ -60,23 +60,17 @@ fi
 # play (buttons 13, 15 to 19, 21): seven in a row from 955; the next place
 # left (626) has no button. A button's left edge is its light border; the
 # bar's frame starts with a lighter line at y 609.
-python3 - "$state/lobby.png" <<'PY' || fail "the lobby's row or bar is not where it belongs"
-import sys
-from PIL import Image
-im = Image.open(sys.argv[1]).convert('RGB')
-def near(p, q, d=40):
-    return all(abs(a - b) <= d for a, b in zip(p, q))
-border = (0x9c, 0xc2, 0xff)
-bad = []
-for i in range(7):
-    x = 955 - 47 * i
-    if not near(im.getpixel((x, 30)), border):
-        bad.append('button at %d: %s' % (x, im.getpixel((x, 30))))
-if near(im.getpixel((955 - 47 * 7, 30)), border):
-    bad.append('a button where the row ends')
-if not near(im.getpixel((500, 609)), (0x60, 0x80, 0xb0)):
-    bad.append('bar edge: %s' % (im.getpixel((500, 609)),))
-print('\n'.join(bad) if bad else 'row and bar in place')
-sys.exit(1 if bad else 0)
-PY
+px() { convert "$state/lobby.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+# Within 40 of the colour in each channel.
+near() { set -- $1 $2; awk -v a="$1" -v b="$2" 'BEGIN {
+  split(a, p, ","); split(b, q, ",");
+  for (i = 1; i <= 3; i++) { d = p[i] - q[i]; if (d < -40 || d > 40) exit 1 } }'; }
+bad=
+for i in 0 1 2 3 4 5 6; do
+  x=$((955 - 47 * i))
+  near "$(px $x 30 | tr ' ' ',')" 156,194,255 || bad="$bad button@$x($(px $x 30))"
+done
+near "$(px 626 30 | tr ' ' ',')" 156,194,255 && bad="$bad a-button-where-the-row-ends"
+near "$(px 500 609 | tr ' ' ',')" 96,128,176 || bad="$bad bar-edge($(px 500 609))"
+[ -z "$bad" ] || fail "the lobby's row or bar is not where it belongs:$bad"
 echo "PASS"

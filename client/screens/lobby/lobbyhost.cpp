@@ -88,13 +88,36 @@ std::uint16_t ILobbyHost::StarPointsHalf() { auto l = League(); return l ? l->m_
 std::uint32_t ILobbyHost::GP() { auto l = League(); return l ? l->m_teamBlock.gp : 0; }
 int ILobbyHost::ReturnedTrainees() { auto l = League(); return l ? l->CountReturnedTrainees(ServerTime()) : 0; }
 
+namespace {
+
+// The account's slot of the team being played (the league context's team).
+SManagerSlot const* CurrentSlot()
+{
+    auto l = League();
+    if (!l)
+        return nullptr;
+    for (SManagerSlot const& slot : GetLoginSession().teams)
+        if (static_cast<std::int32_t>(slot.teamId) == l->GetTeamId())
+            return &slot;
+    return nullptr;
+}
+
+} // namespace
+
 std::int32_t ILobbyHost::ManagerExperience()
 {
     CMyInfo* me = CMyInfo::GetInstance();
-    return me->m_user ? me->m_user->managerExperience : 0;
+    if (me->m_user && me->m_user->managerExperience)
+        return me->m_user->managerExperience;
+    SManagerSlot const* slot = CurrentSlot();
+    return slot ? static_cast<std::int32_t>(slot->managerExperience) : 0;
 }
 
-int ILobbyHost::ManagerLevel() { return GetMyManagerLevel(); }
+int ILobbyHost::ManagerLevel()
+{
+    COBPermanentData* data = COBPermanentData::Published();
+    return data ? data->GetManagerLevel(ManagerExperience()) : GetMyManagerLevel();
+}
 
 std::int32_t ILobbyHost::LevelExperience(int level)
 {
@@ -105,6 +128,9 @@ std::int32_t ILobbyHost::LevelExperience(int level)
 std::u16string ILobbyHost::ManagerName()
 {
     ZXStringW n = CMyInfo::GetInstance()->GetNickname();
+    if (n.GetLength() == 0)
+        if (SManagerSlot const* slot = CurrentSlot())
+            return std::u16string(slot->managerName);
     return std::u16string(n.c_str(), static_cast<std::size_t>(n.GetLength()));
 }
 

@@ -257,8 +257,12 @@ int CMainPane::OnAppEvent2051(std::uint32_t value)
                 if (!img)
                     continue;
                 img->SetBkImageFade(row.panels[i], 0, 0);
-                if (IOBPaneLayer* l = img->GetLayer(); l && l->GetAlphaVec())
-                    l->GetAlphaVec()->SetXY(static_cast<int>(row.panelColour), 500);
+                // The row's value is an ARGB colour for the pictures (0:
+                // none, they keep their own look). Our layers take the
+                // colour whole; the 500 that goes with it has no meaning
+                // for them.
+                if (IOBPaneLayer* l = img->GetLayer())
+                    l->SetColor(row.panelColour ? row.panelColour : 0xffffffffu);
             }
         }
         for (int c = kMainFirstShadow; c < kMainBtnExit; ++c)

@@ -42,7 +42,8 @@ box lobby/badge.bmp 18 14 '#d02020' '#ffffff' 'N' 9
 box lobby/trainee.bmp 16 14 '#f08020' '#ffffff'
 box lobby/ann_frame.bmp 440 20 '#102030' '#6080b0'
 box lobby/star.bmp 14 14 '#f0c020' '#ffffff' '*' 11
-box lobby/money_frame.bmp 420 22 '#0e1a2a' '#6080b0'
+convert -size 460x22 xc:none -fill none -stroke '#6080b0' -draw 'rectangle 0,0 459,21' \
+  -define bmp:format=bmp4 BMP:lobby/money_frame.bmp
 # The main bar: its frame, its small buttons, the action and move buttons,
 # the item slots, the markers and the slide message.
 convert -size 1024x159 gradient:'#23344e'-'#0c1420' -fill none -stroke '#6080b0' -draw "line 0,0 1023,0" \
@@ -99,5 +100,5 @@ for d in up right down left; do
   convert -size 25x25 xc:none -fill '#f04020' -stroke '#ffffff' -draw "polygon $poly" \
     -define bmp:format=bmp4 "BMP:lobby/arrow_$d.bmp"
 done
-box lobby/talk_right.bmp 300 110 '#fffbe8' '#806020'
+box lobby/talk_right.bmp 300 44 '#fffbe8' '#806020'
 box lobby/event_menu.bmp 100 52 '#142238' '#9cc2ff'
