@@ -36,14 +36,6 @@ bool PackScript(std::string& out)
     return true;
 }
 
-void SetTextOf(CPane* p, std::u16string const& text)
-{
-    if (auto* t = dynamic_cast<CTxtCtrl*>(p))
-        t->SetText(text, 1);
-    else if (auto* b = dynamic_cast<CRawBtnCtrl*>(p))
-        b->SetText(text, 0);
-}
-
 void SetFace(CPane* face, int state)
 {
     if (auto* img = dynamic_cast<CImgCtrl*>(face))
@@ -122,7 +114,7 @@ int PGuideMsgListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildItemData(id, param);
     auto* record = dynamic_cast<SGuideData*>(reinterpret_cast<CTRLDATA*>(param));
     if (record)
-        SetTextOf(GetChildByIndex(0), record->title);
+        SetPaneText(GetChildByIndex(0), record->title);
     return 1;
 }
 
@@ -283,9 +275,9 @@ void PGuideMsg::OnUpdate()
     Place(left->GetChildByIndex(kBottom), -1, kGuideRowPitch * n + 60);
     for (int c : {kPrev, kNext, kCounter})
         Place(left->GetChildByIndex(c), -1, kGuideRowPitch * n + 65);
-    SetTextOf(left->GetChildByIndex(kCounter),
+    SetPaneText(left->GetChildByIndex(kCounter),
               LobbyFormat(u"<font color='red'>%d</font>/%d", list->GetPage() + 1, pages));
-    SetTextOf(left->GetChildByIndex(kTitle), m_title);
+    SetPaneText(left->GetChildByIndex(kTitle), m_title);
 }
 
 int PGuideMsg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -295,30 +287,18 @@ int PGuideMsg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (!list || !left || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != 0)
         return CInrCtrl::OnChildBtnClicked(id, param);
     const int button = CPaneID::GetIndex(id, 1);
-    auto counter = [&] {
-        SetTextOf(left->GetChildByIndex(kCounter),
-                  LobbyFormat(u"<font color='red'>%d</font>/%d", list->GetPage() + 1, std::max(1, list->GetPageCount())));
-    };
-    if (button == kNext) {
-        list->NextPage();
-        counter();
-        if (CPane* b = left->GetChildByIndex(kNext); b && !list->HasNextPage())
-            b->Enable(0);
-        if (CPane* b = left->GetChildByIndex(kPrev))
-            b->Enable(1);
-        UpdateAll();
-        return 1;
-    }
-    if (button == kPrev) {
-        list->PrevPage();
-        counter();
-        if (CPane* b = left->GetChildByIndex(kPrev); b && !list->HasPrevPage())
-            b->Enable(0);
-        if (CPane* b = left->GetChildByIndex(kNext))
-            b->Enable(1);
-        UpdateAll();
-        return 1;
-    }
+    if (button != kNext && button != kPrev)
+        return 0;
+    const bool next = button == kNext;
+    next ? list->NextPage() : list->PrevPage();
+    SetPaneText(left->GetChildByIndex(kCounter),
+                LobbyFormat(u"<font color='red'>%d</font>/%d", list->GetPage() + 1, std::max(1, list->GetPageCount())));
+    if (CPane* b = left->GetChildByIndex(next ? kNext : kPrev); b && !(next ? list->HasNextPage() : list->HasPrevPage()))
+        b->Enable(0);
+    if (CPane* b = left->GetChildByIndex(next ? kPrev : kNext))
+        b->Enable(1);
+    UpdateAll();
+    return 1;
     return 0;
 }
 
@@ -533,7 +513,7 @@ void PGuideTalk::OnUpdate()
     show(kSmallBox, !large);
     show(kSmallText, !large);
     if (m_current >= 0 && m_current < static_cast<int>(m_messages.size()))
-        SetTextOf(left->GetChildByIndex(large ? kLargeText : kSmallText), m_messages[static_cast<size_t>(m_current)]);
+        SetPaneText(left->GetChildByIndex(large ? kLargeText : kSmallText), m_messages[static_cast<size_t>(m_current)]);
     SetFace(left->GetChildByIndex(kFace), m_v.expression);
     show(kPrev, m_v.prev != 0);
     show(kNext, m_v.next != 0);
@@ -601,32 +581,29 @@ int PGuideMain::OnInitialUpdate()
     return TMainInitPane::OnInitialUpdate();
 }
 
-int PGuideMain::OpenEventList(std::vector<SGuideListEntry> const& events)
+int PGuideMain::ShowFilledMenu(bool filled)
 {
-    PGuideMsg* menu = Menu();
-    if (!menu || !menu->ShowEventList(events)) {
+    if (!filled) {
         Close();
         return 0;
     }
-    menu->Show(1, 0);
+    Menu()->Show(1, 0);
     if (PGuideTalk* talk = Talk())
         talk->Show(0, 0);
     g_farewellDone = true;
     return 1;
 }
 
+int PGuideMain::OpenEventList(std::vector<SGuideListEntry> const& events)
+{
+    PGuideMsg* menu = Menu();
+    return ShowFilledMenu(menu && menu->ShowEventList(events));
+}
+
 int PGuideMain::OpenTextList(std::u16string const& title, std::u16string const& text, std::u16string const& detail)
 {
     PGuideMsg* menu = Menu();
-    if (!menu || !menu->ShowTextList(title, text, detail)) {
-        Close();
-        return 0;
-    }
-    menu->Show(1, 0);
-    if (PGuideTalk* talk = Talk())
-        talk->Show(0, 0);
-    g_farewellDone = true;
-    return 1;
+    return ShowFilledMenu(menu && menu->ShowTextList(title, text, detail));
 }
 
 int PGuideMain::OpenGreeting(int page)

@@ -193,6 +193,9 @@ public:
     int Ending() const { return m_ending; }
 
 private:
+    // After a fill of the menu: the menu shown and the talk hidden, or the
+    // guide closed when the fill failed.
+    int ShowFilledMenu(bool filled);
     int m_ending = 0;
 };
 

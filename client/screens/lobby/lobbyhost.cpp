@@ -19,6 +19,8 @@
 #include "client/net/packet.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/ui/common/timebasedreward.h"
 #include "platform/base/clocks.h"
 #include "platform/registry/registry.h"
@@ -44,6 +46,14 @@ void SetLobbyEntered(bool entered) { g_lobbyEntered = entered; }
 bool IsLobbyEntered() { return g_lobbyEntered; }
 
 std::u16string LobbyText(char16_t const* source) { return LobbyHost().Localize(source); }
+
+void SetPaneText(CPane* p, std::u16string const& text)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(p))
+        t->SetText(text, 1);
+    else if (auto* b = dynamic_cast<CRawBtnCtrl*>(p))
+        b->SetText(text, 0);
+}
 
 double SecondsBetween(SYSTEMTIME const& a, SYSTEMTIME const& b) { return SystemTimeDiffSeconds(b, a); }
 

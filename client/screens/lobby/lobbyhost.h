@@ -115,6 +115,9 @@ std::u16string LobbyText(char16_t const* source);
 template <class... A>
 std::u16string LobbyFormat(char16_t const* source, A const&... args);
 
+// A text control's text or a button's caption; other panes are left alone.
+void SetPaneText(CPane* pane, std::u16string const& text);
+
 // Seconds from a to b (b later: positive).
 double SecondsBetween(SYSTEMTIME const& a, SYSTEMTIME const& b);
 

@@ -40,19 +40,21 @@ CPane* NewLeaguePlay()
 
 std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
 
-// The shop's products as the item list reads them, copied under the shop's
-// lock once per refill. The catalogue names no per-use flag, second screen
-// list or box keys: those stay clear.
 std::vector<SBarProduct> ShopProducts()
 {
-    std::vector<SBarProduct> out;
     CShop* shop = CShop::Published();
-    if (!shop)
-        return out;
-    std::lock_guard<std::recursive_mutex> lock(shop->GetLock());
+    return shop ? ShopBarProducts(*shop) : std::vector<SBarProduct> {};
+}
+
+} // namespace
+
+std::vector<SBarProduct> ShopBarProducts(CShop const& shop)
+{
+    std::vector<SBarProduct> out;
+    std::lock_guard<std::recursive_mutex> lock(shop.GetLock());
     ++g_catalogueLocks;
-    out.reserve(shop->m_items.GetCount());
-    for (auto const& e : shop->m_items) {
+    out.reserve(shop.m_items.GetCount());
+    for (auto const& e : shop.m_items) {
         OBItemInfo const& info = e.value;
         SBarProduct p;
         p.code = static_cast<std::uint32_t>(info.itemCode);
@@ -68,6 +70,8 @@ std::vector<SBarProduct> ShopProducts()
     }
     return out;
 }
+
+namespace {
 
 std::vector<SBarOwned> OwnedItems()
 {

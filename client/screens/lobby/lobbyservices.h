@@ -6,6 +6,8 @@
 #include "client/ui/panes/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 
+#include <vector>
+
 class CClientSocket;
 
 class CLobbyScreenServices : public IScreenServices {
@@ -36,6 +38,12 @@ public:
 // window of message 151 and the memo handler of message 15.
 void RegisterLobbyMain();
 void RegisterMemoHandler(CClientSocket& socket);
+// The shop's products as the item list reads them, copied under the shop's
+// lock once (one refill takes it once). The catalogue names no per-use flag,
+// second screen list or box keys: those stay clear.
+class CShop;
+struct SBarProduct;
+std::vector<SBarProduct> ShopBarProducts(CShop const& shop);
 // How often the item list's refills took the shop's lock.
 int BarCatalogueLockCount();
 // Message 15: sub-code 5 sets the new-memo flag, 10 adds a pushed memo;

@@ -53,14 +53,6 @@ constexpr char16_t kLevelText[] =
 constexpr char16_t kFriendImage[] = u"worldcup\\skin\\bt_friends.tga";
 constexpr char16_t kFriendImageLit[] = u"worldcup\\skin\\bt_friends_r.tga";
 
-void SetTextOf(CPane* p, std::u16string const& text)
-{
-    if (auto* t = dynamic_cast<CTxtCtrl*>(p))
-        t->SetText(text, 1);
-    else if (auto* b = dynamic_cast<CRawBtnCtrl*>(p))
-        b->SetText(text, 0);
-}
-
 void ShowChild(CPane* p, bool on, int notify = 0)
 {
     if (p)
@@ -269,7 +261,7 @@ void CMainBar::ShowSlideMessage(std::u16string const& text)
         KillTimer(kTimerSlideDown);
         KillTimer(kTimerSlideClose);
     }
-    SetTextOf(m_slide->GetChildByIndex(1), text);
+    SetPaneText(m_slide->GetChildByIndex(1), text);
     PANERECT r = m_slide->GetRect();
     if (IOBPaneLayer* l = m_slide->GetLayer())
         l->GetPosVec()->MoveTo(r.left, kSlideBottom - (r.bottom - r.top), kSlideMoveMs, true);
@@ -465,7 +457,7 @@ void CMainBar::ShowItemTooltip(int row)
     CPane* tip = Child(kBarTooltip);
     if (!tip)
         return;
-    SetTextOf(tip->GetChildByIndex(1), text);
+    SetPaneText(tip->GetChildByIndex(1), text);
     int rx, ry, tx, ty;
     rowPane->GetPosOnRoot(rx, ry);
     tip->GetPosition(tx, ty);
@@ -491,12 +483,12 @@ void CMainBar::OnUpdate()
     ILobbyHost& h = LobbyHost();
     if (h.HasLeague()) {
         const int level = h.ManagerLevel();
-        SetTextOf(Child(kBarLevel), LobbyFormat(u"%d", level));
-        SetTextOf(Child(kBarName), h.ManagerName());
+        SetPaneText(Child(kBarLevel), LobbyFormat(u"%d", level));
+        SetPaneText(Child(kBarName), h.ManagerName());
         const std::int32_t xp = h.ManagerExperience(), need = h.LevelExperience(level),
                            next = h.LevelExperience(level + 1);
         const int percent = xp > need && next > need ? static_cast<int>((std::int64_t(xp) - need) * 100 / (next - need)) : 0;
-        SetTextOf(Child(kBarPercent), LobbyFormat(u"%d", percent));
+        SetPaneText(Child(kBarPercent), LobbyFormat(u"%d", percent));
         if (!m_giftPollStarted) {
             CSendPacket p(kGiftListMessage);
             p.WriteU32(h.MyUserNumber());

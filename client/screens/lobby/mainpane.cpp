@@ -83,14 +83,6 @@ bool Is(CPane* p)
     return dynamic_cast<T*>(p) != nullptr;
 }
 
-void SetText(CPane* p, std::u16string const& text)
-{
-    if (auto* t = dynamic_cast<CTxtCtrl*>(p))
-        t->SetText(text, 1);
-    else if (auto* b = dynamic_cast<CRawBtnCtrl*>(p))
-        b->SetText(text, 0);
-}
-
 template <class T>
 bool MenuOpen()
 {
@@ -187,7 +179,7 @@ CMainPane* CMainPane::Init()
     if (h.Nation() == 3) {
         std::uint32_t version = 0;
         if (h.ReadVersionValue(version))
-            SetText(Child(kMainVersion), LobbyFormat(u"ver. %d", version));
+            SetPaneText(Child(kMainVersion), LobbyFormat(u"ver. %d", version));
     }
     if (h.Nation() == 1)
         if (CPane* badge = Child(kMainShopBadge)) {
@@ -363,21 +355,21 @@ void CMainPane::OnUpdate()
             p->Show(s.lobby ? 1 : 0, 0);
         }
     if (h.Nation() == 4)
-        SetText(Child(kMainCashLabel), u"iCredit");
+        SetPaneText(Child(kMainCashLabel), u"iCredit");
     if (CPane* version = Child(kMainVersion))
         version->Show(h.Nation() == 3 && s.lobby ? 1 : 0, 0);
     const double stars = h.HasLeague() ? h.StarPointsHalf() * 0.5 : 0.0;
     const std::int64_t bonus = h.OwnedItemCount(kStarBonusItem);
     if (bonus > 0)
-        SetText(Child(kMainStarPoints),
+        SetPaneText(Child(kMainStarPoints),
                 LobbyFormat(u"%g<font color='red'> + %g</font>", stars, static_cast<double>(bonus) * 0.5));
     else
-        SetText(Child(kMainStarPoints), LobbyFormat(u"%g", stars));
+        SetPaneText(Child(kMainStarPoints), LobbyFormat(u"%g", stars));
     auto money = [&](std::uint32_t v) {
         return h.HasLeague() ? Plain(FormatNumberWithCommas(static_cast<int>(v))) : LobbyFormat(u"%d", 0);
     };
-    SetText(Child(kMainLP), LobbyFormat(u"%s LP", money(h.LP()).c_str()));
-    SetText(Child(kMainGP), LobbyFormat(u"%s GP", money(h.GP()).c_str()));
+    SetPaneText(Child(kMainLP), LobbyFormat(u"%s LP", money(h.LP()).c_str()));
+    SetPaneText(Child(kMainGP), LobbyFormat(u"%s GP", money(h.GP()).c_str()));
     if (s.wcAny() || s.wcPveSelect)
         if (frame)
             frame->Show(0, 1);
@@ -423,7 +415,7 @@ void CMainPane::RefreshTraineeBadge()
     const int n = h.HasLeague() ? h.ReturnedTrainees() : 0;
     if (n > 0 && team && team->IsVisible()) {
         badge->Show(1, 1);
-        SetText(badge, LobbyFormat(u"%d", n));
+        SetPaneText(badge, LobbyFormat(u"%d", n));
         int tx, ty, bx, by;
         team->GetPosition(tx, ty);
         badge->GetPosition(bx, by);

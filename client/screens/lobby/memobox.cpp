@@ -38,14 +38,6 @@ void SendMemo(CSendPacket const& p)
     LobbyHost().Send(p);
 }
 
-void SetTextOf(CPane* p, std::u16string const& text)
-{
-    if (auto* t = dynamic_cast<CTxtCtrl*>(p))
-        t->SetText(text, 1);
-    else if (auto* b = dynamic_cast<CRawBtnCtrl*>(p))
-        b->SetText(text, 0);
-}
-
 void SetState(CPane* p, int state)
 {
     if (auto* img = dynamic_cast<CImgCtrl*>(p))
@@ -185,8 +177,8 @@ int PMemoListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (!memo)
         return 1;
     SetState(GetChildByIndex(1), memo->state == 2 ? 1 : 0);
-    SetTextOf(GetChildByIndex(2), EscapeMarkupText(memo->sender));
-    SetTextOf(GetChildByIndex(3), EscapeMarkupText(memo->memoText));
+    SetPaneText(GetChildByIndex(2), EscapeMarkupText(memo->sender));
+    SetPaneText(GetChildByIndex(3), EscapeMarkupText(memo->memoText));
     SetState(GetChildByIndex(4), memo->ticked == 1 ? 1 : 0);
     return 1;
 }
@@ -354,9 +346,9 @@ void CMemoReceivePopup::Open(SMemo const& memo)
 {
     m_id = memo.id;
     m_sender = memo.sender;
-    SetTextOf(GetChildByIndex(2), EscapeMarkupText(memo.sender));
-    SetTextOf(GetChildByIndex(3), EscapeMarkupText(memo.memoText));
-    SetTextOf(GetChildByIndex(4), LobbyFormat(u"%d/%d/%d %d:%d", memo.date.wYear, memo.date.wMonth, memo.date.wDay,
+    SetPaneText(GetChildByIndex(2), EscapeMarkupText(memo.sender));
+    SetPaneText(GetChildByIndex(3), EscapeMarkupText(memo.memoText));
+    SetPaneText(GetChildByIndex(4), LobbyFormat(u"%d/%d/%d %d:%d", memo.date.wYear, memo.date.wMonth, memo.date.wDay,
                                                memo.date.wHour, memo.date.wMinute));
     CMemoList& memos = CMemoList::Get();
     if (SMemo* m = memos.FindFromOffset(memo.id); m && m->state == 1) {
@@ -418,7 +410,7 @@ CMemoSendPopup::CMemoSendPopup() : TPartedInitPane(u"xml\\_memo_send.xml", 2) {}
 
 int CMemoSendPopup::OnInitialUpdate()
 {
-    SetTextOf(GetChildByIndex(kCost), LobbyFormat(kCostText, kMemoCostLP));
+    SetPaneText(GetChildByIndex(kCost), LobbyFormat(kCostText, kMemoCostLP));
     UpdateCounter();
     return TPartedInitPane::OnInitialUpdate();
 }
@@ -439,7 +431,7 @@ void CMemoSendPopup::SetRecipient(std::u16string const& name, bool fixed)
 void CMemoSendPopup::UpdateCounter()
 {
     auto* edit = dynamic_cast<CEditCtrl*>(GetChildByIndex(kText));
-    SetTextOf(GetChildByIndex(kCounter), LobbyFormat(kCounterText, MemoCounterValue(edit ? edit->GetText() : u"")));
+    SetPaneText(GetChildByIndex(kCounter), LobbyFormat(kCounterText, MemoCounterValue(edit ? edit->GetText() : u"")));
 }
 
 int CMemoSendPopup::OnChildTextChanged(CPaneID* id, std::intptr_t param)
