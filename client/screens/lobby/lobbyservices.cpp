@@ -156,6 +156,13 @@ CLeaguePlayPane::CLeaguePlayPane() : CPartedPane(kLeaguePlayLayout, SCREEN_SHOWS
 
 int BarCatalogueLockCount() { return g_catalogueLocks; }
 
+int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
+{
+    if (type == 134)
+        OpenGuideGreeting(GetGuidePage(this));
+    return CPartedPane::OnPacket(type, packet);
+}
+
 void RegisterLobbyMain()
 {
     SetBarSources({&ShopProducts, &OwnedItems});

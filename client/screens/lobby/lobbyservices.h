@@ -32,6 +32,8 @@ constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";
 class CLeaguePlayPane : public CPartedPane {
 public:
     CLeaguePlayPane();
+    // Message 134 opens the guide's greeting for the screen.
+    int OnPacket(int type, CInPacket& packet) override;
 };
 
 // The pane-class tests, the switch of the league play screen, the guide

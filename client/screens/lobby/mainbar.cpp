@@ -165,6 +165,11 @@ CMainBar* CMainBar::GetInstance()
     if (LoadLayout(bar.get(), kMainBarLayout, root, 4, kMainBarPaneId, 0)) {
         bar->SetPosition(0, kMainBarY, 0);
         bar->m_layoutLoaded = 1;
+        for (auto const& c : bar->Children()) {
+            int x, y;
+            c->GetPosition(x, y);
+            bar->m_layoutX.push_back(x);
+        }
         bar->m_lastGiftSeen = {};
         bar->CheckNewGifts();
         bar->RefillItemList();
@@ -444,6 +449,34 @@ void CMainBar::ShowLevelBoxReminder(int n)
     m_levelBoxShown = 1;
 }
 
+void CMainBar::ArrangeButtons()
+{
+    static constexpr int kRow[] = {kBarChat,   kBarGuide,      kBarGuideMarker, kBarFriends,
+                                   kBarFriendMarker, kBarSearch, kBarSearchImage, kBarEventSearch,
+                                   kBarEventSearchImage, kBarGiftNew, kBarGift, kBarMemo, kBarMemoMarker};
+    if (m_layoutX.size() <= static_cast<size_t>(kBarGiftWarning))
+        return;
+    ILobbyHost& h = LobbyHost();
+    const bool club = h.IsFeatureOn(26) && h.HasOwnClub();
+    if (club) {
+        ShowChild(Child(kBarLocker), true);
+        if (CPane* chat = Child(kBarChat))
+            chat->SetTooltipText(LobbyText(kChatTipClub));
+    } else {
+        ShowChild(Child(kBarLockerMarker), false);
+        ShowChild(Child(kBarLocker), false);
+        if (CPane* chat = Child(kBarChat))
+            chat->SetTooltipText(LobbyText(kChatTip));
+    }
+    const int shift = club ? 0 : std::abs(m_layoutX[kBarChat] - m_layoutX[kBarLocker]);
+    for (int c : kRow)
+        if (CPane* p = Child(c)) {
+            int x, y;
+            p->GetPosition(x, y);
+            p->SetPosition(m_layoutX[static_cast<size_t>(c)] - shift, y, 0);
+        }
+}
+
 void CMainBar::ShowItemTooltip(int row)
 {
     auto* list = dynamic_cast<PInvenList*>(Child(kBarItems));
@@ -510,14 +543,11 @@ void CMainBar::OnUpdate()
         ShowChild(Child(c), false);
     if (!(h.IsFeatureOn(26) && h.HasOwnClub())) {
         ShowChild(Child(kBarLockerMarker), false);
-        ShowChild(Child(kBarLocker), false);
         ShowChild(Child(kBarChatMarker), false);
         Blink(kBarChat, 0);
-        if (auto* chat = Child(kBarChat))
-            chat->SetTooltipText(LobbyText(kChatTip));
-    } else if (auto* chat = Child(kBarChat)) {
-        chat->SetTooltipText(LobbyText(kChatTipClub));
     }
+    if (m_layoutLoaded)
+        ArrangeButtons();
     CPane* friends = Child(kBarFriends);
     CPane* root = CPaneMan::PublishedRoot();
     CPane* screen = root ? GetMainScreen(root) : nullptr;
@@ -728,7 +758,21 @@ int CMainBar::OnPacket(int type, CInPacket& packet)
         m_levelBoxShown = 0;
         m_levelBoxCheckPending = 1;
         return 0;
-    case 37: return h.IsFeatureOn(26) && h.HasOwnClub() ? 0 : 1;
+    case 37: {
+        const bool club = h.IsFeatureOn(26) && h.HasOwnClub();
+        if (club && MainBarHost().ClubChatAlert()) {
+            if (MainBarHost().ChatOpen()) {
+                ShowChild(Child(kBarChatMarker), false);
+                KillTimer(kTimerChatBlink);
+                Blink(kBarChat, 0);
+            } else {
+                ShowChild(Child(kBarChatMarker), true);
+                SetTimer(kTimerChatBlink, kBlinkStopMs, 0);
+                Blink(kBarChat, 1);
+            }
+        }
+        return club ? 0 : 1;
+    }
     case 86: MainBarHost().HandShopMessage(packet); return 1;
     case 89: HandleUserData(packet); return 0;
     case 99: {

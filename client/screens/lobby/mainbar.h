@@ -138,6 +138,9 @@ public:
     virtual void OpenLotteryDialog(std::uint32_t value) { (void)value; }
     virtual void HandShopMessage(CInPacket& packet) { (void)packet; }
     virtual void ShowNextFriendLogin() {}
+    // The club chat's alert option and whether a chat dialog is open.
+    virtual bool ClubChatAlert() { return false; }
+    virtual bool ChatOpen() { return false; }
 };
 void SetMainBarHost(IMainBarHost* host);
 IMainBarHost& MainBarHost();
@@ -174,6 +177,9 @@ public:
     int StartRoomMasterCountdown();
     void CheckNewGifts();
     void ShowLevelBoxReminder(int level);
+    // The row of small buttons: the layout's places with the club's locker
+    // room, else closed up over its place.
+    void ArrangeButtons();
     void ShowItemTooltip(int row);
     void HideItemTooltips();
     void ClearItemListReady() { m_itemListReady = 0; }
@@ -214,4 +220,6 @@ private:
     int m_levelBoxCheckPending = 0;
     DWORD m_countdownStart = 0;
     int m_countdownRunning = 0;
+    // The x of every child as the layout placed it.
+    std::vector<int> m_layoutX;
 };

@@ -295,3 +295,30 @@ TEST_F(mainbar_Bar, DateTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(mainbar_Bar, TheRowClosesTheLockerRoomsGapWithoutAClub)
+{
+    auto x = [&](int c) {
+        int px, py;
+        C(c)->GetPosition(px, py);
+        return px;
+    };
+    bar->UpdateAll();
+    const int chat = x(kBarChat), locker = x(kBarLocker), memo = x(kBarMemo);
+    EXPECT_FALSE(C(kBarLocker)->IsVisible());
+    EXPECT_EQ(chat, locker) << "the chat button takes the locker room's place";
+    EXPECT_EQ(C(kBarChat)->GetTooltipText(), u"대화창을 열어 채널 내 유저들과 대화할 수 있습니다.");
+    host.features[26] = 1;
+    host.club = true;
+    bar->UpdateAll();
+    EXPECT_TRUE(C(kBarLocker)->IsVisible());
+    EXPECT_EQ(x(kBarChat) - chat, 56) << "back at the layout's place";
+    EXPECT_EQ(x(kBarMemo) - memo, 56);
+    EXPECT_EQ(x(kBarProfile), 178) << "the profile button stays";
+    bar->UpdateAll();
+    EXPECT_EQ(x(kBarChat) - chat, 56) << "updates do not move it further";
+}
+
+} // namespace
