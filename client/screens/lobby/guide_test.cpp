@@ -389,3 +389,31 @@ TEST_F(guide_Script, TheServerTextBalloonIsReused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(guide_Script, Message134GreetsOnTheLeagueScreenAndTogglesTheGuide)
+{
+    RegisterLobbyMain();
+    ZRef<CLeaguePlayPane> league = new CLeaguePlayPane();
+    ASSERT_TRUE(league->Create(0));
+    CSendPacket p(134);
+    p.WriteU32(0);
+    CInPacket in = Incoming(p);
+    league->OnPacket(134, in);
+    PGuideMain* guide = FindGuideMain();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->Talk()->IsVisible());
+    EXPECT_FALSE(guide->Menu()->IsVisible()) << "the menu is filled but stays hidden";
+    EXPECT_EQ(guide->Menu()->List()->ItemCount(), 6) << "the sample script's six topics of page 1";
+    EXPECT_EQ(guide->Talk()->Messages(),
+              std::vector<std::u16string> {u"안녕하세요! 궁금한 것이 있으면 도움말 버튼을 눌러 주세요."});
+    CInPacket again = Incoming(p);
+    league->OnPacket(134, again);
+    EXPECT_EQ(FindGuideMain(), nullptr) << "a second greeting closes the open guide";
+    SetEventMessageUi(nullptr);
+    SetGuidePageSource(nullptr);
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+}
+
+} // namespace

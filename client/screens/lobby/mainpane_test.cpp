@@ -304,3 +304,25 @@ TEST_F(lobbymain_Pane, TheLobbyEntrySetsTheFlagAndMessage5ClearsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(lobbymain_Pane, TheRewardPaneNeedsFeature39AtExactlyOne)
+{
+    host.rewardRunning = true;
+    for (auto [value, shown] : {std::pair<int, bool> {1, true}, {2, false}, {0, false}}) {
+        host.features[39] = value;
+        main->OnUpdate();
+        EXPECT_EQ(C(kMainTimeReward)->IsVisible(), shown) << value;
+    }
+    // While it shows, the announcement moves to the top left.
+    host.features[39] = 1;
+    main->OnUpdate();
+    EXPECT_EQ(X(kMainAnnounceFrame), 20);
+    EXPECT_EQ(Y(kMainAnnounceBar), 5);
+    host.rewardRunning = false;
+    main->OnUpdate();
+    EXPECT_FALSE(C(kMainTimeReward)->IsVisible());
+}
+
+} // namespace
