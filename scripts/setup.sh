@@ -12,7 +12,7 @@ PKGS=(
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libssl-dev openssl libmcrypt-dev
   libsdl2-dev libxkbcommon-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
-  libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
+  libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core freetype2-demos python3-fonttools
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
@@ -23,6 +23,7 @@ PKGS=(
   libgsl-dev libcgal-dev
   libsquish-dev libnvtt-bin python3-pil libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
+  procps
   glslang-tools mingw-w64-common libglm-dev
 )
 
