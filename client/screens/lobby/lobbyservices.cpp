@@ -150,6 +150,13 @@ bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int pa
     return true;
 }
 
+void CLobbyTeamUi::SwitchMainView(EMainView view)
+{
+    SwitchToMainScreen(view == EMainView::Club ? EMainScreen::Club : EMainScreen::LeaguePlay);
+}
+
+bool CLobbyTeamUi::IsLeagueScreen() { return IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()); }
+
 CLeaguePlayPane::CLeaguePlayPane() : CPartedPane(kLeaguePlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_MESSENGER_VISIBLE, 1, 1)
 {
 }
@@ -174,6 +181,8 @@ void RegisterLobbyMain()
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsA<CLeaguePlayPane>, &NewLeaguePlay);
     static CLobbyEventUi ui;
     SetEventMessageUi(&ui);
+    static CLobbyTeamUi teams;
+    SetTeamMessageUi(&teams);
     // Input scripts reach the main bar's controls by their child path.
     RegisterInputScriptFinder("bar", [](std::string const& argument) -> CPane* {
         CPane* p = CMainBar::Published();

@@ -3,6 +3,7 @@
 // services of the main bar, the root's announcements and the server's text
 // balloon; the guide window of the event list; the memo messages; and the
 // league play screen's frame, the lobby's home screen.
+#include "client/net/handlers/teamhandlers.h"
 #include "client/ui/panes/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 
@@ -23,6 +24,16 @@ public:
     bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
 };
 
+// What the team messages reach of the lobby's screens: the switch to the
+// league play screen or the club screen after a team change, and whether
+// the league play screen is the current main screen (the quick match's
+// check). The rest answers as the handlers' default.
+class CLobbyTeamUi : public ITeamMessageUi {
+public:
+    void SwitchMainView(EMainView view) override;
+    bool IsLeagueScreen() override;
+};
+
 constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";
 
 // The league play screen as far as the lobby's frame needs it: a full
@@ -37,7 +48,8 @@ public:
 };
 
 // The pane-class tests, the switch of the league play screen, the guide
-// window of message 151 and the memo handler of message 15.
+// window of message 151, the team messages' screens and the memo handler
+// of message 15.
 void RegisterLobbyMain();
 void RegisterMemoHandler(CClientSocket& socket);
 // The shop's products as the item list reads them, copied under the shop's

@@ -2,6 +2,7 @@
 // screens, the skins, the currencies and badges, the play-time warning, the
 // clicks and the hover menus.
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/controls/annbar.h"
@@ -17,6 +18,7 @@ public:
 using CLeagueStandIn = CStandIn<0>;
 using CPveTeamStandIn = CStandIn<1>;
 using CTeamSelectStandIn = CStandIn<2>;
+using CClubStandIn = CStandIn<3>;
 
 template <class T>
 bool IsA(CPane const* p)
@@ -323,6 +325,29 @@ TEST_F(lobbymain_Pane, TheRewardPaneNeedsFeature39AtExactlyOne)
     host.rewardRunning = false;
     main->OnUpdate();
     EXPECT_FALSE(C(kMainTimeReward)->IsVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A team change lands on the league play screen, a new league with the club
+// screen on the club screen; the quick match asks whether the league play
+// screen is the current one.
+TEST_F(lobbymain_Pane, TheTeamMessagesSwitchTheMainViewAndAskForTheLeagueScreen)
+{
+    RegisterMainScreenSwitch(EMainScreen::Club, &IsA<CClubStandIn>, &Make<CClubStandIn>);
+    CLobbyTeamUi ui;
+    EXPECT_FALSE(ui.IsLeagueScreen()) << "no main screen yet";
+    ui.SwitchMainView(EMainView::League);
+    EXPECT_TRUE(IsA<CLeagueStandIn>(GetMainScreen()));
+    EXPECT_TRUE(ui.IsLeagueScreen());
+    ui.SwitchMainView(EMainView::Club);
+    EXPECT_TRUE(IsA<CClubStandIn>(GetMainScreen()));
+    EXPECT_FALSE(ui.IsLeagueScreen());
+    ui.SwitchMainView(EMainView::League);
+    EXPECT_TRUE(ui.IsLeagueScreen()) << "back from the club screen";
+    RegisterMainScreenSwitch(EMainScreen::Club, nullptr, nullptr);
 }
 
 } // namespace
