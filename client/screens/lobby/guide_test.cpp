@@ -258,6 +258,25 @@ TEST_F(guide_Script, ATopicStepsThroughItsMessagesAndItsArrow)
     EXPECT_EQ(talk->Current(), 2);
 }
 
+// At most 12 messages are declared: a topic that counts 14 gets its first
+// 12 and two empty ones, whatever the script set past the twelfth.
+TEST_F(guide_Script, MessagesPastTheTwelfthAreEmpty)
+{
+    std::string script = TopicScript(1);
+    const std::string from = "NumberData['msgcount'] = 3\n  for i = 1, 3 do";
+    script.replace(script.find(from), from.size(), "NumberData['msgcount'] = 14\n  for i = 1, 14 do");
+    UseScript(script);
+    ZRef<PGuideMain> guide = CreateGuideMain();
+    ASSERT_EQ(guide->Menu()->ShowMenuDialog(3), 1);
+    ZRef<CPaneID> row = CPaneID::Make({0, 0, 5, 0, 0});
+    guide->OnChildBtnClicked(row, 0);
+    std::vector<std::u16string> expected;
+    for (int i = 1; i <= 12; ++i)
+        expected.push_back(u"M" + platform::Utf8ToUtf16(std::to_string(i)));
+    expected.insert(expected.end(), {u"", u""});
+    EXPECT_EQ(guide->Talk()->Messages(), expected);
+}
+
 TEST_F(guide_Script, TheFirstCloseSaysGoodbyeAndLaterOnesClose)
 {
     UseScript(TopicScript(2, 1));
