@@ -606,17 +606,16 @@ int PGuideMain::OpenTextList(std::u16string const& title, std::u16string const& 
     return ShowFilledMenu(menu && menu->ShowTextList(title, text, detail));
 }
 
-int PGuideMain::OpenGreeting(int page)
+int PGuideMain::StartFixedTalk(char16_t const* function)
 {
     PGuideMsg* menu = Menu();
     PGuideTalk* talk = Talk();
     if (!menu || !talk)
         return 0;
-    menu->ShowMenuDialog(page);
     menu->Show(0, 0);
-    SGuideData greeting;
-    greeting.function = u"GreetingDialog";
-    if (!talk->StartTalk(greeting)) {
+    SGuideData data;
+    data.function = function;
+    if (!talk->StartTalk(data)) {
         Close();
         return 0;
     }
@@ -624,20 +623,18 @@ int PGuideMain::OpenGreeting(int page)
     return 1;
 }
 
+int PGuideMain::OpenGreeting(int page)
+{
+    if (!Menu() || !Talk())
+        return 0;
+    Menu()->ShowMenuDialog(page);
+    return StartFixedTalk(u"GreetingDialog");
+}
+
 int PGuideMain::OpenNoGuide()
 {
-    PGuideMsg* menu = Menu();
-    PGuideTalk* talk = Talk();
-    if (!menu || !talk)
+    if (!StartFixedTalk(u"NoGuide"))
         return 0;
-    menu->Show(0, 0);
-    SGuideData none;
-    none.function = u"NoGuide";
-    if (!talk->StartTalk(none)) {
-        Close();
-        return 0;
-    }
-    talk->Show(1, 0);
     m_ending = 1;
     return 1;
 }

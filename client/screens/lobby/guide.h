@@ -196,6 +196,9 @@ private:
     // After a fill of the menu: the menu shown and the talk hidden, or the
     // guide closed when the fill failed.
     int ShowFilledMenu(bool filled);
+    // The menu hidden and the talk shown with one of the script's fixed
+    // functions; the guide closed when the run failed.
+    int StartFixedTalk(char16_t const* function);
     int m_ending = 0;
 };
 

@@ -23,11 +23,6 @@ namespace {
 
 int g_catalogueLocks = 0;
 
-template <class T>
-bool IsA(CPane const* p)
-{
-    return dynamic_cast<T const*>(p) != nullptr;
-}
 
 CPane* NewLeaguePlay()
 {
@@ -175,10 +170,10 @@ void RegisterLobbyMain()
     SetBarSources({&ShopProducts, &OwnedItems});
     // The league play screen's guide is the script's page 1.
     SetGuidePageSource([](CPane* screen) { return dynamic_cast<CLeaguePlayPane*>(screen) ? 1 : 0; });
-    SetPaneClassTest(EPaneClass::MainBar, &IsA<CMainBar>);
-    SetPaneClassTest(EPaneClass::GuideMain, &IsA<PGuideMain>);
-    SetPaneClassTest(EPaneClass::GuideTalk, &IsA<PGuideTalkRight>);
-    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsA<CLeaguePlayPane>, &NewLeaguePlay);
+    SetPaneClassTest(EPaneClass::MainBar, &IsPaneOfClass<CMainBar>);
+    SetPaneClassTest(EPaneClass::GuideMain, &IsPaneOfClass<PGuideMain>);
+    SetPaneClassTest(EPaneClass::GuideTalk, &IsPaneOfClass<PGuideTalkRight>);
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &NewLeaguePlay);
     static CLobbyEventUi ui;
     SetEventMessageUi(&ui);
     static CLobbyTeamUi teams;

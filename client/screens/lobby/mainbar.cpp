@@ -199,7 +199,7 @@ void CMainBar::SetActionButton(int mode, int style)
     if (auto* action = dynamic_cast<CRawBtnCtrl*>(Child(kBarAction))) {
         if (char16_t const* caption = ActionModeCaption(mode))
             action->SetText(LobbyText(caption), 0);
-        action->m_checkMode = mode == 2 ? BTN_CHECK_BOX : 0;
+        action->m_checkMode = mode == 2 ? std::uint32_t(BTN_CHECK_BOX) : 0u;
         action->Show(mode != 0 ? 1 : 0, mode != 0 ? 1 : 0);
     }
     UpdateAll();

@@ -21,11 +21,6 @@ using CTeamSelectStandIn = CStandIn<2>;
 using CClubStandIn = CStandIn<3>;
 
 template <class T>
-bool IsA(CPane const* p)
-{
-    return dynamic_cast<T const*>(p) != nullptr;
-}
-template <class T>
 CPane* Make()
 {
     ZRef<T> s = new T();
@@ -37,9 +32,11 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
-        RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsA<CLeagueStandIn>, &Make<CLeagueStandIn>);
-        RegisterMainScreenSwitch(EMainScreen::WorldCupPveTeamMgmt, &IsA<CPveTeamStandIn>, &Make<CPveTeamStandIn>);
-        RegisterMainScreenSwitch(EMainScreen::TeamSelect, &IsA<CTeamSelectStandIn>, &Make<CTeamSelectStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeagueStandIn>, &Make<CLeagueStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::WorldCupPveTeamMgmt, &IsPaneOfClass<CPveTeamStandIn>,
+                                 &Make<CPveTeamStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::TeamSelect, &IsPaneOfClass<CTeamSelectStandIn>,
+                                 &Make<CTeamSelectStandIn>);
         ASSERT_NE(main->Init(), nullptr);
     }
     void TearDown() override
@@ -245,7 +242,7 @@ TEST_F(lobbymain_Pane, TheTeamButtonWarnsWithoutAGoalkeeperAndStillSwitches)
     EXPECT_EQ(main->OnChildBtnClicked(id, 0), 1);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_NE(host.boxes[0].find(u"골키퍼"), std::u16string::npos);
-    EXPECT_TRUE(IsA<CPveTeamStandIn>(GetMainScreen(main.get())));
+    EXPECT_TRUE(IsPaneOfClass<CPveTeamStandIn>(GetMainScreen(main.get())));
 }
 
 TEST_F(lobbymain_Pane, TheClubButtonAsksTheServerOnlyWithAClub)
@@ -336,14 +333,14 @@ namespace {
 // screen is the current one.
 TEST_F(lobbymain_Pane, TheTeamMessagesSwitchTheMainViewAndAskForTheLeagueScreen)
 {
-    RegisterMainScreenSwitch(EMainScreen::Club, &IsA<CClubStandIn>, &Make<CClubStandIn>);
+    RegisterMainScreenSwitch(EMainScreen::Club, &IsPaneOfClass<CClubStandIn>, &Make<CClubStandIn>);
     CLobbyTeamUi ui;
     EXPECT_FALSE(ui.IsLeagueScreen()) << "no main screen yet";
     ui.SwitchMainView(EMainView::League);
-    EXPECT_TRUE(IsA<CLeagueStandIn>(GetMainScreen()));
+    EXPECT_TRUE(IsPaneOfClass<CLeagueStandIn>(GetMainScreen()));
     EXPECT_TRUE(ui.IsLeagueScreen());
     ui.SwitchMainView(EMainView::Club);
-    EXPECT_TRUE(IsA<CClubStandIn>(GetMainScreen()));
+    EXPECT_TRUE(IsPaneOfClass<CClubStandIn>(GetMainScreen()));
     EXPECT_FALSE(ui.IsLeagueScreen());
     ui.SwitchMainView(EMainView::League);
     EXPECT_TRUE(ui.IsLeagueScreen()) << "back from the club screen";

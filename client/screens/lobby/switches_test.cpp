@@ -24,11 +24,6 @@ using CMultiPlayStandIn = CStandInScreen<2>;
 using CAFCLobbyStandIn = CStandInScreen<3>;
 
 template <class T>
-bool IsA(CPane const* p)
-{
-    return dynamic_cast<T const*>(p) != nullptr;
-}
-template <class T>
 CPane* Make()
 {
     ZRef<T> s = new T();
@@ -45,10 +40,10 @@ protected:
         SetSlideFramePump([this] { clock.Advance(125); });
         SetCtrlEffectPlayer([](int) {});
         SetClientConnectionForTesting(&connection);
-        RegisterMainScreenSwitch(EMainScreen::Shop, &IsA<CShopStandIn>, &Make<CShopStandIn>);
-        RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsA<CHonorStandIn>, &Make<CHonorStandIn>);
-        RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsA<CMultiPlayStandIn>, &Make<CMultiPlayStandIn>);
-        RegisterMainScreenSwitch(EMainScreen::AFCLobby, &IsA<CAFCLobbyStandIn>, [] {
+        RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopStandIn>, &Make<CShopStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsPaneOfClass<CHonorStandIn>, &Make<CHonorStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsPaneOfClass<CMultiPlayStandIn>, &Make<CMultiPlayStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::AFCLobby, &IsPaneOfClass<CAFCLobbyStandIn>, [] {
             // The request went out before the lobby was made.
             s_68BeforeLobby = s_connection->Count(kTeamEditMessage);
             return Make<CAFCLobbyStandIn>();
