@@ -1,8 +1,8 @@
 // The lobby frame's readers of server messages on arbitrary fields: the
-// item-use counters (99), the PC-room item use (155), the memo messages
-// (15: pushed memos, pages of older ones, the flag) and the level-up box
-// answer's fields (354): each reads or throws ZException, never past its
-// bytes, and a count larger than the bytes left changes nothing.
+// item-use counters (99), the PC-room item use (155) and the memo messages
+// (15: pushed memos, pages of older ones, the flag): each reads or throws
+// ZException, never past its bytes, and a count larger than the bytes left
+// changes nothing.
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/baritems.h"

@@ -198,7 +198,7 @@ int OnMemoState(CInPacket& in)
         CMemoList::Get().SetNewMemoFlag(static_cast<int>(in.ReadU32()));
     } else if (sub == 10) {
         CMemoList::Get().AddPushedMemo(in);
-        LogInfo("[CMemoList] memo %u pushed, %d in all", CMemoList::Get().Memos().front().id, CMemoList::Get().Count());
+        LogInfo("[CMemoList] memo %u pushed, %d in all", static_cast<std::uint32_t>(CMemoList::Get().Memos().front().memoId), CMemoList::Get().Count());
     } else {
         in.SetReadPos(at);
         return 0;

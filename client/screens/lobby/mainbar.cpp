@@ -4,6 +4,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zsingleton.h"
+#include "client/data/managers/friendlist.h"
+#include "client/data/managers/itempools.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/eventmenu.h"
 #include "client/screens/lobby/guide.h"
@@ -17,6 +19,7 @@
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/stylefont.h"
 
 #include <algorithm>
 
@@ -66,6 +69,23 @@ int Clicked(CPaneID* id) { return CPaneID::Length(id) == 1 ? CPaneID::GetIndex(i
 void SetMainBarHost(IMainBarHost* host) { g_barHost = host; }
 IMainBarHost& MainBarHost() { return g_barHost ? *g_barHost : g_defaultBarHost; }
 int IMainBarHost::MemoState() { return CMemoList::Get().NewMemoFlag(); }
+
+std::vector<SBarGift> IMainBarHost::Gifts()
+{
+    std::vector<SBarGift> gifts;
+    CGiftItemPool::GetInstance()->VisitGifts([&](OBUserGift const& g) {
+        SBarGift b;
+        b.accepted = g.StateChar() == u'Y';
+        b.receiveTime = g.SentDate();
+        b.sender = g.SenderName();
+        b.kind = g.SenderKind();
+        b.daysLeft = g.DaysLeft();
+        gifts.push_back(std::move(b));
+    });
+    return gifts;
+}
+
+bool IMainBarHost::HasFriends() { return !CFriendList::GetInstance()->m_friends.IsEmpty(); }
 
 char16_t const* ActionModeCaption(int mode) { return mode >= 1 && mode <= 8 ? kModeCaptions[mode - 1] : nullptr; }
 
@@ -399,7 +419,9 @@ void CMainBar::CheckNewGifts()
         ShowChild(Child(kBarGiftNew), true);
         if (!seenNever && SecondsBetween(m_lastGiftSeen, ParseDateText(g.receiveTime)) <= 0)
             continue;
-        std::u16string from = !g.sender.empty() ? LobbyFormat(kGiftFrom, g.sender.c_str())
+        // The sender is another manager: his name is escaped before it goes
+        // into the slide's markup.
+        std::u16string from = !g.sender.empty() ? LobbyFormat(kGiftFrom, EscapeMarkupText(g.sender).c_str())
                                                 : LobbyText(g.kind == u'P' ? kGiftPromotion : kGiftOperator);
         ShowSlideMessage(LobbyFormat(kGiftArrived, from.c_str()));
         Blink(kBarGiftNew, 1);

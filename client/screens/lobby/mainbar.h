@@ -117,13 +117,15 @@ struct SBarGift {
     int daysLeft = 5000;
 };
 
-// What the bar reaches that lives elsewhere: the default answers as the
-// client does when the neighbour is absent.
+// What the bar reaches that lives elsewhere: the default reads the received
+// gifts, the friend list and the memo list, and answers as the client does
+// when the other neighbours are absent.
 class IMainBarHost {
 public:
     virtual ~IMainBarHost() = default;
-    virtual std::vector<SBarGift> Gifts() { return {}; }
-    virtual bool HasFriends() { return false; }
+    // The received-gift pool in its order.
+    virtual std::vector<SBarGift> Gifts();
+    virtual bool HasFriends();
     virtual int MemoState();
     // The co-op room: its match kind, slots and readiness.
     virtual int RoomMatchKind() { return 0; }

@@ -2,6 +2,8 @@
 // friend blink, the room master's countdown, the gift poll and new-gift
 // check, the level-up box reminder and the packet hook (a second message
 // arriving while message 108's dialog runs).
+#include "client/data/managers/friendlist.h"
+#include "client/data/managers/itempools.h"
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
@@ -319,6 +321,77 @@ TEST_F(mainbar_Bar, TheRowClosesTheLockerRoomsGapWithoutAClub)
     EXPECT_EQ(x(kBarProfile), 178) << "the profile button stays";
     bar->UpdateAll();
     EXPECT_EQ(x(kBarChat) - chat, 56) << "updates do not move it further";
+}
+
+} // namespace
+
+namespace {
+
+// One received gift in its wire form with the fields the bar reads.
+void PutGift(CSendPacket& out, std::uint64_t id, char16_t state, std::u16string const& sent, char16_t kind,
+             std::u16string const& sender)
+{
+    const auto chars = [&out](std::u16string const& text, std::size_t bytes) {
+        std::vector<std::uint8_t> field(bytes, 0);
+        for (std::size_t i = 0; i < text.size() && 2 * i + 1 < bytes; ++i) {
+            field[2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
+            field[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+        }
+        out.WriteBytes(field.data(), field.size());
+    };
+    out.WriteU64(id);
+    out.WriteU32(100100);
+    out.WriteU32(1);
+    chars(sent, 30);
+    chars(std::u16string(1, state), 4);
+    chars(u"", 30);
+    chars(u"", 30);
+    chars(std::u16string(1, kind), 4);
+    out.WriteU32(0);
+    out.WriteU32(0);
+    chars(sender, 42);
+    out.WriteU32(0);
+    out.WriteString(ZXStringW(u"title"));
+    out.WriteString(ZXStringW(u"note"));
+    out.WriteU32(0);
+    chars(u"", 30);  // no expiry
+}
+
+// Without a host of its own the bar reads the received gifts and the friend
+// list the server filled; the sending manager's name is shown as text, not
+// as markup.
+TEST_F(mainbar_Bar, TheDefaultHostReadsTheGiftPoolAndTheFriendList)
+{
+    SetMainBarHost(nullptr);
+    CSendPacket out;
+    out.WriteU16(2);
+    PutGift(out, 1, u'Y', u"20261219130000", u'O', u"");
+    PutGift(out, 2, u'N', u"20261219110000", u'G', u"<b>김</b>");
+    CInPacket in(out);
+    CGiftItemPool::GetInstance()->ReadGifts(in);
+    bar->CheckNewGifts();
+    ASSERT_NE(bar->SlidePane(), nullptr) << "the gift not yet accepted";
+    auto* text = dynamic_cast<CTxtCtrl*>(bar->SlidePane()->GetChildByIndex(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), u"<b>김</b>님으로부터 선물이 도착 하였습니다.\n");
+    EXPECT_TRUE(C(kBarGiftNew)->IsVisible());
+    EXPECT_FALSE(C(kBarGiftWarning)->IsVisible()) << "a gift without a term";
+
+    CFriendList& friends = *CFriendList::GetInstance();
+    friends.m_friends.RemoveAll();
+    C(kBarFriends)->Show(1, 0);
+    bar->StopFriendBlink();
+    EXPECT_FALSE(C(kBarFriendMarker)->IsVisible()) << "no friends";
+    OBMyFriend f;
+    f.first = 7;
+    friends.m_friends.SetAt(FRIEND {7, 0}, f);
+    bar->StopFriendBlink();
+    EXPECT_TRUE(C(kBarFriendMarker)->IsVisible());
+    friends.m_friends.RemoveAll();
+    CSendPacket none;
+    none.WriteU16(0);
+    CInPacket noneIn(none);
+    CGiftItemPool::GetInstance()->ReadGifts(noneIn);
 }
 
 } // namespace

@@ -33,6 +33,9 @@ constexpr char16_t kCounterText[] = u"<font color='red'>%d</font>/200";
 
 std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
 
+// Memo ids are unsigned on the wire.
+std::uint32_t IdOf(SMemo const& m) { return static_cast<std::uint32_t>(m.memoId); }
+
 void SendMemo(CSendPacket const& p)
 {
     LobbyHost().Send(p);
@@ -52,17 +55,6 @@ T* OpenPopup(ZRef<T> p)
 
 } // namespace
 
-void ReadMemoRecord(CInPacket& in, SMemo& m)
-{
-    m.id = in.ReadU32();
-    m.value = in.ReadU32();
-    m.sender = U(in.ReadString());
-    in.ReadBytes(&m.date, sizeof(m.date));
-    m.state = static_cast<std::int32_t>(in.ReadU32());
-    m.memoText = U(in.ReadString());
-    m.ticked = 0;
-}
-
 // ------------------------------------------------------------ the list
 
 CMemoList& CMemoList::Get()
@@ -81,11 +73,11 @@ void CMemoList::Clear()
 void CMemoList::AddPushedMemo(CInPacket& in)
 {
     SMemo m;
-    m.id = in.ReadU32();
-    m.value = in.ReadU32();
-    m.sender = U(in.ReadString());
-    m.memoText = U(in.ReadString());
-    m.date = LobbyHost().ServerTime();
+    m.memoId = static_cast<std::int32_t>(in.ReadU32());
+    m.secondId = static_cast<std::int32_t>(in.ReadU32());
+    m.sender = in.ReadString();
+    m.text = in.ReadString();
+    m.sentTime = LobbyHost().ServerTime();
     m.state = 1;
     m_memos.push_front(m);
     m_newFlag = 1;
@@ -100,7 +92,7 @@ void CMemoList::AddOlderMemos(CInPacket& in)
         return;
     std::vector<SMemo> read(count);
     for (SMemo& m : read)
-        ReadMemoRecord(in, m);
+        m.Read(in);
     for (SMemo& m : read)
         m_memos.push_back(m);
     LogInfo("[CMemoList] %u older memos, %d in all", count, Count());
@@ -122,7 +114,7 @@ void CMemoList::RequestMore()
         return;
     CSendPacket p(kMemoRequestMessage);
     p.WriteU8(6);
-    p.WriteU32(m_memos.empty() ? kOldestMemoUnknown : m_memos.back().id);
+    p.WriteU32(m_memos.empty() ? kOldestMemoUnknown : IdOf(m_memos.back()));
     SendMemo(p);
 }
 
@@ -139,7 +131,7 @@ SMemo* CMemoList::FindFromOffset(std::uint32_t id)
 {
     int i = 0;
     for (SMemo& m : m_memos)
-        if (i++ >= m_offset && m.id == id)
+        if (i++ >= m_offset && IdOf(m) == id)
             return &m;
     return nullptr;
 }
@@ -148,7 +140,7 @@ void CMemoList::DeleteMemo(std::uint32_t id)
 {
     int i = 0;
     for (auto it = m_memos.begin(); it != m_memos.end(); ++it)
-        if (i++ >= m_offset && it->id == id) {
+        if (i++ >= m_offset && IdOf(*it) == id) {
             m_memos.erase(it);
             SendState(id, 0);
             Refresh();
@@ -177,9 +169,9 @@ int PMemoListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (!memo)
         return 1;
     SetState(GetChildByIndex(1), memo->state == 2 ? 1 : 0);
-    SetPaneText(GetChildByIndex(2), EscapeMarkupText(memo->sender));
-    SetPaneText(GetChildByIndex(3), EscapeMarkupText(memo->memoText));
-    SetState(GetChildByIndex(4), memo->ticked == 1 ? 1 : 0);
+    SetPaneText(GetChildByIndex(2), EscapeMarkupText(U(memo->sender)));
+    SetPaneText(GetChildByIndex(3), EscapeMarkupText(U(memo->text)));
+    SetState(GetChildByIndex(4), memo->checked == 1 ? 1 : 0);
     return 1;
 }
 
@@ -196,7 +188,7 @@ int PMemoList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         const int item = GetFirstIndex() + row;
         if (item >= 0 && item < ItemCount()) {
             SMemo& m = *m_items[item];
-            m.ticked = m.ticked == 1 ? 0 : 1;
+            m.checked = m.checked == 1 ? 0 : 1;
             RefreshItems(0);
         }
         return 1;
@@ -296,7 +288,7 @@ int CMemoBox::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         auto it = memos.Memos().begin();
         std::advance(it, std::min(memos.PageOffset(), memos.Count()));
         for (int n = 0; n < kMemoPage && it != memos.Memos().end(); ++n) {
-            memos.SendState(it->id, 0);
+            memos.SendState(IdOf(*it), 0);
             it = memos.Memos().erase(it);
         }
         memos.Refresh();
@@ -311,8 +303,8 @@ int CMemoBox::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         std::vector<std::uint32_t> ticked;
         if (PMemoList* list = List())
             for (ZRef<SMemo> const& m : list->Items())
-                if (m->ticked == 1)
-                    ticked.push_back(m->id);
+                if (m->checked == 1)
+                    ticked.push_back(IdOf(*m));
         for (std::uint32_t memoId : ticked)
             memos.DeleteMemo(memoId);
         h.ShowMessage(LobbyText(kDeleted), 1);
@@ -344,16 +336,15 @@ CMemoReceivePopup::CMemoReceivePopup() : TPartedInitPane(u"xml\\_memo_receive.xm
 
 void CMemoReceivePopup::Open(SMemo const& memo)
 {
-    m_id = memo.id;
-    m_sender = memo.sender;
-    SetPaneText(GetChildByIndex(2), EscapeMarkupText(memo.sender));
-    SetPaneText(GetChildByIndex(3), EscapeMarkupText(memo.memoText));
-    SetPaneText(GetChildByIndex(4), LobbyFormat(u"%d/%d/%d %d:%d", memo.date.wYear, memo.date.wMonth, memo.date.wDay,
-                                               memo.date.wHour, memo.date.wMinute));
+    m_id = IdOf(memo);
+    m_sender = U(memo.sender);
+    SetPaneText(GetChildByIndex(2), EscapeMarkupText(U(memo.sender)));
+    SetPaneText(GetChildByIndex(3), EscapeMarkupText(U(memo.text)));
+    SetPaneText(GetChildByIndex(4), U(memo.GetSentTimeText()));
     CMemoList& memos = CMemoList::Get();
-    if (SMemo* m = memos.FindFromOffset(memo.id); m && m->state == 1) {
+    if (SMemo* m = memos.FindFromOffset(IdOf(memo)); m && m->state == 1) {
         m->state = 2;
-        memos.SendState(m->id, 2);
+        memos.SendState(IdOf(*m), 2);
         memos.Refresh();
         SendMemoRefresh();
     }

@@ -4,6 +4,7 @@
 // send one (message 122). Sender names and memo texts come from other
 // users: they are escaped before they go into rich text.
 #include "client/core/framework/zsingleton.h"
+#include "client/data/managers/friendlist.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -26,22 +27,11 @@ constexpr int kMemoPrefetch = 25;
 constexpr std::uint32_t kOldestMemoUnknown = 2147483647;
 constexpr int kMemoCostLP = 100;
 
-struct SMemo : CTRLDATA {
-    std::uint32_t id = 0;
-    std::uint32_t value = 0;
-    std::u16string sender;
-    SYSTEMTIME date {};
-    std::int32_t state = 1;  // 1 unread, 2 read
-    std::u16string memoText;
-    std::int32_t ticked = 0;
-};
+// A memo's state is 1 unread, 2 read; `checked` is the box's tick.
 inline bool SameRecord(SMemo const& a, SMemo const& b)
 {
-    return a.id == b.id && a.state == b.state && a.ticked == b.ticked;
+    return a.memoId == b.memoId && a.state == b.state && a.checked == b.checked;
 }
-// One memo of message 15 sub-code 7: u32 id, u32 value, string sender,
-// 16-byte date, i32 state, string text.
-void ReadMemoRecord(CInPacket& in, SMemo& out);
 
 class CMemoList {
 public:

@@ -61,14 +61,14 @@ TEST_F(memo_Box, TwentyFourMemosPageAndAskForOlderOnes)
     EXPECT_EQ(Sent(kMemoRequestMessage), 1) << "24 at offset 0: fewer than 25";
     EXPECT_EQ(LastBody(kMemoRequestMessage), Sub6(1)) << "the oldest memo's id";
     EXPECT_EQ(box->List()->ItemCount(), 12);
-    EXPECT_EQ(box->List()->Items()[0]->id, 24u) << "newest first";
+    EXPECT_EQ(box->List()->Items()[0]->memoId, 24) << "newest first";
     CPane* pager = box->GetChildByIndex(CMemoBox::kPager);
     EXPECT_FALSE(pager->GetChildByIndex(0)->IsEnabled());
     EXPECT_TRUE(pager->GetChildByIndex(1)->IsEnabled());
     box->OnChildBtnClicked(Id({CMemoBox::kPager, 1}), 0);
     EXPECT_EQ(CMemoList::Get().PageOffset(), 12);
     EXPECT_EQ(Sent(kMemoRequestMessage), 2) << "12 left: ask again";
-    EXPECT_EQ(box->List()->Items()[0]->id, 12u);
+    EXPECT_EQ(box->List()->Items()[0]->memoId, 12);
     box->OnChildBtnClicked(Id({CMemoBox::kPager, 1}), 0);
     EXPECT_EQ(CMemoList::Get().PageOffset(), 12) << "not more than 12 left: stays";
     EXPECT_EQ(Sent(kMemoRequestMessage), 2);
@@ -86,7 +86,7 @@ TEST_F(memo_Box, TwentyFourMemosPageAndAskForOlderOnes)
     CInPacket in = Incoming(older);
     EXPECT_EQ(box->OnPacket(15, in), 0);
     EXPECT_EQ(CMemoList::Get().Count(), 25);
-    EXPECT_EQ(CMemoList::Get().Memos().back().id, 900u);
+    EXPECT_EQ(CMemoList::Get().Memos().back().memoId, 900);
     EXPECT_EQ(CMemoList::Get().Memos().back().state, 2);
     // A count the message cannot hold adds nothing.
     CSendPacket bad(15);
@@ -125,14 +125,14 @@ TEST_F(memo_Box, TicksToggleAndTickedMemosAreDeleted)
     CMemoBox* box = OpenMemoBox();
     PMemoList* list = box->List();
     list->OnChildBtnClicked(Id({1, 0}), 0);
-    EXPECT_EQ(list->Items()[1]->ticked, 1);
+    EXPECT_EQ(list->Items()[1]->checked, 1);
     list->OnChildBtnClicked(Id({1, 0}), 0);
     list->OnChildBtnClicked(Id({1, 0}), 0);
     list->OnChildBtnClicked(Id({2, 0}), 0);
     host.answers = {true};
     box->OnChildBtnClicked(Id({CMemoBox::kDeleteTicked}), 0);
     ASSERT_EQ(CMemoList::Get().Count(), 1);
-    EXPECT_EQ(CMemoList::Get().Memos().front().id, 3u);
+    EXPECT_EQ(CMemoList::Get().Memos().front().memoId, 3);
 }
 
 TEST_F(memo_Box, OpeningAnUnreadMemoMarksItReadOnce)
