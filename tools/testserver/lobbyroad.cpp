@@ -129,7 +129,8 @@ OutMessage MakeLevelBoxAnswer(std::uint8_t flag, std::uint32_t level)
 OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text)
 {
     Writer w;
-    w.U8(mode).U8(1).Str(text);
+    // Result 0 refuses; the client shows the text.
+    w.U8(mode).U8(0).Str(text);
     return OutMessage::Make(78, w.bytes());
 }
 

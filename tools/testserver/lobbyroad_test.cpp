@@ -61,6 +61,13 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     ASSERT_EQ(box.size(), 1u);
     EXPECT_EQ(box[0].message.payload, (Bytes {0x62, 1, 1, 5, 0, 0, 0}));
     EXPECT_EQ(MakeLevelBoxAnswer(0, 9).payload, (Bytes {0x62, 1, 0}));
+    m.id = 84;
+    m.fields = {};
+    auto refused = r(m, log);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ((Bytes(refused[0].message.payload.begin(), refused[0].message.payload.begin() + 4)),
+              (Bytes {78, 0, 0, 0}))
+        << "message 78, mode 0, result 0: refused";
 }
 
 }  // namespace
