@@ -339,28 +339,23 @@ TEST_F(guide_Script, TheEventListListsActiveEventsAndTogglesTheGuide)
     EXPECT_TRUE(left->GetChildByIndex(PGuideTalk::kClose)->IsVisible());
     // Message 151 through its handler: a flagged list closes the open guide.
     RegisterLobbyMain();
-    CSendPacket p(151);
-    p.WriteU32(1);
-    p.WriteU8(3);
-    p.WriteU8(1);
-    PutString(p, u"D");
-    PutString(p, u"d");
-    p.WriteU32(0);
-    p.WriteU32(0);
-    CInPacket in = Incoming(p);
-    OnGuideList(in);
+    // One event 3, active or not.
+    const auto eventList = [](std::uint8_t active) {
+        CSendPacket p(151);
+        p.WriteU32(1);
+        p.WriteU8(3);
+        p.WriteU8(active);
+        PutString(p, u"D");
+        PutString(p, u"d");
+        p.WriteU32(0);
+        p.WriteU32(0);
+        CInPacket in = Incoming(p);
+        OnGuideList(in);
+    };
+    eventList(1);
     EXPECT_EQ(FindGuideMain(), nullptr);
     // None active: nothing opens.
-    CSendPacket none(151);
-    none.WriteU32(1);
-    none.WriteU8(3);
-    none.WriteU8(0);
-    PutString(none, u"D");
-    PutString(none, u"d");
-    none.WriteU32(0);
-    none.WriteU32(0);
-    CInPacket noneIn = Incoming(none);
-    OnGuideList(noneIn);
+    eventList(0);
     EXPECT_EQ(FindGuideMain(), nullptr);
     SetEventMessageUi(nullptr);
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);

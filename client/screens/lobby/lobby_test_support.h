@@ -115,6 +115,15 @@ public:
     std::vector<std::string> opened;
 };
 
+// A screen switch's creator of a stand-in full screen: null when its layout
+// did not load.
+template <class T>
+CPane* MakeScreen()
+{
+    ZRef<T> s = new T();
+    return s->Create(0) ? s.get() : nullptr;
+}
+
 // The sample layouts and the guide script, a main pane as root, the host,
 // the connection and the modal loop installed.
 class LobbySuite : public GraphSuite {

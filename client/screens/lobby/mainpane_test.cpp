@@ -20,23 +20,17 @@ using CPveTeamStandIn = CStandIn<1>;
 using CTeamSelectStandIn = CStandIn<2>;
 using CClubStandIn = CStandIn<3>;
 
-template <class T>
-CPane* Make()
-{
-    ZRef<T> s = new T();
-    return s->Create(0) ? s.get() : nullptr;
-}
 
 class lobbymain_Pane : public LobbySuite {
 protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
-        RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeagueStandIn>, &Make<CLeagueStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeagueStandIn>, &MakeScreen<CLeagueStandIn>);
         RegisterMainScreenSwitch(EMainScreen::WorldCupPveTeamMgmt, &IsPaneOfClass<CPveTeamStandIn>,
-                                 &Make<CPveTeamStandIn>);
+                                 &MakeScreen<CPveTeamStandIn>);
         RegisterMainScreenSwitch(EMainScreen::TeamSelect, &IsPaneOfClass<CTeamSelectStandIn>,
-                                 &Make<CTeamSelectStandIn>);
+                                 &MakeScreen<CTeamSelectStandIn>);
         ASSERT_NE(main->Init(), nullptr);
     }
     void TearDown() override
@@ -333,7 +327,7 @@ namespace {
 // screen is the current one.
 TEST_F(lobbymain_Pane, TheTeamMessagesSwitchTheMainViewAndAskForTheLeagueScreen)
 {
-    RegisterMainScreenSwitch(EMainScreen::Club, &IsPaneOfClass<CClubStandIn>, &Make<CClubStandIn>);
+    RegisterMainScreenSwitch(EMainScreen::Club, &IsPaneOfClass<CClubStandIn>, &MakeScreen<CClubStandIn>);
     CLobbyTeamUi ui;
     EXPECT_FALSE(ui.IsLeagueScreen()) << "no main screen yet";
     ui.SwitchMainView(EMainView::League);
