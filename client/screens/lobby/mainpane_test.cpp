@@ -7,6 +7,8 @@
 #include "client/screens/lobby/switches.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/testing/capture.h"
+#include "platform/testing/sourcedir.h"
 
 namespace {
 
@@ -339,6 +341,35 @@ TEST_F(lobbymain_Pane, TheTeamMessagesSwitchTheMainViewAndAskForTheLeagueScreen)
     ui.SwitchMainView(EMainView::League);
     EXPECT_TRUE(ui.IsLeagueScreen()) << "back from the club screen";
     RegisterMainScreenSwitch(EMainScreen::Club, nullptr, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Expat's own checker reads every layout of the lobby's panes, menus, bar,
+// memo box and guide in the sample data as well-formed XML.
+TEST(lobbymain_Layouts, XmlwfAcceptsEveryLobbyLayout)
+{
+    static char const* const kLayouts[] = {
+        "_main_ani", "_main_panel", "_leagueplay", "_leagueplaylist", "_leagueplaylistold", "_leagueplaymatch",
+        "_leagueplaymatch_old", "_multiplaylist", "_multiplaylist2", "_multiplaymatch", "_multiplaymatch2",
+        "_playmodechange", "_playmodechange3", "_playmodechange4", "_playmodelist", "_playmodelist3",
+        "_playmodelist4", "_shopmodechange", "_shopmodelist", "_cardmgmtchange", "_cardmgmtlist", "_teammgmtchange",
+        "_teammgmtlist", "_mainbar", "_mainbaritem", "_mainbaritems", "_mainbarpager", "_mainbartip",
+        "_mainbartipterm", "_messageslide", "_memo_box", "_memo_receive", "_memo_send", "_memolist", "_memopager",
+        "_memorow", "_eventMenu", "_guide", "_guideindicator", "_guidemsg", "_guidemsgleft", "_guidemsglist",
+        "_guidemsgrow", "_guidetalk", "_guidetalk_right", "_guidetalkleft"};
+    std::string command = "xmlwf";
+    for (char const* name : kLayouts) {
+        const std::filesystem::path file = TestSourceDir() / "data/sample/xml" / (std::string(name) + ".xml");
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        command += " '" + file.string() + "'";
+    }
+    int status = -1;
+    const std::string out = CommandOutput(command + " 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "") << "xmlwf names each layout that is not well-formed";
 }
 
 } // namespace
