@@ -1,0 +1,409 @@
+// The visual world's set-up against a database built by the fixture tool
+// (stadium model overrides, sunset, stadium 39, weather, the retractable
+// roof, pitch wear, special and generic kits, the wrinkle clamp, player
+// scale, officials' rows), the people's appearance, and the asset paths
+// with custom kits and traversal attempts in the custom folders.
+#include "engine/render/world/assetpath.h"
+#include "engine/render/world/worldsetup.h"
+#include "engine/render/world/worldvars.h"
+
+#include "engine/data/db/testdb.h"
+#include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
+#include "engine/sim/players/ssrand.h"
+
+#include "platform/testing/sourcedir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_log;
+void Capture(int, char const* text)
+{
+    g_log.emplace_back(text);
+}
+
+std::string Fixture()
+{
+    std::ifstream in(TestSourceDir() / "engine/render/world/testdata/world.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Services final : public WV_Services {
+public:
+    std::int32_t TeamId(int side) override { return teams[side]; }
+    std::int32_t TeamRecordFirstWord(int) override { return firstWord; }
+    std::int32_t teams[2] = {101, 102};
+    std::int32_t firstWord = 13;  // referee kit 6001 without a draw
+    std::int32_t captain[2] = {1010, 2010};
+    std::int32_t CaptainKey(int side) override { return captain[side]; }
+    void SetCaptainKey(int side, std::int32_t key) override { captain[side] = key; }
+    bool LineupPlayer(int side, int slot, WV_LineupPlayer* out) override
+    {
+        if (!WV_Services::LineupPlayer(side, slot, out))
+            return false;
+        out->sleeveCode = slot == 0 ? 1 : 0;
+        if (slot == 3)
+            std::memset(out->fullName, 'n', 90), out->fullName[90] = 0;
+        return true;
+    }
+    std::int32_t LineupKey(int side, int slot) override { return 1000 * (side + 1) + slot + 1; }
+};
+
+class World : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data_.Open("ob2_world_"));
+        db_ = std::make_unique<dbtest::TestDb>(Fixture());
+        ASSERT_NE(db_->Get(), nullptr);
+        scope_ = std::make_unique<Tabrin::Database::CurrentDatabaseScope>(db_->Get());
+        WV_world() = WV_WORLD_DEF {};
+        WV_setServices(&services_);
+        PRINT_initFrom("graphics", nullptr);
+        PRINT_setDevice(6, "world test", Capture, true);
+        g_log.clear();
+        SSRand::Seed(1);
+    }
+    void TearDown() override
+    {
+        PRINT_setDevice(6, "world test", nullptr, false);
+        WV_setServices(nullptr);
+        scope_.reset();
+        db_.reset();
+        GWLAB::CustomAssets() = GWLAB::CustomAssetTable {};
+        data_.Close();
+    }
+    static Settings& S() { return Settings::Instance(); }
+    EngineDataFolder data_;
+    std::unique_ptr<dbtest::TestDb> db_;
+    std::unique_ptr<Tabrin::Database::CurrentDatabaseScope> scope_;
+    Services services_;
+};
+
+TEST_F(World, StadiumModelLightingAndWeather)
+{
+    struct Case {
+        char const* name;
+        std::int32_t model, stadium, lighting, weather;
+        bool weatherKey;
+        std::int32_t wantStadium, wantIndex, wantLightType, wantLighting, wantWeather;
+    } const cases[] = {
+        {"model 125", 125, 0, 0, 0, false, 12, 5, 3, 2, 0},
+        {"model 120", 120, 0, 0, 0, false, 12, 0, 0, 1, 0},
+        {"model 127: digit 7 read as 0", 127, 0, 0, 0, false, 12, 0, 0, 1, 0},
+        {"sunset under LIGHTING 1", 0, 20, 1, 1, false, 20, 4, 4, 1, 1},
+        {"no sunset under LIGHTING 0", 0, 12, 0, 1, false, 12, 1, 1, 0, 1},
+        {"stadium 39", 0, 39, 2, 0, false, 39, 0, 2, 1, 1},
+        {"night rain", 0, 12, 2, 1, false, 12, 3, 5, 2, 1},
+        {"weather 2 is dry", 0, 12, 1, 2, false, 12, 0, 0, 1, 0},
+        {"the weather key wins", 0, 12, 1, 0, true, 12, 0, 2, 1, 1},
+    };
+    for (Case const& c : cases) {
+        S().SetInt("STADIUM_MODEL", c.model);
+        S().SetInt("STADIUM", c.stadium);
+        S().SetInt("LIGHTING", c.lighting);
+        S().SetInt("OPTIONS/WEATHER", c.weather);
+        if (c.weatherKey)
+            S().SetInt("WV_WEATHER", 1);
+        wv_setStadiumAndLighting();
+        WV_WORLD_DEF const& w = WV_world();
+        EXPECT_EQ(w.nStadiumID, c.wantStadium) << c.name;
+        EXPECT_EQ(w.nModelLightType, c.wantIndex) << c.name;
+        EXPECT_EQ(w.nLightType, c.wantLightType) << c.name;
+        EXPECT_EQ(S().GetInt("LIGHTING"), c.wantLighting) << c.name;
+        EXPECT_EQ(w.nWeather, c.wantWeather) << c.name;
+        EXPECT_EQ(S().GetInt("OPTIONS/WEATHER"), c.wantWeather) << c.name;
+        if (c.weatherKey)
+            S().SetInt("WV_WEATHER", 0), Settings::Instance().SetValue("WV_WEATHER", 0, 0);
+    }
+    EXPECT_EQ(WV_lightTypeOf(1, 6), 6);
+    EXPECT_EQ(WV_lightTypeOf(0, 7), 0);
+}
+
+TEST_F(World, FromTheDatabase)
+{
+    S().SetInt("STADIUM", 12);
+    S().SetInt("LIGHTING", 1);
+    WV_initForBEFromDB();
+    WV_WORLD_DEF const& w = WV_world();
+    EXPECT_EQ(w.kit[WV_KIT_HOME].kitID, 101);
+    EXPECT_EQ(w.kit[WV_KIT_HOME].jerseyColour[2], 3);
+    EXPECT_EQ(w.kit[WV_KIT_HOME].collarGeometry, 7);
+    EXPECT_EQ(w.kit[WV_KIT_HOME].wrinkle, 0) << "wrinkle 0 clamps to 0";
+    EXPECT_EQ(w.kit[WV_KIT_HOME].ownBytes[1], 1);
+    EXPECT_EQ(w.kit[WV_KIT_HOME].bHomeSide, 1);
+    EXPECT_EQ(w.kit[WV_KIT_HOME].transitionId, 101);
+    EXPECT_EQ(w.kit[WV_KIT_AWAY].kitID, 102);
+    EXPECT_EQ(w.kit[WV_KIT_LINESMEN].kitID, 6001);
+    EXPECT_EQ(w.kit[WV_KIT_LINESMEN].kitType, 11) << "no row for the referee's kit of a non-zero type";
+    EXPECT_EQ(w.kit[WV_KIT_AWAY].kitType, 0);
+    // The goalkeeper jerseys are not data files: the kept kits come back.
+    EXPECT_EQ(w.kit[WV_KIT_HOMEGOALIE].kitID, 0);
+    EXPECT_EQ(w.nLocalizationCode, 3);
+    EXPECT_EQ(w.nNettingColor, 4);
+    EXPECT_EQ(w.nMowPattern, 5);
+    EXPECT_EQ(w.nPitchModel, 1);
+    EXPECT_EQ(w.nSeatColour, 7);
+    EXPECT_EQ(w.mStadiumQuality[1], 1);
+    EXPECT_EQ(w.net[WV_TEAM_HOME].nShadowType, 1);
+    EXPECT_EQ(w.bStadiumEnabled, 1);
+    EXPECT_EQ(w.bTunnelEnabled, 0);
+}
+
+TEST_F(World, RoofRainAndWear)
+{
+    // A generator state whose next draw keeps the rain under the closed
+    // roof, and one whose next draw dries the match.
+    auto stateWhoseNextDraw = [](bool keepsRain, std::uint32_t out[6]) {
+        SSRand::Seed(1);
+        for (int k = 0; k < 100; ++k) {
+            SSRand::GetState(out);
+            std::uint32_t const v = SSRand::Next("t", 0);
+            if ((v % 3u == 0) == keepsRain)
+                return true;
+        }
+        return false;
+    };
+    std::uint32_t state[6];
+    ASSERT_TRUE(stateWhoseNextDraw(true, state));
+    S().SetInt("STADIUM", 30);
+    S().SetInt("LIGHTING", 2);
+    S().SetInt("OPTIONS/WEATHER", 1);
+    S().SetInt("OPTIONS/PITCHWEAR", 3);
+    SSRand::SetState(state, 0);
+    std::int32_t const before = SSRand::DrawCount();
+    WV_initForBEFromDB();
+    EXPECT_EQ(SSRand::DrawCount() - before, 1) << "the roof's draw alone";
+    WV_WORLD_DEF& w = WV_world();
+    EXPECT_EQ(w.nWeather, 1);
+    EXPECT_EQ(w.bRoofEnabled, 1);
+    EXPECT_EQ(w.nSkyEnable, 0);
+    EXPECT_EQ(w.nLightType, 5);
+    EXPECT_FALSE(wv_rainVisible());
+    WV_initForBE();
+    EXPECT_EQ(w.crowdLightType, 3) << "a rainy night under a roof";
+    EXPECT_EQ(w.nLevelOfWear, 3) << "3 + 2 - condition 0 clamps to 3";
+    EXPECT_EQ(w.nNumPlayers, 25);
+    EXPECT_EQ(w.lodMedium.fNear, 1.2f);
+    EXPECT_EQ(w.ballLow.fNear, 4.7f);
+    EXPECT_EQ(w.screenDistance, 200);
+    EXPECT_EQ(w.crowdFrames[WV_CROWD_PARTIAL][2], std::int32_t(0x706c3032));  // "pl02"
+    ASSERT_TRUE(stateWhoseNextDraw(false, state));
+    SSRand::SetState(state, 0);
+    WV_initForBEFromDB();
+    EXPECT_EQ(w.nWeather, 0);
+    EXPECT_EQ(w.nSkyEnable, 1);
+}
+
+TEST_F(World, SpecialGenericAndMissingKits)
+{
+    S().SetInt("SPECIAL_BELGIUM_KITS", 1);
+    services_.teams[0] = 1325;
+    services_.teams[1] = 777;
+    S().SetInt("AWAY_TEAM_KIT", 1);
+    WV_initForBEFromDB();
+    WV_WORLD_DEF& w = WV_world();
+    EXPECT_EQ(w.kit[WV_KIT_HOME].kitType, 12);
+    EXPECT_EQ(w.kit[WV_KIT_AWAY].kitType, 11) << "no away row of team 777";
+    // The generic goalkeeper kit of a reference: 5000 + 101 % 19.
+    WV_KIT_DEF ref {}, gk {};
+    ref.kitID = 101;
+    ref.jerseyNumberColorID = 30;
+    ref.jerseyColour[1] = 9;
+    wv_setGoalieGenericKit(&gk, &ref);
+    EXPECT_EQ(gk.jerseyColour[1], 9);
+    EXPECT_EQ(gk.numberColour, 1);
+    EXPECT_EQ(gk.nameColour, 9) << "the generic row's name colour";
+    EXPECT_EQ(gk.jerseyNumberColorID, 23 + 4);
+    EXPECT_EQ(gk.shortsNumberColorID, 23 + 5);
+    // Generic teams: 130001 with kit type 2 searches kit type 6.
+    WV_KIT_DEF generic {};
+    EXPECT_EQ(wv_loadKit(&generic, nullptr, 130001, 2), 2);
+    EXPECT_EQ(generic.kitID, 9004 - 4000);
+    EXPECT_EQ(generic.jerseyColour[0], 50);
+    EXPECT_EQ(wv_loadKit(&generic, nullptr, 960000, 3), 3);
+    // Wrinkle 12 clamps to 7.
+    WV_KIT_DEF away {};
+    wv_loadKit(&away, nullptr, 101, 1);
+    EXPECT_EQ(away.wrinkle, 7);
+    EXPECT_EQ(wv_loadKit(&away, nullptr, 555555, 0), 10);
+}
+
+TEST_F(World, PeopleAndTheirLooks)
+{
+    S().SetInt("STADIUM", 12);
+    wv_loadColourTable();
+    EXPECT_EQ(g_wvColourTable[1], 0xFFFF0000u);
+    EXPECT_EQ(g_wvColourTable[64], 0xFF010203u);
+    EXPECT_EQ(g_wvColourTable[3], 0u);
+    S().SetInt("PLAYER_SCALE_USE_EXTREMES", 1);
+    WV_initForBEFromDB();
+    WV_initForBE();
+    WV_WORLD_DEF& w = WV_world();
+    WV_PLAYER_DEF const& gk = w.player[0];
+    EXPECT_EQ(gk.bGoalkeeper, 1);
+    EXPECT_EQ(gk.kitIndex, WV_KIT_HOMEGOALIE);
+    EXPECT_EQ(gk.bGlovesEnabled, 1);
+    EXPECT_EQ(gk.bHandsEnabled, 0);
+    EXPECT_EQ(gk.bSleeveLongRight, 1) << "long sleeves";
+    EXPECT_EQ(gk.bSleeveLongCaptain, 0);
+    EXPECT_FLOAT_EQ(gk.scaleVertical, 0.9f) << "even index, 140 cm";
+    EXPECT_FLOAT_EQ(w.player[1].scaleVertical, 1.1f) << "odd index, 240 cm";
+    EXPECT_EQ(w.player[1].nDBID, 1002);
+    EXPECT_EQ(w.player[12].kitIndex, WV_KIT_AWAY);
+    EXPECT_EQ(w.player[9].bSleeveShortCaptain, 1) << "the captain";
+    EXPECT_EQ(std::strlen(w.player[3].fullName), 63u) << "a long name is cut to its buffer";
+    EXPECT_STREQ(w.player[22].shortName, "Ref");
+    EXPECT_EQ(w.player[22].jerseyNumber, -1);
+    EXPECT_EQ(w.player[22].kitIndex, WV_KIT_LINESMEN);
+    EXPECT_TRUE(w.player[23].head[WV_HEAD_TYPE] == -3 || w.player[23].head[WV_HEAD_TYPE] == -4)
+        << "a linesman's row: minus the head type code";
+    EXPECT_NE(w.player[23].bFlagLeft + w.player[23].bFlagRight, 0);
+    EXPECT_EQ(w.player[0].bLoSocks_Slim, 1) << "sock type 1";
+}
+
+// The linesmen's row is taken modulo the rows there are; the number of
+// synchronised draws is the same whatever the table holds.
+TEST_F(World, LinesmenDrawTheSameWhateverTheTableHolds)
+{
+    std::string const full = Fixture();
+    std::string const empty = full.substr(0, full.find("row 7 1 2")) + full.substr(full.find("end\ntable coloridtorgb"));
+    std::int32_t draws[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        scope_.reset();
+        db_ = std::make_unique<dbtest::TestDb>(k == 0 ? full : empty);
+        scope_ = std::make_unique<Tabrin::Database::CurrentDatabaseScope>(db_->Get());
+        WV_PLAYER_DEF p {};
+        p.team = 2;
+        p.index = 1;
+        std::int32_t const before = SSRand::DrawCount();
+        wv_setPlayerInfo(&p, false, 0, false);
+        draws[k] = SSRand::DrawCount() - before;
+        if (k == 0)
+            EXPECT_TRUE(p.head[WV_HEAD_TYPE] == -3 || p.head[WV_HEAD_TYPE] == -4);
+        else
+            EXPECT_EQ(p.head[WV_HEAD_TYPE], -19) << "no row: the built-in linesman head";
+    }
+    EXPECT_EQ(draws[0], draws[1]);
+    EXPECT_EQ(draws[0], 2) << "the flag hand and the row";
+}
+
+// ------------------------------------------------------------- asset paths
+
+class Assets : public World {
+protected:
+    void SetUp() override
+    {
+        World::SetUp();
+        for (char const* f : {"data/teams/t75/t75__0_0_101.fsh", "data/teams/t75/t75__5_0_6004.fsh",
+                              "data/teams/t75/t75__2_0_5001.fsh", "data/teams/t75/t75__1_0_1.fsh", "data/teams/t75/t75__0_0_1.fsh",
+                              "data/teams/t122/t122__101.fsh", "custom/club7/t75/t75__3_0_900.fsh",
+                              "custom/club7/t122/t122__55.fsh", "data/teams/t13/t13__102_0_0.fsh",
+                              "CustomAdboards/t223__33.fsh", "data/heads/m228__5.o", "data/teams/t70/t70__1.fsh"})
+            data_.Put(f, "x");
+    }
+    std::string Resolve(char const* name)
+    {
+        char buffer[256];
+        std::snprintf(buffer, sizeof buffer, "%s", name);
+        return GWLAB::ResolveAssetPath(buffer, sizeof buffer);
+    }
+};
+
+TEST_F(Assets, DefaultFoldersAndOfficialsKits)
+{
+    EXPECT_EQ(Resolve("t75__0_0_101.fsh"), "data/teams/t75/t75__0_0_101.fsh");
+    EXPECT_EQ(Resolve("t75__5_0_77.fsh"), "data/teams/t75/t75__5_0_6004.fsh") << "officials wear 6004";
+    EXPECT_EQ(Resolve("t122__101.fsh"), "data/teams/t122/t122__101.fsh");
+    EXPECT_EQ(Resolve("t70__1.fsh"), "data/teams/t70/t70__1.fsh");
+    EXPECT_EQ(Resolve("m228__5.o"), "data/heads/m228__5.o");
+    EXPECT_EQ(Resolve("t80__9.fsh"), "t80__9.fsh") << "a missing file keeps the bare name";
+    EXPECT_EQ(Resolve("plain.fsh"), "plain.fsh");
+    EXPECT_EQ(Resolve("t223__33.fsh"), "t223__33.fsh") << "no match set-up";
+    GWLAB::ResetCustomTeamAssets();
+    EXPECT_EQ(Resolve("t223__33.fsh"), "CustomAdboards/t223__33.fsh");
+    EXPECT_EQ(Resolve("t223__32.fsh"), "t223__32.fsh");
+}
+
+TEST_F(Assets, CustomKitsAndTheirFallbacks)
+{
+    GWLAB::ResetCustomTeamAssets();
+    GWLAB::CustomTeamAsset& t = GWLAB::CustomAssets().teams[0];
+    t.teamId = 101;
+    std::snprintf(t.folder, sizeof t.folder, "%s", "custom\\club7\\");
+    t.customKitId = 900;
+    t.kitKind = 3;
+    t.customEmblemId = 55;
+    GWLAB::CustomAssets().teams[1].teamId = 102;
+    GWLAB::CustomAssets().teams[1].customKitId = -1;
+    GWLAB::CustomAssets().teams[1].customEmblemId = -1;
+    GWLAB::CustomAssets().teams[1].customT13Id = -1;
+    t.customT13Id = -1;
+    EXPECT_EQ(Resolve("t75__0_0_101.fsh"), "custom/club7/t75/t75__3_0_900.fsh");
+    EXPECT_EQ(Resolve("t75__2_0_101.fsh"), "data/teams/t75/t75__2_0_5001.fsh") << "goalkeeper kit missing: 5001";
+    t.kitKind = 1;
+    EXPECT_EQ(Resolve("t75__1_0_101.fsh"), "data/teams/t75/t75__1_0_1.fsh") << "missing custom kit: team 1";
+    EXPECT_EQ(Resolve("t122__101.fsh"), "custom/club7/t122/t122__55.fsh");
+    EXPECT_EQ(Resolve("t122__102.fsh"), "t122__102.fsh") << "no custom emblem and no default file";
+    EXPECT_EQ(Resolve("t13__102_0_0.fsh"), "data/teams/t13/t13__102_0_0.fsh");
+    // Folders that would leave the asset root are refused.
+    struct Case {
+        char const* folder;
+        bool accepted;
+        char const* confined;
+    } const cases[] = {
+        {"custom/club7", true, "custom/club7"},  {"custom\\club7\\", true, "custom/club7"},
+        {"./custom//club7", true, "custom/club7"}, {"/etc", false, ""},
+        {"C:\\teams", false, ""},                 {"custom/../../etc", false, ""},
+        {"..", false, ""},                        {"", false, ""},
+    };
+    for (Case const& c : cases) {
+        char out[128];
+        EXPECT_EQ(GWLAB::ConfineCustomFolder(c.folder, out, sizeof out), c.accepted) << c.folder;
+        EXPECT_STREQ(out, c.confined) << c.folder;
+    }
+    std::snprintf(t.folder, sizeof t.folder, "%s", "custom/../custom/club7");
+    t.kitKind = 3;
+    EXPECT_EQ(Resolve("t75__0_0_101.fsh"), "data/teams/t75/t75__0_0_1.fsh")
+        << "a refused folder takes the fallback kit, never the folder";
+    std::snprintf(t.folder, sizeof t.folder, "%s", "../outside");
+    EXPECT_EQ(Resolve("t122__101.fsh"), "data/teams/t122/t122__101.fsh");
+}
+
+TEST(Decorations, SameAndStampCount)
+{
+    GWLAB::KitDecoration a, b;
+    EXPECT_EQ(GWLAB::StampCount(a), 0);
+    a.emblemId = 5;
+    a.slots[0] = 3;
+    a.slots[2] = 30;
+    EXPECT_EQ(GWLAB::StampCount(a), 2);
+    b = a;
+    EXPECT_TRUE(GWLAB::SameDecoration(a, b));
+    b.colours[1] = 0x12345678u;
+    EXPECT_TRUE(GWLAB::SameDecoration(a, b)) << "an unused slot's colour does not count";
+    b.colours[0] = 0x12345678u;
+    EXPECT_FALSE(GWLAB::SameDecoration(a, b));
+    GWLAB::KitDecoration c, d;
+    c.emblemId = 1, d.emblemId = 2;
+    EXPECT_TRUE(GWLAB::SameDecoration(c, d)) << "both without stamps";
+    GWLAB::StampPlacement p {};
+    EXPECT_TRUE(GWLAB::StampPlacementOf(13, &p));
+    EXPECT_EQ(p.x, 300);
+    EXPECT_TRUE(p.flip);
+    EXPECT_FALSE(GWLAB::StampPlacementOf(25, &p));
+    EXPECT_FALSE(GWLAB::StampPlacementOf(0, &p));
+}
+
+}  // namespace
