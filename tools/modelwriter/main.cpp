@@ -3,6 +3,7 @@
 //   model PATH KIND [numbers...]   a model of a built-in shape kind
 //   kit PATH SHIRT SHORTS SOCKS    a kit texture (colours as RRGGBB)
 //   pitchtexture PATH              the grass texture with its mow stripes
+//   jersey PATH COLOUR             a small JPEG jersey picture of one colour
 //   copy SOURCE PATH               a text file copied as it is (relative to
 //                                  the description's folder)
 // Kinds: pitch LENGTH WIDTH; stand LENGTH DEPTH HEIGHT (one side of the
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <jpeglib.h>
 #include <cstdlib>
 #include <utility>
 #include <filesystem>
@@ -229,6 +231,40 @@ std::vector<std::uint8_t> PitchTexture(float length, float width)
     return Targa(n, n, px);
 }
 
+// A 64 x 64 baseline JPEG of one colour.
+std::vector<std::uint8_t> Jersey(std::uint32_t colour)
+{
+    jpeg_compress_struct c {};
+    jpeg_error_mgr e {};
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = 64;
+    c.image_height = 64;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<std::uint8_t> row(64 * 3);
+    for (int x = 0; x < 64; ++x) {
+        row[std::size_t(3 * x)] = std::uint8_t(colour >> 16);
+        row[std::size_t(3 * x + 1)] = std::uint8_t(colour >> 8);
+        row[std::size_t(3 * x + 2)] = std::uint8_t(colour);
+    }
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -277,6 +313,8 @@ int main(int argc, char** argv)
             bytes = Write(m);
         } else if (verb == "kit" && rest.size() == 3) {
             bytes = KitTexture(Hex(rest[0]), Hex(rest[1]), Hex(rest[2]));
+        } else if (verb == "jersey" && rest.size() == 1) {
+            bytes = Jersey(Hex(rest[0]));
         } else if (verb == "pitchtexture" && rest.size() == 2) {
             bytes = PitchTexture(num(0), num(1));
         } else if (verb == "copy" && rest.size() == 1) {

@@ -111,7 +111,7 @@ void Builder::Quad(Vertex const& a, Vertex const& b, Vertex const& c, Vertex con
     vertices.push_back(b);
     vertices.push_back(c);
     vertices.push_back(d);
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+    for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
         indices.push_back(base + i);
 }
 

@@ -1,0 +1,355 @@
+// The match scene's lifecycle on the stand-in device: the back-end calls
+// from the database set-up to the frames and the shutdown, twice over, with
+// the sample scene the scene writer made; the frames read back and compared
+// with what the scene must show; the render switches and the safe area; a
+// missing scene file drawing only the clear colour. With OB2_SCENE_SHOT set
+// the first frame is also written to that file (a BMP picture).
+#include "engine/render/world/match/matchscene.h"
+
+#include "engine/data/db/testdb.h"
+#include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
+#include "engine/render/device/devicecaps.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/render/methods/quality.h"
+#include "engine/render/scene/modelfile.h"
+#include "engine/render/scene/modelinstance.h"
+#include "engine/render/scene/playernodes.h"
+#include "engine/render/scene/scenegraph.h"
+#include "engine/render/world/worldsetup.h"
+
+#include "platform/d3d9/d3d9test.h"
+#include "platform/d3d9/d3dx9.h"
+#include "platform/window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A match seen from the main stand: both teams in a 4-4-2, the officials,
+// the ball on the centre spot.
+class SampleMatch final : public WV_Services {
+public:
+    std::int32_t TeamId(int side) override { return side == 0 ? 101 : 102; }
+    std::int32_t TeamRecordFirstWord(int) override { return 13; }
+    void Camera(WV_CAMERA* c) override { *c = camera; }
+    void FramePositions(float (*people)[3], float* ball, float* q) override
+    {
+        static constexpr float kShape[11][2] = {{0, -2600}, {-1300, -1900}, {-450, -2000}, {450, -2000},
+                                                {1300, -1900}, {-1350, -900}, {-450, -1000}, {450, -1000},
+                                                {1350, -900}, {-400, -250}, {400, -300}};
+        for (int i = 0; i < 22; ++i) {
+            float const side = i < 11 ? 1.0f : -1.0f;
+            people[i][0] = kShape[i % 11][0] * side;
+            people[i][1] = 0.0f;
+            people[i][2] = kShape[i % 11][1] * side;
+        }
+        float const officials[3][3] = {{150, 0, 350}, {-1950, 0, -1400}, {1950, 0, 1400}};
+        std::memcpy(people + 22, officials, sizeof officials);
+        ball[0] = 60, ball[1] = 0, ball[2] = 20;
+        q[0] = q[1] = q[2] = 0, q[3] = 1;
+    }
+    WV_CAMERA camera {{0.0f, 1700.0f, -4300.0f}, {0.0f, 0.0f, -300.0f}, {0, 0, 0}, 1.1f, 10.0f, 30000.0f};
+};
+
+std::vector<std::uint8_t> FileBytes(fs::path const& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MatchSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data_.Open("ob2_matchscene_"));
+        fs::copy(OB2_SAMPLE_SCENE, data_.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        db_ = std::make_unique<dbtest::TestDb>(FileBytes(fs::path(OB2_SAMPLE_SCENE) / "data2/world.db"));
+        ASSERT_NE(db_->Get(), nullptr);
+        scope_ = std::make_unique<Tabrin::Database::CurrentDatabaseScope>(db_->Get());
+        Settings::Instance().SetInt("WINDOWED", 1);
+        Settings::Instance().SetInt("OPTIONS/REFEREE", 1);
+        Settings::Instance().SetInt("OPTIONS/LINESMEN", 1);
+        Settings::Instance().SetInt("STADIUM", 1);
+        Settings::Instance().SetInt("LIGHTING", 0);
+        GWLAB::Quality() = GWLAB::QualitySwitches {};
+        SGR_display() = SGR_DisplaySettings {};
+        D3D9TestSetAdapter({});
+        GWGL::ForgetCapsRecords();
+        InitWindowing();
+        host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, DefWindowProcW, nullptr);
+        GWLAB::Display().hostWindow = host_;
+        WV_world() = WV_WORLD_DEF {};
+        WV_setServices(&match_);
+        SGR_init();
+        ASSERT_NE(GWGL::GetDeviceHolder().Device(), nullptr);
+        SGR_setDisplayMode(640, 480, 1, 24, 32);
+    }
+    void TearDown() override
+    {
+        matchscene_shutdown();
+        SGR_shutdown();
+        WV_setServices(nullptr);
+        GWLAB::Display() = GWLAB::StoredDisplay {};
+        GWGL::ForgetCapsRecords();
+        DestroyWindow(host_);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        scope_.reset();
+        db_.reset();
+        data_.Close();
+    }
+    // The back end's start.
+    void Start()
+    {
+        wv_loadColourTable();
+        WV_initForBEFromDB();
+        WV_initForBE();
+        matchscene_init();
+        matchscene_postLoad();
+    }
+    // One frame of the back-end loop; the frame is drawn and still open.
+    void Frame()
+    {
+        WV_update();
+        wv_refreshDirtyPlayers();
+        matchscene_renderFrame();
+    }
+    EngineDataFolder data_;
+    std::unique_ptr<dbtest::TestDb> db_;
+    std::unique_ptr<Tabrin::Database::CurrentDatabaseScope> scope_;
+    SampleMatch match_;
+    HWND host_ = nullptr;
+};
+
+std::uint32_t At(std::vector<std::uint32_t> const& px, int x, int y)
+{
+    return px[std::size_t(y * 640 + x)] & 0xFFFFFFu;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > tolerance)
+            return false;
+    return true;
+}
+
+// The frame box-filtered to 80 x 60 (8 x 8 pixels a cell), RGB.
+std::vector<std::uint8_t> Thumbnail(std::vector<std::uint32_t> const& px)
+{
+    std::vector<std::uint8_t> out;
+    for (int cy = 0; cy < 60; ++cy)
+        for (int cx = 0; cx < 80; ++cx)
+            for (int shift : {16, 8, 0}) {
+                int sum = 0;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        sum += int(px[std::size_t((cy * 8 + y) * 640 + cx * 8 + x)] >> shift & 255);
+                out.push_back(std::uint8_t((sum + 32) / 64));
+            }
+    return out;
+}
+
+// The golden thumbnails are plain-text pictures (PPM "P3") written by this
+// test when OB2_SCENE_GOLDEN_WRITE is set.
+fs::path GoldenPath(char const* name)
+{
+    return fs::path(OB2_TEST_SOURCE_DIR) / "engine/render/world/match/testdata" / name;
+}
+
+void WriteGolden(char const* name, std::vector<std::uint8_t> const& t)
+{
+    fs::create_directories(GoldenPath(name).parent_path());
+    std::ofstream out(GoldenPath(name));
+    out << "P3\n80 60\n255\n";
+    for (std::size_t i = 0; i < t.size(); ++i)
+        out << int(t[i]) << ((i % 24 == 23) ? '\n' : ' ');
+}
+
+std::vector<std::uint8_t> ReadGolden(char const* name)
+{
+    std::ifstream in(GoldenPath(name));
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    std::vector<std::uint8_t> t;
+    if (magic != "P3" || w != 80 || h != 60)
+        return t;
+    for (int v; t.size() < 80u * 60u * 3u && in >> v;)
+        t.push_back(std::uint8_t(v));
+    return t;
+}
+
+// Within the tolerance of a rendered golden: a mean difference of at most
+// 2 levels a channel, and no cell off by more than 40 (edges of thin lines
+// may move a pixel between drivers).
+void ExpectLikeGolden(char const* name, std::vector<std::uint32_t> const& px)
+{
+    std::vector<std::uint8_t> const t = Thumbnail(px);
+    if (std::getenv("OB2_SCENE_GOLDEN_WRITE"))
+        WriteGolden(name, t);
+    std::vector<std::uint8_t> const g = ReadGolden(name);
+    ASSERT_EQ(g.size(), t.size()) << name;
+    long total = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        int const d = std::abs(int(t[i]) - int(g[i]));
+        total += d;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(double(total) / double(t.size()), 2.0) << name;
+    EXPECT_LE(worst, 40) << name;
+}
+
+bool Greenish(std::uint32_t c)
+{
+    int const r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+    return g > r + 20 && g > b + 20;
+}
+
+void SaveShot(char const* path)
+{
+    IDirect3DSurface9* back = nullptr;
+    if (GWGL::GetDeviceHolder().GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK)
+        return;
+    std::u16string wide;
+    for (char const* p = path; *p; ++p)
+        wide += char16_t(static_cast<unsigned char>(*p));
+    D3DXSaveSurfaceToFileW(wide.c_str(), D3DXIFF_BMP, back, nullptr, nullptr);
+    back->Release();
+}
+
+TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
+{
+    WV_CAMERA const mainStand = match_.camera;
+    WV_CAMERA const behindGoal {{700.0f, 420.0f, -3500.0f}, {-150.0f, 60.0f, -1900.0f}, {0, 0, 0}, 0.9f, 10.0f, 30000.0f};
+    unsigned const glErrors = D3D9TestGlErrorCount();
+    for (int run = 0; run < 2; ++run) {
+        Start();
+        GWLAB::SceneGraph& scene = GWLAB::TheSceneGraph();
+        // Stadium, pitch, two goals, the ball and 25 people.
+        ASSERT_EQ(scene.nodes.size(), 30u) << run;
+        int players = 0;
+        for (GWLAB::SceneObjectNode* n : scene.nodes)
+            if (auto* p = dynamic_cast<GWLAB::PlayerNode*>(n)) {
+                EXPECT_EQ(p->playerIndex, players) << run;
+                ++players;
+            }
+        EXPECT_EQ(players, 25);
+        for (GWLAB::SceneObjectNode* n : scene.nodes)
+            for (GWLAB::SceneModelNode* m : n->children)
+                EXPECT_NE(m->instance, nullptr) << n->name << " " << m->nameBuffer;
+        for (int f = 0; f < 3; ++f) {
+            // Two camera snapshots: the main stand, then behind the goal.
+            match_.camera = f == 1 ? behindGoal : mainStand;
+            Frame();
+            std::vector<std::uint32_t> px = ReadBackBuffer();
+            ASSERT_EQ(px.size(), 640u * 480u);
+            if (run == 0 && f == 1)
+                if (char const* shot = std::getenv("OB2_SCENE_SHOT"))
+                    SaveShot(shot);
+            // The sky above the stands, the grass between the players.
+            EXPECT_TRUE(Near(At(px, 320, 2), 0x6B8FB7u, 1)) << "the clear colour at the top";
+            if (f != 1)
+                EXPECT_TRUE(Greenish(At(px, 500, 330))) << std::hex << At(px, 500, 330);
+            if (run == 0 && f < 2)
+                ExpectLikeGolden(f == 0 ? "mainstand.ppm" : "behindgoal.ppm", px);
+        }
+        EXPECT_EQ(MatchScene().frames, 3);
+        EXPECT_FLOAT_EQ(MatchScene().farClip, kMatchSceneDefaultFar);
+        matchscene_shutdown();
+        EXPECT_TRUE(scene.nodes.empty());
+        EXPECT_EQ(SGR_renderItemsInUse(), 0);
+        EXPECT_EQ(GWLAB::NodeRegistry().size(), 0u);
+    }
+    EXPECT_EQ(D3D9TestGlErrorCount(), glErrors);
+}
+
+// The draws of a frame: one per visible model primitive, and the second
+// load of a model path reads no file.
+TEST_F(MatchSceneTest, DrawCallsAreTheVisiblePrimitiveDraws)
+{
+    Start();
+    WV_update();
+    matchscene_renderFrame();
+    GWGL::ResetFrameCounters();
+    SGR_endFrame();
+    SGR_beginFrame(true);
+    GWGL::ResetFrameCounters();
+    GWLAB::RenderScene(&GWLAB::TheSceneGraph());
+    std::uint32_t const draws = GWGL::GetDrawCounters().drawCalls;
+    int primitives = 0;
+    for (GWLAB::SceneObjectNode* n : GWLAB::TheSceneGraph().nodes)
+        for (GWLAB::SceneModelNode* m : n->children)
+            if (m->instance)
+                primitives += m->instance->LastPrimitiveDraws();
+    EXPECT_EQ(draws, std::uint32_t(primitives));
+    EXPECT_EQ(draws, 30u) << "stadium, pitch, two goals, ball and 25 people, one primitive each";
+    // Seven model files for thirty nodes' models.
+    EXPECT_EQ(GWLAB::GetModelLoader()->FilesRead(), 6);
+}
+
+TEST_F(MatchSceneTest, SwitchesSafeAreaAndTheSceneFile)
+{
+    Settings::Instance().SetInt("RMCONFIG_DATA/TRACK_RENDER", 1);
+    Start();
+    WV_WORLD_DEF& w = WV_world();
+    // Bound switches follow their keys; without a configuration they are 0.
+    EXPECT_EQ(w.nCrowdEnable, 0);
+    Settings::Instance().SetInt("RMCONFIG_DATA/CROWD_RENDER", 1);
+    EXPECT_EQ(w.nCrowdEnable, 1);
+    Settings::Instance().SetInt("RMPARTICLES_DISABLED", 1);
+    EXPECT_EQ(w.particlesDisabled, 1);
+    EXPECT_EQ(w.bTrackEnable, 1);
+    float x, y, width, height;
+    matchscene_getSafeArea(&x, &y, &width, &height);
+    EXPECT_FLOAT_EQ(x, 16);
+    EXPECT_FLOAT_EQ(y, 12);
+    EXPECT_FLOAT_EQ(width, 608);
+    EXPECT_FLOAT_EQ(height, 456);
+    SGR_display().width = 1280, SGR_display().height = 960;
+    matchscene_updateSafeArea();
+    matchscene_getSafeArea(&x, &y, &width, &height);
+    EXPECT_FLOAT_EQ(x, 32);
+    EXPECT_FLOAT_EQ(width, 1216);
+    EXPECT_FLOAT_EQ(height, 912);
+    SGR_display().width = 640, SGR_display().height = 480;
+    // A near clip below 5 / fov and 5 is raised.
+    match_.camera.nearClip = 3.0f;
+    match_.camera.fov = 0.5f;
+    Frame();
+    EXPECT_FLOAT_EQ(MatchScene().nearClip, 10.0f);
+    matchscene_shutdown();
+}
+
+TEST_F(MatchSceneTest, AMissingSceneDrawsTheClearColourAlone)
+{
+    Settings::Instance().SetString("USER_DEFINED_SCENE", "data2/nothing.cs.xml");
+    Settings::Instance().SetInt("BLUESCREEN_MODE", 1);
+    Start();
+    EXPECT_TRUE(GWLAB::TheSceneGraph().nodes.empty());
+    Frame();
+    std::vector<std::uint32_t> px = ReadBackBuffer();
+    for (std::size_t i = 0; i < px.size(); i += 997)
+        ASSERT_EQ(px[i] & 0xFFFFFFu, 0x0000FFu) << i;
+    EXPECT_EQ(WV_world().nSkyEnable, 0);
+}
+
+}  // namespace
