@@ -10,6 +10,8 @@
 // ring); goal WIDTH HEIGHT DEPTH LINE DIRECTION; ball RADIUS; player HEIGHT.
 #include "tools/modelwriter/modelwriter.h"
 
+#include "engine/render/world/kittexture.h"
+
 #include <cmath>
 #include <cstdio>
 #include <jpeglib.h>
@@ -146,60 +148,31 @@ Model Player(float height)
 {
     Builder b;
     float const s = height / 188.0f;
-    auto Part = [&](float x0, float y0, float z0, float x1, float y1, float z1, float band) {
-        b.Box(x0 * s, y0 * s, z0 * s, x1 * s, y1 * s, z1 * s, 0xFFFFFFFFu, 0.5f, (band + 0.5f) / 8.0f);
+    auto Part = [&](float x0, float y0, float z0, float x1, float y1, float z1, int band) {
+        b.Box(x0 * s, y0 * s, z0 * s, x1 * s, y1 * s, z1 * s, 0xFFFFFFFFu, 0.5f, GWLAB::KitBandV(band));
     };
     for (float side : {-1.0f, 1.0f}) {
         float const a = 3.0f * side, c = 16.0f * side;
         float const lo = a < c ? a : c, hi = a < c ? c : a;
-        Part(lo - 1, 0, -7, hi + 1, 6, 13, 5);   // boots
-        Part(lo, 6, -6, hi, 38, 6, 2);           // socks
-        Part(lo, 38, -6, hi, 56, 6, 3);          // legs
+        Part(lo - 1, 0, -7, hi + 1, 6, 13, GWLAB::kKitBoots);
+        Part(lo, 6, -6, hi, 38, 6, GWLAB::kKitSocks);
+        Part(lo, 38, -6, hi, 56, 6, GWLAB::kKitSkin);  // legs
         float const ao = 24.0f * side, ai = 33.0f * side;
         float const alo = ao < ai ? ao : ai, ahi = ao < ai ? ai : ao;
-        Part(alo, 126, -6, ahi, 150, 6, 0);      // sleeves
-        Part(alo + 0.5f, 94, -5, ahi - 0.5f, 126, 5, 3);  // arms
+        Part(alo, 126, -6, ahi, 150, 6, GWLAB::kKitShirt);  // sleeves
+        Part(alo + 0.5f, 94, -5, ahi - 0.5f, 126, 5, GWLAB::kKitSkin);  // arms
     }
-    Part(-20, 56, -10, 20, 94, 10, 1);           // shorts
-    Part(-24, 94, -11, 24, 152, 11, 0);          // shirt
-    Part(-6, 152, -6, 6, 158, 6, 3);             // neck
-    Part(-10, 158, -11, 10, 184, 11, 3);         // head
-    Part(-11, 180, -12, 11, 188, 12, 4);         // hair
+    Part(-20, 56, -10, 20, 94, 10, GWLAB::kKitShorts);
+    Part(-24, 94, -11, 24, 152, 11, GWLAB::kKitShirt);
+    Part(-6, 152, -6, 6, 158, 6, GWLAB::kKitSkin);  // neck
+    Part(-10, 158, -11, 10, 184, 11, GWLAB::kKitSkin);  // head
+    Part(-11, 180, -12, 11, 188, 12, GWLAB::kKitHair);
     return OneMesh("hibody", b, b.Make("LitTexture2x_Skin", Layout::PositionNormalColourTexSkinned, {"kit"}));
 }
 
 std::uint32_t Hex(std::string const& s)
 {
     return 0xFF000000u | std::uint32_t(std::strtoul(s.c_str(), nullptr, 16));
-}
-
-// An uncompressed 32-bit Targa file, top row first.
-std::vector<std::uint8_t> Targa(int w, int h, std::vector<std::uint32_t> const& argb)
-{
-    std::vector<std::uint8_t> out(18, 0);
-    out[2] = 2;
-    out[12] = std::uint8_t(w & 0xFF), out[13] = std::uint8_t(w >> 8);
-    out[14] = std::uint8_t(h & 0xFF), out[15] = std::uint8_t(h >> 8);
-    out[16] = 32;
-    out[17] = 0x28;  // 8 alpha bits, top-left origin
-    for (std::uint32_t p : argb) {
-        out.push_back(std::uint8_t(p));
-        out.push_back(std::uint8_t(p >> 8));
-        out.push_back(std::uint8_t(p >> 16));
-        out.push_back(std::uint8_t(p >> 24));
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> KitTexture(std::uint32_t shirt, std::uint32_t shorts, std::uint32_t socks)
-{
-    int const w = 32, h = 64;
-    std::uint32_t const bands[8] = {shirt, shorts, socks, 0xFFE0AC69u, 0xFF2B1B0Eu, 0xFF181818u, shirt, shirt};
-    std::vector<std::uint32_t> px(std::size_t(w * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px[std::size_t(y * w + x)] = bands[y / 8];
-    return Targa(w, h, px);
 }
 
 // Mow stripes across the length and the white lines of the markings, over
@@ -228,7 +201,7 @@ std::vector<std::uint8_t> PitchTexture(float length, float width)
             line = line || (std::fabs(std::fabs(wx) - 1100.0f) < lw && std::fabs(wz) > pz && std::fabs(wz) <= length / 2);
             px[std::size_t(y * n + x)] = line ? 0xFFF0F0F0u : c;
         }
-    return Targa(n, n, px);
+    return GWLAB::TargaFile(n, n, px);
 }
 
 // A 64 x 64 baseline JPEG of one colour.
@@ -312,7 +285,7 @@ int main(int argc, char** argv)
             }
             bytes = Write(m);
         } else if (verb == "kit" && rest.size() == 3) {
-            bytes = KitTexture(Hex(rest[0]), Hex(rest[1]), Hex(rest[2]));
+            bytes = GWLAB::KitTextureFile(Hex(rest[0]), Hex(rest[1]), Hex(rest[2]));
         } else if (verb == "jersey" && rest.size() == 1) {
             bytes = Jersey(Hex(rest[0]));
         } else if (verb == "pitchtexture" && rest.size() == 2) {
