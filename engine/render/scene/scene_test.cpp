@@ -543,3 +543,162 @@ TEST_F(SceneTest, PlayerVariablesClampAndStateChoosesModels)
 }
 
 }  // namespace
+
+namespace {
+
+// A model file of a given bounding radius, in the data folder.
+void PutModel(EngineDataFolder const& data, char const* path, float radius)
+{
+    modelfile::Model m = Fixture(10);
+    m.sphere[3] = radius;
+    std::vector<std::uint8_t> const bytes = modelfile::Write(m);
+    data.Put(path, std::string(bytes.begin(), bytes.end()));
+}
+
+class SceneModels : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        SetModelLoader(&loader_);
+        SetBufferManager(&buffers_);
+    }
+    void TearDown() override
+    {
+        SceneTest::TearDown();
+        loader_.FreeModelCache();
+        buffers_.DestroyAll();
+        SetBufferManager(nullptr);
+        SetModelLoader(nullptr);
+    }
+    ModelLoader loader_;
+    BufferManager buffers_;
+};
+
+TEST_F(SceneModels, BoundsGrowToTheLargestModelAndRefreshReloadsOnlyWhatChanged)
+{
+    PutModel(data_, "m/a.o", 2);
+    PutModel(data_, "m/b5.o", 5);
+    PutModel(data_, "m/c3.o", 3);
+    PutModel(data_, "m/c4.o", 4);
+    PutModel(data_, "m/b6.o", 6);
+    WV_WORLD_DEF& w = WV_world();
+    w.nWhichBall = 5;
+    w.kit[WV_KIT_HOME].kitID = 3;
+    Load(R"X(<scene><objects>
+  <object name="Grow()" drawlayer="stadium">
+    <models>
+      <model name="m/a.o"/>
+      <model name="m/b%d.o"><parameters><parameter variable="ball.nWhichBall"/></parameters></model>
+      <model name="m/c%d.o"><parameters><parameter variable="kit[WV_KIT_HOME].kitID"/></parameters></model>
+    </models>
+  </object>
+  <object name="Never()" drawlayer="stadium"><bound_sphere radius="-1"/></object>
+</objects></scene>)X");
+    ASSERT_EQ(scene_.nodes.size(), 2u);
+    SceneObjectNode* o = scene_.nodes[0];
+    EXPECT_EQ(o->renderItem->boundKind, 0);
+    EXPECT_EQ(o->renderItem->radius, 5.0f) << "the object takes the sphere of its largest model";
+    EXPECT_EQ(scene_.nodes[1]->renderItem->boundKind, 2) << "a negative radius is never culled";
+    ModelInstance* a = o->children[0]->instance;
+    ModelInstance* b = o->children[1]->instance;
+    ModelInstance* c = o->children[2]->instance;
+    EXPECT_EQ(c->model->fileName, "m/c3.o");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(o->lodSets[0].ranges.size(), 3u);
+    // One kit number changes: only the model whose parameter names it
+    // reloads.
+    w.kit[WV_KIT_HOME].kitID = 4;
+    int const readBefore = loader_.FilesRead();
+    RefreshAll(&scene_);
+    EXPECT_EQ(o->children[0]->instance, a);
+    EXPECT_EQ(o->children[1]->instance, b);
+    ASSERT_NE(o->children[2]->instance, nullptr);
+    EXPECT_EQ(o->children[2]->instance->model->fileName, "m/c4.o");
+    EXPECT_EQ(loader_.FilesRead(), readBefore + 1);
+    EXPECT_EQ(o->lodSets[0].ranges.size(), 3u) << "a reloaded model keeps its one range";
+    // A name without a file keeps the old model.
+    ModelInstance* b2 = o->children[1]->instance;
+    w.nWhichBall = 9;
+    RefreshAll(&scene_);
+    EXPECT_EQ(o->children[1]->instance, b2);
+    EXPECT_EQ(o->children[1]->instance->model->fileName, "m/b5.o");
+    w.nWhichBall = 6;
+    RefreshAll(&scene_);
+    EXPECT_EQ(o->children[1]->instance->model->fileName, "m/b6.o");
+    EXPECT_EQ(o->renderItem->radius, 6.0f);
+}
+
+TEST_F(SceneModels, PlayerStateChoosesItsModels)
+{
+    PutModel(data_, "m/star.o", 1);
+    PutModel(data_, "m/generic.o", 1);
+    data_.Put("data/heads/m228__7.o", "x");
+    Config::Instance().GetGlobal()->Add("starhead", "m228__%d.o");
+    WV_PLAYER_DEF& r = WV_world().player[0];
+    r = WV_PLAYER_DEF {};
+    r.headKind = 2;
+    r.head[WV_HEAD_TYPE] = 7;
+    r.dbHead[4] = 11;
+    Load(R"X(<scene><objects>
+  <object name="Player(" drawlayer="initforshadow">
+    <models>
+      <model name="m/star.o" condition="1"/>
+      <model name="m/generic.o" condition="2"/>
+    </models>
+  </object>
+</objects></scene>)X");
+    auto* p = dynamic_cast<PlayerNode*>(scene_.nodes[0]);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(r.headKind, 0) << "the star head's file exists";
+    EXPECT_EQ(r.starHeadFound, 1);
+    EXPECT_EQ(r.head[WV_HEAD_HAIRTEXTURE], 11) << "the star head's hair values";
+    EXPECT_EQ(p->GetState(), 1);
+    EXPECT_NE(p->children[0]->instance, nullptr);
+    EXPECT_EQ(p->children[1]->instance, nullptr);
+    // The player set-up changes the head: no star head now.
+    r.noStarHead = 1;
+    r.headKind = 2;
+    r.head[WV_HEAD_TYPE] = 8;
+    r.dbHead[0] = 8;
+    RefreshAll(&scene_);
+    EXPECT_EQ(r.headKind, 1);
+    EXPECT_EQ(p->GetState(), 2);
+    EXPECT_EQ(p->children[0]->instance, nullptr) << "condition 1 no longer holds";
+    EXPECT_NE(p->children[1]->instance, nullptr);
+}
+
+TEST_F(SceneModels, BallAlwaysDrawsItsFirstEntry)
+{
+    PutModel(data_, "m/ball.o", 1);
+    PutModel(data_, "m/ball2.o", 1);
+    Load(R"X(<scene><objects>
+  <object name="Ball()" drawlayer="ball">
+    <models>
+      <model name="m/ball.o" near="ball.high.fNear" far="ball.high.fFar"/>
+      <model name="m/ball2.o" near="ball.low.fNear" far="ball.low.fFar"/>
+    </models>
+  </object>
+</objects></scene>)X");
+    BuildPasses(&scene_);
+    SceneObjectNode* ball = scene_.nodes[0];
+    EXPECT_EQ(ball->matrix, nullptr) << "loaded from the scene file, not with its transform";
+    ASSERT_EQ(ball->lodSets[0].ranges.size(), 2u);
+    for (float size : {-1.0f, 0.0f, 0.5f, 100.0f}) {
+        EXPECT_TRUE(LodAccepts(*ball->lodSets[0].ranges[0], size)) << size;
+        EXPECT_FALSE(LodAccepts(*ball->lodSets[0].ranges[1], size)) << size;
+    }
+    WV_world().ballHidden = 1;
+    ball->Render();
+    EXPECT_EQ(ball->enabled, 0);
+    EXPECT_EQ(ball->renderItem->constantBlockCount, 1);
+    EXPECT_EQ(ball->renderItem->constantBlockFirst[0], 2);
+    EXPECT_EQ(ball->renderItem->constantBlockCount4[0], 6);
+    WV_world().ballHidden = 0;
+    ball->Render();
+    EXPECT_EQ(ball->enabled, 1);
+}
+
+}  // namespace
