@@ -702,3 +702,26 @@ TEST_F(SceneModels, BallAlwaysDrawsItsFirstEntry)
 }
 
 }  // namespace
+
+namespace {
+
+// The render item table holds 120 items: the objects beyond get none, with
+// a log line, and are still read, built into passes and torn down.
+TEST_F(SceneTest, ObjectsBeyondTheRenderItemTableGetNoItem)
+{
+    Load(R"X(<scene><objects>
+  <object_list to="123"><object name="Many()" drawlayer="stadium"><bound_sphere radius="4"/></object></object_list>
+</objects></scene>)X");
+    ASSERT_EQ(scene_.nodes.size(), 123u);
+    EXPECT_NE(scene_.nodes[119]->renderItem, nullptr);
+    EXPECT_EQ(scene_.nodes[120]->renderItem, nullptr);
+    EXPECT_EQ(scene_.nodes[122]->renderItem, nullptr);
+    EXPECT_TRUE(Logged("render items are in use"));
+    BuildPasses(&scene_);
+    EXPECT_EQ(scene_.passes[5]->nodes.size(), 123u);
+    RenderScene(&scene_);
+    RefreshAll(&scene_);
+    EXPECT_EQ(SGR_renderItemsInUse(), 120);
+}
+
+}  // namespace

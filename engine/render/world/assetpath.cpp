@@ -333,7 +333,10 @@ int StampDecoration(KitDecoration const& decoration, SHAPE* shapeFile, std::size
             if (decoration.slots[s] && StampPlacementOf(decoration.slots[s], &p))
                 StampSlot(SHAPE_pixels(plain), emblem, p, decoration.colours[s]);
         }
-        SHAPE* mips = SHAPE_makemips(plain, 6);
+        // Up to six levels, as many as the image it replaces has, so that
+        // the stamped image fits its place.
+        int const levels = SHAPE_levels(image) < 6 ? SHAPE_levels(image) : 6;
+        SHAPE* mips = SHAPE_makemips(plain, levels);
         SHAPE* dxt = mips ? SHAPE_converttype(mips, SHAPE_DXT1, 0, 0, SHAPE_levels(mips)) : nullptr;
         std::size_t const oldSize = SHAPE_imagesize(SHAPE_code(image) & 0x7F, 512, 512, SHAPE_levels(image), false);
         std::size_t const newSize = dxt ? SHAPE_imagesize(SHAPE_DXT1, 512, 512, SHAPE_levels(dxt), false) : 0;

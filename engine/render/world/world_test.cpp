@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -107,6 +108,7 @@ TEST_F(World, StadiumModelLightingAndWeather)
         {"stadium 39", 0, 39, 2, 0, false, 39, 0, 2, 1, 1},
         {"night rain", 0, 12, 2, 1, false, 12, 3, 5, 2, 1},
         {"weather 2 is dry", 0, 12, 1, 2, false, 12, 0, 0, 1, 0},
+        {"LIGHTING 7 is no lighting: index 0", 0, 12, 7, 0, false, 12, 0, 0, 7, 0},
         {"the weather key wins", 0, 12, 1, 0, true, 12, 0, 2, 1, 1},
     };
     for (Case const& c : cases) {
@@ -404,6 +406,108 @@ TEST(Decorations, SameAndStampCount)
     EXPECT_TRUE(p.flip);
     EXPECT_FALSE(GWLAB::StampPlacementOf(25, &p));
     EXPECT_FALSE(GWLAB::StampPlacementOf(0, &p));
+}
+
+}  // namespace
+
+#include "tools/shapewriter/shapewriter.h"
+
+namespace {
+
+// A 512 x 512 DXT1 kit image of one 565 colour, and a kit file of it and
+// of a small image that is never stamped.
+FshImage DxtKit(std::uint16_t colour)
+{
+    FshImage k;
+    k.name = "kit0";
+    k.type = 0x60;
+    k.width = k.height = 512;
+    for (int b = 0; b < 128 * 128; ++b) {
+        std::uint8_t const block[8] = {std::uint8_t(colour), std::uint8_t(colour >> 8), 0, 0, 0, 0, 0, 0};
+        k.pixels.insert(k.pixels.end(), block, block + 8);
+    }
+    return k;
+}
+
+class Stamping : public World {
+protected:
+    void SetUp() override
+    {
+        World::SetUp();
+        FshImage emblem;
+        emblem.name = "embl";
+        emblem.type = 0x7D;
+        emblem.width = emblem.height = 8;
+        emblem.pixels.assign(8 * 8 * 4, 0xFF);  // opaque white
+        std::vector<std::uint8_t> const e = FSH_file({emblem});
+        data_.Put("custom/club7/t122/t122__55.fsh", std::string(e.begin(), e.end()));
+        decoration_.emblemId = 55;
+        std::snprintf(decoration_.folder, sizeof decoration_.folder, "%s", "custom/club7");
+        decoration_.slots[0] = 1;
+        decoration_.colours[0] = 0xFFFF0000u;  // tinted red
+        decoration_.slots[1] = 30;             // no placement: skipped
+    }
+    // The colour of a pixel of a kit file's first image.
+    std::uint32_t Pixel(std::vector<std::uint8_t>& file, int x, int y)
+    {
+        SHAPE* image = SHAPE_fshentry(file.data(), 0);
+        SHAPE* plain = SHAPE_converttype(image, SHAPE_8888, 0, 0, 0);
+        std::uint8_t const* p = SHAPE_pixels(plain) + (std::size_t(y) * 512 + std::size_t(x)) * 4;
+        std::uint32_t const c = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+        SHAPE_free(plain);
+        return c;
+    }
+    GWLAB::KitDecoration decoration_;
+};
+
+TEST_F(Stamping, TheEmblemIsTintedIntoItsSlot)
+{
+    std::vector<std::uint8_t> file = FSH_file({DxtKit(0x001F)});  // blue kit
+    EXPECT_EQ(GWLAB::StampDecoration(decoration_, file.data(), file.size()), 1);
+    // Slot 1: (140, 358), 72 x 34.
+    std::uint32_t const inside = Pixel(file, 170, 370), outside = Pixel(file, 100, 300);
+    EXPECT_GT(int(inside >> 16 & 255), 200) << std::hex << inside;
+    EXPECT_LT(int(inside & 255), 60) << std::hex << inside;
+    EXPECT_LT(int(outside >> 16 & 255), 30) << std::hex << outside;
+    EXPECT_GT(int(outside & 255), 200) << std::hex << outside;
+    // A kit image with six further levels takes the stamp with its chain.
+    FshImage chained = DxtKit(0x001F);
+    chained.levels = 6;
+    for (int size = 256; size >= 8; size /= 2)
+        for (int b = 0; b < (size / 4) * (size / 4); ++b) {
+            std::uint8_t const block[8] = {0x1F, 0, 0, 0, 0, 0, 0, 0};
+            chained.pixels.insert(chained.pixels.end(), block, block + 8);
+        }
+    std::vector<std::uint8_t> file6 = FSH_file({chained});
+    EXPECT_EQ(GWLAB::StampDecoration(decoration_, file6.data(), file6.size()), 1);
+    EXPECT_GT(int(Pixel(file6, 170, 370) >> 16 & 255), 200);
+}
+
+TEST_F(Stamping, ImagesThatCannotTakeTheStampStayAsTheyAre)
+{
+    FshImage small = DxtKit(0x001F);
+    small.width = small.height = 256;
+    small.pixels.resize(std::size_t(64 * 64 * 8));
+    FshImage plain;
+    plain.name = "kit1";
+    plain.type = 0x7D;
+    plain.width = plain.height = 512;
+    plain.pixels.assign(std::size_t(512 * 512 * 4), 0x40);
+    std::vector<std::uint8_t> file = FSH_file({small, plain});
+    std::vector<std::uint8_t> const before = file;
+    EXPECT_EQ(GWLAB::StampDecoration(decoration_, file.data(), file.size()), 0);
+    EXPECT_EQ(file, before) << "a 256 x 256 image, and a 512 x 512 image whose stamped form has another size";
+    EXPECT_NE(std::find_if(g_log.begin(), g_log.end(),
+                           [](std::string const& l) { return l.find("would not fit") != std::string::npos; }),
+              g_log.end());
+    // No emblem file, or no stamp: nothing.
+    std::vector<std::uint8_t> kit = FSH_file({DxtKit(0x001F)});
+    GWLAB::KitDecoration none = decoration_;
+    none.emblemId = 56;
+    EXPECT_EQ(GWLAB::StampDecoration(none, kit.data(), kit.size()), 0);
+    none = decoration_;
+    std::snprintf(none.folder, sizeof none.folder, "%s", "../custom/club7");
+    EXPECT_EQ(GWLAB::StampDecoration(none, kit.data(), kit.size()), 0) << "a folder outside the asset root";
 }
 
 }  // namespace
