@@ -6,6 +6,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/scene/modelfile.h"
@@ -281,6 +282,7 @@ void matchscene_shutdown()
     SGR_endFrame();
     delete g_weather;
     g_weather = nullptr;
+    SGR_clearTextures();
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
     if (GWLAB::ModelLoader* loader = GWLAB::GetModelLoader())

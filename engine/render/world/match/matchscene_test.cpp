@@ -9,7 +9,9 @@
 #include "engine/data/db/testdb.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/cpu.h"
 #include "engine/platform/sys/print.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
@@ -337,6 +339,36 @@ TEST_F(MatchSceneTest, SwitchesSafeAreaAndTheSceneFile)
     Frame();
     EXPECT_FLOAT_EQ(MatchScene().nearClip, 10.0f);
     matchscene_shutdown();
+}
+
+// On a machine under 1000 MHz event 177 stops the scene's passes until
+// event 178; at 1000 MHz or more it changes nothing. Events 182 and 183
+// switch the particles off and on; a Korean text language clears the
+// language flag.
+TEST_F(MatchSceneTest, EventsSuppressTheSceneOnSlowMachines)
+{
+    Settings::Instance().SetString("LANGUAGE", "kor");
+    Start();
+    EXPECT_FALSE(MatchScene().languageFlag);
+    struct Case {
+        std::uint32_t mhz;
+        bool suppressed;
+    } const cases[] = {{999, true}, {1000, false}};
+    for (Case const& c : cases) {
+        CPU_redetect(c.mhz);
+        EVENTBUS_send(177);
+        EXPECT_EQ(MatchScene().sceneSuppressed, c.suppressed) << c.mhz;
+        Frame();
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        EXPECT_EQ(Greenish(At(px, 500, 330)), !c.suppressed) << c.mhz;
+        EVENTBUS_send(178);
+        EXPECT_FALSE(MatchScene().sceneSuppressed);
+    }
+    EVENTBUS_send(182);
+    EXPECT_FALSE(MatchScene().particlesDrawn);
+    EVENTBUS_send(183);
+    EXPECT_TRUE(MatchScene().particlesDrawn);
+    CPU_redetect(0);
 }
 
 TEST_F(MatchSceneTest, AMissingSceneDrawsTheClearColourAlone)
