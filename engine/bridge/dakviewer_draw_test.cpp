@@ -85,7 +85,32 @@ protected:
         return out;
     }
 
+    // The sample record's first three players side by side, in the kits of
+    // the home, the away and the home side.
+    void CreateViews()
+    {
+        kits[0] = record->teams[0].teamKit;
+        kits[1] = record->teams[1].teamKit;
+        kits[2] = record->teams[0].teamKit;
+        for (int k = 0; k < 3; ++k) {
+            Tarn::SPlayer& p = record->teams[0].players[k];
+            GWC::DakPlayerSetup& s = setups[k];
+            s = GWC::DakPlayerSetup {};
+            std::snprintf(s.name, sizeof s.name, "%s", p.dataName);
+            s.playerId = s.dbId = p.dbId;
+            s.weight = p.weight;
+            s.height = p.height;
+            s.customKitId = -1;
+            s.looks = &p.appearance;
+            s.kit = &kits[k];
+            ASSERT_EQ(GWC::DakRenderPlayer::Instance().CreateView(&rects[k], &s), k);
+        }
+    }
+
     HWND host = nullptr;
+    const GWC::DakViewport rects[3] = {{20, 60, 240, 480}, {280, 60, 240, 480}, {540, 60, 240, 480}};
+    Tarn::SKit kits[3] {};
+    GWC::DakPlayerSetup setups[3] {};
 };
 
 TEST_F(PlayerViewerDrawing, ThreeSamplePlayersInTheirRectangles)
@@ -93,21 +118,7 @@ TEST_F(PlayerViewerDrawing, ThreeSamplePlayersInTheirRectangles)
     IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
     ASSERT_NE(device, nullptr);
     GWC::DakRenderPlayer& viewer = GWC::DakRenderPlayer::Instance();
-    const GWC::DakViewport rects[3] = {{20, 60, 240, 480}, {280, 60, 240, 480}, {540, 60, 240, 480}};
-    Tarn::SKit kits[3] = {record->teams[0].teamKit, record->teams[1].teamKit, record->teams[0].teamKit};
-    GWC::DakPlayerSetup setups[3] {};
-    for (int k = 0; k < 3; ++k) {
-        Tarn::SPlayer& p = record->teams[0].players[k];
-        GWC::DakPlayerSetup& s = setups[k];
-        std::snprintf(s.name, sizeof s.name, "%s", p.dataName);
-        s.playerId = s.dbId = p.dbId;
-        s.weight = p.weight;
-        s.height = p.height;
-        s.customKitId = -1;
-        s.looks = &p.appearance;
-        s.kit = &kits[k];
-        ASSERT_EQ(viewer.CreateView(&rects[k], &s), k);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateViews());
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     // The first drawing loads the scene (and sets every view's rotation);
     // then the outer players turn towards the middle one.
@@ -175,21 +186,7 @@ TEST_F(PlayerViewerDrawing, SampleScenePlayersWearTheirKits)
     IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
     ASSERT_NE(device, nullptr);
     GWC::DakRenderPlayer& viewer = GWC::DakRenderPlayer::Instance();
-    const GWC::DakViewport rects[3] = {{20, 60, 240, 480}, {280, 60, 240, 480}, {540, 60, 240, 480}};
-    Tarn::SKit kits[3] = {record->teams[0].teamKit, record->teams[1].teamKit, record->teams[0].teamKit};
-    GWC::DakPlayerSetup setups[3] {};
-    for (int k = 0; k < 3; ++k) {
-        Tarn::SPlayer& p = record->teams[0].players[k];
-        GWC::DakPlayerSetup& s = setups[k];
-        std::snprintf(s.name, sizeof s.name, "%s", p.dataName);
-        s.playerId = s.dbId = p.dbId;
-        s.weight = p.weight;
-        s.height = p.height;
-        s.customKitId = -1;
-        s.looks = &p.appearance;
-        s.kit = &kits[k];
-        ASSERT_EQ(viewer.CreateView(&rects[k], &s), k);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateViews());
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     ASSERT_TRUE(viewer.RenderAll());
     auto* scene = dynamic_cast<GWC::SceneFrontEnd*>(&GWC::TheFrontEndScene());

@@ -38,13 +38,7 @@ bool WriteFile(fs::path const& path, std::vector<std::uint8_t> const& bytes)
 
 Vertex V(float x, float y, float z, std::uint32_t colour, float u, float v, float nx = 0, float ny = 1, float nz = 0)
 {
-    Vertex r {};
-    r.p[0] = x, r.p[1] = y, r.p[2] = z;
-    r.n[0] = nx, r.n[1] = ny, r.n[2] = nz;
-    r.colour = colour;
-    for (auto& t : r.uv)
-        t[0] = u, t[1] = v;
-    return r;
+    return MakeVertex(x, y, z, colour, u, v, nx, ny, nz);
 }
 
 Model OneMesh(std::string const& name, Builder const& b, Primitive p)

@@ -104,8 +104,22 @@ std::vector<std::uint8_t> Write(Model const& m)
     return out;
 }
 
+Vertex MakeVertex(float x, float y, float z, std::uint32_t colour, float u, float v, float nx, float ny, float nz)
+{
+    Vertex r {};
+    r.p[0] = x, r.p[1] = y, r.p[2] = z;
+    r.n[0] = nx, r.n[1] = ny, r.n[2] = nz;
+    r.colour = colour;
+    for (auto& t : r.uv)
+        t[0] = u, t[1] = v;
+    return r;
+}
+
 void Builder::Quad(Vertex const& a, Vertex const& b, Vertex const& c, Vertex const& d)
 {
+    // The corners come counter-clockwise seen from the front (y up, the
+    // engine's right-handed world); the triangles are written the other
+    // way round, which is the front the engine's default culling keeps.
     std::uint32_t const base = static_cast<std::uint32_t>(vertices.size());
     vertices.push_back(a);
     vertices.push_back(b);
@@ -118,16 +132,8 @@ void Builder::Quad(Vertex const& a, Vertex const& b, Vertex const& c, Vertex con
 void Builder::Box(float x0, float y0, float z0, float x1, float y1, float z1, std::uint32_t colour, float u, float v)
 {
     auto V = [&](float x, float y, float z, float nx, float ny, float nz) {
-        Vertex r {};
-        r.p[0] = x, r.p[1] = y, r.p[2] = z;
-        r.n[0] = nx, r.n[1] = ny, r.n[2] = nz;
-        r.colour = colour;
-        for (auto& t : r.uv)
-            t[0] = u, t[1] = v;
-        return r;
+        return MakeVertex(x, y, z, colour, u, v, nx, ny, nz);
     };
-    // Counter-clockwise seen from outside, in a left-handed frame (the
-    // engine's row-vector matrices with z into the screen).
     Quad(V(x0, y0, z1, 0, 0, 1), V(x1, y0, z1, 0, 0, 1), V(x1, y1, z1, 0, 0, 1), V(x0, y1, z1, 0, 0, 1));
     Quad(V(x1, y0, z0, 0, 0, -1), V(x0, y0, z0, 0, 0, -1), V(x0, y1, z0, 0, 0, -1), V(x1, y1, z0, 0, 0, -1));
     Quad(V(x0, y0, z0, -1, 0, 0), V(x0, y0, z1, -1, 0, 0), V(x0, y1, z1, -1, 0, 0), V(x0, y1, z0, -1, 0, 0));

@@ -59,6 +59,9 @@ struct Vertex {
     float uv[3][2];
 };
 
+Vertex MakeVertex(float x, float y, float z, std::uint32_t colour, float u, float v, float nx = 0, float ny = 1,
+                  float nz = 0);
+
 enum class Layout {
     PositionColour,                   // Gouraud: 16 bytes
     PositionColourTex,                // Texture2x and the clip-texture methods: 24 bytes
@@ -70,6 +73,7 @@ enum class Layout {
 struct Builder {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    // Corners counter-clockwise seen from the quad's front.
     void Quad(Vertex const& a, Vertex const& b, Vertex const& c, Vertex const& d);
     void Box(float x0, float y0, float z0, float x1, float y1, float z1, std::uint32_t colour, float u, float v);
     // One primitive of this geometry in a layout with the method's name.
