@@ -10,6 +10,7 @@
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/scene/modelfile.h"
+#include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/weather.h"
@@ -46,6 +47,20 @@ void OnParticles(std::int32_t id, void const*)
 }
 
 void OnNothing(std::int32_t, void const*) {}
+
+// What each frame takes from the world before the passes: whether each
+// player is shown, and the ball's hidden flag. The ball node clears its
+// enabled flag itself while hidden, and a disabled node is not drawn, so the
+// flag comes back here when the ball shows again.
+void PrepareNodes()
+{
+    for (GWLAB::SceneObjectNode* n : GWLAB::TheSceneGraph().nodes) {
+        if (auto* p = dynamic_cast<GWLAB::PlayerNode*>(n))
+            p->UpdateShown();
+        else if (dynamic_cast<GWLAB::BallNode*>(n))
+            n->enabled = WV_world().ballHidden == 0 ? 1 : 0;
+    }
+}
 
 // A right-handed view (the camera looks down -z) from the eye to the
 // target with y up, as row vectors.
@@ -270,8 +285,10 @@ void matchscene_renderFrame()
     if (SGR_getProjectionMode() != kSGRPerspectiveProjection)
         SGR_setProjectionMode(kSGRPerspectiveProjection);
     SGR_updateProjection();
-    if (!g_state.sceneSuppressed)
+    if (!g_state.sceneSuppressed) {
+        PrepareNodes();
         GWLAB::RenderScene(&GWLAB::TheSceneGraph());
+    }
     ++g_state.frames;
 }
 

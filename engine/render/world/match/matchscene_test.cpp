@@ -371,6 +371,25 @@ TEST_F(MatchSceneTest, EventsSuppressTheSceneOnSlowMachines)
     CPU_redetect(0);
 }
 
+// Hidden officials and a hidden ball draw nothing; both come back.
+TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
+{
+    Start();
+    auto countDrawn = [&] {
+        GWGL::ResetFrameCounters();
+        Frame();
+        return GWGL::GetDrawCounters().drawCalls;
+    };
+    EXPECT_EQ(countDrawn(), 30u);
+    Settings::Instance().SetInt("OPTIONS/REFEREE", 0);
+    WV_world().bShowReferee = 0;
+    WV_world().ballHidden = 1;
+    EXPECT_EQ(countDrawn(), 28u) << "no referee and no ball";
+    WV_world().bShowReferee = 1;
+    WV_world().ballHidden = 0;
+    EXPECT_EQ(countDrawn(), 30u);
+}
+
 TEST_F(MatchSceneTest, AMissingSceneDrawsTheClearColourAlone)
 {
     Settings::Instance().SetString("USER_DEFINED_SCENE", "data2/nothing.cs.xml");
