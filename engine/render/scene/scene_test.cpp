@@ -725,3 +725,68 @@ TEST_F(SceneTest, ObjectsBeyondTheRenderItemTableGetNoItem)
 }
 
 }  // namespace
+
+namespace {
+
+// The texture element's attributes and their defaults; the shader quality
+// decides the mip filter and whether the mip bias is read.
+TEST_F(SceneTest, TextureBindingsReadTheirSamplerSettings)
+{
+    Settings::Instance().SetInt("MAX_ANISOTROPY", 8);
+    std::string const xml = R"X(<scene><objects>
+  <object name="T()" drawlayer="stadium">
+    <models>
+      <model name="none.o">
+        <textures path="p%d/">
+          <parameters><parameter variable="ball.nWhichBall"/></parameters>
+          <texture name="a.tga" shape="diffuse" addressU="Clamp" maxAnisotropy="-1" mipMapLODBias="2" mipFilter="Linear" texturetype="cube" slot="3" condition="2"/>
+          <texture name="b%d.tga" addressV="Mirror" maxAnisotropy="4" minFilter="Point" texturetype="dynamic"><parameters><parameter variable="playerIndex"/></parameters></texture>
+          <texture name="c.tga" addressU="Sideways" texturetype="3d" magFilter="Anisotropic" mipFilter="Off"/>
+        </textures>
+      </model>
+    </models>
+  </object>
+</objects></scene>)X";
+    struct Case {
+        int quality;
+        int mipFilterA, mipBiasA;
+    } const cases[] = {{0, 2, 2}, {1, 1, 0}};
+    for (Case const& c : cases) {
+        Settings::Instance().SetInt("PCSHADERQUALITY", c.quality);
+        DestroyAllNodes();
+        ClearSceneGraph(&scene_);
+        SGR_deleteObjects();
+        Load(xml);
+        ASSERT_EQ(scene_.nodes.size(), 1u);
+        SceneModelNode* m = scene_.nodes[0]->children[0];
+        ASSERT_EQ(m->textures.size(), 3u);
+        ModelTextureBinding const& a = *m->textures[0];
+        ModelTextureBinding const& b = *m->textures[1];
+        ModelTextureBinding const& t = *m->textures[2];
+        EXPECT_EQ(a.addressU, 3) << "Clamp";
+        EXPECT_EQ(a.addressV, 1) << "Wrap stays for the other direction";
+        EXPECT_EQ(a.maxAnisotropy, 8) << "-1 takes the renderer's setting";
+        EXPECT_EQ(a.mipFilter, c.mipFilterA) << c.quality;
+        EXPECT_EQ(a.mipBias, c.mipBiasA) << c.quality;
+        EXPECT_EQ(a.textureType, 1);
+        EXPECT_EQ(a.slot, 3);
+        EXPECT_EQ(a.condition, 2);
+        EXPECT_EQ(a.mipLevel, -1);
+        EXPECT_STREQ(a.shape, "diffuse");
+        EXPECT_EQ(b.addressV, 2);
+        EXPECT_EQ(b.maxAnisotropy, 4);
+        EXPECT_EQ(b.minFilter, 1);
+        EXPECT_EQ(b.mipFilter, 2) << "no mipFilter attribute keeps Linear";
+        EXPECT_EQ(b.textureType, 2);
+        ASSERT_EQ(b.params.size(), 1u);
+        EXPECT_EQ(t.addressU, 1) << "unknown text keeps the default";
+        EXPECT_EQ(t.textureType, 0);
+        EXPECT_EQ(t.magFilter, 3);
+        EXPECT_EQ(t.mipFilter, c.quality == 0 ? 0 : 1);
+        EXPECT_STREQ(t.pathPattern, "p%d/");
+        ASSERT_NE(t.pathParams, nullptr);
+        EXPECT_EQ(t.pathParams->size(), 1u);
+    }
+}
+
+}  // namespace

@@ -136,7 +136,26 @@ std::int32_t ShadowSwitch(int k)
     return S().GetIntOr(key, 0);
 }
 
+WV_PersonCallback g_personCallback = nullptr;
+
 }  // namespace
+
+void wv_setPersonCallback(WV_PersonCallback callback)
+{
+    g_personCallback = callback;
+}
+
+void wv_onPlayerEvent(std::int32_t set, std::int32_t person, void* object)
+{
+    if (g_personCallback)
+        g_personCallback(person, object, set);
+    else
+        WV_services().TellActor(person, set);
+    if (person < 0 || person >= WV_PEOPLE || WV_services().NonInteractiveSequence())
+        return;
+    WV_PLAYER_DEF& p = WV_world().player[person];
+    p.bRedCardLeft = p.bRedCardRight = p.bYellowCardLeft = p.bYellowCardRight = 0;
+}
 
 void wv_setGoalieGenericKit(WV_KIT_DEF* kit, WV_KIT_DEF const* reference)
 {

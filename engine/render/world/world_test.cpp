@@ -40,7 +40,7 @@ std::string Fixture()
     return ss.str();
 }
 
-class Services final : public WV_Services {
+class Services : public WV_Services {
 public:
     std::int32_t TeamId(int side) override { return teams[side]; }
     std::int32_t TeamRecordFirstWord(int) override { return firstWord; }
@@ -299,6 +299,60 @@ TEST_F(World, LinesmenDrawTheSameWhateverTheTableHolds)
     }
     EXPECT_EQ(draws[0], draws[1]);
     EXPECT_EQ(draws[0], 2) << "the flag hand and the row";
+}
+
+TEST_F(World, ClockFlagsPersonEventsAndPitchScaling)
+{
+    struct Clock final : Services {
+        std::int32_t type = 0, phase = 0, state = 0;
+        std::int32_t GameType() override { return type; }
+        std::int32_t MatchPhase() override { return phase; }
+        std::int32_t PresentationState() override { return state; }
+        std::int32_t MatchSeconds() override { return 754; }
+    } clock;
+    WV_setServices(&clock);
+    S().SetInt("OPTIONS/VISUALINDICATORS", 1);
+    S().SetInt("OPTIONS/TIMEDISPLAY", 1);
+    S().SetInt("OPTIONS/RADAR", 1);
+    struct Case {
+        std::int32_t type, phase, state;
+        std::int32_t clockShown, radarShown;
+    } const cases[] = {
+        {0, 5, 0, 1, 0}, {3, 5, 0, 1, 1}, {3, 11, 0, 0, 1}, {1, 5, 0, 0, 0},
+        {0, 5, 2, 0, 0}, {8, 5, 0, 0, 0}, {9, 5, 0, 1, 1},
+    };
+    for (Case const& c : cases) {
+        clock.type = c.type, clock.phase = c.phase, clock.state = c.state;
+        wv_updateHighlightFlags();
+        EXPECT_EQ(WV_world().bShowClock, c.clockShown) << c.type << " " << c.phase << " " << c.state;
+        EXPECT_EQ(WV_world().bShowRadarClock, c.radarShown) << c.type << " " << c.phase << " " << c.state;
+    }
+    EXPECT_EQ(WV_world().clockSeconds, 754);
+    // The person hook clears the card flags after telling the client.
+    static std::int32_t told = -1;
+    wv_setPersonCallback([](std::int32_t person, void*, std::int32_t) { told = person; });
+    WV_world().player[4].bYellowCardLeft = 1;
+    wv_onPlayerEvent(1, 4, nullptr);
+    EXPECT_EQ(told, 4);
+    EXPECT_EQ(WV_world().player[4].bYellowCardLeft, 0);
+    wv_onPlayerEvent(1, 99, nullptr);  // no such person: only the callback
+    EXPECT_EQ(told, 99);
+    wv_setPersonCallback(nullptr);
+    // Pitch scaling to a field of 6450 x 4300 from a pitch of 5760 x 3840.
+    WV_world().pitchLength = 5760.0f, WV_world().pitchWidth = 3840.0f;
+    S().SetFloat("ORBA06_FIELD_LENGTH", 6450.0f);
+    S().SetFloat("ORBA06_FIELD_WIDTH", 4300.0f);
+    g_wvSceneRefresh = false;
+    wv_setPitchScaling(true);
+    WV_WORLD_DEF const& w = WV_world();
+    EXPECT_FLOAT_EQ(w.pitchTransform[0], 4300.0f / 3840.0f);
+    EXPECT_FLOAT_EQ(w.pitchTransform[10], 6450.0f / 5760.0f);
+    EXPECT_FLOAT_EQ(w.pitchTransform[5], (4300.0f / 3840.0f + 6450.0f / 5760.0f) / 2);
+    EXPECT_FLOAT_EQ(w.skyMatrix[0], 3.0f);
+    EXPECT_FLOAT_EQ(w.cornerFlags[2].matrix[12], -(4300.0f - 3840.0f) / 2);
+    EXPECT_FLOAT_EQ(w.net[WV_TEAM_AWAY].matrix[14], -(6450.0f - 5760.0f) / 2);
+    EXPECT_TRUE(g_wvSceneRefresh);
+    WV_setServices(&services_);
 }
 
 // ------------------------------------------------------------- asset paths

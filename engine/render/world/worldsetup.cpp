@@ -706,11 +706,7 @@ void WV_update()
     w.ballPosition[1] = ball[1] + kBallRadius;
     w.ballPosition[2] = ball[2];
     QuaternionMatrix(quaternion, w.ballPosition, w.ballMatrix);
-    if (!WV_playingSavedHighlight()) {
-        w.clockSeconds = sv.MatchSeconds();
-        w.side[0].score = sv.Score(0);
-        w.side[1].score = sv.Score(1);
-    }
+    wv_updateHighlightFlags();
     if (sv.GameType() != 9)
         SyncPlayerDefs();
     for (int i = 0; i < WV_PEOPLE; ++i) {
@@ -718,6 +714,28 @@ void WV_update()
         Translation(o.matrix, o.position[0], o.position[1], o.position[2]);
     }
     WV_refreshDerivedVariables();
+}
+
+void wv_updateHighlightFlags()
+{
+    WV_WORLD_DEF& w = WV_world();
+    WV_Services& sv = WV_services();
+    std::int32_t const type = sv.GameType(), state = sv.PresentationState();
+    bool const special = sv.NonInteractiveSequence() || (state >= 1 && state <= 3) || (type > 7 && type != 9);
+    bool const highlight = WV_playingSavedHighlight();
+    if (highlight)
+        return;
+    w.bShowClock = 0;
+    w.bShowRadarClock = 0;
+    if (S().GetIntOr("OPTIONS/VISUALINDICATORS", 0) != 0 && !special && type != 1 && type != 4 && type != 6) {
+        if (S().GetIntOr("OPTIONS/TIMEDISPLAY", 0) != 0 && sv.MatchPhase() <= 10)
+            w.bShowClock = 1;
+        if (S().GetIntOr("OPTIONS/RADAR", 0) != 0 && (type == 3 || type == 9))
+            w.bShowRadarClock = 1;
+    }
+    w.clockSeconds = sv.MatchSeconds();
+    w.side[0].score = sv.Score(0);
+    w.side[1].score = sv.Score(1);
 }
 
 void wv_refreshDirtyPlayers()

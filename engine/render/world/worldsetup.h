@@ -62,6 +62,11 @@ public:
     virtual std::int32_t PresentationState() { return 0; }
     virtual std::int32_t Score(int /*side*/) { return 0; }
     virtual std::int32_t MatchSeconds() { return 0; }
+    // A non-interactive sequence plays (cut scenes, presentations).
+    virtual bool NonInteractiveSequence() { return false; }
+    // Tells the person's actor of a player event in online play (the ball
+    // for person 22, a line-up player below, an official above).
+    virtual void TellActor(std::int32_t /*person*/, std::int32_t /*set*/) {}
     // Kit fillers of the presentation: the training kit (colour index) and
     // the default kit.
     virtual void TrainingKit(WV_KIT_DEF* kit, int colourIndex);
@@ -102,6 +107,12 @@ void wv_loadColourTable();
 void wv_setPlayerInfo(WV_PLAYER_DEF* entry, bool refreshScene, std::int32_t playerKey, bool fromSavedHighlight);
 void wv_setPlayerScale(WV_PLAYER_DEF* entry);
 void wv_setFontPlacement(WV_PLAYER_DEF* entry);
+// The client's person callback (person, object, set); null removes it.
+using WV_PersonCallback = void (*)(std::int32_t person, void* object, std::int32_t set);
+void wv_setPersonCallback(WV_PersonCallback callback);
+void wv_onPlayerEvent(std::int32_t set, std::int32_t person, void* object);
+// The clock and radar-clock flags and the shown time and score of a frame.
+void wv_updateHighlightFlags();
 
 // The scene-refresh request flag (served by the match frame).
 extern bool g_wvSceneRefresh;
