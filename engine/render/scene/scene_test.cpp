@@ -790,3 +790,70 @@ TEST_F(SceneTest, TextureBindingsReadTheirSamplerSettings)
 }
 
 }  // namespace
+
+#include "engine/render/shapetex/texturepages.h"
+#include "tools/shapewriter/shapewriter.h"
+
+namespace {
+
+FshImage PageImage(char const* name, std::uint16_t fill)
+{
+    FshImage im;
+    im.name = name;
+    im.type = 0x78;  // 565
+    im.width = im.height = 4;
+    im.pixels.resize(32);
+    for (std::size_t i = 0; i < im.pixels.size(); i += 2)
+        im.pixels[i] = std::uint8_t(fill), im.pixels[i + 1] = std::uint8_t(fill >> 8);
+    im.comment = "TXLY,pgs1,0,0,16,16,1";
+    return im;
+}
+
+// Texture objects build their page on the object's render item; a changed
+// variable refreshes the texture that names it; an empty placeholder file
+// counts as no file.
+TEST_F(SceneTest, TextureObjectsBuildTheirPage)
+{
+    GWGL::InitPages();
+    std::vector<std::uint8_t> const a = FSH_file({PageImage("aaaa", 0xF800)});
+    std::vector<std::uint8_t> const b = FSH_file({PageImage("bbbb", 0x07E0)});
+    data_.Put("tex/a3.fsh", std::string(a.begin(), a.end()));
+    data_.Put("tex/a4.fsh", std::string(a.begin(), a.end()));
+    data_.Put("tex/fixed.fsh", std::string(b.begin(), b.end()));
+    data_.Put("tex/empty.fsh", std::string(1, '\0'));
+    WV_world().kit[WV_KIT_HOME].kitID = 3;
+    Load(R"X(<scene><objects>
+  <object name="Boards()" drawlayer="stadium" memclass="Mboards">
+    <texobjs>
+      <texobj name="brd1">
+        <textures>
+          <texture name="tex/a%d.fsh"><parameters><parameter variable="kit[WV_KIT_HOME].kitID"/></parameters></texture>
+          <texture name="tex/fixed.fsh"/>
+          <texture name="tex/empty.fsh"/>
+        </textures>
+      </texobj>
+    </texobjs>
+  </object>
+</objects></scene>)X");
+    ASSERT_EQ(scene_.nodes.size(), 1u);
+    SceneObjectNode* o = scene_.nodes[0];
+    ASSERT_EQ(o->texObjs.size(), 1u);
+    SceneTexObj const& t = *o->texObjs[0];
+    EXPECT_NE(t.page, 0);
+    ASSERT_NE(t.pageSet, nullptr);
+    EXPECT_EQ(static_cast<GWGL::PageSet*>(t.pageSet)->count, 1);
+    EXPECT_EQ(o->renderItem->pageCount, 1);
+    EXPECT_EQ(o->renderItem->Page(0), t.page);
+    EXPECT_EQ(o->keptBlocks.size(), 1u) << "the fixed texture's data is kept; the empty placeholder is no file";
+    EXPECT_EQ(t.textures[0]->params[0]->last, 3);
+    WV_world().kit[WV_KIT_HOME].kitID = 4;
+    RefreshAll(&scene_);
+    EXPECT_EQ(t.textures[0]->params[0]->last, 4);
+    EXPECT_EQ(o->keptBlocks.size(), 1u) << "the fixed texture is not read again";
+    EXPECT_EQ(o->renderItem->pageCount, 1) << "the page is listed once";
+    DestroyAllNodes();
+    ClearSceneGraph(&scene_);
+    GWGL::ShutdownPages();
+}
+
+}  // namespace

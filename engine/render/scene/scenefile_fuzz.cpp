@@ -4,6 +4,7 @@
 
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/xml/scenexml.h"
+#include "engine/render/shapetex/texturepages.h"
 
 #include <cstdint>
 
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     static EngineDataFolder* folder = [] {
         auto* f = new EngineDataFolder;
         f->Open("ob2_scenefuzz_");
+        GWGL::InitPages();
         return f;
     }();
     (void)folder;
