@@ -23,6 +23,7 @@ PKGS=(
   libgsl-dev libcgal-dev
   libsquish-dev libnvtt-bin python3-pil libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
+  procps
   glslang-tools mingw-w64-common libglm-dev
 )
 

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kClientWidth = 1024, kClientHeight = 768;
-constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04;
 constexpr LPARAM kExtendedKey = LPARAM(1) << 24;
 
 WPARAM MouseFlags()

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04;
-
 // The key's character on a US layout, for keys whose character on the
 // current layout has no virtual key of its own (a German 'ü' is still
 // VK_OEM_4's key).
