@@ -33,6 +33,7 @@ public:
     void Camera(WV_CAMERA* c) override
     {
         *c = WV_CAMERA {{0.0f, 1700.0f, -4300.0f}, {0.0f, 0.0f, -300.0f}, {0, 0, 0}, 1.1f, 10.0f, 30000.0f};
+        WV_aimCamera(c);
     }
     void FramePositions(float (*people)[3], float* ball, float* q) override
     {

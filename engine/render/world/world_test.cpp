@@ -58,7 +58,13 @@ public:
             std::memset(out->fullName, 'n', 90), out->fullName[90] = 0;
         return true;
     }
-    std::int32_t LineupKey(int side, int slot) override { return 1000 * (side + 1) + slot + 1; }
+    std::int32_t LineupKey(int side, int slot) override
+    {
+        return side == 0 && slot == substitutedSlot ? 7777 : 1000 * (side + 1) + slot + 1;
+    }
+    void RefreshPersonElement(std::int32_t entry) override { hudRefreshed.push_back(entry); }
+    int substitutedSlot = -1;
+    std::vector<std::int32_t> hudRefreshed;
 };
 
 class World : public ::testing::Test {
@@ -273,6 +279,20 @@ TEST_F(World, PeopleAndTheirLooks)
         << "a linesman's row: minus the head type code";
     EXPECT_NE(w.player[23].bFlagLeft + w.player[23].bFlagRight, 0);
     EXPECT_EQ(w.player[0].bLoSocks_Slim, 1) << "sock type 1";
+}
+
+// A line-up slot whose player changed is refilled at the next frame and the
+// HUD redraws that entry's element; the other entries stay as they were.
+TEST_F(World, AChangedLineupSlotIsRefilledAndItsHudElementRedrawn)
+{
+    S().SetInt("STADIUM", 12);
+    WV_initForBEFromDB();
+    WV_initForBE();
+    WV_update();
+    EXPECT_TRUE(services_.hudRefreshed.empty());
+    services_.substitutedSlot = 4;
+    WV_update();
+    EXPECT_EQ(services_.hudRefreshed, std::vector<std::int32_t>({4}));
 }
 
 // The linesmen's row is taken modulo the rows there are; the number of

@@ -6,6 +6,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/platform/data/datafile.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/dbrows.h"
 #include "engine/render/world/worldvars.h"
 #include "engine/sim/players/ssrand.h"
@@ -217,7 +218,26 @@ void WV_Services::Camera(WV_CAMERA* camera)
 {
     if (!camera)
         return;
-    *camera = WV_CAMERA {{0.0f, 900.0f, -1400.0f}, {0.0f, 0.0f, 0.0f}, {-0.55f, 0.0f, 0.0f}, 0.8f, 10.0f, 20000.0f};
+    *camera = WV_CAMERA {{0.0f, 900.0f, -1400.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.8f, 10.0f, 20000.0f};
+    WV_aimCamera(camera);
+}
+void WV_aimCamera(WV_CAMERA* camera)
+{
+    if (!camera)
+        return;
+    float const f[3] = {camera->target[0] - camera->position[0], camera->target[1] - camera->position[1],
+                        camera->target[2] - camera->position[2]};
+    float const length = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (length < 1e-6f)
+        return;
+    // The view turns a point about y by the heading, then about x by the
+    // pitch, so its forward axis (0, 0, -1) comes from (cos p sin h, -sin p,
+    // -cos p cos h) in the world.
+    float const pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, -f[1] / length)));
+    float const heading = std::atan2(f[0], -f[2]);
+    camera->rotation[0] = -heading;
+    camera->rotation[1] = -pitch;
+    camera->rotation[2] = 0.0f;
 }
 void WV_Services::FramePositions(float (*people)[3], float* ball, float* quaternion)
 {
@@ -679,6 +699,9 @@ void SyncPlayerDefs()
         } else if (!highlight && (sv.LineupKey(p.team, p.index) != p.nDBID ||
                                   sv.LineupGoalkeeper(p.team, p.index) != (p.bGoalkeeper != 0))) {
             wv_setPlayerInfo(&p, sv.PresentationState() != 7, 0, false);
+            if (GWLAB::TextureManager* textures = GWLAB::GetTextureManager())
+                textures->RefreshPlayerText(e);
+            sv.RefreshPersonElement(e);
         }
         WV_RENDER_OBJECT* o = p.renderObject;
         if (o && o->position[0] > 2.0f * w.pitchLength)

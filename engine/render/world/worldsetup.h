@@ -76,9 +76,17 @@ public:
     // rotation quaternion (x, y, z, w).
     virtual void Camera(WV_CAMERA* camera);
     virtual void FramePositions(float (*people)[3], float* ball, float* ballQuaternion);
+    // The HUD redraws the element of a person entry after it was refilled.
+    virtual void RefreshPersonElement(std::int32_t /*entry*/) {}
 };
 void WV_setServices(WV_Services* services);
 WV_Services& WV_services();
+
+// Gives a snapshot made from an eye and a target the angles that look from
+// its position at its target with no roll, as the camera record carries
+// them: rotation[0] the heading, rotation[1] the pitch (radians, negated as
+// the match frame negates them back).
+void WV_aimCamera(WV_CAMERA* camera);
 
 // The settings key "PLAYING_SAVED_HIGHLIGHTS" is non-zero.
 bool WV_playingSavedHighlight();

@@ -1,10 +1,12 @@
 // The match scene's lifecycle, its render switches and its frame.
 #include "engine/render/world/match/matchscene.h"
 
+#include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/cpu.h"
 #include "engine/platform/sys/print.h"
 #include "engine/render/device/rendercontext.h"
+#include "engine/render/frame/capture.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgrview.h"
@@ -12,6 +14,7 @@
 #include "engine/render/scene/modelfile.h"
 #include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenegraph.h"
+#include "engine/render/shapetex/texturepages.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
@@ -22,6 +25,8 @@
 namespace {
 
 MatchSceneState g_state;
+MatchSceneNeighbours g_noNeighbours;
+MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
 WeatherRecord* g_weather = nullptr;
 GWLAB::ModelLoader* g_ownLoader = nullptr;
 std::int32_t g_pitchDetailSwitch = 0;
@@ -44,6 +49,7 @@ void OnSuppress(std::int32_t id, void const*)
 void OnParticles(std::int32_t id, void const*)
 {
     g_state.particlesDrawn = id == 183;
+    g_neighbours->SetPauseWord(id == 182 ? 1 : 0);
 }
 
 void OnNothing(std::int32_t, void const*) {}
@@ -62,39 +68,16 @@ void PrepareNodes()
     }
 }
 
-// A right-handed view (the camera looks down -z) from the eye to the
-// target with y up, as row vectors.
-void LookAt(float const* eye, float const* target, float* m)
-{
-    float f[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-    float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-    if (fl < 1e-6f) {
-        f[0] = 0, f[1] = 0, f[2] = 1, fl = 1;
-    }
-    for (float& v : f)
-        v /= fl;
-    float up[3] = {0, 1, 0};
-    if (std::fabs(f[1]) > 0.999f)
-        up[1] = 0, up[2] = 1;
-    float r[3] = {f[1] * up[2] - f[2] * up[1], f[2] * up[0] - f[0] * up[2], f[0] * up[1] - f[1] * up[0]};
-    float const rl = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-    for (float& v : r)
-        v /= rl;
-    float const u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0]};
-    float const v[16] = {r[0], u[0], -f[0], 0,
-                         r[1], u[1], -f[1], 0,
-                         r[2], u[2], -f[2], 0,
-                         -(r[0] * eye[0] + r[1] * eye[1] + r[2] * eye[2]),
-                         -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]),
-                         f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2], 1};
-    std::memcpy(m, v, sizeof v);
-}
-
 }  // namespace
 
 MatchSceneState& MatchScene()
 {
     return g_state;
+}
+
+void matchscene_setNeighbours(MatchSceneNeighbours* neighbours)
+{
+    g_neighbours = neighbours ? neighbours : &g_noNeighbours;
 }
 
 // ----------------------------------------------------------------- weather
@@ -193,6 +176,7 @@ void matchscene_refreshNodes()
 void matchscene_frontEndInit()
 {
     matchscene_updateSafeArea();
+    GWGL::InitPages();
 }
 
 void matchscene_init()
@@ -254,6 +238,8 @@ void matchscene_renderFrame()
         g_state.guardBand = S().GetFloatOr("NIS_GUARDBAND", 0.0f);
         g_state.guardBandRead = true;
     }
+    if (g_neighbours->RenderPaused() || !g_neighbours->BackEndFrameAllowed())
+        return;
     WV_WORLD_DEF& w = WV_world();
     bool const wide = S().GetIntOr("OPTIONS/WIDESCREEN", 0) != 0;
     g_state.aspect = wide ? 1.7777778f : 1.3333334f;
@@ -267,8 +253,10 @@ void matchscene_renderFrame()
     }
     g_state.nearClip = nearClip;
     g_state.farClip = farClip;
-    float view[16];
-    LookAt(c.position, c.target, view);
+    // The camera record's angles are negated radians: heading, pitch, roll.
+    float const degrees = 180.0f / 3.14159f;
+    DEBUGCAM_setviewmatrix(-c.rotation[1] * degrees, -c.rotation[0] * degrees, -c.rotation[2] * degrees,
+                           c.position[0], c.position[1], c.position[2]);
     std::memcpy(GWLAB::TheMethodConstants().cameraPosition, c.position, 3 * sizeof(float));
     if (WV_world().blueScreenMode != 1)
         SGR_setClearColour(0.42f, 0.56f, 0.72f);
@@ -280,15 +268,26 @@ void matchscene_renderFrame()
     SGR_endFrame();
     SGR_selectView(0);
     SGR_beginFrame(true);
-    SGR_setViewMatrix(view);
-    SGR_setPerspective(c.fov * 180.0f / 3.14159f, nearClip, farClip);
+    SGR_setViewMatrix(DEBUGCAM_viewmatrix());
+    SGR_setPerspective(c.fov * degrees, nearClip, farClip);
     if (SGR_getProjectionMode() != kSGRPerspectiveProjection)
         SGR_setProjectionMode(kSGRPerspectiveProjection);
     SGR_updateProjection();
     if (!g_state.sceneSuppressed) {
         PrepareNodes();
         GWLAB::RenderScene(&GWLAB::TheSceneGraph());
+        SGR_setProjectionMode(kSGRPixelProjection);
+        g_neighbours->DebugOverlay();
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
     }
+    if (g_state.particlesDrawn)
+        g_neighbours->DrawScreenTransitions();
+    SGR_captureMovieFrame();
+    SGR_selectView(0);
+    if (g_neighbours->GameType() != 9 || g_neighbours->ReplayPlaying())
+        g_neighbours->FrontEndOverlay();
+    g_neighbours->VectorUiFrame();
+    g_neighbours->PeerPlayFrame();
     ++g_state.frames;
 }
 
@@ -297,6 +296,7 @@ void matchscene_shutdown()
     if (!g_state.running)
         return;
     SGR_endFrame();
+    g_neighbours->SetTransitionFade(0.0f);
     delete g_weather;
     g_weather = nullptr;
     SGR_clearTextures();

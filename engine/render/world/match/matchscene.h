@@ -5,6 +5,35 @@
 // reads. Render thread only.
 #include <cstdint>
 
+// What the match frame hands to its neighbours: the engine's pause flags,
+// the overlays drawn over the scene and the per-frame calls after it. The
+// back end installs its own; the default answers as if each were absent.
+class MatchSceneNeighbours {
+public:
+    virtual ~MatchSceneNeighbours() = default;
+    // No match frame while rendering is paused or before the back end lets
+    // its first frame through.
+    virtual bool RenderPaused() { return false; }
+    virtual bool BackEndFrameAllowed() { return true; }
+    // The platform's pause word (events 182 and 183).
+    virtual void SetPauseWord(std::int32_t) {}
+    // The debug overlay's texts, over the scene passes.
+    virtual void DebugOverlay() {}
+    // The screen transitions' draw, and their shared fade value.
+    virtual void DrawScreenTransitions() {}
+    virtual void SetTransitionFade(float) {}
+    // The game type and whether a replay plays: game type 9 outside a
+    // replay shows no front-end overlay.
+    virtual std::int32_t GameType() { return 0; }
+    virtual bool ReplayPlaying() { return false; }
+    // The overlay hook the vector-UI host installs for the front-end flow.
+    virtual void FrontEndOverlay() {}
+    // The vector-UI host's frame and the peer play session's per-frame call.
+    virtual void VectorUiFrame() {}
+    virtual void PeerPlayFrame() {}
+};
+void matchscene_setNeighbours(MatchSceneNeighbours* neighbours);
+
 void matchscene_frontEndInit();
 void matchscene_init();
 void matchscene_postLoad();

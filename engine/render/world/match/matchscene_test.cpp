@@ -8,6 +8,7 @@
 
 #include "engine/data/db/testdb.h"
 #include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/math/vecmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/cpu.h"
 #include "engine/platform/sys/print.h"
@@ -17,6 +18,7 @@
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
 #include "engine/render/methods/quality.h"
 #include "engine/render/scene/modelfile.h"
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -49,7 +52,11 @@ class SampleMatch final : public WV_Services {
 public:
     std::int32_t TeamId(int side) override { return side == 0 ? 101 : 102; }
     std::int32_t TeamRecordFirstWord(int) override { return 13; }
-    void Camera(WV_CAMERA* c) override { *c = camera; }
+    void Camera(WV_CAMERA* c) override
+    {
+        *c = camera;
+        WV_aimCamera(c);
+    }
     void FramePositions(float (*people)[3], float* ball, float* q) override
     {
         static constexpr float kShape[11][2] = {{0, -2600}, {-1300, -1900}, {-450, -2000}, {450, -2000},
@@ -269,8 +276,9 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
                     SaveShot(shot);
             // The sky above the stands, the grass between the players.
             EXPECT_TRUE(Near(At(px, 320, 2), 0x6B8FB7u, 1)) << "the clear colour at the top";
-            if (f != 1)
+            if (f != 1) {
                 EXPECT_TRUE(Greenish(At(px, 500, 330))) << std::hex << At(px, 500, 330);
+            }
             if (run == 0 && f < 2)
                 ExpectLikeGolden(f == 0 ? "mainstand.ppm" : "behindgoal.ppm", px);
         }
@@ -388,6 +396,106 @@ TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
     WV_world().bShowReferee = 1;
     WV_world().ballHidden = 0;
     EXPECT_EQ(countDrawn(), 30u);
+}
+
+// The view comes from the snapshot's angles: it takes the eye to the
+// origin and the target onto the view axis (0, 0, -distance), for cameras
+// from every side, above and below.
+TEST_F(MatchSceneTest, TheViewLooksFromTheSnapshotAngles)
+{
+    Start();
+    struct Case {
+        char const* name;
+        float eye[3], target[3];
+    } const cases[] = {
+        {"main stand", {0, 1700, -4300}, {0, 0, -300}},
+        {"behind the goal", {700, 420, -3500}, {-150, 60, -1900}},
+        {"far side", {-900, 300, 4200}, {200, 0, 100}},
+        {"along the line", {3000, 50, 0}, {-3000, 50, 10}},
+        {"from below", {0, -200, 0}, {100, 800, -150}},
+    };
+    for (Case const& c : cases) {
+        std::memcpy(match_.camera.position, c.eye, sizeof c.eye);
+        std::memcpy(match_.camera.target, c.target, sizeof c.target);
+        Frame();
+        float const* view = SGR_getViewMatrix();
+        float eye[3], target[3];
+        MATH_transformPoint(c.eye, view, eye);
+        MATH_transformPoint(c.target, view, target);
+        float const d[3] = {c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]};
+        float const distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(eye[k], 0.0f, 0.05f) << c.name;
+        EXPECT_NEAR(target[0], 0.0f, distance * 1e-4f) << c.name;
+        EXPECT_NEAR(target[1], 0.0f, distance * 1e-4f) << c.name;
+        EXPECT_NEAR(target[2], -distance, distance * 1e-4f) << c.name;
+        // No roll: the world's up stays in the view's upper half plane.
+        float const up[3] = {c.eye[0], c.eye[1] + 100.0f, c.eye[2]};
+        float upView[3];
+        MATH_transformPoint(up, view, upView);
+        EXPECT_NEAR(upView[0], 0.0f, 0.05f) << c.name;
+        EXPECT_GT(upView[1], 0.0f) << c.name;
+    }
+}
+
+// What the frame hands to its neighbours, in order, and when it does not.
+class Neighbours final : public MatchSceneNeighbours {
+public:
+    bool RenderPaused() override { return paused; }
+    bool BackEndFrameAllowed() override { return allowed; }
+    void SetPauseWord(std::int32_t v) override { pauseWord = v; }
+    void DebugOverlay() override { calls += "overlay "; }
+    void DrawScreenTransitions() override { calls += "transitions "; }
+    void SetTransitionFade(float v) override { fade = v; }
+    std::int32_t GameType() override { return gameType; }
+    bool ReplayPlaying() override { return replay; }
+    void FrontEndOverlay() override { calls += "frontend "; }
+    void VectorUiFrame() override { calls += "vectorui "; }
+    void PeerPlayFrame() override { calls += "peer"; }
+    bool paused = false, allowed = true, replay = false;
+    std::int32_t gameType = 0, pauseWord = -1;
+    float fade = -1.0f;
+    std::string calls;
+};
+
+TEST_F(MatchSceneTest, TheFrameCallsItsNeighboursInOrder)
+{
+    Neighbours n;
+    matchscene_setNeighbours(&n);
+    Start();
+    struct Case {
+        char const* name;
+        bool paused, allowed, suppressed, particlesOff;
+        std::int32_t gameType;
+        bool replay;
+        char const* calls;
+    } const cases[] = {
+        {"a frame", false, true, false, false, 0, false, "overlay transitions frontend vectorui peer"},
+        {"render paused", true, true, false, false, 0, false, ""},
+        {"before the first back-end frame", false, false, false, false, 0, false, ""},
+        {"scene suppressed", false, true, true, false, 0, false, "transitions frontend vectorui peer"},
+        {"particles off", false, true, false, true, 0, false, "overlay frontend vectorui peer"},
+        {"game type 9", false, true, false, false, 9, false, "overlay transitions vectorui peer"},
+        {"game type 9 in a replay", false, true, false, false, 9, true, "overlay transitions frontend vectorui peer"},
+    };
+    CPU_redetect(999);
+    for (Case const& c : cases) {
+        n.paused = c.paused, n.allowed = c.allowed, n.gameType = c.gameType, n.replay = c.replay;
+        EVENTBUS_send(c.suppressed ? 177 : 178);
+        EVENTBUS_send(c.particlesOff ? 182 : 183);
+        EXPECT_EQ(n.pauseWord, c.particlesOff ? 1 : 0) << c.name;
+        int const frames = MatchScene().frames;
+        n.calls.clear();
+        Frame();
+        EXPECT_EQ(n.calls, c.calls) << c.name;
+        EXPECT_EQ(MatchScene().frames, frames + (*c.calls ? 1 : 0)) << c.name;
+    }
+    CPU_redetect(0);
+    EVENTBUS_send(178);
+    EVENTBUS_send(183);
+    matchscene_shutdown();
+    EXPECT_EQ(n.fade, 0.0f) << "the shutdown clears the transitions' fade";
+    matchscene_setNeighbours(nullptr);
 }
 
 TEST_F(MatchSceneTest, AMissingSceneDrawsTheClearColourAlone)
