@@ -3,7 +3,8 @@
 // the sample scene the scene writer made; the frames read back and compared
 // with what the scene must show; the render switches and the safe area; a
 // missing scene file drawing only the clear colour. With OB2_SCENE_SHOT set
-// the first frame is also written to that file (a BMP picture).
+// the second frame is also written to that file (a BMP picture) and shown in
+// the window for a second.
 #include "engine/render/world/match/matchscene.h"
 
 #include "engine/data/db/testdb.h"
@@ -29,6 +30,7 @@
 
 #include "platform/d3d9/d3d9test.h"
 #include "platform/d3d9/d3dx9.h"
+#include "platform/base/threads.h"
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
@@ -272,8 +274,13 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
             std::vector<std::uint32_t> px = ReadBackBuffer();
             ASSERT_EQ(px.size(), 640u * 480u);
             if (run == 0 && f == 1)
-                if (char const* shot = std::getenv("OB2_SCENE_SHOT"))
+                if (char const* shot = std::getenv("OB2_SCENE_SHOT")) {
+                    // Also shown in the window for a second, for a screen grab.
                     SaveShot(shot);
+                    ShowWindow(host_, SW_SHOW);
+                    SGR_endFrame();
+                    Sleep(1500);
+                }
             // The sky above the stands, the grass between the players.
             EXPECT_TRUE(Near(At(px, 320, 2), 0x6B8FB7u, 1)) << "the clear colour at the top";
             if (f != 1) {
