@@ -266,6 +266,7 @@ void matchscene_renderFrame()
     }
     g_wvSceneRefresh = false;
     SGR_endFrame();
+    g_neighbours->FrameTimingStats();
     SGR_selectView(0);
     SGR_beginFrame(true);
     SGR_setViewMatrix(DEBUGCAM_viewmatrix());
@@ -279,6 +280,10 @@ void matchscene_renderFrame()
         SGR_setProjectionMode(kSGRPixelProjection);
         g_neighbours->DebugOverlay();
         SGR_setProjectionMode(kSGRPerspectiveProjection);
+        if (S().GetIntOr("OPTIONS/SHOW_VERSION_IN_HUD", 0) == 1) {
+            SGR_DisplaySettings const& d = SGR_display();
+            g_neighbours->PrintScreenText(float(d.width - 100), float(d.height - 20), kMatchSceneVersionText);
+        }
     }
     if (g_state.particlesDrawn)
         g_neighbours->DrawScreenTransitions();
@@ -288,6 +293,8 @@ void matchscene_renderFrame()
         g_neighbours->FrontEndOverlay();
     g_neighbours->VectorUiFrame();
     g_neighbours->PeerPlayFrame();
+    if (S().GetIntOr("DISPLAY_SGRMETRICS", 0) == 1)
+        g_neighbours->ShowRenderMetrics();
     ++g_state.frames;
 }
 

@@ -17,8 +17,14 @@ public:
     virtual bool BackEndFrameAllowed() { return true; }
     // The platform's pause word (events 182 and 183).
     virtual void SetPauseWord(std::int32_t) {}
-    // The debug overlay's texts, over the scene passes.
+    // The frame-timing statistics, once a frame after the previous frame
+    // is presented, and the renderer metrics display ("DISPLAY_SGRMETRICS").
+    virtual void FrameTimingStats() {}
+    virtual void ShowRenderMetrics() {}
+    // The debug overlay's texts, over the scene passes, and a text printed
+    // at a screen position with the default font slot's colour.
     virtual void DebugOverlay() {}
+    virtual void PrintScreenText(float /*x*/, float /*y*/, char16_t const* /*text*/) {}
     // The screen transitions' draw, and their shared fade value.
     virtual void DrawScreenTransitions() {}
     virtual void SetTransitionFade(float) {}
@@ -66,6 +72,9 @@ struct MatchSceneState {
     std::int32_t frames = 0;
 };
 MatchSceneState& MatchScene();
+
+// The version text the frame prints with "OPTIONS/SHOW_VERSION_IN_HUD".
+inline constexpr char16_t kMatchSceneVersionText[] = u"139670 : A5";
 
 // The far plane used when the camera asks for more than 25000.
 constexpr float kMatchSceneDefaultFar = 25000.0f;

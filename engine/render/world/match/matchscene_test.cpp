@@ -451,7 +451,15 @@ public:
     bool RenderPaused() override { return paused; }
     bool BackEndFrameAllowed() override { return allowed; }
     void SetPauseWord(std::int32_t v) override { pauseWord = v; }
+    void FrameTimingStats() override { calls += "stats "; }
+    void ShowRenderMetrics() override { calls += " metrics"; }
     void DebugOverlay() override { calls += "overlay "; }
+    void PrintScreenText(float x, float y, char16_t const* text) override
+    {
+        calls += "version ";
+        printed.assign(text);
+        at[0] = x, at[1] = y;
+    }
     void DrawScreenTransitions() override { calls += "transitions "; }
     void SetTransitionFade(float v) override { fade = v; }
     std::int32_t GameType() override { return gameType; }
@@ -463,6 +471,8 @@ public:
     std::int32_t gameType = 0, pauseWord = -1;
     float fade = -1.0f;
     std::string calls;
+    std::u16string printed;
+    float at[2] = {};
 };
 
 TEST_F(MatchSceneTest, TheFrameCallsItsNeighboursInOrder)
@@ -475,19 +485,27 @@ TEST_F(MatchSceneTest, TheFrameCallsItsNeighboursInOrder)
         bool paused, allowed, suppressed, particlesOff;
         std::int32_t gameType;
         bool replay;
+        int version, metrics;
         char const* calls;
     } const cases[] = {
-        {"a frame", false, true, false, false, 0, false, "overlay transitions frontend vectorui peer"},
-        {"render paused", true, true, false, false, 0, false, ""},
-        {"before the first back-end frame", false, false, false, false, 0, false, ""},
-        {"scene suppressed", false, true, true, false, 0, false, "transitions frontend vectorui peer"},
-        {"particles off", false, true, false, true, 0, false, "overlay frontend vectorui peer"},
-        {"game type 9", false, true, false, false, 9, false, "overlay transitions vectorui peer"},
-        {"game type 9 in a replay", false, true, false, false, 9, true, "overlay transitions frontend vectorui peer"},
+        {"a frame", false, true, false, false, 0, false, 0, 0, "stats overlay transitions frontend vectorui peer"},
+        {"render paused", true, true, false, false, 0, false, 0, 0, ""},
+        {"before the first back-end frame", false, false, false, false, 0, false, 0, 0, ""},
+        {"scene suppressed", false, true, true, false, 0, false, 1, 0, "stats transitions frontend vectorui peer"},
+        {"particles off", false, true, false, true, 0, false, 0, 0, "stats overlay frontend vectorui peer"},
+        {"game type 9", false, true, false, false, 9, false, 0, 0, "stats overlay transitions vectorui peer"},
+        {"game type 9 in a replay", false, true, false, false, 9, true, 0, 0,
+         "stats overlay transitions frontend vectorui peer"},
+        {"version and metrics", false, true, false, false, 0, false, 1, 1,
+         "stats overlay version transitions frontend vectorui peer metrics"},
+        {"other values show neither", false, true, false, false, 0, false, 2, 2,
+         "stats overlay transitions frontend vectorui peer"},
     };
     CPU_redetect(999);
     for (Case const& c : cases) {
         n.paused = c.paused, n.allowed = c.allowed, n.gameType = c.gameType, n.replay = c.replay;
+        Settings::Instance().SetInt("OPTIONS/SHOW_VERSION_IN_HUD", c.version);
+        Settings::Instance().SetInt("DISPLAY_SGRMETRICS", c.metrics);
         EVENTBUS_send(c.suppressed ? 177 : 178);
         EVENTBUS_send(c.particlesOff ? 182 : 183);
         EXPECT_EQ(n.pauseWord, c.particlesOff ? 1 : 0) << c.name;
@@ -497,6 +515,9 @@ TEST_F(MatchSceneTest, TheFrameCallsItsNeighboursInOrder)
         EXPECT_EQ(n.calls, c.calls) << c.name;
         EXPECT_EQ(MatchScene().frames, frames + (*c.calls ? 1 : 0)) << c.name;
     }
+    EXPECT_EQ(n.printed, u"139670 : A5");
+    EXPECT_FLOAT_EQ(n.at[0], 540.0f);
+    EXPECT_FLOAT_EQ(n.at[1], 460.0f);
     CPU_redetect(0);
     EVENTBUS_send(178);
     EVENTBUS_send(183);
