@@ -9,6 +9,7 @@
 
 #include "engine/data/db/testdb.h"
 #include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/players/ssrand.h"
@@ -63,7 +64,12 @@ public:
         return side == 0 && slot == substitutedSlot ? 7777 : 1000 * (side + 1) + slot + 1;
     }
     void RefreshPersonElement(std::int32_t entry) override { hudRefreshed.push_back(entry); }
+    std::int32_t GameType() override { return gameType; }
+    std::int32_t MatchPhase() override { return phase; }
+    bool PracticeModes30To34() override { return practice; }
     int substitutedSlot = -1;
+    std::int32_t gameType = 0, phase = 0;
+    bool practice = false;
     std::vector<std::int32_t> hudRefreshed;
 };
 
@@ -283,6 +289,8 @@ TEST_F(World, PeopleAndTheirLooks)
 
 // A line-up slot whose player changed is refilled at the next frame and the
 // HUD redraws that entry's element; the other entries stay as they were.
+// Game type 9 keeps its line-ups except in the match phases 11, 12 and 27
+// and the practice modes 30 to 34.
 TEST_F(World, AChangedLineupSlotIsRefilledAndItsHudElementRedrawn)
 {
     S().SetInt("STADIUM", 12);
@@ -290,9 +298,62 @@ TEST_F(World, AChangedLineupSlotIsRefilledAndItsHudElementRedrawn)
     WV_initForBE();
     WV_update();
     EXPECT_TRUE(services_.hudRefreshed.empty());
-    services_.substitutedSlot = 4;
+    struct Case {
+        char const* name;
+        std::int32_t gameType, phase;
+        bool practice, refilled;
+    } const cases[] = {
+        {"game type 0", 0, 0, false, true},     {"game type 9", 9, 0, false, false},
+        {"phase 10", 9, 10, false, false},      {"phase 11", 9, 11, false, true},
+        {"phase 12", 9, 12, false, true},       {"phase 27", 9, 27, false, true},
+        {"practice modes", 9, 0, true, true},
+    };
+    for (Case const& c : cases) {
+        services_.gameType = c.gameType, services_.phase = c.phase, services_.practice = c.practice;
+        services_.substitutedSlot = 4;
+        services_.hudRefreshed.clear();
+        WV_update();
+        EXPECT_EQ(services_.hudRefreshed, c.refilled ? std::vector<std::int32_t>({4}) : std::vector<std::int32_t>())
+            << c.name;
+        // Back to the first player, for the next case.
+        services_.gameType = 0, services_.substitutedSlot = -1;
+        WV_update();
+    }
+}
+
+// With "USE_DEBUG_CAMERA" the snapshot takes the debug camera's angles,
+// position and lens: the match frame's view built from it is the debug
+// camera's own view. "LOCK_DEBUG_CAMERA" stops it from being stepped.
+TEST_F(World, TheDebugCameraReplacesTheSnapshot)
+{
+    DebugCamRecord& cam = DEBUGCAM_record();
+    cam.pitch = 20, cam.heading = 135, cam.roll = 5;
+    cam.position[0] = 300, cam.position[1] = 800, cam.position[2] = -2500;
+    S().SetInt("USE_DEBUG_CAMERA", 1);
     WV_update();
-    EXPECT_EQ(services_.hudRefreshed, std::vector<std::int32_t>({4}));
+    WV_CAMERA const& c = WV_world().camera;
+    float const degrees = 180.0f / 3.14159f;
+    DEBUGCAM_setviewmatrix(-c.rotation[1] * degrees, -c.rotation[0] * degrees, -c.rotation[2] * degrees, c.position[0],
+                           c.position[1], c.position[2]);
+    // The record's angles went through 3.14159 both ways: the translation
+    // row, some thousands long, moves by a few thousandths.
+    for (int k = 0; k < 16; ++k)
+        EXPECT_NEAR(DEBUGCAM_viewmatrix()[k], cam.view[k], k < 12 ? 1e-5f : 1e-2f) << k;
+    float fov = 0;
+    DEBUGCAM_getlens(nullptr, nullptr, &fov);
+    EXPECT_FLOAT_EQ(c.fov, fov);
+    // Locked, the record is not stepped: its view stays as it was.
+    S().SetInt("LOCK_DEBUG_CAMERA", 1);
+    float const before = cam.view[0];
+    cam.heading = 10;
+    WV_update();
+    EXPECT_EQ(cam.view[0], before);
+    S().SetInt("LOCK_DEBUG_CAMERA", 0);
+    WV_update();
+    EXPECT_NE(cam.view[0], before);
+    S().SetInt("USE_DEBUG_CAMERA", 0);
+    WV_update();
+    EXPECT_FLOAT_EQ(WV_world().camera.position[1], 900.0f) << "the game camera again";
 }
 
 // The linesmen's row is taken modulo the rows there are; the number of

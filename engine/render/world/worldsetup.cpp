@@ -2,6 +2,7 @@
 // update once a frame.
 #include "engine/render/world/worldsetup.h"
 
+#include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
@@ -720,6 +721,14 @@ void WV_update()
     WV_WORLD_DEF& w = WV_world();
     WV_Services& sv = WV_services();
     sv.Camera(&w.camera);
+    if (S().GetIntOr("USE_DEBUG_CAMERA", 0) != 0) {
+        if (S().GetIntOr("LOCK_DEBUG_CAMERA", 0) == 0)
+            DEBUGCAM_update();
+        // The debug camera gives its angles as the camera record holds them.
+        DEBUGCAM_getview(&w.camera.rotation[1], &w.camera.rotation[0], &w.camera.rotation[2], &w.camera.position[0],
+                         &w.camera.position[1], &w.camera.position[2]);
+        DEBUGCAM_getlens(nullptr, nullptr, &w.camera.fov);
+    }
     float people[WV_PEOPLE][3];
     float ball[3], quaternion[4];
     sv.FramePositions(people, ball, quaternion);
@@ -730,7 +739,8 @@ void WV_update()
     w.ballPosition[2] = ball[2];
     QuaternionMatrix(quaternion, w.ballPosition, w.ballMatrix);
     wv_updateHighlightFlags();
-    if (sv.GameType() != 9)
+    std::int32_t const phase = sv.MatchPhase();
+    if (sv.GameType() != 9 || phase == 11 || phase == 12 || phase == 27 || sv.PracticeModes30To34())
         SyncPlayerDefs();
     for (int i = 0; i < WV_PEOPLE; ++i) {
         WV_RENDER_OBJECT& o = w.renderObjects[i];
