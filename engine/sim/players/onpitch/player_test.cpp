@@ -1009,4 +1009,25 @@ TEST_F(PlayerTest, TheGoalkeepersNextCheckComesSoonerTheNearerTheBall) {
   EXPECT_EQ(k->nextCheckTick, SIM_now() - 5);
 }
 
+TEST_F(PlayerTest, AttackZonesByTheDistanceAndTheAngleToTheGoal) {
+  StartMatch();
+  Step(3);
+  Player* p = P(0, 9);
+  const float gz = -p->GetOwnGoalLineZ();  // the goal line he attacks
+  const float in = gz > 0 ? -1.0f : 1.0f;  // toward the pitch from it
+  struct Case {
+    float x, depth;  // across, and out from the goal line
+    std::uint32_t zoneBit;
+  } const cases[] = {
+      {0, 2100, 0x8},     // far: zone 2
+      {1500, 400, 0x8},   // wide: more than three times as wide as deep
+      {300, 700, 0x2},    // near and in front: zone 1
+      {-500, 600, 0x2},
+  };
+  for (const Case& c : cases) {
+    p->actor->SetPosition(COORD3{c.x, 0, gz + in * c.depth});
+    EXPECT_EQ(PLAYER_getAttackZoneFlags(p, 0x1), 0x1u | c.zoneBit) << c.x << " " << c.depth;
+  }
+}
+
 }  // namespace
