@@ -196,6 +196,20 @@ void PlayOfflineMatch(CGWCSystem& bridge)
     Tarn::CParMatch& m = bridge.NewMatch();
     m.teams[0].dbId = 1;
     m.teams[1].dbId = 2;
+    // Two squads of eleven starters: the engine plays the match with them.
+    for (int side = 0; side < 2; ++side) {
+        Tarn::STeam& t = m.teams[side];
+        t.numPlayers = 11;
+        for (int i = 0; i < 11; ++i) {
+            Tarn::SPlayer& p = t.players[i];
+            p.dbId = 100 * (side + 1) + i + 1;
+            p.mDbPosition = i;
+            p.mDbPreferredPosition = i;
+            p.isStarter = 1;
+            p.height = 180;
+            for (auto& a : p.attributes) a = 60;
+        }
+    }
     m.simEngineRandomSeed = 20240601u;
     m.mGameSetup.userCount = 1;
     m.mGameSetup.localUserIndex = 0;
