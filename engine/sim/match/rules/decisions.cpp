@@ -74,31 +74,28 @@ void AdjustWideBallOut(COORD3* b) {
     *b = COORD3{SignOrPlus(b->x) * k.halfWidth, 0, SignOrPlus(b->z) * k.halfLength / 2};
 }
 
-struct NearMiss {
-  const Player* player;
-  std::uint32_t touchFlags;
-  std::int32_t previousState;
-  std::int32_t dx, dy, klass;
-  std::uint32_t positionBits;
-};
-
 void SendNearMiss(const Player* last) {
-  NearMiss n{};
-  n.player = last;
-  n.touchFlags = BALL_state().lastTouchKickFlags;
-  n.previousState = GAME_flow().previousGameState;
-  const PitchConstants& k = PITCH_constants();
-  const COORD3& r = g_rules.restartReference;
-  std::int32_t dx = SIM_floatToInt((SIM_abs(r.x) - k.goalHalfWidth) / 16);
-  std::int32_t dy = SIM_floatToInt((r.y - k.goalHeight) / 16);
-  n.dx = dx < 0 ? 0 : dx;
-  n.dy = dy < 0 ? 0 : dy;
-  const std::int32_t m = n.dx > n.dy ? n.dx : n.dy;
-  n.klass = m <= 3 ? 0 : m <= 6 ? 1 : m <= 10 ? 2 : m <= 15 ? 3 : 4;
+  NearMissInfo n{};
+  RULES_nearMissInfo(&n, last);
   EVENTBUS_send(19, &n, sizeof n);
 }
 
 }  // namespace
+
+void RULES_nearMissInfo(NearMissInfo* out, const Player* player) {
+  *out = NearMissInfo{};
+  out->player = player;
+  out->touchFlags = BALL_state().lastTouchKickFlags;
+  out->previousState = GAME_flow().previousGameState;
+  const PitchConstants& k = PITCH_constants();
+  const COORD3& r = g_rules.restartReference;
+  const std::int32_t dx = SIM_floatToInt((SIM_abs(r.x) - k.goalHalfWidth) / 16);
+  const std::int32_t dy = SIM_floatToInt((r.y - k.goalHeight) / 16);
+  out->dx = dx < 0 ? 0 : dx;
+  out->dy = dy < 0 ? 0 : dy;
+  const std::int32_t m = out->dx > out->dy ? out->dx : out->dy;
+  out->klass = m <= 3 ? 0 : m <= 6 ? 1 : m <= 10 ? 2 : m <= 15 ? 3 : 4;
+}
 
 RulesState& RULES_state() { return g_rules; }
 COORD3 RULES_restartReference() { return g_rules.restartReference; }

@@ -81,6 +81,17 @@ struct ShootoutRecord {
   std::int32_t flags;
 };
 
+// The record sent with event 19 (a near miss): how far wide (dx) and high
+// (dy) of the goal the ball went out, in units of 16, and their class: 0
+// both within 3, 1 within 6, 2 within 10, 3 within 15, 4 beyond.
+struct NearMissInfo {
+  const Player* player;
+  std::uint32_t touchFlags;
+  std::int32_t previousState;
+  std::int32_t dx, dy, klass;
+  std::uint32_t positionBits;
+};
+
 struct RulesState {
   COORD3 restartReference;
   COORD3 previousReference;
@@ -130,6 +141,7 @@ void RULES_releaseKeeperHold(Player* p);
 void RULES_releaseAllKeeperHolds();
 void RULES_releaseHoldsAndRestate();
 void RULES_practiceStop();
+void RULES_nearMissInfo(NearMissInfo* out, const Player* player);
 void RULES_practiceCallCornerAnnounce(bool announce);
 void RULES_practiceCallFreekickAnnounce(bool announce);
 COORD3 RULES_restartReference();

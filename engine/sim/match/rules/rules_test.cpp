@@ -102,6 +102,37 @@ TEST_F(RulesTest, BallOverEachLineAndEndGivesItsRestart) {
   }
 }
 
+TEST_F(RulesTest, ANearMissIsClassedByHowFarWideOrHighTheBallWent) {
+  InPlay();
+  const float w = K().goalHalfWidth, h = K().goalHeight;
+  struct Case {
+    float wide, high;  // beyond the post and the bar
+    std::int32_t dx, dy, klass;
+  } const cases[] = {
+      {-40, -10, 0, 0, 0}, {63, 0, 3, 0, 0},  {64, 0, 4, 0, 1},  {0, 111, 0, 6, 1},
+      {112, 20, 7, 1, 2},  {175, 175, 10, 10, 2}, {176, 0, 11, 0, 3}, {40, 255, 2, 15, 3},
+      {256, 0, 16, 0, 4},
+  };
+  for (const Case& c : cases) {
+    RULES_state().restartReference = COORD3{-(w + c.wide), h + c.high, K().halfLength + 10};
+    NearMissInfo n{};
+    RULES_nearMissInfo(&n, P(0, 9));
+    EXPECT_EQ(n.player, P(0, 9));
+    EXPECT_EQ(n.dx, c.dx) << c.wide << " " << c.high;
+    EXPECT_EQ(n.dy, c.dy) << c.wide << " " << c.high;
+    EXPECT_EQ(n.klass, c.klass) << c.wide << " " << c.high;
+  }
+  // A shot that goes wide sends it with the ball-out decision.
+  static NearMissInfo seen;
+  seen = NearMissInfo{};
+  EVENTBUS_register(19, 0, [](std::int32_t, const void* payload) { seen = *static_cast<const NearMissInfo*>(payload); });
+  BallOut(P(0, 9), COORD3{w + 100, 0, AttackedSign(0) * (K().halfLength + 20)}, false);
+  EXPECT_TRUE(Saw(48));
+  EXPECT_EQ(seen.player, P(0, 9));
+  EXPECT_EQ(seen.dx, 6);
+  EXPECT_EQ(seen.klass, 1);
+}
+
 TEST_F(RulesTest, AtTheCornerFlagTheLargerExcessDecides) {
   const float hl = K().halfLength, hw = K().halfWidth, r = kBallRadius;
   struct Case {

@@ -977,4 +977,57 @@ TEST_F(KeeperGroupTest, StancesAndTheBallGroupComeAndGo) {
   EXPECT_EQ(k->GetKeeperGroupFor(5), nullptr);
 }
 
+TEST_F(PlayerTest, TheGoalkeepersNextCheckComesSoonerTheNearerTheBall) {
+  StartMatch();
+  Step(3);
+  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(k, nullptr);
+  GameFlow& g = GAME_flow();
+  g.practiceMode = 0;  // a normal match: the limited refresh
+  g.gameState = GS_IN_PLAY;
+  const float half = PITCH_constants().halfLength;
+  struct Case {
+    float distance;
+    std::int32_t wait;
+  } const cases[] = {{0, 0}, {half, 150}, {2 * half, 300}, {100, std::int32_t(300.0f * 100 / (2 * half))}};
+  for (const Case& c : cases) {
+    k->actor->SetPosition(COORD3{0, 0, 0});
+    BALL_state().position = COORD3{c.distance, 0, 0};
+    k->nextCheckTick = SIM_now();
+    PLAYER_keeperTickFront(k);
+    EXPECT_EQ(k->nextCheckTick, SIM_now() + c.wait) << c.distance;
+    if (c.wait > 0) {
+      const std::int32_t due = k->nextCheckTick;
+      PLAYER_keeperTickFront(k);
+      EXPECT_EQ(k->nextCheckTick, due) << "not yet due: kept";
+    }
+  }
+  // A dead ball is always a refresh and leaves the next check alone.
+  g.gameState = GS_DEAD_BALL;
+  k->nextCheckTick = SIM_now() - 5;
+  PLAYER_keeperTickFront(k);
+  EXPECT_EQ(k->nextCheckTick, SIM_now() - 5);
+}
+
+TEST_F(PlayerTest, AttackZonesByTheDistanceAndTheAngleToTheGoal) {
+  StartMatch();
+  Step(3);
+  Player* p = P(0, 9);
+  const float gz = -p->GetOwnGoalLineZ();  // the goal line he attacks
+  const float in = gz > 0 ? -1.0f : 1.0f;  // toward the pitch from it
+  struct Case {
+    float x, depth;  // across, and out from the goal line
+    std::uint32_t zoneBit;
+  } const cases[] = {
+      {0, 2100, 0x8},     // far: zone 2
+      {1500, 400, 0x8},   // wide: more than three times as wide as deep
+      {300, 700, 0x2},    // near and in front: zone 1
+      {-500, 600, 0x2},
+  };
+  for (const Case& c : cases) {
+    p->actor->SetPosition(COORD3{c.x, 0, gz + in * c.depth});
+    EXPECT_EQ(PLAYER_getAttackZoneFlags(p, 0x1), 0x1u | c.zoneBit) << c.x << " " << c.depth;
+  }
+}
+
 }  // namespace
