@@ -87,5 +87,18 @@ void SND_setVoiceSeam(const SndVoiceSeam& seam);
 // 0 code modules, 1 stream players, 2 streams, 3 banks.
 void SND_setShutdownHook(int which, void (*hook)());
 
+// The update clock's ramp list: callbacks run on the mixer thread, under
+// the engine lock, once per update period (the stream fades, the code
+// modules' instance runner). Adding one that is listed does nothing.
+void SND_addRamp(void (*callback)());
+int SND_removeRamp(void (*callback)());
+bool SND_hasRamp(void (*callback)());
+void SND_runRamps();
+// Callbacks run after each mixed piece of a render, under the engine lock:
+// the streams deliver what their decoders consumed during the mix.
+void SND_addRenderNotify(void (*callback)());
+int SND_removeRenderNotify(void (*callback)());
+void SND_runRenderNotifies();
+
 // The per-frame task the engine registers: runs the service list.
 int SND_runServices(int argument, int lateness);
