@@ -182,7 +182,9 @@ void AUDIO_shutdown() {
   std::free(a->heap);
   a->heap = nullptr;
   if (a->bankMount) FILE_unmountWait(a->bankMount, kArchivePriority);
+  if (a->moduleMount) FILE_unmountWait(a->moduleMount, kArchivePriority);
   a->bankMount = 0;
+  a->moduleMount = 0;
   if (a->archiveOpen && FILE_closeWait(a->bankArchive, kArchivePriority)) {
     a->bankArchive = -1;
     a->archiveOpen = false;
@@ -209,6 +211,11 @@ std::int32_t AUDIO_openBankArchive() {
   // Members are read through the file devices' mounted archives.
   int mount = 0;
   if (FILE_mountWait(path, 0, kArchivePriority, &mount) && g_audioSystem) g_audioSystem->bankMount = mount;
+  char modules[521];
+  int moduleMount = 0;
+  if (AudioPath(modules, sizeof modules, "kasobank.big", nullptr) &&
+      FILE_mountWait(modules, 0, kArchivePriority, &moduleMount) && g_audioSystem)
+    g_audioSystem->moduleMount = moduleMount;
   return handle;
 }
 

@@ -15,7 +15,8 @@ struct AudioSystem {
   // A file handle may itself be -1, so whether the archive is open is kept
   // apart from it.
   bool archiveOpen;
-  std::int32_t bankMount;  // the archive mounted so its members resolve
+  std::int32_t bankMount;    // the archive mounted so its members resolve
+  std::int32_t moduleMount;  // "kasobank.big", mounted the same way (0 when absent)
   void* heap;              // the mixer engine's heap block
 };
 extern AudioSystem* g_audioSystem;

@@ -53,7 +53,7 @@ const AudioMsgEntry* FindEvent(const std::string& n) { return Find(kAudioEvents,
 const AudioMsgEntry* FindVariable(const std::string& n) { return Find(kAudioVariables, AUDIO_VARIABLE_COUNT, n); }
 
 struct Reader {
-  std::string file, folder, error;
+  std::string file, folder, descFolder, error;
   int line = 0;
   abk::Module module;
   std::vector<std::uint32_t> items;
@@ -380,7 +380,7 @@ struct Reader {
         } else if (pw[0] == "bank" && pw.size() == 2) {
           if (!SafeName(pw[1])) return Fail("a bank description inside the folder");
           std::string why;
-          if (!BuildBankFromDescription(folder + "/" + pw[1], folder, module.bankA, why)) return Fail(why);
+          if (!BuildBankFromDescription(descFolder + "/" + pw[1], folder, module.bankA, why)) return Fail(why);
         } else if (pw[0] == "stream" && pw.size() == 2) {
           std::string bytes;
           if (!SafeName(pw[1]) || !ReadFile(folder + "/" + pw[1], bytes)) return Fail("cannot read " + pw[1]);
@@ -418,11 +418,12 @@ std::vector<std::uint32_t> StreamItemOffsets(const std::vector<std::uint8_t>& as
   return out;
 }
 
-bool BuildModuleFromText(const std::string& text, const std::string& name, const std::string& folder,
-                         std::vector<std::uint8_t>& out, std::string& error) {
+bool BuildModuleFromText(const std::string& text, const std::string& name, const std::string& descFolder,
+                         const std::string& folder, std::vector<std::uint8_t>& out, std::string& error) {
   Reader r;
   r.file = name;
   r.folder = folder;
+  r.descFolder = descFolder;
   if (!r.Run(text)) {
     error = r.error;
     return false;
@@ -440,5 +441,6 @@ bool BuildModuleFromDescription(const std::string& path, const std::string& fold
     return false;
   }
   const std::size_t slash = path.find_last_of('/');
-  return BuildModuleFromText(text, slash == std::string::npos ? path : path.substr(slash + 1), folder, out, error);
+  return BuildModuleFromText(text, slash == std::string::npos ? path : path.substr(slash + 1),
+                             slash == std::string::npos ? "." : path.substr(0, slash), folder, out, error);
 }

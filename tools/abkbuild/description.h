@@ -3,7 +3,7 @@
 // its stream file and its handler sections.
 //
 //   # a comment
-//   bank crowd.txt               bank A from a sample bank description
+//   bank crowd.txt               bank A from a sample bank description beside it
 //   stream crowdloops.ast        the stream file whose items the players name
 //   section CLASS [max N]        a handler section listening to a class
 //     watch_end                  the end watcher (block "endwatch")
@@ -33,12 +33,13 @@
 #include <string>
 #include <vector>
 
-// Reads the description at `path`; bank descriptions and WAVs come from
-// `folder` (no absolute paths, no ".."). False with `error` ("file:line: why").
+// Reads the description at `path`; bank descriptions lie beside it, WAV
+// and stream files in `folder` (no absolute paths, no ".."). False with
+// `error` ("file:line: why").
 bool BuildModuleFromDescription(const std::string& path, const std::string& folder, std::vector<std::uint8_t>& out,
                                 std::string& error);
 // The same over a text already read (`name` for messages).
-bool BuildModuleFromText(const std::string& text, const std::string& name, const std::string& folder,
-                         std::vector<std::uint8_t>& out, std::string& error);
+bool BuildModuleFromText(const std::string& text, const std::string& name, const std::string& descFolder,
+                         const std::string& folder, std::vector<std::uint8_t>& out, std::string& error);
 // Offsets of the items (their header chunks) of a stream file.
 std::vector<std::uint32_t> StreamItemOffsets(const std::vector<std::uint8_t>& ast);

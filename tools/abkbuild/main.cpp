@@ -1,6 +1,6 @@
 // ob2abkbuild DESCRIPTION FOLDER OUTPUT: assembles a code module from a
-// description (see description.h); bank descriptions, WAV files and stream
-// files come from FOLDER.
+// description (see description.h); its bank descriptions lie beside it,
+// WAV files and stream files come from FOLDER.
 #include <cstdio>
 #include <fstream>
 #include <string>
