@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/catalogue.h"
 #include "engine/audio/dsout.h"
 #include "engine/audio/qorm.h"
 #include "engine/audio/qorm_testing.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/xml/config.h"
 #include "platform/audio_out/ringout.h"
+#include "tools/abkbuild/abkwriter.h"
 #include "tools/archive/archivewriter.h"
 
 namespace {
@@ -39,6 +41,18 @@ class AudioFrontTest : public ::testing::Test {
   void PutArchive() {
     const auto big = archivewriter::WriteBig({{"songlist.bin", {1, 2, 3, 4}}});
     folder_.Put("sound/audio.big", std::string(big.begin(), big.end()));
+    // The message module and an empty code module under every image name
+    // the banks of these tests choose.
+    abk::Module empty;
+    const auto module = abk::Build(empty);
+    std::vector<archivewriter::Member> members{{"Kaso2.csi", AUDIOCAT_buildImage()}};
+    for (const char* name : {"crowdloops.abk", "crowdreactions_boos.abk", "pitch_sfx_dry.abk", "rainloop.abk",
+                             "elements_StandardEurope.abk", "EndMatch_Whistles.abk", "playercalls00.abk",
+                             "Heckles_ENG.abk", "Ole_Eng.abk", "practicepitch.abk", "fesfx.abk", "VisualSim.abk",
+                             "besfx.abk", "NIS.abk"})
+      members.push_back({name, module});
+    const auto modules = archivewriter::WriteBig(members);
+    folder_.Put("sound/kasobank.big", std::string(modules.begin(), modules.end()));
   }
   // Create, init and load the game with every part switched on.
   void StartAll() {
@@ -147,8 +161,8 @@ TEST_F(AudioFrontTest, Volumes) {
 
 std::vector<std::string> LoadedBanks() {
   std::vector<std::string> out;
-  for (const std::string& c : AUDIO_recordedCalls())
-    if (c.rfind("SFX_loadBank ", 0) == 0) out.push_back(c.substr(13));
+  for (int kind = 0; kind < SFX_BANK_KINDS; ++kind)
+    if (g_pitchSound->banks[kind].state == SFX_BANK_LOADED) out.push_back(std::to_string(kind));
   return out;
 }
 
@@ -158,11 +172,11 @@ TEST_F(AudioFrontTest, BanksOfAMatchAndOfThePracticeModes) {
     int practice, demo, homeSpeechLanguage;
     std::vector<std::string> banks;
   } cases[] = {
-      {"a match", 0, 0, 0, {"14", "2", "0", "15", "3", "8", "9", "1", "4", "5", "6", "7"}},
-      {"a match with a foreign home language", 0, 0, 2, {"14", "2", "0", "15", "3", "8", "9", "1", "4", "6", "7"}},
-      {"practice mode 32 takes the boos", 32, 0, 0, {"14", "2", "11", "3", "1", "6", "7"}},
-      {"practice mode 12 does not", 12, 0, 0, {"14", "2", "11", "3", "6", "7"}},
-      {"a demo has no player calls", 0, 1, 0, {"14", "2", "0", "15", "3", "8", "9", "1", "4", "5"}},
+      {"a match", 0, 0, 0, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "14", "15"}},
+      {"a match with a foreign home language", 0, 0, 2, {"0", "1", "2", "3", "4", "6", "7", "8", "9", "14", "15"}},
+      {"practice mode 32 takes the boos", 32, 0, 0, {"1", "2", "3", "6", "7", "11", "14"}},
+      {"practice mode 12 does not", 12, 0, 0, {"2", "3", "6", "7", "11", "14"}},
+      {"a demo has no player calls", 0, 1, 0, {"0", "1", "2", "3", "4", "5", "8", "9", "14", "15"}},
   };
   StartAll();
   for (const Case& c : cases) {
@@ -219,8 +233,8 @@ TEST_F(AudioFrontTest, UpdatesRunInTheirOrderPerLoop) {
   struct Case {
     bool frontEnd;
     std::vector<std::string> calls;
-  } cases[] = {{true, {"SFX_update fe", "CHANT_update fe", "MUSIC_update fe"}},
-               {false, {"SPEECH_update", "EXCITE_update", "SFX_update be", "CHANT_update be", "MUSIC_update be"}}};
+  } cases[] = {{true, {"CROWDREACT_updateVisualSim", "CHANT_update fe", "MUSIC_update fe"}},
+               {false, {"SPEECH_update", "EXCITE_update", "CROWDREACT_update", "CHANT_update be", "MUSIC_update be"}}};
   for (const Case& c : cases) {
     AUDIO_recordedCalls().clear();
     AUDIO_update(c.frontEnd);
@@ -228,16 +242,22 @@ TEST_F(AudioFrontTest, UpdatesRunInTheirOrderPerLoop) {
   }
 }
 
+int g_pauseBegins = 0, g_pauseEnds = 0;
+
 TEST_F(AudioFrontTest, TheWindowsActivationSuspendsAndRestores) {
   StartAll();
   AUDIO_hookWindowFocus();
+  QormListener begin{nullptr, nullptr, QORM_callback(+[](void*, void*) { ++g_pauseBegins; }), nullptr};
+  QormListener end{nullptr, nullptr, QORM_callback(+[](void*, void*) { ++g_pauseEnds; }), nullptr};
+  ASSERT_EQ(QORM_subscribeEvent(AUDIOMSG_eventHandle(AEV_pause_BEGIN), &begin), 0);
+  ASSERT_EQ(QORM_subscribeEvent(AUDIOMSG_eventHandle(AEV_pause_END), &end), 0);
   AUDIO_recordedCalls().clear();
   SHELL_onMinimize();
-  EXPECT_TRUE(Recorded("SFX_raise pause_BEGIN"));
+  EXPECT_EQ(g_pauseBegins, 1);
   EXPECT_TRUE(Recorded("MUSIC_suspend"));
   EXPECT_TRUE(g_speech->paused);
   SHELL_onRestore();
-  EXPECT_TRUE(Recorded("SFX_raise pause_END"));
+  EXPECT_EQ(g_pauseEnds, 1);
   EXPECT_FALSE(g_speech->paused);
   Settings::Instance().SetInt("AUDIO", 0);
   AUDIO_recordedCalls().clear();
@@ -245,21 +265,19 @@ TEST_F(AudioFrontTest, TheWindowsActivationSuspendsAndRestores) {
   EXPECT_TRUE(AUDIO_recordedCalls().empty());
   Settings::Instance().SetInt("AUDIO", 1);
   SHELL_setHooks(SHELL_Hooks{});
+  QORM_removeListener(AUDIOMSG_eventHandle(AEV_pause_BEGIN), &begin);
+  QORM_removeListener(AUDIOMSG_eventHandle(AEV_pause_END), &end);
 }
 
 TEST_F(AudioFrontTest, TheGameSoundLevelReachesTheModuleVariable) {
   StartAll();
-  Settings::Instance().SetInt("MASTER_PITCH_VOL", 200);
+  Settings::Instance().SetInt("MASTER_MAIN_VOL", 200);
+  Settings::Instance().SetInt("MASTER_PITCH_VOL", 900);
   AUDIOCFG_readKeys();
-  const auto image = QormBuildImage(0, {}, {}, {{"gMaster_volume", 0, 0}});
-  ASSERT_EQ(QORM_registerModule(image.data(), image.size()), 0);
   AUDIO_setVolume(2, 50);
-  QormHandle h;
-  ASSERT_EQ(QORM_resolveVariable(&h, {"gMaster_volume", 0, 0}), 0);
   std::int32_t value = 0;
-  QORM_getVariable(&h, &value);
-  EXPECT_EQ(value, 100);  // 0.5 of 200
-  QORM_unregisterModule(image.data());
+  ASSERT_EQ(QORM_getVariable(AUDIOMSG_variableHandle(AVAR_gMaster_volume), &value), 0);
+  EXPECT_EQ(value, 100);  // 0.5 of MASTER_MAIN_VOL, as the volume application gives
 }
 
 }  // namespace

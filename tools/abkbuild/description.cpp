@@ -324,6 +324,7 @@ struct Reader {
     std::int64_t a = 0, b = 0, prio = 5;
     auto item = [&](const std::string& s, std::int64_t* off) {
       std::int64_t i = 0;
+      if (s.size() > 1 && s[0] == '@') return Number(s.substr(1), off) && *off >= 0 ? true : Fail("not an offset: " + s);
       if (!Number(s, &i) || i < 0 || i >= std::int64_t(items.size())) return Fail("no stream item " + s);
       *off = items[std::size_t(i)];
       return true;

@@ -12,6 +12,7 @@
 //     event EVENT WORDS          an event input ("event.K", "event.K.W")
 //     player P [outputs] [control C] [selector S] sounds SOUND... [params I...]
 //                                SOUND: bank:N, once:ITEM[:PRIO], loop:ITEM:ITEM[:PRIO]
+//                                (an ITEM of @N is the byte offset N itself)
 //                                ("P", "P.control", "P.selector", "P.param.J",
 //                                 "P.remaining", "P.played")
 //     owned N                    owned message-instance slots

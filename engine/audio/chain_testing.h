@@ -1,0 +1,51 @@
+#pragma once
+// For tests: the message system with the catalogue's message module
+// registered and an offline mixer engine sharing its lock, so that module
+// sections, players and streams run as in the game, driven by hand.
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/catalogue.h"
+#include "engine/audio/offline.h"
+#include "engine/audio/qorm.h"
+#include "engine/audio/snd.h"
+
+class AudioChain {
+ public:
+  bool Start(const OfflineOptions& options = OfflineOptions{}) {
+    SND_useSharedLock();
+    if (QORM_setAllocator(&allocator_) != 0 || QORM_init() != 0) return false;
+    image_ = AUDIOCAT_buildImage();
+    if (QORM_registerModule(image_.data(), image_.size()) != 0) return false;
+    AUDIOMSG_resetHandles();
+    if (AUDIO_resolveAllMessages() != 0) return false;
+    OfflineOptions o = options;
+    if (o.heapBytes < (4u << 20)) o.heapBytes = 4u << 20;
+    return engine_.Start(o);
+  }
+  ~AudioChain() {
+    SND_shutdown();
+    QORM_unregisterModule(image_.data());
+    QORM_shutdown();
+    AUDIOMSG_resetHandles();
+  }
+  OfflineEngine& Engine() { return engine_; }
+  // Frames of output with every per-frame service run before each 20 ms.
+  std::vector<std::int16_t> Run(std::uint32_t frames) {
+    std::vector<std::int16_t> out;
+    SndConfig c{};
+    SND_getConfig(&c);
+    const std::uint32_t step = std::uint32_t(c.mixRate / 50);
+    for (std::uint32_t done = 0; done < frames; done += step) {
+      SND_runServices(0, 0);
+      const auto piece = engine_.Render(std::min(step, frames - done));
+      out.insert(out.end(), piece.begin(), piece.end());
+    }
+    return out;
+  }
+
+ private:
+  GW::Allocator::AudioAllocator allocator_;
+  std::vector<std::uint8_t> image_;
+  OfflineEngine engine_;
+};
