@@ -8,6 +8,14 @@
 #include <string>
 #include <system_error>
 
+// Under the leak checker: blocks that the system's libraries keep for the
+// process's life (Mesa's software rasteriser, the D-Bus client that SDL's
+// input method support opens) are reported as leaks; they are not ours.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv)
 {
     setenv("OB2_SOURCE_DIR", OB2_TEST_SOURCE_DIR, 0);

@@ -12,7 +12,7 @@ PKGS=(
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libssl-dev openssl libmcrypt-dev
   libsdl2-dev libxkbcommon-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
-  libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
+  libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core freetype2-demos python3-fonttools
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev

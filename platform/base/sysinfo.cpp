@@ -285,8 +285,10 @@ bool HasHpetClockSource()
 
 bool ProcessMemoryKiB(std::uint64_t& peak, std::uint64_t& current)
 {
-    const std::string hwm = FirstValue("/proc/self/status", "VmHWM");
+    // Two reads of the file: the resident size first, so that the peak, read
+    // later and never falling, cannot come out below it.
     const std::string rss = FirstValue("/proc/self/status", "VmRSS");
+    const std::string hwm = FirstValue("/proc/self/status", "VmHWM");
     if (hwm.empty() || rss.empty())
         return false;
     peak = std::strtoull(hwm.c_str(), nullptr, 10);

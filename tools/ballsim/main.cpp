@@ -15,6 +15,12 @@
 //       (0 to 13) whose passing-system target is (tx, ty, tz) in the ticks;
 //       it is finalized and launched by its launch method and played like
 //       "launch", after a "# request ..." line with the launch data
+//   ballsim [...] shots <rating> [count] [seed]
+//       count (100) shots from the penalty spot by a shooter whose every
+//       attribute is rating / 100, through the shooting system with its
+//       errors, against a keeper on his line: "shot,i,x,y,goal" rows (where
+//       the forecast crosses the goal line; empty when the frame turns it
+//       back) and "# on target n/count ratio"
 // Options: --walls (invisible walls on), --stadium <collision file>.
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +39,10 @@
 #include "engine/sim/ball/ballnet.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/ball/sandbox/sandbox.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 int currentTick = 0;
@@ -48,6 +56,7 @@ int Usage() {
                "       ballsim [options] solve <solver> <arguments>...\n"
                "       ballsim [options] net x y z vx vy vz [ticks]\n"
                "       ballsim [options] kick <type> x y z tx ty tz ticks [direction power]\n"
+               "       ballsim [options] shots <rating> [count] [seed]\n"
                "       ballsim [options] lambert | params\n");
   return 2;
 }
@@ -197,6 +206,66 @@ int Solve(int argc, char** argv) {
   return 0;
 }
 
+// The shots aim in turn at four points along the goal line, a yard and
+// three yards either side of the centre, at a mid power.
+int Shots(BallSandbox& sb, int argc, char** argv) {
+  if (argc < 1) return Usage();
+  float rating = std::strtof(argv[0], nullptr);
+  int count = argc > 1 ? std::atoi(argv[1]) : 100;
+  int seed = argc > 2 ? std::atoi(argv[2]) : 1;
+  if (!(rating >= 0 && rating <= 100) || count < 1 || count > 100000) return Usage();
+  const float L = PITCH_constants().halfLength;
+  const COORD3 spot = {0, 0, L - 576};
+  Player* shooter = sb.player(0, 9);
+  shooter->task = 26;
+  for (float& a : shooter->attributes) a = rating / 100;
+  shooter->attributes[36] = 0.04f * rating / 100;
+  sb.player(1, 0)->position = {0, 0, L - 12};
+  sb.world.relationOwner = shooter;
+  const float aims[4] = {-144, -48, 48, 144};
+  SSRand::Seed(seed);
+  int onTarget = 0;
+  std::printf("shot,i,x,y,goal\n");
+  for (int i = 0; i < count; ++i) {
+    BALL_placeAt(spot, false);
+    shooter->position = {0, 0, spot.z - 12};
+    ShootingSys& s = ShootingSys::Get(0);
+    s.Reset();
+    float direction = MATH_atan2Turns(aims[i % 4] - spot.x, L - spot.z);
+    s.Setup(shooter, direction, false, false);
+    s.Prepare(direction, 0.7f, false, false);
+    ShotContact c{};
+    c.direction = direction;
+    c.power = 0.7f;
+    c.animDirection = s.GetShotHeading();
+    c.rightTolerance = c.leftTolerance = 0.1f;
+    c.animKind = 1;
+    s.Strike(c);
+    COORD3 a = BALL_state().position, b = a;
+    bool crossed = false;
+    float x = 0, y = 0;
+    for (int n = 1; n < 200 && !crossed; ++n) {
+      a = b;
+      BALL_forecastGetPosition(n, true, &b, nullptr);
+      if (b.z >= L) {
+        float f = b.z > a.z ? (L - a.z) / (b.z - a.z) : 0;
+        x = a.x + (b.x - a.x) * f;
+        y = a.y + (b.y - a.y) * f;
+        crossed = true;
+      }
+    }
+    bool goal = BALL_state().forecast.eventTicks[FCTICK_GOAL] >= 0;
+    onTarget += goal;
+    // A shot turned back by the frame never crosses the line: no point.
+    if (crossed)
+      std::printf("shot,%d,%.3f,%.3f,%d\n", i, x, y, goal ? 1 : 0);
+    else
+      std::printf("shot,%d,,,%d\n", i, goal ? 1 : 0);
+  }
+  std::printf("# on target %d/%d %.3f\n", onTarget, count, double(onTarget) / count);
+  return 0;
+}
+
 int Lambert() {
   const float* w0 = BALL_lambertW0Table();
   const float* wm1 = BALL_lambertWm1Table();
@@ -251,5 +320,6 @@ int main(int argc, char** argv) {
   if (command == "params") return Params();
   if (command == "net") return Net(sandbox, argc - i, argv + i);
   if (command == "kick") return Kick(sandbox, argc - i, argv + i);
+  if (command == "shots") return Shots(sandbox, argc - i, argv + i);
   return Usage();
 }

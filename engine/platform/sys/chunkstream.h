@@ -23,7 +23,9 @@
 #include <cstddef>
 #include <cstdint>
 
-struct STRM_CHUNK {
+// Chunks follow one another at any byte offset of the ring: the header is
+// read and written without assuming alignment.
+struct __attribute__((packed)) STRM_CHUNK {
   std::uint32_t id;
   // Low 24 bits: total size. High 8 bits: while a chunk is routed and not yet
   // taken, the number of its channel; 0 once taken.

@@ -15,14 +15,8 @@
 #include "engine/sim/ball/ballworld.h"
 
 namespace {
-struct FloatKey {
-  const char* key;
-  float value;
-};
-struct IntKey {
-  const char* key;
-  std::int32_t value;
-};
+using FloatKey = BallFloatKey;
+using IntKey = BallIntKey;
 
 // The start-up values of every tuning key the ball reads.
 constexpr FloatKey kFloatDefaults[] = {
@@ -123,11 +117,17 @@ BallPhysics& P() { return BALL_state().physics; }
 bool ball_isFinite(float x) { return std::isfinite(x); }
 
 void BALL_registerSettings() {
+  ball_registerDefaults(kFloatDefaults, sizeof kFloatDefaults / sizeof kFloatDefaults[0], kIntDefaults,
+                        sizeof kIntDefaults / sizeof kIntDefaults[0]);
+}
+
+void ball_registerDefaults(const BallFloatKey* floats, std::size_t floatCount, const BallIntKey* ints,
+                           std::size_t intCount) {
   Settings& s = Settings::Instance();
-  for (const FloatKey& k : kFloatDefaults)
-    if (!s.Exists(k.key)) s.SetFloat(k.key, k.value);
-  for (const IntKey& k : kIntDefaults)
-    if (!s.Exists(k.key)) s.SetInt(k.key, k.value);
+  for (std::size_t i = 0; i < floatCount; ++i)
+    if (!s.Exists(floats[i].key)) s.SetFloat(floats[i].key, floats[i].value);
+  for (std::size_t i = 0; i < intCount; ++i)
+    if (!s.Exists(ints[i].key)) s.SetInt(ints[i].key, ints[i].value);
 }
 
 bool BALL_checkPhysics() {

@@ -7,6 +7,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballinternal.h"
 #include "engine/sim/ball/ballnet.h"
 #include "engine/sim/match/pitch.h"
 
@@ -68,21 +69,8 @@ bool HitsBox(const StadiumObject& o, const COORD3& a, const COORD3& d, float r) 
   float t0 = 0, t1 = 1;
   const float as[3] = {a.x, a.y, a.z}, ds[3] = {d.x, d.y, d.z};
   const float los[3] = {lo.x, lo.y, lo.z}, his[3] = {hi.x, hi.y, hi.z};
-  for (int i = 0; i < 3; ++i) {
-    if (ds[i] == 0) {
-      if (as[i] < los[i] || as[i] > his[i]) return false;
-      continue;
-    }
-    float ta = (los[i] - as[i]) / ds[i], tb = (his[i] - as[i]) / ds[i];
-    if (ta > tb) {
-      float s = ta;
-      ta = tb;
-      tb = s;
-    }
-    if (ta > t0) t0 = ta;
-    if (tb < t1) t1 = tb;
-    if (t0 > t1) return false;
-  }
+  for (int i = 0; i < 3; ++i)
+    if (!ball_clipSlab(as[i], ds[i], los[i], his[i], &t0, &t1)) return false;
   return true;
 }
 
@@ -177,4 +165,17 @@ bool BALL_sweepStadium(const COORD3& a0, const COORD3& e0, float* fraction, COOR
   *fraction = best;
   *normal = bestNormal;
   return true;
+}
+
+bool ball_clipSlab(float p, float d, float lo, float hi, float* t0, float* t1) {
+  if (d == 0) return p >= lo && p <= hi;
+  float ta = (lo - p) / d, tb = (hi - p) / d;
+  if (ta > tb) {
+    float s = ta;
+    ta = tb;
+    tb = s;
+  }
+  if (ta > *t0) *t0 = ta;
+  if (tb < *t1) *t1 = tb;
+  return *t0 <= *t1;
 }

@@ -204,4 +204,3 @@ STUB void CONTROL_setupAutoSwitching() {}
 STUB void BALLPLAY_setupTouches() {}
 STUB void WALL_setup() {}
 STUB void PLAYERS_setupAttributeTables() {}
-STUB void BALLPLAY_setupPassing() {}
