@@ -13,6 +13,7 @@
 #include "engine/audio/snd.h"
 #include "engine/audio/snd_internal.h"
 #include "engine/audio/tempo.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/audio/voice.h"
 #include "engine/platform/sys/fileload.h"
 
@@ -457,6 +458,16 @@ void SwitchItem(Channel& s, STRM_CHUNK* chunk) {
   s.state = 1;
 }
 
+}  // namespace
+
+bool STRM_holdForPreBuffer(int startMs, std::uint64_t bufferedBytes, std::uint32_t byteRate, int readerState) {
+  if (startMs <= 0 || readerState != STRM_READING) return false;
+  const std::uint64_t ms = byteRate ? bufferedBytes * 1000 / byteRate : 0;
+  return ms < std::uint64_t(startMs);
+}
+
+namespace {
+
 void ServiceOne(Channel& s) {
   Pump(s);
   if (!s.queue) {
@@ -475,9 +486,9 @@ void ServiceOne(Channel& s) {
     s.state = 1;
   }
   if (Item* r = s.reading; r && !s.skipping && r->startMs > 0 && !r->firstQueued && s.current.valid) {
-    const std::uint32_t rate = ByteRate(s.current);
-    const std::uint64_t ms = rate ? std::uint64_t(std::min(STRM_buffered(s.reader), kBufferedCap)) * 1000 / rate : 0;
-    if (ms < std::uint64_t(r->startMs) && STRM_state(s.reader) == STRM_READING) return;
+    if (STRM_holdForPreBuffer(r->startMs, std::min(STRM_buffered(s.reader), kBufferedCap), ByteRate(s.current),
+                              STRM_state(s.reader)))
+      return;
   }
   const int n = s.state == 1 ? s.capacity - 1 - s.count : 8;
   for (int k = 0; k < n; ++k) {
@@ -570,7 +581,7 @@ std::int32_t Queue(int stream, int startMs, const char* file, const void* memory
   if (!s->free) return SND_ERR_QUEUE;
   std::uint32_t request = 0;
   if (file) {
-    if (!FILE_exists(file)) return SND_ERR_DEVICE;
+    if (!FILESYS_initialised() || !FILE_exists(file)) return SND_ERR_DEVICE;
     request = STRM_queuefile(s->reader, file, position, STRM_TAG_END);
   } else {
     request = STRM_queuememory(s->reader, memory, position, STRM_TAG_END);

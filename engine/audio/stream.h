@@ -75,6 +75,10 @@ std::int32_t STRM_firstItem(int stream);
 // Frames played and total frames known of an item; false when gone.
 bool STRM_itemFrames(std::int32_t item, std::uint32_t* played, std::uint32_t* total);
 
+// Whether an item that asked to be pre-buffered to `startMs` still waits:
+// while its reader is reading and less than that much is buffered.
+bool STRM_holdForPreBuffer(int startMs, std::uint64_t bufferedBytes, std::uint32_t byteRate, int readerState);
+
 // The per-frame service (the engine's service list runs it).
 void STRM_service();
 // What the decoders consumed, delivered after each render.
