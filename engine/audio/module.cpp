@@ -252,9 +252,8 @@ void OnEvent(void* payload, void* user) {
   if (ModFits(n->instance->size, n->offset + 25ull, 1)) n->instance->data[n->offset + 25] = 1;
 }
 
-QormHandle* HandleAt(ModModule* m, const std::uint8_t* at) {
-  const std::uint32_t n = Le32(at);
-  return n >= 1 && n <= m->handleCount ? &m->handles[n - 1] : nullptr;
+QormHandle* HandleAt(ModModule* m, const std::uint8_t* at, std::uint8_t kind) {
+  return ModHandleOf(m, Le32(at), kind);
 }
 
 void Construct(QormInstance* message, void*, void* user) {
@@ -295,7 +294,8 @@ void Construct(QormInstance* message, void*, void* user) {
   for (std::uint32_t v = 0; v < s->valueInputs; ++v) {
     const std::uint32_t off = s->valueAt + v * ABK_VALUE_INPUT_BYTES;
     in->values[v] = ModInputNode{{nullptr, nullptr, QORM_callback(&OnValue), &in->values[v]}, in, off};
-    if (QormHandle* h = HandleAt(m, in->data + off)) QORM_subscribeVariableUnlocked(h, &in->values[v].node);
+    if (QormHandle* h = HandleAt(m, in->data + off, ABK_BIND_VARIABLE))
+      if (QORM_subscribeVariableUnlocked(h, &in->values[v].node) == QORM_OK) in->values[v].handle = h;
   }
   if (s->params && message) {
     in->params = ModInputNode{{nullptr, nullptr, QORM_callback(&OnParams), &in->params}, in, s->paramsAt};
@@ -305,7 +305,8 @@ void Construct(QormInstance* message, void*, void* user) {
   std::uint32_t off = s->eventsAt;
   for (std::uint32_t e = 0; e < s->eventInputs; ++e) {
     in->events[e] = ModInputNode{{nullptr, nullptr, QORM_callback(&OnEvent), &in->events[e]}, in, off};
-    if (QormHandle* h = HandleAt(m, in->data + off)) QORM_addListener(h, &in->events[e].node);
+    if (QormHandle* h = HandleAt(m, in->data + off, ABK_BIND_EVENT))
+      if (QORM_addListener(h, &in->events[e].node) == QORM_OK) in->events[e].handle = h;
     off += ABK_EVENT_INPUT_BYTES + 4u * in->data[off + 24];
   }
 }
@@ -352,6 +353,7 @@ void FreeModule(ModModule* m) {
   for (int i = 0; i < m->sectionCount; ++i) SND_free(m->sections[i].programs);
   SND_free(m->sections);
   SND_free(m->handles);
+  SND_free(m->handleKinds);
   SND_free(m->streamName);
   SND_free(m);
 }
@@ -487,15 +489,21 @@ int MOD_register(const void* image, std::size_t size, const char* streamName, st
   auto* m = static_cast<ModModule*>(SND_alloc(sizeof(ModModule)));
   auto* handles = static_cast<QormHandle*>(SND_alloc(sizeof(QormHandle) * (bindings + 1)));
   auto* recs = static_cast<ModSection*>(SND_alloc(sizeof(ModSection) * std::size_t(sections + 1)));
-  if (!m || !handles || !recs) {
+  auto* kinds = static_cast<std::uint8_t*>(SND_alloc(bindings + 1));
+  if (!m || !handles || !recs || !kinds) {
     SND_free(m);
     SND_free(handles);
     SND_free(recs);
+    SND_free(kinds);
     undoBanks();
     return SND_ERR_ALLOC;
   }
   *m = ModModule{id, memory, resident, slotA, slotB, nullptr, streamArg, handles, bindings, recs, sections, nullptr, nullptr};
-  for (std::uint32_t i = 0; i < bindings; ++i) handles[i] = QormHandle{};
+  m->handleKinds = kinds;
+  for (std::uint32_t i = 0; i < bindings; ++i) {
+    handles[i] = QormHandle{};
+    kinds[i] = p[binds + 4 + ABK_BINDING_BYTES * i + 8];
+  }
   if (streamName && *streamName) {
     const std::size_t n = std::strlen(streamName) + 1;
     if ((m->streamName = static_cast<char*>(SND_alloc(n)))) std::memcpy(m->streamName, streamName, n);
@@ -559,7 +567,7 @@ int MOD_register(const void* image, std::size_t size, const char* streamName, st
     for (int i = 0; i < s.players; ++i)
       Put32(memory + s.codeEnd + Le32(r + ABK_SEC_BYTES + 4 * i) + ABK_PLAYER_MODULE, std::uint32_t(id));
     s.subscription = QormListener{nullptr, nullptr, QORM_callback(&Construct), &s};
-    if (QormHandle* h = s.classBinding ? &handles[s.classBinding - 1] : nullptr)
+    if (QormHandle* h = ModHandleOf(m, s.classBinding, ABK_BIND_CLASS))
       s.subscribed = QORM_addListener(h, &s.subscription) == QORM_OK;
     at += ABK_SEC_BYTES + 4u * (s.players + s.owned);
   }
@@ -583,9 +591,9 @@ void MOD_destroyInstance(ModInstance* in) {
   if (in->endArmed) QORM_removeReleaseListener(in->message, &in->endWatcher.node);
   if (in->paramsArmed) QORM_removeUpdateListener(in->message, &in->params.node);
   for (std::uint32_t v = 0; v < s->valueInputs; ++v)
-    if (QormHandle* h = HandleAt(m, in->data + in->values[v].offset)) QORM_unsubscribeVariable(h, &in->values[v].node);
+    if (QormHandle* h = in->values[v].handle) QORM_unsubscribeVariable(h, &in->values[v].node);
   for (std::uint32_t e = 0; e < s->eventInputs; ++e)
-    if (QormHandle* h = HandleAt(m, in->data + in->events[e].offset)) QORM_removeListener(h, &in->events[e].node);
+    if (QormHandle* h = in->events[e].handle) QORM_removeListener(h, &in->events[e].node);
   ModContext c{in, m, in->data, in->size, 0, false};
   const std::uint8_t* r = m->base + s->record;
   for (int i = 0; i < s->players; ++i) MODPLAYER_stop(c, Le32(r + ABK_SEC_BYTES + 4 * i));

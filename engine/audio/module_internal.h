@@ -17,6 +17,9 @@ struct ModInputNode {
   QormListener node;
   ModInstance* instance;
   std::uint32_t offset;
+  // The handle the node was subscribed on (the instance's own copy of the
+  // handle word may have been rewritten by its program since).
+  QormHandle* handle = nullptr;
 };
 
 // Message instances a module instance created (primitive 38) or owns.
@@ -68,6 +71,9 @@ struct ModModule {
   ModSection* sections;
   int sectionCount;
   ModModule *next, *prev;
+  // The binding kind of each handle: an input, a step or a section uses a
+  // handle only as the kind it expects.
+  std::uint8_t* handleKinds;
 };
 
 struct ModContext {
@@ -119,10 +125,13 @@ inline std::uint32_t ModResident32(const ModModule* m, std::uint64_t at) {
   std::memcpy(&v, m->base + at, 4);
   return v;
 }
-// The module's handle a stored 2-word handle names; null for none.
-inline QormHandle* ModHandle(const ModContext& c, std::uint64_t at) {
-  const auto n = std::uint32_t(ModR32(c, at));
-  return c.module && n >= 1 && n <= c.module->handleCount ? &c.module->handles[n - 1] : nullptr;
+// The module's handle of binding kind `kind` a stored 2-word handle names;
+// null for none or for a handle of another kind.
+inline QormHandle* ModHandleOf(const ModModule* m, std::uint32_t n, std::uint8_t kind) {
+  return m && n >= 1 && n <= m->handleCount && m->handleKinds[n - 1] == kind ? &m->handles[n - 1] : nullptr;
+}
+inline QormHandle* ModHandle(const ModContext& c, std::uint64_t at, std::uint8_t kind) {
+  return ModHandleOf(c.module, std::uint32_t(ModR32(c, at)), kind);
 }
 
 // Runs one primitive; defined with the table.

@@ -52,7 +52,7 @@ std::int32_t PostEvent(ModContext& c, std::uint32_t b) {
   if (ModR32(c, send) == 0) return 0;
   std::int32_t words[MOD_MAX_WORDS];
   Gather(c, b + 12ull, send + 4, n, ranges, words);
-  QormHandle* h = ModHandle(c, b);
+  QormHandle* h = ModHandle(c, b, ABK_BIND_EVENT);
   return h ? QORM_raiseEventUnlocked(h, words) : QORM_ERR_UNRESOLVED;
 }
 
@@ -352,7 +352,7 @@ std::int32_t MessageControl(ModContext& c, std::uint32_t b) {
     int free = -1;
     for (int i = 0; i < in->section->owned && free < 0; ++i)
       if (!in->messages[i]) free = i;
-    QormHandle* h = ModHandle(c, b);
+    QormHandle* h = ModHandle(c, b, ABK_BIND_CLASS);
     if (free >= 0 && h && QORM_createInstanceUnlocked(h, words, &message) == QORM_OK && message) {
       in->messages[free] = message;
       ModW32(c, b + 8, free + 1);
@@ -373,7 +373,7 @@ std::int32_t SetVariable(ModContext& c, std::uint32_t b) {
   ModW32(c, b + 16, input);
   const std::int32_t lo = ModR32(c, b + 8), hi = std::max(lo, ModR32(c, b + 12));
   const std::int32_t value = Clamp(input, lo, hi);
-  QormHandle* h = ModHandle(c, b);
+  QormHandle* h = ModHandle(c, b, ABK_BIND_VARIABLE);
   return h ? QORM_setVariableUnlocked(h, &value) : QORM_ERR_UNRESOLVED;
 }
 

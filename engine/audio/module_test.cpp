@@ -467,6 +467,51 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& v, std::size_t at) {
 }
 void Set32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) { std::memcpy(v.data() + at, &x, 4); }
 
+// A value input whose binding names a class, or a step that raises an
+// event through a variable's handle: each uses a handle only as the kind it
+// expects, so the variable listener is never called as a constructor.
+TEST_F(ModuleTest, AHandleIsUsedOnlyAsItsBindingsKind) {
+  auto image = Build(R"(
+section sfx_kick max 2
+  value gThunder_TimeMult
+  block setvar 0 0 0 100 -1 150
+  handle setvar.0 variable gThunder_TimeMult
+  block post 0 0 b(1,1,0,0) 0 10 1 50
+  handle post.0 variable gSFX_Taunt_Volume
+  call 39 setvar -> none
+  call 5 post -> none
+end
+)");
+  // Make the value input's binding a class binding of "sfx_pass".
+  const std::uint32_t binds = Get32(image, ABK_BINDINGS);
+  bool patched = false;
+  for (std::uint32_t i = 0; i < Get32(image, binds) && !patched; ++i) {
+    const std::uint32_t e = binds + 4 + ABK_BINDING_BYTES * i, name = Get32(image, e + 4);
+    if (std::strcmp(reinterpret_cast<const char*>(image.data() + name + 4), "gThunder_TimeMult") != 0) continue;
+    image[e + 8] = ABK_BIND_CLASS;
+    image[name + 2] = 13318 & 0xFF;
+    image[name + 3] = 13318 >> 8;
+    std::strcpy(reinterpret_cast<char*>(image.data() + name + 4), "sfx_pass");
+    patched = true;
+  }
+  ASSERT_TRUE(patched);
+  ASSERT_EQ(MOD_validate(image.data(), image.size()), nullptr);
+  std::vector<std::uint8_t> memory;
+  const int id = MOD_register(image.data(), image.size(), nullptr, 0, &PlaceHeap, &memory);
+  ASSERT_GT(id, 0);
+  AudioRequest* kick = AUDIOMSG_post(ACL_sfx_kick, AUDIOMSG_alloc(), nullptr, 0);
+  ASSERT_EQ(MOD_liveInstances(), 1);
+  MOD_runInstances();
+  // sfx_pass has no section of its own: its post reaches no listener.
+  AudioRequest* pass = AUDIOMSG_post(ACL_sfx_pass, AUDIOMSG_alloc(), nullptr, 0);
+  EXPECT_NE(pass->instance, nullptr);
+  EXPECT_EQ(MOD_liveInstances(), 1);
+  AUDIOMSG_release(pass);
+  AUDIOMSG_release(kick);
+  MOD_stopAllInstances();
+  EXPECT_EQ(MOD_unregister(id), 0);
+}
+
 TEST_F(ModuleTest, ABadImageIsRefusedBeforeAnythingIsPlacedOrBound) {
   const auto good = WithBank(R"(
 section sfx_kick max 2

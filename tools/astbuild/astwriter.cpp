@@ -25,7 +25,7 @@ void Chunk(Bytes& out, const char* tag, const Bytes& body) {
   out.resize(at + size, 0);
   std::memcpy(out.data() + at, tag, 4);
   Le32(out, at + 4, std::uint32_t(size));
-  std::memcpy(out.data() + at + 8, body.data(), body.size());
+  if (!body.empty()) std::memcpy(out.data() + at + 8, body.data(), body.size());
 }
 
 // One channel's encoded data, frame by frame (adaptive PCM in whole blocks).
