@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/audio/bank.h"
 #include "engine/audio/module_internal.h"
@@ -272,7 +273,7 @@ void Construct(QormInstance* message, void*, void* user) {
   in->size = s->instanceSize;
   in->section = s;
   in->message = message;
-  std::memcpy(in->data, m->base + Le32(m->base + s->record + ABK_SEC_TEMPLATE), s->instanceSize);
+  std::memcpy(in->data, m->base + s->codeEnd, s->instanceSize);
   // The back-reference block: section number, no addresses, not finished.
   const std::uint32_t sectionNumber = std::uint32_t(s - m->sections);
   Put32(in->data + s->backref, sectionNumber);
@@ -365,6 +366,16 @@ int ResolveBinding(QormHandle* h, std::uint8_t kind, const char* name, std::uint
     case ABK_BIND_CLASS: return QORM_resolveClassUnlocked(h, n);
     default: return QORM_resolveEventUnlocked(h, n);
   }
+}
+
+// Whether the placed resident part, with the rest of the image after it,
+// still passes the checks.
+bool PlacedImageHolds(const std::uint8_t* memory, const std::uint8_t* image, std::uint32_t resident,
+                      std::size_t size) {
+  if (memory == image) return MOD_validate(image, size) == nullptr;
+  std::vector<std::uint8_t> copy(image, image + size);
+  std::memcpy(copy.data(), memory, resident);
+  return MOD_validate(copy.data(), size) == nullptr;
 }
 
 }  // namespace
@@ -500,6 +511,7 @@ int MOD_register(const void* image, std::size_t size, const char* streamName, st
   }
   *m = ModModule{id, memory, resident, slotA, slotB, nullptr, streamArg, handles, bindings, recs, sections, nullptr, nullptr};
   m->handleKinds = kinds;
+  for (int k = 0; k < sections; ++k) recs[k] = ModSection{};
   for (std::uint32_t i = 0; i < bindings; ++i) {
     handles[i] = QormHandle{};
     kinds[i] = p[binds + 4 + ABK_BINDING_BYTES * i + 8];
@@ -508,30 +520,55 @@ int MOD_register(const void* image, std::size_t size, const char* streamName, st
     const std::size_t n = std::strlen(streamName) + 1;
     if ((m->streamName = static_cast<char*>(SND_alloc(n)))) std::memcpy(m->streamName, streamName, n);
   }
-  // The written header fields.
+  InstallHooks();
+  Lock lock;
+  // Imports and relocations need no patching: steps name their primitives
+  // and every table is an offset into the resident part. Bindings fill
+  // the module's handle table; the stored handle names its entry. Every
+  // name is resolved before anything is written (a write may land on a
+  // name record when the image is placed in place).
+  for (std::uint32_t i = 0; i < bindings; ++i) {
+    const std::uint8_t* e = p + binds + 4 + ABK_BINDING_BYTES * i;
+    const std::uint32_t name = Le32(e + 4);
+    ResolveBinding(&handles[i], e[8], reinterpret_cast<const char*>(p + name + 4), Le16(p + name), Le16(p + name + 2));
+  }
+  std::vector<std::uint32_t> dests(bindings);
+  for (std::uint32_t i = 0; i < bindings; ++i) dests[i] = Le32(p + binds + 4 + ABK_BINDING_BYTES * i);
+  // The written header fields and handles, then the player records' module
+  // ids. A write may land on a record the checks read (a binding's
+  // destination inside a section record, say): the placed part is checked
+  // again after each round, so that nothing below reads what was not checked.
   Put32(memory + ABK_MODULE_ID, std::uint32_t(id));
   Put32(memory + ABK_BANK_A_SLOT, std::uint32_t(slotA));
   Put32(memory + ABK_BANK_B_SLOT, std::uint32_t(slotB));
   Put32(memory + ABK_STREAM_NAME, m->streamName ? 1 : 0);
   Put32(memory + ABK_STREAM_ARG, streamArg);
-
-  InstallHooks();
-  Lock lock;
+  for (std::uint32_t i = 0; i < bindings; ++i) {
+    Put32(memory + dests[i], i + 1);
+    Put32(memory + dests[i] + 4, std::uint32_t(handles[i].id));
+  }
+  bool placedOk = PlacedImageHolds(memory, p, resident, size);
+  for (std::uint32_t at = Le32(memory + ABK_FIRST_SECTION), k = 0; placedOk && k < std::uint32_t(sections); ++k) {
+    const std::uint8_t* r = memory + at;
+    for (int i = 0; i < r[ABK_SEC_PLAYERS]; ++i)
+      Put32(memory + Le32(r + ABK_SEC_TEMPLATE) + Le32(r + ABK_SEC_BYTES + 4 * i) + ABK_PLAYER_MODULE,
+            std::uint32_t(id));
+    at += ABK_SEC_BYTES + 4u * (r[ABK_SEC_PLAYERS] + r[ABK_SEC_OWNED]);
+  }
+  // The records below are read from the placed part: its header must
+  // still name the same sections.
+  placedOk = placedOk && Le16(memory + ABK_SECTION_COUNT) == sections &&
+             Le32(memory + ABK_FIRST_SECTION) == Le32(p + ABK_FIRST_SECTION);
+  if (!placedOk || !PlacedImageHolds(memory, p, resident, size)) {
+    FreeModule(m);
+    undoBanks();
+    return MOD_ERR_IMAGE;
+  }
   const bool wasEmpty = g_modules == nullptr;
   m->next = g_modules;
   if (g_modules) g_modules->prev = m;
   g_modules = m;
-  // Imports and relocations need no patching: steps name their primitives
-  // and every table is an offset into the resident part. Bindings fill
-  // the module's handle table; the stored handle names its entry.
-  for (std::uint32_t i = 0; i < bindings; ++i) {
-    const std::uint8_t* e = p + binds + 4 + ABK_BINDING_BYTES * i;
-    const std::uint32_t dest = Le32(e), name = Le32(e + 4);
-    ResolveBinding(&handles[i], e[8], reinterpret_cast<const char*>(p + name + 4), Le16(p + name), Le16(p + name + 2));
-    Put32(memory + dest, i + 1);
-    Put32(memory + dest + 4, std::uint32_t(handles[i].id));
-  }
-  std::uint32_t at = Le32(p + ABK_FIRST_SECTION);
+  std::uint32_t at = Le32(memory + ABK_FIRST_SECTION);
   for (int k = 0; k < sections; ++k) {
     const std::uint8_t* r = memory + at;
     ModSection& s = recs[k];
@@ -563,9 +600,6 @@ int MOD_register(const void* image, std::size_t size, const char* streamName, st
         std::fill(s.programs, s.programs + steps, nullptr);
       if (s.programs) s.programs[i] = FindProgram(reinterpret_cast<const char*>(memory + Le32(st + 4)));
     }
-    // Player records know their module by its id.
-    for (int i = 0; i < s.players; ++i)
-      Put32(memory + s.codeEnd + Le32(r + ABK_SEC_BYTES + 4 * i) + ABK_PLAYER_MODULE, std::uint32_t(id));
     s.subscription = QormListener{nullptr, nullptr, QORM_callback(&Construct), &s};
     if (QormHandle* h = ModHandleOf(m, s.classBinding, ABK_BIND_CLASS))
       s.subscribed = QORM_addListener(h, &s.subscription) == QORM_OK;

@@ -6,6 +6,7 @@
 // a first byte 0xFF, is the image itself.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,15 +91,26 @@ void* Place(const void*, std::size_t total, std::uint32_t, void* user) {
   return v->data();
 }
 
+
+// The engine, the message system and the base image live for the whole
+// run: made before the first input, so that they are no input's leak.
+AudioChain* g_chain = nullptr;
+std::vector<std::uint8_t> g_base;
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_chain = new AudioChain;
+  if (!g_chain->Start()) __builtin_trap();
+  g_base = BaseImage();
+  // Shut down before the message system's own statics go.
+  std::atexit([] { delete g_chain; });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static AudioChain* chain = [] {
-    auto* c = new AudioChain;
-    if (!c->Start()) __builtin_trap();
-    return c;
-  }();
-  static const std::vector<std::uint8_t> base = BaseImage();
+  AudioChain* chain = g_chain;
+  const std::vector<std::uint8_t>& base = g_base;
   std::vector<std::uint8_t> image;
   if (size > 0 && data[0] == 0xFF) {
     image.assign(data + 1, data + size);

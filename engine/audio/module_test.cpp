@@ -512,6 +512,29 @@ end
   EXPECT_EQ(MOD_unregister(id), 0);
 }
 
+// The registration writes the handles into the placed part: a binding whose
+// destination lies on a section record would change what was checked. The
+// placed part is checked again, and such a module is refused with nothing
+// left registered.
+TEST_F(ModuleTest, AHandleWrittenOverASectionRecordIsRefused) {
+  auto image = WithBank(kDriven, TwoSoundBank());
+  ASSERT_EQ(MOD_validate(image.data(), image.size()), nullptr);
+  const std::uint32_t binds = Get32(image, ABK_BINDINGS);
+  ASSERT_GE(Get32(image, binds), 1u);
+  Set32(image, binds + 4, ABK_HEADER_BYTES + ABK_SEC_INSTANCE_SIZE);
+  ASSERT_EQ(MOD_validate(image.data(), image.size()), nullptr) << "the image alone passes";
+  for (bool inPlace : {false, true}) {
+    std::vector<std::uint8_t> copy = image, memory;
+    const int id = MOD_register(copy.data(), copy.size(), nullptr, 0, inPlace ? &PlaceInPlace : &PlaceHeap, &memory);
+    EXPECT_EQ(id, MOD_ERR_IMAGE) << inPlace;
+    EXPECT_EQ(RegisteredBanks(), 0);
+    EXPECT_FALSE(MOD_runnerActive());
+    AudioRequest* r = AUDIOMSG_post(ACL_sfx_Taunts, AUDIOMSG_alloc(), nullptr, 0);
+    EXPECT_EQ(MOD_liveInstances(), 0) << "its requests are silent";
+    AUDIOMSG_release(r);
+  }
+}
+
 TEST_F(ModuleTest, ABadImageIsRefusedBeforeAnythingIsPlacedOrBound) {
   const auto good = WithBank(R"(
 section sfx_kick max 2

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/audio/chain_testing.h"
-#include "engine/audio/snd.h"
 #include "engine/audio/decode.h"
+#include "engine/audio/snd.h"
 #include "engine/audio/stream.h"
 #include "engine/audio/voice.h"
 #include "tools/astbuild/astwriter.h"
@@ -32,16 +33,27 @@ std::vector<std::uint8_t> BaseImage() {
   return ast::Write(items);
 }
 
+
+// The engine, the message system and the base image live for the whole
+// run: made before the first input, so that they are no input's leak.
+AudioChain* g_chain = nullptr;
+std::vector<std::uint8_t> g_base;
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_chain = new AudioChain;
+  if (!g_chain->Start()) __builtin_trap();
+  g_base = BaseImage();
+  // Shut down before the message system's own statics go.
+  std::atexit([] { delete g_chain; });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static AudioChain* chain = [] {
-    auto* c = new AudioChain;
-    if (!c->Start()) __builtin_trap();
-    return c;
-  }();
-  static const std::vector<std::uint8_t> base = BaseImage();
-  static std::vector<std::uint64_t> memory;
+  AudioChain* chain = g_chain;
+  const std::vector<std::uint8_t>& base = g_base;
+  std::vector<std::uint64_t> memory;
   std::vector<std::uint8_t> image;
   if (size > 0 && data[0] == 0xFF) {
     image.assign(data + 1, data + size);
