@@ -13,12 +13,7 @@
 AudioStream g_speechStream;
 
 namespace {
-struct Lock {
-  Lock() { SND_lock(); }
-  ~Lock() { SND_unlock(); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-};
+using Lock = SndLock;
 bool Open(const AudioStream* s) { return s && s->handle != -1; }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // For tests: the message system with the catalogue's message module
 // registered and an offline mixer engine sharing its lock, so that module
 // sections, players and streams run as in the game, driven by hand.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,3 +50,16 @@ class AudioChain {
   std::vector<std::uint8_t> image_;
   OfflineEngine engine_;
 };
+
+// For the fuzz targets: the input after a first byte 0xFF as it is, or else
+// `base` with the input's (16-bit offset, byte) triples laid into it.
+inline std::vector<std::uint8_t> FuzzImage(const std::vector<std::uint8_t>& base, const std::uint8_t* data,
+                                           std::size_t size) {
+  if (size > 0 && data[0] == 0xFF) return std::vector<std::uint8_t>(data + 1, data + size);
+  std::vector<std::uint8_t> image = base;
+  for (std::size_t i = 0; i + 3 <= size && !image.empty(); i += 3) {
+    const std::size_t at = (std::size_t(data[i]) | std::size_t(data[i + 1]) << 8) % image.size();
+    image[at] = data[i + 2];
+  }
+  return image;
+}

@@ -14,12 +14,7 @@
 
 namespace {
 
-struct Lock {
-  Lock() { SND_lock(); }
-  ~Lock() { SND_unlock(); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-};
+using Lock = SndLock;
 
 // ---- stream players ---------------------------------------------------------------
 

@@ -15,12 +15,7 @@
 
 namespace {
 
-struct Lock {
-  Lock() { SND_lock(); }
-  ~Lock() { SND_unlock(); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-};
+using Lock = SndLock;
 
 ModModule* g_modules = nullptr;  // most recent first
 std::int32_t g_nextId = 1;

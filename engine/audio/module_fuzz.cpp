@@ -13,10 +13,8 @@
 
 #include "engine/audio/chain_testing.h"
 #include "engine/audio/module.h"
+#include "engine/audio/module_testing.h"
 #include "tools/abkbuild/description.h"
-#include "engine/audio/format/banktags.h"
-#include "engine/audio/snd.h"
-#include "tools/sndbank/bankwriter.h"
 
 namespace {
 
@@ -48,40 +46,11 @@ section sfx_pass max 2
 end
 )";
 
-std::vector<std::uint8_t> Bank() {
-  std::vector<std::int16_t> pcm(800);
-  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t((i / 20) % 2 ? 6000 : -6000);
-  BankWriter w(2);
-  const std::uint32_t at = w.AddData(pcm.data(), pcm.size() * 2);
-  for (int s = 0; s < 2; ++s) {
-    BankTagWriter t;
-    t.Value(BTAG_FORMAT, SND_FMT_PCM16);
-    t.Value(BTAG_RATE, 22050);
-    t.Value(BTAG_LENGTH, std::int32_t(pcm.size()));
-    t.Value(BTAG_DATA_OFFSET0, std::int32_t(at));
-    if (s == 1) {
-      t.Value(BTAG_LOOP_START, 0);
-      t.Value(BTAG_LOOP_END, std::int32_t(pcm.size() - 1));
-    }
-    t.Marker(TAG_END_LAYER);
-    t.Marker(TAG_END);
-    w.SetSound(s, t.Bytes());
-  }
-  return w.Build();
-}
-
 std::vector<std::uint8_t> BaseImage() {
   std::vector<std::uint8_t> image;
   std::string error;
   if (!BuildModuleFromText(kText, "fuzz", ".", ".", image, error)) __builtin_trap();
-  // Bank A after the resident part.
-  const std::vector<std::uint8_t> bank = Bank();
-  const std::uint32_t at = std::uint32_t((image.size() + 15) / 16 * 16);
-  image.resize(at, 0);
-  image.insert(image.end(), bank.begin(), bank.end());
-  const std::uint32_t size = std::uint32_t(bank.size());
-  std::memcpy(image.data() + ABK_BANK_A, &at, 4);
-  std::memcpy(image.data() + ABK_BANK_A_SIZE, &size, 4);
+  AttachBankA(image, TwoSoundBank(800));
   return image;
 }
 
@@ -110,18 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   AudioChain* chain = g_chain;
-  const std::vector<std::uint8_t>& base = g_base;
-  std::vector<std::uint8_t> image;
-  if (size > 0 && data[0] == 0xFF) {
-    image.assign(data + 1, data + size);
-  } else {
-    // Pairs of a 16-bit offset and a byte to lay there.
-    image = base;
-    for (std::size_t i = 0; i + 3 <= size; i += 3) {
-      const std::size_t at = (std::size_t(data[i]) | std::size_t(data[i + 1]) << 8) % image.size();
-      image[at] = data[i + 2];
-    }
-  }
+  std::vector<std::uint8_t> image = FuzzImage(g_base, data, size);
   MOD_validate(image.data(), image.size());
   std::vector<std::uint8_t> memory;
   const int id = MOD_register(image.data(), image.size(), nullptr, 0, &Place, &memory);

@@ -11,10 +11,10 @@
 #include "engine/audio/bank.h"
 #include "engine/audio/chain_testing.h"
 #include "engine/audio/modplayer.h"
+#include "engine/audio/module_testing.h"
 #include "engine/audio/voice.h"
 #include "tools/abkbuild/abkwriter.h"
 #include "tools/abkbuild/description.h"
-#include "tools/sndbank/bankwriter.h"
 
 namespace {
 
@@ -187,29 +187,6 @@ void* PlaceHeap(const void*, std::size_t total, std::uint32_t, void* user) {
 void* PlaceInPlace(const void* image, std::size_t, std::uint32_t, void*) { return const_cast<void*>(image); }
 void* PlaceNone(const void*, std::size_t, std::uint32_t, void*) { return nullptr; }
 
-// A bank of two sounds: 0.5 s of a square wave, and a loop of it.
-std::vector<std::uint8_t> TwoSoundBank() {
-  std::vector<std::int16_t> pcm(11025);
-  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t((i / 20) % 2 ? 8000 : -8000);
-  BankWriter w(2);
-  const std::uint32_t at = w.AddData(pcm.data(), pcm.size() * 2);
-  for (int s = 0; s < 2; ++s) {
-    BankTagWriter t;
-    t.Value(BTAG_FORMAT, SND_FMT_PCM16);
-    t.Value(BTAG_RATE, 22050);
-    t.Value(BTAG_LENGTH, std::int32_t(pcm.size()));
-    t.Value(BTAG_DATA_OFFSET0, std::int32_t(at));
-    if (s == 1) {
-      t.Value(BTAG_LOOP_START, 0);
-      t.Value(BTAG_LOOP_END, std::int32_t(pcm.size() - 1));
-    }
-    t.Marker(TAG_END_LAYER);
-    t.Marker(TAG_END);
-    w.SetSound(s, t.Bytes());
-  }
-  return w.Build();
-}
-
 int RegisteredBanks() {
   int n = 0;
   for (int s = 0; s < 64; ++s) n += BANK_address(s) != nullptr;
@@ -236,17 +213,8 @@ void SetRaw(const char* name, std::uint16_t id, std::int32_t v) {
 }
 
 std::vector<std::uint8_t> WithBank(const std::string& text, const std::vector<std::uint8_t>& bank) {
-  // Rebuild through the writer with the bank as bank A.
   std::vector<std::uint8_t> image = Build(text);
-  // Bank A follows the resident part: append it and patch the header.
-  std::uint32_t resident;
-  std::memcpy(&resident, image.data() + ABK_RESIDENT_SIZE, 4);
-  const std::uint32_t at = std::uint32_t((image.size() + 15) / 16 * 16);
-  image.resize(at, 0);
-  image.insert(image.end(), bank.begin(), bank.end());
-  const std::uint32_t size = std::uint32_t(bank.size());
-  std::memcpy(image.data() + ABK_BANK_A, &at, 4);
-  std::memcpy(image.data() + ABK_BANK_A_SIZE, &size, 4);
+  AttachBankA(image, bank);
   return image;
 }
 

@@ -44,6 +44,14 @@ int SND_stopEngine();
 int SND_isRunning();
 void SND_lock();
 void SND_unlock();
+// Holds the engine lock for a scope.
+class SndLock {
+ public:
+  SndLock() { SND_lock(); }
+  ~SndLock() { SND_unlock(); }
+  SndLock(const SndLock&) = delete;
+  SndLock& operator=(const SndLock&) = delete;
+};
 int SND_getConfig(SndConfig* config);
 int SND_setConfig(const SndConfig* config);
 // Lays the heap over a block (start-up does it); every engine structure

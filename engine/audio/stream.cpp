@@ -20,12 +20,7 @@
 namespace Snd {
 namespace {
 
-struct Lock {
-  Lock() { SND_lock(); }
-  ~Lock() { SND_unlock(); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-};
+using Lock = SndLock;
 
 constexpr int kChannels = 6;
 constexpr std::uint32_t kBufferedCap = 4000000;

@@ -54,16 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AudioChain* chain = g_chain;
   const std::vector<std::uint8_t>& base = g_base;
   std::vector<std::uint64_t> memory;
-  std::vector<std::uint8_t> image;
-  if (size > 0 && data[0] == 0xFF) {
-    image.assign(data + 1, data + size);
-  } else {
-    image = base;
-    for (std::size_t i = 0; i + 3 <= size; i += 3) {
-      const std::size_t at = (std::size_t(data[i]) | std::size_t(data[i + 1]) << 8) % image.size();
-      image[at] = data[i + 2];
-    }
-  }
+  std::vector<std::uint8_t> image = FuzzImage(base, data, size);
   if (image.empty()) return 0;
   SndPlayParams p{};
   SND_initPlayParams(&p);

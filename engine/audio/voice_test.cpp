@@ -22,10 +22,10 @@
 #include "engine/audio/offline.h"
 #include "engine/audio/chain_testing.h"
 #include "engine/audio/module.h"
+#include "engine/audio/module_testing.h"
 #include "engine/audio/stream.h"
 #include "tools/abkbuild/description.h"
 #include "tools/astbuild/astwriter.h"
-#include "tools/sndbank/bankwriter.h"
 
 // ---- counting hook: operator new while the mixer renders ------------------------------
 // The replacement pairs malloc with free on purpose; the compiler cannot see
@@ -683,34 +683,14 @@ TEST(VoiceLiveTest, HandleOperationsAnswerMinusTenWhenTheEngineDoesNotRun) {
 TEST(MixerHeap, ModulePlayersAndStreamsMixWithoutTheSystemHeap) {
   AudioChain chain;
   ASSERT_TRUE(chain.Start());
-  std::vector<std::int16_t> pcm(4000);
-  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t((i / 20) % 2 ? 5000 : -5000);
-  BankWriter bank(1);
-  const std::uint32_t at = bank.AddData(pcm.data(), pcm.size() * 2);
-  BankTagWriter t;
-  t.Value(BTAG_FORMAT, SND_FMT_PCM16);
-  t.Value(BTAG_RATE, 22050);
-  t.Value(BTAG_LENGTH, std::int32_t(pcm.size()));
-  t.Value(BTAG_DATA_OFFSET0, std::int32_t(at));
-  t.Value(BTAG_LOOP_START, 0);
-  t.Value(BTAG_LOOP_END, std::int32_t(pcm.size() - 1));
-  t.Marker(TAG_END_LAYER);
-  t.Marker(TAG_END);
-  bank.SetSound(0, t.Bytes());
-  const std::vector<std::uint8_t> bankBytes = bank.Build();
   std::vector<std::uint8_t> image;
   std::string error;
   ASSERT_TRUE(BuildModuleFromText(
-      "section sfx_kick max 16\n  player p control 1 sounds bank:0\n  block cnt 0 9 0 1 1 -1\n"
+      "section sfx_kick max 16\n  player p control 1 sounds bank:1\n  block cnt 0 9 0 1 1 -1\n"
       "  call 6 cnt -> none\n  call 27 p -> none\nend\n",
       "heap", ".", ".", image, error))
       << error;
-  const std::uint32_t bankAt = std::uint32_t((image.size() + 15) / 16 * 16);
-  image.resize(bankAt, 0);
-  image.insert(image.end(), bankBytes.begin(), bankBytes.end());
-  const std::uint32_t bankSize = std::uint32_t(bankBytes.size());
-  std::memcpy(image.data() + ABK_BANK_A, &bankAt, 4);
-  std::memcpy(image.data() + ABK_BANK_A_SIZE, &bankSize, 4);
+  AttachBankA(image, TwoSoundBank(4000));
   std::vector<std::uint8_t> placed;
   const int id = MOD_register(image.data(), image.size(), nullptr, 0,
                               [](const void*, std::size_t total, std::uint32_t, void* user) -> void* {
