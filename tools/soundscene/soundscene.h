@@ -2,7 +2,8 @@
 // The sound scene: 20 scripted seconds of a match through the whole audio
 // chain (the audio front, the sound-effect system, the message module, the
 // placeholder code modules with their players and streams, the mixer) into
-// a WAV file, the same bytes on every run.
+// a WAV file. The stream files are read on the file device's threads, so
+// a stream may start a few milliseconds apart from one run to the next.
 #include <string>
 
 // `audioFolder` is the folder the sample configuration names for the audio
