@@ -28,6 +28,9 @@
 #include "client/net/clientsocket.h"
 #include "client/net/connecttext.h"
 #include "client/net/nethost.h"
+#include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/exitdialog.h"
@@ -193,6 +196,20 @@ void PlayOfflineMatch(CGWCSystem& bridge)
     Tarn::CParMatch& m = bridge.NewMatch();
     m.teams[0].dbId = 1;
     m.teams[1].dbId = 2;
+    // Two squads of eleven starters: the engine plays the match with them.
+    for (int side = 0; side < 2; ++side) {
+        Tarn::STeam& t = m.teams[side];
+        t.numPlayers = 11;
+        for (int i = 0; i < 11; ++i) {
+            Tarn::SPlayer& p = t.players[i];
+            p.dbId = 100 * (side + 1) + i + 1;
+            p.mDbPosition = i;
+            p.mDbPreferredPosition = i;
+            p.isStarter = 1;
+            p.height = 180;
+            for (auto& a : p.attributes) a = 60;
+        }
+    }
     m.simEngineRandomSeed = 20240601u;
     m.mGameSetup.userCount = 1;
     m.mGameSetup.localUserIndex = 0;
@@ -268,16 +285,17 @@ bool ConnectToConfiguredServer(CClientSocket& socket)
     return socket.ConnectSvr(nullptr);
 }
 
-// What the full screens reach of the subsystems that exist: until the lobby's
-// main pane lands, the stand-in root pane's announcement bar.
-class CProgramScreenServices : public IScreenServices {
+// What the full screens reach of the subsystems that exist: the lobby's
+// main bar and guide, and the main pane's announcement bar (a stand-in
+// bar on the root when the main pane's layout did not load).
+class CProgramScreenServices : public CLobbyScreenServices {
 public:
     void SetAnnouncementBar(CAnnouncementBar* bar) { m_bar = bar; }
     void PostAnnouncement(std::u16string const& text, int passes, int pauseMs) override
     {
         LogInfo("[CAnnouncementBar] notice \"%s\" (%d passes, pause %d ms)", platform::Utf16ToUtf8(text).c_str(),
                 passes, pauseMs);
-        if (m_bar)
+        if (!AnnounceOnMainPane(text, passes, pauseMs) && m_bar)
             m_bar->AddNotice(text, passes, pauseMs);
     }
     void ClearMigrationToken() override { CChannelMigration::GetInstance()->ClearMigrationToken(); }
@@ -342,6 +360,8 @@ public:
         // messages and the offline-results definitions.
         RegisterQuestHandlers(*socket);
         RegisterTeamHandlers(*socket);
+        // The memo list's new-memo flag and pushed memos (message 15).
+        RegisterMemoHandler(*socket);
         // Channel moves: answer 6, re-login answer 5 and the lobby entry 11.
         RegisterChannelMigration(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))
@@ -481,7 +501,8 @@ public:
         // stay until exit.
         static int fonts = LoadFontFiles();
         LogInfo("[CreatePaneManager] %d font files registered", fonts);
-        if (!CPaneMan::GetInstance()->CreateRoot()) {
+        // The lobby's main pane is the root from the start.
+        if (!CPaneMan::GetInstance()->CreateRoot(new CMainPane())) {
             LogError("[CreatePaneManager] no root pane: the graphics layer has no device");
             return;
         }
@@ -492,11 +513,15 @@ public:
         RegisterWebCtrl();
         PopupServices().centerOnScreen = [](CPane* pane) { CenterPaneOnScreen(pane); };
         PopupServices().showModalDimmer = [](CPane* pane, int ms) { ShowModalDimmer(pane, ms); };
-        ZRef<CAnnouncementBar> bar = new CAnnouncementBar();
-        CMarkup element(kRootAnnouncementBar);
-        if (element.FindElem() && bar->LoadFromXml(element, root)) {
-            bar->InitialUpdateAll();
-            m_screenServices.SetAnnouncementBar(bar.get());
+        if (auto* main = dynamic_cast<CMainPane*>(root); main && main->Init()) {
+            LogInfo("[CreatePaneManager] lobby main pane loaded");
+        } else {
+            ZRef<CAnnouncementBar> bar = new CAnnouncementBar();
+            CMarkup element(kRootAnnouncementBar);
+            if (element.FindElem() && bar->LoadFromXml(element, root)) {
+                bar->InitialUpdateAll();
+                m_screenServices.SetAnnouncementBar(bar.get());
+            }
         }
         SetScreenServices(&m_screenServices);
         InstallUserPopupMenu();
@@ -540,6 +565,7 @@ public:
     void DeletePaneManager() override
     {
         m_inputScript.reset();
+        CMainBar::Destroy();
         m_account = nullptr;
         m_sample = nullptr;
         SetScreenServices(nullptr);

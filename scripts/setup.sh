@@ -6,8 +6,8 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev liblua5.1-0-dev lua5.1 libexpat1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  zlib1g-dev liblua5.1-0-dev lua5.1 libexpat1-dev expat
   libmysqlcppconn-dev libmariadb-dev mariadb-server mariadb-client
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libssl-dev openssl libmcrypt-dev

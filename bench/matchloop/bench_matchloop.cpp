@@ -18,18 +18,10 @@ constexpr double kRealTimeTicksPerSecond = 50.0;
 
 struct Engine {
   Engine() {
-    const std::size_t bytes = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
-    block.resize(bytes / 8 + 1);
-    Settings& s = Settings::Instance();
-    s.Init(Settings::kEngineEntries, block.data(), bytes, nullptr);
-    s.SetFloat("FIELD_LENGTH", 5040.0f);
-    s.SetFloat("FIELD_WIDTH", 3264.0f);
-    s.SetFloat("BALL_GRAVITY", 0.36f);
-    s.SetInt("OPTIONS/HALF_LENGTH", 360);
     MATCH_setProvider(&provider);
     GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   }
-  std::vector<std::uint64_t> block;
+  HeadlessSettings settings{360};
   SampleTeamProvider provider;
 };
 

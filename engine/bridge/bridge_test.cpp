@@ -110,6 +110,20 @@ protected:
         Tarn::InitParMatch(*m);
         m->teams[0].dbId = 11;
         m->teams[1].dbId = 22;
+        // Two squads of eleven starters: the match is played by players.
+        for (int side = 0; side < 2; ++side) {
+            Tarn::STeam& t = m->teams[side];
+            t.numPlayers = 11;
+            for (int i = 0; i < 11; ++i) {
+                Tarn::SPlayer& p = t.players[i];
+                p.dbId = 1000 * (side + 1) + i;
+                p.mDbPosition = i;
+                p.mDbPreferredPosition = i;
+                p.isStarter = 1;
+                p.height = 180;
+                for (auto& a : p.attributes) a = 60;
+            }
+        }
         m->simEngineRandomSeed = 12345;
         return m;
     }

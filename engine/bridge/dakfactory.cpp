@@ -1,4 +1,5 @@
 #include "engine/bridge/dakfactory.h"
+#include "engine/bridge/scenefrontend.h"
 
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakmatch.h"
@@ -406,6 +407,13 @@ IDakMatchFactory* DakFactory::GetMatchFactory()
 
 IDakRenderPlayer* DakFactory::GetRenderPlayer()
 {
+    // The viewer draws through the scene graph from here on (as the
+    // stand-in when the front-end scene file is missing).
+    static bool installed = false;
+    if (!installed) {
+        InstallSceneFrontEnd();
+        installed = true;
+    }
     return &DakRenderPlayer::Instance();
 }
 

@@ -5,6 +5,8 @@
 // as viewer_players.bmp.
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/frontendscene.h"
+#include "engine/bridge/scenefrontend.h"
+#include "engine/platform/data/datafolder_testing.h"
 #include "engine/bridge/setup_testing.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/frame/sgr.h"
@@ -52,7 +54,7 @@ protected:
             DestroyWindow(host);
         SetupFixture::TearDown();
     }
-    std::vector<std::uint32_t> ReadBack()
+    std::vector<std::uint32_t> ReadBack(char const* shotName = "viewer_players.bmp")
     {
         GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
         std::vector<std::uint32_t> out;
@@ -64,7 +66,7 @@ protected:
                 D3D_OK &&
             holder.Device()->GetRenderTargetData(back, copy) == D3D_OK) {
             if (char const* dir = std::getenv("OB2_SCREENSHOT_DIR")) {
-                const std::string path = std::string(dir) + "/viewer_players.bmp";
+                const std::string path = std::string(dir) + "/" + shotName;
                 D3DXSaveSurfaceToFileW(platform::Utf8ToUtf16(path).c_str(), D3DXIFF_BMP, copy, nullptr, nullptr);
             }
             D3DLOCKED_RECT locked;
@@ -83,7 +85,32 @@ protected:
         return out;
     }
 
+    // The sample record's first three players side by side, in the kits of
+    // the home, the away and the home side.
+    void CreateViews()
+    {
+        kits[0] = record->teams[0].teamKit;
+        kits[1] = record->teams[1].teamKit;
+        kits[2] = record->teams[0].teamKit;
+        for (int k = 0; k < 3; ++k) {
+            Tarn::SPlayer& p = record->teams[0].players[k];
+            GWC::DakPlayerSetup& s = setups[k];
+            s = GWC::DakPlayerSetup {};
+            std::snprintf(s.name, sizeof s.name, "%s", p.dataName);
+            s.playerId = s.dbId = p.dbId;
+            s.weight = p.weight;
+            s.height = p.height;
+            s.customKitId = -1;
+            s.looks = &p.appearance;
+            s.kit = &kits[k];
+            ASSERT_EQ(GWC::DakRenderPlayer::Instance().CreateView(&rects[k], &s), k);
+        }
+    }
+
     HWND host = nullptr;
+    const GWC::DakViewport rects[3] = {{20, 60, 240, 480}, {280, 60, 240, 480}, {540, 60, 240, 480}};
+    Tarn::SKit kits[3] {};
+    GWC::DakPlayerSetup setups[3] {};
 };
 
 TEST_F(PlayerViewerDrawing, ThreeSamplePlayersInTheirRectangles)
@@ -91,21 +118,7 @@ TEST_F(PlayerViewerDrawing, ThreeSamplePlayersInTheirRectangles)
     IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
     ASSERT_NE(device, nullptr);
     GWC::DakRenderPlayer& viewer = GWC::DakRenderPlayer::Instance();
-    const GWC::DakViewport rects[3] = {{20, 60, 240, 480}, {280, 60, 240, 480}, {540, 60, 240, 480}};
-    Tarn::SKit kits[3] = {record->teams[0].teamKit, record->teams[1].teamKit, record->teams[0].teamKit};
-    GWC::DakPlayerSetup setups[3] {};
-    for (int k = 0; k < 3; ++k) {
-        Tarn::SPlayer& p = record->teams[0].players[k];
-        GWC::DakPlayerSetup& s = setups[k];
-        std::snprintf(s.name, sizeof s.name, "%s", p.dataName);
-        s.playerId = s.dbId = p.dbId;
-        s.weight = p.weight;
-        s.height = p.height;
-        s.customKitId = -1;
-        s.looks = &p.appearance;
-        s.kit = &kits[k];
-        ASSERT_EQ(viewer.CreateView(&rects[k], &s), k);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateViews());
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     // The first drawing loads the scene (and sets every view's rotation);
     // then the outer players turn towards the middle one.
@@ -159,6 +172,59 @@ TEST_F(PlayerViewerDrawing, ThreeSamplePlayersInTheirRectangles)
                 ++outside;
         }
     EXPECT_EQ(outside, 0);
+}
+
+// The same three players through the front-end scene of the sample scene
+// files: the real player model in each slot's kit texture.
+TEST_F(PlayerViewerDrawing, SampleScenePlayersWearTheirKits)
+{
+    EngineDataFolder data;
+    ASSERT_TRUE(data.Open("ob2_viewerscene_"));
+    std::filesystem::copy(OB2_SAMPLE_SCENE, data.Root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    GWC::InstallSceneFrontEnd();
+    IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
+    ASSERT_NE(device, nullptr);
+    GWC::DakRenderPlayer& viewer = GWC::DakRenderPlayer::Instance();
+    ASSERT_NO_FATAL_FAILURE(CreateViews());
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_TRUE(viewer.RenderAll());
+    auto* scene = dynamic_cast<GWC::SceneFrontEnd*>(&GWC::TheFrontEndScene());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->Loaded()) << "the sample front-end scene with its three players";
+    viewer.SetRotation(0, 30.0f, 1);
+    viewer.SetRotation(2, -30.0f, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    ASSERT_TRUE(viewer.RenderAll());
+    device->EndScene();
+    const std::vector<std::uint32_t> pixels = ReadBack("viewer_scene.bmp");
+    ASSERT_EQ(pixels.size(), std::size_t(kWidth) * kHeight);
+    // The kit textures' shirt colours: C62828 for team 101, 1565C0 for 102,
+    // lit between half and 110 percent.
+    auto shirtOf = [](std::uint32_t c, int k) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return k == 1 ? (b > r + 40 && b > g + 20) : (r > 2 * g + 20 && r > 2 * b + 20);
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        GWC::DakViewport const& r = rects[k];
+        int shirt = 0, drawn = 0, white = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const std::uint32_t c = pixels[std::size_t(y) * kWidth + x] & 0xFFFFFFu;
+                if ((c | 0xFF000000u) == kBackground)
+                    continue;
+                ++drawn;
+                shirt += shirtOf(c, k);
+                white += ((c >> 16) & 0xFF) > 120 && ((c >> 8) & 0xFF) > 120 && (c & 0xFF) > 120;
+            }
+        EXPECT_GT(drawn, 6000);
+        EXPECT_GT(shirt, 1500);
+        EXPECT_GT(white, 300) << "the white shorts";
+    }
+    viewer.ReleaseScene();
+    GWC::SetFrontEndScene(nullptr);
+    data.Close();
 }
 
 } // namespace

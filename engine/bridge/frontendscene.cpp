@@ -108,9 +108,9 @@ std::uint32_t HairColour(std::int32_t colour)
 // arms, neck, head and hair. Units are centimetres about the hips.
 std::vector<ColourVertex> Figure(WV_PLAYER_DEF const& p, WV_KIT_DEF const& kit)
 {
-    const std::uint32_t shirt = KitColour(kit, 5, 0);
-    const std::uint32_t shorts = KitColour(kit, 6, 5);
-    const std::uint32_t socks = KitColour(kit, 7, 0);
+    const std::uint32_t shirt = FrontEndScene::KitPartColour(kit, 0);
+    const std::uint32_t shorts = FrontEndScene::KitPartColour(kit, 1);
+    const std::uint32_t socks = FrontEndScene::KitPartColour(kit, 2);
     const std::uint32_t skin = SkinColour(p.skinTone);
     const std::uint32_t hair = HairColour(p.headValues[5]);
     const std::uint32_t boots = 0xFF202020u;
@@ -207,11 +207,14 @@ void FrontEndScene::AdvanceActor(std::int32_t actor, float step)
 
 void FrontEndScene::ResetActorMotion(std::int32_t) {}
 
-void FrontEndScene::SetCamera(DakViewport const& rect, float fovDegrees, float nearPlane, float farPlane, float)
+std::uint32_t FrontEndScene::KitPartColour(WV_KIT_DEF const& kit, int part)
 {
-    IDirect3DDevice9* device = Device();
-    if (!device)
-        return;
+    return part == 1 ? KitColour(kit, 6, 5) : KitColour(kit, part == 2 ? 7 : 5, 0);
+}
+
+bool FrontEndScene::ViewerProjection(DakViewport const& rect, float fovDegrees, float nearPlane, float farPlane,
+                                     D3DVIEWPORT9* viewport, float projection[16])
+{
     const DakDisplayMode screen = ScreenSize();
     // The viewport is the part of the rectangle on the screen; the
     // projection keeps the whole rectangle's framing.
@@ -220,9 +223,8 @@ void FrontEndScene::SetCamera(DakViewport const& rect, float fovDegrees, float n
     x1 = x1 > screen.width ? screen.width : x1;
     y1 = y1 > screen.height ? screen.height : y1;
     if (x1 <= x0 || y1 <= y0)
-        return;
-    D3DVIEWPORT9 vp {DWORD(x0), DWORD(y0), DWORD(x1 - x0), DWORD(y1 - y0), 0.0f, 1.0f};
-    device->SetViewport(&vp);
+        return false;
+    *viewport = D3DVIEWPORT9 {DWORD(x0), DWORD(y0), DWORD(x1 - x0), DWORD(y1 - y0), 0.0f, 1.0f};
     const float aspect = float(rect.width) / float(rect.height);
     const float yScale = 1.0f / std::tan(fovDegrees * 3.14159265f / 360.0f);
     const float xScale = yScale / aspect;
@@ -236,6 +238,20 @@ void FrontEndScene::SetCamera(DakViewport const& rect, float fovDegrees, float n
                      (float(y1 - y0) * 0.5f);
     const float fit[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, cx, cy, 0, 1};
     GWGL::Multiply(p, fit);
+    std::memcpy(projection, p, sizeof p);
+    return true;
+}
+
+void FrontEndScene::SetCamera(DakViewport const& rect, float fovDegrees, float nearPlane, float farPlane, float)
+{
+    IDirect3DDevice9* device = Device();
+    if (!device)
+        return;
+    D3DVIEWPORT9 vp;
+    float p[16];
+    if (!ViewerProjection(rect, fovDegrees, nearPlane, farPlane, &vp, p))
+        return;
+    device->SetViewport(&vp);
     D3DMATRIX m;
     Matrix(m, p);
     device->SetTransform(D3DTS_PROJECTION, &m);

@@ -7,7 +7,9 @@
 // their own; until then the stand-in below draws each player as simple
 // shaded blocks in its kit's colours on the device, and knows one
 // procedural animation, "FK_STAND" (a slow idle sway).
+#include "engine/bridge/visualworld.h"
 #include "engine/interface/dakinterface.h"
+#include "platform/d3d9/d3d9.h"
 
 #include <cstdint>
 
@@ -55,6 +57,17 @@ public:
     virtual std::uint32_t TickRate();
     // Waits while the platform services its requests.
     virtual void Wait(std::uint32_t milliseconds);
+
+    // The colour the stand-in gives a kit's shirt (0), shorts (1) and socks
+    // (2).
+    static std::uint32_t KitPartColour(WV_KIT_DEF const& kit, int part);
+
+protected:
+    // The viewport of a view's rectangle (its part on the screen) and the
+    // projection that keeps the whole rectangle's framing; false when the
+    // rectangle has nothing on the screen.
+    bool ViewerProjection(DakViewport const& rect, float fovDegrees, float nearPlane, float farPlane,
+                          D3DVIEWPORT9* viewport, float projection[16]);
 };
 
 void SetFrontEndScene(FrontEndScene* scene);

@@ -10,6 +10,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/framestats.h"
 #include "engine/main/inputmarshaller.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
@@ -44,7 +45,8 @@ bool Flag(const char* key) { return Settings::Instance().GetIntOr(key, 0) != 0; 
 // Clears the input before a pass; the devices' threads get a moment to drop
 // what they still hold.
 void ResetInputForPass() {
-  InputSystem::InputMarshaller::Current().Reset();
+  OrbaInput::ResetInput();
+  OrbaInput::TheMarshaller().menuFilter.Clear();
   Sleep(50);
 }
 

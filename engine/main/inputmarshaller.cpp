@@ -1,4 +1,4 @@
-// The package-counting input marshaller and the per-tick input step.
+// The package-counting input marshaller.
 #include "engine/main/inputmarshaller.h"
 
 #include <algorithm>
@@ -37,6 +37,3 @@ InputMarshaller& InputMarshaller::Current() { return *g_current; }
 void InputMarshaller::Install(InputMarshaller* marshaller) { g_current = marshaller ? marshaller : &g_standIn; }
 
 }  // namespace InputSystem
-
-void InputStep() { InputSystem::InputMarshaller::Current().BeginFrame(); }
-void InputEndStep() { InputSystem::InputMarshaller::Current().EndFrame(); }

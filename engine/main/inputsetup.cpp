@@ -1,25 +1,44 @@
-// The input start-up step.
+// The input start-up steps.
 #include "engine/main/inputsetup.h"
 
 #include <memory>
 
 #include "engine/main/inputfetcher.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/packagemarshaller.h"
+#include "engine/main/startup.h"
 #include "engine/platform/input/devicemanager.h"
 #include "engine/platform/sys/print.h"
 
 namespace {
-// Built at every start; a pad plugged in later stays unlisted until the
-// next one.
+// Chosen and built at every start; a pad plugged in later stays unlisted
+// until the next one.
+std::unique_ptr<OrbaInput::ControllerConfig> g_config, g_previousConfig;
 std::unique_ptr<OrbaInput::PCDeviceManager> g_devices;
+
+void ApplyTable(unsigned table) {
+  if (g_devices) OrbaInput::ApplyControllerMappingTable(*g_devices, OrbaInput::ControllerConfig::Current(), table);
+}
 }  // namespace
+
+void MAIN_loadControllerConfig() {
+  std::unique_ptr<OrbaInput::ControllerConfig> config = OrbaInput::ChooseControllerConfigFile();
+  if (!config) PRINT_printf(PRINT_SYSTEM, "BE: no controller configuration; pads have no mappings\n");
+  else PRINT_printf(PRINT_SYSTEM, "BE: controller configuration %s, %u sections\n", config->Path().c_str(), config->EntryCount());
+  // The devices of an earlier start point into the earlier tables until
+  // they are built again.
+  g_previousConfig = std::move(g_config);
+  g_config = std::move(config);
+  OrbaInput::ControllerConfig::SetCurrent(g_config.get());
+}
 
 void MAIN_initInput() {
   auto devices = std::make_unique<OrbaInput::PCDeviceManager>(OrbaInput::ControllerConfig::Current());
   OrbaInput::PackageMarshaller& marshaller = OrbaInput::TheMarshaller();
   OrbaInput::DazuriInputFetcher& fetcher = OrbaInput::TheFetcher();
-  marshaller.Bind(&fetcher, devices.get());
   g_devices = std::move(devices);
+  OrbaInput::StartInputSystem(&fetcher, g_devices.get());
+  g_previousConfig.reset();
   // Until a peer session opens the users it plays with, the local user's
   // own input drives the match.
   fetcher.OpenUser(SoccerNet::Core::Current().GetLocalIndex());
@@ -29,3 +48,16 @@ void MAIN_initInput() {
 }
 
 InputSystem::DeviceManager* MAIN_deviceManager() { return g_devices.get(); }
+
+void MAIN_applyMenuMappingTable() { ApplyTable(0); }
+void MAIN_applyMatchMappingTable() { ApplyTable(2); }
+
+void MAIN_resetInputAssigner() { OrbaInput::InitControllerSlotTables(); }
+
+void MAIN_installInputSeams() {
+  MAIN_setSeam("controller configuration", MAIN_loadControllerConfig);
+  MAIN_setSeam("device manager and input fetcher", MAIN_initInput);
+  MAIN_setSeam("controller mapping table", MAIN_applyMenuMappingTable);
+  MAIN_setSeam("controller mapping table 2", MAIN_applyMatchMappingTable);
+  MAIN_setSeam("input assigner reset", MAIN_resetInputAssigner);
+}

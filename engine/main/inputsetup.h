@@ -1,13 +1,26 @@
 #pragma once
-// The engine's input at start-up: the device manager over the controller
-// configuration, the online fetcher bound to the devices' marshaller, and
-// that marshaller installed as the one the game loop drives.
+// The engine's input at start-up: the controller configuration chosen and
+// loaded, the device manager over it, the online fetcher bound to the
+// devices' marshaller, that marshaller installed as the one the game loop
+// drives, and the steps that switch the pads between the menu and match
+// tables and reset the controller assignment.
 
 namespace InputSystem {
 class DeviceManager;
 }
 
+// The start-up step "controller configuration".
+void MAIN_loadControllerConfig();
 // The start-up step "device manager and input fetcher".
 void MAIN_initInput();
 // The device manager built by it; null before.
 InputSystem::DeviceManager* MAIN_deviceManager();
+// The steps "controller mapping table" (the menus' table 0) and
+// "controller mapping table 2" (the match's).
+void MAIN_applyMenuMappingTable();
+void MAIN_applyMatchMappingTable();
+// The step "input assigner reset": every device back to no side, no pad
+// record and button configuration 0.
+void MAIN_resetInputAssigner();
+// Installs the steps above as start-up seams.
+void MAIN_installInputSeams();

@@ -11,6 +11,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
@@ -68,6 +69,8 @@ struct SpectatorKeys {
 SpectatorKeys g_spectatorPrevious;
 
 }  // namespace
+
+void MAIN_MatchSim::BuildControllerCommands() { OrbaInput::BuildControllerCommands(); }
 
 void MAIN_MatchSim::Init() {
   ticks_ = 0;

@@ -31,7 +31,8 @@ class MAIN_MatchSim {
   virtual std::uint32_t Flags() { return flags_; }
   virtual bool ScriptedSequenceActive() { return false; }
   virtual float SequenceSpeed() { return 1.0f; }
-  virtual void BuildControllerCommands() {}
+  // The pad input of the tick onto the command stream (the input step's).
+  virtual void BuildControllerCommands();
   // Goals of team 0 and 1 at the end.
   virtual std::int32_t Score(int /*team*/) { return 0; }
   // The match's frame counter, which event and tick reports carry.

@@ -49,6 +49,7 @@ void MenuInputFilter::Clear() {
 void MenuInputFilter::Init() {
   Clear();
   previousMouse = MouseState{};
+  for (MouseState& m : previousUserMouse) m = MouseState{};
   repeatEnabled = true;
 }
 
@@ -112,11 +113,20 @@ KeyboardState MenuInputFilter::Keyboard(int user, const KeyboardState& state) {
   return out;
 }
 
-MouseState MenuInputFilter::Mouse(const MouseState& state) {
+namespace {
+MouseState NewClicks(const MouseState& state, MouseState& previous) {
   MouseState out = state;
-  for (int b = 0; b < 6; ++b) out.buttons[b] = state.buttons[b] && !previousMouse.buttons[b] ? state.buttons[b] : 0;
-  previousMouse = state;
+  for (int b = 0; b < 6; ++b) out.buttons[b] = state.buttons[b] && !previous.buttons[b] ? state.buttons[b] : 0;
+  previous = state;
   return out;
+}
+}  // namespace
+
+MouseState MenuInputFilter::Mouse(const MouseState& state) { return NewClicks(state, previousMouse); }
+
+MouseState MenuInputFilter::Mouse(int user, const MouseState& state) {
+  if (user < 0 || user >= kUsers) return state;
+  return NewClicks(state, previousUserMouse[user]);
 }
 
 // ---- tables ----------------------------------------------------------------------------

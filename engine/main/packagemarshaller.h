@@ -39,6 +39,7 @@ struct MenuInputFilter {
   bool repeatEnabled = true;
   PadState releaseLatch[kUsers][kDeviceSlots];
   MouseState previousMouse;
+  MouseState previousUserMouse[kUsers];  // the per-user form's
   KeyboardState previousKeyboard[kUsers];
 
   // Latches, timers, release latches and previous keyboards.
@@ -49,6 +50,9 @@ struct MenuInputFilter {
   PadState PadOnRelease(const PadState& state, int slot, int user);
   KeyboardState Keyboard(int user, const KeyboardState& state);
   MouseState Mouse(const MouseState& state);
+  // As Mouse, against the user's own previous state: the per-tick step
+  // filters every user's mouse, whose presses must not mask each other.
+  MouseState Mouse(int user, const MouseState& state);
 };
 
 // Activity of a device: 0 absent, 1 present, 2 just connected, 3 just
@@ -67,7 +71,7 @@ struct ControllerSlotTables {
 struct ControllerAssignment {
   std::int32_t a = kNoSide, b = kNoSide;
   InputSystem::DeviceManager* devices = nullptr;
-  std::int32_t zero = 0;
+  std::int32_t busy = 0;  // set while the pad records are handed out
 };
 
 struct SlotUser {
@@ -90,6 +94,7 @@ class PackageMarshaller : public InputSystem::InputMarshaller {
   const FrameBuffer& Frame() const { return frame_; }
   const InputPackage& QueuePackage(int user, int index) const { return packageQueues[user].packages[index]; }
   const ControllerAssignment& Assignment() const { return assignment_; }
+  ControllerAssignment& Assignment() { return assignment_; }
   InputSystem::DeviceManager* Devices() const { return devices_; }
 
   // Menu getters on the frame (the first filter).

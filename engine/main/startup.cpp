@@ -270,7 +270,7 @@ void MAIN_init() {
     AUDIO_endMatch();
     AUDIO_stopMusic();
   });
-  MAIN_setSeam("device manager and input fetcher", MAIN_initInput);
+  MAIN_installInputSeams();
   MAIN_initFrontEnd();
   MAIN_callSeam("command stream");
   MAIN_callSeam("render configuration");

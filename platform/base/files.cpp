@@ -636,6 +636,43 @@ DWORD GetFileAttributesW(LPCWSTR name)
     return AttributesOf(st);
 }
 
+BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes)
+{
+    if (!name)
+        return FailWith(ERROR_INVALID_PARAMETER);
+    std::string native = NativePath(name);
+    struct stat st;
+    if (native.empty() || stat(native.c_str(), &st) != 0)
+        return FailErrno(native.empty() ? ENOENT : errno, native);
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    if (chmod(native.c_str(), mode) != 0)
+        return FailWith(Win32ErrorFromErrno(errno));
+    return TRUE;
+}
+
+BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info)
+{
+    if (!name || !info || level != GetFileExInfoStandard)
+        return FailWith(ERROR_INVALID_PARAMETER);
+    std::string native = NativePath(name);
+    struct stat st;
+    if (native.empty() || stat(native.c_str(), &st) != 0)
+        return FailErrno(native.empty() ? ENOENT : errno, native);
+    auto* out = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(info);
+    out->dwFileAttributes = AttributesOf(st);
+    out->ftCreationTime = ToFileTime(st.st_ctim);
+    out->ftLastAccessTime = ToFileTime(st.st_atim);
+    out->ftLastWriteTime = ToFileTime(st.st_mtim);
+    const auto size = S_ISDIR(st.st_mode) ? 0ull : static_cast<ULONGLONG>(st.st_size);
+    out->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    out->nFileSizeLow = static_cast<DWORD>(size);
+    return TRUE;
+}
+
 BOOL GetDiskFreeSpaceExW(LPCWSTR folder, ULARGE_INTEGER* available, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree)
 {
     std::string native = folder && *folder ? NativePath(folder) : std::string(".");

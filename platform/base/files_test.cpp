@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -321,6 +322,32 @@ TEST_F(Files, MoveAndCopy)
     Write("big.bin", big);
     EXPECT_TRUE(CopyFileW(W("big.bin").c_str(), W("copy.txt").c_str(), FALSE));
     EXPECT_EQ(Read("copy.txt"), big);
+}
+
+TEST_F(Files, ReadOnlyAttributeAndLastWriteTime)
+{
+    Write("cfg.ini", "abc");
+    fs::last_write_time(N("cfg.ini"), std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1700000000))));
+    EXPECT_TRUE(SetFileAttributesW(W("cfg.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesW(W("CFG.ini").c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(fs::status(N("cfg.ini")).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_TRUE(SetFileAttributesW(W("cfg.ini").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesW(W("cfg.ini").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_NE(fs::status(N("cfg.ini")).permissions() & fs::perms::owner_write, fs::perms::none);
+
+    WIN32_FILE_ATTRIBUTE_DATA a {};
+    ASSERT_TRUE(GetFileAttributesExW(W("cfg.ini").c_str(), GetFileExInfoStandard, &a));
+    EXPECT_EQ(a.nFileSizeLow, 3u);
+    EXPECT_EQ(a.nFileSizeHigh, 0u);
+    EXPECT_EQ(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    // 1601 to 1970 is 11644473600 s; FILETIME counts 100 ns.
+    const ULONGLONG t = (ULONGLONG(a.ftLastWriteTime.dwHighDateTime) << 32) | a.ftLastWriteTime.dwLowDateTime;
+    EXPECT_EQ(t, (11644473600ull + 1700000000ull) * 10000000ull);
+
+    EXPECT_FALSE(GetFileAttributesExW(W("none.ini").c_str(), GetFileExInfoStandard, &a));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(SetFileAttributesW(W("none.ini").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(Files, DeleteOnClose)

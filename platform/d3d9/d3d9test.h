@@ -53,3 +53,8 @@ unsigned D3D9TestUploadCount();
 // Number of errors the GL driver reported about calls of the device since
 // the process started.
 unsigned D3D9TestGlErrorCount();
+
+// Compiles and links a registered program's two halves on the current
+// device as a draw would; false without a device or when either half does
+// not compile or the pair does not link.
+bool D3D9TestLinkProgram(char const* vertexProgram, char const* pixelProgram);

@@ -521,6 +521,15 @@ GLuint Device::Link(char const* vertex, char const* fragment)
     return program;
 }
 
+bool Device::TestLink(char const* vertex, char const* fragment)
+{
+    MakeCurrent();
+    GLuint const program = Link(vertex, fragment);
+    if (program)
+        gl.glDeleteProgram(program);
+    return program != 0;
+}
+
 bool Device::Start()
 {
     D3D9ProgramSource const* src = D3D9FindProgram("fixed_function");
@@ -1300,6 +1309,17 @@ unsigned D3D9TestUploadCount()
 unsigned D3D9TestGlErrorCount()
 {
     return g_glErrors;
+}
+
+bool D3D9TestLinkProgram(char const* vertexProgram, char const* pixelProgram)
+{
+    if (!g_device || !vertexProgram || !pixelProgram)
+        return false;
+    std::string const vs = D3D9ProgramText(vertexProgram, true);
+    std::string const fs = D3D9ProgramText(pixelProgram, false);
+    if (vs.empty() || fs.empty())
+        return false;
+    return g_device->TestLink(vs.c_str(), fs.c_str());
 }
 
 namespace {

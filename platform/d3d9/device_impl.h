@@ -559,6 +559,12 @@ private:
     GLuint Compile(GLenum kind, char const* source);
     bool Compiles(char const* program, bool vertex);
     GLuint Link(char const* vertex, char const* fragment);
+
+public:
+    // Links a pair as a draw would and deletes the result (tests).
+    bool TestLink(char const* vertex, char const* fragment);
+
+private:
     bool MakeBackBuffer();
     void SetDefaults();
     bool ApplyTargets();

@@ -1,6 +1,7 @@
 // The DirectInput devices: system mouse and keyboard from SDL's event state,
 // joysticks from the controller enumeration.
 #include "platform/dinput/dinput.h"
+#include "platform/dinput/haptic.h"
 #include "platform/window/controllers.h"
 #include "platform/window/focus.h"
 #include "platform/window/joyscale.h"
@@ -94,6 +95,7 @@ public:
         if (!m_acquired)
             return DI_NOEFFECT;
         m_acquired = false;
+        OnUnacquire();
         return DI_OK;
     }
 
@@ -151,6 +153,8 @@ public:
 protected:
     virtual bool Present() { return true; }
     virtual void OnAcquire() {}
+    virtual void OnUnacquire() {}
+    bool AcquiredExclusively() const { return m_acquired && (m_coop & DISCL_EXCLUSIVE); }
     virtual HRESULT PollDevice() { return DI_NOEFFECT; }
     virtual DIDEVCAPS Caps() = 0;
     virtual void Read(void* data) = 0;
@@ -166,6 +170,7 @@ private:
             return DIERR_NOTACQUIRED;
         if (!Present() || ((m_coop & DISCL_FOREGROUND) && GetForegroundWindow() != m_window)) {
             m_acquired = false;
+            OnUnacquire();
             return DIERR_INPUTLOST;
         }
         return DI_OK;
@@ -245,10 +250,56 @@ protected:
 
 class CJoystick : public CDevice {
 public:
-    CJoystick(DIDEVICEINSTANCE info, int instanceId) : CDevice(std::move(info)) { m_pad.Open(instanceId); }
+    CJoystick(DIDEVICEINSTANCE info, int instanceId) : CDevice(std::move(info))
+    {
+        if (m_pad.Open(instanceId))
+            if (auto* haptic = static_cast<SDL_Haptic*>(m_pad.OpenHaptic()))
+                m_ff = std::make_shared<platform::SHapticDevice>(haptic);
+    }
+    ~CJoystick() override
+    {
+        if (m_ff) {
+            m_ff->exclusive = false;
+            m_ff->gone = true;
+        }
+    }
     bool Opened() const { return m_pad.IsOpen(); }
 
+    HRESULT CreateEffect(DIEFFECTGUID type, DIEFFECT const* effect, std::unique_ptr<CDirectInputEffect>& out) override
+    {
+        out.reset();
+        if (!m_ff)
+            return DIERR_UNSUPPORTED;
+        return platform::CreateHapticEffect(m_ff, type, effect, out);
+    }
+
+    HRESULT SendForceFeedbackCommand(DWORD command) override
+    {
+        if (!m_ff)
+            return DIERR_UNSUPPORTED;
+        if (command != DISFFC_RESET && command != DISFFC_STOPALL)
+            return DIERR_INVALIDPARAM;
+        if (HRESULT hr = m_ff->Access(); hr != DI_OK)
+            return hr;
+        if (command == DISFFC_RESET)
+            m_ff->Reset();
+        else
+            m_ff->StopAll();
+        return DI_OK;
+    }
+
 protected:
+    void OnAcquire() override
+    {
+        if (m_ff)
+            m_ff->exclusive = AcquiredExclusively();
+    }
+    void OnUnacquire() override
+    {
+        if (m_ff)
+            m_ff->exclusive = false;
+    }
+
     bool Present() override { return m_pad.IsAttached(); }
 
     HRESULT PollDevice() override
@@ -263,7 +314,7 @@ protected:
         c.dwAxes = static_cast<DWORD>(std::min(m_pad.NumAxes(), 8));
         c.dwButtons = static_cast<DWORD>(std::min(m_pad.NumButtons(), 32));
         c.dwPOVs = static_cast<DWORD>(std::min(m_pad.NumHats(), 4));
-        if (m_pad.HasRumble())
+        if (m_ff)
             c.dwFlags |= DIDC_FORCEFEEDBACK;
         if (!m_pad.IsAttached())
             c.dwFlags &= ~DIDC_ATTACHED;
@@ -286,6 +337,7 @@ protected:
 
 private:
     platform::CControllerDevice m_pad;
+    std::shared_ptr<platform::SHapticDevice> m_ff; // null without force feedback
 };
 
 DIDEVICEINSTANCE SystemDevice(int id, DWORD type, char const* name)

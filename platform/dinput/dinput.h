@@ -4,6 +4,7 @@
 // (platform/window/controllers.h), with the standard data formats, the
 // cooperative levels, acquire, poll and state reads. Results, flags and
 // state layouts have DirectInput's values.
+#include "platform/base/sync.h"
 #include "platform/base/wintypes.h"
 #include "platform/window/winmsg.h"
 
@@ -36,6 +37,113 @@ constexpr DWORD DIENUM_STOP = 0, DIENUM_CONTINUE = 1;
 
 // DIPROP_AXISMODE values.
 constexpr DWORD DIPROPAXISMODE_ABS = 0, DIPROPAXISMODE_REL = 1;
+
+// ---- force feedback -------------------------------------------------------
+constexpr HRESULT DI_DOWNLOADSKIPPED = 3;
+constexpr HRESULT DIERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT DIERR_DEVICEFULL = static_cast<HRESULT>(0x80040201u);
+constexpr HRESULT DIERR_NOTDOWNLOADED = static_cast<HRESULT>(0x80040203u);
+constexpr HRESULT DIERR_NOTEXCLUSIVEACQUIRED = static_cast<HRESULT>(0x80040205u);
+
+constexpr DWORD DIEFF_OBJECTOFFSETS = 0x02, DIEFF_CARTESIAN = 0x10, DIEFF_POLAR = 0x20;
+constexpr DWORD DIEP_DURATION = 0x01, DIEP_SAMPLEPERIOD = 0x02, DIEP_GAIN = 0x04, DIEP_TRIGGERBUTTON = 0x08,
+                DIEP_TRIGGERREPEATINTERVAL = 0x10, DIEP_AXES = 0x20, DIEP_DIRECTION = 0x40, DIEP_ENVELOPE = 0x80,
+                DIEP_TYPESPECIFICPARAMS = 0x100, DIEP_STARTDELAY = 0x200, DIEP_START = 0x20000000,
+                DIEP_NORESTART = 0x40000000, DIEP_NODOWNLOAD = 0x80000000;
+constexpr DWORD DIEB_NOTRIGGER = 0xFFFFFFFF;
+constexpr DWORD DIES_SOLO = 0x01;
+constexpr DWORD DISFFC_RESET = 0x01, DISFFC_STOPALL = 0x02;
+constexpr DWORD DI_FFNOMINALMAX = 10000;
+
+// Object offsets of the joystick state's axes and buttons.
+constexpr DWORD DIJOFS_X = 0, DIJOFS_Y = 4;
+constexpr DWORD DIJOFS_BUTTON(int n) { return 48 + static_cast<DWORD>(n); }
+
+// The effects' identities (GUID_ConstantForce and so on).
+enum class DIEFFECTGUID {
+    ConstantForce,
+    RampForce,
+    Square,
+    Sine,
+    Triangle,
+    SawtoothUp,
+    SawtoothDown,
+    Spring,
+    Damper,
+    Inertia,
+    Friction,
+    CustomForce,
+};
+
+struct DIENVELOPE {
+    DWORD dwSize;
+    DWORD dwAttackLevel, dwAttackTime;  // level 0..10000, time in microseconds
+    DWORD dwFadeLevel, dwFadeTime;
+};
+
+// The effect description. dwSize is DIEFFECT_DX6_SIZE, the size the
+// version 6 and 7 callers give.
+struct DIEFFECT {
+    DWORD dwSize;
+    DWORD dwFlags;          // DIEFF_*
+    DWORD dwDuration;       // microseconds; INFINITE
+    DWORD dwSamplePeriod;   // microseconds
+    DWORD dwGain;           // 0..10000
+    DWORD dwTriggerButton;  // an object offset, or DIEB_NOTRIGGER
+    DWORD dwTriggerRepeatInterval;
+    DWORD cAxes;
+    DWORD* rgdwAxes;        // object offsets
+    LONG* rglDirection;     // polar: hundredths of degrees, north 0, clockwise
+    DIENVELOPE* lpEnvelope;
+    DWORD cbTypeSpecificParams;
+    void* lpvTypeSpecificParams;
+    DWORD dwStartDelay;
+};
+constexpr DWORD DIEFFECT_DX6_SIZE = 56;
+
+// Type-specific parameters; magnitudes -10000..10000, times in microseconds.
+struct DICONSTANTFORCE {
+    LONG lMagnitude;
+};
+struct DIRAMPFORCE {
+    LONG lStart, lEnd;
+};
+struct DIPERIODIC {
+    DWORD dwMagnitude;
+    LONG lOffset;
+    DWORD dwPhase;  // hundredths of degrees
+    DWORD dwPeriod;
+};
+struct DICONDITION {
+    LONG lOffset, lPositiveCoefficient, lNegativeCoefficient;
+    DWORD dwPositiveSaturation, dwNegativeSaturation;
+    LONG lDeadBand;
+};
+struct DICUSTOMFORCE {
+    DWORD cChannels, dwSamplePeriod, cSamples;
+    LONG* rglForceData;  // cChannels x cSamples, interleaved
+};
+static_assert(sizeof(DICONSTANTFORCE) == 4 && sizeof(DIRAMPFORCE) == 8 && sizeof(DIPERIODIC) == 16 &&
+              sizeof(DICONDITION) == 24);
+
+// An effect created on a device. It starts downloaded when the device was
+// acquired exclusively, else not; downloading, starting and resetting need
+// the exclusive acquisition (DIERR_NOTEXCLUSIVEACQUIRED, DIERR_INPUTLOST
+// once the device is gone).
+class CDirectInputEffect {
+public:
+    virtual ~CDirectInputEffect() = default;
+    // Takes the fields named by the DIEP_ flags; a downloaded effect is
+    // updated on the device (a stored change gives DI_DOWNLOADSKIPPED when
+    // it cannot be), DIEP_START starts it.
+    virtual HRESULT SetParameters(DIEFFECT const* effect, DWORD flags) = 0;
+    // `iterations` plays, or INFINITE; DIES_SOLO stops the device's
+    // other effects first. Downloads first when needed.
+    virtual HRESULT Start(DWORD iterations, DWORD flags) = 0;
+    virtual HRESULT Stop() = 0;
+    virtual HRESULT Download() = 0;
+    virtual HRESULT Unload() = 0;
+};
 
 // The standard formats (c_dfDIMouse, c_dfDIKeyboard, c_dfDIJoystick).
 enum class DIDATAFORMAT { None, Mouse, Keyboard, Joystick };
@@ -93,6 +201,16 @@ public:
     virtual HRESULT GetDeviceInfo(DIDEVICEINSTANCE* info) = 0;
     virtual HRESULT GetAxisMode(DWORD* mode) = 0;
     virtual HRESULT SetAxisMode(DWORD mode) = 0;
+    // Force feedback: DIERR_UNSUPPORTED on a device without it.
+    virtual HRESULT CreateEffect(DIEFFECTGUID /*type*/, DIEFFECT const* /*effect*/,
+                                 std::unique_ptr<CDirectInputEffect>& out)
+    {
+        out.reset();
+        return DIERR_UNSUPPORTED;
+    }
+    // DISFFC_RESET stops and unloads every effect of the device;
+    // DISFFC_STOPALL stops them.
+    virtual HRESULT SendForceFeedbackCommand(DWORD /*command*/) { return DIERR_UNSUPPORTED; }
 };
 
 class CDirectInput {

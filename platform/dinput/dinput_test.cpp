@@ -149,7 +149,7 @@ TEST(DirectInput, PadCapabilities)
     EXPECT_EQ(caps.dwButtons, 20u);
     EXPECT_EQ(caps.dwPOVs, 1u);
     EXPECT_EQ(caps.dwFlags & DIDC_ATTACHED, DIDC_ATTACHED);
-    // SDL's virtual pads cannot rumble.
+    // SDL's virtual pads have no haptic device.
     EXPECT_EQ(caps.dwFlags & DIDC_FORCEFEEDBACK, 0u);
     DIDEVICEINSTANCE info;
     ASSERT_EQ(dev->GetDeviceInfo(&info), DI_OK);

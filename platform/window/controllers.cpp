@@ -164,9 +164,15 @@ bool CControllerDevice::Button(int button) const
            SDL_JoystickGetButton(static_cast<SDL_Joystick*>(m_joystick), button) != 0;
 }
 
-bool CControllerDevice::HasRumble() const
+void* CControllerDevice::OpenHaptic() const
 {
-    return m_joystick && SDL_JoystickHasRumble(static_cast<SDL_Joystick*>(m_joystick)) == SDL_TRUE;
+    auto* joystick = static_cast<SDL_Joystick*>(m_joystick);
+    if (!joystick)
+        return nullptr;
+    static bool const haptics = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+    if (!haptics || SDL_JoystickIsHaptic(joystick) != SDL_TRUE)
+        return nullptr;
+    return SDL_HapticOpenFromJoystick(joystick);
 }
 
 void ReadPadTriggers(std::uint8_t& left, std::uint8_t& right)

@@ -48,8 +48,9 @@ public:
     int Axis(int axis) const;
     int Hat(int hat) const;
     bool Button(int button) const;
-    // The device can rumble: the force feedback it offers.
-    bool HasRumble() const;
+    // The device's haptic device (an SDL_Haptic the caller closes), the
+    // force feedback it offers; null when it has none.
+    void* OpenHaptic() const;
 
 private:
     void Snapshot(std::vector<int>& out) const;

@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "tools/testserver/accountlobby.h"
+#include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/regionalroad.h"
 #include "tools/testserver/safetylockserver.h"
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
         }
         // Both listeners log the options, quit and team-screen messages.
         ro.firstRespond = ob2test::WithSystemMessages(std::move(ro.firstRespond));
-        ro.secondRespond = ob2test::WithSystemMessages(nullptr);
+        ro.secondRespond = ob2test::WithSystemMessages(ob2test::WithLobbyMessages(nullptr));
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
     } else {

@@ -45,6 +45,7 @@ grep -q 'GWC system initialized' "$out" || fail "engine not started"
 # The engine's start-up on the sample engine data, up to the hand-over.
 grep -q 'BE: 1 of 1 archives opened' "$out" || fail "the configuration's archives"
 grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
+grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
@@ -87,6 +88,23 @@ if [ "$walk" = login ]; then
   # The sample account's first manager has team 20 in its league context:
   # the entry returns to the league play screen's kind.
   grep -q '\[CChannelMigration\] lobby entry read, return kind 2$' "$out" || fail "the lobby entry was not read"
+  # The lobby: the main pane is the root from the start; the entry switches
+  # to the league play screen, which shows the main bar; the bar polls the
+  # gifts, the server sends the lobby's messages (a memo among them), the
+  # guide button opens the script's menu for the screen, whose first topic
+  # steps to its second message, and closes it.
+  grep -q '\[CreatePaneManager\] lobby main pane loaded' "$out" || fail "no lobby main pane"
+  grep -q '\[CLeaguePlayPane\] shown' "$out" || fail "no switch to the league play screen"
+  grep -q '\[CMainPane\] lobby entered' "$out" || fail "the main pane did not see the lobby entry"
+  grep -q '\[CMainBar\] loaded' "$out" || fail "no main bar"
+  grep -q '\[testserver\] \[lobby\] message 136: gift list of user 1001' "$out" || fail "no gift poll (136)"
+  grep -q '\[testserver\] \[lobby\] lobby messages sent' "$out" || fail "the lobby's messages were not sent"
+  grep -q '\[CMainBar\] guide for page 1' "$out" || fail "the guide button did not open the league guide"
+  grep -q '\[testserver\] \[lobby\] message 14: guide opened' "$out" || fail "no message 14"
+  grep -q '\[CMemoList\] memo 7001 pushed, 1 in all' "$out" || fail "the server's memo was not read"
+  grep -q '\[PGuideTalk\] topic 1, 3 messages' "$out" || fail "the guide's first topic did not talk"
+  grep -q '\[PGuideTalk\] message 2' "$out" || fail "the topic did not step on"
+  grep -q '\[CMainBar\] guide closed' "$out" || fail "the guide button did not close the guide"
   # Nothing the walk reads names a team or player the sample data lacks.
   sed -n '/\[OnLoginReply\] result 0/,$p' "$out" |
     grep -E "Can't find team|can't find team|does not belong to any league|can't find schedule by team|no own team record|can't find pva of com player|no OBCountry|[Cc]an't find player" &&

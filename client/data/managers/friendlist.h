@@ -6,6 +6,7 @@
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/ui/controls/ctrl.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
@@ -51,8 +52,8 @@ public:
 // Both maps are replaced. A short message throws 38 with what was read kept.
 void ReadFriendList(CInPacket& in, CFriendList& list);
 
-// A memo of the memo box.
-struct SMemo : ZRefCounted
+// A memo of the memo box (also the row record of its list).
+struct SMemo : CTRLDATA
 {
     std::int32_t memoId = 0;
     std::int32_t secondId = 0;

@@ -288,6 +288,13 @@ bool CGiftItemPool::HasGiftOfItem(std::uint32_t code) const
     return m_gifts.FindIf([&](const OBUserGift& g) { return g.itemCode == code; }) != nullptr;
 }
 
+void CGiftItemPool::VisitGifts(const std::function<void(const OBUserGift&)>& visit) const
+{
+    CCriticalSectionScope lock(m_lock);
+    for (OBUserGift* g = m_gifts.GetHeadPosition(); g; m_gifts.GetNext(g))
+        visit(*g);
+}
+
 OBUserGift* CGiftItemPool::NextGift(OBUserGift* pos) const
 {
     CCriticalSectionScope lock(m_lock);
@@ -353,6 +360,27 @@ void ReadUserItemSection(CInPacket& in, CUserItemPool& items, CSkillItemPool& sk
     items.ReadItems(in);
     skills.Read(in);
 }
+
+namespace {
+
+template <std::size_t N>
+std::u16string FixedWideText(const std::uint8_t (&bytes)[N])
+{
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < N; i += 2) {
+        const auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (!c)
+            break;
+        text.push_back(c);
+    }
+    return text;
+}
+
+} // namespace
+
+std::u16string OBUserGift::SentDate() const { return FixedWideText(raw1); }
+
+std::u16string OBUserGift::SenderName() const { return FixedWideText(raw5); }
 
 bool OBUserGift::HasExpiry() const
 {

@@ -12,6 +12,8 @@
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class CInPacket;
 
@@ -109,6 +111,12 @@ struct OBUserGift : CTRLDATA
     static constexpr std::uint32_t kMinWireSize = 206;
     void Read(CInPacket& in);
     char16_t StateChar() const { return static_cast<char16_t>(state[0] | (state[1] << 8)); }
+    // The fixed character fields as texts (what precedes the first NUL):
+    // the sent date (14 digits), the sender kind ('G' a manager, 'P' a
+    // promotion, else the operator) and the sending manager's name.
+    std::u16string SentDate() const;
+    char16_t SenderKind() const { return static_cast<char16_t>(raw4[0] | (raw4[1] << 8)); }
+    std::u16string SenderName() const;
     // The expiry text is not empty.
     bool HasExpiry() const;
     // Days left to take the gift at the server's time now: kNoExpiryDays
@@ -137,6 +145,8 @@ public:
     // The next gift from pos (null: the first) not taken and with a count;
     // null at the end.
     OBUserGift* NextGift(OBUserGift* pos) const;
+    // Every gift in pool order, taken ones too, under the pool's lock.
+    void VisitGifts(const std::function<void(const OBUserGift&)>& visit) const;
 
 private:
     ZList<OBUserGift> m_gifts;

@@ -18,6 +18,22 @@ namespace {
 
 constexpr std::size_t kUtf8Limit = 1024;
 
+// A script that never returns would hang the main thread: every run stops
+// after this many instructions and counts as failed.
+constexpr int kHookStride = 1000;
+constexpr int kInstructionLimit = 10000000;
+int g_instructionsLeft = 0;
+bool g_limitReached = false;
+
+void CountHook(lua_State* L, lua_Debug*)
+{
+    g_instructionsLeft -= kHookStride;
+    if (g_instructionsLeft <= 0) {
+        g_limitReached = true;
+        luaL_error(L, "instruction limit reached");
+    }
+}
+
 std::string ToUtf8(const ZXStringW& s)
 {
     return platform::Utf16ToUtf8(std::u16string_view(s.c_str(), static_cast<std::size_t>(s.GetLength())));
@@ -68,6 +84,8 @@ int ProtectedCall(lua_State* L)
     lua_getfield(L, LUA_GLOBALSINDEX, c.function.c_str());
     // A failing call leaves its error message, which is no number.
     lua_pcall(L, 0, 1, 0);
+    if (g_limitReached)
+        return luaL_error(L, "instruction limit reached");
     c.result = LuaNumberToInt(lua_tonumber(L, -1));
     lua_pop(L, 1);
     PushTable(L, "NumberData");
@@ -114,7 +132,14 @@ COBLuaScripter::COBLuaScripter() : m_state(luaL_newstate())
         lua_pushcfunction(m_state, open);
         lua_call(m_state, 0, 0);
     }
+    // The base library's file loaders read any file: the guide script is
+    // pack data and needs none of them.
+    for (const char* name : {"dofile", "loadfile"}) {
+        lua_pushnil(m_state);
+        lua_setfield(m_state, LUA_GLOBALSINDEX, name);
+    }
     lua_settop(m_state, 0);
+    lua_sethook(m_state, CountHook, LUA_MASKCOUNT, kHookStride);
 }
 
 COBLuaScripter::~COBLuaScripter() { lua_close(m_state); }
@@ -126,6 +151,8 @@ int COBLuaScripter::RunScript(const char* script, std::size_t length, const ZXSt
 {
     lua_State* L = m_state;
     const int top = lua_gettop(L);
+    g_instructionsLeft = kInstructionLimit;
+    g_limitReached = false;
     // The chunk's name is its own text (as a NUL-terminated copy).
     const std::string name(script ? script : "", script ? length : 0);
     if (!script || luaL_loadbuffer(L, script, length, name.c_str()) != 0) {

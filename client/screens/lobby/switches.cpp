@@ -2,6 +2,7 @@
 #include "client/screens/lobby/switches.h"
 
 #include "client/screens/lobby/bgmdialog.h"
+#include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
@@ -64,6 +65,7 @@ CPane* FindFullScreenBefore(CPane* parent, CPane* pane)
 
 void RegisterLobbyScreens()
 {
+    RegisterLobbyMain();
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
     SetOptionMusicPageCreator(&NewMusicPage);

@@ -6,6 +6,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/modeteammgmt.h"
+#include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/login/option_test_support.h"
 #include "client/ui/common/screens.h"
 #include "tools/testserver/systemmessages.h"
@@ -23,17 +24,6 @@ using CHonorStandIn = CStandInScreen<1>;
 using CMultiPlayStandIn = CStandInScreen<2>;
 using CAFCLobbyStandIn = CStandInScreen<3>;
 
-template <class T>
-bool IsA(CPane const* p)
-{
-    return dynamic_cast<T const*>(p) != nullptr;
-}
-template <class T>
-CPane* Make()
-{
-    ZRef<T> s = new T();
-    return s->Create(0) ? s.get() : nullptr;
-}
 
 class switches_Main : public GraphSuite {
 protected:
@@ -45,13 +35,13 @@ protected:
         SetSlideFramePump([this] { clock.Advance(125); });
         SetCtrlEffectPlayer([](int) {});
         SetClientConnectionForTesting(&connection);
-        RegisterMainScreenSwitch(EMainScreen::Shop, &IsA<CShopStandIn>, &Make<CShopStandIn>);
-        RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsA<CHonorStandIn>, &Make<CHonorStandIn>);
-        RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsA<CMultiPlayStandIn>, &Make<CMultiPlayStandIn>);
-        RegisterMainScreenSwitch(EMainScreen::AFCLobby, &IsA<CAFCLobbyStandIn>, [] {
+        RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopStandIn>, &MakeScreen<CShopStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsPaneOfClass<CHonorStandIn>, &MakeScreen<CHonorStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsPaneOfClass<CMultiPlayStandIn>, &MakeScreen<CMultiPlayStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::AFCLobby, &IsPaneOfClass<CAFCLobbyStandIn>, [] {
             // The request went out before the lobby was made.
             s_68BeforeLobby = s_connection->Count(kTeamEditMessage);
-            return Make<CAFCLobbyStandIn>();
+            return MakeScreen<CAFCLobbyStandIn>();
         });
         s_connection = &connection;
     }

@@ -118,6 +118,7 @@ void CClientChannelHost::SwitchToKind(int kind)
     case kReturnWorldCupPvpLobby: SwitchToWorldCupPVPLobby(); break;
     case kReturnWorldTourLobby: SwitchToWorldTourLobby(); break;
     case kReturnClub: SwitchToClub(); break;
+    case kReturnLeaguePlay: SwitchToMainScreen(EMainScreen::LeaguePlay); break;
     default:
         // The other screens of the kind table register no switch yet.
         LogInfo("[CClientChannelHost] no screen switch for return kind %d", kind);

@@ -79,10 +79,16 @@ void ReattachToRootLayer(CPane* root, CPane* screen);
 // the last one that passes the class test as the topmost child, shown;
 // null (everything hidden) when none passes.
 CPane* RaiseMainScreen(CPane* root, PaneClassTest isA);
+// The class test of a pane class.
+template <class T>
+bool IsPaneOfClass(CPane const* p)
+{
+    return dynamic_cast<T const*>(p) != nullptr;
+}
 template <class T>
 T* ReuseCachedScreen(CPane* root)
 {
-    return static_cast<T*>(RaiseMainScreen(root, [](CPane const* p) { return dynamic_cast<T const*>(p) != nullptr; }));
+    return static_cast<T*>(RaiseMainScreen(root, &IsPaneOfClass<T>));
 }
 
 // Makes `newScreen` the main screen in place of `oldScreen`: both screens'

@@ -30,6 +30,7 @@ constexpr SSwitchKind kKinds[] = {
     {"world-tour lobby", false, false},
     {"match simulation", false, false},
     {"team selection", false, false},
+    {"league play", false, false},
     {"multi-play lobby", false, false},
     {"world-cup lobby", false, false},
     {"fellowship", false, false},

@@ -22,8 +22,7 @@ CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTrans
 template <class T>
 T* SwitchMainScreen(MainScreenCreator create)
 {
-    return static_cast<T*>(SwitchMainScreen([](CPane const* p) { return dynamic_cast<T const*>(p) != nullptr; },
-                                            create));
+    return static_cast<T*>(SwitchMainScreen(&IsPaneOfClass<T>, create));
 }
 
 // The lobby's main screens that the switches reach. Each switch closes the
@@ -39,6 +38,8 @@ enum class EMainScreen {
     WorldTourLobby,
     MatchSimulation,
     TeamSelect,
+    // The league play screen, the lobby's home.
+    LeaguePlay,
     // The lobby's mode screens: closing switches ...
     MultiPlay,
     WorldCupLobby,

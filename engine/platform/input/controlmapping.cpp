@@ -61,10 +61,14 @@ bool ControllerConfigEntry::Matches(const char* wanted) const {
 }
 
 unsigned ControllerConfig::AddEntry(const std::string& name, const std::string& aliases, unsigned tables) {
+  if (name.size() > kConfigNameMax || aliases.size() > kConfigAliasesMax) return kNoEntry;
   auto e = std::make_unique<ControllerConfigEntry>();
   e->name = name;
   e->aliases = aliases;
-  for (unsigned t = 0; t < tables; ++t) e->tables.push_back(std::make_unique<ControlMappingTable>());
+  for (unsigned t = 0; t < tables; ++t) {
+    e->tables.push_back(std::make_unique<ControlMappingTable>());
+    e->tables.back()->mappings.reserve(kTableMappingsMax);
+  }
   entries_.push_back(std::move(e));
   return static_cast<unsigned>(entries_.size() - 1);
 }
@@ -74,12 +78,32 @@ ControlMappingTable* ControllerConfig::Table(unsigned entry, unsigned table) con
   return entries_[entry]->tables[table].get();
 }
 
-void ControllerConfig::AddMapping(unsigned entry, unsigned table, ControlMapping mapping) {
-  if (ControlMappingTable* t = Table(entry, table)) t->mappings.push_back(mapping);
+bool ControllerConfig::AddMapping(unsigned entry, unsigned table, ControlMapping mapping) {
+  ControlMappingTable* t = Table(entry, table);
+  if (!t || t->mappings.size() >= kTableMappingsMax || mapping.control < 0) return false;
+  t->mappings.push_back(mapping);
+  return true;
+}
+
+bool ControllerConfig::ReplaceMapping(unsigned entry, unsigned table, unsigned index, ControlMapping mapping) {
+  ControlMappingTable* t = Table(entry, table);
+  if (!t || index >= t->mappings.size() || mapping.control < 0) return false;
+  t->mappings[index] = mapping;
+  return true;
+}
+
+const char* ControllerConfig::GetAliases(unsigned entry) const {
+  return entry < entries_.size() ? entries_[entry]->aliases.c_str() : nullptr;
+}
+
+bool ControllerConfig::SetPlatform(const std::string& word) {
+  if (word.size() > kConfigPlatformMax) return false;
+  platform_ = word;
+  return true;
 }
 
 void ControllerConfig::SetDeadZone(unsigned entry, unsigned table, float deadZone) {
-  if (deadZone < 0.0f || deadZone > 1.0f) return;
+  if (!(deadZone >= 0.0f && deadZone <= 1.0f)) return;  // NaN too
   if (ControlMappingTable* t = Table(entry, table)) t->deadZone = deadZone;
 }
 

@@ -141,6 +141,11 @@ class PCDeviceManager : public InputSystem::DeviceManager {
   std::unique_ptr<InputSystem::DevicePoller> pollers_[kDeviceSlots];
 };
 
+// Gives every pad-kind slot (the keyboard pad included) table `table` of
+// the section named by its device, or of the default section; a device with
+// neither gets no mappings.
+void ApplyControllerMappingTable(InputSystem::DeviceManager& devices, const ControllerConfig* config, unsigned table);
+
 // The process-wide choice of the pad functions: decided on first use.
 bool PadLibraryAvailable();
 // Tests: forget the decision and the keyboard pad's remembered state.

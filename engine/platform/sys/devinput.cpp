@@ -3,6 +3,7 @@
 #include "engine/platform/sys/devinput.h"
 
 #include "engine/platform/sys/print.h"
+#include "engine/platform/sys/rumble.h"
 #include "engine/platform/sys/shutdown.h"
 #include "engine/platform/sys/winservices.h"
 #include "platform/window/shellwin.h"
@@ -155,6 +156,30 @@ void INPUT_init() {
 
 int INPUT_count() { return g_input.count; }
 
+CDirectInputDevice* INPUT_device(int device) {
+  return device >= 0 && device < g_input.count ? g_input.entries[device].device.get() : nullptr;
+}
+
+bool INPUT_forceFeedbackReady(int device) {
+  return INPUT_device(device) && (g_input.entries[device].flags & 1u);
+}
+
+void INPUT_setForceFeedbackReady(int device, bool ready) {
+  if (!INPUT_device(device)) return;
+  std::uint32_t& flags = g_input.entries[device].flags;
+  flags = ready ? flags | 1u : flags & ~1u;
+}
+
+int INPUT_addDevice(std::unique_ptr<CDirectInputDevice> device, std::uint32_t devType) {
+  if (!device || g_input.count >= INPUT_MAX_DEVICES) return -1;
+  Entry& e = g_input.entries[g_input.count];
+  e.device = std::move(device);
+  e.flags = 0;
+  e.state = INPUT_State{};
+  e.state.type = devType;
+  return g_input.count++;
+}
+
 void* INPUT_getstate(int device, int what) {
   if (device < 0 || device >= g_input.count || !g_input.entries[device].device) return nullptr;
   Entry& e = g_input.entries[device];
@@ -174,6 +199,8 @@ void* INPUT_getstate(int device, int what) {
 }
 
 void INPUT_shutdown() {
+  // Effects go before the devices they play on.
+  RUMBLE_releaseAll();
   for (int i = 0; i < g_input.count; ++i) {
     if (g_input.entries[i].device) g_input.entries[i].device->Unacquire();
     g_input.entries[i] = Entry{};

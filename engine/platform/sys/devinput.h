@@ -4,6 +4,7 @@
 #include "platform/dinput/dinput.h"
 
 #include <cstdint>
+#include <memory>
 
 constexpr int INPUT_MAX_DEVICES = 32;
 constexpr int INPUT_STATE_COUNT = 1;
@@ -57,6 +58,15 @@ HRESULT INPUT_poll(CDirectInputDevice* device, void* buffer, DWORD size);
 bool INPUT_describe(CDirectInputDevice* device, INPUT_Description* out);
 // The device count as INPUT_getstate(0, 1) reports it.
 int INPUT_count();
+// A listed device's DirectInput device; null beyond the list.
+CDirectInputDevice* INPUT_device(int device);
+// Whether the device's force feedback was reset for use (RUMBLE_); false
+// beyond the list.
+bool INPUT_forceFeedbackReady(int device);
+void INPUT_setForceFeedbackReady(int device, bool ready);
+// Appends a device to the list as INPUT_init lists one (tests give their
+// own); its number, or -1 when the list is full.
+int INPUT_addDevice(std::unique_ptr<CDirectInputDevice> device, std::uint32_t devType);
 
 void MOUSE_init();
 int MOUSE_setstate(int what, int value);

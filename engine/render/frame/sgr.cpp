@@ -2,6 +2,8 @@
 // settings, frames and the table of render items.
 #include "engine/render/frame/sgr.h"
 
+#include "engine/render/prim/catalogue.h"
+
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/render/device/devicecaps.h"
@@ -183,7 +185,7 @@ void SGR_init()
     textureOwners.restoreRenderTargetTextures = GWGL::RestoreDeviceObjects;
     GWLAB::SetTextureVolatileOwners(textureOwners);
     GWGL::RegisterBuiltInShaderPrograms();
-    GWLAB::RegisterPrimitiveRenderMethods();
+    GWLAB::RegisterCatalogueRenderMethods();
     GWGL::SetViewBeginListener(GWLAB::SetViewProjection);
     GWLAB::SetScreenModeApplier(ApplyShellMode);
     if (SETTINGS_getInt("WINDOWED")) {

@@ -115,7 +115,8 @@ void VertexBuffer::Update(void const* data, std::int32_t size)
 
 void VertexBuffer::CreateDevice()
 {
-    if (deviceBuffer || byteSize == 0)
+    // Without a device the system copy waits for the next reset to upload.
+    if (deviceBuffer || byteSize == 0 || !GWGL::GetDeviceHolder().Device())
         return;
     if (GWGL::GetDeviceHolder().CreateVertexBuffer(static_cast<UINT>(byteSize), D3DUSAGE_WRITEONLY, 0,
                                                    D3DPOOL_DEFAULT, &deviceBuffer, nullptr) != D3D_OK)
@@ -153,7 +154,7 @@ IndexBuffer::IndexBuffer(BufferDesc const& desc)
 
 void IndexBuffer::CreateDevice()
 {
-    if (deviceBuffer || byteSize == 0)
+    if (deviceBuffer || byteSize == 0 || !GWGL::GetDeviceHolder().Device())
         return;
     if (GWGL::GetDeviceHolder().CreateIndexBuffer(static_cast<UINT>(byteSize), D3DUSAGE_WRITEONLY,
                                                   index32 ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_DEFAULT,

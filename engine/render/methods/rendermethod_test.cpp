@@ -96,10 +96,10 @@ TEST_F(Factory, AMethodHoldsItsProgramsPixelSide)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Program(), program);
     EXPECT_EQ(program->pixelCount, before + 1);
-    // A method whose program does not exist has none.
-    RenderMethod* orphan = Get("PitchLitMow");
-    ASSERT_NE(orphan, nullptr);
-    EXPECT_EQ(orphan->Program(), nullptr);
+    // Every catalogued method finds the program of its name.
+    RenderMethod* pitch = Get("PitchLitMow");
+    ASSERT_NE(pitch, nullptr);
+    EXPECT_EQ(pitch->Program(), GWGL::FindShaderProgram("PitchLitMow"));
     DestroyRenderMethods();
     EXPECT_EQ(program->pixelCount, before);
     // Destroyed methods are made again on the next request.

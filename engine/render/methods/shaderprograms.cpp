@@ -82,6 +82,10 @@ void ShaderProgram::AcquireVertex(bool restore)
     if (restore)
         vertexCount = vertexSaved;
     DeviceHolder& holder = GetDeviceHolder();
+    if (!holder.Device()) {
+        ++vertexCount;
+        return;
+    }
     for (int i = 0; i < variantCount; ++i) {
         if (!enabled[i] || vertexShaders[i])
             continue;
@@ -136,7 +140,8 @@ void ShaderProgram::AcquirePixel(bool restore)
     if (restore)
         pixelCount = pixelSaved;
     DeviceHolder& holder = GetDeviceHolder();
-    for (int i = 0; i < variantCount; ++i) {
+    // Without a device there is nothing to make yet; the count is kept.
+    for (int i = 0; holder.Device() && i < variantCount; ++i) {
         if (!enabled[i] || pixelShaders[i])
             continue;
         if (holder.CreatePixelShader(reinterpret_cast<DWORD const*>(&m_functions[i]), &pixelShaders[i]) != D3D_OK) {
@@ -346,6 +351,7 @@ void RegisterBuiltInShaderPrograms()
     ShaderProgram::Register("DAGouraud", kDAGouraudDeclaration, kDefaultOnly, 1, daGouraud);
     ShaderProgram::Register("DATexture", kDATextureDeclaration, kDefaultOnly, 1, daTexture);
     ShaderProgram::Register("Gouraud", kGouraudDeclaration, kDefaultOnly, 1, gouraud);
+    RegisterCatalogueShaderPrograms();
 }
 
 bool BindNamedProgram(char const* name)

@@ -86,8 +86,12 @@ void ReacquireAllPixel();
 // device before its first reset).
 void AcquireUnheldVertexSides();
 
-// Registers the programs of the render methods built so far ("Gouraud",
-// "DAGouraud", "DATexture"); a second call does nothing.
+// Registers every program of the render method catalogue ("Gouraud",
+// "DAGouraud", "DATexture" and the 42 of RegisterCatalogueShaderPrograms);
+// a second call does nothing.
 void RegisterBuiltInShaderPrograms();
+void RegisterCatalogueShaderPrograms();
+// The number of programs the catalogue holds (45).
+int CatalogueProgramCount();
 
 }  // namespace GWGL

@@ -314,9 +314,8 @@ TEST_F(DeviceTest, VariantsThatDoNotCompileAreDisabled)
 // it back.
 TEST_F(DeviceTest, PackedProgramsBorrowThePackersDeclaration)
 {
-    char const* const names[] = {"default"};
-    GWGL::ShaderVariantSource const src[] = {{kVertex, kFragment}};
-    static GWGL::ShaderProgram* p = GWGL::ShaderProgram::Register("PlanarShadow", kDeclaration, names, 1, src);
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* p = GWGL::FindShaderProgram("PlanarShadow");
     ASSERT_NE(p, nullptr);
     GWLAB::StreamPacker packer(D3DDTCAPS_FLOAT16_4);
     GWLAB::SetStreamPacker(&packer);

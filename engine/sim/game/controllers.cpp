@@ -7,6 +7,8 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/players/onpitch/player.h"
 
 namespace {
 
@@ -37,7 +39,9 @@ class RecordTeams final : public MatchTeams {
   bool TeamZeroReady() override { return TEAM_getRecord(0).playerCount > 0; }
   int TeamOf(const Player* player) override { return PLAYER_team(player); }
   void AddHumanControllers(int team, int delta) override { TEAM_getRecord(team).humanControllers += delta; }
-  void SetPlayerController(Player*, int) override {}
+  void SetPlayerController(Player* player, int slot) override {
+    if (player) player->controller = (slot >= 0 && slot < kControllerSlots) ? &g_slots[slot] : nullptr;
+  }
   bool HasController(const Player* player) override {
     for (const ControllerSlot& s : g_slots)
       if (s.player == player) return true;
@@ -53,7 +57,7 @@ class RecordTeams final : public MatchTeams {
     return nullptr;
   }
   void SetMatchFlag(std::uint32_t flag) override { GAME_flow().matchFlags |= flag; }
-  void RequestSubstitution(int, std::int32_t, std::int32_t) override {}
+  void RequestSubstitution(int team, std::int32_t keyA, std::int32_t keyB) override { SUBS_request(team, keyA, keyB); }
   void WriteBackTeam(int team) override { TEAM_writeBack(team); }
 };
 

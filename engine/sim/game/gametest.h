@@ -9,6 +9,7 @@
 
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/match/cmdq.h"
@@ -20,10 +21,8 @@ class GameTest : public ::testing::Test {
 
   void SetUp() override {
     Settings& s = Settings::Instance();
-    s.SetFloat("FIELD_LENGTH", 5040.0f);
-    s.SetFloat("FIELD_WIDTH", 3264.0f);
+    HEADLESS_setPitch();
     s.SetInt("OPTIONS/HALF_LENGTH", 30);
-    s.SetFloat("BALL_GRAVITY", 0.36f);
     EVENTBUS_clear();
     CMDQ_free();
     recorded().clear();

@@ -1,6 +1,7 @@
 // The headless match run.
 #include "engine/sim/game/matchrun.h"
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/cmdq.h"
@@ -9,6 +10,21 @@ namespace {
 constexpr std::int32_t kOneTick = 0x10000;
 constexpr std::int32_t kSixtiethsPerTick = 0x3C0000 / 50;
 }  // namespace
+
+void HEADLESS_setPitch() {
+  Settings& s = Settings::Instance();
+  s.SetFloat("FIELD_LENGTH", 5040.0f);
+  s.SetFloat("FIELD_WIDTH", 3264.0f);
+  s.SetFloat("BALL_GRAVITY", 0.36f);
+}
+
+HeadlessSettings::HeadlessSettings(std::int32_t halfLength) {
+  const std::size_t bytes = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
+  block_.resize(bytes / 8 + 1);
+  Settings::Instance().Init(Settings::kEngineEntries, block_.data(), bytes, nullptr);
+  HEADLESS_setPitch();
+  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", halfLength);
+}
 
 bool GAME_matchOver() {
   const std::uint32_t f = GAME_flow().flowFlags;

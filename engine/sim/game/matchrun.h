@@ -5,6 +5,7 @@
 // results and shutdown. The headless driver, the tests, the benchmark and
 // the back end's match simulation share it.
 #include <cstdint>
+#include <vector>
 
 class GameMatchRun {
  public:
@@ -23,6 +24,22 @@ class GameMatchRun {
  private:
   bool over_ = false;
   std::int32_t ticks_ = 0;
+};
+
+// The pitch of the headless runs, benchmarks and tests: 5040 by 3264 units,
+// the ball's gravity 0.36; into the installed settings store.
+void HEADLESS_setPitch();
+
+// A settings store of the engine's size for a headless run, installed with
+// the headless pitch and the half length (OPTIONS/HALF_LENGTH).
+class HeadlessSettings {
+ public:
+  explicit HeadlessSettings(std::int32_t halfLength);
+  HeadlessSettings(const HeadlessSettings&) = delete;
+  HeadlessSettings& operator=(const HeadlessSettings&) = delete;
+
+ private:
+  std::vector<std::uint64_t> block_;
 };
 
 // flowFlags of an ended match: halted with no further period.

@@ -48,6 +48,12 @@ void SampleTeamProvider::FillTeam(TEAM_DATA_T* block, std::int32_t teamId, bool)
     e.preferredPosition = i < 11 ? kStarterPositions[i] : kStarterPositions[1 + (i % 10)];
     e.starter = i < 11;
     e.height = 170 + std::int32_t(Step(&seed) % 25);
+    // Every squad starts fresh: the fatigue, cards and removals a match
+    // writes into the entries are not carried into the next match.
+    e.condition = 0;
+    e.booked = e.sentOff = 0;
+    e.unavailable = 0;
+    e.leftAt = 0;
     for (int a = 0; a < kAttributeCount; ++a) {
       const std::int8_t v = std::int8_t(40 + Step(&seed) % 56);
       e.baseAttributes[a] = e.baseAttributes[kAttributeCount + a] = v;

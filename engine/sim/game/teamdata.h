@@ -11,6 +11,8 @@ constexpr int kAttributeCount = 37;
 constexpr int kTeamStatCount = 25;
 constexpr int kShootoutSlots = 11;
 constexpr std::int32_t kSlotSubstitute = 32;
+// Per-player match statistics (their indexes: engine/sim/match/rules/stats.h).
+constexpr int kPlayerStatCount = 48;
 
 // Team statistics used here (match-record order).
 enum : int { TS_GOALS = 4, TS_PENALTY_GOALS = 12, TS_POSSESSION = 17, TS_RESULT = 24 };
@@ -44,6 +46,9 @@ struct PLAYER_DATA_T {
   std::int8_t baseAttributes[74];
   std::int8_t attributes[kAttributeCount];
   std::int32_t assignedOpponentKey;
+  std::uint8_t footFlag;     // 1: left-footed
+  std::uint8_t injuredPart;  // 0 lower body, 1 upper body
+  std::int32_t stats[kPlayerStatCount];
 };
 
 struct TEAM_DATA_T {

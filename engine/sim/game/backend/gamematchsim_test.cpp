@@ -6,6 +6,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/eventbus.h"
 
 namespace {
@@ -26,13 +27,11 @@ TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
 TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   TestSettingsStore store;
   Settings& s = Settings::Instance();
-  s.SetFloat("FIELD_LENGTH", 5040.0f);
-  s.SetFloat("FIELD_WIDTH", 3264.0f);
-  s.SetFloat("BALL_GRAVITY", 0.36f);
+  HEADLESS_setPitch();
   s.SetInt("OPTIONS/HALF_LENGTH", 30);
   s.SetInt("HALF_SECONDS", 5);
-  // No added time and no play-on: each half ends in the second after its
-  // five (the clock ends a period only once its time is past).
+  // No added time and no play-on: each half's time is up in the second
+  // after its five (the clock ends a period only once its time is past).
   s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
   EVENTBUS_clear();
   MAIN_MatchSim& sim = MAIN_matchSim();
@@ -51,8 +50,11 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   EXPECT_TRUE(GAME_backEndSim().ResultsWritten());
   EXPECT_EQ(sim.Score(0), 0);
   EXPECT_EQ(sim.Score(1), 0);
-  EXPECT_GE(sim.TicksRun(), 2 * 6 * 50);
-  EXPECT_LE(sim.TicksRun(), 2 * 6 * 50 + 4);
+  // Each period's end plays the referee's end-of-period sequence: more than
+  // 40 ticks to the whistle, more than 20 more to the hold.
+  constexpr int kEndOfPeriodTicks = 41 + 21;
+  EXPECT_GE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks));
+  EXPECT_LE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks) + 4);
   EVENTBUS_clear();
 }
 

@@ -76,14 +76,8 @@ int main(int argc, char** argv) {
   }
   if (every < 1 || (scenario != "halves" && scenario != "shootout" && scenario != "recorded")) return Usage();
 
-  const std::size_t bytes = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
-  std::vector<std::uint64_t> block(bytes / 8 + 1);
+  HeadlessSettings settings(scenario == "halves" ? 30 : 5);
   Settings& s = Settings::Instance();
-  s.Init(Settings::kEngineEntries, block.data(), bytes, nullptr);
-  s.SetFloat("FIELD_LENGTH", 5040.0f);
-  s.SetFloat("FIELD_WIDTH", 3264.0f);
-  s.SetFloat("BALL_GRAVITY", 0.36f);
-  s.SetInt("OPTIONS/HALF_LENGTH", scenario == "halves" ? 30 : 5);
   if (scenario == "shootout") s.SetInt("TIEMODE", 2);
 
   SampleTeamProvider provider;

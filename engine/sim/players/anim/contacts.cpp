@@ -629,8 +629,12 @@ void ContactPoleInstance::SetTarget(float parameter, float direction) {
   chosen_ = ChooseComposite(pole_, parameter, direction, nullptr);
 }
 
+const CompositeSequence* ContactPoleInstance::GetChosenComposite() const {
+  return ChooseComposite(pole_, parameter_, direction_, nullptr);
+}
+
 const CannedSequence* ContactPoleInstance::GetChosenMember() const {
-  const CompositeSequence* c = ChooseComposite(pole_, parameter_, direction_, nullptr);
+  const CompositeSequence* c = GetChosenComposite();
   return c ? c->NearestMember(parameter_) : nullptr;
 }
 

@@ -188,6 +188,8 @@ class ContactPoleInstance : public SequenceInstance {
 
   void SetTarget(float parameter, float direction);
   const CannedSequence* GetChosenMember() const;
+  // The composite the pole gives for the instance's parameter and direction.
+  const CompositeSequence* GetChosenComposite() const;
   const SequenceList* Pole() const { return pole_; }
   const CompositeSequence* Chosen() const { return chosen_; }
   float Parameter() const { return parameter_; }

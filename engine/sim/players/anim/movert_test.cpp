@@ -607,8 +607,9 @@ TEST(CompositeSequence, ClampsAndPolesChoose) {
   EXPECT_EQ(ChooseComposite(pole, 8, 0.25f, &fits), co);
   EXPECT_TRUE(fits);
   EXPECT_EQ(ChooseMember(pole, 8, 0.25f, nullptr), bank.GetCanned(1));
-  SeqInstPtr inst = MakeInstance<ContactPoleInstance>(pole, 8.0f, 0.25f, 1.0f, 0.0f, false);
+  auto inst = MakeInstance<ContactPoleInstance>(pole, 8.0f, 0.25f, 1.0f, 0.0f, false);
   ASSERT_TRUE(inst);
+  EXPECT_EQ(inst->GetChosenComposite(), co);
   inst->Start({0, 0, 0}, 0);
   EXPECT_FLOAT_EQ(inst->GetRemainingTime(), 30) << "the chosen composite's first member's duration";
 }

@@ -1,0 +1,125 @@
+// The synthetic match scene (22 players, 3 officials, ball, pitch, two
+// goals, stadium ring) on llvmpipe at 640 × 480, beside the frame core's
+// empty frame: time per frame, with the draw calls and the device's state
+// calls of a frame as counters.
+#include "engine/data/db/dbfile.h"
+#include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/methods/quality.h"
+#include "engine/render/world/match/matchscene.h"
+#include "engine/render/world/worldsetup.h"
+#include "platform/d3d9/d3d9test.h"
+#include "platform/window/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Bench final : public WV_Services {
+public:
+    std::int32_t TeamId(int side) override { return side == 0 ? 101 : 102; }
+    std::int32_t TeamRecordFirstWord(int) override { return 13; }
+    void Camera(WV_CAMERA* c) override
+    {
+        *c = WV_CAMERA {{0.0f, 1700.0f, -4300.0f}, {0.0f, 0.0f, -300.0f}, {0, 0, 0}, 1.1f, 10.0f, 30000.0f};
+        WV_aimCamera(c);
+    }
+    void FramePositions(float (*people)[3], float* ball, float* q) override
+    {
+        for (int i = 0; i < WV_PEOPLE; ++i) {
+            people[i][0] = float((i % 5) * 700 - 1400);
+            people[i][1] = 0.0f;
+            people[i][2] = float((i / 5) * 900 - 2000);
+        }
+        ball[0] = ball[1] = ball[2] = 0.0f;
+        q[0] = q[1] = q[2] = 0.0f, q[3] = 1.0f;
+    }
+};
+
+struct Screen {
+    EngineDataFolder data;
+    Bench match;
+    Tabrin::Database::MemoryDisk disk;
+    std::vector<std::uint8_t> cache;
+    Tabrin::Database::DatabaseRef db;
+    HWND host = nullptr;
+
+    explicit Screen(std::vector<std::uint8_t> world) : disk(std::move(world))
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!data.Open("ob2_benchscene_"))
+            std::abort();
+        fs::copy(OB2_SAMPLE_SCENE, data.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        cache.assign(disk.Bytes().size() + 1, 0);
+        db = Tabrin::Database::CreateDatabase(&disk, cache.data(), std::uint32_t(disk.Bytes().size()), 4096, true);
+        Tabrin::Database::MakeCurrent(db.Get());
+        Settings::Instance().SetInt("WINDOWED", 1);
+        Settings::Instance().SetInt("STADIUM", 1);
+        InitWindowing();
+        host = CreateWindowExW(0, u"bench", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, DefWindowProcW, nullptr);
+        GWLAB::Display().hostWindow = host;
+        SGR_init();
+        SGR_setDisplayMode(640, 480, 1, 24, 32);
+        if (!GWGL::GetDeviceHolder().Device())
+            std::abort();
+        WV_setServices(&match);
+        wv_loadColourTable();
+        WV_initForBEFromDB();
+        WV_initForBE();
+        matchscene_init();
+        matchscene_postLoad();
+    }
+};
+
+std::vector<std::uint8_t> WorldTables()
+{
+    std::ifstream in(fs::path(OB2_SAMPLE_SCENE) / "data2/world.db", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Screen& TheScreen()
+{
+    static Screen screen(WorldTables());
+    return screen;
+}
+
+void SgrEmptyFrame(benchmark::State& state)
+{
+    TheScreen();
+    SGR_endFrame();
+    for (auto _ : state) {
+        SGR_beginFrame(true);
+        SGR_endFrame();
+    }
+}
+BENCHMARK(SgrEmptyFrame)->Unit(benchmark::kMillisecond);
+
+void MatchSceneFrame(benchmark::State& state)
+{
+    TheScreen();
+    std::uint32_t draws = 0, states = 0;
+    for (auto _ : state) {
+        unsigned const before = D3D9TestStateCallCount();
+        WV_update();
+        wv_refreshDirtyPlayers();
+        matchscene_renderFrame();
+        draws = GWGL::GetDrawCounters().drawCalls;
+        states = D3D9TestStateCallCount() - before;
+    }
+    state.counters["draws"] = draws;
+    state.counters["stateCalls"] = states;
+}
+BENCHMARK(MatchSceneFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The main bar's event menu.
+#include "client/screens/lobby/eventmenu.h"
+
+#include "client/core/app/log.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/ui/notice/webview.h"
+#include "platform/base/utf.h"
+
+PEventMenu::PEventMenu() : CRolloutSuicidePane(kEventMenuLayout, 6) {}
+
+bool OpenEventPage(std::u16string const& address)
+{
+    if (!IsWebAddress(address)) {
+        LogInfo("[PEventMenu] not a web address: the event page stays closed");
+        return false;
+    }
+    LobbyHost().OpenScreen("event page popup");
+    return true;
+}
+
+int PEventMenu::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) != 1)
+        return CRolloutSuicidePane::OnChildBtnClicked(id, param);
+    ZRef<PEventMenu> keep(this);
+    ILobbyHost& h = LobbyHost();
+    switch (CPaneID::GetIndex(id, 0)) {
+    case kEventNotice:
+        if (h.IsFeatureOn(24) && !h.EventPageAddress().empty())
+            OpenEventPage(h.EventPageAddress());
+        EndDialog(-1);
+        return 0;
+    case kGuide:
+        if (CMainBar* bar = CMainBar::GetInstance())
+            bar->OpenGuide();
+        EndDialog(-1);
+        return 0;
+    default: return 0;
+    }
+}
+
+void OpenEventMenu(CPane* opener)
+{
+    if (!opener)
+        return;
+    ZRef<PEventMenu> menu = new PEventMenu();
+    if (!menu->Create(1))
+        return;
+    const PANERECT b = opener->GetRectOnRoot();
+    const PANERECT m = menu->GetRect();
+    const int x = b.left + ((b.right - b.left) / 2 - (m.right - m.left) / 2);
+    const int y = b.top - 5 - (m.bottom - m.top);
+    menu->SetPosition(x, y, 0);
+    menu->m_openerArea = {b.left, y + (m.bottom - m.top), b.right, b.bottom};
+    menu->DoModal();
+}

@@ -1,0 +1,181 @@
+#pragma once
+// Shared by the lobby's tests: the sample layouts and guide script in a
+// Korean region, the lobby's main pane as the root, a host whose answers the
+// test sets, a connection that records every message, a scripted modal loop
+// and a fake clock.
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainpane.h"
+#include "client/screens/login/option_test_support.h"
+#include "client/ui/common/modal_test_support.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/common/screenswitch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CTestLobbyHost : public ILobbyHost {
+public:
+    int FeatureValue(int f) override
+    {
+        auto it = features.find(f);
+        return it == features.end() ? 0 : it->second;
+    }
+    int Nation() override { return nation; }
+    std::u16string Localize(std::u16string const& s) override { return s; }
+    SYSTEMTIME LocalTime() override { return local; }
+    SYSTEMTIME ServerTime() override { return server; }
+    DWORD Milliseconds() override { return ms; }
+    bool InLobby() override { return inLobby; }
+    SYSTEMTIME LoginTime() override { return login; }
+    bool HasLeague() override { return league; }
+    std::int32_t TeamId() override { return teamId; }
+    std::uint32_t LP() override { return lp; }
+    std::uint16_t StarPointsHalf() override { return stars; }
+    std::uint32_t GP() override { return gp; }
+    int ReturnedTrainees() override { return trainees; }
+    std::int32_t ManagerExperience() override { return experience; }
+    int ManagerLevel() override { return level; }
+    std::int32_t LevelExperience(int l) override { return l * 100; }
+    std::u16string ManagerName() override { return u"박감독"; }
+    std::uint32_t MyUserNumber() override { return 1001; }
+    std::int64_t OwnedItemCount(std::uint32_t code) override
+    {
+        auto it = owned.find(code);
+        return it == owned.end() ? -1 : it->second;
+    }
+    SYSTEMTIME ShopNewItemsDate() override { return shopDate; }
+    bool HasOwnClub() override { return club; }
+    bool IsPCRoom() override { return pcRoom; }
+    std::u16string EventPageAddress() override { return eventPage; }
+    std::u16string EventMenuText() override { return eventMenuText; }
+    bool TimeRewardRunning() override { return rewardRunning; }
+    bool ReadVersionValue(std::uint32_t& v) override
+    {
+        v = version;
+        return version != 0;
+    }
+    int GameType() override { return gameType; }
+    bool IsWorldCupSingle() override { return worldCupSingle; }
+    bool HasRoomFlagsAB() override { return false; }
+    int MySlot() override { return 'M'; }
+    bool TeamHasGoalkeeper() override { return goalkeeper; }
+    bool TeamValues(std::uint32_t& later, std::uint32_t& earlier) override
+    {
+        later = 0x2222;
+        earlier = 0x1111;
+        return true;
+    }
+    bool HasRunningEvent(int id) override { return events.count(id) != 0; }
+    int CheckPendingInvites(int) override { return invites; }
+    int CheckExpiringContracts(CPane*) override { return contracts; }
+    bool SquadPassesForMatch() override { return squadOk; }
+    int ServerKind() override { return serverKind; }
+    int ChannelKind() override { return channelKind; }
+    bool ShowMessage(std::u16string const& text, int kind) override
+    {
+        boxes.push_back(text);
+        kinds.push_back(kind);
+        if (answers.empty())
+            return true;
+        bool a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    void ShowModelessMessage(std::u16string const& text) override { boxes.push_back(text); }
+    void SetReturnTarget(CPane*, int server, std::uint32_t token, int, int) override
+    {
+        returnTargets.push_back({server, static_cast<int>(token)});
+    }
+    void OpenScreen(char const* what) override { opened.push_back(what); }
+
+    std::map<int, int> features;
+    int nation = 0;
+    SYSTEMTIME local {2026, 12, 0, 19, 12, 0, 0, 0}, server {2026, 12, 0, 19, 12, 0, 0, 0}, login {};
+    SYSTEMTIME shopDate {};
+    DWORD ms = 100000;
+    bool inLobby = true, league = true, club = false, pcRoom = false, rewardRunning = false, worldCupSingle = false,
+         goalkeeper = true, squadOk = true;
+    std::int32_t teamId = 20, experience = 250;
+    std::uint32_t lp = 1234567, gp = 5000, version = 0;
+    std::uint16_t stars = 7;
+    int trainees = 0, level = 2, gameType = 9, invites = 1, contracts = 1, serverKind = 0, channelKind = 0;
+    std::map<std::uint32_t, std::int64_t> owned;
+    std::set<int> events;
+    std::u16string eventPage, eventMenuText;
+    std::vector<std::u16string> boxes;
+    std::vector<int> kinds;
+    std::vector<bool> answers;
+    std::vector<std::pair<int, int>> returnTargets;
+    std::vector<std::string> opened;
+};
+
+// A screen switch's creator of a stand-in full screen: null when its layout
+// did not load.
+template <class T>
+CPane* MakeScreen()
+{
+    ZRef<T> s = new T();
+    return s->Create(0) ? s.get() : nullptr;
+}
+
+// The sample layouts and the guide script, a main pane as root, the host,
+// the connection and the modal loop installed.
+class LobbySuite : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        std::map<std::string, std::string> files = SampleLayoutFiles();
+        std::ifstream lua(TestSourceDir() / "data/sample/lua/reference.lua", std::ios::binary);
+        files["lua/reference.lua"] = std::string(std::istreambuf_iterator<char>(lua), {});
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        main = new CMainPane();
+        ASSERT_TRUE(pm->CreateRoot(main));
+        SetLobbyHost(&host);
+        SetClientConnectionForTesting(&connection);
+        SetSlideFramePump([this] { clock.Advance(125); });
+        SetCtrlEffectPlayer([](int) {});
+        loop.InstallModalLoop();
+        SetHeadlessBoxAnswering(false);
+    }
+    void TearDown() override
+    {
+        SetModalLoop({});
+        SetLobbyHost(nullptr);
+        SetClientConnectionForTesting(nullptr);
+        SetSlideFramePump(nullptr);
+        SetCtrlEffectPlayer(nullptr);
+        main = nullptr;
+        DeletePaneSingletons();
+        region.reset();
+    }
+    // An incoming message as the panes get it (the id read).
+    static CInPacket Incoming(CSendPacket const& p)
+    {
+        CInPacket in(p);
+        in.ReadU16();
+        return in;
+    }
+    int Sent(WORD id) const { return connection.Count(id); }
+    std::vector<std::uint8_t> LastBody(WORD id) const
+    {
+        for (auto it = connection.sent.rbegin(); it != connection.sent.rend(); ++it)
+            if (it->id == id)
+                return it->fields;
+        return {};
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    ZRef<CMainPane> main;
+    CTestLobbyHost host;
+    CAllMessagesConnection connection;
+    ScriptedModalLoop loop;
+    TestClock clock;
+};

@@ -1,0 +1,244 @@
+// The lobby's reach into the rest of the client, over the landed records.
+#include "client/screens/lobby/lobbyhost.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/useritems.h"
+#include "client/data/static/features.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/channelmigration.h"
+#include "client/screens/login/accountpane.h"
+#include "client/core/app/services.h"
+#include "client/net/packet.h"
+#include "client/ui/common/eventmessages.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/common/timebasedreward.h"
+#include "platform/base/clocks.h"
+#include "platform/registry/registry.h"
+
+namespace {
+
+ILobbyHost g_defaultHost;
+ILobbyHost* g_host = nullptr;
+bool g_lobbyEntered = false;
+
+std::shared_ptr<COBLeagueContext> League()
+{
+    auto* source = dynamic_cast<CLeagueContextSource*>(CMyInfo::GetInstance()->m_league);
+    return source ? source->GetContext() : nullptr;
+}
+
+} // namespace
+
+void SetLobbyHost(ILobbyHost* host) { g_host = host; }
+ILobbyHost& LobbyHost() { return g_host ? *g_host : g_defaultHost; }
+
+void SetLobbyEntered(bool entered) { g_lobbyEntered = entered; }
+bool IsLobbyEntered() { return g_lobbyEntered; }
+
+std::u16string LobbyText(char16_t const* source) { return LobbyHost().Localize(source); }
+
+void SetPaneText(CPane* p, std::u16string const& text)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(p))
+        t->SetText(text, 1);
+    else if (auto* b = dynamic_cast<CRawBtnCtrl*>(p))
+        b->SetText(text, 0);
+}
+
+double SecondsBetween(SYSTEMTIME const& a, SYSTEMTIME const& b) { return SystemTimeDiffSeconds(b, a); }
+
+int ILobbyHost::FeatureValue(int feature) { return GetFeatureMap()->GetValue(static_cast<eFeatures>(feature)); }
+int ILobbyHost::Nation() { return GetNationCode(); }
+std::u16string ILobbyHost::Localize(std::u16string const& source) { return Localized(source); }
+
+SYSTEMTIME ILobbyHost::LocalTime()
+{
+    SYSTEMTIME t {};
+    GetLocalTime(&t);
+    return t;
+}
+
+SYSTEMTIME ILobbyHost::ServerTime()
+{
+    SYSTEMTIME t {};
+    return GetServerTime(t);
+}
+
+DWORD ILobbyHost::Milliseconds() { return timeGetTime(); }
+
+bool ILobbyHost::InLobby() { return IsLobbyEntered(); }
+
+SYSTEMTIME ILobbyHost::LoginTime()
+{
+    // The session keeps no login time of its own: the lobby's first entry
+    // stands for it (see the main pane's message 11).
+    static SYSTEMTIME t {};
+    static bool taken = false;
+    if (!taken && IsLobbyEntered()) {
+        t = ServerTime();
+        taken = true;
+    }
+    return t;
+}
+
+bool ILobbyHost::HasLeague() { return League() != nullptr; }
+std::int32_t ILobbyHost::TeamId() { auto l = League(); return l ? l->GetTeamId() : 0; }
+std::uint32_t ILobbyHost::LP() { auto l = League(); return l ? l->m_teamBlock.lp : 0; }
+std::uint16_t ILobbyHost::StarPointsHalf() { auto l = League(); return l ? l->m_teamBlock.starPoints : 0; }
+std::uint32_t ILobbyHost::GP() { auto l = League(); return l ? l->m_teamBlock.gp : 0; }
+int ILobbyHost::ReturnedTrainees() { auto l = League(); return l ? l->CountReturnedTrainees(ServerTime()) : 0; }
+
+namespace {
+
+// The account's slot of the team being played (the league context's team).
+SManagerSlot const* CurrentSlot()
+{
+    auto l = League();
+    if (!l)
+        return nullptr;
+    for (SManagerSlot const& slot : GetLoginSession().teams)
+        if (static_cast<std::int32_t>(slot.teamId) == l->GetTeamId())
+            return &slot;
+    return nullptr;
+}
+
+} // namespace
+
+std::int32_t ILobbyHost::ManagerExperience()
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    if (me->m_user && me->m_user->managerExperience)
+        return me->m_user->managerExperience;
+    SManagerSlot const* slot = CurrentSlot();
+    return slot ? static_cast<std::int32_t>(slot->managerExperience) : 0;
+}
+
+int ILobbyHost::ManagerLevel()
+{
+    COBPermanentData* data = COBPermanentData::Published();
+    return data ? data->GetManagerLevel(ManagerExperience()) : GetMyManagerLevel();
+}
+
+std::int32_t ILobbyHost::LevelExperience(int level)
+{
+    COBPermanentData* data = COBPermanentData::Published();
+    return data ? data->GetManagerLevelExp(static_cast<std::int16_t>(level)) : 0;
+}
+
+std::u16string ILobbyHost::ManagerName()
+{
+    ZXStringW n = CMyInfo::GetInstance()->GetNickname();
+    if (n.GetLength() == 0)
+        if (SManagerSlot const* slot = CurrentSlot())
+            return std::u16string(slot->managerName);
+    return std::u16string(n.c_str(), static_cast<std::size_t>(n.GetLength()));
+}
+
+std::uint32_t ILobbyHost::MyUserNumber()
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    return me->m_user && me->m_user->userId ? me->m_user->userId : GetLoginSession().userNumber;
+}
+
+std::int64_t ILobbyHost::OwnedItemCount(std::uint32_t code)
+{
+    CUserItemPool* pool = CUserItemPool::Published();
+    OBUserInventory* item = pool ? pool->FindItem(code) : nullptr;
+    return item && item->ItemCode() == code ? item->Count() : -1;
+}
+
+SYSTEMTIME ILobbyHost::ShopNewItemsDate() { return SYSTEMTIME {}; }
+bool ILobbyHost::HasOwnClub() { return false; }
+
+bool ILobbyHost::IsPCRoom()
+{
+    CClientApp* app = GetClientApp();
+    return app && app->IsPCRoom();
+}
+
+bool ILobbyHost::TimeRewardRunning()
+{
+    CTimeBasedRewardClientMgr* m = CTimeBasedRewardClientMgr::Published();
+    return m && m->IsInWindow() && m->received < CTimeBasedRewardClientMgr::kMaxRewardsPerDay;
+}
+
+std::u16string ILobbyHost::EventPageAddress() { return {}; }
+std::u16string ILobbyHost::EventMenuText() { return {}; }
+
+bool ILobbyHost::ReadVersionValue(std::uint32_t& value)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\parvel\\REZEREZUZI2", &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = sizeof(value);
+    const LONG r = RegQueryValueExW(key, u"Version", &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(value);
+}
+
+int ILobbyHost::GameType() { return CGameContext::GetInstance()->gameType; }
+
+bool ILobbyHost::IsWorldCupSingle()
+{
+    CGameContext* g = CGameContext::GetInstance();
+    return g->gameType == 3 && g->roomFlagA == 0;
+}
+
+bool ILobbyHost::HasRoomFlagsAB()
+{
+    CGameContext* g = CGameContext::GetInstance();
+    return g->roomFlagA != 0 && g->roomFlagB != 0;
+}
+
+int ILobbyHost::MySlot() { return CGameContext::GetInstance()->GetMySlot(); }
+bool ILobbyHost::TeamHasGoalkeeper() { return true; }
+
+bool ILobbyHost::TeamValues(std::uint32_t& later, std::uint32_t& earlier)
+{
+    later = earlier = 0;
+    return false;
+}
+
+bool ILobbyHost::HasRunningEvent(int id)
+{
+    for (SGuideListEntry const& e : CGuideEventList::Get().Copy())
+        if (e.kind == id)
+            return true;
+    return false;
+}
+
+int ILobbyHost::CheckPendingInvites(int) { return 1; }
+int ILobbyHost::CheckExpiringContracts(CPane*) { return 1; }
+bool ILobbyHost::SquadPassesForMatch() { return true; }
+bool ILobbyHost::CoopPenaltyCheck() { return true; }
+bool ILobbyHost::SuperTournamentJoined() { return false; }
+int ILobbyHost::ServerKind() { return 0; }
+int ILobbyHost::ChannelKind() { return 0; }
+
+bool ILobbyHost::ShowMessage(std::u16string const& text, int kind) { return ShowMessageBox(text, kind); }
+void ILobbyHost::ShowModelessMessage(std::u16string const& text) { ShowModelessMessageBox(text); }
+
+void ILobbyHost::Send(CSendPacket const& packet)
+{
+    std::uint8_t const* p = packet.GetPayload();
+    const std::uint32_t n = packet.GetLength();
+    if (IClientConnection* c = GetClientConnection(); c && n >= 2)
+        c->SendMessage(static_cast<WORD>(p[0] | p[1] << 8), p + 2, n - 2);
+}
+
+void ILobbyHost::SetReturnTarget(CPane* screen, int server, std::uint32_t token, int a, int b)
+{
+    CChannelMigration::GetInstance()->SetReturnTarget(screen, server, token, a, b);
+}
+
+void ILobbyHost::OpenScreen(char const* what) { LogInfo("[lobby] open %s", what); }

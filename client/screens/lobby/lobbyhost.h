@@ -1,0 +1,130 @@
+#pragma once
+// What the lobby's root pane, drop-down menus, main bar, memo box and guide
+// reach of the client's other subsystems. The default reads the landed
+// records (feature switches, nation, league context, item pool, shop, game
+// context, server clock) and answers as the client does when a subsystem is
+// absent (no club, no pending invitation, no squad problem). Tests install
+// their own.
+#include "platform/base/wintypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CPane;
+class CSendPacket;
+
+class ILobbyHost {
+public:
+    virtual ~ILobbyHost() = default;
+
+    // ---- switches and region
+    virtual int FeatureValue(int feature);
+    bool IsFeatureOn(int feature) { return FeatureValue(feature) != 0; }
+    virtual int Nation();
+    // The string-table translation of a source text.
+    virtual std::u16string Localize(std::u16string const& source);
+
+    // ---- clocks (a SYSTEMTIME each; the default reads the system and the
+    // server clock) and the millisecond timer
+    virtual SYSTEMTIME LocalTime();
+    virtual SYSTEMTIME ServerTime();
+    virtual DWORD Milliseconds();
+
+    // ---- the local user
+    virtual bool InLobby();
+    virtual SYSTEMTIME LoginTime();
+    virtual bool HasLeague();
+    virtual std::int32_t TeamId();
+    virtual std::uint32_t LP();
+    virtual std::uint16_t StarPointsHalf();
+    virtual std::uint32_t GP();
+    virtual int ReturnedTrainees();
+    virtual std::int32_t ManagerExperience();
+    virtual int ManagerLevel();
+    // The experience a level needs (the static manager table).
+    virtual std::int32_t LevelExperience(int level);
+    virtual std::u16string ManagerName();
+    virtual std::uint32_t MyUserNumber();
+    // The count of the user's active entry of the code; -1 when not owned.
+    virtual std::int64_t OwnedItemCount(std::uint32_t code);
+    // The shop catalogue's new-items date (year 0: none).
+    virtual SYSTEMTIME ShopNewItemsDate();
+    virtual bool HasOwnClub();
+    virtual bool IsPCRoom();
+    // The event-page address and the event-menu text of the user data.
+    virtual std::u16string EventPageAddress();
+    virtual std::u16string EventMenuText();
+    // The time-based reward event runs and the day's rewards are not all taken.
+    virtual bool TimeRewardRunning();
+    // The registry's "Version" value (Japan); false when unreadable.
+    virtual bool ReadVersionValue(std::uint32_t& value);
+
+    // ---- the room and match context
+    virtual int GameType();
+    virtual bool IsWorldCupSingle();
+    virtual bool HasRoomFlagsAB();
+    // The local user's room slot code ('M' when none).
+    virtual int MySlot();
+    // Whether the game context's team has a player whose first position
+    // code is 0; true without a team (nothing to warn about).
+    virtual bool TeamHasGoalkeeper();
+    // The two 32-bit values of the game context's team (later first);
+    // false without a team.
+    virtual bool TeamValues(std::uint32_t& later, std::uint32_t& earlier);
+
+    // ---- the running-event list (message 151)
+    virtual bool HasRunningEvent(int id);
+
+    // ---- checks owned by other subsystems
+    virtual int CheckPendingInvites(int kind);
+    virtual int CheckExpiringContracts(CPane* screen);
+    virtual bool SquadPassesForMatch();
+    virtual bool CoopPenaltyCheck();
+    virtual bool SuperTournamentJoined();
+    virtual int ServerKind();
+    virtual int ChannelKind();
+    // The World Tour request flag and the last request time.
+    bool worldTourRequestFlag = true;
+    DWORD worldTourLastRequest = 0;
+
+    // ---- effects
+    // A message box of the kind (1 OK, 3 OK and Cancel); true for OK.
+    virtual bool ShowMessage(std::u16string const& text, int kind);
+    virtual void ShowModelessMessage(std::u16string const& text);
+    // Straight to the connection.
+    virtual void Send(CSendPacket const& packet);
+    // The channel migration's return target (the fellowship move).
+    virtual void SetReturnTarget(CPane* screen, int server, std::uint32_t token, int a, int b);
+    // What other subsystems open; the default logs.
+    virtual void OpenScreen(char const* what);
+};
+
+// The installed host; the default when none is installed (null restores it).
+void SetLobbyHost(ILobbyHost* host);
+ILobbyHost& LobbyHost();
+
+// The lobby-entered flag: set when the lobby entry (message 11) is read,
+// cleared by the re-login answer (message 5).
+void SetLobbyEntered(bool entered);
+bool IsLobbyEntered();
+
+// "%d" style formatting of a source text through the string table (the
+// translation is checked against the arguments).
+std::u16string LobbyText(char16_t const* source);
+template <class... A>
+std::u16string LobbyFormat(char16_t const* source, A const&... args);
+
+// A text control's text or a button's caption; other panes are left alone.
+void SetPaneText(CPane* pane, std::u16string const& text);
+
+// Seconds from a to b (b later: positive).
+double SecondsBetween(SYSTEMTIME const& a, SYSTEMTIME const& b);
+
+#include "client/core/app/localizedtext.h"
+template <class... A>
+std::u16string LobbyFormat(char16_t const* source, A const&... args)
+{
+    ZXString<char16_t> s = FormatLocalized(source, args...);
+    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
+}

@@ -1,0 +1,212 @@
+// The lobby's frame as the rest of the client reaches it.
+#include "client/screens/lobby/lobbyservices.h"
+
+#include "client/core/app/log.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/shop.h"
+#include "client/data/managers/useritems.h"
+#include "client/screens/lobby/baritems.h"
+#include "client/net/clientsocket.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/guide.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/mainpane.h"
+#include "client/screens/lobby/memobox.h"
+#include "client/ui/common/eventmessages.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/common/screenswitch.h"
+
+#include <sstream>
+
+namespace {
+
+int g_catalogueLocks = 0;
+
+
+CPane* NewLeaguePlay()
+{
+    ZRef<CLeaguePlayPane> pane = new CLeaguePlayPane();
+    if (!pane->Create(0))
+        return nullptr;
+    LogInfo("[CLeaguePlayPane] shown");
+    return pane.get();
+}
+
+std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
+
+std::vector<SBarProduct> ShopProducts()
+{
+    CShop* shop = CShop::Published();
+    return shop ? ShopBarProducts(*shop) : std::vector<SBarProduct> {};
+}
+
+} // namespace
+
+std::vector<SBarProduct> ShopBarProducts(CShop const& shop)
+{
+    std::vector<SBarProduct> out;
+    std::lock_guard<std::recursive_mutex> lock(shop.GetLock());
+    ++g_catalogueLocks;
+    out.reserve(shop.m_items.GetCount());
+    for (auto const& e : shop.m_items) {
+        OBItemInfo const& info = e.value;
+        SBarProduct p;
+        p.code = static_cast<std::uint32_t>(info.itemCode);
+        p.saleHidden = info.saleState != u'O';
+        p.kind = info.kind;
+        p.listA = U(info.placeOfUse);
+        p.stampSeconds = static_cast<std::int64_t>(info.saleStart.wYear) * 32140800 + info.saleStart.wMonth * 2678400 +
+                         info.saleStart.wDay * 86400 + info.saleStart.wHour * 3600 + info.saleStart.wMinute * 60 +
+                         info.saleStart.wSecond;
+        p.name = U(info.name);
+        p.description = U(info.GetTextSlot(1));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<SBarOwned> OwnedItems()
+{
+    std::vector<SBarOwned> out;
+    CUserItemPool* pool = CUserItemPool::Published();
+    if (!pool)
+        return out;
+    CShop* shop = CShop::Published();
+    for (OBUserInventory const& item : pool->own.Inventories()) {
+        SBarOwned o;
+        o.code = item.ItemCode();
+        OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(o.code)) : nullptr;
+        o.isBox = info && info->boxItem;
+        if (o.isBox)
+            o.boxListA = U(info->placeOfUse);
+        out.push_back(o);
+    }
+    return out;
+}
+
+class CLobbyEventUi : public IEventMessageUi {
+public:
+    bool CloseGuideWindow() override
+    {
+        PGuideMain* guide = FindGuideMain();
+        if (!guide)
+            return false;
+        guide->Close();
+        return true;
+    }
+    void OpenGuideWindow(const std::vector<SGuideListEntry>& list) override { OpenGuideEventList(list); }
+};
+
+} // namespace
+
+bool CLobbyScreenServices::HasMainBar() { return CMainBar::Published() != nullptr; }
+
+bool CLobbyScreenServices::IsMainBarVisible()
+{
+    CMainBar* bar = CMainBar::Published();
+    return bar && bar->IsVisible();
+}
+
+void CLobbyScreenServices::ShowMainBar(bool show)
+{
+    if (CMainBar* bar = show ? CMainBar::GetInstance() : CMainBar::Published())
+        bar->Show(show ? 1 : 0, 1);
+}
+
+void CLobbyScreenServices::SetMainBarAction(int mode, int style)
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->SetActionButton(mode, style);
+}
+
+void CLobbyScreenServices::SlideOutMainBar()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->HideSlideMessage();
+}
+
+void CLobbyScreenServices::RefillMainBarItems()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->RefillItemList();
+}
+
+CPane* CLobbyScreenServices::NewGuideTalk() { return new PGuideTalkRight(); }
+
+bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs)
+{
+    CMainPane* main = GetMainPane();
+    if (!main)
+        return false;
+    main->AddAnnouncement(text, passes, pauseMs);
+    return true;
+}
+
+void CLobbyTeamUi::SwitchMainView(EMainView view)
+{
+    SwitchToMainScreen(view == EMainView::Club ? EMainScreen::Club : EMainScreen::LeaguePlay);
+}
+
+bool CLobbyTeamUi::IsLeagueScreen() { return IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()); }
+
+CLeaguePlayPane::CLeaguePlayPane() : CPartedPane(kLeaguePlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_MESSENGER_VISIBLE, 1, 1)
+{
+}
+
+int BarCatalogueLockCount() { return g_catalogueLocks; }
+
+int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
+{
+    if (type == 134)
+        OpenGuideGreeting(GetGuidePage(this));
+    return CPartedPane::OnPacket(type, packet);
+}
+
+void RegisterLobbyMain()
+{
+    SetBarSources({&ShopProducts, &OwnedItems});
+    // The league play screen's guide is the script's page 1.
+    SetGuidePageSource([](CPane* screen) { return dynamic_cast<CLeaguePlayPane*>(screen) ? 1 : 0; });
+    SetPaneClassTest(EPaneClass::MainBar, &IsPaneOfClass<CMainBar>);
+    SetPaneClassTest(EPaneClass::GuideMain, &IsPaneOfClass<PGuideMain>);
+    SetPaneClassTest(EPaneClass::GuideTalk, &IsPaneOfClass<PGuideTalkRight>);
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &NewLeaguePlay);
+    static CLobbyEventUi ui;
+    SetEventMessageUi(&ui);
+    static CLobbyTeamUi teams;
+    SetTeamMessageUi(&teams);
+    // Input scripts reach the main bar's controls by their child path.
+    RegisterInputScriptFinder("bar", [](std::string const& argument) -> CPane* {
+        CPane* p = CMainBar::Published();
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
+}
+
+int OnMemoState(CInPacket& in)
+{
+    if (in.GetRemaining() < 1)
+        return 0;
+    const std::uint32_t at = in.GetReadPos();
+    const std::uint8_t sub = in.ReadU8();
+    if (sub == 5 && in.GetRemaining() >= 4) {
+        CMemoList::Get().SetNewMemoFlag(static_cast<int>(in.ReadU32()));
+    } else if (sub == 10) {
+        CMemoList::Get().AddPushedMemo(in);
+        LogInfo("[CMemoList] memo %u pushed, %d in all", static_cast<std::uint32_t>(CMemoList::Get().Memos().front().memoId), CMemoList::Get().Count());
+    } else {
+        in.SetReadPos(at);
+        return 0;
+    }
+    if (CMainBar* bar = CMainBar::Published())
+        bar->UpdateAll();
+    in.SetReadPos(at);
+    return 0;
+}
+
+void RegisterMemoHandler(CClientSocket& socket) { socket.SetHandler(15, &OnMemoState); }

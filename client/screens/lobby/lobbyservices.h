@@ -1,0 +1,65 @@
+#pragma once
+// The lobby's frame as the rest of the client reaches it: the screen
+// services of the main bar, the root's announcements and the server's text
+// balloon; the guide window of the event list; the memo messages; and the
+// league play screen's frame, the lobby's home screen.
+#include "client/net/handlers/teamhandlers.h"
+#include "client/ui/panes/partedpane.h"
+#include "client/ui/panes/screenservices.h"
+
+#include <vector>
+
+class CClientSocket;
+
+class CLobbyScreenServices : public IScreenServices {
+public:
+    bool HasMainBar() override;
+    bool IsMainBarVisible() override;
+    void ShowMainBar(bool show) override;
+    void SetMainBarAction(int mode, int style) override;
+    void SlideOutMainBar() override;
+    void RefillMainBarItems() override;
+    CPane* NewGuideTalk() override;
+    // The main pane's announcement bar; false when the root is no main pane.
+    bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
+};
+
+// What the team messages reach of the lobby's screens: the switch to the
+// league play screen or the club screen after a team change, and whether
+// the league play screen is the current main screen (the quick match's
+// check). The rest answers as the handlers' default.
+class CLobbyTeamUi : public ITeamMessageUi {
+public:
+    void SwitchMainView(EMainView view) override;
+    bool IsLeagueScreen() override;
+};
+
+constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";
+
+// The league play screen as far as the lobby's frame needs it: a full
+// screen with the main bar, whose action button starts a match (mode 1,
+// style 1). Its schedule, standings and match start come with the league
+// screens.
+class CLeaguePlayPane : public CPartedPane {
+public:
+    CLeaguePlayPane();
+    // Message 134 opens the guide's greeting for the screen.
+    int OnPacket(int type, CInPacket& packet) override;
+};
+
+// The pane-class tests, the switch of the league play screen, the guide
+// window of message 151, the team messages' screens and the memo handler
+// of message 15.
+void RegisterLobbyMain();
+void RegisterMemoHandler(CClientSocket& socket);
+// The shop's products as the item list reads them, copied under the shop's
+// lock once (one refill takes it once). The catalogue names no per-use flag,
+// second screen list or box keys: those stay clear.
+class CShop;
+struct SBarProduct;
+std::vector<SBarProduct> ShopBarProducts(CShop const& shop);
+// How often the item list's refills took the shop's lock.
+int BarCatalogueLockCount();
+// Message 15: sub-code 5 sets the new-memo flag, 10 adds a pushed memo;
+// the others are the memo box's and the send popup's.
+int OnMemoState(CInPacket& in);

@@ -1,0 +1,397 @@
+// The main bar over the sample layout: the action button's modes, the
+// friend blink, the room master's countdown, the gift poll and new-gift
+// check, the level-up box reminder and the packet hook (a second message
+// arriving while message 108's dialog runs).
+#include "client/data/managers/friendlist.h"
+#include "client/data/managers/itempools.h"
+#include "client/screens/lobby/guide.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/ui/controls/btnctrl.h"
+
+namespace {
+
+class CTestBarHost : public IMainBarHost {
+public:
+    std::vector<SBarGift> Gifts() override { return gifts; }
+    int RoomMatchKind() override { return kind; }
+    bool RoomAllReady() override { return ready; }
+    bool IsRoomMaster() override { return master; }
+    void ShowCountdown(int s) override { shown.push_back(s); }
+    void OpenLotteryDialog(std::uint32_t value) override
+    {
+        lottery.push_back(value);
+        if (during)
+            during();
+    }
+    std::vector<SBarGift> gifts;
+    int kind = 6;
+    bool ready = true, master = true;
+    std::vector<int> shown;
+    std::vector<std::uint32_t> lottery;
+    std::function<void()> during;
+};
+
+class mainbar_Bar : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SetMainBarHost(&barHost);
+        ASSERT_NE(main->Init(), nullptr);
+        bar = CMainBar::GetInstance();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->LayoutLoaded());
+    }
+    void TearDown() override
+    {
+        CMainBar::Destroy();
+        SetMainBarHost(nullptr);
+        LobbySuite::TearDown();
+    }
+    CPane* C(int i) { return bar->GetChildByIndex(i); }
+    int Packet(CSendPacket const& p)
+    {
+        CInPacket in = Incoming(p);
+        const std::uint8_t* b = p.GetPayload();
+        return bar->OnPacket(b[0] | b[1] << 8, in);
+    }
+    CTestBarHost barHost;
+    CMainBar* bar = nullptr;
+};
+
+TEST_F(mainbar_Bar, IsChild199OfTheRootAt609)
+{
+    EXPECT_EQ(CPaneID::GetIndex(bar->GetPaneID(), -1), kMainBarPaneId);
+    int x, y;
+    bar->GetPosOnRoot(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, kMainBarY);
+    EXPECT_EQ(CMainBar::GetInstance(), bar) << "one bar";
+}
+
+TEST_F(mainbar_Bar, TheActionButtonsModesAndStyles)
+{
+    auto* action = dynamic_cast<CRawBtnCtrl*>(C(kBarAction));
+    ASSERT_NE(action, nullptr);
+    bar->SetActionButton(1, 1);
+    EXPECT_TRUE(action->IsVisible());
+    EXPECT_EQ(action->GetText(), u"경기시작");
+    EXPECT_TRUE(C(kBarMove)->IsVisible());
+    bar->SetActionButton(2, 2);
+    EXPECT_EQ(action->GetText(), u"준비");
+    EXPECT_EQ(action->m_checkMode, BTN_CHECK_BOX) << "ready toggles";
+    EXPECT_TRUE(C(kBarMove)->IsVisible());
+    bar->SetActionButton(9, 0);
+    EXPECT_EQ(action->GetText(), u"준비") << "past 8 the caption stays";
+    EXPECT_TRUE(action->IsVisible());
+    EXPECT_FALSE(C(kBarMove)->IsVisible());
+    EXPECT_EQ(action->m_checkMode, 0u);
+    bar->SetActionButton(0, 3);
+    EXPECT_FALSE(action->IsVisible());
+    for (int mode = 1; mode <= 8; ++mode)
+        EXPECT_NE(ActionModeCaption(mode), nullptr);
+    EXPECT_EQ(ActionModeCaption(9), nullptr);
+    EXPECT_EQ(ActionModeCaption(0), nullptr);
+}
+
+TEST_F(mainbar_Bar, TheFriendBlinkStopsAfter32SwapsWithTheNormalImage)
+{
+    bar->StartFriendBlink();
+    std::vector<std::u16string> images;
+    for (int i = 0; i < 40; ++i) {
+        bar->OnTimer(kTimerFriendBlink, 0);
+        images.push_back(C(kBarFriends)->GetLastImagePath());
+    }
+    EXPECT_EQ(bar->FriendBlinkCount(), kFriendBlinkSwaps);
+    EXPECT_EQ(images[0], u"worldcup\\skin\\bt_friends.tga");
+    EXPECT_EQ(images[1], u"worldcup\\skin\\bt_friends_r.tga");
+    EXPECT_EQ(images[31], u"worldcup\\skin\\bt_friends_r.tga");
+    EXPECT_EQ(images[32], u"worldcup\\skin\\bt_friends.tga") << "the 33rd tick restores the normal image";
+    bar->StartFriendBlink();
+    bar->OnTimer(kTimerFriendBlink, 0);
+    bar->StopFriendBlink();
+    bar->OnTimer(kTimerFriendBlink, 0);
+    EXPECT_EQ(C(kBarFriends)->GetLastImagePath(), u"worldcup\\skin\\bt_friends.tga");
+    EXPECT_EQ(bar->FriendBlinkCount(), kFriendBlinkStopped);
+}
+
+TEST_F(mainbar_Bar, TheCountdownShowsTensThenEachOfTheLastNine)
+{
+    std::vector<int> shown;
+    int value = kCountdownSeconds;
+    for (DWORD ms = 0; ms <= 61000; ms += 100) {
+        SCountdownStep s = CountdownStep(value, ms);
+        if (s.expired)
+            break;
+        if (s.show)
+            shown.push_back(s.restartValue);
+        value = s.restartValue;
+    }
+    EXPECT_EQ(shown, (std::vector<int> {50, 40, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_TRUE(CountdownStep(1, 60000).expired);
+}
+
+TEST_F(mainbar_Bar, OnlyTheRoomMasterIsExpelledAtZero)
+{
+    RegisterMainScreenSwitch(
+        EMainScreen::Coop, [](CPane const* p) { return dynamic_cast<CPartedPane const*>(p) != nullptr; }, nullptr);
+    ZRef<CPartedPane> screen = new CPartedPane(u"xml\\_leagueplay.xml");
+    ASSERT_TRUE(screen->Create(0));
+    for (bool master : {false, true}) {
+        barHost.master = master;
+        barHost.shown.clear();
+        host.ms = 500000;
+        ASSERT_EQ(bar->StartRoomMasterCountdown(), 1);
+        EXPECT_EQ(bar->StartRoomMasterCountdown(), 0) << "already running";
+        std::uint32_t value = kCountdownSeconds;
+        for (int tick = 0; tick < 700; ++tick) {
+            host.ms += 100;
+            bar->OnTimer(kTimerCountdown, value);
+            const SCountdownStep s = CountdownStep(static_cast<int>(value), host.ms - 500000);
+            value = static_cast<std::uint32_t>(s.expired ? 0 : s.restartValue);
+            if (s.expired)
+                break;
+        }
+        EXPECT_EQ(barHost.shown.size(), 14u);
+        EXPECT_EQ(Sent(kRoomMasterTimeoutMessage), master ? 1 : 0) << master;
+    }
+    EXPECT_TRUE(screen->IsAwaiting(kRoomMasterTimeoutReply));
+    // Someone not ready: no countdown.
+    barHost.ready = false;
+    EXPECT_EQ(bar->StartRoomMasterCountdown(), 0);
+    RegisterMainScreenSwitch(EMainScreen::Coop, nullptr, nullptr);
+}
+
+TEST_F(mainbar_Bar, TheFirstUpdateAsksForGiftsAndThePollRepeats)
+{
+    bar->UpdateAll();
+    ASSERT_EQ(Sent(kGiftListMessage), 1);
+    EXPECT_EQ(LastBody(kGiftListMessage), (std::vector<std::uint8_t> {0xE9, 0x03, 0, 0, 1}));
+    bar->UpdateAll();
+    EXPECT_EQ(Sent(kGiftListMessage), 1);
+    bar->OnTimer(kTimerGiftPoll, 0);
+    EXPECT_EQ(Sent(kGiftListMessage), 2);
+}
+
+TEST_F(mainbar_Bar, ANewGiftSlidesInAndOnlyAfterTheLastLook)
+{
+    barHost.gifts = {{true, u"20261219100000", u"운영자"}, {false, u"20261219110000", u"", u'P', 1}};
+    bar->CheckNewGifts();
+    ASSERT_NE(bar->SlidePane(), nullptr);
+    auto* text = dynamic_cast<CTxtCtrl*>(bar->SlidePane()->GetChildByIndex(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), u"프로모션 지급 선물이 도착 하였습니다.\n");
+    EXPECT_TRUE(C(kBarGiftNew)->IsVisible());
+    EXPECT_TRUE(C(kBarGiftWarning)->IsVisible()) << "a day left";
+    bar->OnTimer(kTimerGiftWarning, 0);
+    EXPECT_FALSE(C(kBarGiftWarning)->IsVisible());
+    // Opening the gift box at 12:00 marks the gift as seen.
+    ZRef<CPaneID> id = CPaneID::Make({kBarGift});
+    bar->OnTimer(kTimerSlideDown, 0);
+    bar->OnTimer(kTimerSlideClose, 0);
+    EXPECT_EQ(bar->SlidePane(), nullptr);
+    bar->OnChildBtnClicked(id, 0);
+    EXPECT_EQ(bar->SlidePane(), nullptr) << "nothing newer than the last look";
+    EXPECT_TRUE(C(kBarGiftNew)->IsVisible()) << "still not accepted";
+}
+
+TEST_F(mainbar_Bar, TheLevelBoxIsCheckedOnceAfterTheLobbyEntry)
+{
+    host.level = 5;
+    host.owned[600010] = 1;
+    auto use89 = [] {
+        CSendPacket p(89);
+        SYSTEMTIME t {2026, 12, 0, 19, 12, 0, 0, 0};
+        p.WriteBytes(&t, sizeof(t));
+        p.WriteU8(1);
+        return p;
+    };
+    EXPECT_EQ(Packet(CSendPacket(11)), 0);
+    EXPECT_EQ(bar->LevelBoxCheckPending(), 1);
+    Packet(use89());
+    EXPECT_EQ(Sent(kLevelBoxMessage), 1);
+    EXPECT_EQ(LastBody(kLevelBoxMessage), (std::vector<std::uint8_t> {0x27, 0x27, 0, 0, 5, 0, 0, 0}));
+    Packet(use89());
+    EXPECT_EQ(Sent(kLevelBoxMessage), 1) << "once per entry";
+    // The server's answer: 354 with a flag and the level.
+    CSendPacket none(354);
+    none.WriteU8(0);
+    Packet(none);
+    EXPECT_EQ(FindGuideMain(), nullptr) << "a flag of 0 reminds of nothing";
+    CSendPacket remind(354);
+    remind.WriteU8(1);
+    remind.WriteU32(5);
+    Packet(remind);
+    ASSERT_NE(FindGuideMain(), nullptr);
+    EXPECT_EQ(bar->LevelBoxShown(), 1);
+    PGuideMsgList* list = FindGuideMain()->Menu()->List();
+    ASSERT_EQ(list->ItemCount(), 1);
+    EXPECT_EQ(list->Items()[0]->title, u"<font color = 'red'>5레벨 </font> 보물상자를 보유하고 있습니다.");
+    EXPECT_NE(list->Items()[0]->detail.find(u"15레벨"), std::u16string::npos);
+    // A new entry allows a new check.
+    Packet(CSendPacket(11));
+    EXPECT_EQ(bar->LevelBoxShown(), 0);
+}
+
+TEST_F(mainbar_Bar, Message108OpensTheDialogAndASecondMessageIsHandledMeanwhile)
+{
+    host.features[11] = 1;
+    barHost.during = [&] {
+        // While the dialog runs, the dispatcher hands the next message in.
+        CSendPacket inner(99);
+        inner.WriteU8(1);
+        inner.WriteU32(0);
+        inner.WriteU16(2);
+        inner.WriteU16(5);
+        inner.WriteU16(1);
+        EXPECT_EQ(Packet(inner), 0);
+    };
+    CSendPacket p(108);
+    p.WriteU32(77);
+    p.WriteU32(1500);
+    EXPECT_EQ(Packet(p), 1);
+    EXPECT_EQ(barHost.lottery, std::vector<std::uint32_t> {1500});
+    EXPECT_EQ(BarCounters().premiumItemCount, 2);
+    EXPECT_EQ(BarCounters().ticketDailyLimit, 5);
+    BarCounters() = {};
+    // Unknown 99 and 155 kinds and message 86 without a shop change nothing.
+    CSendPacket odd(99);
+    odd.WriteU8(3);
+    EXPECT_EQ(Packet(odd), 0);
+    EXPECT_EQ(Packet(CSendPacket(86)), 1);
+}
+
+TEST_F(mainbar_Bar, Message89IsIgnoredWhileTheItemListIsNotReady)
+{
+    host.level = 1;
+    host.owned[600000] = 1;
+    Packet(CSendPacket(11));
+    bar->ClearItemListReady();
+    CSendPacket p(89);
+    SYSTEMTIME t {};
+    p.WriteBytes(&t, sizeof(t));
+    p.WriteU8(0);
+    Packet(p);
+    EXPECT_EQ(FindGuideMain(), nullptr);
+    bar->OnTimer(kTimerItemsAgain, 0);
+    EXPECT_EQ(bar->ItemListReady(), 1);
+    Packet(p);
+    EXPECT_NE(FindGuideMain(), nullptr) << "level 1: the reminder at once";
+}
+
+TEST_F(mainbar_Bar, DateTexts)
+{
+    SYSTEMTIME t = ParseDateText(u"20261219123456");
+    EXPECT_EQ(t.wYear, 2026);
+    EXPECT_EQ(t.wMonth, 12);
+    EXPECT_EQ(t.wDay, 19);
+    EXPECT_EQ(t.wHour, 12);
+    EXPECT_EQ(t.wMinute, 34);
+    EXPECT_EQ(t.wSecond, 56);
+    EXPECT_EQ(ParseDateText(u"").wYear, 0);
+    EXPECT_EQ(LevelBoxItem(15), 600020u);
+    EXPECT_EQ(LevelBoxItem(16), 0u);
+    EXPECT_EQ(NextLevelBox(35), 45);
+    EXPECT_EQ(NextLevelBox(45), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(mainbar_Bar, TheRowClosesTheLockerRoomsGapWithoutAClub)
+{
+    auto x = [&](int c) {
+        int px, py;
+        C(c)->GetPosition(px, py);
+        return px;
+    };
+    bar->UpdateAll();
+    const int chat = x(kBarChat), locker = x(kBarLocker), memo = x(kBarMemo);
+    EXPECT_FALSE(C(kBarLocker)->IsVisible());
+    EXPECT_EQ(chat, locker) << "the chat button takes the locker room's place";
+    EXPECT_EQ(C(kBarChat)->GetTooltipText(), u"대화창을 열어 채널 내 유저들과 대화할 수 있습니다.");
+    host.features[26] = 1;
+    host.club = true;
+    bar->UpdateAll();
+    EXPECT_TRUE(C(kBarLocker)->IsVisible());
+    EXPECT_EQ(x(kBarChat) - chat, 56) << "back at the layout's place";
+    EXPECT_EQ(x(kBarMemo) - memo, 56);
+    EXPECT_EQ(x(kBarProfile), 178) << "the profile button stays";
+    bar->UpdateAll();
+    EXPECT_EQ(x(kBarChat) - chat, 56) << "updates do not move it further";
+}
+
+} // namespace
+
+namespace {
+
+// One received gift in its wire form with the fields the bar reads.
+void PutGift(CSendPacket& out, std::uint64_t id, char16_t state, std::u16string const& sent, char16_t kind,
+             std::u16string const& sender)
+{
+    const auto chars = [&out](std::u16string const& text, std::size_t bytes) {
+        std::vector<std::uint8_t> field(bytes, 0);
+        for (std::size_t i = 0; i < text.size() && 2 * i + 1 < bytes; ++i) {
+            field[2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
+            field[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+        }
+        out.WriteBytes(field.data(), field.size());
+    };
+    out.WriteU64(id);
+    out.WriteU32(100100);
+    out.WriteU32(1);
+    chars(sent, 30);
+    chars(std::u16string(1, state), 4);
+    chars(u"", 30);
+    chars(u"", 30);
+    chars(std::u16string(1, kind), 4);
+    out.WriteU32(0);
+    out.WriteU32(0);
+    chars(sender, 42);
+    out.WriteU32(0);
+    out.WriteString(ZXStringW(u"title"));
+    out.WriteString(ZXStringW(u"note"));
+    out.WriteU32(0);
+    chars(u"", 30);  // no expiry
+}
+
+// Without a host of its own the bar reads the received gifts and the friend
+// list the server filled; the sending manager's name is shown as text, not
+// as markup.
+TEST_F(mainbar_Bar, TheDefaultHostReadsTheGiftPoolAndTheFriendList)
+{
+    SetMainBarHost(nullptr);
+    CSendPacket out;
+    out.WriteU16(2);
+    PutGift(out, 1, u'Y', u"20261219130000", u'O', u"");
+    PutGift(out, 2, u'N', u"20261219110000", u'G', u"<b>김</b>");
+    CInPacket in(out);
+    CGiftItemPool::GetInstance()->ReadGifts(in);
+    bar->CheckNewGifts();
+    ASSERT_NE(bar->SlidePane(), nullptr) << "the gift not yet accepted";
+    auto* text = dynamic_cast<CTxtCtrl*>(bar->SlidePane()->GetChildByIndex(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), u"<b>김</b>님으로부터 선물이 도착 하였습니다.\n");
+    EXPECT_TRUE(C(kBarGiftNew)->IsVisible());
+    EXPECT_FALSE(C(kBarGiftWarning)->IsVisible()) << "a gift without a term";
+
+    CFriendList& friends = *CFriendList::GetInstance();
+    friends.m_friends.RemoveAll();
+    C(kBarFriends)->Show(1, 0);
+    bar->StopFriendBlink();
+    EXPECT_FALSE(C(kBarFriendMarker)->IsVisible()) << "no friends";
+    OBMyFriend f;
+    f.first = 7;
+    friends.m_friends.SetAt(FRIEND {7, 0}, f);
+    bar->StopFriendBlink();
+    EXPECT_TRUE(C(kBarFriendMarker)->IsVisible());
+    friends.m_friends.RemoveAll();
+    CSendPacket none;
+    none.WriteU16(0);
+    CInPacket noneIn(none);
+    CGiftItemPool::GetInstance()->ReadGifts(noneIn);
+}
+
+} // namespace

@@ -1,0 +1,614 @@
+// The lobby's drop-down menus and the requests their entries send.
+#include "client/screens/lobby/playmenus.h"
+
+#include "client/core/app/log.h"
+#include "client/core/app/options.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainpane.h"
+#include "client/screens/lobby/switches.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/selctrl.h"
+
+namespace {
+
+ScheduleEntrySource g_schedule = nullptr;
+
+constexpr char16_t kTournamentServerNoWorldTour[] = u"대회서버에서는 월드투어를 할 수 없습니다.";
+constexpr char16_t kTournamentChannelNoWorldCup[] =
+    u"대회채널에서는 월드컵 모드를 이용할 수 없습니다.\n채널이동을 통해 다른 채널에서 이용 부탁드립니다.";
+constexpr char16_t kFellowshipNoWorldCup[] =
+    u"<font color='blue'>원정대 채널</font>에서는<font color='red'> 월드컵 모드</font>를 이용 하실수 "
+    u"없습니다.\n월드컵 모드를 이용 하시려면<font color='blue'> 일반 채널</font>로 이동 해 주시기 바랍니다.";
+constexpr char16_t kMoveToFellowship[] = u"원정대 채널로 이동합니다.";
+constexpr char16_t kAlreadySuperTournament[] = u"이미 슈퍼 토너먼트에 참여 중입니다.";
+constexpr char16_t kCoopTitle[] = u"협동플레이";
+constexpr char16_t kServicePreparing[] = u"서비스 준비중 입니다.";
+constexpr char16_t kServicePreparing2[] = u"서비스 준비중입니다.";
+constexpr char16_t kNoTrainingFromCoop[] = u"협동플레이 화면에서는 개인훈련으로 이동할 수 없습니다.";
+constexpr char16_t kGoalkeeperWarning[] =
+    u"정상적인 게임 진행을 위해선\n<font color='green'>골키퍼</font>를 영입해야 합니다.\n<font "
+    u"color='green'>이적 시장</font>을 통해서 선수를 영입하거나\n원하는 선수의  <font color='green'>유니폼 "
+    u"카드</font>를 구입해서\n선수로 전환하시기 바랍니다.";
+constexpr char16_t kTraineesBack[] = u"훈련 복귀 선수가 있습니다.";
+constexpr char16_t kCupSimulationAsk[] = u"<font color='blue'>컵 시뮬레이션</font> 아이템을 사용합니다.";
+constexpr char16_t kLeagueSimulationAsk[] = u"<font color='blue'>리그 플레이 시뮬레이션</font> 아이템을 사용합니다.";
+constexpr char16_t kNoItemUse[] = u"아이템을 사용할 수 없습니다.";
+constexpr char16_t kNotEnoughPlayersEsports[] = u"선수가 부족하여 e-Sports 매치에 입장할 수 없습니다.";
+constexpr char16_t kNotEnoughPlayersWorldTour[] = u"선수가 부족하여 월드투어에 입장할 수 없습니다.";
+
+ILobbyHost& H() { return LobbyHost(); }
+
+bool TournamentServer() { return H().ServerKind() >= 1 && H().ServerKind() <= 9; }
+bool TournamentChannel() { return H().ChannelKind() == 5 || H().ChannelKind() == 6; }
+bool FellowshipChannel() { return H().ChannelKind() == 7; }
+
+void Tell(char16_t const* text) { H().ShowMessage(LobbyText(text), 1); }
+
+template <EMainScreen S>
+bool MainScreenIs()
+{
+    return IsMainScreenOf(S, GetMainScreen());
+}
+
+// The team-management switch of the team button and the team menu.
+void SwitchToTeamManagement()
+{
+    if (!H().TeamHasGoalkeeper())
+        Tell(kGoalkeeperWarning);
+    if (H().IsWorldCupSingle())
+        SwitchToWorldCupPveTeamMgmt();
+    else if (H().GameType() == 2)
+        SwitchToAFCTeamMgmt();
+    else
+        H().OpenScreen("team formation screen");
+}
+
+} // namespace
+
+void SetScheduleEntrySource(ScheduleEntrySource source) { g_schedule = source; }
+
+// ------------------------------------------------------------ requests
+
+void SendQuickJoin(CPane* via, std::uint32_t room, std::uint8_t matchSize)
+{
+    CSendPacket p(kQuickJoinMessage);
+    p.WriteU32(room);
+    for (int i = 0; i < 4; ++i)
+        p.WriteU8(0);
+    p.WriteU8('M');
+    p.WriteU32(static_cast<std::uint32_t>(GetLocalIPv4()));
+    p.WriteU16(0);
+    PutString(p, u"");
+    p.WriteU8(matchSize);
+    p.WriteU32(8);
+    std::uint32_t later = 0, earlier = 0;
+    H().TeamValues(later, earlier);
+    p.WriteU32(later);
+    p.WriteU32(earlier);
+    via->SendPacket(p, kQuickJoinReply, kMenuReplyTimeoutMs);
+}
+
+bool SendStartLeagueMatch(CPane* via)
+{
+    if (H().CheckPendingInvites(0) == 0)
+        return false;
+    SScheduleEntry e;
+    if (!g_schedule || !g_schedule(e) || e.second < 0)
+        return false;
+    CSendPacket p(kStartLeagueMatchMessage);
+    p.WriteU16(static_cast<std::uint16_t>(e.second));
+    p.WriteU16(static_cast<std::uint16_t>(e.third));
+    p.WriteU16(static_cast<std::uint16_t>(e.fourth));
+    p.WriteU8(e.first);
+    via->SendPacket(p, kStartLeagueMatchReply, kMenuReplyTimeoutMs);
+    return true;
+}
+
+bool RequestWorldTour(CPane* via)
+{
+    ILobbyHost& h = H();
+    const DWORD now = h.Milliseconds();
+    if (!h.worldTourRequestFlag && now - h.worldTourLastRequest <= kWorldTourThrottleMs)
+        return false;
+    CSendPacket p(kWorldTourMessage);
+    p.WriteU32(0);
+    via->SendPacket(p, 0, 0);
+    h.worldTourRequestFlag = false;
+    h.worldTourLastRequest = now;
+    return true;
+}
+
+bool RunLeagueSimulation(CPane* via)
+{
+    ILobbyHost& h = H();
+    SScheduleEntry e;
+    const bool cup = g_schedule && g_schedule(e) && e.first == 1;
+    const int r = h.CheckExpiringContracts(GetMainScreen());
+    if (r == 0 || r == 4)
+        return false;
+    const std::uint32_t item = cup ? kCupSimulationItem : kLeagueSimulationItem;
+    if (r == 1 && !h.ShowMessage(LobbyText(cup ? kCupSimulationAsk : kLeagueSimulationAsk), 3))
+        return false;
+    if (h.OwnedItemCount(item) < 1) {
+        h.OpenScreen(cup ? "purchase of the cup simulation item" : "purchase of the league simulation item");
+        return false;
+    }
+    if (cup) {
+        h.OpenScreen("use of the cup simulation item");
+        return false;
+    }
+    if (h.CheckPendingInvites(0) == 0 || !h.SquadPassesForMatch())
+        return false;
+    CPane* screen = GetMainScreen();
+    if (!screen) {
+        h.ShowModelessMessage(LobbyText(kNoItemUse));
+        return false;
+    }
+    CSendPacket p(kUseItemMessage);
+    p.WriteU8(7);
+    p.WriteU32(kLeagueSimulationItem);
+    p.WriteU32(1);
+    screen->SendPacket(p, 0, 0);
+    (void)via;
+    return true;
+}
+
+// ------------------------------------------------------------ the base
+
+CLobbyMenu::CLobbyMenu(std::u16string layout, int depth, int entries)
+    : CRolloutSuicidePane(std::move(layout), depth), m_entries(entries)
+{
+}
+
+void CLobbyMenu::SetOpenerRect(int left, int top, int right, int bottom, int flag)
+{
+    m_openerArea = {left, top, right, bottom};
+    m_passInside = flag;
+}
+
+CPane* CLobbyMenu::Entry(int i)
+{
+    CPane* list = GetChildByIndex(1);
+    return list ? list->GetChildByIndex(i) : nullptr;
+}
+
+int CLobbyMenu::OnChildSelChanged(CPaneID* id, std::intptr_t)
+{
+    if (CPaneID::GetIndex(id, 0) == 1 && CPaneID::Length(id) == 1) {
+        Close();
+        return 1;
+    }
+    return 0;
+}
+
+int CLobbyMenu::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != 1)
+        return CRolloutSuicidePane::OnChildBtnClicked(id, param);
+    const int entry = CPaneID::GetIndex(id, 1);
+    if (entry < 0 || entry >= m_entries)
+        return 0;
+    ZRef<CPane> keep(this);
+    bool stays = false;
+    const int handled = OnEntry(entry, stays);
+    if (!stays && GetLayer())
+        EndDialog(-1);
+    return handled;
+}
+
+// ------------------------------------------------------------ play modes
+
+int CPlaymodeMenu::LeaguePlayEntry()
+{
+    HideForSwitch();
+    SwitchToMainScreen(EMainScreen::LeaguePlay);
+    return 1;
+}
+
+int CPlaymodeMenu::MultiPlayEntry()
+{
+    HideForSwitch();
+    SwitchToMultiPlayPane();
+    return 1;
+}
+
+int CPlaymodeMenu::WorldTourEntry()
+{
+    HideForSwitch();
+    if (MainScreenIs<EMainScreen::WorldTourLobby>())
+        return 1;
+    if (TournamentServer()) {
+        Tell(kTournamentServerNoWorldTour);
+        return 1;
+    }
+    RequestWorldTour(this);
+    return 1;
+}
+
+int CPlaymodeMenu::WorldCupEntry(bool& stays)
+{
+    if (TournamentChannel()) {
+        Tell(kTournamentChannelNoWorldCup);
+        return 1;
+    }
+    if (H().CheckPendingInvites(0) == 0) {
+        stays = true;
+        return 1;
+    }
+    if (!FellowshipChannel()) {
+        HideForSwitch();
+        SwitchToWorldCupLobby();
+        return 1;
+    }
+    // The fellowship channel's world-cup invitations belong to the world
+    // cup's screens; without any the text tells the user to move.
+    Tell(kFellowshipNoWorldCup);
+    return 1;
+}
+
+int CPlaymodeMenu::FellowshipEntry(bool& stays)
+{
+    if (H().CheckPendingInvites(11) == 0) {
+        stays = true;
+        return 0;
+    }
+    if (FellowshipChannel()) {
+        HideForSwitch();
+        SwitchToFellowship();
+        return 1;
+    }
+    if (H().ShowMessage(LobbyText(kMoveToFellowship), 3))
+        H().SetReturnTarget(GetMainScreen(), -4, static_cast<std::uint32_t>(H().HasLeague() ? H().TeamId() : 0), 1,
+                            0);
+    return 1;
+}
+
+int CPlaymodeMenu::SuperTournamentEntry(bool& stays)
+{
+    if (H().IsFeatureOn(52)) {
+        stays = true;
+        return 1;
+    }
+    if (H().SuperTournamentJoined()) {
+        Tell(kAlreadySuperTournament);
+        return 1;
+    }
+    H().OpenScreen("super tournament popup");
+    return 1;
+}
+
+CPlaymodeChange::CPlaymodeChange() : CPlaymodeMenu(u"xml\\_playmodechange.xml", 2, 5) {}
+
+int CPlaymodeChange::OnEntry(int entry, bool& stays) { return CommonEntry(entry, stays); }
+
+int CPlaymodeMenu::CommonEntry(int entry, bool& stays)
+{
+    switch (entry) {
+    case 0: return LeaguePlayEntry();
+    case 1: return MultiPlayEntry();
+    case 2: return WorldTourEntry();
+    case 3: return WorldCupEntry(stays);
+    case 4: return FellowshipEntry(stays);
+    default: return 0;
+    }
+}
+
+CPlaymodeChange3::CPlaymodeChange3() : CPlaymodeMenu(u"xml\\_playmodechange3.xml", 2, 6) {}
+
+int CPlaymodeChange3::OnEntry(int entry, bool& stays)
+{
+    if (entry == 5)
+        return SuperTournamentEntry(stays);
+    return CommonEntry(entry, stays);
+}
+
+CPlaymodeChange4::CPlaymodeChange4(std::int32_t eventFlag)
+    : CPlaymodeMenu(u"xml\\_playmodechange4.xml", 2, 7), m_eventFlag(eventFlag)
+{
+}
+
+int CPlaymodeChange4::OnInitialUpdate()
+{
+    const int h = m_eventFlag ? 158 : 136;
+    PANERECT r = GetRect();
+    SetRect(0, r.left, r.top, r.left + 113, r.top + h);
+    if (CPane* bg = GetChildByIndex(0)) {
+        PANERECT b = bg->GetRect();
+        bg->SetRect(0, b.left, b.top, b.left + 113, b.top + h);
+        bg->SetBkImage(m_eventFlag ? u"common\\_playmatch_bg10.tga" : u"common\\_playmatch_bg6.tga", 0, 0);
+    }
+    if (CPane* e6 = Entry(6))
+        e6->Show(m_eventFlag ? 1 : 0, 0);
+    if (auto* anim = dynamic_cast<CImgCtrl*>(GetChildByIndex(2)))
+        anim->PlayFrames();
+    SetTimer(kPlaymodeAnimTimer, kPlaymodeAnimMs, 0);
+    return CPlaymodeMenu::OnInitialUpdate();
+}
+
+void CPlaymodeChange4::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    CPlaymodeMenu::OnTimer(id, value);
+    if (id == kPlaymodeAnimTimer)
+        if (auto* anim = dynamic_cast<CImgCtrl*>(GetChildByIndex(2)))
+            anim->PlayFrames();
+}
+
+int CPlaymodeChange4::CoopEntry()
+{
+    if (!H().CoopPenaltyCheck())
+        return 1;
+    if (IsMainScreenOf(EMainScreen::Coop, GetMainScreen()))
+        return 1;
+    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch()) {
+        H().OpenScreen("quick-start popup, mode 1");
+        return 1;
+    }
+    CSendPacket p(kCreateRoomMessage);
+    PutString(p, LobbyText(kCoopTitle));
+    PutString(p, u"");
+    p.WriteU8(0);
+    p.WriteU8(7);
+    p.WriteU8(4);
+    p.WriteU8(0);
+    p.WriteU32(static_cast<std::uint32_t>(GetLocalIPv4()));
+    p.WriteU8(0);
+    p.WriteU16(0);
+    p.WriteU8(6);
+    SendPacket(p, 0, 0);
+    return 1;
+}
+
+int CPlaymodeChange4::OnEntry(int entry, bool& stays)
+{
+    switch (entry) {
+    case 0: return LeaguePlayEntry();
+    case 1: return MultiPlayEntry();
+    case 2: return CoopEntry();
+    case 3: return WorldTourEntry();
+    case 4: return WorldCupEntry(stays);
+    case 5: return FellowshipEntry(stays);
+    case 6: return SuperTournamentEntry(stays);
+    default: return 0;
+    }
+}
+
+// ------------------------------------------------------------ shop, cards, team
+
+CShopmodeChange::CShopmodeChange() : CLobbyMenu(u"xml\\_shopmodechange.xml", 6, 4) {}
+
+int CShopmodeChange::OnEntry(int entry, bool& stays)
+{
+    switch (entry) {
+    case 0: HideForSwitch(); SwitchToShopPane(); return 1;
+    case 1: HideForSwitch(); SwitchToShopMyItemPane(); return 1;
+    case 2:
+        if (H().IsFeatureOn(9)) {
+            H().ShowMessage(LobbyText(kServicePreparing), 3);
+            stays = true;
+            return 1;
+        }
+        HideForSwitch();
+        SwitchToHonorShopPane();
+        return 1;
+    case 3: HideForSwitch(); SwitchToProbabilityCapsulePane(); return 1;
+    default: return 0;
+    }
+}
+
+CCardMgmtChange::CCardMgmtChange() : CLobbyMenu(u"xml\\_cardmgmtchange.xml", 6, 2) {}
+
+int CCardMgmtChange::OnEntry(int entry, bool&)
+{
+    HideForSwitch();
+    if (entry == 0)
+        H().OpenScreen("card screen");
+    else
+        SwitchToDeckSystemPane();
+    return 1;
+}
+
+CTeamMgmtChange::CTeamMgmtChange() : CLobbyMenu(u"xml\\_teammgmtchange.xml", 6, 2) {}
+
+int CTeamMgmtChange::OnInitialUpdate()
+{
+    const int r = CLobbyMenu::OnInitialUpdate();
+    RefreshTraineeBadge();
+    SetTimer(kTraineeBadgeTimer, kTraineeBadgeMs, 0);
+    return r;
+}
+
+void CTeamMgmtChange::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    CLobbyMenu::OnTimer(id, value);
+    if (id == kTraineeBadgeTimer)
+        RefreshTraineeBadge();
+}
+
+void CTeamMgmtChange::RefreshTraineeBadge()
+{
+    if (!IsVisible())
+        return;
+    const int n = H().HasLeague() ? H().ReturnedTrainees() : 0;
+    auto* badge = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(2));
+    for (int i = 0; i < 2; ++i)
+        if (CPane* e = Entry(i))
+            e->SetTooltipText(n >= 1 ? LobbyText(kTraineesBack) : std::u16string());
+    if (!badge)
+        return;
+    if (n >= 1) {
+        badge->Show(1, 1);
+        badge->SetText(LobbyFormat(u"%d", n), 0);
+    } else {
+        badge->Show(0, 0);
+    }
+}
+
+int CTeamMgmtChange::OnEntry(int entry, bool& stays)
+{
+    if (entry == 0) {
+        HideForSwitch();
+        SwitchToTeamManagement();
+        return 1;
+    }
+    if (IsMainScreenOf(EMainScreen::Coop, GetMainScreen())) {
+        Tell(kNoTrainingFromCoop);
+        stays = true;
+        return 1;
+    }
+    HideForSwitch();
+    SwitchToTrainingPane();
+    return 1;
+}
+
+// ------------------------------------------------------------ rooms and league
+
+CMultiPlaymatch::CMultiPlaymatch() : CLobbyMenu(u"xml\\_multiplaymatch.xml", 6, 2) {}
+
+int CMultiPlaymatch::OnLButtonDown(SInputEvent& e)
+{
+    if (!Outside(e))
+        CRolloutSuicidePane::OnLButtonDown(e);
+    return 1;
+}
+
+namespace {
+
+// The match-size choice of the main screen's list {2, 14}.
+std::uint8_t MatchSizeChoice()
+{
+    CPane* screen = GetMainScreen();
+    auto* list = screen ? dynamic_cast<CSelCtrlBase*>(screen->FindPaneById(SStaticID {2, 14})) : nullptr;
+    const int sel = list ? list->GetCurSel() : 0;
+    return sel >= 1 && sel <= 3 ? static_cast<std::uint8_t>(sel) : 0;
+}
+
+int QuickJoinEntry(CPane* via, bool& stays)
+{
+    if (H().CheckPendingInvites(0) == 0) {
+        stays = true;
+        return 1;
+    }
+    if (H().IsFeatureOn(38) && !H().SquadPassesForMatch())
+        H().OpenScreen("quick-start popup, mode 0");
+    const int r = H().CheckExpiringContracts(GetMainScreen());
+    if (r == 0 || r == 4) {
+        stays = true;
+        return 1;
+    }
+    SendQuickJoin(via, 0, MatchSizeChoice());
+    return 1;
+}
+
+} // namespace
+
+int CMultiPlaymatch::OnEntry(int entry, bool& stays)
+{
+    if (entry == 0) {
+        H().OpenScreen("join by room number");
+        return 1;
+    }
+    return QuickJoinEntry(this, stays);
+}
+
+CMultiPlaymatch2::CMultiPlaymatch2() : CLobbyMenu(u"xml\\_multiplaymatch2.xml", 6, 3) {}
+
+int CMultiPlaymatch2::OnEntry(int entry, bool& stays)
+{
+    if (entry == 0) {
+        if (!H().HasLeague()) {
+            stays = true;
+            return 1;
+        }
+        if (!H().SquadPassesForMatch()) {
+            if (H().IsFeatureOn(38))
+                H().OpenScreen("quick-start popup, mode 0");
+            else
+                Tell(TournamentServer() ? kNotEnoughPlayersEsports : kNotEnoughPlayersWorldTour);
+            stays = true;
+            return 1;
+        }
+        if (H().CheckPendingInvites(0) == 0) {
+            stays = true;
+            return 1;
+        }
+        H().OpenScreen("world tour dialog");
+        return 1;
+    }
+    if (H().CheckPendingInvites(0) == 0) {
+        stays = true;
+        return 1;
+    }
+    if (entry == 1) {
+        H().OpenScreen("join by room number");
+        return 1;
+    }
+    const int r = H().CheckExpiringContracts(GetMainScreen());
+    if (r == 0 || r == 4) {
+        stays = true;
+        return 1;
+    }
+    SendQuickJoin(this, 0, MatchSizeChoice());
+    return 1;
+}
+
+CLeaguePlaymatch::CLeaguePlaymatch() : CLobbyMenu(u"xml\\_leagueplaymatch.xml", 6, 6) {}
+
+int CLeaguePlaymatch::OnEntry(int entry, bool& stays)
+{
+    switch (entry) {
+    case 0:
+        if (H().CheckPendingInvites(0) == 0) {
+            stays = true;
+            return 1;
+        }
+        SwitchToTutorialPane();
+        return 1;
+    case 1:
+        stays = true;
+        if (H().IsFeatureOn(5)) {
+            Tell(kServicePreparing2);
+            return 1;
+        }
+        if (H().CheckPendingInvites(0) != 0)
+            RunLeagueSimulation(this);
+        return 1;
+    case 2:
+        if (IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()) && !SendStartLeagueMatch(this) &&
+            H().CheckPendingInvites(0) == 0)
+            return 0;
+        return 1;
+    case 3:
+        if (IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()))
+            H().OpenScreen("quick-start process popup");
+        return 1;
+    case 4:
+    case 5: {
+        stays = true;
+        auto* box = dynamic_cast<CRawBtnCtrl*>(Entry(entry));
+        CDynOptions* live = CDynOptions::Instance();
+        if (box && live) {
+            if (entry == 5)
+                live->autoCureInjury = box->GetCheck() ? 1 : 0;
+            else
+                live->autoFullCondition = box->GetCheck() ? 1 : 0;
+            CClientOptions::CommitDynamic();
+        }
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+CMainPlaymatchOld::CMainPlaymatchOld() : CLeaguePlaymatch(u"xml\\_leagueplaymatch_old.xml", 3) {}
+
+int CMainPlaymatchOld::OnEntry(int entry, bool& stays)
+{
+    if (entry == 0) {
+        SwitchToTutorialPane();
+        return 1;
+    }
+    return CLeaguePlaymatch::OnEntry(entry, stays);
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The lobby's drop-down menus: small self-closing popups under a button
+// (play modes, shop, cards, team, the room and league actions). Each holds
+// an image (child 0) and a list container (child 1) whose buttons are its
+// entries; an entry's click runs its checks and its action, then closes
+// the menu unless it "stays".
+#include "client/ui/common/popupmenu.h"
+
+#include <cstdint>
+#include <string>
+
+// Messages the entries send.
+constexpr std::uint16_t kQuickJoinMessage = 53;
+constexpr std::uint16_t kQuickJoinReply = 46;
+constexpr std::uint16_t kCreateRoomMessage = 52;
+constexpr std::uint16_t kStartLeagueMatchMessage = 84;
+constexpr std::uint16_t kStartLeagueMatchReply = 78;
+constexpr std::uint16_t kUseItemMessage = 89;
+constexpr std::uint16_t kWorldTourMessage = 218;
+constexpr int kMenuReplyTimeoutMs = 600000;
+// A World Tour request goes out at most once in this time, unless the
+// server set the request flag again.
+constexpr DWORD kWorldTourThrottleMs = 30000;
+constexpr std::uint32_t kLeagueSimulationItem = 280100;
+constexpr std::uint32_t kCupSimulationItem = 280200;
+constexpr std::int32_t kPlaymodeAnimTimer = 0x74636E70;  // 'tcnp'
+constexpr int kPlaymodeAnimMs = 1500;
+
+class CLobbyMenu : public CRolloutSuicidePane {
+public:
+    CLobbyMenu(std::u16string layout, int depth, int entries);
+    void SetOpenerRect(int left, int top, int right, int bottom, int flag);
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The entry's button {1, i}; null when missing.
+    CPane* Entry(int i);
+    int Entries() const { return m_entries; }
+    // Hides the menu (with notification), so a screen switch does not show it.
+    void HideForSwitch() { Show(0, 1); }
+
+protected:
+    // The entry's action; 1 when handled (the menu then closes unless the
+    // entry stays, which it tells through stays).
+    virtual int OnEntry(int entry, bool& stays) = 0;
+    int m_entries;
+};
+
+// The shared entries of the play-mode menus.
+class CPlaymodeMenu : public CLobbyMenu {
+public:
+    using CLobbyMenu::CLobbyMenu;
+
+protected:
+    // Entries 0 to 4 of CPlaymodeChange and CPlaymodeChange3.
+    int CommonEntry(int entry, bool& stays);
+    int LeaguePlayEntry();
+    int MultiPlayEntry();
+    int WorldTourEntry();
+    int WorldCupEntry(bool& stays);
+    int FellowshipEntry(bool& stays);
+    int SuperTournamentEntry(bool& stays);
+};
+
+class CPlaymodeChange : public CPlaymodeMenu {
+public:
+    CPlaymodeChange();
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+};
+
+class CPlaymodeChange3 : public CPlaymodeMenu {
+public:
+    CPlaymodeChange3();
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+};
+
+class CPlaymodeChange4 : public CPlaymodeMenu {
+public:
+    explicit CPlaymodeChange4(std::int32_t eventFlag);
+    int OnInitialUpdate() override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+    std::int32_t EventFlag() const { return m_eventFlag; }
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+    int CoopEntry();
+
+private:
+    std::int32_t m_eventFlag;
+};
+
+class CShopmodeChange : public CLobbyMenu {
+public:
+    CShopmodeChange();
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+};
+
+class CCardMgmtChange : public CLobbyMenu {
+public:
+    CCardMgmtChange();
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+};
+
+class CTeamMgmtChange : public CLobbyMenu {
+public:
+    CTeamMgmtChange();
+    int OnInitialUpdate() override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+    void RefreshTraineeBadge();
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+};
+
+class CMultiPlaymatch : public CLobbyMenu {
+public:
+    CMultiPlaymatch();
+    // A left click outside does not close this one.
+    int OnLButtonDown(SInputEvent& e) override;
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+};
+
+class CMultiPlaymatch2 : public CLobbyMenu {
+public:
+    CMultiPlaymatch2();
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+};
+
+class CLeaguePlaymatch : public CLobbyMenu {
+public:
+    CLeaguePlaymatch();
+
+protected:
+    CLeaguePlaymatch(std::u16string layout, int entries) : CLobbyMenu(std::move(layout), 6, entries) {}
+    int OnEntry(int entry, bool& stays) override;
+};
+
+class CMainPlaymatchOld : public CLeaguePlaymatch {
+public:
+    CMainPlaymatchOld();
+
+protected:
+    int OnEntry(int entry, bool& stays) override;
+};
+
+// The quick-join request (message 53) through the pane: room number 0 for
+// the quick join, the chosen number for the join by number.
+void SendQuickJoin(CPane* via, std::uint32_t room, std::uint8_t matchSize);
+// The start-match request (message 84) from the user's schedule entry;
+// false when nothing was sent.
+bool SendStartLeagueMatch(CPane* via);
+// The league simulation steps; false when they stopped before sending.
+bool RunLeagueSimulation(CPane* via);
+// The World Tour request (message 218) unless the 30 s throttle holds.
+bool RequestWorldTour(CPane* via);
+
+// The user's current schedule entry as the start-match request reads it.
+struct SScheduleEntry {
+    std::uint8_t first = 0;
+    std::int16_t second = -1, third = 0, fourth = 0;
+};
+// Installed by the league screens; none by default.
+using ScheduleEntrySource = bool (*)(SScheduleEntry& out);
+void SetScheduleEntrySource(ScheduleEntrySource source);

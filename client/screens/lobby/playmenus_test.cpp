@@ -1,0 +1,243 @@
+// The drop-down menus: their closing rules and the entries' checks and
+// messages (53, 84, 89, 218, 52 and the fellowship move).
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/playmenus.h"
+#include "client/screens/lobby/switches.h"
+
+namespace {
+
+class menus_Entries : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        ASSERT_NE(main->Init(), nullptr);
+    }
+    template <class T>
+    ZRef<T> Open(ZRef<T> menu)
+    {
+        EXPECT_TRUE(menu->Create(1));
+        return menu;
+    }
+    // A click on entry i as the list reports it.
+    static int Click(CLobbyMenu* menu, int entry)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({1, entry});
+        return menu->OnChildBtnClicked(id, 0);
+    }
+    static SInputEvent Mouse(int type, int x, int y)
+    {
+        SInputEvent e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        return e;
+    }
+};
+
+TEST_F(menus_Entries, TheRolloutStaysOverItselfAndTheOpenerAndEndsElsewhere)
+{
+    auto menu = Open(ZRef<CShopmodeChange>(new CShopmodeChange()));
+    menu->SetPosition(500, 100, 0);
+    // The opener above it, stretched down to the menu's top.
+    menu->SetOpenerRect(520, 40, 560, 100, 0);
+    SInputEvent inside = Mouse(IE_MOUSEMOVE, 10, 10);
+    EXPECT_EQ(menu->OnMouseMove(inside), 1);
+    SInputEvent gap = Mouse(IE_MOUSEMOVE, 30, -5);  // root (530, 95): in the opener's area
+    menu->OnMouseMove(gap);
+    EXPECT_NE(menu->GetLayer(), nullptr) << "crossing the gap keeps the menu";
+    SInputEvent sideways = Mouse(IE_MOUSEMOVE, 120, -30);  // root (620, 70)
+    menu->OnMouseMove(sideways);
+    EXPECT_EQ(menu->GetLayer(), nullptr) << "leaving sideways ends it";
+}
+
+TEST_F(menus_Entries, TheMultiPlayMenuIgnoresLeftClicksOutsideButNotRightOnes)
+{
+    auto menu = Open(ZRef<CMultiPlaymatch>(new CMultiPlaymatch()));
+    SInputEvent left = Mouse(IE_LBUTTONDOWN, -50, -50);
+    EXPECT_EQ(menu->OnLButtonDown(left), 1);
+    EXPECT_NE(menu->GetLayer(), nullptr);
+    SInputEvent right = Mouse(IE_RBUTTONDOWN, -50, -50);
+    menu->OnRButtonDown(right);
+    EXPECT_EQ(menu->GetLayer(), nullptr);
+    auto shop = Open(ZRef<CShopmodeChange>(new CShopmodeChange()));
+    SInputEvent left2 = Mouse(IE_LBUTTONDOWN, -50, -50);
+    shop->OnLButtonDown(left2);
+    EXPECT_EQ(shop->GetLayer(), nullptr) << "other menus end on a left click outside";
+}
+
+TEST_F(menus_Entries, WorldTourRequestsAreThrottledFor30Seconds)
+{
+    auto menu = Open(ZRef<CPlaymodeChange>(new CPlaymodeChange()));
+    host.worldTourRequestFlag = true;
+    host.ms = 1000000;
+    Click(menu.get(), 2);
+    EXPECT_EQ(Sent(kWorldTourMessage), 1);
+    EXPECT_EQ(LastBody(kWorldTourMessage), (std::vector<std::uint8_t> {0, 0, 0, 0}));
+    EXPECT_EQ(menu->GetLastSentMessage(), kWorldTourMessage);
+    auto again = Open(ZRef<CPlaymodeChange>(new CPlaymodeChange()));
+    host.ms += kWorldTourThrottleMs;
+    Click(again.get(), 2);
+    EXPECT_EQ(Sent(kWorldTourMessage), 1) << "30 s later is not more than 30 s";
+    host.ms += 1;
+    auto third = Open(ZRef<CPlaymodeChange>(new CPlaymodeChange()));
+    Click(third.get(), 2);
+    EXPECT_EQ(Sent(kWorldTourMessage), 2);
+    // The server's flag allows the next one at once.
+    host.worldTourRequestFlag = true;
+    auto fourth = Open(ZRef<CPlaymodeChange>(new CPlaymodeChange()));
+    Click(fourth.get(), 2);
+    EXPECT_EQ(Sent(kWorldTourMessage), 3);
+    // On a tournament server the entry only tells.
+    host.serverKind = 3;
+    host.worldTourRequestFlag = true;
+    auto fifth = Open(ZRef<CPlaymodeChange>(new CPlaymodeChange()));
+    Click(fifth.get(), 2);
+    EXPECT_EQ(Sent(kWorldTourMessage), 3);
+    EXPECT_EQ(host.boxes.back(), u"대회서버에서는 월드투어를 할 수 없습니다.");
+}
+
+TEST_F(menus_Entries, TheFellowshipEntryAsksBeforeMoving)
+{
+    host.answers = {false};
+    auto menu = Open(ZRef<CPlaymodeChange>(new CPlaymodeChange()));
+    Click(menu.get(), 4);
+    EXPECT_EQ(host.boxes.back(), u"원정대 채널로 이동합니다.");
+    EXPECT_TRUE(host.returnTargets.empty()) << "Cancel moves nowhere";
+    host.answers = {true};
+    auto again = Open(ZRef<CPlaymodeChange>(new CPlaymodeChange()));
+    Click(again.get(), 4);
+    ASSERT_EQ(host.returnTargets.size(), 1u);
+    EXPECT_EQ(host.returnTargets[0], (std::pair<int, int> {-4, 20}));
+}
+
+TEST_F(menus_Entries, TheEventPlayMenuIsTallerAndShowsEntrySix)
+{
+    auto with = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(1)));
+    auto without = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
+    const PANERECT a = with->GetRect(), b = without->GetRect();
+    EXPECT_EQ(a.bottom - a.top, 158);
+    EXPECT_EQ(b.bottom - b.top, 136);
+    EXPECT_TRUE(with->Entry(6)->IsVisible());
+    EXPECT_FALSE(without->Entry(6)->IsVisible());
+    EXPECT_EQ(without->GetChildByIndex(0)->GetLastImagePath(), u"common\\_playmatch_bg6.tga");
+}
+
+TEST_F(menus_Entries, TheCoopEntryCreatesItsRoom)
+{
+    auto menu = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
+    Click(menu.get(), 2);
+    ASSERT_EQ(Sent(kCreateRoomMessage), 1);
+    CSendPacket expect(kCreateRoomMessage);
+    PutString(expect, u"협동플레이");
+    PutString(expect, u"");
+    for (int v : {0, 7, 4, 0})
+        expect.WriteU8(static_cast<std::uint8_t>(v));
+    expect.WriteU32(static_cast<std::uint32_t>(GetLocalIPv4()));
+    expect.WriteU8(0);
+    expect.WriteU16(0);
+    expect.WriteU8(6);
+    std::vector<std::uint8_t> body(expect.GetPayload() + 2, expect.GetPayload() + expect.GetLength());
+    EXPECT_EQ(LastBody(kCreateRoomMessage), body);
+}
+
+TEST_F(menus_Entries, QuickJoinSendsMessage53WithTheTeamValuesLaterFirst)
+{
+    auto menu = Open(ZRef<CMultiPlaymatch>(new CMultiPlaymatch()));
+    Click(menu.get(), 1);
+    ASSERT_EQ(Sent(kQuickJoinMessage), 1);
+    CSendPacket expect(kQuickJoinMessage);
+    expect.WriteU32(0);
+    for (int i = 0; i < 4; ++i)
+        expect.WriteU8(0);
+    expect.WriteU8('M');
+    expect.WriteU32(static_cast<std::uint32_t>(GetLocalIPv4()));
+    expect.WriteU16(0);
+    PutString(expect, u"");
+    expect.WriteU8(0);
+    expect.WriteU32(8);
+    expect.WriteU32(0x2222);
+    expect.WriteU32(0x1111);
+    std::vector<std::uint8_t> body(expect.GetPayload() + 2, expect.GetPayload() + expect.GetLength());
+    EXPECT_EQ(LastBody(kQuickJoinMessage), body);
+    EXPECT_TRUE(menu->IsAwaiting(kQuickJoinReply));
+    // A pending invitation keeps the menu and sends nothing.
+    host.invites = 0;
+    auto again = Open(ZRef<CMultiPlaymatch>(new CMultiPlaymatch()));
+    Click(again.get(), 1);
+    EXPECT_EQ(Sent(kQuickJoinMessage), 1);
+    EXPECT_TRUE(again->GetLayer() != nullptr) << "the menu stays";
+}
+
+TEST_F(menus_Entries, TheNextLeagueMatchSendsTheScheduleEntry)
+{
+    ZRef<CPartedPane> league;
+    RegisterMainScreenSwitch(
+        EMainScreen::LeaguePlay, [](CPane const* p) { return dynamic_cast<CPartedPane const*>(p) != nullptr; },
+        nullptr);
+    league = new CPartedPane(u"xml\\_leagueplay.xml");
+    ASSERT_TRUE(league->Create(0));
+    SetScheduleEntrySource([](SScheduleEntry& e) {
+        e = {1, 3, 4, 5};
+        return true;
+    });
+    auto menu = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    Click(menu.get(), 2);
+    EXPECT_EQ(LastBody(kStartLeagueMatchMessage), (std::vector<std::uint8_t> {3, 0, 4, 0, 5, 0, 1}));
+    EXPECT_TRUE(menu->IsAwaiting(kStartLeagueMatchReply));
+    // A negative second field sends nothing.
+    SetScheduleEntrySource([](SScheduleEntry& e) {
+        e = {0, -1, 0, 0};
+        return true;
+    });
+    auto again = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    Click(again.get(), 2);
+    EXPECT_EQ(Sent(kStartLeagueMatchMessage), 1);
+    SetScheduleEntrySource(nullptr);
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+}
+
+TEST_F(menus_Entries, TheSimulationEntryStaysAndSendsTheItemUse)
+{
+    ZRef<CPartedPane> screen = new CPartedPane(u"xml\\_leagueplay.xml");
+    ASSERT_TRUE(screen->Create(0));
+    host.owned[kLeagueSimulationItem] = 2;
+    host.answers = {true};
+    auto menu = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    Click(menu.get(), 1);
+    EXPECT_EQ(host.boxes.back(), u"<font color='blue'>리그 플레이 시뮬레이션</font> 아이템을 사용합니다.");
+    EXPECT_EQ(LastBody(kUseItemMessage), (std::vector<std::uint8_t> {7, 0x24, 0x46, 0x04, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(screen->GetLastSentMessage(), kUseItemMessage) << "recorded on the main screen";
+    EXPECT_TRUE(menu->GetLayer() != nullptr) << "the simulation entry never closes";
+    // An answered contract check (2) uses the item without asking.
+    host.contracts = 2;
+    const size_t asked = host.boxes.size();
+    Click(menu.get(), 1);
+    EXPECT_EQ(host.boxes.size(), asked);
+    EXPECT_EQ(Sent(kUseItemMessage), 2);
+    // Feature 5: refused.
+    host.features[5] = 1;
+    Click(menu.get(), 1);
+    EXPECT_EQ(host.boxes.back(), u"서비스 준비중입니다.");
+    EXPECT_EQ(Sent(kUseItemMessage), 2);
+}
+
+TEST_F(menus_Entries, TheTeamMenuRefusesTrainingFromTheCoopScreen)
+{
+    RegisterMainScreenSwitch(
+        EMainScreen::Coop, [](CPane const* p) { return dynamic_cast<CPartedPane const*>(p) != nullptr; }, nullptr);
+    ZRef<CPartedPane> coop = new CPartedPane(u"xml\\_leagueplay.xml");
+    ASSERT_TRUE(coop->Create(0));
+    auto menu = Open(ZRef<CTeamMgmtChange>(new CTeamMgmtChange()));
+    Click(menu.get(), 1);
+    EXPECT_EQ(host.boxes.back(), u"협동플레이 화면에서는 개인훈련으로 이동할 수 없습니다.");
+    EXPECT_TRUE(menu->GetLayer() != nullptr);
+    RegisterMainScreenSwitch(EMainScreen::Coop, nullptr, nullptr);
+    // Trainees back: the badge and both tooltips.
+    host.trainees = 3;
+    menu->RefreshTraineeBadge();
+    EXPECT_TRUE(menu->GetChildByIndex(2)->IsVisible());
+    EXPECT_EQ(menu->Entry(0)->GetTooltipText(), u"훈련 복귀 선수가 있습니다.");
+}
+
+} // namespace

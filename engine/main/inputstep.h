@@ -1,0 +1,100 @@
+#pragma once
+// The per-tick input step between the devices' marshaller and the match:
+// the controller slot tables' pad records and button configurations, the
+// frame opened and closed around each engine tick with the latest filtered
+// state of every device, the pad input written into the pad records and
+// recorded on the command stream each simulated tick, and the sync words
+// of the users' packages compared so that a diverging engine is reported.
+// InputStep and InputEndStep themselves are declared with the marshaller.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/main/inputmarshaller.h"
+#include "engine/main/packagemarshaller.h"
+
+namespace InputSystem {
+class DeviceManager;
+struct DevicePollerInfo;
+}  // namespace InputSystem
+
+namespace OrbaInput {
+
+// Command ids of the input step: 0 to 24 a pad record's input of the tick,
+// 25 the assignment of a pad record.
+constexpr std::uint8_t kCommandPadAssignment = 25;
+constexpr int kSyncHistory = 100;
+
+// What the step asks of the match around it. The base is the stand-in: the
+// match's command stream, no input record, desyncs printed, the session's
+// local user, no sync word of its own.
+class InputStepServices {
+ public:
+  virtual ~InputStepServices() = default;
+  virtual void RecordCommand(std::uint8_t id, const void* payload, std::size_t length);
+  // The match input record takes the tick's frame.
+  virtual void TakeFrame(const FrameBuffer& /*frame*/) {}
+  // A desync of the user, for the peer play session.
+  virtual void ReportDesync(std::int32_t user);
+  // The peer play session's state of the local user; 2 makes the step
+  // check the engine's own sync word too.
+  virtual std::int32_t LocalPeerState() { return 0; }
+  // The engine's tick counter and sync word of its last simulated tick.
+  virtual void LocalSync(std::uint32_t& word, std::uint32_t& tick) { word = tick = 0; }
+  virtual std::int32_t LocalUser();
+
+  static InputStepServices& Current();
+  // Null restores the stand-in.
+  static void Install(InputStepServices* services);
+};
+
+// At start-up, once the devices and the fetcher exist: binds the engine's
+// marshaller to them, resets the slot tables, the sync history and the
+// per-tick filters, and makes the latest states the input pass's frame.
+void StartInputSystem(DazuriInputFetcher* fetcher, InputSystem::DeviceManager* devices);
+// The devices' marshaller drives the game loop (StartInputSystem ran).
+bool InputSystemStarted();
+
+// Clears every pad record's assignment on the command stream, then numbers
+// the pad-kind devices (slots 2 to 5) with a side, user by user: their pad
+// record, "OPTIONS/BUTTON_CONFIG<n>" and an assignment command each.
+void AssignPadRecords();
+// Side 2 and no pad record for the user's six slots (a remote user's
+// activity and latest states are cleared too), then AssignPadRecords.
+void ResetUserControllers(std::int32_t user);
+void ResetRemoteUsersDevices();
+// The latest state becomes the empty state of its type.
+void ResetLatestState(std::int32_t user, std::int32_t slot);
+// Sync history, queues, fetcher, latest states and per-tick filters: input
+// starts again (a match, a replay, a tutorial step, a practice attempt).
+void ResetInput();
+// Once per simulated tick: the pad input of every assigned pad device into
+// its pad record and onto the command stream.
+void BuildControllerCommands();
+// The 33 pad record controls of a pad state; `keyboard` is the same user's
+// keyboard state (null when none).
+void WritePadControls(const PadState& pad, std::int16_t* controls, const KeyboardState* keyboard,
+                      std::int32_t cameraCode);
+// The history test of a (tick, sync word) pair: false when the tick was
+// seen with a word more than 1 away.
+bool CheckSyncWord(std::uint32_t tick, std::uint32_t word);
+
+// Lookups of the tables and the frame.
+SlotUser FindDeviceOfPadRecord(std::int32_t padRecord);
+// -1 for no pad record or a pair outside the tables.
+std::int32_t GetPadRecordIndex(std::int32_t slot, std::int32_t user);
+std::int32_t GetSideOfUser(std::int32_t user);
+// The slot's poller description; null without devices or for a bad slot.
+const InputSystem::DevicePollerInfo* GetDeviceInfo(std::int32_t slot);
+// The neutral record for a pair outside the tables.
+const InputContainer& GetFrameRecord(std::int32_t slot, std::int32_t user);
+// The latest filtered state of a device (type -1 when it has none).
+const DeviceState& GetLatestState(std::int32_t user, std::int32_t slot);
+// The menus' last keyboard state.
+void SetKeyboardSnapshot(const KeyboardState& state);
+
+// The name of the control that the local user's device binds to a pad
+// action in the match table (a key name for the keyboard pad, else a pad
+// control name); the buffer is left as it was when there is none.
+void GetBoundControlName(std::int32_t action, char* buffer, std::size_t size);
+
+}  // namespace OrbaInput

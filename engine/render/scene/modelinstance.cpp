@@ -1,0 +1,201 @@
+// Model instances: their primitives, textures and matrices.
+#include "engine/render/scene/modelinstance.h"
+
+#include "engine/render/device/devicestate.h"
+#include "engine/render/images/glmatrix.h"
+#include "engine/render/prim/framematrices.h"
+#include "engine/render/scene/modelfile.h"
+#include "engine/render/scene/scenetypes.h"
+#include "engine/render/textures/texturemanager.h"
+
+#include <cstring>
+
+namespace GWLAB {
+
+namespace {
+
+void Transpose(float const* m, float* out)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[4 * c + r] = m[4 * r + c];
+}
+
+float const kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+TextureBase* BindingTexture(ModelTextureBinding const& b)
+{
+    TextureManager* manager = GetTextureManager();
+    if (!manager || !b.resolvedName[0])
+        return nullptr;
+    TextureDesc d;
+    d.SetName(b.shape);
+    d.SetFile(b.resolvedName);
+    d.kind = b.textureType == 1 ? kTextureCube : b.textureType == 2 ? kTextureDynamic : kTextureFile;
+    d.mipLevels = b.mipLevel;
+    d.addressU = b.addressU;
+    d.addressV = b.addressV;
+    d.addressW = b.addressW;
+    d.minFilter = b.minFilter;
+    d.magFilter = b.magFilter;
+    d.mipFilter = b.mipFilter;
+    d.mipLodBias = b.mipBias;
+    d.maxAnisotropy = b.maxAnisotropy;
+    return manager->GetTexture(d);
+}
+
+}  // namespace
+
+ModelInstance::ModelInstance(ModelDefinition* m, std::vector<ModelTextureBinding*> const* bindings,
+                             std::vector<TextureAnimation*> const*)
+    : model(m)
+{
+    std::memcpy(worldT, kIdentity, sizeof worldT);
+    std::memcpy(worldViewProj, kIdentity, sizeof worldViewProj);
+    std::memcpy(worldViewProjT, kIdentity, sizeof worldViewProjT);
+    if (!model)
+        return;
+    for (auto const& mesh : model->meshes) {
+        auto* group = new MeshPrimitives;
+        group->name = mesh->name;
+        for (auto const& p : mesh->primitives) {
+            auto entry = std::make_unique<ModelEntry>();
+            entry->stream0 = p->stream0;
+            entry->stream1 = p->stream1;
+            entry->indices = p->indices;
+            entry->primitiveType = p->type;
+            entry->vertexCount = p->vertexCount;
+            entry->primitiveCount = p->primitiveCount;
+            auto prim = std::make_unique<GeoPrim>(p->methodNames.empty() ? nullptr : p->methodNames[0].c_str());
+            prim->model = entry.get();
+            // A binding applies to the primitives whose method lists its
+            // shape; one without a shape to all of them.
+            if (bindings)
+                for (ModelTextureBinding const* b : *bindings) {
+                    if (b->shape[0] && !PrimitiveHasName(*p, b->shape))
+                        continue;
+                    TextureBase* t = BindingTexture(*b);
+                    if (!t)
+                        continue;
+                    m_textures.push_back(t);
+                    if (auto* file = dynamic_cast<Texture*>(t))
+                        prim->stages[b->slot] = file;
+                }
+            group->entries.push_back(std::move(entry));
+            group->primitives.push_back(std::move(prim));
+        }
+        groups.push_back(group);
+    }
+}
+
+ModelInstance::~ModelInstance()
+{
+    for (MeshPrimitives* g : groups)
+        delete g;
+    groups.clear();
+    TextureManager* manager = GetTextureManager();
+    for (TextureBase* t : m_textures)
+        if (manager)
+            manager->ReleaseTexture(t);
+}
+
+void ModelInstance::SetMipLodBias(float bias)
+{
+    for (MeshPrimitives* g : groups)
+        for (auto& p : g->primitives)
+            p->SetTextureLodBias(bias);
+}
+
+void ModelInstance::ReplaceTexture(char const* name, Texture* texture)
+{
+    if (!name || !texture)
+        return;
+    for (std::size_t m = 0; m < groups.size() && m < model->meshes.size(); ++m)
+        for (std::size_t i = 0; i < groups[m]->primitives.size(); ++i)
+            if (PrimitiveHasName(*model->meshes[m]->primitives[i], name))
+                groups[m]->primitives[i]->stages[0] = texture;
+}
+
+void ModelInstance::SetRenderState(RenderStates const& block, char const* name)
+{
+    for (std::size_t m = 0; m < groups.size() && m < model->meshes.size(); ++m)
+        for (std::size_t i = 0; i < groups[m]->primitives.size(); ++i)
+            if (!name || PrimitiveHasName(*model->meshes[m]->primitives[i], name))
+                groups[m]->primitives[i]->renderState = block;
+}
+
+MeshPrimitives* ModelInstance::FindGroup(char const* name)
+{
+    if (!name)
+        return nullptr;
+    for (MeshPrimitives* g : groups)
+        if (g->name == name)
+            return g;
+    return nullptr;
+}
+
+void ModelInstance::SetBonePalette(float const* palette, std::uint32_t maskLow, std::uint32_t maskHigh)
+{
+    bonePalette = palette;
+    boneMask = std::uint64_t(maskHigh) << 32 | maskLow;
+}
+
+void ModelInstance::GetBoundingSphere(float* centre, float* radius) const
+{
+    if (centre)
+        std::memcpy(centre, model->sphere, 3 * sizeof(float));
+    if (radius)
+        *radius = model->sphere[3];
+}
+
+void ModelInstance::GetBounds(float* min, float* max) const
+{
+    if (min)
+        std::memcpy(min, model->box, 3 * sizeof(float));
+    if (max)
+        std::memcpy(max, model->box + 3, 3 * sizeof(float));
+}
+
+char const* ModelInstance::GetModelFileName() const
+{
+    char const* name = model->fileName.c_str();
+    char const* slash = std::strrchr(name, '/');
+    char const* back = std::strrchr(name, '\\');
+    char const* last = slash > back ? slash : back;
+    return last ? last + 1 : name;
+}
+
+void ModelInstance::PrepareConstants()
+{
+    if (bonePalette)
+        for (int i = 0; i <= 50; ++i)
+            if (boneMask >> i & 1u)
+                GWGL::SetVertexShaderConstants(50 + 3 * unsigned(i), bonePalette + 16 * i, 3);
+    float const* w = world ? world : kIdentity;
+    Transpose(w, worldT);
+    std::memcpy(worldViewProj, w, sizeof worldViewProj);
+    GWGL::Multiply(worldViewProj, CurrentMatrices().viewProjection);
+    Transpose(worldViewProj, worldViewProjT);
+}
+
+void ModelInstance::Render()
+{
+    m_lastDraws = 0;
+    if (!enabled)
+        return;
+    PrepareConstants();
+    for (std::size_t m = 0; m < groups.size() && m < model->meshes.size(); ++m) {
+        MeshPrimitives* g = groups[m];
+        if (!g->draw)
+            continue;
+        for (std::size_t i = 0; i < g->primitives.size(); ++i) {
+            ModelEntry& e = *g->entries[i];
+            std::memcpy(e.constants.model, worldT, sizeof worldT);
+            std::memcpy(e.constants.modelViewProjection, worldViewProjT, sizeof worldViewProjT);
+            if (g->primitives[i]->BindAndApply())
+                ++m_lastDraws;
+        }
+    }
+}
+
+}  // namespace GWLAB

@@ -1,0 +1,64 @@
+#pragma once
+// Model instances: one drawable copy of a loaded model. Per mesh a group of
+// geometry primitives (one per model primitive, with its render method and
+// the textures its bindings give), the instance's world matrix, the
+// matrices its render methods read and an optional bone palette.
+#include "engine/render/prim/geoprim.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GWLAB {
+
+struct ModelDefinition;
+struct ModelTextureBinding;
+struct TextureAnimation;
+class TextureBase;
+
+struct MeshPrimitives {
+    std::string name;
+    bool draw = true;
+    std::vector<std::unique_ptr<GeoPrim>> primitives;
+    std::vector<std::unique_ptr<ModelEntry>> entries;
+};
+
+class ModelInstance {
+public:
+    ModelInstance(ModelDefinition* model, std::vector<ModelTextureBinding*> const* bindings,
+                  std::vector<TextureAnimation*> const* animations);
+    ~ModelInstance();
+    ModelInstance(ModelInstance const&) = delete;
+    ModelInstance& operator=(ModelInstance const&) = delete;
+
+    void SetMipLodBias(float bias);
+    void ReplaceTexture(char const* name, Texture* texture);
+    void SetRenderState(RenderStates const& block, char const* name);
+    MeshPrimitives* FindGroup(char const* name);
+    void SetBonePalette(float const* palette, std::uint32_t maskLow, std::uint32_t maskHigh);
+    void GetBoundingSphere(float* centre, float* radius) const;
+    void GetBounds(float* min, float* max) const;
+    char const* GetModelFileName() const;
+    void PrepareConstants();
+    void Render();
+    // Primitives drawn by the last Render (those with a method, in drawn
+    // groups).
+    int LastPrimitiveDraws() const { return m_lastDraws; }
+
+    std::vector<MeshPrimitives*> groups;
+    ModelDefinition* model;
+    float const* world = nullptr;
+    float worldT[16];
+    float worldViewProj[16];
+    float worldViewProjT[16];
+    float const* bonePalette = nullptr;
+    std::uint64_t boneMask = 0;
+    std::uint8_t enabled = 1;
+
+private:
+    std::vector<TextureBase*> m_textures;
+    int m_lastDraws = 0;
+};
+
+}  // namespace GWLAB

@@ -1,0 +1,321 @@
+// The match scene's lifecycle, its render switches and its frame.
+#include "engine/render/world/match/matchscene.h"
+
+#include "engine/platform/math/quatmath.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/cpu.h"
+#include "engine/platform/sys/print.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/frame/capture.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/frame/immediate.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/prim/catalogue.h"
+#include "engine/render/scene/modelfile.h"
+#include "engine/render/scene/playernodes.h"
+#include "engine/render/scene/scenegraph.h"
+#include "engine/render/shapetex/texturepages.h"
+#include "engine/render/world/worldsetup.h"
+#include "engine/sim/game/weather.h"
+#include "engine/sim/match/eventbus.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+MatchSceneState g_state;
+MatchSceneNeighbours g_noNeighbours;
+MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
+WeatherRecord* g_weather = nullptr;
+GWLAB::ModelLoader* g_ownLoader = nullptr;
+std::int32_t g_pitchDetailSwitch = 0;
+
+Settings& S()
+{
+    return Settings::Instance();
+}
+
+void OnSuppress(std::int32_t id, void const*)
+{
+    if (id == 177) {
+        if (CPU_record().clockHz / 1000000u < 1000u)
+            g_state.sceneSuppressed = true;
+    } else {
+        g_state.sceneSuppressed = false;
+    }
+}
+
+void OnParticles(std::int32_t id, void const*)
+{
+    g_state.particlesDrawn = id == 183;
+    g_neighbours->SetPauseWord(id == 182 ? 1 : 0);
+}
+
+void OnNothing(std::int32_t, void const*) {}
+
+// What each frame takes from the world before the passes: whether each
+// player is shown, and the ball's hidden flag. The ball node clears its
+// enabled flag itself while hidden, and a disabled node is not drawn, so the
+// flag comes back here when the ball shows again.
+void PrepareNodes()
+{
+    for (GWLAB::SceneObjectNode* n : GWLAB::TheSceneGraph().nodes) {
+        if (auto* p = dynamic_cast<GWLAB::PlayerNode*>(n))
+            p->UpdateShown();
+        else if (dynamic_cast<GWLAB::BallNode*>(n))
+            n->enabled = WV_world().ballHidden == 0 ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+MatchSceneState& MatchScene()
+{
+    return g_state;
+}
+
+void matchscene_setNeighbours(MatchSceneNeighbours* neighbours)
+{
+    g_neighbours = neighbours ? neighbours : &g_noNeighbours;
+}
+
+// ----------------------------------------------------------------- weather
+
+void WX_current(float* rain, float* base, float* sky, std::int32_t timeIndex)
+{
+    float wetness = 0.0f, r = 0.0f, cloud = 0.0f;
+    AiWeather::GetLevels(&wetness, &r, &cloud, timeIndex);
+    if (rain)
+        *rain = wetness;
+    if (base)
+        *base = r;
+    if (sky)
+        *sky = cloud;
+}
+
+void WX_atTime(std::int32_t time, float* rain, float* base, float* sky)
+{
+    float wetness = 0.0f, r = 0.0f, cloud = 0.0f;
+    AiWeather::EvaluateAt(time, &wetness, &r, &cloud, -1);
+    if (rain)
+        *rain = wetness;
+    if (base)
+        *base = r;
+    if (sky)
+        *sky = cloud;
+}
+
+float WX_base()
+{
+    return AiWeather::GetRainLevel();
+}
+
+WeatherRecord* CurrentWeatherRecord()
+{
+    return g_weather;
+}
+
+// ---------------------------------------------------------------- switches
+
+void matchscene_bindSwitches()
+{
+    WV_WORLD_DEF& w = WV_world();
+    S().BindInt("RMCONFIG_DATA/PITCH_DETAIL_RENDER", &g_pitchDetailSwitch);
+    S().BindInt("RMCONFIG_DATA/PITCH_SHADOW_RENDER", &w.nPitchShadowEnable);
+    S().BindInt("RMCONFIG_DATA/CROWD_NETS_RENDER", &w.nCrowdNetsEnable);
+    S().BindInt("RMCONFIG_DATA/CROWD_ANIMATION", &w.crowdAnimationSwitch);
+    S().BindInt("RMCONFIG_DATA/SIDELINE_ELEMENT_RENDER", &w.nSLEEnable);
+    S().BindInt("RMCONFIG_DATA/CROWD_RENDER", &w.nCrowdEnable);
+    S().BindInt("RMPARTICLES_DISABLED", &w.particlesDisabled);
+    w.pitchDetailSwitch = g_pitchDetailSwitch;
+    w.bTrackEnable = S().GetIntOr("RMCONFIG_DATA/TRACK_RENDER", 0) != 0;
+}
+
+void matchscene_updateSafeArea()
+{
+    SGR_DisplaySettings const& d = SGR_display();
+    float const w = d.width, h = d.height;
+    g_state.safeArea[0] = 16.0f * (w / 640.0f);
+    g_state.safeArea[1] = 12.0f * (h / 480.0f);
+    g_state.safeArea[2] = 608.0f * (w / 640.0f);
+    g_state.safeArea[3] = 456.0f * (h / 480.0f);
+}
+
+void matchscene_getSafeArea(float* x, float* y, float* width, float* height)
+{
+    if (x)
+        *x = g_state.safeArea[0];
+    if (y)
+        *y = g_state.safeArea[1];
+    if (width)
+        *width = g_state.safeArea[2];
+    if (height)
+        *height = g_state.safeArea[3];
+}
+
+void matchscene_requestRefresh()
+{
+    WV_requestSceneRefresh();
+}
+
+void matchscene_hideNodes()
+{
+    GWLAB::ApplyEnablesAll(&GWLAB::TheSceneGraph());
+    g_state.sceneHidden = false;
+}
+
+void matchscene_refreshNodes()
+{
+    g_state.sceneHidden = true;
+    GWLAB::RefreshAll(&GWLAB::TheSceneGraph());
+}
+
+// --------------------------------------------------------------- lifecycle
+
+void matchscene_frontEndInit()
+{
+    matchscene_updateSafeArea();
+    GWGL::InitPages();
+}
+
+void matchscene_init()
+{
+    EVENTBUS_register(167, 0, OnNothing);
+    EVENTBUS_register(177, 0, OnSuppress);
+    EVENTBUS_register(178, 0, OnSuppress);
+    EVENTBUS_register(182, 0, OnParticles);
+    EVENTBUS_register(183, 0, OnParticles);
+    g_state.sceneFile = "data2/bescene.cs.xml";
+    g_state.userScenePause = false;
+    // A local setting naming the scene to open: opening it is its purpose.
+    if (S().Exists("USER_DEFINED_SCENE")) {
+        g_state.sceneFile = S().GetString("USER_DEFINED_SCENE");
+        if (S().GetIntOr("USER_DEFINED_SCENE_PAUSE", 0) == 1) {
+            g_state.userScenePause = true;
+            if (S().Exists("USER_DEFINED_SCENE_PAUSE_TIMER"))
+                g_state.userScenePauseTimer = S().GetInt("USER_DEFINED_SCENE_PAUSE_TIMER");
+        }
+    }
+    WV_WORLD_DEF& w = WV_world();
+    S().BindInt("PITCH_SHADOW_CAPTURE", &w.pitchShadowCapture);
+    S().BindInt("BLUESCREEN_MODE", &w.blueScreenMode);
+    matchscene_bindSwitches();
+    if (!g_weather)
+        g_weather = new WeatherRecord;
+    WX_current(&g_weather->rain, &g_weather->base, &g_weather->sky, -1);
+    matchscene_updateSafeArea();
+    if (!GWLAB::GetModelLoader()) {
+        g_ownLoader = new GWLAB::ModelLoader;
+        GWLAB::SetModelLoader(g_ownLoader);
+    }
+    GWLAB::LoadScene(g_state.sceneFile, &GWLAB::TheSceneGraph());
+    g_state.running = true;
+    g_state.frames = 0;
+    g_state.guardBandRead = false;
+}
+
+void matchscene_postLoad()
+{
+    GWLAB::BuildPasses(&GWLAB::TheSceneGraph());
+    char const* language = S().GetStringOr("LANGUAGE", "eng");
+    g_state.languageFlag = !(language && (!std::strcmp(language, "jpn") || !std::strcmp(language, "kor")));
+    WV_requestSceneRefresh();
+    SGR_resetViewports();
+    WV_WORLD_DEF& w = WV_world();
+    if (w.blueScreenMode == 1) {
+        w.nSkyEnable = 0;
+        w.net[0].nLightType = w.net[1].nLightType = -1;
+        SGR_setClearColour(0.0f, 0.0f, 1.0f);
+    }
+}
+
+void matchscene_renderFrame()
+{
+    if (!g_state.running)
+        return;
+    if (!g_state.guardBandRead) {
+        g_state.guardBand = S().GetFloatOr("NIS_GUARDBAND", 0.0f);
+        g_state.guardBandRead = true;
+    }
+    if (g_neighbours->RenderPaused() || !g_neighbours->BackEndFrameAllowed())
+        return;
+    WV_WORLD_DEF& w = WV_world();
+    bool const wide = S().GetIntOr("OPTIONS/WIDESCREEN", 0) != 0;
+    g_state.aspect = wide ? 1.7777778f : 1.3333334f;
+    WV_CAMERA const& c = w.camera;
+    float nearClip = c.fov > 0.0f ? 5.0f / c.fov : 5.0f;
+    nearClip = std::fmax(std::fmax(nearClip, 5.0f), c.nearClip);
+    float farClip = c.farClip > kMatchSceneDefaultFar ? kMatchSceneDefaultFar : c.farClip;
+    if (SGR_display().depthBits < 24) {
+        nearClip = std::fmax(nearClip, 40.0f);
+        farClip = std::fmin(farClip, 150000.0f);
+    }
+    g_state.nearClip = nearClip;
+    g_state.farClip = farClip;
+    // The camera record's angles are negated radians: heading, pitch, roll.
+    float const degrees = 180.0f / 3.14159f;
+    DEBUGCAM_setviewmatrix(-c.rotation[1] * degrees, -c.rotation[0] * degrees, -c.rotation[2] * degrees,
+                           c.position[0], c.position[1], c.position[2]);
+    std::memcpy(GWLAB::TheMethodConstants().cameraPosition, c.position, 3 * sizeof(float));
+    if (WV_world().blueScreenMode != 1)
+        SGR_setClearColour(0.42f, 0.56f, 0.72f);
+    if (g_wvSceneRefresh && !g_state.sceneHidden) {
+        GWLAB::RefreshAll(&GWLAB::TheSceneGraph());
+        GWLAB::ApplyEnablesAll(&GWLAB::TheSceneGraph());
+    }
+    g_wvSceneRefresh = false;
+    SGR_endFrame();
+    g_neighbours->FrameTimingStats();
+    SGR_selectView(0);
+    SGR_beginFrame(true);
+    SGR_setViewMatrix(DEBUGCAM_viewmatrix());
+    SGR_setPerspective(c.fov * degrees, nearClip, farClip);
+    if (SGR_getProjectionMode() != kSGRPerspectiveProjection)
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
+    SGR_updateProjection();
+    if (!g_state.sceneSuppressed) {
+        PrepareNodes();
+        GWLAB::RenderScene(&GWLAB::TheSceneGraph());
+        SGR_setProjectionMode(kSGRPixelProjection);
+        g_neighbours->DebugOverlay();
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
+        if (S().GetIntOr("OPTIONS/SHOW_VERSION_IN_HUD", 0) == 1) {
+            SGR_DisplaySettings const& d = SGR_display();
+            g_neighbours->PrintScreenText(float(d.width - 100), float(d.height - 20), kMatchSceneVersionText);
+        }
+    }
+    if (g_state.particlesDrawn)
+        g_neighbours->DrawScreenTransitions();
+    SGR_captureMovieFrame();
+    SGR_selectView(0);
+    if (g_neighbours->GameType() != 9 || g_neighbours->ReplayPlaying())
+        g_neighbours->FrontEndOverlay();
+    g_neighbours->VectorUiFrame();
+    g_neighbours->PeerPlayFrame();
+    if (S().GetIntOr("DISPLAY_SGRMETRICS", 0) == 1)
+        g_neighbours->ShowRenderMetrics();
+    ++g_state.frames;
+}
+
+void matchscene_shutdown()
+{
+    if (!g_state.running)
+        return;
+    SGR_endFrame();
+    g_neighbours->SetTransitionFade(0.0f);
+    delete g_weather;
+    g_weather = nullptr;
+    SGR_clearTextures();
+    GWLAB::DestroyAllNodes();
+    GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
+    if (GWLAB::ModelLoader* loader = GWLAB::GetModelLoader())
+        loader->FreeModelCache();
+    if (g_ownLoader) {
+        GWLAB::SetModelLoader(nullptr);
+        delete g_ownLoader;
+        g_ownLoader = nullptr;
+    }
+    SGR_deleteObjects();
+    g_state.running = false;
+}

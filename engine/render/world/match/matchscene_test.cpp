@@ -1,0 +1,542 @@
+// The match scene's lifecycle on the stand-in device: the back-end calls
+// from the database set-up to the frames and the shutdown, twice over, with
+// the sample scene the scene writer made; the frames read back and compared
+// with what the scene must show; the render switches and the safe area; a
+// missing scene file drawing only the clear colour. With OB2_SCENE_SHOT set
+// the second frame is also written to that file (a BMP picture) and shown in
+// the window for a second.
+#include "engine/render/world/match/matchscene.h"
+
+#include "engine/data/db/testdb.h"
+#include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/math/vecmath.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/cpu.h"
+#include "engine/platform/sys/print.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/render/device/devicecaps.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/render/methods/quality.h"
+#include "engine/render/scene/modelfile.h"
+#include "engine/render/scene/modelinstance.h"
+#include "engine/render/scene/playernodes.h"
+#include "engine/render/scene/scenegraph.h"
+#include "engine/render/world/worldsetup.h"
+
+#include "platform/d3d9/d3d9test.h"
+#include "platform/d3d9/d3dx9.h"
+#include "platform/base/threads.h"
+#include "platform/window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A match seen from the main stand: both teams in a 4-4-2, the officials,
+// the ball on the centre spot.
+class SampleMatch final : public WV_Services {
+public:
+    std::int32_t TeamId(int side) override { return side == 0 ? 101 : 102; }
+    std::int32_t TeamRecordFirstWord(int) override { return 13; }
+    void Camera(WV_CAMERA* c) override
+    {
+        *c = camera;
+        WV_aimCamera(c);
+    }
+    void FramePositions(float (*people)[3], float* ball, float* q) override
+    {
+        static constexpr float kShape[11][2] = {{0, -2600}, {-1300, -1900}, {-450, -2000}, {450, -2000},
+                                                {1300, -1900}, {-1350, -900}, {-450, -1000}, {450, -1000},
+                                                {1350, -900}, {-400, -250}, {400, -300}};
+        for (int i = 0; i < 22; ++i) {
+            float const side = i < 11 ? 1.0f : -1.0f;
+            people[i][0] = kShape[i % 11][0] * side;
+            people[i][1] = 0.0f;
+            people[i][2] = kShape[i % 11][1] * side;
+        }
+        float const officials[3][3] = {{150, 0, 350}, {-1950, 0, -1400}, {1950, 0, 1400}};
+        std::memcpy(people + 22, officials, sizeof officials);
+        ball[0] = 60, ball[1] = 0, ball[2] = 20;
+        q[0] = q[1] = q[2] = 0, q[3] = 1;
+    }
+    WV_CAMERA camera {{0.0f, 1700.0f, -4300.0f}, {0.0f, 0.0f, -300.0f}, {0, 0, 0}, 1.1f, 10.0f, 30000.0f};
+};
+
+std::vector<std::uint8_t> FileBytes(fs::path const& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MatchSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data_.Open("ob2_matchscene_"));
+        fs::copy(OB2_SAMPLE_SCENE, data_.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        db_ = std::make_unique<dbtest::TestDb>(FileBytes(fs::path(OB2_SAMPLE_SCENE) / "data2/world.db"));
+        ASSERT_NE(db_->Get(), nullptr);
+        scope_ = std::make_unique<Tabrin::Database::CurrentDatabaseScope>(db_->Get());
+        Settings::Instance().SetInt("WINDOWED", 1);
+        Settings::Instance().SetInt("OPTIONS/REFEREE", 1);
+        Settings::Instance().SetInt("OPTIONS/LINESMEN", 1);
+        Settings::Instance().SetInt("STADIUM", 1);
+        Settings::Instance().SetInt("LIGHTING", 0);
+        GWLAB::Quality() = GWLAB::QualitySwitches {};
+        SGR_display() = SGR_DisplaySettings {};
+        D3D9TestSetAdapter({});
+        GWGL::ForgetCapsRecords();
+        InitWindowing();
+        host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, DefWindowProcW, nullptr);
+        GWLAB::Display().hostWindow = host_;
+        WV_world() = WV_WORLD_DEF {};
+        WV_setServices(&match_);
+        SGR_init();
+        ASSERT_NE(GWGL::GetDeviceHolder().Device(), nullptr);
+        SGR_setDisplayMode(640, 480, 1, 24, 32);
+    }
+    void TearDown() override
+    {
+        matchscene_shutdown();
+        SGR_shutdown();
+        WV_setServices(nullptr);
+        GWLAB::Display() = GWLAB::StoredDisplay {};
+        GWGL::ForgetCapsRecords();
+        DestroyWindow(host_);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        scope_.reset();
+        db_.reset();
+        data_.Close();
+    }
+    // The back end's start.
+    void Start()
+    {
+        wv_loadColourTable();
+        WV_initForBEFromDB();
+        WV_initForBE();
+        matchscene_init();
+        matchscene_postLoad();
+    }
+    // One frame of the back-end loop; the frame is drawn and still open.
+    void Frame()
+    {
+        WV_update();
+        wv_refreshDirtyPlayers();
+        matchscene_renderFrame();
+    }
+    EngineDataFolder data_;
+    std::unique_ptr<dbtest::TestDb> db_;
+    std::unique_ptr<Tabrin::Database::CurrentDatabaseScope> scope_;
+    SampleMatch match_;
+    HWND host_ = nullptr;
+};
+
+std::uint32_t At(std::vector<std::uint32_t> const& px, int x, int y)
+{
+    return px[std::size_t(y * 640 + x)] & 0xFFFFFFu;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > tolerance)
+            return false;
+    return true;
+}
+
+// The frame box-filtered to 80 x 60 (8 x 8 pixels a cell), RGB.
+std::vector<std::uint8_t> Thumbnail(std::vector<std::uint32_t> const& px)
+{
+    std::vector<std::uint8_t> out;
+    for (int cy = 0; cy < 60; ++cy)
+        for (int cx = 0; cx < 80; ++cx)
+            for (int shift : {16, 8, 0}) {
+                int sum = 0;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        sum += int(px[std::size_t((cy * 8 + y) * 640 + cx * 8 + x)] >> shift & 255);
+                out.push_back(std::uint8_t((sum + 32) / 64));
+            }
+    return out;
+}
+
+// The golden thumbnails are plain-text pictures (PPM "P3") written by this
+// test when OB2_SCENE_GOLDEN_WRITE is set.
+fs::path GoldenPath(char const* name)
+{
+    return fs::path(OB2_TEST_SOURCE_DIR) / "engine/render/world/match/testdata" / name;
+}
+
+void WriteGolden(char const* name, std::vector<std::uint8_t> const& t)
+{
+    fs::create_directories(GoldenPath(name).parent_path());
+    std::ofstream out(GoldenPath(name));
+    out << "P3\n80 60\n255\n";
+    for (std::size_t i = 0; i < t.size(); ++i)
+        out << int(t[i]) << ((i % 24 == 23) ? '\n' : ' ');
+}
+
+std::vector<std::uint8_t> ReadGolden(char const* name)
+{
+    std::ifstream in(GoldenPath(name));
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    std::vector<std::uint8_t> t;
+    if (magic != "P3" || w != 80 || h != 60)
+        return t;
+    for (int v; t.size() < 80u * 60u * 3u && in >> v;)
+        t.push_back(std::uint8_t(v));
+    return t;
+}
+
+// Within the tolerance of a rendered golden: a mean difference of at most
+// 2 levels a channel, and no cell off by more than 40 (edges of thin lines
+// may move a pixel between drivers).
+void ExpectLikeGolden(char const* name, std::vector<std::uint32_t> const& px)
+{
+    std::vector<std::uint8_t> const t = Thumbnail(px);
+    if (std::getenv("OB2_SCENE_GOLDEN_WRITE"))
+        WriteGolden(name, t);
+    std::vector<std::uint8_t> const g = ReadGolden(name);
+    ASSERT_EQ(g.size(), t.size()) << name;
+    long total = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        int const d = std::abs(int(t[i]) - int(g[i]));
+        total += d;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(double(total) / double(t.size()), 2.0) << name;
+    EXPECT_LE(worst, 40) << name;
+}
+
+bool Greenish(std::uint32_t c)
+{
+    int const r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+    return g > r + 20 && g > b + 20;
+}
+
+void SaveShot(char const* path)
+{
+    IDirect3DSurface9* back = nullptr;
+    if (GWGL::GetDeviceHolder().GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK)
+        return;
+    std::u16string wide;
+    for (char const* p = path; *p; ++p)
+        wide += char16_t(static_cast<unsigned char>(*p));
+    D3DXSaveSurfaceToFileW(wide.c_str(), D3DXIFF_BMP, back, nullptr, nullptr);
+    back->Release();
+}
+
+TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
+{
+    WV_CAMERA const mainStand = match_.camera;
+    WV_CAMERA const behindGoal {{700.0f, 420.0f, -3500.0f}, {-150.0f, 60.0f, -1900.0f}, {0, 0, 0}, 0.9f, 10.0f, 30000.0f};
+    unsigned const glErrors = D3D9TestGlErrorCount();
+    for (int run = 0; run < 2; ++run) {
+        Start();
+        GWLAB::SceneGraph& scene = GWLAB::TheSceneGraph();
+        // Stadium, pitch, two goals, the ball and 25 people.
+        ASSERT_EQ(scene.nodes.size(), 30u) << run;
+        int players = 0;
+        for (GWLAB::SceneObjectNode* n : scene.nodes)
+            if (auto* p = dynamic_cast<GWLAB::PlayerNode*>(n)) {
+                EXPECT_EQ(p->playerIndex, players) << run;
+                ++players;
+            }
+        EXPECT_EQ(players, 25);
+        for (GWLAB::SceneObjectNode* n : scene.nodes)
+            for (GWLAB::SceneModelNode* m : n->children)
+                EXPECT_NE(m->instance, nullptr) << n->name << " " << m->nameBuffer;
+        for (int f = 0; f < 3; ++f) {
+            // Two camera snapshots: the main stand, then behind the goal.
+            match_.camera = f == 1 ? behindGoal : mainStand;
+            Frame();
+            std::vector<std::uint32_t> px = ReadBackBuffer();
+            ASSERT_EQ(px.size(), 640u * 480u);
+            if (run == 0 && f == 1)
+                if (char const* shot = std::getenv("OB2_SCENE_SHOT")) {
+                    // Also shown in the window for a second, for a screen grab.
+                    SaveShot(shot);
+                    ShowWindow(host_, SW_SHOW);
+                    SGR_endFrame();
+                    Sleep(1500);
+                }
+            // The sky above the stands, the grass between the players.
+            EXPECT_TRUE(Near(At(px, 320, 2), 0x6B8FB7u, 1)) << "the clear colour at the top";
+            if (f != 1) {
+                EXPECT_TRUE(Greenish(At(px, 500, 330))) << std::hex << At(px, 500, 330);
+            }
+            if (run == 0 && f < 2)
+                ExpectLikeGolden(f == 0 ? "mainstand.ppm" : "behindgoal.ppm", px);
+        }
+        EXPECT_EQ(MatchScene().frames, 3);
+        EXPECT_FLOAT_EQ(MatchScene().farClip, kMatchSceneDefaultFar);
+        matchscene_shutdown();
+        EXPECT_TRUE(scene.nodes.empty());
+        EXPECT_EQ(SGR_renderItemsInUse(), 0);
+        EXPECT_EQ(GWLAB::NodeRegistry().size(), 0u);
+    }
+    EXPECT_EQ(D3D9TestGlErrorCount(), glErrors);
+}
+
+// The draws of a frame: one per visible model primitive, and the second
+// load of a model path reads no file.
+TEST_F(MatchSceneTest, DrawCallsAreTheVisiblePrimitiveDraws)
+{
+    Start();
+    WV_update();
+    matchscene_renderFrame();
+    GWGL::ResetFrameCounters();
+    SGR_endFrame();
+    SGR_beginFrame(true);
+    GWGL::ResetFrameCounters();
+    GWLAB::RenderScene(&GWLAB::TheSceneGraph());
+    std::uint32_t const draws = GWGL::GetDrawCounters().drawCalls;
+    int primitives = 0;
+    for (GWLAB::SceneObjectNode* n : GWLAB::TheSceneGraph().nodes)
+        for (GWLAB::SceneModelNode* m : n->children)
+            if (m->instance)
+                primitives += m->instance->LastPrimitiveDraws();
+    EXPECT_EQ(draws, std::uint32_t(primitives));
+    EXPECT_EQ(draws, 30u) << "stadium, pitch, two goals, ball and 25 people, one primitive each";
+    // Seven model files for thirty nodes' models.
+    EXPECT_EQ(GWLAB::GetModelLoader()->FilesRead(), 6);
+}
+
+TEST_F(MatchSceneTest, SwitchesSafeAreaAndTheSceneFile)
+{
+    Settings::Instance().SetInt("RMCONFIG_DATA/TRACK_RENDER", 1);
+    Start();
+    WV_WORLD_DEF& w = WV_world();
+    // Bound switches follow their keys; without a configuration they are 0.
+    EXPECT_EQ(w.nCrowdEnable, 0);
+    Settings::Instance().SetInt("RMCONFIG_DATA/CROWD_RENDER", 1);
+    EXPECT_EQ(w.nCrowdEnable, 1);
+    Settings::Instance().SetInt("RMPARTICLES_DISABLED", 1);
+    EXPECT_EQ(w.particlesDisabled, 1);
+    EXPECT_EQ(w.bTrackEnable, 1);
+    float x, y, width, height;
+    matchscene_getSafeArea(&x, &y, &width, &height);
+    EXPECT_FLOAT_EQ(x, 16);
+    EXPECT_FLOAT_EQ(y, 12);
+    EXPECT_FLOAT_EQ(width, 608);
+    EXPECT_FLOAT_EQ(height, 456);
+    SGR_display().width = 1280, SGR_display().height = 960;
+    matchscene_updateSafeArea();
+    matchscene_getSafeArea(&x, &y, &width, &height);
+    EXPECT_FLOAT_EQ(x, 32);
+    EXPECT_FLOAT_EQ(width, 1216);
+    EXPECT_FLOAT_EQ(height, 912);
+    SGR_display().width = 640, SGR_display().height = 480;
+    // A near clip below 5 / fov and 5 is raised.
+    match_.camera.nearClip = 3.0f;
+    match_.camera.fov = 0.5f;
+    Frame();
+    EXPECT_FLOAT_EQ(MatchScene().nearClip, 10.0f);
+    matchscene_shutdown();
+}
+
+// On a machine under 1000 MHz event 177 stops the scene's passes until
+// event 178; at 1000 MHz or more it changes nothing. Events 182 and 183
+// switch the particles off and on; a Korean text language clears the
+// language flag.
+TEST_F(MatchSceneTest, EventsSuppressTheSceneOnSlowMachines)
+{
+    Settings::Instance().SetString("LANGUAGE", "kor");
+    Start();
+    EXPECT_FALSE(MatchScene().languageFlag);
+    struct Case {
+        std::uint32_t mhz;
+        bool suppressed;
+    } const cases[] = {{999, true}, {1000, false}};
+    for (Case const& c : cases) {
+        CPU_redetect(c.mhz);
+        EVENTBUS_send(177);
+        EXPECT_EQ(MatchScene().sceneSuppressed, c.suppressed) << c.mhz;
+        Frame();
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        EXPECT_EQ(Greenish(At(px, 500, 330)), !c.suppressed) << c.mhz;
+        EVENTBUS_send(178);
+        EXPECT_FALSE(MatchScene().sceneSuppressed);
+    }
+    EVENTBUS_send(182);
+    EXPECT_FALSE(MatchScene().particlesDrawn);
+    EVENTBUS_send(183);
+    EXPECT_TRUE(MatchScene().particlesDrawn);
+    CPU_redetect(0);
+}
+
+// Hidden officials and a hidden ball draw nothing; both come back.
+TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
+{
+    Start();
+    auto countDrawn = [&] {
+        GWGL::ResetFrameCounters();
+        Frame();
+        return GWGL::GetDrawCounters().drawCalls;
+    };
+    EXPECT_EQ(countDrawn(), 30u);
+    Settings::Instance().SetInt("OPTIONS/REFEREE", 0);
+    WV_world().bShowReferee = 0;
+    WV_world().ballHidden = 1;
+    EXPECT_EQ(countDrawn(), 28u) << "no referee and no ball";
+    WV_world().bShowReferee = 1;
+    WV_world().ballHidden = 0;
+    EXPECT_EQ(countDrawn(), 30u);
+}
+
+// The view comes from the snapshot's angles: it takes the eye to the
+// origin and the target onto the view axis (0, 0, -distance), for cameras
+// from every side, above and below.
+TEST_F(MatchSceneTest, TheViewLooksFromTheSnapshotAngles)
+{
+    Start();
+    struct Case {
+        char const* name;
+        float eye[3], target[3];
+    } const cases[] = {
+        {"main stand", {0, 1700, -4300}, {0, 0, -300}},
+        {"behind the goal", {700, 420, -3500}, {-150, 60, -1900}},
+        {"far side", {-900, 300, 4200}, {200, 0, 100}},
+        {"along the line", {3000, 50, 0}, {-3000, 50, 10}},
+        {"from below", {0, -200, 0}, {100, 800, -150}},
+    };
+    for (Case const& c : cases) {
+        std::memcpy(match_.camera.position, c.eye, sizeof c.eye);
+        std::memcpy(match_.camera.target, c.target, sizeof c.target);
+        Frame();
+        float const* view = SGR_getViewMatrix();
+        float eye[3], target[3];
+        MATH_transformPoint(c.eye, view, eye);
+        MATH_transformPoint(c.target, view, target);
+        float const d[3] = {c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]};
+        float const distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(eye[k], 0.0f, 0.05f) << c.name;
+        EXPECT_NEAR(target[0], 0.0f, distance * 1e-4f) << c.name;
+        EXPECT_NEAR(target[1], 0.0f, distance * 1e-4f) << c.name;
+        EXPECT_NEAR(target[2], -distance, distance * 1e-4f) << c.name;
+        // No roll: the world's up stays in the view's upper half plane.
+        float const up[3] = {c.eye[0], c.eye[1] + 100.0f, c.eye[2]};
+        float upView[3];
+        MATH_transformPoint(up, view, upView);
+        EXPECT_NEAR(upView[0], 0.0f, 0.05f) << c.name;
+        EXPECT_GT(upView[1], 0.0f) << c.name;
+    }
+}
+
+// What the frame hands to its neighbours, in order, and when it does not.
+class Neighbours final : public MatchSceneNeighbours {
+public:
+    bool RenderPaused() override { return paused; }
+    bool BackEndFrameAllowed() override { return allowed; }
+    void SetPauseWord(std::int32_t v) override { pauseWord = v; }
+    void FrameTimingStats() override { calls += "stats "; }
+    void ShowRenderMetrics() override { calls += " metrics"; }
+    void DebugOverlay() override { calls += "overlay "; }
+    void PrintScreenText(float x, float y, char16_t const* text) override
+    {
+        calls += "version ";
+        printed.assign(text);
+        at[0] = x, at[1] = y;
+    }
+    void DrawScreenTransitions() override { calls += "transitions "; }
+    void SetTransitionFade(float v) override { fade = v; }
+    std::int32_t GameType() override { return gameType; }
+    bool ReplayPlaying() override { return replay; }
+    void FrontEndOverlay() override { calls += "frontend "; }
+    void VectorUiFrame() override { calls += "vectorui "; }
+    void PeerPlayFrame() override { calls += "peer"; }
+    bool paused = false, allowed = true, replay = false;
+    std::int32_t gameType = 0, pauseWord = -1;
+    float fade = -1.0f;
+    std::string calls;
+    std::u16string printed;
+    float at[2] = {};
+};
+
+TEST_F(MatchSceneTest, TheFrameCallsItsNeighboursInOrder)
+{
+    Neighbours n;
+    matchscene_setNeighbours(&n);
+    Start();
+    struct Case {
+        char const* name;
+        bool paused, allowed, suppressed, particlesOff;
+        std::int32_t gameType;
+        bool replay;
+        int version, metrics;
+        char const* calls;
+    } const cases[] = {
+        {"a frame", false, true, false, false, 0, false, 0, 0, "stats overlay transitions frontend vectorui peer"},
+        {"render paused", true, true, false, false, 0, false, 0, 0, ""},
+        {"before the first back-end frame", false, false, false, false, 0, false, 0, 0, ""},
+        {"scene suppressed", false, true, true, false, 0, false, 1, 0, "stats transitions frontend vectorui peer"},
+        {"particles off", false, true, false, true, 0, false, 0, 0, "stats overlay frontend vectorui peer"},
+        {"game type 9", false, true, false, false, 9, false, 0, 0, "stats overlay transitions vectorui peer"},
+        {"game type 9 in a replay", false, true, false, false, 9, true, 0, 0,
+         "stats overlay transitions frontend vectorui peer"},
+        {"version and metrics", false, true, false, false, 0, false, 1, 1,
+         "stats overlay version transitions frontend vectorui peer metrics"},
+        {"other values show neither", false, true, false, false, 0, false, 2, 2,
+         "stats overlay transitions frontend vectorui peer"},
+    };
+    CPU_redetect(999);
+    for (Case const& c : cases) {
+        n.paused = c.paused, n.allowed = c.allowed, n.gameType = c.gameType, n.replay = c.replay;
+        Settings::Instance().SetInt("OPTIONS/SHOW_VERSION_IN_HUD", c.version);
+        Settings::Instance().SetInt("DISPLAY_SGRMETRICS", c.metrics);
+        EVENTBUS_send(c.suppressed ? 177 : 178);
+        EVENTBUS_send(c.particlesOff ? 182 : 183);
+        EXPECT_EQ(n.pauseWord, c.particlesOff ? 1 : 0) << c.name;
+        int const frames = MatchScene().frames;
+        n.calls.clear();
+        Frame();
+        EXPECT_EQ(n.calls, c.calls) << c.name;
+        EXPECT_EQ(MatchScene().frames, frames + (*c.calls ? 1 : 0)) << c.name;
+    }
+    EXPECT_EQ(n.printed, u"139670 : A5");
+    EXPECT_FLOAT_EQ(n.at[0], 540.0f);
+    EXPECT_FLOAT_EQ(n.at[1], 460.0f);
+    CPU_redetect(0);
+    EVENTBUS_send(178);
+    EVENTBUS_send(183);
+    matchscene_shutdown();
+    EXPECT_EQ(n.fade, 0.0f) << "the shutdown clears the transitions' fade";
+    matchscene_setNeighbours(nullptr);
+}
+
+TEST_F(MatchSceneTest, AMissingSceneDrawsTheClearColourAlone)
+{
+    Settings::Instance().SetString("USER_DEFINED_SCENE", "data2/nothing.cs.xml");
+    Settings::Instance().SetInt("BLUESCREEN_MODE", 1);
+    Start();
+    EXPECT_TRUE(GWLAB::TheSceneGraph().nodes.empty());
+    Frame();
+    std::vector<std::uint32_t> px = ReadBackBuffer();
+    for (std::size_t i = 0; i < px.size(); i += 997)
+        ASSERT_EQ(px[i] & 0xFFFFFFu, 0x0000FFu) << i;
+    EXPECT_EQ(WV_world().nSkyEnable, 0);
+}
+
+}  // namespace

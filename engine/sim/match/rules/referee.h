@@ -1,0 +1,37 @@
+#pragma once
+// The referee and the two linesmen: their actors, reset, placement per
+// period and per game state, following play with clearance from the
+// players, and the stoppage total the rules read.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+class ORBAActor;
+
+struct RefereeState {
+  COORD3 destination;
+  float lastDistance, currentDistance;
+  std::int32_t shootOutMode;
+  std::int32_t stoppageTotal;
+  std::int32_t restartTeam;
+  std::uint8_t flag;
+  std::int32_t counter;
+  COORD3 home;
+};
+RefereeState& REFEREE_state();
+ORBAActor* REFEREE_actor();
+ORBAActor* LINESMEN_actor(int i);
+
+bool REFEREE_create();
+void REFEREE_destroy();
+// Clears the referee state for a new match or period (the home point kept).
+void REFEREE_clearState();
+void REFEREE_setdestination(std::int32_t state);
+void REFEREE_addStoppage(std::int32_t amount);
+// Follow play toward a point: the diagonal, clear of the players.
+void REFEREE_followPlay(const COORD3& q);
+bool LINESMEN_create();
+void LINESMEN_destroy();
+void LINESMEN_reset();
+void LINESMEN_park();
+void LINESMEN_parkForPeriod();

@@ -1,0 +1,45 @@
+// The least forms of what the rules call in their neighbours; each is weak
+// so that the owner's own definition replaces it when linked.
+#include "engine/sim/match/rules/ruleneighbours.h"
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+
+#define LEAST __attribute__((weak))
+
+namespace {
+PenaltyTally g_tally;
+}  // namespace
+
+LEAST void MATCH_report(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+LEAST void ITEM_trigger(std::int32_t, std::int32_t) {}
+LEAST void MOMENTUM_notify(std::int32_t, std::int32_t) {}
+LEAST void TEAMSHEET_repairMatchTeam(std::int32_t, std::int32_t) {}
+LEAST void AI_refreshLinePositioning(std::int32_t) {}
+LEAST void GKLOG_note(std::int32_t) {}
+LEAST void SETPLAY_takeFoulRecord(const RulesFoulRecord&) {}
+LEAST void SETPLAY_onRelease(const Player*, std::int32_t) {}
+LEAST bool GK_teamHoldsBall(std::int32_t team) {
+  return GK_holdsBall(TEAM_getGoalkeeper(&TEAM_getRecord(team & 1)));
+}
+LEAST PenaltyTally& PRACTICE_penaltyTally() { return g_tally; }
+LEAST bool PRACTICE_kickOffPoint(float* x, float* y, float* z) {
+  *x = *y = *z = 0;
+  return false;
+}
+LEAST std::int32_t PRACTICE_stage() { return 0; }
+// Without the set-play zones: a box in front of the attacked penalty area.
+LEAST bool SETPLAY_getZoneTypeBounds(std::int32_t type, float* minX, float* maxX, float* minZ, float* maxZ) {
+  const PitchConstants& k = PITCH_constants();
+  const float lane = float((type - 1) % 3 - 1) * k.boxHalfWidth;
+  *minX = lane - 240;
+  *maxX = lane + 240;
+  *minZ = k.boxLine + 96;
+  *maxZ = k.boxLine + 480;
+  return false;
+}
+LEAST void PRES_setStoppagePoint(float, float, float) {}
+LEAST void SESSION_endPlay(std::int32_t) {}

@@ -1,0 +1,42 @@
+#pragma once
+// What the rules call in the neighbouring modules: match reports and
+// in-match items, momentum, the team-sheet repair, the team AI's line
+// positioning, the goalkeepers' shot log and the set-play controller. Each
+// has a least form (a weak definition in ruleneighbours.cpp) until its
+// owner defines it.
+#include <cstdint>
+
+struct Player;
+struct RulesFoulRecord;
+
+// A match report (a code and five values) for the client.
+void MATCH_report(std::int32_t code, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e);
+void ITEM_trigger(std::int32_t kind, std::int32_t team);
+// Momentum events: 0 goal, 1 injury, 2 red card, 3 shot.
+void MOMENTUM_notify(std::int32_t kind, std::int32_t team);
+void TEAMSHEET_repairMatchTeam(std::int32_t team, std::int32_t flag);
+// Rebuilds the team's line positioning after its players changed.
+void AI_refreshLinePositioning(std::int32_t team);
+// The goalkeepers' shot-outcome log: 0 goal, 1 stoppage.
+void GKLOG_note(std::int32_t kind);
+// The set-play controller takes a copy of the offside's foul record.
+void SETPLAY_takeFoulRecord(const RulesFoulRecord& record);
+// The set-play module's release handler (event 52 in match modes).
+void SETPLAY_onRelease(const Player* p, std::int32_t value);
+// The goalkeepers' records: the team's keeper holds the ball.
+bool GK_teamHoldsBall(std::int32_t team);
+// The penalty practice's tally (kick counter and two scores).
+struct PenaltyTally {
+  std::int32_t kicks;
+  std::int32_t scores[2];
+};
+PenaltyTally& PRACTICE_penaltyTally();
+// The practice script's kick-off point and stage.
+bool PRACTICE_kickOffPoint(float* x, float* y, float* z);
+std::int32_t PRACTICE_stage();
+// The set-play zone bounds of a free-kick practice position (1..6).
+bool SETPLAY_getZoneTypeBounds(std::int32_t type, float* minX, float* maxX, float* minZ, float* maxZ);
+// The presentation's stoppage point.
+void PRES_setStoppagePoint(float x, float y, float z);
+// Asks the match session to end play (practice restarts).
+void SESSION_endPlay(std::int32_t reason);

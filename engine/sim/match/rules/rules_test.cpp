@@ -1,0 +1,716 @@
+// The referee's rules with a scripted ball: ball-out decisions on each line
+// and end, goals and own goals, the throw-in goal, golden goal, fouls and
+// cards, offside, forfeits, the shoot-out, substitutions, the referee's
+// placement, the first-touch push and the pad read modes.
+#include <gtest/gtest.h>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/game/clock.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/periods.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/referee.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+
+namespace {
+
+using pitchtest::PitchTest;
+
+class RulesTest : public PitchTest {
+ protected:
+  // A match in play after its kick-off.
+  void InPlay() {
+    StartMatch();
+    Step(3);
+    ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+    events().clear();
+  }
+  // The ball, last played by the player, leaves the pitch at the point.
+  void BallOut(const Player* last, const COORD3& at, bool goal) {
+    BALL_STATE_DEF& b = BALL_state();
+    b.lastKicker = last;
+    b.possessor = nullptr;
+    b.position = at;
+    if (goal) b.status |= BALLSTATUS_GOAL;
+    else b.status &= ~BALLSTATUS_GOAL;
+    BallEvent<57, BallGoalLineFields> e{};
+    static_cast<BallGoalLineFields&>(e) = BallGoalLineFields{last, 0, at};
+    EVENTBUS_send(57, &e, sizeof e);
+    b.status &= ~BALLSTATUS_GOAL;
+  }
+  // The end team t attacks (its opponents defend it), as a z sign.
+  float AttackedSign(int t) { return TEAM_getRecord(t).end == 1 ? -1.0f : 1.0f; }
+  const PitchConstants& K() { return PITCH_constants(); }
+};
+
+TEST_F(RulesTest, BallOverEachLineAndEndGivesItsRestart) {
+  InPlay();
+  const float hl = K().halfLength, hw = K().halfWidth;
+  struct Case {
+    const char* name;
+    int kicker;      // team of the last kicker
+    float x, zSign;  // zSign: +1 the end team 0 attacks
+    bool touch;
+    int event, kind, team;
+  } const cases[] = {
+      {"team 0 over the end it attacks", 0, 300, 1, false, 48, RK_GOALKICK, 1},
+      {"team 1 over the end it defends", 1, 300, 1, false, 49, RK_CORNER, 0},
+      {"team 0 over the end it defends", 0, -300, -1, false, 49, RK_CORNER, 1},
+      {"team 1 over the end it attacks", 1, -300, -1, false, 48, RK_GOALKICK, 0},
+      {"team 0 over a touch line", 0, 1, 0.3f, true, 50, RK_THROWIN, 1},
+      {"team 1 over the other touch line", 1, -1, -0.3f, true, 50, RK_THROWIN, 0},
+  };
+  for (const Case& c : cases) {
+    InPlay();
+    const float z = c.zSign * AttackedSign(0) * (c.touch ? hl : hl + 20);
+    const float x = c.touch ? c.x * (hw + 20) : c.x;
+    BallOut(P(c.kicker, 6), COORD3{x, 0, z}, false);
+    EXPECT_TRUE(Saw(c.event)) << c.name;
+    EXPECT_EQ(GAME_flow().restartKind, c.kind) << c.name;
+    EXPECT_EQ(GAME_flow().restartTeam, c.team) << c.name;
+    EXPECT_EQ(GAME_flow().gameState, GS_DEAD_BALL) << c.name;
+    const COORD3 s = RULES_state().restartSpot;
+    switch (c.kind) {
+      case RK_GOALKICK:
+        EXPECT_FLOAT_EQ(SIM_abs(s.x), K().goalAreaHalfWidth - 16) << c.name;
+        EXPECT_FLOAT_EQ(s.z, (z > 0 ? 1 : -1) * (hl - K().goalAreaDepth + 32)) << c.name;
+        EXPECT_EQ(TEAM_getData(c.team).stats[TS_GOAL_KICKS], 1) << c.name;
+        break;
+      case RK_CORNER:
+        EXPECT_GT(SIM_abs(s.x), hw - 36) << c.name;
+        EXPECT_GT(SIM_abs(s.z), hl - 16) << c.name;
+        EXPECT_EQ(s.x > 0, x > 0) << c.name;
+        EXPECT_EQ(s.z > 0, z > 0) << c.name;
+        EXPECT_EQ(TEAM_getData(c.team).stats[TS_CORNERS], 1) << c.name;
+        EXPECT_NE(RULES_state().restartTaker, nullptr) << c.name;
+        break;
+      case RK_THROWIN:
+        EXPECT_FLOAT_EQ(s.x, x + (x > 0 ? 32.0f : -32.0f)) << c.name;
+        EXPECT_FLOAT_EQ(s.z, z) << c.name;
+        ASSERT_NE(RULES_state().restartTaker, nullptr) << c.name;
+        EXPECT_EQ(PLAYER_team(RULES_state().restartTaker), c.team) << c.name;
+        break;
+    }
+  }
+}
+
+TEST_F(RulesTest, ANearMissIsClassedByHowFarWideOrHighTheBallWent) {
+  InPlay();
+  const float w = K().goalHalfWidth, h = K().goalHeight;
+  struct Case {
+    float wide, high;  // beyond the post and the bar
+    std::int32_t dx, dy, klass;
+  } const cases[] = {
+      {-40, -10, 0, 0, 0}, {63, 0, 3, 0, 0},  {64, 0, 4, 0, 1},  {0, 111, 0, 6, 1},
+      {112, 20, 7, 1, 2},  {175, 175, 10, 10, 2}, {176, 0, 11, 0, 3}, {40, 255, 2, 15, 3},
+      {256, 0, 16, 0, 4},
+  };
+  for (const Case& c : cases) {
+    RULES_state().restartReference = COORD3{-(w + c.wide), h + c.high, K().halfLength + 10};
+    NearMissInfo n{};
+    RULES_nearMissInfo(&n, P(0, 9));
+    EXPECT_EQ(n.player, P(0, 9));
+    EXPECT_EQ(n.dx, c.dx) << c.wide << " " << c.high;
+    EXPECT_EQ(n.dy, c.dy) << c.wide << " " << c.high;
+    EXPECT_EQ(n.klass, c.klass) << c.wide << " " << c.high;
+  }
+  // A shot that goes wide sends it with the ball-out decision.
+  static NearMissInfo seen;
+  seen = NearMissInfo{};
+  EVENTBUS_register(19, 0, [](std::int32_t, const void* payload) { seen = *static_cast<const NearMissInfo*>(payload); });
+  BallOut(P(0, 9), COORD3{w + 100, 0, AttackedSign(0) * (K().halfLength + 20)}, false);
+  EXPECT_TRUE(Saw(48));
+  EXPECT_EQ(seen.player, P(0, 9));
+  EXPECT_EQ(seen.dx, 6);
+  EXPECT_EQ(seen.klass, 1);
+}
+
+TEST_F(RulesTest, AtTheCornerFlagTheLargerExcessDecides) {
+  const float hl = K().halfLength, hw = K().halfWidth, r = kBallRadius;
+  struct Case {
+    float xOver, zOver;
+    int event;
+  } const cases[] = {{10, 5, 50}, {5, 10, 48}, {7, 7, 48}};
+  for (const Case& c : cases) {
+    InPlay();
+    BALL_state().radius = r;
+    BallOut(P(0, 6), COORD3{hw + r + c.xOver, 0, AttackedSign(0) * (hl + r + c.zOver)}, false);
+    EXPECT_TRUE(Saw(c.event)) << c.xOver << " " << c.zOver;
+  }
+}
+
+TEST_F(RulesTest, AGoalIsCreditedRecordedAndRestartsWithTheOthersKickOff) {
+  InPlay();
+  const float z = AttackedSign(0) * (K().halfLength + 20);
+  Player* scorer = P(0, 9);
+  BallOut(scorer, COORD3{0, 20, z}, true);
+  EXPECT_TRUE(Saw(51));
+  EXPECT_TRUE(Saw(35)) << "the goal is announced";
+  EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], 1);
+  EXPECT_EQ(provider.record["teamScoreHome"], 1);
+  EXPECT_EQ(STATS_lists().goalCount, 1);
+  const GoalEntry* g = STATS_newestGoal();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->scorerKey, scorer->id);
+  EXPECT_EQ(g->flags & 0x03, 0) << "team 0, not an own goal";
+  EXPECT_EQ(g->goals0, 1);
+  EXPECT_EQ(STATS_player(scorer->Data(), PS_GOALS), 1);
+  EXPECT_EQ(GAME_flow().restartTeam, 1);
+  EXPECT_EQ(GAME_flow().restartKind, RK_KICKOFF);
+  EXPECT_EQ(RULES_pendingAction(), 0);
+  // The stoppage plays out and the other team kicks off.
+  Step(150);
+  EXPECT_TRUE(Saw(46));
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  EXPECT_EQ(GAME_flow().restartTeam, 1);
+}
+
+TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
+  InPlay();
+  const float z = AttackedSign(0) * (K().halfLength + 20);
+  Player* unlucky = P(1, 3);
+  BallOut(unlucky, COORD3{30, 10, z}, true);
+  EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], 1);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_NUM_GOALS], 0);
+  const GoalEntry* g = STATS_newestGoal();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->flags & 0x03, 0x03) << "the own-goal player's team and the own-goal bit";
+  EXPECT_EQ(g->kind, 8);
+  EXPECT_EQ(STATS_player(unlucky->Data(), PS_OWN_GOALS), 1);
+  EXPECT_EQ(GAME_flow().restartTeam, 1) << "the own-goal player's team kicks off";
+}
+
+TEST_F(RulesTest, AGoalStraightFromAThrowInIsNoGoal) {
+  InPlay();
+  BallOut(P(0, 6), COORD3{K().halfWidth + 20, 0, 0}, false);
+  ASSERT_EQ(GAME_flow().restartKind, RK_THROWIN);
+  const Player* thrower = RULES_state().thrower;
+  ASSERT_NE(thrower, nullptr);
+  Step(120);  // the throw is taken
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  ASSERT_EQ(GAME_flow().previousGameState, GS_THROWIN);
+  events().clear();
+  const float z = AttackedSign(PLAYER_team(thrower)) * (K().halfLength + 20);
+  BallOut(thrower, COORD3{0, 20, z}, true);
+  EXPECT_TRUE(Saw(133));
+  EXPECT_FALSE(Saw(51));
+  EXPECT_TRUE(Saw(48)) << "decided as any ball over the goal line";
+  EXPECT_EQ(TEAM_getData(PLAYER_team(thrower)).stats[TS_NUM_GOALS], 0);
+}
+
+TEST_F(RulesTest, AGoldenGoalEndsTheMatch) {
+  InPlay();
+  GAME_flow().periodKind = PK_GOLDEN_GOAL;
+  BallOut(P(1, 9), COORD3{0, 20, AttackedSign(1) * (K().halfLength + 20)}, true);
+  EXPECT_EQ(RULES_pendingAction(), 9);
+  EXPECT_TRUE(GAME_flow().flowFlags & FF_CLOCK_STOPPED);
+  for (int i = 0; i < 400 && !run.Over(); ++i) run.Step();
+  EXPECT_TRUE(run.Over());
+  EXPECT_EQ(RULES_state().stop.stopState, GS_OVER_WINNER);
+  EXPECT_EQ(RULES_state().stop.stopTeam, 1);
+  EXPECT_TRUE(Saw(188));
+  EXPECT_FALSE(Saw(46)) << "no kick-off after a golden goal";
+}
+
+RulesFoulPayload Foul(const Player* fouler, const Player* victim, float severity) {
+  RulesFoulPayload f{};
+  f.fouler = fouler;
+  f.victim = victim;
+  f.severity = severity;
+  f.foulType = 1;
+  f.cautionable = 1;
+  f.clearFoul = 1;
+  return f;
+}
+
+TEST_F(RulesTest, FoulSeverityOfOneThirdIsHard) {
+  struct Case {
+    float severity;
+    bool hard;
+  } const cases[] = {{0.33333334f, true}, {0.3333333f, false}, {0.9f, true}};
+  for (const Case& c : cases) {
+    InPlay();
+    P(1, 5)->actor->SetPosition(COORD3{0, 0, 0});
+    const RulesFoulPayload f = Foul(P(0, 5), P(1, 5), c.severity);
+    const ClockState before = CLOCK_state();
+    RULES_processFoul(&f);
+    EXPECT_EQ(Saw(124), c.hard) << c.severity;
+    EXPECT_NEAR(CLOCK_state().refereeTension - before.refereeTension, c.hard ? 0.4f : 0.1f, 1e-6f);
+    EXPECT_NEAR(CLOCK_state().teamTension[0] - before.teamTension[0], c.hard ? 0.55f : 0.25f, 1e-6f);
+  }
+}
+
+TEST_F(RulesTest, WithBookingsOffNoCardIsShown) {
+  Settings::Instance().SetInt("OPTIONS/BOOKINGS", 0);
+  for (int k = 0; k < 20; ++k) {
+    InPlay();
+    P(1, 5)->actor->SetPosition(COORD3{0, 0, 0});
+    RulesFoulPayload f = Foul(P(0, 5), P(1, 5), 1.0f);
+    f.forceBookingCheck = 1;
+    RULES_processFoul(&f);
+    EXPECT_EQ(RULES_state().foul.booking, 0) << k;
+  }
+  Settings::Instance().SetInt("OPTIONS/BOOKINGS", 1);
+  InPlay();
+  P(1, 5)->actor->SetPosition(COORD3{0, 0, 0});
+  RulesFoulPayload f = Foul(P(0, 5), P(1, 5), 0.4f);
+  f.forceBookingCheck = 1;
+  RULES_processFoul(&f);
+  EXPECT_GE(RULES_state().foul.booking, 1) << "with bookings on the same foul is booked";
+}
+
+TEST_F(RulesTest, ACardIsCancelledAtSevenPlayers) {
+  StartMatch();
+  for (int k = 0; k < 50; ++k) {
+    EXPECT_TRUE(RULES_shouldCancelCard(7));
+    EXPECT_FALSE(RULES_shouldCancelCard(10));
+    EXPECT_FALSE(RULES_shouldCancelCard(11));
+  }
+  int eight = 0, nine = 0;
+  for (int k = 0; k < 4000; ++k) {
+    eight += RULES_shouldCancelCard(8);
+    nine += RULES_shouldCancelCard(9);
+  }
+  EXPECT_NEAR(eight / 4000.0, 1.0 / 8, 0.03);
+  EXPECT_NEAR(nine / 4000.0, 1.0 / 3, 0.04);
+}
+
+TEST_F(RulesTest, FoulsInsideAndOutsideTheBox) {
+  struct Case {
+    const char* name;
+    float zFromLine;  // from the goal line the fouler's team defends
+    bool prevent;
+    int kind;
+  } const cases[] = {{"outside", 1500, false, RK_FREEKICK}, {"inside", 300, false, RK_PENALTY},
+                     {"inside, penalties prevented", 300, true, RK_FREEKICK}};
+  for (const Case& c : cases) {
+    Settings::Instance().SetInt("PREVENT_PENALTIES", c.prevent ? 1 : 0);
+    InPlay();
+    Player* fouler = P(0, 3);
+    Player* victim = P(1, 9);
+    const float own = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;
+    const float z = own * (K().halfLength - c.zFromLine);
+    victim->actor->SetPosition(COORD3{100, 0, z});
+    const RulesFoulPayload f = Foul(fouler, victim, 0.2f);
+    EVENTBUS_send(55, &f, sizeof f);
+    EXPECT_TRUE(Saw(117)) << c.name << ": advantage first";
+    Step(60);  // the advantage is called back
+    EXPECT_EQ(GAME_flow().restartKind, c.kind) << c.name;
+    EXPECT_EQ(GAME_flow().restartTeam, 1) << c.name;
+    EXPECT_EQ(TEAM_getData(0).stats[TS_FOULS], 1) << c.name;
+    EXPECT_EQ(STATS_player(fouler->Data(), PS_FOULS), 1) << c.name;
+    EXPECT_EQ(STATS_player(victim->Data(), PS_FOULED), 1) << c.name;
+    const COORD3 s = RULES_state().restartSpot;
+    if (c.kind == RK_PENALTY) {
+      EXPECT_FLOAT_EQ(s.z, own * (K().halfLength - 576)) << c.name;
+    } else if (c.prevent) {
+      EXPECT_FLOAT_EQ(s.z, own * (K().halfLength - 1008)) << c.name;
+    } else {
+      EXPECT_FLOAT_EQ(s.z, z) << c.name;
+    }
+  }
+  Settings::Instance().SetInt("PREVENT_PENALTIES", 0);
+}
+
+TEST_F(RulesTest, OffsideIsCalledFromAMarginOfThirtyTwo) {
+  struct Case {
+    float margin;
+    bool called;
+  } const cases[] = {{31, false}, {32, true}, {200, true}};
+  for (const Case& c : cases) {
+    InPlay();
+    Player* p = P(0, 9);
+    TEAM_DEF_T& att = TEAM_getRecord(0);
+    att.offsideWatch = 1;
+    const float s = AttackedSign(0);
+    p->actor->SetPosition(COORD3{0, 0, s * 1500});
+    TEAM_getRecord(1).offsideLine = s * 1400;
+    RULES_clearOffsideCandidates();
+    RULES_addOffsideCandidate(p, c.margin, COORD3{0, 0, s * 1400});
+    RULES_checkOffside(p);
+    EXPECT_EQ(GAME_flow().restartKind == RK_FREEKICK, c.called) << c.margin;
+    EXPECT_EQ(TEAM_getData(0).stats[TS_OFFSIDES], c.called ? 1 : 0) << c.margin;
+    if (c.called) {
+      EXPECT_EQ(GAME_flow().restartTeam, 1);
+    }
+  }
+}
+
+TEST_F(RulesTest, AForfeitEndsTwoNilToTheOtherTeam) {
+  InPlay();
+  BallOut(P(0, 9), COORD3{0, 20, AttackedSign(0) * (K().halfLength + 20)}, true);
+  ASSERT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], 1);
+  RULES_awardForfeit(0);
+  EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], 0);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_NUM_GOALS], 2);
+  EXPECT_EQ(TEAM_getData(0).stats[TS_GOALS_CONCEDED], 2);
+  EXPECT_EQ(provider.record["teamScoreHome"], 0);
+  EXPECT_EQ(provider.record["teamScoreAway"], 2);
+  EXPECT_EQ(STATS_lists().goalCount, 0);
+  EXPECT_EQ(STATS_player(P(0, 9)->Data(), PS_GOALS), 0);
+  const PeriodOutcome o = RULES_decidePeriodEnd();
+  EXPECT_EQ(o.state, GS_OVER_FORFEIT);
+  EXPECT_EQ(o.winner, 1);
+}
+
+TEST_F(RulesTest, APeriodOfKindZeroNeverEndsTheMatch) {
+  StartMatch();
+  GAME_flow().periodKind = PK_NEXT;
+  TEAM_getData(0).stats[TS_NUM_GOALS] = 5;
+  const PeriodOutcome o = RULES_decidePeriodEnd();
+  EXPECT_EQ(o.choice, 1);
+  EXPECT_EQ(o.state, GS_PERIOD_OVER);
+  GAME_flow().periodKind = PK_DRAW_STANDS;
+  EXPECT_EQ(RULES_decidePeriodEnd().state, GS_OVER_WINNER);
+  TEAM_getData(0).stats[TS_NUM_GOALS] = 0;
+  EXPECT_EQ(RULES_decidePeriodEnd().state, GS_OVER_LEVEL);
+}
+
+TEST_F(RulesTest, ShootoutDecidedAtThreeNilAfterThreeEachAndNotAtThreeOne) {
+  struct Case {
+    std::vector<bool> kicks;  // alternate, the home team first
+    std::int32_t last;        // the answer to the last kick
+  } const cases[] = {
+      {{true, false, true, false, true, false}, 0},  // 3-0: 0 + 2 < 3
+      {{true, false, true, true, true, false}, 2},   // 3-1: 1 + 2 is not below 3
+      {{true, true, true, true, true, true, true, true, true, true, true, false}, 0},  // sudden death
+  };
+  for (const Case& c : cases) {
+    StartMatch();
+    RULES_startShootout();
+    std::int32_t r = 2;
+    for (bool k : c.kicks) r = RULES_scoreShootoutKick(k);
+    EXPECT_EQ(r, c.last) << c.kicks.size();
+    EXPECT_EQ(RULES_isShootoutDecided(), c.last != 2);
+  }
+}
+
+TEST_F(RulesTest, AShootoutWithNoKickerCountsTheKickAsMissed) {
+  StartMatch();
+  RULES_startShootout();
+  TEAM_getData(0).shootoutCount = 0;
+  for (std::int32_t& k : TEAM_getData(0).shootoutOrder) k = -1;
+  RULES_state().shootout.nextKicker[0] = -1;
+  EXPECT_EQ(RULES_scoreShootoutKick(true), 2);
+  EXPECT_EQ(RULES_state().shootout.goals[0], 0);
+  EXPECT_EQ(RULES_state().shootout.slots[0][0], 1);
+}
+
+TEST_F(RulesTest, SubstitutionQueueAllowanceAndRefusals) {
+  StartMatch();
+  SubsState& s = SUBS_state();
+  const TEAM_DATA_T& d = TEAM_getData(0);
+  EXPECT_EQ(SUBS_getRemaining(0), 3);
+  EXPECT_FALSE(SUBS_request(2, d.players[1].key, d.players[12].key)) << "team outside 0..1";
+  EXPECT_FALSE(SUBS_request(-1, d.players[1].key, d.players[12].key));
+  EXPECT_FALSE(SUBS_request(0, 9999, 9998)) << "unknown keys";
+  // Two players on the pitch swap places and use no substitution.
+  const std::int32_t slotA = d.players[1].slot, slotB = d.players[2].slot;
+  EXPECT_TRUE(SUBS_request(0, d.players[1].key, d.players[2].key));
+  EXPECT_EQ(d.players[1].slot, slotB);
+  EXPECT_EQ(d.players[2].slot, slotA);
+  EXPECT_EQ(SUBS_getRemaining(0), 3);
+  // Queued: one allowance each; the cancel gives it back.
+  ASSERT_TRUE(SUBS_request(0, d.players[3].key, d.players[12].key));
+  EXPECT_EQ(SUBS_getRemaining(0), 2);
+  EXPECT_TRUE(d.players[3].pendingSubstitution);
+  EXPECT_EQ(SUBS_countPending(0), 1);
+  SUBS_cancel(0, d.players[3].key);
+  EXPECT_EQ(SUBS_getRemaining(0), 3);
+  EXPECT_FALSE(d.players[3].pendingSubstitution);
+  EXPECT_FALSE(SUBS_isPending());
+  // No allowance left: refused (a swap still goes).
+  s.subsLeft[0] = 0;
+  EXPECT_FALSE(SUBS_request(0, d.players[3].key, d.players[12].key));
+  EXPECT_TRUE(SUBS_request(0, d.players[4].key, d.players[5].key));
+  // A full queue refuses the 21st request instead of overwriting the first.
+  s.subsLeft[0] = 100;
+  for (int i = 0; i < kSubsQueueSize; ++i) s.pending[i] = SubsQueueEntry{1, 1, 1000 + i, 2000 + i};
+  s.subsPending = 1;
+  EXPECT_FALSE(SUBS_request(0, d.players[6].key, d.players[13].key));
+  EXPECT_EQ(s.pending[0].keyOff, 1000);
+  EXPECT_EQ(SUBS_getRemaining(0), 100);
+}
+
+TEST_F(RulesTest, ASubstitutionPutsTheNewPlayerOnAtTheNextStoppage) {
+  InPlay();
+  const TEAM_DATA_T& d = TEAM_getData(0);
+  const std::int32_t off = d.players[4].key, on = d.players[13].key;
+  Player* p = TEAM_findPlayerById(&TEAM_getRecord(0), off);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(SUBS_request(0, off, on));
+  SUBS_executePending();
+  EXPECT_EQ(p->id, on);
+  EXPECT_EQ(d.players[4].slot, kSlotSubstitute);
+  EXPECT_LT(d.players[13].slot, kSlotSubstitute);
+  EXPECT_EQ(STATS_lists().substitutionCount, 1);
+  EXPECT_EQ(STATS_lists().substitutions[0].keyOn, on);
+}
+
+TEST_F(RulesTest, ARemovalThatLeavesSixForfeitsWithTheListUnchanged) {
+  StartMatch();
+  TEAM_DEF_T& r = TEAM_getRecord(1);
+  r.playerCount = 7;
+  Player* before[11];
+  for (int i = 0; i < 11; ++i) before[i] = r.players[i];
+  EXPECT_FALSE(SUBS_removePlayer(1, r.players[2]->id));
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(r.players[i], before[i]);
+  EXPECT_EQ(r.playerCount, 7);
+  r.playerCount = 11;
+  const std::int32_t key = r.players[2]->id;
+  EXPECT_TRUE(SUBS_removePlayer(1, key));
+  EXPECT_EQ(r.playerCount, 10);
+  EXPECT_EQ(r.players[10]->id, key) << "the removed player goes to the end";
+  EXPECT_EQ(r.players[2], before[3]);
+  EXPECT_EQ(r.players[2]->index, 2);
+  EXPECT_TRUE(TEAM_findPlayerDataOrNull(&TEAM_getData(1), key)->unavailable);
+}
+
+TEST_F(RulesTest, AnAwayTeamWithTenUnavailableStartersPlaysPracticeModeTen) {
+  StartMatch();
+  TEAM_DATA_T& d = TEAM_getData(1);
+  int n = 0;
+  for (int i = 0; i < d.playerCount && n < 10; ++i)
+    if (d.players[i].slot < kSlotSubstitute && d.players[i].slot != 0) {
+      d.players[i].unavailable = 1;
+      ++n;
+    }
+  ASSERT_EQ(n, 10);
+  SUBS_removeUnavailableStarters();
+  EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 10);
+  EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_PLAYERS_CPU"), 1);
+  EXPECT_EQ(TEAM_getRecord(1).playerCount, 11) << "its keys are forgotten";
+  Settings::Instance().SetInt("PRACTICE_MODE", 0);
+}
+
+TEST_F(RulesTest, RefereeStandsBesideTheShootoutSpot) {
+  StartMatch();
+  struct Case {
+    float x, z, ex, ez;
+  } const cases[] = {{0, -2000, -384, -2144}, {0, 2000, 384, 2144}, {50, -10, -334, -154}};
+  for (const Case& c : cases) {
+    BALL_state().restartSpot = COORD3{c.x, 0, c.z};
+    REFEREE_setdestination(GS_SHOOTOUT);
+    EXPECT_FLOAT_EQ(REFEREE_state().destination.x, c.ex);
+    EXPECT_FLOAT_EQ(REFEREE_state().destination.z, c.ez);
+  }
+  Settings::Instance().SetInt("OPTIONS/REFEREE", 0);
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  StartMatch();
+  for (std::int32_t state : {0, 3, 4, 9}) {
+    REFEREE_setdestination(state);
+    EXPECT_FLOAT_EQ(REFEREE_state().destination.x, REFEREE_state().home.x) << "hidden: always the home point";
+    EXPECT_FLOAT_EQ(REFEREE_state().destination.z, REFEREE_state().home.z);
+  }
+}
+
+TEST_F(RulesTest, RefereeClearsThePlayersNearHim) {
+  StartMatch();
+  ORBAActor* ref = REFEREE_actor();
+  ASSERT_NE(ref, nullptr);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{-1500, 0, -2000.0f + 50 * (t * 11 + i)});
+  ref->SetPosition(COORD3{500, 0, 400});
+  P(0, 5)->actor->SetPosition(COORD3{600, 0, 400});  // 100 units away
+  const COORD3 q{0, 0, 400};
+  REFEREE_followPlay(q);
+  const float w = (144.0f - 100.0f + 32.0f) / 100.01f;
+  const float cz = 1.25f * q.z, cx = cz / 2;
+  EXPECT_NEAR(REFEREE_state().destination.x, cx + (cx - 600) * w, 1e-3f);
+  EXPECT_NEAR(REFEREE_state().destination.z, cz + (cz - 400) * w, 1e-3f);
+  // Follow-play destinations stay out of the last 864 units before each goal line.
+  P(0, 5)->actor->SetPosition(COORD3{-1500, 0, 1500});
+  for (float z : {-2600.0f, -2400.0f, 2400.0f, 2600.0f}) {
+    REFEREE_followPlay(COORD3{0, 0, z});
+    EXPECT_LE(SIM_abs(REFEREE_state().destination.z), K().halfLength - 864) << z;
+  }
+}
+
+TEST_F(RulesTest, TrapPushWeightsAndTicks) {
+  StartMatch();
+  struct Case {
+    float angle, distance, weight;
+  } const cases[] = {{0, 500, 4.5f}, {0.1f, 500, 3}, {0.45f, 900, 0}, {0, 100, 0}, {0.02f, 300, 2.25f}, {0.2f, 800, 4}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(TRAP_pushWeight(c.angle, c.distance), c.weight) << c.angle << " " << c.distance;
+  float h = 0, d = 0, t = 0, w = 0;
+  TRAP_calcPushTarget(P(0, 3), 0.1f, 5, 50, P(0, 3)->Position(), 0, &h, &d, &t, &w, false, false);
+  EXPECT_FLOAT_EQ(t, 70) << "o capped at 1.5";
+  EXPECT_FLOAT_EQ(h, 0.1f);
+  TRAP_calcPushTarget(P(0, 3), 0.1f, 5, 50, P(0, 3)->Position(), 0, &h, &d, &t, &w, true, true);
+  EXPECT_FLOAT_EQ(d, 384);
+  EXPECT_FLOAT_EQ(t, 60);
+  EXPECT_FLOAT_EQ(w, 7.5f);
+  TRAP_calcPushTarget(P(0, 3), 0.1f, 5, 50, P(0, 3)->Position(), 0, &h, &d, &t, &w, true, false);
+  EXPECT_FLOAT_EQ(d, 288);
+  EXPECT_FLOAT_EQ(t, 15);
+  EXPECT_FLOAT_EQ(w, 3.5f);
+}
+
+TEST(PadModes, CommandReadsByTheLayoutsModes) {
+  for (int layout = 0; layout <= 8; ++layout) {
+    const std::uint8_t* m = PAD_getCommandModes(layout);
+    ASSERT_NE(m, nullptr);
+    if (layout == 4) {
+      EXPECT_EQ(PAD_readByMode(m[22], 0x1234), 0) << "layout 4 cannot read command 22";
+      EXPECT_EQ(PAD_readByMode(m[23], 0x1234), 0x12);
+    } else {
+      EXPECT_EQ(PAD_readByMode(m[22], 0x1234), 0x12) << layout;
+    }
+  }
+  EXPECT_EQ(PAD_getCommandModes(9), nullptr);
+  EXPECT_EQ(PAD_getCommandModes(-1), nullptr);
+  EXPECT_EQ(PAD_readByMode(1, -5), -1);
+  EXPECT_EQ(PAD_readByMode(1, 5), 1);
+  EXPECT_EQ(PAD_readByMode(3, -5), 0);
+  EXPECT_EQ(PAD_readByMode(3, 5), 1);
+  EXPECT_EQ(PAD_readByMode(5, 5), 0);
+  EXPECT_EQ(PAD_readByMode(2, -5), -5);
+}
+
+TEST_F(RulesTest, ListsDropTheOldestWhenFullAndSubstitutionsStop) {
+  StartMatch();
+  const std::int32_t key = TEAM_getData(0).players[3].key;
+  for (int i = 0; i < 130; ++i) STATS_recordShot(0, key, COORD3{float(i), 0, 0}, false);
+  EXPECT_EQ(STATS_lists().shotCount, kShotListMax);
+  EXPECT_FLOAT_EQ(STATS_lists().shots[0].position.x, 10) << "the oldest ten dropped";
+  for (int i = 0; i < 210; ++i) STATS_recordFoul(P(0, 3), P(1, 3), COORD3{float(i), 0, 0});
+  EXPECT_EQ(STATS_lists().foulCount, kFoulListMax);
+  for (int i = 0; i < 40; ++i) STATS_addInjuryEntry(0, key, 1, i);
+  EXPECT_EQ(STATS_lists().injuryCount, kInjuryListMax);
+  EXPECT_EQ(STATS_lists().injuries[0].value, 8);
+  for (int i = 0; i < 25; ++i) STATS_recordBooking(0, key, false, i, false);
+  EXPECT_EQ(STATS_lists().bookingCount, kBookingListMax);
+  EXPECT_EQ(STATS_lists().bookings[0].time, 5);
+  for (int i = 0; i < 70; ++i) STATS_recordSubstitution(0, i, i + 100, i);
+  EXPECT_EQ(STATS_lists().substitutionCount, kSubstitutionListMax);
+  EXPECT_EQ(STATS_lists().substitutions[kSubstitutionListMax - 1].keyOn, kSubstitutionListMax - 1) << "no more recorded";
+  STATS_lists().momentumGoalBase = 1;
+  for (int i = 0; i < 42; ++i) STATS_recordGoal(0, key, false, false, i, false);
+  EXPECT_EQ(STATS_lists().goalCount, kGoalListMax);
+  EXPECT_EQ(STATS_lists().goals[0].time, 2);
+  EXPECT_EQ(STATS_lists().momentumGoalBase, 0) << "lowered, not below 0";
+  for (int i = 0; i < 9; ++i) {
+    P(0, 3)->actor->SetPosition(COORD3{float(10 * i), 0, 0});
+    STATS_recordPossession(P(0, 3), 0);
+  }
+  EXPECT_EQ(STATS_lists().chainCount, kPossessionChainMax);
+  STATS_recordPossession(P(0, 3), 0);
+  EXPECT_EQ(STATS_lists().chainCount, kPossessionChainMax) << "the same place is not recorded twice";
+}
+
+TEST_F(RulesTest, PossessionSharesAndMirroredPositions) {
+  StartMatch();
+  EXPECT_EQ(STATS_possessionPercent(0), 50) << "no possession time yet";
+  EXPECT_EQ(STATS_possessionPercent(1), 50);
+  GAME_flow().gameState = GS_IN_PLAY;
+  STATS_addPossessionTime(30, 0, 0, COORD3{0, 0, 0});
+  STATS_addPossessionTime(70, 1, 0, COORD3{0, 0, 0});
+  EXPECT_EQ(STATS_possessionPercent(0), 30);
+  EXPECT_EQ(STATS_possessionPercent(1), 70);
+  GAME_flow().period = 1;
+  STATS_recordShot(0, TEAM_getData(0).players[3].key, COORD3{100, 5, 200}, true);
+  const ShotEntry& s = STATS_lists().shots[STATS_lists().shotCount - 1];
+  EXPECT_FLOAT_EQ(s.position.x, -100);
+  EXPECT_FLOAT_EQ(s.position.z, -200);
+  GAME_flow().period = 0;
+}
+
+TEST_F(RulesTest, MinutesPlayedFromTheStartAndTheSubstitutions) {
+  StartMatch();
+  TEAM_DATA_T& d = TEAM_getData(0);
+  STATS_lists().matchEndTime = 90 * 60;
+  EXPECT_EQ(STATS_minutesPlayedOf(0, d.players[3].key), 90) << "a starter never substituted";
+  EXPECT_EQ(STATS_minutesPlayedOf(0, d.players[14].key), 0) << "a player who never came on";
+  STATS_recordSubstitution(0, d.players[14].key, d.players[3].key, 60 * 60);
+  EXPECT_EQ(STATS_minutesPlayedOf(0, d.players[14].key), 30);
+  EXPECT_EQ(STATS_minutesPlayedOf(0, d.players[3].key), 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RulesTest, ATeamShortOfPlayersForfeitsInsteadOfWaitingForTheKickOff) {
+  StartMatch();
+  TEAM_getRecord(1).playerCount = 6;
+  for (int i = 0; i < 2000 && !run.Over(); ++i) run.Step();
+  ASSERT_TRUE(run.Over());
+  EXPECT_EQ(RULES_state().stop.stopState, GS_OVER_FORFEIT);
+  EXPECT_EQ(RULES_state().stop.stopTeam, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PadReadings, HeldDirectionOutranksTheStickUntilItsTimerRunsOut) {
+  PAD_resetAll();
+  ControllerSlot* c = &CONTROL_slot(2);
+  PadState* s = PAD_state(c);
+  ASSERT_NE(s, nullptr);
+  float h = -1;
+  EXPECT_FALSE(PAD_getStickDirection(nullptr, &h));
+  EXPECT_EQ(h, 0);
+  EXPECT_FALSE(PAD_getStickDirection(c, &h)) << "a centred stick";
+  s->stickHeading = 0.25f;
+  s->stickDeflection = 0.8f;
+  s->heldHeading = -0.125f;
+  s->heldUntil = SIM_now() + 5;
+  EXPECT_TRUE(PAD_getStickDirection(c, &h));
+  EXPECT_EQ(h, -0.125f);
+  SIM_setNow(SIM_now() + 5);
+  EXPECT_TRUE(PAD_getStickDirection(c, &h));
+  EXPECT_EQ(h, 0.25f) << "the held direction ran out";
+  EXPECT_EQ(s->heldUntil, 0);
+  EXPECT_TRUE(PAD_getStickAngle(c, &h));
+  EXPECT_EQ(h, 0.25f);
+  s->commands[0] = -3;
+  s->layout = 0;
+  EXPECT_EQ(PAD_getControl(c, 0), -1);
+  s->layout = 2;
+  EXPECT_EQ(PAD_getControl(c, 0), -3);
+  s->layout = 12;
+  EXPECT_EQ(PAD_getControl(c, 0), 0) << "an unknown layout reads nothing";
+  PAD_vibrate(c, 3, 0.5f, 20);
+  PAD_vibrate(nullptr, 1, 0, 1);
+  PadVibration v[4];
+  ASSERT_EQ(PAD_drainVibrations(v, 4), 1);
+  EXPECT_EQ(v[0].controller, 2);
+  EXPECT_EQ(v[0].ticks, 20);
+  EXPECT_EQ(PAD_drainVibrations(v, 4), 0);
+  PAD_resetAll();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RulesTest, TheTeamMateWhoPassedToTheScorerGetsTheAssist) {
+  InPlay();
+  Player* passer = P(0, 8);
+  Player* scorer = P(0, 9);
+  passer->actor->SetPosition(COORD3{0, 0, 100});
+  STATS_recordPossession(passer, 0x02);
+  scorer->actor->SetPosition(COORD3{0, 0, 900});
+  STATS_recordPossession(scorer, 0);
+  EXPECT_EQ(STATS_findAssist(scorer, nullptr), passer);
+  BallOut(scorer, COORD3{0, 20, AttackedSign(0) * (K().halfLength + 20)}, true);
+  EXPECT_EQ(STATS_player(passer->Data(), PS_ASSISTS), 1);
+  // A touch without flags by an opponent in between breaks the chain.
+  STATS_reset();
+  STATS_recordPossession(passer, 0x02);
+  P(1, 4)->actor->SetPosition(COORD3{40, 0, 500});
+  STATS_recordPossession(P(1, 4), 0);
+  STATS_recordPossession(scorer, 0);
+  EXPECT_EQ(STATS_findAssist(scorer, nullptr), nullptr);
+}
+
+}  // namespace

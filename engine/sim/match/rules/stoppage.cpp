@@ -1,0 +1,252 @@
+// The least form of the referee's stoppage sequence: each step does what
+// the rules rely on (game states, bookings, removals, the end of a period,
+// the restart set-up, the waits and their events) and no presentation.
+// Every definition is weak: the team AI's stoppage sequences replace them.
+#include "engine/sim/match/rules/stoppage.h"
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/clock.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/periods.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/referee.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/platform/util/rand.h"
+
+#define LEAST __attribute__((weak))
+
+namespace {
+
+StoppageState g_stop;
+
+std::int32_t Ticks() { return CLOCK_state().stoppageTicks; }
+void End() { g_stop.step = 0; }
+void NextPhase() {
+  ++g_stop.phase;
+  CLOCK_state().stoppageTicks = 0;
+}
+
+std::int32_t TeamOf(const Player* p) { return (p && p->team) ? p->team->index : -1; }
+
+void RestartSetup() {
+  GameFlow& g = GAME_flow();
+  RulesState& r = RULES_state();
+  if (g_stop.phase == 0) {
+    RULES_releaseAllKeeperHolds();
+    const std::int32_t k = g.restartKind;
+    RULES_setRestartKind(k);
+    BALL_placeAt(r.restartSpot, false);
+    BALL_state().restartSpot = r.restartSpot;
+    g.flowFlags |= FF_BALL_DEAD;
+    // The players keep their distance from the restart until it is taken.
+    g.matchFlags |= 0x01u;
+    g.focusTarget = 0;
+    IDLES_resetWeights();
+    REFEREE_setdestination(k);
+    if (k >= RK_KICKOFF && k <= RK_SHOOTOUT) {
+      Player* taker = (k == RK_SHOOTOUT) ? RULES_shootoutKicker(g.restartTeam) : RULES_currentRestartTakerMutable();
+      if (k == RK_KICKOFF || k == RK_GOALKICK || k == RK_PENALTY) taker = nullptr;
+      GAME_setState(k, g.restartTeam, taker);
+    }
+    NextPhase();
+  }
+  if (g_stop.phase == 1) {
+    if (SUBS_isPending() && g.periodKind != PK_SHOOTOUT && g.gameSecond >= 1) SUBS_executePending();
+    NextPhase();
+  }
+  // The restart itself is the takers' from here on.
+  g.flowFlags &= ~FF_CLOCK_STOPPED;
+  End();
+}
+
+void Booking() {
+  GameFlow& g = GAME_flow();
+  RulesState& r = RULES_state();
+  const RulesFoulRecord& f = r.foul;
+  if (g_stop.phase == 0) {
+    GAME_setState(10, g.restartTeam, nullptr);
+    if (f.booking > 0 && f.fouler) {
+      const std::int32_t team = TeamOf(f.fouler);
+      const bool off = STATS_bookPlayer(team, f.fouler->id, f.booking);
+      const bool second = off && f.booking == 1;
+      STATS_recordBooking(team, f.fouler->id, off, STATS_matchTime(), second);
+      if (off) {
+        SUBS_cancel(team, f.fouler->id);
+        r.sendingOffPending = 1;
+      }
+    }
+    const std::int32_t card = f.booking;
+    EVENTBUS_send(116, &card, sizeof card);
+    NextPhase();
+  }
+  const std::int32_t wait = f.booking > 0 ? 30 : -1;
+  if (g_stop.phase == 1 && Ticks() > wait) NextPhase();
+  if (g_stop.phase == 2 && Ticks() > wait) {
+    EVENTBUS_send(160);
+    End();
+    EVENTBUS_send(149);
+  }
+}
+
+void SendingOff() {
+  RulesState& r = RULES_state();
+  const Player* p = r.foul.fouler;
+  End();
+  if (!p) return;
+  const std::int32_t team = TeamOf(p);
+  STATS_executeSendingOff();
+  if (!SUBS_removePlayer(team, p->id)) {
+    RULES_awardForfeit(team);
+    EVENTBUS_send(45);
+  }
+}
+
+void EndOfPeriod() {
+  const bool forfeit = TEAM_hasForfeited(0) || TEAM_hasForfeited(1);
+  if (g_stop.phase == 0) {
+    if (!forfeit && Ticks() <= 40) return;
+    EVENTBUS_send(43);
+    RULES_releaseHoldsAndRestate();
+    EVENTBUS_send(4);
+    NextPhase();
+    if (forfeit) {
+      End();
+      EVENTBUS_send(149);
+      return;
+    }
+  }
+  if (g_stop.phase == 1 && Ticks() > 20) {
+    End();
+    EVENTBUS_send(149);
+  }
+}
+
+void GoalWatch() {
+  const BALL_STATE_DEF& b = BALL_state();
+  const PitchConstants& k = PITCH_constants();
+  const bool out = SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 ||
+                   (b.tickFlags & BALLFC_AT_REST);
+  if (out || Ticks() > 95) {
+    End();
+    EVENTBUS_send(50);
+  }
+}
+
+void Advantage() {
+  RulesState& r = RULES_state();
+  if (g_stop.phase == 0) {
+    r.advantage = 1;
+    NextPhase();
+    return;
+  }
+  if (Ticks() > 40) {
+    End();
+    r.advantage = 0;
+    EVENTBUS_send(56);
+  }
+}
+
+}  // namespace
+
+LEAST StoppageState& STOPPAGE_state() { return g_stop; }
+
+LEAST void STOPPAGE_setStep(std::int32_t step) {
+  g_stop.step = (step >= 0 && step <= 17) ? step : 0;
+  g_stop.phase = 0;
+  CLOCK_state().stoppageTicks = 0;
+  STOPPAGE_runStep();
+}
+
+LEAST bool STOPPAGE_running() { return g_stop.step != 0; }
+LEAST std::int32_t STOPPAGE_step() { return g_stop.step; }
+
+LEAST void STOPPAGE_runStep() {
+  GameFlow& g = GAME_flow();
+  switch (g_stop.step) {
+    case 1:
+      GAME_setState(GS_DEAD_BALL, g.restartTeam, nullptr);
+      End();
+      break;
+    case 2:
+      RestartSetup();
+      break;
+    case 3:
+      Booking();
+      break;
+    case 4:
+      SendingOff();
+      break;
+    case 5:
+      if (g_stop.phase == 0) {
+        NextPhase();
+        break;
+      }
+      GAME_setState(11, g.restartTeam, nullptr);
+      EVENTBUS_sendNotice(35, RULES_state().foul.fouler, RULES_state().foul.victim);
+      EVENTBUS_send(2);
+      End();
+      EVENTBUS_send(149);
+      break;
+    case 6:
+      if (g_stop.phase == 0) {
+        GAME_setState(13, g.restartTeam, nullptr);
+        NextPhase();
+      } else if (Ticks() > 60) {
+        End();
+        EVENTBUS_send(149);
+      }
+      break;
+    case 7:
+      EndOfPeriod();
+      break;
+    case 11:
+      GoalWatch();
+      break;
+    case 14:
+      SUBS_executePending();
+      EVENTBUS_send(7);
+      End();
+      EVENTBUS_send(149);
+      break;
+    case 15:
+      if (Ticks() > 50) {
+        End();
+        EVENTBUS_send(149);
+      }
+      break;
+    case 16:
+      g.flowFlags |= FF_HALTED;
+      break;
+    case 17:
+      Advantage();
+      break;
+    default:
+      break;
+  }
+}
+
+LEAST void STOPPAGE_onRestartReady(std::int32_t, const void*) { REFEREE_addStoppage(0); }
+
+LEAST void STOPPAGE_periodStartCue() {
+  const GameFlow& g = GAME_flow();
+  if (g.gameState != GS_FIRST_KICK_AWAITED || g_stop.step != 0 || g.restartDelay > 0 ||
+      (g.matchFlags & MF_PRESENTATION))
+    return;
+  // A team short of players cannot kick off: rather than waiting for a
+  // kick that never comes, the period ends at once with the forfeit.
+  if (TEAM_hasForfeited(0) || TEAM_hasForfeited(1)) {
+    RULES_endPeriod();
+    return;
+  }
+  RULES_pendingAction() = 0;
+  STOPPAGE_setStep(2);
+}

@@ -1,0 +1,164 @@
+// The live bindings: the ball, the pitch helpers and the team AI read the
+// players through these, answered from the pool, the actors, the team
+// records and the match flow.
+#include "engine/sim/players/onpitch/bindings.h"
+
+#include "engine/sim/ai/services/players.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballworld.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/game/weather.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+
+namespace {
+
+Player* Mutable(const Player* p) { return const_cast<Player*>(p); }
+
+class LiveBallPlayers final : public BallPlayers {
+ public:
+  int Side(const Player* p) override { return p ? p->Side() : 0; }
+  int Index(const Player* p) override { return p ? p->index : 0; }
+  int EndIndex(int side) override { return TEAM_getRecord(side & 1).end; }
+  COORD3 ActorPosition(const Player* p) override { return p ? p->Position() : COORD3{0, 0, 0}; }
+  bool IsGoalkeeper(const Player* p) override { return p && p->slot == 0; }
+  bool IsGoalThreat(const Player* p) override { return PLAYER_isGoalThreat(p); }
+  int TaskId(const Player* p) override { return p ? p->task : 0; }
+  float Facing(const Player* p) override { return (p && p->actor) ? p->actor->facing : 0.0f; }
+  const Player* NearestOutfield(int side, const COORD3& point, float* distance) override {
+    return TEAM_findNearestPlayerAny(&TEAM_getRecord(side & 1), point, 0, distance);
+  }
+};
+
+class LiveBallFlow final : public BallMatchFlow {
+ public:
+  int Situation() override { return GAME_flow().gameState; }
+  int PlayState() override { return GAME_flow().gameState; }
+  int MatchMode() override { return GAME_flow().periodKind; }
+  float ThirdLineZ(int end) override {
+    const float l6 = PITCH_constants().fractions[1];
+    return end ? l6 : -l6;
+  }
+  void CountStat(BallStat stat, const Player* p) override {
+    if (!p) return;
+    const std::int32_t team = p->Side();
+    switch (stat) {
+      case BallStat::KeeperCollection:
+        STATS_recordSave(team, p->id);
+        break;
+      case BallStat::InterceptionCredited:
+        STATS_recordBallWon(team, p->id, true);
+        break;
+      case BallStat::CompletedHeader:
+      case BallStat::CompletedCross:
+      case BallStat::CompletedLob:
+      case BallStat::CompletedGroundPass:
+        STATS_recordPassCompleted(team, p->id, BALL_state().kickFlags);
+        break;
+      case BallStat::LostHeader:
+      case BallStat::LostCross:
+      case BallStat::LostLob:
+      case BallStat::LostGroundPass:
+        STATS_recordPassAttempt(team, p->id, BALL_state().kickFlags);
+        break;
+      default:
+        break;
+    }
+  }
+  void FlushPossessionTrace() override {}
+  void PossessionHook(const Player* p) override { RULES_checkPossession(Mutable(p)); }
+  void ClearPassTargetReferences(bool, bool) override {}
+  bool CurrentKickIsFreeKick() override { return GAME_flow().gameState == GS_FREEKICK; }
+  bool SetPiecePending() override { return GAME_flow().gameState <= GS_FREEKICK; }
+  void ClearKeeperBallHeld() override {}
+  void ClearKeeperHoldMark(int) override {}
+  void ZeroSideRunCounter() override {}
+  void ZeroSecondRunCounter() override {}
+  void SetBallHolder(int side, const Player* p) override { TEAM_getRecord(side & 1).hadPossession = p ? 1 : 0; }
+  void ClearBallHolder(const Player*) override {}
+  void ZeroShotPressure() override {}
+  void SetPossessionMark(int, bool) override {}
+  void UpdatePossessionMarksOnRelease(const Player*, bool) override {}
+  void StampReleaseTimes() override {}
+  const Player* RestartTaker() override { return RULES_currentRestartTaker(); }
+  void ClearRestartTaker() override { RULES_clearRestartTaker(); }
+  void SecondTouchReport(const Player*) override {}
+  void RecordKick(const Player*, std::uint32_t) override {}
+  void ClearGoalLineReferences() override {}
+  const Player* GoalLineFallbackPlayer() override { return nullptr; }
+  int CurrentKickSide() override {
+    const Player* k = BALL_state().lastKicker;
+    return k ? k->Side() : -1;
+  }
+  void ResetSavePlans() override {}
+  void AddIndicator(int, int, const COORD3&) override {}
+  void VibratePads(int strength, float heading, int ticks) override {
+    for (int i = 0; i < kControllerSlots; ++i)
+      if (CONTROL_slot(i).player) PAD_vibrate(&CONTROL_slot(i), strength, heading, ticks);
+  }
+  float RainAmount() override { return 2 * AiWeather::Current().level; }
+  COORD3 KickOffSpot() override { return PITCH_constants().centreSpot; }
+};
+
+class LivePitchPlayers final : public PitchPlayers {
+ public:
+  COORD3 Position(const Player* p) override { return p ? p->Position() : COORD3{0, 0, 0}; }
+  int OpponentEnd(const Player* p) override {
+    return (p && p->team && p->team->opponent) ? p->team->opponent->end : 0;
+  }
+  COORD3 ActorPosition(const Player* p) override { return Position(p); }
+  COORD3 ActorVelocity(const Player* p) override {
+    return (p && p->actor) ? p->actor->ComputeVelocity() : COORD3{0, 0, 0};
+  }
+  float ActorMaxSpeed(const Player* p) override { return (p && p->actor) ? p->actor->maxSpeed : 0.0f; }
+  COORD3 RestartReferencePoint() override { return RULES_restartReference(); }
+};
+
+class LiveAiPlayers final : public AiPlayers {
+ public:
+  std::int32_t Id(const Player* p) override { return p ? p->id : 0; }
+  std::int32_t Side(const Player* p) override { return p ? p->Side() : 0; }
+  std::int32_t Index(const Player* p) override { return p ? p->index : 0; }
+  std::int32_t FormationSlot(const Player* p) override { return p ? p->slot : 0; }
+  std::int32_t PositionCode(const Player* p) override {
+    const PLAYER_DATA_T* e = p ? p->Data() : nullptr;
+    return e ? e->slot : 0;
+  }
+  COORD3 Position(const Player* p) override { return p ? p->Position() : COORD3{0, 0, 0}; }
+  float Facing(const Player* p) override { return (p && p->actor) ? p->actor->facing : 0.0f; }
+  float MoveDirection(const Player* p) override { return (p && p->actor) ? p->actor->direction : 0.0f; }
+  float Speed(const Player* p) override { return (p && p->actor) ? p->actor->speed : 0.0f; }
+  float MaxSpeed(const Player* p) override { return (p && p->actor) ? p->actor->maxSpeed : 0.0f; }
+  COORD3 Velocity(const Player* p) override {
+    return (p && p->actor) ? Mutable(p)->actor->ComputeVelocity() : COORD3{0, 0, 0};
+  }
+  std::int32_t Task(const Player* p) override { return p ? p->task : 0; }
+  bool IsUnavailable(const Player* p) override { return p && p->unavailable; }
+  bool IsGoalThreat(const Player* p) override { return PLAYER_isGoalThreat(p); }
+  float Attribute(const Player* p, std::int32_t index) override {
+    return p ? float(p->GetAttribute(index, false)) : 0.0f;
+  }
+  std::int32_t TargetLineKind(const Player*) override { return -1; }
+  std::int32_t TargetLineRole(const Player*) override { return -1; }
+};
+
+LiveBallPlayers g_ballPlayers;
+LiveBallFlow g_ballFlow;
+LivePitchPlayers g_pitchPlayers;
+LiveAiPlayers g_aiPlayers;
+
+}  // namespace
+
+void PLAYERS_connectBindings() {
+  BALL_connect(&g_ballPlayers, &g_ballFlow);
+  PITCH_connectPlayers(&g_pitchPlayers);
+  AI_connectPlayers(&g_aiPlayers);
+}

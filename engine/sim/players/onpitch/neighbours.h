@@ -1,0 +1,70 @@
+#pragma once
+// What the player code calls in locomotion, ball control, tackles and the
+// goalkeeping of the neighbouring modules. Each has a least form here (a
+// weak definition in neighbours.cpp) until its owner defines it: the
+// locomotion speed bands and steering, the collision steps, the dribble
+// queries, the tackles and the goalkeeper records.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+struct Player;
+
+// Acceleration per tick at a speed (never below 0.0075); a null player
+// reads as an average one.
+float PLAYER_getAcceleration(float speed, const Player* p);
+// Top speed in units per tick from attribute 10 and the stamina.
+float PLAYER_getTopSpeed(const Player* p);
+// Plans and plays locomotion toward the heading at the speed while the
+// actor plays a move group.
+void PLAYER_requestLocomotion(Player* p, float heading, float speed, bool keep, std::int32_t a, std::int32_t b);
+// An actor playing the arm-up group goes back to the base group.
+void PLAYER_lowerArm(Player* p);
+void PLAYER_collideWithPlayers(Player* p);
+void PLAYER_collideWithFrames(Player* p);
+bool PLAYER_isPlayingBall(const Player* p);
+bool DRIBBLE_isHolding(const Player* p);
+// The dribble task's touch plan (tasks 26 and 27); false when there is none.
+bool DRIBBLE_getTouchPlan(const Player* p, COORD3* point, std::int32_t* tick, std::uint8_t* flag);
+bool DRIBBLE_isTouchHigh(const Player* p);
+bool DRIBBLE_setAction(Player* p, std::int32_t value);
+// The flag byte of a player-targeting instance.
+bool TARGETING_isFlagSet(const Player* p);
+void BALL_requestRelease(Player* p);
+// How fast the gap between the two closes in one tick.
+float PLAYER_closingSpeed(const Player* p, const Player* other);
+float PLAYER_estimateRunTime(const Player* p, float distance, float heading, float c, float d);
+bool TACKLE_canTackleNow(const Player* p);
+bool TACKLE_startAggressive(Player* p, std::int32_t kind);
+// The goalkeeper of the player's team holds the ball.
+bool GK_holdsBall(const Player* keeper);
+float GK_reactionFactor(const Player* keeper);
+float SHOT_getKeeperSaveSkill(const Player* keeper);
+bool SHOT_shouldDoRandomSave(float distance, std::int32_t ticks, float timeNeeded);
+bool AI_chooseSwitchTarget(Player* p, std::int32_t restrict, float weight);
+bool AI_isInActiveRole(const Player* p);
+float PLAYER_shotLaneOpenness(const Player* p, float heading);
+// The substitution score of Part 13.110 (lower: the better candidate).
+float MANAGER_substitutionScore(const Player* p);
+// The formation spot of the player for a spawn slot (the formation code's
+// restart positions); the least form lines the team up in its own half.
+COORD3 FORMATION_spawnPosition(const Player* p, std::int32_t spawnSlot);
+// The formation slot the formation code gives a player when his team is
+// set up (the goalkeeper keeps slot 0); the least form numbers the field
+// players by their list index.
+std::int32_t FORMATION_slotFor(const Player* p);
+// The formation code's kick-off pair: the taker (starting from `start`,
+// may be null) and his partner; false when the team has none.
+bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** taker, Player** partner);
+// The goalkeeper's goal-kick and penalty starts.
+void GK_startGoalKick(Player* keeper);
+void GK_startPenalty(Player* keeper);
+// The goalkeeper records' refresh (countdown, due claim, reaction factor).
+void GK_refreshRecords(Player* keeper);
+bool BALL_isTrapSpotFree(const COORD3& point, const Player* p);
+// The one process-wide current set-piece taker and his aim.
+void SETPIECE_setCurrentTaker(Player* p);
+Player* SETPIECE_getCurrentTaker();
+float SETPIECE_getTakerAim(const Player* p);
+// The indicators over the players (kind, one tick, four values).
+void INDICATOR_set(const Player* p, std::int32_t kind, std::int32_t ticks, float a, float b, float c, float d);

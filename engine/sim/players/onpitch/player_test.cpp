@@ -1,0 +1,1033 @@
+// The players on the pitch: the per-tick passes, attributes and stamina, the
+// actor's steering and idles, the searches and decisions.
+#include <gtest/gtest.h>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/game/clock.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/game/curves.h"
+#include "engine/sim/game/periods.h"
+#include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/simfloat.h"
+
+// The steering request of the animation pass, counted per player (the
+// locomotion module's own request plans the instance).
+namespace {
+int g_requests[22];
+}  // namespace
+void PLAYER_requestLocomotion(Player* p, float, float, bool, std::int32_t, std::int32_t) {
+  ++g_requests[PLAYER_team(p) * 11 + PLAYER_index(p)];
+}
+
+namespace {
+
+using pitchtest::PitchTest;
+
+int g_fired = 0;
+void CountFire(Player*) { ++g_fired; }
+
+class PlayerTest : public PitchTest {};
+
+TEST_F(PlayerTest, TwentyTwoPlayersFromTheTeamDataWithTheirKeeperAndTask) {
+  StartMatch();
+  Step(1);  // the kick-off set-up gives every player task 5
+  for (int t = 0; t < 2; ++t) {
+    const TEAM_DEF_T& r = TEAM_getRecord(t);
+    ASSERT_EQ(r.playerCount, 11);
+    for (int i = 0; i < 11; ++i) {
+      Player* p = r.players[i];
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->index, i);
+      EXPECT_EQ(p->id, TEAM_getData(t).players[p->dataIndex].key);
+      EXPECT_NE(p->actor, nullptr);
+      EXPECT_EQ(p->actor->Bank(), PLAYERS_bank());
+      EXPECT_TRUE(p->actor->CurrentInstance()) << "the actor plays from the bank";
+    }
+    ASSERT_NE(r.goalkeeper, nullptr);
+    EXPECT_EQ(r.goalkeeper->slot, 0);
+    EXPECT_EQ(r.goalkeeper->task, PT_KEEPER) << "the goalkeeper's task 5 is task 13";
+  }
+}
+
+TEST_F(PlayerTest, TimedCallbackFiresAtItsTickAndNotBefore) {
+  StartMatch();
+  Step(1);
+  Player* p = P(0, 4);
+  struct Case {
+    int delay, stepsBefore;
+    bool fired;
+  } const cases[] = {{0, 0, true}, {3, 2, false}, {3, 3, true}};
+  for (const Case& c : cases) {
+    g_fired = 0;
+    p->SetTimedCallback(&CountFire, c.delay);
+    for (int i = 0; i < c.stepsBefore; ++i) {
+      SIM_setNow(SIM_now() + 1);
+    }
+    p->UpdateTask();
+    EXPECT_EQ(g_fired, c.fired ? 1 : 0) << c.delay << " " << c.stepsBefore;
+    if (c.fired) {
+      EXPECT_EQ(p->timedCallbackTick, -1);
+    }
+    p->timedCallback = nullptr;
+    p->timedCallbackTick = -1;
+  }
+}
+
+TEST_F(PlayerTest, OneOnOneAndDebugTaskParkTheOthersBehindTheirGoal) {
+  StartMatch();
+  Settings& s = Settings::Instance();
+  GAME_flow().gameState = GS_IN_PLAY;
+  s.SetInt("ONE_ON_ONE", 1);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 1; i < 11; ++i) P(t, i)->Update();
+  for (int t = 0; t < 2; ++t) {
+    const float parked = 2 * (TEAM_getRecord(t).end == 1 ? 1.0f : -1.0f) * PITCH_constants().halfLength;
+    for (int i = 1; i < 11; ++i) {
+      const COORD3 at = P(t, i)->Position();
+      if (i == 6) EXPECT_NE(at.z, parked);
+      else EXPECT_EQ(at.z, parked) << t << " " << i;
+    }
+  }
+  s.SetInt("ONE_ON_ONE", 0);
+  s.SetInt("DEBUG_TASK", 1);
+  StartMatch();
+  for (int t = 0; t < 2; ++t)
+    for (int i = 1; i < 11; ++i) P(t, i)->Update();
+  const float parked1 = 2 * (TEAM_getRecord(1).end == 1 ? 1.0f : -1.0f) * PITCH_constants().halfLength;
+  const float parked0 = 2 * (TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f) * PITCH_constants().halfLength;
+  EXPECT_NE(P(0, 6)->Position().z, parked0) << "only team 0's index 6 stays";
+  EXPECT_EQ(P(0, 5)->Position().z, parked0);
+  EXPECT_EQ(P(1, 6)->Position().z, parked1);
+  EXPECT_EQ(P(0, 0)->Position().z, parked0) << "and his goalkeeper is parked too";
+  s.SetInt("DEBUG_TASK", 0);
+}
+
+TEST_F(PlayerTest, SteeringRunsForAPlayerOnOneTickInFour) {
+  StartMatch();
+  for (int& r : g_requests) r = 0;
+  for (int i = 0; i < 11; ++i) P(0, i)->actor->SetTargetPosition(COORD3{2000, 0, 2000}, 1);
+  const std::int32_t start = SIM_now();
+  for (int k = 0; k < 16; ++k) {
+    SIM_setNow(start + k);
+    for (int i = 1; i < 11; ++i) {
+      P(0, i)->actor->SetTargetPosition(COORD3{2000, 0, 2000}, 1);
+      PLAYER_updateAnimation(P(0, i));
+    }
+  }
+  for (int i = 1; i < 11; ++i) EXPECT_EQ(g_requests[i], 4) << i;
+}
+
+TEST_F(PlayerTest, AttributesScaleWithConditionAndHamperedLosesFifty) {
+  StartMatch();
+  Player* p = P(0, 3);
+  PLAYER_DATA_T* e = p->Data();
+  struct Case {
+    int index;
+    std::int8_t value;
+    float factor;
+    bool hampered, raw;
+    std::int32_t expected;
+  } const cases[] = {
+      {2, 40, 1.0f, true, false, 0},     // condition-dependent, hampered: 40 - 50 floors at 0
+      {2, 40, 1.0f, true, true, 40},     // raw reads the stored value
+      {2, 80, 0.5f, false, false, 40},   // scaled by the condition
+      {2, 81, 0.5f, false, false, 40},   // truncated toward zero
+      {1, 80, 0.5f, true, false, 80},    // not condition-dependent
+      {35, 90, 0.9f, true, false, 31},   // 81 - 50
+  };
+  for (const Case& c : cases) {
+    e->attributes[c.index] = c.value;
+    p->conditionFactor = c.factor;
+    p->hampered = c.hampered;
+    EXPECT_EQ(p->GetAttribute(c.index, c.raw), c.expected) << c.index << " " << int(c.value);
+  }
+  p->hampered = 0;
+  p->conditionFactor = 1;
+}
+
+TEST_F(PlayerTest, GradesByTheThreeThresholds) {
+  Settings& s = Settings::Instance();
+  s.SetInt("ATTRIBUTE_EX", 85);
+  s.SetInt("ATTRIBUTE_GOOD", 70);
+  s.SetInt("ATTRIBUTE_AVG", 50);
+  StartMatch();
+  Player* p = P(0, 3);
+  p->conditionFactor = 1;
+  struct Case {
+    std::int8_t value;
+    std::int32_t grade;
+  } const cases[] = {{49, 0}, {50, 1}, {69, 1}, {70, 2}, {84, 2}, {85, 3}, {99, 3}};
+  for (const Case& c : cases) {
+    p->Data()->attributes[1] = c.value;
+    EXPECT_EQ(p->GetAttributeGrade(1), c.grade) << int(c.value);
+  }
+  s.SetFloat("KICK_GOOD", 0.75f);
+  EXPECT_FLOAT_EQ(PLAYER_getGradedSetting("KICK", 2), 0.75f);
+}
+
+TEST_F(PlayerTest, SprintingDrainsAboveSpeedSixAndShrinksTheCap) {
+  StartMatch();
+  Player* p = P(0, 3);
+  struct Case {
+    float speed;
+    float drain;  // share of the stamina per tick
+  } const cases[] = {{6.0f, 0}, {6.625f, 0.0007f}, {7.25f, 0.0014f}, {9.0f, 0.0014f}};
+  for (const Case& c : cases) {
+    p->stamina = 0.8f;
+    p->staminaCap = 1;
+    p->actor->speed = c.speed;
+    p->UpdateStamina(1);
+    EXPECT_NEAR(p->stamina, 0.8f - 0.8f * c.drain, 1e-6f) << c.speed;
+    if (c.drain > 0) EXPECT_LT(p->staminaCap, 1.0f) << "the cap shrinks while stamina is below 1";
+    else EXPECT_EQ(p->staminaCap, 1.0f);
+  }
+  // The cap never falls below 0.1 and the stamina never exceeds it.
+  p->staminaCap = 0.1f;
+  p->stamina = 0.5f;
+  p->UpdateStamina(7);
+  EXPECT_FLOAT_EQ(p->staminaCap, 0.1f);
+  EXPECT_LE(p->stamina, 0.1f);
+  EXPECT_EQ(p->Data()->condition, 90) << "the fatigue written back";
+}
+
+TEST_F(PlayerTest, AFirstPeriodOfNoLengthDrainsNothingThatDependsOnIt) {
+  StartMatch();
+  Player* p = P(0, 3);
+  GAME_periodTable()[0].seconds = 0;
+  p->stamina = 0.5f;
+  p->staminaCap = 1;
+  p->UpdateStamina(9);
+  p->UpdateStamina(4);
+  EXPECT_FLOAT_EQ(p->staminaCap, 1.0f);
+  EXPECT_NEAR(p->stamina, 0.5f - 0.5f * 0.00175f, 1e-6f) << "the activity's own drain still applies";
+}
+
+TEST_F(PlayerTest, PartyFatigueHandicapsTheCap) {
+  Settings& s = Settings::Instance();
+  struct Case {
+    int first, second;
+    float factor;
+  } const cases[] = {{0, 0, 1.0f}, {1, 0, 0.87f}, {1, 1, 0.44f}, {0, 1, 0.57f}};
+  for (const Case& c : cases) {
+    s.SetInt("PARTY_TRICKS/FATIGUE1_HOME", c.first);
+    s.SetInt("PARTY_TRICKS/FATIGUE2_HOME", c.second);
+    StartMatch();
+    Player* p = P(0, 3);
+    p->Data()->condition = 20;
+    p->InitFatigue();
+    EXPECT_NEAR(p->staminaCap, 0.8f * c.factor, 1e-6f) << c.first << c.second;
+    Player* away = P(1, 3);
+    away->Data()->condition = 20;
+    away->InitFatigue();
+    EXPECT_NEAR(away->staminaCap, 0.8f, 1e-6f) << "the away side keeps its cap";
+  }
+}
+
+TEST_F(PlayerTest, ArrivalBrakesWithinTheLastHundredAndSixtyUnits) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->maxSpeed = 8;
+  struct Case {
+    float distance, expected;
+  } const cases[] = {{6, 0}, {5, 0}, {22, 0.8f}, {86, 4}, {166, 8}, {400, 8}};
+  for (const Case& c : cases) {
+    a->SetPosition(COORD3{0, 0, 0});
+    a->SetTargetPosition(COORD3{0, 0, c.distance}, 1);
+    a->SetSpeedLimit(100);
+    EXPECT_EQ(a->speedLimit, 8.0f) << "the limit stops at the top speed";
+    a->Update(0, false);
+    EXPECT_NEAR(a->targetSpeed, c.expected, 1e-5f) << c.distance;
+  }
+}
+
+TEST_F(PlayerTest, TurnsAreLimitedToTwoHundredthsAboveSpeedOne) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->facingFilter.SetGains(0.1f, 0.05f, -0.05f);
+  a->directionFilter.SetGains(0.1f, 0.05f, -0.05f);
+  struct Case {
+    float speed;
+    bool limited;
+  } const cases[] = {{3.0f, true}, {1.5f, true}, {1.0f, false}, {0.5f, false}};
+  for (const Case& c : cases) {
+    // The walk group reaches down to standing, the run group starts at 2.
+    const MOVERT::MoveGroup* g = PLAYERS_group(c.speed < 2 ? PG_WALK : PG_PHASE_07);
+    a->ResetLocomotion(true, PLAYERS_group(PG_PHASE_07));
+    a->StartMoveGroup(g, 0);
+    auto* m = static_cast<MOVERT::MoveGroupInstance*>(a->CurrentInstance().get());
+    m->SetMoveDirection(0);
+    m->SetSpeed(c.speed);
+    a->directionFilter.Reset();
+    a->facingFilter.Reset();
+    a->SetPosition(COORD3{0, 0, 0});
+    a->quantiseHeadings = 0;
+    // A target 0.45 turn round: past the limit at any speed above 1.
+    a->SetTargetPosition(COORD3{1000 * MATH_sinTurns(0.45f), 0, 1000 * MATH_cosTurns(0.45f)}, 0);
+    a->SetSpeedLimit(c.speed);
+    a->accelUp = 0;
+    a->accelDown = 0;
+    a->Update(1, false);
+    const float turned = a->direction;
+    if (c.limited) EXPECT_NEAR(turned, 0.02f, 1e-6f) << c.speed;
+    // Below speed 1 the step is the controller's own: 0.1 e + 0.05 avg - 0.05 e.
+    else EXPECT_GT(turned, 0.02f) << c.speed;
+  }
+}
+
+TEST_F(PlayerTest, SpeedChangesStayWithinTheAccelerationLimits) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->StartMoveGroup(PLAYERS_group(PG_PHASE_07), 0);
+  auto* m = static_cast<MOVERT::MoveGroupInstance*>(a->CurrentInstance().get());
+  m->SetSpeed(4);
+  a->SetPosition(COORD3{0, 0, 0});
+  a->SetTargetPosition(COORD3{0, 0, 5000}, 0);
+  a->accelUp = 0.2f;
+  a->accelDown = -0.33333334f;
+  a->SetSpeedLimit(9);
+  a->Update(1, false);
+  EXPECT_NEAR(a->speed, 4.2f, 1e-5f);
+  a->SetSpeedLimit(2);
+  a->Update(1, false);
+  EXPECT_NEAR(a->speed, 4.2f - 0.33333334f, 1e-5f);
+}
+
+TEST_F(PlayerTest, SlideOfNoTicksActsAsOne) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->StartSlide(30, -12, 0, false);
+  EXPECT_EQ(a->slideTicks, 1);
+  EXPECT_FLOAT_EQ(a->slidePerTickX, 30);
+  const COORD3 before = a->RootPosition();
+  a->FaceTowards(before);
+  a->facingRequest = 0.125f;
+  a->FaceTowards(before);
+  EXPECT_EQ(a->facingRequest, 0.125f) << "facing its own position keeps the request";
+}
+
+TEST_F(PlayerTest, TheChosenIdleKeepsThreeQuartersOfItsWeight) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  IDLES_resetWeights();
+  ASSERT_EQ(IDLES_count(), 4);
+  a->idleFlags = 0x2 | 0x4;
+  const IdleEntry* chosen = nullptr;
+  MOVERT::SeqInstPtr first = a->PickRandomIdle(nullptr, false);
+  ASSERT_TRUE(first);
+  for (int i = 0; i < IDLES_count(); ++i)
+    if (IDLES_entry(i)->sequence == first->GetSequence()) chosen = IDLES_entry(i);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->weight, chosen->baseWeight * 3 / 4);
+  // Chosen again from itself: its weight is put back first, then cut again.
+  for (int k = 0; k < 50; ++k) {
+    MOVERT::SeqInstPtr again = a->PickRandomIdle(first->GetSequence(), false);
+    if (again && again->GetSequence() == first->GetSequence()) {
+      EXPECT_EQ(chosen->weight, chosen->baseWeight * 3 / 4);
+      break;
+    }
+  }
+  IDLES_resetWeights();
+  IdleEntry* e = IDLES_entry(0);
+  e->weight = e->baseWeight = 10;
+  a->idleFlags = 0x2;
+  for (int i = 1; i < IDLES_count(); ++i) IDLES_entry(i)->weight = 0;
+  MOVERT::SeqInstPtr ten = a->PickRandomIdle(nullptr, false);
+  ASSERT_TRUE(ten);
+  EXPECT_EQ(IDLES_entry(0)->weight, 7) << "10 becomes 7";
+  MOVERT::SeqInstPtr still = a->PickRandomIdle(ten->GetSequence(), false);
+  EXPECT_EQ(IDLES_entry(0)->weight, 7) << "chosen again it stays at 7";
+  IDLES_resetWeights();
+}
+
+TEST_F(PlayerTest, NoWeightedIdleGivesTheDefaultIdle) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  IDLES_resetWeights();
+  a->idleFlags = 0x10;  // a kind no idle of the bank has
+  MOVERT::SeqInstPtr d = a->PickRandomIdle(nullptr, true);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->GetSequence(), a->Bank()->FindSequence("DEFAULT_IDLE"));
+  a->idleFlags = 0x200;  // set-piece idles only with their bit
+  MOVERT::SeqInstPtr s = a->PickRandomIdle(nullptr, false);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetSequence(), a->Bank()->FindSequence("IDLE_D"));
+}
+
+TEST_F(PlayerTest, AStandingPlayerStartsAnIdleAfterHisDelay) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->ResetLocomotion(true, PLAYERS_group(PG_PHASE_07));
+  a->idleFlags = 0x6;
+  a->idlesAllowed = 1;
+  a->SetTargetPosition(a->RootPosition(), 1);
+  a->SetSpeedLimit(0);
+  int ticks = 0;
+  while (ticks < 10 && !(a->GetCurrentSequence() && a->GetCurrentSequence()->category == kIdleCategory)) {
+    a->Update(1, false);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 1) << "the first idle after a reset starts after idleDelay (0) + 1 ticks of standing";
+  EXPECT_GE(a->idleDelay, 0);
+  for (int k = 0; k < 200; ++k) {
+    // Each pick from the walk group lowers the weights; chained idles give
+    // them back, here the reset does.
+    IDLES_resetWeights();
+    a->idleDelay = 0;
+    a->standingTicks = 1;
+    a->ResetLocomotion(true, PLAYERS_group(PG_PHASE_07));
+    a->idleRandomStart = 0;
+    a->Update(1, false);
+    const MOVERT::Sequence* s = a->GetCurrentSequence();
+    ASSERT_TRUE(s && s->category == kIdleCategory);
+    const auto* c = static_cast<const MOVERT::CannedSequence*>(s);
+    EXPECT_GE(a->idleDelay, 1) << k;
+    EXPECT_LE(a->idleDelay, 559) << k;
+    EXPECT_LE(float(a->idleDelay), c->GetDuration()) << "never longer than the idle just started";
+    if (float(a->idleDelay) < c->GetDuration()) {
+      EXPECT_GE(a->idleDelay, 60) << k;
+    }
+  }
+}
+
+TEST_F(PlayerTest, NearestSearchesBreakTiesByListOrderAndSkipAsTheyShould) {
+  StartMatch();
+  TEAM_DEF_T* t = &TEAM_getRecord(0);
+  for (int i = 0; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{3000.0f + 100 * i, 0, 3000});
+  P(0, 7)->actor->SetPosition(COORD3{100, 0, 0});
+  P(0, 4)->actor->SetPosition(COORD3{-100, 0, 0});
+  const COORD3 origin{0, 0, 0};
+  float d = 0;
+  EXPECT_EQ(TEAM_findNearestPlayer(t, origin, -1, &d), P(0, 4)) << "a tie goes to the earlier player";
+  EXPECT_FLOAT_EQ(d, 100);
+  P(0, 4)->hampered = 1;
+  EXPECT_EQ(TEAM_findNearestPlayer(t, origin, -1, nullptr), P(0, 7));
+  EXPECT_EQ(TEAM_findNearestPlayerAny(t, origin, -1, nullptr), P(0, 4)) << "the Any search keeps hampered players";
+  P(0, 4)->hampered = 0;
+  P(0, 4)->unavailable = 1;
+  EXPECT_EQ(TEAM_findNearestFitPlayer(t, origin, -1, nullptr), P(0, 4)) << "the fit search keeps unavailable players";
+  EXPECT_EQ(TEAM_findNearestPlayerAny(t, origin, -1, nullptr), P(0, 7));
+  P(0, 4)->unavailable = 0;
+  EXPECT_EQ(TEAM_findNearestWithin(t, COORD3{-1000, 0, -1000}, 320), nullptr) << "nobody within the limit";
+  EXPECT_EQ(TEAM_findNearestWithin(t, COORD3{-100, 0, 200}, 320), P(0, 4));
+}
+
+TEST_F(PlayerTest, PressureOnTheBallAndFromACloseTackler) {
+  StartMatch();
+  Player* p = P(0, 9);
+  Player* o = P(1, 9);
+  p->actor->SetPosition(COORD3{0, 0, 0});
+  for (int i = 0; i < 11; ++i) P(1, i)->actor->SetPosition(COORD3{2000, 0, 2000.0f + i});
+  o->actor->SetPosition(COORD3{0, 0, 150});
+  PLAYER_setTask(o, PT_STRIP_TACKLE, false, 0, 0, nullptr);
+  EXPECT_FLOAT_EQ(PLAYER_getPressure(p, 0, nullptr, nullptr), 0.9f);
+  PLAYER_setTask(p, PT_DRIBBLE, false, 0, 0, nullptr);
+  BALL_state().possessor = p;
+  EXPECT_FLOAT_EQ(PLAYER_getPressure(p, 0, nullptr, nullptr), 1.0f);
+  BALL_state().possessor = nullptr;
+  PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  PLAYER_setTask(o, PT_POSITION, false, 0, 0, nullptr);
+  std::int32_t sector = -1;
+  Player* who = nullptr;
+  p->actor->SetFacing(0);
+  const float front = PLAYER_getPressure(p, 0, &sector, &who);
+  EXPECT_EQ(sector, 2);
+  EXPECT_EQ(who, o);
+  EXPECT_NEAR(front, (320 - 150) / 320.0f * 100 * 0.01f, 1e-5f);
+}
+
+TEST_F(PlayerTest, AggressiveTackleWaitsForThirtyPercentAndNinetyTicks) {
+  StartMatch();
+  Step(2);
+  BALL_STATE_DEF& ball = BALL_state();
+  ball.possessor = P(0, 9);
+  ball.position = COORD3{0, 0, 0};
+  GAME_flow().gameState = GS_IN_PLAY;
+  // Every draw would allow it: a chance of 100.
+  Settings::Instance().SetInt("PARVEL/AGGRESSIVE_TACKLE_CHANCE", 100);
+  TACTIC_lastAggressiveTackleTick() = 0;
+  SIM_setNow(1000);
+  GAME_flow().periodSecond = 0;
+  EXPECT_FALSE(TACTIC_considerAggressiveTackle()) << "not before 30% of the match";
+  TACTIC_lastAggressiveTackleTick() = 950;
+  EXPECT_FALSE(TACTIC_considerAggressiveTackle()) << "never within 90 ticks of the last";
+  TEAM_getRecord(1).humanControllers = 1;
+  TACTIC_lastAggressiveTackleTick() = 0;
+  EXPECT_FALSE(TACTIC_considerAggressiveTackle()) << "never by a team with users";
+  TEAM_getRecord(1).humanControllers = 0;
+  ball.possessor = nullptr;
+}
+
+TEST_F(PlayerTest, TaskSwitchRefusesUnknownTasksAndGivesTheKeeperHisOwn) {
+  StartMatch();
+  Player* p = P(0, 3);
+  const std::int32_t before = p->task;
+  EXPECT_EQ(PLAYER_setTask(p, 41, false, 0, 0, nullptr), -1);
+  EXPECT_EQ(PLAYER_setTask(p, -1, false, 0, 0, nullptr), -1);
+  EXPECT_EQ(p->task, before);
+  PLAYER_setTask(P(0, 0), PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_EQ(P(0, 0)->task, PT_KEEPER);
+  PLAYER_setTask(p, PT_KEEPER, false, 0, 7, nullptr);
+  EXPECT_EQ(p->task, PT_KEEPER);
+  EXPECT_EQ(p->taskArg, 7);
+  EXPECT_EQ(p->previousTask, before);
+}
+
+TEST_F(PlayerTest, ControlMovesOnlyToAFreeTeamMate) {
+  StartMatch();
+  ControllerSlot* c = &CONTROL_slot(0);
+  P(0, 3)->controller = c;
+  P(1, 3)->controller = nullptr;
+  EXPECT_LT(PLAYER_switchUserControl(P(0, 3), P(1, 3), 1, 0, -1), 0) << "another team's player is refused";
+  P(0, 5)->controller = &CONTROL_slot(1);
+  EXPECT_LT(PLAYER_switchUserControl(P(0, 3), P(0, 5), 1, 0, -1), 0) << "a player with a controller is refused";
+  EXPECT_EQ(P(0, 3)->controller, c);
+  EXPECT_GE(PLAYER_switchUserControl(P(0, 3), P(0, 6), 1, 2, 30), 0);
+  EXPECT_EQ(P(0, 6)->controller, c);
+  EXPECT_EQ(P(0, 3)->controller, nullptr);
+  EXPECT_EQ(c->player, P(0, 6));
+  EXPECT_EQ(c->switchTimer, 30);
+  EXPECT_EQ(P(0, 6)->switchReason, 2);
+  P(0, 5)->controller = nullptr;
+  P(0, 6)->controller = nullptr;
+}
+
+TEST_F(PlayerTest, PassTargetPrefersTheGoalkeeperOnlyInModeZeroAtHalfAgain) {
+  StartMatch();
+  Player* p = P(0, 5);
+  for (int i = 0; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{5000, 0, 5000.0f + i});
+  p->actor->SetPosition(COORD3{0, 0, 0});
+  P(0, 0)->actor->SetPosition(COORD3{0, 0, 512});
+  P(0, 8)->actor->SetPosition(COORD3{0, 0, 600});
+  // Both straight ahead: the keeper scores 0 x 1.5, the other (88 >> 4) = 5.
+  EXPECT_EQ(p->FindPassTarget(p->Position(), 0, 0, 0, false), P(0, 0));
+  EXPECT_EQ(p->FindPassTarget(p->Position(), 0, 3, 0, false), P(0, 8)) << "other modes never pick the keeper";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, HeightScaleIsClampedAndAHeightOfZeroGivesTheSmallest) {
+  StartMatch();
+  Player* p = P(0, 3);
+  struct Case {
+    std::int32_t height;
+    float scale;
+  } const cases[] = {{0, 0.9f}, {183, 1.0f}, {192, 1.0f + 9 * 0.005468f}, {250, 1.1f}};
+  for (const Case& c : cases) {
+    p->Data()->height = c.height;
+    p->Reset(nullptr, 8, 0);
+    EXPECT_NEAR(p->heightScale, c.scale, 1e-6f) << c.height;
+  }
+}
+
+TEST_F(PlayerTest, ABankWithoutTheWalkGroupGivesAnActorThatStands) {
+  const std::string noWalk = "categories 1\nseq canned STAND_C\n  key end=40 limit=40\n";
+  PitchBankInstall other(noWalk);
+  ASSERT_NE(other.Bank(), nullptr) << other.error;
+  ORBAActor actor(other.Bank());
+  EXPECT_EQ(actor.walkGroup, nullptr);
+  EXPECT_FALSE(actor.locomotion);
+  actor.SetTargetPosition(COORD3{500, 0, 500}, 1);
+  actor.SetSpeedLimit(6);
+  for (int i = 0; i < 20; ++i) actor.Step(1);
+  EXPECT_EQ(actor.RootPosition().x, 0);
+  EXPECT_EQ(actor.RootPosition().z, 0);
+  ORBAActor none(nullptr);
+  none.Step(1);
+  EXPECT_FALSE(none.locomotion);
+}
+
+// A canned instance that reports the dribble's instance kind.
+class DribbleLike : public MOVERT::CannedSequenceInstance {
+ public:
+  using CannedSequenceInstance::CannedSequenceInstance;
+  std::uint32_t GetTypeHash() override { return MOVERT::TypeHashOf("DribbleInstance"); }
+};
+
+TEST_F(PlayerTest, TheActorKnowsADribbleInstanceAndTheChannelsSpeed) {
+  StartMatch();
+  Step(2);
+  Player* p = P(0, 7);
+  ORBAActor* a = p->actor;
+  EXPECT_FALSE(a->IsDribbling()) << "a walking actor";
+  EXPECT_FALSE(a->GetDribbleInstance());
+  const auto* seq = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("JOG_C"));
+  ASSERT_NE(seq, nullptr);
+  MOVERT::SeqInstPtr d = MOVERT::MakeInstance<DribbleLike>(seq, 1.0f, 0.0f, false);
+  ASSERT_TRUE(d);
+  a->PlaySequence(d, a->facing, 0, nullptr, nullptr, 0, 0, 0);
+  EXPECT_TRUE(a->IsDribbling());
+  EXPECT_EQ(a->GetDribbleInstance().get(), d.get());
+  a->PlayCannedSequence(seq, a->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  EXPECT_FALSE(a->IsDribbling()) << "a plain canned instance";
+  EXPECT_FALSE(a->GetDribbleInstance());
+  ASSERT_NE(a->Channel(), nullptr);
+  EXPECT_EQ(PLAYER_getAnimMotion(p), a->Channel()->GetSpeed());
+  EXPECT_EQ(PLAYER_getAnimMotion(nullptr), 0.0f);
+}
+
+TEST_F(PlayerTest, AFallPoleIsToldFromAStumble) {
+  const std::string text = std::string(kPitchTestBank) + R"(
+seq canned FALL_A category=6 flags=0x20
+  tag 42 0 80.0
+  tag 21 0 0.0 0.5 0.5
+  key end=30 limit=30
+seq canned STUMBLE_A category=6
+  tag 42 0 80.0
+  tag 21 0 0.0 0.5 0.5
+  key end=30 limit=30
+seq composite FALL_CO
+  member FALL_A
+seq composite STUMBLE_CO
+  member STUMBLE_A
+seq list 07_IN_AIR_FALL_CP
+  member FALL_CO
+seq list 07_IN_AIR_STUMBLE_CP
+  member STUMBLE_CO
+)";
+  PitchBankInstall falls(text);
+  ASSERT_NE(falls.Bank(), nullptr) << falls.error;
+  ORBAActor actor(falls.Bank());
+  Player p{};
+  p.actor = &actor;
+  EXPECT_FALSE(p.IsInFallPole()) << "walking";
+  struct Case {
+    const char* pole;
+    bool fall;
+  } const cases[] = {{"07_IN_AIR_FALL_CP", true}, {"07_IN_AIR_STUMBLE_CP", false}};
+  for (const Case& c : cases) {
+    const auto* pole = static_cast<const MOVERT::SequenceList*>(falls.Bank()->FindSequence(c.pole));
+    ASSERT_NE(pole, nullptr) << c.pole;
+    MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(pole, 80.0f, 0.0f, 1.0f, 0.0f, false);
+    ASSERT_TRUE(inst);
+    actor.PlaySequence(inst, 0, 0, nullptr, nullptr, 0, 0, 0);
+    EXPECT_EQ(p.IsInFallPole(), c.fall) << c.pole;
+  }
+  p.actor = nullptr;
+}
+
+TEST_F(PlayerTest, OpponentsKeepTenYardsFromAFreeKick) {
+  StartMatch();
+  Step(3);
+  GameFlow& g = GAME_flow();
+  g.gameState = GS_FREEKICK;
+  g.restartKind = RK_FREEKICK;
+  g.restartTeam = 0;
+  g.matchFlags |= 0x01;
+  BALL_state().restartSpot = COORD3{0, 0, 0};
+  BALL_state().position = COORD3{0, 0, 0};
+  Player* p = P(1, 5);
+  PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  struct Case {
+    float x, z;
+    float ex, ez;
+  } const cases[] = {
+      {480, 0, 480, 0},     // on the circle: the circle point in his direction, his own spot
+      {100, 0, 480, 0},     // inside: pushed out along his direction
+      {0, 0, 0, 1},         // on the spot itself: moved toward the centre line by 1
+  };
+  for (const Case& c : cases) {
+    p->actor->SetPosition(COORD3{c.x, 0, c.z});
+    p->actor->SetTargetPosition(COORD3{c.x, 0, c.z}, 1);
+    p->KeepRestartDistance();
+    EXPECT_NEAR(p->actor->targetPoint.x, c.ex, 1e-3f) << c.x << " " << c.z;
+    EXPECT_NEAR(SIM_abs(p->actor->targetPoint.z), c.ez, 1e-3f) << c.x << " " << c.z;
+    EXPECT_LE(p->actor->speedLimit, 3.0f);
+  }
+  // Outside the circle, a path through it stops where it meets it.
+  p->actor->SetPosition(COORD3{-1000, 0, 0});
+  p->actor->SetTargetPosition(COORD3{1000, 0, 0}, 1);
+  p->actor->SetSpeedLimit(6);
+  p->KeepRestartDistance();
+  EXPECT_NEAR(p->actor->targetPoint.x, -480, 1e-2f);
+}
+
+TEST_F(PlayerTest, OnsideClampNeverMovesATargetBySixteenOrLess) {
+  StartMatch();
+  Step(3);
+  Player* p = P(0, 9);
+  TEAM_DEF_T* opp = TEAM_getRecord(0).opponent;
+  const float s = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;  // toward team 0's own half
+  Player* defender = P(1, 3);
+  // The defender farther from his goal than the ball: the ball's line holds.
+  defender->actor->SetPosition(COORD3{0, 0, -s * 500});
+  opp->lastLinePlayer = defender;
+  BALL_state().position = COORD3{0, 0, -s * 1000};
+  GAME_flow().gameState = GS_IN_PLAY;
+  struct Case {
+    float own, expected;
+  } const cases[] = {{-300, -984}, {-990, -990}, {-975, -975}, {-960, -984}};
+  for (const Case& c : cases) {
+    p->actor->SetPosition(COORD3{0, 0, s * c.own});
+    COORD3 out{};
+    p->KeepOnside(COORD3{300, 0, -s * 2000}, &out);
+    EXPECT_FLOAT_EQ(out.z, s * c.expected) << c.own;
+  }
+  // A target in his own half is left as it is.
+  COORD3 out{};
+  p->KeepOnside(COORD3{300, 0, s * 500}, &out);
+  EXPECT_FLOAT_EQ(out.z, s * 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, ALocomotionInstanceIsPredictedAlongItsDirection) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->StartMoveGroup(PLAYERS_group(PG_PHASE_07), 0);
+  auto* m = static_cast<MOVERT::MoveGroupInstance*>(a->CurrentInstance().get());
+  m->SetSpeed(5);
+  m->SetMoveDirection(0.25f);
+  a->SetPosition(COORD3{100, 0, 200});
+  COORD3 at{};
+  float speed = 0, facing = 0, dir = 0;
+  a->PredictInstanceMotion(10, &at, &speed, &facing, &dir, {});
+  EXPECT_NEAR(at.x, 150, 1e-3f);
+  EXPECT_NEAR(at.z, 200, 1e-3f);
+  EXPECT_FLOAT_EQ(speed, 5);
+  EXPECT_FLOAT_EQ(dir, 0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, WalkAndRunGroupsSwitchAfterTheirCounts) {
+  StartMatch();
+  ORBAActor* a = P(0, 3)->actor;
+  a->ResetLocomotion(true, PLAYERS_group(PG_PHASE_07));
+  a->SetPosition(COORD3{0, 0, 0});
+  a->SetTargetPosition(COORD3{0, 0, 4000}, 0);
+  a->SetSpeedLimit(4);
+  a->idlesAllowed = 1;
+  int ticks = 0;
+  // Walking while a run is wanted: the run group after more than 10 ticks.
+  while (a->CurrentMoveGroup() == PLAYERS_group(PG_WALK) && ticks < 40) {
+    a->Update(1, false);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 11);
+  EXPECT_EQ(a->CurrentMoveGroup(), PLAYERS_group(PG_PHASE_07));
+  // Running while a walk is wanted: back after more than 30 ticks.
+  a->SetSpeedLimit(1);
+  a->SetTargetPosition(COORD3{0, 0, 4000}, 0);
+  ticks = 0;
+  while (a->CurrentMoveGroup() == PLAYERS_group(PG_PHASE_07) && ticks < 80) {
+    a->Update(1, false);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 31);
+  EXPECT_EQ(a->CurrentMoveGroup(), PLAYERS_group(PG_WALK));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, ALowCollisionClearsThePendingFall) {
+  StartMatch();
+  Player* p = P(0, 3);
+  p->fallState = 1;
+  p->fallKind = 2;
+  p->fallOther = P(1, 3);
+  p->touchTick = SIM_now();
+  p->actor->SetPosition(COORD3{0, 0, 0});
+  p->HandleInAirCollisions();
+  EXPECT_EQ(p->fallState, 0);
+  EXPECT_EQ(p->fallKind, 0);
+  // Not yet due: nothing happens before the touch tick less two.
+  p->fallState = 1;
+  p->touchTick = SIM_now() + 10;
+  p->HandleInAirCollisions();
+  EXPECT_EQ(p->fallState, 1);
+}
+
+TEST_F(PlayerTest, AutoSwitchStaysWithoutACandidateAndNeverPicksTheKeeper) {
+  StartMatch();
+  Step(3);
+  GameFlow& g = GAME_flow();
+  Player* p = P(0, 5);
+  p->controller = &CONTROL_slot(0);
+  CONTROL_slot(0).player = p;
+  g.gameState = GS_DEAD_BALL;
+  for (int i = 0; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{1000.0f + 10 * i, 0, 0});
+  P(0, 0)->actor->SetPosition(COORD3{1, 0, 1});    // the keeper nearest the centre spot
+  P(0, 8)->actor->SetPosition(COORD3{50, 0, 0});   // the nearest field player
+  EXPECT_EQ(p->AutoSwitchControl(false), 1);
+  EXPECT_EQ(p->controller, &CONTROL_slot(0)) << "without apply nothing moves";
+  EXPECT_EQ(p->AutoSwitchControl(true), 1);
+  EXPECT_EQ(P(0, 8)->controller, &CONTROL_slot(0)) << "the field player nearest the centre spot, not the keeper";
+  P(0, 8)->controller = nullptr;
+  p->controller = &CONTROL_slot(0);
+  g.gameState = GS_FREEKICK;
+  EXPECT_EQ(p->AutoSwitchControl(true), 2) << "no fall-back candidates in a free kick";
+  BALL_state().possessor = p;
+  EXPECT_EQ(p->AutoSwitchControl(true), 0) << "the ball holder keeps control";
+  BALL_state().possessor = nullptr;
+  p->controller = nullptr;
+  CONTROL_slot(0).player = nullptr;
+}
+
+TEST_F(PlayerTest, TheSubstitutionHintComesOnlyAfterSixtyPercent) {
+  StartMatch();
+  Step(3);
+  TEAM_DEF_T& t = TEAM_getRecord(0);
+  for (int i = 0; i < 11; ++i) P(0, i)->stamina = 0.9f;
+  P(0, 7)->stamina = 0.3f;  // the lowest substitution score
+  GameFlow& g = GAME_flow();
+  g.period = 0;
+  g.periodLength = 1000;
+  g.periodSecond = 100;
+  g.periodTicks = 0;
+  t.subRequested = 1;
+  t.subOffPlayer = -1;
+  EXPECT_FALSE(P(0, 7)->IsSubOffSuggested());
+  EXPECT_EQ(t.subOffPlayer, -1) << "not before 60% of the match";
+  g.period = 1;
+  g.periodSecond = 300;
+  t.subRequested = 1;
+  EXPECT_TRUE(P(0, 7)->IsSubOffSuggested()) << "tired below 0.5";
+  EXPECT_EQ(t.subOffPlayer, 7);
+  EXPECT_FALSE(P(0, 3)->IsSubOffSuggested());
+  P(0, 7)->stamina = 0.6f;
+  EXPECT_FALSE(P(0, 7)->IsSubOffSuggested()) << "neither booked nor tired";
+  P(0, 7)->Data()->booked = 1;
+  EXPECT_TRUE(P(0, 7)->IsSubOffSuggested());
+}
+
+TEST_F(PlayerTest, IdleKindsByTheGameStateAndThePlayersPlace) {
+  StartMatch();
+  Step(2);
+  Player* p = P(0, 6);
+  GameFlow& g = GAME_flow();
+  g.practiceMode = 0;
+  BALL_state().restartSpot = COORD3{0, 0, 0};
+  struct Case {
+    std::int32_t state, task;
+    float distance, stamina;
+    std::int32_t otherGoals, flags;
+  } const cases[] = {
+      {GS_CORNER, PT_POSITION, 2000, 1, 0, 6},
+      {GS_FREEKICK, PT_POSITION, 100, 1, 0, 6},
+      {GS_IN_PLAY, PT_POSITION, 700, 1, 0, 0x7},
+      {GS_IN_PLAY, PT_POSITION, 730, 1, 0, 0x13},
+      {GS_GOALKICK, PT_POSITION, 2000, 0.2f, 0, 0x1B},
+      {GS_THROWIN, PT_POSITION, 1100, 1, 0, 0x5},
+      {GS_THROWIN, PT_FACE_BALL, 1100, 1, 0, 0x13},
+      {GS_THROWIN, PT_FACE_BALL, 600, 1, 0, 0x7},
+      {GS_KICKOFF, PT_POSITION, 500, 1, 0, 0x20},
+      {GS_KICKOFF, PT_KICKOFF_TAKER, 0, 1, 0, 0x40},
+      {GS_KICKOFF, PT_KICKOFF_PARTNER, 100, 1, 2, 0x280},
+      {GS_KICKOFF, PT_POSITION, 500, 1, 1, 0x20},
+      {GS_PENALTY, PT_POSITION, 500, 1, 0, 0x204},
+      {GS_SHOOTOUT, PT_SHOOTOUT_TAKER, 500, 1, 0, 0x400},
+  };
+  for (const Case& c : cases) {
+    g.gameState = c.state;
+    p->task = c.task;
+    p->stamina = c.stamina;
+    TEAM_getData(0).stats[TS_GOALS] = 0;
+    TEAM_getData(1).stats[TS_GOALS] = c.otherGoals;
+    p->actor->SetPosition(COORD3{c.distance, 0, 0});
+    p->actor->idleFlags = 0x7FFF;
+    p->SetIdleFlags();
+    EXPECT_EQ(p->actor->idleFlags, c.flags) << "state " << c.state << " task " << c.task << " at " << c.distance;
+  }
+  // The shoot-out's waiting task keeps what it had.
+  g.gameState = GS_SHOOTOUT;
+  p->task = PT_PENALTY_KEEPER_WAIT;
+  p->actor->idleFlags = 0x1234;
+  p->SetIdleFlags();
+  EXPECT_EQ(p->actor->idleFlags, 0x1234);
+  TEAM_getData(1).stats[TS_GOALS] = 0;
+}
+
+TEST_F(PlayerTest, AccelerationEstimateToAndPastTheTargetSpeed) {
+  StartMatch();
+  Step(2);
+  Player* p = P(0, 4);
+  ASSERT_EQ(PLAYER_getAnimMotion(p), 0.0f) << "a standing player";
+  struct Case {
+    float ticks, target, distance, speed;
+    bool short_;
+  } const cases[] = {
+      {10, 4, 10, 2, true},    // 0.2 per tick for 10 ticks
+      {30, 4, 80, 4, false},   // 20 ticks to reach 4 (40 units), then 10 at 4
+      {20, 4, 40, 4, false},   // reached exactly at the end
+      {5, 0, 0, 0, false},     // already there
+  };
+  for (const Case& c : cases) {
+    float d = -1, v = -1;
+    EXPECT_EQ(PLAYER_accelerateTo(p, c.ticks, c.target, &d, &v), c.short_) << c.ticks << " " << c.target;
+    EXPECT_NEAR(d, c.distance, 1e-3f) << c.ticks << " " << c.target;
+    EXPECT_NEAR(v, c.speed, 1e-5f) << c.ticks << " " << c.target;
+  }
+}
+
+TEST_F(PlayerTest, MarkersFillTheFirstFreeEntryAndForeignOnesAreSeen) {
+  StartMatch();
+  Step(2);
+  Player* p = P(1, 9);
+  p->ClearMarkers();
+  Player other{};
+  for (int i = 0; i < 11; ++i) {
+    Player* m = P(0, i);
+    m->marking = p;
+    m->secondMark = nullptr;
+    EXPECT_EQ(p->AddMarker(m), i);
+  }
+  EXPECT_EQ(p->AddMarker(&other), 11) << "a full list";
+  EXPECT_FALSE(p->HasForeignMarker());
+  p->RemoveMarker(P(0, 5));
+  p->RemoveMarker(&other);  // not in the list: nothing
+  EXPECT_EQ(p->AddMarker(&other), 5) << "the freed entry";
+  other.marking = P(1, 3);
+  EXPECT_TRUE(p->HasForeignMarker()) << "a marker who marks someone else";
+  p->RemoveMarker(&other);
+  P(0, 2)->secondMark = P(1, 1);
+  EXPECT_TRUE(p->HasForeignMarker()) << "a marker with his marking flag set";
+  P(0, 2)->secondMark = nullptr;
+  p->ClearMarkers();
+  for (Player* m : p->markers) EXPECT_EQ(m, nullptr);
+}
+
+TEST_F(PlayerTest, PositioningSpeedIsTheTopSpeedAwayFromTheOffsideLineAndSixForAUser) {
+  StartMatch();
+  Step(3);
+  Player* p = P(0, 8);
+  ASSERT_NE(p->GetDepthBeyondOffsideLine(), 0.0f);
+  EXPECT_EQ(p->GetPositioningSpeed(3.0f), p->actor->maxSpeed);
+  p->controller = &CONTROL_slot(0);
+  EXPECT_EQ(p->GetPositioningSpeed(3.0f), 6.0f);
+  p->controller = nullptr;
+}
+
+TEST_F(PlayerTest, ParkedAndThrowAimPointsByTheSideAndTheEnd) {
+  StartMatch();
+  Step(2);
+  const float half = PITCH_constants().halfLength;
+  P(0, 3)->ParkOffPitch();
+  P(1, 3)->ParkOffPitch();
+  EXPECT_EQ(P(0, 3)->Position().x, 14000);
+  EXPECT_EQ(P(0, 3)->Position().z, -(half - 864));
+  EXPECT_EQ(P(1, 3)->Position().z, half - 864);
+  P(0, 4)->actor->SetPosition(COORD3{100, 0, -10});
+  EXPECT_EQ(P(0, 4)->GetThrowAimPoint().z, -(half - 480));
+  EXPECT_EQ(P(0, 4)->GetThrowAimPoint().x, 0);
+  P(0, 4)->actor->SetPosition(COORD3{100, 0, 10});
+  EXPECT_EQ(P(0, 4)->GetThrowAimPoint().z, half - 480);
+}
+
+// The goalkeeper's groups in the bank: the three stances and the ball group.
+class KeeperGroupTest : public PitchTest {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq move PHASE_MARKING_07
+  mgmember WALK_P
+seq move KEEPER_NO_BALL_ANTICIPATION01_05
+  mgmember WALK_P
+seq move KEEPER_NO_BALL_INTENSE_ANTICIPATION01_05
+  mgmember WALK_P
+seq move KEEPER_WITH_BALL2_01_05
+  mgmember WALK_P
+)";
+  }
+};
+
+TEST_F(KeeperGroupTest, StancesAndTheBallGroupComeAndGo) {
+  StartMatch();
+  Step(2);
+  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(k, nullptr);
+  ASSERT_NE(PLAYERS_group(PG_KEEPER_WITH_BALL), nullptr);
+  k->actor->StartMoveGroup(k->baseMoveGroup, 0);
+  EXPECT_FALSE(k->IsInKeeperStance());
+  EXPECT_EQ(k->GetKeeperStance(), -1);
+  struct Case {
+    std::int32_t kind, stance;
+  } const cases[] = {{3, 3}, {4, 4}, {0, 0}};
+  for (const Case& c : cases) {
+    k->keeperGroup = c.kind;
+    k->SetKeeperStance(true);
+    EXPECT_EQ(k->actor->CurrentMoveGroup(), k->GetKeeperGroupFor(c.kind)) << c.kind;
+    EXPECT_EQ(k->GetKeeperStance(), c.stance) << c.kind;
+  }
+  // Kinds 0 to 2 share one group: asking for 1 while in it starts nothing.
+  const MOVERT::SequenceInstance* before = k->actor->CurrentInstance().get();
+  k->keeperGroup = 1;
+  k->SetKeeperStance(true);
+  EXPECT_EQ(k->actor->CurrentInstance().get(), before);
+  k->SetKeeperStance(false);
+  EXPECT_EQ(k->actor->CurrentMoveGroup(), k->baseMoveGroup);
+  k->SetKeeperBallGroup(true);
+  EXPECT_TRUE(k->IsInKeeperBallGroup());
+  EXPECT_FALSE(k->IsInKeeperStance());
+  k->SetKeeperBallGroup(false);
+  EXPECT_EQ(k->actor->CurrentMoveGroup(), k->baseMoveGroup);
+  EXPECT_EQ(k->GetKeeperGroupFor(5), nullptr);
+}
+
+TEST_F(PlayerTest, TheGoalkeepersNextCheckComesSoonerTheNearerTheBall) {
+  StartMatch();
+  Step(3);
+  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(k, nullptr);
+  GameFlow& g = GAME_flow();
+  g.practiceMode = 0;  // a normal match: the limited refresh
+  g.gameState = GS_IN_PLAY;
+  const float half = PITCH_constants().halfLength;
+  struct Case {
+    float distance;
+    std::int32_t wait;
+  } const cases[] = {{0, 0}, {half, 150}, {2 * half, 300}, {100, std::int32_t(300.0f * 100 / (2 * half))}};
+  for (const Case& c : cases) {
+    k->actor->SetPosition(COORD3{0, 0, 0});
+    BALL_state().position = COORD3{c.distance, 0, 0};
+    k->nextCheckTick = SIM_now();
+    PLAYER_keeperTickFront(k);
+    EXPECT_EQ(k->nextCheckTick, SIM_now() + c.wait) << c.distance;
+    if (c.wait > 0) {
+      const std::int32_t due = k->nextCheckTick;
+      PLAYER_keeperTickFront(k);
+      EXPECT_EQ(k->nextCheckTick, due) << "not yet due: kept";
+    }
+  }
+  // A dead ball is always a refresh and leaves the next check alone.
+  g.gameState = GS_DEAD_BALL;
+  k->nextCheckTick = SIM_now() - 5;
+  PLAYER_keeperTickFront(k);
+  EXPECT_EQ(k->nextCheckTick, SIM_now() - 5);
+}
+
+TEST_F(PlayerTest, AttackZonesByTheDistanceAndTheAngleToTheGoal) {
+  StartMatch();
+  Step(3);
+  Player* p = P(0, 9);
+  const float gz = -p->GetOwnGoalLineZ();  // the goal line he attacks
+  const float in = gz > 0 ? -1.0f : 1.0f;  // toward the pitch from it
+  struct Case {
+    float x, depth;  // across, and out from the goal line
+    std::uint32_t zoneBit;
+  } const cases[] = {
+      {0, 2100, 0x8},     // far: zone 2
+      {1500, 400, 0x8},   // wide: more than three times as wide as deep
+      {300, 700, 0x2},    // near and in front: zone 1
+      {-500, 600, 0x2},
+  };
+  for (const Case& c : cases) {
+    p->actor->SetPosition(COORD3{c.x, 0, gz + in * c.depth});
+    EXPECT_EQ(PLAYER_getAttackZoneFlags(p, 0x1), 0x1u | c.zoneBit) << c.x << " " << c.depth;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The server's side of the lobby frame.
+#include "tools/testserver/lobbyroad.h"
+
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/loginroad.h"
+
+#include <atomic>
+#include <memory>
+
+namespace ob2test {
+
+namespace {
+
+void Date(Writer& w)
+{
+    // SYSTEMTIME: year, month, weekday, day, hour, minute, second, ms.
+    for (std::uint16_t v : {2026, 12, 5, 18, 9, 30, 0, 0})
+        w.U16(v);
+}
+
+}  // namespace
+
+std::optional<MemoRequest> ReadMemoRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    MemoRequest q;
+    if (!r.U8(q.sub))
+        return std::nullopt;
+    switch (q.sub) {
+    case 2:
+        if (!r.Str(q.recipient) || !r.Str(q.text))
+            return std::nullopt;
+        break;
+    case 4: break;
+    case 6:
+        if (!r.U32(q.id))
+            return std::nullopt;
+        break;
+    case 8:
+        if (!r.U32(q.id) || !r.U32(q.state))
+            return std::nullopt;
+        break;
+    default: return std::nullopt;
+    }
+    return r.AtEnd() ? std::optional<MemoRequest>(q) : std::nullopt;
+}
+
+std::optional<QuickJoin> ReadQuickJoin(const Bytes& fields)
+{
+    Reader r(fields);
+    QuickJoin q;
+    std::uint8_t zero = 0;
+    std::uint16_t z16 = 0;
+    std::u16string empty;
+    if (!r.U32(q.room))
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i)
+        if (!r.U8(zero))
+            return std::nullopt;
+    if (!r.U8(q.marker) || !r.U32(q.address) || !r.U16(z16) || !r.Str(empty) || !r.U8(q.matchSize) || !r.U32(q.eight) ||
+        !r.U32(q.later) || !r.U32(q.earlier) || !r.AtEnd())
+        return std::nullopt;
+    return q;
+}
+
+std::optional<std::uint32_t> ReadGiftPoll(const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint32_t user = 0;
+    std::uint8_t one = 0;
+    if (!r.U32(user) || !r.U8(one) || one != 1 || !r.AtEnd())
+        return std::nullopt;
+    return user;
+}
+
+OutMessage MakePushedMemo(const ServerMemo& m)
+{
+    Writer w;
+    w.U8(10).U32(m.id).U32(m.value).Str(m.sender).Str(m.text);
+    return OutMessage::Make(15, w.bytes());
+}
+
+OutMessage MakeOlderMemos(const std::vector<ServerMemo>& memos)
+{
+    Writer w;
+    w.U8(7).U32(static_cast<std::uint32_t>(memos.size()));
+    for (const ServerMemo& m : memos) {
+        w.U32(m.id).U32(m.value).Str(m.sender);
+        Date(w);
+        w.U32(m.state).Str(m.text);
+    }
+    return OutMessage::Make(15, w.bytes());
+}
+
+OutMessage MakeMemoSendAnswer(std::int32_t result, const std::u16string& name)
+{
+    Writer w;
+    w.U8(3).U32(static_cast<std::uint32_t>(result)).Str(name);
+    return OutMessage::Make(15, w.bytes());
+}
+
+OutMessage MakeItemUseCounters(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& uses,
+                               std::uint16_t premiumCount, std::uint16_t ticketLimit, std::uint16_t grade)
+{
+    Writer w;
+    w.U8(1).U32(static_cast<std::uint32_t>(uses.size()));
+    for (auto [code, n] : uses)
+        w.U32(code).U32(n);
+    w.U16(premiumCount).U16(ticketLimit).U16(grade);
+    return OutMessage::Make(99, w.bytes());
+}
+
+OutMessage MakeGuideText(const std::u16string& text)
+{
+    Writer w;
+    w.Str(text);
+    return OutMessage::Make(12, w.bytes());
+}
+
+OutMessage MakeLevelBoxAnswer(std::uint8_t flag, std::uint32_t level)
+{
+    Writer w;
+    w.U8(flag);
+    if (flag)
+        w.U32(level);
+    return OutMessage::Make(354, w.bytes());
+}
+
+OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text)
+{
+    Writer w;
+    // Result 0 refuses; the client shows the text.
+    w.U8(mode).U8(0).Str(text);
+    return OutMessage::Make(78, w.bytes());
+}
+
+Responder WithLobbyMessages(Responder inner)
+{
+    auto welcomed = std::make_shared<std::atomic<bool>>(false);
+    return [inner = std::move(inner), welcomed](const InMessage& m,
+                                                const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out;
+        switch (m.id) {
+        case 215:
+            if (!welcomed->exchange(true)) {
+                out.push_back({MakeItemUseCounters({{610500, 1}}, 0, 3, 0)});
+                out.push_back({MakePushedMemo({7001, 1, u"김감독", u"리그 경기 한 판 어때요?"})});
+                out.push_back({MakeGuideText(u"오르바온라인 로비에 오신 것을 환영합니다.")});
+                log("[lobby] lobby messages sent: item uses (99), a memo (15), the guide's text (12)");
+            }
+            break;
+        case 136:
+            if (auto user = ReadGiftPoll(m.fields))
+                log("[lobby] message 136: gift list of user " + std::to_string(*user));
+            else
+                log("[lobby] message 136: malformed");
+            break;
+        case 14: log("[lobby] message 14: guide opened"); break;
+        case 122:
+            if (auto q = ReadMemoRequest(m.fields)) {
+                log("[lobby] message 122: sub-code " + std::to_string(q->sub) +
+                    (q->sub == 6 ? ", older than " + std::to_string(q->id) : std::string()) +
+                    (q->sub == 8 ? ", memo " + std::to_string(q->id) + " state " + std::to_string(q->state)
+                                 : std::string()));
+                if (q->sub == 6 && q->id > 7000)
+                    out.push_back({MakeOlderMemos({{6001, 1, u"이감독", u"지난 주 경기 잘 봤습니다.", 2}})});
+                if (q->sub == 2) {
+                    log("[lobby] memo to " + ToUtf8(q->recipient) + ": " + std::to_string(q->text.size()) + " characters");
+                    out.push_back({MakeMemoSendAnswer(0, q->recipient)});
+                }
+            } else {
+                log("[lobby] message 122: malformed");
+            }
+            break;
+        case 53:
+            if (auto q = ReadQuickJoin(m.fields))
+                log("[lobby] message 53: room " + std::to_string(q->room) + ", size " + std::to_string(q->matchSize));
+            else
+                log("[lobby] message 53: malformed");
+            break;
+        case 84:
+            log("[lobby] message 84: next league match (" + std::to_string(m.fields.size()) + " bytes)");
+            out.push_back({MakeQuickMatchRefusal(0, u"테스트 서버에서는 경기를 시작할 수 없습니다.")});
+            break;
+        case 300: {
+            Reader r(m.fields);
+            std::uint32_t query = 0, level = 0;
+            if (r.U32(query) && r.U32(level) && r.AtEnd()) {
+                log("[lobby] message 300: level box of level " + std::to_string(level));
+                out.push_back({MakeLevelBoxAnswer(1, level)});
+            } else {
+                log("[lobby] message 300: malformed");
+            }
+            break;
+        }
+        case 218: log("[lobby] message 218: World Tour request"); break;
+        default: break;
+        }
+        if (inner) {
+            std::vector<Answer> more = inner(m, log);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
+    };
+}
+
+}  // namespace ob2test

@@ -1,0 +1,61 @@
+#pragma once
+// The server's side of the lobby frame on the channel server: readers of
+// the lobby's requests (the gift poll 136, the guide's 14, the memo
+// requests 122, the quick join 53, the next league match 84, the item use
+// 89, the level-up box query 300, the World Tour request 218), each decoded
+// field by field apart from the client's packet code, the replies they get
+// (15, 78, 354), and the messages the lobby receives once its home screen
+// is up (99, 15, 12).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+// 122: u8 sub-code and its fields.
+struct MemoRequest {
+    std::uint8_t sub = 0;
+    std::u16string recipient, text;  // sub-code 2
+    std::uint32_t id = 0, state = 0; // sub-codes 6 and 8
+};
+std::optional<MemoRequest> ReadMemoRequest(const Bytes& fields);
+// 53: the quick join's room number, match size and the two team values.
+struct QuickJoin {
+    std::uint32_t room = 0, address = 0, eight = 0, later = 0, earlier = 0;
+    std::uint8_t marker = 0, matchSize = 0;
+};
+std::optional<QuickJoin> ReadQuickJoin(const Bytes& fields);
+// 136: u32 user, u8 1.
+std::optional<std::uint32_t> ReadGiftPoll(const Bytes& fields);
+
+struct ServerMemo {
+    std::uint32_t id = 0, value = 0;
+    std::u16string sender, text;
+    std::uint32_t state = 1;
+};
+// 15 sub-code 10: a pushed memo.
+OutMessage MakePushedMemo(const ServerMemo& m);
+// 15 sub-code 7: a page of older memos (date 2026-12-18 09:30).
+OutMessage MakeOlderMemos(const std::vector<ServerMemo>& memos);
+// 15 sub-code 3: the answer to a send.
+OutMessage MakeMemoSendAnswer(std::int32_t result, const std::u16string& name);
+// 99 kind 1: the day's item uses and the premium values.
+OutMessage MakeItemUseCounters(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& uses,
+                               std::uint16_t premiumCount, std::uint16_t ticketLimit, std::uint16_t grade);
+// 12: the server's text balloon.
+OutMessage MakeGuideText(const std::u16string& text);
+// 354: the level-up box answer.
+OutMessage MakeLevelBoxAnswer(std::uint8_t flag, std::uint32_t level);
+// 78: a refused quick match (u8 mode, u8 result, string).
+OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text);
+
+// Logs the lobby's requests as read (or as malformed), answers them, and
+// sends the lobby's messages once after the first home screen's request
+// for its records (215); then lets `inner` answer.
+Responder WithLobbyMessages(Responder inner);
+
+}  // namespace ob2test

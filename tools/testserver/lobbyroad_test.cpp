@@ -1,0 +1,74 @@
+// The server's readers of the lobby's requests: exact fields, short and
+// overlong bodies refused; and the lobby's messages as the client reads
+// them (their first fields).
+#include "tools/testserver/lobbyroad.h"
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+TEST(LobbyRoad, MemoRequestsAreReadBySubCode)
+{
+    Writer send;
+    send.U8(2).Str(u"lee").Str(u"hi");
+    auto q = ReadMemoRequest(send.bytes());
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->recipient, u"lee");
+    EXPECT_EQ(q->text, u"hi");
+    EXPECT_EQ(ReadMemoRequest({6, 1, 0, 0, 0})->id, 1u);
+    EXPECT_EQ(ReadMemoRequest({8, 9, 0, 0, 0, 2, 0, 0, 0})->state, 2u);
+    EXPECT_TRUE(ReadMemoRequest({4}));
+    for (Bytes bad : {Bytes {}, Bytes {6, 1, 0, 0}, Bytes {4, 0}, Bytes {9}, Bytes {8, 1, 0, 0, 0}})
+        EXPECT_FALSE(ReadMemoRequest(bad)) << bad.size();
+}
+
+TEST(LobbyRoad, TheQuickJoinAndTheGiftPoll)
+{
+    Writer w;
+    w.U32(0).U8(0).U8(0).U8(0).U8(0).U8('M').U32(0x0100007F).U16(0).Str(u"").U8(2).U32(8).U32(7).U32(6);
+    auto q = ReadQuickJoin(w.bytes());
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->marker, 'M');
+    EXPECT_EQ(q->matchSize, 2);
+    EXPECT_EQ(q->later, 7u);
+    EXPECT_EQ(q->earlier, 6u);
+    Bytes longer = w.bytes();
+    longer.push_back(0);
+    EXPECT_FALSE(ReadQuickJoin(longer));
+    EXPECT_EQ(ReadGiftPoll({0xE9, 3, 0, 0, 1}), 1001u);
+    EXPECT_FALSE(ReadGiftPoll({0xE9, 3, 0, 0, 0}));
+}
+
+TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
+{
+    Responder r = WithLobbyMessages(nullptr);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 215;
+    EXPECT_EQ(r(m, log).size(), 3u);
+    EXPECT_EQ(r(m, log).size(), 0u) << "once";
+    m.id = 122;
+    m.fields = {6, 0x59, 0x1B, 0, 0};  // older than 7001
+    auto older = r(m, log);
+    ASSERT_EQ(older.size(), 1u);
+    EXPECT_EQ(older[0].message.payload[0], 15);
+    EXPECT_EQ(older[0].message.payload[2], 7);
+    m.id = 300;
+    m.fields = {0x27, 0x27, 0, 0, 5, 0, 0, 0};
+    auto box = r(m, log);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_EQ(box[0].message.payload, (Bytes {0x62, 1, 1, 5, 0, 0, 0}));
+    EXPECT_EQ(MakeLevelBoxAnswer(0, 9).payload, (Bytes {0x62, 1, 0}));
+    m.id = 84;
+    m.fields = {};
+    auto refused = r(m, log);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ((Bytes(refused[0].message.payload.begin(), refused[0].message.payload.begin() + 4)),
+              (Bytes {78, 0, 0, 0}))
+        << "message 78, mode 0, result 0: refused";
+}
+
+}  // namespace
+}  // namespace ob2test
