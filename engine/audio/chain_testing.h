@@ -4,6 +4,7 @@
 // sections, players and streams run as in the game, driven by hand.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/audio/catalogue.h"
@@ -50,6 +51,19 @@ class AudioChain {
   std::vector<std::uint8_t> image_;
   OfflineEngine engine_;
 };
+
+// For the fuzz targets: one engine and message system for the whole run
+// (made before the first input, so that they are no input's leak), shut
+// down before the message system's own statics go.
+inline AudioChain& FuzzChain() {
+  static AudioChain* chain = nullptr;
+  if (!chain) {
+    chain = new AudioChain;
+    if (!chain->Start()) __builtin_trap();
+    std::atexit([] { delete chain; });
+  }
+  return *chain;
+}
 
 // For the fuzz targets: the input after a first byte 0xFF as it is, or else
 // `base` with the input's (16-bit offset, byte) triples laid into it.

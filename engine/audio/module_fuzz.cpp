@@ -6,7 +6,6 @@
 // a first byte 0xFF, is the image itself.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,25 +59,19 @@ void* Place(const void*, std::size_t total, std::uint32_t, void* user) {
   return v->data();
 }
 
-
-// The engine, the message system and the base image live for the whole
-// run: made before the first input, so that they are no input's leak.
-AudioChain* g_chain = nullptr;
+// The base image, made before the first input.
 std::vector<std::uint8_t> g_base;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_chain = new AudioChain;
-  if (!g_chain->Start()) __builtin_trap();
+  FuzzChain();
   g_base = BaseImage();
-  // Shut down before the message system's own statics go.
-  std::atexit([] { delete g_chain; });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  AudioChain* chain = g_chain;
+  AudioChain& chain = FuzzChain();
   std::vector<std::uint8_t> image = FuzzImage(g_base, data, size);
   MOD_validate(image.data(), image.size());
   std::vector<std::uint8_t> memory;
@@ -90,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AUDIOMSG_set(AVAR_gThunder_TimeMult, 7);
   for (int k = 0; k < 6; ++k) {
     MOD_runInstances();
-    chain->Engine().Render(441);
+    chain.Engine().Render(441);
   }
   AUDIOMSG_release(held);
   AUDIOMSG_release(pass);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/audio/chain_testing.h"
@@ -33,28 +32,21 @@ std::vector<std::uint8_t> BaseImage() {
   return ast::Write(items);
 }
 
-
-// The engine, the message system and the base image live for the whole
-// run: made before the first input, so that they are no input's leak.
-AudioChain* g_chain = nullptr;
+// The base image, made before the first input.
 std::vector<std::uint8_t> g_base;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_chain = new AudioChain;
-  if (!g_chain->Start()) __builtin_trap();
+  FuzzChain();
   g_base = BaseImage();
-  // Shut down before the message system's own statics go.
-  std::atexit([] { delete g_chain; });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  AudioChain* chain = g_chain;
-  const std::vector<std::uint8_t>& base = g_base;
+  AudioChain& chain = FuzzChain();
   std::vector<std::uint64_t> memory;
-  std::vector<std::uint8_t> image = FuzzImage(base, data, size);
+  std::vector<std::uint8_t> image = FuzzImage(g_base, data, size);
   if (image.empty()) return 0;
   SndPlayParams p{};
   SND_initPlayParams(&p);
@@ -66,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // At most 1.2 s of output: the base image lasts about 0.3 s.
   for (int t = 0; t < 120; ++t) {
     Snd::STRM_service();
-    chain->Engine().Render(441);
+    chain.Engine().Render(441);
     Snd::StreamStatus st{};
     if (Snd::STRM_status(stream, &st) >= 0 && st.items == 0) break;
   }
