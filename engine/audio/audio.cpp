@@ -122,7 +122,7 @@ int BE_startSoundEngine() {
   SND_setVoiceCount(0, 32);
   SND_setRandomSeed(std::int32_t(AUDIO_random() % 1000u));
   SND_setBankCount(24);
-  const std::size_t bytes = g_audioTuning.heapBytes > 0 ? std::size_t(g_audioTuning.heapBytes) : 0;
+  const std::size_t bytes = g_audioTuning.SND_HEAP_SIZE > 0 ? std::size_t(g_audioTuning.SND_HEAP_SIZE) : 0;
   void* heap = bytes ? std::malloc(bytes) : nullptr;
   if (g_audioSystem) g_audioSystem->heap = heap;
   SND_registerService();
@@ -156,7 +156,7 @@ void AUDIO_init() {
       SndConfig c{};
       SND_getConfig(&c);
       PRINT_printf(PRINT_SYSTEM, "Audio: mixing at %u Hz, %d channels, heap %d bytes\n", unsigned(c.mixRate),
-                   st.outputChannels, g_audioTuning.heapBytes);
+                   st.outputChannels, g_audioTuning.SND_HEAP_SIZE);
     } else {
       PRINT_printf(PRINT_SYSTEM, "Audio: no output device, the match is silent\n");
     }
@@ -182,7 +182,9 @@ void AUDIO_shutdown() {
   std::free(a->heap);
   a->heap = nullptr;
   if (a->bankMount) FILE_unmountWait(a->bankMount, kArchivePriority);
+  if (a->moduleMount) FILE_unmountWait(a->moduleMount, kArchivePriority);
   a->bankMount = 0;
+  a->moduleMount = 0;
   if (a->archiveOpen && FILE_closeWait(a->bankArchive, kArchivePriority)) {
     a->bankArchive = -1;
     a->archiveOpen = false;
@@ -209,6 +211,11 @@ std::int32_t AUDIO_openBankArchive() {
   // Members are read through the file devices' mounted archives.
   int mount = 0;
   if (FILE_mountWait(path, 0, kArchivePriority, &mount) && g_audioSystem) g_audioSystem->bankMount = mount;
+  char modules[521];
+  int moduleMount = 0;
+  if (AudioPath(modules, sizeof modules, "kasobank.big", nullptr) &&
+      FILE_mountWait(modules, 0, kArchivePriority, &moduleMount) && g_audioSystem)
+    g_audioSystem->moduleMount = moduleMount;
   return handle;
 }
 
@@ -221,11 +228,17 @@ void* AUDIO_loadBankMember(const char* member, std::uint32_t, std::uint32_t* out
   return block;
 }
 
-void* AUDIO_loadModuleMember(const char* member, std::uint32_t) {
+void* AUDIO_loadModuleMember(const char* member, std::uint32_t, std::uint32_t* outSize, std::size_t alignment) {
   char path[521];
-  if (!member || !AudioPath(path, sizeof path, "kasobank.big", member)) return nullptr;
+  if (!member || !AudioPath(path, sizeof path, "kasobank.big", member) || !FILE_exists(path)) return nullptr;
   std::uint64_t size = 0;
-  return DATAFILE_read("AUDIO", path, 0, &size, nullptr, 0, false, 16, 0);
+  void* block = DATAFILE_read("AUDIO", path, 0, &size, nullptr, 0, false, alignment, 0);
+  if (block && outSize) *outSize = std::uint32_t(size);
+  return block;
+}
+
+bool AUDIO_audioPath(char* out, std::size_t size, const char* file) {
+  return file && AudioPath(out, size, file, nullptr);
 }
 
 std::int32_t AUDIO_openSpeechData(const char* archive) {
@@ -266,7 +279,7 @@ void AUDIO_startMatch() {
   CHANT_fadeOutWithMusic(750);
   if (g_musicOn && g_music) {
     g_music->gain = 1.0f;
-    if (!g_music->fadingOut) AUDIO_record("MUSIC_setSongLevel " + std::to_string(g_audioTuning.feDuckerRampTime));
+    if (!g_music->fadingOut) AUDIO_record("MUSIC_setSongLevel " + std::to_string(g_audioTuning.SOUNDTRACK_FE_DUCKER_RAMP_TIME));
   }
   AUDIOCFG_loadMix();
   AUDIOCFG_readKeys();
@@ -295,7 +308,7 @@ void AUDIO_startMatch() {
       SFX_loadBank(7);
     }
     SFX_resetMatchState();
-    if (g_pitchSound) g_pitchSound->backEndCountdown = 100;
+    if (g_pitchSound) g_pitchSound->loadLoopCountdown = 100;
   }
 }
 
@@ -382,7 +395,7 @@ void AUDIO_startLoadingLoop() {
   if (!AudioOn()) return;
   AUDIO_stopMusic();
   const std::int32_t level = g_musicOn && g_music ? g_music->loopLevel : 0;
-  if (g_sfxOn) SFX_startLoop(7, level);
+  if (g_sfxOn) SFX_startLoop(level, 7, 0);
 }
 
 void AUDIO_stopLoadingLoop() {
@@ -397,7 +410,7 @@ void AUDIO_setVolume(int kind, std::int32_t value) {
   if (!AudioOn()) return;
   switch (kind) {
     case 0:
-      if (g_speechOn) SPEECH_setLevel(std::int32_t(float(value) * float(g_audioTuning.speechVolume) / 100.0f));
+      if (g_speechOn) SPEECH_setLevel(std::int32_t(float(value) * float(g_audioTuning.SPEECH_VOLUME) / 100.0f));
       break;
     case 1:
       if (g_musicOn) MUSIC_setVolume(value);
@@ -440,7 +453,7 @@ void AUDIO_resume() {
 
 void AUDIO_suspend() {
   if (!AudioOn()) return;
-  if (g_sfxOn) SFX_raise("pause_BEGIN");
+  if (g_sfxOn) SFX_event(3, 0, 0, 0, 0);
   CHANT_fadeOutBoth(-1);
   if (g_musicOn) MUSIC_suspend();
   SPEECH_pause();
@@ -448,7 +461,7 @@ void AUDIO_suspend() {
 
 void AUDIO_restore() {
   if (!AudioOn()) return;
-  if (g_sfxOn && g_pitchSound && !g_pitchSound->paused) SFX_raise("pause_END");
+  if (g_sfxOn && g_pitchSound && !g_pitchSound->paused) SFX_event(4, 0, 0, 0, 0);
   if (g_musicOn) MUSIC_restore();
   SPEECH_resume();
 }

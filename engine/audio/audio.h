@@ -2,6 +2,7 @@
 // The engine's one entry point for sound: the audio system's lifetime, its
 // switches and volumes, the match's sound banks, pause and window focus,
 // and the start and stop of the mixer engine and the message system.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/platform/util/allocator.h"
@@ -14,7 +15,8 @@ struct AudioSystem {
   // A file handle may itself be -1, so whether the archive is open is kept
   // apart from it.
   bool archiveOpen;
-  std::int32_t bankMount;  // the archive mounted so its members resolve
+  std::int32_t bankMount;    // the archive mounted so its members resolve
+  std::int32_t moduleMount;  // "kasobank.big", mounted the same way (0 when absent)
   void* heap;              // the mixer engine's heap block
 };
 extern AudioSystem* g_audioSystem;
@@ -49,7 +51,13 @@ std::int32_t AUDIO_openBankArchive();
 // The whole member of "audio.big" (16-byte aligned, released with
 // SHELL_freeFile) and its size; null when it does not exist.
 void* AUDIO_loadBankMember(const char* member, std::uint32_t attributes, std::uint32_t* outSize);
-void* AUDIO_loadModuleMember(const char* member, std::uint32_t attributes);
+// A member of "kasobank.big" (a module image) in a block of the given
+// alignment (released with SHELL_freeFile), and its size; null when missing.
+void* AUDIO_loadModuleMember(const char* member, std::uint32_t attributes, std::uint32_t* outSize = nullptr,
+                             std::size_t alignment = 16);
+// "folder/file" in the audio folder, resolved; false when it does not fit
+// or the folder is not configured.
+bool AUDIO_audioPath(char* out, std::size_t size, const char* file);
 // The speech data archive (the name the speech system formats, in the
 // audio folder) opened for streamed reads; 0 when it does not open.
 std::int32_t AUDIO_openSpeechData(const char* archive);

@@ -5,17 +5,15 @@
 
 #include <cstdlib>
 
-#include "engine/audio/qorm.h"
 #include "engine/platform/settings/settings.h"
 
 std::int32_t g_audioOn = 0, g_sfxOn = 0, g_speechOn = 0, g_chantsOn = 0, g_musicOn = 0;
-PitchSoundSystem* g_pitchSound = nullptr;
 SpeechSystem* g_speech = nullptr;
 ChantPlayer* g_chants = nullptr;
 MusicPlayer* g_music = nullptr;
 CrowdReactionState* g_crowdReactions = nullptr;
 CrowdExcitement* g_excitement = nullptr;
-AudioTuning g_audioTuning{};
+AudioMatchContext g_audioMatchContext{};
 MatchAudioSetupTeams g_matchAudioTeams{};
 
 std::vector<std::string>& AUDIO_recordedCalls() {
@@ -23,87 +21,6 @@ std::vector<std::string>& AUDIO_recordedCalls() {
   return calls;
 }
 void AUDIO_record(const std::string& call) { AUDIO_recordedCalls().push_back(call); }
-
-// ---- tuning ----------------------------------------------------------------
-
-void AUDIOCFG_clear() { g_audioTuning = AudioTuning{}; }
-void AUDIOCFG_loadSystemVars() { AUDIO_record("AUDIOCFG_loadSystemVars"); }
-void AUDIOCFG_loadMix() { AUDIO_record("AUDIOCFG_loadMix"); }
-void AUDIOCFG_readKeys() {
-  AUDIO_record("AUDIOCFG_readKeys");
-  Settings& s = Settings::Instance();
-  // A present size key counts KiB; an absent one gives the default bytes.
-  g_audioTuning.heapBytes = s.Exists("SND_HEAP_SIZE") ? s.GetInt("SND_HEAP_SIZE") * 1024 : 262144;
-  g_audioTuning.speechVolume = s.GetIntOr("SPEECH_VOLUME", 0);
-  g_audioTuning.chantsFeVolume = s.GetIntOr("CHANTS_FE_VOLUME", 127);
-  g_audioTuning.musicMenuLevel = s.GetIntOr("SOUNDTRACK_MISC_MUSIC_MENU", 0);
-  g_audioTuning.feDuckerRampTime = s.GetIntOr("SOUNDTRACK_FE_DUCKER_RAMP_TIME", 0);
-  g_audioTuning.masterPitchVolume = s.GetIntOr("MASTER_PITCH_VOL", 0);
-}
-void AUDIOCFG_applyVolumes() { AUDIO_record("AUDIOCFG_applyVolumes"); }
-
-// ---- sound effects -------------------------------------------------------------
-
-void SFX_init() {
-  Settings::Instance().BindInt("SFX", &g_sfxOn);
-  AUDIO_record("SFX_init");
-}
-void SFX_shutdown() { AUDIO_record("SFX_shutdown"); }
-
-void SFX_loadBank(int kind) {
-  AUDIO_record("SFX_loadBank " + std::to_string(kind));
-  if (g_pitchSound && kind >= 0 && kind < SFX_BANK_KINDS) g_pitchSound->banks[kind].state = SFX_BANK_LOADED;
-}
-
-void SFX_releaseBank(int kind) {
-  if (!g_pitchSound || kind < 0 || kind >= SFX_BANK_KINDS) return;
-  SoundBank& b = g_pitchSound->banks[kind];
-  if (b.moduleId != -1) {
-    AUDIO_record("MOD_unregister " + std::to_string(b.moduleId));
-    b.moduleId = -1;
-  }
-  std::free(b.memory);
-  b.memory = nullptr;
-  b.state = SFX_BANK_EMPTY;
-}
-
-void SFX_releaseAllBanks() {
-  for (int kind = 0; kind < SFX_BANK_KINDS; ++kind) SFX_releaseBank(kind);
-}
-
-void SFX_clearBankTable() {
-  if (!g_pitchSound) return;
-  for (SoundBank& b : g_pitchSound->banks) b = SoundBank{-1, nullptr, SFX_BANK_EMPTY};
-  for (std::int32_t& slot : g_pitchSound->loopSlots) slot = 0;
-}
-
-void SFX_stopAllLoops() { AUDIO_record("SFX_stopAllLoops"); }
-void SFX_resetMatchState() { AUDIO_record("SFX_resetMatchState"); }
-void SFX_update(bool frontEnd) { AUDIO_record(frontEnd ? "SFX_update fe" : "SFX_update be"); }
-void SFX_pause() {
-  if (g_pitchSound) g_pitchSound->paused = true;
-  SFX_raise("pause_BEGIN");
-}
-void SFX_resume() {
-  SFX_raise("pause_END");
-  if (g_pitchSound) g_pitchSound->paused = false;
-}
-void SFX_raise(const char* event) { AUDIO_record(std::string("SFX_raise ") + event); }
-void SFX_startLoop(int slot, std::int32_t level) {
-  AUDIO_record("SFX_startLoop " + std::to_string(slot) + " " + std::to_string(level));
-}
-void SFX_stopLoop(int slot) { AUDIO_record("SFX_stopLoop " + std::to_string(slot)); }
-void SFX_playMenuSound(int n) { AUDIO_record("SFX_playMenuSound " + std::to_string(n)); }
-
-void SFX_setGameLevel(std::int32_t percent) {
-  if (!g_sfxOn || !g_pitchSound) return;
-  g_pitchSound->gameLevel = float(percent) * 0.01f;
-  static QormHandle master;
-  static const QormName kMaster{"gMaster_volume", 0, 0};
-  const std::int32_t value = std::int32_t(g_pitchSound->gameLevel * float(g_audioTuning.masterPitchVolume));
-  if (QORM_setVariable(&master, &value) == QORM_ERR_UNRESOLVED && QORM_resolveVariable(&master, kMaster) == 0)
-    QORM_setVariable(&master, &value);
-}
 
 // ---- speech ---------------------------------------------------------------------
 
@@ -149,7 +66,7 @@ void CHANT_fadeOutBoth(int ms) {
 }
 void CHANT_setHomeLevelFromMusic(std::int32_t value, int) {
   if (!g_chants || !g_chants->homeVoice) return;
-  const std::int32_t level = std::int32_t(std::int64_t(value) * g_audioTuning.chantsFeVolume / 100);
+  const std::int32_t level = std::int32_t(std::int64_t(value) * g_audioTuning.CHANTS_FE_VOLUME / 100);
   g_chants->homeLevel = level > 127 ? 127 : level;
 }
 void CHANT_setBaseLevels(std::int32_t value) { AUDIO_record("CHANT_setBaseLevels " + std::to_string(value)); }
@@ -170,7 +87,7 @@ void MUSIC_fadeSong(int ms) {
 void MUSIC_setVolume(std::int32_t value) {
   if (!g_music) return;
   g_music->songLevel = value;
-  g_music->loopLevel = std::int32_t(std::int64_t(value) * g_audioTuning.musicMenuLevel * 256 / 100);
+  g_music->loopLevel = std::int32_t(std::int64_t(value) * g_audioTuning.SOUNDTRACK_MISC_MUSIC_MENU * 256 / 100);
 }
 void MUSIC_requestMenuMusic(bool on) { AUDIO_record(on ? "MUSIC_menuMusic on" : "MUSIC_menuMusic off"); }
 void MUSIC_suspend() { AUDIO_record("MUSIC_suspend"); }
@@ -178,6 +95,9 @@ void MUSIC_restore() { AUDIO_record("MUSIC_restore"); }
 
 // ---- the rest -----------------------------------------------------------------------
 
+void CROWDREACT_update() { AUDIO_record("CROWDREACT_update"); }
+void CROWDREACT_updateVisualSim() { AUDIO_record("CROWDREACT_updateVisualSim"); }
+void CROWDREACT_reset() { AUDIO_record("CROWDREACT_reset"); }
 void EXCITE_load() { AUDIO_record("EXCITE_load"); }
 void EXCITE_startMatch() { AUDIO_record("EXCITE_startMatch"); }
 void EXCITE_update() { AUDIO_record("EXCITE_update"); }

@@ -1,9 +1,10 @@
 #pragma once
-// The audio layers that the front drives and that arrive later (sound
-// effects, speech, chants, music, crowd excitement, tuning, event capture,
-// match set-up, commentary storage): their switches and the few values the
-// front reads or sets are real; every other step only records its call, in
-// order, so that tests can see what the front asked for.
+// The audio layers that the front drives and that arrive later (speech,
+// chants, music, crowd excitement and reactions, event capture, match
+// set-up, commentary storage): their switches and the few values the front
+// reads or sets are real; every other step only records its call, in
+// order, so that tests can see what the front asked for. The sound effects
+// and the tuning are real (sfx.h, tuning.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,23 +20,8 @@ extern std::int32_t g_audioOn, g_sfxOn, g_speechOn, g_chantsOn, g_musicOn;
 std::vector<std::string>& AUDIO_recordedCalls();
 void AUDIO_record(const std::string& call);
 
-// Sound banks: one record per kind.
-constexpr int SFX_BANK_KINDS = 16;
-enum : std::int32_t { SFX_BANK_EMPTY = 0, SFX_BANK_LOADED = 3 };
-struct SoundBank {
-  std::int32_t moduleId;  // the mixer's module, -1 when none
-  void* memory;
-  std::int32_t state;
-};
-struct PitchSoundSystem {
-  SoundBank banks[SFX_BANK_KINDS];
-  std::int32_t loopSlots[8];
-  std::int32_t crowdLoopRegion, elementRegion;
-  std::int32_t backEndCountdown;
-  float gameLevel;
-  bool paused;
-};
-extern PitchSoundSystem* g_pitchSound;
+#include "engine/audio/sfx.h"
+#include "engine/audio/tuning.h"
 
 struct SpeechSystem {
   std::int32_t level;  // may exceed 127; played capped at 127
@@ -60,46 +46,15 @@ extern MusicPlayer* g_music;
 struct CrowdReactionState {
   std::int32_t unused;
 };
+// The crowd and pitch-sound reactions the sound-effect system runs.
+void CROWDREACT_update();
+void CROWDREACT_updateVisualSim();
+void CROWDREACT_reset();
 extern CrowdReactionState* g_crowdReactions;
 struct CrowdExcitement {
   float level;
 };
 extern CrowdExcitement* g_excitement;
-
-// Tuning values read by the front (their keys' defaults until the tuning
-// layer reads them all).
-struct AudioTuning {
-  std::int32_t heapBytes;         // "SND_HEAP_SIZE", given in KiB
-  std::int32_t speechVolume;      // "SPEECH_VOLUME"
-  std::int32_t chantsFeVolume;    // "CHANTS_FE_VOLUME"
-  std::int32_t musicMenuLevel;    // "SOUNDTRACK_MISC_MUSIC_MENU"
-  std::int32_t feDuckerRampTime;  // "SOUNDTRACK_FE_DUCKER_RAMP_TIME"
-  std::int32_t masterPitchVolume;  // "MASTER_PITCH_VOL"
-};
-extern AudioTuning g_audioTuning;
-void AUDIOCFG_clear();
-void AUDIOCFG_loadSystemVars();
-void AUDIOCFG_loadMix();
-void AUDIOCFG_readKeys();
-void AUDIOCFG_applyVolumes();
-
-// Sound effects.
-void SFX_init();
-void SFX_shutdown();
-void SFX_loadBank(int kind);
-void SFX_releaseBank(int kind);
-void SFX_releaseAllBanks();
-void SFX_clearBankTable();
-void SFX_stopAllLoops();
-void SFX_resetMatchState();
-void SFX_update(bool frontEnd);
-void SFX_pause();
-void SFX_resume();
-void SFX_raise(const char* event);
-void SFX_startLoop(int slot, std::int32_t level);
-void SFX_stopLoop(int slot);
-void SFX_playMenuSound(int n);
-void SFX_setGameLevel(std::int32_t percent);
 
 // Speech.
 void SPEECH_init(GW::Allocator::IAllocator* allocator);
@@ -148,6 +103,16 @@ void AUDIOSETUP_build();
 void BE_fillAudioContext();
 void AiAUDIO_allocDeferred();
 void AiAUDIO_freeDeferred();
+
+// The audio match context: the facts of the loaded match that the bank
+// choice and the mix file read (the match set-up fills it).
+struct AudioMatchContext {
+  bool matchLoaded;   // match life-cycle state 1 or 2
+  bool smallStadium;  // only while a match is loaded
+  std::int32_t attendance;  // 2 = full house
+  std::int32_t homeCrowdVoice, awayCrowdVoice;  // 0..13, 0 the English-speaking crowd
+};
+extern AudioMatchContext g_audioMatchContext;
 
 // What the region choice reads of the match's audio set-up.
 struct MatchAudioSetupTeams {

@@ -7,16 +7,20 @@
 #include <string>
 
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/catalogue.h"
 #include "engine/audio/dsout.h"
 #include "engine/audio/qorm.h"
 #include "engine/audio/qorm_testing.h"
+#include "engine/audio/sfx.h"
 #include "engine/audio/snd.h"
+#include "engine/audio/tuning.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/xml/config.h"
 #include "platform/audio_out/ringout.h"
+#include "tools/abkbuild/abkwriter.h"
 #include "tools/archive/archivewriter.h"
 
 namespace {
@@ -39,6 +43,18 @@ class AudioFrontTest : public ::testing::Test {
   void PutArchive() {
     const auto big = archivewriter::WriteBig({{"songlist.bin", {1, 2, 3, 4}}});
     folder_.Put("sound/audio.big", std::string(big.begin(), big.end()));
+    // The message module and an empty code module under every image name
+    // the banks of these tests choose.
+    abk::Module empty;
+    const auto module = abk::Build(empty);
+    std::vector<archivewriter::Member> members{{"Kaso2.csi", AUDIOCAT_buildImage()}};
+    for (const char* name : {"crowdloops.abk", "crowdreactions_boos.abk", "pitch_sfx_dry.abk", "rainloop.abk",
+                             "elements_StandardEurope.abk", "EndMatch_Whistles.abk", "playercalls00.abk",
+                             "Heckles_ENG.abk", "Ole_Eng.abk", "practicepitch.abk", "fesfx.abk", "VisualSim.abk",
+                             "besfx.abk", "NIS.abk"})
+      members.push_back({name, module});
+    const auto modules = archivewriter::WriteBig(members);
+    folder_.Put("sound/kasobank.big", std::string(modules.begin(), modules.end()));
   }
   // Create, init and load the game with every part switched on.
   void StartAll() {
@@ -147,8 +163,8 @@ TEST_F(AudioFrontTest, Volumes) {
 
 std::vector<std::string> LoadedBanks() {
   std::vector<std::string> out;
-  for (const std::string& c : AUDIO_recordedCalls())
-    if (c.rfind("SFX_loadBank ", 0) == 0) out.push_back(c.substr(13));
+  for (int kind = 0; kind < SFX_BANK_KINDS; ++kind)
+    if (g_pitchSound->banks[kind].state == SFX_BANK_LOADED) out.push_back(std::to_string(kind));
   return out;
 }
 
@@ -158,11 +174,11 @@ TEST_F(AudioFrontTest, BanksOfAMatchAndOfThePracticeModes) {
     int practice, demo, homeSpeechLanguage;
     std::vector<std::string> banks;
   } cases[] = {
-      {"a match", 0, 0, 0, {"14", "2", "0", "15", "3", "8", "9", "1", "4", "5", "6", "7"}},
-      {"a match with a foreign home language", 0, 0, 2, {"14", "2", "0", "15", "3", "8", "9", "1", "4", "6", "7"}},
-      {"practice mode 32 takes the boos", 32, 0, 0, {"14", "2", "11", "3", "1", "6", "7"}},
-      {"practice mode 12 does not", 12, 0, 0, {"14", "2", "11", "3", "6", "7"}},
-      {"a demo has no player calls", 0, 1, 0, {"14", "2", "0", "15", "3", "8", "9", "1", "4", "5"}},
+      {"a match", 0, 0, 0, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "14", "15"}},
+      {"a match with a foreign home language", 0, 0, 2, {"0", "1", "2", "3", "4", "6", "7", "8", "9", "14", "15"}},
+      {"practice mode 32 takes the boos", 32, 0, 0, {"1", "2", "3", "6", "7", "11", "14"}},
+      {"practice mode 12 does not", 12, 0, 0, {"2", "3", "6", "7", "11", "14"}},
+      {"a demo has no player calls", 0, 1, 0, {"0", "1", "2", "3", "4", "5", "8", "9", "14", "15"}},
   };
   StartAll();
   for (const Case& c : cases) {
@@ -219,8 +235,8 @@ TEST_F(AudioFrontTest, UpdatesRunInTheirOrderPerLoop) {
   struct Case {
     bool frontEnd;
     std::vector<std::string> calls;
-  } cases[] = {{true, {"SFX_update fe", "CHANT_update fe", "MUSIC_update fe"}},
-               {false, {"SPEECH_update", "EXCITE_update", "SFX_update be", "CHANT_update be", "MUSIC_update be"}}};
+  } cases[] = {{true, {"CROWDREACT_updateVisualSim", "CHANT_update fe", "MUSIC_update fe"}},
+               {false, {"SPEECH_update", "EXCITE_update", "CROWDREACT_update", "CHANT_update be", "MUSIC_update be"}}};
   for (const Case& c : cases) {
     AUDIO_recordedCalls().clear();
     AUDIO_update(c.frontEnd);
@@ -228,16 +244,22 @@ TEST_F(AudioFrontTest, UpdatesRunInTheirOrderPerLoop) {
   }
 }
 
+int g_pauseBegins = 0, g_pauseEnds = 0;
+
 TEST_F(AudioFrontTest, TheWindowsActivationSuspendsAndRestores) {
   StartAll();
   AUDIO_hookWindowFocus();
+  QormListener begin{nullptr, nullptr, QORM_callback(+[](void*, void*) { ++g_pauseBegins; }), nullptr};
+  QormListener end{nullptr, nullptr, QORM_callback(+[](void*, void*) { ++g_pauseEnds; }), nullptr};
+  ASSERT_EQ(QORM_subscribeEvent(AUDIOMSG_eventHandle(AEV_pause_BEGIN), &begin), 0);
+  ASSERT_EQ(QORM_subscribeEvent(AUDIOMSG_eventHandle(AEV_pause_END), &end), 0);
   AUDIO_recordedCalls().clear();
   SHELL_onMinimize();
-  EXPECT_TRUE(Recorded("SFX_raise pause_BEGIN"));
+  EXPECT_EQ(g_pauseBegins, 1);
   EXPECT_TRUE(Recorded("MUSIC_suspend"));
   EXPECT_TRUE(g_speech->paused);
   SHELL_onRestore();
-  EXPECT_TRUE(Recorded("SFX_raise pause_END"));
+  EXPECT_EQ(g_pauseEnds, 1);
   EXPECT_FALSE(g_speech->paused);
   Settings::Instance().SetInt("AUDIO", 0);
   AUDIO_recordedCalls().clear();
@@ -245,21 +267,220 @@ TEST_F(AudioFrontTest, TheWindowsActivationSuspendsAndRestores) {
   EXPECT_TRUE(AUDIO_recordedCalls().empty());
   Settings::Instance().SetInt("AUDIO", 1);
   SHELL_setHooks(SHELL_Hooks{});
+  QORM_removeListener(AUDIOMSG_eventHandle(AEV_pause_BEGIN), &begin);
+  QORM_removeListener(AUDIOMSG_eventHandle(AEV_pause_END), &end);
 }
 
 TEST_F(AudioFrontTest, TheGameSoundLevelReachesTheModuleVariable) {
   StartAll();
-  Settings::Instance().SetInt("MASTER_PITCH_VOL", 200);
+  Settings::Instance().SetInt("MASTER_MAIN_VOL", 200);
+  Settings::Instance().SetInt("MASTER_PITCH_VOL", 900);
   AUDIOCFG_readKeys();
-  const auto image = QormBuildImage(0, {}, {}, {{"gMaster_volume", 0, 0}});
-  ASSERT_EQ(QORM_registerModule(image.data(), image.size()), 0);
   AUDIO_setVolume(2, 50);
-  QormHandle h;
-  ASSERT_EQ(QORM_resolveVariable(&h, {"gMaster_volume", 0, 0}), 0);
   std::int32_t value = 0;
-  QORM_getVariable(&h, &value);
-  EXPECT_EQ(value, 100);  // 0.5 of 200
-  QORM_unregisterModule(image.data());
+  ASSERT_EQ(QORM_getVariable(AUDIOMSG_variableHandle(AVAR_gMaster_volume), &value), 0);
+  EXPECT_EQ(value, 100);  // 0.5 of MASTER_MAIN_VOL, as the volume application gives
+}
+
+
+// ---- the catalogue's clamping ---------------------------------------------------------
+
+TEST_F(AudioFrontTest, PostsAndSettersClampTheirArguments) {
+  StartAll();
+  AudioRequest* r = AUDIOMSG_alloc();
+  ASSERT_NE(r, nullptr);
+  const std::int32_t kick[] = {-5, 900, 250};
+  AUDIOMSG_post(ACL_sfx_kick, r, kick, 3);
+  EXPECT_EQ(r->args[0], 0);
+  EXPECT_EQ(r->args[1], 500);
+  EXPECT_EQ(r->args[2], 100);
+  EXPECT_EQ(r->args[3], 0) << "words beyond the class's own are zero";
+  AUDIOMSG_release(r);
+  struct Case {
+    AudioVariable variable;
+    std::int32_t set, got;
+  } cases[] = {{AVAR_gCrowdloop_Intensity, 150, 100}, {AVAR_gRainloop_Intensity, -3, 0},
+               {AVAR_gsfx_kick_volume, 40000, 32767}, {AVAR_gsfx_kick_volume, 1234, 1234}};
+  for (const Case& c : cases) {
+    ASSERT_GE(AUDIOMSG_set(c.variable, c.set), 0);
+    std::int32_t value = -1;
+    ASSERT_EQ(QORM_getVariable(AUDIOMSG_variableHandle(c.variable), &value), 0);
+    EXPECT_EQ(value, c.got) << c.set;
+  }
+  // A handle gone stale is resolved again on the failing call.
+  *AUDIOMSG_variableHandle(AVAR_gCrowdloop_Intensity) = QormHandle{};
+  EXPECT_GE(AUDIOMSG_set(AVAR_gCrowdloop_Intensity, 42), 0);
+  std::int32_t value = -1;
+  ASSERT_EQ(QORM_getVariable(AUDIOMSG_variableHandle(AVAR_gCrowdloop_Intensity), &value), 0);
+  EXPECT_EQ(value, 42);
+}
+
+// ---- tuning ---------------------------------------------------------------------------
+
+TEST_F(AudioFrontTest, TuningKeysAndTheirUnits) {
+  Settings& s = Settings::Instance();
+  AUDIOCFG_clear();
+  AUDIOCFG_loadSystemVars();
+  AUDIOCFG_readKeys();
+  EXPECT_EQ(g_audioTuning.STREAM_SIZE_SPEECH, 204800) << "an absent size key gives its default bytes";
+  EXPECT_EQ(g_audioTuning.SFX_CROWD_REACT_MAX_SHOTMISSED_DIST, 100 * 16);
+  EXPECT_EQ(g_audioTuning.SFX_CROWD_REACT_SECOND_SAVE_TIMER, 4 * 50);
+  EXPECT_EQ(g_audioTuning.volumes[0], 32767);
+  const char text[] =
+      "STREAM_SIZE_SPEECH = 300\n"
+      "STREAM_SIZE_SHARED = 3000000\n"
+      "SFX_CROWD_REACT_MAX_SHOTMISSED_DIST = 30\n"
+      "SFX_CROWD_REACT_OH_MAX_SHOT_SAVED_DIST = 30\n"
+      "CHANTS_FE_VISIM_TIME_DURATION = 3\n"
+      "CROWDS_RAMP_UP_TIME = 250\n"
+      "SFX_OH_REACTION_TIME_DELAY = soon\n"
+      "MENU_FE_CONFIRM_VOL = 99999\n"
+      "[MIX]\n"
+      "SFX_APPLAUSE_REACTION_TIME_DELAY = 7\n";
+  s.ParseText(text, sizeof text - 1, nullptr);
+  AUDIOCFG_clear();
+  AUDIOCFG_loadSystemVars();
+  AUDIOCFG_readKeys();
+  EXPECT_EQ(g_audioTuning.STREAM_SIZE_SPEECH, 307200);
+  EXPECT_EQ(g_audioTuning.STREAM_SIZE_SHARED, 2147483647) << "x 1024 overflows: clamped";
+  EXPECT_EQ(g_audioTuning.SFX_CROWD_REACT_MAX_SHOTMISSED_DIST, 480) << "feet";
+  EXPECT_EQ(g_audioTuning.SFX_CROWD_REACT_OH_MAX_SHOT_SAVED_DIST, 1440) << "yards";
+  EXPECT_EQ(g_audioTuning.CHANTS_FE_VISIM_TIME_DURATION, 150) << "seconds in ticks";
+  EXPECT_FLOAT_EQ(g_audioTuning.crowds.CROWDS_RAMP_UP_TIME, 0.00025f);
+  EXPECT_EQ(g_audioTuning.SFX_OH_REACTION_TIME_DELAY, 50) << "a value that is not a number is absent";
+  EXPECT_EQ(g_audioTuning.volumes[AUDIOCFG_volumeChannel("MENU_FE_CONFIRM_VOL")], 32767);
+  EXPECT_EQ(AUDIOCFG_volumeChannel("MENU_FE_CONFIRM_VOL"), 4);
+  EXPECT_EQ(g_audioTuning.SFX_APPLAUSE_REACTION_TIME_DELAY, 30) << "a key after a section header is another key";
+  EXPECT_EQ(s.GetInt("MIX/SFX_APPLAUSE_REACTION_TIME_DELAY"), 7);
+}
+
+TEST_F(AudioFrontTest, TheMasterLevelIsTheSameWhicheverSetsItLast) {
+  StartAll();
+  Settings::Instance().SetInt("MASTER_MAIN_VOL", 32767);
+  Settings::Instance().SetInt("MASTER_PITCH_VOL", 20000);
+  AUDIOCFG_readKeys();
+  auto master = [] {
+    std::int32_t value = -1;
+    QORM_getVariable(AUDIOMSG_variableHandle(AVAR_gMaster_volume), &value);
+    return value;
+  };
+  SFX_setGameLevel(50);
+  EXPECT_EQ(master(), 16383);
+  AUDIOCFG_applyVolumes();
+  EXPECT_EQ(master(), 16383);
+  SFX_setGameLevel(50);
+  EXPECT_EQ(master(), 16383);
+}
+
+// ---- the sound-effect system ----------------------------------------------------------
+
+TEST_F(AudioFrontTest, BankNamesByTheMatchFacts) {
+  StartAll();
+  struct Case {
+    const char* name;
+    int kind;
+    bool small;
+    int homeVoice, altPitch;
+    std::int32_t crowdRegion, elementRegion;
+    const char *image, *stream, *module;
+    std::int32_t regionAfter;
+  } cases[] = {
+      {"crowd loops, region -1", 0, false, 0, 0, -1, 0, "crowdloops.abk", "crowdloops.ast", "crowdloops", 2},
+      {"crowd loops, Asia", 0, false, 0, 0, 1, 0, "crowdloops_Asia.abk", "crowdloops_Asia.ast", "crowdloops", 1},
+      {"crowd loops, small stadium", 0, true, 0, 0, 1, 0, "crowdloopsSmStad.abk", "crowdloopsSmStad.ast",
+       "crowdloops_s", 1},
+      {"boos, small stadium", 1, true, 0, 0, 0, 0, "reactionsSmStad_boos.abk", "", "boos_small", 0},
+      {"dry pitch sounds", 2, false, 0, 0, 0, 0, "pitch_sfx_dry.abk", "", "pitch_sfx_dry", 0},
+      {"funny pitch sounds", 2, false, 0, 1, 0, 0, "pitch_sfx_funny.abk", "", "pitch_sfx_funny", 0},
+      {"elements, region -1", 4, false, 0, 0, 0, -1, "elements_StandardEurope.abk", "elements_StandardEurope.ast",
+       "elements_home", 8},
+      {"home calls, voice 7", 6, false, 7, 0, 0, 0, "playercalls07.abk", "playercalls07.ast", "player_calls_home", 0},
+      {"heckles, voice 2", 8, false, 2, 0, 0, 0, "Heckles_GER.abk", "Heckles_GER.ast", "hecklers", 0},
+      {"heckles, voice 7", 8, false, 7, 0, 0, 0, "Heckles_Generic.abk", "", "hecklers", 0},
+      {"passes, voice 0", 9, false, 0, 0, 0, 0, "Ole_Eng.abk", "", "consecpasses", 0},
+      {"passes, voice 7", 9, false, 7, 0, 0, 0, "Ole.abk", "", "consecpasses", 0},
+  };
+  for (const Case& c : cases) {
+    g_audioMatchContext.matchLoaded = true;
+    g_audioMatchContext.smallStadium = c.small;
+    g_audioMatchContext.homeCrowdVoice = c.homeVoice;
+    Settings::Instance().SetInt("OPTIONS/ALT_PITCH_SFX", c.altPitch);
+    g_pitchSound->crowdLoopRegion = c.crowdRegion;
+    g_pitchSound->elementRegion = c.elementRegion;
+    char image[128], stream[128], module[128];
+    ASSERT_TRUE(SFX_bankNames(c.kind, image, stream, module)) << c.name;
+    EXPECT_STREQ(image, c.image) << c.name;
+    EXPECT_STREQ(stream, c.stream) << c.name;
+    EXPECT_STREQ(module, c.module) << c.name;
+    if (c.kind == 0) EXPECT_EQ(g_pitchSound->crowdLoopRegion, c.regionAfter) << c.name;
+    if (c.kind == 4) EXPECT_EQ(g_pitchSound->elementRegion, c.regionAfter) << c.name;
+  }
+  // The small-stadium flag counts only while a match is loaded.
+  g_audioMatchContext.matchLoaded = false;
+  g_audioMatchContext.smallStadium = true;
+  char image[128], stream[128], module[128];
+  ASSERT_TRUE(SFX_bankNames(1, image, stream, module));
+  EXPECT_STREQ(image, "crowdreactions_boos.abk");
+  EXPECT_FALSE(SFX_bankNames(16, image, stream, module));
+  g_audioMatchContext = AudioMatchContext{};
+}
+
+int g_shots = 0, g_applause = 0;
+
+TEST_F(AudioFrontTest, DelayedEventsAndLockOuts) {
+  StartAll();
+  g_shots = g_applause = 0;
+  QormListener shot{nullptr, nullptr, QORM_callback(+[](void*, void*) { ++g_shots; }), nullptr};
+  QormListener applause{nullptr, nullptr,
+                        QORM_callback(+[](QormInstance*, void*, void*) { ++g_applause; }), nullptr};
+  ASSERT_EQ(QORM_subscribeEvent(AUDIOMSG_eventHandle(AEV_Crowdevt_Shot_BEGIN), &shot), 0);
+  ASSERT_EQ(QORM_addListener(AUDIOMSG_classHandle(ACL_Crowdevt_Applause), &applause), 0);
+  SFX_resetMatchState();
+  SFX_queueDelayed(0.01f, 41, 1, 0);
+  for (const SfxDelayed& d : g_pitchSound->delayed) EXPECT_EQ(d.type, 0) << "0 ticks queue nothing";
+  SFX_queueDelayed(0.5f, 41, 1, 0);
+  for (int tick = 1; tick <= 24; ++tick) SFX_update(false);
+  EXPECT_EQ(g_shots, 0) << "not before 25 ticks";
+  SFX_update(false);
+  EXPECT_EQ(g_shots, 1) << "at 25 ticks";
+  SFX_update(false);
+  EXPECT_EQ(g_shots, 1) << "once";
+  // Six slots: a seventh event is dropped.
+  for (int i = 0; i < 7; ++i) SFX_queueDelayed(0.1f, 41, 0, 0);
+  for (int tick = 0; tick < 10; ++tick) SFX_update(false);
+  EXPECT_EQ(g_shots, 7);
+
+  // Two applause requests 10 updates apart: the lock-out keeps the second
+  // out; after SFX_APPLAUSE_REACTION_TIME_DELAY updates one plays again.
+  SFX_event(31, 0, 0, 0, 0);
+  EXPECT_EQ(g_applause, 1);
+  for (int tick = 0; tick < 10; ++tick) SFX_update(false);
+  SFX_event(31, 0, 0, 0, 0);
+  EXPECT_EQ(g_applause, 1);
+  for (int tick = 10; tick < g_audioTuning.SFX_APPLAUSE_REACTION_TIME_DELAY; ++tick) SFX_update(false);
+  SFX_event(31, 0, 0, 0, 0);
+  EXPECT_EQ(g_applause, 2);
+  QORM_removeListener(AUDIOMSG_eventHandle(AEV_Crowdevt_Shot_BEGIN), &shot);
+  QORM_removeListener(AUDIOMSG_classHandle(ACL_Crowdevt_Applause), &applause);
+}
+
+TEST_F(AudioFrontTest, TheListenerRelativePosition) {
+  StartAll();
+  SFX_setListener(100.0f, 200.0f);
+  struct Case {
+    float x, z;
+    std::int32_t azimuth, distance;
+  } cases[] = {{130, 200, 16384, 30}, {100, 240, 32768, 40}, {70, 200, 49152, 30}, {100, 160, 0, 40}};
+  for (const Case& c : cases) {
+    const SfxPosition p = SFX_soundPosition(c.x, c.z);
+    EXPECT_EQ(p.azimuth, c.azimuth) << c.x << "," << c.z;
+    EXPECT_EQ(p.distance, c.distance) << c.x << "," << c.z;
+  }
+}
+
+TEST(SoundEffects, AMenuSoundWithoutTheMessageSystemIsDropped) {
+  ASSERT_FALSE(QORM_isInitialised());
+  for (int kind = -1; kind <= 13; ++kind) SFX_playMenuSound(kind);
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST(AdpcmDecoder, EncoderRoundTripAndDataThatEndEarly) {
     signal += double(e.pcm[std::size_t(i)]) * e.pcm[std::size_t(i)];
     noise += std::pow(e.decoded[std::size_t(i)] - e.pcm[std::size_t(i)], 2);
   }
-  EXPECT_GT(10 * std::log10(signal / noise), 25.0);
+  EXPECT_GT(10 * std::log10(signal / noise), kAdpcmMinSnrDb);
   {
     Stage s(SND_createDecoder(SND_FMT_ADPCM, Args(e.blocks, 2000)));
     EXPECT_EQ(s.PullAll(2000, 97), std::vector<float>(e.decoded.begin(), e.decoded.begin() + 2000));

@@ -12,6 +12,10 @@
 #include "engine/audio/decode.h"
 #include "engine/audio/snd.h"
 
+// The signal-to-noise ratio, in dB, that the adaptive PCM encoder and
+// decoder keep at least over ordinary material.
+constexpr double kAdpcmMinSnrDb = 25.0;
+
 // Lays the engine heap over a block of its own while it lives (for stages
 // made without a running engine).
 class EngineHeap {

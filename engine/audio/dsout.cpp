@@ -236,6 +236,7 @@ void MIX_renderFrames(std::int16_t* destination, std::uint32_t frames) {
       const bool changed = counter != e.state.updateCounter;
       e.state.updateCounter = counter;
       if (changed && e.voices.updateRamps) e.voices.updateRamps(e.voices.user);
+      if (changed) SND_runRamps();
       e.tickFramesLeft = SND_tickFrames(e.active.mixRate, e.state.ticks, e.tickFramesTotal);
       e.tickFramesTotal += e.tickFramesLeft;
       if (e.state.ticks > 30000) {
@@ -251,6 +252,7 @@ void MIX_renderFrames(std::int16_t* destination, std::uint32_t frames) {
       std::memset(e.mixBuffer, 0, samples * sizeof(float));
       if (e.voices.mix) e.voices.mix(e.mixBuffer, int(n), channels, e.voices.user);
       ToPcm16(e.mixBuffer, destination, samples);
+      SND_runRenderNotifies();
     } else {
       std::memset(destination, 0, samples * sizeof(std::int16_t));
     }

@@ -200,6 +200,8 @@ int QORM_init() {
   return QORM_OK;
 }
 
+bool QORM_isInitialised() { return g_initialised; }
+
 int QORM_shutdown() {
   Locked lock;
   if (g_madeCore && g_core) {

@@ -96,6 +96,8 @@ struct QormInstance {
 
 int QORM_setAllocator(GW::Allocator::IAllocator* allocator);
 int QORM_init();
+// Between QORM_init and QORM_shutdown.
+bool QORM_isInitialised();
 int QORM_shutdown();
 int QORM_lock();
 int QORM_unlock();

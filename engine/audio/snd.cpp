@@ -284,6 +284,48 @@ int SND_removeService(void (*callback)()) {
   return -1;
 }
 
+namespace {
+constexpr int kRamps = 8;
+void (*g_ramps[kRamps])() = {};
+void (*g_notifies[kRamps])() = {};
+
+void AddTo(void (*list[kRamps])(), void (*callback)()) {
+  for (int i = 0; i < kRamps; ++i)
+    if (list[i] == callback) return;
+  for (int i = 0; i < kRamps; ++i)
+    if (!list[i]) {
+      list[i] = callback;
+      return;
+    }
+}
+int RemoveFrom(void (*list[kRamps])(), void (*callback)()) {
+  for (int i = 0; i < kRamps; ++i)
+    if (list[i] == callback) {
+      list[i] = nullptr;
+      return i;
+    }
+  return -1;
+}
+}  // namespace
+
+void SND_addRamp(void (*callback)()) { AddTo(g_ramps, callback); }
+int SND_removeRamp(void (*callback)()) { return RemoveFrom(g_ramps, callback); }
+bool SND_hasRamp(void (*callback)()) {
+  for (auto* r : g_ramps)
+    if (r == callback) return true;
+  return false;
+}
+void SND_runRamps() {
+  for (auto* r : g_ramps)
+    if (r) r();
+}
+void SND_addRenderNotify(void (*callback)()) { AddTo(g_notifies, callback); }
+int SND_removeRenderNotify(void (*callback)()) { return RemoveFrom(g_notifies, callback); }
+void SND_runRenderNotifies() {
+  for (auto* n : g_notifies)
+    if (n) n();
+}
+
 void SND_setShutdownHook(int which, void (*hook)()) {
   if (which >= 0 && which < 4) g_shutdownHooks[which] = hook;
 }

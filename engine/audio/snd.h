@@ -44,6 +44,14 @@ int SND_stopEngine();
 int SND_isRunning();
 void SND_lock();
 void SND_unlock();
+// Holds the engine lock for a scope.
+class SndLock {
+ public:
+  SndLock() { SND_lock(); }
+  ~SndLock() { SND_unlock(); }
+  SndLock(const SndLock&) = delete;
+  SndLock& operator=(const SndLock&) = delete;
+};
 int SND_getConfig(SndConfig* config);
 int SND_setConfig(const SndConfig* config);
 // Lays the heap over a block (start-up does it); every engine structure
@@ -86,6 +94,19 @@ void SND_setVoiceSeam(const SndVoiceSeam& seam);
 // The shutdown steps of the later layers, run first by the engine's stop:
 // 0 code modules, 1 stream players, 2 streams, 3 banks.
 void SND_setShutdownHook(int which, void (*hook)());
+
+// The update clock's ramp list: callbacks run on the mixer thread, under
+// the engine lock, once per update period (the stream fades, the code
+// modules' instance runner). Adding one that is listed does nothing.
+void SND_addRamp(void (*callback)());
+int SND_removeRamp(void (*callback)());
+bool SND_hasRamp(void (*callback)());
+void SND_runRamps();
+// Callbacks run after each mixed piece of a render, under the engine lock:
+// the streams deliver what their decoders consumed during the mix.
+void SND_addRenderNotify(void (*callback)());
+int SND_removeRenderNotify(void (*callback)());
+void SND_runRenderNotifies();
 
 // The per-frame task the engine registers: runs the service list.
 int SND_runServices(int argument, int lateness);

@@ -726,3 +726,18 @@ std::int32_t VOICE_playStage(SndStage* source, int rate, std::int32_t length, st
   VOICE_begin(slot, params.lowPass, params.highPass);
   return handle;
 }
+
+int VOICE_positionChannel(int n, int position) {
+  const int i = CountIndex(n);
+  return i < 0 || position < 0 || position >= 6 ? -1 : kPositionMap[i][position];
+}
+
+int VOICE_setSlotVolume(int slot, float volume) {
+  Lock lock;
+  if (!SND_isRunning()) return SND_ERR_NOTRUNNING;
+  if (!VoiceSlotOk(slot) || g_voices[slot].state == VOICE_FREE) return SND_ERR_HANDLE;
+  g_voices[slot].volume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+  g_voices[slot].rampStep = 0.0f;
+  Regain(slot);
+  return 0;
+}

@@ -136,5 +136,12 @@ constexpr int VOICE_TURN_DEFAULT = -1000000;
 
 std::int32_t VOICE_position(int slot);
 
+// The channel of an n-channel sound that holds a speaker position (0
+// centre, 1 left, 2 right, 3 left surround, 4 right surround, 5 low
+// frequency), or -1.
+int VOICE_positionChannel(int n, int position);
+// Sets the volume (0..1) of one channel slot of a playing voice.
+int VOICE_setSlotVolume(int slot, float volume);
+
 // The engine tick: tables, ramps, envelopes, gains (the mixer runs it).
 void VOICE_tick();

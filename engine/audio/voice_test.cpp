@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <deque>
 #include <new>
 #include <utility>
@@ -18,6 +20,12 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/mixer_stages.h"
 #include "engine/audio/offline.h"
+#include "engine/audio/chain_testing.h"
+#include "engine/audio/module.h"
+#include "engine/audio/module_testing.h"
+#include "engine/audio/stream.h"
+#include "tools/abkbuild/description.h"
+#include "tools/astbuild/astwriter.h"
 
 // ---- counting hook: operator new while the mixer renders ------------------------------
 // The replacement pairs malloc with free on purpose; the compiler cannot see
@@ -667,6 +675,62 @@ TEST(VoiceLiveTest, HandleOperationsAnswerMinusTenWhenTheEngineDoesNotRun) {
   EXPECT_EQ(VOICE_setVolumeByHandle(256, 10), SND_ERR_NOTRUNNING);
   std::int32_t h;
   EXPECT_EQ(VOICE_allocate(1, 10, &h, 0, -1), SND_ERR_NOTRUNNING);
+}
+
+
+// Module programs driving players, and a stream channel, all run inside the
+// mix: still no call to the system heap there.
+TEST(MixerHeap, ModulePlayersAndStreamsMixWithoutTheSystemHeap) {
+  AudioChain chain;
+  ASSERT_TRUE(chain.Start());
+  std::vector<std::uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(BuildModuleFromText(
+      "section sfx_kick max 16\n  player p control 1 sounds bank:1\n  block cnt 0 9 0 1 1 -1\n"
+      "  call 6 cnt -> none\n  call 27 p -> none\nend\n",
+      "heap", ".", ".", image, error))
+      << error;
+  AttachBankA(image, TwoSoundBank(4000));
+  std::vector<std::uint8_t> placed;
+  const int id = MOD_register(image.data(), image.size(), nullptr, 0,
+                              [](const void*, std::size_t total, std::uint32_t, void* user) -> void* {
+                                auto* v = static_cast<std::vector<std::uint8_t>*>(user);
+                                v->assign(total, 0);
+                                return v->data();
+                              },
+                              &placed);
+  ASSERT_GT(id, 0) << MOD_validate(image.data(), image.size());
+  std::vector<AudioRequest*> held;
+  for (int i = 0; i < 8; ++i) held.push_back(AUDIOMSG_post(ACL_sfx_kick, AUDIOMSG_alloc(), nullptr, 0));
+  ASSERT_EQ(MOD_liveInstances(), 8);
+  ast::Item item;
+  item.wav.rate = 44100;
+  item.wav.channels = 2;
+  item.wav.samples.assign(2 * 44100, 3000);
+  const std::vector<std::uint8_t> stream = ast::Write({item});
+  SndPlayParams p;
+  SND_initPlayParams(&p);
+  const std::size_t bytes = Snd::STRM_memoryNeeded(4, 45) + (256 << 10);
+  std::vector<std::uint64_t> memory(bytes / 8 + 2);
+  const int s = Snd::STRM_create(&p, 4, 45, memory.data(), bytes, nullptr, false);
+  ASSERT_GE(s, 0);
+  ASSERT_GE(Snd::STRM_queueMemory(s, 0, stream.data(), std::uint32_t(stream.size())), 0);
+  std::vector<std::int16_t> out(2 * 441);
+  int voices = 0;
+  for (int pass = 0; pass < 60; ++pass) {
+    Snd::STRM_service();
+    g_newCalls = 0;
+    g_countNew = true;
+    MIX_renderFrames(out.data(), 441);
+    g_countNew = false;
+    ASSERT_EQ(g_newCalls.load(), 0) << "pass " << pass;
+    if (pass == 30)
+      for (int v = 0; v < VOICE_count(); ++v) voices += VOICE_table()[v].state != VOICE_FREE;
+  }
+  EXPECT_GE(voices, 9) << "the players' sounds and the stream play";
+  for (AudioRequest* r : held) AUDIOMSG_release(r);
+  Snd::STRM_destroy(s);
+  MOD_unregister(id);
 }
 
 }  // namespace

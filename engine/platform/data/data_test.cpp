@@ -11,6 +11,7 @@
 #include "engine/platform/data/datafile.h"
 #include "platform/testing/scopedenv.h"
 #include "engine/platform/data/shellpaths.h"
+#include "engine/platform/data/wholefile.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
 #include "platform/registry/registry.h"
@@ -168,6 +169,127 @@ TEST_F(DataTest, ArchivesFromTheListAndTheLoader) {
   EXPECT_EQ(size, 300u);
   EXPECT_EQ(std::strlen(static_cast<char*>(d)), 300u);
   SHELL_freeFile(d);
+}
+
+TEST_F(DataTest, AWholeFileLoadIsQueuedByBeginAndCollectedByFinish) {
+  Put(root_ / "install" / "big.bin", std::string(300000, 'b'));
+  WholeFileLoad load;
+  std::uint64_t size = 0;
+  ASSERT_TRUE(WHOLEFILE_begin(&load, "FILE", "big.bin", 0, &size, nullptr, 0, false, 64, 0));
+  EXPECT_EQ(size, 300000u) << "the size is known once begin returns";
+  EXPECT_NE(load.op, 0u) << "the read is in flight";
+  // Other work in between: a second load on its own record.
+  Put(root_ / "install" / "small.ini", "k=v");
+  WholeFileLoad other;
+  other.textFile = true;
+  ASSERT_TRUE(WHOLEFILE_begin(&other, "System", "small.ini", 0, nullptr, nullptr, 0, false, 16, 0));
+  char* text = static_cast<char*>(WHOLEFILE_finish(&other));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "k=v") << "a text in the loader's block ends with a zero byte";
+  SHELL_freeFile(text);
+  auto* data = static_cast<char*>(WHOLEFILE_finish(&load));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % 64, 0u) << "the caller's alignment";
+  EXPECT_EQ(std::string(data, 300000), std::string(300000, 'b'));
+  SHELL_freeFile(data);
+}
+
+TEST_F(DataTest, WholeFileLoadsThatFail) {
+  Put(root_ / "install" / "empty.bin", "");
+  WholeFileLoad load;
+  std::uint64_t size = 77;
+  EXPECT_FALSE(WHOLEFILE_begin(&load, "FILE", "empty.bin", 0, &size, nullptr, 0, false, 16, 0));
+  EXPECT_EQ(size, 77u) << "an empty file reports nothing";
+  EXPECT_FALSE(WHOLEFILE_begin(&load, "FILE", "missing.bin", 0, &size, nullptr, 0, false, 16, 0));
+  EXPECT_EQ(load.file, 0u);
+  // 259 characters are a name; 260 are not.
+  const std::string name259 = std::string(255, 'n') + ".bin";
+  Put(root_ / "install" / "long" / name259.substr(5), "x");
+  EXPECT_FALSE(WHOLEFILE_begin(&load, "FILE", ("long/" + std::string(251, 'n') + "x.bin").c_str(), 0, nullptr,
+                               nullptr, 0, false, 16, 0));
+  const std::string within = "long/" + name259.substr(5);
+  ASSERT_EQ(within.size(), 259u);
+  ASSERT_TRUE(WHOLEFILE_begin(&load, "FILE", within.c_str(), 0, nullptr, nullptr, 0, false, 16, 0));
+  void* data = WHOLEFILE_finish(&load);
+  EXPECT_NE(data, nullptr);
+  SHELL_freeFile(data);
+  EXPECT_FALSE(WHOLEFILE_begin(&load, "FILE", (within + "x").c_str(), 0, nullptr, nullptr, 0, false, 16, 0));
+  // Damaged packed data fail rather than hand over garbage.
+  std::vector<std::uint8_t> packed = archivewriter::Pack(std::vector<std::uint8_t>(4000, 'q'));
+  packed.resize(packed.size() / 2);
+  PutBytes(root_ / "install" / "cut.bin", packed);
+  ASSERT_TRUE(WHOLEFILE_begin(&load, "FILE", "cut.bin", 0, &size, nullptr, 0, true, 16, 0));
+  EXPECT_EQ(WHOLEFILE_finish(&load), nullptr);
+}
+
+TEST_F(DataTest, WholeFileLoadsIntoACallersBlockAndOfPackedData) {
+  Put(root_ / "install" / "notes.txt", "0123456789");
+  char block[8];
+  std::memset(block, '#', sizeof block);
+  WholeFileLoad load;
+  load.callerBlock = true;
+  load.textFile = true;
+  std::uint64_t size = 0;
+  ASSERT_TRUE(WHOLEFILE_begin(&load, "FILE", "notes.txt", 0, &size, block, 6, false, 16, 0));
+  EXPECT_EQ(WHOLEFILE_finish(&load), block) << "the capped read is a whole read";
+  EXPECT_EQ(size, 10u) << "the full size";
+  EXPECT_EQ(std::string(block, 8), "012345##") << "exactly the capacity, no zero byte";
+
+  const std::vector<std::uint8_t> plain(3000, 'z');
+  PutBytes(root_ / "install" / "packed.bin", archivewriter::Pack(plain));
+  PutBytes(root_ / "install" / "plain.bin", plain);
+  struct Case {
+    const char* name;
+    std::uint64_t capacity;
+    bool written;
+  } cases[] = {{"packed.bin", 3000, true}, {"packed.bin", 2999, false}, {"plain.bin", 3000, true}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> into(3000, 0);
+    WholeFileLoad l;
+    l.callerBlock = true;
+    ASSERT_TRUE(WHOLEFILE_begin(&l, "FILE", c.name, 0, &size, into.data(), c.capacity, true, 16, 0)) << c.name;
+    EXPECT_EQ(WHOLEFILE_finish(&l), into.data()) << c.name;
+    EXPECT_EQ(size, 3000u) << c.name << ": the unpacked size";
+    EXPECT_EQ(into == plain, c.written) << c.name << " into " << c.capacity;
+    if (!c.written) EXPECT_EQ(into, std::vector<std::uint8_t>(3000, 0)) << "left unwritten";
+  }
+  // Into a block of the loader's: packed data unpacked, plain data copied.
+  for (const char* name : {"packed.bin", "plain.bin"}) {
+    WholeFileLoad l;
+    ASSERT_TRUE(WHOLEFILE_begin(&l, "FILE", name, 0, &size, nullptr, 0, true, 16, 0));
+    auto* data = static_cast<std::uint8_t*>(WHOLEFILE_finish(&l));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(data, data + 3000), plain) << name;
+    SHELL_freeFile(data);
+  }
+}
+
+TEST_F(DataTest, ADiscLoadIsTriedThreeTimes) {
+  // The disc folder is the start-up folder here. An empty file fails the
+  // load; on the disc it is tried again, a bounded number of times.
+  Put(root_ / "install" / "empty.bin", "");
+  Put(root_ / "docs" / "empty.bin", "");
+  const std::string onDisc = std::string(SHELL_discDirectory()) + "empty.bin";
+  const std::string offDisc = (root_ / "docs" / "empty.bin").string();
+  EXPECT_TRUE(WHOLEFILE_ondiscdrive(onDisc.c_str())) << SHELL_discDirectory();
+  EXPECT_FALSE(WHOLEFILE_ondiscdrive(offDisc.c_str()));
+  WholeFileLoad load;
+  const int before = FILESYS_executedCount(0);
+  EXPECT_FALSE(WHOLEFILE_begin(&load, "FILE", offDisc.c_str(), 0, nullptr, nullptr, 0, false, 16, 0));
+  const int once = FILESYS_executedCount(0) - before;
+  EXPECT_GT(once, 0);
+  EXPECT_FALSE(WHOLEFILE_begin(&load, "FILE", onDisc.c_str(), 0, nullptr, nullptr, 0, false, 16, 0));
+  EXPECT_EQ(FILESYS_executedCount(0) - before - once, 3 * once);
+}
+
+TEST(WholeFile, EndsWith) {
+  struct Case {
+    const char* text;
+    const char* suffix;
+    bool ends;
+  } cases[] = {{"a.txt", ".txt", true}, {"a.TXT", ".txt", false}, {"a.txt.bin", ".txt", false},
+               {"abc", "", true},       {"ab", "xab", false},     {"aaa", "aa", true}};
+  for (const Case& c : cases) EXPECT_EQ(WHOLEFILE_endswith(c.text, c.suffix), c.ends) << c.text << " " << c.suffix;
 }
 
 TEST(ShellTexts, LocaleAndFallbacks) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/platform/data/shellpaths.h"
+#include "engine/platform/data/wholefile.h"
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
@@ -17,94 +18,7 @@
 namespace {
 
 constexpr int kPriority = 100;
-// A failing read from the disc folder is tried again this many times (the
-// medium may come back); a bound, so that a medium that never returns gives
-// a failed read instead of a hang.
-constexpr int kDiscRetries = 3;
-
 DATAFILE_MANAGER g_manager;
-
-void* AllocAligned(std::uint64_t size, std::size_t alignment) {
-  if (alignment < 16) alignment = 16;
-  if (alignment & (alignment - 1)) alignment = 16;
-  std::uint64_t rounded = (size + alignment - 1) & ~std::uint64_t(alignment - 1);
-  if (!rounded) rounded = alignment;
-  if (rounded > SIZE_MAX) return nullptr;
-  return std::aligned_alloc(alignment, std::size_t(rounded));
-}
-
-std::int64_t WaitCollect(FILEOP op) {
-  FILESYS_waitop(op);
-  return FILESYS_completeop(op);
-}
-
-void* ReadOnce(const char* path, std::uint64_t* sizeOut, void* buffer, std::uint64_t bufferSize, bool packed,
-               std::size_t alignment, bool* failed) {
-  *failed = true;
-  bool text = DATAFILE_isTextName(path);
-  char full[521];
-  if (std::strchr(path, '|') || FILE_exists(path)) {
-    STR_copy(full, sizeof(full), path);
-  } else {
-    SHELL_searchPath(full, path);
-  }
-  FHANDLE f = FHANDLE(WaitCollect(FILE_queueOpen(full, FOPEN_READONLY, kPriority, nullptr)));
-  if (!f) return nullptr;
-  std::uint64_t size = std::uint64_t(WaitCollect(FILE_queueSize(f, kPriority, nullptr)));
-  std::uint64_t want = size;
-  void* dest = nullptr;
-  bool own = false;
-  if (packed) {
-    dest = AllocAligned(size, 16);
-    own = true;
-  } else if (buffer) {
-    dest = buffer;
-    if (want > bufferSize) want = bufferSize;
-  } else {
-    dest = AllocAligned(size + (text ? 1 : 0), alignment);
-    own = true;
-  }
-  if (!dest) {
-    WaitCollect(FILE_queueClose(f, kPriority, nullptr));
-    return nullptr;
-  }
-  if (sizeOut) *sizeOut = size;
-  std::uint64_t got = FILE_readWait(f, 0, dest, want, kPriority);
-  if (got != want) {
-    WaitCollect(FILE_queueClose(f, kPriority, nullptr));
-    if (own) std::free(dest);
-    return nullptr;
-  }
-  WaitCollect(FILE_queueClose(f, kPriority, nullptr));
-  *failed = false;
-
-  if (packed) {
-    std::uint32_t unpacked = PACK_unpackedSize(dest, std::size_t(size));
-    void* out = nullptr;
-    // Only what can be decoded here, and only a size the bytes can hold: a
-    // damaged header must not reserve up to 4 GB.
-    if (unpacked && PACK_isDecodable(dest, std::size_t(size)) && PACK_sizeIsPlausible(dest, std::size_t(size))) {
-      out = buffer ? buffer : AllocAligned(unpacked + (text ? 1 : 0), alignment);
-      std::uint64_t room = buffer ? bufferSize : unpacked + (text ? 1 : 0);
-      if (out && room >= unpacked && PACK_unpack(dest, std::size_t(size), out, unpacked) == unpacked) {
-        if (sizeOut) *sizeOut = unpacked;
-        if (text && !buffer) static_cast<char*>(out)[unpacked] = 0;
-        std::free(dest);
-        return out;
-      }
-      if (out != buffer) std::free(out);
-      // Data that cannot be unpacked here is handed over as it is.
-    }
-    out = buffer ? buffer : AllocAligned(size + (text ? 1 : 0), alignment);
-    std::uint64_t n = buffer && bufferSize < size ? bufferSize : size;
-    if (out) std::memcpy(out, dest, std::size_t(n));
-    if (out && text && !buffer) static_cast<char*>(out)[size] = 0;
-    std::free(dest);
-    return out;
-  }
-  if (text && own) static_cast<char*>(dest)[size] = 0;
-  return dest;
-}
 
 }  // namespace
 
@@ -112,9 +26,8 @@ DATAFILE_MANAGER& DATAFILE_manager() { return g_manager; }
 
 bool DATAFILE_isTextName(const char* path) {
   static const char* const kText[] = {".txt", ".ini", ".irr", ".skn", ".loc", ".shd"};
-  std::size_t n = path ? std::strlen(path) : 0;
   for (const char* ext : kText)
-    if (n >= 4 && std::strcmp(path + n - 4, ext) == 0) return true;
+    if (WHOLEFILE_endswith(path, ext)) return true;
   return false;
 }
 
@@ -215,19 +128,15 @@ void DATAFILE_release(DATAFILE_MANAGER*, DATAFILE_SLOT* slot) {
   slot->data = nullptr;
 }
 
-void* DATAFILE_read(const char*, const char* path, int, std::uint64_t* sizeOut, void* buffer,
-                    std::uint64_t bufferSize, bool packed, std::size_t alignment, std::size_t) {
+void* DATAFILE_read(const char* tag, const char* path, int category, std::uint64_t* sizeOut, void* buffer,
+                    std::uint64_t bufferSize, bool packed, std::size_t alignment, std::size_t alignOffset) {
   if (!path) return nullptr;
-  char root[260];
-  PATH_root(path, root, sizeof(root));
-  const char* disc = SHELL_discDirectory();
-  bool fromDisc = disc[0] && std::strncmp(root, disc, std::strlen(root)) == 0 &&
-                  std::strncmp(path, disc, std::strlen(disc)) == 0;
-  for (int attempt = 0;; ++attempt) {
-    bool failed = false;
-    void* data = ReadOnce(path, sizeOut, buffer, bufferSize, packed, alignment, &failed);
-    if (!failed || !fromDisc || attempt >= kDiscRetries) return failed ? nullptr : data;
-  }
+  WholeFileLoad load;
+  load.callerBlock = buffer != nullptr;
+  load.textFile = DATAFILE_isTextName(path);
+  if (!WHOLEFILE_begin(&load, tag, path, category, sizeOut, buffer, bufferSize, packed, alignment, alignOffset))
+    return nullptr;
+  return WHOLEFILE_finish(&load);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,214 @@
+// Whole-file loads through the file devices: one read of the whole file
+// queued by begin and collected by finish.
+#include "engine/platform/data/wholefile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/data/shellpaths.h"
+#include "engine/platform/sys/archive.h"
+#include "engine/platform/sys/fileload.h"
+#include "engine/platform/util/strings.h"
+
+namespace {
+
+constexpr int kPriority = 100;
+// Names and the paths opened hold at most this many characters.
+constexpr std::size_t kMaxPath = 259;
+
+void* AllocAligned(std::uint64_t size, std::size_t alignment) {
+  if (alignment < 16 || (alignment & (alignment - 1))) alignment = 16;
+  std::uint64_t rounded = (size + alignment - 1) & ~std::uint64_t(alignment - 1);
+  if (!rounded) rounded = alignment;
+  if (rounded > SIZE_MAX) return nullptr;
+  return std::aligned_alloc(alignment, std::size_t(rounded));
+}
+
+std::int64_t WaitCollect(FILEOP op) {
+  if (!op) return 0;
+  FILESYS_waitop(op);
+  return FILESYS_completeop(op);
+}
+
+void Close(WholeFileLoad* load) {
+  if (load->file) WaitCollect(FILE_queueClose(load->file, kPriority, nullptr));
+  load->file = 0;
+}
+
+// The data-path rule: a member of an archive or a file that exists as
+// named is opened as it is; anything else goes through the search folders.
+bool Resolve(const char* name, char* path) {
+  if (std::strchr(name, '|') || FILE_exists(name)) {
+    STR_copy(path, kMaxPath + 1, name);
+    return true;
+  }
+  char found[521];
+  SHELL_searchPath(found, name);
+  if (std::strlen(found) > kMaxPath) return false;
+  STR_copy(path, kMaxPath + 1, found);
+  return true;
+}
+
+// One open, size query and queued read; false leaves nothing open or
+// allocated.
+bool TryBegin(WholeFileLoad* load, const char* path) {
+  load->file = FHANDLE(WaitCollect(FILE_queueOpen(path, FOPEN_READONLY, kPriority, nullptr)));
+  if (!load->file) return false;
+  const std::int64_t size = WaitCollect(FILE_queueSize(load->file, kPriority, nullptr));
+  // One read request carries at most 4 GiB - 1 bytes.
+  if (size <= 0 || std::uint64_t(size) >= 0xFFFFFFFFu) {
+    Close(load);
+    return false;
+  }
+  if (load->outSize) *load->outSize = std::uint64_t(size);
+  load->length = std::uint32_t(size);
+  if (load->packed) {
+    load->readBlock = AllocAligned(load->length, 16);
+  } else if (load->destination) {
+    if (load->capacity < load->length) load->length = std::uint32_t(load->capacity);
+    load->readBlock = load->destination;
+  } else {
+    load->destination = AllocAligned(std::uint64_t(load->length) + (load->textFile ? 1 : 0), load->alignment);
+    load->ownsDestination = load->destination != nullptr;
+    load->capacity = load->length;
+    load->readBlock = load->destination;
+  }
+  if (!load->readBlock) {
+    Close(load);
+    return false;
+  }
+  load->op = FILE_queueRead(load->file, 0, load->readBlock, load->length, kPriority, nullptr);
+  return true;
+}
+
+// Frees what the loader allocated, closes the file and tells whether the
+// load is to be made again from the start.
+bool Fail(WholeFileLoad* load) {
+  Close(load);
+  if (load->packed) std::free(load->readBlock);
+  if (load->ownsDestination) {
+    std::free(load->destination);
+    load->destination = nullptr;
+    load->capacity = 0;
+    load->ownsDestination = false;
+  }
+  load->readBlock = nullptr;
+  return WHOLEFILE_ondiscdrive(load->name) && load->tries < WHOLEFILE_DISC_TRIES;
+}
+
+bool Begin(WholeFileLoad* load, const char* tag, const char* name, int attribute, std::uint64_t* outSize,
+           void* destination, std::uint64_t capacity, bool packed, std::size_t alignment, std::size_t alignOffset) {
+  load->tag = tag;
+  load->name = name;
+  load->attribute = attribute;
+  load->outSize = outSize;
+  load->destination = destination;
+  load->capacity = destination ? capacity : 0;
+  load->packed = packed;
+  load->alignment = alignment;
+  load->alignOffset = alignOffset;
+  load->file = 0;
+  load->op = 0;
+  load->readBlock = nullptr;
+  load->ownsDestination = false;
+  if (!name || std::strlen(name) > kMaxPath || !FILESYS_initialised()) return false;
+  char path[kMaxPath + 1];
+  while (load->tries < WHOLEFILE_DISC_TRIES) {
+    ++load->tries;
+    if (!Resolve(name, path)) return false;
+    if (TryBegin(load, path)) return true;
+    if (!WHOLEFILE_ondiscdrive(path)) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WHOLEFILE_begin(WholeFileLoad* load, const char* tag, const char* name, int attribute, std::uint64_t* outSize,
+                     void* destination, std::uint64_t capacity, bool packed, std::size_t alignment,
+                     std::size_t alignOffset) {
+  if (!load) return false;
+  load->tries = 0;
+  return Begin(load, tag, name, attribute, outSize, destination, capacity, packed, alignment, alignOffset);
+}
+
+void* WHOLEFILE_finish(WholeFileLoad* load) {
+  if (!load || !load->op) return nullptr;
+  for (;;) {
+    const std::int64_t got = WaitCollect(load->op);
+    load->op = 0;
+    bool ok = got == std::int64_t(load->length);
+    if (ok) {
+      ok = WaitCollect(FILE_queueClose(load->file, kPriority, nullptr)) != 0;
+      load->file = 0;
+    }
+    std::uint64_t end = load->length;  // where a text's zero byte goes
+    if (ok && load->packed) {
+      const std::uint32_t unpacked = PACK_unpackedSize(load->readBlock, load->length);
+      // A kind this unpacker cannot decode is handed over as it is, like
+      // data that are not packed.
+      if (unpacked == 0 || !PACK_isDecodable(load->readBlock, load->length)) {
+        if (!load->destination) {
+          load->destination = AllocAligned(std::uint64_t(load->length) + (load->textFile ? 1 : 0), load->alignment);
+          load->ownsDestination = load->destination != nullptr;
+          load->capacity = load->length;
+        }
+        if (load->destination) {
+          const std::uint64_t n = load->capacity < load->length ? load->capacity : load->length;
+          std::memcpy(load->destination, load->readBlock, std::size_t(n));
+        } else {
+          ok = false;
+        }
+      } else if (!PACK_sizeIsPlausible(load->readBlock, load->length)) {
+        // A header announcing more than its bytes can hold is damaged:
+        // nothing is reserved for it.
+        ok = false;
+      } else {
+        if (!load->destination) {
+          load->destination = AllocAligned(std::uint64_t(unpacked) + (load->textFile ? 1 : 0), load->alignment);
+          load->ownsDestination = load->destination != nullptr;
+          load->capacity = unpacked;
+        }
+        if (!load->destination) {
+          ok = false;
+        } else if (load->capacity >= unpacked) {
+          ok = PACK_unpack(load->readBlock, load->length, load->destination, unpacked) == unpacked;
+        }
+        if (ok && load->outSize) *load->outSize = unpacked;
+        end = unpacked;
+      }
+      if (ok) {
+        std::free(load->readBlock);
+        load->readBlock = nullptr;
+      }
+    }
+    if (ok) {
+      // Only a block of the loader's has room for the zero byte.
+      if (!load->callerBlock && load->ownsDestination && load->textFile)
+        static_cast<char*>(load->destination)[end] = 0;
+      return load->destination;
+    }
+    if (!Fail(load)) return nullptr;
+    // A failed read from the disc folder: the whole load again.
+    if (!Begin(load, load->tag, load->name, load->attribute, load->outSize, load->destination, load->capacity, load->packed,
+               load->alignment, load->alignOffset))
+      return nullptr;
+  }
+}
+
+bool WHOLEFILE_endswith(const char* text, const char* suffix) {
+  if (!text || !suffix) return false;
+  const std::size_t n = std::strlen(text), m = std::strlen(suffix);
+  return m <= n && std::memcmp(text + n - m, suffix, m) == 0;
+}
+
+bool WHOLEFILE_ondiscdrive(const char* path) {
+  const char* disc = SHELL_discDirectory();
+  if (!path || !disc[0]) return false;
+  char root[260];
+  PATH_root(path, root, sizeof(root));
+  // Every path here has the one root "/": a path is on the disc when it
+  // lies under the disc folder.
+  return root[0] && std::strncmp(root, disc, std::strlen(root)) == 0 &&
+         std::strncmp(path, disc, std::strlen(disc)) == 0;
+}
