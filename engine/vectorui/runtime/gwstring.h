@@ -110,6 +110,11 @@ class KEL_API GWStringC {
   GWStringC& Append(const GWStringC& other);
   GWStringC& Append(const char* text);
   GWStringC& AppendCount(const char* text, int count);
+  // Appends n bytes as they are, zero bytes included.
+  GWStringC& AppendRaw(const char* bytes, int n) {
+    if (n > 0) AppendBytes(bytes, static_cast<unsigned>(n));
+    return *this;
+  }
   static GWStringC Concatenate(const char* a, const GWStringC& b);
   GWStringC& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
   GWStringC& CopyFrom(const GWStringC& other);

@@ -95,6 +95,8 @@ class KEL_API KelArray : public KelObject {
   KelValue* GetAt(int index) const { return elements_[index]; }
   // Appends the value (a reference is added; null leaves an empty slot).
   void Push(KelValue* v);
+  // Stores at index, growing the array with empty slots up to it.
+  void SetAt(int index, KelValue* v);
   void ClearReferences() override;
   void Trace() override;
   ~KelArray() override;

@@ -9,6 +9,7 @@
 #include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/scope.h"
+#include "engine/vectorui/runtime/stage.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ bool KelActionInterpreter::setVariable(KelValue* base, KelValue* with, const GWS
              KelScriptFunctionBase::SetWhereExistsInScopeChain(last, value)) {
     return true;
   }
+  KelNoteMemberSet(s.target, last, value);
   if (KelNativeHash* h = s.target->GetHash()) h->Set(last, value);
   return true;
 }
