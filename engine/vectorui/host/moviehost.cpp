@@ -397,7 +397,7 @@ void KelHostLoadMovie(const char* name, MovieLoadHandle* movie) {
     return;
   }
   char request[kKelNameRoom], path[kKelNameRoom];
-  bool confined = RequestName(name, request, sizeof request) && KelHostArchivePath(name, path, sizeof path);
+  bool confined = KelHostArchivePath(name, path, sizeof path) && RequestName(name, request, sizeof request);
   const std::uint8_t* preloaded = nullptr;
   std::uint64_t preloadedSize = 0;
   if (confined && g_host->preload)
