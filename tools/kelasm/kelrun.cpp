@@ -135,7 +135,7 @@ int Play(int argc, char** argv) {
                             Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena), nullptr);
   Settings::Instance().SetString("FE_DIR", dir.c_str());
   FILESYS_init(0, 0, 0);
-  ASYNCFILE_init(8, 0);
+  ASYNCFILE_init(64, 0);
   g_KelUserFunctions = {};
   g_KelUserFunctions.memAlloc = PlayAlloc;
   g_KelUserFunctions.memFree = std::free;
