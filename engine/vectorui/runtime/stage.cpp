@@ -688,6 +688,14 @@ KelCIH* KelPlace(KelCIH* parent, const KelPlaceArgs& a, bool* made) {
   if (made) *made = false;
   KelDisplayList* list = ListOf(parent);
   if (!list || !a.character.movie || !a.character.offset) return nullptr;
+  // A sprite that places itself would nest without end; the tree stops at
+  // a depth no real movie reaches, so every walk over it stays shallow.
+  int nesting = 0;
+  for (KelCIH* p = parent; p; p = p->parent)
+    if (++nesting > kKelMaxNesting) {
+      KelTrace("KelAnimationPool: instances nested deeper than %d, nothing placed\n", kKelMaxNesting);
+      return nullptr;
+    }
   KelCIH* found = nullptr;
   if (a.name && *a.name)
     for (KelCIH* p = list->first; p; p = p->next)

@@ -14,6 +14,8 @@ struct MovieLoadHandle;
 
 // Depths from here up belong to script.
 constexpr int kKelScriptDepth = 16384;
+// How deep instances may nest in each other.
+constexpr int kKelMaxNesting = 64;
 // Clip-event flags used by the timeline.
 enum : std::uint32_t {
   KEL_EVENT_LOAD = 0x1,

@@ -1,0 +1,71 @@
+// Fuzz target: a mutated movie archive opened by the movie host (members,
+// meshes, the sound lookup table, the two movie files), then played for a
+// few updates; and the host's answer texts decoded as variables.
+// Input: the archive.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/vectorui/host/moviehost.h"
+#include "engine/vectorui/runtime/interp.h"
+#include "engine/vectorui/runtime/kelruntime.h"
+#include "engine/vectorui/runtime/movies.h"
+#include "tools/archive/archivewriter.h"
+
+namespace {
+void* Alloc(unsigned n) { return std::malloc(n ? n : 1); }
+void Free(void* p) { std::free(p); }
+void Trace(const char* format, ...) {
+  static const bool on = std::getenv("OB2_TRACE") != nullptr;
+  if (!on) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static TestSettingsStore* settings = [] {
+    auto* s = new TestSettingsStore();
+    Settings::Instance().SetString("FE_DIR", "fe/");
+    KelGetHostServices().createRenderObject = [](const void*, std::size_t, std::uint32_t) -> void* {
+      return std::malloc(1);
+    };
+    KelGetHostServices().destroyRenderObject = [](void* p) { std::free(p); };
+    KelGetHostServices().registerBank = [](const void*, std::size_t) { return 7; };
+    KelGetHostServices().unregisterBank = [](int) {};
+    return s;
+  }();
+  (void)settings;
+  // The archive under test as the preloaded archive's one member; notfound
+  // is the same archive, so a failed lookup still exercises it.
+  archivewriter::Bytes member(data, data + size);
+  archivewriter::Bytes preload =
+      archivewriter::WriteBig({{"fe/f.big", member}, {"fe/gui_new/notfound.big", member}});
+  g_KelUserFunctions = {};
+  g_KelUserFunctions.memAlloc = Alloc;
+  g_KelUserFunctions.memFree = Free;
+  g_KelUserFunctions.trace = Trace;
+  KelHostStart(true);
+  KelHostSetPreload(preload.data(), preload.size());
+  KelInitialize(nullptr);
+  KelLoadMovieInto("f", "_level0");
+  for (int i = 0; i < 4; ++i) {
+    KelActionInterpreter::Get()->opBudget = 20000;
+    KelHostPollLoads();
+    KelHostFlushFrees();
+    KelUpdate(40);
+  }
+  KelActionInterpreter::Get()->opBudget = -1;
+  KelShutdown();
+  KelHostStop();
+  std::vector<char> text(data, data + size);
+  text.push_back(0);
+  KelDecodeVariables(text.data(), [](void*, const GWStringC&, const GWStringC&) {}, nullptr);
+  return 0;
+}
