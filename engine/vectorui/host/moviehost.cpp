@@ -186,10 +186,15 @@ Opened OpenArchive(const std::uint8_t* archive, std::size_t size, bool owns, con
   s.owns = owns;
   std::snprintf(s.name, sizeof s.name, "%s", movieName);
   o.slot = free;
-  std::uint32_t count = ARCHIVE_count(archive, size);
+  // A directory entry takes at least 9 bytes: a count beyond what the
+  // archive can hold is damage, and the walk stops at the first entry that
+  // cannot be read.
+  std::uint64_t count = ARCHIVE_count(archive, size);
+  if (count > size / 9) count = size / 9;
   for (std::uint32_t i = 0; i < count; ++i) {
     char entry[kKelNameRoom];
-    if (!ARCHIVE_memberName(archive, size, i, entry, sizeof entry) || !Contains(entry, ".em")) continue;
+    if (!ARCHIVE_memberName(archive, size, i, entry, sizeof entry)) break;
+    if (!Contains(entry, ".em")) continue;
     std::uint64_t bytes = 0;
     const std::uint8_t* mesh = ARCHIVE_memberByIndex(archive, size, i, &bytes);
     if (!mesh) continue;

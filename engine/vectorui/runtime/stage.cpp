@@ -134,16 +134,18 @@ float F32(KelMovieImage* m, std::uint32_t off) {
 }
 
 // The member-handler table: flag and name.
+// The names come from the name pool: no text is made per dispatch.
 struct Handler {
   std::uint32_t flag;
-  const char* name;
+  StringCode code;
+  const GWStringC& name() const { return *StringPool::GetString(code); }
 };
 const Handler kHandlers[] = {
-    {0x2, "onEnterFrame"}, {0x400, "onPress"},      {0x800, "onRelease"},   {0x1000, "onReleaseOutside"},
-    {0x10, "onMouseDown"}, {0x20, "onMouseUp"},     {0x8, "onMouseMove"},   {0x80, "onKeyUp"},
-    {0x40, "onKeyDown"},   {0x1, "onLoad"},         {0x4, "onUnload"},      {0x100, "onData"},
-    {0x2000, "onRollOver"}, {0x4000, "onRollOut"},  {0x10000, "onDragOut"}, {0x8000, "onDragOver"},
-    {0x80000, "onMouseWheel"},
+    {0x2, SC_onEnterFrame},     {0x400, SC_onPress},     {0x800, SC_onRelease},     {0x1000, SC_onReleaseOutside},
+    {0x10, SC_onMouseDown},     {0x20, SC_onMouseUp},    {0x8, SC_onMouseMove},     {0x80, SC_onKeyUp},
+    {0x40, SC_onKeyDown},       {0x1, SC_onLoad},        {0x4, SC_onUnload},        {0x100, SC_onData},
+    {0x2000, SC_onRollOver},    {0x4000, SC_onRollOut},  {0x10000, SC_onDragOut},   {0x8000, SC_onDragOver},
+    {0x80000, SC_onMouseWheel},
 };
 
 KelValue* MovieClipPrototype() {
@@ -668,12 +670,16 @@ bool KelDispatch(KelCIH* c, std::uint32_t flag, std::uint32_t word, bool withMem
   if (!withMembers) return any;
   for (const Handler& h : kHandlers) {
     if (!(h.flag & flag)) continue;
-    KelValue* f = KelGetMember(c, GWStringC(h.name));
+    KelNativeHash* own = c->GetHash();
+    KelValue* f = own ? own->Get(h.name()) : nullptr;
+    bool inherited = !f;
+    if (inherited) f = KelGetMember(c, h.name());
     if (!f || !f->IsDefined()) continue;
     int type = f->GetType();
     if (type != KEL_TYPE_SCRIPT_FUNCTION && type != KEL_TYPE_NATIVE_FUNCTION) continue;
     KelValue* use = f;
-    if (type == KEL_TYPE_SCRIPT_FUNCTION && DefiningTimeline(f) != c && AsClip(DefiningTimeline(f))) {
+    // A handler inherited from another timeline runs as this clip's own.
+    if (inherited && type == KEL_TYPE_SCRIPT_FUNCTION && DefiningTimeline(f) != c && AsClip(DefiningTimeline(f))) {
       if (KelScriptFunctionBase* copy = static_cast<KelScriptFunctionBase*>(f)->Clone(c)) use = copy;
     }
     bool back = h.flag == KEL_EVENT_ROLL_OVER || h.flag == KEL_EVENT_ROLL_OUT;
@@ -820,7 +826,7 @@ void ClassStep(KelCIH* c) {
     KelNativeHash* h = p->GetHash();
     if (!h) break;
     for (const Handler& hd : kHandlers)
-      if (h->Get(GWStringC(hd.name))) {
+      if (h->Get(hd.name())) {
         g_pool->eventClips.Add(c);
         return;
       }
@@ -1021,7 +1027,7 @@ void KelUnload(KelCIH* c, bool withEvents) {
   if (withEvents && c->GetType() == KEL_TYPE_CIH_SPRITE) {
     c->AddRef();
     KelDispatch(c, KEL_EVENT_UNLOAD, In().inputEvent, false);
-    KelValue* f = c->instance ? KelGetMember(c, GWStringC("onUnload")) : nullptr;
+    KelValue* f = c->instance ? KelGetMember(c, *StringPool::GetString(SC_onUnload)) : nullptr;
     if (f && f->IsDefined() &&
         (f->GetType() == KEL_TYPE_SCRIPT_FUNCTION || f->GetType() == KEL_TYPE_NATIVE_FUNCTION)) {
       f->AddRef();
@@ -1691,7 +1697,7 @@ void KelNoteMemberSet(KelValue* target, const GWStringC& name, KelValue* value) 
   KelCIH* c = AsClip(target);
   if (!p || !c || !c->Sprite() || !value || !value->IsDefined() || p->eventClips.Contains(c)) return;
   for (const Handler& h : kHandlers)
-    if (name.EqualNoCase(h.name)) {
+    if (name.EqualNoCase(h.name())) {
       p->eventClips.Add(c);
       return;
     }
