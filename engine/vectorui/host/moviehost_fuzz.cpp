@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/vectorui/host/moviehost.h"
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelruntime.h"
@@ -32,7 +33,9 @@ void Trace(const char* format, ...) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TestSettingsStore* settings = [] {
     auto* s = new TestSettingsStore();
-    Settings::Instance().SetString("FE_DIR", "fe/");
+    // A folder that holds nothing: names the preload lacks are not found.
+    Settings::Instance().SetString("FE_DIR", "/nonexistent-ob2-fuzz/fe/");
+    FILESYS_init(0, 0, 0);
     KelGetHostServices().createRenderObject = [](const void*, std::size_t, std::uint32_t) -> void* {
       return std::malloc(1);
     };
@@ -46,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // is the same archive, so a failed lookup still exercises it.
   archivewriter::Bytes member(data, data + size);
   archivewriter::Bytes preload =
-      archivewriter::WriteBig({{"fe/f.big", member}, {"fe/gui_new/notfound.big", member}});
+      archivewriter::WriteBig({{"/nonexistent-ob2-fuzz/fe/f.big", member},
+                               {"/nonexistent-ob2-fuzz/fe/gui_new/notfound.big", member}});
   g_KelUserFunctions = {};
   g_KelUserFunctions.memAlloc = Alloc;
   g_KelUserFunctions.memFree = Free;
@@ -62,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KelUpdate(40);
   }
   KelActionInterpreter::Get()->opBudget = -1;
-  KelShutdown();
-  KelHostStop();
   std::vector<char> text(data, data + size);
   text.push_back(0);
   KelDecodeVariables(text.data(), [](void*, const GWStringC&, const GWStringC&) {}, nullptr);
+  KelShutdown();
+  KelHostStop();
   return 0;
 }
