@@ -276,19 +276,21 @@ TEST_F(Host, AsynchronousReadsFinishOnThePoll) {
 
 TEST_F(Host, FullTablesRefuseTheLoad) {
   // 32 pending reads: the 33rd load is refused with a trace.
+  std::vector<MovieLoadHandle*> handles;
   for (int i = 0; i < kKelPendingReads + 1; ++i) {
     MovieLoadHandle* m = new MovieLoadHandle();
+    handles.push_back(m);
     m->refs = 1;
     KelMovieAddRef(m);
     KelHostLoadMovieAsync("nothing_here", m);
     EXPECT_EQ(m->refs, i < kKelPendingReads ? 2 : 1) << i;
-    if (i >= kKelPendingReads) {
-      EXPECT_TRUE(Traced("pending reads are in use"));
-      --m->refs;
-      delete m;
-    }
+    if (i >= kKelPendingReads) EXPECT_TRUE(Traced("pending reads are in use"));
   }
   WaitForReads();
+  for (MovieLoadHandle* m : handles) {
+    EXPECT_EQ(m->refs, 1) << "the host let every handle go";
+    delete m;
+  }
   EXPECT_EQ(KelHostPendingReads(), 0);
   // 128 host slots: the 129th movie is refused and its clip waits.
   Write("many.big", Movie("many", "m"));
