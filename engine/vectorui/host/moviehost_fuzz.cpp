@@ -12,22 +12,16 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/vectorui/host/moviehost.h"
+#include "engine/vectorui/runtime/fuzzhost_fuzz.h"
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/movies.h"
 #include "tools/archive/archivewriter.h"
 
 namespace {
-void* Alloc(unsigned n) { return std::malloc(n ? n : 1); }
-void Free(void* p) { std::free(p); }
-void Trace(const char* format, ...) {
-  static const bool on = std::getenv("OB2_TRACE") != nullptr;
-  if (!on) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
+using kel_fuzz::Alloc;
+using kel_fuzz::Free;
+using kel_fuzz::Trace;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
