@@ -504,8 +504,15 @@ void KelMovieImage::Release() {
   KelMemFreeSized(labels_, slots * sizeof(KelNativeHash*));
   KelMemFreeSized(importImage_, slots * sizeof(KelMovieImage*));
   KelMemFreeSized(importIndex_, slots * sizeof(std::int32_t));
-  if (code_.constants)
+  if (code_.constants) {
+    // The interpreter's constant pool outlives the block that set it: one
+    // that still points into this movie's constants would be read freed.
+    if (KelActionInterpreter* in = KelActionInterpreter::Get()) {
+      KelValue** pool = in->constantPool();
+      if (pool >= code_.constants && pool < code_.constants + code_.constantCount) in->setConstantPool(0, nullptr);
+    }
     KelMemFreeSized(code_.constants, static_cast<unsigned>(code_.constantCount) * sizeof(KelValue*));
+  }
   this->~KelMovieImage();
   KelMemFree(this);
 }

@@ -10,6 +10,7 @@
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/gc.h"
 #include "engine/vectorui/runtime/kelstring.h"
+#include "engine/vectorui/runtime/movie.h"
 #include "engine/vectorui/runtime/movies.h"
 #include "engine/vectorui/runtime/scope.h"
 #include "engine/vectorui/runtime/stage.h"
@@ -478,6 +479,78 @@ TEST_F(Stage, CyclesGoAtTheNextCollectionAndLongChainsAreTracedWithoutRecursion)
   }
   EXPECT_EQ(objects, 0) << "the cycle was collected";
   EXPECT_GE(chain, kChain + 1) << "the registered chain survived";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Stage, ReleasingAMovieDropsTheInterpretersPoolIntoIt) {
+  kelasm::Output out;
+  std::string error;
+  ASSERT_TRUE(kelasm::Assemble("movie duration 40\nframe\nactions\n  ConstantPool \"a\" \"b\"\nend\n", &out, &error))
+      << error;
+  std::uint8_t* kel = Aligned(out.kel);
+  std::uint8_t* cst = Aligned(out.constants);
+  KelMovieImage* m = KelMovieImage::Link(kel, static_cast<std::uint32_t>(out.kel.size()), cst,
+                                         static_cast<std::uint32_t>(out.constants.size()), -1);
+  ASSERT_NE(m, nullptr);
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  std::uint32_t list = m->U32(m->MovieCharacter() + 12);
+  std::uint32_t item = m->U32(m->U32(list + 4));
+  KelObject* target = KelObject::Create();
+  target->AddRef();
+  in->runTopLevel(&m->Code(), kel + m->U32(item + 4), target);
+  EXPECT_NE(in->constantPool(), nullptr);
+  m->Release();
+  EXPECT_EQ(in->constantPool(), nullptr) << "a later KelLookup push would read the freed constants";
+  target->Release();
+  std::free(kel);
+  std::free(cst);
+}
+
+// A sprite exported under a registered class name is constructed when it
+// is placed (after one advance), and again when a move record reaches it.
+int g_constructed = 0;
+int g_frameAtConstruction = -2;
+KelValue* Construct(KelValue* self, int) {
+  ++g_constructed;
+  if (self && self->GetType() == KEL_TYPE_CIH_SPRITE && static_cast<KelCIH*>(self)->Sprite())
+    g_frameAtConstruction = static_cast<KelCIH*>(self)->Sprite()->currentFrame;
+  return KelUndefined();
+}
+
+TEST_F(Stage, RegisteredClassesConstructTheirSprites) {
+  g_constructed = 0;
+  g_frameAtConstruction = -2;
+  KelNativeFunction* ctor = KelNativeFunction::Create(Construct);
+  ctor->AddRef();
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  in->stackPush(ctor);
+  in->stackPush(KelString::Create(GWStringC("Widget")));
+  KelValue* r = KelRegisterClass(nullptr, 2);
+  r->AddRef();
+  r->Release();
+  in->stackPop(2);
+  Play(R"(movie duration 40
+frame
+place 1 2 "w"
+frame
+move 1 at 3 3
+actions
+  Stop
+end
+sprite 2
+frame
+frame
+export "Widget" 2
+)");
+  EXPECT_EQ(g_constructed, 1);
+  EXPECT_EQ(g_frameAtConstruction, 0) << "constructed after one advance";
+  EXPECT_EQ(Clip("w")->GetInheritsFlag(), 1);
+  KelUpdate(40);
+  EXPECT_EQ(g_constructed, 2) << "the move record runs the class step again";
+  ctor->Release();
 }
 
 }  // namespace
