@@ -176,6 +176,12 @@ bool KelIsInstanceOf(KelValue* x, KelValue* p) {
   return false;
 }
 
+KelValue* KelBuiltinPrototype(const GWStringC& className) {
+  if (!g_builtins.global) return nullptr;
+  KelValue* c = g_builtins.global->GetHash()->Get(className);
+  return c && c->GetHash() ? c->GetHash()->GetPrototype() : nullptr;
+}
+
 bool KelInheritsFromMovieClip(KelValue* v) {
   if (!g_builtins.global || !v) return false;
   KelNativeHash* globals = g_builtins.global->GetHash();

@@ -148,12 +148,7 @@ const Handler kHandlers[] = {
     {0x80000, SC_onMouseWheel},
 };
 
-KelValue* MovieClipPrototype() {
-  KelValue* g = KelGetBuiltins().global;
-  if (!g) return nullptr;
-  KelValue* mc = g->GetHash()->Get(*StringPool::GetString(SC_movieclip));
-  return mc && mc->GetHash() ? mc->GetHash()->GetPrototype() : nullptr;
-}
+KelValue* MovieClipPrototype() { return KelBuiltinPrototype(*StringPool::GetString(SC_movieclip)); }
 
 // --- display lists -------------------------------------------------------------------
 

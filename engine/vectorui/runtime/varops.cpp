@@ -214,11 +214,6 @@ void InitArray(KelActionInterpreter& in, KelActionContext&) {
   in.stackPushNoInc(array);
 }
 
-KelValue* ObjectPrototype() {
-  KelValue* g = KelGetBuiltins().global;
-  KelValue* ob = g ? g->GetHash()->Get(*StringPool::GetString(SC_object)) : nullptr;
-  return ob && ob->GetHash() ? ob->GetHash()->GetPrototype() : nullptr;
-}
 
 void InitObject(KelActionInterpreter& in, KelActionContext&) {
   int count = ToInteger(At(in, 0));
@@ -227,7 +222,7 @@ void InitObject(KelActionInterpreter& in, KelActionContext&) {
   int have = Have(in, 2 * count);
   KelObject* object = KelObject::Create();
   object->AddRef();
-  if (KelValue* proto = ObjectPrototype()) object->Set__Proto__(proto);
+  if (KelValue* proto = KelBuiltinPrototype(*StringPool::GetString(SC_object))) object->Set__Proto__(proto);
   for (int i = 0; i < count && 2 * i + 1 < have; ++i)
     object->GetHash()->Set(Name(in.stackAt(2 * i + 1)), in.stackAt(2 * i));
   in.stackPop(have);
