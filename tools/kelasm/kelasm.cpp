@@ -471,6 +471,9 @@ struct Item {
   std::uint32_t a = 0, b = 0, c = 0;  // by type: see Place
   std::string text;
   std::unique_ptr<Block> block;
+  // Place records: a position (flag 0x04) and, for a move, no character.
+  bool at = false, move = false;
+  float x = 0, y = 0;
 };
 
 struct Character {
@@ -576,11 +579,23 @@ void Assembler::Line(const std::vector<Token>& t, int number) {
   } else if (head == "remove") {
     Count(t, 2, "remove DEPTH");
     CurrentFrame().push_back({4, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a depth"), INT32_MIN, INT32_MAX, "depth")), 0, 0, {}, nullptr});
-  } else if (head == "place") {
-    if (t.size() != 3 && t.size() != 4) throw Failure{"usage: place DEPTH CHARACTER [\"name\"]"};
+  } else if (head == "place" || head == "move") {
+    // place DEPTH CHARACTER ["name"] [at X Y] | move DEPTH at X Y
+    bool move = head == "move";
+    std::size_t rest = move ? 2 : 3;
+    if (t.size() < rest) throw Failure{"usage: place DEPTH CHARACTER [\"name\"] [at X Y] | move DEPTH at X Y"};
     Item item{3, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a depth"), INT32_MIN, INT32_MAX, "depth")),
-              static_cast<std::uint32_t>(Index(t[2])), 0, {}, nullptr};
-    if (t.size() == 4) item.text = TextOf(t[3], "the instance name");
+              move ? 0xFFFFFFFFu : static_cast<std::uint32_t>(Index(t[2])), 0, {}, nullptr};
+    item.move = move;
+    if (!move && t.size() > rest && t[rest].kind == Token::kText) item.text = TextOf(t[rest++], "the instance name");
+    if (t.size() == rest + 3 && WordOf(t[rest], "at") == "at") {
+      item.at = true;
+      item.x = Float(WordOf(t[rest + 1], "a number"));
+      item.y = Float(WordOf(t[rest + 2], "a number"));
+      rest += 3;
+    }
+    if (t.size() != rest || (move && !item.at))
+      throw Failure{"usage: place DEPTH CHARACTER [\"name\"] [at X Y] | move DEPTH at X Y"};
     CurrentFrame().push_back(std::move(item));
   } else if (head == "actions" || head == "initactions") {
     Item item;
@@ -611,7 +626,7 @@ void Assembler::Finish() {
   for (const auto& [index, c] : movie_.characters)
     for (const auto& frame : c.frames)
       for (const Item& item : frame)
-        if ((item.type == 3 || item.type == 8) && !known(static_cast<int>(item.type == 3 ? item.b : item.a))) {
+        if ((item.type == 3 || item.type == 8) && !(item.type == 3 && item.move) && !known(static_cast<int>(item.type == 3 ? item.b : item.a))) {
           bool imported = false;
           for (const auto& im : movie_.imports) imported |= im.slot == static_cast<int>(item.type == 3 ? item.b : item.a);
           if (!imported) throw Failure{"character " + std::to_string(index) + " names a character that does not exist"};
@@ -638,10 +653,10 @@ std::uint32_t PlaceTimeline(Image& image, Character& c) {
           std::uint32_t name = item.text.empty() ? 0 : image.Text(item.text);
           rec.assign(16, 0);
           rec[0] = 3;
-          rec[1] = 0x02 | (name ? 0x20u : 0u);
+          rec[1] = (item.move ? 0x01u : 0x02u) | (name ? 0x20u : 0u) | (item.at ? 0x04u : 0u);
           rec[2] = item.a;
           rec[3] = item.b;
-          float identity[6] = {1, 0, 0, 1, 0, 0};
+          float identity[6] = {1, 0, 0, 1, item.x, item.y};
           std::memcpy(&rec[4], identity, sizeof identity);
           rec[10] = 0xFFFFFFFFu;  // colour multipliers 1, offsets 0
           rec[11] = 0;

@@ -241,8 +241,19 @@ void Dumper::Timeline(std::uint32_t character) {
         case 1: Block(U32(item + 4), "actions"); break;
         case 2: std::printf("label %s\n", Text(U32(item + 4)).c_str()); break;
         case 3: {
-          std::printf("place %d %d", static_cast<std::int32_t>(U32(item + 8)), static_cast<std::int32_t>(U32(item + 12)));
+          std::uint32_t flags = U32(item + 4);
+          if (flags & 0x02)
+            std::printf("place %d %d", static_cast<std::int32_t>(U32(item + 8)), static_cast<std::int32_t>(U32(item + 12)));
+          else
+            std::printf("move %d", static_cast<std::int32_t>(U32(item + 8)));
           if (U32(item + 52)) std::printf(" %s", Text(U32(item + 52)).c_str());
+          if (flags & 0x04) {
+            float x, y;
+            std::uint32_t bx = U32(item + 32), by = U32(item + 36);
+            std::memcpy(&x, &bx, 4);
+            std::memcpy(&y, &by, 4);
+            std::printf(" at %.9g %.9g", x, y);
+          }
           std::printf("\n");
           break;
         }

@@ -3,8 +3,26 @@
 // native prints its argument as a line; the runtime's own trace lines (its
 // diagnostics and uncaught-exception reports) print as they come.
 //   kelrun MOVIE.kel MOVIE.const LABEL
+// With --play it plays a movie archive the way the front end does: the
+// movie NAME is loaded from FE_DIR into _level0 and the runtime updated
+// UPDATES times by MS milliseconds, the input words given for an update
+// posted before it; trace lines print as they come and a dump of the
+// display lists follows the last update.
+//   kelrun --play FE_DIR NAME UPDATES [--ms MS] [--input UPDATE:KEY:TYPE:DEVICE]...
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/asyncfile.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/vectorui/host/moviehost.h"
+#include "engine/vectorui/runtime/kelruntime.h"
+#include "engine/vectorui/runtime/movies.h"
+#include "engine/vectorui/runtime/stage.h"
 
 #include "engine/vectorui/runtime/actions.h"
 #include "engine/vectorui/runtime/convert.h"
@@ -56,9 +74,102 @@ int Run(keltool::Buffer& kel, keltool::Buffer& constants, const char* label) {
   return status;
 }
 
+void* PlayAlloc(unsigned size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) {
+    std::fprintf(stderr, "out of memory\n");
+    std::exit(1);
+  }
+  return p;
+}
+void PlayTrace(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+}
+
+void Dump(KelCIH* c, int indent) {
+  std::printf("%*s%d", indent * 2, "", c->Depth());
+  static const char* const kinds[] = {"shape", "sprite", "button", "text", "static", "morph", "movie", "waiting"};
+  int type = c->GetType();
+  std::printf(" %s", KelIsDisplayType(type) ? kinds[type - 12] : "?");
+  if (c->name.Size()) std::printf(" \"%s\"", c->name.c_str());
+  if (c->instance) std::printf(" char=%d", c->instance->character.index);
+  if (KelCharacterSpriteInstBase* s = c->Sprite())
+    std::printf(" frame=%d%s", s->currentFrame + 1, s->Playing() ? "" : " stopped");
+  if (c->matrix[4] != 0 || c->matrix[5] != 0) std::printf(" at %g %g", c->matrix[4], c->matrix[5]);
+  std::printf("\n");
+  if (KelDisplayList* list = c->Children())
+    for (KelCIH* child = list->first; child; child = child->next) Dump(child, indent + 1);
+}
+
+struct Input {
+  int update, key, type, device;
+};
+
+int Play(int argc, char** argv) {
+  if (argc < 5) return 2;
+  const char* feDir = argv[2];
+  const char* name = argv[3];
+  int updates = std::atoi(argv[4]);
+  int ms = 16;
+  std::vector<Input> inputs;
+  for (int i = 5; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--ms" && i + 1 < argc) {
+      ms = std::atoi(argv[++i]);
+    } else if (a == "--input" && i + 1 < argc) {
+      Input in{};
+      if (std::sscanf(argv[++i], "%d:%d:%d:%d", &in.update, &in.key, &in.type, &in.device) != 4) return 2;
+      inputs.push_back(in);
+    } else {
+      return 2;
+    }
+  }
+  std::string dir = feDir;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::vector<std::uint64_t> settingsBlock(
+      Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena) / 8 + 1, 0);
+  Settings::Instance().Init(Settings::kEngineEntries, settingsBlock.data(),
+                            Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena), nullptr);
+  Settings::Instance().SetString("FE_DIR", dir.c_str());
+  FILESYS_init(0, 0, 0);
+  ASYNCFILE_init(64, 0);
+  g_KelUserFunctions = {};
+  g_KelUserFunctions.memAlloc = PlayAlloc;
+  g_KelUserFunctions.memFree = std::free;
+  g_KelUserFunctions.trace = PlayTrace;
+  KelHostStart(false);
+  KelInitialize(nullptr);
+  KelLoadMovieInto(name, "_level0");
+  for (int u = 1; u <= updates; ++u) {
+    for (const Input& in : inputs)
+      if (in.update == u) KelPostKey(in.key, in.type, in.device);
+    KelHostPollLoads();
+    KelHostFlushFrees();
+    KelUpdate(ms);
+  }
+  std::printf("-- display list after %d updates of %d ms\n", updates, ms);
+  for (KelCIH* level = KelRootList()->first; level; level = level->next) Dump(level, 0);
+  KelShutdown();
+  KelHostStop();
+  ASYNCFILE_shutdown();
+  FILESYS_shutdown();
+  Settings::Instance().Shutdown();
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && !std::strcmp(argv[1], "--play")) {
+    int status = Play(argc, argv);
+    if (status == 2)
+      std::fprintf(stderr, "usage: kelrun --play FE_DIR NAME UPDATES [--ms MS] [--input UPDATE:KEY:TYPE:DEVICE]...\n");
+    return status;
+  }
   if (argc != 4) {
     std::fprintf(stderr, "usage: kelrun MOVIE.kel MOVIE.const LABEL\n");
     return 2;

@@ -12,8 +12,11 @@
 #include "engine/vectorui/runtime/stringpool.h"
 #include "engine/vectorui/runtime/value.h"
 
-// Script functions, calls, with and exceptions (functions.cpp).
+// Script functions, calls, with and exceptions (functions.cpp); operators
+// (operators.cpp); variables, members, targets and timelines (varops.cpp).
 void KelInstallFunctionOps(KelOpHandler* table);
+void KelInstallOperatorOps(KelOpHandler* table);
+void KelInstallVariableOps(KelOpHandler* table);
 
 namespace {
 
@@ -228,6 +231,8 @@ struct Table {
     h[0xB7] = PushInt32;
     h[0xB8] = Branch<false>;
     KelInstallFunctionOps(h);
+    KelInstallOperatorOps(h);
+    KelInstallVariableOps(h);
   }
 };
 const Table& Handlers() {

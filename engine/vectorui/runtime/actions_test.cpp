@@ -290,14 +290,13 @@ TEST_F(Interp, PushResolvesRegisterAndPoolReferences) {
   i.setConstantPool(0, nullptr);
 }
 
-TEST_F(Interp, OpcodesNotBuiltOrWithoutHandlerStopTheBlockWithATraceLine) {
+TEST_F(Interp, OpcodesWithoutHandlerStopTheBlockWithATraceLine) {
   struct Case {
     const char* name;
     std::uint8_t op;
     const char* line;
   } cases[] = {
-      {"operator", 0x0A, "KelActionInterpreter: Add (0x0A) not built yet\n"},
-      {"timeline", 0x06, "KelActionInterpreter: Play (0x06) not built yet\n"},
+      {"string greater", 0x68, "KelActionInterpreter: opcode 0x68 has no handler\n"},
       {"no handler", 0x01, "KelActionInterpreter: opcode 0x01 has no handler\n"},
       {"above the table", 0xC0, "KelActionInterpreter: opcode 0xC0 has no handler\n"},
   };

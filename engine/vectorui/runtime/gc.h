@@ -30,12 +30,21 @@ KEL_API KelValue* Head();
 }  // namespace KelGC
 
 // The trace protocol: a child whose mark is clear gets it and is traced.
+// The trace runs from an explicit mark stack, not the native one, so a
+// script-built chain of any length is marked without deep recursion.
+void KelMarkStackPush(KelValue* child);
 inline void KelTraceChild(KelValue* child) {
   if (child && !child->IsMarked()) {
     child->SetMark(true);
-    child->Trace();
+    KelMarkStackPush(child);
   }
 }
+// Traces everything pushed so far.
+KEL_API void KelDrainMarkStack();
+
+// One collection: marks from the pinned values, the stage and the
+// registered classes, releases and frees the rest.
+KEL_API void KelCollect();
 
 // Shutdown: every collected value drops its references and is deleted, then
 // the free lists are emptied.

@@ -73,17 +73,17 @@ bool GWStringC::PrepareBuffer(unsigned needed, unsigned from, unsigned keep, boo
   if (Refuse(needed)) return false;
   StringDataC* old = data_;
   if (old->refCount == 1 && old->capacity >= needed) {
-    if (from != 0) std::memmove(old->text, old->text + from, keep);
+    if (from != 0) std::memmove(Chars(old), Chars(old) + from, keep);
     old->length = static_cast<std::uint16_t>(newLength);
     old->hash = 0;
-    if (terminate) old->text[newLength] = 0;
+    if (terminate) Chars(old)[newLength] = 0;
     return true;
   }
   if (needed != 0) {
     StringDataC* block = NewBlock(std::min(needed + needed / 8, kMaxLength));
-    std::memcpy(block->text, old->text + from, keep);
+    std::memcpy(Chars(block), Chars(old) + from, keep);
     block->length = static_cast<std::uint16_t>(newLength);
-    if (terminate) block->text[newLength] = 0;
+    if (terminate) Chars(block)[newLength] = 0;
     data_ = block;
   } else {
     AddRef(&g_emptyBuffer);
@@ -111,7 +111,7 @@ GWStringC::GWStringC(const char* text) : data_(&g_emptyBuffer) {
   }
   AllocateBuffer(n);
   data_->length = static_cast<std::uint16_t>(n);
-  std::memcpy(data_->text, text, n + 1);
+  std::memcpy(Chars(data_), text, n + 1);
 }
 
 GWStringC::GWStringC(const GWStringC& other) : data_(other.data_) { AddRef(data_); }
@@ -162,7 +162,7 @@ GWStringC GWStringC::CreateReserved(int n) {
   if (n <= 0 || Refuse(static_cast<unsigned>(n))) return s;
   DecreaseInternalRefCount(s.data_);
   s.AllocateBuffer(static_cast<unsigned>(n));
-  s.data_->text[0] = 0;
+  Chars(s.data_)[0] = 0;
   return s;
 }
 
@@ -181,39 +181,39 @@ unsigned short GWStringC::CalculateHashValue(const char* text) {
 }
 
 unsigned short GWStringC::ComputeHashValue() const {
-  data_->hash = CalculateHashValue(data_->text);
+  data_->hash = CalculateHashValue(Chars(data_));
   return data_->hash;
 }
 
 bool GWStringC::Equal(const GWStringC& o) const {
   if (data_ == o.data_) return true;
   if (data_->length != o.data_->length) return false;
-  return std::memcmp(data_->text, o.data_->text, data_->length) == 0;
+  return std::memcmp(Chars(data_), Chars(o.data_), data_->length) == 0;
 }
 
-bool GWStringC::Equal(const char* o) const { return std::strcmp(data_->text, o) == 0; }
+bool GWStringC::Equal(const char* o) const { return std::strcmp(Chars(data_), o) == 0; }
 
 int GWStringC::Compare(const GWStringC& o) const {
-  return data_ == o.data_ ? 0 : CompareBytes(data_->text, o.data_->text);
+  return data_ == o.data_ ? 0 : CompareBytes(Chars(data_), Chars(o.data_));
 }
 
-int GWStringC::Compare(const char* o) const { return CompareBytes(data_->text, o); }
+int GWStringC::Compare(const char* o) const { return CompareBytes(Chars(data_), o); }
 
-int GWStringC::CompareNoCase(const char* o) const { return CompareFolded(data_->text, o); }
+int GWStringC::CompareNoCase(const char* o) const { return CompareFolded(Chars(data_), o); }
 
 int GWStringC::CompareNoCase(const GWStringC& o) const {
-  return data_ == o.data_ ? 0 : CompareFolded(data_->text, o.data_->text);
+  return data_ == o.data_ ? 0 : CompareFolded(Chars(data_), Chars(o.data_));
 }
 
 bool GWStringC::EqualNoCase(const GWStringC& o) const {
   if (data_->length != o.data_->length) return false;
-  return data_ == o.data_ || CompareFolded(data_->text, o.data_->text) == 0;
+  return data_ == o.data_ || CompareFolded(Chars(data_), Chars(o.data_)) == 0;
 }
 
 bool GWStringC::EqualNoCaseHash(const GWStringC& o) const {
   if (data_ == o.data_) return true;
   if (data_->hash != o.data_->hash) return false;
-  return CompareFolded(data_->text, o.data_->text) == 0;
+  return CompareFolded(Chars(data_), Chars(o.data_)) == 0;
 }
 
 // --- edits -------------------------------------------------------------------
@@ -223,15 +223,15 @@ void GWStringC::AppendBytes(const char* bytes, unsigned n) {
   unsigned length = data_->length;
   // Bytes from this string's own buffer must outlive a move to a new one.
   GWStringC hold;
-  if (bytes >= data_->text && bytes <= data_->text + data_->capacity) hold = *this;
+  if (bytes >= Chars(data_) && bytes <= Chars(data_) + data_->capacity) hold = *this;
   if (!PrepareBuffer(length + n, 0, length, false, length + n)) return;
-  std::memcpy(data_->text + length, bytes, n);
-  data_->text[length + n] = 0;
+  std::memcpy(Chars(data_) + length, bytes, n);
+  Chars(data_)[length + n] = 0;
 }
 
 GWStringC& GWStringC::Append(const GWStringC& other) {
   if (data_->length == 0) return *this = other;
-  AppendBytes(other.data_->text, other.data_->length);
+  AppendBytes(Chars(other.data_), other.data_->length);
   return *this;
 }
 
@@ -253,8 +253,8 @@ GWStringC GWStringC::Concatenate(const char* a, const GWStringC& b) {
   if (la == 0) return b;
   if (Refuse(la + b.data_->length)) return GWStringC(a);
   GWStringC s = CreateReserved(static_cast<int>(la + b.data_->length));
-  std::memcpy(s.data_->text, a, la);
-  std::memcpy(s.data_->text + la, b.data_->text, b.data_->length + 1u);
+  std::memcpy(Chars(s.data_), a, la);
+  std::memcpy(Chars(s.data_) + la, Chars(b.data_), b.data_->length + 1u);
   s.data_->length = static_cast<std::uint16_t>(la + b.data_->length);
   return s;
 }
@@ -275,7 +275,7 @@ GWStringC& GWStringC::Format(const char* format, ...) {
     PrepareBuffer(request, 0, 0, true, 0);
     va_list pass;
     va_copy(pass, args);
-    int n = std::vsnprintf(data_->text, data_->capacity + 1u, format, pass);
+    int n = std::vsnprintf(Chars(data_), data_->capacity + 1u, format, pass);
     va_end(pass);
     if (static_cast<unsigned>(n) <= data_->capacity) {
       data_->length = static_cast<std::uint16_t>(n);
@@ -294,8 +294,8 @@ GWStringC& GWStringC::CopyFrom(const GWStringC& other) {
   unsigned keep = std::min<unsigned>(data_->length, n);
   PrepareBuffer(n, 0, keep, true, keep);
   if (data_ == &g_emptyBuffer) return *this;
-  std::memcpy(data_->text, other.data_->text, n);
-  data_->text[n] = 0;
+  std::memcpy(Chars(data_), Chars(other.data_), n);
+  Chars(data_)[n] = 0;
   data_->length = static_cast<std::uint16_t>(n);
   data_->hash = other.data_->hash;
   return *this;
@@ -313,9 +313,9 @@ int GWStringC::Erase(int from, int count) {
     // readable until it has been copied.
     GWStringC hold;
     if (data_->refCount != 1) hold = *this;
-    const char* source = data_->text + end;
+    const char* source = Chars(data_) + end;
     PrepareBuffer(head + tail, 0, head, false, head + tail);
-    std::memmove(data_->text + head, source, tail + 1);
+    std::memmove(Chars(data_) + head, source, tail + 1);
   } else if (tail == 0) {
     PrepareBuffer(head, 0, head, true, head);
   } else {
@@ -360,14 +360,14 @@ GWStringC& GWStringC::MakeLower() {
   unsigned n = data_->length;
   PrepareBuffer(n, 0, n, true, n);
   for (unsigned i = 0; i < n; ++i)
-    data_->text[i] = static_cast<char>(Fold(static_cast<unsigned char>(data_->text[i])));
+    Chars(data_)[i] = static_cast<char>(Fold(static_cast<unsigned char>(Chars(data_)[i])));
   return *this;
 }
 
 GWStringC& GWStringC::TrimRight(const char* set) {
   int n = data_->length;
   int keep = n;
-  while (keep > 0 && data_->text[keep - 1] != 0 && std::strchr(set, data_->text[keep - 1])) --keep;
+  while (keep > 0 && Chars(data_)[keep - 1] != 0 && std::strchr(set, Chars(data_)[keep - 1])) --keep;
   if (keep != n) *this = Left(keep);
   return *this;
 }
@@ -375,7 +375,7 @@ GWStringC& GWStringC::TrimRight(const char* set) {
 bool GWStringC::StripSuffix(const char* suffix) {
   unsigned sl = static_cast<unsigned>(std::strlen(suffix));
   if (sl > data_->length) return false;
-  if (std::memcmp(data_->text + data_->length - sl, suffix, sl) != 0) return false;
+  if (std::memcmp(Chars(data_) + data_->length - sl, suffix, sl) != 0) return false;
   *this = Left(static_cast<int>(data_->length - sl));
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // GWStringC: UTF-8 text in a reference-counted, copy-on-write buffer with a
 // cached case-folded hash, allocated through the runtime's host callbacks.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/vectorui/runtime/kelapi.h"
@@ -15,6 +16,9 @@ class KEL_API GWStringC {
     std::uint16_t hash;  // 0: not computed
     char text[4];        // capacity + 1 bytes in a real block
   };
+  // The text of a block, reached by address: the block holds more bytes
+  // than the declared array, so no access goes through the array's type.
+  static char* Chars(StringDataC* d) { return reinterpret_cast<char*>(d) + offsetof(StringDataC, text); }
   enum EmptyString { kEmptyString };
   enum InvalidString { kInvalidString };
 
@@ -39,13 +43,13 @@ class KEL_API GWStringC {
   void Clear();
   bool IsEmpty() const;
 
-  operator const char*() const { return data_->text; }
-  const char* c_str() const { return data_->text; }
-  const char* GetBuffer() const { return data_->text; }
-  const char* ConstRawPtr() const { return data_->text; }
+  operator const char*() const { return Chars(data_); }
+  const char* c_str() const { return Chars(data_); }
+  const char* GetBuffer() const { return Chars(data_); }
+  const char* ConstRawPtr() const { return Chars(data_); }
   // The byte at index, sign-extended (0x80-0xff come back as -128..-1).
   unsigned int operator[](int index) const {
-    return static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(data_->text[index])));
+    return static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(Chars(data_)[index])));
   }
   int Size() const { return data_->length; }
   unsigned int GetLength() const { return data_->length; }
@@ -95,8 +99,8 @@ class KEL_API GWStringC {
   static const char* UTF8_GetBuffer(const char* text, int n);
   static int UTF8_GetSize(const char* text);
   void UTF8_SetOneCharacter(int codePoint);
-  const char* UTF8_GetBuffer(int n) const { return UTF8_GetBuffer(data_->text, n); }
-  int UTF8_GetSize() const { return UTF8_GetSize(data_->text); }
+  const char* UTF8_GetBuffer(int n) const { return UTF8_GetBuffer(Chars(data_), n); }
+  int UTF8_GetSize() const { return UTF8_GetSize(Chars(data_)); }
   GWStringC UTF8_Mid(int first) const;
   GWStringC UTF8_Mid(int first, int count) const;
   GWStringC& UTF8_Append(const char* text, int count);
@@ -110,6 +114,11 @@ class KEL_API GWStringC {
   GWStringC& Append(const GWStringC& other);
   GWStringC& Append(const char* text);
   GWStringC& AppendCount(const char* text, int count);
+  // Appends n bytes as they are, zero bytes included.
+  GWStringC& AppendRaw(const char* bytes, int n) {
+    if (n > 0) AppendBytes(bytes, static_cast<unsigned>(n));
+    return *this;
+  }
   static GWStringC Concatenate(const char* a, const GWStringC& b);
   GWStringC& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
   GWStringC& CopyFrom(const GWStringC& other);
@@ -123,7 +132,7 @@ class KEL_API GWStringC {
 
  private:
   explicit GWStringC(EmptyString);
-  char* GetInternalBuffer() { return data_->text; }
+  char* GetInternalBuffer() { return Chars(data_); }
   void SetInternalSize(unsigned n) { data_->length = static_cast<std::uint16_t>(n); }
   void SetInternalMaxSize(unsigned n) { data_->capacity = static_cast<std::uint16_t>(n); }
   void SetInternalRefCount(unsigned n) { data_->refCount = static_cast<std::uint16_t>(n); }

@@ -242,7 +242,7 @@ TEST_F(GWString, PythonOracleForUtf8Walks) {
       EXPECT_EQ(s.UTF8_GetBuffer(k), s.c_str() + want) << hex << " char " << k;
       if (k < count) {
         EXPECT_EQ(GWStringC::UTF8_GetCharacter(s.c_str() + want), std::atoi(cp)) << hex;
-        cp = std::strchr(cp, ',') + 1;
+        if (const char* next = std::strchr(cp, ',')) cp = next + 1;
         GWStringC one;
         one.UTF8_AssignCharacter(GWStringC::UTF8_GetCharacter(s.c_str() + want));
         EXPECT_EQ(std::string(one.c_str()), bytes.substr(want, one.Size())) << hex;

@@ -107,8 +107,8 @@ void GWStringC::UTF8_SetOneCharacter(int c) {
   // Callers should hand a buffer of its own with room; one that is not gets
   // one here rather than writing into a shared buffer.
   if (data_->refCount != 1 || data_->capacity < size) PrepareBuffer(size, 0, 0, true, 0);
-  UTF8_SetCharacter(data_->text, c);
-  data_->text[size] = 0;
+  UTF8_SetCharacter(Chars(data_), c);
+  Chars(data_)[size] = 0;
   data_->length = static_cast<std::uint16_t>(size);
   data_->hash = 0;
 }
@@ -121,9 +121,9 @@ GWStringC& GWStringC::UTF8_AssignCharacter(int c) {
 }
 
 GWStringC GWStringC::UTF8_Mid(int first) const {
-  const char* p = Walk(data_->text, std::max(first, 0));
+  const char* p = Walk(Chars(data_), std::max(first, 0));
   if (!p) return GWStringC();
-  return Mid(static_cast<int>(p - data_->text));
+  return Mid(static_cast<int>(p - Chars(data_)));
 }
 
 GWStringC GWStringC::UTF8_Mid(int first, int count) const {
@@ -133,11 +133,11 @@ GWStringC GWStringC::UTF8_Mid(int first, int count) const {
     first = 0;
   }
   if (wanted <= 0) return GWStringC();
-  const char* start = Walk(data_->text, first);
+  const char* start = Walk(Chars(data_), first);
   if (!start) return GWStringC();
   // No text has more characters than bytes, so the walk needs at most that.
   const char* end = Walk(start, static_cast<int>(std::min<long long>(wanted, kMaxLength + 1)));
-  int from = static_cast<int>(start - data_->text);
+  int from = static_cast<int>(start - Chars(data_));
   if (!end) return Mid(from);
   return Mid(from, static_cast<int>(end - start));
 }
@@ -155,12 +155,12 @@ GWStringC& GWStringC::UTF8_Append(const char* text, int count) {
 }
 
 int GWStringC::UTF8_Find(const char* needle, int first) const {
-  const char* start = data_->text;
+  const char* start = Chars(data_);
   if (first > 0) {
     start = Walk(start, first);
     if (!start) return -1;
   }
-  if (start >= data_->text + data_->length) return -1;
+  if (start >= Chars(data_) + data_->length) return -1;
   const char* match = std::strstr(start, needle);
   if (!match) return -1;
   int n = first;
@@ -174,7 +174,7 @@ int GWStringC::UTF8_Find(const char* needle, int first) const {
 void GWStringC::UTF8_MapCase(bool upper) {
   unsigned n = data_->length;
   if (!PrepareBuffer(n, 0, n, true, n) || data_->refCount != 1) return;
-  char* p = data_->text;
+  char* p = Chars(data_);
   for (;;) {
     int cp;
     int size = Decode(p, &cp);

@@ -6,6 +6,7 @@
 #include "engine/vectorui/runtime/kelhost.h"
 #include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/object.h"
+#include "engine/vectorui/runtime/stage.h"
 #include "engine/vectorui/runtime/stringpool.h"
 
 namespace {
@@ -59,6 +60,8 @@ bool KelIsInitialized() { return g_initialized; }
 void KelInitialize(const KelInitParameters* params) {
   KelInitParameters defaults;
   const KelInitParameters& p = params ? *params : defaults;
+  // The stage's own steps fill the seams nobody else took.
+  KelInstallStage();
   if (g_currentEmpty.IsValid()) g_currentEmpty.Clear(); else g_currentEmpty.Validate();
   g_textFieldOption3 = p.textFieldOption3;
   if (!g_KelUserFunctions.memFreeSized) g_KelUserFunctions.memFreeSized = FreeIgnoringSize;
@@ -75,6 +78,7 @@ void KelInitialize(const KelInitParameters* params) {
   KelGetBuiltins().registerClass = rc;
   Run(g_seams.createBuiltins);
   KelActionInterpreter::Setup(p);
+  KelInstallStageHooks();
   Run(g_seams.createMovies);
   g_inputLog = CreateInputLog(p.inputLog);
   if (g_seams.createAnimationPool) g_seams.createAnimationPool(p);

@@ -476,9 +476,13 @@ KelMovieImage* KelMovieImage::Link(std::uint8_t* kel, std::uint32_t kelSize, std
   unsigned slots = static_cast<unsigned>(m->characterCount_);
   m->handles_ = static_cast<void**>(KelMemAlloc(slots * sizeof(void*)));
   m->labels_ = static_cast<KelNativeHash**>(KelMemAlloc(slots * sizeof(KelNativeHash*)));
+  m->importImage_ = static_cast<KelMovieImage**>(KelMemAlloc(slots * sizeof(KelMovieImage*)));
+  m->importIndex_ = static_cast<std::int32_t*>(KelMemAlloc(slots * sizeof(std::int32_t)));
   for (unsigned i = 0; i < slots; ++i) {
     m->handles_[i] = nullptr;
     m->labels_[i] = nullptr;
+    m->importImage_[i] = nullptr;
+    m->importIndex_[i] = -1;
   }
   m->code_.base = kel;
   m->code_.size = kelSize;
@@ -498,8 +502,17 @@ void KelMovieImage::Release() {
   unsigned slots = static_cast<unsigned>(characterCount_);
   KelMemFreeSized(handles_, slots * sizeof(void*));
   KelMemFreeSized(labels_, slots * sizeof(KelNativeHash*));
-  if (code_.constants)
+  KelMemFreeSized(importImage_, slots * sizeof(KelMovieImage*));
+  KelMemFreeSized(importIndex_, slots * sizeof(std::int32_t));
+  if (code_.constants) {
+    // The interpreter's constant pool outlives the block that set it: one
+    // that still points into this movie's constants would be read freed.
+    if (KelActionInterpreter* in = KelActionInterpreter::Get()) {
+      KelValue** pool = in->constantPool();
+      if (pool >= code_.constants && pool < code_.constants + code_.constantCount) in->setConstantPool(0, nullptr);
+    }
     KelMemFreeSized(code_.constants, static_cast<unsigned>(code_.constantCount) * sizeof(KelValue*));
+  }
   this->~KelMovieImage();
   KelMemFree(this);
 }
@@ -507,4 +520,59 @@ void KelMovieImage::Release() {
 std::uint32_t KelMovieImage::CharacterOffset(int i) const {
   if (i < 0 || i >= characterCount_) return 0;
   return kelop::U32At(kel_ + kelop::U32At(kel_ + movieChar_ + 24) + 4u * static_cast<unsigned>(i));
+}
+
+std::uint32_t KelMovieImage::U32(std::uint32_t offset) const {
+  return offset + 4 <= kelSize_ ? kelop::U32At(kel_ + offset) : 0;
+}
+
+int KelMovieImage::ImportCount() const { return static_cast<int>(U32(movieChar_ + 40)); }
+const char* KelMovieImage::ImportMovie(int i) const {
+  std::uint32_t off = U32(U32(movieChar_ + 44) + 16u * static_cast<unsigned>(i));
+  return off ? reinterpret_cast<const char*>(kel_ + off) : "";
+}
+const char* KelMovieImage::ImportSymbol(int i) const {
+  std::uint32_t off = U32(U32(movieChar_ + 44) + 16u * static_cast<unsigned>(i) + 4);
+  return off ? reinterpret_cast<const char*>(kel_ + off) : "";
+}
+int KelMovieImage::ImportSlot(int i) const {
+  return static_cast<int>(U32(U32(movieChar_ + 44) + 16u * static_cast<unsigned>(i) + 8));
+}
+int KelMovieImage::ExportCount() const { return static_cast<int>(U32(movieChar_ + 48)); }
+const char* KelMovieImage::ExportName(int i) const {
+  std::uint32_t off = U32(U32(movieChar_ + 52) + 8u * static_cast<unsigned>(i));
+  return off ? reinterpret_cast<const char*>(kel_ + off) : "";
+}
+int KelMovieImage::ExportIndex(int i) const {
+  return static_cast<int>(U32(U32(movieChar_ + 52) + 8u * static_cast<unsigned>(i) + 4));
+}
+int KelMovieImage::FindExport(const char* symbol) const {
+  for (int i = 0; i < ExportCount(); ++i)
+    if (!std::strcmp(ExportName(i), symbol)) return ExportIndex(i);
+  return -1;
+}
+
+void KelMovieImage::BindImport(int slot, KelMovieImage* source, int sourceIndex) {
+  if (slot < 0 || slot >= characterCount_) return;
+  importImage_[slot] = source;
+  importIndex_[slot] = sourceIndex;
+}
+
+bool KelMovieImage::Resolve(int i, KelMovieImage** image, int* index) {
+  KelMovieImage* m = this;
+  // An import may name an import of its source in turn; the chain is short
+  // in any real movie, and a cycle answers false.
+  for (int hops = 0; hops < 16; ++hops) {
+    if (i < 0 || i >= m->characterCount_) return false;
+    if (m->CharacterOffset(i)) {
+      *image = m;
+      *index = i;
+      return true;
+    }
+    KelMovieImage* next = m->importImage_[i];
+    if (!next) return false;
+    i = m->importIndex_[i];
+    m = next;
+  }
+  return false;
 }

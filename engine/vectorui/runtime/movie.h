@@ -46,6 +46,25 @@ class KEL_API KelMovieImage {
   void* Handle(int i) const { return handles_[i]; }
   // The frame-label table of a sprite or of the movie character.
   KelNativeHash* Labels(int i) const { return labels_[i]; }
+  // The image's bytes (the linker checked every record the stage reads).
+  std::uint8_t* Bytes() const { return kel_; }
+  std::uint32_t U32(std::uint32_t offset) const;
+
+  // Imports and exports: names as the file gives them, the slot an import
+  // fills, and the first export of a name (exact case), or -1.
+  int ImportCount() const;
+  const char* ImportMovie(int i) const;
+  const char* ImportSymbol(int i) const;
+  int ImportSlot(int i) const;
+  int ExportCount() const;
+  const char* ExportName(int i) const;
+  int ExportIndex(int i) const;
+  int FindExport(const char* symbol) const;
+  // An import slot, once bound, names a character of another image.
+  void BindImport(int slot, KelMovieImage* source, int sourceIndex);
+  // The image and index that hold character i: i itself when this image
+  // defines it, the bound source of an import slot, else false.
+  bool Resolve(int i, KelMovieImage** image, int* index);
 
  private:
   KelMovieImage() = default;
@@ -59,6 +78,8 @@ class KEL_API KelMovieImage {
   int characterCount_ = 0;
   void** handles_ = nullptr;
   KelNativeHash** labels_ = nullptr;
+  KelMovieImage** importImage_ = nullptr;
+  std::int32_t* importIndex_ = nullptr;
   KelCodeImage code_;
   friend class KelMovieWalker;
 };

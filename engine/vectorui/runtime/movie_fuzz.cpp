@@ -8,23 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/vectorui/runtime/fuzzhost_fuzz.h"
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/movie.h"
 #include "engine/vectorui/runtime/object.h"
 
 namespace {
-void* Alloc(unsigned n) { return std::malloc(n ? n : 1); }
-void Free(void* p) { std::free(p); }
-// Trace lines go to standard error when OB2_TRACE is set (for a crash's story).
-void Trace(const char* format, ...) {
-  static const bool on = std::getenv("OB2_TRACE") != nullptr;
-  if (!on) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-}
+using kel_fuzz::Alloc;
+using kel_fuzz::Free;
+using kel_fuzz::Trace;
 std::uint32_t U32(const std::uint8_t* p) {
   std::uint32_t v;
   std::memcpy(&v, p, 4);

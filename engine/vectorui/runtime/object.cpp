@@ -93,6 +93,15 @@ void KelArray::Push(KelValue* v) {
   elements_[length_++] = v;
 }
 
+void KelArray::SetAt(int index, KelValue* v) {
+  if (index < 0) return;
+  while (length_ <= index) Push(nullptr);
+  if (v) v->AddRef();
+  KelValue* old = elements_[index];
+  elements_[index] = v;
+  if (old) old->Release();
+}
+
 void KelArray::ClearReferences() {
   hash_.ClearReferences();
   for (int i = 0; i < length_; ++i)
@@ -165,6 +174,12 @@ bool KelIsInstanceOf(KelValue* x, KelValue* p) {
     }
   }
   return false;
+}
+
+KelValue* KelBuiltinPrototype(const GWStringC& className) {
+  if (!g_builtins.global) return nullptr;
+  KelValue* c = g_builtins.global->GetHash()->Get(className);
+  return c && c->GetHash() ? c->GetHash()->GetPrototype() : nullptr;
 }
 
 bool KelInheritsFromMovieClip(KelValue* v) {

@@ -95,6 +95,8 @@ class KEL_API KelArray : public KelObject {
   KelValue* GetAt(int index) const { return elements_[index]; }
   // Appends the value (a reference is added; null leaves an empty slot).
   void Push(KelValue* v);
+  // Stores at index, growing the array with empty slots up to it.
+  void SetAt(int index, KelValue* v);
   void ClearReferences() override;
   void Trace() override;
   ~KelArray() override;
@@ -142,6 +144,8 @@ constexpr int kKelMaxChainLinks = 256;
 KEL_API KelValue* KelGetMember(KelValue* object, const GWStringC& name, KelValue* place = nullptr);
 KEL_API bool KelIsInstanceOf(KelValue* object, KelValue* prototype);
 KEL_API bool KelInheritsFromMovieClip(KelValue* value);
+// The prototype of a global class object ("movieclip", "object" ...), or null.
+KEL_API KelValue* KelBuiltinPrototype(const GWStringC& className);
 
 // registerClass and its table.
 KEL_API KelValue* KelRegisterClass(KelValue* thisValue, int argc);

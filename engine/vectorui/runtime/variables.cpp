@@ -9,10 +9,13 @@
 #include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/scope.h"
+#include "engine/vectorui/runtime/stage.h"
+#include "engine/vectorui/runtime/stringpool.h"
 
 namespace {
 
 constexpr int kMaxSegment = 255;
+
 
 bool IsPlainName(const char* n) {
   for (const char* p = n; *p; ++p)
@@ -111,6 +114,17 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* with, cons
       if (KelValue* v = KelScriptFunctionBase::GetInScopeChain(last)) return v;
     }
     if (!with) {
+      // Outside a clip, a running function also sees its timeline's level.
+      if (s.target && !KelIsDisplayType(s.target->GetType()) && currentFunction && !plainName) {
+        KelValue* root = currentFunction->GetTarget();
+        for (int hops = 0; root && KelIsDisplayType(root->GetType()) && hops < 4096; ++hops) {
+          KelValue* up = static_cast<KelCIH*>(root)->parent;
+          if (!up) break;
+          root = up;
+        }
+        if (KelNativeHash* h = root && root->IsDefined() ? root->GetHash() : nullptr)
+          if (KelValue* v = h->Get(last)) return v;
+      }
       KelUserFunctions* f = KelHostFunctions();
       if (s.target && f && f->undefinedVariable) f->undefinedVariable(last.c_str());
       return KelUndefined();
@@ -139,7 +153,14 @@ bool KelActionInterpreter::setVariable(KelValue* base, KelValue* with, const GWS
              KelScriptFunctionBase::SetWhereExistsInScopeChain(last, value)) {
     return true;
   }
-  if (KelNativeHash* h = s.target->GetHash()) h->Set(last, value);
+  KelNoteMemberSet(s.target, last, value);
+  if (KelNativeHash* h = s.target->GetHash()) {
+    h->Set(last, value);
+    // A function stored on Object.prototype must not inherit from it in turn.
+    if (scopeChain && value && value->GetType() == KEL_TYPE_SCRIPT_FUNCTION && s.target == KelBuiltinPrototype(*StringPool::GetString(SC_object)))
+      if (KelNativeHash* fh = value->GetHash())
+        if (KelValue* own = fh->GetPrototype(); own && own->GetHash()) own->GetHash()->Set__Proto__(nullptr);
+  }
   return true;
 }
 

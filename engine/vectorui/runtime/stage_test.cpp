@@ -1,0 +1,556 @@
+// Movies loaded through a test host that delivers assembled movies by name,
+// played on the stage: loading and linking, the tick, the queue, goto
+// rebuilds, removal, timers, paths and the collector.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/vectorui/runtime/convert.h"
+#include "engine/vectorui/runtime/gc.h"
+#include "engine/vectorui/runtime/kelstring.h"
+#include "engine/vectorui/runtime/movie.h"
+#include "engine/vectorui/runtime/movies.h"
+#include "engine/vectorui/runtime/scope.h"
+#include "engine/vectorui/runtime/stage.h"
+#include "engine/vectorui/runtime/testhost_test.h"
+#include "tools/kelasm/kelasm.h"
+
+namespace {
+
+using kel_test::Log;
+
+struct Files {
+  std::uint8_t* kel = nullptr;
+  std::uint32_t kelSize = 0;
+  std::uint8_t* constants = nullptr;
+  std::uint32_t constSize = 0;
+};
+
+struct MovieHost {
+  std::map<std::string, std::string> sources;  // name -> kelasm source
+  std::vector<Files> files;
+  std::vector<std::string> requests;
+  std::vector<int> released;
+  std::vector<std::string> commands;
+  std::string variables = "a=1";
+  bool deliverNothing = false;
+};
+MovieHost* g_host = nullptr;
+
+std::uint8_t* Aligned(const std::vector<std::uint8_t>& bytes) {
+  std::size_t room = (bytes.size() + 16) / 16 * 16;
+  auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(16, room));
+  std::memset(p, 0, room);
+  std::memcpy(p, bytes.data(), bytes.size());
+  return p;
+}
+
+void LoadMovie(const char* name, MovieLoadHandle* movie) {
+  g_host->requests.push_back(name);
+  auto it = g_host->sources.find(name);
+  if (it == g_host->sources.end() || g_host->deliverNothing) {
+    KelDeliverMovie(movie, nullptr, 0, nullptr, 0, -1);
+  } else {
+    kelasm::Output out;
+    std::string error;
+    if (!kelasm::Assemble(it->second, &out, &error)) ADD_FAILURE() << name << ": " << error;
+    Files f{Aligned(out.kel), static_cast<std::uint32_t>(out.kel.size()), Aligned(out.constants),
+            static_cast<std::uint32_t>(out.constants.size())};
+    g_host->files.push_back(f);
+    KelDeliverMovie(movie, f.kel, f.kelSize, f.constants, f.constSize, static_cast<int>(g_host->files.size()) - 1);
+  }
+  KelMovieRelease(movie);
+}
+
+void ReleaseMovie(int slot) { g_host->released.push_back(slot); }
+void FsCommand(const char* c, const char* a) { g_host->commands.push_back(std::string(c) + "|" + a); }
+char* Variables(const char*) {
+  char* text = static_cast<char*>(std::malloc(g_host->variables.size() + 1));
+  std::memcpy(text, g_host->variables.c_str(), g_host->variables.size() + 1);
+  return text;
+}
+
+class Stage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log() = kel_test::HostLog();
+    g_host = &host_;
+    kel_test::InstallHost();
+    g_KelUserFunctions.loadMovie = LoadMovie;
+    g_KelUserFunctions.releaseMovie = ReleaseMovie;
+    g_KelUserFunctions.fsCommand = FsCommand;
+    g_KelUserFunctions.loadVariables = Variables;
+    KelInitialize(nullptr);
+  }
+  void TearDown() override {
+    KelShutdown();
+    for (Files& f : host_.files) {
+      std::free(f.kel);
+      std::free(f.constants);
+    }
+    EXPECT_TRUE(Log().blocks.empty()) << Log().blocks.size() << " blocks left after shutdown, the first of "
+                                      << (Log().blocks.empty() ? 0u : Log().blocks.begin()->second) << " bytes";
+    EXPECT_EQ(host_.released.size(), host_.files.size()) << "every host slot released";
+    g_host = nullptr;
+  }
+  // Trace lines of the script (the "KelTrace: " ones), without the prefix.
+  std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    for (const std::string& t : Log().traces)
+      if (!t.compare(0, 10, "KelTrace: ")) out.push_back(t.substr(10, t.size() - 11));
+    Log().traces.clear();
+    return out;
+  }
+  void Play(const char* source, int updates = 1, int ms = 40) {
+    host_.sources["main"] = source;
+    KelLoadMovieInto("main", "_level0");
+    for (int i = 0; i < updates; ++i) KelUpdate(ms);
+  }
+  KelCIH* Clip(const char* path) {
+    KelValue* v = KelActionInterpreter::Get()->getVariable(KelLevel(0), nullptr, GWStringC(path), false, false);
+    return v && KelIsDisplayType(v->GetType()) ? static_cast<KelCIH*>(v) : nullptr;
+  }
+  MovieHost host_;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(Stage, ElapsedTimeRunsWholeFramesAndCarriesTheRest) {
+  Play(R"(movie duration 40
+frame
+actions
+  Push "tick"
+  Trace
+end
+frame
+actions
+  Push "tick"
+  Trace
+end
+)");
+  Lines();  // the attach ran frame 1
+  KelUpdate(100);  // 2.5 durations: two frames, 20 ms kept
+  EXPECT_EQ(Lines().size(), 2u);
+  KelUpdate(19);
+  EXPECT_EQ(Lines().size(), 0u);
+  KelUpdate(1);  // 20 + 19 + 1 = 40
+  EXPECT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(KelRuntimeClock() % 40, 0u);
+}
+
+TEST_F(Stage, NamingALevelLeavesAWaitingLevelAtItsDepth) {
+  KelCIH* level3 = Clip("_level3");
+  ASSERT_NE(level3, nullptr);
+  EXPECT_EQ(level3->GetType(), KEL_TYPE_CIH_WAITING_LEVEL);
+  EXPECT_EQ(level3->Depth(), 3);
+  EXPECT_EQ(KelRootList()->first->Depth(), 0);
+  EXPECT_EQ(KelRootList()->first->next, level3);
+}
+
+constexpr const char* kFrames = R"(movie duration 40
+frame
+place 1 2 "kid"
+frame
+frame
+frame
+frame
+actions
+  SetTarget "kid"
+  GotoFrame 6
+  SetTarget ""
+  Stop
+end
+sprite 2
+frame
+frame
+frame
+frame
+frame
+actions
+  Push "frame 5 ran"
+  Trace
+end
+frame
+frame
+actions
+  Push "frame 7 ran"
+  Trace
+  Stop
+end
+)";
+
+TEST_F(Stage, FrameActionsOfAFrameTheClipHasLeftDoNotRun) {
+  // The root's action runs before the child's in the same tick and sends it
+  // from frame 5 to frame 7.
+  Play(kFrames, 6);
+  EXPECT_EQ(Lines(), (Texts{"frame 7 ran"}));
+  EXPECT_EQ(Clip("kid")->Sprite()->currentFrame, 6);
+}
+
+TEST_F(Stage, GotoForwardRemovesOnlyWhatTheReplayedFramesName) {
+  Play(R"(movie duration 40
+frame
+place 1 2 "keep"
+place 2 2 "gone"
+place 3 2 "swapped"
+actions
+  Stop
+end
+frame
+frame
+remove 2
+place 3 3 "swapped"
+frame
+place 4 2 "late"
+sprite 2
+frame
+sprite 3
+frame
+)");
+  KelCIH* keep = Clip("keep");
+  KelCIH* swapped = Clip("swapped");
+  ASSERT_TRUE(keep && swapped && Clip("gone"));
+  KelGoTo(KelLevel(0), 3);
+  EXPECT_EQ(Clip("keep"), keep);
+  EXPECT_EQ(Clip("gone"), nullptr);
+  ASSERT_NE(Clip("swapped"), nullptr);
+  EXPECT_NE(Clip("swapped"), swapped);
+  EXPECT_EQ(Clip("swapped")->instance->character.index, 3);
+  EXPECT_NE(Clip("late"), nullptr);
+  // Back to frame 1: the instances frame 1 placed come back, "late" goes.
+  KelCIH* keepNow = Clip("keep");
+  KelGoTo(KelLevel(0), 0);
+  EXPECT_EQ(Clip("keep"), keepNow);
+  EXPECT_EQ(Clip("late"), nullptr);
+  ASSERT_NE(Clip("gone"), nullptr);
+  EXPECT_EQ(Clip("swapped")->instance->character.index, 2);
+}
+
+TEST_F(Stage, ScriptDepthsSurviveARebuildAndMovesTakeTransforms) {
+  Play(R"(movie duration 40
+frame
+place 1 2 "a" at 1 1
+actions
+  Stop
+end
+frame
+move 1 at 7 8
+move 5 at 9 9
+sprite 2
+frame
+)");
+  bool made = false;
+  KelPlaceArgs args;
+  args.depth = kKelScriptDepth + 1;
+  args.name = "scripted";
+  args.character = Clip("a")->instance->character;
+  ASSERT_NE(KelPlace(KelLevel(0), args, &made), nullptr);
+  EXPECT_TRUE(made);
+  KelGoTo(KelLevel(0), 1);  // the next frame: applied as ordinary playback
+  EXPECT_EQ(Clip("a")->matrix[4], 7.0f);
+  int count = 0;
+  for (KelCIH* c = KelLevel(0)->Children()->first; c; c = c->next) ++count;
+  EXPECT_EQ(count, 2) << "a move record at an empty depth places nothing";
+  KelGoTo(KelLevel(0), 0);
+  EXPECT_EQ(Clip("a")->matrix[4], 1.0f);
+  EXPECT_NE(Clip("scripted"), nullptr);
+  // A transform set by script survives the rebuild's place record, not
+  // an ordinary move record.
+  KelGoTo(KelLevel(0), 1);
+  EXPECT_EQ(Clip("a")->matrix[4], 7.0f);
+  Clip("a")->SetBuiltinMember(Clip("a"), GWStringC("_x"), KelInteger::Create(30));
+  KelGoTo(KelLevel(0), 0);
+  EXPECT_EQ(Clip("a")->matrix[4], 30.0f);
+}
+
+TEST_F(Stage, LoadingTwiceAsksTheHostOnce) {
+  host_.sources["a/b"] = "movie duration 40\nframe\n";
+  Play("movie duration 40\nframe\nplace 1 2 \"x\"\nplace 2 2 \"y\"\nsprite 2\nframe\n");
+  KelLoadMovieInto("a/b", "_level0.x");
+  KelUpdate(40);
+  EXPECT_EQ(Clip("x")->GetType(), KEL_TYPE_CIH_MOVIE);
+  KelLoadMovieInto("A\\B", "_level0.y");  // the same name: letter case and slash aside
+  EXPECT_EQ(Clip("y")->GetType(), KEL_TYPE_CIH_WAITING_LEVEL);
+  KelUpdate(40);
+  EXPECT_EQ(Clip("y")->GetType(), KEL_TYPE_CIH_MOVIE);
+  EXPECT_EQ(host_.requests, (std::vector<std::string>{"main", "a/b"}));
+  int before = KelMovieCount();
+  KelLoadMovieInto("other", "_level0.nothing");  // names nothing: no entry
+  KelLoadMovieInto("other", "_level0.x.y.z");
+  EXPECT_EQ(KelMovieCount(), before);
+  KelLoadMovieInto("", "_level0.x");  // empties the clip, binds nothing
+  KelUpdate(40);
+  EXPECT_EQ(Clip("x")->GetType(), KEL_TYPE_CIH_WAITING_LEVEL);
+  EXPECT_EQ(KelMovieCount(), before);
+}
+
+TEST_F(Stage, AFailedReadLeavesTheEntryLoadingAndItsClipWaiting) {
+  Play("movie duration 40\nframe\n");
+  host_.deliverNothing = true;
+  KelLoadMovieInto("missing", "_level1");
+  KelUpdate(40);
+  KelUpdate(40);
+  ASSERT_NE(KelFindMovie("missing", false), nullptr);
+  EXPECT_EQ(KelFindMovie("missing", false)->state, KEL_MOVIE_LOADING);
+  EXPECT_EQ(Clip("_level1")->GetType(), KEL_TYPE_CIH_WAITING_LEVEL);
+  EXPECT_EQ(std::count(host_.requests.begin(), host_.requests.end(), "missing"), 1);
+}
+
+TEST_F(Stage, ImportsLinkFirstAndAMovieWhoseImportNeverLinksStaysUnattached) {
+  host_.sources["lib"] = "movie duration 40\nframe\nsprite 1\nframe\nactions\n  Push \"from lib\"\n  Trace\nend\nexport \"Thing\" 1\n";
+  host_.sources["user"] = "movie duration 40\nimport \"lib\" \"Thing\" 2\nframe\nplace 1 2 \"t\"\n";
+  host_.sources["broken"] = "movie duration 40\nimport \"nowhere\" \"Thing\" 2\nframe\n";
+  Play("movie duration 40\nframe\n");
+  KelLoadMovieInto("user", "_level1");
+  KelLoadMovieInto("broken", "_level2");
+  KelUpdate(40);
+  EXPECT_EQ(Clip("_level1")->GetType(), KEL_TYPE_CIH_MOVIE);
+  EXPECT_NE(Clip("_level1.t"), nullptr);
+  EXPECT_EQ(Lines(), (Texts{"from lib"}));
+  EXPECT_EQ(KelFindMovie("broken", false)->state, KEL_MOVIE_DELIVERED);
+  EXPECT_EQ(Clip("_level2")->GetType(), KEL_TYPE_CIH_WAITING_LEVEL);
+}
+
+TEST_F(Stage, GetUrlForms) {
+  host_.sources["x"] = "movie duration 40\nframe\n";
+  Play(R"(movie duration 40
+frame
+place 1 2 "box"
+place 2 2 "vars"
+actions
+  GetURL "FSCommand:quit" "1"
+  GetURL "x.SWF" "_level0.box"
+  GetURL "page.html" "_level0"
+  Push "page.html" "vars"
+  GetURL2
+  Stop
+end
+sprite 2
+frame
+)");
+  EXPECT_EQ(host_.commands, (std::vector<std::string>{"quit|1"}));
+  KelUpdate(40);
+  EXPECT_EQ(Clip("box")->GetType(), KEL_TYPE_CIH_MOVIE);
+  EXPECT_EQ(ToInteger(KelGetMember(Clip("vars"), GWStringC("a"))), 1);
+}
+
+TEST_F(Stage, LoadVariablesDecodesPairs) {
+  std::vector<std::pair<std::string, std::string>> got;
+  KelDecodeVariables(
+      "a=1&b=hello+world&c=%41%zz&d&e=never",
+      [](void* c, const GWStringC& n, const GWStringC& v) {
+        static_cast<std::vector<std::pair<std::string, std::string>>*>(c)->emplace_back(n.c_str(), v.c_str());
+      },
+      &got);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"b", "hello world"}, {"c", "Az"}}));
+  got.clear();
+  // The name runs to the last '='; an escape cut by the end gives what it has.
+  KelDecodeVariables(
+      "k=v=w&x=%4&y=%",
+      [](void* c, const GWStringC& n, const GWStringC& v) {
+        static_cast<std::vector<std::pair<std::string, std::string>>*>(c)->emplace_back(n.c_str(), v.c_str());
+      },
+      &got);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"k=v", "w"}, {"x", "\x04"}, {"y", "%"}}));
+}
+
+TEST_F(Stage, PathsReachMembersClipsAndTheRoot) {
+  Play(R"(movie duration 40
+frame
+place 1 2 "a"
+actions
+  Push "a.b" 5
+  SetVariable
+  Push "x" "root x"
+  SetVariable
+  Push "a.b"
+  GetVariable
+  Trace
+  Push "a.c.d"
+  GetVariable
+  TypeOf
+  Trace
+  Push "a:b"
+  GetVariable
+  Trace
+  Push "missing:x"
+  GetVariable
+  Trace
+  SetTarget "a"
+  Push "/x"
+  GetVariable
+  Trace
+  Push "$TXT_1"
+  GetVariable
+  Trace
+  SetTarget ""
+  Push "b"
+  GetVariable
+  TypeOf
+  Trace
+  Stop
+end
+sprite 2
+frame
+)");
+  EXPECT_EQ(Lines(), (Texts{"5", "undefined", "5", "root x", "root x", "$TXT_1", "undefined"}));
+}
+
+TEST_F(Stage, IntervalTimersFireWhenTheirTimeFallsBelowZero) {
+  Play("movie duration 40\nframe\nframe\n");
+  static int calls = 0;
+  calls = 0;
+  KelNativeFunction* f = KelNativeFunction::Create([](KelValue*, int) -> KelValue* {
+    ++calls;
+    return KelUndefined();
+  });
+  f->AddRef();
+  int id = KelAddIntervalTimer(f, nullptr, 80.0f, nullptr, 0);
+  ASSERT_GE(id, 0);
+  KelUpdate(40);  // 40 left
+  KelUpdate(40);  // 0 left: not below 0
+  EXPECT_EQ(calls, 0);
+  KelUpdate(40);  // -40: fires, 40 left
+  EXPECT_EQ(calls, 1);
+  KelUpdate(80);
+  EXPECT_EQ(calls, 2);
+  KelClearIntervalTimer(id);
+  KelUpdate(400);
+  EXPECT_EQ(calls, 2);
+  f->Release();
+}
+
+TEST_F(Stage, RemovedNamesAndFocusGoAndHandlesOutliveTheirInstance) {
+  Play("movie duration 40\nframe\nplace 1 2 \"k\"\nactions\n  Stop\nend\nsprite 2\nframe\n");
+  KelCIH* k = Clip("k");
+  ASSERT_NE(k, nullptr);
+  k->AddRef();
+  KelRemoveClip(k);
+  EXPECT_FALSE(k->IsDefined());
+  EXPECT_EQ(k->instance, nullptr);
+  EXPECT_EQ(Clip("k"), nullptr);
+  // A handle without an instance answers no properties.
+  EXPECT_EQ(k->GetBuiltinMember(k, GWStringC("_x")), nullptr);
+  k->Release();
+}
+
+TEST_F(Stage, CyclesGoAtTheNextCollectionAndLongChainsAreTracedWithoutRecursion) {
+  KelObject* a = KelObject::Create();
+  KelObject* b = KelObject::Create();
+  a->Set(GWStringC("other"), b);
+  b->Set(GWStringC("other"), a);
+  KelFlushPending();  // both still held by each other
+  int objects = 0;
+  for (KelValue* v = KelGC::Head(); v; v = KelGC::GetNextGCKelValue(v)) objects += v == a || v == b;
+  EXPECT_EQ(objects, 2);
+  // A chain of 200,000 objects held by one registered class survives.
+  const int kChain = 200000;
+  KelObject* head = KelObject::Create();
+  head->AddRef();
+  KelObject* cur = head;
+  for (int i = 0; i < kChain; ++i) {
+    KelObject* next = KelObject::Create();
+    cur->Set(GWStringC("next"), next);
+    cur = next;
+  }
+  KelNativeHash* classes = nullptr;
+  {
+    KelActionInterpreter* in = KelActionInterpreter::Get();
+    in->stackPush(head);
+    in->stackPush(KelString::Create(GWStringC("Chain")));
+    KelValue* r = KelRegisterClass(nullptr, 2);
+    r->AddRef();  // the answer is the caller's to drop
+    r->Release();
+    in->stackPop(2);
+    classes = KelRegisteredClasses();
+  }
+  ASSERT_NE(classes, nullptr);
+  head->Release();
+  KelRequestCollection();
+  KelUpdate(16);
+  objects = 0;
+  int chain = 0;
+  for (KelValue* v = KelGC::Head(); v; v = KelGC::GetNextGCKelValue(v)) {
+    objects += v == a || v == b;
+    chain += v->GetType() == KEL_TYPE_OBJECT;
+    EXPECT_FALSE(v->IsMarked());
+  }
+  EXPECT_EQ(objects, 0) << "the cycle was collected";
+  EXPECT_GE(chain, kChain + 1) << "the registered chain survived";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Stage, ReleasingAMovieDropsTheInterpretersPoolIntoIt) {
+  kelasm::Output out;
+  std::string error;
+  ASSERT_TRUE(kelasm::Assemble("movie duration 40\nframe\nactions\n  ConstantPool \"a\" \"b\"\nend\n", &out, &error))
+      << error;
+  std::uint8_t* kel = Aligned(out.kel);
+  std::uint8_t* cst = Aligned(out.constants);
+  KelMovieImage* m = KelMovieImage::Link(kel, static_cast<std::uint32_t>(out.kel.size()), cst,
+                                         static_cast<std::uint32_t>(out.constants.size()), -1);
+  ASSERT_NE(m, nullptr);
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  std::uint32_t list = m->U32(m->MovieCharacter() + 12);
+  std::uint32_t item = m->U32(m->U32(list + 4));
+  KelObject* target = KelObject::Create();
+  target->AddRef();
+  in->runTopLevel(&m->Code(), kel + m->U32(item + 4), target);
+  EXPECT_NE(in->constantPool(), nullptr);
+  m->Release();
+  EXPECT_EQ(in->constantPool(), nullptr) << "a later KelLookup push would read the freed constants";
+  target->Release();
+  std::free(kel);
+  std::free(cst);
+}
+
+// A sprite exported under a registered class name is constructed when it
+// is placed (after one advance), and again when a move record reaches it.
+int g_constructed = 0;
+int g_frameAtConstruction = -2;
+KelValue* Construct(KelValue* self, int) {
+  ++g_constructed;
+  if (self && self->GetType() == KEL_TYPE_CIH_SPRITE && static_cast<KelCIH*>(self)->Sprite())
+    g_frameAtConstruction = static_cast<KelCIH*>(self)->Sprite()->currentFrame;
+  return KelUndefined();
+}
+
+TEST_F(Stage, RegisteredClassesConstructTheirSprites) {
+  g_constructed = 0;
+  g_frameAtConstruction = -2;
+  KelNativeFunction* ctor = KelNativeFunction::Create(Construct);
+  ctor->AddRef();
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  in->stackPush(ctor);
+  in->stackPush(KelString::Create(GWStringC("Widget")));
+  KelValue* r = KelRegisterClass(nullptr, 2);
+  r->AddRef();
+  r->Release();
+  in->stackPop(2);
+  Play(R"(movie duration 40
+frame
+place 1 2 "w"
+frame
+move 1 at 3 3
+actions
+  Stop
+end
+sprite 2
+frame
+frame
+export "Widget" 2
+)");
+  EXPECT_EQ(g_constructed, 1);
+  EXPECT_EQ(g_frameAtConstruction, 0) << "constructed after one advance";
+  EXPECT_EQ(Clip("w")->GetInheritsFlag(), 1);
+  KelUpdate(40);
+  EXPECT_EQ(g_constructed, 2) << "the move record runs the class step again";
+  ctor->Release();
+}
+
+}  // namespace
