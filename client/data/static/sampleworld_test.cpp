@@ -153,9 +153,29 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);
     EXPECT_EQ(offline->GetChecksum(), 0u);
     EXPECT_EQ(log.Count("static entries only"), 1);
-    delete offline;
     DestroyPermanentDataStore();
     EXPECT_EQ(COBPermanentData::Published(), nullptr);
+
+    // A second load in the same process, over the process's managers that
+    // the first one filled, loads the same.
+    log.Clear();
+    CreatePermanentDataStore();
+    s = COBPermanentData::Published();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
+    EXPECT_EQ(log.Count("Duplicated"), 0);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
+    ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
+    ASSERT_NE(offline->FindStatic(1), nullptr);
+    EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);
+    SKeyData again;
+    CopyKeyIndex(CKeyDataIndex::Instance(), u"김민", again);
+    std::vector<std::int32_t> byPrefixAgain;
+    ASSERT_TRUE(again.Lookup(u"김민", byPrefixAgain));
+    EXPECT_EQ(byPrefixAgain, byPrefix);
+    delete offline;
+    DestroyPermanentDataStore();
 }
 
 namespace {
