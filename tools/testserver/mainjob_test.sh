@@ -52,6 +52,8 @@ grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 grep -q 'Intro movie "logoTL.mpg": 640x480, 25 frames' "$out" || fail "the intro movie did not play"
 grep -q 'Load \[LeagueNews.db\] success. num\[70\]' "$out" || fail "the league news table"
 grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
+# Start-up finds the special teams it looks up in the sample data.
+grep 'no OBteam' "$out" && fail "a special team is missing from the sample data"
 if [ "$walk" = login ]; then
   grep -q '\[OpenAccountPane\] account screen shown' "$out" || fail "no account screen"
   grep -q '\[InputScript\] key 13' "$out" || fail "the input script pressed no key"

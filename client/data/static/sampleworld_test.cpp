@@ -89,11 +89,21 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
     EXPECT_EQ(s->m_countries.GetCount(), 4u);
-    EXPECT_EQ(s->m_leagues.GetCount(), 3u);
-    EXPECT_EQ(s->m_teams.GetCount(), 6u);
+    EXPECT_EQ(s->m_leagues.GetCount(), 4u);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
+    // The special teams that the jersey step looks up are there, in a
+    // league of their own.
+    EXPECT_EQ(log.Count("no OBteam"), 0);
+    EXPECT_EQ(log.Count("does not belong to any league"), 0);
+    for (std::int32_t special : {111994, 111205, 4000001}) {
+        ASSERT_NE(s->FindTeam(special), nullptr) << special;
+        EXPECT_EQ(s->GetLeagueOfTeam(special), 90) << special;
+    }
     for (auto& l : s->m_leagues) {
+        if (l.key == 90)
+            continue;
         ASSERT_EQ(l.value.teams.GetCount(), 2);
         for (std::int32_t teamId : l.value.teams) {
             const OBTeam* t = s->FindTeam(teamId);
@@ -164,7 +174,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     EXPECT_EQ(log.Count("Duplicated"), 0);
-    EXPECT_EQ(s->m_teams.GetCount(), 6u);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);
