@@ -14,7 +14,7 @@ jobpid=
 cleanup() {
   [ -n "$jobpid" ] && kill -KILL -- "-$jobpid" 2>/dev/null
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$state"
+  rm -rf "$state" "/dev/shm/ob2-objects-$(id -u)-display-$$"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$state/out" 2>/dev/null; exit 1; }

@@ -21,7 +21,7 @@ state=$(mktemp -d "${TMPDIR:-/tmp}/ob2regional-state.XXXXXX")
 # it finds its region folder) is this one.
 prog=$(mktemp -d "$build/ob2regional-run.XXXXXX")
 out="$state/out"
-trap 'rm -rf "$state" "$prog"' EXIT
+trap 'rm -rf "$state" "$prog" "/dev/shm/ob2-objects-$(id -u)-regional-$walk-$$"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 
 case "$walk" in
