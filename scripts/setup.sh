@@ -23,6 +23,7 @@ PKGS=(
   libsquish-dev libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
   glslang-tools mingw-w64-common libglm-dev
+  stress-ng
 )
 
 missing=()
