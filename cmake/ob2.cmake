@@ -52,9 +52,9 @@ endfunction()
 # ob2_test_code(<target>): how a test executable's own sources compile.
 # Test code is straight-line checks whose cost is the compiler's, not the
 # processor's: it builds at -Og with line tables only (the libraries it
-# checks keep their own optimisation and debugging information), and reuses one precompiled header of GoogleTest and the
-# standard headers the tests include most, instead of parsing them again
-# in every test source.
+# checks keep their own optimisation and debugging information), and it
+# reuses one precompiled header of GoogleTest and the standard headers the
+# tests include most instead of parsing them again in every test source.
 function(ob2_test_code target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og;-g1>")
