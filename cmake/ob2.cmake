@@ -80,6 +80,14 @@ if(OB2_TESTS AND NOT TARGET ob2_testmain)
     <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <random> <set> <sstream>
     <string> <thread> <vector>)
   ob2_test_code(ob2_testpch)
+  # The precompiled file names the build folder it was made in, so ccache
+  # (told to by scripts/build.sh) hashes this checksum of the headers' text
+  # beside it instead: test sources then hit the cache from any build
+  # folder. The flags are in each source's own command line.
+  set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/ob2_testpch.dir/cmake_pch.hxx)
+  add_custom_command(TARGET ob2_testpch POST_BUILD
+    COMMAND sh -c "'${CMAKE_CXX_COMPILER}' -std=c++20 -E -P -x c++ '${pch}' | sha256sum > '${pch}.gch.sum'"
+    VERBATIM)
 endif()
 
 # ob2_tests(<module target> <test sources> [LIBS ...]): one test executable.
