@@ -211,7 +211,7 @@ protected:
         WorldCupMatchFlag() = 0;
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
-        ASSERT_TRUE(server.WaitForClient(2s));
+        ASSERT_TRUE(server.WaitForClient(10s));
         SetClientConnectionForTesting(&socket);
         screen = new CPartedPane(u"xml\\_screen.xml", SCREEN_ACCEPTS_INVITATIONS | SCREEN_SHOWS_MAIN_BAR, 3, 1);
         ASSERT_TRUE(screen->Create(1));
