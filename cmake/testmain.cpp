@@ -8,6 +8,14 @@
 #include <string>
 #include <system_error>
 
+// The leak checker of sanitizer builds: fontconfig keeps its configuration,
+// read once for the process, until exit without freeing it. Visible, so
+// that the sanitizer's shared runtime finds it.
+extern "C" __attribute__((visibility("default"))) char const* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so";
+}
+
 int main(int argc, char** argv)
 {
     setenv("OB2_SOURCE_DIR", OB2_TEST_SOURCE_DIR, 0);
