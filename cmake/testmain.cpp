@@ -9,11 +9,12 @@
 #include <system_error>
 
 // The leak checker of sanitizer builds: fontconfig keeps its configuration,
-// read once for the process, until exit without freeing it. Visible, so
-// that the sanitizer's shared runtime finds it.
+// read once for the process, and the GL driver what it made for a window,
+// until exit without freeing them. Visible, so that the sanitizer's shared
+// runtime finds it.
 extern "C" __attribute__((visibility("default"))) char const* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so";
+    return "leak:libfontconfig.so\nleak:_dri.so\n";
 }
 
 int main(int argc, char** argv)
