@@ -28,7 +28,10 @@
 #include "client/net/clientsocket.h"
 #include "client/net/connecttext.h"
 #include "client/net/nethost.h"
+#include "client/screens/lobby/switches.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/exitdialog.h"
+#include "client/screens/login/optionpane.h"
 #include "client/screens/login/channelhost.h"
 #include "client/screens/login/teamselectpane.h"
 #include "client/ui/graphics/graph.h"
@@ -278,6 +281,8 @@ public:
             m_bar->AddNotice(text, passes, pauseMs);
     }
     void ClearMigrationToken() override { CChannelMigration::GetInstance()->ClearMigrationToken(); }
+    void CreateOptionPane() override { OpenOptionScreen(); }
+    void RequestExit(CPane* screen) override { ShowExitDialog(screen); }
     bool IsFriend(std::uint32_t key, std::uint32_t keyPart) override
     {
         CFriendList* friends = CFriendList::Published();
@@ -422,13 +427,7 @@ public:
         CPaneMan* panes = CPaneMan::Published();
         if (!input || !panes)
             return;
-        input->PumpInput([panes](int code) {
-            SInputEvent e;
-            e.type = IE_KEYDOWN;
-            e.x = code;
-            e.wParam = static_cast<std::uint32_t>(code);
-            panes->DispatchKey(e, nullptr);
-        });
+        input->PumpInput([panes](int button) { panes->DispatchPadButton(button); });
     }
     // The graphics layer draws on the engine's device, inside the engine's
     // frame.
@@ -516,6 +515,7 @@ public:
         SetScreenServices(&m_screenServices);
         InstallUserPopupMenu();
         RegisterTeamSelectPane();
+        RegisterLobbyScreens();
         m_inputScript = LoadInputScriptFromEnvironment();
         // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
         // set by run.sh) shows the sample screen.

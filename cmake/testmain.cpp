@@ -8,13 +8,15 @@
 #include <string>
 #include <system_error>
 
-// The leak checker of sanitizer builds: fontconfig keeps its configuration,
-// read once for the process, and the GL driver what it made for a window,
-// until exit without freeing them. Visible, so that the sanitizer's shared
-// runtime finds it.
+// The leak checker of sanitizer builds: blocks that the system's libraries
+// keep for the process's life and never free are reported as leaks; they are
+// not ours: fontconfig's configuration, read once for the process, what the GL
+// driver (Mesa's software rasteriser among them) made for a window, and the
+// D-Bus client that SDL's input method support opens. Visible, so that the
+// sanitizer's shared runtime finds it.
 extern "C" __attribute__((visibility("default"))) char const* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:_dri.so\n";
+    return "leak:libfontconfig.so\nleak:_dri.so\nleak:libdbus-1.so\n";
 }
 
 int main(int argc, char** argv)

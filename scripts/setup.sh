@@ -11,17 +11,19 @@ PKGS=(
   libmysqlcppconn-dev libmariadb-dev mariadb-server mariadb-client
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libssl-dev openssl libmcrypt-dev
-  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
-  libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core
+  libsdl2-dev libxkbcommon-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  libfreetype-dev fonts-nanum fonts-noto-cjk fonts-dejavu-core freetype2-demos python3-fonttools
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   ffmpeg sox lame mpg123
-  iproute2 iptables conntrack xvfb xauth python3 xdotool x11-xserver-utils xclip
+  iproute2 iptables conntrack xvfb xauth x11-xkb-utils python3 xdotool x11-xserver-utils xclip
   ibus ibus-hangul
   imagemagick libpixman-1-dev
-  libsquish-dev libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
+  libgsl-dev libcgal-dev
+  libsquish-dev libnvtt-bin python3-pil libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
+  procps
   glslang-tools mingw-w64-common libglm-dev
   stress-ng
 )

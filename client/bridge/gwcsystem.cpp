@@ -95,14 +95,14 @@ CGWCSystem::CGWCSystem(IBridgeHost& host) : m_host(host)
     m_appearance = defaults.teams[0].players[0].appearance;
     m_kit = defaults.teams[0].teamKit;
     m_accessories = defaults.teams[0].customKitLogo;
-    m_playerSetup.headId = 39943;
-    m_playerSetup.hairId = 39943;
+    m_playerSetup.playerId = 39943;
+    m_playerSetup.dbId = 39943;
     m_playerSetup.weight = 85;
     m_playerSetup.height = 180;
-    m_playerSetup.kitNumber = -1;
-    m_playerSetup.appearance = &m_appearance;
+    m_playerSetup.customKitId = -1;
+    m_playerSetup.looks = &m_appearance;
     m_playerSetup.kit = &m_kit;
-    m_playerSetup.accessories = &m_accessories;
+    m_playerSetup.logo = &m_accessories;
     static const char16_t* const kMacros[10] = {u"나이스 플레이!", u"나이스 패스!", u"고고!", u"패스해 주세요!",
                                                 u"감사합니다", u"죄송합니다", u"괜찮아요", u"안녕하세요",
                                                 u"즐겁게 게임합시다~", u"수고하셨습니다"};
@@ -345,7 +345,7 @@ int CGWCSystem::RefillMatch(std::u16string const&, bool force)
                 m_viewer->SetVisible(view, false);
                 m_viewsInUse[view] = false;
             }
-            m_viewer->Update();
+            m_viewer->ReleaseScene();
             m_viewer = nullptr;
         }
     }
@@ -658,14 +658,14 @@ bool CGWCSystem::CreatePlayerViews()
     m_viewer = m_factory ? m_factory->GetRenderPlayer() : nullptr;
     if (!m_viewer)
         return false;
-    m_viewer->Update();
+    m_viewer->ReleaseScene();
     const GWC::DakLight light {0, 0, 0, 0.44f, 0.44f, 0.44f, 1};
     for (int i = 0; i < 3; ++i) {
-        const GWC::IDakRenderPlayer::PlayerView view = m_viewer->AddView(&m_parkedViewport, &m_playerSetup);
+        const GWC::IDakRenderPlayer::PlayerView view = m_viewer->CreateView(&m_parkedViewport, &m_playerSetup);
         if (view == GWC::IDakRenderPlayer::kNoView)
             throw ZException(0x80004005u); // E_FAIL
-        m_viewer->SetViewParam(view, 0.0f, 1);
-        m_viewer->SetViewValue(view, 10.5f);
+        m_viewer->SetRotation(view, 0.0f, 1);
+        m_viewer->SetFieldOfView(view, 10.5f);
         m_viewer->SetLight(0, &light);
         m_viewer->SetLight(1, &light);
         m_viewer->SetVisible(view, false);
@@ -687,7 +687,7 @@ GWC::IDakRenderPlayer::PlayerView CGWCSystem::AcquirePlayerView()
         }
         m_viewsInUse[view] = true;
         if (m_viewer)
-            m_viewer->SetViewport(view, &m_shownViewport);
+            m_viewer->SetRect(view, &m_shownViewport);
         return view;
     }
     return GWC::IDakRenderPlayer::kNoView;
@@ -700,7 +700,7 @@ void CGWCSystem::ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view)
         return;
     m_viewer->SetVisible(view, false);
     m_viewsInUse[view] = false;
-    m_viewer->SetViewport(view, &m_parkedViewport);
+    m_viewer->SetRect(view, &m_parkedViewport);
 }
 
 void CGWCSystem::BeginFrame(int clear)

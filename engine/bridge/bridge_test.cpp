@@ -600,6 +600,10 @@ TEST_F(EngineHost, SimulatedMatchSkipsTheLoop)
     m->mGameType = 1;
     m->status = 42;
     m->mGameSettings.numHalfLengthSeconds = 90;
+    // With injury time off the simulation stops at the first half's end
+    // (the simulated run starts no second period); the set-up passes the
+    // record's choice on, so this match keeps injury time on.
+    m->disablePlayerInjuryTime = 0;
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
     EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
     callbacks.ticks = 0;
@@ -629,15 +633,24 @@ TEST_F(EngineHost, ViewerLendsThreeViews)
     ASSERT_NE(viewer, nullptr);
     GWC::DakViewport vp {0, 0, 10, 10};
     GWC::DakPlayerSetup setup {};
-    setup.kitNumber = 9;
-    EXPECT_EQ(viewer->AddView(&vp, &setup), 0);
-    EXPECT_EQ(setup.kitNumber, -1);
-    EXPECT_EQ(viewer->AddView(&vp, &setup), 1);
-    EXPECT_EQ(viewer->AddView(&vp, &setup), 2);
-    EXPECT_EQ(viewer->AddView(&vp, &setup), 3);
+    Tarn::SAppearance looks {};
+    Tarn::SKit kit {};
+    // Without its look and kit records a set-up is refused.
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 3);
+    setup.looks = &looks;
+    setup.kit = &kit;
+    setup.customKitId = 9;
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 0);
+    EXPECT_EQ(setup.customKitId, -1);
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 1);
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 2);
+    EXPECT_EQ(viewer->CreateView(&vp, &setup), 3);
     EXPECT_FALSE(viewer->SetVisible(3, true));
     EXPECT_TRUE(viewer->SetVisible(1, false));
     EXPECT_FALSE(viewer->IsVisible(1));
+    EXPECT_TRUE(viewer->RenderAll());
+    EXPECT_EQ(viewer->ReleaseScene(), 0);
+    EXPECT_FALSE(viewer->RenderAll());
 }
 
 TEST(RecordPaths, OnlyTerminatedPathsWithoutParentSteps)

@@ -4,6 +4,9 @@
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/matchcursor.h"
+#include "engine/bridge/matchtextures.h"
+#include "engine/bridge/tarnsetup.h"
+#include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/main/loading.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
@@ -143,6 +146,9 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     SHELL_setRenderServices(GWLAB::RenderShellServices());
     // The match cursor follows the local user of the client's match record.
     InstallMatchCursorQuery();
+    // The match flow turns the client's record into its teams through the
+    // set-up callback.
+    GAME_setRecordCallback(&ParvelTarnCallback::Instance());
     GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
     m_init = *params;
     m_init.title[255] = 0;
@@ -381,8 +387,9 @@ bool DakFactory::Shutdown()
     if (m_initialized)
         MAIN_shutdown();
     if (m_callbacks)
-        m_callbacks->Drain();
+        m_callbacks->Stop();
     DakRenderPlayer::Instance().ReleaseScene();
+    HudImages_Clear();
     ReleaseDevice();
     // The shell's window lives as long as the process.
     if (m_window && m_window != SHELL_mainWindow())

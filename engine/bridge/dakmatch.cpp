@@ -4,6 +4,8 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/matchevents.h"
+#include "engine/bridge/matchtextures.h"
+#include "engine/bridge/tarnsetup.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
@@ -89,21 +91,10 @@ public:
 
 BridgeMatchHost g_host;
 
-// The match length, speed and heartbeat of the record into the settings the
-// match reads: the half in minutes (at most 45), replaced by the half in
-// seconds when that is set; the speed at most 3.
-void ApplyMatchTiming(Tarn::CParMatch& m)
+// The teams the back end sets up; the rest of the record reaches the
+// settings through the set-up callback.
+void ApplyMatchTeams(Tarn::CParMatch& m)
 {
-    Tarn::SGameSettings& gs = m.mGameSettings;
-    if (std::uint32_t(gs.numHalfLengthMinutes) > 45)
-        gs.numHalfLengthMinutes = 45;
-    SETTINGS_setInt("OPTIONS/HALF_LENGTH", gs.numHalfLengthMinutes * 60);
-    if (std::uint32_t(gs.numGameSpeed) > 3)
-        gs.numGameSpeed = 3;
-    SETTINGS_setInt("OPTIONS/GAME_SPEED", gs.numGameSpeed);
-    TheMatchEventQueue().SetUp(gs.framesBetweenHeartbeat);
-    if (gs.numHalfLengthSeconds != 0)
-        SETTINGS_setInt("OPTIONS/HALF_LENGTH", gs.numHalfLengthSeconds);
     SETTINGS_setInt("HOME_TEAM", m.teams[0].dbId);
     SETTINGS_setInt("AWAY_TEAM", m.teams[1].dbId);
 }
@@ -127,12 +118,16 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
         return kSessionFailed;
     m_record = record;
     MAIN_setMatchRecord(record);
+    ParvelTarnCallback::Instance().SetRecord(record);
     SHELL_setMatchMouseQuery(LocalUserUsesMouse);
     m_chatLine.clear();
     m_chatColour = 0;
     m_endRequest = 0;
     m_endReason = 0;
     m_skipRecordCheck = false;
+    // The match session's start: the client's reports flow from here on.
+    if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
+        callbacks->Start();
     Tarn::CParMatch& m = *record;
     if (m.mGameSettings.bLoadHighlightsReplay) {
         m.mGameSetup.waitTime = 0;
@@ -182,9 +177,13 @@ bool DakMatchFactory::PrepareMatch()
 void DakMatchFactory::Uninitialize()
 {
     m_state = 0;
+    // The session's end: every report made so far reaches the client first.
+    if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
+        callbacks->Stop();
     // The client may free its record once the match object has let go.
     m_record = nullptr;
     MAIN_setMatchRecord(nullptr);
+    ParvelTarnCallback::Instance().SetRecord(nullptr);
     SETTINGS_setInt("OPTIONS/WIDESCREEN", 0);
 }
 
@@ -361,7 +360,7 @@ bool DakMatchFactory::RunBody()
     IDakCallbacks* callbacks = factory.GetCallbacks();
 
     if (m.mGameType != 0) {
-        ApplyMatchTiming(m);
+        ApplyMatchTeams(m);
         if (MAIN_simulateMatch(m)) {
             g_host.MatchFinished(m);
             m.mismatchReport = Tarn::kNoMismatchReport;
@@ -377,7 +376,7 @@ bool DakMatchFactory::RunBody()
 
     factory.StartMatchDisplay();
     m.eState = 6;
-    ApplyMatchTiming(m);
+    ApplyMatchTeams(m);
     TheMatchEventQueue().Clear();
     m.mismatchReport = Tarn::kNoMismatchReport;
     // The match's own failures (its set-up) write their codes over this.
@@ -390,6 +389,8 @@ bool DakMatchFactory::RunBody()
     if (m_endReason == 3)
         m.mGameSetup.sessionAborted = 1;
     factory.SetMatchDisplay(false);
+    // The back end has ended: the match's images go.
+    HudImages_Clear();
     if (callbacks)
         static_cast<MPPS::DakCallbacksImpl*>(callbacks)->Drain();
     return true;

@@ -95,25 +95,28 @@ struct DakLight {
     std::int32_t enabled;
 };
 
-// The viewer's player description as the client lays it out; the three
-// sub-records are the match record's appearance, kit and accessory layouts.
+// The viewer's player set-up as the client lays it out. The three records
+// it points to are the match record's look, kit and custom kit logo
+// layouts; the client keeps them valid for the call, the engine validates
+// the look and kit records in place and sets customKitId to -1 once it has
+// applied it.
 struct DakPlayerSetup {
-    char name[32];
-    std::int32_t headId;
-    std::int32_t hairId;
+    char name[32];          // zero-terminated 8-bit text
+    std::int32_t playerId;  // negative: a generic appearance
+    std::int32_t dbId;      // the player's own head model
     std::int32_t weight;
     std::int32_t height;
-    std::uint8_t flag48;
-    std::uint8_t flag49;
-    char text[128];
+    std::uint8_t styleFlag1;
+    std::uint8_t styleFlag2;
+    char kitFolder[128];
     std::uint8_t pad178[2];
-    std::int32_t kitNumber;
-    Tarn::SAppearance* appearance;
+    std::int32_t customKitId;
+    Tarn::SAppearance* looks;
     Tarn::SKit* kit;
-    Tarn::SAccessories* accessories;
+    Tarn::SAccessories* logo; // or null
 };
-static_assert(offsetof(DakPlayerSetup, flag49) == 49 && offsetof(DakPlayerSetup, text) == 50 &&
-              offsetof(DakPlayerSetup, kitNumber) == 180);
+static_assert(offsetof(DakPlayerSetup, styleFlag2) == 49 && offsetof(DakPlayerSetup, kitFolder) == 50 &&
+              offsetof(DakPlayerSetup, customKitId) == 180);
 
 struct DakMappingIn {
     std::uint8_t key;
@@ -139,8 +142,9 @@ static_assert(sizeof(DakEventRecord) == 24);
 using DakCompletion = void (*)(void* context, std::int32_t result);
 
 // The client's callback object. The engine runs slots 0 to 5 on its own
-// worker thread (the match tick waits for its call to finish before the
-// next tick runs) and slots 6 and 7 on the thread that makes them.
+// worker thread, one at a time in the order the engine made them (the
+// engine does not wait for them), and slots 6 and 7 on the thread that
+// makes them.
 class IDakCallbacks {
 public:
     virtual void OnRequest0(void* data, DakCompletion completion) = 0;
@@ -188,28 +192,34 @@ protected:
     ~IDakMatchFactory() = default;
 };
 
+// The lobby's 3D viewer: up to three players, each in its own rectangle of
+// the screen. Every operation taking a view refuses (false) a view above 2
+// or one that does not exist.
 class IDakRenderPlayer {
 public:
     using PlayerView = std::int32_t; // 0 to 2; 3 none
     static constexpr PlayerView kNoView = 3;
 
-    virtual PlayerView AddView(DakViewport const* viewport, DakPlayerSetup* player) = 0;
-    virtual bool UpdateView(PlayerView view, DakPlayerSetup* player) = 0;
-    virtual bool SetViewParam(PlayerView view, float value, std::int32_t index) = 0;
-    virtual bool SetAnimationState(PlayerView view, std::int32_t state) = 0;
-    virtual bool SetViewPosition(PlayerView view, float x, float y, float z) = 0;
-    virtual bool SetViewport(PlayerView view, DakViewport const* viewport) = 0;
+    virtual PlayerView CreateView(DakViewport const* rect, DakPlayerSetup* setup) = 0;
+    virtual bool SetupView(PlayerView view, DakPlayerSetup* setup) = 0;
+    // The rotation angle in degrees about axis 0, 1 or 2.
+    virtual bool SetRotation(PlayerView view, float angle, std::int32_t axis) = 0;
+    // Glides to one of the five positions (0 to 4).
+    virtual bool MoveTo(PlayerView view, std::int32_t position) = 0;
+    virtual bool SetPosition(PlayerView view, float x, float y, float z) = 0;
+    virtual bool SetRect(PlayerView view, DakViewport const* rect) = 0;
     virtual bool SetVisible(PlayerView view, bool visible) = 0;
     virtual bool IsVisible(PlayerView view) = 0;
     virtual bool RenderView(PlayerView view) = 0;
     virtual bool RenderAll() = 0;
-    virtual std::int32_t Update() = 0;
+    // Frees every view (their visible flags stay); answers 0.
+    virtual std::int32_t ReleaseScene() = 0;
     virtual bool IsReady() = 0;
     virtual bool PlayAnimation(PlayerView view, char const* name) = 0;
-    virtual bool SetViewValue(PlayerView view, float value) = 0;
+    virtual bool SetFieldOfView(PlayerView view, float degrees) = 0;
     virtual bool SetLight(std::int32_t index, DakLight const* light) = 0;
-    virtual void SetTarget(void* target) = 0;
-    virtual void SetGlobalValue(std::int32_t value) = 0;
+    virtual void SetBackground(std::uint32_t colour) = 0;
+    virtual void SetModelLoaderFlag(std::int32_t flag) = 0;
 
 protected:
     ~IDakRenderPlayer() = default;

@@ -14,6 +14,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/timer.h"
+#include "platform/base/paths.h"
 #include "platform/base/threads.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ class StateServices : public MAIN_LoopServices {
   std::vector<std::string> lines;
 };
 
-class FrameStatsDumpTest : public ::testing::Test {
+class framestats_Dump : public ::testing::Test {
  protected:
   void SetUp() override {
     root = fs::temp_directory_path() / ("ob2_framestats_" + std::to_string(GetCurrentProcessId()));
@@ -66,7 +67,7 @@ class FrameStatsDumpTest : public ::testing::Test {
   StateServices services;
 };
 
-TEST(FrameStatsTest, SpikeRule) {
+TEST(framestats_Spike, SpikeRule) {
   struct Case {
     const char* name;
     FRAMESTATS_Record in;
@@ -91,7 +92,7 @@ TEST(FrameStatsTest, SpikeRule) {
   }
 }
 
-TEST(RollingStatsTest, WindowsOfEverythingOneAndSixty) {
+TEST(framestats_Rolling, WindowsOfEverythingOneAndSixty) {
   STATS_resetForTesting();
   STATS_init();
   for (int i = 1; i <= 59; ++i) STATS_add(0, float(i));
@@ -108,7 +109,7 @@ TEST(RollingStatsTest, WindowsOfEverythingOneAndSixty) {
   EXPECT_STREQ(STATS_name(18), "aSTRM");
 }
 
-TEST_F(FrameStatsDumpTest, RendererCountersAndOverlay) {
+TEST_F(framestats_Dump, RendererCountersAndOverlay) {
   STATS_resetForTesting();
   STATS_update();
   STATS_update();
@@ -122,7 +123,7 @@ TEST_F(FrameStatsDumpTest, RendererCountersAndOverlay) {
   EXPECT_EQ(services.lines[0].substr(0, 11), "645,50 FPS ");
 }
 
-TEST_F(FrameStatsDumpTest, WithoutTheSettingNothingIsCountedOrWritten) {
+TEST_F(framestats_Dump, WithoutTheSettingNothingIsCountedOrWritten) {
   FRAMERATE_begin();
   FRAMERATE_addFrame(0.02f);
   FRAMERATE_addFrame(0.02f);
@@ -130,7 +131,7 @@ TEST_F(FrameStatsDumpTest, WithoutTheSettingNothingIsCountedOrWritten) {
   EXPECT_EQ(Dump("frame_rate.csv"), "<none>");
 }
 
-TEST_F(FrameStatsDumpTest, FrameRecordsSkipTheFirstFrameAfterASwitch) {
+TEST_F(framestats_Dump, FrameRecordsSkipTheFirstFrameAfterASwitch) {
   Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 1);
   FRAMERATE_begin();
   services.state = 9;
@@ -151,7 +152,7 @@ TEST_F(FrameStatsDumpTest, FrameRecordsSkipTheFirstFrameAfterASwitch) {
 
 // Python's csv module reads the dump as two rows: the header's four fields
 // and the two records' three values each, every field followed by a comma.
-TEST_F(FrameStatsDumpTest, FrameRateDumpReadsAsCsv) {
+TEST_F(framestats_Dump, FrameRateDumpReadsAsCsv) {
   Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 1);
   FRAMERATE_begin();
   services.state = 9;
@@ -175,7 +176,7 @@ TEST_F(FrameStatsDumpTest, FrameRateDumpReadsAsCsv) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-TEST_F(FrameStatsDumpTest, EmptyRecordsDumpZeros) {
+TEST_F(framestats_Dump, EmptyRecordsDumpZeros) {
   Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 2);
   FRAMERATE_begin();
   DumpFrameRates();
@@ -187,7 +188,7 @@ TEST_F(FrameStatsDumpTest, EmptyRecordsDumpZeros) {
   EXPECT_EQ(services.lines[0], "10,510 PLAY 50.00 0.00");
 }
 
-TEST_F(FrameStatsDumpTest, LoadingPhasesAndTimerMetrics) {
+TEST_F(framestats_Dump, LoadingPhasesAndTimerMetrics) {
   LOADPHASE_clearAll();
   Settings::Instance().SetInt("DUMP_TIMER_INFO", 1);
   Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 0);
@@ -217,6 +218,25 @@ TEST_F(FrameStatsDumpTest, LoadingPhasesAndTimerMetrics) {
             "Buildtype: Release\n\nBoot to FE loading time, 0.250000\n\nFE to BE loading time, 1.500000\n\n"
             "BE to FE loading time, 3.000000\n\n");
   EXPECT_EQ(Dump("frame_rate.csv"), "<none>");
+}
+
+// A dump that cannot be made says so on the standard output and is skipped.
+TEST_F(framestats_Dump, ADumpThatCannotBeOpenedIsReportedAndSkipped) {
+  Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 1);
+  FRAMERATE_begin();
+  const std::string rates = std::string(SHELL_getSaveFolder()) + "\\frame_rate.csv";
+  const std::string metrics = std::string(SHELL_getSaveFolder()) + "\\TimerMetrics.csv";
+  // Folders of the dumps' names stand in their way.
+  fs::create_directories(platform::NativePathUtf8(rates));
+  fs::create_directories(platform::NativePathUtf8(metrics));
+  ::testing::internal::CaptureStdout();
+  DumpFrameRates();
+  DumpTimerMetrics();
+  std::fflush(stdout);
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "\nDumpFrameRates: Cannot open " + rates + " for writing\n\n\n\nCannot open " + metrics +
+                      " for writing\n");
+  EXPECT_TRUE(fs::is_directory(platform::NativePathUtf8(rates)));
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 
 #include "engine/audio/audio.h"
 #include "engine/data/db/langdb.h"
+#include "engine/hud/font/fonthost.h"
 #include "engine/main/defaults.h"
 #include "engine/main/framestats.h"
+#include "engine/main/inputsetup.h"
 #include "engine/main/loading.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
@@ -129,6 +131,15 @@ void FreeFontSlot(int slot) {
   }
   g_mainFontTableChanged = 1;
   g_mainFonts[slot] = -1;
+}
+
+// The font manager takes the loaded fonts in slot order, so that a slot's
+// number is its face index (0 the body font, 1 the regional one).
+void StartFontHost() {
+  FontTableEntry table[FONT_TABLE_SLOTS] = {};
+  const std::size_t n = g_fontTable.size() < std::size_t(FONT_TABLE_SLOTS) ? g_fontTable.size() : FONT_TABLE_SLOTS;
+  for (std::size_t i = 0; i < n; ++i) table[i] = {g_fontTable[i].data, g_fontTable[i].size};
+  FontHostStart(table, std::int32_t(n));
 }
 
 // ---- helpers ----------------------------------------------------------------
@@ -259,6 +270,7 @@ void MAIN_init() {
     AUDIO_endMatch();
     AUDIO_stopMusic();
   });
+  MAIN_setSeam("device manager and input fetcher", MAIN_initInput);
   MAIN_initFrontEnd();
   MAIN_callSeam("command stream");
   MAIN_callSeam("render configuration");
@@ -502,13 +514,17 @@ void MAIN_loadFonts() {
     regional = "data2/gui/font/central_jpn.pfr";
   else if (Is(iso, "na"))
     keepBody = true;
-  if (keepBody) return;
-  // Slot 1 gives up its first copy of the body font.
-  FreeFontSlot(1);
-  if (regional) g_mainFonts[1] = MAIN_loadFont(regional);
+  if (!keepBody) {
+    // Slot 1 gives up its first copy of the body font.
+    FreeFontSlot(1);
+    if (regional) g_mainFonts[1] = MAIN_loadFont(regional);
+  }
+  StartFontHost();
 }
 
 void MAIN_freeFonts() {
+  // The font manager reads the font files in place: it stops first.
+  FontHostStop();
   Settings& s = Settings::Instance();
   FreeFontSlot(0);
   if (!(Is(s.GetString("ISO_TYPE"), "na") && s.GetInt("LANG_UI") == 0)) FreeFontSlot(1);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/audio/snd.h"
+#include "engine/hud/font/fonthost.h"
+#include "engine/hud/font/fontmanager.h"
 #include "engine/main/startup.h"
 
 #include "engine/main/framestats.h"
@@ -183,6 +185,11 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     f += Expect(body && body->size == FileSize("data2/gui/font/GW05_Body.ttf"), "slot 0 is not the body font");
     f += Expect(regional && regional->size == FileSize("data2/gui/font/Ygo150.ttf"),
                 "slot 1 is not the regional font");
+    // The font manager runs on them: face 0 the body font, face 1 the regional.
+    f += Expect(FontHostRunning(), "the font manager was not started");
+    f += Expect(std::u16string(FontHostFamilyName(0)) == u"DejaVu Sans", "face 0 is not the body font");
+    f += Expect(std::u16string(FontHostFamilyName(1)) == u"NanumGothic", "face 1 is not the regional font");
+    f += Expect(FontManager::Instance().SelectFace(u"\uD55C", 0, 0) == 1, "Hangul does not fall back to face 1");
     // Bound variables follow their keys.
     std::int32_t* speed = MAIN_boundInt("OPTIONS/GAME_SPEED");
     f += Expect(speed && *speed == 2, "OPTIONS/GAME_SPEED not bound");
@@ -195,6 +202,7 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     f += Expect(FreeFocusSlots() == freeBefore + 1, "the shell's focus callback stays after shutdown");
     f += Expect(g_mainFrontEnd == 0, "front-end flag set after shutdown");
     f += Expect(g_mainFonts[0] == -1 && g_mainFonts[1] == -1, "fonts held after shutdown");
+    f += Expect(!FontHostRunning(), "the font manager runs after shutdown");
     for (const MAIN_DataFile& d : g_mainDataFiles)
       f += Expect(d.buffer == nullptr, std::string(d.logicalName) + " held after shutdown");
     f += Expect(!S().IsInitialised(), "settings store still set up");

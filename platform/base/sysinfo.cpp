@@ -1,14 +1,22 @@
 #include "platform/base/sysinfo.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <cpuid.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <ifaddrs.h>
+#include <mntent.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/utsname.h>
-#include <sched.h>
 #include <unistd.h>
 #include <x86intrin.h>
 
@@ -170,6 +178,122 @@ std::string InputMethodName()
     else if (char const* g = std::getenv("GTK_IM_MODULE"))
         name = g;
     return name.rfind("@im=", 0) == 0 ? name.substr(4) : name;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+std::string ReadLine(std::filesystem::path const& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// A block device's "removable" flag; a partition has it on its disk.
+bool Removable(std::string const& device)
+{
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(device, ec);
+    if (ec)
+        return false;
+    const std::filesystem::path sys = std::filesystem::path("/sys/class/block") / real.filename();
+    std::string flag = ReadLine(sys / "removable");
+    if (flag.empty())
+        flag = ReadLine(sys / ".." / "removable");
+    return flag == "1";
+}
+
+std::string Dotted(in_addr address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &address, text, sizeof text) ? text : "";
+}
+
+}  // namespace
+
+std::vector<LocalVolume> LocalVolumes()
+{
+    std::vector<LocalVolume> volumes;
+    FILE* table = setmntent("/proc/self/mounts", "r");
+    if (!table)
+        return volumes;
+    std::set<std::string> devices;
+    struct mntent entry {};
+    char buffer[4096];
+    while (getmntent_r(table, &entry, buffer, sizeof buffer)) {
+        const std::string device = entry.mnt_fsname;
+        if (device.rfind("/dev/", 0) != 0 || !devices.insert(device).second)
+            continue;
+        volumes.push_back({entry.mnt_dir, !Removable(device)});
+    }
+    endmntent(table);
+    return volumes;
+}
+
+std::vector<NetworkAdapter> NetworkAdapters()
+{
+    std::vector<NetworkAdapter> adapters;
+    // Default routes by interface: destination 0, gateway in network order.
+    std::vector<std::pair<std::string, std::string>> gateways;
+    std::ifstream routes("/proc/net/route");
+    std::string line;
+    std::getline(routes, line);
+    while (std::getline(routes, line)) {
+        std::istringstream fields(line);
+        std::string name, destination, gateway;
+        if (!(fields >> name >> destination >> gateway) || destination != "00000000")
+            continue;
+        in_addr a {};
+        a.s_addr = static_cast<in_addr_t>(std::strtoul(gateway.c_str(), nullptr, 16));
+        gateways.emplace_back(name, Dotted(a));
+    }
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return adapters;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK))
+            continue;
+        NetworkAdapter a;
+        a.name = i->ifa_name;
+        a.address = Dotted(reinterpret_cast<sockaddr_in const*>(i->ifa_addr)->sin_addr);
+        if (i->ifa_netmask)
+            a.mask = Dotted(reinterpret_cast<sockaddr_in const*>(i->ifa_netmask)->sin_addr);
+        for (auto const& [name, gateway] : gateways)
+            if (name == a.name) {
+                a.gateway = gateway;
+                break;
+            }
+        adapters.push_back(a);
+    }
+    freeifaddrs(list);
+    return adapters;
+}
+
+bool HasHpetClockSource()
+{
+    std::istringstream sources(ReadLine("/sys/devices/system/clocksource/clocksource0/available_clocksource"));
+    for (std::string source; sources >> source;)
+        if (source == "hpet")
+            return true;
+    return false;
+}
+
+bool ProcessMemoryKiB(std::uint64_t& peak, std::uint64_t& current)
+{
+    // Two reads of the file: the resident size first, so that the peak, read
+    // later and never falling, cannot come out below it.
+    const std::string rss = FirstValue("/proc/self/status", "VmRSS");
+    const std::string hwm = FirstValue("/proc/self/status", "VmHWM");
+    if (hwm.empty() || rss.empty())
+        return false;
+    peak = std::strtoull(hwm.c_str(), nullptr, 10);
+    current = std::strtoull(rss.c_str(), nullptr, 10);
+    return true;
 }
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
-// Processor facts: count, architecture, identification and features.
+// Processor facts: count, architecture, identification and features; the
+// system's name, local disks, network adapters, clock sources and the
+// process's memory.
 #include "platform/base/wintypes.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
 constexpr WORD PROCESSOR_ARCHITECTURE_AMD64 = 9;
@@ -80,6 +84,29 @@ std::string SystemPrettyName();
 // The input method the desktop hands the program: XMODIFIERS without its
 // "@im=", else GTK_IM_MODULE; empty when neither is set.
 std::string InputMethodName();
+
+// Mounted file systems on local block devices (the stand-in for drive
+// roots), in mount order, each device once. A removable device is not fixed.
+struct LocalVolume {
+    std::string mountPoint;
+    bool fixed = true;
+};
+std::vector<LocalVolume> LocalVolumes();
+
+// The IPv4 adapters other than loopback, in the system's order: address and
+// mask in dotted form, the gateway of the adapter's default route (empty
+// when it has none).
+struct NetworkAdapter {
+    std::string name, address, mask, gateway;
+};
+std::vector<NetworkAdapter> NetworkAdapters();
+
+// Whether the kernel offers the high precision event timer as a clock source.
+bool HasHpetClockSource();
+
+// The calling process's peak and current resident memory in KiB; false when
+// the system does not tell them.
+bool ProcessMemoryKiB(std::uint64_t& peak, std::uint64_t& current);
 
 // The value of the first line starting with `key` in a "key: value" or
 // "key=value" file, spaces and quotes taken off; empty when absent.

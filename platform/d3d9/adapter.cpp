@@ -94,7 +94,16 @@ bool TextureFormatAllowed(D3DFORMAT f)
     case D3DFMT_X8R8G8B8:
     case D3DFMT_A1R5G5B5:
     case D3DFMT_X1R5G5B5:
-    case D3DFMT_A8: return true;
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+    case D3DFMT_A8L8:
+    case D3DFMT_V8U8:
+    case D3DFMT_P8: return true;
+    // Compressed textures need the driver's S3TC support.
+    case D3DFMT_DXT1:
+    case D3DFMT_DXT3:
+    case D3DFMT_DXT5: return EnsureGlContext() && glx.s3tc;
     default: return false;
     }
 }

@@ -47,6 +47,21 @@ public:
     virtual HRESULT UnlockRect(UINT level) = 0;
     // Marks a rectangle of level 0 (null: all of it) for the next upload.
     virtual HRESULT AddDirtyRect(RECT const* rect) = 0;
+    // Remakes the lower levels of an automatically mipmapped texture from
+    // level 0 before its next use.
+    virtual void GenerateMipSubLevels() = 0;
+    virtual HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter) = 0;
+};
+
+// Six square faces, each with its own levels; sampled by shader programs.
+class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
+public:
+    virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+    virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) = 0;
+    virtual HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, RECT const* rect,
+                             DWORD flags) = 0;
+    virtual HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) = 0;
+    virtual HRESULT AddDirtyRect(D3DCUBEMAP_FACES face, RECT const* rect) = 0;
 };
 
 // Shaders are GLSL programs of the project, found by name (see
@@ -96,8 +111,18 @@ public:
     virtual HRESULT Present(RECT const* source, RECT const* dest, HWND window, void const* dirtyRegion) = 0;
     virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
 
+    // Pools: default (render targets and dynamic textures), managed,
+    // system memory and scratch (neither of the last two can be drawn
+    // with). P8 textures draw through the current texture palette.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** texture, HANDLE* shared) = 0;
+    virtual HRESULT CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DCubeTexture9** texture, HANDLE* shared) = 0;
+    // 256 entries per palette number.
+    virtual HRESULT SetPaletteEntries(UINT number, PALETTEENTRY const* entries) = 0;
+    virtual HRESULT GetPaletteEntries(UINT number, PALETTEENTRY* entries) = 0;
+    virtual HRESULT SetCurrentTexturePalette(UINT number) = 0;
+    virtual HRESULT GetCurrentTexturePalette(UINT* number) = 0;
     virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                 IDirect3DSurface9** surface, HANDLE* shared) = 0;
     virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;

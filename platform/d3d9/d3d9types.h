@@ -84,6 +84,25 @@ constexpr DWORD D3DUSAGE_SOFTWAREPROCESSING = 0x10;
 constexpr DWORD D3DUSAGE_DONOTCLIP = 0x20;
 constexpr DWORD D3DUSAGE_POINTS = 0x40;
 constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
+// The device makes the lower levels from level 0; only level 0 is seen.
+constexpr DWORD D3DUSAGE_AUTOGENMIPMAP = 0x400;
+
+enum D3DCUBEMAP_FACES : DWORD {
+    D3DCUBEMAP_FACE_POSITIVE_X = 0,
+    D3DCUBEMAP_FACE_NEGATIVE_X = 1,
+    D3DCUBEMAP_FACE_POSITIVE_Y = 2,
+    D3DCUBEMAP_FACE_NEGATIVE_Y = 3,
+    D3DCUBEMAP_FACE_POSITIVE_Z = 4,
+    D3DCUBEMAP_FACE_NEGATIVE_Z = 5,
+};
+
+// One entry of a device palette; peFlags is the entry's alpha.
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
 
 constexpr DWORD D3DLOCK_READONLY = 0x10;
 constexpr DWORD D3DLOCK_DISCARD = 0x2000;

@@ -1,11 +1,14 @@
 #include "platform/d3d9/d3dx9.h"
 
+#include "platform/d3d9/d3dximage.h"
+
 #include "platform/base/paths.h"
 #include "platform/base/utf.h"
 #include "platform/d3d9/device_impl.h"
 #include "platform/d3d9/shellfolders.h"
 #include "platform/paths/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -75,14 +78,6 @@ void Put32(std::vector<std::uint8_t>& b, std::uint32_t v)
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
-std::uint32_t Get32(std::uint8_t const* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t Get16(std::uint8_t const* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 bool ReadWholeFile(char16_t const* path, std::vector<std::uint8_t>& out, size_t cap)
 {
@@ -103,39 +98,6 @@ bool ReadWholeFile(char16_t const* path, std::vector<std::uint8_t>& out, size_t 
 
 // An uncompressed 24- or 32-bit BMP as 0xAARRGGBB pixels, top row first
 // (32-bit files keep their alpha byte).
-bool DecodeBmp(std::vector<std::uint8_t> const& file, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height)
-{
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M')
-        return false;
-    std::uint32_t offset = Get32(&file[10]);
-    std::uint32_t header = Get32(&file[14]);
-    std::int32_t w = static_cast<std::int32_t>(Get32(&file[18]));
-    std::int32_t h = static_cast<std::int32_t>(Get32(&file[22]));
-    std::uint16_t bits = Get16(&file[28]);
-    std::uint32_t compression = Get32(&file[30]);
-    if (header < 40 || w <= 0 || h == 0 || h == INT32_MIN || (bits != 24 && bits != 32) || compression != 0)
-        return false;
-    bool topDown = h < 0;
-    std::uint64_t absH = static_cast<std::uint64_t>(topDown ? -static_cast<std::int64_t>(h) : h);
-    std::uint64_t rowBytes = (static_cast<std::uint64_t>(w) * (bits / 8) + 3) / 4 * 4;
-    if (static_cast<std::uint64_t>(w) * absH > (1u << 26) || offset > file.size() ||
-        rowBytes * absH > file.size() - offset)
-        return false;
-    width = static_cast<UINT>(w);
-    height = static_cast<UINT>(absH);
-    pixels.resize(static_cast<size_t>(width) * height);
-    for (UINT y = 0; y < height; ++y) {
-        UINT srcRow = topDown ? y : height - 1 - y;
-        std::uint8_t const* p = file.data() + offset + srcRow * rowBytes;
-        for (UINT x = 0; x < width; ++x) {
-            std::uint8_t const* q = p + static_cast<size_t>(x) * (bits / 8);
-            std::uint32_t a = bits == 32 ? q[3] : 0xffu;
-            pixels[static_cast<size_t>(y) * width + x] = a << 24 | q[2] << 16 | q[1] << 8 | q[0];
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, D3DXVECTOR3 const* eye, D3DXVECTOR3 const* at, D3DXVECTOR3 const* up)
@@ -209,19 +171,7 @@ HRESULT D3DXGetImageInfoFromFileInMemory(void const* data, UINT size, D3DXIMAGE_
 {
     if (!data || !info)
         return D3DERR_INVALIDCALL;
-    std::vector<std::uint8_t> file(static_cast<std::uint8_t const*>(data), static_cast<std::uint8_t const*>(data) + size);
-    std::vector<std::uint32_t> pixels;
-    UINT w = 0, h = 0;
-    if (!DecodeBmp(file, pixels, w, h))
-        return D3DXERR_INVALIDDATA;
-    info->Width = w;
-    info->Height = h;
-    info->Depth = 1;
-    info->MipLevels = 1;
-    info->Format = Get16(&file[28]) == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8;
-    info->ResourceType = D3DRTYPE_TEXTURE;
-    info->ImageFileFormat = D3DXIFF_BMP;
-    return D3D_OK;
+    return d3dximage::ReadInfo(static_cast<std::uint8_t const*>(data), size, *info) ? D3D_OK : D3DXERR_INVALIDDATA;
 }
 
 HRESULT D3DXGetImageInfoFromFileW(char16_t const* path, D3DXIMAGE_INFO* info)
@@ -234,39 +184,257 @@ HRESULT D3DXGetImageInfoFromFileW(char16_t const* path, D3DXIMAGE_INFO* info)
     return D3DXGetImageInfoFromFileInMemory(file.data(), static_cast<UINT>(file.size()), info);
 }
 
+namespace {
+
+bool HasAlpha(D3DFORMAT f)
+{
+    return f == D3DFMT_A8R8G8B8 || f == D3DFMT_A1R5G5B5 || f == D3DFMT_A4R4G4B4 || f == D3DFMT_A8 ||
+           f == D3DFMT_A8L8 || f == D3DFMT_DXT1 || f == D3DFMT_DXT3 || f == D3DFMT_DXT5 || f == D3DFMT_P8;
+}
+
+// The format a texture of the file gets: the one asked for (or the file's
+// own), or the nearest one the device takes.
+D3DFORMAT ChooseFormat(D3DFORMAT asked, D3DFORMAT file, DWORD usage, bool cube)
+{
+    D3DFORMAT f = asked == D3DFMT_UNKNOWN || asked == static_cast<D3DFORMAT>(D3DX_DEFAULT) ||
+                          asked == static_cast<D3DFORMAT>(D3DX_FROM_FILE)
+                      ? file
+                      : asked;
+    // Block formats cannot be made from other pixels here.
+    if (d3d9impl::IsBlockFormat(f) && f != file)
+        f = D3DFMT_UNKNOWN;
+    if (f == D3DFMT_P8 && file != D3DFMT_P8)
+        f = D3DFMT_UNKNOWN;
+    bool autoMips = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
+    if (f != D3DFMT_UNKNOWN && d3d9impl::TextureFormatAllowed(f) && !(autoMips && d3d9impl::IsBlockFormat(f)) &&
+        !(cube && f == D3DFMT_P8))
+        return f;
+    return HasAlpha(file) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+}
+
+UINT SizeOf(UINT asked, UINT file)
+{
+    return asked == 0 || asked == D3DX_DEFAULT || asked == D3DX_DEFAULT_NONPOW2 || asked == D3DX_FROM_FILE ? file
+                                                                                                           : asked;
+}
+
+UINT LevelsOf(UINT asked, UINT fileLevels, UINT w, UINT h)
+{
+    UINT full = 1;
+    for (; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+        ++full;
+    if (asked == D3DX_FROM_FILE)
+        return std::min(fileLevels, full);
+    if (asked == 0 || asked == D3DX_DEFAULT)
+        return full;
+    return std::min(asked, full);
+}
+
+// Copies rows of a level of bytes into a locked rectangle.
+void CopyRows(D3DLOCKED_RECT const& lr, std::uint8_t const* bits, UINT rowBytes, UINT rows)
+{
+    for (UINT y = 0; y < rows; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(lr.pBits) + static_cast<std::size_t>(y) * lr.Pitch,
+                    bits + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+}
+
+// Fills every level of one face (of a texture or a cube) from the image.
+template <class Lock, class Unlock>
+HRESULT FillFace(d3dximage::Image const& im, UINT face, D3DFORMAT format, UINT width, UINT height, UINT levels,
+                 bool bilinear, D3DCOLOR colorKey, Lock lock, Unlock unlock)
+{
+    std::vector<std::uint32_t> previous;
+    UINT pw = 0, ph = 0;
+    for (UINT l = 0; l < levels; ++l) {
+        UINT w = std::max(1u, width >> l), h = std::max(1u, height >> l);
+        D3DLOCKED_RECT lr;
+        if (lock(l, lr) != D3D_OK)
+            return D3DERR_INVALIDCALL;
+        bool fileLevel = l < im.levels && std::max(1u, im.width >> l) == w && std::max(1u, im.height >> l) == h;
+        HRESULT hr = D3D_OK;
+        if (fileLevel && format == im.format && !colorKey) {
+            CopyRows(lr, im.Surface(face, l).data(), d3d9impl::RowPitchOf(format, w), d3d9impl::RowsOf(format, h));
+            previous.clear();
+        } else {
+            std::vector<std::uint32_t> argb;
+            if (fileLevel) {
+                d3d9impl::LevelToArgb(im.format, im.Surface(face, l).data(), w, h, nullptr, argb);
+            } else if (previous.empty()) {
+                std::vector<std::uint32_t> top;
+                UINT sl = std::min(l, im.levels - 1);
+                UINT sw = std::max(1u, im.width >> sl), sh = std::max(1u, im.height >> sl);
+                d3d9impl::LevelToArgb(im.format, im.Surface(face, sl).data(), sw, sh, nullptr, top);
+                argb = d3dximage::Resample(top, sw, sh, w, h, bilinear && l == 0);
+            } else {
+                argb = d3dximage::Resample(previous, pw, ph, w, h, false);
+            }
+            if (colorKey)
+                for (std::uint32_t& p : argb)
+                    if (p == colorKey)
+                        p = 0;
+            if (!d3dximage::FromArgb(format, argb.data(), w, h, static_cast<std::uint8_t*>(lr.pBits),
+                                     static_cast<UINT>(lr.Pitch)))
+                hr = D3DERR_INVALIDCALL;
+            previous = std::move(argb);
+        }
+        // The next level is made from this one when the file lacks it.
+        if (previous.empty() && l + 1 < levels && l + 1 >= im.levels) {
+            d3d9impl::LevelToArgb(im.format, im.Surface(face, l).data(), w, h, nullptr, previous);
+        }
+        pw = w, ph = h;
+        unlock(l);
+        if (hr != D3D_OK)
+            return hr;
+    }
+    return D3D_OK;
+}
+
+}  // namespace
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, void const* data, UINT size, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD filter, DWORD, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
+                                            PALETTEENTRY* palette, IDirect3DTexture9** texture)
+{
+    if (!device || !data || !texture || palette)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    d3dximage::Image im;
+    if (!d3dximage::Decode(static_cast<std::uint8_t const*>(data), size, im) || im.faces != 1)
+        return D3DXERR_INVALIDDATA;
+    UINT w = SizeOf(width, im.width), h = SizeOf(height, im.height);
+    UINT levels = (usage & D3DUSAGE_AUTOGENMIPMAP) ? 0 : LevelsOf(mipLevels, im.levels, w, h);
+    D3DFORMAT f = ChooseFormat(format, im.format, usage, false);
+    // Compressed levels are only copied, never made.
+    if (d3d9impl::IsBlockFormat(f))
+        levels = std::min(levels, im.levels);
+    IDirect3DTexture9* t = nullptr;
+    HRESULT hr = device->CreateTexture(w, h, levels, usage, f, pool, &t, nullptr);
+    if (hr != D3D_OK)
+        return hr;
+    hr = FillFace(
+        im, 0, f, w, h, t->GetLevelCount(), filter == D3DX_FILTER_LINEAR, colorKey,
+        [&](UINT l, D3DLOCKED_RECT& lr) { return t->LockRect(l, &lr, nullptr, 0); },
+        [&](UINT l) { t->UnlockRect(l); });
+    if (hr != D3D_OK) {
+        t->Release();
+        return hr;
+    }
+    if (info)
+        d3dximage::ReadInfo(static_cast<std::uint8_t const*>(data), size, *info);
+    *texture = t;
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, void const* data, UINT size, UINT edge,
+                                                UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                                DWORD filter, DWORD, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
+                                                PALETTEENTRY* palette, IDirect3DCubeTexture9** texture)
+{
+    if (!device || !data || !texture || palette)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    d3dximage::Image im;
+    if (!d3dximage::Decode(static_cast<std::uint8_t const*>(data), size, im) || im.faces != 6)
+        return D3DXERR_INVALIDDATA;
+    UINT e = SizeOf(edge, im.width);
+    UINT levels = (usage & D3DUSAGE_AUTOGENMIPMAP) ? 0 : LevelsOf(mipLevels, im.levels, e, e);
+    D3DFORMAT f = ChooseFormat(format, im.format, usage, true);
+    if (d3d9impl::IsBlockFormat(f))
+        levels = std::min(levels, im.levels);
+    IDirect3DCubeTexture9* t = nullptr;
+    HRESULT hr = device->CreateCubeTexture(e, levels, usage, f, pool, &t, nullptr);
+    if (hr != D3D_OK)
+        return hr;
+    for (UINT face = 0; face < 6 && hr == D3D_OK; ++face) {
+        auto cf = static_cast<D3DCUBEMAP_FACES>(face);
+        hr = FillFace(
+            im, face, f, e, e, t->GetLevelCount(), filter == D3DX_FILTER_LINEAR, colorKey,
+            [&](UINT l, D3DLOCKED_RECT& lr) { return t->LockRect(cf, l, &lr, nullptr, 0); },
+            [&](UINT l) { t->UnlockRect(cf, l); });
+    }
+    if (hr != D3D_OK) {
+        t->Release();
+        return hr;
+    }
+    if (info)
+        d3dximage::ReadInfo(static_cast<std::uint8_t const*>(data), size, *info);
+    *texture = t;
+    return D3D_OK;
+}
+
 HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, char16_t const* path, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT, D3DPOOL pool, DWORD, DWORD,
-                                     D3DCOLOR colorKey, D3DXIMAGE_INFO* info, void* palette,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info, void* palette,
                                      IDirect3DTexture9** texture)
 {
-    if (!device || !path || !texture || palette || colorKey)
+    if (!device || !path || !texture || palette)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
     std::vector<std::uint8_t> file;
-    std::vector<std::uint32_t> pixels;
-    UINT w = 0, h = 0;
-    if (!ReadWholeFile(path, file, 256u << 20) || !DecodeBmp(file, pixels, w, h))
+    if (!ReadWholeFile(path, file, 256u << 20))
         return D3DXERR_INVALIDDATA;
-    if ((width && width != D3DX_DEFAULT && width != w) || (height && height != D3DX_DEFAULT && height != h) ||
-        (mipLevels > 1 && mipLevels != D3DX_DEFAULT))
+    return D3DXCreateTextureFromFileInMemoryEx(device, file.data(), static_cast<UINT>(file.size()), width, height,
+                                               mipLevels, usage, format, pool, filter, mipFilter, colorKey, info,
+                                               nullptr, texture);
+}
+
+HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, PALETTEENTRY const*, RECT const* destRect,
+                                  void const* source, D3DFORMAT sourceFormat, UINT sourcePitch,
+                                  PALETTEENTRY const* sourcePalette, RECT const* sourceRect, DWORD filter,
+                                  D3DCOLOR colorKey)
+{
+    D3DSURFACE_DESC d;
+    if (!dest || !source || !sourceRect || dest->GetDesc(&d) != D3D_OK)
         return D3DERR_INVALIDCALL;
-    IDirect3DTexture9* t = nullptr;
-    HRESULT hr = device->CreateTexture(w, h, 1, usage, D3DFMT_A8R8G8B8, pool, &t, nullptr);
-    if (hr != D3D_OK)
-        return hr;
+    RECT sr = *sourceRect;
+    RECT dr {0, 0, static_cast<LONG>(d.Width), static_cast<LONG>(d.Height)};
+    if (destRect)
+        dr = *destRect;
+    if (sr.left < 0 || sr.top < 0 || sr.right <= sr.left || sr.bottom <= sr.top || dr.left < 0 || dr.top < 0 ||
+        dr.right <= dr.left || dr.bottom <= dr.top || dr.right > static_cast<LONG>(d.Width) ||
+        dr.bottom > static_cast<LONG>(d.Height))
+        return D3DERR_INVALIDCALL;
+    UINT sw = static_cast<UINT>(sr.right - sr.left), sh = static_cast<UINT>(sr.bottom - sr.top);
+    UINT dw = static_cast<UINT>(dr.right - dr.left), dh = static_cast<UINT>(dr.bottom - dr.top);
+    bool block = d3d9impl::IsBlockFormat(sourceFormat);
+    if (block && ((sr.left | sr.top) & 3))
+        return D3DERR_INVALIDCALL;
+    if (d3d9impl::RowPitchOf(sourceFormat, sw) == 0 || sourcePitch < d3d9impl::RowPitchOf(sourceFormat, sw))
+        return D3DERR_INVALIDCALL;
+    auto const* src = static_cast<std::uint8_t const*>(source);
+    std::size_t offset = block ? static_cast<std::size_t>(sr.top / 4) * sourcePitch +
+                                     static_cast<std::size_t>(sr.left / 4) * d3d9impl::RowPitchOf(sourceFormat, 4)
+                               : static_cast<std::size_t>(sr.top) * sourcePitch +
+                                     static_cast<std::size_t>(sr.left) * D3DFormatBytes(sourceFormat);
+    src += offset;
     D3DLOCKED_RECT lr;
-    if (t->LockRect(0, &lr, nullptr, 0) != D3D_OK) {
-        t->Release();
+    if (dest->LockRect(&lr, &dr, 0) != D3D_OK)
         return D3DERR_INVALIDCALL;
+    HRESULT hr = D3D_OK;
+    if (sourceFormat == d.Format && sw == dw && sh == dh && !colorKey) {
+        UINT rowBytes = d3d9impl::RowPitchOf(sourceFormat, sw);
+        UINT rows = d3d9impl::RowsOf(sourceFormat, sh);
+        for (UINT y = 0; y < rows; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(lr.pBits) + static_cast<std::size_t>(y) * lr.Pitch,
+                        src + static_cast<std::size_t>(y) * sourcePitch, rowBytes);
+    } else {
+        std::vector<std::uint32_t> argb;
+        if (!d3dximage::ToArgb(sourceFormat, src, sourcePitch, sw, sh, sourcePalette, argb)) {
+            hr = D3DERR_INVALIDCALL;
+        } else {
+            argb = d3dximage::Resample(argb, sw, sh, dw, dh, filter == D3DX_FILTER_LINEAR);
+            if (colorKey)
+                for (std::uint32_t& p : argb)
+                    if (p == colorKey)
+                        p = 0;
+            if (!d3dximage::FromArgb(d.Format, argb.data(), dw, dh, static_cast<std::uint8_t*>(lr.pBits),
+                                     static_cast<UINT>(lr.Pitch)))
+                hr = D3DERR_INVALIDCALL;
+        }
     }
-    for (UINT y = 0; y < h; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(lr.pBits) + static_cast<size_t>(y) * lr.Pitch,
-                    pixels.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
-    t->UnlockRect(0);
-    if (info)
-        D3DXGetImageInfoFromFileW(path, info);
-    *texture = t;
-    return D3D_OK;
+    dest->UnlockRect();
+    return hr;
 }
 
 BOOL SHGetSpecialFolderPathW(HWND, char16_t* path, int folder, BOOL create)

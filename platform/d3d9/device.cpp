@@ -110,6 +110,8 @@ bool EnsureGl()
     };
     glx.nvxMemory = has("GL_NVX_gpu_memory_info");
     glx.atiMemory = has("GL_ATI_meminfo");
+    glx.s3tc = has("GL_EXT_texture_compression_s3tc");
+    glx.anisotropic = has("GL_EXT_texture_filter_anisotropic") || has("GL_ARB_texture_filter_anisotropic");
     if (has("GL_ARB_clip_control"))
         glx.glClipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
     if (has("GL_KHR_debug")) {
@@ -160,20 +162,6 @@ void CountUpload()
     ++g_uploads;
 }
 
-bool GlFormatOf(D3DFORMAT f, GlFormat& out)
-{
-    switch (f) {
-    case D3DFMT_A8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, false}; return true;
-    case D3DFMT_X8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, true}; return true;
-    case D3DFMT_R5G6B5: out = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true}; return true;
-    case D3DFMT_A1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false}; return true;
-    case D3DFMT_X1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true}; return true;
-    case D3DFMT_A4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false}; return true;
-    case D3DFMT_A8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false}; return true;
-    default: return false;
-    }
-}
-
 D3DMATRIX Identity()
 {
     D3DMATRIX m {};
@@ -191,22 +179,7 @@ bool ClipRect(RECT& r, LONG w, LONG h)
     return r.left < r.right && r.top < r.bottom;
 }
 
-namespace {
 
-void Unite(RECT& into, bool& has, RECT const& r)
-{
-    if (!has) {
-        into = r;
-        has = true;
-        return;
-    }
-    into.left = std::min(into.left, r.left);
-    into.top = std::min(into.top, r.top);
-    into.right = std::max(into.right, r.right);
-    into.bottom = std::max(into.bottom, r.bottom);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- Surface
 
@@ -221,10 +194,19 @@ Surface::Surface(Kind kind, Device* device, Texture* texture, UINT level, UINT w
         m_bits.assign(static_cast<size_t>(width) * height * D3DFormatBytes(format), 0);
 }
 
+void Surface::SetCubeFace(CubeTexture* cube, UINT face)
+{
+    m_cube = cube;
+    m_face = face;
+    m_cube->AddRef();
+}
+
 Surface::~Surface()
 {
     if (m_texture)
         m_texture->Release();
+    if (m_cube)
+        m_cube->Release();
     if ((m_kind == Kind::RenderTarget || m_kind == Kind::DepthStencil) && m_device)
         m_device->Forget(this);
     DropGl();
@@ -333,6 +315,8 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
         return D3DERR_INVALIDCALL;
     if (m_texture)
         return m_texture->GetLevelDesc(m_level, desc);
+    if (m_cube)
+        return m_cube->GetLevelDesc(m_level, desc);
     std::memset(desc, 0, sizeof *desc);
     desc->Format = m_format;
     desc->Type = D3DRTYPE_SURFACE;
@@ -349,6 +333,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, RECT const* rect, DWORD flags)
 {
     if (m_texture)
         return m_texture->LockRect(m_level, locked, rect, flags);
+    if (m_cube)
+        return m_cube->LockRect(static_cast<D3DCUBEMAP_FACES>(m_face), m_level, locked, rect, flags);
     if (m_kind != Kind::Plain || !locked || m_locked)
         return D3DERR_INVALIDCALL;
     RECT r {0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)};
@@ -369,6 +355,8 @@ HRESULT Surface::UnlockRect()
 {
     if (m_texture)
         return m_texture->UnlockRect(m_level);
+    if (m_cube)
+        return m_cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(m_face), m_level);
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
@@ -387,236 +375,18 @@ bool Surface::ReadArgb(std::vector<std::uint32_t>& out, UINT& width, UINT& heigh
         if (!m_texture->LevelBits(m_level, bits, width, height))
             return false;
         format = m_texture->Format();
+    } else if (m_cube) {
+        if (!m_cube->Store().LevelBits(m_face, m_level, bits, width, height))
+            return false;
+        format = m_cube->Store().m_format;
     } else {
         bits = m_bits.data();
         width = m_width;
         height = m_height;
     }
-    out.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < out.size(); ++i) {
-        std::uint32_t v;
-        switch (format) {
-        case D3DFMT_A8R8G8B8: std::memcpy(&v, bits + i * 4, 4); break;
-        case D3DFMT_X8R8G8B8: std::memcpy(&v, bits + i * 4, 4); v |= 0xff000000u; break;
-        case D3DFMT_A4R4G4B4: {
-            std::uint16_t p;
-            std::memcpy(&p, bits + i * 2, 2);
-            v = 0;
-            for (int c = 0; c < 4; ++c) {
-                std::uint32_t n = (p >> (c * 4)) & 15u;
-                v |= (n << 4 | n) << (c * 8);
-            }
-            break;
-        }
-        case D3DFMT_R5G6B5: {
-            std::uint16_t p;
-            std::memcpy(&p, bits + i * 2, 2);
-            std::uint32_t r = p >> 11, g = (p >> 5) & 63u, b = p & 31u;
-            v = 0xff000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-            break;
-        }
-        default: return false;
-        }
-        out[i] = v;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------- Texture
-
-Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : m_device(device), m_usage(usage), m_format(format), m_pool(pool)
-{
-    UINT w = width, h = height;
-    for (UINT i = 0;; ++i) {
-        Level l;
-        l.width = w;
-        l.height = h;
-        // A render target's pixels live on the GPU only.
-        if (!(usage & D3DUSAGE_RENDERTARGET))
-            l.bits.assign(static_cast<size_t>(w) * h * D3DFormatBytes(format), 0);
-        l.dirty = {0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
-        l.isDirty = true;
-        m_levels.push_back(std::move(l));
-        if ((levels && m_levels.size() >= levels) || (w == 1 && h == 1))
-            break;
-        w = std::max(1u, w / 2);
-        h = std::max(1u, h / 2);
-    }
-}
-
-Texture::~Texture()
-{
-    if (m_device)
-        m_device->Forget(this);
-    DropGl();
-}
-
-ULONG Texture::AddRef()
-{
-    return ++m_ref;
-}
-
-ULONG Texture::Release()
-{
-    ULONG n = --m_ref;
-    if (n == 0)
-        delete this;
-    return n;
-}
-
-HRESULT Texture::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device || !m_device)
-        return D3DERR_INVALIDCALL;
-    *device = m_device;
-    m_device->AddRef();
-    return D3D_OK;
-}
-
-HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
-{
-    if (!desc || level >= m_levels.size())
-        return D3DERR_INVALIDCALL;
-    std::memset(desc, 0, sizeof *desc);
-    desc->Format = m_format;
-    desc->Type = D3DRTYPE_SURFACE;
-    desc->Usage = m_usage;
-    desc->Pool = m_pool;
-    desc->Width = m_levels[level].width;
-    desc->Height = m_levels[level].height;
-    return D3D_OK;
-}
-
-HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
-{
-    if (!surface || level >= m_levels.size())
-        return D3DERR_INVALIDCALL;
-    *surface = new Surface(Surface::Kind::TextureLevel, nullptr, this, level, m_levels[level].width,
-                           m_levels[level].height, m_format, m_pool);
-    return D3D_OK;
-}
-
-HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, RECT const* rect, DWORD flags)
-{
-    if (!locked || level >= m_levels.size())
-        return D3DERR_INVALIDCALL;
-    Level& l = m_levels[level];
-    // Video memory of the default pool is not reachable, except dynamic.
-    if (l.locked || (m_pool == D3DPOOL_DEFAULT && !(m_usage & D3DUSAGE_DYNAMIC)))
-        return D3DERR_INVALIDCALL;
-    RECT r {0, 0, static_cast<LONG>(l.width), static_cast<LONG>(l.height)};
-    if (rect) {
-        r = *rect;
-        if (r.left < 0 || r.top < 0 || r.right > static_cast<LONG>(l.width) ||
-            r.bottom > static_cast<LONG>(l.height) || r.left >= r.right || r.top >= r.bottom)
-            return D3DERR_INVALIDCALL;
-    }
-    UINT bpp = D3DFormatBytes(m_format);
-    locked->Pitch = static_cast<INT>(l.width * bpp);
-    locked->pBits = l.bits.data() + static_cast<size_t>(r.top) * locked->Pitch + static_cast<size_t>(r.left) * bpp;
-    l.locked = true;
-    if (!(flags & (D3DLOCK_NO_DIRTY_UPDATE | D3DLOCK_READONLY)))
-        Unite(l.dirty, l.isDirty, r);
-    return D3D_OK;
-}
-
-HRESULT Texture::UnlockRect(UINT level)
-{
-    if (level >= m_levels.size() || !m_levels[level].locked)
-        return D3DERR_INVALIDCALL;
-    m_levels[level].locked = false;
-    return D3D_OK;
-}
-
-HRESULT Texture::AddDirtyRect(RECT const* rect)
-{
-    Level& l0 = m_levels[0];
-    RECT r {0, 0, static_cast<LONG>(l0.width), static_cast<LONG>(l0.height)};
-    if (rect) {
-        r = *rect;
-        if (!ClipRect(r, static_cast<LONG>(l0.width), static_cast<LONG>(l0.height)))
-            return D3D_OK;
-    }
-    Unite(l0.dirty, l0.isDirty, r);
-    for (size_t i = 1; i < m_levels.size(); ++i) {
-        Level& l = m_levels[i];
-        RECT whole {0, 0, static_cast<LONG>(l.width), static_cast<LONG>(l.height)};
-        Unite(l.dirty, l.isDirty, whole);
-    }
-    return D3D_OK;
-}
-
-bool Texture::LevelBits(UINT level, std::uint8_t const*& bits, UINT& width, UINT& height) const
-{
-    if (level >= m_levels.size())
-        return false;
-    bits = m_levels[level].bits.data();
-    width = m_levels[level].width;
-    height = m_levels[level].height;
-    return true;
-}
-
-void Texture::MarkAllDirty()
-{
-    for (Level& l : m_levels) {
-        l.dirty = {0, 0, static_cast<LONG>(l.width), static_cast<LONG>(l.height)};
-        l.isDirty = true;
-    }
-}
-
-void Texture::DropGl()
-{
-    if (m_gl && g_glOk) {
-        gl.glDeleteTextures(1, &m_gl);
-    }
-    m_gl = 0;
-    MarkAllDirty();
-}
-
-GLuint Texture::Prepare()
-{
-    GlFormat f;
-    if (!GlFormatOf(m_format, f))
-        return 0;
-    if (!m_gl) {
-        gl.glGenTextures(1, &m_gl);
-        gl.glBindTexture(GL_TEXTURE_2D, m_gl);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_levels.size() - 1));
-        if (f.opaque)
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        if (m_format == D3DFMT_A8) {
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ZERO);
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ZERO);
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ZERO);
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-        }
-        for (size_t i = 0; i < m_levels.size(); ++i)
-            gl.glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), f.internal, static_cast<GLsizei>(m_levels[i].width),
-                            static_cast<GLsizei>(m_levels[i].height), 0, f.format, f.type, nullptr);
-        MarkAllDirty();
-    } else {
-        gl.glBindTexture(GL_TEXTURE_2D, m_gl);
-    }
-    UINT bpp = D3DFormatBytes(m_format);
-    for (size_t i = 0; i < m_levels.size(); ++i) {
-        Level& l = m_levels[i];
-        if (!l.isDirty)
-            continue;
-        RECT r = l.dirty;
-        l.isDirty = false;
-        if (l.bits.empty() || !ClipRect(r, static_cast<LONG>(l.width), static_cast<LONG>(l.height)))
-            continue;
-        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.width));
-        std::uint8_t const* p = l.bits.data() + (static_cast<size_t>(r.top) * l.width + r.left) * bpp;
-        gl.glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                           f.format, f.type, p);
-        gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        CountUpload();
-    }
-    return m_gl;
+    std::uint64_t serial = 0;
+    Device* d = m_texture ? m_texture->Owner() : m_device;
+    return LevelToArgb(format, bits, width, height, d ? d->CurrentPalette(serial) : nullptr, out);
 }
 
 // ---------------------------------------------------------------- Device
@@ -638,6 +408,11 @@ Device::~Device()
         if (t) {
             t->Release();
             t = nullptr;
+        }
+    for (auto& c : m_cubes)
+        if (c) {
+            c->Release();
+            c = nullptr;
         }
     SetVertexDeclaration(nullptr);
     SetVertexShader(nullptr);
@@ -850,6 +625,10 @@ void Device::SetDefaults()
         m_samp[s][D3DSAMP_ADDRESSU] = m_samp[s][D3DSAMP_ADDRESSV] = m_samp[s][D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
         m_samp[s][D3DSAMP_MAGFILTER] = m_samp[s][D3DSAMP_MINFILTER] = D3DTEXF_POINT;
         m_samp[s][D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+        if (m_cubes[s]) {
+            m_cubes[s]->Release();
+            m_cubes[s] = nullptr;
+        }
         if (m_textures[s]) {
             m_textures[s]->Release();
             m_textures[s] = nullptr;
@@ -1029,35 +808,115 @@ HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
     return D3D_OK;
 }
 
+namespace {
+
+// Why a texture of these parameters cannot be made (D3D_OK when it can).
+HRESULT CheckTextureRequest(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool, bool squareOnly)
+{
+    D3DCAPS9 caps;
+    FillCaps(&caps);
+    if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight ||
+        (squareOnly && width != height) || pool > D3DPOOL_SCRATCH)
+        return D3DERR_INVALIDCALL;
+    if (usage & D3DUSAGE_DEPTHSTENCIL)
+        return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED)
+        return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_AUTOGENMIPMAP) && (IsBlockFormat(format) || format == D3DFMT_P8))
+        return D3DERR_INVALIDCALL;
+    if (usage & D3DUSAGE_RENDERTARGET) {
+        if (pool != D3DPOOL_DEFAULT || !RenderTargetFormatAllowed(format))
+            return D3DERR_INVALIDCALL;
+    } else if (pool == D3DPOOL_SCRATCH ? LevelBytesOf(format, 1, 1) == 0 : !TextureFormatAllowed(format)) {
+        // Scratch textures take any format the memory copy can hold.
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+}  // namespace
+
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture9** texture, HANDLE*)
 {
     if (!texture)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    D3DCAPS9 caps;
-    FillCaps(&caps);
-    if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight ||
-        (g_adapter.squareOnly && width != height) || pool == D3DPOOL_SCRATCH)
-        return D3DERR_INVALIDCALL;
-    if (usage & D3DUSAGE_DEPTHSTENCIL)
-        return D3DERR_INVALIDCALL;
-    if (usage & D3DUSAGE_RENDERTARGET) {
-        if (pool != D3DPOOL_DEFAULT || !RenderTargetFormatAllowed(format))
-            return D3DERR_INVALIDCALL;
-    } else if (!TextureFormatAllowed(format)) {
-        return D3DERR_INVALIDCALL;
-    }
+    HRESULT hr = CheckTextureRequest(width, height, usage, format, pool, g_adapter.squareOnly);
+    if (hr != D3D_OK)
+        return hr;
     auto* t = new Texture(this, width, height, levels, usage, format, pool);
     Track(t);
     *texture = t;
     return D3D_OK;
 }
 
+HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DCubeTexture9** texture, HANDLE*)
+{
+    if (!texture)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (usage & D3DUSAGE_RENDERTARGET)
+        return D3DERR_INVALIDCALL;
+    HRESULT hr = CheckTextureRequest(edge, edge, usage, format, pool, false);
+    if (hr != D3D_OK)
+        return hr;
+    auto* t = new CubeTexture(this, edge, levels, usage, format, pool);
+    Track(t);
+    *texture = t;
+    return D3D_OK;
+}
+
+HRESULT Device::SetPaletteEntries(UINT number, PALETTEENTRY const* entries)
+{
+    if (!entries || number > 0xFFFFu)
+        return D3DERR_INVALIDCALL;
+    m_palettes[number].assign(entries, entries + 256);
+    if (number == m_currentPalette)
+        ++m_paletteSerial;
+    return D3D_OK;
+}
+
+HRESULT Device::GetPaletteEntries(UINT number, PALETTEENTRY* entries)
+{
+    auto it = m_palettes.find(number);
+    if (!entries || it == m_palettes.end())
+        return D3DERR_INVALIDCALL;
+    std::memcpy(entries, it->second.data(), 256 * sizeof(PALETTEENTRY));
+    return D3D_OK;
+}
+
+HRESULT Device::SetCurrentTexturePalette(UINT number)
+{
+    if (m_palettes.find(number) == m_palettes.end())
+        return D3DERR_INVALIDCALL;
+    if (number != m_currentPalette)
+        ++m_paletteSerial;
+    m_currentPalette = number;
+    return D3D_OK;
+}
+
+HRESULT Device::GetCurrentTexturePalette(UINT* number)
+{
+    if (!number)
+        return D3DERR_INVALIDCALL;
+    *number = m_currentPalette;
+    return D3D_OK;
+}
+
+PALETTEENTRY const* Device::CurrentPalette(std::uint64_t& serial) const
+{
+    serial = m_paletteSerial;
+    auto it = m_palettes.find(m_currentPalette);
+    return it == m_palettes.end() ? nullptr : it->second.data();
+}
+
 HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                             IDirect3DSurface9** surface, HANDLE*)
 {
-    if (!surface || width == 0 || height == 0 || D3DFormatBytes(format) == 0 || pool == D3DPOOL_MANAGED)
+    if (!surface || width == 0 || height == 0 || D3DFormatBytes(format) == 0 || IsBlockFormat(format) ||
+        pool == D3DPOOL_MANAGED)
         return D3DERR_INVALIDCALL;
     *surface = new Surface(Surface::Kind::Plain, this, nullptr, 0, width, height, format, pool);
     return D3D_OK;
@@ -1253,6 +1112,8 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
     if (stage >= kStages || !texture)
         return D3DERR_INVALIDCALL;
     *texture = m_textures[stage];
+    if (!*texture)
+        *texture = m_cubes[stage];
     if (*texture)
         (*texture)->AddRef();
     return D3D_OK;
@@ -1264,13 +1125,18 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
     if (stage >= kStages)
         return D3DERR_INVALIDCALL;
     auto* t = dynamic_cast<Texture*>(texture);
-    if (texture && !t)
+    auto* c = dynamic_cast<CubeTexture*>(texture);
+    // Textures of the system-memory and scratch pools cannot be drawn.
+    if (texture && ((!t && !c) || (t && !t->Store().Drawable()) || (c && !c->Store().Drawable())))
         return D3DERR_INVALIDCALL;
-    if (t)
-        t->AddRef();
+    if (texture)
+        texture->AddRef();
     if (m_textures[stage])
         m_textures[stage]->Release();
+    if (m_cubes[stage])
+        m_cubes[stage]->Release();
     m_textures[stage] = t;
+    m_cubes[stage] = c;
     return D3D_OK;
 }
 
@@ -1407,20 +1273,6 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion)
     if (sdkVersion != D3D_SDK_VERSION)
         return nullptr;
     return new Direct3D();
-}
-
-UINT D3DFormatBytes(D3DFORMAT format)
-{
-    switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8: return 4;
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_A4R4G4B4: return 2;
-    case D3DFMT_A8: return 1;
-    default: return 0;
-    }
 }
 
 void D3D9TestSetAdapter(D3D9TestAdapter const& adapter)

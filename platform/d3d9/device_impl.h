@@ -4,6 +4,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl_functions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,6 +30,10 @@ struct GlFormat {
     GLenum format;
     GLenum type;
     bool opaque;
+    bool compressed = false;
+    // How the colour channels are read (GL_TEXTURE_SWIZZLE_RGBA); all zero
+    // for the plain order.
+    GLint swizzle[4] = {};
 };
 bool GlFormatOf(D3DFORMAT f, GlFormat& out);
 D3DMATRIX Identity();
@@ -44,6 +49,7 @@ void DesktopMode(D3DDISPLAYMODE* mode);
 
 class Device;
 class Texture;
+class CubeTexture;
 
 // A device object that holds GPU memory: the device keeps a list of them to
 // refuse a reset while default-pool objects live, to drop GPU copies at a
@@ -104,6 +110,8 @@ public:
     bool MakeStorage(UINT width, UINT height);
     // The back buffer takes the format of each reset.
     void SetFormat(D3DFORMAT format) { m_format = format; }
+    // Makes the surface a level of a cube face (made with no texture).
+    void SetCubeFace(CubeTexture* cube, UINT face);
 
     D3DPOOL TrackedPool() const override { return m_pool; }
     void DropGl() override;
@@ -117,6 +125,8 @@ private:
     Kind m_kind;
     Device* m_device;
     Texture* m_texture;
+    CubeTexture* m_cube = nullptr;
+    UINT m_face = 0;
     UINT m_level;
     UINT m_width;
     UINT m_height;
@@ -128,43 +138,47 @@ private:
     GLuint m_glRenderbuffer = 0;
 };
 
-class Texture final : public IDirect3DTexture9, public Tracked {
+// Storage of a format: bytes of a row of blocks (or pixels) and the rows of
+// a level. DXT formats store 4 x 4 blocks.
+bool IsBlockFormat(D3DFORMAT f);
+UINT RowPitchOf(D3DFORMAT f, UINT width);
+UINT RowsOf(D3DFORMAT f, UINT height);
+std::size_t LevelBytesOf(D3DFORMAT f, UINT width, UINT height);
+// One 4 x 4 block of a DXT format as 16 0xAARRGGBB texels, row by row.
+void DecodeDxtBlock(D3DFORMAT f, std::uint8_t const* block, std::uint32_t* texels);
+// Pixels of a level as 0xAARRGGBB, top row first (DXT decoded, P8 through
+// the palette); false for formats it cannot read.
+bool LevelToArgb(D3DFORMAT f, std::uint8_t const* bits, UINT width, UINT height, PALETTEENTRY const* palette,
+                 std::vector<std::uint32_t>& out);
+
+// The levels of a texture or of the faces of a cube texture, in memory and
+// on the GPU. Managed, system-memory and scratch textures keep their pixels
+// in memory; render targets live on the GPU only.
+class TextureStore {
 public:
-    Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
-    DWORD GetLevelCount() override { return static_cast<DWORD>(m_levels.size()); }
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
-    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
-    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, RECT const* rect, DWORD flags) override;
-    HRESULT UnlockRect(UINT level) override;
-    HRESULT AddDirtyRect(RECT const* rect) override;
-
-    Device* Owner() const { return m_device; }
-    D3DFORMAT Format() const { return m_format; }
-    D3DPOOL Pool() const { return m_pool; }
-    bool IsRenderTarget() const { return (m_usage & D3DUSAGE_RENDERTARGET) != 0; }
-    D3DPOOL TrackedPool() const override { return m_pool; }
-    bool LevelBits(UINT level, std::uint8_t const*& bits, UINT& width, UINT& height) const;
-    // Sends the dirty rectangles to the GPU (creating the GL texture first
-    // when needed) and leaves the texture bound; 0 when it cannot be drawn.
+    TextureStore(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                 UINT faces);
+    UINT LevelCount() const { return m_levelCount; }
+    HRESULT LevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
+    HRESULT Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, RECT const* rect, DWORD flags);
+    HRESULT Unlock(UINT face, UINT level);
+    HRESULT AddDirty(UINT face, RECT const* rect);
+    bool LevelBits(UINT face, UINT level, std::uint8_t const*& bits, UINT& width, UINT& height) const;
+    void RequestMips() { m_mipsWanted = true; }
+    // Sends what changed to the GPU (making the GL texture first when
+    // needed) and leaves it bound to its target on the active unit; 0 when
+    // it cannot be drawn.
     GLuint Prepare();
-    // Forgets the GL copy (a reset, the end of the device); the memory copy
-    // stays and is sent again when the texture is next drawn.
-    void DropGl() override;
-    void Orphan() override
-    {
-        DropGl();
-        m_device = nullptr;
-    }
+    void DropGl();
+    GLenum Target() const { return m_faces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
+    bool Drawable() const { return m_pool == D3DPOOL_DEFAULT || m_pool == D3DPOOL_MANAGED; }
+
+    Device* m_device;
+    DWORD m_usage;
+    D3DFORMAT m_format;
+    D3DPOOL m_pool;
 
 private:
-    ~Texture() override;
-    void MarkAllDirty();
-
     struct Level {
         UINT width = 0;
         UINT height = 0;
@@ -173,14 +187,104 @@ private:
         bool isDirty = false;
         bool locked = false;
     };
+    Level& At(UINT face, UINT level) { return m_levels[face * m_levelCount + level]; }
+    void MarkAllDirty();
 
-    ULONG m_ref = 1;
-    Device* m_device;
-    DWORD m_usage;
-    D3DFORMAT m_format;
-    D3DPOOL m_pool;
+    UINT m_faces;
+    UINT m_levelCount = 0;
+    UINT m_glLevels = 0;  // with automatic mipmaps the GPU holds more than memory
     std::vector<Level> m_levels;
     GLuint m_gl = 0;
+    bool m_mipsWanted = false;
+    std::uint64_t m_paletteSerial = 0;  // of the palette a P8 texture was expanded with
+};
+
+class Texture final : public IDirect3DTexture9, public Tracked {
+public:
+    Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD GetLevelCount() override { return m_store.LevelCount(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return m_store.LevelDesc(level, desc); }
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, RECT const* rect, DWORD flags) override
+    {
+        return m_store.Lock(0, level, locked, rect, flags);
+    }
+    HRESULT UnlockRect(UINT level) override { return m_store.Unlock(0, level); }
+    HRESULT AddDirtyRect(RECT const* rect) override { return m_store.AddDirty(0, rect); }
+    void GenerateMipSubLevels() override { m_store.RequestMips(); }
+    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter) override
+    {
+        return filter == D3DTEXF_POINT || filter == D3DTEXF_LINEAR ? D3D_OK : D3DERR_INVALIDCALL;
+    }
+
+    Device* Owner() const { return m_store.m_device; }
+    D3DFORMAT Format() const { return m_store.m_format; }
+    D3DPOOL Pool() const { return m_store.m_pool; }
+    bool IsRenderTarget() const { return (m_store.m_usage & D3DUSAGE_RENDERTARGET) != 0; }
+    D3DPOOL TrackedPool() const override { return m_store.m_pool; }
+    bool LevelBits(UINT level, std::uint8_t const*& bits, UINT& width, UINT& height) const
+    {
+        return m_store.LevelBits(0, level, bits, width, height);
+    }
+    TextureStore& Store() { return m_store; }
+    GLuint Prepare() { return m_store.Prepare(); }
+    // Forgets the GL copy (a reset, the end of the device); the memory copy
+    // stays and is sent again when the texture is next drawn.
+    void DropGl() override { m_store.DropGl(); }
+    void Orphan() override
+    {
+        DropGl();
+        m_store.m_device = nullptr;
+    }
+
+private:
+    ~Texture() override;
+    ULONG m_ref = 1;
+    TextureStore m_store;
+};
+
+class CubeTexture final : public IDirect3DCubeTexture9, public Tracked {
+public:
+    CubeTexture(Device* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+
+    ULONG AddRef() override { return ++m_ref; }
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD GetLevelCount() override { return m_store.LevelCount(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return m_store.LevelDesc(level, desc); }
+    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, RECT const* rect,
+                     DWORD flags) override
+    {
+        return face > 5 ? D3DERR_INVALIDCALL : m_store.Lock(face, level, locked, rect, flags);
+    }
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override
+    {
+        return face > 5 ? D3DERR_INVALIDCALL : m_store.Unlock(face, level);
+    }
+    HRESULT AddDirtyRect(D3DCUBEMAP_FACES face, RECT const* rect) override
+    {
+        return face > 5 ? D3DERR_INVALIDCALL : m_store.AddDirty(face, rect);
+    }
+    TextureStore& Store() { return m_store; }
+    D3DPOOL TrackedPool() const override { return m_store.m_pool; }
+    void DropGl() override { m_store.DropGl(); }
+    void Orphan() override
+    {
+        DropGl();
+        m_store.m_device = nullptr;
+    }
+
+private:
+    ~CubeTexture() override;
+    ULONG m_ref = 1;
+    TextureStore m_store;
 };
 
 // The bytes of a vertex or index buffer, in memory and on the GPU.
@@ -355,6 +459,12 @@ public:
     HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* shared) override;
+    HRESULT CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DCubeTexture9** texture, HANDLE* shared) override;
+    HRESULT SetPaletteEntries(UINT number, PALETTEENTRY const* entries) override;
+    HRESULT GetPaletteEntries(UINT number, PALETTEENTRY* entries) override;
+    HRESULT SetCurrentTexturePalette(UINT number) override;
+    HRESULT GetCurrentTexturePalette(UINT* number) override;
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, HANDLE* shared) override;
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
@@ -436,6 +546,9 @@ public:
     bool ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& height);
     // Reads a colour surface the GPU draws to, top row first.
     bool ReadTarget(Surface* surface, std::vector<std::uint32_t>& out, UINT& width, UINT& height);
+    // The current texture palette (256 entries) and a number that changes
+    // whenever it does; null without one.
+    PALETTEENTRY const* CurrentPalette(std::uint64_t& serial) const;
     void Track(Tracked* object) { m_tracked.push_back(object); }
     void Forget(Tracked* object);
     void MarkLost();
@@ -452,7 +565,7 @@ private:
     bool ApplyCommon(bool pretransformed);
     void ApplyFixed(bool pretransformed);
     bool ApplyShaders();
-    void ApplySampler(DWORD stage, GLuint texture);
+    void ApplySampler(DWORD stage, GLuint texture, GLenum target = GL_TEXTURE_2D);
     bool BindVertexLayout(std::vector<D3DVERTEXELEMENT9> const& elements, int baseVertex);
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT vertexCount, void const* vertices, UINT stride, GLsizei indexCount,
                  void const* indices, D3DFORMAT indexFormat);
@@ -531,6 +644,10 @@ private:
     DWORD m_tss[kStages][D3DTSS_COUNT] {};
     DWORD m_samp[kStages][D3DSAMP_COUNT] {};
     Texture* m_textures[kStages] {};
+    CubeTexture* m_cubes[kStages] {};
+    std::map<UINT, std::vector<PALETTEENTRY>> m_palettes;
+    UINT m_currentPalette = 0xFFFFu;
+    std::uint64_t m_paletteSerial = 1;
     D3DMATRIX m_world {}, m_view {}, m_projection {};
     D3DVIEWPORT9 m_viewport {};
     RECT m_scissor {};
@@ -574,6 +691,7 @@ private:
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0;
     GLuint m_samplers[kStages] {};
     GLuint m_unitTextures[kStages] {};  // what each texture unit was last given
+    bool m_unitCubes[kStages] {};       // whether a unit holds a cube texture
     GLuint m_fbo = 0, m_readFbo = 0, m_drawFbo = 0;
     // Kept between frames: a fresh 3 MB buffer per frame costs more in page
     // faults than the copy itself.

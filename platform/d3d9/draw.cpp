@@ -339,10 +339,18 @@ bool Device::ApplyCommon(bool pretransformed)
     return true;
 }
 
-void Device::ApplySampler(DWORD stage, GLuint texture)
+void Device::ApplySampler(DWORD stage, GLuint texture, GLenum target)
 {
     gl.glActiveTexture(GL_TEXTURE0 + stage);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    // A unit holds one texture per target: the other target is emptied so
+    // that a program never samples a stale one.
+    GLenum other = target == GL_TEXTURE_2D ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    if (m_unitCubes[stage] && other == GL_TEXTURE_CUBE_MAP)
+        gl.glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    if (other == GL_TEXTURE_2D)
+        gl.glBindTexture(GL_TEXTURE_2D, 0);
+    m_unitCubes[stage] = target == GL_TEXTURE_CUBE_MAP && texture;
+    gl.glBindTexture(target, texture);
     GLuint sampler = m_samplers[stage];
     gl.glBindSampler(stage, sampler);
     if (!texture)
@@ -350,6 +358,7 @@ void Device::ApplySampler(DWORD stage, GLuint texture)
     DWORD const* s = m_samp[stage];
     gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GlAddress(s[D3DSAMP_ADDRESSU]));
     gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GlAddress(s[D3DSAMP_ADDRESSV]));
+    gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GlAddress(s[D3DSAMP_ADDRESSW]));
     bool linearMag = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
     bool linearMin = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
     GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
@@ -359,6 +368,17 @@ void Device::ApplySampler(DWORD stage, GLuint texture)
         minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
     gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    float bias;
+    std::memcpy(&bias, &s[D3DSAMP_MIPMAPLODBIAS], sizeof bias);
+    gl.glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bias);
+    // Anisotropy counts only where a filter asks for it.
+    if (glx.anisotropic) {
+        bool aniso = s[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || s[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+        float level = aniso ? static_cast<float>(std::clamp<DWORD>(s[D3DSAMP_MAXANISOTROPY], 1, 16)) : 1.0f;
+        gl.glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, level);
+    }
+    GLint maxLevel = static_cast<GLint>(s[D3DSAMP_MAXMIPLEVEL]);
+    gl.glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(maxLevel));
 }
 
 void Device::UseProgram(GLuint program)
@@ -478,12 +498,19 @@ bool Device::ApplyShaders()
     // unit gets its texture (none where a stage has none, so that a program
     // never samples a stale one).
     GLuint textures[kStages] = {};
-    for (DWORD stage = 0; stage < kStages; ++stage)
-        if (m_textures[stage])
+    GLenum targets[kStages] = {};
+    for (DWORD stage = 0; stage < kStages; ++stage) {
+        targets[stage] = GL_TEXTURE_2D;
+        if (m_textures[stage]) {
             textures[stage] = m_textures[stage]->Prepare();
+        } else if (m_cubes[stage]) {
+            textures[stage] = m_cubes[stage]->Store().Prepare();
+            targets[stage] = GL_TEXTURE_CUBE_MAP;
+        }
+    }
     for (DWORD stage = 0; stage < kStages; ++stage) {
         if (textures[stage] || m_unitTextures[stage] || stage == 0)
-            ApplySampler(stage, textures[stage]);
+            ApplySampler(stage, textures[stage], targets[stage]);
         m_unitTextures[stage] = textures[stage];
     }
     return true;

@@ -94,7 +94,11 @@
     X(PFNGLSTENCILOPPROC, glStencilOp)                                                 \
     X(PFNGLSTENCILMASKPROC, glStencilMask)                                             \
     X(PFNGLUNIFORM3FPROC, glUniform3f)                                                 \
-    X(PFNGLPROVOKINGVERTEXPROC, glProvokingVertex)
+    X(PFNGLPROVOKINGVERTEXPROC, glProvokingVertex)                                     \
+    X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, glCompressedTexImage2D)                           \
+    X(PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC, glCompressedTexSubImage2D)                     \
+    X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                                       \
+    X(PFNGLGETTEXIMAGEPROC, glGetTexImage)
 
 struct GlFunctions {
 #define OB2_GL_DECLARE(type, name) type name = nullptr;
@@ -110,5 +114,7 @@ struct GlOptionalFunctions {
     PFNGLPOPDEBUGGROUPPROC glPopDebugGroup = nullptr;
     PFNGLDEBUGMESSAGEINSERTPROC glDebugMessageInsert = nullptr;
     bool nvxMemory = false;
+    bool s3tc = false;         // DXT1, DXT3 and DXT5 textures
+    bool anisotropic = false;  // sampler anisotropy
     bool atiMemory = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/dinput/dinput.h"
 #include "platform/window/controllers.h"
 #include "platform/window/focus.h"
+#include "platform/window/joyscale.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -42,31 +43,6 @@ DWORD FormatSize(DIDATAFORMAT f)
     case DIDATAFORMAT::Keyboard: return DIKEYBOARD_STATE_SIZE;
     case DIDATAFORMAT::Joystick: return sizeof(DIJOYSTATE);
     default: return 0;
-    }
-}
-
-// SDL's -32768..32767 onto 0..65535 with the centre at 32767, both ends
-// reached.
-LONG ScaleAxis(int v)
-{
-    if (v < 0)
-        return static_cast<LONG>((static_cast<long long>(v) + 32768) * 32767 / 32768);
-    return 32767 + static_cast<LONG>(static_cast<long long>(v) * 32768 / 32767);
-}
-
-// Hundredths of a degree clockwise from north; -1 (low word 0xFFFF) centred.
-DWORD HatAngle(int bits)
-{
-    switch (bits) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return 0xFFFFFFFFu;
     }
 }
 
@@ -300,9 +276,9 @@ protected:
         LONG* axes[8] = {&s.lX, &s.lY, &s.lZ, &s.lRx, &s.lRy, &s.lRz, &s.rglSlider[0], &s.rglSlider[1]};
         const int na = std::min(m_pad.NumAxes(), 8);
         for (int a = 0; a < na; ++a)
-            *axes[a] = ScaleAxis(m_pad.Axis(a));
+            *axes[a] = platform::JoyAxisToDirectInput(m_pad.Axis(a));
         for (int h = 0; h < 4; ++h)
-            s.rgdwPOV[h] = h < m_pad.NumHats() ? HatAngle(m_pad.Hat(h)) : 0xFFFFFFFFu;
+            s.rgdwPOV[h] = h < m_pad.NumHats() ? platform::JoyHatToDirectInput(m_pad.Hat(h)) : 0xFFFFFFFFu;
         for (int b = 0; b < 32; ++b)
             s.rgbButtons[b] = m_pad.Button(b) ? 0x80 : 0;
         std::memcpy(data, &s, sizeof s);

@@ -1,4 +1,5 @@
 #include "platform/window/controllers.h"
+#include "platform/window/padlib.h"
 
 #include <SDL.h>
 
@@ -54,8 +55,7 @@ std::vector<SControllerDevice> EnumerateControllers()
     for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) {
         SControllerDevice d;
         d.instanceId = SDL_JoystickGetDeviceInstanceID(i);
-        char const* name = SDL_JoystickNameForIndex(i);
-        d.name = name ? name : "";
+        d.name = ControllerProductName(i);
         list.push_back(d);
     }
     return list;
@@ -193,7 +193,7 @@ void ReadPadTriggers(std::uint8_t& left, std::uint8_t& right)
     right = scale(SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
 }
 
-int AttachVirtualController(char const* name, int buttons)
+int AttachVirtualController(char const* name, int buttons, std::uint16_t vendor, std::uint16_t product)
 {
     if (!JoystickReady())
         return -1;
@@ -205,6 +205,8 @@ int AttachVirtualController(char const* name, int buttons)
     desc.nbuttons = static_cast<Uint16>(buttons);
     desc.nhats = 1;
     desc.name = name;
+    desc.vendor_id = vendor;
+    desc.product_id = product;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0)
         return -1;

@@ -63,9 +63,9 @@ private:
 void ReadPadTriggers(std::uint8_t& left, std::uint8_t& right);
 
 // Tests: a virtual game controller (6 axes: left x/y, right x/y, left and
-// right trigger; `buttons` buttons; one hat) with the given name; its
-// instance id, or -1.
-int AttachVirtualController(char const* name, int buttons);
+// right trigger; `buttons` buttons; one hat) with the given name and USB
+// vendor and product ids; its instance id, or -1.
+int AttachVirtualController(char const* name, int buttons, std::uint16_t vendor = 0, std::uint16_t product = 0);
 void DetachVirtualController(int instanceId);
 void SetVirtualButton(int instanceId, int button, bool pressed);
 void SetVirtualAxis(int instanceId, int axis, std::int16_t value);

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kClientWidth = 1024, kClientHeight = 768;
-constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04;
 constexpr LPARAM kExtendedKey = LPARAM(1) << 24;
 
 WPARAM MouseFlags()
@@ -73,6 +72,8 @@ int VirtualKeyFromSdl(int k)
     case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
     case SDLK_INSERT: return VK_INSERT;
     case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LGUI: return VK_LWIN;
+    case SDLK_RGUI: return VK_RWIN;
     case SDLK_KP_0: return 0x60;
     case SDLK_KP_MULTIPLY: return 0x6A;
     case SDLK_KP_PLUS: return 0x6B;

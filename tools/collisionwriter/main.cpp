@@ -17,13 +17,13 @@ int main(int argc, char** argv) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  std::vector<CollisionBox> boxes;
+  std::vector<CollisionMesh> meshes;
   std::string error;
-  if (!COLLISION_parseText(text.str(), &boxes, &error)) {
+  if (!COLLISION_parseMeshes(text.str(), &meshes, &error)) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }
-  const auto bytes = COLLISION_write(boxes);
+  const auto bytes = COLLISION_writeMeshes(meshes);
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) {

@@ -171,7 +171,7 @@ std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::fun
         log("channel road: offline checksum differs, definition sent");
         return {Answer {OfflineDefinitionMessage(*m_options.offlineDefinition)}};
     }
-    if (m.id != 5) return {};
+    if (m.id != 5) return m_options.secondRespond ? m_options.secondRespond(m, log) : std::vector<Answer> {};
     const auto q = ReadReloginRequest(m.fields);
     const bool match = q && m_expected && q->token == *m_expected;
     m_matched = match;

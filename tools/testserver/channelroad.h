@@ -94,6 +94,9 @@ struct ChannelRoadOptions {
     // The first listener's answers to everything but message 6 (a login
     // road, say); none by default.
     Responder firstRespond;
+    // The second listener's answers to everything but its own messages;
+    // none by default.
+    Responder secondRespond;
     // Port, logging, keep-alive and recording of the first listener; the
     // second takes all but the port.
     ServerOptions server;

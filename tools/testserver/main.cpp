@@ -34,6 +34,7 @@
 #include "tools/testserver/regionalroad.h"
 #include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/screenmessages.h"
+#include "tools/testserver/systemmessages.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
 
@@ -179,6 +180,9 @@ int main(int argc, char** argv)
                 return login(m, log);
             };
         }
+        // Both listeners log the options, quit and team-screen messages.
+        ro.firstRespond = ob2test::WithSystemMessages(std::move(ro.firstRespond));
+        ro.secondRespond = ob2test::WithSystemMessages(nullptr);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
     } else {

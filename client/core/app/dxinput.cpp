@@ -156,15 +156,18 @@ bool COBDxInput::IsAttached() const { return m_device != nullptr; }
 
 void COBDxInput::PumpInput(std::function<void(int)> const& keyDown)
 {
-    if (!m_device)
-        return;
-    while (m_device->TakeNewInput()) {
+    // A key handler may detach the device (a key row that took its button
+    // ends the capture): the pump stops there.
+    while (m_device && m_device->TakeNewInput()) {
         std::uint8_t buttons[kButtons];
         if (!m_device->ReadButtons(buttons))
             break;
         for (int b = 0; b < kButtons; ++b)
-            if (buttons[b] & 0x80)
+            if (buttons[b] & 0x80) {
                 keyDown(b);
+                if (!m_device)
+                    return;
+            }
         std::uint8_t left = 0, right = 0;
         platform::ReadPadTriggers(left, right);
         if (left != 0 || right != 0)

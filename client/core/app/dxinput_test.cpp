@@ -109,3 +109,24 @@ TEST_F(ControllerTest, HashRuleAndFailedAttach)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerTest, AKeyHandlerThatDetachesTheDeviceEndsThePump)
+{
+    const int pad = Attach("Capture Pad");
+    ASSERT_GE(pad, 0) << "no virtual joysticks";
+    COBDxInput input;
+    ASSERT_TRUE(input.AttachDevice(COBDxInput::HashName("Capture Pad")));
+    platform::SetVirtualButton(pad, 2, true);
+    platform::SetVirtualButton(pad, 4, true);
+    std::vector<int> keys;
+    input.PumpInput([&](int code) {
+        keys.push_back(code);
+        input.DetachDevice();
+    });
+    EXPECT_EQ(keys, std::vector<int> {2});
+    EXPECT_FALSE(input.IsAttached());
+}
+
+} // namespace

@@ -161,15 +161,23 @@ std::u16string OptionsFilePath() { return OptionsFilePath(GetNationCode()); }
 
 // ---------------------------------------------------------------- COptionsImpl
 
+namespace {
+void ResetKeyBlock(COptionsImpl::KeyBlock& b, std::uint8_t const* defaults)
+{
+    std::memcpy(b.sets[0], defaults, kKeySlots);
+    std::memcpy(b.sets[1], defaults, kKeySlots);
+    b.switchLevel = 4;
+    b.keyConfig = 0;
+}
+} // namespace
+
+void COptionsImpl::ResetKeyboardKeys() { ResetKeyBlock(keyboard, kDefaultKeyboardKeys); }
+void COptionsImpl::ResetMouseKeys() { ResetKeyBlock(mouse, kDefaultMouseKeys); }
+
 void COptionsImpl::Reset()
 {
-    for (KeyBlock* b : {&keyboard, &mouse}) {
-        std::uint8_t const* defaults = b == &keyboard ? kDefaultKeyboardKeys : kDefaultMouseKeys;
-        std::memcpy(b->sets[0], defaults, kKeySlots);
-        std::memcpy(b->sets[1], defaults, kKeySlots);
-        b->switchLevel = 4;
-        b->keyConfig = 0;
-    }
+    ResetKeyboardKeys();
+    ResetMouseKeys();
     // The record's own defaults: no controller list or engine profile.
     COptionsImpl::ResetPad(2);
     controlScheme = 0;
@@ -239,7 +247,8 @@ bool COptionsImpl::SameSettings(COptionsImpl const& o) const
            inviteChat == o.inviteChat && viewMessage == o.viewMessage && playMode == o.playMode &&
            autoCureInjury == o.autoCureInjury && autoFullCondition == o.autoFullCondition &&
            std::memcmp(chatFilters, o.chatFilters, sizeof chatFilters) == 0 && chatOption == o.chatOption &&
-           clubChat == o.clubChat && controlScheme == o.controlScheme;
+           clubChat == o.clubChat && controlScheme == o.controlScheme && controlDevice == o.controlDevice &&
+           controlDeviceName == o.controlDeviceName;
 }
 
 void COptionsImpl::WriteTo(std::vector<std::uint8_t>& out) const

@@ -94,6 +94,10 @@ public:
     COptionsImpl& operator=(COptionsImpl const&) = default;
 
     virtual void Reset();
+    // Both sets of a scheme to their default keys, switch level 4,
+    // variant 0.
+    void ResetKeyboardKeys();
+    void ResetMouseKeys();
     // 0 or 1: that pad set's buttons; 2 or more: both sets and the other
     // pad fields.
     virtual void ResetPad(int which);
@@ -107,8 +111,8 @@ public:
     // `used` is the record's size.
     bool ReadFrom(std::uint8_t const* data, std::size_t size, std::size_t& used);
 
-    // Keys, switch levels, pads, general fields and scheme; the scheme
-    // name and the mouse flag are not compared.
+    // Keys, switch levels, pads, general fields, scheme and the chosen
+    // device entry; the scheme name and the mouse flag are not compared.
     bool SameSettings(COptionsImpl const& other) const;
 
     KeyBlock keyboard {};
@@ -131,6 +135,10 @@ public:
     std::uint32_t mouseFlag = 0;
     // 0 keyboard set 0, 1 keyboard set 1, 2 mouse, 3 pad set 0, 4 pad set 1.
     std::uint32_t controlScheme = 0;
+    // The options screen's device entry (0 keyboard, 1 mouse, 2 and up a
+    // game controller) and its text; neither is stored in the file.
+    std::uint32_t controlDevice = 0;
+    std::u16string controlDeviceName;
 };
 
 class CClientOptions : public COptionsImpl {

@@ -292,6 +292,35 @@ void FinishSlide(CPane* newScreen, CPane* oldScreen)
     }
 }
 
+void CrossFadeMainScreen(CPane* newScreen, CPane* oldScreen)
+{
+    if (oldScreen)
+        oldScreen->Show(1, 0);
+    // Alpha offsets of the children: 0 is as drawn, -255 gone.
+    auto fade = [](CPane* screen, int from, int to) {
+        if (!screen)
+            return;
+        if (IOBPaneLayer* l = screen->GetLayer())
+            if (COBGraphVector* a = l->GetAlphaVec())
+                a->SetXY(0, 0);
+        for (auto const& c : screen->Children())
+            if (IOBPaneLayer* l = c->GetLayer())
+                if (COBGraphVector* a = l->GetAlphaVec()) {
+                    a->SetXY(from, a->GetLocalY());
+                    a->MoveTo(to, a->GetLocalY(), kCrossFadeMs, false);
+                }
+    };
+    fade(oldScreen, 0, -255);
+    fade(newScreen, -255, 0);
+    FinishSlide(newScreen, oldScreen);
+    // The old screen's children come back as drawn for its next showing.
+    if (oldScreen)
+        for (auto const& c : oldScreen->Children())
+            if (IOBPaneLayer* l = c->GetLayer())
+                if (COBGraphVector* a = l->GetAlphaVec())
+                    a->SetXY(0, a->GetLocalY());
+}
+
 void MoveChildToEnd(CPane* root, CPane* child, int afterEqual)
 {
     ZRef<CPane> keep(child);

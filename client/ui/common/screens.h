@@ -63,6 +63,12 @@ void FinishSlide(CPane* newScreen, CPane* oldScreen);
 
 using ScreenTransition = void (*)(CPane* newScreen, CPane* oldScreen);
 
+// The credits' transition: the old screen shown, its children's layers
+// fading out while the new screen's fade in over the slide's time, with the
+// slide's sound; then as the slide ends (old hidden, new shown and enabled).
+void CrossFadeMainScreen(CPane* newScreen, CPane* oldScreen);
+constexpr int kCrossFadeMs = kSlideMs;
+
 // Removes and adds a child of the root again (index -1: a new last index)
 // and rebuilds the root's children identifiers.
 void MoveChildToEnd(CPane* root, CPane* child, int afterEqual);

@@ -15,14 +15,43 @@ struct SSwitch {
 };
 std::array<SSwitch, static_cast<size_t>(EMainScreen::Count)> g_switches;
 
-char const* const kScreenNames[] = {"world-cup PvP room", "co-op",     "waiting room", "world-cup PvP lobby",
-                                    "club",               "world-tour pre-season", "world-tour lobby",
-                                    "match simulation", "team selection"};
-static_assert(std::size(kScreenNames) == static_cast<size_t>(EMainScreen::Count));
+struct SSwitchKind {
+    char const* name;
+    bool keepsOld;
+    bool crossFade;
+};
+constexpr SSwitchKind kKinds[] = {
+    {"world-cup PvP room", false, false},
+    {"co-op", false, false},
+    {"waiting room", false, false},
+    {"world-cup PvP lobby", false, false},
+    {"club", false, false},
+    {"world-tour pre-season", false, false},
+    {"world-tour lobby", false, false},
+    {"match simulation", false, false},
+    {"team selection", false, false},
+    {"multi-play lobby", false, false},
+    {"world-cup lobby", false, false},
+    {"fellowship", false, false},
+    {"AFC lobby", false, false},
+    {"world-cup PvE lobby", false, false},
+    {"world-cup PvE team management", false, false},
+    {"AFC team management", false, false},
+    {"tutorial", false, false},
+    {"trade", true, false},
+    {"shop", true, false},
+    {"shop my-item", true, false},
+    {"honour shop", true, false},
+    {"probability capsule", true, false},
+    {"deck system", true, false},
+    {"training", true, false},
+    {"credits", true, true},
+};
+static_assert(std::size(kKinds) == static_cast<size_t>(EMainScreen::Count));
 
 } // namespace
 
-CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition)
+CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition, bool keepOld)
 {
     CPane* root = CPaneMan::PublishedRoot();
     if (!root)
@@ -50,7 +79,7 @@ CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTrans
         return nullptr;
     }
     ReplaceMainScreen(oldScreen.get(), newScreen.get(), transition);
-    if (oldScreen && oldScreen != newScreen)
+    if (oldScreen && oldScreen != newScreen && !keepOld)
         oldScreen->Close();
     root->Enable(1);
     return newScreen.get();
@@ -61,13 +90,27 @@ void RegisterMainScreenSwitch(EMainScreen screen, PaneClassTest isA, MainScreenC
     g_switches[static_cast<size_t>(screen)] = {isA, create};
 }
 
+bool IsMainScreenOf(EMainScreen screen, CPane const* pane)
+{
+    SSwitch const& s = g_switches[static_cast<size_t>(screen)];
+    return pane && s.isA && s.isA(pane);
+}
+
+bool SwitchKeepsOld(EMainScreen screen) { return kKinds[static_cast<size_t>(screen)].keepsOld; }
+
+ScreenTransition SwitchTransition(EMainScreen screen)
+{
+    return kKinds[static_cast<size_t>(screen)].crossFade ? CrossFadeMainScreen : SlideInMainScreen;
+}
+
 CPane* SwitchToMainScreen(EMainScreen screen, ScreenTransition transition)
 {
     SSwitch const& s = g_switches[static_cast<size_t>(screen)];
     if (!s.isA || !s.create) {
         LogError("[SwitchToMainScreen] no %s screen is registered; the switch is not made\n",
-                 kScreenNames[static_cast<size_t>(screen)]);
+                 kKinds[static_cast<size_t>(screen)].name);
         return nullptr;
     }
-    return SwitchMainScreen(s.isA, s.create, transition);
+    return SwitchMainScreen(s.isA, s.create, transition ? transition : SwitchTransition(screen),
+                            SwitchKeepsOld(screen));
 }

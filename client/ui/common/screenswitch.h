@@ -12,11 +12,13 @@ using MainScreenCreator = CPane* (*)();
 
 // The switch procedure for one class: root and old screen disabled, busy
 // cursor for one frame, the raise step or a new screen, the old and new
-// trees swapped, the slide, the old screen closed unless it is the new one,
-// the root enabled. Returns the new main screen; null without a root or
-// when the creator failed. The slide is SlideInMainScreen unless another
-// transition is given.
-CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition = SlideInMainScreen);
+// trees swapped, the transition, the old screen closed unless it is the new
+// one or the switch keeps it (hidden under the root, where a later switch
+// to its class finds it again), the root enabled. Returns the new main
+// screen; null without a root or when the creator failed. The transition
+// is SlideInMainScreen unless another is given.
+CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition = SlideInMainScreen,
+                        bool keepOld = false);
 template <class T>
 T* SwitchMainScreen(MainScreenCreator create)
 {
@@ -24,6 +26,9 @@ T* SwitchMainScreen(MainScreenCreator create)
                                             create));
 }
 
+// The lobby's main screens that the switches reach. Each switch closes the
+// screen it leaves or keeps it, and slides or cross-fades (SwitchKeepsOld,
+// SwitchTransition).
 enum class EMainScreen {
     WorldCupPVPRoom,
     Coop,
@@ -34,11 +39,35 @@ enum class EMainScreen {
     WorldTourLobby,
     MatchSimulation,
     TeamSelect,
+    // The lobby's mode screens: closing switches ...
+    MultiPlay,
+    WorldCupLobby,
+    Fellowship,
+    AFCLobby,
+    WorldCupPvELobby,
+    WorldCupPveTeamMgmt,
+    AFCTeamMgmt,
+    Tutorial,
+    // ... and keeping ones.
+    Trade,
+    Shop,
+    ShopMyItem,
+    HonorShop,
+    ProbabilityCapsule,
+    DeckSystem,
+    Training,
+    Develop,
     Count
 };
+bool SwitchKeepsOld(EMainScreen screen);
+ScreenTransition SwitchTransition(EMainScreen screen);
 // Null arguments withdraw a registration.
 void RegisterMainScreenSwitch(EMainScreen screen, PaneClassTest isA, MainScreenCreator create);
-CPane* SwitchToMainScreen(EMainScreen screen, ScreenTransition transition = SlideInMainScreen);
+// Whether the pane passes the class test registered for the screen (false
+// when none is).
+bool IsMainScreenOf(EMainScreen screen, CPane const* pane);
+// Null transition: the switch's own.
+CPane* SwitchToMainScreen(EMainScreen screen, ScreenTransition transition = nullptr);
 
 inline CPane* SwitchToWorldCupPVPRoom() { return SwitchToMainScreen(EMainScreen::WorldCupPVPRoom); }
 inline CPane* SwitchToCoop() { return SwitchToMainScreen(EMainScreen::Coop); }

@@ -54,6 +54,8 @@ struct SShareSettings {
     std::u16string feedHost = u"https://www.facebook.com";
     std::u16string loginSuccess = u"https://www.facebook.com/connect/login_success.html";
     std::u16string logoutPage = u"https://www.facebook.com/logout.php";
+    // The options screen's logout goes to the network's mobile pages.
+    std::u16string mobileHost = u"https://m.facebook.com";
 };
 struct SWebPageSettings {
     SShareSettings share;

@@ -328,6 +328,15 @@ int CPaneMan::DispatchKey(SInputEvent& e, CPane* start)
     return HandleKey(e, start);
 }
 
+int CPaneMan::DispatchPadButton(int button)
+{
+    SInputEvent e;
+    e.type = IE_KEYDOWN;
+    e.x = 0;
+    e.wParam = static_cast<std::uint32_t>(button);
+    return DispatchKey(e, nullptr);
+}
+
 int CPaneMan::HandleKey(SInputEvent& e, CPane* pane)
 {
     if (e.type == IE_KEYDOWN && e.Key() == VK_TAB && e.modifiers == 0 && m_focus) {

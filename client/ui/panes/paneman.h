@@ -49,6 +49,9 @@ public:
 
     int DispatchMouse(SInputEvent& e, CPane* start);
     int DispatchKey(SInputEvent& e, CPane* start);
+    // A game pad's button as the key rows take it: a key-down with key
+    // code 0 and the button's number in wParam.
+    int DispatchPadButton(int button);
     int DispatchAppEvent(SInputEvent& e, CPane* start);
     int DispatchWindowEvent(SInputEvent& e, CPane* start);
     int PostAppEvent(int type, std::uint32_t value);

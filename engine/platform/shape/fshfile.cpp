@@ -66,10 +66,15 @@ std::size_t CheckedBlockSize(const std::uint8_t* file, std::size_t size, std::si
 
 bool CheckChain(const std::uint8_t* file, std::size_t size, std::size_t pos) {
   for (;;) {
-    if (!CheckedBlockSize(file, size, pos)) return false;
+    std::size_t n = CheckedBlockSize(file, size, pos);
+    if (!n) return false;
     std::uint32_t next = Read32(file + pos) >> 8;
     if (!next) return true;
     if (next < 16 || next > size - pos) return false;
+    // Pixels kept in place end before the next block: more levels or a
+    // larger size than the record holds would read its attachments.
+    const std::uint8_t* b = file + pos;
+    if (SHAPE_isimage(b[0]) && !(SHAPE_placement(b) & SHAPE_DATABYOFFSET) && n > next) return false;
     pos += next;
   }
 }

@@ -3,6 +3,7 @@
 #include "engine/platform/shape/glyph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/platform/shape/shapewindow.h"
@@ -72,7 +73,9 @@ void Layout(const void* fontRecord, float x, float y, const Ch* text, Visit visi
     if (!g) {
       if (code == 10) {
         x = startX;
-        y += float(int(float(f.lineHeight) * f.vscale));
+        // Whole pixels; a scale from the file that leaves the int range
+        // moves by the nearest that is in it.
+        y += std::trunc(std::clamp(float(f.lineHeight) * f.vscale, -2.0e9f, 2.0e9f));
         previous = 0;
         continue;
       }

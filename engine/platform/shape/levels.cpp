@@ -153,6 +153,8 @@ SHAPE* SHAPE_halfsize(const SHAPE* s) {
     int levels = SHAPE_levels(s) - 1;
     int nw = std::max(w >> 1, 1), nh = std::max(h >> 1, 1);
     std::size_t size = SHAPE_imagesize(type, nw, nh, levels, false);
+    // A type without a size (no bit count) has no levels to drop.
+    if (size < 16) return nullptr;
     std::size_t attach = AttachSize(s);
     SHAPE* out = SHAPE_alloc(ShapeRound16(size) + attach);
     if (!out) return nullptr;

@@ -60,7 +60,7 @@ struct Device {
   HANDLE done;  // manual reset
   CS atomicLock;
   std::uint32_t serial;
-  int threshold;
+  std::atomic<int> threshold;  // set inside an atomic section, read by the device thread
   bool started;
   int executed;
 };
@@ -184,12 +184,15 @@ void DeviceThread(void* argument) {
       op = nullptr;
     }
     d->current = op;
+    // Read under the lock: callers change the flags under it. A cancel that
+    // comes later stops the transfer itself.
+    const bool cancelled = op && (op->flags & OPF_CANCELLED);
     LIST_unlock(&d->pending);
     if (!op) {
       EVENT_wait(&d->wake);
       continue;
     }
-    if (!(op->flags & OPF_CANCELLED)) {
+    if (!cancelled) {
       Perform(op);
     } else if (op->kind == FILEOP_READ || op->kind == FILEOP_WRITE) {
       op->length = 0;  // nothing was moved
@@ -616,7 +619,7 @@ int FILESYS_atomic(int (*function)(int, void*), int device, int priority, void* 
   CS_enter(&d->atomicLock);
   if (d->threshold < priority)
     SYS_error("FILESYS_atomic - CALLED AT PRIORITY (%d) LOWER THAN CURRENT DEVICE PRIORITY (%d).\n", priority,
-              d->threshold);
+              d->threshold.load());
   int saved = d->threshold;
   d->threshold = priority;
   int result = function(priority, argument);

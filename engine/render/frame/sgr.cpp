@@ -10,6 +10,7 @@
 #include "engine/render/device/rendersupport.h"
 #include "engine/render/device/view.h"
 #include "engine/render/frame/capture.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/geometry/streampacker.h"
@@ -19,6 +20,10 @@
 #include "engine/render/methods/shaderprograms.h"
 #include "engine/render/prim/directaccess.h"
 #include "engine/render/prim/framematrices.h"
+#include "engine/render/shapetex/texturehandle.h"
+#include "engine/render/shapetex/texturepages.h"
+#include "engine/render/textures/sprites.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/sim/players/anim/anim.h"
 
 #include <cstring>
@@ -72,6 +77,24 @@ GWLAB::StreamPacker* g_ownPacker = nullptr;
 bool g_initialised = false;
 bool g_inFrame = false;
 bool g_ownBufferManager = false;
+bool g_ownTextureManager = false;
+
+float DisplayHeight()
+{
+    return g_display.height;
+}
+
+void TexturesLost()
+{
+    if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
+        m->OnDeviceLost();
+}
+
+void TexturesReset()
+{
+    if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
+        m->OnDeviceReset();
+}
 char g_shaderQuality[256] = "default";
 SceneRenderItem g_items[kRenderItems];
 int g_itemsInUse = 0;
@@ -148,6 +171,17 @@ void SGR_init()
         GWLAB::SetBufferManager(new GWLAB::BufferManager);
         g_ownBufferManager = true;
     }
+    if (!GWLAB::GetTextureManager()) {
+        GWLAB::SetTextureManager(new GWLAB::TextureManager);
+        g_ownTextureManager = true;
+    }
+    GWLAB::SetSpriteDisplayHeightSource(DisplayHeight);
+    GWLAB::TextureVolatileOwners textureOwners;
+    textureOwners.releaseTextures = TexturesLost;
+    textureOwners.restoreTextures = TexturesReset;
+    textureOwners.releaseRenderTargetTextures = GWGL::ReleaseDeviceObjects;
+    textureOwners.restoreRenderTargetTextures = GWGL::RestoreDeviceObjects;
+    GWLAB::SetTextureVolatileOwners(textureOwners);
     GWGL::RegisterBuiltInShaderPrograms();
     GWLAB::RegisterPrimitiveRenderMethods();
     GWGL::SetViewBeginListener(GWLAB::SetViewProjection);
@@ -181,6 +215,7 @@ void SGR_init()
         SGR_createView();
         SGR_selectView(0);
     }
+    SGR_createImmediateState();
     // 9: the animation runtime's work buffers.
     ANIM_allocBoneMatrixBuffers();
     // 11: the current view's projection.
@@ -198,6 +233,10 @@ void SGR_shutdown()
     if (g_inFrame)
         SGR_endFrame();
     SGR_deleteObjects();
+    SGR_releaseCapture();
+    SGR_destroyImmediateState();
+    if (GWGL::PageArenaSize())
+        GWGL::ShutdownPages();
     SGR_stopMovieCapture();
     ANIM_freeBoneMatrixBuffers();
     GWLAB::DestroyRenderMethods();
@@ -209,6 +248,12 @@ void SGR_shutdown()
             g_ownBufferManager = false;
         }
     }
+    if (g_ownTextureManager) {
+        delete GWLAB::GetTextureManager();
+        GWLAB::SetTextureManager(nullptr);
+        g_ownTextureManager = false;
+    }
+    GWLAB::SetSpriteDisplayHeightSource(nullptr);
     SGR_destroyViews();
     GWGL::SetViewBeginListener(nullptr);
     GWLAB::SetScreenModeApplier(nullptr);
@@ -231,6 +276,8 @@ void SGR_deleteObjects()
 {
     std::memset(g_items, 0, sizeof g_items);
     GWLAB::DestroyAllDirectAccess();
+    if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
+        m->DestroyAll();
     PRINT_printf(PRINT_GRAPHICS, "SGR: Deleted %d objects\n", g_itemsInUse);
     g_itemsInUse = 0;
 }
@@ -265,6 +312,7 @@ void SGR_beginFrame(bool clear)
         g_dof.prepareFrame();
     if (g_screen)
         g_screen->Activate();
+    SGR_serveBackBufferGrab();
     if (GWGL::View* view = SGR_currentView()) {
         view->Begin();
         if (clear)
@@ -277,6 +325,7 @@ std::uint32_t SGR_endFrame()
 {
     if (!g_inFrame)
         return 0;
+    SGR_serveBackBufferGrab();
     if (GWGL::View* view = SGR_currentView())
         if (view->begun)
             view->End();

@@ -98,7 +98,7 @@ TEST(Dec3N, FieldsAreAddedSoNegativesBorrow)
 std::vector<std::uint8_t> Pattern(int bytes)
 {
     std::vector<std::uint8_t> v(static_cast<std::size_t>(bytes));
-    for (int i = 0; i < bytes; i += 4) {
+    for (int i = 0; i + 4 <= bytes; i += 4) {
         float f = 0.25f * static_cast<float>(i / 4 % 7) - 0.5f;
         std::memcpy(&v[static_cast<std::size_t>(i)], &f, 4);
     }

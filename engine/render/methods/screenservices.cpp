@@ -61,6 +61,15 @@ void RestoreBuffers()
 
 }  // namespace
 
+namespace {
+TextureVolatileOwners g_textureOwners;
+}  // namespace
+
+void SetTextureVolatileOwners(TextureVolatileOwners const& owners)
+{
+    g_textureOwners = owners;
+}
+
 GWGL::RenderContext* ScreenCreate()
 {
     if (g_system.ScreenContext())
@@ -78,6 +87,10 @@ GWGL::RenderContext* ScreenCreate()
     owners.releasePixelPrograms = GWGL::ReleaseAllPixel;
     owners.reacquireVertexPrograms = GWGL::ReacquireAllVertex;
     owners.reacquirePixelPrograms = GWGL::ReacquireAllPixel;
+    owners.releaseTextures = g_textureOwners.releaseTextures;
+    owners.restoreTextures = g_textureOwners.restoreTextures;
+    owners.releaseRenderTargetTextures = g_textureOwners.releaseRenderTargetTextures;
+    owners.restoreRenderTargetTextures = g_textureOwners.restoreRenderTargetTextures;
     GWGL::SetVolatileOwners(owners);
     GWGL::RenderContext* screen = g_system.CreateScreenContext();
     // While the device is lost, the shell's due synchronous tasks run.

@@ -13,6 +13,16 @@ namespace GWLAB {
 // the system cannot start) and connects the owners of default-pool device
 // objects to the context's lost-device steps.
 GWGL::RenderContext* ScreenCreate();
+// The owners of default-pool textures that live above this layer (the
+// texture manager's dynamic textures, the render-target handles), joined
+// to the lost-device steps of the next ScreenCreate. Null entries: none.
+struct TextureVolatileOwners {
+    void (*releaseTextures)() = nullptr;
+    void (*restoreTextures)() = nullptr;
+    void (*releaseRenderTargetTextures)() = nullptr;
+    void (*restoreRenderTargetTextures)() = nullptr;
+};
+void SetTextureVolatileOwners(TextureVolatileOwners const& owners);
 // After a start: the programs' vertex sides that nothing holds are made, so
 // frames before the first reset draw with them.
 void ScreenAfterStart();

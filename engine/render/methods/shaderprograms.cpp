@@ -348,4 +348,15 @@ void RegisterBuiltInShaderPrograms()
     ShaderProgram::Register("Gouraud", kGouraudDeclaration, kDefaultOnly, 1, gouraud);
 }
 
+bool BindNamedProgram(char const* name)
+{
+    ShaderProgram* program = FindShaderProgram(name);
+    if (!program)
+        return false;
+    VertexProgram const binding {program, nullptr};
+    BindVertexProgram(&binding);
+    BindPixelProgram(program->CurrentPixelShader());
+    return true;
+}
+
 }  // namespace GWGL

@@ -66,6 +66,10 @@ private:
 // The head of the program list.
 ShaderProgram* FirstShaderProgram();
 ShaderProgram* FindShaderProgram(char const* name);
+// Binds the vertex side and the pixel shader of the named program's current
+// variant through the device layer's bindings; false when no program has
+// that name.
+bool BindNamedProgram(char const* name);
 void EnableShaderVariant(char const* variantName, bool enabled);
 // Stores the name (cut to 255 characters) and selects it in every program.
 void SetShaderVariant(char const* variantName);

@@ -166,7 +166,8 @@ TEST_F(DirectAccess, TexturedObjectShowsItsTexture) {
     std::memcpy(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch, texels + 2 * y, 8);
   tex->UnlockRect(0);
   Texture texture;
-  texture.texture = tex;
+  texture.texture2D = tex;
+  tex->AddRef();  // the texture releases its own reference
   // Two triangles over the screen; (u, v) 0 at the top left.
   float const positions[24] = {-1, 1, 0.5f, 1, 1, 1, 0.5f, 1, -1, -1, 0.5f, 1,
                                -1, -1, 0.5f, 1, 1, 1, 0.5f, 1, 1, -1, 0.5f, 1};

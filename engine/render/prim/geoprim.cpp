@@ -22,19 +22,10 @@ float WeightOf(std::uint32_t word) { return __builtin_bit_cast(float, word & ~0x
 
 }  // namespace
 
-float Texture::globalLodBiasOverride = 0.0f;
-
-void Texture::SetOnStage(int stage) const {
-  GWGL::DeviceHolder& device = GWGL::GetDeviceHolder();
-  device.SetTexture(static_cast<DWORD>(stage), texture);
-  if (globalLodBiasOverride == 0.0f)
-    device.SetSamplerState(static_cast<DWORD>(stage), D3DSAMP_MIPMAPLODBIAS, __builtin_bit_cast(DWORD, lodBias));
-}
-
 void TextureSwitch::Apply() const {
   if (!selector || *selector == -1) return;
   auto it = choices.find(*selector);
-  if (it != choices.end() && it->second) it->second->SetOnStage(stage);
+  if (it != choices.end() && it->second) it->second->Bind(stage);
 }
 
 const BoneEntry kPlanarShadowBones[18] = {
@@ -172,7 +163,7 @@ bool GeoPrim::BindAndApply() {
   if (!method) return false;
   for (const TextureSwitch& s : switches) s.Apply();
   for (auto& [stage, texture] : stages)
-    if (texture) texture->SetOnStage(stage);
+    if (texture) texture->Bind(stage);
   method->BindPrograms();
   method->Apply(*this);
   return true;
@@ -180,7 +171,7 @@ bool GeoPrim::BindAndApply() {
 
 void GeoPrim::SetTextureLodBias(float bias) {
   for (auto& [stage, texture] : stages)
-    if (texture) texture->lodBias = bias;
+    if (texture) texture->mipLodBias = bias;
 }
 
 void StandardApply(GeoPrim& prim, bool withStream1) {

@@ -3,6 +3,7 @@
 // transform, a render method and, for skinned planar shadows, a skin palette
 // of bone matrices that the render method loads into the vertex shader.
 #include "engine/render/methods/rendermethod.h"
+#include "engine/render/prim/texture.h"
 
 #include <cstdint>
 #include <map>
@@ -10,8 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class IDirect3DBaseTexture9;
 
 namespace GWLAB {
 
@@ -35,23 +34,11 @@ struct ModelEntry {
   } constants = {};
 };
 
-// A texture as primitives hold it: the device texture and its mip-map
-// level-of-detail bias.
-class Texture {
- public:
-  IDirect3DBaseTexture9* texture = nullptr;
-  float lodBias = 0.0f;
-  // Sets the texture on the stage and its sampler states: its bias unless
-  // the global override is non-zero.
-  void SetOnStage(int stage) const;
-  static float globalLodBiasOverride;
-};
-
 // A texture chosen per stage by a value that lives elsewhere (-1: none).
 struct TextureSwitch {
   std::int32_t stage = 0;
   const std::int32_t* selector = nullptr;
-  std::map<std::int32_t, const Texture*> choices;
+  std::map<std::int32_t, Texture*> choices;
   void Apply() const;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/device/device_testing.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
 #include "engine/sim/players/anim/anim.h"
 #include "platform/d3d9/d3d9test.h"
 
@@ -165,8 +166,8 @@ TEST(GeoPrim, PaletteOnlyForPlanarShadowSkinMethods) {
   c.stages[3] = &t3;
   c.stages[0] = &t0;
   c.SetTextureLodBias(-0.5f);
-  EXPECT_EQ(t0.lodBias, -0.5f);
-  EXPECT_EQ(t3.lodBias, -0.5f);
+  EXPECT_EQ(t0.mipLodBias, -0.5f);
+  EXPECT_EQ(t3.mipLodBias, -0.5f);
 }
 
 class OnDevice : public ::testing::Test {
@@ -183,7 +184,7 @@ class OnDevice : public ::testing::Test {
     for (IDirect3DTexture9* t : textures_) t->Release();
     GWGL::GetDeviceHolder().ReleaseDevice();
     GWGL::GetDeviceHolder().ReleaseDirect3D();
-    Texture::globalLodBiasOverride = 0.0f;
+    GWGL::SetMipLodBiasOverride(0.0f);
   }
   IDirect3DBaseTexture9* On(DWORD stage) {
     IDirect3DBaseTexture9* t = nullptr;
@@ -204,9 +205,9 @@ class OnDevice : public ::testing::Test {
 
 TEST_F(OnDevice, TextureSwitchSetsTheChosenTextureWithItsBias) {
   Texture a, b;
-  a.texture = textures_[0];
-  a.lodBias = -0.75f;
-  b.texture = textures_[1];
+  a.texture2D = textures_[0];
+  a.mipLodBias = -0.75f;
+  b.texture2D = textures_[1];
   std::int32_t choice = -1;
   TextureSwitch sw{2, &choice, {{0, &a}, {1, &b}}};
   sw.Apply();
@@ -222,12 +223,16 @@ TEST_F(OnDevice, TextureSwitchSetsTheChosenTextureWithItsBias) {
   none.Apply();
   EXPECT_EQ(On(1), nullptr);
 
-  Texture::globalLodBiasOverride = 1.0f;  // the texture's own bias is not set
-  b.lodBias = -2.0f;
+  GWGL::SetMipLodBiasOverride(1.0f);  // the override wins over the texture's own bias
+  b.mipLodBias = -2.0f;
   choice = 1;
   sw.Apply();
   EXPECT_EQ(On(2), textures_[1]);
-  EXPECT_EQ(Bias(2), -0.75f);
+  EXPECT_EQ(Bias(2), 1.0f);
+  GWGL::SetMipLodBiasOverride(0.0f);
+  sw.Apply();
+  EXPECT_EQ(Bias(2), -2.0f) << "a bias of exactly 0.0 is no override";
+  a.texture2D = b.texture2D = nullptr;  // the fixture owns the device textures
 }
 
 TEST_F(OnDevice, PlanarShadowLoadsThreeRowsPerMatrixFromRegister50) {

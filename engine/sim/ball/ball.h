@@ -113,13 +113,18 @@ struct BallPhysics {
   float bounceCoeffXZ, rollingCoeff, bounceDamping, nlBounceDampingSpeed, lBounceDamping;
   float skiddingFriction, rollingFriction, frictionTopSpinGen, bounceFrictionMultiplier;
   float groundThreshold;
+  // Walls at the pitch lines turn the forecast ball back.
+  std::int32_t invisibleWalls;
   // The temporary override: the stored values and its two marks.
   float specialAirY, specialAirXZ, specialGravity;
   bool specialRequested, specialApplied;
 };
 
+// A change of direction the forecast makes at a bounce before the given
+// tick of the motion with the given serial, so that the ball is on the
+// target point at that tick.
 struct BallRedirect {
-  COORD3 velocity;
+  COORD3 target;
   std::int32_t tick;
   std::int32_t flag;
   std::int32_t serial;

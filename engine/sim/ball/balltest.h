@@ -13,7 +13,8 @@
 struct EventLog {
   static constexpr int kMax = 4096;
   std::int16_t ids[kMax];
-  std::uint8_t payloads[kMax][kEventPayloadMax];
+  // Each payload is read back as its event record, so each starts aligned.
+  alignas(8) std::uint8_t payloads[kMax][(kEventPayloadMax + 7) / 8 * 8];
   int count = 0;
 
   int Count(int id) const {

@@ -13,6 +13,8 @@ class BallPlayers {
  public:
   virtual ~BallPlayers() = default;
   virtual int Side(const Player* player) = 0;
+  // The player's index within his side (0 to 10).
+  virtual int Index(const Player* player) = 0;
   // The end of the side's own goal (0: z = -L, 1: z = +L).
   virtual int EndIndex(int side) = 0;
   virtual COORD3 ActorPosition(const Player* player) = 0;

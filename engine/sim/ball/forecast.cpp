@@ -7,7 +7,10 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballinternal.h"
+#include "engine/sim/ball/ballnet.h"
+#include "engine/sim/ball/ballsolve.h"
 #include "engine/sim/match/matrix4.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/simfloat.h"
@@ -87,6 +90,30 @@ void EndAtRest(BALL_FORECAST_DEF* fc, BallForecastEntry* out, int tick) {
                            BALLFC_AT_REST | (fc->position.y <= 0 ? BALLFC_ON_GROUND : 0u)};
 }
 
+// The bounce before a redirect's tick aims the rest of the flight at the
+// redirect's target: the horizontal speed that covers the distance left in
+// the ticks left, the bounce's vertical speed kept. It is used once.
+void ApplyRedirect(BALL_FORECAST_DEF* fc, int tick) {
+  BALL_STATE_DEF& b = BALL_state();
+  // Entry k holds the position k + 1 ticks after the launch.
+  int left = b.redirect.tick - 1 - tick;
+  if (left < 1) left = 1;
+  float dx = b.redirect.target.x - fc->position.x, dz = b.redirect.target.z - fc->position.z;
+  float d = MATH_sqrt(dx * dx + dz * dz);
+  float s;
+  if (b.physics.useSquareResistance) {
+    s = BALL_squareSpeedForDistance(d, float(left));
+  } else {
+    int n = left < kTrajectoryTicks ? left : kTrajectoryTicks - 1;
+    s = float(BALL_tables().passSpeedTable[n]) * d / 65536;
+  }
+  float sn, cs;
+  MATH_sinCosTurns(MATH_atan2Turns(dx, dz), &sn, &cs);
+  fc->velocity.x = s * sn;
+  fc->velocity.z = s * cs;
+  b.redirect.tick = -1;
+}
+
 void Abs(BALL_FORECAST_DEF* fc) {
   fc->absX = MATH_abs(fc->position.x);
   fc->absZ = MATH_abs(fc->position.z);
@@ -113,6 +140,7 @@ void BALL_integrateTick(BALL_FORECAST_DEF* fc, BallForecastEntry* out) {
     fc->goalState = 0;
     fc->netSubState = 0;
   }
+  if (fc->goalState == 2) BALL_updateInNet(fc);
   float vyBefore = fc->velocity.y;
   float& vx = fc->velocity.x;
   float& vy = fc->velocity.y;
@@ -225,6 +253,9 @@ int BALL_forecastStep(BALL_FORECAST_DEF* fc, int n) {
       if (fc->firstContactTick < 0) fc->firstContactTick = tick + 1;
       b.redirect.tick = -1;
     }
+    if ((e.flags & BALLFC_BOUNCE) && b.redirect.tick > tick + 1 && b.redirect.serial == b.motionSerial &&
+        fc == &b.forecast)
+      ApplyRedirect(fc, tick);
     if ((e.flags & (BALLFC_BOUNCE | BALLFC_CONTACT_MASK)) && b.physics.specialApplied) BALL_restorePhysics();
     ++done;
   }

@@ -1,9 +1,16 @@
 // What the forecast ball meets during one integration tick: the height-120
-// crossings with the descent estimate, the ground with its bounce, the lines
-// and the straddle mark, the penalty and goal areas.
+// crossings with the descent estimate, the ground with its bounce, the
+// invisible walls, the corner flags and the posts behind the goals, the goal
+// frame and net, the lines and the straddle mark, the stadium objects, the
+// penalty and goal areas. Of the walls, poles, frame and net the earliest
+// contact of the tick wins and is answered.
+#include <initializer_list>
+
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballinternal.h"
+#include "engine/sim/ball/ballnet.h"
 #include "engine/sim/ball/ballworld.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/simfloat.h"
@@ -11,6 +18,26 @@
 namespace {
 constexpr float kCrossHeight = 120;
 constexpr int kOpenPlayState = 9;
+constexpr float kNoContact = 1.001f;
+// Status bit under which a wall sends the ball back at most this fast.
+constexpr std::uint32_t kWallClampStatus = 0x40;
+constexpr float kWallClamp = 5;
+
+bool simplified = false;
+
+struct Candidate {
+  int kind = BALLCONTACT_NONE;
+  float fraction = kNoContact;
+  // The pole's centre (x, z) or the bar's axis (height, z).
+  float axisA = 0, axisB = 0;
+};
+
+float Side(float v) { return v > 0 ? 1.0f : -1.0f; }
+float SignOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float Shrink(float v, float by) {
+  float m = MATH_abs(v) - by;
+  return m > 0 ? SignOf(v) * m : 0;
+}
 
 void HeightCrossing(BALL_FORECAST_DEF* fc, std::uint32_t* flags, int tick) {
   BALL_STATE_DEF& b = BALL_state();
@@ -75,17 +102,216 @@ bool Ground(BALL_FORECAST_DEF* fc, std::uint32_t* flags, int tick) {
   }
   return contact;
 }
+void Walls(const BALL_FORECAST_DEF* fc, const BallGoalGeometry& g, Candidate* best) {
+  float w = g.W2 - g.r - 1;
+  // A ball already beyond the wall and coming back is left to come back.
+  if (fc->absX > w && fc->absX > fc->absPrevX) {
+    best->kind = BALLCONTACT_SIDE_WALL;
+    best->fraction = (w - fc->absPrevX) / (fc->absX - fc->absPrevX);
+  }
+  float e = g.L2 - g.r - 1;
+  const COORD3& p = fc->position;
+  if (fc->eventTicks[FCTICK_GOAL] < 0 && fc->absZ > e && (p.y > g.H + g.B / 2 - g.r || fc->absX > g.G + g.P / 2) &&
+      fc->absZ != fc->absPrevZ) {
+    float f = (e - fc->absPrevZ) / (fc->absZ - fc->absPrevZ);
+    if (f >= 0 && f < kNoContact && f < best->fraction) {
+      best->kind = BALLCONTACT_END_WALL;
+      best->fraction = f;
+    }
+  }
+}
+
+void Pole(const BALL_FORECAST_DEF* fc, float cx, float cz, float dist, int kind, Candidate* best) {
+  float t;
+  const COORD3 &a = fc->previousPosition, &e = fc->position;
+  if (!BALL_sweptCircleTime(a.x, a.z, e.x, e.z, cx, cz, dist, best->fraction, &t)) return;
+  *best = Candidate{kind, t, cx, cz};
+}
+
+void Poles(const BALL_FORECAST_DEF* fc, const BallGoalGeometry& g, Candidate* best) {
+  const COORD3& p = fc->position;
+  if (fc->absZ > g.L2 - 32 && fc->absPrevZ > g.L2 - 32 && fc->absX > g.W2 - 32 && fc->absPrevX > g.W2 - 32 &&
+      p.y < 80)
+    Pole(fc, Side(p.x) * g.W2, Side(p.z) * g.L2, 1, BALLCONTACT_CORNER_FLAG, best);
+  if (fc->absZ > g.L2 + 128 && fc->absPrevZ > g.L2 + 128 && fc->absX < 800 && fc->absPrevX < 800 && p.y < 168)
+    Pole(fc, Side(p.x) * 284, Side(p.z) * (g.L2 + 234.4f), g.r + 4, BALLCONTACT_BEHIND_GOAL_POST, best);
+}
+
+void Frame(BALL_FORECAST_DEF* fc, const BallGoalGeometry& g, Candidate* best) {
+  const COORD3 &p = fc->position, &a = fc->previousPosition;
+  float ax = fc->absX, apx = fc->absPrevX, az = fc->absZ, apz = fc->absPrevZ;
+  float zlo = g.L2 - (g.r + g.P) - 10, zhi = g.L2 + g.r + 10;
+  bool nearLine = (az >= zlo && az <= zhi) || (apz >= zlo && apz <= zhi);
+  bool nearMouth = ax <= g.G + g.r + g.P + 10 || apx <= g.G + g.r + g.P + 10;
+  if (!nearLine || !nearMouth) return;
+  float postTop = g.H + g.B / 2 - g.r;
+  if ((ax >= g.G - g.r - 10 || apx >= g.G - g.r - 10) && (p.y <= postTop || a.y <= postTop)) {
+    Candidate before = *best;
+    Pole(fc, Side(p.x) * (g.P / 2 + g.G), Side(p.z) * (g.L2 - g.P / 2), g.P / 2 + g.r, BALLCONTACT_POST, best);
+    if (best->kind == BALLCONTACT_POST && before.kind != BALLCONTACT_POST) fc->curl = 0;
+  }
+  auto inBarBand = [&](float y) { return y >= g.H - g.r - 10 && y <= g.H + g.B + g.r + 10; };
+  float mouth = g.P / 2 + g.G + g.r;
+  if ((inBarBand(p.y) || inBarBand(a.y)) && (ax <= mouth || apx <= mouth)) {
+    float by = g.H + g.B / 2 - g.r, bz = Side(p.z) * (g.L2 - g.P / 2), t;
+    if (BALL_sweptCircleTime(a.y, a.z, p.y, p.z, by, bz, g.B / 2 + g.r, best->fraction, &t) &&
+        MATH_abs(a.x + t * (p.x - a.x)) <= mouth)
+      *best = Candidate{BALLCONTACT_CROSSBAR, t, by, bz};
+  }
+}
+
+void NetTests(BALL_FORECAST_DEF* fc, std::uint32_t* flags, int tick, const BallGoalGeometry& g, Candidate* best) {
+  const COORD3 &p = fc->position, &a = fc->previousPosition;
+  float ax = fc->absX, apx = fc->absPrevX, az = fc->absZ, apz = fc->absPrevZ;
+  int kind = best->kind;
+  float f = best->fraction;
+  float low = g.H + g.B / 2 - 2 * g.r;
+  if (apx <= g.P / 2 + g.G - g.r + 32 && apz <= g.Z3 && (p.y < low || a.y < low))
+    BALL_testNetFromInside(fc, flags, tick, &f, &kind);
+  float mouth = g.P / 2 + g.G + g.r;
+  if ((az >= g.L2 || apz >= g.L2) && (az <= g.Z3 || apz <= g.Z3) && (ax <= mouth || apx <= mouth) &&
+      (p.y <= g.hT || a.y <= g.hT))
+    BALL_testNetFromOutside(fc, &f, &kind);
+  if (kind != best->kind || f != best->fraction) *best = Candidate{kind, f, 0, 0};
+}
+
+// Velocity in the frame of a unit normal (n1, n2) on the axes (v1, v2), the
+// third component w: every component scaled, the two others shortened by
+// loss times the normal part, the normal part turned back.
+void Rebound(float* v1, float* v2, float* w, float n1, float n2, float scale, float loss, float back) {
+  float vn = (*v1 * n1 + *v2 * n2) * scale;
+  float vt = (-*v1 * n2 + *v2 * n1) * scale;
+  float vw = *w * scale;
+  vt = Shrink(vt, loss * MATH_abs(vn));
+  vw = Shrink(vw, loss * MATH_abs(vn));
+  vn *= back;
+  *v1 = vn * n1 - vt * n2;
+  *v2 = vn * n2 + vt * n1;
+  *w = vw;
+}
+
+void HardContact(BALL_FORECAST_DEF* fc, int tick) {
+  if (fc->eventTicks[FCTICK_GOAL_EVENT3] < 0) fc->eventTicks[FCTICK_GOAL_EVENT3] = std::int16_t(tick);
+}
+
+void Respond(BALL_FORECAST_DEF* fc, std::uint32_t* flags, int tick, const Candidate& c) {
+  const COORD3 a = fc->previousPosition, e = fc->position;
+  COORD3 C = {a.x + c.fraction * (e.x - a.x), a.y + c.fraction * (e.y - a.y), a.z + c.fraction * (e.z - a.z)};
+  COORD3& v = fc->velocity;
+  const BALL_STATE_DEF& b = BALL_state();
+  switch (c.kind) {
+    case BALLCONTACT_POST: {
+      *flags |= BALLFC_POST;
+      HardContact(fc, tick);
+      float nx = C.x - c.axisA, nz = C.z - c.axisB, len = MATH_sqrt(nx * nx + nz * nz);
+      if (len > 0) Rebound(&v.x, &v.z, &v.y, nx / len, nz / len, 0.8f, 0.4f, -0.5f);
+      fc->position = C;
+      break;
+    }
+    case BALLCONTACT_CROSSBAR: {
+      *flags |= BALLFC_CROSSBAR;
+      HardContact(fc, tick);
+      float ny = C.y - c.axisA, nz = C.z - c.axisB, len = MATH_sqrt(ny * ny + nz * nz);
+      if (len > 0) Rebound(&v.y, &v.z, &v.x, ny / len, nz / len, 0.6f, 0.6f, -0.6f);
+      if (MATH_abs(v.z) < 0.1f) v.z += v.z < 0 ? -0.25f : 0.25f;
+      fc->position = C;
+      break;
+    }
+    case BALLCONTACT_SIDE_WALL:
+    case BALLCONTACT_END_WALL: {
+      *flags |= BALLFC_CAUGHT;
+      float& w = c.kind == BALLCONTACT_SIDE_WALL ? v.x : v.z;
+      w = -0.75f * w;
+      if (b.status & kWallClampStatus) w = w > kWallClamp ? kWallClamp : (w < -kWallClamp ? -kWallClamp : w);
+      HardContact(fc, tick);
+      fc->position = C;
+      break;
+    }
+    case BALLCONTACT_CORNER_FLAG:
+    case BALLCONTACT_BEHIND_GOAL_POST: {
+      *flags |= BALLFC_OBJECT;
+      HardContact(fc, tick);
+      float nx = C.x - c.axisA, nz = C.z - c.axisB, len = MATH_sqrt(nx * nx + nz * nz);
+      float k = c.kind == BALLCONTACT_CORNER_FLAG ? 0.2f : 0.6f;
+      if (len > 0) {
+        nx /= len;
+        nz /= len;
+        float d = v.x * nx + v.z * nz;
+        v.x = k * (v.x - 2 * d * nx);
+        v.z = k * (v.z - 2 * d * nz);
+      }
+      v.y *= 0.5f;
+      fc->position = C;
+      break;
+    }
+    default:
+      BALL_respondNetContact(fc, flags, tick, c.kind, C);
+      break;
+  }
+}
+
+void Stadium(BALL_FORECAST_DEF* fc, std::uint32_t* flags, int tick) {
+  float f;
+  COORD3 n;
+  if (!BALL_sweepStadium(fc->previousPosition, fc->position, &f, &n)) return;
+  ContactSurface surface;
+  BALL_makeContactSurface(&surface, n, 0.4f, nullptr);
+  ContactParams prm;
+  prm.maxSpeed = 10000;
+  COORD3 v;
+  float curl, back;
+  if (BALL_resolveContact(fc->position, fc->velocity, fc->curl, fc->backSpin, surface, &v, &curl, &back, prm)) {
+    fc->velocity = v;
+    fc->curl = curl;
+    fc->backSpin = back;
+  }
+  const COORD3 &a = fc->previousPosition, &e = fc->position;
+  fc->position = {(1 - f) * a.x + f * e.x, (1 - f) * a.y + f * e.y, (1 - f) * a.z + f * e.z};
+  *flags |= BALLFC_OBJECT;
+  if (fc->eventTicks[FCTICK_FIRST_OBJECT] < 0) fc->eventTicks[FCTICK_FIRST_OBJECT] = std::int16_t(tick);
+}
 }  // namespace
 
+void ball_setSimplifiedForecast(bool on) { simplified = on; }
+bool ball_simplifiedForecast() { return simplified; }
+
+int ball_forecastStopTick() {
+  const std::int16_t* ev = BALL_state().forecast.eventTicks;
+  int stop = -1;
+  for (int i : {FCTICK_GOAL_LINE, FCTICK_GOAL})
+    if (ev[i] >= 0 && (stop < 0 || ev[i] < stop)) stop = ev[i];
+  return stop;
+}
+
 bool ball_resolveForecastContacts(BALL_FORECAST_DEF* fc, std::uint32_t* flags, int tick) {
-  const PitchConstants& pitch = PITCH_constants();
-  const float r = kBallRadius;
+  const BallGoalGeometry g = BALL_goalGeometry();
+  const float r = g.r;
+  const BALL_STATE_DEF& b = BALL_state();
   HeightCrossing(fc, flags, tick);
   bool groundContact = Ground(fc, flags, tick);
-  float ax = MATH_abs(fc->position.x), az = MATH_abs(fc->position.z);
-  fc->absX = ax;
-  fc->absZ = az;
-  float W2 = pitch.halfWidth, L2 = pitch.halfLength;
+  fc->absX = MATH_abs(fc->position.x);
+  fc->absZ = MATH_abs(fc->position.z);
+  Candidate best;
+  if (b.physics.invisibleWalls != 0) Walls(fc, g, &best);
+  if (!simplified || (b.status & BALLSTATUS_IN_HANDS)) {
+    Poles(fc, g, &best);
+    if (fc->absZ > g.L2 - 408 && fc->absX < 480) {
+      if (fc->goalState == 2) {
+        BALL_updateNetSubState(fc);
+      } else {
+        Frame(fc, g, &best);
+        NetTests(fc, flags, tick, g, &best);
+      }
+      if (fc->goalState == 2) BALL_dampInNet(fc);
+    }
+  }
+  if (best.kind != BALLCONTACT_NONE) {
+    Respond(fc, flags, tick, best);
+    fc->absX = MATH_abs(fc->position.x);
+    fc->absZ = MATH_abs(fc->position.z);
+  }
+  float ax = fc->absX, az = fc->absZ;
+  float W2 = g.W2, L2 = g.L2;
   BallMatchFlow* flow = BALL_flow();
   if (flow && flow->PlayState() == kOpenPlayState) {
     if ((az > L2 && az < L2 + r) || (ax > W2 && ax < W2 + r)) *flags |= BALLFC_STRADDLE;
@@ -98,6 +324,12 @@ bool ball_resolveForecastContacts(BALL_FORECAST_DEF* fc, std::uint32_t* flags, i
     if (fc->eventTicks[FCTICK_GOAL_LINE] < 0) fc->eventTicks[FCTICK_GOAL_LINE] = std::int16_t(tick);
     *flags |= BALLFC_OUT_OF_LINES;
   }
+  if ((*flags & BALLFC_OUT_OF_LINES) && !simplified) {
+    Stadium(fc, flags, tick);
+    ax = fc->absX = MATH_abs(fc->position.x);
+    az = fc->absZ = MATH_abs(fc->position.z);
+  }
+  const PitchConstants& pitch = PITCH_constants();
   if (az > L2 - pitch.boxDepth && ax < pitch.boxHalfWidth) {
     *flags |= BALLFC_PENALTY_AREA;
     if (fc->eventTicks[FCTICK_PENALTY_AREA] < 0) fc->eventTicks[FCTICK_PENALTY_AREA] = std::int16_t(tick);

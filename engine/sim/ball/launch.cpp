@@ -1,7 +1,12 @@
-// Launches: the kick registration, the launch with a given velocity and the
-// launches through the contact model (contact, body knock, surface test).
+// Launches: the kick registration, the launch with a given velocity, the
+// launches through the contact model (contact, body knock, surface test) and
+// the aimed launches (ground pass, pass to a point at a tick, given vertical
+// speed, pretty pass).
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/ballinternal.h"
+#include "engine/sim/ball/ballsolve.h"
 #include "engine/sim/ball/ballworld.h"
 
 namespace {
@@ -110,4 +115,174 @@ bool BALL_testSurfaceContact(const BallContactRecord& record, float restitution,
   COORD3 v;
   float curl, back;
   return BALL_resolveContactOnBall(surface, &v, &curl, &back, prm);
+}
+
+// --- Aimed launches ----------------------------------------------------------
+namespace {
+constexpr float kNoFacing = -999.9f;
+constexpr float kAimTolerance = 1.6f;
+constexpr float kPrettyTolerance = 8;
+constexpr int kCorrectionTicks = 30;
+// The arrival-in-time try of a launch with a given vertical speed takes any
+// arrival speed: only its tolerance and vertical limit matter.
+constexpr float kAnyArrivalSpeed = 1e9f;
+
+float FacingOrNone(const Player* kicker) { return kicker ? BALL_players()->Facing(kicker) : kNoFacing; }
+
+float ExactGroundSpeed(const COORD3& v) { return MATH_sqrt(v.x * v.x + v.z * v.z); }
+
+// Whether the forecast flies freely up to tick n (no goal and no exit from
+// the lines at or before it), so that its position at n can be trusted.
+bool FreeUpTo(int n) {
+  int stop = ball_forecastStopTick();
+  return stop == -1 || stop > n;
+}
+
+void Restart(const COORD3& v, int ticks, const Player* kicker) {
+  BALL_STATE_DEF& b = BALL_state();
+  BALL_forecastInitiateMotion(&b.forecast, v.x, v.y, v.z, b.curl, b.backSpin, ticks, FacingOrNone(kicker));
+}
+}  // namespace
+
+void BALL_launchAlongGround(const Player* kicker, const COORD3& target, int n, std::uint32_t flags, int hop) {
+  BALL_STATE_DEF& b = BALL_state();
+  BALL_placeAt(b.position, false);
+  float spin = hop == 1 ? 0.1f : -0.1f;
+  COORD3 v;
+  BALL_solveGroundPass(b.position, target, n, 2 * b.physics.maxVelocityXZ, spin, &v);
+  if (hop == 1) v.y = 0.5f;
+  b.status &= ~BALLSTATUS_IN_HANDS;
+  b.groundSpeed = MATH_approxLength2D(v.x, v.z);
+  if (kicker) {
+    BALL_registerKick(kicker, flags);
+    b.kickVariant = 0;
+  }
+  b.landingPoint = {target.x, 0, target.z};
+  BALL_forecastInitiateMotion(&b.forecast, v.x, v.y, v.z, 0, spin, -1, FacingOrNone(kicker));
+  b.groundSpeed = MATH_approxLength2D(v.x, v.z);
+}
+
+void BALL_launchToTarget(const Player* kicker, const COORD3& target, int n, float curl, float backSpin,
+                         std::uint32_t flags, bool bounce, bool correct) {
+  BALL_STATE_DEF& b = BALL_state();
+  if (bounce) curl = 0;
+  BALL_placeAt(b.position, false);
+  b.curl = curl;
+  b.backSpin = backSpin;
+  COORD3 v;
+  if (!bounce || !BALL_solveBouncePass(b.position, target, n, &v)) BALL_solveAim(b.position, target, curl, backSpin, n, &v);
+  b.status &= ~BALLSTATUS_IN_HANDS;
+  if (kicker) {
+    BALL_registerKick(kicker, flags);
+    b.kickVariant = 0;
+  }
+  int ticks = n < 0 ? -1 : n;
+  BALL_forecastInitiateMotion(&b.forecast, v.x, v.y, v.z, curl, backSpin, ticks, FacingOrNone(kicker));
+  if (!bounce && target.y <= 0 && b.landingTick == -1) {
+    b.landingTick = n;
+    b.landingPoint = target;
+  }
+  if (correct && FreeUpTo(n)) {
+    COORD3 P;
+    BALL_forecastGetPosition(n, true, &P, nullptr);
+    const COORD3& at = b.position;
+    float dp = MATH_distanceXZ(at, P), dt = MATH_distanceXZ(at, target);
+    float miss = MATH_distanceXZ(P, target);
+    if (miss > kAimTolerance && dp > 0) {
+      float turn = MATH_wrapTurns(MATH_atan2Turns(target.x - at.x, target.z - at.z) -
+                                  MATH_atan2Turns(P.x - at.x, P.z - at.z));
+      float sn, cs;
+      MATH_sinCosTurns(turn, &sn, &cs);
+      float k = dt / dp;
+      // A turn by +h moves a heading measured from +z toward +x.
+      COORD3 w = {(v.x * cs + v.z * sn) * k, v.y, (v.z * cs - v.x * sn) * k};
+      Restart(w, kCorrectionTicks, kicker);
+      v = w;
+    }
+  }
+  b.groundSpeed = ExactGroundSpeed(b.velocity);
+}
+
+void BALL_launchWithVerticalSpeed(const Player* kicker, float a, const COORD3& target, int n, std::uint32_t flags,
+                                  float backSpin, float tol) {
+  BALL_STATE_DEF& b = BALL_state();
+  BALL_placeAt(b.position, false);
+  b.status &= ~BALLSTATUS_IN_HANDS;
+  if (kicker) {
+    BALL_registerKick(kicker, flags);
+    b.kickVariant = 0;
+  }
+  const COORD3 at = b.position;
+  float dx = target.x - at.x, dz = target.z - at.z;
+  float d = MATH_sqrt(dx * dx + dz * dz);
+  float h = MATH_atan2Turns(dx, dz);
+  float sn, cs;
+  MATH_sinCosTurns(h, &sn, &cs);
+  if (at.y == 0 && a < 0) a = 0;
+  int ticks = n < 1 ? 1 : n;
+  COORD3 v = {0, 0, 0};
+  if (MATH_abs(a) <= b.physics.groundThreshold && at.y == 0) {
+    float speed = BALL_rollSpeedForDistance(d, float(ticks), backSpin);
+    v = {speed * sn, 0, speed * cs};
+  } else if (!(MATH_abs(a) < 2 && BALL_solveArrivalInTime(at, target, ticks, 0, kAnyArrivalSpeed, 4, a, &v))) {
+    if (b.physics.useSquareResistance) {
+      float speed = BALL_squareSpeedForDistance(d, float(ticks));
+      v = {speed * sn, a, speed * cs};
+    } else {
+      float k = (1 + float(ticks) * b.physics.airResistanceXZ) / float(ticks);
+      v = {k * dx, a, k * dz};
+    }
+  }
+  b.curl = 0;
+  b.backSpin = backSpin;
+  BALL_forecastInitiateMotion(&b.forecast, v.x, v.y, v.z, 0, backSpin, ticks, FacingOrNone(kicker));
+  if (FreeUpTo(ticks)) {
+    COORD3 P;
+    BALL_forecastGetPosition(ticks, true, &P, nullptr);
+    float dp = MATH_distanceXZ(at, P);
+    if (dp > 0) {
+      float r = MATH_distanceXZ(at, target) / dp;
+      if (r > 2) r = 2;
+      if (r > 1 + tol || r < 1 - tol) {
+        v.x *= r;
+        v.z *= r;
+        Restart(v, ticks, kicker);
+      }
+    }
+  }
+  b.groundSpeed = ExactGroundSpeed(b.velocity);
+}
+
+void BALL_launchPrettyPass(const Player* kicker, const COORD3& target, int n, float curl, float backSpin,
+                           std::uint32_t flags, bool groundAllowed) {
+  BALL_STATE_DEF& b = BALL_state();
+  COORD3 v;
+  BALL_solvePrettyPass(b.position, target, n, curl, groundAllowed, &v);
+  b.landingPoint = {target.x, 0, target.z};
+  b.status &= ~BALLSTATUS_IN_HANDS;
+  b.curl = curl;
+  b.backSpin = backSpin;
+  b.groundSpeed = MATH_approxLength2D(v.x, v.z);
+  if (kicker) {
+    BALL_registerKick(kicker, flags);
+    b.kickVariant = 0;
+  }
+  bool simplified = flags == kKeepKindTouch;
+  if (simplified) ball_setSimplifiedForecast(true);
+  const COORD3 at = b.position;
+  BALL_forecastInitiateMotion(&b.forecast, v.x, v.y, v.z, curl, backSpin, -1, FacingOrNone(kicker));
+  if (FreeUpTo(n)) {
+    COORD3 P;
+    BALL_forecastGetPosition(n, true, &P, nullptr);
+    if (simplified) ball_setSimplifiedForecast(false);
+    float dp = MATH_distanceXZ(at, P);
+    if ((simplified || MATH_distanceXZ(P, target) > kPrettyTolerance) && dp > 0) {
+      float k = MATH_distanceXZ(at, target) / dp;
+      v.x *= k;
+      v.z *= k;
+      Restart(v, kCorrectionTicks, kicker);
+    }
+  }
+  if (simplified) ball_setSimplifiedForecast(false);
+  b.groundSpeed = MATH_approxLength2D(b.velocity.x, b.velocity.z);
 }

@@ -3,23 +3,20 @@
 // physics override.
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballinternal.h"
+#include "engine/sim/ball/ballnet.h"
 #include "engine/sim/ball/ballworld.h"
 
 namespace {
-struct FloatKey {
-  const char* key;
-  float value;
-};
-struct IntKey {
-  const char* key;
-  std::int32_t value;
-};
+using FloatKey = BallFloatKey;
+using IntKey = BallIntKey;
 
 // The start-up values of every tuning key the ball reads.
 constexpr FloatKey kFloatDefaults[] = {
@@ -120,11 +117,17 @@ BallPhysics& P() { return BALL_state().physics; }
 bool ball_isFinite(float x) { return std::isfinite(x); }
 
 void BALL_registerSettings() {
+  ball_registerDefaults(kFloatDefaults, sizeof kFloatDefaults / sizeof kFloatDefaults[0], kIntDefaults,
+                        sizeof kIntDefaults / sizeof kIntDefaults[0]);
+}
+
+void ball_registerDefaults(const BallFloatKey* floats, std::size_t floatCount, const BallIntKey* ints,
+                           std::size_t intCount) {
   Settings& s = Settings::Instance();
-  for (const FloatKey& k : kFloatDefaults)
-    if (!s.Exists(k.key)) s.SetFloat(k.key, k.value);
-  for (const IntKey& k : kIntDefaults)
-    if (!s.Exists(k.key)) s.SetInt(k.key, k.value);
+  for (std::size_t i = 0; i < floatCount; ++i)
+    if (!s.Exists(floats[i].key)) s.SetFloat(floats[i].key, floats[i].value);
+  for (std::size_t i = 0; i < intCount; ++i)
+    if (!s.Exists(ints[i].key)) s.SetInt(ints[i].key, ints[i].value);
 }
 
 bool BALL_checkPhysics() {
@@ -171,6 +174,7 @@ void BALL_bindPhysics() {
   s.BindInt("USE_AIR_BACK_SPIN", &p.useAirBackSpin);
   s.BindInt("USE_SPECIAL_PHYSICS", &p.useSpecialPhysics);
   s.BindInt("USE_COMBINED_VELOCITY_RESISTENCE", &p.useCombinedResistance);
+  s.BindInt("INVISIBLE_WALLS", &p.invisibleWalls);
   airXZKey = "BALL_AIR_RESISTANCE_XZ";
   airYKey = "BALL_AIR_RESISTANCE_Y";
   gravityKey = "BALL_GRAVITY";
@@ -249,6 +253,11 @@ void BALL_updateRain(float rain) {
   float change = rain - b.appliedRainAmount;
   if (!(change >= 0.05f || change <= -0.05f)) return;
   BALL_applyBounceParameters(rain);
+  // The rebuild flies reference launches on the live ball; the dead ball
+  // is put back as it was, with the new parameters.
+  auto saved = std::make_unique<BALL_STATE_DEF>(b);
+  BALL_buildPrettyPassTable();
+  b = *saved;
   b.appliedRainAmount = rain;
 }
 
@@ -266,9 +275,13 @@ void BALL_init() {
   b.passReceiver = nullptr;
   float rain = BALL_flow() ? BALL_flow()->RainAmount() : 0;
   BALL_applyBounceParameters(rain);
+  // The reference flights of the tables already roll by the threshold of
+  // the model in force, at the first start-up as at every later one.
+  b.physics.groundThreshold = b.physics.useSlidingFriction ? 0.001f : 0.1f;
+  BALL_calculateTables();
+  BALL_takeOverStadium();
   b.appliedRainAmount = rain;
   b.pendingPossession = 0;
-  b.physics.groundThreshold = b.physics.useSlidingFriction ? 0.001f : 0.1f;
 }
 
 void BALL_setSpecialPhysics(float airY, float airXZ, float gravity) {

@@ -9,7 +9,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/controllers.h"
-#include "engine/sim/game/curves.h"
+#include "engine/sim/match/curves.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"

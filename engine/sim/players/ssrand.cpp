@@ -1,7 +1,8 @@
 #include "engine/sim/players/ssrand.h"
 
-#include "engine/sim/players/simfloat.h"
+#include "engine/platform/sys/print.h"
 #include "engine/platform/util/perf.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 // Any fixed value serves before the first seeding; the back-end seeds first.
@@ -61,6 +62,15 @@ std::uint32_t Next(const char* tag, int /*line*/) {
 }
 
 std::int32_t NextInRange(std::int32_t min, std::int32_t max, const char* tag, int line) {
+  // Bounds that come from tuning data may leave the range empty; its span
+  // would then wrap (to 0 when max is min - 1, a division by zero before
+  // the full-range rule below). The least value is the answer and nothing
+  // is drawn, the same on every peer.
+  if (max < min) {
+    PRINT_printf(PRINT_GENERAL, "SSRand: empty range [%d, %d] for %s line %d; %d taken\n", int(min), int(max),
+                 tag ? tag : "?", line, int(min));
+    return min;
+  }
   const std::uint32_t span = static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min) + 1u;
   const std::uint32_t r = Next(tag, line);
   // A span of 0 (the whole 32-bit range) leaves the draw as it is.

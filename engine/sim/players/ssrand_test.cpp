@@ -86,6 +86,13 @@ TEST(SSRandTest, SameSeedSameDrawsWhateverTheTags) {
   for (int i = 0; i < 50; ++i) EXPECT_EQ(SSRand::Next("?Other@@Z", 0), a[i]) << i;
 }
 
+TEST(SSRandTest, EmptyRangeGivesItsMinimumWithoutADraw) {
+  SSRand::Seed(3);
+  EXPECT_EQ(SSRand::NextInRange(5, 4, "?t", 0), 5);
+  EXPECT_EQ(SSRand::NextInRange(100, -100, "?t", 0), 100);
+  EXPECT_EQ(SSRand::DrawCount(), 0);
+}
+
 TEST(SSRandTest, Conveniences) {
   SSRand::Seed(5);
   for (int i = 0; i < 1000; ++i) {

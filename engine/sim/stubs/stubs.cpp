@@ -71,7 +71,6 @@ STUB void BALLPLAY_tick() {}
 STUB void BALLPLAY_secondTick() {}
 STUB void BALLPLAY_kickActions() {}
 STUB void BALLPLAY_resetPeriod() {}
-STUB void BALLPLAY_resetKickRequests() {}
 STUB bool BALLPLAY_nextTouch(Player**, float*) { return false; }
 STUB std::int32_t BALLPLAY_forecastElapsed() { return 0; }
 STUB bool BALLPLAY_predictedTouch(const Player*, COORD3*, float*) { return false; }
@@ -81,21 +80,13 @@ STUB bool BALLPLAY_forecastPredictsEvent() { return false; }
 STUB std::int32_t BALLPLAY_forecastBaseIndex() { return 0; }
 STUB void BALLPLAY_releaseContactData() {}
 
-STUB void AI_resetTeams() {}
 STUB void AI_updateDefensivePositioning() {}
 STUB void AI_updateSupportPositions() {}
-STUB void AI_updateTeamController(std::int32_t) {}
 STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) {}
-STUB void AI_updateTacticPrediction(std::int32_t) {}
-STUB void AI_createTacticPredictor() {}
-STUB void AI_destroyTacticPredictor() {}
 STUB void ONETWO_reset() {}
 STUB void ONETWO_update() {}
 STUB void GK_resetRecords() {}
 STUB void SETPLAY_resetManager() {}
-STUB void AI_releaseTeams() {}
-STUB void WEATHER_update(std::int32_t) {}
-STUB bool WEATHER_isActive() { return false; }
 
 // The least of the match halt: restart kind none, the ball dead, the clock
 // stopped, the match stopped and halted, game state "over, level".
@@ -204,7 +195,6 @@ STUB void INDICATOR_step() {}
 STUB void PRACTICE_scriptStep() {}
 STUB std::int32_t INDICATOR_displayId(const Player* p) { return p ? PLAYER_team(p) * 11 + PLAYER_index(p) : -1; }
 
-STUB void ANIM_setup(const std::int32_t*, std::int32_t, const char*) {}
 STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}
 STUB void GK_setupData() {}
@@ -214,4 +204,3 @@ STUB void CONTROL_setupAutoSwitching() {}
 STUB void BALLPLAY_setupTouches() {}
 STUB void WALL_setup() {}
 STUB void PLAYERS_setupAttributeTables() {}
-STUB void BALLPLAY_setupPassing() {}

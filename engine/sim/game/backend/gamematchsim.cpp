@@ -18,6 +18,7 @@
 namespace {
 
 RecordTeamProvider g_recordProvider(nullptr);
+TeamProvider* g_recordCallback = nullptr;
 GameMatchSim g_sim;
 
 // The back end installs the simulation when the engine library loads.
@@ -29,6 +30,8 @@ struct Registration {
 
 GameMatchSim& GAME_backEndSim() { return g_sim; }
 
+void GAME_setRecordCallback(TeamProvider* callback) { g_recordCallback = callback; }
+
 void GameMatchSim::EnsureEngine() {
   if (engineSetUp_) return;
   GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
@@ -39,7 +42,9 @@ bool GameMatchSim::SetUpTeams() {
   EnsureEngine();
   Tarn::CParMatch* record = MAIN_matchRecord();
   TeamProvider* provider = GAME_defaultTeamProvider();
-  if (record) {
+  if (record && g_recordCallback) {
+    provider = g_recordCallback;
+  } else if (record) {
     g_recordProvider = RecordTeamProvider(record);
     provider = &g_recordProvider;
   }

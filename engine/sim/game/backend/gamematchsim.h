@@ -29,3 +29,7 @@ class GameMatchSim : public MAIN_MatchSim {
 
 // The simulation the back end uses once this module is linked.
 GameMatchSim& GAME_backEndSim();
+
+// The set-up callback that turns the client's match record into the teams;
+// without one the record's squads are read as they stand.
+void GAME_setRecordCallback(TeamProvider* callback);

@@ -43,9 +43,9 @@ bool Evaluator::RebindInput(const Input* last, const Input* next, Evaluator* nod
   if (node->flags & kEvaluating) return false;  // the evaluation this call started
   const InputTypeHandler* handler =
       HandlerTable::Find(EvaluatorDescriptor::GetHandlerTable(node->descriptor), EboSymbol::FromHandle(next->type));
-  // A descriptor without a handler for the type: nothing to bind, and the
-  // node evaluates with the function it has.
-  if (!handler) return false;
+  // No plug-in plays this type: the node stays as it was and nothing is
+  // evaluated (its function would read the record as another kind).
+  if (!handler) return true;
   if ((node->flags & kBound) && last && next->type == last->type) {
     handler->operations->bind(handler, node);
     return false;
@@ -87,38 +87,27 @@ std::uint32_t ReferenceTable_UnbindAll(EboReferenceTable* table) {
   return table->count;
 }
 
-namespace MOVERT {
-
-void AnimBank::Add(Animation animation) {
-  std::string name = animation.name;
-  animations_[name] = std::move(animation);
-}
-
-const Animation* AnimBank::FindSequence(std::string_view name) const {
-  auto it = animations_.find(name);
-  return it == animations_.end() ? nullptr : &it->second;
-}
-
-bool AnimBank::TryFindSequence(const Animation** out, const char* name) const {
-  *out = FindSequence(name ? name : "");
-  return *out != nullptr;
-}
-
-}  // namespace MOVERT
-
 namespace {
 float* g_boneMatrices = nullptr;
-}
+float* g_matricesNodes = nullptr;
+}  // namespace
 
 void ANIM_allocBoneMatrixBuffers() {
   if (g_boneMatrices) return;
   g_boneMatrices = static_cast<float*>(std::aligned_alloc(128, sizeof(float) * 16 * kBoneMatrixCount));
   std::memset(g_boneMatrices, 0, sizeof(float) * 16 * kBoneMatrixCount);
+  // 4896 rounded up to the alignment, as aligned_alloc asks.
+  g_matricesNodes = static_cast<float*>(std::aligned_alloc(128, (kMatricesNodeBufferBytes + 127) & ~127));
+  std::memset(g_matricesNodes, 0, kMatricesNodeBufferBytes);
 }
 
 void ANIM_freeBoneMatrixBuffers() {
   std::free(g_boneMatrices);
+  std::free(g_matricesNodes);
   g_boneMatrices = nullptr;
+  g_matricesNodes = nullptr;
 }
 
-float* ANIM_getBoneMatrixBuffer(int index) { return index == 0 ? g_boneMatrices : nullptr; }
+float* ANIM_getBoneMatrixBuffer(int index) {
+  return index == 0 ? g_boneMatrices : index == 1 ? g_matricesNodes : nullptr;
+}

@@ -1,10 +1,21 @@
 #pragma once
 // What the engine's data and bridge code use of the animation runtime: the
 // evaluator nodes with their input-type handlers, the animation bank's name
-// look-up, the bone-matrix scratch buffer, and the reference tables that
+// look-up, the renderer's bone-matrix buffers, and the reference tables that
 // animation data images bind through the instance tree.
+//
+// The rest of the module, by header:
+//   bank.h       banks, the registry, the sequence base, tags, transitions
+//   instance.h   sequence instances, counted references, the 125-slot pool
+//   channel.h    blend curves, the sequence channel, actors and their step
+//   canned.h, movegroup.h, contacts.h   the sequence kinds and their instances
+//   posestate.h  replay pose state records
+//   graph.h      pose trees, clip-node caches, matrices nodes, the graph
+//   animdata.h   animation data images (clips, skeleton, pose) by name
+//   gwgl_tracks.h, gwgl_pose.h, gwgl_ik.h, gwgl_eval.h, gwgl_names.h
+//                the evaluation library
+//   setup.h      the engine set-up's animation step and the match bank
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +86,8 @@ struct Evaluator {
   // The index-th record of a reference table.
   static EboExternalVariable* GetExternalVariable(EboReferenceTable* table, std::uint32_t index);
   // Installs and runs the evaluate function of a new input's type; true
-  // when it ran the evaluation itself (the caller then returns at once).
+  // when the caller must return at once: it ran the evaluation itself, or
+  // no handler plays the type (nothing is evaluated, the node is unchanged).
   static bool RebindInput(const Input* last, const Input* next, Evaluator* node);
 };
 
@@ -95,31 +107,16 @@ void PublishReferenceTableRoutines(EboManager& manager, const std::vector<std::s
 // Unbinds each of a table's records; answers the count.
 std::uint32_t ReferenceTable_UnbindAll(EboReferenceTable* table);
 
-namespace MOVERT {
+// The animation bank and the rest of the runtime: bank.h, channel.h and
+// the kind headers beside this one.
+#include "engine/sim/players/anim/bank.h"
 
-struct Animation {
-  std::string name;
-  bool playable = true;
-};
-
-class AnimBank {
- public:
-  void Add(Animation animation);
-  // The animation of that name, or null.
-  const Animation* FindSequence(std::string_view name) const;
-  // Stores the look-up's result (null when absent) and says whether one
-  // was found.
-  bool TryFindSequence(const Animation** out, const char* name) const;
-
- private:
-  std::map<std::string, Animation, std::less<>> animations_;
-};
-
-}  // namespace MOVERT
-
-// The bone-matrix scratch buffers: 102 matrices of 16 floats, 128-aligned.
+// The renderer's two buffers, 128-aligned, made when the renderer starts:
+// index 0 the bone matrices (102 matrices of 16 floats, 51 bones of 128
+// bytes), index 1 two matrices nodes (4896 bytes). Null before the
+// allocation and for any other index.
 constexpr int kBoneMatrixCount = 102;
+constexpr int kMatricesNodeBufferBytes = 4896;
 void ANIM_allocBoneMatrixBuffers();
 void ANIM_freeBoneMatrixBuffers();
-// Index 0: the current bone matrices; null before the allocation.
 float* ANIM_getBoneMatrixBuffer(int index);

@@ -198,18 +198,7 @@ TEST(Evaluators, RebindInputInstallsOnANewTypeAndOnlyRebindsTheSameType) {
   EXPECT_TRUE(g_log.calls.empty());
 }
 
-TEST(AnimBank, TryFindSequenceStoresTheResultEitherWay) {
-  MOVERT::AnimBank bank;
-  bank.Add({"dribble_l", true});
-  const MOVERT::Animation* out = reinterpret_cast<const MOVERT::Animation*>(&bank);
-  EXPECT_TRUE(bank.TryFindSequence(&out, "dribble_l"));
-  ASSERT_NE(out, nullptr);
-  EXPECT_EQ(out->name, "dribble_l");
-  EXPECT_FALSE(bank.TryFindSequence(&out, "dribble_r"));
-  EXPECT_EQ(out, nullptr);
-}
-
-TEST(BoneMatrices, ScratchBufferIs128AlignedAndOnlyIndexZero) {
+TEST(BoneMatrices, TheRenderersTwoBuffersAre128Aligned) {
   EXPECT_EQ(kBoneMatrixCount, 102);
   EXPECT_EQ(ANIM_getBoneMatrixBuffer(0), nullptr);
   ANIM_allocBoneMatrixBuffers();
@@ -217,7 +206,11 @@ TEST(BoneMatrices, ScratchBufferIs128AlignedAndOnlyIndexZero) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m) % 128, 0u);
   m[16 * kBoneMatrixCount - 1] = 1;  // the last float of matrix 101
-  EXPECT_EQ(ANIM_getBoneMatrixBuffer(1), nullptr);
+  float* nodes = ANIM_getBoneMatrixBuffer(1);
+  ASSERT_NE(nodes, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(nodes) % 128, 0u);
+  nodes[kMatricesNodeBufferBytes / 4 - 1] = 1;
+  EXPECT_EQ(ANIM_getBoneMatrixBuffer(2), nullptr);
   ANIM_freeBoneMatrixBuffers();
   EXPECT_EQ(ANIM_getBoneMatrixBuffer(0), nullptr);
 }

@@ -1,0 +1,120 @@
+// The team AI's share of a match tick in the scripted scene: the global
+// polar map's update, the tactic prediction with budget 1 and both sides'
+// team AI managers, against the 15 us a tick the team AI may take (the
+// whole engine has about 200 us a tick at 100 times real time).
+// "budget_share" is the measured time per tick over that budget (below 1 is
+// within it); "allocs_per_tick" counts heap allocations after the scene was
+// made, through the replaced global operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/polarmap.h"
+#include "engine/sim/ai/scene/aiscene.h"
+#include "engine/sim/ai/tactics.h"
+#include "engine/sim/game/subsystems.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// The replacements pair malloc with free; GCC cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr double kBudgetSeconds = 15e-6;
+
+struct World {
+  World() {
+    AI_createTacticPredictor();
+    scene = std::make_unique<AiScene>(20261219);
+    AI_resetTeams();
+    scene->SetClock(600, 300);
+    scene->PlayScript(600);  // into the flow of play
+  }
+  std::unique_ptr<AiScene> scene;
+};
+
+World& TheWorld() {
+  static World* w = new World;
+  return *w;
+}
+
+void Report(benchmark::State& state, long allocations) {
+  state.counters["allocs_per_tick"] =
+      benchmark::Counter(double(allocations) / double(state.iterations()));
+  state.counters["budget_share"] = benchmark::Counter(kBudgetSeconds * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The three together, as a match tick runs them.
+void BM_TeamAiTick(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    scene.Advance();
+    benchmark::DoNotOptimize(AI_globalMap());
+    AI_updateTacticPrediction(1);
+    AI_updateTeamController(0);
+    AI_updateTeamController(1);
+  }
+  Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_TeamAiTick);
+
+void BM_GlobalMapUpdate(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    scene.Advance();
+    benchmark::DoNotOptimize(AI_globalMap());
+  }
+  Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_GlobalMapUpdate);
+
+void BM_TacticPrediction(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    scene.Advance();
+    AI_updateTacticPrediction(1);
+  }
+  Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_TacticPrediction);
+
+void BM_Managers(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    scene.Advance();
+    AI_updateTeamController(0);
+    AI_updateTeamController(1);
+  }
+  Report(state, g_allocations.load() - before);
+}
+BENCHMARK(BM_Managers);
+
+}  // namespace

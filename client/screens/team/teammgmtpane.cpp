@@ -1,0 +1,43 @@
+// The team management screen's base.
+#include "client/screens/team/teammgmtpane.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/services.h"
+
+namespace {
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+} // namespace
+
+std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t)
+{
+    std::vector<std::uint8_t> body {gameKind, apply, kKickTakersSubCode};
+    for (std::uint32_t v : {t.captain, t.leftCorner, t.rightCorner, t.freeKick, t.penalty})
+        PutU32(body, v);
+    for (auto const& [player, target] : t.markers) {
+        // A player id of 0 would end the list early.
+        if (player == 0)
+            continue;
+        PutU32(body, player);
+        PutU32(body, target);
+    }
+    PutU32(body, 0);
+    return body;
+}
+
+CTeamMgmtPane::CTeamMgmtPane(std::u16string layout) : CPartedPane(std::move(layout), SCREEN_SHOWS_MAIN_BAR) {}
+
+CTeamMgmtPane::~CTeamMgmtPane() = default;
+
+void CTeamMgmtPane::SendKickTakers()
+{
+    const std::vector<std::uint8_t> body = BuildKickTakersBody(
+        CGameContext::GetInstance()->gameType, static_cast<std::uint8_t>(GetScreenMode()), m_takers);
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTeamEditMessage, body.data(), body.size());
+}

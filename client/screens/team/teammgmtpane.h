@@ -1,0 +1,46 @@
+#pragma once
+// The team management screen's base, as far as the lobby's mode screens
+// need it: the screen's mode and the set-piece takers request (message 68,
+// sub-code 4). The squad, formation and tactic editing that fill the
+// takers belong to the team management screen itself.
+#include "client/ui/panes/partedpane.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+constexpr char16_t kTeamMgmtLayout[] = u"xml\\_teammanagement.xml";
+constexpr std::uint16_t kTeamEditMessage = 68;
+constexpr std::uint8_t kKickTakersSubCode = 4;
+
+// The set-piece takers of tactic set 0 and the markers' targets.
+struct SKickTakers {
+    std::uint32_t captain = 0;
+    std::uint32_t leftCorner = 0;
+    std::uint32_t rightCorner = 0;
+    std::uint32_t freeKick = 0;
+    std::uint32_t penalty = 0;
+    // (player id, marking target) of the starting players.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> markers;
+};
+
+// The request's body: u8 game kind, u8 apply, u8 4, the five takers, the
+// pairs, u32 0.
+std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
+
+class CTeamMgmtPane : public CPartedPane {
+public:
+    explicit CTeamMgmtPane(std::u16string layout = kTeamMgmtLayout);
+    ~CTeamMgmtPane() override;
+    // 0 for the ordinary team management screen; the mode screens answer
+    // their own.
+    virtual int GetScreenMode() { return 0; }
+    // Message 68 sub-code 4 with the game context's game kind and the
+    // screen's mode as its apply byte.
+    void SendKickTakers();
+
+    SKickTakers& KickTakers() { return m_takers; }
+
+private:
+    SKickTakers m_takers;
+};

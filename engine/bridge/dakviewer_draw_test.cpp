@@ -1,0 +1,164 @@
+// The lobby viewer on the device: the three sample players of the viewer's
+// fixture record drawn side by side (by the stand-in scene: shaded blocks
+// in their kits' colours), each inside its own rectangle and nothing
+// outside them. With OB2_SCREENSHOT_DIR set the frame is also written there
+// as viewer_players.bmp.
+#include "engine/bridge/dakviewer.h"
+#include "engine/bridge/frontendscene.h"
+#include "engine/bridge/setup_testing.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/methods/screenservices.h"
+#include "platform/base/utf.h"
+#include "platform/d3d9/d3dx9.h"
+#include "platform/testing/sourcedir.h"
+#include "platform/window/window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr std::uint32_t kBackground = 0xFF404850u;
+
+class PlayerViewerDrawing : public setuptest::SetupFixture {
+protected:
+    void SetUp() override
+    {
+        SetupFixture::SetUp();
+        InitWindowing();
+        host = CreateWindowExW(0, u"viewer", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr, DefWindowProcW,
+                               nullptr);
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(GWLAB::ScreenOpen(host, kWidth, kHeight, 32, true));
+        SGR_display().width = float(kWidth);
+        SGR_display().height = float(kHeight);
+        GWC::SetFrontEndScene(nullptr);
+        GWC::DakRenderPlayer::Instance().ResetForTesting();
+        std::ifstream in(std::filesystem::path(OB2_SAMPLE_RECORDS) / "viewer_players.rec", std::ios::binary);
+        in.read(reinterpret_cast<char*>(record.get()), sizeof *record);
+        ASSERT_TRUE(in) << "the viewer's sample record";
+    }
+    void TearDown() override
+    {
+        GWC::DakRenderPlayer::Instance().ReleaseScene();
+        GWC::DakRenderPlayer::Instance().ResetForTesting();
+        GWLAB::ScreenClose();
+        if (host)
+            DestroyWindow(host);
+        SetupFixture::TearDown();
+    }
+    std::vector<std::uint32_t> ReadBack()
+    {
+        GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+        std::vector<std::uint32_t> out;
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        if (holder.GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK)
+            return out;
+        if (holder.CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr) ==
+                D3D_OK &&
+            holder.Device()->GetRenderTargetData(back, copy) == D3D_OK) {
+            if (char const* dir = std::getenv("OB2_SCREENSHOT_DIR")) {
+                const std::string path = std::string(dir) + "/viewer_players.bmp";
+                D3DXSaveSurfaceToFileW(platform::Utf8ToUtf16(path).c_str(), D3DXIFF_BMP, copy, nullptr, nullptr);
+            }
+            D3DLOCKED_RECT locked;
+            if (copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+                for (int y = 0; y < kHeight; ++y) {
+                    auto const* row = reinterpret_cast<std::uint32_t const*>(static_cast<std::uint8_t const*>(locked.pBits) +
+                                                                             std::size_t(y) * locked.Pitch);
+                    out.insert(out.end(), row, row + kWidth);
+                }
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        back->Release();
+        return out;
+    }
+
+    HWND host = nullptr;
+};
+
+TEST_F(PlayerViewerDrawing, ThreeSamplePlayersInTheirRectangles)
+{
+    IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
+    ASSERT_NE(device, nullptr);
+    GWC::DakRenderPlayer& viewer = GWC::DakRenderPlayer::Instance();
+    const GWC::DakViewport rects[3] = {{20, 60, 240, 480}, {280, 60, 240, 480}, {540, 60, 240, 480}};
+    Tarn::SKit kits[3] = {record->teams[0].teamKit, record->teams[1].teamKit, record->teams[0].teamKit};
+    GWC::DakPlayerSetup setups[3] {};
+    for (int k = 0; k < 3; ++k) {
+        Tarn::SPlayer& p = record->teams[0].players[k];
+        GWC::DakPlayerSetup& s = setups[k];
+        std::snprintf(s.name, sizeof s.name, "%s", p.dataName);
+        s.playerId = s.dbId = p.dbId;
+        s.weight = p.weight;
+        s.height = p.height;
+        s.customKitId = -1;
+        s.looks = &p.appearance;
+        s.kit = &kits[k];
+        ASSERT_EQ(viewer.CreateView(&rects[k], &s), k);
+    }
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    // The first drawing loads the scene (and sets every view's rotation);
+    // then the outer players turn towards the middle one.
+    ASSERT_TRUE(viewer.RenderAll());
+    viewer.SetRotation(0, 30.0f, 1);
+    viewer.SetRotation(2, -30.0f, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    ASSERT_TRUE(viewer.RenderAll());
+    device->EndScene();
+    const std::vector<std::uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), std::size_t(kWidth) * kHeight);
+
+    auto red = [](std::uint32_t c) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return r > 2 * g + 20 && r > 2 * b + 20;
+    };
+    auto blue = [](std::uint32_t c) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return b > r + 40 && b > g + 20;
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        GWC::DakViewport const& r = rects[k];
+        int shirt = 0, drawn = 0, top = kHeight, bottom = -1;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const std::uint32_t c = pixels[std::size_t(y) * kWidth + x];
+                if (c == kBackground)
+                    continue;
+                ++drawn;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                if (k == 1 ? blue(c) : red(c))
+                    ++shirt;
+            }
+        // A figure of a good size, wearing its kit's shirt, standing in its
+        // rectangle with room above and below.
+        EXPECT_GT(drawn, 6000);
+        EXPECT_GT(shirt, 1500);
+        EXPECT_GT(top, r.y);
+        EXPECT_LT(bottom, r.y + r.height - 1);
+    }
+    // Nothing outside the three rectangles.
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            bool inside = false;
+            for (GWC::DakViewport const& r : rects)
+                inside = inside || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+            if (!inside && pixels[std::size_t(y) * kWidth + x] != kBackground)
+                ++outside;
+        }
+    EXPECT_EQ(outside, 0);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// Tests of the font host: its memory hooks and the text services that the
+// renderer's rendered-text textures take from the font manager.
+#include "engine/hud/font/fonthost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/render/device/device_testing.h"
+#include "engine/render/textures/texturemanager.h"
+#include "platform/d3d9/d3d9test.h"
+#include "platform/testing/ftreference.h"
+
+namespace {
+
+TEST(FontHost, HooksAreAlignedClearedAndCounted) {
+  const std::size_t before = FontHostBytes();
+  auto* p = static_cast<std::uint8_t*>(FontAllocHook(40));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(p[i], 0);
+  EXPECT_EQ(FontHostBytes(), before + 40);
+  std::memcpy(p, "0123456789", 10);
+  auto* q = static_cast<std::uint8_t*>(FontReallocHook(p, 4000));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(q) % 16, 0u);
+  EXPECT_EQ(std::memcmp(q, "0123456789", 10), 0);
+  FontFreeHook(q);
+  EXPECT_EQ(FontHostBytes(), before + 4040);  // frees do not lower the count
+  EXPECT_GE(FontHostHighWater(), FontHostBytes());
+}
+
+TEST(FontHost, RenderedTextTexturesShowTheText) {
+  D3D9TestSetAdapter({});
+  ASSERT_EQ(CreateWindowedTestDevice(64, 64), D3D_OK);
+  const auto body = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const FontTableEntry table[2] = {{body.data(), body.size()}, {nullptr, 0}};
+  FontHostStart(table, 2);
+  {
+    GWLAB::TextureManager manager;
+    GWLAB::SetTextureManager(&manager);
+    GWLAB::StringTexture* t = manager.GetStringTexture(u"Goal!", 0, 0xFFFFFFFFu, 20, 1, 1, false, 0, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->renderResult, 1);
+    EXPECT_GT(t->imageWidth, 40u);
+    EXPECT_GT(t->imageHeight, 18u);
+    int ink = 0;
+    for (std::uint16_t px : t->pixels) ink += (px >> 12) >= 14 ? 1 : 0;  // near-opaque text pixels
+    EXPECT_GT(ink, 30);
+    EXPECT_NE(t->texture2D, nullptr);
+    manager.DestroyAll();
+    GWLAB::SetTextureManager(nullptr);
+  }
+  FontHostStop();
+  EXPECT_FALSE(FontHostRunning());
+  GWGL::GetDeviceHolder().ReleaseDevice();
+  GWGL::GetDeviceHolder().ReleaseDirect3D();
+}
+
+}  // namespace

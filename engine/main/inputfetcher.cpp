@@ -1,0 +1,163 @@
+// The online input fetcher and its distribution operations.
+#include "engine/main/inputfetcher.h"
+
+#include "engine/main/packagemarshaller.h"
+
+namespace OrbaInput {
+
+KeyboardState g_lastKeyboardState{};
+
+namespace {
+
+constexpr std::uint32_t kReplayWindow = 25;
+
+DeviceState Masked(const DeviceState& state) {
+  switch (state.type) {
+    case kStateKeyboard: return MakeDeviceState(KeyboardState{}, kStateKeyboard);
+    case kStateMouse: return MakeDeviceState(MouseState{}, kStateMouse);
+    default: return MakeDeviceState(PadState{}, kStatePad);
+  }
+}
+
+}  // namespace
+
+DazuriInputFetcher::DazuriInputFetcher() {
+  exchange_.Init();
+  stores_.Init();
+  exchange_.SetUserStores(&stores_);
+  stores_.hooks = &defaults_;
+}
+
+void DazuriInputFetcher::SetServices(FetcherServices* services, SoccerNet::Core* session) {
+  services_ = services;
+  session_ = session;
+  stores_.hooks = &Services();
+  exchange_.SetSession(session);
+  exchange_.SetTelemetry(Services().Telemetry());
+  exchange_.SetBackBuffer(Services().Screen());
+}
+
+std::int32_t DazuriInputFetcher::LocalUser() {
+  const std::int32_t u = Session().GetLocalIndex();
+  return u >= 0 && u < kUsers ? u : 0;
+}
+
+InputContainer DazuriInputFetcher::MakeRecord(const DeviceState& state, std::int32_t slot) {
+  InputContainer r{};
+  r.state = state;
+  r.slot = slot;
+  r.user = LocalUser();
+  r.cameraCode = CameraAngleCode(Services().CameraYaw());
+  Services().SyncWords(r.syncWord, r.syncTick);
+  return r;
+}
+
+bool DazuriInputFetcher::FetchReplay() {
+  FetcherServices& s = Services();
+  const std::int32_t local = LocalUser();
+  const InputPackage* p = s.ReplayPackage(local);
+  while (p && stores_.tick == 0 && p->Tick() > kReplayWindow) {
+    if (!AdvanceReplay()) return false;
+    p = s.ReplayPackage(local);
+  }
+  if (!p) return false;
+  const std::uint32_t tick = p->Tick();
+  const std::uint32_t distance = tick > stores_.tick ? tick - stores_.tick : stores_.tick - tick;
+  if (tick != stores_.stores[local].storedCount || distance >= kReplayWindow) return false;
+  for (int j = 0; j < kDeviceSlots; ++j) exchange_.StoreLocalRecord(MakeRecord(p->records[j].state, j));
+  for (std::int32_t u = 1; u < kUsers; ++u)
+    if (const InputPackage* other = s.ReplayPackage(u)) stores_.stores[u].PushNumbered(*other);
+  AdvanceReplay();
+  return true;
+}
+
+bool DazuriInputFetcher::Fetch(const DeviceState& input, std::int32_t slot) {
+  if (slot < 0 || slot >= kDeviceSlots) return false;
+  if (Services().IsReplaying()) return FetchReplay();
+  const DeviceState state = localInputMasked_ ? Masked(input) : input;
+  if (state.type == kStateKeyboard) g_lastKeyboardState = StateOf<KeyboardState>(state);
+  if (!exchange_.CanTakeLocalInput()) return false;
+  exchange_.StoreLocalRecord(MakeRecord(state, slot));
+  return true;
+}
+
+bool DazuriInputFetcher::Commit() {
+  exchange_.Step();
+  const InputPackage* packages[kUsers] = {};
+  StoreAnswer answers[kUsers];
+  for (int u = 0; u < kUsers; ++u) {
+    answers[u] = StoreAnswer::Unset;
+    packages[u] = stores_.stores[u].GetPackageForTick(stores_.tick, answers[u]);
+    if (answers[u] != StoreAnswer::Available && answers[u] != StoreAnswer::AlreadyPast) return true;
+  }
+  const std::int32_t local = LocalUser();
+  for (int u = 0; u < kUsers; ++u) {
+    if (answers[u] != StoreAnswer::Available || !packages[u]) continue;
+    const InputPackage& p = *packages[u];
+    if (u != local)
+      for (const InputContainer& r : p.records) UpdateActivity(IsDeviceConnected(r.state), r.slot, r.user);
+    Services().WritePackage(p);
+    if (listener_ && listener_->Push(p, u)) ++stores_.stores[u].nextTick;
+  }
+  ++stores_.tick;
+  return true;
+}
+
+void DazuriInputFetcher::Reset() {
+  exchange_.ClearLocal();
+  exchange_.ResetMessages();
+  stores_.Reset();
+}
+
+void DazuriInputFetcher::ApplyPendingDepartures(std::int32_t firstTick) {
+  stores_.ApplyDepartures(static_cast<std::uint32_t>(firstTick));
+}
+
+bool DazuriInputFetcher::AdvanceReplay() { return Services().IsReplaying() && Services().AdvanceReplay(); }
+
+void DazuriInputFetcher::ResetExchange(std::int32_t, bool) {
+  exchange_.ClearLocal();
+  exchange_.SetMode(2);
+}
+
+void DazuriInputFetcher::OpenUser(std::int32_t user) {
+  OpenUserStore(user);
+  exchange_.SetMode(2);
+}
+
+bool DazuriInputFetcher::AddPeer(std::int32_t peer, std::int32_t user) {
+  const bool added = exchange_.AddPeer(user, peer);
+  OpenUserStore(user);
+  return added;
+}
+
+void DazuriInputFetcher::OpenUserStore(std::int32_t user) {
+  if (user >= 0 && user < kUsers) stores_.stores[user].endTick = kNoEnd;
+}
+
+void DazuriInputFetcher::RemovePeer(std::int32_t peer, std::int32_t, bool) {
+  exchange_.RemovePeer(peer, false);
+  for (int i = 0; i < 10; ++i) exchange_.Step();
+  exchange_.StartResync();
+}
+
+void DazuriInputFetcher::Start() {
+  Reset();
+  for (UserStore& s : stores_.stores) s.endTick = 0;
+  active_ = true;
+}
+
+void DazuriInputFetcher::Stop() {
+  for (UserStore& s : stores_.stores) s.endTick = 0;
+  exchange_.RemovePeer(0, true);
+  active_ = false;
+}
+
+bool DazuriInputFetcher::CommitIfActive() { return active_ ? Commit() : true; }
+
+DazuriInputFetcher& TheFetcher() {
+  static DazuriInputFetcher fetcher;
+  return fetcher;
+}
+
+}  // namespace OrbaInput

@@ -1,0 +1,99 @@
+#pragma once
+// The online input fetcher: packs the local devices' states into the local
+// user's package, pumps the peer exchange, and hands the packages of all
+// four users for the next tick to the marshaller once every user store can
+// answer for it. Its distribution face is what the peer session calls as
+// peers join and leave.
+#include <cstdint>
+
+#include "engine/main/inputexchange.h"
+#include "engine/main/inputpackage.h"
+
+namespace OrbaInput {
+
+class PackageMarshaller;
+
+// What the fetcher asks of the session, the cameras and the input record.
+class FetcherServices : public DepartureHooks {
+ public:
+  // The active camera's yaw, radians.
+  virtual float CameraYaw() { return 0.0f; }
+  // The session's two synchronisation words.
+  virtual void SyncWords(std::uint32_t& word, std::uint32_t& tick) { word = tick = 0; }
+  // Appends a package to the match input record while recording.
+  virtual void WritePackage(const InputPackage& /*package*/) {}
+  virtual bool IsReplaying() { return false; }
+  // The user's package of the current playback frame; null when none.
+  virtual const InputPackage* ReplayPackage(std::int32_t /*user*/) { return nullptr; }
+  virtual bool AdvanceReplay() { return false; }
+  virtual BackBuffer Screen() { return {}; }
+  // Null: no telemetry.
+  virtual ExchangeTelemetry* Telemetry() { return nullptr; }
+};
+
+// The last keyboard state polled, for the menus.
+extern KeyboardState g_lastKeyboardState;
+
+class InputDistributionInterface {
+ public:
+  virtual ~InputDistributionInterface() = default;
+  virtual void ResetExchange(std::int32_t peer, bool relayed) = 0;
+  virtual void OpenUser(std::int32_t user) = 0;
+  virtual bool AddPeer(std::int32_t peer, std::int32_t user) = 0;
+  virtual void OpenUserStore(std::int32_t user) = 0;
+  virtual void RemovePeer(std::int32_t peer, std::int32_t user, bool relayed) = 0;
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+  virtual bool CommitIfActive() = 0;
+  virtual void SetLocalInputMasked(bool masked) = 0;
+};
+
+class DazuriInputFetcher : public InputDistributionInterface {
+ public:
+  DazuriInputFetcher();
+  // Null: the stand-ins (no camera, no record, SoccerNet::Core::Current()).
+  void SetServices(FetcherServices* services, SoccerNet::Core* session);
+  void SetListener(PackageMarshaller* listener) { listener_ = listener; }
+
+  bool Fetch(const DeviceState& state, std::int32_t slot);
+  bool Commit();
+  void Reset();
+  void ApplyPendingDepartures(std::int32_t firstTick);
+  bool AdvanceReplay();
+
+  void ResetExchange(std::int32_t peer, bool relayed) override;
+  void OpenUser(std::int32_t user) override;
+  bool AddPeer(std::int32_t peer, std::int32_t user) override;
+  void OpenUserStore(std::int32_t user) override;
+  void RemovePeer(std::int32_t peer, std::int32_t user, bool relayed) override;
+  void Start() override;
+  void Stop() override;
+  bool CommitIfActive() override;
+  void SetLocalInputMasked(bool masked) override { localInputMasked_ = masked; }
+
+  DazuriExchange& Exchange() { return exchange_; }
+  UserStores& Stores() { return stores_; }
+  std::uint32_t Tick() const { return stores_.tick; }
+  bool Active() const { return active_; }
+
+ private:
+  FetcherServices& Services() { return services_ ? *services_ : defaults_; }
+  SoccerNet::Core& Session() { return session_ ? *session_ : SoccerNet::Core::Current(); }
+  std::int32_t LocalUser();
+  InputContainer MakeRecord(const DeviceState& state, std::int32_t slot);
+  bool FetchReplay();
+
+  PackageMarshaller* listener_ = nullptr;
+  FetcherServices* services_ = nullptr;
+  FetcherServices defaults_;
+  SoccerNet::Core* session_ = nullptr;
+  DazuriExchange exchange_;
+  UserStores stores_;
+  bool active_ = false;
+  bool localInputMasked_ = false;
+};
+
+// The engine's fetcher.
+DazuriInputFetcher& TheFetcher();
+
+}  // namespace OrbaInput

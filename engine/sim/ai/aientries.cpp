@@ -1,0 +1,51 @@
+// The match loop's entries into the team AI: the tactic prediction manager's
+// life, both sides' team AI managers with the global polar map, and their
+// per-tick updates.
+#include <memory>
+
+#include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/polarmap.h"
+#include "engine/sim/ai/services/platform.h"
+#include "engine/sim/ai/tactics.h"
+#include "engine/sim/game/subsystems.h"
+
+namespace {
+std::unique_ptr<AIManager> g_managers[2];
+}  // namespace
+
+AIManager* AI_manager(std::int32_t side) { return g_managers[side & 1].get(); }
+
+// Engine set-up: the one prediction manager of the loaded engine. A failed
+// allocation leaves the match without predictions.
+void AI_createTacticPredictor() { AITacticsManager::Create(); }
+
+void AI_destroyTacticPredictor() { AITacticsManager::Destroy(); }
+
+// Match initialisation: the global map and the two managers are made the
+// first time and kept for the match; the predictions and both sides'
+// strategies start afresh.
+void AI_resetTeams() {
+  AI_createGlobalMap();
+  if (AITacticsManager* t = AITacticsManager::Get()) t->Reset();
+  for (int side = 0; side < 2; ++side) {
+    if (!g_managers[side]) g_managers[side].reset(AI_newOrNull<AIManager>(side, AITacticsManager::Get()));
+    if (g_managers[side]) {
+      g_managers[side]->tacticPrediction = AITacticsManager::Get();
+      g_managers[side]->Reset();
+    }
+  }
+}
+
+void AI_updateTeamController(std::int32_t team) {
+  if (AIManager* m = AI_manager(team)) m->Update();
+}
+
+void AI_updateTacticPrediction(std::int32_t budget) {
+  if (AITacticsManager* t = AITacticsManager::Get()) t->Update(budget);
+}
+
+void AI_releaseTeams() {
+  g_managers[0].reset();
+  g_managers[1].reset();
+  AI_destroyGlobalMap();
+}

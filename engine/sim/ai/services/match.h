@@ -1,0 +1,50 @@
+#pragma once
+// What the team AI uses of the match flow: the tick, the play state and its
+// change, the score, the clock, the pitch and the two team records. These
+// are the match's own records (GameFlow, TEAM_DEF_T, TEAM_DATA_T,
+// PitchConstants), read directly; the AI scene of the tests fills the same
+// records. The helpers below name them as the team AI's algorithms do.
+//
+// Team record names: the deepest outfielder is TEAM_DEF_T::lastLinePlayer,
+// the most advanced frontLinePlayer, the side's offside line offsideLine,
+// its "mentality" the data block's teamMentality. A side whose end is 1
+// defends the goal at +z and attacks the goal at -z.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/simfloat.h"
+
+struct Player;
+
+// Play state 9: the ball is in play.
+constexpr std::int32_t kPlayStateOpenPlay = GS_IN_PLAY;
+
+inline std::int32_t MATCH_tick() { return SIM_now(); }
+inline std::int32_t MATCH_playState() { return GAME_flow().gameState; }
+inline std::int32_t MATCH_previousPlayState() { return GAME_flow().previousGameState; }
+inline std::int32_t MATCH_playStateTick() { return GAME_flow().stateTick; }
+
+// The goals of both sides.
+void MATCH_getScores(std::int32_t* side0Goals, std::int32_t* side1Goals);
+// Played seconds and the length of a half in seconds (the match clock).
+inline std::int32_t MATCH_playedSeconds() { return GAME_flow().gameSecond; }
+inline std::int32_t MATCH_halfSeconds() { return GAME_flow().periodLength; }
+
+// z of the goal line the side attacks, and of its own.
+float TEAM_attackedGoalLineZ(std::int32_t side);
+float TEAM_ownGoalLineZ(std::int32_t side);
+// The offside line the side's attackers face (the other side's line).
+float TEAM_getOffsideLine(std::int32_t side);
+// The side's player nearest the point by ground distance, players marked
+// unavailable skipped and the formation slot excluded (-1: none); null
+// when none.
+Player* TEAM_findNearestAvailablePlayer(const COORD3& point, std::int32_t side, std::int32_t excludedSlot);
+// The side's list entry i (0..10), null past its count or for an empty
+// entry.
+Player* TEAM_listPlayer(std::int32_t side, std::int32_t i);
+// The side's "mentality" (0, 1 or 2).
+inline std::int32_t TEAM_mentality(std::int32_t side) { return TEAM_getData(side & 1).teamMentality; }

@@ -1,0 +1,60 @@
+#pragma once
+// What the team AI reads of the players, their actors and their tasks. The
+// AI never looks inside a Player: every question goes through AiPlayers, so
+// that the match binds it to the player objects and the AI scene of the
+// tests to its scripted players. The live binding answers from the player
+// entries the match loop declares (side, index, formation slot, actor
+// position); the actor's motion, the task and the AI block read as a
+// player standing still in task 0 until the player objects carry them.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+struct Player;
+
+// Player tasks the team AI tests.
+enum : std::int32_t {
+  PTASK_DRIBBLE = 26,
+  PTASK_FIRST_TOUCH = 27,
+};
+
+// Position codes: 0 the goalkeeper, 1 to 31 outfield, 32 and above the bench.
+constexpr std::int32_t kPositionCodeBench = 32;
+
+class AiPlayers {
+ public:
+  virtual ~AiPlayers() = default;
+  // The 32-bit player id.
+  virtual std::int32_t Id(const Player* p) = 0;
+  virtual std::int32_t Side(const Player* p) = 0;
+  // Index within the side's list.
+  virtual std::int32_t Index(const Player* p) = 0;
+  virtual std::int32_t FormationSlot(const Player* p) = 0;
+  virtual std::int32_t PositionCode(const Player* p) = 0;
+  // The actor's position, facing (`MOVERT::Actor::GetFacing`), direction of
+  // travel (`ORBAActor::GetMoveDirection`), the speed of its current
+  // sequence (units a tick), its maximum speed and its ground velocity
+  // (`ORBAActor::ComputeVelocity`).
+  virtual COORD3 Position(const Player* p) = 0;
+  virtual float Facing(const Player* p) = 0;
+  virtual float MoveDirection(const Player* p) = 0;
+  virtual float Speed(const Player* p) = 0;
+  virtual float MaxSpeed(const Player* p) = 0;
+  virtual COORD3 Velocity(const Player* p) = 0;
+  virtual std::int32_t Task(const Player* p) = 0;
+  // Marked unavailable to the team searches (sent off, injured, leaving).
+  virtual bool IsUnavailable(const Player* p) = 0;
+  // `PLAYER_isGoalThreat`.
+  virtual bool IsGoalThreat(const Player* p) = 0;
+  // `Player::GetAttribute` (mode 0).
+  virtual float Attribute(const Player* p, std::int32_t index) = 0;
+  // The kind (0 to 5, -1 none) and role of the line the positioning gave
+  // him as target (`AIPOS_getLineKind`, `AIPOS_getLineRole`).
+  virtual std::int32_t TargetLineKind(const Player* p) = 0;
+  virtual std::int32_t TargetLineRole(const Player* p) = 0;
+};
+
+// The binding in force: the live one unless a scene connected its own.
+AiPlayers* AI_players();
+// Null puts the live binding back.
+void AI_connectPlayers(AiPlayers* players);

@@ -1,0 +1,130 @@
+// The live bindings of the team AI's services and the match-record helpers.
+#include <cfloat>
+
+#include "engine/sim/ai/services/ballcontrol.h"
+#include "engine/sim/ai/services/match.h"
+#include "engine/sim/ai/services/platform.h"
+#include "engine/sim/ai/services/players.h"
+#include "engine/sim/ball/ballsolve.h"
+#include "engine/sim/game/subsystems.h"
+
+namespace {
+
+class LivePlayers final : public AiPlayers {
+ public:
+  std::int32_t Id(const Player* p) override { return PLAYER_team(p) * 11 + PLAYER_index(p); }
+  std::int32_t Side(const Player* p) override { return PLAYER_team(p); }
+  std::int32_t Index(const Player* p) override { return PLAYER_index(p); }
+  std::int32_t FormationSlot(const Player* p) override { return PLAYER_formationSlot(p); }
+  std::int32_t PositionCode(const Player* p) override { return PLAYER_formationSlot(p); }
+  COORD3 Position(const Player* p) override { return PLAYER_actorPosition(p); }
+  float Facing(const Player*) override { return 0; }
+  float MoveDirection(const Player*) override { return 0; }
+  float Speed(const Player*) override { return 0; }
+  float MaxSpeed(const Player*) override { return 0; }
+  COORD3 Velocity(const Player*) override { return {0, 0, 0}; }
+  std::int32_t Task(const Player*) override { return 0; }
+  bool IsUnavailable(const Player*) override { return false; }
+  bool IsGoalThreat(const Player*) override { return false; }
+  float Attribute(const Player*, std::int32_t) override { return 0; }
+  std::int32_t TargetLineKind(const Player*) override { return -1; }
+  std::int32_t TargetLineRole(const Player*) override { return -1; }
+};
+
+// The power rule's rate for shot buttons until the shooting system gives
+// its own: the rate of the other non-lob buttons.
+constexpr std::int32_t kDefaultShotRate = 25;
+
+class LiveBallControl final : public AiBallControl {
+ public:
+  bool TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) override {
+    COORD3 at{0, 0, 0};
+    float ahead = 0;
+    if (!BALLPLAY_predictedTouch(p, &at, &ahead) || !(ahead >= 0)) return false;
+    if (tick) *tick = MATCH_tick() + SIM_floatToInt(ahead);
+    if (point) *point = at;
+    return true;
+  }
+  std::int32_t LobFlightTicks(const COORD3& from, const COORD3& to, float apex) override {
+    if (apex < from.y) apex = from.y + 4;
+    // Up to the apex, then down to the target's height: the later of the
+    // two times the rising ball passes that height.
+    const float rise = BALL_riseTimeToApex(from.y, apex);
+    if (!(rise > 0)) return 1;
+    float first = 0, second = 0;
+    if (!BALL_timesAtHeight(from.y, to.y, BALL_riseSpeedForApexTime(rise), &first, &second) || !(second > 0))
+      return SIM_floatToInt(2 * rise + 0.5f);
+    return SIM_floatToInt(second + 0.5f);
+  }
+  std::int32_t ShotPowerRate(const Player*) override { return kDefaultShotRate; }
+  void Pass(Player*, float, float, std::int32_t, std::int32_t) override {}
+  void ThroughPass(Player*, float, float, std::int32_t) override {}
+  void Lob(Player*, float, float, std::int32_t) override {}
+  void LobThrough(Player*, float, float, std::int32_t) override {}
+  void Cross(Player*, std::int32_t, float, float, float, std::int32_t) override {}
+  void Shot(Player*, float, float, float, std::int32_t, std::int32_t, std::int32_t) override {}
+  void Clearance(Player*, float) override {}
+  void OneTwoRequest(Player*, std::int32_t) override {}
+  void SetDribbleDirection(Player*, float) override {}
+  void SetPlacedKickPower(Player*, float) override {}
+  void SetGaugeKickKind(std::int32_t, std::int32_t) override {}
+  void SetGauge(std::int32_t, float) override {}
+};
+
+LivePlayers g_livePlayers;
+LiveBallControl g_liveBallControl;
+AiPlayers* g_players = &g_livePlayers;
+AiBallControl* g_ballControl = &g_liveBallControl;
+
+}  // namespace
+
+AiPlayers* AI_players() { return g_players; }
+void AI_connectPlayers(AiPlayers* players) { g_players = players ? players : &g_livePlayers; }
+AiBallControl* AI_ballControl() { return g_ballControl; }
+void AI_connectBallControl(AiBallControl* control) { g_ballControl = control ? control : &g_liveBallControl; }
+
+std::int32_t AI_tickIncrement() {
+  const std::int32_t n = GAME_flow().ticksThisStep;
+  return n > 0 ? n : 1;
+}
+
+void MATCH_getScores(std::int32_t* side0Goals, std::int32_t* side1Goals) {
+  *side0Goals = TEAM_getData(0).stats[TS_GOALS];
+  *side1Goals = TEAM_getData(1).stats[TS_GOALS];
+}
+
+float TEAM_attackedGoalLineZ(std::int32_t side) {
+  const float l = PITCH_constants().halfLength;
+  return TEAM_getRecord(side & 1).end == 1 ? -l : l;
+}
+
+float TEAM_ownGoalLineZ(std::int32_t side) { return -TEAM_attackedGoalLineZ(side); }
+
+float TEAM_getOffsideLine(std::int32_t side) {
+  const TEAM_DEF_T* other = TEAM_getRecord(side & 1).opponent;
+  return other ? other->offsideLine : 0.0f;
+}
+
+Player* TEAM_listPlayer(std::int32_t side, std::int32_t i) {
+  const TEAM_DEF_T& t = TEAM_getRecord(side & 1);
+  if (i < 0 || i >= 11 || i >= t.playerCount) return nullptr;
+  return t.players[i];
+}
+
+Player* TEAM_findNearestAvailablePlayer(const COORD3& point, std::int32_t side, std::int32_t excludedSlot) {
+  AiPlayers& players = *AI_players();
+  Player* best = nullptr;
+  float bestD = FLT_MAX;
+  for (int i = 0; i < 11; ++i) {
+    Player* p = TEAM_listPlayer(side, i);
+    if (!p || players.IsUnavailable(p)) continue;
+    if (excludedSlot >= 0 && players.FormationSlot(p) == excludedSlot) continue;
+    const COORD3 at = players.Position(p);
+    const float d = COORD3_distanceSqXZ(&at, &point);
+    if (!best || d < bestD) {
+      best = p;
+      bestD = d;
+    }
+  }
+  return best;
+}

@@ -1,0 +1,178 @@
+// The curve table and its lookup. The samples are compiled in: curves 0, 1,
+// 124 and 288 carry their tuned values; the shooting and passing curves run
+// between the end values their callers are tuned for (linearly, unless a
+// shape is given); every other curve is a synthetic placeholder (monotone,
+// of its proper sample count) until the tuning data is supplied. All are
+// made at compile time so that every build holds the same bits.
+#include "engine/sim/match/curves.h"
+
+#include <array>
+
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+// Curves with other than 11 samples (the counts are part of the table's
+// shape: 264 curves of 11, the rest between 3 and 21, 3126 samples in all).
+constexpr std::int32_t CountOf(int k) {
+  if (k == 4 || k == 5) return 21;
+  if (k == 12 || k == 210) return 7;
+  if (k >= 13 && k <= 23) return 6;
+  if ((k >= 142 && k <= 150) || k == 260) return 10;
+  return 11;
+}
+
+constexpr float kCurve0[11] = {0.146f, 0.146f, 0.146f, 0.144f, 0.143f, 0.137f, 0.129f, 0.119f, 0.1f, 0.03f, 0.001f};
+constexpr float kCurve1[11] = {0.999f, 0.948f, 0.903f, 0.804f, 0.651f, 0.482f, 0.366f, 0.263f, 0.202f, 0.15f, 0.1f};
+constexpr float kCurve124[11] = {0.666f, 0.75f, 0.878f, 0.945f, 0.97f, 0.985f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kCurve288[11] = {0.0f, 0.0f, 0.038f, 0.087f, 0.161f, 0.236f, 0.318f, 0.422f, 0.522f, 0.635f, 0.75f};
+// The speed factor for a raised ball peaks between its ends.
+constexpr float kCurve210[7] = {1.002f, 1.08f, 1.163f, 1.12f, 1.06f, 1.01f, 0.988f};
+
+// A curve's end values; flat is the x up to which it holds its first value
+// before it runs to the last (the weak-foot penalties hold their worst value
+// over the lowest weak-foot ratings), along x to the power steep (the
+// distance lifts stay small until the power nears its top).
+struct Ends {
+  std::int16_t curve;
+  float first, last;
+  float flat = 0;
+  int steep = 1;
+};
+
+constexpr Ends kEnds[] = {
+    // Ground pass context errors.
+    {4, 0.3f, 1}, {5, 0.201f, 0.9f}, {16, 0, 0.754f}, {17, 0, 0.513f}, {18, 1, 0.054f}, {19, 1, 0.401f},
+    {20, 0, 0.301f}, {21, 0.994f, 0.002f}, {22, 0.253f, 0.008f}, {23, 0.245f, 0}, {24, 0, 0.513f},
+    {25, 0.999f, 0.104f},
+    // Lofted pass context errors, rows 0 (33-38, 51, 52, 57-59, 66, 67, 72, 73, 78, 79, 84, 85), 1 and 2
+    // (the crosses take row 0's ends until they are tuned apart).
+    {33, 0, 0.7f}, {34, 0, 0.4f}, {35, 0, 0.851f}, {36, 1, 0.15f}, {37, 1, 0.517f}, {38, 1, 0.5f},
+    {39, 0, 0.7f}, {40, 0, 0.4f}, {41, 0, 0.851f}, {42, 1, 0.15f}, {43, 1, 0.517f}, {44, 1, 0.5f},
+    {45, 0, 0.7f}, {46, 0, 0.4f}, {47, 0, 0.851f}, {48, 1, 0.15f}, {49, 1, 0.517f}, {50, 1, 0.5f},
+    {51, 0, 0.3f}, {52, 1, 0.081f}, {53, 0, 0.3f}, {54, 1, 0.081f}, {55, 0, 0.3f}, {56, 1, 0.081f},
+    {57, 0.253f, 0.008f}, {58, 0.245f, 0}, {59, 0.5f, 0}, {60, 0.253f, 0.008f}, {61, 0.245f, 0}, {62, 0.5f, 0},
+    {63, 0.253f, 0.008f}, {64, 0.245f, 0}, {65, 0.5f, 0}, {66, 0, 0.513f}, {67, 1, 0.104f}, {68, 0, 0.513f},
+    {69, 1, 0.104f}, {70, 0, 0.513f}, {71, 1, 0.104f}, {72, 0, 0.603f}, {73, 1, 0}, {74, 0, 0.603f}, {75, 1, 0},
+    {76, 0, 0.603f}, {77, 1, 0}, {78, 0, 0.798f}, {79, 1, 0}, {80, 0, 0.798f}, {81, 1, 0}, {82, 0, 0.798f},
+    {83, 1, 0}, {84, 1.1f, 1.2f}, {85, 1.1f, 1.201f}, {86, 1.1f, 1.2f}, {87, 1.1f, 1.201f}, {88, 1.1f, 1.2f},
+    {89, 1.1f, 1.201f}, {90, 0, 0.1f}, {91, 0, 0.225f}, {96, 0, 0.151f}, {97, 0, 0.6f},
+    // Shot speeds, heights and spins.
+    {142, 18.271f, 31.849f}, {143, 25.147f, 44.77f}, {144, 17.484f, 26.756f}, {145, 22.966f, 30.536f},
+    {147, 0.2f, 7.127f}, {148, 1.673f, 1}, {149, 0.536f, 1.482f}, {150, 0, 1}, {151, 449.136f, 2373.84f},
+    {152, 127.152f, 226.64f},
+    // Elevation lift at nine distances, 161 (480 units) to 153 (2400).
+    {153, 0.005556f, 0.027778f, 0, 4}, {154, 0.004896f, 0.029390f, 0, 4}, {155, 0.004236f, 0.031003f, 0, 4},
+    {156, 0.003577f, 0.032615f, 0, 4}, {157, 0.002917f, 0.034227f, 0, 4}, {158, 0.002257f, 0.035839f, 0, 4},
+    {159, 0.001597f, 0.037451f, 0, 4}, {160, 0.000938f, 0.039063f, 0, 4}, {161, 0.000278f, 0.040675f, 0, 4},
+    {162, 0.3f, 1, 0.2f}, {163, 0.5f, 1, 0.2f}, {164, 0.5f, 1, 0.2f}, {165, 0.018f, 1.04f}, {166, 1, 0.701f},
+    {167, 1, 0.802f}, {168, 0.01f, 0.07f}, {169, 0.05f, 0.008f}, {170, 1, 0.15f},
+    // Shot error inputs.
+    {171, 28.61f, 27.803f}, {172, 45, 33}, {173, 0, 1}, {174, 0.1f, 0}, {175, 0.875f, 0}, {176, 0, 1},
+    {177, 0, 0.457f}, {178, 0, 0.335f}, {179, 0.071f, 0.314f}, {180, 0, 0.688f}, {181, 2.55f, 1},
+    {182, 2.338f, 1}, {184, 0, 0.093f}, {185, 0, 0.455f}, {186, 0, 0.071f}, {187, 0, 0.471f}, {188, 0, 1},
+    {189, 0, 1}, {190, 0, 0.262f}, {192, 1.326f, 1}, {193, 0, 1}, {194, 0, 1}, {195, 0.537f, 1},
+    {196, 0.263f, 1}, {197, 0, 0.11f}, {198, 0, 0.072f}, {199, 0, 0.19f}, {200, 2.665f, 1}, {201, 0.8f, 1},
+    {202, 0.569f, 0.865f}, {203, 0.899f, 1}, {204, 0.764f, 0.999f}, {205, 0, 0.103f}, {206, 0, 0.094f},
+    {207, 0, 0.121f}, {208, 0, 0.3f}, {209, 2.168f, 1}, {211, 0.275f, 0.996f}, {212, 0, 0.2f},
+    {213, 0, 0.162f}, {214, 2.482f, 1}, {215, 0, 0.302f}, {216, 0, 0.401f}, {217, 2.17f, 1}, {218, 0, 55},
+    {219, 0, 65}, {220, 0, 0.118f}, {221, 0, 0.22f}, {224, 0, 0.417f}, {225, 0, 0.004f}, {226, 0, 0.265f},
+    {227, 0, 0.466f}, {228, 0, 0.659f}, {229, 0, 1}, {230, 0, 1}, {231, 2.851f, 1}, {232, 0, 0.138f},
+    {233, 0, 0.174f}, {234, 0, 0.644f}, {235, 0, 0.023f}, {236, 0, 0.3f}, {237, 0.197f, 1}, {238, 0.1f, 1},
+    // Shot error draws.
+    {239, 0, 0.01f}, {240, 0.019f, 0.035f}, {241, 0, 0.015f}, {242, 0.032f, 0.069f}, {244, 0, 0.001f},
+    {245, 0.01f, 0.025f}, {246, 0.0277778f, 0.0416667f}, {247, 0.0394972f, 0.0951222f}, {248, 1, 0.944f},
+    {249, 1, 0.851f}, {250, 1, 0.987f}, {251, 1, 0.95f}, {252, 0, 0.015f}, {253, 0, 0.069f}, {254, 0, 1},
+    {255, 0, 1}, {256, 0, 1}, {257, 0, 1}, {258, 0, 1}, {259, 0, 1}, {260, 0.0092556f, 0.091325f},
+    {261, 25, 50}, {262, 11.938f, 36.064f}, {263, 13.214f, 38.315f},
+    // Header errors.
+    {287, 0, 1},
+};
+
+constexpr const Ends* EndsOf(int k) {
+  for (const Ends& e : kEnds)
+    if (e.curve == k) return &e;
+  return nullptr;
+}
+
+struct Table {
+  std::array<std::int32_t, kCurveCount> counts{};
+  std::array<float, kCurveSamples> samples{};
+};
+
+// Synthetic placeholder k: a quadratic ramp in thousandths between two
+// values picked from k, rising for even k and falling for odd k.
+constexpr Table Generate() {
+  Table t{};
+  int pos = 0;
+  for (int k = 0; k < kCurveCount; ++k) {
+    const int n = CountOf(k);
+    t.counts[k] = n;
+    const float* given = k == 0     ? kCurve0
+                         : k == 1   ? kCurve1
+                         : k == 124 ? kCurve124
+                         : k == 210 ? kCurve210
+                         : k == 288 ? kCurve288
+                                    : nullptr;
+    const Ends* ends = EndsOf(k);
+    const int lo = (k * 37) % 300;
+    const int hi = lo + 300 + (k * 53) % 400;
+    for (int i = 0; i < n; ++i) {
+      if (given) {
+        t.samples[pos + i] = given[i];
+        continue;
+      }
+      if (ends) {
+        const float x = float(i) / float(n - 1);
+        const float r = x <= ends->flat ? 0.0f : (x - ends->flat) / (1.0f - ends->flat);
+        float f = r;
+        for (int e = 1; e < ends->steep; ++e) f *= r;
+        t.samples[pos + i] = i == n - 1 ? ends->last : ends->first + (ends->last - ends->first) * f;
+        continue;
+      }
+      const int step = (k % 2 == 0) ? i : n - 1 - i;
+      const int thousandths = lo + (hi - lo) * step * step / ((n - 1) * (n - 1));
+      t.samples[pos + i] = float(thousandths) / 1000.0f;
+    }
+    pos += n;
+  }
+  return t;
+}
+
+constexpr Table kTable = Generate();
+
+constexpr int SumCounts() {
+  int s = 0;
+  for (int k = 0; k < kCurveCount; ++k) s += CountOf(k);
+  return s;
+}
+static_assert(SumCounts() == kCurveSamples, "the curve counts must fill the sample array");
+
+std::array<std::int32_t, kCurveCount> g_starts{};
+
+}  // namespace
+
+void CURVE_init() {
+  std::int32_t s = 0;
+  for (int k = 0; k < kCurveCount; ++k) {
+    g_starts[k] = s;
+    s += kTable.counts[k];
+  }
+}
+
+std::int32_t CURVE_count(std::int32_t k) { return (k < 0 || k >= kCurveCount) ? 0 : kTable.counts[k]; }
+std::int32_t CURVE_start(std::int32_t k) { return (k < 0 || k >= kCurveCount) ? 0 : g_starts[k]; }
+float CURVE_sample(std::int32_t k, std::int32_t i) { return kTable.samples[CURVE_start(k) + i]; }
+
+float CURVE_eval(std::int32_t k, float x) {
+  if (k < 0 || k >= kCurveCount) return 0.0f;
+  if (!(x > 0.0f)) x = 0.0f;  // NaN too
+  if (x > 1.0f) x = 1.0f;
+  const float* s = kTable.samples.data() + g_starts[k];
+  const std::int32_t m = kTable.counts[k] - 1;
+  std::int32_t i = SIM_floatToInt(x * float(m));
+  if (i > m) i = m;
+  const std::int32_t j = i + 1 < m ? i + 1 : m;
+  const float f = (x - float(i) / float(m)) * float(m);
+  return s[i] + (s[j] - s[i]) * f;
+}

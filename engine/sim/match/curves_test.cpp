@@ -1,0 +1,73 @@
+// The curve table's shape and its lookup.
+#include <gtest/gtest.h>
+
+#include "engine/sim/match/curves.h"
+
+namespace {
+
+TEST(Curves, TableShape) {
+  CURVE_init();
+  int elevens = 0;
+  for (int k = 0; k < kCurveCount; ++k) {
+    EXPECT_GE(CURVE_count(k), 3);
+    EXPECT_LE(CURVE_count(k), 21);
+    if (CURVE_count(k) == 11) ++elevens;
+  }
+  EXPECT_EQ(elevens, 264);
+  EXPECT_EQ(CURVE_start(kCurveCount - 1) + CURVE_count(kCurveCount - 1), kCurveSamples);
+}
+
+TEST(Curves, LookupInterpolatesLinearly) {
+  CURVE_init();
+  struct Case {
+    int curve;
+    float x, expect;
+  };
+  const Case cases[] = {{124, 0.05f, 0.708f}, {124, 0.0f, 0.666f}, {124, 1.0f, 1.0f}, {124, 0.55f, 0.9925f},
+                        {0, 0.0f, 0.146f},    {0, 1.0f, 0.001f},   {0, 0.95f, 0.0155f}, {1, 0.5f, 0.482f},
+                        {288, 0.15f, 0.019f}, {288, 1.0f, 0.75f},  {124, -1.0f, 0.666f}, {124, 2.0f, 1.0f}};
+  for (const Case& c : cases) EXPECT_NEAR(CURVE_eval(c.curve, c.x), c.expect, 1e-6f) << c.curve << " at " << c.x;
+}
+
+TEST(Curves, EveryCurveEndsExactlyAtItsSamples) {
+  CURVE_init();
+  for (int k = 0; k < kCurveCount; ++k) {
+    EXPECT_EQ(CURVE_eval(k, 0.0f), CURVE_sample(k, 0)) << k;
+    EXPECT_EQ(CURVE_eval(k, 1.0f), CURVE_sample(k, CURVE_count(k) - 1)) << k;
+  }
+  EXPECT_EQ(CURVE_eval(-1, 0.5f), 0.0f);
+  EXPECT_EQ(CURVE_eval(kCurveCount, 0.5f), 0.0f);
+}
+
+// The shooting and passing curves run between the end values they are tuned
+// for, with the sample counts their callers read them with.
+TEST(Curves, KickSystemCurvesEnds) {
+  CURVE_init();
+  struct Case {
+    int curve, count;
+    float first, last;
+  };
+  const Case cases[] = {
+      {4, 21, 0.3f, 1},           {5, 21, 0.201f, 0.9f},        {25, 11, 0.999f, 0.104f},
+      {33, 11, 0, 0.7f},          {85, 11, 1.1f, 1.201f},       {97, 11, 0, 0.6f},
+      {142, 10, 18.271f, 31.849f}, {143, 10, 25.147f, 44.77f},  {150, 10, 0, 1},
+      {151, 11, 449.136f, 2373.84f}, {153, 11, 0.005556f, 0.027778f}, {161, 11, 0.000278f, 0.040675f},
+      {162, 11, 0.3f, 1},         {210, 7, 1.002f, 0.988f},     {219, 11, 0, 65},
+      {239, 11, 0, 0.01f},        {240, 11, 0.019f, 0.035f},    {247, 11, 0.0394972f, 0.0951222f},
+      {260, 10, 0.0092556f, 0.091325f}, {263, 11, 13.214f, 38.315f}, {287, 11, 0, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CURVE_count(c.curve), c.count) << c.curve;
+    EXPECT_FLOAT_EQ(CURVE_eval(c.curve, 0), c.first) << c.curve;
+    EXPECT_FLOAT_EQ(CURVE_eval(c.curve, 1), c.last) << c.curve;
+  }
+  // The weak-foot penalties keep their worst value up to a weak-foot
+  // input of 0.2 (the weakest rating); the raised-ball factor peaks.
+  EXPECT_FLOAT_EQ(CURVE_eval(162, 0.2f), 0.3f);
+  EXPECT_GT(CURVE_eval(162, 0.3f), 0.3f);
+  EXPECT_NEAR(CURVE_eval(210, 1.0f / 3), 1.163f, 1e-6f);
+  // The distance lifts stay small until the power nears its top.
+  EXPECT_LT(CURVE_eval(161, 0.5f), 0.1f * 0.040675f);
+}
+
+}  // namespace

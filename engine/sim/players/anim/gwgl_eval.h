@@ -1,0 +1,148 @@
+#pragma once
+// Evaluator plug-ins: the fourteen evaluate functions of the evaluation
+// library, their descriptors and registry, the parameter slots' operations
+// and the object templates evaluators are instantiated from.
+//
+// An evaluator (GwglAnim::Evaluator, anim.h) carries its parameter slots
+// (ExternalVariable records whose mData links name the values) and its
+// plug-in's instance memory. Slot values that are loaded data are views
+// resolved once (AnimRef, Pose, DofMask, Skeleton, ...); every read of a
+// record stays inside the image the view names.
+//
+// Entry points for the graph and the players:
+//   RegisterPlugins / PublishPlugins, MakeEvaluator, SetSlot, EvaluateNow,
+//   and the plug-in type names below.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sim/players/anim/anim.h"
+#include "engine/sim/players/anim/gwgl_pose.h"
+
+namespace GwglAnim {
+
+// Result codes of the library (1 is success).
+enum : std::int32_t { kOk = 1, kErrNotConnected = -406, kErrNoObject = -294 };
+
+// The names under which animation records are typed: the key a plug-in
+// switch table is searched with.
+inline constexpr const char* kSkelDeltaAnimationType = "GwglAnim::SkelDeltaAnimation_0";
+inline constexpr const char* kRawAnimationType = "GwglAnim::RawAnimation_0";
+inline constexpr const char* kUserDeltaAnimationType = "GwglAnim::UserDeltaAnimation_0";
+inline constexpr const char* kMorphDeltaAnimationType = "GwglAnim::MorphDeltaAnimation_0";
+inline constexpr const char* kEventAnimationType = "GwglAnim::EventBitPackAnimation_0";
+
+// Pose views of user objects start at the object's first byte: their
+// channels' destinations count from there.
+// A loaded record and the image it lies in.
+struct AnimRef {
+  Image image;
+  Bytes record;
+  const Input* AsInput() const { return reinterpret_cast<const Input*>(record.p); }
+};
+struct FloatArray {
+  float* f = nullptr;
+  std::uint32_t count = 0;
+};
+struct MatrixArray {
+  float (*m)[16] = nullptr;
+  std::uint32_t count = 0;
+};
+struct EventHandler {
+  EventCallback callback = nullptr;
+  void* context = nullptr;
+};
+struct PoseArray {
+  Pose* const* poses = nullptr;
+  std::uint32_t count = 0;
+};
+struct EvaluatorArray {
+  Evaluator* const* evaluators = nullptr;
+  std::uint32_t count = 0;
+};
+struct BonePosQuery {
+  std::int16_t referenceBone = 0;
+  std::uint16_t count = 0;
+  const std::uint16_t* bones = nullptr;
+};
+
+// Slots: the value of slot i, or null (code -406) when it is not set.
+void* GetValue(const Evaluator* node, std::uint32_t slot, std::int32_t* code = nullptr);
+// Points slot i at value (a link is taken for it).
+std::int32_t SetValue(Evaluator* node, std::uint32_t slot, void* value);
+// Points slot i at another evaluator's output (its slot `output`), marking
+// the slot as connected.
+std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std::uint32_t output);
+
+// A plug-in: the landed operations (initFn in bind, hook2 in reserved2,
+// evaluateFn in evaluate) with its type name and parameter list.
+struct EvalPlugin {
+  InputTypeOperations ops;
+  const char* typeName;
+  std::uint32_t numParams;
+  const char* const* params;  // "type name" pairs, two per slot
+};
+
+// The fourteen, in registration order.
+const std::vector<const EvalPlugin*>& Plugins();
+const EvalPlugin* FindPlugin(std::string_view typeName);
+// Adds a descriptor, replacing one of the same type name in place.
+void RegisterPlugin(const EvalPlugin* plugin);
+// Publishes every plug-in and its evaluate function as named values, and
+// attaches the slots' unbind-on-unload to each defined evaluator type.
+void PublishPlugins(EboManager& manager);
+
+// An evaluator made in memory for a plug-in, with its slots and instance
+// memory; the handler table switches animation records by type name
+// (entries as given). Freed with its owner.
+struct EvaluatorObject : Evaluator {
+  struct SwitchEntry {
+    EboSymbol type;
+    InputTypeHandler handler;
+    std::uint16_t initCounts[4] = {};
+  };
+  EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<std::string, const EvalPlugin*>> switches);
+  ~EvaluatorObject();
+  EvaluatorObject(const EvaluatorObject&) = delete;
+  EvaluatorObject& operator=(const EvaluatorObject&) = delete;
+  // Runs the current evaluate function (after a switch when the animation's
+  // type changed).
+  void Run();
+  const EvalPlugin* plugin;
+  std::vector<EboExternalVariable> slotRecords;
+  std::vector<std::uint32_t> ownedLinks;
+  std::vector<SwitchEntry> switches;
+  std::vector<std::uint8_t> descriptorBytes;  // flag word + handler table
+  std::shared_ptr<void> state;  // the plug-in's caches
+};
+std::unique_ptr<EvaluatorObject> MakeEvaluator(std::string_view pluginType,
+                                               std::vector<std::string> animationTypes = {});
+
+// The switch: false when the caller should evaluate; true when the switch
+// evaluated itself or no plug-in fits the new animation (nothing is
+// evaluated and the evaluator stays as it was).
+bool EvaluatorSwitch(const Input* cached, const Input* next, Evaluator* node);
+
+// Object templates.
+struct ObjectInfo {
+  Bytes bytes;
+  std::uint16_t Flags() const { return bytes.Has(0, 2) ? bytes.U16(0) : 0; }
+};
+// Instantiates the object and its children into out (size bytes); answers
+// 1, or 0 when the template has no block or its sizes and offsets leave
+// the template or the output (nothing is written then).
+std::int32_t InstantiateObject(const Image& image, ObjectInfo info, std::uint8_t* out, std::uint32_t size,
+                               std::uint32_t* used);
+std::int32_t InstanceSize(ObjectInfo info, std::uint32_t* size);
+// The user-attribute block of a template, or empty.
+Bytes UserAttributeBlock(ObjectInfo info);
+
+// Slot numbers of the plug-ins used outside this file.
+enum SkelDeltaSlots { kSdTime = 0, kSdPose, kSdAnimation, kSdMirror, kSdMask };
+enum PoseToMatricesSlots { kPmPose = 0, kPmMatrices, kPmSkeleton, kPmMode, kPmMask };
+
+// Keys decoded by the delta plug-ins since start-up (for tests and the benchmark).
+std::uint64_t DecodedKeyCount();
+
+}  // namespace GwglAnim

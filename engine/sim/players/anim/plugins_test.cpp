@@ -1,0 +1,447 @@
+// The evaluator plug-ins on small records: raw samples and the switch to
+// them, blends, events, matrices, bone positions, root tracks and morphs.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/data/ebo/ebolinks.h"
+#include "engine/data/ebo/ebosymbol.h"
+#include "engine/sim/players/anim/anim_testing.h"
+#include "engine/sim/players/anim/gwgl_eval.h"
+#include "tools/track-encode/trackenc.h"
+
+namespace {
+
+using namespace GwglAnim;
+using animtest::Fixture;
+using animtest::Mask;
+
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) { std::memcpy(&b[at], &v, 2); }
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); }
+
+// A raw animation: 4 samples of one rotation and one translation, looping.
+struct RawClip {
+  Fixture fx;
+  EboSymbol type{kRawAnimationType};
+  AnimRef ref;
+  RawClip() {
+    std::vector<std::uint8_t> rec(48, 0);
+    Put32(rec, 0, type.Handle());
+    Put16(rec, 20, 4);
+    Put16(rec, 22, 1);
+    Put16(rec, 24, 1);
+    rec[36] = 1;
+    std::vector<float> samples;
+    for (int k = 0; k < 4; ++k) {
+      float h = 0.1f * k;
+      for (float v : {std::sin(h), 0.0f, 0.0f, std::cos(h)}) samples.push_back(v);
+    }
+    for (int k = 0; k < 4; ++k)
+      for (float v : {1.0f * k, 2.0f, 3.0f}) samples.push_back(v);
+    rec.resize(48 + 4 * samples.size());
+    std::memcpy(&rec[48], samples.data(), 4 * samples.size());
+    std::uint32_t at = fx.AddVector(rec);
+    std::vector<std::uint16_t> map{0, 4};  // rotation into DOF 0, translation into DOF 1
+    fx.Link(at + 16, fx.AddVector(map));
+    ref = {fx.image(), fx.At(at)};
+  }
+};
+
+TEST(Plugins, ASkeletalDeltaEvaluatorSwitchesToTheRawPlugin) {
+  RawClip clip;
+  auto e = MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
+  std::vector<float> floats(8, 0);
+  Pose pose{floats.data(), 8, nullptr};
+  float time = 1.5f;
+  SetValue(e.get(), kSdTime, &time);
+  SetValue(e.get(), kSdPose, &pose);
+  SetValue(e.get(), kSdAnimation, &clip.ref);
+  e->Run();
+  EXPECT_EQ(e->evaluate, FindPlugin("GwglAnim::RawAnimEval_0")->ops.evaluate) << "the raw plug-in took over";
+  // Half way between samples 1 and 2, in the same call.
+  EXPECT_NEAR(floats[0], 0.5f * (std::sin(0.1f) + std::sin(0.2f)), 1e-6f);
+  EXPECT_FLOAT_EQ(floats[4], 1.5f);
+  EXPECT_FLOAT_EQ(floats[5], 2.0f);
+  time = 3.5f;  // past the last sample: the loop seam to sample 0
+  e->Run();
+  EXPECT_FLOAT_EQ(floats[4], 1.5f);
+}
+
+TEST(Plugins, BlendAnimsEvaluatesAndWeighsItsEvaluators) {
+  RawClip clip;
+  float times[2] = {1, 2};
+  std::vector<float> f0(8, 0), f1(8, 0), out(8, 0);
+  Pose p0{f0.data(), 8, nullptr}, p1{f1.data(), 8, nullptr}, po{out.data(), 8, nullptr};
+  std::unique_ptr<EvaluatorObject> subs[2] = {MakeEvaluator("GwglAnim::RawAnimEval_0"), MakeEvaluator("GwglAnim::RawAnimEval_0")};
+  Pose* poses[2] = {&p0, &p1};
+  for (int i = 0; i < 2; ++i) {
+    SetValue(subs[i].get(), 0, &times[i]);
+    SetValue(subs[i].get(), 1, poses[i]);
+    SetValue(subs[i].get(), 2, &clip.ref);
+  }
+  Evaluator* list[2] = {subs[0].get(), subs[1].get()};
+  EvaluatorArray array{list, 2};
+  float w[2] = {0.25f, 0.75f};
+  FloatArray weights{w, 2};
+  std::uint16_t n = 2;
+  auto maskBytes = Mask(false, {{{0, 1, 0}}, {{4, 1, 7}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  auto e = MakeEvaluator("GwglAnim::BlendAnimsEval_0");
+  SetValue(e.get(), 0, &n);
+  SetValue(e.get(), 1, &array);
+  SetValue(e.get(), 2, &weights);
+  SetValue(e.get(), 3, &po);
+  SetValue(e.get(), 4, &mask);
+  e->Run();
+  EXPECT_FLOAT_EQ(out[4], 0.25f * 1 + 0.75f * 2) << "translations weighed";
+  EXPECT_FLOAT_EQ(out[7], 1) << "w of a translation is left at 1";
+  EXPECT_NEAR(out[0], 0.25f * std::sin(0.1f) + 0.75f * std::sin(0.2f), 1e-6f);
+}
+
+TEST(Plugins, BlendPosesKeepTheHemisphere) {
+  auto e = MakeEvaluator("GwglAnim::BlendPosesEval_0");
+  std::vector<float> a{0.6f, 0, 0, 0.8f}, b{-0.6f, 0, 0, -0.8f}, out(4, 9);
+  Pose pa{a.data(), 4, nullptr}, pb{b.data(), 4, nullptr}, po{out.data(), 4, nullptr};
+  Pose* poses[2] = {&pa, &pb};
+  PoseArray array{poses, 2};
+  float w[2] = {0.5f, 0.5f};
+  FloatArray weights{w, 2};
+  std::uint16_t n = 2;
+  auto maskBytes = Mask(false, {{{0, 1, 0}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  SetValue(e.get(), 0, &n);
+  SetValue(e.get(), 1, &array);
+  SetValue(e.get(), 2, &weights);
+  SetValue(e.get(), 3, &po);
+  e->Run();
+  EXPECT_EQ(out[0], 9) << "without a DOF map or a mask there is no layout: nothing is written";
+  SetValue(e.get(), 4, &mask);
+  e->Run();
+  EXPECT_FLOAT_EQ(out[0], 0.6f) << "the negated second rotation adds as the first, not zero";
+  EXPECT_FLOAT_EQ(out[3], 0.8f);
+}
+
+struct Fired {
+  std::vector<int> ids;
+  static void Take(void* self, const EventRecord& r) { static_cast<Fired*>(self)->ids.push_back(r.id); }
+};
+
+TEST(Plugins, EventsFireBetweenThePreviousTimeAndNow) {
+  Fixture fx;
+  EboSymbol type{kEventAnimationType};
+  std::vector<trackenc::EventType> types = {{0, 10, 0, {}}, {0, 11, 0, {}}, {0, 12, 0, {}}, {0, 13, 0, {}}};
+  auto track = trackenc::Events(types, 2, {{{0, {}}}, {{1, {}}}, {{2, {}}}, {{3, {}}}});
+  auto times = trackenc::TimeData(true, false, {2, 5, 8});
+  std::vector<std::uint8_t> rec(20, 0);
+  Put32(rec, 0, type.Handle());
+  Put16(rec, 10, 9);
+  std::uint32_t at = fx.AddVector(rec);
+  fx.Link(at + 12, fx.AddVector(times));
+  fx.Link(at + 16, fx.AddVector(track));
+  AnimRef ref{fx.image(), fx.At(at)};
+  auto e = MakeEvaluator("GwglAnim::EventBitPackAnimEval_0");
+  float time = 0, previous = 0;
+  Fired fired;
+  EventHandler handler{Fired::Take, &fired};
+  SetValue(e.get(), 0, &time);
+  SetValue(e.get(), 1, &previous);
+  SetValue(e.get(), 2, &handler);
+  SetValue(e.get(), 3, &ref);
+  struct Step {
+    float previous, time;
+    std::vector<int> ids;
+  } const steps[] = {
+      {-0.5f, 2.5f, {10, 11}},  // from the end of the loop: key 0, then key 1 (frame 2)
+      {2.5f, 6.0f, {12}},      // key 2 at frame 5
+      {7.0f, 0.5f, {13, 10}},  // wrapped: the keys after 7 to the end, then key 0
+      {6.0f, 6.5f, {}},
+  };
+  for (const Step& s : steps) {
+    fired.ids.clear();
+    previous = s.previous;
+    time = s.time;
+    e->Run();
+    EXPECT_EQ(fired.ids, s.ids) << s.previous << " -> " << s.time;
+  }
+  // An event mask keeps only the ids of its set 7.
+  auto maskBytes = Mask(false, {{}, {}, {}, {}, {}, {}, {}, {{12, 2, 0}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  SetValue(e.get(), 4, &mask);
+  fired.ids.clear();
+  previous = 0;
+  time = 9.5f;
+  e->Run();
+  EXPECT_EQ(fired.ids, (std::vector<int>{12, 13}));
+}
+
+TEST(Plugins, MatrixModes) {
+  // Two bones: bone 1 one unit along x from bone 0, which is two along y.
+  Fixture fx;
+  std::uint8_t skel[64 + 128] = {};
+  std::int16_t n = 2;
+  std::memcpy(skel + 10, &n, 2);
+  const float inverse[2][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, -2, 0, 1}};
+  std::memcpy(skel + 64, inverse, sizeof inverse);
+  std::uint32_t s = fx.Add(skel, sizeof skel);
+  std::vector<std::int16_t> parents{-1, 0};
+  fx.Link(s + 12, fx.AddVector(parents));
+  Skeleton skeleton;
+  ASSERT_TRUE(ResolveSkeleton(fx.image(), fx.At(s), &skeleton));
+  float m[2][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 2, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}};
+  MatrixArray matrices{m, 2};
+  auto e = MakeEvaluator("GwglAnim::SkelMatricesEval_0");
+  std::int32_t mode = 3;
+  SetValue(e.get(), 0, &matrices);
+  SetValue(e.get(), 1, &skeleton);
+  SetValue(e.get(), 2, &mode);
+  e->Run();
+  EXPECT_EQ(m[1][12], 1) << "mode 3 leaves the matrices as they are";
+  mode = 0;
+  e->Run();
+  EXPECT_EQ(m[1][12], 1);
+  EXPECT_EQ(m[1][13], 2) << "concatenated: bone 1 sits on bone 0";
+  mode = 1;
+  e->Run();
+  EXPECT_EQ(m[1][12], 0) << "times the inverse bind: the bind pose is the identity";
+  EXPECT_EQ(m[1][13], 0);
+}
+
+// Bone positions relative to a reference bone; `relative` unconnected counts as true.
+TEST(Plugins, BonePositionsRelativeToTheReferenceBone) {
+  Fixture fx;
+  // A pose of two bones, rotations then translations (one run).
+  std::vector<std::uint8_t> entries(16);
+  for (int b = 0; b < 2; ++b) {
+    entries[8 * b] = 0x78;
+    std::uint16_t idx[3] = {0xFFFF, static_cast<std::uint16_t>(4 * b), static_cast<std::uint16_t>(8 + 4 * b)};
+    std::memcpy(&entries[8 * b + 2], idx, 6);
+  }
+  std::vector<std::uint16_t> runs{static_cast<std::uint16_t>((2 << 6) | (6 << 3))};
+  std::uint8_t dofmap[28] = {};
+  std::uint16_t one = 1;
+  std::memcpy(dofmap + 4, &one, 2);
+  std::uint32_t d = fx.Add(dofmap, 28);
+  fx.Link(d + 12, fx.AddVector(entries));
+  fx.Link(d + 20, fx.AddVector(runs));
+  DofMap map;
+  ASSERT_TRUE(ResolveDofMap(fx.image(), fx.At(d), &map));
+  std::uint8_t skel[64] = {};
+  std::int16_t n = 2;
+  std::memcpy(skel + 10, &n, 2);
+  std::uint32_t s = fx.Add(skel, 64);
+  std::vector<std::int16_t> parents{-1, 0};
+  fx.Link(s + 12, fx.AddVector(parents));
+  Skeleton skeleton;
+  ASSERT_TRUE(ResolveSkeleton(fx.image(), fx.At(s), &skeleton));
+  skeleton.poseMap = &map;
+  // A skeletal delta animation: bone 0 turns about z over time, bone 1 sits
+  // 3 units along x (a float track writes the translations).
+  EboSymbol type{kSkelDeltaAnimationType};
+  std::vector<std::vector<std::array<float, 4>>> quats;
+  std::vector<std::vector<float>> moves;
+  for (int k = 0; k <= 8; ++k) {
+    float h = 0.1f * k;
+    quats.push_back({{0, 0, std::sin(h), std::cos(h)}, {0, 0, 0, 1}});
+    moves.push_back({0, 0, 0, 3, 0, 0});
+  }
+  auto q = trackenc::DeltaQ(quats, 2, 0);
+  auto f = trackenc::DeltaF1(moves, 2);
+  std::vector<std::uint8_t> rec(40, 0);
+  Put32(rec, 0, type.Handle());
+  Put16(rec, 10, 8);
+  std::uint32_t at = fx.AddVector(rec);
+  std::uint32_t qa = fx.AddVector(q), fa = fx.AddVector(f);
+  fx.Link(at + 12, fx.AddVector(trackenc::TimeData(false, false, {})));
+  fx.Link(at + 16, qa);
+  fx.Link(at + 24, fa);
+  fx.Link(qa, fx.AddVector(std::vector<std::uint16_t>{0, 0, 4}));
+  fx.Link(fa, fx.AddVector(std::vector<std::uint16_t>{0, 8, 9, 10, 12, 13, 14}));
+  AnimRef anim{fx.image(), fx.At(at)};
+  auto e = MakeEvaluator("GwglAnim::BonePosEval_0");
+  float refTime = 0, time = 5;
+  std::uint16_t bones[2] = {0, 1};
+  BonePosQuery query{0, 2, bones};
+  Sqt out[2];
+  SetValue(e.get(), 0, &skeleton);
+  SetValue(e.get(), 1, &anim);
+  SetValue(e.get(), 2, &refTime);
+  SetValue(e.get(), 3, &time);
+  SetValue(e.get(), 4, &query);
+  SetValue(e.get(), 5, out);
+  e->Run();
+  // Relative to bone 0 at time 0 (identity): bone 0 turned by 2 x 0.5 rad,
+  // bone 1 at 3 units along its parent's turned x.
+  float angle = 2 * 0.5f;
+  EXPECT_NEAR(out[0].rotation[2], std::sin(angle / 2), 2e-2f);
+  EXPECT_NEAR(out[1].translation[0], 3 * std::cos(angle), 5e-2f);
+  EXPECT_NEAR(out[1].translation[1], 3 * std::sin(angle), 5e-2f);
+  EXPECT_NEAR(out[0].scale[0], 1, 1e-3f);
+  // The same at the reference time is the reference itself: no turn.
+  time = 0;
+  e->Run();
+  EXPECT_NEAR(out[0].rotation[2], 0, 1e-3f);
+  EXPECT_NEAR(out[0].rotation[3], 1, 1e-3f);
+}
+
+TEST(Plugins, RootTracksAndMorphWeights) {
+  auto root = trackenc::Root(1, 1, {0, 8}, {0, -4}, {0, 0.25f});
+  AnimRef ref{{root.data(), static_cast<std::uint32_t>(root.size())}, {root.data(), static_cast<std::uint32_t>(root.size())}};
+  float time = 0.5f, facing = 0, position[3] = {0, 5, 0};
+  std::uint8_t mirror = 1;
+  auto rf = MakeEvaluator("GwglAnim::RootFacingEval_0");
+  auto rp = MakeEvaluator("GwglAnim::RootPosEval_0");
+  for (auto* e : {rf.get(), rp.get()}) {
+    SetValue(e, 0, &time);
+    SetValue(e, 1, &ref);
+    SetValue(e, 2, &mirror);
+  }
+  SetValue(rf.get(), 3, &facing);
+  SetValue(rp.get(), 3, position);
+  rf->Run();
+  rp->Run();
+  EXPECT_NEAR(facing, -0.125f, 1e-4f) << "mirrored";
+  EXPECT_FLOAT_EQ(position[0], -4);
+  EXPECT_FLOAT_EQ(position[1], 5);
+  EXPECT_FLOAT_EQ(position[2], -2);
+  Fixture fx;
+  EboSymbol type{kMorphDeltaAnimationType};
+  auto weightsTrack = trackenc::DeltaF1({{0, 1}, {1, 0.5f}, {0.5f, 0}}, 1);
+  std::vector<std::uint8_t> rec(20, 0);
+  Put32(rec, 0, type.Handle());
+  Put16(rec, 10, 2);
+  std::uint32_t at = fx.AddVector(rec);
+  fx.Link(at + 12, fx.AddVector(trackenc::TimeData(false, false, {})));
+  fx.Link(at + 16, fx.AddVector(weightsTrack));
+  AnimRef morph{fx.image(), fx.At(at)};
+  float w[2] = {};
+  FloatArray weights{w, 2};
+  auto m = MakeEvaluator("GwglAnim::MorphDeltaAnimEval_0");
+  SetValue(m.get(), 0, &time);
+  SetValue(m.get(), 1, &weights);
+  SetValue(m.get(), 2, &morph);
+  m->Run();
+  EXPECT_NEAR(w[0], 0.5f, 1e-2f);
+  EXPECT_NEAR(w[1], 0.75f, 1e-2f);
+}
+
+// User objects: a user delta animation names the object's DOF map and
+// writes its channels; user attributes store values at word indexes.
+TEST(Plugins, UserDeltaAndUserAttributes) {
+  Fixture fx;
+  EboSymbol type{kUserDeltaAnimationType};
+  std::uint8_t dofmap[28] = {};
+  std::uint32_t map = fx.Add(dofmap, 28);
+  auto floats = trackenc::DeltaF1({{1, 10}, {2, 20}, {3, 30}}, 1);
+  auto consts = trackenc::ConstF1({7.5f});
+  std::vector<std::uint8_t> rec(40, 0);
+  std::uint32_t handle = type.Handle();
+  std::memcpy(&rec[0], &handle, 4);
+  std::uint16_t last = 2;
+  std::memcpy(&rec[10], &last, 2);
+  std::uint32_t at = fx.AddVector(rec);
+  std::uint32_t fa = fx.AddVector(floats), ca = fx.AddVector(consts);
+  fx.Link(at + 12, fx.AddVector(trackenc::TimeData(false, false, {})));
+  fx.Link(at + 20, fa);
+  fx.Link(at + 28, ca);
+  fx.Link(at + 32, map);
+  fx.Link(fa, fx.AddVector(std::vector<std::uint16_t>{0, 5, 6}));
+  fx.Link(ca, fx.AddVector(std::vector<std::uint16_t>{0, 2}));
+  AnimRef anim{fx.image(), fx.At(at)};
+  std::vector<float> object(8, 0);
+  Pose user{object.data(), 8, nullptr};
+  float time = 1.5f;
+  auto e = MakeEvaluator("GwglAnim::UserDeltaAnimEval_0");
+  SetValue(e.get(), 0, &time);
+  SetValue(e.get(), 1, &user);
+  SetValue(e.get(), 2, &anim);
+  e->Run();
+  ASSERT_NE(user.map, nullptr) << "the animation names the user object's DOF map";
+  EXPECT_NEAR(object[5], 2.5f, 0.02f);
+  EXPECT_NEAR(object[6], 25, 0.2f);
+  EXPECT_FLOAT_EQ(object[2], 7.5f);
+
+  // User attributes: two floats and one 32-bit value, at word indexes 1, 3 and 4.
+  std::vector<std::uint8_t> info(16 + 24 + 12 + 6, 0);
+  std::uint16_t flags = 4;
+  std::memcpy(&info[0], &flags, 2);
+  std::uint16_t counts[3] = {2, 1, 0};
+  std::memcpy(&info[16 + 10], counts, 6);
+  float values[2] = {0.25f, -3};
+  std::memcpy(&info[16 + 24], values, 8);
+  std::uint32_t raw = 77;
+  std::memcpy(&info[16 + 32], &raw, 4);
+  std::uint16_t dest[3] = {1, 3, 4};
+  std::memcpy(&info[16 + 36], dest, 6);
+  std::uint32_t ia = fx.AddVector(info);
+  std::uint8_t designated[4] = {};
+  std::uint32_t da = fx.Add(designated, 4);
+  fx.Link(da, map);
+  fx.Link(ia + 16 + 20, da);
+  std::vector<std::uint8_t> attrRec(8, 0);
+  std::uint32_t ar = fx.AddVector(attrRec);
+  fx.Link(ar + 4, ia);
+  AnimRef attributes{fx.image(), fx.At(ar)};
+  std::vector<float> target(6, 0);
+  Pose other{target.data(), 6, nullptr};
+  auto u = MakeEvaluator("GwglAnim::UserAttributeEval_0");
+  SetValue(u.get(), 0, &other);
+  SetValue(u.get(), 1, &attributes);
+  u->Run();
+  EXPECT_FLOAT_EQ(target[1], 0.25f);
+  EXPECT_FLOAT_EQ(target[3], -3);
+  std::uint32_t stored;
+  std::memcpy(&stored, &target[4], 4);
+  EXPECT_EQ(stored, 77u);
+  EXPECT_NE(other.map, nullptr);
+}
+
+TEST(ObjectInfo, InstantiatesChildrenAndSkipsUnstoredOffsets) {
+  Fixture fx;
+  std::vector<std::uint8_t> defaults{1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB, 0xCC, 0xDD};
+  std::uint32_t d = fx.AddVector(defaults);
+  // The parent: 16 bytes, 8 copied, then twice a 4-byte element; a
+  // self-pointer at 12; its first child's address at 8, the second's nowhere.
+  std::vector<std::uint8_t> info(32 + 2 * 3, 0);
+  auto put16 = [&](std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) { std::memcpy(&b[at], &v, 2); };
+  put16(info, 0, 1);
+  put16(info, 2, 2);
+  put16(info, 16, 16);
+  put16(info, 18, 4);
+  put16(info, 20, 4);
+  put16(info, 22, 2);
+  put16(info, 26, 1);  // self-pointers
+  put16(info, 30, 2);  // child offsets
+  put16(info, 32, 12);
+  put16(info, 34, 8);
+  put16(info, 36, 0xFFFF);
+  std::vector<std::uint8_t> child(32, 0);
+  put16(child, 0, 1);
+  put16(child, 16, 8);
+  info.insert(info.end(), child.begin(), child.end());
+  info.insert(info.end(), child.begin(), child.end());
+  std::uint32_t at = fx.AddVector(info);
+  fx.Link(at + 4, d);
+  std::vector<std::uint8_t> out(64, 0xEE);
+  std::uint32_t used = 0;
+  ASSERT_EQ(InstantiateObject(fx.image(), ObjectInfo{fx.At(at)}, out.data(), 64, &used), 1);
+  EXPECT_EQ(used, 32u);
+  EXPECT_EQ(out[0], 1) << "the defaults are copied over the cleared first word";
+  EXPECT_EQ(out[3], 4);
+  EXPECT_EQ(EboLinkGet(*reinterpret_cast<std::uint32_t*>(&out[4])), fx.At(at).p) << "the second word names the template";
+  EXPECT_EQ(EboLinkGet(*reinterpret_cast<std::uint32_t*>(&out[8])), out.data() + 16) << "the first child's address";
+  EXPECT_EQ(EboLinkGet(*reinterpret_cast<std::uint32_t*>(&out[12])), out.data() + 12) << "a self-pointer";
+  EXPECT_NE(EboLinkGet(*reinterpret_cast<std::uint32_t*>(&out[24 + 4])), nullptr)
+      << "the second child is placed (its second word set) though its offset is not stored";
+  std::uint32_t size;
+  EXPECT_EQ(InstanceSize(ObjectInfo{fx.At(at)}, &size), 1);
+  // Too little room: nothing is written.
+  std::vector<std::uint8_t> small(20, 0xEE);
+  EXPECT_EQ(InstantiateObject(fx.image(), ObjectInfo{fx.At(at)}, small.data(), 20, &used), 0);
+  EXPECT_EQ(small, std::vector<std::uint8_t>(20, 0xEE));
+}
+
+}  // namespace

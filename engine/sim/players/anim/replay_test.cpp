@@ -1,0 +1,368 @@
+// Whole-road tests: clips written by the data tools, a bank written by the
+// bank tool, actors walking on it, their 51-bone poses, and poses rebuilt
+// from the replay records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/data/ebo/ebodefs.h"
+#include "engine/sim/players/anim/animdata.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/gwgl_eval.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/anim/posestate.h"
+#include "tools/animbank-build/animbank.h"
+#include "tools/ebo-write/animclips.h"
+#include "tools/track-encode/trackenc.h"
+
+namespace {
+
+using namespace MOVERT;
+
+// Float index of bone b's rotation in the graph's pose.
+std::uint16_t BodyRotation(int b) { return static_cast<std::uint16_t>(b == 0 ? 0 : 8 + 4 * (b - 1)); }
+
+ebowrite::DeltaClip BodyClip(const char* name, float amplitude, float sway) {
+  ebowrite::DeltaClip c;
+  c.name = name;
+  c.lastFrame = 20;
+  for (int b = 0; b < 26; ++b) {
+    std::vector<std::array<float, 4>> keys;
+    for (int k = 0; k <= 20; ++k) {
+      float a = amplitude * std::sin(6.2831853f * k / 20.0f) * (1 + b % 3) / 3.0f;
+      if (b == 0) a = sway * std::sin(6.2831853f * k / 20.0f);
+      float h = a / 2;
+      keys.push_back(b % 2 ? std::array<float, 4>{std::sin(h), 0, 0, std::cos(h)}
+                           : std::array<float, 4>{0, std::sin(h), 0, std::cos(h)});
+    }
+    c.rotations.emplace_back(BodyRotation(b), keys);
+  }
+  std::vector<float> height;
+  for (int k = 0; k <= 20; ++k) height.push_back(90 + 3 * std::sin(6.2831853f * k / 10.0f));
+  c.floats = {{4, std::vector<float>(21, 0)}, {5, height}, {6, std::vector<float>(21, 0)}};
+  return c;
+}
+
+std::vector<std::uint8_t> ForwardRoot(float perFrame) {
+  std::vector<float> x, z, f;
+  for (int i = 0; i <= 20; ++i) {
+    x.push_back(perFrame * static_cast<float>(i));
+    z.push_back(0);
+    f.push_back(0);
+  }
+  return trackenc::Root(1, 0.01f, x, z, f);
+}
+
+const char* kBank = R"(
+seq canned WALK
+  tag 39 0 2
+  key clip=WALKF end=40 limit=40 tail=6
+seq canned RUN
+  tag 39 0 6
+  key clip=RUNF end=40 limit=40 tail=6
+seq phase FORWARD
+  member WALK
+  member RUN
+seq move LOCO
+  mgmember FORWARD
+)";
+
+struct World {
+  EboManager manager;
+  std::uint8_t* image = nullptr;
+  std::vector<std::uint8_t> bank;
+  std::unique_ptr<AnimBank> animBank;
+  World() {
+    AnimGraph* g = AnimGraph::Create(AnimGraphConfig{});
+    SequenceInstancePool::Create(SequenceInstancePool::kSlotCount);
+    ebowrite::AnimDataWriter w;
+    // The skeleton: a chain of bones 10 units apart, face and hands below bone 5.
+    std::vector<std::int16_t> parents;
+    std::vector<std::array<float, 16>> inverseBinds;
+    for (int b = 0; b < kPoseBones; ++b) {
+      parents.push_back(static_cast<std::int16_t>(b == 0 ? -1 : b < 26 ? b - 1 : 5));
+      float depth = static_cast<float>(b < 26 ? b : 6);
+      inverseBinds.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -10 * depth, 0, 1});
+    }
+    w.AddSkeleton(parents, inverseBinds);
+    // The pose's mirror table: bones 1 and 2 (rotation DOFs 2 and 3) mirror each other.
+    std::vector<std::uint16_t> mirror;
+    for (int d = 0; d < AnimGraph::kPoseFloats / 4; ++d) mirror.push_back(static_cast<std::uint16_t>(4 * d));
+    mirror[2] = 12;
+    mirror[3] = 8;
+    w.AddPose(mirror);
+    w.AddDeltaClip(BodyClip("WALKF", 0.4f, 0.05f));
+    w.AddDeltaClip(BodyClip("RUNF", 0.9f, 0.1f));
+    w.AddRootClip("WALKF.root", ForwardRoot(4));
+    w.AddRootClip("RUNF.root", ForwardRoot(12));
+    ebowrite::Output out;
+    std::string error;
+    EXPECT_TRUE(ebowrite::BuildAnimationData(w, &out, &error)) << error;
+    std::size_t size = (out.image.size() + 127) & ~std::size_t{127};
+    image = static_cast<std::uint8_t*>(std::aligned_alloc(128, size));
+    std::memcpy(image, out.image.data(), out.image.size());
+    manager.AddBuiltInRules();
+    GwglAnim::AddAnimationDataRules(manager);
+    EXPECT_EQ(g->LoadData(manager, image, static_cast<std::uint32_t>(out.image.size())), 1);
+    EXPECT_TRUE(animbank::Build(kBank, &bank, &error)) << error;
+    animBank = std::make_unique<AnimBank>(bank.data(), bank.size(), nullptr);
+  }
+  ~World() {
+    animBank.reset();
+    AnimGraph::Instance()->UnloadData(manager);
+    std::free(image);
+    SequenceInstancePool::Destroy();
+    AnimGraph::Destroy();
+  }
+};
+
+double MaxDifference(const MatricesNode& a, const MatricesNode& b) {
+  double worst = 0;
+  for (int bone = 0; bone < kPoseBones; ++bone) {
+    for (int k = 0; k < 4; ++k) {
+      worst = std::max(worst, std::fabs(double(a.bones[bone].rotation[k]) - b.bones[bone].rotation[k]));
+      worst = std::max(worst, std::fabs(double(a.bones[bone].translation[k]) - b.bones[bone].translation[k]));
+    }
+  }
+  return worst;
+}
+
+TEST(AnimGraph, ClipsFromTheDataImageDriveTheBodyPose) {
+  World w;
+  const CannedSequence* walk = w.animBank->GetCanned(0);
+  ASSERT_NE(walk, nullptr);
+  ASSERT_NE(walk->keys[0].clip.clip, nullptr);
+  EXPECT_EQ(walk->keys[0].clip.clip->name, "WALKF");
+  ASSERT_NE(walk->keys[0].clip.root, nullptr);
+  EXPECT_EQ(walk->keys[0].clip.root->name, "WALKF.root");
+  // The root clip moves 4 units a frame: 2 a sequence tick.
+  EXPECT_NEAR(walk->RootOffsetAt(10, false).z, 20, 0.05f);
+  Actor actor(AnimGraph::Instance(), 1);
+  actor.PlaySequence(MakeInstance<CannedSequenceInstance>(walk, 1.0f, 0.0f, false), 0, 0, nullptr, nullptr, 0, 0, 0);
+  actor.Step(5);
+  MatricesNode first = *actor.EvaluateMatrices(0);
+  actor.Step(5);
+  MatricesNode second = *actor.EvaluateMatrices(0);
+  EXPECT_GT(MaxDifference(first, second), 0.01) << "the clip animates the bones";
+  // Bone 1 turns about x by the clip's curve at frame 5 (sequence time 10).
+  float expected = 0.4f * std::sin(6.2831853f * 5 / 20.0f) * 2 / 3.0f / 2;
+  EXPECT_NEAR(second.bones[1].rotation[0], std::sin(expected), 0.02f);
+  EXPECT_NEAR(second.bones[0].translation[1], 90 + 3 * std::sin(6.2831853f * 5 / 10.0f), 0.05f);
+  const float (*bones)[16] = actor.GetBoneMatrices();
+  EXPECT_EQ(bones, actor.GetBoneMatrices()) << "once a tick";
+  EXPECT_TRUE(std::isfinite(bones[25][13]));
+  EXPECT_EQ(AnimGraph::Instance()->MatricesInUse(), 1u) << "the actor keeps its own node, the query gave its back";
+}
+
+TEST(AnimGraph, SkeletonAndPoseComeFromTheData) {
+  World w;
+  AnimGraph* g = AnimGraph::Instance();
+  EXPECT_EQ(g->Parents()[7], 6);
+  EXPECT_EQ(g->Parents()[30], 5);
+  EXPECT_NEAR(g->Bind(7)[5], 10, 1e-5f) << "bind translation from the inverse binds";
+  EXPECT_NEAR(g->Bind(30)[5], 10, 1e-5f);
+  EXPECT_NEAR(g->Bind(0)[5], 0, 1e-5f);
+  EXPECT_NEAR(g->Bind(7)[3], 1, 1e-5f);
+  // Mirrored sampling writes bone 1's channel into bone 2 as (-x, -y, z, w).
+  const AnimClip* walk = AnimGraph::FindClip("WALKF", false).clip;
+  ASSERT_TRUE(g->SampleLayer(0, walk, 5, false));
+  float plain[4];
+  std::memcpy(plain, g->PoseFloats() + 8, sizeof plain);
+  ASSERT_TRUE(g->SampleLayer(0, walk, 5, true));
+  const float* mirrored = g->PoseFloats() + 12;
+  EXPECT_FLOAT_EQ(mirrored[0], -plain[0]);
+  EXPECT_FLOAT_EQ(mirrored[1], -plain[1]);
+  EXPECT_FLOAT_EQ(mirrored[2], plain[2]);
+  EXPECT_FLOAT_EQ(mirrored[3], plain[3]);
+}
+
+TEST(AnimGraph, MirroredAndUnknownAnimationsEvaluateSafely) {
+  World w;
+  Actor actor(AnimGraph::Instance(), 1);
+  actor.PlaySequence(MakeInstance<CannedSequenceInstance>(w.animBank->GetCanned(1), 1.0f, 0.0f, true), 0, 0, nullptr,
+                     nullptr, 0, 0, 0);
+  actor.Step(7);
+  MatricesNode* node = actor.EvaluateMatrices(0);
+  ASSERT_NE(node, nullptr);
+  for (const PoseBone& b : node->bones)
+    for (float v : b.rotation) EXPECT_TRUE(std::isfinite(v));
+  // A clip whose record has no plug-in's type is not evaluated.
+  std::vector<std::uint8_t> junk(64, 0xEE);
+  const AnimClip* clip = AnimGraph::Instance()->AddClip("JUNK", junk.data(), 64);
+  float before[AnimGraph::kPoseFloats];
+  std::memcpy(before, AnimGraph::Instance()->PoseFloats(), sizeof before);
+  AnimGraph::Instance()->SampleLayer(0, clip, 3, false);
+  EXPECT_EQ(std::memcmp(before, AnimGraph::Instance()->PoseFloats(), sizeof before), 0);
+}
+
+TEST(PoseState, ReplayRecordsRebuildTheLiveMatrices) {
+  World w;
+  Actor actor(AnimGraph::Instance(), 1);
+  ClipNodeCache* replayCaches = ClipNodeCache::CreateSet(AnimGraph::Instance());
+  auto* loco = w.animBank->GetMoveGroup(3);
+  ASSERT_NE(loco, nullptr);
+  actor.PlaySequence(MakeInstance<MoveGroupInstance>(loco, 0.0f, 3.0f, 0.0f), 0.1f, 0, nullptr, nullptr, 0, 0, 0);
+  std::vector<std::vector<std::uint8_t>> entries;
+  std::vector<MatricesNode> live;
+  for (int tick = 0; tick < 60; ++tick) {
+    if (tick == 20)  // a cross-fade: records with two slots
+      actor.PlaySequence(MakeInstance<CannedSequenceInstance>(w.animBank->GetCanned(1), 1.0f, 0.0f, false), 0.1f, 12,
+                         nullptr, nullptr, 0, kCurveCosine, 0);
+    actor.Step(1);
+    std::vector<std::uint8_t> entry(256);
+    StateWriter out{entry.data(), entry.data() + entry.size()};
+    actor.Channel()->WriteReplayState(out);
+    ASSERT_LE(out.count, entry.size());
+    entry.resize(out.count);
+    entries.push_back(entry);
+    live.push_back(*actor.EvaluateMatrices(0));
+  }
+  EXPECT_GT(entries[25].size(), entries[5].size()) << "the blend writes both slots";
+  MatricesNode* node = MatricesNode::Acquire();
+  ASSERT_NE(node, nullptr);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    ASSERT_TRUE(PoseState::EvaluateActorFrame(node, 1, entries[i].data(), entries[i].size(), nullptr, 0, 0,
+                                              replayCaches, nullptr, false, 0));
+    EXPECT_LT(MaxDifference(*node, live[i]), 1e-5) << "tick " << i;
+  }
+  // x = 0 gives A, x >= 1 gives B, and half way lies between them.
+  const int a = 8;
+  PoseState::EvaluateActorFrame(node, 1, entries[a].data(), entries[a].size(), entries[a + 1].data(),
+                                entries[a + 1].size(), 0, replayCaches, nullptr, false, 0);
+  EXPECT_LT(MaxDifference(*node, live[a]), 1e-5);
+  PoseState::EvaluateActorFrame(node, 1, entries[a].data(), entries[a].size(), entries[a + 1].data(),
+                                entries[a + 1].size(), 1, replayCaches, nullptr, false, 0);
+  EXPECT_LT(MaxDifference(*node, live[a + 1]), 1e-5);
+  PoseState::EvaluateActorFrame(node, 1, entries[a].data(), entries[a].size(), entries[a + 1].data(),
+                                entries[a + 1].size(), 0.5f, replayCaches, nullptr, false, 0);
+  float y = node->bones[0].translation[1], ya = live[a].bones[0].translation[1], yb = live[a + 1].bones[0].translation[1];
+  EXPECT_GE(y, std::min(ya, yb) - 1e-3f);
+  EXPECT_LE(y, std::max(ya, yb) + 1e-3f);
+  EXPECT_GT(MaxDifference(*node, live[a]), 1e-6) << "an interpolated pose of its own";
+  MatricesNode::Release(node);
+  ClipNodeCache::DestroySet(replayCaches);
+}
+
+TEST(PoseState, RecordsAndDecodeBounds) {
+  World w;
+  Actor actor(AnimGraph::Instance(), 1);
+  std::uint8_t buf[64];
+  StateWriter out{buf, buf + sizeof buf};
+  actor.Channel()->WriteState(out);
+  ASSERT_EQ(out.count, 12u) << "a channel with nothing playing writes -1, 4, -2";
+  std::int32_t words[3];
+  std::memcpy(words, buf, 12);
+  EXPECT_EQ(words[0], -1);
+  EXPECT_EQ(words[1], 4);
+  EXPECT_EQ(words[2], -2);
+  PoseState s;
+  EXPECT_TRUE(PoseState::Decode(&s, buf, 12));
+  EXPECT_EQ(s.slots[0].handle, kStateNothing);
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> words;
+  } const bad[] = {
+      {"length past the buffer", {-1, 400, -2}},
+      {"not a channel", {7, 4, -2}},
+      {"unknown handle", {-1, 8, 0x7F0000, 0}},
+      {"nested length past the outer", {-1, 12, -1, 100, -2}},
+      {"progress missing", {-1, 24, static_cast<std::int32_t>(w.animBank->At(0)->Handle()), 0, 0, 0, -1, 0}},
+  };
+  for (const Case& c : bad) {
+    std::vector<std::uint8_t> bytes(c.words.size() * 4);
+    std::memcpy(bytes.data(), c.words.data(), bytes.size());
+    EXPECT_FALSE(PoseState::Decode(&s, bytes.data(), bytes.size())) << c.name;
+  }
+  // A canned record that looped between ticks is interpolated forward through the end.
+  const CannedSequence* walk = w.animBank->GetCanned(0);
+  PoseStateSlot a, b;
+  a.handle = b.handle = static_cast<std::int32_t>(walk->Handle());
+  float da[4] = {0, 0, 32, 0}, db[4] = {0, 0, 2, 0};
+  std::memcpy(a.record, da, 16);
+  std::memcpy(a.record, &a.handle, 4);
+  std::memcpy(b.record, db, 16);
+  std::memcpy(b.record, &b.handle, 4);
+  EXPECT_TRUE(PoseState::SameStructure(a, b));
+  PoseTree* tree = PoseTree::Acquire(1);
+  ClipNodeCache* caches = ClipNodeCache::CreateSet(AnimGraph::Instance());
+  PoseState::Interpolate(tree, a, b, 0.25f, caches, nullptr, 0);
+  ASSERT_NE(tree->roots[0], nullptr);
+  EXPECT_FLOAT_EQ(tree->roots[0]->clipSample.time, 33.0f) << "(32 + 0.25 (2 + 34 - 32)) mod 34";
+  PoseTree::Release(tree);
+  ClipNodeCache::DestroySet(caches);
+  std::uint32_t mirrored = 1;
+  std::memcpy(b.record + 4, &mirrored, 4);
+  EXPECT_FALSE(PoseState::SameStructure(a, b)) << "mirrored differently: cross-faded, not interpolated";
+}
+
+TEST(Evaluators, SwitchingTheAnimationKindAndTheKeyCache) {
+  World w;
+  auto e = GwglAnim::MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
+  ASSERT_NE(e, nullptr);
+  std::vector<float> floats(AnimGraph::kPoseFloats, 0);
+  GwglAnim::Pose pose{floats.data(), AnimGraph::kPoseFloats, nullptr};
+  float time = 3.5f;
+  const AnimClip* clip = AnimGraph::FindClip("WALKF", false).clip;
+  ASSERT_NE(clip, nullptr);
+  GwglAnim::AnimRef anim{{clip->imageBase, clip->imageSize}, {clip->record, clip->size}};
+  GwglAnim::SetValue(e.get(), GwglAnim::kSdTime, &time);
+  GwglAnim::SetValue(e.get(), GwglAnim::kSdPose, &pose);
+  GwglAnim::SetValue(e.get(), GwglAnim::kSdAnimation, &anim);
+  EXPECT_EQ(GwglAnim::GetValue(e.get(), GwglAnim::kSdMirror), nullptr);
+  std::int32_t code = 0;
+  GwglAnim::GetValue(e.get(), GwglAnim::kSdMask, &code);
+  EXPECT_EQ(code, GwglAnim::kErrNotConnected);
+  std::uint64_t before = GwglAnim::DecodedKeyCount();
+  e->Run();
+  std::uint64_t once = GwglAnim::DecodedKeyCount();
+  EXPECT_GT(once, before);
+  EXPECT_NE(floats[8], 0) << "bone 1 rotated";
+  e->Run();
+  EXPECT_EQ(GwglAnim::DecodedKeyCount(), once) << "the same time decodes no keys the second time";
+  time = 4.5f;
+  e->Run();
+  EXPECT_EQ(GwglAnim::DecodedKeyCount(), once + 2) << "the next key pair: swap, then one step per track";
+  // A record of a type no plug-in plays leaves the evaluator as it was.
+  std::vector<std::uint8_t> other(64, 0);
+  std::uint32_t handle = EboSymbol("GwglAnim::Unknown_0").Retain();
+  std::memcpy(other.data(), &handle, 4);
+  GwglAnim::AnimRef unknown{{other.data(), 64}, {other.data(), 64}};
+  GwglAnim::SetValue(e.get(), GwglAnim::kSdAnimation, &unknown);
+  auto evaluateBefore = e->evaluate;
+  std::vector<float> copy = floats;
+  e->Run();
+  EXPECT_EQ(e->evaluate, evaluateBefore);
+  EXPECT_EQ(copy, floats);
+  EboSymbol::ReleaseHandle(handle);
+  EXPECT_EQ(GwglAnim::Plugins().size(), 14u);
+  EXPECT_STREQ(GwglAnim::Plugins()[0]->typeName, "GwglAnim::PoseToMatricesEval_0");
+  EXPECT_STREQ(GwglAnim::Plugins()[13]->typeName, "GwglAnim::RootFacingEval_0");
+}
+
+TEST(Evaluators, PluginsArePublishedByName) {
+  EboManager manager;
+  manager.AddBuiltInRules();
+  ASSERT_EQ(manager.AddRules("GwglAnim::SkelDeltaAnimEval_0 { i32 a; }\n"), 1);
+  GwglAnim::PublishPlugins(manager);
+  void* data = nullptr;
+  ASSERT_EQ(manager.GetVariable(EboSymbol("GwglAnim::EvalPlugin_0"), EboSymbol("GwglAnim::RawAnimEval_0").Handle(), &data), 1);
+  EXPECT_EQ(data, GwglAnim::FindPlugin("GwglAnim::RawAnimEval_0"));
+  ASSERT_EQ(manager.GetVariable(EboSymbol("ptr"), EboSymbol("GwglAnim::RawAnimEval_0_Evaluate").Handle(), &data), 1);
+  EXPECT_EQ(*static_cast<void (**)(GwglAnim::Evaluator*)>(data), GwglAnim::FindPlugin("GwglAnim::RawAnimEval_0")->ops.evaluate);
+  EXPECT_EQ(manager.FindStructDefinition("GwglAnim::SkelDeltaAnimEval_0")->onUnload, &GwglAnim::ReferenceTableOnUnload);
+  // Registering a descriptor of a known name replaces it in place.
+  static const GwglAnim::EvalPlugin replacement{{}, "GwglAnim::IkEval_0", 0, nullptr};
+  const GwglAnim::EvalPlugin* old = GwglAnim::FindPlugin("GwglAnim::IkEval_0");
+  GwglAnim::RegisterPlugin(&replacement);
+  EXPECT_EQ(GwglAnim::Plugins().size(), 14u);
+  EXPECT_EQ(GwglAnim::Plugins()[10], &replacement);
+  GwglAnim::RegisterPlugin(old);
+}
+
+}  // namespace

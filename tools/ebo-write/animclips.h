@@ -1,0 +1,51 @@
+#pragma once
+// Writes animation data images: skeletal delta clips, root clips and the
+// records they link to, as an Ebo image description (ebowrite::Build) whose
+// record types are the animation data rules of the runtime.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/ebo-write/ebowriter.h"
+
+namespace ebowrite {
+
+struct DeltaClip {
+  std::string name;
+  std::uint16_t lastFrame = 0;
+  bool looping = true;
+  std::vector<std::uint16_t> keyTimes;  // empty: one key per frame
+  std::uint8_t blockShift = 2;
+  // Rotation channels: destination float index and one quaternion per key.
+  std::vector<std::pair<std::uint16_t, std::vector<std::array<float, 4>>>> rotations;
+  std::uint16_t nibbleChannels = 0;
+  // Float channels written with the mirroring rule: destination and one value per key.
+  std::vector<std::pair<std::uint16_t, std::vector<float>>> floats;
+};
+
+class AnimDataWriter {
+ public:
+  void AddDeltaClip(const DeltaClip& clip);
+  // A root-motion track exported under name (conventionally clip + ".root").
+  void AddRootClip(const std::string& name, const std::vector<std::uint8_t>& track);
+  // The graph's "Skeleton": parents and, when given, one inverse bind
+  // matrix (16 floats, row vectors) per bone.
+  void AddSkeleton(const std::vector<std::int16_t>& parents, const std::vector<std::array<float, 16>>& inverseBinds);
+  // The graph's "Pose": its DOF map with the mirror table (the float index
+  // of each DOF's mirror DOF), no runs.
+  void AddPose(const std::vector<std::uint16_t>& mirrorTable);
+  std::string Description() const;
+
+ private:
+  std::string Blob(const std::string& label, const std::vector<std::uint8_t>& bytes, bool leadingLink,
+                   const std::string& link) const;
+  std::vector<std::string> entries_;  // "entry" blocks of the description
+  std::vector<std::string> exports_;
+  int next_ = 0;
+};
+
+// Builds the image; false with a message when the description is refused.
+bool BuildAnimationData(const AnimDataWriter& writer, Output* out, std::string* error);
+
+}  // namespace ebowrite

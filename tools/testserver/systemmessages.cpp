@@ -1,0 +1,113 @@
+// Readers of the options, exit and team-screen messages of the client.
+#include "tools/testserver/systemmessages.h"
+
+#include <string>
+
+#include "tools/testserver/fieldreader.h"
+
+namespace ob2test {
+
+namespace {
+
+bool KeyBlock(Reader& r, std::uint8_t (&sets)[2][17], std::uint8_t& level, std::uint32_t& config)
+{
+    std::uint8_t padding = 0;
+    return r.Raw(sets[0], 17) && r.Raw(sets[1], 17) && r.U8(level) && r.U8(padding) && r.U32(config);
+}
+
+}  // namespace
+
+std::optional<OptionsRecord> ReadOptionsRecord(const Bytes& fields)
+{
+    if (fields.size() != kOptionsRecordBytes) return std::nullopt;
+    OptionsRecord o;
+    Reader r(fields);
+    std::uint8_t padding[3];
+    const bool ok = KeyBlock(r, o.keyboard, o.keyboardLevel, o.keyboardConfig) &&
+                    KeyBlock(r, o.mouse, o.mouseLevel, o.mouseConfig) && r.Raw(o.pad[0], 8) && r.Raw(o.pad[1], 8) &&
+                    r.U8(o.padLevel) && r.Raw(padding, 3) && r.U32(o.padPlayerSwitch) && r.U32(o.padVibration) &&
+                    r.U32(o.padConfig) && r.U8(o.camera) && r.U8(o.expounder) && r.U8(o.effect) && r.U8(o.menu) &&
+                    r.U32(o.controllerHash) && r.U8(o.skin) && r.U8(o.screen) && r.U8(o.gameChatMode) &&
+                    r.U8(o.inviteGame) && r.U8(o.inviteChat) && r.U8(o.viewMessage) && r.Raw(o.chatFilters, 5) &&
+                    r.U8(o.chatOption) && r.U8(o.matchOptions[0]) && r.U8(o.matchOptions[1]) && r.U8(o.playMode) &&
+                    r.U8(o.clubChat) && r.U8(o.controlScheme) && r.U8(o.autoCureInjury) && r.U8(o.autoFullCondition);
+    if (!ok || !r.AtEnd()) return std::nullopt;
+    return o;
+}
+
+std::optional<std::uint32_t> ReadMessageFilter(const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint32_t v = 0;
+    if (!r.U32(v) || !r.AtEnd()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint8_t> ReadQuitNotice(const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint8_t v = 0;
+    if (!r.U8(v) || !r.AtEnd()) return std::nullopt;
+    return v;
+}
+
+std::optional<KickTakers> ReadKickTakers(const Bytes& fields)
+{
+    Reader r(fields);
+    KickTakers t;
+    std::uint8_t sub = 0;
+    if (!r.U8(t.gameKind) || !r.U8(t.apply) || !r.U8(sub) || sub != 4) return std::nullopt;
+    if (!r.U32(t.captain) || !r.U32(t.leftCorner) || !r.U32(t.rightCorner) || !r.U32(t.freeKick) || !r.U32(t.penalty))
+        return std::nullopt;
+    // At most one pair per player of a squad; the list ends with a 0.
+    for (int pairs = 0; pairs <= 64; ++pairs) {
+        std::uint32_t player = 0, target = 0;
+        if (!r.U32(player)) return std::nullopt;
+        if (player == 0) return r.AtEnd() ? std::optional<KickTakers>(t) : std::nullopt;
+        if (!r.U32(target)) return std::nullopt;
+        t.markers.push_back({player, target});
+    }
+    return std::nullopt;
+}
+
+Responder WithSystemMessages(Responder inner)
+{
+    return [inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        switch (m.id) {
+        case 118:
+            if (auto o = ReadOptionsRecord(m.fields))
+                log("[system] message 118: menu " + std::to_string(o->menu) + ", effect " + std::to_string(o->effect) +
+                    ", skin " + std::to_string(o->skin) + ", camera " + std::to_string(o->camera) + ", key pass " +
+                    std::to_string(o->keyboard[0][0]));
+            else
+                log("[system] message 118: malformed (" + std::to_string(m.fields.size()) + " bytes)");
+            break;
+        case 123:
+            if (auto v = ReadMessageFilter(m.fields))
+                log("[system] message 123: message filter " + std::to_string(*v));
+            else
+                log("[system] message 123: malformed");
+            break;
+        case 10:
+            if (auto v = ReadQuitNotice(m.fields))
+                log("[system] message 10: quit notice " + std::to_string(*v));
+            else
+                log("[system] message 10: malformed");
+            break;
+        case 68:
+            if (!m.fields.empty() && m.fields.size() >= 3 && m.fields[2] == 4) {
+                if (auto t = ReadKickTakers(m.fields))
+                    log("[system] message 68: set-piece takers, captain " + std::to_string(t->captain) + ", " +
+                        std::to_string(t->markers.size()) + " markers");
+                else
+                    log("[system] message 68: malformed set-piece takers");
+            }
+            break;
+        default:
+            break;
+        }
+        return inner ? inner(m, log) : std::vector<Answer> {};
+    };
+}
+
+}  // namespace ob2test

@@ -1,0 +1,63 @@
+// The readers of the options, quit and set-piece takers messages: exact
+// sizes, the takers' list ending, and malformed bodies refused.
+#include "tools/testserver/systemmessages.h"
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+TEST(SystemMessages, TheOptionsRecordIsReadFieldByField)
+{
+    Bytes b(kOptionsRecordBytes, 0);
+    b[0] = 'S';          // keyboard set 0, slot 0
+    b[34] = 4;           // keyboard switch level
+    b[80 + 16] = 6;      // pad switch level
+    b[112] = 10;         // camera
+    b[115] = 7;          // menu
+    b[116] = 0x78;       // controller hash, low byte
+    b[120] = 5;          // skin
+    b[125] = 2;          // message filter
+    b[138] = 1;          // auto full condition
+    auto o = ReadOptionsRecord(b);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->keyboard[0][0], 'S');
+    EXPECT_EQ(o->keyboardLevel, 4);
+    EXPECT_EQ(o->padLevel, 6);
+    EXPECT_EQ(o->camera, 10);
+    EXPECT_EQ(o->menu, 7);
+    EXPECT_EQ(o->controllerHash, 0x78u);
+    EXPECT_EQ(o->skin, 5);
+    EXPECT_EQ(o->viewMessage, 2);
+    EXPECT_EQ(o->autoFullCondition, 1);
+    for (std::size_t n : {std::size_t(0), kOptionsRecordBytes - 1, kOptionsRecordBytes + 1})
+        EXPECT_FALSE(ReadOptionsRecord(Bytes(n, 0))) << n;
+}
+
+TEST(SystemMessages, FilterQuitAndTakers)
+{
+    EXPECT_EQ(ReadMessageFilter({2, 0, 0, 0}), 2u);
+    EXPECT_FALSE(ReadMessageFilter({2, 0, 0}));
+    EXPECT_EQ(ReadQuitNotice({1}), 1);
+    EXPECT_FALSE(ReadQuitNotice({1, 1}));
+    const Bytes takers = {3, 1, 4, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0,
+                          9, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+    auto t = ReadKickTakers(takers);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->gameKind, 3);
+    EXPECT_EQ(t->apply, 1);
+    EXPECT_EQ(t->penalty, 5u);
+    ASSERT_EQ(t->markers.size(), 1u);
+    EXPECT_EQ(t->markers[0], std::make_pair(9u, 8u));
+    // No end marker, bytes after it, another sub-code: refused.
+    EXPECT_FALSE(ReadKickTakers(Bytes(takers.begin(), takers.end() - 4)));
+    Bytes longer = takers;
+    longer.push_back(0);
+    EXPECT_FALSE(ReadKickTakers(longer));
+    Bytes other = takers;
+    other[2] = 9;
+    EXPECT_FALSE(ReadKickTakers(other));
+}
+
+}  // namespace
+}  // namespace ob2test
