@@ -45,8 +45,16 @@ sid=$(cat "$sidfile" 2>/dev/null)
 [ -n "$sid" ] || fail "no session"
 if [ "$walk" = unfinished ]; then
   [ "$code" = 4 ] || fail "exit code $code, not 4"
-  grep -q '^OB2Client: the input script stopped at step 4 of 12 (line 9: wait log \[CTeamSelectPane\] shown); the client ended before the script.s end$' "$out" ||
-    fail "no line naming the step the input script stopped at"
+  # The cut reply never shows the team-selection screen: the walk stops at
+  # its wait, numbered as the sample script stands (steps are the lines
+  # that are neither blank nor comments).
+  where=$(awk -v want='wait log [CTeamSelectPane] shown' '
+    /^[ \t]*(#|$)/ { next }
+    { ++n } $0 == want && !line { line = NR; step = n }
+    END { if (line) printf "step %d of %d (line %d", step, n, line }' "$top/data/sample/input/login.txt")
+  [ -n "$where" ] || fail "the sample login script has no wait for the team-selection screen"
+  grep -qF "OB2Client: the input script stopped at $where: wait log [CTeamSelectPane] shown); the client ended before the script's end" "$out" ||
+    fail "no line naming the step the input script stopped at ($where)"
   grep -q 'run.sh: OB2Client ended with code 4' "$out" || fail "run.sh did not pass the code on"
   echo "PASS"
   exit 0
