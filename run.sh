@@ -9,7 +9,9 @@
 # OB2_BUILD_DIR picks the build folder (default build/). Headless runs walk
 # the login screen with the input script data/sample/input/login.txt
 # (OB2_INPUT_SCRIPT names another): through team selection and the move to
-# the channel listener, they end once the lobby entry was read.
+# the channel listener, they end once the lobby entry was read; a client
+# that ends before its input script's end says at which step and ends with
+# code 4. One run at a time uses a build folder (a second one waits).
 # OB2_SAMPLE_SCREEN=1 shows the sample screen instead of the login screen;
 # the server then sends OB2_SERVER_SCRIPT after its hello (headless:
 # data/sample/testserver/screens.txt, whose last message ends the client).
@@ -19,6 +21,14 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 build=${OB2_BUILD_DIR:-$top/build}
+# The server's port reaches the client through version.ini in the build
+# folder: one run at a time uses a build folder.
+mkdir -p "$build"
+exec 9>"$build/.run.lock"
+if ! flock -n 9; then
+  echo "run.sh: another run uses $build; waiting for it to end"
+  flock 9
+fi
 if [ "${OB2_SKIP_BUILD:-0}" != 1 ]; then
   "$top/scripts/setup.sh"
   "$top/scripts/build.sh"
@@ -27,6 +37,15 @@ fi
 server_log=$(mktemp "${TMPDIR:-/tmp}/ob2testserver.XXXXXX")
 login_file=$(mktemp "${TMPDIR:-/tmp}/ob2login.XXXXXX")
 server_pid=
+# The client's named events (its quit and escape events among them) are
+# shared by the processes of one name space of the platform layer: each run
+# has one of its own, so that no other client of the same user can end it.
+own_namespace=
+if [ -z "${OB2_OBJECT_NAMESPACE:-}" ]; then
+  export OB2_OBJECT_NAMESPACE=run-$$
+  own_namespace=/dev/shm/ob2-objects-$(id -u)-run-$$
+  rm -f "$own_namespace"
+fi
 cleanup() {
   if [ -n "$server_pid" ]; then
     kill -TERM "$server_pid" 2>/dev/null || true
@@ -34,6 +53,7 @@ cleanup() {
   fi
   server_pid=
   rm -f "$server_log" "$login_file"
+  [ -z "$own_namespace" ] || rm -f "$own_namespace"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -54,7 +74,7 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}")
 [ -n "${OB2_LOGIN_FAULT:-}" ] && server_args+=(--login-fault "$OB2_LOGIN_FAULT")
 
 # Port 0: the server takes a free one and names it on its first lines.
-"$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 &
+"$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 9>&- &
 server_pid=$!
 port=
 for _ in $(seq 100); do
@@ -99,7 +119,7 @@ if [ $# -eq 0 ] && [ -z "${OB2_LOGIN_FILE:-}" ]; then
 fi
 status=0
 # The program's folder is the current one: the engine finds its data there.
-(cd "$build" && exec ./OB2Client "$@") || status=$?
+(cd "$build" && exec ./OB2Client "$@" 9>&-) || status=$?
 echo "run.sh: OB2Client ended with code $status"
 echo "run.sh: test server log:"
 sed 's/^/  /' "$server_log"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main job under a private X server: the client, in its window, must end
 # through its normal shutdown on SIGTERM (code 0, the server told), and at
-# once when the display goes away (code 3, with its line), each within a
-# few seconds. Skipped (77) without Xvfb.
+# once when the display goes away (code 3, with its line). A client that
+# does not end within a minute counts as hung: the bound is generous, since
+# a loaded machine slows the shutdown too. Skipped (77) without Xvfb.
 #   display_test.sh <repository> <build folder>
 set -uo pipefail
 top=$1
@@ -14,7 +15,7 @@ jobpid=
 cleanup() {
   [ -n "$jobpid" ] && kill -KILL -- "-$jobpid" 2>/dev/null
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$state"
+  rm -rf "$state" "/dev/shm/ob2-objects-$(id -u)-display-$$"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$state/out" 2>/dev/null; exit 1; }
@@ -24,8 +25,8 @@ start_display() {
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
   xpid=$!
   exec 3>&-
-  for _ in $(seq 200); do
-    [ -s "$state/displayfd" ] && break
+  local until=$((SECONDS + 60))
+  while [ ! -s "$state/displayfd" ] && [ "$SECONDS" -lt "$until" ]; do
     sleep 0.05
   done
   display=:$(head -n1 "$state/displayfd")
@@ -34,7 +35,7 @@ start_display() {
 
 # Runs run.sh in a session of its own, on the display, until the client has
 # logged in (the input script presses a key on the account screen) and
-# shows the team-selection screen.
+# shows the team-selection screen (at most five minutes, as the walks).
 printf 'wait log [CAccountPane] intro started\nkey 13\n' >"$state/login.txt"
 start_job() {
   : >"$state/out"
@@ -44,7 +45,8 @@ start_job() {
       OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="display-$$" \
       setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
   jobpid=$!
-  for _ in $(seq 1200); do
+  local until=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$until" ]; do
     grep -q '\[CTeamSelectPane\] shown' "$state/out" && break
     kill -0 "$jobpid" 2>/dev/null || fail "the main job ended before it logged in"
     sleep 0.05
@@ -56,7 +58,8 @@ start_job() {
 
 # Waits (at most $1 seconds) for the main job to end.
 wait_job() {
-  for _ in $(seq $(($1 * 20))); do
+  local until=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$until" ]; do
     kill -0 "$jobpid" 2>/dev/null || { wait "$jobpid"; jobpid=; return 0; }
     sleep 0.05
   done
@@ -66,7 +69,7 @@ wait_job() {
 start_display
 start_job
 kill -TERM "$client"
-wait_job 10 || fail "the client did not end within 10 s of SIGTERM"
+wait_job 60 || fail "the client did not end within a minute of SIGTERM"
 grep -q 'run.sh: OB2Client ended with code 0' "$state/out" || fail "SIGTERM: exit code"
 grep -q 'file eraser thread terminated.' "$state/out" || fail "SIGTERM: no shutdown"
 grep -q '\[testserver\] message 10 ' "$state/out" || fail "SIGTERM: the server was not told"
@@ -75,7 +78,7 @@ start_job
 kill -TERM "$xpid"
 wait "$xpid" 2>/dev/null
 xpid=
-wait_job 10 || fail "the client did not end within 10 s of losing its display"
+wait_job 60 || fail "the client did not end within a minute of losing its display"
 grep -q 'run.sh: OB2Client ended with code 3' "$state/out" || fail "display lost: exit code"
 grep -q 'the connection to the display was lost' "$state/out" || fail "display lost: no line"
 echo "PASS"

@@ -492,6 +492,20 @@ public:
             RequestAppQuit();
     }
     std::u16string DescribeFatal(std::uint32_t code) override { return CClientSocket::DescribeFatal(code, m_netHost); }
+    // A headless run whose input script did not run to its end has not done
+    // what it was started for: it says where the script stopped and ends
+    // with a code of its own.
+    int ProcessExitCode(int code) override
+    {
+        if (code != 0)
+            return code;
+        std::string const unfinished = InputScriptUnfinished();
+        if (unfinished.empty())
+            return code;
+        std::fprintf(stderr, "OB2Client: %s; the client ended before the script's end\n", unfinished.c_str());
+        std::fflush(stderr);
+        return kInputScriptUnfinishedExitCode;
+    }
 
     // The pane tree and the pane timers, ticked by the main loop after
     // rendering against the graphics layer's animation clock.

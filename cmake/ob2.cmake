@@ -49,12 +49,45 @@ function(ob2_collect_sources dir out_lib out_test out_fuzz)
   set(${out_fuzz} "${fuz}" PARENT_SCOPE)
 endfunction()
 
-# The tests' shared entry (cmake/testmain.cpp).
+# ob2_test_code(<target>): how a test executable's own sources compile.
+# Test code is straight-line checks whose cost is the compiler's, not the
+# processor's: it builds at -Og with line tables only (the libraries it
+# checks keep their own optimisation and debugging information), and it
+# reuses one precompiled header of GoogleTest and the standard headers the
+# tests include most instead of parsing them again in every test source.
+function(ob2_test_code target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og;-g1>")
+  if(TARGET ob2_testpch AND NOT target STREQUAL "ob2_testpch")
+    target_precompile_headers(${target} REUSE_FROM ob2_testpch)
+  endif()
+endfunction()
+
+# The tests' shared entry (cmake/testmain.cpp) and the owner of their
+# precompiled header.
 if(OB2_TESTS AND NOT TARGET ob2_testmain)
   add_library(ob2_testmain STATIC ${CMAKE_CURRENT_LIST_DIR}/testmain.cpp)
   target_link_libraries(ob2_testmain PUBLIC GTest::gtest)
   target_compile_definitions(ob2_testmain PRIVATE
     OB2_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OB2_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # An executable, so that the header is made with the test executables'
+  # own flags (position-independent executable code), which GCC checks.
+  add_executable(ob2_testpch EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/testpch.cpp)
+  target_link_libraries(ob2_testpch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(ob2_testpch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+    <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <random> <set> <sstream>
+    <string> <thread> <vector>)
+  ob2_test_code(ob2_testpch)
+  # The precompiled file names the build folder it was made in, so ccache
+  # (told to by scripts/build.sh) hashes this checksum of the headers' text
+  # beside it instead: test sources then hit the cache from any build
+  # folder. The flags are in each source's own command line.
+  set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/ob2_testpch.dir/cmake_pch.hxx)
+  add_custom_command(TARGET ob2_testpch POST_BUILD
+    COMMAND sh -c "'${CMAKE_CXX_COMPILER}' -std=c++20 -E -P -x c++ '${pch}' | sha256sum > '${pch}.gch.sum'"
+    VERBATIM)
 endif()
 
 # ob2_tests(<module target> <test sources> [LIBS ...]): one test executable.
@@ -65,7 +98,7 @@ function(ob2_tests target)
   endif()
   add_executable(${target}_test ${T_SOURCES})
   target_link_libraries(${target}_test PRIVATE ${target} ${T_LIBS} ob2_testmain GTest::gtest GTest::gmock)
-  set_target_properties(${target}_test PROPERTIES UNITY_BUILD OFF)
+  ob2_test_code(${target}_test)
   gtest_discover_tests(${target}_test
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
@@ -95,6 +128,8 @@ function(ob2_module)
   ob2_collect_sources(${CMAKE_CURRENT_SOURCE_DIR} lib tst fuz)
   if(lib)
     add_library(${name} STATIC ${lib})
+    # Most of a module's compile time is the headers its sources share.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${OB2_UNITY})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()

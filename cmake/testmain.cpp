@@ -8,12 +8,15 @@
 #include <string>
 #include <system_error>
 
-// Under the leak checker: blocks that the system's libraries keep for the
-// process's life (Mesa's software rasteriser, the D-Bus client that SDL's
-// input method support opens) are reported as leaks; they are not ours.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+// The leak checker of sanitizer builds: blocks that the system's libraries
+// keep for the process's life and never free are reported as leaks; they are
+// not ours: fontconfig's configuration, read once for the process, what the GL
+// driver (Mesa's software rasteriser among them) made for a window, and the
+// D-Bus client that SDL's input method support opens. Visible, so that the
+// sanitizer's shared runtime finds it.
+extern "C" __attribute__((visibility("default"))) char const* __lsan_default_suppressions()
 {
-    return "leak:swrast_dri.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:_dri.so\nleak:libdbus-1.so\n";
 }
 
 int main(int argc, char** argv)

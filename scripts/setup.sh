@@ -25,6 +25,7 @@ PKGS=(
   sqlite3 libsqlite3-dev
   procps
   glslang-tools mingw-w64-common libglm-dev
+  stress-ng
 )
 
 missing=()

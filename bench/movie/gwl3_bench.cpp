@@ -20,6 +20,7 @@
 #include "movie/decoders/gwl3.h"
 #include "movie/testing/chunk_stream.h"
 #include "movie/testing/support.h"
+#include "platform/testing/runfolder.h"
 
 namespace {
 
@@ -31,11 +32,8 @@ using jx::testing::RunCommand;
 
 const std::filesystem::path& Dir()
 {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "ob2-gwl3-bench";
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+    // Removed with what it holds when the program ends.
+    static const std::filesystem::path dir = TemporaryFolderUntilExit("ob2-gwl3-bench-");
     return dir;
 }
 

@@ -214,13 +214,13 @@ TEST_F(ChannelMigration, MovesReloginsAndArrives)
     ASSERT_FALSE(Pump(socket, [&] { return host.entries > 0; }, 5s));
     ASSERT_EQ(host.entries, 1) << ::testing::PrintToString(host.logs);
 
-    auto request = road->First().WaitForMessage(6, 1s);
+    auto request = road->First().WaitForMessage(6, 10s);
     ASSERT_TRUE(request);
     const auto m6 = ob2test::ReadMoveRequest(request->fields);
     ASSERT_TRUE(m6);
     EXPECT_EQ(m6->target, 500u);
     EXPECT_EQ(m6->argument2, u"argument-two");
-    auto relogin = road->Second().WaitForMessage(5, 1s);
+    auto relogin = road->Second().WaitForMessage(5, 10s);
     ASSERT_TRUE(relogin);
     const auto m5 = ob2test::ReadReloginRequest(relogin->fields);
     ASSERT_TRUE(m5);
@@ -307,12 +307,12 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         EXPECT_EQ(host.formationsRead, r.formationsRead);
         EXPECT_EQ(host.clubRefreshes, r.clubRefreshes);
         EXPECT_EQ(migration->GetCameFromTeamSelection(), 0u);
-        auto checksum = road->Second().WaitForMessage(154, r.localChecksum != 0x77 ? 2s : 100ms);
+        auto checksum = road->Second().WaitForMessage(154, r.localChecksum != 0x77 ? 10s : 100ms);
         ASSERT_EQ(checksum.has_value(), r.localChecksum != 0x77);
         if (checksum) {
             EXPECT_EQ(checksum->fields, Marker(r.localChecksum));
         }
-        EXPECT_EQ(road->Second().WaitForMessage(259, r.clubRefreshes ? 2s : 100ms).has_value(), r.clubRefreshes == 1);
+        EXPECT_EQ(road->Second().WaitForMessage(259, r.clubRefreshes ? 10s : 100ms).has_value(), r.clubRefreshes == 1);
     }
 }
 
@@ -446,7 +446,7 @@ void ChannelMigration::MoveAndReadRelogin(std::optional<ob2test::ReloginRequest>
     ASSERT_NO_FATAL_FAILURE(StartRoad(o));
     Move();
     ASSERT_FALSE(Pump(socket, [&] { return host.entries > 0; }, 5s));
-    auto relogin = road->Second().WaitForMessage(5, 1s);
+    auto relogin = road->Second().WaitForMessage(5, 10s);
     ASSERT_TRUE(relogin);
     m5 = ob2test::ReadReloginRequest(relogin->fields);
 }

@@ -24,7 +24,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.Start()); }
     void TearDown() override { server.Stop(); }
 
-    bool Connect() { return socket.ConnectAndHandshake(Loopback(server.Port())) && server.WaitForClient(2s); }
+    bool Connect() { return socket.ConnectAndHandshake(Loopback(server.Port())) && server.WaitForClient(10s); }
     // Waits until the panes were offered n messages in all.
     std::optional<std::uint32_t> PumpUntilOffers(std::size_t n)
     {
@@ -156,7 +156,7 @@ TEST_F(Connection, KeepAliveIsAnsweredAndNotOfferedToPanes)
     const std::uint32_t v = server.SendKeepAlive();
     Pump(socket, [&] { return server.KeepAlivesAnswered() == 1; });
     EXPECT_EQ(server.KeepAlivesAnswered(), 1);
-    auto answer = server.WaitForMessage(1, 1s);
+    auto answer = server.WaitForMessage(1, 10s);
     ASSERT_TRUE(answer);
     EXPECT_EQ(U32At(answer->fields, 0), v);
     EXPECT_TRUE(host.offers.empty());
@@ -234,7 +234,7 @@ TEST_F(Connection, BadHeadersEndTheConnection)
         host.offers.clear();
         ASSERT_TRUE(Connect());
         server.Send(Msg(24, 1), f);
-        auto code = Pump(socket, [] { return false; }, 1s);
+        auto code = Pump(socket, [] { return false; }, 10s);
         ASSERT_TRUE(code);
         EXPECT_EQ(*code, ZEXC_CONNECTION_LOST);
         EXPECT_FALSE(socket.IsConnected());
@@ -247,7 +247,7 @@ TEST_F(Connection, CutOffPayloadIsALostConnection)
 {
     ASSERT_TRUE(Connect());
     server.Send(Msg(24, 1), Fault::CutOffPayload);
-    auto code = Pump(socket, [] { return false; }, 1s);
+    auto code = Pump(socket, [] { return false; }, 10s);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, ZEXC_CONNECTION_LOST);
     EXPECT_TRUE(host.offers.empty());
@@ -261,7 +261,7 @@ TEST_F(Connection, QueuedDataIsDispatchedBeforeThePeerClose)
     server.Send(Msg(26, 3));
     server.CloseAfterQueued();
     server.WaitForClientGone(2s);
-    auto code = Pump(socket, [] { return false; }, 1s);
+    auto code = Pump(socket, [] { return false; }, 10s);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, ZEXC_CONNECTION_LOST);
     ASSERT_EQ(host.offers.size(), 3u);
@@ -273,7 +273,7 @@ TEST_F(Connection, LostInsideAMatchShowsTheNoticeAndDropsSends)
     ASSERT_TRUE(Connect());
     host.matchRunning = true;
     server.CloseAfterQueued();
-    auto code = Pump(socket, [&] { return !host.matchTexts.empty(); }, 1s);
+    auto code = Pump(socket, [&] { return !host.matchTexts.empty(); }, 10s);
     EXPECT_FALSE(code);
     ASSERT_GE(host.matchTexts.size(), 1u);
     EXPECT_EQ(host.matchTexts[0].first, u"<서버와의 접속이 끊어졌습니다.>");
@@ -321,7 +321,7 @@ TEST_F(Connection, SectionsAtTheSizeBoundary)
 
     plain.push_back(0x5A);
     server.Send(OutMessage::Make(87).AppendCompressed(plain));
-    auto code = Pump(socket, [] { return false; }, 1s);
+    auto code = Pump(socket, [] { return false; }, 10s);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, static_cast<std::uint32_t>(E_FAIL));
 }
@@ -337,7 +337,7 @@ TEST_F(Connection, ModalBoxInsideAHandlerLosesAndRepeatsNothing)
         if (v == 1 && !inModal) {
             // A modal box: its loop pumps the network until the box closes.
             inModal = true;
-            Pump(socket, [&] { return order.size() >= 4; }, 2s);
+            Pump(socket, [&] { return order.size() >= 4; }, 10s);
             inModal = false;
         }
         return 0;

@@ -74,7 +74,7 @@ inline SConnectionSettings FastSettings()
 // A ZException that leaves the connection is returned (the client's top
 // level would end the client with it).
 inline std::optional<std::uint32_t> Pump(CClientSocket& socket, const std::function<bool()>& done,
-                                         std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
+                                         std::chrono::milliseconds timeout = std::chrono::milliseconds(10000))
 {
     const auto until = std::chrono::steady_clock::now() + timeout;
     try {

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> g_textures;
 
 HudImageHost g_baseHost;
-HudImageHost* g_host = &g_baseHost;
+HudImageHost* g_imageHost = &g_baseHost;
 
 struct Table {
     std::unique_ptr<HudSprite> slots[kHudImageSlots];
@@ -37,7 +37,7 @@ void Place(HudSprite& s, float x, float y, std::uint32_t colour)
     s.colour = colour;
     s.x = std::trunc(x);
     s.y = std::trunc(y);
-    g_host->Draw(s);
+    g_imageHost->Draw(s);
 }
 
 } // namespace
@@ -93,12 +93,12 @@ bool HudImageHost::LoadFrame(char const*, char const*, HudSprite&)
 
 void SetHudImageHost(HudImageHost* host)
 {
-    g_host = host ? host : &g_baseHost;
+    g_imageHost = host ? host : &g_baseHost;
 }
 
 HudImageHost& TheHudImageHost()
 {
-    return *g_host;
+    return *g_imageHost;
 }
 
 void HudImages_Build(std::int32_t group, std::int32_t count, char const* const* names)
@@ -111,7 +111,7 @@ void HudImages_Build(std::int32_t group, std::int32_t count, char const* const* 
             if (!names[i] || !*names[i])
                 continue;
             auto s = std::make_unique<HudSprite>();
-            if (g_host->LoadWhole(names[i], *s))
+            if (g_imageHost->LoadWhole(names[i], *s))
                 g_table.slots[next] = std::move(s);
         }
         g_table.count[0] = count;
@@ -129,11 +129,11 @@ void HudImages_Build(std::int32_t group, std::int32_t count, char const* const* 
             auto s = std::make_unique<HudSprite>();
             bool loaded = false;
             if (frames == 1) {
-                loaded = g_host->LoadWhole(names[i], *s);
+                loaded = g_imageHost->LoadWhole(names[i], *s);
             } else {
                 char frame[8];
                 std::snprintf(frame, sizeof frame, "00%02d", int(k));
-                loaded = g_host->LoadFrame(names[i], frame, *s);
+                loaded = g_imageHost->LoadFrame(names[i], frame, *s);
             }
             if (loaded)
                 g_table.slots[next] = std::move(s);
@@ -166,12 +166,12 @@ void HudImages_Draw(std::int32_t a, std::int32_t g, float x, float y, std::uint3
         if (!frame[1])
             return;
         const float w1 = float(frame[1]->width), h1 = float(frame[1]->height);
-        g_host->BeginBatch();
+        g_imageHost->BeginBatch();
         for (std::int32_t i = 0; i < r; ++i)
             for (int j = 0; j < 5; ++j)
                 if (frame[j + 1])
                     Place(*frame[j + 1], x + w1 * float(j), y + h1 * float(i), f);
-        g_host->EndBatch();
+        g_imageHost->EndBatch();
         const float L = h1 * float(r - 1);
         const float B = h1 + L;
         const float w6 = frame[6] ? float(frame[6]->width) : 0.0f;
@@ -182,7 +182,7 @@ void HudImages_Draw(std::int32_t a, std::int32_t g, float x, float y, std::uint3
         if (frame[11])
             Place(*frame[11], x + 55.0f, y + (h6 + B) - (float(frame[11]->height) + 8.0f), f);
         const float w5 = frame[5] ? float(frame[5]->width) : 0.0f;
-        g_table.message.x = g_host->HudCentre() + (w5 + w6 * 4.0f) * 0.5f - 10.0f;
+        g_table.message.x = g_imageHost->HudCentre() + (w5 + w6 * 4.0f) * 0.5f - 10.0f;
         g_table.message.y = h1 * float(r) + 10.0f;
         return;
     }
@@ -199,7 +199,7 @@ void HudImages_Clear()
 {
     for (auto& s : g_table.slots) {
         if (s)
-            g_host->Release(*s);
+            g_imageHost->Release(*s);
         s.reset();
     }
     g_table.start[0] = g_table.start[1] = 0;

@@ -126,9 +126,16 @@ void MAIN_VectorUi::UpdateFlow() {
   if ((g_sim->Flags() & MAIN_MatchSim::kFlagOver) && g_mainLoopState == 0) g_mainLoopState = 4;
 }
 
+// The back end installs its simulation while the library's globals are
+// constructed, possibly before the stand-in is: only a return to the
+// stand-in touches it.
 void MAIN_setMatchSim(MAIN_MatchSim* sim) {
+  if (sim) {
+    g_sim = sim;
+    return;
+  }
   g_standInSim = MAIN_MatchSim{};
-  g_sim = sim ? sim : &g_standInSim;
+  g_sim = &g_standInSim;
 }
 MAIN_MatchSim& MAIN_matchSim() { return *g_sim; }
 void MAIN_setHighlight(MAIN_Highlight* highlight) { g_highlight = highlight ? highlight : &g_noHighlight; }

@@ -2,6 +2,8 @@
 // process singleton registry.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <filesystem>
 #include <cstdio>
@@ -26,14 +28,23 @@
 namespace jx::core {
 namespace {
 
+// The upper bounds are the time that passed around the measurement, on the
+// system's own clock: a busy machine lengthens both alike.
+double MicrosecondsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count();
+}
+
 TEST(Stopwatch, MeasuresMicroseconds)
 {
+    const auto around = std::chrono::steady_clock::now();
     Stopwatch w(Stopwatch::kMicroseconds, true);
     Sleep(2);
     w.Stop();
+    const double passed = MicrosecondsSince(around);
     const float us = w.Read();
     EXPECT_GE(us, 1500.0f);
-    EXPECT_LT(us, 50000.0f);
+    EXPECT_LE(us, passed + 1000.0);
     // Stopped: reading twice gives the same value.
     EXPECT_EQ(w.Read(), us);
     w.Start();
@@ -59,12 +70,14 @@ TEST(Stopwatch, TimeStampTicksAreScaledToThePerformanceCounter)
     const CounterFactors& perf = PerformanceCounter();
     EXPECT_GT(tsc.frequency, 0.0);
     EXPECT_DOUBLE_EQ(perf.perMicro, 1000000.0 / perf.frequency);
+    const auto around = std::chrono::steady_clock::now();
     Stopwatch w(Stopwatch::kTimeStampTicks, true);
     Sleep(5);
     w.Stop();
+    const double passed = MicrosecondsSince(around) / 1e6;
     const double seconds = w.Read() / perf.frequency;
     EXPECT_GT(seconds, 0.004);
-    EXPECT_LT(seconds, 0.5);
+    EXPECT_LT(seconds, passed * 1.1 + 0.001);
 }
 
 TEST(TaggedWord, ChangesAllEightBytesTogether)
@@ -124,16 +137,36 @@ TEST(Mutex, DeadlinesAndLockCounts)
     }
 }
 
+// Takes the mutex, says so, and keeps it until released.
+struct Holding {
+    Mutex* mutex;
+    HANDLE held;
+    HANDLE release;
+};
+DWORD HoldMutexAndSay(LPVOID p)
+{
+    auto* h = static_cast<Holding*>(p);
+    h->mutex->Lock();
+    SetEvent(h->held);
+    WaitForSingleObject(h->release, INFINITE);
+    h->mutex->Unlock();
+    return 0;
+}
+
 TEST(Mutex, NamedKernelMutexesAreShared)
 {
     Mutex a, b;
     MutexRecord record{0, "movie-test-mutex"};
     ASSERT_TRUE(a.Create(&record, false));
     ASSERT_TRUE(b.Create(&record, false));
+    HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    std::pair<Mutex*, HANDLE> args{&a, done};
-    HANDLE t = CreateThread(nullptr, 0, &HoldMutex, &args, 0, nullptr);
-    Sleep(20);
+    Holding args{&a, held, done};
+    HANDLE t = CreateThread(nullptr, 0, &HoldMutexAndSay, &args, 0, nullptr);
+    // Only once the other thread holds it through the first object (a
+    // fixed pause could end first, and this thread would take the mutex and
+    // keep the other waiting for good).
+    ASSERT_EQ(WaitForSingleObject(held, 60000), WAIT_OBJECT_0);
     const Deadline soon = DeadlineAfter(20);
     EXPECT_EQ(b.Lock(&soon), -2);
     SetEvent(done);
@@ -142,6 +175,7 @@ TEST(Mutex, NamedKernelMutexesAreShared)
     b.Unlock();
     CloseHandle(t);
     CloseHandle(done);
+    CloseHandle(held);
 }
 
 TEST(Semaphore, FastPathAndLimits)
@@ -198,14 +232,17 @@ TEST(ConditionVariable, SignalWakesOneOrAll)
         threads.push_back(CreateThread(nullptr, 0, &WaitOnCondition, &w, 0, nullptr));
     while (w.waiting < 4)
         Sleep(1);
-    Sleep(10);
+    // A waiter counts itself before it waits, holding the mutex, and gives
+    // the mutex up only once it waits: holding it here means all four do.
+    w.mutex.Lock();
+    w.mutex.Unlock();
     w.cv.Signal(false);
-    for (int i = 0; i < 200 && w.woken < 1; ++i)
+    for (int i = 0; i < 60000 && w.woken < 1; ++i)
         Sleep(1);
     Sleep(10);
     EXPECT_EQ(w.woken, 1);
     w.cv.Signal(true);
-    WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, 5000);
+    WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, 60000);
     EXPECT_EQ(w.woken, 4);
     for (HANDLE t : threads)
         CloseHandle(t);

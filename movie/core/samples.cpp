@@ -57,6 +57,7 @@ void ProfileRecorder::End(SampleLabel& label, std::uintptr_t value)
         Sample& s = samples_[i];
         if (s.label == &label && s.value == value) {
             s.end = clock_.Read();
+            s.open = 0;
             break;
         }
     }

@@ -50,12 +50,14 @@ TEST(ProfileSamples, NestedSamplesOfOneLabelEndIndependently)
     EXPECT_GT(s[0].end, 0.0f);
     EXPECT_GE(s[0].end, s[0].start);
     EXPECT_EQ(s[1].end, 0.0f) << "the inner sample ended with the outer one";
+    EXPECT_EQ(s[0].open, 0) << "an ended sample stays open";
+    EXPECT_EQ(s[1].open, 1);
     EndSample(label, 2);
     s = in.Samples();
     EXPECT_GE(s[1].end, s[1].start);
     EXPECT_GT(s[1].end, 0.0f);
     EXPECT_EQ(s[0].value, 1u);
-    EXPECT_EQ(s[0].open, 1);
+    EXPECT_EQ(s[1].open, 0);
     EXPECT_EQ(label.index, 0);
     EXPECT_EQ(in.recorder.LabelAt(0), &label);
 }
@@ -70,6 +72,7 @@ TEST(ProfileSamples, EndWithoutBeginChangesNothing)
     auto s = in.Samples();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].end, 0.0f);
+    EXPECT_EQ(s[0].open, 1);
     // Both labels were registered all the same.
     EXPECT_EQ(in.recorder.LabelCount(), 2u);
 }

@@ -1,6 +1,7 @@
 // Devices: the prioritised request queue, its worker and the built-in
 // read and write steps.
 #include <algorithm>
+#include <functional>
 
 #include "movie/fs/filesystem.h"
 #include "platform/base/clocks.h"
@@ -134,6 +135,9 @@ void Device::Stop()
         mutex_.Unlock();
     }
     mutex_.Lock();
+    // A worker being started is joined like a running one.
+    while (starting_)
+        changed_.Wait(mutex_);
     changed_.Signal(true);
     HANDLE thread = thread_;
     thread_ = nullptr;
@@ -144,12 +148,26 @@ void Device::Stop()
     }
 }
 
+namespace {
+std::function<void()> g_workerStartHook;
+}  // namespace
+
+void SetDeviceWorkerStartHookForTesting(std::function<void()> hook) { g_workerStartHook = std::move(hook); }
+
+// Called without the mutex, by the one Queue that set starting_: the wait
+// for the worker must not hold up other callers of the device (nor the
+// worker itself, which takes the mutex first thing).
 bool Device::StartWorker()
 {
     ThreadParameters p = manager_.DeviceThreadParameters();
     p.name = threadName_.c_str();
-    thread_ = StartThread(&WorkerMain, this, &p);
-    if (!thread_)
+    HANDLE thread = StartThread(&WorkerMain, this, &p);
+    mutex_.Lock();
+    thread_ = thread;
+    starting_ = false;
+    changed_.Signal(true);
+    mutex_.Unlock();
+    if (!thread)
         return false;
     // The starter waits (up to five seconds) for the worker to run, so that
     // a device is never left with a queue and no thread behind it.
@@ -178,12 +196,12 @@ bool Device::Queue(Request* request, std::int32_t priority)
     }
     auto at = std::find_if(queue_.begin(), queue_.end(), [&](Request* r) { return r->priority < priority; });
     queue_.insert(at, request);
-    bool ok = true;
-    if (!thread_)
-        ok = StartWorker();
+    const bool start = !thread_ && !starting_;
+    if (start)
+        starting_ = true;
     changed_.Signal(true);
     mutex_.Unlock();
-    return ok;
+    return start ? StartWorker() : true;
 }
 
 bool Device::ChangePriority(Request* request, std::int32_t priority)
@@ -254,6 +272,8 @@ void Device::Run(Request* request)
 std::uint32_t Device::WorkerMain(void* argument)
 {
     auto* self = static_cast<Device*>(argument);
+    if (g_workerStartHook)
+        g_workerStartHook();
     self->running_.store(1);
     self->mutex_.Lock();
     for (;;) {

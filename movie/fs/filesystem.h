@@ -8,6 +8,7 @@
 // prefix over 15 characters, a search-path list over 4,096 bytes) is refused.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -188,6 +189,10 @@ void PrepareWrite(Request* request, File* file, std::int64_t position, const voi
 
 class Manager;
 
+// Tests: runs on a device's worker thread when it starts, before the starter
+// is told it runs. Empty removes it.
+void SetDeviceWorkerStartHookForTesting(std::function<void()> hook);
+
 class Device {
 public:
     Device(Manager& manager, std::string name, std::unique_ptr<Driver> driver, bool synchronous);
@@ -230,6 +235,7 @@ private:
     std::vector<Request*> queue_;
     HANDLE thread_ = nullptr;
     std::atomic<std::int32_t> running_{0};
+    bool starting_ = false;  // a Queue is starting the worker
     bool stop_ = false;
     std::string threadName_;
     std::uint32_t lastRequestTime_ = 0;

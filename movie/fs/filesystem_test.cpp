@@ -456,5 +456,38 @@ TEST(FileSystemDevice, WorkerThreadIsNamedAfterItsDevice)
     m.Close(f);
 }
 
+// The first request starts the worker and waits for it to run, without
+// holding the device meanwhile: a request queued while the worker starts
+// gets in at once, and the starter returns only once the worker runs.
+TEST(FileSystemDevice, RequestsGetInWhileTheWorkerStarts)
+{
+    TempDir dir;
+    WriteText(dir.File("x"), "xy");
+    Manager m(Isolated());
+    ASSERT_EQ(m.AddWin32Device("D:", dir.File("")), PathResult::kOk);
+    File* f = m.Open("D:/x", kOpenExisting);
+    ASSERT_NE(f, nullptr);
+    char c[2] = {};
+    Request first, second;
+    PrepareRead(&first, f, 0, &c[0], 1, 0);
+    PrepareRead(&second, f, 1, &c[1], 1, 0);
+    std::atomic<bool> starterReturned{false}, hookRan{false}, queuedMeanwhile{false};
+    SetDeviceWorkerStartHookForTesting([&] {
+        // The starter is still waiting for this thread.
+        queuedMeanwhile = f->device->Queue(&second, 0) && !starterReturned;
+        hookRan = true;
+    });
+    const bool queued = f->device->Queue(&first, 0);
+    starterReturned = true;
+    SetDeviceWorkerStartHookForTesting(nullptr);
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(hookRan) << "the starter did not wait for the worker";
+    EXPECT_TRUE(queuedMeanwhile) << "a request queued while the worker started waited for the starter";
+    EXPECT_EQ(f->device->Wait(&first), kRequestDone);
+    EXPECT_EQ(f->device->Wait(&second), kRequestDone);
+    EXPECT_EQ(std::string(c, 2), "xy");
+    m.Close(f);
+}
+
 }  // namespace
 }  // namespace jx::core::filesystem

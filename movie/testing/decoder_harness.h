@@ -17,8 +17,10 @@ struct DecoderUnderTest {
     explicit DecoderUnderTest(std::uint32_t code) : fourcc(code) {}
     std::uint32_t fourcc;
     TrackingAllocator allocator{"decoder test"};
-    CreatedAudioDecoder created;
+    // Before the decoder: a decoder's release hands its current chunk back
+    // to its stream, which must still be there.
     TestStream stream;
+    CreatedAudioDecoder created;
     std::uint32_t channels = 0;
 
     // Creates it for `rate` and `ch` and attaches the stream (id 1); false

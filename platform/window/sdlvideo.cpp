@@ -26,6 +26,10 @@ bool StartSdlVideo()
     // SDL would turn SIGINT and SIGTERM into an SDL_QUIT event that nothing
     // here reads; the window layer handles them itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A click on a window that is not active activates it and is a click as
+    // well. SDL would drop a click that comes within 10 ms of the window's
+    // focus, and a busy program reads both in one batch: the click was lost.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     char const* driver = SDL_GetCurrentVideoDriver();

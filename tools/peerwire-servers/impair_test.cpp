@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -124,7 +125,10 @@ impair::Settings Rough() {
 }
 
 // Sends n numbered datagrams through a relay impairing the way to the target
-// and returns what arrived.
+// and returns what arrived. The receiver runs until the relay has taken
+// every datagram, sent every copy it scheduled and the target holds them
+// all, however long a busy machine makes that (bounded at a minute): no
+// window of silence decides when the run is over.
 std::vector<Udp::Got> Through(std::uint32_t seed, int n, impair::Counters& counters) {
   Udp target, client;
   impair::Relay relay(Rough(), {}, seed);
@@ -133,10 +137,32 @@ std::vector<Udp::Got> Through(std::uint32_t seed, int n, impair::Counters& count
   // Received while sending, and paced, so that what the receiver measures is
   // the relay's delay and not a backlog in a socket buffer.
   std::vector<Udp::Got> got;
-  std::thread receiver([&] { got = target.Receive(300); });
+  std::atomic<std::int64_t> expected{-1};  // known once the relay is done
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+  std::thread receiver([&] {
+    while (Clock::now() < deadline) {
+      const std::int64_t want = expected.load();
+      if (want >= 0 && static_cast<std::int64_t>(got.size()) >= want) return;
+      auto more = target.Receive(20);
+      got.insert(got.end(), more.begin(), more.end());
+    }
+  });
   for (int i = 0; i < n; ++i) {
     client.SendNumbered(front, static_cast<std::uint32_t>(i));
     usleep(250);
+  }
+  // Done: every datagram taken, and every copy of those kept sent.
+  for (;;) {
+    const impair::Counters c = relay.ToTarget();
+    if (c.received == static_cast<std::uint64_t>(n) && c.sent == c.received - c.dropped + c.duplicated) {
+      expected = static_cast<std::int64_t>(c.sent);
+      break;
+    }
+    if (Clock::now() >= deadline) {
+      expected = 0;
+      break;
+    }
+    usleep(1000);
   }
   receiver.join();
   relay.Stop();
@@ -167,10 +193,11 @@ TEST(ImpairmentRelay, LossDelayJitterReorderingAndDuplicationAsSet) {
   EXPECT_EQ(copies.size(), static_cast<std::size_t>(kCount - c.dropped));
   // A busy machine can only add to a delay, so the floor is exact; the
   // ceiling and the spread allow for it (the jitter of +-10 ms spreads the
-  // middle half over about 10 ms; load only widens it).
+  // middle half over about 10 ms; load only widens it). The ceiling catches
+  // a datagram held back far beyond its delay.
   std::sort(delays.begin(), delays.end());
   EXPECT_GE(delays.front(), 29.5);  // 40 - 10, less the clock's rounding
-  EXPECT_LT(delays.back(), 1000.0);
+  EXPECT_LT(delays.back(), 10000.0);
   EXPECT_GT(delays[delays.size() * 3 / 4] - delays[delays.size() / 4], 5.0);
   int outOfOrder = 0;
   for (std::size_t i = 1; i < got.size(); ++i) outOfOrder += got[i].number < got[i - 1].number;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/ui/common/inputscript.h"
 #include "tools/testserver/gamebodies.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
@@ -481,8 +482,15 @@ TEST_F(ClientEndToEnd, LoginReplyCutAtASectionEndsWithTheShortReadText)
         ASSERT_NO_FATAL_FAILURE(StartLoginRoad(road));
         UseEngine(OB2_ENGINE_LIBRARY);
         RunResult r = Run();
-        ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
+        // The lost connection ends the client normally, before its input
+        // script got to the team selection: the code says so.
+        ASSERT_TRUE(r.ended) << r.output;
+        EXPECT_FALSE(r.strays);
+        EXPECT_EQ(r.exitCode, kInputScriptUnfinishedExitCode) << r.output;
+        EXPECT_TRUE(Contains(r.output, "OB2Client: the input script stopped at step 3 of 4 (line 3: wait log "
+                                       "[CTeamSelectPane] shown); the client ended before the script's end"))
+            << r.output;
         EXPECT_TRUE(Contains(r.output, "[MessageBox] : " + kLostText + " : 3 -> OK")) << r.output;
-        EXPECT_FALSE(Contains(r.output, "[CTeamSelectPane] shown")) << r.output;
+        EXPECT_FALSE(Contains(r.output, "[CTeamSelectPane] shown with")) << r.output;
     }
 }

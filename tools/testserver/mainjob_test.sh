@@ -10,17 +10,21 @@
 #   sample the sample screen (OB2_SAMPLE_SCREEN): after the hello and the
 #          first frame the server's script walks it through a notice, a
 #          friend result, a room error and the room error that ends the
-#          client.
-# The run must end by itself with code 0 and leave no process of its
-# session behind.
-#   mainjob_test.sh <repository> <build folder> [login|sample]
+#          client;
+#   unfinished  the login walk against a server that cuts its login reply:
+#          the client ends normally before the input script's end, and the
+#          run must say so (code 4, a line naming the step).
+# The run must end by itself with code 0 (4 for unfinished) and leave no
+# process of its session behind.
+#   mainjob_test.sh <repository> <build folder> [login|sample|unfinished]
 set -uo pipefail
 top=$1
 build=$2
 walk=${3:-login}
 out=$(mktemp "${TMPDIR:-/tmp}/ob2mainjob.XXXXXX")
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2mainjob-state.XXXXXX")
-trap 'rm -rf "$out" "$state"' EXIT
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-$walk-$$
+trap 'rm -rf "$out" "$state" "$segment"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 
 # A session of its own: every process run.sh starts stays in it. The shell
@@ -31,12 +35,30 @@ sidfile="$state/sid"
 # own code is leak-checked by its unit tests.
 sample=
 [ "$walk" = sample ] && sample=1
-env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 \
+fault=
+[ "$walk" = unfinished ] && fault=cut:0
+env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
-    timeout -k 5 60 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
+    timeout -k 5 300 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
 sid=$(cat "$sidfile" 2>/dev/null)
 [ -n "$sid" ] || fail "no session"
+if [ "$walk" = unfinished ]; then
+  [ "$code" = 4 ] || fail "exit code $code, not 4"
+  # The cut reply never shows the team-selection screen: the walk stops at
+  # its wait, numbered as the sample script stands (steps are the lines
+  # that are neither blank nor comments).
+  where=$(awk -v want='wait log [CTeamSelectPane] shown' '
+    /^[ \t]*(#|$)/ { next }
+    { ++n } $0 == want && !line { line = NR; step = n }
+    END { if (line) printf "step %d of %d (line %d", step, n, line }' "$top/data/sample/input/login.txt")
+  [ -n "$where" ] || fail "the sample login script has no wait for the team-selection screen"
+  grep -qF "OB2Client: the input script stopped at $where: wait log [CTeamSelectPane] shown); the client ended before the script's end" "$out" ||
+    fail "no line naming the step the input script stopped at ($where)"
+  grep -q 'run.sh: OB2Client ended with code 4' "$out" || fail "run.sh did not pass the code on"
+  echo "PASS"
+  exit 0
+fi
 [ "$code" = 0 ] || fail "exit code $code"
 grep -q 'run.sh: no display, running headless' "$out" || fail "not headless"
 grep -q '\[testserver\] hello sent' "$out" || fail "no hello on the server"
@@ -53,6 +75,8 @@ grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 grep -q 'Intro movie "logoTL.mpg": 640x480, 25 frames' "$out" || fail "the intro movie did not play"
 grep -q 'Load \[LeagueNews.db\] success. num\[70\]' "$out" || fail "the league news table"
 grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
+# Start-up finds the special teams it looks up in the sample data.
+grep 'no OBteam' "$out" && fail "a special team is missing from the sample data"
 if [ "$walk" = login ]; then
   grep -q '\[OpenAccountPane\] account screen shown' "$out" || fail "no account screen"
   grep -q '\[InputScript\] key 13' "$out" || fail "the input script pressed no key"

@@ -74,7 +74,7 @@ TEST(TestServer, AnIdleConnectionBlocksNoOtherClient)
     ASSERT_TRUE(server.Start());
     RawClient idle(server.Port());
     ASSERT_GE(idle.fd, 0);
-    ASSERT_TRUE(server.WaitForClient(2s));
+    ASSERT_TRUE(server.WaitForClient(10s));
     RawClient client(server.Port());
     ASSERT_GE(client.fd, 0);
     EXPECT_EQ(client.Read(Hello(options).size()), Hello(options));
@@ -84,7 +84,7 @@ TEST(TestServer, AnIdleConnectionBlocksNoOtherClient)
     // server sends goes to it, framed with its own seed.
     client.Send(ob2test::FramePacket(ob2test::BuildBody(ob2test::OutMessage::Make(0x0207, {4, 5})),
                                      options.clientSendSeed));
-    auto m = server.WaitForMessage(0x0207, 2s);
+    auto m = server.WaitForMessage(0x0207, 10s);
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->fields, (Bytes{4, 5}));
     const ob2test::OutMessage out = ob2test::OutMessage::Make(0x0309, {1});
@@ -117,7 +117,7 @@ TEST(TestServer, RecordingKeepsTheNewestMessagesUpToItsCap)
         client.Send(ob2test::FramePacket(ob2test::BuildBody(ob2test::OutMessage::Make(id)), seed));
         seed = ob2test::StepSeed(seed);
     }
-    ASSERT_TRUE(server.WaitForMessage(0x0214, 2s).has_value());
+    ASSERT_TRUE(server.WaitForMessage(0x0214, 10s).has_value());
     std::vector<std::uint16_t> ids;
     for (const ob2test::InMessage& m : server.Received()) ids.push_back(m.id);
     EXPECT_EQ(ids, (std::vector<std::uint16_t>{0x0212, 0x0213, 0x0214}));

@@ -139,7 +139,7 @@ void CClientApp::StartUp(HINSTANCE instance)
         MessageBoxW(nullptr,
                     Localized(u"Sorry, we failed to load dll, Please check your system and contact the publisher.").c_str(),
                     ProductTitle().c_str(), MB_OK);
-        ExitProcessQuick(0);
+        ExitProcessQuick(s.ProcessExitCode(0));
     }
     m_mainWindow = s.GetMainWindow();
     LogInfo("GWC system initialized");
@@ -330,7 +330,7 @@ void CClientApp::ShutDown()
 void EndProcessNormally(int code)
 {
     StopSplashWindow();
-    ExitProcessNormal(code);
+    ExitProcessNormal(GetClientServices().ProcessExitCode(code));
 }
 
 void RequestAppQuit()

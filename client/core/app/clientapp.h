@@ -119,7 +119,8 @@ LRESULT ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 std::u16string ProductTitle();
 std::u16string Localized(std::u16string_view source);
 
-// The program's entry: returns 0 on every normal end.
+// The program's entry: returns 0 on every normal end (through the services'
+// ProcessExitCode, as every normal exit of the client does).
 int WinMain(HINSTANCE instance, HINSTANCE previous, char16_t const* commandLine, int show);
 // No accessibility shortcut keys to guard on this platform; kept for the
 // shape of the entry.

@@ -433,33 +433,36 @@ TEST(StartUpWindow, MainWindowIsPaintedBlackOnlyWhenItExists)
 }
 
 // A frame of the software renderer costs milliseconds of processor time: a
-// static screen must not keep a core busy. Five idle seconds cost under a
-// tenth of a core. They are counted from the loop's own idle point (its
-// first pass, which draws the first frame, plus the idle delay and one idle
-// frame), not from a fixed delay after the start: a loaded machine can hold
-// the loop's first pass back and put busy frames into a fixed window.
-TEST_F(AppTest, IdleMainLoopUsesUnderATenthOfACore)
+// static screen must not keep a core busy. Once idle, the loop draws at the
+// idle rate and waits between its passes (a pass at most every display
+// frame): both are counted over a window of five idle seconds, whose length
+// is measured, against what that length allows. A busy machine can only
+// make passes and frames later, never more of them; a loop that spins or
+// keeps drawing at the display rate does ten times as many. The window
+// starts at the loop's own idle point (its first pass, which draws the
+// first frame, plus the idle delay and one idle frame), not at a fixed delay
+// after the start: a loaded machine can hold the loop's first pass back.
+TEST_F(AppTest, IdleMainLoopDrawsAtTheIdleRateAndWaitsBetweenPasses)
 {
     using Clock = std::chrono::steady_clock;
     struct Services : RecordingServices {
         std::atomic<int> frames {0};
+        std::atomic<int> passes {0};
         std::atomic<Clock::rep> first {0};
         void RenderFrame() override
         {
             if (frames++ == 0)
                 first = Clock::now().time_since_epoch().count();
-            std::clock_t until = std::clock() + CLOCKS_PER_SEC / 100;  // 10 ms of drawing
-            while (std::clock() < until) {
-            }
         }
+        void TickTimers() override { ++passes; }
     } drawing;
     SetClientServices(&drawing);
     SetProcessArguments({u"c", u"p"});
     CClientApp app;
     app.StartUp(nullptr);
     drawing.frames = 0;  // the next frame is the loop's first pass
-    std::clock_t from = 0, to = 0;
-    int framesFrom = 0, framesTo = 0;
+    Clock::time_point from, to;
+    int framesFrom = 0, framesTo = 0, passesFrom = 0, passesTo = 0;
     std::thread watch([&] {
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
         while (drawing.frames == 0 && Clock::now() < deadline)
@@ -468,11 +471,15 @@ TEST_F(AppTest, IdleMainLoopUsesUnderATenthOfACore)
                                        std::chrono::milliseconds(CClientApp::kIdleAfterMs +
                                                                  CClientApp::kIdleFrameIntervalMs);
         std::this_thread::sleep_until(idle);
-        from = std::clock();
+        // The counts are read inside the measured window, so that its
+        // length covers all that was counted, however late this thread runs.
+        from = Clock::now();
         framesFrom = drawing.frames;
+        passesFrom = drawing.passes;
         std::this_thread::sleep_for(std::chrono::seconds(5));
-        to = std::clock();
         framesTo = drawing.frames;
+        passesTo = drawing.passes;
+        to = Clock::now();
         RequestAppQuit();
     });
     app.MainLoop();
@@ -480,10 +487,15 @@ TEST_F(AppTest, IdleMainLoopUsesUnderATenthOfACore)
     app.ShutDown();
     SetClientServices(&services);
     ASSERT_GT(framesFrom, 0) << "the loop drew nothing";
-    double seconds = double(to - from) / CLOCKS_PER_SEC;
-    EXPECT_LT(seconds, 0.5) << framesTo - framesFrom << " frames drawn";
+    const double ms = std::chrono::duration<double, std::milli>(to - from).count();
+    const int frames = framesTo - framesFrom, passes = passesTo - passesFrom;
+    // One more each for a pass and a frame under way at each end; a pass
+    // waits out its frame interval on a millisecond clock, so it may be a
+    // millisecond short.
+    EXPECT_LE(frames, ms / CClientApp::kIdleFrameIntervalMs + 2) << passes << " passes in " << ms << " ms";
+    EXPECT_LE(passes, ms / (CClientApp::kFrameIntervalMs - 1) + 2) << frames << " frames in " << ms << " ms";
     // Still drawing, at least once a second.
-    EXPECT_GE(framesTo - framesFrom, 5);
+    EXPECT_GE(frames, 5);
 }
 
 // A listed file that is missing or differs: the question names it, Yes opens

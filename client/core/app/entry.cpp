@@ -144,12 +144,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
         if (!shown)
             MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
         app->ShutDown();
-        ExitProcessQuick(0);
+        ExitProcessQuick(s.ProcessExitCode(0));
     }
     // 13.
     delete app;
     // The process ends next, with its exit handlers: the splash thread may
     // still be fading its window out.
     StopSplashWindow();
-    return 0;
+    return GetClientServices().ProcessExitCode(0);
 }

@@ -116,6 +116,10 @@ public:
     // message being dispatched for 38, empty for any other code (the
     // connection's own description).
     virtual std::u16string DescribeFatal(std::uint32_t code) { return {}; }
+    // The code the process ends with, given that of a normal end (the
+    // program's headless runs make it say whether their input script ran
+    // to its end).
+    virtual int ProcessExitCode(int code) { return code; }
 };
 
 // The registered services; a default instance until one is registered.

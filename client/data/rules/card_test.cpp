@@ -25,7 +25,7 @@ SYSTEMTIME Now()
 SYSTEMTIME After(double seconds)
 {
     SYSTEMTIME t = Now();
-    AddSecondsToSystemTime(t, static_cast<DWORD>(seconds));
+    ShiftSystemTime(t, static_cast<std::int64_t>(seconds));
     return t;
 }
 
@@ -47,7 +47,8 @@ SCard TermCard(std::uint32_t id, std::uint32_t player, std::uint32_t grade, doub
     SCard c = Card(id, player, grade, 0, 5);
     SYSTEMTIME local {};
     GetLocalTime(&local);
-    AddSecondsToSystemTime(local, static_cast<DWORD>(seconds));
+    // Signed: an expired card lies in the past.
+    ShiftSystemTime(local, static_cast<std::int64_t>(seconds));
     c.expiryDate = local;
     return c;
 }

@@ -91,7 +91,7 @@ TEST(SquadPlayer, ReadsTheShortForm)
     EXPECT_EQ(p.baseStats.attr[3], 61);
     EXPECT_EQ(p.baseStats.termWord, 9u);
     EXPECT_EQ(p.bonusStats.attr[22], 4);
-    EXPECT_EQ(p.status.fatigue, 12);
+    EXPECT_EQ(std::int16_t {p.status.fatigue}, 12); // a copy: the member is packed
     EXPECT_EQ(p.status.counters[5], 1);
     EXPECT_EQ(p.accessoryWord, 77u);
     EXPECT_EQ(p.accessories[13], 9100u);
@@ -102,9 +102,10 @@ TEST(SquadPlayer, ReadsTheShortForm)
     EXPECT_EQ(p.carried3, 33u);
     EXPECT_EQ(p.carried5, 55u); // sent before carried word 4
     EXPECT_EQ(p.carried4, 44u);
-    EXPECT_EQ(p.positionExtras[2].code, 17);
-    EXPECT_EQ(p.positionExtras[2].value, 0x3F800000u);
-    EXPECT_EQ(p.positionExtras[3].code, 38);
+    // Copies: the members are packed.
+    EXPECT_EQ(std::uint16_t {p.positionExtras[2].code}, 17);
+    EXPECT_EQ(std::uint32_t {p.positionExtras[2].value}, 0x3F800000u);
+    EXPECT_EQ(std::uint16_t {p.positionExtras[3].code}, 38);
     EXPECT_EQ(p.training.GetCount(), 2u);
     EXPECT_EQ(p.GetTrainingLevel(3), 6); // the later record of kind 3
     EXPECT_EQ(p.GetTrainingLevel(8), 1);

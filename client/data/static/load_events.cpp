@@ -196,6 +196,8 @@ int COBPermanentData::LoadOfflineGameResultStaticTable()
     if (!t.OpenNonEmpty())
         return 0;
     COfflineGameResultMgr* store = m_offlineResults ? m_offlineResults : COfflineGameResultMgr::GetInstance();
+    // The table replaces what an earlier load left there.
+    store->ClearStaticInfo();
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
         std::int16_t v[4];

@@ -103,6 +103,12 @@ bool COfflineGameResultMgr::AddStaticInfo(std::int16_t index, std::int16_t bonus
     return true;
 }
 
+void COfflineGameResultMgr::ClearStaticInfo()
+{
+    CCriticalSectionScope lock(m_lock);
+    m_static.RemoveAll();
+}
+
 void COfflineGameResultMgr::Clear()
 {
     CCriticalSectionScope lock(m_lock);

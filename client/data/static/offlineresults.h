@@ -52,6 +52,9 @@ public:
 
     bool AddStaticInfo(std::int16_t index, std::int16_t bonus, std::int16_t durationDays, std::int16_t targetKind,
                        const ZXStringW& text);
+    // Forgets the bonus kinds, so that a new load of the static data (the
+    // store is the process's, and outlives a load) replaces them.
+    void ClearStaticInfo();
     // Parses the definition; on success it becomes the cached definition.
     // A failure keeps the entries read before it and stores no text.
     bool InitDynamicInfo(const ZXStringW& text);

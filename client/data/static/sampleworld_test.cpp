@@ -89,11 +89,21 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
     EXPECT_EQ(s->m_countries.GetCount(), 4u);
-    EXPECT_EQ(s->m_leagues.GetCount(), 3u);
-    EXPECT_EQ(s->m_teams.GetCount(), 6u);
+    EXPECT_EQ(s->m_leagues.GetCount(), 4u);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
+    // The special teams that the jersey step looks up are there, in a
+    // league of their own.
+    EXPECT_EQ(log.Count("no OBteam"), 0);
+    EXPECT_EQ(log.Count("does not belong to any league"), 0);
+    for (std::int32_t special : {111994, 111205, 4000001}) {
+        ASSERT_NE(s->FindTeam(special), nullptr) << special;
+        EXPECT_EQ(s->GetLeagueOfTeam(special), 90) << special;
+    }
     for (auto& l : s->m_leagues) {
+        if (l.key == 90)
+            continue;
         ASSERT_EQ(l.value.teams.GetCount(), 2);
         for (std::int32_t teamId : l.value.teams) {
             const OBTeam* t = s->FindTeam(teamId);
@@ -153,9 +163,29 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);
     EXPECT_EQ(offline->GetChecksum(), 0u);
     EXPECT_EQ(log.Count("static entries only"), 1);
-    delete offline;
     DestroyPermanentDataStore();
     EXPECT_EQ(COBPermanentData::Published(), nullptr);
+
+    // A second load in the same process, over the process's managers that
+    // the first one filled, loads the same.
+    log.Clear();
+    CreatePermanentDataStore();
+    s = COBPermanentData::Published();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
+    EXPECT_EQ(log.Count("Duplicated"), 0);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
+    ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
+    ASSERT_NE(offline->FindStatic(1), nullptr);
+    EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);
+    SKeyData again;
+    CopyKeyIndex(CKeyDataIndex::Instance(), u"김민", again);
+    std::vector<std::int32_t> byPrefixAgain;
+    ASSERT_TRUE(again.Lookup(u"김민", byPrefixAgain));
+    EXPECT_EQ(byPrefixAgain, byPrefix);
+    delete offline;
+    DestroyPermanentDataStore();
 }
 
 namespace {

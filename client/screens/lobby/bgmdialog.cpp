@@ -6,15 +6,6 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 
-namespace {
-
-bool IsDirect(CPaneID* id, int child)
-{
-    return id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == child;
-}
-
-} // namespace
-
 CPane* NewMusicPage() { return new CBgmDialog(); }
 
 CBgmDialog::CBgmDialog() { RegisterChildCreator(&NewPane<PBgm>, SStaticID {kBgmSongs}); }
@@ -71,12 +62,12 @@ void CBgmDialog::OnTimer(std::int32_t id, std::uint32_t value)
 int CBgmDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     CSoundMan* sound = CSoundMan::GetInstance();
-    if (IsDirect(id, kBgmPrevious)) {
+    if (CPaneID::IsDirect(id, kBgmPrevious)) {
         sound->PlayPrevious();
         UpdateAll();
         return 1;
     }
-    if (IsDirect(id, kBgmNext)) {
+    if (CPaneID::IsDirect(id, kBgmNext)) {
         sound->PlayNext();
         UpdateAll();
         return 1;
@@ -86,7 +77,7 @@ int CBgmDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 int CBgmDialog::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
 {
-    if (!IsDirect(id, kBgmPause))
+    if (!CPaneID::IsDirect(id, kBgmPause))
         return CInrCtrl::OnChildCheckChanged(id, checked);
     CSoundMan* sound = CSoundMan::GetInstance();
     if (checked) {

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool IsDirect(CPaneID* id, int child)
-{
-    return id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == child;
-}
-
 // Shuffling draws until every song was taken; past this many draws a song
 // that was never drawn follows in list order, so that no generator keeps
 // the list waiting.
@@ -208,17 +203,17 @@ int PBgm::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (!list)
         return TAutoPrevNextCtrl::OnChildBtnClicked(id, param);
     CSoundMan& sound = *CSoundMan::GetInstance();
-    if (IsDirect(id, kBgmTickAll)) {
+    if (CPaneID::IsDirect(id, kBgmTickAll)) {
         list->TickAll();
         return 1;
     }
-    if (IsDirect(id, kBgmPlayTicked)) {
+    if (CPaneID::IsDirect(id, kBgmPlayTicked)) {
         std::list<std::u16string> files = list->TickedFiles();
         RaiseQuietMusic(sound);
         sound.SetPlaylist(files);
         return 1;
     }
-    if (IsDirect(id, kBgmShuffle)) {
+    if (CPaneID::IsDirect(id, kBgmShuffle)) {
         std::list<std::u16string> files = list->ShuffleAll();
         RaiseQuietMusic(sound);
         sound.SetPlaylist(files);

@@ -198,7 +198,7 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         }
 
         StartChannelMoveFromTeamSelection(20);
-        auto request = road->First().WaitForMessage(6, 2s);
+        auto request = road->First().WaitForMessage(6, 10s);
         ASSERT_TRUE(request);
         const auto m6 = ob2test::ReadMoveRequest(request->fields);
         ASSERT_TRUE(m6);
@@ -261,7 +261,7 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
             EXPECT_EQ(GetFormationRecordMap(kept, 1).GetCount(), 1);
         }
 
-        auto checksum = road->Second().WaitForMessage(154, r.checksumDiffers ? 2s : 100ms);
+        auto checksum = road->Second().WaitForMessage(154, r.checksumDiffers ? 10s : 100ms);
         ASSERT_EQ(checksum.has_value(), r.checksumDiffers);
         if (checksum) {
             ob2test::Writer w;
@@ -269,7 +269,7 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
             EXPECT_EQ(checksum->fields, w.bytes());
         }
         // Club values 3 and 9: the club model is refreshed with switch 26.
-        EXPECT_EQ(road->Second().WaitForMessage(259, ::IsFeatureOn(26) ? 2s : 100ms).has_value(), ::IsFeatureOn(26));
+        EXPECT_EQ(road->Second().WaitForMessage(259, ::IsFeatureOn(26) ? 10s : 100ms).has_value(), ::IsFeatureOn(26));
         // The server time offset: the sample clock against now.
         SYSTEMTIME now {};
         GetLocalTime(&now);

@@ -14,13 +14,12 @@
 
 namespace {
 
-CClientOptions& Live() { return *CDynOptions::GetInstance(); }
+CClientOptions& LiveOptions() { return *CDynOptions::GetInstance(); }
 
 char16_t const* const kKindTexts[] = {u"키보드(Original)", u"키보드(New)", u"마우스(Original)", u"게임패드(Original)",
                                       u"게임패드(New)"};
 
 int Index(CPaneID* id, int level) { return CPaneID::GetIndex(id, level); }
-bool IsDirect(CPaneID* id, int child) { return id && CPaneID::Length(id) == 1 && Index(id, 0) == child; }
 
 void SetText(CPane* pane, std::u16string const& text)
 {
@@ -91,7 +90,7 @@ void PController::FillKinds()
     if (!list)
         return;
     list->ResetContent();
-    const std::uint32_t device = Live().controlDevice;
+    const std::uint32_t device = LiveOptions().controlDevice;
     const std::vector<int> kinds = device == 0   ? std::vector<int> {kKindKeyboard, kKindKeyboardNew}
                                    : device == 1 ? std::vector<int> {kKindMouse}
                                                  : std::vector<int> {kKindPad, kKindPadNew};
@@ -102,7 +101,7 @@ void PController::FillKinds()
 void PController::OnUpdate()
 {
     FillKinds();
-    COptionsImpl const& o = Live();
+    COptionsImpl const& o = LiveOptions();
     auto* list = GetChild<CComboCtrl>(kControllerKinds);
     int shown = kControllerPad;
     if (o.controlDevice == 0 && (o.controlScheme == kKindKeyboard || o.controlScheme == kKindKeyboardNew)) {
@@ -133,10 +132,10 @@ int PController::OnChildShown(CPaneID* id, std::intptr_t shown)
 
 int PController::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
-    if (!IsDirect(id, kControllerKinds))
+    if (!CPaneID::IsDirect(id, kControllerKinds))
         return CInrCtrl::OnChildSelChanged(id, param);
     const int n = static_cast<int>(param & 0xFF);
-    COptionsImpl& o = Live();
+    COptionsImpl& o = LiveOptions();
     if (o.controlDevice == 0) {
         o.keyboard.keyConfig = static_cast<std::uint32_t>(n);
         if (n == 0 || n == 1)
@@ -196,7 +195,7 @@ int CKeySubPage::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
     PGuage* gauge = list ? list->Gauge() : nullptr;
     if (!gauge)
         return 1;
-    CClientOptions& o = Live();
+    CClientOptions& o = LiveOptions();
     const auto level = static_cast<std::uint8_t>(gauge->Value());
     if (m_device == kKeyboardDevice)
         o.keyboard.switchLevel = level;
@@ -216,9 +215,9 @@ PKeyboard::PKeyboard() : CKeySubPage(kKeyboardDevice)
 
 int PKeyboard::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (!IsDirect(id, kKeyboardDefaults))
+    if (!CPaneID::IsDirect(id, kKeyboardDefaults))
         return CKeySubPage::OnChildBtnClicked(id, param);
-    COptionsImpl& o = Live();
+    COptionsImpl& o = LiveOptions();
     o.ResetKeyboardKeys();
     // The variant of the chosen configuration comes back.
     switch (o.controlScheme) {
@@ -253,12 +252,12 @@ int PMouse::OnInitialUpdate()
 
 int PMouse::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (IsDirect(id, kMouseDefaults)) {
-        Live().ResetMouseKeys();
+    if (CPaneID::IsDirect(id, kMouseDefaults)) {
+        LiveOptions().ResetMouseKeys();
         UpdateAll();
         return 1;
     }
-    if (IsDirect(id, kMouseHelp)) {
+    if (CPaneID::IsDirect(id, kMouseHelp)) {
         ZRef<POptionMousePlay> help = new POptionMousePlay();
         help->Create();
         return 1;
@@ -287,7 +286,7 @@ int PPad::LoadFromXml(CMarkup& element, CPane* parent)
 
 void PPad::OnUpdate()
 {
-    COptionsImpl const& o = Live();
+    COptionsImpl const& o = LiveOptions();
     if (auto* playerSwitch = GetChild<CComboCtrl>(kPadPlayerSwitch))
         playerSwitch->SetCurSel(static_cast<int>(o.pad.playerSwitch), 1);
     if (auto* vibration = GetChild<CComboCtrl>(kPadVibration))
@@ -297,12 +296,12 @@ void PPad::OnUpdate()
 int PPad::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     const auto entry = static_cast<std::uint32_t>(param & 0xFF);
-    if (IsDirect(id, kPadVibration)) {
-        Live().pad.vibration = entry;
+    if (CPaneID::IsDirect(id, kPadVibration)) {
+        LiveOptions().pad.vibration = entry;
         return 1;
     }
-    if (IsDirect(id, kPadPlayerSwitch)) {
-        Live().pad.playerSwitch = entry;
+    if (CPaneID::IsDirect(id, kPadPlayerSwitch)) {
+        LiveOptions().pad.playerSwitch = entry;
         return 1;
     }
     return CInrCtrl::OnChildSelChanged(id, param);
@@ -314,8 +313,8 @@ int PPad::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildMenuCommand(id, param);
     auto* list = GetChild<CKeyListBase>(kSubPageKeyList);
     if (PGuage* gauge = list ? list->Gauge() : nullptr) {
-        Live().pad.switchLevel = static_cast<std::uint8_t>(gauge->Value());
-        Live().Apply();
+        LiveOptions().pad.switchLevel = static_cast<std::uint8_t>(gauge->Value());
+        LiveOptions().Apply();
     }
     UpdateAll();
     return 1;
@@ -323,9 +322,9 @@ int PPad::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
 
 int PPad::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (!IsDirect(id, kPadDefaults))
+    if (!CPaneID::IsDirect(id, kPadDefaults))
         return CInrCtrl::OnChildBtnClicked(id, param);
-    Live().ResetPad(2);
+    LiveOptions().ResetPad(2);
     UpdateAll();
     return 1;
 }
@@ -373,7 +372,7 @@ void POptionMousePlay::ShowPage(int page)
 
 int POptionMousePlay::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
-    if (!IsDirect(id, kMousePlayTabs))
+    if (!CPaneID::IsDirect(id, kMousePlayTabs))
         return TPartedInitPane::OnChildSelChanged(id, param);
     ShowPage(static_cast<int>(param & 0xFF));
     return 1;
@@ -381,7 +380,7 @@ int POptionMousePlay::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int POptionMousePlay::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (IsDirect(id, kMousePlayClose)) {
+    if (CPaneID::IsDirect(id, kMousePlayClose)) {
         Close();
         return 1;
     }

@@ -25,7 +25,7 @@
 namespace {
 
 IExitDialogHost g_defaultHost;
-IExitDialogHost* g_host = &g_defaultHost;
+IExitDialogHost* g_exitHost = &g_defaultHost;
 
 constexpr char16_t kQuestion[] = u"게임을 종료하시겠습니까?";
 constexpr char16_t kCountdownQuestion[] =
@@ -39,11 +39,6 @@ constexpr char16_t kNoChannelChangeInGame[] = u"경기 참가 중에서는 채�
 // The pictures the capture writes: the screens' size.
 constexpr int kCaptureWidth = 1024;
 constexpr int kCaptureHeight = 768;
-
-bool IsDirect(CPaneID* id, int child)
-{
-    return id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == child;
-}
 
 bool KoreaOrJapan(int nation) { return nation == 0 || nation == 3; }
 
@@ -167,8 +162,8 @@ void IExitDialogHost::LeaveBattle(CPane* screen)
                            kLeaveBattleTimeoutMs);
 }
 
-IExitDialogHost& GetExitDialogHost() { return *g_host; }
-void SetExitDialogHost(IExitDialogHost* host) { g_host = host ? host : &g_defaultHost; }
+IExitDialogHost& GetExitDialogHost() { return *g_exitHost; }
+void SetExitDialogHost(IExitDialogHost* host) { g_exitHost = host ? host : &g_defaultHost; }
 
 // ------------------------------------------------------------------ dialog
 
@@ -254,25 +249,25 @@ void CExitDialog::ToTeamSelect()
 int CExitDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     IExitDialogHost& host = GetExitDialogHost();
-    if (IsDirect(id, kExitQuit)) {
+    if (CPaneID::IsDirect(id, kExitQuit)) {
         host.Quit();
         return 1;
     }
-    if (IsDirect(id, kExitCancel)) {
+    if (CPaneID::IsDirect(id, kExitCancel)) {
         Close();
         return 1;
     }
-    if (IsDirect(id, kExitTeamSelect)) {
+    if (CPaneID::IsDirect(id, kExitTeamSelect)) {
         ToTeamSelect();
         return 1;
     }
-    if (IsDirect(id, kExitLogOut)) {
+    if (CPaneID::IsDirect(id, kExitLogOut)) {
         ZRef<CPane> keep(this);
         Close();
         host.LogOut();
         return 1;
     }
-    if (IsDirect(id, kExitLeaveBattle)) {
+    if (CPaneID::IsDirect(id, kExitLeaveBattle)) {
         ZRef<CPane> keep(this);
         Close();
         CPaneMan* pm = CPaneMan::Published();

@@ -15,7 +15,7 @@
 
 namespace {
 
-COptionsImpl& Live() { return *CDynOptions::GetInstance(); }
+COptionsImpl& LiveKeyOptions() { return *CDynOptions::GetInstance(); }
 
 template <class T>
 T* Child(CPane* pane, int index)
@@ -92,7 +92,7 @@ void PGuage::OnUpdate()
 
 int CurrentKeyVariant(EKeyDevice device)
 {
-    COptionsImpl const& o = Live();
+    COptionsImpl const& o = LiveKeyOptions();
     const std::uint32_t v = device == kKeyboardDevice ? o.keyboard.keyConfig
                             : device == kMouseDevice  ? o.mouse.keyConfig
                                                       : o.pad.keyConfig;
@@ -142,7 +142,7 @@ void CKeyRowBase::StartWait()
     if (m_device == kPadDevice) {
         // A pad that cannot be opened leaves the row waiting all the same.
         COBDxInput* input = COBDxInput::Instance();
-        m_padOpened = input && input->AttachDevice(Live().controllerHash);
+        m_padOpened = input && input->AttachDevice(LiveKeyOptions().controllerHash);
     }
 }
 
@@ -209,7 +209,7 @@ void CKeyRowBase::Bind(int key)
 
 void CKeyRowBase::OnUpdate()
 {
-    COptionsImpl const& o = Live();
+    COptionsImpl const& o = LiveKeyOptions();
     const int v = m_variant == 1 ? 1 : 0;
     std::u16string key;
     switch (m_device) {
@@ -278,7 +278,7 @@ CPane* CKeyListBase::RowAt(int row)
 
 void CKeyListBase::OnUpdate()
 {
-    COptionsImpl const& o = Live();
+    COptionsImpl const& o = LiveKeyOptions();
     PGuage* gauge = Gauge();
     if (m_device == kPadDevice && gauge && gauge->GetLayer() && gauge->GetLayer()->GetPosVec()) {
         // From its layout place, once: every refresh draws it there.

@@ -43,11 +43,6 @@ IOptionScreenHost* g_host = &g_defaultHost;
 CClientOptions& Live() { return *CDynOptions::GetInstance(); }
 CClientOptions& Saved() { return *CSttOptions::GetInstance(); }
 
-bool IsDirect(CPaneID* id, int child)
-{
-    return id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == child;
-}
-
 CComboCtrl* Combo(CPane* page, int child) { return page->GetChild<CComboCtrl>(child); }
 
 void Fill(CComboCtrl* list, std::initializer_list<char16_t const*> texts)
@@ -163,7 +158,7 @@ int PGame::OnCreateChild(CPaneID* id, std::intptr_t param)
     auto* out = reinterpret_cast<ZRef<CPane>*>(param);
     if (out && !*out)
         for (int gauge : {kGameMenuGauge, kGameEffectGauge, kGameExpounderGauge})
-            if (IsDirect(id, gauge)) {
+            if (CPaneID::IsDirect(id, gauge)) {
                 *out = new PGuage();
                 return 1;
             }
@@ -404,7 +399,7 @@ int PGame::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int PGame::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
 {
-    auto* gauge = IsDirect(id, kGameMenuGauge) || IsDirect(id, kGameEffectGauge) || IsDirect(id, kGameExpounderGauge)
+    auto* gauge = CPaneID::IsDirect(id, kGameMenuGauge) || CPaneID::IsDirect(id, kGameEffectGauge) || CPaneID::IsDirect(id, kGameExpounderGauge)
                       ? FindByID<PGuage>(id)
                       : nullptr;
     if (!gauge)
@@ -433,12 +428,12 @@ bool PGame::SocialLogout()
 
 int PGame::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (IsDirect(id, kGameDefaults)) {
+    if (CPaneID::IsDirect(id, kGameDefaults)) {
         Live().ResetGeneral();
         UpdateAll();
         return 1;
     }
-    if (IsDirect(id, kGameLogoutButton)) {
+    if (CPaneID::IsDirect(id, kGameLogoutButton)) {
         // Only an answer of the page says the user is logged out; without
         // one nothing is shown, as when no session opens.
         if (SocialLogout())
@@ -492,7 +487,7 @@ void COptionPane::ShowTab(int tab)
 
 int COptionPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
-    if (!IsDirect(id, kOptionTabs))
+    if (!CPaneID::IsDirect(id, kOptionTabs))
         return TPartedInitPane::OnChildSelChanged(id, param);
     ShowTab(static_cast<int>(param & 0xFF));
     return 1;
@@ -521,7 +516,7 @@ void COptionPane::Commit()
 
 int COptionPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (IsDirect(id, kOptionOk)) {
+    if (CPaneID::IsDirect(id, kOptionOk)) {
         Commit();
         return 1;
     }

@@ -105,6 +105,7 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
         const std::string word = line.substr(0, space);
         const std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
         SInputStep s;
+        s.line = number;
         auto fail = [&](char const* why) {
             error = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
@@ -159,11 +160,71 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
     return steps;
 }
 
+namespace {
+
+// The environment's script: live while it runs, then where it stopped.
+// (The text is never destroyed: the exit code is asked for at exit.)
+std::mutex g_outcomeLock;
+bool g_loadTried = false;
+CInputScript const* g_live = nullptr;
+std::string& Stopped()
+{
+    static auto* text = new std::string;
+    return *text;
+}
+
+} // namespace
+
+std::string DescribeInputStep(SInputStep const& s)
+{
+    std::string path;
+    for (int i : s.path)
+        path += (path.empty() ? "" : " ") + std::to_string(i);
+    switch (s.kind) {
+    case SInputStep::Kind::WaitLog: return "wait log " + s.text;
+    case SInputStep::Kind::WaitScreen: return "wait screen " + s.text;
+    case SInputStep::Kind::Key: return "key " + std::to_string(s.value);
+    case SInputStep::Kind::Click: return "click " + (s.finder.empty() ? path : s.finder + " " + s.text);
+    case SInputStep::Kind::Sleep: return "sleep " + std::to_string(s.value);
+    case SInputStep::Kind::Type: return "type (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
+    case SInputStep::Kind::Quit: return "quit";
+    }
+    return {};
+}
+
 CInputScript::CInputScript(std::vector<SInputStep> steps) : m_steps(std::move(steps)) {}
 
 CInputScript::~CInputScript()
 {
     CLog::SetLineSink(nullptr);
+    if (m_fromEnvironment) {
+        std::lock_guard<std::mutex> g(g_outcomeLock);
+        g_live = nullptr;
+        if (!Done())
+            Stopped() = "the input script stopped at " + Position();
+    }
+}
+
+std::string CInputScript::Position() const
+{
+    if (Done())
+        return "its end";
+    SInputStep const& s = m_steps[m_next];
+    return "step " + std::to_string(m_next + 1) + " of " + std::to_string(m_steps.size()) + " (line " +
+           std::to_string(s.line) + ": " + DescribeInputStep(s) + ")";
+}
+
+std::string InputScriptUnfinished()
+{
+    char const* path = std::getenv("OB2_INPUT_SCRIPT");
+    if (!path || !*path)
+        return {};
+    std::lock_guard<std::mutex> g(g_outcomeLock);
+    if (g_live)
+        return g_live->Done() ? std::string() : "the input script stopped at " + g_live->Position();
+    if (!g_loadTried)
+        return "the client ended before it read its input script";
+    return Stopped();
 }
 
 void CInputScript::OnLogLine(std::string const& line)
@@ -274,11 +335,23 @@ std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment()
     text << f.rdbuf();
     std::string error;
     auto steps = f ? ParseInputScript(text.str(), error) : std::nullopt;
-    if (!steps) {
-        LogError("[InputScript] %s: %s", path, f ? error.c_str() : "cannot read it");
+    if (!f)
+        error = "cannot read it";
+    std::unique_ptr<CInputScript> script;
+    if (steps) {
+        script = std::make_unique<CInputScript>(std::move(*steps));
+        script->m_fromEnvironment = true;
+    }
+    {
+        std::lock_guard<std::mutex> g(g_outcomeLock);
+        g_loadTried = true;
+        g_live = script.get();
+        Stopped() = script ? std::string() : "the input script did not load: " + error;
+    }
+    if (!script) {
+        LogError("[InputScript] %s: %s", path, error.c_str());
         return nullptr;
     }
-    auto script = std::make_unique<CInputScript>(std::move(*steps));
     CInputScript* raw = script.get();
     CLog::SetLineSink([raw](int, std::string const& line) { raw->OnLogLine(line); });
     LogInfo("[InputScript] %zu steps from %s", raw->StepCount(), path);

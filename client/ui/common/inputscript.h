@@ -34,7 +34,11 @@ struct SInputStep {
     std::vector<int> path; // Click under the main screen
     std::string finder;    // Click through a finder, with `text` its argument
     std::uint32_t value = 0; // Key, Sleep
+    int line = 0;            // in the script's file
 };
+
+// A step as a line of the script (a typed text only by its length).
+std::string DescribeInputStep(SInputStep const& step);
 
 // Parses a script; nullopt with the line's number and reason in `error`.
 std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text, std::string& error);
@@ -49,14 +53,18 @@ public:
     void Step(std::uint32_t nowMs);
     bool Done() const { return m_next >= m_steps.size(); }
     std::size_t StepCount() const { return m_steps.size(); }
+    // "step N of M (line L: <step>)": the step the script waits at.
+    std::string Position() const;
     // Log lines the waits look for (from any thread).
     void OnLogLine(std::string const& line);
 
 private:
     bool RunStep(SInputStep const& s, std::uint32_t nowMs);
 
+    friend std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment();
     std::vector<SInputStep> m_steps;
     std::size_t m_next = 0;
+    bool m_fromEnvironment = false;
     std::optional<std::uint32_t> m_sleepUntil;
     std::mutex m_lock;
     std::vector<std::string> m_lines; // lines seen since the wait began
@@ -66,6 +74,14 @@ private:
 // The script named by OB2_INPUT_SCRIPT, installed as the log's line sink;
 // null when none is named or it does not parse (logged).
 std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment();
+
+// A headless run is driven by its input script: when OB2_INPUT_SCRIPT names
+// one, the run has done its job only once every step ran. Empty then (or
+// without a script), else why not: where the script stopped, or that it
+// never ran. The client ends with kInputScriptUnfinishedExitCode instead of
+// 0 when this is not empty.
+std::string InputScriptUnfinished();
+constexpr int kInputScriptUnfinishedExitCode = 4;
 
 // A named way for a script's click to find its pane: the pane for the
 // argument, or null while there is none (the step waits).

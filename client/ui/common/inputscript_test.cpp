@@ -1,8 +1,13 @@
 // The headless input script's language: each step's form and the errors
 // that name their line.
 #include "client/ui/common/inputscript.h"
+#include "platform/paths/paths.h"
+#include "platform/testing/scopedenv.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 TEST(InputScript, StepsParse)
 {
@@ -59,4 +64,59 @@ TEST(InputScript, ErrorsNameTheirLine)
         EXPECT_FALSE(ParseInputScript(c.script, error).has_value()) << c.script;
         EXPECT_EQ(error, c.error) << c.script;
     }
+}
+
+// The run's outcome: a run with a script has done its job only once every
+// step ran; otherwise the outcome says where the script stopped.
+TEST(InputScript, UnfinishedRunsSayWhereTheScriptStopped)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = CreateTemporaryFolder("ob2-inputscript-");
+    ASSERT_FALSE(dir.empty());
+    struct Gone {
+        fs::path dir;
+        ~Gone() { fs::remove_all(dir); }
+    } gone {dir};
+    {
+        ScopedEnv none("OB2_INPUT_SCRIPT", "");
+        EXPECT_EQ(InputScriptUnfinished(), "");
+    }
+    const std::string path = (dir / "walk.txt").string();
+    std::ofstream(path) << "# the walk\nsleep 0\nwait log [Pane] ready\ntype abc\nquit\n";
+    ScopedEnv named("OB2_INPUT_SCRIPT", path);
+    EXPECT_EQ(InputScriptUnfinished(), "the client ended before it read its input script");
+    {
+        auto script = LoadInputScriptFromEnvironment();
+        ASSERT_NE(script, nullptr);
+        script->Step(0);
+        EXPECT_EQ(InputScriptUnfinished(), "the input script stopped at step 2 of 4 (line 3: wait log [Pane] ready)");
+    }
+    // Where it stopped outlives the script.
+    EXPECT_EQ(InputScriptUnfinished(), "the input script stopped at step 2 of 4 (line 3: wait log [Pane] ready)");
+    std::ofstream(path) << "sleep 0\ntype abc\n";
+    {
+        auto script = LoadInputScriptFromEnvironment();
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(InputScriptUnfinished(), "the input script stopped at step 1 of 2 (line 1: sleep 0)");
+        script->Step(0);
+        EXPECT_TRUE(script->Done());
+        EXPECT_EQ(InputScriptUnfinished(), "");
+    }
+    EXPECT_EQ(InputScriptUnfinished(), "");
+    std::ofstream(path) << "sleep 0\npress 13\n";
+    EXPECT_EQ(LoadInputScriptFromEnvironment(), nullptr);
+    EXPECT_EQ(InputScriptUnfinished(), "the input script did not load: line 2: unknown step");
+}
+
+TEST(InputScript, StepsAreDescribedAsTheirLines)
+{
+    std::string error;
+    auto steps = ParseInputScript("wait screen xml\\_a.xml\nkey 27\nclick 0 14 2\nclick top 4 11\ntype 계정\nquit\n", error);
+    ASSERT_TRUE(steps) << error;
+    std::vector<std::string> described;
+    for (SInputStep const& s : *steps)
+        described.push_back(DescribeInputStep(s));
+    EXPECT_EQ(described, (std::vector<std::string> {"wait screen xml\\_a.xml", "key 27", "click 0 14 2", "click top 4 11",
+                                                     "type (2 characters)", "quit"}));
+    EXPECT_EQ((*steps)[4].line, 5);
 }

@@ -284,13 +284,22 @@ TEST_F(Dialogs, QuitDuringABoxReturnsZero)
 {
     bool completed = false;
     ZRef<COBMessageBox> box;
+    ZRef<COBMessageBox> open;  // the box stays open past the call
     Then([&] {
+        open = box;
         box->SetCloseOnEnd(0);
         box->SetCompletion([&] { completed = true; });
         quit = true;
     });
     EXPECT_FALSE(ShowMessageBox(u"q", 3, nullptr, nullptr, nullptr, nullptr, &box));
     EXPECT_FALSE(completed) << "nothing ended the dialog";
+    // The box is still open, its loop gone: it closes here, while what its
+    // completion names still lives, with no loop left to end (closing it
+    // with the pane tree after the test wrote into this finished frame).
+    ASSERT_TRUE(open);
+    open->SetCompletion(nullptr);
+    SetModalLoop({});
+    open->Close();
 }
 
 TEST_F(Dialogs, EndingCallsTheCompletionOnceAndClosesUnlessAskedNot)

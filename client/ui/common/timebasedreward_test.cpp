@@ -193,7 +193,7 @@ protected:
     {
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
-        ASSERT_TRUE(server.WaitForClient(2s));
+        ASSERT_TRUE(server.WaitForClient(10s));
     }
     // The fields of the messages 282 that reached the server since the last
     // call, in order. A sentinel sent after them marks the end, so a send

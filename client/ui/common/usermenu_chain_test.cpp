@@ -71,7 +71,7 @@ protected:
 
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
-        ASSERT_TRUE(server.WaitForClient(2s));
+        ASSERT_TRUE(server.WaitForClient(10s));
     }
     void TearDown() override
     {

@@ -65,7 +65,7 @@ protected:
 
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
-        ASSERT_TRUE(server.WaitForClient(2s));
+        ASSERT_TRUE(server.WaitForClient(10s));
     }
     void TearDown() override
     {
@@ -110,7 +110,7 @@ protected:
     {
         const std::uint16_t sentinel = nextSentinel++;
         socket.SendMessage(sentinel, nullptr, 0);
-        if (!server.WaitForMessage(sentinel, 2s)) {
+        if (!server.WaitForMessage(sentinel, 10s)) {
             ADD_FAILURE() << "the server did not see the sentinel";
             return {};
         }

@@ -19,13 +19,27 @@ using namespace std::chrono_literals;
 namespace {
 
 std::string g_lastText;
+bool g_shown = false;
 
 LRESULT EditWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
+    // The window's first expose: the X server shows it, so that a click
+    // there reaches it (before, it lands on the root window and is lost).
+    if (m == WM_PAINT && !g_shown) {
+        g_shown = true;
+        std::printf("shown\n");
+        std::fflush(stdout);
+    }
     CPaneMan* pm = CPaneMan::Published();
     if (pm)
         pm->OnWindowMessage(m, wp, lp);
     if (auto* edit = pm ? dynamic_cast<CEditCtrl*>(pm->GetFocus()) : nullptr) {
+        static bool focused = false;
+        if (!focused) {
+            focused = true;
+            std::printf("focused\n");
+            std::fflush(stdout);
+        }
         std::string text = platform::Utf16ToUtf8(edit->GetText());
         if (text != g_lastText) {
             g_lastText = text;
@@ -92,10 +106,11 @@ TEST_F(EditOnX, ClicksTypingKeysAndPasteFromAnotherProgram)
     helper = SpawnProgram({"/proc/self/exe", "--gtest_filter=EditOnXHelper.Run"},
                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "OB2_EDIT_X11_HELPER=1"}, output);
     ASSERT_GT(helper, 0);
-    ASSERT_TRUE(WaitForOutput("ready")) << ReadTextFile(output);
+    ASSERT_TRUE(WaitForOutput("shown")) << ReadTextFile(output);
     // The click focuses the edit; characters, Left, BackSpace and Ctrl+V
     // come as X events through SDL.
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "mousemove", "40", "10", "click", "1"}));
+    ASSERT_TRUE(WaitForOutput("focused")) << ReadTextFile(output);
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "type", "--delay", "30", "abcd"}));
     ASSERT_TRUE(WaitForOutput("text=[abcd]")) << ReadTextFile(output);
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "--delay", "30", "Left", "BackSpace"}));
@@ -198,8 +213,9 @@ TEST_F(HangulOnX, HangulTypedThroughIbusComposesInsideTheEdit)
     env.insert(env.end(), {"SDL_VIDEODRIVER=x11", "SDL_IM_MODULE=ibus", "OB2_EDIT_X11_HELPER=1"});
     helper = SpawnProgram({"/proc/self/exe", "--gtest_filter=EditOnXHelper.Run"}, env, output);
     ASSERT_GT(helper, 0);
-    ASSERT_TRUE(WaitForOutput("ready")) << ReadTextFile(output);
+    ASSERT_TRUE(WaitForOutput("shown")) << ReadTextFile(output);
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "mousemove", "40", "10", "click", "1"}));
+    ASSERT_TRUE(WaitForOutput("focused")) << ReadTextFile(output);
     // The engine starts in its Latin mode; Shift+Space switches.
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "shift+space"}));
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "type", "--delay", "60", "gks"}));

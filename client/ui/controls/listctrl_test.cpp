@@ -185,7 +185,7 @@ TEST_F(ListTest, CustomDrawMakesWholeBarRowsAndPagesByThem)
     ASSERT_EQ(l->RowLayerCount(), 2);
     EXPECT_EQ(l->HitTest(10, 45), -1);
     EXPECT_EQ(l->HitTest(10, 25), 1);
-    int states[3] = {-1, -1, -1};
+    int states[5] = {-1, -1, -1, -1, -1};  // one for each of the five items
     l->m_rowCallback = [&](COBGraphCanvas*, int state, CListCtrl::Item const& it) { states[it.data] = state; };
     l->SetCurSel(0, 0);
     l->SetHover(1, 0);

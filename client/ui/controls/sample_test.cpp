@@ -307,8 +307,11 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         s_rows = {CSampleScreen::kMenuClear};
         pm->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 120));
         EXPECT_EQ(screen->Field(CSampleScreen::kPassword)->GetText(), u"");
-        std::vector<std::string> const left = PoolPiecesHolding(password);
-        EXPECT_TRUE(left.empty() || !ZPoolOperatorNewActive()) << left.size() << " pieces, first: " << left.front();
+        // Sanitizer builds keep no pool (and guard its freed pieces).
+        if (ZPoolOperatorNewActive()) {
+            std::vector<std::string> const left = PoolPiecesHolding(password);
+            EXPECT_TRUE(left.empty()) << left.size() << " pieces, first: " << left.front();
+        }
 
         // A right press on the user link opens the user menu for its
         // account, not the screen's own menu.

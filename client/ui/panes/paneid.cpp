@@ -106,6 +106,11 @@ int CPaneID::GetIndex(CPaneID const* chain, int n)
     return chain ? chain->m_index : -1;
 }
 
+bool CPaneID::IsDirect(CPaneID const* chain, int child)
+{
+    return chain && !chain->m_next && chain->m_index == child;
+}
+
 bool CPaneID::MatchesStaticID(CPaneID const* chain, SStaticID const& path)
 {
     for (int k = 0; k < 8; ++k) {

@@ -47,6 +47,8 @@ public:
     // n >= 0: the index n levels down from the head; -1: the last index.
     // -1 also when the chain is shorter.
     static int GetIndex(CPaneID const* chain, int n);
+    // The chain is one level long and names child index.
+    static bool IsDirect(CPaneID const* chain, int child);
     static bool MatchesStaticID(CPaneID const* chain, SStaticID const& path);
     // Same number of levels, each equal or -1 on either side.
     static bool Match(CPaneID const* a, CPaneID const* b);

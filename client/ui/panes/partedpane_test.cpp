@@ -211,11 +211,11 @@ protected:
         WorldCupMatchFlag() = 0;
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
-        ASSERT_TRUE(server.WaitForClient(2s));
+        ASSERT_TRUE(server.WaitForClient(10s));
         SetClientConnectionForTesting(&socket);
         screen = new CPartedPane(u"xml\\_screen.xml", SCREEN_ACCEPTS_INVITATIONS | SCREEN_SHOWS_MAIN_BAR, 3, 1);
         ASSERT_TRUE(screen->Create(1));
-        Received();  // the initial update's messages
+        Received(2);  // the initial update's messages: 112 and 215
     }
     void TearDown() override
     {
@@ -244,13 +244,20 @@ protected:
         return nettest::Pump(socket, [&] { return host.offered.size() > before; });
     }
     // What the server received since the last call: once at least expect
-    // messages are there (a loaded machine may take long to carry them),
-    // and after the client's other sends have had time to arrive.
-    std::vector<ob2test::InMessage> Received(std::size_t expect = 0)
+    // messages (with that id, when one is given) are there, however long a
+    // loaded machine takes to carry them (bounded at 10 s), and a moment
+    // more, so that a check that nothing (more) came sees a stray message
+    // that was on its way.
+    std::vector<ob2test::InMessage> Received(std::size_t expect = 0, std::optional<std::uint16_t> id = {})
     {
         socket.FlushSendQueue();
+        auto count = [&] {
+            auto all = server.Received();
+            return static_cast<std::size_t>(std::count_if(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end(),
+                                                          [&](auto const& m) { return !id || m.id == *id; }));
+        };
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (server.Received().size() < seen + expect && std::chrono::steady_clock::now() < deadline)
+        while (count() < expect && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
         std::this_thread::sleep_for(30ms);
         auto all = server.Received();
@@ -258,10 +265,11 @@ protected:
         seen = all.size();
         return fresh;
     }
-    std::vector<ob2test::InMessage> ReceivedWith(std::uint16_t id)
+    // The messages with that id among them, waiting for expect of them.
+    std::vector<ob2test::InMessage> ReceivedWith(std::uint16_t id, std::size_t expect = 0)
     {
         std::vector<ob2test::InMessage> out;
-        for (auto& m : Received())
+        for (auto& m : Received(expect, id))
             if (m.id == id)
                 out.push_back(m);
         return out;
@@ -411,7 +419,7 @@ TEST_F(FullScreens, ServiceRequestAwaitsItsReplyWhichIsConsumed)
 {
     ZRef<CPaneID> id = CPaneID::Make({205});
     EXPECT_EQ(screen->OnChildBtnClicked(id.get(), 0), 1);
-    auto got = Received();
+    auto got = Received(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].id, 128);
     EXPECT_TRUE(got[0].fields.empty());
@@ -586,7 +594,7 @@ TEST_F(FullScreens, FriendResultReachesThePresenceHandlerAndThePane)
     EXPECT_EQ(entry->summary.values[3], 4u);
     EXPECT_EQ(entry->summary.block[179], 0x5A);
     std::vector<std::pair<std::uint16_t, ob2test::Bytes>> asked;
-    ASSERT_TRUE(server.WaitForMessage(kUserStateRequest, 2s));
+    ASSERT_TRUE(server.WaitForMessage(kUserStateRequest, 10s));
     for (auto& m : Received())
         if (m.id == kUserInfoRequest || m.id == kUserStateRequest)
             asked.emplace_back(m.id, m.fields);
@@ -635,7 +643,7 @@ TEST_F(FullScreens, ChatRequestsAreQueuedAndAskedOneAfterTheOther)
     EXPECT_TRUE(services.Called("chat accepted 11"));
     EXPECT_TRUE(services.Called("chat closed 22"));
     EXPECT_FALSE(services.Called("chat closed 11"));
-    auto refusals = ReceivedWith(35);
+    auto refusals = ReceivedWith(35, 1);
     ASSERT_EQ(refusals.size(), 1u);
     auto r = ob2test::ReadChatRefusal(refusals[0].fields);
     ASSERT_TRUE(r);
@@ -651,7 +659,7 @@ TEST_F(FullScreens, BlockingAChatSenderRefusesAndRemembers)
     script.push_back([&] { ClickChild(pm->GetRoot()->Children().back().get(), kMsgButton2); });  // the notice
     ASSERT_FALSE(Deliver(ob2test::InstantAsk(11, 101, u"kim", 1)));
     EXPECT_EQ(services.blockedKeys, (std::vector<std::uint32_t> {101}));
-    EXPECT_EQ(ReceivedWith(35).size(), 1u);
+    EXPECT_EQ(ReceivedWith(35, 1).size(), 1u);
 }
 
 TEST_F(FullScreens, ChatRequestsRefusedWithoutAsking)
@@ -673,7 +681,7 @@ TEST_F(FullScreens, ChatRequestsRefusedWithoutAsking)
         CSttOptions::Instance()->inviteChat = c.option;
         boxes.clear();
         ASSERT_FALSE(Deliver(ob2test::InstantAsk(5, 55, u"park", 9))) << c.name;
-        auto refusals = ReceivedWith(35);
+        auto refusals = ReceivedWith(35, c.refused ? 1 : 0);
         if (c.refused) {
             EXPECT_TRUE(boxes.empty()) << c.name << ": no dialog";
             ASSERT_EQ(refusals.size(), 1u) << c.name;
@@ -712,7 +720,7 @@ TEST_F(FullScreens, FellowshipAndClubQuestionsAnswer)
     for (Case const& c : cases) {
         answers = {c.answer};
         ASSERT_FALSE(Deliver(ob2test::Invite(c.kind, 31, 41, u"boss")));
-        auto got = ReceivedWith(34);
+        auto got = ReceivedWith(34, 1);
         ASSERT_EQ(got.size(), 1u) << int(c.kind);
         auto a = ob2test::ReadInviteAnswer(got[0].fields);
         ASSERT_TRUE(a);
@@ -736,7 +744,7 @@ TEST_F(FullScreens, ASecondFellowshipInvitationWhileAskedSendsNothing)
         ClickChild(pm->GetRoot()->Children().back().get(), kMsgButton2);
     });
     ASSERT_FALSE(Deliver(ob2test::Invite(3, 31, 41, u"boss")));
-    auto got = ReceivedWith(34);
+    auto got = ReceivedWith(34, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(ob2test::ReadInviteAnswer(got[0].fields)->inviter, 31u);
 }
@@ -746,10 +754,10 @@ TEST_F(FullScreens, InvitationsRefusedWhereTheScreenTakesNone)
     ZRef<CPartedPane> closed = new CPartedPane(u"xml\\_screen.xml", 0, 0, 0);
     ASSERT_TRUE(closed->Create(1));
     screen->Show(0, 1);
-    Received();
+    Received(2);  // the new screen's first show
     ASSERT_FALSE(Deliver(ob2test::Invite(2, 31, 41, u"boss")));
     ASSERT_FALSE(Deliver(ob2test::MatchInvite(33, 43, u"boss")));
-    auto got = ReceivedWith(34);
+    auto got = ReceivedWith(34, 2);
     ASSERT_EQ(got.size(), 2u);
     for (std::size_t k = 0; k < got.size(); ++k) {
         auto a = ob2test::ReadInviteAnswer(got[k].fields);
@@ -762,7 +770,7 @@ TEST_F(FullScreens, InvitationsRefusedWhereTheScreenTakesNone)
     ZRef<CPartedPane> kind1 = new CPartedPane(u"xml\\_screen.xml", SCREEN_ACCEPTS_KIND1_INVITATIONS, 0, 0);
     ASSERT_TRUE(kind1->Create(1));
     closed->Show(0, 1);
-    Received();
+    Received(2);  // the new screen's first show
     ASSERT_FALSE(Deliver(ob2test::Invite(1, 31, 41, u"boss")));
     EXPECT_TRUE(ReceivedWith(34).empty());
     EXPECT_TRUE(services.Called("match invite 31 kind 1"));
@@ -775,7 +783,7 @@ TEST_F(FullScreens, MatchInvitationsOpenTheDialogUnlessADialogIsShown)
     ZRef<COBDialog> d = new COBDialog();
     ASSERT_TRUE(d->Create(pm->GetRoot(), {0, 0, 10, 10}, 0, -1, 0));
     ASSERT_FALSE(Deliver(ob2test::Invite(4, 34, 44, u"boss")));
-    auto got = ReceivedWith(34);
+    auto got = ReceivedWith(34, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(ob2test::ReadInviteAnswer(got[0].fields)->kind, 4);
     ASSERT_FALSE(Deliver(ob2test::Invite(9, 35, 45, u"boss")));
@@ -805,7 +813,7 @@ TEST_F(FullScreens, HelperInvitations)
         answers = {c.answer, IDOK};
         services.calls.clear();
         ASSERT_FALSE(Deliver(ob2test::HelperInvite(77, u"guide", 9))) << c.name;
-        auto got = ReceivedWith(79);
+        auto got = ReceivedWith(79, 1);
         ASSERT_EQ(got.size(), 1u) << c.name;
         auto h = ob2test::ReadHelperAnswer(got[0].fields);
         ASSERT_TRUE(h) << c.name;
@@ -822,7 +830,7 @@ TEST_F(FullScreens, HelperInvitationWhileAskedIsBusy)
 {
     QuestionFlags().helper = 1;
     ASSERT_FALSE(Deliver(ob2test::HelperInvite(77, u"guide", 2)));
-    auto h = ob2test::ReadHelperAnswer(ReceivedWith(79).at(0).fields);
+    auto h = ob2test::ReadHelperAnswer(ReceivedWith(79, 1).at(0).fields);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->reason, u"<font color='blue'>me</font> 님께서 다른 사람의 초대를 받고 있습니다.");
     EXPECT_TRUE(boxes.empty());
@@ -861,7 +869,7 @@ TEST_F(FullScreens, ClubLeagueInvitations)
         ASSERT_FALSE(Deliver(ob2test::ClubLeagueInvite(1, 2, u"s1", 0, 3, 4, u"<b>boss"))) << c.name;
         if (find)
             find->Close();
-        auto got = ReceivedWith(232);
+        auto got = ReceivedWith(232, 1);
         ASSERT_EQ(got.size(), 1u) << c.name;
         auto a = ob2test::ReadClubLeagueAnswer(got[0].fields);
         ASSERT_TRUE(a) << c.name;
@@ -889,7 +897,7 @@ TEST_F(FullScreens, AutomaticMatchOnThisServerAsksForTheRoom)
     r.roomType = 12;
     r.last = 0xCAFE;
     ASSERT_FALSE(Deliver(ob2test::AutoMatchReady(2, 7, r)));
-    auto got = ReceivedWith(53);
+    auto got = ReceivedWith(53, 1);
     ASSERT_EQ(got.size(), 1u);
     auto q = ob2test::ReadRoomRequest(got[0].fields);
     ASSERT_TRUE(q);
@@ -939,7 +947,7 @@ TEST_F(FullScreens, AcceptedInvitationsAskForTheRoomOrMove)
         OutMessage m = c.eventRoom ? ob2test::EventRoomAccepted(c.server, 4000, 66, 1, 2)
                                    : ob2test::InviteAccepted(c.server, 4000, 66, 1, 2);
         ASSERT_FALSE(Deliver(m)) << c.name;
-        auto got = ReceivedWith(53);
+        auto got = ReceivedWith(53, c.server == 7 ? 1 : 0);
         EXPECT_EQ(PendingAutoRoom().pendingPort, 4000u) << c.name;
         if (c.server == 7) {
             ASSERT_EQ(got.size(), 1u) << c.name;
@@ -986,7 +994,7 @@ TEST_F(FullScreens, ShutdownNoticeAnsweredSends115)
 {
     ASSERT_FALSE(Deliver(ob2test::ShutdownNotice(u"곧 점검합니다")));
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"곧 점검합니다"}));
-    auto got = ReceivedWith(115);
+    auto got = ReceivedWith(115, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_TRUE(got[0].fields.empty());
 }

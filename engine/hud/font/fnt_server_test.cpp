@@ -24,6 +24,8 @@ class FntServer : public ::testing::Test {
   }
   void TearDown() override {
     FNT_destroyServer(server_, nullptr);
+    // The streams are the caller's: the server only reads them.
+    for (FNT_Stream* s : streams_) FNT_closeStream(s, nullptr);
     for (FNT_Context* c : contexts_) FNT_destroyContext(c);
     FNT_setMemoryHooks(nullptr, nullptr, nullptr);
   }
@@ -32,6 +34,7 @@ class FntServer : public ::testing::Test {
     FNT_Context* c = FNT_newContext(nullptr);
     contexts_.push_back(c);
     FNT_Stream* s = FNT_openMemoryStream(files_.back()->data(), c, std::uint32_t(files_.back()->size()), nullptr);
+    if (s) streams_.push_back(s);
     std::int32_t e = 0;
     FNT_addFontFile(server_, s, 0, &e);
     return e;
@@ -39,6 +42,7 @@ class FntServer : public ::testing::Test {
   FNT_Server* server_ = nullptr;
   std::vector<std::unique_ptr<std::vector<std::uint8_t>>> files_;
   std::vector<FNT_Context*> contexts_;
+  std::vector<FNT_Stream*> streams_;
 };
 
 std::vector<std::uint8_t> BoxFont(const std::u16string& family, const std::map<std::uint32_t, std::uint32_t>& cmap,

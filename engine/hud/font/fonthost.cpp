@@ -12,7 +12,7 @@ namespace {
 
 // Each block carries its size in front so that a reallocation can keep the
 // contents; the header keeps the caller's area 16-aligned.
-constexpr std::size_t kHeader = 16;
+constexpr std::size_t kSizeHeader = 16;
 
 std::size_t g_bytes = 0;
 std::size_t g_highWater = 0;
@@ -47,32 +47,32 @@ const GWLAB::FontServices kServices{Measure, Render, GetResolution, SetResolutio
 
 void* FontAllocHook(std::size_t size) {
   if (size > (std::size_t(1) << 40)) return nullptr;
-  const std::size_t total = (kHeader + size + 15) & ~std::size_t(15);
+  const std::size_t total = (kSizeHeader + size + 15) & ~std::size_t(15);
   auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(16, total));
   if (!p) return nullptr;
   std::memset(p, 0, total);
   std::memcpy(p, &size, sizeof size);
   Count(size);
-  return p + kHeader;
+  return p + kSizeHeader;
 }
 
 void FontFreeHook(void* block) {
-  if (block) std::free(static_cast<std::uint8_t*>(block) - kHeader);
+  if (block) std::free(static_cast<std::uint8_t*>(block) - kSizeHeader);
 }
 
 void* FontReallocHook(void* block, std::size_t size) {
   if (!block) return FontAllocHook(size);
   std::size_t old = 0;
-  std::memcpy(&old, static_cast<std::uint8_t*>(block) - kHeader, sizeof old);
-  const std::size_t total = (kHeader + size + 15) & ~std::size_t(15);
+  std::memcpy(&old, static_cast<std::uint8_t*>(block) - kSizeHeader, sizeof old);
+  const std::size_t total = (kSizeHeader + size + 15) & ~std::size_t(15);
   if (size > (std::size_t(1) << 40)) return nullptr;
   auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(16, total));
   if (!p) return nullptr;
   std::memcpy(p, &size, sizeof size);
-  std::memcpy(p + kHeader, block, old < size ? old : size);
-  std::free(static_cast<std::uint8_t*>(block) - kHeader);
+  std::memcpy(p + kSizeHeader, block, old < size ? old : size);
+  std::free(static_cast<std::uint8_t*>(block) - kSizeHeader);
   Count(size);
-  return p + kHeader;
+  return p + kSizeHeader;
 }
 
 std::size_t FontHostBytes() { return g_bytes; }

@@ -18,7 +18,7 @@ struct Channel {
   unsigned flags;
 };
 
-struct Device {
+struct PrintDevice {
   const char* name;
   PRINT_DeviceFn fn;
   unsigned flags;
@@ -41,7 +41,7 @@ void DebuggerOut(int, const char* text) {
 }
 
 Channel g_channels[PRINT_CHANNELS];
-Device g_devices[PRINT_DEVICES];
+PrintDevice g_devices[PRINT_DEVICES];
 std::once_flag g_once;
 
 int CommonPrefix(const char* a, const char* b) {

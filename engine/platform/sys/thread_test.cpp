@@ -12,6 +12,7 @@
 #include "engine/platform/sys/fatal_testing.h"
 #include "engine/platform/sys/thread.h"
 #include "engine/platform/sys/timer.h"
+#include "platform/base/clocks.h"
 #include "platform/base/threads.h"
 
 namespace {
@@ -289,33 +290,59 @@ TEST(SyncTaskDeathTest, SeventeenthTaskIsFatal) {
 TEST(Timer, RatesAndPause) {
   EXPECT_EQ(TIMER_init(0), 100);
   EXPECT_EQ(TIMER_getrate(), 100);
-  // The count follows the wall clock; the sleep itself may overshoot on a
-  // loaded machine, so the expectation comes from the time that really passed.
-  // Never ahead of the clock; behind it only by ticks still on their way: the
-  // lag must shrink back within a quarter second (a wrong period's lag grows).
-  auto ticksOver = [](std::uint32_t sleepMs, std::uint32_t rate, std::uint32_t slack) {
-    auto t0 = std::chrono::steady_clock::now();
-    std::uint32_t c0 = TIMER_getcount();
-    auto expectedNow = [&] {
-      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-      return static_cast<std::uint32_t>(ms * rate / 1000);
+  // The count follows the system's millisecond clock, against which the
+  // timer schedules its ticks. A busy machine can only deliver ticks late:
+  // the count is never ahead of that clock, and whatever it lags catches up
+  // (late ticks are counted together), so the lag shrinks back, however long
+  // that takes; a wrong period's lag grows without end. A stall of over a
+  // second restarts the schedule and drops the ticks it missed, by design:
+  // the lag is then measured afresh from there.
+  auto followsTheClock = [](std::uint32_t ms, std::uint32_t rate, std::uint32_t slack) {
+    std::uint32_t t0 = GetTickCount(), c0 = TIMER_getcount();
+    int resyncs = TIMER_resyncs();
+    auto due = [&] { return static_cast<std::uint32_t>(std::uint64_t(GetTickCount() - t0) * rate / 1000); };
+    // The count is read between two readings of the clock: it lies between
+    // what was due at each, give or take the slack.
+    std::int64_t ahead = 0, behind = 0;
+    auto read = [&] {
+      const std::uint32_t before = due(), n = TIMER_getcount() - c0, after = due();
+      ahead = std::int64_t(n) - std::int64_t(after) - slack;
+      behind = std::int64_t(before) - std::int64_t(n) - slack;
     };
-    THR_sleep(sleepMs);
-    std::uint32_t n = TIMER_getcount() - c0;
-    EXPECT_LE(n, expectedNow() + slack);
-    for (int waited = 0; waited < 250 && TIMER_getcount() - c0 + slack < expectedNow(); ++waited) THR_sleep(1);
-    EXPECT_GE(TIMER_getcount() - c0 + slack, expectedNow());
+    THR_sleep(ms);
+    read();
+    EXPECT_LE(ahead, 0) << "ahead of the clock";
+    const std::uint32_t until = GetTickCount() + 30000;
+    while (behind > 0 && std::int32_t(GetTickCount() - until) < 0) {
+      THR_sleep(1);
+      if (TIMER_resyncs() != resyncs) {
+        t0 = GetTickCount();
+        c0 = TIMER_getcount();
+        resyncs = TIMER_resyncs();
+      }
+      read();
+      EXPECT_LE(ahead, 0) << "ahead of the clock";
+    }
+    EXPECT_LE(behind, 0) << "the count fell behind the clock and stayed behind";
   };
-  ticksOver(500, 100, 4);
+  followsTheClock(500, 100, 4);
+  // A paused timer stops counting: at most the ticks being counted as the
+  // pause began still arrive, in one step; a timer that ignores the pause
+  // would count ten in the 100 ms watched here.
   TIMER_pause(true);
-  THR_sleep(30);
-  std::uint32_t frozen = TIMER_getcount();
-  THR_sleep(50);
-  EXPECT_EQ(TIMER_getcount(), frozen);
+  std::uint32_t last = TIMER_getcount();
+  int steps = 0;
+  for (int i = 0; i < 20; ++i) {
+    THR_sleep(5);
+    std::uint32_t now = TIMER_getcount();
+    steps += now != last;
+    last = now;
+  }
+  EXPECT_LE(steps, 1);
   TIMER_pause(false);
 
   EXPECT_EQ(TIMER_init(60), 60);
-  ticksOver(1000, 60, 3);
+  followsTheClock(1000, 60, 3);
   std::uint32_t c0 = TIMER_getcount();
   TIMER_wait(3);
   EXPECT_GE(TIMER_getcount() - c0, 3u);

@@ -45,7 +45,7 @@ struct Item {
     SHAPE* image;  // null: a slot kept from the old page under swap
 };
 
-std::uint32_t Read32(std::uint8_t const* p)
+std::uint32_t ReadPage32(std::uint8_t const* p)
 {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
@@ -386,7 +386,7 @@ bool ImagePageDirective(SHAPE const* image, PageDirective& out)
 {
     for (SHAPE const* b = image; b; b = SHAPE_next(b) ? b + SHAPE_next(b) : nullptr)
         if (b[0] == 'o')
-            return ParsePageDirective(reinterpret_cast<char const*>(b + 8), Read32(b + 4), out);
+            return ParsePageDirective(reinterpret_cast<char const*>(b + 8), ReadPage32(b + 4), out);
     return false;
 }
 

@@ -19,7 +19,7 @@ constexpr float kFinishHalfWidth = (1056 + 480) / 2;
 constexpr float kDefensivePressRange = 720;
 constexpr float kPressureRange = 480;
 
-float Clamp01(float x) { return x < 0 ? 0 : x > 1 ? 1 : x; }
+float ClampUnit(float x) { return x < 0 ? 0 : x > 1 ? 1 : x; }
 
 // The side's "mentality" setting 0, 1 or 2 as the strategy's bias.
 float MentalityOf(std::int32_t side) {
@@ -136,7 +136,7 @@ void AIManager::AIStrategyData::UpdateSituation(const Player* key) {
     if (dx < 640) lateralStability += (1 - dx / 640) * 0.001f;
     else lateralStability -= 0.01f;
   }
-  lateralStability = Clamp01(lateralStability);
+  lateralStability = ClampUnit(lateralStability);
   smoothedBallZ += (ball.position.z - smoothedBallZ) * 0.01f;
   if (atBall) {
     directness += (2 * angle - 0.5f) * 0.001f;
@@ -144,14 +144,14 @@ void AIManager::AIStrategyData::UpdateSituation(const Player* key) {
     const float dz = SIM_abs(ball.position.z - smoothedBallZ);
     directness += (1 - dz / 320) * 0.01f;
   }
-  directness = Clamp01(directness);
+  directness = ClampUnit(directness);
   if (atBall) {
     float sum = -0.005f;
     if (v.map) {
       for (int i = 0; i < PolarOccupancyMap::kGroupSize; ++i) {
         const PolarOccupancyMap::Record* r = v.map->GetRecord(opponentGroup, i);
         if (!r || !(r->distance < kPressureRange)) continue;
-        const float c = Clamp01(1 - (r->distance - 160) / 320);
+        const float c = ClampUnit(1 - (r->distance - 160) / 320);
         sum += 0.01f * c * r->weight;
       }
     }
@@ -159,7 +159,7 @@ void AIManager::AIStrategyData::UpdateSituation(const Player* key) {
   } else {
     pressure -= 0.005f;
   }
-  pressure = Clamp01(pressure);
+  pressure = ClampUnit(pressure);
 }
 
 void AIManager::AIStrategyData::DecideAttackMode(const Player*, bool force) {
@@ -258,7 +258,7 @@ float AIManager::ComputeUrgency() const {
   diff = diff < -4 ? -4 : diff > 4 ? 4 : diff;
   const std::int32_t half = MATCH_halfSeconds();
   float progress = half != 0 ? float(MATCH_playedSeconds()) / float(2 * half) : 0;
-  progress = Clamp01(progress);
+  progress = ClampUnit(progress);
   const int column = diff + 4;
   for (int r = 0; r + 1 < 5; ++r) {
     const float p0 = kUrgencyProgress[r], p1 = kUrgencyProgress[r + 1];

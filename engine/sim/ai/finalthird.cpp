@@ -10,7 +10,7 @@
 namespace {
 
 constexpr float kGoalAreaHalfWidth = 480;
-constexpr float kBoxHalfWidth = 1056;
+constexpr float kPenaltyBoxHalfWidth = 1056;
 constexpr float kCrossZoneDepth = 1104;
 constexpr float kNearBoxDepth = 1440;
 constexpr float kWideDeepDepth = 1920;
@@ -54,13 +54,13 @@ bool FinalThirdZones::IsNearBox(const COORD3* p) const {
 
 bool FinalThirdZones::IsInWideDeepZone(const COORD3* p) const {
   const float hl = PITCH_constants().halfLength;
-  return InPlay() && !IsInCrossZone(p) && SIM_abs(p->x) > kBoxHalfWidth && SIM_abs(p->z) > hl - kWideDeepDepth &&
+  return InPlay() && !IsInCrossZone(p) && SIM_abs(p->x) > kPenaltyBoxHalfWidth && SIM_abs(p->z) > hl - kWideDeepDepth &&
          AtEnd(p);
 }
 
 bool FinalThirdZones::IsInWideCrossZone(const COORD3* p) const {
   const float hl = PITCH_constants().halfLength;
-  return InPlay() && SIM_abs(p->x) > kBoxHalfWidth && SIM_abs(p->z) > hl - kCrossZoneDepth && AtEnd(p);
+  return InPlay() && SIM_abs(p->x) > kPenaltyBoxHalfWidth && SIM_abs(p->z) > hl - kCrossZoneDepth && AtEnd(p);
 }
 
 float PASS_rateLaneSafety(const COORD3* from, const COORD3* to, std::int32_t ballTicks, const Player* kicker,

@@ -10,7 +10,7 @@
 #include "engine/sim/players/simfloat.h"
 
 namespace {
-constexpr float kSpinEpsilon = 0.000001f;
+constexpr float kBounceSpinEpsilon = 0.000001f;
 constexpr float kArrivalBand = 8;
 
 bool AfterBounce(float h0, float h1, float u, float vx, float vz, bool rising, int* ticks) {
@@ -199,7 +199,7 @@ bool BALL_solveBouncingLob(const COORD3& from, const COORD3& to, bool heightChec
   else if (h < 0)
     h += 1;
   for (int i = 0; i < count; ++i)
-    if (plan[i].curl > kSpinEpsilon || plan[i].curl < -kSpinEpsilon) h -= plan[i].curl * BALL_curlTableAt(plan[i].ticks);
+    if (plan[i].curl > kBounceSpinEpsilon || plan[i].curl < -kBounceSpinEpsilon) h -= plan[i].curl * BALL_curlTableAt(plan[i].ticks);
   float sn, cs;
   MATH_sinCosTurns(h, &sn, &cs);
   *out = {s * sn, u, s * cs};

@@ -21,11 +21,11 @@ BallPlayers& Players() { return *BALL_players(); }
 const COORD3& BallAt() { return BALL_state().position; }
 COORD3 PlayerAt(const Player* p) { return Players().ActorPosition(p); }
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+float ClampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 // v in [a, b] mapped linearly onto [c, d], clamped.
-float MapClamped(float v, float a, float b, float c, float d) {
+float MapOntoClamped(float v, float a, float b, float c, float d) {
   if (b == a) return v < a ? c : d;
-  float t = Clamp((v - a) / (b - a), 0, 1);
+  float t = ClampTo((v - a) / (b - a), 0, 1);
   return c + t * (d - c);
 }
 
@@ -548,11 +548,11 @@ class CollisionTagAction final : public KickBallAction {
     t.word1 = t.word2 = 0;
     t.a = Raised(ha, 0.055555556f);
     t.b = Raised(direction, goal ? 0.027777778f : 0);
-    float cap = goal ? 17 : MapClamped(in.distance, 480, 1680, 9, 17);
+    float cap = goal ? 17 : MapOntoClamped(in.distance, 480, 1680, 9, 17);
     float off = MATH_absWrappedTurns(direction - pl.Facing(p));
-    float m = MapClamped(off, 0.19444445f, 0.375f, 1, 0.5f);
+    float m = MapOntoClamped(off, 0.19444445f, 0.375f, 1, 0.5f);
     if (cap > 17 * m) cap = 17 * m;
-    t.speedCap = Clamp(cap, 9, 17);
+    t.speedCap = ClampTo(cap, 9, 17);
     t.contact1 = 0.18f;
     t.contact2 = 0.35f;
     r->speed = t.speedCap;
@@ -700,7 +700,7 @@ float KICK_getClearanceCurl(const Player* player, const COORD3& target) {
   Settings& st = Settings::Instance();
   const COORD3& at = BallAt();
   float lo = float(st.GetIntOr("MIN_USER_LOB_DIST", 10)) * 48, hi = float(st.GetIntOr("MAX_USER_LOB_DIST", 70)) * 48;
-  float e = MapClamped(MATH_distanceXZ(at, target), lo, hi, 0, 0.0125f);
+  float e = MapOntoClamped(MATH_distanceXZ(at, target), lo, hi, 0, 0.0125f);
   float m = MATH_wrapTurns(Players().Facing(player) - MATH_atan2Turns(target.x - at.x, target.z - at.z));
   float am = MATH_abs(m);
   float curl = 0;

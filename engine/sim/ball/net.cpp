@@ -16,7 +16,7 @@ namespace {
 constexpr int kReleaseTicks = 50;
 constexpr float kPullCap = 36.8f;
 
-float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float NetSign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 // The side a coordinate lies on, the non-positive half counting as -1.
 float Side(float v) { return v > 0 ? 1.0f : -1.0f; }
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
@@ -387,7 +387,7 @@ void Friction(float n, float* a, float* b, float backSpin) {
     float loss = MATH_abs(n) * mu;
     float size = MATH_abs(*c);
     if (loss > size) loss = size;
-    *c -= Sign(*c) * loss;
+    *c -= NetSign(*c) * loss;
   }
 }
 

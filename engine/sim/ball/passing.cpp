@@ -14,7 +14,7 @@ using namespace kicksys;
 namespace {
 std::unique_ptr<PassingSys> g_passing[2];
 
-constexpr int kShortPassing = 11, kLongPassing = 8;
+constexpr int kShortPassing = 11, kLongPassingAttr = 8;
 constexpr int kTaskDribble = 26, kTaskFirstTouch = 27, kTaskSetPiece = 35;
 constexpr float kMaxOriginHeight = 80;
 }  // namespace
@@ -86,7 +86,7 @@ void PassingSys::SetOrigin() {
 
 void PassingSys::ReadAttributes() {
   shortPassing = Clamp(W().AttributeFraction(passer, kShortPassing, true), 0, 1);
-  longPassing = Clamp(W().AttributeFraction(passer, kLongPassing, true), 0, 1);
+  longPassing = Clamp(W().AttributeFraction(passer, kLongPassingAttr, true), 0, 1);
   shortPassingGap = 1 - shortPassing;
 }
 
