@@ -44,6 +44,7 @@
 #include "client/ui/common/eventmessages.h"
 #include "client/net/handlers/questhandlers.h"
 #include "client/net/handlers/teamhandlers.h"
+#include "client/ui/common/cardmessages.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/ui/common/roommessages.h"
@@ -329,6 +330,9 @@ public:
         // events and card results (100, 101, 150, 152, 171-174, 233, 234, 247).
         RegisterPurchaseMessageHandlers(*socket);
         RegisterRewardMessageHandlers(*socket);
+        // Random LP and items, the treasure chest, card auctions, the card
+        // pool and the bingo cards (87, 98, 105, 107, 221, 223, 248-252).
+        RegisterCardMessageHandlers(*socket);
         // Presence and results of other users, entering rooms, a one-to-one
         // opponent leaving, the team record's lists and values.
         RegisterRoomMessageHandlers(*socket);

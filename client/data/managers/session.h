@@ -312,6 +312,9 @@ public:
     void ResetCurrentTeam();
     // Premium membership: a grade (0: none) and its tier (0 gold, 1 silver,
     // 2 bronze).
+    // Set when the user agreed to the bingo card offer over the card limit;
+    // the main bar and the card capsule page read and clear it.
+    std::int32_t m_bingoCardOffer = 0;
     std::uint16_t m_premiumGrade = 0;
     std::uint16_t m_premiumTier = 0;
     // Counters of the event steps 11 to 19, one per step.
