@@ -45,6 +45,7 @@
 #include "client/net/handlers/questhandlers.h"
 #include "client/net/handlers/teamhandlers.h"
 #include "client/ui/common/cardmessages.h"
+#include "client/ui/common/deckmessages.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/ui/common/roommessages.h"
@@ -333,6 +334,8 @@ public:
         // Random LP and items, the treasure chest, card auctions, the card
         // pool and the bingo cards (87, 98, 105, 107, 221, 223, 248-252).
         RegisterCardMessageHandlers(*socket);
+        // The deck list and the deck operations' answers (344-350).
+        RegisterDeckMessageHandlers(*socket);
         // Presence and results of other users, entering rooms, a one-to-one
         // opponent leaving, the team record's lists and values.
         RegisterRoomMessageHandlers(*socket);
