@@ -45,6 +45,7 @@
 #include "client/net/handlers/questhandlers.h"
 #include "client/net/handlers/teamhandlers.h"
 #include "client/ui/common/cardmessages.h"
+#include "client/ui/common/clubmessages.h"
 #include "client/ui/common/deckmessages.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
@@ -336,6 +337,8 @@ public:
         RegisterCardMessageHandlers(*socket);
         // The deck list and the deck operations' answers (344-350).
         RegisterDeckMessageHandlers(*socket);
+        // The club messages of the lobby and the match.
+        RegisterClubMessageHandlers(*socket);
         // Presence and results of other users, entering rooms, a one-to-one
         // opponent leaving, the team record's lists and values.
         RegisterRoomMessageHandlers(*socket);

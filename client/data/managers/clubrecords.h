@@ -76,6 +76,14 @@ struct SClubMemberInfo : CTRLDATA
     std::uint32_t tail[2] = {};
 
     std::uint32_t UserId() const { return head[kUserIdValue]; }
+    // The grade (1 the leader, 2 to 4 members), the state, the online
+    // state, the join time and the time of the last online change.
+    std::uint32_t Grade() const { return values[0]; }
+    void SetGrade(std::uint32_t g) { values[0] = g; }
+    std::uint32_t State() const { return value; }
+    void SetState(std::uint32_t s) { value = s; }
+    SYSTEMTIME& JoinTime() { return dates[1]; }
+    SYSTEMTIME& OnlineChangeTime() { return dates[2]; }
 };
 void ReadMemberInfo(CInPacket& in, SClubMemberInfo& member);
 // 1 the row number, 2 the value before the name, 3 the name, 4 to 7 the four
