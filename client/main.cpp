@@ -47,6 +47,7 @@
 #include "client/ui/common/cardmessages.h"
 #include "client/ui/common/clubmessages.h"
 #include "client/ui/common/deckmessages.h"
+#include "client/ui/common/noticemessages.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/ui/common/roommessages.h"
@@ -339,6 +340,9 @@ public:
         RegisterDeckMessageHandlers(*socket);
         // The club messages of the lobby and the match.
         RegisterClubMessageHandlers(*socket);
+        // Server texts, match notices, the megaphone, memos, chat events,
+        // the manager introduction and the server's option record.
+        RegisterNoticeMessageHandlers(*socket);
         // Presence and results of other users, entering rooms, a one-to-one
         // opponent leaving, the team record's lists and values.
         RegisterRoomMessageHandlers(*socket);
