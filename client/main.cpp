@@ -47,6 +47,7 @@
 #include "client/ui/common/cardmessages.h"
 #include "client/ui/common/clubmessages.h"
 #include "client/ui/common/deckmessages.h"
+#include "client/ui/common/fellowshipmessages.h"
 #include "client/ui/common/noticemessages.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
@@ -343,6 +344,8 @@ public:
         // Server texts, match notices, the megaphone, memos, chat events,
         // the manager introduction and the server's option record.
         RegisterNoticeMessageHandlers(*socket);
+        // The fellowship replies, match results and buff notices.
+        RegisterFellowshipMessageHandlers(*socket);
         // Presence and results of other users, entering rooms, a one-to-one
         // opponent leaving, the team record's lists and values.
         RegisterRoomMessageHandlers(*socket);
