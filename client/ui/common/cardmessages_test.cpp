@@ -8,6 +8,8 @@
 #include "client/net/nettest_util.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
+#include "tools/testserver/pushmessages.h"
+#include "tools/testserver/testserver.h"
 
 #include <gtest/gtest.h>
 
@@ -372,4 +374,44 @@ TEST_F(net_handlers_cards, PurchaseAndBillingTexts)
     EXPECT_EQ(good.text, u"아이템 구입에 성공했습니다.");
     EXPECT_EQ(good.values[0], 3u);
     EXPECT_EQ(good.values[1], 4u);
+}
+
+// Over the connection: the offer and the boards arrive in one write; the
+// offer's box runs the network step of a nested loop, which dispatches the
+// boards while the box is open.
+TEST_F(net_handlers_cards, BoardsArrivingBehindTheOfferAreHandledInsideItsBox)
+{
+    using namespace std::chrono_literals;
+    ob2test::TestServer server;
+    ASSERT_TRUE(server.Start());
+    nettest::FakeHost host;
+    CClientSocket socket {&host, nettest::FastSettings()};
+    ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
+    ASSERT_TRUE(server.WaitForClient(2s));
+    RegisterCardMessageHandlers(socket);
+    CSendPacket none;
+    none.WriteU32(0);
+    CInPacket empty = CInPacket::FromPayload(none.GetPayload(), none.GetLength());
+    CMyBingoPool::GetInstance()->ReadBoards(empty);
+
+    ob2test::BingoBoard board;
+    board.slot = 2;
+    board.players[0] = 4711;
+    int boardsInsideTheBox = -1;
+    ui.answer = true;
+    ui.whileAsking = [&] {
+        nettest::Pump(socket, [] { return !CMyBingoPool::GetInstance()->GetBoards().IsEmpty(); }, 2s);
+        boardsInsideTheBox = CMyBingoPool::GetInstance()->GetBoards().GetCount();
+    };
+    server.SendTwoInOne(ob2test::BingoCardOfferMessage(), ob2test::BingoBoardsMessage({board}));
+    EXPECT_FALSE(nettest::Pump(socket, [&] { return ui.bingoPages > 0; }, 3s));
+    EXPECT_EQ(boardsInsideTheBox, 1);
+    EXPECT_EQ(ui.bingoPages, 1);
+    ASSERT_EQ(CMyBingoPool::GetInstance()->GetBoards().GetCount(), 1);
+    EXPECT_EQ(CMyBingoPool::GetInstance()->GetBoards().begin()->playerIds[0], 4711u);
+    ASSERT_EQ(host.offers.size(), 2u);
+    EXPECT_EQ(host.offers[0].id, kBingoBoardsMessage);
+    EXPECT_EQ(host.offers[1].id, kBingoCardOfferMessage);
+    socket.Close();
+    server.Stop();
 }
