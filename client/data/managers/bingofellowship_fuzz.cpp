@@ -1,11 +1,13 @@
 // The bingo, box and capsule readers, the fellowship record readers and the
 // club league and locker-room readers on arbitrary bytes: each reads or
 // throws ZException, never past its bytes; a failed read keeps the model.
+#include "client/core/app/nation.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/bingopool.h"
 #include "client/data/managers/clubrecords.h"
 #include "client/data/managers/fellowshiprecords.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/static/features.h"
 #include "client/net/packet.h"
 
 #include <cstddef>
@@ -13,6 +15,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
+    // No region folder here: the nation's switches, with the capsule
+    // table's switch off so that the machines are read.
+    SetNationCodeForTesting(5);
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(CCapsuleMachineMan::kKeepTableFeature), 0);
     if (size == 0)
         return 0;
     static CMyBingoPool bingo;

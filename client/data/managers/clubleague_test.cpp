@@ -2,6 +2,7 @@
 // the league popups, the smaller club rows and the locker-room comments.
 #include "client/data/managers/clubrecords.h"
 
+#include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
 
@@ -23,17 +24,7 @@ SClubLeagueRecord Entry(std::uint32_t key, std::int32_t a, std::int32_t b, std::
     return e;
 }
 
-SYSTEMTIME Time(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0)
-{
-    SYSTEMTIME t {};
-    t.wYear = y;
-    t.wMonth = mo;
-    t.wDay = d;
-    t.wHour = h;
-    t.wMinute = mi;
-    t.wSecond = s;
-    return t;
-}
+SYSTEMTIME Time(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return MakeSystemTime(y, mo, d, h, mi, s, 0); }
 
 bool Same(const SSortKey& a, const SSortKey& b) { return a.kind == b.kind && !(a < b) && !(b < a); }
 

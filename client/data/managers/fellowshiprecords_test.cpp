@@ -2,6 +2,7 @@
 // season and match-hour rules.
 #include "client/data/managers/fellowshiprecords.h"
 
+#include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
 
@@ -13,17 +14,7 @@ namespace {
 
 CInPacket In(const CSendPacket& out) { return CInPacket::FromPayload(out.GetPayload(), out.GetLength()); }
 
-SYSTEMTIME Time(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0)
-{
-    SYSTEMTIME t {};
-    t.wYear = y;
-    t.wMonth = mo;
-    t.wDay = d;
-    t.wHour = h;
-    t.wMinute = mi;
-    t.wSecond = s;
-    return t;
-}
+SYSTEMTIME Time(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return MakeSystemTime(y, mo, d, h, mi, s, 0); }
 
 void WriteTime(CSendPacket& out, const SYSTEMTIME& t)
 {

@@ -44,7 +44,6 @@ constexpr char16_t kBingoCaption[] = u"Congratulation!";
 ICardMessageUi g_defaultUi;
 ICardMessageUi* g_ui = &g_defaultUi;
 
-std::u16string Plain(const ZXStringW& s) { return std::u16string(s.c_str() ? s.c_str() : u"", s.GetLength()); }
 
 template <class... A>
 std::u16string Format(const char16_t* source, const char* kinds, const A&... args)
@@ -64,7 +63,7 @@ std::u16string HeldItemName(std::uint32_t code)
     CShop* shop = CShop::GetInstance();
     std::lock_guard<std::recursive_mutex> hold(shop->GetLock());
     const OBItemInfo* info = shop->FindItemInfoByCode(static_cast<std::int32_t>(held->ItemCode()));
-    return info ? Plain(info->GetName()) : std::u16string();
+    return info ? ToU16String(info->GetName()) : std::u16string();
 }
 
 } // namespace
@@ -88,9 +87,9 @@ void SetCardMessageUi(ICardMessageUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
 
 std::u16string BuildBingoCompleteText(std::int32_t lp, std::int32_t bankPayout, std::int32_t depositsLeft)
 {
-    std::u16string text = Format(kBingoDone, "s", Plain(FormatNumberWithCommas(lp)).c_str());
+    std::u16string text = Format(kBingoDone, "s", ToU16String(FormatNumberWithCommas(lp)).c_str());
     if (bankPayout != 0)
-        text += Format(kBingoPayout, "is", kBingoBankDeposits, Plain(FormatNumberWithCommas(bankPayout)).c_str());
+        text += Format(kBingoPayout, "is", kBingoBankDeposits, ToU16String(FormatNumberWithCommas(bankPayout)).c_str());
     if (depositsLeft != 0)
         text += Format(kBingoDepositsLeft, "i", depositsLeft);
     text += Localized(kBingoItems);
@@ -107,7 +106,7 @@ int OnRandomLP(CInPacket& in)
     const std::uint8_t flag = in.ReadU8();
     if (g_ui->NationCode() == kExtendedRandomLPNation && flag) {
         request.name = "CRandomLPDialogEx";
-        request.texts.push_back(Plain(in.ReadString()));
+        request.texts.push_back(ToU16String(in.ReadString()));
         request.values.push_back(flag);
         request.values.push_back(in.ReadU32());
         request.values.push_back(in.ReadU32());
@@ -177,7 +176,7 @@ int OnBingoBoards(CInPacket& in)
 
 int OnServerPopupText(CInPacket& in)
 {
-    g_ui->ShowModelessMessage(Plain(in.ReadString()));
+    g_ui->ShowModelessMessage(ToU16String(in.ReadString()));
     return 0;
 }
 
@@ -197,7 +196,7 @@ int OnBingoCardOffer(CInPacket&)
 int OnBingoComplete(CInPacket& in)
 {
     if (in.ReadU8() == 0) {
-        g_ui->ShowModelessMessage(Plain(in.ReadString()));
+        g_ui->ShowModelessMessage(ToU16String(in.ReadString()));
         return 0;
     }
     in.ReadU32();

@@ -68,7 +68,6 @@ CClubManager_Client& Model()
     return *m;
 }
 
-std::u16string Plain(const ZXStringW& s) { return std::u16string(s.c_str() ? s.c_str() : u"", s.GetLength()); }
 
 template <class... A>
 std::u16string Format(const char16_t* source, const char* kinds, const A&... args)
@@ -78,7 +77,7 @@ std::u16string Format(const char16_t* source, const char* kinds, const A&... arg
     return out;
 }
 
-std::u16string Escaped(const ZXStringW& s) { return EscapeMarkupText(Plain(s)); }
+std::u16string Escaped(const ZXStringW& s) { return EscapeMarkupText(ToU16String(s)); }
 
 std::uint32_t Me() { return g_ui->OwnUserNumber(); }
 
@@ -207,7 +206,7 @@ void Notify(CInPacket& in, bool inMatch)
         if (user == Me()) {
             if (!error.IsEmpty()) {
                 if (!inMatch)
-                    g_ui->ShowMessage(Plain(error));
+                    g_ui->ShowMessage(ToU16String(error));
             } else {
                 model.ClearMyClub(false);
                 if (!inMatch)
@@ -425,7 +424,7 @@ void SetClubMessageUi(IClubMessageUi* ui)
 std::u16string FormatClubChatLine(std::uint32_t accountId, std::uint32_t characterId, const std::u16string& name,
                                   const std::u16string& text, std::uint32_t itemCode)
 {
-    const std::u16string colour = Plain(ColorToNameW(kClubChatColor));
+    const std::u16string colour = ToU16String(ColorToNameW(kClubChatColor));
     const std::u16string safeName = EscapeMarkupText(name);
     const std::u16string coloured = Format(itemCode == kClubChatBackgroundItem ? kChatBackground : kChatPlain, "ss",
                                            colour.c_str(), EscapeMarkupText(text).c_str());
@@ -495,7 +494,7 @@ int OnClubChat(CInPacket& in)
         return 0;
     SChatMsg line;
     line.Read(in);
-    model.AddChatLine(FormatClubChatLine(line.usn, line.csn, Plain(line.nickname), Plain(line.text), line.itemCode));
+    model.AddChatLine(FormatClubChatLine(line.usn, line.csn, ToU16String(line.nickname), ToU16String(line.text), line.itemCode));
     return 0;
 }
 
@@ -606,7 +605,7 @@ int OnClubNoticeChanged(CInPacket& in)
 {
     const ZXStringW error = in.ReadString();
     if (!error.IsEmpty()) {
-        g_ui->ShowMessage(Plain(error));
+        g_ui->ShowMessage(ToU16String(error));
         return 0;
     }
     if (Model().HasClub())
@@ -618,7 +617,7 @@ int OnClubNoticeChanged(CInPacket& in)
 int OnClubInviteResult(CInPacket& in)
 {
     const std::int32_t result = static_cast<std::int32_t>(in.ReadU32());
-    const std::u16string name = Plain(in.ReadString());
+    const std::u16string name = ToU16String(in.ReadString());
     const std::u16string text = ClubInviteResultText(result, name);
     if (result == 1)
         g_ui->ShowModelessMessage(text);
@@ -643,7 +642,7 @@ int OnClubMessage(CInPacket& in)
 {
     const ZXStringW text = in.ReadString();
     if (!text.IsEmpty())
-        g_ui->ShowMessage(Plain(text));
+        g_ui->ShowMessage(ToU16String(text));
     g_ui->RefreshMainBar();
     return 0;
 }
@@ -651,7 +650,7 @@ int OnClubMessage(CInPacket& in)
 int OnClubCommentDeleted(CInPacket& in)
 {
     const ZXStringW text = in.ReadString();
-    g_ui->ShowMessage(text.IsEmpty() ? Localized(kDeleted) : Plain(text));
+    g_ui->ShowMessage(text.IsEmpty() ? Localized(kDeleted) : ToU16String(text));
     return 0;
 }
 
@@ -671,7 +670,7 @@ int OnClubJoinAnswer(CInPacket& in)
 {
     const std::uint32_t grade = in.ReadU32();
     const std::uint32_t result = in.ReadU32();
-    std::u16string name = Plain(in.ReadString());
+    std::u16string name = ToU16String(in.ReadString());
     if (name.empty())
         name = u" ";
     const std::u16string safe = EscapeMarkupText(name);
@@ -721,7 +720,7 @@ int OnClubLeagueOpened(CInPacket& in)
     const ZXStringW error = in.ReadString();
     const std::uint32_t value = in.ReadU32();
     if (!error.IsEmpty()) {
-        g_ui->ShowMessage(Plain(error));
+        g_ui->ShowMessage(ToU16String(error));
         return 0;
     }
     g_ui->ShowMessage(Localized(kLeagueOpened));
@@ -750,7 +749,7 @@ int OnClubLeagueEntry(CInPacket& in)
     } else if (a == 0) {
         const ZXStringW text = in.ReadString();
         if (!text.IsEmpty())
-            g_ui->ShowMessage(Plain(text));
+            g_ui->ShowMessage(ToU16String(text));
     }
     return 0;
 }

@@ -16,7 +16,6 @@ IDeckMessageUi* g_ui = &g_defaultUi;
 
 CDeckSystemBase& Decks() { return *CDeckSystemBase::GetInstance(); }
 
-std::u16string Plain(const ZXStringW& s) { return std::u16string(s.c_str() ? s.c_str() : u"", s.GetLength()); }
 
 SDeck ReadDeck(CInPacket& in)
 {
@@ -46,7 +45,7 @@ int OnOpenMysteryDeck(CInPacket& in)
 int OnDecksCombined(CInPacket& in)
 {
     if (in.ReadU8() == 0) {
-        g_ui->ShowMessage(Plain(in.ReadString()));
+        g_ui->ShowMessage(ToU16String(in.ReadString()));
         return 0;
     }
     // Read whole before any change: a short message leaves the decks alone.
@@ -64,7 +63,7 @@ int OnDecksCombined(CInPacket& in)
 int OnDeckReplaced(CInPacket& in)
 {
     if (in.ReadU8() == kDeckReplaceRefused) {
-        g_ui->ShowMessage(Plain(in.ReadString()));
+        g_ui->ShowMessage(ToU16String(in.ReadString()));
         return 0;
     }
     const std::uint32_t old = in.ReadU32();
@@ -81,7 +80,7 @@ int OnDeckRemoved(CInPacket& in)
     const std::uint32_t id = in.ReadU32();
     const ZXStringW text = in.ReadString();
     if (flag)
-        g_ui->ShowMessage(Plain(text));
+        g_ui->ShowMessage(ToU16String(text));
     Decks().RemoveDeck(id);
     return 0;
 }

@@ -29,7 +29,6 @@ constexpr std::uint8_t kChatFlag = 1;
 IFellowshipMessageUi g_defaultUi;
 IFellowshipMessageUi* g_ui = &g_defaultUi;
 
-std::u16string Plain(const ZXStringW& s) { return std::u16string(s.c_str() ? s.c_str() : u"", s.GetLength()); }
 
 struct ReplyUi : CFellowshipClient::SReplyUi
 {
@@ -51,7 +50,7 @@ SChatMsg OwnLine(const std::u16string& text)
 int Reply(CInPacket& in, bool inMatch)
 {
     const std::uint8_t result = in.ReadU8();
-    const std::u16string error = Plain(in.ReadString());
+    const std::u16string error = ToU16String(in.ReadString());
     ReplyUi ui;
     return CFellowshipClient::GetInstance()->ProcessReply(in, result, error, false, inMatch, ui);
 }
@@ -80,7 +79,7 @@ std::uint32_t IFellowshipMessageUi::OwnUserNumber()
     const CMyInfo* me = CMyInfo::GetInstance();
     return me->m_user ? me->m_user->userId : 0;
 }
-std::u16string IFellowshipMessageUi::OwnNickname() { return Plain(CMyInfo::GetInstance()->GetNickname()); }
+std::u16string IFellowshipMessageUi::OwnNickname() { return ToU16String(CMyInfo::GetInstance()->GetNickname()); }
 bool IFellowshipMessageUi::FindBuffItem(std::uint32_t code, std::int32_t& matches, std::int32_t& hours)
 {
     CShop* shop = CShop::GetInstance();
@@ -123,10 +122,10 @@ int OnFellowshipMatchResult(CInPacket& in)
                 continue;
             if (!names.empty())
                 names += u'/';
-            names += Plain(p.value.nickname);
+            names += ToU16String(p.value.nickname);
         }
         std::u16string text;
-        FormatTranslated(text, kWinText, "sssi", regionName.c_str(), Plain(opponent->texts[3]).c_str(), names.c_str(),
+        FormatTranslated(text, kWinText, "sssi", regionName.c_str(), ToU16String(opponent->texts[3]).c_str(), names.c_str(),
                          bonusA + bonusB + kFellowshipWinPoints);
         CSendPacket out(kFellowshipCommandMessage);
         out.WriteU32(model->MyFellowshipId());
@@ -157,7 +156,7 @@ int OnFellowshipBuff(CInPacket& in)
         const std::uint32_t code = in.ReadU32();
         in.ReadU32();
         in.ReadU32();
-        const std::u16string name = Plain(in.ReadString());
+        const std::u16string name = ToU16String(in.ReadString());
         std::int32_t matches = 0, hours = 0;
         if (!g_ui->FindBuffItem(code, matches, hours))
             break;

@@ -30,7 +30,6 @@ constexpr std::uint8_t kMemoArrived = 10;
 INoticeMessageUi g_defaultUi;
 INoticeMessageUi* g_ui = &g_defaultUi;
 
-std::u16string Plain(const ZXStringW& s) { return std::u16string(s.c_str() ? s.c_str() : u"", s.GetLength()); }
 
 } // namespace
 
@@ -87,7 +86,7 @@ std::u16string FormatBigSpeakerLine(const std::u16string& name, const std::u16st
 
 int OnMatchNotice(CInPacket& in)
 {
-    g_ui->ShowMatchText(WrapMatchNotice(Plain(in.ReadString())), kMatchNoticeColor);
+    g_ui->ShowMatchText(WrapMatchNotice(ToU16String(in.ReadString())), kMatchNoticeColor);
     return 1;
 }
 
@@ -111,7 +110,7 @@ int OnServerMessage(CInPacket& in)
 {
     const ZXStringW text = in.ReadString();
     if (!text.IsEmpty())
-        g_ui->ShowMessage(Plain(text));
+        g_ui->ShowMessage(ToU16String(text));
     return 1;
 }
 
@@ -126,8 +125,8 @@ int OnBigSpeaker(CInPacket& in)
         g_ui->CloseTopBigSpeaker();
         break;
     case 2: {
-        const std::u16string name = Plain(in.ReadString());
-        const std::u16string text = Plain(in.ReadString());
+        const std::u16string name = ToU16String(in.ReadString());
+        const std::u16string text = ToU16String(in.ReadString());
         g_ui->ShowBigSpeakerLine(FormatBigSpeakerLine(name, text));
         break;
     }
@@ -141,8 +140,8 @@ int OnBigSpeakerInMatch(CInPacket& in)
 {
     if (in.ReadU8() != 2)
         return 0;
-    const std::u16string name = Plain(in.ReadString());
-    const std::u16string text = Plain(in.ReadString());
+    const std::u16string name = ToU16String(in.ReadString());
+    const std::u16string text = ToU16String(in.ReadString());
     g_ui->ShowMatchChatLine(name, text);
     return 0;
 }
@@ -165,7 +164,7 @@ int OnManagerIntro(CInPacket& in)
     const std::uint8_t kind = in.ReadU8();
     if (kind == 0) {
         const ZXStringW error = in.ReadString();
-        g_ui->ShowMessage(error.IsEmpty() ? Localized(kIntroSet) : Plain(error));
+        g_ui->ShowMessage(error.IsEmpty() ? Localized(kIntroSet) : ToU16String(error));
     } else if (kind == 1) {
         const std::uint32_t user = in.ReadU32();
         const ZXStringW intro = in.ReadString();
