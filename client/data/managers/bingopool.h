@@ -55,7 +55,9 @@ private:
     ZList<SBingo> m_boards;
 };
 
-// The box map by box item code (CBoxItemMap::m_boxes).
+// The box map by box item code (CBoxItemMap::m_boxes), read from the login
+// reply while this switch is on.
+constexpr int kBoxListFeature = 16;
 using BoxItemMap = ZMap<long, ZRef<CBoxitem>, long>;
 // Empties the map, then a u32 count and per box u32 code, u8 item count and
 // that many u32 item codes; a later box with the same code replaces an
