@@ -338,7 +338,7 @@ TEST_F(net_handlers_cards, ReplyArrivingInTheWaitFillsTheRequest)
     SCashWaitRecord lost;
     SetCashWaitLoop({[&] { clock += 1000; ++steps; }, [&] { return clock; }});
     EXPECT_FALSE(WaitForCashReply(ECashReply::BillingGift, lost, nullptr));
-    EXPECT_EQ(steps, static_cast<int>(kCashWaitMs / 1000));
+    EXPECT_EQ(steps, 10) << "10000 ms of the clock";
     EXPECT_EQ(WaitingCashRequest(ECashReply::BillingGift), nullptr);
 }
 

@@ -146,7 +146,7 @@ TEST_F(fellowship_Messages, DisconnectionPenaltyIsALocalLine)
     EXPECT_EQ(model.PendingChat().size(), 1u);
     for (int i = 0; i < 120; ++i)
         model.AddLocalChatLine(SChatMsg());
-    EXPECT_EQ(model.PendingChat().size(), CFellowshipClient::kMaxPendingChat);
+    EXPECT_EQ(model.PendingChat().size(), 100u);
 }
 
 TEST_F(fellowship_Messages, BuffNoticeInTheLobbyAndInAMatch)
