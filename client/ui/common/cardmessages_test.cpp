@@ -45,7 +45,7 @@ struct Recorder : ICardMessageUi
 
 CInPacket Message(const CSendPacket& out) { return CInPacket(out); }
 
-class net_handlers_cards : public ::testing::Test
+class net_handlers_cards_Messages : public ::testing::Test
 {
 protected:
     void SetUp() override { SetCardMessageUi(&ui); }
@@ -78,7 +78,7 @@ CSendPacket BingoComplete(std::uint32_t lp, std::uint32_t payout, std::uint32_t 
 
 } // namespace
 
-TEST_F(net_handlers_cards, BingoCompletionGroupsTheLPAndShowsOnlyItsParagraphs)
+TEST_F(net_handlers_cards_Messages, BingoCompletionGroupsTheLPAndShowsOnlyItsParagraphs)
 {
     Run(OnBingoComplete, BingoComplete(1234567, 0, 0));
     ASSERT_EQ(ui.dialogs.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(net_handlers_cards, BingoCompletionGroupsTheLPAndShowsOnlyItsParagraphs)
     EXPECT_EQ(ui.dialogs.size(), 1u);
 }
 
-TEST_F(net_handlers_cards, BingoOfferOverTheLimit)
+TEST_F(net_handlers_cards_Messages, BingoOfferOverTheLimit)
 {
     ui.answer = false;
     Run(OnBingoCardOffer, CSendPacket(kBingoCardOfferMessage));
@@ -131,7 +131,7 @@ TEST_F(net_handlers_cards, BingoOfferOverTheLimit)
 // The offer's box runs a nested loop; the next message (the boards) arrives
 // and is handled inside it, and the offer's handling goes on afterwards with
 // its own message intact for the panes.
-TEST_F(net_handlers_cards, NextMessageIsHandledInsideTheOffersBox)
+TEST_F(net_handlers_cards_Messages, NextMessageIsHandledInsideTheOffersBox)
 {
     nettest::FakeHost host;
     CClientSocket dispatcher {&host};
@@ -162,7 +162,7 @@ TEST_F(net_handlers_cards, NextMessageIsHandledInsideTheOffersBox)
     EXPECT_EQ(host.offers[1].id, kBingoCardOfferMessage);
 }
 
-TEST_F(net_handlers_cards, RewardDialogsAndTheirSilentCases)
+TEST_F(net_handlers_cards_Messages, RewardDialogsAndTheirSilentCases)
 {
     CSendPacket none(kAuctionFinishedMessage);
     none.WriteU16(0);
@@ -213,7 +213,7 @@ TEST_F(net_handlers_cards, RewardDialogsAndTheirSilentCases)
               u"<font color='red'></font><font color='darkgray'> 아이템을 사용하셨습니다.</font>");
 }
 
-TEST_F(net_handlers_cards, RandomLPAndItsExtendedForm)
+TEST_F(net_handlers_cards_Messages, RandomLPAndItsExtendedForm)
 {
     const auto message = [](std::uint8_t flag, bool extended) {
         CSendPacket out(kRandomLPMessage);
@@ -240,7 +240,7 @@ TEST_F(net_handlers_cards, RandomLPAndItsExtendedForm)
     EXPECT_EQ(ui.dialogs[2].texts, (std::vector<std::u16string> {u"보너스"}));
 }
 
-TEST_F(net_handlers_cards, ShortMessagesRaise38)
+TEST_F(net_handlers_cards_Messages, ShortMessagesRaise38)
 {
     CSendPacket chest(kTreasureChestMessage);
     chest.WriteU32(1);
@@ -284,7 +284,7 @@ CSendPacket BillingReply(std::uint16_t id, std::uint32_t code, std::uint32_t a, 
 
 } // namespace
 
-TEST_F(net_handlers_cards, PurchaseReplyWithNoWaitingRequestIsIgnored)
+TEST_F(net_handlers_cards_Messages, PurchaseReplyWithNoWaitingRequestIsIgnored)
 {
     ASSERT_EQ(WaitingCashRequest(ECashReply::Buy), nullptr);
     Run(OnBuyItemResult, BuyReply(0, 1, 2));
@@ -293,7 +293,7 @@ TEST_F(net_handlers_cards, PurchaseReplyWithNoWaitingRequestIsIgnored)
     EXPECT_EQ(WaitingCashRequest(ECashReply::BillingBuy), nullptr);
 }
 
-TEST_F(net_handlers_cards, ReplyArrivingInTheWaitFillsTheRequest)
+TEST_F(net_handlers_cards_Messages, ReplyArrivingInTheWaitFillsTheRequest)
 {
     std::uint32_t clock = 0;
     int steps = 0;
@@ -342,7 +342,7 @@ TEST_F(net_handlers_cards, ReplyArrivingInTheWaitFillsTheRequest)
     EXPECT_EQ(WaitingCashRequest(ECashReply::BillingGift), nullptr);
 }
 
-TEST_F(net_handlers_cards, PurchaseAndBillingTexts)
+TEST_F(net_handlers_cards_Messages, PurchaseAndBillingTexts)
 {
     struct Case
     {
@@ -379,7 +379,7 @@ TEST_F(net_handlers_cards, PurchaseAndBillingTexts)
 // Over the connection: the offer and the boards arrive in one write; the
 // offer's box runs the network step of a nested loop, which dispatches the
 // boards while the box is open.
-TEST_F(net_handlers_cards, BoardsArrivingBehindTheOfferAreHandledInsideItsBox)
+TEST_F(net_handlers_cards_Messages, BoardsArrivingBehindTheOfferAreHandledInsideItsBox)
 {
     using namespace std::chrono_literals;
     ob2test::TestServer server;

@@ -31,7 +31,7 @@ SDeck Deck(std::uint32_t id, std::uint32_t games = 5)
     return d;
 }
 
-class net_handlers_decks : public ::testing::Test
+class net_handlers_decks_Messages : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -65,7 +65,7 @@ protected:
 
 } // namespace
 
-TEST_F(net_handlers_decks, MysteryDeckIsAddedAndShown)
+TEST_F(net_handlers_decks_Messages, MysteryDeckIsAddedAndShown)
 {
     CSendPacket out(kOpenMysteryDeckMessage);
     Deck(7).Write(out);
@@ -74,7 +74,7 @@ TEST_F(net_handlers_decks, MysteryDeckIsAddedAndShown)
     EXPECT_EQ(ui.popups, (std::vector<std::uint32_t> {7}));
 }
 
-TEST_F(net_handlers_decks, CombinedDecksReplaceTheirSources)
+TEST_F(net_handlers_decks_Messages, CombinedDecksReplaceTheirSources)
 {
     CSendPacket out(kDecksCombinedMessage);
     out.WriteU8(1);
@@ -111,7 +111,7 @@ TEST_F(net_handlers_decks, CombinedDecksReplaceTheirSources)
     EXPECT_EQ(Ids(), (std::vector<std::uint32_t> {2, 9, 10}));
 }
 
-TEST_F(net_handlers_decks, ReplacedDecks)
+TEST_F(net_handlers_decks_Messages, ReplacedDecks)
 {
     CSendPacket refused(kDeckReplacedMessage);
     refused.WriteU8(kDeckReplaceRefused);
@@ -138,7 +138,7 @@ TEST_F(net_handlers_decks, ReplacedDecks)
     EXPECT_EQ(decks.FindDeck(2)->remainingGames, 4u);
 }
 
-TEST_F(net_handlers_decks, RemovedDeckWithOrWithoutItsText)
+TEST_F(net_handlers_decks_Messages, RemovedDeckWithOrWithoutItsText)
 {
     CSendPacket silent(kDeckRemovedMessage);
     silent.WriteU8(0);

@@ -32,7 +32,7 @@ struct Recorder : INoticeMessageUi
     std::uint32_t OwnAccountId() override { return account; }
 };
 
-class net_handlers_notice : public ::testing::Test
+class net_handlers_notice_Messages : public ::testing::Test
 {
 protected:
     void SetUp() override { SetNoticeMessageUi(&ui); }
@@ -85,7 +85,7 @@ CSendPacket ChatEvent(std::uint32_t account, std::uint32_t user, std::uint8_t sl
 
 } // namespace
 
-TEST_F(net_handlers_notice, WrappingOf45And120And130Characters)
+TEST_F(net_handlers_notice_Messages, WrappingOf45And120And130Characters)
 {
     const std::u16string t45 = Digits(45);
     EXPECT_EQ(WrapMatchNotice(t45), t45.substr(0, 20) + u"\n" + t45.substr(20, 20) + u"\n" + t45.substr(40) + u"\n");
@@ -107,7 +107,7 @@ TEST_F(net_handlers_notice, WrappingOf45And120And130Characters)
     EXPECT_EQ(ui.matchTexts[0].second, 0xFFFFFF00u);
 }
 
-TEST_F(net_handlers_notice, ChatEventSlots)
+TEST_F(net_handlers_notice_Messages, ChatEventSlots)
 {
     CMyInfo* me = CMyInfo::GetInstance();
     Run(OnChatEvent, ChatEvent(1, 2, 9, 0));
@@ -141,7 +141,7 @@ TEST_F(net_handlers_notice, ChatEventSlots)
     Run(OnChatEvent, plain);
 }
 
-TEST_F(net_handlers_notice, MegaphoneResultsAndTheEscapedBroadcast)
+TEST_F(net_handlers_notice_Messages, MegaphoneResultsAndTheEscapedBroadcast)
 {
     CSendPacket full(kBigSpeakerMessage);
     full.WriteU8(0);
@@ -182,7 +182,7 @@ TEST_F(net_handlers_notice, MegaphoneResultsAndTheEscapedBroadcast)
     EXPECT_EQ(ui.matchChat.size(), 1u);
 }
 
-TEST_F(net_handlers_notice, MemoStatesAndServerMessages)
+TEST_F(net_handlers_notice_Messages, MemoStatesAndServerMessages)
 {
     CMemoList memos;
     CSendPacket flags(kMemoStateMessage);
@@ -223,7 +223,7 @@ TEST_F(net_handlers_notice, MemoStatesAndServerMessages)
     EXPECT_EQ(ui.boxes, (std::vector<std::u16string> {u"점검 안내"}));
 }
 
-TEST_F(net_handlers_notice, ManagerIntroduction)
+TEST_F(net_handlers_notice_Messages, ManagerIntroduction)
 {
     CSendPacket set(kManagerIntroMessage);
     set.WriteU8(0);
@@ -247,7 +247,7 @@ TEST_F(net_handlers_notice, ManagerIntroduction)
     EXPECT_EQ(std::u16string(me->m_teamRecord.profile.GetText1166().c_str()), std::u16string(34, u'x'));
 }
 
-TEST_F(net_handlers_notice, ShortMessagesRaise38)
+TEST_F(net_handlers_notice_Messages, ShortMessagesRaise38)
 {
     CSendPacket memo(kMemoStateMessage);
     memo.WriteU8(10);
