@@ -47,6 +47,11 @@
 #include "client/ui/common/eventmessages.h"
 #include "client/net/handlers/questhandlers.h"
 #include "client/net/handlers/teamhandlers.h"
+#include "client/ui/common/cardmessages.h"
+#include "client/ui/common/clubmessages.h"
+#include "client/ui/common/deckmessages.h"
+#include "client/ui/common/fellowshipmessages.h"
+#include "client/ui/common/noticemessages.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/ui/common/roommessages.h"
@@ -347,6 +352,18 @@ public:
         // events and card results (100, 101, 150, 152, 171-174, 233, 234, 247).
         RegisterPurchaseMessageHandlers(*socket);
         RegisterRewardMessageHandlers(*socket);
+        // Random LP and items, the treasure chest, card auctions, the card
+        // pool and the bingo cards (87, 98, 105, 107, 221, 223, 248-252).
+        RegisterCardMessageHandlers(*socket);
+        // The deck list and the deck operations' answers (344-350).
+        RegisterDeckMessageHandlers(*socket);
+        // The club messages of the lobby and the match.
+        RegisterClubMessageHandlers(*socket);
+        // Server texts, match notices, the megaphone, memos, chat events,
+        // the manager introduction and the server's option record.
+        RegisterNoticeMessageHandlers(*socket);
+        // The fellowship replies, match results and buff notices.
+        RegisterFellowshipMessageHandlers(*socket);
         // Presence and results of other users, entering rooms, a one-to-one
         // opponent leaving, the team record's lists and values.
         RegisterRoomMessageHandlers(*socket);

@@ -492,6 +492,14 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     PutUserItemSection(w, a.items);
     mark();
     w.U16(a.session.value).Str(a.session.first).Str(a.session.second).U8(a.session.flag);
+    if (s.keyed) {
+        mark();
+        w.U32(static_cast<std::uint32_t>(a.boxes.size()));
+        for (const auto& [code, items] : a.boxes) {
+            w.U32(code).U8(static_cast<std::uint8_t>(items.size()));
+            for (std::uint32_t item : items) w.U32(item);
+        }
+    }
     if (s.leaderBoard) {
         mark();
         w.U8(1).U32(2).U32(3).U8(4).Str(u"weekly");

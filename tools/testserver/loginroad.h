@@ -73,6 +73,8 @@ struct Account {
     // The options record's named values; keys as the client's defaults.
     struct Options { std::uint8_t camera = 1, expounder = 1, effect = 80, menu = 7, screen = 0; std::array<std::uint8_t, 17> keys {}; } options;
     std::vector<AccountGift> gifts;
+    // The item boxes of the keyed section (switch 16): box code and its item codes.
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> boxes;
     std::vector<AccountItem> items;
     struct SessionRecord { std::uint16_t value = 0; std::u16string first, second; std::uint8_t flag = 0; } session;
     std::uint8_t bridgeFlag = 0;

@@ -21,4 +21,49 @@ OutMessage ServerClockMessage(const std::array<std::uint16_t, 8>& time)
     return OutMessage::Make(338, w.bytes());
 }
 
+OutMessage BingoBoardsMessage(const std::vector<BingoBoard>& boards)
+{
+    Writer w;
+    PutBingoBoards(w, boards);
+    return OutMessage::Make(248, w.bytes());
+}
+
+OutMessage BingoCardOfferMessage() { return OutMessage::Make(250); }
+
+OutMessage ClubChatStateMessage(std::uint32_t on)
+{
+    Writer w;
+    w.U32(on);
+    return OutMessage::Make(322, w.bytes());
+}
+
+OutMessage ClubChatLineMessage(std::uint32_t usn, std::uint32_t csn, const std::u16string& nickname,
+                               const std::u16string& text, std::uint32_t itemCode)
+{
+    Writer w;
+    w.U32(usn);
+    w.U32(csn);
+    w.U32(0);
+    w.U32(0);
+    w.Str(nickname);
+    w.Str(text);
+    w.U32(itemCode);
+    w.U8(0);
+    return OutMessage::Make(37, w.bytes());
+}
+
+OutMessage MatchNoticeMessage(const std::u16string& text)
+{
+    Writer w;
+    w.Str(text);
+    return OutMessage::Make(12, w.bytes());
+}
+
+OutMessage ServerTextMessage(const std::u16string& text)
+{
+    Writer w;
+    w.Str(text);
+    return OutMessage::Make(79, w.bytes());
+}
+
 }  // namespace ob2test

@@ -16,8 +16,11 @@
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CInPacket;
+class CSendPacket;
 
 namespace Club {
 
@@ -73,6 +76,14 @@ struct SClubMemberInfo : CTRLDATA
     std::uint32_t tail[2] = {};
 
     std::uint32_t UserId() const { return head[kUserIdValue]; }
+    // The grade (1 the leader, 2 to 4 members), the state, the online
+    // state, the join time and the time of the last online change.
+    std::uint32_t Grade() const { return values[0]; }
+    void SetGrade(std::uint32_t g) { values[0] = g; }
+    std::uint32_t State() const { return value; }
+    void SetState(std::uint32_t s) { value = s; }
+    SYSTEMTIME& JoinTime() { return dates[1]; }
+    SYSTEMTIME& OnlineChangeTime() { return dates[2]; }
 };
 void ReadMemberInfo(CInPacket& in, SClubMemberInfo& member);
 // 1 the row number, 2 the value before the name, 3 the name, 4 to 7 the four
@@ -157,5 +168,112 @@ struct SClubRoomInfo : CTRLDATA
     ZList<SClubLeagueTourRoom> tourRooms;
 };
 void ReadClubRoom(CInPacket& in, SClubRoomInfo& room);
+
+// A short member row: the row number, two values, a number, the name and
+// a last number (1 fresh). Keys: 0 the number before the name, 1 the name,
+// 2 the last number.
+struct SClubMemberInfoLite : CTRLDATA
+{
+    std::int32_t row = -1;
+    std::uint32_t values[2] = {};
+    std::uint32_t number = 0;
+    ZXStringW name;
+    std::uint32_t last = 1;
+};
+SSortKey GetSortKey(const SClubMemberInfoLite& member, int key);
+
+// A member row with its grade: three values, a text, a value, a date and a
+// second text. Keys: 2 the first text, 3 the value after it, 4 the third
+// value, 5 the second text.
+struct SClubMemberInfoLite_grade : CTRLDATA
+{
+    std::int32_t row = -1;
+    std::uint32_t values[3] = {};
+    ZXStringW text1;
+    std::uint32_t value = 0;
+    SYSTEMTIME date {};
+    ZXStringW text2;
+};
+SSortKey GetSortKey(const SClubMemberInfoLite_grade& member, int key);
+
+// A request to join the club: three values, a text, five values, a date, a
+// second text and a value. Keys: 5 the third value, 6 the first text, 7 to
+// 11 the five values, 12 the second text.
+struct SClubJoinMember : CTRLDATA
+{
+    std::int32_t row = -1;
+    std::uint32_t head[3] = {};
+    ZXStringW text1;
+    std::uint32_t values[5] = {};
+    SYSTEMTIME date {};
+    ZXStringW text2;
+    std::uint32_t last = 0;
+};
+SSortKey GetSortKey(const SClubJoinMember& member, int key);
+
+// The entry the grade screens write: u32, u32, string, u32, u32.
+struct SClubGradeEntry
+{
+    std::uint32_t a = 0, b = 0;
+    ZXStringW name;
+    std::uint32_t c = 0, d = 0;
+};
+void WriteGradeEntry(CSendPacket& out, const SClubGradeEntry& entry);
+
+// A locker-room comment with its replies. On the wire: u32 x 5, the author,
+// u32, the text, u32, FreeData, a 16-byte date, u32, a 16-byte date; the
+// replies and the two last values are not on the wire.
+struct SClubLockerRoomCommentItem : CTRLDATA
+{
+    std::uint32_t head[5] = {0, 0, 0, 12, 2};
+    ZXStringW author;
+    std::uint32_t value = 0;
+    ZXStringW text;
+    std::uint32_t value2 = 4;
+    FreeData freeData;
+    SYSTEMTIME date {};
+    std::uint32_t value3 = 0;
+    SYSTEMTIME date2 {};
+    std::vector<SClubLockerRoomCommentItem> replies;
+    std::uint32_t tail[2] = {};
+};
+void ReadLockerComment(CInPacket& in, SClubLockerRoomCommentItem& item);
+// Everything, each reply copied the same way.
+void CopyLockerComment(const SClubLockerRoomCommentItem& from, SClubLockerRoomCommentItem& to);
+// Everything but the replies and the two last values.
+void CopyLockerCommentHeader(const SClubLockerRoomCommentItem& from, SClubLockerRoomCommentItem& to);
+
+// 0 when now is after the league's second date; 1 when now lies between
+// the third and the second; 2 otherwise.
+int GetLeaguePhase(const SClubLeague& league, const SYSTEMTIME& now);
+// Kind 2, 3 and 4: the fourth, fifth and sixth of the six values; else 0.
+std::uint32_t GetLeagueValue(const SClubLeague& league, int kind);
+
+// Sorts the entries by the three ranking values (descending), gives each
+// its place (entries tied on all three share the place of the first of
+// them), counts the entries of places 0 to 3 into counts and pools the
+// prizes of shared places into the first of them (never beyond place 3).
+// counts starts at what the caller holds (zeros for a fresh ranking).
+void RankLeague(int counts[4], std::vector<SClubLeagueRecord>& entries, std::int32_t prizes[4]);
+
+// "%d승 %d무 %d패 (%d득점 %d실점)" with the entry's results.
+std::u16string FormatLeagueRecord(const SClubLeagueRecord& entry);
+// The club league popups' order of members: a member without a second date
+// (year 0) after one with it; then the larger value after the gap first,
+// the smaller first value after the name first, the earlier second date
+// first. Negative when a goes first.
+int CompareLeagueMembers(const SClubMemberInfo& a, const SClubMemberInfo& b);
+
+// "%d.%02d.%02d~%d.%02d.%02d": the first and the second date.
+std::u16string FormatLeaguePeriod(const SClubLeague& league);
+// The second and the third date and the day count.
+std::u16string FormatLeaguePeriodWithDays(const SClubLeague& league);
+// "%d일" with the day count.
+std::u16string FormatLeagueDays(const SClubLeague& league);
+// The time from now until the second date in minutes, hours or days.
+std::u16string FormatTimeLeft(const SClubLeague& league, const SYSTEMTIME& now);
+// The whole days from the second to the third date (both at midnight), plus
+// one.
+int LeagueDayCount(const SClubLeague& league);
 
 } // namespace Club

@@ -1,6 +1,7 @@
 // The fellowship member's regional total.
 #include "client/data/managers/fellowshipmember.h"
 
+#include "client/data/managers/fellowshiprecords.h"
 #include "client/net/packet.h"
 
 std::uint32_t Fellowship::Member::GetRegionTotal() const
@@ -19,10 +20,7 @@ void Fellowship::Member::Read(CInPacket& in)
     grade = in.ReadU8();
     value = in.ReadU32();
     name = in.ReadString();
-    statistics.value = in.ReadU32();
-    for (auto& group : statistics.groups)
-        for (std::uint32_t& v : group)
-            v = in.ReadU32();
+    ReadStatistics(in, statistics);
     time = ReadSystemTime(in);
     last = in.ReadU32();
 }

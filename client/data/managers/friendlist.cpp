@@ -52,3 +52,16 @@ ZXStringW SMemo::GetSentTimeText() const
     return out.Format(u"%d/%d/%d %d:%d", sentTime.wYear, sentTime.wMonth, sentTime.wDay, sentTime.wHour,
                       sentTime.wMinute);
 }
+
+void ReadMemo(CInPacket& in, CMemoList& list, const SYSTEMTIME& now)
+{
+    ZRef<SMemo> memo(new SMemo);
+    memo->memoId = static_cast<std::int32_t>(in.ReadU32());
+    memo->secondId = static_cast<std::int32_t>(in.ReadU32());
+    memo->sender = in.ReadString();
+    memo->text = in.ReadString();
+    memo->sentTime = now;
+    memo->isNew = 1;
+    list.m_memos.AddTail(memo);
+    list.m_state = 1;
+}

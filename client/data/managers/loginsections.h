@@ -3,7 +3,7 @@
 // into those models: the server's option record, the card pool, the bingo
 // boards, the friend list and the user's fellowship member.
 #include "client/core/framework/zsingleton.h"
-#include "client/data/managers/fellowshipmember.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
 
 class CInPacket;
@@ -13,18 +13,6 @@ class CInPacket;
 // record for the login reply and the lobby entry. Throws 38 when the
 // record does not parse.
 void ReadServerOptions(CInPacket& in);
-
-// The user's own fellowship membership as the login data gives it.
-class CFellowshipClient : public TAutoSingleton<CFellowshipClient>
-{
-public:
-    CFellowshipClient() = default;
-    void SetMember(const Fellowship::Member& member) { m_member = member; }
-    const Fellowship::Member& GetMember() const { return m_member; }
-
-private:
-    Fellowship::Member m_member;
-};
 
 class CClientLoginSections : public ILoginSections
 {

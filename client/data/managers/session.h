@@ -312,6 +312,25 @@ public:
     void ResetCurrentTeam();
     // Premium membership: a grade (0: none) and its tier (0 gold, 1 silver,
     // 2 bronze).
+    // Set when the user agreed to the bingo card offer over the card limit;
+    // the main bar and the card capsule page read and clear it.
+    std::int32_t m_bingoCardOffer = 0;
+    // The chat events: the filter flag (set: only events meant for the user
+    // count) and the eight event slots (1 to 8) with their values.
+    std::int32_t m_eventFilter = 0;
+    struct SEventSlot
+    {
+        bool active = false;
+        std::uint32_t value = 0;
+    };
+    static constexpr int kEventSlots = 8;
+    SEventSlot m_eventSlots[kEventSlots];
+    // Slot 1 to 8 set active with the value; other slots are ignored.
+    void SetEventSlot(int slot, std::uint32_t value)
+    {
+        if (slot >= 1 && slot <= kEventSlots)
+            m_eventSlots[slot - 1] = {true, value};
+    }
     std::uint16_t m_premiumGrade = 0;
     std::uint16_t m_premiumTier = 0;
     // Counters of the event steps 11 to 19, one per step.

@@ -48,6 +48,9 @@ struct OBItemInfo
     bool boxItem = false;     // opened through the box-use dialog
     ZXStringW placeOfUse;     // where the item is used; empty: anywhere
     ZXStringW useText;        // the notice its use shows
+    // A fellowship buff item's number of matches and its duration in hours.
+    std::int32_t buffMatches = 0;
+    std::int32_t buffHours = 0;
 
     // The block, then texts 0 to 8 and 10 to 18.
     void Read(CInPacket& in);

@@ -10,6 +10,8 @@
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/login/loginmessages.h"
+#include "client/data/managers/bingopool.h"
+#include "client/data/managers/serverdata.h"
 #include "client/ui/common/timebasedreward.h"
 #include "platform/base/threads.h"
 #include "tools/testserver/loginroad.h"
@@ -254,11 +256,12 @@ TEST_F(LoginReply, TheSampleAccountFillsTheSessionRecords)
 // Sections present only under a switch, with the switches forced on.
 TEST_F(LoginReply, SwitchedSectionsReadInTheirPlace)
 {
-    m_services.on = {3, 22, 24, 35, 39};
+    m_services.on = {3, 16, 22, 24, 35, 39};
     m_account.regionCrc = 0x5151;
     m_account.cityId = 31;
+    m_account.boxes = {{7000, {11, 12}}, {7001, {}}};
     ob2test::LoginSwitches sw;
-    sw.regional = sw.webNotice = sw.text24 = sw.leaderBoard = sw.reward = true;
+    sw.regional = sw.webNotice = sw.text24 = sw.leaderBoard = sw.reward = sw.keyed = true;
     struct Case {
         const char* name;
         int nation;
@@ -280,6 +283,10 @@ TEST_F(LoginReply, SwitchedSectionsReadInTheirPlace)
         EXPECT_EQ(s.webNoticeAddress, u"https://example.org/notice");
         EXPECT_EQ(s.leaderBoard.text, u"weekly");
         EXPECT_EQ(s.serverTime.wHour, 12);
+        const BoxItemMap& boxes = CBoxItemMap::GetInstance()->m_boxes;
+        EXPECT_EQ(boxes.GetCount(), 2u);
+        EXPECT_TRUE(IsInAnyBox(boxes, 12));
+        EXPECT_TRUE(IsBoxItem(boxes, 7001));
     }
 }
 

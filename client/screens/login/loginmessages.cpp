@@ -5,10 +5,12 @@
 #include "client/core/app/pcroom.h"
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/bingopool.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/loginsections.h"
 #include "client/data/managers/promotions.h"
 #include "client/data/managers/safetylock.h"
+#include "client/data/managers/serverdata.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/common/timebasedreward.h"
 #include "platform/base/utf.h"
@@ -107,12 +109,9 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
     CGiftItemPool::GetInstance()->ReadGifts(in);
     ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
     ReadSessionTextRecord(in, s.sessionText);
-    // 7. The keyed section has no layout this client knows; its switch is
-    // off wherever this road runs.
-    if (r.IsFeatureOn(16)) {
-        LogError("[OnLoginReply] the keyed section (switch 16) cannot be read");
-        throw ZException(ZEXC_BAD_DATA);
-    }
+    // 7. The item boxes' contents.
+    if (r.IsFeatureOn(kBoxListFeature))
+        ReadBoxes(CBoxItemMap::GetInstance()->m_boxes, in);
     // 8.
     if (r.IsFeatureOn(35)) {
         s.leaderBoard.a = in.ReadU8();

@@ -16,6 +16,7 @@
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/base/clocks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -483,8 +484,153 @@ int OnItemUseResult(CInPacket& in)
     return 0;
 }
 
+namespace {
+
+constexpr char16_t kItemNotFound[] = u"아이템 정보를 찾을 수없습니다.";
+constexpr char16_t kNotCashItem[] = u"캐쉬 아이템이 아닙니다.";
+constexpr char16_t kNotEnoughCash[] = u"캐쉬가 부족합니다.";
+constexpr char16_t kPurchaseFailed[] = u"아이템 구입에 실패하였습니다.";
+constexpr char16_t kBillingFailed[] =
+    u"구매 도중 오류가 발생하였습니다. \nOrba 온라인 2 사이트 내 [고객센터 - 1:1 문의]를 \n통해 요청해 주시기 "
+    u"바랍니다. \n[%d] %s";
+
+SCashWaitRecord* g_waiting[4] = {};
+SCashWaitLoop g_waitLoop;
+
+void DefaultWaitStep()
+{
+    if (CClientApp* app = GetClientApp())
+        app->PumpFrame(FRAME_ALL);
+}
+
+std::uint32_t DefaultWaitClock() { return GetTickCount(); }
+
+SCashWaitRecord*& Slot(ECashReply kind) { return g_waiting[static_cast<int>(kind)]; }
+
+void Signal(ECashReply kind, SCashWaitRecord& wait)
+{
+    wait.signalled = true;
+    Slot(kind) = nullptr;
+}
+
+int OnBillingResult(ECashReply kind, CInPacket& in)
+{
+    const std::int32_t code = static_cast<std::int32_t>(in.ReadU32());
+    const std::u16string message = ToU16String(in.ReadString());
+    const std::uint32_t value1 = in.ReadU32();
+    const std::u16string text = ToU16String(in.ReadString());
+    const std::uint32_t value2 = in.ReadU32();
+    SCashWaitRecord* wait = Slot(kind);
+    if (!wait)
+        return 0;
+    SetBillingResult(code, message, value1, text, value2, *wait);
+    Signal(kind, *wait);
+    return 0;
+}
+
+} // namespace
+
+SCashWaitRecord* WaitingCashRequest(ECashReply kind) { return Slot(kind); }
+
+void SetCashWaitLoop(SCashWaitLoop loop) { g_waitLoop = std::move(loop); }
+
+bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::function<void()>& send)
+{
+    if (Slot(kind))
+        return false;
+    wait.signalled = false;
+    Slot(kind) = &wait;
+    const auto step = g_waitLoop.step ? g_waitLoop.step : DefaultWaitStep;
+    const auto now = g_waitLoop.now ? g_waitLoop.now : DefaultWaitClock;
+    CPane* root = CPaneMan::PublishedRoot();
+    const int wasEnabled = root ? root->IsEnabled() : 0;
+    if (root)
+        root->Enable(0);
+    const std::uint32_t start = now();
+    if (send)
+        send();
+    while (!wait.signalled && now() - start < kCashWaitMs)
+        step();
+    if (root && CPaneMan::PublishedRoot() == root)
+        root->Enable(wasEnabled);
+    if (Slot(kind) == &wait)
+        Slot(kind) = nullptr;
+    return wait.signalled;
+}
+
+void SetPurchaseResult(std::int32_t result, SCashWaitRecord& wait)
+{
+    wait.failed = false;
+    switch (result) {
+    case 0:
+        wait.text = Localized(kPurchaseSucceeded);
+        break;
+    case 2:
+        wait.text = Localized(kItemNotFound);
+        break;
+    case 3:
+        wait.text = Localized(kNotCashItem);
+        break;
+    case 4:
+        wait.text = Localized(kNotEnoughCash);
+        break;
+    default:
+        wait.text = Localized(kPurchaseFailed);
+        wait.failed = true;
+        break;
+    }
+}
+
+void SetBillingResult(std::int32_t code, const std::u16string& message, std::uint32_t value1,
+                      const std::u16string& text, std::uint32_t value2, SCashWaitRecord& wait)
+{
+    wait.serverText = text;
+    if (code < 1) {
+        wait.failed = true;
+        FormatTranslated(wait.text, kBillingFailed, "is", code, message.c_str());
+        return;
+    }
+    wait.failed = false;
+    wait.values[0] = value1;
+    wait.values[1] = value2;
+    wait.text = Localized(kPurchaseSucceeded);
+}
+
+int OnBuyItemResult(CInPacket& in)
+{
+    const std::uint8_t result = in.ReadU8();
+    const std::uint32_t value1 = in.ReadU32();
+    const std::uint32_t value2 = in.ReadU32();
+    if (SCashWaitRecord* wait = Slot(ECashReply::Buy)) {
+        SetPurchaseResult(result, *wait);
+        wait->values[0] = value1;
+        wait->values[1] = value2;
+        Signal(ECashReply::Buy, *wait);
+    }
+    return 0;
+}
+
+int OnGiftItemResult(CInPacket& in)
+{
+    const std::uint8_t result = in.ReadU8();
+    const std::uint32_t value = in.ReadU32();
+    if (SCashWaitRecord* wait = Slot(ECashReply::Gift)) {
+        SetPurchaseResult(result, *wait);
+        wait->values[0] = value;
+        Signal(ECashReply::Gift, *wait);
+    }
+    return 0;
+}
+
+int OnBillingBuyResult(CInPacket& in) { return OnBillingResult(ECashReply::BillingBuy, in); }
+int OnBillingGiftResult(CInPacket& in) { return OnBillingResult(ECashReply::BillingGift, in); }
+
 void RegisterPurchaseMessageHandlers(CClientSocket& socket)
 {
     SetShopPurchaseAnswerHandler(OnShopPurchaseAnswer);
     socket.SetHandler(kItemUseMessage, OnItemUseResult);
+    socket.SetHandler(kBuyItemResultMessage, OnBuyItemResult);
+    socket.SetHandler(kGiftItemResultMessage, OnGiftItemResult);
+    socket.SetHandler(kBillingBuyResultMessage, OnBillingBuyResult);
+    socket.SetHandler(kBillingGiftResultMessage, OnBillingGiftResult);
 }

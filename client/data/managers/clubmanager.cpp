@@ -1,0 +1,370 @@
+// The client's club model.
+#include "client/data/managers/clubmanager.h"
+
+#include "client/core/app/log.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/features.h"
+#include "client/net/packet.h"
+#include "client/net/requestsender.h"
+#include "platform/base/clocks.h"
+
+#include <algorithm>
+
+using namespace Club;
+
+namespace {
+
+IClubModelHost g_defaultHost;
+
+void Drop(std::vector<std::uint32_t>& ids, std::uint32_t id) { ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end()); }
+
+} // namespace
+
+void IClubModelHost::Send(const CSendPacket& packet) { SendRequest(nullptr, packet, 0, 0); }
+void IClubModelHost::RefreshMainBar() { LogInfo("[CClubManager_Client] main bar refreshed"); }
+void IClubModelHost::RefreshClubScreen() { LogInfo("[CClubManager_Client] club screen refreshed"); }
+bool IClubModelHost::IsFeatureOn(int feature) { return ::IsFeatureOn(feature); }
+std::uint32_t IClubModelHost::OwnUserNumber()
+{
+    const CMyInfo* me = CMyInfo::GetInstance();
+    return me->m_user ? me->m_user->userId : 0;
+}
+SYSTEMTIME IClubModelHost::LocalTime()
+{
+    SYSTEMTIME t {};
+    GetLocalTime(&t);
+    return t;
+}
+const FreeData* IClubModelHost::FindFreeData(std::int32_t id) { return CMyInfo::GetInstance()->FindFreeData(id); }
+
+void CClubManager_Client::SetHost(IClubModelHost* host) { m_host = host; }
+
+namespace {
+IClubModelHost& HostOf(IClubModelHost* h) { return h ? *h : g_defaultHost; }
+} // namespace
+
+SClubInfo* CClubManager_Client::GetMyClub() const { return HasClub() ? m_clubs.Lookup(m_myClubId) : nullptr; }
+
+SClubMemberInfo* CClubManager_Client::MyEntry() const { return m_members.Lookup(HostOf(m_host).OwnUserNumber()); }
+
+void CClubManager_Client::SetMyGrade(std::int32_t grade, bool ask)
+{
+    m_myGrade = grade;
+    if (SClubMemberInfo* me = MyEntry())
+        me->SetGrade(static_cast<std::uint32_t>(grade));
+    else if (ask)
+        RequestMember(HostOf(m_host).OwnUserNumber());
+}
+
+void CClubManager_Client::SetMyState(std::int32_t state, bool ask)
+{
+    m_myState = state;
+    if (SClubMemberInfo* me = MyEntry())
+        me->SetState(static_cast<std::uint32_t>(state));
+    else if (ask)
+        RequestMember(HostOf(m_host).OwnUserNumber());
+}
+
+void CClubManager_Client::Reset(bool keep, bool resend)
+{
+    m_myClubId = 0;
+    m_myGrade = keep ? 5 : -1;
+    m_myState = 0;
+    m_members.RemoveAll();
+    m_clubs.RemoveAll();
+    m_clubIds[0].clear();
+    m_clubIds[1].clear();
+    m_comments.RemoveAll();
+    m_newCommentIds.clear();
+    m_newComments = 0;
+    m_chat.clear();
+    m_leagues[0] = SClubLeague();
+    m_leagues[1] = SClubLeague();
+    m_scores.RemoveAll();
+    m_room = SClubRoomInfo();
+    m_resetTime = HostOf(m_host).LocalTime();
+    if (resend)
+        ResendClubState();
+}
+
+void CClubManager_Client::ClearMyClub(bool dissolved)
+{
+    if (dissolved) {
+        m_clubs.RemoveKey(m_myClubId);
+        Drop(m_clubIds[0], m_myClubId);
+        Drop(m_clubIds[1], m_myClubId);
+    } else {
+        m_members.RemoveKey(HostOf(m_host).OwnUserNumber());
+        RecountMembers();
+    }
+    Reset(false, true);
+}
+
+void CClubManager_Client::ResendClubState()
+{
+    IClubModelHost& host = HostOf(m_host);
+    const FreeData* data = host.FindFreeData(kClubStateFreeData);
+    if (!data || data->m_nArg1 != kClubStateFreeDataValue)
+        return;
+    std::vector<std::uint32_t> state {m_myClubId};
+    if (const SClubInfo* club = GetMyClub())
+        state.insert(state.end(), std::begin(club->mark), std::end(club->mark));
+    if (state == m_lastSentState)
+        return;
+    m_lastSentState = state;
+    CSendPacket out(kClubStateMessage);
+    data->Write(out);
+    host.Send(out);
+    ++m_resends;
+    host.RefreshClubScreen();
+}
+
+void CClubManager_Client::SetMyMembers(const std::vector<SClubMemberInfo>& members)
+{
+    m_members.RemoveAll();
+    const std::uint32_t me = HostOf(m_host).OwnUserNumber();
+    for (const SClubMemberInfo& m : members) {
+        m_members.SetAt(m.UserId(), m);
+        if (m.UserId() == me) {
+            m_myGrade = static_cast<std::int32_t>(m.Grade());
+            m_myState = static_cast<std::int32_t>(m.State());
+        }
+    }
+    RecountMembers();
+}
+
+void CClubManager_Client::AddOrReplaceMember(const SClubMemberInfo& member)
+{
+    SClubMemberInfo& stored = m_members.SetAt(member.UserId(), member);
+    if (member.UserId() == HostOf(m_host).OwnUserNumber()) {
+        stored.online = 1;
+        m_myGrade = static_cast<std::int32_t>(member.Grade());
+        m_myState = static_cast<std::int32_t>(member.State());
+    }
+    RecountMembers();
+}
+
+void CClubManager_Client::UpdateMember(const SClubMemberInfo& member, const SYSTEMTIME& stamp)
+{
+    SClubMemberInfo* held = m_members.Lookup(member.UserId());
+    if (!held)
+        return;
+    const std::int32_t row = held->row;
+    *held = member;
+    held->row = row;
+    held->OnlineChangeTime() = stamp;
+    if (member.Grade() == kLeaderGrade)
+        if (SClubInfo* club = GetMyClub()) {
+            club->leaderName = member.name;
+            club->leaderUserNo = member.UserId();
+        }
+    RecountMembers();
+}
+
+bool CClubManager_Client::SetMemberDazuri(std::uint32_t user, std::uint32_t state, const SYSTEMTIME* stamp)
+{
+    SClubMemberInfo* m = m_members.Lookup(user);
+    if (!m)
+        return false;
+    m->online = state;
+    if (stamp)
+        m->OnlineChangeTime() = *stamp;
+    RecountMembers();
+    return true;
+}
+
+bool CClubManager_Client::RemoveMember(std::uint32_t user)
+{
+    const bool removed = m_members.RemoveKey(user);
+    RecountMembers();
+    return removed;
+}
+
+bool CClubManager_Client::SetMemberGrade(std::uint32_t user, std::uint32_t grade)
+{
+    SClubMemberInfo* m = m_members.Lookup(user);
+    if (!m)
+        return false;
+    m->SetGrade(grade);
+    if (user == HostOf(m_host).OwnUserNumber())
+        m_myGrade = static_cast<std::int32_t>(grade);
+    if (grade == kLeaderGrade)
+        if (SClubInfo* club = GetMyClub()) {
+            club->leaderName = m->name;
+            club->leaderUserNo = user;
+        }
+    return true;
+}
+
+void CClubManager_Client::ConfirmJoin(std::uint32_t user, std::uint32_t grade)
+{
+    if (SClubMemberInfo* m = m_members.Lookup(user)) {
+        m->SetGrade(grade);
+        m->SetState(kJoinedState);
+    }
+    if (user == HostOf(m_host).OwnUserNumber()) {
+        m_myGrade = static_cast<std::int32_t>(grade);
+        m_myState = kJoinedState;
+    }
+}
+
+void CClubManager_Client::RecountMembers()
+{
+    SClubInfo* club = GetMyClub();
+    if (!club)
+        return;
+    std::uint32_t online = 0;
+    for (auto& p : m_members)
+        if (p.value.online)
+            ++online;
+    club->onlineCount = online;
+}
+
+void CClubManager_Client::RequestMember(std::uint32_t user)
+{
+    if (!m_requestsAllowed)
+        return;
+    CSendPacket out(kMemberRequest);
+    out.WriteU32(m_myClubId);
+    out.WriteU32(user);
+    HostOf(m_host).Send(out);
+}
+
+void CClubManager_Client::RequestClubInfo(std::uint32_t clubId)
+{
+    CSendPacket out(kClubInfoRequest);
+    out.WriteU32(1);
+    out.WriteU32(clubId);
+    HostOf(m_host).Send(out);
+}
+
+void CClubManager_Client::SendClubChatRequest(std::uint16_t id, const std::uint32_t* clubId)
+{
+    if (!HostOf(m_host).IsFeatureOn(kChatFeature) || !IsChatOn())
+        return;
+    CSendPacket out(id);
+    out.WriteU32(clubId ? *clubId : m_myClubId);
+    HostOf(m_host).Send(out);
+}
+
+void CClubManager_Client::StoreClub(const SClubInfo& club) { m_clubs.SetAt(club.clubId, club); }
+
+void CClubManager_Client::SetClubList(std::uint32_t kind, std::uint32_t value, const std::vector<SClubInfo>& clubs)
+{
+    const bool known = kind == 1 || kind == 2;
+    std::vector<std::uint32_t>* ids = known ? &m_clubIds[kind - 1] : nullptr;
+    bool mine = false;
+    for (const SClubInfo& c : clubs) {
+        StoreClub(c);
+        if (ids && std::find(ids->begin(), ids->end(), c.clubId) == ids->end())
+            ids->push_back(c.clubId);
+        mine |= HasClub() && c.clubId == m_myClubId;
+    }
+    if (known)
+        m_listValues[kind - 1] = value;
+    if (mine) {
+        ResendClubState();
+        RecountMembers();
+    }
+}
+
+void CClubManager_Client::DropClub(std::uint32_t id)
+{
+    m_clubs.RemoveKey(id);
+    Drop(m_clubIds[0], id);
+    Drop(m_clubIds[1], id);
+}
+
+void CClubManager_Client::RecountClub(std::uint32_t id, const std::vector<SClubMemberInfo>& members)
+{
+    SClubInfo* club = m_clubs.Lookup(id);
+    if (!club)
+        return;
+    club->onlineCount = static_cast<std::uint32_t>(
+        std::count_if(members.begin(), members.end(), [](const SClubMemberInfo& m) { return m.online != 0; }));
+}
+
+void CClubManager_Client::StoreComment(const SClubLockerRoomCommentItem& comment)
+{
+    CopyLockerComment(comment, m_comments.GetOrAdd(comment.head[0]));
+}
+
+bool CClubManager_Client::RemoveComment(std::uint32_t id)
+{
+    m_comments.RemoveKey(id);
+    Drop(m_newCommentIds, id);
+    return m_comments.IsEmpty();
+}
+
+void CClubManager_Client::RemoveReply(std::uint32_t comment, std::uint32_t reply, std::uint32_t replyCount)
+{
+    SClubLockerRoomCommentItem* c = m_comments.Lookup(comment);
+    if (!c)
+        return;
+    auto& r = c->replies;
+    r.erase(std::remove_if(r.begin(), r.end(), [&](const SClubLockerRoomCommentItem& x) { return x.head[0] == reply; }),
+            r.end());
+    c->value = replyCount;
+}
+
+void CClubManager_Client::SetReplyCount(std::uint32_t comment, std::uint32_t count, const SYSTEMTIME* stamp)
+{
+    SClubLockerRoomCommentItem* c = m_comments.Lookup(comment);
+    if (!c)
+        return;
+    c->value = count;
+    if (stamp) {
+        c->date2 = *stamp;
+        if (std::find(m_newCommentIds.begin(), m_newCommentIds.end(), comment) == m_newCommentIds.end())
+            m_newCommentIds.push_back(comment);
+    }
+}
+
+void CClubManager_Client::RequestComments(bool restart)
+{
+    std::uint32_t last = kFirstCommentsId;
+    if (!restart && !m_comments.IsEmpty()) {
+        last = 0xFFFFFFFFu;
+        for (auto& p : m_comments)
+            last = std::min(last, p.key);
+    }
+    if (restart) {
+        m_newComments = 0;
+        HostOf(m_host).RefreshMainBar();
+    }
+    CSendPacket out(kCommentsRequest);
+    out.WriteU32(last);
+    out.WriteU32(0);
+    HostOf(m_host).Send(out);
+}
+
+void CClubManager_Client::AddChatLine(const std::u16string& line)
+{
+    m_chat.push_back(line);
+    while (m_chat.size() > static_cast<std::size_t>(kMaxChatLines))
+        m_chat.pop_front();
+}
+
+void CClubManager_Client::UpdateLeagueRecord(const SClubLeagueRecord& record)
+{
+    SClubLeagueRecord* e = m_leagues[0].entries.Lookup(record.Key());
+    if (!e || e->values[0] != record.values[0] || e->values[1] != record.values[1])
+        return;
+    for (int i = 6; i <= 10; ++i)
+        e->values[i] = record.values[i];
+    const std::uint32_t wins = e->values[6], draws = e->values[7], losses = e->values[8];
+    e->values[4] = wins * 3 + draws;
+    e->values[5] = wins + draws + losses;
+    e->values[11] = e->values[9] - e->values[10];
+}
+
+void CClubManager_Client::StoreClubRoom(const SClubRoomInfo& room)
+{
+    if (m_room.date.wYear != 0 && (room.flag != m_room.flag || room.value != m_room.value)) {
+        for (auto& p : m_members)
+            p.value.tail[1] = 0;
+        m_changed = true;
+    }
+    m_room = room;
+}

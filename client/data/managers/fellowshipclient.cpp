@@ -1,0 +1,59 @@
+// The fellowship model's share the fellowship messages use.
+#include "client/data/managers/fellowshipclient.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/net/packet.h"
+
+#include <algorithm>
+
+std::u16string CFellowshipClient::GetRegionName(int region)
+{
+    static constexpr const char16_t* kNames[Fellowship::kRegions] = {
+        u"유럽 1", u"유럽 2", u"유럽 3", u"유럽 4", u"아시아, 호주", u"북아메리카", u"남아메리카", u"아프리카",
+    };
+    return region >= 0 && region < Fellowship::kRegions ? Localized(kNames[region]) : std::u16string();
+}
+
+void CFellowshipClient::AddLocalChatLine(const SChatMsg& line)
+{
+    m_pendingChat.push_back(line);
+    while (m_pendingChat.size() > kMaxPendingChat)
+        m_pendingChat.pop_front();
+}
+
+int CFellowshipClient::ProcessReply(CInPacket& in, std::uint8_t result, const std::u16string& error, bool dataOnly,
+                                    bool inMatch, SReplyUi& ui)
+{
+    in.ReadU32(); // usn
+    in.ReadU32(); // csn
+    in.ReadU32(); // fellowship id
+    const std::uint8_t sub = in.ReadU8();
+    if (result == 0) {
+        if (!inMatch && !dataOnly && !error.empty())
+            ui.ShowMessage(error);
+        return 0;
+    }
+    if (sub == kChatSubCode) {
+        SChatMsg line;
+        line.Read(in);
+        AddLocalChatLine(line);
+    } else {
+        LogInfo("[CFellowshipClient::ProcessReply] sub-code %u", unsigned(sub));
+    }
+    return 0;
+}
+
+void CFellowshipClient::ApplyBuffState(CInPacket& in, std::uint32_t ownUsn, std::uint32_t ownCsn)
+{
+    std::uint32_t v[12];
+    for (std::uint32_t& x : v)
+        x = in.ReadU32();
+    const std::uint32_t fellowship = v[0], usn = v[1], csn = v[2], region = v[4];
+    const std::int64_t gain = std::int64_t(std::int32_t(v[5])) + std::int32_t(v[6]) + std::int32_t(v[7]);
+    if (usn != ownUsn || csn != ownCsn || fellowship != MyFellowshipId() || region >= Fellowship::kRegions)
+        return;
+    std::uint32_t& points = m_member.statistics.groups[0][region];
+    points = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(std::int32_t(points)) + gain));
+    m_member.value = v[8];
+}

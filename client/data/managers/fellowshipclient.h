@@ -1,0 +1,79 @@
+#pragma once
+// The fellowship model as the fellowship messages of the lobby and the
+// match reach it: the user's own membership, the opponents of the running
+// fellowship match with their fellowship, the fellowship chat lines shown
+// only here, and the region names.
+#include "client/core/framework/zmap.h"
+#include "client/core/framework/zsingleton.h"
+#include "client/core/framework/zxstring.h"
+#include "client/data/managers/chatmsg.h"
+#include "client/data/managers/fellowshipmember.h"
+#include "client/data/managers/fellowshiprecords.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+class CInPacket;
+
+class CFellowshipClient : public TAutoSingleton<CFellowshipClient>
+{
+public:
+    static constexpr std::size_t kMaxPendingChat = 100;
+    static constexpr std::uint8_t kChatSubCode = 13;
+
+    // An opposing room user of the running fellowship match.
+    struct SOpponent
+    {
+        std::uint32_t usn = 0, csn = 0, fellowshipId = 0;
+        std::uint32_t values[3] = {};
+        ZXStringW nickname;
+    };
+
+    CFellowshipClient() = default;
+    void SetMember(const Fellowship::Member& member) { m_member = member; }
+    const Fellowship::Member& GetMember() const { return m_member; }
+    Fellowship::Member& Member() { return m_member; }
+    // The own fellowship's id (0 without one).
+    std::uint32_t MyFellowshipId() const { return m_member.memberId; }
+
+    // "유럽 1" to "아프리카" for regions 0 to 7; empty for others.
+    static std::u16string GetRegionName(int region);
+
+    // The opponents by csn and their fellowship.
+    ZMap<long, SOpponent, long>& Opponents() { return m_opponents; }
+    void SetOpponentTeam(const Fellowship::TeamData& team) { m_opponentTeam = std::make_unique<Fellowship::TeamData>(team); }
+    const Fellowship::TeamData* OpponentTeam() const { return m_opponentTeam.get(); }
+
+    // A fellowship chat line for the chat pane, not sent; the oldest beyond
+    // 100 is dropped.
+    void AddLocalChatLine(const SChatMsg& line);
+    const std::deque<SChatMsg>& PendingChat() const { return m_pendingChat; }
+
+    // The rest of a fellowship command's echo (message 188, or 191 sub-code
+    // 0 pushed for another user's action): u32 usn, u32 csn, u32 fellowship
+    // id, u8 sub-code and its fields. A failed command shows its text
+    // unless the data only is wanted or a match runs; a chat line (sub-code
+    // 13) joins the pending chat. Returns 0.
+    struct SReplyUi
+    {
+        virtual ~SReplyUi() = default;
+        virtual void ShowMessage(const std::u16string& text) = 0;
+    };
+    int ProcessReply(CInPacket& in, std::uint8_t result, const std::u16string& error, bool dataOnly, bool inMatch,
+                     SReplyUi& ui);
+
+    // Message 191 sub-code 1: twelve u32 (fellowship id, usn, csn, season
+    // serial, region, delta, bonus a, bonus b, member score, one unused,
+    // team total, region total). For the own membership: the region's
+    // points take max(0, points + delta + a + b) and the score the member
+    // score.
+    void ApplyBuffState(CInPacket& in, std::uint32_t ownUsn, std::uint32_t ownCsn);
+
+private:
+    Fellowship::Member m_member;
+    ZMap<long, SOpponent, long> m_opponents;
+    std::unique_ptr<Fellowship::TeamData> m_opponentTeam;
+    std::deque<SChatMsg> m_pendingChat;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The fellowship replies, match results and buff notices of the lobby and,
+// for 188 and 191, of a running match. None consumes its message in the
+// lobby.
+#include "client/data/managers/chatmsg.h"
+
+#include <cstdint>
+#include <string>
+
+class CClientSocket;
+class CInPacket;
+class CSendPacket;
+
+constexpr std::uint16_t kFellowshipReplyMessage = 188;
+constexpr std::uint16_t kFellowshipMatchResultMessage = 190;
+constexpr std::uint16_t kFellowshipBuffMessage = 191;
+// The fellowship command that carries a chat line (sub-code 13).
+constexpr std::uint16_t kFellowshipCommandMessage = 156;
+// A win's points in message 190; the announcement adds the two bonuses.
+constexpr std::int32_t kFellowshipWinPoints = 10;
+
+class IFellowshipMessageUi
+{
+public:
+    virtual ~IFellowshipMessageUi() = default;
+    virtual void ShowMessage(const std::u16string& text);
+    virtual bool IsMatchRunning();
+    virtual void ShowMatchText(const std::u16string& text, std::uint32_t argb);
+    virtual void Send(const CSendPacket& packet);
+    // The local user's serials (usn, csn) and nickname.
+    virtual std::uint32_t OwnAccountId();
+    virtual std::uint32_t OwnUserNumber();
+    virtual std::u16string OwnNickname();
+    // A buff item's number of matches and hours from the shop catalogue;
+    // false when the catalogue lacks the item.
+    virtual bool FindBuffItem(std::uint32_t code, std::int32_t& matches, std::int32_t& hours);
+};
+// Null restores the default.
+void SetFellowshipMessageUi(IFellowshipMessageUi* ui);
+
+int OnFellowshipReply(CInPacket& in);
+int OnFellowshipReplyInMatch(CInPacket& in);
+int OnFellowshipMatchResult(CInPacket& in);
+int OnFellowshipBuff(CInPacket& in);
+
+void RegisterFellowshipMessageHandlers(CClientSocket& socket);
