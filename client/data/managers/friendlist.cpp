@@ -53,15 +53,3 @@ ZXStringW SMemo::GetSentTimeText() const
                       sentTime.wMinute);
 }
 
-void ReadMemo(CInPacket& in, CMemoList& list, const SYSTEMTIME& now)
-{
-    ZRef<SMemo> memo(new SMemo);
-    memo->memoId = static_cast<std::int32_t>(in.ReadU32());
-    memo->secondId = static_cast<std::int32_t>(in.ReadU32());
-    memo->sender = in.ReadString();
-    memo->text = in.ReadString();
-    memo->sentTime = now;
-    memo->isNew = 1;
-    list.m_memos.AddTail(memo);
-    list.m_state = 1;
-}

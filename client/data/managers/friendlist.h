@@ -62,7 +62,6 @@ struct SMemo : CTRLDATA
     std::int32_t state = 1;
     ZXStringW text;
     std::int32_t checked = 0; // the client's own mark, not on the wire
-    std::int32_t isNew = 0;   // set for a memo that arrived during the session
 
     // u32 memo id, u32 second id, string sender, 16 raw bytes of time, u32
     // state, string text.
@@ -71,16 +70,3 @@ struct SMemo : CTRLDATA
     ZXStringW GetSentTimeText() const;
 };
 
-// The memo box: the memos in arrival order and the state flags the main
-// bar reads (1: a new memo).
-class CMemoList : public TAutoSingleton<CMemoList>
-{
-public:
-    CMemoList() = default;
-    ZList<ZRef<SMemo>> m_memos;
-    std::uint32_t m_state = 0;
-};
-// A memo that arrived now: u32 id, u32 second id, string sender, string
-// text; appended with `now` as its time and the new mark, and the list's
-// state set to 1. A short message throws 38 and appends nothing.
-void ReadMemo(CInPacket& in, CMemoList& list, const SYSTEMTIME& now);

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         OnClubInfoUpdate,    OnClubJoinAnswer,       OnClubDissolved,        OnClubExpelled,
         OnClubLeagueRecord,  OnClubLeagueOpened,     OnClubLeagueEntry,      OnClubLeagueMatch,
         OnClubLeagueScores,  OnClubLeagueRecordUpdate, OnClubChatState,      OnMyClubTourRoomList,
-        OnClubLeagueTourRooms, OnClubMemberStates,   OnMatchNotice,          OnMemoState,
+        OnClubLeagueTourRooms, OnClubMemberStates,   OnMatchNotice,
         OnServerMessage,     OnBigSpeaker,           OnBigSpeakerInMatch,    OnManagerIntro,
         OnChatEvent,         OnFellowshipReply,      OnFellowshipReplyInMatch, OnFellowshipMatchResult,
         OnFellowshipBuff};

@@ -24,8 +24,6 @@ constexpr char16_t kRegistered[] = u"메시지가 성공적으로 등록되었�
 constexpr char16_t kBroadcastLine[] = u"<font color = yellow>(%s)</font> %s";
 constexpr char16_t kIntroSet[] = u"감독 소개 문구가 성공적으로 설정되었습니다.";
 
-constexpr std::uint8_t kMemoFlags = 5;
-constexpr std::uint8_t kMemoArrived = 10;
 
 INoticeMessageUi g_defaultUi;
 INoticeMessageUi* g_ui = &g_defaultUi;
@@ -88,22 +86,6 @@ int OnMatchNotice(CInPacket& in)
 {
     g_ui->ShowMatchText(WrapMatchNotice(ToU16String(in.ReadString())), kMatchNoticeColor);
     return 1;
-}
-
-int OnMemoState(CInPacket& in)
-{
-    const std::uint8_t sub = in.ReadU8();
-    if (sub == kMemoFlags) {
-        CMemoList::GetInstance()->m_state = in.ReadU32();
-    } else if (sub == kMemoArrived) {
-        SYSTEMTIME now {};
-        GetServerTime(now);
-        ReadMemo(in, *CMemoList::GetInstance(), now);
-    } else {
-        return 0;
-    }
-    g_ui->RefreshMainBar();
-    return 0;
 }
 
 int OnServerMessage(CInPacket& in)
@@ -198,7 +180,6 @@ void RegisterNoticeMessageHandlers(CClientSocket& socket)
 {
     for (std::uint16_t id : {kMatchNoticeMessage, kMatchNoticeMessage2, kMatchNoticeMessage3})
         socket.SetMatchHandler(id, OnMatchNotice);
-    socket.SetHandler(kMemoStateMessage, OnMemoState);
     socket.SetHandler(kServerMessageMessage, OnServerMessage);
     socket.SetHandler(kBigSpeakerMessage, OnBigSpeaker);
     socket.SetMatchHandler(kBigSpeakerMessage, OnBigSpeakerInMatch);

@@ -13,7 +13,6 @@ class CInPacket;
 constexpr std::uint16_t kMatchNoticeMessage = 12;
 constexpr std::uint16_t kMatchNoticeMessage2 = 13;
 constexpr std::uint16_t kMatchNoticeMessage3 = 253;
-constexpr std::uint16_t kMemoStateMessage = 15;
 constexpr std::uint16_t kServerMessageMessage = 79;
 constexpr std::uint16_t kBigSpeakerMessage = 106;
 constexpr std::uint16_t kDynamicOptionsMessage = 158;
@@ -55,7 +54,6 @@ std::u16string WrapMatchNotice(std::u16string_view text);
 std::u16string FormatBigSpeakerLine(const std::u16string& name, const std::u16string& text);
 
 int OnMatchNotice(CInPacket& in);
-int OnMemoState(CInPacket& in);
 int OnServerMessage(CInPacket& in);
 int OnBigSpeaker(CInPacket& in);
 int OnBigSpeakerInMatch(CInPacket& in);

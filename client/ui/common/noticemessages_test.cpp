@@ -182,37 +182,8 @@ TEST_F(net_handlers_notice_Messages, MegaphoneResultsAndTheEscapedBroadcast)
     EXPECT_EQ(ui.matchChat.size(), 1u);
 }
 
-TEST_F(net_handlers_notice_Messages, MemoStatesAndServerMessages)
+TEST_F(net_handlers_notice_Messages, ServerMessages)
 {
-    CMemoList memos;
-    CSendPacket flags(kMemoStateMessage);
-    flags.WriteU8(5);
-    flags.WriteU32(6);
-    Run(OnMemoState, flags);
-    EXPECT_EQ(memos.m_state, 6u);
-    EXPECT_EQ(ui.mainBar, 1);
-
-    CSendPacket memo(kMemoStateMessage);
-    memo.WriteU8(10);
-    memo.WriteU32(31);
-    memo.WriteU32(32);
-    PutString(memo, u"park");
-    PutString(memo, u"경기 한 판?");
-    Run(OnMemoState, memo);
-    ASSERT_EQ(memos.m_memos.GetCount(), 1);
-    const SMemo& m = **memos.m_memos.begin();
-    EXPECT_EQ(m.memoId, 31);
-    EXPECT_EQ(std::u16string(m.text.c_str()), u"경기 한 판?");
-    EXPECT_EQ(m.isNew, 1);
-    EXPECT_EQ(memos.m_state, 1u);
-    EXPECT_EQ(ui.mainBar, 2);
-
-    CSendPacket seven(kMemoStateMessage);
-    seven.WriteU8(7);
-    Run(OnMemoState, seven);
-    EXPECT_EQ(ui.mainBar, 2) << "sub-code 7 does not refresh";
-    EXPECT_EQ(memos.m_state, 1u);
-
     CSendPacket empty(kServerMessageMessage);
     PutString(empty, u"");
     EXPECT_EQ(Run(OnServerMessage, empty), 1);
@@ -249,15 +220,6 @@ TEST_F(net_handlers_notice_Messages, ManagerIntroduction)
 
 TEST_F(net_handlers_notice_Messages, ShortMessagesRaise38)
 {
-    CSendPacket memo(kMemoStateMessage);
-    memo.WriteU8(10);
-    memo.WriteU32(1);
-    CMemoList memos;
-    CInPacket in(memo);
-    in.ReadU16();
-    ExpectShortRead([&] { OnMemoState(in); });
-    EXPECT_TRUE(memos.m_memos.IsEmpty());
-    EXPECT_EQ(ui.mainBar, 0);
     CSendPacket options(kDynamicOptionsMessage);
     options.WriteU32(1);
     CInPacket in2(options);
