@@ -50,6 +50,7 @@
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/ui/common/roommessages.h"
+#include "client/ui/common/worldcupmessages.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -350,6 +351,9 @@ public:
         // Presence and results of other users, entering rooms, a one-to-one
         // opponent leaving, the team record's lists and values.
         RegisterRoomMessageHandlers(*socket);
+        // World-cup data, results, PvP matches and invitations; world-tour
+        // connection and season; super tournament and ultimate match.
+        RegisterWorldCupMessageHandlers(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
         // The server's string table and manager-level ranges.

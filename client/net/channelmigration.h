@@ -51,6 +51,10 @@ struct SPendingMatchRoom {
     std::uint8_t options[3] = {};
     std::uint8_t furtherOption = 0;
     std::uint32_t value = 0;
+    // What the world-cup PvP match messages note with the room.
+    std::uint8_t flag = 0;
+    std::uint32_t values[2] = {};
+    std::uint32_t localUser = 0;
 };
 struct SPendingInvitationRoom {
     bool pending = false;
