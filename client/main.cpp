@@ -51,6 +51,7 @@
 #include "client/ui/common/rewardmessages.h"
 #include "client/ui/common/roommessages.h"
 #include "client/ui/common/worldcupmessages.h"
+#include "client/data/managers/gmdata.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -354,6 +355,8 @@ public:
         // World-cup data, results, PvP matches and invitations; world-tour
         // connection and season; super tournament and ultimate match.
         RegisterWorldCupMessageHandlers(*socket);
+        // The operators' live parameters (265).
+        RegisterGMDataHandler(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
         // The server's string table and manager-level ranges.
