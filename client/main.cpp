@@ -52,6 +52,7 @@
 #include "client/ui/common/roommessages.h"
 #include "client/ui/common/worldcupmessages.h"
 #include "client/data/managers/gmdata.h"
+#include "client/data/managers/newsitems.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -335,6 +336,7 @@ public:
         RegisterAbilityHandlers(*socket);
         // The league news board.
         RegisterNewsBoardHandler(*socket);
+        RegisterLeagueNewsItems();
         // The shop catalogue of message 85.
         RegisterShopHandlers(*socket);
         // The safety-lock answers and events of message 180.
