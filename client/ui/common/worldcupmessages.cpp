@@ -115,21 +115,9 @@ void CreateOrJoinRoom(const SRoomFields& f, std::uint32_t pvpValue)
     if (!WorldCupPvpState().waiting)
         return;
     CSendPacket p(kRoomCreateRequest);
-    p.WriteU32(m.room);
-    p.WriteU8(1);
-    p.WriteU8(m.options[2]);
-    p.WriteU8(m.options[0]);
-    p.WriteU8(m.options[1]);
-    p.WriteU8(m.furtherOption);
-    p.WriteU32(g_ui->LocalIPv4());
-    p.WriteU16(0);
-    const std::u16string& password = ScreenSettings().autoRoomPassword;
-    p.WriteString(password.data(), password.size());
-    p.WriteU8(0);
-    p.WriteU32(kPvpRoomType);
     const auto record = g_ui->CurrentRoomRecord();
-    p.WriteU32(record ? record->first : pvpValue);
-    p.WriteU32(record ? record->second : kNoRecordSecond);
+    WriteMatchRoomRequest(p, m, g_ui->LocalIPv4(), ScreenSettings().autoRoomPassword, kPvpRoomType,
+                          record ? record->first : pvpValue, record ? record->second : kNoRecordSecond);
     g_ui->Send(p);
     m.pending = false;
 }

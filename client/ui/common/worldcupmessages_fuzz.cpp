@@ -1,6 +1,8 @@
 // The world-cup, world-tour and tournament handlers on arbitrary message
 // fields: each reads or throws ZException, never past its bytes.
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/worldcup.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/ui/common/worldcupmessages.h"
@@ -30,6 +32,14 @@ struct QuietWorldCup : IWorldCupUi {
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     static QuietWorldCup ui;
+    // An empty store and world-cup table: no region folder here.
+    static COBPermanentData store([] {
+        SPermanentDataSetup setup;
+        setup.nation = 0;
+        setup.source = [](const ZXStringW&, ZXStringW&, const ZPartRunner&) { return false; };
+        return setup;
+    }());
+    static CWorldCupTeamData teams(u"");
     SetWorldCupUi(&ui);
     if (size < 2)
         return 0;
