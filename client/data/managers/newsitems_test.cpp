@@ -173,6 +173,8 @@ TEST_F(news_items, PlayerTeamAndSponsorItems)
         {27, '3', u"%s%s%s", u"-1|2|10|11", 1, std::u16string(down) + u"CKim\n" + down + u"CLee\n"},
         {28, '3', u"%s %s %s", u"-1|1|12", 1, std::u16string(down) + u" C Park"},
         {29, 't', u"%s %s", u"-1|1|12", 1, u"C Park"},
+        {30, 'x', u"%s %s", u"-1|1|12", 1, u"C Park"},
+        {31, '3', u"%s %s %s", u"-1|1|10", 1, std::u16string(down) + u" C Kim"},
         {32, 'x', u"%s %s", u"-1|1|11", 1, u"C Lee"},
         {33, '3', u"%s", u"", 1, kNewsLPIcon},
         {34, '3', u"%s", u"", 1, u"%s"},
@@ -219,6 +221,7 @@ TEST_F(news_items, FormationItems)
     } const cases[] = {
         {61, 'x', u"%s [%s]", u"", u"C [" + W16(store->GetPlayerFullName(10)) + u"]"},
         {61, '3', u"as is", u"", u"as is"},
+        {62, 'x', u"%s <%s>", u"", u"C <" + W16(store->GetPlayerFullName(10)) + u">"},
         {63, 'x', u"%s %s", u"", u"C 4-4-2"},
         {63, '3', u"%s", u"", kNewsConditionUpIcon},
         {64, 'x', u"%s %s", u"1|0|5", u"C 4-4-2"},
@@ -336,10 +339,16 @@ TEST_F(news_items, FinalsAndAsianCup)
     data.round = 2;
     AddDay(data.asian, 0, 0, {Match(100, 200, 1, 0)});
     AddDay(data.asian, 0, 1, {Match(500, 600, 1, 0)});
-    AddDay(data.asian, 1, 0, {Match(100, 500)});
+    AddDay(data.asian, 1, 0, {Match(100, 500, 2, 1)});
     EXPECT_EQ(Compose(51, 'x', u"%d %s %d %s %s %d %s"), Sub(u"8 C 4 C Owls 8 Bats", C));
     EXPECT_EQ(Compose(51, 't', u"%s!"), Sub(u"C!", C));
     EXPECT_EQ(Compose(50, 'x', u"%s %s"), Sub(u"C Owls", C));
     EXPECT_EQ(Compose(59, 'x', u"%s %s %s %d %s %s"), Sub(u"C Reds C 8 C Blues", C));
     EXPECT_EQ(Compose(53, 't', u"%s %d"), Sub(u"C 4", C));
+    EXPECT_EQ(Compose(52, 'x', u"%s %d %s %s %d %s %s %s %s %d", u"300|5"), Sub(u"C 4 C Owls 8 Bats C Greens C 5", C));
+    EXPECT_EQ(Compose(54, 'x', u"%d %s %d:%d %s %s %s"), Sub(u"4 우리 2:1 C 비기더라도 결승", C));
+    EXPECT_EQ(Compose(55, 'x', u"%s %s %s %s %s %s"), Sub(u"C Owls C Bats C Reds", C));
+    EXPECT_EQ(Compose(56, 'x', u"%s %s %s %s %s %s %s %d", u"300|5"), Sub(u"C Owls Bats Reds C Greens C 5", C));
+    EXPECT_EQ(Compose(57, 't', u"%s!"), Sub(u"C!", C));
+    EXPECT_EQ(Compose(58, 'x', u"%s."), Sub(u"C.", C));
 }
