@@ -55,6 +55,9 @@
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/ui/common/roommessages.h"
+#include "client/ui/common/worldcupmessages.h"
+#include "client/data/managers/gmdata.h"
+#include "client/data/managers/newsitems.h"
 #include "client/ui/common/timebasedreward.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
@@ -338,6 +341,7 @@ public:
         RegisterAbilityHandlers(*socket);
         // The league news board.
         RegisterNewsBoardHandler(*socket);
+        RegisterLeagueNewsItems();
         // The shop catalogue of message 85.
         RegisterShopHandlers(*socket);
         // The safety-lock answers and events of message 180.
@@ -367,6 +371,11 @@ public:
         // Presence and results of other users, entering rooms, a one-to-one
         // opponent leaving, the team record's lists and values.
         RegisterRoomMessageHandlers(*socket);
+        // World-cup data, results, PvP matches and invitations; world-tour
+        // connection and season; super tournament and ultimate match.
+        RegisterWorldCupMessageHandlers(*socket);
+        // The operators' live parameters (265).
+        RegisterGMDataHandler(*socket);
         // The PC-room record of message 179.
         RegisterPCRoomHandler(*socket);
         // The server's string table and manager-level ranges.

@@ -258,3 +258,6 @@ public:
 private:
     long m_localUsn = 0;
 };
+
+// Whether the game context singleton sets up a co-op match.
+inline bool IsCoopMatchNow() { return CGameContext::GetInstance()->IsCoopMatch(); }

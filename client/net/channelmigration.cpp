@@ -158,6 +158,25 @@ int CChannelMigration::OnMoveResult(CInPacket& packet)
     return 0;
 }
 
+void WriteMatchRoomRequest(CSendPacket& p, const SPendingMatchRoom& m, std::uint32_t localIPv4,
+                           const std::u16string& password, std::uint32_t roomType, std::uint32_t first,
+                           std::uint32_t second)
+{
+    p.WriteU32(m.room);
+    p.WriteU8(1);
+    p.WriteU8(m.options[2]);
+    p.WriteU8(m.options[0]);
+    p.WriteU8(m.options[1]);
+    p.WriteU8(m.furtherOption);
+    p.WriteU32(localIPv4);
+    p.WriteU16(0);
+    WriteText(p, password);
+    p.WriteU8(0);
+    p.WriteU32(roomType);
+    p.WriteU32(first);
+    p.WriteU32(second);
+}
+
 void CChannelMigration::SendRelogin()
 {
     IChannelMigrationHost& h = m_host ? *m_host : DefaultHost();
@@ -168,21 +187,9 @@ void CChannelMigration::SendRelogin()
     WriteText(p, h.LoginArgument());
     p.WriteU32(m_moveToken);
     if (rooms.match.pending) {
-        const SPendingMatchRoom& m = rooms.match;
-        p.WriteU32(m.room);
-        p.WriteU8(1);
-        p.WriteU8(m.options[2]);
-        p.WriteU8(m.options[0]);
-        p.WriteU8(m.options[1]);
-        p.WriteU8(m.furtherOption);
-        p.WriteU32(h.LocalIPv4());
-        p.WriteU16(0);
-        WriteText(p, h.AutoRoomPassword());
-        p.WriteU8(0);
-        p.WriteU32(m.value);
         const auto record = h.CurrentRoomRecord();
-        p.WriteU32(record ? record->first : 0);
-        p.WriteU32(record ? record->second : 0);
+        WriteMatchRoomRequest(p, rooms.match, h.LocalIPv4(), h.AutoRoomPassword(), rooms.match.value,
+                              record ? record->first : 0, record ? record->second : 0);
         rooms.match = {};
     } else if (rooms.invitation.pending) {
         p.WriteU32(rooms.invitation.room);

@@ -51,6 +51,10 @@ struct SPendingMatchRoom {
     std::uint8_t options[3] = {};
     std::uint8_t furtherOption = 0;
     std::uint32_t value = 0;
+    // What the world-cup PvP match messages note with the room.
+    std::uint8_t flag = 0;
+    std::uint32_t values[2] = {};
+    std::uint32_t localUser = 0;
 };
 struct SPendingInvitationRoom {
     bool pending = false;
@@ -64,6 +68,13 @@ struct SMoveRooms {
     std::int32_t currentSlot = -1;
 };
 SMoveRooms& MoveRooms();
+// The room request fields of a pending match room, as the room creation
+// (53) and the re-login carry them: u32 room, u8 1, option 3, option 1,
+// option 2, the further option, u32 local address, u16 0, the password,
+// u8 0, u32 room type, u32 first, u32 second.
+void WriteMatchRoomRequest(CSendPacket& p, const SPendingMatchRoom& m, std::uint32_t localIPv4,
+                           const std::u16string& password, std::uint32_t roomType, std::uint32_t first,
+                           std::uint32_t second);
 
 // What a move needs of the rest of the client. The defaults behave as if
 // that part were absent.

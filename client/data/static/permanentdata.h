@@ -14,6 +14,7 @@
 #include "client/data/static/newsrecords.h"
 #include "client/data/static/questrecords.h"
 #include "client/data/static/playerorder.h"
+#include "client/data/static/worldtourrecords.h"
 #include "client/data/static/records.h"
 
 #include <atomic>
@@ -153,6 +154,15 @@ public:
     int LoadDeckConditionTable();
     int LoadAbilityTable();
     int LoadDeckAttrTable();
+    // World tour tables (1, or 0 when the file is missing).
+    int LoadWorldTourSkillPointWeightTable();
+    int LoadWorldTourPreSeasonAiTeam();
+    int LoadWorldTourPreSeasonReward();
+    int LoadWorldTourPreSeasonEventMatch();
+    int LoadWorldTourPreSeasonAnalysis(int kind);
+    int LoadWorldTourPreSeasonAnalysisPoint() { return LoadWorldTourPreSeasonAnalysis(kPreSeasonAnalysisPoint); }
+    int LoadWorldTourPreSeasonAnalysisMulti() { return LoadWorldTourPreSeasonAnalysis(kPreSeasonAnalysisMulti); }
+    int LoadWorldTourPreSeasonAnalysisStat() { return LoadWorldTourPreSeasonAnalysis(kPreSeasonAnalysisStat); }
 
     // Build steps (never fail).
     void SortSquads();
@@ -310,6 +320,14 @@ public:
     const SAbility* FindAbility(std::int32_t id) const;
     const STrainingAttrUp* FindDeckAttr(std::int32_t id) const;
 
+    // World tour: the weight of the last threshold not above the value (1
+    // below the first, and without a table); the group's AI team of that
+    // id, or null; up to 20 random AI opponents of class 0 from the main
+    // leagues, none from the excluded league (returns 1).
+    std::int32_t GetWorldTourSkillPointWeight(std::int32_t value) const;
+    const SWorldTourPreSeasonAiTeam* FindPreSeasonAiTeam(std::int32_t group, std::int32_t teamId) const;
+    int PickPreSeasonOpponents(ZArray<std::int32_t>& out, std::int32_t excludedLeague) const;
+
     // The league news row of the id, or null outside the table.
     const SLeagueNewsInfo* FindLeagueNewsInfo(std::int32_t id) const;
 
@@ -396,6 +414,11 @@ public:
     ZMap<std::int32_t, OBCups, std::int32_t> m_smallCupBracket;  // 8 teams
     ZMap<std::int32_t, OBCupEnterDay, std::int32_t> m_smallCupCalendar;
     ZMap<std::int32_t, OBAfcs, std::int32_t> m_afcBracket;
+    ZArray<SWorldTourSkillPointWeight> m_worldTourSkillPointWeights; // file order
+    ZMap<std::int32_t, ZArray<SWorldTourPreSeasonAiTeam>, std::int32_t> m_preSeasonAiTeams; // by group
+    ZArray<SWorldTourPreSeasonReward> m_preSeasonRewards;
+    ZMap<std::int32_t, SWorldTourPreSeasonEventMatchValues, std::int32_t> m_preSeasonEventMatches;
+    ZMap<std::int32_t, ZArray<SWorldTourPreSeasonAnalysis>, std::int32_t> m_preSeasonAnalysis; // by kind
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_leagueInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_countryInfoTexts;
     ZMap<std::int32_t, ZXStringW, std::int32_t> m_clubNames;

@@ -147,6 +147,30 @@ TEST(PermanentData, SmallWorldLoadsThroughEveryBuiltStep)
     ASSERT_EQ(s->m_stadiumsByName.GetCount(), 1);
 }
 
+TEST(wc_wt_PreSeasonTables, PreSeasonTablesLoadOnlyWithTheirFeature)
+{
+    for (bool on : {false, true}) {
+        TestWorld w;
+        SmallWorld(w);
+        w.Set(u"WorldTour_Preseason_AIList.db", u"1|7|x|0~");
+        w.Set(u"WorldTour_Preseason_Reward.db", u"1|2|3~");
+        w.Set(u"WorldTour_Preseason_EventMatch.db", u"1|2|3|4|5~");
+        w.Set(u"WorldTour_Preseason_AnalysisString_Point.db", u"1|2|a~");
+        w.Set(u"WorldTour_Preseason_AnalysisString_Multi.db", u"1|2|a~");
+        w.Set(u"WorldTour_Preseason_AnalysisString_Stat.db", u"1|2|a~");
+        if (on)
+            w.features.SetAt(eFEATURE_PRESEASON, 1);
+        auto s = w.Make();
+        LogCapture log;
+        EXPECT_EQ(s->LoadAll(), 1) << on;
+        EXPECT_EQ(s->GetWorldTourSkillPointWeight(150), 2) << "the weights load always";
+        EXPECT_EQ(s->FindPreSeasonAiTeam(7, 1) != nullptr, on);
+        EXPECT_EQ(s->m_preSeasonRewards.GetCount(), on ? 1 : 0);
+        EXPECT_EQ(s->m_preSeasonEventMatches.GetCount(), on ? 1u : 0u);
+        EXPECT_EQ(log.Count("COBPermanentData::LoadWorldTourPreSeasonAnalysis Succeeded."), on ? 3 : 0);
+    }
+}
+
 TEST(PermanentData, MissingTableStopsTheLoadAndLeavesLaterTablesEmpty)
 {
     LogCapture log;

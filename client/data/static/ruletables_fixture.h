@@ -98,6 +98,7 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
         {u"OfflineGameResultStatic.db", u"1|3|7|1|Player bonus~2|2|14|0|팀 보너스~"},
         {u"UniformCardTerm.db", u"1|300|1|2|3|4~"},
         {u"ZipItem.db", u"7|1|2|3|4|5|6~"},
+        {u"WorldTour_SkillPoint_Weight.db", u"0|1~100|2~300|3~"},
     };
     return tables;
 }

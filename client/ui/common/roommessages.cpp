@@ -11,6 +11,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/worldcupmessages.h"
 #include "client/ui/panes/partedpane.h"
 
 #include <iterator>
@@ -95,6 +96,10 @@ bool IRoomUi::IsTeamScreenUp() { return false; }
 void IRoomUi::ClearPendingLeave() {}
 void IRoomUi::Do(const SDialogRequest& request)
 {
+    if (request.name == "ShowPvpInviteDialog") {
+        ShowPvpInviteDialog();
+        return;
+    }
     LogInfo("[room] %s with %zu values", request.name.c_str(), request.values.size());
 }
 int IRoomUi::RunModal(const SDialogRequest& request)
