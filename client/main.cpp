@@ -462,6 +462,7 @@ public:
             return;
         }
         graph->SetFrameHost(m_bridge.get());
+        graph->SetPlayerViewHost(m_bridge.get());
         LogInfo("[InitGraph] on the engine's device, tiles up to %ux%u", graph->TileWidthCap(), graph->TileHeightCap());
     }
     void DeleteGraph() override
@@ -471,6 +472,7 @@ public:
             fonts->Sweep(1);
         if (COBGraph* graph = COBGraph::Instance()) {
             graph->SetFrameHost(nullptr);
+            graph->SetPlayerViewHost(nullptr);
             graph->Uninit();
             delete graph;
         }
