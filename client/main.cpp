@@ -513,6 +513,9 @@ public:
         // the screen and put the modal dimmer behind them.
         SetPaneOpener(&OpenScreenPane);
         RegisterWebCtrl();
+        // Web pages open in the desktop's browser: no browser engine runs
+        // inside the game window.
+        SetWebViewFactory([] { return std::make_unique<CDesktopWebView>(); });
         PopupServices().centerOnScreen = [](CPane* pane) { CenterPaneOnScreen(pane); };
         PopupServices().showModalDimmer = [](CPane* pane, int ms) { ShowModalDimmer(pane, ms); };
         if (auto* main = dynamic_cast<CMainPane*>(root); main && main->Init()) {
