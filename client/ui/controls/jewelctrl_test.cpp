@@ -7,6 +7,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "platform/base/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,10 @@ TEST_F(PuzzlePieces, PiecesAreDrawnInTheirCellsOnTheBoard)
         ppm << "P6 1024 768 255\n";
         for (std::uint32_t p : px)
             ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
+        // Also shown in the window for a moment, for a screen grab.
+        ShowWindow(s_device->window, SW_SHOW);
+        s_device->graph->Render();
+        Sleep(1500);
     }
 }
 
