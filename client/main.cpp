@@ -488,6 +488,7 @@ public:
             return;
         }
         graph->SetFrameHost(m_bridge.get());
+        graph->SetPlayerViewHost(m_bridge.get());
         LogInfo("[InitGraph] on the engine's device, tiles up to %ux%u", graph->TileWidthCap(), graph->TileHeightCap());
     }
     void DeleteGraph() override
@@ -497,6 +498,7 @@ public:
             fonts->Sweep(1);
         if (COBGraph* graph = COBGraph::Instance()) {
             graph->SetFrameHost(nullptr);
+            graph->SetPlayerViewHost(nullptr);
             graph->Uninit();
             delete graph;
         }
@@ -551,6 +553,9 @@ public:
         // the screen and put the modal dimmer behind them.
         SetPaneOpener(&OpenScreenPane);
         RegisterWebCtrl();
+        // Web pages open in the desktop's browser: no browser engine runs
+        // inside the game window.
+        SetWebViewFactory([] { return std::make_unique<CDesktopWebView>(); });
         PopupServices().centerOnScreen = [](CPane* pane) { CenterPaneOnScreen(pane); };
         PopupServices().showModalDimmer = [](CPane* pane, int ms) { ShowModalDimmer(pane, ms); };
         if (auto* main = dynamic_cast<CMainPane*>(root); main && main->Init()) {

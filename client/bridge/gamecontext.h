@@ -10,6 +10,7 @@
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/instantteam.h"
 
 #include <cstdint>
 #include <vector>
@@ -193,6 +194,8 @@ public:
     void EnterAutoRoom(std::int32_t teamId, std::int32_t kind);
 
     UserMap users;
+    // The own team record the screens set up; null while no team is set.
+    ZRef<INSTANTTEAM> ownTeam;
     std::uint32_t hostUsn = 0;
     std::uint8_t roomAttribute = 0;
     std::uint8_t roomKind = 8;

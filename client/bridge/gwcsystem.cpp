@@ -674,7 +674,7 @@ bool CGWCSystem::CreatePlayerViews()
     return true;
 }
 
-GWC::IDakRenderPlayer::PlayerView CGWCSystem::AcquirePlayerView()
+int CGWCSystem::AcquirePlayerView()
 {
     std::lock_guard<std::recursive_mutex> g(m_viewLock);
     for (int view = 0; view < 3; ++view) {
@@ -693,7 +693,7 @@ GWC::IDakRenderPlayer::PlayerView CGWCSystem::AcquirePlayerView()
     return GWC::IDakRenderPlayer::kNoView;
 }
 
-void CGWCSystem::ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view)
+void CGWCSystem::ReleasePlayerView(int view)
 {
     std::lock_guard<std::recursive_mutex> g(m_viewLock);
     if (!m_viewer || view < 0 || view > 2)
@@ -709,13 +709,17 @@ void CGWCSystem::BeginFrame(int clear)
         m_factory->BeginFrame(clear != 0);
 }
 
-// The views no screen holds are hidden; the visible ones are drawn by the
-// viewer after the screens.
+// A view a 3D player layer holds is drawn by that layer in the screens'
+// drawing order; the visible views no layer holds are drawn here, after the
+// screens.
 void CGWCSystem::DrawUnacquiredPlayers()
 {
     std::lock_guard<std::recursive_mutex> g(m_viewLock);
-    if (m_viewer)
-        m_viewer->RenderAll();
+    if (!m_viewer)
+        return;
+    for (int view = 0; view < 3; ++view)
+        if (!m_viewsInUse[view] && m_viewer->IsVisible(view))
+            m_viewer->RenderView(view);
 }
 
 void CGWCSystem::EndFrame()

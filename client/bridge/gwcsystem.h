@@ -120,7 +120,7 @@ void PlaceBridgeWindow(HWND window, bool fullscreen, std::uint32_t setting);
 // in place.
 void ApplyBridgeWindowStyle(HWND window);
 
-class CGWCSystem final : public GWC::IDakCallbacks, public IGraphFrameHost {
+class CGWCSystem final : public GWC::IDakCallbacks, public IGraphFrameHost, public IPlayerViewHost {
 public:
     static constexpr std::uint32_t kMaxInputReplaySize = 15728639;
     static constexpr std::size_t kReportCapacity = 175940;
@@ -247,8 +247,12 @@ public:
     bool ClientDrawing() const { return m_clientDrawing != 0; }
     int ClientDrawingMode() const { return m_clientDrawingMode; }
     bool CreatePlayerViews();
-    GWC::IDakRenderPlayer::PlayerView AcquirePlayerView();
-    void ReleasePlayerView(GWC::IDakRenderPlayer::PlayerView view);
+    // The views the lobby's 3D player layers hold.
+    int AcquirePlayerView() override;
+    void ReleasePlayerView(int view) override;
+    GWC::IDakRenderPlayer* RenderPlayer() override { return m_viewer; }
+    std::recursive_mutex& EngineLock() override { return m_viewLock; }
+    bool PlayerViewAcquired(int view) const { return view >= 0 && view < 3 && m_viewsInUse[view]; }
 
     // The engine's frame around the graphics layer's drawing.
     void BeginFrame(int clear) override;

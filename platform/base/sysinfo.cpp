@@ -155,6 +155,23 @@ std::string FirstValue(std::string const& path, std::string const& key)
     return {};
 }
 
+bool SystemMemoryKiB(std::uint64_t& total, std::uint64_t& available)
+{
+    auto kib = [](std::string const& key, std::uint64_t& out) {
+        const std::string v = FirstValue("/proc/meminfo", key);
+        if (v.empty() || v[0] < '0' || v[0] > '9')
+            return false;
+        out = std::strtoull(v.c_str(), nullptr, 10);
+        return true;
+    };
+    std::uint64_t t = 0, a = 0;
+    if (!kib("MemTotal", t) || !kib("MemAvailable", a) || t == 0)
+        return false;
+    total = t;
+    available = a;
+    return true;
+}
+
 bool GetProcessorMhz(DWORD& mhz)
 {
     const std::string text = FirstValue("/proc/cpuinfo", "cpu MHz");

@@ -108,6 +108,10 @@ bool HasHpetClockSource();
 // the system does not tell them.
 bool ProcessMemoryKiB(std::uint64_t& peak, std::uint64_t& current);
 
+// The machine's physical memory and the part still available in KiB
+// (MemTotal and MemAvailable of /proc/meminfo); false when not told.
+bool SystemMemoryKiB(std::uint64_t& total, std::uint64_t& available);
+
 // The value of the first line starting with `key` in a "key: value" or
 // "key=value" file, spaces and quotes taken off; empty when absent.
 std::string FirstValue(std::string const& path, std::string const& key);

@@ -3,6 +3,9 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
+#include <filesystem>
+
 namespace platform {
 
 namespace {
@@ -56,7 +59,57 @@ CURL* OpenRequest(std::string const& url, std::string const& agent, SUrlRequestL
     return curl;
 }
 
+struct SFileBody {
+    std::FILE* file;
+    std::size_t maxBytes;
+    std::size_t written = 0;
+};
+
+size_t WriteCapped(char* data, size_t size, size_t n, void* user)
+{
+    auto& body = *static_cast<SFileBody*>(user);
+    size_t const bytes = size * n;
+    if (bytes > body.maxBytes - body.written)
+        return 0; // above the cap: the transfer fails
+    if (std::fwrite(data, 1, bytes, body.file) != bytes)
+        return 0;
+    body.written += bytes;
+    return bytes;
+}
+
 } // namespace
+
+bool DownloadUrlToFile(std::string const& url, std::string const& path, std::string const& agent,
+                       std::size_t maxBytes, SUrlRequestLimits const& limits)
+{
+    CURL* curl = OpenRequest(url, agent, limits);
+    if (!curl)
+        return false;
+    std::string const part = path + ".part";
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f) {
+        curl_easy_cleanup(curl);
+        return false;
+    }
+    SFileBody body{f, maxBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCapped);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L); // no cached connection, as a reload
+    CURLcode rc = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    bool ok = std::fclose(f) == 0 && rc == CURLE_OK;
+    std::error_code ec;
+    if (ok)
+        std::filesystem::rename(part, path, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    return true;
+}
 
 bool RequestUrlIgnoringAnswer(std::string const& url, std::string const& agent, SUrlRequestLimits const& limits)
 {

@@ -22,4 +22,13 @@ bool RequestUrlIgnoringAnswer(std::string const& url, std::string const& agent, 
 bool FetchUrl(std::string const& url, std::string const& agent, std::size_t maxBytes, std::string& out,
               SUrlRequestLimits const& limits = {});
 
+// Downloads the address into the file at `path` (the caller's own path,
+// never one from the address or the answer): http and https only, also
+// across redirects; an error status, an unreachable host or a body above
+// maxBytes fails. The body goes to a temporary file beside `path` that
+// replaces it only when the whole body arrived, so a failure leaves an
+// earlier copy as it was. True on success.
+bool DownloadUrlToFile(std::string const& url, std::string const& path, std::string const& agent,
+                       std::size_t maxBytes, SUrlRequestLimits const& limits = {});
+
 } // namespace platform

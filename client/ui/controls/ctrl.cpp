@@ -9,6 +9,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/fontstyle.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/player3dctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -138,6 +139,7 @@ CCtrlFactory::CCtrlFactory()
     Register(u"num", {}, {}, &MakeCtrl<CNumFontCtrl>);
     Register(u"ico", {}, {}, &MakeCtrl<CIconCtrl>);
     Register(u"cmb", {}, {}, &MakeCtrl<CComboCtrl>);
+    Register(u"plr", {}, {}, &MakeCtrl<C3DPlayerCtrl>);
 }
 
 CCtrlFactory::~CCtrlFactory() = default;

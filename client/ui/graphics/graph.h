@@ -12,6 +12,7 @@
 #include "platform/window/winmsg.h"
 
 #include <cstdint>
+#include <mutex>
 
 class IDirect3D9;
 class IDirect3DDevice9;
@@ -22,6 +23,9 @@ class COBGraphVector;
 class CLayerList;
 class CRenderer;
 class IOBPaneLayer;
+namespace GWC {
+class IDakRenderPlayer;
+}
 
 struct SRenderContext {
     IDirect3DDevice9* device = nullptr;
@@ -70,6 +74,23 @@ protected:
     ~IGraphFrameHost() = default;
 };
 
+// The engine's lobby player viewer as the 3D player layers reach it: one of
+// its three view slots taken and given back, the viewer itself (null while
+// the engine has none) and the engine lock every call on it is made under.
+// The match bridge supplies it.
+class IPlayerViewHost {
+public:
+    static constexpr int kNoView = 3;
+    // A view 0 to 2, enabled and placed; kNoView when all three are taken.
+    virtual int AcquirePlayerView() = 0;
+    virtual void ReleasePlayerView(int view) = 0;
+    virtual GWC::IDakRenderPlayer* RenderPlayer() = 0;
+    virtual std::recursive_mutex& EngineLock() = 0;
+
+protected:
+    ~IPlayerViewHost() = default;
+};
+
 class COBGraph : public TSingleton<COBGraph> {
 public:
     static constexpr unsigned kScreenHeight = 768;
@@ -109,6 +130,8 @@ public:
     SRenderContext const& GetRenderContext() const { return m_rc; }
     CRenderer* GetRenderer() const { return m_renderer; }
     void SetFrameHost(IGraphFrameHost* host) { m_host = host; }
+    void SetPlayerViewHost(IPlayerViewHost* host) { m_playerViews = host; }
+    IPlayerViewHost* GetPlayerViewHost() const { return m_playerViews; }
     // The smoothing of frame times, on its own (the clock adds its result).
     int SmoothFrameTime(int elapsed);
 
@@ -140,6 +163,7 @@ private:
     bool m_rendering = false;
     CRenderer* m_renderer;
     IGraphFrameHost* m_host = nullptr;
+    IPlayerViewHost* m_playerViews = nullptr;
 };
 
 // Makes a canvas's tiles through the graph when one exists, else memory

@@ -453,3 +453,90 @@ TEST_F(WebNoticeSuite, WebNoticeOpensTheUsersPageModallyUnderTheRootUntilClosed)
     SetWebViewFactory(nullptr);
     DeletePaneSingletons();
 }
+
+#include "platform/process/process.h"
+#include "platform/window/window.h"
+
+namespace {
+
+class OwnerPane : public CPane {
+public:
+    void OnWebNavigate(std::u16string const& address) override { navigated.push_back(address); }
+    void OnWebQuit() override { ++quits; }
+    std::vector<std::u16string> navigated;
+    int quits = 0;
+};
+
+} // namespace
+
+TEST_F(WebCtrlSuite, ScalesToTheWindowAndTellsItsOwner)
+{
+    CPaneMan* pm = CPaneMan::GetInstance();
+    ASSERT_TRUE(pm->CreateRoot(new CPane()));
+    ZRef<OwnerPane> owner = new OwnerPane();
+    ASSERT_TRUE(owner->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+    ZRef<CWebCtrl> web = new CWebCtrl();
+    ASSERT_TRUE(web->Create(owner.get(), {100, 50, 500, 350}, 0, -1, 0));
+    auto owned = std::make_unique<CRecordingWebView>();
+    CRecordingWebView* view = owned.get();
+    web->AttachView(std::move(owned));
+    web->FollowPane();
+    EXPECT_EQ(view->placed, (std::vector<int> {100, 50, 400, 300}));
+    // The window grows to 1280 x 960: the place scales with it.
+    pm->OnWindowMessage(WM_SIZE, 0, MAKELPARAM(1280, 960));
+    EXPECT_EQ(view->placed, (std::vector<int> {125, 63, 500, 375}));
+    web->Relayout(800, 600);
+    EXPECT_EQ(view->placed, (std::vector<int> {78, 39, 312, 234}));
+    web->Relayout(1024, 768);
+    web->NavigatePlain(u"https://page.test/a");
+    web->NavigatePlain(u"javascript:alert(1)");
+    EXPECT_EQ(view->navigations, std::vector<std::u16string> {u"https://page.test/a"});
+    web->Show(0, 1);
+    EXPECT_FALSE(view->shown);
+    web->Show(1, 1);
+    EXPECT_TRUE(view->shown);
+    view->Report(u"https://page.test/b");
+    view->ReportQuit();
+    EXPECT_EQ(owner->navigated, std::vector<std::u16string> {u"https://page.test/b"});
+    EXPECT_EQ(owner->quits, 1);
+    web = nullptr;
+    owner = nullptr;
+    DeletePaneSingletons();
+}
+
+TEST_F(WebCtrlSuite, HomeNationElementLoadsEmpty)
+{
+    TextTestRegion region("korea", std::map<std::string, std::string> {});
+    CPaneMan* pm = CPaneMan::GetInstance();
+    ASSERT_TRUE(pm->CreateRoot(new CPane()));
+    RecordWebViews();
+    ZRef<CWebCtrl> web = new CWebCtrl();
+    CMarkup m(u"<web x=20 y=30 width=360 height=240 visible=1 url='https://page.test/'/>");
+    ASSERT_TRUE(m.FindElem());
+    ASSERT_EQ(web->LoadFromXml(m, pm->GetRoot()), 1);
+    EXPECT_EQ(web->View(), nullptr);
+    EXPECT_TRUE(views.empty());
+    web->Navigate(u"https://page.test/");
+    web->Show(0, 1);
+    pm->OnWindowMessage(WM_SIZE, 0, MAKELPARAM(1280, 960));
+    EXPECT_TRUE(web->Address().empty());
+    SetWebViewFactory(nullptr);
+    web = nullptr;
+    DeletePaneSingletons();
+}
+
+TEST(WebView, DesktopViewHandsOnlyWebAddressesToTheDesktopsHandler)
+{
+    std::vector<std::vector<std::string>> started;
+    SetProgramSpawner([&](std::string const&, std::vector<std::string> const& args, std::string const&) {
+        started.push_back(args);
+        return true;
+    });
+    CDesktopWebView view;
+    EXPECT_TRUE(NavigateWebView(view, u"https://page.test/x?y=1"));
+    EXPECT_FALSE(NavigateWebView(view, u"file:///etc/passwd"));
+    view.Navigate(u"data:text/html,hi"); // refused by the handler too
+    SetProgramSpawner(nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (std::vector<std::string> {"xdg-open", "https://page.test/x?y=1"}));
+}

@@ -20,13 +20,21 @@ int CWebCtrl::OnInitialUpdate()
 void CWebCtrl::AttachView(std::unique_ptr<IWebView> view)
 {
     m_view = std::move(view);
-    if (m_view)
-        m_view->onNavigate = [this](std::u16string const& address) {
-            // The owner may close its popup, which drops this control.
-            ZRef<CWebCtrl> keep(this);
-            if (auto handler = onNavigate)
-                handler(address);
-        };
+    if (!m_view)
+        return;
+    m_view->onNavigate = [this](std::u16string const& address) {
+        // The owner may close its popup, which drops this control.
+        ZRef<CWebCtrl> keep(this);
+        if (ZRef<CPane> owner = GetParent())
+            owner->OnWebNavigate(address);
+        if (auto handler = onNavigate)
+            handler(address);
+    };
+    m_view->onQuit = [this] {
+        ZRef<CWebCtrl> keep(this);
+        if (ZRef<CPane> owner = GetParent())
+            owner->OnWebQuit();
+    };
 }
 
 void CWebCtrl::Navigate(std::u16string const& address)
@@ -38,12 +46,48 @@ void CWebCtrl::Navigate(std::u16string const& address)
     NavigateWebView(*m_view, address);
 }
 
+// The views keep no history or cache of ours to bypass, so the plain
+// navigation hands the address over alike.
+void CWebCtrl::NavigatePlain(std::u16string const& address) { Navigate(address); }
+
+void CWebCtrl::Show(int show, int notify)
+{
+    if (m_view)
+        m_view->Show(show != 0);
+    CCtrl::Show(show, notify);
+}
+
+int CWebCtrl::OnWindowMove(SInputEvent&)
+{
+    FollowPane();
+    return 0;
+}
+
+int CWebCtrl::OnWindowSize(SInputEvent& e)
+{
+    const int w = static_cast<int>(e.lParam & 0xFFFF), h = static_cast<int>(e.lParam >> 16);
+    if (w > 0 && h > 0)
+        Relayout(w, h);
+    return 0;
+}
+
+void CWebCtrl::Relayout(int clientWidth, int clientHeight)
+{
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
+    FollowPane();
+}
+
 void CWebCtrl::FollowPane()
 {
     if (!m_view)
         return;
-    PANERECT r = GetRectOnRoot();
-    m_view->Place(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // The layout's place on the root, scaled to the window; the corner
+    // rounded, the size truncated.
+    const PANERECT r = GetRectOnRoot();
+    const double sx = m_clientWidth / 1024.0, sy = m_clientHeight / 768.0;
+    m_view->Place(static_cast<int>(r.left * sx + 0.5), static_cast<int>(r.top * sy + 0.5),
+                  static_cast<int>(sx * (r.right - r.left)), static_cast<int>(sy * (r.bottom - r.top)));
 }
 
 void RegisterWebCtrl()

@@ -1,6 +1,7 @@
 #include "client/ui/notice/webview.h"
 
 #include "platform/base/utf.h"
+#include "platform/process/process.h"
 #include "platform/trace/trace.h"
 
 namespace {
@@ -38,6 +39,13 @@ bool IsWebAddress(std::u16string const& address)
 void CNullWebView::Navigate(std::u16string const& address)
 {
     TraceLine("web page not shown (no browser): " + platform::Utf16ToUtf8(AddressWithoutQuery(address)));
+}
+
+void CDesktopWebView::Navigate(std::u16string const& address)
+{
+    // The desktop's handler refuses anything but http and https itself too.
+    if (!ShellOpenUrl(address))
+        TraceLine("web page not opened (no desktop browser): " + platform::Utf16ToUtf8(AddressWithoutQuery(address)));
 }
 
 bool NavigateWebView(IWebView& view, std::u16string const& address)

@@ -13,14 +13,25 @@ class IWebView {
 public:
     virtual ~IWebView() = default;
     virtual void Navigate(std::u16string const& address) = 0;
-    // Screen rectangle the page occupies (the control's place on the root).
+    // Screen rectangle the page occupies, in window pixels.
     virtual void Place(int x, int y, int width, int height) = 0;
+    virtual void Show(bool) {}
 
     // Called with each address the page goes to.
     std::function<void(std::u16string const& address)> onNavigate;
+    // Called when the page's browser quits.
+    std::function<void()> onQuit;
 };
 
 class CNullWebView : public IWebView {
+public:
+    void Navigate(std::u16string const& address) override;
+    void Place(int, int, int, int) override {}
+};
+
+// Opens each page in the desktop's browser, outside the game window; it
+// reports no navigations (the page's links and windows are the browser's).
+class CDesktopWebView : public IWebView {
 public:
     void Navigate(std::u16string const& address) override;
     void Place(int, int, int, int) override {}
@@ -30,6 +41,12 @@ class CRecordingWebView : public IWebView {
 public:
     void Navigate(std::u16string const& address) override { navigations.push_back(address); }
     void Place(int x, int y, int width, int height) override { placed = {x, y, width, height}; }
+    void Show(bool show) override { shown = show; }
+    void ReportQuit()
+    {
+        if (auto handler = onQuit)
+            handler();
+    }
     // What the page would report: handed to onNavigate.
     void Report(std::u16string const& address)
     {
@@ -40,6 +57,7 @@ public:
 
     std::vector<std::u16string> navigations;
     std::vector<int> placed;
+    bool shown = true;
 };
 
 // The address up to its query or fragment.

@@ -116,8 +116,16 @@ void CPane::Show(int show, int notify)
 {
     if (!m_layer)
         return;
-    if (!show)
+    if (!show) {
         ReleaseCapture(1);
+        std::vector<ZRef<CPane>> views;
+        WalkDepthFirst(false, [&](CPane* p) {
+            if (p != this && p->IsPlayerViewPane())
+                views.emplace_back(p);
+            return false;
+        });
+        for (ZRef<CPane> const& v : views) v->Show(0, 1);
+    }
     bool changed = m_layer->SetVisible(show != 0);
     if (m_fadeLayer)
         m_fadeLayer->SetVisible(show != 0);

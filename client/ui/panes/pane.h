@@ -140,6 +140,9 @@ public:
     virtual void OnText(std::u16string const&) {}
     virtual void OnWebNavigate(std::u16string const&) {}
     virtual void OnWebQuit() {}
+    // True for the 3D player controls: hiding any ancestor hides them too,
+    // which gives their engine view slots back.
+    virtual bool IsPlayerViewPane() const { return false; }
 
     // ---- input (non-zero: handled)
     virtual int OnMouseMove(SInputEvent& e);
