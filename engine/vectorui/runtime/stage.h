@@ -163,6 +163,23 @@ class KEL_API KelCIH : public KelValueGC {
   explicit KelCIH(int type);
 };
 
+// A display list as the host may walk it: its first instance and the clip
+// that owns it (none for the list of levels). The runtime itself never
+// walks through it.
+using KelPseudoCIH_t = KelCIH;
+class KEL_API KelPseudoDisplayList {
+ public:
+  KelPseudoDisplayList(const KelDisplayList* list, KelCIH* parent) : list_(list), parent_(parent) {}
+  // The list of a sprite, movie or button; an empty view for other kinds.
+  static KelPseudoDisplayList Of(KelCIH* owner) { return {owner ? owner->Children() : nullptr, owner}; }
+  KelPseudoCIH_t* GetFirstItem() const { return list_ ? list_->first : nullptr; }
+  KelCIH* GetParentSprite() const { return parent_; }
+
+ private:
+  const KelDisplayList* list_;
+  KelCIH* parent_;
+};
+
 // The interval-timer record.
 struct KelIntervalTimer {
   bool inUse = false;

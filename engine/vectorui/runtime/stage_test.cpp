@@ -148,6 +148,11 @@ TEST_F(Stage, NamingALevelLeavesAWaitingLevelAtItsDepth) {
   EXPECT_EQ(level3->Depth(), 3);
   EXPECT_EQ(KelRootList()->first->Depth(), 0);
   EXPECT_EQ(KelRootList()->first->next, level3);
+  // The host's view of the same list.
+  KelPseudoDisplayList levels(KelRootList(), nullptr);
+  EXPECT_EQ(levels.GetFirstItem(), KelLevel(0));
+  EXPECT_EQ(levels.GetParentSprite(), nullptr);
+  EXPECT_EQ(KelPseudoDisplayList::Of(level3).GetFirstItem(), nullptr) << "a waiting level lists nothing";
 }
 
 constexpr const char* kFrames = R"(movie duration 40
@@ -213,6 +218,9 @@ frame
   KelCIH* keep = Clip("keep");
   KelCIH* swapped = Clip("swapped");
   ASSERT_TRUE(keep && swapped && Clip("gone"));
+  KelPseudoDisplayList view = KelPseudoDisplayList::Of(KelLevel(0));
+  EXPECT_EQ(view.GetFirstItem(), keep);
+  EXPECT_EQ(view.GetParentSprite(), KelLevel(0));
   KelGoTo(KelLevel(0), 3);
   EXPECT_EQ(Clip("keep"), keep);
   EXPECT_EQ(Clip("gone"), nullptr);
