@@ -1063,7 +1063,14 @@ void Finalise(KelValueVector* cache, int at) {
 }  // namespace
 
 KelCIH* KelFunctionLevelRoot(KelValue* target) {
-  if (KelCIH* c = AsClip(target)) return LevelRoot(c);
+  // The movie whose code runs on the target: the nearest movie in a level
+  // or target up its chain (a movie loaded into a clip counts for itself).
+  if (KelCIH* c = AsClip(target)) {
+    int hops = 0;
+    for (KelCIH* p = c; p && hops < 4096; p = p->parent, ++hops)
+      if (p->GetType() == KEL_TYPE_CIH_MOVIE) return p;
+    return LevelRoot(c);
+  }
   return g_pool ? KelLevel(0) : nullptr;
 }
 
@@ -1558,45 +1565,50 @@ KelCIH* KelLevel(int n) {
 
 KelCIH* KelMakePlaceholder(KelCIH* target) {
   KelUnload(target, true);
-  if (target->Kept()) {
-    KelDisplayList* list = ListOf(target->parent);
-    bool listed = list && (target->prev || target->next || list->first == target);
-    // A handle cached earlier has left its list: whatever holds its depth
-    // now is the one the load empties.
-    if (KelCIH* there = !listed && list ? AtDepth(list, target->Depth()) : nullptr)
-      return there == target ? target : KelMakePlaceholder(there);
-    // The cached handle stays with its functions; a new waiting handle
-    // takes its depth, its name and its place in the parent's list.
-    KelCIH* fresh = KelCIH::Create(KEL_TYPE_CIH_WAITING_LEVEL);
-    fresh->SetDepth(target->Depth());
-    fresh->SetPlacedFrame(target->PlacedFrame());
-    fresh->name = target->name;
-    fresh->SetPinCount(1);
-    if (KelCIH* p = target->parent) {
-      p->AddRef();
-      fresh->parent = p;
-    }
-    if (listed) {
-      fresh->AddRef();  // the display list's
-      fresh->prev = target->prev;
-      fresh->next = target->next;
-      if (fresh->prev) fresh->prev->next = fresh; else list->first = fresh;
-      if (fresh->next) fresh->next->prev = fresh;
-      target->prev = target->next = nullptr;
-      target->Release();  // the list's reference; the cache keeps one
-    } else if (list) {
-      fresh->AddRef();
-      Insert(list, fresh);
-    }
-    if (KelNativeHash* h = fresh->parent ? fresh->parent->GetHash() : nullptr;
-        h && fresh->name.Size() && h->Get(fresh->name) == target)
-      h->Set(fresh->name, fresh);
-    target = fresh;
+  std::uint32_t kept = target->state & KelCIH::kKeptMask;
+  if (kept == 0) {
+    target->SetTypeCode(KEL_TYPE_CIH_WAITING_LEVEL);
+    target->SetDefined(true);
+    return target;
   }
-  target->state &= ~KelCIH::kKeptMask;
-  target->SetTypeCode(KEL_TYPE_CIH_WAITING_LEVEL);
-  target->SetDefined(true);
-  return target;
+  // Functions of the unloaded movie remain. A kept handle stays with them
+  // in the cache; one that could not be kept reads as unloaded from now on,
+  // so that they never run on the next movie of the same handle. Either
+  // way a new waiting handle takes its depth, its name and its place.
+  KelDisplayList* list = ListOf(target->parent);
+  bool listed = list && (target->prev || target->next || list->first == target);
+  // A handle cached earlier has left its list: whatever holds its depth now
+  // is the one the load empties.
+  if (!listed && list)
+    if (KelCIH* there = AtDepth(list, target->Depth())) return KelMakePlaceholder(there);
+  target->AddRef();
+  KelCIH* fresh = KelCIH::Create(KEL_TYPE_CIH_WAITING_LEVEL);
+  fresh->SetDepth(target->Depth());
+  fresh->SetPlacedFrame(target->PlacedFrame());
+  fresh->name = target->name;
+  fresh->SetPinCount(1);
+  fresh->SetDefined(true);
+  if (KelCIH* p = target->parent) {
+    p->AddRef();
+    fresh->parent = p;
+  }
+  if (KelNativeHash* h = fresh->parent ? fresh->parent->GetHash() : nullptr;
+      h && fresh->name.Size() && h->Get(fresh->name) == target)
+    h->Set(fresh->name, fresh);
+  if (list) fresh->AddRef();  // the display list's
+  if (listed) {
+    fresh->prev = target->prev;
+    fresh->next = target->next;
+    if (fresh->prev) fresh->prev->next = fresh; else list->first = fresh;
+    if (fresh->next) fresh->next->prev = fresh;
+    target->prev = target->next = nullptr;
+    target->Release();  // the list's reference
+  } else if (list) {
+    Insert(list, fresh);
+  }
+  if (kept == KelCIH::kNotKept) target->SetDefined(false);
+  target->Release();
+  return fresh;
 }
 
 void KelAttachMovie(KelCIH* target, MovieLoadHandle* movie) {

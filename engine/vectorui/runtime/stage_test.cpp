@@ -678,14 +678,16 @@ TEST_F(Stage, WithoutRoomInTheCacheALevelGoesAndItsFunctionsRunNothing) {
     const char* level;  // the level the movie defining f goes into
     bool kept;
   };
-  for (Case c : {Case{0, "_level1", false}, Case{1, "_level1", true}, Case{1, "_level0", false}}) {
+  for (Case c : {Case{0, "_level1", false}, Case{1, "_level1", true}, Case{1, "_level0", false},
+                 Case{1, "_level0.box", true}, Case{0, "_level0.box", false}}) {
     SCOPED_TRACE(std::string(c.level) + " with a cache of " + std::to_string(c.cache));
     KelShutdown();
     KelInitParameters params;
     params.spriteCache = c.cache;
     KelInitialize(&params);
     host_.sources["lib"] = kLibrary;
-    if (std::strcmp(c.level, "_level0")) Play("movie duration 40\nframe\nactions\n  Stop\nend\n");
+    if (std::strcmp(c.level, "_level0"))
+      Play("movie duration 40\nframe\nplace 1 2 \"box\"\nactions\n  Stop\nend\nsprite 2\nframe\n");
     KelLoadMovieInto("lib", c.level);
     KelUpdate(40);
     KelCIH* defining = Clip(c.level);
@@ -699,6 +701,12 @@ TEST_F(Stage, WithoutRoomInTheCacheALevelGoesAndItsFunctionsRunNothing) {
     Lines();
     EXPECT_EQ(KelSpriteCacheCount(), c.kept ? 1 : 0);
     EXPECT_EQ(defining->instance != nullptr, c.kept);
+    // Level 0 is never kept and waits in place; a level that had live
+    // functions gives its depth to a new handle, and one that could not be
+    // kept reads as unloaded, so f never runs on the next movie there.
+    bool levelZero = !std::strcmp(c.level, "_level0");
+    EXPECT_EQ(Clip(c.level) == defining, levelZero);
+    EXPECT_EQ(defining->IsDefined(), c.kept || levelZero);
     KelActionInterpreter* in = KelActionInterpreter::Get();
     KelCallFunctionValue(f, KelUndefined(), 0);
     EXPECT_EQ(ToInteger(in->stackAt(0)), c.kept ? 7 : 0);
