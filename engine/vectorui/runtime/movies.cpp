@@ -73,16 +73,20 @@ void ReleaseData(MovieLoadHandle* m) {
   }
 }
 
+// Takes the entry's node off the movie list (its reference stays the caller's).
+void Unlist(MovieLoadHandle* m) {
+  if (!g_manager) return;
+  for (MovieNode** link = &g_manager->movies; *link; link = &(*link)->next)
+    if ((*link)->entry == m) {
+      MovieNode* dead = *link;
+      *link = dead->next;
+      KelMemFree(dead);
+      return;
+    }
+}
+
 void Destroy(MovieLoadHandle* m) {
-  if (g_manager) {
-    for (MovieNode** link = &g_manager->movies; *link; link = &(*link)->next)
-      if ((*link)->entry == m) {
-        MovieNode* dead = *link;
-        *link = dead->next;
-        KelMemFree(dead);
-        break;
-      }
-  }
+  Unlist(m);
   ReleaseData(m);
   Free(m);
 }
@@ -418,13 +422,7 @@ void KelUnloadAllMovies() {
         continue;
       }
       --walk.count;
-      for (MovieNode** link = &g->movies; *link; link = &(*link)->next)
-        if ((*link)->entry == m) {
-          MovieNode* dead = *link;
-          *link = dead->next;
-          KelMemFree(dead);
-          break;
-        }
+      Unlist(m);
       // Unloaded now, whoever still holds the entry (an import list, the
       // host's pending reads): dropping the imports here also ends movies
       // that import each other.
