@@ -1014,6 +1014,8 @@ void DestroyInstance(KelCIH* c) {
   if (!inst) return;
   // The children go while the handle still reaches its instance.
   inst->ReleaseChildren();
+  // An unload handler of a child may have emptied the handle already.
+  if (c->instance != inst) return;
   inst->ClearVariables();
   c->instance = nullptr;
   delete inst;
