@@ -152,6 +152,14 @@ int Play(int argc, char** argv) {
   }
   std::printf("-- display list after %d updates of %d ms\n", updates, ms);
   for (KelCIH* level = KelRootList()->first; level; level = level->next) Dump(level, 0);
+  if (KelSpriteCacheCount() > 0) {
+    std::printf("-- kept for their script functions\n");
+    for (int i = 0; i < KelSpriteCacheCount(); ++i) {
+      KelCIH* level = KelSpriteCacheAt(i);
+      std::printf("functions=%d ", level->FunctionCount());
+      Dump(level, 0);
+    }
+  }
   KelShutdown();
   KelHostStop();
   ASYNCFILE_shutdown();

@@ -284,7 +284,9 @@ TEST_F(Host, FullTablesRefuseTheLoad) {
     KelMovieAddRef(m);
     KelHostLoadMovieAsync("nothing_here", m);
     EXPECT_EQ(m->refs, i < kKelPendingReads ? 2 : 1) << i;
-    if (i >= kKelPendingReads) EXPECT_TRUE(Traced("pending reads are in use"));
+    if (i >= kKelPendingReads) {
+      EXPECT_TRUE(Traced("pending reads are in use"));
+    }
   }
   WaitForReads();
   for (MovieLoadHandle* m : handles) {

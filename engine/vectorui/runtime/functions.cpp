@@ -10,6 +10,7 @@
 #include "engine/vectorui/runtime/kelhost.h"
 #include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/scope.h"
+#include "engine/vectorui/runtime/stage.h"
 #include "engine/vectorui/runtime/stringpool.h"
 #include "engine/vectorui/runtime/value.h"
 
@@ -141,6 +142,10 @@ KelScriptFunctionBase::KelScriptFunctionBase(const KelCodeImage* image, KelScrip
     if (captured_) captured_->AddRef();
   }
   Hold(target_, target ? target : KelUndefined());
+  if ((levelRoot_ = KelFunctionLevelRoot(target_)) != nullptr) {
+    levelRoot_->AddRef();
+    KelCountLevelFunction(levelRoot_);
+  }
   poolCount_ = in.poolCount;
   pool_ = in.constantPool();
   // The prototype object every defined function carries.
@@ -171,6 +176,11 @@ void KelScriptFunctionBase::ClearReferences() {
     target_ = nullptr;
     t->Release();
   }
+  if (KelCIH* root = levelRoot_) {
+    levelRoot_ = nullptr;
+    KelUncountLevelFunction(root);
+    root->Release();
+  }
   KelObject::ClearReferences();
 }
 
@@ -178,6 +188,7 @@ void KelScriptFunctionBase::Trace() {
   KelObject::Trace();
   KelTraceChild(captured_);
   KelTraceChild(target_);
+  KelTraceChild(levelRoot_);
 }
 
 void KelScriptFunctionBase::EnterCall(KelValue*, KelCallSave& save) {
@@ -306,7 +317,10 @@ void KelCallFunctionValue(KelValue* f, KelValue* t, int argc) {
     in.currentFunction = fn;
     in.setConstantPool(fn->GetPoolCount(), fn->GetPool());
     KelValue* target = fn->GetTarget();
-    if (!target || !target->IsDefined()) {
+    // A level waiting for its movie runs nothing, unless it is a level kept
+    // for the functions its code defined.
+    bool waiting = target && target->GetType() == KEL_TYPE_CIH_WAITING_LEVEL && !static_cast<KelCIH*>(target)->Kept();
+    if (!target || !target->IsDefined() || waiting) {
       in.stackPop(argc);
       in.stackPush(KelUndefined());
     } else if (!in.thisStack.Push(t, "this-stack")) {

@@ -8,6 +8,7 @@
 #include "engine/vectorui/runtime/object.h"
 
 class KelFrameStack;
+class KelCIH;
 
 // What a call saves on entry and gives back on leave.
 struct KelCallSave {
@@ -37,6 +38,7 @@ class KEL_API KelScriptFunctionBase : public KelObject {
 
   const KelCodeImage* GetImage() const { return image_; }
   KelValue* GetTarget() const { return target_; }
+  KelCIH* GetLevelRoot() const { return levelRoot_; }
   void SetTarget(KelValue* target);
   KelFrameStack* GetCapturedScope() const { return captured_; }
   int GetRememberedScopeSize() const { return rememberedSize_; }
@@ -53,6 +55,9 @@ class KEL_API KelScriptFunctionBase : public KelObject {
 
   const KelCodeImage* image_;
   KelValue* target_ = nullptr;
+  // The level whose code defined the function: one reference, and one of
+  // the level's count of functions.
+  KelCIH* levelRoot_ = nullptr;
   KelFrameStack* captured_ = nullptr;
   int rememberedSize_ = 0;
   int poolCount_ = 0;

@@ -56,6 +56,7 @@ void Run(void (*step)(A...), A... args) {
 KelLifecycleSeams& KelGetLifecycleSeams() { return g_seams; }
 KelInputLog* KelGetInputLog() { return g_inputLog; }
 bool KelIsInitialized() { return g_initialized; }
+KelValueVector* KelSpriteCache() { return g_spriteCache; }
 
 void KelInitialize(const KelInitParameters* params) {
   KelInitParameters defaults;
@@ -95,8 +96,9 @@ void KelUpdate(int elapsedMs) {
   }
   KelFlushPending();
   if (g_collectionRequested) {
-    Run(g_seams.collect);
+    // Cleared first: a level the collection finalises asks for the next one.
     g_collectionRequested = false;
+    Run(g_seams.collect);
   }
   Run(g_seams.dropMovies);
 }

@@ -14,6 +14,10 @@ KEL_API void KelPostKey(int key, int eventType, int device);
 KEL_API void KelPostStick(float x, float y, int pad, int stick);
 KEL_API void KelRequestCollection();
 KEL_API bool KelIsInitialized();
+// The removed-sprite cache (levels kept for their script functions), or null
+// when the init record asked for none.
+struct KelValueVector;
+KEL_API KelValueVector* KelSpriteCache();
 
 // The input log the post operations append to: words in arrival order, a
 // word equal to the last one skipped, a word that finds the log full dropped.

@@ -52,26 +52,42 @@ void Free(T* p) {
   KelMemFreeSized(p, sizeof(T));
 }
 
-void Destroy(MovieLoadHandle* m) {
-  if (g_manager) {
-    for (MovieNode** link = &g_manager->movies; *link; link = &(*link)->next)
-      if ((*link)->entry == m) {
-        MovieNode* dead = *link;
-        *link = dead->next;
-        KelMemFree(dead);
-        break;
-      }
-  }
+// The linked data goes (the host's shapes, sounds and images with it), the
+// imports are let go and the host slot is released; the entry itself stays
+// for whoever still holds it.
+void ReleaseData(MovieLoadHandle* m) {
   if (m->image) {
     m->image->Release();
     m->image = nullptr;
   }
-  for (int i = 0; i < m->importCount; ++i) KelMovieRelease(m->imports[i]);
-  if (m->imports) KelMemFree(m->imports);
+  MovieLoadHandle** imports = m->imports;
+  int n = m->importCount;
   m->imports = nullptr;
   m->importCount = 0;
-  if (m->hostSlot >= 0)
-    if (KelUserFunctions* f = KelHostFunctions(); f && f->releaseMovie) f->releaseMovie(m->hostSlot);
+  for (int i = 0; i < n; ++i) KelMovieRelease(imports[i]);
+  if (imports) KelMemFree(imports);
+  if (m->hostSlot >= 0) {
+    int slot = m->hostSlot;
+    m->hostSlot = -1;
+    if (KelUserFunctions* f = KelHostFunctions(); f && f->releaseMovie) f->releaseMovie(slot);
+  }
+}
+
+// Takes the entry's node off the movie list (its reference stays the caller's).
+void Unlist(MovieLoadHandle* m) {
+  if (!g_manager) return;
+  for (MovieNode** link = &g_manager->movies; *link; link = &(*link)->next)
+    if ((*link)->entry == m) {
+      MovieNode* dead = *link;
+      *link = dead->next;
+      KelMemFree(dead);
+      return;
+    }
+}
+
+void Destroy(MovieLoadHandle* m) {
+  Unlist(m);
+  ReleaseData(m);
   Free(m);
 }
 
@@ -239,7 +255,19 @@ void KelLoadMovieIntoTarget(KelValue* value, const GWStringC& name) {
     if (entry) AddReady(entry);
     else if (!(entry = KelFindMovie(name.c_str(), false))) entry = Create(name.c_str());
   }
-  KelMakePlaceholder(target);
+  KelCIH* kept = target;
+  KelCIH* placeholder = KelMakePlaceholder(target);
+  if (placeholder != kept) {
+    // The target went into the removed-sprite cache: its binding goes, its
+    // movie is marked as held there, and the load binds the new handle.
+    DropBindingOf(kept, true);
+    if (KelCharacterSpriteInstBase* s = kept->Sprite(); s && kept->GetType() == KEL_TYPE_CIH_MOVIE)
+      if (MovieLoadHandle* held = static_cast<KelCharacterAnimationInst*>(s)->movieEntry)
+        held->state = KEL_MOVIE_LINKED_CACHED;
+    placeholder->AddRef();
+    target->Release();
+    target = placeholder;
+  }
   DropBindingOf(target, true);
   if (entry) {
     auto* b = static_cast<Binding*>(KelMemAlloc(sizeof(Binding)));
@@ -325,16 +353,84 @@ void KelDestroyMovieManager() {
   g->readyCapacity = 2;
 }
 
+namespace {
+
+// A growable array of entry pointers for the shutdown walk.
+struct EntryStack {
+  MovieLoadHandle** items = nullptr;
+  int count = 0, capacity = 0;
+  ~EntryStack() {
+    if (items) KelMemFree(items);
+  }
+  void Push(MovieLoadHandle* m) {
+    if (count == capacity) {
+      int grown = capacity ? capacity * 2 : 16;
+      auto** fresh = static_cast<MovieLoadHandle**>(KelMemAlloc(sizeof(MovieLoadHandle*) * static_cast<unsigned>(grown)));
+      for (int i = 0; i < count; ++i) fresh[i] = items[i];
+      if (items) KelMemFree(items);
+      items = fresh;
+      capacity = grown;
+    }
+    items[count++] = m;
+  }
+  bool Contains(const MovieLoadHandle* m) const {
+    for (int i = 0; i < count; ++i)
+      if (items[i] == m) return true;
+    return false;
+  }
+};
+
+bool OnList(const MovieLoadHandle* m) {
+  for (MovieNode* n = g_manager->movies; n; n = n->next)
+    if (n->entry == m) return true;
+  return false;
+}
+
+// Whether a movie that a binding holds imports m.
+bool ImportedByBound(const MovieLoadHandle* m) {
+  for (Binding* b = g_manager->bindings; b; b = b->next)
+    for (int i = 0; i < b->entry->importCount; ++i)
+      if (b->entry->imports[i] == m) return true;
+  return false;
+}
+
+// The next import of m that must be unloaded before m, or null.
+MovieLoadHandle* PendingImport(const MovieLoadHandle* m, const EntryStack& walk) {
+  if (m->state < KEL_MOVIE_DELIVERED) return nullptr;
+  for (int i = 0; i < m->importCount; ++i) {
+    MovieLoadHandle* source = m->imports[i];
+    if (OnList(source) && !walk.Contains(source) && !ImportedByBound(source)) return source;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void KelUnloadAllMovies() {
   Manager* g = g_manager;
   if (!g) return;
-  while (MovieNode* node = g->movies) {
-    MovieLoadHandle* m = node->entry;
-    g->movies = node->next;
-    KelMemFree(node);
-    // Off the list first: whoever still holds it (an import list) lets it
-    // go later, without meeting a freed node.
-    KelMovieRelease(m);
+  // Head first; each movie after the imports that no bound movie shares, so
+  // a movie's sources reach the host's release before the movie itself.
+  // The walk keeps its own stack: an import chain is as long as the list.
+  EntryStack walk;
+  while (g->movies) {
+    walk.Push(g->movies->entry);
+    while (walk.count > 0) {
+      MovieLoadHandle* m = walk.items[walk.count - 1];
+      if (MovieLoadHandle* source = PendingImport(m, walk)) {
+        walk.Push(source);
+        continue;
+      }
+      --walk.count;
+      Unlist(m);
+      // Unloaded now, whoever still holds the entry (an import list, the
+      // host's pending reads): dropping the imports here also ends movies
+      // that import each other.
+      KelMovieAddRef(m);
+      ReleaseData(m);
+      KelMovieRelease(m);  // the walk's
+      KelMovieRelease(m);  // the list's
+    }
   }
   Free(g);
   g_manager = nullptr;

@@ -1006,9 +1006,110 @@ void KelResetBackgroundColour() { g_backgroundSent = false; }
 
 // --- remove and unload -----------------------------------------------------------------
 
+namespace {
+
+// The instance goes; the handle keeps no instance.
+void DestroyInstance(KelCIH* c) {
+  KelCharacterInst* inst = c->instance;
+  if (!inst) return;
+  // The children go while the handle still reaches its instance.
+  inst->ReleaseChildren();
+  // An unload handler of a child may have emptied the handle already.
+  if (c->instance != inst) return;
+  inst->ClearVariables();
+  c->instance = nullptr;
+  delete inst;
+}
+
+bool IsLevelZero(const KelCIH* c) { return !c->parent && c->Depth() == 0; }
+
+// A movie in a level or target whose code still has script functions goes
+// into the removed-sprite cache instead of losing its instance: the
+// functions' bodies live in its movie's bytes. Answers whether it was kept.
+bool KeepForFunctions(KelCIH* c) {
+  KelValueVector* cache = KelSpriteCache();
+  if (In().shuttingDown || !cache || cache->IsVectorFull()) {
+    c->state = (c->state & ~KelCIH::kKeptMask) | KelCIH::kNotKept;
+    return false;
+  }
+  ReleaseList(&c->Sprite()->list, true);
+  if (!c->instance) return false;
+  c->instance->ClearVariables();
+  // Functions only the variables held go now, unless a script is running
+  // (its stack may hold values that are still pending); then the collection
+  // asked for below finds them.
+  if (In().stackSize() == 0) KelFlushPending();
+  if (!c->instance || c->FunctionCount() == 0) return false;
+  c->state &= ~(KelCIH::kScriptTransform | KelCIH::kInherits | KelCIH::kKeptMask);
+  c->state |= KelCIH::kKept;
+  c->AddRef();  // the cache's
+  cache->items[cache->count++] = c;
+  KelRequestCollection();
+  return true;
+}
+
+// A level leaves the cache: its instance (and with it the movie entry) goes.
+void Finalise(KelValueVector* cache, int at) {
+  auto* c = static_cast<KelCIH*>(cache->items[at]);
+  cache->RemoveAt(at);
+  c->state &= ~KelCIH::kKeptMask;
+  DestroyInstance(c);
+  c->SetPinCount(0);
+  // Off every display list and without an instance: script that still
+  // holds it sees an unloaded clip.
+  c->SetDefined(false);
+  KelRequestCollection();
+  c->Release();
+}
+
+}  // namespace
+
+KelCIH* KelFunctionLevelRoot(KelValue* target) {
+  // The movie whose code runs on the target: the nearest movie in a level
+  // or target up its chain (a movie loaded into a clip counts for itself).
+  if (KelCIH* c = AsClip(target)) {
+    int hops = 0;
+    for (KelCIH* p = c; p && hops < 4096; p = p->parent, ++hops)
+      if (p->GetType() == KEL_TYPE_CIH_MOVIE) return p;
+    return LevelRoot(c);
+  }
+  return g_pool ? KelLevel(0) : nullptr;
+}
+
+void KelCountLevelFunction(KelCIH* root) {
+  // A count that reaches the field's top stays there: the level is then
+  // never finalised early, at the price of staying cached until shutdown.
+  if (root->FunctionCount() < static_cast<int>(KelCIH::kFunctionCountMask)) ++root->state;
+}
+
+void KelUncountLevelFunction(KelCIH* root) {
+  int n = root->FunctionCount();
+  if (n == 0 || n == static_cast<int>(KelCIH::kFunctionCountMask)) return;
+  --root->state;
+  if (n != 1) return;
+  KelValueVector* cache = KelSpriteCache();
+  // A finalised level's variables may let go of other levels' last
+  // functions in turn: each pass starts over.
+  for (bool again = cache != nullptr; again;) {
+    again = false;
+    for (int i = 0; i < cache->count; ++i)
+      if (static_cast<KelCIH*>(cache->items[i])->FunctionCount() == 0) {
+        Finalise(cache, i);
+        again = true;
+        break;
+      }
+  }
+}
+
+int KelSpriteCacheCount() { return KelSpriteCache() ? KelSpriteCache()->count : 0; }
+KelCIH* KelSpriteCacheAt(int index) {
+  KelValueVector* cache = KelSpriteCache();
+  return cache && index >= 0 && index < cache->count ? static_cast<KelCIH*>(cache->items[index]) : nullptr;
+}
+
 void KelUnload(KelCIH* c, bool withEvents) {
   if (!c->IsDefined() || !c->instance) return;
-  if ((c->state & KelCIH::kKeptMask) == KelCIH::kKept) return;
+  if (c->Kept()) return;
   LeaveSets(c);
   if (g_pool && c->GetType() == KEL_TYPE_CIH_MOVIE) {
     for (int i = 0; i < g_pool->timerSlots; ++i) {
@@ -1033,13 +1134,13 @@ void KelUnload(KelCIH* c, bool withEvents) {
     c->Release();
     if (!c->instance) return;
   }
+  // Kept only on an unload that has the handle live on: never on its
+  // destruction.
+  if (withEvents && c->GetType() == KEL_TYPE_CIH_MOVIE && !IsLevelZero(c) && c->FunctionCount() > 0 &&
+      KeepForFunctions(c))
+    return;
   c->SetPinCount(0);
-  // The children go while the handle still reaches its instance.
-  KelCharacterInst* inst = c->instance;
-  inst->ReleaseChildren();
-  inst->ClearVariables();
-  c->instance = nullptr;
-  delete inst;
+  DestroyInstance(c);
   c->state &= ~(KelCIH::kScriptTransform | KelCIH::kInherits);
 }
 
@@ -1052,7 +1153,9 @@ void KelRemove(KelCIH* c) {
   bool listed = list && (c->prev || c->next || list->first == c);
   if (listed) {
     Unlink(list, c);
-    if ((c->state & KelCIH::kKeptMask) == 0) c->SetDefined(false);
+    // Only a level kept for its functions stays defined; one that could not
+    // be kept has no instance and reads as unloaded.
+    if (!c->Kept()) c->SetDefined(false);
     c->Release();  // the display list's reference
   }
   c->Release();
@@ -1462,10 +1565,52 @@ KelCIH* KelLevel(int n) {
   return c;
 }
 
-void KelMakePlaceholder(KelCIH* target) {
+KelCIH* KelMakePlaceholder(KelCIH* target) {
   KelUnload(target, true);
-  target->SetTypeCode(KEL_TYPE_CIH_WAITING_LEVEL);
-  target->SetDefined(true);
+  std::uint32_t kept = target->state & KelCIH::kKeptMask;
+  if (kept == 0) {
+    target->SetTypeCode(KEL_TYPE_CIH_WAITING_LEVEL);
+    target->SetDefined(true);
+    return target;
+  }
+  // Functions of the unloaded movie remain. A kept handle stays with them
+  // in the cache; one that could not be kept reads as unloaded from now on,
+  // so that they never run on the next movie of the same handle. Either
+  // way a new waiting handle takes its depth, its name and its place.
+  KelDisplayList* list = ListOf(target->parent);
+  bool listed = list && (target->prev || target->next || list->first == target);
+  // A handle cached earlier has left its list: whatever holds its depth now
+  // is the one the load empties.
+  if (!listed && list)
+    if (KelCIH* there = AtDepth(list, target->Depth())) return KelMakePlaceholder(there);
+  target->AddRef();
+  KelCIH* fresh = KelCIH::Create(KEL_TYPE_CIH_WAITING_LEVEL);
+  fresh->SetDepth(target->Depth());
+  fresh->SetPlacedFrame(target->PlacedFrame());
+  fresh->name = target->name;
+  fresh->SetPinCount(1);
+  fresh->SetDefined(true);
+  if (KelCIH* p = target->parent) {
+    p->AddRef();
+    fresh->parent = p;
+  }
+  if (KelNativeHash* h = fresh->parent ? fresh->parent->GetHash() : nullptr;
+      h && fresh->name.Size() && h->Get(fresh->name) == target)
+    h->Set(fresh->name, fresh);
+  if (list) fresh->AddRef();  // the display list's
+  if (listed) {
+    fresh->prev = target->prev;
+    fresh->next = target->next;
+    if (fresh->prev) fresh->prev->next = fresh; else list->first = fresh;
+    if (fresh->next) fresh->next->prev = fresh;
+    target->prev = target->next = nullptr;
+    target->Release();  // the list's reference
+  } else if (list) {
+    Insert(list, fresh);
+  }
+  if (kept == KelCIH::kNotKept) target->SetDefined(false);
+  target->Release();
+  return fresh;
 }
 
 void KelAttachMovie(KelCIH* target, MovieLoadHandle* movie) {
@@ -1485,6 +1630,7 @@ void KelAttachMovie(KelCIH* target, MovieLoadHandle* movie) {
   KelCharacterSpriteInstBase* parentSprite = target->parent ? target->parent->Sprite() : nullptr;
   inst->placedFrame = parentSprite ? parentSprite->currentFrame : -1;
   target->SetTypeCode(KEL_TYPE_CIH_MOVIE);
+  target->state &= ~KelCIH::kKeptMask;
   target->SetDefined(true);
   target->instance = inst;
   target->SetPinCount(1);
@@ -1648,6 +1794,12 @@ void ReleaseLevels() {
     }
 }
 
+// Shutdown: every cached level goes, whatever functions remain.
+void DestroySpriteCache() {
+  KelValueVector* cache = KelSpriteCache();
+  while (cache && cache->count > 0) Finalise(cache, cache->count - 1);
+}
+
 void DestroyPool() {
   Pool* p = g_pool;
   if (!p) return;
@@ -1728,6 +1880,7 @@ void KelInstallStage() {
   KelLifecycleSeams& s = KelGetLifecycleSeams();
   if (!s.createAnimationPool) s.createAnimationPool = CreatePool;
   if (!s.releaseLevels) s.releaseLevels = ReleaseLevels;
+  if (!s.destroySpriteCache) s.destroySpriteCache = DestroySpriteCache;
   if (!s.destroyAnimationPool) s.destroyAnimationPool = DestroyPool;
   if (!s.advanceRoot) s.advanceRoot = AdvanceRoot;
   if (!s.updateMovieManager) s.updateMovieManager = KelMovieManagerUpdate;

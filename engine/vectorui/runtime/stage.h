@@ -105,6 +105,8 @@ class KelCharacterAnimationInst : public KelCharacterSpriteInstBase {
 // The value of a placed instance.
 class KEL_API KelCIH : public KelValueGC {
  public:
+  // Bits 0-15 count the script functions defined by a level's code.
+  static constexpr std::uint32_t kFunctionCountMask = 0xffffu;
   static constexpr std::uint32_t kScriptTransform = 1u << 16;
   static constexpr std::uint32_t kInherits = 1u << 17;
   static constexpr std::uint32_t kKeptMask = 3u << 18;
@@ -140,6 +142,8 @@ class KEL_API KelCIH : public KelValueGC {
   KelCharacterButtonInst* Button() const;
   // The display list of a sprite, movie or button, or null.
   KelDisplayList* Children() const;
+  int FunctionCount() const { return static_cast<int>(state & kFunctionCountMask); }
+  bool Kept() const { return (state & kKeptMask) == kKept; }
   // True while alive on a stage with an instance.
   bool Live() const { return IsDefined() && instance != nullptr; }
 
@@ -157,6 +161,23 @@ class KEL_API KelCIH : public KelValueGC {
 
  private:
   explicit KelCIH(int type);
+};
+
+// A display list as the host may walk it: its first instance and the clip
+// that owns it (none for the list of levels). The runtime itself never
+// walks through it.
+using KelPseudoCIH_t = KelCIH;
+class KEL_API KelPseudoDisplayList {
+ public:
+  KelPseudoDisplayList(const KelDisplayList* list, KelCIH* parent) : list_(list), parent_(parent) {}
+  // The list of a sprite, movie or button; an empty view for other kinds.
+  static KelPseudoDisplayList Of(KelCIH* owner) { return {owner ? owner->Children() : nullptr, owner}; }
+  KelPseudoCIH_t* GetFirstItem() const { return list_ ? list_->first : nullptr; }
+  KelCIH* GetParentSprite() const { return parent_; }
+
+ private:
+  const KelDisplayList* list_;
+  KelCIH* parent_;
 };
 
 // The interval-timer record.
@@ -214,8 +235,20 @@ KEL_API bool KelQueueBlock(KelCIH* target, KelMovieImage* movie, std::uint32_t b
 KEL_API bool KelQueueCall(KelValue* thisValue, KelValue* function, int argc, bool front);
 // Attaches a linked movie to a waiting target (the movie manager's step).
 KEL_API void KelAttachMovie(KelCIH* target, MovieLoadHandle* movie);
-// Empties a target that a load replaces (its content unloaded, a waiting level).
-KEL_API void KelMakePlaceholder(KelCIH* target);
+// Empties a target that a load replaces (its content unloaded, a waiting
+// level) and answers the placeholder: the target itself, or a new handle in
+// its place when the unload kept the target for its script functions.
+KEL_API KelCIH* KelMakePlaceholder(KelCIH* target);
+// The level a script function defined on a target counts against: the top of
+// a clip's parent chain, else level 0; null without a stage.
+KEL_API KelCIH* KelFunctionLevelRoot(KelValue* target);
+// A script function of the level's code was made or let go. The last one of
+// a level in the removed-sprite cache finalises it.
+KEL_API void KelCountLevelFunction(KelCIH* root);
+KEL_API void KelUncountLevelFunction(KelCIH* root);
+// The levels the removed-sprite cache holds (0 without a cache).
+KEL_API int KelSpriteCacheCount();
+KEL_API KelCIH* KelSpriteCacheAt(int index);
 // The dot path of an instance ("_level0.a.b").
 KEL_API void KelTargetPath(KelCIH* instance, GWStringC& out);
 // The interval timers: adds one (a copy of the arguments is kept), answers its id or -1.

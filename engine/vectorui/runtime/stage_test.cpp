@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/vectorui/runtime/convert.h"
+#include "engine/vectorui/runtime/functions.h"
 #include "engine/vectorui/runtime/gc.h"
 #include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/movie.h"
@@ -147,6 +148,11 @@ TEST_F(Stage, NamingALevelLeavesAWaitingLevelAtItsDepth) {
   EXPECT_EQ(level3->Depth(), 3);
   EXPECT_EQ(KelRootList()->first->Depth(), 0);
   EXPECT_EQ(KelRootList()->first->next, level3);
+  // The host's view of the same list.
+  KelPseudoDisplayList levels(KelRootList(), nullptr);
+  EXPECT_EQ(levels.GetFirstItem(), KelLevel(0));
+  EXPECT_EQ(levels.GetParentSprite(), nullptr);
+  EXPECT_EQ(KelPseudoDisplayList::Of(level3).GetFirstItem(), nullptr) << "a waiting level lists nothing";
 }
 
 constexpr const char* kFrames = R"(movie duration 40
@@ -212,6 +218,9 @@ frame
   KelCIH* keep = Clip("keep");
   KelCIH* swapped = Clip("swapped");
   ASSERT_TRUE(keep && swapped && Clip("gone"));
+  KelPseudoDisplayList view = KelPseudoDisplayList::Of(KelLevel(0));
+  EXPECT_EQ(view.GetFirstItem(), keep);
+  EXPECT_EQ(view.GetParentSprite(), KelLevel(0));
   KelGoTo(KelLevel(0), 3);
   EXPECT_EQ(Clip("keep"), keep);
   EXPECT_EQ(Clip("gone"), nullptr);
@@ -551,6 +560,184 @@ export "Widget" 2
   KelUpdate(40);
   EXPECT_EQ(g_constructed, 2) << "the move record runs the class step again";
   ctor->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A level whose code defined script functions that outlive it goes into the
+// removed-sprite cache with its movie; its last function finalises it.
+constexpr const char* kLibrary = R"(movie duration 40
+frame
+actions
+  Push "_level0.f"
+  DefineFunction2 "" flags=0 regs=1
+    Push "from level 1"
+    Trace
+    Push 7
+    Return
+  EndFunction
+  SetVariable
+  Stop
+end
+)";
+
+// Calls _level0's member as a function with _level0 as this; answers the
+// result's text, or "none" when there is no such member.
+std::string CallOnLevel0(const char* name) {
+  KelValue* f = KelGetMember(KelLevel(0), GWStringC(name));
+  if (!f || !f->IsDefined()) return "none";
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  f->AddRef();
+  KelCallFunctionValue(f, KelLevel(0), 0);
+  GWStringC text;
+  ToString(in->stackAt(0), text);
+  in->stackPop();
+  f->Release();
+  return text.c_str();
+}
+
+TEST_F(Stage, ALevelWithLiveFunctionsIsKeptUntilItsLastFunctionGoes) {
+  host_.sources["lib"] = kLibrary;
+  Play("movie duration 40\nframe\nactions\n  Stop\nend\n");
+  KelLoadMovieInto("lib", "_level1");
+  KelUpdate(40);
+  KelCIH* level1 = KelLevel(1);
+  ASSERT_EQ(level1->GetType(), KEL_TYPE_CIH_MOVIE);
+  EXPECT_EQ(level1->FunctionCount(), 1);
+  EXPECT_EQ(KelLevel(0)->FunctionCount(), 0);
+  // Script keeps the handle reachable, so the test may look at it after the
+  // collections below.
+  KelLevel(0)->GetHash()->Set(GWStringC("held"), level1);
+  MovieLoadHandle* lib = KelFindMovie("lib", false);
+  KelLoadMovieInto("", "_level1");
+  // The cached handle keeps its instance and movie; a new waiting handle
+  // stands at depth 1.
+  ASSERT_EQ(KelSpriteCacheCount(), 1);
+  EXPECT_EQ(KelSpriteCacheAt(0), level1);
+  EXPECT_TRUE(level1->IsDefined());
+  EXPECT_NE(level1->instance, nullptr);
+  EXPECT_NE(KelLevel(1), level1);
+  EXPECT_EQ(KelLevel(1)->GetType(), KEL_TYPE_CIH_WAITING_LEVEL);
+  EXPECT_EQ(lib->state, KEL_MOVIE_LINKED_CACHED);
+  EXPECT_EQ(lib->refs, 2) << "the movie list's and the kept instance's";
+  KelUpdate(40);
+  Lines();
+  EXPECT_EQ(CallOnLevel0("f"), "7") << "the function still runs on its kept level";
+  EXPECT_EQ(Lines(), (Texts{"from level 1"}));
+  // The last function goes: the level leaves the cache and its instance.
+  KelLevel(0)->GetHash()->Remove(GWStringC("f"));
+  KelUpdate(40);
+  EXPECT_EQ(KelSpriteCacheCount(), 0);
+  EXPECT_EQ(level1->instance, nullptr);
+  EXPECT_FALSE(level1->IsDefined());
+  EXPECT_EQ(level1->FunctionCount(), 0);
+  EXPECT_EQ(lib->refs, 1) << "the cached level's movie reference went with it";
+}
+
+TEST_F(Stage, ACachedLevelWhoseFunctionsFormACycleGoesAtTheCollection) {
+  // The function holds itself through a member: only the collector ends it.
+  host_.sources["lib"] = R"(movie duration 40
+frame
+actions
+  DefineFunction2 "" flags=0 regs=1
+    Push "cycle"
+    Trace
+  EndFunction
+  StoreRegister 1
+  Pop
+  Push r:1 "self" r:1
+  SetMember
+  Push "_level0.g" r:1
+  SetVariable
+  Stop
+end
+)";
+  Play("movie duration 40\nframe\nactions\n  Stop\nend\n");
+  KelLoadMovieInto("lib", "_level1");
+  KelUpdate(40);
+  KelCIH* level1 = KelLevel(1);
+  KelLevel(0)->GetHash()->Set(GWStringC("held"), level1);
+  KelLoadMovieInto("", "_level1");
+  ASSERT_EQ(KelSpriteCacheCount(), 1);
+  KelUpdate(40);  // the collection the keep asked for: the function is still held by _level0
+  EXPECT_EQ(KelSpriteCacheCount(), 1);
+  KelLevel(0)->GetHash()->Remove(GWStringC("g"));
+  KelUpdate(40);
+  EXPECT_EQ(KelSpriteCacheCount(), 1) << "the cycle keeps the count up until a collection";
+  KelRequestCollection();
+  KelUpdate(40);
+  EXPECT_EQ(KelSpriteCacheCount(), 0);
+  EXPECT_EQ(level1->instance, nullptr);
+}
+
+TEST_F(Stage, WithoutRoomInTheCacheALevelGoesAndItsFunctionsRunNothing) {
+  struct Case {
+    int cache;
+    const char* level;  // the level the movie defining f goes into
+    bool kept;
+  };
+  for (Case c : {Case{0, "_level1", false}, Case{1, "_level1", true}, Case{1, "_level0", false},
+                 Case{1, "_level0.box", true}, Case{0, "_level0.box", false}}) {
+    SCOPED_TRACE(std::string(c.level) + " with a cache of " + std::to_string(c.cache));
+    KelShutdown();
+    KelInitParameters params;
+    params.spriteCache = c.cache;
+    KelInitialize(&params);
+    host_.sources["lib"] = kLibrary;
+    if (std::strcmp(c.level, "_level0"))
+      Play("movie duration 40\nframe\nplace 1 2 \"box\"\nactions\n  Stop\nend\nsprite 2\nframe\n");
+    KelLoadMovieInto("lib", c.level);
+    KelUpdate(40);
+    KelCIH* defining = Clip(c.level);
+    ASSERT_NE(defining, nullptr);
+    defining->AddRef();
+    KelValue* f = KelGetMember(KelLevel(0), GWStringC("f"));
+    ASSERT_TRUE(f && f->GetType() == KEL_TYPE_SCRIPT_FUNCTION);
+    f->AddRef();  // held across the unload, as a movie's _global might
+    KelLoadMovieInto("", c.level);
+    KelUpdate(40);
+    Lines();
+    EXPECT_EQ(KelSpriteCacheCount(), c.kept ? 1 : 0);
+    EXPECT_EQ(defining->instance != nullptr, c.kept);
+    // Level 0 is never kept and waits in place; a level that had live
+    // functions gives its depth to a new handle, and one that could not be
+    // kept reads as unloaded, so f never runs on the next movie there.
+    bool levelZero = !std::strcmp(c.level, "_level0");
+    EXPECT_EQ(Clip(c.level) == defining, levelZero);
+    EXPECT_EQ(defining->IsDefined(), c.kept || levelZero);
+    KelActionInterpreter* in = KelActionInterpreter::Get();
+    KelCallFunctionValue(f, KelUndefined(), 0);
+    EXPECT_EQ(ToInteger(in->stackAt(0)), c.kept ? 7 : 0);
+    EXPECT_EQ(in->stackAt(0)->IsDefined(), c.kept);
+    in->stackPop();
+    EXPECT_EQ(Lines().size(), c.kept ? 1u : 0u);
+    f->Release();
+    defining->Release();
+  }
+}
+
+// Shutdown unloads each movie after its sources (unless a bound movie
+// shares them): the host hears of "lib" before "user", though "user" is the
+// newer entry; movies that import each other are both released.
+TEST_F(Stage, ShutdownReleasesSourcesBeforeTheMoviesThatImportThem) {
+  host_.sources["lib"] = "movie duration 40\nframe\nsprite 1\nframe\nexport \"Thing\" 1\n";
+  host_.sources["user"] = "movie duration 40\nimport \"lib\" \"Thing\" 2\nframe\nplace 1 2 \"t\"\n";
+  host_.sources["ping"] = "movie duration 40\nimport \"pong\" \"B\" 2\nframe\nsprite 1\nframe\nexport \"A\" 1\n";
+  host_.sources["pong"] = "movie duration 40\nimport \"ping\" \"A\" 2\nframe\nsprite 1\nframe\nexport \"B\" 1\n";
+  Play("movie duration 40\nframe\n");
+  KelLoadMovieInto("lib", "_level1");
+  KelUpdate(40);
+  KelLoadMovieInto("user", "_level2");
+  KelUpdate(40);
+  KelLoadMovieInto("ping", "_level3");
+  KelUpdate(40);
+  ASSERT_EQ(host_.requests, (std::vector<std::string>{"main", "lib", "user", "ping", "pong"}));
+  KelShutdown();
+  // Slots by request: main 0, lib 1, user 2, ping 3, pong 4. The list runs
+  // newest first: pong, ping, user, lib, main.
+  EXPECT_EQ(host_.released, (std::vector<int>{3, 4, 1, 2, 0}));
 }
 
 }  // namespace
