@@ -17,6 +17,18 @@ namespace {
 
 IQuickEquipHost* g_host = nullptr;
 
+// Until the client installs its host: no league context and no items, so
+// every operation fails without sending.
+struct SNoHost : IQuickEquipHost {
+    ZList<OBUserPlayerInventory> none;
+    const COBLeagueContext* LeagueContext() override { return nullptr; }
+    bool HasOwnRecord() override { return false; }
+    const ZList<OBUserPlayerInventory>& UserItems() override { return none; }
+    bool CanWearAtLevel(const SItemCatalogueEntry&, int) override { return false; }
+    void ShowMessage(const ZXStringW&) override {}
+    SYSTEMTIME ServerNow() override { return SYSTEMTIME {}; }
+};
+
 constexpr int kAllSlots[] = {1, 2, 4, 6, 8, 10, 11, 12, 13, 14};
 // The popup's sets, by set number 0 to 3.
 constexpr int kSet0[] = {1, 6, 10, 13, 14};
@@ -60,7 +72,11 @@ std::int32_t RemainingValue(const OBUserPlayerInventory& item, const SYSTEMTIME&
 
 void CQuickEquip::SetHost(IQuickEquipHost* host) { g_host = host; }
 
-IQuickEquipHost& CQuickEquip::Host() const { return m_host ? *m_host : *g_host; }
+IQuickEquipHost& CQuickEquip::Host() const
+{
+    static SNoHost none;
+    return m_host ? *m_host : g_host ? *g_host : none;
+}
 
 bool CQuickEquip::CompareAccessoryItems(const OBUserPlayerInventory& a, const OBUserPlayerInventory& b,
                                         const SYSTEMTIME& now)

@@ -242,3 +242,13 @@ TEST(quickequip_Unequip, RemovalsLastToFirstAndNoneToRemove)
     EXPECT_EQ(q3.EquipPlayer(105, out3), 0);
     EXPECT_EQ(empty.messages.back(), u"장착할 아이템이 없습니다.");
 }
+
+TEST(quickequip_Unequip, WithoutAHostNothingIsSent)
+{
+    CQuickEquip q;
+    CSendPacket out;
+    EXPECT_EQ(q.EquipSquad(out), 0);
+    EXPECT_EQ(q.UnequipSquad(out), 0);
+    EXPECT_EQ(q.EquipPlayerSet(1, 2, out), 0);
+    EXPECT_EQ(out.GetLength(), 0u);
+}
