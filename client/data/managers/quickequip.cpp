@@ -68,6 +68,17 @@ std::int32_t RemainingValue(const OBUserPlayerInventory& item, const SYSTEMTIME&
     return item.GetRemainingValue(&now);
 }
 
+// Ascending by CompareAccessoryItems; equal items keep their order.
+void SortItems(ZArray<OBUserPlayerInventory>& items, const SYSTEMTIME& now)
+{
+    std::vector<OBUserPlayerInventory> v(items.begin(), items.end());
+    std::stable_sort(v.begin(), v.end(), [&now](const auto& a, const auto& b) {
+        return CQuickEquip::CompareAccessoryItems(a, b, now);
+    });
+    for (int i = 0; i < items.GetCount(); ++i)
+        items[i] = v[static_cast<size_t>(i)];
+}
+
 } // namespace
 
 void CQuickEquip::SetHost(IQuickEquipHost* host) { g_host = host; }
@@ -179,10 +190,7 @@ bool CQuickEquip::Collect(bool equip)
         h.ShowMessage(Text(g_texts[kNothingToEquip]));
         return false;
     }
-    std::vector<OBUserPlayerInventory> v(m_candidates.begin(), m_candidates.end());
-    std::stable_sort(v.begin(), v.end(), [this](const auto& a, const auto& b) { return CompareAccessoryItems(a, b, m_now); });
-    for (int i = 0; i < m_candidates.GetCount(); ++i)
-        m_candidates[i] = v[static_cast<size_t>(i)];
+    SortItems(m_candidates, m_now);
     return SortBySlot();
 }
 
@@ -227,12 +235,8 @@ bool CQuickEquip::SortBySlot()
         if (slot >= 0)
             m_slotItems[slot].Add(m_removals[i]);
     }
-    for (auto& a : m_slotItems) {
-        std::vector<OBUserPlayerInventory> v(a.begin(), a.end());
-        std::stable_sort(v.begin(), v.end(), [this](const auto& x, const auto& y) { return CompareAccessoryItems(x, y, m_now); });
-        for (int i = 0; i < a.GetCount(); ++i)
-            a[i] = v[static_cast<size_t>(i)];
-    }
+    for (auto& a : m_slotItems)
+        SortItems(a, m_now);
     return true;
 }
 
