@@ -145,6 +145,7 @@ void CGameContext::Reset()
     roomSelection = 0;
     ballCode = 270400;
     roomValues.clear();
+    roomRecord = SRoomRecord();
     roomNumber = 0;
     roomId = 0;
     roomFlagA = 0;

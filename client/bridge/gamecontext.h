@@ -11,6 +11,7 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/roomrecord.h"
 
 #include <cstdint>
 #include <vector>
@@ -240,6 +241,8 @@ public:
     ZXString<char16_t> natServiceName;
     ZXString<char16_t> roomNote;
     ZXString<char16_t> roomText;
+    // The last message 57 record a room screen copied in.
+    SRoomRecord roomRecord;
     // Set while the user is in a world-cup PvP room by the screens that enter
     // and leave one.
     std::int32_t worldCupPvpValues[2] = {};

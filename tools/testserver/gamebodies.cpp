@@ -55,4 +55,19 @@ Bytes LeagueNewsBody(const std::vector<NewsItem>& items)
     return w.bytes();
 }
 
+Bytes RoomRecordBody(const RoomRecord& r)
+{
+    Writer w;
+    w.U8(r.code).U8(r.index).U8(r.state).U8(static_cast<std::uint8_t>(r.entries.size()));
+    for (const RoomRecord::Entry& e : r.entries) {
+        for (std::uint32_t v : e.values)
+            w.U32(v);
+        w.U8(e.flag);
+    }
+    w.U8(static_cast<std::uint8_t>(r.values.size()));
+    for (std::uint32_t v : r.values)
+        w.U32(v);
+    return w.bytes();
+}
+
 }  // namespace ob2test

@@ -56,4 +56,17 @@ struct NewsItem {
 // items in order.
 Bytes LeagueNewsBody(const std::vector<NewsItem>& items);
 
+// The room record of message 57: u8 code, index and state, then u8-counted
+// entries (five u32 and a u8) and u8-counted u32 values.
+struct RoomRecord {
+    struct Entry {
+        std::uint32_t values[5] = {};
+        std::uint8_t flag = 0;
+    };
+    std::uint8_t code = 0, index = 0, state = 0;
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> values;
+};
+Bytes RoomRecordBody(const RoomRecord& r);
+
 }  // namespace ob2test

@@ -1,10 +1,11 @@
 // The readers of the squad player, card, card list, black-card selection,
-// free data and match player records on arbitrary message bytes: each
+// free data, match player and room (message 57) records on arbitrary message bytes: each
 // either reads or throws ZException, never reads past the message.
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/cardqueries.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/roomrecord.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     CAuctionStdPrice prices(0);
     try {
-        switch (data[0] % 7) {
+        switch (data[0] % 8) {
         case 0: {
             OBMMPlayer player;
             player.Read(in);
@@ -58,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         case 5: {
             FreeData d;
             d.Read(in);
+            break;
+        }
+        case 6: {
+            SRoomRecord r;
+            r.Read(in);
             break;
         }
         default: {

@@ -40,6 +40,7 @@ struct SAccessoryCatalogueEntry
     static constexpr std::int32_t kMarkedKind = 14;
     std::int32_t kind = 0;
     std::int32_t bonus[kStats] = {};
+    bool raise = false; // the bonuses are floors
 };
 
 // The catalogue lookups the owned-item rules need.

@@ -1,6 +1,9 @@
 // The user team record reader.
 #include "client/data/managers/userteaminfo.h"
 
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/rules/card.h"
+#include "client/data/rules/decksystem.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 
@@ -101,6 +104,40 @@ void ReadUserTeamInfo(SUserInfoResult& r, CInPacket& in)
         for (std::uint8_t n = in.ReadU8(); n > 0; --n)
             AppendCoopInstanceResult(in, r.coopResults);
     }
+}
+
+void FillUserTeamInfoFromLocal(SUserInfoResult& r, const SLocalUserTeamSources& local)
+{
+    constexpr std::uint16_t kSub = 32;
+    r.name = local.name;
+    r.cards.RemoveAll();
+    if (local.cards)
+        local.cards->CopyCards(r.cards);
+    r.players.RemoveAll();
+    r.quests.RemoveAll();
+    r.freeData.RemoveAll();
+    if (const COBLeagueContext* league = local.league) {
+        r.profile = league->m_teamBlock;
+        for (const OBMMPlayer& p : league->m_squad)
+            if (p.positions[0] <= kSub)
+                r.players.AddTail(p);
+        for (int i = 0; i < COBLeagueContext::kTacticBlocks && i < SUserInfoResult::kTacticSets; ++i)
+            r.tacticSets[i] = league->m_tactics[i];
+        for (const auto& q : league->m_quests)
+            r.quests.SetAt(q.key, q.value);
+        for (const auto& f : league->m_freeData)
+            r.freeData.SetAt(static_cast<std::int32_t>(f.key), f.value);
+    }
+    r.badges.RemoveAll();
+    if (local.badges)
+        for (eBADGE_ID b : *local.badges)
+            r.badges.AddTail(b);
+    r.decks.RemoveAll();
+    if (local.decks)
+        for (const auto& d : local.decks->Decks())
+            r.decks.SetAt(d.key, d.value);
+    for (int i = 0; i < 4; ++i)
+        r.texts[i] = local.texts ? local.texts[i] : ZXStringW();
 }
 
 const FreeData* FindFreeData(std::int32_t key, const SUserInfoResult& result) { return result.freeData.Lookup(key); }

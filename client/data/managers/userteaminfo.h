@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+class CCardPool;
+class CDeckSystemBase;
 class CInPacket;
+class COBLeagueContext;
 
 // Two u32, name, u8 flag, ten u32, u16, u32, the profile block, the cards
 // with their standard prices, the players, quests by id, free data by key,
@@ -17,6 +20,24 @@ class CInPacket;
 // keep what they held. Counts of 0 or less read nothing. A short message
 // throws 38 with the sections read before it kept.
 void ReadUserTeamInfo(SUserInfoResult& result, CInPacket& in);
+
+// Where the local user's own record comes from; a part without its source
+// is left empty.
+struct SLocalUserTeamSources
+{
+    const COBLeagueContext* league = nullptr; // profile, squad, tactics, quests, free data
+    CCardPool* cards = nullptr;
+    const CDeckSystemBase* decks = nullptr;
+    const ZList<eBADGE_ID>* badges = nullptr;
+    ZXStringW name;
+    const ZXStringW* texts = nullptr; // the four profile texts
+};
+// The same record made from the local user's own data, so that the screens
+// that show other users can show the user without asking the server. The
+// player list takes only the squad players placed (set 0) at SUB or above.
+// Texts are kept as the user wrote them: whoever puts them into rich text
+// escapes them (EscapeMarkupText).
+void FillUserTeamInfoFromLocal(SUserInfoResult& result, const SLocalUserTeamSources& local);
 
 // The free-data record of the key, or null.
 const FreeData* FindFreeData(std::int32_t key, const SUserInfoResult& result);

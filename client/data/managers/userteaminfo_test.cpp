@@ -3,7 +3,9 @@
 
 #include "client/core/app/nation.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/rules/auctionprice.h"
+#include "client/data/rules/card.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 #include "tools/testserver/handlermessages.h"
@@ -43,6 +45,8 @@ protected:
         EXPECT_EQ(in.GetRemaining(), 0u);
     }
 };
+
+using userteam_Record = UserTeamInfo;
 
 ob2test::UserTeamInfo Full()
 {
@@ -96,7 +100,7 @@ ob2test::UserTeamInfo Full()
 
 } // namespace
 
-TEST_F(UserTeamInfo, EverySectionReadsInItsOrder)
+TEST_F(userteam_Record, EverySectionReadsInItsOrder)
 {
     Switches(true);
     ZRef<SUserInfoResult> r(new SUserInfoResult());
@@ -159,7 +163,7 @@ TEST_F(UserTeamInfo, EverySectionReadsInItsOrder)
 
 // A second record replaces every list; with the switches off the sections
 // behind them are not on the wire and keep what the first record left.
-TEST_F(UserTeamInfo, ASecondRecordReplacesAndSwitchedOffSectionsStay)
+TEST_F(userteam_Record, ASecondRecordReplacesAndSwitchedOffSectionsStay)
 {
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "switches on" : "switches off");
@@ -183,7 +187,7 @@ TEST_F(UserTeamInfo, ASecondRecordReplacesAndSwitchedOffSectionsStay)
 }
 
 // The u32 counts are signed: a negative one reads nothing, like 0.
-TEST_F(UserTeamInfo, NegativeCountsReadNothing)
+TEST_F(userteam_Record, NegativeCountsReadNothing)
 {
     Switches(false);
     ob2test::UserTeamInfo u;
@@ -202,7 +206,7 @@ TEST_F(UserTeamInfo, NegativeCountsReadNothing)
 
 // Cut anywhere, the record raises the short-read error; what was read
 // before the cut stays.
-TEST_F(UserTeamInfo, ACutRecordRaisesTheShortReadError)
+TEST_F(userteam_Record, ACutRecordRaisesTheShortReadError)
 {
     Switches(true);
     const ob2test::Bytes fields = Fields(Full(), true);
@@ -225,7 +229,7 @@ TEST_F(UserTeamInfo, ACutRecordRaisesTheShortReadError)
 
 // A positive count the remaining bytes cannot hold fails with the short-read
 // error before any element is added.
-TEST_F(UserTeamInfo, ACountTheMessageCannotHoldFailsAtOnce)
+TEST_F(userteam_Record, ACountTheMessageCannotHoldFailsAtOnce)
 {
     Switches(false);
     ob2test::UserTeamInfo u;
@@ -254,4 +258,74 @@ TEST_F(UserTeamInfo, ACountTheMessageCannotHoldFailsAtOnce)
         EXPECT_EQ(code, 38u) << c.name;
         EXPECT_TRUE(r->cards.IsEmpty()) << c.name;
     }
+}
+
+TEST(userteam_Local, FilledFromTheUsersOwnData)
+{
+    COBLeagueContext league;
+    league.m_teamBlock.lp = 321;
+    const struct {
+        std::uint32_t id;
+        std::uint16_t code;
+    } squad[] = {{1, 0}, {2, 32}, {3, 33}, {4, 36}, {5, 37}, {6, 31}};
+    for (const auto& m : squad) {
+        OBMMPlayer p;
+        p.playerId = m.id;
+        p.positions[0] = m.code;
+        league.m_squad.AddTail(p);
+    }
+    league.m_tactics[11].formationId = 9;
+    QuestRecord q;
+    q.questId = 70;
+    q.complete = 1;
+    league.m_quests.SetAt(70, q);
+    FreeData f;
+    f.id = 10001;
+    league.m_freeData.SetAt(10001, f);
+
+    CCardPool cards;
+    SCard card;
+    card.cardId = 5;
+    ZList<SCard> list;
+    list.AddTail(card);
+    cards.AssignCards(list);
+    const ZList<eBADGE_ID> badges = [] {
+        ZList<eBADGE_ID> b;
+        b.AddTail(static_cast<eBADGE_ID>(31));
+        return b;
+    }();
+    const ZXStringW texts[4] = {u"<b>club</b>", u"", u"c", u"d"};
+
+    SUserInfoResult r;
+    r.players.AddTailNew()->playerId = 99; // replaced as a whole
+    SLocalUserTeamSources local;
+    local.league = &league;
+    local.cards = &cards;
+    local.badges = &badges;
+    local.name = u"감독";
+    local.texts = texts;
+    FillUserTeamInfoFromLocal(r, local);
+
+    EXPECT_EQ(r.profile.lp, 321u);
+    std::vector<std::uint32_t> ids;
+    for (const OBMMPlayer& p : r.players)
+        ids.push_back(p.playerId);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t> {1, 2, 6})); // SUB and the field only
+    EXPECT_EQ(r.tacticSets[11].formationId, 9u);
+    ASSERT_NE(r.quests.Lookup(70), nullptr);
+    EXPECT_EQ(CountFlaggedQuests(r), 1);
+    EXPECT_NE(FindFreeData(10001, r), nullptr);
+    ASSERT_EQ(r.cards.GetCount(), 1);
+    EXPECT_EQ(r.cards.GetHeadPosition()->cardId, 5u);
+    ASSERT_EQ(r.badges.GetCount(), 1);
+    EXPECT_EQ(r.name, ZXStringW(u"감독"));
+    EXPECT_EQ(r.texts[0], ZXStringW(u"<b>club</b>")); // kept as written; escaped where shown
+    EXPECT_EQ(r.decks.GetCount(), 0u);
+
+    // Without sources every part is empty.
+    FillUserTeamInfoFromLocal(r, SLocalUserTeamSources {});
+    EXPECT_EQ(r.players.GetCount(), 0);
+    EXPECT_EQ(r.cards.GetCount(), 0);
+    EXPECT_EQ(r.quests.GetCount(), 0u);
+    EXPECT_EQ(r.texts[0], ZXStringW());
 }

@@ -1,0 +1,137 @@
+#pragma once
+// The list rows of the training camp: the regions (also the rows of
+// "TrainingRegion.db"), the players offered for training, the players in
+// training, the players whose training count can be reset and the report
+// of players back from training; with the small list steps the paging
+// lists share.
+#include "client/core/framework/zarray.h"
+#include "client/core/framework/zlist.h"
+#include "client/core/framework/zref.h"
+#include "client/core/framework/zxstring.h"
+#include "client/ui/controls/ctrl.h"
+#include "client/ui/controls/selctrl.h"
+#include "platform/base/wintypes.h"
+
+#include <cstdint>
+
+class CDbTableReader;
+
+// No position yet (the rows' default position code).
+constexpr std::int32_t kTrainingNoPosition = 38;
+
+// A region of the camp. Only the id, the level and the name mean anything
+// to the client's own code; the other values belong to the training
+// screens and are kept as loaded.
+struct STrainingRegion : CTRLDATA
+{
+    std::int32_t regionId = 0;
+    std::int32_t requiredManagerLevel = 0;
+    std::int32_t value3 = 0;
+    std::int32_t values4to7[4] = {};
+    // The region button's price is value 14 / value 8 ("%sLP").
+    std::int32_t values8to13[6] = {};
+    std::int32_t values14to16[3] = {};
+    std::int32_t value17 = -1;
+    ZXStringW text1;
+    std::int32_t values19to21[3] = {};
+    ZXStringW name;
+    std::int32_t value23 = 0;
+};
+constexpr int kTrainingRegionColumns = 23;
+// One row of the table in its column order.
+void ReadTrainingRegionRow(CDbTableReader& r, STrainingRegion& region);
+
+struct STrainingSubjectPlayer : CTRLDATA
+{
+    std::int32_t playerId = 0;
+    std::int32_t position = kTrainingNoPosition;
+    std::int32_t value = 0;
+    ZXStringW textA, textB;
+    std::int32_t values[2] = {};
+    std::int32_t unset = 0; // the constructor leaves it to the screen
+    std::int32_t valueC = 0, valueD = 0;
+    ZXStringW textC;
+    std::int32_t valueE = 0;
+};
+
+struct STrainingResetPlayer : CTRLDATA
+{
+    std::int32_t playerId = 0;
+    std::int32_t position = kTrainingNoPosition;
+    std::int32_t valueA = 0;
+    ZXStringW name;
+    std::int32_t valueB = 0;
+    std::int32_t value = 0;
+};
+// Column 0 the position code, 1 the name, 2 the value; an empty text for
+// the other columns (those sorts keep the list order).
+SSortKey GetSortKey(const STrainingResetPlayer& row, int column);
+
+struct STrainingPlayer : CTRLDATA
+{
+    std::int32_t playerId = 0;
+    std::int32_t position = kTrainingNoPosition;
+    std::int32_t state = -1; // the row's state button
+    ZXStringW textA;
+    ZXStringW name;
+    std::int32_t value = 0;
+    std::int32_t showMark = 0;
+    ZXStringW secondText;
+    std::int32_t matchCount = 0;
+    SYSTEMTIME endTime {};
+    std::int32_t timed = 0; // non-zero: ends at endTime, else after matchCount matches
+};
+// Column 2 the position code, 3 text A, 4 the second text, 5 the match
+// count; an empty text for the other columns.
+SSortKey GetSortKey(const STrainingPlayer& row, int column);
+
+struct STrainingReportPlayer : CTRLDATA
+{
+    enum EResult {
+        kTypeChanged = 1,
+        kStatPoints = 2,
+        kAttributes = 3,
+        kLevel = 4,
+        kExperience = 5,
+        kSponsorItem = 6,
+        kReport = 7,
+    };
+    std::int32_t playerId = 0;
+    std::int32_t position = kTrainingNoPosition;
+    std::int32_t state = -1;
+    ZXStringW name;
+    ZXStringW secondText;
+    std::int32_t length = 0;
+    std::int32_t grade = 0; // 0 normal, 1 good, 2 excellent
+    std::int32_t result = 0;
+    ZArray<std::int32_t> values;
+    std::int32_t inHours = 0; // the length's unit: non-zero hours, 0 matches
+
+    // Every field; the texts are shared, the value array gets its own copy.
+    void CopyFrom(const STrainingReportPlayer& other);
+};
+
+// The row of the list whose record is data, or null.
+template <class T>
+ZRef<T>* FindListNodeByData(const ZList<ZRef<T>>& list, const CTRLDATA* data)
+{
+    return list.FindIf([data](const ZRef<T>& r) { return static_cast<const CTRLDATA*>(r.get()) == data; });
+}
+// The position before (after) pos, wrapping from the head to the tail and
+// back; null only for an empty list.
+template <class T>
+T* ListPrevWrap(const ZList<T>& list, T* pos)
+{
+    T* p = pos;
+    if (p)
+        list.GetPrev(p);
+    return p ? p : list.GetTailPosition();
+}
+template <class T>
+T* ListNextWrap(const ZList<T>& list, T* pos)
+{
+    T* p = pos;
+    if (p)
+        list.GetNext(p);
+    return p ? p : list.GetHeadPosition();
+}

@@ -1,0 +1,146 @@
+// The training camp's rows: the region row's columns, the sort keys, the
+// report's copy and the wrapping list steps.
+#include "client/data/managers/trainingrecords.h"
+
+#include "client/data/static/dbtable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+std::u16string S(const ZXStringW& z) { return std::u16string(z.c_str(), static_cast<size_t>(z.GetLength())); }
+bool Equal(const SSortKey& a, const SSortKey& b) { return !(a < b) && !(b < a); }
+} // namespace
+
+TEST(training_Regions, DefaultsAndRowInColumnOrder)
+{
+    const STrainingRegion empty;
+    EXPECT_EQ(empty.value17, -1);
+    EXPECT_EQ(empty.regionId, 0);
+
+    // 23 columns: id, level, 3, 4-7, 8-13, 14-16, 17, text 1, 19-21, name, 23.
+    const std::u16string text =
+        u"4|12|3|40|41|42|43|80|81|82|83|84|85|140|150|160|-7|south|190|200|210|남부 캠프|230~";
+    CDbTableReader r(text.c_str());
+    ASSERT_TRUE(r.NextRecord());
+    STrainingRegion region;
+    ReadTrainingRegionRow(r, region);
+    EXPECT_EQ(region.regionId, 4);
+    EXPECT_EQ(region.requiredManagerLevel, 12);
+    EXPECT_EQ(region.value3, 3);
+    EXPECT_EQ(region.values4to7[3], 43);
+    EXPECT_EQ(region.values8to13[0], 80);
+    EXPECT_EQ(region.values8to13[5], 85);
+    EXPECT_EQ(region.values14to16[0], 140);
+    EXPECT_EQ(region.values14to16[2], 160);
+    EXPECT_EQ(region.value17, -7);
+    EXPECT_EQ(S(region.text1), u"south");
+    EXPECT_EQ(region.values19to21[2], 210);
+    EXPECT_EQ(S(region.name), u"남부 캠프");
+    EXPECT_EQ(region.value23, 230);
+}
+
+TEST(training_Rows, SortKeysByColumn)
+{
+    STrainingPlayer a, b;
+    a.position = 5;
+    b.position = 9;
+    a.textA = u"b";
+    b.textA = u"a";
+    a.secondText = u"x";
+    b.secondText = u"y";
+    a.matchCount = 7;
+    b.matchCount = 3;
+    EXPECT_EQ(a.position, 5);
+    EXPECT_TRUE(GetSortKey(a, 2) < GetSortKey(b, 2));
+    EXPECT_TRUE(GetSortKey(b, 3) < GetSortKey(a, 3));
+    EXPECT_TRUE(GetSortKey(a, 4) < GetSortKey(b, 4));
+    EXPECT_TRUE(GetSortKey(b, 5) < GetSortKey(a, 5));
+    for (int column : {0, 1, 6, 7})
+        EXPECT_TRUE(Equal(GetSortKey(a, column), GetSortKey(b, column))) << column;
+
+    STrainingResetPlayer c, d;
+    c.position = 30;
+    d.position = 2;
+    c.name = u"가";
+    d.name = u"나";
+    c.value = 1;
+    d.value = 2;
+    EXPECT_TRUE(GetSortKey(d, 0) < GetSortKey(c, 0));
+    EXPECT_TRUE(GetSortKey(c, 1) < GetSortKey(d, 1));
+    EXPECT_TRUE(GetSortKey(c, 2) < GetSortKey(d, 2));
+    EXPECT_TRUE(Equal(GetSortKey(c, 7), GetSortKey(d, 7)));
+
+    // A stable sort on a column without a key keeps the list order.
+    std::vector<STrainingPlayer> rows(4);
+    for (int i = 0; i < 4; ++i)
+        rows[static_cast<size_t>(i)].playerId = 40 - i;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const STrainingPlayer& x, const STrainingPlayer& y) { return GetSortKey(x, 7) < GetSortKey(y, 7); });
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows[static_cast<size_t>(i)].playerId, 40 - i);
+
+    const STrainingSubjectPlayer subject;
+    EXPECT_EQ(subject.position, 38);
+    const STrainingReportPlayer report;
+    EXPECT_EQ(report.state, -1);
+    EXPECT_EQ(report.position, 38);
+}
+
+TEST(training_Report, CopiesKeepTheirOwnValueArrays)
+{
+    STrainingReportPlayer from;
+    from.playerId = 3;
+    from.name = u"Kim";
+    from.secondText = u"+2";
+    from.grade = 2;
+    from.result = STrainingReportPlayer::kAttributes;
+    from.inHours = 1;
+    from.length = 6;
+    from.values.Add(10);
+    from.values.Add(20);
+
+    STrainingReportPlayer one, two;
+    one.values.Add(99);
+    one.CopyFrom(from);
+    two.CopyFrom(from);
+    one.values[0] = 11;
+    ASSERT_EQ(two.values.GetCount(), 2);
+    EXPECT_EQ(two.values[0], 10);
+    EXPECT_EQ(from.values[0], 10);
+    ASSERT_EQ(one.values.GetCount(), 2);
+    EXPECT_EQ(one.playerId, 3);
+    EXPECT_EQ(S(two.name), u"Kim");
+    EXPECT_EQ(S(two.secondText), u"+2");
+    EXPECT_EQ(two.grade, 2);
+    EXPECT_EQ(two.result, 3);
+    EXPECT_EQ(two.inHours, 1);
+    EXPECT_EQ(two.length, 6);
+    one.CopyFrom(one);
+    EXPECT_EQ(one.values.GetCount(), 2);
+}
+
+TEST(training_Lists, StepsWrapAndFindByRecord)
+{
+    ZList<int> list;
+    EXPECT_EQ(ListNextWrap(list, static_cast<int*>(nullptr)), nullptr);
+    EXPECT_EQ(ListPrevWrap(list, static_cast<int*>(nullptr)), nullptr);
+    int* first = list.AddTail(1);
+    int* second = list.AddTail(2);
+    int* last = list.AddTail(3);
+    EXPECT_EQ(ListPrevWrap(list, first), last);
+    EXPECT_EQ(ListNextWrap(list, last), first);
+    EXPECT_EQ(ListNextWrap(list, first), second);
+    EXPECT_EQ(ListPrevWrap(list, last), second);
+
+    ZList<ZRef<STrainingPlayer>> rows;
+    ZRef<STrainingPlayer> a(new STrainingPlayer), b(new STrainingPlayer);
+    rows.AddTail(a);
+    ZRef<STrainingPlayer>* nodeB = rows.AddTail(b);
+    EXPECT_EQ(FindListNodeByData(rows, b.get()), nodeB);
+    STrainingPlayer other;
+    EXPECT_EQ(FindListNodeByData(rows, &other), nullptr);
+}
