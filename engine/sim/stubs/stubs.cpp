@@ -43,10 +43,6 @@ STUB void DIFFICULTY_init() {}
 STUB void DIFFICULTY_update() {}
 STUB void MANAGER_reset(std::int32_t) {}
 
-STUB void FORMATION_setup() {}
-STUB void FORMATION_update() {}
-STUB void FORMATION_release() {}
-STUB void FORMATION_resetResults() {}
 STUB void TEAM_runSubstitutions() {}
 STUB bool FREEKICK_isCurrentKick() { return false; }
 STUB void SETPLAY_refreshCoordinator() {}
