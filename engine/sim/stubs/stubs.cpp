@@ -44,7 +44,6 @@ STUB void DIFFICULTY_update() {}
 STUB void MANAGER_reset(std::int32_t) {}
 
 STUB void TEAM_runSubstitutions() {}
-STUB bool FREEKICK_isCurrentKick() { return false; }
 STUB void SETPLAY_refreshCoordinator() {}
 STUB void TEAM_refreshRestartRoles() {}
 STUB void TEAM_writeBack(std::int32_t) {}
