@@ -6,6 +6,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -337,9 +338,21 @@ void FORMATION_clearThrowInFlag() { g_throwInDone = false; }
 
 ThrowInPicks& FORMATION_throwInPicks(std::int32_t team) { return g_picks[team & 1]; }
 
-// Without the team AI's line objects, both lines stand on the formation's
-// spawn spots.
-LEAST COORD3 AI_arrangedPosition(const Player* p, bool) { return FORMATION_spawnPosition(p, 8); }
+// Without the team AI's line objects, each player's arranged spot is where
+// he stands.
+LEAST COORD3 AI_arrangedPosition(const Player* p, bool) {
+  COORD3 at = p->Position();
+  at.y = 0;
+  return at;
+}
+
+// The rules' throw-in award: the arrangement runs afresh and its taker is
+// the restart team's.
+Player* FORMATION_prepareThrowIn() {
+  FORMATION_clearThrowInFlag();
+  FORMATION_setRestartPositions(FORMATION_getRestartPositions(), RK_THROWIN);
+  return FORMATION_throwInPicks(GAME_flow().restartTeam).taker;
+}
 
 // The players' kick-off set-up: the pair by the kick-off's restart spots;
 // a given taker of the team keeps the kick and his partner is chosen for him.

@@ -5,6 +5,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
