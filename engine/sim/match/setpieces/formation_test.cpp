@@ -27,6 +27,8 @@ std::string FormationsText(int rows) {
 
 class FormationTable_ : public ::testing::Test {
  protected:
+  // The match set-up of other tests loads the table once: start afresh.
+  void SetUp() override { FORMATION_freeTable(); }
   void TearDown() override { FORMATION_freeTable(); }
 };
 
