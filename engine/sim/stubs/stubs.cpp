@@ -64,9 +64,7 @@ STUB void CONTROL_setPieceUpdate() {}
 STUB void KICKGAUGE_reset(std::int32_t) {}
 STUB float KICKGAUGE_read(std::int32_t) { return 0.0f; }
 STUB std::uint32_t KICKGAUGE_modeBits(std::int32_t) { return 0; }
-STUB void INDICATOR_step() {}
 STUB void PRACTICE_scriptStep() {}
-STUB std::int32_t INDICATOR_displayId(const Player* p) { return p ? PLAYER_team(p) * 11 + PLAYER_index(p) : -1; }
 
 STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}
