@@ -111,3 +111,79 @@ float PK_skillAfterAimChange(float skill, std::int32_t aimChangeTick, std::int32
   const float d = skill * (1 - (f * 0.325f + 0.075f));
   return d < 0 ? 0.0f : (d > 1 ? 1.0f : d);
 }
+
+// --- the goalkeeper's side ---
+
+namespace {
+
+constexpr float kSideReach = 64;
+constexpr float kHighReach = 56;
+constexpr float kLowReach = 64;
+constexpr float kBallRadius = 5.853024f;
+
+float SignOf(float v) { return v < 0 ? -1.0f : (v > 0 ? 1.0f : 0.0f); }
+
+}  // namespace
+
+void PK_coverZones(const float reach[3], bool covers[6]) {
+  for (int z = 0; z < 6; ++z) covers[z] = false;
+  const float x = reach[0], y = reach[1];
+  if (x < -kSideReach) {
+    covers[0] = y > kHighReach;
+    covers[1] = y < kLowReach;
+  } else if (x > kSideReach) {
+    covers[4] = y > kHighReach;
+    covers[5] = y < kLowReach;
+  } else if (MATH_abs(x) < kSideReach) {
+    covers[2] = covers[3] = true;
+  }
+}
+
+bool PK_addSave(PenaltySaveTable* table, const char* name, const float reach[3]) {
+  if (table->count >= kPenaltySaveTableSize) return false;
+  PenaltySave& e = table->entries[table->count++];
+  std::snprintf(e.name, sizeof e.name, "%s", name ? name : "");
+  for (int i = 0; i < 3; ++i) e.reach[i] = reach[i];
+  PK_coverZones(reach, e.covers);
+  return true;
+}
+
+bool PK_isKeeperBeaten(std::int32_t keeperZone, std::int32_t shotZone) {
+  if (keeperZone == shotZone) return false;
+  const auto central = [](std::int32_t z) { return z == 2 || z == 3; };
+  if (central(keeperZone) && central(shotZone)) return false;
+  if (keeperZone == 0 && shotZone == 1) return false;
+  if (keeperZone == 4 && shotZone == 5) return false;
+  return true;
+}
+
+bool PK_canReach(const float delta[2], const float target[2]) {
+  const float ax = MATH_abs(delta[0]);
+  if (SignOf(delta[0]) == SignOf(target[0])) {
+    if (ax > 16) return false;
+  } else if (MATH_abs(target[0]) < ax) {
+    return false;
+  }
+  const float len = MATH_sqrtf(delta[0] * delta[0] + delta[1] * delta[1]);
+  return len < 24 || (delta[1] > -32 && delta[1] < kBallRadius);
+}
+
+const char* PK_missAnimName(std::int32_t shotZone, std::int32_t keeperZone) {
+  static const char* const kMiss[5][3] = {
+      {"PK_R_MISS_HIGH_RIGHT_07", "PK_LC_MISS", "PK_LR_MISS"},
+      {"PK_LR_MISS", "PK_LC_MISS", "PK_LR_MISS"},
+      {"PK_R_MISS_HIGH_CENTER_07", "PK_CL_MISS", "PK_L_MISS_HIGH_CENTER_07"},
+      {"PK_RL_MISS", "PK_RC_MISS", "PK_L_MISS_HIGH_LEFT_07"},
+      {"PK_RL_MISS", "PK_RC_MISS", "PK_RL_MISS"},
+  };
+  static const int kRow[6] = {0, 1, 2, 2, 3, 4};
+  if (shotZone < 0 || shotZone > 5 || keeperZone < 0 || keeperZone > 5) return nullptr;
+  return kMiss[kRow[shotZone]][keeperZone / 2];
+}
+
+float PK_lateDiveSaveChance(float s, float attribute35) {
+  if (s <= 1) return 1;
+  float g = (s - 1) * 2;
+  g = g < 0 ? 0.0f : (g > 1 ? 1.0f : g);
+  return attribute35 * g + (1 - g);
+}

@@ -33,3 +33,33 @@ float PK_getKickerSkill(const Player* p);
 // 7.5%, one at contact 40%.
 float PK_skillAfterAimChange(float skill, std::int32_t aimChangeTick, std::int32_t runUpStartTick,
                              std::int32_t runUpTicks);
+
+// --- the goalkeeper's side ---
+constexpr std::int32_t kPenaltySaveTableSize = 120;
+
+struct PenaltySave {
+  char name[32];
+  float reach[3];  // x across, y height, z forward of the keeper
+  bool covers[6];
+};
+
+struct PenaltySaveTable {
+  std::int32_t count;
+  PenaltySave entries[kPenaltySaveTableSize];
+};
+
+// Which zones a dive with this reach covers (a height between 56 and 64
+// counts as high and low).
+void PK_coverZones(const float reach[3], bool covers[6]);
+// Appends a usable dive (its zones from its reach); false once the table
+// holds 120 entries.
+bool PK_addSave(PenaltySaveTable* table, const char* name, const float reach[3]);
+bool PK_isKeeperBeaten(std::int32_t keeperZone, std::int32_t shotZone);
+// delta = target - reach in (x, height); target the ball's crossing.
+bool PK_canReach(const float delta[2], const float target[2]);
+// The miss animation for a shot zone and the keeper's dive zone.
+const char* PK_missAnimName(std::int32_t shotZone, std::int32_t keeperZone);
+// The chance that a dive whose contact comes at s times the ball's ticks
+// still saves, for the keeper's attribute 35 as a fraction: certain up to
+// s = 1, then falling to the attribute by s = 1.5.
+float PK_lateDiveSaveChance(float s, float attribute35);

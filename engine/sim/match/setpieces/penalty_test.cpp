@@ -78,3 +78,73 @@ TEST(Penalty, LateAimCost) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beaten, by keeper zone (row) and shot zone (column), written out by hand:
+// equal zones, both central, and a high dive against a low shot on the
+// same side are saves.
+TEST(PenaltyKeeper, BeatenTable) {
+  const bool kBeaten[6][6] = {
+      {false, false, true, true, true, true},   // keeper 0
+      {true, false, true, true, true, true},    // keeper 1
+      {true, true, false, false, true, true},   // keeper 2
+      {true, true, false, false, true, true},   // keeper 3
+      {true, true, true, true, false, false},   // keeper 4
+      {true, true, true, true, true, false},    // keeper 5
+  };
+  for (int k = 0; k < 6; ++k)
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(PK_isKeeperBeaten(k, s), kBeaten[k][s]) << k << " " << s;
+}
+
+TEST(PenaltyKeeper, ZoneGeometryOfTheDives) {
+  struct Case {
+    float x, y;
+    bool covers[6];
+  };
+  const Case cases[] = {
+      {-100, 80, {true, false, false, false, false, false}},
+      {-100, 60, {true, true, false, false, false, false}},  // 56..64: both
+      {-100, 10, {false, true, false, false, false, false}},
+      {100, 60, {false, false, false, false, true, true}},
+      {30, 100, {false, false, true, true, false, false}},
+      {64, 30, {false, false, false, false, false, false}},  // on the edge: none
+  };
+  for (const Case& c : cases) {
+    const float reach[3] = {c.x, c.y, 0};
+    bool got[6];
+    PK_coverZones(reach, got);
+    for (int z = 0; z < 6; ++z) EXPECT_EQ(got[z], c.covers[z]) << c.x << " " << c.y << " zone " << z;
+  }
+}
+
+TEST(PenaltyKeeper, SaveTableHoldsAHundredAndTwenty) {
+  static PenaltySaveTable table;
+  table.count = 0;
+  const float reach[3] = {-100, 80, 0};
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(PK_addSave(&table, "PK_SAVE", reach));
+  EXPECT_FALSE(PK_addSave(&table, "PK_SAVE_121", reach));
+  EXPECT_EQ(table.count, 120);
+  EXPECT_TRUE(table.entries[119].covers[0]);
+}
+
+TEST(PenaltyKeeper, ReachMissAndLateDives) {
+  const float target[2] = {100, 50};
+  const float close[2] = {10, 3};
+  const float farSameSide[2] = {17, 0};
+  const float overshoot[2] = {-101, 0};
+  const float highAbove[2] = {-20, 30};
+  EXPECT_TRUE(PK_canReach(close, target));
+  EXPECT_FALSE(PK_canReach(farSameSide, target));
+  EXPECT_FALSE(PK_canReach(overshoot, target));
+  EXPECT_FALSE(PK_canReach(highAbove, target));  // 36 away, above the ball
+  EXPECT_EQ(std::string(PK_missAnimName(3, 5)), "PK_L_MISS_HIGH_CENTER_07");
+  EXPECT_EQ(std::string(PK_missAnimName(4, 4)), "PK_L_MISS_HIGH_LEFT_07");
+  EXPECT_EQ(std::string(PK_missAnimName(0, 1)), "PK_R_MISS_HIGH_RIGHT_07");
+  // Attribute 35 at 100 saves every late dive; at 0, s = 1.5 never does.
+  for (float s : {1.0f, 1.1f, 1.5f, 2.0f}) EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(s, 1.0f), 1.0f);
+  EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(1.5f, 0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(1.25f, 0.35f), 0.35f * 0.5f + 0.5f);
+}
+
+}  // namespace
