@@ -38,7 +38,7 @@ TEST_F(FormationTable_, DatabasePartKeepsTheFirstTwentyByIdThenEightMatchEntries
   FORMATION_loadTableFrom(db.Get());
   const FormationTable* t = FORMATION_getTable();
   ASSERT_TRUE(t->loaded);
-  EXPECT_EQ(t->baseCount, kFormationMaxDatabase);
+  EXPECT_EQ(t->baseCount, 20);
   EXPECT_EQ(t->count, 28);
   for (int i = 0; i < t->baseCount; ++i) EXPECT_EQ(FORMATION_getId(i), i + 1) << i;
   // A 40-character name is cut to 32; a code outside 0..35 is the bench.
@@ -47,7 +47,7 @@ TEST_F(FormationTable_, DatabasePartKeepsTheFirstTwentyByIdThenEightMatchEntries
   EXPECT_EQ(FORMATION_findById(6)->codes[9], 26);
   // A second load reads nothing.
   FORMATION_loadTableFrom(nullptr);
-  EXPECT_EQ(FORMATION_getTable()->baseCount, kFormationMaxDatabase);
+  EXPECT_EQ(FORMATION_getTable()->baseCount, 20);
 
   TacticSet sets[2][4] = {};
   for (int k = 0; k < 8; ++k) {

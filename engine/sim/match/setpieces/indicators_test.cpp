@@ -43,11 +43,11 @@ class Indicators : public PitchTest {
 };
 
 TEST_F(Indicators, TheSeventyFirstIsRefused) {
-  for (int i = 0; i < kIndicatorCount; ++i) ASSERT_TRUE(INDICATOR_add(nullptr, 3, 10, float(i), 0, 0, 0)) << i;
+  for (int i = 0; i < 70; ++i) ASSERT_TRUE(INDICATOR_add(nullptr, 3, 10, float(i), 0, 0, 0)) << i;
   const IndicatorTable before = INDICATOR_table();
   EXPECT_FALSE(INDICATOR_add(nullptr, 3, 10, 99, 0, 0, 0));
   EXPECT_EQ(INDICATOR_table().count, before.count);
-  EXPECT_EQ(INDICATOR_table().entries[kIndicatorCount - 1].values[0], float(kIndicatorCount - 1));
+  EXPECT_EQ(INDICATOR_table().entries[69].values[0], 69.0f);
   // A freed entry is taken again from the lowest index.
   EXPECT_TRUE(INDICATOR_cancel(nullptr, 3));
   EXPECT_TRUE(INDICATOR_add(nullptr, 4, 10, 0, 0, 0, 0));
