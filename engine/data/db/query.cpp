@@ -171,6 +171,25 @@ GetProxy RecordSet::GetRecord(std::int32_t i) const {
   return GetProxy(n_, tables_, rows_.data() + std::size_t(i) * std::size_t(n_), cache_);
 }
 
+void RecordSet::SortByInt(std::int32_t order, const char* column) {
+  const std::int32_t count = GetNumRecords();
+  if (count < 2) return;
+  struct Key {
+    std::int32_t key, row;
+  };
+  std::vector<Key> keys(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) keys[std::size_t(i)] = {GetRecord(i).GetInt(column), i};
+  auto sign = [](std::int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+  EngineSort(keys.data(), count, [&](const Key& a, const Key& b) {
+    return sign(std::int64_t(a.key) - std::int64_t(b.key)) * order < 0;
+  });
+  std::vector<std::uint32_t> sorted;
+  sorted.reserve(rows_.size());
+  for (const Key& k : keys)
+    sorted.insert(sorted.end(), rows_.begin() + std::ptrdiff_t(k.row) * n_, rows_.begin() + std::ptrdiff_t(k.row + 1) * n_);
+  rows_.swap(sorted);
+}
+
 void RecordSet::AppendRecord(const std::uint32_t* rows) {
   if (rows_.size() + std::size_t(n_) > rows_.capacity()) {
     std::size_t grown = rows_.capacity() * 5 / 2 + 1;

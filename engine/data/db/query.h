@@ -86,6 +86,9 @@ class RecordSet {
   std::int32_t GetNumRecords() const { return n_ ? std::int32_t(rows_.size()) / n_ : 0; }
   GetProxy GetRecord(std::int32_t i) const;
   void AppendRecord(const std::uint32_t* rows);
+  // Reorders the rows by an integer column: order +1 ascending, -1
+  // descending. The engine's sort, so equal keys keep no defined order.
+  void SortByInt(std::int32_t order, const char* column);
   std::int32_t TableCount() const { return n_; }
   std::size_t HandleCapacity() const { return rows_.capacity(); }
 

@@ -133,6 +133,8 @@ void GAME_shutdown();
 void GAME_writeResults();
 void GAME_setState(std::int32_t state, std::int32_t team, Player* player);
 void GAME_setHooks(GameHookPreBall preBall, GameHookPostStep postStep, GameHookPlayerSlot playerSlot);
+// The installed player-slot lookup, null when none is.
+GameHookPlayerSlot GAME_playerSlotHook();
 void GAME_setTacticPrediction(bool enabled);
 void GAME_beginPresentation();
 void GAME_endPresentation();

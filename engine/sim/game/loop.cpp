@@ -192,6 +192,8 @@ void GAME_sendEvent(std::int32_t id, const void* payload, std::size_t bytes) {
   EVENTBUS_send(id, payload, bytes);
 }
 
+GameHookPlayerSlot GAME_playerSlotHook() { return g_hooks.playerSlot; }
+
 void GAME_setHooks(GameHookPreBall preBall, GameHookPostStep postStep, GameHookPlayerSlot playerSlot) {
   g_hooks = Hooks{preBall, postStep, playerSlot};
 }

@@ -43,12 +43,7 @@ STUB void DIFFICULTY_init() {}
 STUB void DIFFICULTY_update() {}
 STUB void MANAGER_reset(std::int32_t) {}
 
-STUB void FORMATION_setup() {}
-STUB void FORMATION_update() {}
-STUB void FORMATION_release() {}
-STUB void FORMATION_resetResults() {}
 STUB void TEAM_runSubstitutions() {}
-STUB bool FREEKICK_isCurrentKick() { return false; }
 STUB void SETPLAY_refreshCoordinator() {}
 STUB void TEAM_refreshRestartRoles() {}
 STUB void TEAM_writeBack(std::int32_t) {}
@@ -69,9 +64,7 @@ STUB void CONTROL_setPieceUpdate() {}
 STUB void KICKGAUGE_reset(std::int32_t) {}
 STUB float KICKGAUGE_read(std::int32_t) { return 0.0f; }
 STUB std::uint32_t KICKGAUGE_modeBits(std::int32_t) { return 0; }
-STUB void INDICATOR_step() {}
 STUB void PRACTICE_scriptStep() {}
-STUB std::int32_t INDICATOR_displayId(const Player* p) { return p ? PLAYER_team(p) * 11 + PLAYER_index(p) : -1; }
 
 STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}

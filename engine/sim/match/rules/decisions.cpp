@@ -357,8 +357,8 @@ void RULES_setupThrowIn() {
   RULES_pendingAction() = 1;
   STOPPAGE_setStep(15);
   g.throwInTimer = 0;
-  // The thrower: the team's player nearest the throw-in spot.
-  g_rules.restartTaker = TEAM_findNearestPlayer(&TEAM_getRecord(g.restartTeam), g_rules.restartSpot, 0, nullptr);
+  // The thrower: the taker of the throw-in's restart positions.
+  g_rules.restartTaker = FORMATION_prepareThrowIn();
   g_rules.thrower = g_rules.restartTaker;
   EVENTBUS_send(34);
 }

@@ -3,8 +3,10 @@
 #include "engine/sim/match/rules/ruleneighbours.h"
 
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 
@@ -40,6 +42,10 @@ LEAST bool SETPLAY_getZoneTypeBounds(std::int32_t type, float* minX, float* maxX
   *minZ = k.boxLine + 96;
   *maxZ = k.boxLine + 480;
   return false;
+}
+// Without the restart positions: the restart team's player nearest the spot.
+LEAST Player* FORMATION_prepareThrowIn() {
+  return TEAM_findNearestPlayer(&TEAM_getRecord(GAME_flow().restartTeam), RULES_state().restartSpot, 0, nullptr);
 }
 LEAST void PRES_setStoppagePoint(float, float, float) {}
 LEAST void SESSION_endPlay(std::int32_t) {}

@@ -36,6 +36,9 @@ bool PRACTICE_kickOffPoint(float* x, float* y, float* z);
 std::int32_t PRACTICE_stage();
 // The set-play zone bounds of a free-kick practice position (1..6).
 bool SETPLAY_getZoneTypeBounds(std::int32_t type, float* minX, float* maxX, float* minZ, float* maxZ);
+// The throw-in's restart positions for the award: the restart team's
+// taker (null when it has nobody on the pitch).
+Player* FORMATION_prepareThrowIn();
 // The presentation's stoppage point.
 void PRES_setStoppagePoint(float x, float y, float z);
 // Asks the match session to end play (practice restarts).

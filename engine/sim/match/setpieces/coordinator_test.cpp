@@ -1,0 +1,135 @@
+// The set-play coordinator on a corner template with ten slots a side: the
+// corner from each quadrant and for either restart team places the taker's
+// slot on the spot and pairs ten players a side; the designated corner
+// taker takes the taker slot however far he stands; a free-kick taker goes
+// to a second taker slot only when the alternatives cost 2000 more.
+#include "engine/sim/match/setpieces/coordinator.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+
+namespace {
+
+using pitchtest::PitchTest;
+
+void AddSlot(SetPlayGroup& g, std::int32_t side, std::int32_t key, float x, float z, float tx, float tz) {
+  SetPlaySlotDef& d = g.slots[g.slotCount++];
+  d = SetPlaySlotDef{};
+  d.side = side;
+  d.orderKey = key;
+  d.pointCount = 2;
+  d.points[0][0] = x;
+  d.points[0][2] = z;
+  d.points[1][0] = tx;
+  d.points[1][2] = tz;
+}
+
+class Coordinator : public PitchTest {
+ protected:
+  void SetUp() override {
+    PitchTest::SetUp();
+    StartMatch();
+    const PitchConstants& k = PITCH_constants();
+    tmpl = SetPlayTemplate{};
+    tmpl.kind = 0;
+    tmpl.groupCount = 2;
+    SetPlayGroup& taker = tmpl.groups[0];
+    taker.type = SPG_TAKER;
+    AddSlot(taker, 0, 0, k.halfWidth, k.halfLength, k.halfWidth, k.halfLength);
+    SetPlayGroup& box = tmpl.groups[1];
+    box.type = 3;
+    // Nine attackers and ten defenders in the box, keys in reverse order.
+    for (int i = 0; i < 10; ++i) {
+      const float x = float(i - 5) * 150, z = k.halfLength - 300 - float(i % 3) * 200;
+      if (i < 9) AddSlot(box, 0, 20 - i, x, z, x, z);
+      AddSlot(box, 1, 20 - i, x + 40, z + 40, x + 40, z + 40);
+    }
+  }
+  SetPlayTemplate tmpl;
+};
+
+TEST_F(Coordinator, CornerFromEachQuadrantPairsTenAndTen) {
+  const PitchConstants& k = PITCH_constants();
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  for (int restartTeam = 0; restartTeam < 2; ++restartTeam)
+    for (float sx : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << restartTeam << " " << sx << " " << sz);
+        GAME_flow().restartTeam = restartTeam;
+        // The corner is at the end the restart team attacks.
+        TEAM_getRecord(restartTeam).end = sz > 0 ? 0 : 1;
+        TEAM_getRecord(restartTeam ^ 1).end = sz > 0 ? 1 : 0;
+        const COORD3 S{sx * k.halfWidth, 0, sz * k.halfLength};
+        FORMATION_setRestartPositions(FORMATION_getRestartPositions(), RK_CORNER);
+        c.Reset();
+        c.LoadTemplate(&tmpl, S);
+        ASSERT_EQ(c.slotCount[0], 10);
+        ASSERT_EQ(c.slotCount[1], 10);
+        // Sorted by order key: the taker's key 0 first.
+        EXPECT_EQ(c.slots[0][0].group->type, SPG_TAKER);
+        EXPECT_NEAR(c.slots[0][0].position.x, S.x, 0.01f);
+        EXPECT_NEAR(c.slots[0][0].position.z, S.z, 0.01f);
+        c.AssignSlots(restartTeam, nullptr);
+        for (int t = 0; t < 2; ++t) {
+          ASSERT_EQ(c.pairCount[t], 10);
+          std::set<const SetPlaySlot*> used;
+          for (int i = 0; i < 10; ++i) {
+            const SetPlayPair& p = c.pairs[t][i];
+            EXPECT_EQ(p.player, P(t, i + 1));  // by list index
+            ASSERT_NE(p.slot, nullptr);
+            used.insert(p.slot);
+            EXPECT_EQ(c.GetPlayerSlot(p.player), &p);
+          }
+          EXPECT_EQ(used.size(), 10u);
+        }
+      }
+}
+
+TEST_F(Coordinator, DesignatedCornerTakerTakesTheTakerSlot) {
+  const PitchConstants& k = PITCH_constants();
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  GAME_flow().restartTeam = 0;
+  TEAM_getRecord(0).end = 0;
+  TEAM_getRecord(1).end = 1;
+  // Player 2 is the right-hand corner taker (role 0 for an unmirrored
+  // corner) and stands at the far end.
+  TEAM_getData(0).setPieceTakers[0] = P(0, 2)->id;
+  P(0, 2)->actor->SetPosition(COORD3{-k.halfWidth + 50, 0, -k.halfLength + 50});
+  FORMATION_setRestartPositions(FORMATION_getRestartPositions(), RK_CORNER);
+  c.Reset();
+  c.LoadTemplate(&tmpl, COORD3{k.halfWidth, 0, k.halfLength});
+  c.AssignSlots(0, nullptr);
+  EXPECT_EQ(c.GetPlayerSlot(P(0, 2))->slot->group->type, SPG_TAKER);
+  // A preferred taker overrides the designation.
+  c.AssignSlots(0, P(0, 5));
+  EXPECT_EQ(c.GetPlayerSlot(P(0, 5))->slot->group->type, SPG_TAKER);
+  EXPECT_NE(c.GetPlayerSlot(P(0, 2))->slot->group->type, SPG_TAKER);
+  // Each attacker's opponent: a defender of the same group.
+  const Player* o = c.GetSlotOpponent(P(0, 3));
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->team, &TEAM_getRecord(1));
+  EXPECT_EQ(c.GetSlotOpponent(P(0, 0)), nullptr);
+}
+
+TEST_F(Coordinator, ATemplateShortOfSlotsLeavesPlayersWithout) {
+  const PitchConstants& k = PITCH_constants();
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  GAME_flow().restartTeam = 0;
+  tmpl.groups[1].slotCount = 4;  // two attackers' and two defenders' slots
+  c.Reset();
+  c.LoadTemplate(&tmpl, COORD3{k.halfWidth, 0, k.halfLength});
+  EXPECT_EQ(c.slotCount[0], 3);
+  EXPECT_EQ(c.slotCount[1], 2);
+  c.AssignSlots(0, nullptr);
+  int with = 0;
+  for (int i = 0; i < c.pairCount[1]; ++i) with += c.pairs[1][i].slot != nullptr;
+  EXPECT_EQ(c.pairCount[1], 10);
+  EXPECT_EQ(with, 2);
+}
+
+}  // namespace

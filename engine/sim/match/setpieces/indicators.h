@@ -1,0 +1,40 @@
+#pragma once
+// Display indicators: a fixed table of 70 short-lived typed marks (a
+// player's list slot or none, ticks left, four free values) that the
+// simulation posts and the HUD and render nodes read between ticks.
+#include <cstdint>
+
+struct Player;
+
+constexpr std::int32_t kIndicatorCount = 70;
+
+struct Indicator {
+  std::int8_t slot;  // -1: no player
+  std::uint8_t hidden;
+  std::int16_t remaining;  // 0: free
+  std::int16_t duration;
+  std::int32_t type;
+  float values[4];
+};
+
+struct IndicatorTable {
+  Indicator entries[kIndicatorCount];
+  std::int32_t count;  // highest used index + 1
+  std::int32_t cursor;
+};
+
+IndicatorTable& INDICATOR_table();
+// The player's list slot through the back end's lookup (team * 11 + his
+// entry among the team's 11 of the match's player list, -1 when his key is
+// not there); without the lookup team * 11 + list index. No player: -1.
+std::int32_t INDICATOR_getPlayerSlot(const Player* p);
+bool INDICATOR_add(const Player* p, std::int32_t type, std::int32_t ticks, float a, float b, float c, float d);
+bool INDICATOR_cancel(const Player* p, std::int32_t type);
+bool INDICATOR_isShowing(std::int32_t slot, std::int32_t type);
+void INDICATOR_tick();
+bool INDICATOR_write(std::int32_t index, std::int32_t slot, std::int32_t type, std::int32_t ticks, float a, float b,
+                     float c, float d);
+void INDICATOR_rewind();
+Indicator* INDICATOR_next();
+void INDICATOR_hide(Indicator* entry);
+void INDICATOR_resetForRestart();

@@ -1,0 +1,65 @@
+#pragma once
+// The penalty kicker's pure parts: the six target zones and their points,
+// the zone a stick picks, the computer's zone and shot-type draws, the
+// run-up animation names and the kicker's skill with the late-aim cost.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+struct Player;
+
+// 0 left high, 1 left low, 2 centre high, 3 centre low, 4 right high,
+// 5 right low (as the kicker sees the goal).
+enum PKZONE : std::int32_t { PKZ_LEFT_HIGH, PKZ_LEFT_LOW, PKZ_CENTRE_HIGH, PKZ_CENTRE_LOW, PKZ_RIGHT_HIGH, PKZ_RIGHT_LOW };
+enum PKSHOTTYPE : std::int32_t { PKS_FINESSE, PKS_DRIVEN, PKS_CHIP, PKS_NONE };
+
+// The zone's point on the goal at +HL, or at -HL (x and z negated).
+COORD3 PK_getZoneTarget(std::int32_t zone, bool negativeEnd);
+// The zone a stick deflected by `deflection` in heading `direction` (turns,
+// 0.25 straight up) picks: straight, low or neutral sticks aim at zone 3.
+std::int32_t PK_zoneFromStick(float deflection, float direction);
+// The computer's random zone for a unit draw u.
+std::int32_t PK_zoneFromDraw(float u);
+std::int32_t PK_CPU_calcTargetZone(const Player* p, bool duringRunUp);
+// The computer's shot type for a unit draw u.
+std::int32_t PK_shotTypeFromDraw(float u);
+// The run-up animation name (left-footed; a right-footed kicker plays the
+// mirrored zone mirrored). Null for a zone or type outside the table.
+const char* PK_getKickAnimName(std::int32_t starId, std::int32_t zone, std::int32_t shotType, bool leftFooted,
+                               bool* mirrored);
+float PK_getKickerSkill(const Player* p);
+// The skill left after an aim change at aimChangeTick of a run-up that
+// began at runUpStartTick and lasts runUpTicks: a change at the start costs
+// 7.5%, one at contact 40%.
+float PK_skillAfterAimChange(float skill, std::int32_t aimChangeTick, std::int32_t runUpStartTick,
+                             std::int32_t runUpTicks);
+
+// --- the goalkeeper's side ---
+constexpr std::int32_t kPenaltySaveTableSize = 120;
+
+struct PenaltySave {
+  char name[32];
+  float reach[3];  // x across, y height, z forward of the keeper
+  bool covers[6];
+};
+
+struct PenaltySaveTable {
+  std::int32_t count;
+  PenaltySave entries[kPenaltySaveTableSize];
+};
+
+// Which zones a dive with this reach covers (a height between 56 and 64
+// counts as high and low).
+void PK_coverZones(const float reach[3], bool covers[6]);
+// Appends a usable dive (its zones from its reach); false once the table
+// holds 120 entries.
+bool PK_addSave(PenaltySaveTable* table, const char* name, const float reach[3]);
+bool PK_isKeeperBeaten(std::int32_t keeperZone, std::int32_t shotZone);
+// delta = target - reach in (x, height); target the ball's crossing.
+bool PK_canReach(const float delta[2], const float target[2]);
+// The miss animation for a shot zone and the keeper's dive zone.
+const char* PK_missAnimName(std::int32_t shotZone, std::int32_t keeperZone);
+// The chance that a dive whose contact comes at s times the ball's ticks
+// still saves, for the keeper's attribute 35 as a fraction: certain up to
+// s = 1, then falling to the attribute by s = 1.5.
+float PK_lateDiveSaveChance(float s, float attribute35);

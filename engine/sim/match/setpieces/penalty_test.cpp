@@ -1,0 +1,150 @@
+// The penalty kicker's zones from the stick, the zone points on both ends,
+// the computer's draws, the run-up animation names and the late-aim cost.
+#include "engine/sim/match/setpieces/penalty.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/sim/match/pitch.h"
+
+namespace {
+
+TEST(Penalty, StickPicksTheZone) {
+  struct Case {
+    float deflection, direction;
+    std::int32_t zone;
+  };
+  const Case cases[] = {
+      {1.0f, 0.375f, PKZ_LEFT_HIGH},    // 45 degrees up-left
+      {1.0f, 0.125f, PKZ_RIGHT_HIGH},   // 45 degrees up-right
+      {1.0f, 0.25f, PKZ_CENTRE_HIGH},   // straight up
+      {1.0f, 0.52f, PKZ_LEFT_LOW},      // left, a little down
+      {1.0f, -0.02f, PKZ_RIGHT_LOW},
+      {1.0f, -0.25f, PKZ_CENTRE_LOW},   // straight down
+      {0.49f, 0.375f, PKZ_CENTRE_LOW},  // barely deflected
+  };
+  for (const Case& c : cases) EXPECT_EQ(PK_zoneFromStick(c.deflection, c.direction), c.zone) << c.direction;
+}
+
+TEST(Penalty, ZonePointsOnBothEnds) {
+  PITCH_setup(6720, 10080, 0, 0);
+  const float HL = PITCH_constants().halfLength;
+  const COORD3 a = PK_getZoneTarget(PKZ_LEFT_HIGH, false);
+  EXPECT_FLOAT_EQ(a.x, 201.408f - 16);
+  EXPECT_FLOAT_EQ(a.y, 136.96f - 16);
+  EXPECT_FLOAT_EQ(a.z, HL);
+  const COORD3 b = PK_getZoneTarget(PKZ_RIGHT_LOW, true);
+  EXPECT_FLOAT_EQ(b.x, 201.408f - 16);
+  EXPECT_FLOAT_EQ(b.y, 0);
+  EXPECT_FLOAT_EQ(b.z, -HL);
+  EXPECT_FLOAT_EQ(PK_getZoneTarget(PKZ_CENTRE_HIGH, false).x, 0);
+}
+
+TEST(Penalty, ComputerDraws) {
+  EXPECT_EQ(PK_zoneFromDraw(0.0f), 0);
+  EXPECT_EQ(PK_zoneFromDraw(0.125f), 1);
+  EXPECT_EQ(PK_zoneFromDraw(0.374f), 1);
+  EXPECT_EQ(PK_zoneFromDraw(0.375f), 2);
+  EXPECT_EQ(PK_zoneFromDraw(0.76f), 5);
+  EXPECT_EQ(PK_zoneFromDraw(1.0f), 3);
+  EXPECT_EQ(PK_shotTypeFromDraw(0.5499f), PKS_FINESSE);
+  EXPECT_EQ(PK_shotTypeFromDraw(0.55f), PKS_DRIVEN);
+  EXPECT_EQ(PK_shotTypeFromDraw(0.95f), PKS_CHIP);
+}
+
+TEST(Penalty, RunUpAnimationNames) {
+  bool mirrored = true;
+  EXPECT_EQ(std::string(PK_getKickAnimName(0, PKZ_LEFT_HIGH, PKS_FINESSE, true, &mirrored)),
+            "PK_LF_FINESSE_LEFT_HIGH");
+  EXPECT_FALSE(mirrored);
+  // A right-footed kicker plays the mirrored zone mirrored.
+  EXPECT_EQ(std::string(PK_getKickAnimName(0, PKZ_LEFT_HIGH, PKS_FINESSE, false, &mirrored)),
+            "PK_LF_FINESSE_RIGHT_HIGH");
+  EXPECT_TRUE(mirrored);
+  EXPECT_EQ(std::string(PK_getKickAnimName(28130, PKZ_CENTRE_HIGH, PKS_DRIVEN, true, &mirrored)),
+            "PK_GAMBERTINO_LF_DRIVEN_CENTER_LOW");
+  EXPECT_EQ(std::string(PK_getKickAnimName(112712, PKZ_RIGHT_LOW, PKS_CHIP, true, &mirrored)),
+            "PK_MAKOSSE_LF_CHIP_RIGHT");
+  EXPECT_EQ(PK_getKickAnimName(0, 6, PKS_CHIP, true, &mirrored), nullptr);
+}
+
+TEST(Penalty, LateAimCost) {
+  // A change 30% into the run-up costs 17.25% of the skill.
+  EXPECT_NEAR(PK_skillAfterAimChange(0.8f, 130, 100, 100), 0.8f * (1 - 0.1725f), 1e-6f);
+  EXPECT_FLOAT_EQ(PK_skillAfterAimChange(0.8f, 100, 100, 100), 0.8f);  // not after the start
+  EXPECT_FLOAT_EQ(PK_skillAfterAimChange(0.8f, 0, -1, 100), 0.8f);
+  EXPECT_NEAR(PK_skillAfterAimChange(1.0f, 200, 100, 100), 0.6f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+// Beaten, by keeper zone (row) and shot zone (column), written out by hand:
+// equal zones, both central, and a high dive against a low shot on the
+// same side are saves.
+TEST(PenaltyKeeper, BeatenTable) {
+  const bool kBeaten[6][6] = {
+      {false, false, true, true, true, true},   // keeper 0
+      {true, false, true, true, true, true},    // keeper 1
+      {true, true, false, false, true, true},   // keeper 2
+      {true, true, false, false, true, true},   // keeper 3
+      {true, true, true, true, false, false},   // keeper 4
+      {true, true, true, true, true, false},    // keeper 5
+  };
+  for (int k = 0; k < 6; ++k)
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(PK_isKeeperBeaten(k, s), kBeaten[k][s]) << k << " " << s;
+}
+
+TEST(PenaltyKeeper, ZoneGeometryOfTheDives) {
+  struct Case {
+    float x, y;
+    bool covers[6];
+  };
+  const Case cases[] = {
+      {-100, 80, {true, false, false, false, false, false}},
+      {-100, 60, {true, true, false, false, false, false}},  // 56..64: both
+      {-100, 10, {false, true, false, false, false, false}},
+      {100, 60, {false, false, false, false, true, true}},
+      {30, 100, {false, false, true, true, false, false}},
+      {64, 30, {false, false, false, false, false, false}},  // on the edge: none
+  };
+  for (const Case& c : cases) {
+    const float reach[3] = {c.x, c.y, 0};
+    bool got[6];
+    PK_coverZones(reach, got);
+    for (int z = 0; z < 6; ++z) EXPECT_EQ(got[z], c.covers[z]) << c.x << " " << c.y << " zone " << z;
+  }
+}
+
+TEST(PenaltyKeeper, SaveTableHoldsAHundredAndTwenty) {
+  static PenaltySaveTable table;
+  table.count = 0;
+  const float reach[3] = {-100, 80, 0};
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(PK_addSave(&table, "PK_SAVE", reach));
+  EXPECT_FALSE(PK_addSave(&table, "PK_SAVE_121", reach));
+  EXPECT_EQ(table.count, 120);
+  EXPECT_TRUE(table.entries[119].covers[0]);
+}
+
+TEST(PenaltyKeeper, ReachMissAndLateDives) {
+  const float target[2] = {100, 50};
+  const float close[2] = {10, 3};
+  const float farSameSide[2] = {17, 0};
+  const float overshoot[2] = {-101, 0};
+  const float highAbove[2] = {-20, 30};
+  EXPECT_TRUE(PK_canReach(close, target));
+  EXPECT_FALSE(PK_canReach(farSameSide, target));
+  EXPECT_FALSE(PK_canReach(overshoot, target));
+  EXPECT_FALSE(PK_canReach(highAbove, target));  // 36 away, above the ball
+  EXPECT_EQ(std::string(PK_missAnimName(3, 5)), "PK_L_MISS_HIGH_CENTER_07");
+  EXPECT_EQ(std::string(PK_missAnimName(4, 4)), "PK_L_MISS_HIGH_LEFT_07");
+  EXPECT_EQ(std::string(PK_missAnimName(0, 1)), "PK_R_MISS_HIGH_RIGHT_07");
+  // Attribute 35 at 100 saves every late dive; at 0, s = 1.5 never does.
+  for (float s : {1.0f, 1.1f, 1.5f, 2.0f}) EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(s, 1.0f), 1.0f);
+  EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(1.5f, 0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(1.25f, 0.35f), 0.35f * 0.5f + 0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The kick-off pair's and the throw-in taker's decisions that do not need
+// the animations: the kick-off facing and wait, the partner, the throw's
+// pulled-in target, the receiver choice and the computer's planned
+// receiver.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+struct Player;
+
+// About 70 degrees off the pitch's long axis, turned round for end 1.
+float KICKOFF_facing(std::int32_t end);
+// Ticks the taker waits for his user (500, 1500 without the engine's
+// set-play flag) or, for a computer taker, 250.
+std::int32_t KICKOFF_waitTicks(bool controlled, bool setPlayFlag);
+// The first team-mate in the list whose task is the kick-off partner's.
+Player* KICKOFF_findPartner(const Player* taker);
+
+// The throw's target pulled in to "THROW_IN_MAX" yards (30 when the key is
+// missing) from the ball along the same heading.
+COORD3 THROWIN_pullTarget(const COORD3& ball, const COORD3& target);
+// The receiver the computer plans (0-2) for a draw r (0-99).
+std::int32_t THROWIN_plannedReceiver(std::int32_t r, bool attackingHalf);
+// The controlled team-mate nearest the taker, else the planned receiver,
+// else the last other player of the list, else the nearest opponent.
+Player* THROWIN_chooseReceiver(Player* taker, Player* planned);

@@ -1,0 +1,66 @@
+// The kick-off's facing, wait and partner; the throw-in's pulled-in target
+// with and without "THROW_IN_MAX", the planned receiver and the receiver
+// choice.
+#include "engine/sim/match/setpieces/restarttasks.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+
+namespace {
+
+using pitchtest::PitchTest;
+
+TEST(KickOff, FacingAndWait) {
+  EXPECT_FLOAT_EQ(KICKOFF_facing(0), -0.194444f);
+  EXPECT_FLOAT_EQ(KICKOFF_facing(1), 0.305556f);
+  EXPECT_EQ(KICKOFF_waitTicks(true, true), 500);
+  EXPECT_EQ(KICKOFF_waitTicks(true, false), 1500);
+  EXPECT_EQ(KICKOFF_waitTicks(false, true), 250);
+  EXPECT_EQ(KICKOFF_waitTicks(false, false), 250);
+}
+
+TEST(ThrowIn, PlannedReceiver) {
+  struct Case {
+    std::int32_t r;
+    bool attacking;
+    std::int32_t want;
+  };
+  for (const Case c : {Case{49, false, 0}, Case{50, false, 1}, Case{84, false, 1}, Case{85, false, 2},
+                       Case{69, true, 0}, Case{70, true, 1}, Case{94, true, 1}, Case{95, true, 2}})
+    EXPECT_EQ(THROWIN_plannedReceiver(c.r, c.attacking), c.want) << c.r << " " << c.attacking;
+}
+
+class ThrowInTest : public PitchTest {};
+
+TEST_F(ThrowInTest, TargetPulledInToThrowInMax) {
+  const COORD3 ball{3000, 0, 100};
+  const COORD3 far{3000 - 40 * 48 * 0.6f, 0, 100 + 40 * 48 * 0.8f};  // 40 yards
+  // The test's own settings store starts without the key: 30 yards.
+  ASSERT_FALSE(Settings::Instance().Exists("THROW_IN_MAX"));
+  COORD3 p = THROWIN_pullTarget(ball, far);
+  EXPECT_NEAR(MATH_distanceXZ(ball, p), 30 * 48, 0.05f);
+  Settings::Instance().SetInt("THROW_IN_MAX", 35);
+  p = THROWIN_pullTarget(ball, far);
+  EXPECT_NEAR(MATH_distanceXZ(ball, p), 35 * 48, 0.05f);
+  EXPECT_NEAR((p.x - ball.x) / (p.z - ball.z), -0.75f, 1e-4f);  // same heading
+  const COORD3 nearTarget{2900, 0, 100};
+  p = THROWIN_pullTarget(ball, nearTarget);
+  EXPECT_FLOAT_EQ(p.x, 2900);
+}
+
+TEST_F(ThrowInTest, PartnerAndReceiverChoice) {
+  StartMatch();
+  Player* taker = P(0, 4);
+  P(0, 7)->task = PT_KICKOFF_PARTNER;
+  EXPECT_EQ(KICKOFF_findPartner(taker), P(0, 7));
+  P(0, 7)->task = PT_POSITION;
+  EXPECT_EQ(KICKOFF_findPartner(taker), nullptr);
+  // Nobody controlled: the planned receiver, else the list's last.
+  for (int i = 0; i < 11; ++i) P(0, i)->controller = nullptr;
+  EXPECT_EQ(THROWIN_chooseReceiver(taker, P(0, 2)), P(0, 2));
+  EXPECT_EQ(THROWIN_chooseReceiver(taker, nullptr), P(0, 10));
+}
+
+}  // namespace
