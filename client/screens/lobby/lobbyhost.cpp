@@ -222,6 +222,7 @@ int ILobbyHost::CheckExpiringContracts(CPane*) { return 1; }
 bool ILobbyHost::SquadPassesForMatch() { return true; }
 bool ILobbyHost::CoopPenaltyCheck() { return true; }
 bool ILobbyHost::SuperTournamentJoined() { return false; }
+bool ILobbyHost::HomeAndAwayAllowed() { return false; }
 int ILobbyHost::ServerKind() { return 0; }
 int ILobbyHost::ChannelKind() { return 0; }
 

@@ -82,6 +82,9 @@ public:
     virtual bool SquadPassesForMatch();
     virtual bool CoopPenaltyCheck();
     virtual bool SuperTournamentJoined();
+    // The user's grade is 5 or 6 and its home-and-away permission is set;
+    // the default is false: no session record holds either yet.
+    virtual bool HomeAndAwayAllowed();
     virtual int ServerKind();
     virtual int ChannelKind();
     // The World Tour request flag and the last request time.

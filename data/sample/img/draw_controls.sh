@@ -144,3 +144,10 @@ box sample/btw_normal.bmp 120 24 '#2d4f86' '#9cc2ff'
 box sample/btw_over.bmp 120 24 '#3d6fc0' '#ffffff'
 box sample/btw_pressed.bmp 120 24 '#1a2f52' '#9cc2ff'
 box sample/btw_disabled.bmp 120 24 '#505050' '#808080'
+# The make-room dialog: the form with white fields under its edits, the
+# invitation panel and the button row.
+box sample/makeroom.bmp 400 250 '#1c2433' '#9cc2ff'
+field sample/makeroom.bmp 94 40 288 24
+field sample/makeroom.bmp 94 70 154 24
+box sample/makeroom_panel.bmp 400 120 '#16202c' '#9cc2ff'
+box sample/makeroom_row.bmp 400 40 '#1c2433' '#9cc2ff'
