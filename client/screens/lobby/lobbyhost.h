@@ -85,6 +85,10 @@ public:
     // The user's grade is 5 or 6 and its home-and-away permission is set;
     // the default is false: no session record holds either yet.
     virtual bool HomeAndAwayAllowed();
+    // The league context's team points, and its list of the special-team
+    // league with its completion flag.
+    virtual std::uint32_t TeamPoints();
+    virtual void SpecialTeamList(std::vector<std::uint32_t>& values, std::uint8_t& complete);
     virtual int ServerKind();
     virtual int ChannelKind();
     // The World Tour request flag and the last request time.

@@ -151,3 +151,7 @@ field sample/makeroom.bmp 94 40 288 24
 field sample/makeroom.bmp 94 70 154 24
 box sample/makeroom_panel.bmp 400 120 '#16202c' '#9cc2ff'
 box sample/makeroom_row.bmp 400 40 '#1c2433' '#9cc2ff'
+# The make-team screen: its frame, the rating board and the player view.
+box sample/maketeam_frame.bmp 984 560 '#141c28' '#9cc2ff'
+box sample/maketeam_board.bmp 300 200 '#1c2433' '#9cc2ff'
+box sample/maketeam_view.bmp 300 360 '#203040' '#9cc2ff'
