@@ -369,8 +369,10 @@ void CMakeRoomDialog::OnTimer(std::int32_t id, std::uint32_t value)
             panel->Show(0, 0);
         ShowChild(this, kMakeRoomPanelImage, 0);
     }
+    // One tab shows at a time: the selector's.
     if (panel)
-        ShowChild(panel, kInviteFirstTab + panel->Tab(), 1);
+        for (int t = 0; t < 4; ++t)
+            ShowChild(panel, kInviteFirstTab + t, t == panel->Tab() ? 1 : 0);
 }
 
 int CMakeRoomDialog::OnChildMoved(CPaneID* id, std::intptr_t param)
