@@ -5,6 +5,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
 #include "client/screens/lobby/maketeam.h"
+#include "client/ui/notice/collectword.h"
 
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -137,6 +138,9 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     Hold(3000);
     c->Close();
     mt->Close();
+
+    ASSERT_TRUE(OpenCollectWordDialog(2, u"가나다라마", {3, 0, 1, 2, 5}, u"가나 다라마"));
+    Hold(3000);
 }
 
 } // namespace

@@ -155,3 +155,13 @@ box sample/makeroom_row.bmp 400 40 '#1c2433' '#9cc2ff'
 box sample/maketeam_frame.bmp 984 560 '#141c28' '#9cc2ff'
 box sample/maketeam_board.bmp 300 200 '#1c2433' '#9cc2ff'
 box sample/maketeam_view.bmp 300 360 '#203040' '#9cc2ff'
+# The collect-word event dialog: its frame, the tile row, a tile and the
+# count's plate.
+box sample/collectword.bmp 400 300 '#1c2433' '#9cc2ff'
+box sample/collectword_row0.bmp 360 72 '#141c28' '#607090'
+box sample/collectword_row1.bmp 360 72 '#1c2838' '#7080a0'
+box sample/collectword_row2.bmp 360 72 '#24303c' '#8090b0'
+box sample/collectword_tile0.bmp 34 36 '#2a3444' '#9cc2ff'
+box sample/collectword_tile1.bmp 34 36 '#34304a' '#c0a0ff'
+box sample/collectword_tile2.bmp 34 36 '#2c3a30' '#a0e0a0'
+box sample/collectword_count.bmp 24 18 '#304060' '#9cc2ff'
