@@ -64,6 +64,7 @@ public:
     bool IsWorldCupSingle() override { return worldCupSingle; }
     bool HasRoomFlagsAB() override { return false; }
     std::uint32_t TeamPoints() override { return teamPoints; }
+    std::vector<std::u16string> AccountManagers() override { return managers; }
     int MySlot() override { return 'M'; }
     bool TeamHasGoalkeeper() override { return goalkeeper; }
     bool TeamValues(std::uint32_t& later, std::uint32_t& earlier) override
@@ -113,6 +114,7 @@ public:
     std::vector<int> kinds;
     std::vector<bool> answers;
     std::vector<std::pair<int, int>> returnTargets;
+    std::vector<std::u16string> managers {u"박감독", u"김감독"};
     std::vector<std::string> opened;
 };
 

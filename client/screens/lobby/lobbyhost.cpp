@@ -228,6 +228,13 @@ std::uint32_t ILobbyHost::TeamPoints()
     auto league = League();
     return league ? league->GetTeamValue() : 0;
 }
+std::vector<std::u16string> ILobbyHost::AccountManagers()
+{
+    std::vector<std::u16string> names;
+    for (auto const& slot : GetLoginSession().teams)
+        names.emplace_back(slot.managerName);
+    return names;
+}
 void ILobbyHost::SpecialTeamList(std::vector<std::uint32_t>& values, std::uint8_t& complete)
 {
     values.clear();

@@ -88,6 +88,8 @@ public:
     // The league context's team points, and its list of the special-team
     // league with its completion flag.
     virtual std::uint32_t TeamPoints();
+    // The names of the account's managers, in the login reply's order.
+    virtual std::vector<std::u16string> AccountManagers();
     virtual void SpecialTeamList(std::vector<std::uint32_t>& values, std::uint8_t& complete);
     virtual int ServerKind();
     virtual int ChannelKind();

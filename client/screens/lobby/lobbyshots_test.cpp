@@ -5,10 +5,12 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
 #include "client/screens/lobby/maketeam.h"
+#include "client/screens/lobby/lpenvelope.h"
 #include "client/ui/notice/collectword.h"
 
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/listctrl.h"
 #include "platform/base/threads.h"
 
@@ -140,6 +142,12 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     mt->Close();
 
     ASSERT_TRUE(OpenCollectWordDialog(2, u"가나다라마", {3, 0, 1, 2, 5}, u"가나 다라마"));
+    Hold(3000);
+
+    host.managers = {u"박감독", u"김감독", u"이감독"};
+    ZRef<CLpEnvelopeDialog> lp = new CLpEnvelopeDialog();
+    ASSERT_TRUE(lp->Create());
+    lp->GetChild<CEditCtrl>(kLpAmount)->SetText(u"500000", 0);
     Hold(3000);
 }
 

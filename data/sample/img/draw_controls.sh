@@ -165,3 +165,6 @@ box sample/collectword_tile0.bmp 34 36 '#2a3444' '#9cc2ff'
 box sample/collectword_tile1.bmp 34 36 '#34304a' '#c0a0ff'
 box sample/collectword_tile2.bmp 34 36 '#2c3a30' '#a0e0a0'
 box sample/collectword_count.bmp 24 18 '#304060' '#9cc2ff'
+# The LP envelope dialog: its frame with a white field under the amount.
+box sample/lp_envelope.bmp 360 300 '#1c2433' '#9cc2ff'
+field sample/lp_envelope.bmp 110 146 154 24
