@@ -7,6 +7,7 @@
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/lpenvelope.h"
 #include "client/ui/notice/collectword.h"
+#include "client/ui/notice/levelupreward.h"
 
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -148,6 +149,11 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     ZRef<CLpEnvelopeDialog> lp = new CLpEnvelopeDialog();
     ASSERT_TRUE(lp->Create());
     lp->GetChild<CEditCtrl>(kLpAmount)->SetText(u"500000", 0);
+    Hold(3000);
+    lp->Close();
+
+    std::vector<STierItemList::STierItem> offer(3);
+    ASSERT_TRUE(ShowLevelUpRewardChoice(offer));
     Hold(3000);
 }
 
