@@ -6,6 +6,8 @@
 #include "client/screens/lobby/makeroom.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/lpenvelope.h"
+#include "client/screens/lobby/exptrans.h"
+#include "client/ui/common/ringpopup.h"
 #include "client/ui/notice/collectword.h"
 #include "client/ui/notice/levelupreward.h"
 
@@ -153,7 +155,20 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     lp->Close();
 
     std::vector<STierItemList::STierItem> offer(3);
-    ASSERT_TRUE(ShowLevelUpRewardChoice(offer));
+    CLevelUpRewardSelectCandidatePopup* level = ShowLevelUpRewardChoice(offer);
+    ASSERT_TRUE(level);
+    Hold(3000);
+    level->Close();
+
+    ZRef<CExpTransformationDlg> exp = new CExpTransformationDlg(101, 37, u"이 선수의 경험치를 옮기시겠습니까?");
+    ASSERT_TRUE(exp->Create());
+    std::vector<SPopupMenuData> commands(3);
+    for (int i = 0; i < 3; ++i) {
+        commands[static_cast<std::size_t>(i)].command = i;
+        commands[static_cast<std::size_t>(i)].shownLabel = i == 0 ? u"선수 정보" : i == 1 ? u"방출" : u"잠금";
+    }
+    ZRef<PRingPopupList> ring = new PRingPopupList();
+    ASSERT_EQ(ShowRingPopupList(0, 190, commands, ring.get(), exp.get(), 1), 1);
     Hold(3000);
 }
 
