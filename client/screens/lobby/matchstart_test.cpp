@@ -5,6 +5,7 @@
 #include "client/screens/lobby/matchstart.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/fakeengine_test_support.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/core/framework/zexception.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -20,70 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class CStandInEngine final : public GWC::IDakFactory, public GWC::IDakMatchFactory {
-public:
-    bool Initialize(GWC::DakInitParams const*, GWC::DakInitHandles*, bool) override { return true; }
-    void GetDisplayModes(GWC::DakDisplayModes* out, std::int32_t* current) override
-    {
-        out->count = 0;
-        *current = 0;
-    }
-    bool SelectDisplayMode(std::int32_t) override { return true; }
-    void SetFullscreen(bool on) override { fullscreen = on; }
-    bool IsFullscreen() override { return fullscreen; }
-    void BeginDialogMode() override {}
-    void EndDialogMode() override {}
-    void SetCallbacks(GWC::IDakCallbacks*) override {}
-    GWC::IDakCallbacks* GetCallbacks() override { return nullptr; }
-    void SetCrossgateServerAddress(char const*) override {}
-    void SetRelayServer(char const*, std::int32_t) override {}
-    bool Shutdown() override { return true; }
-    GWC::IDakMatchFactory* GetMatchFactory() override { return this; }
-    GWC::IDakRenderPlayer* GetRenderPlayer() override { return nullptr; }
-    GWC::IDakInputAssigner* GetInputAssigner() override { return nullptr; }
-    void BeginFrame(bool) override {}
-    void EndFrame() override {}
-    void Minimize() override {}
-    void Restore() override {}
-    bool IsMinimized() override { return false; }
-    std::int32_t SetMatch(Tarn::CParMatch* r, std::int32_t, std::int32_t) override
-    {
-        record = r;
-        return GWC::kSessionReady;
-    }
-    void SkipRecordCheck() override {}
-    std::int32_t UpdateInit() override { return GWC::kSessionReady; }
-    bool PrepareMatch() override { return true; }
-    void Uninitialize() override {}
-    std::int32_t RunMatch() override
-    {
-        if (during)
-            during();
-        record->eState = 1;
-        record->teams[0].teamStats.numGoals = 2;
-        record->teams[1].teamStats.numGoals = 1;
-        return runStatus;
-    }
-    std::int32_t RequestEnd() override { return 0; }
-    bool AddUser(std::int32_t, Tarn::SUser const*) override { return true; }
-    std::int32_t RemoveUser(char const*) override { return 0; }
-    std::int32_t GetUserConnectionState(char const*) override { return GWC::CSTATE_CONNECTED_RELAY; }
-    std::int32_t GetUserLatency(char const*) override { return 0; }
-    std::int32_t GetTotalLatency() override { return 0; }
-    void SetHudMessage(char const*, std::int32_t, std::int32_t) override {}
-    bool ShowBoxMessage(char const*, std::int32_t) override { return true; }
-    void PostChatMessage(char const*, std::int32_t) override {}
-    void ShowNotice(char const*, char const*) override {}
-    std::int32_t AnswerPausePrompt(std::int32_t, std::int32_t) override { return 0; }
-    std::int32_t GetPeerPort() override { return -1; }
-    char const* GetMismatchReport(std::int32_t) override { return nullptr; }
-
-    bool fullscreen = false;
-    Tarn::CParMatch* record = nullptr;
-    std::int32_t runStatus = 0;
-    std::function<void()> during;
-};
 
 class CTestBridgeHost : public IBridgeHost {
 public:
@@ -162,6 +99,13 @@ protected:
         SetMatchStartHost(&match);
         bridgeHost.connection = &connection;
         bridge = std::make_unique<CGWCSystem>(bridgeHost);
+        engine.firstState = GWC::kSessionReady;
+        engine.onRun = [this](Tarn::CParMatch& r) {
+            if (during)
+                during();
+            r.teams[0].teamStats.numGoals = 2;
+            r.teams[1].teamStats.numGoals = 1;
+        };
         bridge->UseFactory(&engine);
         bridge->NewMatch();
         ASSERT_NE(bridge->InitializeMatch(), 0);
@@ -185,8 +129,9 @@ protected:
     fs::path folder;
     CTestMatchHost match;
     CTestBridgeHost bridgeHost;
-    CStandInEngine engine;
+    FakeEngine engine;
     std::unique_ptr<CGWCSystem> bridge;
+    std::function<void()> during;
 };
 
 TEST(matchstart_Slots, IsPlayingSlotTakesRemaindersOneToThreeUpToAHundred)
@@ -206,7 +151,7 @@ TEST_F(matchstart_Run, APvpMatchRunsThroughTheBridgeReportsAndLeavesNoMarker)
     ASSERT_TRUE(screen->Create(0));
     ASSERT_EQ(FullScreens(), 1);
     int fakesDuringRun = -1, screensDuringRun = -1;
-    engine.during = [&] {
+    during = [&] {
         fakesDuringRun = 0;
         for (auto const& c : pm->GetRoot()->Children())
             fakesDuringRun += dynamic_cast<CFakePane*>(c.get()) && c->IsVisible() ? 1 : 0;
