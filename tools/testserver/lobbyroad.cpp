@@ -2,6 +2,7 @@
 #include "tools/testserver/lobbyroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/matchroad.h"
 #include "tools/testserver/loginroad.h"
 
 #include <atomic>
@@ -194,6 +195,28 @@ Responder WithLobbyMessages(Responder inner)
             break;
         }
         case 218: log("[lobby] message 218: World Tour request"); break;
+        case 52:
+            if (auto c = ReadCreateRoom(m.fields))
+                log("[lobby] message 52: room \"" + ToUtf8(c->title) + "\", mode " + std::to_string(c->b) + ", kind " +
+                    std::to_string(c->g));
+            else
+                log("[lobby] message 52: malformed");
+            break;
+        case 82:
+            if (auto a = ReadAfterGameReport(m.fields))
+                log("[lobby] message 82: kind " + std::to_string(a->kind) + ", status " + std::to_string(a->status) +
+                    ", error " + std::to_string(a->errorCode) + ", record of " + std::to_string(a->recordBytes) +
+                    " bytes");
+            else
+                log("[lobby] message 82: malformed");
+            break;
+        case 81:
+            if (auto t = ReadTutorialReport(m.fields))
+                log("[lobby] message 81: stage " + std::to_string(t->stage) + ", result " + std::to_string(t->result) +
+                    ", " + std::to_string(t->goalsFor) + ":" + std::to_string(t->goalsAgainst));
+            else
+                log("[lobby] message 81: malformed");
+            break;
         default: break;
         }
         if (inner) {

@@ -1,4 +1,5 @@
 #include "client/net/handlers/questhandlers.h"
+#include "client/ui/notice/collectword.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -101,6 +102,9 @@ void IQuestMessageUi::CheckCoopLockout() { LogInfo("[OnFreeData] co-op lock-out 
 void IQuestMessageUi::OpenCollectWordEvent(const SCollectWordEvent& event)
 {
     LogInfo("[OnCollectWordEvent] collect-word dialog with %zu letters", event.counts.size());
+    auto text = [](ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); };
+    if (!OpenCollectWordDialog(event.value, text(event.word), event.counts, text(event.text)))
+        LogInfo("[OnCollectWordEvent] the collect-word dialog could not be opened");
 }
 
 void IQuestMessageUi::OpenEventPopup()

@@ -63,6 +63,8 @@ public:
     int GameType() override { return gameType; }
     bool IsWorldCupSingle() override { return worldCupSingle; }
     bool HasRoomFlagsAB() override { return false; }
+    std::uint32_t TeamPoints() override { return teamPoints; }
+    std::vector<std::u16string> AccountManagers() override { return managers; }
     int MySlot() override { return 'M'; }
     bool TeamHasGoalkeeper() override { return goalkeeper; }
     bool TeamValues(std::uint32_t& later, std::uint32_t& earlier) override
@@ -102,7 +104,7 @@ public:
     bool inLobby = true, league = true, club = false, pcRoom = false, rewardRunning = false, worldCupSingle = false,
          goalkeeper = true, squadOk = true;
     std::int32_t teamId = 20, experience = 250;
-    std::uint32_t lp = 1234567, gp = 5000, version = 0;
+    std::uint32_t lp = 1234567, gp = 5000, version = 0, teamPoints = 0;
     std::uint16_t stars = 7;
     int trainees = 0, level = 2, gameType = 9, invites = 1, contracts = 1, serverKind = 0, channelKind = 0;
     std::map<std::uint32_t, std::int64_t> owned;
@@ -112,6 +114,7 @@ public:
     std::vector<int> kinds;
     std::vector<bool> answers;
     std::vector<std::pair<int, int>> returnTargets;
+    std::vector<std::u16string> managers {u"박감독", u"김감독"};
     std::vector<std::string> opened;
 };
 

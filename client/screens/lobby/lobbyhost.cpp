@@ -222,6 +222,31 @@ int ILobbyHost::CheckExpiringContracts(CPane*) { return 1; }
 bool ILobbyHost::SquadPassesForMatch() { return true; }
 bool ILobbyHost::CoopPenaltyCheck() { return true; }
 bool ILobbyHost::SuperTournamentJoined() { return false; }
+bool ILobbyHost::HomeAndAwayAllowed() { return false; }
+std::uint32_t ILobbyHost::TeamPoints()
+{
+    auto league = League();
+    return league ? league->GetTeamValue() : 0;
+}
+std::vector<std::u16string> ILobbyHost::AccountManagers()
+{
+    std::vector<std::u16string> names;
+    for (auto const& slot : GetLoginSession().teams)
+        names.emplace_back(slot.managerName);
+    return names;
+}
+void ILobbyHost::SpecialTeamList(std::vector<std::uint32_t>& values, std::uint8_t& complete)
+{
+    values.clear();
+    complete = 0;
+    auto league = League();
+    if (!league)
+        return;
+    ZArray<std::uint32_t> list;
+    league->GetFeature34List(list, complete);
+    for (int i = 0; i < list.GetCount(); ++i)
+        values.push_back(list[i]);
+}
 int ILobbyHost::ServerKind() { return 0; }
 int ILobbyHost::ChannelKind() { return 0; }
 

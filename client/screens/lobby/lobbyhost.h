@@ -82,6 +82,15 @@ public:
     virtual bool SquadPassesForMatch();
     virtual bool CoopPenaltyCheck();
     virtual bool SuperTournamentJoined();
+    // The user's grade is 5 or 6 and its home-and-away permission is set;
+    // the default is false: no session record holds either yet.
+    virtual bool HomeAndAwayAllowed();
+    // The league context's team points, and its list of the special-team
+    // league with its completion flag.
+    virtual std::uint32_t TeamPoints();
+    // The names of the account's managers, in the login reply's order.
+    virtual std::vector<std::u16string> AccountManagers();
+    virtual void SpecialTeamList(std::vector<std::uint32_t>& values, std::uint8_t& complete);
     virtual int ServerKind();
     virtual int ChannelKind();
     // The World Tour request flag and the last request time.

@@ -1,5 +1,7 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
 #include "client/screens/lobby/switches.h"
+#include "client/ui/common/rewardmessages.h"
+#include "client/ui/notice/levelupreward.h"
 
 #include "client/screens/lobby/bgmdialog.h"
 #include "client/screens/lobby/lobbyservices.h"
@@ -65,6 +67,9 @@ CPane* FindFullScreenBefore(CPane* parent, CPane* pane)
 
 void RegisterLobbyScreens()
 {
+    SetLevelUpRewardOpener([](std::vector<STierItemList::STierItem> candidates) {
+        ShowLevelUpRewardChoice(std::move(candidates));
+    });
     RegisterLobbyMain();
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();

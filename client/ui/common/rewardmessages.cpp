@@ -25,6 +25,12 @@ void Open(const char* name, std::vector<std::int64_t> values, std::vector<std::u
     PurchaseUi().OpenDialog({name, std::move(values), std::move(texts)});
 }
 
+LevelUpRewardOpener& LevelUpOpener()
+{
+    static LevelUpRewardOpener opener;
+    return opener;
+}
+
 void AppendRewards(const STierItemList& list, std::vector<std::int64_t>& values)
 {
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -163,6 +169,8 @@ int OnRewardPopup(CInPacket& in)
     return 0;
 }
 
+void SetLevelUpRewardOpener(LevelUpRewardOpener opener) { LevelUpOpener() = std::move(opener); }
+
 int OnWinRewardChoice(CInPacket& in)
 {
     const std::uint8_t kind = in.ReadU8();
@@ -170,6 +178,13 @@ int OnWinRewardChoice(CInPacket& in)
     std::vector<std::int64_t> values;
     if (kind == 0) {
         list.Read(in);
+        if (LevelUpRewardOpener const& opener = LevelUpOpener()) {
+            std::vector<STierItemList::STierItem> candidates;
+            for (int i = 0; i < list.GetCount(); ++i)
+                candidates.push_back(*list.GetAt(i));
+            opener(std::move(candidates));
+            return 0;
+        }
         AppendRewards(list, values);
         Open("ShowRewardList", std::move(values));
     } else if (kind == kSpecialMatchCandidateKind) {

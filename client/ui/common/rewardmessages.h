@@ -3,7 +3,11 @@
 // steps and rewards (150, 152), reward popups and choices (171 to 174) and
 // the card open and convert results (233, 234, 247). Each opens its
 // screen's dialog through the purchase handlers' UI seam.
+#include "client/data/managers/handlerrecords.h"
+
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class CClientSocket;
 class CInPacket;
@@ -24,3 +28,9 @@ int OnCardContinueOpenResult2(CInPacket& in);
 int OnCardConvertResult(CInPacket& in);
 
 void RegisterRewardMessageHandlers(CClientSocket& socket);
+
+// The level-up reward choice that kind 0 of message 172 opens with its
+// candidates (the screens that show it register it; without one the reward
+// list goes to the dialog seam).
+using LevelUpRewardOpener = std::function<void(std::vector<STierItemList::STierItem>)>;
+void SetLevelUpRewardOpener(LevelUpRewardOpener opener);

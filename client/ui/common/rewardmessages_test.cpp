@@ -223,3 +223,23 @@ TEST_F(RewardMessages, ShortMessagesThrow)
         ExpectShortRead([&] { s.handler(in); });
     }
 }
+
+namespace {
+
+TEST_F(RewardMessages, TheLevelUpOfferGoesToTheRegisteredChoiceInsteadOfTheDialogSeam)
+{
+    std::vector<STierItemList::STierItem> offered;
+    SetLevelUpRewardOpener([&](std::vector<STierItemList::STierItem> c) { offered = std::move(c); });
+    const ob2test::OutMessage m = ob2test::MakeWinRewardChoice(0, 0, {{11, 1}, {12, 2}, {13, 3}});
+    ob2test::Bytes wire;
+    CInPacket in = OpenServerMessage(m, 172, wire);
+    OnWinRewardChoice(in);
+    SetLevelUpRewardOpener(nullptr);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_TRUE(ui.dialogs.empty());
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[2].id, 13);
+    EXPECT_EQ(offered[2].value, 3);
+}
+
+} // namespace

@@ -78,6 +78,9 @@ struct SShareSettings {
 struct SWebPageSettings {
     SShareSettings share;
     std::u16string eventPage;  // the event popup's page; none by default
+    // The regional portal's like-and-share page; none by default, and only
+    // an https address is opened.
+    std::u16string portalSharePage;
 };
 SWebPageSettings& WebPageSettings();
 

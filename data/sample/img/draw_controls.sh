@@ -144,3 +144,27 @@ box sample/btw_normal.bmp 120 24 '#2d4f86' '#9cc2ff'
 box sample/btw_over.bmp 120 24 '#3d6fc0' '#ffffff'
 box sample/btw_pressed.bmp 120 24 '#1a2f52' '#9cc2ff'
 box sample/btw_disabled.bmp 120 24 '#505050' '#808080'
+# The make-room dialog: the form with white fields under its edits, the
+# invitation panel and the button row.
+box sample/makeroom.bmp 400 250 '#1c2433' '#9cc2ff'
+field sample/makeroom.bmp 94 40 288 24
+field sample/makeroom.bmp 94 70 154 24
+box sample/makeroom_panel.bmp 400 120 '#16202c' '#9cc2ff'
+box sample/makeroom_row.bmp 400 40 '#1c2433' '#9cc2ff'
+# The make-team screen: its frame, the rating board and the player view.
+box sample/maketeam_frame.bmp 984 560 '#141c28' '#9cc2ff'
+box sample/maketeam_board.bmp 300 200 '#1c2433' '#9cc2ff'
+box sample/maketeam_view.bmp 300 360 '#203040' '#9cc2ff'
+# The collect-word event dialog: its frame, the tile row, a tile and the
+# count's plate.
+box sample/collectword.bmp 400 300 '#1c2433' '#9cc2ff'
+box sample/collectword_row0.bmp 360 72 '#141c28' '#607090'
+box sample/collectword_row1.bmp 360 72 '#1c2838' '#7080a0'
+box sample/collectword_row2.bmp 360 72 '#24303c' '#8090b0'
+box sample/collectword_tile0.bmp 34 36 '#2a3444' '#9cc2ff'
+box sample/collectword_tile1.bmp 34 36 '#34304a' '#c0a0ff'
+box sample/collectword_tile2.bmp 34 36 '#2c3a30' '#a0e0a0'
+box sample/collectword_count.bmp 24 18 '#304060' '#9cc2ff'
+# The LP envelope dialog: its frame with a white field under the amount.
+box sample/lp_envelope.bmp 360 300 '#1c2433' '#9cc2ff'
+field sample/lp_envelope.bmp 110 146 154 24

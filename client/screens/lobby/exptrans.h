@@ -1,0 +1,67 @@
+#pragma once
+// The two small modal dialogs around an item use on a squad player: the
+// confirmation (the player's card, a number and the caller's question;
+// 5 when confirmed) and the report that the player became a uniform card of
+// a grade (3 when confirmed).
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/closepane.h"
+#include "client/ui/controls/inrctrl.h"
+#include "client/ui/panes/templates.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr char16_t kExpTransformationLayout[] = u"xml\\_exp_transformation.xml";
+constexpr char16_t kExpTransformationResultLayout[] = u"xml\\_exp_transformation_result.xml";
+constexpr char16_t kUniformCardText[] = u"선수가 +%d 유니폼 카드로 변환되었습니다.";
+
+enum : int {
+    kExpCard = 1,
+    kExpNumber = 3,
+    kExpQuestion = 4,
+    kExpConfirm = 5,
+    kExpCancel = 6,
+    kExpResultText = 2,
+    kExpResultConfirm = 3,
+};
+
+// The player card face: the player it shows with its two options; its
+// text child 1 carries the player's name.
+class PCardPlayer : public CInrCtrl {
+public:
+    void SetCard(std::uint32_t player, int option1, int option2);
+    std::uint32_t Player() const { return m_player; }
+    int Option1() const { return m_option1; }
+    int Option2() const { return m_option2; }
+
+private:
+    std::uint32_t m_player = 0;
+    int m_option1 = -1, m_option2 = -1;
+};
+
+class CExpTransformationDlg : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    CExpTransformationDlg(std::uint32_t player, int number, std::u16string question);
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+
+private:
+    std::uint32_t m_player;
+    int m_number;
+    std::u16string m_question;
+};
+
+class CExpTransformationResultDlg : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    CExpTransformationResultDlg(std::uint32_t player, int grade);
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+
+private:
+    std::uint32_t m_player;
+    int m_grade;
+};

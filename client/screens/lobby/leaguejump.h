@@ -1,0 +1,49 @@
+#pragma once
+// The league jump context: the team choice that travels from the make-team
+// screen to the request that carries it (a new team, message 103; a team
+// change, message 70), possibly through the player-exchange or the
+// super-league invitation screen.
+#include "client/ui/panes/templates.h"
+
+#include <cstdint>
+#include <vector>
+
+class CPane;
+
+constexpr std::uint16_t kJoinTeamMessage = 103;
+constexpr std::uint16_t kJoinTeamReply = 119;
+constexpr std::uint16_t kChangeTeamMessage = 70;
+constexpr std::uint16_t kChangeTeamReply = 103;
+constexpr int kLeagueJumpTimeoutMs = 600000;
+constexpr std::uint32_t kTeamChangeItem = 401100;
+
+class CLeagueJumpContext : public TAutoSingleton<CLeagueJumpContext> {
+public:
+    // A player taken along: two values sent, one kept.
+    struct SEntry {
+        std::uint32_t sent[2] = {};
+        std::uint32_t kept = 0;
+    };
+
+    void SetEntries(std::vector<SEntry> const& entries) { m_entries = entries; }
+    std::vector<SEntry> const& Entries() const { return m_entries; }
+
+    // 103 for the pane, awaiting 119: u8 0, league, team, u8 entry count,
+    // u8 flag, the entries' sent pairs from the last to the first, the
+    // current team; for a special-team league the league context's list
+    // (u8 count, the values, u8 completion flag).
+    void SendJoinRequest(CPane* pane);
+    // 70 for the pane, awaiting 103: league, team, item code; for a
+    // special-team league the same list.
+    void SendChangeTeamRequest(CPane* pane);
+
+    std::int32_t league = 0;
+    std::uint32_t team = 0;
+    std::uint32_t currentTeam = 0;
+    std::uint32_t itemCode = 0;
+    std::uint8_t flag = 0;
+    int followUp = 0;
+
+private:
+    std::vector<SEntry> m_entries;
+};

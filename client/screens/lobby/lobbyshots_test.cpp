@@ -1,0 +1,175 @@
+// The lobby's dialogs and the make-team screen drawn with the sample
+// pictures, each shown in the test's window for a few seconds for a screen
+// grab. Runs only when OB2_LOBBY_SHOTS is set (under an X server).
+#include "client/screens/lobby/connecting.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/makeroom.h"
+#include "client/screens/lobby/maketeam.h"
+#include "client/screens/lobby/lpenvelope.h"
+#include "client/screens/lobby/exptrans.h"
+#include "client/ui/common/ringpopup.h"
+#include "client/ui/notice/collectword.h"
+#include "client/ui/notice/levelupreward.h"
+
+#include "client/data/static/permanentdata.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/listctrl.h"
+#include "platform/base/threads.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+// A sample picture's BMP source, which the pack builder converts.
+std::string SampleImage(std::filesystem::path const& bmp)
+{
+    std::ifstream in(bmp, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class lobbyshots_Screens : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("OB2_LOBBY_SHOTS"))
+            GTEST_SKIP() << "OB2_LOBBY_SHOTS not set";
+        std::map<std::string, std::string> files = TestDialogFiles();
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
+            if (e.path().extension() == ".xml")
+                files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
+            files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        main = new CMainPane();
+        ASSERT_TRUE(pm->CreateRoot(main));
+        SetLobbyHost(&host);
+        SetClientConnectionForTesting(&connection);
+        SetHeadlessBoxAnswering(false);
+        ShowWindow(s_device->window, SW_SHOW);
+    }
+    void TearDown() override
+    {
+        SetLobbyHost(nullptr);
+        SetClientConnectionForTesting(nullptr);
+        main = nullptr;
+        DeletePaneSingletons();
+        region.reset();
+    }
+    void Hold(int ms)
+    {
+        static int shown = 0;
+        std::fprintf(stderr, "[lobbyshots] showing %d\n", ++shown);
+        for (int t = 0; t < ms; t += 50) {
+            COBGraph::Instance()->Render();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    ZRef<CMainPane> main;
+    CTestLobbyHost host;
+    CAllMessagesConnection connection;
+};
+
+TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
+{
+    SMakeRoomSettings room;
+    room.title = u"한판? 가시죠~";
+    ZRef<CMakeRoomDialog> d = new CMakeRoomDialog(&room, 0);
+    ASSERT_TRUE(d->Create());
+    d->FriendsCheck()->SetCheck(1, 1);
+    for (int i = 0; i < 60 && d->Sliding(); ++i) {
+        host.ms += 10;
+        d->OnTimer(kInvitePanelSlideTimer, 0);
+    }
+    Hold(3000);
+    d->Close();
+
+    SMakeRoomSettings coop;
+    coop.coop = 1;
+    coop.title = u"협동 리그";
+    d = new CMakeRoomDialog(&coop, 0);
+    ASSERT_TRUE(d->Create());
+    for (int i = 0; i < 60 && d->Sliding(); ++i) {
+        host.ms += 10;
+        d->OnTimer(kInvitePanelSlideTimer, 0);
+    }
+    Hold(3000);
+    d->Close();
+
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    OBLeague league;
+    league.name = ZXStringW(u"테스트 리그");
+    for (std::int32_t t : {20, 21})
+        league.teams.Add(t);
+    data->m_leagues.SetAt(1, league);
+    OBTeam team;
+    team.name = ZXStringW(u"서울 FC");
+    for (int i = 0; i < 3; ++i) {
+        team.squad.Add(101 + i);
+        OBPlayer p;
+        p.firstName = ZXStringW(u"민수");
+        p.lastName = ZXStringW(i == 0 ? u"김" : i == 1 ? u"이" : u"박");
+        OBPlayerVarAttrAndPosition b {};
+        b.position = static_cast<std::int16_t>(i == 0 ? 0 : 12);
+        for (auto& a : b.block.attr)
+            a = 60;
+        p.blocks.SetAt(20, b);
+        data->m_players.SetAt(101 + i, p);
+    }
+    data->m_teams.SetAt(20, team);
+    OBTeam other;
+    other.name = ZXStringW(u"부산 FC");
+    data->m_teams.SetAt(21, other);
+    ZRef<CMakeTeamPane> mt = new CMakeTeamPane();
+    ASSERT_TRUE(mt->Create(1));
+    mt->ChooseTeamRow(0);
+    Hold(3000);
+
+    ZRef<CConnectingDialog> c = new CConnectingDialog(pm->GetRoot());
+    ASSERT_TRUE(c->Create());
+    c->OnUpdate();
+    c->OnUpdate();
+    c->OnUpdate();
+    Hold(3000);
+    c->Close();
+    mt->Close();
+
+    ASSERT_TRUE(OpenCollectWordDialog(2, u"가나다라마", {3, 0, 1, 2, 5}, u"가나 다라마"));
+    Hold(3000);
+
+    host.managers = {u"박감독", u"김감독", u"이감독"};
+    ZRef<CLpEnvelopeDialog> lp = new CLpEnvelopeDialog();
+    ASSERT_TRUE(lp->Create());
+    lp->GetChild<CEditCtrl>(kLpAmount)->SetText(u"500000", 0);
+    Hold(3000);
+    lp->Close();
+
+    std::vector<STierItemList::STierItem> offer(3);
+    CLevelUpRewardSelectCandidatePopup* level = ShowLevelUpRewardChoice(offer);
+    ASSERT_TRUE(level);
+    Hold(3000);
+    level->Close();
+
+    ZRef<CExpTransformationDlg> exp = new CExpTransformationDlg(101, 37, u"이 선수의 경험치를 옮기시겠습니까?");
+    ASSERT_TRUE(exp->Create());
+    std::vector<SPopupMenuData> commands(3);
+    for (int i = 0; i < 3; ++i) {
+        commands[static_cast<std::size_t>(i)].command = i;
+        commands[static_cast<std::size_t>(i)].shownLabel = i == 0 ? u"선수 정보" : i == 1 ? u"방출" : u"잠금";
+    }
+    ZRef<PRingPopupList> ring = new PRingPopupList();
+    ASSERT_EQ(ShowRingPopupList(0, 190, commands, ring.get(), exp.get(), 1), 1);
+    Hold(3000);
+}
+
+} // namespace

@@ -1,0 +1,502 @@
+// The make-team screen and its host's defaults.
+#include "client/screens/lobby/maketeam.h"
+
+#include "client/core/app/log.h"
+#include "client/data/managers/clientutil.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/ratingrules.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/leaguejump.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/lobbytext.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/listctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+IMakeTeamHost g_defaultHost;
+IMakeTeamHost* g_host = &g_defaultHost;
+
+template <class C>
+CPane* Make()
+{
+    return new C();
+}
+
+class PSelectTeam : public CInrCtrl {
+public:
+    PSelectTeam() { RegisterChildCreator(&Make<CListCtrl>, SStaticID {kSelectTeamList}); }
+};
+
+class CMakeTeamPanel : public CInrCtrl {
+public:
+    CMakeTeamPanel()
+    {
+        RegisterChildCreator(&Make<C3DPlayerCtrl>, SStaticID {kTeamPlayerView});
+        RegisterChildCreator(&Make<CInverseTxtCtrl>, SStaticID {kTeamPlayerName});
+    }
+};
+
+class PMakeTeamNotice : public CInrCtrl {};
+
+struct SRegion {
+    std::initializer_list<int> nations;
+    char16_t const* text;
+};
+SRegion const kRegions[] = {
+    {{4, 12, 13, 21, 34, 36, 37, 46}, u"유럽D"},
+    {{7, 14, 18, 42}, u"유럽C"},
+    {{25, 38, 45}, u"유럽B"},
+    {{27, 47, 48}, u"유럽A"},
+    {{54}, u"남아메리카"},
+    {{83, 95}, u"북아메리카"},
+    {{167, 188, 195}, u"아시아, 호주"},
+};
+
+bool IsPath(CPaneID* id, int a, int b)
+{
+    return id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == a && CPaneID::GetIndex(id, 1) == b;
+}
+
+void ShowChild(CPane* parent, int index, bool show)
+{
+    if (CPane* c = parent ? parent->GetChildByIndex(index) : nullptr)
+        c->Show(show ? 1 : 0, 0);
+}
+
+std::u16string ToU16(int v)
+{
+    std::string s = std::to_string(v);
+    return std::u16string(s.begin(), s.end());
+}
+
+std::u16string W(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
+
+} // namespace
+
+std::u16string GetLeagueRegionText(int nation)
+{
+    for (SRegion const& r : kRegions)
+        for (int n : r.nations)
+            if (n == nation)
+                return LobbyText(r.text);
+    return {};
+}
+
+// ------------------------------------------------------------------ host
+
+std::uint32_t IMakeTeamHost::CurrentTeam()
+{
+    ILobbyHost& h = LobbyHost();
+    return h.HasLeague() ? static_cast<std::uint32_t>(h.TeamId()) : 0;
+}
+// The session's team-change marker is not held by a landed record yet.
+std::uint32_t IMakeTeamHost::TeamChangeMarker() { return 0; }
+void IMakeTeamHost::ClearTeamChangeMarker() {}
+std::vector<std::int32_t> IMakeTeamHost::Leagues()
+{
+    std::vector<std::int32_t> out;
+    if (COBPermanentData const* data = COBPermanentData::Published())
+        for (auto* pos = data->m_leagues.GetStartPosition(); pos;) {
+            auto* p = data->m_leagues.GetNext(pos);
+            if (p->value.teams.GetCount() > 0)
+                out.push_back(p->key);
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+std::vector<std::uint32_t> IMakeTeamHost::LeagueTeams(std::int32_t league)
+{
+    std::vector<std::uint32_t> out;
+    COBPermanentData const* data = COBPermanentData::Published();
+    if (OBLeague const* l = data ? data->FindLeague(league) : nullptr)
+        for (int i = 0; i < l->teams.GetCount(); ++i)
+            out.push_back(static_cast<std::uint32_t>(l->teams[i]));
+    return out;
+}
+std::u16string IMakeTeamHost::LeagueName(std::int32_t league)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBLeague const* l = data ? data->FindLeague(league) : nullptr;
+    return l ? W(l->name) : std::u16string();
+}
+// The league's nation, logo and description are not in the landed league
+// records: no region, logo or description is shown.
+int IMakeTeamHost::LeagueNation(std::int32_t) { return -1; }
+std::u16string IMakeTeamHost::LeagueLogo(std::int32_t) { return {}; }
+std::u16string IMakeTeamHost::LeagueDescription(std::int32_t) { return {}; }
+std::int32_t IMakeTeamHost::TeamCaptain(std::uint32_t) { return 0; }
+std::u16string IMakeTeamHost::ItemName(std::uint32_t code) { return LobbyFormat(u"아이템 %d", static_cast<int>(code)); }
+bool IMakeTeamHost::OwnsUsableItem(std::uint32_t code) { return LobbyHost().OwnedItemCount(code) > 0; }
+void IMakeTeamHost::BuyItem(std::uint32_t code, int count)
+{
+    LogInfo("[CMakeTeamPane] buy item %u x %d", code, count);
+    LobbyHost().OpenScreen("item purchase");
+}
+void IMakeTeamHost::OpenPlayerExchange() { LobbyHost().OpenScreen("player exchange"); }
+void IMakeTeamHost::OpenSuperLeagueInvite() { LobbyHost().OpenScreen("super league invitation"); }
+void IMakeTeamHost::ReturnToPreviousScreen(CPane*) { LobbyHost().OpenScreen("previous screen"); }
+
+void SetMakeTeamHost(IMakeTeamHost* host) { g_host = host ? host : &g_defaultHost; }
+IMakeTeamHost& MakeTeamHost() { return *g_host; }
+
+// ------------------------------------------------------------------ screen
+
+CMakeTeamPane::CMakeTeamPane()
+    : CPartedPane(kMakeTeamLayout, SCREEN_SHOWS_MAIN_BAR, kMakeTeamActionMode, kMakeTeamActionStyle)
+{
+    RegisterChildCreator(&Make<PMakeTeamNotice>, SStaticID {kMakeTeamNotice});
+    RegisterChildCreator(&Make<PSelectTeam>, SStaticID {kMakeTeamSelect});
+    RegisterChildCreator(&Make<CMakeTeamPanel>, SStaticID {kMakeTeamPanel});
+}
+
+C3DPlayerCtrl* CMakeTeamPane::PlayerView()
+{
+    return Panel() ? Panel()->GetChild<C3DPlayerCtrl>(kTeamPlayerView) : nullptr;
+}
+
+int CMakeTeamPane::OnInitialUpdate()
+{
+    m_players.clear();
+    m_current = 0;
+    ClearChoice();
+    CPane* select = GetChildByIndex(kMakeTeamSelect);
+    if (auto* combo = select ? select->GetChild<CComboCtrl>(kSelectLeagueCombo) : nullptr) {
+        combo->ResetContent();
+        for (std::int32_t league : MakeTeamHost().Leagues())
+            combo->AddItem(MakeTeamHost().LeagueName(league), league, 0, 0, {});
+        if (m_league)
+            combo->SelectByData(m_league, 0);
+        else if (!combo->Items().empty())
+            combo->SetCurSel(0, 0);
+    }
+    FillTeams();
+    if (LobbyHost().Nation() == 7)
+        if (CPane* text = GetChildByIndex(kMakeTeamLeagueText))
+            text->SetRect(0, 42, 568, 282, 668);
+    m_newTeamBar = MakeTeamHost().CurrentTeam() == 0;
+    SetNewTeamBarMode(m_newTeamBar ? 1 : 0);
+    CSendPacket p(kMakeTeamOpenMessage);
+    p.WriteU8(1);
+    LobbyHost().Send(p);
+    UpdateAll();
+    return CPartedPane::OnInitialUpdate();
+}
+
+void CMakeTeamPane::SelectLeague(std::int32_t league)
+{
+    m_league = league;
+    CPane* select = GetChildByIndex(kMakeTeamSelect);
+    if (auto* combo = select ? select->GetChild<CComboCtrl>(kSelectLeagueCombo) : nullptr)
+        combo->SelectByData(league, 0);
+}
+
+void CMakeTeamPane::FillTeams()
+{
+    m_items.clear();
+    CPane* select = GetChildByIndex(kMakeTeamSelect);
+    auto* combo = select ? select->GetChild<CComboCtrl>(kSelectLeagueCombo) : nullptr;
+    auto* list = select ? select->GetChild<CListCtrl>(kSelectTeamList) : nullptr;
+    if (!list)
+        return;
+    list->ResetContent();
+    const int sel = combo ? combo->GetCurSel() : -1;
+    if (!combo || sel < 0 || sel >= static_cast<int>(combo->Items().size()))
+        return;
+    const std::int32_t league = combo->Items()[static_cast<std::size_t>(sel)].data;
+    COBPermanentData const* data = COBPermanentData::Published();
+    for (std::uint32_t code : MakeTeamHost().LeagueTeams(league)) {
+        STeamItem item;
+        item.teamCode = code;
+        item.teamLevel = ComputeTeamLevel(static_cast<std::int32_t>(code));
+        if (OBTeam const* t = data ? data->FindTeam(static_cast<std::int32_t>(code)) : nullptr)
+            item.name = t->name;
+        item.statTotal = GetTeamStatTotal(static_cast<std::int32_t>(code), true);
+        list->AddItem(W(item.name), static_cast<std::int32_t>(m_items.size()), 0, 0, {});
+        m_items.push_back(item);
+    }
+}
+
+STeamItem const* CMakeTeamPane::ChosenItem() const
+{
+    for (STeamItem const& i : m_items)
+        if (i.teamCode == m_team)
+            return &i;
+    return nullptr;
+}
+
+void CMakeTeamPane::ChooseTeamRow(int row)
+{
+    CPane* select = GetChildByIndex(kMakeTeamSelect);
+    if (auto* list = select ? select->GetChild<CListCtrl>(kSelectTeamList) : nullptr)
+        list->SetCurSel(row, 1);
+}
+
+void CMakeTeamPane::ClearChoice()
+{
+    m_team = 0;
+    CPane* select = GetChildByIndex(kMakeTeamSelect);
+    if (auto* list = select ? select->GetChild<CListCtrl>(kSelectTeamList) : nullptr)
+        list->SetCurSel(-1, 0);
+}
+
+void CMakeTeamPane::OnUpdate()
+{
+    CPartedPane::OnUpdate();
+    CPane* panel = Panel();
+    if (!panel)
+        return;
+    const bool players = !m_players.empty();
+    ShowChild(panel, kTeamPrevPlayer, players);
+    ShowChild(panel, kTeamNextPlayer, players);
+    for (int c : {2, 13, 14, 15, 16})
+        ShowChild(panel, c, false);
+    const bool chosen = m_team != 0;
+    CPane* board = panel->GetChildByIndex(kTeamRatingBoard);
+    CPane* none = panel->GetChildByIndex(kTeamNoTeamBoard);
+    if (board) {
+        board->Show(chosen ? 1 : 0, 0);
+        for (int c : {0, 6, 13, 5, 1, 2, 3, 4})
+            ShowChild(board, c, chosen);
+        for (int c : {14, 12, 15, 17, 18})
+            ShowChild(board, c, false);
+    }
+    if (none) {
+        none->Show(chosen ? 0 : 1, 0);
+        ShowChild(none, 0, !chosen);
+        ShowChild(none, 1, false);
+        ShowChild(none, 2, false);
+    }
+    ShowChild(panel, kTeamPlayerView, chosen);
+    ShowChild(panel, kTeamPlayerName, chosen);
+    SetPaneText(panel->GetChildByIndex(kTeamInstruction), LobbyText(kMakeTeamInstruction));
+
+    COBPermanentData const* data = COBPermanentData::Published();
+    if (chosen && data) {
+        if (OBTeam const* team = data->FindTeam(static_cast<std::int32_t>(m_team))) {
+            std::vector<OBPlayerVarAttrAndPosition const*> blocks;
+            for (std::int32_t id : team->squad)
+                if (auto const* b = data->FindTeamPlayer(id, static_cast<std::int32_t>(m_team)))
+                    blocks.push_back(b);
+            const STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()));
+            if (board) {
+                SetPaneText(board->GetChildByIndex(1), ToU16(s.attack));
+                SetPaneText(board->GetChildByIndex(2), ToU16(s.midfield));
+                SetPaneText(board->GetChildByIndex(3), ToU16(s.defence));
+                SetPaneText(board->GetChildByIndex(4), ToU16(static_cast<int>(std::lround(s.power))));
+                SetPaneText(board->GetChildByIndex(5), ToU16(GetTeamStatTotal(static_cast<std::int32_t>(m_team), true)));
+                SetPaneText(board->GetChildByIndex(6), W(team->name));
+            }
+        }
+        if (C3DPlayerCtrl* view = PlayerView()) {
+            view->ResetView();
+            if (m_current >= 0 && m_current < static_cast<int>(m_players.size())) {
+                SPlayerShown const& p = m_players[static_cast<std::size_t>(m_current)];
+                view->ShowPlayer(p.player, static_cast<std::int32_t>(p.team),
+                                 p.player == MakeTeamHost().TeamCaptain(m_team));
+                SetPaneText(panel->GetChildByIndex(kTeamPlayerName), W(data->GetPlayerFullName(p.player)));
+            }
+        }
+    }
+    if (m_league) {
+        SetPaneText(GetChildByIndex(kMakeTeamLeagueName), MakeTeamHost().LeagueName(m_league));
+        SetPaneText(GetChildByIndex(kMakeTeamLeagueRegion), GetLeagueRegionText(MakeTeamHost().LeagueNation(m_league)));
+        SetPaneText(GetChildByIndex(kMakeTeamLeagueText), MakeTeamHost().LeagueDescription(m_league));
+    }
+}
+
+int CMakeTeamPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    CPane* select = GetChildByIndex(kMakeTeamSelect);
+    if (IsPath(id, kMakeTeamSelect, kSelectTeamList)) {
+        auto* list = select->GetChild<CListCtrl>(kSelectTeamList);
+        auto* combo = select->GetChild<CComboCtrl>(kSelectLeagueCombo);
+        const int row = list ? list->GetCurSel() : -1;
+        if (!list || row < 0 || row >= list->ItemCount())
+            return 1;
+        const STeamItem& item = m_items[static_cast<std::size_t>(list->GetItem(row).data)];
+        if (combo && combo->GetCurSel() >= 0)
+            m_league = combo->Items()[static_cast<std::size_t>(combo->GetCurSel())].data;
+        m_team = item.teamCode;
+        COBPermanentData const* data = COBPermanentData::Published();
+        OBTeam const* team = data ? data->FindTeam(static_cast<std::int32_t>(m_team)) : nullptr;
+        // A team the static data lacks keeps the players and board as they were.
+        if (team) {
+            const std::int32_t captain = MakeTeamHost().TeamCaptain(m_team);
+            m_players.clear();
+            for (std::int32_t pid : team->squad) {
+                SPlayerShown p;
+                p.player = pid;
+                p.team = m_team;
+                if (auto const* b = data->FindTeamPlayer(pid, static_cast<std::int32_t>(m_team)))
+                    p.block = *b;
+                if (pid == captain)
+                    m_players.insert(m_players.begin(), p);
+                else
+                    m_players.push_back(p);
+            }
+            m_current = 0;
+        } else {
+            LogError("[CMakeTeamPane] team %u is not in the static data", m_team);
+        }
+        UpdateAll();
+        return 1;
+    }
+    if (IsPath(id, kMakeTeamSelect, kSelectLeagueCombo)) {
+        FillTeams();
+        UpdateAll();
+        return 1;
+    }
+    return CPartedPane::OnChildSelChanged(id, param);
+}
+
+void CMakeTeamPane::Step(int delta)
+{
+    const int n = static_cast<int>(m_players.size());
+    if (n == 0)
+        return;
+    m_current = ((m_current + delta) % n + n) % n;
+}
+
+int CMakeTeamPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (IsPath(id, kMakeTeamPanel, kTeamPrevPlayer) || IsPath(id, kMakeTeamPanel, kTeamNextPlayer)) {
+        Step(IsPath(id, kMakeTeamPanel, kTeamPrevPlayer) ? -1 : 1);
+        UpdateAll();
+        return 1;
+    }
+    if (IsPath(id, kMakeTeamNotice, kNoticeBuyItem)) {
+        MakeTeamHost().BuyItem(kTeamPointItem, 1);
+        UpdateAll();
+        return 1;
+    }
+    return CPartedPane::OnChildBtnClicked(id, param);
+}
+
+bool CMakeTeamPane::Dissolved()
+{
+    const std::uint32_t current = MakeTeamHost().CurrentTeam();
+    COBPermanentData const* data = COBPermanentData::Published();
+    return current != 0 && (!data || !data->FindTeam(static_cast<std::int32_t>(current)));
+}
+
+int CMakeTeamPane::OnAppEvent2049(std::uint32_t)
+{
+    if (Dissolved()) {
+        LobbyHost().ShowModelessMessage(LobbyText(kChooseTeamText));
+        return 1;
+    }
+    MakeTeamHost().ReturnToPreviousScreen(this);
+    return 1;
+}
+
+bool CMakeTeamPane::TeamPointCheck()
+{
+    STeamItem const* item = ChosenItem();
+    if (!item)
+        return true;
+    const std::int64_t points = LobbyHost().TeamPoints();
+    if (points >= item->teamLevel)
+        return true;
+    if (MakeTeamHost().OwnsUsableItem(kTeamPointItem))
+        return LobbyHost().ShowMessage(LobbyFormat(kUsePointItemText, MakeTeamHost().ItemName(kTeamPointItem).c_str()),
+                                       3);
+    LobbyHost().ShowMessage(LobbyFormat(kMorePointsText, static_cast<int>(item->teamLevel - points)), 1);
+    return false;
+}
+
+int CMakeTeamPane::OnAppEvent2050(std::uint32_t)
+{
+    ILobbyHost& lobby = LobbyHost();
+    IMakeTeamHost& host = MakeTeamHost();
+    CLeagueJumpContext& jump = *CLeagueJumpContext::GetInstance();
+    const std::uint32_t current = host.CurrentTeam();
+    if (Dissolved()) {
+        if (!m_team) {
+            lobby.ShowModelessMessage(LobbyText(kChooseTeamText));
+            return 1;
+        }
+        jump.league = m_league;
+        jump.team = m_team;
+        jump.itemCode = 0;
+        jump.SendChangeTeamRequest(this);
+        ClearChoice();
+        return 1;
+    }
+    if (host.TeamChangeMarker() == kTeamChangeItem) {
+        if (!m_team) {
+            lobby.ShowModelessMessage(LobbyText(kChooseTeamText));
+            return 1;
+        }
+        if (m_team == current) {
+            lobby.ShowModelessMessage(LobbyText(kSameTeamText));
+            return 1;
+        }
+        STeamItem const* item = ChosenItem();
+        const std::u16string name = item ? W(item->name) : std::u16string();
+        const std::u16string question = LobbyFormat(kChangeWithItemText1, name.c_str()) + u"\"확인\"" +
+                                        LobbyFormat(kChangeWithItemText2, host.ItemName(kTeamChangeItem).c_str());
+        if (!lobby.ShowMessage(question, 3))
+            return 1;
+        jump.league = m_league;
+        jump.team = m_team;
+        jump.itemCode = kTeamChangeItem;
+        if (IsSpecialTeamEnabled(m_league, lobby.IsFeatureOn(34))) {
+            jump.followUp = 2;
+            host.OpenSuperLeagueInvite();
+        } else {
+            jump.SendChangeTeamRequest(this);
+        }
+        ClearChoice();
+        return 1;
+    }
+    if (!TeamPointCheck())
+        return 1;
+    if (!m_team) {
+        lobby.ShowModelessMessage(LobbyText(kChooseTeamText));
+        return 1;
+    }
+    if (m_team == current) {
+        lobby.ShowModelessMessage(LobbyText(kSameTeamText));
+        return 1;
+    }
+    if (IsSpecialTeamEnabled(m_league, lobby.IsFeatureOn(34))) {
+        jump.league = m_league;
+        jump.team = m_team;
+        jump.SetEntries({});
+        jump.flag = 0;
+        jump.currentTeam = current;
+        jump.followUp = 0;
+        if (current)
+            host.OpenPlayerExchange();
+        else
+            host.OpenSuperLeagueInvite();
+        return 1;
+    }
+    if (current) {
+        lobby.ShowMessage(LobbyText(kNewTeamChosenText), 1);
+        jump.league = m_league;
+        jump.team = m_team;
+        host.OpenPlayerExchange();
+        return 1;
+    }
+    jump.league = m_league;
+    jump.team = m_team;
+    jump.SetEntries({});
+    jump.flag = 0;
+    jump.currentTeam = current;
+    jump.SendJoinRequest(this);
+    ClearChoice();
+    return 1;
+}
+
+int CMakeTeamPane::OnClose()
+{
+    MakeTeamHost().ClearTeamChangeMarker();
+    return CPartedPane::OnClose();
+}

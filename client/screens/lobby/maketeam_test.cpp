@@ -1,0 +1,289 @@
+// The make-team screen over a small static world: the lists, the rating
+// board, the captain first, stepping through the players, the team-point
+// check and the three roads out (103, 70, the player exchange).
+#include "client/screens/lobby/maketeam.h"
+
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/ratingrules.h"
+#include "client/screens/lobby/leaguejump.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/listctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+namespace {
+
+constexpr std::int32_t kLeague = 1;
+constexpr std::uint32_t kTeam = 20;
+
+class CTestMakeTeamHost : public IMakeTeamHost {
+public:
+    std::uint32_t CurrentTeam() override { return current; }
+    std::uint32_t TeamChangeMarker() override { return marker; }
+    void ClearTeamChangeMarker() override { marker = 0, ++clears; }
+    std::vector<std::int32_t> Leagues() override { return {kLeague}; }
+    std::vector<std::uint32_t> LeagueTeams(std::int32_t) override { return {kTeam, 21, 22}; }
+    int LeagueNation(std::int32_t) override { return 54; }
+    std::int32_t TeamCaptain(std::uint32_t) override { return captain; }
+    std::u16string ItemName(std::uint32_t code) override { return code == kTeamPointItem ? u"팀포인트권" : u"팀변경권"; }
+    bool OwnsUsableItem(std::uint32_t) override { return ownsItem; }
+    void BuyItem(std::uint32_t code, int n) override { bought.push_back({code, n}); }
+    void OpenPlayerExchange() override { opened.push_back("exchange"); }
+    void OpenSuperLeagueInvite() override { opened.push_back("super league"); }
+    void ReturnToPreviousScreen(CPane*) override { opened.push_back("back"); }
+
+    std::uint32_t current = 0, marker = 0;
+    std::int32_t captain = 103;
+    bool ownsItem = false;
+    int clears = 0;
+    std::vector<std::pair<std::uint32_t, int>> bought;
+    std::vector<std::string> opened;
+};
+
+class maketeam_Pane : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        OBLeague league;
+        league.name = ZXStringW(u"테스트 리그");
+        for (std::int32_t t : {20, 21, 22})
+            league.teams.Add(t);
+        data->m_leagues.SetAt(kLeague, league);
+        OBTeam team;
+        team.name = ZXStringW(u"서울 FC");
+        const char16_t* names[] = {u"김", u"이", u"박"};
+        for (int i = 0; i < 3; ++i) {
+            const std::int32_t id = 101 + i;
+            team.squad.Add(id);
+            OBPlayer p;
+            p.firstName = ZXStringW(u"선수");
+            p.lastName = ZXStringW(names[i]);
+            OBPlayerVarAttrAndPosition b {};
+            b.position = static_cast<std::int16_t>(i == 0 ? 0 : 10 + i);
+            for (auto& a : b.block.attr)
+                a = static_cast<std::int16_t>(50 + 10 * i);
+            p.blocks.SetAt(kTeam, b);
+            data->m_players.SetAt(id, p);
+        }
+        data->m_teams.SetAt(kTeam, team);
+        OBTeam other;
+        other.name = ZXStringW(u"부산 FC");
+        data->m_teams.SetAt(21, other);
+        SetMakeTeamHost(&mt);
+    }
+    void TearDown() override
+    {
+        SetMakeTeamHost(nullptr);
+        data.reset();
+        LobbySuite::TearDown();
+    }
+    ZRef<CMakeTeamPane> Open()
+    {
+        ZRef<CMakeTeamPane> p = new CMakeTeamPane();
+        EXPECT_TRUE(p->Create(1));
+        return p;
+    }
+    static int RowOf(CMakeTeamPane* p, std::uint32_t team)
+    {
+        for (std::size_t i = 0; i < p->TeamItems().size(); ++i)
+            if (p->TeamItems()[i].teamCode == team)
+                return static_cast<int>(i);
+        return -1;
+    }
+    static bool Shown(CPane* parent, int child) { return parent->GetChildByIndex(child)->IsVisible() != 0; }
+    static std::u16string Text(CPane* parent, int child)
+    {
+        return parent->GetChild<CTxtCtrl>(child)->GetText();
+    }
+
+    std::unique_ptr<COBPermanentData> data;
+    CTestMakeTeamHost mt;
+};
+
+TEST_F(maketeam_Pane, OpensWithTheLeaguesTeamsAndNoChoice)
+{
+    ZRef<CMakeTeamPane> p = Open();
+    ASSERT_EQ(p->TeamItems().size(), 3u);
+    EXPECT_EQ(p->TeamItems()[0].name, ZXStringW(u"서울 FC"));
+    EXPECT_EQ(p->TeamItems()[0].teamLevel, ComputeTeamLevel(20));
+    EXPECT_EQ(p->TeamItems()[0].statTotal, GetTeamStatTotal(20, true));
+    EXPECT_TRUE(p->NewTeamBar()) << "no team yet";
+    EXPECT_EQ(Sent(kMakeTeamOpenMessage), 1);
+    EXPECT_EQ(LastBody(kMakeTeamOpenMessage), std::vector<std::uint8_t> {1});
+    CPane* panel = p->Panel();
+    EXPECT_FALSE(Shown(panel, kTeamPrevPlayer)) << "no players, no stepping";
+    EXPECT_FALSE(Shown(panel, kTeamNextPlayer));
+    EXPECT_TRUE(Shown(panel, kTeamNoTeamBoard));
+    EXPECT_FALSE(Shown(panel, kTeamRatingBoard));
+    EXPECT_NE(Text(panel, kTeamInstruction).find(u"완료"), std::u16string::npos);
+}
+
+TEST_F(maketeam_Pane, ChoosingATeamPutsTheCaptainFirstAndStepsAroundTheSquad)
+{
+    ZRef<CMakeTeamPane> p = Open();
+    p->ChooseTeamRow(RowOf(p.get(), kTeam));
+    EXPECT_EQ(p->ChosenTeam(), kTeam);
+    EXPECT_EQ(p->ChosenLeague(), kLeague);
+    ASSERT_EQ(p->Players().size(), 3u);
+    EXPECT_EQ(p->Players()[0].player, 103) << "the captain first";
+    EXPECT_EQ(p->Players()[1].player, 101);
+    EXPECT_EQ(p->Players()[2].player, 102);
+    EXPECT_EQ(p->Players()[0].block.position, 12) << "his block for this team";
+    ASSERT_TRUE(p->PlayerView());
+    EXPECT_EQ(p->PlayerView()->Player(), 103);
+    EXPECT_TRUE(p->PlayerView()->Captain());
+    CPane* panel = p->Panel();
+    EXPECT_TRUE(Shown(panel, kTeamRatingBoard));
+    EXPECT_FALSE(Shown(panel, kTeamNoTeamBoard));
+    CPane* board = panel->GetChildByIndex(kTeamRatingBoard);
+    EXPECT_EQ(Text(board, 6), u"서울 FC");
+    EXPECT_FALSE(Text(board, 1).empty());
+    EXPECT_EQ(Text(p.get(), kMakeTeamLeagueRegion), u"남아메리카");
+    EXPECT_EQ(Text(p.get(), kMakeTeamLeagueName), u"테스트 리그");
+
+    auto click = [&](int child) {
+        ZRef<CPaneID> id = CPaneID::Make({kMakeTeamPanel, child});
+        p->OnChildBtnClicked(id.get(), 0);
+    };
+    click(kTeamPrevPlayer);
+    EXPECT_EQ(p->CurrentPlayer(), 2) << "back from the first wraps to the last";
+    EXPECT_FALSE(p->PlayerView()->Captain());
+    click(kTeamNextPlayer);
+    EXPECT_EQ(p->CurrentPlayer(), 0) << "past the last to the first";
+    click(kTeamNextPlayer);
+    EXPECT_EQ(p->CurrentPlayer(), 1);
+    EXPECT_EQ(p->PlayerView()->Player(), 101);
+}
+
+TEST_F(maketeam_Pane, ATeamMissingFromTheStaticDataKeepsThePlayers)
+{
+    ZRef<CMakeTeamPane> p = Open();
+    p->ChooseTeamRow(RowOf(p.get(), kTeam));
+    p->ChooseTeamRow(RowOf(p.get(), 22));
+    EXPECT_EQ(p->ChosenTeam(), 22u);
+    ASSERT_EQ(p->Players().size(), 3u);
+    EXPECT_EQ(p->Players()[0].team, kTeam);
+}
+
+TEST_F(maketeam_Pane, ANewTeamWithEnoughPointsSendsTheJoinRequest)
+{
+    ZRef<CMakeTeamPane> p = Open();
+    p->ChooseTeamRow(RowOf(p.get(), kTeam));
+    host.teamPoints = static_cast<std::uint32_t>(p->TeamItems()[0].teamLevel);
+    p->OnAppEvent2050(0);
+    ASSERT_EQ(Sent(kJoinTeamMessage), 1) << "exactly teamLevel points pass";
+    // u8 0, league, team, no entries, flag 0, the current team (none).
+    EXPECT_EQ(LastBody(kJoinTeamMessage),
+              (std::vector<std::uint8_t> {0, 1, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(p->ChosenTeam(), 0u) << "the choice is cleared";
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(maketeam_Pane, OnePointShortAsksForTheItemOrTellsTheMissingPoints)
+{
+    for (bool owns : {true, false}) {
+        for (bool yes : {true, false}) {
+            if (!owns && !yes)
+                continue;
+            connection.sent.clear();
+            host.boxes.clear();
+            host.answers = {yes};
+            mt.ownsItem = owns;
+            ZRef<CMakeTeamPane> p = Open();
+            p->ChooseTeamRow(RowOf(p.get(), kTeam));
+            const int level = p->TeamItems()[0].teamLevel;
+            ASSERT_GT(level, 0);
+            host.teamPoints = static_cast<std::uint32_t>(level - 1);
+            p->OnAppEvent2050(0);
+            ASSERT_EQ(host.boxes.size(), 1u);
+            if (owns) {
+                EXPECT_EQ(host.boxes[0], LobbyFormat(kUsePointItemText, u"팀포인트권"));
+                EXPECT_EQ(Sent(kJoinTeamMessage), yes ? 1 : 0) << yes;
+            } else {
+                EXPECT_EQ(host.boxes[0], LobbyFormat(kMorePointsText, 1));
+                EXPECT_EQ(Sent(kJoinTeamMessage), 0);
+            }
+            p->Close();
+        }
+    }
+}
+
+TEST_F(maketeam_Pane, ChoosingTheCurrentTeamNeverSends)
+{
+    mt.current = kTeam;
+    host.teamPoints = 1000;
+    ZRef<CMakeTeamPane> p = Open();
+    EXPECT_FALSE(p->NewTeamBar());
+    p->OnAppEvent2050(0);
+    EXPECT_EQ(host.boxes, std::vector<std::u16string> {kChooseTeamText}) << "no choice";
+    p->ChooseTeamRow(RowOf(p.get(), kTeam));
+    p->OnAppEvent2050(0);
+    EXPECT_EQ(host.boxes.back(), kSameTeamText);
+    mt.marker = kTeamChangeItem;
+    p->OnAppEvent2050(0);
+    EXPECT_EQ(host.boxes.back(), kSameTeamText);
+    EXPECT_EQ(Sent(kJoinTeamMessage) + Sent(kChangeTeamMessage), 0);
+}
+
+TEST_F(maketeam_Pane, ATeamChangeWithPointsGoesToThePlayerExchange)
+{
+    mt.current = 21;
+    host.teamPoints = 1000;
+    ZRef<CMakeTeamPane> p = Open();
+    p->ChooseTeamRow(RowOf(p.get(), kTeam));
+    p->OnAppEvent2050(0);
+    EXPECT_EQ(host.boxes, std::vector<std::u16string> {kNewTeamChosenText});
+    EXPECT_EQ(mt.opened, std::vector<std::string> {"exchange"});
+    EXPECT_EQ(CLeagueJumpContext::GetInstance()->team, kTeam);
+    EXPECT_EQ(Sent(kJoinTeamMessage), 0);
+}
+
+TEST_F(maketeam_Pane, TheItemChangeAsksAndSendsMessageSeventy)
+{
+    mt.current = 21;
+    mt.marker = kTeamChangeItem;
+    host.answers = {true};
+    ZRef<CMakeTeamPane> p = Open();
+    p->ChooseTeamRow(RowOf(p.get(), kTeam));
+    p->OnAppEvent2050(0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].find(u"서울 FC"), std::u16string::npos);
+    EXPECT_NE(host.boxes[0].find(u"\"확인\""), std::u16string::npos);
+    EXPECT_NE(host.boxes[0].find(u"팀변경권"), std::u16string::npos);
+    ASSERT_EQ(Sent(kChangeTeamMessage), 1);
+    EXPECT_EQ(LastBody(kChangeTeamMessage),
+              (std::vector<std::uint8_t> {1, 0, 0, 0, 20, 0, 0, 0, 0xCC, 0x1E, 0x06, 0}));
+    p->Close();
+    EXPECT_EQ(mt.clears, 1) << "closing clears the marker";
+}
+
+TEST_F(maketeam_Pane, ADissolvedTeamChangesThroughMessageSeventyAndCannotLeave)
+{
+    mt.current = 999; // no longer in the static data
+    ZRef<CMakeTeamPane> p = Open();
+    p->OnAppEvent2049(0);
+    EXPECT_EQ(host.boxes, std::vector<std::u16string> {kChooseTeamText});
+    EXPECT_TRUE(mt.opened.empty()) << "stays on the screen";
+    p->ChooseTeamRow(RowOf(p.get(), kTeam));
+    p->OnAppEvent2050(0);
+    ASSERT_EQ(Sent(kChangeTeamMessage), 1);
+    EXPECT_EQ(LastBody(kChangeTeamMessage), (std::vector<std::uint8_t> {1, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(host.boxes.size(), 1u) << "no point check for a dissolved team";
+}
+
+TEST(maketeam_Regions, EachNationCodeHasItsRegion)
+{
+    struct Case {
+        int nation;
+        char16_t const* text;
+    } const cases[] = {{4, u"유럽D"},       {46, u"유럽D"},         {7, u"유럽C"},  {42, u"유럽C"},
+                       {25, u"유럽B"},      {27, u"유럽A"},         {48, u"유럽A"}, {54, u"남아메리카"},
+                       {83, u"북아메리카"}, {195, u"아시아, 호주"}, {5, u""},       {-1, u""}};
+    for (Case const& c : cases)
+        EXPECT_EQ(GetLeagueRegionText(c.nation), c.text) << c.nation;
+}
+
+} // namespace
