@@ -11,6 +11,7 @@
 #include "client/core/app/soundman.h"
 #include "client/core/framework/zexception.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -28,11 +29,6 @@ namespace {
 
 IMatchStartHost g_defaultHost;
 IMatchStartHost* g_host = &g_defaultHost;
-
-char const* const kExitReasons[] = {"Game over",         "Intentional exit", "Desync ting",
-                                    "Drop ting",         "Connection failure", "Data desync",
-                                    "Seems like intentional exit"};
-char const* const kResultTexts[] = {"Won", "Drew", "Lost"};
 
 // Player entries and extra values of a team block.
 constexpr std::size_t kSummaryPlayerBytes = 224;
@@ -270,11 +266,6 @@ void StartMatch()
 
 // ------------------------------------------------------------------ tutorial
 
-char const* ExitReasonText(int status)
-{
-    return status >= 0 && status < static_cast<int>(std::size(kExitReasons)) ? kExitReasons[status] : "Unknown";
-}
-
 SMatchOutcome MatchOutcome(Tarn::CParMatch const& m, bool localFirst, int localSide, int otherSide, int status)
 {
     Tarn::STeamStats const& mine = m.teams[localFirst ? 0 : 1].teamStats;
@@ -339,7 +330,7 @@ void AppendMatchResult(CSendPacket& p, SMatchOutcome const& o)
     p.WriteU8(o.exitReason);
     p.WriteU8(o.flag);
     LogInfo("Match Result : MyTeam[%d] YrTeam[%d] Result[%s], GF[%d], GA[%d], SF[%d], SA[%d], Exit[%s]",
-            o.localSide, o.otherSide, kResultTexts[o.result < 3 ? o.result : 1], int(o.goalsFor),
+            o.localSide, o.otherSide, MatchResultText(o.result < 3 ? o.result : 1), int(o.goalsFor),
             int(o.goalsAgainst), int(o.shotsFor), int(o.shotsAgainst), ExitReasonText(o.exitReason));
 }
 

@@ -106,5 +106,3 @@ SMatchOutcome MatchOutcome(Tarn::CParMatch const& m, bool localFirst, int localS
 void AppendMatchSummary(CSendPacket& p, Tarn::CParMatch const& m, bool localFirst);
 // The result block; logs the outcome line.
 void AppendMatchResult(CSendPacket& p, SMatchOutcome const& o);
-// "Game over" ... "Seems like intentional exit"; "Unknown" outside them.
-char const* ExitReasonText(int status);

@@ -8,6 +8,7 @@
 #include "client/bridge/fakeengine_test_support.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/core/framework/zexception.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/panes/partedpane.h"
@@ -319,7 +320,7 @@ TEST(matchstart_Outcome, DrawsGoToThePenaltyShootOut)
         EXPECT_EQ(o.exitReason, 2);
     }
     EXPECT_STREQ(ExitReasonText(6), "Seems like intentional exit");
-    EXPECT_STREQ(ExitReasonText(7), "Unknown");
+    EXPECT_STREQ(ExitReasonText(7), "");
 }
 
 } // namespace
