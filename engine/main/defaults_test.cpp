@@ -82,6 +82,8 @@ TEST_F(DefaultsTest, TellingValues) {
       {"HOME_TEAM", 45},                            {"AWAY_TEAM", 243},
       {"MISS_NO_SAVE", -30},                        {"EMOTIONAL/EMOTION_PRESTIGE_TOLERANCE", 5},
       {"MAX_MODEM_WAIT_TIME", 15000},               {"WINDOWED", 0},
+      {"THROW_IN_MAX", 35},                         {"MED_THROW_IN_DELAY", 20},
+      {"LONG_THROW_IN_DELAY", 30},
       {"BALL_GRAVITY", RawBits(-0.3f)},             // an integer read of a float gives its raw word
   };
   for (const IntRow& r : ints) EXPECT_EQ(s.GetInt(r.key), r.value) << r.key;
