@@ -44,7 +44,9 @@ bool SHOT_shouldDoRandomSave(float distance, std::int32_t ticks, float timeNeede
 bool AI_chooseSwitchTarget(Player* p, std::int32_t restrict, float weight);
 bool AI_isInActiveRole(const Player* p);
 float PLAYER_shotLaneOpenness(const Player* p, float heading);
-// The substitution score of Part 13.110 (lower: the better candidate).
+// The team manager's score of a field player as the one to take off when a
+// substitution is asked for: the lowest score goes (the least form scores
+// by stamina, so the most tired player is picked).
 float MANAGER_substitutionScore(const Player* p);
 // The formation spot of the player for a spawn slot (the formation code's
 // restart positions); the least form lines the team up in its own half.
