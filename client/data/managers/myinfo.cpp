@@ -5,6 +5,7 @@
 
 #include "client/core/app/appservices.h"
 #include "client/core/app/timeutil.h"
+#include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/clocks.h"
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace {
-
-std::u16string_view View(const ZXStringW& s) { return {s.c_str(), std::size_t(s.GetLength())}; }
 
 struct SColourItem {
     std::uint32_t code;

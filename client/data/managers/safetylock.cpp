@@ -3,6 +3,7 @@
 
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/passwordblock.h"
+#include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 
 namespace {
@@ -18,8 +19,6 @@ constexpr SLockTypeTexts kLockTypes[4] = {
     {u"경매 보호 기능만 사용", u"경매보호", u"경매장 이용"},
     {u"모두 사용", u"모두사용", u"감독 삭제/선택, 경매장 이용"},
 };
-
-std::u16string_view View(const ZXStringW& s) { return {s.c_str(), std::size_t(s.GetLength())}; }
 
 bool ContainsAny(std::u16string_view text, const ZList<ZXStringW>& parts)
 {
