@@ -36,6 +36,7 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     }
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});
+    d.evaluation = l.evaluation;
     if (NationFeature(nation, 34))
         d.feature34.emplace();
     return d;

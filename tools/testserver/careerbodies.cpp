@@ -84,7 +84,9 @@ Bytes WriteLeagueContextRecord(const LeagueContextData& d)
         PutAt(record, 0, &goals, 2);
         w.U32(id).Raw(record);
     }
-    w.Raw(Bytes(79, 0));
+    Bytes teamStats(79, 0);
+    PutAt(teamStats, 74, d.evaluation.data(), d.evaluation.size());
+    w.Raw(teamStats);
     w.U32(static_cast<std::uint32_t>(d.questIds.size()));
     for (std::uint32_t id : d.questIds)
         w.U32(id).U8(0).U8(0).U32(0).U32(0).Str(u"").Str(u"").U8(0);

@@ -61,6 +61,9 @@ struct LeagueContextData {
     std::vector<DeckPlayer> squad;
     std::uint32_t formationOfSet[12] = {};
     std::vector<std::pair<std::uint32_t, std::int16_t>> playerGoals;  // league records: id, goals
+    // The relative-evaluation grades that end the team statistics block:
+    // previous grade in the tens digit, current grade in the units digit.
+    std::array<std::uint8_t, 5> evaluation {};
     std::vector<std::uint32_t> questIds;
     std::vector<FreeDataEntry> freeData;
     std::vector<std::uint32_t> codes;

@@ -157,6 +157,15 @@ Responder WithLobbyMessages(Responder inner)
                 log("[lobby] message 136: malformed");
             break;
         case 14: log("[lobby] message 14: guide opened"); break;
+        case 177:
+            // The notice pane's card-auction request: two bytes, the list
+            // and its page; the test server keeps no auctions to answer.
+            if (m.fields.size() >= 2)
+                log("[lobby] message 177: card auctions (" + std::to_string(m.fields[0]) + ", " +
+                    std::to_string(m.fields[1]) + ")");
+            else
+                log("[lobby] message 177: malformed");
+            break;
         case 122:
             if (auto q = ReadMemoRequest(m.fields)) {
                 log("[lobby] message 122: sub-code " + std::to_string(q->sub) +

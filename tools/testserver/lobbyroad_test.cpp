@@ -68,6 +68,13 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     EXPECT_EQ((Bytes(refused[0].message.payload.begin(), refused[0].message.payload.begin() + 4)),
               (Bytes {78, 0, 0, 0}))
         << "message 78, mode 0, result 0: refused";
+    m.id = 177;
+    m.fields = {8, 0};
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 177: card auctions (8, 0)");
+    m.fields = {8};
+    r(m, log);
+    EXPECT_EQ(lines.back(), "[lobby] message 177: malformed");
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
             l.league.team = static_cast<std::uint32_t>(Num(x, "team", ok));
             NumberList(x, "squad", l.league.squad, ok);
             NumberList(x, "comTeams", l.league.comTeams, ok);
+            Numbers(x, "evaluation", l.league.evaluation);
         } else if (x.name == "formation") {
             l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
                                       static_cast<std::uint32_t>(Num(x, "against", ok)));

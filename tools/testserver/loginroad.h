@@ -103,6 +103,7 @@ struct Account {
         struct League {
             std::uint32_t team = 0;
             std::vector<std::uint32_t> squad, comTeams;
+            std::array<std::uint8_t, 5> evaluation {};  // the relative-evaluation grades
         } league;
     } lobby;
     // The regional road's account (nations 1 and 4 to 7): its matrix card

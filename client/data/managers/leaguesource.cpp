@@ -117,3 +117,9 @@ void CLeagueContextSource::SetPlayerLeagueRecord(std::uint32_t playerId, const O
     if (m_context)
         m_context->m_playerRecords.SetAt(playerId, record);
 }
+
+std::shared_ptr<COBLeagueContext> GetMyLeagueContext()
+{
+    auto* source = dynamic_cast<CLeagueContextSource*>(CMyInfo::GetInstance()->m_league);
+    return source ? source->GetContext() : nullptr;
+}

@@ -75,3 +75,7 @@ private:
     std::shared_ptr<COBLeagueContext> m_context;
     std::shared_ptr<CTrader> m_trader;
 };
+
+// The session's current league context (CMyInfo's source); null before the
+// first read or when the session holds another kind of source.
+std::shared_ptr<COBLeagueContext> GetMyLeagueContext();

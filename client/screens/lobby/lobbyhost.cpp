@@ -31,11 +31,7 @@ ILobbyHost g_defaultHost;
 ILobbyHost* g_host = nullptr;
 bool g_lobbyEntered = false;
 
-std::shared_ptr<COBLeagueContext> League()
-{
-    auto* source = dynamic_cast<CLeagueContextSource*>(CMyInfo::GetInstance()->m_league);
-    return source ? source->GetContext() : nullptr;
-}
+std::shared_ptr<COBLeagueContext> League() { return GetMyLeagueContext(); }
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/guide.h"
+#include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/memobox.h"
@@ -16,6 +17,8 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
+#include "client/ui/notice/noticepanes.h"
+#include "client/ui/notice/sessionnoticehost.h"
 
 #include <sstream>
 
@@ -154,6 +157,7 @@ bool CLobbyTeamUi::IsLeagueScreen() { return IsMainScreenOf(EMainScreen::LeagueP
 
 CLeaguePlayPane::CLeaguePlayPane() : CPartedPane(kLeaguePlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_MESSENGER_VISIBLE, 1, 1)
 {
+    RegisterChildCreator(&NewPane<PNotice>, SStaticID {kNoticeChild});
 }
 
 int BarCatalogueLockCount() { return g_catalogueLocks; }
@@ -164,6 +168,22 @@ int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
         OpenGuideGreeting(GetGuidePage(this));
     return CPartedPane::OnPacket(type, packet);
 }
+
+namespace {
+
+// The notices' actions as the lobby answers them.
+class CLobbyNoticeHost : public CSessionNoticeHost
+{
+public:
+    ENoticeScreen MainScreen() override
+    {
+        return IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()) ? ENoticeScreen::LeaguePlay
+                                                                         : ENoticeScreen::Other;
+    }
+    int CheckPendingInvites() override { return LobbyHost().CheckPendingInvites(0); }
+};
+
+} // namespace
 
 void RegisterLobbyMain()
 {
@@ -178,6 +198,8 @@ void RegisterLobbyMain()
     SetEventMessageUi(&ui);
     static CLobbyTeamUi teams;
     SetTeamMessageUi(&teams);
+    static CLobbyNoticeHost notices;
+    SetNoticeHost(&notices);
     // Input scripts reach the main bar's controls by their child path.
     RegisterInputScriptFinder("bar", [](std::string const& argument) -> CPane* {
         CPane* p = CMainBar::Published();

@@ -42,6 +42,8 @@ constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";
 // screens.
 class CLeaguePlayPane : public CPartedPane {
 public:
+    // The notice pane's place among the screen's children.
+    static constexpr int kNoticeChild = 1;
     CLeaguePlayPane();
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;

@@ -10,6 +10,9 @@
 #include "client/ui/common/ringpopup.h"
 #include "client/ui/notice/collectword.h"
 #include "client/ui/notice/levelupreward.h"
+#include "client/ui/notice/noticeitems.h"
+#include "client/ui/notice/noticepanes.h"
+#include "client/screens/lobby/lobbyservices.h"
 
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -44,6 +47,9 @@ protected:
                 files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/lobby"))
+            if (e.path().extension() == ".bmp")
+                files["img/lobby/" + e.path().filename().string()] = SampleImage(e.path());
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         main = new CMainPane();
@@ -170,6 +176,30 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     ZRef<PRingPopupList> ring = new PRingPopupList();
     ASSERT_EQ(ShowRingPopupList(0, 190, commands, ring.get(), exp.get(), 1), 1);
     Hold(3000);
+}
+
+// The league play screen's notice pane with line-up, PC-room and
+// evaluation notices, the second row selected.
+TEST_F(lobbyshots_Screens, TheNoticePaneForAScreenGrab)
+{
+    struct Host : INoticeHost {
+        bool IsPCRoom() override { return true; }
+        bool IsBoosterActive() override { return true; }
+        std::int32_t BoosterSecondsLeft() override { return 1500; }
+        int ValidateLineup() override { return -3; }
+        const std::uint8_t* RelativeEvaluation() override { return bytes; }
+        std::uint8_t bytes[5] = {34, 43, 5, 44, 0};
+    } notices;
+    SetNoticeHost(&notices);
+    ZRef<CLeaguePlayPane> league = new CLeaguePlayPane();
+    ASSERT_TRUE(league->Create(1));
+    auto* notice = league->GetChild<PNotice>(CLeaguePlayPane::kNoticeChild);
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(notice->ListPane()->List()->ItemCount(), 5);
+    notice->ListPane()->List()->SelectItem(1, 1, 0);
+    Hold(4000);
+    league->Close();
+    SetNoticeHost(nullptr);
 }
 
 } // namespace

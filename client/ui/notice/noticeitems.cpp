@@ -111,7 +111,8 @@ public:
             u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='%s'>접속시간에 따라서,\n\t경매수수료 40%%할인쿠폰 지급\n\t레인보우카드 지급\n\tLP캡슐코인 지급\n\tLP 보너스 혜택 증가(100%%부터 최대 200%%)\n경매수수료 10%% 기본 할인\n매 11경기마다 오렌지색 유니폼 카드 1장 지급\n매 1경기마다 빨간색 유니폼 카드 1장 지급</font>\n<font color='%s'>LP 지급 아이템 구매 시 LP 10%% 추가 지급\n컨디션업 드링크 하루 5개 지급\n에너지 드링크 하루 5개 지급\n구급상자 하루 5개 지급\n경매수수료 40%%할인쿠폰 하루 3개 지급\n감독 경험치 +20%%, 선수 경험치 +20%% 추가 지급\n멀티플레이 리그팀 선택시 기본 체력 100%%\n스타포인트 소진 없음\nPC방 전용감독</font>";
         const char16_t* promotion =
             u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='%s'>접속시간에 따라서,\n\t경매수수료 40%%할인쿠폰 지급\n\t레인보우카드 지급\n\tLP캡슐코인 지급\n\tLP 보너스 혜택 증가(100%%부터 최대 200%%)\n경매수수료 10%% 기본 할인\n매 11경기마다 오렌지색 유니폼 카드 1장 지급\n매 1경기마다 빨간색 유니폼 카드 1장 지급</font>\n<font color='%s'>LP 지급 아이템 구매 시 LP 10%% 추가 지급\n컨디션업 드링크 하루 10개 지급\n에너지 드링크 하루 10개 지급\n구급상자 하루 10개 지급\n경매수수료 40%%할인쿠폰 하루 3개 지급\n감독 경험치 +40%%, 선수 경험치 +20%% 추가 지급\n멀티플레이 리그팀 선택시 기본 체력 100%%\n스타포인트 소진 없음\nPC방 전용감독</font>";
-        ZXStringW d = L(h.InPromotionWindow() ? promotion : normal, C(c), C(c));
+        ZXStringW d = h.PCRoomKind() == 2 ? h.PCRoomBenefitText()
+                                          : L(h.InPromotionWindow() ? promotion : normal, C(c), C(c));
         const std::int32_t s = h.PCRoomSecondsLeft();
         if (s != 0 && h.IsKorea())
             d += L(u"\n%d시간 %d분 남음", s / 3600, s % 3600 / 60);

@@ -87,6 +87,10 @@ public:
     virtual bool InPromotionWindow() { return false; }
     virtual std::int32_t PCRoomSecondsLeft() { return 0; }
     virtual bool IsKorea() { return true; }
+    // The region's PC-room kind (1 in Korea) and, for kind 2, the bonus
+    // table's benefit text of the room's grade.
+    virtual int PCRoomKind() { return 1; }
+    virtual ZXStringW PCRoomBenefitText() { return {}; }
     // ValidateTeamLineup of the match team (1 valid).
     virtual int ValidateLineup() { return 0; }
     virtual std::vector<SNoticePlayer> MatchTeam() { return {}; }

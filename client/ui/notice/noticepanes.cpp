@@ -2,6 +2,7 @@
 // and the pane that joins them.
 #include "client/ui/notice/noticepanes.h"
 
+#include "client/core/app/log.h"
 #include "client/data/managers/clientutil.h"
 #include "client/data/managers/newsboard.h"
 #include "client/net/packet.h"
@@ -132,9 +133,12 @@ void CNoticeScrollList::Rebuild()
         return;
     list->Items().RemoveAll();
     auto& news = SLeagueNewsBoard::GetInstance()->news;
+    int newsRows = 0;
     for (int i = 0; i < news.GetCount(); ++i)
-        if (news[i] && news[i]->published)
+        if (news[i] && news[i]->published) {
             list->AddRow(1, i);
+            ++newsRows;
+        }
     BuildNoticeItems();
     CPane* up = GetChildByIndex(kUp);
     CPane* down = GetChildByIndex(kDown);
@@ -157,6 +161,7 @@ void CNoticeScrollList::Rebuild()
     if (list->ItemCount() > 0)
         list->SelectItem(0, 1, 0);
     UpdateAll();
+    LogInfo("[CNoticeScrollList] %d rows: %d news, %d notices", list->ItemCount(), newsRows, notices);
 }
 
 int CNoticeScrollList::OnInitialUpdate()

@@ -1,0 +1,92 @@
+// The notices' host over the session's records.
+#include "client/ui/notice/sessionnoticehost.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/pcroom.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/itemlimits.h"
+#include "client/data/static/permanentdata.h"
+#include "client/ui/panes/pane.h"
+
+#include <algorithm>
+
+static_assert(kRelativeEvaluationAt + 5 <= sizeof(COBLeagueContext::m_teamStats));
+
+std::shared_ptr<COBLeagueContext>& CSessionNoticeHost::League()
+{
+    m_league = GetMyLeagueContext();
+    return m_league;
+}
+
+bool CSessionNoticeHost::IsPCRoom()
+{
+    const CClientApp* app = GetClientApp();
+    return app && app->IsPCRoom();
+}
+
+bool CSessionNoticeHost::IsBoosterActive() { return IsPCRoomBoosterActive(); }
+
+std::int32_t CSessionNoticeHost::BoosterSecondsLeft()
+{
+    CClientApp* app = GetClientApp();
+    if (!app)
+        return 0;
+    const CPCBangBoosterClient& b = app->Booster();
+    const std::int64_t left = std::int64_t(b.duration) - std::int64_t(b.ElapsedSeconds());
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, INT32_MAX));
+}
+
+bool CSessionNoticeHost::InPromotionWindow() { return IsSpecialPeriod(); }
+
+bool CSessionNoticeHost::IsKorea() { return GetNationCode() == 0; }
+
+int CSessionNoticeHost::PCRoomKind() { return IsKorea() ? 1 : GetPCRoomKind(GetNationCode()); }
+
+ZXStringW CSessionNoticeHost::PCRoomBenefitText()
+{
+    CClientApp* app = GetClientApp();
+    if (!app)
+        return {};
+    std::u16string text;
+    BuildPCRoomBenefitText(*CIGRBonusTable::GetInstance(), text, GetPCRoomGrade(app->PcRoomCode(), GetNationCode()));
+    return ZXStringW(text.c_str(), static_cast<int>(text.size()));
+}
+
+bool CSessionNoticeHost::HasLeagueContext() { return League() != nullptr; }
+
+bool CSessionNoticeHost::IsSeasonOver()
+{
+    auto& l = League();
+    return !l || l->IsSeasonOver();
+}
+
+int CSessionNoticeHost::CurrentMatchDay()
+{
+    auto& l = League();
+    return l ? l->GetCurrentRound() : 0;
+}
+
+const std::uint8_t* CSessionNoticeHost::RelativeEvaluation()
+{
+    auto& l = League();
+    return l ? l->m_teamStats + kRelativeEvaluationAt : nullptr;
+}
+
+bool CSessionNoticeHost::HasDailyQuests()
+{
+    auto& l = League();
+    FreeData quests;
+    if (!l || !l->GetFreeData(kDailyQuestFreeData, quests) || quests.m_nArg1 == 0)
+        return false;
+    const COBPermanentData* data = COBPermanentData::Published();
+    return data && data->FindDailyQuestSet(quests.arg2) != nullptr;
+}
+
+void CSessionNoticeHost::Send(CPane* pane, CSendPacket& packet, std::uint16_t reply)
+{
+    if (pane)
+        pane->SendPacket(packet, reply, kNextMatchTimeoutMs);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The notices' host over the session: the PC-room and booster state of the
+// application, the region, and the user's league context (season, match
+// day, relative evaluation, daily quests). What the session does not hold
+// (the match team's line-up check and player conditions, the free agents,
+// the next schedule entry) keeps the defaults, which add no notice.
+#include "client/ui/notice/noticeitems.h"
+
+#include <memory>
+
+class COBLeagueContext;
+
+class CSessionNoticeHost : public INoticeHost
+{
+public:
+    bool IsPCRoom() override;
+    bool IsBoosterActive() override;
+    std::int32_t BoosterSecondsLeft() override;
+    bool InPromotionWindow() override;
+    bool IsKorea() override;
+    int PCRoomKind() override;
+    ZXStringW PCRoomBenefitText() override;
+    bool HasLeagueContext() override;
+    bool IsSeasonOver() override;
+    int CurrentMatchDay() override;
+    const std::uint8_t* RelativeEvaluation() override;
+    bool HasDailyQuests() override;
+    void Send(CPane* pane, CSendPacket& packet, std::uint16_t reply) override;
+
+private:
+    // The context read last; the evaluation bytes point into it.
+    std::shared_ptr<COBLeagueContext> m_league;
+    std::shared_ptr<COBLeagueContext>& League();
+};
+
+// The daily quests' free data and the bytes of the relative evaluation.
+constexpr std::int32_t kDailyQuestFreeData = 10001;
+constexpr int kRelativeEvaluationAt = 74;
+constexpr int kNextMatchTimeoutMs = 600000;
