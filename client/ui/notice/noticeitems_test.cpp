@@ -34,6 +34,13 @@ struct Host : INoticeHost {
     Host() { SetNoticeHost(this); }
     ~Host() override { SetNoticeHost(nullptr); }
     bool IsPCRoom() override { return pcRoom; }
+    int pcRoomKind = 1;
+    bool korea = true;
+    std::int32_t pcRoomSeconds = 0;
+    int PCRoomKind() override { return pcRoomKind; }
+    ZXStringW PCRoomBenefitText() override { return ZXStringW(u"BENEFITS"); }
+    bool IsKorea() override { return korea; }
+    std::int32_t PCRoomSecondsLeft() override { return pcRoomSeconds; }
     bool IsBoosterActive() override { return booster; }
     int ValidateLineup() override { return lineup; }
     std::vector<SNoticePlayer> MatchTeam() override { return team; }
@@ -286,6 +293,25 @@ TEST(notices_Go, LineupNoticesByMainScreen)
     h.pcRoom = true;
     BuildNoticeItems();
     EXPECT_FALSE(GetNoticeItemAt(0)->HasGoButton());
+}
+
+// The PC-room notice: the normal benefits text in Korea (with the time
+// left), the bonus table's text of the room's grade in a region of kind 2.
+TEST(notices_Texts, PCRoomBenefitsByRegionKind)
+{
+    Host h;
+    h.pcRoom = true;
+    h.pcRoomSeconds = 2 * 3600 + 5 * 60 + 9;
+    BuildNoticeItems();
+    CNoticeItemBase* pc = GetNoticeItemAt(0);
+    ASSERT_EQ(pc->kind, 0);
+    EXPECT_TRUE(Has(pc->GetDescription(kNoticeWhite), u"하루 5개 지급"));
+    EXPECT_TRUE(Has(pc->GetDescription(kNoticeWhite), u"\n2시간 5분 남음"));
+    h.korea = false;
+    h.pcRoomKind = 2;
+    EXPECT_EQ(S(pc->GetDescription(kNoticeWhite)), u"BENEFITS") << "the time is told in Korea only";
+    h.pcRoomKind = 0;
+    EXPECT_TRUE(Has(pc->GetDescription(kNoticeWhite), u"하루 5개 지급"));
 }
 
 TEST(notices_Auction, BidAndSaleLists)

@@ -81,7 +81,7 @@ bool CSessionNoticeHost::HasDailyQuests()
     FreeData quests;
     if (!l || !l->GetFreeData(kDailyQuestFreeData, quests) || quests.m_nArg1 == 0)
         return false;
-    const COBPermanentData* data = COBPermanentData::Published();
+    const COBPermanentData* data = m_data ? m_data : COBPermanentData::Published();
     return data && data->FindDailyQuestSet(quests.arg2) != nullptr;
 }
 

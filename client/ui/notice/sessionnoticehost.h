@@ -9,10 +9,14 @@
 #include <memory>
 
 class COBLeagueContext;
+class COBPermanentData;
 
 class CSessionNoticeHost : public INoticeHost
 {
 public:
+    // data: the static data the quest sets are looked up in (null: the
+    // process's).
+    explicit CSessionNoticeHost(const COBPermanentData* data = nullptr) : m_data(data) {}
     bool IsPCRoom() override;
     bool IsBoosterActive() override;
     std::int32_t BoosterSecondsLeft() override;
@@ -30,6 +34,7 @@ public:
 private:
     // The context read last; the evaluation bytes point into it.
     std::shared_ptr<COBLeagueContext> m_league;
+    const COBPermanentData* m_data;
     std::shared_ptr<COBLeagueContext>& League();
 };
 
