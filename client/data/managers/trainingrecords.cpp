@@ -1,7 +1,38 @@
 // The training camp's list rows.
 #include "client/data/managers/trainingrecords.h"
 
+#include "client/core/app/localizedtext.h"
+#include "client/core/app/timeutil.h"
 #include "client/data/static/dbtable.h"
+
+#include <cmath>
+
+namespace {
+
+SLocalizedText g_trainingTexts[] = {u"%d경기", u"<font color='red'> 0분</font>", u"%d시간", u"%d분"};
+CLocalizedTextRelease g_trainingTextsRelease(g_trainingTexts);
+enum { kTrainingMatches, kTrainingZero, kTrainingHours, kTrainingMinutes };
+
+} // namespace
+
+ZXStringW TrainingTimeLeftText(const STrainingPlayer& row, const SYSTEMTIME& serverNow, bool* finished)
+{
+    if (finished)
+        *finished = false;
+    if (!row.timed)
+        return ZXStringW::Formatted(g_trainingTexts[kTrainingMatches].GetText(), row.matchCount);
+    const double s = std::floor(SystemTimeDiffSeconds(row.endTime, serverNow));
+    if (s <= 0) {
+        if (finished)
+            *finished = true;
+        return g_trainingTexts[kTrainingZero].Get();
+    }
+    if (s >= 3600)
+        return ZXStringW::Formatted(g_trainingTexts[kTrainingHours].GetText(), static_cast<int>(s / 3600 + 0.5));
+    if (s >= 60)
+        return ZXStringW::Formatted(g_trainingTexts[kTrainingMinutes].GetText(), static_cast<int>(s / 60));
+    return g_trainingTexts[kTrainingZero].Get();
+}
 
 void ReadTrainingRegionRow(CDbTableReader& r, STrainingRegion& region)
 {

@@ -85,6 +85,13 @@ struct STrainingPlayer : CTRLDATA
 // count; an empty text for the other columns.
 SSortKey GetSortKey(const STrainingPlayer& row, int column);
 
+// What the row of a player in training shows as left: the matches of an
+// untimed training; for a timed one by the server clock whole hours
+// (rounded) from an hour on, whole minutes from a minute on, else a red
+// zero-minutes mark. `finished` is set when the end time has been reached
+// (the row offers to finish the training instead of a recall).
+ZXStringW TrainingTimeLeftText(const STrainingPlayer& row, const SYSTEMTIME& serverNow, bool* finished = nullptr);
+
 struct STrainingReportPlayer : CTRLDATA
 {
     enum EResult {

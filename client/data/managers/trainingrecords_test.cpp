@@ -1,7 +1,9 @@
 // The training camp's rows: the region row's columns, the sort keys, the
-// report's copy and the wrapping list steps.
+// report's copy, the wrapping list steps and the time left of a row.
 #include "client/data/managers/trainingrecords.h"
 
+#include "client/core/app/timeutil.h"
+#include "client/core/framework/zutil.h"
 #include "client/data/static/dbtable.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +145,39 @@ TEST(training_Lists, StepsWrapAndFindByRecord)
     EXPECT_EQ(FindListNodeByData(rows, b.get()), nodeB);
     STrainingPlayer other;
     EXPECT_EQ(FindListNodeByData(rows, &other), nullptr);
+}
+
+TEST(training_Rows, TimeLeftByTheServerClock)
+{
+    const SYSTEMTIME now = MakeSystemTime(2026, 12, 19, 12, 0, 0, 0);
+    struct Case {
+        std::int64_t ahead; // seconds from now to the end
+        const char16_t* text;
+        bool finished;
+    } cases[] = {
+        {59 * 60 + 40, u"59분", false},
+        {2 * 3600 + 29 * 60, u"2시간", false},
+        {2 * 3600 + 31 * 60, u"3시간", false},
+        {3600, u"1시간", false},
+        {3599, u"59분", false},
+        {60, u"1분", false},
+        {30, u"<font color='red'> 0분</font>", false},
+        {0, u"<font color='red'> 0분</font>", true},
+        {-500, u"<font color='red'> 0분</font>", true},
+    };
+    for (const Case& c : cases) {
+        STrainingPlayer row;
+        row.timed = 1;
+        row.endTime = now;
+        ShiftSystemTime(row.endTime, c.ahead);
+        bool finished = !c.finished;
+        EXPECT_EQ(std::u16string(TrainingTimeLeftText(row, now, &finished).c_str()), c.text) << c.ahead;
+        EXPECT_EQ(finished, c.finished) << c.ahead;
+    }
+    STrainingPlayer matches;
+    matches.matchCount = 7;
+    matches.endTime = now; // not read for an untimed training
+    bool finished = true;
+    EXPECT_EQ(std::u16string(TrainingTimeLeftText(matches, now, &finished).c_str()), u"7경기");
+    EXPECT_FALSE(finished);
 }
