@@ -45,6 +45,21 @@ PNotice* FindNoticeAncestor(CPane* pane)
 
 CPane* NewNoticeThumb() { return new TScrollThumb<2>(); }
 
+// The messages after which both halves of the pane are rebuilt: the
+// squad, the league context and the auction results changed.
+bool IsNoticeDataMessage(int type)
+{
+    switch (type) {
+    case 116:
+    case 117:
+    case 129:
+    case 130:
+    case 135:
+    case 167: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------ rows
@@ -176,19 +191,8 @@ int CNoticeScrollList::OnPacket(int type, CInPacket& packet)
     if (int r = CInrCtrl::OnPacket(type, packet))
         return r;
     packet.SetReadPos(at);
-    switch (type) {
-    case 116:
-    case 117:
-    case 129:
-    case 130:
-    case 135:
-    case 167:
-    case kLeagueNewsMessage:
+    if (IsNoticeDataMessage(type) || type == kLeagueNewsMessage)
         Rebuild();
-        break;
-    default:
-        break;
-    }
     return 0;
 }
 
@@ -302,19 +306,8 @@ int CNoticeDescScroll::OnPacket(int type, CInPacket& packet)
 {
     if (int r = TScrollPane<CInrCtrl>::OnPacket(type, packet))
         return r;
-    switch (type) {
-    case 116:
-    case 117:
-    case 129:
-    case 130:
-    case 135:
-    case 167:
-    case 218:
+    if (IsNoticeDataMessage(type) || type == 218)
         Refresh();
-        break;
-    default:
-        break;
-    }
     return 0;
 }
 
