@@ -61,9 +61,6 @@ STUB void CONTROL_updateHumanPlayers() {}
 STUB void CONTROL_refreshAssignment() {}
 STUB void CONTROL_resetDefaults() {}
 STUB void CONTROL_setPieceUpdate() {}
-STUB void KICKGAUGE_reset(std::int32_t) {}
-STUB float KICKGAUGE_read(std::int32_t) { return 0.0f; }
-STUB std::uint32_t KICKGAUGE_modeBits(std::int32_t) { return 0; }
 STUB void PRACTICE_scriptStep() {}
 
 STUB void SETPLAY_setupDefinitions() {}

@@ -1,0 +1,238 @@
+// Button entries, their dispatch and the charge handlers on the gauge.
+#include "engine/sim/match/rules/charge.h"
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/ai/services/platform.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+constexpr std::int32_t kEntryButtonIds[kButtonEntries] = {5, 3, 2, 1, 4, 6, 7, 8};
+// A locked heading lasts this long and is renewed on every charge tick.
+constexpr std::int32_t kHeadingLockTicks = 8;
+// How far the locked heading follows the stick per tick, and the dead band.
+constexpr float kHeadingFollowStep = 0.003f;
+constexpr float kHeadingFollowBand = 0.01f;
+// The threshold charge counts only ticks held beyond this.
+constexpr std::int32_t kChargeThresholdTicks = 8;
+// A throw reaches full power after this many ticks.
+constexpr float kThrowFullTicks = 45.0f;
+constexpr std::int32_t kFillUnit = 65536;
+
+std::int32_t ChargeTeam(const ButtonEntry* e) { return e->player ? PLAYER_team(e->player) : -1; }
+
+float ChargePower(const ButtonEntry* e, std::int32_t ticks) {
+  float power = 0;
+  CHARGE_powerFromTicks(e->player, e->total, ticks, e->id, &power, nullptr);
+  return power;
+}
+
+void ChargeFire(ButtonEntry* e, float power) {
+  GAUGE_set(ChargeTeam(e), power);
+  if (e->action1) e->action1(e->player, &e->ticksHeld);
+  GAUGE_recordRelease(e->player);
+}
+
+// "POWERUPHEADINGLOCK": 2 (the default) lets a locked heading follow the
+// stick slowly, any other non-zero value locks the stick's direction on
+// every tick, 0 locks nothing.
+void ChargeHeadingLock(const ButtonEntry* e, bool plainLockOnly) {
+  Player* p = e->player;
+  ControllerSlot* pad = p ? p->controller : nullptr;
+  PadState* s = PAD_state(pad);
+  if (!s) return;
+  const std::int32_t mode = Settings::Instance().GetIntOr("POWERUPHEADINGLOCK", 2);
+  if (mode == 0) return;
+  if (mode != 2 || plainLockOnly) {
+    float d = 0;
+    if (PAD_getStickDirection(pad, &d)) PAD_lockHeading(p, d, kHeadingLockTicks);
+    return;
+  }
+  if (s->heldUntil == 0) {
+    float d = 0;
+    if (PAD_getStickDirection(pad, &d)) PAD_lockHeading(p, d, kHeadingLockTicks);
+    return;
+  }
+  if (SIM_now() >= s->heldUntil) {
+    s->heldUntil = 0;
+    return;
+  }
+  float h = s->heldHeading;
+  float a = 0;
+  if (PAD_getStickAngle(pad, &a)) {
+    const float off = MATH_wrapTurns(a - h);
+    if (off > kHeadingFollowBand) h += kHeadingFollowStep;
+    else if (off < -kHeadingFollowBand) h -= kHeadingFollowStep;
+  }
+  PAD_lockHeading(p, h, kHeadingLockTicks);
+}
+
+}  // namespace
+
+std::int32_t USER_buttonIdOfEntry(int k) { return k >= 0 && k < kButtonEntries ? kEntryButtonIds[k] : 0; }
+
+void USER_createButtonEntries(ButtonEntry (&entries)[kButtonEntries]) {
+  for (int k = 0; k < kButtonEntries; ++k) {
+    entries[k] = ButtonEntry{};
+    entries[k].id = kEntryButtonIds[k];
+  }
+}
+
+void USER_resetButtonEntries(ButtonEntry* entries, int count) {
+  for (int k = 0; entries && k < count; ++k) {
+    entries[k].skip = 1;
+    entries[k].update = nullptr;
+  }
+}
+
+void USER_bindEntry(ButtonEntry* e, ButtonUpdate update, Player* p, ButtonAction a1, ButtonAction a2, ButtonAction a3,
+                    ButtonAction a4) {
+  if (!e) return;
+  e->update = update;
+  e->player = p;
+  e->action1 = a1;
+  e->action2 = a2;
+  e->action3 = a3;
+  e->action4 = a4;
+  e->ticksHeld = 0;
+}
+
+void USER_dispatchEntries(ButtonEntry* entries, int count, const std::int32_t* previous, const std::int32_t* current,
+                          std::int32_t inc, ButtonBinder binder, Player* p, void* context) {
+  if (!entries || !previous || !current) return;
+  for (int k = 0; k < count; ++k) {
+    ButtonEntry& e = entries[k];
+    if (e.skip) {
+      e.skip = 0;
+      continue;
+    }
+    if (!e.update && current[k] > 0 && previous[k] == 0 && binder) binder(&e, p, context);
+    if (e.update && e.update(&e, current[k])) e.update = nullptr;
+    e.ticksHeld += inc;
+  }
+}
+
+void PAD_lockHeading(Player* p, float heading, std::int32_t ticks) {
+  PadState* s = PAD_state(p ? p->controller : nullptr);
+  if (!s) return;
+  s->heldHeading = heading;
+  s->heldUntil = SIM_now() + ticks;
+}
+
+bool CHARGE_power(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  const std::int32_t team = ChargeTeam(e);
+  if (e->ticksHeld == 0) {
+    e->total = 0;
+    GAUGE_setKickKind(team, GAUGE_kickKindOfButton(e->id));
+  }
+  if (e->id != 1) ChargeHeadingLock(e, false);
+  const float power = ChargePower(e, e->ticksHeld);
+  if (value > 0) {
+    e->total += value * AI_tickIncrement();
+    GAUGE_set(team, power);
+    // At full power the charge fires while the button is still held.
+    if (power < 1) return false;
+  }
+  ChargeFire(e, power);
+  return true;
+}
+
+bool CHARGE_powerWithThreshold(ButtonEntry* e, std::int32_t value) {
+  if (!e || !e->player || !e->player->controller) return true;
+  const Player* holder = BALL_state().possessor;
+  if (holder && holder != e->player) return true;
+  const std::int32_t team = ChargeTeam(e);
+  if (e->ticksHeld == 0) {
+    e->total = 0;
+    GAUGE_setKickKind(team, GAUGE_kickKindOfButton(e->id));
+  }
+  ChargeHeadingLock(e, true);
+  const std::int32_t beyond = e->ticksHeld > kChargeThresholdTicks ? e->ticksHeld - kChargeThresholdTicks : 0;
+  if (value > 0) {
+    e->total += value * AI_tickIncrement();
+    const float power = beyond > 0 ? ChargePower(e, beyond) : 0.0f;
+    GAUGE_set(team, power);
+    if (power < 1) return false;
+    ChargeFire(e, power);
+    return true;
+  }
+  // A release within the threshold is no kick.
+  if (beyond == 0) return true;
+  ChargeFire(e, ChargePower(e, beyond));
+  return true;
+}
+
+bool CHARGE_fillAtRate(ButtonEntry* e, std::int32_t amount) {
+  if (!e) return true;
+  float power = float(e->total) / float(kFillUnit);
+  power = power < 0 ? 0 : power > 1 ? 1 : power;
+  if (amount != 0) e->total += amount * AI_tickIncrement();
+  GAUGE_set(ChargeTeam(e), power);
+  if (power < 1 && amount != 0) return false;
+  ChargeFire(e, power);
+  return true;
+}
+
+bool CHARGE_freeKick(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  if (e->action2) e->action2(e->player, nullptr);
+  if (!CHARGE_fillAtRate(e, value > 0 ? GAUGE_getFillRate(e->player) : 0)) return false;
+  GAUGE_finish(ChargeTeam(e), false);
+  return true;
+}
+
+bool CHARGE_passPower(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  if (value > 0) {
+    e->total += value * AI_tickIncrement();
+    const float power = ChargePower(e, e->ticksHeld);
+    CHARGE_setPassPower(e->player, power);
+    const float until = Settings::Instance().GetIntOr("ALLOW_QUICK_PASS", 0) != 0 ? 0.1f : 1.0f;
+    if (power < until) return false;
+  } else {
+    CHARGE_setPassPower(e->player, ChargePower(e, e->ticksHeld));
+  }
+  if (e->action1) e->action1(e->player, &e->ticksHeld);
+  return true;
+}
+
+bool CHARGE_throw(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  float power = float(e->ticksHeld) / kThrowFullTicks;
+  if (float(e->ticksHeld) > kThrowFullTicks || value <= 0) {
+    if (e->action1) e->action1(e->player, &power);
+    return true;
+  }
+  if (Settings::Instance().GetIntOr("DISPLAY_POWERUP_THROW_INDICATOR", 1) != 0) GAUGE_set(ChargeTeam(e), power);
+  return false;
+}
+
+// Stage 0 waits for the button to come up after the press that bound it;
+// in stage 1 a new press kicks at the gauge's value. The penalty task fills
+// the gauge meanwhile; at full the kick goes whatever the button does.
+bool CHARGE_penalty(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  if (e->ticksHeld == 0) {
+    e->phase = 0;
+    if (e->action1) e->action1(e->player, nullptr);
+    if (e->action2) e->action2(e->player, nullptr);
+    return false;
+  }
+  float gauge = GAUGE_get(ChargeTeam(e));
+  if (e->phase == 0 && value <= 0) {
+    e->phase = 1;
+  } else if (e->phase == 1 && value > 0) {
+    if (e->action3) e->action3(e->player, &gauge);
+    return true;
+  }
+  if (gauge < 1) return false;
+  if (e->action3) e->action3(e->player, &gauge);
+  return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A pad record's button entries and the charge handlers that run on them:
+// a pressed button is bound to an update function and up to four actions;
+// the update runs once a tick with the button's value (0 released) until
+// it reports itself finished, filling the team's kick power gauge and
+// calling the actions at the press, while charging and at the release.
+#include <cstdint>
+
+struct Player;
+struct ButtonEntry;
+
+using ButtonAction = void (*)(Player* p, void* arg);
+using ButtonUpdate = bool (*)(ButtonEntry* e, std::int32_t value);
+
+struct ButtonEntry {
+  std::int32_t id;      // the button id: 1 lob, 2 pass, 3 shoot, 4 call, 5 through, 6..8
+  std::uint8_t skip;    // the next dispatch only clears it
+  ButtonUpdate update;  // empty while idle
+  Player* player;       // the player the binding acts for
+  std::int32_t ticksHeld;
+  std::int32_t total;   // press amount the update accumulates
+  ButtonAction action1, action2, action3, action4;
+  std::int32_t tapTicks, releaseTicks, phase;
+};
+
+constexpr int kButtonEntries = 8;
+// The button id of entry k, fed by pad control 6 + k.
+std::int32_t USER_buttonIdOfEntry(int k);
+// The eight entries of a fresh list, in entry order.
+void USER_createButtonEntries(ButtonEntry (&entries)[kButtonEntries]);
+// Sets skip and clears update on every entry: a button still held is not
+// taken for a new press.
+void USER_resetButtonEntries(ButtonEntry* entries, int count);
+// Stores the update, the actions and the player; ticksHeld starts at 0.
+void USER_bindEntry(ButtonEntry* e, ButtonUpdate update, Player* p, ButtonAction a1 = nullptr,
+                    ButtonAction a2 = nullptr, ButtonAction a3 = nullptr, ButtonAction a4 = nullptr);
+// One tick over the entries: a button pressed now (value above 0, 0 before)
+// with no update running is handed to the binder; a running update gets
+// the button's value, and a true result ends it; ticksHeld grows by inc.
+using ButtonBinder = void (*)(ButtonEntry* e, Player* p, void* context);
+void USER_dispatchEntries(ButtonEntry* entries, int count, const std::int32_t* previous, const std::int32_t* current,
+                          std::int32_t inc, ButtonBinder binder, Player* p, void* context);
+
+// Locks the pad's held direction for the ticks; the heading readers give
+// it until then.
+void PAD_lockHeading(Player* p, float heading, std::int32_t ticks);
+
+// The charge handlers. Each returns true once it has finished.
+bool CHARGE_power(ButtonEntry* e, std::int32_t value);
+bool CHARGE_powerWithThreshold(ButtonEntry* e, std::int32_t value);
+bool CHARGE_fillAtRate(ButtonEntry* e, std::int32_t amount);
+// action2, when set, is the free-kick taker's per-tick aim update; the
+// fill runs at the team's fill rate while held.
+bool CHARGE_freeKick(ButtonEntry* e, std::int32_t value);
+bool CHARGE_passPower(ButtonEntry* e, std::int32_t value);
+bool CHARGE_throw(ButtonEntry* e, std::int32_t value);
+bool CHARGE_penalty(ButtonEntry* e, std::int32_t value);
