@@ -32,8 +32,6 @@ STUB void ONETWO_update() {}
 STUB void GK_resetRecords() {}
 STUB void SETPLAY_resetManager() {}
 
-STUB void LINESMEN_update() {}
-
 STUB void MOMENTUM_start(bool) {}
 STUB void MOMENTUM_update() {}
 STUB void MOMENTUM_resetPeriod() {}

@@ -3,6 +3,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ball/ball.h"
