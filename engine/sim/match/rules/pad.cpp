@@ -4,6 +4,7 @@
 
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -147,3 +148,5 @@ std::int32_t PAD_drainVibrations(PadVibration* out, std::int32_t max) {
   g_vibrationCount -= n;
   return n;
 }
+
+bool PAD_isAction11Active(const Player* p) { return p && PAD_getControl(p->controller, 11) != 0; }

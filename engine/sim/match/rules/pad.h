@@ -58,3 +58,7 @@ struct PadVibration {
 void PAD_vibrate(const ControllerSlot* pad, std::int32_t strength, float heading, std::int32_t ticks);
 // The requests since the last drain, oldest first; at most 64 are kept.
 std::int32_t PAD_drainVibrations(PadVibration* out, std::int32_t max);
+
+// Control 11 of the player's pad is held (the set-piece taker's selector
+// and the sprint); false without a pad.
+bool PAD_isAction11Active(const Player* p);
