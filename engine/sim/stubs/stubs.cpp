@@ -65,4 +65,3 @@ STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}
 STUB void GK_setupData() {}
 STUB void CONTROL_setupAutoSwitching() {}
-STUB void WALL_setup() {}
