@@ -10,6 +10,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -34,8 +35,6 @@ constexpr float kSelectorDeflection = 0.1f;
 // 10 and 170 degrees from the screen's up direction, in turns.
 constexpr float kSelectorNear = 1.0f / 36;
 constexpr float kSelectorFar = 17.0f / 36;
-// The lay-off man is ready once 12.5 ticks into his waiting state.
-constexpr float kLayoffReadyTicks = 12.5f;
 constexpr float kNearestBound = 5.76e10f;
 
 // Task data: byte 0 the selector flag, word 1 its next-allowed tick.
@@ -68,7 +67,7 @@ bool TakerMayAct(const Player* p) {
   for (int i = 0; i < t->playerCount && i < 11; ++i) {
     const Player* m = t->players[i];
     if (!m || m == p || m->task != PT_LAYOFF) continue;
-    return m->subState == 1 && float(m->taskTicks) >= kLayoffReadyTicks;
+    return DIRECTFK_isLayoffReady(m);
   }
   return true;
 }
