@@ -10,7 +10,7 @@
 namespace {
 
 PowerGauge g_gauges[2];
-float g_passPower[2];
+ChargeState g_charges[2];
 
 // Restart kind of a kick-off: its charges leave no release record.
 constexpr std::int32_t kKickOffRestart = 1;
@@ -114,14 +114,19 @@ void GAUGE_clearFillRate(const Player* p) {
   if (PowerGauge* g = GaugeOf(p)) g->fillRate = 0;
 }
 
+ChargeState* CHARGE_state(std::int32_t team) { return team == 0 || team == 1 ? &g_charges[team] : nullptr; }
+
+void CHARGE_resetStates() {
+  for (ChargeState& c : g_charges) c = ChargeState{};
+}
+
 float CHARGE_getPassPower(const Player* p) {
-  const std::int32_t team = TeamOf(p);
-  return team == 0 || team == 1 ? g_passPower[team] : 0.0f;
+  const ChargeState* c = CHARGE_state(TeamOf(p));
+  return c ? c->passPower : 0.0f;
 }
 
 void CHARGE_setPassPower(const Player* p, float v) {
-  const std::int32_t team = TeamOf(p);
-  if (team == 0 || team == 1) g_passPower[team] = v;
+  if (ChargeState* c = CHARGE_state(TeamOf(p))) c->passPower = v;
 }
 
 void CHARGE_powerFromTicks(const Player* p, std::int32_t total, std::int32_t ticks, std::int32_t id, float* power,
@@ -140,7 +145,7 @@ void CHARGE_powerFromTicks(const Player* p, std::int32_t total, std::int32_t tic
 // HUD read and the kick kind as the bar's mode bits.
 void KICKGAUGE_reset(std::int32_t team) {
   if (PowerGauge* g = GAUGE_record(team)) ResetGauge(*g);
-  if (team == 0 || team == 1) g_passPower[team] = 0;
+  if (ChargeState* c = CHARGE_state(team)) *c = ChargeState{};
 }
 
 float KICKGAUGE_read(std::int32_t team) { return GAUGE_takeForDisplay(team, nullptr); }

@@ -40,6 +40,21 @@ void GAUGE_setFillTime(const Player* p, std::int32_t t);
 std::int32_t GAUGE_getFillRate(const Player* p);
 void GAUGE_clearFillRate(const Player* p);
 
+// The per-team charge state beside the gauge: the pass power and the
+// modifiers latched while charging.
+struct ChargeState {
+  float passPower;
+  std::uint8_t passModifier;     // control 10 held while charging a pass
+  std::uint8_t lobModifier;      // control 10 held while charging a lob or cross
+  std::uint8_t throughModifier;  // control 10 held while charging a through ball
+  std::uint8_t shotModifierA;    // control 12 held when the shot started
+  std::uint8_t shotModifierB;    // control 10 held when the shot started
+  std::uint8_t shotExtra[2];     // cleared by the shot handler
+};
+// Null for a team outside 0 and 1.
+ChargeState* CHARGE_state(std::int32_t team);
+void CHARGE_resetStates();
+
 float CHARGE_getPassPower(const Player* p);
 void CHARGE_setPassPower(const Player* p, float v);
 // Power by the power rule for `ticks` held (the button id picks the rate)

@@ -7,6 +7,7 @@
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -74,7 +75,52 @@ void ChargeHeadingLock(const ButtonEntry* e, bool plainLockOnly) {
   PAD_lockHeading(p, h, kHeadingLockTicks);
 }
 
+// The press amount a held button adds per tick in the flat charges.
+constexpr std::int32_t kFlatPress = 150;
+
+ButtonEntry g_buttonLists[kControllerSlots][kButtonEntries];
+
+ChargeState* ChargeStateOf(const ButtonEntry* e) { return CHARGE_state(e->player ? PLAYER_team(e->player) : -1); }
+bool ChargeControl(const ButtonEntry* e, std::int32_t control) {
+  return e->player && PAD_getControl(e->player->controller, control) != 0;
+}
+
+// The pass forms: the modifier latched and the start action on the first
+// call, the modifier latched again on each, the flat pass-power charge.
+bool ChargePassForm(ButtonEntry* e, std::int32_t value, bool through) {
+  if (!e) return true;
+  ChargeState* c = ChargeStateOf(e);
+  std::uint8_t* modifier = c ? (through ? &c->throughModifier : &c->passModifier) : nullptr;
+  if (e->ticksHeld == 0) {
+    GAUGE_setKickKind(ChargeTeam(e), GAUGE_kickKindOfButton(e->id));
+    CHARGE_setPassPower(e->player, 0);
+    if (modifier) *modifier = ChargeControl(e, 10) ? 1 : 0;
+    if (e->action2) e->action2(e->player, nullptr);
+  }
+  if (modifier && ChargeControl(e, 10)) *modifier = 1;
+  return CHARGE_passPower(e, value > 0 ? kFlatPress : 0);
+}
+
 }  // namespace
+
+ButtonEntry* USER_buttonEntries(std::int32_t padIndex) {
+  return padIndex >= 0 && padIndex < kControllerSlots ? g_buttonLists[padIndex] : nullptr;
+}
+
+void USER_registerButtonHandlers(std::int32_t padIndex) {
+  ButtonEntry* list = USER_buttonEntries(padIndex);
+  if (!list) return;
+  GAUGE_resetAll();
+  CHARGE_resetStates();
+  USER_createButtonEntries(g_buttonLists[padIndex]);
+}
+
+void USER_resetButtonHandlers(std::int32_t padIndex) { USER_resetButtonEntries(USER_buttonEntries(padIndex), kButtonEntries); }
+
+std::int32_t USER_switchButtonId(std::int32_t deviceKind, std::int32_t layoutRow) {
+  if (deviceKind == 1 || deviceKind == 3) return layoutRow != 0 ? 2 : 4;
+  return 2;
+}
 
 std::int32_t USER_buttonIdOfEntry(int k) { return k >= 0 && k < kButtonEntries ? kEntryButtonIds[k] : 0; }
 
@@ -236,4 +282,32 @@ bool CHARGE_penalty(ButtonEntry* e, std::int32_t value) {
   if (gauge < 1) return false;
   if (e->action3) e->action3(e->player, &gauge);
   return true;
+}
+
+bool CHARGE_pass(ButtonEntry* e, std::int32_t value) { return ChargePassForm(e, value, false); }
+bool CHARGE_passLatched(ButtonEntry* e, std::int32_t value) { return ChargePassForm(e, value, true); }
+
+bool CHARGE_shot(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  ChargeState* c = ChargeStateOf(e);
+  const auto latch = [&] {
+    if (!c) return;
+    if (ChargeControl(e, 12)) c->shotModifierA = 1;
+    else if (ChargeControl(e, 10)) c->shotModifierB = 1;
+  };
+  if (e->ticksHeld == 0) {
+    GAUGE_setKickKind(ChargeTeam(e), GAUGE_kickKindOfButton(e->id));
+    if (c) c->shotModifierA = c->shotModifierB = c->shotExtra[0] = c->shotExtra[1] = 0;
+    latch();
+    if (e->action2) e->action2(e->player, nullptr);
+  } else if (value > 0) {
+    latch();
+  }
+  if (CHARGE_power(e, value > 0 ? kFlatPress : 0)) {
+    GAUGE_finish(ChargeTeam(e), false);
+    if (c) c->shotExtra[0] = c->shotExtra[1] = 0;
+    return true;
+  }
+  if (e->action3) e->action3(e->player, nullptr);
+  return false;
 }

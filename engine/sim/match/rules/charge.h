@@ -41,6 +41,16 @@ using ButtonBinder = void (*)(ButtonEntry* e, Player* p, void* context);
 void USER_dispatchEntries(ButtonEntry* entries, int count, const std::int32_t* previous, const std::int32_t* current,
                           std::int32_t inc, ButtonBinder binder, Player* p, void* context);
 
+// The button handler lists, one per controller slot (25), each with the
+// eight entries. Registering a pad's list resets both gauges and the
+// charge states; a reset sets skip on every entry.
+ButtonEntry* USER_buttonEntries(std::int32_t padIndex);
+void USER_registerButtonHandlers(std::int32_t padIndex);
+void USER_resetButtonHandlers(std::int32_t padIndex);
+// The switch button's id: 2 for device kinds 1 and 3 with a layout row
+// other than 0, 4 for them in row 0, 2 for every other kind.
+std::int32_t USER_switchButtonId(std::int32_t deviceKind, std::int32_t layoutRow);
+
 // Locks the pad's held direction for the ticks; the heading readers give
 // it until then.
 void PAD_lockHeading(Player* p, float heading, std::int32_t ticks);
@@ -53,5 +63,13 @@ bool CHARGE_fillAtRate(ButtonEntry* e, std::int32_t amount);
 // fill runs at the team's fill rate while held.
 bool CHARGE_freeKick(ButtonEntry* e, std::int32_t value);
 bool CHARGE_passPower(ButtonEntry* e, std::int32_t value);
+// A pass (through ball for the latched form) charged at 150 a tick held:
+// control 10 is latched into the pass (through) modifier; action2 at the
+// start, action1 at the release.
+bool CHARGE_pass(ButtonEntry* e, std::int32_t value);
+bool CHARGE_passLatched(ButtonEntry* e, std::int32_t value);
+// A shot: controls 12 (else 10) latched into the shot modifiers, action2 at
+// the start, action3 while charging, action1 when it fires.
+bool CHARGE_shot(ButtonEntry* e, std::int32_t value);
 bool CHARGE_throw(ButtonEntry* e, std::int32_t value);
 bool CHARGE_penalty(ButtonEntry* e, std::int32_t value);

@@ -280,4 +280,71 @@ TEST_F(gauge_Charge, DispatchBindsOnAPressEdgeAndSkipsAfterAReset) {
   EXPECT_EQ(entries[2].update, nullptr);
 }
 
+TEST_F(gauge_Charge, PassesLatchTheirModifierAndChargeFlat) {
+  PadState* s = PAD_state(&CONTROL_slot(0));
+  ButtonEntry e = Bound(2, CHARGE_pass, ChargeAction1, ChargeAction2);
+  EXPECT_EQ(Run(e, 7, 3), -1);
+  EXPECT_EQ(ChargeCount(2), 1) << "the start action once";
+  EXPECT_EQ(CHARGE_state(0)->passModifier, 0);
+  s->commands[10] = 1;  // control 10 pressed mid-charge is latched
+  Run(e, 7, 1);
+  EXPECT_EQ(CHARGE_state(0)->passModifier, 1);
+  s->commands[10] = 0;
+  EXPECT_EQ(Run(e, 0, 1), 4);
+  EXPECT_EQ(ChargeCount(1), 1);
+  EXPECT_EQ(e.total, 150 * 4) << "150 a tick whatever the press";
+  EXPECT_FLOAT_EQ(CHARGE_getPassPower(p), 25 * 75.0f / 32768 * 4);
+  EXPECT_EQ(CHARGE_state(0)->passModifier, 1) << "kept for the kick";
+  ButtonEntry t = Bound(5, CHARGE_passLatched, ChargeAction1);
+  s->commands[10] = 1;
+  Run(t, 1, 1);
+  EXPECT_EQ(CHARGE_state(0)->throughModifier, 1);
+  s->commands[10] = 0;
+}
+
+TEST_F(gauge_Charge, AShotLatchesItsModifiersAndFinishesTheGauge) {
+  PadState* s = PAD_state(&CONTROL_slot(0));
+  s->commands[12] = 1;
+  s->commands[10] = 1;
+  ButtonEntry e = Bound(3, CHARGE_shot, ChargeAction1, ChargeAction2, ChargeAction3);
+  EXPECT_EQ(Run(e, 1, 5), -1);
+  EXPECT_EQ(CHARGE_state(0)->shotModifierA, 1);
+  EXPECT_EQ(CHARGE_state(0)->shotModifierB, 0) << "control 12 wins";
+  EXPECT_EQ(ChargeCount(2), 1);
+  EXPECT_EQ(ChargeCount(3), 5) << "the pending update while charging";
+  EXPECT_EQ(GAUGE_getKickKind(0), 4);
+  EXPECT_GT(GAUGE_get(0), 0.0f);
+  EXPECT_EQ(Run(e, 0, 1), 5);
+  EXPECT_EQ(ChargeCount(1), 1);
+  EXPECT_EQ(GAUGE_get(0), 0.0f) << "finished";
+  EXPECT_EQ(GAUGE_record(0)->kicker, p);
+  s->commands[12] = 0;
+  ButtonEntry f = Bound(3, CHARGE_shot, ChargeAction1);
+  Run(f, 1, 1);
+  EXPECT_EQ(CHARGE_state(0)->shotModifierA, 0) << "cleared at the next shot's start";
+  EXPECT_EQ(CHARGE_state(0)->shotModifierB, 1);
+  s->commands[10] = 0;
+}
+
+TEST_F(gauge_Charge, RegisteringAPadsHandlersResetsTheGaugesAndItsList) {
+  GAUGE_set(1, 0.7f);
+  CHARGE_state(1)->lobModifier = 1;
+  ButtonEntry* list = USER_buttonEntries(3);
+  ASSERT_NE(list, nullptr);
+  list[2].update = CHARGE_power;
+  USER_registerButtonHandlers(3);
+  EXPECT_EQ(GAUGE_get(1), 0.0f);
+  EXPECT_EQ(CHARGE_state(1)->lobModifier, 0);
+  EXPECT_EQ(list[2].update, nullptr);
+  EXPECT_EQ(list[2].id, 2);
+  USER_resetButtonHandlers(3);
+  EXPECT_EQ(list[7].skip, 1);
+  EXPECT_EQ(USER_buttonEntries(25), nullptr);
+  EXPECT_EQ(USER_buttonEntries(-1), nullptr);
+  const struct {
+    std::int32_t kind, row, id;
+  } ids[] = {{1, 0, 4}, {1, 2, 2}, {3, 0, 4}, {3, 1, 2}, {2, 0, 2}, {0, 0, 2}};
+  for (const auto& c : ids) EXPECT_EQ(USER_switchButtonId(c.kind, c.row), c.id) << c.kind << "/" << c.row;
+}
+
 }  // namespace
