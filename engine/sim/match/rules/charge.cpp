@@ -6,7 +6,9 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ai/services/platform.h"
+#include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/pad.h"
@@ -99,6 +101,82 @@ bool ChargePassForm(ButtonEntry* e, std::int32_t value, bool through) {
   }
   if (modifier && ChargeControl(e, 10)) *modifier = 1;
   return CHARGE_passPower(e, value > 0 ? kFlatPress : 0);
+}
+
+// The double tap's window and the pointer pass's quiet time.
+constexpr std::int32_t kTapWindow = 7;
+constexpr std::int32_t kPointerQuiet = 6;
+constexpr std::int32_t kPointerLobAfter = 7;
+constexpr std::int32_t kPointerFreeKickLobAfter = 8;
+
+bool ChargeDribbling(const Player* p) {
+  return p && (p->task == PT_DRIBBLE || p->task == PT_FIRST_TOUCH) && !DRIBBLE_isKickArmed(p);
+}
+
+void LatchLob(const ButtonEntry* e) {
+  ChargeState* c = ChargeStateOf(e);
+  if (c && ChargeControl(e, 10)) c->lobModifier = 1;
+}
+
+bool ChargePending(ButtonEntry* e, std::int32_t value, bool lob) {
+  if (!e) return true;
+  if (e->ticksHeld == 0) {
+    GAUGE_setKickKind(ChargeTeam(e), GAUGE_kickKindOfButton(e->id));
+    if (lob) {
+      if (ChargeState* c = ChargeStateOf(e)) c->lobModifier = 0;
+    }
+    if (e->action2) e->action2(e->player, nullptr);
+  }
+  if (lob) LatchLob(e);
+  if (CHARGE_power(e, value > 0 ? kFlatPress : 0)) {
+    GAUGE_finish(ChargeTeam(e), false);
+    return true;
+  }
+  if (!ChargeDribbling(e->player)) return true;
+  ButtonAction pending = lob ? e->action3 : e->action4;
+  if (pending) pending(e->player, nullptr);
+  return false;
+}
+
+bool ChargeTap(ButtonEntry* e, std::int32_t value, bool latchLob) {
+  if (!e) return true;
+  if (e->action3) {
+    if (e->ticksHeld == 0) {
+      GAUGE_setKickKind(ChargeTeam(e), GAUGE_kickKindOfButton(e->id));
+      e->tapTicks = 0;
+      if (latchLob) {
+        if (ChargeState* c = ChargeStateOf(e)) c->lobModifier = 0;
+      }
+      if (e->action2) e->action2(e->player, nullptr);
+    }
+    if (latchLob) LatchLob(e);
+    if (e->tapTicks > 0) {
+      if (e->ticksHeld - e->tapTicks <= kTapWindow) {
+        if (value > 0) {
+          e->action3(e->player, nullptr);
+          return true;
+        }
+        return false;
+      }
+      // No second tap: the first one is the kick.
+      e->action3 = nullptr;
+      e->ticksHeld = e->tapTicks;
+    } else if (e->ticksHeld < kTapWindow) {
+      if (value > 0) {
+        float power = 0;
+        CHARGE_powerFromTicks(e->player, 0, e->ticksHeld, e->id, &power, nullptr);
+        GAUGE_set(ChargeTeam(e), power);
+      } else {
+        e->tapTicks = e->ticksHeld;
+      }
+      return false;
+    } else {
+      e->action3 = nullptr;
+    }
+  }
+  // A single tap, a hold or no double-tap action: the pending kick (its
+  // start form ran with the first call).
+  return ChargePending(e, value, false);
 }
 
 }  // namespace
@@ -310,4 +388,83 @@ bool CHARGE_shot(ButtonEntry* e, std::int32_t value) {
   }
   if (e->action3) e->action3(e->player, nullptr);
   return false;
+}
+
+bool CHARGE_withPendingKick(ButtonEntry* e, std::int32_t value) { return ChargePending(e, value, false); }
+bool CHARGE_withPending(ButtonEntry* e, std::int32_t value) { return ChargePending(e, value, true); }
+bool CHARGE_tapOrHold(ButtonEntry* e, std::int32_t value) { return ChargeTap(e, value, true); }
+bool CHARGE_tapOrHoldEarly(ButtonEntry* e, std::int32_t value) { return ChargeTap(e, value, false); }
+
+bool CHARGE_pointerPass(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  const std::int32_t team = ChargeTeam(e);
+  const auto goOn = [&] {
+    e->total += value * AI_tickIncrement();
+    return false;
+  };
+  switch (e->phase) {
+    case 0:
+      GAUGE_setKickKind(team, 2);
+      if (e->action1) e->action1(e->player, nullptr);
+      e->phase = 1;
+      return goOn();
+    case 1:
+      if (value > 0 && e->ticksHeld > kPointerLobAfter) {
+        e->ticksHeld = 0;
+        e->phase = 4;
+        if (e->action3) e->action3(e->player, nullptr);
+      } else if (value <= 0) {
+        e->releaseTicks = e->ticksHeld;
+        e->phase = 2;
+        e->ticksHeld = 1;
+        e->total = 0;
+      }
+      return goOn();
+    case 2:
+      if (value > 0) {
+        e->phase = 4;
+        GAUGE_setKickKind(team, 1);
+        if (ChargeState* c = ChargeStateOf(e)) c->lobModifier = 1;
+        if (e->action3) e->action3(e->player, nullptr);
+        e->ticksHeld = 1;
+        e->total = value * AI_tickIncrement();
+        return false;
+      }
+      if (e->ticksHeld >= kPointerQuiet) {
+        float power = 0;
+        CHARGE_powerFromTicks(e->player, 0, e->releaseTicks, e->id, &power, nullptr);
+        CHARGE_setPassPower(e->player, power);
+        GAUGE_setKickKind(team, 2);
+        if (e->action2) e->action2(e->player, nullptr);
+        return true;
+      }
+      return goOn();
+    default: {
+      GAUGE_setKickKind(team, 1);
+      float power = 0;
+      CHARGE_powerFromTicks(e->player, e->total, e->ticksHeld, e->id, &power, nullptr);
+      GAUGE_set(team, power);
+      if (e->player) AI_ballControl()->SetPlacedKickPower(e->player, power);
+      if (value <= 0 || power >= 1) {
+        if (e->action4) e->action4(e->player, nullptr);
+        return true;
+      }
+      return goOn();
+    }
+  }
+}
+
+bool CHARGE_freeKickPointer(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  ButtonUpdate self = CHARGE_freeKickPointer;
+  if (value > 0 && e->ticksHeld >= kPointerFreeKickLobAfter) {
+    GAUGE_setKickKind(ChargeTeam(e), 1);
+    if (e->action2) e->action2(e->player, e);
+  } else if (value <= 0) {
+    if (e->action1) e->action1(e->player, e);
+  } else {
+    return false;
+  }
+  // The action rebinds the entry; it goes on with its new update.
+  return e->update == self;
 }

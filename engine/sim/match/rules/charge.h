@@ -71,5 +71,23 @@ bool CHARGE_passLatched(ButtonEntry* e, std::int32_t value);
 // A shot: controls 12 (else 10) latched into the shot modifiers, action2 at
 // the start, action3 while charging, action1 when it fires.
 bool CHARGE_shot(ButtonEntry* e, std::int32_t value);
+// A kick that the dribbler places while it charges: action2 starts it, the
+// pending update (action4; action3 for the lob form, which latches the lob
+// modifier) runs while he dribbles or takes a first touch with no kick
+// armed; the gauge is finished when it fires.
+bool CHARGE_withPendingKick(ButtonEntry* e, std::int32_t value);
+bool CHARGE_withPending(ButtonEntry* e, std::int32_t value);
+// A tap and a second tap within 7 ticks call the double-tap action
+// (action3); a hold past 7 ticks, or a single tap, charges as the pending
+// kick. The first form latches the lob modifier.
+bool CHARGE_tapOrHold(ButtonEntry* e, std::int32_t value);
+bool CHARGE_tapOrHoldEarly(ButtonEntry* e, std::int32_t value);
+// A pointer pad's pass: a tap is a pass (action2 after 6 quiet ticks), a
+// hold past 7 ticks or a second press a lob (action3 at its start, action4
+// at its release or at full power).
+bool CHARGE_pointerPass(ButtonEntry* e, std::int32_t value);
+// A pointer pad at a direct free kick: held 8 ticks binds the lob (action2
+// with the entry), released before the pass (action1 with the entry).
+bool CHARGE_freeKickPointer(ButtonEntry* e, std::int32_t value);
 bool CHARGE_throw(ButtonEntry* e, std::int32_t value);
 bool CHARGE_penalty(ButtonEntry* e, std::int32_t value);

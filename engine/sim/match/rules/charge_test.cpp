@@ -33,6 +33,7 @@ void ChargeAction3(Player*, void* arg) {
   ChargeCalls().push_back(3);
   if (arg) g_chargeArg = *static_cast<float*>(arg);
 }
+void ChargeAction4(Player*, void*) { ChargeCalls().push_back(4); }
 void ChargeThrowAction(Player*, void* arg) {
   ChargeCalls().push_back(1);
   g_chargeArg = *static_cast<float*>(arg);
@@ -76,6 +77,15 @@ class gauge_Charge : public PitchTest {
     for (int t = 0; t < ticks; ++t) {
       const std::int32_t held = e.ticksHeld;
       if (e.update(&e, value)) return held;
+      e.ticksHeld += 1;
+    }
+    return -1;
+  }
+  // The update fed a sequence of values; the index of the value at which
+  // it finished, -1 when it runs on.
+  int RunSeq(ButtonEntry& e, const std::vector<std::int32_t>& values) {
+    for (std::size_t t = 0; t < values.size(); ++t) {
+      if (e.update(&e, values[t])) return int(t);
       e.ticksHeld += 1;
     }
     return -1;
@@ -345,6 +355,96 @@ TEST_F(gauge_Charge, RegisteringAPadsHandlersResetsTheGaugesAndItsList) {
     std::int32_t kind, row, id;
   } ids[] = {{1, 0, 4}, {1, 2, 2}, {3, 0, 4}, {3, 1, 2}, {2, 0, 2}, {0, 0, 2}};
   for (const auto& c : ids) EXPECT_EQ(USER_switchButtonId(c.kind, c.row), c.id) << c.kind << "/" << c.row;
+}
+
+TEST_F(gauge_Charge, ADoubleTapCallsItsActionAndChargesNothing) {
+  // Tapped 3 ticks, then again 4 ticks later.
+  ButtonEntry e = Bound(1, CHARGE_tapOrHold, ChargeAction1, ChargeAction2, ChargeAction3);
+  EXPECT_EQ(RunSeq(e, {1, 1, 1, 0, 0, 0, 0, 1}), 7);
+  EXPECT_EQ(ChargeCount(3), 1);
+  EXPECT_EQ(ChargeCount(1), 0) << "no kick";
+  EXPECT_EQ(ChargeCount(2), 1);
+  EXPECT_EQ(GAUGE_record(0)->kicker, nullptr);
+}
+
+TEST_F(gauge_Charge, ASingleTapKicksWithItsOwnLengthOnceTheWindowPasses) {
+  ButtonEntry e = Bound(1, CHARGE_tapOrHoldEarly, ChargeAction1, ChargeAction2, ChargeAction3);
+  std::vector<std::int32_t> seq = {1, 1, 1, 0};
+  for (int i = 0; i < 10; ++i) seq.push_back(0);
+  EXPECT_EQ(RunSeq(e, seq), 11) << "3 ticks held, then the 7-tick window";
+  EXPECT_EQ(ChargeCount(3), 0);
+  EXPECT_EQ(ChargeCount(1), 1);
+  EXPECT_FLOAT_EQ(GAUGE_record(0)->valueAtRelease, 22 * 75.0f / 32768 * 3);
+}
+
+TEST_F(gauge_Charge, AHoldPastTheWindowChargesAsThePendingKick) {
+  ButtonEntry e = Bound(2, CHARGE_tapOrHold, ChargeAction1, ChargeAction2, ChargeAction3);
+  e.action4 = ChargeAction4;
+  const std::int32_t task = p->task;
+  p->task = PT_DRIBBLE;
+  std::vector<std::int32_t> seq(10, 1);
+  seq.push_back(0);
+  EXPECT_EQ(RunSeq(e, seq), 10);
+  EXPECT_EQ(ChargeCount(3), 0);
+  EXPECT_EQ(ChargeCount(1), 1);
+  EXPECT_EQ(ChargeCount(4), 3) << "the pending update from the 7th tick held on";
+  EXPECT_EQ(GAUGE_get(0), 0.0f) << "finished";
+  EXPECT_FLOAT_EQ(GAUGE_record(0)->valueAtRelease, 25 * 75.0f / 32768 * 10);
+  // Not dribbling: the pending kick ends without a kick.
+  p->task = task;
+  ChargeCalls().clear();
+  ButtonEntry f = Bound(2, CHARGE_withPendingKick, ChargeAction1, ChargeAction2);
+  EXPECT_EQ(RunSeq(f, {1, 1}), 0);
+  EXPECT_EQ(ChargeCount(2), 1);
+  EXPECT_EQ(ChargeCount(1), 0);
+}
+
+TEST_F(gauge_Charge, APointerTapPassesAndAHoldLobs) {
+  ButtonEntry e = Bound(2, CHARGE_pointerPass, ChargeAction1, ChargeAction2, ChargeAction3);
+  e.action4 = ChargeAction4;
+  // A 4-tick press, then 6 quiet ticks: the pass.
+  EXPECT_EQ(RunSeq(e, {1, 1, 1, 1, 0, 0, 0, 0, 0, 0}), 9);
+  EXPECT_EQ(ChargeCount(1), 1);
+  EXPECT_EQ(ChargeCount(2), 1);
+  EXPECT_EQ(ChargeCount(3), 0);
+  EXPECT_FLOAT_EQ(CHARGE_getPassPower(p), 25 * 75.0f / 32768 * 4);
+  EXPECT_EQ(GAUGE_getKickKind(0), 2);
+  // Held past 7 ticks: the lob starts, and its release ends it.
+  ChargeCalls().clear();
+  ButtonEntry f = Bound(2, CHARGE_pointerPass, ChargeAction1, ChargeAction2, ChargeAction3);
+  f.action4 = ChargeAction4;
+  std::vector<std::int32_t> seq(12, 1);
+  seq.push_back(0);
+  EXPECT_EQ(RunSeq(f, seq), 12);
+  EXPECT_EQ(ChargeCount(3), 1);
+  EXPECT_EQ(ChargeCount(4), 1);
+  EXPECT_EQ(ChargeCount(2), 0);
+  EXPECT_EQ(GAUGE_getKickKind(0), 1);
+  // A second press after the tap is a lob too.
+  ChargeCalls().clear();
+  ButtonEntry g = Bound(2, CHARGE_pointerPass, ChargeAction1, ChargeAction2, ChargeAction3);
+  g.action4 = ChargeAction4;
+  EXPECT_EQ(RunSeq(g, {1, 1, 0, 0, 1, 1, 0}), 6);
+  EXPECT_EQ(ChargeCount(3), 1);
+  EXPECT_EQ(ChargeCount(4), 1);
+  EXPECT_EQ(CHARGE_state(0)->lobModifier, 1);
+}
+
+void ChargeRebind(Player* who, void* arg) {
+  ChargeCalls().push_back(2);
+  USER_bindEntry(static_cast<ButtonEntry*>(arg), CHARGE_power, who, ChargeAction1);
+}
+
+TEST_F(gauge_Charge, AFreeKickPointerBindsTheLobAfterEightTicksOrThePassBefore) {
+  ButtonEntry e = Bound(3, CHARGE_freeKickPointer, ChargeAction1, ChargeRebind);
+  EXPECT_EQ(RunSeq(e, std::vector<std::int32_t>(8, 1)), -1);
+  EXPECT_FALSE(e.update(&e, 1)) << "rebound: it goes on";
+  EXPECT_EQ(ChargeCount(2), 1);
+  EXPECT_EQ(e.update, CHARGE_power);
+  EXPECT_EQ(GAUGE_getKickKind(0), 1);
+  ButtonEntry f = Bound(3, CHARGE_freeKickPointer, ChargeAction1, ChargeRebind);
+  EXPECT_EQ(RunSeq(f, {1, 1, 0}), 2);
+  EXPECT_EQ(ChargeCount(1), 1);
 }
 
 }  // namespace
