@@ -10,8 +10,10 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -103,6 +105,8 @@ bool ChargePassForm(ButtonEntry* e, std::int32_t value, bool through) {
   return CHARGE_passPower(e, value > 0 ? kFlatPress : 0);
 }
 
+// A ball above this height can be run onto by another player.
+constexpr float kHighBall = 96.0f;
 // The double tap's window and the pointer pass's quiet time.
 constexpr std::int32_t kTapWindow = 7;
 constexpr std::int32_t kPointerQuiet = 6;
@@ -467,4 +471,31 @@ bool CHARGE_freeKickPointer(ButtonEntry* e, std::int32_t value) {
   }
   // The action rebinds the entry; it goes on with its new update.
   return e->update == self;
+}
+
+Player* PLAYER_findHighBallMate(const Player* p) {
+  if (!p || !p->team || !(BALL_getHeightMax() > kHighBall)) return nullptr;
+  const COORD3 at = BALL_state().landingPoint;
+  Player* best = nullptr;
+  float bound = 0;
+  for (int i = 0; i < p->team->playerCount && i < 11; ++i) {
+    Player* m = p->team->players[i];
+    if (!m) continue;
+    const float d = MATH_distanceXZ(m->Position(), at);
+    if (!best || d < bound) {
+      best = m;
+      bound = d;
+    }
+  }
+  return best;
+}
+
+bool CHARGE_powerAndSwitch(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  if (e->ticksHeld > kChargeThresholdTicks && e->player && BALL_state().possessor != e->player) {
+    Player* mate = PLAYER_findHighBallMate(e->player);
+    if (mate && !mate->controller && PLAYER_switchUserControl(e->player, mate, 1, 0, -1) >= 0) e->player = mate;
+  }
+  if (Settings::Instance().GetIntOr("FLAT_POWERUP", 0) != 0) return CHARGE_power(e, value > 0 ? kFlatPress : 0);
+  return CHARGE_powerWithThreshold(e, value);
 }

@@ -58,6 +58,13 @@ void PAD_lockHeading(Player* p, float heading, std::int32_t ticks);
 // The charge handlers. Each returns true once it has finished.
 bool CHARGE_power(ButtonEntry* e, std::int32_t value);
 bool CHARGE_powerWithThreshold(ButtonEntry* e, std::int32_t value);
+// After 8 ticks held, a player without the ball hands his pad to the
+// team-mate nearest a high ball's landing point; then the flat charge
+// ("FLAT_POWERUP" set) or the threshold charge.
+bool CHARGE_powerAndSwitch(ButtonEntry* e, std::int32_t value);
+// With the ball higher than 96: the player's team-mate (or he himself)
+// nearest to its landing point; else none.
+Player* PLAYER_findHighBallMate(const Player* p);
 bool CHARGE_fillAtRate(ButtonEntry* e, std::int32_t amount);
 // action2, when set, is the free-kick taker's per-tick aim update; the
 // fill runs at the team's fill rate while held.

@@ -447,4 +447,34 @@ TEST_F(gauge_Charge, AFreeKickPointerBindsTheLobAfterEightTicksOrThePassBefore) 
   EXPECT_EQ(ChargeCount(1), 1);
 }
 
+TEST_F(gauge_Charge, AHighBallHandsThePadToTheMateUnderItAndFlatPowerIgnoresDepth) {
+  BALL_STATE_DEF& b = BALL_state();
+  const COORD3 ballAt = b.position;
+  Player* mate = P(0, 7);
+  b.position = COORD3{0, 200, 0};  // high
+  b.landingPoint = mate->Position();
+  ASSERT_GT(BALL_getHeightMax(), 96.0f);
+  EXPECT_EQ(PLAYER_findHighBallMate(p), mate);
+  ButtonEntry e = Bound(2, CHARGE_powerAndSwitch);
+  Run(e, 255, 9);
+  EXPECT_EQ(e.player, p) << "not within 8 ticks";
+  Run(e, 255, 1);
+  EXPECT_EQ(e.player, mate) << "past 8 ticks held";
+  EXPECT_EQ(mate->controller, &CONTROL_slot(0));
+  EXPECT_EQ(p->controller, nullptr);
+  mate->controller = nullptr;
+  p->controller = &CONTROL_slot(0);
+  CONTROL_slot(0).player = p;
+  b.position = COORD3{0, 0, 0};
+  b.landingPoint = b.position;
+  EXPECT_EQ(PLAYER_findHighBallMate(p), nullptr) << "a low ball";
+  // "FLAT_POWERUP": every held tick adds 150 whatever the press depth.
+  Settings::Instance().SetInt("FLAT_POWERUP", 1);
+  ButtonEntry f = Bound(2, CHARGE_powerAndSwitch);
+  Run(f, 3, 5);
+  EXPECT_EQ(f.total, 150 * 5);
+  Settings::Instance().SetInt("FLAT_POWERUP", 0);
+  b.position = ballAt;
+}
+
 }  // namespace
