@@ -248,6 +248,8 @@ TEST_F(gauge_Charge, TheLockedHeadingFollowsTheStickSlowly) {
   EXPECT_EQ(s->heldUntil, 0);
 }
 
+class buttons_Handlers : public gauge_Charge {};
+
 struct DispatchLog {
   int binds = 0;
 };
@@ -256,7 +258,7 @@ void ChargeTestBinder(ButtonEntry* e, Player* p, void* context) {
   USER_bindEntry(e, CHARGE_power, p, ChargeAction1);
 }
 
-TEST_F(gauge_Charge, DispatchBindsOnAPressEdgeAndSkipsAfterAReset) {
+TEST_F(buttons_Handlers, DispatchBindsOnAPressEdgeAndSkipsAfterAReset) {
   ButtonEntry entries[kButtonEntries];
   USER_createButtonEntries(entries);
   const std::int32_t ids[kButtonEntries] = {5, 3, 2, 1, 4, 6, 7, 8};
@@ -336,7 +338,7 @@ TEST_F(gauge_Charge, AShotLatchesItsModifiersAndFinishesTheGauge) {
   s->commands[10] = 0;
 }
 
-TEST_F(gauge_Charge, RegisteringAPadsHandlersResetsTheGaugesAndItsList) {
+TEST_F(buttons_Handlers, RegisteringAPadsHandlersResetsTheGaugesAndItsList) {
   GAUGE_set(1, 0.7f);
   CHARGE_state(1)->lobModifier = 1;
   ButtonEntry* list = USER_buttonEntries(3);
