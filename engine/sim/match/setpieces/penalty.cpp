@@ -2,9 +2,13 @@
 #include "engine/sim/match/setpieces/penalty.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/platform/util/rand.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/match/curves.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -181,6 +185,26 @@ void PK_calcKickVectorError(float skill, COORD3* velocity, float* verticalSpin, 
   const float now = MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   const float scale = now > 0 ? length * factor / now : 0.0f;
   *velocity = COORD3{v.x * scale, v.y * scale, v.z * scale};
+}
+
+std::int32_t PK_calculateReactionSize(bool a, bool celebrate) {
+  constexpr const char* tag = "?PK_calculateReactionSize@@YA?AW4PKREACTION@@_N0@Z";
+  const std::int32_t kind = GAME_flow().restartKind;
+  if (kind == 8) return 2;
+  if (kind == 6) {
+    const ShootoutRecord& r = RULES_state().shootout;
+    if (!(r.flags & 0x06) && r.kickNumber <= 3)
+      return r.kickNumber < 2 ? SSRand::NextInRange(0, 1, tag, 1) : SSRand::NextInRange(0, 2, tag, 2);
+    return SSRand::NextInRange(1, 2, tag, 3);
+  }
+  if (a && celebrate) return -1;
+  const GoalEntry* g = STATS_newestGoal();
+  if (!g) return 2;
+  const std::int32_t d = std::abs(std::int32_t(g->goals0) - std::int32_t(g->goals1));
+  if (d == 0) return 2;
+  if (d == 1) return SSRand::NextInRange(1, 2, tag, 4);
+  if (d == 2) return SSRand::NextInRange(0, 1, tag, 5);
+  return 0;
 }
 
 std::int32_t PK_pressureLevel(bool keeper, bool shootout, std::uint32_t shootoutFlags, bool lateInMatch,

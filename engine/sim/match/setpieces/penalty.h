@@ -48,6 +48,12 @@ PKShot PK_shotParameters(std::int32_t shotType, bool leftFooted);
 // and gets vertical spin 0.05.
 void PK_calcKickVectorError(float skill, COORD3* velocity, float* verticalSpin, std::int32_t shotType,
                             std::int32_t zone);
+// The kicker's reaction after the kick: 0 low, 1 medium, 2 high, -1 none.
+// At a period's end high; in a shoot-out by the kick's weight; otherwise
+// by the score of the newest goal (high while level or before any goal),
+// none when a and celebrate are both set.
+std::int32_t PK_calculateReactionSize(bool a, bool celebrate);
+
 // The heartbeat's level (1..3) for the kicker or the keeper. shootoutFlags
 // bit 0x02: the kick wins the shoot-out if scored; 0x04: it must be
 // scored. goalDifference is the player's team's lead.

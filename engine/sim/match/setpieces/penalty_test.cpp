@@ -9,6 +9,8 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -245,6 +247,69 @@ TEST(PenaltyKick, PressureLevels) {
   for (const auto& c : cases)
     EXPECT_EQ(PK_pressureLevel(c.keeper, c.shootout, c.flags, c.late, c.lead, c.practice, c.count), c.level)
         << c.keeper << c.shootout << c.flags << c.late << c.lead;
+}
+
+}  // namespace
+
+namespace {
+
+class PenaltyReaction : public pitchtest::PitchTest {
+ protected:
+  void SetUp() override {
+    PitchTest::SetUp();
+    StartMatch();
+    Step(2);
+    STATS_lists().goalCount = 0;
+  }
+  void TearDown() override {
+    GAME_flow().restartKind = 0;
+    RULES_state().shootout = ShootoutRecord{};
+    PitchTest::TearDown();
+  }
+  void Newest(std::uint8_t g0, std::uint8_t g1) {
+    StatsLists& l = STATS_lists();
+    l.goals[0] = GoalEntry{};
+    l.goals[0].goals0 = g0;
+    l.goals[0].goals1 = g1;
+    l.goalCount = 1;
+  }
+  // The sizes drawn over many calls, as a bit set of 0..2 and none.
+  int Sizes(bool a, bool b) {
+    int seen = 0;
+    for (int i = 0; i < 200; ++i) {
+      const std::int32_t s = PK_calculateReactionSize(a, b);
+      seen |= s < 0 ? 8 : 1 << s;
+    }
+    return seen;
+  }
+};
+
+TEST_F(PenaltyReaction, SizeByRestartKindShootOutWeightAndScore) {
+  SSRand::Seed(6);
+  GAME_flow().restartKind = 8;
+  EXPECT_EQ(Sizes(true, true), 4) << "a period's end: high";
+  GAME_flow().restartKind = 7;
+  EXPECT_EQ(Sizes(true, true), 8) << "both set: none";
+  EXPECT_EQ(Sizes(true, false), 4) << "before any goal: high";
+  Newest(1, 1);
+  EXPECT_EQ(Sizes(false, true), 4);
+  Newest(2, 1);
+  EXPECT_EQ(Sizes(false, false), 2 | 4);
+  Newest(0, 2);
+  EXPECT_EQ(Sizes(false, false), 1 | 2);
+  Newest(4, 1);
+  EXPECT_EQ(Sizes(false, false), 1);
+  GAME_flow().restartKind = 6;
+  ShootoutRecord& r = RULES_state().shootout;
+  r.kickNumber = 1;
+  EXPECT_EQ(Sizes(true, true), 1 | 2) << "an early kick of a shoot-out";
+  r.kickNumber = 3;
+  EXPECT_EQ(Sizes(true, true), 1 | 2 | 4);
+  r.flags = 0x04;
+  EXPECT_EQ(Sizes(true, true), 2 | 4) << "a kick that must be scored";
+  r.flags = 0;
+  r.kickNumber = 4;
+  EXPECT_EQ(Sizes(true, true), 2 | 4);
 }
 
 }  // namespace
