@@ -32,8 +32,6 @@ STUB void ONETWO_update() {}
 STUB void GK_resetRecords() {}
 STUB void SETPLAY_resetManager() {}
 
-STUB void LINESMEN_update() {}
-
 STUB void MOMENTUM_start(bool) {}
 STUB void MOMENTUM_update() {}
 STUB void MOMENTUM_resetPeriod() {}
@@ -61,13 +59,9 @@ STUB void CONTROL_updateHumanPlayers() {}
 STUB void CONTROL_refreshAssignment() {}
 STUB void CONTROL_resetDefaults() {}
 STUB void CONTROL_setPieceUpdate() {}
-STUB void KICKGAUGE_reset(std::int32_t) {}
-STUB float KICKGAUGE_read(std::int32_t) { return 0.0f; }
-STUB std::uint32_t KICKGAUGE_modeBits(std::int32_t) { return 0; }
 STUB void PRACTICE_scriptStep() {}
 
 STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}
 STUB void GK_setupData() {}
 STUB void CONTROL_setupAutoSwitching() {}
-STUB void WALL_setup() {}

@@ -1,6 +1,7 @@
 // The live bindings of the team AI's services and the match-record helpers.
 #include <cfloat>
 
+#include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
@@ -67,8 +68,8 @@ class LiveBallControl final : public AiBallControl {
   void OneTwoRequest(Player*, std::int32_t) override {}
   void SetDribbleDirection(Player*, float) override {}
   void SetPlacedKickPower(Player*, float) override {}
-  void SetGaugeKickKind(std::int32_t, std::int32_t) override {}
-  void SetGauge(std::int32_t, float) override {}
+  void SetGaugeKickKind(std::int32_t side, std::int32_t kind) override { GAUGE_setKickKind(side, kind); }
+  void SetGauge(std::int32_t side, float value) override { GAUGE_set(side, value); }
 };
 
 LivePlayers g_livePlayers;

@@ -14,6 +14,7 @@
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/match/cmdq.h"
+#include "engine/sim/match/setpieces/formation.h"
 
 namespace {
 
@@ -49,6 +50,14 @@ bool GameMatchSim::SetUpTeams() {
     provider = &g_recordProvider;
   }
   MATCH_setProvider(provider);
+  // The teams' four tactic sets each: the store for the match and the
+  // formation table's per-match entries (without a record, none).
+  TeamTacticSets* sets = FORMATION_getTeamSets();
+  sets->Reset();
+  if (record) {
+    sets->LoadFromMatch(*record);
+    FORMATION_addTeamSets(record->teams[0].customFormation, record->teams[1].customFormation);
+  }
   const Settings& s = Settings::Instance();
   const std::int32_t home = s.GetIntOr("HOME_TEAM", kSampleTeamIds[0]);
   const std::int32_t away = s.GetIntOr("AWAY_TEAM", kSampleTeamIds[1]);

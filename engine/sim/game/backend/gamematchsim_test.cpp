@@ -2,6 +2,13 @@
 // match period by period the way the back end's passes drive it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
+#include "engine/sim/match/setpieces/formation.h"
+
 #include "engine/main/matchstep.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
@@ -55,6 +62,40 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   constexpr int kEndOfPeriodTicks = 41 + 21;
   EXPECT_GE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks));
   EXPECT_LE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks) + 4);
+  EVENTBUS_clear();
+}
+
+TEST(GameMatchSim, TheRecordsTacticSetsReachTheStoreAndTheFormationTable) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  auto record = std::make_unique<Tarn::CParMatch>();
+  Tarn::SCustomFormation& a = record->teams[0].customFormation[2];
+  std::strcpy(a.name, "Wide three");
+  a.customFormationSlotEnabled = 1;
+  a.usingFormation = 1;
+  Tarn::SCustomFormation& b = record->teams[1].customFormation[0];
+  std::strcpy(b.name, "Deep block");
+  b.customFormationSlotEnabled = 1;
+  MAIN_setMatchRecord(record.get());
+  // The record names no teams of the sample data: whatever the provider
+  // makes of that, the sets are loaded first.
+  MAIN_matchSim().SetUpTeams();
+  MAIN_setMatchRecord(nullptr);
+  TeamTacticSets* sets = FORMATION_getTeamSets();
+  EXPECT_EQ(sets->setCount[0], 1);
+  EXPECT_EQ(sets->setCount[1], 1);
+  EXPECT_EQ(sets->GetActiveSetNumber(0), 3);
+  EXPECT_EQ(sets->GetActiveSet(1), nullptr) << "enabled but not in use";
+  const FormationTable* t = FORMATION_getTable();
+  ASSERT_NE(FORMATION_getEntry(t->baseCount + 2), nullptr);
+  EXPECT_STREQ(FORMATION_getEntry(t->baseCount + 2)->name, "Wide three");
+  EXPECT_STREQ(FORMATION_getEntry(t->baseCount + 4)->name, "Deep block");
+
+  // Without a record the store starts empty.
+  ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
+  EXPECT_EQ(sets->setCount[0], 0);
+  EXPECT_EQ(sets->GetActiveSet(0), nullptr);
   EVENTBUS_clear();
 }
 

@@ -127,7 +127,10 @@ void RULES_register() {
   EVENTBUS_register(149, 0, STOPPAGE_onRestartReady);
 }
 
-void RULES_registerListeners() { RULES_register(); }
+void RULES_registerListeners() {
+  RULES_register();
+  LINESMAN_registerEvents();
+}
 
 void RULES_reset() {
   RULES_clearOffsideCandidates();

@@ -2,8 +2,14 @@
 // nine controller layouts.
 #include "engine/sim/match/rules/pad.h"
 
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -146,4 +152,135 @@ std::int32_t PAD_drainVibrations(PadVibration* out, std::int32_t max) {
   for (int k = n; k < g_vibrationCount; ++k) g_vibrations[k - n] = g_vibrations[k];
   g_vibrationCount -= n;
   return n;
+}
+
+bool PAD_isAction11Active(const Player* p) { return p && PAD_getControl(p->controller, 11) != 0; }
+
+namespace {
+
+// The exchanges of each button configuration's rows, as logical -> physical
+// pairs (identity elsewhere).
+struct PadLayoutMove {
+  std::int8_t from, to;
+};
+struct PadLayoutRow {
+  PadLayoutMove moves[8];
+  int count;
+};
+constexpr PadLayoutRow kPadLayouts[5][3] = {
+    {{{}, 0}, {{}, 0}, {{}, 0}},
+    {{{{7, 9}, {9, 7}}, 2}, {{{7, 9}, {8, 7}, {9, 10}, {10, 8}}, 4}, {{{8, 9}, {9, 10}, {10, 8}}, 3}},
+    {{{{0, 4}, {4, 0}, {1, 5}, {5, 1}}, 4}, {{{0, 4}, {4, 0}, {1, 5}, {5, 1}}, 4}, {{{0, 4}, {4, 0}, {1, 5}, {5, 1}}, 4}},
+    {{{{0, 4}, {4, 0}, {1, 5}, {5, 1}, {7, 9}, {9, 7}}, 6},
+     {{{0, 4}, {4, 0}, {1, 5}, {5, 1}, {7, 9}, {8, 7}, {9, 10}, {10, 8}}, 8},
+     {{{0, 4}, {4, 0}, {1, 5}, {5, 1}, {8, 9}, {9, 10}, {10, 8}}, 7}},
+    {{{}, 0}, {{{7, 13}, {13, 7}}, 2}, {{}, 0}},
+};
+
+bool PadDigitalType(std::int32_t t) { return t == 1 || t == 3 || t == 6; }
+bool PadAnalogType(std::int32_t t) { return t == 2 || t == 4; }
+
+// Degrees past which the smoothing snaps when the setting is missing.
+constexpr std::int32_t kPadSnapDegrees = 110;
+constexpr float kPadMinMagnitude = 0.125f;
+constexpr float kPadQuantum = 0.125f;
+
+}  // namespace
+
+void PAD_stickToAngle(std::int32_t x, std::int32_t y, float* angle, float* magnitude) {
+  float a = 0, m = 0;
+  if (x != 0 || y != 0) {
+    const float c = SIM_abs(float(x) / 127.0f), d = SIM_abs(float(y) / 127.0f);
+    m = c > d ? c : d;
+    a = MATH_atan2Turns(float(x), float(y));
+    if (m > 1) m = 1;
+    if (m < kPadMinMagnitude) m = a = 0;
+  }
+  if (angle) *angle = a;
+  if (magnitude) *magnitude = m;
+}
+
+bool PAD_controlJustPressed(std::int32_t type, std::int32_t previous, std::int32_t current) {
+  switch (type) {
+    // Into the pressed range from outside it (64 itself is outside).
+    case 1: return (previous <= 64 && current > 64) || (previous >= -64 && current < -64);
+    case 2:
+    case 3:
+    case 4:
+    case 6: return previous == 0 && current != 0;
+    default: return false;
+  }
+}
+
+bool PAD_controlJustReleased(std::int32_t type, std::int32_t previous, std::int32_t current) {
+  return (type == 3 || type == 4) && previous != 0 && current == 0;
+}
+
+std::int32_t PAD_layoutTarget(std::int32_t buttonConfig, std::int32_t row, std::int32_t i) {
+  if (buttonConfig < 0 || buttonConfig > 4 || row < 0 || row > 2) return i;
+  const PadLayoutRow& r = kPadLayouts[buttonConfig][row];
+  for (int k = 0; k < r.count; ++k)
+    if (r.moves[k].from == i) return r.moves[k].to;
+  return i;
+}
+
+std::int32_t PAD_chooseLayoutRow(const Player* p) {
+  if (GAME_flow().restartKind == 1) return 2;
+  const Player* holder = BALL_state().possessor;
+  if (holder && p && holder->team != p->team && p->task != PT_DRIBBLE && p->task != PT_FIRST_TOUCH) return 1;
+  return 0;
+}
+
+void PAD_applyLayoutValues(const std::int16_t* in, std::int16_t* out, std::int32_t buttonConfig, std::int32_t row,
+                           const std::uint8_t* types) {
+  if (!in || !out) return;
+  std::int16_t laid[kPadLayoutControls];
+  for (int i = 0; i < kPadLayoutControls; ++i) laid[i] = in[i];
+  for (int i = 0; i < kPadLayoutControls; ++i) {
+    const std::int32_t t = PAD_layoutTarget(buttonConfig, row, i);
+    const std::int32_t v = in[i];
+    std::int32_t w = v;
+    if (types && i < 6 && t < 6) {
+      if (PadDigitalType(types[i]) && PadAnalogType(types[t])) w = v > 64 ? 1 : (v < -64 ? -1 : 0);
+      else if (PadAnalogType(types[i]) && PadDigitalType(types[t])) w = std::int16_t(v * 128);
+    }
+    laid[t] = std::int16_t(w);
+  }
+  for (int i = 0; i < kPadLayoutControls; ++i) out[i] = laid[i];
+}
+
+void PAD_smoothAngle(PadState* s, bool hasDirection, float d, float facing) {
+  if (!s) return;
+  if (!hasDirection) {
+    s->smoothedAngle = s->targetAngle = s->previousTarget = facing;
+    s->snapPending = 1;
+    return;
+  }
+  if (d != s->targetAngle) {
+    s->previousTarget = s->targetAngle;
+    s->targetAngle = d;
+  }
+  if (SIM_abs(MATH_wrapTurns(s->previousTarget - s->targetAngle)) >= 0.5f) {
+    s->smoothedAngle = s->targetAngle = d;
+    s->snapPending = 0;
+    return;
+  }
+  const float off = MATH_wrapTurns(d - s->smoothedAngle);
+  const float e = SIM_abs(off);
+  const float sign = off < 0 ? -1.0f : (off > 0 ? 1.0f : 0.0f);
+  const float step = e < 0.125f ? sign / 90 : e < 0.25f ? sign / 36 : e < 0.375f ? sign / 18 : 0.0f;
+  s->smoothedAngle = MATH_wrapTurns(s->smoothedAngle + step);
+  const std::int32_t snap = Settings::Instance().GetIntOr("DIGITAL_SNAPTOANGLE", kPadSnapDegrees);
+  if (s->snapPending || e >= float(snap) / 360.0f) s->smoothedAngle = s->targetAngle = s->previousTarget = d;
+  s->snapPending = 0;
+}
+
+float PAD_getQuantisedDirection(const Player* p) {
+  if (!p) return 0;
+  float d = 0;
+  if (!PAD_getStickDirection(p->controller, &d)) d = p->actor ? p->actor->facing : 0.0f;
+  const PadState* s = PAD_state(p->controller);
+  const bool on = Settings::Instance().GetIntOr("QUANTIZE_ANALOG_PAD_ANGLE", 1) != 0;
+  if (on || (s && (s->buttonConfig == 2 || s->buttonConfig == 3))) d = MATH_roundToMultiple(d, kPadQuantum);
+  return MATH_wrapTurns(d);
 }

@@ -22,6 +22,14 @@ struct PadState {
   std::int16_t commands[kPadCommands] = {};
   std::int32_t layout = 0;  // 0..8
   std::int32_t number = 0;  // the controller's number shown over its player
+  // The button configuration (0..4) and the layout rows of this and the
+  // last tick.
+  std::int32_t buttonConfig = 0;
+  std::int32_t row = 0, previousRow = 0;
+  // The smoothed stick direction: the smoothed and target angles, the
+  // target before the last change and a pending snap (turns).
+  float smoothedAngle = 0, targetAngle = 0, previousTarget = 0;
+  std::uint8_t snapPending = 0;
 };
 
 // The pad state of a controller (null for a null controller).
@@ -58,3 +66,41 @@ struct PadVibration {
 void PAD_vibrate(const ControllerSlot* pad, std::int32_t strength, float heading, std::int32_t ticks);
 // The requests since the last drain, oldest first; at most 64 are kept.
 std::int32_t PAD_drainVibrations(PadVibration* out, std::int32_t max);
+
+// Control 11 of the player's pad is held (the set-piece taker's selector
+// and the sprint); false without a pad.
+bool PAD_isAction11Active(const Player* p);
+
+// The stick's components (x, y as the device gives them, full scale 127)
+// as an angle in turns (atan2 of x over y) and a magnitude: the larger
+// component, so a full diagonal is 1; above 1 is 1, below 0.125 no stick
+// (angle and magnitude 0).
+void PAD_stickToAngle(std::int32_t x, std::int32_t y, float* angle, float* magnitude);
+// Control types of the tables: 1 signed axis, 2 analog value, 3 digital
+// button, 4 pressure button, 6 packed value; 0 and 5 none.
+bool PAD_controlJustPressed(std::int32_t type, std::int32_t previous, std::int32_t current);
+bool PAD_controlJustReleased(std::int32_t type, std::int32_t previous, std::int32_t current);
+
+constexpr int kPadLayoutControls = 33;
+// The physical control that logical control i is written to in the button
+// configuration's row (0..2); i itself outside the tables.
+std::int32_t PAD_layoutTarget(std::int32_t buttonConfig, std::int32_t row, std::int32_t i);
+// The row of the layout for the controlled player: 2 at a kick-off
+// (restart kind 1), 1 while an opponent holds the ball and the player is
+// neither dribbling nor in first touch, else 0.
+std::int32_t PAD_chooseLayoutRow(const Player* p);
+// Lays the 33 values out by the row: a digital source read by an analog
+// target becomes -1, 0 or 1 past 64; an analog source read by a digital
+// target is scaled by 128; others are copied. types holds the control
+// types of controls 0..5 (the device's table).
+void PAD_applyLayoutValues(const std::int16_t* in, std::int16_t* out, std::int32_t buttonConfig, std::int32_t row,
+                           const std::uint8_t* types);
+// One step of the stick direction's smoothing: with no direction the
+// facing is taken and a snap is pending; a reversal snaps; else steps of
+// 4, 10 or 20 degrees by the distance, and a snap past "DIGITAL_SNAPTOANGLE"
+// degrees.
+void PAD_smoothAngle(PadState* s, bool hasDirection, float direction, float facing);
+// The player's stick direction (his facing without one), on 45-degree
+// steps when "QUANTIZE_ANALOG_PAD_ANGLE" is on (a missing key counts as
+// on) or the button configuration is 2 or 3; wrapped.
+float PAD_getQuantisedDirection(const Player* p);

@@ -27,8 +27,7 @@ RefereeState g_referee;
 std::unique_ptr<ORBAActor> g_refereeActor;
 struct Linesman {
   std::unique_ptr<ORBAActor> actor;
-  std::int32_t state;
-  float values[3];
+  LinesmanRecord record;
 } g_linesmen[2];
 
 constexpr const char* kDestinationTag = "?REFEREE_setdestination@@YAXH@Z";
@@ -60,6 +59,7 @@ void ResetActor(ORBAActor* a) {
 RefereeState& REFEREE_state() { return g_referee; }
 ORBAActor* REFEREE_actor() { return g_refereeActor.get(); }
 ORBAActor* LINESMEN_actor(int i) { return (i == 0 || i == 1) ? g_linesmen[i].actor.get() : nullptr; }
+LinesmanRecord* LINESMEN_record(int i) { return (i == 0 || i == 1) ? &g_linesmen[i].record : nullptr; }
 
 bool REFEREE_create() {
   g_refereeActor.reset();
@@ -92,8 +92,7 @@ void LINESMEN_destroy() {
 
 void LINESMEN_reset() {
   for (Linesman& l : g_linesmen) {
-    l.state = 0;
-    l.values[0] = l.values[1] = l.values[2] = 0;
+    l.record = LinesmanRecord{};
     ResetActor(l.actor.get());
   }
 }
@@ -141,6 +140,7 @@ void REFEREE_reset() {
   g_referee.flag = 1;
   g_referee.counter = 0;
   LINESMEN_park();
+  if (GAME_tunables().linesmenShown) LINESMAN_initAll();
 }
 
 void REFEREE_addStoppage(std::int32_t amount) {

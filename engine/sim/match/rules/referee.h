@@ -22,6 +22,17 @@ RefereeState& REFEREE_state();
 ORBAActor* REFEREE_actor();
 ORBAActor* LINESMEN_actor(int i);
 
+// A linesman's state (0..8), the word most state changes clear, and the
+// flag and tick stamp of his standing at a spot.
+struct LinesmanRecord {
+  std::int32_t state;
+  std::int32_t second;
+  std::uint8_t flag;
+  std::int32_t stamp;
+};
+// Null for an index other than 0 and 1.
+LinesmanRecord* LINESMEN_record(int i);
+
 bool REFEREE_create();
 void REFEREE_destroy();
 // Clears the referee state for a new match or period (the home point kept).
@@ -35,3 +46,15 @@ void LINESMEN_destroy();
 void LINESMEN_reset();
 void LINESMEN_park();
 void LINESMEN_parkForPeriod();
+
+// The linesmen's patrol (linesmen.cpp): the spots they take, their
+// reactions to match events and the per-tick update.
+void LINESMAN_registerEvents();
+void LINESMAN_initAll();
+// Spots of linesman i on his touchline, height 0.
+COORD3 LINESMAN_getRestPoint(int i);
+COORD3 LINESMAN_getFollowPoint(int i);
+COORD3 LINESMAN_getRestartPoint(int i);
+bool LINESMAN_sameSide(float a, float b);
+void LINESMAN_onEvent(std::int32_t id, const void* payload);
+void LINESMAN_update(int i);

@@ -8,11 +8,14 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -167,4 +170,57 @@ Player* SetPlayCoordinator::GetSlotOpponent(const Player* p) {
   for (int k = 0; k < pairCount[other]; ++k)
     if (pairs[other][k].slot && pairs[other][k].slot->group == mine->slot->group) return pairs[other][k].player;
   return nullptr;
+}
+
+namespace {
+
+constexpr float kWallClearance = 480.0f;
+constexpr float kWallEndExtension = 8.0f;
+constexpr float kWallShiftDropped = 8.0f;
+constexpr float kNearPostX = 201.408f;
+constexpr float kKeeperKickDepth = 864.0f + 96.0f;
+constexpr float kKeeperStepReach = 480.0f;
+constexpr const char* kWallShiftTag = "?SetPlayerTasks@SetPlayCoordinator@@QAEX_N@Z";
+
+float CoordSign(float v) { return v < 0 ? -1.0f : 1.0f; }
+
+}  // namespace
+
+COORD3 SETPLAY_wallSlotClear(const COORD3& spot, const COORD3& slot) {
+  const float d = MATH_distanceXZ(spot, slot);
+  if (!(d < kWallClearance)) return slot;
+  COORD3 out = slot;
+  AIMATH_offsetByHeading(&spot, kWallClearance, AIMATH_headingBetween(&spot, &slot), &out);
+  out.y = slot.y;
+  return out;
+}
+
+float SETPLAY_wallShift(const COORD3& spot, const COORD3& outerEnd, const COORD3& innerEnd) {
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 post{CoordSign(spot.x) * kNearPostX, 0, CoordSign(spot.z) * k.halfLength};
+  // The outer end reaches 8 further along the wall.
+  const float along = AIMATH_headingBetween(&innerEnd, &outerEnd);
+  COORD3 outer = outerEnd;
+  AIMATH_offsetByHeading(&outerEnd, kWallEndExtension, along, &outer);
+  const float toPost = AIMATH_headingBetween(&spot, &post);
+  const float toOuter = AIMATH_headingBetween(&spot, &outer);
+  const float toInner = AIMATH_headingBetween(&spot, &innerEnd);
+  if (AIMATH_isAngleBetween(toPost, toOuter, toInner) || toPost == toOuter || toPost == toInner) return 0;
+  const float chord = 2 * MATH_distanceXZ(spot, outer) * SIM_abs(MATH_sinTurns(MATH_wrapTurns(toPost - toOuter) / 2));
+  if (!(chord > kWallShiftDropped)) return 0;
+  return chord - SSRand::NextFloatInRange(0, kWallShiftDropped, kWallShiftTag, 1);
+}
+
+bool SETPLAY_keeperTakesOwnHalfKick(std::int32_t zoneType, float spotZ) {
+  return (zoneType == 18 || zoneType == 19) && SIM_abs(spotZ) > PITCH_constants().halfLength - kKeeperKickDepth;
+}
+
+bool SETPLAY_keeperStepsOut(const COORD3& spot, const COORD3& keeper, std::int32_t keeperEnd, COORD3* target) {
+  const PitchConstants& k = PITCH_constants();
+  // End 1 defends +z.
+  const float third = 2 * k.halfLength / 6;
+  const bool ownThird = keeperEnd == 1 ? spot.z > third : spot.z < -third;
+  if (!ownThird || !(MATH_distanceXZ(keeper, spot) <= kKeeperStepReach)) return false;
+  if (target) *target = COORD3{-CoordSign(spot.x) * 528, 0, CoordSign(spot.z) * (k.halfLength - 288)};
+  return true;
 }

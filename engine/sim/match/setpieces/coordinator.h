@@ -73,3 +73,17 @@ class SetPlayCoordinator {
 };
 
 SetPlayCoordinator& SETPLAY_coordinator();
+
+// A wall slot kept at least 480 from the restart spot along its heading.
+COORD3 SETPLAY_wallSlotClear(const COORD3& spot, const COORD3& slot);
+// How far the wall must shift to cover the near post P = (+-201.408, +-HL)
+// on the spot's side: 0 when P's heading lies between the ends' headings;
+// else the chord to P from the outer end (extended by 8), less a random
+// amount up to 8 when above 8; a chord of 8 or less is dropped.
+float SETPLAY_wallShift(const COORD3& spot, const COORD3& outerEnd, const COORD3& innerEnd);
+// A free kick deep on the restart team's own penalty-area side (zone type
+// 18 or 19 within 96 of the area line) is taken by its keeper.
+bool SETPLAY_keeperTakesOwnHalfKick(std::int32_t zoneType, float spotZ);
+// The restart team's keeper steps out to receive when the spot lies in his
+// own third and he stands within 480 of it; then the point he runs to.
+bool SETPLAY_keeperStepsOut(const COORD3& spot, const COORD3& keeper, std::int32_t keeperEnd, COORD3* target);

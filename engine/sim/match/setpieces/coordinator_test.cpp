@@ -11,7 +11,9 @@
 
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -130,6 +132,65 @@ TEST_F(Coordinator, ATemplateShortOfSlotsLeavesPlayersWithout) {
   for (int i = 0; i < c.pairCount[1]; ++i) with += c.pairs[1][i].slot != nullptr;
   EXPECT_EQ(c.pairCount[1], 10);
   EXPECT_EQ(with, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class SetPlayWallTest : public pitchtest::PitchTest {};
+
+TEST_F(SetPlayWallTest, AWallCoveringTheNearPostIsNotShiftedAndSmallShiftsAreDropped) {
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 spot{600, 0, k.halfLength - 1400};
+  // The post at (+201.4, +HL): a wall across its line covers it.
+  const COORD3 post{201.408f, 0, k.halfLength};
+  COORD3 mid{0, 0, 0};
+  AIMATH_offsetByHeading(&spot, 480, AIMATH_headingBetween(&spot, &post), &mid);
+  const COORD3 a{mid.x - 80, 0, mid.z}, b{mid.x + 80, 0, mid.z};
+  EXPECT_EQ(SETPLAY_wallShift(spot, a, b), 0.0f);
+  // A wall just short of it: the extension of 8 covers a gap under 8.
+  const COORD3 c{mid.x + 5, 0, mid.z}, d{mid.x + 160, 0, mid.z};
+  EXPECT_EQ(SETPLAY_wallShift(spot, c, d), 0.0f) << "covered once extended";
+  // About 6 short of the post's line once extended: dropped; about 29
+  // short: shifted by the chord less up to 8.
+  const COORD3 e{mid.x + 14, 0, mid.z}, f{mid.x + 180, 0, mid.z};
+  EXPECT_EQ(SETPLAY_wallShift(spot, e, f), 0.0f);
+  const COORD3 e2{mid.x + 38, 0, mid.z}, f2{mid.x + 200, 0, mid.z};
+  const float s = SETPLAY_wallShift(spot, e2, f2);
+  EXPECT_GT(s, 19.0f);
+  EXPECT_LT(s, 30.0f);
+  // Far off the post: a real shift, within 8 of the chord.
+  const COORD3 g{mid.x + 200, 0, mid.z}, h{mid.x + 360, 0, mid.z};
+  SSRand::Seed(1);
+  const float big = SETPLAY_wallShift(spot, g, h);
+  EXPECT_GT(big, 150.0f);
+  EXPECT_LT(big, 200.0f);
+}
+
+TEST_F(SetPlayWallTest, WallSlotsKeep480FromTheBall) {
+  const COORD3 spot{0, 0, 0};
+  const COORD3 near{0, 0, 300};
+  const COORD3 moved = SETPLAY_wallSlotClear(spot, near);
+  EXPECT_NEAR(moved.z, 480, 1e-3f);
+  EXPECT_NEAR(moved.x, 0, 1e-3f);
+  const COORD3 far{0, 0, 600};
+  EXPECT_EQ(SETPLAY_wallSlotClear(spot, far).z, 600);
+}
+
+TEST_F(SetPlayWallTest, KeeperTakesDeepOwnHalfKicksAndStepsOut) {
+  const float L = PITCH_constants().halfLength;
+  EXPECT_TRUE(SETPLAY_keeperTakesOwnHalfKick(18, L - 900));
+  EXPECT_TRUE(SETPLAY_keeperTakesOwnHalfKick(19, -(L - 900)));
+  EXPECT_FALSE(SETPLAY_keeperTakesOwnHalfKick(18, L - 1000)) << "more than 96 outside the area line";
+  EXPECT_FALSE(SETPLAY_keeperTakesOwnHalfKick(17, L - 900));
+  COORD3 t{0, 0, 0};
+  const COORD3 spot{300, 0, L - 600};
+  EXPECT_TRUE(SETPLAY_keeperStepsOut(spot, COORD3{100, 0, L - 300}, 1, &t));
+  EXPECT_FLOAT_EQ(t.x, -528);
+  EXPECT_FLOAT_EQ(t.z, L - 288);
+  EXPECT_FALSE(SETPLAY_keeperStepsOut(spot, COORD3{100, 0, L - 300}, 0, &t)) << "not his own third";
+  EXPECT_FALSE(SETPLAY_keeperStepsOut(spot, COORD3{0, 0, L - 1200}, 1, &t)) << "too far from the spot";
 }
 
 }  // namespace

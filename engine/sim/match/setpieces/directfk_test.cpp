@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -48,6 +52,126 @@ TEST(DirectFreeKick, AimRangeAndDeadline) {
   EXPECT_NEAR(DIRECTFK_clampAim(0.49f, -0.40f, 0), MATH_wrapTurns(0.49f + 23 * deg), 1e-4f);
   EXPECT_EQ(DIRECTFK_decisionDeadline(100, true), 850);
   EXPECT_EQ(DIRECTFK_decisionDeadline(100, false), 1600);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DirectFreeKick, TheAimNeverLeavesItsRange) {
+  DirectFKInfo info{};
+  info.baseHeading = 0.1f;
+  info.aimHeading = 0.1f;
+  info.maxAimDeviation = DIRECTFK_maxAimDeviation(0);
+  DIRECTFK_aimStep(&info, 0.7f, 0);
+  EXPECT_FLOAT_EQ(info.aimHeading, 0.1f) << "within 0.707: no turn";
+  DIRECTFK_aimStep(&info, 1, 0);
+  EXPECT_FLOAT_EQ(info.aimHeading, 0.1f - 0.000694444f);
+  for (int i = 0; i < 1000; ++i) DIRECTFK_aimStep(&info, 127, 0);  // raw values scaled by 1/128
+  EXPECT_NEAR(info.aimHeading, 0.1f - 23.0f / 360, 1e-4f);
+  for (int i = 0; i < 2000; ++i) DIRECTFK_aimStep(&info, -1, 0);
+  EXPECT_NEAR(info.aimHeading, 0.1f + 23.0f / 360, 1e-4f);
+}
+
+TEST(DirectFreeKick, AfterTouchFromTheStick) {
+  DirectFKInfo info{};
+  DIRECTFK_afterTouchStep(&info, false, 0, 1);
+  EXPECT_EQ(info.stickTime, 1);
+  EXPECT_EQ(info.stickY, 0);
+  DIRECTFK_afterTouchStep(&info, true, 0, 1);  // straight up: the cosine
+  EXPECT_FLOAT_EQ(info.stickY, -1);
+  EXPECT_FLOAT_EQ(info.stickX, 0);
+  DIRECTFK_afterTouchStep(&info, true, -0.25f, 0.3f);  // left, a third pushed
+  EXPECT_NEAR(info.stickX, (0.3f - 0.1f) / 0.607f, 1e-5f);
+  DIRECTFK_afterTouchStep(&info, true, 0.25f, 0.1f);  // within the dead band
+  EXPECT_NEAR(info.stickX, (0.3f - 0.1f) / 0.607f, 1e-5f);
+  EXPECT_EQ(info.stickTime, 4);
+}
+
+class DirectFreeKickShot : public pitchtest::PitchTest {};
+
+TEST_F(DirectFreeKickShot, AnUntouchedShotHasTheDefaultSpinsScaledByTheRandomFactor) {
+  SSRand::Seed(2);
+  DirectFKInfo info{};
+  info.stickTime = 30;
+  for (int i = 0; i < 100; ++i) {
+    const float top = directfk_calculateTopspinAccordingToPad(&info, 0.5f, 0.05f, 0.08f);
+    const float f = 0.6f - 0.3f * 0.5f;
+    EXPECT_GE(top, 0.01f * (1 - f) - 1e-7f);
+    EXPECT_LE(top, 0.01f + 1e-7f);
+    const float side = directfk_calculateSidespinAccordingToPad(&info, 0.5f, 0.04f, 0.03f, 0.01f);
+    EXPECT_GE(side, 0.01f * (1 - f) - 1e-7f);
+    EXPECT_LE(side, 0.01f + 1e-7f);
+  }
+  info.stickTime = 0;
+  EXPECT_EQ(directfk_calculateSidespinAccordingToPad(&info, 0.5f, 0.04f, 0.03f, 0.01f), 0.0f);
+}
+
+TEST_F(DirectFreeKickShot, FullTopSpinIsCappedByTheFreeKickAttributeAfterTheError) {
+  SSRand::Seed(4);
+  for (float a : {0.0f, 0.5f, 1.0f}) {
+    for (int i = 0; i < 50; ++i) {
+      DirectFKInfo info{};
+      info.power = 1;
+      info.stickTime = 10;
+      info.stickX = -10;  // full top spin asked
+      COORD3 v{0, 0, 0};
+      directfk_calculateShotVelocity(&info, a, &v, 0.05f, 0.08f);
+      EXPECT_GT(v.z, 0);
+      EXPECT_GT(v.y, 0) << "the shot rises";
+      float spin = -0.08f;  // the most a request can reach
+      directfk_applyKickError(&info, a, &v, &spin, -0.08f);
+      EXPECT_GE(spin, -(0.5f + 0.5f * a) * 0.08f - 1e-6f) << a;
+      EXPECT_LT(spin, 0) << a;
+    }
+  }
+}
+
+TEST_F(DirectFreeKickShot, OnlyAFullPowerCornerUsesTheCornerErrorSettings) {
+  Settings::Instance().SetFloat("PARVEL/CORNERKICK_ERROR_DEGREES_WHEN_MAXPOWER", 0);
+  SSRand::Seed(8);
+  DirectFKInfo info{};
+  info.situation = 3;
+  info.power = 1.0f;
+  const COORD3 start{3, 4, 20};
+  int moved = 0;
+  for (int i = 0; i < 50; ++i) {
+    COORD3 v = start;
+    float spin = 0;
+    directfk_applyKickError(&info, 0.2f, &v, &spin, -0.08f);
+    EXPECT_NEAR(v.x, start.x, 1e-4f);
+    EXPECT_NEAR(v.y, start.y, 1e-4f);
+    info.power = 0.99f;
+    v = start;
+    directfk_applyKickError(&info, 0.2f, &v, &spin, -0.08f);
+    moved += SIM_abs(v.x - start.x) > 1e-4f;
+    info.power = 1.0f;
+  }
+  EXPECT_GT(moved, 25) << "at 0.99 the 5-degree error applies";
+  Settings::Instance().SetFloat("PARVEL/CORNERKICK_ERROR_DEGREES_WHEN_MAXPOWER", 5);
+}
+
+TEST(DirectFreeKick, ComputerDrivenSpeedByRunUpAngle) {
+  EXPECT_FLOAT_EQ(DIRECTFK_computerDrivenSpeed(0.5f, 20.0f / 360), 30);
+  EXPECT_FLOAT_EQ(DIRECTFK_computerDrivenSpeed(0.5f, -20.0f / 360), 30);
+  EXPECT_FLOAT_EQ(DIRECTFK_computerDrivenSpeed(0.5f, 75.0f / 360), 0.875f * 30);
+  EXPECT_FLOAT_EQ(DIRECTFK_computerDrivenSpeed(0.5f, 120.0f / 360), 0.875f * 30);
+  EXPECT_FLOAT_EQ(DIRECTFK_computerDrivenSpeed(1, 47.5f / 360), DIRECTFK_lerp(0.75f * 35, 35, 0.75f));
+}
+
+TEST(DirectFreeKick, APassFarOffTheGoalIsMirrored) {
+  DirectFKInfo info{};
+  Player* const someone = reinterpret_cast<Player*>(&info);
+  info.receiver = someone;
+  const COORD3 taker{0, 0, 0};
+  info.passTarget = COORD3{500, 0, -400};  // about 129 degrees off +z
+  EXPECT_TRUE(DIRECTFK_mirrorWidePass(&info, taker, 2500));
+  EXPECT_EQ(info.receiver, nullptr);
+  EXPECT_EQ(info.passTarget.z, 400);
+  info.receiver = someone;
+  info.passTarget = COORD3{500, 0, 100};  // about 79 degrees off
+  EXPECT_FALSE(DIRECTFK_mirrorWidePass(&info, taker, 2500));
+  EXPECT_EQ(info.receiver, someone);
 }
 
 }  // namespace

@@ -2,8 +2,15 @@
 #include "engine/sim/match/setpieces/penalty.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "engine/platform/util/rand.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/curves.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -110,6 +117,107 @@ float PK_skillAfterAimChange(float skill, std::int32_t aimChangeTick, std::int32
   const float f = float(aimChangeTick - runUpStartTick) / float(runUpTicks);
   const float d = skill * (1 - (f * 0.325f + 0.075f));
   return d < 0 ? 0.0f : (d > 1 ? 1.0f : d);
+}
+
+namespace {
+
+constexpr const char* kKickErrorTag = "?PK_calcKickVectorError@@YAXPAVPlayer@@ABUCOORD3@@PAU2@MPAMW4PKSHOTTYPE@@W4PKZONE@@_N@Z";
+// Response curves of the kick error: magnitude ranges (low, high) of the
+// horizontal and vertical error and the sign chances.
+constexpr std::int32_t kCurveHorizontalHigh = 278, kCurveHorizontalLow = 279, kCurveHorizontalSign = 280;
+constexpr std::int32_t kCurveVerticalHigh = 276, kCurveVerticalLow = 277, kCurveVerticalSign = 281;
+constexpr float kCentreYaw = 0.0152778f;                   // 5.5 degrees
+constexpr float kSideYawOut = -0.0277778f, kSideYawIn = 0.0138889f;  // 10 and 5 degrees
+constexpr float kPitchDown = -0.0138889f, kPitchUp = 0.0111111f;
+
+float PkMap(float x, float a0, float a1, float b0, float b1) { return b0 + (x - a0) / (a1 - a0) * (b1 - b0); }
+float PkDraw(int line) { return float(SSRand::Next(kKickErrorTag, line)) / 65535.0f; }
+bool PkCentre(std::int32_t zone) { return zone == PKZ_CENTRE_HIGH || zone == PKZ_CENTRE_LOW; }
+bool PkHigh(std::int32_t zone) { return zone == PKZ_LEFT_HIGH || zone == PKZ_CENTRE_HIGH || zone == PKZ_RIGHT_HIGH; }
+
+}  // namespace
+
+PKShot PK_shotParameters(std::int32_t shotType, bool leftFooted) {
+  switch (shotType) {
+    case PKS_FINESSE: return PKShot{25.0f, leftFooted ? -0.015f : 0.015f, 0.03f};
+    case PKS_DRIVEN: return PKShot{32.5f, 0, 0};
+    case PKS_CHIP: return PKShot{19.0f, 0, 0};
+    default: return PKShot{0, 0, 0};
+  }
+}
+
+void PK_calcKickVectorError(float skill, COORD3* velocity, float* verticalSpin, std::int32_t shotType,
+                            std::int32_t zone) {
+  if (!velocity) return;
+  float d = skill;
+  if (shotType == PKS_DRIVEN || shotType == PKS_CHIP) d *= 0.75f;
+  d = d < 0 ? 0.0f : (d > 1 ? 1.0f : d);
+  const bool centre = PkCentre(zone);
+  const float yawLo = centre ? -kCentreYaw : kSideYawOut, yawHi = centre ? kCentreYaw : kSideYawIn;
+  const float u1 = PkDraw(1);
+  const float mh = PkMap(d, 0, 1, CURVE_eval(kCurveHorizontalLow, u1), CURVE_eval(kCurveHorizontalHigh, u1));
+  const float ph = centre ? 0.5f : CURVE_eval(kCurveHorizontalSign, d);
+  const float sh = ph > PkDraw(2) ? 1.0f : -1.0f;
+  const float u3 = PkDraw(3);
+  const float mv = PkMap(d, 0, 1, CURVE_eval(kCurveVerticalLow, u3), CURVE_eval(kCurveVerticalHigh, u3));
+  const float pv = PkHigh(zone) ? CURVE_eval(kCurveVerticalSign, d) : 1.0f;
+  const float sv = pv > PkDraw(4) ? 1.0f : -1.0f;
+  const float e = PkMap(sh * mh, -1, 1, yawLo, yawHi);
+  const float f = PkMap(sv * mv, -1, 1, kPitchDown, kPitchUp);
+  const float yaw = (zone == PKZ_RIGHT_HIGH || zone == PKZ_RIGHT_LOW) ? -e : e;
+  float factor = 1;
+  if (shotType == PKS_DRIVEN && !PkHigh(zone)) {
+    factor = 1 - PkDraw(5) * 0.2f;
+    if (verticalSpin) *verticalSpin = 0.05f;
+  }
+  const float length = MATH_sqrt(velocity->x * velocity->x + velocity->y * velocity->y + velocity->z * velocity->z);
+  COORD3 v = DIRECTFK_rotateYaw(-yaw, *velocity);
+  // The tilt about the horizontal cross axis: the elevation rises by f.
+  const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
+  const float c = MATH_cosTurns(f), sn = MATH_sinTurns(f);
+  const float newGround = ground * c - v.y * sn;
+  const float newUp = ground * sn + v.y * c;
+  if (ground > 0) {
+    v.x *= newGround / ground;
+    v.z *= newGround / ground;
+  }
+  v.y = newUp;
+  const float now = MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  const float scale = now > 0 ? length * factor / now : 0.0f;
+  *velocity = COORD3{v.x * scale, v.y * scale, v.z * scale};
+}
+
+std::int32_t PK_calculateReactionSize(bool a, bool celebrate) {
+  constexpr const char* tag = "?PK_calculateReactionSize@@YA?AW4PKREACTION@@_N0@Z";
+  const std::int32_t kind = GAME_flow().restartKind;
+  if (kind == 8) return 2;
+  if (kind == 6) {
+    const ShootoutRecord& r = RULES_state().shootout;
+    if (!(r.flags & 0x06) && r.kickNumber <= 3)
+      return r.kickNumber < 2 ? SSRand::NextInRange(0, 1, tag, 1) : SSRand::NextInRange(0, 2, tag, 2);
+    return SSRand::NextInRange(1, 2, tag, 3);
+  }
+  if (a && celebrate) return -1;
+  const GoalEntry* g = STATS_newestGoal();
+  if (!g) return 2;
+  const std::int32_t d = std::abs(std::int32_t(g->goals0) - std::int32_t(g->goals1));
+  if (d == 0) return 2;
+  if (d == 1) return SSRand::NextInRange(1, 2, tag, 4);
+  if (d == 2) return SSRand::NextInRange(0, 1, tag, 5);
+  return 0;
+}
+
+std::int32_t PK_pressureLevel(bool keeper, bool shootout, std::uint32_t shootoutFlags, bool lateInMatch,
+                              std::int32_t goalDifference, bool practice, std::int32_t practiceCount) {
+  if (shootout && (shootoutFlags & 0x02)) return keeper ? 3 : 2;
+  if (shootout && (shootoutFlags & 0x04)) return keeper ? 2 : 3;
+  if (lateInMatch) {
+    if (goalDifference == 0) return 2;
+    if (keeper && goalDifference == 1) return 1;
+    if (!keeper && goalDifference == -1) return 2;
+  }
+  if (practice) return practiceCount >= 3 ? 2 : 1;
+  return 1;
 }
 
 // --- the goalkeeper's side ---

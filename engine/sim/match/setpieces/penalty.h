@@ -34,6 +34,32 @@ float PK_getKickerSkill(const Player* p);
 float PK_skillAfterAimChange(float skill, std::int32_t aimChangeTick, std::int32_t runUpStartTick,
                              std::int32_t runUpTicks);
 
+// The shot's speed and spins by type: finesse 25 with side spin 0.015
+// (negated for the left foot) and vertical spin 0.03, driven 32.5, chip 19.
+struct PKShot {
+  float speed, sideSpin, verticalSpin;
+};
+PKShot PK_shotParameters(std::int32_t shotType, bool leftFooted);
+// The kick's error on the velocity toward the target: a yaw of up to 10
+// degrees outward and 5 inward for a side zone (2.75 each way for the
+// centre), a pitch of -5 to +4 degrees, both by the skill (lowered for
+// driven and chip shots and by a late aim change) through the attribute
+// response curves; a driven low shot loses up to a fifth of its length
+// and gets vertical spin 0.05.
+void PK_calcKickVectorError(float skill, COORD3* velocity, float* verticalSpin, std::int32_t shotType,
+                            std::int32_t zone);
+// The kicker's reaction after the kick: 0 low, 1 medium, 2 high, -1 none.
+// At a period's end high; in a shoot-out by the kick's weight; otherwise
+// by the score of the newest goal (high while level or before any goal),
+// none when a and celebrate are both set.
+std::int32_t PK_calculateReactionSize(bool a, bool celebrate);
+
+// The heartbeat's level (1..3) for the kicker or the keeper. shootoutFlags
+// bit 0x02: the kick wins the shoot-out if scored; 0x04: it must be
+// scored. goalDifference is the player's team's lead.
+std::int32_t PK_pressureLevel(bool keeper, bool shootout, std::uint32_t shootoutFlags, bool lateInMatch,
+                              std::int32_t goalDifference, bool practice, std::int32_t practiceCount);
+
 // --- the goalkeeper's side ---
 constexpr std::int32_t kPenaltySaveTableSize = 120;
 

@@ -6,7 +6,14 @@
 
 #include <string>
 
+#include "engine/platform/util/rand.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -145,6 +152,164 @@ TEST(PenaltyKeeper, ReachMissAndLateDives) {
   for (float s : {1.0f, 1.1f, 1.5f, 2.0f}) EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(s, 1.0f), 1.0f);
   EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(1.5f, 0.0f), 0.0f);
   EXPECT_FLOAT_EQ(PK_lateDiveSaveChance(1.25f, 0.35f), 0.35f * 0.5f + 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PenaltyKick, ShotSpeedsAndSpinsByType) {
+  const struct {
+    std::int32_t type;
+    bool left;
+    float speed, side, vertical;
+  } cases[] = {{PKS_FINESSE, false, 25, 0.015f, 0.03f}, {PKS_FINESSE, true, 25, -0.015f, 0.03f},
+               {PKS_DRIVEN, false, 32.5f, 0, 0},         {PKS_CHIP, true, 19, 0, 0}};
+  for (const auto& c : cases) {
+    const PKShot s = PK_shotParameters(c.type, c.left);
+    EXPECT_EQ(s.speed, c.speed) << c.type;
+    EXPECT_EQ(s.sideSpin, c.side) << c.type;
+    EXPECT_EQ(s.verticalSpin, c.vertical) << c.type;
+  }
+}
+
+class PenaltyKickError : public pitchtest::PitchTest {
+ protected:
+  // The yaw (turns) and pitch the error gave a shot straight along +z.
+  void Shot(float skill, std::int32_t type, std::int32_t zone, float* yaw, float* pitch, float* lengthFactor,
+            float* spin) {
+    COORD3 v{0, 0, 25};
+    float s = 0.03f;
+    PK_calcKickVectorError(skill, &v, &s, type, zone);
+    *yaw = MATH_atan2Turns(v.x, v.z);
+    *pitch = MATH_atan2Turns(v.y, MATH_sqrt(v.x * v.x + v.z * v.z));
+    *lengthFactor = MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z) / 25;
+    *spin = s;
+  }
+};
+
+TEST_F(PenaltyKickError, ACentreShotErrsEquallyBothWaysASideShotMoreOutward) {
+  SSRand::Seed(5);
+  int positive = 0;
+  float minYaw = 1, maxYaw = -1;
+  constexpr int kShots = 2000;
+  for (int i = 0; i < kShots; ++i) {
+    float yaw, pitch, len, spin;
+    Shot(0.3f, PKS_FINESSE, PKZ_CENTRE_LOW, &yaw, &pitch, &len, &spin);
+    positive += yaw > 0;
+    EXPECT_LE(SIM_abs(yaw), 0.0152778f + 1e-5f);
+    EXPECT_GE(pitch, -0.0138889f - 1e-5f);
+    EXPECT_LE(pitch, 0.0111111f + 1e-5f);
+    EXPECT_NEAR(len, 1, 1e-4f);
+    Shot(0.3f, PKS_FINESSE, PKZ_LEFT_LOW, &yaw, &pitch, &len, &spin);
+    if (yaw < minYaw) minYaw = yaw;
+    if (yaw > maxYaw) maxYaw = yaw;
+  }
+  EXPECT_NEAR(double(positive) / kShots, 0.5, 0.05);
+  // A left zone's error: up to 10 degrees one way and 5 the other, and the
+  // right zones mirror it.
+  EXPECT_LE(SIM_abs(minYaw) > SIM_abs(maxYaw) ? SIM_abs(minYaw) : SIM_abs(maxYaw), 0.0277778f + 1e-5f);
+  EXPECT_LE(SIM_abs(minYaw) < SIM_abs(maxYaw) ? SIM_abs(minYaw) : SIM_abs(maxYaw), 0.0138889f + 1e-5f);
+  EXPECT_GT(SIM_abs(minYaw) > SIM_abs(maxYaw) ? SIM_abs(minYaw) : SIM_abs(maxYaw), 0.0138889f)
+      << "the outward side goes past the inward bound";
+}
+
+TEST_F(PenaltyKickError, ADrivenLowShotLosesUpToAFifthAndGetsTopSpin) {
+  SSRand::Seed(9);
+  for (int i = 0; i < 200; ++i) {
+    float yaw, pitch, len, spin;
+    Shot(0.8f, PKS_DRIVEN, PKZ_RIGHT_LOW, &yaw, &pitch, &len, &spin);
+    EXPECT_GE(len, 0.8f - 1e-4f);
+    EXPECT_LE(len, 1 + 1e-4f);
+    EXPECT_EQ(spin, 0.05f);
+    Shot(0.8f, PKS_DRIVEN, PKZ_RIGHT_HIGH, &yaw, &pitch, &len, &spin);
+    EXPECT_NEAR(len, 1, 1e-4f);
+    EXPECT_EQ(spin, 0.03f);
+  }
+}
+
+TEST(PenaltyKick, PressureLevels) {
+  const struct {
+    bool keeper, shootout;
+    std::uint32_t flags;
+    bool late;
+    std::int32_t lead;
+    bool practice;
+    std::int32_t count, level;
+  } cases[] = {
+      {true, true, 0x02, false, 0, false, 0, 3},  {false, true, 0x02, false, 0, false, 0, 2},
+      {true, true, 0x04, false, 0, false, 0, 2},  {false, true, 0x04, false, 0, false, 0, 3},
+      {false, false, 0, true, 0, false, 0, 2},    {true, false, 0, true, 1, false, 0, 1},
+      {false, false, 0, true, -1, false, 0, 2},   {false, false, 0, true, 1, false, 0, 1},
+      {false, false, 0, false, 0, false, 0, 1},   {false, false, 0, false, 0, true, 3, 2},
+      {false, false, 0, false, 0, true, 2, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PK_pressureLevel(c.keeper, c.shootout, c.flags, c.late, c.lead, c.practice, c.count), c.level)
+        << c.keeper << c.shootout << c.flags << c.late << c.lead;
+}
+
+}  // namespace
+
+namespace {
+
+class PenaltyReaction : public pitchtest::PitchTest {
+ protected:
+  void SetUp() override {
+    PitchTest::SetUp();
+    StartMatch();
+    Step(2);
+    STATS_lists().goalCount = 0;
+  }
+  void TearDown() override {
+    GAME_flow().restartKind = 0;
+    RULES_state().shootout = ShootoutRecord{};
+    PitchTest::TearDown();
+  }
+  void Newest(std::uint8_t g0, std::uint8_t g1) {
+    StatsLists& l = STATS_lists();
+    l.goals[0] = GoalEntry{};
+    l.goals[0].goals0 = g0;
+    l.goals[0].goals1 = g1;
+    l.goalCount = 1;
+  }
+  // The sizes drawn over many calls, as a bit set of 0..2 and none.
+  int Sizes(bool a, bool b) {
+    int seen = 0;
+    for (int i = 0; i < 200; ++i) {
+      const std::int32_t s = PK_calculateReactionSize(a, b);
+      seen |= s < 0 ? 8 : 1 << s;
+    }
+    return seen;
+  }
+};
+
+TEST_F(PenaltyReaction, SizeByRestartKindShootOutWeightAndScore) {
+  SSRand::Seed(6);
+  GAME_flow().restartKind = 8;
+  EXPECT_EQ(Sizes(true, true), 4) << "a period's end: high";
+  GAME_flow().restartKind = 7;
+  EXPECT_EQ(Sizes(true, true), 8) << "both set: none";
+  EXPECT_EQ(Sizes(true, false), 4) << "before any goal: high";
+  Newest(1, 1);
+  EXPECT_EQ(Sizes(false, true), 4);
+  Newest(2, 1);
+  EXPECT_EQ(Sizes(false, false), 2 | 4);
+  Newest(0, 2);
+  EXPECT_EQ(Sizes(false, false), 1 | 2);
+  Newest(4, 1);
+  EXPECT_EQ(Sizes(false, false), 1);
+  GAME_flow().restartKind = 6;
+  ShootoutRecord& r = RULES_state().shootout;
+  r.kickNumber = 1;
+  EXPECT_EQ(Sizes(true, true), 1 | 2) << "an early kick of a shoot-out";
+  r.kickNumber = 3;
+  EXPECT_EQ(Sizes(true, true), 1 | 2 | 4);
+  r.flags = 0x04;
+  EXPECT_EQ(Sizes(true, true), 2 | 4) << "a kick that must be scored";
+  r.flags = 0;
+  r.kickNumber = 4;
+  EXPECT_EQ(Sizes(true, true), 2 | 4);
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// Set-piece taker selection and the set-piece player queries.
+#include "engine/sim/match/setpieces/takersel.h"
+
+#include <cstring>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+Player* g_designatedTaker = nullptr;
+
+// The selector's events: opened (with the taker), closed, cursor up and
+// down, confirmed.
+constexpr std::int32_t kSelectorOpen = 202;
+constexpr std::int32_t kSelectorClose = 203;
+constexpr std::int32_t kSelectorUp = 204;
+constexpr std::int32_t kSelectorDown = 205;
+constexpr std::int32_t kSelectorConfirm = 206;
+// Ticks in the aiming state before the selector may open.
+constexpr std::int32_t kSelectorOpenAfter = 25;
+constexpr std::int32_t kSelectorPause = 10;
+constexpr std::int32_t kSelectorRepeat = 8;
+constexpr float kSelectorDeflection = 0.1f;
+// 10 and 170 degrees from the screen's up direction, in turns.
+constexpr float kSelectorNear = 1.0f / 36;
+constexpr float kSelectorFar = 17.0f / 36;
+constexpr float kNearestBound = 5.76e10f;
+
+// Task data: byte 0 the selector flag, word 1 its next-allowed tick.
+constexpr std::size_t kSelectorFlagByte = 0;
+constexpr std::size_t kSelectorTickByte = 4;
+
+bool TakerRestartKind() {
+  const std::int32_t k = GAME_flow().restartKind;
+  return k >= 2 && k <= 7;
+}
+
+bool TakerTask(std::int32_t task) {
+  return task == PT_PENALTY_TAKER || task == PT_SHOOTOUT_TAKER || task == PT_FREEKICK_TAKER;
+}
+
+void SelectorSet(Player* p, bool open, std::int32_t next) {
+  p->taskData[kSelectorFlagByte] = open ? 1 : 0;
+  std::memcpy(p->taskData + kSelectorTickByte, &next, sizeof next);
+}
+
+void SelectorSend(std::int32_t id, Player* p) {
+  if (p) EVENTBUS_send(id, &p, sizeof p);
+  else EVENTBUS_send(id);
+}
+
+// No lay-off man in his task, or he has waited long enough in state 1.
+bool TakerMayAct(const Player* p) {
+  const TEAM_DEF_T* t = p->team;
+  if (!t) return true;
+  for (int i = 0; i < t->playerCount && i < 11; ++i) {
+    const Player* m = t->players[i];
+    if (!m || m == p || m->task != PT_LAYOFF) continue;
+    return DIRECTFK_isLayoffReady(m);
+  }
+  return true;
+}
+
+bool IsStar(const Player* p, std::int32_t id) {
+  const std::int32_t forced = Settings::Instance().GetIntOr("FORCE_TO_PLAY_LIKE_STAR_DBID", 0);
+  return forced != 0 ? forced == id : p->id == id;
+}
+
+}  // namespace
+
+void SETPIECE_setDesignatedTaker(Player* p) { g_designatedTaker = p; }
+Player* SETPIECE_getDesignatedTaker() { return g_designatedTaker; }
+
+std::int32_t SETPIECE_makePenaltyTaker(Player* p) {
+  if (!p) return 0;
+  g_designatedTaker = p;
+  const std::int32_t result = PLAYER_setTask(p, PT_PENALTY_TAKER, true, 0, 0, nullptr);
+  SelectorSet(p, false, 0);
+  return result;
+}
+
+bool SETPIECE_chooseTaker(Player* p) {
+  if (!TakerRestartKind()) return false;
+  const bool changed = p != g_designatedTaker;
+  g_designatedTaker = p;
+  return changed;
+}
+
+bool SETPIECE_isSelectorOpen(const Player* p) { return p && p->taskData[kSelectorFlagByte] != 0; }
+
+std::int32_t SETPIECE_selectorNextTick(const Player* p) {
+  std::int32_t t = 0;
+  if (p) std::memcpy(&t, p->taskData + kSelectorTickByte, sizeof t);
+  return t;
+}
+
+void SETPIECE_cancelTakerSelection() {
+  Player* taker = SETPIECE_getCurrentTaker();
+  if (!taker || (taker->task != PT_FREEKICK_TAKER && taker->task != PT_PENALTY_TAKER)) return;
+  if (SETPIECE_isSelectorOpen(taker)) SelectorSend(kSelectorClose, nullptr);
+  taker->taskData[kSelectorFlagByte] = 0;
+}
+
+bool SETPIECE_isOtherTakerPending() {
+  if (!TakerRestartKind()) return false;
+  const Player* taker = SETPIECE_getCurrentTaker();
+  const TEAM_DEF_T* t = taker ? taker->team : nullptr;
+  if (!t) return false;
+  for (int i = 0; i < t->playerCount && i < 11; ++i) {
+    const Player* m = t->players[i];
+    if (!m || !TakerTask(m->task)) continue;
+    if (m != g_designatedTaker || SETPIECE_isSelectorOpen(m)) return true;
+  }
+  return false;
+}
+
+void SETPIECE_updateTakerSelection(Player* p) {
+  if (!p) return;
+  const std::int32_t now = SIM_now();
+  const bool open = SETPIECE_isSelectorOpen(p);
+  if (!PAD_isAction11Active(p)) {
+    if (open) SelectorSend(kSelectorConfirm, nullptr);
+    SelectorSet(p, false, now + kSelectorPause);
+    return;
+  }
+  if (now >= p->taskArg) {
+    if (open) SelectorSend(kSelectorClose, nullptr);
+    SelectorSet(p, false, now + kSelectorPause);
+    return;
+  }
+  if (p->taskTicks > kSelectorOpenAfter && !open && (p->task != PT_FREEKICK_TAKER || TakerMayAct(p))) {
+    SelectorSet(p, true, now + kSelectorPause);
+    SelectorSend(kSelectorOpen, p);
+  }
+  if (!(SETPIECE_selectorNextTick(p) < now) || !SETPIECE_isSelectorOpen(p)) return;
+  if (!(PAD_getStickDeflection(p->controller) > kSelectorDeflection)) return;
+  float a = 0;
+  if (!PAD_getStickAngle(p->controller, &a)) return;
+  std::int32_t id = 0;
+  if (a > -kSelectorFar && a < -kSelectorNear) id = kSelectorDown;
+  else if (a > kSelectorNear && a < kSelectorFar) id = kSelectorUp;
+  if (!id) return;
+  SelectorSend(id, nullptr);
+  SelectorSet(p, true, now + kSelectorRepeat);
+}
+
+Player* SETPIECE_findNearestMate(const Player* p) {
+  if (!p || !p->team) return nullptr;
+  const COORD3 spot = BALL_state().position;
+  const TEAM_DEF_T& t = *p->team;
+  for (int pass = 0; pass < 3; ++pass) {
+    Player* best = nullptr;
+    float bound = kNearestBound;
+    for (int i = 0; i < t.playerCount && i < 11; ++i) {
+      Player* m = t.players[i];
+      if (!m || m == p || m->index == 0 || m->unavailable) continue;
+      const COORD3 at = m->Position();
+      const bool farSide = spot.x > 0 ? at.x >= spot.x : at.x < spot.x;
+      const bool notUpfield = SIM_abs(at.z) <= SIM_abs(spot.z);
+      if ((pass == 0 && !(farSide && notUpfield)) || (pass == 1 && !notUpfield) || (pass == 2 && !farSide)) continue;
+      const float dx = at.x - spot.x, dz = at.z - spot.z;
+      const float d = dx * dx + dz * dz;
+      if (d < bound) {
+        bound = d;
+        best = m;
+      }
+    }
+    if (best) return best;
+  }
+  return nullptr;
+}
+
+Player* FREEKICK_getTaker() {
+  if (Player* taker = SETPIECE_getCurrentTaker()) return taker;
+  for (int team = 0; team < 2; ++team) {
+    const TEAM_DEF_T& t = TEAM_getRecord(team);
+    for (int i = 0; i < t.playerCount && i < 11; ++i)
+      if (t.players[i] && t.players[i]->task == PT_FREEKICK_TAKER) return t.players[i];
+  }
+  return nullptr;
+}
+
+float FREEKICK_getAimValue(const Player* p, int word) {
+  if (!p) p = FREEKICK_getTaker();
+  if (!p || p->task != PT_FREEKICK_TAKER || word < 8 || word > 11) return 0;
+  float v = 0;
+  std::memcpy(&v, p->taskData + 4 * word, sizeof v);
+  return v;
+}
+
+std::int32_t FREEKICK_getStarTakerValue(const Player* p) {
+  if (!p) return 0;
+  if (IsStar(p, 28130) || IsStar(p, 250)) return 240;
+  if (IsStar(p, 1040)) return 480;
+  if (IsStar(p, 5471) || IsStar(p, 48752)) return 240;
+  return 0;
+}

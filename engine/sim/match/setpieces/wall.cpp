@@ -1,0 +1,331 @@
+// The defensive wall's commands, end roles, charger, shuffles and kick
+// reactions.
+#include "engine/sim/match/setpieces/wall.h"
+
+#include <cstring>
+
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+
+static_assert(sizeof(WallInfo) <= kTaskDataBytes, "the wall record lies in the task data");
+
+namespace {
+
+WallState g_wall;
+
+constexpr const char* kShuffleTag = "?Shuffle@ShuffleQueue@@QAEXXZ";
+constexpr const char* kCommandTag = "?WALL_giveCommand@@YA_NPAVPlayer@@W4WallCommand@@H@Z";
+constexpr const char* kAnimTag = "?GetAnimationForCommand@@YAPAVSequenceInstance@@PAVPlayer@@W4WallCommand@@@Z";
+constexpr const char* kEventTag = "?EventHandler@@YAXHPAX@Z";
+
+// One jump order in five becomes a cringe.
+constexpr std::uint32_t kCringePercent = 20;
+constexpr std::int32_t kShuffleLimit = 2;
+constexpr float kShuffleStick = 0.5f;
+constexpr float kEndRoleBound = 960.0f;
+// Kick flags of a shot (1) or a lofted kick (4): the wall jumps.
+constexpr std::uint32_t kJumpKickFlags = 5;
+constexpr std::uint32_t kDummyRunFlag = 0x10000;
+constexpr std::uint32_t kLateChargeFlag = 0x20000;
+constexpr const char* kShuffleNames[5] = {"SP_WALL_LEFT", "SP_WALL_LEFT_B", "SP_WALL_LEFT_1", "SP_WALL_LEFT_2",
+                                          "SP_WALL_LEFT_3"};
+
+bool IsWallPlayer(const Player* p) { return p && p->task == PT_WALL; }
+
+TEAM_DEF_T* TeamOfWall(std::int32_t team) { return team == 0 || team == 1 ? &TEAM_getRecord(team) : nullptr; }
+
+bool WallHasHuman(const TEAM_DEF_T& t) {
+  for (int i = 0; i < t.playerCount && i < 11; ++i)
+    if (IsWallPlayer(t.players[i]) && t.players[i]->controller) return true;
+  return false;
+}
+
+float WallDistance(const COORD3& a, const COORD3& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return MATH_sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void StartCharger(std::int32_t team, std::int32_t delay, std::uint32_t flags) {
+  TEAM_DEF_T* t = TeamOfWall(team);
+  if (!t) return;
+  for (int i = 0; i < t->playerCount && i < 11; ++i) {
+    Player* p = t->players[i];
+    WallInfo* w = WALL_info(p);
+    if (!w || !w->isCharger) continue;
+    g_wall.startedCharger = p;
+    g_wall.chargerDelay = delay;
+    g_wall.chargerFlags = flags & (0x4000 | 0x8000);
+    return;
+  }
+}
+
+// The opponents of the kicker jump at a shot or a lofted kick unless a
+// human on their wall has not asked for it.
+void JumpDecision(std::int32_t team, std::uint32_t kickFlags, std::int32_t delay) {
+  TEAM_DEF_T* t = TeamOfWall(team);
+  if (!t) return;
+  const bool humanWall = WallHasHuman(*t);
+  for (int i = 0; i < t->playerCount && i < 11; ++i) {
+    Player* p = t->players[i];
+    WallInfo* w = WALL_info(p);
+    if (!w) continue;
+    if ((w->holdRequested || !humanWall || t->humanControllers <= 0) && (kickFlags & kJumpKickFlags))
+      WALL_giveCommand(p, WC_JUMP, delay);
+  }
+  for (int i = 0; i < t->playerCount && i < 11; ++i)
+    if (WallInfo* w = WALL_info(t->players[i])) w->holdRequested = 0;
+}
+
+}  // namespace
+
+WallInfo* WALL_info(Player* p) { return IsWallPlayer(p) ? reinterpret_cast<WallInfo*>(p->taskData) : nullptr; }
+
+WallInfo* WALL_resetInfo(Player* p) {
+  WallInfo* w = WALL_info(p);
+  if (!w) return nullptr;
+  *w = WallInfo{};
+  w->endRole = -1;
+  return w;
+}
+
+WallState& WALL_state() { return g_wall; }
+
+void ShuffleQueue::Init(std::int32_t size) {
+  n = size < 1 ? 1 : size > 5 ? 5 : size;
+  count = 0;
+  for (int i = 0; i < n; ++i) items[i] = i;
+}
+
+void ShuffleQueue::Shuffle() {
+  if (n == 2) {
+    // The two-item queue swaps its items on an even draw.
+    if (SSRand::Next(kShuffleTag, 1) % 2 == 0) {
+      const std::int32_t t = items[0];
+      items[0] = items[1];
+      items[1] = t;
+    }
+  } else {
+    for (int i = n - 1; i >= 1; --i) {
+      const std::int32_t j = std::int32_t(SSRand::Next(kShuffleTag, 2) % std::uint32_t(i + 1));
+      if (j == i) continue;
+      const std::int32_t t = items[i];
+      items[i] = items[j];
+      items[j] = t;
+    }
+  }
+  count = n;
+}
+
+std::int32_t ShuffleQueue::Pop() {
+  if (count < 1) Shuffle();
+  --count;
+  return items[count];
+}
+
+std::int32_t WALL_defendingTeam() { return 1 - (GAME_flow().restartTeam & 1); }
+
+void WALL_assignEndRoles(std::int32_t team) {
+  TEAM_DEF_T* t = TeamOfWall(team);
+  if (!t) return;
+  const COORD3 ref = g_wall.centre.z < 0 ? g_wall.ends[1] : g_wall.ends[0];
+  WallInfo* nearest = nullptr;
+  WallInfo* farthest = nullptr;
+  float nearD = kEndRoleBound, farD = 0;
+  bool any = false;
+  for (int i = 0; i < t->playerCount && i < 11; ++i) {
+    Player* p = t->players[i];
+    WallInfo* w = WALL_info(p);
+    if (!w || w->endRole != -1) continue;
+    w->endRole = 0;
+    const float d = WallDistance(p->Position(), ref);
+    if (d < nearD) {
+      nearD = d;
+      nearest = w;
+    }
+    if (!any || d > farD) {
+      farD = d;
+      farthest = w;
+    }
+    any = true;
+  }
+  if (nearest) nearest->endRole = 1;
+  if (farthest && farthest != nearest) farthest->endRole = 2;
+}
+
+void WALL_chooseCharger(std::int32_t team) {
+  TEAM_DEF_T* t = TeamOfWall(team);
+  if (!t || t->playerCount <= 1) return;
+  for (int i = 1; i < t->playerCount && i < 11; ++i)
+    if (t->players[i] && t->players[i]->task == PT_WALL_CHARGE) return;
+  WallInfo* best = nullptr;
+  float bestA = -1;
+  for (int i = 1; i < t->playerCount && i < 11; ++i) {
+    Player* p = t->players[i];
+    WallInfo* w = WALL_info(p);
+    if (!w) continue;
+    w->isCharger = 0;
+    const float a = p->GetAttributeFraction(1, true);
+    if (a > bestA) {
+      bestA = a;
+      best = w;
+    }
+  }
+  if (best) best->isCharger = 1;
+}
+
+bool WALL_giveCommand(Player* p, std::int32_t command, std::int32_t delay) {
+  if (!p) return false;
+  if (command == WC_CHARGER) {
+    WALL_chooseCharger(p->team ? p->team->index : -1);
+    return true;
+  }
+  TEAM_DEF_T* t = TeamOfWall(WALL_defendingTeam());
+  if (!t) return false;
+  for (int i = 0; i < t->playerCount && i < 11; ++i)
+    if (const WallInfo* w = WALL_info(t->players[i]); w && w->command != WC_NONE) return false;
+  const std::int32_t now = SIM_now();
+  for (int i = 0; i < t->playerCount && i < 11; ++i) {
+    WallInfo* w = WALL_info(t->players[i]);
+    if (!w || w->command != WC_NONE) continue;
+    w->command = command;
+    w->commandTick = now + delay;
+    switch (command) {
+      case WC_HOLD:
+        if (w->endRole == -1) WALL_assignEndRoles(t->index);
+        w->command = WC_NONE;
+        w->commandTick = 0;
+        w->holdRequested = 1;
+        break;
+      case WC_JUMP:
+        if (SSRand::Next(kCommandTag, 1) % 100 < kCringePercent) w->command = WC_CRINGE;
+        w->commandTick += std::int32_t(SSRand::Next(kCommandTag, 2) % 15);
+        w->commandTick += std::int32_t(SSRand::Next(kCommandTag, 3) % 6);
+        break;
+      case WC_CRINGE: w->commandTick += std::int32_t(SSRand::Next(kCommandTag, 4) % 6); break;
+      case WC_SHUFFLE_LEFT:
+      case WC_SHUFFLE_RIGHT: w->commandTick += std::int32_t(SSRand::Next(kCommandTag, 5) % 25); break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+void WALL_updateShuffle(Player* p, bool hasHeading, float heading, float magnitude) {
+  WallInfo* w = WALL_info(p);
+  if (!w || w->command != WC_NONE || !p->controller || !(magnitude > kShuffleStick)) return;
+  const float facing = p->actor ? p->actor->facing : w->facing;
+  const float d = MATH_wrapTurns((hasHeading ? heading : facing) - facing);
+  const bool left = d > 0.125f && d < 0.375f && w->shuffleOffset > -kShuffleLimit;
+  const bool right = d < -0.125f && d > -0.375f && w->shuffleOffset < kShuffleLimit;
+  if (!left && !right) return;
+  if (!WALL_giveCommand(p, left ? WC_SHUFFLE_LEFT : WC_SHUFFLE_RIGHT, 0)) return;
+  COORD3 step{0, 0, 0};
+  const float along = MATH_wrapTurns(facing - g_wall.averageTurn);
+  const float s = left ? -g_wall.averageStep : g_wall.averageStep;
+  step.x = s * MATH_sinTurns(along);
+  step.z = s * MATH_cosTurns(along);
+  for (COORD3* c : {&g_wall.centre, &g_wall.ends[0], &g_wall.ends[1]}) {
+    c->x += step.x;
+    c->z += step.z;
+  }
+}
+
+const char* WALL_animationForCommand(Player* p, std::int32_t command, std::int32_t* variant, bool* mirror) {
+  WallInfo* w = WALL_info(p);
+  if (variant) *variant = -1;
+  if (mirror) *mirror = false;
+  if (!w) return nullptr;
+  bool m = false;
+  std::int32_t v = -1;
+  const char* name = nullptr;
+  switch (command) {
+    case WC_CRINGE:
+      v = g_wall.cringes.Pop();
+      m = SSRand::Next(kAnimTag, 1) & 1;
+      name = "SP_WALL_CRINGE";
+      break;
+    case WC_JUMP: {
+      // Which side of the line from the ball to the attacked goal the
+      // wall's centre lies on.
+      const COORD3 ball = BALL_state().position;
+      const float goalZ = TEAM_getRecord(GAME_flow().restartTeam & 1).end == 1 ? -PITCH_constants().halfLength
+                                                                                : PITCH_constants().halfLength;
+      const float cross = (0 - ball.x) * (g_wall.centre.z - ball.z) - (goalZ - ball.z) * (g_wall.centre.x - ball.x);
+      if (cross < 0 && w->endRole == 1) {
+        name = "SP_WALL_JUMP_LEG_KICK";
+        m = true;
+      } else if (cross > 0 && w->endRole == 2) {
+        name = "SP_WALL_JUMP_LEG_KICK";
+      } else {
+        v = g_wall.jumps.Pop();
+        m = SSRand::Next(kAnimTag, 2) & 1;
+        name = "SP_WALL_JUMP";
+      }
+      break;
+    }
+    case WC_SHUFFLE_LEFT:
+      if (w->shuffleOffset < -1) return nullptr;
+      name = kShuffleNames[g_wall.shuffles.Pop()];
+      --w->shuffleOffset;
+      break;
+    case WC_SHUFFLE_RIGHT:
+      if (w->shuffleOffset > 1) return nullptr;
+      name = kShuffleNames[g_wall.shuffles.Pop()];
+      ++w->shuffleOffset;
+      m = true;
+      break;
+    default: return nullptr;
+  }
+  if (variant) *variant = v;
+  if (mirror) *mirror = m;
+  return name;
+}
+
+void WALL_onEvent(std::int32_t id, const void* payload) {
+  if (!payload) return;
+  if (id == 84) {
+    if (!FREEKICK_isCurrentKick()) return;
+    DribbleKickFields e{};
+    std::memcpy(&e, payload, sizeof e);
+    const std::int32_t team = e.player ? 1 - PLAYER_team(e.player) : -1;
+    JumpDecision(team, e.flags, 0);
+    StartCharger(team, 0, 0);
+    return;
+  }
+  if (id != 108) return;
+  WallKickAnimEvent e{};
+  std::memcpy(&e, payload, sizeof e);
+  const std::int32_t team = e.player ? 1 - PLAYER_team(e.player) : -1;
+  const std::int32_t c = e.contactTick;
+  JumpDecision(team, e.kickFlags, c - 25);
+  if (e.extraFlags & kDummyRunFlag) return;
+  const float aggression = e.player ? e.player->GetAttributeFraction(2, false) : 0.0f;
+  std::int32_t lead = 4;
+  if (aggression > 0.75f) lead = 6 + SSRand::NextInRange(1, 2, kEventTag, 1);
+  else if (aggression > 0.5f) lead = 4 + SSRand::NextInRange(1, 2, kEventTag, 2);
+  const std::int32_t delay = c - lead - ((e.extraFlags & kLateChargeFlag) ? 4 : 0);
+  StartCharger(team, delay, e.extraFlags);
+}
+
+// Engine set-up: the listeners of the set-piece kick and its animation,
+// and the queues back in their first order.
+void WALL_setup() {
+  EVENTBUS_register(84, 76, WALL_onEvent);
+  EVENTBUS_register(108, 76, WALL_onEvent);
+  g_wall = WallState{};
+  g_wall.stances.Init(4);
+  g_wall.cringes.Init(2);
+  g_wall.jumps.Init(5);
+  g_wall.shuffles.Init(5);
+}

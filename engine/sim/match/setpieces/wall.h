@@ -1,0 +1,88 @@
+#pragma once
+// The defensive wall's commands: the jump, cringe and hold orders given to
+// the whole wall at once, the end players' roles, the charger, the human's
+// sideways shuffles (at most two steps either way), the animation each
+// command plays and the wall's reaction to the free kick's kick events.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+struct Player;
+
+enum WallCommand : std::int32_t {
+  WC_NONE = 0,
+  WC_CRINGE = 1,
+  WC_HOLD = 2,
+  WC_JUMP = 3,
+  WC_CHARGER = 4,
+  WC_SHUFFLE_LEFT = 5,
+  WC_SHUFFLE_RIGHT = 6,
+};
+
+// A wall player's record in his task data.
+struct WallInfo {
+  std::int32_t baseAnim;  // variant of the stance
+  COORD3 point;           // his place in the wall
+  float facing;
+  std::int32_t command;
+  std::int32_t commandTick;
+  std::int32_t leaveTick;
+  std::int32_t shuffleOffset;  // -2 .. 2 steps
+  COORD3 formedBall;
+  std::uint8_t holdRequested;
+  std::uint8_t isCharger;
+  std::int32_t endRole;  // -1 none, 0 inside, 1 nearest the reference end, 2 farthest
+};
+// Null for a player not in the wall's task.
+WallInfo* WALL_info(Player* p);
+// The record of a player just put in the wall: no command, no end role.
+WallInfo* WALL_resetInfo(Player* p);
+
+// A queue of n shuffled items: a pop past the last item reshuffles them
+// (Fisher-Yates on the simulation's generator).
+struct ShuffleQueue {
+  std::int32_t n;
+  std::int32_t count;
+  std::int32_t items[5];
+  void Init(std::int32_t size);
+  void Shuffle();
+  std::int32_t Pop();
+};
+
+struct WallState {
+  COORD3 centre, ends[2];
+  float averageStep, averageTurn;
+  ShuffleQueue stances, cringes, jumps, shuffles;
+  // The charger started by the last kick event and his delay.
+  Player* startedCharger;
+  std::int32_t chargerDelay;
+  std::uint32_t chargerFlags;
+};
+WallState& WALL_state();
+
+// The team that defends the current restart.
+std::int32_t WALL_defendingTeam();
+// Gives the command to every wall player of the defending team; refused
+// for the whole wall while any of them has one pending. Command 4 chooses
+// a charger for the player's team instead.
+bool WALL_giveCommand(Player* p, std::int32_t command, std::int32_t delay);
+void WALL_assignEndRoles(std::int32_t team);
+// The fastest-accelerating outfield wall player of the team becomes the
+// charger, unless one already runs at the ball.
+void WALL_chooseCharger(std::int32_t team);
+// A human wall player's stick: a push of more than 0.5 between 45 and 135
+// degrees off his facing shuffles the wall a step (at most two each way).
+void WALL_updateShuffle(Player* p, bool hasHeading, float heading, float magnitude);
+// The animation a command plays: its name and variant (-1 for a name
+// without variants), mirrored or not; null when the command has none. A
+// shuffle moves the player's step count.
+const char* WALL_animationForCommand(Player* p, std::int32_t command, std::int32_t* variant, bool* mirror);
+
+// The payload of event 108 (the taker's kick animation started).
+struct WallKickAnimEvent {
+  const Player* player;
+  std::uint32_t kickFlags;
+  std::int32_t contactTick;
+  std::uint32_t extraFlags;
+};
+void WALL_onEvent(std::int32_t id, const void* payload);
