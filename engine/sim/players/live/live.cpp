@@ -210,6 +210,7 @@ void DRIBBLE_connectLive() {
   for (PerPlayer& e : g_per) e = PerPlayer{};
   LOCO_connect(&g_loco);
   DRIBBLE_connect(&g_dribble);
+  KICK_connectLive();
   PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
   ActorTurnHooks turns;
   turns.select = SelectTurn;
