@@ -14,11 +14,13 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_fixture.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -163,6 +165,40 @@ TEST_F(LiveDribble, TheHeadLooksAtTheChosenReceiverInFront) {
     looked = info->lookTarget == mate;
   }
   EXPECT_TRUE(looked);
+}
+
+TEST_F(LiveDribble, APlayerSteeredToATargetBehindHimStopsWithANamedStop) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  p->actor->SetPosition(COORD3{0, 0, -1500});
+  p->actor->SetFacing(0);
+  // The fixture's running group.
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  p->actor->StartMoveGroup(run, 0);
+  p->SetMoveTarget(COORD3{0, 0, 1500});
+  p->SetSpeedLimit(8);
+  LocoActorState* st = LOCO_players()->ActorState(p);
+  ASSERT_NE(st, nullptr);
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_EQ(st->leanUpdated, 1) << "the steering leans him";
+  ASSERT_GT(p->actor->speed, 4.5f) << "he ran up to speed";
+  // The target now lies behind him: too sharp a turn at speed for a turn
+  // on the run.
+  p->SetMoveTarget(COORD3{0, 0, -2400});
+  auto isStop = [](const MOVERT::Sequence* s) {
+    for (const char* name : kLocoStopNames)
+      if (s && s == MOVERT::MatchBank()->FindSequence(name)) return true;
+    return false;
+  };
+  bool stopped = false;
+  for (int i = 0; i < 8 && !stopped; ++i) {
+    Tick();
+    stopped = isStop(p->actor->GetCurrentSequence());
+  }
+  EXPECT_TRUE(stopped);
 }
 
 // The kick from the run in a match: the pad's button, through the team
