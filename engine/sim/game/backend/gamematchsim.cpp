@@ -7,6 +7,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
 #include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
@@ -14,6 +15,7 @@
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/match/cmdq.h"
+#include "engine/sim/players/loco/animlist.h"
 
 namespace {
 
@@ -40,6 +42,10 @@ void GameMatchSim::EnsureEngine() {
 
 bool GameMatchSim::SetUpTeams() {
   EnsureEngine();
+  if (ANIM_bankFailed()) {
+    PRINT_printf(PRINT_GENERAL, "The match does not start: the animation bank could not be loaded\n");
+    return false;
+  }
   Tarn::CParMatch* record = MAIN_matchRecord();
   TeamProvider* provider = GAME_defaultTeamProvider();
   if (record && g_recordCallback) {

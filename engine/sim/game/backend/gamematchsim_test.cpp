@@ -2,12 +2,19 @@
 // match period by period the way the back end's passes drive it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/main/matchstep.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -55,6 +62,29 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   constexpr int kEndOfPeriodTicks = 41 + 21;
   EXPECT_GE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks));
   EXPECT_LE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks) + 4);
+  EVENTBUS_clear();
+}
+
+// With the file system up, a set-up that finds no usable animation bank
+// keeps the match from starting (the start reports its failure), not a
+// match of players without animations.
+TEST(GameMatchSim, AMatchDoesNotStartWithoutItsAnimationBank) {
+  namespace fs = std::filesystem;
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  const fs::path root = fs::temp_directory_path() / ("ob2_matchnobank_" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(root);
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  FILESYS_init(0, 0, 0);
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  EXPECT_TRUE(ANIM_bankFailed());
+  EXPECT_FALSE(MAIN_matchSim().SetUpTeams());
+  FILESYS_shutdown();
+  fs::current_path(previous);
+  fs::remove_all(root);
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  EXPECT_TRUE(MAIN_matchSim().SetUpTeams()) << "a headless set-up reads no bank and starts";
   EVENTBUS_clear();
 }
 

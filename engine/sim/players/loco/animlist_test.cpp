@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "engine/platform/sys/filesys.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
 #include "engine/sim/players/anim/gwgl_names.h"
@@ -13,6 +17,7 @@
 #include "engine/sim/players/loco/loco_testing.h"
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/loco/typereg.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -113,6 +118,26 @@ TEST(AnimList, BadImagesGiveNoBankAndNoCrash) {
   }
   ANIM_stopRuntime();
   EXPECT_FALSE(ANIM_loadAnimList(nullptr, 0, "no/such/animlist.bin", false)) << "a missing file";
+}
+
+TEST(AnimList, AMatchSetUpWithoutItsBankIsMarkedFailed) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ob2_nobank_" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(root);
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  FILESYS_init(0, 0, 0);
+  ANIM_stopRuntime();
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_TRUE(ANIM_bankFailed()) << "read and not found";
+  EXPECT_FALSE(ANIM_isBankLoaded());
+  EXPECT_TRUE(MOVERT::SequenceInstancePool::Exists()) << "the pool is there all the same";
+  FILESYS_shutdown();
+  fs::current_path(previous);
+  fs::remove_all(root);
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_FALSE(ANIM_bankFailed()) << "a headless set-up reads no bank and is not a failure";
+  ANIM_stopRuntime();
 }
 
 // --- the type registry ------------------------------------------------------------
