@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/main/matchstep.h"
@@ -65,15 +66,16 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   EVENTBUS_clear();
 }
 
-// With the file system up, a set-up that finds no usable animation bank
+// With the file system up, a set-up that finds its animation bank damaged
 // keeps the match from starting (the start reports its failure), not a
 // match of players without animations.
-TEST(GameMatchSim, AMatchDoesNotStartWithoutItsAnimationBank) {
+TEST(GameMatchSim, AMatchDoesNotStartOnADamagedAnimationBank) {
   namespace fs = std::filesystem;
   TestSettingsStore store;
   HEADLESS_setPitch();
-  const fs::path root = fs::temp_directory_path() / ("ob2_matchnobank_" + std::to_string(GetCurrentProcessId()));
-  fs::create_directories(root);
+  const fs::path root = fs::temp_directory_path() / ("ob2_matchbadbank_" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(root / "data/cmn/be");
+  std::ofstream(root / "data/cmn/be/animlist.bin", std::ios::binary) << "not a bank";
   const fs::path previous = fs::current_path();
   fs::current_path(root);
   FILESYS_init(0, 0, 0);

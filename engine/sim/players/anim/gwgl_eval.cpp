@@ -656,24 +656,62 @@ void* GetValue(const Evaluator* node, std::uint32_t slot, std::int32_t* code) {
   return v;
 }
 
+namespace {
+
+// Takes the slot off its source's listeners.
+void DetachSlot(EvaluatorObject* o, std::uint32_t slot) {
+  EvaluatorObject* source = o->slotSources[slot];
+  if (!source) return;
+  auto& l = source->listeners;
+  for (std::size_t i = 0; i < l.size(); ++i)
+    if (l[i].first == o && l[i].second == slot) {
+      l.erase(l.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  o->slotSources[slot] = nullptr;
+}
+
+void StoreValue(EvaluatorObject* o, EboExternalVariable& r, void* value) {
+  if (EboLinkGet(r.mData) == value) return;
+  std::uint32_t link = EboLinkAdd(value);
+  // The slot's own links are given back with the evaluator.
+  if (link) o->ownedLinks.push_back(link);
+  r.mData = link;
+}
+
+}  // namespace
+
 std::int32_t SetValue(Evaluator* node, std::uint32_t slot, void* value) {
   EvaluatorObject* o = Obj(node);
   if (slot >= o->slotRecords.size()) return kErrNotConnected;
   EboExternalVariable& r = o->slotRecords[slot];
   if (EboLinkGet(r.mData) == value) return kOk;
-  std::uint32_t link = EboLinkAdd(value);
-  // The slot's own links are given back with the evaluator.
-  if (link) o->ownedLinks.push_back(link);
-  r.mData = link;
+  DetachSlot(o, slot);
+  StoreValue(o, r, value);
   r.mVariable = 2;
   return kOk;
 }
 
 std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std::uint32_t output) {
-  std::int32_t code = SetValue(node, slot, source ? GetValue(source, output) : nullptr);
   EvaluatorObject* o = Obj(node);
-  if (slot < o->slotRecords.size()) o->slotRecords[slot].mVariable = source ? 2u | 1u : 2u;
-  return code;
+  if (slot >= o->slotRecords.size()) return kErrNotConnected;
+  EboExternalVariable& r = o->slotRecords[slot];
+  EvaluatorObject* from = source ? Obj(source) : nullptr;
+  if (o->slotSources[slot] != from) DetachSlot(o, slot);
+  if (!from) {
+    r.mData = 0;
+    r.mVariable = 2;
+    return kOk;
+  }
+  StoreValue(o, r, GetValue(source, output));
+  if (o->slotSources[slot] != from) {
+    from->listeners.emplace_back(o, slot);
+    o->slotSources[slot] = from;
+  }
+  const std::uint32_t link = EboLinkAdd(from);
+  if (link) o->ownedLinks.push_back(link);
+  r.mVariable = (link << 2) | 2u | (from->listeners.size() >= 2 ? 1u : 0u);
+  return kOk;
 }
 
 const std::vector<const EvalPlugin*>& Plugins() { return Registry(); }
@@ -712,7 +750,7 @@ bool EvaluatorSwitch(const Input* cached, const Input* next, Evaluator* node) {
 }
 
 EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std::string, const EvalPlugin*>> entries)
-    : plugin(p), slotRecords(p->numParams, EboExternalVariable{0, 0, 0, 0, 0}) {
+    : plugin(p), slotRecords(p->numParams, EboExternalVariable{0, 0, 0, 0, 0}), slotSources(p->numParams, nullptr) {
   switches.reserve(entries.size());
   for (auto& e : entries) {
     SwitchEntry s;
@@ -732,6 +770,14 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std:
 }
 
 EvaluatorObject::~EvaluatorObject() {
+  // Slots connected here lose their value rather than keep a pointer into
+  // this evaluator; this one's slots leave their sources' lists.
+  for (auto& [listener, slot] : listeners) {
+    listener->slotRecords[slot].mData = 0;
+    listener->slotRecords[slot].mVariable = 2;
+    listener->slotSources[slot] = nullptr;
+  }
+  for (std::uint32_t i = 0; i < slotSources.size(); ++i) DetachSlot(this, i);
   for (std::uint32_t l : ownedLinks) EboLinkRelease(l);
 }
 

@@ -71,8 +71,11 @@ struct BonePosQuery {
 void* GetValue(const Evaluator* node, std::uint32_t slot, std::int32_t* code = nullptr);
 // Points slot i at value (a link is taken for it).
 std::int32_t SetValue(Evaluator* node, std::uint32_t slot, void* value);
-// Points slot i at another evaluator's output (its slot `output`), marking
-// the slot as connected.
+// Points slot i at another evaluator's output (its slot `output`): the slot
+// listens to the source (mVariable: the source's link << 2, bit 1 connected,
+// bit 0 when the source has two or more listeners) until it is set or
+// connected elsewhere, or the source goes, which leaves it unconnected. A
+// null source disconnects the slot.
 std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std::uint32_t output);
 
 // A plug-in: the landed operations (initFn in bind, hook2 in reserved2,
@@ -112,6 +115,9 @@ struct EvaluatorObject : Evaluator {
   const EvalPlugin* plugin;
   std::vector<EboExternalVariable> slotRecords;
   std::vector<std::uint32_t> ownedLinks;
+  // The evaluator each slot is connected to, and the slots listening here.
+  std::vector<EvaluatorObject*> slotSources;
+  std::vector<std::pair<EvaluatorObject*, std::uint32_t>> listeners;
   std::vector<SwitchEntry> switches;
   std::vector<std::uint8_t> descriptorBytes;  // flag word + handler table
   std::shared_ptr<void> state;  // the plug-in's caches

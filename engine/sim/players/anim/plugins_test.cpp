@@ -399,6 +399,46 @@ TEST(Plugins, UserDeltaAndUserAttributes) {
   EXPECT_NE(other.map, nullptr);
 }
 
+// A slot connected to another evaluator listens to it: its mVariable names
+// the source with the connected bit, the shared bit once a second slot
+// listens, and the slot loses its value, not keeps a dangling one, when the
+// source goes or when it is set to a value of its own.
+TEST(Evaluators, ConnectedSlotsListenToTheirSource) {
+  auto source = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  auto a = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  auto b = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  ASSERT_TRUE(source && a && b);
+  float time = 2;
+  ASSERT_EQ(SetValue(source.get(), 0, &time), kOk);
+  ASSERT_EQ(Connect(a.get(), 0, source.get(), 0), kOk);
+  EXPECT_EQ(GetValue(a.get(), 0), &time) << "the source's value";
+  const std::uint32_t first = a->slotRecords[0].mVariable;
+  EXPECT_EQ(first & 3u, 2u) << "connected, one listener";
+  EXPECT_EQ(EboLinkGet(first >> 2), source.get());
+  ASSERT_EQ(Connect(b.get(), 0, source.get(), 0), kOk);
+  EXPECT_EQ(b->slotRecords[0].mVariable & 3u, 3u) << "a second listener shares the source";
+  EXPECT_EQ(source->listeners.size(), 2u);
+  // Setting a value of its own detaches the slot.
+  float own = 5;
+  ASSERT_EQ(SetValue(b.get(), 0, &own), kOk);
+  EXPECT_EQ(b->slotRecords[0].mVariable, 2u);
+  EXPECT_EQ(source->listeners.size(), 1u);
+  // The source goes: the listening slot is left unconnected.
+  source.reset();
+  std::int32_t code = 0;
+  EXPECT_EQ(GetValue(a.get(), 0, &code), nullptr);
+  EXPECT_EQ(code, kErrNotConnected);
+  EXPECT_EQ(a->slotRecords[0].mVariable, 2u);
+  EXPECT_EQ(GetValue(b.get(), 0), &own);
+  // Connecting to nothing disconnects.
+  auto c = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  ASSERT_EQ(SetValue(c.get(), 0, &time), kOk);
+  ASSERT_EQ(Connect(a.get(), 0, c.get(), 0), kOk);
+  ASSERT_EQ(Connect(a.get(), 0, nullptr, 0), kOk);
+  EXPECT_EQ(GetValue(a.get(), 0), nullptr);
+  EXPECT_TRUE(c->listeners.empty());
+}
+
 TEST(ObjectInfo, InstantiatesChildrenAndSkipsUnstoredOffsets) {
   Fixture fx;
   std::vector<std::uint8_t> defaults{1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB, 0xCC, 0xDD};

@@ -219,10 +219,12 @@ void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
   g_bankFailed = false;
   if (!FILESYS_initialised()) {
     PRINT_printf(PRINT_GENERAL, "Animation bank %s not read: the file system is not started\n", name.c_str());
-  } else if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) {
-    LOCO_initTurnRecords();
   } else {
-    g_bankFailed = true;
+    // A bank that is there but cannot be used stops the match start; a
+    // data set without one plays without animations, as it always has.
+    const bool present = DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) != nullptr;
+    if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) LOCO_initTurnRecords();
+    else g_bankFailed = present;
   }
   if (!MOVERT::SequenceInstancePool::Exists())
     MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);

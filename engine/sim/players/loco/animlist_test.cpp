@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/platform/sys/filesys.h"
@@ -120,23 +121,36 @@ TEST(AnimList, BadImagesGiveNoBankAndNoCrash) {
   EXPECT_FALSE(ANIM_loadAnimList(nullptr, 0, "no/such/animlist.bin", false)) << "a missing file";
 }
 
-TEST(AnimList, AMatchSetUpWithoutItsBankIsMarkedFailed) {
+TEST(AnimList, AMatchSetUpOnADamagedBankIsMarkedFailed) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("ob2_nobank_" + std::to_string(GetCurrentProcessId()));
+  const fs::path root = fs::temp_directory_path() / ("ob2_badbank_" + std::to_string(GetCurrentProcessId()));
   fs::create_directories(root);
   const fs::path previous = fs::current_path();
   fs::current_path(root);
   FILESYS_init(0, 0, 0);
   ANIM_stopRuntime();
   ANIM_setup(nullptr, 0, "");
-  EXPECT_TRUE(ANIM_bankFailed()) << "read and not found";
+  EXPECT_FALSE(ANIM_bankFailed()) << "no bank in the data: the match plays without animations";
+  // The bank is there, cut short.
+  std::vector<std::uint8_t> image = locotest::BuildBank(locotest::kFixtureBank);
+  fs::create_directories(root / "data/cmn/be");
+  std::ofstream(root / "data/cmn/be/animlist.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size() / 3));
+  ANIM_stopRuntime();
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_TRUE(ANIM_bankFailed());
   EXPECT_FALSE(ANIM_isBankLoaded());
   EXPECT_TRUE(MOVERT::SequenceInstancePool::Exists()) << "the pool is there all the same";
+  // Whole, it loads.
+  std::ofstream(root / "data/cmn/be/animlist.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  ANIM_stopRuntime();
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_FALSE(ANIM_bankFailed());
+  EXPECT_TRUE(ANIM_isBankLoaded());
   FILESYS_shutdown();
   fs::current_path(previous);
   fs::remove_all(root);
-  ANIM_setup(nullptr, 0, "");
-  EXPECT_FALSE(ANIM_bankFailed()) << "a headless set-up reads no bank and is not a failure";
   ANIM_stopRuntime();
 }
 
