@@ -714,6 +714,34 @@ std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std
   return kOk;
 }
 
+const LoaderTableEntry* FindEntry(const LoaderTable* table, const EboExternalVariable& slot) {
+  if (!table || !table->entries || slot.mName == 0) return nullptr;
+  for (std::uint32_t i = 0; i < table->count; ++i)
+    if (table->entries[i].name == slot.mName) return &table->entries[i];
+  return nullptr;
+}
+
+namespace {
+std::int32_t BindSlotFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table, bool detach) {
+  EvaluatorObject* o = Obj(node);
+  if (slot >= o->slotRecords.size()) return kErrNotConnected;
+  if (detach) DetachSlot(o, slot);
+  EboExternalVariable& r = o->slotRecords[slot];
+  const LoaderTableEntry* e = FindEntry(table, r);
+  if (e && e->value) StoreValue(o, r, e->value);
+  else r.mData = 0;
+  r.mVariable = 2;
+  return kOk;
+}
+}  // namespace
+
+std::int32_t BindFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table) {
+  return BindSlotFromTable(node, slot, table, true);
+}
+std::int32_t BindFreshFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table) {
+  return BindSlotFromTable(node, slot, table, false);
+}
+
 const std::vector<const EvalPlugin*>& Plugins() { return Registry(); }
 
 const EvalPlugin* FindPlugin(std::string_view typeName) {
@@ -767,6 +795,11 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std:
     table->Entries()[i] = {switches[i].type.Handle(), &switches[i].handler};
   descriptor = reinterpret_cast<const EvaluatorDescriptor*>(descriptorBytes.data());
   evaluate = p->ops.evaluate;
+  // Each slot carries its parameter's interned type and name.
+  for (std::uint32_t i = 0; i < p->numParams && p->params; ++i) {
+    slotRecords[i].mType = EboSymbol(p->params[2 * i]).Retain();
+    slotRecords[i].mName = EboSymbol(p->params[2 * i + 1]).Retain();
+  }
 }
 
 EvaluatorObject::~EvaluatorObject() {
@@ -778,6 +811,10 @@ EvaluatorObject::~EvaluatorObject() {
     listener->slotSources[slot] = nullptr;
   }
   for (std::uint32_t i = 0; i < slotSources.size(); ++i) DetachSlot(this, i);
+  for (EboExternalVariable& r : slotRecords) {
+    EboSymbol::ReleaseHandle(r.mType);
+    EboSymbol::ReleaseHandle(r.mName);
+  }
   for (std::uint32_t l : ownedLinks) EboLinkRelease(l);
 }
 

@@ -78,6 +78,24 @@ std::int32_t SetValue(Evaluator* node, std::uint32_t slot, void* value);
 // null source disconnects the slot.
 std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std::uint32_t output);
 
+// A loader table: the values freshly loaded data binds its slots to, one
+// entry per slot name (an interned handle) with the value's address.
+struct LoaderTableEntry {
+  std::uint32_t name;
+  void* value;
+};
+struct LoaderTable {
+  const LoaderTableEntry* entries = nullptr;
+  std::uint32_t count = 0;
+};
+// The entry of the slot's name, or null.
+const LoaderTableEntry* FindEntry(const LoaderTable* table, const EboExternalVariable& slot);
+// Binds slot i to the table's value for its name (null when the table has
+// none), detached from any source first; the second form skips the detach,
+// for slots that were never connected.
+std::int32_t BindFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table);
+std::int32_t BindFreshFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table);
+
 // A plug-in: the landed operations (initFn in bind, hook2 in reserved2,
 // evaluateFn in evaluate) with its type name and parameter list.
 struct EvalPlugin {

@@ -439,6 +439,37 @@ TEST(Evaluators, ConnectedSlotsListenToTheirSource) {
   EXPECT_TRUE(c->listeners.empty());
 }
 
+// Slots carry their parameter's type and name, by which a loader table
+// binds them; a slot the table lacks is left unset, and binding detaches a
+// connected slot from its source.
+TEST(Evaluators, SlotsBindFromALoaderTableByName) {
+  auto e = MakeEvaluator("GwglAnim::RootFacingEval_0");
+  auto source = MakeEvaluator("GwglAnim::RootFacingEval_0");
+  ASSERT_TRUE(e && source);
+  EXPECT_EQ(EboSymbol::FromHandle(e->slotRecords[0].mName).Text(), "time");
+  EXPECT_EQ(EboSymbol::FromHandle(e->slotRecords[0].mType).Text(), "float");
+  float t = 1.5f;
+  const EboSymbol time("time");
+  const LoaderTableEntry entries[] = {{EboSymbol("mirror").Handle(), nullptr}, {time.Handle(), &t}};
+  const LoaderTable table{entries, 2};
+  EXPECT_EQ(FindEntry(&table, e->slotRecords[0]), &entries[1]);
+  EXPECT_EQ(FindEntry(&table, e->slotRecords[1]), nullptr) << "no entry for the animation";
+  EXPECT_EQ(FindEntry(nullptr, e->slotRecords[0]), nullptr);
+  float other = 9;
+  ASSERT_EQ(SetValue(source.get(), 0, &other), kOk);
+  ASSERT_EQ(Connect(e.get(), 0, source.get(), 0), kOk);
+  ASSERT_EQ(source->listeners.size(), 1u);
+  ASSERT_EQ(BindFromTable(e.get(), 0, &table), kOk);
+  EXPECT_EQ(GetValue(e.get(), 0), &t);
+  EXPECT_EQ(e->slotRecords[0].mVariable, 2u);
+  EXPECT_TRUE(source->listeners.empty()) << "detached from the source first";
+  ASSERT_EQ(SetValue(e.get(), 1, &other), kOk);
+  ASSERT_EQ(BindFreshFromTable(e.get(), 1, &table), kOk);
+  EXPECT_EQ(GetValue(e.get(), 1), nullptr) << "the table has no value for it";
+  ASSERT_EQ(BindFromTable(e.get(), 0, nullptr), kOk);
+  EXPECT_EQ(GetValue(e.get(), 0), nullptr) << "no table: unset";
+}
+
 TEST(ObjectInfo, InstantiatesChildrenAndSkipsUnstoredOffsets) {
   Fixture fx;
   std::vector<std::uint8_t> defaults{1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB, 0xCC, 0xDD};
