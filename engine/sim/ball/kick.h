@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/ball/shooting.h"
 
 struct Player;
 
@@ -142,6 +143,9 @@ class KickServices {
   virtual std::int32_t ShotAnimClass(const Player* p, float power, bool oneTimer) = 0;
   // The x at which the shot crosses the opponents' goal line.
   virtual float ShotGoalLineX(const Player* p) = 0;
+  // At the kick animation's ball contact: the errors applied and the ball
+  // launched.
+  virtual void ShotStrike(const Player* p, const ShotContact& contact) = 0;
   // Passing system: set up for a kind (1 to 12) with direction and power,
   // steered later, and its plan for the kind; the refinement at the contact.
   virtual void PassSetup(const Player* p, std::int32_t passKind, float direction, float power) = 0;

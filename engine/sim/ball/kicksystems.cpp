@@ -49,6 +49,7 @@ std::int32_t KickSystems::ShotAnimClass(const Player* p, float power, bool oneTi
 }
 
 float KickSystems::ShotGoalLineX(const Player* p) { return Shot(p).GetGoalLineCrossingX(); }
+void KickSystems::ShotStrike(const Player* p, const ShotContact& contact) { Shot(p).Strike(contact); }
 
 void KickSystems::PassSetup(const Player* p, std::int32_t passKind, float direction, float power) {
   Pass(p).Setup(passKind, p, direction, power);

@@ -18,6 +18,7 @@ class KickSystems final : public KickServices {
   float ShotHeading(const Player* p) override;
   std::int32_t ShotAnimClass(const Player* p, float power, bool oneTimer) override;
   float ShotGoalLineX(const Player* p) override;
+  void ShotStrike(const Player* p, const ShotContact& contact) override;
   void PassSetup(const Player* p, std::int32_t passKind, float direction, float power) override;
   void PassSteer(const Player* p, float direction, float power) override;
   PassPlan PassPlanFor(const Player* p, std::int32_t passKind) override;

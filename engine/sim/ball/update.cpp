@@ -8,6 +8,7 @@
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/ballinternal.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/matrix4.h"
 #include "engine/sim/match/pitch.h"
 
@@ -166,6 +167,9 @@ void BALL_update() {
       !BALL_isGoalFrameEventBefore(b.landingTick) && !BALL_isGoalBefore(b.landingTick))
     BALL_flow()->AddIndicator(19, 1, b.landingPoint);
 }
+
+// The match tick's ball step.
+void BALLPLAY_tick() { BALL_update(); }
 
 void BALL_updateRotation(int n) {
   BALL_STATE_DEF& b = BALL_state();

@@ -13,7 +13,6 @@
 
 #define STUB __attribute__((weak))
 
-STUB void BALLPLAY_tick() {}
 STUB void BALLPLAY_secondTick() {}
 STUB void BALLPLAY_kickActions() {}
 STUB void BALLPLAY_resetPeriod() {}

@@ -6,8 +6,8 @@
 // players, the kick actions the virtual pad's buttons fire, the dribble
 // direction and kick power the pad hands its player, and the kick gauge.
 // The live binding asks ball control for its predicted touch
-// (BALLPLAY_predictedTouch); until the kick requests land it carries no
-// kick out and only answers the rates of the power rule.
+// (BALLPLAY_predictedTouch) and files the pad's kicks as the dribble's kick
+// requests.
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"

@@ -7,6 +7,7 @@
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/services/players.h"
 #include "engine/sim/ball/ballsolve.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/subsystems.h"
 
 namespace {
@@ -58,16 +59,37 @@ class LiveBallControl final : public AiBallControl {
     return SIM_floatToInt(second + 0.5f);
   }
   std::int32_t ShotPowerRate(const Player*) override { return kDefaultShotRate; }
-  void Pass(Player*, float, float, std::int32_t, std::int32_t) override {}
-  void ThroughPass(Player*, float, float, std::int32_t) override {}
-  void Lob(Player*, float, float, std::int32_t) override {}
-  void LobThrough(Player*, float, float, std::int32_t) override {}
-  void Cross(Player*, std::int32_t, float, float, float, std::int32_t) override {}
-  void Shot(Player*, float, float, float, std::int32_t, std::int32_t, std::int32_t) override {}
-  void Clearance(Player*, float) override {}
+  // A button's press files the request; its release repeats it, armed (the
+  // extra word's low bit), as the dribble's request frame expects. A kind
+  // fired at the press is armed at once.
+  void Pass(Player* p, float d, float power, std::int32_t flags, std::int32_t final) override {
+    DRIBBLE_requestPass(p, d, power, (flags & 1) | (final & 1), final != 0);
+  }
+  void ThroughPass(Player* p, float d, float power, std::int32_t final) override {
+    DRIBBLE_requestThroughPass(p, d, power, final != 0);
+  }
+  void Lob(Player* p, float d, float power, std::int32_t final) override { DRIBBLE_requestLob(p, d, power, final != 0); }
+  void LobThrough(Player* p, float d, float power, std::int32_t final) override {
+    DRIBBLE_requestLobThrough(p, d, power, final != 0);
+  }
+  void Cross(Player* p, std::int32_t kind, float d, float power, float, std::int32_t final) override {
+    switch (kind) {
+      case 0: DRIBBLE_requestCross(p, d, power, final & 1, final != 0); break;
+      case 1: DRIBBLE_requestEarlyCross(p, d, power, final & 1, final != 0); break;
+      case 2: DRIBBLE_requestGroundCross(p, d, power, 1); break;
+      case 3: DRIBBLE_requestGroundEarlyCross(p, d, power, 1); break;
+      default: break;
+    }
+  }
+  void Shot(Player* p, float d, float power, float, std::int32_t modA, std::int32_t modB, std::int32_t final) override {
+    DRIBBLE_requestShot(p, d, power, final & 1, modA, modB, final != 0);
+  }
+  void Clearance(Player* p, float d) override { DRIBBLE_requestClearance(p, d); }
   void OneTwoRequest(Player*, std::int32_t) override {}
+  // The dribble follows the stick of its own pad; a computer player's
+  // heading reaches it through the steering.
   void SetDribbleDirection(Player*, float) override {}
-  void SetPlacedKickPower(Player*, float) override {}
+  void SetPlacedKickPower(Player* p, float power) override { DRIBBLE_setKickPower(p, power); }
   void SetGaugeKickKind(std::int32_t side, std::int32_t kind) override { GAUGE_setKickKind(side, kind); }
   void SetGauge(std::int32_t side, float value) override { GAUGE_set(side, value); }
 };

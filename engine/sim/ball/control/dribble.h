@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/ball/shooting.h"
 
 struct Player;
 namespace MOVERT {
@@ -338,11 +339,11 @@ struct KickContactSolution {
   float secondDirection = 0;
 };
 using KickContactSolver = bool (*)(Player* p, KickContactSolution* out);
-// The side's shooting system strikes a shot from the dribble with the
-// shot's flag word (dribble_shotFlagWord). Until one is set the ball leaves
-// on the kick services' shot velocity.
-using DribbleShotStriker = void (*)(Player* p, std::uint32_t flagWord);
-void DRIBBLE_setShotStriker(DribbleShotStriker striker);
+// The contact record the side's shooting system strikes a shot from the
+// dribble with: the request's shot direction and power, the shot's flag
+// word (dribble_shotFlagWord) and the kick animation's direction window,
+// flags and category.
+ShotContact dribble_shotContact(const Player* p, const DRIBBLE_INFO_DEF* info);
 void DRIBBLE_setKickContactSolver(KickContactSolver solver);
 bool dribble_solveKickContact(Player* p, KickContactSolution* out);
 bool dribble_playContact(Player* p, const KickContactSolution& solution, bool checkClaims);

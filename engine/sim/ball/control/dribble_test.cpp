@@ -485,27 +485,23 @@ TEST_F(Dribble, BodyContactByTask) {
 
 namespace {
 
-std::uint32_t g_struckFlags = 0;
-int g_strikes = 0;
-
 TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
   StartDribble();
   scene.MatchTick();
   scene.I(dribbler).touchCount = 2;
-  g_strikes = 0;
-  DRIBBLE_setShotStriker([](Player*, std::uint32_t flags) {
-    ++g_strikes;
-    g_struckFlags = flags;
-    BALL_launch(nullptr, {0, 2, 30}, 0, 0, 0, 0);
-  });
+  SandboxKick& kick = scene.sandbox.kick;
   ASSERT_TRUE(DRIBBLE_requestShot(dribbler, 0.0f, 0.8f, 1, 0, 0, false));
   ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
-  EXPECT_EQ(scene.I(dribbler).kickSequence, MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
+  const MOVERT::CannedSequence* shot = SEQ_asCanned(MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
+  EXPECT_EQ(scene.I(dribbler).kickSequence, shot);
   EXPECT_EQ(scene.F(dribbler).headLookMode, 4) << "the head looks along the kick";
   for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
-  DRIBBLE_setShotStriker(nullptr);
-  EXPECT_EQ(g_strikes, 1);
-  EXPECT_EQ(g_struckFlags, 0x10u) << "a category-15 shot of the preferred (right) foot, with touches";
+  EXPECT_EQ(kick.strikes, 1) << "the side's shooting system strikes it";
+  EXPECT_EQ(kick.lastStrike.flags, 0x10u) << "a category-15 shot of the preferred (right) foot, with touches";
+  EXPECT_FLOAT_EQ(kick.lastStrike.power, 0.8f) << "with the request's power";
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(kick.lastStrike.animFlags, shot->flags);
+  EXPECT_EQ(kick.lastStrike.animKind, 15);
   EXPECT_EQ(scene.shots, 1);
   EXPECT_TRUE(BALL_state().status & BALLSTATUS_KICK_IN_FLIGHT);
   EXPECT_EQ(Count(84), 1);

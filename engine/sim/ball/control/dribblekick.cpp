@@ -30,7 +30,10 @@ namespace {
 using namespace dribblecontrol;
 
 KickContactSolver g_solver = nullptr;
-DribbleShotStriker g_striker = nullptr;
+
+// The widest the shot may leave either side of the kick animation's own
+// direction when the animation has no direction window.
+constexpr float kShotFreeTolerance = 0.25f;
 
 
 // The request frame every entry point shares. False when the request is
@@ -142,7 +145,6 @@ bool DefaultSolver(Player* p, KickContactSolution* out) {
 }  // namespace
 
 void DRIBBLE_setKickContactSolver(KickContactSolver solver) { g_solver = solver; }
-void DRIBBLE_setShotStriker(DribbleShotStriker striker) { g_striker = striker; }
 bool dribble_solveKickContact(Player* p, KickContactSolution* out) {
   return g_solver ? g_solver(p, out) : DefaultSolver(p, out);
 }
@@ -427,6 +429,30 @@ std::uint32_t dribble_shotFlagWord(const Player* p, const DRIBBLE_INFO_DEF* info
   return w;
 }
 
+ShotContact dribble_shotContact(const Player* p, const DRIBBLE_INFO_DEF* info) {
+  ShotContact c{};
+  const KickRequestSlot* slot = KICKREQ_getSlot(p);
+  const KICK_REQUEST_DEF* r = slot ? &slot->request : nullptr;
+  c.direction = r ? r->shot.direction : info->kickAim;
+  c.flags = dribble_shotFlagWord(p, info);
+  c.power = r ? r->shot.power : info->kickPower;
+  c.animDirection = r ? r->heading : c.direction;
+  c.rightTolerance = c.leftTolerance = kShotFreeTolerance;
+  if (const MOVERT::CannedSequence* kick = info->kickSequence) {
+    c.animFlags = kick->flags;
+    c.animKind = kick->category;
+    // The window is the animation's own, about the actor's facing.
+    MOVERT::DirectionWindow w;
+    const MOVERT::Actor* a = ActorOf(const_cast<Player*>(p));
+    if (a && kick->GetDirectionWindow(&w)) {
+      c.animDirection = MATH_wrapTurns(a->GetFacing() + w.centre);
+      c.rightTolerance = w.above;
+      c.leftTolerance = w.below;
+    }
+  }
+  return c;
+}
+
 void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
   KickRequestSlot* slot = KICKREQ_getSlot(p);
   DribblePlayerFields* f = Fields(p);
@@ -522,13 +548,7 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
       break;
     }
     case KICKKIND_SHOT: {
-      const std::uint32_t flags = dribble_shotFlagWord(p, info);
-      if (g_striker) {
-        g_striker(p, flags);
-      } else {
-        const COORD3 v = KICK_services() ? KICK_services()->ShotVelocity(p) : COORD3{0, 0, 0};
-        BALL_launch(p, v, 0, 0, 0, F);
-      }
+      if (KickServices* services = KICK_services()) services->ShotStrike(p, dribble_shotContact(p, info));
       BALL_setLastTouchKind(stay);
       ball.status |= BALLSTATUS_KICK_IN_FLIGHT;
       DRIBBLE_players()->RecordShot(p);

@@ -77,6 +77,12 @@ void CapLobReach(std::int32_t reachKind, COORD3* target) {
 }
 }  // namespace
 
+void SandboxKick::ShotStrike(const Player* p, const ShotContact& contact) {
+  ++strikes;
+  lastStrike = contact;
+  BALL_launch(p, shotVelocity, 0, 0, 0, 4);
+}
+
 void SandboxKick::LimitLobReach(std::int32_t reachKind, COORD3* target, std::int32_t*) {
   ++reachLimits;
   CapLobReach(reachKind, target);

@@ -158,6 +158,8 @@ class SandboxKick final : public KickServices {
       effectsCleared = 0, reachLimits = 0, scores = 0;
   int lastPassKind = -1;
   float lastDirection = 0, lastPower = 0;
+  int strikes = 0;
+  ShotContact lastStrike{};
 
   void ShotRecordContactTick(const Player*) override {}
   void ShotSetup(const Player*, float, bool, bool) override { ++shotSetups; }
@@ -172,6 +174,8 @@ class SandboxKick final : public KickServices {
   float ShotHeading(const Player*) override { return shotHeading; }
   std::int32_t ShotAnimClass(const Player*, float, bool oneTimer) override { return oneTimer ? 2 : 1; }
   float ShotGoalLineX(const Player*) override { return shotGoalLineX; }
+  // The strike launches the ball on the shot velocity.
+  void ShotStrike(const Player* p, const ShotContact& contact) override;
   void PassSetup(const Player*, std::int32_t kind, float direction, float power) override {
     ++setups;
     lastPassKind = kind;

@@ -7,6 +7,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
 #include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
@@ -15,6 +16,7 @@
 #include "engine/sim/game/setup.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/setpieces/formation.h"
+#include "engine/sim/players/loco/animlist.h"
 
 namespace {
 
@@ -41,6 +43,10 @@ void GameMatchSim::EnsureEngine() {
 
 bool GameMatchSim::SetUpTeams() {
   EnsureEngine();
+  if (ANIM_bankFailed()) {
+    PRINT_printf(PRINT_GENERAL, "The match does not start: the animation bank is damaged\n");
+    return false;
+  }
   Tarn::CParMatch* record = MAIN_matchRecord();
   TeamProvider* provider = GAME_defaultTeamProvider();
   if (record && g_recordCallback) {

@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
 #include "engine/sim/match/setpieces/formation.h"
-
 #include "engine/main/matchstep.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -96,6 +102,30 @@ TEST(GameMatchSim, TheRecordsTacticSetsReachTheStoreAndTheFormationTable) {
   ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
   EXPECT_EQ(sets->setCount[0], 0);
   EXPECT_EQ(sets->GetActiveSet(0), nullptr);
+  EVENTBUS_clear();
+}
+
+// With the file system up, a set-up that finds its animation bank damaged
+// keeps the match from starting (the start reports its failure), not a
+// match of players without animations.
+TEST(GameMatchSim, AMatchDoesNotStartOnADamagedAnimationBank) {
+  namespace fs = std::filesystem;
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  const fs::path root = fs::temp_directory_path() / ("ob2_matchbadbank_" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(root / "data/cmn/be");
+  std::ofstream(root / "data/cmn/be/animlist.bin", std::ios::binary) << "not a bank";
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  FILESYS_init(0, 0, 0);
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  EXPECT_TRUE(ANIM_bankFailed());
+  EXPECT_FALSE(MAIN_matchSim().SetUpTeams());
+  FILESYS_shutdown();
+  fs::current_path(previous);
+  fs::remove_all(root);
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  EXPECT_TRUE(MAIN_matchSim().SetUpTeams()) << "a headless set-up reads no bank and starts";
   EVENTBUS_clear();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/standins.h"
 
 namespace {
 
@@ -24,6 +25,21 @@ std::int32_t WalkToSpot(Player* p) {
   p->SetMoveTarget(FORMATION_spawnPosition(p, 8));
   p->SetSpeedLimit(4);
   return 0;
+}
+
+// The shoot-out kicker strikes the ball toward the goal, gently, and the
+// kick counts as taken once the ball is on its way: the referee then
+// watches a ball that moves, not one at rest on the spot (which he calls a
+// miss at once).
+std::int32_t StrikeThePenalty(Player* p) {
+  const GameFlow& g = GAME_flow();
+  if (g.gameState == GS_SHOOTOUT && p->team && p->taskTicks >= 1 && g.restartDelay == 0 &&
+      (BALL_state().tickFlags & BALLFC_AT_REST)) {
+    const float toward = TEAM_getRecord(p->team->index).end == 1 ? -1.0f : 1.0f;
+    BALL_launch(p, COORD3{0, 0, 3 * toward}, 0, 0, 0, 0);
+    return 0;
+  }
+  return PLAYERTASK_shootoutStandIn(p);
 }
 
 class MilestoneTest : public PitchTest {
@@ -84,6 +100,7 @@ TEST_F(MilestoneTest, TwoHalvesExtraTimeAndAShootoutToTheRightResult) {
   GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   PLAYER_setTaskRoutines(PT_POSITION, &WalkToSpot, nullptr);
   PLAYER_setTaskRoutines(PT_KEEPER, &WalkToSpot, nullptr);
+  PLAYER_setTaskRoutines(PT_SHOOTOUT_TAKER, &StrikeThePenalty, nullptr);
   StartMatch(3);
 
   // Per period, the actions played after every 150 ticks in play.

@@ -58,16 +58,63 @@ struct AnimGraph::Layers {
   float time = 0;
   std::uint8_t mirror = 0;
   GwglAnim::Pose pose;
+  // The clip-sample slots of the body: each evaluator keeps the key cache of
+  // the one clip sample that holds it.
+  struct ClipSlot {
+    std::unique_ptr<GwglAnim::EvaluatorObject> evaluator;
+    GwglAnim::AnimRef animation;
+  };
+  std::vector<ClipSlot> bodySlots;
+  std::vector<std::int16_t> freeSlots;
 };
+
+namespace {
+GwglAnim::AnimRef ClipInput(const AnimClip* clip) {
+  if (!clip || !clip->record) return {};
+  GwglAnim::Image image{clip->imageBase, clip->imageSize};
+  if (!image.base) image = {clip->record, clip->size};
+  return {image, image.At(clip->record)};
+}
+}  // namespace
+
+std::int16_t AnimGraph::TakeClipSlot(const AnimClip* clip) {
+  if (!layers_ || layers_->freeSlots.empty()) return -1;
+  const std::int16_t slot = layers_->freeSlots.back();
+  layers_->freeSlots.pop_back();
+  layers_->bodySlots[static_cast<std::size_t>(slot)].animation = ClipInput(clip);
+  return slot;
+}
+
+void AnimGraph::ReturnClipSlot(std::int16_t slot) {
+  if (!layers_ || slot < 0 || static_cast<std::size_t>(slot) >= layers_->bodySlots.size()) return;
+  layers_->bodySlots[static_cast<std::size_t>(slot)].animation = GwglAnim::AnimRef{};
+  layers_->freeSlots.push_back(slot);
+}
+
+std::uint32_t AnimGraph::ClipSlotsInUse() const {
+  return layers_ ? static_cast<std::uint32_t>(layers_->bodySlots.size() - layers_->freeSlots.size()) : 0;
+}
+
+bool AnimGraph::SampleBodySlot(std::int16_t slot, const AnimClip* clip, float time, bool mirror) {
+  // A sampler of the caller's replaces the graph's evaluators.
+  if (sampler_ != SampleWithLayers || !layers_ || slot < 0 ||
+      static_cast<std::size_t>(slot) >= layers_->bodySlots.size())
+    return SampleLayer(0, clip, time, mirror);
+  Layers::ClipSlot& s = layers_->bodySlots[static_cast<std::size_t>(slot)];
+  if (!s.animation.record.p) return false;
+  layers_->time = time;
+  layers_->mirror = mirror ? 1 : 0;
+  layers_->pose.floats = poseFloats_;
+  s.evaluator->Run();
+  return true;
+}
 
 bool AnimGraph::SampleWithLayers(void* context, int layer, const AnimClip* clip, float time, bool mirror, float* floats) {
   auto* l = static_cast<AnimGraph*>(context)->layers_;
   if (!l || layer < 0 || layer > 3 || !clip->record) return false;
   l->time = time;
   l->mirror = mirror ? 1 : 0;
-  GwglAnim::Image image{clip->imageBase, clip->imageSize};
-  if (!image.base) image = {clip->record, clip->size};
-  l->animation[layer] = {image, image.At(clip->record)};
+  l->animation[layer] = ClipInput(clip);
   l->pose.floats = floats;
   GwglAnim::EvaluatorObject* e = l->evaluators[layer].get();
   e->Run();
@@ -106,6 +153,16 @@ AnimGraph* AnimGraph::Create(const AnimGraphConfig& config) {
     GwglAnim::SetValue(e.get(), GwglAnim::kSdPose, &g->layers_->pose);
     GwglAnim::SetValue(e.get(), GwglAnim::kSdAnimation, &g->layers_->animation[i]);
     GwglAnim::SetValue(e.get(), GwglAnim::kSdMirror, &g->layers_->mirror);
+  }
+  g->layers_->bodySlots.resize(kBodyEvaluators);
+  for (int i = kBodyEvaluators; i-- > 0;) {
+    auto& slot = g->layers_->bodySlots[static_cast<std::size_t>(i)];
+    slot.evaluator = GwglAnim::MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
+    GwglAnim::SetValue(slot.evaluator.get(), GwglAnim::kSdTime, &g->layers_->time);
+    GwglAnim::SetValue(slot.evaluator.get(), GwglAnim::kSdPose, &g->layers_->pose);
+    GwglAnim::SetValue(slot.evaluator.get(), GwglAnim::kSdAnimation, &slot.animation);
+    GwglAnim::SetValue(slot.evaluator.get(), GwglAnim::kSdMirror, &g->layers_->mirror);
+    g->layers_->freeSlots.push_back(static_cast<std::int16_t>(i));
   }
   g->sampler_ = SampleWithLayers;
   g->samplerContext_ = g;
@@ -178,6 +235,9 @@ std::int32_t AnimGraph::LoadData(EboManager& manager, std::uint8_t* image, std::
 
 void AnimGraph::UnloadData(EboManager& manager) {
   clips_.clear();
+  // The slots' inputs point into the images that go.
+  if (layers_)
+    for (auto& slot : layers_->bodySlots) slot.animation = GwglAnim::AnimRef{};
   if (layers_ && layers_->pose.map == &layers_->poseMap) SetPoseMap(nullptr);
   for (auto& [image, size] : images_) manager.Unregister(image);
   images_.clear();
@@ -437,9 +497,15 @@ PoseNode* PoseNode::CreateClipNode(std::uint32_t layerBit, const ClipKey& key, s
   PoseNode* n = TakeNode();
   if (!n) return nullptr;
   n->refCount = 1;
-  n->clipSample = {key.clip, key.root, 0, 0, parameter};
+  n->clipSample = {key.clip, key.root, 0, 0, parameter, -1};
   if (layerBit == 1) {
     n->kind = kBodyClip;
+    // Every clip slot in use: no body sample can be made.
+    n->clipSample.slot = g_graph->TakeClipSlot(key.clip);
+    if (n->clipSample.slot < 0) {
+      FreeNode(n);
+      return nullptr;
+    }
   } else {
     n->kind = kLayerClip;
     n->layerBit = static_cast<std::uint8_t>(layerBit);
@@ -451,6 +517,12 @@ void PoseNode::Release(PoseNode* n) {
   if (!n || !g_graph) return;
   switch (n->kind) {
     case kBodyClip:
+      if (--n->refCount <= 0) {
+        g_graph->ReturnClipSlot(n->clipSample.slot);
+        n->clipSample.slot = -1;
+        FreeNode(n);
+      }
+      break;
     case kLayerClip:
       if (--n->refCount <= 0) FreeNode(n);
       break;
@@ -593,7 +665,7 @@ void EvaluateNode(PoseNode* n, MatricesNode* m, float x);
 void EvaluateBodyClip(PoseNode* n, MatricesNode* m) {
   const auto& cs = n->clipSample;
   float* f = g_graph->PoseFloats();
-  if (g_graph->SampleLayer(0, cs.clip, cs.time / 2, n->mirror)) {
+  if (g_graph->SampleBodySlot(cs.slot, cs.clip, cs.time / 2, n->mirror)) {
     CopyRotation(m, 0, f + 0);
     CopyTranslation(m, 0, f + 4);
     for (int b = 1; b <= 25; ++b) CopyRotation(m, b, f + 8 + 4 * (b - 1));

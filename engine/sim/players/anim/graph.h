@@ -110,6 +110,8 @@ struct PoseNode {
       float facing;
       float time;
       std::uint32_t parameter;
+      // A body sample's clip-sample slot (its own evaluator), -1 for none.
+      std::int16_t slot;
     } clipSample;
     struct {
       float weight;
@@ -204,7 +206,12 @@ class AnimGraph {
   const float* Bind(int bone) const { return bind_[bone]; }
   const float* InverseBind(int bone) const { return inverseBind_[bone]; }
 
+  // The body evaluators: one per clip-sample slot, each with its own key
+  // caches; a body clip node holds one while it lives.
+  static constexpr int kBodyEvaluators = 175;
+
   // Pool use, for tests and the performance report.
+  std::uint32_t ClipSlotsInUse() const;
   std::uint32_t TreesInUse() const;
   std::uint32_t NodesInUse() const;
   std::uint32_t MatricesInUse() const;
@@ -212,6 +219,11 @@ class AnimGraph {
   // The pose floats the layer samplers write (the graph's "Pose").
   float* PoseFloats() { return poseFloats_; }
   bool SampleLayer(int layer, const AnimClip* clip, float time, bool mirror);
+  // Clip-sample slots: taking one sets its clip input, returning clears it.
+  std::int16_t TakeClipSlot(const AnimClip* clip);
+  void ReturnClipSlot(std::int16_t slot);
+  // Samples the body clip with the slot's own evaluator.
+  bool SampleBodySlot(std::int16_t slot, const AnimClip* clip, float time, bool mirror);
 
   MatricesNode* DefaultMatrices() { return defaultMatrices_; }
   // The node pool (null when exhausted).

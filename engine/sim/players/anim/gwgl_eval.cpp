@@ -656,24 +656,90 @@ void* GetValue(const Evaluator* node, std::uint32_t slot, std::int32_t* code) {
   return v;
 }
 
+namespace {
+
+// Takes the slot off its source's listeners.
+void DetachSlot(EvaluatorObject* o, std::uint32_t slot) {
+  EvaluatorObject* source = o->slotSources[slot];
+  if (!source) return;
+  auto& l = source->listeners;
+  for (std::size_t i = 0; i < l.size(); ++i)
+    if (l[i].first == o && l[i].second == slot) {
+      l.erase(l.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  o->slotSources[slot] = nullptr;
+}
+
+void StoreValue(EvaluatorObject* o, EboExternalVariable& r, void* value) {
+  if (EboLinkGet(r.mData) == value) return;
+  std::uint32_t link = EboLinkAdd(value);
+  // The slot's own links are given back with the evaluator.
+  if (link) o->ownedLinks.push_back(link);
+  r.mData = link;
+}
+
+}  // namespace
+
 std::int32_t SetValue(Evaluator* node, std::uint32_t slot, void* value) {
   EvaluatorObject* o = Obj(node);
   if (slot >= o->slotRecords.size()) return kErrNotConnected;
   EboExternalVariable& r = o->slotRecords[slot];
   if (EboLinkGet(r.mData) == value) return kOk;
-  std::uint32_t link = EboLinkAdd(value);
-  // The slot's own links are given back with the evaluator.
-  if (link) o->ownedLinks.push_back(link);
-  r.mData = link;
+  DetachSlot(o, slot);
+  StoreValue(o, r, value);
   r.mVariable = 2;
   return kOk;
 }
 
 std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std::uint32_t output) {
-  std::int32_t code = SetValue(node, slot, source ? GetValue(source, output) : nullptr);
   EvaluatorObject* o = Obj(node);
-  if (slot < o->slotRecords.size()) o->slotRecords[slot].mVariable = source ? 2u | 1u : 2u;
-  return code;
+  if (slot >= o->slotRecords.size()) return kErrNotConnected;
+  EboExternalVariable& r = o->slotRecords[slot];
+  EvaluatorObject* from = source ? Obj(source) : nullptr;
+  if (o->slotSources[slot] != from) DetachSlot(o, slot);
+  if (!from) {
+    r.mData = 0;
+    r.mVariable = 2;
+    return kOk;
+  }
+  StoreValue(o, r, GetValue(source, output));
+  if (o->slotSources[slot] != from) {
+    from->listeners.emplace_back(o, slot);
+    o->slotSources[slot] = from;
+  }
+  const std::uint32_t link = EboLinkAdd(from);
+  if (link) o->ownedLinks.push_back(link);
+  r.mVariable = (link << 2) | 2u | (from->listeners.size() >= 2 ? 1u : 0u);
+  return kOk;
+}
+
+const LoaderTableEntry* FindEntry(const LoaderTable* table, const EboExternalVariable& slot) {
+  if (!table || !table->entries || slot.mName == 0) return nullptr;
+  for (std::uint32_t i = 0; i < table->count; ++i)
+    if (table->entries[i].name == slot.mName) return &table->entries[i];
+  return nullptr;
+}
+
+namespace {
+std::int32_t BindSlotFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table, bool detach) {
+  EvaluatorObject* o = Obj(node);
+  if (slot >= o->slotRecords.size()) return kErrNotConnected;
+  if (detach) DetachSlot(o, slot);
+  EboExternalVariable& r = o->slotRecords[slot];
+  const LoaderTableEntry* e = FindEntry(table, r);
+  if (e && e->value) StoreValue(o, r, e->value);
+  else r.mData = 0;
+  r.mVariable = 2;
+  return kOk;
+}
+}  // namespace
+
+std::int32_t BindFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table) {
+  return BindSlotFromTable(node, slot, table, true);
+}
+std::int32_t BindFreshFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table) {
+  return BindSlotFromTable(node, slot, table, false);
 }
 
 const std::vector<const EvalPlugin*>& Plugins() { return Registry(); }
@@ -712,7 +778,7 @@ bool EvaluatorSwitch(const Input* cached, const Input* next, Evaluator* node) {
 }
 
 EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std::string, const EvalPlugin*>> entries)
-    : plugin(p), slotRecords(p->numParams, EboExternalVariable{0, 0, 0, 0, 0}) {
+    : plugin(p), slotRecords(p->numParams, EboExternalVariable{0, 0, 0, 0, 0}), slotSources(p->numParams, nullptr) {
   switches.reserve(entries.size());
   for (auto& e : entries) {
     SwitchEntry s;
@@ -729,9 +795,26 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std:
     table->Entries()[i] = {switches[i].type.Handle(), &switches[i].handler};
   descriptor = reinterpret_cast<const EvaluatorDescriptor*>(descriptorBytes.data());
   evaluate = p->ops.evaluate;
+  // Each slot carries its parameter's interned type and name.
+  for (std::uint32_t i = 0; i < p->numParams && p->params; ++i) {
+    slotRecords[i].mType = EboSymbol(p->params[2 * i]).Retain();
+    slotRecords[i].mName = EboSymbol(p->params[2 * i + 1]).Retain();
+  }
 }
 
 EvaluatorObject::~EvaluatorObject() {
+  // Slots connected here lose their value rather than keep a pointer into
+  // this evaluator; this one's slots leave their sources' lists.
+  for (auto& [listener, slot] : listeners) {
+    listener->slotRecords[slot].mData = 0;
+    listener->slotRecords[slot].mVariable = 2;
+    listener->slotSources[slot] = nullptr;
+  }
+  for (std::uint32_t i = 0; i < slotSources.size(); ++i) DetachSlot(this, i);
+  for (EboExternalVariable& r : slotRecords) {
+    EboSymbol::ReleaseHandle(r.mType);
+    EboSymbol::ReleaseHandle(r.mName);
+  }
   for (std::uint32_t l : ownedLinks) EboLinkRelease(l);
 }
 

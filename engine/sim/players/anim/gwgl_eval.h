@@ -71,9 +71,30 @@ struct BonePosQuery {
 void* GetValue(const Evaluator* node, std::uint32_t slot, std::int32_t* code = nullptr);
 // Points slot i at value (a link is taken for it).
 std::int32_t SetValue(Evaluator* node, std::uint32_t slot, void* value);
-// Points slot i at another evaluator's output (its slot `output`), marking
-// the slot as connected.
+// Points slot i at another evaluator's output (its slot `output`): the slot
+// listens to the source (mVariable: the source's link << 2, bit 1 connected,
+// bit 0 when the source has two or more listeners) until it is set or
+// connected elsewhere, or the source goes, which leaves it unconnected. A
+// null source disconnects the slot.
 std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std::uint32_t output);
+
+// A loader table: the values freshly loaded data binds its slots to, one
+// entry per slot name (an interned handle) with the value's address.
+struct LoaderTableEntry {
+  std::uint32_t name;
+  void* value;
+};
+struct LoaderTable {
+  const LoaderTableEntry* entries = nullptr;
+  std::uint32_t count = 0;
+};
+// The entry of the slot's name, or null.
+const LoaderTableEntry* FindEntry(const LoaderTable* table, const EboExternalVariable& slot);
+// Binds slot i to the table's value for its name (null when the table has
+// none), detached from any source first; the second form skips the detach,
+// for slots that were never connected.
+std::int32_t BindFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table);
+std::int32_t BindFreshFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table);
 
 // A plug-in: the landed operations (initFn in bind, hook2 in reserved2,
 // evaluateFn in evaluate) with its type name and parameter list.
@@ -112,6 +133,9 @@ struct EvaluatorObject : Evaluator {
   const EvalPlugin* plugin;
   std::vector<EboExternalVariable> slotRecords;
   std::vector<std::uint32_t> ownedLinks;
+  // The evaluator each slot is connected to, and the slots listening here.
+  std::vector<EvaluatorObject*> slotSources;
+  std::vector<std::pair<EvaluatorObject*, std::uint32_t>> listeners;
   std::vector<SwitchEntry> switches;
   std::vector<std::uint8_t> descriptorBytes;  // flag word + handler table
   std::shared_ptr<void> state;  // the plug-in's caches

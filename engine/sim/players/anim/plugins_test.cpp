@@ -399,6 +399,77 @@ TEST(Plugins, UserDeltaAndUserAttributes) {
   EXPECT_NE(other.map, nullptr);
 }
 
+// A slot connected to another evaluator listens to it: its mVariable names
+// the source with the connected bit, the shared bit once a second slot
+// listens, and the slot loses its value, not keeps a dangling one, when the
+// source goes or when it is set to a value of its own.
+TEST(Evaluators, ConnectedSlotsListenToTheirSource) {
+  auto source = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  auto a = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  auto b = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  ASSERT_TRUE(source && a && b);
+  float time = 2;
+  ASSERT_EQ(SetValue(source.get(), 0, &time), kOk);
+  ASSERT_EQ(Connect(a.get(), 0, source.get(), 0), kOk);
+  EXPECT_EQ(GetValue(a.get(), 0), &time) << "the source's value";
+  const std::uint32_t first = a->slotRecords[0].mVariable;
+  EXPECT_EQ(first & 3u, 2u) << "connected, one listener";
+  EXPECT_EQ(EboLinkGet(first >> 2), source.get());
+  ASSERT_EQ(Connect(b.get(), 0, source.get(), 0), kOk);
+  EXPECT_EQ(b->slotRecords[0].mVariable & 3u, 3u) << "a second listener shares the source";
+  EXPECT_EQ(source->listeners.size(), 2u);
+  // Setting a value of its own detaches the slot.
+  float own = 5;
+  ASSERT_EQ(SetValue(b.get(), 0, &own), kOk);
+  EXPECT_EQ(b->slotRecords[0].mVariable, 2u);
+  EXPECT_EQ(source->listeners.size(), 1u);
+  // The source goes: the listening slot is left unconnected.
+  source.reset();
+  std::int32_t code = 0;
+  EXPECT_EQ(GetValue(a.get(), 0, &code), nullptr);
+  EXPECT_EQ(code, kErrNotConnected);
+  EXPECT_EQ(a->slotRecords[0].mVariable, 2u);
+  EXPECT_EQ(GetValue(b.get(), 0), &own);
+  // Connecting to nothing disconnects.
+  auto c = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  ASSERT_EQ(SetValue(c.get(), 0, &time), kOk);
+  ASSERT_EQ(Connect(a.get(), 0, c.get(), 0), kOk);
+  ASSERT_EQ(Connect(a.get(), 0, nullptr, 0), kOk);
+  EXPECT_EQ(GetValue(a.get(), 0), nullptr);
+  EXPECT_TRUE(c->listeners.empty());
+}
+
+// Slots carry their parameter's type and name, by which a loader table
+// binds them; a slot the table lacks is left unset, and binding detaches a
+// connected slot from its source.
+TEST(Evaluators, SlotsBindFromALoaderTableByName) {
+  auto e = MakeEvaluator("GwglAnim::RootFacingEval_0");
+  auto source = MakeEvaluator("GwglAnim::RootFacingEval_0");
+  ASSERT_TRUE(e && source);
+  EXPECT_EQ(EboSymbol::FromHandle(e->slotRecords[0].mName).Text(), "time");
+  EXPECT_EQ(EboSymbol::FromHandle(e->slotRecords[0].mType).Text(), "float");
+  float t = 1.5f;
+  const EboSymbol time("time");
+  const LoaderTableEntry entries[] = {{EboSymbol("mirror").Handle(), nullptr}, {time.Handle(), &t}};
+  const LoaderTable table{entries, 2};
+  EXPECT_EQ(FindEntry(&table, e->slotRecords[0]), &entries[1]);
+  EXPECT_EQ(FindEntry(&table, e->slotRecords[1]), nullptr) << "no entry for the animation";
+  EXPECT_EQ(FindEntry(nullptr, e->slotRecords[0]), nullptr);
+  float other = 9;
+  ASSERT_EQ(SetValue(source.get(), 0, &other), kOk);
+  ASSERT_EQ(Connect(e.get(), 0, source.get(), 0), kOk);
+  ASSERT_EQ(source->listeners.size(), 1u);
+  ASSERT_EQ(BindFromTable(e.get(), 0, &table), kOk);
+  EXPECT_EQ(GetValue(e.get(), 0), &t);
+  EXPECT_EQ(e->slotRecords[0].mVariable, 2u);
+  EXPECT_TRUE(source->listeners.empty()) << "detached from the source first";
+  ASSERT_EQ(SetValue(e.get(), 1, &other), kOk);
+  ASSERT_EQ(BindFreshFromTable(e.get(), 1, &table), kOk);
+  EXPECT_EQ(GetValue(e.get(), 1), nullptr) << "the table has no value for it";
+  ASSERT_EQ(BindFromTable(e.get(), 0, nullptr), kOk);
+  EXPECT_EQ(GetValue(e.get(), 0), nullptr) << "no table: unset";
+}
+
 TEST(ObjectInfo, InstantiatesChildrenAndSkipsUnstoredOffsets) {
   Fixture fx;
   std::vector<std::uint8_t> defaults{1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xBB, 0xCC, 0xDD};

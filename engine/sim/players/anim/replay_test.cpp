@@ -301,6 +301,59 @@ TEST(PoseState, RecordsAndDecodeBounds) {
   EXPECT_FALSE(PoseState::SameStructure(a, b)) << "mirrored differently: cross-faded, not interpolated";
 }
 
+// Every body clip sample holds a clip-sample slot of its own: two actors
+// playing different clips in turn each keep their key cache, and the 175
+// slots bound the body samples alive.
+TEST(Evaluators, EachBodyClipSampleKeepsItsOwnKeyCache) {
+  World w;
+  AnimGraph* g = AnimGraph::Instance();
+  const ClipKey walk = AnimGraph::FindClip("WALKF", true);
+  const ClipKey run = AnimGraph::FindClip("RUNF", true);
+  ASSERT_NE(walk.clip, nullptr);
+  ASSERT_NE(run.clip, nullptr);
+  const std::uint32_t slotsBefore = g->ClipSlotsInUse();
+  PoseNode* a = PoseNode::CreateClipNode(1, walk, 1);
+  PoseNode* b = PoseNode::CreateClipNode(1, run, 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a->clipSample.slot, b->clipSample.slot);
+  EXPECT_EQ(g->ClipSlotsInUse(), slotsBefore + 2);
+  PoseTree* ta = PoseTree::Acquire(1);
+  PoseTree* tb = PoseTree::Acquire(1);
+  PoseTree::AddClipSample(ta, 1, a, 0, false, 7);
+  PoseTree::AddClipSample(tb, 1, b, 0, false, 7);
+  MatricesNode* m = MatricesNode::Acquire();
+  ASSERT_NE(m, nullptr);
+  PoseTree::EvaluateInto(ta, m, true, 0);
+  PoseTree::EvaluateInto(tb, m, true, 0);
+  const float runRoot = m->bones[1].rotation[0];
+  const std::uint64_t warm = GwglAnim::DecodedKeyCount();
+  PoseTree::EvaluateInto(ta, m, true, 0);
+  PoseTree::EvaluateInto(tb, m, true, 0);
+  EXPECT_EQ(GwglAnim::DecodedKeyCount(), warm) << "neither sample decodes again at the same time";
+  EXPECT_FLOAT_EQ(m->bones[1].rotation[0], runRoot);
+  MatricesNode::Release(m);
+  PoseNode::Release(a);
+  PoseNode::Release(b);
+  PoseTree::Release(ta);
+  PoseTree::Release(tb);
+  EXPECT_EQ(g->ClipSlotsInUse(), slotsBefore) << "the slots go back with their last holder";
+  // The slots bound the body samples; layer clips take none.
+  std::vector<PoseNode*> held;
+  for (int i = 0; i < AnimGraph::kBodyEvaluators; ++i) {
+    PoseNode* n = PoseNode::CreateClipNode(1, walk, 1);
+    if (!n) break;
+    held.push_back(n);
+  }
+  EXPECT_EQ(held.size() + slotsBefore, static_cast<std::size_t>(AnimGraph::kBodyEvaluators));
+  EXPECT_EQ(PoseNode::CreateClipNode(1, walk, 1), nullptr) << "every slot in use";
+  PoseNode* face = PoseNode::CreateClipNode(2, walk, 1);
+  EXPECT_NE(face, nullptr);
+  PoseNode::Release(face);
+  for (PoseNode* n : held) PoseNode::Release(n);
+  EXPECT_EQ(g->ClipSlotsInUse(), slotsBefore);
+}
+
 TEST(Evaluators, SwitchingTheAnimationKindAndTheKeyCache) {
   World w;
   auto e = GwglAnim::MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");

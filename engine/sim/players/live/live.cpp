@@ -3,7 +3,9 @@
 // match flow. The dribble record lies in the player's task data block; the
 // steering's marks and the dribble's fields outside the record are kept per
 // pool slot here. Task 26 is entered and updated through the task table;
-// the actors turn on the spot with the turns of the turn table.
+// the actors turn on the spot with the turns of the turn table, and a
+// player steered toward his move target runs, leans, stops and turns by the
+// locomotion steering.
 // What the team AI, the first touch and the marking would answer (ball
 // chasers, touch states, marker notices) is not built yet: those answer
 // "nobody" and do nothing.
@@ -210,6 +212,7 @@ void DRIBBLE_connectLive() {
   for (PerPlayer& e : g_per) e = PerPlayer{};
   LOCO_connect(&g_loco);
   DRIBBLE_connect(&g_dribble);
+  KICK_connectLive();
   PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
   ActorTurnHooks turns;
   turns.select = SelectTurn;
@@ -220,3 +223,14 @@ void DRIBBLE_connectLive() {
 
 // The player code's acceleration is the steering's speed-band acceleration.
 float PLAYER_getAcceleration(float speed, const Player* p) { return LOCO_getAcceleration(speed, p); }
+
+// The steering of a player toward his move target: while he runs a move
+// group, the locomotion steering plans and plays this tick's movement (a
+// stop or turn animation where it calls for one) in place of the actor's
+// own steering.
+void PLAYER_requestLocomotion(Player* p, float heading, float speed, bool, std::int32_t, std::int32_t memberFlags) {
+  ORBAActor* actor = p ? p->actor : nullptr;
+  if (!actor || !actor->IsCurrentMoveGroup()) return;
+  actor->skipSteering = 1;
+  LOCO_update(p, heading, speed, false, false, memberFlags);
+}

@@ -7,20 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_fixture.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/shooting.h"
 #include "tools/animbank-build/animbank.h"
 
 namespace {
@@ -70,12 +78,8 @@ class LiveDribble : public pitchtest::PitchTest {
     BALL_placeAt(COORD3{300, 0, -570}, false);
     ASSERT_NE(dribble_startRun(dribbler, nullptr, 0, 0, false), nullptr);
   }
-  // One match tick; the ball's physics step of the match loop is not
-  // wired yet, so the ball's own update follows it here.
-  void Tick() {
-    Step(1);
-    BALL_update();
-  }
+  // One match tick: the loop's own ball step moves the ball.
+  void Tick() { Step(1); }
   locotest::Clips clips;
   Player* dribbler = nullptr;
 };
@@ -161,6 +165,120 @@ TEST_F(LiveDribble, TheHeadLooksAtTheChosenReceiverInFront) {
     looked = info->lookTarget == mate;
   }
   EXPECT_TRUE(looked);
+}
+
+TEST_F(LiveDribble, APlayerSteeredToATargetBehindHimStopsWithANamedStop) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  p->actor->SetPosition(COORD3{0, 0, -1500});
+  p->actor->SetFacing(0);
+  // The fixture's running group.
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  p->actor->StartMoveGroup(run, 0);
+  p->SetMoveTarget(COORD3{0, 0, 1500});
+  p->SetSpeedLimit(8);
+  LocoActorState* st = LOCO_players()->ActorState(p);
+  ASSERT_NE(st, nullptr);
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_EQ(st->leanUpdated, 1) << "the steering leans him";
+  ASSERT_GT(p->actor->speed, 4.5f) << "he ran up to speed";
+  // The target now lies behind him: too sharp a turn at speed for a turn
+  // on the run.
+  p->SetMoveTarget(COORD3{0, 0, -2400});
+  auto isStop = [](const MOVERT::Sequence* s) {
+    for (const char* name : kLocoStopNames)
+      if (s && s == MOVERT::MatchBank()->FindSequence(name)) return true;
+    return false;
+  };
+  bool stopped = false;
+  for (int i = 0; i < 8 && !stopped; ++i) {
+    Tick();
+    stopped = isStop(p->actor->GetCurrentSequence());
+  }
+  EXPECT_TRUE(stopped);
+}
+
+// The kick from the run in a match: the pad's button, through the team
+// AI's ball control, files the request; the contact handler finalizes it
+// with the side's passing or shooting system at the kick's contact frame
+// and the ball leaves on the loop's own ball step.
+class LiveKick : public LiveDribble {
+ protected:
+  std::vector<std::int32_t> RecordedEvents() const override {
+    std::vector<std::int32_t> ids = LiveDribble::RecordedEvents();
+    ids.push_back(84);
+    return ids;
+  }
+  // Runs with the ball until the dribble instance has touched it twice.
+  void RunIn() {
+    StartDribble();
+    for (int i = 0; i < 200 && DRIBBLE_getTouchCount(dribbler) < 2; ++i) Tick();
+    ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
+    ASSERT_GE(DRIBBLE_getTouchCount(dribbler), 2);
+  }
+  // Ticks until the kick has left the foot.
+  bool KickLeaves(std::int32_t serial) {
+    for (int i = 0; i < 80; ++i) {
+      Tick();
+      if (BALL_state().motionSerial != serial && Saw(84)) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(LiveKick, APassFromTheRunReachesTheTeamMateItPointsAt) {
+  RunIn();
+  Player* mate = P(0, 9);
+  PLAYER_setTask(mate, PT_IDLE, false, 0, 0, nullptr);
+  const COORD3 at = dribbler->Position();
+  const COORD3 spot{at.x + 60, 0, at.z + 700};
+  mate->actor->SetPosition(spot);
+  const float aim = MATH_atan2Turns(spot.x - at.x, spot.z - at.z);
+  // The button's press and its release.
+  AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 0);
+  AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 1);
+  const KickRequestSlot* slot = KICKREQ_getSlot(dribbler);
+  ASSERT_TRUE(slot && slot->active);
+  EXPECT_EQ(slot->kickType, KICK_PASS);
+  const std::int32_t serial = BALL_state().motionSerial;
+  ASSERT_TRUE(KickLeaves(serial)) << "the pass left the foot";
+  const BALL_STATE_DEF& b = BALL_state();
+  EXPECT_EQ(b.passReceiver, mate) << "the passing system chose the mate it points at";
+  EXPECT_LE(MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z), 40.0f + 1e-3f);
+  EXPECT_LT(MATH_distanceXZ(b.passTarget, spot), 96.0f);
+  EXPECT_NE(dribbler->task, TASK_DRIBBLE) << "the dribble ends with the kick";
+  // The loop's ball step carries it to him.
+  float nearest = 1e9f;
+  for (int i = 0; i < 150; ++i) {
+    Tick();
+    const float d = MATH_distanceXZ(BALL_state().position, spot);
+    if (d < nearest) nearest = d;
+  }
+  EXPECT_LT(nearest, 96.0f) << "the ball reached the receiver's spot";
+}
+
+TEST_F(LiveKick, AShotFromTheRunIsStruckByTheSidesShootingSystem) {
+  RunIn();
+  const std::int32_t attacked = TEAM_getRecord(1 - dribbler->Side()).end;
+  const float goalZ = attacked == 0 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const COORD3 at = dribbler->Position();
+  const float aim = MATH_atan2Turns(-at.x, goalZ - at.z);
+  AI_ballControl()->Shot(dribbler, aim, 0.5f, 1.0f, 0, 0, 0);
+  AI_ballControl()->Shot(dribbler, aim, 0.5f, 1.0f, 0, 0, 1);
+  const KickRequestSlot* slot = KICKREQ_getSlot(dribbler);
+  ASSERT_TRUE(slot && slot->active);
+  EXPECT_EQ(slot->kickType, KICK_SHOT);
+  const std::int32_t serial = BALL_state().motionSerial;
+  ASSERT_TRUE(KickLeaves(serial)) << "the shot left the foot";
+  const BALL_STATE_DEF& b = BALL_state();
+  EXPECT_EQ(b.lastKicker, dribbler);
+  EXPECT_TRUE(b.status & BALLSTATUS_KICK_IN_FLIGHT);
+  EXPECT_EQ(ShootingSys::Get(dribbler->Side()).shooter, nullptr) << "the strike ends the side's shot";
+  EXPECT_GT(b.velocity.z * (goalZ - at.z), 0.0f) << "toward the goal it attacks";
+  EXPECT_GT(MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z), 15.0f) << "struck, not pushed";
 }
 
 }  // namespace

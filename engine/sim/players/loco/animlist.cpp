@@ -27,6 +27,8 @@ std::unique_ptr<MOVERT::AnimBank> g_bank;
 bool g_bankSound = false;
 std::vector<TurnTableEntry> g_turnTable;
 std::vector<const char*> g_missing;
+// The match set-up read for the bank and found none it could use.
+bool g_bankFailed = false;
 
 constexpr const char* kFrontEndFile = "fe_anims.bin";
 constexpr std::uint32_t kTurnTableFlag = 1u << 20;
@@ -114,6 +116,7 @@ void ANIM_stopRuntime() {
 }
 
 bool ANIM_isBankLoaded() { return g_bank && g_bankSound; }
+bool ANIM_bankFailed() { return g_bankFailed; }
 
 bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skipDribbleTables) {
   if (g_bank) {
@@ -213,10 +216,15 @@ void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
   if (animSource && *animSource) name = std::string(animSource) + "/" + name;
   // Headless simulations run without the file system: no bank to read, but
   // the pool is there for the instances the players make.
+  g_bankFailed = false;
   if (!FILESYS_initialised()) {
     PRINT_printf(PRINT_GENERAL, "Animation bank %s not read: the file system is not started\n", name.c_str());
-  } else if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) {
-    LOCO_initTurnRecords();
+  } else {
+    // A bank that is there but cannot be used stops the match start; a
+    // data set without one plays without animations, as it always has.
+    const bool present = DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) != nullptr;
+    if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) LOCO_initTurnRecords();
+    else g_bankFailed = present;
   }
   if (!MOVERT::SequenceInstancePool::Exists())
     MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);

@@ -31,6 +31,9 @@ void ANIM_stopRuntime();
 bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skipDribbleTables);
 // Whether the global bank is live and was built from a sound image.
 bool ANIM_isBankLoaded();
+// The engine set-up found the match bank and could not use it (short,
+// damaged or empty): a match must not start on it.
+bool ANIM_bankFailed();
 
 struct TurnTableEntry {
   const MOVERT::CannedSequence* sequence = nullptr;

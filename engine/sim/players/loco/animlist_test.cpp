@@ -2,7 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "engine/platform/sys/filesys.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
 #include "engine/sim/players/anim/gwgl_names.h"
@@ -13,6 +18,7 @@
 #include "engine/sim/players/loco/loco_testing.h"
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/loco/typereg.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -113,6 +119,39 @@ TEST(AnimList, BadImagesGiveNoBankAndNoCrash) {
   }
   ANIM_stopRuntime();
   EXPECT_FALSE(ANIM_loadAnimList(nullptr, 0, "no/such/animlist.bin", false)) << "a missing file";
+}
+
+TEST(AnimList, AMatchSetUpOnADamagedBankIsMarkedFailed) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ob2_badbank_" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(root);
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  FILESYS_init(0, 0, 0);
+  ANIM_stopRuntime();
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_FALSE(ANIM_bankFailed()) << "no bank in the data: the match plays without animations";
+  // The bank is there, cut short.
+  std::vector<std::uint8_t> image = locotest::BuildBank(locotest::kFixtureBank);
+  fs::create_directories(root / "data/cmn/be");
+  std::ofstream(root / "data/cmn/be/animlist.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size() / 3));
+  ANIM_stopRuntime();
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_TRUE(ANIM_bankFailed());
+  EXPECT_FALSE(ANIM_isBankLoaded());
+  EXPECT_TRUE(MOVERT::SequenceInstancePool::Exists()) << "the pool is there all the same";
+  // Whole, it loads.
+  std::ofstream(root / "data/cmn/be/animlist.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  ANIM_stopRuntime();
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_FALSE(ANIM_bankFailed());
+  EXPECT_TRUE(ANIM_isBankLoaded());
+  FILESYS_shutdown();
+  fs::current_path(previous);
+  fs::remove_all(root);
+  ANIM_stopRuntime();
 }
 
 // --- the type registry ------------------------------------------------------------

@@ -1,0 +1,263 @@
+// The kick world of a match: what the shooting and passing systems ask of
+// the players, teams and match flow, answered from the pool's players and
+// their actors. The team AI's pass choices and the goalkeepers' save
+// decisions are not built yet: the receiver of a pass is the team mate the
+// pass points at (within an eighth of a turn), his target where he stands
+// (ahead of him for a through pass), and keepers neither plan nor save.
+#include "engine/sim/players/live/live.h"
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/kicksystems.h"
+#include "engine/sim/ball/kickworld.h"
+#include "engine/sim/ball/passing.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/locoplayers.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+// A pass reaches a receiver at this many units a tick, as the target ticks
+// are counted for the pass solvers.
+constexpr float kLivePassSpeed = 15.0f;
+// A through pass is aimed this far ahead of its receiver.
+constexpr float kLiveThroughLead = 240.0f;
+// The receiver a pass points at lies within this angle of its direction.
+constexpr float kLiveReceiverCone = 0.125f;
+
+ORBAActor* LiveActor(const Player* p) { return p ? p->actor : nullptr; }
+
+std::int32_t LiveTicksTo(const COORD3& from, const COORD3& to) {
+  return SIM_floatToInt(MATH_distanceXZ(from, to) / kLivePassSpeed) + 1;
+}
+
+// The team mate of the passer nearest to the pass's direction, within the
+// cone; null when nobody stands there.
+const Player* LiveReceiverAlong(const PassingSys* pass, std::int32_t excludedIndex) {
+  if (!pass || !pass->passer) return nullptr;
+  const TEAM_DEF_T& team = TEAM_getRecord(pass->passer->Side() & 1);
+  const Player* best = nullptr;
+  float bestOff = kLiveReceiverCone;
+  for (std::int32_t i = 0; i < team.playerCount && i < 11; ++i) {
+    const Player* q = team.players[i];
+    if (!q || q == pass->passer || i == excludedIndex || !q->actor) continue;
+    const float off = MATH_absWrappedTurns(LOCO_headingTo(pass->origin, q->Position()) - pass->direction);
+    if (off < bestOff) {
+      bestOff = off;
+      best = q;
+    }
+  }
+  return best;
+}
+
+class LiveKickWorld final : public KickWorld {
+ public:
+  float AttributeFraction(const Player* p, std::int32_t index, bool unaffected) override {
+    return p ? p->GetAttributeFraction(index, unaffected) : 0.5f;
+  }
+  bool IsLeftFooted(const Player* p) override { return p && p->GetFootFlag() != 0; }
+  COORD3 Velocity(const Player* p) override {
+    ORBAActor* a = LiveActor(p);
+    return a ? a->ComputeVelocity() : COORD3{0, 0, 0};
+  }
+  float MoveDirection(const Player* p) override {
+    ORBAActor* a = LiveActor(p);
+    return a ? a->direction : 0.0f;
+  }
+  float AnimationSpeed(const Player* p) override {
+    ORBAActor* a = LiveActor(p);
+    return a ? a->speed : 0.0f;
+  }
+  // No marking pressure is measured yet.
+  float Pressure(const Player*, std::int32_t) override { return 0; }
+  std::int32_t TaskStartTick(const Player* p) override { return p ? p->taskStartTick : 0; }
+  bool LastAction(const Player*, std::int32_t* tick, float* value) override {
+    *tick = 0;
+    *value = 0;
+    return false;
+  }
+  bool DribbleInstance(const Player* p, DribbleInstanceInfo* out) override {
+    const MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p);
+    if (!d) return false;
+    out->startTick = d->touchEnd.startTick;
+    out->turn = d->touchEnd.rootTurn;
+    out->speed = d->touchEnd.speed;
+    out->state = d->touchCount;
+    return true;
+  }
+  bool ShotContested(const Player*) override { return false; }
+  bool InContestedDribble(const Player*) override { return false; }
+  bool ContesterContested(const Player*) override { return false; }
+  bool PadController(const Player* p, PadControllerInfo* out) override {
+    if (!p || !p->controller) return false;
+    out->a = PAD_getStickDeflection(p->controller);
+    out->b = 0;
+    out->stickDirection = 0;
+    PAD_getStickDirection(p->controller, &out->stickDirection);
+    return true;
+  }
+  bool InFlaggedDribble(const Player*) override { return false; }
+  std::int32_t TouchValue(const Player*) override { return 0; }
+  std::int32_t TaskDataKind(const Player*) override { return 0; }
+  float BodyHeightFactor(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
+  float TurnStillToMake(const Player* p) override {
+    ORBAActor* a = LiveActor(p);
+    return a ? MATH_wrapTurns(a->targetFacing - a->facing) : 0.0f;
+  }
+  bool AnimMotion(const Player* p, AnimMotionInfo* out) override {
+    ORBAActor* a = LiveActor(p);
+    MOVERT::SequenceInstance* s = a ? a->CurrentInstance().get() : nullptr;
+    if (!s) return false;
+    *out = AnimMotionInfo{};
+    out->typeHash = s->GetTypeHash();
+    out->remaining = s->GetRemainingTime();
+    out->facing = s->GetFacing();
+    out->channelSpeed = s->GetSpeed();
+    return true;
+  }
+  float SpeedValue(const Player* p) override { return PLAYER_getTopSpeed(p); }
+  float ReachTicks(const Player* p, const COORD3& point) override {
+    const float v = PLAYER_getTopSpeed(p);
+    return p && v > 0 ? MATH_distanceXZ(p->Position(), point) / v : 0.0f;
+  }
+  float RunTicks(const Player* p, float distance, float) override {
+    const float v = PLAYER_getTopSpeed(p);
+    return v > 0 ? distance / v : 0.0f;
+  }
+  bool PlaysContactSequence(const Player* p) override {
+    ORBAActor* a = LiveActor(p);
+    return a && a->canned;
+  }
+  bool PlaysMoveGroup(const Player* p) override {
+    ORBAActor* a = LiveActor(p);
+    return a && a->IsCurrentMoveGroup();
+  }
+  void PlayMarkingMove(const Player*) override {}
+  void SetTask(const Player* p, std::int32_t task) override {
+    if (p) PLAYER_setTask(const_cast<Player*>(p), task, false, 0, 0, nullptr);
+  }
+  bool PassTargetLocked(const Player*) override { return false; }
+  bool NextTouchPoint(COORD3* point) override {
+    const Player* p = nullptr;
+    std::int32_t tick = 0;
+    return BALL_getNextTouch(&p, &tick, point, false);
+  }
+  std::int32_t PadMode(const Player* p) override { return p && p->controller ? 0 : -1; }
+
+  std::int32_t PlayerCount(std::int32_t side) override {
+    const std::int32_t n = TEAM_getRecord(side & 1).playerCount;
+    return n < 11 ? n : 11;
+  }
+  const Player* PlayerAt(std::int32_t side, std::int32_t i) override {
+    const TEAM_DEF_T& t = TEAM_getRecord(side & 1);
+    return i >= 0 && i < t.playerCount && i < 11 ? t.players[i] : nullptr;
+  }
+  std::int32_t UserCount(std::int32_t side) override {
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < PlayerCount(side); ++i)
+      if (const Player* q = PlayerAt(side, i); q && q->controller) ++n;
+    return n;
+  }
+  std::int32_t LevelValue(std::int32_t) override { return 0; }
+  bool BackPassFlag(std::int32_t) override { return false; }
+  const Player* BallHolder(std::int32_t side) override { return TEAM_findBallPlayer(side & 1); }
+  const Player* DesignatedPlayer(std::int32_t) override { return nullptr; }
+
+  std::int32_t CpuSetting(std::int32_t) override { return 0; }
+  std::int32_t EventListCount() override { return 0; }
+  void RecordShot(std::int32_t side, const Player* p, bool onTarget, std::int32_t, std::uint32_t flags) override {
+    if (p) STATS_recordShotAttempt(side, p->id, onTarget, false, flags);
+  }
+  bool PracticeModes30To34() override {
+    const std::int32_t m = GAME_flow().practiceMode;
+    return m >= 30 && m <= 34;
+  }
+
+  const Player* PickPassReceiver(PassingSys* pass, std::int32_t, std::int32_t, std::int32_t excluded,
+                                 const Player** secondCandidate) override {
+    if (secondCandidate) *secondCandidate = nullptr;
+    return LiveReceiverAlong(pass, excluded);
+  }
+  const Player* PickLobReceiver(PassingSys* pass) override { return LiveReceiverAlong(pass, -1); }
+  std::int32_t GroundPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool) override {
+    *target = pass->receiver ? pass->receiver->Position() : Ahead(pass, 480);
+    *ticks = LiveTicksTo(pass->origin, *target);
+    return *ticks;
+  }
+  std::int32_t ThroughPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool) override {
+    const COORD3 from = pass->receiver ? pass->receiver->Position() : pass->origin;
+    *target = LOCO_along(from, kLiveThroughLead, pass->direction);
+    target->y = 0;
+    *ticks = LiveTicksTo(pass->origin, *target);
+    return *ticks;
+  }
+  void CrossTarget(PassingSys* pass, bool, bool, CrossTargetAnswer* out) override {
+    *out = CrossTargetAnswer{};
+    out->target = pass->receiver ? pass->receiver->Position() : Ahead(pass, 960);
+    out->second = out->target;
+    out->ticks = LiveTicksTo(pass->origin, out->target);
+  }
+  void LobTarget(PassingSys* pass, bool, bool, LobTargetAnswer* out) override {
+    *out = LobTargetAnswer{};
+    out->target = pass->receiver ? pass->receiver->Position() : Ahead(pass, 960);
+    out->ticks = LiveTicksTo(pass->origin, out->target);
+  }
+  bool OneTwo(OneTwoInfo*) override { return false; }
+  void StartOneTwo(const Player*) override {}
+  std::int32_t CollectRelations(RelationEntry*, std::int32_t, std::int32_t, float) override { return 0; }
+  void LimitLobReach(std::int32_t, COORD3*, std::int32_t*) override {}
+  float ScorePassTarget(const Player* passer, const COORD3& point, std::int32_t, const Player* receiver, float,
+                        bool flag) override {
+    if (!passer || !receiver) return 0;
+    PassingSys& s = PassingSys::Get(passer->Side() & 1);
+    const COORD3 kept = s.origin;
+    s.origin = passer->Position();
+    const float score = s.ScorePassTarget(point, receiver->Position(), flag);
+    s.origin = kept;
+    return score;
+  }
+  bool InTeamZone(const Player*, const COORD3&) override { return false; }
+
+  bool CanBreakOffMove(const Player*) override { return false; }
+  void SetAlertedFlag(const Player*, std::int32_t) override {}
+  void ClearSaveRoll() override {}
+  void ResetShotLog() override {}
+  void SetBallHeldMark(const Player*, std::int32_t) override {}
+  void DeferAlert(const Player*, const Player*, float, std::int32_t, float, std::int32_t) override {}
+  bool PlanInterception(const Player*, KeeperPlan*, float) override { return false; }
+  bool RollSave(const Player*) override { return false; }
+  void LogShotKind(std::int32_t) override {}
+  bool DecideSave(const Player*, std::int32_t, const KeeperPlan&, bool* reaim, COORD3*, std::int32_t*) override {
+    *reaim = false;
+    return false;
+  }
+  std::int32_t ActionState(const Player*) override { return 0; }
+  void ClearActionPlan(const Player*) override {}
+  void SetAlertSerial(const Player*, std::int32_t) override {}
+
+ private:
+  static COORD3 Ahead(const PassingSys* pass, float distance) {
+    COORD3 at = LOCO_along(pass->origin, distance, pass->direction);
+    at.y = 0;
+    return at;
+  }
+};
+
+LiveKickWorld g_kickWorld;
+
+}  // namespace
+
+void KICK_connectLive() {
+  KICKSYS_connect(&g_kickWorld);
+  KICK_connect(&KICKSYS_services());
+}
