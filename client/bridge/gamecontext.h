@@ -260,6 +260,12 @@ public:
     ZMap<long, long, long> seenUsers;
     std::vector<std::int32_t> seenValuesA, seenValuesB;
     STwoLegRecord twoLeg;
+    // The world-cup marks the world-cup screens set: the flag word and a
+    // second flag. A world-cup game is the flag word 0 in mode 3, or both
+    // marks set.
+    std::uint32_t worldCupFlags = 0;
+    std::int32_t worldCupSecondFlag = 0;
+    bool IsWorldCupGame() const { return (worldCupFlags == 0 && roomMode == 3) || (worldCupFlags && worldCupSecondFlag); }
 
 private:
     long m_localUsn = 0;

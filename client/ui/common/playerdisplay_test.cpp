@@ -1,0 +1,322 @@
+// Player, team and club display: the paths and texts as tables, the profile
+// texts over a small store, and the panels' children as the screens see
+// them.
+#include "client/ui/common/playerdisplay.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/testsupport_test.h"
+#include "client/data/rules/decksystem.h"
+#include "client/data/rules/squadplayer.h"
+#include "client/data/static/permanentdata.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
+#include "client/ui/panes/pane_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::u16string S(const ZXStringW& z) { return ToU16String(z); }
+
+TEST(PlayerDisplay, ClubAndImagePaths)
+{
+    struct Case {
+        ZXStringW got;
+        char16_t const* want;
+    } cases[] = {
+        {GetClubMarkPath(20, 1), u"club\\new\\mark\\club_mark15.tga"},
+        {GetClubMarkPath(-3, 0), u"club\\new\\mark\\club_mark1_s.tga"},
+        {GetClubMarkPath(14, 0), u"club\\new\\mark\\club_mark15_s.tga"},
+        {GetClubMarkBgPath(9, 1), u"club\\new\\mark\\club_mark_bg10.tga"},
+        {GetClubMarkBgPath(10, 0), u"club\\new\\mark\\club_mark_bg10_s.tga"},
+        {GetClubInsigniaPath(2, 1), u"club\\new\\insignia_3_m.tga"},
+        {GetClubInsigniaPath(2, 0), u"club\\new\\insignia_3.tga"},
+        {GetClubInsigniaPath(9, 2), u"club\\new\\insignia_6_s.tga"},
+        {GetClubReplyBoxImage(1, false), u"club\\new\\list_bg_purple_reply_editbox.tga"},
+        {GetClubReplyBoxImage(3, true), u"club\\new\\list_bg_green_reply_editbox1.tga"},
+        {GetClubReplyBoxImage(7, false), u"club\\new\\list_bg_gray_reply_editbox.tga"},
+        {GetPingImageMarkup(0), u"<img>common\\ping1.tga</img>"},
+        {GetPingImageMarkup(4), u"<img>common\\ping5.tga</img>"},
+        {GetPingImageMarkup(5), u""},
+        {GetPingImageMarkup(-1), u""},
+        {GetBadgeImagePath(78), u"quest\\badge\\badge_300.tga"},
+        {GetBadgeImagePath(900001), u"quest\\badge\\badge_1101.tga"},
+        {GetBadgeImagePath(2), u""},
+    };
+    for (auto const& c : cases) EXPECT_EQ(S(c.got), c.want);
+    const int slots[] = {2, 1, 3, 4, 5, 6, 0, 11};
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(GetLockerRoomSlot(b), slots[b]) << b;
+    EXPECT_EQ(GetLockerRoomSlot(-1), 11);
+}
+
+TEST(PlayerDisplay, StatusLines)
+{
+    SPlayerStatus s;
+    EXPECT_EQ(S(GetPlayerStatusText(s)), u"");
+    s.counters[4] = 2;
+    s.counters[5] = 3;
+    s.fatigue = 80;
+    EXPECT_EQ(S(GetPlayerStatusText(s)), u"경고 누적(리그)\n퇴장(월드투어)\n체력 소진\n");
+    s = SPlayerStatus {};
+    s.injury = 4;
+    s.counters[4] = 5;
+    s.counters[5] = 2;
+    s.fatigue = 79;
+    EXPECT_EQ(S(GetPlayerStatusText(s)), u"부상(4일 남음)\n퇴장(리그)\n경고 누적(월드투어)\n");
+}
+
+TEST(PlayerDisplay, GraceAndRewardTexts)
+{
+    EXPECT_EQ(S(GetGmGraceEffectText(2, 3)), u"- 효과: 모든 선수의 재계약 기간이 3경기 증가합니다.");
+    EXPECT_EQ(S(GetGmGraceEffectText(7, 0)), u"- 효과: 모든 선수의 옐로우/레드 카드가 삭제됩니다.");
+    EXPECT_EQ(S(GetGmGraceEffectText(3, 0)), u"- 효과: 모든 유니폼 카드의 기간이 %d경기 증가합니다.");
+    EXPECT_EQ(S(GetGmGraceEffectText(1, 5)), u"");
+    EXPECT_EQ(S(GetGmGraceEffectText(9, 5)), u"");
+
+    SGmGrace g[kGmGraceEntries];
+    g[0].active = 1; // entry 0 is no grace
+    EXPECT_EQ(HasGmGrace(g), 0);
+    EXPECT_EQ(S(GetGmGraceText(g)), u"");
+    g[2] = {1, 2};
+    g[8] = {1, 0};
+    EXPECT_EQ(HasGmGrace(g), 1);
+    EXPECT_EQ(S(GetGmGraceText(g)),
+              u"[운영자의 은총 2]\n- 효과: 모든 선수의 재계약 기간이 2경기 증가합니다.\n[운영자의 은총 8]\n");
+
+    EXPECT_EQ(S(GetMatchRewardReasonText(0)), u"경기완료");
+    EXPECT_EQ(S(GetMatchRewardReasonText(8)), u"전용구장/프리미엄");
+    EXPECT_EQ(S(GetMatchRewardReasonText(10)), u"부스터카드");
+    EXPECT_EQ(S(GetMatchRewardReasonText(11)), u"");
+    EXPECT_EQ(S(GetMatchRewardReasonText(-1)), u"");
+}
+
+std::unique_ptr<COBPermanentData> SmallStore()
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto d = std::make_unique<COBPermanentData>(std::move(setup));
+    OBPlayer p;
+    p.height = 183;
+    p.weight = 77;
+    p.preferredFoot = 1;
+    p.nationality = 12;
+    p.birthDate.wYear = 1990;
+    p.birthDate.wMonth = 3;
+    p.birthDate.wDay = 7;
+    p.valueX = 41;
+    p.firstName = u"Minsu";
+    p.lastName = u"Kim";
+    d->m_players.SetAt(100, p);
+    p.preferredFoot = 0;
+    p.nationality = 13;
+    d->m_players.SetAt(101, p);
+    OBCountry c;
+    c.name = u"Korea";
+    d->m_countries.SetAt(12, c);
+    SCondition cond;
+    cond.name = u"Speed";
+    d->m_deckConditions.SetAt(1, cond);
+    SAbility a;
+    a.name = u"Pass";
+    d->m_abilities.SetAt(5, a);
+    a.name = u"Shot";
+    d->m_abilities.SetAt(6, a);
+    return d;
+}
+
+TEST(PlayerDisplay, ProfileTexts)
+{
+    auto d = SmallStore();
+    EXPECT_EQ(S(GetPlayerBirthDateText(100, d.get())), u"1990.3.7");
+    EXPECT_EQ(S(GetPlayerHeightText(100, d.get())), u"183 cm");
+    EXPECT_EQ(S(GetPlayerWeightText(100, d.get())), u"77 kg");
+    EXPECT_EQ(S(GetPlayerFootText(100, d.get())), u"왼발");
+    EXPECT_EQ(S(GetPlayerFootText(101, d.get())), u"오른발");
+    EXPECT_EQ(S(GetPlayerCountryText(100, d.get())), u"Korea");
+    EXPECT_EQ(S(GetPlayerCountryText(101, d.get())), u""); // nation unknown
+    // Every profile line of an unknown player reads the same.
+    for (auto f : {&GetPlayerBirthDateText, &GetPlayerHeightText, &GetPlayerWeightText, &GetPlayerFootText,
+                   &GetPlayerCountryText})
+        EXPECT_EQ(S(f(999, d.get())), u"????. ??. ??");
+}
+
+TEST(PlayerDisplay, DeckConditionLine)
+{
+    auto d = SmallStore();
+    SDeck deck;
+    deck.conditionId = 1;
+    deck.abilityId1 = 5;
+    deck.abilityId2 = 6;
+    EXPECT_EQ(S(GetDeckConditionText(deck, false, d.get())), u"Speed[Pass / Shot]");
+    EXPECT_EQ(S(GetDeckConditionText(deck, true, d.get())), u"Speed\n[Pass / Shot]");
+    deck.abilityId2 = 0;
+    EXPECT_EQ(S(GetDeckConditionText(deck, false, d.get())), u"Speed[Pass]");
+    deck.abilityId1 = 7;
+    EXPECT_EQ(S(GetDeckConditionText(deck, false, d.get())), u"");
+    deck.abilityId1 = 5;
+    deck.conditionId = 2;
+    EXPECT_EQ(S(GetDeckConditionText(deck, false, d.get())), u"");
+}
+
+// A panel of 20 children: the given tag for each index, txt otherwise.
+std::u16string PanelLayout(std::map<int, std::u16string> const& tags, int count = 20)
+{
+    std::u16string t = u"<pane x=0 y=0 width=300 height=300 visible=1>";
+    for (int i = 0; i < count; ++i) {
+        auto it = tags.find(i);
+        t += u"<" + (it == tags.end() ? std::u16string(u"txt") : it->second) +
+             u" x=0 y=0 width=20 height=20 visible=1/>";
+    }
+    return t + u"</pane>";
+}
+
+class PlayerDisplayPanels : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        folder = std::make_unique<TestProgramFolder>("playerdisplay");
+        folder->Region("DAK", {
+                                  {"cfg/nationality.xml", Nationality("korea")},
+                                  {"xml/_briefbox.xml", "<pane><img x=0 y=0 width=10 height=10 visible=1/>"
+                                                        "<img x=0 y=0 width=10 height=10 visible=1/>"
+                                                        "<img x=0 y=0 width=10 height=10 visible=1/>"
+                                                        "<txt x=0 y=0 width=10 height=10 visible=1/></pane>"},
+                                  {"img/newplayerface/s_41.tga", "tga"},
+                              });
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+    }
+    void TearDown() override
+    {
+        panel = nullptr;
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    CPane* Load(std::u16string const& text)
+    {
+        panel = new CPane();
+        EXPECT_EQ(LoadLayoutText(panel, text, u"t", pm->GetRoot(), 0, -1, 0), 1);
+        return panel;
+    }
+    std::u16string Text(int i) { return panel->GetChild<CTxtCtrl>(i)->GetText(); }
+    bool Shown(CPane* p, int i) { return p->GetChildByIndex(i)->IsVisible(); }
+
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    ZRef<CPane> panel;
+};
+
+TEST_F(PlayerDisplayPanels, TeamCardWithoutBadgeChildStopsAtTheBadge)
+{
+    // Child 16 is an image, not an inner control: bits 8 and 9 and the
+    // hiding of child 19 do not happen.
+    CPane* p = Load(PanelLayout({{13, u"num"}, {15, u"img"}, {19, u"img"}}));
+    panel->GetChild<CTxtCtrl>(17)->SetText(u"old", 1);
+    STeamBrief b;
+    b.name = u"Seoul";
+    b.level = 3;
+    b.points = 9;
+    SetTeamBriefPanel(p, b, eBRIEF_NAME | eBRIEF_BADGE | eBRIEF_LEVEL | eBRIEF_POINTS);
+    EXPECT_EQ(Text(5), u"Seoul");
+    EXPECT_EQ(Text(17), u"old");
+    EXPECT_EQ(Text(18), u"");
+    EXPECT_TRUE(Shown(p, 19));
+
+    // Without the badge bit the card goes on to the end.
+    SetTeamBriefPanel(p, b, eBRIEF_LEVEL | eBRIEF_POINTS);
+    // (The controls keep the plain text of the markup.)
+    EXPECT_EQ(Text(17), u"accomplishments\\_lvl.tga 3");
+    EXPECT_EQ(Text(18), u"9");
+    EXPECT_FALSE(Shown(p, 19));
+}
+
+TEST_F(PlayerDisplayPanels, TeamCardLevelZeroAndNoPointsAreEmpty)
+{
+    CPane* p = Load(PanelLayout({{19, u"img"}}));
+    panel->GetChild<CTxtCtrl>(17)->SetText(u"x", 1);
+    panel->GetChild<CTxtCtrl>(18)->SetText(u"y", 1);
+    STeamBrief b;
+    b.level = 0;
+    b.points = -1;
+    SetTeamBriefPanel(p, b, eBRIEF_LEVEL | eBRIEF_POINTS);
+    EXPECT_EQ(Text(17), u"");
+    EXPECT_EQ(Text(18), u"");
+    EXPECT_FALSE(Shown(p, 19));
+}
+
+TEST_F(PlayerDisplayPanels, PlayerBriefOfNoPlayerHidesItsSixChildren)
+{
+    auto d = SmallStore();
+    CPane* p = Load(u"<pane x=0 y=0 width=300 height=300 visible=1><txt x=0 y=0 width=9 height=9 visible=1/>"
+                    u"<inr sel=0 pane=_briefbox visible=1/><txt x=0 y=0 width=9 height=9 visible=1/>"
+                    u"<txt x=0 y=0 width=9 height=9 visible=1/></pane>");
+    CPane* box = p->GetChildByIndex(1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Children().size(), 4u);
+    panel->GetChild<CTxtCtrl>(3)->SetText(u"kept", 1);
+    SetPlayerBriefPanel(p, 0, OBPlayerVarAttrAndPosition {}, 7, u"Team", u"", d.get());
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Shown(box, i)) << i;
+    EXPECT_FALSE(Shown(p, 2));
+    EXPECT_FALSE(Shown(p, 3));
+    EXPECT_TRUE(Shown(p, 0));
+    EXPECT_EQ(Text(3), u"kept");
+
+    OBPlayerVarAttrAndPosition a {};
+    a.block.extra[0] = 17;
+    SetPlayerBriefPanel(p, 100, a, 7, u"Team", u"Captain", d.get());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Shown(box, i)) << i;
+    EXPECT_EQ(box->GetChild<CTxtCtrl>(3)->GetText(), u"17");
+    EXPECT_EQ(Text(2), u"Captain");
+    EXPECT_EQ(Text(3), u"Team");
+    EXPECT_EQ(box->GetChildByIndex(1)->GetLastImagePath(), u"newplayerface\\s_41.tga");
+}
+
+TEST_F(PlayerDisplayPanels, FaceFallsBackToTheStandardFace)
+{
+    auto d = SmallStore();
+    CPane* p = Load(PanelLayout({{0, u"img"}}, 1));
+    CPane* face = p->GetChildByIndex(0);
+    SetPlayerFaceImage(face, 100, 0, 0, false, d.get());
+    EXPECT_EQ(face->GetLastImagePath(), u"newplayerface\\s_41.tga");
+    OBPlayer* other = d->m_players.Lookup(101);
+    other->valueX = 42; // no such picture, and s_6 is missing too
+    SetPlayerFaceImage(face, 101, 0, 0, true, d.get());
+    EXPECT_EQ(face->GetLastImagePath(), u"newplayerface\\s_6.tga");
+    SetPlayerFaceImage(face, 555, 0, 0, false, d.get());
+    EXPECT_EQ(face->GetLastImagePath(), u"");
+    SetPlayerFaceImage(nullptr, 100, 0, 0, false, d.get()); // does nothing
+}
+
+TEST_F(PlayerDisplayPanels, NationalSideFlagOnAPointSizedControl)
+{
+    auto d = SmallStore();
+    OBTeam national;
+    national.teamClass = 2;
+    national.valueA = 5;
+    d->m_teams.SetAt(30, national);
+    d->m_mWorldCupTeamContry.SetAt(1000005, 14);
+    CPane* p = Load(u"<pane x=0 y=0 width=300 height=300 visible=1>"
+                    u"<img x=100 y=60 width=0 height=0 visible=1/><img x=0 y=0 width=30 height=30 visible=1/></pane>");
+    auto* point = p->GetChild<CImgCtrl>(0);
+    SetTeamCrest(point, 30, 0, d.get());
+    EXPECT_EQ(point->GetLastImagePath(), u"worldcup\\flags\\big\\14.tga");
+    EXPECT_EQ(point->GetLayer()->GetSizeVec()->GetLocalX(), 45);
+    EXPECT_EQ(point->GetLayer()->GetSizeVec()->GetLocalY(), 28);
+    SetTeamCrest(point, 30, 1, d.get());
+    EXPECT_EQ(point->GetLayer()->GetSizeVec()->GetLocalX(), 57);
+    EXPECT_EQ(point->GetLayer()->GetSizeVec()->GetLocalY(), 36);
+    EXPECT_EQ(point->GetLayer()->GetPosVec()->GetLocalX(), 100 - 57 / 2);
+
+    // A sized control keeps its size.
+    auto* sized = p->GetChild<CImgCtrl>(1);
+    SetTeamCrest(sized, 30, 0, d.get());
+    EXPECT_EQ(sized->GetLayer()->GetSizeVec()->GetLocalX(), 30);
+    SetTeamCrest(nullptr, 30, 0, d.get());
+}
+
+} // namespace
