@@ -128,3 +128,13 @@ std::u16string TwoDigitText(int value)
     const std::u16string digits = platform::Utf8ToUtf16(std::to_string(value));
     return value <= 9 ? u"0" + digits : digits;
 }
+
+char16_t* IntToText(int value, char16_t (&buffer)[kIntTextChars])
+{
+    // At most 11 characters and the terminator: the buffer always holds it.
+    const std::string digits = std::to_string(value);
+    std::size_t i = 0;
+    for (; i < digits.size() && i + 1 < kIntTextChars; ++i) buffer[i] = static_cast<char16_t>(digits[i]);
+    buffer[i] = 0;
+    return buffer;
+}

@@ -48,3 +48,8 @@ void HexTextToBytes(std::string_view text, std::size_t count, std::uint8_t* out)
 
 // "0%d" up to 9 (so -3 gives "0-3"), "%d" above.
 std::u16string TwoDigitText(int value);
+
+// The signed decimal text of the value in the caller's buffer of 16
+// characters (terminated); the buffer is returned.
+constexpr int kIntTextChars = 16;
+char16_t* IntToText(int value, char16_t (&buffer)[kIntTextChars]);
