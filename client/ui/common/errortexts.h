@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr std::uint32_t kErrorConnectFailed = 0xE8001001u;
 constexpr std::uint32_t kErrorConnectionLost = 0xE8001002u;
@@ -53,3 +54,6 @@ std::u16string TwoDigitText(int value);
 // characters (terminated); the buffer is returned.
 constexpr int kIntTextChars = 16;
 char16_t* IntToText(int value, char16_t (&buffer)[kIntTextChars]);
+
+// The location names of the codes joined by the translated " 또는 ".
+std::u16string JoinLocationNames(std::vector<int> const& codes);
