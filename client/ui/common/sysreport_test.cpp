@@ -78,6 +78,29 @@ TEST(SystemReport, InputMethodFromTheEnvironment)
     EXPECT_EQ(name, u"fcitx");
 }
 
+TEST(SystemReport, DisplayDriverFromTheGlDriver)
+{
+    ScopedEnv memory("OB2_VIDEO_MEMORY_MB", "");
+    std::u16string provider, description, version, date = u"kept";
+    std::uint16_t video = 7;
+    // Without a measure of the video memory the texts are told and the
+    // query fails, the memory left as it was.
+    const int first = GetDisplayDriverInfo(provider, description, version, date, video);
+    ASSERT_FALSE(description.empty());
+    EXPECT_FALSE(provider.empty());
+    // GL version texts begin with major.minor.
+    ASSERT_GE(version.size(), 3u);
+    EXPECT_TRUE(version[0] >= u'1' && version[0] <= u'9' && version[1] == u'.') << platform::Utf16ToUtf8(version);
+    EXPECT_EQ(date, u"kept");
+    if (!first)
+        EXPECT_EQ(video, 7);
+    ScopedEnv setting("OB2_VIDEO_MEMORY_MB", "256");
+    if (!first) {
+        EXPECT_EQ(GetDisplayDriverInfo(provider, description, version, date, video), 1);
+        EXPECT_EQ(video, 256);
+    }
+}
+
 TEST(SystemReport, ShownInTheLog)
 {
     const std::string line = SystemReportLine();
@@ -85,6 +108,7 @@ TEST(SystemReport, ShownInTheLog)
     EXPECT_NE(line.find(" memory "), std::string::npos);
     EXPECT_NE(line.find(" processor "), std::string::npos);
     EXPECT_NE(line.find(" input method "), std::string::npos);
+    EXPECT_NE(line.find(" display "), std::string::npos);
 }
 
 } // namespace
