@@ -5,6 +5,7 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/pack.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/names.h"
 #include "client/data/managers/session.h"
 #include "client/data/rules/decksystem.h"
@@ -338,6 +339,28 @@ void SetTournamentSlotCard(CPane* slot, const ZXStringW& name, std::int32_t team
         image->SetBkImageFade(ToU16String(GetTeamCrestImagePath(teamId, 0)), 0, 0);
     if (CNumFontCtrl* n = slot->GetChild<CNumFontCtrl>(3))
         n->SetNumber(number, 0, 2);
+}
+
+void SetUIPlayerBrief(CPane* panel, std::int32_t playerId, const COBLeagueContext& league, const COBPermanentData* data)
+{
+    data = Store(data);
+    const auto id = static_cast<std::uint32_t>(playerId);
+    const ZXStringW squadName = league.GetPlayerOwnName(id);
+    std::int32_t teamId = 0;
+    ZXStringW teamName;
+    league.GetPlayerTeamInfo(id, &teamId, &teamName, data);
+    OBPlayerVarAttrAndPosition attributes {};
+    if (!league.GetPlayerVarAttr(teamId, id, attributes, data)) {
+        attributes = OBPlayerVarAttrAndPosition {};
+        const OBPlayer* p = data ? data->FindPlayer(playerId) : nullptr;
+        const OBPlayerVarAttrAndPosition* kept =
+            p && p->playerClass == 2 ? p->blocks.Lookup(data->FindTeamOfPlayer(playerId, 1)) : nullptr;
+        if (kept)
+            attributes = *kept;
+        else
+            LogError("SetUIPlayerBrief: can't find pva of player [%d]", int(playerId));
+    }
+    SetPlayerBriefPanel(panel, playerId, attributes, teamId, teamName, squadName, data);
 }
 
 void SetPlayerBriefPanel(CPane* panel, std::int32_t playerId, const OBPlayerVarAttrAndPosition& attributes,

@@ -11,6 +11,7 @@
 
 class CPane;
 class CImgCtrl;
+class COBLeagueContext;
 class COBPermanentData;
 struct OBPlayer;
 struct OBPlayerVarAttrAndPosition;
@@ -104,6 +105,10 @@ struct STeamBrief
 // the bits of the mask.
 void SetTeamBriefPanel(CPane* panel, const STeamBrief& brief, std::uint32_t mask);
 void SetTournamentSlotCard(CPane* slot, const ZXStringW& name, std::int32_t teamId, std::int32_t number);
+// The player brief as the user's league context sees the player: the name
+// in the user's squad, the team that holds him and his attributes there.
+void SetUIPlayerBrief(CPane* panel, std::int32_t playerId, const COBLeagueContext& league,
+                      const COBPermanentData* data = nullptr);
 void SetPlayerBriefPanel(CPane* panel, std::int32_t playerId, const OBPlayerVarAttrAndPosition& attributes,
                          std::int32_t teamId, const ZXStringW& teamName, const ZXStringW& squadName,
                          const COBPermanentData* data = nullptr);

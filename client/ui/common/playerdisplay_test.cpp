@@ -5,6 +5,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/testsupport_test.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/rules/decksystem.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
@@ -274,6 +275,35 @@ TEST_F(PlayerDisplayPanels, PlayerBriefOfNoPlayerHidesItsSixChildren)
     EXPECT_EQ(Text(2), u"Captain");
     EXPECT_EQ(Text(3), u"Team");
     EXPECT_EQ(box->GetChildByIndex(1)->GetLastImagePath(), u"newplayerface\\s_41.tga");
+}
+
+TEST_F(PlayerDisplayPanels, LeagueBriefOfAPlayerOutsideTheSquad)
+{
+    auto d = SmallStore();
+    OBTeam team;
+    team.teamClass = 1;
+    team.name = u"Seoul";
+    team.squad.Add(100);
+    d->m_teams.SetAt(7, team);
+    OBPlayerVarAttrAndPosition block {};
+    block.block.extra[0] = 23;
+    OBPlayer* player = d->m_players.Lookup(100);
+    player->blocks.SetAt(7, block);
+    player->displayName = u"Kim";
+    CPane* p = Load(u"<pane x=0 y=0 width=300 height=300 visible=1><txt x=0 y=0 width=9 height=9 visible=1/>"
+                    u"<inr sel=0 pane=_briefbox visible=1/><txt x=0 y=0 width=9 height=9 visible=1/>"
+                    u"<txt x=0 y=0 width=9 height=9 visible=1/></pane>");
+    // The league does not know him: an ordinary player gets an empty
+    // record, one whose attributes the record keeps per team gets his
+    // team's.
+    COBLeagueContext league;
+    SetUIPlayerBrief(p, 100, league, d.get());
+    EXPECT_EQ(Text(3), u"Seoul");
+    EXPECT_EQ(p->GetChildByIndex(1)->GetChild<CTxtCtrl>(3)->GetText(), u"0");
+    EXPECT_NE(Text(2).find(u"Kim"), std::u16string::npos) << "the player's name when the squad holds none";
+    player->playerClass = 2;
+    SetUIPlayerBrief(p, 100, league, d.get());
+    EXPECT_EQ(p->GetChildByIndex(1)->GetChild<CTxtCtrl>(3)->GetText(), u"23");
 }
 
 TEST_F(PlayerDisplayPanels, FaceFallsBackToTheStandardFace)
