@@ -6,6 +6,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/instantplayer.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/net/packet.h"
@@ -370,5 +371,25 @@ int HasUsableCardsForAll(const ZMap<std::int32_t, ZList<SCard>, std::int32_t>& p
             return 0;
     }
     return 1;
+}
+
+void BuildS3DPlayerList(const InstantPlayerMap& players, std::vector<S3DPlayerInfo>& out, std::uint32_t selected)
+{
+    out.clear();
+    for (auto const& pair : players) {
+        const ZRef<ZRefCountedDummy<INSTANTPLAYER>>& ref = pair.value;
+        if (!ref)
+            continue;
+        const INSTANTPLAYER& p = ref->value;
+        S3DPlayerInfo info;
+        info.playerId = p.PlayerId;
+        info.attributes.block = p.BaseStats;
+        info.attributes.position = static_cast<std::int16_t>(p.PositionCode);
+        info.name = p.Name;
+        if (p.PlayerId == selected)
+            out.insert(out.begin(), std::move(info));
+        else
+            out.push_back(std::move(info));
+    }
 }
 

@@ -8,6 +8,9 @@
 // adjustment of the user's side (message 68) and the room kind code.
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zmap.h"
+#include "client/core/framework/zref.h"
+#include "client/core/framework/zxstring.h"
+#include "client/data/static/statblock.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
@@ -23,6 +26,7 @@ class CGameContext;
 class CPane;
 class CSendPacket;
 class OBMMPlayer;
+class INSTANTPLAYER;
 
 constexpr std::int32_t kAwayBonusFreeData = 197;
 constexpr std::int32_t kFormationMarksFreeData = 10012;
@@ -113,4 +117,16 @@ int GetRoomKindCode(const CGameContext& context);
 // player; 0 at the first that fails, and 0 for 15 pairs or fewer.
 int HasUsableCardsForAll(const ZMap<std::int32_t, ZList<SCard>, std::int32_t>& pools,
                          const std::vector<std::pair<std::uint32_t, std::int32_t>>& pairs);
+
+// One player of a 3D player view.
+struct S3DPlayerInfo
+{
+    std::uint32_t playerId = 0;
+    OBPlayerVarAttrAndPosition attributes {};
+    ZXStringW name;
+};
+using InstantPlayerMap = ZMap<std::int32_t, ZRef<ZRefCountedDummy<INSTANTPLAYER>>, std::int32_t>;
+// Every player of the map, the selected one first, the others in the map's
+// order.
+void BuildS3DPlayerList(const InstantPlayerMap& players, std::vector<S3DPlayerInfo>& out, std::uint32_t selected);
 

@@ -5,6 +5,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/freedata.h"
+#include "client/data/managers/instantplayer.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/net/packet.h"
@@ -364,6 +365,35 @@ TEST(MatchHelpers, UsableCardsForAll)
     auto noCard = pairs;
     noCard[0].first = 99;
     EXPECT_EQ(HasUsableCardsForAll(pools, noCard), 0);
+}
+
+TEST(MatchHelpers, PlayerViewListSelectedFirst)
+{
+    InstantPlayerMap players;
+    for (std::int32_t id : {3, 5, 9}) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.PlayerId = std::uint32_t(id);
+        p->value.PositionCode = 10 + id;
+        p->value.Name = ZXStringW::Formatted(u"P%d", int(id));
+        p->value.BaseStats.attr[0] = static_cast<std::int16_t>(id);
+        players.SetAt(id, p);
+    }
+    std::vector<S3DPlayerInfo> list(2);
+    BuildS3DPlayerList(players, list, 5);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].playerId, 5u);
+    EXPECT_EQ(ToU16String(list[0].name), u"P5");
+    EXPECT_EQ(list[0].attributes.position, 15);
+    EXPECT_EQ(list[0].attributes.block.attr[0], 5);
+    // The others in the map's order.
+    std::vector<std::uint32_t> rest;
+    for (auto const& pair : players)
+        if (pair.value->value.PlayerId != 5)
+            rest.push_back(pair.value->value.PlayerId);
+    EXPECT_EQ(list[1].playerId, rest[0]);
+    EXPECT_EQ(list[2].playerId, rest[1]);
+    BuildS3DPlayerList(players, list, 77); // no such player: the map's order
+    EXPECT_EQ(list.size(), 3u);
 }
 
 } // namespace
