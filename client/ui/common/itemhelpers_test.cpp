@@ -11,6 +11,7 @@
 #include "client/net/packet.h"
 #include "platform/base/clocks.h"
 #include "platform/base/utf.h"
+#include "tools/testserver/systemmessages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,12 @@
 namespace {
 
 std::u16string S(const ZXStringW& z) { return ToU16String(z); }
+
+// The fields after the id, as the test server receives them.
+ob2test::Bytes Fields(const CSendPacket& p)
+{
+    return ob2test::Bytes(p.GetPayload() + 2, p.GetPayload() + p.GetLength());
+}
 
 TEST(ItemHelpers, ItemCodeSets)
 {
@@ -246,6 +253,7 @@ TEST_F(Renewals, ExpiredUniformCards)
     EXPECT_EQ(in.ReadU16(), 197);
     EXPECT_EQ(in.ReadU64(), 0u);
     EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(ob2test::ReadUniformCardRenewal(Fields(ui.sent[0])), 0u);
 
     CCardPool none;
     RenewExpiredUniformCards(&none);
@@ -310,6 +318,9 @@ TEST_F(Renewals, AllContractsInSquadOrder)
     EXPECT_EQ(in.ReadU32(), 11u);
     in.ReadU16();
     EXPECT_EQ(in.ReadU32(), 16u);
+    auto read = ob2test::ReadContractRenewal(Fields(ui.awaited[0]));
+    ASSERT_TRUE(read) << "the test server reads the request";
+    EXPECT_EQ(read->players, (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{11, 1}, {16, 1}}));
 
     // Too few LP.
     ctx.lp = 1802;

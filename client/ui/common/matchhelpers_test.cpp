@@ -11,6 +11,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/errortexts.h"
 #include "platform/base/utf.h"
+#include "tools/testserver/systemmessages.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,11 @@ protected:
             m.entries.emplace_back(id, in.ReadU8());
         }
         EXPECT_EQ(in.GetRemaining(), 0u);
+        // The test server reads the same.
+        auto read = ob2test::ReadAwayAdjustment(ob2test::Bytes(out.GetPayload() + 2, out.GetPayload() + out.GetLength()));
+        EXPECT_TRUE(read);
+        if (read)
+            EXPECT_EQ(read->entries.size(), m.entries.size());
         return m;
     }
     std::uint8_t Away(size_t i) const { return ctx->mySide[i].away; }
@@ -314,6 +320,12 @@ TEST(MatchHelpers, FormationMarksRecord)
     EXPECT_EQ(ToU16String(after.text), u"7");
     EXPECT_EQ(after.arg2, 9);
     EXPECT_EQ(after.flag, 1);
+    CSendPacket sent(kFormationMarksMessage);
+    after.Write(sent);
+    auto read = ob2test::ReadFreeDataRecord(ob2test::Bytes(sent.GetPayload() + 2, sent.GetPayload() + sent.GetLength()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->id, 10012u);
+    EXPECT_EQ(read->text, u"7");
     char16_t buffer[kIntTextChars];
     EXPECT_EQ(std::u16string(IntToText(-2147483647 - 1, buffer)), u"-2147483648");
     EXPECT_EQ(std::u16string(IntToText(0, buffer)), u"0");
