@@ -13,10 +13,18 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
+#include "client/ui/controls/controls_test_support.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/text/text_test_support.h"
+#include "platform/base/threads.h"
+#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -347,6 +355,104 @@ TEST_F(PlayerDisplayPanels, NationalSideFlagOnAPointSizedControl)
     SetTeamCrest(sized, 30, 0, d.get());
     EXPECT_EQ(sized->GetLayer()->GetSizeVec()->GetLocalX(), 30);
     SetTeamCrest(nullptr, 30, 0, d.get());
+}
+
+// The player brief drawn as a screen shows it: the crest and the face in
+// their places and the texts beside them.
+class PlayerDisplayDrawn : public GraphSuite {
+protected:
+    static constexpr std::uint32_t kFace = 0xff2080c0, kCrest = 0xffc04020, kBack = 0xff202830;
+    void SetUp() override
+    {
+        region = std::make_unique<TextTestRegion>(
+            "korea", std::map<std::string, std::string> {
+                         {"img/b/bg.tga", Image(320, 120, kBack)},
+                         {"img/newplayerface/s_41.tga", Image(50, 60, kFace)},
+                         {"img/newcrest/t7b.tga", Image(58, 58, kCrest)},
+                         {"xml/_briefbox.xml",
+                          "<pane><img x=10 y=10 width=58 height=58 visible=1/>"
+                          "<img x=80 y=10 width=50 height=60 visible=1/>"
+                          "<img x=0 y=0 width=1 height=1 visible=1/>"
+                          "<txt x=10 y=80 width=60 height=20 visible=1 font_size=14 font_color=white/></pane>"},
+                     });
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+    }
+    void TearDown() override
+    {
+        panel = nullptr;
+        DeletePaneSingletons();
+        region.reset();
+    }
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    ZRef<CPane> panel;
+};
+
+TEST_F(PlayerDisplayDrawn, BriefShowsCrestFaceAndTexts)
+{
+    auto d = SmallStore();
+    OBTeam team;
+    team.name = u"서울 FC";
+    d->m_teams.SetAt(7, team);
+    panel = new CPane();
+    ASSERT_EQ(LoadLayoutText(panel, u"<pane x=352 y=324 width=320 height=120 visible=1>"
+                                    u"<txt x=0 y=0 width=1 height=1 visible=1/>"
+                                    u"<inr sel=0 pane=_briefbox visible=1/>"
+                                    u"<txt x=150 y=20 width=160 height=20 visible=1 font_size=14 font_color=white/>"
+                                    u"<txt x=150 y=50 width=160 height=20 visible=1 font_size=14 font_color=lemon/>"
+                                    u"</pane>",
+                             u"t", pm->GetRoot(), 0, -1, 0),
+              1);
+    OBPlayerVarAttrAndPosition a {};
+    a.block.extra[0] = 10;
+    panel->SetRect(0, 352, 324, 672, 444);
+    panel->RestoreLayerGeometry();
+    panel->SetColorFill(1, kBack);
+    SetPlayerBriefPanel(panel, 100, a, 7, u"서울 FC", u"김민수", d.get());
+    // The face fades in over half a second.
+    TestClock clock;
+    for (int i = 0; i < 8; ++i) clock.Advance(100);
+    s_device->graph->Render();
+    std::vector<std::uint32_t> px = s_device->ReadBack();
+    // The bounding box of each picture's colour on the screen.
+    auto box = [&](std::uint32_t argb) {
+        int x0 = 1024, y0 = 768, x1 = -1, y1 = -1;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if ((px[size_t(y) * 1024 + size_t(x)] & 0xffffffu) == (argb & 0xffffffu)) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        return std::array<int, 4> {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    };
+    const auto face = box(kFace), crest = box(kCrest);
+    EXPECT_EQ(face[2], 50);
+    EXPECT_EQ(face[3], 60);
+    EXPECT_EQ(crest[2], 58);
+    EXPECT_EQ(crest[3], 58);
+    EXPECT_EQ(face[0] - crest[0], 70) << "the face to the right of the crest";
+    EXPECT_EQ(face[1], crest[1]);
+    // The name's glyphs: light pixels right of the face, on the background.
+    int light = 0;
+    for (int y = face[1]; y < face[1] + 30; ++y)
+        for (int x = face[0] + 70; x < face[0] + 220; ++x) {
+            const std::uint32_t p = px[size_t(y) * 1024 + size_t(x)];
+            light += ((p >> 16) & 0xff) > 0xa0 && ((p >> 8) & 0xff) > 0xa0;
+        }
+    EXPECT_GT(light, 20) << "the name is drawn";
+    EXPECT_EQ(box(kBack)[2], 320) << "the panel's own picture behind them";
+    if (char const* shot = std::getenv("OB2_BRIEF_SHOT")) {
+        std::ofstream ppm(std::string(shot) + ".ppm", std::ios::binary);
+        ppm << "P6 1024 768 255\n";
+        for (std::uint32_t p : px)
+            ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
+        ShowWindow(s_device->window, SW_SHOW);
+        s_device->graph->Render();
+        Sleep(1500);
+    }
 }
 
 } // namespace
