@@ -444,15 +444,7 @@ TEST_F(PlayerDisplayDrawn, BriefShowsCrestFaceAndTexts)
         }
     EXPECT_GT(light, 20) << "the name is drawn";
     EXPECT_EQ(box(kBack)[2], 320) << "the panel's own picture behind them";
-    if (char const* shot = std::getenv("OB2_BRIEF_SHOT")) {
-        std::ofstream ppm(std::string(shot) + ".ppm", std::ios::binary);
-        ppm << "P6 1024 768 255\n";
-        for (std::uint32_t p : px)
-            ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
-        ShowWindow(s_device->window, SW_SHOW);
-        s_device->graph->Render();
-        Sleep(1500);
-    }
+    s_device->ShotIfAsked("OB2_BRIEF_SHOT", px);
 }
 
 } // namespace
