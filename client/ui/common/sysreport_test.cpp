@@ -2,6 +2,7 @@
 #include "client/ui/common/sysreport.h"
 
 #include "platform/base/utf.h"
+#include "platform/paths/paths.h"
 #include "platform/testing/child.h"
 #include "platform/testing/scopedenv.h"
 
@@ -19,13 +20,18 @@ namespace fs = std::filesystem;
 // The standard output of a shell command.
 std::string ShellOutput(std::string const& command)
 {
-    const fs::path out = fs::temp_directory_path() / ("ob2_sysreport_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // A folder of its own: test processes (of this tree and of others on
+    // the machine) run side by side.
+    const std::string folder = CreateTemporaryFolder("ob2-sysreport");
+    EXPECT_FALSE(folder.empty());
+    const fs::path out = fs::path(folder) / "out";
     ChildEnd end = RunProgram({"sh", "-c", command + " > \"$0\"", out.string()});
     EXPECT_TRUE(end.exited && end.code == 0) << command;
     std::ifstream in(out);
     std::stringstream s;
     s << in.rdbuf();
-    fs::remove(out);
+    in.close();
+    fs::remove_all(folder);
     return s.str();
 }
 
