@@ -167,6 +167,12 @@ void CGameContext::Reset()
     hostUsn = 0;
 }
 
+bool CGameContext::IsUserAgainstUser() const
+{
+    const std::uint8_t s = GetOpponentSlot();
+    return s != kNoSlot && FindUserBySlot(s) && !IsCpuSlot(s);
+}
+
 std::uint8_t CGameContext::GetMySlot() const
 {
     USERINFO* me = FindMyUser();

@@ -260,6 +260,24 @@ public:
     ZMap<long, long, long> seenUsers;
     std::vector<std::int32_t> seenValuesA, seenValuesB;
     STwoLegRecord twoLeg;
+    // The world-cup marks the world-cup screens set: the flag word and a
+    // second flag. A world-cup game is the flag word 0 in mode 3, or both
+    // marks set.
+    std::uint32_t worldCupFlags = 0;
+    std::int32_t worldCupSecondFlag = 0;
+    bool IsWorldCupGame() const { return (worldCupFlags == 0 && roomMode == 3) || (worldCupFlags && worldCupSecondFlag); }
+    // The user's side as the match will field it, and the squads of the
+    // room's user teams, as the team screens set them up.
+    struct SSidePlayer {
+        std::uint32_t playerId = 0;
+        OBPlayerVarAttrAndPosition attributes {};
+        std::uint8_t away = 0; // 0 to 4
+        std::int16_t fatigue = 0;
+    };
+    std::vector<SSidePlayer> mySide;
+    std::vector<std::vector<SSidePlayer>> roomUserSquads;
+    // The opponent's seat holds another user's team.
+    bool IsUserAgainstUser() const;
 
 private:
     long m_localUsn = 0;

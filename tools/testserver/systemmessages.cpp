@@ -70,6 +70,58 @@ std::optional<KickTakers> ReadKickTakers(const Bytes& fields)
     return std::nullopt;
 }
 
+std::optional<AwayAdjustment> ReadAwayAdjustment(const Bytes& fields)
+{
+    Reader r(fields);
+    AwayAdjustment a;
+    std::uint8_t kind = 0;
+    std::uint16_t count = 0;
+    if (!r.U8(a.mode) || !r.U8(a.request) || !r.U8(kind) || kind != 11 || a.request > 1 || !r.U16(count))
+        return std::nullopt;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        std::uint32_t player = 0;
+        std::uint8_t away = 0;
+        if (!r.U32(player) || !r.U8(away) || away > 4) return std::nullopt;
+        a.entries.emplace_back(player, away);
+    }
+    return r.AtEnd() ? std::optional<AwayAdjustment>(a) : std::nullopt;
+}
+
+std::optional<ContractRenewal> ReadContractRenewal(const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint8_t kind = 0;
+    std::uint32_t count = 0;
+    // A squad holds far fewer than 256 players.
+    if (!r.U8(kind) || kind != 13 || !r.U32(count) || count > 255) return std::nullopt;
+    ContractRenewal c;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t player = 0;
+        std::uint8_t zero = 0, how = 0;
+        if (!r.U32(player) || !r.U8(zero) || zero != 0 || !r.U8(how)) return std::nullopt;
+        c.players.emplace_back(player, how);
+    }
+    return r.AtEnd() ? std::optional<ContractRenewal>(c) : std::nullopt;
+}
+
+std::optional<std::uint64_t> ReadUniformCardRenewal(const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint32_t low = 0, high = 0;
+    if (!r.U32(low) || !r.U32(high) || !r.AtEnd()) return std::nullopt;
+    return std::uint64_t(high) << 32 | low;
+}
+
+std::optional<FreeDataRecord> ReadFreeDataRecord(const Bytes& fields)
+{
+    Reader r(fields);
+    FreeDataRecord f;
+    if (!r.U32(f.id) || !r.U32(f.args[0]) || !r.U32(f.args[1]) || !r.U32(f.args[2]) || !r.Str(f.text) ||
+        !r.U8(f.flag) || !r.AtEnd())
+        return std::nullopt;
+    return f;
+}
+
 Responder WithSystemMessages(Responder inner)
 {
     return [inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
@@ -101,7 +153,30 @@ Responder WithSystemMessages(Responder inner)
                         std::to_string(t->markers.size()) + " markers");
                 else
                     log("[system] message 68: malformed set-piece takers");
+            } else if (m.fields.size() >= 3 && m.fields[2] == 11) {
+                if (auto a = ReadAwayAdjustment(m.fields))
+                    log("[system] message 68: away adjustment, " + std::to_string(a->entries.size()) + " players");
+                else
+                    log("[system] message 68: malformed away adjustment");
             }
+            break;
+        case 148:
+            if (!m.fields.empty() && m.fields[0] == 13) {
+                if (auto c = ReadContractRenewal(m.fields))
+                    log("[system] message 148: contract renewal of " + std::to_string(c->players.size()) + " players");
+                else
+                    log("[system] message 148: malformed contract renewal");
+            }
+            break;
+        case 197:
+            log(ReadUniformCardRenewal(m.fields) ? "[system] message 197: expired uniform cards renewed"
+                                                 : "[system] message 197: malformed");
+            break;
+        case 284:
+            if (auto f = ReadFreeDataRecord(m.fields))
+                log("[system] message 284: free data " + std::to_string(f->id));
+            else
+                log("[system] message 284: malformed");
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 // and a responder that logs what it read.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,8 +46,30 @@ struct KickTakers {
 // 68 sub-code 4: the takers, the (player, target) pairs, u32 0 last.
 std::optional<KickTakers> ReadKickTakers(const Bytes& fields);
 
-// Logs 118, 123, 10 and 68 sub-code 4 as read (or as malformed), then lets
-// `inner` answer.
+// 68 sub-code 11, the away adjustment: the mode byte, the request byte, then
+// a u16 count of {player, away value 0 to 4}.
+struct AwayAdjustment {
+    std::uint8_t mode = 0, request = 0;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> entries;
+};
+std::optional<AwayAdjustment> ReadAwayAdjustment(const Bytes& fields);
+// 148 sub-code 13, the contract renewal: a u32 count of {player, 0, kind}.
+struct ContractRenewal {
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> players; // id, kind
+};
+std::optional<ContractRenewal> ReadContractRenewal(const Bytes& fields);
+// 197, the uniform card renewal: one u64 (0).
+std::optional<std::uint64_t> ReadUniformCardRenewal(const Bytes& fields);
+// 284, a free data record: id, three arguments, text, flag.
+struct FreeDataRecord {
+    std::uint32_t id = 0, args[3] {};
+    std::u16string text;
+    std::uint8_t flag = 0;
+};
+std::optional<FreeDataRecord> ReadFreeDataRecord(const Bytes& fields);
+
+// Logs 118, 123, 10, 68 sub-codes 4 and 11, 148 sub-code 13, 197 and 284 as
+// read (or as malformed), then lets `inner` answer.
 Responder WithSystemMessages(Responder inner);
 
 }  // namespace ob2test

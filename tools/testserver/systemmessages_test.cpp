@@ -60,4 +60,36 @@ TEST(SystemMessages, FilterQuitAndTakers)
 }
 
 }  // namespace
+TEST(SystemMessages, AwayRenewalAndFreeDataRequests)
+{
+    auto away = ReadAwayAdjustment({1, 0, 11, 2, 0, 7, 0, 0, 0, 3, 9, 0, 0, 0, 4});
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->mode, 1);
+    EXPECT_EQ(away->entries, (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{7, 3}, {9, 4}}));
+    EXPECT_FALSE(ReadAwayAdjustment({1, 0, 4, 0, 0}));                  // another sub-code
+    EXPECT_FALSE(ReadAwayAdjustment({1, 0, 11, 1, 0, 7, 0, 0, 0}));      // short entry
+    EXPECT_FALSE(ReadAwayAdjustment({1, 0, 11, 1, 0, 7, 0, 0, 0, 5}));   // no such away value
+    EXPECT_FALSE(ReadAwayAdjustment({1, 0, 11, 0, 0, 1}));               // trailing byte
+
+    auto renewal = ReadContractRenewal({13, 2, 0, 0, 0, 9, 0, 0, 0, 0, 1, 5, 0, 0, 0, 0, 1});
+    ASSERT_TRUE(renewal);
+    EXPECT_EQ(renewal->players, (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{9, 1}, {5, 1}}));
+    EXPECT_FALSE(ReadContractRenewal({13, 0xFF, 0xFF, 0xFF, 0xFF})); // a count no squad has
+    EXPECT_FALSE(ReadContractRenewal({16, 0, 0, 0, 0}));
+    EXPECT_FALSE(ReadContractRenewal({13, 1, 0, 0, 0, 9, 0, 0, 0, 1, 1})); // the zero byte is not 0
+
+    EXPECT_EQ(ReadUniformCardRenewal(Bytes(8, 0)), 0u);
+    EXPECT_FALSE(ReadUniformCardRenewal(Bytes(7, 0)));
+    EXPECT_FALSE(ReadUniformCardRenewal(Bytes(9, 0)));
+
+    Bytes fd = {0x1C, 0x27, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, '7', 0, 1};
+    auto record = ReadFreeDataRecord(fd);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->id, 10012u);
+    EXPECT_EQ(record->text, u"7");
+    EXPECT_EQ(record->flag, 1);
+    fd.pop_back();
+    EXPECT_FALSE(ReadFreeDataRecord(fd));
+}
+
 }  // namespace ob2test

@@ -5,3 +5,10 @@
 // Items the main bar can use, and the recovery items among them.
 bool IsMainBarUsableItem(std::uint32_t itemCode);
 bool IsRecoveryItem(std::uint32_t itemCode);
+
+// Items held as a count: the inventory asks how many to use.
+bool IsCountableItem(std::uint32_t itemCode);
+// Items whose use request turns the main bar's item switch off.
+bool IsMainBarReleasingItem(std::uint32_t itemCode);
+// Items without a period ("기간 제한 없음").
+bool IsPermanentItem(std::uint32_t itemCode);

@@ -108,3 +108,7 @@ void WriteAccessoryBlock(CSendPacket& out, const OBMMPlayer& player);
 // Line averages and team power of squad records, each used at his tactic
 // set 0 position code, over the published position grid.
 STeamStrength ComputeTeamStrength(const OBMMPlayer* const* players, int count);
+
+// The injury icon of the days left: 0 for none, 1 for 1-2, 2 for 3-5, 3 for
+// 6 and more.
+constexpr int GetInjuryIconState(int days) { return days <= 0 ? 0 : days <= 2 ? 1 : days <= 5 ? 2 : 3; }

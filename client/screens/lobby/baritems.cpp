@@ -1,6 +1,8 @@
 // The main bar's usable-item list: the refill's passes and the counters.
 #include "client/screens/lobby/baritems.h"
 
+#include "client/data/managers/itemcodes.h"
+
 #include "client/data/static/itemlimits.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -47,12 +49,7 @@ constexpr std::uint32_t kPremiumCountedItems[] = {610200, 610500, 610600, 700100
 } // namespace
 
 
-bool IsUnlimitedTermItem(std::uint32_t code)
-{
-    static constexpr std::uint32_t kUnlimited[] = {411200, 411300, 411340, 411400, 411600, 411700,
-                                                   411740, 411800, 412100, 412200, 412240, 412300};
-    return In(kUnlimited, code);
-}
+bool IsUnlimitedTermItem(std::uint32_t code) { return IsPermanentItem(code); }
 
 SBarCounters& BarCounters()
 {

@@ -275,14 +275,8 @@ SMatchOutcome MatchOutcome(Tarn::CParMatch const& m, bool localFirst, int localS
     o.otherSide = static_cast<std::uint8_t>(otherSide);
     o.goalsFor = static_cast<std::uint32_t>(mine.numGoals);
     o.goalsAgainst = static_cast<std::uint32_t>(theirs.numGoals);
-    if (mine.numGoals > theirs.numGoals)
-        o.result = 0;
-    else if (mine.numGoals < theirs.numGoals)
-        o.result = 2;
-    else if (m.mGameWentToPenaltyKicks)
-        o.result = mine.shootOutScore > theirs.shootOutScore ? 0 : 2;
-    else
-        o.result = 1;
+    o.result = static_cast<std::uint8_t>(MatchResultOf(mine.numGoals, theirs.numGoals, m.mGameWentToPenaltyKicks != 0,
+                                                       mine.shootOutScore, theirs.shootOutScore));
     o.shotsFor = static_cast<std::uint32_t>(mine.numShotsOnGoal);
     o.shotsAgainst = static_cast<std::uint32_t>(theirs.numShotsOnGoal);
     o.moreFor = static_cast<std::uint32_t>(mine.numShotAttempts);

@@ -2,6 +2,8 @@
 #include "client/ui/common/errortexts.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/localizedtext.h"
+#include "client/ui/common/screens.h"
 #include "platform/base/utf.h"
 #include "platform/inet/urlrequest.h"
 #include "platform/msgbox/msgbox.h"
@@ -127,4 +129,27 @@ std::u16string TwoDigitText(int value)
 {
     const std::u16string digits = platform::Utf8ToUtf16(std::to_string(value));
     return value <= 9 ? u"0" + digits : digits;
+}
+
+char16_t* IntToText(int value, char16_t (&buffer)[kIntTextChars])
+{
+    // At most 11 characters and the terminator: the buffer always holds it.
+    const std::string digits = std::to_string(value);
+    std::size_t i = 0;
+    for (; i < digits.size() && i + 1 < kIntTextChars; ++i) buffer[i] = static_cast<char16_t>(digits[i]);
+    buffer[i] = 0;
+    return buffer;
+}
+
+std::u16string JoinLocationNames(std::vector<int> const& codes)
+{
+    static SLocalizedText s_or[] = {u" 또는 "};
+    static const CLocalizedTextRelease s_orRelease(s_or);
+    std::u16string out;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (i)
+            out += s_or[0].GetText();
+        out += GetLocationName(codes[i]);
+    }
+    return out;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr std::uint32_t kErrorConnectFailed = 0xE8001001u;
 constexpr std::uint32_t kErrorConnectionLost = 0xE8001002u;
@@ -48,3 +49,11 @@ void HexTextToBytes(std::string_view text, std::size_t count, std::uint8_t* out)
 
 // "0%d" up to 9 (so -3 gives "0-3"), "%d" above.
 std::u16string TwoDigitText(int value);
+
+// The signed decimal text of the value in the caller's buffer of 16
+// characters (terminated); the buffer is returned.
+constexpr int kIntTextChars = 16;
+char16_t* IntToText(int value, char16_t (&buffer)[kIntTextChars]);
+
+// The location names of the codes joined by the translated " 또는 ".
+std::u16string JoinLocationNames(std::vector<int> const& codes);

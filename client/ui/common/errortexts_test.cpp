@@ -2,6 +2,7 @@
 // against iconv's CP874, hexadecimal text, two-digit numbers and downloads
 // from Python's http.server on loopback.
 #include "client/ui/common/errortexts.h"
+#include "client/ui/common/screens.h"
 
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
@@ -206,6 +207,16 @@ TEST(Downloads, WholeFileOrTheOldCopyStays)
     EXPECT_EQ(ReadAll(target), payload);
     EXPECT_FALSE(fs::exists(target.string() + ".part")) << "no temporary file left";
     fs::remove_all(dir);
+}
+
+TEST(ErrorTexts, LocationNamesJoined)
+{
+    EXPECT_EQ(JoinLocationNames({'A', '!', '2'}), u"접속창 또는 월드투어 또는 협동플레이");
+    EXPECT_EQ(JoinLocationNames({'L'}), u"리그플레이");
+    EXPECT_EQ(JoinLocationNames({}), u"");
+    EXPECT_EQ(GetLocationName('a'), u"");
+    EXPECT_EQ(GetLocationName(0), u"");
+    EXPECT_EQ(GetLocationName('V'), u"시뮬레이션매치");
 }
 
 } // namespace

@@ -1,8 +1,18 @@
 // Match results, away minimums, formation marks, the co-op ban and the
-// club league's match limit.
+// club league's match limit; squad counts, the away adjustment and the
+// room kind code.
 #include "client/ui/common/matchhelpers.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
+#include "client/data/managers/instantplayer.h"
+#include "client/data/rules/card.h"
+#include "client/data/rules/squadplayer.h"
+#include "client/net/packet.h"
+#include "client/ui/common/errortexts.h"
+#include "client/ui/common/handlerseams.h"
+#include "client/ui/panes/pane.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/freedata.h"
@@ -126,3 +136,260 @@ bool CheckCoopBan()
 }
 
 int ClubLeagueMatchLimit(int members) { return members <= 10 ? 3 : members <= 20 ? 2 : 1; }
+
+// ------------------------------------------------------------ squads
+
+namespace {
+
+constexpr int kLastSquadPosition = 32;
+
+// The field and the bench of tactic set 0.
+bool IsStarter(const OBMMPlayer& p) { return p.positions[0] <= kLastSquadPosition; }
+
+template <class F>
+void ForEachSquadPlayer(const ZList<OBMMPlayer>& squad, F&& f)
+{
+    for (OBMMPlayer* it = squad.GetHeadPosition(); it;)
+        f(*squad.GetNext(it));
+}
+
+// The player's best card when it counts: a key and a period left.
+bool FindCountingCard(CCardPool& cards, std::uint32_t playerId, SCard& out)
+{
+    return cards.FindBestCard(playerId, out, 0) && (out.cardId != 0 || out.cardSerial != 0) &&
+           out.remainingGames != 0;
+}
+
+bool IsSideFull(const CGameContext& ctx)
+{
+    for (auto const& p : ctx.mySide)
+        if (p.away < 4)
+            return false;
+    return true;
+}
+
+using AwayEntries = std::vector<std::pair<std::uint32_t, std::uint8_t>>;
+
+// The adjustment of the user's side; the changed values are listed when a
+// list is given.
+int AdjustMySide(CGameContext& ctx, CCardPool& cards, bool keep, AwayEntries* out)
+{
+    const bool full = IsSideFull(ctx);
+    int entries = 0;
+    for (auto& p : ctx.mySide) {
+        if (p.playerId == 0)
+            continue;
+        SCard card;
+        if (FindCountingCard(cards, p.playerId, card)) {
+            const int least = MinimumAwayValue(static_cast<int>(card.grade));
+            if (p.away >= least)
+                continue;
+            p.away = static_cast<std::uint8_t>(least);
+        } else {
+            if (keep || full || p.away == 0 || ctx.worldCupFlags != 0)
+                continue;
+            LogInfo("awayadjustment playerid [%d] value [%d]", int(p.playerId), int(p.away));
+            --p.away;
+            LogInfo("awayadjustment result playerid [%d] value [%d]", int(p.playerId), int(p.away));
+        }
+        if (out)
+            out->emplace_back(p.playerId, p.away);
+        ++entries;
+    }
+    return entries;
+}
+
+} // namespace
+
+int HasEnoughContractedPlayers(const ZList<OBMMPlayer>& squad)
+{
+    int n = 0;
+    ForEachSquadPlayer(squad, [&](const OBMMPlayer& p) { n += p.baseStats.termWord > 1; });
+    return n > 11 ? 1 : -2;
+}
+
+int CountExhaustedStarters(const ZList<OBMMPlayer>& squad)
+{
+    int n = 0;
+    ForEachSquadPlayer(squad, [&](const OBMMPlayer& p) { n += IsStarter(p) && p.status.fatigue >= 80; });
+    return n;
+}
+
+int SumStarterInjuryStates(const ZList<OBMMPlayer>& squad)
+{
+    int n = 0;
+    ForEachSquadPlayer(squad, [&](const OBMMPlayer& p) {
+        if (IsStarter(p))
+            n += GetInjuryIconState(p.status.injury);
+    });
+    return n;
+}
+
+int GetStarterInjuryStates(std::map<std::uint32_t, int>& out, const ZList<OBMMPlayer>& squad)
+{
+    out.clear();
+    ForEachSquadPlayer(squad, [&](const OBMMPlayer& p) {
+        if (IsStarter(p) && p.status.injury > 0)
+            out[p.playerId] = GetInjuryIconState(p.status.injury);
+    });
+    return static_cast<int>(out.size());
+}
+
+// ------------------------------------------------------- away values
+
+int AwayBonusKind(FreeData const* record) { return record ? record->m_nArg1 : 0; }
+
+bool IsSpecialAwayMode(const CGameContext& c)
+{
+    return c.IsSpecialMatch() || (c.roomKind == 3 && c.worldCupFlags != 0) || c.gameType == 2 || c.IsWorldCupGame();
+}
+
+int BuildAwayAdjustment(CGameContext& ctx, FreeData const* bonus, CCardPool& cards, bool request, bool keep,
+                        CSendPacket& out)
+{
+    const int kind = AwayBonusKind(bonus);
+    const bool hasBonus = bonus && !IsSpecialAwayMode(ctx) && (kind == 1 || kind == 2);
+    out.WriteU8(ctx.gameType);
+    out.WriteU8(request && !hasBonus ? 1 : 0);
+    out.WriteU8(kAwayAdjustmentKind);
+    AwayEntries entries;
+    if (ctx.IsUserAgainstUser()) {
+        // Only the cards' minimums, and the local values stay.
+        for (auto const& squad : ctx.roomUserSquads)
+            for (auto const& p : squad) {
+                SCard card;
+                if (p.playerId == 0 || !FindCountingCard(cards, p.playerId, card))
+                    continue;
+                const int least = MinimumAwayValue(static_cast<int>(card.grade));
+                if (p.away < least)
+                    entries.emplace_back(p.playerId, static_cast<std::uint8_t>(least));
+            }
+    } else {
+        AdjustMySide(ctx, cards, keep, &entries);
+    }
+    out.WriteU16(static_cast<std::uint16_t>(entries.size()));
+    for (auto const& [id, away] : entries) {
+        out.WriteU32(id);
+        out.WriteU8(away);
+    }
+    const int count = static_cast<int>(entries.size());
+    return count;
+}
+
+void SendAwayAdjustment(CPane* screen, bool request, bool keep)
+{
+    if (!screen)
+        return;
+    CSendPacket out(kAwayAdjustmentMessage);
+    if (BuildAwayAdjustment(*CGameContext::GetInstance(), CMyInfo::GetInstance()->FindFreeData(kAwayBonusFreeData),
+                            *CMyCardPool::GetInstance(), request, keep, out) > 0)
+        screen->SendPacket(out, kAwayAdjustmentReply, kAwayAdjustmentTimeoutMs);
+}
+
+void ApplyAwayAdjustment(CGameContext& ctx, FreeData const* bonus, CCardPool& cards, bool keep)
+{
+    const int kind = AwayBonusKind(bonus);
+    if (bonus && (kind == 1 || kind == 2))
+        for (auto& p : ctx.mySide) {
+            p.away = 4;
+            p.fatigue = 0;
+        }
+    AdjustMySide(ctx, cards, keep, nullptr);
+}
+
+void ApplyAwayAdjustment(bool keep)
+{
+    ApplyAwayAdjustment(*CGameContext::GetInstance(), CMyInfo::GetInstance()->FindFreeData(kAwayBonusFreeData),
+                        *CMyCardPool::GetInstance(), keep);
+}
+
+void ApplyAwayBonus(CGameContext& ctx, FreeData const* bonus)
+{
+    const int kind = AwayBonusKind(bonus);
+    if (!bonus || kind < 1 || kind > 3)
+        return;
+    for (auto& p : ctx.mySide)
+        for (auto& a : p.attributes.block.attr) a = static_cast<std::int16_t>(a + 1);
+}
+
+void ApplyAwayBonus()
+{
+    ApplyAwayBonus(*CGameContext::GetInstance(), CMyInfo::GetInstance()->FindFreeData(kAwayBonusFreeData));
+}
+
+// -------------------------------------------------- formation marks
+
+FreeData WithFormationMarks(FreeData const* record, std::uint32_t mask)
+{
+    FreeData out;
+    if (record)
+        out = *record;
+    out.id = kFormationMarksFreeData;
+    char16_t text[kIntTextChars];
+    out.text = IntToText(static_cast<int>(MarkBits(record) | mask), text);
+    return out;
+}
+
+void SetFormationMarks(std::uint32_t mask)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    const FreeData record = WithFormationMarks(me->FindFreeData(kFormationMarksFreeData), mask);
+    me->SetFreeData(record);
+    CSendPacket out(kFormationMarksMessage);
+    record.Write(out);
+    HandlerSend(out);
+}
+
+// ------------------------------------------------------------ rooms
+
+int GetRoomKindCode(const CGameContext& c)
+{
+    if (c.gameType == 2)
+        return 4;
+    if (c.IsWorldCupGame())
+        return 5;
+    if (c.roomKind == 6)
+        return 7;
+    if (c.gameType == 6)
+        return 8;
+    return 0;
+}
+
+int HasUsableCardsForAll(const ZMap<std::int32_t, ZList<SCard>, std::int32_t>& pools,
+                         const std::vector<std::pair<std::uint32_t, std::int32_t>>& pairs)
+{
+    if (pairs.size() <= 15)
+        return 0;
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+        const ZList<SCard>* list = pools.Lookup(it->second);
+        if (!list)
+            return 0;
+        CCardPool pool;
+        pool.AssignCards(*list);
+        SCard best;
+        if (!pool.FindBestCard(it->first, best, 0) || !IsCardUsable(best))
+            return 0;
+    }
+    return 1;
+}
+
+void BuildS3DPlayerList(const InstantPlayerMap& players, std::vector<S3DPlayerInfo>& out, std::uint32_t selected)
+{
+    out.clear();
+    for (auto const& pair : players) {
+        const ZRef<ZRefCountedDummy<INSTANTPLAYER>>& ref = pair.value;
+        if (!ref)
+            continue;
+        const INSTANTPLAYER& p = ref->value;
+        S3DPlayerInfo info;
+        info.playerId = p.PlayerId;
+        info.attributes.block = p.BaseStats;
+        info.attributes.position = static_cast<std::int16_t>(p.PositionCode);
+        info.name = p.Name;
+        if (p.PlayerId == selected)
+            out.insert(out.begin(), std::move(info));
+        else
+            out.push_back(std::move(info));
+    }
+}
+

@@ -2,6 +2,7 @@
 #include "client/ui/common/screens.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/localizedtext.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/graph.h"
@@ -405,4 +406,40 @@ CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition)
     ReplaceMainScreen(oldScreen, preceding, transition);
     root->Enable(1);
     return preceding;
+}
+
+namespace {
+
+struct SLocationName
+{
+    char code;
+    SLocalizedText name;
+};
+SLocationName g_locationNames[] = {
+    {'A', u"접속창"},        {'B', u"클럽"},           {'C', u"유니폼카드창"}, {'D', u"시뮬레이션매치"},
+    {'E', u"선수교환창"},    {'F', u"멀티결과창"},     {'G', u"기록실"},       {'H', u"캐릭터선택창"},
+    {'I', u"연습방"},        {'J', u"AFC 챔피언스리그"}, {'K', u"팀생성창"},     {'L', u"리그플레이"},
+    {'M', u"멀티플레이"},    {'N', u"원정대이동"},     {'O', u"시뮬레이션창"}, {'P', u"리그결과창"},
+    {'Q', u"명예의전당"},    {'R', u"선수이적시장"},   {'S', u"아이템샵"},     {'T', u"팀관리"},
+    {'U', u"튜토리얼"},      {'V', u"시뮬레이션매치"}, {'W', u"대기실"},       {'X', u"캡슐머신"},
+    {'Y', u"월드컵"},        {'Z', u"원정대"},         {'!', u"월드투어"},     {'?', u"슈퍼 토너먼트"},
+    {'+', u"결과창"},        {'-', u"개인훈련"},       {'1', u"덱"},           {'2', u"협동플레이"},
+};
+
+struct SLocationNamesRelease
+{
+    ~SLocationNamesRelease()
+    {
+        for (auto& n : g_locationNames) n.name.Release();
+    }
+} g_locationNamesRelease;
+
+} // namespace
+
+std::u16string GetLocationName(int code)
+{
+    for (auto& n : g_locationNames)
+        if (n.code == code)
+            return n.name.GetText();
+    return {};
 }

@@ -6,6 +6,7 @@
 #include "client/ui/panes/screenservices.h"
 
 #include <functional>
+#include <string>
 
 // The first full screen (a CPartedPane) depth-first from `from` (the root
 // when null), children in list order, visiting visible children only when
@@ -101,3 +102,7 @@ void ReplaceMainScreen(CPane* oldScreen, CPane* newScreen, ScreenTransition tran
 // screen, `screen` stays hidden at the end. Null, switching nothing, when no
 // full screen precedes it.
 CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition);
+
+// The localized name of a main screen's location code ('A' to 'Z', '!',
+// '?', '+', '-', '1', '2'); empty for any other code.
+std::u16string GetLocationName(int code);

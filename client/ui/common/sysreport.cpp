@@ -3,6 +3,8 @@
 
 #include "platform/base/sysinfo.h"
 #include "platform/base/utf.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/driverinfo.h"
 #include "platform/window/shellwin.h"
 
 #include <algorithm>
@@ -64,6 +66,22 @@ int GetScreenMode(std::uint16_t& width, std::uint16_t& height, std::uint16_t& bi
     return 1;
 }
 
+int GetDisplayDriverInfo(std::u16string& provider, std::u16string& description, std::u16string& version,
+                         std::u16string&, std::uint16_t& videoMemoryMiB)
+{
+    D3D9DriverInfo info;
+    if (!D3D9GetDriverInfo(info))
+        return 0;
+    provider = platform::Utf8ToUtf16(info.vendor);
+    description = platform::Utf8ToUtf16(info.renderer);
+    version = platform::Utf8ToUtf16(info.version);
+    const std::uint64_t bytes = D3D9AdapterVideoMemory();
+    if (bytes == 0)
+        return 0;
+    videoMemoryMiB = Clamp16(bytes >> 20);
+    return 1;
+}
+
 int GetImeFileName(std::u16string& name)
 {
     const std::string ime = platform::InputMethodName();
@@ -85,6 +103,13 @@ std::string SystemReportLine()
         line += " processor " + platform::Utf16ToUtf8(text) + ";";
     if (GetWindowsVersionText(text))
         line += " system " + platform::Utf16ToUtf8(text) + ";";
+    std::u16string provider, description, version, date;
+    std::uint16_t video = 0;
+    const int driver = GetDisplayDriverInfo(provider, description, version, date, video);
+    if (!description.empty())
+        line += " display " + platform::Utf16ToUtf8(provider) + " " + platform::Utf16ToUtf8(description) + " " +
+                platform::Utf16ToUtf8(version) + (driver ? ", " + std::to_string(video) + " MiB" : std::string()) +
+                ";";
     std::uint16_t w = 0, h = 0, bpp = 0;
     GetScreenMode(w, h, bpp);
     line += " screen " + std::to_string(w) + "x" + std::to_string(h) + "x" + std::to_string(bpp) + ";";

@@ -16,6 +16,12 @@ int GetProcessorName(std::u16string& name);
 int GetWindowsVersionText(std::u16string& text);
 // Width, height and bits per pixel of the screen; always 1.
 int GetScreenMode(std::uint16_t& width, std::uint16_t& height, std::uint16_t& bitsPerPixel);
+// The display driver: its provider, description and version texts (the GL
+// driver's vendor, renderer and version; no driver date is told, so that
+// output stays as it was) and the video memory in MiB. 0 when no driver
+// answers; 0 with the texts filled when the video memory cannot be told.
+int GetDisplayDriverInfo(std::u16string& provider, std::u16string& description, std::u16string& version,
+                         std::u16string& date, std::uint16_t& videoMemoryMiB);
 // The desktop's input method; 0 when it hands none.
 int GetImeFileName(std::u16string& name);
 

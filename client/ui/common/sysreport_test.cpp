@@ -2,6 +2,7 @@
 #include "client/ui/common/sysreport.h"
 
 #include "platform/base/utf.h"
+#include "platform/paths/paths.h"
 #include "platform/testing/child.h"
 #include "platform/testing/scopedenv.h"
 
@@ -19,13 +20,18 @@ namespace fs = std::filesystem;
 // The standard output of a shell command.
 std::string ShellOutput(std::string const& command)
 {
-    const fs::path out = fs::temp_directory_path() / ("ob2_sysreport_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // A folder of its own: test processes (of this tree and of others on
+    // the machine) run side by side.
+    const std::string folder = CreateTemporaryFolder("ob2-sysreport");
+    EXPECT_FALSE(folder.empty());
+    const fs::path out = fs::path(folder) / "out";
     ChildEnd end = RunProgram({"sh", "-c", command + " > \"$0\"", out.string()});
     EXPECT_TRUE(end.exited && end.code == 0) << command;
     std::ifstream in(out);
     std::stringstream s;
     s << in.rdbuf();
-    fs::remove(out);
+    in.close();
+    fs::remove_all(folder);
     return s.str();
 }
 
@@ -78,6 +84,29 @@ TEST(SystemReport, InputMethodFromTheEnvironment)
     EXPECT_EQ(name, u"fcitx");
 }
 
+TEST(SystemReport, DisplayDriverFromTheGlDriver)
+{
+    ScopedEnv memory("OB2_VIDEO_MEMORY_MB", "");
+    std::u16string provider, description, version, date = u"kept";
+    std::uint16_t video = 7;
+    // Without a measure of the video memory the texts are told and the
+    // query fails, the memory left as it was.
+    const int first = GetDisplayDriverInfo(provider, description, version, date, video);
+    ASSERT_FALSE(description.empty());
+    EXPECT_FALSE(provider.empty());
+    // GL version texts begin with major.minor.
+    ASSERT_GE(version.size(), 3u);
+    EXPECT_TRUE(version[0] >= u'1' && version[0] <= u'9' && version[1] == u'.') << platform::Utf16ToUtf8(version);
+    EXPECT_EQ(date, u"kept");
+    if (!first)
+        EXPECT_EQ(video, 7);
+    ScopedEnv setting("OB2_VIDEO_MEMORY_MB", "256");
+    if (!first) {
+        EXPECT_EQ(GetDisplayDriverInfo(provider, description, version, date, video), 1);
+        EXPECT_EQ(video, 256);
+    }
+}
+
 TEST(SystemReport, ShownInTheLog)
 {
     const std::string line = SystemReportLine();
@@ -85,6 +114,7 @@ TEST(SystemReport, ShownInTheLog)
     EXPECT_NE(line.find(" memory "), std::string::npos);
     EXPECT_NE(line.find(" processor "), std::string::npos);
     EXPECT_NE(line.find(" input method "), std::string::npos);
+    EXPECT_NE(line.find(" display "), std::string::npos);
 }
 
 } // namespace

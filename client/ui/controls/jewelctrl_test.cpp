@@ -184,16 +184,7 @@ TEST_F(PuzzlePieces, PiecesAreDrawnInTheirCellsOnTheBoard)
             EXPECT_EQ(at(c * 31 + 14, r * 31 + 14), kJewelColours[kIcon[kind] - 1]) << c << "," << r;
         }
     EXPECT_EQ(at(3 * 31 - 2, 4 * 31 + 14), 0xffff00u) << "the cursor's frame left of its cell";
-    if (char const* shot = std::getenv("OB2_PUZZLE_SHOT")) {
-        std::ofstream ppm(std::string(shot) + ".ppm", std::ios::binary);
-        ppm << "P6 1024 768 255\n";
-        for (std::uint32_t p : px)
-            ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
-        // Also shown in the window for a moment, for a screen grab.
-        ShowWindow(s_device->window, SW_SHOW);
-        s_device->graph->Render();
-        Sleep(1500);
-    }
+    s_device->ShotIfAsked("OB2_PUZZLE_SHOT", px);
 }
 
 TEST_F(PuzzlePieces, ResetMarkAndBlink)

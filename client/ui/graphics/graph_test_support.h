@@ -6,6 +6,7 @@
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/graph_device.h"
 #include "platform/base/clocks.h"
+#include "platform/base/threads.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9test.h"
 #include "platform/window/window.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 class GraphDevice {
@@ -57,6 +61,24 @@ public:
         sys->Release();
         rt->Release();
         return out;
+    }
+
+    // When the environment variable names a file, the pixels go to it as
+    // "<name>.ppm", and the frame is shown in the window for a moment, for
+    // a screen grab.
+    void ShotIfAsked(char const* variable, std::vector<std::uint32_t> const& px)
+    {
+        char const* shot = std::getenv(variable);
+        if (!shot)
+            return;
+        std::ofstream ppm(std::string(shot) + ".ppm", std::ios::binary);
+        ppm << "P6 1024 768 255\n";
+        for (std::uint32_t p : px)
+            ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
+        ppm.close();
+        ShowWindow(window, SW_SHOW);
+        graph->Render();
+        Sleep(1500);
     }
 
     HWND window = nullptr;
