@@ -1,0 +1,389 @@
+// The crowd and pitch-sound reactions: the periodic update and the event
+// rules for the ball's sounds, the whistles, goals and the period ends.
+#include "engine/audio/crowdreact.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_parts.h"
+#include "engine/audio/catalogue.h"
+#include "engine/audio/chants.h"
+#include "engine/audio/excite.h"
+#include "engine/audio/matchsetup.h"
+#include "engine/audio/matchview.h"
+#include "engine/audio/sfx.h"
+#include "engine/platform/settings/settings.h"
+
+namespace {
+
+bool EnglishCrowd() { return g_matchAudioSetup.home.speechLanguage == 0; }
+std::int32_t Mood() { return AUDIO_matchView().moodLevel[0]; }
+bool Practice30To34() {
+  const std::int32_t p = AUDIO_matchView().practiceMode;
+  return p >= 30 && p <= 34;
+}
+bool Shootout() {
+  const std::int32_t s = AUDIO_matchView().playState;
+  return s == 6 || s == 7;
+}
+bool SecondHalfFrom(std::int32_t minute) {
+  const AudioMatchView& v = AUDIO_matchView();
+  return v.period == 1 && v.minute >= minute;
+}
+bool ExtraTime() { return AUDIO_matchView().period >= 2; }
+
+void Now(int type, std::int32_t a = 0, std::int32_t b = 0) { SFX_event(type, a, b, 0, 0); }
+void After(float seconds, int type, std::int32_t a = 0, std::int32_t b = 0) { SFX_queueDelayed(seconds, type, a, b); }
+
+void Whistle(float x, float z, std::int32_t kind) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  SFX_event(27, p.azimuth, p.distance, kind, 0);
+}
+
+void HomeGoalLoop(std::int32_t value, std::int32_t extra) { SFX_startLoop(value, CROWD_HOME_GOAL_SLOT, extra); }
+void StopHomeGoalLoop() { SFX_stopLoop(CROWD_HOME_GOAL_SLOT); }
+void Yield() { CHANT_yieldToCrowd(); }
+
+void BigCelebration() {
+  Now(CROWD_CHEER, 2);
+  After(0.1f, CROWD_CHEER, 2);
+  After(0.5f, CROWD_APPLAUSE, 2);
+  After(1.0f, CROWD_CHEER, 2);
+  After(1.5f, CROWD_APPLAUSE, 2);
+}
+
+// The decisive rules replace whatever is still queued.
+void ClearQueued() {
+  if (!g_pitchSound) return;
+  for (SfxDelayed& d : g_pitchSound->delayed) d = SfxDelayed{};
+  g_pitchSound->ohLockout = 0;
+}
+
+void StopEndWhistles() {
+  if (g_crowdReactions && g_crowdReactions->endWhistlesRunning) {
+    SFX_stopLoop(CROWD_END_WHISTLES_SLOT);
+    g_crowdReactions->endWhistlesRunning = false;
+  }
+}
+
+void StartCrowdLoops() {
+  const std::int32_t level = std::clamp(AUDIO_matchView().crowdIntensityLevel, 0, 2);
+  SFX_startLoop(level, 45, 0);
+  SFX_startLoop(level, 46, 0);
+  g_crowdReactions->crowdLoopsStarted = true;
+}
+
+}  // namespace
+
+void CROWDREACT_disapproval(std::int32_t size, float afterSeconds) {
+  const int type = EnglishCrowd() ? CROWD_BOOS : CROWD_WHISTLES;
+  if (afterSeconds > 0.0f)
+    After(afterSeconds, type, size);
+  else
+    Now(type, size);
+}
+
+void CROWDREACT_reset() {
+  if (!g_crowdReactions) return;
+  *g_crowdReactions = CrowdReactionState{};
+  g_crowdReactions->lastIntensity = -1;
+}
+
+void CROWDREACT_updateVisualSim() {}
+
+void CROWDREACT_update() {
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s || !g_excitement) return;
+  const AudioMatchView& v = AUDIO_matchView();
+  // 1. The crowd loops follow the home crowd's excitement.
+  const std::int32_t intensity = std::clamp(std::int32_t(g_excitement->level * 100.0f), 1, 100);
+  if (intensity != s->lastIntensity) {
+    AUDIOMSG_set(AVAR_gCrowdloop_Intensity, intensity);
+    s->lastIntensity = intensity;
+  }
+  // 2. The rain loop while it rains.
+  const AudioRainState& rain = g_excitement->rain;
+  if (rain.raining) {
+    if (!s->rainLoopRunning) {
+      SFX_startLoop(0, 47, 0);
+      s->rainLoopRunning = true;
+    }
+    AUDIOMSG_set(AVAR_gRainloop_Intensity, std::int32_t((rain.intensity - 0.04f) / (0.6f - 0.04f) * 100.0f));
+  } else if (s->rainLoopRunning) {
+    AUDIOMSG_set(AVAR_gRainloop_Intensity, 0);
+    SFX_stopLoop(47);
+    s->rainLoopRunning = false;
+  }
+  // 7. End whistles: an English home crowd whose side leads by one late on.
+  if (!s->endWhistlesRunning && EnglishCrowd() && v.playState == 9 && v.score[0] - v.score[1] == 1 &&
+      v.period == 1 && v.minute > 87 && v.matchPhase != 4) {
+    SFX_startLoop(0, CROWD_END_WHISTLES_SLOT, 0);
+    s->endWhistlesRunning = true;
+  }
+  // 9. The first update of a match starts its loops.
+  if (!s->crowdLoopsStarted) {
+    if (v.practiceMode <= 10) {
+      StartCrowdLoops();
+    } else {
+      SFX_startLoop(g_matchAudioSetup.stadium == 39 ? 1 : 0, 49, 0);
+      s->crowdLoopsStarted = true;
+    }
+  }
+  // 10.
+  if (s->secondSaveTimer > 0) --s->secondSaveTimer;
+  if (s->keeperKickWindow > 0) --s->keeperKickWindow;
+  if (s->event129Hold > 0) --s->event129Hold;
+}
+
+void CROWDREACT_onKickOff(std::int32_t period) {
+  if (!g_crowdReactions) return;
+  SFX_event(4, 0, 0, 0, 0);
+  g_crowdReactions->pauseMark = false;
+  StopHomeGoalLoop();
+  if (period != 0) return;
+  if (!g_crowdReactions->crowdLoopsStarted) StartCrowdLoops();
+  if (!Practice30To34()) Now(CROWD_APPLAUSE, 2);
+}
+
+void CROWDREACT_onRestartWhistle(float x, float z, bool periodKickOff) {
+  if (!g_crowdReactions) return;
+  const AudioMatchView& v = AUDIO_matchView();
+  const bool first = !g_crowdReactions->firstWhistleGiven && v.period == 0 && v.clock == 0;
+  Whistle(x, z, first ? 1 : 0);
+  g_crowdReactions->firstWhistleGiven = true;
+  if (!periodKickOff) return;
+  if (v.matchPhase == 4) {
+    Now(CROWD_CHEER, 2);
+    After(0.1f, CROWD_CHEER, 2);
+    Now(CROWD_APPLAUSE, 2);
+  } else if (!Practice30To34()) {
+    Now(CROWD_APPLAUSE, 2);
+  }
+}
+
+void CROWDREACT_onKickOffTaken(std::int32_t payload) {
+  if (payload == 0) {
+    StopHomeGoalLoop();
+    return;
+  }
+  if (AUDIO_matchView().matchPhase == 4) return;
+  const std::int32_t m = Mood();
+  if (m <= 1) {
+    CROWDREACT_disapproval(0);
+  } else if (m <= 3) {
+    Now(CROWD_APPLAUSE, 2);
+  } else if (m <= 5) {
+    Now(CROWD_CHEER, 2);
+    Now(CROWD_APPLAUSE, 2);
+  } else {
+    Now(CROWD_CHEER, 2);
+    After(0.1f, CROWD_CHEER, 2);
+    Now(CROWD_APPLAUSE, 2);
+  }
+}
+
+void CROWDREACT_onKick(float x, float z, bool header, bool pass, bool deadBall, std::int32_t strength,
+                       float ballHeight) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  if (header)
+    SFX_event(19, p.azimuth, p.distance, std::int32_t(ballHeight), 0);
+  else if (pass && !deadBall)
+    SFX_event(22, p.azimuth, p.distance, strength, 0);
+  else if (!pass && !deadBall)
+    SFX_event(15, p.azimuth, p.distance, strength, 0);
+}
+
+void CROWDREACT_onFirstTouch(float x, float z, bool chest, std::int32_t speed) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  SFX_event(chest ? 18 : 26, p.azimuth, p.distance, speed, 0);
+  if (g_crowdReactions) g_crowdReactions->keeperKickWindow = 0;
+}
+
+void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  SFX_event(net ? 21 : 23, p.azimuth, p.distance, value, 0);
+}
+
+void CROWDREACT_onSaveSound(float x, float z, std::int32_t kind, std::int32_t speed) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  switch (kind) {
+    case 0: case 1: case 3: case 5: SFX_event(24, p.azimuth, p.distance, 50, speed); break;
+    case 2: case 4: SFX_event(20, p.azimuth, p.distance, speed, 0); break;
+    case 6: SFX_event(15, p.azimuth, p.distance, 50, 0); break;
+    case 7: SFX_event(18, p.azimuth, p.distance, speed, 0); break;
+    case 8: case 9: case 10: case 11: case 12: SFX_event(26, p.azimuth, p.distance, speed, 0); break;
+    default: break;
+  }
+}
+
+void CROWDREACT_onGoal(bool homeScorer, bool ownGoal) {
+  ClearQueued();
+  StopEndWhistles();
+  if (Practice30To34() || !g_crowdReactions) return;
+  const AudioMatchView& v = AUDIO_matchView();
+  const std::int32_t d = v.score[0] - v.score[1];
+  const std::int32_t mood = Mood();
+  if (Shootout()) {
+    const bool homeLeads = d > 0;
+    if (!homeScorer) {
+      if (homeLeads) {
+        Now(CROWD_HECKLES, 2);
+      } else {
+        Now(CROWD_OH_SHORT, 2, 0);
+        CROWDREACT_disapproval(2, 0.5f);
+        After(1.0f, CROWD_HECKLES, 2);
+      }
+    } else {
+      HomeGoalLoop(2, homeLeads ? 1 : 0);
+    }
+    g_crowdReactions->shootoutReactionGiven = true;
+    return;
+  }
+  if (ownGoal) {
+    if (homeScorer) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      After(0.5f, CROWD_ANGER);
+      After(1.0f, CROWD_HECKLES, 2);
+      if (mood <= 1) CROWDREACT_disapproval(2, 1.5f);
+    } else {
+      Now(CROWD_CHEER, 2);
+      Now(CROWD_JEERS, 2);
+      After(1.0f, CROWD_APPLAUSE, 2);
+      After(1.5f, CROWD_JEERS, 2);
+    }
+    return;
+  }
+  if (homeScorer) {
+    const bool late75 = SecondHalfFrom(75), late84 = v.period == 1 && v.minute > 84;
+    if (AUDIOSETUP_isDerbyOrFinal(g_matchAudioSetup)) {
+      if (d == 0) {
+        HomeGoalLoop(2, late75 ? 1 : 0);
+      } else if (d > 0) {
+        HomeGoalLoop(2, 1);
+      } else if (d >= -2) {
+        HomeGoalLoop(2, 0);
+        if (d == -2 && late84) Yield();
+      } else if (late75 || ExtraTime()) {
+        BigCelebration();
+        Yield();
+      } else {
+        HomeGoalLoop(2, 0);
+        Yield();
+      }
+      return;
+    }
+    const std::int32_t pv = g_matchAudioSetup.prestigeComparison;
+    if (d == 0 && pv < 2) {
+      HomeGoalLoop(2, late84 || ExtraTime() ? 1 : 0);
+    } else if (d == 1 && pv <= 1) {
+      HomeGoalLoop(2, late75 || ExtraTime() ? 1 : 0);
+    } else if (d == -2) {
+      if (late84 || ExtraTime()) {
+        BigCelebration();
+        Yield();
+      } else if (pv > 2) {
+        BigCelebration();
+      } else {
+        HomeGoalLoop(2, 0);
+      }
+    } else if (d <= -3) {
+      if (late75 && pv >= 2) {
+        Now(CROWD_CHEER, 2);
+        After(0.5f, CROWD_APPLAUSE, 1);
+      } else {
+        BigCelebration();
+      }
+      Yield();
+    } else {
+      HomeGoalLoop(2, 0);
+    }
+    return;
+  }
+  // An away goal.
+  if (d < 2) {
+    Now(CROWD_OH_SHORT, 2, d < -2 ? 2 : 0);
+    After(0.5f, CROWD_HECKLES, 2);
+    if (EnglishCrowd())
+      After(0.5f, CROWD_BOOS, 2);
+    else
+      After(0.5f, CROWD_WHISTLES, d < -2 ? 2 : 0);
+    Yield();
+  } else {
+    Now(CROWD_OH_SHORT, 2, 0);
+    After(0.5f, CROWD_HECKLES, 2);
+    if (EnglishCrowd())
+      After(0.5f, CROWD_BOOS, 2);
+    else
+      After(0.5f, CROWD_WHISTLES, 0);
+  }
+  Now(CROWD_CHEER, 2);
+  After(0.1f, CROWD_CHEER, 2);
+  After(0.5f, CROWD_ANGER);
+  if (mood <= 3) After(4.0f, CROWD_HECKLES, 2);
+}
+
+void CROWDREACT_onGoalEvent89(std::int32_t side, float x, float z) {
+  StopHomeGoalLoop();
+  Whistle(x, z, 0);
+  if (side == 0) {
+    Now(CROWD_CHEER, 2);
+    Yield();
+    return;
+  }
+  if (Shootout()) {
+    CROWDREACT_disapproval(2);
+    return;
+  }
+  const std::int32_t m = Mood();
+  if (m >= 1 && m <= 3) {
+    CROWDREACT_disapproval(2);
+    CROWDREACT_disapproval(2, 2.0f);
+    Now(CROWD_HECKLES, 2);
+    After(2.0f, CROWD_HECKLES, 2);
+    Yield();
+  } else if (m == 0) {
+    Yield();
+  } else if (m == 4) {
+    Now(CROWD_HECKLES, 2);
+    After(2.0f, CROWD_HECKLES, 2);
+  }
+}
+
+void CROWDREACT_onEvent3(float x, float z, bool flag) {
+  ClearQueued();
+  StopEndWhistles();
+  Whistle(x, z, flag ? 3 : 2);
+  switch (Mood()) {
+    case 0:
+      Now(CROWD_BOOS, 2);
+      After(0.5f, CROWD_HECKLES, 2);
+      CHANT_fadeOutBothSlow();
+      break;
+    case 1:
+      Now(CROWD_HECKLES, 2);
+      CHANT_fadeOutBothSlow();
+      break;
+    case 2: Yield(); break;
+    case 3:
+      Now(CROWD_APPLAUSE, 0);
+      Yield();
+      break;
+    case 4:
+    case 5:
+      Now(CROWD_APPLAUSE, 1);
+      Yield();
+      break;
+    default: Now(CROWD_APPLAUSE, 2); break;
+  }
+}
+
+void CROWDREACT_onMatchEnd(std::int32_t k) {
+  if (k == 0) {
+    Now(CROWD_CHEER, 2);
+    After(0.5f, CROWD_APPLAUSE, 2);
+  } else if (k == 1) {
+    Now(CROWD_OH_SHORT, 2, 0);
+    After(0.5f, CROWD_ANGER);
+    After(2.0f, CROWD_HECKLES, 2);
+    CHANT_fadeOutBothSlow();
+  }
+}
