@@ -93,7 +93,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
   AudioEventMemory& m = g_audioEventMemory;
   // 1. The payload's words and the derived values.
   std::memset(r->words, 0, sizeof r->words);
-  const std::int32_t size = EVENTBUS_payloadSize(id);
+  const std::int32_t size = kEventPayloadBytes[id];
   if (payload && size > 0) std::memcpy(r->words, payload, std::size_t(size < 76 ? size : 76));
   const int sideWord = SideWord(id);
   r->side = sideWord >= 0 ? Side(r->words[sideWord]) : 2;
@@ -139,6 +139,9 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CHANT_fadeOutBoth(-1);
       break;
     case 19: {
+      // The record keeps the miss distances times 16.
+      r->words[2] *= 16;
+      r->words[3] *= 16;
       const std::int32_t close = 16 * g_audioTuning.AI_SHOT_MISSED_CLOSE;
       Trace("EXCITE_onShotMissed");
       EXCITE_onShotMissed(r->side, r->words[2] < close && r->words[3] < close);
@@ -278,5 +281,5 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
 
 void AUDIOEVT_registerListeners() {
   for (std::int16_t id : kAudioEventOrder)
-    EVENTBUS_register(id, EVENTBUS_payloadSize(id), &AUDIOEVT_listen);
+    EVENTBUS_register(id, kEventPayloadBytes[id], &AUDIOEVT_listen);
 }
