@@ -8,6 +8,7 @@
 #include "engine/main/gameloop.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/game/backend/dbprovider.h"
+#include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
@@ -72,6 +73,9 @@ void GameMatchSim::Init() {
   GAME_pushSeed(std::int32_t(seed));
   CMDQ_push(kCmdTick, nullptr, 0);
   GAME_init();
+  // The audio draws from its own generator, seeded from the match's seed
+  // without taking a draw of the match's own.
+  GAME_startMatchAudio(seed);
 }
 
 void GameMatchSim::Restart() {

@@ -1,0 +1,13 @@
+#pragma once
+// The match side of the match audio: the audio's view of the running match
+// refreshed after every tick (with the rain and possession trackers run on
+// it), the listener at the match camera, the sound-effect hooks, and the
+// audio's own generator seeded from the match seed.
+#include <cstdint>
+
+// Seeds the audio's generator and installs the per-tick refresh and the
+// sound-effect hooks; the simulation's start calls it with its seed.
+void GAME_startMatchAudio(std::uint32_t matchSeed);
+// Fills the audio's view from the match flow, the ball, the teams and the
+// weather, then runs the audio's per-tick trackers.
+void GAME_matchAudioTick();
