@@ -2,6 +2,7 @@
 // audio event memory and the reactions of each event in their order.
 #include "engine/audio/audioevt.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -139,10 +140,17 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CHANT_fadeOutBoth(-1);
       break;
     case 19: {
+      const std::int32_t across = r->words[2], high = r->words[3];
       // The record keeps the miss distances times 16.
       r->words[2] *= 16;
       r->words[3] *= 16;
       const std::int32_t close = 16 * g_audioTuning.AI_SHOT_MISSED_CLOSE;
+      const AudioEventRecord* kick = RecordOf(84);
+      const float sx = F(*r, 4), sz = F(*r, 6);
+      const bool inBox = (r->side == 0 || r->side == 1) && std::fabs(sx) < 1056.0f &&
+                         std::fabs(v.attackedGoalZ[r->side] - sz) < 864.0f;
+      Trace("CROWDREACT_onShotMissed");
+      CROWDREACT_onShotMissed(r->side, across, high, r->words[7] != 0, kick && (kick->words[7] & 0x2000), inBox);
       Trace("EXCITE_onShotMissed");
       EXCITE_onShotMissed(r->side, r->words[2] < close && r->words[3] < close);
       m.lastShooter = 0;
@@ -162,7 +170,11 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       Trace("EXCITE_onRestartWhistle");
       EXCITE_onRestartWhistle(Side(r->words[4]));
       break;
-    case 60: m.lastShooter = 0; break;
+    case 60:
+      Trace("CROWDREACT_onEvent60");
+      CROWDREACT_onEvent60(F(*r, 0), F(*r, 2), r->words[3]);
+      m.lastShooter = 0;
+      break;
     case 61:
     case 62:
     case 66:
@@ -177,12 +189,19 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       break;
     case 84:
       Trace("CROWDREACT_onKick");
-      CROWDREACT_onKick(F(*r, 0), F(*r, 2), (r->words[4] & 0x808) != 0, (r->words[4] & 0x2) != 0,
-                        (r->words[4] & 0x1) != 0, r->words[5], F(*r, 6));
+      CROWDREACT_onKick(CrowdKick{F(*r, 0), F(*r, 2), r->side, r->words[8], (r->words[4] & 0x808) != 0,
+                                  (r->words[4] & 0x300) != 0 || (r->words[4] & 0x2) != 0, (r->words[4] & 0x1) != 0,
+                                  (r->words[4] & 0x4) != 0, r->words[5], F(*r, 6), r->words[9] != 0, r->words[10]});
       break;
     case 85:
       Trace("CROWDREACT_onSave");
-      CROWDREACT_onSaveSound(F(*r, 1), F(*r, 3), r->words[5], r->words[6]);
+      {
+        // The shot came from where the last kick was made.
+        const AudioEventRecord* kick = RecordOf(84);
+        const float dx = F(*r, 1) - (kick ? F(*kick, 0) : F(*r, 1)), dz = F(*r, 3) - (kick ? F(*kick, 2) : F(*r, 3));
+        CROWDREACT_onSave(r->side, r->words[5], r->words[7], (r->words[8] & 0x2000) != 0, r->words[6], F(*r, 1),
+                          F(*r, 3), std::sqrt(dx * dx + dz * dz));
+      }
       Trace("EXCITE_onKeeperEvent");
       EXCITE_onKeeperEvent(r->side);
       m.lastShooter = 0;
@@ -198,8 +217,15 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       EXCITE_onGoalEvent89(r->side);
       break;
     case 91:
+      Trace("CROWDREACT_onPossessionChange");
+      CROWDREACT_onPossessionChange(r->side, r->words[4], (r->words[3] & 0x800) != 0, (r->words[3] & 0x400) != 0,
+                                    r->words[5] != 0);
       Trace("EXCITE_onPossessionChange");
       EXCITE_onPossessionChange(r->side, r->words[1] != 0, r->words[2] != 0);
+      break;
+    case 111:
+      Trace("CROWDREACT_onRestartWhistle");
+      CROWDREACT_onRestartWhistle(F(*r, 0), F(*r, 2), r->words[3] != 0);
       break;
     case 112:
       Trace("EXCITE_onThreatGainsBall");

@@ -9,18 +9,24 @@
 // floats x, y, z):
 //   3: words 0..2 the referee's position, word 3 the flag
 //   4: word 3 the flag
-//   19: word 0 shooter key, word 1 side, words 2 and 3 the miss distances
+//   19: word 0 shooter key, word 1 side, words 2 and 3 the miss distances (across, high),
+//       words 4..6 the shooter's position, word 7 his side's missed-shot flag
 //   24: word 0 the period index
 //   59: words 0..2 position, word 3 the possessor's side, word 4 the side given the restart
-//   60: words 0..2 position
+//   60: words 0..2 position, word 3 the shoot-out kicker's side
 //   61, 62, 66: word 0 the value (float), words 1..3 position
 //   80, 81: words 0..2 position, word 3 speed (float), word 4 side
 //   84: words 0..2 the kicker's position, word 3 side, word 4 flags, word 5 strength, word 6 ball height (float),
-//       word 7 the kick's second word, word 8 the kicker's key
-//   85: word 0 key, words 1..3 position, word 4 side, word 5 save kind, word 6 speed
+//       word 7 the kick's second word, word 8 the kicker's key, word 9 the aimed receiver is
+//       of the kicker's team, word 10 the ticks until he meets the ball
+//   85: word 0 key, words 1..3 position, word 4 side, word 5 save kind, word 6 speed,
+//       word 7 the save value, word 8 the flags word (bit 13 the save flag)
 //   88: word 0 the flag
 //   89: words 0..2 position, word 3 key, word 4 side
-//   91: word 0 side, word 1 won in its own box, word 2 won in the opponents' box
+//   91: word 0 side, word 1 won in its own box, word 2 won in the opponents' box, word 3 the
+//       flags word (bit 11 won in the winner's own third, bit 10 lost in the loser's own
+//       third), word 4 the new carrier's formation slot, word 5 he is in the box he attacks
+//   111: words 0..2 position, word 3 the restart is a period's kick-off
 //   112: word 1 side
 //   116: word 0 the decision kind (1 yellow, 2 red or second yellow), word 1 the offender's side
 //   130: word 0 the first player's key, word 1 the scorer's side, word 2 home flag, word 3 own-goal flag

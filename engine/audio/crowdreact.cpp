@@ -3,7 +3,9 @@
 #include "engine/audio/crowdreact.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/catalogue.h"
 #include "engine/audio/chants.h"
@@ -11,6 +13,7 @@
 #include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
 #include "engine/audio/sfx.h"
+#include "engine/audio/tuning.h"
 #include "engine/platform/settings/settings.h"
 
 namespace {
@@ -30,6 +33,15 @@ bool SecondHalfFrom(std::int32_t minute) {
   return v.period == 1 && v.minute >= minute;
 }
 bool ExtraTime() { return AUDIO_matchView().period >= 2; }
+// A chance of c in 100, from the audio's own generator.
+bool Chance(std::uint32_t c) { return AUDIO_random() % 100u < c; }
+// The thirds seen from the goal the side defends: its attacking third lies
+// beyond a sixth of the pitch length past the centre line.
+bool InAttackingThird(std::int32_t side, float z) {
+  const AudioMatchView& v = AUDIO_matchView();
+  const float goal = v.attackedGoalZ[side & 1];
+  return goal >= 0.0f ? z > v.halfLength / 3.0f : z < -v.halfLength / 3.0f;
+}
 
 void Now(int type, std::int32_t a = 0, std::int32_t b = 0) { SFX_event(type, a, b, 0, 0); }
 void After(float seconds, int type, std::int32_t a = 0, std::int32_t b = 0) { SFX_queueDelayed(seconds, type, a, b); }
@@ -86,6 +98,10 @@ void CROWDREACT_reset() {
   if (!g_crowdReactions) return;
   *g_crowdReactions = CrowdReactionState{};
   g_crowdReactions->lastIntensity = -1;
+  // The counted side reads 0 (the home side) after a reset.
+  g_crowdReactions->oleSide = 0;
+  g_crowdReactions->olePasser = -1;
+  g_crowdReactions->lastTurnoverTick = -1;
 }
 
 void CROWDREACT_updateVisualSim() {}
@@ -118,6 +134,30 @@ void CROWDREACT_update() {
       v.period == 1 && v.minute > 87 && v.matchPhase != 4) {
     SFX_startLoop(0, CROWD_END_WHISTLES_SLOT, 0);
     s->endWhistlesRunning = true;
+  }
+  // 5. The restart watch: whistles when the kick-off is not taken.
+  if (s->restartWatch) {
+    const std::int32_t since = v.tick - s->restartWatchTick;
+    if (since == 985) Now(CROWD_WHISTLES, 0);
+    if (since == 1155) {
+      Now(CROWD_ANGER);
+      Now(CROWD_WHISTLES, 1);
+      After(0.5f, CROWD_HECKLES, 1);
+    }
+  }
+  // 6. A home side well behind, holding the ball outside its attacking
+  // third: the shame whistles.
+  const AudioCarrierView& c = v.carrier;
+  if (v.playState == 9 && v.matchPhase != 4 && c.present && c.side == 0 && !InAttackingThird(c.side, c.z) &&
+      v.moodLevel[0] <= 1 && v.score[1] - v.score[0] >= 3 && v.minute > 30) {
+    if (s->shameCountdown < 2) {
+      const std::int32_t t = g_audioTuning.SFX_CROWD_REACT_HOME_SHAME_WHISTLE_TIMER;
+      s->shameCountdown = t + (t / 2 > 0 ? std::int32_t(AUDIO_random() % std::uint32_t(t / 2)) : 0);
+    } else if (--s->shameCountdown < 2) {
+      CROWDREACT_disapproval(0);
+      const std::int32_t t = g_audioTuning.SFX_CROWD_REACT_HOME_SHAME_WHISTLE_TIMER;
+      s->shameCountdown = t + (t / 2 > 0 ? std::int32_t(AUDIO_random() % std::uint32_t(t / 2)) : 0);
+    }
   }
   // 9. The first update of a match starts its loops.
   if (!s->crowdLoopsStarted) {
@@ -157,6 +197,8 @@ void CROWDREACT_onRestartWhistle(float x, float z, bool periodKickOff) {
     Now(CROWD_APPLAUSE, 2);
   } else if (!Practice30To34()) {
     Now(CROWD_APPLAUSE, 2);
+    g_crowdReactions->restartWatch = true;
+    g_crowdReactions->restartWatchTick = v.tick;
   }
 }
 
@@ -166,6 +208,7 @@ void CROWDREACT_onKickOffTaken(std::int32_t payload) {
     return;
   }
   if (AUDIO_matchView().matchPhase == 4) return;
+  if (g_crowdReactions) g_crowdReactions->restartWatch = false;
   const std::int32_t m = Mood();
   if (m <= 1) {
     CROWDREACT_disapproval(0);
@@ -181,15 +224,132 @@ void CROWDREACT_onKickOffTaken(std::int32_t payload) {
   }
 }
 
-void CROWDREACT_onKick(float x, float z, bool header, bool pass, bool deadBall, std::int32_t strength,
-                       float ballHeight) {
-  const SfxPosition p = SFX_soundPosition(x, z);
-  if (header)
-    SFX_event(19, p.azimuth, p.distance, std::int32_t(ballHeight), 0);
-  else if (pass && !deadBall)
-    SFX_event(22, p.azimuth, p.distance, strength, 0);
-  else if (!pass && !deadBall)
-    SFX_event(15, p.azimuth, p.distance, strength, 0);
+void CROWDREACT_onKick(const CrowdKick& k) {
+  const SfxPosition p = SFX_soundPosition(k.x, k.z);
+  if (k.header)
+    SFX_event(19, p.azimuth, p.distance, std::int32_t(k.ballHeight), 0);
+  else if (k.pass && !k.deadBall)
+    SFX_event(22, p.azimuth, p.distance, k.strength, 0);
+  else if (!k.pass && !k.deadBall)
+    SFX_event(15, p.azimuth, p.distance, k.strength, 0);
+  CrowdReactionState* s = g_crowdReactions;
+  const AudioMatchView& v = AUDIO_matchView();
+  if (!s || v.playState == 11 || (k.side != 0 && k.side != 1)) return;
+  // The Ole: a leading side's run of passes to its own players.
+  const std::int32_t lead = v.score[k.side] - v.score[k.side ^ 1];
+  if (std::abs(v.score[0] - v.score[1]) < g_audioTuning.SFX_CROWD_REACT_OLE_MIN_SCORE_DIFF) return;
+  if (k.side != s->oleSide || !k.pass || lead <= 0) {
+    s->oleCount = s->oleStage = 0;
+    s->oleSide = k.side;
+    s->olePasser = -1;
+    return;
+  }
+  if (k.key == s->olePasser || !k.receiverSameTeam) return;
+  const bool fromAttackingThird = InAttackingThird(k.side, k.z);
+  const bool home = k.side == 0;
+  // The Ole sounds as the receiver meets the ball.
+  float delay = 0.0f;
+  const std::int32_t lead25 = k.arrivalTicks - (EnglishCrowd() ? 25 : 50);
+  if (lead25 > 0) delay = float(lead25) / 50.0f;
+  auto ole = [&](std::int32_t size) {
+    if (delay > 0.0f)
+      After(delay, 39, size);
+    else
+      Now(39, size);
+    Yield();
+  };
+  if (s->oleStage == 0) {
+    if (fromAttackingThird) {
+      s->oleCount = 0;
+      return;
+    }
+    ++s->oleCount;
+    s->olePasser = k.key;
+    if (s->oleCount >= g_audioTuning.SFX_CROWD_REACT_OLE_PASS_NUM_TO_SHY_STATE) {
+      s->oleStage = 1;
+      if (home)
+        ole(1);
+      else if (Chance(40))
+        Now(CROWD_ANGER);
+    }
+  } else if (s->oleStage == 1) {
+    if (fromAttackingThird) {
+      s->oleCount = s->oleStage = 0;
+      return;
+    }
+    ++s->oleCount;
+    s->olePasser = k.key;
+    if (s->oleCount < g_audioTuning.SFX_CROWD_REACT_OLE_PASS_NUM_TO_STRONG_STATE) {
+      if (home) {
+        ole(1);
+      } else {
+        if (Chance(40)) Now(CROWD_ANGER);
+        if (Chance(30)) CROWDREACT_disapproval(2, 0.5f);
+      }
+    } else {
+      s->oleStage = 2;
+      if (home) {
+        ole(2);
+      } else {
+        if (Chance(40)) Now(CROWD_ANGER);
+        if (Chance(30)) CROWDREACT_disapproval(2, 0.5f);
+        if (Chance(20)) After(1.0f, CROWD_HECKLES, 2);
+      }
+    }
+  } else {
+    s->olePasser = k.key;
+    if (home) {
+      ole(2);
+    } else {
+      if (Chance(50)) Now(CROWD_ANGER);
+      if (Chance(50)) CROWDREACT_disapproval(2, 0.5f);
+      if (Chance(50)) After(0.5f, CROWD_HECKLES, 2);
+    }
+  }
+}
+
+void CROWDREACT_onPossessionChange(std::int32_t side, std::int32_t slot, bool wonInOwnThird, bool lostInOwnThird,
+                                   bool inAttackedBox) {
+  CrowdReactionState* s = g_crowdReactions;
+  const AudioMatchView& v = AUDIO_matchView();
+  if (!s || slot == 0 || v.playState != 9 || Practice30To34() || (side != 0 && side != 1)) return;
+  const bool locked = s->lastTurnoverTick >= 0 && v.tick - s->lastTurnoverTick < g_audioTuning.SFX_TURNOVER_REACTION_TIME_DELAY;
+  if (!locked) {
+    const std::int32_t m = Mood();
+    if (side == 1) {
+      bool drawn = false;
+      if (m <= 2 && (wonInOwnThird || lostInOwnThird) && (drawn = Chance(80))) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(0.5f, CROWD_ANGER);
+        After(1.0f, CROWD_HECKLES, 1);
+      } else if (m >= 3 && m <= 4 && (wonInOwnThird || lostInOwnThird) && (drawn = Chance(80))) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      } else if (m >= 5 && wonInOwnThird && (drawn = Chance(20))) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      }
+      if (drawn) s->lastTurnoverTick = v.tick;
+    } else if (lostInOwnThird) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      After(0.5f, CROWD_APPLAUSE, 1);
+      s->lastTurnoverTick = v.tick;
+    } else if (wonInOwnThird) {
+      if (Chance(40) || inAttackedBox) {
+        Now(CROWD_CHEER, 2);
+        After(0.5f, CROWD_APPLAUSE, 1);
+      } else {
+        After(0.5f, CROWD_APPLAUSE, 0);
+      }
+      s->lastTurnoverTick = v.tick;
+    }
+  }
+  if (std::abs(v.score[0] - v.score[1]) >= g_audioTuning.SFX_CROWD_REACT_OLE_MIN_SCORE_DIFF && v.playState != 11 &&
+      side != s->oleSide) {
+    s->oleCount = s->oleStage = 0;
+    s->oleSide = side;
+    s->olePasser = -1;
+  }
 }
 
 void CROWDREACT_onFirstTouch(float x, float z, bool chest, std::int32_t speed) {
@@ -385,5 +545,254 @@ void CROWDREACT_onMatchEnd(std::int32_t k) {
     After(0.5f, CROWD_ANGER);
     After(2.0f, CROWD_HECKLES, 2);
     CHANT_fadeOutBothSlow();
+  }
+}
+
+void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value, bool flag, std::int32_t speed,
+                       float x, float z, float shotDistance) {
+  ClearQueued();
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s) return;
+  if (s->endWhistlesRunning && AUDIO_matchView().playState != 9) StopEndWhistles();
+  const std::int32_t m = Mood();
+  const bool home = side == 0;
+  const AudioMatchView& v = AUDIO_matchView();
+  const bool oneDownOrLate = v.score[1] - v.score[0] == 1 || SecondHalfFrom(80);
+  if (Shootout()) {
+    if (m <= 2) {
+      if (home)
+        HomeGoalLoop(2, 0);
+      else
+        Now(CROWD_OH_SHORT, 2, 2);
+    } else if (m == 5) {
+      if (home)
+        HomeGoalLoop(2, 1);
+      else
+        After(0.25f, CROWD_APPLAUSE, 1);
+    } else if (m == 6) {
+      if (home)
+        HomeGoalLoop(2, 0);
+      else
+        After(0.25f, CROWD_APPLAUSE, 2);
+    }
+    s->shootoutReactionGiven = true;
+  } else if (value <= 1 && !flag && s->secondSaveTimer == 0) {
+    if (!home && shotDistance <= float(g_audioTuning.SFX_CROWD_REACT_APPLAUSE_MAX_SHOT_SAVED_DIST)) {
+      if (m == 0) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(0.5f, CROWD_ANGER);
+        After(1.0f, CROWD_BOOS, 2);
+        After(1.0f, CROWD_HECKLES, 1);
+        if (!EnglishCrowd()) After(1.0f, CROWD_WHISTLES, 2);
+        Yield();
+      } else if (m == 1 || (m <= 4 && oneDownOrLate)) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(0.5f, CROWD_ANGER);
+        After(1.0f, CROWD_HECKLES, 1);
+        Yield();
+      } else if (m <= 4) {
+        Now(CROWD_OH_SHORT, 2, 0);
+      } else if (Chance(10)) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      }
+    } else if (home) {
+      if (shotDistance <= float(g_audioTuning.SFX_CROWD_REACT_OH_MAX_SHOT_SAVED_DIST)) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        if (m <= 2)
+          Yield();
+        else
+          After(0.5f, CROWD_APPLAUSE, 2);
+      } else if (shotDistance <= float(g_audioTuning.SFX_CROWD_REACT_APPLAUSE_MAX_SHOT_SAVED_DIST)) {
+        Now(CROWD_APPLAUSE, 1);
+      }
+    }
+  } else if (home) {
+    if (flag) {
+      Now(CROWD_CHEER, 2);
+      if (m >= 2) After(0.1f, CROWD_CHEER, 2);
+      After(0.5f, CROWD_APPLAUSE, 2);
+      if (m <= 3) {
+        After(1.0f, CROWD_CHEER, 2);
+        After(1.5f, CROWD_APPLAUSE, 2);
+        Yield();
+      }
+    } else {
+      Now(CROWD_CHEER, 2);
+      After(0.5f, CROWD_APPLAUSE, 2);
+    }
+  } else if (flag) {
+    Now(CROWD_OH_SHORT, 2, 2);
+    if (m <= 3) After(0.5f, CROWD_ANGER);
+    if (m <= 1) After(1.0f, CROWD_BOOS, 2);
+    if (m <= 5) Yield();
+    if (m == 6) After(0.5f, CROWD_APPLAUSE, 1);
+  } else if (m == 0) {
+    Now(CROWD_OH_SHORT, 2, 2);
+    After(0.5f, CROWD_ANGER);
+    After(1.0f, CROWD_HECKLES, 1);
+    Yield();
+  } else if (m <= 2) {
+    Now(CROWD_OH_SHORT, 2, 2);
+    Yield();
+  } else {
+    Now(CROWD_OH_SHORT, 2, 1);
+    After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+  }
+  CROWDREACT_onSaveSound(x, z, kind, speed);
+  if (home) s->secondSaveTimer = g_audioTuning.SFX_CROWD_REACT_SECOND_SAVE_TIMER;
+  s->oleCount = s->oleStage = 0;
+  s->oleSide = s->olePasser = -1;
+}
+
+void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_t high, bool sideFlag,
+                             bool lastKickBit13, bool inAttackedBox) {
+  ClearQueued();
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s || Practice30To34()) return;
+  const std::int32_t m = Mood();
+  const AudioMatchView& v = AUDIO_matchView();
+  const bool home = side == 0, away = side == 1;
+  const std::int32_t closeDist = g_audioTuning.AI_SHOT_MISSED_CLOSE;
+  const bool close = across < closeDist && high < closeDist;
+  const std::int32_t maxDist = g_audioTuning.SFX_CROWD_REACT_MAX_SHOTMISSED_DIST;
+  auto fullHome = [&] {
+    Now(CROWD_OH_SHORT, 2, 0);
+    After(0.5f, CROWD_ANGER);
+    After(1.0f, CROWD_BOOS, 2);
+    After(1.0f, CROWD_HECKLES, 1);
+    if (!EnglishCrowd()) After(1.0f, CROWD_WHISTLES, 2);
+  };
+  if (lastKickBit13) {
+    if (away) {
+      Now(CROWD_CHEER, 2);
+      if (m >= 2) After(0.1f, CROWD_CHEER, 2);
+      After(0.5f, CROWD_APPLAUSE, 2);
+      if (m <= 3) {
+        After(1.0f, CROWD_CHEER, 2);
+        After(1.0f, CROWD_APPLAUSE, 2);
+        Yield();
+      }
+    } else {
+      Now(CROWD_OH_SHORT, 2, 2);
+      if (m <= 3) After(0.5f, CROWD_ANGER);
+      if (m <= 1) CROWDREACT_disapproval(2, 1.0f);
+      if (m == 6)
+        After(0.5f, CROWD_APPLAUSE, 1);
+      else
+        Yield();
+    }
+  } else if (home && sideFlag) {
+    if (m == 0) {
+      fullHome();
+      Yield();
+    } else if (m <= 4) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      After(0.5f, CROWD_ANGER);
+      After(1.0f, CROWD_HECKLES, 1);
+      Yield();
+    } else {
+      Now(CROWD_OH_SHORT, 2, 0);
+    }
+  } else if (close) {
+    if (!home) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      if (EnglishCrowd())
+        After(0.5f, CROWD_JEERS, 2);
+      else
+        After(0.5f, CROWD_APPLAUSE, 1);
+      Yield();
+    } else if (m == 0) {
+      Now(CROWD_OH_SHORT, 2, 2);
+      After(0.5f, CROWD_ANGER);
+      Yield();
+    } else if (m <= 2) {
+      Now(CROWD_OH_SHORT, 2, 2);
+      Yield();
+    } else {
+      Now(CROWD_OH_SHORT, 2, 1);
+      After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+      After(1.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+    }
+  } else if (!away) {
+    if (across < maxDist && high < maxDist) {
+      if (!home) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        if (EnglishCrowd()) Now(CROWD_JEERS, 2);
+        Yield();
+      } else if (m == 0) {
+        fullHome();
+        Yield();
+      } else if (m == 1 || (m <= 4 && (v.score[1] - v.score[0] == 1 || SecondHalfFrom(80)))) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(0.5f, CROWD_ANGER);
+        After(1.0f, CROWD_HECKLES, 1);
+        Yield();
+      } else if (m <= 4) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      } else if (Chance(10)) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      }
+    }
+  } else if (sideFlag || ((across >= 201 || high >= 68) && inAttackedBox)) {
+    const std::int32_t d = v.score[0] - v.score[1];
+    if (d <= -3) {
+      Now(CROWD_HECKLES, 2);
+    } else if (d < 0) {
+      if (EnglishCrowd())
+        Now(CROWD_JEERS, 2);
+      else
+        Now(CROWD_WHISTLES, 0);
+    } else {
+      Now(CROWD_JEERS, 2);
+      if (EnglishCrowd())
+        After(1.0f, CROWD_JEERS, 2);
+      else
+        After(0.5f, CROWD_WHISTLES, 2);
+    }
+  } else if (m <= 2) {
+    Now(CROWD_OH_SHORT, 2, 0);
+    Yield();
+  } else {
+    Now(CROWD_OH_SHORT, 2, 0);
+    if (EnglishCrowd()) {
+      if (m >= 5) Now(CROWD_JEERS, 2);
+      After(0.5f, CROWD_JEERS, 2);
+    } else {
+      After(0.5f, CROWD_WHISTLES, m <= 4 ? 0 : 2);
+    }
+  }
+  s->oleCount = s->oleStage = 0;
+  s->oleSide = s->olePasser = -1;
+}
+
+void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide) {
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s || Practice30To34()) return;
+  Whistle(x, z, 0);
+  if (!Shootout()) return;
+  if (s->shootoutReactionGiven) {
+    s->shootoutReactionGiven = false;
+    return;
+  }
+  const std::int32_t m = Mood();
+  const bool home = kickerSide == 0;
+  if (m <= 2) {
+    if (home)
+      Now(CROWD_OH_SHORT, 2, 2);
+    else
+      HomeGoalLoop(2, 0);
+  } else if (m == 5) {
+    if (home)
+      After(0.25f, CROWD_APPLAUSE, 1);
+    else
+      HomeGoalLoop(2, 1);
+  } else if (m == 6) {
+    if (home)
+      After(0.25f, CROWD_APPLAUSE, 2);
+    else
+      HomeGoalLoop(2, 0);
   }
 }

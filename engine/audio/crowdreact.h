@@ -13,6 +13,26 @@ struct CrowdReactionState {
   std::int32_t event129Hold;
   bool speechMark;
   std::int32_t lastIntensity;  // the last gCrowdloop_Intensity set, -1 none
+  // The restart watch: running from the kick-off whistle (its tick) until
+  // the kick-off is taken.
+  bool restartWatch;
+  std::int32_t restartWatchTick;
+  // The Ole count: the counted side (-1 none), passes, stage 0..2, the last
+  // counted passer's key (-1 none).
+  std::int32_t oleSide, oleCount, oleStage, olePasser;
+  std::int32_t lastTurnoverTick;  // -1 none yet
+  std::int32_t shameCountdown;
+};
+
+// What the kick rule reads of a kick (the listener's record of event 84).
+struct CrowdKick {
+  float x, z;
+  std::int32_t side, key;
+  bool header, pass, deadBall, shot;
+  std::int32_t strength;
+  float ballHeight;
+  bool receiverSameTeam;
+  std::int32_t arrivalTicks;  // ticks until the aimed receiver meets the ball
 };
 
 // Crowd-event types of the sound-effect system the rules post.
@@ -35,9 +55,22 @@ void CROWDREACT_disapproval(std::int32_t size, float afterSeconds = 0.0f);
 void CROWDREACT_onKickOff(std::int32_t period);
 void CROWDREACT_onRestartWhistle(float x, float z, bool periodKickOff);
 void CROWDREACT_onKickOffTaken(std::int32_t payload);
-// A kick's sound at the kicker: header, pass or kick.
-void CROWDREACT_onKick(float x, float z, bool header, bool pass, bool deadBall, std::int32_t strength,
-                       float ballHeight);
+// A kick: its sound at the kicker (header, pass or kick) and the Ole count.
+void CROWDREACT_onKick(const CrowdKick& kick);
+// Possession changes (turnovers), with their lock-out.
+void CROWDREACT_onPossessionChange(std::int32_t side, std::int32_t formationSlot, bool wonInOwnThird,
+                                   bool lostInOwnThird, bool inAttackedBox);
+// A save: the goalkeeper's side, the save kind, its value and flag, the
+// speed, the keeper's position and the distance the shot came from.
+void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value, bool flag, std::int32_t speed,
+                       float x, float z, float shotDistance);
+// A missed shot: the shooter's side (2 none), the two miss distances, the
+// side's missed-shot flag, whether the last kick had bit 13 of its second
+// word, and whether the shooter stood in the box he attacks.
+void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_t high, bool sideFlag,
+                             bool lastKickBit13, bool inAttackedBox);
+// Event 60: a whistle; in the shoot-out the kicker's side decides.
+void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide);
 void CROWDREACT_onFirstTouch(float x, float z, bool chest, std::int32_t speed);
 void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value);
 void CROWDREACT_onSaveSound(float x, float z, std::int32_t saveKind, std::int32_t speed);

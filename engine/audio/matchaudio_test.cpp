@@ -467,6 +467,178 @@ TEST_F(MatchAudioTest, AnAwayGoalAndThePeriodEndsByMood) {
   }
 }
 
+TEST_F(MatchAudioTest, OleStagesAtTheFourthAndSeventhPass) {
+  StartAll();
+  AudioMatchView& v = AUDIO_matchView();
+  v.score[0] = 2;
+  v.score[1] = 0;
+  // Home passes from its own half (home attacks +z) to its own players.
+  auto pass = [](std::int32_t side, std::int32_t key) {
+    Send(84, Words{}.F(2, side == 0 ? -500.0f : 500.0f).I(3, side).I(4, 0x2).I(5, 40).I(8, key).I(9, 1));
+  };
+  const struct {
+    int passes;
+    std::int32_t stage;
+  } stages[] = {{3, 0}, {4, 1}, {6, 1}, {7, 2}, {9, 2}};
+  int made = 0;
+  for (const auto& st : stages) {
+    for (; made < st.passes; ++made) pass(0, 10 + made % 2);
+    EXPECT_EQ(g_crowdReactions->oleStage, st.stage) << st.passes << " passes";
+  }
+  EXPECT_TRUE(Logged("class crowdevt_multiplepasses 1 0"));
+  // The same player passing twice does not count; the away side's pass and
+  // a level score reset the count.
+  pass(0, 11);
+  pass(0, 11);
+  pass(1, 20);
+  EXPECT_EQ(g_crowdReactions->oleCount, 0);
+  EXPECT_EQ(g_crowdReactions->oleSide, 1);
+  v.score[0] = 1;
+  v.score[1] = 1;
+  for (int i = 0; i < 8; ++i) pass(0, 30 + i % 2);
+  EXPECT_EQ(g_crowdReactions->oleStage, 0) << "no Ole without the goal difference";
+}
+
+TEST_F(MatchAudioTest, TurnoversRestartWatchEndWhistlesAndShame) {
+  StartAll();
+  AudioMatchView& v = AUDIO_matchView();
+  // Two turnovers 10 ticks apart give one reaction; after the delay again.
+  const Words lost = Words{}.I(0, 0).I(3, 0x400).I(4, 5);
+  v.tick = 1000;
+  Send(91, lost);
+  EXPECT_EQ(g_crowdReactions->lastTurnoverTick, 1000);
+  v.tick = 1010;
+  Send(91, lost);
+  EXPECT_EQ(g_crowdReactions->lastTurnoverTick, 1000);
+  v.tick = 1000 + g_audioTuning.SFX_TURNOVER_REACTION_TIME_DELAY;
+  Send(91, lost);
+  EXPECT_EQ(g_crowdReactions->lastTurnoverTick, v.tick);
+
+  // The kick-off not taken: whistles 0 after 985 ticks, anger at 1155.
+  v.tick = 0;
+  v.playState = 8;
+  Send(111, Words{}.I(3, 1));
+  g_log.clear();
+  Tick(984);
+  EXPECT_FALSE(Logged("class Crowdevt_Whistles 0 0"));
+  Tick(1);
+  EXPECT_TRUE(Logged("class Crowdevt_Whistles 0 0"));
+  EXPECT_FALSE(Logged("class crowdevt_angry 0 0"));
+  Tick(170);
+  EXPECT_TRUE(Logged("class crowdevt_angry 0 0"));
+  EXPECT_TRUE(Logged("class Crowdevt_Whistles 1 0"));
+  Send(88, Words{}.I(0, 1));
+  EXPECT_FALSE(g_crowdReactions->restartWatch) << "the kick-off taken stops the watch";
+
+  // End whistles: an English crowd leading 1-0 in minute 88 of the second
+  // half, once; a French-speaking one never.
+  struct EndCase {
+    std::int32_t language, minute, home, away;
+    bool whistles;
+  } ends[] = {{0, 88, 1, 0, true}, {1, 88, 1, 0, false}, {0, 87, 1, 0, false}, {0, 88, 2, 0, false}};
+  for (const EndCase& e : ends) {
+    SFX_stopLoop(CROWD_END_WHISTLES_SLOT);
+    g_crowdReactions->endWhistlesRunning = false;
+    g_matchAudioSetup.home.speechLanguage = e.language;
+    v.playState = 9;
+    v.period = 1;
+    v.minute = e.minute;
+    v.score[0] = e.home;
+    v.score[1] = e.away;
+    g_log.clear();
+    Tick(3);
+    int count = 0;
+    for (const std::string& l : g_log) count += l == "class Crowdevt_Endmatch_Whistles 0 0";
+    EXPECT_EQ(count, e.whistles ? 1 : 0) << e.language << " " << e.minute << " " << e.home;
+  }
+
+  // Shame: three down, mood 1, past minute 30, holding the ball in its own
+  // half: disapproval every 500 to 749 ticks.
+  SFX_stopLoop(CROWD_END_WHISTLES_SLOT);
+  g_matchAudioSetup.home.speechLanguage = 1;  // whistles
+  v.period = 0;
+  v.minute = 31;
+  v.score[0] = 0;
+  v.score[1] = 3;
+  v.moodLevel[0] = 1;
+  v.carrier = AudioCarrierView{true, 0, 4, 0.0f, -900.0f, 2520.0f, false, 500.0f, false, 3};
+  std::vector<std::int32_t> at;
+  for (int i = 0; i < 2400; ++i) {
+    g_log.clear();
+    g_pitchSound->ohLockout = 0;
+    Tick();
+    if (Logged("class Crowdevt_Whistles 0 0")) at.push_back(v.tick);
+  }
+  ASSERT_GE(at.size(), 3u);
+  for (std::size_t i = 1; i < at.size(); ++i) {
+    EXPECT_GE(at[i] - at[i - 1], 500);
+    EXPECT_LT(at[i] - at[i - 1], 750);
+  }
+}
+
+TEST_F(MatchAudioTest, SavesShootOutsAndNearMisses) {
+  StartAll();
+  AudioMatchView& v = AUDIO_matchView();
+  v.moodLevel[0] = 0;
+  g_matchAudioSetup.home.speechLanguage = 0;
+  // A home shot from 40 or 50 yards, saved by the away goalkeeper.
+  struct Case {
+    float yards;
+    bool full;
+  } cases[] = {{40, true}, {50, false}};
+  for (const Case& c : cases) {
+    Send(84, Words{}.F(0, 0.0f).F(2, -2520.0f + c.yards * 48.0f).I(3, 0).I(4, 0x4).I(5, 80));
+    g_log.clear();
+    g_pitchSound->ohLockout = 0;
+    Send(85, Words{}.F(1, 0.0f).F(3, -2520.0f).I(4, 1).I(5, 2).I(6, 30).I(7, 1));
+    EXPECT_EQ(Logged("class Crowdevt_Oh_Short 2 0"), c.full) << c.yards;
+    EXPECT_TRUE(Logged("class sfx_catch " + std::to_string(SFX_soundPosition(0.0f, -2520.0f).azimuth) + " " +
+                       std::to_string(std::min(500, SFX_soundPosition(0.0f, -2520.0f).distance))))
+        << "the goalkeeper's catch, " << c.yards;
+    Tick(50);
+    EXPECT_EQ(Logged("class Crowdevt_Boos 2 0"), c.full) << c.yards;
+  }
+  // A second save by the home goalkeeper within 4 s goes to the cheer rule.
+  Send(84, Words{}.F(2, 2520.0f - 30 * 48.0f).I(3, 1).I(4, 0x4));
+  g_log.clear();
+  Send(85, Words{}.F(3, 2520.0f).I(4, 0).I(5, 2).I(7, 1));
+  EXPECT_FALSE(Logged("class Crowdevt_Cheer 2 0")) << "the first: an oh";
+  Tick(100);
+  g_log.clear();
+  Send(85, Words{}.F(3, 2520.0f).I(4, 0).I(5, 2).I(7, 1));
+  EXPECT_TRUE(Logged("class Crowdevt_Cheer 2 0")) << "the second, within 4 s";
+
+  // The shoot-out: the home goalkeeper saves with mood 1; the whistle after
+  // adds nothing.
+  v.playState = 6;
+  v.moodLevel[0] = 1;
+  SFX_stopLoop(CROWD_HOME_GOAL_SLOT);
+  g_log.clear();
+  Send(85, Words{}.I(4, 0).I(5, 2));
+  EXPECT_TRUE(Logged("class Crowdevt_HomeGoal 2 0"));
+  SFX_stopLoop(CROWD_HOME_GOAL_SLOT);
+  g_log.clear();
+  Send(60, Words{}.I(3, 1));
+  EXPECT_EQ(Classes().size(), 1u) << "only the whistle";
+  Send(60, Words{}.I(3, 1));
+  EXPECT_TRUE(Logged("class Crowdevt_HomeGoal 2 0")) << "the next kick's whistle reacts";
+
+  // An away near miss: jeers after 0.5 s from an English crowd, applause
+  // from a French-speaking one.
+  v.playState = 9;
+  v.moodLevel[0] = 3;
+  for (std::int32_t language : {0, 1}) {
+    g_matchAudioSetup.home.speechLanguage = language;
+    g_pitchSound->applauseLockout = 0;
+    g_pitchSound->ohLockout = 0;
+    Send(84, Words{}.I(3, 1).I(4, 0x4));
+    Send(19, Words{}.I(1, 1).I(2, 10).I(3, 10));
+    g_log.clear();
+    Tick(25);
+    EXPECT_TRUE(Logged(language == 0 ? "class Crowdevt_jeers 2 0" : "class Crowdevt_Applause 1 0")) << language;
+  }
+}
+
 // ---- event capture ------------------------------------------------------------------
 
 TEST_F(MatchAudioTest, ListenersRegisterInTheirOrderAndOnlyOnce) {

@@ -7,6 +7,8 @@ AudioMatchView& AUDIO_matchView() {
     AudioMatchView v{};
     v.halfLength = 2520.0f;
     v.halfWidth = 1632.0f;
+    v.attackedGoalZ[0] = 2520.0f;
+    v.attackedGoalZ[1] = -2520.0f;
     return v;
   }();
   return view;

@@ -37,6 +37,8 @@ struct AudioMatchView {
   std::int32_t matchPhase;  // 4 the penalty shoot-out
   std::uint32_t matchFlags;  // bit 0x10: the result is final
   std::int32_t endValue;     // the match flow's result value at the match end
+  // The z of the goal line each side attacks.
+  float attackedGoalZ[2];
 };
 
 // The one view; zeroed at start-up (half length and width of a standard

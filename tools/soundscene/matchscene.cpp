@@ -95,9 +95,10 @@ const SceneCue kExcerpt[] = {
      }},
     {1000, "the kick-off whistle; the home crowd's kick-off chant", [] {
        View().playState = 9;
-       Event(111);
+       Event(111, MatchWords{}.I(3, 1));
        CHANT_playCategory(1, 0, true);
      }},
+    {2000, "the kick-off is taken", [] { Event(88, MatchWords{}.I(0, 1)); }},
     {8000, "the away crowd answers", [] { CHANT_playGeneral(1, true); }},
     {24000, "a home shot", [] {
        Event(84, MatchWords{}.F(0, 150.0f).F(2, 2300.0f).I(3, 0).I(4, 0x4).I(5, 75).I(7, 0x2000).I(8, 7));
@@ -114,8 +115,9 @@ const SceneCue kExcerpt[] = {
     {40000, "kick-off after the goal", [] {
        View().playState = 9;
        Event(88, MatchWords{}.I(0, 0));
-       Event(111);
+       Event(111, MatchWords{}.I(3, 1));
      }},
+    {41000, "the kick-off after the goal is taken", [] { Event(88, MatchWords{}.I(0, 1)); }},
     {48000, "commentary speaks: the chants duck", [] { Event(184); }},
     {53000, "commentary ends", [] { Event(185); }},
     {60000, "a home general chant", [] { CHANT_playGeneral(0, true); }},

@@ -49,6 +49,9 @@ void GAME_matchAudioTick() {
   const PitchConstants& pitch = PITCH_constants();
   v.halfLength = pitch.halfLength;
   v.halfWidth = pitch.halfWidth;
+  // A side whose end is 1 defends +z and attacks the goal at -z.
+  for (int side = 0; side < 2; ++side)
+    v.attackedGoalZ[side] = TEAM_getRecord(side).end == 1 ? -pitch.halfLength : pitch.halfLength;
   const BALL_STATE_DEF& b = BALL_state();
   v.ballX = b.position.x;
   v.ballY = b.position.y;
@@ -64,8 +67,7 @@ void GAME_matchAudioTick() {
     c.key = PLAYER_index(p);
     c.x = at.x;
     c.z = at.z;
-    // A side whose end is 1 defends +z and attacks the goal at -z.
-    c.attackedGoalZ = TEAM_getRecord(c.side).end == 1 ? -pitch.halfLength : pitch.halfLength;
+    c.attackedGoalZ = v.attackedGoalZ[c.side];
     c.nearestOpponentDistance = 1e9f;
     for (int i = 0; i < 11; ++i)
       if (const Player* o = PLAYERS_get(c.side ^ 1, i)) {
