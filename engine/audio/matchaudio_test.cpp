@@ -13,7 +13,9 @@
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
 #include "engine/audio/catalogue.h"
+#include "engine/audio/bloom.h"
 #include "engine/audio/chants.h"
+#include "engine/audio/choreo.h"
 #include "engine/audio/crowdreact.h"
 #include "engine/audio/excite.h"
 #include "engine/audio/matchsetup.h"
@@ -950,6 +952,81 @@ TEST_F(MatchAudioTest, AudioDrawsLeaveTheMatchGeneratorAlone) {
   }
   RAND_getState(after);
   EXPECT_TRUE(std::equal(before, before + 6, after));
+}
+
+// ---- periphery ---------------------------------------------------------------------------
+
+int g_reapplied = 0;
+
+TEST(BloomSetters, TintThresholdAndSlot2) {
+  BLOOM_setHooks(BloomHooks{[](BloomNode*, void*) { ++g_reapplied; },
+                            [](void* p, float v) { *static_cast<float*>(p) = v; }});
+  BloomNode node{0, 7};
+  g_reapplied = 0;
+  BloomSetTint(&node, 1.0f, 1.0f, 1.0f, 0.1f, 0.2f, 0.3f, nullptr);
+  for (std::uint32_t c : g_bloomConstants.colour) EXPECT_EQ(c, 0xFFFFFFFFu);
+  EXPECT_FLOAT_EQ(g_bloomConstants.tint[2], 0.3f);
+  EXPECT_FLOAT_EQ(g_bloomConstants.tint[3], 0.0f);
+  EXPECT_EQ(node.tintSet, 1);
+  EXPECT_EQ(node.tintNext, 0);
+  // Components outside 0..1 are clamped rather than wrapped.
+  BloomSetTint(&node, 1.5f, -0.2f, 0.5f, 0, 0, 0, nullptr);
+  EXPECT_EQ(g_bloomConstants.colour[0], 0xFFFF007Fu);
+  struct Case {
+    float t, scale;
+  } cases[] = {{0.5f, 2.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
+  for (const Case& c : cases) {
+    BloomSetThreshold(&node, c.t, nullptr);
+    EXPECT_FLOAT_EQ(g_bloomConstants.threshold[1], c.t);
+    EXPECT_FLOAT_EQ(g_bloomConstants.scale[0], c.scale) << c.t;
+    EXPECT_FLOAT_EQ(g_bloomConstants.scale[3], 1.0f);
+  }
+  EXPECT_EQ(g_reapplied, 6);
+  float slot = 0;
+  EXPECT_EQ(BloomSetParam2(&slot, 0.75f), &slot);
+  EXPECT_FLOAT_EQ(slot, 0.75f);
+  BLOOM_setHooks(BloomHooks{});
+}
+
+TEST(Choreography, VariantsByKind) {
+  struct Case {
+    std::int32_t kind;
+    ChoreoFacts facts;
+    bool computed;
+    std::int32_t variant;
+  } cases[] = {
+      {0, {}, true, 0},
+      {3, {}, true, 0},
+      {6, {1, 0, 0, 0, 0}, true, 1},
+      {6, {2, 0, 1, 0, 0}, true, 0},
+      {6, {2, 0, 0, 0, 0}, true, 1},
+      {6, {0, 1, 1, 0, 0}, true, 1},
+      {6, {0, 0, 0, 0, 0}, true, 0},
+      {7, {0, 0, 0, 2, 0}, true, 1},
+      {7, {0, 0, 0, 5, 0}, true, 0},
+      {8, {0, 0, 0, 0, -3.0f}, true, 2},
+      {8, {0, 0, 0, 0, 3.0f}, true, 3},
+      {11, {0, 1, 0, 0, 0}, true, 1},
+      {4, {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    CHOREO_setFacts(c.facts);
+    std::int32_t v = -9;
+    EXPECT_EQ(CHOREO_computeVariant(c.kind, &v), c.computed) << c.kind;
+    EXPECT_EQ(v, c.variant) << c.kind;
+  }
+  CHOREO_setPicker([](std::int32_t kind, std::int32_t variant, ScriptDescriptor* out) {
+    *out = ScriptDescriptor{kind, variant, 4};
+    return true;
+  });
+  ScriptDescriptor d{1, 1, 1};
+  CHOREO_setFacts(ChoreoFacts{0, 1, 0, 0, 0});
+  EXPECT_TRUE(CHOREO_chooseScript(-1, &d, 11));
+  EXPECT_EQ(d.variant, 1);
+  EXPECT_FALSE(CHOREO_chooseScript(-1, &d, 5));
+  EXPECT_EQ(d.index, 0) << "cleared first";
+  EXPECT_TRUE(CHOREO_chooseScript(3, &d, 5)) << "a given variant needs no computing";
+  CHOREO_setPicker(nullptr);
 }
 
 }  // namespace
