@@ -5,6 +5,7 @@
 // reads or sets are real; every other step only records its call, in
 // order, so that tests can see what the front asked for. The sound effects
 // and the tuning are real (sfx.h, tuning.h).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ void MUSIC_restore();
 
 // Whether a file stem from a data file stays inside the audio folder.
 bool AUDIO_isSafeFileStem(const char* name);
+// A copy of the whole records of a table (a partial last record is left
+// out), from the system heap; null when there is none. *count the records.
+std::uint8_t* AUDIO_copyRecords(const std::uint8_t* data, std::size_t size, std::size_t recordBytes,
+                                std::int32_t* count);
 
 // Crowd excitement, event capture, match set-up, commentary storage.
 void EXCITE_load();

@@ -309,3 +309,5 @@ void AUDIOEVT_registerListeners() {
   for (std::int16_t id : kAudioEventOrder)
     EVENTBUS_register(id, kEventPayloadBytes[id], &AUDIOEVT_listen);
 }
+
+void AUDIOEVT_send(std::int32_t id, const AudioEventWords& words) { EVENTBUS_send(id, words.w, sizeof words.w); }

@@ -35,6 +35,7 @@
 //   179: word 0 the cue
 // A payload shorter than its registered size is never delivered by the bus.
 #include <cstdint>
+#include <cstring>
 
 constexpr int AUDIOEVT_REGISTRATIONS = 78;
 constexpr int AUDIOEVT_WORDS = 19;  // 76 bytes, the largest payload
@@ -62,3 +63,20 @@ const AudioEventRecord* AUDIOEVT_record(std::int32_t id);
 // them with the fixed order).
 const char* AUDIOEVT_lastReactions();
 void AUDIOEVT_listen(std::int32_t id, const void* payload);
+
+// A payload in the listeners' words, for the scripted matches of tests and
+// tools: integers and floats (stored bit for bit) by word.
+struct AudioEventWords {
+  std::int32_t w[AUDIOEVT_WORDS] = {};
+  AudioEventWords& I(int i, std::int32_t v) {
+    w[i] = v;
+    return *this;
+  }
+  AudioEventWords& F(int i, float v) {
+    static_assert(sizeof(float) == sizeof(std::int32_t));
+    std::memcpy(&w[i], &v, sizeof v);
+    return *this;
+  }
+};
+// Sends the event on the match event bus with these words.
+void AUDIOEVT_send(std::int32_t id, const AudioEventWords& words = AudioEventWords{});

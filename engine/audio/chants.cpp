@@ -89,14 +89,7 @@ void StepRamp(ChantRamp* r, AudioStream* s, bool lowPass) {
 void CHANT_setTable(const std::uint8_t* data, std::size_t size) {
   if (!g_chants) return;
   std::free(g_chants->table);
-  g_chants->table = nullptr;
-  g_chants->entryCount = 0;
-  const std::size_t count = data ? size / CHANT_RECORD_BYTES : 0;
-  if (!count) return;
-  g_chants->table = static_cast<std::uint8_t*>(std::malloc(count * CHANT_RECORD_BYTES));
-  if (!g_chants->table) return;
-  std::memcpy(g_chants->table, data, count * CHANT_RECORD_BYTES);
-  g_chants->entryCount = std::int32_t(count);
+  g_chants->table = AUDIO_copyRecords(data, size, CHANT_RECORD_BYTES, &g_chants->entryCount);
 }
 
 std::int32_t CHANT_entryId(std::int32_t i) { return ReadI32(Record(i)); }

@@ -84,6 +84,29 @@ void StartCrowdLoops() {
   g_crowdReactions->crowdLoopsStarted = true;
 }
 
+// The full disapproval of a home chance gone begging: an oh, anger, boos
+// and heckles (and whistles from a crowd that does not speak English).
+void FullDisapproval() {
+  Now(CROWD_OH_SHORT, 2, 0);
+  After(0.5f, CROWD_ANGER);
+  After(1.0f, CROWD_BOOS, 2);
+  After(1.0f, CROWD_HECKLES, 1);
+  if (!EnglishCrowd()) After(1.0f, CROWD_WHISTLES, 2);
+}
+
+// Cheers by mood: a second cheer from mood 2, and up to mood 3 a cheer
+// after 1 s and applause at `lastApplause`, with the chants yielding.
+void CheerRun(std::int32_t m, float lastApplause) {
+  Now(CROWD_CHEER, 2);
+  if (m >= 2) After(0.1f, CROWD_CHEER, 2);
+  After(0.5f, CROWD_APPLAUSE, 2);
+  if (m <= 3) {
+    After(1.0f, CROWD_CHEER, 2);
+    After(lastApplause, CROWD_APPLAUSE, 2);
+    Yield();
+  }
+}
+
 }  // namespace
 
 void CROWDREACT_disapproval(std::int32_t size, float afterSeconds) {
@@ -579,11 +602,7 @@ void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value,
   } else if (value <= 1 && !flag && s->secondSaveTimer == 0) {
     if (!home && shotDistance <= float(g_audioTuning.SFX_CROWD_REACT_APPLAUSE_MAX_SHOT_SAVED_DIST)) {
       if (m == 0) {
-        Now(CROWD_OH_SHORT, 2, 0);
-        After(0.5f, CROWD_ANGER);
-        After(1.0f, CROWD_BOOS, 2);
-        After(1.0f, CROWD_HECKLES, 1);
-        if (!EnglishCrowd()) After(1.0f, CROWD_WHISTLES, 2);
+        FullDisapproval();
         Yield();
       } else if (m == 1 || (m <= 4 && oneDownOrLate)) {
         Now(CROWD_OH_SHORT, 2, 0);
@@ -609,14 +628,7 @@ void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value,
     }
   } else if (home) {
     if (flag) {
-      Now(CROWD_CHEER, 2);
-      if (m >= 2) After(0.1f, CROWD_CHEER, 2);
-      After(0.5f, CROWD_APPLAUSE, 2);
-      if (m <= 3) {
-        After(1.0f, CROWD_CHEER, 2);
-        After(1.5f, CROWD_APPLAUSE, 2);
-        Yield();
-      }
+      CheerRun(m, 1.5f);
     } else {
       Now(CROWD_CHEER, 2);
       After(0.5f, CROWD_APPLAUSE, 2);
@@ -656,23 +668,9 @@ void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_
   const std::int32_t closeDist = g_audioTuning.AI_SHOT_MISSED_CLOSE;
   const bool close = across < closeDist && high < closeDist;
   const std::int32_t maxDist = g_audioTuning.SFX_CROWD_REACT_MAX_SHOTMISSED_DIST;
-  auto fullHome = [&] {
-    Now(CROWD_OH_SHORT, 2, 0);
-    After(0.5f, CROWD_ANGER);
-    After(1.0f, CROWD_BOOS, 2);
-    After(1.0f, CROWD_HECKLES, 1);
-    if (!EnglishCrowd()) After(1.0f, CROWD_WHISTLES, 2);
-  };
   if (lastKickBit13) {
     if (away) {
-      Now(CROWD_CHEER, 2);
-      if (m >= 2) After(0.1f, CROWD_CHEER, 2);
-      After(0.5f, CROWD_APPLAUSE, 2);
-      if (m <= 3) {
-        After(1.0f, CROWD_CHEER, 2);
-        After(1.0f, CROWD_APPLAUSE, 2);
-        Yield();
-      }
+      CheerRun(m, 1.0f);
     } else {
       Now(CROWD_OH_SHORT, 2, 2);
       if (m <= 3) After(0.5f, CROWD_ANGER);
@@ -684,7 +682,7 @@ void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_
     }
   } else if (home && sideFlag) {
     if (m == 0) {
-      fullHome();
+      FullDisapproval();
       Yield();
     } else if (m <= 4) {
       Now(CROWD_OH_SHORT, 2, 0);
@@ -721,7 +719,7 @@ void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_
         if (EnglishCrowd()) Now(CROWD_JEERS, 2);
         Yield();
       } else if (m == 0) {
-        fullHome();
+        FullDisapproval();
         Yield();
       } else if (m == 1 || (m <= 4 && (v.score[1] - v.score[0] == 1 || SecondHalfFrom(80)))) {
         Now(CROWD_OH_SHORT, 2, 0);

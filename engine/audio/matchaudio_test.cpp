@@ -78,19 +78,8 @@ Bytes SongList(const std::vector<std::string>& names) {
 
 void Append(Bytes* to, const Bytes& b) { to->insert(to->end(), b.begin(), b.end()); }
 
-// Words of an event payload, floats stored bit for bit.
-struct Words {
-  std::int32_t w[AUDIOEVT_WORDS] = {};
-  Words& I(int i, std::int32_t v) {
-    w[i] = v;
-    return *this;
-  }
-  Words& F(int i, float v) {
-    std::memcpy(&w[i], &v, sizeof v);
-    return *this;
-  }
-};
-void Send(std::int32_t id, const Words& words = Words{}) { EVENTBUS_send(id, words.w, sizeof words.w); }
+using Words = AudioEventWords;
+void Send(std::int32_t id, const Words& words = Words{}) { AUDIOEVT_send(id, words); }
 
 class MatchAudioTest : public ::testing::Test {
  protected:

@@ -37,19 +37,24 @@ bool SafeStem(const char* name) {
 
 bool AUDIO_isSafeFileStem(const char* name) { return SafeStem(name); }
 
+std::uint8_t* AUDIO_copyRecords(const std::uint8_t* data, std::size_t size, std::size_t recordBytes,
+                                std::int32_t* count) {
+  *count = 0;
+  const std::size_t n = data && recordBytes ? size / recordBytes : 0;
+  if (!n) return nullptr;
+  auto* copy = static_cast<std::uint8_t*>(std::malloc(n * recordBytes));
+  if (!copy) return nullptr;
+  std::memcpy(copy, data, n * recordBytes);
+  *count = std::int32_t(n);
+  return copy;
+}
+
 AudioStream* MUSIC_sharedStream() { return g_music ? &g_music->stream : nullptr; }
 
 void MUSIC_setSongList(const std::uint8_t* data, std::size_t size) {
   if (!g_music) return;
   std::free(g_music->songs);
-  g_music->songs = nullptr;
-  g_music->songCount = 0;
-  const std::size_t count = data ? size / MUSIC_SONG_RECORD_BYTES : 0;
-  if (!count) return;
-  g_music->songs = static_cast<std::uint8_t*>(std::malloc(count * MUSIC_SONG_RECORD_BYTES));
-  if (!g_music->songs) return;
-  std::memcpy(g_music->songs, data, count * MUSIC_SONG_RECORD_BYTES);
-  g_music->songCount = std::int32_t(count);
+  g_music->songs = AUDIO_copyRecords(data, size, MUSIC_SONG_RECORD_BYTES, &g_music->songCount);
 }
 
 void MUSIC_loadSongList() {

@@ -17,18 +17,8 @@
 
 namespace {
 
-struct MatchWords {
-  std::int32_t w[AUDIOEVT_WORDS] = {};
-  MatchWords& I(int i, std::int32_t v) {
-    w[i] = v;
-    return *this;
-  }
-  MatchWords& F(int i, float v) {
-    std::memcpy(&w[i], &v, sizeof v);
-    return *this;
-  }
-};
-void Event(std::int32_t id, const MatchWords& m = MatchWords{}) { EVENTBUS_send(id, m.w, sizeof m.w); }
+using MatchWords = AudioEventWords;
+void Event(std::int32_t id, const MatchWords& m = MatchWords{}) { AUDIOEVT_send(id, m); }
 
 AudioMatchView& View() { return AUDIO_matchView(); }
 
