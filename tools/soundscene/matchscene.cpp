@@ -72,8 +72,8 @@ void ExcerptFrame() {
   v.ballZ = c.z;
   if (ms % 1500 == 0 && !QuietAt(ms) && ms > 2000 && ms < 110000) {
     const bool pass = (ms / 1500) % 3 != 2;
-    Event(84, MatchWords{}.F(0, c.x).F(2, c.z).I(3, c.side).I(4, pass ? 0x2 : 0).I(5, pass ? 55 : 80));
-    if (pass) Event(81, MatchWords{}.F(0, c.x + 150.0f).F(2, c.z + 300.0f).F(3, 30.0f).I(4, c.side));
+    Event(84, MatchWords{}.F(0, c.x).F(2, c.z).I(3, c.side).I(4, pass ? 0x2 : 0).I(5, pass ? 35 : 60));
+    if (pass) Event(81, MatchWords{}.F(0, c.x + 150.0f).F(2, c.z + 300.0f).F(3, 20.0f).I(4, c.side));
   }
 }
 
