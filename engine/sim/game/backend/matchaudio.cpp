@@ -2,8 +2,14 @@
 #include "engine/sim/game/backend/matchaudio.h"
 
 #include "engine/audio/audio.h"
+#include "engine/audio/chants.h"
 #include "engine/audio/excite.h"
+#include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
+#include "engine/data/db/dbmodes.h"
+#include "engine/data/db/query.h"
+#include "engine/data/db/virtattr.h"
+#include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ball/ball.h"
@@ -15,6 +21,55 @@
 #include "engine/sim/match/pitch.h"
 
 namespace {
+
+Tabrin::Database::Database* g_setupDatabase = nullptr;
+
+// The match audio's set-up from the tournament context, the two team
+// blocks and the clubs' rows of the "teams" table.
+void FillSetupTeam(std::int32_t side, AudioSetupTeamSource* t) {
+  const TEAM_DATA_T& block = TEAM_getData(side);
+  t->dbId = block.teamId;
+  Tabrin::Database::Database* db = g_setupDatabase ? g_setupDatabase : Tabrin::Database::GameDatabase();
+  if (!db) return;
+  Tabrin::Database::CurrentDatabaseScope scope(db);
+  Tabrin::Database::QueryRef teams = Tabrin::Database::CreateQuery(db, "teams");
+  teams->SetCondition(Tabrin::Database::AttribEquals<int>("teamid", block.teamId));
+  Tabrin::Database::RecordSetRef row(teams->Run());
+  if (row->GetNumRecords() == 0) return;
+  t->hasRow = true;
+  t->prestige = row->GetRecord(0).GetInt("_internationalprestige");
+  t->homeCrowdSize = row->GetRecord(0).GetInt("homecrowdsize");
+}
+
+bool SetupSource(AudioSetupSource* out) {
+  const CommentaryContext& c = g_commentaryContext;
+  out->gameMode = c.gameMode;
+  out->matchType = c.matchType;
+  out->cupType = c.cupType;
+  out->matchLeg = c.matchLeg;
+  out->situationMode = c.situationMode;
+  out->derbyFlag = c.derby;
+  out->topOfTableFlag = c.topThreeClash;
+  out->leagueGames = c.leagueGames;
+  out->leagueTeams = c.leagueTeams;
+  out->currentHomeGame = c.currentHomeGame;
+  out->currentAwayGame = c.currentAwayGame;
+  FillSetupTeam(0, &out->home);
+  FillSetupTeam(1, &out->away);
+  return true;
+}
+
+// The squads' player ids for the chants that name a player.
+void GiveSquads() {
+  std::int32_t ids[2][kMaxSquad];
+  int counts[2];
+  for (int side = 0; side < 2; ++side) {
+    const TEAM_DATA_T& block = TEAM_getData(side);
+    counts[side] = block.playerCount < kMaxSquad ? block.playerCount : kMaxSquad;
+    for (int i = 0; i < counts[side]; ++i) ids[side][i] = block.players[i].key;
+  }
+  CHANT_setSquads(ids[0], counts[0], ids[1], counts[1]);
+}
 
 bool BallInPlay() { return GAME_flow().gameState == GS_IN_PLAY; }
 bool InShootout() {
@@ -28,10 +83,15 @@ bool HomeAttackOn() {
 
 }  // namespace
 
+void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db) { g_setupDatabase = db; }
+
 void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIO_seedRandom(matchSeed);
   SFX_setMatchHooks(SfxMatchHooks{&BallInPlay, &InShootout, &HomeAttackOn});
   GAME_setHooks(nullptr, &GAME_matchAudioTick, GAME_playerSlotHook());
+  AUDIOSETUP_setProvider(&SetupSource);
+  AUDIOSETUP_build();
+  GiveSquads();
 }
 
 void GAME_matchAudioTick() {

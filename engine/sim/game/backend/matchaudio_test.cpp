@@ -11,11 +11,15 @@
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
 #include "engine/audio/chants.h"
+#include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
+#include "engine/data/db/testdb.h"
+#include "engine/main/commentary.h"
 #include "engine/audio/music.h"
 #include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/statehash.h"
+#include "engine/sim/game/teamdata.h"
 
 namespace {
 
@@ -94,6 +98,35 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   run.Finish();
   EXPECT_TRUE(sawInPlay);
   EXPECT_GT(AUDIO_matchView().halfLength, 0.0f);
+}
+
+// The set-up record from the clubs' rows of a fixture database and the
+// tournament context.
+TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
+  dbtest::TestDb db(
+      "table teams\ncolumn int teamid\ncolumn int internationalprestige\ncolumn int homecrowdsize\n"
+      "row 501 9 2\nrow 502 10 1\nend\n");
+  GAME_setMatchAudioDatabase(db.Get());
+  TEAM_getData(0).teamId = 501;
+  TEAM_getData(1).teamId = 502;
+  g_commentaryContext.cupType = 6;
+  g_commentaryContext.derby = 1;
+  GAME_startMatchAudio(1);
+  const MatchAudioSetup& m = g_matchAudioSetup;
+  EXPECT_EQ(m.home.dbId, 501);
+  EXPECT_EQ(m.home.prestige, 9);
+  EXPECT_EQ(m.away.prestige, 10);
+  EXPECT_EQ(m.prestigeComparison, 3) << "9 and 10 are different classes";
+  EXPECT_EQ(m.balancedCrowd, 0) << "home 2 against away 1";
+  EXPECT_EQ(m.competitionKind, 6);
+  EXPECT_TRUE(m.rivalryFlags[1]);
+  // A club without a row: prestige 0, crowd size 1.
+  TEAM_getData(1).teamId = 999;
+  GAME_startMatchAudio(1);
+  EXPECT_EQ(g_matchAudioSetup.away.prestige, 0);
+  EXPECT_EQ(g_matchAudioSetup.away.homeCrowdSize, 1);
+  GAME_setMatchAudioDatabase(nullptr);
+  g_commentaryContext = CommentaryContext{};
 }
 
 }  // namespace
