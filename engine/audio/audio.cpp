@@ -267,6 +267,9 @@ void AUDIO_loadGame() {
   Settings& s = Settings::Instance();
   AUDIO_setVolume(0, s.GetInt("OPTIONS/COMMENTARYVOLUME"));
   AUDIO_setVolume(1, s.GetInt("OPTIONS/MUSICVOLUME"));
+  // The chants' levels follow the game sound-effects option; when the
+  // start-up set it the chants' switch was not bound yet.
+  CHANT_setBaseLevels(s.GetInt("OPTIONS/GAMESFXVOLUME"));
   a->startState = 1;
 }
 

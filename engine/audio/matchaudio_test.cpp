@@ -127,6 +127,7 @@ class MatchAudioTest : public ::testing::Test {
     s.SetInt("SOUNDTRACK_MISC_MUSIC_MENU", 100);
     s.SetInt("SOUNDTRACK_BE_DUCKER", 40);
     s.SetInt("CHANTS_TIME_BETWEEN_CHANTS", 300);
+    s.SetInt("OPTIONS/GAMESFXVOLUME", 80);
     if (off) s.SetInt(off, 0);
     AUDIO_create();
     AUDIO_init();
@@ -816,6 +817,15 @@ TEST_F(MatchAudioTest, AMissingSongWaits) {
 }
 
 // ---- chants ------------------------------------------------------------------------------
+
+// The chants' levels come from the game sound-effects option once the
+// chants are loaded.
+TEST_F(MatchAudioTest, TheChantLevelsFollowTheGameSoundOption) {
+  StartAll();
+  EXPECT_EQ(g_chants->baseHome, 80);
+  EXPECT_EQ(g_chants->baseAway, 80);
+  EXPECT_EQ(g_chants->baseAnthem, 80);
+}
 
 TEST_F(MatchAudioTest, ChantListsByTeamGroupAndPlayerSection) {
   Append(&chants_, ChantRecord(100, 1, 1, "t_first"));  // home team chant of category 1, placed first
