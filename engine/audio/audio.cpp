@@ -96,7 +96,10 @@ void AUDIO_create() {
   g_crowdReactions = Make<CrowdReactionState>();
   g_excitement = Make<CrowdExcitement>();
   g_music = Make<MusicPlayer>();
-  if (g_music) g_music->gain = 1.0f;
+  if (g_music) {
+    g_music->gain = 1.0f;
+    g_music->current = g_music->previous = -1;
+  }
   g_chants = Make<ChantPlayer>();
   g_speech = Make<SpeechSystem>();
 }
@@ -264,6 +267,9 @@ void AUDIO_loadGame() {
   Settings& s = Settings::Instance();
   AUDIO_setVolume(0, s.GetInt("OPTIONS/COMMENTARYVOLUME"));
   AUDIO_setVolume(1, s.GetInt("OPTIONS/MUSICVOLUME"));
+  // The chants' levels follow the game sound-effects option; when the
+  // start-up set it the chants' switch was not bound yet.
+  CHANT_setBaseLevels(s.GetInt("OPTIONS/GAMESFXVOLUME"));
   a->startState = 1;
 }
 
@@ -279,7 +285,7 @@ void AUDIO_startMatch() {
   CHANT_fadeOutWithMusic(750);
   if (g_musicOn && g_music) {
     g_music->gain = 1.0f;
-    if (!g_music->fadingOut) AUDIO_record("MUSIC_setSongLevel " + std::to_string(g_audioTuning.SOUNDTRACK_FE_DUCKER_RAMP_TIME));
+    if (g_music->state != MUSIC_FADING) MUSIC_applyVolume(g_music->volume, g_audioTuning.SOUNDTRACK_FE_DUCKER_RAMP_TIME);
   }
   AUDIOCFG_loadMix();
   AUDIOCFG_readKeys();
@@ -387,7 +393,7 @@ void AUDIO_stopMusic() {
 
 void AUDIO_fadeOutMusicAndChants() {
   if (!AudioOn()) return;
-  if (g_musicOn && g_music && !g_music->fadingOut) MUSIC_fadeSong(750);
+  if (g_musicOn && g_music && g_music->state != MUSIC_FADING) MUSIC_fadeSong(750);
   CHANT_fadeOutWithMusic(750);
 }
 
@@ -434,7 +440,7 @@ void AUDIO_pause() {
   }
   SPEECH_pause();
   if (g_musicOn) {
-    if (g_music && g_music->fadingOut) MUSIC_stopSong();
+    if (g_music && g_music->state == MUSIC_FADING) MUSIC_stopSong();
     MUSIC_requestMenuMusic(true);
   }
 }
@@ -443,7 +449,7 @@ void AUDIO_resume() {
   if (!AudioOn()) return;
   if (g_musicOn) {
     MUSIC_requestMenuMusic(false);
-    if (g_music && !g_music->fadingOut) MUSIC_fadeSong(750);
+    if (g_music && g_music->state != MUSIC_FADING) MUSIC_fadeSong(750);
   }
   if (g_chantsOn && g_chants) g_chants->paused = false;
   if (g_sfxOn) SFX_resume();

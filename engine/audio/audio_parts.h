@@ -5,6 +5,7 @@
 // reads or sets are real; every other step only records its call, in
 // order, so that tests can see what the front asked for. The sound effects
 // and the tuning are real (sfx.h, tuning.h).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,31 +30,19 @@ struct SpeechSystem {
 };
 extern SpeechSystem* g_speech;
 
-struct ChantPlayer {
-  bool paused;
-  bool homeVoice;  // the home chant voice has a stream
-  std::int32_t homeLevel;
-};
+#include "engine/audio/chants.h"
 extern ChantPlayer* g_chants;
 
-struct MusicPlayer {
-  float gain;
-  std::int32_t songLevel, loopLevel;
-  bool fadingOut;
-};
+#include "engine/audio/music.h"
 extern MusicPlayer* g_music;
 
-struct CrowdReactionState {
-  std::int32_t unused;
-};
+#include "engine/audio/crowdreact.h"
 // The crowd and pitch-sound reactions the sound-effect system runs.
 void CROWDREACT_update();
 void CROWDREACT_updateVisualSim();
 void CROWDREACT_reset();
 extern CrowdReactionState* g_crowdReactions;
-struct CrowdExcitement {
-  float level;
-};
+#include "engine/audio/excite.h"
 extern CrowdExcitement* g_excitement;
 
 // Speech.
@@ -88,9 +77,17 @@ void MUSIC_update(bool frontEnd);
 void MUSIC_stopSong();
 void MUSIC_fadeSong(int ms);
 void MUSIC_setVolume(std::int32_t value);
+// On: the pause menu's music is wanted; off: it fades out.
 void MUSIC_requestMenuMusic(bool on);
 void MUSIC_suspend();
 void MUSIC_restore();
+
+// Whether a file stem from a data file stays inside the audio folder.
+bool AUDIO_isSafeFileStem(const char* name);
+// A copy of the whole records of a table (a partial last record is left
+// out), from the system heap; null when there is none. *count the records.
+std::uint8_t* AUDIO_copyRecords(const std::uint8_t* data, std::size_t size, std::size_t recordBytes,
+                                std::int32_t* count);
 
 // Crowd excitement, event capture, match set-up, commentary storage.
 void EXCITE_load();

@@ -622,8 +622,6 @@ TEST_F(BackEndAudioTest, OneBackEndUpdatePerLoopFrameWhileTheAudioIsOn) {
   MAIN_enterGame();
   ASSERT_GT(host.frameSteps, 0);
   EXPECT_EQ(Count("SPEECH_update"), host.frameSteps);
-  EXPECT_EQ(Count("MUSIC_update be"), host.frameSteps);
-  EXPECT_EQ(Count("MUSIC_update fe"), 0);
 }
 
 TEST_F(BackEndAudioTest, NoUpdateWithoutTheAudio) {

@@ -1,14 +1,19 @@
 // The sound scene's script and its render.
 #include "tools/soundscene/soundscene.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/astrm.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/catalogue.h"
+#include "engine/audio/excite.h"
+#include "engine/audio/music.h"
 #include "engine/audio/dsout.h"
 #include "engine/audio/snd.h"
 #include "engine/platform/data/datafile.h"
@@ -20,7 +25,13 @@
 
 namespace {
 
-void Intensity(int v) { AUDIOMSG_set(AVAR_gCrowdloop_Intensity, v); }
+// The crowd loops follow the home crowd's excitement: the scene sets it
+// (as its resting level, so that it stays) and the crowd reactions pass it
+// on to "gCrowdloop_Intensity".
+void Intensity(int v) {
+  if (!g_excitement) return;
+  g_excitement->base = g_excitement->homePosition = float(v) / 100.0f;
+}
 
 const SceneCue kCues[] = {
     {0, "crowd loops start at intensity 20", [] {
@@ -70,10 +81,36 @@ const int kSoundSceneCueCount = int(sizeof kCues / sizeof kCues[0]);
 namespace {
 double g_clock = 0;
 double Clock() { return g_clock; }
+
+// The scene renders much faster than it plays, while stream files come
+// from the file device's thread: while a front stream has something queued,
+// each frame waits until the file devices have gone quiet (no operation
+// finished for a millisecond), so that the chunks a stream asked for are
+// there before the scene's clock moves on. The bound keeps a fault from
+// hanging the render.
+int ExecutedOps() {
+  int n = 0;
+  for (int d = 0; d < FILESYS_DEVICES; ++d) n += FILESYS_executedCount(d);
+  return n;
+}
+void AwaitQueuedStreams() {
+  const AudioStream* streams[] = {g_chants ? &g_chants->homeVoice : nullptr, MUSIC_sharedStream(), &g_speechStream};
+  bool busy = false;
+  for (const AudioStream* st : streams) busy = busy || (st && st->handle >= 0 && !ASTRM_isEmpty(st));
+  if (!busy) return;
+  int last = ExecutedOps();
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    SND_runServices(0, 0);
+    const int now = ExecutedOps();
+    if (now == last) break;
+    last = now;
+  }
+}
 }  // namespace
 
-bool RenderSoundScene(const std::string& root, const std::string& audioFolder, const std::string& wav,
-                      std::string* error) {
+bool RenderScene(const std::string& root, const std::string& audioFolder, const std::string& wav,
+                 const SceneOptions& options, std::string* error) {
   std::error_code ec;
   const auto saved = std::filesystem::current_path(ec);
   std::filesystem::current_path(root, ec);
@@ -91,6 +128,8 @@ bool RenderSoundScene(const std::string& root, const std::string& audioFolder, c
   GWLAB::Config::Instance().GetGlobal()->Add("local_audio_path", audioFolder.c_str());
   for (const char* key : {"AUDIO", "SFX", "SPEECH", "CHANTS", "MUSIC"}) s.SetInt(key, 1);
   s.SetInt("OPTIONS/GAMESFXVOLUME", 100);
+  s.SetInt("OPTIONS/MUSICVOLUME", 100);
+  if (options.prepare) options.prepare();
   // The output is the WAV file, written as the scene's clock advances.
   platform::RingOutSelect(platform::RingOutBackend::WavFile, wav);
   DSOUT_setManualPassesForTesting(true);
@@ -101,7 +140,9 @@ bool RenderSoundScene(const std::string& root, const std::string& audioFolder, c
   AUDIO_init();
   AUDIO_loadGame();
   g_audioMatchContext = AudioMatchContext{true, false, 1, 0, 0};
+  AUDIO_prepareMatchContext();
   AUDIO_startMatch();
+  if (options.beginPlay) AUDIO_beginMatchPlay();
   bool ok = SND_isRunning() != 0;
   if (std::getenv("SOUNDSCENE_DEBUG")) {
     std::fprintf(stderr, "running %d kaso %d\n", SND_isRunning(), g_pitchSound ? int(g_pitchSound->kasoRegistered) : -1);
@@ -111,9 +152,11 @@ bool RenderSoundScene(const std::string& root, const std::string& audioFolder, c
   if (!ok && error) *error = "the mixer did not start";
   std::size_t next = 0;
   const int rate = 44100;
-  for (int ms = 0; ok && ms < kSoundSceneMs; ms += 20) {
-    while (next < std::size_t(kSoundSceneCueCount) && kCues[next].ms <= ms) kCues[next++].act();
+  for (int ms = 0; ok && ms < options.ms; ms += 20) {
+    while (next < std::size_t(options.cueCount) && options.cues[next].ms <= ms) options.cues[next++].act();
+    if (options.frame) options.frame();
     SND_runServices(0, 0);
+    AwaitQueuedStreams();
     AUDIO_update(false);
     for (int pass = 0; pass < 2; ++pass) {
       DSOUT_pass();
@@ -132,4 +175,13 @@ bool RenderSoundScene(const std::string& root, const std::string& audioFolder, c
   s.Shutdown();
   std::filesystem::current_path(saved, ec);
   return ok;
+}
+
+bool RenderSoundScene(const std::string& root, const std::string& audioFolder, const std::string& wav,
+                      std::string* error) {
+  SceneOptions o;
+  o.cues = kCues;
+  o.cueCount = kSoundSceneCueCount;
+  o.ms = kSoundSceneMs;
+  return RenderScene(root, audioFolder, wav, o, error);
 }

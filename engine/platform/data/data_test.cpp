@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -169,6 +170,28 @@ TEST_F(DataTest, ArchivesFromTheListAndTheLoader) {
   EXPECT_EQ(size, 300u);
   EXPECT_EQ(std::strlen(static_cast<char*>(d)), 300u);
   SHELL_freeFile(d);
+}
+
+// A loader block asked for with an alignment offset has the byte at that
+// offset on the alignment, holds the whole file and frees through the
+// loader; packed data unpacked into such a block do the same.
+TEST_F(DataTest, AnAlignmentOffsetPlacesTheAlignedByteInsideTheBlock) {
+  std::string body(1000, 'a');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = char('a' + i % 26);
+  Put(root_ / "install" / "offset.bin", body);
+  std::vector<std::uint8_t> packed(body.begin(), body.end());
+  PutBytes(root_ / "install" / "offsetpacked.bin", archivewriter::Pack(packed));
+  for (const char* name : {"offset.bin", "offsetpacked.bin"}) {
+    for (std::size_t offset : {std::size_t(0), std::size_t(4), std::size_t(8), std::size_t(100)}) {
+      std::uint64_t size = 0;
+      void* d = DATAFILE_read("FILE", name, 0, &size, nullptr, 0, name[6] == 'p', 64, offset);
+      ASSERT_NE(d, nullptr) << name << " " << offset;
+      EXPECT_EQ((reinterpret_cast<std::uintptr_t>(d) + offset) % 64, 0u) << name << " " << offset;
+      EXPECT_EQ(size, body.size());
+      EXPECT_EQ(std::memcmp(d, body.data(), body.size()), 0);
+      SHELL_freeFile(d);
+    }
+  }
 }
 
 TEST_F(DataTest, AWholeFileLoadIsQueuedByBeginAndCollectedByFinish) {

@@ -31,7 +31,7 @@ bool DATAFILE_isTextName(const char* path) {
   return false;
 }
 
-void SHELL_freeFile(void* data) { std::free(data); }
+void SHELL_freeFile(void* data) { WHOLEFILE_free(data); }
 
 const char* DATAFILE_resolvePath(DATAFILE_MANAGER* manager, const char* name) {
   if (!name || !*name) return nullptr;

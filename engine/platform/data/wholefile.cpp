@@ -2,8 +2,11 @@
 // queued by begin and collected by finish.
 #include "engine/platform/data/wholefile.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/sys/archive.h"
@@ -16,12 +19,35 @@ constexpr int kPriority = 100;
 // Names and the paths opened hold at most this many characters.
 constexpr std::size_t kMaxPath = 259;
 
-void* AllocAligned(std::uint64_t size, std::size_t alignment) {
+// Blocks aligned at an offset start inside a larger allocation; the
+// allocation each one lives in, so that the block can be freed.
+std::mutex g_offsetBlocksLock;
+std::unordered_map<void*, void*>& OffsetBlocks() {
+  static std::unordered_map<void*, void*> blocks;
+  return blocks;
+}
+
+// A block whose byte at alignOffset lies on the alignment (a power of two,
+// at least 16).
+void* AllocAligned(std::uint64_t size, std::size_t alignment, std::size_t alignOffset = 0) {
   if (alignment < 16 || (alignment & (alignment - 1))) alignment = 16;
-  std::uint64_t rounded = (size + alignment - 1) & ~std::uint64_t(alignment - 1);
-  if (!rounded) rounded = alignment;
-  if (rounded > SIZE_MAX) return nullptr;
-  return std::aligned_alloc(alignment, std::size_t(rounded));
+  if (alignOffset == 0) {
+    std::uint64_t rounded = (size + alignment - 1) & ~std::uint64_t(alignment - 1);
+    if (!rounded) rounded = alignment;
+    if (rounded > SIZE_MAX) return nullptr;
+    return std::aligned_alloc(alignment, std::size_t(rounded));
+  }
+  const std::size_t shift = alignOffset % alignment;
+  if (size > SIZE_MAX - 2 * alignment) return nullptr;
+  void* base = std::malloc(std::size_t(size) + 2 * alignment);
+  if (!base) return nullptr;
+  // The first address p past base with (p + offset) on the alignment.
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base);
+  const std::uintptr_t aligned = (start + shift + alignment - 1) & ~std::uintptr_t(alignment - 1);
+  void* block = reinterpret_cast<void*>(aligned - shift);
+  std::lock_guard<std::mutex> lock(g_offsetBlocksLock);
+  OffsetBlocks()[block] = base;
+  return block;
 }
 
 std::int64_t WaitCollect(FILEOP op) {
@@ -68,7 +94,8 @@ bool TryBegin(WholeFileLoad* load, const char* path) {
     if (load->capacity < load->length) load->length = std::uint32_t(load->capacity);
     load->readBlock = load->destination;
   } else {
-    load->destination = AllocAligned(std::uint64_t(load->length) + (load->textFile ? 1 : 0), load->alignment);
+    load->destination =
+        AllocAligned(std::uint64_t(load->length) + (load->textFile ? 1 : 0), load->alignment, load->alignOffset);
     load->ownsDestination = load->destination != nullptr;
     load->capacity = load->length;
     load->readBlock = load->destination;
@@ -87,7 +114,7 @@ bool Fail(WholeFileLoad* load) {
   Close(load);
   if (load->packed) std::free(load->readBlock);
   if (load->ownsDestination) {
-    std::free(load->destination);
+    WHOLEFILE_free(load->destination);
     load->destination = nullptr;
     load->capacity = 0;
     load->ownsDestination = false;
@@ -149,7 +176,8 @@ void* WHOLEFILE_finish(WholeFileLoad* load) {
       // data that are not packed.
       if (unpacked == 0 || !PACK_isDecodable(load->readBlock, load->length)) {
         if (!load->destination) {
-          load->destination = AllocAligned(std::uint64_t(load->length) + (load->textFile ? 1 : 0), load->alignment);
+          load->destination =
+        AllocAligned(std::uint64_t(load->length) + (load->textFile ? 1 : 0), load->alignment, load->alignOffset);
           load->ownsDestination = load->destination != nullptr;
           load->capacity = load->length;
         }
@@ -165,7 +193,8 @@ void* WHOLEFILE_finish(WholeFileLoad* load) {
         ok = false;
       } else {
         if (!load->destination) {
-          load->destination = AllocAligned(std::uint64_t(unpacked) + (load->textFile ? 1 : 0), load->alignment);
+          load->destination =
+              AllocAligned(std::uint64_t(unpacked) + (load->textFile ? 1 : 0), load->alignment, load->alignOffset);
           load->ownsDestination = load->destination != nullptr;
           load->capacity = unpacked;
         }
@@ -194,6 +223,21 @@ void* WHOLEFILE_finish(WholeFileLoad* load) {
                load->alignment, load->alignOffset))
       return nullptr;
   }
+}
+
+void WHOLEFILE_free(void* block) {
+  if (!block) return;
+  {
+    std::lock_guard<std::mutex> lock(g_offsetBlocksLock);
+    auto it = OffsetBlocks().find(block);
+    if (it != OffsetBlocks().end()) {
+      void* base = it->second;
+      OffsetBlocks().erase(it);
+      std::free(base);
+      return;
+    }
+  }
+  std::free(block);
 }
 
 bool WHOLEFILE_endswith(const char* text, const char* suffix) {

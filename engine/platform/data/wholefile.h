@@ -48,6 +48,10 @@ bool WHOLEFILE_begin(WholeFileLoad* load, const char* tag, const char* name, int
 // allocated is freed then). Packed data larger than a caller's block leave
 // the block unwritten, with the unpacked size in outSize.
 void* WHOLEFILE_finish(WholeFileLoad* load);
+// Frees a block the loader allocated (SHELL_freeFile does the same). A block
+// asked for with an alignment offset lies inside a larger allocation and
+// must be freed here, not with std::free.
+void WHOLEFILE_free(void* block);
 // Whether the text ends with the last occurrence of the suffix
 // (case-sensitive; an empty suffix matches).
 bool WHOLEFILE_endswith(const char* text, const char* suffix);

@@ -9,6 +9,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/game/backend/dbprovider.h"
+#include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
@@ -87,6 +88,9 @@ void GameMatchSim::Init() {
   GAME_pushSeed(std::int32_t(seed));
   CMDQ_push(kCmdTick, nullptr, 0);
   GAME_init();
+  // The audio draws from its own generator, seeded from the match's seed
+  // without taking a draw of the match's own.
+  GAME_startMatchAudio(seed);
 }
 
 void GameMatchSim::Restart() {

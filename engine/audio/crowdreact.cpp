@@ -1,0 +1,796 @@
+// The crowd and pitch-sound reactions: the periodic update and the event
+// rules for the ball's sounds, the whistles, goals and the period ends.
+#include "engine/audio/crowdreact.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_parts.h"
+#include "engine/audio/catalogue.h"
+#include "engine/audio/chants.h"
+#include "engine/audio/excite.h"
+#include "engine/audio/matchsetup.h"
+#include "engine/audio/matchview.h"
+#include "engine/audio/sfx.h"
+#include "engine/audio/tuning.h"
+#include "engine/platform/settings/settings.h"
+
+namespace {
+
+bool EnglishCrowd() { return g_matchAudioSetup.home.speechLanguage == 0; }
+std::int32_t Mood() { return AUDIO_matchView().moodLevel[0]; }
+bool Practice30To34() {
+  const std::int32_t p = AUDIO_matchView().practiceMode;
+  return p >= 30 && p <= 34;
+}
+bool Shootout() {
+  const std::int32_t s = AUDIO_matchView().playState;
+  return s == 6 || s == 7;
+}
+bool SecondHalfFrom(std::int32_t minute) {
+  const AudioMatchView& v = AUDIO_matchView();
+  return v.period == 1 && v.minute >= minute;
+}
+bool ExtraTime() { return AUDIO_matchView().period >= 2; }
+// A chance of c in 100, from the audio's own generator.
+bool Chance(std::uint32_t c) { return AUDIO_random() % 100u < c; }
+// The thirds seen from the goal the side defends: its attacking third lies
+// beyond a sixth of the pitch length past the centre line.
+bool InAttackingThird(std::int32_t side, float z) {
+  const AudioMatchView& v = AUDIO_matchView();
+  const float goal = v.attackedGoalZ[side & 1];
+  return goal >= 0.0f ? z > v.halfLength / 3.0f : z < -v.halfLength / 3.0f;
+}
+
+void Now(int type, std::int32_t a = 0, std::int32_t b = 0) { SFX_event(type, a, b, 0, 0); }
+void After(float seconds, int type, std::int32_t a = 0, std::int32_t b = 0) { SFX_queueDelayed(seconds, type, a, b); }
+
+void Whistle(float x, float z, std::int32_t kind) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  SFX_event(27, p.azimuth, p.distance, kind, 0);
+}
+
+void HomeGoalLoop(std::int32_t value, std::int32_t extra) { SFX_startLoop(value, CROWD_HOME_GOAL_SLOT, extra); }
+void StopHomeGoalLoop() { SFX_stopLoop(CROWD_HOME_GOAL_SLOT); }
+void Yield() { CHANT_yieldToCrowd(); }
+
+void BigCelebration() {
+  Now(CROWD_CHEER, 2);
+  After(0.1f, CROWD_CHEER, 2);
+  After(0.5f, CROWD_APPLAUSE, 2);
+  After(1.0f, CROWD_CHEER, 2);
+  After(1.5f, CROWD_APPLAUSE, 2);
+}
+
+// The decisive rules replace whatever is still queued.
+void ClearQueued() {
+  if (!g_pitchSound) return;
+  for (SfxDelayed& d : g_pitchSound->delayed) d = SfxDelayed{};
+  g_pitchSound->ohLockout = 0;
+}
+
+void StopEndWhistles() {
+  if (g_crowdReactions && g_crowdReactions->endWhistlesRunning) {
+    SFX_stopLoop(CROWD_END_WHISTLES_SLOT);
+    g_crowdReactions->endWhistlesRunning = false;
+  }
+}
+
+void StartCrowdLoops() {
+  const std::int32_t level = std::clamp(AUDIO_matchView().crowdIntensityLevel, 0, 2);
+  SFX_startLoop(level, 45, 0);
+  SFX_startLoop(level, 46, 0);
+  g_crowdReactions->crowdLoopsStarted = true;
+}
+
+// The full disapproval of a home chance gone begging: an oh, anger, boos
+// and heckles (and whistles from a crowd that does not speak English).
+void FullDisapproval() {
+  Now(CROWD_OH_SHORT, 2, 0);
+  After(0.5f, CROWD_ANGER);
+  After(1.0f, CROWD_BOOS, 2);
+  After(1.0f, CROWD_HECKLES, 1);
+  if (!EnglishCrowd()) After(1.0f, CROWD_WHISTLES, 2);
+}
+
+// Cheers by mood: a second cheer from mood 2, and up to mood 3 a cheer
+// after 1 s and applause at `lastApplause`, with the chants yielding.
+void CheerRun(std::int32_t m, float lastApplause) {
+  Now(CROWD_CHEER, 2);
+  if (m >= 2) After(0.1f, CROWD_CHEER, 2);
+  After(0.5f, CROWD_APPLAUSE, 2);
+  if (m <= 3) {
+    After(1.0f, CROWD_CHEER, 2);
+    After(lastApplause, CROWD_APPLAUSE, 2);
+    Yield();
+  }
+}
+
+}  // namespace
+
+void CROWDREACT_disapproval(std::int32_t size, float afterSeconds) {
+  const int type = EnglishCrowd() ? CROWD_BOOS : CROWD_WHISTLES;
+  if (afterSeconds > 0.0f)
+    After(afterSeconds, type, size);
+  else
+    Now(type, size);
+}
+
+void CROWDREACT_reset() {
+  if (!g_crowdReactions) return;
+  *g_crowdReactions = CrowdReactionState{};
+  g_crowdReactions->lastIntensity = -1;
+  // The counted side reads 0 (the home side) after a reset.
+  g_crowdReactions->oleSide = 0;
+  g_crowdReactions->olePasser = -1;
+  g_crowdReactions->lastTurnoverTick = -1;
+}
+
+void CROWDREACT_updateVisualSim() {}
+
+void CROWDREACT_update() {
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s || !g_excitement) return;
+  const AudioMatchView& v = AUDIO_matchView();
+  // 1. The crowd loops follow the home crowd's excitement.
+  const std::int32_t intensity = std::clamp(std::int32_t(g_excitement->level * 100.0f), 1, 100);
+  if (intensity != s->lastIntensity) {
+    AUDIOMSG_set(AVAR_gCrowdloop_Intensity, intensity);
+    s->lastIntensity = intensity;
+  }
+  // 2. The rain loop while it rains.
+  const AudioRainState& rain = g_excitement->rain;
+  if (rain.raining) {
+    if (!s->rainLoopRunning) {
+      SFX_startLoop(0, 47, 0);
+      s->rainLoopRunning = true;
+    }
+    AUDIOMSG_set(AVAR_gRainloop_Intensity, std::int32_t((rain.intensity - 0.04f) / (0.6f - 0.04f) * 100.0f));
+  } else if (s->rainLoopRunning) {
+    AUDIOMSG_set(AVAR_gRainloop_Intensity, 0);
+    SFX_stopLoop(47);
+    s->rainLoopRunning = false;
+  }
+  // 7. End whistles: an English home crowd whose side leads by one late on.
+  if (!s->endWhistlesRunning && EnglishCrowd() && v.playState == 9 && v.score[0] - v.score[1] == 1 &&
+      v.period == 1 && v.minute > 87 && v.matchPhase != 4) {
+    SFX_startLoop(0, CROWD_END_WHISTLES_SLOT, 0);
+    s->endWhistlesRunning = true;
+  }
+  // 5. The restart watch: whistles when the kick-off is not taken.
+  if (s->restartWatch) {
+    const std::int32_t since = v.tick - s->restartWatchTick;
+    if (since == 985) Now(CROWD_WHISTLES, 0);
+    if (since == 1155) {
+      Now(CROWD_ANGER);
+      Now(CROWD_WHISTLES, 1);
+      After(0.5f, CROWD_HECKLES, 1);
+    }
+  }
+  // 6. A home side well behind, holding the ball outside its attacking
+  // third: the shame whistles.
+  const AudioCarrierView& c = v.carrier;
+  if (v.playState == 9 && v.matchPhase != 4 && c.present && c.side == 0 && !InAttackingThird(c.side, c.z) &&
+      v.moodLevel[0] <= 1 && v.score[1] - v.score[0] >= 3 && v.minute > 30) {
+    if (s->shameCountdown < 2) {
+      const std::int32_t t = g_audioTuning.SFX_CROWD_REACT_HOME_SHAME_WHISTLE_TIMER;
+      s->shameCountdown = t + (t / 2 > 0 ? std::int32_t(AUDIO_random() % std::uint32_t(t / 2)) : 0);
+    } else if (--s->shameCountdown < 2) {
+      CROWDREACT_disapproval(0);
+      const std::int32_t t = g_audioTuning.SFX_CROWD_REACT_HOME_SHAME_WHISTLE_TIMER;
+      s->shameCountdown = t + (t / 2 > 0 ? std::int32_t(AUDIO_random() % std::uint32_t(t / 2)) : 0);
+    }
+  }
+  // 9. The first update of a match starts its loops.
+  if (!s->crowdLoopsStarted) {
+    if (v.practiceMode <= 10) {
+      StartCrowdLoops();
+    } else {
+      SFX_startLoop(g_matchAudioSetup.stadium == 39 ? 1 : 0, 49, 0);
+      s->crowdLoopsStarted = true;
+    }
+  }
+  // 10.
+  if (s->secondSaveTimer > 0) --s->secondSaveTimer;
+  if (s->keeperKickWindow > 0) --s->keeperKickWindow;
+  if (s->event129Hold > 0) --s->event129Hold;
+}
+
+void CROWDREACT_onKickOff(std::int32_t period) {
+  if (!g_crowdReactions) return;
+  SFX_event(4, 0, 0, 0, 0);
+  g_crowdReactions->pauseMark = false;
+  StopHomeGoalLoop();
+  if (period != 0) return;
+  if (!g_crowdReactions->crowdLoopsStarted) StartCrowdLoops();
+  if (!Practice30To34()) Now(CROWD_APPLAUSE, 2);
+}
+
+void CROWDREACT_onRestartWhistle(float x, float z, bool periodKickOff) {
+  if (!g_crowdReactions) return;
+  const AudioMatchView& v = AUDIO_matchView();
+  const bool first = !g_crowdReactions->firstWhistleGiven && v.period == 0 && v.clock == 0;
+  Whistle(x, z, first ? 1 : 0);
+  g_crowdReactions->firstWhistleGiven = true;
+  if (!periodKickOff) return;
+  if (v.matchPhase == 4) {
+    Now(CROWD_CHEER, 2);
+    After(0.1f, CROWD_CHEER, 2);
+    Now(CROWD_APPLAUSE, 2);
+  } else if (!Practice30To34()) {
+    Now(CROWD_APPLAUSE, 2);
+    g_crowdReactions->restartWatch = true;
+    g_crowdReactions->restartWatchTick = v.tick;
+  }
+}
+
+void CROWDREACT_onKickOffTaken(std::int32_t payload) {
+  if (payload == 0) {
+    StopHomeGoalLoop();
+    return;
+  }
+  if (AUDIO_matchView().matchPhase == 4) return;
+  if (g_crowdReactions) g_crowdReactions->restartWatch = false;
+  const std::int32_t m = Mood();
+  if (m <= 1) {
+    CROWDREACT_disapproval(0);
+  } else if (m <= 3) {
+    Now(CROWD_APPLAUSE, 2);
+  } else if (m <= 5) {
+    Now(CROWD_CHEER, 2);
+    Now(CROWD_APPLAUSE, 2);
+  } else {
+    Now(CROWD_CHEER, 2);
+    After(0.1f, CROWD_CHEER, 2);
+    Now(CROWD_APPLAUSE, 2);
+  }
+}
+
+void CROWDREACT_onKick(const CrowdKick& k) {
+  const SfxPosition p = SFX_soundPosition(k.x, k.z);
+  if (k.header)
+    SFX_event(19, p.azimuth, p.distance, std::int32_t(k.ballHeight), 0);
+  else if (k.pass && !k.deadBall)
+    SFX_event(22, p.azimuth, p.distance, k.strength, 0);
+  else if (!k.pass && !k.deadBall)
+    SFX_event(15, p.azimuth, p.distance, k.strength, 0);
+  CrowdReactionState* s = g_crowdReactions;
+  const AudioMatchView& v = AUDIO_matchView();
+  if (!s || v.playState == 11 || (k.side != 0 && k.side != 1)) return;
+  // The Ole: a leading side's run of passes to its own players.
+  const std::int32_t lead = v.score[k.side] - v.score[k.side ^ 1];
+  if (std::abs(v.score[0] - v.score[1]) < g_audioTuning.SFX_CROWD_REACT_OLE_MIN_SCORE_DIFF) return;
+  if (k.side != s->oleSide || !k.pass || lead <= 0) {
+    s->oleCount = s->oleStage = 0;
+    s->oleSide = k.side;
+    s->olePasser = -1;
+    return;
+  }
+  if (k.key == s->olePasser || !k.receiverSameTeam) return;
+  const bool fromAttackingThird = InAttackingThird(k.side, k.z);
+  const bool home = k.side == 0;
+  // The Ole sounds as the receiver meets the ball.
+  float delay = 0.0f;
+  const std::int32_t lead25 = k.arrivalTicks - (EnglishCrowd() ? 25 : 50);
+  if (lead25 > 0) delay = float(lead25) / 50.0f;
+  auto ole = [&](std::int32_t size) {
+    if (delay > 0.0f)
+      After(delay, 39, size);
+    else
+      Now(39, size);
+    Yield();
+  };
+  if (s->oleStage == 0) {
+    if (fromAttackingThird) {
+      s->oleCount = 0;
+      return;
+    }
+    ++s->oleCount;
+    s->olePasser = k.key;
+    if (s->oleCount >= g_audioTuning.SFX_CROWD_REACT_OLE_PASS_NUM_TO_SHY_STATE) {
+      s->oleStage = 1;
+      if (home)
+        ole(1);
+      else if (Chance(40))
+        Now(CROWD_ANGER);
+    }
+  } else if (s->oleStage == 1) {
+    if (fromAttackingThird) {
+      s->oleCount = s->oleStage = 0;
+      return;
+    }
+    ++s->oleCount;
+    s->olePasser = k.key;
+    if (s->oleCount < g_audioTuning.SFX_CROWD_REACT_OLE_PASS_NUM_TO_STRONG_STATE) {
+      if (home) {
+        ole(1);
+      } else {
+        if (Chance(40)) Now(CROWD_ANGER);
+        if (Chance(30)) CROWDREACT_disapproval(2, 0.5f);
+      }
+    } else {
+      s->oleStage = 2;
+      if (home) {
+        ole(2);
+      } else {
+        if (Chance(40)) Now(CROWD_ANGER);
+        if (Chance(30)) CROWDREACT_disapproval(2, 0.5f);
+        if (Chance(20)) After(1.0f, CROWD_HECKLES, 2);
+      }
+    }
+  } else {
+    s->olePasser = k.key;
+    if (home) {
+      ole(2);
+    } else {
+      if (Chance(50)) Now(CROWD_ANGER);
+      if (Chance(50)) CROWDREACT_disapproval(2, 0.5f);
+      if (Chance(50)) After(0.5f, CROWD_HECKLES, 2);
+    }
+  }
+}
+
+void CROWDREACT_onPossessionChange(std::int32_t side, std::int32_t slot, bool wonInOwnThird, bool lostInOwnThird,
+                                   bool inAttackedBox) {
+  CrowdReactionState* s = g_crowdReactions;
+  const AudioMatchView& v = AUDIO_matchView();
+  if (!s || slot == 0 || v.playState != 9 || Practice30To34() || (side != 0 && side != 1)) return;
+  const bool locked = s->lastTurnoverTick >= 0 && v.tick - s->lastTurnoverTick < g_audioTuning.SFX_TURNOVER_REACTION_TIME_DELAY;
+  if (!locked) {
+    const std::int32_t m = Mood();
+    if (side == 1) {
+      bool drawn = false;
+      if (m <= 2 && (wonInOwnThird || lostInOwnThird) && (drawn = Chance(80))) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(0.5f, CROWD_ANGER);
+        After(1.0f, CROWD_HECKLES, 1);
+      } else if (m >= 3 && m <= 4 && (wonInOwnThird || lostInOwnThird) && (drawn = Chance(80))) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      } else if (m >= 5 && wonInOwnThird && (drawn = Chance(20))) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      }
+      if (drawn) s->lastTurnoverTick = v.tick;
+    } else if (lostInOwnThird) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      After(0.5f, CROWD_APPLAUSE, 1);
+      s->lastTurnoverTick = v.tick;
+    } else if (wonInOwnThird) {
+      if (Chance(40) || inAttackedBox) {
+        Now(CROWD_CHEER, 2);
+        After(0.5f, CROWD_APPLAUSE, 1);
+      } else {
+        After(0.5f, CROWD_APPLAUSE, 0);
+      }
+      s->lastTurnoverTick = v.tick;
+    }
+  }
+  if (std::abs(v.score[0] - v.score[1]) >= g_audioTuning.SFX_CROWD_REACT_OLE_MIN_SCORE_DIFF && v.playState != 11 &&
+      side != s->oleSide) {
+    s->oleCount = s->oleStage = 0;
+    s->oleSide = side;
+    s->olePasser = -1;
+  }
+}
+
+void CROWDREACT_onFirstTouch(float x, float z, bool chest, std::int32_t speed) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  SFX_event(chest ? 18 : 26, p.azimuth, p.distance, speed, 0);
+  if (g_crowdReactions) g_crowdReactions->keeperKickWindow = 0;
+}
+
+void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  SFX_event(net ? 21 : 23, p.azimuth, p.distance, value, 0);
+}
+
+void CROWDREACT_onSaveSound(float x, float z, std::int32_t kind, std::int32_t speed) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  switch (kind) {
+    case 0: case 1: case 3: case 5: SFX_event(24, p.azimuth, p.distance, 50, speed); break;
+    case 2: case 4: SFX_event(20, p.azimuth, p.distance, speed, 0); break;
+    case 6: SFX_event(15, p.azimuth, p.distance, 50, 0); break;
+    case 7: SFX_event(18, p.azimuth, p.distance, speed, 0); break;
+    case 8: case 9: case 10: case 11: case 12: SFX_event(26, p.azimuth, p.distance, speed, 0); break;
+    default: break;
+  }
+}
+
+void CROWDREACT_onGoal(bool homeScorer, bool ownGoal) {
+  ClearQueued();
+  StopEndWhistles();
+  if (Practice30To34() || !g_crowdReactions) return;
+  const AudioMatchView& v = AUDIO_matchView();
+  const std::int32_t d = v.score[0] - v.score[1];
+  const std::int32_t mood = Mood();
+  if (Shootout()) {
+    const bool homeLeads = d > 0;
+    if (!homeScorer) {
+      if (homeLeads) {
+        Now(CROWD_HECKLES, 2);
+      } else {
+        Now(CROWD_OH_SHORT, 2, 0);
+        CROWDREACT_disapproval(2, 0.5f);
+        After(1.0f, CROWD_HECKLES, 2);
+      }
+    } else {
+      HomeGoalLoop(2, homeLeads ? 1 : 0);
+    }
+    g_crowdReactions->shootoutReactionGiven = true;
+    return;
+  }
+  if (ownGoal) {
+    if (homeScorer) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      After(0.5f, CROWD_ANGER);
+      After(1.0f, CROWD_HECKLES, 2);
+      if (mood <= 1) CROWDREACT_disapproval(2, 1.5f);
+    } else {
+      Now(CROWD_CHEER, 2);
+      Now(CROWD_JEERS, 2);
+      After(1.0f, CROWD_APPLAUSE, 2);
+      After(1.5f, CROWD_JEERS, 2);
+    }
+    return;
+  }
+  if (homeScorer) {
+    const bool late75 = SecondHalfFrom(75), late84 = v.period == 1 && v.minute > 84;
+    if (AUDIOSETUP_isDerbyOrFinal(g_matchAudioSetup)) {
+      if (d == 0) {
+        HomeGoalLoop(2, late75 ? 1 : 0);
+      } else if (d > 0) {
+        HomeGoalLoop(2, 1);
+      } else if (d >= -2) {
+        HomeGoalLoop(2, 0);
+        if (d == -2 && late84) Yield();
+      } else if (late75 || ExtraTime()) {
+        BigCelebration();
+        Yield();
+      } else {
+        HomeGoalLoop(2, 0);
+        Yield();
+      }
+      return;
+    }
+    const std::int32_t pv = g_matchAudioSetup.prestigeComparison;
+    if (d == 0 && pv < 2) {
+      HomeGoalLoop(2, late84 || ExtraTime() ? 1 : 0);
+    } else if (d == 1 && pv <= 1) {
+      HomeGoalLoop(2, late75 || ExtraTime() ? 1 : 0);
+    } else if (d == -2) {
+      if (late84 || ExtraTime()) {
+        BigCelebration();
+        Yield();
+      } else if (pv > 2) {
+        BigCelebration();
+      } else {
+        HomeGoalLoop(2, 0);
+      }
+    } else if (d <= -3) {
+      if (late75 && pv >= 2) {
+        Now(CROWD_CHEER, 2);
+        After(0.5f, CROWD_APPLAUSE, 1);
+      } else {
+        BigCelebration();
+      }
+      Yield();
+    } else {
+      HomeGoalLoop(2, 0);
+    }
+    return;
+  }
+  // An away goal.
+  if (d < 2) {
+    Now(CROWD_OH_SHORT, 2, d < -2 ? 2 : 0);
+    After(0.5f, CROWD_HECKLES, 2);
+    if (EnglishCrowd())
+      After(0.5f, CROWD_BOOS, 2);
+    else
+      After(0.5f, CROWD_WHISTLES, d < -2 ? 2 : 0);
+    Yield();
+  } else {
+    Now(CROWD_OH_SHORT, 2, 0);
+    After(0.5f, CROWD_HECKLES, 2);
+    if (EnglishCrowd())
+      After(0.5f, CROWD_BOOS, 2);
+    else
+      After(0.5f, CROWD_WHISTLES, 0);
+  }
+  Now(CROWD_CHEER, 2);
+  After(0.1f, CROWD_CHEER, 2);
+  After(0.5f, CROWD_ANGER);
+  if (mood <= 3) After(4.0f, CROWD_HECKLES, 2);
+}
+
+void CROWDREACT_onGoalEvent89(std::int32_t side, float x, float z) {
+  StopHomeGoalLoop();
+  Whistle(x, z, 0);
+  if (side == 0) {
+    Now(CROWD_CHEER, 2);
+    Yield();
+    return;
+  }
+  if (Shootout()) {
+    CROWDREACT_disapproval(2);
+    return;
+  }
+  const std::int32_t m = Mood();
+  if (m >= 1 && m <= 3) {
+    CROWDREACT_disapproval(2);
+    CROWDREACT_disapproval(2, 2.0f);
+    Now(CROWD_HECKLES, 2);
+    After(2.0f, CROWD_HECKLES, 2);
+    Yield();
+  } else if (m == 0) {
+    Yield();
+  } else if (m == 4) {
+    Now(CROWD_HECKLES, 2);
+    After(2.0f, CROWD_HECKLES, 2);
+  }
+}
+
+void CROWDREACT_onEvent3(float x, float z, bool flag) {
+  ClearQueued();
+  StopEndWhistles();
+  Whistle(x, z, flag ? 3 : 2);
+  switch (Mood()) {
+    case 0:
+      Now(CROWD_BOOS, 2);
+      After(0.5f, CROWD_HECKLES, 2);
+      CHANT_fadeOutBothSlow();
+      break;
+    case 1:
+      Now(CROWD_HECKLES, 2);
+      CHANT_fadeOutBothSlow();
+      break;
+    case 2: Yield(); break;
+    case 3:
+      Now(CROWD_APPLAUSE, 0);
+      Yield();
+      break;
+    case 4:
+    case 5:
+      Now(CROWD_APPLAUSE, 1);
+      Yield();
+      break;
+    default: Now(CROWD_APPLAUSE, 2); break;
+  }
+}
+
+void CROWDREACT_onMatchEnd(std::int32_t k) {
+  if (k == 0) {
+    Now(CROWD_CHEER, 2);
+    After(0.5f, CROWD_APPLAUSE, 2);
+  } else if (k == 1) {
+    Now(CROWD_OH_SHORT, 2, 0);
+    After(0.5f, CROWD_ANGER);
+    After(2.0f, CROWD_HECKLES, 2);
+    CHANT_fadeOutBothSlow();
+  }
+}
+
+void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value, bool flag, std::int32_t speed,
+                       float x, float z, float shotDistance) {
+  ClearQueued();
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s) return;
+  if (s->endWhistlesRunning && AUDIO_matchView().playState != 9) StopEndWhistles();
+  const std::int32_t m = Mood();
+  const bool home = side == 0;
+  const AudioMatchView& v = AUDIO_matchView();
+  const bool oneDownOrLate = v.score[1] - v.score[0] == 1 || SecondHalfFrom(80);
+  if (Shootout()) {
+    if (m <= 2) {
+      if (home)
+        HomeGoalLoop(2, 0);
+      else
+        Now(CROWD_OH_SHORT, 2, 2);
+    } else if (m == 5) {
+      if (home)
+        HomeGoalLoop(2, 1);
+      else
+        After(0.25f, CROWD_APPLAUSE, 1);
+    } else if (m == 6) {
+      if (home)
+        HomeGoalLoop(2, 0);
+      else
+        After(0.25f, CROWD_APPLAUSE, 2);
+    }
+    s->shootoutReactionGiven = true;
+  } else if (value <= 1 && !flag && s->secondSaveTimer == 0) {
+    if (!home && shotDistance <= float(g_audioTuning.SFX_CROWD_REACT_APPLAUSE_MAX_SHOT_SAVED_DIST)) {
+      if (m == 0) {
+        FullDisapproval();
+        Yield();
+      } else if (m == 1 || (m <= 4 && oneDownOrLate)) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(0.5f, CROWD_ANGER);
+        After(1.0f, CROWD_HECKLES, 1);
+        Yield();
+      } else if (m <= 4) {
+        Now(CROWD_OH_SHORT, 2, 0);
+      } else if (Chance(10)) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      }
+    } else if (home) {
+      if (shotDistance <= float(g_audioTuning.SFX_CROWD_REACT_OH_MAX_SHOT_SAVED_DIST)) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        if (m <= 2)
+          Yield();
+        else
+          After(0.5f, CROWD_APPLAUSE, 2);
+      } else if (shotDistance <= float(g_audioTuning.SFX_CROWD_REACT_APPLAUSE_MAX_SHOT_SAVED_DIST)) {
+        Now(CROWD_APPLAUSE, 1);
+      }
+    }
+  } else if (home) {
+    if (flag) {
+      CheerRun(m, 1.5f);
+    } else {
+      Now(CROWD_CHEER, 2);
+      After(0.5f, CROWD_APPLAUSE, 2);
+    }
+  } else if (flag) {
+    Now(CROWD_OH_SHORT, 2, 2);
+    if (m <= 3) After(0.5f, CROWD_ANGER);
+    if (m <= 1) After(1.0f, CROWD_BOOS, 2);
+    if (m <= 5) Yield();
+    if (m == 6) After(0.5f, CROWD_APPLAUSE, 1);
+  } else if (m == 0) {
+    Now(CROWD_OH_SHORT, 2, 2);
+    After(0.5f, CROWD_ANGER);
+    After(1.0f, CROWD_HECKLES, 1);
+    Yield();
+  } else if (m <= 2) {
+    Now(CROWD_OH_SHORT, 2, 2);
+    Yield();
+  } else {
+    Now(CROWD_OH_SHORT, 2, 1);
+    After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+  }
+  CROWDREACT_onSaveSound(x, z, kind, speed);
+  if (home) s->secondSaveTimer = g_audioTuning.SFX_CROWD_REACT_SECOND_SAVE_TIMER;
+  s->oleCount = s->oleStage = 0;
+  s->oleSide = s->olePasser = -1;
+}
+
+void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_t high, bool sideFlag,
+                             bool lastKickBit13, bool inAttackedBox) {
+  ClearQueued();
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s || Practice30To34()) return;
+  const std::int32_t m = Mood();
+  const AudioMatchView& v = AUDIO_matchView();
+  const bool home = side == 0, away = side == 1;
+  const std::int32_t closeDist = g_audioTuning.AI_SHOT_MISSED_CLOSE;
+  const bool close = across < closeDist && high < closeDist;
+  const std::int32_t maxDist = g_audioTuning.SFX_CROWD_REACT_MAX_SHOTMISSED_DIST;
+  if (lastKickBit13) {
+    if (away) {
+      CheerRun(m, 1.0f);
+    } else {
+      Now(CROWD_OH_SHORT, 2, 2);
+      if (m <= 3) After(0.5f, CROWD_ANGER);
+      if (m <= 1) CROWDREACT_disapproval(2, 1.0f);
+      if (m == 6)
+        After(0.5f, CROWD_APPLAUSE, 1);
+      else
+        Yield();
+    }
+  } else if (home && sideFlag) {
+    if (m == 0) {
+      FullDisapproval();
+      Yield();
+    } else if (m <= 4) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      After(0.5f, CROWD_ANGER);
+      After(1.0f, CROWD_HECKLES, 1);
+      Yield();
+    } else {
+      Now(CROWD_OH_SHORT, 2, 0);
+    }
+  } else if (close) {
+    if (!home) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      if (EnglishCrowd())
+        After(0.5f, CROWD_JEERS, 2);
+      else
+        After(0.5f, CROWD_APPLAUSE, 1);
+      Yield();
+    } else if (m == 0) {
+      Now(CROWD_OH_SHORT, 2, 2);
+      After(0.5f, CROWD_ANGER);
+      Yield();
+    } else if (m <= 2) {
+      Now(CROWD_OH_SHORT, 2, 2);
+      Yield();
+    } else {
+      Now(CROWD_OH_SHORT, 2, 1);
+      After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+      After(1.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+    }
+  } else if (!away) {
+    if (across < maxDist && high < maxDist) {
+      if (!home) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        if (EnglishCrowd()) Now(CROWD_JEERS, 2);
+        Yield();
+      } else if (m == 0) {
+        FullDisapproval();
+        Yield();
+      } else if (m == 1 || (m <= 4 && (v.score[1] - v.score[0] == 1 || SecondHalfFrom(80)))) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(0.5f, CROWD_ANGER);
+        After(1.0f, CROWD_HECKLES, 1);
+        Yield();
+      } else if (m <= 4) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      } else if (Chance(10)) {
+        Now(CROWD_OH_SHORT, 2, 0);
+        After(1.0f, CROWD_HECKLES, 1);
+      }
+    }
+  } else if (sideFlag || ((across >= 201 || high >= 68) && inAttackedBox)) {
+    const std::int32_t d = v.score[0] - v.score[1];
+    if (d <= -3) {
+      Now(CROWD_HECKLES, 2);
+    } else if (d < 0) {
+      if (EnglishCrowd())
+        Now(CROWD_JEERS, 2);
+      else
+        Now(CROWD_WHISTLES, 0);
+    } else {
+      Now(CROWD_JEERS, 2);
+      if (EnglishCrowd())
+        After(1.0f, CROWD_JEERS, 2);
+      else
+        After(0.5f, CROWD_WHISTLES, 2);
+    }
+  } else if (m <= 2) {
+    Now(CROWD_OH_SHORT, 2, 0);
+    Yield();
+  } else {
+    Now(CROWD_OH_SHORT, 2, 0);
+    if (EnglishCrowd()) {
+      if (m >= 5) Now(CROWD_JEERS, 2);
+      After(0.5f, CROWD_JEERS, 2);
+    } else {
+      After(0.5f, CROWD_WHISTLES, m <= 4 ? 0 : 2);
+    }
+  }
+  s->oleCount = s->oleStage = 0;
+  s->oleSide = s->olePasser = -1;
+}
+
+void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide) {
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s || Practice30To34()) return;
+  Whistle(x, z, 0);
+  if (!Shootout()) return;
+  if (s->shootoutReactionGiven) {
+    s->shootoutReactionGiven = false;
+    return;
+  }
+  const std::int32_t m = Mood();
+  const bool home = kickerSide == 0;
+  if (m <= 2) {
+    if (home)
+      Now(CROWD_OH_SHORT, 2, 2);
+    else
+      HomeGoalLoop(2, 0);
+  } else if (m == 5) {
+    if (home)
+      After(0.25f, CROWD_APPLAUSE, 1);
+    else
+      HomeGoalLoop(2, 1);
+  } else if (m == 6) {
+    if (home)
+      After(0.25f, CROWD_APPLAUSE, 2);
+    else
+      HomeGoalLoop(2, 0);
+  }
+}

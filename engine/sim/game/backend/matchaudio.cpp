@@ -1,0 +1,143 @@
+// The match audio's view of the match and its per-tick refresh.
+#include "engine/sim/game/backend/matchaudio.h"
+
+#include "engine/audio/audio.h"
+#include "engine/audio/chants.h"
+#include "engine/audio/excite.h"
+#include "engine/audio/matchsetup.h"
+#include "engine/audio/matchview.h"
+#include "engine/data/db/dbmodes.h"
+#include "engine/data/db/query.h"
+#include "engine/data/db/virtattr.h"
+#include "engine/main/commentary.h"
+#include "engine/audio/sfx.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/game/weather.h"
+#include "engine/sim/match/pitch.h"
+
+namespace {
+
+Tabrin::Database::Database* g_setupDatabase = nullptr;
+
+// The match audio's set-up from the tournament context, the two team
+// blocks and the clubs' rows of the "teams" table.
+void FillSetupTeam(std::int32_t side, AudioSetupTeamSource* t) {
+  const TEAM_DATA_T& block = TEAM_getData(side);
+  t->dbId = block.teamId;
+  Tabrin::Database::Database* db = g_setupDatabase ? g_setupDatabase : Tabrin::Database::GameDatabase();
+  if (!db) return;
+  Tabrin::Database::CurrentDatabaseScope scope(db);
+  Tabrin::Database::QueryRef teams = Tabrin::Database::CreateQuery(db, "teams");
+  teams->SetCondition(Tabrin::Database::AttribEquals<int>("teamid", block.teamId));
+  Tabrin::Database::RecordSetRef row(teams->Run());
+  if (row->GetNumRecords() == 0) return;
+  t->hasRow = true;
+  t->prestige = row->GetRecord(0).GetInt("_internationalprestige");
+  t->homeCrowdSize = row->GetRecord(0).GetInt("homecrowdsize");
+}
+
+bool SetupSource(AudioSetupSource* out) {
+  const CommentaryContext& c = g_commentaryContext;
+  out->gameMode = c.gameMode;
+  out->matchType = c.matchType;
+  out->cupType = c.cupType;
+  out->matchLeg = c.matchLeg;
+  out->situationMode = c.situationMode;
+  out->derbyFlag = c.derby;
+  out->topOfTableFlag = c.topThreeClash;
+  out->leagueGames = c.leagueGames;
+  out->leagueTeams = c.leagueTeams;
+  out->currentHomeGame = c.currentHomeGame;
+  out->currentAwayGame = c.currentAwayGame;
+  FillSetupTeam(0, &out->home);
+  FillSetupTeam(1, &out->away);
+  return true;
+}
+
+// The squads' player ids for the chants that name a player.
+void GiveSquads() {
+  std::int32_t ids[2][kMaxSquad];
+  int counts[2];
+  for (int side = 0; side < 2; ++side) {
+    const TEAM_DATA_T& block = TEAM_getData(side);
+    counts[side] = block.playerCount < kMaxSquad ? block.playerCount : kMaxSquad;
+    for (int i = 0; i < counts[side]; ++i) ids[side][i] = block.players[i].key;
+  }
+  CHANT_setSquads(ids[0], counts[0], ids[1], counts[1]);
+}
+
+bool BallInPlay() { return GAME_flow().gameState == GS_IN_PLAY; }
+bool InShootout() {
+  const std::int32_t s = GAME_flow().gameState;
+  return s == GS_SHOOTOUT || s == 7;
+}
+bool HomeAttackOn() {
+  const BALL_STATE_DEF& b = BALL_state();
+  return b.possessor && PLAYER_team(b.possessor) == 0 && GAME_flow().possessionTicks < 0;
+}
+
+}  // namespace
+
+void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db) { g_setupDatabase = db; }
+
+void GAME_startMatchAudio(std::uint32_t matchSeed) {
+  AUDIO_seedRandom(matchSeed);
+  SFX_setMatchHooks(SfxMatchHooks{&BallInPlay, &InShootout, &HomeAttackOn});
+  GAME_setHooks(nullptr, &GAME_matchAudioTick, GAME_playerSlotHook());
+  AUDIOSETUP_setProvider(&SetupSource);
+  AUDIOSETUP_build();
+  GiveSquads();
+}
+
+void GAME_matchAudioTick() {
+  const GameFlow& g = GAME_flow();
+  AudioMatchView& v = AUDIO_matchView();
+  v.tick = g.tick;
+  v.playState = g.gameState;
+  v.period = g.period;
+  v.seconds = g.gameSecond;
+  v.clock = g.gameSecond;
+  v.minute = g.gameSecond / 60;
+  v.practiceMode = g.practiceMode;
+  v.matchFlags = g.matchFlags;
+  for (int side = 0; side < 2; ++side) v.score[side] = TEAM_getData(side).stats[TS_GOALS];
+  const PitchConstants& pitch = PITCH_constants();
+  v.halfLength = pitch.halfLength;
+  v.halfWidth = pitch.halfWidth;
+  // A side whose end is 1 defends +z and attacks the goal at -z.
+  for (int side = 0; side < 2; ++side)
+    v.attackedGoalZ[side] = TEAM_getRecord(side).end == 1 ? -pitch.halfLength : pitch.halfLength;
+  const BALL_STATE_DEF& b = BALL_state();
+  v.ballX = b.position.x;
+  v.ballY = b.position.y;
+  v.ballZ = b.position.z;
+  v.rainIntensity = AiWeather::GetRainLevel();
+  AudioCarrierView& c = v.carrier;
+  c = AudioCarrierView{};
+  if (const Player* p = b.possessor) {
+    const COORD3 at = PLAYER_actorPosition(p);
+    c.present = true;
+    c.side = PLAYER_team(p) & 1;
+    c.formationSlot = PLAYER_formationSlot(p);
+    c.key = PLAYER_index(p);
+    c.x = at.x;
+    c.z = at.z;
+    c.attackedGoalZ = v.attackedGoalZ[c.side];
+    c.nearestOpponentDistance = 1e9f;
+    for (int i = 0; i < 11; ++i)
+      if (const Player* o = PLAYERS_get(c.side ^ 1, i)) {
+        const COORD3 q = PLAYER_actorPosition(o);
+        const float d = MATH_sqrtf((q.x - at.x) * (q.x - at.x) + (q.z - at.z) * (q.z - at.z));
+        if (d < c.nearestOpponentDistance) c.nearestOpponentDistance = d;
+      }
+  }
+  // The listener stands where the broadcast camera looks from: the
+  // touchline's middle, level with the ball.
+  SFX_setListener(-pitch.halfWidth - 480.0f, b.position.z);
+  AUDIOSTATE_tick();
+}

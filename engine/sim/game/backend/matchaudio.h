@@ -1,0 +1,23 @@
+#pragma once
+// The match side of the match audio: the audio's view of the running match
+// refreshed after every tick (with the rain and possession trackers run on
+// it), the listener at the match camera, the sound-effect hooks, and the
+// audio's own generator seeded from the match seed.
+#include <cstdint>
+
+// Seeds the audio's generator, installs the per-tick refresh and the
+// sound-effect hooks, builds the match audio set-up (from the tournament
+// context, the team blocks and the clubs' database rows; the league, the
+// crowd's language and the clubs' ratings are not in them yet) and gives
+// the chants the squads; the simulation's start calls it with its seed.
+void GAME_startMatchAudio(std::uint32_t matchSeed);
+namespace Tabrin::Database {
+class Database;
+}
+// The database the set-up reads the clubs' rows from (the game database
+// when none is given; tests give a fixture).
+void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db);
+
+// Fills the audio's view from the match flow, the ball, the teams and the
+// weather, then runs the audio's per-tick trackers.
+void GAME_matchAudioTick();

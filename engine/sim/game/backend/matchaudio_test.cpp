@@ -1,0 +1,132 @@
+// The match audio beside the simulation: with the audio on (its listeners
+// on the event bus, the crowd model, chants and music drawing from their
+// generator every frame) the simulation computes the same state, tick for
+// tick, as with it off; and the audio's view follows the match.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_parts.h"
+#include "engine/audio/audioevt.h"
+#include "engine/audio/chants.h"
+#include "engine/audio/matchsetup.h"
+#include "engine/audio/matchview.h"
+#include "engine/data/db/testdb.h"
+#include "engine/main/commentary.h"
+#include "engine/audio/music.h"
+#include "engine/sim/game/backend/matchaudio.h"
+#include "engine/sim/game/gametest.h"
+#include "engine/sim/game/statehash.h"
+#include "engine/sim/game/teamdata.h"
+
+namespace {
+
+class MatchAudioBeside : public GameTest {
+ protected:
+  void TearDown() override {
+    AUDIO_destroy();
+    g_audioOn = g_chantsOn = g_musicOn = g_sfxOn = 0;
+    GAME_setHooks(nullptr, nullptr, GAME_playerSlotHook());
+    GameTest::TearDown();
+  }
+  std::vector<std::uint64_t> Stream(bool audio, int ticks) {
+    if (audio) {
+      AUDIO_create();
+      g_audioOn = g_chantsOn = g_musicOn = 1;
+      std::vector<std::uint8_t> songs(3 * MUSIC_SONG_RECORD_BYTES, 0);
+      for (int i = 0; i < 3; ++i) songs[std::size_t(i) * MUSIC_SONG_RECORD_BYTES + 4] = std::uint8_t('a' + i);
+      MUSIC_setSongList(songs.data(), songs.size());
+      std::vector<std::uint8_t> chants(2 * CHANT_RECORD_BYTES, 0);
+      for (int i = 0; i < 2; ++i) {
+        chants[std::size_t(i) * CHANT_RECORD_BYTES + 4] = 2;  // a language group's chant
+        chants[std::size_t(i) * CHANT_RECORD_BYTES + 8] = std::uint8_t('x' + i);
+      }
+      CHANT_setTable(chants.data(), chants.size());
+      AUDIO_beginMatchPlay();
+    }
+    GameMatchRun run;
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+    GAME_startMatchAudio(31);
+    std::vector<std::uint64_t> hashes;
+    for (int i = 0; i < ticks && run.Step(); ++i) {
+      hashes.push_back(GAME_stateHash());
+      if (audio) {
+        AUDIO_update(false);
+        MUSIC_pickSong();
+        CHANT_playGeneral(i & 1, true);
+      }
+    }
+    run.Finish();
+    if (audio) {
+      // The listeners heard the match: the kick-off's record is stamped.
+      heardKickOff_ = AUDIOEVT_record(24) && AUDIOEVT_record(24)->tick > 0;
+      AUDIO_destroy();
+      g_audioOn = g_chantsOn = g_musicOn = 0;
+    }
+    return hashes;
+  }
+  bool heardKickOff_ = false;
+};
+
+TEST_F(MatchAudioBeside, TheSimulationIsTheSameWithTheAudioOnAndOff) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  const std::vector<std::uint64_t> off = Stream(false, 2000);
+  ASSERT_EQ(off.size(), 2000u);
+  const std::vector<std::uint64_t> on = Stream(true, 2000);
+  EXPECT_EQ(on, off);
+  EXPECT_TRUE(heardKickOff_);
+}
+
+TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 9);
+  GAME_startMatchAudio(9);
+  bool sawInPlay = false;
+  for (int i = 0; i < 3000 && run.Step(); ++i) {
+    const AudioMatchView& v = AUDIO_matchView();
+    EXPECT_EQ(v.tick, GAME_flow().tick);
+    EXPECT_EQ(v.playState, GAME_flow().gameState);
+    sawInPlay = sawInPlay || v.playState == GS_IN_PLAY;
+    if (v.carrier.present) {
+      EXPECT_TRUE(v.carrier.side == 0 || v.carrier.side == 1);
+      EXPECT_EQ(std::abs(v.carrier.attackedGoalZ), v.halfLength);
+    }
+  }
+  run.Finish();
+  EXPECT_TRUE(sawInPlay);
+  EXPECT_GT(AUDIO_matchView().halfLength, 0.0f);
+}
+
+// The set-up record from the clubs' rows of a fixture database and the
+// tournament context.
+TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
+  dbtest::TestDb db(
+      "table teams\ncolumn int teamid\ncolumn int internationalprestige\ncolumn int homecrowdsize\n"
+      "row 501 9 2\nrow 502 10 1\nend\n");
+  GAME_setMatchAudioDatabase(db.Get());
+  TEAM_getData(0).teamId = 501;
+  TEAM_getData(1).teamId = 502;
+  g_commentaryContext.cupType = 6;
+  g_commentaryContext.derby = 1;
+  GAME_startMatchAudio(1);
+  const MatchAudioSetup& m = g_matchAudioSetup;
+  EXPECT_EQ(m.home.dbId, 501);
+  EXPECT_EQ(m.home.prestige, 9);
+  EXPECT_EQ(m.away.prestige, 10);
+  EXPECT_EQ(m.prestigeComparison, 3) << "9 and 10 are different classes";
+  EXPECT_EQ(m.balancedCrowd, 0) << "home 2 against away 1";
+  EXPECT_EQ(m.competitionKind, 6);
+  EXPECT_TRUE(m.rivalryFlags[1]);
+  // A club without a row: prestige 0, crowd size 1.
+  TEAM_getData(1).teamId = 999;
+  GAME_startMatchAudio(1);
+  EXPECT_EQ(g_matchAudioSetup.away.prestige, 0);
+  EXPECT_EQ(g_matchAudioSetup.away.homeCrowdSize, 1);
+  GAME_setMatchAudioDatabase(nullptr);
+  g_commentaryContext = CommentaryContext{};
+}
+
+}  // namespace
