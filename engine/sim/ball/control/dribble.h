@@ -189,6 +189,12 @@ class DribblePlayers {
   virtual std::int32_t Situation() = 0;
   virtual void RecordShot(const Player* p) = 0;
   virtual void NotifyShotComing(const Player* p) = 0;
+  // The reach model's reads: the player's height scale and where his
+  // actor's motion takes him in n ticks (position, speed, facing, direction
+  // of travel). Without a binding of its own the body is the standard one
+  // and the motion runs on along the direction of travel at its speed.
+  virtual float HeightScale(const Player* p);
+  virtual void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel);
 };
 
 DribblePlayers* DRIBBLE_players();

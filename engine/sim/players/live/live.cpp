@@ -182,6 +182,11 @@ class LiveDribblePlayers final : public DribblePlayers {
     if (p) STATS_recordShot(p->Side(), p->id, p->Position(), false);
   }
   void NotifyShotComing(const Player*) override {}
+  float HeightScale(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
+  void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel) override {
+    if (!p || !p->actor) return DribblePlayers::PredictMotion(p, n, point, speed, facing, travel);
+    p->actor->PredictInstanceMotion(n, point, speed, facing, travel, MOVERT::SeqInstPtr());
+  }
 };
 
 LiveLocoPlayers g_loco;
