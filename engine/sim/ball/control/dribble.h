@@ -50,9 +50,31 @@ struct DekeContact {
   float rate;
 };
 
+// One tick of the stick history: the 8-direction code in the low half, the
+// 4-direction code in the high half (0x10001 neutral).
+struct StickHistoryEntry {
+  std::uint32_t code;
+  std::int32_t tick;
+};
+inline constexpr int kStickHistoryEntries = 36;
+
 struct DEKE_INFO_DEF {
   float lastStickDirection;
+  std::int32_t stickSector;
+  StickHistoryEntry history[kStickHistoryEntries];
+  std::int32_t historyStart;
+  std::int32_t historyCount;
+  // The facing the stick is read against (frozen while a skill move plays).
+  float referenceFacing;
   std::uint8_t skillActive;
+  // The skill move waiting to be played and how it was started.
+  const MOVERT::CannedSequence* pendingSkill;
+  float playbackRate;
+  std::int32_t variationMode;
+  std::uint8_t userQueued;
+  std::uint8_t keepOnFail;
+  std::uint8_t contactFlag;
+  std::int32_t skillSlot;
   DekeContact contact;
 };
 
