@@ -78,6 +78,36 @@ struct DEKE_INFO_DEF {
   DekeContact contact;
 };
 
+// The receiver's part of the record while the first touch waits for the
+// ball: the intercept plan (point, the ball's forecast velocity there, the
+// tick, the ticks the player needs and the slack between them), the
+// reception of a pass that may run on, the offset movement's timer and the
+// contest with an opponent (push, heading, priority, budget).
+struct TrapInterceptPlan {
+  COORD3 point;
+  COORD3 velocity;
+  std::int32_t tick;
+  float neededTicks;
+  float slack;
+};
+struct TrapReceiverRecord {
+  TrapInterceptPlan intercept;
+  std::int32_t receptionMode;
+  std::uint8_t dummy;
+  std::uint8_t handOn;
+  std::int32_t offsetTimer;
+  float runOnValue;
+  float pushDirection;
+  float pushForce;
+  float contestHeading;
+  std::uint8_t touchPriority;
+  std::uint8_t contestByte;
+  std::int32_t lastContestTick;
+  std::int32_t contestBudget;
+  float contestAccumulators[2];
+  std::int32_t readyTick;
+};
+
 struct DRIBBLE_INFO_DEF {
   std::int32_t ballSerial;
   std::int32_t startTick;
@@ -131,6 +161,7 @@ struct DRIBBLE_INFO_DEF {
   std::int32_t skillRepeatTick;
   std::uint8_t kickRerequest;
   std::int32_t paceValue;
+  TrapReceiverRecord receiver;
 };
 
 // The record lies in the player's task data block.
@@ -217,6 +248,8 @@ class DribblePlayers {
   // and the motion runs on along the direction of travel at its speed.
   virtual float HeightScale(const Player* p);
   virtual void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel);
+  // A value of the difficulty table for the player's side (0 without one).
+  virtual float DifficultyValue(const Player* p, std::int32_t index);
 };
 
 DribblePlayers* DRIBBLE_players();
