@@ -250,6 +250,13 @@ class DribblePlayers {
   virtual void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel);
   // A value of the difficulty table for the player's side (0 without one).
   virtual float DifficultyValue(const Player* p, std::int32_t index);
+  // The contests' reads: the player's body factor of the match data, a pad
+  // control held by his user, whether a side has user controllers, and the
+  // side's reach value with its goal point (false without one).
+  virtual float BodyFactor(const Player* p);
+  virtual bool PadControlActive(const Player* p, std::int32_t control);
+  virtual bool SideHasUsers(std::int32_t side);
+  virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
 };
 
 DribblePlayers* DRIBBLE_players();

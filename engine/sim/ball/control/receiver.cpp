@@ -176,3 +176,13 @@ bool trap_isUserPassToRun(DRIBBLE_INFO_DEF* record, Player* p, float* ticks, flo
   BALL_setTouchNote(note);
   return true;
 }
+
+void trap_restartTargeting(Player* p, float arrival) {
+  (void)arrival;
+  DribblePlayerFields* f = Fields(p);
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!f || !info) return;
+  f->subState = 0;
+  f->counter = 0;
+  info->partner = nullptr;
+}
