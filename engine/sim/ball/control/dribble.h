@@ -257,6 +257,8 @@ class DribblePlayers {
   virtual bool PadControlActive(const Player* p, std::int32_t control);
   virtual bool SideHasUsers(std::int32_t side);
   virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
+  // The side's ball-race margin of the team AI (0 without one).
+  virtual float BallRaceMargin(std::int32_t side);
 };
 
 DribblePlayers* DRIBBLE_players();
