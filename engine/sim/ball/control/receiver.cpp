@@ -7,6 +7,8 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/targeting.h"
+#include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/locoplayers.h"
@@ -178,10 +180,21 @@ bool trap_isUserPassToRun(DRIBBLE_INFO_DEF* record, Player* p, float* ticks, flo
 }
 
 void trap_restartTargeting(Player* p, float arrival) {
-  (void)arrival;
   DribblePlayerFields* f = Fields(p);
   DRIBBLE_INFO_DEF* info = Info(p);
   if (!f || !info) return;
+  if (MOVERT::Actor* actor = ActorOf(p)) {
+    const float facing = Facing(p);
+    const float tick = arrival < 1 ? 0.0f : static_cast<float>(SIM_now()) + arrival;
+    MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::PlayerTargeting>(
+        p, ActorSpeed(p), MATH_wrapTurns(ActorTravel(p) - facing), 0.0f, tick);
+    // Without a free instance the current locomotion goes on.
+    if (run) {
+      const LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+      static_cast<MOVERT::PlayerTargeting*>(run.get())->targetFacing = st ? st->targetFacing : -50.0f;
+      actor->PlaySequence(run, facing, 6, nullptr, nullptr, 0, 0, 0);
+    }
+  }
   f->subState = 0;
   f->counter = 0;
   info->partner = nullptr;

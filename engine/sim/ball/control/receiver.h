@@ -36,6 +36,7 @@ float trap_cruiseSpeed(const Player* p, float ticks, float distance, float accel
 bool trap_isUserPassToRun(DRIBBLE_INFO_DEF* record, Player* p, float* ticks, float* distance);
 // The touch delay of a run-on reception by the record's mode and dummy byte.
 std::int32_t trap_runOnTouchDelay(const DRIBBLE_INFO_DEF* record);
-// Restarts the receiver's run onto the ball arriving in the given ticks:
-// sub-state and counter 0, the contest partner cleared.
+// Restarts the receiver's run onto the ball arriving in the given ticks (0:
+// when the interception says): a new targeting instance, sub-state and
+// counter 0, the contest partner cleared.
 void trap_restartTargeting(Player* p, float arrival);
