@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/players/loco/trapdata.h"
 
 struct Player;
 namespace MOVERT {
@@ -67,8 +68,10 @@ struct DEKE_INFO_DEF {
   // The facing the stick is read against (frozen while a skill move plays).
   float referenceFacing;
   std::uint8_t skillActive;
-  // The skill move waiting to be played and how it was started.
+  // The skill move waiting to be played, its contact record and how it was
+  // started.
   const MOVERT::CannedSequence* pendingSkill;
+  AnimData contactRecord;
   float playbackRate;
   std::int32_t variationMode;
   std::uint8_t userQueued;
@@ -259,6 +262,8 @@ class DribblePlayers {
   virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
   // The side's ball-race margin of the team AI (0 without one).
   virtual float BallRaceMargin(std::int32_t side);
+  // The pad's skill-stick value (the user pad, else the computer pad).
+  virtual std::int32_t SkillStickValue(const Player* p);
 };
 
 DribblePlayers* DRIBBLE_players();

@@ -502,7 +502,11 @@ bool DRIBBLE_maySkillStart(const DEKE_INFO_DEF* deke, const Player* p) {
 }
 
 void DRIBBLE_setPendingSkill(Player* p, const MOVERT::CannedSequence* sequence) {
-  if (DRIBBLE_INFO_DEF* info = Info(p)) info->deke.pendingSkill = sequence;
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return;
+  info->deke.skillActive = 1;
+  info->deke.pendingSkill = sequence;
+  trap_buildAnimData(sequence, &info->deke.contactRecord, nullptr, false, 0);
 }
 
 void DRIBBLE_tryGestureSkill(Player* p, float direction, bool explicitMove, const MOVERT::CannedSequence* sequence) {
