@@ -470,6 +470,45 @@ bool dribble_isHeaderMiss(const ContactSolution& s) {
   return s.horizontalMiss <= 16 * Settings::Instance().GetFloat("MISS_DRIBBLE_HEADER_MAX_XZ_ERROR");
 }
 
+bool dribble_tryMissHeader(Player* p, ContactSolution* solution, float reach) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const float scale = DRIBBLE_players() ? DRIBBLE_players()->HeightScale(p) : 1.0f;
+  const COORD3 ahead = [] {
+    COORD3 at = BALL_state().position;
+    BALL_forecastGetPosition(8, true, &at, nullptr);
+    return at;
+  }();
+  const COORD3 pos = Pos(p);
+  const float dx = ahead.x - pos.x, dz = ahead.z - pos.z;
+  if (ahead.y < 96 * scale || dx * dx + dz * dz > reach * reach) return false;
+  solution->header = true;
+  const float wanted = MATH_wrapTurns(ball.travelHeading + 0.5f);
+  const NEXT_TOUCH_DEF& touch = NEXTTOUCH_record();
+  const AnimData* order[6] = {R("0SP_HEADER_MISS_H"), R("0SP_HEADER_MISS_L"), R("0SP_2STEP_JUMP_HEADER_0_45_CP"),
+                              R("0SP_2STEP_JUMP_HEADER_90_135L_CP"), R("0SP_2STEP_JUMP_HEADER_90_135R_CP"),
+                              CONTACT_headerShotA()};
+  for (const AnimData* rec : order) {
+    if (!rec) continue;
+    const std::int32_t frame = ANIMDATA_contact(*rec).ticks;
+    COORD3 at = ball.position;
+    BALL_forecastGetPosition(frame, true, &at, nullptr);
+    if (at.y < 96 * scale || at.y > 144 * scale) return false;
+    if (touch.valid && touch.player && touch.player != p && touch.tick < SIM_now() + frame) return false;
+    if (dribble_tryContactRecord(p, wanted, rec, solution, nullptr, nullptr, false, false) == CONTACT_MEETS)
+      return true;
+  }
+  CONTACT_LIST list;
+  list.reachReference = 25;
+  list.wantedOffset = ActorSpeed(p);
+  if (ActorSpeed(p) < 2)
+    dribble_addJumpHeaders(p, trap_facingClass(p), &list);
+  else
+    dribble_addHeaders(p, trap_facingClass(p), 4, &list, false);
+  ContactSolution best;
+  const std::uint32_t r = CONTACT_solve(&list, p, wanted, solution, &best);
+  return (r & (CONTACT_MEETS | CONTACT_FALLBACK)) != 0;
+}
+
 // --- the kick's contact selection -----------------------------------------------------------------
 
 bool CONTACT_toKickSolution(const Player* p, const ContactSolution& solved, KickContactSolution* out) {

@@ -69,6 +69,9 @@ void dribble_addShotVolleys(Player* p, CONTACT_LIST* list);
 void dribble_addVolleyShots(Player* p, KickContactSolution* solution, CONTACT_LIST* list);
 bool dribble_mayBicycleKick(const Player* p);
 bool dribble_isHeaderMiss(const ContactSolution& solution);
+// A header at a ball flying past within reach (8 ticks ahead, at least 96
+// high): the miss and jump headers tried in order, then the header list.
+bool dribble_tryMissHeader(Player* p, ContactSolution* solution, float reach);
 
 // The kick's contact selection of the dribbling code: the candidates of the
 // player's request solved against the forecast ball; the solution the

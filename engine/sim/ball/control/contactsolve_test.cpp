@@ -27,6 +27,9 @@ seq canned 0SP_CLOSE_VOLLEY_SHOT_CP category=15
 seq canned 0SP_JUMP_FWD_POWER_HEADER_CP category=15
   tag 27 0 0.0 18 120
   key clip=TURNL end=10 limit=10
+seq canned 0SP_HEADER_MISS_H category=15
+  tag 27 0 0.0 18 120
+  key clip=TURNL end=10 limit=10
 )";
 }
 
@@ -119,6 +122,26 @@ TEST_F(Contact, HeaderMissAcceptedAtNinetySixHighWithinSixteen) {
     EXPECT_EQ(dribble_isHeaderMiss(s), c.miss) << c.height << ' ' << c.vertical << ' ' << c.horizontal;
   }
   Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_MAX_XZ_ERROR", 0);
+}
+
+TEST_F(Contact, MissHeaderAtAHighBallFlyingPast) {
+  // The ball 120 high, 18 in front of the player, flying toward him: the
+  // high miss header meets it now.
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 120, 18}, false);
+  BALL_launch(nullptr, {0, 0, -1}, 0, 0, 0, 0);
+  BALL_placeAt({0, 120, 18}, true);
+  BALL_state().travelHeading = 0.5f;
+  ContactSolution s;
+  ASSERT_TRUE(dribble_tryMissHeader(p, &s, 100));
+  EXPECT_TRUE(s.header);
+  EXPECT_EQ(s.record.sequence, MOVERT::MatchBank()->FindSequence("0SP_HEADER_MISS_H"));
+  // Out of reach, or too low 8 ticks ahead: none.
+  ContactSolution t;
+  EXPECT_FALSE(dribble_tryMissHeader(p, &t, 5));
+  BALL_placeAt({0, 60, 18}, false);
+  EXPECT_FALSE(dribble_tryMissHeader(p, &t, 100));
+  EXPECT_FALSE(t.header);
 }
 
 TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
