@@ -3,6 +3,7 @@
 #include "engine/sim/ball/control/dribble.h"
 
 #include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/strike.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 
@@ -461,6 +462,7 @@ void DRIBBLE_update(Player* p) {
   switch (f->subState) {
     case DRIBBLE_SUB_RUN: dribble_stateRun(info, p); break;
     case DRIBBLE_SUB_KICK: dribble_stateKick(info, p); break;
+    case DRIBBLE_SUB_STRIKE: dribble_stateStrike(info, p); break;
     case DRIBBLE_SUB_SECOND_TOUCH: dribble_stateSecondTouch(info, p); break;
     default: break;
   }

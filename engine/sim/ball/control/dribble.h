@@ -9,6 +9,7 @@
 
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/players/loco/trapdata.h"
 
 struct Player;
 namespace MOVERT {
@@ -51,10 +52,64 @@ struct DekeContact {
   float rate;
 };
 
+// One tick of the stick history: the 8-direction code in the low half, the
+// 4-direction code in the high half (0x10001 neutral).
+struct StickHistoryEntry {
+  std::uint32_t code;
+  std::int32_t tick;
+};
+inline constexpr int kStickHistoryEntries = 36;
+
 struct DEKE_INFO_DEF {
   float lastStickDirection;
+  std::int32_t stickSector;
+  StickHistoryEntry history[kStickHistoryEntries];
+  std::int32_t historyStart;
+  std::int32_t historyCount;
+  // The facing the stick is read against (frozen while a skill move plays).
+  float referenceFacing;
   std::uint8_t skillActive;
+  // The skill move waiting to be played, its contact record and how it was
+  // started.
+  const MOVERT::CannedSequence* pendingSkill;
+  AnimData contactRecord;
+  float playbackRate;
+  std::int32_t variationMode;
+  std::uint8_t userQueued;
+  std::uint8_t keepOnFail;
+  std::uint8_t contactFlag;
+  std::int32_t skillSlot;
   DekeContact contact;
+};
+
+// The receiver's part of the record while the first touch waits for the
+// ball: the intercept plan (point, the ball's forecast velocity there, the
+// tick, the ticks the player needs and the slack between them), the
+// reception of a pass that may run on, the offset movement's timer and the
+// contest with an opponent (push, heading, priority, budget).
+struct TrapInterceptPlan {
+  COORD3 point;
+  COORD3 velocity;
+  std::int32_t tick;
+  float neededTicks;
+  float slack;
+};
+struct TrapReceiverRecord {
+  TrapInterceptPlan intercept;
+  std::int32_t receptionMode;
+  std::uint8_t dummy;
+  std::uint8_t handOn;
+  std::int32_t offsetTimer;
+  float runOnValue;
+  float pushDirection;
+  float pushForce;
+  float contestHeading;
+  std::uint8_t touchPriority;
+  std::uint8_t contestByte;
+  std::int32_t lastContestTick;
+  std::int32_t contestBudget;
+  float contestAccumulators[2];
+  std::int32_t readyTick;
 };
 
 struct DRIBBLE_INFO_DEF {
@@ -110,6 +165,7 @@ struct DRIBBLE_INFO_DEF {
   std::int32_t skillRepeatTick;
   std::uint8_t kickRerequest;
   std::int32_t paceValue;
+  TrapReceiverRecord receiver;
 };
 
 // The record lies in the player's task data block.
@@ -190,6 +246,25 @@ class DribblePlayers {
   virtual std::int32_t Situation() = 0;
   virtual void RecordShot(const Player* p) = 0;
   virtual void NotifyShotComing(const Player* p) = 0;
+  // The reach model's reads: the player's height scale and where his
+  // actor's motion takes him in n ticks (position, speed, facing, direction
+  // of travel). Without a binding of its own the body is the standard one
+  // and the motion runs on along the direction of travel at its speed.
+  virtual float HeightScale(const Player* p);
+  virtual void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel);
+  // A value of the difficulty table for the player's side (0 without one).
+  virtual float DifficultyValue(const Player* p, std::int32_t index);
+  // The contests' reads: the player's body factor of the match data, a pad
+  // control held by his user, whether a side has user controllers, and the
+  // side's reach value with its goal point (false without one).
+  virtual float BodyFactor(const Player* p);
+  virtual bool PadControlActive(const Player* p, std::int32_t control);
+  virtual bool SideHasUsers(std::int32_t side);
+  virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
+  // The side's ball-race margin of the team AI (0 without one).
+  virtual float BallRaceMargin(std::int32_t side);
+  // The pad's skill-stick value (the user pad, else the computer pad).
+  virtual std::int32_t SkillStickValue(const Player* p);
 };
 
 DribblePlayers* DRIBBLE_players();

@@ -4,6 +4,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
@@ -436,4 +437,5 @@ void BALLPLAY_setupTouches() {
   NEXTTOUCH_reset();
   DRIBBLE_resetBreakaway();
   DRIBBLE_registerHooks();
+  CONTROL_setupBallControl();
 }

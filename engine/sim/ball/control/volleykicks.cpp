@@ -75,12 +75,6 @@ const Player* Goalkeeper(std::int32_t side) {
 
 }  // namespace
 
-bool CONTACT_LIST::addSequence(const MOVERT::Sequence* sequence, float reach, bool priority) {
-  if (!sequence || count >= kCapacity) return false;
-  candidates[count++] = ContactCandidate{sequence, nullptr, nullptr, reach, 0, 0, priority ? 1 : 0};
-  return true;
-}
-
 std::int32_t trap_facingClass(const Player* p) {
   if (ActorSpeed(p) <= 0) return 0;
   const float d = MATH_wrapTurns(Facing(p) - ActorTravel(p));

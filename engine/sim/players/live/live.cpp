@@ -12,10 +12,12 @@
 #include "engine/sim/players/live/live.h"
 
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/reach.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/loco/locoplayers.h"
@@ -24,6 +26,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
 
 static_assert(sizeof(DRIBBLE_INFO_DEF) <= kTaskDataBytes, "the dribble record outgrows the task data block");
 
@@ -151,8 +154,11 @@ class LiveDribblePlayers final : public DribblePlayers {
   float TrapTouchValue(const Player*) override { return 0; }
   std::int32_t ReachTicks(const Player* p) override {
     if (!p || !p->actor) return 0;
-    const float top = p->actor->maxSpeed > 1 ? p->actor->maxSpeed : 1.0f;
-    return static_cast<std::int32_t>(p->GetDistanceToBall() / top);
+    REACH_QUERY q = REACH_QUERY::Init(p, PLAYER_getMaxSpeed(p), 80, 0, true, 0);
+    q.player = nullptr;  // an estimate: no claim
+    REACH_RESULT r;
+    REACH_interceptBall(q, &r);
+    return SIM_floatToInt(r.tick);
   }
   const Player* FindLookPartner(const Player* p, float direction) override {
     return p ? p->PickFacingTarget(direction) : nullptr;
@@ -184,6 +190,11 @@ class LiveDribblePlayers final : public DribblePlayers {
     if (p) STATS_recordShot(p->Side(), p->id, p->Position(), false);
   }
   void NotifyShotComing(const Player*) override {}
+  float HeightScale(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
+  void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel) override {
+    if (!p || !p->actor) return DribblePlayers::PredictMotion(p, n, point, speed, facing, travel);
+    p->actor->PredictInstanceMotion(n, point, speed, facing, travel, MOVERT::SeqInstPtr());
+  }
 };
 
 LiveLocoPlayers g_loco;

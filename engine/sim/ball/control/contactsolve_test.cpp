@@ -1,0 +1,168 @@
+// Tests of the volley contact selection: the list's capacity and scores,
+// priority candidates tried first, the alternative record of a missed angle
+// window, the header-miss rule, and a first-time shot whose contact-point
+// record meets the ball becoming the dribble's kick.
+#include "engine/sim/ball/control/contactsolve.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/kick.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+// Stationary contact-point kicks with the contact now, 18 ahead.
+std::string ContactBank() {
+  return std::string(locotest::kFixtureBank) + R"(
+seq canned 0SP_CLOSE_VOLLEY_SHOT_CP category=15
+  tag 27 0 0.0 18 0
+  key clip=TURNL end=10 limit=10
+seq canned 0SP_JUMP_FWD_POWER_HEADER_CP category=15
+  tag 27 0 0.0 18 120
+  key clip=TURNL end=10 limit=10
+seq canned 0SP_HEADER_MISS_H category=15
+  tag 27 0 0.0 18 120
+  key clip=TURNL end=10 limit=10
+)";
+}
+
+class Contact : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(locotest::LoadBank(ContactBank()));
+    Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_BLIP_RATIO", 0.8f);
+    trap_resetBlipRatio();
+    CONTROL_setupBallControl();
+    p = scene.P(0, 9);
+    scene.SetTask(p, TASK_DRIBBLE, 0, false);
+    SIM_setNow(100);
+  }
+  void TearDown() override {
+    Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_BLIP_RATIO", 0);
+    trap_resetBlipRatio();
+    DRIBBLE_setKickContactSolver(nullptr);
+  }
+  controltest::DribbleScene scene;
+  Player* p = nullptr;
+};
+
+TEST_F(Contact, NineteenthCandidateRefused) {
+  CONTACT_LIST list;
+  AnimData records[20];
+  for (int i = 0; i < 18; ++i) EXPECT_TRUE(CONTACT_addRecord(&list, &records[i], nullptr, -1, false)) << i;
+  EXPECT_FALSE(CONTACT_addRecord(&list, &records[18], nullptr, -1, true));
+  EXPECT_FALSE(list.addSequence(MOVERT::MatchBank()->FindSequence("0SP_CLOSE_VOLLEY_SHOT_CP"), -1, true));
+  EXPECT_EQ(list.count, 18);
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(list.candidates[i].record, &records[i]);
+}
+
+TEST_F(Contact, ScoresAndPriorityFirst) {
+  CONTACT_LIST list;
+  list.wantedOffset = 0.5f;
+  list.reachReference = 15;
+  AnimData a, b, c;
+  a.minAngle = a.maxAngle = 0.5f;   // nominal on the wanted offset
+  b.minAngle = b.maxAngle = -0.5f;  // a whole turn off
+  c.minAngle = c.maxAngle = 0.5f;
+  CONTACT_addRecord(&list, &a, nullptr, -1, false);
+  CONTACT_addRecord(&list, &b, nullptr, 20, false);  // reach beyond the reference
+  CONTACT_addRecord(&list, &c, nullptr, -1, true);
+  EXPECT_FLOAT_EQ(list.candidates[0].score, kContactBaseScore);
+  EXPECT_FLOAT_EQ(list.candidates[1].score, kContactBaseScore - 1 + kContactBaseScore);
+  EXPECT_FLOAT_EQ(list.candidates[2].score, kContactPriorityScore);
+  CONTACT_sort(&list);
+  EXPECT_EQ(list.candidates[0].record, &c);
+  EXPECT_EQ(list.candidates[1].record, &b);
+  EXPECT_EQ(list.candidates[2].record, &a);
+}
+
+TEST_F(Contact, AlternativeOnlyWhenItsWindowHoldsTheAngle) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  const AnimData* rec = CONTACT_record("0SP_CLOSE_VOLLEY_SHOT_CP");
+  ASSERT_NE(rec, nullptr);
+  AnimData narrow = *rec, alt = *rec;
+  narrow.minAngle = -0.05f;
+  narrow.maxAngle = 0.05f;
+  alt.minAngle = 0.2f;
+  alt.maxAngle = 0.4f;
+  ContactSolution out;
+  // The wanted heading 0.3 off the start heading: outside the first
+  // window, inside the alternative's.
+  EXPECT_EQ(dribble_tryContactRecord(p, 0.3f, &narrow, &out, nullptr, nullptr, false, false), CONTACT_OUTSIDE_WINDOW);
+  const std::uint32_t r = dribble_tryContactRecord(p, 0.3f, &narrow, &out, nullptr, &alt, false, false);
+  EXPECT_NE(r, CONTACT_OUTSIDE_WINDOW);
+  EXPECT_FLOAT_EQ(out.record.minAngle, 0.2f);
+  EXPECT_FLOAT_EQ(out.angleOffset, 0.3f);
+  alt.maxAngle = 0.25f;
+  EXPECT_EQ(dribble_tryContactRecord(p, 0.3f, &narrow, &out, nullptr, &alt, false, false), CONTACT_OUTSIDE_WINDOW);
+  // Below the lower edge the first record still serves when allowed.
+  EXPECT_NE(dribble_tryContactRecord(p, -0.3f, &narrow, &out, nullptr, nullptr, true, false), CONTACT_OUTSIDE_WINDOW);
+}
+
+TEST_F(Contact, HeaderMissAcceptedAtNinetySixHighWithinSixteen) {
+  Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_MAX_XZ_ERROR", 2);
+  struct Case {
+    float height, vertical, horizontal;
+    bool miss;
+  } cases[] = {{96, 16, 32, true},   {120, 0, 0, true},     {95.9f, 0, 0, false},
+               {96, 16.1f, 0, false}, {96, 0, 32.1f, false}};
+  for (const Case& c : cases) {
+    ContactSolution s;
+    s.eval.heightRatio = c.height;
+    s.verticalMiss = c.vertical;
+    s.horizontalMiss = c.horizontal;
+    EXPECT_EQ(dribble_isHeaderMiss(s), c.miss) << c.height << ' ' << c.vertical << ' ' << c.horizontal;
+  }
+  Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_MAX_XZ_ERROR", 0);
+}
+
+TEST_F(Contact, MissHeaderAtAHighBallFlyingPast) {
+  // The ball 120 high, 18 in front of the player, flying toward him: the
+  // high miss header meets it now.
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 120, 18}, false);
+  BALL_launch(nullptr, {0, 0, -1}, 0, 0, 0, 0);
+  BALL_placeAt({0, 120, 18}, true);
+  BALL_state().travelHeading = 0.5f;
+  ContactSolution s;
+  ASSERT_TRUE(dribble_tryMissHeader(p, &s, 100));
+  EXPECT_TRUE(s.header);
+  EXPECT_EQ(s.record.sequence, MOVERT::MatchBank()->FindSequence("0SP_HEADER_MISS_H"));
+  // Out of reach, or too low 8 ticks ahead: none.
+  ContactSolution t;
+  EXPECT_FALSE(dribble_tryMissHeader(p, &t, 5));
+  BALL_placeAt({0, 60, 18}, false);
+  EXPECT_FALSE(dribble_tryMissHeader(p, &t, 100));
+  EXPECT_FALSE(t.header);
+}
+
+TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  ASSERT_NE(slot, nullptr);
+  slot->active = 1;
+  slot->request.launchMethod = 2;
+  slot->request.speed = 30;
+  slot->request.heading = 0;
+  slot->request.animClass = 0;
+  KickContactSolution solution;
+  ASSERT_TRUE(dribble_solveKickContact(p, &solution));
+  EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("0SP_CLOSE_VOLLEY_SHOT_CP"));
+  EXPECT_EQ(solution.contactFrame, 0);
+  EXPECT_FLOAT_EQ(solution.tagDistance, 18);
+  // The ball out of reach: nothing meets it.
+  BALL_placeAt({0, 0, 60}, false);
+  EXPECT_FALSE(dribble_solveKickContact(p, &solution));
+  slot->active = 0;
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Tests of the targeting run: the schedule from the interception and its
+// drop on a new ball motion, the opponent's earlier target taken at full
+// speed, the direction snap below 1.6, braking near the target, and a
+// receiver run onto a pass through the restart of his targeting.
+#include "engine/sim/ball/control/targeting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/receiver.h"
+#include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/geom.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+std::string TargetingBank() {
+  return std::string(locotest::kFixtureBank) + R"(
+seq move PHASE_MARKING_07
+  mgmember RUN_PM
+)";
+}
+
+class Targeting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(locotest::LoadBank(TargetingBank()));
+    p = scene.P(0, 8);
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    SIM_setNow(1000);
+  }
+  // Starts the receiver's run the way the first touch does.
+  MOVERT::PlayerTargeting* Run(Player* who) {
+    trap_restartTargeting(who, 0);
+    return TARGETING_of(who);
+  }
+  void Tick() {
+    SIM_setNow(SIM_now() + 1);
+    scene.Tick();
+  }
+  controltest::DribbleScene scene;
+  Player* p = nullptr;
+};
+
+TEST_F(Targeting, ScheduleFromTheInterceptionAndDroppedOnANewMotion) {
+  scene.Place(p, {300, 0, 0}, 0.5f, 2);
+  BALL_placeAt({0, 0, -900}, false);
+  BALL_launch(nullptr, {0, 0, 16}, 0, 0, 0, 0);
+  MOVERT::PlayerTargeting* t = Run(p);
+  ASSERT_NE(t, nullptr);
+  Tick();
+  ASSERT_EQ(TARGETING_of(p), t);
+  const float first = t->TargetTick();
+  EXPECT_GT(first, static_cast<float>(SIM_now()));
+  EXPECT_NEAR(t->GetTarget().x, 0, 1e-3f);
+  // The claim is the schedule's.
+  std::int32_t tick = 0;
+  ASSERT_TRUE(DRIBBLE_getOwnClaim(p, &tick, nullptr));
+  EXPECT_EQ(tick, SIM_now() + SIM_floatToInt(t->GetTicksToTarget()));
+  // Counting down while valid.
+  const float ticks = t->GetTicksToTarget();
+  Tick();
+  EXPECT_FLOAT_EQ(t->GetTicksToTarget(), ticks - 1);
+  EXPECT_FLOAT_EQ(t->TargetTick(), first);
+  // A new launch: recomputed the same tick for the new flight.
+  BALL_placeAt({0, 0, -900}, false);
+  BALL_launch(nullptr, {0, 0, 30}, 0, 0, 0, 0);
+  Tick();
+  EXPECT_NE(t->TargetTick(), first);
+  EXPECT_LT(t->GetTicksToTarget(), ticks);
+}
+
+TEST_F(Targeting, OpponentArrivingEarlierSetsTheTargetAtFullSpeed) {
+  Player* o = scene.P(1, 8);
+  scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
+  BALL_placeAt({0, 0, -900}, false);
+  BALL_launch(nullptr, {0, 0, 16}, 0, 0, 0, 0);
+  scene.Place(p, {500, 0, 400}, 0.5f, 2);
+  scene.Place(o, {100, 0, -300}, 0.5f, 2);
+  MOVERT::PlayerTargeting* mine = Run(p);
+  MOVERT::PlayerTargeting* theirs = Run(o);
+  ASSERT_TRUE(mine && theirs);
+  Tick();
+  ASSERT_LT(theirs->GetTicksToTarget(), mine->GetTicksToTarget() - 1);
+  Tick();
+  EXPECT_TRUE(mine->TookOverTarget());
+  EXPECT_FLOAT_EQ(mine->GetTarget().z, theirs->GetTarget().z);
+  EXPECT_FLOAT_EQ(mine->RunSpeed(), PLAYER_getMaxSpeed(p));
+  EXPECT_FALSE(theirs->TookOverTarget());
+}
+
+TEST_F(Targeting, SlowRunnerSnapsToTheTargetHeadingFastOneTurns) {
+  BALL_placeAt({0, 0, -900}, false);
+  BALL_launch(nullptr, {0, 0, 16}, 0, 0, 0, 0);
+  for (float speed : {1.0f, 5.0f}) {
+    scene.Place(p, {300, 0, 0}, 0, speed);
+    MOVERT::PlayerTargeting* t = Run(p);
+    ASSERT_NE(t, nullptr);
+    const float before = t->GetMoveDirection();
+    Tick();
+    const float toTarget = LOCO_headingTo({300, 0, 0}, t->GetTarget());
+    if (speed < 1.6f)
+      EXPECT_NEAR(MATH_wrapTurns(t->GetMoveDirection() - toTarget), 0, 0.02f);
+    else
+      EXPECT_NEAR(MATH_absWrappedTurns(t->GetMoveDirection() - before), 0.015f, 1e-4f);
+  }
+}
+
+TEST_F(Targeting, BrakesWithinSixteenOfTheTarget) {
+  // A ball at rest 12 ahead of a slow runner on his line: only the
+  // nearness of the target makes him brake (his stopping distance is under
+  // a unit); 40 away he speeds up.
+  for (float z : {-12.0f, -40.0f}) {
+    BALL_placeAt({0, 0, 0}, false);
+    scene.Place(p, {0, 0, z}, 0, 0.5f);
+    MOVERT::PlayerTargeting* t = Run(p);
+    ASSERT_NE(t, nullptr);
+    Tick();
+    if (z > -16)
+      EXPECT_LT(t->GetSpeed(), 0.5f) << z;
+    else
+      EXPECT_GT(t->GetSpeed(), 0.5f) << z;
+  }
+}
+
+}  // namespace
