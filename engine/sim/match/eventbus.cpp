@@ -13,7 +13,7 @@ struct ListenerEntry {
 
 ListenerEntry table[kEventIdCount];
 bool tableReady = false;
-unsigned char defaultPayload[kEventPayloadMax];
+const unsigned char defaultPayload[kEventPayloadMax] = {};
 
 void ClearTable() {
   for (auto& e : table) {
@@ -56,16 +56,19 @@ void EVENTBUS_send(std::int32_t id, const void* payload, std::size_t payloadByte
   if (!ValidId(id)) return;
   const ListenerEntry& e = table[id];
   const std::size_t stored = static_cast<std::size_t>(e.payloadSize);
-  if (payload) {
-    // The sender's record may be shorter than what the largest listener
-    // registered: copy only what it holds and zero the rest.
-    const std::size_t n = payloadBytes < stored ? payloadBytes : stored;
-    std::memcpy(defaultPayload, payload, n);
-    std::memset(defaultPayload + n, 0, stored - n);
-  } else {
-    std::memset(defaultPayload, 0, sizeof defaultPayload);
+  // A sender's record at least as long as the listeners read is passed as it
+  // is. A shorter one is copied into a zero-padded record of the send's own
+  // (a listener may send further events while the outer listeners still
+  // read theirs), and a missing one becomes the zeroed default.
+  unsigned char padded[kEventPayloadMax];
+  const void* passed = payload;
+  if (payload && payloadBytes < stored) {
+    std::memcpy(padded, payload, payloadBytes);
+    std::memset(padded + payloadBytes, 0, stored - payloadBytes);
+    passed = padded;
+  } else if (!payload && stored != 0) {
+    passed = defaultPayload;
   }
-  const void* passed = (payload || stored == 0) ? payload : defaultPayload;
   // Copy the slots first: a listener may send further events, and the list
   // it sees is the one of the moment this send began.
   EventListener listeners[kEventListenerSlots];

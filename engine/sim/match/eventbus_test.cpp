@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "engine/sim/match/eventsinks.h"
@@ -85,13 +84,31 @@ TEST_F(EventBusTest, ListenersRunInSlotOrderWithTheRightPayload) {
   EXPECT_EQ(std::memcmp(calls[0].payload, zero, 8), 0);
 }
 
-TEST_F(EventBusTest, ShortSenderRecordIsNotOverRead) {
-  EVENTBUS_register(2, 76, kListeners[0]);
-  // Exactly four bytes on the heap: a read beyond them trips the sanitizer.
-  auto record = std::make_unique<std::int32_t>(42);
-  EVENTBUS_send(2, record.get(), sizeof(std::int32_t));
+TEST_F(EventBusTest, ShortSenderRecordReachesListenersZeroPadded) {
+  // The listener reads the whole 76 bytes it registered for.
+  static unsigned char seen[76];
+  EVENTBUS_register(2, 76, [](std::int32_t, const void* p) { std::memcpy(seen, p, sizeof seen); });
+  std::memset(seen, 0xAA, sizeof seen);
+  // The sender's record is four bytes; what lies after it in memory is not
+  // the listener's to read.
+  unsigned char memory[76];
+  std::memset(memory, 0xBB, sizeof memory);
+  const std::int32_t value = 42;
+  std::memcpy(memory, &value, sizeof value);
+  EVENTBUS_send(2, memory, sizeof value);
+  std::int32_t first = 0;
+  std::memcpy(&first, seen, sizeof first);
+  EXPECT_EQ(first, 42);
+  const unsigned char zero[72] = {};
+  EXPECT_EQ(std::memcmp(seen + 4, zero, sizeof zero), 0) << "the rest reads as zero, not as the heap beyond the record";
+}
+
+TEST_F(EventBusTest, FullLengthSenderRecordIsPassedAsItIs) {
+  EVENTBUS_register(3, 16, kListeners[0]);
+  unsigned char record[16] = {1, 2, 3};
+  EVENTBUS_send(3, record, sizeof record);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].payload, record.get());
+  EXPECT_EQ(calls[0].payload, record);
 }
 
 TEST_F(EventBusTest, ClearRemovesEveryListener) {
