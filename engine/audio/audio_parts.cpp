@@ -20,7 +20,13 @@ std::vector<std::string>& AUDIO_recordedCalls() {
   static std::vector<std::string> calls;
   return calls;
 }
-void AUDIO_record(const std::string& call) { AUDIO_recordedCalls().push_back(call); }
+// The record is for tests; a stand-in called every frame would otherwise
+// grow it for as long as a match runs.
+void AUDIO_record(const std::string& call) {
+  constexpr std::size_t kMaxRecordedCalls = 65536;
+  auto& calls = AUDIO_recordedCalls();
+  if (calls.size() < kMaxRecordedCalls) calls.push_back(call);
+}
 
 // ---- speech ---------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -324,14 +325,22 @@ TEST_P(SndSdlOutputTest, SdlsDiskDriverWritesTheSignalInOrder) {
   const std::string raw = dir / "disk.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  std::uint32_t underruns = 0;
+  std::uint64_t mixed = 0;
   {
     EngineRun run;
     ASSERT_TRUE(run.Start(platform::RingOutBackend::Sdl, {}, channels, 44100, false));
-    // The disk driver takes the output at the pace of a sound card.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    underruns = DSOUT_state().underruns;
+    // The disk driver takes the output at the pace of a sound card: wait
+    // until it has written half a second, however slow the machine is.
+    const std::uintmax_t wanted = 44100u / 2 * ch * 2;
+    std::error_code ec;
+    for (int i = 0; i < 600 && !(fs::file_size(raw, ec) >= wanted && !ec); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SND_lock();
+    mixed = run.source.next;
+    SND_unlock();
   }
+  // The counts stay after the stop, so they cover the run's last passes too.
+  const DsoutState state = DSOUT_state();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("SDL_DISKAUDIOFILE");
   const std::string bytes = Slurp(raw);
@@ -339,7 +348,12 @@ TEST_P(SndSdlOutputTest, SdlsDiskDriverWritesTheSignalInOrder) {
   std::memcpy(out.data(), bytes.data(), out.size() * 2);
   const std::size_t frames = out.size() / ch;
   ASSERT_GT(frames, 44100u / 4) << "the driver played too little";
-  if (underruns) GTEST_SKIP() << "the machine starved the mixer thread (" << underruns << " underruns)";
+  // A mixer thread kept from running longer than it writes ahead lets the
+  // card play old ring contents; a pass after a full turn of the ring may
+  // not see that as an underrun, so the longest gap between passes counts.
+  if (state.underruns || state.longestGapMs > state.writeAheadMs + state.jitterMs)
+    GTEST_SKIP() << "the machine starved the mixer thread (" << state.underruns << " underruns, longest gap "
+                 << state.longestGapMs << " ms)";
   auto expect = [](std::uint64_t n, int c) {
     const float v = TestSignal(n, c);
     return std::int16_t(std::lrintf(v > 32767 ? 32767.0f : v < -32768 ? -32768.0f : v));
@@ -355,12 +369,17 @@ TEST_P(SndSdlOutputTest, SdlsDiskDriverWritesTheSignalInOrder) {
                            expect(start + 1, 0) != at(z + 1, 0)))
     ++start;
   ASSERT_LT(start, 44100u);
-  // The last buffer of the driver may come from after the stop.
-  const std::size_t end = frames - 1024;
+  // After the stop the driver may still play a few buffers of the ring as it
+  // stands: only what was mixed before the stop began is the signal.
+  ASSERT_GT(mixed, start);
+  const std::size_t end = std::min<std::size_t>(frames, z + std::size_t(mixed - start));
+  ASSERT_GT(end, z + 44100u / 8) << "too little of the signal reached the driver before the stop";
   for (std::size_t f = z; f < end; ++f)
     for (int c = 0; c < channels; ++c)
       if (at(f, std::size_t(c)) != expect(start + (f - z), c)) {
-        FAIL() << "gap or repeat at frame " << f << " of " << frames << ", channel " << c;
+        FAIL() << "gap or repeat at frame " << f << " of " << frames << ", channel " << c << " (longest gap between passes "
+               << state.longestGapMs << " ms, " << state.passes << " passes, write-ahead " << state.writeAheadMs
+               << " ms)";
       }
 }
 
