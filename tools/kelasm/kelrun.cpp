@@ -7,9 +7,12 @@
 // movie NAME is loaded from FE_DIR into _level0 and the runtime updated
 // UPDATES times by MS milliseconds, the input words given for an update
 // posted before it; trace lines print as they come and a dump of the
-// display lists follows the last update.
-//   kelrun --play FE_DIR NAME UPDATES [--ms MS] [--input UPDATE:KEY:TYPE:DEVICE]...
+// display lists follows the last update. With --draw the stage is drawn
+// after the last update and every draw callback printed (a shape by its
+// character index, since the archive carries no meshes).
+//   kelrun --play FE_DIR NAME UPDATES [--ms MS] [--draw] [--input UPDATE:KEY:TYPE:DEVICE]...
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +107,25 @@ void Dump(KelCIH* c, int indent) {
     for (KelCIH* child = list->first; child; child = child->next) Dump(child, indent + 1);
 }
 
+// The draw callbacks of --draw: one line a call.
+void PrintFloats(const char* what, const float* f, int n) {
+  std::printf("%s", what);
+  for (int i = 0; i < n; ++i) std::printf(" %g", static_cast<double>(f[i]) == 0 ? 0.0 : static_cast<double>(f[i]));
+  std::printf("\n");
+}
+void DrawSetTransform(const float* m) { PrintFloats("matrix", m, 6); }
+void DrawSetColour(const float* c) { PrintFloats("colour", c, 8); }
+// A shape's handle is its character index plus one (never null).
+void* DrawGetShape(int, int character) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(character) + 1); }
+void DrawShape(void* shape, int mode) {
+  std::printf("shape %d mode %d\n", static_cast<int>(reinterpret_cast<std::intptr_t>(shape)) - 1, mode);
+}
+void DrawText(void*, int mode) { std::printf("text mode %d\n", mode); }
+void DrawControl(const char* type, const char* target, void* shape, const char* variables) {
+  std::printf("control \"%s\" \"%s\" shape %d \"%s\"\n", type, target,
+              static_cast<int>(reinterpret_cast<std::intptr_t>(shape)) - 1, variables);
+}
+
 struct Input {
   int update, key, type, device;
 };
@@ -114,11 +136,14 @@ int Play(int argc, char** argv) {
   const char* name = argv[3];
   int updates = std::atoi(argv[4]);
   int ms = 16;
+  bool draw = false;
   std::vector<Input> inputs;
   for (int i = 5; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--ms" && i + 1 < argc) {
       ms = std::atoi(argv[++i]);
+    } else if (a == "--draw") {
+      draw = true;
     } else if (a == "--input" && i + 1 < argc) {
       Input in{};
       if (std::sscanf(argv[++i], "%d:%d:%d:%d", &in.update, &in.key, &in.type, &in.device) != 4) return 2;
@@ -141,6 +166,14 @@ int Play(int argc, char** argv) {
   g_KelUserFunctions.memFree = std::free;
   g_KelUserFunctions.trace = PlayTrace;
   KelHostStart(false);
+  if (draw) {
+    g_KelUserFunctions.getShape = DrawGetShape;
+    g_KelUserFunctions.setTransform = DrawSetTransform;
+    g_KelUserFunctions.setColourTransform = DrawSetColour;
+    g_KelUserFunctions.drawShape = DrawShape;
+    g_KelUserFunctions.drawTextSprite = DrawText;
+    g_KelUserFunctions.customControlRender = DrawControl;
+  }
   KelInitialize(nullptr);
   KelLoadMovieInto(name, "_level0");
   for (int u = 1; u <= updates; ++u) {
@@ -152,6 +185,10 @@ int Play(int argc, char** argv) {
   }
   std::printf("-- display list after %d updates of %d ms\n", updates, ms);
   for (KelCIH* level = KelRootList()->first; level; level = level->next) Dump(level, 0);
+  if (draw) {
+    std::printf("-- draw\n");
+    KelRenderStage();
+  }
   if (KelSpriteCacheCount() > 0) {
     std::printf("-- kept for their script functions\n");
     for (int i = 0; i < KelSpriteCacheCount(); ++i) {
@@ -175,7 +212,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && !std::strcmp(argv[1], "--play")) {
     int status = Play(argc, argv);
     if (status == 2)
-      std::fprintf(stderr, "usage: kelrun --play FE_DIR NAME UPDATES [--ms MS] [--input UPDATE:KEY:TYPE:DEVICE]...\n");
+      std::fprintf(stderr, "usage: kelrun --play FE_DIR NAME UPDATES [--ms MS] [--draw] [--input UPDATE:KEY:TYPE:DEVICE]...\n");
     return status;
   }
   if (argc != 4) {

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/vectorui/runtime/convert.h"
+#include "engine/vectorui/runtime/draw.h"
 #include "engine/vectorui/runtime/functions.h"
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelhost.h"
@@ -1773,8 +1774,7 @@ void ReleaseLevels() {
     if (p->timers[i].inUse) ReleaseTimer(p->timers[i]);
   p->keyListeners.Empty();
   p->mouseListeners.Empty();
-  for (int i = 0; i < p->hitCount; ++i) p->hits[i].button->Release();
-  p->hitCount = 0;
+  KelClearButtonHits();
   KelRunQueueDiscard();
   while (KelCIH* level = p->root.first) {
     level->AddRef();
@@ -1834,6 +1834,30 @@ void KelProcessNewInstancesDiscard() {
   p->freshCount = 0;
 }
 
+void KelClearButtonHits() {
+  Pool* p = g_pool;
+  if (!p) return;
+  for (int i = 0; i < p->hitCount; ++i) p->hits[i].button->Release();
+  p->hitCount = 0;
+}
+
+void KelAddButtonHit(KelCIH* button, const float* matrix) {
+  Pool* p = g_pool;
+  if (!p || p->hitCount >= p->hitCapacity) return;
+  HitEntry& e = p->hits[p->hitCount++];
+  button->AddRef();
+  e.button = button;
+  std::memcpy(e.matrix, matrix, sizeof e.matrix);
+}
+
+int KelButtonHitCount() { return g_pool ? g_pool->hitCount : 0; }
+KelCIH* KelButtonHitAt(int index, const float** matrix) {
+  Pool* p = g_pool;
+  if (!p || index < 0 || index >= p->hitCount) return nullptr;
+  if (matrix) *matrix = p->hits[index].matrix;
+  return p->hits[index].button;
+}
+
 std::uint32_t& KelRuntimeClock() { return g_clock; }
 KelDragState& KelDrag() { return g_pool ? g_pool->drag : g_noDrag; }
 int& KelMouseX() { return g_pool ? g_pool->mouseX : g_noMouse; }
@@ -1890,6 +1914,7 @@ void KelInstallStage() {
   if (!s.holdMovies) s.holdMovies = KelHoldMovies;
   if (!s.dropMovies) s.dropMovies = KelDropMovies;
   if (!s.collect) s.collect = KelCollect;
+  if (!s.drawStage) s.drawStage = KelDrawStage;
 }
 
 void KelInstallStageHooks() {

@@ -60,7 +60,11 @@ class KelCharacterInst {
 
 class KelCharacterShapeInst : public KelCharacterInst {};
 class KelCharacterStaticTextInst : public KelCharacterInst {};
-class KelCharacterTextInst : public KelCharacterInst {};
+class KelCharacterTextInst : public KelCharacterInst {
+ public:
+  // The host's text layout (a text sprite), or null before the first layout.
+  void* layout = nullptr;
+};
 class KelCharacterMorphInst : public KelCharacterInst {
  public:
   float ratio = 0.0f;
@@ -254,6 +258,12 @@ KEL_API void KelTargetPath(KelCIH* instance, GWStringC& out);
 // The interval timers: adds one (a copy of the arguments is kept), answers its id or -1.
 KEL_API int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval, KelValue** args, int argc);
 KEL_API void KelClearIntervalTimer(int id);
+// The button hit list the drawing walk fills: every button drawn, with the
+// world matrix it was drawn under (a full list refuses the add).
+KEL_API void KelClearButtonHits();
+KEL_API void KelAddButtonHit(KelCIH* button, const float* matrix);
+KEL_API int KelButtonHitCount();
+KEL_API KelCIH* KelButtonHitAt(int index, const float** matrix);
 // The runtime's clock (milliseconds of movie time).
 KEL_API std::uint32_t& KelRuntimeClock();
 // The animation pool's trace (the collector's stage roots).
