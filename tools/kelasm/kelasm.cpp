@@ -481,9 +481,14 @@ struct Item {
   std::uint32_t a = 0, b = 0, c = 0;  // by type: see Place
   std::string text;
   std::unique_ptr<Block> block;
-  // Place records: no character for a move.
+  // Place records: no character for a move; clip actions {events, key, block}.
   bool move = false;
   Placement place;
+  struct ClipAction {
+    std::uint32_t events = 0, key = 0;
+    std::unique_ptr<Block> block;
+  };
+  std::vector<ClipAction> clipActions;
 };
 
 struct TextRecord {
@@ -663,10 +668,10 @@ void Assembler::Line(const std::vector<Token>& t, int number) {
     CurrentFrame().push_back(std::move(item));
   } else if (head == "background") {
     Count(t, 2, "background 0xAARRGGBB");
-    CurrentFrame().push_back({5, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a colour"), 0, UINT32_MAX, "colour")), 0, 0, {}, nullptr, false, {}});
+    CurrentFrame().push_back({5, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a colour"), 0, UINT32_MAX, "colour")), 0, 0, {}, nullptr, false, {}, {}});
   } else if (head == "remove") {
     Count(t, 2, "remove DEPTH");
-    CurrentFrame().push_back({4, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a depth"), INT32_MIN, INT32_MAX, "depth")), 0, 0, {}, nullptr, false, {}});
+    CurrentFrame().push_back({4, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a depth"), INT32_MIN, INT32_MAX, "depth")), 0, 0, {}, nullptr, false, {}, {}});
   } else if (head == "place" || head == "move") {
     static const char kUsage[] =
         "usage: place DEPTH CHARACTER [\"name\"] [OPTIONS] | move DEPTH OPTIONS, the options at X Y, "
@@ -675,12 +680,24 @@ void Assembler::Line(const std::vector<Token>& t, int number) {
     std::size_t rest = move ? 2 : 3;
     if (t.size() < rest) throw Failure{kUsage};
     Item item{3, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a depth"), INT32_MIN, INT32_MAX, "depth")),
-              move ? 0xFFFFFFFFu : static_cast<std::uint32_t>(Index(t[2])), 0, {}, nullptr, false, {}};
+              move ? 0xFFFFFFFFu : static_cast<std::uint32_t>(Index(t[2])), 0, {}, nullptr, false, {}, {}};
     item.move = move;
     if (!move && t.size() > rest && t[rest].kind == Token::kText) item.text = TextOf(t[rest++], "the instance name");
     Options(t, rest, &item.place, kUsage);
     if (move && !item.place.hasMatrix && !item.place.hasColour && !item.place.hasRatio) throw Failure{kUsage};
     CurrentFrame().push_back(std::move(item));
+  } else if (head == "clipaction") {
+    if (t.size() != 2 && !(t.size() == 4 && WordOf(t[2], "key") == "key"))
+      throw Failure{"usage: clipaction EVENTS [key CODE]"};
+    std::vector<Item>& frame = CurrentFrame();
+    if (frame.empty() || frame.back().type != 3 || frame.back().move)
+      throw Failure{"\"clipaction\" follows the place record it belongs to"};
+    Item::ClipAction a;
+    a.events = static_cast<std::uint32_t>(Integer(WordOf(t[1], "event flags"), 1, 0xFFFFF, "event flags"));
+    if (t.size() == 4) a.key = static_cast<std::uint32_t>(Integer(WordOf(t[3], "a key code"), 0, 32767, "key code"));
+    a.block = std::make_unique<Block>(constants_);
+    block_ = a.block.get();
+    frame.back().clipActions.push_back(std::move(a));
   } else if (head == "morph") {
     Count(t, 4, "morph N FIRST SECOND");
     Character& c = Define(Index(t[1]), 8, number);
@@ -825,6 +842,16 @@ std::uint32_t PlaceTimeline(Image& image, Character& c) {
           rec[13] = name;
           rec[14] = static_cast<std::uint16_t>(static_cast<std::int16_t>(p.clip));
           rec[15] = 0;
+          if (!item.clipActions.empty()) {
+            std::vector<std::uint32_t> entries;
+            for (const Item::ClipAction& a : item.clipActions) {
+              entries.push_back(a.events);
+              entries.push_back(a.key);
+              entries.push_back(a.block->Place(image));
+            }
+            rec[1] |= 0x80u;
+            rec[15] = image.Words({static_cast<std::uint32_t>(item.clipActions.size()), image.Words(entries)});
+          }
           break;
         }
       }

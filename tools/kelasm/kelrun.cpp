@@ -9,8 +9,11 @@
 // posted before it; trace lines print as they come and a dump of the
 // display lists follows the last update. With --draw the stage is drawn
 // after the last update and every draw callback printed (a shape by its
-// character index, since the archive carries no meshes).
+// character index, since the archive carries no meshes). The stage is
+// drawn after every update, as the front end does, so buttons can be hit;
+// --mouse posts a mouse position before an update.
 //   kelrun --play FE_DIR NAME UPDATES [--ms MS] [--draw] [--input UPDATE:KEY:TYPE:DEVICE]...
+//                 [--mouse UPDATE:X:Y]...
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -107,27 +110,37 @@ void Dump(KelCIH* c, int indent) {
     for (KelCIH* child = list->first; child; child = child->next) Dump(child, indent + 1);
 }
 
-// The draw callbacks of --draw: one line a call.
+// The draw callbacks: one line a call while printing (the last draw of --draw).
+bool g_printDraws = false;
 void PrintFloats(const char* what, const float* f, int n) {
   std::printf("%s", what);
   for (int i = 0; i < n; ++i) std::printf(" %g", static_cast<double>(f[i]) == 0 ? 0.0 : static_cast<double>(f[i]));
   std::printf("\n");
 }
-void DrawSetTransform(const float* m) { PrintFloats("matrix", m, 6); }
-void DrawSetColour(const float* c) { PrintFloats("colour", c, 8); }
+void DrawSetTransform(const float* m) {
+  if (g_printDraws) PrintFloats("matrix", m, 6);
+}
+void DrawSetColour(const float* c) {
+  if (g_printDraws) PrintFloats("colour", c, 8);
+}
 // A shape's handle is its character index plus one (never null).
 void* DrawGetShape(int, int character) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(character) + 1); }
 void DrawShape(void* shape, int mode) {
-  std::printf("shape %d mode %d\n", static_cast<int>(reinterpret_cast<std::intptr_t>(shape)) - 1, mode);
+  if (g_printDraws)
+    std::printf("shape %d mode %d\n", static_cast<int>(reinterpret_cast<std::intptr_t>(shape)) - 1, mode);
 }
-void DrawText(void*, int mode) { std::printf("text mode %d\n", mode); }
+void DrawText(void*, int mode) {
+  if (g_printDraws) std::printf("text mode %d\n", mode);
+}
 void DrawControl(const char* type, const char* target, void* shape, const char* variables) {
-  std::printf("control \"%s\" \"%s\" shape %d \"%s\"\n", type, target,
+  if (g_printDraws)
+    std::printf("control \"%s\" \"%s\" shape %d \"%s\"\n", type, target,
               static_cast<int>(reinterpret_cast<std::intptr_t>(shape)) - 1, variables);
 }
 
 struct Input {
   int update, key, type, device;
+  bool mouse;
 };
 
 int Play(int argc, char** argv) {
@@ -148,6 +161,11 @@ int Play(int argc, char** argv) {
       Input in{};
       if (std::sscanf(argv[++i], "%d:%d:%d:%d", &in.update, &in.key, &in.type, &in.device) != 4) return 2;
       inputs.push_back(in);
+    } else if (a == "--mouse" && i + 1 < argc) {
+      Input in{};
+      in.mouse = true;
+      if (std::sscanf(argv[++i], "%d:%d:%d", &in.update, &in.key, &in.type) != 3) return 2;
+      inputs.push_back(in);
     } else {
       return 2;
     }
@@ -166,7 +184,7 @@ int Play(int argc, char** argv) {
   g_KelUserFunctions.memFree = std::free;
   g_KelUserFunctions.trace = PlayTrace;
   KelHostStart(false);
-  if (draw) {
+  {
     g_KelUserFunctions.getShape = DrawGetShape;
     g_KelUserFunctions.setTransform = DrawSetTransform;
     g_KelUserFunctions.setColourTransform = DrawSetColour;
@@ -178,17 +196,23 @@ int Play(int argc, char** argv) {
   KelLoadMovieInto(name, "_level0");
   for (int u = 1; u <= updates; ++u) {
     for (const Input& in : inputs)
-      if (in.update == u) KelPostKey(in.key, in.type, in.device);
+      if (in.update == u) {
+        if (in.mouse) KelPostMouse(in.key, in.type);
+        else KelPostKey(in.key, in.type, in.device);
+      }
     KelHostPollLoads();
     KelHostFlushFrees();
     KelUpdate(ms);
+    if (u < updates) KelRenderStage();
   }
   std::printf("-- display list after %d updates of %d ms\n", updates, ms);
   for (KelCIH* level = KelRootList()->first; level; level = level->next) Dump(level, 0);
   if (draw) {
     std::printf("-- draw\n");
-    KelRenderStage();
+    g_printDraws = true;
   }
+  KelRenderStage();
+  g_printDraws = false;
   if (KelSpriteCacheCount() > 0) {
     std::printf("-- kept for their script functions\n");
     for (int i = 0; i < KelSpriteCacheCount(); ++i) {
@@ -212,7 +236,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && !std::strcmp(argv[1], "--play")) {
     int status = Play(argc, argv);
     if (status == 2)
-      std::fprintf(stderr, "usage: kelrun --play FE_DIR NAME UPDATES [--ms MS] [--draw] [--input UPDATE:KEY:TYPE:DEVICE]...\n");
+      std::fprintf(stderr, "usage: kelrun --play FE_DIR NAME UPDATES [--ms MS] [--draw] [--input UPDATE:KEY:TYPE:DEVICE]... [--mouse UPDATE:X:Y]...\n");
     return status;
   }
   if (argc != 4) {

@@ -18,107 +18,13 @@
 #include "engine/vectorui/runtime/movie.h"
 #include "engine/vectorui/runtime/movies.h"
 #include "engine/vectorui/runtime/object.h"
+#include "engine/vectorui/runtime/stagepool.h"
 #include "engine/vectorui/runtime/stringpool.h"
+
+KelAnimationPoolData* g_kelPool = nullptr;
 
 namespace {
 
-// A fixed set of counted values (buttons, listeners, event clips). A full
-// set refuses the add.
-struct ValueSet {
-  int count = 0;
-  int slots = 0;
-  KelValue** items = nullptr;
-  void Create(int n) {
-    slots = n;
-    items = static_cast<KelValue**>(KelMemAlloc(static_cast<unsigned>(sizeof(KelValue*) * n)));
-    for (int i = 0; i < n; ++i) items[i] = nullptr;
-  }
-  bool Contains(KelValue* v) const {
-    for (int i = 0; i < slots; ++i)
-      if (items[i] == v) return true;
-    return false;
-  }
-  bool Add(KelValue* v) {
-    if (count >= slots) {
-      KelTrace("KelAnimationPool: a set of %d slots is full\n", slots);
-      return false;
-    }
-    ++count;
-    int at = count % slots;
-    while (items[at]) at = (at + 1) % slots;
-    v->AddRef();
-    items[at] = v;
-    return true;
-  }
-  void Remove(KelValue* v) {
-    for (int i = 0; i < slots; ++i)
-      if (items[i] == v) {
-        items[i] = nullptr;
-        --count;
-        v->Release();
-        return;
-      }
-  }
-  void Empty() {
-    for (int i = 0; i < slots; ++i)
-      if (KelValue* v = items[i]) {
-        items[i] = nullptr;
-        v->Release();
-      }
-    count = 0;
-  }
-  void Destroy() {
-    Empty();
-    KelMemFree(items);
-    items = nullptr;
-    slots = 0;
-  }
-  void Trace() const {
-    for (int i = 0; i < slots; ++i) KelTraceChild(items[i]);
-  }
-};
-
-struct QueueEntry {
-  int kind = -1;  // 0 frame block, 1 call, -1 done
-  std::uint32_t word = 0;
-  int stamp = 0;
-  KelMovieImage* movie = nullptr;
-  std::uint32_t block = 0;
-  KelCIH* target = nullptr;
-  KelValue* thisValue = nullptr;
-  KelValue* function = nullptr;
-  int argc = 0;
-};
-
-struct HitEntry {
-  KelCIH* button;
-  float matrix[6];
-};
-
-struct Pool {
-  QueueEntry* ring = nullptr;
-  int ringCapacity = 0;
-  long head = 0, tail = 0;
-  unsigned generation = 0;
-  KelCIH** fresh = nullptr;
-  int freshCapacity = 0, freshCount = 0;
-  ValueSet buttons, keyListeners, mouseListeners, eventClips;
-  HitEntry* hits = nullptr;
-  int hitCapacity = 0, hitCount = 0;
-  KelDisplayList root;
-  KelIntervalTimer* timers = nullptr;
-  int timerSlots = 0, timersInUse = 0;
-  KelDragState drag;
-  KelValue* pressed = nullptr;
-  KelValue* over = nullptr;
-  KelValue* hit = nullptr;
-  KelValue* focused = nullptr;
-  KelValue* modalRoot = nullptr;
-  int mouseX = 0, mouseY = 0;
-  bool textFieldWheel = false;
-};
-
-Pool* g_pool = nullptr;
 std::uint32_t g_clock = 0;
 KelValue* (*g_chainSpecialName)(KelValue*, const GWStringC&, KelValue*) = nullptr;
 KelDragState g_noDrag;
@@ -176,7 +82,7 @@ bool InList(KelDisplayList* list, KelCIH* c) {
   return false;
 }
 
-KelDisplayList* ListOf(KelCIH* parent) { return parent ? parent->Children() : (g_pool ? &g_pool->root : nullptr); }
+KelDisplayList* ListOf(KelCIH* parent) { return parent ? parent->Children() : (g_kelPool ? &g_kelPool->root : nullptr); }
 
 KelCIH* AtDepth(KelDisplayList* list, int depth) {
   for (KelCIH* p = list->first; p; p = p->next)
@@ -219,36 +125,36 @@ void ReleaseList(KelDisplayList* list, bool deep) {
 
 // --- the queue ---------------------------------------------------------------------
 
-void ReleaseEntry(QueueEntry& e) {
+void ReleaseEntry(KelQueueEntry& e) {
   if (e.target) e.target->Release();
   if (e.thisValue) e.thisValue->Release();
   if (e.function) e.function->Release();
-  e = QueueEntry();
+  e = KelQueueEntry();
 }
 
-QueueEntry* NewEntry(bool front) {
-  Pool* p = g_pool;
+KelQueueEntry* NewEntry(bool front) {
+  KelAnimationPoolData* p = g_kelPool;
   if (!p || p->tail - p->head >= p->ringCapacity) {
     if (p) KelTrace("KelAnimationPool: action queue full, entry dropped\n");
     return nullptr;
   }
   long at = front ? --p->head : p->tail++;
   long slot = ((at % p->ringCapacity) + p->ringCapacity) % p->ringCapacity;
-  QueueEntry& e = p->ring[slot];
-  e = QueueEntry();
+  KelQueueEntry& e = p->ring[slot];
+  e = KelQueueEntry();
   e.word = In().inputEvent;
   return &e;
 }
 
-QueueEntry& EntryAt(long at) {
-  Pool* p = g_pool;
+KelQueueEntry& EntryAt(long at) {
+  KelAnimationPoolData* p = g_kelPool;
   return p->ring[((at % p->ringCapacity) + p->ringCapacity) % p->ringCapacity];
 }
 
 void DropQueuedBlocksOf(KelCIH* c) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   for (long at = p->head; at < p->tail; ++at) {
-    QueueEntry& e = EntryAt(at);
+    KelQueueEntry& e = EntryAt(at);
     if (e.kind == 0 && e.target == c) {
       ReleaseEntry(e);
       e.kind = -1;
@@ -266,7 +172,7 @@ void Forget(KelValue*& slot, KelValue* v) {
 }
 
 void LeaveSets(KelCIH* c) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   p->buttons.Remove(c);
   p->eventClips.Remove(c);
@@ -300,7 +206,7 @@ void ReleaseTimer(KelIntervalTimer& t) {
   t.function = t.thisObject = nullptr;
   t.argc = 0;
   t.inUse = false;
-  --g_pool->timersInUse;
+  --g_kelPool->timersInUse;
 }
 
 KelValue* DefiningTimeline(KelValue* f) {
@@ -360,7 +266,7 @@ void RunBlock(KelMovieImage* movie, std::uint32_t block, KelCIH* target) {
 }
 
 void Register(KelCIH* c, bool fresh) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!fresh || !p) return;
   int type = c->GetType();
   if (type == KEL_TYPE_CIH_BUTTON) {
@@ -385,7 +291,7 @@ void Register(KelCIH* c, bool fresh) {
 }
 
 void AddFresh(KelCIH* c) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (p->freshCount >= p->freshCapacity) {
     KelTrace("KelAnimationPool: new-instance list full\n");
     return;
@@ -571,14 +477,14 @@ KelCIH* LevelRoot(KelCIH* c) {
 
 KelValue* StageSpecialName(KelValue* o, const GWStringC& name, KelValue* place) {
   const char* n = name.c_str();
-  if (!std::strncmp(n, "_level", 6)) return g_pool ? KelLevel(std::atoi(n + 6)) : nullptr;
+  if (!std::strncmp(n, "_level", 6)) return g_kelPool ? KelLevel(std::atoi(n + 6)) : nullptr;
   if (!std::strcmp(n, "_root") || !std::strcmp(n, "_parent")) {
     KelCIH* c = AsClip(place ? place : o);
     if (!c) {
       // Outside a clip: the running function's timeline, else level 0.
       KelActionInterpreter* in = KelActionInterpreter::Get();
       if (in && in->currentFunction) c = AsClip(in->currentFunction->GetTarget());
-      if (!c && n[1] == 'r') return g_pool ? KelLevel(0) : nullptr;
+      if (!c && n[1] == 'r') return g_kelPool ? KelLevel(0) : nullptr;
       if (!c) return nullptr;
       if (n[1] == 'p') return c;
     }
@@ -611,7 +517,7 @@ void KelTargetPath(KelCIH* c, GWStringC& out) {
 // --- dispatch -------------------------------------------------------------------------------
 
 bool KelQueueBlock(KelCIH* target, KelMovieImage* movie, std::uint32_t block, bool front) {
-  QueueEntry* e = NewEntry(front);
+  KelQueueEntry* e = NewEntry(front);
   if (!e) return false;
   e->kind = 0;
   KelCharacterSpriteInstBase* s = target->Sprite();
@@ -624,7 +530,7 @@ bool KelQueueBlock(KelCIH* target, KelMovieImage* movie, std::uint32_t block, bo
 }
 
 bool KelQueueCall(KelValue* thisValue, KelValue* function, int argc, bool front) {
-  QueueEntry* e = NewEntry(front);
+  KelQueueEntry* e = NewEntry(front);
   if (!e) return false;
   e->kind = 1;
   thisValue->AddRef();
@@ -816,14 +722,14 @@ void ClassStep(KelCIH* c) {
     }
     break;
   }
-  if (!c->Live() || !g_pool || g_pool->eventClips.Contains(c)) return;
+  if (!c->Live() || !g_kelPool || g_kelPool->eventClips.Contains(c)) return;
   KelValue* p = s->variables->Get__Proto__();
   for (int links = 0; p && links < kKelMaxChainLinks; ++links) {
     KelNativeHash* h = p->GetHash();
     if (!h) break;
     for (const Handler& hd : kHandlers)
       if (h->Get(hd.name())) {
-        g_pool->eventClips.Add(c);
+        g_kelPool->eventClips.Add(c);
         return;
       }
     p = h->Get__Proto__();
@@ -1074,7 +980,7 @@ KelCIH* KelFunctionLevelRoot(KelValue* target) {
       if (p->GetType() == KEL_TYPE_CIH_MOVIE) return p;
     return LevelRoot(c);
   }
-  return g_pool ? KelLevel(0) : nullptr;
+  return g_kelPool ? KelLevel(0) : nullptr;
 }
 
 void KelCountLevelFunction(KelCIH* root) {
@@ -1112,9 +1018,9 @@ void KelUnload(KelCIH* c, bool withEvents) {
   if (!c->IsDefined() || !c->instance) return;
   if (c->Kept()) return;
   LeaveSets(c);
-  if (g_pool && c->GetType() == KEL_TYPE_CIH_MOVIE) {
-    for (int i = 0; i < g_pool->timerSlots; ++i) {
-      KelIntervalTimer& t = g_pool->timers[i];
+  if (g_kelPool && c->GetType() == KEL_TYPE_CIH_MOVIE) {
+    for (int i = 0; i < g_kelPool->timerSlots; ++i) {
+      KelIntervalTimer& t = g_kelPool->timers[i];
       if (!t.inUse) continue;
       KelValue* tl = DefiningTimeline(t.function);
       if (tl == c || (t.function && t.function->GetType() == KEL_TYPE_SCRIPT_FUNCTION && TimelineGone(tl)))
@@ -1146,7 +1052,7 @@ void KelUnload(KelCIH* c, bool withEvents) {
 }
 
 void KelRemove(KelCIH* c) {
-  if (g_pool) Forget(g_pool->focused, c);
+  if (g_kelPool) Forget(g_kelPool->focused, c);
   KelCancelLoadInto(c);
   c->AddRef();
   KelUnload(c, true);
@@ -1336,7 +1242,7 @@ void RebuildRemove(KelCIH* c) {
   KelUnload(c, true);
   DropQueuedBlocksOf(c);
   LeaveSets(c);
-  if (g_pool) Forget(g_pool->focused, c);
+  if (g_kelPool) Forget(g_kelPool->focused, c);
   ForgetName(c, true);
   KelRemove(c);
   c->Release();
@@ -1492,7 +1398,7 @@ KelCIH* KelDuplicate(KelCIH* source, const GWStringC& name, int depth, KelValue*
 // --- the queue and the new-instance list ------------------------------------------------------
 
 void KelProcessNewInstances() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   while (p->freshCount > 0) {
     KelCIH* c = p->fresh[0];
@@ -1507,15 +1413,15 @@ void KelProcessNewInstances() {
 }
 
 void KelRunQueue() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   KelActionInterpreter& in = In();
   unsigned generation = ++p->generation;
   for (long at = p->head; at < p->tail && p->generation == generation; ++at) {
-    QueueEntry e = EntryAt(at);
+    KelQueueEntry e = EntryAt(at);
     if (e.kind < 0) continue;
     // Taken off before it runs: the run may queue or run the queue again.
-    EntryAt(at) = QueueEntry();
+    EntryAt(at) = KelQueueEntry();
     in.inputEvent = e.word;
     if (e.kind == 0) {
       KelCharacterSpriteInstBase* s = e.target->Sprite();
@@ -1552,17 +1458,17 @@ void KelRunQueue() {
 
 // --- levels, attach, placeholders -------------------------------------------------------------
 
-bool KelStageExists() { return g_pool != nullptr; }
-KelDisplayList* KelRootList() { return g_pool ? &g_pool->root : nullptr; }
+bool KelStageExists() { return g_kelPool != nullptr; }
+KelDisplayList* KelRootList() { return g_kelPool ? &g_kelPool->root : nullptr; }
 
 KelCIH* KelLevel(int n) {
-  if (!g_pool) return nullptr;
-  if (KelCIH* c = AtDepth(&g_pool->root, n)) return c;
+  if (!g_kelPool) return nullptr;
+  if (KelCIH* c = AtDepth(&g_kelPool->root, n)) return c;
   KelCIH* c = KelCIH::Create(KEL_TYPE_CIH_WAITING_LEVEL);
   c->SetDepth(n);
   c->SetPinCount(1);
   c->AddRef();
-  Insert(&g_pool->root, c);
+  Insert(&g_kelPool->root, c);
   return c;
 }
 
@@ -1644,7 +1550,7 @@ void KelAttachMovie(KelCIH* target, MovieLoadHandle* movie) {
 // --- interval timers --------------------------------------------------------------------------
 
 int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval, KelValue** args, int argc) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p || !function) return -1;
   for (int i = 0; i < p->timerSlots; ++i) {
     KelIntervalTimer& t = p->timers[i];
@@ -1668,14 +1574,14 @@ int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval
 }
 
 void KelClearIntervalTimer(int id) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (p && id >= 0 && id < p->timerSlots && p->timers[id].inUse) ReleaseTimer(p->timers[id]);
 }
 
 namespace {
 
 void RunTimers(float frameMs) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   KelActionInterpreter& in = In();
   int toVisit = p->timersInUse;
   for (int i = 0; i < p->timerSlots && toVisit > 0; ++i) {
@@ -1708,7 +1614,7 @@ void RunTimers(float frameMs) {
 // --- the tick -----------------------------------------------------------------------
 
 bool AdvanceRoot(int elapsedMs) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return false;
   KelCIH* level = p->root.first;
   if (!level || level->GetType() != KEL_TYPE_CIH_MOVIE || !level->Live()) return false;
@@ -1729,7 +1635,8 @@ bool AdvanceRoot(int elapsedMs) {
       l = next;
     }
     KelRunQueue();
-    if (KelInputLog* log = KelGetInputLog()) log->count = 0;
+    KelDragStep();
+    KelReplayInput();
     KelMovieManagerUpdate();
     g_clock += static_cast<std::uint32_t>(duration);
     if (level->Live() && level->instance == anim) anim->carriedTime -= duration;
@@ -1740,11 +1647,11 @@ bool AdvanceRoot(int elapsedMs) {
 }
 
 void CreatePool(const KelInitParameters& params) {
-  void* block = KelMemAlloc(sizeof(Pool));
-  Pool* p = new (block) Pool();
+  void* block = KelMemAlloc(sizeof(KelAnimationPoolData));
+  KelAnimationPoolData* p = new (block) KelAnimationPoolData();
   p->ringCapacity = params.actionQueue > 0 ? params.actionQueue : 1;
-  p->ring = static_cast<QueueEntry*>(KelMemAlloc(static_cast<unsigned>(sizeof(QueueEntry) * p->ringCapacity)));
-  for (int i = 0; i < p->ringCapacity; ++i) new (&p->ring[i]) QueueEntry();
+  p->ring = static_cast<KelQueueEntry*>(KelMemAlloc(static_cast<unsigned>(sizeof(KelQueueEntry) * p->ringCapacity)));
+  for (int i = 0; i < p->ringCapacity; ++i) new (&p->ring[i]) KelQueueEntry();
   p->freshCapacity = params.newInstances > 0 ? params.newInstances : 1;
   p->fresh = static_cast<KelCIH**>(KelMemAlloc(static_cast<unsigned>(sizeof(KelCIH*) * p->freshCapacity)));
   p->buttons.Create(512);
@@ -1752,7 +1659,7 @@ void CreatePool(const KelInitParameters& params) {
   p->keyListeners.Create(64);
   p->mouseListeners.Create(64);
   p->hitCapacity = params.buttonHitList > 0 ? params.buttonHitList : 0;
-  p->hits = static_cast<HitEntry*>(KelMemAlloc(static_cast<unsigned>(sizeof(HitEntry) * (p->hitCapacity + 1))));
+  p->hits = static_cast<KelButtonHit*>(KelMemAlloc(static_cast<unsigned>(sizeof(KelButtonHit) * (p->hitCapacity + 1))));
   p->timerSlots = params.intervalTimers > 0 ? params.intervalTimers : 0;
   p->timers = static_cast<KelIntervalTimer*>(
       KelMemAlloc(static_cast<unsigned>(sizeof(KelIntervalTimer) * (p->timerSlots + 1))));
@@ -1761,13 +1668,13 @@ void CreatePool(const KelInitParameters& params) {
     p->timers[i].args = static_cast<KelValue**>(KelMemAlloc(sizeof(KelValue*) * 6));
   }
   p->textFieldWheel = params.textFieldOption3;
-  g_pool = p;
+  g_kelPool = p;
   g_backgroundSent = false;
   KelLevel(0);
 }
 
 void ReleaseLevels() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   p->buttons.Empty();
   for (int i = 0; i < p->timerSlots; ++i)
@@ -1801,7 +1708,7 @@ void DestroySpriteCache() {
 }
 
 void DestroyPool() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   KelMemFree(p->ring);
   KelMemFree(p->fresh);
@@ -1812,15 +1719,15 @@ void DestroyPool() {
   KelMemFree(p->hits);
   for (int i = 0; i < p->timerSlots; ++i) KelMemFree(p->timers[i].args);
   KelMemFree(p->timers);
-  p->~Pool();
+  p->~KelAnimationPoolData();
   KelMemFree(p);
-  g_pool = nullptr;
+  g_kelPool = nullptr;
 }
 
 }  // namespace
 
 void KelRunQueueDiscard() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   for (long at = p->head; at < p->tail; ++at) ReleaseEntry(EntryAt(at));
   p->head = p->tail = 0;
@@ -1828,44 +1735,64 @@ void KelRunQueueDiscard() {
 }
 
 void KelProcessNewInstancesDiscard() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   for (int i = 0; i < p->freshCount; ++i) p->fresh[i]->Release();
   p->freshCount = 0;
 }
 
 void KelClearButtonHits() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   for (int i = 0; i < p->hitCount; ++i) p->hits[i].button->Release();
   p->hitCount = 0;
 }
 
 void KelAddButtonHit(KelCIH* button, const float* matrix) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p || p->hitCount >= p->hitCapacity) return;
-  HitEntry& e = p->hits[p->hitCount++];
+  KelButtonHit& e = p->hits[p->hitCount++];
   button->AddRef();
   e.button = button;
   std::memcpy(e.matrix, matrix, sizeof e.matrix);
 }
 
-int KelButtonHitCount() { return g_pool ? g_pool->hitCount : 0; }
+int KelButtonHitCount() { return g_kelPool ? g_kelPool->hitCount : 0; }
 KelCIH* KelButtonHitAt(int index, const float** matrix) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p || index < 0 || index >= p->hitCount) return nullptr;
   if (matrix) *matrix = p->hits[index].matrix;
   return p->hits[index].button;
 }
 
 std::uint32_t& KelRuntimeClock() { return g_clock; }
-KelDragState& KelDrag() { return g_pool ? g_pool->drag : g_noDrag; }
-int& KelMouseX() { return g_pool ? g_pool->mouseX : g_noMouse; }
-int& KelMouseY() { return g_pool ? g_pool->mouseY : g_noMouse; }
+KelDragState& KelDrag() { return g_kelPool ? g_kelPool->drag : g_noDrag; }
+int& KelMouseX() { return g_kelPool ? g_kelPool->mouseX : g_noMouse; }
+int& KelMouseY() { return g_kelPool ? g_kelPool->mouseY : g_noMouse; }
+
+bool KelHasEventHandler(KelCIH* c, std::uint32_t events) {
+  if (KelCharacterSpriteInstBase* s = c->Sprite(); s && s->clipActions) {
+    std::uint32_t n = U32(s->clipActionMovie, s->clipActions), e = U32(s->clipActionMovie, s->clipActions + 4);
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (U32(s->clipActionMovie, e + 12 * i) & events) return true;
+  }
+  for (const Handler& h : kHandlers)
+    if ((h.flag & events) && c->GetHash()) {
+      KelValue* f = KelGetMember(c, h.name());
+      if (f && f->IsDefined()) return true;
+    }
+  return false;
+}
+
+void KelSetButtonState(KelCIH* button, int state) { SetButtonState(button, state); }
 
 void KelNoteMemberSet(KelValue* target, const GWStringC& name, KelValue* value) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   KelCIH* c = AsClip(target);
+  if (KelCharacterButtonInst* b = c ? c->Button() : nullptr) {
+    KelNoteButtonHandler(b, name, value != nullptr);
+    return;
+  }
   if (!p || !c || !c->Sprite() || !value || !value->IsDefined() || p->eventClips.Contains(c)) return;
   for (const Handler& h : kHandlers)
     if (name.EqualNoCase(h.name())) {
@@ -1875,7 +1802,7 @@ void KelNoteMemberSet(KelValue* target, const GWStringC& name, KelValue* value) 
 }
 
 void KelTraceStage() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   for (KelValue* v : {p->hit, p->focused, p->modalRoot, p->pressed, p->over, p->drag.clip}) KelTraceChild(v);
   for (int i = 0; i < p->freshCount; ++i) KelTraceChild(p->fresh[i]);
@@ -1886,7 +1813,7 @@ void KelTraceStage() {
   p->mouseListeners.Trace();
   for (KelCIH* l = p->root.first; l; l = l->next) KelTraceChild(l);
   for (long at = p->head; at < p->tail; ++at) {
-    QueueEntry& e = EntryAt(at);
+    KelQueueEntry& e = EntryAt(at);
     KelTraceChild(e.target);
     KelTraceChild(e.thisValue);
     KelTraceChild(e.function);

@@ -285,6 +285,35 @@ void KelProcessNewInstancesDiscard();
 // The stage's member hooks (_root, _parent, _levelN, display texts); the
 // interpreter's set-up calls it after its own.
 void KelInstallStageHooks();
+// Builds a button's display list for state 1, 2 or 4 (nothing when it is
+// in that state already).
+KEL_API void KelSetButtonState(KelCIH* button, int state);
+// Whether the instance's clip actions or handler members (own or inherited)
+// answer any of the events.
+KEL_API bool KelHasEventHandler(KelCIH* instance, std::uint32_t events);
+
+// --- input (input.cpp) ---------------------------------------------------------
+// Moves the drag target to the mouse, within the drag rectangle.
+KEL_API void KelDragStep();
+// Replays the tick's input log against the stage, then empties it.
+KEL_API void KelReplayInput();
+// A member write (value) or delete (null) of a button's handler name sets or
+// clears that event's bit of its handler mask.
+void KelNoteButtonHandler(KelCharacterButtonInst* button, const GWStringC& name, bool set);
+// The Key and Mouse listener sets: add ignores a value already present or
+// not defined; remove answers whether it found the value.
+KEL_API void KelAddListener(bool mouse, KelValue* listener);
+KEL_API bool KelRemoveListener(bool mouse, KelValue* listener);
+// When set, input reaches only this instance's subtree (null clears it).
+KEL_API void KelSetModalRoot(KelValue* root);
+// The focused instance (a counted hold of the pool), the hit target of the
+// tick's first input word, and the pressed and over clips; null when none.
+KEL_API KelValue* KelFocus();
+KEL_API KelValue* KelHitTarget();
+// Whether a stage point lies inside the triangles of a button's hit area
+// drawn under the matrix.
+KEL_API bool KelButtonHitTest(KelCIH* button, const float* world, float x, float y);
+
 // Set when the stage must hear of a member assignment (onEnterFrame and the
 // other handler names make a clip one of the event clips).
 void KelNoteMemberSet(KelValue* target, const GWStringC& name, KelValue* value);
