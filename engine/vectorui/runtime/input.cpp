@@ -410,7 +410,9 @@ KelCIH* ExplicitTarget(KelCIH* focus, int key) {
     result = Interp().stackAt(0);
     popResult = true;
   } else if (KelString* s = KelString::OfStringValue(v)) {
-    result = Interp().resolveTargetPath(parent, nullptr, s->GetText());
+    // A path relative to the parent; buttons have no variables, so the
+    // path is read as a variable rather than resolved as a target.
+    result = Interp().getVariable(parent, nullptr, s->GetText(), false, false);
   } else {
     result = v;
   }
