@@ -396,70 +396,26 @@ void KelCIH::Trace() {
     for (KelCIH* c = list->first; c; c = c->next) KelTraceChild(c);
 }
 
-namespace {
-// The clip properties the stage keeps; the rest of the movie-clip
-// properties and methods answer nothing yet.
-enum Prop { kX, kY, kXScale, kYScale, kCurrentFrame, kTotalFrames, kAlpha, kVisible, kName, kTarget, kFramesLoaded };
-int PropOf(const GWStringC& name) {
-  static const char* const names[] = {"_x",     "_y",       "_xscale", "_yscale", "_currentframe", "_totalframes",
-                                      "_alpha", "_visible", "_name",   "_target", "_framesloaded"};
-  if (name.Size() < 2 || name.c_str()[0] != '_') return -1;
-  for (int i = 0; i < static_cast<int>(sizeof names / sizeof *names); ++i)
-    if (name.EqualNoCase(names[i])) return i;
-  return -1;
-}
-}  // namespace
-
-KelValue* KelCIH::GetBuiltinMember(KelValue*, const GWStringC& n) {
-  // A level that could not be kept has no instance: it answers nothing.
-  if (!instance) return nullptr;
-  int prop = PropOf(n);
-  if (prop < 0) return nullptr;
-  KelCharacterSpriteInstBase* s = Sprite();
-  switch (prop) {
-    case kX: return KelFloat::Create(matrix[4]);
-    case kY: return KelFloat::Create(matrix[5]);
-    case kXScale: return KelFloat::Create(matrix[0] * 100.0f);
-    case kYScale: return KelFloat::Create(matrix[3] * 100.0f);
-    case kCurrentFrame: return KelInteger::Create(s ? s->currentFrame + 1 : 1);
-    case kTotalFrames:
-    case kFramesLoaded: return KelInteger::Create(s ? s->FrameCount() : 1);
-    case kAlpha: return KelFloat::Create(colour[0] * 100.0f);
-    case kVisible: return KelBoolean::Create((state & kVisible) != 0);
-    case kName: return KelString::Create(name);
-    case kTarget: {
-      GWStringC path;
-      KelTargetPath(this, path);
-      return KelString::Create(path);
-    }
-    default: return nullptr;
-  }
+void KelRenameClip(KelCIH* c, const GWStringC& text) {
+  ForgetName(c, false);
+  c->name = text;
+  if (c->parent && c->parent->GetHash() && c->name.Size()) c->parent->GetHash()->Set(c->name, c);
 }
 
-bool KelCIH::SetBuiltinMember(KelValue*, const GWStringC& n, KelValue* value) {
-  if (!instance) return PropOf(n) >= 0;  // swallowed: there is nothing to change
-  int prop = PropOf(n);
-  if (prop < 0) return false;
-  float f = static_cast<float>(ToFloat(value));
-  switch (prop) {
-    case kX: matrix[4] = f; break;
-    case kY: matrix[5] = f; break;
-    case kXScale: matrix[0] = f / 100.0f; break;
-    case kYScale: matrix[3] = f / 100.0f; break;
-    case kAlpha: colour[0] = f / 100.0f; break;
-    case kVisible: state = ToBoolean(value) ? (state | kVisible) : (state & ~kVisible); break;
-    case kName: {
-      GWStringC text;
-      ToString(value, text);
-      ForgetName(this, false);
-      name = text;
-      if (parent && parent->GetHash() && name.Size()) parent->GetHash()->Set(name, this);
-      return true;
-    }
-    default: return true;  // read-only
+KelCIH* KelChildAtDepth(KelCIH* parent, int depth) {
+  KelDisplayList* list = ListOf(parent);
+  return list ? AtDepth(list, depth) : nullptr;
+}
+
+void KelRelink(KelCIH* c, int depth) {
+  KelDisplayList* list = ListOf(c->parent);
+  if (!list || !InList(list, c)) {
+    c->SetDepth(depth);
+    return;
   }
-  if (prop <= kYScale || prop == kAlpha) state |= kScriptTransform;
-  return true;
+  Unlink(list, c);
+  c->SetDepth(depth);
+  Insert(list, c);
 }
 
 // --- special names and texts -------------------------------------------------------------
@@ -498,21 +454,35 @@ void DisplayText(KelValue* v, GWStringC& out) { KelTargetPath(static_cast<KelCIH
 
 }  // namespace
 
-void KelTargetPath(KelCIH* c, GWStringC& out) {
-  // Collected from the leaf up, then joined root first.
-  const KelCIH* chain[256];
+namespace {
+// Collected from the leaf up, then joined root first. An unnamed instance
+// met on the way is named after its depth, and known by that name since.
+void PathOf(KelCIH* c, GWStringC& out, bool slash) {
+  KelCIH* chain[256];
   int n = 0;
-  for (const KelCIH* p = c; p && n < 256; p = p->parent) chain[n++] = p;
+  for (KelCIH* p = c; p && n < 256; p = p->parent) chain[n++] = p;
   out = GWStringC();
   for (int i = n - 1; i >= 0; --i) {
+    KelCIH* link = chain[i];
     if (i == n - 1) {
-      out.Format("_level%d", chain[i]->Depth());
-    } else {
-      out.Append(".");
-      out.Append(chain[i]->name);
+      if (!slash) out.Format("_level%d", link->Depth());
+      else if (link->Depth() != 0) out.Format("_level%d", link->Depth());
+      continue;
     }
+    if (!link->name.Size()) {
+      GWStringC made;
+      made.Format("instance%ld", static_cast<long>(link->Depth()));
+      KelRenameClip(link, made);
+    }
+    out.Append(slash ? "/" : ".");
+    out.Append(link->name);
   }
+  if (slash && !out.Size()) out = GWStringC("/");
 }
+}  // namespace
+
+void KelTargetPath(KelCIH* c, GWStringC& out) { PathOf(c, out, false); }
+void KelSlashPath(KelCIH* c, GWStringC& out) { PathOf(c, out, true); }
 
 // --- dispatch -------------------------------------------------------------------------------
 
@@ -1676,6 +1646,7 @@ void CreatePool(const KelInitParameters& params) {
 void ReleaseLevels() {
   KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
+  KelReleaseClipMethods();
   p->buttons.Empty();
   for (int i = 0; i < p->timerSlots; ++i)
     if (p->timers[i].inUse) ReleaseTimer(p->timers[i]);

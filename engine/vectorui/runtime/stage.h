@@ -253,8 +253,21 @@ KEL_API void KelUncountLevelFunction(KelCIH* root);
 // The levels the removed-sprite cache holds (0 without a cache).
 KEL_API int KelSpriteCacheCount();
 KEL_API KelCIH* KelSpriteCacheAt(int index);
-// The dot path of an instance ("_level0.a.b").
+// The dot path of an instance ("_level0.a.b") and its slash path ("/a/b",
+// "_level2/a"; "/" for level 0). An unnamed instance on the way is named
+// "instance" and its depth.
 KEL_API void KelTargetPath(KelCIH* instance, GWStringC& out);
+KEL_API void KelSlashPath(KelCIH* instance, GWStringC& out);
+// Renames an instance: the old name leaves its parent's variables, the new
+// one enters them.
+KEL_API void KelRenameClip(KelCIH* instance, const GWStringC& name);
+// The instance at a depth of a parent's display list (the level list for
+// null), defined or not; null when none.
+KEL_API KelCIH* KelChildAtDepth(KelCIH* parent, int depth);
+// Gives an instance another depth and moves it to its place in its list.
+KEL_API void KelRelink(KelCIH* instance, int depth);
+// The clip methods' natives, made on first use; released at shutdown.
+void KelReleaseClipMethods();
 // The interval timers: adds one (a copy of the arguments is kept), answers its id or -1.
 KEL_API int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval, KelValue** args, int argc);
 KEL_API void KelClearIntervalTimer(int id);
