@@ -288,7 +288,8 @@ KelValue* MSwapDepths(KelValue* self, int argc) {
       KelNativeHash* vars = c->parent->GetHash();
       other = vars ? ClipOf(vars->Get(s->GetText())) : nullptr;
     } else if (byDepth) {
-      other = KelChildAtDepth(c->parent, ToInteger(a));
+      // Script depths, as getDepth gives them.
+      other = KelChildAtDepth(c->parent, ToInteger(a) + kKelScriptDepth);
     }
   }
   // Only a live sibling swaps; another parent's instance is refused.
@@ -298,6 +299,7 @@ KelValue* MSwapDepths(KelValue* self, int argc) {
     KelRelink(other, mine);
     KelRelink(c, theirs);
   } else if (!other && byDepth) {
+    // No sibling there: the number is taken as the depth itself.
     KelRelink(c, ToInteger(a));
   }
   return Undefined();
