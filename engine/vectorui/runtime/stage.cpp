@@ -540,12 +540,19 @@ bool KelDispatch(KelCIH* c, std::uint32_t flag, std::uint32_t word, bool withMem
     }
   }
   if (!withMembers) return any;
+  KelNativeHash* own = c->GetHash();
   for (const Handler& h : kHandlers) {
     if (!(h.flag & flag)) continue;
-    KelNativeHash* own = c->GetHash();
     KelValue* f = own ? own->Get(h.name()) : nullptr;
     bool inherited = !f;
-    if (inherited) f = KelGetMember(c, h.name());
+    // Along the prototype chain, past the own members just read.
+    KelValue* proto = own ? own->Get__Proto__() : nullptr;
+    for (int links = 0; !f && proto && links <= kKelMaxChainLinks; ++links) {
+      KelNativeHash* ph = proto->GetHash();
+      if (!ph) break;
+      f = ph->Get(h.name());
+      proto = ph->Get__Proto__();
+    }
     if (!f || !f->IsDefined()) continue;
     int type = f->GetType();
     if (type != KEL_TYPE_SCRIPT_FUNCTION && type != KEL_TYPE_NATIVE_FUNCTION) continue;
