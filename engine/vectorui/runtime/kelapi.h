@@ -7,8 +7,25 @@
 #define KEL_API __attribute__((visibility("default")))
 
 struct MovieLoadHandle;
-struct KelTextSpriteRequest;
 class KelValue;
+
+// The text layout request a text field fills and hands to slot 18. The
+// front end's host reads the fields up to the layout word and writes
+// nothing back; the result fields keep what the runtime put there.
+struct KelTextSpriteRequest {
+  const char* fontName = nullptr;  // UTF-8, or null for the default font
+  float left = 0, top = 0, right = 0, bottom = 0;
+  float fontHeight = 0;
+  std::int32_t wordWrap = 0;
+  std::uint32_t colour = 0xff000000u;  // ARGB
+  float size = 12;
+  const char* text = "";  // UTF-8
+  std::uint32_t layout = 0;
+  // Results.
+  std::int32_t maxScroll = 0;
+  std::int32_t further = 0;
+  float textWidth = 0, textHeight = 0;
+};
 
 // The host's 44 callbacks, slot by slot. A slot marked "may be empty" is
 // tested before each call; memFreeSized is filled in by KelInitialize when
