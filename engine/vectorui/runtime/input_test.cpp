@@ -108,25 +108,20 @@ std::string ParentAndChild(bool childFirst) {
          "  Stop\nend\nshape 2 0 0 20 20\nsprite 10\nframe\nplace 1 2\nplace 2 11 \"q\"\nsprite 11\nframe\nplace 1 2\n";
 }
 
-TEST_F(Input, OfAClipAndItsChildTheOneFirstInSlotOrderIsTheHitTarget) {
-  Play(ParentAndChild(false).c_str());
-  KelRenderStage();
-  Lines();
-  Tick({5, 5}, {});
-  EXPECT_EQ(KelHitTarget(), Clip("p"));
-  Tick({}, {0, 0, 1});
-  EXPECT_EQ(Lines(), Texts{"p press"});
-}
+class HitOrder : public Input, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(Input, OfAChildAndItsParentTheChildFirstInSlotOrderIsTheHitTarget) {
-  Play(ParentAndChild(true).c_str());
+TEST_P(HitOrder, OfAClipAndItsChildTheOneFirstInSlotOrderIsTheHitTarget) {
+  bool childFirst = GetParam();
+  Play(ParentAndChild(childFirst).c_str());
   KelRenderStage();
   Lines();
   Tick({5, 5}, {});
-  EXPECT_EQ(KelHitTarget(), Clip("p.q"));
+  const char* first = childFirst ? "p.q" : "p";
+  EXPECT_EQ(KelHitTarget(), Clip(first));
   Tick({}, {0, 0, 1});
-  EXPECT_EQ(Lines(), Texts{"p.q press"});
+  EXPECT_EQ(Lines(), Texts{std::string(first) + " press"});
 }
+INSTANTIATE_TEST_SUITE_P(ParentOrChildFirst, HitOrder, ::testing::Bool());
 
 TEST_F(Input, ButtonHandlersComeFromTheParentWhenTheMaskHasTheirBit) {
   Play(R"(movie duration 40
