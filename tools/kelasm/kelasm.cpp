@@ -519,6 +519,13 @@ struct Character {
   std::string name;
   std::vector<int> glyphs;
   std::vector<TextRecord> records;
+  // Edit texts: font (-1 none), font height, colour, size, multi-line and
+  // word wrap, the initial text and the bound variable's name.
+  int font = -1;
+  std::uint32_t fontHeight = 0, colour = 0xff000000u;
+  float size = 12;
+  bool multiline = false, wrap = false;
+  std::string text, variable;
   bool hasHit = false;
   float hit[4] = {0, 0, 0, 0};
   std::vector<ButtonRecord> buttonRecords;
@@ -698,6 +705,27 @@ void Assembler::Line(const std::vector<Token>& t, int number) {
     a.block = std::make_unique<Block>(constants_);
     block_ = a.block.get();
     frame.back().clipActions.push_back(std::move(a));
+  } else if (head == "edittext") {
+    static const char kUsage[] =
+        "usage: edittext N LEFT TOP RIGHT BOTTOM [font F] [height H] [colour 0xAARRGGBB] [size S] [multiline] "
+        "[wrap] [var \"name\"] [text \"initial\"]";
+    if (t.size() < 6) throw Failure{kUsage};
+    Character& c = Define(Index(t[1]), 2, number);
+    for (int i = 0; i < 4; ++i) c.bounds[i] = Float(WordOf(t[2 + i], "a number"));
+    for (std::size_t i = 6; i < t.size(); ++i) {
+      const std::string& k = WordOf(t[i], "an option");
+      bool more = i + 1 < t.size();
+      if (k == "multiline") c.multiline = true;
+      else if (k == "wrap") c.wrap = true;
+      else if (k == "font" && more) c.font = Index(t[++i]);
+      else if (k == "height" && more) c.fontHeight = static_cast<std::uint32_t>(Integer(WordOf(t[++i], "a height"), 0, 65535, "height"));
+      else if (k == "colour" && more) c.colour = static_cast<std::uint32_t>(Integer(WordOf(t[++i], "a colour"), 0, UINT32_MAX, "colour"));
+      else if (k == "size" && more) c.size = Float(WordOf(t[++i], "a number"));
+      else if (k == "var" && more) c.variable = TextOf(t[++i], "the variable");
+      else if (k == "text" && more) c.text = TextOf(t[++i], "the text");
+      else throw Failure{kUsage};
+    }
+    timeline_ = open_ = nullptr;
   } else if (head == "morph") {
     Count(t, 4, "morph N FIRST SECOND");
     Character& c = Define(Index(t[1]), 8, number);
@@ -794,6 +822,7 @@ void Assembler::Finish() {
     std::vector<int> named;
     if (c.type == 8) named = {c.first, c.second};
     if (c.type == 3) named = c.glyphs;
+    if (c.type == 2 && c.font >= 0) named.push_back(c.font);
     for (const TextRecord& r : c.records) named.push_back(r.font);
     for (const ButtonRecord& r : c.buttonRecords) named.push_back(r.character);
     for (int i : named)
@@ -889,6 +918,20 @@ void Emit(Movie& movie, const ConstantTable& constants, Output* out) {
         break;
       }
       case 8: rec = {8, 0, static_cast<std::uint32_t>(c.first), static_cast<std::uint32_t>(c.second)}; break;
+      case 2: {
+        rec.assign(15, 0);
+        rec[0] = 2;
+        std::memcpy(&rec[2], c.bounds, sizeof c.bounds);
+        rec[6] = static_cast<std::uint32_t>(c.font);
+        rec[7] = c.fontHeight;
+        rec[8] = c.colour;
+        std::memcpy(&rec[9], &c.size, 4);
+        rec[11] = c.multiline ? 1 : 0;
+        rec[12] = c.wrap ? 1 : 0;
+        rec[13] = c.text.empty() ? 0 : image.Text(c.text);
+        rec[14] = c.variable.empty() ? 0 : image.Text(c.variable);
+        break;
+      }
       case 3: {
         std::vector<std::uint32_t> glyphs(c.glyphs.begin(), c.glyphs.end());
         rec = {3, 0, image.Text(c.name), static_cast<std::uint32_t>(glyphs.size()), glyphs.empty() ? 0 : image.Words(glyphs)};

@@ -16,6 +16,8 @@
 //       options: at X Y | matrix A B C D TX TY | colour 0xMULT 0xADD
 //                ratio R | clip DEPTH
 //   clipaction EVENTS [key CODE]    after a place: a clip action's block up to "end"
+//   edittext N LEFT TOP RIGHT BOTTOM [font F] [height H] [colour 0xAARRGGBB]
+//            [size S] [multiline] [wrap] [var "name"] [text "initial"]
 //   morph N FIRST SECOND              a cross-fade of two shapes
 //   font N "name" GLYPH...            glyph shapes by character index
 //   statictext N LEFT TOP RIGHT BOTTOM, then its records:

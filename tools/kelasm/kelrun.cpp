@@ -129,8 +129,17 @@ void DrawShape(void* shape, int mode) {
   if (g_printDraws)
     std::printf("shape %d mode %d\n", static_cast<int>(reinterpret_cast<std::intptr_t>(shape)) - 1, mode);
 }
-void DrawText(void*, int mode) {
-  if (g_printDraws) std::printf("text mode %d\n", mode);
+// A text layout is its text; the handle prints it.
+std::vector<std::string> g_layouts;
+void* DrawLayout(KelTextSpriteRequest* r) {
+  g_layouts.emplace_back(r->text);
+  return reinterpret_cast<void*>(static_cast<std::intptr_t>(g_layouts.size()));
+}
+void DrawDropLayout(void*, int) {}
+void DrawText(void* layout, int mode) {
+  if (g_printDraws)
+    std::printf("text \"%s\" mode %d\n", g_layouts[static_cast<std::size_t>(reinterpret_cast<std::intptr_t>(layout)) - 1].c_str(),
+                mode);
 }
 void DrawControl(const char* type, const char* target, void* shape, const char* variables) {
   if (g_printDraws)
@@ -190,6 +199,8 @@ int Play(int argc, char** argv) {
     g_KelUserFunctions.setColourTransform = DrawSetColour;
     g_KelUserFunctions.drawShape = DrawShape;
     g_KelUserFunctions.drawTextSprite = DrawText;
+    g_KelUserFunctions.createTextSprite = DrawLayout;
+    g_KelUserFunctions.destroyTextSprite = DrawDropLayout;
     g_KelUserFunctions.customControlRender = DrawControl;
   }
   KelInitialize(nullptr);

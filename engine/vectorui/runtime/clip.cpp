@@ -14,6 +14,7 @@
 #include "engine/vectorui/runtime/scope.h"
 #include "engine/vectorui/runtime/stage.h"
 #include "engine/vectorui/runtime/stringpool.h"
+#include "engine/vectorui/runtime/textfield.h"
 
 namespace {
 
@@ -565,11 +566,14 @@ void KelReleaseClipMethods() {
 KelValue* KelCIH::GetBuiltinMember(KelValue*, const GWStringC& n) {
   // A level that could not be kept has no instance: it answers nothing.
   if (!instance) return nullptr;
+  if (GetType() == KEL_TYPE_CIH_TEXT_FIELD)
+    if (KelValue* v = KelTextFieldGet(this, n)) return v;
   if (int prop = ClipPropOf(n)) return GetClipProperty(this, prop);
   return ClipMethodOf(n);
 }
 
 bool KelCIH::SetBuiltinMember(KelValue*, const GWStringC& n, KelValue* value) {
+  if (instance && GetType() == KEL_TYPE_CIH_TEXT_FIELD && value && KelTextFieldSet(this, n, value)) return true;
   int prop = ClipPropOf(n);
   if (!prop) return false;
   if (!instance) return true;  // swallowed: there is nothing to change

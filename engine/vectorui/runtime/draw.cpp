@@ -9,6 +9,7 @@
 #include "engine/vectorui/runtime/nativehash.h"
 #include "engine/vectorui/runtime/stage.h"
 #include "engine/vectorui/runtime/stringpool.h"
+#include "engine/vectorui/runtime/textfield.h"
 #include "engine/vectorui/runtime/typecodes.h"
 #include "engine/vectorui/runtime/value.h"
 
@@ -234,6 +235,7 @@ void DrawInstance(KelCIH* c, int mode) {
 
 void DrawChild(KelCIH* c, int mode) {
   if (!PushColour(c->colour)) return;
+  if (c->GetType() == KEL_TYPE_CIH_TEXT_FIELD) KelTextFieldLayout(c);
   if (PushMatrix(c->matrix)) {
     DrawInstance(c, mode);
     PopMatrix();
@@ -303,6 +305,8 @@ void BoundsInto(KelCIH* c, float* out) {
         if (child->IsDefined() && child->instance && child->instance->clipDepth < 0) BoundsInto(child, out);
       break;
     case KEL_TYPE_CIH_TEXT_FIELD:
+      Extend(static_cast<KelCharacterTextInst*>(inst)->bounds, out);
+      break;
     case KEL_TYPE_CIH_SHAPE:
     case KEL_TYPE_CIH_STATIC_TEXT: {
       float rect[4];

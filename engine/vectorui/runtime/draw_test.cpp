@@ -138,9 +138,11 @@ frame
   field->character = t->instance->character;
   int layout = 7;
   field->layout = &layout;
+  field->changeFlags = KelCharacterTextInst::kLayoutValid;
   auto* empty = new KelCharacterTextInst();
   empty->character = u->instance->character;
   empty->layout = kKelEmptyLayout;
+  empty->changeFlags = KelCharacterTextInst::kLayoutValid;
   KelCharacterInst* saved[2] = {t->instance, u->instance};
   t->instance = field;
   u->instance = empty;
@@ -151,6 +153,7 @@ frame
   u->SetTypeCode(KEL_TYPE_CIH_SPRITE);
   t->instance = saved[0];
   u->instance = saved[1];
+  field->layout = nullptr;
   delete field;
   delete empty;
 }

@@ -688,6 +688,10 @@ bool KelRemoveListener(bool mouse, KelValue* listener) {
   return true;
 }
 
+void KelEnrolEventClip(KelCIH* c) {
+  if (g_kelPool && c && !PoolData().eventClips.Contains(c)) PoolData().eventClips.Add(c);
+}
+
 void KelSetModalRoot(KelValue* root) {
   if (g_kelPool) HoldIn(PoolData().modalRoot, root);
 }

@@ -20,6 +20,7 @@
 #include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/stagepool.h"
 #include "engine/vectorui/runtime/stringpool.h"
+#include "engine/vectorui/runtime/textfield.h"
 
 KelAnimationPoolData* g_kelPool = nullptr;
 
@@ -645,6 +646,7 @@ KelCIH* KelPlace(KelCIH* parent, const KelPlaceArgs& a, bool* made) {
     if (old) old->Release();
   }
   c->instance->clipDepth = a.clipDepth;
+  if (fresh && c->GetType() == KEL_TYPE_CIH_TEXT_FIELD) KelTextFieldPlaced(c, g_kelPool->textFieldWheel);
   if (c->GetType() == KEL_TYPE_CIH_BUTTON && c->Button()->state == 0) SetButtonState(c, 1);
   if (a.colour) std::memcpy(c->colour, a.colour, sizeof c->colour);
   if (a.matrix) std::memcpy(c->matrix, a.matrix, sizeof c->matrix);

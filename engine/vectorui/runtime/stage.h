@@ -62,8 +62,31 @@ class KelCharacterShapeInst : public KelCharacterInst {};
 class KelCharacterStaticTextInst : public KelCharacterInst {};
 class KelCharacterTextInst : public KelCharacterInst {
  public:
-  // The host's text layout (a text sprite), or null before the first layout.
+  // Change flags.
+  static constexpr std::uint32_t kLayoutValid = 0x1, kTextChanged = 0x2, kLayoutNeeded = 0x4;
+  // Options.
+  static constexpr std::uint32_t kOwnsCharacter = 0x1, kBorder = 0x2, kBackground = 0x4, kWheel = 0x8;
+  ~KelCharacterTextInst() override;
+
+  GWStringC text;
+  GWStringC variable;
+  // The host's layout, the empty-layout marker for an empty text, or null
+  // before the first layout.
   void* layout = nullptr;
+  std::uint32_t textColour = 0;
+  int maxScroll = 1;
+  int scroll = 1;
+  std::uint32_t backgroundColour = 0xffffffffu;
+  std::uint32_t borderColour = 0xff000000u;
+  int autoSize = 3;  // 0 left, 1 right, 2 center, 3 none
+  std::uint32_t fontHeight = 0;
+  float textWidth = 0, textHeight = 0;
+  std::int32_t extra = 0;
+  float bounds[4] = {0, 0, 0, 0};
+  float size = 12;
+  int fontIndex = -1;
+  std::uint32_t changeFlags = kTextChanged | kLayoutNeeded;
+  std::uint32_t options = 0;
 };
 class KelCharacterMorphInst : public KelCharacterInst {
  public:
@@ -317,6 +340,8 @@ void KelNoteButtonHandler(KelCharacterButtonInst* button, const GWStringC& name,
 // not defined; remove answers whether it found the value.
 KEL_API void KelAddListener(bool mouse, KelValue* listener);
 KEL_API bool KelRemoveListener(bool mouse, KelValue* listener);
+// Makes an instance one of the event clips (once).
+KEL_API void KelEnrolEventClip(KelCIH* instance);
 // When set, input reaches only this instance's subtree (null clears it).
 KEL_API void KelSetModalRoot(KelValue* root);
 // The focused instance (a counted hold of the pool), the hit target of the
