@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/vectorui/runtime/builtins.h"
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/draw.h"
 #include "engine/vectorui/runtime/interp.h"
+#include "engine/vectorui/runtime/kelhost.h"
 #include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/movie.h"
 #include "engine/vectorui/runtime/movies.h"
@@ -569,7 +571,8 @@ KelValue* KelCIH::GetBuiltinMember(KelValue*, const GWStringC& n) {
   if (GetType() == KEL_TYPE_CIH_TEXT_FIELD)
     if (KelValue* v = KelTextFieldGet(this, n)) return v;
   if (int prop = ClipPropOf(n)) return GetClipProperty(this, prop);
-  return ClipMethodOf(n);
+  if (KelValue* m = ClipMethodOf(n)) return m;
+  return KelGlobalFunction(n);
 }
 
 bool KelCIH::SetBuiltinMember(KelValue*, const GWStringC& n, KelValue* value) {

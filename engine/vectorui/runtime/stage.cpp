@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "engine/vectorui/runtime/builtins.h"
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/draw.h"
 #include "engine/vectorui/runtime/functions.h"
@@ -1552,6 +1553,8 @@ int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval
   return -1;
 }
 
+int KelIntervalTimerSlots() { return g_kelPool ? g_kelPool->timerSlots : 0; }
+
 void KelClearIntervalTimer(int id) {
   KelAnimationPoolData* p = g_kelPool;
   if (p && id >= 0 && id < p->timerSlots && p->timers[id].inUse) ReleaseTimer(p->timers[id]);
@@ -1822,6 +1825,8 @@ void KelInstallStage() {
   if (!s.dropMovies) s.dropMovies = KelDropMovies;
   if (!s.collect) s.collect = KelCollect;
   if (!s.drawStage) s.drawStage = KelDrawStage;
+  if (!s.createBuiltins) s.createBuiltins = KelCreateBuiltins;
+  if (!s.releaseBuiltins) s.releaseBuiltins = KelReleaseBuiltins;
 }
 
 void KelInstallStageHooks() {

@@ -294,6 +294,7 @@ void KelReleaseClipMethods();
 // The interval timers: adds one (a copy of the arguments is kept), answers its id or -1.
 KEL_API int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval, KelValue** args, int argc);
 KEL_API void KelClearIntervalTimer(int id);
+KEL_API int KelIntervalTimerSlots();
 // The button hit list the drawing walk fills: every button drawn, with the
 // world matrix it was drawn under (a full list refuses the add).
 KEL_API void KelClearButtonHits();
