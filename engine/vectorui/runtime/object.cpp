@@ -118,6 +118,11 @@ void KelArray::Trace() {
 
 KelArray::~KelArray() { KelMemFree(elements_); }
 
+KelValue* KelArray::GetBuiltinMember(KelValue* owner, const GWStringC& name) {
+  if (!std::strcmp(name.c_str(), "length")) return KelInteger::Create(length_);
+  return KelObject::GetBuiltinMember(owner, name);
+}
+
 // --- member lookup -------------------------------------------------------------------
 
 KelValue* KelGetMember(KelValue* o, const GWStringC& name, KelValue* p) {

@@ -97,6 +97,8 @@ class KEL_API KelArray : public KelObject {
   void Push(KelValue* v);
   // Stores at index, growing the array with empty slots up to it.
   void SetAt(int index, KelValue* v);
+  // "length"; the Array methods come with the built-in classes.
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
   void ClearReferences() override;
   void Trace() override;
   ~KelArray() override;
