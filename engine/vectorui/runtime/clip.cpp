@@ -356,6 +356,66 @@ KelValue* MAttachMovie(KelValue* self, int argc) {
   return made;
 }
 
+// Places a character made for script into the clip, the creator's count
+// of it let go once an instance holds its own.
+KelCIH* PlaceOwned(KelCIH* c, const std::uint32_t* record, int words, const GWStringC& name, int depth) {
+  KelMovieImage* image = KelMovieImage::CreateOwned(record, words);
+  KelPlaceArgs a;
+  a.depth = depth + kKelScriptDepth;
+  a.character.movie = image;
+  a.character.index = KelMovieImage::kOwnedIndex;
+  a.character.offset = image->CharacterOffset(KelMovieImage::kOwnedIndex);
+  a.name = name.c_str();
+  a.replace = true;
+  c->AddRef();
+  KelCIH* made = KelPlace(c, a, nullptr);
+  if (made) made->AddRef();
+  KelProcessNewInstances();
+  c->Release();
+  image->ReleaseOwned();
+  if (made) made->Release();  // the result value holds it from here
+  return made && made->Live() ? made : nullptr;
+}
+
+KelValue* MCreateEmptyMovieClip(KelValue* self, int argc) {
+  KelCIH* c = LiveClip(self);
+  if (!c || !c->Sprite() || argc != 2) return Undefined();
+  GWStringC name;
+  ToString(Arg(0), name);
+  const std::uint32_t record[5] = {KEL_CHAR_SPRITE, 0, 0, 0, 0};  // no frames
+  KelCIH* made = PlaceOwned(c, record, 5, name, ToInteger(Arg(1)));
+  // The class step ran at placement; from here it owns its character.
+  if (KelCharacterSpriteInstBase* s = made ? made->Sprite() : nullptr) s->ownsCharacter = true;
+  return made ? made : Undefined();
+}
+
+KelValue* MCreateTextField(KelValue* self, int argc) {
+  KelCIH* c = LiveClip(self);
+  if (!c || !c->Sprite() || argc != 6) return Undefined();
+  GWStringC name;
+  ToString(Arg(0), name);
+  int depth = ToInteger(Arg(1));
+  float x = static_cast<float>(ToFloat(Arg(2))), y = static_cast<float>(ToFloat(Arg(3)));
+  float w = static_cast<float>(ToFloat(Arg(4))), h = static_cast<float>(ToFloat(Arg(5)));
+  std::uint32_t record[15] = {KEL_CHAR_EDIT_TEXT, 0};
+  float size = 12.0f;
+  std::memcpy(&record[4], &w, 4);
+  std::memcpy(&record[5], &h, 4);
+  // The made character is no part of the movie: it names no font of it.
+  record[6] = 0xffffffffu;
+  std::memcpy(&record[9], &size, 4);
+  KelCIH* made = PlaceOwned(c, record, 15, name, depth);
+  if (!made || made->GetType() != KEL_TYPE_CIH_TEXT_FIELD) return Undefined();
+  auto* f = static_cast<KelCharacterTextInst*>(made->instance);
+  f->borderColour = 0xff000000u;
+  f->backgroundColour = 0xffffffffu;
+  f->options = (f->options & KelCharacterTextInst::kWheel) | KelCharacterTextInst::kOwnsCharacter;
+  made->matrix[4] = x;
+  made->matrix[5] = y;
+  made->state &= ~KelCIH::kScriptTransform;
+  return made;
+}
+
 KelValue* MDuplicate(KelValue* self, int argc) {
   KelCIH* c = LiveClip(self);
   if (!c || argc < 2) return Undefined();
@@ -539,6 +599,8 @@ ClipMethod g_clipMethods[] = {
     {"removeTextField", MRemove, nullptr},        {"swapDepths", MSwapDepths, nullptr},
     {"unloadMovie", MUnloadMovie, nullptr},       {"setMask", MSetMask, nullptr},
     {"startDrag", MStartDrag, nullptr},           {"localToGlobal", MLocalToGlobal, nullptr},
+    {"createEmptyMovieClip", MCreateEmptyMovieClip, nullptr},
+    {"createTextField", MCreateTextField, nullptr},
 };
 
 KelValue* ClipMethodOf(const GWStringC& n) {

@@ -214,4 +214,57 @@ TEST_F(Clip, LocalToGlobalLeavesAPointWithoutCoordinatesAlone) {
   point->Release();
 }
 
+TEST_F(Clip, EmptyClipsOwnTheirCharacterAndDuplicatesShareIt) {
+  KelCIH* a = kel_test::StageTest::Clip("a");
+  KelValue* name = KelString::Create(GWStringC("e"));
+  name->AddRef();
+  KelValue* made = Call(a, "createEmptyMovieClip", {name, KelInteger::Create(2)});
+  KelCIH* e = kel_test::StageTest::Clip("a.e");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(made, e);
+  EXPECT_TRUE(e->Sprite()->ownsCharacter);
+  EXPECT_EQ(Get(e, "_totalframes"), 0.0f);
+  EXPECT_EQ(Get(e, "_width"), 0.0f);
+  KelUpdate(40);  // an empty timeline advances without a frame to apply
+  // A symbol attaches into it from its parents' movie.
+  KelValue* sym = KelString::Create(GWStringC("Sym"));
+  KelValue* inner = KelString::Create(GWStringC("inner"));
+  sym->AddRef();
+  inner->AddRef();
+  EXPECT_TRUE(Call(e, "attachMovie", {sym, inner, KelInteger::Create(0)})->IsDefined());
+  EXPECT_EQ(Get(e, "_width"), 20.0f);
+  // The copy shares the made character; whichever goes last frees it (the
+  // fixture checks every block came back).
+  KelValue* copyName = KelString::Create(GWStringC("e2"));
+  copyName->AddRef();
+  Call(e, "duplicateMovieClip", {copyName, KelInteger::Create(3)});
+  KelCIH* e2 = kel_test::StageTest::Clip("a.e2");
+  ASSERT_NE(e2, nullptr);
+  EXPECT_TRUE(e2->Sprite()->ownsCharacter);
+  Call(e, "removeMovieClip", {});
+  KelUpdate(40);
+  EXPECT_EQ(Get(e2, "_totalframes"), 0.0f) << "the copy still reads the shared character";
+  EXPECT_FALSE(Call(a, "createEmptyMovieClip", {name})->IsDefined()) << "exactly two arguments";
+  for (KelValue* v : {name, sym, inner, copyName}) v->Release();
+}
+
+TEST_F(Clip, ScriptMadeTextFields) {
+  KelCIH* a = kel_test::StageTest::Clip("a");
+  KelValue* name = KelString::Create(GWStringC("t"));
+  name->AddRef();
+  Call(a, "createTextField", {name, KelInteger::Create(1), KelInteger::Create(5), KelInteger::Create(6),
+                              KelInteger::Create(80), KelInteger::Create(30)});
+  name->Release();
+  KelCIH* t = kel_test::StageTest::Clip("a.t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetType(), KEL_TYPE_CIH_TEXT_FIELD);
+  EXPECT_EQ(t->matrix[4], 5.0f);
+  EXPECT_EQ(t->matrix[5], 6.0f);
+  EXPECT_EQ(Get(t, "_width"), 80.0f);
+  EXPECT_EQ(Get(t, "borderColor"), 0.0f);
+  EXPECT_EQ(Get(t, "backgroundColor"), static_cast<float>(0xffffff));
+  EXPECT_EQ(Get(t, "border"), 0.0f);
+  EXPECT_EQ(Text(t, "text"), "");
+}
+
 }  // namespace

@@ -319,6 +319,7 @@ KelCharacterInst::~KelCharacterInst() {
     variables->~KelNativeHash();
     KelMemFree(variables);
   }
+  if (holdsOwned) character.movie->ReleaseOwned();
 }
 
 void KelCharacterInst::ClearVariables() {
@@ -611,6 +612,11 @@ KelCIH* KelPlace(KelCIH* parent, const KelPlaceArgs& a, bool* made) {
     KelCharacterInst* inst = NewInstance(a.character, &code);
     if (!inst) return nullptr;
     inst->character = a.character;
+    // A duplicate of a made character shares it: one count each.
+    if (a.character.movie->IsOwned()) {
+      a.character.movie->AddOwnedRef();
+      inst->holdsOwned = true;
+    }
     KelCharacterSpriteInstBase* parentSprite = parent ? parent->Sprite() : nullptr;
     inst->placedFrame = parentSprite ? parentSprite->currentFrame : -1;
     if (found && found->name == (a.name ? a.name : "")) {

@@ -56,6 +56,9 @@ class KelCharacterInst {
   KelCharacterRef character;
   KelNativeHash* variables = nullptr;
   bool released = false;
+  // The character is one the runtime made (an owned image): this instance
+  // holds one count of it.
+  bool holdsOwned = false;
 };
 
 class KelCharacterShapeInst : public KelCharacterInst {};
