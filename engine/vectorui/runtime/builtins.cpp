@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/functions.h"
