@@ -338,6 +338,7 @@ void KelCreateBuiltins() {
   placeholder->AddRef();
   b.stringPlaceholder = placeholder;
   KelFlushPending();
+  if (!KelGetHooks().errorText) KelGetHooks().errorText = KelErrorText;
   KelNativeHash* globals = b.global->GetHash();
   KelValue* objectPrototype = nullptr;
   for (const char* name : kClassNames) {
@@ -371,6 +372,7 @@ void KelReleaseBuiltins() {
     b.stringPlaceholder->Release();
     b.stringPlaceholder = nullptr;
   }
+  KelReleaseSharedClassNatives();
   ReleaseCached(g_math);
   ReleaseCached(g_key);
   ReleaseCached(g_mouse);
@@ -411,6 +413,16 @@ void KelConstructByName(KelActionInterpreter& in, KelValue* ctor, const GWString
       ctor->Release();
       ctor = cls;
     }
+  } else if (name.EqualNoCase("Error")) {
+    GWStringC message("Error");
+    if (argc == 1) ToString(in.stackAt(0), message);
+    o = KelError::Create(message);
+  } else if (name.EqualNoCase("Color")) {
+    // Without an argument the colour has no target.
+    KelValue* target = argc >= 1 ? in.stackAt(0) : nullptr;
+    if (KelString* path = target ? KelString::OfStringValue(target) : nullptr)
+      target = in.resolveTargetPath(base, nullptr, path->GetText());
+    o = KelScriptColour::Create(target);
   } else if (name.EqualNoCase("MovieClip")) {
     o = new KelObject(KEL_TYPE_MOVIECLIP, 8);
   } else {
@@ -428,7 +440,6 @@ void KelConstructByName(KelActionInterpreter& in, KelValue* ctor, const GWString
     o->SetInheritsFlag(1);
     o->Set__Proto__(proto);
   }
-  (void)base;
   int type = ctor->GetType();
   if (type == KEL_TYPE_SCRIPT_FUNCTION || type == KEL_TYPE_NATIVE_FUNCTION) {
     KelCallFunctionValue(ctor, o, argc);
