@@ -26,38 +26,6 @@ KelValue* BUndefined() { return KelUndefined(); }
 
 // --- natives, made on first read and kept until shutdown ----------------------
 
-struct CachedNative {
-  const char* name;
-  KelHostFunction fn;
-  KelNativeFunction* made;
-};
-
-KelValue* Cached(CachedNative& n) {
-  if (!n.made) {
-    n.made = KelNativeFunction::Create(n.fn);
-    n.made->SetPinCount(1);
-    n.made->AddRef();
-  }
-  return n.made;
-}
-
-template <std::size_t N>
-KelValue* FindCached(CachedNative (&table)[N], const GWStringC& name) {
-  for (CachedNative& n : table)
-    if (!std::strcmp(name.c_str(), n.name)) return Cached(n);
-  return nullptr;
-}
-
-template <std::size_t N>
-void ReleaseCached(CachedNative (&table)[N]) {
-  for (CachedNative& n : table)
-    if (n.made) {
-      n.made->SetPinCount(0);
-      n.made->Release();
-      n.made = nullptr;
-    }
-}
-
 // --- Math ------------------------------------------------------------------------
 
 float ArgFloat(int i) { return static_cast<float>(ToFloat(BArg(i))); }
@@ -101,7 +69,7 @@ KelValue* MathRandom(KelValue*, int) {
   return KelFloat::Create(static_cast<float>(static_cast<double>(KelRandomNext()) * (1.0 / 4294967296.0)));
 }
 
-CachedNative g_math[] = {
+KelCachedNative g_math[] = {
     {"sin", MathUnary<std::sin>, nullptr},     {"cos", MathUnary<std::cos>, nullptr},
     {"tan", MathUnary<std::tan>, nullptr},     {"asin", MathUnary<std::asin>, nullptr},
     {"acos", MathUnary<std::acos>, nullptr},   {"atan", MathUnary<std::atan>, nullptr},
@@ -163,13 +131,13 @@ KelValue* RemoveListenerNative(KelValue*, int argc) {
   return KelBoolean::Create(argc == 1 && BArg(0)->IsDefined() && KelRemoveListener(kMouse, BArg(0)));
 }
 
-CachedNative g_key[] = {
+KelCachedNative g_key[] = {
     {"isDown", KeyIsDown, nullptr},           {"isToggled", KeyIsToggled, nullptr},
     {"getCode", KeyGetCode, nullptr},         {"getAscii", KeyGetAscii, nullptr},
     {"getController", KeyGetController, nullptr}, {"getAnalogStickInfo", KeyStickInfo, nullptr},
     {"addListener", AddListenerNative<false>, nullptr}, {"removeListener", RemoveListenerNative<false>, nullptr},
 };
-CachedNative g_mouse[] = {
+KelCachedNative g_mouse[] = {
     {"addListener", AddListenerNative<true>, nullptr},
     {"removeListener", RemoveListenerNative<true>, nullptr},
 };
@@ -249,7 +217,7 @@ KelValue* UnescapeNative(KelValue*, int argc) {
   return KelString::Create(out);
 }
 
-CachedNative g_globals[] = {
+KelCachedNative g_globals[] = {
     {"setInterval", SetIntervalNative, nullptr}, {"clearInterval", ClearIntervalNative, nullptr},
     {"isNaN", IsNaNNative, nullptr},             {"unescape", UnescapeNative, nullptr},
     {"escape", EscapeNative, nullptr},           {"Boolean", KelBooleanFunction, nullptr},
@@ -266,12 +234,12 @@ class KelGlobalObject : public KelObject {
 
 KelValue* KelGlobalObject::GetBuiltinMember(KelValue*, const GWStringC& name) {
   switch (GetType()) {
-    case KEL_TYPE_MATH: return FindCached(g_math, name);
+    case KEL_TYPE_MATH: return KelFindCachedNative(g_math, name);
     case KEL_TYPE_KEY:
       for (const KeyConstant& k : kKeyConstants)
         if (!std::strcmp(name.c_str(), k.name)) return KelInteger::Create(k.code);
-      return FindCached(g_key, name);
-    case KEL_TYPE_MOUSE: return FindCached(g_mouse, name);
+      return KelFindCachedNative(g_key, name);
+    case KEL_TYPE_MOUSE: return KelFindCachedNative(g_mouse, name);
     case KEL_TYPE_STAGE: {
       KelUserFunctions* h = KelHostFunctions();
       if (name == "height") return KelFloat::Create(h && h->stageHeight ? h->stageHeight() : 0.0f);
@@ -325,6 +293,31 @@ bool Constructible(int type) {
 
 }  // namespace
 
+KelValue* KelCachedNativeValue(KelCachedNative& n) {
+  if (!n.made) {
+    n.made = KelNativeFunction::Create(n.fn);
+    n.made->SetPinCount(1);
+    n.made->AddRef();
+  }
+  return n.made;
+}
+
+KelValue* KelFindCachedNative(KelCachedNative* table, int count, const GWStringC& name, bool ignoreCase) {
+  for (int i = 0; i < count; ++i)
+    if (ignoreCase ? name.EqualNoCase(table[i].name) : !std::strcmp(name.c_str(), table[i].name))
+      return KelCachedNativeValue(table[i]);
+  return nullptr;
+}
+
+void KelReleaseCachedNatives(KelCachedNative* table, int count) {
+  for (int i = 0; i < count; ++i)
+    if (KelNativeFunction* f = table[i].made) {
+      table[i].made = nullptr;
+      f->SetPinCount(0);
+      f->Release();
+    }
+}
+
 void KelCreateBuiltins() {
   KelBuiltins& b = KelGetBuiltins();
   b.math = MakeGlobal(KEL_TYPE_MATH, 8);
@@ -373,13 +366,13 @@ void KelReleaseBuiltins() {
     b.stringPlaceholder = nullptr;
   }
   KelReleaseSharedClassNatives();
-  ReleaseCached(g_math);
-  ReleaseCached(g_key);
-  ReleaseCached(g_mouse);
-  ReleaseCached(g_globals);
+  KelReleaseCachedNatives(g_math);
+  KelReleaseCachedNatives(g_key);
+  KelReleaseCachedNatives(g_mouse);
+  KelReleaseCachedNatives(g_globals);
 }
 
-KelValue* KelGlobalFunction(const GWStringC& name) { return FindCached(g_globals, name); }
+KelValue* KelGlobalFunction(const GWStringC& name) { return KelFindCachedNative(g_globals, name); }
 
 void KelConstructByName(KelActionInterpreter& in, KelValue* ctor, const GWStringC& name, KelValue* base, int argc) {
   if (argc < 0) argc = 0;

@@ -8,6 +8,28 @@
 class KelValue;
 class GWStringC;
 class KelActionInterpreter;
+class KelNativeFunction;
+using KelHostFunction = KelValue* (*)(KelValue* thisValue, int argc);
+
+// A method's native: made on first read, pinned, kept until shutdown, so a
+// name read twice gives the same function object.
+struct KelCachedNative {
+  const char* name;
+  KelHostFunction fn;
+  KelNativeFunction* made;
+};
+// The native of a name in a table (exact bytes, or ASCII case aside), or null.
+KelValue* KelFindCachedNative(KelCachedNative* table, int count, const GWStringC& name, bool ignoreCase = false);
+KelValue* KelCachedNativeValue(KelCachedNative& entry);
+void KelReleaseCachedNatives(KelCachedNative* table, int count);
+template <int N>
+inline KelValue* KelFindCachedNative(KelCachedNative (&table)[N], const GWStringC& name, bool ignoreCase = false) {
+  return KelFindCachedNative(table, N, name, ignoreCase);
+}
+template <int N>
+inline void KelReleaseCachedNatives(KelCachedNative (&table)[N]) {
+  KelReleaseCachedNatives(table, N);
+}
 
 // Made at runtime start and released at shutdown (the lifecycle seams).
 void KelCreateBuiltins();

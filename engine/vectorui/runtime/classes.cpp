@@ -209,30 +209,12 @@ KelValue* ASortOn(KelValue* self, int argc) {
   return KelUndefined();
 }
 
-struct ClassNative {
-  const char* name;
-  KelHostFunction fn;
-  KelNativeFunction* made;
-};
-ClassNative g_arrayMethods[] = {
+KelCachedNative g_arrayMethods[] = {
     {"concat", AConcat, nullptr}, {"join", AJoin, nullptr},       {"pop", APop, nullptr},
     {"push", APush, nullptr},     {"reverse", AReverse, nullptr}, {"shift", AShift, nullptr},
     {"slice", ASlice, nullptr},   {"sort", ASort, nullptr},       {"sortOn", ASortOn, nullptr},
     {"splice", ASplice, nullptr}, {"toString", AJoin, nullptr},   {"unshift", AUnshift, nullptr},
 };
-
-KelValue* ArrayMethod(const GWStringC& name) {
-  for (ClassNative& m : g_arrayMethods)
-    if (!std::strcmp(name.c_str(), m.name)) {
-      if (!m.made) {
-        m.made = KelNativeFunction::Create(m.fn);
-        m.made->SetPinCount(1);
-        m.made->AddRef();
-      }
-      return m.made;
-    }
-  return nullptr;
-}
 
 // A name strtol reads whole in base 10.
 bool IndexName(const GWStringC& name, long* index) {
@@ -245,18 +227,10 @@ bool IndexName(const GWStringC& name, long* index) {
 
 }  // namespace
 
-void KelReleaseClassMethods() {
-  for (ClassNative& m : g_arrayMethods)
-    if (m.made) {
-      m.made->SetPinCount(0);
-      m.made->Release();
-      m.made = nullptr;
-    }
-}
 
 KelValue* KelArray::GetBuiltinMember(KelValue* owner, const GWStringC& name) {
   if (!std::strcmp(name.c_str(), "length")) return KelInteger::Create(length_);
-  if (KelValue* m = ArrayMethod(name)) return m;
+  if (KelValue* m = KelFindCachedNative(g_arrayMethods, name)) return m;
   long index = 0;
   if (IndexName(name, &index)) {
     KelValue* v = index >= 0 && index < length_ ? elements_[index] : nullptr;
@@ -292,16 +266,7 @@ KelValue* EncodeVariables(KelValue* self, int) {
   }
   return KelString::Create(out);
 }
-ClassNative g_encode = {"toString", EncodeVariables, nullptr};
-
-KelValue* Shared(ClassNative& m) {
-  if (!m.made) {
-    m.made = KelNativeFunction::Create(m.fn);
-    m.made->SetPinCount(1);
-    m.made->AddRef();
-  }
-  return m.made;
-}
+KelCachedNative g_encode[] = {{"toString", EncodeVariables, nullptr}};
 
 KelCIH* ColourTarget(KelValue* self) {
   if (!self || self->GetType() != KEL_TYPE_SCRIPT_COLOUR) return nullptr;
@@ -347,7 +312,7 @@ KelValue* CGetTransform(KelValue* self, int argc) {
     o->Set(GWStringC(kTransformNames[k]), KelInteger::Create(KelFloatToInt(t->colour[k] * (k < 4 ? 100.0f : 255.0f))));
   return o;
 }
-ClassNative g_colourMethods[] = {
+KelCachedNative g_colourMethods[] = {
     {"setRGB", CSetRGB, nullptr},
     {"getRGB", CGetRGB, nullptr},
     {"setTransform", CSetTransform, nullptr},
@@ -361,7 +326,7 @@ KelError* KelError::Create(const GWStringC& message) { return new KelError(messa
 KelValue* KelError::GetBuiltinMember(KelValue* owner, const GWStringC& n) {
   if (n == "message") return KelString::Create(message_);
   if (n == "name") return KelString::Create(name_);
-  if (n == "toString") return Shared(g_encode);
+  if (n == "toString") return KelCachedNativeValue(g_encode[0]);
   return KelObject::GetBuiltinMember(owner, n);
 }
 
@@ -382,8 +347,7 @@ KelScriptColour* KelScriptColour::Create(KelValue* target) {
 }
 
 KelValue* KelScriptColour::GetBuiltinMember(KelValue* owner, const GWStringC& n) {
-  for (ClassNative& m : g_colourMethods)
-    if (n.EqualNoCase(m.name)) return Shared(m);
+  if (KelValue* m = KelFindCachedNative(g_colourMethods, n, true)) return m;
   return KelObject::GetBuiltinMember(owner, n);
 }
 
@@ -409,11 +373,7 @@ void KelErrorText(KelValue* error, GWStringC& out) {
 }
 
 void KelReleaseSharedClassNatives() {
-  KelReleaseClassMethods();
-  for (ClassNative* m : {&g_encode, &g_colourMethods[0], &g_colourMethods[1], &g_colourMethods[2], &g_colourMethods[3]})
-    if (m->made) {
-      m->made->SetPinCount(0);
-      m->made->Release();
-      m->made = nullptr;
-    }
+  KelReleaseCachedNatives(g_arrayMethods);
+  KelReleaseCachedNatives(g_encode);
+  KelReleaseCachedNatives(g_colourMethods);
 }

@@ -582,12 +582,7 @@ KelValue* Bytes(KelValue* self, bool total) {
 KelValue* MBytesLoaded(KelValue* self, int) { return Bytes(self, false); }
 KelValue* MBytesTotal(KelValue* self, int) { return Bytes(self, true); }
 
-struct ClipMethod {
-  const char* name;
-  KelHostFunction fn;
-  KelNativeFunction* made;
-};
-ClipMethod g_clipMethods[] = {
+KelCachedNative g_clipMethods[] = {
     {"attachMovie", MAttachMovie, nullptr},       {"duplicateMovieClip", MDuplicate, nullptr},
     {"gotoAndPlay", MGotoAndPlay, nullptr},       {"gotoAndStop", MGotoAndStop, nullptr},
     {"loadMovie", MLoadMovie, nullptr},           {"loadVariables", MLoadVariables, nullptr},
@@ -603,29 +598,9 @@ ClipMethod g_clipMethods[] = {
     {"createTextField", MCreateTextField, nullptr},
 };
 
-KelValue* ClipMethodOf(const GWStringC& n) {
-  for (ClipMethod& m : g_clipMethods)
-    if (!std::strcmp(n.c_str(), m.name)) {
-      if (!m.made) {
-        m.made = KelNativeFunction::Create(m.fn);
-        m.made->SetPinCount(1);
-        m.made->AddRef();
-      }
-      return m.made;
-    }
-  return nullptr;
-}
-
 }  // namespace
 
-void KelReleaseClipMethods() {
-  for (ClipMethod& m : g_clipMethods)
-    if (m.made) {
-      m.made->SetPinCount(0);
-      m.made->Release();
-      m.made = nullptr;
-    }
-}
+void KelReleaseClipMethods() { KelReleaseCachedNatives(g_clipMethods); }
 
 KelValue* KelCIH::GetBuiltinMember(KelValue*, const GWStringC& n) {
   // A level that could not be kept has no instance: it answers nothing.
@@ -633,7 +608,7 @@ KelValue* KelCIH::GetBuiltinMember(KelValue*, const GWStringC& n) {
   if (GetType() == KEL_TYPE_CIH_TEXT_FIELD)
     if (KelValue* v = KelTextFieldGet(this, n)) return v;
   if (int prop = ClipPropOf(n)) return GetClipProperty(this, prop);
-  if (KelValue* m = ClipMethodOf(n)) return m;
+  if (KelValue* m = KelFindCachedNative(g_clipMethods, n)) return m;
   return KelGlobalFunction(n);
 }
 

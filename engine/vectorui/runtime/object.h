@@ -150,7 +150,6 @@ class KEL_API KelScriptColour : public KelObject {
 };
 
 // The class natives' cache, released at shutdown; the text of an error.
-void KelReleaseClassMethods();
 void KelReleaseSharedClassNatives();
 void KelErrorText(KelValue* error, GWStringC& out);
 
