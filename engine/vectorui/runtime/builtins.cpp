@@ -416,6 +416,8 @@ void KelConstructByName(KelActionInterpreter& in, KelValue* ctor, const GWString
     if (KelString* path = target ? KelString::OfStringValue(target) : nullptr)
       target = in.resolveTargetPath(base, nullptr, path->GetText());
     o = KelScriptColour::Create(target);
+  } else if (name.EqualNoCase("LoadVars")) {
+    o = KelLoadVars::Create();
   } else if (name.EqualNoCase("MovieClip")) {
     o = new KelObject(KEL_TYPE_MOVIECLIP, 8);
   } else {

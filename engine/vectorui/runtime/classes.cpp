@@ -1,12 +1,16 @@
 // The built-in classes' members: Array methods, Error and Color.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/vectorui/runtime/builtins.h"
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/functions.h"
 #include "engine/vectorui/runtime/interp.h"
+#include "engine/vectorui/runtime/kelhost.h"
 #include "engine/vectorui/runtime/kelstring.h"
+#include "engine/vectorui/runtime/movies.h"
 #include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/stage.h"
 
@@ -319,7 +323,91 @@ KelCachedNative g_colourMethods[] = {
     {"getTransform", CGetTransform, nullptr},
 };
 
+KelLoadVars* LoadVarsOf(KelValue* v) {
+  return v && v->GetType() == KEL_TYPE_LOADVARS ? static_cast<KelLoadVars*>(v) : nullptr;
+}
+// Every own property goes but the two prototype slots (which live apart).
+void EmptyOwn(KelValue* self) {
+  KelNativeHash* h = self->GetHash();
+  if (!h || h->IsEmpty()) return;
+  std::vector<GWStringC> names;
+  for (int i = h->FirstUsed(); i >= 0; i = h->NextUsed(i)) names.push_back(h->ItemAt(i).key);
+  for (const GWStringC& n : names) h->Remove(n);
+}
+std::string TextArg(int argc, int i) {
+  if (i >= argc) return std::string();
+  GWStringC t;
+  ToString(CArg(i), t);
+  return t.c_str();
+}
+KelValue* LLoad(KelValue* self, int argc) {
+  KelLoadVars* l = LoadVarsOf(self);
+  if (!l) return KelUndefined();
+  l->loaded = false;
+  if (argc != 1) return KelBoolean::Create(false);
+  std::string url = TextArg(argc, 0);
+  l->AddRef();
+  EmptyOwn(l);
+  KelLoadVariables(l, url.c_str());
+  l->loaded = true;
+  l->Release();
+  return KelBoolean::Create(true);
+}
+KelValue* LSend(KelValue* self, int argc) {
+  KelLoadVars* l = LoadVarsOf(self);
+  if (!l) return KelUndefined();
+  if (argc < 1 || argc > 3) return KelBoolean::Create(false);
+  std::string url = TextArg(argc, 0), target = TextArg(argc, 1), method = TextArg(argc, 2);
+  GWStringC vars;
+  ToString(EncodeVariables(l, 0), vars);
+  KelUserFunctions* h = KelHostFunctions();
+  if (h && h->sendVariables) h->sendVariables(url.c_str(), target.c_str(), method.c_str(), vars.c_str(), 0);
+  return KelBoolean::Create(true);
+}
+KelValue* LSendAndLoad(KelValue* self, int argc) {
+  KelLoadVars* l = LoadVarsOf(self);
+  if (!l) return KelUndefined();
+  l->loaded = false;
+  if (argc < 1 || argc > 3) return KelBoolean::Create(false);
+  std::string url = TextArg(argc, 0), method = TextArg(argc, 2);
+  KelValue* into = argc >= 2 ? CArg(1) : nullptr;
+  GWStringC vars;
+  ToString(EncodeVariables(l, 0), vars);
+  KelUserFunctions* h = KelHostFunctions();
+  if (h && h->sendVariables) h->sendVariables(url.c_str(), "", method.c_str(), vars.c_str(), 1);
+  l->AddRef();
+  EmptyOwn(l);
+  if (into && into->HasHash()) KelLoadVariables(into, nullptr);
+  l->loaded = true;
+  l->Release();
+  return KelBoolean::Create(true);
+}
+KelValue* LBytes(bool total) {
+  KelUserFunctions* h = KelHostFunctions();
+  int n = 0;
+  if (h && total && h->getBytesTotal) n = h->getBytesTotal(nullptr, 3);
+  if (h && !total && h->getBytesLoaded) n = h->getBytesLoaded(nullptr, 3);
+  return KelFloat::Create(static_cast<float>(n));
+}
+KelValue* LBytesTotal(KelValue* self, int) { return LoadVarsOf(self) ? LBytes(true) : KelUndefined(); }
+KelValue* LBytesLoaded(KelValue* self, int) { return LoadVarsOf(self) ? LBytes(false) : KelUndefined(); }
+KelCachedNative g_loadVarsMethods[] = {
+    {"load", LLoad, nullptr},
+    {"send", LSend, nullptr},
+    {"sendAndLoad", LSendAndLoad, nullptr},
+    {"getBytesTotal", LBytesTotal, nullptr},
+    {"getBytesLoaded", LBytesLoaded, nullptr},
+};
+
 }  // namespace
+
+KelValue* KelLoadVars::GetBuiltinMember(KelValue* owner, const GWStringC& n) {
+  if (n == "loaded") return KelBoolean::Create(loaded);
+  if (n == "contentType") return KelString::Create(GWStringC("application/x-www-form-urlencoded"));
+  if (n == "toString") return KelCachedNativeValue(g_encode[0]);
+  if (KelValue* m = KelFindCachedNative(g_loadVarsMethods, n)) return m;
+  return KelObject::GetBuiltinMember(owner, n);
+}
 
 KelError* KelError::Create(const GWStringC& message) { return new KelError(message); }
 
@@ -376,4 +464,5 @@ void KelReleaseSharedClassNatives() {
   KelReleaseCachedNatives(g_arrayMethods);
   KelReleaseCachedNatives(g_encode);
   KelReleaseCachedNatives(g_colourMethods);
+  KelReleaseCachedNatives(g_loadVarsMethods);
 }

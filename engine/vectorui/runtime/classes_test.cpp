@@ -150,4 +150,53 @@ frame
   EXPECT_EQ(Clip("c")->colour[5], 16.0f / 255.0f);
 }
 
+TEST_F(Classes, LoadVarsLoadsEncodesAndSends) {
+  std::string sent;
+  static std::string* s_sent = nullptr;
+  s_sent = &sent;
+  g_KelUserFunctions.sendVariables = [](const char* url, const char*, const char*, const char* vars, int flag) {
+    *s_sent = std::string(url) + " " + vars + " " + std::to_string(flag);
+  };
+  host_.variables = "a=1&b=x%20y";
+  Texts t = Script(R"(  Push 0 "LoadVars"
+  NewObject
+  StoreRegister 1
+  Pop
+  Push r:1 "stale" 5
+  SetMember
+  Push "Gui" 1 r:1 "load"
+  CallMethod
+  Trace
+  Push r:1 "loaded"
+  GetMember
+  Trace
+  Push r:1 "b"
+  GetMember
+  Trace
+  Push r:1 "stale"
+  GetMember
+  TypeOf
+  Trace
+  Push r:1 "contentType"
+  GetMember
+  Trace
+  Push "u" 1 r:1 "send"
+  CallMethod
+  Trace
+  Push 0 r:1 "load"
+  CallMethod
+  Trace
+)");
+  ASSERT_EQ(t.size(), 7u);
+  EXPECT_EQ(t[0], "true");
+  EXPECT_EQ(t[1], "true");
+  EXPECT_EQ(t[2], "x y");
+  EXPECT_EQ(t[3], "undefined") << "a load empties the object first";
+  EXPECT_EQ(t[4], "application/x-www-form-urlencoded");
+  EXPECT_EQ(t[5], "true");
+  EXPECT_EQ(t[6], "false") << "load needs exactly one argument";
+  EXPECT_TRUE(sent == "u a=1&b=x y 0" || sent == "u b=x y&a=1 0") << sent;
+  g_KelUserFunctions.sendVariables = nullptr;
+}
+
 }  // namespace

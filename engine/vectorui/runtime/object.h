@@ -149,6 +149,17 @@ class KEL_API KelScriptColour : public KelObject {
   KelCIH* target_ = nullptr;
 };
 
+// A LoadVars object (type 35): its variables are its own properties.
+class KEL_API KelLoadVars : public KelObject {
+ public:
+  static KelLoadVars* Create() { return new KelLoadVars(); }
+  bool loaded = false;
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+
+ private:
+  KelLoadVars() : KelObject(KEL_TYPE_LOADVARS, 8) {}
+};
+
 // The class natives' cache, released at shutdown; the text of an error.
 void KelReleaseSharedClassNatives();
 void KelErrorText(KelValue* error, GWStringC& out);
