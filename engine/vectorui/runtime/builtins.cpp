@@ -18,6 +18,7 @@
 #include "engine/vectorui/runtime/operators.h"
 #include "engine/vectorui/runtime/stage.h"
 #include "engine/vectorui/runtime/stringpool.h"
+#include "engine/vectorui/runtime/textformat.h"
 
 namespace {
 
@@ -366,6 +367,7 @@ void KelReleaseBuiltins() {
     b.stringPlaceholder = nullptr;
   }
   KelReleaseSharedClassNatives();
+  KelReleaseTextFormatMethods();
   KelReleaseCachedNatives(g_math);
   KelReleaseCachedNatives(g_key);
   KelReleaseCachedNatives(g_mouse);
@@ -416,6 +418,10 @@ void KelConstructByName(KelActionInterpreter& in, KelValue* ctor, const GWString
     if (KelString* path = target ? KelString::OfStringValue(target) : nullptr)
       target = in.resolveTargetPath(base, nullptr, path->GetText());
     o = KelScriptColour::Create(target);
+  } else if (name.EqualNoCase("TextFormat")) {
+    KelValue* args[13] = {};
+    for (int i = 0; i < argc && i < 13; ++i) args[i] = in.stackAt(i);
+    o = KelNewTextFormat(args, argc);
   } else if (name.EqualNoCase("LoadVars")) {
     o = KelLoadVars::Create();
   } else if (name.EqualNoCase("MovieClip")) {

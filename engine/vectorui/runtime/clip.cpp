@@ -17,6 +17,7 @@
 #include "engine/vectorui/runtime/stage.h"
 #include "engine/vectorui/runtime/stringpool.h"
 #include "engine/vectorui/runtime/textfield.h"
+#include "engine/vectorui/runtime/textformat.h"
 
 namespace {
 
@@ -605,8 +606,10 @@ void KelReleaseClipMethods() { KelReleaseCachedNatives(g_clipMethods); }
 KelValue* KelCIH::GetBuiltinMember(KelValue*, const GWStringC& n) {
   // A level that could not be kept has no instance: it answers nothing.
   if (!instance) return nullptr;
-  if (GetType() == KEL_TYPE_CIH_TEXT_FIELD)
+  if (GetType() == KEL_TYPE_CIH_TEXT_FIELD) {
     if (KelValue* v = KelTextFieldGet(this, n)) return v;
+    if (KelValue* m = KelTextFormatMethod(n)) return m;
+  }
   if (int prop = ClipPropOf(n)) return GetClipProperty(this, prop);
   if (KelValue* m = KelFindCachedNative(g_clipMethods, n)) return m;
   return KelGlobalFunction(n);

@@ -88,6 +88,8 @@ class KelCharacterTextInst : public KelCharacterInst {
   float bounds[4] = {0, 0, 0, 0};
   float size = 12;
   int fontIndex = -1;
+  // The format setTextFormat gave it, or null.
+  struct KelTextFormatRecord* format = nullptr;
   std::uint32_t changeFlags = kTextChanged | kLayoutNeeded;
   std::uint32_t options = 0;
 };

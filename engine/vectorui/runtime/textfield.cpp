@@ -11,6 +11,7 @@
 #include "engine/vectorui/runtime/movie.h"
 #include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/stage.h"
+#include "engine/vectorui/runtime/textformat.h"
 
 namespace {
 
@@ -109,7 +110,9 @@ void Layout(KelCIH* c, Field* f) {
   KelMovieImage* m = f->character.movie;
   std::uint32_t ch = f->character.offset;
   KelTextSpriteRequest r;
-  if (f->fontIndex >= 0) {
+  if (f->format && f->format->font.Size()) {
+    r.fontName = f->format->font.c_str();
+  } else if (f->fontIndex >= 0) {
     KelMovieImage* fm = nullptr;
     int fi = -1;
     if (m->Resolve(f->fontIndex, &fm, &fi) && fm->U32(fm->CharacterOffset(fi)) == KEL_CHAR_FONT) {
@@ -127,7 +130,7 @@ void Layout(KelCIH* c, Field* f) {
   r.further = f->extra;
   r.multiline = static_cast<std::int32_t>(m->U32(ch + 44));
   r.wordWrap = static_cast<std::int32_t>(m->U32(ch + 48));
-  r.colour = f->textColour;
+  r.colour = f->format && f->format->colour != -1 ? static_cast<std::uint32_t>(f->format->colour) : f->textColour;
   r.backgroundColour = f->backgroundColour;
   r.borderColour = f->borderColour;
   r.background = (f->options & Field::kBackground) ? 1 : 0;
@@ -138,6 +141,14 @@ void Layout(KelCIH* c, Field* f) {
   r.scroll = f->scroll;
   r.text = f->text.c_str();
   r.changeFlags = f->changeFlags;
+  if (f->format) {
+    r.layout = f->format->style;
+    r.format[0] = f->format->indent;
+    r.format[1] = f->format->leftMargin;
+    r.format[2] = f->format->rightMargin;
+  } else {
+    r.layout = 0;
+  }
   float oldWidth = f->bounds[2] - f->bounds[0];
   KelUserFunctions* h = KelHostFunctions();
   f->layout = h && h->createTextSprite ? h->createTextSprite(&r) : nullptr;
@@ -195,7 +206,13 @@ void SetCharacterWord(Field* f, std::uint32_t at, std::uint32_t v) {
 
 }  // namespace
 
-KelCharacterTextInst::~KelCharacterTextInst() { ReleaseLayout(this, kTextChanged); }
+KelCharacterTextInst::~KelCharacterTextInst() {
+  ReleaseLayout(this, kTextChanged);
+  if (format) {
+    format->~KelTextFormatRecord();
+    KelMemFree(format);
+  }
+}
 
 void KelTextFieldPlaced(KelCIH* c, bool wheel) {
   Field* f = FieldOf(c);
