@@ -418,6 +418,14 @@ void KelConstructByName(KelActionInterpreter& in, KelValue* ctor, const GWString
     if (KelString* path = target ? KelString::OfStringValue(target) : nullptr)
       target = in.resolveTargetPath(base, nullptr, path->GetText());
     o = KelScriptColour::Create(target);
+  } else if (name.EqualNoCase("Sound")) {
+    o = KelSound::Create(base);
+  } else if (name.EqualNoCase("Date")) {
+    // Its arguments are read and not kept: a Date keeps no time.
+    for (int i = 0; i < argc && i < 7; ++i) ToInteger(in.stackAt(i));
+    o = new KelObject(KEL_TYPE_DATE, 8);
+  } else if (name.EqualNoCase("XML")) {
+    o = new KelObject(KEL_TYPE_XML, 8);
   } else if (name.EqualNoCase("TextFormat")) {
     KelValue* args[13] = {};
     for (int i = 0; i < argc && i < 13; ++i) args[i] = in.stackAt(i);

@@ -7,9 +7,11 @@
 #include "engine/vectorui/runtime/builtins.h"
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/functions.h"
+#include "engine/vectorui/runtime/gc.h"
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelhost.h"
 #include "engine/vectorui/runtime/kelstring.h"
+#include "engine/vectorui/runtime/movie.h"
 #include "engine/vectorui/runtime/movies.h"
 #include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/stage.h"
@@ -409,6 +411,76 @@ KelValue* KelLoadVars::GetBuiltinMember(KelValue* owner, const GWStringC& n) {
   return KelObject::GetBuiltinMember(owner, n);
 }
 
+namespace {
+
+KelSound* SoundOf(KelValue* v) { return v && v->GetType() == KEL_TYPE_SOUND ? static_cast<KelSound*>(v) : nullptr; }
+
+KelValue* SAttach(KelValue* self, int argc) {
+  KelSound* s = SoundOf(self);
+  if (!s || argc < 1) return KelUndefined();
+  GWStringC name;
+  ToString(CArg(0), name);
+  // The movie of the timeline as it is now: a timeline gone has none.
+  KelCIH* t = s->timeline && KelIsDisplayType(s->timeline->GetType()) ? static_cast<KelCIH*>(s->timeline) : nullptr;
+  KelMovieImage* m = t && t->Live() ? t->instance->character.movie : nullptr;
+  for (int i = 0; m && i < m->ExportCount(); ++i) {
+    if (!name.EqualNoCase(m->ExportName(i))) continue;
+    KelMovieImage* sm = nullptr;
+    int si = -1;
+    if (m->Resolve(m->ExportIndex(i), &sm, &si) && sm->U32(sm->CharacterOffset(si)) == KEL_CHAR_SOUND) {
+      s->handle = sm->Handle(si);
+      s->exportName = GWStringC(m->ExportName(i));
+    }
+    break;
+  }
+  return KelUndefined();
+}
+KelValue* SStart(KelValue* self, int) {
+  KelSound* s = SoundOf(self);
+  KelUserFunctions* h = KelHostFunctions();
+  if (s && s->handle && h && h->startSound) h->startSound(s->handle, 0);
+  return KelUndefined();
+}
+KelValue* SStop(KelValue*, int) { return KelUndefined(); }
+KelCachedNative g_soundMethods[] = {
+    {"attachSound", SAttach, nullptr},
+    {"start", SStart, nullptr},
+    {"stop", SStop, nullptr},
+};
+
+}  // namespace
+
+KelSound* KelSound::Create(KelValue* timeline) {
+  auto* s = new KelSound();
+  if (timeline && timeline->IsDefined()) {
+    timeline->AddRef();
+    s->timeline = timeline;
+  }
+  return s;
+}
+
+KelValue* KelSound::GetBuiltinMember(KelValue* owner, const GWStringC& n) {
+  if (KelValue* m = KelFindCachedNative(g_soundMethods, n)) return m;
+  return KelObject::GetBuiltinMember(owner, n);
+}
+
+void KelSound::ClearReferences() {
+  KelObject::ClearReferences();
+  if (KelValue* t = timeline) {
+    timeline = nullptr;
+    t->Release();
+  }
+}
+
+void KelSound::Trace() {
+  KelObject::Trace();
+  KelTraceChild(timeline);
+}
+
+KelSound::~KelSound() {
+  if (timeline) timeline->Release();
+}
+
 KelError* KelError::Create(const GWStringC& message) { return new KelError(message); }
 
 KelValue* KelError::GetBuiltinMember(KelValue* owner, const GWStringC& n) {
@@ -465,4 +537,5 @@ void KelReleaseSharedClassNatives() {
   KelReleaseCachedNatives(g_encode);
   KelReleaseCachedNatives(g_colourMethods);
   KelReleaseCachedNatives(g_loadVarsMethods);
+  KelReleaseCachedNatives(g_soundMethods);
 }

@@ -199,4 +199,39 @@ TEST_F(Classes, LoadVarsLoadsEncodesAndSends) {
   g_KelUserFunctions.sendVariables = nullptr;
 }
 
+TEST_F(Classes, SoundsAttachAnExportedSoundAndStartIt) {
+  static std::vector<std::intptr_t>* s_started = nullptr;
+  std::vector<std::intptr_t> started;
+  s_started = &started;
+  g_KelUserFunctions.getSound = [](int, int character, const char*) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(character) * 10);
+  };
+  g_KelUserFunctions.startSound = [](void* sound, int) { s_started->push_back(reinterpret_cast<std::intptr_t>(sound)); };
+  Texts t = Script(R"(  Push 0 "Sound"
+  NewObject
+  StoreRegister 1
+  Pop
+  Push 0 r:1 "start"
+  CallMethod
+  Pop
+  Push "CLICK" 1 r:1 "attachSound"
+  CallMethod
+  Pop
+  Push 0 r:1 "start"
+  CallMethod
+  Pop
+  Push 0 "Date"
+  NewObject
+  Push "getTime"
+  GetMember
+  TypeOf
+  Trace
+)",
+                   "sound 5\nexport \"Click\" 5\n");
+  EXPECT_EQ(started, std::vector<std::intptr_t>{50}) << "nothing before a sound is attached";
+  EXPECT_EQ(t, Texts{"undefined"}) << "a Date keeps no time";
+  g_KelUserFunctions.startSound = nullptr;
+  g_KelUserFunctions.getSound = nullptr;
+}
+
 }  // namespace

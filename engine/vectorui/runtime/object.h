@@ -160,6 +160,24 @@ class KEL_API KelLoadVars : public KelObject {
   KelLoadVars() : KelObject(KEL_TYPE_LOADVARS, 8) {}
 };
 
+// A Sound object (type 21): the timeline that made it (one reference; its
+// movie's exports name the sounds) and the attached sound, if any.
+class KEL_API KelSound : public KelObject {
+ public:
+  static KelSound* Create(KelValue* timeline);
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+  void ClearReferences() override;
+  void Trace() override;
+  ~KelSound() override;
+
+  KelValue* timeline = nullptr;
+  void* handle = nullptr;
+  GWStringC exportName;
+
+ private:
+  KelSound() : KelObject(KEL_TYPE_SOUND, 8) {}
+};
+
 // The class natives' cache, released at shutdown; the text of an error.
 void KelReleaseSharedClassNatives();
 void KelErrorText(KelValue* error, GWStringC& out);
