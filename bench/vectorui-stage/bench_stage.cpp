@@ -2,7 +2,10 @@
 // sprites each have an onEnterFrame handler and a 3-frame timeline (target:
 // 2 ms), linking a 1 MB movie file against a memcpy of its bytes (target:
 // within 10x), and a collection over 100,000 live objects (target: 20 ms).
-// Host allocations per steady update are counted (target: 0).
+// Host allocations per steady update are counted (target: 0). The drawing
+// walk of 1,000 visible instances into a host that draws nothing (target:
+// 0.5 ms) and the replay of 64 input words over 500 event clips (target:
+// 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/vectorui/runtime/draw.h"
 #include "engine/vectorui/runtime/gc.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/movie.h"
@@ -95,6 +99,49 @@ void BM_UpdateOf500SpritesWithHandlers(benchmark::State& state) {
   Stop();
 }
 BENCHMARK(BM_UpdateOf500SpritesWithHandlers)->Unit(benchmark::kMicrosecond);
+
+// 1,000 visible instances: 100 sprites of 9 shapes each.
+std::string DrawMovie() {
+  std::string s = "movie duration 10\nframe\n";
+  for (int i = 1; i <= 100; ++i) s += "place " + std::to_string(i) + " 2 at " + std::to_string(i) + " 0\n";
+  s += "actions\n  Stop\nend\nshape 3 0 0 10 10\nsprite 2\nframe\n";
+  for (int i = 1; i <= 9; ++i) s += "place " + std::to_string(i) + " 3 at 0 " + std::to_string(i) + "\n";
+  return s;
+}
+
+void BM_DrawWalkOf1000Instances(benchmark::State& state) {
+  g_source = DrawMovie();
+  Start();
+  KelLoadMovieInto("m", "_level0");
+  KelUpdate(10);
+  for (auto _ : state) KelRenderStage();
+  Stop();
+}
+BENCHMARK(BM_DrawWalkOf1000Instances)->Unit(benchmark::kMicrosecond);
+
+// 500 event clips (each has an onMouseDown handler); the words are mouse
+// moves, which every clip hears and none handles.
+void BM_InputReplayOf64WordsOver500EventClips(benchmark::State& state) {
+  std::string s = "movie duration 10\nframe\n";
+  for (int i = 1; i <= 500; ++i) s += "place " + std::to_string(i) + " 2 \"c" + std::to_string(i) + "\"\n";
+  s += "actions\n  DefineFunction2 \"\" flags=0 regs=1\n  EndFunction\n  StoreRegister 1\n  Pop\n";
+  for (int i = 1; i <= 500; ++i)
+    s += "  Push \"c" + std::to_string(i) + "\"\n  GetVariable\n  Push \"onMouseDown\" r:1\n  SetMember\n";
+  s += "  Stop\nend\nshape 3 0 0 10 10\nsprite 2\nframe\nplace 1 3\n";
+  g_source = s;
+  Start();
+  KelLoadMovieInto("m", "_level0");
+  KelUpdate(10);
+  KelRenderStage();
+  KelInputLog* log = KelGetInputLog();
+  for (auto _ : state) {
+    for (int i = 0; i < 64; ++i) log->words[i] = ((static_cast<std::uint32_t>(i) << 15) | 5u) << 2;
+    log->count = 64;
+    KelReplayInput();
+  }
+  Stop();
+}
+BENCHMARK(BM_InputReplayOf64WordsOver500EventClips)->Unit(benchmark::kMicrosecond);
 
 // A movie file of about 1 MB: many frames of actions pushing constants.
 std::string BigMovie() {

@@ -466,14 +466,46 @@ std::uint32_t Block::Place(Image& image) {
 // ---------------------------------------------------------------------------
 // Characters and their timelines.
 
+// A place record's transform parts: a matrix (flag 0x04; "at X Y" is a
+// translation), a colour transform (0x08), a ratio (0x10) and a clip depth.
+struct Placement {
+  bool hasMatrix = false, hasColour = false, hasRatio = false;
+  float matrix[6] = {1, 0, 0, 1, 0, 0};
+  std::uint32_t mul = 0xFFFFFFFFu, add = 0;
+  float ratio = 1;
+  int clip = -1;
+};
+
 struct Item {
   std::uint32_t type = 0;
   std::uint32_t a = 0, b = 0, c = 0;  // by type: see Place
   std::string text;
   std::unique_ptr<Block> block;
-  // Place records: a position (flag 0x04) and, for a move, no character.
-  bool at = false, move = false;
-  float x = 0, y = 0;
+  // Place records: no character for a move; clip actions {events, key, block}.
+  bool move = false;
+  Placement place;
+  struct ClipAction {
+    std::uint32_t events = 0, key = 0;
+    std::unique_ptr<Block> block;
+  };
+  std::vector<ClipAction> clipActions;
+};
+
+struct TextRecord {
+  int font = 0;
+  float x = 0, y = 0, height = 0;
+  std::vector<std::pair<int, int>> glyphs;  // glyph index, advance in twentieths
+};
+
+struct ButtonRecord {
+  std::uint32_t states = 0;
+  int character = 0;
+  Placement place;
+};
+
+struct ButtonAction {
+  std::uint32_t condition = 0;
+  std::unique_ptr<Block> block;
 };
 
 struct Character {
@@ -481,6 +513,23 @@ struct Character {
   int line = 0;
   float bounds[4] = {0, 0, 0, 0};
   std::vector<std::vector<Item>> frames;
+  // Morphs: the two shapes; fonts: the name and glyph shapes; static texts:
+  // the records; buttons: the hit rectangle, records and actions.
+  int first = 0, second = 0;
+  std::string name;
+  std::vector<int> glyphs;
+  std::vector<TextRecord> records;
+  // Edit texts: font (-1 none), font height, colour, size, multi-line and
+  // word wrap, the initial text and the bound variable's name.
+  int font = -1;
+  std::uint32_t fontHeight = 0, colour = 0xff000000u;
+  float size = 12;
+  bool multiline = false, wrap = false;
+  std::string text, variable;
+  bool hasHit = false;
+  float hit[4] = {0, 0, 0, 0};
+  std::vector<ButtonRecord> buttonRecords;
+  std::vector<ButtonAction> actions;
 };
 
 struct Movie {
@@ -517,12 +566,59 @@ class Assembler {
     return timeline_->frames.back();
   }
 
+  // Reads the options of a place, move or button record from t[at] on.
+  void Options(const std::vector<Token>& t, std::size_t at, Placement* p, const char* usage);
+  Character& Open(int type, const char* statement) {
+    if (!open_ || open_->type != type) throw Failure{std::string("\"") + statement + "\" outside its character"};
+    return *open_;
+  }
+
   ConstantTable& constants_;
   Movie movie_;
   bool started_ = false;
   Character* timeline_ = nullptr;
+  Character* open_ = nullptr;  // the static text or button that records go to
   Block* block_ = nullptr;
 };
+
+void Assembler::Options(const std::vector<Token>& t, std::size_t i, Placement* p, const char* usage) {
+  auto need = [&](std::size_t n) {
+    if (i + n >= t.size() + 1) throw Failure{usage};
+  };
+  auto number = [&](std::size_t k) { return Float(WordOf(t[k], "a number")); };
+  while (i < t.size()) {
+    const std::string& k = WordOf(t[i], "an option");
+    if (k == "at") {
+      need(3);
+      p->hasMatrix = true;
+      p->matrix[4] = number(i + 1);
+      p->matrix[5] = number(i + 2);
+      i += 3;
+    } else if (k == "matrix") {
+      need(7);
+      p->hasMatrix = true;
+      for (int m = 0; m < 6; ++m) p->matrix[m] = number(i + 1 + static_cast<std::size_t>(m));
+      i += 7;
+    } else if (k == "colour") {
+      need(3);
+      p->hasColour = true;
+      p->mul = static_cast<std::uint32_t>(Integer(WordOf(t[i + 1], "a colour"), 0, UINT32_MAX, "colour"));
+      p->add = static_cast<std::uint32_t>(Integer(WordOf(t[i + 2], "a colour"), 0, UINT32_MAX, "colour"));
+      i += 3;
+    } else if (k == "ratio") {
+      need(2);
+      p->hasRatio = true;
+      p->ratio = number(i + 1);
+      i += 2;
+    } else if (k == "clip") {
+      need(2);
+      p->clip = static_cast<int>(Integer(WordOf(t[i + 1], "a depth"), 0, 32767, "clip depth"));
+      i += 2;
+    } else {
+      throw Failure{usage};
+    }
+  }
+}
 
 void Assembler::Line(const std::vector<Token>& t, int number) {
   if (block_) {
@@ -544,19 +640,23 @@ void Assembler::Line(const std::vector<Token>& t, int number) {
       else
         throw Failure{"usage: movie [version D] [duration MS]"};
     }
-    timeline_ = &movie_.characters.emplace(0, Character{9, number, {}, {}}).first->second;
+    Character root;
+    root.type = 9;
+    root.line = number;
+    timeline_ = &movie_.characters.emplace(0, std::move(root)).first->second;
   } else if (head == "sprite") {
     Count(t, 2, "sprite N");
     timeline_ = &Define(Index(t[1]), 5, number);
+    open_ = nullptr;
   } else if (head == "shape") {
     Count(t, 6, "shape N LEFT TOP RIGHT BOTTOM");
     Character& c = Define(Index(t[1]), 1, number);
     for (int i = 0; i < 4; ++i) c.bounds[i] = Float(WordOf(t[2 + i], "a number"));
-    timeline_ = nullptr;
+    timeline_ = open_ = nullptr;
   } else if (head == "sound" || head == "image") {
     Count(t, 2, (head + " N").c_str());
     Define(Index(t[1]), head == "sound" ? 6 : 7, number);
-    timeline_ = nullptr;
+    timeline_ = open_ = nullptr;
   } else if (head == "export") {
     Count(t, 3, "export \"Symbol\" N");
     movie_.exports.emplace_back(TextOf(t[1], "the symbol"), Index(t[2]));
@@ -575,28 +675,118 @@ void Assembler::Line(const std::vector<Token>& t, int number) {
     CurrentFrame().push_back(std::move(item));
   } else if (head == "background") {
     Count(t, 2, "background 0xAARRGGBB");
-    CurrentFrame().push_back({5, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a colour"), 0, UINT32_MAX, "colour")), 0, 0, {}, nullptr});
+    CurrentFrame().push_back({5, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a colour"), 0, UINT32_MAX, "colour")), 0, 0, {}, nullptr, false, {}, {}});
   } else if (head == "remove") {
     Count(t, 2, "remove DEPTH");
-    CurrentFrame().push_back({4, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a depth"), INT32_MIN, INT32_MAX, "depth")), 0, 0, {}, nullptr});
+    CurrentFrame().push_back({4, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a depth"), INT32_MIN, INT32_MAX, "depth")), 0, 0, {}, nullptr, false, {}, {}});
   } else if (head == "place" || head == "move") {
-    // place DEPTH CHARACTER ["name"] [at X Y] | move DEPTH at X Y
+    static const char kUsage[] =
+        "usage: place DEPTH CHARACTER [\"name\"] [OPTIONS] | move DEPTH OPTIONS, the options at X Y, "
+        "matrix A B C D TX TY, colour 0xMULT 0xADD, ratio R, clip DEPTH";
     bool move = head == "move";
     std::size_t rest = move ? 2 : 3;
-    if (t.size() < rest) throw Failure{"usage: place DEPTH CHARACTER [\"name\"] [at X Y] | move DEPTH at X Y"};
+    if (t.size() < rest) throw Failure{kUsage};
     Item item{3, static_cast<std::uint32_t>(Integer(WordOf(t[1], "a depth"), INT32_MIN, INT32_MAX, "depth")),
-              move ? 0xFFFFFFFFu : static_cast<std::uint32_t>(Index(t[2])), 0, {}, nullptr};
+              move ? 0xFFFFFFFFu : static_cast<std::uint32_t>(Index(t[2])), 0, {}, nullptr, false, {}, {}};
     item.move = move;
     if (!move && t.size() > rest && t[rest].kind == Token::kText) item.text = TextOf(t[rest++], "the instance name");
-    if (t.size() == rest + 3 && WordOf(t[rest], "at") == "at") {
-      item.at = true;
-      item.x = Float(WordOf(t[rest + 1], "a number"));
-      item.y = Float(WordOf(t[rest + 2], "a number"));
-      rest += 3;
-    }
-    if (t.size() != rest || (move && !item.at))
-      throw Failure{"usage: place DEPTH CHARACTER [\"name\"] [at X Y] | move DEPTH at X Y"};
+    Options(t, rest, &item.place, kUsage);
+    if (move && !item.place.hasMatrix && !item.place.hasColour && !item.place.hasRatio) throw Failure{kUsage};
     CurrentFrame().push_back(std::move(item));
+  } else if (head == "clipaction") {
+    if (t.size() != 2 && !(t.size() == 4 && WordOf(t[2], "key") == "key"))
+      throw Failure{"usage: clipaction EVENTS [key CODE]"};
+    std::vector<Item>& frame = CurrentFrame();
+    if (frame.empty() || frame.back().type != 3 || frame.back().move)
+      throw Failure{"\"clipaction\" follows the place record it belongs to"};
+    Item::ClipAction a;
+    a.events = static_cast<std::uint32_t>(Integer(WordOf(t[1], "event flags"), 1, 0xFFFFF, "event flags"));
+    if (t.size() == 4) a.key = static_cast<std::uint32_t>(Integer(WordOf(t[3], "a key code"), 0, 32767, "key code"));
+    a.block = std::make_unique<Block>(constants_);
+    block_ = a.block.get();
+    frame.back().clipActions.push_back(std::move(a));
+  } else if (head == "edittext") {
+    static const char kUsage[] =
+        "usage: edittext N LEFT TOP RIGHT BOTTOM [font F] [height H] [colour 0xAARRGGBB] [size S] [multiline] "
+        "[wrap] [var \"name\"] [text \"initial\"]";
+    if (t.size() < 6) throw Failure{kUsage};
+    Character& c = Define(Index(t[1]), 2, number);
+    for (int i = 0; i < 4; ++i) c.bounds[i] = Float(WordOf(t[2 + i], "a number"));
+    for (std::size_t i = 6; i < t.size(); ++i) {
+      const std::string& k = WordOf(t[i], "an option");
+      bool more = i + 1 < t.size();
+      if (k == "multiline") c.multiline = true;
+      else if (k == "wrap") c.wrap = true;
+      else if (k == "font" && more) c.font = Index(t[++i]);
+      else if (k == "height" && more) c.fontHeight = static_cast<std::uint32_t>(Integer(WordOf(t[++i], "a height"), 0, 65535, "height"));
+      else if (k == "colour" && more) c.colour = static_cast<std::uint32_t>(Integer(WordOf(t[++i], "a colour"), 0, UINT32_MAX, "colour"));
+      else if (k == "size" && more) c.size = Float(WordOf(t[++i], "a number"));
+      else if (k == "var" && more) c.variable = TextOf(t[++i], "the variable");
+      else if (k == "text" && more) c.text = TextOf(t[++i], "the text");
+      else throw Failure{kUsage};
+    }
+    timeline_ = open_ = nullptr;
+  } else if (head == "morph") {
+    Count(t, 4, "morph N FIRST SECOND");
+    Character& c = Define(Index(t[1]), 8, number);
+    c.first = Index(t[2]);
+    c.second = Index(t[3]);
+    timeline_ = open_ = nullptr;
+  } else if (head == "font") {
+    if (t.size() < 3) throw Failure{"usage: font N \"name\" GLYPH..."};
+    Character& c = Define(Index(t[1]), 3, number);
+    c.name = TextOf(t[2], "the font name");
+    for (std::size_t i = 3; i < t.size(); ++i) c.glyphs.push_back(Index(t[i]));
+    timeline_ = open_ = nullptr;
+  } else if (head == "statictext") {
+    Count(t, 6, "statictext N LEFT TOP RIGHT BOTTOM");
+    Character& c = Define(Index(t[1]), 10, number);
+    for (int i = 0; i < 4; ++i) c.bounds[i] = Float(WordOf(t[2 + i], "a number"));
+    timeline_ = nullptr;
+    open_ = &c;
+  } else if (head == "text") {
+    if (t.size() < 5) throw Failure{"usage: text FONT X Y HEIGHT GLYPH:ADVANCE..."};
+    Character& c = Open(10, "text");
+    TextRecord r;
+    r.font = Index(t[1]);
+    r.x = Float(WordOf(t[2], "a number"));
+    r.y = Float(WordOf(t[3], "a number"));
+    r.height = Float(WordOf(t[4], "a number"));
+    for (std::size_t i = 5; i < t.size(); ++i) {
+      const std::string& w = WordOf(t[i], "GLYPH:ADVANCE");
+      std::size_t colon = w.find(':');
+      if (colon == std::string::npos) throw Failure{"a glyph is GLYPH:ADVANCE"};
+      r.glyphs.emplace_back(static_cast<int>(Integer(w.substr(0, colon), 0, 32767, "glyph")),
+                            static_cast<int>(Integer(w.substr(colon + 1), -32768, 32767, "advance")));
+    }
+    c.records.push_back(std::move(r));
+  } else if (head == "button") {
+    if (t.size() != 2 && !(t.size() == 7 && WordOf(t[2], "hit") == "hit"))
+      throw Failure{"usage: button N [hit LEFT TOP RIGHT BOTTOM]"};
+    Character& c = Define(Index(t[1]), 4, number);
+    if (t.size() == 7) {
+      c.hasHit = true;
+      for (int i = 0; i < 4; ++i) c.hit[i] = Float(WordOf(t[3 + i], "a number"));
+    }
+    timeline_ = nullptr;
+    open_ = &c;
+  } else if (head == "record") {
+    static const char kUsage[] = "usage: record STATES CHARACTER [at X Y] [matrix ...] [colour 0xMULT 0xADD]";
+    if (t.size() < 3) throw Failure{kUsage};
+    Character& c = Open(4, "record");
+    ButtonRecord r;
+    r.states = static_cast<std::uint32_t>(Integer(WordOf(t[1], "state flags"), 1, 15, "state flags"));
+    r.character = Index(t[2]);
+    Options(t, 3, &r.place, kUsage);
+    c.buttonRecords.push_back(std::move(r));
+  } else if (head == "on") {
+    Count(t, 2, "on CONDITION");
+    Character& c = Open(4, "on");
+    ButtonAction a;
+    a.condition = static_cast<std::uint32_t>(Integer(WordOf(t[1], "a condition"), 1, 0xFFFF, "condition"));
+    a.block = std::make_unique<Block>(constants_);
+    block_ = a.block.get();
+    c.actions.push_back(std::move(a));
   } else if (head == "actions" || head == "initactions") {
     Item item;
     if (head == "actions") {
@@ -623,6 +813,22 @@ void Assembler::Finish() {
     if (!known(index)) throw Failure{"export \"" + symbol + "\" names no character"};
   for (const auto& im : movie_.imports)
     if (known(im.slot)) throw Failure{"import slot " + std::to_string(im.slot) + " is a character of this movie"};
+  auto imported = [&](int i) {
+    for (const auto& im : movie_.imports)
+      if (im.slot == i) return true;
+    return false;
+  };
+  for (const auto& [index, c] : movie_.characters) {
+    std::vector<int> named;
+    if (c.type == 8) named = {c.first, c.second};
+    if (c.type == 3) named = c.glyphs;
+    if (c.type == 2 && c.font >= 0) named.push_back(c.font);
+    for (const TextRecord& r : c.records) named.push_back(r.font);
+    for (const ButtonRecord& r : c.buttonRecords) named.push_back(r.character);
+    for (int i : named)
+      if (!known(i) && !imported(i))
+        throw Failure{"character " + std::to_string(index) + " names a character that does not exist"};
+  }
   for (const auto& [index, c] : movie_.characters)
     for (const auto& frame : c.frames)
       for (const Item& item : frame)
@@ -650,21 +856,31 @@ std::uint32_t PlaceTimeline(Image& image, Character& c) {
         case 5: rec = {5, item.a}; break;
         case 8: rec = {8, item.a, item.block->Place(image)}; break;
         case 3: {
+          const Placement& p = item.place;
           std::uint32_t name = item.text.empty() ? 0 : image.Text(item.text);
           rec.assign(16, 0);
           rec[0] = 3;
-          rec[1] = (item.move ? 0x01u : 0x02u) | (name ? 0x20u : 0u) | (item.at ? 0x04u : 0u);
+          rec[1] = (item.move ? 0x01u : 0x02u) | (name ? 0x20u : 0u) | (p.hasMatrix ? 0x04u : 0u) |
+                   (p.hasColour ? 0x08u : 0u) | (p.hasRatio ? 0x10u : 0u);
           rec[2] = item.a;
           rec[3] = item.b;
-          float identity[6] = {1, 0, 0, 1, item.x, item.y};
-          std::memcpy(&rec[4], identity, sizeof identity);
-          rec[10] = 0xFFFFFFFFu;  // colour multipliers 1, offsets 0
-          rec[11] = 0;
-          float one = 1;
-          std::memcpy(&rec[12], &one, 4);
+          std::memcpy(&rec[4], p.matrix, sizeof p.matrix);
+          rec[10] = p.mul;
+          rec[11] = p.add;
+          std::memcpy(&rec[12], &p.ratio, 4);
           rec[13] = name;
-          rec[14] = 0x0000FFFFu;  // clip depth -1
+          rec[14] = static_cast<std::uint16_t>(static_cast<std::int16_t>(p.clip));
           rec[15] = 0;
+          if (!item.clipActions.empty()) {
+            std::vector<std::uint32_t> entries;
+            for (const Item::ClipAction& a : item.clipActions) {
+              entries.push_back(a.events);
+              entries.push_back(a.key);
+              entries.push_back(a.block->Place(image));
+            }
+            rec[1] |= 0x80u;
+            rec[15] = image.Words({static_cast<std::uint32_t>(item.clipActions.size()), image.Words(entries)});
+          }
           break;
         }
       }
@@ -699,6 +915,92 @@ void Emit(Movie& movie, const ConstantTable& constants, Output* out) {
         rec.assign(7, 0);
         rec[0] = 1;
         std::memcpy(&rec[2], c.bounds, sizeof c.bounds);
+        break;
+      }
+      case 8: rec = {8, 0, static_cast<std::uint32_t>(c.first), static_cast<std::uint32_t>(c.second)}; break;
+      case 2: {
+        rec.assign(15, 0);
+        rec[0] = 2;
+        std::memcpy(&rec[2], c.bounds, sizeof c.bounds);
+        rec[6] = static_cast<std::uint32_t>(c.font);
+        rec[7] = c.fontHeight;
+        rec[8] = c.colour;
+        std::memcpy(&rec[9], &c.size, 4);
+        rec[11] = c.multiline ? 1 : 0;
+        rec[12] = c.wrap ? 1 : 0;
+        rec[13] = c.text.empty() ? 0 : image.Text(c.text);
+        rec[14] = c.variable.empty() ? 0 : image.Text(c.variable);
+        break;
+      }
+      case 3: {
+        std::vector<std::uint32_t> glyphs(c.glyphs.begin(), c.glyphs.end());
+        rec = {3, 0, image.Text(c.name), static_cast<std::uint32_t>(glyphs.size()), glyphs.empty() ? 0 : image.Words(glyphs)};
+        break;
+      }
+      case 10: {
+        std::vector<std::uint32_t> records;
+        for (const TextRecord& r : c.records) {
+          std::vector<std::uint32_t> glyphs;
+          for (auto [g, advance] : r.glyphs)
+            glyphs.push_back(static_cast<std::uint16_t>(g) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(advance)) << 16));
+          std::vector<std::uint32_t> w(14, 0);
+          w[0] = static_cast<std::uint32_t>(r.font);
+          const float colour[8] = {1, 1, 1, 1, 0, 0, 0, 0};
+          std::memcpy(&w[1], colour, sizeof colour);
+          std::memcpy(&w[9], &r.x, 4);
+          std::memcpy(&w[10], &r.y, 4);
+          std::memcpy(&w[11], &r.height, 4);
+          w[12] = static_cast<std::uint32_t>(glyphs.size());
+          w[13] = glyphs.empty() ? 0 : image.Words(glyphs);
+          records.insert(records.end(), w.begin(), w.end());
+        }
+        rec.assign(14, 0);
+        rec[0] = 10;
+        std::memcpy(&rec[2], c.bounds, sizeof c.bounds);
+        const float identity[6] = {1, 0, 0, 1, 0, 0};
+        std::memcpy(&rec[6], identity, sizeof identity);
+        rec[12] = static_cast<std::uint32_t>(c.records.size());
+        rec[13] = records.empty() ? 0 : image.Words(records);
+        break;
+      }
+      case 4: {
+        rec.assign(16, 0);
+        rec[0] = 4;
+        if (c.hasHit) {
+          // The hit rectangle as two triangles over its four corners.
+          const float l = c.hit[0], tp = c.hit[1], r = c.hit[2], b = c.hit[3];
+          const float corners[8] = {l, tp, r, tp, r, b, l, b};
+          std::vector<std::uint32_t> v(8);
+          std::memcpy(v.data(), corners, sizeof corners);
+          // Six 16-bit indices 0 1 2 0 2 3 in three words.
+          std::vector<std::uint32_t> tris = {0x00010000u, 0x00000002u, 0x00030002u};
+          rec[7] = 2;
+          rec[9] = image.Words(v);
+          rec[10] = image.Words(tris);
+        }
+        std::vector<std::uint32_t> records;
+        for (const ButtonRecord& r : c.buttonRecords) {
+          std::vector<std::uint32_t> w(17, 0);
+          w[0] = r.states;
+          w[1] = static_cast<std::uint32_t>(r.character);
+          std::memcpy(&w[3], r.place.matrix, sizeof r.place.matrix);
+          float colour[8];
+          for (int i = 0; i < 4; ++i) {
+            colour[i] = static_cast<float>((r.place.mul >> (24 - 8 * i)) & 0xff) / 255.0f;
+            colour[4 + i] = static_cast<float>((r.place.add >> (24 - 8 * i)) & 0xff) / 255.0f;
+          }
+          std::memcpy(&w[9], colour, sizeof colour);
+          records.insert(records.end(), w.begin(), w.end());
+        }
+        rec[11] = static_cast<std::uint32_t>(c.buttonRecords.size());
+        rec[12] = records.empty() ? 0 : image.Words(records);
+        std::vector<std::uint32_t> actions;
+        for (const ButtonAction& a : c.actions) {
+          actions.push_back(a.condition);
+          actions.push_back(a.block->Place(image));
+        }
+        rec[13] = static_cast<std::uint32_t>(c.actions.size());
+        rec[14] = actions.empty() ? 0 : image.Words(actions);
         break;
       }
       default: rec = {static_cast<std::uint32_t>(c.type), 0, 0}; break;

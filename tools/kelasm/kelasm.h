@@ -12,7 +12,19 @@
 //   export "Symbol" N                 import "Movie" "Symbol" N
 //   frame                             starts the open timeline's next frame
 //   label "Name" | background 0xAARRGGBB | remove DEPTH
-//   place DEPTH CHARACTER ["name"]
+//   place DEPTH CHARACTER ["name"] [OPTIONS] | move DEPTH OPTIONS
+//       options: at X Y | matrix A B C D TX TY | colour 0xMULT 0xADD
+//                ratio R | clip DEPTH
+//   clipaction EVENTS [key CODE]    after a place: a clip action's block up to "end"
+//   edittext N LEFT TOP RIGHT BOTTOM [font F] [height H] [colour 0xAARRGGBB]
+//            [size S] [multiline] [wrap] [var "name"] [text "initial"]
+//   morph N FIRST SECOND              a cross-fade of two shapes
+//   font N "name" GLYPH...            glyph shapes by character index
+//   statictext N LEFT TOP RIGHT BOTTOM, then its records:
+//     text FONT X Y HEIGHT GLYPH:ADVANCE...   (advances in twentieths)
+//   button N [hit LEFT TOP RIGHT BOTTOM], then its records and actions:
+//     record STATES CHARACTER [OPTIONS]       (states 1 up 2 over 4 down 8 hit)
+//     on CONDITION                            a byte-code block up to "end"
 //   actions | initactions N           a byte-code block up to "end"
 //
 // Byte code: one instruction per line by its opcode name, "@name:" marks a

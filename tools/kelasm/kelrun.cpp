@@ -7,9 +7,15 @@
 // movie NAME is loaded from FE_DIR into _level0 and the runtime updated
 // UPDATES times by MS milliseconds, the input words given for an update
 // posted before it; trace lines print as they come and a dump of the
-// display lists follows the last update.
-//   kelrun --play FE_DIR NAME UPDATES [--ms MS] [--input UPDATE:KEY:TYPE:DEVICE]...
+// display lists follows the last update. With --draw the stage is drawn
+// after the last update and every draw callback printed (a shape by its
+// character index, since the archive carries no meshes). The stage is
+// drawn after every update, as the front end does, so buttons can be hit;
+// --mouse posts a mouse position before an update.
+//   kelrun --play FE_DIR NAME UPDATES [--ms MS] [--draw] [--input UPDATE:KEY:TYPE:DEVICE]...
+//                 [--mouse UPDATE:X:Y]...
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,8 +110,46 @@ void Dump(KelCIH* c, int indent) {
     for (KelCIH* child = list->first; child; child = child->next) Dump(child, indent + 1);
 }
 
+// The draw callbacks: one line a call while printing (the last draw of --draw).
+bool g_printDraws = false;
+void PrintFloats(const char* what, const float* f, int n) {
+  std::printf("%s", what);
+  for (int i = 0; i < n; ++i) std::printf(" %g", static_cast<double>(f[i]) == 0 ? 0.0 : static_cast<double>(f[i]));
+  std::printf("\n");
+}
+void DrawSetTransform(const float* m) {
+  if (g_printDraws) PrintFloats("matrix", m, 6);
+}
+void DrawSetColour(const float* c) {
+  if (g_printDraws) PrintFloats("colour", c, 8);
+}
+// A shape's handle is its character index plus one (never null).
+void* DrawGetShape(int, int character) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(character) + 1); }
+void DrawShape(void* shape, int mode) {
+  if (g_printDraws)
+    std::printf("shape %d mode %d\n", static_cast<int>(reinterpret_cast<std::intptr_t>(shape)) - 1, mode);
+}
+// A text layout is its text; the handle prints it.
+std::vector<std::string> g_layouts;
+void* DrawLayout(KelTextSpriteRequest* r) {
+  g_layouts.emplace_back(r->text);
+  return reinterpret_cast<void*>(static_cast<std::intptr_t>(g_layouts.size()));
+}
+void DrawDropLayout(void*, int) {}
+void DrawText(void* layout, int mode) {
+  if (g_printDraws)
+    std::printf("text \"%s\" mode %d\n", g_layouts[static_cast<std::size_t>(reinterpret_cast<std::intptr_t>(layout)) - 1].c_str(),
+                mode);
+}
+void DrawControl(const char* type, const char* target, void* shape, const char* variables) {
+  if (g_printDraws)
+    std::printf("control \"%s\" \"%s\" shape %d \"%s\"\n", type, target,
+              static_cast<int>(reinterpret_cast<std::intptr_t>(shape)) - 1, variables);
+}
+
 struct Input {
   int update, key, type, device;
+  bool mouse;
 };
 
 int Play(int argc, char** argv) {
@@ -114,14 +158,22 @@ int Play(int argc, char** argv) {
   const char* name = argv[3];
   int updates = std::atoi(argv[4]);
   int ms = 16;
+  bool draw = false;
   std::vector<Input> inputs;
   for (int i = 5; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--ms" && i + 1 < argc) {
       ms = std::atoi(argv[++i]);
+    } else if (a == "--draw") {
+      draw = true;
     } else if (a == "--input" && i + 1 < argc) {
       Input in{};
       if (std::sscanf(argv[++i], "%d:%d:%d:%d", &in.update, &in.key, &in.type, &in.device) != 4) return 2;
+      inputs.push_back(in);
+    } else if (a == "--mouse" && i + 1 < argc) {
+      Input in{};
+      in.mouse = true;
+      if (std::sscanf(argv[++i], "%d:%d:%d", &in.update, &in.key, &in.type) != 3) return 2;
       inputs.push_back(in);
     } else {
       return 2;
@@ -141,17 +193,37 @@ int Play(int argc, char** argv) {
   g_KelUserFunctions.memFree = std::free;
   g_KelUserFunctions.trace = PlayTrace;
   KelHostStart(false);
+  {
+    g_KelUserFunctions.getShape = DrawGetShape;
+    g_KelUserFunctions.setTransform = DrawSetTransform;
+    g_KelUserFunctions.setColourTransform = DrawSetColour;
+    g_KelUserFunctions.drawShape = DrawShape;
+    g_KelUserFunctions.drawTextSprite = DrawText;
+    g_KelUserFunctions.createTextSprite = DrawLayout;
+    g_KelUserFunctions.destroyTextSprite = DrawDropLayout;
+    g_KelUserFunctions.customControlRender = DrawControl;
+  }
   KelInitialize(nullptr);
   KelLoadMovieInto(name, "_level0");
   for (int u = 1; u <= updates; ++u) {
     for (const Input& in : inputs)
-      if (in.update == u) KelPostKey(in.key, in.type, in.device);
+      if (in.update == u) {
+        if (in.mouse) KelPostMouse(in.key, in.type);
+        else KelPostKey(in.key, in.type, in.device);
+      }
     KelHostPollLoads();
     KelHostFlushFrees();
     KelUpdate(ms);
+    if (u < updates) KelRenderStage();
   }
   std::printf("-- display list after %d updates of %d ms\n", updates, ms);
   for (KelCIH* level = KelRootList()->first; level; level = level->next) Dump(level, 0);
+  if (draw) {
+    std::printf("-- draw\n");
+    g_printDraws = true;
+  }
+  KelRenderStage();
+  g_printDraws = false;
   if (KelSpriteCacheCount() > 0) {
     std::printf("-- kept for their script functions\n");
     for (int i = 0; i < KelSpriteCacheCount(); ++i) {
@@ -175,7 +247,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && !std::strcmp(argv[1], "--play")) {
     int status = Play(argc, argv);
     if (status == 2)
-      std::fprintf(stderr, "usage: kelrun --play FE_DIR NAME UPDATES [--ms MS] [--input UPDATE:KEY:TYPE:DEVICE]...\n");
+      std::fprintf(stderr, "usage: kelrun --play FE_DIR NAME UPDATES [--ms MS] [--draw] [--input UPDATE:KEY:TYPE:DEVICE]... [--mouse UPDATE:X:Y]...\n");
     return status;
   }
   if (argc != 4) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/vectorui/runtime/actions.h"
+#include "engine/vectorui/runtime/builtins.h"
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/kelhost.h"
 #include "engine/vectorui/runtime/kelstring.h"
@@ -608,27 +609,6 @@ void CallConstant8(KelActionInterpreter& in, KelActionContext& ctx) {
   }
 }
 
-// Construction with a script-defined constructor: a new object linked to
-// the constructor's prototype, the constructor called on it, its result
-// dropped. Built-in classes join with the class registry.
-void Construct(KelActionInterpreter& in, KelValue* ctor, int argc) {
-  if (!ctor || ctor->GetType() != KEL_TYPE_SCRIPT_FUNCTION) {
-    in.stackPop(argc);
-    in.stackPush(KelUndefined());
-    return;
-  }
-  ctor->AddRef();
-  KelObject* o = KelObject::Create();
-  o->AddRef();
-  if (KelValue* proto = ctor->GetHash()->GetPrototype()) o->Set__Proto__(proto);
-  o->SetInheritsFlag(1);
-  KelCallFunctionValue(ctor, o, argc);
-  in.stackPop();  // the constructor's result
-  if (!in.pendingException) in.stackPush(o);
-  o->Release();
-  ctor->Release();
-}
-
 void NewObject(KelActionInterpreter& in, KelActionContext& ctx) {
   KelValue* nameValue = in.stackAt(0);
   KelValue* argcValue = in.stackAt(1);
@@ -637,7 +617,7 @@ void NewObject(KelActionInterpreter& in, KelActionContext& ctx) {
   ToString(nameValue, name);
   int argc = ToInteger(argcValue);
   in.stackPop(2);
-  Construct(in, in.getVariable(ctx.target, ctx.withTarget, name, true, false), argc);
+  KelConstructByName(in, in.getVariable(ctx.target, ctx.withTarget, name, true, false), name, ctx.target, argc);
 }
 
 void NewMethod(KelActionInterpreter& in, KelActionContext& ctx) {
@@ -651,7 +631,7 @@ void NewMethod(KelActionInterpreter& in, KelActionContext& ctx) {
   object->AddRef();
   in.stackPop(3);
   KelValue* ctor = name.Size() == 0 ? object : in.getVariable(object, ctx.withTarget, name, false, true);
-  Construct(in, ctor, argc);
+  KelConstructByName(in, ctor, name, object, argc);
   object->Release();
 }
 

@@ -7,8 +7,35 @@
 #define KEL_API __attribute__((visibility("default")))
 
 struct MovieLoadHandle;
-struct KelTextSpriteRequest;
 class KelValue;
+
+// The text layout request a text field fills and hands to slot 18, in the
+// record's order. The host writes the fields marked as its results (the
+// front end's host writes none of them, and they keep what the runtime put
+// there).
+struct KelTextSpriteRequest {
+  const char* fontName = nullptr;  // UTF-8, or null for no font
+  float left = 0, top = 0, right = 0, bottom = 0;
+  std::uint32_t fontHeight = 0;
+  std::int32_t autoSize = 3;
+  std::int32_t maxScroll = 1;  // result
+  std::int32_t further = 0;    // result
+  std::int32_t multiline = 0;
+  std::int32_t wordWrap = 0;
+  std::uint32_t colour = 0xff000000u;  // ARGB
+  std::uint32_t backgroundColour = 0xffffffffu;
+  std::uint32_t borderColour = 0xff000000u;
+  std::int32_t background = 0, border = 0;
+  float textWidth = 0, textHeight = 0;  // results
+  float size = 12;
+  std::int32_t scroll = 1;
+  const char* text = "";  // UTF-8
+  std::uint32_t changeFlags = 0;
+  void* previous = nullptr;
+  // The text format's four remaining words; the first is the layout word.
+  std::uint32_t layout = 0;
+  std::int32_t format[3] = {-1, -1, -1};
+};
 
 // The host's 44 callbacks, slot by slot. A slot marked "may be empty" is
 // tested before each call; memFreeSized is filled in by KelInitialize when

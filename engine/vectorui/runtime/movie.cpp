@@ -517,6 +517,46 @@ void KelMovieImage::Release() {
   KelMemFree(this);
 }
 
+KelMovieImage* KelMovieImage::CreateOwned(const std::uint32_t* record, int words) {
+  // A movie character at 16 (two characters, its table at 76), the record
+  // at 84: offset 0 stays "none".
+  constexpr std::uint32_t kMovie = 16, kTable = 76, kRecord = 84;
+  std::uint32_t size = kRecord + 4u * static_cast<std::uint32_t>(words);
+  auto* bytes = static_cast<std::uint8_t*>(KelMemAlloc(size));
+  std::memset(bytes, 0, size);
+  auto put = [&](std::uint32_t at, std::uint32_t v) { std::memcpy(bytes + at, &v, 4); };
+  put(kMovie, KEL_CHAR_MOVIE);
+  put(kMovie + 20, 2);
+  put(kMovie + 24, kTable);
+  put(kMovie + 36, 1);
+  put(kTable, kMovie);
+  put(kTable + 4, kRecord);
+  std::memcpy(bytes + kRecord, record, 4u * static_cast<unsigned>(words));
+  void* block = KelMemAlloc(sizeof(KelMovieImage));
+  auto* m = new (block) KelMovieImage();
+  m->kel_ = bytes;
+  m->kelSize_ = size;
+  m->hostSlot_ = -1;
+  m->movieChar_ = kMovie;
+  m->characterCount_ = 2;
+  m->handles_ = static_cast<void**>(KelMemAlloc(2 * sizeof(void*)));
+  m->handles_[0] = m->handles_[1] = nullptr;
+  m->labels_ = static_cast<KelNativeHash**>(KelMemAlloc(2 * sizeof(KelNativeHash*)));
+  m->labels_[0] = m->labels_[1] = nullptr;
+  m->owned_ = true;
+  m->ownedRefs_ = 1;
+  return m;
+}
+
+void KelMovieImage::ReleaseOwned() {
+  if (!owned_ || --ownedRefs_ > 0) return;
+  KelMemFreeSized(kel_, kelSize_);
+  KelMemFreeSized(handles_, 2 * sizeof(void*));
+  KelMemFreeSized(labels_, 2 * sizeof(KelNativeHash*));
+  this->~KelMovieImage();
+  KelMemFree(this);
+}
+
 std::uint32_t KelMovieImage::CharacterOffset(int i) const {
   if (i < 0 || i >= characterCount_) return 0;
   return kelop::U32At(kel_ + kelop::U32At(kel_ + movieChar_ + 24) + 4u * static_cast<unsigned>(i));

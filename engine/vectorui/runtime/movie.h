@@ -35,6 +35,16 @@ class KEL_API KelMovieImage {
   // their file form; the image object is freed.
   void Release();
 
+  // A character the runtime makes for script (an empty clip, a text
+  // field): one record as character kOwnedIndex of an image of its own,
+  // counted by its creator and by every instance of it; the last release
+  // frees it. The record's words are copied.
+  static constexpr int kOwnedIndex = 1;
+  static KelMovieImage* CreateOwned(const std::uint32_t* record, int words);
+  bool IsOwned() const { return owned_; }
+  void AddOwnedRef() { ++ownedRefs_; }
+  void ReleaseOwned();
+
   const KelCodeImage& Code() const { return code_; }
   // The script version the movie file asks for (6 unless byte 8 is ':').
   int Version() const { return version_; }
@@ -81,5 +91,7 @@ class KEL_API KelMovieImage {
   KelMovieImage** importImage_ = nullptr;
   std::int32_t* importIndex_ = nullptr;
   KelCodeImage code_;
+  bool owned_ = false;
+  int ownedRefs_ = 0;
   friend class KelMovieWalker;
 };

@@ -489,6 +489,8 @@ void Decode(const char* p, const char* end, GWStringC& out) {
 
 }  // namespace
 
+void KelUrlDecode(const char* p, const char* end, GWStringC& out) { Decode(p, end, out); }
+
 void KelDecodeVariables(const char* text, void (*set)(void*, const GWStringC&, const GWStringC&), void* context) {
   const char* p = text;
   while (*p) {

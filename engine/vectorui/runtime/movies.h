@@ -59,6 +59,8 @@ void KelCancelLoadInto(KelCIH* target);
 // loadVariables into a target: the host's text parsed into name=value pairs.
 KEL_API void KelLoadVariables(KelValue* target, const char* url);
 // The pair decoder on its own: calls set(name, value) per pair.
+// URL decoding: '+' is a space, '%' and two hexadecimal digits one byte.
+KEL_API void KelUrlDecode(const char* begin, const char* end, GWStringC& out);
 KEL_API void KelDecodeVariables(const char* text, void (*set)(void* context, const GWStringC& name,
                                                               const GWStringC& value),
                                 void* context);

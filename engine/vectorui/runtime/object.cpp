@@ -118,6 +118,30 @@ void KelArray::Trace() {
 
 KelArray::~KelArray() { KelMemFree(elements_); }
 
+void KelArray::RemoveRange(int start, int count) {
+  if (start < 0) start = 0;
+  if (start >= length_ || count <= 0) return;
+  if (count > length_ - start) count = length_ - start;
+  for (int i = start; i < start + count; ++i)
+    if (KelValue* v = elements_[i]) v->Release();
+  for (int i = start + count; i < length_; ++i) elements_[i - count] = elements_[i];
+  for (int i = length_ - count; i < length_; ++i) elements_[i] = nullptr;
+  length_ -= count;
+}
+
+void KelArray::InsertAt(int index, KelValue* const* values, int n) {
+  if (n <= 0) return;
+  if (index < 0) index = 0;
+  if (index > length_) index = length_;
+  int oldLength = length_;
+  for (int i = 0; i < n; ++i) Push(nullptr);
+  for (int i = oldLength - 1; i >= index; --i) elements_[i + n] = elements_[i];
+  for (int i = 0; i < n; ++i) {
+    if (values[i]) values[i]->AddRef();
+    elements_[index + i] = values[i];
+  }
+}
+
 // --- member lookup -------------------------------------------------------------------
 
 KelValue* KelGetMember(KelValue* o, const GWStringC& name, KelValue* p) {

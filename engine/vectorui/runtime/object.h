@@ -97,6 +97,16 @@ class KEL_API KelArray : public KelObject {
   void Push(KelValue* v);
   // Stores at index, growing the array with empty slots up to it.
   void SetAt(int index, KelValue* v);
+  // Removes count elements from start (their references let go), the rest
+  // moving down; inserts n values at an index, the rest moving up. Both
+  // clamp to the array.
+  void RemoveRange(int start, int count);
+  void InsertAt(int index, KelValue* const* values, int n);
+  // The element slots, for sorting and reversing in place.
+  KelValue** Slots() { return elements_; }
+  // length, the Array methods and numeric names.
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+  bool SetBuiltinMember(KelValue* owner, const GWStringC& name, KelValue* value) override;
   void ClearReferences() override;
   void Trace() override;
   ~KelArray() override;
@@ -107,6 +117,70 @@ class KEL_API KelArray : public KelObject {
   int length_ = 0;
   int capacity_ = 0;
 };
+
+// An error object (type 41): its message and name ("Error" unless set).
+class KEL_API KelError : public KelObject {
+ public:
+  static KelError* Create(const GWStringC& message);
+  const GWStringC& Message() const { return message_; }
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+  bool SetBuiltinMember(KelValue* owner, const GWStringC& name, KelValue* value) override;
+
+ private:
+  explicit KelError(const GWStringC& message) : KelObject(KEL_TYPE_ERROR, 8), message_(message), name_("Error") {}
+  GWStringC message_;
+  GWStringC name_;
+};
+
+class KelCIH;
+// A Color object (type 26): the sprite, text field or movie whose colour
+// transform it reads and writes (one reference), or none.
+class KEL_API KelScriptColour : public KelObject {
+ public:
+  static KelScriptColour* Create(KelValue* target);
+  KelCIH* Target() const { return target_; }
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+  void ClearReferences() override;
+  void Trace() override;
+  ~KelScriptColour() override;
+
+ private:
+  KelScriptColour() : KelObject(KEL_TYPE_SCRIPT_COLOUR, 8) {}
+  KelCIH* target_ = nullptr;
+};
+
+// A LoadVars object (type 35): its variables are its own properties.
+class KEL_API KelLoadVars : public KelObject {
+ public:
+  static KelLoadVars* Create() { return new KelLoadVars(); }
+  bool loaded = false;
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+
+ private:
+  KelLoadVars() : KelObject(KEL_TYPE_LOADVARS, 8) {}
+};
+
+// A Sound object (type 21): the timeline that made it (one reference; its
+// movie's exports name the sounds) and the attached sound, if any.
+class KEL_API KelSound : public KelObject {
+ public:
+  static KelSound* Create(KelValue* timeline);
+  KelValue* GetBuiltinMember(KelValue* owner, const GWStringC& name) override;
+  void ClearReferences() override;
+  void Trace() override;
+  ~KelSound() override;
+
+  KelValue* timeline = nullptr;
+  void* handle = nullptr;
+  GWStringC exportName;
+
+ private:
+  KelSound() : KelObject(KEL_TYPE_SOUND, 8) {}
+};
+
+// The class natives' cache, released at shutdown; the text of an error.
+void KelReleaseSharedClassNatives();
+void KelErrorText(KelValue* error, GWStringC& out);
 
 // The built-in values other parts of the runtime make and own; member lookup
 // and the conversions consult them when present.

@@ -8,7 +8,9 @@
 #include <initializer_list>
 #include <new>
 
+#include "engine/vectorui/runtime/builtins.h"
 #include "engine/vectorui/runtime/convert.h"
+#include "engine/vectorui/runtime/draw.h"
 #include "engine/vectorui/runtime/functions.h"
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelhost.h"
@@ -17,107 +19,14 @@
 #include "engine/vectorui/runtime/movie.h"
 #include "engine/vectorui/runtime/movies.h"
 #include "engine/vectorui/runtime/object.h"
+#include "engine/vectorui/runtime/stagepool.h"
 #include "engine/vectorui/runtime/stringpool.h"
+#include "engine/vectorui/runtime/textfield.h"
+
+KelAnimationPoolData* g_kelPool = nullptr;
 
 namespace {
 
-// A fixed set of counted values (buttons, listeners, event clips). A full
-// set refuses the add.
-struct ValueSet {
-  int count = 0;
-  int slots = 0;
-  KelValue** items = nullptr;
-  void Create(int n) {
-    slots = n;
-    items = static_cast<KelValue**>(KelMemAlloc(static_cast<unsigned>(sizeof(KelValue*) * n)));
-    for (int i = 0; i < n; ++i) items[i] = nullptr;
-  }
-  bool Contains(KelValue* v) const {
-    for (int i = 0; i < slots; ++i)
-      if (items[i] == v) return true;
-    return false;
-  }
-  bool Add(KelValue* v) {
-    if (count >= slots) {
-      KelTrace("KelAnimationPool: a set of %d slots is full\n", slots);
-      return false;
-    }
-    ++count;
-    int at = count % slots;
-    while (items[at]) at = (at + 1) % slots;
-    v->AddRef();
-    items[at] = v;
-    return true;
-  }
-  void Remove(KelValue* v) {
-    for (int i = 0; i < slots; ++i)
-      if (items[i] == v) {
-        items[i] = nullptr;
-        --count;
-        v->Release();
-        return;
-      }
-  }
-  void Empty() {
-    for (int i = 0; i < slots; ++i)
-      if (KelValue* v = items[i]) {
-        items[i] = nullptr;
-        v->Release();
-      }
-    count = 0;
-  }
-  void Destroy() {
-    Empty();
-    KelMemFree(items);
-    items = nullptr;
-    slots = 0;
-  }
-  void Trace() const {
-    for (int i = 0; i < slots; ++i) KelTraceChild(items[i]);
-  }
-};
-
-struct QueueEntry {
-  int kind = -1;  // 0 frame block, 1 call, -1 done
-  std::uint32_t word = 0;
-  int stamp = 0;
-  KelMovieImage* movie = nullptr;
-  std::uint32_t block = 0;
-  KelCIH* target = nullptr;
-  KelValue* thisValue = nullptr;
-  KelValue* function = nullptr;
-  int argc = 0;
-};
-
-struct HitEntry {
-  KelCIH* button;
-  float matrix[6];
-};
-
-struct Pool {
-  QueueEntry* ring = nullptr;
-  int ringCapacity = 0;
-  long head = 0, tail = 0;
-  unsigned generation = 0;
-  KelCIH** fresh = nullptr;
-  int freshCapacity = 0, freshCount = 0;
-  ValueSet buttons, keyListeners, mouseListeners, eventClips;
-  HitEntry* hits = nullptr;
-  int hitCapacity = 0, hitCount = 0;
-  KelDisplayList root;
-  KelIntervalTimer* timers = nullptr;
-  int timerSlots = 0, timersInUse = 0;
-  KelDragState drag;
-  KelValue* pressed = nullptr;
-  KelValue* over = nullptr;
-  KelValue* hit = nullptr;
-  KelValue* focused = nullptr;
-  KelValue* modalRoot = nullptr;
-  int mouseX = 0, mouseY = 0;
-  bool textFieldWheel = false;
-};
-
-Pool* g_pool = nullptr;
 std::uint32_t g_clock = 0;
 KelValue* (*g_chainSpecialName)(KelValue*, const GWStringC&, KelValue*) = nullptr;
 KelDragState g_noDrag;
@@ -175,7 +84,7 @@ bool InList(KelDisplayList* list, KelCIH* c) {
   return false;
 }
 
-KelDisplayList* ListOf(KelCIH* parent) { return parent ? parent->Children() : (g_pool ? &g_pool->root : nullptr); }
+KelDisplayList* ListOf(KelCIH* parent) { return parent ? parent->Children() : (g_kelPool ? &g_kelPool->root : nullptr); }
 
 KelCIH* AtDepth(KelDisplayList* list, int depth) {
   for (KelCIH* p = list->first; p; p = p->next)
@@ -218,36 +127,36 @@ void ReleaseList(KelDisplayList* list, bool deep) {
 
 // --- the queue ---------------------------------------------------------------------
 
-void ReleaseEntry(QueueEntry& e) {
+void ReleaseEntry(KelQueueEntry& e) {
   if (e.target) e.target->Release();
   if (e.thisValue) e.thisValue->Release();
   if (e.function) e.function->Release();
-  e = QueueEntry();
+  e = KelQueueEntry();
 }
 
-QueueEntry* NewEntry(bool front) {
-  Pool* p = g_pool;
+KelQueueEntry* NewEntry(bool front) {
+  KelAnimationPoolData* p = g_kelPool;
   if (!p || p->tail - p->head >= p->ringCapacity) {
     if (p) KelTrace("KelAnimationPool: action queue full, entry dropped\n");
     return nullptr;
   }
   long at = front ? --p->head : p->tail++;
   long slot = ((at % p->ringCapacity) + p->ringCapacity) % p->ringCapacity;
-  QueueEntry& e = p->ring[slot];
-  e = QueueEntry();
+  KelQueueEntry& e = p->ring[slot];
+  e = KelQueueEntry();
   e.word = In().inputEvent;
   return &e;
 }
 
-QueueEntry& EntryAt(long at) {
-  Pool* p = g_pool;
+KelQueueEntry& EntryAt(long at) {
+  KelAnimationPoolData* p = g_kelPool;
   return p->ring[((at % p->ringCapacity) + p->ringCapacity) % p->ringCapacity];
 }
 
 void DropQueuedBlocksOf(KelCIH* c) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   for (long at = p->head; at < p->tail; ++at) {
-    QueueEntry& e = EntryAt(at);
+    KelQueueEntry& e = EntryAt(at);
     if (e.kind == 0 && e.target == c) {
       ReleaseEntry(e);
       e.kind = -1;
@@ -265,7 +174,7 @@ void Forget(KelValue*& slot, KelValue* v) {
 }
 
 void LeaveSets(KelCIH* c) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   p->buttons.Remove(c);
   p->eventClips.Remove(c);
@@ -299,7 +208,7 @@ void ReleaseTimer(KelIntervalTimer& t) {
   t.function = t.thisObject = nullptr;
   t.argc = 0;
   t.inUse = false;
-  --g_pool->timersInUse;
+  --g_kelPool->timersInUse;
 }
 
 KelValue* DefiningTimeline(KelValue* f) {
@@ -359,7 +268,7 @@ void RunBlock(KelMovieImage* movie, std::uint32_t block, KelCIH* target) {
 }
 
 void Register(KelCIH* c, bool fresh) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!fresh || !p) return;
   int type = c->GetType();
   if (type == KEL_TYPE_CIH_BUTTON) {
@@ -384,7 +293,7 @@ void Register(KelCIH* c, bool fresh) {
 }
 
 void AddFresh(KelCIH* c) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (p->freshCount >= p->freshCapacity) {
     KelTrace("KelAnimationPool: new-instance list full\n");
     return;
@@ -410,6 +319,7 @@ KelCharacterInst::~KelCharacterInst() {
     variables->~KelNativeHash();
     KelMemFree(variables);
   }
+  if (holdsOwned) character.movie->ReleaseOwned();
 }
 
 void KelCharacterInst::ClearVariables() {
@@ -489,70 +399,26 @@ void KelCIH::Trace() {
     for (KelCIH* c = list->first; c; c = c->next) KelTraceChild(c);
 }
 
-namespace {
-// The clip properties the stage keeps; the rest of the movie-clip
-// properties and methods answer nothing yet.
-enum Prop { kX, kY, kXScale, kYScale, kCurrentFrame, kTotalFrames, kAlpha, kVisible, kName, kTarget, kFramesLoaded };
-int PropOf(const GWStringC& name) {
-  static const char* const names[] = {"_x",     "_y",       "_xscale", "_yscale", "_currentframe", "_totalframes",
-                                      "_alpha", "_visible", "_name",   "_target", "_framesloaded"};
-  if (name.Size() < 2 || name.c_str()[0] != '_') return -1;
-  for (int i = 0; i < static_cast<int>(sizeof names / sizeof *names); ++i)
-    if (name.EqualNoCase(names[i])) return i;
-  return -1;
-}
-}  // namespace
-
-KelValue* KelCIH::GetBuiltinMember(KelValue*, const GWStringC& n) {
-  // A level that could not be kept has no instance: it answers nothing.
-  if (!instance) return nullptr;
-  int prop = PropOf(n);
-  if (prop < 0) return nullptr;
-  KelCharacterSpriteInstBase* s = Sprite();
-  switch (prop) {
-    case kX: return KelFloat::Create(matrix[4]);
-    case kY: return KelFloat::Create(matrix[5]);
-    case kXScale: return KelFloat::Create(matrix[0] * 100.0f);
-    case kYScale: return KelFloat::Create(matrix[3] * 100.0f);
-    case kCurrentFrame: return KelInteger::Create(s ? s->currentFrame + 1 : 1);
-    case kTotalFrames:
-    case kFramesLoaded: return KelInteger::Create(s ? s->FrameCount() : 1);
-    case kAlpha: return KelFloat::Create(colour[0] * 100.0f);
-    case kVisible: return KelBoolean::Create((state & kVisible) != 0);
-    case kName: return KelString::Create(name);
-    case kTarget: {
-      GWStringC path;
-      KelTargetPath(this, path);
-      return KelString::Create(path);
-    }
-    default: return nullptr;
-  }
+void KelRenameClip(KelCIH* c, const GWStringC& text) {
+  ForgetName(c, false);
+  c->name = text;
+  if (c->parent && c->parent->GetHash() && c->name.Size()) c->parent->GetHash()->Set(c->name, c);
 }
 
-bool KelCIH::SetBuiltinMember(KelValue*, const GWStringC& n, KelValue* value) {
-  if (!instance) return PropOf(n) >= 0;  // swallowed: there is nothing to change
-  int prop = PropOf(n);
-  if (prop < 0) return false;
-  float f = static_cast<float>(ToFloat(value));
-  switch (prop) {
-    case kX: matrix[4] = f; break;
-    case kY: matrix[5] = f; break;
-    case kXScale: matrix[0] = f / 100.0f; break;
-    case kYScale: matrix[3] = f / 100.0f; break;
-    case kAlpha: colour[0] = f / 100.0f; break;
-    case kVisible: state = ToBoolean(value) ? (state | kVisible) : (state & ~kVisible); break;
-    case kName: {
-      GWStringC text;
-      ToString(value, text);
-      ForgetName(this, false);
-      name = text;
-      if (parent && parent->GetHash() && name.Size()) parent->GetHash()->Set(name, this);
-      return true;
-    }
-    default: return true;  // read-only
+KelCIH* KelChildAtDepth(KelCIH* parent, int depth) {
+  KelDisplayList* list = ListOf(parent);
+  return list ? AtDepth(list, depth) : nullptr;
+}
+
+void KelRelink(KelCIH* c, int depth) {
+  KelDisplayList* list = ListOf(c->parent);
+  if (!list || !InList(list, c)) {
+    c->SetDepth(depth);
+    return;
   }
-  if (prop <= kYScale || prop == kAlpha) state |= kScriptTransform;
-  return true;
+  Unlink(list, c);
+  c->SetDepth(depth);
+  Insert(list, c);
 }
 
 // --- special names and texts -------------------------------------------------------------
@@ -570,14 +436,14 @@ KelCIH* LevelRoot(KelCIH* c) {
 
 KelValue* StageSpecialName(KelValue* o, const GWStringC& name, KelValue* place) {
   const char* n = name.c_str();
-  if (!std::strncmp(n, "_level", 6)) return g_pool ? KelLevel(std::atoi(n + 6)) : nullptr;
+  if (!std::strncmp(n, "_level", 6)) return g_kelPool ? KelLevel(std::atoi(n + 6)) : nullptr;
   if (!std::strcmp(n, "_root") || !std::strcmp(n, "_parent")) {
     KelCIH* c = AsClip(place ? place : o);
     if (!c) {
       // Outside a clip: the running function's timeline, else level 0.
       KelActionInterpreter* in = KelActionInterpreter::Get();
       if (in && in->currentFunction) c = AsClip(in->currentFunction->GetTarget());
-      if (!c && n[1] == 'r') return g_pool ? KelLevel(0) : nullptr;
+      if (!c && n[1] == 'r') return g_kelPool ? KelLevel(0) : nullptr;
       if (!c) return nullptr;
       if (n[1] == 'p') return c;
     }
@@ -591,26 +457,40 @@ void DisplayText(KelValue* v, GWStringC& out) { KelTargetPath(static_cast<KelCIH
 
 }  // namespace
 
-void KelTargetPath(KelCIH* c, GWStringC& out) {
-  // Collected from the leaf up, then joined root first.
-  const KelCIH* chain[256];
+namespace {
+// Collected from the leaf up, then joined root first. An unnamed instance
+// met on the way is named after its depth, and known by that name since.
+void PathOf(KelCIH* c, GWStringC& out, bool slash) {
+  KelCIH* chain[256];
   int n = 0;
-  for (const KelCIH* p = c; p && n < 256; p = p->parent) chain[n++] = p;
+  for (KelCIH* p = c; p && n < 256; p = p->parent) chain[n++] = p;
   out = GWStringC();
   for (int i = n - 1; i >= 0; --i) {
+    KelCIH* link = chain[i];
     if (i == n - 1) {
-      out.Format("_level%d", chain[i]->Depth());
-    } else {
-      out.Append(".");
-      out.Append(chain[i]->name);
+      if (!slash) out.Format("_level%d", link->Depth());
+      else if (link->Depth() != 0) out.Format("_level%d", link->Depth());
+      continue;
     }
+    if (!link->name.Size()) {
+      GWStringC made;
+      made.Format("instance%ld", static_cast<long>(link->Depth()));
+      KelRenameClip(link, made);
+    }
+    out.Append(slash ? "/" : ".");
+    out.Append(link->name);
   }
+  if (slash && !out.Size()) out = GWStringC("/");
 }
+}  // namespace
+
+void KelTargetPath(KelCIH* c, GWStringC& out) { PathOf(c, out, false); }
+void KelSlashPath(KelCIH* c, GWStringC& out) { PathOf(c, out, true); }
 
 // --- dispatch -------------------------------------------------------------------------------
 
 bool KelQueueBlock(KelCIH* target, KelMovieImage* movie, std::uint32_t block, bool front) {
-  QueueEntry* e = NewEntry(front);
+  KelQueueEntry* e = NewEntry(front);
   if (!e) return false;
   e->kind = 0;
   KelCharacterSpriteInstBase* s = target->Sprite();
@@ -623,7 +503,7 @@ bool KelQueueBlock(KelCIH* target, KelMovieImage* movie, std::uint32_t block, bo
 }
 
 bool KelQueueCall(KelValue* thisValue, KelValue* function, int argc, bool front) {
-  QueueEntry* e = NewEntry(front);
+  KelQueueEntry* e = NewEntry(front);
   if (!e) return false;
   e->kind = 1;
   thisValue->AddRef();
@@ -663,12 +543,19 @@ bool KelDispatch(KelCIH* c, std::uint32_t flag, std::uint32_t word, bool withMem
     }
   }
   if (!withMembers) return any;
+  KelNativeHash* own = c->GetHash();
   for (const Handler& h : kHandlers) {
     if (!(h.flag & flag)) continue;
-    KelNativeHash* own = c->GetHash();
     KelValue* f = own ? own->Get(h.name()) : nullptr;
     bool inherited = !f;
-    if (inherited) f = KelGetMember(c, h.name());
+    // Along the prototype chain, past the own members just read.
+    KelValue* proto = own ? own->Get__Proto__() : nullptr;
+    for (int links = 0; !f && proto && links <= kKelMaxChainLinks; ++links) {
+      KelNativeHash* ph = proto->GetHash();
+      if (!ph) break;
+      f = ph->Get(h.name());
+      proto = ph->Get__Proto__();
+    }
     if (!f || !f->IsDefined()) continue;
     int type = f->GetType();
     if (type != KEL_TYPE_SCRIPT_FUNCTION && type != KEL_TYPE_NATIVE_FUNCTION) continue;
@@ -725,6 +612,11 @@ KelCIH* KelPlace(KelCIH* parent, const KelPlaceArgs& a, bool* made) {
     KelCharacterInst* inst = NewInstance(a.character, &code);
     if (!inst) return nullptr;
     inst->character = a.character;
+    // A duplicate of a made character shares it: one count each.
+    if (a.character.movie->IsOwned()) {
+      a.character.movie->AddOwnedRef();
+      inst->holdsOwned = true;
+    }
     KelCharacterSpriteInstBase* parentSprite = parent ? parent->Sprite() : nullptr;
     inst->placedFrame = parentSprite ? parentSprite->currentFrame : -1;
     if (found && found->name == (a.name ? a.name : "")) {
@@ -761,6 +653,7 @@ KelCIH* KelPlace(KelCIH* parent, const KelPlaceArgs& a, bool* made) {
     if (old) old->Release();
   }
   c->instance->clipDepth = a.clipDepth;
+  if (fresh && c->GetType() == KEL_TYPE_CIH_TEXT_FIELD) KelTextFieldPlaced(c, g_kelPool->textFieldWheel);
   if (c->GetType() == KEL_TYPE_CIH_BUTTON && c->Button()->state == 0) SetButtonState(c, 1);
   if (a.colour) std::memcpy(c->colour, a.colour, sizeof c->colour);
   if (a.matrix) std::memcpy(c->matrix, a.matrix, sizeof c->matrix);
@@ -815,14 +708,14 @@ void ClassStep(KelCIH* c) {
     }
     break;
   }
-  if (!c->Live() || !g_pool || g_pool->eventClips.Contains(c)) return;
+  if (!c->Live() || !g_kelPool || g_kelPool->eventClips.Contains(c)) return;
   KelValue* p = s->variables->Get__Proto__();
   for (int links = 0; p && links < kKelMaxChainLinks; ++links) {
     KelNativeHash* h = p->GetHash();
     if (!h) break;
     for (const Handler& hd : kHandlers)
       if (h->Get(hd.name())) {
-        g_pool->eventClips.Add(c);
+        g_kelPool->eventClips.Add(c);
         return;
       }
     p = h->Get__Proto__();
@@ -1073,7 +966,7 @@ KelCIH* KelFunctionLevelRoot(KelValue* target) {
       if (p->GetType() == KEL_TYPE_CIH_MOVIE) return p;
     return LevelRoot(c);
   }
-  return g_pool ? KelLevel(0) : nullptr;
+  return g_kelPool ? KelLevel(0) : nullptr;
 }
 
 void KelCountLevelFunction(KelCIH* root) {
@@ -1111,9 +1004,9 @@ void KelUnload(KelCIH* c, bool withEvents) {
   if (!c->IsDefined() || !c->instance) return;
   if (c->Kept()) return;
   LeaveSets(c);
-  if (g_pool && c->GetType() == KEL_TYPE_CIH_MOVIE) {
-    for (int i = 0; i < g_pool->timerSlots; ++i) {
-      KelIntervalTimer& t = g_pool->timers[i];
+  if (g_kelPool && c->GetType() == KEL_TYPE_CIH_MOVIE) {
+    for (int i = 0; i < g_kelPool->timerSlots; ++i) {
+      KelIntervalTimer& t = g_kelPool->timers[i];
       if (!t.inUse) continue;
       KelValue* tl = DefiningTimeline(t.function);
       if (tl == c || (t.function && t.function->GetType() == KEL_TYPE_SCRIPT_FUNCTION && TimelineGone(tl)))
@@ -1145,7 +1038,7 @@ void KelUnload(KelCIH* c, bool withEvents) {
 }
 
 void KelRemove(KelCIH* c) {
-  if (g_pool) Forget(g_pool->focused, c);
+  if (g_kelPool) Forget(g_kelPool->focused, c);
   KelCancelLoadInto(c);
   c->AddRef();
   KelUnload(c, true);
@@ -1335,7 +1228,7 @@ void RebuildRemove(KelCIH* c) {
   KelUnload(c, true);
   DropQueuedBlocksOf(c);
   LeaveSets(c);
-  if (g_pool) Forget(g_pool->focused, c);
+  if (g_kelPool) Forget(g_kelPool->focused, c);
   ForgetName(c, true);
   KelRemove(c);
   c->Release();
@@ -1491,7 +1384,7 @@ KelCIH* KelDuplicate(KelCIH* source, const GWStringC& name, int depth, KelValue*
 // --- the queue and the new-instance list ------------------------------------------------------
 
 void KelProcessNewInstances() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   while (p->freshCount > 0) {
     KelCIH* c = p->fresh[0];
@@ -1506,15 +1399,15 @@ void KelProcessNewInstances() {
 }
 
 void KelRunQueue() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   KelActionInterpreter& in = In();
   unsigned generation = ++p->generation;
   for (long at = p->head; at < p->tail && p->generation == generation; ++at) {
-    QueueEntry e = EntryAt(at);
+    KelQueueEntry e = EntryAt(at);
     if (e.kind < 0) continue;
     // Taken off before it runs: the run may queue or run the queue again.
-    EntryAt(at) = QueueEntry();
+    EntryAt(at) = KelQueueEntry();
     in.inputEvent = e.word;
     if (e.kind == 0) {
       KelCharacterSpriteInstBase* s = e.target->Sprite();
@@ -1551,17 +1444,17 @@ void KelRunQueue() {
 
 // --- levels, attach, placeholders -------------------------------------------------------------
 
-bool KelStageExists() { return g_pool != nullptr; }
-KelDisplayList* KelRootList() { return g_pool ? &g_pool->root : nullptr; }
+bool KelStageExists() { return g_kelPool != nullptr; }
+KelDisplayList* KelRootList() { return g_kelPool ? &g_kelPool->root : nullptr; }
 
 KelCIH* KelLevel(int n) {
-  if (!g_pool) return nullptr;
-  if (KelCIH* c = AtDepth(&g_pool->root, n)) return c;
+  if (!g_kelPool) return nullptr;
+  if (KelCIH* c = AtDepth(&g_kelPool->root, n)) return c;
   KelCIH* c = KelCIH::Create(KEL_TYPE_CIH_WAITING_LEVEL);
   c->SetDepth(n);
   c->SetPinCount(1);
   c->AddRef();
-  Insert(&g_pool->root, c);
+  Insert(&g_kelPool->root, c);
   return c;
 }
 
@@ -1643,7 +1536,7 @@ void KelAttachMovie(KelCIH* target, MovieLoadHandle* movie) {
 // --- interval timers --------------------------------------------------------------------------
 
 int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval, KelValue** args, int argc) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p || !function) return -1;
   for (int i = 0; i < p->timerSlots; ++i) {
     KelIntervalTimer& t = p->timers[i];
@@ -1666,15 +1559,17 @@ int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval
   return -1;
 }
 
+int KelIntervalTimerSlots() { return g_kelPool ? g_kelPool->timerSlots : 0; }
+
 void KelClearIntervalTimer(int id) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (p && id >= 0 && id < p->timerSlots && p->timers[id].inUse) ReleaseTimer(p->timers[id]);
 }
 
 namespace {
 
 void RunTimers(float frameMs) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   KelActionInterpreter& in = In();
   int toVisit = p->timersInUse;
   for (int i = 0; i < p->timerSlots && toVisit > 0; ++i) {
@@ -1707,7 +1602,7 @@ void RunTimers(float frameMs) {
 // --- the tick -----------------------------------------------------------------------
 
 bool AdvanceRoot(int elapsedMs) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return false;
   KelCIH* level = p->root.first;
   if (!level || level->GetType() != KEL_TYPE_CIH_MOVIE || !level->Live()) return false;
@@ -1728,7 +1623,8 @@ bool AdvanceRoot(int elapsedMs) {
       l = next;
     }
     KelRunQueue();
-    if (KelInputLog* log = KelGetInputLog()) log->count = 0;
+    KelDragStep();
+    KelReplayInput();
     KelMovieManagerUpdate();
     g_clock += static_cast<std::uint32_t>(duration);
     if (level->Live() && level->instance == anim) anim->carriedTime -= duration;
@@ -1739,11 +1635,11 @@ bool AdvanceRoot(int elapsedMs) {
 }
 
 void CreatePool(const KelInitParameters& params) {
-  void* block = KelMemAlloc(sizeof(Pool));
-  Pool* p = new (block) Pool();
+  void* block = KelMemAlloc(sizeof(KelAnimationPoolData));
+  KelAnimationPoolData* p = new (block) KelAnimationPoolData();
   p->ringCapacity = params.actionQueue > 0 ? params.actionQueue : 1;
-  p->ring = static_cast<QueueEntry*>(KelMemAlloc(static_cast<unsigned>(sizeof(QueueEntry) * p->ringCapacity)));
-  for (int i = 0; i < p->ringCapacity; ++i) new (&p->ring[i]) QueueEntry();
+  p->ring = static_cast<KelQueueEntry*>(KelMemAlloc(static_cast<unsigned>(sizeof(KelQueueEntry) * p->ringCapacity)));
+  for (int i = 0; i < p->ringCapacity; ++i) new (&p->ring[i]) KelQueueEntry();
   p->freshCapacity = params.newInstances > 0 ? params.newInstances : 1;
   p->fresh = static_cast<KelCIH**>(KelMemAlloc(static_cast<unsigned>(sizeof(KelCIH*) * p->freshCapacity)));
   p->buttons.Create(512);
@@ -1751,7 +1647,7 @@ void CreatePool(const KelInitParameters& params) {
   p->keyListeners.Create(64);
   p->mouseListeners.Create(64);
   p->hitCapacity = params.buttonHitList > 0 ? params.buttonHitList : 0;
-  p->hits = static_cast<HitEntry*>(KelMemAlloc(static_cast<unsigned>(sizeof(HitEntry) * (p->hitCapacity + 1))));
+  p->hits = static_cast<KelButtonHit*>(KelMemAlloc(static_cast<unsigned>(sizeof(KelButtonHit) * (p->hitCapacity + 1))));
   p->timerSlots = params.intervalTimers > 0 ? params.intervalTimers : 0;
   p->timers = static_cast<KelIntervalTimer*>(
       KelMemAlloc(static_cast<unsigned>(sizeof(KelIntervalTimer) * (p->timerSlots + 1))));
@@ -1760,21 +1656,21 @@ void CreatePool(const KelInitParameters& params) {
     p->timers[i].args = static_cast<KelValue**>(KelMemAlloc(sizeof(KelValue*) * 6));
   }
   p->textFieldWheel = params.textFieldOption3;
-  g_pool = p;
+  g_kelPool = p;
   g_backgroundSent = false;
   KelLevel(0);
 }
 
 void ReleaseLevels() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
+  KelReleaseClipMethods();
   p->buttons.Empty();
   for (int i = 0; i < p->timerSlots; ++i)
     if (p->timers[i].inUse) ReleaseTimer(p->timers[i]);
   p->keyListeners.Empty();
   p->mouseListeners.Empty();
-  for (int i = 0; i < p->hitCount; ++i) p->hits[i].button->Release();
-  p->hitCount = 0;
+  KelClearButtonHits();
   KelRunQueueDiscard();
   while (KelCIH* level = p->root.first) {
     level->AddRef();
@@ -1801,7 +1697,7 @@ void DestroySpriteCache() {
 }
 
 void DestroyPool() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   KelMemFree(p->ring);
   KelMemFree(p->fresh);
@@ -1812,15 +1708,15 @@ void DestroyPool() {
   KelMemFree(p->hits);
   for (int i = 0; i < p->timerSlots; ++i) KelMemFree(p->timers[i].args);
   KelMemFree(p->timers);
-  p->~Pool();
+  p->~KelAnimationPoolData();
   KelMemFree(p);
-  g_pool = nullptr;
+  g_kelPool = nullptr;
 }
 
 }  // namespace
 
 void KelRunQueueDiscard() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   for (long at = p->head; at < p->tail; ++at) ReleaseEntry(EntryAt(at));
   p->head = p->tail = 0;
@@ -1828,20 +1724,64 @@ void KelRunQueueDiscard() {
 }
 
 void KelProcessNewInstancesDiscard() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   for (int i = 0; i < p->freshCount; ++i) p->fresh[i]->Release();
   p->freshCount = 0;
 }
 
+void KelClearButtonHits() {
+  KelAnimationPoolData* p = g_kelPool;
+  if (!p) return;
+  for (int i = 0; i < p->hitCount; ++i) p->hits[i].button->Release();
+  p->hitCount = 0;
+}
+
+void KelAddButtonHit(KelCIH* button, const float* matrix) {
+  KelAnimationPoolData* p = g_kelPool;
+  if (!p || p->hitCount >= p->hitCapacity) return;
+  KelButtonHit& e = p->hits[p->hitCount++];
+  button->AddRef();
+  e.button = button;
+  std::memcpy(e.matrix, matrix, sizeof e.matrix);
+}
+
+int KelButtonHitCount() { return g_kelPool ? g_kelPool->hitCount : 0; }
+KelCIH* KelButtonHitAt(int index, const float** matrix) {
+  KelAnimationPoolData* p = g_kelPool;
+  if (!p || index < 0 || index >= p->hitCount) return nullptr;
+  if (matrix) *matrix = p->hits[index].matrix;
+  return p->hits[index].button;
+}
+
 std::uint32_t& KelRuntimeClock() { return g_clock; }
-KelDragState& KelDrag() { return g_pool ? g_pool->drag : g_noDrag; }
-int& KelMouseX() { return g_pool ? g_pool->mouseX : g_noMouse; }
-int& KelMouseY() { return g_pool ? g_pool->mouseY : g_noMouse; }
+KelDragState& KelDrag() { return g_kelPool ? g_kelPool->drag : g_noDrag; }
+int& KelMouseX() { return g_kelPool ? g_kelPool->mouseX : g_noMouse; }
+int& KelMouseY() { return g_kelPool ? g_kelPool->mouseY : g_noMouse; }
+
+bool KelHasEventHandler(KelCIH* c, std::uint32_t events) {
+  if (KelCharacterSpriteInstBase* s = c->Sprite(); s && s->clipActions) {
+    std::uint32_t n = U32(s->clipActionMovie, s->clipActions), e = U32(s->clipActionMovie, s->clipActions + 4);
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (U32(s->clipActionMovie, e + 12 * i) & events) return true;
+  }
+  for (const Handler& h : kHandlers)
+    if ((h.flag & events) && c->GetHash()) {
+      KelValue* f = KelGetMember(c, h.name());
+      if (f && f->IsDefined()) return true;
+    }
+  return false;
+}
+
+void KelSetButtonState(KelCIH* button, int state) { SetButtonState(button, state); }
 
 void KelNoteMemberSet(KelValue* target, const GWStringC& name, KelValue* value) {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   KelCIH* c = AsClip(target);
+  if (KelCharacterButtonInst* b = c ? c->Button() : nullptr) {
+    KelNoteButtonHandler(b, name, value != nullptr);
+    return;
+  }
   if (!p || !c || !c->Sprite() || !value || !value->IsDefined() || p->eventClips.Contains(c)) return;
   for (const Handler& h : kHandlers)
     if (name.EqualNoCase(h.name())) {
@@ -1851,7 +1791,7 @@ void KelNoteMemberSet(KelValue* target, const GWStringC& name, KelValue* value) 
 }
 
 void KelTraceStage() {
-  Pool* p = g_pool;
+  KelAnimationPoolData* p = g_kelPool;
   if (!p) return;
   for (KelValue* v : {p->hit, p->focused, p->modalRoot, p->pressed, p->over, p->drag.clip}) KelTraceChild(v);
   for (int i = 0; i < p->freshCount; ++i) KelTraceChild(p->fresh[i]);
@@ -1862,7 +1802,7 @@ void KelTraceStage() {
   p->mouseListeners.Trace();
   for (KelCIH* l = p->root.first; l; l = l->next) KelTraceChild(l);
   for (long at = p->head; at < p->tail; ++at) {
-    QueueEntry& e = EntryAt(at);
+    KelQueueEntry& e = EntryAt(at);
     KelTraceChild(e.target);
     KelTraceChild(e.thisValue);
     KelTraceChild(e.function);
@@ -1890,6 +1830,9 @@ void KelInstallStage() {
   if (!s.holdMovies) s.holdMovies = KelHoldMovies;
   if (!s.dropMovies) s.dropMovies = KelDropMovies;
   if (!s.collect) s.collect = KelCollect;
+  if (!s.drawStage) s.drawStage = KelDrawStage;
+  if (!s.createBuiltins) s.createBuiltins = KelCreateBuiltins;
+  if (!s.releaseBuiltins) s.releaseBuiltins = KelReleaseBuiltins;
 }
 
 void KelInstallStageHooks() {

@@ -56,11 +56,43 @@ class KelCharacterInst {
   KelCharacterRef character;
   KelNativeHash* variables = nullptr;
   bool released = false;
+  // The character is one the runtime made (an owned image): this instance
+  // holds one count of it.
+  bool holdsOwned = false;
 };
 
 class KelCharacterShapeInst : public KelCharacterInst {};
 class KelCharacterStaticTextInst : public KelCharacterInst {};
-class KelCharacterTextInst : public KelCharacterInst {};
+class KelCharacterTextInst : public KelCharacterInst {
+ public:
+  // Change flags.
+  static constexpr std::uint32_t kLayoutValid = 0x1, kTextChanged = 0x2, kLayoutNeeded = 0x4;
+  // Options.
+  static constexpr std::uint32_t kOwnsCharacter = 0x1, kBorder = 0x2, kBackground = 0x4, kWheel = 0x8;
+  ~KelCharacterTextInst() override;
+
+  GWStringC text;
+  GWStringC variable;
+  // The host's layout, the empty-layout marker for an empty text, or null
+  // before the first layout.
+  void* layout = nullptr;
+  std::uint32_t textColour = 0;
+  int maxScroll = 1;
+  int scroll = 1;
+  std::uint32_t backgroundColour = 0xffffffffu;
+  std::uint32_t borderColour = 0xff000000u;
+  int autoSize = 3;  // 0 left, 1 right, 2 center, 3 none
+  std::uint32_t fontHeight = 0;
+  float textWidth = 0, textHeight = 0;
+  std::int32_t extra = 0;
+  float bounds[4] = {0, 0, 0, 0};
+  float size = 12;
+  int fontIndex = -1;
+  // The format setTextFormat gave it, or null.
+  struct KelTextFormatRecord* format = nullptr;
+  std::uint32_t changeFlags = kTextChanged | kLayoutNeeded;
+  std::uint32_t options = 0;
+};
 class KelCharacterMorphInst : public KelCharacterInst {
  public:
   float ratio = 0.0f;
@@ -249,11 +281,31 @@ KEL_API void KelUncountLevelFunction(KelCIH* root);
 // The levels the removed-sprite cache holds (0 without a cache).
 KEL_API int KelSpriteCacheCount();
 KEL_API KelCIH* KelSpriteCacheAt(int index);
-// The dot path of an instance ("_level0.a.b").
+// The dot path of an instance ("_level0.a.b") and its slash path ("/a/b",
+// "_level2/a"; "/" for level 0). An unnamed instance on the way is named
+// "instance" and its depth.
 KEL_API void KelTargetPath(KelCIH* instance, GWStringC& out);
+KEL_API void KelSlashPath(KelCIH* instance, GWStringC& out);
+// Renames an instance: the old name leaves its parent's variables, the new
+// one enters them.
+KEL_API void KelRenameClip(KelCIH* instance, const GWStringC& name);
+// The instance at a depth of a parent's display list (the level list for
+// null), defined or not; null when none.
+KEL_API KelCIH* KelChildAtDepth(KelCIH* parent, int depth);
+// Gives an instance another depth and moves it to its place in its list.
+KEL_API void KelRelink(KelCIH* instance, int depth);
+// The clip methods' natives, made on first use; released at shutdown.
+void KelReleaseClipMethods();
 // The interval timers: adds one (a copy of the arguments is kept), answers its id or -1.
 KEL_API int KelAddIntervalTimer(KelValue* function, KelValue* thisObject, float interval, KelValue** args, int argc);
 KEL_API void KelClearIntervalTimer(int id);
+KEL_API int KelIntervalTimerSlots();
+// The button hit list the drawing walk fills: every button drawn, with the
+// world matrix it was drawn under (a full list refuses the add).
+KEL_API void KelClearButtonHits();
+KEL_API void KelAddButtonHit(KelCIH* button, const float* matrix);
+KEL_API int KelButtonHitCount();
+KEL_API KelCIH* KelButtonHitAt(int index, const float** matrix);
 // The runtime's clock (milliseconds of movie time).
 KEL_API std::uint32_t& KelRuntimeClock();
 // The animation pool's trace (the collector's stage roots).
@@ -275,6 +327,37 @@ void KelProcessNewInstancesDiscard();
 // The stage's member hooks (_root, _parent, _levelN, display texts); the
 // interpreter's set-up calls it after its own.
 void KelInstallStageHooks();
+// Builds a button's display list for state 1, 2 or 4 (nothing when it is
+// in that state already).
+KEL_API void KelSetButtonState(KelCIH* button, int state);
+// Whether the instance's clip actions or handler members (own or inherited)
+// answer any of the events.
+KEL_API bool KelHasEventHandler(KelCIH* instance, std::uint32_t events);
+
+// --- input (input.cpp) ---------------------------------------------------------
+// Moves the drag target to the mouse, within the drag rectangle.
+KEL_API void KelDragStep();
+// Replays the tick's input log against the stage, then empties it.
+KEL_API void KelReplayInput();
+// A member write (value) or delete (null) of a button's handler name sets or
+// clears that event's bit of its handler mask.
+void KelNoteButtonHandler(KelCharacterButtonInst* button, const GWStringC& name, bool set);
+// The Key and Mouse listener sets: add ignores a value already present or
+// not defined; remove answers whether it found the value.
+KEL_API void KelAddListener(bool mouse, KelValue* listener);
+KEL_API bool KelRemoveListener(bool mouse, KelValue* listener);
+// Makes an instance one of the event clips (once).
+KEL_API void KelEnrolEventClip(KelCIH* instance);
+// When set, input reaches only this instance's subtree (null clears it).
+KEL_API void KelSetModalRoot(KelValue* root);
+// The focused instance (a counted hold of the pool), the hit target of the
+// tick's first input word, and the pressed and over clips; null when none.
+KEL_API KelValue* KelFocus();
+KEL_API KelValue* KelHitTarget();
+// Whether a stage point lies inside the triangles of a button's hit area
+// drawn under the matrix.
+KEL_API bool KelButtonHitTest(KelCIH* button, const float* world, float x, float y);
+
 // Set when the stage must hear of a member assignment (onEnterFrame and the
 // other handler names make a clip one of the event clips).
 void KelNoteMemberSet(KelValue* target, const GWStringC& name, KelValue* value);

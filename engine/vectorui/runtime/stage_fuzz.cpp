@@ -1,6 +1,8 @@
 // Fuzz target: a mutated .kel/.const pair delivered as a movie, loaded into
 // _level0 and played for a few updates: linking, placing, moving, removing,
-// goto rebuilds, the queue and the collector on whatever the records say.
+// goto rebuilds, the queue and the collector on whatever the records say;
+// drawn after every update, with mouse, button and direction-key input
+// replayed against the stage (buttons, hit areas, clip events, focus).
 // Input: u32 length of the movie file, the movie file, the constant file.
 #include <cstdarg>
 #include <cstddef>
@@ -29,6 +31,11 @@ void LoadMovie(const char* name, MovieLoadHandle* movie) {
   KelMovieRelease(movie);
 }
 void Release(int) {}
+void* FuzzShape(int, int character) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(character) + 1); }
+void FuzzDrawShape(void*, int) {}
+void FuzzDrawText(void*, int) {}
+void FuzzMatrix(const float*) {}
+void FuzzControl(const char*, const char*, void*, const char*) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,11 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_KelUserFunctions.trace = Trace;
   g_KelUserFunctions.loadMovie = LoadMovie;
   g_KelUserFunctions.releaseMovie = Release;
+  g_KelUserFunctions.getShape = FuzzShape;
+  g_KelUserFunctions.drawShape = FuzzDrawShape;
+  g_KelUserFunctions.drawTextSprite = FuzzDrawText;
+  g_KelUserFunctions.setTransform = FuzzMatrix;
+  g_KelUserFunctions.setColourTransform = FuzzMatrix;
+  g_KelUserFunctions.customControlRender = FuzzControl;
   KelInitialize(nullptr);
   KelLoadMovieInto("fuzz", "_level0");
   for (int i = 0; i < 6; ++i) {
     KelActionInterpreter::Get()->opBudget = 20000;
+    // The mouse walks the stage; the primary button goes down and up; a
+    // direction key and a letter follow.
+    KelPostMouse(i * 37 % 200, i * 53 % 150);
+    KelPostKey(0, i % 2, 1);
+    KelPostKey(i % 2 ? 2 : 15, 0, 0);
+    KelPostKey(65 + i, 0, 0);
     KelUpdate(i == 3 ? 1000 : 40);
+    KelRenderStage();
     if (i == 4) KelRequestCollection();
   }
   KelActionInterpreter::Get()->opBudget = -1;
