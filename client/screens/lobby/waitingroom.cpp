@@ -145,6 +145,14 @@ std::int32_t SelectedBallItem(std::vector<std::array<std::uint8_t, kBallItemByte
     return id ? id : kDefaultBallItem;
 }
 
+std::uint32_t BallGamesLeft(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls, std::int32_t item)
+{
+    for (auto const& rec : balls)
+        if (static_cast<std::int32_t>(WrWord(rec.data() + 4)) == item)
+            return WrWord(rec.data() + 40);
+    return 0;
+}
+
 // ---- the model
 
 void CWaitingRoomModel::Reset()
@@ -231,11 +239,14 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
     return usn;
 }
 
-long CWaitingRoomModel::ReadUserRemove(CInPacket& in, CGameContext& ctx)
+long CWaitingRoomModel::ReadUserRemove(CInPacket& in, CGameContext& ctx, ZXString<char16_t>* name)
 {
     const long usn = static_cast<std::int32_t>(in.ReadU32());
-    if (!ctx.FindUser(usn))
+    USERINFO* u = ctx.FindUser(usn);
+    if (!u)
         return 0;
+    if (name)
+        *name = u->name;
     if (!firstLeaver) {
         firstLeaver = usn;
         firstLeaverLead = SlotPosition(ctx.GetMySlot()) == 0 && ctx.GetMySlot() != kNoSlot;
@@ -392,6 +403,42 @@ long CWaitingRoomModel::ReadUserStateByte(CInPacket& in, CGameContext& ctx)
     return usn;
 }
 
+bool CWaitingRoomModel::ReadSeatSwap(CInPacket& in, CGameContext& ctx)
+{
+    const std::uint8_t a = in.ReadU8();
+    const std::uint8_t b = in.ReadU8();
+    if (a == b || SeatOf(a).team == kNoGroup || SeatOf(b).team == kNoGroup)
+        return false;
+    USERINFO* ua = ctx.FindUserBySlot(a);
+    USERINFO* ub = ctx.FindUserBySlot(b);
+    if (!ua && !ub)
+        return false;
+    if (ua)
+        ua->slot = b;
+    if (ub)
+        ub->slot = a;
+    // In co-op rooms a swap of the local user takes back its ready state.
+    if (info.gameType == 6)
+        if (USERINFO* me = ctx.FindMyUser(); me && (me == ua || me == ub))
+            me->ready = 0;
+    return true;
+}
+
+long CWaitingRoomModel::ReadKitVariant(CInPacket& in, CGameContext& ctx)
+{
+    const std::uint8_t variant = in.ReadU8();
+    const std::uint8_t seat = in.ReadU8();
+    if (SeatOf(seat).team == kNoGroup)
+        return 0;
+    const long usn = ctx.GetUserKeyBySlot(seat);
+    USERINFO* u = ctx.FindUser(usn);
+    if (!u)
+        return 0;
+    u->teamByte = variant;
+    extras[usn].kitVariant = variant;
+    return usn;
+}
+
 // ---- requests
 
 void WriteReadyRequest(CSendPacket& p, USERINFO const& user, SRoomUserExtra const& extra, bool computerSide)
@@ -405,6 +452,15 @@ void WriteReadyRequest(CSendPacket& p, USERINFO const& user, SRoomUserExtra cons
     p.WriteU32(user.teamValue);
     p.WriteU8(computerSide ? 1 : 0);
     p.WriteU16(0);
+}
+
+void WriteLocalNetInfo(CSendPacket& p, std::uint32_t address)
+{
+    p.WriteU32(address);
+    p.WriteU32(kRoomPeerPort);
+    p.WriteU8(kRoomControllerKind);
+    p.WriteU32(0);
+    p.WriteU8(0);
 }
 
 void WriteSettingsRequest(CSendPacket& p, SRoomSettings const& s)

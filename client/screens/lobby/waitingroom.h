@@ -149,12 +149,18 @@ public:
     // the packet reader's error and leaves the room as it was. Each returns
     // the user serial concerned (0 when the message named nobody here).
     long ReadUserAdd(CInPacket& in, CGameContext& ctx);
-    long ReadUserRemove(CInPacket& in, CGameContext& ctx);
+    // The name of the user who left goes to `name` when given.
+    long ReadUserRemove(CInPacket& in, CGameContext& ctx, ZXString<char16_t>* name = nullptr);
     void ReadRoomInfo(CInPacket& in, CGameContext& ctx);
     long ReadUserState(CInPacket& in, CGameContext& ctx);
     void ReadBallList(CInPacket& in, CGameContext& ctx);
     // Message 42: the user's state byte (4: in a match).
     long ReadUserStateByte(CInPacket& in, CGameContext& ctx);
+    // Message 47: the users of the two seats change places; false when the
+    // seats are no seats or nobody holds either.
+    bool ReadSeatSwap(CInPacket& in, CGameContext& ctx);
+    // Message 53: a seat's kit variant; the user serial or 0.
+    long ReadKitVariant(CInPacket& in, CGameContext& ctx);
     bool IsSpecialRoom() const;
     bool IsPlainMultiPlayRoom() const { return info.multiPlay && !IsSpecialRoom(); }
     bool IsTeamPlayRoom() const { return settings.kind == 6 || info.gameType == 6; }
@@ -166,8 +172,16 @@ public:
 std::int32_t SelectedBallItem(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls,
                               std::uint32_t index);
 
+// The games left of the listed ball with that item id; 0 when none is.
+std::uint32_t BallGamesLeft(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls, std::int32_t item);
+
 // ---- requests
 
+// 77: the local network information: the address, the peer port, the
+// controller kind, the key configuration and a flag.
+constexpr std::uint32_t kRoomPeerPort = 6112;
+constexpr std::uint8_t kRoomControllerKind = 2;
+void WriteLocalNetInfo(CSendPacket& p, std::uint32_t address);
 // 58: the user's ready state and team choice.
 void WriteReadyRequest(CSendPacket& p, USERINFO const& user, SRoomUserExtra const& extra, bool computerSide);
 // 59: the room settings, whole.
@@ -238,6 +252,7 @@ private:
     // A system line of the room chat (markup: user texts escaped by the caller).
     void AddSystemLine(std::u16string const& markup);
     void SendDirectPacket(CSendPacket const& p);
+    void SendLocalNetInfo();
 
     CWaitingRoomModel m_model;
     bool m_initialised = false;

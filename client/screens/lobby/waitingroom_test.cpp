@@ -231,6 +231,8 @@ TEST(waitingroom_Messages, RoomInformationByGameTypeAndTheSelectedBall)
     room.ReadBallList(balls, ctx);
     EXPECT_EQ(room.info.selectedBall, 270200);
     EXPECT_FALSE(IsUnlimitedBall(room.info.selectedBall));
+    EXPECT_EQ(BallGamesLeft(room.info.balls, 270200), 3u);
+    EXPECT_EQ(BallGamesLeft(room.info.balls, 270300), 0u);
 }
 
 TEST(waitingroom_Messages, UserStateAndRemoveOfUsersHereAndNotHere)
@@ -263,6 +265,48 @@ TEST(waitingroom_Messages, UserStateAndRemoveOfUsersHereAndNotHere)
     CInPacket again = BodyOf(ob2test::MakeRoomUserRemove(2002));
     again.ReadU8();
     EXPECT_EQ(room.ReadUserRemove(again, ctx), 0);
+}
+
+TEST(waitingroom_Messages, SeatSwapAndKitVariantOnlyForHeldSeats)
+{
+    CGameContext ctx;
+    CWaitingRoomModel room;
+    ASSERT_EQ(AddUser(room, ctx, ob2test::MakeRoomUserAdd(Guest())), 2002);
+    RoomUser me = Guest();
+    me.usn = 1001;
+    me.seat = 0;
+    ASSERT_EQ(AddUser(room, ctx, ob2test::MakeRoomUserAdd(me)), 1001);
+    ctx.SetLocalUsn(1001);
+    ctx.FindUser(1001)->ready = 1;
+    auto swap = [&](std::uint8_t a, std::uint8_t b) {
+        const std::uint8_t body[] = {47, 0, a, b};
+        CInPacket in = CInPacket::FromPayload(body, sizeof body);
+        in.ReadU16();
+        return room.ReadSeatSwap(in, ctx);
+    };
+    for (auto [a, b] : {std::pair<int, int> {77, 5}, {0, 101}, {3, 4}, {5, 5}})
+        EXPECT_FALSE(swap(std::uint8_t(a), std::uint8_t(b))) << a << "," << b;
+    EXPECT_EQ(ctx.FindUser(2002)->slot, 5);
+    EXPECT_TRUE(swap(0, 5));
+    EXPECT_EQ(ctx.FindUser(1001)->slot, 5);
+    EXPECT_EQ(ctx.FindUser(2002)->slot, 0);
+    EXPECT_EQ(ctx.FindUser(1001)->ready, 1);
+    // A seat nobody holds takes the user who moves.
+    EXPECT_TRUE(swap(5, 6));
+    EXPECT_EQ(ctx.FindUser(1001)->slot, 6);
+    room.info.gameType = 6;
+    EXPECT_TRUE(swap(6, 5));
+    EXPECT_EQ(ctx.FindUser(1001)->ready, 0);
+    auto kit = [&](std::uint8_t variant, std::uint8_t seat) {
+        const std::uint8_t body[] = {53, 0, variant, seat};
+        CInPacket in = CInPacket::FromPayload(body, sizeof body);
+        in.ReadU16();
+        return room.ReadKitVariant(in, ctx);
+    };
+    EXPECT_EQ(kit(1, 0), 2002);
+    EXPECT_EQ(room.extras[2002].kitVariant, 1);
+    EXPECT_EQ(kit(1, 7), 0);
+    EXPECT_EQ(kit(1, 77), 0);
 }
 
 TEST(waitingroom_Messages, ASeatAboveOneHundredIsNobodys)
@@ -333,6 +377,18 @@ TEST(waitingroom_Requests, ReadyAndSettingsAsTheServerReadsThem)
     EXPECT_EQ(stadium, 108u);
     EXPECT_EQ(weather, 6);
     EXPECT_EQ(difficulty, 2u);
+
+    CSendPacket net(kLocalNetworkMessage);
+    WriteLocalNetInfo(net, 0x0100007F);
+    CInPacket netIn(net);
+    netIn.ReadU16();
+    ob2test::Bytes netBody(netIn.GetRemaining());
+    netIn.ReadBytes(netBody.data(), static_cast<std::uint32_t>(netBody.size()));
+    auto info = ob2test::ReadLocalNetInfo(netBody);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->address, 0x0100007Fu);
+    EXPECT_EQ(info->port, 6112u);
+    EXPECT_EQ(info->controller, 2);
 }
 
 } // namespace

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr std::uint32_t kWrPeerPort = 6112;
-constexpr std::uint8_t kWrControllerKind = 2;
-
 std::u16string WrNumber(long long n)
 {
     std::u16string s;
@@ -100,13 +97,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     if (CPane* bracket = GetChildByIndex(kWrBracket))
         bracket->Show(0, 0);
     // The local network information, then a fresh bridge.
-    CSendPacket net(kLocalNetworkMessage);
-    net.WriteU32(static_cast<std::uint32_t>(GetLocalIPv4()));
-    net.WriteU32(kWrPeerPort);
-    net.WriteU8(kWrControllerKind);
-    net.WriteU32(0);
-    net.WriteU8(0);
-    SendDirectPacket(net);
+    SendLocalNetInfo();
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
         bridge->ResetState();
     m_initialised = true;
@@ -117,6 +108,13 @@ int CWaitingRoomPane::OnInitialUpdate()
 }
 
 void CWaitingRoomPane::SendDirectPacket(CSendPacket const& p) { SendPacket(p, 0, 0); }
+
+void CWaitingRoomPane::SendLocalNetInfo()
+{
+    CSendPacket net(kLocalNetworkMessage);
+    WriteLocalNetInfo(net, static_cast<std::uint32_t>(GetLocalIPv4()));
+    SendDirectPacket(net);
+}
 
 int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
 {
@@ -131,7 +129,24 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             if (m_model.ReadUserStateByte(packet, ctx))
                 OnUpdate();
             return 1;
+        case 39: {
+            // The server's or an operator's notice: markup as sent.
+            const ZXString<char16_t> text = packet.ReadString();
+            if (text.GetLength() > 0) {
+                AddSystemLine(WrText(text));
+                OnUpdate();
+            }
+            return 1;
+        }
         case 44: OnLeaveAnswer(); return 1;
+        case 47:
+            if (m_model.ReadSeatSwap(packet, ctx))
+                OnUpdate();
+            return 1;
+        case 53:
+            if (m_model.ReadKitVariant(packet, ctx))
+                OnUpdate();
+            return 1;
         case 48: {
             const std::uint8_t kind = packet.ReadU8();
             if (kind == 1) {
@@ -144,14 +159,9 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                             static_cast<int>(ctx.users.GetCount()));
                 }
             } else if (kind == 2) {
-                const std::u16string leaver = [&] {
-                    const std::uint32_t at = packet.GetReadPos();
-                    USERINFO* u = packet.GetRemaining() >= 4 ? ctx.FindUser(static_cast<std::int32_t>(packet.ReadU32())) : nullptr;
-                    packet.SetReadPos(at);
-                    return u ? EscapeMarkupText(WrText(u->name)) : std::u16string();
-                }();
-                if (const long usn = m_model.ReadUserRemove(packet, ctx)) {
-                    AddSystemLine(leaver + Localized(u" 님이 퇴장하셨습니다."));
+                ZXString<char16_t> leaver;
+                if (const long usn = m_model.ReadUserRemove(packet, ctx, &leaver)) {
+                    AddSystemLine(EscapeMarkupText(WrText(leaver)) + Localized(u" 님이 퇴장하셨습니다."));
                     LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_REMOVE usn-%ld, usercount-%d", usn,
                             static_cast<int>(ctx.users.GetCount()));
                 }
@@ -283,13 +293,8 @@ void CWaitingRoomPane::OnUpdate()
     std::u16string ballText = Localized(u"공") + u" " + WrNumber(BallKindOfItem(ball) + 1);
     if (IsUnlimitedBall(ball)) {
         ballText += u" " + Localized(u"(무제한)");
-    } else {
-        for (auto const& rec : m_model.info.balls)
-            if (static_cast<std::int32_t>(rec[4] | rec[5] << 8 | rec[6] << 16 | std::uint32_t(rec[7]) << 24) == ball) {
-                const std::uint32_t games = rec[40] | rec[41] << 8 | rec[42] << 16 | std::uint32_t(rec[43]) << 24;
-                ballText += u" (" + WrNumber(games) + Localized(u"경기") + u")";
-                break;
-            }
+    } else if (const std::uint32_t games = BallGamesLeft(m_model.info.balls, ball)) {
+        ballText += u" (" + WrNumber(games) + Localized(u"경기") + u")";
     }
     SetWrText(panel->GetChildByIndex(kWrBall), ballText);
     SetWrText(panel->GetChildByIndex(kWrWeather), WeatherName(s.weather));
@@ -382,13 +387,7 @@ void CWaitingRoomPane::SetReady(bool ready)
         }
     }
     me->ready = ready ? 1 : 0;
-    CSendPacket net(kLocalNetworkMessage);
-    net.WriteU32(static_cast<std::uint32_t>(GetLocalIPv4()));
-    net.WriteU32(kWrPeerPort);
-    net.WriteU8(kWrControllerKind);
-    net.WriteU32(0);
-    net.WriteU8(0);
-    SendDirectPacket(net);
+    SendLocalNetInfo();
     CSendPacket p(kRoomReadyMessage);
     WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
     SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
