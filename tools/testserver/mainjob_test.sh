@@ -147,6 +147,9 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane::OnRoomUserUpdate\] RUSR_ADD usn-1001, csn-1001, name-박감독, usercount-2' "$out" ||
     fail "the local user's RUSR_ADD was not read"
   grep -q '\[CWaitingRoomPane\] user 2002 ready, team 21 of league 78' "$out" || fail "the host's state (52) was not read"
+  # From two users with teams on, the room has the bridge build its match.
+  grep -q '\[CWaitingRoomPane::InitParMatchUser\] userCount-2, ' "$out" || fail "the second user did not count for the bridge"
+  grep -q '\[CWaitingRoomPane::InitParMatchUser\] OBInitializeMatchOnly' "$out" || fail "the bridge's match was not built"
   [ "$(grep -c '\[testserver\] \[room\] message 77: port 6112, controller 2' "$out")" -ge 2 ] ||
     fail "the local network information (77) did not go out on entry and before the ready request"
   grep -q '\[testserver\] \[room\] message 83: game type 0' "$out" || fail "no game type message (83)"

@@ -3,6 +3,7 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/userrecords.h"
 #include "client/net/packet.h"
@@ -437,6 +438,78 @@ long CWaitingRoomModel::ReadKitVariant(CInPacket& in, CGameContext& ctx)
     u->teamByte = variant;
     extras[usn].kitVariant = variant;
     return usn;
+}
+
+// ---- the bridge's match
+
+int PingGrade(int bridgeState, int pingMs)
+{
+    if (bridgeState != kBridgeConnected || pingMs < 0)
+        return 3;
+    return pingMs < 50 ? 0 : pingMs < 100 ? 1 : 2;
+}
+
+std::u16string PingPicture(int grade)
+{
+    static constexpr char16_t const* kPictures[5] = {u"<img>common\\ping1.tga</img>", u"<img>common\\ping2.tga</img>",
+                                                     u"<img>common\\ping3.tga</img>", u"<img>common\\ping4.tga</img>",
+                                                     u"<img>common\\ping5.tga</img>"};
+    return grade >= 0 && grade < 5 ? kPictures[grade] : std::u16string();
+}
+
+CRoomMatchPrep::EPingTimer CRoomMatchPrep::InitParMatchUser(bool remove, int teamUsers, bool leadsReady,
+                                                            std::uint32_t now, IRoomBridge& bridge)
+{
+    LogInfo("[CWaitingRoomPane::InitParMatchUser] start. fRemove-%d", remove ? 1 : 0);
+    LogInfo("[CWaitingRoomPane::InitParMatchUser] userCount-%d, time-%u", teamUsers, lastReset);
+    EPingTimer timer = EPingTimer::Keep;
+    // Unsigned differences: the tick count wraps.
+    const std::uint32_t since = now - lastReset;
+    if (teamUsers >= 2) {
+        if (leadsReady) {
+            LogInfo("[CWaitingRoomPane::InitParMatchUser] curTime-%u, time-%u, dif-%u", now, lastReset, since);
+            if (since > kBridgeRebuildMs) {
+                lastReset = now;
+                ++rebuilds;
+                LogInfo("[CWaitingRoomPane::InitParMatchUser] ResetState");
+                bridge.ResetState();
+                LogInfo("[CWaitingRoomPane::InitParMatchUser] OBInitializeMatchOnly");
+                bridge.InitializeMatchOnly();
+                LogInfo("[CWaitingRoomPane::InitParMatchUser] InitUpdate");
+                bridge.InitUpdate();
+                LogInfo("[CWaitingRoomPane::InitParMatchUser] UpdateParMatchUser");
+                bridge.UpdateParMatchUser();
+                LogInfo("[CWaitingRoomPane::InitParMatchUser] InitUpdate");
+                bridge.InitUpdate();
+            }
+            timer = EPingTimer::Start;
+        }
+    } else if (remove) {
+        LogInfo("[CWaitingRoomPane::InitParMatchUser] curTime-%u, time-%u, dif-%u", now, lastReset, since);
+        if (since > kBridgeRebuildMs) {
+            lastReset = now;
+            LogInfo("[CWaitingRoomPane::InitParMatchUser] ResetState");
+            bridge.ResetState();
+            timer = EPingTimer::Stop;
+        }
+    }
+    LogInfo("[CWaitingRoomPane::InitParMatchUser] end");
+    return timer;
+}
+
+bool CRoomMatchPrep::ShouldRequestMatchUsers(int bridgeState, std::uint32_t now)
+{
+    if (bridgeState == 0)
+        return false;
+    // The first tick with a bridge at work starts the wait.
+    if (!pingSeen) {
+        pingSeen = true;
+        lastUsersRequest = now;
+    }
+    if (bridgeState != kBridgeWantsUsers || now - lastUsersRequest <= kMatchUsersRequestMs)
+        return false;
+    lastUsersRequest = now;
+    return true;
 }
 
 // ---- requests

@@ -175,6 +175,46 @@ std::int32_t SelectedBallItem(std::vector<std::array<std::uint8_t, kBallItemByte
 // The games left of the listed ball with that item id; 0 when none is.
 std::uint32_t BallGamesLeft(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls, std::int32_t item);
 
+// ---- the bridge's match while the users gather
+
+// The ping grade of a peer: 3 while the bridge's peers are not connected
+// (state other than 2) or for a negative ping; else 0 below 50 ms, 1 below
+// 100 ms, 2 from 100 ms.
+int PingGrade(int bridgeState, int pingMs);
+// The picture markup of a grade ("<img>common\\ping1.tga</img>" for 0).
+std::u16string PingPicture(int grade);
+constexpr int kBridgeConnected = 2, kBridgeWantsUsers = 4;
+constexpr std::uint32_t kBridgeRebuildMs = 3000, kMatchUsersRequestMs = 2000;
+constexpr std::int32_t kPingUpdateTimer = 0x70697570; // 'piup'
+constexpr int kPingUpdateMs = 300;
+constexpr std::uint16_t kMatchUsersRequest = 69;
+
+// What the room asks of the match bridge.
+class IRoomBridge {
+public:
+    virtual ~IRoomBridge() = default;
+    virtual void ResetState() = 0;
+    virtual int InitializeMatchOnly() = 0;
+    virtual int InitUpdate() = 0;
+    virtual bool UpdateParMatchUser() = 0;
+};
+// The bridge's match rebuilt at most once per 3000 ms while two users with
+// teams are in the room, torn down (as often) when users leave.
+class CRoomMatchPrep {
+public:
+    enum class EPingTimer { Keep, Start, Stop };
+    // `teamUsers`: users with a team serial above 0; `leadsReady`: both
+    // lead seats hold a user with a team (or the room needs no leads).
+    EPingTimer InitParMatchUser(bool remove, int teamUsers, bool leadsReady, std::uint32_t now, IRoomBridge& bridge);
+    // Whether the ping tick asks the server for the match users again (69):
+    // in bridge state 4, at most once per 2000 ms.
+    bool ShouldRequestMatchUsers(int bridgeState, std::uint32_t now);
+    std::uint32_t lastReset = 0;
+    std::uint32_t lastUsersRequest = 0;
+    bool pingSeen = false;
+    int rebuilds = 0;
+};
+
 // ---- requests
 
 // 77: the local network information: the address, the peer port, the
@@ -242,6 +282,9 @@ public:
     void Leave();
     // Ready or not ready, as the action button asks.
     void SetReady(bool ready);
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+    // The bridge's match from the room's users (Part of every user change).
+    void InitParMatchUser(bool remove);
     CWaitingRoomModel& Model() { return m_model; }
     bool IsInitialised() const { return m_initialised; }
     std::u16string GetPurchaseBlockText() override;
@@ -254,7 +297,10 @@ private:
     void SendDirectPacket(CSendPacket const& p);
     void SendLocalNetInfo();
 
+    void UpdatePing();
+
     CWaitingRoomModel m_model;
+    CRoomMatchPrep m_prep;
     bool m_initialised = false;
     bool m_ownReady = false;
     std::u16string m_systemLines;
@@ -262,3 +308,6 @@ private:
 
 // The room switch and the room's handling of the join answer.
 void RegisterWaitingRoom();
+// The room's millisecond clock (the tick count unless a test sets one);
+// null restores it.
+void SetWaitingRoomClock(std::uint32_t (*now)());

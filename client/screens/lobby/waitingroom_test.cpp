@@ -392,3 +392,76 @@ TEST(waitingroom_Requests, ReadyAndSettingsAsTheServerReadsThem)
 }
 
 } // namespace
+
+namespace {
+
+struct CCountingBridge : IRoomBridge {
+    int resets = 0, inits = 0, updates = 0, users = 0;
+    void ResetState() override { ++resets; }
+    int InitializeMatchOnly() override { return ++inits; }
+    int InitUpdate() override { return ++updates; }
+    bool UpdateParMatchUser() override { return ++users > 0; }
+};
+
+TEST(waitingroom_Bridge, PingGrades)
+{
+    struct {
+        int state, ping, grade;
+    } const cases[] = {{2, 49, 0}, {2, 50, 1}, {2, 99, 1}, {2, 100, 2}, {2, -1, 3}, {3, 10, 3}, {0, 10, 3}};
+    for (auto const& c : cases)
+        EXPECT_EQ(PingGrade(c.state, c.ping), c.grade) << c.state << "," << c.ping;
+    EXPECT_EQ(PingPicture(0), u"<img>common\\ping1.tga</img>");
+    EXPECT_EQ(PingPicture(3), u"<img>common\\ping4.tga</img>");
+    EXPECT_EQ(PingPicture(5), u"");
+}
+
+TEST(waitingroom_Bridge, TheMatchIsRebuiltAtMostOncePer3000Ms)
+{
+    using E = CRoomMatchPrep::EPingTimer;
+    CRoomMatchPrep prep;
+    CCountingBridge bridge;
+    // One user with a team: nothing yet.
+    EXPECT_EQ(prep.InitParMatchUser(false, 1, false, 10000, bridge), E::Keep);
+    EXPECT_EQ(bridge.resets, 0);
+    // Two adds 1000 ms apart: one rebuild, the ping timer both times.
+    EXPECT_EQ(prep.InitParMatchUser(false, 2, true, 20000, bridge), E::Start);
+    EXPECT_EQ(prep.InitParMatchUser(false, 2, true, 21000, bridge), E::Start);
+    EXPECT_EQ(bridge.resets, 1);
+    EXPECT_EQ(bridge.inits, 1);
+    EXPECT_EQ(bridge.updates, 2);
+    EXPECT_EQ(bridge.users, 1);
+    EXPECT_EQ(prep.InitParMatchUser(false, 2, true, 23000, bridge), E::Start);
+    EXPECT_EQ(bridge.inits, 1);
+    EXPECT_EQ(prep.InitParMatchUser(false, 2, true, 23001, bridge), E::Start);
+    EXPECT_EQ(bridge.inits, 2);
+    // Leads missing: no rebuild and no ping timer.
+    EXPECT_EQ(prep.InitParMatchUser(false, 3, false, 40000, bridge), E::Keep);
+    EXPECT_EQ(bridge.inits, 2);
+    // A user leaves: the bridge is reset once the 3000 ms are over.
+    EXPECT_EQ(prep.InitParMatchUser(true, 1, false, 24000, bridge), E::Keep);
+    EXPECT_EQ(prep.InitParMatchUser(true, 1, false, 30000, bridge), E::Stop);
+    EXPECT_EQ(bridge.resets, 3);
+    // Across the tick count's wrap-around the difference stays small.
+    CRoomMatchPrep wrap;
+    CCountingBridge other;
+    wrap.lastReset = 0xFFFFFC00u;
+    wrap.InitParMatchUser(false, 2, true, 0x00000100u, other);
+    EXPECT_EQ(other.inits, 0);
+    wrap.InitParMatchUser(false, 2, true, 0x00000C00u, other);
+    EXPECT_EQ(other.inits, 1);
+}
+
+TEST(waitingroom_Bridge, MatchUsersAreAskedForAtMostEvery2000Ms)
+{
+    CRoomMatchPrep prep;
+    EXPECT_FALSE(prep.ShouldRequestMatchUsers(0, 1000));
+    // The first tick with a working bridge starts the wait.
+    EXPECT_FALSE(prep.ShouldRequestMatchUsers(4, 5000));
+    EXPECT_FALSE(prep.ShouldRequestMatchUsers(4, 7000));
+    EXPECT_TRUE(prep.ShouldRequestMatchUsers(4, 7001));
+    EXPECT_FALSE(prep.ShouldRequestMatchUsers(4, 8000));
+    EXPECT_FALSE(prep.ShouldRequestMatchUsers(2, 20000));
+    EXPECT_TRUE(prep.ShouldRequestMatchUsers(4, 20000));
+}
+
+} // namespace

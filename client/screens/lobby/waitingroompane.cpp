@@ -17,9 +17,38 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/stylefont.h"
+#include "platform/base/clocks.h"
 #include "platform/base/utf.h"
 
 namespace {
+
+std::uint32_t WrTickCount() { return static_cast<std::uint32_t>(GetTickCount()); }
+std::uint32_t (*g_wrClock)() = &WrTickCount;
+
+// The room's bridge operations on the client's match bridge.
+class CWrBridge : public IRoomBridge {
+public:
+    void ResetState() override
+    {
+        if (CGWCSystem* b = CGWCSystem::GetInstance())
+            b->ResetState();
+    }
+    int InitializeMatchOnly() override
+    {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        return b ? b->OBInitializeMatchOnly() : 0;
+    }
+    int InitUpdate() override
+    {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        return b ? b->InitUpdate() : 0;
+    }
+    bool UpdateParMatchUser() override
+    {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        return b && b->UpdateParMatchUser();
+    }
+};
 
 std::u16string WrNumber(long long n)
 {
@@ -157,6 +186,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                     LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, csn-%u, name-%s, usercount-%d", usn,
                             u ? u->csn : 0u, u ? platform::Utf16ToUtf8(WrText(u->name)).c_str() : "",
                             static_cast<int>(ctx.users.GetCount()));
+                    InitParMatchUser(false);
                 }
             } else if (kind == 2) {
                 ZXString<char16_t> leaver;
@@ -164,6 +194,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                     AddSystemLine(EscapeMarkupText(WrText(leaver)) + Localized(u" 님이 퇴장하셨습니다."));
                     LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_REMOVE usn-%ld, usercount-%d", usn,
                             static_cast<int>(ctx.users.GetCount()));
+                    InitParMatchUser(true);
                 }
                 if (CPane* notice = GetChildByIndex(kWrNotice))
                     notice->Show(0, 0);
@@ -209,7 +240,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             return 1;
         case 57: return 0;
         case 63: return 1;
-        case 67: return 0;
+        case 67: InitParMatchUser(false); return 0;
         default: return 0;
         }
     } catch (ZException const& e) {
@@ -217,6 +248,49 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
         LogError("[CWaitingRoomPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
         return 1;
     }
+}
+
+void CWaitingRoomPane::InitParMatchUser(bool remove)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int lower = ctx.GetLowerGroup(), higher = ctx.GetHigherGroup();
+    const auto lead = [&](int group) {
+        USERINFO* u = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
+        return u && u->csn > 0;
+    };
+    const bool leads = lower != higher && lead(lower) && lead(higher);
+    CWrBridge bridge;
+    switch (m_prep.InitParMatchUser(remove, ctx.CountTeamUsers(), leads, g_wrClock(), bridge)) {
+    case CRoomMatchPrep::EPingTimer::Start: SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
+    case CRoomMatchPrep::EPingTimer::Stop: KillTimer(kPingUpdateTimer); break;
+    case CRoomMatchPrep::EPingTimer::Keep: break;
+    }
+}
+
+void CWaitingRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id == kPingUpdateTimer) {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        const int state = b ? b->InitUpdate() : 0;
+        if (m_prep.ShouldRequestMatchUsers(state, g_wrClock())) {
+            LogInfo("[CWaitingRoomPane::OnTimer] TC_PINGUPDATE CI_InitParmatchUser");
+            SendDirectPacket(CSendPacket(kMatchUsersRequest));
+        }
+        if (state != 0)
+            UpdatePing();
+    }
+    CPartedPane::OnTimer(id, value);
+}
+
+void CWaitingRoomPane::UpdatePing()
+{
+    CGWCSystem* b = CGWCSystem::GetInstance();
+    const int state = b ? b->InitUpdate() : 0;
+    LogInfo("[CWaitingRoomPane::UpdatePing] initstate - %d", state);
+    if (!b || state <= 0)
+        return;
+    b->UpdateConnectionStatus();
+    LogInfo("[CWaitingRoomPane::UpdatePing] userCount-%d", b->GetUserCount());
 }
 
 void CWaitingRoomPane::AddSystemLine(std::u16string const& markup)
@@ -421,6 +495,8 @@ std::u16string CWaitingRoomPane::GetPurchaseBlockText()
         return Localized(u"준비상태에서는 아이템을 구입하실 수 없습니다.");
     return CPartedPane::GetPurchaseBlockText();
 }
+
+void SetWaitingRoomClock(std::uint32_t (*now)()) { g_wrClock = now ? now : &WrTickCount; }
 
 void RegisterWaitingRoom()
 {
