@@ -135,6 +135,38 @@ if [ "$walk" = login ]; then
   grep -q '\[PGuideTalk\] topic 1, 3 messages' "$out" || fail "the guide's first topic did not talk"
   grep -q '\[PGuideTalk\] message 2' "$out" || fail "the topic did not step on"
   grep -q '\[CMainBar\] guide closed' "$out" || fail "the guide button did not close the guide"
+  # The waiting room: the guide's second opening is the server's cue to
+  # seat the user through an automatic match (73): the room request (53)
+  # gets the join answer (46), the room (49), its two users (48) and the
+  # host's ready state (52). The room sends the local network information
+  # (77) and its game type (83); the bar's action button sends 77 and the
+  # ready request (58), whose answer makes the user ready; the bar's move
+  # button sends the leave request (54), and the answer (44) returns to the
+  # league play screen.
+  grep -q '\[testserver\] \[room\] automatic match found: room key 77001 (73)' "$out" || fail "no automatic match (73)"
+  grep -q '\[testserver\] \[lobby\] message 53: room 77001, size 0' "$out" || fail "no room request (53) for the match's room"
+  grep -q '\[testserver\] \[room\] user seated in room 1201' "$out" || fail "the server did not seat the user"
+  grep -q '\[CWaitingRoomPane\] shown' "$out" || fail "no switch to the waiting room"
+  grep -q '\[CWaitingRoomPane\] room 1201, kind 0, set-up 0, host 2002, 1 balls' "$out" || fail "the room information (49) was not read"
+  grep -q '\[CWaitingRoomPane::OnRoomUserUpdate\] RUSR_ADD usn-2002, csn-5002, name-이감독, usercount-1' "$out" ||
+    fail "the host's RUSR_ADD was not read"
+  grep -q '\[CWaitingRoomPane::OnRoomUserUpdate\] RUSR_ADD usn-1001, csn-1001, name-박감독, usercount-2' "$out" ||
+    fail "the local user's RUSR_ADD was not read"
+  grep -q '\[CWaitingRoomPane\] user 2002 ready, team 21 of league 78' "$out" || fail "the host's state (52) was not read"
+  # From two users with teams on, the room has the bridge build its match.
+  grep -q '\[CWaitingRoomPane::InitParMatchUser\] userCount-2, ' "$out" || fail "the second user did not count for the bridge"
+  grep -q '\[CWaitingRoomPane::InitParMatchUser\] OBInitializeMatchOnly' "$out" || fail "the bridge's match was not built"
+  [ "$(grep -c '\[testserver\] \[room\] message 77: port 6112, controller 2' "$out")" -ge 2 ] ||
+    fail "the local network information (77) did not go out on entry and before the ready request"
+  grep -q '\[testserver\] \[room\] message 83: game type 0' "$out" || fail "no game type message (83)"
+  # 77 precedes 58 on the server.
+  sed -n '/\[room\] message 83/,$p' "$out" | grep -m2 -E '\[room\] message (77|58)' | tail -n1 | grep -q 'message 58: ready 1, team 20 of league 78' ||
+    fail "the ready request (58) did not follow 77"
+  grep -q '\[CWaitingRoomPane\] user 1001 ready, team 20 of league 78' "$out" || fail "the user did not become ready"
+  grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
+  sed -n '/\[CWaitingRoomPane\] left the room/,$p' "$out" | grep -q '\[CLeaguePlayPane\] shown' ||
+    fail "the leave answer (44) did not return to the league play screen"
+  grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
   # Nothing the walk reads names a team or player the sample data lacks.
   sed -n '/\[OnLoginReply\] result 0/,$p' "$out" |
     grep -E "Can't find team|can't find team|does not belong to any league|can't find schedule by team|no own team record|can't find pva of com player|no OBCountry|[Cc]an't find player" &&

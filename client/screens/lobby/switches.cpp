@@ -6,6 +6,7 @@
 #include "client/screens/lobby/bgmdialog.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/modeteammgmt.h"
+#include "client/screens/lobby/waitingroom.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/login/optionpane.h"
@@ -73,6 +74,7 @@ void RegisterLobbyScreens()
     RegisterLobbyMain();
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
+    RegisterWaitingRoom();
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
 }

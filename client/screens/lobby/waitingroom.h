@@ -1,0 +1,313 @@
+#pragma once
+// The waiting room: the screen in which the users of one match room meet
+// before a match. Its tables (capacity, seats, kind, set-up, time, weather
+// and ball names, the leave-penalty question, the screen the leave answer
+// returns to), the readers of the room messages into the game context and
+// the screen's own copy of the room, the room's requests, and the screen
+// (CWaitingRoomPane) that shows the two sides and the room's settings and
+// sends the ready and leave requests.
+#include "client/bridge/gamecontext.h"
+#include "client/data/rules/card.h"
+#include "client/data/rules/decksystem.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/ui/panes/partedpane.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CInPacket;
+class CSendPacket;
+
+constexpr char16_t kWaitingRoomLayout[] = u"xml\\_waitingroom.xml";
+// Full-screen flags, main-bar action mode and style of the room: the
+// action button is the ready check box ("준비"), with the move button.
+constexpr std::uint32_t kWaitingRoomScreenFlags = 11;
+constexpr int kWaitingRoomActionMode = 2, kWaitingRoomActionStyle = 2;
+
+// Messages the room sends (the same id can name another message coming in).
+constexpr std::uint16_t kRoomLeaveMessage = 54, kRoomLeaveReply = 44;
+constexpr std::uint16_t kRoomReadyMessage = 58, kRoomReadyReply = 52;
+constexpr std::uint16_t kRoomSettingsMessage = 59, kRoomSettingsReply = 49;
+constexpr std::uint16_t kBallListRequest = 57, kBallListReply = 55;
+constexpr std::uint16_t kLocalNetworkMessage = 77;
+constexpr std::uint16_t kGiveUpReportMessage = 80;
+constexpr std::uint16_t kForfeitMessage = 85;
+constexpr std::uint16_t kGameTypeMessage = 83;
+constexpr int kRoomReplyTimeoutMs = 600000;
+
+// Users' extra-record block by the selector of message 48.
+constexpr std::uint32_t kExtraRecordBytes = 28, kExtraRecordBytesLong = 36;
+constexpr std::uint32_t kRecordBlockBytes = 134, kMatchRecordBytes = 168, kOperatorBlessingBytes = 72;
+constexpr std::uint32_t kBallItemBytes = 44;
+// The ball of an empty list, and the expedition region that means none.
+constexpr std::int32_t kDefaultBallItem = 270400;
+constexpr std::uint32_t kNoExpeditionRegion = 8;
+// The room kinds whose view is a bracket.
+bool IsBracketKind(int kind);
+
+// ---- tables
+
+// Users a room of the kind and set-up holds; 0 outside the table.
+int RoomCapacity(int kind, int setup);
+// The room summary: "kind name / set-up name"; empty outside the tables.
+std::u16string RoomSummary(int kind, int setup);
+std::u16string RoomKindName(int kind);
+std::u16string RoomSetupName(int setup);
+// "5분" to "24분" for match time 0 to 3; empty otherwise.
+std::u16string MatchTimeName(int index);
+// Weather 0 to 6; empty for 7 (none) and others.
+std::u16string WeatherName(int index);
+// Ball kind 0 to 7 of a ball item (0 for items outside the map), its picture
+// number, and whether it is one of the unlimited balls.
+int BallKindOfItem(std::int32_t item);
+int BallPictureNumber(int kind);
+bool IsUnlimitedBall(std::int32_t item);
+
+// A seat code as team index (20: no team) and position.
+struct SSeat {
+    int team = kNoGroup;
+    int position = 0;
+};
+SSeat SeatOf(std::uint8_t code);
+
+// The question asked before leaving a full special room.
+std::u16string LeavePenaltyQuestion(std::uint32_t expeditionRegion);
+constexpr int kLeavePenaltyPoints = 10;
+
+// Where the leave answer (44) takes the user.
+struct SLeaveReturnState {
+    bool tutorial = false;
+    bool multiPlay = false;
+    int worldTour = 0;
+    bool clubLeagueMatching = false;
+    bool leadSeat = true;
+    int gameType = 0;
+    int roomKind = 0;
+};
+EMainScreen LeaveReturnScreen(SLeaveReturnState const& s);
+
+// ---- the room's copy of its state
+
+// The settings the host sends back whole (message 59).
+struct SRoomSettings {
+    std::u16string title, password;
+    std::uint8_t flag = 0, kind = 8, setup = 5, matchTime = 4;
+    std::uint32_t ballIndex = 0, stadium = 0;
+    std::uint8_t weather = 7;
+    std::uint32_t difficulty = 0;
+};
+
+// What message 49 carries besides the settings.
+struct SRoomInfo {
+    std::uint32_t roomNumber = 0, hostUsn = 0;
+    std::uint16_t value16 = 0;
+    std::uint8_t badgeSeat = kNoSlot, badgeCount = 0;
+    std::uint8_t multiPlay = 0, worldTour = 0;
+    std::uint8_t flagC = 0, flagD = 0, flagE = 0, flagF = 0;
+    std::uint8_t clubLeagueMatching = 0;
+    std::uint32_t expeditionRegion = kNoExpeditionRegion;
+    std::uint8_t gameType = 9;
+    std::uint16_t matchValue = 0;
+    std::vector<std::array<std::uint8_t, kBallItemBytes>> balls;
+    std::int32_t selectedBall = kDefaultBallItem;
+};
+
+// What a room user carries that the game context's record has no place for.
+struct SRoomUserExtra {
+    std::uint32_t userValues[10] = {};
+    std::uint8_t userBytes[4] = {};
+    std::uint8_t chatOff = 0;
+    std::uint8_t extraSelector = 0;
+    std::uint32_t blessing = 0;
+    std::uint32_t expeditionTeam = 0, expeditionValues[2] = {};
+    std::uint8_t expeditionRegion = kNoExpeditionRegion;
+    std::uint32_t storedPlusOne = 0;
+    std::uint8_t isOperator = 0;
+    std::uint32_t kitNumber = 0;
+    std::uint8_t kitVariant = 0;
+    SDeck decks[2];
+    int deckStates[2] = {2, 2};
+    int deckCount = 0;
+    int ownTeams = 0;
+    std::vector<SCard> cards;
+};
+
+class CWaitingRoomModel {
+public:
+    SRoomSettings settings;
+    SRoomInfo info;
+    std::map<long, SRoomUserExtra> extras;
+    // The first user who left since the screen opened, and whether the
+    // local seat was a lead seat then.
+    long firstLeaver = 0;
+    bool firstLeaverLead = false;
+
+    // The whole body is read before anything changes; a short body throws
+    // the packet reader's error and leaves the room as it was. Each returns
+    // the user serial concerned (0 when the message named nobody here).
+    long ReadUserAdd(CInPacket& in, CGameContext& ctx);
+    // The name of the user who left goes to `name` when given.
+    long ReadUserRemove(CInPacket& in, CGameContext& ctx, ZXString<char16_t>* name = nullptr);
+    void ReadRoomInfo(CInPacket& in, CGameContext& ctx);
+    long ReadUserState(CInPacket& in, CGameContext& ctx);
+    void ReadBallList(CInPacket& in, CGameContext& ctx);
+    // Message 42: the user's state byte (4: in a match).
+    long ReadUserStateByte(CInPacket& in, CGameContext& ctx);
+    // Message 47: the users of the two seats change places; false when the
+    // seats are no seats or nobody holds either.
+    bool ReadSeatSwap(CInPacket& in, CGameContext& ctx);
+    // Message 53: a seat's kit variant; the user serial or 0.
+    long ReadKitVariant(CInPacket& in, CGameContext& ctx);
+    bool IsSpecialRoom() const;
+    bool IsPlainMultiPlayRoom() const { return info.multiPlay && !IsSpecialRoom(); }
+    bool IsTeamPlayRoom() const { return settings.kind == 6 || info.gameType == 6; }
+    void Reset();
+};
+
+// The item id of the ball at the index (270400 for an index outside the
+// list or a record without an id).
+std::int32_t SelectedBallItem(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls,
+                              std::uint32_t index);
+
+// The games left of the listed ball with that item id; 0 when none is.
+std::uint32_t BallGamesLeft(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls, std::int32_t item);
+
+// ---- the bridge's match while the users gather
+
+// The ping grade of a peer: 3 while the bridge's peers are not connected
+// (state other than 2) or for a negative ping; else 0 below 50 ms, 1 below
+// 100 ms, 2 from 100 ms.
+int PingGrade(int bridgeState, int pingMs);
+// The picture markup of a grade ("<img>common\\ping1.tga</img>" for 0).
+std::u16string PingPicture(int grade);
+constexpr int kBridgeConnected = 2, kBridgeWantsUsers = 4;
+constexpr std::uint32_t kBridgeRebuildMs = 3000, kMatchUsersRequestMs = 2000;
+constexpr std::int32_t kPingUpdateTimer = 0x70697570; // 'piup'
+constexpr int kPingUpdateMs = 300;
+constexpr std::uint16_t kMatchUsersRequest = 69;
+
+// What the room asks of the match bridge.
+class IRoomBridge {
+public:
+    virtual ~IRoomBridge() = default;
+    virtual void ResetState() = 0;
+    virtual int InitializeMatchOnly() = 0;
+    virtual int InitUpdate() = 0;
+    virtual bool UpdateParMatchUser() = 0;
+};
+// The bridge's match rebuilt at most once per 3000 ms while two users with
+// teams are in the room, torn down (as often) when users leave.
+class CRoomMatchPrep {
+public:
+    enum class EPingTimer { Keep, Start, Stop };
+    // `teamUsers`: users with a team serial above 0; `leadsReady`: both
+    // lead seats hold a user with a team (or the room needs no leads).
+    EPingTimer InitParMatchUser(bool remove, int teamUsers, bool leadsReady, std::uint32_t now, IRoomBridge& bridge);
+    // Whether the ping tick asks the server for the match users again (69):
+    // in bridge state 4, at most once per 2000 ms.
+    bool ShouldRequestMatchUsers(int bridgeState, std::uint32_t now);
+    std::uint32_t lastReset = 0;
+    std::uint32_t lastUsersRequest = 0;
+    bool pingSeen = false;
+    int rebuilds = 0;
+};
+
+// ---- requests
+
+// 77: the local network information: the address, the peer port, the
+// controller kind, the key configuration and a flag.
+constexpr std::uint32_t kRoomPeerPort = 6112;
+constexpr std::uint8_t kRoomControllerKind = 2;
+void WriteLocalNetInfo(CSendPacket& p, std::uint32_t address);
+// 58: the user's ready state and team choice.
+void WriteReadyRequest(CSendPacket& p, USERINFO const& user, SRoomUserExtra const& extra, bool computerSide);
+// 59: the room settings, whole.
+void WriteSettingsRequest(CSendPacket& p, SRoomSettings const& s);
+
+// ---- the screen
+
+// Children of the layout (child indexes per level).
+enum : int {
+    kWrBracket = 0,
+    kWrTeamView = 1,
+    kWrSettings = 2,
+    kWrStatePicture = 3,
+    kWrNotice = 6,
+};
+// In a side {1,s}: the side panel {1,s,1}; in it the seat card {1,s,1,0}
+// and the caption {1,s,1,7}; in the card the texts and the picture.
+enum : int {
+    kWrSidePanel = 1,
+    kWrSideCard = 0,
+    kWrSideCaption = 7,
+    kWrCardReady = 4,
+    kWrCardHost = 5,
+    kWrCardPing = 6,
+    kWrCardRecord = 12,
+    kWrCardName = 14,
+    kWrCardPicture = 15,
+    kWrCardTeam = 18,
+};
+// In the settings area: the chat {2,0}, the settings panel {2,1} with the
+// summary, password and title texts and the ball, kit, weather and stadium
+// fields.
+enum : int {
+    kWrChat = 0,
+    kWrSettingsPanel = 1,
+    kWrSummary = 12,
+    kWrPassword = 13,
+    kWrTitle = 14,
+    kWrBall = 15,
+    kWrKit = 16,
+    kWrWeather = 17,
+    kWrStadium = 18,
+    kWrChatLines = 2,
+};
+constexpr std::size_t kWrChatLineCount = 6;
+
+class CWaitingRoomPane : public CPartedPane {
+public:
+    CWaitingRoomPane();
+    int OnInitialUpdate() override;
+    int OnPacket(int type, CInPacket& packet) override;
+    void OnUpdate() override;
+    // The main bar's leave command (2049) and its action (ready) button.
+    int OnAppEvent2049(std::uint32_t value) override;
+    int OnAppEvent2050(std::uint32_t value) override;
+
+    // The main bar's leave command.
+    void Leave();
+    // Ready or not ready, as the action button asks.
+    void SetReady(bool ready);
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+    // The bridge's match from the room's users (Part of every user change).
+    void InitParMatchUser(bool remove);
+    CWaitingRoomModel& Model() { return m_model; }
+    bool IsInitialised() const { return m_initialised; }
+    std::u16string GetPurchaseBlockText() override;
+
+private:
+    void OnLeaveAnswer();
+    void ShowSide(int side, std::uint8_t seat);
+    // A system line of the room chat (markup: user texts escaped by the caller).
+    void AddSystemLine(std::u16string const& markup);
+    void SendDirectPacket(CSendPacket const& p);
+    void SendLocalNetInfo();
+
+    void UpdatePing();
+
+    CWaitingRoomModel m_model;
+    CRoomMatchPrep m_prep;
+    bool m_initialised = false;
+    bool m_ownReady = false;
+    std::u16string m_systemLines;
+};
+
+// The room switch and the room's handling of the join answer.
+void RegisterWaitingRoom();
+// The room's millisecond clock (the tick count unless a test sets one);
+// null restores it.
+void SetWaitingRoomClock(std::uint32_t (*now)());

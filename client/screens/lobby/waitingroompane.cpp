@@ -1,0 +1,506 @@
+// CWaitingRoomPane: the room's screen, its message dispatch, display, ready
+// and leave commands, and the switch that makes it the main screen.
+#include "client/screens/lobby/waitingroom.h"
+
+#include "client/bridge/gwcsystem.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/app/options.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/roommessages.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/text/stylefont.h"
+#include "platform/base/clocks.h"
+#include "platform/base/utf.h"
+
+namespace {
+
+std::uint32_t WrTickCount() { return static_cast<std::uint32_t>(GetTickCount()); }
+std::uint32_t (*g_wrClock)() = &WrTickCount;
+
+// The room's bridge operations on the client's match bridge.
+class CWrBridge : public IRoomBridge {
+public:
+    void ResetState() override
+    {
+        if (CGWCSystem* b = CGWCSystem::GetInstance())
+            b->ResetState();
+    }
+    int InitializeMatchOnly() override
+    {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        return b ? b->OBInitializeMatchOnly() : 0;
+    }
+    int InitUpdate() override
+    {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        return b ? b->InitUpdate() : 0;
+    }
+    bool UpdateParMatchUser() override
+    {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        return b && b->UpdateParMatchUser();
+    }
+};
+
+std::u16string WrNumber(long long n)
+{
+    std::u16string s;
+    for (char c : std::to_string(n))
+        s += static_cast<char16_t>(c);
+    return s;
+}
+
+std::u16string WrText(ZXString<char16_t> const& s)
+{
+    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
+}
+
+void SetWrText(CPane* pane, std::u16string const& markup)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
+        t->SetText(markup, 1);
+}
+
+std::uint32_t WrRecordWord(USERINFO const& u, int word)
+{
+    std::uint8_t const* p = u.profile + word * 4;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+CPane* NewWaitingRoom()
+{
+    ZRef<CWaitingRoomPane> pane = new CWaitingRoomPane();
+    if (!pane->Create(0))
+        return nullptr;
+    LogInfo("[CWaitingRoomPane] shown");
+    return pane.get();
+}
+
+// The room messages' screen requests that the lobby answers.
+class CLobbyRoomUi : public IRoomUi {
+public:
+    void Do(const SDialogRequest& request) override
+    {
+        if (request.name == "CWaitingRoomPane") {
+            SwitchToWaitingRoom();
+            return;
+        }
+        if (request.name == "LeaveRoomScreen")
+            if (auto* room = dynamic_cast<CWaitingRoomPane*>(GetMainScreen())) {
+                room->Leave();
+                return;
+            }
+        IRoomUi::Do(request);
+    }
+};
+
+} // namespace
+
+CWaitingRoomPane::CWaitingRoomPane()
+    : CPartedPane(kWaitingRoomLayout, kWaitingRoomScreenFlags, kWaitingRoomActionMode, kWaitingRoomActionStyle)
+{
+}
+
+int CWaitingRoomPane::OnInitialUpdate()
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    m_model.Reset();
+    m_ownReady = false;
+    // Users arrive with the room's messages after the switch.
+    ctx->RemoveAllUsers();
+    ctx->directMatch = 0;
+    // The room's records are keyed by user serial: the local user's is the
+    // logged-in user's.
+    if (const std::uint32_t usn = LobbyHost().MyUserNumber())
+        ctx->SetLocalUsn(static_cast<std::int32_t>(usn));
+    if (CPane* notice = GetChildByIndex(kWrNotice))
+        notice->Show(0, 0);
+    if (CPane* bracket = GetChildByIndex(kWrBracket))
+        bracket->Show(0, 0);
+    // The local network information, then a fresh bridge.
+    SendLocalNetInfo();
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        bridge->ResetState();
+    m_initialised = true;
+    LogInfo("[CWaitingRoomPane::OnInitialUpdate] make room!!!!!!!!");
+    const int r = CPartedPane::OnInitialUpdate();
+    OnUpdate();
+    return r;
+}
+
+void CWaitingRoomPane::SendDirectPacket(CSendPacket const& p) { SendPacket(p, 0, 0); }
+
+void CWaitingRoomPane::SendLocalNetInfo()
+{
+    CSendPacket net(kLocalNetworkMessage);
+    WriteLocalNetInfo(net, static_cast<std::uint32_t>(GetLocalIPv4()));
+    SendDirectPacket(net);
+}
+
+int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t start = packet.GetReadPos();
+    if (CPartedPane::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(start);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    try {
+        switch (type) {
+        case 42:
+            if (m_model.ReadUserStateByte(packet, ctx))
+                OnUpdate();
+            return 1;
+        case 39: {
+            // The server's or an operator's notice: markup as sent.
+            const ZXString<char16_t> text = packet.ReadString();
+            if (text.GetLength() > 0) {
+                AddSystemLine(WrText(text));
+                OnUpdate();
+            }
+            return 1;
+        }
+        case 44: OnLeaveAnswer(); return 1;
+        case 47:
+            if (m_model.ReadSeatSwap(packet, ctx))
+                OnUpdate();
+            return 1;
+        case 53:
+            if (m_model.ReadKitVariant(packet, ctx))
+                OnUpdate();
+            return 1;
+        case 48: {
+            const std::uint8_t kind = packet.ReadU8();
+            if (kind == 1) {
+                if (const long usn = m_model.ReadUserAdd(packet, ctx)) {
+                    USERINFO* u = ctx.FindUser(usn);
+                    if (u)
+                        AddSystemLine(EscapeMarkupText(WrText(u->name)) + Localized(u" 님이 입장하셨습니다."));
+                    LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, csn-%u, name-%s, usercount-%d", usn,
+                            u ? u->csn : 0u, u ? platform::Utf16ToUtf8(WrText(u->name)).c_str() : "",
+                            static_cast<int>(ctx.users.GetCount()));
+                    InitParMatchUser(false);
+                }
+            } else if (kind == 2) {
+                ZXString<char16_t> leaver;
+                if (const long usn = m_model.ReadUserRemove(packet, ctx, &leaver)) {
+                    AddSystemLine(EscapeMarkupText(WrText(leaver)) + Localized(u" 님이 퇴장하셨습니다."));
+                    LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_REMOVE usn-%ld, usercount-%d", usn,
+                            static_cast<int>(ctx.users.GetCount()));
+                    InitParMatchUser(true);
+                }
+                if (CPane* notice = GetChildByIndex(kWrNotice))
+                    notice->Show(0, 0);
+            }
+            OnUpdate();
+            return 1;
+        }
+        case 49: {
+            const std::uint8_t oldKind = m_model.settings.kind;
+            const std::uint8_t oldGameType = m_model.info.gameType;
+            m_model.ReadRoomInfo(packet, ctx);
+            LogInfo("[CWaitingRoomPane] room %u, kind %d, set-up %d, host %u, %zu balls", m_model.info.roomNumber,
+                    m_model.settings.kind, m_model.settings.setup, m_model.info.hostUsn, m_model.info.balls.size());
+            if (static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn()) {
+                CSendPacket balls(kBallListRequest);
+                balls.WriteU32(0);
+                SendPacket(balls, kBallListReply, kRoomReplyTimeoutMs);
+            }
+            if (oldKind != m_model.settings.kind)
+                if (CPane* bracket = GetChildByIndex(kWrBracket))
+                    bracket->Show(IsBracketKind(m_model.settings.kind) ? 1 : 0, 0);
+            OnUpdate();
+            if (oldGameType != m_model.info.gameType) {
+                CSendPacket gameType(kGameTypeMessage);
+                gameType.WriteU8(m_model.info.gameType);
+                SendDirectPacket(gameType);
+            }
+            return 1;
+        }
+        case 52:
+            if (const long usn = m_model.ReadUserState(packet, ctx)) {
+                USERINFO* u = ctx.FindUser(usn);
+                if (usn == ctx.LocalUsn())
+                    m_ownReady = u && u->ready;
+                LogInfo("[CWaitingRoomPane] user %ld %s, team %d of league %d", usn, u && u->ready ? "ready" : "not ready",
+                        u ? u->baseTeamId : 0, u ? u->teamAttribute : 0);
+                OnUpdate();
+            }
+            return 1;
+        case 55:
+            m_model.ReadBallList(packet, ctx);
+            OnUpdate();
+            return 1;
+        case 57: return 0;
+        case 63: return 1;
+        case 67: InitParMatchUser(false); return 0;
+        default: return 0;
+        }
+    } catch (ZException const& e) {
+        // Nothing of a short or bad body was applied.
+        LogError("[CWaitingRoomPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
+        return 1;
+    }
+}
+
+void CWaitingRoomPane::InitParMatchUser(bool remove)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int lower = ctx.GetLowerGroup(), higher = ctx.GetHigherGroup();
+    const auto lead = [&](int group) {
+        USERINFO* u = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
+        return u && u->csn > 0;
+    };
+    const bool leads = lower != higher && lead(lower) && lead(higher);
+    CWrBridge bridge;
+    switch (m_prep.InitParMatchUser(remove, ctx.CountTeamUsers(), leads, g_wrClock(), bridge)) {
+    case CRoomMatchPrep::EPingTimer::Start: SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
+    case CRoomMatchPrep::EPingTimer::Stop: KillTimer(kPingUpdateTimer); break;
+    case CRoomMatchPrep::EPingTimer::Keep: break;
+    }
+}
+
+void CWaitingRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id == kPingUpdateTimer) {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        const int state = b ? b->InitUpdate() : 0;
+        if (m_prep.ShouldRequestMatchUsers(state, g_wrClock())) {
+            LogInfo("[CWaitingRoomPane::OnTimer] TC_PINGUPDATE CI_InitParmatchUser");
+            SendDirectPacket(CSendPacket(kMatchUsersRequest));
+        }
+        if (state != 0)
+            UpdatePing();
+    }
+    CPartedPane::OnTimer(id, value);
+}
+
+void CWaitingRoomPane::UpdatePing()
+{
+    CGWCSystem* b = CGWCSystem::GetInstance();
+    const int state = b ? b->InitUpdate() : 0;
+    LogInfo("[CWaitingRoomPane::UpdatePing] initstate - %d", state);
+    if (!b || state <= 0)
+        return;
+    b->UpdateConnectionStatus();
+    LogInfo("[CWaitingRoomPane::UpdatePing] userCount-%d", b->GetUserCount());
+}
+
+void CWaitingRoomPane::AddSystemLine(std::u16string const& markup)
+{
+    // The newest lines that fit the chat's box, oldest first.
+    std::vector<std::u16string> lines;
+    std::size_t from = 0;
+    while (from < m_systemLines.size()) {
+        const std::size_t nl = m_systemLines.find(u'\n', from);
+        lines.push_back(m_systemLines.substr(from, nl == std::u16string::npos ? nl : nl - from));
+        from = nl == std::u16string::npos ? m_systemLines.size() : nl + 1;
+    }
+    lines.push_back(u"<font color='yellow'>[" + Localized(u"시스템") + u"]</font> " + markup);
+    while (lines.size() > kWrChatLineCount)
+        lines.erase(lines.begin());
+    m_systemLines.clear();
+    for (std::u16string const& l : lines)
+        m_systemLines += (m_systemLines.empty() ? u"" : u"\n") + l;
+}
+
+void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
+{
+    CPane* panel = FindPaneById(SStaticID {kWrTeamView, side, kWrSidePanel});
+    if (!panel)
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    CPane* card = panel->GetChildByIndex(kWrSideCard);
+    SetWrText(panel->GetChildByIndex(kWrSideCaption), Localized(side == 0 ? u"홈" : u"어웨이"));
+    if (!card)
+        return;
+    USERINFO* u = seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat);
+    if (!u) {
+        SetWrText(card->GetChildByIndex(kWrCardName), Localized(u"빈 자리"));
+        for (int i : {kWrCardTeam, kWrCardRecord, kWrCardReady, kWrCardHost, kWrCardPing})
+            SetWrText(card->GetChildByIndex(i), u"");
+        return;
+    }
+    const long usn = ctx.GetUserKeyBySlot(seat);
+    // Names come from other users: no markup of theirs is interpreted.
+    SetWrText(card->GetChildByIndex(kWrCardName), EscapeMarkupText(WrText(u->name)));
+    std::u16string team;
+    if (COBPermanentData* data = COBPermanentData::GetInstance())
+        team = WrText(data->GetTeamName(u->baseTeamId));
+    if (team.empty() && u->baseTeamId)
+        team = Localized(u"팀") + u" " + WrNumber(u->baseTeamId);
+    SetWrText(card->GetChildByIndex(kWrCardTeam), team);
+    SetWrText(card->GetChildByIndex(kWrCardRecord), WrNumber(WrRecordWord(*u, 0)) + Localized(u"승") + u" " +
+                                                        WrNumber(WrRecordWord(*u, 2)) + Localized(u"패"));
+    SetWrText(card->GetChildByIndex(kWrCardReady),
+              u->ready ? u"<font color='lemon'>" + Localized(u"준비완료") + u"</font>" : Localized(u"대기중"));
+    SetWrText(card->GetChildByIndex(kWrCardHost),
+              usn == static_cast<long>(m_model.info.hostUsn) ? Localized(u"방장") : std::u16string());
+}
+
+void CWaitingRoomPane::OnUpdate()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // The home side is the lower of the two playing team indexes.
+    const int lower = ctx.GetLowerGroup(), higher = ctx.GetHigherGroup();
+    ShowSide(0, lower == kNoGroup ? kNoSlot : std::uint8_t(lower * 5));
+    ShowSide(1, higher == kNoGroup || higher == lower ? kNoSlot : std::uint8_t(higher * 5));
+    CPane* panel = FindPaneById(SStaticID {kWrSettings, kWrSettingsPanel});
+    if (!panel)
+        return;
+    SRoomSettings const& s = m_model.settings;
+    std::u16string summary = RoomSummary(s.kind, s.setup);
+    if (!summary.empty() && !MatchTimeName(s.matchTime).empty())
+        summary += u" / " + MatchTimeName(s.matchTime);
+    SetWrText(panel->GetChildByIndex(kWrSummary), summary);
+    // Titles and passwords are the users' own texts.
+    SetWrText(panel->GetChildByIndex(kWrTitle), EscapeMarkupText(s.title));
+    SetWrText(panel->GetChildByIndex(kWrPassword), EscapeMarkupText(s.password));
+    const std::int32_t ball = m_model.info.selectedBall;
+    std::u16string ballText = Localized(u"공") + u" " + WrNumber(BallKindOfItem(ball) + 1);
+    if (IsUnlimitedBall(ball)) {
+        ballText += u" " + Localized(u"(무제한)");
+    } else if (const std::uint32_t games = BallGamesLeft(m_model.info.balls, ball)) {
+        ballText += u" (" + WrNumber(games) + Localized(u"경기") + u")";
+    }
+    SetWrText(panel->GetChildByIndex(kWrBall), ballText);
+    SetWrText(panel->GetChildByIndex(kWrWeather), WeatherName(s.weather));
+    SetWrText(panel->GetChildByIndex(kWrStadium), s.stadium ? WrNumber(s.stadium) : std::u16string());
+    if (CPane* chat = FindPaneById(SStaticID {kWrSettings, kWrChat}))
+        SetWrText(chat->GetChildByIndex(kWrChatLines), m_systemLines);
+    USERINFO* me = ctx.FindMyUser();
+    SetWrText(panel->GetChildByIndex(kWrKit),
+              me ? Localized(u"유니폼") + u" " + WrNumber(m_model.extras[ctx.LocalUsn()].kitNumber) : std::u16string());
+}
+
+int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)
+{
+    Leave();
+    return 1;
+}
+
+int CWaitingRoomPane::OnAppEvent2050(std::uint32_t)
+{
+    bool wanted = !m_ownReady;
+    if (CMainBar* bar = CMainBar::Published())
+        if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
+            wanted = action->GetCheck() != 0;
+    SetReady(wanted);
+    return 1;
+}
+
+void CWaitingRoomPane::Leave()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const bool full = ctx.CountPlayers() >= RoomCapacity(m_model.settings.kind, m_model.settings.setup);
+    const auto sendLeave = [this] {
+        CSendPacket leave(kRoomLeaveMessage);
+        SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+        LogInfo("[CWaitingRoomPane] leave requested");
+    };
+    if (!m_model.info.multiPlay) {
+        if (m_model.info.gameType == 4) {
+            if (!ShowMessageBox(Localized(u"방에서 나가시면 <font color='red'> 기권</font>으로 처리됩니다.\n<font "
+                                          u"color='red'>기권</font>하시면 이번 시즌이 종료될 때 까지\n전설의 팀과 다시 "
+                                          u"대전할 수 없습니다.\n\n정말 나가시겠습니까?"),
+                                3))
+                return;
+        }
+        sendLeave();
+        return;
+    }
+    if (m_model.IsPlainMultiPlayRoom() || ctx.users.GetCount() < 2) {
+        sendLeave();
+        if (!m_model.IsSpecialRoom())
+            return;
+    } else if (m_model.IsSpecialRoom() && full) {
+        if (!ShowMessageBox(LeavePenaltyQuestion(m_model.info.expeditionRegion), 3))
+            return;
+        CSendPacket giveUp(kGiveUpReportMessage);
+        giveUp.WriteU8(m_model.IsSpecialRoom() ? 14 : 1);
+        giveUp.WriteU8(1);
+        SendDirectPacket(giveUp);
+        sendLeave();
+    } else {
+        sendLeave();
+    }
+}
+
+void CWaitingRoomPane::SetReady(bool ready)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    const auto uncheck = [] {
+        if (CMainBar* bar = CMainBar::Published())
+            if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
+                action->SetCheck(0, 0);
+    };
+    if (!m_initialised || !me) {
+        uncheck();
+        return;
+    }
+    if (m_model.info.gameType == 6 && static_cast<long>(m_model.info.hostUsn) != ctx.LocalUsn()) {
+        ShowMessageBox(Localized(u"협동플레이에서는 준비상태를 해제할 수 없습니다."), 1);
+        uncheck();
+        return;
+    }
+    if (!m_model.info.multiPlay) {
+        // Outside the multi-play rooms both lead seats must be taken.
+        const int lower = ctx.GetLowerGroup(), higher = ctx.GetHigherGroup();
+        if (lower == kNoGroup || higher == kNoGroup || lower == higher || !ctx.FindUserBySlot(std::uint8_t(lower * 5)) ||
+            !ctx.FindUserBySlot(std::uint8_t(higher * 5))) {
+            uncheck();
+            return;
+        }
+    }
+    me->ready = ready ? 1 : 0;
+    SendLocalNetInfo();
+    CSendPacket p(kRoomReadyMessage);
+    WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
+    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+    LogInfo("[CWaitingRoomPane] ready %d requested", ready ? 1 : 0);
+}
+
+void CWaitingRoomPane::OnLeaveAnswer()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    KillTimer(0x70697570);
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        bridge->ResetState();
+    ctx.roomNumber = 0;
+    SLeaveReturnState s;
+    s.multiPlay = m_model.info.multiPlay != 0;
+    s.worldTour = m_model.info.worldTour;
+    s.clubLeagueMatching = m_model.info.clubLeagueMatching != 0;
+    const std::uint8_t mine = ctx.GetMySlot();
+    s.leadSeat = mine != kNoSlot && SlotPosition(mine) == 0;
+    s.gameType = m_model.info.gameType;
+    s.roomKind = m_model.settings.kind;
+    const EMainScreen next = LeaveReturnScreen(s);
+    LogInfo("[CWaitingRoomPane] left the room, to screen %d", static_cast<int>(next));
+    ctx.RemoveAllUsers();
+    SwitchToMainScreen(next);
+}
+
+std::u16string CWaitingRoomPane::GetPurchaseBlockText()
+{
+    if (m_model.info.multiPlay && m_ownReady)
+        return Localized(u"준비상태에서는 아이템을 구입하실 수 없습니다.");
+    return CPartedPane::GetPurchaseBlockText();
+}
+
+void SetWaitingRoomClock(std::uint32_t (*now)()) { g_wrClock = now ? now : &WrTickCount; }
+
+void RegisterWaitingRoom()
+{
+    RegisterMainScreenSwitch(EMainScreen::WaitingRoom, &IsPaneOfClass<CWaitingRoomPane>, &NewWaitingRoom);
+    static CLobbyRoomUi rooms;
+    SetRoomUi(&rooms);
+}

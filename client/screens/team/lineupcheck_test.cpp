@@ -1,0 +1,121 @@
+// The line-up check: each refusal, the order in which later rules win, the
+// spare tactics' agreement and the server's mode under free-data key 197.
+#include "client/screens/team/lineupcheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SLineupCheckPlayer Player(int preferred, std::int16_t code)
+{
+    SLineupCheckPlayer p;
+    p.preferredPosition = preferred;
+    for (std::int16_t& c : p.codes)
+        c = code;
+    return p;
+}
+
+// A keeper, ten starters and `subs` substitutes, each in the same place in
+// every tactic set.
+std::vector<SLineupCheckPlayer> Squad(int subs)
+{
+    std::vector<SLineupCheckPlayer> s {Player(0, 0)};
+    for (int i = 1; i <= 10; ++i)
+        s.push_back(Player(i, static_cast<std::int16_t>(i)));
+    for (int i = 0; i < subs; ++i)
+        s.push_back(Player(5, 32));
+    return s;
+}
+
+constexpr int kAllSets[4] = {7, 7, 7, 7};
+
+TEST(lineup_Validate, SquadSizes)
+{
+    EXPECT_EQ(ValidateTeamLineup(Squad(7), kAllSets), kLineupValid);
+    EXPECT_EQ(ValidateTeamLineup(Squad(6), kAllSets), kLineupValid);
+    EXPECT_EQ(ValidateTeamLineup(Squad(5), kAllSets), kLineupSixteenPlayers);
+    // 15 players: too few on the sheet, but the squad's rule comes later.
+    EXPECT_EQ(ValidateTeamLineup(Squad(4), kAllSets), kLineupTooFewPlayers);
+    // Unavailable players count out of the squad.
+    auto tired = Squad(6);
+    tired[12].fatigue = 80;
+    EXPECT_EQ(ValidateTeamLineup(tired, kAllSets), kLineupSixteenPlayers);
+    tired[12].fatigue = 79;
+    EXPECT_EQ(ValidateTeamLineup(tired, kAllSets), kLineupValid);
+    auto locker = Squad(6);
+    locker[13].codes[0] = 36;
+    EXPECT_EQ(ValidateTeamLineup(locker, kAllSets), kLineupSixteenPlayers);
+}
+
+TEST(lineup_Validate, KeepersWinOverEveryOtherRule)
+{
+    auto squad = Squad(7);
+    squad[0].injuryDays = 3;
+    EXPECT_EQ(ValidateTeamLineup(squad, kAllSets), kLineupNoAvailableKeeper);
+    squad[0].injuryDays = 0;
+    squad[0].warnings = 2;
+    EXPECT_EQ(ValidateTeamLineup(squad, kAllSets), kLineupNoAvailableKeeper);
+    // No keeper at all, with too few players and disagreeing tactics too.
+    auto none = Squad(2);
+    none[0].preferredPosition = 3;
+    none[12].codes[1] = 4;
+    EXPECT_EQ(ValidateTeamLineup(none, kAllSets), kLineupNoKeeper);
+}
+
+TEST(lineup_Validate, SpareTacticsMustAgree)
+{
+    // A substitute of the main tactic who starts in a spare one.
+    auto sub = Squad(7);
+    sub[12].codes[2] = 15;
+    EXPECT_EQ(ValidateTeamLineup(sub, kAllSets), kLineupSpareTacticsDisagree);
+    // Unless that spare tactic has no formation.
+    const int noSet2[4] = {7, 7, 0, 7};
+    EXPECT_EQ(ValidateTeamLineup(sub, noSet2), kLineupValid);
+    // A starter who is a substitute in a spare tactic.
+    auto starter = Squad(7);
+    starter[3].codes[1] = 32;
+    EXPECT_EQ(ValidateTeamLineup(starter, kAllSets), kLineupSpareTacticsDisagree);
+    // Two starters in one place of a spare tactic.
+    auto shared = Squad(7);
+    shared[4].codes[3] = shared[5].codes[3];
+    EXPECT_EQ(ValidateTeamLineup(shared, kAllSets), kLineupSpareTacticsDisagree);
+    // A reserve of the main tactic is not checked.
+    auto reserve = Squad(7);
+    reserve.push_back(Player(6, 33));
+    reserve.back().codes[1] = 2;
+    EXPECT_EQ(ValidateTeamLineup(reserve, kAllSets), kLineupValid);
+}
+
+TEST(lineup_Validate, TooFewOnTheSheetAndTheServersMode)
+{
+    // Four substitutes and three reserves: 15 on the sheet, 18 in the squad.
+    auto squad = Squad(4);
+    for (int i = 0; i < 3; ++i)
+        squad.push_back(Player(7, 33));
+    EXPECT_EQ(ValidateTeamLineup(squad, kAllSets), kLineupStartersUnavailable);
+    EXPECT_EQ(ValidateTeamLineup(squad, kAllSets, 1), kLineupValid);
+    EXPECT_EQ(ValidateTeamLineup(squad, kAllSets, 2), kLineupValid);
+    EXPECT_EQ(ValidateTeamLineup(squad, kAllSets, 3), kLineupStartersUnavailable);
+    auto flagged = squad;
+    flagged[2].flag = 1;
+    flagged[2].contractMatchesLeft = 0;
+    EXPECT_EQ(ValidateTeamLineup(flagged, kAllSets, 1), kLineupStartersUnavailable);
+    flagged[2].contractMatchesLeft = 3;
+    EXPECT_EQ(ValidateTeamLineup(flagged, kAllSets, 1), kLineupValid);
+    // A suspended reserve is off the sheet: it does not block.
+    auto reserveOut = squad;
+    reserveOut.back().warnings = 2;
+    EXPECT_EQ(ValidateTeamLineup(reserveOut, kAllSets, 1), kLineupValid);
+    // Nine field players: the seven substitutes and one starter prefer the
+    // goal.
+    auto few = Squad(7);
+    for (std::size_t i = 11; i < few.size(); ++i)
+        few[i].preferredPosition = 0;
+    few[1].preferredPosition = 0;
+    EXPECT_EQ(ValidateTeamLineup(few, kAllSets), kLineupStartersUnavailable);
+    EXPECT_EQ(LineupRefusalText(kLineupTooFewPlayers),
+              u"경기에 뛸 수 있는 선수가 16명이 되지 않아 경기를 진행할 수 없습니다.");
+    EXPECT_EQ(LineupRefusalText(kLineupSixteenPlayers), u"");
+}
+
+} // namespace

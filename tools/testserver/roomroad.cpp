@@ -1,0 +1,241 @@
+// The server's side of the waiting room.
+#include "tools/testserver/roomroad.h"
+
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/loginroad.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace ob2test {
+
+namespace {
+
+constexpr std::uint32_t kRoomBallItem = 270200;
+constexpr std::uint32_t kRoomBallGames = 3;
+
+void RoomBall(Writer& w)
+{
+    // The user item record: u32, the item id at byte 4, the games left at
+    // byte 40.
+    std::uint8_t rec[44] = {};
+    auto put = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            rec[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(0, 1);
+    put(4, kRoomBallItem);
+    put(40, kRoomBallGames);
+    w.Raw(rec, sizeof rec);
+}
+
+}  // namespace
+
+std::optional<ReadyRequest> ReadReadyRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    ReadyRequest q;
+    std::uint16_t tail = 0;
+    if (!r.U8(q.ready) || !r.U32(q.csn) || !r.U32(q.league) || !r.U32(q.teamId) || !r.U32(q.kitNumber) ||
+        !r.U8(q.kitVariant) || !r.U32(q.teamValue) || !r.U8(q.computerSide) || !r.U16(tail) || tail != 0 || !r.AtEnd())
+        return std::nullopt;
+    return q;
+}
+
+std::optional<LocalNetInfo> ReadLocalNetInfo(const Bytes& fields)
+{
+    Reader r(fields);
+    LocalNetInfo q;
+    if (!r.U32(q.address) || !r.U32(q.port) || !r.U8(q.controller) || !r.U32(q.keys) || !r.U8(q.flag) || !r.AtEnd())
+        return std::nullopt;
+    return q;
+}
+
+OutMessage MakeAutoMatch(std::uint32_t roomKey)
+{
+    Writer w;
+    // Kind 0, found; this server (0); the room key, two options, the flag,
+    // two numbers, the room type and the last number.
+    w.U8(0).U8(1).U32(0).U32(roomKey).U8(0).U8(0).U8(0).U32(0).U32(0).U8(0).U32(8);
+    return OutMessage::Make(73, w.bytes());
+}
+
+OutMessage MakeJoinRoomResult(std::uint32_t room)
+{
+    Writer w;
+    w.U8(1).U32(room);
+    for (int i = 0; i < 8; ++i)
+        w.U8(0);
+    // Room mode 0 (not co-op), side kind 0, a second value.
+    w.U8(0).U32(0).U32(0);
+    return OutMessage::Make(46, w.bytes());
+}
+
+OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host)
+{
+    Writer w;
+    w.U32(room).U8(0).U8(0).U8(0).U8(1).Str(title).Str(u"").U32(host);
+    // Ball index 0, stadium 108, weather 0 (clear), difficulty 2.
+    w.U32(0).U32(108).U8(0).U32(2);
+    w.U16(0).U8(77).U8(0);
+    // A room of the league's automatic match (not made in the multi-play
+    // lobby), no world tour, flags C to F clear, no club league matching,
+    // no expedition region.
+    w.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    // Game type 0 and its match value: no world-cup fields.
+    w.U8(0).U16(0);
+    w.U32(1);
+    RoomBall(w);
+    return OutMessage::Make(49, w.bytes());
+}
+
+OutMessage MakeRoomUserAdd(const RoomUser& u)
+{
+    Writer w;
+    w.U8(1).U8(u.seat).U32(u.usn).U32(u.csn).U32(u.league).U32(u.teamId).Str(u.name);
+    w.U32(0).U32(3).U32(0).U32(0).U8(0).U8(0).U8(0);
+    w.Raw(Bytes(134, 0));
+    w.U8(0);  // no own teams
+    w.U8(1);
+    // The world tour record: wins (word 0), losses (word 2).
+    Bytes record(168, 0);
+    auto put = [&](int word, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            record[word * 4 + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(0, u.wins);
+    put(2, u.losses);
+    w.Raw(record);
+    w.U8(u.extraSelector).Raw(Bytes(u.extraSelector ? 36 : 28, 0));
+    w.U32(0);                              // blessing
+    w.U32(0).U32(0).U32(0).U32(0).U32(0);  // user values 5 to 9
+    w.U32(0).U8(u.expeditionRegion);
+    if (u.expeditionRegion <= 7)
+        w.U32(0).U32(0);
+    w.U8(0).U8(0);
+    w.U32(0);  // no world-cup PvP history
+    w.U32(0).U32(0).U8(0);
+    w.Raw(Bytes(72, 0));
+    w.U8(u.decks);
+    for (int d = 0; d < u.decks; ++d) {
+        // kind, active, id, target mode, condition, two abilities, games, rechargeable; state 1.
+        w.U32(1).U8(1).U32(100 + d).U8(0).U32(0).U32(0).U32(0).U32(5).U8(0).U8(1);
+    }
+    return OutMessage::Make(48, w.bytes());
+}
+
+OutMessage MakeRoomUserRemove(std::uint32_t usn)
+{
+    Writer w;
+    w.U8(2).U32(usn);
+    return OutMessage::Make(48, w.bytes());
+}
+
+OutMessage MakeUserState(const RoomUser& u, bool ready)
+{
+    Writer w;
+    w.U32(u.usn).U8(ready ? 1 : 0).U32(u.csn).U32(u.league).U32(u.teamId).U32(1).U8(0).U32(0).U8(0).U32(2).U16(0).U32(0);
+    return OutMessage::Make(52, w.bytes());
+}
+
+OutMessage MakeBallList()
+{
+    Writer w;
+    w.U32(1);
+    RoomBall(w);
+    w.U32(0);
+    return OutMessage::Make(55, w.bytes());
+}
+
+OutMessage MakeLeaveAnswer() { return OutMessage::Make(44); }
+
+Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam)
+{
+    struct State {
+        std::mutex lock;
+        int guideOpenings = 0;
+        bool seated = false;
+    };
+    auto state = std::make_shared<State>();
+    const RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
+    const RoomUser local {0, localUser, localUser, 78, localTeam, localName, 12, 4};
+    return [inner = std::move(inner), state, host, local](const InMessage& m,
+                                                          const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out;
+        std::lock_guard<std::mutex> hold(state->lock);
+        switch (m.id) {
+        case 14:
+            if (++state->guideOpenings == 2) {
+                out.push_back({MakeAutoMatch(kSampleRoomKey)});
+                log("[room] automatic match found: room key " + std::to_string(kSampleRoomKey) + " (73)");
+            }
+            break;
+        case 53:
+            if (auto q = ReadQuickJoin(m.fields); q && q->room == kSampleRoomKey && !state->seated) {
+                state->seated = true;
+                out.push_back({MakeJoinRoomResult(kSampleRoomNumber)});
+                out.push_back({MakeRoomInfo(kSampleRoomNumber, u"리그 경기 한 판 어때요?", kSampleHostUser)});
+                out.push_back({MakeRoomUserAdd(host)});
+                out.push_back({MakeRoomUserAdd(local)});
+                out.push_back({MakeUserState(host, true)});
+                log("[room] user seated in room " + std::to_string(kSampleRoomNumber) +
+                    ": 46, 49, 48 for users " + std::to_string(host.usn) + " and " + std::to_string(local.usn) +
+                    ", 52 (" + ToUtf8(host.name) + " ready)");
+            }
+            break;
+        case 77:
+            if (auto q = ReadLocalNetInfo(m.fields))
+                log("[room] message 77: port " + std::to_string(q->port) + ", controller " +
+                    std::to_string(q->controller));
+            else
+                log("[room] message 77: malformed");
+            break;
+        case 57: {
+            Reader r(m.fields);
+            std::uint32_t zero = 1;
+            if (r.U32(zero) && zero == 0 && r.AtEnd()) {
+                log("[room] message 57: ball list");
+                out.push_back({MakeBallList()});
+            } else {
+                log("[room] message 57: malformed");
+            }
+            break;
+        }
+        case 58:
+            if (auto q = ReadReadyRequest(m.fields)) {
+                log("[room] message 58: ready " + std::to_string(q->ready) + ", team " + std::to_string(q->teamId) +
+                    " of league " + std::to_string(q->league));
+                if (state->seated)
+                    out.push_back({MakeUserState(local, q->ready != 0)});
+            } else {
+                log("[room] message 58: malformed");
+            }
+            break;
+        case 54:
+            if (m.fields.empty() && state->seated) {
+                state->seated = false;
+                log("[room] message 54: leave; answer 44");
+                out.push_back({MakeLeaveAnswer()});
+            } else {
+                log("[room] message 54: malformed or not in a room");
+            }
+            break;
+        case 83: {
+            Reader r(m.fields);
+            std::uint8_t type = 0;
+            log(r.U8(type) && r.AtEnd() ? "[room] message 83: game type " + std::to_string(type)
+                                        : std::string("[room] message 83: malformed"));
+            break;
+        }
+        default: break;
+        }
+        if (inner) {
+            std::vector<Answer> more = inner(m, log);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
+    };
+}
+
+}  // namespace ob2test

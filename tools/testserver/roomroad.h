@@ -1,0 +1,73 @@
+#pragma once
+// The server's side of the waiting room: the matchmaker's automatic match
+// (73) that seats the user in a scripted second user's room, the room's
+// messages (46, 49, 48, 52, 55, 44), and readers of the room's requests
+// (58 ready, 54 leave, 57 ball list, 77 local network information, 83 game
+// type), each decoded field by field apart from the client's packet code.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+// The room the server seats the user in.
+constexpr std::uint32_t kSampleRoomNumber = 1201;
+constexpr std::uint32_t kSampleRoomKey = 77001;
+constexpr std::uint32_t kSampleHostUser = 2002;
+
+// 58: u8 ready; u32 team serial; u32 league; u32 team id; u32 kit number;
+// u8 kit variant; u32 team value; u8 computer side; u16 0.
+struct ReadyRequest {
+    std::uint8_t ready = 0, kitVariant = 0, computerSide = 0;
+    std::uint32_t csn = 0, league = 0, teamId = 0, kitNumber = 0, teamValue = 0;
+};
+std::optional<ReadyRequest> ReadReadyRequest(const Bytes& fields);
+// 77: u32 address; u32 peer port; u8 controller kind; u32 key configuration; u8 flag.
+struct LocalNetInfo {
+    std::uint32_t address = 0, port = 0, keys = 0;
+    std::uint8_t controller = 0, flag = 0;
+};
+std::optional<LocalNetInfo> ReadLocalNetInfo(const Bytes& fields);
+
+// A user of the sample room.
+struct RoomUser {
+    std::uint8_t seat = 77;
+    std::uint32_t usn = 0, csn = 0, league = 0, teamId = 0;
+    std::u16string name;
+    std::uint32_t wins = 0, losses = 0;
+    std::uint8_t extraSelector = 0;
+    std::uint8_t expeditionRegion = 8;
+    std::uint8_t decks = 0;
+};
+// 73: an automatic match found on this server.
+OutMessage MakeAutoMatch(std::uint32_t roomKey);
+// 46: the user is in the room.
+OutMessage MakeJoinRoomResult(std::uint32_t room);
+// 49: a room of kind 0, set-up 0 outside the multi-play lobby (the league
+// screen is where its leave answer returns), its host and one ball
+// (item 270200 with 3 games left).
+OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host);
+// 48 kind 1: a user comes in.
+OutMessage MakeRoomUserAdd(const RoomUser& u);
+// 48 kind 2: a user leaves.
+OutMessage MakeRoomUserRemove(std::uint32_t usn);
+// 52: a user's ready state and team, no cards.
+OutMessage MakeUserState(const RoomUser& u, bool ready);
+// 55: the ball list (the one ball) and the index.
+OutMessage MakeBallList();
+// 44: the leave answer.
+OutMessage MakeLeaveAnswer();
+
+struct RoomRoadState;
+// Seats the user in the sample room once the guide was opened a second
+// time (the first opening is the guide's own walk): 73, then for the
+// room request (53) the room's messages; answers the ready request with the
+// user's state and the leave request with 44. Then lets `inner` answer.
+Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam);
+
+}  // namespace ob2test

@@ -1,0 +1,76 @@
+// The server's side of the waiting room: its readers refuse short and
+// overlong bodies, and its road seats the user only after the second guide
+// opening and the room request with the room's key.
+#include "tools/testserver/roomroad.h"
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+std::uint16_t IdOf(const OutMessage& m) { return static_cast<std::uint16_t>(m.payload[0] | m.payload[1] << 8); }
+
+InMessage In(std::uint16_t id, Bytes fields = {})
+{
+    InMessage m;
+    m.id = id;
+    m.fields = std::move(fields);
+    return m;
+}
+
+TEST(RoomRoad, ReadyAndLocalNetworkRequestsAreReadExactly)
+{
+    Writer w;
+    w.U8(1).U32(20).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
+    auto q = ReadReadyRequest(w.bytes());
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->ready, 1);
+    EXPECT_EQ(q->league, 78u);
+    EXPECT_EQ(q->teamId, 20u);
+    Bytes shorter(w.bytes().begin(), w.bytes().end() - 1), longer = w.bytes();
+    longer.push_back(0);
+    EXPECT_FALSE(ReadReadyRequest(shorter));
+    EXPECT_FALSE(ReadReadyRequest(longer));
+    Writer n;
+    n.U32(0x0100007F).U32(6112).U8(2).U32(0).U8(0);
+    ASSERT_TRUE(ReadLocalNetInfo(n.bytes()));
+    EXPECT_EQ(ReadLocalNetInfo(n.bytes())->port, 6112u);
+    EXPECT_FALSE(ReadLocalNetInfo(Bytes(n.bytes().begin(), n.bytes().end() - 1)));
+}
+
+TEST(RoomRoad, SeatsTheUserOnlyAfterTheSecondGuideOpeningAndTheRoomRequest)
+{
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& s) { lines.push_back(s); };
+    Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+    EXPECT_TRUE(road(In(14), log).empty());
+    auto found = road(In(14), log);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(IdOf(found[0].message), 73);
+    Writer join;
+    join.U32(kSampleRoomKey).U8(1).U8(0).U8(0).U8(0).U8(0).U32(0x0100007F).U16(0).Str(u"").U8(0).U32(8).U32(0).U32(0);
+    // Another room's key is not this room.
+    Writer other = join;
+    other.bytes()[0] ^= 1;
+    EXPECT_TRUE(road(In(53, other.bytes()), log).empty());
+    auto room = road(In(53, join.bytes()), log);
+    std::vector<std::uint16_t> ids;
+    for (auto& a : room)
+        ids.push_back(IdOf(a.message));
+    EXPECT_EQ(ids, (std::vector<std::uint16_t> {46, 49, 48, 48, 52}));
+    Writer ready;
+    ready.U8(1).U32(1001).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
+    auto state = road(In(58, ready.bytes()), log);
+    ASSERT_EQ(state.size(), 1u);
+    EXPECT_EQ(IdOf(state[0].message), 52);
+    auto left = road(In(54), log);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(IdOf(left[0].message), 44);
+    // Out of the room, a second leave gets no answer.
+    EXPECT_TRUE(road(In(54), log).empty());
+    EXPECT_TRUE(road(In(58, {1}), log).empty());
+    EXPECT_EQ(lines.back(), "[room] message 58: malformed");
+}
+
+}  // namespace
+}  // namespace ob2test
