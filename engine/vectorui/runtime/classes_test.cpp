@@ -74,6 +74,28 @@ TEST_F(Classes, ElementsByNameAndAHoleyJoin) {
   EXPECT_EQ(t, (Texts{"6", ",,,y,,x"}));
 }
 
+// A script cannot make an array so long it fills memory: 4 194 304
+// elements at most, a write past them stores nothing.
+TEST_F(Classes, ArraysStopAtTheirLongestLength) {
+  Texts t = Script(WithArray("", 0) + R"(  Push r:1 "1000000000" "x"
+  SetMember
+  Push r:1 "length"
+  GetMember
+  Trace
+  Push r:1 "4194304" "x"
+  SetMember
+  Push r:1 "length"
+  GetMember
+  Trace
+  Push r:1 "4194303" "y"
+  SetMember
+  Push r:1 "length"
+  GetMember
+  Trace
+)" + CallTrace("push", "1", 1) + CallTrace("unshift", "2", 1));
+  EXPECT_EQ(t, (Texts{"0", "0", "4194304", "4194304", "4194304"}));
+}
+
 TEST_F(Classes, SortWithAScriptComparison) {
   Texts t = Script(R"(  DefineFunction2 "byNumber" flags=0 regs=3 "a":1 "b":2
     Push r:1 r:2

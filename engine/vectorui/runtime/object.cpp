@@ -80,6 +80,10 @@ void KelNativeFunction::Call(KelValue* thisValue, int argc) {
 }
 
 void KelArray::Push(KelValue* v) {
+  if (length_ >= kMaxLength) {
+    KelTrace("Array: longer than %d elements refused\n", kMaxLength);
+    return;
+  }
   if (length_ == capacity_) {
     int grown = capacity_ ? capacity_ * 2 : 4;
     auto** e = static_cast<KelValue**>(KelMemAlloc(static_cast<unsigned>(sizeof(KelValue*)) *
@@ -95,6 +99,10 @@ void KelArray::Push(KelValue* v) {
 
 void KelArray::SetAt(int index, KelValue* v) {
   if (index < 0) return;
+  if (index >= kMaxLength) {
+    KelTrace("Array: element %d past the longest array refused\n", index);
+    return;
+  }
   while (length_ <= index) Push(nullptr);
   if (v) v->AddRef();
   KelValue* old = elements_[index];
@@ -131,6 +139,10 @@ void KelArray::RemoveRange(int start, int count) {
 
 void KelArray::InsertAt(int index, KelValue* const* values, int n) {
   if (n <= 0) return;
+  if (n > kMaxLength - length_) {
+    KelTrace("Array: inserting %d elements past the longest array refused\n", n);
+    return;
+  }
   if (index < 0) index = 0;
   if (index > length_) index = length_;
   int oldLength = length_;

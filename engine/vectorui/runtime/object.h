@@ -93,6 +93,9 @@ class KEL_API KelArray : public KelObject {
   static KelArray* Create() { return new KelArray(); }
   int length() const { return length_; }
   KelValue* GetAt(int index) const { return elements_[index]; }
+  // Longest an array grows: a script's arr[1e9] = x is refused with a trace
+  // rather than filling memory with empty slots.
+  static constexpr int kMaxLength = 1 << 22;
   // Appends the value (a reference is added; null leaves an empty slot).
   void Push(KelValue* v);
   // Stores at index, growing the array with empty slots up to it.
