@@ -170,6 +170,7 @@ void AiPosition::Update() {
   }
   OrdersForAttackingSide();
   if (AiDefense* def = defense_[defendingSide]) def->Update();
+  UpdateJobs();
   OrdersForDefendingSide();
 }
 
@@ -180,7 +181,12 @@ void AiPosition::RefreshContext() {
   defendingGoalZ = TEAM_ownGoalLineZ(defendingSide);
   if (TEAM_getAttackingTicks() == 0) {
     for (auto& side : blocks)
-      for (AiPlayerBlock& b : side) b.supportRun = b.defensiveJob = b.jobTicks = 0;
+      for (AiPlayerBlock& b : side) {
+        b.supportRun = b.defensiveJob = b.jobTicks = 0;
+        b.nearBallCarrier = false;
+        b.markTarget = b.pressTarget = nullptr;
+      }
+    lastJobTick = 0;
   }
   const TEAM_DATA_T& d = TEAM_getData(defendingSide);
   defendSlot4 = d.tactics[4];
@@ -196,6 +202,173 @@ void AiPosition::RefreshContext() {
   const Player* ballPlayer = GetBallPlayer();
   ComputeGoalAngles(ballPlayer);
   ComputeCover(ballPlayer);
+  RateThreats();
+  SelectPressers();
+  pressingCount = 0;
+  for (int i = 1; i < 11; ++i)
+    if (AiPlayerBlock* b = Block(TEAM_listPlayer(defendingSide, i)))
+      if (b->defensiveJob == 1) ++pressingCount;
+}
+
+void AiPosition::SelectPressers() {
+  presser = secondDefender = thirdDefender = nullptr;
+  const Player* bp = GetBallPlayer();
+  if (!bp || KeeperHoldsBall() || MATCH_playState() != kPlayStateOpenPlay) return;
+  // A side of fewer than two outfield players has no presser.
+  int outfield = 0;
+  for (int i = 1; i < 11; ++i)
+    if (TEAM_listPlayer(defendingSide, i)) ++outfield;
+  if (outfield < 2) return;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const Player* c = ball.controller ? ball.controller : ball.possessor;
+  const AiPlayerBlock* cb = Block(c);
+  if (defense_[defendingSide]) presser = defense_[defendingSide]->SelectPresser(cb ? cb->threat : 0, maxCoverWeight);
+}
+
+void AiPosition::RateThreats() {
+  AiPlayers& players = *AI_players();
+  const COORD3& ball = BALL_state().position;
+  const float g0 = SIM_abs(defendingGoalZ);
+  const float line = PosClamp(defendingOffsideLine, 1056 - g0, g0 - 1056);
+  const AiOffense* off = offense_[attackingSide];
+  const bool few = off && off->fewDefendersBehind;
+  const Player* bp = GetBallPlayer();
+  static constexpr float kBallDistanceCurve[9] = {1, 1, 1, 0.5f, 0, 0, 0, 0, 0};
+  for (int i = 1; i < 11; ++i) {
+    const Player* a = TEAM_listPlayer(attackingSide, i);
+    AiPlayerBlock* b = Block(a);
+    if (!b || players.FormationSlot(a) == 0) continue;
+    const COORD3 at = players.Position(a);
+    const float h = AIMATH_interpolateTable(PosClamp(PosDistance(at, ball) / 3840, 0, 1), kBallDistanceCurve, 9);
+    const COORD3 postA{-kPostX, 0, defendingGoalZ}, postB{kPostX, 0, defendingGoalZ};
+    const float l = PosClamp(MATH_absWrappedTurns(AIMATH_headingBetween(&at, &postA) - AIMATH_headingBetween(&at, &postB)),
+                             0.019444445f, 0.1f);
+    const float m = AIMATH_mapRangeClamped(l, 0.019444445f, 0.1f, 0, 1);
+    float u = PosNearer(at.z, line, defendingGoalZ) ? 0 : SIM_abs(line - at.z);
+    u = PosClamp(u, 240, 960);
+    const float v = AIMATH_mapRangeClamped(u, 960, 240, 0, 1);
+    float t = v * (few ? 0.55f : 0.45f) + h * (few ? 0 : 0.1f) + m * 0.45f;
+    const float vz = players.Velocity(a).z;
+    if ((vz < 0) == (defendingGoalZ < 0) && SIM_abs(vz) > 6) t += SIM_abs(vz) * t * 0.15f / 8.75f;
+    if (a == bp) {
+      const COORD3 centre{0, 0, defendingGoalZ};
+      t += AIMATH_mapRangeClamped(PosDistance(at, centre), 2160, 1200, 0, 0.2f);
+    }
+    b->threat = t < 1 ? t : 1;
+  }
+}
+
+void AiPosition::SetJob(const Player* q, std::int32_t job) {
+  AiPlayerBlock* b = Block(q);
+  if (!b) return;
+  if (job != 3 && job != 5 && job != 8) {
+    switch (b->defensiveJob) {
+      case 0: b->pressTarget = b->markTarget = nullptr; break;
+      case 1:
+      case 2:
+      case 3: b->markTarget = nullptr; break;
+      case 4:
+      case 5:
+      case 8: b->pressTarget = nullptr; break;
+      default: break;
+    }
+  }
+  b->jobTicks = 0;
+  b->defensiveJob = job;
+}
+
+bool AiPosition::ShouldStopPressing(const Player* q) {
+  AiPlayers& players = *AI_players();
+  const Player* p = GetBallPlayer();
+  if (!p || KeeperHoldsBall()) return true;
+  if (!presser || presser == q) return false;
+  if (TEAM_getRecord(players.Side(q)).humanControllers == 1) return true;
+  const COORD3 pp = players.Position(p), qp = players.Position(q), rp = players.Position(presser);
+  const float own = TEAM_ownGoalLineZ(players.Side(q));
+  COORD3 aim{pp.x, 0, own};
+  if (pp.x <= -kPostX || pp.x >= kPostX) aim.x = pp.x < 0 ? -kPostX : kPostX;
+  const float g = AIMATH_headingBetween(&pp, &aim);
+  if (MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &rp) - g) <= MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &qp) - g))
+    return true;
+  if (COORD3_distanceSqXZ(&qp, &pp) < 16384) return false;
+  const AiPlayerBlock& b = *Block(q);
+  const AiLinePositioning* def = Positioner(players.Side(q), false);
+  const COORD3* slot = def ? def->GetTargetArranged(q) : nullptr;
+  if (slot && PosDistance(*slot, pp) > b.pressDistance &&
+      (!PosNearer(pp.z, 0, own) || def->GetCurrentLineKind(q) > 1))
+    return true;
+  return PosDistance(pp, qp) > b.pressDistance;
+}
+
+bool AiPosition::ShouldChaseLooseBall(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = players.Side(p);
+  if (TEAM_getRecord(side).possessionSide != 0) return false;
+  const COORD3 at = players.Position(p);
+  if ((at.z < 0) != (TEAM_ownGoalLineZ(side) < 0)) return false;
+  const Player* bp = GetBallPlayer();
+  if (bp && players.Side(bp) == side) return false;
+  return PosDistance(forecastBall, at) < 0.3f * Block(p)->markDistance;
+}
+
+void AiPosition::UpdateJobs() {
+  const std::int32_t tick = MATCH_tick();
+  const std::int32_t phase = TEAM_getAttackingTicks();
+  const Player* bp = GetBallPlayer();
+  AiPlayers& players = *AI_players();
+  for (int i = 1; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(defendingSide, i);
+    AiPlayerBlock* b = Block(q);
+    if (!b || players.PositionCode(q) == 0) continue;
+    const std::int32_t c = b->defensiveJob;
+    std::int32_t job = c;
+    if (!(b->jobTicks <= 10 && c != 0 && phase >= 1)) {
+      switch (c) {
+        case 1:
+          b->markTarget = bp;
+          job = ShouldStopPressing(q) ? 0 : 1;
+          break;
+        case 7: job = ShouldChaseLooseBall(q) ? 7 : 0; break;
+        default:
+          b->markTarget = b->pressTarget = nullptr;
+          if (pressingCount == 0 && q == presser)
+            job = 1;
+          else
+            job = ShouldChaseLooseBall(q) ? 7 : 0;
+          break;
+      }
+    }
+    b->jobTicks += tick - lastJobTick;
+    if (job != c) {
+      SetJob(q, job);
+      if (job == 1) {
+        b->markTarget = bp;
+        ++pressingCount;
+      } else if (c == 1) {
+        --pressingCount;
+      }
+    }
+  }
+  lastJobTick = tick;
+}
+
+void AiPosition::PressOrder(const Player* q) {
+  AiPlayers& players = *AI_players();
+  AiPlayerBlock& b = *Block(q);
+  const Player* p = GetBallPlayer();
+  const AiDefense* def = defense_[defendingSide];
+  if (p && def) {
+    const AiPlayerBlock* pb = Block(p);
+    const AiPlayerBlock* rb = Block(presser);
+    b.order.target = def->MarkZonal(q, p, b.coverWeight, b.coverDistance, pb ? pb->threat : 0, presser,
+                                    rb ? rb->coverWeight : 0);
+  } else {
+    b.order.target = players.Position(q);
+  }
+  b.order.speed = OrderSpeed(q);
+  b.order.look = LookPoint(q, players.Speed(q));
+  b.order.acceleration = players.Acceleration(q, players.Speed(q));
+  b.order.valid = true;
 }
 
 void AiPosition::ComputeGoalAngles(const Player* bp) {
@@ -270,7 +443,14 @@ void AiPosition::OrdersForAttackingSide() {
     b.orderKind = OrderKind(p, true);
     ++b.jobTicks;
     KeepOnside(p, defendingOffsideLine, defendingGoalZ);
-    LineOrder(p);
+    if (ShouldChaseLooseBall(p)) {
+      b.order.target = b.order.look = forecastBall;
+      b.order.speed = OrderSpeed(p);
+      b.order.acceleration = players.Acceleration(p, players.Speed(p));
+      b.order.valid = true;
+    } else {
+      LineOrder(p);
+    }
   }
 }
 
@@ -284,8 +464,21 @@ void AiPosition::OrdersForDefendingSide() {
     const COORD3* lt = pos ? pos->LineTarget(q) : nullptr;
     b->lineTarget = lt ? *lt : players.Position(q);
     b->orderKind = OrderKind(q, false);
-    KeepOnside(q, attackingOffsideLine, attackingGoalZ);
-    LineOrder(q);
+    switch (b->defensiveJob) {
+      case 1:
+      case 2:
+      case 4: PressOrder(q); break;
+      case 7:
+        b->order.target = b->order.look = forecastBall;
+        b->order.speed = OrderSpeed(q);
+        b->order.acceleration = players.Acceleration(q, players.Speed(q));
+        b->order.valid = true;
+        break;
+      default:
+        KeepOnside(q, attackingOffsideLine, attackingGoalZ);
+        LineOrder(q);
+        break;
+    }
   }
 }
 
@@ -303,6 +496,10 @@ std::int32_t AiPosition::OrderKind(const Player* p, bool attacking) {
       return 1;
     return k ? 2 : 0;
   }
+  if (b.defensiveJob == 1) return 7;
+  if (b.defensiveJob == 4) return 9;
+  if (b.markTarget) return 4;
+  if (b.pressTarget) return 11;
   if (IsRunnerAhead(p)) return 6;
   if (b.holdCounter > b.holdLimit) return 3;
   if ((phase < b.minJobTicks || b.jobTicks < b.minJobTicks) && b.defensiveJob != 1 && b.defensiveJob != 3 &&

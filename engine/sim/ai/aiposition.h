@@ -50,6 +50,9 @@ struct AiPlayerBlock {
   float markDistance, pressDistance, viewAngle;
   float threat;
   float coverWeight, coverDistance, coverHeading;
+  const Player* markTarget;   // the ball player he presses (jobs 1, 2)
+  const Player* pressTarget;  // the ball player he contains (jobs 4, 8)
+  bool nearBallCarrier;
 };
 
 class AiPosition {
@@ -95,6 +98,15 @@ class AiPosition {
   bool IsRunnerAhead(const Player* q);
   float TimeToReach(const Player* p, const COORD3& x);
   bool KeeperHoldsBall() const;
+  // Defensive jobs: the first defender presses the ball player, a
+  // defender near a loose ball in his half chases it.
+  void SelectPressers();
+  void RateThreats();
+  void UpdateJobs();
+  void SetJob(const Player* q, std::int32_t job);
+  bool ShouldStopPressing(const Player* q);
+  bool ShouldChaseLooseBall(const Player* p);
+  void PressOrder(const Player* q);
 
   std::int32_t attackingSide = 0;
   std::int32_t defendingSide = 1;
@@ -106,6 +118,11 @@ class AiPosition {
   COORD3 forecastBall{0, 0, 0};
   float postHeadingA = 0, postHeadingB = 0, goalHeading = 0;
   float innerCoverAngle = 0, outerCoverAngle = 0, maxCoverWeight = 0;
+  const Player* presser = nullptr;
+  const Player* secondDefender = nullptr;
+  const Player* thirdDefender = nullptr;
+  std::int32_t pressingCount = 0;
+  std::int32_t lastJobTick = 0;
   AiPlayerBlock blocks[2][11]{};
 
  private:

@@ -308,3 +308,81 @@ void AiDefense::UpdateLineChanges() {
     if (from && to && from->target.moveCount > 1 && to->target.moveCount < 5) QueueLineMove(from, to, c, nullptr, 0, 1);
   }
 }
+
+Player* AiDefense::SelectPresser(float controllerThreat, float maxCoverWeight) const {
+  AiPlayers& players = *AI_players();
+  const TEAM_DEF_T& team = TEAM_getRecord(side);
+  if (team.humanControllers == 1) {
+    // The user's own player presses.
+    return team.activePlayer && players.Side(team.activePlayer) == side ? team.activePlayer : nullptr;
+  }
+  const BALL_STATE_DEF& ball = BALL_state();
+  const Player* c = ball.controller ? ball.controller : ball.possessor;
+  if (!c) return nullptr;
+  const float a = controllerThreat;
+  const float v = SIM_abs(players.Velocity(c).z);
+  const bool s = a >= 0.38f && maxCoverWeight <= AIMATH_mapRangeClamped(a, 0.38f, 1, 0.7f, 1);
+  // Distance and heading as the polar map centred on the controller and
+  // turned to his facing measures them.
+  const COORD3 centre = players.Position(c);
+  const float orientation = players.Facing(c);
+  const float turnCost = AIMATH_mapRangeClamped(v, 4.5f, 7.25f, 480, 960);
+  Player* best = nullptr;
+  float bestCost = 0;
+  for (int i = 0; i < lineCount; ++i) {
+    const LinePositioning& l = *lines[i];
+    for (int j = 0; j < l.current.count && j < kLineMembers; ++j) {
+      Player* m = l.current.members[j].player;
+      if (!m) continue;
+      if (l.kind == 0 && !s) {
+        const AiPlayerBlock* b = AiPosition::Get() ? AiPosition::Get()->Block(m) : nullptr;
+        if (b && b->defensiveJob == 3 && b->markTarget && AiPosition::Get()->Block(b->markTarget) &&
+            AiPosition::Get()->Block(b->markTarget)->threat > a)
+          continue;
+      }
+      const COORD3 at = players.Position(m);
+      const float rel = MATH_absWrappedTurns(AIMATH_headingBetween(&centre, &at) - orientation);
+      const float cost = MATH_distanceXZ(centre, at) + (rel / 0.25f) * turnCost;
+      if (!best || cost < bestCost) {
+        best = m;
+        bestCost = cost;
+      }
+    }
+  }
+  return best;
+}
+
+COORD3 AiDefense::MarkZonal(const Player* marker, const Player* o, float coverWeight, float coverDistance,
+                            float threat, const Player* presser, float presserCover) const {
+  AiPlayers& players = *AI_players();
+  const PitchConstants& pc = PITCH_constants();
+  const float own = OwnGoalZ();
+  const COORD3 goal{0, 0, own};
+  const COORD3 op = players.Position(o);
+  const float n = AIMATH_mapRangeClamped(coverDistance, 192, 720, 15, 50);
+  COORD3 q;
+  AIMATH_offsetByHeading(&op, n * players.Speed(o), players.MoveDirection(o), &q);
+  if (SIM_abs(op.z) > SIM_abs(q.z)) q.z = op.z;
+  if (SIM_abs(q.x) > 0.8f * 1056) q.x = 480 * DefSign(q.x);
+  const COORD3 mp = players.Position(marker);
+  const float toO = AIMATH_headingBetween(&mp, &op);
+  const float oToGoal = AIMATH_headingBetween(&op, &goal);
+  const float a = MATH_absWrappedTurns(toO - oToGoal);
+  const float dist = a < 0.375f ? 240.0f : AIMATH_mapRangeClamped(threat, 0.6f, 0.9f, 384, 120);
+  COORD3 out;
+  AIMATH_offsetByHeading(&q, dist, AIMATH_headingBetween(&q, &goal), &out);
+  // Within 1440 of the own goal line and 0.7 of the half width.
+  if (DepthOf(out.z) > 1440) out.z = ZAtDepth(1440);
+  out.x = DefClamp(out.x, -0.7f * pc.halfWidth, 0.7f * pc.halfWidth);
+  if (presser && coverWeight < presserCover) {
+    const float pz = players.Position(presser).z;
+    if (SIM_abs(out.z) < SIM_abs(pz)) out.z = pz + OwnGoalSign() * 144;
+  }
+  if (!BALL_state().possessor) {
+    const float back = DepthOf(backLineZ), off = DepthOf(TEAM_getRecord(side).offsideLine);
+    const float limit = back < off ? back : off;
+    if (DepthOf(out.z) < limit) out.z = ZAtDepth(limit);
+  }
+  out.y = 0;
+  return out;
+}

@@ -218,6 +218,14 @@ class AiDefense final : public AiLinePositioning {
   // Clamp to the ball and the last-defender rule on a final position.
   void ClampToBall(COORD3* out) const;
   void ApplyLastDefenderRule(const Player* d, COORD3* out) const;
+  // The member who should press the player in control (else the
+  // possessor); null when none.
+  Player* SelectPresser(float controllerThreat, float maxCoverWeight) const;
+  // The point from which the marker closes the opponent down zonally;
+  // coverWeight and coverDistance are the marker's cover of the goal,
+  // presser (null: none) the first defender with his cover weight.
+  COORD3 MarkZonal(const Player* marker, const Player* opponent, float coverWeight, float coverDistance,
+                   float opponentThreat, const Player* presser, float presserCover) const;
 };
 
 class AiOffense final : public AiLinePositioning {

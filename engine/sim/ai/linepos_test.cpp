@@ -28,6 +28,11 @@ void Codes(AiScene& scene, const std::int32_t* codes) {
 }
 
 void InControl(int side) {
+  // The possession phase counts from 0 at each change, as the team update
+  // keeps it.
+  TEAM_DEF_T& t = TEAM_getRecord(side);
+  t.attackingTicks = t.attacking ? t.attackingTicks + 1 : 0;
+  TEAM_getRecord(side ^ 1).attackingTicks = -1;
   TEAM_getRecord(side).attacking = 1;
   TEAM_getRecord(side ^ 1).attacking = 0;
   TEAM_getRecord(side).possessionSide = 1;
@@ -202,7 +207,7 @@ TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
   ASSERT_NE(a, nullptr);
   a->ResetForMatch();
   const PitchConstants& pc = PITCH_constants();
-  int checked = 0;
+  int checked = 0, pressTicks = 0;
   for (int t = 0; t < 3000; ++t) {
     scene.PlayScript(1);
     // The script hands the ball over; the in-control flags follow it.
@@ -222,8 +227,48 @@ TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
         EXPECT_TRUE(std::isfinite(o->look.x) && std::isfinite(o->look.z));
         ++checked;
       }
+    int pressing = 0;
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i)
+        if (a->Block(&scene.P(s, i))->defensiveJob == 1) {
+          ++pressing;
+          EXPECT_EQ(s, a->defendingSide) << "only defenders press";
+          const Player* target = a->Block(&scene.P(s, i))->markTarget;
+          ASSERT_NE(target, nullptr);
+          EXPECT_NE(target->side, s) << "he presses an opponent";
+        }
+    EXPECT_LE(pressing, 1) << "at most one first defender, tick " << t;
+    pressTicks += pressing;
   }
   EXPECT_EQ(checked, 3000 * 20);
+  EXPECT_GT(pressTicks, 100) << "somebody pressed the ball player";
+}
+
+TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
+  scene.SetPlayState(GS_IN_PLAY);
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  scene.GiveBall(&carrier);
+  scene.Advance();
+  a->Update();
+  ASSERT_NE(a->presser, nullptr);
+  EXPECT_EQ(AI_players()->Side(a->presser), 1);
+  // The keeper takes the ball in his hands.
+  Player& keeper = scene.P(0, 0);
+  scene.GiveBall(&keeper);
+  BALL_state().handHolder = &keeper;
+  a->Update();
+  EXPECT_EQ(a->presser, nullptr);
+  BALL_state().handHolder = nullptr;
+  // A side with a single outfield player has no presser either.
+  scene.SetList(1, 2);
+  scene.GiveBall(&carrier);
+  for (int t = 0; t < 3; ++t) a->Update();
+  EXPECT_EQ(a->presser, nullptr);
+  EXPECT_EQ(a->pressingCount, 0);
 }
 
 TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {
