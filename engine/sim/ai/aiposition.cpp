@@ -204,10 +204,47 @@ void AiPosition::RefreshContext() {
   ComputeCover(ballPlayer);
   RateThreats();
   SelectPressers();
-  pressingCount = 0;
-  for (int i = 1; i < 11; ++i)
-    if (AiPlayerBlock* b = Block(TEAM_listPlayer(defendingSide, i)))
-      if (b->defensiveJob == 1) ++pressingCount;
+  pressingCount = secondCount = 0;
+  int listed = 0;
+  bool call = false;
+  for (int i = 1; i < 11; ++i) {
+    const Player* d = TEAM_listPlayer(defendingSide, i);
+    AiPlayerBlock* b = Block(d);
+    if (!b) continue;
+    ++listed;
+    if (b->defensiveJob == 1) ++pressingCount;
+    if (b->defensiveJob == 2) ++secondCount;
+    // A side with human controllers calls through its pad, which the
+    // positioning does not read.
+    if (ballPlayer && TEAM_getRecord(defendingSide).humanControllers == 0 && ShouldCallSecondDefender(d)) call = true;
+  }
+  if (listed < 2) call = false;
+  if (secondDefenderCall == 0 && call)
+    secondDefenderCall = 1;
+  else if (secondDefenderCall == 1 && !call)
+    secondDefenderCall = 3;
+  else if (secondDefenderCall == 3)
+    secondDefenderCall = 0;
+}
+
+bool AiPosition::ShouldCallSecondDefender(const Player* d) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (!ball.possessor || d != secondDefender || !presser) return false;
+  const AiPlayerBlock* b = Block(d);
+  const AiPlayerBlock* pb = Block(presser);
+  if (!b || !pb || !(pb->coverWeight < b->coverWeight)) return false;
+  if (!(secondDefenderCall == 0 || b->defensiveJob == 2)) return false;
+  const Player* bp = GetBallPlayer();
+  if (!bp || !(PosDistance(AI_players()->Position(bp), AI_players()->Position(d)) < b->markDistance)) return false;
+  // The difficulty's wait before the call is not available here: no wait.
+  return TEAM_getAttackingTicks() > 0;
+}
+
+bool AiPosition::ShouldStopSecond(const Player* q) {
+  if (secondDefenderCall != 1 || KeeperHoldsBall()) return true;
+  if (TEAM_getRecord(defendingSide).humanControllers != 0) return false;
+  const AiPlayerBlock* pb = Block(presser);
+  return !presser || !pb || pb->coverWeight > Block(q)->coverWeight;
 }
 
 void AiPosition::SelectPressers() {
@@ -222,7 +259,10 @@ void AiPosition::SelectPressers() {
   const BALL_STATE_DEF& ball = BALL_state();
   const Player* c = ball.controller ? ball.controller : ball.possessor;
   const AiPlayerBlock* cb = Block(c);
-  if (defense_[defendingSide]) presser = defense_[defendingSide]->SelectPresser(cb ? cb->threat : 0, maxCoverWeight);
+  if (defense_[defendingSide]) {
+    presser = defense_[defendingSide]->SelectPresser(cb ? cb->threat : 0, maxCoverWeight);
+    secondDefender = defense_[defendingSide]->SelectNearestFree(bp);
+  }
 }
 
 void AiPosition::RateThreats() {
@@ -328,11 +368,20 @@ void AiPosition::UpdateJobs() {
           b->markTarget = bp;
           job = ShouldStopPressing(q) ? 0 : 1;
           break;
+        case 2:
+          b->markTarget = bp;
+          if (pressingCount == 0 && q == presser)
+            job = 1;
+          else
+            job = ShouldStopSecond(q) ? 0 : 2;
+          break;
         case 7: job = ShouldChaseLooseBall(q) ? 7 : 0; break;
         default:
           b->markTarget = b->pressTarget = nullptr;
           if (pressingCount == 0 && q == presser)
             job = 1;
+          else if (secondDefenderCall == 1 && secondCount == 0 && q == secondDefender)
+            job = 2;
           else
             job = ShouldChaseLooseBall(q) ? 7 : 0;
           break;
@@ -341,12 +390,9 @@ void AiPosition::UpdateJobs() {
     b->jobTicks += tick - lastJobTick;
     if (job != c) {
       SetJob(q, job);
-      if (job == 1) {
-        b->markTarget = bp;
-        ++pressingCount;
-      } else if (c == 1) {
-        --pressingCount;
-      }
+      if (job == 1 || job == 2) b->markTarget = bp;
+      pressingCount += (job == 1) - (c == 1);
+      secondCount += (job == 2) - (c == 2);
     }
   }
   lastJobTick = tick;

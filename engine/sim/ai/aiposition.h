@@ -105,6 +105,8 @@ class AiPosition {
   void UpdateJobs();
   void SetJob(const Player* q, std::int32_t job);
   bool ShouldStopPressing(const Player* q);
+  bool ShouldCallSecondDefender(const Player* d);
+  bool ShouldStopSecond(const Player* q);
   bool ShouldChaseLooseBall(const Player* p);
   void PressOrder(const Player* q);
 
@@ -122,6 +124,9 @@ class AiPosition {
   const Player* secondDefender = nullptr;
   const Player* thirdDefender = nullptr;
   std::int32_t pressingCount = 0;
+  std::int32_t secondCount = 0;
+  // 0 none, 1 called, 3 ending (one tick).
+  std::uint32_t secondDefenderCall = 0;
   std::int32_t lastJobTick = 0;
   AiPlayerBlock blocks[2][11]{};
 

@@ -386,3 +386,26 @@ COORD3 AiDefense::MarkZonal(const Player* marker, const Player* o, float coverWe
   out.y = 0;
   return out;
 }
+
+Player* AiDefense::SelectNearestFree(const Player* ballPlayer) const {
+  if (!ballPlayer) return nullptr;
+  AiPlayers& players = *AI_players();
+  AiPosition* pos = AiPosition::Get();
+  const COORD3 centre = players.Position(ballPlayer);
+  Player* best = nullptr;
+  float bestD = 0;
+  for (int i = 0; i < lineCount; ++i) {
+    const LinePositioning& l = *lines[i];
+    for (int j = 0; j < l.current.count && j < kLineMembers; ++j) {
+      Player* m = l.current.members[j].player;
+      const AiPlayerBlock* b = pos ? pos->Block(m) : nullptr;
+      if (!m || (b && b->defensiveJob == 1)) continue;
+      const float d = MATH_distanceXZ(centre, players.Position(m));
+      if (!best || d < bestD) {
+        best = m;
+        bestD = d;
+      }
+    }
+  }
+  return best;
+}

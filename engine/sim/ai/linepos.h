@@ -221,6 +221,9 @@ class AiDefense final : public AiLinePositioning {
   // The member who should press the player in control (else the
   // possessor); null when none.
   Player* SelectPresser(float controllerThreat, float maxCoverWeight) const;
+  // The current member nearest the ball player who is not the first
+  // defender (job 1); null when none.
+  Player* SelectNearestFree(const Player* ballPlayer) const;
   // The point from which the marker closes the opponent down zonally;
   // coverWeight and coverDistance are the marker's cover of the goal,
   // presser (null: none) the first defender with his cover weight.

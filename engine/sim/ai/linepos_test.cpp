@@ -206,8 +206,12 @@ TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
   AiPosition* a = AiPosition::Get();
   ASSERT_NE(a, nullptr);
   a->ResetForMatch();
+  // Marking reach of 600 for everybody, so that second defenders are called.
+  for (auto& side : a->blocks)
+    for (AiPlayerBlock& b : side) b.markDistance = 600;
   const PitchConstants& pc = PITCH_constants();
-  int checked = 0, pressTicks = 0;
+  int checked = 0, pressTicks = 0, secondTicks = 0;
+  std::int32_t previousJob[2][11] = {};
   for (int t = 0; t < 3000; ++t) {
     scene.PlayScript(1);
     // The script hands the ball over; the in-control flags follow it.
@@ -227,9 +231,15 @@ TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
         EXPECT_TRUE(std::isfinite(o->look.x) && std::isfinite(o->look.z));
         ++checked;
       }
-    int pressing = 0;
+    int pressing = 0, second = 0;
     for (int s = 0; s < 2; ++s)
-      for (int i = 1; i < 11; ++i)
+      for (int i = 1; i < 11; ++i) {
+        if (a->Block(&scene.P(s, i))->defensiveJob == 2) {
+          ++second;
+          EXPECT_EQ(s, a->defendingSide);
+          EXPECT_NE(previousJob[s][i], 1) << "job 1 never turns into job 2 directly";
+        }
+        previousJob[s][i] = a->Block(&scene.P(s, i))->defensiveJob;
         if (a->Block(&scene.P(s, i))->defensiveJob == 1) {
           ++pressing;
           EXPECT_EQ(s, a->defendingSide) << "only defenders press";
@@ -237,11 +247,15 @@ TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
           ASSERT_NE(target, nullptr);
           EXPECT_NE(target->side, s) << "he presses an opponent";
         }
+      }
     EXPECT_LE(pressing, 1) << "at most one first defender, tick " << t;
+    EXPECT_LE(second, 1) << "at most one second defender, tick " << t;
     pressTicks += pressing;
+    secondTicks += second;
   }
   EXPECT_EQ(checked, 3000 * 20);
   EXPECT_GT(pressTicks, 100) << "somebody pressed the ball player";
+  EXPECT_GT(secondTicks, 0) << "a second defender was called";
 }
 
 TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
