@@ -3,6 +3,7 @@
 // support view.
 #include "engine/sim/ai/aiposition.h"
 
+#include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
@@ -463,26 +464,21 @@ void AiPosition::OrdersForAttackingSide() {
   AiPlayers& players = *AI_players();
   AiLinePositioning* pos = Positioner(attackingSide, true);
   // Nearest to his current order target first.
-  const Player* order[11];
-  float dist[11];
+  struct Far {
+    const Player* p;
+    float distance;
+  };
+  Far order[11];
   int n = 0;
   for (int i = 0; i < 11; ++i) {
     const Player* p = TEAM_listPlayer(attackingSide, i);
     AiPlayerBlock* b = Block(p);
     if (!b || players.PositionCode(p) == 0) continue;
-    const float d = PosDistance(players.Position(p), b->order.target);
-    int at = n;
-    while (at > 0 && dist[at - 1] > d) {
-      dist[at] = dist[at - 1];
-      order[at] = order[at - 1];
-      --at;
-    }
-    dist[at] = d;
-    order[at] = p;
-    ++n;
+    order[n++] = {p, PosDistance(players.Position(p), b->order.target)};
   }
+  AI_insertionSort(order, n, [](const Far& a, const Far& b) { return a.distance > b.distance ? 1 : 0; });
   for (int i = 0; i < n; ++i) {
-    const Player* p = order[i];
+    const Player* p = order[i].p;
     AiPlayerBlock& b = *Block(p);
     const COORD3* lt = pos ? pos->LineTarget(p) : nullptr;
     b.lineTarget = lt ? *lt : players.Position(p);

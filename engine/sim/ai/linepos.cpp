@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/services/services.h"
 
 namespace {
@@ -179,8 +180,11 @@ void AiLinePositioning::BuildLine(std::int32_t kind) {
   AiPlayers& players = *AI_players();
   LinePositioning& line = lineRecords[kind];
   line = LinePositioning{};
-  Player* collected[kLineMembers];
-  std::int32_t keys[kLineMembers];
+  struct Keyed {
+    Player* p;
+    std::int32_t key;
+  };
+  Keyed found[kLineMembers];
   int n = 0;
   for (int i = 0; i < 11; ++i) {
     Player* p = TEAM_listPlayer(side, i);
@@ -197,18 +201,10 @@ void AiLinePositioning::BuildLine(std::int32_t kind) {
       reportedBadFormation = true;
       continue;
     }
-    // Stable insertion by order key: equal keys keep the list order.
-    const std::int32_t key = kOrderKey[code];
-    int at = n;
-    while (at > 0 && keys[at - 1] > key) {
-      keys[at] = keys[at - 1];
-      collected[at] = collected[at - 1];
-      --at;
-    }
-    keys[at] = key;
-    collected[at] = p;
-    ++n;
+    found[n++] = {p, kOrderKey[code]};
   }
+  // By order key; equal keys keep the list order.
+  AI_insertionSort(found, n, [](const Keyed& a, const Keyed& b) { return a.key > b.key ? 1 : 0; });
   line.spacing = kLineSpacing;
   line.kind = kind;
   line.lineIndex = -1;
@@ -219,8 +215,8 @@ void AiLinePositioning::BuildLine(std::int32_t kind) {
     const std::int32_t index = lineCount;
     line.lineIndex = index;
     for (int i = 0; i < n; ++i) {
-      Player* p = collected[i];
-      orderKeys[index][i] = keys[i];
+      Player* p = found[i].p;
+      orderKeys[index][i] = found[i].key;
       const std::int32_t code = players.PositionCode(p);
       LinePlayerRecord* r = Record(p);
       if (r) {
@@ -352,22 +348,19 @@ void AiLinePositioning::Rearrange() {
 
 void AiLinePositioning::SortByDepth() {
   AiPlayers& players = *AI_players();
-  float depth[11];
+  struct Deep {
+    Player* p;
+    float depth;
+  };
+  Deep found[11];
   byDepthCount = 0;
   for (int i = 0; i < 11; ++i) {
     Player* p = TEAM_listPlayer(side, i);
     if (!p || players.PositionCode(p) == 0) continue;
-    const float d = DepthOf(players.Position(p).z);
-    int at = byDepthCount;
-    while (at > 0 && depth[at - 1] > d) {
-      depth[at] = depth[at - 1];
-      byDepth[at] = byDepth[at - 1];
-      --at;
-    }
-    depth[at] = d;
-    byDepth[at] = p;
-    ++byDepthCount;
+    found[byDepthCount++] = {p, DepthOf(players.Position(p).z)};
   }
+  AI_insertionSort(found, byDepthCount, [](const Deep& a, const Deep& b) { return a.depth > b.depth ? 1 : 0; });
+  for (int i = 0; i < byDepthCount; ++i) byDepth[i] = found[i].p;
   for (int i = byDepthCount; i < 11; ++i) byDepth[i] = nullptr;
 }
 
@@ -684,15 +677,7 @@ void AiLinePositioning::RebuildLists(LinePositioning* a, LinePositioning* b, boo
   }
   if (!counts[0] || !counts[1] || !counts[2] || !counts[3]) return;
   auto write = [&](Keyed* list, int n, LinePositioningData& data, bool current) {
-    for (int i = 1; i < n; ++i) {
-      const Keyed k = list[i];
-      int at = i;
-      while (at > 0 && list[at - 1].key > k.key) {
-        list[at] = list[at - 1];
-        --at;
-      }
-      list[at] = k;
-    }
+    AI_insertionSort(list, n, [](const Keyed& x, const Keyed& y) { return x.key > y.key ? 1 : 0; });
     for (int i = 0; i < kLineMembers; ++i) {
       if (i < n) {
         data.members[i].player = list[i].p;
