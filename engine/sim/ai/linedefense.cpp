@@ -206,21 +206,7 @@ void AiDefense::ApplyLastDefenderRule(const Player* d, COORD3* out) const {
 void AiDefense::ComputeArrangedPositions() {
   COORD3 p;
   PredictBallPosition(&p, 25);
-  for (int i = 0; i < lineCount; ++i) {
-    LinePositioning& l = *lines[i];
-    for (LinePositioningData* list : {&l.current, &l.target}) {
-      list->nearestIndex = -1;
-      float best = 0;
-      for (int j = 0; j < list->count && j < kLineMembers; ++j) {
-        if (!list->members[j].player) continue;
-        const float d = SIM_abs(list->members[j].slot.x - p.x);
-        if (list->nearestIndex < 0 || d < best) {
-          best = d;
-          list->nearestIndex = j;
-        }
-      }
-    }
-  }
+  SetNearestIndices(p, -1);
   const TEAM_DEF_T& team = TEAM_getRecord(side);
   const float sign = OwnGoalSign();
   for (int i = 0; i < lineCount; ++i) {

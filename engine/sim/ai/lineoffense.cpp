@@ -152,23 +152,7 @@ float AiOffense::GetForwardDepthOffset(float ownGoalZ, const COORD3* predictedBa
 void AiOffense::ComputeArrangedPositions() {
   COORD3 p;
   PredictBallPosition(&p, 15);
-  for (int i = 0; i < lineCount; ++i) {
-    LinePositioning& l = *lines[i];
-    for (LinePositioningData* list : {&l.current, &l.target}) {
-      list->nearestIndex = 0;
-      float best = 0;
-      bool any = false;
-      for (int j = 0; j < list->count && j < kLineMembers; ++j) {
-        if (!list->members[j].player) continue;
-        const float d = SIM_abs(list->members[j].slot.x - p.x);
-        if (!any || d < best) {
-          any = true;
-          best = d;
-          list->nearestIndex = j;
-        }
-      }
-    }
-  }
+  SetNearestIndices(p, 0);
   for (int i = 0; i < lineCount; ++i) {
     SetPlayerArrangedPos(*lines[i], lines[i]->current, p);
     SetPlayerArrangedPos(*lines[i], lines[i]->target, p);

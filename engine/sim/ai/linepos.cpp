@@ -494,6 +494,26 @@ void AiLinePositioning::ComputeSlotPositions() {
   }
 }
 
+void AiLinePositioning::SetNearestIndices(const COORD3& p, std::int32_t none) {
+  for (int i = 0; i < lineCount; ++i) {
+    LinePositioning& l = *lines[i];
+    for (LinePositioningData* list : {&l.current, &l.target}) {
+      list->nearestIndex = none;
+      float best = 0;
+      bool any = false;
+      for (int j = 0; j < list->count && j < kLineMembers; ++j) {
+        if (!list->members[j].player) continue;
+        const float d = SIM_abs(list->members[j].slot.x - p.x);
+        if (!any || d < best) {
+          any = true;
+          best = d;
+          list->nearestIndex = j;
+        }
+      }
+    }
+  }
+}
+
 void AiLinePositioning::ComputeSlot(LinePositioning& line, LinePositioningData& list, int j, float lineZ) {
   LinePositioningMember& m = list.members[j];
   if (!m.player) return;

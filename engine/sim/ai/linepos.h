@@ -144,6 +144,9 @@ class AiLinePositioning {
   void ComputeLineDepths();
   void UpdateBackLine();
   void ComputeSlotPositions();
+  // Every list's nearestIndex: the member whose slot x is nearest the
+  // point's (first of equals), `none` for a list without players.
+  void SetNearestIndices(const COORD3& p, std::int32_t none);
 
   float OwnGoalZ() const;
   // Sign of the own goal z: forward is -OwnGoalSign().
