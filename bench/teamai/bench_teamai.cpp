@@ -13,6 +13,7 @@
 #include <new>
 
 #include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/tactics.h"
@@ -49,6 +50,10 @@ struct World {
   World() {
     AI_createTacticPredictor();
     scene = std::make_unique<AiScene>(20261219);
+    // Both sides in a 4-4-2 by position codes.
+    constexpr std::int32_t k442[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 29, 31};
+    for (int s = 0; s < 2; ++s)
+      for (int i = 0; i < 11; ++i) scene->P(s, i).positionCode = k442[i];
     AI_resetTeams();
     scene->SetClock(600, 300);
     scene->PlayScript(600);  // into the flow of play
@@ -61,10 +66,10 @@ World& TheWorld() {
   return *w;
 }
 
-void Report(benchmark::State& state, long allocations) {
+void Report(benchmark::State& state, long allocations, double budgetSeconds = kBudgetSeconds) {
   state.counters["allocs_per_tick"] =
       benchmark::Counter(double(allocations) / double(state.iterations()));
-  state.counters["budget_share"] = benchmark::Counter(kBudgetSeconds * double(state.iterations()),
+  state.counters["budget_share"] = benchmark::Counter(budgetSeconds * double(state.iterations()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -116,5 +121,26 @@ void BM_Managers(benchmark::State& state) {
   Report(state, g_allocations.load() - before);
 }
 BENCHMARK(BM_Managers);
+
+// The positioning of both sides (line positioners, jobs and orders),
+// against its own budget of 40 us a tick.
+constexpr double kPositioningBudgetSeconds = 40e-6;
+
+void BM_Positioning(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  AiPosition* position = AiPosition::Get();
+  if (!position) {
+    state.SkipWithError("no positioning manager");
+    return;
+  }
+  position->ResetForMatch();
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    scene.Advance();
+    AI_updateDefensivePositioning();
+  }
+  Report(state, g_allocations.load() - before, kPositioningBudgetSeconds);
+}
+BENCHMARK(BM_Positioning);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
@@ -34,6 +35,7 @@ void AI_resetTeams() {
       g_managers[side]->Reset();
     }
   }
+  if (AiPosition* a = AiPosition::Get()) a->ResetForMatch();
 }
 
 void AI_updateTeamController(std::int32_t team) {
@@ -47,5 +49,6 @@ void AI_updateTacticPrediction(std::int32_t budget) {
 void AI_releaseTeams() {
   g_managers[0].reset();
   g_managers[1].reset();
+  AiPosition::Destroy();
   AI_destroyGlobalMap();
 }

@@ -1,5 +1,13 @@
-// The attack support view of the AI positioning manager.
+// The AI positioning manager: the tick's situation, the defenders' cover,
+// both sides' line positioners and the positioning orders; and the attack
+// support view.
 #include "engine/sim/ai/aiposition.h"
+
+#include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/linepos.h"
+#include "engine/sim/ai/services/services.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/curves.h"
 
 namespace {
 AiAttackSupportView g_view{};
@@ -11,4 +19,779 @@ bool AIATK_getRunDestination(const Player* p, COORD3* out) {
   if (!p || p != g_view.runner || !g_view.hasRunDestination) return false;
   *out = g_view.runDestination;
   return true;
+}
+
+// --- The AI positioning manager ---------------------------------------------
+
+namespace {
+
+AiPosition* g_aiPosition = nullptr;
+
+constexpr float kSettleSpeeds[4] = {0, 1.5f, 1.5f, 3.0f};
+constexpr float kNearGoalSpeeds[3] = {1.5f, 3.0f, 4.5f};
+constexpr float kOtherSpeeds[3] = {4.5f, 6.0f, 6.5f};
+constexpr float kFarSpeeds[3] = {4.5f, 6.5f, 8.75f};
+constexpr float kKeeperBallAttack[kLineKinds] = {0.6f, 0.7f, 0.8f, 0.9f, 1, 1};
+constexpr float kKeeperBallDefend[kLineKinds] = {1, 1, 0.9f, 0.85f, 0.8f, 0.75f};
+constexpr float kTransition[kLineKinds][2] = {{0.9f, 1}, {0.9f, 1}, {0.75f, 1}, {0.7f, 0.9f}, {0.6f, 0.85f}, {0.6f, 0.85f}};
+constexpr float kHoldSpeed = 7.25f;
+constexpr float kOnsideMargin = 48;
+
+float PosClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+// Nearer the goal line at goalZ than z0.
+bool PosNearer(float z, float z0, float goalZ) { return SIM_abs(z - goalZ) < SIM_abs(z0 - goalZ); }
+float PosDistance(const COORD3& a, const COORD3& b) { return MATH_distanceXZ(a, b); }
+// The AI reads attributes on a 0..100 scale; the curves take fractions.
+float PosAttributeFraction(const Player* p, std::int32_t i) {
+  return PosClamp(AI_players()->Attribute(p, i) / 100.0f, 0, 1);
+}
+COORD3 PosLerpXZ(const COORD3& a, const COORD3& b, float t) {
+  return {a.x + (b.x - a.x) * t, 0, a.z + (b.z - a.z) * t};
+}
+
+}  // namespace
+
+AiPosition* AiPosition::Get() {
+  if (!g_aiPosition) g_aiPosition = AI_newOrNull<AiPosition>();
+  return g_aiPosition;
+}
+
+void AiPosition::Destroy() {
+  delete g_aiPosition;
+  g_aiPosition = nullptr;
+}
+
+AiPosition::AiPosition() {
+  for (int s = 0; s < 2; ++s) {
+    defense_[s] = AI_newOrNull<AiDefense>(s);
+    offense_[s] = AI_newOrNull<AiOffense>(s);
+  }
+}
+
+AiPosition::~AiPosition() {
+  for (int s = 0; s < 2; ++s) {
+    delete defense_[s];
+    delete offense_[s];
+  }
+}
+
+AiLinePositioning* AiPosition::Positioner(std::int32_t side, bool offense) const {
+  return offense ? static_cast<AiLinePositioning*>(offense_[side & 1]) : defense_[side & 1];
+}
+
+AiLinePositioning* AiPosition::ActivePositioner(std::int32_t side) const {
+  return Positioner(side, TEAM_getRecord(side & 1).attacking != 0);
+}
+
+AiPlayerBlock* AiPosition::Block(const Player* p) {
+  if (!p) return nullptr;
+  AiPlayers& players = *AI_players();
+  const std::int32_t s = players.Side(p), i = players.Index(p);
+  if (s < 0 || s > 1 || i < 0 || i >= 11) return nullptr;
+  return &blocks[s][i];
+}
+
+const Player* AiPosition::GetBallPlayer() const {
+  const BALL_STATE_DEF& b = BALL_state();
+  return b.controller ? b.controller : b.lastKicker;
+}
+
+bool AiPosition::KeeperHoldsBall() const {
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* p = b.controller;
+  return p && b.handHolder == p && AI_players()->PositionCode(p) == 0;
+}
+
+void AiPosition::RefreshPlayerValues(std::int32_t side) {
+  for (int i = 0; i < 11; ++i) {
+    const Player* p = TEAM_listPlayer(side, i);
+    AiPlayerBlock* b = Block(p);
+    if (!b) continue;
+    b->markDistance = CURVE_eval(269, PosAttributeFraction(p, 9));
+    b->pressDistance = CURVE_eval(271, PosAttributeFraction(p, 29));
+    b->viewAngle = CURVE_eval(270, PosAttributeFraction(p, 9));
+  }
+}
+
+void AiPosition::ResetForMatch() {
+  for (int s = 0; s < 2; ++s) {
+    for (int i = 0; i < 11; ++i) blocks[s][i] = AiPlayerBlock{};
+    for (int i = 0; i < 11; ++i) {
+      const Player* p = TEAM_listPlayer(s, i);
+      AiPlayerBlock* b = Block(p);
+      if (!b) continue;
+      b->minJobTicks = b->holdLimit = SIM_floatToInt(CURVE_eval(273, PosAttributeFraction(p, 32)));
+    }
+    RefreshPlayerValues(s);
+    for (auto& p : builtFrom_[s]) p = nullptr;
+    EnsureBuilt(s);
+  }
+  lastPlayState_ = MATCH_playState();
+}
+
+void AiPosition::ResetForRestart() {
+  for (int s = 0; s < 2; ++s) {
+    EnsureBuilt(s);
+    for (int i = 0; i < 11; ++i) {
+      AiPlayerBlock& b = blocks[s][i];
+      b.order = PositionOrder{};
+      b.supportRun = b.defensiveJob = b.jobTicks = b.holdCounter = 0;
+      b.threat = b.coverWeight = b.coverDistance = b.coverHeading = 0;
+    }
+    if (defense_[s]) defense_[s]->Rearrange();
+    if (offense_[s]) offense_[s]->Rearrange();
+  }
+}
+
+void AiPosition::EnsureBuilt(std::int32_t side) {
+  AiPlayers& players = *AI_players();
+  bool same = true;
+  for (int i = 0; i < 11; ++i) {
+    const Player* p = TEAM_listPlayer(side, i);
+    const std::int32_t code = p ? players.PositionCode(p) : -1;
+    if (p != builtFrom_[side][i] || code != builtCodes_[side][i]) same = false;
+    builtFrom_[side][i] = p;
+    builtCodes_[side][i] = code;
+  }
+  if (same) return;
+  if (defense_[side]) defense_[side]->Reset();
+  if (offense_[side]) offense_[side]->Reset();
+}
+
+void AiPosition::Update() {
+  for (int s = 0; s < 2; ++s) EnsureBuilt(s);
+  const std::int32_t state = MATCH_playState();
+  // Entering a restart re-arranges both sides.
+  if (state != lastPlayState_ && state >= GS_KICKOFF && state <= GS_FREEKICK) ResetForRestart();
+  lastPlayState_ = state;
+  RefreshContext();
+  if (AiOffense* off = offense_[attackingSide]) {
+    off->UpdateCrowdedFlag();
+    off->Update();
+  }
+  OrdersForAttackingSide();
+  if (AiDefense* def = defense_[defendingSide]) def->Update();
+  UpdateJobs();
+  OrdersForDefendingSide();
+}
+
+void AiPosition::RefreshContext() {
+  attackingSide = TEAM_isAttacking(1) && !TEAM_isAttacking(0) ? 1 : 0;
+  defendingSide = attackingSide ^ 1;
+  attackingGoalZ = TEAM_ownGoalLineZ(attackingSide);
+  defendingGoalZ = TEAM_ownGoalLineZ(defendingSide);
+  if (TEAM_getAttackingTicks() == 0) {
+    for (auto& side : blocks)
+      for (AiPlayerBlock& b : side) {
+        b.supportRun = b.defensiveJob = b.jobTicks = 0;
+        b.nearBallCarrier = false;
+        b.markTarget = b.pressTarget = nullptr;
+      }
+    lastJobTick = 0;
+  }
+  const TEAM_DATA_T& d = TEAM_getData(defendingSide);
+  defendSlot4 = d.tactics[4];
+  defendSlot5 = d.tactics[5] != 0;
+  defendSlot6 = d.tactics[6] != 0;
+  attackingOffsideLine = TEAM_getRecord(attackingSide).offsideLine;
+  defendingOffsideLine = TEAM_getRecord(defendingSide).offsideLine;
+  const float s = TEAM_getRecord(defendingSide).end == 0 ? 1.0f : -1.0f;
+  const Player* front = TEAM_getRecord(attackingSide).frontLinePlayer;
+  advancedAttackerDepth = front ? s * (AI_players()->Position(front).z - defendingOffsideLine) : 0;
+  std::uint32_t flags = 0;
+  if (BALL_forecastGetPosition(30, true, &forecastBall, &flags) == 0) forecastBall = BALL_state().position;
+  const Player* ballPlayer = GetBallPlayer();
+  ComputeGoalAngles(ballPlayer);
+  ComputeCover(ballPlayer);
+  RateThreats();
+  SelectPressers();
+  pressingCount = secondCount = 0;
+  int listed = 0;
+  bool call = false;
+  for (int i = 1; i < 11; ++i) {
+    const Player* d = TEAM_listPlayer(defendingSide, i);
+    AiPlayerBlock* b = Block(d);
+    if (!b) continue;
+    ++listed;
+    if (b->defensiveJob == 1) ++pressingCount;
+    if (b->defensiveJob == 2) ++secondCount;
+    // A side with human controllers calls through its pad, which the
+    // positioning does not read.
+    if (ballPlayer && TEAM_getRecord(defendingSide).humanControllers == 0 && ShouldCallSecondDefender(d)) call = true;
+  }
+  if (listed < 2) call = false;
+  if (secondDefenderCall == 0 && call)
+    secondDefenderCall = 1;
+  else if (secondDefenderCall == 1 && !call)
+    secondDefenderCall = 3;
+  else if (secondDefenderCall == 3)
+    secondDefenderCall = 0;
+}
+
+bool AiPosition::ShouldCallSecondDefender(const Player* d) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (!ball.possessor || d != secondDefender || !presser) return false;
+  const AiPlayerBlock* b = Block(d);
+  const AiPlayerBlock* pb = Block(presser);
+  if (!b || !pb || !(pb->coverWeight < b->coverWeight)) return false;
+  if (!(secondDefenderCall == 0 || b->defensiveJob == 2)) return false;
+  const Player* bp = GetBallPlayer();
+  if (!bp || !(PosDistance(AI_players()->Position(bp), AI_players()->Position(d)) < b->markDistance)) return false;
+  // The difficulty's wait before the call is not available here: no wait.
+  return TEAM_getAttackingTicks() > 0;
+}
+
+bool AiPosition::ShouldStopSecond(const Player* q) {
+  if (secondDefenderCall != 1 || KeeperHoldsBall()) return true;
+  if (TEAM_getRecord(defendingSide).humanControllers != 0) return false;
+  const AiPlayerBlock* pb = Block(presser);
+  return !presser || !pb || pb->coverWeight > Block(q)->coverWeight;
+}
+
+void AiPosition::SelectPressers() {
+  presser = secondDefender = thirdDefender = nullptr;
+  const Player* bp = GetBallPlayer();
+  if (!bp || KeeperHoldsBall() || MATCH_playState() != kPlayStateOpenPlay) return;
+  // A side of fewer than two outfield players has no presser.
+  int outfield = 0;
+  for (int i = 1; i < 11; ++i)
+    if (TEAM_listPlayer(defendingSide, i)) ++outfield;
+  if (outfield < 2) return;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const Player* c = ball.controller ? ball.controller : ball.possessor;
+  const AiPlayerBlock* cb = Block(c);
+  if (defense_[defendingSide]) {
+    presser = defense_[defendingSide]->SelectPresser(cb ? cb->threat : 0, maxCoverWeight);
+    secondDefender = defense_[defendingSide]->SelectNearestFree(bp);
+  }
+}
+
+void AiPosition::RateThreats() {
+  AiPlayers& players = *AI_players();
+  const COORD3& ball = BALL_state().position;
+  const float g0 = SIM_abs(defendingGoalZ);
+  const float line = PosClamp(defendingOffsideLine, 1056 - g0, g0 - 1056);
+  const AiOffense* off = offense_[attackingSide];
+  const bool few = off && off->fewDefendersBehind;
+  const Player* bp = GetBallPlayer();
+  static constexpr float kBallDistanceCurve[9] = {1, 1, 1, 0.5f, 0, 0, 0, 0, 0};
+  for (int i = 1; i < 11; ++i) {
+    const Player* a = TEAM_listPlayer(attackingSide, i);
+    AiPlayerBlock* b = Block(a);
+    if (!b || players.FormationSlot(a) == 0) continue;
+    const COORD3 at = players.Position(a);
+    const float h = AIMATH_interpolateTable(PosClamp(PosDistance(at, ball) / 3840, 0, 1), kBallDistanceCurve, 9);
+    const COORD3 postA{-kPostX, 0, defendingGoalZ}, postB{kPostX, 0, defendingGoalZ};
+    const float l = PosClamp(MATH_absWrappedTurns(AIMATH_headingBetween(&at, &postA) - AIMATH_headingBetween(&at, &postB)),
+                             0.019444445f, 0.1f);
+    const float m = AIMATH_mapRangeClamped(l, 0.019444445f, 0.1f, 0, 1);
+    float u = PosNearer(at.z, line, defendingGoalZ) ? 0 : SIM_abs(line - at.z);
+    u = PosClamp(u, 240, 960);
+    const float v = AIMATH_mapRangeClamped(u, 960, 240, 0, 1);
+    float t = v * (few ? 0.55f : 0.45f) + h * (few ? 0 : 0.1f) + m * 0.45f;
+    const float vz = players.Velocity(a).z;
+    if ((vz < 0) == (defendingGoalZ < 0) && SIM_abs(vz) > 6) t += SIM_abs(vz) * t * 0.15f / 8.75f;
+    if (a == bp) {
+      const COORD3 centre{0, 0, defendingGoalZ};
+      t += AIMATH_mapRangeClamped(PosDistance(at, centre), 2160, 1200, 0, 0.2f);
+    }
+    b->threat = t < 1 ? t : 1;
+  }
+}
+
+void AiPosition::SetJob(const Player* q, std::int32_t job) {
+  AiPlayerBlock* b = Block(q);
+  if (!b) return;
+  if (job != 3 && job != 5 && job != 8) {
+    switch (b->defensiveJob) {
+      case 0: b->pressTarget = b->markTarget = nullptr; break;
+      case 1:
+      case 2:
+      case 3: b->markTarget = nullptr; break;
+      case 4:
+      case 5:
+      case 8: b->pressTarget = nullptr; break;
+      default: break;
+    }
+  }
+  b->jobTicks = 0;
+  b->defensiveJob = job;
+}
+
+bool AiPosition::ShouldStopPressing(const Player* q) {
+  AiPlayers& players = *AI_players();
+  const Player* p = GetBallPlayer();
+  if (!p || KeeperHoldsBall()) return true;
+  if (!presser || presser == q) return false;
+  if (TEAM_getRecord(players.Side(q)).humanControllers == 1) return true;
+  const COORD3 pp = players.Position(p), qp = players.Position(q), rp = players.Position(presser);
+  const float own = TEAM_ownGoalLineZ(players.Side(q));
+  COORD3 aim{pp.x, 0, own};
+  if (pp.x <= -kPostX || pp.x >= kPostX) aim.x = pp.x < 0 ? -kPostX : kPostX;
+  const float g = AIMATH_headingBetween(&pp, &aim);
+  if (MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &rp) - g) <= MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &qp) - g))
+    return true;
+  if (COORD3_distanceSqXZ(&qp, &pp) < 16384) return false;
+  const AiPlayerBlock& b = *Block(q);
+  const AiLinePositioning* def = Positioner(players.Side(q), false);
+  const COORD3* slot = def ? def->GetTargetArranged(q) : nullptr;
+  if (slot && PosDistance(*slot, pp) > b.pressDistance &&
+      (!PosNearer(pp.z, 0, own) || def->GetCurrentLineKind(q) > 1))
+    return true;
+  return PosDistance(pp, qp) > b.pressDistance;
+}
+
+bool AiPosition::ShouldChaseLooseBall(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = players.Side(p);
+  if (TEAM_getRecord(side).possessionSide != 0) return false;
+  const COORD3 at = players.Position(p);
+  if ((at.z < 0) != (TEAM_ownGoalLineZ(side) < 0)) return false;
+  const Player* bp = GetBallPlayer();
+  if (bp && players.Side(bp) == side) return false;
+  return PosDistance(forecastBall, at) < 0.3f * Block(p)->markDistance;
+}
+
+void AiPosition::UpdateJobs() {
+  const std::int32_t tick = MATCH_tick();
+  const std::int32_t phase = TEAM_getAttackingTicks();
+  const Player* bp = GetBallPlayer();
+  AiPlayers& players = *AI_players();
+  for (int i = 1; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(defendingSide, i);
+    AiPlayerBlock* b = Block(q);
+    if (!b || players.PositionCode(q) == 0) continue;
+    const std::int32_t c = b->defensiveJob;
+    std::int32_t job = c;
+    if (!(b->jobTicks <= 10 && c != 0 && phase >= 1)) {
+      switch (c) {
+        case 1:
+          b->markTarget = bp;
+          job = ShouldStopPressing(q) ? 0 : 1;
+          break;
+        case 2:
+          b->markTarget = bp;
+          if (pressingCount == 0 && q == presser)
+            job = 1;
+          else
+            job = ShouldStopSecond(q) ? 0 : 2;
+          break;
+        case 7: job = ShouldChaseLooseBall(q) ? 7 : 0; break;
+        default:
+          b->markTarget = b->pressTarget = nullptr;
+          if (pressingCount == 0 && q == presser)
+            job = 1;
+          else if (secondDefenderCall == 1 && secondCount == 0 && q == secondDefender)
+            job = 2;
+          else
+            job = ShouldChaseLooseBall(q) ? 7 : 0;
+          break;
+      }
+    }
+    b->jobTicks += tick - lastJobTick;
+    if (job != c) {
+      SetJob(q, job);
+      if (job == 1 || job == 2) b->markTarget = bp;
+      pressingCount += (job == 1) - (c == 1);
+      secondCount += (job == 2) - (c == 2);
+    }
+  }
+  lastJobTick = tick;
+}
+
+void AiPosition::PressOrder(const Player* q) {
+  AiPlayers& players = *AI_players();
+  AiPlayerBlock& b = *Block(q);
+  const Player* p = GetBallPlayer();
+  const AiDefense* def = defense_[defendingSide];
+  if (p && def) {
+    const AiPlayerBlock* pb = Block(p);
+    const AiPlayerBlock* rb = Block(presser);
+    b.order.target = def->MarkZonal(q, p, b.coverWeight, b.coverDistance, pb ? pb->threat : 0, presser,
+                                    rb ? rb->coverWeight : 0);
+  } else {
+    b.order.target = players.Position(q);
+  }
+  b.order.speed = OrderSpeed(q);
+  b.order.look = LookPoint(q, players.Speed(q));
+  b.order.acceleration = players.Acceleration(q, players.Speed(q));
+  b.order.valid = true;
+}
+
+void AiPosition::ComputeGoalAngles(const Player* bp) {
+  if (!bp) return;
+  const COORD3 at = AI_players()->Position(bp);
+  const COORD3 postA{-kPostX, 0, defendingGoalZ}, postB{kPostX, 0, defendingGoalZ};
+  postHeadingA = AIMATH_headingBetween(&at, &postA);
+  postHeadingB = AIMATH_headingBetween(&at, &postB);
+  if (at.x > -kPostX && at.x < kPostX) {
+    const COORD3 ahead{at.x, 0, defendingGoalZ};
+    goalHeading = AIMATH_headingBetween(&at, &ahead);
+  } else {
+    goalHeading = at.x < 0 ? postHeadingA : postHeadingB;
+  }
+  const float x = MATH_absWrappedTurns(postHeadingA - postHeadingB);
+  innerCoverAngle = AIMATH_mapRangeClamped(x, 0.008333334f, 0.055555556f, 0.11111111f, 0.033333335f);
+  outerCoverAngle = AIMATH_mapRangeClamped(x, 0.008333334f, 0.055555556f, 0.19444445f, 0.06666667f);
+}
+
+void AiPosition::ComputeCover(const Player* bp) {
+  maxCoverWeight = 0;
+  if (!bp) return;
+  AiPlayers& players = *AI_players();
+  const COORD3 at = players.Position(bp);
+  for (int i = 0; i < 11; ++i) {
+    const Player* d = TEAM_listPlayer(defendingSide, i);
+    AiPlayerBlock* b = Block(d);
+    if (!b || players.FormationSlot(d) == 0) continue;
+    const COORD3 dp = players.Position(d);
+    const float h = AIMATH_headingBetween(&at, &dp);
+    const float bAngle = MATH_absWrappedTurns(h - goalHeading);
+    float w = AIMATH_mapRangeClamped(bAngle, innerCoverAngle, outerCoverAngle, 1, 0);
+    const float c = AIMATH_mapRangeClamped(bAngle, 0, 0.5f, 1, 0);
+    const float dist = PosDistance(at, dp);
+    const float e = AIMATH_mapRangeClamped(dist, 144, 576, 1, 0.5f);
+    w *= e;
+    if (w == 0) w = e * c * 0.05f;
+    b->coverWeight = w;
+    b->coverDistance = dist;
+    b->coverHeading = h;
+    if (w > maxCoverWeight) maxCoverWeight = w;
+  }
+}
+
+void AiPosition::OrdersForAttackingSide() {
+  AiPlayers& players = *AI_players();
+  AiLinePositioning* pos = Positioner(attackingSide, true);
+  // Nearest to his current order target first.
+  struct Far {
+    const Player* p;
+    float distance;
+  };
+  Far order[11];
+  int n = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* p = TEAM_listPlayer(attackingSide, i);
+    AiPlayerBlock* b = Block(p);
+    if (!b || players.PositionCode(p) == 0) continue;
+    order[n++] = {p, PosDistance(players.Position(p), b->order.target)};
+  }
+  AI_insertionSort(order, n, [](const Far& a, const Far& b) { return a.distance > b.distance ? 1 : 0; });
+  for (int i = 0; i < n; ++i) {
+    const Player* p = order[i].p;
+    AiPlayerBlock& b = *Block(p);
+    const COORD3* lt = pos ? pos->LineTarget(p) : nullptr;
+    b.lineTarget = lt ? *lt : players.Position(p);
+    b.orderKind = OrderKind(p, true);
+    ++b.jobTicks;
+    KeepOnside(p, defendingOffsideLine, defendingGoalZ);
+    if (ShouldChaseLooseBall(p)) {
+      b.order.target = b.order.look = forecastBall;
+      b.order.speed = OrderSpeed(p);
+      b.order.acceleration = players.Acceleration(p, players.Speed(p));
+      b.order.valid = true;
+    } else {
+      LineOrder(p);
+    }
+  }
+}
+
+void AiPosition::OrdersForDefendingSide() {
+  AiPlayers& players = *AI_players();
+  AiLinePositioning* pos = Positioner(defendingSide, false);
+  for (int i = 0; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(defendingSide, i);
+    AiPlayerBlock* b = Block(q);
+    if (!b || players.PositionCode(q) == 0) continue;
+    const COORD3* lt = pos ? pos->LineTarget(q) : nullptr;
+    b->lineTarget = lt ? *lt : players.Position(q);
+    b->orderKind = OrderKind(q, false);
+    switch (b->defensiveJob) {
+      case 1:
+      case 2:
+      case 4: PressOrder(q); break;
+      case 7:
+        b->order.target = b->order.look = forecastBall;
+        b->order.speed = OrderSpeed(q);
+        b->order.acceleration = players.Acceleration(q, players.Speed(q));
+        b->order.valid = true;
+        break;
+      default:
+        KeepOnside(q, attackingOffsideLine, attackingGoalZ);
+        LineOrder(q);
+        break;
+    }
+  }
+}
+
+std::int32_t AiPosition::OrderKind(const Player* p, bool attacking) {
+  const AiPlayerBlock& b = *Block(p);
+  if (MATCH_playState() == GS_GOALKICK) return 10;
+  const std::int32_t phase = TEAM_getAttackingTicks();
+  const bool k = KeeperHoldsBall();
+  if (attacking) {
+    if (b.holdCounter > b.holdLimit) return 3;
+    if (phase < b.minJobTicks) return 5;
+    const AiOffense* off = offense_[attackingSide];
+    if (TEAM_getRecord(attackingSide).possessionSide == 1 && MATCH_playState() == kPlayStateOpenPlay && off &&
+        off->fewDefendersBehind)
+      return 1;
+    return k ? 2 : 0;
+  }
+  if (b.defensiveJob == 1) return 7;
+  if (b.defensiveJob == 4) return 9;
+  if (b.markTarget) return 4;
+  if (b.pressTarget) return 11;
+  if (IsRunnerAhead(p)) return 6;
+  if (b.holdCounter > b.holdLimit) return 3;
+  if ((phase < b.minJobTicks || b.jobTicks < b.minJobTicks) && b.defensiveJob != 1 && b.defensiveJob != 3 &&
+      b.defensiveJob != 8)
+    return 5;
+  return k ? 2 : 0;
+}
+
+void AiPosition::KeepOnside(const Player* p, float line, float goalZ) {
+  AiPlayerBlock& b = *Block(p);
+  AiPlayers& players = *AI_players();
+  float limit = line;
+  Player* toucher = nullptr;
+  float ahead = 0;
+  std::int32_t tick = 0;
+  COORD3 point{0, 0, 0};
+  if (BALLPLAY_nextTouch(&toucher, &ahead) && toucher && players.Side(toucher) == players.Side(p) &&
+      AI_ballControl()->TouchClaim(toucher, &tick, &point) && tick > 0 && PosNearer(point.z, line, goalZ))
+    limit = point.z;
+  if (!PosNearer(b.lineTarget.z, limit, goalZ)) {
+    b.holdCounter = 0;
+    return;
+  }
+  // 48 behind the limit, toward his own goal.
+  const float back = limit + (goalZ < 0 ? kOnsideMargin : -kOnsideMargin);
+  const COORD3 at = players.Position(p);
+  if (PosNearer(at.z, limit, goalZ)) {
+    ++b.holdCounter;
+    b.lineTarget.z = b.holdCounter < b.holdLimit ? at.z : back;
+  } else {
+    b.holdCounter = 0;
+    b.lineTarget.z = back;
+  }
+}
+
+void AiPosition::LineOrder(const Player* p) {
+  AiPlayerBlock& b = *Block(p);
+  AiPlayers& players = *AI_players();
+  const COORD3 at = players.Position(p);
+  b.order.target = b.lineTarget;
+  float speed;
+  if (MATCH_playState() == kPlayStateOpenPlay && MATCH_previousPlayState() < GS_SHOOTOUT &&
+      MATCH_tick() - MATCH_playStateTick() < 100 && PosNearer(at.z, b.lineTarget.z, defendingGoalZ))
+    speed = 1.5f;
+  else
+    speed = OrderSpeed(p);
+  b.order.speed = speed;
+  b.order.look = LookPoint(p, players.Speed(p));
+  b.order.acceleration = players.Acceleration(p, players.Speed(p));
+  b.order.valid = true;
+}
+
+float AiPosition::OrderSpeed(const Player* p) {
+  const AiPlayerBlock& b = *Block(p);
+  float v;
+  switch (b.orderKind) {
+    case 0:
+    case 8: v = SpeedByDistance(p); break;
+    case 1: v = SpeedCounterAttack(p); break;
+    case 2: v = SpeedKeeperBall(p); break;
+    case 3: v = kHoldSpeed; break;
+    case 5: v = SpeedSettle(p); break;
+    case 10: v = SpeedGoalKick(p); break;
+    case 6:
+    case 7:
+    case 9: {
+      const float d = PosDistance(AI_players()->Position(p), b.lineTarget);
+      v = d > 120 ? AI_players()->MaxSpeed(p) : AIMATH_interpolateTable(d / 120, kSettleSpeeds, 4);
+      break;
+    }
+    default: v = 3; break;
+  }
+  const float top = AI_players()->MaxSpeed(p);
+  return PosClamp(v, 0, top > 0 ? top : 0);
+}
+
+float AiPosition::SpeedSettle(const Player* p) {
+  const float d = PosDistance(AI_players()->Position(p), Block(p)->lineTarget);
+  return AIMATH_interpolateTable(PosClamp(d / 480, 0, 1), kSettleSpeeds, 4);
+}
+
+float AiPosition::SpeedKeeperBall(const Player* p) {
+  const float d = PosDistance(AI_players()->Position(p), Block(p)->lineTarget);
+  if (d < 240) return SpeedSettle(p);
+  const bool attacking = AI_players()->Side(p) == attackingSide;
+  const AiLinePositioning* off = Positioner(AI_players()->Side(p), true);
+  const std::int32_t kind = off ? off->GetTargetLineKind(p) : -1;
+  // A player without a line runs at his top speed.
+  const float f = kind < 0 ? 1.0f : (attacking ? kKeeperBallAttack[kind] : kKeeperBallDefend[kind]);
+  return AI_players()->MaxSpeed(p) * f;
+}
+
+float AiPosition::SpeedCounterAttack(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const AiPlayerBlock& b = *Block(p);
+  const COORD3 at = players.Position(p);
+  const AiLinePositioning* def = Positioner(players.Side(p), false);
+  const LinePlayerRecord* r = def ? def->Record(p) : nullptr;
+  const bool centralBack = def && def->GetTargetLineKind(p) == 0 && r && r->lateralClass == 0;
+  float v = PosDistance(at, b.lineTarget) > 120 && !centralBack ? players.MaxSpeed(p) : SpeedByDistance(p);
+  if (SIM_abs(defendingGoalZ - at.z) < SIM_abs(defendingGoalZ - b.lineTarget.z) + 144 && v > 4.5f) v = 4.5f;
+  return v;
+}
+
+float AiPosition::SpeedGoalKick(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const AiPlayerBlock& b = *Block(p);
+  const float d = PosDistance(players.Position(p), b.lineTarget);
+  float v = d < 96 ? 1.5f : (d < 240 ? 3.0f : (d < 1920 ? 4.5f : 8.75f));
+  const std::int32_t side = players.Side(p);
+  const AiLinePositioning* act = ActivePositioner(side);
+  if (act && act->GetTargetLineKind(p) == 0 && TEAM_getRecord(side).possessionSide == 1 && d < 480) v = 3;
+  const std::uint32_t draw = static_cast<std::uint32_t>(BALL_state().launchDraw);
+  const std::uint32_t m = (static_cast<std::uint32_t>(players.Index(p)) + draw) % 11u;
+  return v + AIMATH_mapRangeClamped(float(m), 0, 11, -0.25f, 0.25f);
+}
+
+float AiPosition::DefenderScale(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = players.Side(p);
+  if (side != defendingSide || TEAM_getAttackingTicks() >= 350) return 1;
+  const AiLinePositioning* act = ActivePositioner(side);
+  const std::int32_t kind = act ? act->GetTargetLineKind(p) : -1;
+  // Without a target line the scale stays 1.
+  if (kind < 0) return 1;
+  return AIMATH_mapRangeClamped(PosAttributeFraction(p, 9), 0, 0.85f, kTransition[kind][0], kTransition[kind][1]);
+}
+
+float AiPosition::SpeedByDistance(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const AiPlayerBlock& b = *Block(p);
+  const COORD3 at = players.Position(p);
+  const std::int32_t side = players.Side(p);
+  const bool attacker = side == attackingSide;
+  if (attacker && PosNearer(at.z, defendingOffsideLine, defendingGoalZ) &&
+      PosNearer(b.lineTarget.z, defendingOffsideLine, defendingGoalZ))
+    return players.MaxSpeed(p);
+  // The actor's movement target is the order being followed.
+  const COORD3 target = b.order.valid ? b.order.target : b.lineTarget;
+  const float d = PosDistance(at, target);
+  const float e = PosClamp(d / 480, 0, 1);
+  const float h = SIM_abs(defendingGoalZ - at.z);
+  const float l = SIM_abs(defendingGoalZ - target.z) + 96;
+  const float lo = h < l && !(!attacker && b.orderKind == 8) ? AIMATH_interpolateTable(e, kNearGoalSpeeds, 3)
+                                                             : AIMATH_interpolateTable(e, kOtherSpeeds, 3);
+  const float hi = AIMATH_interpolateTable(e, kFarSpeeds, 3);
+  const COORD3& ball = BALL_state().position;
+  bool qualifies;
+  if (attacker) {
+    const AiLinePositioning* off = Positioner(side, true);
+    qualifies = off && off->GetTargetLineKind(p) > 1;
+  } else {
+    const AiLinePositioning* def = Positioner(side, false);
+    const std::int32_t k = def ? def->GetTargetLineKind(p) : -1;
+    const std::int32_t r = def ? def->GetTargetRole(p) : -2;
+    qualifies = (k >= 0 && k < 2) || (k == 2 && r >= 2 && r <= 4);
+  }
+  float v = lo;
+  if (h >= l && PosNearer(ball.z, at.z, defendingGoalZ) && qualifies)
+    v = AIMATH_mapRangeClamped(SIM_abs(ball.z - at.z) / 480, 0, 1, lo, hi);
+  v *= DefenderScale(p);
+  if (d <= 24) return 0;
+  if (d <= 48 && v > 1.5f) return 1.5f;
+  if (d <= 96 && v > 3) return 3;
+  return v;
+}
+
+COORD3 AiPosition::LookPoint(const Player* p, float speed) {
+  AiPlayers& players = *AI_players();
+  const AiPlayerBlock& b = *Block(p);
+  const COORD3 ball = BALL_state().position;
+  const COORD3& l = b.lineTarget;
+  const COORD3 at = players.Position(p);
+  switch (b.orderKind) {
+    case 2: return PosLerpXZ(ball, l, AIMATH_mapRangeClamped(speed, 3, 6, 0, 1));
+    case 3:
+    case 6: return PosDistance(l, at) <= 120 ? ball : l;
+    case 10: {
+      const std::int32_t side = players.Side(p);
+      if (TEAM_getRecord(side).possessionSide == 1 && speed < 3) {
+        const AiLinePositioning* act = ActivePositioner(side);
+        const std::int32_t k = act ? act->GetTargetLineKind(p) : -1;
+        const std::int32_t r = act ? act->GetTargetRole(p) : -2;
+        if (k > 0 || (r >= 2 && r <= 4)) return ball;
+        const float attackDir = TEAM_getRecord(side).end == 1 ? 0.5f : 0.0f;
+        const float h = AIMATH_headingMidway(attackDir, AIMATH_headingBetween(&at, &ball));
+        COORD3 out;
+        AIMATH_offsetByHeading(&at, 480, h, &out);
+        out.y = 0;
+        return out;
+      }
+      if (TEAM_getRecord(side).possessionSide != 1 && speed < 1.5f) return ball;
+      return l;
+    }
+    case 7:
+    case 8:
+    case 9: {
+      const float top = players.MaxSpeed(p);
+      if (speed > 4.5f && top > 4.5f) return PosLerpXZ(ball, l, PosClamp((speed - 4.5f) / (top - 4.5f), 0, 1));
+      return ball;
+    }
+    default: return PosLerpXZ(ball, l, AIMATH_mapRangeClamped(speed, 4.5f, 7.25f, 0, 1));
+  }
+}
+
+float AiPosition::TimeToReach(const Player* p, const COORD3& x) {
+  AiPlayers& players = *AI_players();
+  float v = players.Speed(p);
+  if (v > 6.9375f) v = 6.9375f;
+  const float a = players.Acceleration(p, v);
+  const float d = PosDistance(players.Position(p), x);
+  if (!(a > 0)) return v > 0 ? d / v : 1e30f;
+  const float t = (MATH_sqrtf(v * v + 2 * a * d) - v) / a;
+  return t > 0 ? t : 0;
+}
+
+bool AiPosition::IsRunnerAhead(const Player* q) {
+  const Player* a = TEAM_getRecord(attackingSide).frontLinePlayer;
+  if (!a) return false;
+  const AiLinePositioning* def = Positioner(defendingSide, false);
+  // Without marking jobs nobody is his marker: only back-line players test.
+  if (!def || def->GetCurrentLineKind(q) != 0) return false;
+  const AiPlayerBlock& b = *Block(q);
+  if (PosDistance(AI_players()->Position(q), b.lineTarget) > 0.4f * PITCH_constants().halfLength) return false;
+  return TimeToReach(a, b.lineTarget) < TimeToReach(q, b.lineTarget) + 15;
+}
+
+AiLinePositioning* AIPOS_linePositioner(std::int32_t side, bool offense) {
+  return g_aiPosition ? g_aiPosition->Positioner(side, offense) : nullptr;
+}
+
+std::int32_t AIPOS_getLineKind(const Player* p) {
+  if (!p || !g_aiPosition) return -1;
+  const AiLinePositioning* pos = g_aiPosition->ActivePositioner(AI_players()->Side(p));
+  return pos ? pos->GetTargetLineKind(p) : -1;
+}
+
+std::int32_t AIPOS_getLineRole(const Player* p) {
+  if (!p || !g_aiPosition) return -2;
+  const AiLinePositioning* pos = g_aiPosition->ActivePositioner(AI_players()->Side(p));
+  return pos ? pos->GetTargetRole(p) : -2;
+}
+
+const PositionOrder* AIPOS_getOrder(const Player* p) {
+  if (!g_aiPosition) return nullptr;
+  const AiPlayerBlock* b = g_aiPosition->Block(p);
+  return b && b->order.valid ? &b->order : nullptr;
+}
+
+// The match loop's entry: both sides positioned once a tick.
+void AI_updateDefensivePositioning() {
+  if (AiPosition* a = AiPosition::Get()) a->Update();
 }

@@ -1,9 +1,13 @@
 #pragma once
-// What the team AI's other parts read of the AI positioning manager's
+// The AI positioning manager, which places both sides' players away from
+// the ball every tick, and what the team AI's other parts read of its
 // attack support: the team mate the support play currently feeds and his
 // run's destination. The positioning manager writes the view every tick of
 // its update; until it runs the view feeds nobody.
+#include <cstdint>
+
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/ai/linepos.h"
 
 struct Player;
 
@@ -17,3 +21,132 @@ struct AiAttackSupportView {
 AiAttackSupportView& AIATK_view();
 // `AIATK_getRunDestination`: false when the player has no run.
 bool AIATK_getRunDestination(const Player* p, COORD3* out);
+
+// --- The AI positioning manager ---------------------------------------------
+// Every tick it takes the situation (which side attacks, goal lines, offside
+// lines), the defenders' cover of the goal against the ball player, runs
+// the attacking side's offence positioner and the defending side's defence
+// positioner and writes every outfield player's positioning order.
+
+struct PositionOrder {
+  COORD3 target;
+  COORD3 look;
+  float speed;
+  float acceleration;
+  bool valid;
+};
+
+// What the manager keeps of each player.
+struct AiPlayerBlock {
+  PositionOrder order;
+  COORD3 lineTarget;  // the line target, kept onside
+  std::int32_t orderKind;
+  std::int32_t supportRun;
+  std::int32_t defensiveJob;
+  std::int32_t jobTicks;
+  std::int32_t minJobTicks;
+  std::int32_t holdLimit;
+  std::int32_t holdCounter;
+  float markDistance, pressDistance, viewAngle;
+  float threat;
+  float coverWeight, coverDistance, coverHeading;
+  const Player* markTarget;   // the ball player he presses (jobs 1, 2)
+  const Player* pressTarget;  // the ball player he contains (jobs 4, 8)
+  bool nearBallCarrier;
+};
+
+class AiPosition {
+ public:
+  static constexpr float kPostX = 201.408f;
+  // The instance, made on first use; null when memory runs out.
+  static AiPosition* Get();
+  static void Destroy();
+
+  AiPosition();
+  ~AiPosition();
+  AiPosition(const AiPosition&) = delete;
+  AiPosition& operator=(const AiPosition&) = delete;
+
+  void ResetForMatch();
+  void ResetForRestart();
+  void RefreshPlayerValues(std::int32_t side);
+  void Update();
+
+  const Player* GetBallPlayer() const;
+  AiPlayerBlock* Block(const Player* p);
+  AiLinePositioning* Positioner(std::int32_t side, bool offense) const;
+  // The positioner that places the side now: its offence while it is in
+  // control, else its defence.
+  AiLinePositioning* ActivePositioner(std::int32_t side) const;
+
+  void RefreshContext();
+  void ComputeGoalAngles(const Player* ballPlayer);
+  void ComputeCover(const Player* ballPlayer);
+  void OrdersForAttackingSide();
+  void OrdersForDefendingSide();
+  std::int32_t OrderKind(const Player* p, bool attacking);
+  void KeepOnside(const Player* p, float line, float goalZ);
+  void LineOrder(const Player* p);
+  float OrderSpeed(const Player* p);
+  float SpeedByDistance(const Player* p);
+  float SpeedSettle(const Player* p);
+  float SpeedKeeperBall(const Player* p);
+  float SpeedCounterAttack(const Player* p);
+  float SpeedGoalKick(const Player* p);
+  float DefenderScale(const Player* p);
+  COORD3 LookPoint(const Player* p, float speed);
+  bool IsRunnerAhead(const Player* q);
+  float TimeToReach(const Player* p, const COORD3& x);
+  bool KeeperHoldsBall() const;
+  // Defensive jobs: the first defender presses the ball player, a
+  // defender near a loose ball in his half chases it.
+  void SelectPressers();
+  void RateThreats();
+  void UpdateJobs();
+  void SetJob(const Player* q, std::int32_t job);
+  bool ShouldStopPressing(const Player* q);
+  bool ShouldCallSecondDefender(const Player* d);
+  bool ShouldStopSecond(const Player* q);
+  bool ShouldChaseLooseBall(const Player* p);
+  void PressOrder(const Player* q);
+
+  std::int32_t attackingSide = 0;
+  std::int32_t defendingSide = 1;
+  float attackingOffsideLine = 0, defendingOffsideLine = 0;
+  float advancedAttackerDepth = 0;
+  float attackingGoalZ = 0, defendingGoalZ = 0;
+  std::int32_t defendSlot4 = 0;
+  bool defendSlot5 = false, defendSlot6 = false;
+  COORD3 forecastBall{0, 0, 0};
+  float postHeadingA = 0, postHeadingB = 0, goalHeading = 0;
+  float innerCoverAngle = 0, outerCoverAngle = 0, maxCoverWeight = 0;
+  const Player* presser = nullptr;
+  const Player* secondDefender = nullptr;
+  const Player* thirdDefender = nullptr;
+  std::int32_t pressingCount = 0;
+  std::int32_t secondCount = 0;
+  // 0 none, 1 called, 3 ending (one tick).
+  std::uint32_t secondDefenderCall = 0;
+  std::int32_t lastJobTick = 0;
+  AiPlayerBlock blocks[2][11]{};
+
+ private:
+  // The positioners are rebuilt whenever a side's players or their
+  // position codes change.
+  void EnsureBuilt(std::int32_t side);
+  AiDefense* defense_[2] = {};
+  AiOffense* offense_[2] = {};
+  const Player* builtFrom_[2][11] = {};
+  std::int32_t builtCodes_[2][11] = {};
+  std::int32_t lastPlayState_ = -1;
+};
+
+// The side's line positioner (offence or defence); null before the
+// manager exists.
+AiLinePositioning* AIPOS_linePositioner(std::int32_t side, bool offense);
+// The target line kind (-1 none) and role (-2 none) of the player in his
+// side's active positioner.
+std::int32_t AIPOS_getLineKind(const Player* p);
+std::int32_t AIPOS_getLineRole(const Player* p);
+// The player's positioning order; null when he has none.
+const PositionOrder* AIPOS_getOrder(const Player* p);

@@ -52,6 +52,11 @@ class AiPlayers {
   // him as target (`AIPOS_getLineKind`, `AIPOS_getLineRole`).
   virtual std::int32_t TargetLineKind(const Player* p) = 0;
   virtual std::int32_t TargetLineRole(const Player* p) = 0;
+  // `PLAYER_getAcceleration`: acceleration per tick at the speed. The
+  // default is a mid-rated player's of the locomotion speed bands.
+  virtual float Acceleration(const Player*, float speed) {
+    return speed < 5.4f ? 0.3f : (speed < 7.03f ? 0.06f : 0.014f);
+  }
 };
 
 // The binding in force: the live one unless a scene connected its own.

@@ -1,6 +1,7 @@
 // The live bindings of the team AI's services and the match-record helpers.
 #include <cfloat>
 
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
@@ -29,8 +30,8 @@ class LivePlayers final : public AiPlayers {
   bool IsUnavailable(const Player*) override { return false; }
   bool IsGoalThreat(const Player*) override { return false; }
   float Attribute(const Player*, std::int32_t) override { return 0; }
-  std::int32_t TargetLineKind(const Player*) override { return -1; }
-  std::int32_t TargetLineRole(const Player*) override { return -1; }
+  std::int32_t TargetLineKind(const Player* p) override { return AIPOS_getLineKind(p); }
+  std::int32_t TargetLineRole(const Player* p) override { return AIPOS_getLineRole(p); }
 };
 
 // The power rule's rate for shot buttons until the shooting system gives

@@ -1,0 +1,356 @@
+// The line positioners and the positioning orders in the scripted scene:
+// line building, the kick-off geometry, slots, the kick-off draws, bad
+// formation data, the onside hold, order invariants over scripted play and
+// a mirrored scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/linepos.h"
+#include "engine/sim/ai/scene/aiscene.h"
+#include "engine/sim/ai/services/services.h"
+#include "engine/sim/game/subsystems.h"
+
+namespace {
+
+constexpr const char* kDefenseKickOffTag =
+    "?CalcPlayerArrangedPosInKickOff@AiDefense@@AAEXPAULinePositioning@@PAULinePositioningData@@H@Z";
+constexpr const char* kOffenseKickOffTag =
+    "?SetPlayerArrangedPos@AiOffense@@AAEXPAULinePositioning@@PAULinePositioningData@@PAUCOORD3@@@Z";
+
+// A 4-4-2 by position codes: four defenders, four midfielders, two forwards.
+constexpr std::int32_t k442[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 29, 31};
+
+void Codes(AiScene& scene, const std::int32_t* codes) {
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < 11; ++i) scene.P(s, i).positionCode = codes[i];
+}
+
+void InControl(int side) {
+  // The possession phase counts from 0 at each change, as the team update
+  // keeps it.
+  TEAM_DEF_T& t = TEAM_getRecord(side);
+  t.attackingTicks = t.attacking ? t.attackingTicks + 1 : 0;
+  TEAM_getRecord(side ^ 1).attackingTicks = -1;
+  TEAM_getRecord(side).attacking = 1;
+  TEAM_getRecord(side ^ 1).attacking = 0;
+  TEAM_getRecord(side).possessionSide = 1;
+  TEAM_getRecord(side ^ 1).possessionSide = 2;
+}
+
+class PositioningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Codes(scene, k442);
+    InControl(0);
+    AiPosition::Destroy();
+  }
+  void TearDown() override { AiPosition::Destroy(); }
+  AiScene scene{777};
+};
+
+TEST_F(PositioningTest, teamai_positioning_LinesNumberedWithoutGaps) {
+  AiDefense d(0);
+  d.Reset();
+  ASSERT_EQ(d.lineCount, 3);
+  const std::int32_t kinds[3] = {0, 2, 5};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d.lines[i]->lineIndex, i);
+    EXPECT_EQ(d.lines[i]->kind, kinds[i]);
+  }
+  EXPECT_EQ(d.lines[0]->playerCount, 4);
+  EXPECT_EQ(d.lines[2]->playerCount, 2);
+  EXPECT_EQ(d.GetTargetLineKind(&scene.P(0, 0)), -1) << "the keeper is in no line";
+  EXPECT_EQ(d.GetTargetLineKind(&scene.P(0, 9)), 5);
+  EXPECT_EQ(d.GetTargetLineKind(&scene.P(1, 9)), -1) << "a player of the other side";
+  EXPECT_EQ(d.GetTargetRole(nullptr), -2);
+  EXPECT_EQ(d.GetTargetSlot(nullptr), nullptr);
+  // Four defenders of codes 2, 4, 6, 8 sort by their order keys 0, 2, 4, 6.
+  EXPECT_EQ(d.lines[0]->current.members[0].player, &scene.P(0, 1));
+  EXPECT_EQ(d.lines[0]->current.members[3].player, &scene.P(0, 4));
+  EXPECT_FALSE(d.reportedBadFormation);
+}
+
+TEST_F(PositioningTest, teamai_positioning_KickOffBlockAndBackLine) {
+  scene.SetPlayState(GS_KICKOFF);
+  for (int side = 0; side < 2; ++side) {
+    AiDefense d(side);
+    d.Reset();
+    d.Rearrange();
+    EXPECT_EQ(d.mode, LINEMODE_KICKOFF);
+    EXPECT_FLOAT_EQ(d.blockLength, 1646.4f);
+    // On the own half: -z for the side defending end 0.
+    EXPECT_FLOAT_EQ(d.backLineZ, side == 0 ? -1742.4f : 1742.4f);
+  }
+}
+
+TEST_F(PositioningTest, teamai_positioning_SlotsCentredAndMirrored) {
+  // Three central defenders (codes 4, 5, 6: lateral class 0), the ball on
+  // the centre line at x = 0 so the lateral shift is 0.
+  const std::int32_t codes[11] = {0, 4, 5, 6, 14, 16, 18, 20, 27, 29, 31};
+  Codes(scene, codes);
+  scene.PlaceBall({0, 0, 0});
+  scene.SetPlayState(GS_IN_PLAY);
+  for (int side = 0; side < 2; ++side) {
+    AiDefense d(side);
+    d.Reset();
+    d.Update();
+    EXPECT_FLOAT_EQ(d.lateralShift, 0);
+    const LinePositioning& back = *d.lines[0];
+    ASSERT_EQ(back.current.count, 3);
+    const float mirror = side == 0 ? 1.0f : -1.0f;
+    EXPECT_FLOAT_EQ(back.current.members[0].slot.x, -640 * mirror);
+    EXPECT_FLOAT_EQ(back.current.members[1].slot.x, 0);
+    EXPECT_FLOAT_EQ(back.current.members[2].slot.x, 640 * mirror);
+    EXPECT_EQ(back.current.members[0].role, 2);
+    EXPECT_EQ(back.current.members[2].role, 4);
+  }
+}
+
+TEST_F(PositioningTest, teamai_positioning_KickOffTwoDrawsPerMember) {
+  scene.SetPlayState(GS_KICKOFF);
+  AiDefense d(1);
+  d.Reset();
+  const int before = scene.draws.CountTag(kDefenseKickOffTag);
+  d.Rearrange();
+  int entries = 0;
+  for (int i = 0; i < d.lineCount; ++i) entries += d.lines[i]->current.count + d.lines[i]->target.count;
+  EXPECT_EQ(entries, 20);
+  EXPECT_EQ(scene.draws.CountTag(kDefenseKickOffTag) - before, 2 * entries);
+  const float hl = PITCH_constants().halfLength;
+  for (int i = 0; i < d.lineCount; ++i)
+    for (int j = 0; j < d.lines[i]->current.count; ++j) {
+      const COORD3& a = d.lines[i]->current.members[j].arranged;
+      EXPECT_LE(d.DepthOf(a.z), hl - 48 + 1e-3f) << "never nearer than 48 to the centre line";
+      EXPECT_GE(a.z, 0) << "side 1 stays on its own half";
+    }
+  // The ordinary update keeps the kick-off positions and draws nothing.
+  const int after = scene.draws.CountTag(kDefenseKickOffTag);
+  d.Update();
+  EXPECT_EQ(scene.draws.CountTag(kDefenseKickOffTag), after);
+
+  AiOffense o(0);
+  o.Reset();
+  o.Rearrange();
+  EXPECT_EQ(scene.draws.CountTag(kOffenseKickOffTag), 40);
+}
+
+TEST_F(PositioningTest, teamai_positioning_OverfullLineKindIsCapped) {
+  // Eight defence codes and a bench code among the players on the pitch.
+  const std::int32_t codes[11] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 40, 29};
+  Codes(scene, codes);
+  AiDefense d(0);
+  d.Reset();
+  EXPECT_TRUE(d.reportedBadFormation);
+  ASSERT_GE(d.lineCount, 1);
+  EXPECT_EQ(d.lines[0]->playerCount, kLineMembers);
+  EXPECT_EQ(d.GetTargetLineKind(&scene.P(0, 8)), -1) << "the eighth defender found no line";
+  EXPECT_EQ(d.GetTargetLineKind(&scene.P(0, 9)), -1) << "a bench code builds no line";
+  // A line of seven reads the six-member row of the role tables.
+  EXPECT_EQ(d.lines[0]->current.members[6].role, 3);
+  scene.SetPlayState(GS_IN_PLAY);
+  d.Update();
+  for (int j = 0; j < kLineMembers; ++j) EXPECT_TRUE(std::isfinite(d.lines[0]->current.members[j].arranged.x));
+}
+
+TEST(teamai_positioning_Tables, RoleRowsClampAndCurve) {
+  EXPECT_EQ(LINE_roleFor(false, 3, 0), 2);
+  EXPECT_EQ(LINE_roleFor(true, 3, 0), 1);
+  EXPECT_EQ(LINE_roleFor(true, 5, 4), 6);
+  EXPECT_EQ(LINE_roleFor(false, 7, 6), 3) << "seven members read the last row";
+  EXPECT_EQ(LINE_kindOfCode(0), -1);
+  EXPECT_EQ(LINE_kindOfCode(13), 1);
+  EXPECT_EQ(LINE_kindOfCode(21), 3);
+  EXPECT_EQ(LINE_kindOfCode(32), -1);
+  const LineCurveRow rows[2] = {{0.25f, {0, 1, 0, 0, 0, 0}}, {0.75f, {0, 3, 0, 0, 0, 0}}};
+  EXPECT_FLOAT_EQ(EvaluateCurve(0, rows, 1, 2, 100), 1) << "below the first key";
+  EXPECT_FLOAT_EQ(EvaluateCurve(50, rows, 1, 2, 100), 2);
+  EXPECT_FLOAT_EQ(EvaluateCurve(75, rows, 1, 2, 100), 3) << "at the last key";
+}
+
+TEST_F(PositioningTest, teamai_positioning_OnsideHoldThenPullBack) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  a->RefreshContext();
+  // Side 0 attacks toward +z; the defenders' line stands at z = 1000.
+  const float line = 1000;
+  Player& p = scene.P(0, 9);
+  p.position = {0, 0, 1100};
+  AiPlayerBlock& b = *a->Block(&p);
+  b.holdLimit = 5;
+  b.holdCounter = 0;
+  for (int t = 1; t <= 10; ++t) {
+    b.lineTarget = {0, 0, 1400};
+    a->KeepOnside(&p, line, a->defendingGoalZ);
+    if (t < 5)
+      EXPECT_FLOAT_EQ(b.lineTarget.z, 1100) << "held at his own z, tick " << t;
+    else
+      EXPECT_FLOAT_EQ(b.lineTarget.z, line - 48) << "pulled back 48 behind the line, tick " << t;
+  }
+  // A player behind the line whose target is beyond it is pulled back at once.
+  p.position = {0, 0, 500};
+  b.lineTarget = {0, 0, 1400};
+  a->KeepOnside(&p, line, a->defendingGoalZ);
+  EXPECT_EQ(b.holdCounter, 0);
+  EXPECT_FLOAT_EQ(b.lineTarget.z, line - 48);
+  // A target onside is left alone.
+  b.lineTarget = {0, 0, 900};
+  a->KeepOnside(&p, line, a->defendingGoalZ);
+  EXPECT_FLOAT_EQ(b.lineTarget.z, 900);
+}
+
+TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  // Marking reach of 600 for everybody, so that second defenders are called.
+  for (auto& side : a->blocks)
+    for (AiPlayerBlock& b : side) b.markDistance = 600;
+  const PitchConstants& pc = PITCH_constants();
+  int checked = 0, pressTicks = 0, secondTicks = 0;
+  std::int32_t previousJob[2][11] = {};
+  for (int t = 0; t < 3000; ++t) {
+    scene.PlayScript(1);
+    // The script hands the ball over; the in-control flags follow it.
+    if (const Player* c = BALL_state().controller) InControl(c->side);
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i) scene.P(s, i).speed = float((t + i) % 9);
+    a->Update();
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i) {
+        const Player& p = scene.P(s, i);
+        const PositionOrder* o = AIPOS_getOrder(&p);
+        ASSERT_NE(o, nullptr);
+        EXPECT_LE(std::fabs(o->target.x), pc.halfWidth + 1e-3f);
+        EXPECT_LE(std::fabs(o->target.z), pc.halfLength + 1e-3f);
+        EXPECT_GE(o->speed, 0);
+        EXPECT_LE(o->speed, p.maxSpeed);
+        EXPECT_TRUE(std::isfinite(o->look.x) && std::isfinite(o->look.z));
+        ++checked;
+      }
+    int pressing = 0, second = 0;
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i) {
+        if (a->Block(&scene.P(s, i))->defensiveJob == 2) {
+          ++second;
+          EXPECT_EQ(s, a->defendingSide);
+          EXPECT_NE(previousJob[s][i], 1) << "job 1 never turns into job 2 directly";
+        }
+        previousJob[s][i] = a->Block(&scene.P(s, i))->defensiveJob;
+        if (a->Block(&scene.P(s, i))->defensiveJob == 1) {
+          ++pressing;
+          EXPECT_EQ(s, a->defendingSide) << "only defenders press";
+          const Player* target = a->Block(&scene.P(s, i))->markTarget;
+          ASSERT_NE(target, nullptr);
+          EXPECT_NE(target->side, s) << "he presses an opponent";
+        }
+      }
+    EXPECT_LE(pressing, 1) << "at most one first defender, tick " << t;
+    EXPECT_LE(second, 1) << "at most one second defender, tick " << t;
+    pressTicks += pressing;
+    secondTicks += second;
+  }
+  EXPECT_EQ(checked, 3000 * 20);
+  EXPECT_GT(pressTicks, 100) << "somebody pressed the ball player";
+  EXPECT_GT(secondTicks, 0) << "a second defender was called";
+}
+
+TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
+  scene.SetPlayState(GS_IN_PLAY);
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  scene.GiveBall(&carrier);
+  scene.Advance();
+  a->Update();
+  ASSERT_NE(a->presser, nullptr);
+  EXPECT_EQ(AI_players()->Side(a->presser), 1);
+  // The keeper takes the ball in his hands.
+  Player& keeper = scene.P(0, 0);
+  scene.GiveBall(&keeper);
+  BALL_state().handHolder = &keeper;
+  a->Update();
+  EXPECT_EQ(a->presser, nullptr);
+  BALL_state().handHolder = nullptr;
+  // A side with a single outfield player has no presser either.
+  scene.SetList(1, 2);
+  scene.GiveBall(&carrier);
+  for (int t = 0; t < 3; ++t) a->Update();
+  EXPECT_EQ(a->presser, nullptr);
+  EXPECT_EQ(a->pressingCount, 0);
+}
+
+TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  scene.GiveBall(&scene.P(0, 9));
+  // Ball on the right of the pitch: the defending side's lines shift right.
+  scene.P(0, 9).position = {1200, 0, 600};
+  scene.GiveBall(&scene.P(0, 9));
+  scene.Advance();
+  const AiLinePositioning* def = a->Positioner(1, false);
+  // Straight after a kick-off the back line holds still.
+  a->Update();
+  const float held = def->backLineZ;
+  for (int t = 0; t < 20; ++t) a->Update();
+  EXPECT_EQ(def->backLineZ, held);
+  scene.SetPlayState(GS_IN_PLAY);
+  for (int t = 0; t < 1500; ++t) a->Update();
+  EXPECT_GT(def->lateralShift, 0);
+  float sum = 0;
+  for (int i = 1; i < 11; ++i) sum += def->LineTarget(&scene.P(1, i))->x;
+  EXPECT_GT(sum / 10, 0) << "the defence leans to the ball's side";
+  // The back line settles goal-side of the ball.
+  EXPECT_GE(def->backLineZ, 599);
+  EXPECT_LT(def->backLineZ, PITCH_constants().halfLength - 576 + 1e-3f);
+}
+
+// Line targets of a scene and of its mirror (x and z negated, sides
+// swapped) agree mirrored.
+TEST(teamai_positioning_Mirror, MirroredSceneGivesMirroredTargets) {
+  COORD3 targets[2][2][11];
+  for (int mirrored = 0; mirrored < 2; ++mirrored) {
+    AiPosition::Destroy();
+    AiScene scene(99);
+    Codes(scene, k442);
+    const float m = mirrored ? -1.0f : 1.0f;
+    // Put each side's players in a drifted shape; the mirror gives side s
+    // the mirrored positions of side 1 - s.
+    for (int s = 0; s < 2; ++s)
+      for (int i = 0; i < 11; ++i) {
+        const int src = mirrored ? 1 - s : s;
+        const float dir = src == 0 ? 1.0f : -1.0f;
+        const COORD3 at{(float(i) * 170 - 900) * dir + 130, 0, (float(i) * 190 - 2000) * dir + 210};
+        scene.P(s, i).position = {at.x * m, 0, at.z * m};
+      }
+    const int carrierSide = mirrored ? 1 : 0;
+    scene.GiveBall(&scene.P(carrierSide, 10));
+    InControl(carrierSide);
+    scene.SetPlayState(GS_IN_PLAY);
+    scene.Advance();
+    AiPosition* a = AiPosition::Get();
+    a->ResetForMatch();
+    for (int t = 0; t < 5; ++t) a->Update();
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i) {
+        const int dst = mirrored ? 1 - s : s;
+        const COORD3* lt = a->ActivePositioner(s)->LineTarget(&scene.P(s, i));
+        ASSERT_NE(lt, nullptr);
+        targets[mirrored][dst][i] = {lt->x * m, 0, lt->z * m};
+      }
+  }
+  AiPosition::Destroy();
+  for (int s = 0; s < 2; ++s)
+    for (int i = 1; i < 11; ++i) {
+      EXPECT_NEAR(targets[0][s][i].x, targets[1][s][i].x, 0.05f) << s << " " << i;
+      EXPECT_NEAR(targets[0][s][i].z, targets[1][s][i].z, 0.05f) << s << " " << i;
+    }
+}
+
+}  // namespace
