@@ -1,0 +1,26 @@
+#pragma once
+// What the camera reads of the match: ball, possession, restart and pitch.
+// The back-end hands the camera system one view of the running match; tests
+// script their own.
+
+struct CameraMatchView {
+  virtual ~CameraMatchView() = default;
+  virtual void BallPosition(float out[3]) const = 0;
+  // The highest point of the ball's current flight (0 when on the ground).
+  virtual float BallFlightPeak() const { return 0.0f; }
+  // Playing-direction flag of the team attacking: the ball possessor's, else
+  // the ball's last kicker's; -1 when there is neither.
+  virtual int AttackingSide() const = 0;
+  // Restart type (0 none, 1 throw-in, 3 goal kick ...) and state.
+  virtual int RestartType() const { return 0; }
+  virtual int RestartState() const { return 0; }
+  // The restart taker: false when there is none.
+  virtual bool RestartTaker(float position[3], int* side, bool* preferredFootFlag) const {
+    (void)position, (void)side, (void)preferredFootFlag;
+    return false;
+  }
+  virtual void RestartSpot(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+  // Half the pitch width (x) and half its length (z).
+  virtual float PitchHalfWidth() const { return 1632.0f; }
+  virtual float PitchHalfLength() const { return 2520.0f; }
+};

@@ -1,0 +1,150 @@
+#pragma once
+// The camera system: a stack of two camera controllers, each a pipeline of
+// focus, bounding, solver and lens stages chosen by the user's camera scheme
+// and the match's camera mode, and the sanitised output camera that the
+// renderer, the highlight buffer and the input fetcher read.
+#include <cstdint>
+
+#include "engine/presentation/camera/basiccamera.h"
+
+struct CameraMatchView;
+
+// The selection of the four stages that mode 26 applies unchanged.
+struct CameraSelection {
+  int focusKind = -1, focusA = 0, focusC = 0;
+  int boundingKind = -1, boundingA = 0, boundingB = 0;
+  int solverType = -1;
+  const char* solverName1 = nullptr;
+  const char* solverName2 = nullptr;
+  int lensKind = -1, lensA = 0, lensB = 0;
+};
+
+class CameraController {
+ public:
+  static constexpr int kModeParameters = 28;
+
+  void Reset();
+  bool SetMode(int mode, int changeKind);
+  void SetupDefault(int mode, int changeKind);
+  void ShowDefinition(const char* name, int changeKind);
+  void StartShake(float magnitude);
+  void ClearEffect();
+
+  void SetFocus(int kind, int a, int change, int c);
+  void SetBounding(int kind, int a, int b, int change);
+  void SetSolver(int change, int type, const char* name1, const char* name2);
+  void SetLens(int type, int change, int a, int b);
+  void Update(float step);
+
+  // Mode parameters are pointer-sized: 3, 10 and 25 hold addresses.
+  std::intptr_t modeParameters[kModeParameters] = {};
+
+  float time = 0.0f, lastStep = 0.0f;
+  int scheme = 5, mode = 0;
+  BasicCamera delivered = {};
+  float focus[3] = {}, boundedFocus[3] = {};
+  BasicCamera raw = {}, lens = {};
+
+  int focusKind = 16, focusA = 0, focusC = 0;
+  int boundingKind = 5, boundingA = 0, boundingB = 0;
+  int solverType = 34;
+  const char* solverName1 = nullptr;
+  const char* solverName2 = nullptr;
+  int lensKind = 0, lensA = 0, lensB = 0;
+  bool focusChanged = false, boundingChanged = false, solverChanged = false, lensChanged = false;
+  bool cutNotice = false;
+
+  int effectKind = 0;
+  float effectMagnitude = 0.0f, effectElapsed = 0.0f;
+
+  // Solver state.
+  int attackingSide = 0;
+  float sideWeightA = 1.0f, sideWeightB = 1.0f;
+  float solverStart = 0.0f;
+  bool frozen = false, sideDecided = false, side = false;
+  BasicCamera frozenCamera = {};
+  float panAngle = 0.0f;
+  int takerRampLength = 0, takerRampCount = 0;
+
+  // Lens state: the cross-fade.
+  float fadeRemaining = 0.0f, fadeDuration = 0.0f;
+  int fadeCurve = 0;
+  BasicCamera fadeStart = {};
+
+  // Focus state.
+  float storedFocus[3] = {};
+  bool throwInFocus = false;
+
+  CameraSelection custom;
+  int lastEvent = 0;
+
+ private:
+  void ComputeFocus();
+  void Solve();
+  void SolveType(int type);
+  bool SolveRestartTaker();
+  void ApplyHeightAndZoom();
+  void ApplyLens();
+  void UpdateAttackingSide();
+  bool EvaluateName(const char* name, const float* at, BasicCamera* out);
+  bool EvaluateMirrored(const char* name, BasicCamera* out);
+};
+
+class CameraSystem {
+ public:
+  static CameraSystem* Create();
+  static void Destroy();
+
+  CameraSystem();
+  void Reset();
+  void Update(float step);
+
+  CameraController* Current() { return &levels_[currentLevel_]; }
+  int CurrentLevel() const { return currentLevel_; }
+  CameraController& Level(int i) { return levels_[i & 1]; }
+  const BasicCamera* Output() const { return &output_; }
+
+  void SetScheme(int scheme);
+  void SetHeight(int height) { heightOption_ = height; }
+  void SetZoom(int zoom) { zoomOption_ = zoom; }
+  int HeightOption() const { return heightOption_; }
+  int ZoomOption() const { return zoomOption_; }
+  bool SetMode(int mode, int changeKind) { return Current()->SetMode(mode, changeKind); }
+
+  void SetModeParameter(int index, std::intptr_t value);
+  std::intptr_t ModeParameter(int index);
+  void AdjustOrbit(int dh, int de, int dl);
+  bool PushLevel();
+  bool PopLevel();
+  void ClearEffect() { Current()->ClearEffect(); }
+
+ private:
+  static void OnEvent(std::int32_t id, const void* payload);
+
+  CameraController levels_[2];
+  int currentLevel_ = 0;
+  int heightOption_ = 5, zoomOption_ = 5;
+  BasicCamera output_ = {};
+};
+
+CameraSystem* CAMERA_system();
+
+// Accessors that answer defaults while no camera system exists.
+const BasicCamera* CAMERA_outputCamera();
+int CAMERA_mode();
+int CAMERA_scheme();
+// The height and zoom the solvers use: -1 without a system, 5 for the
+// spectator schemes 14 and 15.
+int CAMERA_heightForSolvers();
+int CAMERA_zoomForSolvers();
+
+// The match the camera looks at (null: the ball stays at the centre spot).
+void CAMERA_setMatchView(const CameraMatchView* view);
+const CameraMatchView* CAMERA_matchView();
+
+// The debug switch that allows the free camera of scheme 13, and the
+// back-end hold flag the free camera sets.
+extern bool g_cameraFreeCameraAllowed;
+extern bool g_cameraBackendHold;
+// Raised when a camera change needs the render configuration rebuilt.
+extern bool g_cameraRenderConfigChanged;
