@@ -500,10 +500,16 @@ TEST_F(CameraSystemTest, MainCameraFollowsThePlayAndTurnsWithTheAttack) {
     match_.ball[2] = float(t) * 10.0f;
     Run(1);
   }
+  const BasicCamera& raw = system_->Current()->raw;
+  EXPECT_NEAR(raw.target[2], 990.0f, 1e-2f);
+  EXPECT_NEAR(raw.position[2], 990.0f - 650.0f, 1e-2f);  // "Dynamic Pos" behind the play
+  // The spring trails the moving play a little and settles once it stops.
   const BasicCamera& o = *system_->Output();
-  EXPECT_NEAR(o.target[2], 990.0f, 1e-2f);
-  EXPECT_NEAR(o.position[2], 990.0f - 650.0f, 1e-2f);  // "Dynamic Pos" behind the play
+  EXPECT_LT(o.target[2], 990.0f);
+  EXPECT_GT(o.target[2], 960.0f);
   EXPECT_LT(o.pitch, 0.0f);
+  Run(60);
+  EXPECT_NEAR(o.target[2], 990.0f, 0.5f);
   // The other side attacks: the camera swings to the mirror image over
   // 1 / (10 / 1000) = 100 updates.
   match_.side = 0;
@@ -512,7 +518,8 @@ TEST_F(CameraSystemTest, MainCameraFollowsThePlayAndTurnsWithTheAttack) {
   EXPECT_LT(system_->Current()->sideWeightA, 0.55f);
   Run(60);
   EXPECT_EQ(system_->Current()->sideWeightA, 0.0f);
-  EXPECT_NEAR(system_->Output()->position[2], 990.0f + 650.0f, 1e-2f);
+  Run(60);
+  EXPECT_NEAR(system_->Output()->position[2], 990.0f + 650.0f, 0.5f);
 }
 
 TEST_F(CameraSystemTest, EventsDriveModesAndShake) {
@@ -540,4 +547,76 @@ TEST(CameraAccessorsTest, DefaultsWithoutASystem) {
   EXPECT_EQ(CAMERA_scheme(), 5);
   EXPECT_EQ(CAMERA_heightForSolvers(), -1);
   EXPECT_EQ(CAMERA_zoomForSolvers(), -1);
+}
+
+TEST_F(CameraSystemTest, CrossFadeStartsOnTheDeliveredCameraAndEndsOnTheNew) {
+  system_->SetScheme(8);
+  system_->SetMode(0, 0);
+  match_.ball[2] = 300;
+  Run(120);
+  BasicCamera const before = *system_->Output();
+  int cuts = 0;
+  static int* s_cuts;
+  s_cuts = &cuts;
+  EVENTBUS_register(158, 0, [](std::int32_t, const void*) { ++*s_cuts; });
+  system_->SetScheme(7);  // a scheme change always cuts
+  Run(1);
+  EXPECT_EQ(cuts, 1);
+  system_->SetScheme(8);
+  Run(1);
+  cuts = 0;
+  BasicCamera const tele = *system_->Output();
+  system_->SetMode(22, 2);  // cross-fade over parameter 1 / 10 = 5 s
+  Run(1);
+  EXPECT_EQ(cuts, 0);  // a cross-fade is no cut
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(system_->Output()->position[i], tele.position[i], 1e-2f);
+  EXPECT_EQ(system_->Output()->roll, 0.0f);
+  CameraToolkit& tk = *CAMERA_toolkit();
+  float const f[3] = {0, 0, 300};
+  BasicCamera const target = *tk.EvaluateDefinition(tk.FindDefinition("Indirect FK Generic"), f);
+  Run(150);  // 2.5 s: halfway on the smoothstep
+  float const mid = (tele.position[1] + target.position[1]) / 2;
+  EXPECT_NEAR(system_->Output()->position[1], mid, 20.0f);
+  Run(250);  // past 5 s: the new mode's camera
+  EXPECT_NEAR(system_->Output()->position[1], target.position[1], 1.0f);
+  (void)before;
+}
+
+TEST_F(CameraSystemTest, TwoLegSplitFromTheDistances) {
+  CameraController* c = system_->Current();
+  system_->SetScheme(8);
+  system_->SetMode(0, 0);
+  Run(10);
+  // Mode 32: walk camera via "Mid Walk Cam Tele"; none of the sample names
+  // exist for Tele, so the via camera is the last evaluation.
+  system_->SetModeParameter(3, reinterpret_cast<std::intptr_t>("Mid Walk Cam"));
+  c->SetLens(2, 3, 0, 0);
+  EXPECT_GT(c->legRemaining, 0.0f);
+  EXPECT_FALSE(c->legSplitKnown);
+  Run(1);
+  EXPECT_TRUE(c->legSplitKnown);
+  EXPECT_GE(c->legSplit, 0.0f);
+  EXPECT_LE(c->legSplit, 1.0f);
+  // All three cameras over one ground point: the split falls back to 0.5.
+  c->delivered = c->raw;
+  system_->SetModeParameter(3, 0);
+  c->SetLens(2, 3, 0, 0);
+  c->legVia = c->raw;
+  Run(1);
+  EXPECT_FLOAT_EQ(c->legSplit, 0.5f);
+}
+
+TEST_F(CameraSystemTest, KeepWhenUnchangedSendsNoCut) {
+  int cuts = 0;
+  static int* s_cuts;
+  s_cuts = &cuts;
+  EVENTBUS_register(158, 0, [](std::int32_t, const void*) { ++*s_cuts; });
+  system_->SetMode(0, 0);
+  Run(1);
+  system_->SetMode(0, 1);
+  Run(1);
+  EXPECT_EQ(cuts, 1);
+  system_->SetMode(0, 0);
+  Run(1);
+  EXPECT_EQ(cuts, 2);
 }

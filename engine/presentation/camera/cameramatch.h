@@ -20,6 +20,8 @@ struct CameraMatchView {
     return false;
   }
   virtual void RestartSpot(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+  virtual int PreviousRestartType() const { return 0; }
+  virtual int MatchTick() const { return 0; }
   // Half the pitch width (x) and half its length (z).
   virtual float PitchHalfWidth() const { return 1632.0f; }
   virtual float PitchHalfLength() const { return 2520.0f; }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/platform/util/rand.h"
 #include "engine/platform/util/perf.h"
 #include "engine/presentation/camera/cameramatch.h"
 #include "engine/presentation/camera/cameratoolkit.h"
@@ -337,20 +339,58 @@ void CameraController::SetSolver(int change, int type, const char* name1, const 
 }
 
 void CameraController::SetLens(int type, int change, int a, int b) {
-  bool const same = type == lensKind && a == lensA && b == lensB;
-  if (change == 1 && same) return;
   lensChanged = true;
-  lensKind = type;
-  lensA = a;
-  lensB = b;
-  if (change == 2) {
-    fadeDuration = fadeRemaining = float(modeParameters[1]) / 10.0f;
-    fadeCurve = int(modeParameters[2]);
-    fadeStart = delivered;
-  } else {
-    fadeRemaining = 0.0f;
-    cutNotice = true;
+  if (type == 4) {
+    // The taker's aim angles are read while the kicker aims; without them
+    // the framing starts centred and stays so.
+    framingHeading = framingHeadingRef = framingElevation = framingElevationRef = 0.0f;
   }
+  if (type == 2 || type == 4) springRate = 10.0f;
+  fadeRemaining = fadeDuration = 0.0f;
+  fadeCurve = 0;
+  fadeStart = BasicCamera {};
+  legRemaining = legDuration = 0.0f;
+  legCurve = 0;
+  CameraController* current = g_system ? g_system->Current() : nullptr;
+  switch (change) {
+    case 1:
+      if (type == lensKind && a == lensA && b == lensB) return;
+      break;
+    case 2:
+      lensKind = type, lensA = a, lensB = b;
+      fadeDuration = fadeRemaining = current ? float(current->modeParameters[1]) / 10.0f : 0.0f;
+      fadeCurve = current ? int(current->modeParameters[2]) : 0;
+      fadeStart = delivered;
+      return;
+    case 3: {
+      lensKind = type, lensA = a, lensB = b;
+      legDuration = legRemaining = current ? float(current->modeParameters[4]) / 10.0f : 0.0f;
+      legCurve = current ? int(current->modeParameters[5]) : 0;
+      legStart = delivered;
+      legSplit = 0.5f;
+      legSplitKnown = false;
+      // The via camera: solver type 4 on the via definition, into its own
+      // camera so that the raw camera is untouched.
+      BasicCamera const keepRaw = raw;
+      int const keepType = solverType;
+      const char* const keep1 = solverName1;
+      const char* const keep2 = solverName2;
+      solverType = 4;
+      solverName1 = current ? reinterpret_cast<const char*>(current->modeParameters[3]) : nullptr;
+      solverName2 = nullptr;
+      SolveType(4);
+      legVia = raw;
+      raw = keepRaw;
+      solverType = keepType;
+      solverName1 = keep1;
+      solverName2 = keep2;
+      return;
+    }
+    default:
+      break;
+  }
+  lensKind = type, lensA = a, lensB = b;
+  cutNotice = true;
 }
 
 void CameraController::ShowDefinition(const char* name, int changeKind) {
@@ -876,18 +916,300 @@ void CameraController::ApplyHeightAndZoom() {
   }
 }
 
+void CameraController::LimitNearToPitch(BasicCamera* c) const {
+  float const w = (g_matchView ? g_matchView->PitchHalfWidth() : 1632.0f) + 160.0f;
+  float const l = (g_matchView ? g_matchView->PitchHalfLength() : 2520.0f) + 160.0f;
+  float ax = c->position[0] < 0 ? -c->position[0] : c->position[0];
+  float az = c->position[2] < 0 ? -c->position[2] : c->position[2];
+  float const e = ax - w > 0.0f ? ax - w : 0.0f;
+  float const f = az - l > 0.0f ? az - l : 0.0f;
+  float const limit = MATH_sqrt(e * e + f * f);
+  if (limit < c->nearClip) c->nearClip = limit;
+  if (c->nearClip < 5.0f) c->nearClip = 5.0f;
+}
+
 void CameraController::ApplyLens() {
-  lens = raw;
-  if (lensKind == 5 && modeParameters[15] != 0) {
-    bool const restart = modeParameters[16] != 0 || lensChanged;
-    modeParameters[16] = 0;
-    if (CameraToolkit* tk = CAMERA_toolkit()) tk->ApplyDrunkenFactor(&lens, restart, float(modeParameters[17]));
+  // The render switches show everything unless a corner or free kick is
+  // being framed.
+  int const tick = g_matchView ? g_matchView->MatchTick() : 0;
+  bool const framing = tick - lastFramingTick < 2;
+  (void)framing;
+  ApplyLensKind(lensKind);
+  if (cutNotice) {
+    cutNotice = false;
+    EVENTBUS_send(158);
   }
-  if (fadeRemaining > 0.0f && fadeDuration > 0.0f) {
+}
+
+void CameraController::ApplyLensKind(int kind) {
+  switch (kind) {
+    case 2:
+      ApplySpring();
+      break;
+    case 4:
+      ApplyFraming();
+      break;
+    case 5: {
+      lens = raw;
+      CameraController* current = g_system ? g_system->Current() : this;
+      if (current->modeParameters[15] != 0) {
+        if (CameraToolkit* tk = CAMERA_toolkit())
+          tk->ApplyDrunkenFactor(&lens, current->modeParameters[16] != 0, float(current->modeParameters[17]));
+      }
+      modeParameters[16] = 0;
+      break;
+    }
+    default:
+      lens = raw;
+      break;
+  }
+}
+
+namespace {
+float CamCurve(float v, int curve) { return curve == 0 ? (3.0f - 2.0f * v) * v * v : v; }
+float CamXZ(const BasicCamera& a, const BasicCamera& b) {
+  float const dx = a.position[0] - b.position[0], dz = a.position[2] - b.position[2];
+  return MATH_sqrt(dx * dx + dz * dz);
+}
+void CamSpringLoad(const BasicCamera& c, float out[9]) {
+  for (int i = 0; i < 3; ++i) {
+    out[i] = c.position[i];
+    out[3 + i] = c.target[i];
+  }
+  out[6] = c.nearClip;
+  out[7] = c.farClip;
+  out[8] = c.lensAngle;
+}
+}  // namespace
+
+void CameraController::ApplySpring() {
+  float const s = springRate * lastStep;
+  if (springRate < 10.0f) springRate += 0.05f;
+  BasicCamera g = raw;
+  if (fadeRemaining > 0.0f) {
+    float const v = CamCurve(fadeRemaining / fadeDuration, fadeCurve);
+    g = v >= 1.0f ? fadeStart : BasicCamera::Blend(fadeStart, raw, v);
+    if (g.position[1] <= 160.0f) LimitNearToPitch(&g);
     fadeRemaining -= lastStep;
-    if (fadeRemaining < 0.0f) fadeRemaining = 0.0f;
-    float t = 1.0f - fadeRemaining / fadeDuration;
-    if (fadeCurve == 0) t = (3.0f - 2.0f * t) * t * t;
-    lens = BasicCamera::Blend(lens, fadeStart, t);
+  } else if (legRemaining > 0.0f) {
+    float const v = CamCurve(legRemaining / legDuration, legCurve);
+    if (!legSplitKnown) {
+      float const toRaw = CamXZ(legVia, raw), toStart = CamXZ(legStart, legVia);
+      // All three cameras over one ground point: any split blends finitely.
+      legSplit = toRaw + toStart > 0.0f ? toRaw / (toRaw + toStart) : 0.5f;
+      legSplitKnown = true;
+    }
+    if (v >= 1.0f) {
+      g = legStart;
+    } else if (v >= legSplit) {
+      float const w = legSplit < 1.0f ? (v - legSplit) / (1.0f - legSplit) : 1.0f;
+      g = BasicCamera::Blend(legStart, legVia, w);
+    } else {
+      float const w = legSplit > 0.0f ? v / legSplit : 0.0f;
+      g = BasicCamera::Blend(legVia, raw, w);
+    }
+    g.UpdateAngles();
+    if (g.position[1] <= 160.0f) LimitNearToPitch(&g);
+    legRemaining -= lastStep;
   }
+  float goal[9];
+  CamSpringLoad(g, goal);
+  for (int i = 0; i < 9; ++i) {
+    if (lensChanged) {
+      springCurrent[i] = springPrevGoal[i] = springGoal[i] = goal[i];
+      springDrift[i] = springVelocity[i] = 0.0f;
+    } else {
+      springGoal[i] = goal[i];
+      if (s > 0.0f) {
+        springDrift[i] = (springPrevGoal[i] - springGoal[i]) / s;
+        springPrevGoal[i] = springGoal[i];
+        float const o = springGoal[i] - springCurrent[i];
+        float const n = springVelocity[i] + springDrift[i] - 2.0f * o;
+        float const m = 3.0f * o - springDrift[i] - 2.0f * springVelocity[i];
+        springCurrent[i] += s * (s * (s * n + m) + springVelocity[i]);
+        springVelocity[i] += s * (3.0f * n * s + 2.0f * m);
+      }
+    }
+    springVelocity[i] *= 0.9f;
+  }
+  for (int i = 0; i < 3; ++i) {
+    lens.position[i] = springCurrent[i];
+    lens.target[i] = springCurrent[3 + i];
+  }
+  lens.nearClip = springCurrent[6];
+  lens.farClip = springCurrent[7];
+  lens.lensAngle = springCurrent[8];
+  lens.roll = 0.0f;
+  lens.UpdateAngles();
+}
+
+void CameraController::ApplyFraming() {
+  lastFramingTick = g_matchView ? g_matchView->MatchTick() : 0;
+  float s = 0, h = 0, o = 0, t = 0;
+  float spot[3] = {0, 0, 0};
+  if (g_matchView) g_matchView->RestartSpot(spot);
+  int const restart = g_matchView ? g_matchView->RestartType() : 0;
+  int const previous = g_matchView ? g_matchView->PreviousRestartType() : 0;
+  Settings& settings = Settings::Instance();
+  int const stadium = settings.IsInitialised() ? settings.GetIntOr("STADIUM", 0) : 0;
+  bool const wide = settings.IsInitialised() && settings.GetIntOr("OPTIONS/WIDESCREEN", 0) == 1;
+  float const absU = framingHeading < 0 ? -framingHeading : framingHeading;
+  if (restart == 2 || previous == 2) {
+    if (stadium == 9 || stadium == 16) {
+      s = 130, h = 60, o = 30;
+      if (stadium == 9) {
+        t = 140;
+      } else if (spot[0] < 0 && spot[2] > 0) {
+        t = wide ? 75 : 150;
+      } else if (spot[0] < 0 && spot[2] < 0) {
+        t = wide ? 142 : 45;
+      } else {
+        t = 70;
+      }
+      if (wide) s = 40, h = 80, o = -20, t -= 90;
+    } else {
+      s = 480, h = 200, o = -15, t = 400;
+      switch (stadium) {
+        case 1: h = 240, t = 420; break;
+        case 2:
+          if (spot[0] < 0 && spot[2] > 0) {
+            if (wide) s = 420, t = absU > 0.06944444f ? 431 : 402;
+            else s = 455, t = absU > 0.06944444f ? 430 : 422;
+          } else if (spot[0] > 0 && spot[2] > 0) {
+            t = wide ? (absU > 0.06944444f ? 478 : 450) : 420;
+          } else if (spot[0] < 0 && spot[2] < 0) {
+            s = 455, t = 417;
+          } else {
+            s = 455, t = 430;
+          }
+          break;
+        case 4: t = spot[2] < 0 ? 470 : 510; break;
+        case 5: t = 375; break;
+        case 6:
+          if (wide) {
+            h = 160, o = 5;
+            if (spot[0] >= 0) s = 350, t = 385;
+            else if (spot[2] > 0) s = 290, t = 290;
+            else s = 320, t = 309;
+          } else if (spot[0] >= 0) {
+            s = 453, t = 460;
+          } else {
+            s = 433, t = 410;
+          }
+          break;
+        case 7: case 13: t = 500; break;
+        case 8: t = 420; break;
+        case 12: case 26: case 27: case 29: case 100: case 107: case 108: case 110: t = 425; break;
+        case 25: t = 330; break;
+        case 32: if (spot[0] > 0 && wide) s = 435, t = 430; else t = 440; break;
+        case 102: t = 300; break;
+        default: break;
+      }
+    }
+  }
+  // Without the taker's aim both goals are 0 and the offsets decay.
+  float const g = 0.0f, e = 0.0f;
+  framingHeading += MATH_wrapTurns(g - framingHeading) * 0.06f;
+  framingElevation += MATH_wrapTurns(e - framingElevation) * 0.06f;
+  ApplySpring();
+  float const u = framingHeading;
+  COORD3 const focusPoint = {boundedFocus[0], boundedFocus[1], boundedFocus[2]};
+  COORD3 const position = {lens.position[0], lens.position[1], lens.position[2]};
+  float d = MATH_distanceXZ(focusPoint, position);
+  float const phi = MATH_atan2Turns(position.x - focusPoint.x, position.z - focusPoint.z);
+  int const cameraMode = g_system ? g_system->Current()->mode : mode;
+  float taker[3];
+  int takerSide = 0;
+  bool foot = false;
+  if ((cameraMode == 18 || cameraMode == 19) && restart == 5 && g_matchView &&
+      g_matchView->RestartTaker(taker, &takerSide, &foot)) {
+    // The free-kick distance table: how far the spot is from the touch
+    // line and the attacked goal decides how far back and how high.
+    float const halfW = g_matchView->PitchHalfWidth(), halfL = g_matchView->PitchHalfLength();
+    float const goalZ = takerSide == 1 ? halfL : -halfL;
+    float const rx = (spot[0] < 0 ? -spot[0] : spot[0]) / halfW;
+    float const dzGoal = spot[2] - goalZ;
+    float const rz = (dzGoal < 0 ? -dzGoal : dzGoal) / halfL;
+    float I = rx > rz ? rx : rz;
+    float const K = 0.0f;  // the taker's free-kick camera distance is not yet reported
+    bool const plain = !wide;
+    auto plainRule = [&] {
+      if (plain) s += 25, t += 25, o -= 5;
+    };
+    if (I < 1.0f) {
+      if (I < 0.3f) I = 0.3f;
+      s += K + 192;
+      if (rx > 0.8f) {
+        lens.target[1] = 60;
+        d = 720 - 0.7f * K + 300 * I + 100 * rz;
+        t += 550 * I - 30;
+        h += 260 * I - 40 * rz;
+        o -= 260 * I + 80 * rz;
+      } else if (rx > 0.5f) {
+        float const j = 300 * I + 100 * rz;
+        d += j - 0.5f * K;
+        t += j;
+        h += 200 * I;
+        o -= 200 * I;
+      } else if (rz > 0.5f) {
+        d += 500 * I;
+        t += 550 * I;
+        h += 250 * I;
+        o -= 250 * I;
+      }
+      plainRule();
+    } else if (I < 1.5f) {
+      d += 420 * I;
+      t += 490 * I;
+      h += 200 * I;
+      o -= 250 * I;
+      if (rx > 0.5f && plain) {
+        d += 100, t += 100, o -= 50;
+        plainRule();
+      } else if (rx > 0.5f) {
+        d += 10, t -= 10, o -= 50;
+      } else {
+        d += 50, t += 50, o -= 50;
+        plainRule();
+      }
+    } else {
+      I = 1.5f;
+      if (rx < 0.28f && rz > 1.63f) {
+        d += 460 * I + 100;
+        h += 200 * I - 30;
+        o += 20 - 250 * I;
+        float const c = MATH_cosTurns(phi + u);
+        t = 450 - 100 * (c < 0 ? -c : c) - (stadium == 9 ? 10 : 0);
+        plainRule();
+      } else {
+        d += 460 * I;
+        t += 520 * I + 40;
+        h += 210 * I;
+        o -= 250 * I;
+        if (plain) plainRule();
+        else s -= 20, t -= 20, o -= 5;
+      }
+    }
+  }
+  lens.position[0] = focusPoint.x + (d + s) * MATH_sinTurns(phi + u);
+  lens.position[2] = focusPoint.z + (d + s) * MATH_cosTurns(phi + u);
+  COORD3 const spotPoint = {spot[0], spot[1], spot[2]};
+  float const dp = MATH_distanceXZ({lens.position[0], 0, lens.position[2]}, spotPoint);
+  COORD3 const target = {lens.target[0], lens.target[1], lens.target[2]};
+  float const dT = MATH_distanceXZ(focusPoint, target);
+  float const phiT = MATH_atan2Turns(target.x - focusPoint.x, target.z - focusPoint.z);
+  lens.target[0] = focusPoint.x + dT * MATH_sinTurns(phiT + u);
+  lens.target[2] = focusPoint.z + dT * MATH_cosTurns(phiT + u);
+  float const dTp = MATH_distanceXZ({lens.target[0], 0, lens.target[2]}, spotPoint);
+  float const k = MATH_sinTurns(framingElevation);
+  float const lift = -dp * k;
+  lens.position[1] += (lift > -62.0f ? lift : -62.0f) + h;
+  lens.nearClip += t;
+  if (stadium == 16) {
+    if (absU > 0.06388889f && spot[0] < 0) lens.nearClip += spot[2] > 0 ? 20.0f : 8.0f;
+  } else if (absU < 0.06388889f) {
+    lens.nearClip += 18.0f;
+  }
+  lens.target[1] += dTp * k + o;
+  lens.UpdateAngles();
 }

@@ -66,10 +66,23 @@ class CameraController {
   float panAngle = 0.0f;
   int takerRampLength = 0, takerRampCount = 0;
 
-  // Lens state: the cross-fade.
+  // Lens state: the cross-fade, the two-leg transition, the spring (nine
+  // components: position, target, near, far, lens angle) and the set-piece
+  // framing (turns).
   float fadeRemaining = 0.0f, fadeDuration = 0.0f;
   int fadeCurve = 0;
   BasicCamera fadeStart = {};
+  float legRemaining = 0.0f, legDuration = 0.0f;
+  int legCurve = 0;
+  BasicCamera legStart = {}, legVia = {};
+  float legSplit = 0.5f;
+  bool legSplitKnown = false;
+  float springRate = 0.0f;
+  float springGoal[9] = {}, springPrevGoal[9] = {}, springDrift[9] = {}, springCurrent[9] = {},
+        springVelocity[9] = {};
+  float framingHeading = 0.0f, framingHeadingRef = 0.0f;
+  float framingElevation = 0.0f, framingElevationRef = 0.0f;
+  int lastFramingTick = -100;
 
   // Focus state.
   float storedFocus[3] = {};
@@ -85,6 +98,10 @@ class CameraController {
   bool SolveRestartTaker();
   void ApplyHeightAndZoom();
   void ApplyLens();
+  void ApplyLensKind(int kind);
+  void ApplySpring();
+  void ApplyFraming();
+  void LimitNearToPitch(BasicCamera* c) const;
   void UpdateAttackingSide();
   bool EvaluateName(const char* name, const float* at, BasicCamera* out);
   bool EvaluateMirrored(const char* name, BasicCamera* out);
