@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/math/quatmath.h"
 #include "engine/presentation/camera/cameramatch.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/camera/cameratoolkit.h"
@@ -339,8 +340,8 @@ TEST_F(CameraSystemTest, CreateLoadsTheThreeFiles) {
   EXPECT_GE(tk.FindDefinition("Tele Pos"), 0);
   EXPECT_GE(tk.FindDefinition("Replay Behind"), 0);  // found although stored as "Replay.dat"
   EXPECT_GE(tk.FindDefinition("Sideline Pos Spec"), 0);
-  // Defaults: scheme from "OPTIONS/CAMERA" (none here: 5), level 0.
-  EXPECT_EQ(CAMERA_scheme(), 5);
+  // Defaults: scheme from "OPTIONS/CAMERA" (not set here: Tele, 8), level 0.
+  EXPECT_EQ(CAMERA_scheme(), 8);
   EXPECT_EQ(system_->CurrentLevel(), 0);
 }
 
@@ -619,4 +620,62 @@ TEST_F(CameraSystemTest, KeepWhenUnchangedSendsNoCut) {
   system_->SetMode(0, 0);
   Run(1);
   EXPECT_EQ(cuts, 2);
+}
+
+TEST_F(CameraSystemTest, OptionsAtMatchStart) {
+  Settings& s = Settings::Instance();
+  struct Case {
+    int height;
+    bool watches;
+    int option;
+  } const cases[] = {{38, false, 3}, {39, false, 4}, {99, false, 10}, {199, false, 10}, {189, true, 19}, {199, true, 20},
+                     {-20, false, 0}};
+  for (const Case& c : cases) {
+    g_cameraLocalUserWatches = c.watches;
+    s.SetInt("OPTIONS/CAMERA_HEIGHT", c.height);
+    system_->Reset();
+    EXPECT_EQ(system_->HeightOption(), c.option) << c.height << " " << c.watches;
+  }
+  g_cameraLocalUserWatches = false;
+  s.SetInt("OPTIONS/CAMERA", 13);
+  system_->Reset();
+  EXPECT_EQ(CAMERA_scheme(), 13);  // the orbit camera
+  s.SetInt("OPTIONS/CAMERA_ZOOM", 60);
+  s.SetInt("CAMERA_SCHEME", 13);
+  system_->SetHeight(2);
+  system_->Reset();
+  EXPECT_EQ(CAMERA_scheme(), 0);  // outside 0..12: scheme 0
+  EXPECT_EQ(system_->HeightOption(), 5);
+  EXPECT_EQ(system_->ZoomOption(), 5);
+  s.SetInt("CAMERA_SCHEME", 12);
+  system_->Reset();
+  EXPECT_EQ(CAMERA_scheme(), 12);
+  static int events;
+  events = 0;
+  EVENTBUS_register(167, 0, [](std::int32_t, const void*) { ++events; });
+  system_->SetScheme(12);  // the same scheme still re-applies and notifies
+  EXPECT_EQ(events, 1);
+}
+
+TEST_F(CameraSystemTest, DebugViewOverrides) {
+  Settings& s = Settings::Instance();
+  s.SetInt("USE_DEBUG_CAMERA", 0);
+  CAMERA_applyOverrides();
+  EXPECT_FLOAT_EQ(DEBUGCAM_record().heading, -165.9f);
+  EXPECT_FLOAT_EQ(DEBUGCAM_record().farDist, 17500.0f);
+  EXPECT_EQ(s.GetInt("USE_DEBUG_CAMERA"), 0);
+  s.SetInt("CAMERA/OVERRIDE", 1);
+  s.SetFloat("CAMERA/PITCH", 30.0f);
+  s.SetFloat("CAMERA/Y", 900.0f);
+  CAMERA_applyOverrides();
+  EXPECT_FLOAT_EQ(DEBUGCAM_record().pitch, 30.0f);
+  EXPECT_FLOAT_EQ(DEBUGCAM_record().position[1], 900.0f);
+  EXPECT_EQ(s.GetInt("USE_DEBUG_CAMERA"), 1);
+  s.SetInt("PITCH_SHADOW_CAPTURE", 1);
+  CAMERA_applyOverrides();  // the top-down view wins
+  EXPECT_FLOAT_EQ(DEBUGCAM_record().pitch, 90.0f);
+  EXPECT_FLOAT_EQ(DEBUGCAM_record().position[1], 3400.0f);
+  EXPECT_TRUE(FILE_createEmpty("finished.txt"));
+  EXPECT_TRUE(std::filesystem::exists("finished.txt"));
+  EXPECT_EQ(std::filesystem::file_size("finished.txt"), 0u);
 }

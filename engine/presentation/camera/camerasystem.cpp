@@ -2,9 +2,12 @@
 // and the scheme set-ups that choose each stage for a camera mode.
 #include "engine/presentation/camera/camerasystem.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/fileload.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/platform/util/perf.h"
@@ -15,6 +18,7 @@
 bool g_cameraFreeCameraAllowed = false;
 bool g_cameraBackendHold = false;
 bool g_cameraRenderConfigChanged = false;
+bool g_cameraLocalUserWatches = false;
 
 namespace {
 
@@ -141,17 +145,34 @@ void CameraSystem::Reset() {
   currentLevel_ = 0;
   levels_[0].Reset();
   Settings& s = Settings::Instance();
-  int scheme = 5;
-  if (s.IsInitialised()) {
-    scheme = s.GetIntOr("OPTIONS/CAMERA", 5);
-    heightOption_ = s.GetIntOr("OPTIONS/CAMERA_HEIGHT", 5);
-    zoomOption_ = s.GetIntOr("OPTIONS/CAMERA_ZOOM", 5);
+  if (!s.IsInitialised()) {
+    SetScheme(Current()->scheme);
+    return;
   }
-  SetScheme(scheme);
+  if (s.Exists("CAMERA_SCHEME")) {
+    int scheme = s.GetInt("CAMERA_SCHEME");
+    if (scheme < 0 || scheme > 12) scheme = 0;
+    SetScheme(scheme);
+    return;
+  }
+  SetScheme(s.GetIntOr("OPTIONS/CAMERA", 8));
+  SetHeight((s.GetIntOr("OPTIONS/CAMERA_HEIGHT", 40) + 1) / 10);
+  SetZoom((s.GetIntOr("OPTIONS/CAMERA_ZOOM", 60) + 1) / 10);
 }
+
+namespace {
+int CamClampOption(int v) {
+  int const top = g_cameraLocalUserWatches ? 20 : 10;
+  return v < 0 ? 0 : v > top ? top : v;
+}
+}  // namespace
+
+void CameraSystem::SetHeight(int height) { heightOption_ = CamClampOption(height); }
+void CameraSystem::SetZoom(int zoom) { zoomOption_ = CamClampOption(zoom); }
 
 void CameraSystem::SetScheme(int scheme) {
   CameraController* c = Current();
+  if (g_cameraFreeCameraAllowed && c->scheme == 13) g_cameraBackendHold = false;
   c->scheme = scheme;
   c->SetMode(c->mode, 0);
   EVENTBUS_send(167);
@@ -1212,4 +1233,51 @@ void CameraController::ApplyFraming() {
   }
   lens.target[1] += dTp * k + o;
   lens.UpdateAngles();
+}
+
+void CAMERA_applyOverrides() {
+  Settings& s = Settings::Instance();
+  if (!s.IsInitialised()) return;
+  DebugCamRecord& d = DEBUGCAM_record();
+  if (s.GetIntOr("USE_DEBUG_CAMERA", 0) == 0) {
+    d = DebugCamRecord {};
+    d.pitch = 15.56f;
+    d.heading = -165.9f;
+    d.roll = 0.0f;
+    d.lens = 60.0f;
+    d.nearDist = 20.0f;
+    d.farDist = 17500.0f;
+    d.position[0] = 0.75f;
+    d.position[1] = 2.01f;
+    d.position[2] = 0.16f;
+    for (int i = 0; i < 4; ++i) d.view[i * 5] = d.inverseView[i * 5] = 1.0f;
+  }
+  if (s.GetIntOr("CAMERA/OVERRIDE", 0) == 1) {
+    d.pitch = s.GetFloatOr("CAMERA/PITCH", 0.0f);
+    d.heading = s.GetFloatOr("CAMERA/HEADING", 0.0f);
+    d.lens = s.GetFloatOr("CAMERA/LENSANGLE", 0.0f);
+    d.position[0] = s.GetFloatOr("CAMERA/X", 0.0f);
+    d.position[1] = s.GetFloatOr("CAMERA/Y", 0.0f);
+    d.position[2] = s.GetFloatOr("CAMERA/Z", 0.0f);
+    DEBUGCAM_update();
+    s.SetInt("USE_DEBUG_CAMERA", 1);
+  }
+  if (s.GetIntOr("PITCH_SHADOW_CAPTURE", 0) != 0) {
+    d.pitch = 90.0f;
+    d.heading = -90.0f;
+    d.lens = 90.0f;
+    d.position[0] = 0.0f;
+    d.position[1] = 3400.0f;
+    d.position[2] = 0.0f;
+    DEBUGCAM_update();
+    s.SetInt("USE_DEBUG_CAMERA", 1);
+  }
+}
+
+bool FILE_createEmpty(const char* path) {
+  if (!path) return false;
+  char name[256];
+  std::snprintf(name, sizeof name, "%s", path);
+  static const char kNothing = 0;
+  return FILE_savefile(name, &kNothing, 0);
 }

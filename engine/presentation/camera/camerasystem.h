@@ -122,8 +122,9 @@ class CameraSystem {
   const BasicCamera* Output() const { return &output_; }
 
   void SetScheme(int scheme);
-  void SetHeight(int height) { heightOption_ = height; }
-  void SetZoom(int zoom) { zoomOption_ = zoom; }
+  // 0..10, or 0..20 while the local user only watches.
+  void SetHeight(int height);
+  void SetZoom(int zoom);
   int HeightOption() const { return heightOption_; }
   int ZoomOption() const { return zoomOption_; }
   bool SetMode(int mode, int changeKind) { return Current()->SetMode(mode, changeKind); }
@@ -165,3 +166,12 @@ extern bool g_cameraFreeCameraAllowed;
 extern bool g_cameraBackendHold;
 // Raised when a camera change needs the render configuration rebuilt.
 extern bool g_cameraRenderConfigChanged;
+// The local user has no side in the peer session (a spectator): the height
+// and zoom options reach 20.
+extern bool g_cameraLocalUserWatches;
+
+// The debug view settings: the fixed camera of "CAMERA/..." or the top-down
+// pitch view, applied each time the match scene is configured.
+void CAMERA_applyOverrides();
+// Creates (or empties) the file; false when it cannot be opened.
+bool FILE_createEmpty(const char* path);
