@@ -51,6 +51,8 @@ void LoadSamples(CameraToolkit& tk) {
 struct ScriptedMatch : CameraMatchView {
   float ball[3] = {0, 0, 0};
   float peak = 0;
+  CameraBallFlight flight;
+  int tick = 0;
   int side = 1;
   int restartType = 0;
   bool hasTaker = false;
@@ -59,6 +61,8 @@ struct ScriptedMatch : CameraMatchView {
   bool foot = false;
   void BallPosition(float out[3]) const override { std::memcpy(out, ball, sizeof ball); }
   float BallFlightPeak() const override { return peak; }
+  void BallFlight(CameraBallFlight* out) const override { *out = flight; }
+  int MatchTick() const override { return tick; }
   int AttackingSide() const override { return side; }
   int RestartType() const override { return restartType; }
   bool RestartTaker(float p[3], int* s, bool* f) const override {
@@ -267,6 +271,14 @@ TEST(CameraToolkitTest, BadFilesKeepWhatIsWhole) {
     body[20] = 1;
     cases.push_back({"grid coordinates not ascending", CAMERABUILD_write({CAMERABUILD_raw("G", 2, body)}), 0});
   }
+  {
+    std::vector<std::uint8_t> body(36 + 8 + 20, 0);  // one node at x = NaN
+    body[16] = 1;
+    body[20] = 1;
+    body[36 + 2] = 0xc0;
+    body[36 + 3] = 0x7f;
+    cases.push_back({"a grid coordinate that is not a number", CAMERABUILD_write({CAMERABUILD_raw("G", 2, body)}), 0});
+  }
   for (Case& c : cases) {
     CameraToolkit tk;
     tk.AddFile(0, c.bytes.data(), c.bytes.size());
@@ -468,18 +480,19 @@ TEST_F(CameraSystemTest, HeightAndZoomOptions) {
   system_->SetMode(0, 0);
   match_.ball[0] = 100;
   CameraToolkit& tk = *CAMERA_toolkit();
-  float const f[3] = {100, 0, 0};
+  // The dead-zone box of 48 keeps the focus 48 short of the ball.
+  float const f[3] = {52, 0, 0};
   BasicCamera const plain = *tk.EvaluateDefinition(tk.FindDefinition("Sideline Pos"), f);
   struct Case {
     int height, zoom;
     float posY, lens, targetX;
   } const cases[] = {
-      {0, 7, plain.position[1], plain.lensAngle, 100},
-      {10, 7, plain.position[1] * 1.2f, plain.lensAngle, 100},
+      {0, 7, plain.position[1], plain.lensAngle, 52},
+      {10, 7, plain.position[1] * 1.2f, plain.lensAngle, 52},
       // Zoom 2: d = -5, k = 0.5: the lens widens by half; the target moves
       // away from the focus by half their distance (none here: the focus is
       // the target).
-      {0, 2, plain.position[1], plain.lensAngle * 1.5f, 100},
+      {0, 2, plain.position[1], plain.lensAngle * 1.5f, 52},
   };
   for (const Case& k : cases) {
     system_->SetHeight(k.height);
@@ -501,16 +514,20 @@ TEST_F(CameraSystemTest, MainCameraFollowsThePlayAndTurnsWithTheAttack) {
     match_.ball[2] = float(t) * 10.0f;
     Run(1);
   }
-  const BasicCamera& raw = system_->Current()->raw;
-  EXPECT_NEAR(raw.target[2], 990.0f, 1e-2f);
-  EXPECT_NEAR(raw.position[2], 990.0f - 650.0f, 1e-2f);  // "Dynamic Pos" behind the play
-  // The spring trails the moving play a little and settles once it stops.
+  CameraController* c = system_->Current();
+  const BasicCamera& raw = c->raw;
+  EXPECT_NEAR(raw.target[2], c->boundedFocus[2], 1e-2f);
+  EXPECT_NEAR(raw.position[2], c->boundedFocus[2] - 650.0f, 1e-2f);  // "Dynamic Pos" behind the play
+  // The dead-zone box trails the ball by at most its half size (16 for this scheme) plus
+  // its smoothing; the spring trails the box a little more.
+  EXPECT_LT(c->boundedFocus[2], 990.0f - 16.0f);
+  EXPECT_GT(c->boundedFocus[2], 990.0f - 16.0f - 40.0f);
   const BasicCamera& o = *system_->Output();
-  EXPECT_LT(o.target[2], 990.0f);
-  EXPECT_GT(o.target[2], 960.0f);
+  EXPECT_LT(o.target[2], c->boundedFocus[2]);
   EXPECT_LT(o.pitch, 0.0f);
   Run(60);
-  EXPECT_NEAR(o.target[2], 990.0f, 0.5f);
+  EXPECT_NEAR(c->boundedFocus[2], 990.0f - 16.0f, 1e-2f);
+  EXPECT_NEAR(o.target[2], 990.0f - 16.0f, 0.5f);
   // The other side attacks: the camera swings to the mirror image over
   // 1 / (10 / 1000) = 100 updates.
   match_.side = 0;
@@ -520,7 +537,7 @@ TEST_F(CameraSystemTest, MainCameraFollowsThePlayAndTurnsWithTheAttack) {
   Run(60);
   EXPECT_EQ(system_->Current()->sideWeightA, 0.0f);
   Run(60);
-  EXPECT_NEAR(system_->Output()->position[2], 990.0f + 650.0f, 0.5f);
+  EXPECT_NEAR(system_->Output()->position[2], 990.0f - 16.0f + 650.0f, 0.5f);
 }
 
 TEST_F(CameraSystemTest, EventsDriveModesAndShake) {
@@ -678,4 +695,119 @@ TEST_F(CameraSystemTest, DebugViewOverrides) {
   EXPECT_TRUE(FILE_createEmpty("finished.txt"));
   EXPECT_TRUE(std::filesystem::exists("finished.txt"));
   EXPECT_EQ(std::filesystem::file_size("finished.txt"), 0u);
+}
+
+TEST_F(CameraSystemTest, DeadZoneBoxHalfSize) {
+  CameraController* c = system_->Current();
+  Settings& s = Settings::Instance();
+  struct Case {
+    int a;
+    int overrideBox;  // -1: no key
+    float half;
+  } const cases[] = {{0, -1, 48}, {3, -1, 48}, {1, -1, 16}, {0, 2, 32}, {5, 2, 32}};
+  for (const Case& k : cases) {
+    if (k.overrideBox >= 0) s.SetInt("CAM_OVERRIDE_BOUNDING_BOX", k.overrideBox);
+    system_->SetMode(30, 0);  // held: focus kind 0 would pin the focus; use the ball
+    c->SetFocus(16, 0, 0, 0);
+    c->SetBounding(5, k.a, 0, 0);
+    match_.ball[0] = 0;
+    Run(1);
+    float const start = c->boundedFocus[0];
+    // Moving less than the box's half size leaves the box where it was.
+    match_.ball[0] = c->boxCentre[0] + k.half - 1;
+    Run(30);
+    EXPECT_NEAR(c->boundedFocus[0], start, 1e-3f) << k.a << " " << k.overrideBox;
+    match_.ball[0] += 2;
+    Run(60);
+    EXPECT_NEAR(c->boxCentre[0], match_.ball[0] - k.half, 1e-3f) << k.a << " " << k.overrideBox;
+  }
+}
+
+TEST_F(CameraSystemTest, LatchWaitsAHundredUpdatesAndNeedsTheBallOut) {
+  CameraController* c = system_->Current();
+  system_->SetMode(30, 0);
+  c->SetFocus(16, 0, 0, 0);
+  c->SetBounding(4, 320, 0, 0);
+  match_.ball[2] = 2520 + 400;  // the ball (and so the focus) well out
+  Run(100);
+  EXPECT_FALSE(c->latched);
+  Run(1);
+  EXPECT_TRUE(c->latched);
+  EXPECT_FLOAT_EQ(c->boundedFocus[2], 2520 + 320);
+  match_.ball[2] = 0;
+  Run(5);
+  EXPECT_FLOAT_EQ(c->boundedFocus[2], 2520 + 320);  // held until selected again
+  c->SetBounding(4, 320, 0, 0);
+  Run(1);
+  EXPECT_FLOAT_EQ(c->boundedFocus[2], 0);
+}
+
+TEST_F(CameraSystemTest, InAirFactor) {
+  Settings& s = Settings::Instance();
+  s.SetFloat("INAIR_CAMERA_RATIO", 0.55f);
+  s.SetFloat("INAIR_CAMERA_UPFLIGHT_FACTOR", 0.8f);
+  s.SetFloat("INAIR_CAMERA_RATIO_POST_CUT", 0.45f);
+  s.SetFloat("INAIR_CAMERA_UPFLIGHT_FACTOR_POST_CUT", 0.6f);
+  CameraController* c = system_->Current();
+  match_.tick = 1000;
+  system_->SetModeParameter(27, 0);
+  struct Case {
+    const char* what;
+    float peak;
+    int sinceKick, toApex;
+    float vy, landingZ;
+    float factor;
+  } const cases[] = {
+      {"a low ball", 128, 10, 20, 1, 0, 0.0f},
+      {"rising, 40 % to the apex", 300, 8, 20, 1, 0, 0.55f * 0.5f},
+      {"rising past 80 %", 300, 18, 20, 1, 0, 0.55f},
+      {"an apex at the kick", 300, 0, 0, 1, 0, 0.55f},
+      {"falling onto the pitch", 300, 30, 20, -1, 0, 0.55f},
+      {"landing 672 beyond the goal line", 300, 30, 20, -1, 2520 + 672, 0.55f * 0.3f},
+      {"landing 480 beyond it", 300, 30, 20, -1, 2520 + 480, 0.55f * 0.5f},
+  };
+  match_.ball[1] = 100;
+  for (const Case& k : cases) {
+    match_.flight = CameraBallFlight {};
+    match_.flight.peak = k.peak;
+    match_.flight.ticksSinceKick = k.sinceKick;
+    match_.flight.ticksToApex = k.toApex;
+    match_.flight.verticalVelocity = k.vy;
+    match_.flight.landing[2] = k.landingZ;
+    EXPECT_NEAR(c->InAirFactor(), k.factor, 1e-5f) << k.what;
+  }
+  // Just after a cut: the post-cut pair.
+  match_.flight = CameraBallFlight {};
+  match_.flight.peak = 300;
+  match_.flight.ticksSinceKick = 3;
+  match_.flight.ticksToApex = 20;
+  match_.flight.verticalVelocity = 1;
+  system_->SetModeParameter(27, 999);
+  EXPECT_NEAR(c->InAirFactor(), 0.45f * (3.0f / 20.0f / 0.6f), 1e-5f);
+}
+
+TEST(FocusSmootherTest, LeadBlendsAndLimits) {
+  FocusSmoother f;
+  f.Reset();
+  f.SetLength(4);
+  f.leadFactor = 2;
+  f.leadLimit = 100;
+  float const v[3] = {300, 0, 0};  // |v| x factor = 600 > 100: scaled to 50
+  float out[3];
+  f.Update(v);
+  f.Get(out);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);
+  for (int i = 0; i < 4; ++i) f.Advance();
+  f.Get(out);
+  EXPECT_FLOAT_EQ(out[0], 100.0f);
+  float const near[3] = {50.1f, 0, 0};  // within 0.2: no restart
+  f.Update(near);
+  EXPECT_GE(f.t, 1.0f);
+  FocusSmoother z;
+  z.Reset();
+  z.leadLimit = 100;
+  z.Update(v);
+  z.Advance();
+  z.Get(out);
+  EXPECT_EQ(out[0], 0.0f);  // a lead factor of 0: no offset
 }

@@ -304,6 +304,12 @@ void CameraController::StartShake(float magnitude) {
 void CameraController::SetFocus(int kind, int a, int change, int c) {
   focusChanged = true;
   if (kind == 15) throwInFocus = false;
+  if (kind == 20) {
+    smoother.Reset();
+    smoother.SetLength(c);
+    smoother.leadFactor = float(a >> 16);
+    smoother.leadLimit = float(a & 0xffff);
+  }
   if (!(change == 1 && kind == focusKind && a == focusA && c == focusC)) {
     focusKind = kind;
     focusA = a;
@@ -318,6 +324,10 @@ void CameraController::SetBounding(int kind, int a, int b, int change) {
     boundingKind = kind;
     boundingA = a;
     boundingB = b;
+  }
+  if (kind == 4 || kind == 5) {
+    latched = false;
+    latchCountdown = 100;
   }
 }
 
@@ -581,15 +591,10 @@ void CameraController::Update(float step) {
   time += step;
   lastStep = step;
   ComputeFocus();
-  // Bounding keeps the focus inside the pitch grown by a margin; the
-  // dead-zone and latch kinds hold it there as well.
-  for (int a = 0; a < 3; ++a) boundedFocus[a] = focus[a];
-  if (boundingKind >= 0 && boundingKind <= 5 && g_matchView) {
-    float const w = g_matchView->PitchHalfWidth() + 48.0f, l = g_matchView->PitchHalfLength() + 48.0f;
-    if (boundedFocus[0] > w) boundedFocus[0] = w;
-    if (boundedFocus[0] < -w) boundedFocus[0] = -w;
-    if (boundedFocus[2] > l) boundedFocus[2] = l;
-    if (boundedFocus[2] < -l) boundedFocus[2] = -l;
+  if (boundingKind >= 0 && boundingKind <= 5) {
+    BoundFocus(boundedFocus, boundingA, boundingKind);
+  } else {
+    for (int a = 0; a < 3; ++a) boundedFocus[a] = focus[a];
   }
   Solve();
   ApplyLens();
@@ -653,16 +658,209 @@ void CameraController::ComputeFocus() {
       if (g_matchView && g_matchView->RestartTaker(taker, &takerSide, &foot)) set(taker[0], ball[1], taker[2]);
       break;
     }
+    case 17:
+    case 18: {
+      float p[3], v[3];
+      int id = 0;
+      bool firstTouch = false;
+      if (g_matchView && g_matchView->Possessor(p, v, &id, &firstTouch)) {
+        set(p[0], kind == 17 ? ball[1] : p[1], p[2]);
+      } else {
+        set(0, 0, 0);
+      }
+      break;
+    }
+    case 19:
+      FlightFocus(out);
+      break;
+    case 20: {
+      bool const fromBall = FlightFocus(out);
+      float v[3] = {0, 0, 0}, p[3];
+      int id = 0;
+      bool firstTouch = false;
+      if (!fromBall && g_matchView && g_matchView->Possessor(p, v, &id, &firstTouch)) {
+        // the possessor's ground velocity leads
+      } else if (g_matchView) {
+        g_matchView->BallVelocity(v);
+      }
+      smoother.Update(v);
+      float lead[3];
+      smoother.Get(lead);
+      smoother.Advance();
+      out[0] += lead[0];
+      out[2] += lead[2];
+      break;
+    }
+    case 23: {
+      float taker[3];
+      int takerSide = 0;
+      bool foot = false;
+      if (g_matchView && g_matchView->RestartTaker(taker, &takerSide, &foot)) {
+        float const dx = taker[0] - ball[0], dz = taker[2] - ball[2];
+        float const d = dx * dx + dz * dz;
+        float const w = d < 57600.0f ? 0.5f : d < 160000.0f ? 0.5f + (d - 57600.0f) / 102400.0f * 0.5f : 1.0f;
+        set(taker[0] * (1 - w) + ball[0] * w, ball[1], taker[2] * (1 - w) + ball[2] * w);
+      }
+      break;
+    }
     default:
-      // 16..20, 23, 24 and the replay target: the ball until the focus
-      // smoother and the replay frame take over; a missing player falls
-      // back to the ball too.
+      // 16, 21 and 24: the ball until the replay frame and the focus
+      // player exist; a missing player falls back to the ball.
       break;
   }
   if (modeParameters[26] != 0) {
     for (int a = 0; a < 3; ++a) out[a] = storedFocus[a];
   }
   for (int a = 0; a < 3; ++a) focus[a] = out[a];
+}
+
+bool CameraController::FlightFocus(float out[3]) {
+  float ball[3] = {0, 0, 0};
+  if (g_matchView) g_matchView->BallPosition(ball);
+  float const t = InAirFactor();
+  float p[3], v[3];
+  int id = -1;
+  bool firstTouch = false;
+  bool const has = g_matchView && g_matchView->Possessor(p, v, &id, &firstTouch);
+  if (!has) id = -1;
+  if (id != rememberedPossessor) {
+    springRate = 2.4f;
+    rememberedPossessor = id;
+  }
+  if (has && !firstTouch && t == 0.0f) {
+    float const dx = p[0] - ball[0], dz = p[2] - ball[2];
+    if (dx * dx + dz * dz < 102400.0f) {
+      out[0] = p[0], out[1] = ball[1], out[2] = p[2];
+      return false;
+    }
+  }
+  CameraBallFlight f;
+  if (g_matchView) g_matchView->BallFlight(&f);
+  for (int a = 0; a < 3; ++a) out[a] = ball[a] * (1 - t) + f.landing[a] * t;
+  return true;
+}
+
+float CameraController::InAirFactor() const {
+  if (!g_matchView) return 0.0f;
+  CameraBallFlight f;
+  g_matchView->BallFlight(&f);
+  if (!(f.peak > 128.0f)) return 0.0f;
+  std::intptr_t const lastCut = g_system ? g_system->Current()->modeParameters[27] : 0;
+  bool const postCut = lastCut >= std::intptr_t(g_matchView->MatchTick() - f.ticksSinceKick);
+  float e;
+  if (f.verticalVelocity >= 0.0f) {
+    float const factor = CamSettingFloat(postCut ? "INAIR_CAMERA_UPFLIGHT_FACTOR_POST_CUT" : "INAIR_CAMERA_UPFLIGHT_FACTOR");
+    // A flight that reaches its apex at once counts as at the apex.
+    float const up = f.ticksToApex > 0 ? float(f.ticksSinceKick) / float(f.ticksToApex) : 1.0f;
+    e = factor > 0.0f ? up / factor : 1.0f;
+    e = e < 0.0f ? 0.0f : e > 1.0f ? 1.0f : e;
+  } else {
+    float ball[3];
+    g_matchView->BallPosition(ball);
+    e = f.landing[1] < ball[1] ? 1.0f : 0.0f;
+  }
+  float const W = g_matchView->PitchHalfWidth(), L = g_matchView->PitchHalfLength();
+  float w = 0.0f;
+  for (float v : {f.landing[2] - L, -f.landing[2] - L, f.landing[0] - W, -f.landing[0] - W}) w = v > w ? v : w;
+  if (w > 0.0f) {
+    float k = (960.0f - w) / 960.0f;
+    k = k < 0.3f ? 0.3f : k > 1.0f ? 1.0f : k;
+    e *= k;
+  }
+  return e * CamSettingFloat(postCut ? "INAIR_CAMERA_RATIO_POST_CUT" : "INAIR_CAMERA_RATIO");
+}
+
+void CameraController::BoundFocus(float out[3], int a, int kind) {
+  float const W = g_matchView ? g_matchView->PitchHalfWidth() : 1632.0f;
+  float const L = g_matchView ? g_matchView->PitchHalfLength() : 2520.0f;
+  auto clampTo = [&](const float in[3], float margin, float o[3]) {
+    float const w = W + margin, l = L + margin;
+    o[0] = in[0] < -w ? -w : in[0] > w ? w : in[0];
+    o[1] = in[1];
+    o[2] = in[2] < -l ? -l : in[2] > l ? l : in[2];
+  };
+  auto outside = [&](const float p[3], float margin) {
+    float const ax = p[0] < 0 ? -p[0] : p[0], az = p[2] < 0 ? -p[2] : p[2];
+    return ax > W + margin || az > L + margin;
+  };
+  auto latch = [&](float margin, float o[3]) {
+    if (latched) {
+      std::memcpy(o, latchedPoint, sizeof latchedPoint);
+      return;
+    }
+    float ball[3] = {0, 0, 0};
+    if (g_matchView) g_matchView->BallPosition(ball);
+    if (latchCountdown < 1 && outside(focus, margin) && outside(ball, margin)) {
+      clampTo(focus, margin, o);
+      std::memcpy(latchedPoint, o, sizeof latchedPoint);
+      latched = true;
+      return;
+    }
+    std::memcpy(o, focus, sizeof focus);
+    if (latchCountdown > 0) --latchCountdown;
+  };
+  switch (kind) {
+    case 3:
+      clampTo(focus, float(a), out);
+      break;
+    case 4:
+      latch(float(a), out);
+      break;
+    case 5: {
+      Settings& s = Settings::Instance();
+      float h = a == 0 ? 48.0f : 16.0f * float(a);
+      if (s.IsInitialised() && s.Exists("CAM_OVERRIDE_BOUNDING_BOX")) h = 16.0f * float(s.GetInt("CAM_OVERRIDE_BOUNDING_BOX"));
+      float p[3];
+      latch(h, p);
+      for (int i = 0; i < 3; ++i) {
+        if (boxCentre[i] + h < p[i]) boxCentre[i] = p[i] - h;
+        if (p[i] < boxCentre[i] - h) boxCentre[i] = p[i] + h;
+        smoothedBoxCentre[i] = boundingChanged ? boxCentre[i] : 0.8f * smoothedBoxCentre[i] + 0.2f * boxCentre[i];
+        out[i] = smoothedBoxCentre[i];
+      }
+      break;
+    }
+    default:
+      std::memcpy(out, focus, sizeof focus);
+      break;
+  }
+}
+
+void FocusSmoother::Reset() {
+  t = 0.0f;
+  rate = 1.0f;
+  leadFactor = 0.0f;
+  for (int i = 0; i < 3; ++i) from[i] = to[i] = 0.0f;
+}
+
+void FocusSmoother::Update(const float v[3]) {
+  float vx = v[0], vz = v[2];
+  float const len = MATH_sqrt(vx * vx + vz * vz);
+  if (len * leadFactor > leadLimit) {
+    float const k = leadLimit / (len * leadFactor);
+    vx *= k;
+    vz *= k;
+  }
+  float const dx = vx - to[0], dz = vz - to[2];
+  if ((dx < 0 ? -dx : dx) > 0.2f || (dz < 0 ? -dz : dz) > 0.2f) {
+    from[0] = (1 - t) * from[0] + t * to[0];
+    from[1] = 0.0f;
+    from[2] = (1 - t) * from[2] + t * to[2];
+    to[0] = vx;
+    to[2] = vz;
+    t = 0.0f;
+  }
+}
+
+void FocusSmoother::Get(float out[3]) const {
+  out[0] = leadFactor * (t * to[0] + (1 - t) * from[0]);
+  out[1] = 0.0f;
+  out[2] = leadFactor * (t * to[2] + (1 - t) * from[2]);
+}
+
+void FocusSmoother::Advance() {
+  if (t < 1.0f) t += rate;
+  else t = 1.0f;
 }
 
 void CameraController::UpdateAttackingSide() {

@@ -19,6 +19,17 @@ struct CameraSelection {
   int lensKind = -1, lensA = 0, lensB = 0;
 };
 
+// The damped lead offset of focus kind 20.
+struct FocusSmoother {
+  float t = 0.0f, rate = 1.0f, leadFactor = 0.0f, leadLimit = 0.0f;
+  float from[3] = {}, to[3] = {};
+  void Reset();
+  void SetLength(int n) { rate = n < 1 ? 1.0f : 1.0f / float(n); }
+  void Update(const float v[3]);
+  void Get(float out[3]) const;
+  void Advance();
+};
+
 class CameraController {
  public:
   static constexpr int kModeParameters = 28;
@@ -87,12 +98,24 @@ class CameraController {
   // Focus state.
   float storedFocus[3] = {};
   bool throwInFocus = false;
+  FocusSmoother smoother;
+  int rememberedPossessor = -1;
+  // Bounding state.
+  bool latched = false;
+  float latchedPoint[3] = {};
+  int latchCountdown = 0;
+  float boxCentre[3] = {}, smoothedBoxCentre[3] = {};
+
+  // How far the focus leaves the ball for the landing point of a high ball.
+  float InAirFactor() const;
 
   CameraSelection custom;
   int lastEvent = 0;
 
  private:
   void ComputeFocus();
+  bool FlightFocus(float out[3]);
+  void BoundFocus(float out[3], int a, int kind);
   void Solve();
   void SolveType(int type);
   bool SolveRestartTaker();

@@ -28,6 +28,7 @@ float CamTkF32(const std::uint8_t* p) {
 }
 float CamTkWord(const CameraDefinition& d, int word) { return CamTkF32(d.body + 4 * word); }
 std::int32_t CamTkIntWord(const CameraDefinition& d, int word) { return CamTkI32(d.body + 4 * word); }
+bool CamTkFinite(float f) { return f - f == 0.0f; }
 // Grid cells hold big-endian 16-bit values.
 float CamTkBe16(const std::uint8_t* p) { return float(std::int16_t(std::uint16_t(p[0] << 8 | p[1]))); }
 
@@ -157,10 +158,14 @@ bool CameraToolkit::AddRecord(const std::uint8_t* header, const std::uint8_t* bo
       d.gridCells = d.gridZ + 4 * std::size_t(d.gridNz);
       // The weights divide by the gap between neighbours: refuse a grid whose
       // coordinates do not strictly ascend.
-      for (int i = 1; i < d.gridNx; ++i)
-        if (!(CamTkF32(d.gridX + 4 * i) > CamTkF32(d.gridX + 4 * (i - 1)))) return false;
-      for (int j = 1; j < d.gridNz; ++j)
-        if (!(CamTkF32(d.gridZ + 4 * j) > CamTkF32(d.gridZ + 4 * (j - 1)))) return false;
+      for (int i = 0; i < d.gridNx; ++i)
+        if (!CamTkFinite(CamTkF32(d.gridX + 4 * i)) ||
+            (i > 0 && !(CamTkF32(d.gridX + 4 * i) > CamTkF32(d.gridX + 4 * (i - 1)))))
+          return false;
+      for (int j = 0; j < d.gridNz; ++j)
+        if (!CamTkFinite(CamTkF32(d.gridZ + 4 * j)) ||
+            (j > 0 && !(CamTkF32(d.gridZ + 4 * j) > CamTkF32(d.gridZ + 4 * (j - 1)))))
+          return false;
       break;
     }
     default:
@@ -275,7 +280,7 @@ namespace {
 // The interval of v along n ascending coordinates: one or two indices with
 // their weights.
 int CamTkInterval(const std::uint8_t* coords, int n, float v, int idx[2], float w[2]) {
-  if (v <= CamTkF32(coords)) {
+  if (n == 1 || v <= CamTkF32(coords)) {
     idx[0] = 0;
     w[0] = 1.0f;
     return 1;
@@ -286,7 +291,7 @@ int CamTkInterval(const std::uint8_t* coords, int n, float v, int idx[2], float 
     return 1;
   }
   int i = 1;
-  while (CamTkF32(coords + 4 * i) <= v) ++i;
+  while (i < n - 1 && CamTkF32(coords + 4 * i) <= v) ++i;
   float const hi = CamTkF32(coords + 4 * i), lo = CamTkF32(coords + 4 * (i - 1));
   idx[0] = i - 1;
   w[0] = (hi - v) / (hi - lo);
