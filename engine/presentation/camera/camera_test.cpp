@@ -13,6 +13,7 @@
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/camera/cameratoolkit.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/players/ssrand.h"
 #include "tools/camerabuild/camerabuild.h"
 
@@ -810,4 +811,78 @@ TEST(FocusSmootherTest, LeadBlendsAndLimits) {
   z.Advance();
   z.Get(out);
   EXPECT_EQ(out[0], 0.0f);  // a lead factor of 0: no offset
+}
+
+// The angles, aiming, framing and grid weights against the NumPy model in
+// double precision.
+TEST(CameraModelTest, AgreesWithTheNumPyModel) {
+  std::filesystem::path const script = std::filesystem::absolute("testdata/camera_model.py");
+  std::filesystem::path const cases =
+      std::filesystem::temp_directory_path() / ("ob2_camera_model_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+  std::ofstream out(cases);
+  out.precision(9);
+  AddCarryRandom r;
+  r.Seed(5);
+  auto uni = [&](float lo, float hi) { return lo + (hi - lo) * float(r.Next() % 1000000u) / 1000000.0f; };
+  for (int i = 0; i < 200; ++i) {
+    BasicCamera c = {};
+    for (int a = 0; a < 3; ++a) {
+      c.position[a] = uni(-3000, 3000);
+      c.target[a] = uni(-3000, 3000);
+    }
+    c.UpdateAngles();
+    out << "angles " << c.position[0] << " " << c.position[1] << " " << c.position[2] << " " << c.target[0] << " "
+        << c.target[1] << " " << c.target[2] << " " << c.heading << " " << c.pitch << "\n";
+    float const dist = uni(1, 4000);
+    c.AimFromAngles(dist);
+    out << "aim " << c.position[0] << " " << c.position[1] << " " << c.position[2] << " " << c.heading << " "
+        << c.pitch << " " << dist << " " << c.target[0] << " " << c.target[1] << " " << c.target[2] << "\n";
+  }
+  // Kind-1 framing of absolute cameras around random focus points.
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    char line[256];
+    std::snprintf(line, sizeof line, "framing \"F%d\" 1 %d %d 0 0 %.3f %.3f %.3f %.4f %.4f 10 9000\n", i, i % 4, (i / 4) % 3,
+                  double(uni(-2000, 2000)), double(uni(50, 1500)), double(uni(-2000, 2000)),
+                  double(i % 5 == 0 ? 0.0f : uni(-0.3f, 0.3f)), double(uni(0.3f, 1.2f)));
+    text += line;
+  }
+  text += "grid \"G\" 0 3 2 -1000 -100 900 -2000 2000\n";
+  int const cellValues[6][10] = {{10, 500, 20, 0, 0, 0, 0, 16384, 10, 9000},   {30, 600, 40, 0, 0, 0, 0, 16384, 10, 9000},
+                                 {-50, 700, 60, 0, 0, 0, 0, 16384, 10, 9000},  {70, 800, -80, 0, 0, 0, 0, 16384, 10, 9000},
+                                 {90, 900, 100, 0, 0, 0, 0, 16384, 10, 9000},  {-110, 1000, 120, 0, 0, 0, 0, 16384, 10, 9000}};
+  for (const auto& cell : cellValues) {
+    text += "+";
+    for (int v : cell) text += " " + std::to_string(v);
+    text += "\n";
+  }
+  auto const bytes = FromText(text);
+  CameraToolkit tk;
+  ASSERT_TRUE(tk.AddFile(0, bytes.data(), bytes.size()));
+  for (int i = 0; i < 40; ++i) {
+    const CameraDefinition* d = tk.Definition(i);
+    float focus[3] = {uni(-1500, 1500), uni(0, 200), uni(-2400, 2400)};
+    BasicCamera const c = *tk.EvaluateDefinition(i, focus);
+    float w[15];
+    std::memcpy(w, d->body, sizeof w);
+    std::int32_t codes[3];
+    std::memcpy(codes, d->body, sizeof codes);
+    out << "framing " << c.position[0] << " " << c.position[1] << " " << c.position[2] << " " << focus[0] << " "
+        << focus[1] << " " << focus[2] << " " << c.lensAngle << " " << c.roll << " " << codes[1] << " " << codes[2]
+        << " " << c.target[0] << " " << c.target[1] << " " << c.target[2] << "\n";
+  }
+  int const g = tk.FindDefinition("G");
+  for (int i = 0; i < 60; ++i) {
+    float focus[3] = {uni(-1500, 1500), 0, uni(-2600, 2600)};
+    BasicCamera const c = *tk.EvaluateDefinition(g, focus);
+    out << "grid 3 2 -1000 -100 900 -2000 2000";
+    for (const auto& cell : cellValues)
+      for (int v : cell) out << " " << v;
+    out << " " << focus[0] << " " << focus[1] << " " << focus[2] << " " << c.position[0] << " " << c.position[1] << " "
+        << c.position[2] << "\n";
+  }
+  out.close();
+  std::string const cmd = "/usr/bin/python3 '" + script.string() + "' '" + cases.string() + "'";
+  EXPECT_EQ(0, std::system(cmd.c_str()));
+  std::filesystem::remove(cases);
 }
