@@ -886,3 +886,48 @@ TEST(CameraModelTest, AgreesWithTheNumPyModel) {
   EXPECT_EQ(0, std::system(cmd.c_str()));
   std::filesystem::remove(cases);
 }
+
+TEST_F(CameraSystemTest, ReplayDefinitionFreezesWhenLookingStraightDown) {
+  CameraToolkit& tk = *CAMERA_toolkit();
+  tk.BeginLoad();
+  auto const bytes = FromText(
+      "offset \"Down\" 0 0 0 1500 -300 0 0 0 0 0.8 10 9000\n"  // ~79 degrees down: no freeze
+      "offset \"Top\" 0 0 1 2000 0 0 0 0 0 0.8 10 9000\n");   // straight down
+  ASSERT_TRUE(tk.AddFile(0, bytes.data(), bytes.size()));
+  CameraController* c = system_->Current();
+  match_.ball[2] = 100;
+  c->ShowDefinition("Down", 0);
+  EXPECT_EQ(c->mode, 26);
+  EXPECT_EQ(c->solverType, 13);
+  EXPECT_EQ(c->boundingKind, 4);
+  EXPECT_EQ(c->boundingA, 320);
+  Run(3);
+  EXPECT_FALSE(c->frozen);
+  c->ShowDefinition("Top", 0);
+  Run(1);
+  EXPECT_TRUE(c->frozen);
+  BasicCamera const frozen = c->raw;
+  match_.ball[0] = 700;  // the play moves on; the frozen camera stays
+  Run(30);
+  EXPECT_EQ(std::memcmp(&c->raw.position, &frozen.position, sizeof frozen.position), 0);
+  c->ShowDefinition("Top", 0);  // set again: thawed
+  EXPECT_FALSE(c->frozen);
+}
+
+TEST_F(CameraSystemTest, CustomSelectionSkipsKindsOutOfRange) {
+  CameraController* c = system_->Current();
+  system_->SetScheme(8);
+  system_->SetMode(0, 0);
+  int const solver = c->solverType;
+  c->custom = CameraSelection {};
+  c->custom.focusKind = 3;
+  c->custom.boundingKind = 3;
+  c->custom.boundingA = 48;
+  c->custom.solverType = 36;
+  c->custom.lensKind = 0;
+  system_->SetMode(26, 0);
+  EXPECT_EQ(c->focusKind, 3);
+  EXPECT_EQ(c->boundingKind, 3);
+  EXPECT_EQ(c->solverType, solver);
+  EXPECT_EQ(c->lensKind, 0);
+}
