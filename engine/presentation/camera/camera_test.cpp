@@ -931,3 +931,30 @@ TEST_F(CameraSystemTest, CustomSelectionSkipsKindsOutOfRange) {
   EXPECT_EQ(c->solverType, solver);
   EXPECT_EQ(c->lensKind, 0);
 }
+
+TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
+  system_->SetScheme(13);
+  system_->SetMode(0, 0);
+  Run(2);
+  BasicCamera const own = *system_->Output();
+  EXPECT_FALSE(g_cameraBackendHold);
+  EXPECT_EQ(std::memcmp(&own, &system_->Current()->delivered, sizeof own), 0);  // the scheme's own camera
+  g_cameraFreeCameraAllowed = true;
+  g_cameraFreeInput = CameraFreeInput {};
+  g_cameraFreeInput.buttons = 0x20 | 0x2000;  // up by 5, one unit forwards
+  BasicCamera const before = *system_->Output();
+  Run(1);
+  const BasicCamera& o = *system_->Output();
+  EXPECT_TRUE(g_cameraBackendHold);
+  EXPECT_FLOAT_EQ(o.lensAngle, 1.0471976f);
+  EXPECT_FLOAT_EQ(o.farClip, 6000.0f);
+  EXPECT_NEAR(o.Distance(), 500.0f, 0.05f);
+  float const dx = o.position[0] - before.position[0], dz = o.position[2] - before.position[2];
+  // Forwards is (sin(pi - yaw) sin(b), cos(b), cos(pi - yaw) sin(b)) with
+  // b = tilt - pi/2 and tilt = -pitch.
+  EXPECT_NEAR(o.position[1] - before.position[1], 5.0f + std::cos(-before.pitch - kPi / 2), 1e-3f);
+  EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), std::fabs(std::sin(-before.pitch - kPi / 2)), 1e-3f);
+  system_->SetScheme(8);  // leaving the free camera lets the match run again
+  EXPECT_FALSE(g_cameraBackendHold);
+  g_cameraFreeCameraAllowed = false;
+}

@@ -19,6 +19,7 @@ bool g_cameraFreeCameraAllowed = false;
 bool g_cameraBackendHold = false;
 bool g_cameraRenderConfigChanged = false;
 bool g_cameraLocalUserWatches = false;
+CameraFreeInput g_cameraFreeInput;
 
 namespace {
 
@@ -182,9 +183,8 @@ void CameraSystem::Update(float step) {
   CameraController* c = Current();
   c->Update(step);
   if (g_cameraFreeCameraAllowed && c->scheme == 13) {
-    // The free camera's mouse and key drive lives with the debug tweaker;
-    // without input it holds the output camera where it is.
     g_cameraBackendHold = true;
+    RunFreeCamera(g_cameraFreeInput);
   } else {
     output_ = c->delivered;
   }
@@ -192,6 +192,52 @@ void CameraSystem::Update(float step) {
   if (output_.nearClip <= 5.0f) output_.nearClip = 5.0f;
   if (output_.farClip <= output_.nearClip) output_.farClip = output_.nearClip + 1.0f;
   if (output_.position[1] < 0.0f) output_.position[1] = 0.0001f;
+}
+
+void CameraSystem::RunFreeCamera(const CameraFreeInput& in) {
+  constexpr float kTurn = 0.00002f;
+  float yaw = -output_.heading, tilt = -output_.pitch;
+  std::uint32_t const b = in.buttons;
+  bool const left = (b & 0x40) != 0, lift = (b & 0x100) != 0, fine = (b & 0x4) != 0;
+  if (!left && !lift) {
+    tilt += in.mouseDy * kTurn;
+    yaw += in.mouseDx * kTurn;
+  }
+  float const fa = CAM_pi - yaw, fb = tilt - CAM_pi / 2;
+  float const forward[3] = {CAM_sin(fa) * CAM_sin(fb), CAM_cos(fb), CAM_cos(fa) * CAM_sin(fb)};
+  float const sa = CAM_pi / 2 - yaw;
+  float const sideways[3] = {CAM_sin(sa), 0.0f, CAM_cos(sa)};
+  float move[3] = {0, 0, 0};
+  float amount = in.axisUpDown;
+  if (amount == 0.0f && left && !lift) amount = -in.mouseDy;
+  if (amount == 0.0f && !fine) {
+    float const k = (b & 0x1000) ? -1.0f : (b & 0x2000) ? 1.0f : 0.0f;
+    for (int i = 0; i < 3; ++i) move[i] += k * forward[i];
+  } else {
+    for (int i = 0; i < 3; ++i) move[i] += -amount * 0.02f * forward[i];
+  }
+  float side = in.axisLeftRight;
+  if (side == 0.0f && left && !lift) side = in.mouseDx;
+  if (side == 0.0f && !fine) {
+    float const k = (b & 0x400) ? -1.0f : (b & 0x800) ? 1.0f : 0.0f;
+    for (int i = 0; i < 3; ++i) move[i] += k * sideways[i];
+  } else {
+    for (int i = 0; i < 3; ++i) move[i] += side * 0.02f * sideways[i];
+  }
+  if (b & 0x10) move[1] -= 5.0f;
+  if (b & 0x20) move[1] += 5.0f;
+  if (lift) move[1] += in.mouseDy * 32.0f;
+  if (in.cursorButton && in.cursorY < in.screenHeight * (1.0f - 0.22135417f)) {
+    tilt += (in.cursorY - in.screenHeight / 2) * 2.0f * kTurn;
+    yaw += (in.cursorX - in.screenWidth / 2) * 2.0f * kTurn;
+  }
+  output_.lensAngle = 1.0471976f;
+  output_.pitch = -tilt;
+  output_.heading = -yaw;
+  for (int i = 0; i < 3; ++i) output_.position[i] += move[i];
+  output_.AimFromAngles(500.0f);
+  output_.nearClip = 2.0f;
+  output_.farClip = 6000.0f;
 }
 
 void CameraSystem::SetModeParameter(int index, std::intptr_t value) {
@@ -1148,11 +1194,6 @@ void CameraController::LimitNearToPitch(BasicCamera* c) const {
 }
 
 void CameraController::ApplyLens() {
-  // The render switches show everything unless a corner or free kick is
-  // being framed.
-  int const tick = g_matchView ? g_matchView->MatchTick() : 0;
-  bool const framing = tick - lastFramingTick < 2;
-  (void)framing;
   ApplyLensKind(lensKind);
   if (cutNotice) {
     cutNotice = false;

@@ -130,6 +130,17 @@ class CameraController {
   bool EvaluateMirrored(const char* name, BasicCamera* out);
 };
 
+// The debug tweaker's input as the free camera reads it: the button bit
+// word, mouse deltas, the arrow-key axes (-255, 0 or 255) and the cursor.
+struct CameraFreeInput {
+  std::uint32_t buttons = 0;
+  float mouseDx = 0.0f, mouseDy = 0.0f;
+  float axisUpDown = 0.0f, axisLeftRight = 0.0f;
+  bool cursorButton = false;
+  float cursorX = 0.0f, cursorY = 0.0f;
+  float screenWidth = 640.0f, screenHeight = 480.0f;
+};
+
 class CameraSystem {
  public:
   static CameraSystem* Create();
@@ -158,6 +169,8 @@ class CameraSystem {
   bool PushLevel();
   bool PopLevel();
   void ClearEffect() { Current()->ClearEffect(); }
+  // The debug free camera of scheme 13, driven by the input given.
+  void RunFreeCamera(const CameraFreeInput& in);
 
  private:
   static void OnEvent(std::int32_t id, const void* payload);
@@ -186,6 +199,8 @@ const CameraMatchView* CAMERA_matchView();
 // The debug switch that allows the free camera of scheme 13, and the
 // back-end hold flag the free camera sets.
 extern bool g_cameraFreeCameraAllowed;
+// The free camera's input, refreshed by the debug tweaker each frame.
+extern CameraFreeInput g_cameraFreeInput;
 extern bool g_cameraBackendHold;
 // Raised when a camera change needs the render configuration rebuilt.
 extern bool g_cameraRenderConfigChanged;
