@@ -1386,7 +1386,9 @@ void CameraController::ApplyFraming() {
     // The free-kick distance table: how far the spot is from the touch
     // line and the attacked goal decides how far back and how high.
     float const halfW = g_matchView->PitchHalfWidth(), halfL = g_matchView->PitchHalfLength();
-    float const goalZ = takerSide == 1 ? halfL : -halfL;
+    // Side 1 attacks the goal at negative z, as the free-kick solver turns
+    // its cameras.
+    float const goalZ = takerSide == 1 ? -halfL : halfL;
     float const rx = (spot[0] < 0 ? -spot[0] : spot[0]) / halfW;
     float const dzGoal = spot[2] - goalZ;
     float const rz = (dzGoal < 0 ? -dzGoal : dzGoal) / halfL;
