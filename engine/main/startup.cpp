@@ -30,6 +30,7 @@
 #include "engine/platform/util/allocator.h"
 #include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
+#include "engine/presentation/camera/camerasystem.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/base/sysinfo.h"
 #include "platform/base/utf.h"
@@ -271,6 +272,11 @@ void MAIN_init() {
     AUDIO_stopMusic();
   });
   MAIN_installInputSeams();
+  // The camera system and its data files, once; reset for every match.
+  MAIN_setSeam("cameras", [] { CameraSystem::Create(); });
+  MAIN_setSeam("camera reset", [] {
+    if (CameraSystem* c = CAMERA_system()) c->Reset();
+  });
   MAIN_initFrontEnd();
   MAIN_callSeam("command stream");
   MAIN_callSeam("render configuration");

@@ -27,6 +27,10 @@
 #include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/world/worldsetup.h"
+#include "engine/presentation/camera/cameramatch.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/camera/cameratoolkit.h"
+#include "tools/camerabuild/camerabuild.h"
 
 #include "platform/d3d9/d3d9test.h"
 #include "platform/d3d9/d3dx9.h"
@@ -41,6 +45,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -540,3 +545,104 @@ TEST_F(MatchSceneTest, AMissingSceneDrawsTheClearColourAlone)
 }
 
 }  // namespace
+
+// The match camera drawn: a corner, a free kick and a penalty framed by the
+// camera system from the sample camera files, each followed for a few
+// seconds. With OB2_CAMERA_SHOTS set to a folder, three frames of each are
+// written there as BMP pictures.
+class SetPieceMatch final : public CameraMatchView {
+public:
+    void BallPosition(float out[3]) const override { std::memcpy(out, ball, sizeof ball); }
+    int AttackingSide() const override { return 1; }
+    int RestartType() const override { return restart; }
+    bool RestartTaker(float p[3], int* side, bool* foot) const override
+    {
+        std::memcpy(p, ball, sizeof ball);
+        p[2] -= 40.0f;
+        *side = 1;
+        *foot = true;
+        return restart != 0;
+    }
+    void RestartSpot(float out[3]) const override { std::memcpy(out, ball, sizeof ball); }
+    int MatchTick() const override { return tick; }
+    float ball[3] = {0, 0, 0};
+    int restart = 0;
+    int tick = 0;
+};
+
+std::vector<std::uint8_t> CameraFileFromSample(char const* name)
+{
+    std::ifstream in(fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/camera" / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<CameraSourceRecord> records;
+    std::string error;
+    EXPECT_TRUE(CAMERABUILD_parseText(text.str(), &records, &error)) << error;
+    return CAMERABUILD_write(records);
+}
+
+TEST_F(MatchSceneTest, TheMatchCameraFramesCornerFreeKickAndPenalty)
+{
+    for (char const* name : {"camera", "replay", "spectator_camera"}) {
+        std::vector<std::uint8_t> const bytes = CameraFileFromSample((std::string(name) + ".txt").c_str());
+        data_.Put(std::string(name) + ".dat", std::string(bytes.begin(), bytes.end()));
+    }
+    SetPieceMatch play;
+    CAMERA_setMatchView(&play);
+    CameraSystem* cameras = CameraSystem::Create();
+    ASSERT_GE(CAMERA_toolkit()->FindDefinition("Corner Near Start"), 0);
+    cameras->SetScheme(10);
+    Start();
+    struct Case {
+        char const* name;
+        float ball[3];
+        int restart, mode;
+    } const cases[] = {
+        {"corner", {1600, 0, 2490}, 2, 12},
+        // The taker's side 1 attacks the goal at negative z.
+        {"freekick", {-400, 0, -1400}, 5, 18},
+        {"penalty", {0, 0, 1944}, 6, 23},
+    };
+    char const* shots = std::getenv("OB2_CAMERA_SHOTS");
+    std::vector<std::vector<std::uint32_t>> last;
+    for (Case const& c : cases) {
+        std::memcpy(play.ball, c.ball, sizeof c.ball);
+        play.restart = c.restart;
+        cameras->SetMode(c.mode, 0);
+        for (int t = 0; t < 180; ++t) {
+            ++play.tick;
+            cameras->Update(1.0f / 60.0f);
+            if (t % 60 != 59)
+                continue;
+            BasicCamera const& o = *CAMERA_outputCamera();
+            match_.camera = WV_CAMERA {{o.position[0], o.position[1], o.position[2]},
+                                       {o.target[0], o.target[1], o.target[2]}, {0, 0, 0},
+                                       o.lensAngle, o.nearClip, o.farClip};
+            Frame();
+            std::vector<std::uint32_t> px = ReadBackBuffer();
+            ASSERT_EQ(px.size(), 640u * 480u);
+            if (shots)
+                SaveShot((std::string(shots) + "/" + c.name + "_" + std::to_string(t / 60) + ".bmp").c_str());
+            // The camera looks down at the pitch: grass around the middle of
+            // the picture, sky or stands at the top.
+            int green = 0;
+            for (int y = 200; y < 440; y += 20)
+                for (int x = 40; x < 600; x += 40)
+                    green += Greenish(At(px, x, y)) ? 1 : 0;
+            EXPECT_GT(green, 40) << c.name << " " << t;
+            if (t == 179)
+                last.push_back(std::move(px));
+        }
+    }
+    ASSERT_EQ(last.size(), 3u);
+    // Three different pictures.
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) {
+            int differ = 0;
+            for (std::size_t i = 0; i < last[a].size(); i += 97)
+                differ += !Near(last[a][i], last[b][i], 8);
+            EXPECT_GT(differ, 300) << cases[a].name << " / " << cases[b].name;
+        }
+    CAMERA_setMatchView(nullptr);
+    CameraSystem::Destroy();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What the camera reads of the match: ball, possession, restart and pitch.
+// The back-end hands the camera system one view of the running match; tests
+// script their own.
+
+// The ball's current flight as the camera follows it.
+struct CameraBallFlight {
+  float peak = 0.0f;          // highest point of the flight
+  int ticksSinceKick = 0;
+  int ticksToApex = 0;        // from the kick to the highest point
+  float landing[3] = {0, 0, 0};
+  float verticalVelocity = 0.0f;
+};
+
+struct CameraMatchView {
+  virtual ~CameraMatchView() = default;
+  virtual void BallPosition(float out[3]) const = 0;
+  virtual void BallVelocity(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+  // The highest point of the ball's current flight (0 when on the ground).
+  virtual float BallFlightPeak() const { return 0.0f; }
+  virtual void BallFlight(CameraBallFlight* out) const { out->peak = BallFlightPeak(); }
+  // The ball possessor: false when nobody has the ball. id tells one
+  // possessor from the next; firstTouch while a first-touch move runs.
+  virtual bool Possessor(float position[3], float velocity[3], int* id, bool* firstTouch) const {
+    (void)position, (void)velocity, (void)id, (void)firstTouch;
+    return false;
+  }
+  // Playing-direction flag of the team attacking: the ball possessor's, else
+  // the ball's last kicker's; -1 when there is neither.
+  virtual int AttackingSide() const = 0;
+  // Restart type (0 none, 1 throw-in, 3 goal kick ...) and state.
+  virtual int RestartType() const { return 0; }
+  virtual int RestartState() const { return 0; }
+  // The restart taker: false when there is none.
+  virtual bool RestartTaker(float position[3], int* side, bool* preferredFootFlag) const {
+    (void)position, (void)side, (void)preferredFootFlag;
+    return false;
+  }
+  virtual void RestartSpot(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+  virtual int PreviousRestartType() const { return 0; }
+  virtual int MatchTick() const { return 0; }
+  // Half the pitch width (x) and half its length (z).
+  virtual float PitchHalfWidth() const { return 1632.0f; }
+  virtual float PitchHalfLength() const { return 2520.0f; }
+};
