@@ -7,6 +7,8 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/framework/zexception.h"
+#include "client/net/clientsocket.h"
+#include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "engine/interface/parmatch.h"
 #include "tools/testserver/matchroad.h"
@@ -415,6 +417,64 @@ TEST(results_Paths, ReplayPathsAreConfinedToTheFolder)
     for (auto const& c : cases)
         EXPECT_EQ(ResultPathInside(folder, c.name), c.inside) << c.name;
     fs::remove_all(dir);
+}
+
+// ------------------------------------------------------------ loopback
+
+// What the connection receives goes to the pane tree.
+struct CResultNetHost : CDefaultNetHost {
+    bool HasPaneManager() override { return CPaneMan::Published() != nullptr; }
+    int DispatchPacket(std::uint16_t id, CInPacket& p) override
+    {
+        offered.push_back(id);
+        return CPaneMan::Published()->DispatchPacket(id, p, nullptr);
+    }
+    std::vector<std::uint16_t> offered;
+};
+
+// The engine's record of a finished match reported over loopback: the test
+// server reads 80 and answers with 328; the button's 54 gets 44 and the
+// screen goes to the lobby.
+TEST_F(results_Screen, LoopbackMatchReportAndLeave)
+{
+    using namespace std::chrono_literals;
+    ob2test::EvaluationRecord record;
+    record.mine = {{101, 3, 7.0f, 1}};
+    ob2test::ServerOptions options;
+    options.respond = ob2test::WithResultMessages({}, record);
+    ob2test::TestServer server(options);
+    ASSERT_TRUE(server.Start());
+    CResultNetHost net;
+    CClientSocket socket(&net, nettest::FastSettings());
+    ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
+    ASSERT_TRUE(server.WaitForClient(10s));
+    SetClientConnectionForTesting(&socket);
+
+    rh.match = std::make_unique<Tarn::CParMatch>();
+    rh.match->teams[0].teamStats.numGoals = 2;
+    rh.online = false;
+    Open(true)->SetEndState(0);
+    screen->SendMatchResult(0, 0);
+    socket.FlushSendQueue();
+    auto report = server.WaitForMessage(kResultMatchReport, 10s);
+    ASSERT_TRUE(report);
+    auto read = ob2test::ReadMatchReport(report->fields);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->endState, 0);
+    auto seen328 = [&] { return std::count(net.offered.begin(), net.offered.end(), kMatchRecordMessage) > 0; };
+    EXPECT_FALSE(nettest::Pump(socket, seen328));
+    ASSERT_TRUE(seen328());
+
+    screen->OnAppEvent2050(0);
+    socket.FlushSendQueue();
+    ASSERT_TRUE(server.WaitForMessage(kResultLeaveRequest, 10s));
+    EXPECT_FALSE(nettest::Pump(socket, [&] { return !rh.went.empty(); }));
+    EXPECT_EQ(rh.went, std::vector<std::string>({"LeaguePlay"}));
+    EXPECT_FALSE(screen->IsAwaiting(kResultLeaveReply));
+    screen->Close();
+    SetClientConnectionForTesting(&connection);
+    socket.Close();
+    server.Stop();
 }
 
 // ------------------------------------------------------------ 328
