@@ -21,6 +21,7 @@
 #include "platform/paths/paths.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -29,6 +30,14 @@ namespace {
 IResultHost g_resultDefaultHost;
 IResultHost* g_resultHost = &g_resultDefaultHost;
 bool g_resultOpenAfterMatch = false;
+
+constexpr int kBarActionButton = 12;
+constexpr int kBarPCRoomBadge = 17;
+constexpr int kBarPremiumBadge = 26;
+constexpr int kBarBeginnerBadge = 27;
+constexpr int kScreenPCRoomBadge = 3;
+constexpr int kScreenPremiumBadge = 4;
+constexpr int kScreenBeginnerBadge = 5;
 
 CGameContext& ResultContext() { return *CGameContext::GetInstance(); }
 
@@ -171,9 +180,30 @@ void IResultHost::SetActionButton(int mode, int style)
 void IResultHost::SetActionText(std::u16string const& text)
 {
     if (CMainBar* bar = CMainBar::Published())
-        SetPaneText(bar->GetChildByIndex(12), text);
+        SetPaneText(bar->GetChildByIndex(kBarActionButton), text);
 }
 void IResultHost::SetActionAlpha(int, int) {}
+SResultBonus IResultHost::Bonus()
+{
+    SResultBonus b;
+    b.pcRoom = LobbyHost().IsPCRoom();
+    b.managerLevel = LobbyHost().ManagerLevel();
+    const SYSTEMTIME t = LobbyHost().ServerTime();
+    b.year = t.wYear;
+    b.month = t.wMonth;
+    b.day = t.wDay;
+    return b;
+}
+CPane* IResultHost::MainBarChild(int index)
+{
+    CMainBar* bar = CMainBar::Published();
+    return bar ? bar->GetChildByIndex(index) : nullptr;
+}
+CPane* IResultHost::RootIndicator()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    return root ? root->GetChildByIndex(28) : nullptr;
+}
 std::uint32_t IResultHost::Milliseconds() { return LobbyHost().Milliseconds(); }
 
 void IResultHost::DeleteReplayFile(std::string const& name)
@@ -197,6 +227,48 @@ void IResultHost::DeleteReplayFile(std::string const& name)
 void SetResultHost(IResultHost* host) { g_resultHost = host ? host : &g_resultDefaultHost; }
 IResultHost& ResultHost() { return *g_resultHost; }
 
+int ResultManagerRate(SResultBonus const& b, int nation)
+{
+    int rate = b.managerTableRate;
+    const int date = b.year * 10000 + b.month * 100 + b.day;
+    if (nation == 0 && date >= 20100729 && date <= 20110614)
+        rate += 20;
+    return rate + (b.booster ? 20 : 0);
+}
+
+int ResultPlayerRate(SResultBonus const& b, int extraPlayerBonus)
+{
+    return b.playerTableRate + extraPlayerBonus + (b.booster ? 20 : 0);
+}
+
+namespace {
+
+
+std::u16string BadgePath(char const* format, int value)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, format, value);
+    return platform::Utf8ToUtf16(buf);
+}
+
+bool HoldsPremium(SResultBonus const& b) { return b.premiumDays > 0 || b.premiumItem; }
+
+// The gold, silver or bronze picture of the premium grade.
+std::u16string PremiumPath(SResultBonus const& b, bool manager)
+{
+    char const* kind = b.premiumGrade == 0 ? "gold" : b.premiumGrade == 1 ? "silver" : "bronze";
+    char format[96];
+    std::snprintf(format, sizeof format, "common\\pc_%s_bonus_premium_%s_%%2d.tga", manager ? "manager" : "player", kind);
+    return BadgePath(format, b.premiumGrade == 0 ? 50 : 20);
+}
+
+bool BeginnerBadgeShown(SResultBonus const& b)
+{
+    return b.managerLevel < kResultBeginnerLevel && b.year * 10000 + b.month * 100 + b.day >= 20080901;
+}
+
+}  // namespace
+
 // ------------------------------------------------------------------ pane
 
 CResultPane::CResultPane(bool afterMatch)
@@ -204,13 +276,141 @@ CResultPane::CResultPane(bool afterMatch)
 {
 }
 
+std::u16string CResultPane::BadgeImage(CPane* badge) const
+{
+    for (auto const& [pane, image] : m_badgeImages)
+        if (pane == badge)
+            return image;
+    return {};
+}
+
+void CResultPane::SetBadge(CPane* badge, std::u16string const& image)
+{
+    badge->SetBkImage(image, 0, 0);
+    for (auto& e : m_badgeImages)
+        if (e.first == badge) {
+            e.second = image;
+            return;
+        }
+    m_badgeImages.emplace_back(badge, image);
+}
+
+void CResultPane::StackBadges(std::vector<CPane*>& list, bool& stacked)
+{
+    if (list.size() < 2 || stacked)
+        return;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const PANERECT r = list[i]->GetRect();
+        const int up = (r.bottom - r.top - 5) * static_cast<int>(i);
+        list[i]->SetRect(0, r.left, r.top - up, r.right, r.bottom - up);
+    }
+    stacked = true;
+}
+
+void CResultPane::ShowMainBarBadges()
+{
+    IResultHost& host = ResultHost();
+    m_mainBarBadges.clear();
+    if (host.WorldCupPvE() || host.WorldCupOnline())
+        return;
+    const SResultBonus b = host.Bonus();
+    if (b.pcRoom)
+        if (CPane* badge = host.MainBarChild(kBarPCRoomBadge)) {
+            const int rate = ResultManagerRate(b, host.Nation());
+            badge->Show(1, 0);
+            if (rate % 10 != 0)
+                badge->Show(0, 0);
+            SetBadge(badge, b.booster ? BadgePath("common\\pcbooster_manager_bonus_%d.tga", rate + b.boosterRate)
+                                      : BadgePath("common\\pc_manager_bonus_%2d.tga", rate));
+            m_mainBarBadges.push_back(badge);
+        }
+    if (HoldsPremium(b))
+        if (CPane* badge = host.MainBarChild(kBarPremiumBadge)) {
+            SetBadge(badge, PremiumPath(b, true));
+            badge->Show(1, 0);
+            m_mainBarBadges.push_back(badge);
+        }
+    if (BeginnerBadgeShown(b))
+        if (CPane* badge = host.MainBarChild(kBarBeginnerBadge)) {
+            badge->Show(1, 0);
+            m_mainBarBadges.push_back(badge);
+        }
+    StackBadges(m_mainBarBadges, m_mainBarBadgesStacked);
+}
+
+void CResultPane::ShowPlayerBadges()
+{
+    IResultHost& host = ResultHost();
+    m_screenBadges.clear();
+    if (host.WorldCupPvE() || host.WorldCupOnline() || host.GameType() == 2)
+        return;
+    const SResultBonus b = host.Bonus();
+    if (b.pcRoom)
+        if (CPane* badge = GetChildByIndex(kScreenPCRoomBadge)) {
+            const int rate = ResultPlayerRate(b, m_extraPlayerBonus);
+            badge->Show(1, 0);
+            if (rate % 10 != 0)
+                badge->Show(0, 0);
+            SetBadge(badge, b.booster ? BadgePath("common\\pcbooster_player_bonus_%d.tga", rate + b.boosterRate)
+                                      : BadgePath("common\\pc_player_bonus_%2d.tga", rate));
+            m_screenBadges.push_back(badge);
+        }
+    if (HoldsPremium(b))
+        if (CPane* badge = GetChildByIndex(kScreenPremiumBadge)) {
+            SetBadge(badge, PremiumPath(b, false));
+            badge->Show(1, 0);
+            m_screenBadges.push_back(badge);
+        }
+    if (BeginnerBadgeShown(b))
+        if (CPane* badge = GetChildByIndex(kScreenBeginnerBadge)) {
+            badge->Show(1, 0);
+            m_screenBadges.push_back(badge);
+        }
+    StackBadges(m_screenBadges, m_screenBadgesStacked);
+}
+
+void CResultPane::AfterMatchBadges()
+{
+    IResultHost& host = ResultHost();
+    if (host.WorldCupPvE() || host.WorldCupOnline())
+        return;
+    const SResultBonus b = host.Bonus();
+    if (b.pcRoom) {
+        const int rate = ResultManagerRate(b, host.Nation());
+        if (rate % 10 == 0)
+            if (CPane* badge = host.MainBarChild(kBarPCRoomBadge)) {
+                SetBadge(badge, BadgePath("common\\pc_manager_bonus_%2d.tga", rate));
+                badge->Show(1, 0);
+            }
+        if (CPane* indicator = host.RootIndicator())
+            indicator->Show(b.roomBonus7 ? 1 : 0, 0);
+    }
+    if (HoldsPremium(b))
+        if (CPane* badge = host.MainBarChild(kBarPremiumBadge)) {
+            SetBadge(badge, PremiumPath(b, true));
+            badge->Show(1, 0);
+            if (b.roomBonus8 && host.Nation() != 3 && !m_premiumBadgeShifted) {
+                const PANERECT r = badge->GetRect();
+                badge->SetRect(0, r.left + kPremiumBadgeShift, r.top, r.right + kPremiumBadgeShift, r.bottom);
+                m_premiumBadgeShifted = true;
+            }
+        }
+}
+
 int CResultPane::OnInitialUpdate()
 {
     IResultHost& host = ResultHost();
     host.SetActionButton(3, 0);
     host.SetActionText(ResultText(FormatLocalized(u"확인")));
-    if (!m_afterMatch) {
+    if (m_afterMatch) {
+        if (host.GameType() != 6)
+            if (CPane* player = GetChildByIndex(1))
+                player->Show(0, 0);
+        AfterMatchBadges();
+    } else {
         m_extraPlayerBonus = 0;
+        ShowMainBarBadges();
+        ShowPlayerBadges();
         m_leavePhase = 0;
     }
     if (m_operatorBonus)
@@ -231,6 +431,35 @@ void CResultPane::OnUpdate()
 int CResultPane::OnClose()
 {
     IResultHost& host = ResultHost();
+    if (m_afterMatch) {
+        const SResultBonus b = host.Bonus();
+        if (b.pcRoom && host.Nation() != 3) {
+            if (CPane* indicator = host.RootIndicator())
+                indicator->Show(0, 0);
+            if (CPane* badge = host.MainBarChild(kBarPCRoomBadge))
+                badge->Show(0, 0);
+        }
+        if (b.premiumDays > 0)
+            if (CPane* badge = host.MainBarChild(kBarPremiumBadge)) {
+                badge->Show(0, 0);
+                if (m_premiumBadgeShifted) {
+                    const PANERECT r = badge->GetRect();
+                    badge->SetRect(0, r.left - kPremiumBadgeShift, r.top, r.right - kPremiumBadgeShift, r.bottom);
+                    m_premiumBadgeShifted = false;
+                }
+            }
+    } else {
+        for (std::size_t i = 0; i < m_mainBarBadges.size(); ++i) {
+            CPane* badge = m_mainBarBadges[i];
+            badge->Show(0, 0);
+            if (m_mainBarBadgesStacked && i > 0) {
+                const PANERECT r = badge->GetRect();
+                const int down = (r.bottom - r.top - 5) * static_cast<int>(i);
+                badge->SetRect(0, r.left, r.top + down, r.right, r.bottom + down);
+            }
+        }
+        m_mainBarBadgesStacked = m_screenBadgesStacked = false;
+    }
     if (Tarn::CParMatch* m = host.Match()) {
         char const* temp = m->mGameSettings.inputRecordPath;
         const std::string name(temp, strnlen(temp, sizeof m->mGameSettings.inputRecordPath));
@@ -532,8 +761,10 @@ int CResultPane::OnPacket(int type, CInPacket& p)
         return 0;
     case kResultPlayerBonus: {
         const std::uint8_t flag = p.ReadU8();
-        if (flag == 0)
+        if (flag == 0) {
             m_extraPlayerBonus = static_cast<std::int32_t>(p.ReadU32());
+            ShowPlayerBadges();
+        }
         return 1;
     }
     case kResultWorldTourReward: {

@@ -34,6 +34,29 @@ constexpr std::uint32_t kResultCountdownStart = 20000;
 constexpr int kResultCountdownSeconds = 20;
 constexpr int kResultInitialEndState = 6;
 
+// The bonus state the badges show.
+struct SResultBonus {
+    bool pcRoom = false;
+    // The PC-room table's manager and player rates for the room's grade.
+    int managerTableRate = 0, playerTableRate = 0;
+    bool booster = false;
+    int boosterRate = 50;
+    // The room's bonuses of kinds 7 and 8 are granted.
+    bool roomBonus7 = false, roomBonus8 = false;
+    int premiumDays = 0;
+    bool premiumItem = false;
+    int premiumGrade = 0;
+    int managerLevel = 99;
+    int year = 2026, month = 1, day = 1; // the server date
+};
+// The manager and player rates: the table's rates, 20 more for the
+// manager from 29 July 2010 to 14 June 2011 in Korea, the extra player
+// bonus, and 20 each with the booster.
+int ResultManagerRate(SResultBonus const& b, int nation);
+int ResultPlayerRate(SResultBonus const& b, int extraPlayerBonus);
+constexpr int kPremiumBadgeShift = 102;
+constexpr int kResultBeginnerLevel = 15;
+
 // Where leaving the result screen goes.
 enum class EResultTarget {
     Club,
@@ -109,6 +132,11 @@ public:
     virtual void SetActionButton(int mode, int style);
     virtual void SetActionText(std::u16string const& text);
     virtual void SetActionAlpha(int offset, int ms);
+    // The badges: the bonus state, the main bar's badge images 17, 26, 27
+    // and the root's PC-room indicator (28); null when not there.
+    virtual SResultBonus Bonus();
+    virtual CPane* MainBarChild(int index);
+    virtual CPane* RootIndicator();
     // Monotonic milliseconds.
     virtual std::uint32_t Milliseconds();
     // The temporary replay file: removed when it is a regular file in the
@@ -143,8 +171,18 @@ public:
     bool OperatorBonusActive() const { return m_operatorBonus; }
     void SetOperatorBonusActive(bool on) { m_operatorBonus = on; }
     std::vector<std::uint8_t> const& CoopBlock() const { return m_coopBlock; }
+    // The image last given to a badge (empty when none).
+    std::u16string BadgeImage(CPane* badge) const;
+    std::vector<CPane*> const& ScreenBadges() const { return m_screenBadges; }
+    std::vector<CPane*> const& MainBarBadges() const { return m_mainBarBadges; }
+    bool PremiumBadgeShifted() const { return m_premiumBadgeShifted; }
+    void ShowMainBarBadges();
+    void ShowPlayerBadges();
 
 private:
+    void SetBadge(CPane* badge, std::u16string const& image);
+    void StackBadges(std::vector<CPane*>& list, bool& stacked);
+    void AfterMatchBadges();
     void OnLeaveReply();
     void OnReturnToRoom(CInPacket& p);
     void OnCoopResultInfo(CInPacket& p);
@@ -164,6 +202,9 @@ private:
     std::uint32_t m_countdownStart = 0;
     std::uint32_t m_worldTourReward = 0;
     std::vector<std::uint8_t> m_coopBlock;
+    std::vector<CPane*> m_screenBadges, m_mainBarBadges;
+    bool m_mainBarBadgesStacked = false, m_screenBadgesStacked = false, m_premiumBadgeShifted = false;
+    std::vector<std::pair<CPane*, std::u16string>> m_badgeImages;
 };
 
 // Switches the main screen to the cached or a new result screen at once.

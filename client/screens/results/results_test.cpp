@@ -2,6 +2,7 @@
 // leave answer routed by mode, the countdown under a fake clock, the
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
+#include "client/screens/results/moviesave.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrecord.h"
 
@@ -15,6 +16,7 @@
 #include "tools/testserver/resultroad.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -51,6 +53,19 @@ public:
     void SetActionAlpha(int offset, int) override { alphas.push_back(offset); }
     std::uint32_t Milliseconds() override { return ms; }
     void DeleteReplayFile(std::string const& name) override { deleted.push_back(name); }
+    SResultBonus Bonus() override { return bonus; }
+    CPane* MainBarChild(int index) override
+    {
+        auto it = bar.find(index);
+        return it == bar.end() ? nullptr : it->second;
+    }
+    CPane* RootIndicator() override { return indicator; }
+    int Nation() override { return nation; }
+
+    SResultBonus bonus;
+    std::map<int, CPane*> bar;
+    CPane* indicator = nullptr;
+    int nation = 0;
 
     int gameType = 9, roomKind = 1, worldTour = 0, fellowship = 8, most = 0, own = 0, returnKind = 0, actionMode = -1;
     bool club = false, online = false, worldCupOnline = false, worldCupRoom = false, mode = false, simLeague = false,
@@ -87,6 +102,16 @@ protected:
         p.WriteBytes(m.payload.data() + 2, static_cast<std::uint32_t>(m.payload.size() - 2));
         CInPacket in = Incoming(p);
         screen->OnPacket(m.payload[0] | m.payload[1] << 8, in);
+    }
+    // A pane under the root with plain children 17, 26, 27 and 28 of 72 x
+    // 24 px, one above the other.
+    ZRef<CPane> MainBarDouble()
+    {
+        ZRef<CPane> bar = new CPane();
+        EXPECT_TRUE(bar->Create(pm->GetRoot(), {0, 0, 400, 300}, 0, -1, 0));
+        for (int i = 0; i <= 28; ++i)
+            EXPECT_TRUE((new CPane())->Create(bar.get(), {10, 10 + 30 * i, 82, 34 + 30 * i}, 0, i, 0));
+        return bar;
     }
     // The ids sent since the screen opened, in order (54, 117, 80, 73).
     std::vector<int> Requests() const
@@ -287,6 +312,125 @@ TEST_F(results_Screen, CoopBlockStateTwoStartsNoCountdownAndBadBodiesChangeNothi
     screen->Close();
 }
 
+// ------------------------------------------------------------ badges
+
+struct SBadgeCase {
+    char const* name;
+    SResultBonus bonus;
+    std::u16string barImage, screenImage;
+    std::size_t badges;
+};
+
+SBadgeCase MakeBadgeCase(char const* name, std::function<void(SResultBonus&)> set, std::u16string bar,
+                         std::u16string screen, std::size_t badges)
+{
+    SResultBonus b;
+    b.pcRoom = true;
+    b.managerTableRate = b.playerTableRate = 30;
+    set(b);
+    return {name, b, std::move(bar), std::move(screen), badges};
+}
+
+class results_Badges : public results_Screen, public testing::WithParamInterface<SBadgeCase> {};
+
+// The main bar's badges are plain panes of a main bar double.
+TEST_P(results_Badges, ImagesAndStacking)
+{
+    SBadgeCase const& c = GetParam();
+    rh.bonus = c.bonus;
+    ZRef<CPane> bar = MainBarDouble();
+    for (int i : {17, 26, 27})
+        rh.bar[i] = bar->GetChildByIndex(i);
+    screen = new CResultPane(false);
+    ASSERT_TRUE(screen->Create(0));
+    std::vector<PANERECT> before, barBefore;
+    for (int i : {3, 4, 5})
+        before.push_back(screen->GetChildByIndex(i)->GetRect());
+    for (int i : {17, 26, 27})
+        barBefore.push_back(rh.bar[i]->GetRect());
+    screen->InitialUpdateAll();
+    ASSERT_EQ(screen->ScreenBadges().size(), c.badges);
+    ASSERT_EQ(screen->MainBarBadges().size(), c.badges);
+    EXPECT_EQ(screen->BadgeImage(rh.bar[17]), c.barImage);
+    EXPECT_EQ(screen->BadgeImage(screen->GetChildByIndex(3)), c.screenImage);
+    const bool shown = c.bonus.managerTableRate % 10 == 0;
+    EXPECT_EQ(rh.bar[17]->IsVisible(), shown);
+    // Badge i moves up by (its height - 5) * i.
+    for (std::size_t i = 0; i < c.badges; ++i) {
+        const PANERECT r = screen->ScreenBadges()[i]->GetRect();
+        const int h = before[i].bottom - before[i].top;
+        EXPECT_EQ(r.top, before[i].top - (c.badges > 1 ? (h - 5) * static_cast<int>(i) : 0)) << i;
+        const PANERECT m = screen->MainBarBadges()[i]->GetRect();
+        EXPECT_EQ(m.top, barBefore[i].top - (c.badges > 1 ? 19 * static_cast<int>(i) : 0)) << i;
+    }
+    if (c.badges == 3)
+        EXPECT_EQ(screen->BadgeImage(screen->GetChildByIndex(4)), u"common\\pc_player_bonus_premium_silver_20.tga");
+    // Closing hides the main bar's badges and moves them back.
+    screen->Close();
+    for (std::size_t i = 0; i < c.badges; ++i) {
+        CPane* badge = rh.bar[i == 0 ? 17 : i == 1 ? 26 : 27];
+        EXPECT_FALSE(badge->IsVisible()) << i;
+        EXPECT_EQ(badge->GetRect(), barBefore[i]) << i;
+    }
+    bar->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, results_Badges,
+    testing::Values(
+        MakeBadgeCase("rate30", [](auto&) {}, u"common\\pc_manager_bonus_30.tga", u"common\\pc_player_bonus_30.tga",
+                      1),
+        MakeBadgeCase("rate25", [](auto& b) { b.managerTableRate = b.playerTableRate = 25; },
+                      u"common\\pc_manager_bonus_25.tga", u"common\\pc_player_bonus_25.tga", 1),
+        MakeBadgeCase("booster", [](auto& b) { b.booster = true; }, u"common\\pcbooster_manager_bonus_100.tga",
+                      u"common\\pcbooster_player_bonus_100.tga", 1),
+        MakeBadgeCase("korea2010", [](auto& b) { b.year = 2010; b.month = 8; b.day = 1; },
+                      u"common\\pc_manager_bonus_50.tga", u"common\\pc_player_bonus_30.tga", 1),
+        MakeBadgeCase("three", [](auto& b) { b.premiumDays = 3; b.premiumGrade = 1; b.managerLevel = 3; },
+                      u"common\\pc_manager_bonus_30.tga", u"common\\pc_player_bonus_30.tga", 3)),
+    [](testing::TestParamInfo<SBadgeCase> const& i) { return std::string(i.param.name); });
+
+TEST_F(results_Screen, PremiumBadgeShiftAfterAnOnlineMatch)
+{
+    rh.bonus.pcRoom = true;
+    rh.bonus.managerTableRate = 20;
+    rh.bonus.premiumDays = 1;
+    rh.bonus.roomBonus8 = true;
+    rh.bonus.roomBonus7 = true;
+    ZRef<CPane> bar = MainBarDouble();
+    rh.bar[17] = bar->GetChildByIndex(17);
+    rh.bar[26] = bar->GetChildByIndex(26);
+    rh.indicator = bar->GetChildByIndex(28);
+    rh.indicator->Show(0, 0);
+    screen = new CResultPane(true);
+    ASSERT_TRUE(screen->Create(0));
+    const PANERECT before = rh.bar[26]->GetRect();
+    screen->InitialUpdateAll();
+    EXPECT_EQ(rh.bar[26]->GetRect().left, before.left + 102);
+    EXPECT_TRUE(screen->PremiumBadgeShifted());
+    EXPECT_TRUE(rh.indicator->IsVisible());
+    EXPECT_EQ(screen->BadgeImage(rh.bar[26]), u"common\\pc_manager_bonus_premium_gold_50.tga");
+    EXPECT_FALSE(screen->GetChildByIndex(1)->IsVisible());
+    // A second initial update does not shift again.
+    screen->InitialUpdateAll();
+    EXPECT_EQ(rh.bar[26]->GetRect().left, before.left + 102);
+    screen->Close();
+    EXPECT_EQ(rh.bar[26]->GetRect(), before);
+    EXPECT_FALSE(screen->PremiumBadgeShifted());
+    EXPECT_FALSE(rh.indicator->IsVisible());
+    EXPECT_FALSE(rh.bar[17]->IsVisible());
+
+    // Japan never shifts.
+    rh.nation = 3;
+    screen = new CResultPane(true);
+    ASSERT_TRUE(screen->Create(0));
+    screen->InitialUpdateAll();
+    EXPECT_FALSE(screen->PremiumBadgeShifted());
+    EXPECT_EQ(rh.bar[26]->GetRect(), before);
+    screen->Close();
+    bar->Close();
+}
+
 // ------------------------------------------------------------ 152, 215
 
 TEST_F(results_Screen, PlayerBonusAndWorldTourReward)
@@ -475,6 +619,90 @@ TEST_F(results_Screen, LoopbackMatchReportAndLeave)
     SetClientConnectionForTesting(&connection);
     socket.Close();
     server.Stop();
+}
+
+// ------------------------------------------------------------ movie save
+
+class CMovieTestHost : public IMovieSaveHost {
+public:
+    std::filesystem::path ReplayFolder() override { return folder; }
+    std::uint64_t FreeBytes(std::filesystem::path const&) override { return free; }
+    bool Box(std::u16string const& text, int kind) override
+    {
+        boxes.push_back(text);
+        kinds.push_back(kind);
+        return kind != 3 || confirm;
+    }
+    void PauseMusic() override { music += 'P'; }
+    void ResumeMusic() override { music += 'R'; }
+    int Replay() override
+    {
+        ++replays;
+        return status;
+    }
+    std::filesystem::path folder;
+    std::uint64_t free = 1ull << 33;
+    bool confirm = true;
+    int status = 0, replays = 0;
+    std::string music;
+    std::vector<std::u16string> boxes;
+    std::vector<int> kinds;
+};
+
+TEST(results_Movie, SaveOutcomes)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ob2movie." + std::to_string(::getpid()));
+    fs::create_directories(dir / "replay");
+    std::ofstream(dir / "replay" / "hl.rpl") << "replay";
+    auto m = std::make_unique<Tarn::CParMatch>();
+    auto setPaths = [&](char const* replay, char const* movie) {
+        std::snprintf(m->mGameSettings.replayFilePath, sizeof m->mGameSettings.replayFilePath, "%s", replay);
+        std::snprintf(m->mGameSettings.movieFilePath, sizeof m->mGameSettings.movieFilePath, "%s", movie);
+    };
+    struct Case {
+        char const* name;
+        char const* replay;
+        std::uint64_t free;
+        bool confirm, noRecord;
+        int status;
+        EMovieSave outcome;
+        std::u16string lastBox;
+        std::string music;
+    };
+    const std::u16string none = u"경기 주요장면이 없습니다.";
+    const std::u16string space =
+        u"하드디스크 공간이 부족하여 동영상을 저장할 수 없습니다.\n(500Mbyte 이상의 공간이 필요합니다.)";
+    const std::vector<Case> cases = {
+        {"no record", "hl.rpl", 1ull << 33, true, true, 0, EMovieSave::NoHighlights, none, ""},
+        {"empty path", "", 1ull << 33, true, false, 0, EMovieSave::NoHighlights, none, ""},
+        {"no file", "gone.rpl", 1ull << 33, true, false, 0, EMovieSave::NoHighlights, none, ""},
+        {"outside the folder", "../hl.rpl", 1ull << 33, true, false, 0, EMovieSave::NoHighlights, none, ""},
+        {"one byte short", "hl.rpl", kMovieSaveFreeBytes - 1, true, false, 0, EMovieSave::NoSpace, space, ""},
+        {"just enough", "hl.rpl", 524288000, true, false, 0, EMovieSave::Saved,
+         u"경기 주요장면이 저장되었습니다.\nhl.avi", "PR"},
+        {"cancelled", "hl.rpl", 1ull << 33, false, false, 0, EMovieSave::Cancelled,
+         u"경기 주요장면을 동영상 파일로 저장하시겠습니까?", ""},
+        {"replay failed", "hl.rpl", 1ull << 33, true, false, 7, EMovieSave::Failed, u"잘못된 파일입니다.", "PR"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMovieTestHost host;
+        host.folder = dir / "replay";
+        host.free = c.free;
+        host.confirm = c.confirm;
+        host.status = c.status;
+        setPaths(c.replay, "hl.avi");
+        EXPECT_EQ(SaveHighlightsMovie(host, c.noRecord ? nullptr : m.get()), c.outcome);
+        ASSERT_FALSE(host.boxes.empty());
+        EXPECT_EQ(host.boxes.back(), c.lastBox);
+        EXPECT_EQ(host.music, c.music);
+        EXPECT_EQ(host.replays, c.music.empty() ? 0 : 1);
+    }
+    // The real free-space source measures the replay file's file system.
+    IMovieSaveHost real;
+    EXPECT_GT(real.FreeBytes(dir / "replay" / "hl.rpl"), 0u);
+    fs::remove_all(dir);
 }
 
 // ------------------------------------------------------------ 328
