@@ -174,8 +174,9 @@ TEST_F(results_Screen, ActionButtonSendsAndRoutesByMode)
         EXPECT_EQ(Requests(), c.sent);
         EXPECT_EQ(rh.went, c.went);
         EXPECT_EQ(screen->LeavePhase(), c.leavePhase);
-        if (!c.sent.empty() && c.sent.front() == 54)
+        if (!c.sent.empty() && c.sent.front() == 54) {
             EXPECT_TRUE(screen->IsAwaiting(kResultLeaveReply));
+        }
         screen->Close();
     }
 }
@@ -363,8 +364,9 @@ TEST_P(results_Badges, ImagesAndStacking)
         const PANERECT m = screen->MainBarBadges()[i]->GetRect();
         EXPECT_EQ(m.top, barBefore[i].top - (c.badges > 1 ? 19 * static_cast<int>(i) : 0)) << i;
     }
-    if (c.badges == 3)
+    if (c.badges == 3) {
         EXPECT_EQ(screen->BadgeImage(screen->GetChildByIndex(4)), u"common\\pc_player_bonus_premium_silver_20.tga");
+    }
     // Closing hides the main bar's badges and moves them back.
     screen->Close();
     for (std::size_t i = 0; i < c.badges; ++i) {
