@@ -307,35 +307,42 @@ void CResultPane::StackBadges(std::vector<CPane*>& list, bool& stacked)
     stacked = true;
 }
 
+void CResultPane::FillBadges(bool manager, CPane* pcRoom, CPane* premium, CPane* beginner)
+{
+    IResultHost& host = ResultHost();
+    std::vector<CPane*>& list = manager ? m_mainBarBadges : m_screenBadges;
+    const SResultBonus b = host.Bonus();
+    if (b.pcRoom && pcRoom) {
+        const int rate = manager ? ResultManagerRate(b, host.Nation()) : ResultPlayerRate(b, m_extraPlayerBonus);
+        pcRoom->Show(1, 0);
+        if (rate % 10 != 0)
+            pcRoom->Show(0, 0);
+        char const* const booster =
+            manager ? "common\\pcbooster_manager_bonus_%d.tga" : "common\\pcbooster_player_bonus_%d.tga";
+        char const* const plain = manager ? "common\\pc_manager_bonus_%2d.tga" : "common\\pc_player_bonus_%2d.tga";
+        SetBadge(pcRoom, b.booster ? BadgePath(booster, rate + b.boosterRate) : BadgePath(plain, rate));
+        list.push_back(pcRoom);
+    }
+    if (HoldsPremium(b) && premium) {
+        SetBadge(premium, PremiumPath(b, manager));
+        premium->Show(1, 0);
+        list.push_back(premium);
+    }
+    if (BeginnerBadgeShown(b) && beginner) {
+        beginner->Show(1, 0);
+        list.push_back(beginner);
+    }
+    StackBadges(list, manager ? m_mainBarBadgesStacked : m_screenBadgesStacked);
+}
+
 void CResultPane::ShowMainBarBadges()
 {
     IResultHost& host = ResultHost();
     m_mainBarBadges.clear();
     if (host.WorldCupPvE() || host.WorldCupOnline())
         return;
-    const SResultBonus b = host.Bonus();
-    if (b.pcRoom)
-        if (CPane* badge = host.MainBarChild(kBarPCRoomBadge)) {
-            const int rate = ResultManagerRate(b, host.Nation());
-            badge->Show(1, 0);
-            if (rate % 10 != 0)
-                badge->Show(0, 0);
-            SetBadge(badge, b.booster ? BadgePath("common\\pcbooster_manager_bonus_%d.tga", rate + b.boosterRate)
-                                      : BadgePath("common\\pc_manager_bonus_%2d.tga", rate));
-            m_mainBarBadges.push_back(badge);
-        }
-    if (HoldsPremium(b))
-        if (CPane* badge = host.MainBarChild(kBarPremiumBadge)) {
-            SetBadge(badge, PremiumPath(b, true));
-            badge->Show(1, 0);
-            m_mainBarBadges.push_back(badge);
-        }
-    if (BeginnerBadgeShown(b))
-        if (CPane* badge = host.MainBarChild(kBarBeginnerBadge)) {
-            badge->Show(1, 0);
-            m_mainBarBadges.push_back(badge);
-        }
-    StackBadges(m_mainBarBadges, m_mainBarBadgesStacked);
+    FillBadges(true, host.MainBarChild(kBarPCRoomBadge), host.MainBarChild(kBarPremiumBadge),
+               host.MainBarChild(kBarBeginnerBadge));
 }
 
 void CResultPane::ShowPlayerBadges()
@@ -344,29 +351,8 @@ void CResultPane::ShowPlayerBadges()
     m_screenBadges.clear();
     if (host.WorldCupPvE() || host.WorldCupOnline() || host.GameType() == 2)
         return;
-    const SResultBonus b = host.Bonus();
-    if (b.pcRoom)
-        if (CPane* badge = GetChildByIndex(kScreenPCRoomBadge)) {
-            const int rate = ResultPlayerRate(b, m_extraPlayerBonus);
-            badge->Show(1, 0);
-            if (rate % 10 != 0)
-                badge->Show(0, 0);
-            SetBadge(badge, b.booster ? BadgePath("common\\pcbooster_player_bonus_%d.tga", rate + b.boosterRate)
-                                      : BadgePath("common\\pc_player_bonus_%2d.tga", rate));
-            m_screenBadges.push_back(badge);
-        }
-    if (HoldsPremium(b))
-        if (CPane* badge = GetChildByIndex(kScreenPremiumBadge)) {
-            SetBadge(badge, PremiumPath(b, false));
-            badge->Show(1, 0);
-            m_screenBadges.push_back(badge);
-        }
-    if (BeginnerBadgeShown(b))
-        if (CPane* badge = GetChildByIndex(kScreenBeginnerBadge)) {
-            badge->Show(1, 0);
-            m_screenBadges.push_back(badge);
-        }
-    StackBadges(m_screenBadges, m_screenBadgesStacked);
+    FillBadges(false, GetChildByIndex(kScreenPCRoomBadge), GetChildByIndex(kScreenPremiumBadge),
+               GetChildByIndex(kScreenBeginnerBadge));
 }
 
 void CResultPane::AfterMatchBadges()

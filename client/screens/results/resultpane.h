@@ -182,6 +182,9 @@ public:
 private:
     void SetBadge(CPane* badge, std::u16string const& image);
     void StackBadges(std::vector<CPane*>& list, bool& stacked);
+    // The PC-room, premium and beginner badges of the main bar (manager
+    // rates) or of the screen (player rates), then stacked.
+    void FillBadges(bool manager, CPane* pcRoom, CPane* premium, CPane* beginner);
     void AfterMatchBadges();
     void OnLeaveReply();
     void OnReturnToRoom(CInPacket& p);
