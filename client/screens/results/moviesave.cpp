@@ -84,27 +84,26 @@ EMovieSave SaveHighlightsMovie(IMovieSaveHost& host, Tarn::CParMatch const* matc
     if (!confined || !host.IsRegularFile(path)) {
         if (!replay.empty() && !confined)
             LogInfo("[SaveHighlightsMovie] replay or movie path outside the replay folder");
-        host.Box(MovieSaveFormat(FormatLocalized(u"경기 주요장면이 없습니다.")), 1);
+        host.Box(MovieSaveFormat(FormatLocalized(kMovieNoHighlightsText)), 1);
         return EMovieSave::NoHighlights;
     }
     if (host.FreeBytes(path) < kMovieSaveFreeBytes) {
-        host.Box(MovieSaveFormat(FormatLocalized(u"하드디스크 공간이 부족하여 동영상을 저장할 수 없습니다.\n(500Mbyte 이상의 "
-                                                 u"공간이 필요합니다.)")),
+        host.Box(MovieSaveFormat(FormatLocalized(kMovieNoSpaceText)),
                  1);
         return EMovieSave::NoSpace;
     }
-    if (!host.Box(MovieSaveFormat(FormatLocalized(u"경기 주요장면을 동영상 파일로 저장하시겠습니까?")), 3))
+    if (!host.Box(MovieSaveFormat(FormatLocalized(kMovieConfirmText)), 3))
         return EMovieSave::Cancelled;
     host.PauseMusic();
     const int status = host.Replay();
     EMovieSave outcome;
     if (status == 0) {
-        host.Box(MovieSaveFormat(FormatLocalized(u"경기 주요장면이 저장되었습니다.\n%s",
+        host.Box(MovieSaveFormat(FormatLocalized(kMovieSavedText,
                                                  platform::Utf8ToUtf16(movie).c_str())),
                  1);
         outcome = EMovieSave::Saved;
     } else {
-        host.Box(MovieSaveFormat(FormatLocalized(u"잘못된 파일입니다.")), 1);
+        host.Box(MovieSaveFormat(FormatLocalized(kMovieFailedText)), 1);
         outcome = EMovieSave::Failed;
     }
     host.ResumeMusic();

@@ -13,6 +13,14 @@ struct CParMatch;
 
 constexpr std::uint64_t kMovieSaveFreeBytes = 524288000;
 
+// The boxes' texts (through the string table).
+constexpr char16_t kMovieNoHighlightsText[] = u"경기 주요장면이 없습니다.";
+constexpr char16_t kMovieNoSpaceText[] =
+    u"하드디스크 공간이 부족하여 동영상을 저장할 수 없습니다.\n(500Mbyte 이상의 공간이 필요합니다.)";
+constexpr char16_t kMovieConfirmText[] = u"경기 주요장면을 동영상 파일로 저장하시겠습니까?";
+constexpr char16_t kMovieSavedText[] = u"경기 주요장면이 저장되었습니다.\n%s";
+constexpr char16_t kMovieFailedText[] = u"잘못된 파일입니다.";
+
 enum class EMovieSave { NoHighlights, NoSpace, Cancelled, Saved, Failed };
 
 // What the movie save reaches; the defaults use the file system, the

@@ -387,7 +387,7 @@ int CResultPane::OnInitialUpdate()
 {
     IResultHost& host = ResultHost();
     host.SetActionButton(3, 0);
-    host.SetActionText(ResultText(FormatLocalized(u"확인")));
+    host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
     if (m_afterMatch) {
         if (host.GameType() != 6)
             if (CPane* player = GetChildByIndex(1))
@@ -700,14 +700,14 @@ void CResultPane::OnTimer(std::int32_t id, std::uint32_t value)
     }
     if (c >= 1) {
         if (c <= 10 || c >= 18)
-            host.SetActionText(ResultText(FormatLocalized(u"남은시간 %d초", c)));
+            host.SetActionText(ResultText(FormatLocalized(kResultCountdownText, c)));
         else
-            host.SetActionText(ResultText(FormatLocalized(u"확인")));
+            host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
         host.SetActionAlpha(c == 11 || c == 18 ? -144 : 0, 1000);
         SetTimer(kResultCountdownTimer, 100, static_cast<std::uint32_t>(c));
         return;
     }
-    host.SetActionText(ResultText(FormatLocalized(u"확인")));
+    host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
     if (host.GameType() == 6 && Finished())
         SendContinue();
 }

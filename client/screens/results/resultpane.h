@@ -33,6 +33,9 @@ constexpr std::int32_t kResultCountdownTimer = 0x74637370;
 constexpr std::uint32_t kResultCountdownStart = 20000;
 constexpr int kResultCountdownSeconds = 20;
 constexpr int kResultInitialEndState = 6;
+// The action button's texts (through the string table).
+constexpr char16_t kResultOkText[] = u"확인";
+constexpr char16_t kResultCountdownText[] = u"남은시간 %d초";
 
 // The bonus state the badges show.
 struct SResultBonus {

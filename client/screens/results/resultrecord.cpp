@@ -179,11 +179,11 @@ std::u16string AverageChangeText(float d)
 {
     ZXString<char16_t> s;
     if (d > 0)
-        s = FormatLocalized(u"<font color=red>(▲%2.1f)</font>", static_cast<double>(d));
+        s = FormatLocalized(kChangeUpText, static_cast<double>(d));
     else if (d < 0)
-        s = FormatLocalized(u"<font color=blue>(▼%2.1f)</font>", static_cast<double>(d));
+        s = FormatLocalized(kChangeDownText, static_cast<double>(d));
     else
-        s = FormatLocalized(u"<font color=gray>(-)</font>");
+        s = FormatLocalized(kChangeSameText);
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 

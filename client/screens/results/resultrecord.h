@@ -75,6 +75,9 @@ void ReadEvaluationData(CInPacket& packet, SEvaluationData& out);
 bool ApplyEndCode(Tarn::CParMatch& match, bool userTeamSecond, bool leagueOrBattle);
 
 // "<font color=red>(▲%2.1f)</font>", the grey dash or the blue down arrow.
+constexpr char16_t kChangeUpText[] = u"<font color=red>(▲%2.1f)</font>";
+constexpr char16_t kChangeSameText[] = u"<font color=gray>(-)</font>";
+constexpr char16_t kChangeDownText[] = u"<font color=blue>(▼%2.1f)</font>";
 std::u16string AverageChangeText(float difference);
 // The last flagged player of the user's list, then of the opponent's (so
 // the opponent's wins); null when none is flagged. `theirSide` tells which.

@@ -12,6 +12,7 @@
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "engine/interface/parmatch.h"
+#include "platform/ftface/ftface.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
 
@@ -868,6 +869,29 @@ TEST(results_Rules, TeamRecordTabAndRoomKindFiveSwap)
     EXPECT_EQ(ResultTabPage(0, 1), 0);
     EXPECT_EQ(ResultTabPage(1, 5), 1);
     EXPECT_EQ(ResultTabPage(2, 5), 2);
+}
+
+// Every character of the screen's fixed texts has a glyph in NanumGothic,
+// which a wrongly encoded literal would not.
+TEST(results_Rules, FixedTextsHaveGlyphs)
+{
+    namespace ft = platform::ftface;
+    std::ifstream in("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", std::ios::binary);
+    ASSERT_TRUE(in) << "fonts-nanum is not installed";
+    const std::string font((std::istreambuf_iterator<char>(in)), {});
+    const ft::MemoryHooks hooks {&std::malloc, &std::free, &std::realloc};
+    ft::Face* face = nullptr;
+    ASSERT_EQ(ft::OpenFace(hooks, font.data(), font.size(), 0, &face), 0);
+    for (char16_t const* text : {kResultOkText, kResultCountdownText, kMovieNoHighlightsText, kMovieNoSpaceText,
+                                 kMovieConfirmText, kMovieSavedText, kMovieFailedText, kChangeUpText, kChangeSameText,
+                                 kChangeDownText}) {
+        for (char16_t const* c = text; *c; ++c) {
+            if (*c == u'\n')
+                continue;
+            EXPECT_NE(ft::CharIndex(face, *c), 0u) << "U+" << std::hex << int(*c);
+        }
+    }
+    ft::CloseFace(face);
 }
 
 TEST(results_Rules, AfterMatchFlag)
