@@ -28,6 +28,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/connecttext.h"
 #include "client/net/nethost.h"
+#include "client/screens/results/resultpane.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
@@ -572,6 +573,7 @@ public:
         InstallUserPopupMenu();
         RegisterTeamSelectPane();
         RegisterLobbyScreens();
+        RegisterResultScreens();
         m_inputScript = LoadInputScriptFromEnvironment();
         // Until the login screen exists, a run asked to (OB2_SAMPLE_SCREEN,
         // set by run.sh) shows the sample screen.

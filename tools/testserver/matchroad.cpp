@@ -63,28 +63,59 @@ bool Team(Reader& r, TutorialTeam& t)
 
 }  // namespace
 
+namespace {
+
+// The summary (record) and, when asked, the result block, to the end.
+bool Summary(Reader& r, TutorialReport& t, bool resultBlock)
+{
+    if (!r.U32(t.matchValues[0]) || !r.U32(t.matchValues[1]) || !r.U8(t.home) || !r.U8(t.nonZero) ||
+        !r.U8(t.summaryByte) || !Team(r, t.teams[0]) || !Team(r, t.teams[1]))
+        return false;
+    Bytes raw;
+    if (!Block(r, raw, 76)) return false;
+    const std::size_t entry[4] = {28, 12, 8, 12};
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t n = 0;
+        if (!r.U8(n)) return false;
+        t.listCounts[i] = n;
+        for (std::uint8_t k = 0; k < n; ++k)
+            if (!Block(r, raw, entry[i])) return false;
+    }
+    if (!resultBlock)
+        return r.AtEnd();
+    return r.U8(t.localSide) && r.U8(t.otherSide) && r.U8(t.result) && r.U32(t.goalsFor) && r.U32(t.goalsAgainst) &&
+           r.U32(t.shotsFor) && r.U32(t.shotsAgainst) && r.U32(t.moreFor) && r.U32(t.moreAgainst) &&
+           r.U8(t.exitReason) && r.U8(t.flag) && r.AtEnd();
+}
+
+}  // namespace
+
 std::optional<TutorialReport> ReadTutorialReport(const Bytes& fields)
 {
     Reader r(fields);
     TutorialReport t;
-    if (!r.U32(t.stage) || !r.U32(t.matchValues[0]) || !r.U32(t.matchValues[1]) || !r.U8(t.home) ||
-        !r.U8(t.nonZero) || !r.U8(t.summaryByte) || !Team(r, t.teams[0]) || !Team(r, t.teams[1]))
-        return std::nullopt;
-    Bytes raw;
-    if (!Block(r, raw, 76)) return std::nullopt;
-    const std::size_t entry[4] = {28, 12, 8, 12};
-    for (int i = 0; i < 4; ++i) {
-        std::uint8_t n = 0;
-        if (!r.U8(n)) return std::nullopt;
-        t.listCounts[i] = n;
-        for (std::uint8_t k = 0; k < n; ++k)
-            if (!Block(r, raw, entry[i])) return std::nullopt;
-    }
-    if (!r.U8(t.localSide) || !r.U8(t.otherSide) || !r.U8(t.result) || !r.U32(t.goalsFor) || !r.U32(t.goalsAgainst) ||
-        !r.U32(t.shotsFor) || !r.U32(t.shotsAgainst) || !r.U32(t.moreFor) || !r.U32(t.moreAgainst) ||
-        !r.U8(t.exitReason) || !r.U8(t.flag) || !r.AtEnd())
+    if (!r.U32(t.stage) || !Summary(r, t, true))
         return std::nullopt;
     return t;
+}
+
+std::optional<MatchReport> ReadMatchReport(const Bytes& fields)
+{
+    MatchReport m;
+    {
+        Reader r(fields);
+        if (!r.U8(m.endState) || !r.U8(m.zero))
+            return std::nullopt;
+        if (Summary(r, m.report, false))
+            return m;
+    }
+    Reader r(fields);
+    r.U8(m.endState);
+    r.U8(m.zero);
+    m.series = true;
+    if (!Summary(r, m.report, true))
+        return std::nullopt;
+    return m;
 }
 
 }  // namespace ob2test

@@ -57,4 +57,13 @@ struct TutorialReport {
 };
 std::optional<TutorialReport> ReadTutorialReport(const Bytes& fields);
 
+// 80: u8 end state, u8 0, the match result record and, after an online
+// match, the series block (the result block of 81); `report.stage` unused.
+struct MatchReport {
+    std::uint8_t endState = 0, zero = 0;
+    bool series = false;
+    TutorialReport report;
+};
+std::optional<MatchReport> ReadMatchReport(const Bytes& fields);
+
 }  // namespace ob2test

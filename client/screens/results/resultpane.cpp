@@ -1,0 +1,830 @@
+// The result screen: the match reports, the packet handlers, the co-op
+// countdown, the leave protocol and the routing back to the lobbies.
+#include "client/screens/results/resultpane.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/bridge/gwcsystem.h"
+#include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
+#include "client/core/app/nation.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/matchstart.h"
+#include "client/screens/lobby/switches.h"
+#include "client/screens/results/resultrecord.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/ui/panes/paneman.h"
+#include "engine/interface/parmatch.h"
+#include "platform/base/utf.h"
+#include "platform/paths/paths.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+IResultHost g_resultDefaultHost;
+IResultHost* g_resultHost = &g_resultDefaultHost;
+bool g_resultOpenAfterMatch = false;
+
+constexpr int kBarActionButton = 12;
+constexpr int kBarPCRoomBadge = 17;
+constexpr int kBarPremiumBadge = 26;
+constexpr int kBarBeginnerBadge = 27;
+constexpr int kScreenPCRoomBadge = 3;
+constexpr int kScreenPremiumBadge = 4;
+constexpr int kScreenBeginnerBadge = 5;
+
+CGameContext& ResultContext() { return *CGameContext::GetInstance(); }
+
+std::u16string ResultText(ZXString<char16_t> const& s)
+{
+    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
+}
+
+CPane* CreateResultScreen()
+{
+    ZRef<CResultPane> s = new CResultPane(g_resultOpenAfterMatch);
+    return s->Create(0) ? s.get() : nullptr;
+}
+
+void NoTransition(CPane*, CPane*) {}
+
+}  // namespace
+
+bool ResultPathInside(std::filesystem::path const& folder, std::string const& name)
+{
+    namespace fs = std::filesystem;
+    if (name.empty())
+        return false;
+    const fs::path p(name);
+    for (auto const& part : p)
+        if (part == "..")
+            return false;
+    std::error_code ec;
+    const fs::path full = fs::weakly_canonical(p.is_absolute() ? p : folder / p, ec);
+    if (ec)
+        return false;
+    auto f = folder.begin();
+    auto g = full.begin();
+    for (; f != folder.end(); ++f, ++g)
+        if (g == full.end() || *f != *g)
+            return false;
+    return g != full.end();
+}
+
+namespace {
+
+}  // namespace
+
+char const* ResultTargetName(EResultTarget t)
+{
+    static char const* const names[] = {"CClubPane", "CWorldTourLobby", "CWorldTourPreSeason", "CFellowship",
+                                        "CWorldCupPVPLobbyPane", "MultiPlay", "LeaguePlay", "LeagueSimulation",
+                                        "AfcSimulation", "WorldCupPvESimulation", "CCoopPane", "CWaitingRoomPane",
+                                        "CWorldCupPVPRoomPane", "CSuperTournamentWinnerPopup00",
+                                        "CSuperTournamentWinnerPopup01"};
+    return names[static_cast<int>(t)];
+}
+
+// ------------------------------------------------------------------ host
+
+int IResultHost::GameType() { return ResultContext().gameType; }
+int IResultHost::RoomKind() { return ResultContext().roomKind; }
+bool IResultHost::ClubMatch() { return false; }
+bool IResultHost::Online() { return ResultContext().roomFlagA != 0; }
+bool IResultHost::WorldCupOnline() { return Online() && ResultContext().IsWorldCupGame(); }
+bool IResultHost::WorldCupRoomMatch() { return WorldCupOnline() && ResultContext().IsWorldCupPVPRoom(); }
+bool IResultHost::WorldCupPvE() { return !Online() && GameType() == 3; }
+int IResultHost::WorldTourKind() { return 0; }
+int IResultHost::FellowshipIndex() { return static_cast<int>(ResultContext().fellowshipIndex); }
+bool IResultHost::SuperTournament() { return false; }
+bool IResultHost::SpecialEvent() { return false; }
+bool IResultHost::ModeMatch()
+{
+    return WorldCupOnline() || WorldTourKind() != 0 || FellowshipIndex() < 8 || SuperTournament() || SpecialEvent();
+}
+bool IResultHost::SimulatedLeague() { return false; }
+bool IResultHost::OwnSlotFirst() { return !IsPlayingSlot(static_cast<std::int8_t>(ResultContext().GetMySlot())); }
+bool IResultHost::OpposingFirstSlotEmpty() { return ResultContext().IsCpuSlot(ResultContext().GetOpponentSlot()); }
+int IResultHost::SeriesMostWins()
+{
+    int most = 0;
+    for (int side = 0; side < 8; ++side) {
+        int n = 0;
+        for (auto const& m : ResultContext().bracket)
+            n += m.winner == side ? 1 : 0;
+        most = std::max(most, n);
+    }
+    return most;
+}
+int IResultHost::SeriesOwnWins()
+{
+    int n = 0;
+    const int own = ResultContext().GetMyGroup();
+    for (auto const& m : ResultContext().bracket)
+        n += m.winner == own ? 1 : 0;
+    return n;
+}
+int IResultHost::SeriesTarget() { return 1; }
+int IResultHost::ReturnKind() { return ResultContext().resultViewFlag; }
+void IResultHost::SetReturnKind(int kind) { ResultContext().resultViewFlag = kind; }
+bool IResultHost::ChannelMigrationRunning() { return false; }
+bool IResultHost::PrepareChannelMove(CPane*) { return false; }
+int IResultHost::SuperTournamentWinnerValue() { return -1; }
+int IResultHost::Nation() { return GetNationCode(); }
+bool IResultHost::CoopReturnFailed() { return false; }
+
+Tarn::CParMatch* IResultHost::Match()
+{
+    CGWCSystem* bridge = CGWCSystem::GetInstance();
+    return bridge ? bridge->LastMatch() : nullptr;
+}
+bool IResultHost::LocalTeamFirst() { return ResultContext().GetMyGroup() <= 0; }
+int IResultHost::LocalSide() { return std::max(ResultContext().GetMyGroup(), 0); }
+int IResultHost::OtherSide() { return std::max(ResultContext().GetOpponentGroup(), 0); }
+
+void IResultHost::Go(EResultTarget target)
+{
+    switch (target) {
+    case EResultTarget::Club: SwitchToClub(); return;
+    case EResultTarget::WorldTourLobby: SwitchToWorldTourLobby(); return;
+    case EResultTarget::WorldTourPreSeason: SwitchToWorldTourPreSeason(); return;
+    case EResultTarget::Fellowship: SwitchToFellowship(); return;
+    case EResultTarget::WorldCupPVPLobby: SwitchToWorldCupPVPLobby(); return;
+    case EResultTarget::MultiPlay: SwitchToMultiPlayPane(); return;
+    case EResultTarget::LeaguePlay: SwitchToMainScreen(EMainScreen::LeaguePlay); return;
+    case EResultTarget::LeagueSimulation:
+    case EResultTarget::AfcSimulation:
+    case EResultTarget::WorldCupPvESimulation: SwitchToMatchSimulation(); return;
+    case EResultTarget::Coop: SwitchToCoop(); return;
+    case EResultTarget::WaitingRoom: SwitchToWaitingRoom(); return;
+    case EResultTarget::WorldCupPVPRoom: SwitchToWorldCupPVPRoom(); return;
+    default: LogInfo("[CResultPane] no screen %s yet", ResultTargetName(target));
+    }
+}
+void IResultHost::CloseLeagueVictory() {}
+void IResultHost::OpenCoopReward() { LogInfo("[CResultPane] co-op reward"); }
+void IResultHost::OpenLeagueVictory() {}
+bool IResultHost::SeasonWon() { return false; }
+
+void IResultHost::SetActionButton(int mode, int style)
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->SetActionButton(mode, style);
+}
+void IResultHost::SetActionText(std::u16string const& text)
+{
+    if (CMainBar* bar = CMainBar::Published())
+        SetPaneText(bar->GetChildByIndex(kBarActionButton), text);
+}
+void IResultHost::SetActionAlpha(int, int) {}
+SResultBonus IResultHost::Bonus()
+{
+    SResultBonus b;
+    b.pcRoom = LobbyHost().IsPCRoom();
+    b.managerLevel = LobbyHost().ManagerLevel();
+    const SYSTEMTIME t = LobbyHost().ServerTime();
+    b.year = t.wYear;
+    b.month = t.wMonth;
+    b.day = t.wDay;
+    return b;
+}
+CPane* IResultHost::MainBarChild(int index)
+{
+    CMainBar* bar = CMainBar::Published();
+    return bar ? bar->GetChildByIndex(index) : nullptr;
+}
+CPane* IResultHost::RootIndicator()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    return root ? root->GetChildByIndex(28) : nullptr;
+}
+std::uint32_t IResultHost::Milliseconds() { return LobbyHost().Milliseconds(); }
+
+void IResultHost::DeleteReplayFile(std::string const& name)
+{
+    // The name comes from the match record: only a regular file inside the
+    // replay folder is removed (no "..", no link out, nothing elsewhere).
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(platform::Utf16ToUtf8(GetUserDataFolder())) / "replay", ec);
+    std::string plain = name;
+    std::replace(plain.begin(), plain.end(), '\\', '/');
+    if (ec || !ResultPathInside(folder, plain)) {
+        LogInfo("[CResultPane] replay file outside the replay folder left alone");
+        return;
+    }
+    const fs::path path = fs::path(plain).is_absolute() ? fs::path(plain) : folder / plain;
+    if (fs::is_regular_file(fs::symlink_status(path, ec)))
+        fs::remove(path, ec);
+}
+
+void SetResultHost(IResultHost* host) { g_resultHost = host ? host : &g_resultDefaultHost; }
+IResultHost& ResultHost() { return *g_resultHost; }
+
+int ResultManagerRate(SResultBonus const& b, int nation)
+{
+    int rate = b.managerTableRate;
+    const int date = b.year * 10000 + b.month * 100 + b.day;
+    if (nation == 0 && date >= 20100729 && date <= 20110614)
+        rate += 20;
+    return rate + (b.booster ? 20 : 0);
+}
+
+int ResultPlayerRate(SResultBonus const& b, int extraPlayerBonus)
+{
+    return b.playerTableRate + extraPlayerBonus + (b.booster ? 20 : 0);
+}
+
+namespace {
+
+
+std::u16string BadgePath(char const* format, int value)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, format, value);
+    return platform::Utf8ToUtf16(buf);
+}
+
+bool HoldsPremium(SResultBonus const& b) { return b.premiumDays > 0 || b.premiumItem; }
+
+// The gold, silver or bronze picture of the premium grade.
+std::u16string PremiumPath(SResultBonus const& b, bool manager)
+{
+    char const* kind = b.premiumGrade == 0 ? "gold" : b.premiumGrade == 1 ? "silver" : "bronze";
+    char format[96];
+    std::snprintf(format, sizeof format, "common\\pc_%s_bonus_premium_%s_%%2d.tga", manager ? "manager" : "player", kind);
+    return BadgePath(format, b.premiumGrade == 0 ? 50 : 20);
+}
+
+bool BeginnerBadgeShown(SResultBonus const& b)
+{
+    return b.managerLevel < kResultBeginnerLevel && b.year * 10000 + b.month * 100 + b.day >= 20080901;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ pane
+
+CResultPane::CResultPane(bool afterMatch)
+    : CPartedPane(u"xml\\_result.xml", 25, 0, 3), m_afterMatch(afterMatch)
+{
+}
+
+std::u16string CResultPane::BadgeImage(CPane* badge) const
+{
+    for (auto const& [pane, image] : m_badgeImages)
+        if (pane == badge)
+            return image;
+    return {};
+}
+
+void CResultPane::SetBadge(CPane* badge, std::u16string const& image)
+{
+    badge->SetBkImage(image, 0, 0);
+    for (auto& e : m_badgeImages)
+        if (e.first == badge) {
+            e.second = image;
+            return;
+        }
+    m_badgeImages.emplace_back(badge, image);
+}
+
+void CResultPane::StackBadges(std::vector<CPane*>& list, bool& stacked)
+{
+    if (list.size() < 2 || stacked)
+        return;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const PANERECT r = list[i]->GetRect();
+        const int up = (r.bottom - r.top - 5) * static_cast<int>(i);
+        list[i]->SetRect(0, r.left, r.top - up, r.right, r.bottom - up);
+    }
+    stacked = true;
+}
+
+void CResultPane::FillBadges(bool manager, CPane* pcRoom, CPane* premium, CPane* beginner)
+{
+    IResultHost& host = ResultHost();
+    std::vector<CPane*>& list = manager ? m_mainBarBadges : m_screenBadges;
+    const SResultBonus b = host.Bonus();
+    if (b.pcRoom && pcRoom) {
+        const int rate = manager ? ResultManagerRate(b, host.Nation()) : ResultPlayerRate(b, m_extraPlayerBonus);
+        pcRoom->Show(1, 0);
+        if (rate % 10 != 0)
+            pcRoom->Show(0, 0);
+        char const* const booster =
+            manager ? "common\\pcbooster_manager_bonus_%d.tga" : "common\\pcbooster_player_bonus_%d.tga";
+        char const* const plain = manager ? "common\\pc_manager_bonus_%2d.tga" : "common\\pc_player_bonus_%2d.tga";
+        SetBadge(pcRoom, b.booster ? BadgePath(booster, rate + b.boosterRate) : BadgePath(plain, rate));
+        list.push_back(pcRoom);
+    }
+    if (HoldsPremium(b) && premium) {
+        SetBadge(premium, PremiumPath(b, manager));
+        premium->Show(1, 0);
+        list.push_back(premium);
+    }
+    if (BeginnerBadgeShown(b) && beginner) {
+        beginner->Show(1, 0);
+        list.push_back(beginner);
+    }
+    StackBadges(list, manager ? m_mainBarBadgesStacked : m_screenBadgesStacked);
+}
+
+void CResultPane::ShowMainBarBadges()
+{
+    IResultHost& host = ResultHost();
+    m_mainBarBadges.clear();
+    if (host.WorldCupPvE() || host.WorldCupOnline())
+        return;
+    FillBadges(true, host.MainBarChild(kBarPCRoomBadge), host.MainBarChild(kBarPremiumBadge),
+               host.MainBarChild(kBarBeginnerBadge));
+}
+
+void CResultPane::ShowPlayerBadges()
+{
+    IResultHost& host = ResultHost();
+    m_screenBadges.clear();
+    if (host.WorldCupPvE() || host.WorldCupOnline() || host.GameType() == 2)
+        return;
+    FillBadges(false, GetChildByIndex(kScreenPCRoomBadge), GetChildByIndex(kScreenPremiumBadge),
+               GetChildByIndex(kScreenBeginnerBadge));
+}
+
+void CResultPane::AfterMatchBadges()
+{
+    IResultHost& host = ResultHost();
+    if (host.WorldCupPvE() || host.WorldCupOnline())
+        return;
+    const SResultBonus b = host.Bonus();
+    if (b.pcRoom) {
+        const int rate = ResultManagerRate(b, host.Nation());
+        if (rate % 10 == 0)
+            if (CPane* badge = host.MainBarChild(kBarPCRoomBadge)) {
+                SetBadge(badge, BadgePath("common\\pc_manager_bonus_%2d.tga", rate));
+                badge->Show(1, 0);
+            }
+        if (CPane* indicator = host.RootIndicator())
+            indicator->Show(b.roomBonus7 ? 1 : 0, 0);
+    }
+    if (HoldsPremium(b))
+        if (CPane* badge = host.MainBarChild(kBarPremiumBadge)) {
+            SetBadge(badge, PremiumPath(b, true));
+            badge->Show(1, 0);
+            if (b.roomBonus8 && host.Nation() != 3 && !m_premiumBadgeShifted) {
+                const PANERECT r = badge->GetRect();
+                badge->SetRect(0, r.left + kPremiumBadgeShift, r.top, r.right + kPremiumBadgeShift, r.bottom);
+                m_premiumBadgeShifted = true;
+            }
+        }
+}
+
+int CResultPane::OnInitialUpdate()
+{
+    IResultHost& host = ResultHost();
+    host.SetActionButton(3, 0);
+    host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
+    if (m_afterMatch) {
+        if (host.GameType() != 6)
+            if (CPane* player = GetChildByIndex(1))
+                player->Show(0, 0);
+        AfterMatchBadges();
+    } else {
+        m_extraPlayerBonus = 0;
+        ShowMainBarBadges();
+        ShowPlayerBadges();
+        m_leavePhase = 0;
+    }
+    if (m_operatorBonus)
+        for (int badge : {3, 4, 5})
+            if (CPane* b = GetChildByIndex(badge))
+                b->Show(0, 0);
+    KillTimer(kResultCountdownTimer);
+    m_countdownStart = 0;
+    return CPartedPane::OnInitialUpdate();
+}
+
+void CResultPane::OnUpdate()
+{
+    if (GetMainScreen() == this)
+        ResultHost().SetActionButton(3, 0);
+}
+
+int CResultPane::OnClose()
+{
+    IResultHost& host = ResultHost();
+    if (m_afterMatch) {
+        const SResultBonus b = host.Bonus();
+        if (b.pcRoom && host.Nation() != 3) {
+            if (CPane* indicator = host.RootIndicator())
+                indicator->Show(0, 0);
+            if (CPane* badge = host.MainBarChild(kBarPCRoomBadge))
+                badge->Show(0, 0);
+        }
+        if (b.premiumDays > 0)
+            if (CPane* badge = host.MainBarChild(kBarPremiumBadge)) {
+                badge->Show(0, 0);
+                if (m_premiumBadgeShifted) {
+                    const PANERECT r = badge->GetRect();
+                    badge->SetRect(0, r.left - kPremiumBadgeShift, r.top, r.right - kPremiumBadgeShift, r.bottom);
+                    m_premiumBadgeShifted = false;
+                }
+            }
+    } else {
+        for (std::size_t i = 0; i < m_mainBarBadges.size(); ++i) {
+            CPane* badge = m_mainBarBadges[i];
+            badge->Show(0, 0);
+            if (m_mainBarBadgesStacked && i > 0) {
+                const PANERECT r = badge->GetRect();
+                const int down = (r.bottom - r.top - 5) * static_cast<int>(i);
+                badge->SetRect(0, r.left, r.top + down, r.right, r.bottom + down);
+            }
+        }
+        m_mainBarBadgesStacked = m_screenBadgesStacked = false;
+    }
+    if (Tarn::CParMatch* m = host.Match()) {
+        char const* temp = m->mGameSettings.inputRecordPath;
+        const std::string name(temp, strnlen(temp, sizeof m->mGameSettings.inputRecordPath));
+        if (!name.empty())
+            host.DeleteReplayFile(name);
+    }
+    host.SetActionAlpha(0, 0);
+    return CPartedPane::OnClose();
+}
+
+void CResultPane::SendMatchResult(int endState, std::uint32_t value)
+{
+    IResultHost& host = ResultHost();
+    Tarn::CParMatch* m = host.Match();
+    if (!m) {
+        LogInfo("[CResultPane::SendMatchResult] no match record");
+        return;
+    }
+    CSendPacket p(kResultMatchReport);
+    p.WriteU8(static_cast<std::uint8_t>(endState));
+    p.WriteU8(0);
+    m->resultValue = static_cast<std::int32_t>(value);
+    AppendMatchSummary(p, *m, host.LocalTeamFirst());
+    if (host.Online())
+        AppendMatchResult(p, MatchOutcome(*m, host.LocalTeamFirst(), host.LocalSide(), host.OtherSide(), endState));
+    SendPacket(p, 0, 0);
+}
+
+void CResultPane::SendLeave()
+{
+    SendPacket(CSendPacket(kResultLeaveRequest), kResultLeaveReply, kResultLeaveTimeoutMs);
+}
+
+void CResultPane::SendContinue() { SendPacket(CSendPacket(kResultContinueRequest), 0, 0); }
+
+int CResultPane::OnAppEvent2050(std::uint32_t)
+{
+    OnActionButton();
+    return 1;
+}
+
+void CResultPane::OnActionButton()
+{
+    IResultHost& host = ResultHost();
+    host.CloseLeagueVictory();
+    if (host.ClubMatch()) {
+        SendLeave();
+        AfterChannelCheck(false);
+        return;
+    }
+    if (host.GameType() == 6) {
+        if (!Finished())
+            SendLeave();
+        else
+            SendContinue();
+        return;
+    }
+    if (m_afterMatch) {
+        if (host.WorldCupRoomMatch()) {
+            const int most = host.SeriesMostWins(), own = host.SeriesOwnWins(), needed = host.SeriesTarget();
+            if ((most == 0 || (most <= own && own != needed)) && Finished()) {
+                SendContinue();
+                return;
+            }
+        }
+        if (!host.Online() && host.GameType() != 6) {
+            SendLeave();
+        } else if (host.ModeMatch()) {
+            SendLeave();
+            AfterChannelCheck(true);
+        } else {
+            SendContinue();
+        }
+        return;
+    }
+    if (host.SimulatedLeague()) {
+        if (host.GameType() != 2 && !host.WorldCupPvE())
+            host.Go(EResultTarget::LeaguePlay);
+        return;
+    }
+    const int kind = host.RoomKind();
+    const bool normalRoom = kind == 1 || kind == 2 || kind == 4;
+    if ((host.OpposingFirstSlotEmpty() && !normalRoom && host.GameType() != 6) || host.ModeMatch()) {
+        SendLeave();
+        if (host.ModeMatch())
+            AfterChannelCheck(false);
+        return;
+    }
+    if (m_leavePhase == 2) {
+        host.Go(EResultTarget::MultiPlay);
+        m_leavePhase = 0;
+    } else {
+        SendContinue();
+        m_leavePhase = 1;
+    }
+}
+
+void CResultPane::AfterChannelCheck(bool modeLobby)
+{
+    if (ResultHost().PrepareChannelMove(this))
+        return;
+    if (modeLobby)
+        ReturnToModeLobby();
+    else
+        ReturnToLobby();
+}
+
+void CResultPane::ReturnToLobby()
+{
+    IResultHost& host = ResultHost();
+    if (host.ClubMatch()) {
+        host.Go(EResultTarget::Club);
+        return;
+    }
+    if (host.SuperTournament() && host.WorldTourKind() == 0 && host.FellowshipIndex() >= 8 && !host.WorldCupOnline()) {
+        host.Go(EResultTarget::MultiPlay);
+        const int v = host.SuperTournamentWinnerValue();
+        if (v >= 0 && v < 3)
+            host.Go(host.Nation() == 0 ? EResultTarget::SuperTournamentWinner00 : EResultTarget::SuperTournamentWinner01);
+        return;
+    }
+    ReturnToModeLobby();
+}
+
+void CResultPane::ReturnToModeLobby()
+{
+    IResultHost& host = ResultHost();
+    const int tour = host.WorldTourKind();
+    if (tour == 1)
+        host.Go(EResultTarget::WorldTourLobby);
+    else if (tour == 2)
+        host.Go(EResultTarget::WorldTourPreSeason);
+    else if (host.FellowshipIndex() >= 0 && host.FellowshipIndex() <= 7)
+        host.Go(EResultTarget::Fellowship);
+    else if (host.WorldCupOnline())
+        host.Go(EResultTarget::WorldCupPVPLobby);
+    else
+        host.Go(EResultTarget::MultiPlay);
+}
+
+void CResultPane::OnLeaveReply()
+{
+    IResultHost& host = ResultHost();
+    if (host.ClubMatch()) {
+        host.Go(EResultTarget::Club);
+        return;
+    }
+    if (host.GameType() == 6) {
+        host.Go(EResultTarget::MultiPlay);
+        return;
+    }
+    bool setsPhase = false;
+    if (m_afterMatch) {
+        if (!host.Online()) {
+            host.Go(EResultTarget::LeaguePlay);
+        } else if (host.WorldCupOnline()) {
+            if (!(host.WorldCupRoomMatch() && Finished()))
+                host.Go(EResultTarget::WorldCupPVPLobby);
+        } else {
+            const int was = host.ReturnKind();
+            host.SetReturnKind(2);
+            if (was == 1) {
+                host.Go(EResultTarget::WorldCupPVPLobby);
+            } else {
+                host.Go(EResultTarget::MultiPlay);
+                setsPhase = true;
+            }
+        }
+    } else {
+        setsPhase = true;
+        if (!host.Online() && host.OwnSlotFirst()) {
+            const int type = host.GameType();
+            if (type == 2)
+                host.Go(EResultTarget::AfcSimulation);
+            else if (host.WorldCupPvE())
+                host.Go(EResultTarget::WorldCupPvESimulation);
+            else if (type == 4)
+                host.Go(EResultTarget::LeaguePlay);
+            else
+                host.Go(EResultTarget::LeagueSimulation);
+        } else if (!host.Online() && !host.ModeMatch()) {
+            host.Go(EResultTarget::LeaguePlay);
+        } else if (!host.ChannelMigrationRunning() && m_leavePhase == 1) {
+            ReturnToLobby();
+        }
+    }
+    if (setsPhase) {
+        host.SetReturnKind(2);
+        m_leavePhase = m_leavePhase == 1 ? 0 : 2;
+    }
+}
+
+void CResultPane::OnReturnToRoom(CInPacket& p)
+{
+    IResultHost& host = ResultHost();
+    p.ReadU8();
+    const int kind = p.ReadU8();
+    if (kind == 1) {
+        host.Go(EResultTarget::Coop);
+    } else if (ResultContext().IsWorldCupPVPRoom()) {
+        host.Go(EResultTarget::WorldCupPVPRoom);
+    } else {
+        host.Go(EResultTarget::WaitingRoom);
+    }
+    STwoLegRecord& twoLeg = ResultContext().twoLeg;
+    if (twoLeg.flag == 1)
+        twoLeg = STwoLegRecord {};
+}
+
+void CResultPane::OnCoopResultInfo(CInPacket& p)
+{
+    // u8 A, u8 B, u8 state, rows {5 x u32, u8} and a u32 list, each list
+    // bounded by the body; stored whole once read.
+    const std::uint32_t start = p.GetReadPos();
+    p.ReadU8();
+    p.ReadU8();
+    const std::uint8_t state = p.ReadU8();
+    const std::uint32_t rows = p.ReadBoundedCount(1, 21);
+    for (std::uint32_t i = 0; i < rows; ++i) {
+        std::uint8_t row[21];
+        p.ReadBytes(row, sizeof row);
+    }
+    const std::uint32_t values = p.ReadBoundedCount(1, 4);
+    for (std::uint32_t i = 0; i < values; ++i)
+        p.ReadU32();
+    m_coopBlock.assign(p.GetData() + start, p.GetData() + p.GetReadPos());
+    if (state != 2 && m_countdownStart == 0)
+        StartCountdown();
+}
+
+void CResultPane::StartCountdown()
+{
+    m_countdownStart = ResultHost().Milliseconds();
+    SetTimer(kResultCountdownTimer, 0, kResultCountdownStart);
+}
+
+void CResultPane::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    CPartedPane::OnTimer(id, value);
+    if (id != kResultCountdownTimer)
+        return;
+    KillTimer(kResultCountdownTimer);
+    IResultHost& host = ResultHost();
+    int c = kResultCountdownSeconds;
+    if (value != kResultCountdownStart) {
+        const std::uint32_t elapsed = (host.Milliseconds() - m_countdownStart) / 1000;
+        c = std::max(kResultCountdownSeconds - static_cast<int>(std::min<std::uint32_t>(elapsed, 1000)), 0);
+        if (static_cast<std::uint32_t>(c) == value) {
+            SetTimer(kResultCountdownTimer, 100, value);
+            return;
+        }
+    }
+    if (c >= 1) {
+        if (c <= 10 || c >= 18)
+            host.SetActionText(ResultText(FormatLocalized(kResultCountdownText, c)));
+        else
+            host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
+        host.SetActionAlpha(c == 11 || c == 18 ? -144 : 0, 1000);
+        SetTimer(kResultCountdownTimer, 100, static_cast<std::uint32_t>(c));
+        return;
+    }
+    host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
+    if (host.GameType() == 6 && Finished())
+        SendContinue();
+}
+
+int CResultPane::OnPacket(int type, CInPacket& p)
+{
+    const std::uint32_t pos = p.GetReadPos();
+    if (CPartedPane::OnPacket(type, p))
+        return 1;
+    p.SetReadPos(pos);
+    IResultHost& host = ResultHost();
+    switch (type) {
+    case kResultLeaveReply:
+        OnLeaveReply();
+        return 1;
+    case kResultCoopUserLeft: {
+        const int kind = p.ReadU8();
+        if (kind == 2 && host.GameType() == 6) {
+            const long key = static_cast<long>(p.ReadU32());
+            if (ResultContext().FindUser(key))
+                ResultContext().users.RemoveKey(key);
+        }
+        return 0;
+    }
+    case kResultLeaveRequest:
+        OnReturnToRoom(p);
+        return 1;
+    case kResultCoopInfo:
+        OnCoopResultInfo(p);
+        return 1;
+    case kResultCoopReward:
+        host.OpenCoopReward();
+        return 1;
+    case kResultSeasonEnd:
+        if (host.SeasonWon())
+            host.OpenLeagueVictory();
+        return 0;
+    case kResultPlayerBonus: {
+        const std::uint8_t flag = p.ReadU8();
+        if (flag == 0) {
+            m_extraPlayerBonus = static_cast<std::int32_t>(p.ReadU32());
+            ShowPlayerBadges();
+        }
+        return 1;
+    }
+    case kResultWorldTourReward: {
+        const std::uint32_t v = p.ReadU32();
+        if (!m_operatorBonus)
+            m_worldTourReward = v;
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ------------------------------------------------------------------ free
+
+CResultPane* OpenResultScreen(bool afterMatch)
+{
+    g_resultOpenAfterMatch = afterMatch;
+    return static_cast<CResultPane*>(SwitchMainScreen(&IsPaneOfClass<CResultPane>, &CreateResultScreen, &NoTransition));
+}
+
+bool ResultAfterMatchFlag(bool coopWithoutOwnEntry, bool onlineSeries, std::int8_t ownSlot, bool worldCupOnline)
+{
+    if (coopWithoutOwnEntry)
+        return false;
+    return onlineSeries || IsPlayingSlot(ownSlot) || worldCupOnline;
+}
+
+void SendSimulatedResult(CPane* screen, SMatchResultRecord const& record, std::uint32_t value, std::uint8_t ownSide,
+                         std::uint8_t seriesWins)
+{
+    if (!screen)
+        return;
+    CSendPacket p(kResultBattleReport);
+    p.WriteU8(0);
+    p.WriteU8(0);
+    p.WriteU32(value);
+    WriteMatchResultRecord(p, record);
+    p.WriteU8(ownSide);
+    p.WriteU8(seriesWins);
+    const std::int32_t first = record.teams[0].stats[kStatGoals], second = record.teams[1].stats[kStatGoals];
+    p.WriteU8(first > second ? 0 : first < second ? 2 : 1);
+    p.WriteU32(static_cast<std::uint32_t>(first));
+    p.WriteU32(static_cast<std::uint32_t>(second));
+    // Shots on target and shots of each side.
+    p.WriteU32(static_cast<std::uint32_t>(record.teams[0].stats[3]));
+    p.WriteU32(static_cast<std::uint32_t>(record.teams[1].stats[3]));
+    p.WriteU32(static_cast<std::uint32_t>(record.teams[0].stats[2]));
+    p.WriteU32(static_cast<std::uint32_t>(record.teams[1].stats[2]));
+    p.WriteU8(0);
+    p.WriteU8(0);
+    screen->SendPacket(p, 0, 0);
+}
+
+namespace {
+
+// The match start's result steps: the result screen opened before the
+// run, its end state and report after it.
+class CResultMatchStartHost : public IMatchStartHost {
+public:
+    CPane* PrepareResultScreen(int flag) override { return OpenResultScreen(flag != 0); }
+    void SetResultStatus(CPane* screen, int status) override
+    {
+        if (auto* r = dynamic_cast<CResultPane*>(screen))
+            r->SetEndState(status);
+    }
+    void ShowResult(CPane* screen, int status, int) override
+    {
+        if (auto* r = dynamic_cast<CResultPane*>(screen))
+            r->SendMatchResult(status, 0);
+    }
+};
+CResultMatchStartHost g_resultMatchStart;
+
+}  // namespace
+
+void RegisterResultScreens() { SetMatchStartHost(&g_resultMatchStart); }

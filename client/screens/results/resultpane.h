@@ -1,0 +1,229 @@
+#pragma once
+// CResultPane: the full screen that ends every match. It is opened before
+// the engine runs, reports the match to the server (80 after an engine
+// match, 73 after a simulated battle), counts down in co-op play, runs the
+// leave protocol (54 awaiting 44, or 117) and switches back to the lobby of
+// the mode the match was played in.
+#include "client/ui/panes/partedpane.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CSendPacket;
+namespace Tarn {
+struct CParMatch;
+}
+
+constexpr std::uint16_t kResultLeaveRequest = 54;
+constexpr std::uint16_t kResultLeaveReply = 44;
+constexpr std::uint16_t kResultContinueRequest = 117;
+constexpr std::uint16_t kResultMatchReport = 80;
+constexpr std::uint16_t kResultBattleReport = 73;
+constexpr std::uint16_t kResultCoopUserLeft = 48;
+constexpr std::uint16_t kResultCoopInfo = 57;
+constexpr std::uint16_t kResultCoopReward = 58;
+constexpr std::uint16_t kResultSeasonEnd = 116;
+constexpr std::uint16_t kResultPlayerBonus = 152;
+constexpr std::uint16_t kResultWorldTourReward = 215;
+constexpr int kResultLeaveTimeoutMs = 600000;
+// 'psct': the co-op countdown of 20 s.
+constexpr std::int32_t kResultCountdownTimer = 0x74637370;
+constexpr std::uint32_t kResultCountdownStart = 20000;
+constexpr int kResultCountdownSeconds = 20;
+constexpr int kResultInitialEndState = 6;
+// The action button's texts (through the string table).
+constexpr char16_t kResultOkText[] = u"확인";
+constexpr char16_t kResultCountdownText[] = u"남은시간 %d초";
+
+// The bonus state the badges show.
+struct SResultBonus {
+    bool pcRoom = false;
+    // The PC-room table's manager and player rates for the room's grade.
+    int managerTableRate = 0, playerTableRate = 0;
+    bool booster = false;
+    int boosterRate = 50;
+    // The room's bonuses of kinds 7 and 8 are granted.
+    bool roomBonus7 = false, roomBonus8 = false;
+    int premiumDays = 0;
+    bool premiumItem = false;
+    int premiumGrade = 0;
+    int managerLevel = 99;
+    int year = 2026, month = 1, day = 1; // the server date
+};
+// The manager and player rates: the table's rates, 20 more for the
+// manager from 29 July 2010 to 14 June 2011 in Korea, the extra player
+// bonus, and 20 each with the booster.
+int ResultManagerRate(SResultBonus const& b, int nation);
+int ResultPlayerRate(SResultBonus const& b, int extraPlayerBonus);
+constexpr int kPremiumBadgeShift = 102;
+constexpr int kResultBeginnerLevel = 15;
+
+// Where leaving the result screen goes.
+enum class EResultTarget {
+    Club,
+    WorldTourLobby,
+    WorldTourPreSeason,
+    Fellowship,
+    WorldCupPVPLobby,
+    MultiPlay,
+    LeaguePlay,
+    LeagueSimulation,
+    AfcSimulation,
+    WorldCupPvESimulation,
+    Coop,
+    WaitingRoom,
+    WorldCupPVPRoom,
+    SuperTournamentWinner00,
+    SuperTournamentWinner01,
+};
+char const* ResultTargetName(EResultTarget t);
+
+// What the screen reads of the match context and reaches of the other
+// screens. The defaults read the landed game context and bridge and switch
+// through the main-screen switches; what no landed module holds yet answers
+// "no". Tests put their own in place.
+class IResultHost {
+public:
+    virtual ~IResultHost() = default;
+    // The match context.
+    virtual int GameType();
+    virtual int RoomKind();
+    virtual bool ClubMatch();
+    virtual bool Online();
+    virtual bool WorldCupOnline();
+    virtual bool WorldCupRoomMatch();
+    virtual bool WorldCupPvE();
+    virtual int WorldTourKind();
+    virtual int FellowshipIndex();
+    virtual bool SuperTournament();
+    virtual bool SpecialEvent();
+    // The game context's mode check: world-cup online, a world-tour kind,
+    // a fellowship, either mode flag, super tournament or special event.
+    virtual bool ModeMatch();
+    virtual bool SimulatedLeague();
+    virtual bool OwnSlotFirst();
+    virtual bool OpposingFirstSlotEmpty();
+    virtual int SeriesMostWins();
+    virtual int SeriesOwnWins();
+    virtual int SeriesTarget();
+    virtual int ReturnKind();
+    virtual void SetReturnKind(int kind);
+    virtual bool ChannelMigrationRunning();
+    // A pending channel move to another channel than the current one:
+    // prepares it (the move then returns the user) and returns true. A
+    // move to the current channel is cleared and false returned.
+    virtual bool PrepareChannelMove(CPane* screen);
+    // The latest value of a super-tournament history entry below 3; -1.
+    virtual int SuperTournamentWinnerValue();
+    virtual int Nation();
+    virtual bool CoopReturnFailed();
+    // The engine's match record the bridge holds (null when none) and
+    // whether the local user's team is its first.
+    virtual Tarn::CParMatch* Match();
+    virtual bool LocalTeamFirst();
+    virtual int LocalSide();
+    virtual int OtherSide();
+    // The screens.
+    virtual void Go(EResultTarget target);
+    virtual void CloseLeagueVictory();
+    virtual void OpenCoopReward();
+    virtual void OpenLeagueVictory();
+    virtual bool SeasonWon();
+    // The main bar's action button.
+    virtual void SetActionButton(int mode, int style);
+    virtual void SetActionText(std::u16string const& text);
+    virtual void SetActionAlpha(int offset, int ms);
+    // The badges: the bonus state, the main bar's badge images 17, 26, 27
+    // and the root's PC-room indicator (28); null when not there.
+    virtual SResultBonus Bonus();
+    virtual CPane* MainBarChild(int index);
+    virtual CPane* RootIndicator();
+    // Monotonic milliseconds.
+    virtual std::uint32_t Milliseconds();
+    // The temporary replay file: removed when it is a regular file in the
+    // replay folder.
+    virtual void DeleteReplayFile(std::string const& name);
+};
+void SetResultHost(IResultHost* host);
+IResultHost& ResultHost();
+
+class CResultPane : public CPartedPane {
+public:
+    explicit CResultPane(bool afterMatch);
+
+    int OnAppEvent2050(std::uint32_t param) override;
+    int OnPacket(int type, CInPacket& packet) override;
+    void OnUpdate() override;
+    int OnInitialUpdate() override;
+    int OnClose() override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+
+    // The report after an engine match (80).
+    void SendMatchResult(int endState, std::uint32_t value);
+    void OnActionButton();
+
+    void SetEndState(int s) { m_endState = s; }
+    int EndState() const { return m_endState; }
+    int LeavePhase() const { return m_leavePhase; }
+    bool AfterMatch() const { return m_afterMatch; }
+    std::int32_t ExtraPlayerBonus() const { return m_extraPlayerBonus; }
+    std::uint32_t CountdownStart() const { return m_countdownStart; }
+    std::uint32_t WorldTourReward() const { return m_worldTourReward; }
+    bool OperatorBonusActive() const { return m_operatorBonus; }
+    void SetOperatorBonusActive(bool on) { m_operatorBonus = on; }
+    std::vector<std::uint8_t> const& CoopBlock() const { return m_coopBlock; }
+    // The image last given to a badge (empty when none).
+    std::u16string BadgeImage(CPane* badge) const;
+    std::vector<CPane*> const& ScreenBadges() const { return m_screenBadges; }
+    std::vector<CPane*> const& MainBarBadges() const { return m_mainBarBadges; }
+    bool PremiumBadgeShifted() const { return m_premiumBadgeShifted; }
+    void ShowMainBarBadges();
+    void ShowPlayerBadges();
+
+private:
+    void SetBadge(CPane* badge, std::u16string const& image);
+    void StackBadges(std::vector<CPane*>& list, bool& stacked);
+    // The PC-room, premium and beginner badges of the main bar (manager
+    // rates) or of the screen (player rates), then stacked.
+    void FillBadges(bool manager, CPane* pcRoom, CPane* premium, CPane* beginner);
+    void AfterMatchBadges();
+    void OnLeaveReply();
+    void OnReturnToRoom(CInPacket& p);
+    void OnCoopResultInfo(CInPacket& p);
+    void StartCountdown();
+    void SendLeave();
+    void SendContinue();
+    void AfterChannelCheck(bool modeLobby);
+    void ReturnToLobby();
+    void ReturnToModeLobby();
+    bool Finished() const { return m_endState == 0 || m_endState == 8; }
+
+    std::int32_t m_endState = kResultInitialEndState;
+    std::int32_t m_leavePhase = 0;
+    std::int32_t m_extraPlayerBonus = 0;
+    bool m_afterMatch;
+    bool m_operatorBonus = false;
+    std::uint32_t m_countdownStart = 0;
+    std::uint32_t m_worldTourReward = 0;
+    std::vector<std::uint8_t> m_coopBlock;
+    std::vector<CPane*> m_screenBadges, m_mainBarBadges;
+    bool m_mainBarBadgesStacked = false, m_screenBadgesStacked = false, m_premiumBadgeShifted = false;
+    std::vector<std::pair<CPane*, std::u16string>> m_badgeImages;
+};
+
+// Switches the main screen to the cached or a new result screen at once.
+CResultPane* OpenResultScreen(bool afterMatch);
+// The report after a simulated battle (73) on a match result record, sent
+// through the screen.
+struct SMatchResultRecord;
+void SendSimulatedResult(CPane* screen, SMatchResultRecord const& record, std::uint32_t value, std::uint8_t ownSide,
+                         std::uint8_t seriesWins);
+// The after-match flag of the match-run routine.
+bool ResultAfterMatchFlag(bool coopWithoutOwnEntry, bool onlineSeries, std::int8_t ownSlot, bool worldCupOnline);
+// Whether a path from a match record (relative to `folder`, or absolute)
+// names something inside `folder` once links are resolved; ".." refused.
+bool ResultPathInside(std::filesystem::path const& folder, std::string const& name);
+// Registers the result screen with the match start.
+void RegisterResultScreens();

@@ -1,0 +1,907 @@
+// The result screen against a scripted host: the action button and the
+// leave answer routed by mode, the countdown under a fake clock, the
+// messages 152, 215 and 57, the report 80 as the test server reads it, the
+// record of 328 with its bad bodies, and the evaluation and tab rules.
+#include "client/screens/results/moviesave.h"
+#include "client/screens/results/resultpane.h"
+#include "client/screens/results/resultrecord.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/framework/zexception.h"
+#include "client/net/clientsocket.h"
+#include "client/net/nettest_util.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "engine/interface/parmatch.h"
+#include "platform/ftface/ftface.h"
+#include "tools/testserver/matchroad.h"
+#include "tools/testserver/resultroad.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+class CResultTestHost : public IResultHost {
+public:
+    int GameType() override { return gameType; }
+    int RoomKind() override { return roomKind; }
+    bool ClubMatch() override { return club; }
+    bool Online() override { return online; }
+    bool WorldCupOnline() override { return worldCupOnline; }
+    bool WorldCupRoomMatch() override { return worldCupRoom; }
+    bool WorldCupPvE() override { return false; }
+    int WorldTourKind() override { return worldTour; }
+    int FellowshipIndex() override { return fellowship; }
+    bool SuperTournament() override { return false; }
+    bool SpecialEvent() override { return false; }
+    bool ModeMatch() override { return mode; }
+    bool SimulatedLeague() override { return simLeague; }
+    bool OwnSlotFirst() override { return ownFirst; }
+    bool OpposingFirstSlotEmpty() override { return opposingEmpty; }
+    int SeriesMostWins() override { return most; }
+    int SeriesOwnWins() override { return own; }
+    int ReturnKind() override { return returnKind; }
+    void SetReturnKind(int k) override { returnKind = k; }
+    bool PrepareChannelMove(CPane*) override { return channelMove; }
+    Tarn::CParMatch* Match() override { return match.get(); }
+    bool LocalTeamFirst() override { return true; }
+    int LocalSide() override { return 0; }
+    int OtherSide() override { return 1; }
+    void Go(EResultTarget t) override { went.push_back(ResultTargetName(t)); }
+    void SetActionButton(int mode_, int) override { actionMode = mode_; }
+    void SetActionText(std::u16string const& t) override { texts.push_back(t); }
+    void SetActionAlpha(int offset, int) override { alphas.push_back(offset); }
+    std::uint32_t Milliseconds() override { return ms; }
+    void DeleteReplayFile(std::string const& name) override { deleted.push_back(name); }
+    SResultBonus Bonus() override { return bonus; }
+    CPane* MainBarChild(int index) override
+    {
+        auto it = bar.find(index);
+        return it == bar.end() ? nullptr : it->second;
+    }
+    CPane* RootIndicator() override { return indicator; }
+    int Nation() override { return nation; }
+
+    SResultBonus bonus;
+    std::map<int, CPane*> bar;
+    CPane* indicator = nullptr;
+    int nation = 0;
+
+    int gameType = 9, roomKind = 1, worldTour = 0, fellowship = 8, most = 0, own = 0, returnKind = 0, actionMode = -1;
+    bool club = false, online = false, worldCupOnline = false, worldCupRoom = false, mode = false, simLeague = false,
+         ownFirst = true, opposingEmpty = false, channelMove = false;
+    std::uint32_t ms = 50000;
+    std::unique_ptr<Tarn::CParMatch> match;
+    std::vector<std::string> went, deleted;
+    std::vector<std::u16string> texts;
+    std::vector<int> alphas;
+};
+
+class results_Screen : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SetResultHost(&rh);
+    }
+    void TearDown() override
+    {
+        SetResultHost(nullptr);
+        screen = nullptr;
+        LobbySuite::TearDown();
+    }
+    CResultPane* Open(bool afterMatch)
+    {
+        screen = new CResultPane(afterMatch);
+        EXPECT_TRUE(screen->Create(1));
+        return screen.get();
+    }
+    void Deliver(ob2test::OutMessage const& m)
+    {
+        CSendPacket p(static_cast<std::uint16_t>(m.payload[0] | m.payload[1] << 8));
+        p.WriteBytes(m.payload.data() + 2, static_cast<std::uint32_t>(m.payload.size() - 2));
+        CInPacket in = Incoming(p);
+        screen->OnPacket(m.payload[0] | m.payload[1] << 8, in);
+    }
+    // A pane under the root with plain children 17, 26, 27 and 28 of 72 x
+    // 24 px, one above the other.
+    ZRef<CPane> MainBarDouble()
+    {
+        ZRef<CPane> bar = new CPane();
+        EXPECT_TRUE(bar->Create(pm->GetRoot(), {0, 0, 400, 300}, 0, -1, 0));
+        for (int i = 0; i <= 28; ++i)
+            EXPECT_TRUE((new CPane())->Create(bar.get(), {10, 10 + 30 * i, 82, 34 + 30 * i}, 0, i, 0));
+        return bar;
+    }
+    // The ids sent since the screen opened, in order (54, 117, 80, 73).
+    std::vector<int> Requests() const
+    {
+        std::vector<int> ids;
+        for (auto const& s : connection.sent)
+            if (s.id == 54 || s.id == 117 || s.id == 80 || s.id == 73)
+                ids.push_back(s.id);
+        return ids;
+    }
+
+    CResultTestHost rh;
+    ZRef<CResultPane> screen;
+};
+
+// ------------------------------------------------------------ routing
+
+TEST_F(results_Screen, ActionButtonSendsAndRoutesByMode)
+{
+    struct Case {
+        char const* name;
+        bool afterMatch;
+        std::function<void(CResultTestHost&)> set;
+        int endState;
+        std::vector<int> sent;
+        std::vector<std::string> went;
+        int leavePhase;
+    };
+    std::vector<Case> cases = {
+        {"club match leaves and returns to the club", false, [](auto& h) { h.club = true; }, 0, {54}, {"CClubPane"}, 0},
+        {"co-op finished continues", true, [](auto& h) { h.gameType = 6; }, 0, {117}, {}, 0},
+        {"co-op cut short leaves", true, [](auto& h) { h.gameType = 6; }, 3, {54}, {}, 0},
+        {"after an offline match: leave", true, [](auto&) {}, 0, {54}, {}, 0},
+        {"world-cup series, no win yet: continue only", true,
+         [](auto& h) { h.online = h.worldCupOnline = h.worldCupRoom = true; }, 0, {117}, {}, 0},
+        {"world-cup series decided: leave to the mode lobby", true,
+         [](auto& h) { h.online = h.worldCupOnline = h.worldCupRoom = h.mode = true; h.most = 1; h.own = 1; }, 0,
+         {54}, {"CWorldCupPVPLobbyPane"}, 0},
+        {"online mode match, fellowship lobby", true, [](auto& h) { h.online = h.mode = true; h.fellowship = 3; }, 0,
+         {54}, {"CFellowship"}, 0},
+        {"online mode match with a channel move pending", true,
+         [](auto& h) { h.online = h.mode = true; h.channelMove = true; }, 0, {54}, {}, 0},
+        {"plain online match continues", true, [](auto& h) { h.online = true; }, 0, {117}, {}, 0},
+        {"simulated league opens the league screen", false, [](auto& h) { h.simLeague = true; }, 0, {},
+         {"LeaguePlay"}, 0},
+        {"no opponent in a special room: leave", false, [](auto& h) { h.opposingEmpty = true; h.roomKind = 3; }, 0,
+         {54}, {}, 0},
+        {"room match: continue, phase 1", false, [](auto&) {}, 0, {117}, {}, 1},
+        {"world tour lobby", false, [](auto& h) { h.mode = true; h.worldTour = 1; }, 0, {54}, {"CWorldTourLobby"}, 0},
+        {"world tour pre-season", false, [](auto& h) { h.mode = true; h.worldTour = 2; }, 0, {54},
+         {"CWorldTourPreSeason"}, 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        rh = CResultTestHost {};
+        connection.sent.clear();
+        c.set(rh);
+        Open(c.afterMatch)->SetEndState(c.endState);
+        screen->OnAppEvent2050(0);
+        EXPECT_EQ(Requests(), c.sent);
+        EXPECT_EQ(rh.went, c.went);
+        EXPECT_EQ(screen->LeavePhase(), c.leavePhase);
+        if (!c.sent.empty() && c.sent.front() == 54) {
+            EXPECT_TRUE(screen->IsAwaiting(kResultLeaveReply));
+        }
+        screen->Close();
+    }
+}
+
+TEST_F(results_Screen, LeaveAnswerRoutesAndStepsThePhase)
+{
+    // Room match: 117 first (phase 1), then 44 returns to the lobby, phase 0.
+    Open(false);
+    screen->OnAppEvent2050(0);
+    ASSERT_EQ(screen->LeavePhase(), 1);
+    rh.online = true;
+    Deliver(ob2test::OutMessage::Make(44));
+    EXPECT_EQ(rh.went, std::vector<std::string>({"MultiPlay"}));
+    EXPECT_EQ(screen->LeavePhase(), 0);
+    EXPECT_EQ(rh.returnKind, 2);
+
+    // 44 first (phase 2), then the button switches straight away.
+    rh.went.clear();
+    Deliver(ob2test::OutMessage::Make(44));
+    EXPECT_EQ(screen->LeavePhase(), 2);
+    EXPECT_TRUE(rh.went.empty());
+    connection.sent.clear();
+    screen->OnAppEvent2050(0);
+    EXPECT_EQ(rh.went, std::vector<std::string>({"MultiPlay"}));
+    EXPECT_EQ(screen->LeavePhase(), 0);
+    EXPECT_TRUE(Requests().empty());
+    screen->Close();
+
+    struct Case {
+        char const* name;
+        bool afterMatch;
+        std::function<void(CResultTestHost&)> set;
+        std::vector<std::string> went;
+    };
+    std::vector<Case> cases = {
+        {"club", true, [](auto& h) { h.club = true; }, {"CClubPane"}},
+        {"co-op", true, [](auto& h) { h.gameType = 6; }, {"MultiPlay"}},
+        {"after an offline match", true, [](auto&) {}, {"LeaguePlay"}},
+        {"world-cup online", true, [](auto& h) { h.online = h.worldCupOnline = true; }, {"CWorldCupPVPLobbyPane"}},
+        {"world-cup room, finished", true, [](auto& h) { h.online = h.worldCupOnline = h.worldCupRoom = true; }, {}},
+        {"online, came from the world-cup lobby", true, [](auto& h) { h.online = true; h.returnKind = 1; },
+         {"CWorldCupPVPLobbyPane"}},
+        {"offline, first slot, league simulation", false, [](auto&) {}, {"LeagueSimulation"}},
+        {"offline, first slot, AFC", false, [](auto& h) { h.gameType = 2; }, {"AfcSimulation"}},
+        {"offline, first slot, game type 4", false, [](auto& h) { h.gameType = 4; }, {"LeaguePlay"}},
+        {"offline, not the first slot", false, [](auto& h) { h.ownFirst = false; }, {"LeaguePlay"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        rh = CResultTestHost {};
+        c.set(rh);
+        Open(c.afterMatch)->SetEndState(0);
+        Deliver(ob2test::OutMessage::Make(44));
+        EXPECT_EQ(rh.went, c.went);
+        screen->Close();
+    }
+}
+
+TEST_F(results_Screen, LeaveRequestTimesOutAndTheButtonWorksAgain)
+{
+    Open(true);
+    screen->OnAppEvent2050(0);
+    ASSERT_TRUE(screen->IsAwaiting(kResultLeaveReply));
+    screen->OnTimer(kTimerReply, kResultLeaveReply);
+    EXPECT_FALSE(screen->IsAwaiting(kResultLeaveReply));
+    screen->OnAppEvent2050(0);
+    EXPECT_EQ(Requests(), std::vector<int>({54, 54}));
+    screen->Close();
+}
+
+// ------------------------------------------------------------ countdown
+
+TEST_F(results_Screen, CoopCountdownUnderTheFakeClock)
+{
+    rh.gameType = 6;
+    Open(true)->SetEndState(0);
+    Deliver(ob2test::MakeCoopResultInfo(1, 2, 3));
+    EXPECT_EQ(screen->CountdownStart(), rh.ms);
+    EXPECT_EQ(screen->CoopBlock().size(), 3u + 1 + 2 * 21 + 1 + 3 * 4);
+    // A second 57 does not restart it.
+    rh.ms += 500;
+    Deliver(ob2test::MakeCoopResultInfo(1, 0, 0));
+    EXPECT_EQ(screen->CountdownStart(), rh.ms - 500);
+    rh.ms -= 500;
+
+    struct Step {
+        std::uint32_t elapsedMs, value;
+        std::u16string text; // empty: only re-armed
+        int alpha;
+    };
+    const std::vector<Step> steps = {
+        {0, kResultCountdownStart, u"남은시간 20초", 0},
+        {400, 20, u"", 0},
+        {2000, 20, u"남은시간 18초", -144},
+        {3000, 18, u"확인", 0},
+        {9000, 17, u"확인", -144},
+        {10000, 11, u"남은시간 10초", 0},
+        {19000, 10, u"남은시간 1초", 0},
+    };
+    const std::uint32_t start = rh.ms;
+    for (auto const& s : steps) {
+        SCOPED_TRACE(s.elapsedMs);
+        rh.texts.clear();
+        rh.alphas.clear();
+        rh.ms = start + s.elapsedMs;
+        screen->OnTimer(kResultCountdownTimer, s.value);
+        if (s.text.empty()) {
+            EXPECT_TRUE(rh.texts.empty());
+        } else {
+            ASSERT_EQ(rh.texts.size(), 1u);
+            EXPECT_EQ(rh.texts[0], s.text);
+            EXPECT_EQ(rh.alphas, std::vector<int>({s.alpha}));
+        }
+    }
+    connection.sent.clear();
+    rh.ms = start + 25000;
+    screen->OnTimer(kResultCountdownTimer, 1);
+    EXPECT_EQ(rh.texts.back(), u"확인");
+    EXPECT_EQ(Requests(), std::vector<int>({117}));
+    screen->Close();
+}
+
+TEST_F(results_Screen, CoopBlockStateTwoStartsNoCountdownAndBadBodiesChangeNothing)
+{
+    Open(true);
+    Deliver(ob2test::MakeCoopResultInfo(2, 1, 1));
+    EXPECT_EQ(screen->CountdownStart(), 0u);
+    const auto kept = screen->CoopBlock();
+    auto cut = ob2test::MakeCoopResultInfo(1, 3, 0);
+    cut.payload.resize(cut.payload.size() - 10);
+    EXPECT_THROW(Deliver(cut), ZException);
+    EXPECT_EQ(screen->CoopBlock(), kept);
+    EXPECT_EQ(screen->CountdownStart(), 0u);
+    screen->Close();
+}
+
+// ------------------------------------------------------------ badges
+
+struct SBadgeCase {
+    char const* name;
+    SResultBonus bonus;
+    std::u16string barImage, screenImage;
+    std::size_t badges;
+};
+
+SBadgeCase MakeBadgeCase(char const* name, std::function<void(SResultBonus&)> set, std::u16string bar,
+                         std::u16string screen, std::size_t badges)
+{
+    SResultBonus b;
+    b.pcRoom = true;
+    b.managerTableRate = b.playerTableRate = 30;
+    set(b);
+    return {name, b, std::move(bar), std::move(screen), badges};
+}
+
+class results_Badges : public results_Screen, public testing::WithParamInterface<SBadgeCase> {};
+
+// The main bar's badges are plain panes of a main bar double.
+TEST_P(results_Badges, ImagesAndStacking)
+{
+    SBadgeCase const& c = GetParam();
+    rh.bonus = c.bonus;
+    ZRef<CPane> bar = MainBarDouble();
+    for (int i : {17, 26, 27})
+        rh.bar[i] = bar->GetChildByIndex(i);
+    screen = new CResultPane(false);
+    ASSERT_TRUE(screen->Create(0));
+    std::vector<PANERECT> before, barBefore;
+    for (int i : {3, 4, 5})
+        before.push_back(screen->GetChildByIndex(i)->GetRect());
+    for (int i : {17, 26, 27})
+        barBefore.push_back(rh.bar[i]->GetRect());
+    screen->InitialUpdateAll();
+    ASSERT_EQ(screen->ScreenBadges().size(), c.badges);
+    ASSERT_EQ(screen->MainBarBadges().size(), c.badges);
+    EXPECT_EQ(screen->BadgeImage(rh.bar[17]), c.barImage);
+    EXPECT_EQ(screen->BadgeImage(screen->GetChildByIndex(3)), c.screenImage);
+    const bool shown = c.bonus.managerTableRate % 10 == 0;
+    EXPECT_EQ(rh.bar[17]->IsVisible(), shown);
+    // Badge i moves up by (its height - 5) * i.
+    for (std::size_t i = 0; i < c.badges; ++i) {
+        const PANERECT r = screen->ScreenBadges()[i]->GetRect();
+        const int h = before[i].bottom - before[i].top;
+        EXPECT_EQ(r.top, before[i].top - (c.badges > 1 ? (h - 5) * static_cast<int>(i) : 0)) << i;
+        const PANERECT m = screen->MainBarBadges()[i]->GetRect();
+        EXPECT_EQ(m.top, barBefore[i].top - (c.badges > 1 ? 19 * static_cast<int>(i) : 0)) << i;
+    }
+    if (c.badges == 3) {
+        EXPECT_EQ(screen->BadgeImage(screen->GetChildByIndex(4)), u"common\\pc_player_bonus_premium_silver_20.tga");
+    }
+    // Closing hides the main bar's badges and moves them back.
+    screen->Close();
+    for (std::size_t i = 0; i < c.badges; ++i) {
+        CPane* badge = rh.bar[i == 0 ? 17 : i == 1 ? 26 : 27];
+        EXPECT_FALSE(badge->IsVisible()) << i;
+        EXPECT_EQ(badge->GetRect(), barBefore[i]) << i;
+    }
+    bar->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, results_Badges,
+    testing::Values(
+        MakeBadgeCase("rate30", [](auto&) {}, u"common\\pc_manager_bonus_30.tga", u"common\\pc_player_bonus_30.tga",
+                      1),
+        MakeBadgeCase("rate25", [](auto& b) { b.managerTableRate = b.playerTableRate = 25; },
+                      u"common\\pc_manager_bonus_25.tga", u"common\\pc_player_bonus_25.tga", 1),
+        MakeBadgeCase("booster", [](auto& b) { b.booster = true; }, u"common\\pcbooster_manager_bonus_100.tga",
+                      u"common\\pcbooster_player_bonus_100.tga", 1),
+        MakeBadgeCase("korea2010", [](auto& b) { b.year = 2010; b.month = 8; b.day = 1; },
+                      u"common\\pc_manager_bonus_50.tga", u"common\\pc_player_bonus_30.tga", 1),
+        MakeBadgeCase("three", [](auto& b) { b.premiumDays = 3; b.premiumGrade = 1; b.managerLevel = 3; },
+                      u"common\\pc_manager_bonus_30.tga", u"common\\pc_player_bonus_30.tga", 3)),
+    [](testing::TestParamInfo<SBadgeCase> const& i) { return std::string(i.param.name); });
+
+TEST_F(results_Screen, PremiumBadgeShiftAfterAnOnlineMatch)
+{
+    rh.bonus.pcRoom = true;
+    rh.bonus.managerTableRate = 20;
+    rh.bonus.premiumDays = 1;
+    rh.bonus.roomBonus8 = true;
+    rh.bonus.roomBonus7 = true;
+    ZRef<CPane> bar = MainBarDouble();
+    rh.bar[17] = bar->GetChildByIndex(17);
+    rh.bar[26] = bar->GetChildByIndex(26);
+    rh.indicator = bar->GetChildByIndex(28);
+    rh.indicator->Show(0, 0);
+    screen = new CResultPane(true);
+    ASSERT_TRUE(screen->Create(0));
+    const PANERECT before = rh.bar[26]->GetRect();
+    screen->InitialUpdateAll();
+    EXPECT_EQ(rh.bar[26]->GetRect().left, before.left + 102);
+    EXPECT_TRUE(screen->PremiumBadgeShifted());
+    EXPECT_TRUE(rh.indicator->IsVisible());
+    EXPECT_EQ(screen->BadgeImage(rh.bar[26]), u"common\\pc_manager_bonus_premium_gold_50.tga");
+    EXPECT_FALSE(screen->GetChildByIndex(1)->IsVisible());
+    // A second initial update does not shift again.
+    screen->InitialUpdateAll();
+    EXPECT_EQ(rh.bar[26]->GetRect().left, before.left + 102);
+    screen->Close();
+    EXPECT_EQ(rh.bar[26]->GetRect(), before);
+    EXPECT_FALSE(screen->PremiumBadgeShifted());
+    EXPECT_FALSE(rh.indicator->IsVisible());
+    EXPECT_FALSE(rh.bar[17]->IsVisible());
+
+    // Japan never shifts.
+    rh.nation = 3;
+    screen = new CResultPane(true);
+    ASSERT_TRUE(screen->Create(0));
+    screen->InitialUpdateAll();
+    EXPECT_FALSE(screen->PremiumBadgeShifted());
+    EXPECT_EQ(rh.bar[26]->GetRect(), before);
+    screen->Close();
+    bar->Close();
+}
+
+// ------------------------------------------------------------ 152, 215
+
+TEST_F(results_Screen, PlayerBonusAndWorldTourReward)
+{
+    Open(true);
+    Deliver(ob2test::MakePlayerBonus(30));
+    EXPECT_EQ(screen->ExtraPlayerBonus(), 30);
+    auto shortBonus = ob2test::MakePlayerBonus(40);
+    shortBonus.payload.resize(shortBonus.payload.size() - 1);
+    EXPECT_THROW(Deliver(shortBonus), ZException);
+    EXPECT_EQ(screen->ExtraPlayerBonus(), 30);
+
+    ob2test::Bytes v {9, 0, 0, 0};
+    Deliver(ob2test::OutMessage::Make(215, v));
+    EXPECT_EQ(screen->WorldTourReward(), 9u);
+    EXPECT_THROW(Deliver(ob2test::OutMessage::Make(215, {1, 2})), ZException);
+    screen->SetOperatorBonusActive(true);
+    Deliver(ob2test::OutMessage::Make(215, {5, 0, 0, 0}));
+    EXPECT_EQ(screen->WorldTourReward(), 9u);
+    // The initial update without afterMatch clears the bonus; an operator
+    // bonus hides the three badges.
+    screen->Close();
+    Open(false);
+    Deliver(ob2test::MakePlayerBonus(30));
+    screen->SetOperatorBonusActive(true);
+    screen->OnInitialUpdate();
+    EXPECT_EQ(screen->ExtraPlayerBonus(), 0);
+    EXPECT_EQ(rh.actionMode, 3);
+    for (int badge : {3, 4, 5})
+        EXPECT_FALSE(screen->GetChildByIndex(badge)->IsVisible()) << badge;
+    screen->Close();
+}
+
+// ------------------------------------------------------------ reports
+
+TEST_F(results_Screen, MatchReportAsTheServerReadsIt)
+{
+    rh.match = std::make_unique<Tarn::CParMatch>();
+    rh.match->teams[0].teamStats.numGoals = 3;
+    rh.match->teams[1].teamStats.numGoals = 1;
+    Open(true);
+    screen->SendMatchResult(0, 7);
+    auto offline = ob2test::ReadMatchReport(LastBody(kResultMatchReport));
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(offline->endState, 0);
+    EXPECT_FALSE(offline->series);
+    EXPECT_EQ(offline->report.nonZero, 1);
+
+    rh.online = true;
+    screen->SendMatchResult(8, 0);
+    auto online = ob2test::ReadMatchReport(LastBody(kResultMatchReport));
+    ASSERT_TRUE(online);
+    EXPECT_EQ(online->endState, 8);
+    ASSERT_TRUE(online->series);
+    EXPECT_EQ(online->report.goalsFor, 3u);
+    EXPECT_EQ(online->report.goalsAgainst, 1u);
+    EXPECT_EQ(online->report.result, 0);
+    EXPECT_EQ(online->report.exitReason, 8);
+
+    // With no record nothing is sent.
+    rh.match.reset();
+    connection.sent.clear();
+    screen->SendMatchResult(0, 0);
+    EXPECT_TRUE(Requests().empty());
+    screen->Close();
+}
+
+TEST_F(results_Screen, BattleReportCarriesTheOutcome)
+{
+    Open(false);
+    ob2test::EvaluationRecord e;
+    e.stats[0][4] = 1;
+    e.stats[1][4] = 2;
+    e.playerValues[0] = {5};
+    auto body = ob2test::EvaluationBody(e);
+    CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+    const std::uint32_t begin = in.GetReadPos();
+    SMatchResultRecord record;
+    ReadMatchResultRecord(in, record);
+    SendSimulatedResult(screen.get(), record, 77, 1, 2);
+    auto sent = LastBody(kResultBattleReport);
+    // u8 0, u8 0, u32 77, the record as read, then the outcome.
+    const std::size_t recordBytes = in.GetReadPos() - begin;
+    ASSERT_EQ(sent.size(), 6 + recordBytes + 3 + 6 * 4 + 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin(), sent.begin() + 6), std::vector<std::uint8_t>({0, 0, 77, 0, 0, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin() + 6, sent.begin() + 6 + recordBytes),
+              std::vector<std::uint8_t>(body.begin(), body.begin() + recordBytes));
+    EXPECT_EQ(sent[6 + recordBytes], 1);
+    EXPECT_EQ(sent[7 + recordBytes], 2);
+    EXPECT_EQ(sent[8 + recordBytes], 2); // the first side scored fewer
+    screen->Close();
+}
+
+TEST_F(results_Screen, ClosingDeletesTheReplayFileNamed)
+{
+    rh.match = std::make_unique<Tarn::CParMatch>();
+    std::snprintf(rh.match->mGameSettings.inputRecordPath, sizeof rh.match->mGameSettings.inputRecordPath, "%s",
+                  "last.rpl");
+    Open(true);
+    screen->Close();
+    EXPECT_EQ(rh.deleted, std::vector<std::string>({"last.rpl"}));
+}
+
+TEST(results_Paths, ReplayPathsAreConfinedToTheFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ob2results." + std::to_string(::getpid()));
+    fs::create_directories(dir / "replay" / "sub");
+    fs::create_directories(dir / "other");
+    fs::create_symlink(dir / "other", dir / "replay" / "out");
+    const fs::path folder = fs::weakly_canonical(dir / "replay");
+    struct Case {
+        std::string name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"a.rpl", true},
+        {"sub/a.rpl", true},
+        {(folder / "a.rpl").string(), true},
+        {"", false},
+        {"../other/a.rpl", false},
+        {"sub/../../other/a.rpl", false},
+        {"out/a.rpl", false},
+        {(dir / "other" / "a.rpl").string(), false},
+        {"/etc/passwd", false},
+        {folder.string(), false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(ResultPathInside(folder, c.name), c.inside) << c.name;
+    fs::remove_all(dir);
+}
+
+// ------------------------------------------------------------ loopback
+
+// What the connection receives goes to the pane tree.
+struct CResultNetHost : CDefaultNetHost {
+    bool HasPaneManager() override { return CPaneMan::Published() != nullptr; }
+    int DispatchPacket(std::uint16_t id, CInPacket& p) override
+    {
+        offered.push_back(id);
+        return CPaneMan::Published()->DispatchPacket(id, p, nullptr);
+    }
+    std::vector<std::uint16_t> offered;
+};
+
+// The engine's record of a finished match reported over loopback: the test
+// server reads 80 and answers with 328; the button's 54 gets 44 and the
+// screen goes to the lobby.
+TEST_F(results_Screen, LoopbackMatchReportAndLeave)
+{
+    using namespace std::chrono_literals;
+    ob2test::EvaluationRecord record;
+    record.mine = {{101, 3, 7.0f, 1}};
+    ob2test::ServerOptions options;
+    options.respond = ob2test::WithResultMessages({}, record);
+    ob2test::TestServer server(options);
+    ASSERT_TRUE(server.Start());
+    CResultNetHost net;
+    CClientSocket socket(&net, nettest::FastSettings());
+    ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
+    ASSERT_TRUE(server.WaitForClient(10s));
+    SetClientConnectionForTesting(&socket);
+
+    rh.match = std::make_unique<Tarn::CParMatch>();
+    rh.match->teams[0].teamStats.numGoals = 2;
+    rh.online = false;
+    Open(true)->SetEndState(0);
+    screen->SendMatchResult(0, 0);
+    socket.FlushSendQueue();
+    auto report = server.WaitForMessage(kResultMatchReport, 10s);
+    ASSERT_TRUE(report);
+    auto read = ob2test::ReadMatchReport(report->fields);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->endState, 0);
+    auto seen328 = [&] { return std::count(net.offered.begin(), net.offered.end(), kMatchRecordMessage) > 0; };
+    EXPECT_FALSE(nettest::Pump(socket, seen328));
+    ASSERT_TRUE(seen328());
+
+    screen->OnAppEvent2050(0);
+    socket.FlushSendQueue();
+    ASSERT_TRUE(server.WaitForMessage(kResultLeaveRequest, 10s));
+    EXPECT_FALSE(nettest::Pump(socket, [&] { return !rh.went.empty(); }));
+    EXPECT_EQ(rh.went, std::vector<std::string>({"LeaguePlay"}));
+    EXPECT_FALSE(screen->IsAwaiting(kResultLeaveReply));
+    screen->Close();
+    SetClientConnectionForTesting(&connection);
+    socket.Close();
+    server.Stop();
+}
+
+// ------------------------------------------------------------ movie save
+
+class CMovieTestHost : public IMovieSaveHost {
+public:
+    std::filesystem::path ReplayFolder() override { return folder; }
+    std::uint64_t FreeBytes(std::filesystem::path const&) override { return free; }
+    bool Box(std::u16string const& text, int kind) override
+    {
+        boxes.push_back(text);
+        kinds.push_back(kind);
+        return kind != 3 || confirm;
+    }
+    void PauseMusic() override { music += 'P'; }
+    void ResumeMusic() override { music += 'R'; }
+    int Replay() override
+    {
+        ++replays;
+        return status;
+    }
+    std::filesystem::path folder;
+    std::uint64_t free = 1ull << 33;
+    bool confirm = true;
+    int status = 0, replays = 0;
+    std::string music;
+    std::vector<std::u16string> boxes;
+    std::vector<int> kinds;
+};
+
+TEST(results_Movie, SaveOutcomes)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ob2movie." + std::to_string(::getpid()));
+    fs::create_directories(dir / "replay");
+    std::ofstream(dir / "replay" / "hl.rpl") << "replay";
+    auto m = std::make_unique<Tarn::CParMatch>();
+    auto setPaths = [&](char const* replay, char const* movie) {
+        std::snprintf(m->mGameSettings.replayFilePath, sizeof m->mGameSettings.replayFilePath, "%s", replay);
+        std::snprintf(m->mGameSettings.movieFilePath, sizeof m->mGameSettings.movieFilePath, "%s", movie);
+    };
+    struct Case {
+        char const* name;
+        char const* replay;
+        std::uint64_t free;
+        bool confirm, noRecord;
+        int status;
+        EMovieSave outcome;
+        std::u16string lastBox;
+        std::string music;
+    };
+    const std::u16string none = u"경기 주요장면이 없습니다.";
+    const std::u16string space =
+        u"하드디스크 공간이 부족하여 동영상을 저장할 수 없습니다.\n(500Mbyte 이상의 공간이 필요합니다.)";
+    const std::vector<Case> cases = {
+        {"no record", "hl.rpl", 1ull << 33, true, true, 0, EMovieSave::NoHighlights, none, ""},
+        {"empty path", "", 1ull << 33, true, false, 0, EMovieSave::NoHighlights, none, ""},
+        {"no file", "gone.rpl", 1ull << 33, true, false, 0, EMovieSave::NoHighlights, none, ""},
+        {"outside the folder", "../hl.rpl", 1ull << 33, true, false, 0, EMovieSave::NoHighlights, none, ""},
+        {"one byte short", "hl.rpl", kMovieSaveFreeBytes - 1, true, false, 0, EMovieSave::NoSpace, space, ""},
+        {"just enough", "hl.rpl", 524288000, true, false, 0, EMovieSave::Saved,
+         u"경기 주요장면이 저장되었습니다.\nhl.avi", "PR"},
+        {"cancelled", "hl.rpl", 1ull << 33, false, false, 0, EMovieSave::Cancelled,
+         u"경기 주요장면을 동영상 파일로 저장하시겠습니까?", ""},
+        {"replay failed", "hl.rpl", 1ull << 33, true, false, 7, EMovieSave::Failed, u"잘못된 파일입니다.", "PR"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMovieTestHost host;
+        host.folder = dir / "replay";
+        host.free = c.free;
+        host.confirm = c.confirm;
+        host.status = c.status;
+        setPaths(c.replay, "hl.avi");
+        EXPECT_EQ(SaveHighlightsMovie(host, c.noRecord ? nullptr : m.get()), c.outcome);
+        ASSERT_FALSE(host.boxes.empty());
+        EXPECT_EQ(host.boxes.back(), c.lastBox);
+        EXPECT_EQ(host.music, c.music);
+        EXPECT_EQ(host.replays, c.music.empty() ? 0 : 1);
+    }
+    // The real free-space source measures the replay file's file system.
+    IMovieSaveHost real;
+    EXPECT_GT(real.FreeBytes(dir / "replay" / "hl.rpl"), 0u);
+    fs::remove_all(dir);
+}
+
+// ------------------------------------------------------------ 328
+
+TEST(results_Record, ReadsClampsAndKeepsTheLastGoodContent)
+{
+    ob2test::EvaluationRecord e;
+    e.stats[0][4] = -2;
+    e.stats[0][16] = -1;
+    e.stats[1][4] = 4;
+    e.playerValues[0] = {-7, 3};
+    e.goals = 2;
+    e.averages[0] = 6.5f;
+    e.averages[1] = 6.0f;
+    e.averages[2] = 5.5f;
+    e.mine = {{101, 3, 7.5f, 0}, {102, 12, 8.0f, 1}};
+    e.theirs = {{201, 3, 6.0f, 0}};
+    auto body = ob2test::EvaluationBody(e);
+    SEvaluationData d;
+    {
+        CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+        ReadEvaluationData(in, d);
+        EXPECT_EQ(in.GetRemaining(), 0u);
+    }
+    EXPECT_EQ(d.record.teams[0].teamId, 20u);
+    EXPECT_EQ(d.record.teams[0].stats[kStatGoals], 0);
+    EXPECT_EQ(d.record.teams[0].stats[kStatShootOut], 0);
+    EXPECT_EQ(d.record.teams[1].stats[kStatGoals], 4);
+    ASSERT_EQ(d.record.teams[0].players.size(), 2u);
+    EXPECT_EQ(d.record.teams[0].players[0][16], 0); // -7 raised to 0
+    EXPECT_EQ(d.record.teams[0].players[1][16], 3);
+    EXPECT_EQ(d.record.goals.size(), 2u);
+    EXPECT_FLOAT_EQ(d.average, 6.5f);
+    EXPECT_FLOAT_EQ(d.opponent, 5.5f);
+    ASSERT_EQ(d.mine.size(), 2u);
+    EXPECT_EQ(d.mine[1].position, 12);
+    EXPECT_FLOAT_EQ(d.mine[1].rating, 8.0f);
+
+    // A second 328 replaces the lists.
+    {
+        CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+        ReadEvaluationData(in, d);
+    }
+    EXPECT_EQ(d.mine.size(), 2u);
+
+    // Every cut of the body throws and leaves the data as it was.
+    for (std::size_t cut : {std::size_t(0), std::size_t(10), std::size_t(200), body.size() - 1}) {
+        SCOPED_TRACE(cut);
+        CInPacket in = CInPacket::FromPayload(body.data(), cut);
+        EXPECT_THROW(ReadEvaluationData(in, d), ZException);
+        EXPECT_EQ(d.mine.size(), 2u);
+        EXPECT_EQ(d.record.teams[0].players.size(), 2u);
+    }
+    // A count that runs past the body.
+    auto bad = body;
+    const std::size_t playersCount = 11 + 12 + 100;
+    bad[playersCount] = 200;
+    CInPacket in = CInPacket::FromPayload(bad.data(), bad.size());
+    EXPECT_THROW(ReadEvaluationData(in, d), ZException);
+}
+
+TEST(results_Record, WriterGivesBackTheBytesRead)
+{
+    ob2test::EvaluationRecord e;
+    e.playerValues[1] = {1, 2, 3};
+    e.goals = 3;
+    auto body = ob2test::EvaluationBody(e);
+    CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+    const std::uint32_t begin = in.GetReadPos();
+    SMatchResultRecord r;
+    ReadMatchResultRecord(in, r);
+    CSendPacket p(1);
+    WriteMatchResultRecord(p, r);
+    CInPacket back(p);
+    back.ReadU16();
+    std::vector<std::uint8_t> written(back.GetData() + back.GetReadPos(), back.GetData() + back.GetReceivedLength());
+    EXPECT_EQ(written, std::vector<std::uint8_t>(body.begin(), body.begin() + (in.GetReadPos() - begin)));
+}
+
+// ------------------------------------------------------------ rules
+
+TEST(results_Rules, EndCodeRewriteTable)
+{
+    struct Case {
+        int code, mine, theirs;
+        bool shown;
+        int newMine, newTheirs, result;
+    };
+    const Case cases[] = {
+        {0, 2, 1, true, 2, 1, 9},   {8, 2, 1, true, 2, 1, 9},  {1, 2, 1, false, 0, 3, 1},
+        {6, 2, 1, false, 0, 3, 1},  {13, 2, 1, false, 0, 3, 1}, {2, 2, 1, false, 0, 0, 2},
+        {4, 2, 1, false, 0, 0, 2},  {5, 2, 1, false, 0, 0, 2},  {12, 2, 1, false, 0, 0, 2},
+        {11, 2, 2, false, 0, 0, 2}, {11, 1, 2, false, 1, 2, 9}, {3, 2, 1, false, 2, 1, 9},
+        {7, 2, 1, false, 2, 1, 9},  {9, 2, 1, false, 2, 1, 9},  {10, 2, 1, false, 2, 1, 9},
+    };
+    for (bool second : {false, true})
+        for (auto const& c : cases) {
+            SCOPED_TRACE(testing::Message() << "code " << c.code << " second " << second);
+            auto m = std::make_unique<Tarn::CParMatch>();
+            m->eState = c.code;
+            auto& mine = m->teams[second ? 1 : 0].teamStats;
+            auto& theirs = m->teams[second ? 0 : 1].teamStats;
+            mine.numGoals = c.mine;
+            theirs.numGoals = c.theirs;
+            mine.result = 9;
+            EXPECT_EQ(ApplyEndCode(*m, second, false), c.shown);
+            EXPECT_EQ(mine.numGoals, c.newMine);
+            EXPECT_EQ(theirs.numGoals, c.newTheirs);
+            EXPECT_EQ(mine.result, c.result);
+            // Idempotent.
+            ApplyEndCode(*m, second, false);
+            EXPECT_EQ(mine.numGoals, c.newMine);
+        }
+    auto league = std::make_unique<Tarn::CParMatch>();
+    league->eState = 1;
+    league->teams[0].teamStats.numGoals = 2;
+    EXPECT_TRUE(ApplyEndCode(*league, false, true));
+    EXPECT_EQ(league->teams[0].teamStats.numGoals, 2);
+}
+
+TEST(results_Rules, ChangeTextForms)
+{
+    EXPECT_EQ(AverageChangeText(0.0f), u"<font color=gray>(-)</font>");
+    EXPECT_EQ(AverageChangeText(0.04f), u"<font color=red>(▲0.0)</font>");
+    EXPECT_EQ(AverageChangeText(1.25f), u"<font color=red>(▲1.2)</font>");
+    EXPECT_EQ(AverageChangeText(-0.5f), u"<font color=blue>(▼-0.5)</font>");
+}
+
+TEST(results_Rules, BestPlayerOverride)
+{
+    SEvaluationData d;
+    bool theirs = false;
+    EXPECT_EQ(BestPlayer(d), nullptr);
+    d.mine = {{1, 0, 6, 1}, {2, 0, 7, 1}, {3, 0, 5, 0}};
+    ASSERT_NE(BestPlayer(d, &theirs), nullptr);
+    EXPECT_EQ(BestPlayer(d)->playerId, 2u);
+    EXPECT_FALSE(theirs);
+    d.theirs = {{11, 0, 6, 1}};
+    EXPECT_EQ(BestPlayer(d, &theirs)->playerId, 11u);
+    EXPECT_TRUE(theirs);
+}
+
+TEST(results_Rules, TeamRecordTabAndRoomKindFiveSwap)
+{
+    auto m = std::make_unique<Tarn::CParMatch>();
+    struct Case {
+        bool league, kind3;
+        int end;
+        bool record, offered;
+    };
+    const Case cases[] = {
+        {false, false, 0, true, true},  {false, false, 8, true, true},   {false, false, 3, true, false},
+        {false, false, 0, false, false}, {true, false, 3, false, true},  {false, true, 3, false, true},
+    };
+    for (auto const& c : cases) {
+        m->eState = c.end;
+        EXPECT_EQ(TeamRecordTabOffered(c.league, c.kind3, c.record ? m.get() : nullptr), c.offered)
+            << c.league << c.kind3 << c.end << c.record;
+    }
+    EXPECT_EQ(ResultTabPage(0, 5), 3);
+    EXPECT_EQ(ResultTabPage(0, 1), 0);
+    EXPECT_EQ(ResultTabPage(1, 5), 1);
+    EXPECT_EQ(ResultTabPage(2, 5), 2);
+}
+
+// Every character of the screen's fixed texts has a glyph in NanumGothic,
+// which a wrongly encoded literal would not.
+TEST(results_Rules, FixedTextsHaveGlyphs)
+{
+    namespace ft = platform::ftface;
+    std::ifstream in("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", std::ios::binary);
+    ASSERT_TRUE(in) << "fonts-nanum is not installed";
+    const std::string font((std::istreambuf_iterator<char>(in)), {});
+    const ft::MemoryHooks hooks {&std::malloc, &std::free, &std::realloc};
+    ft::Face* face = nullptr;
+    ASSERT_EQ(ft::OpenFace(hooks, font.data(), font.size(), 0, &face), 0);
+    for (char16_t const* text : {kResultOkText, kResultCountdownText, kMovieNoHighlightsText, kMovieNoSpaceText,
+                                 kMovieConfirmText, kMovieSavedText, kMovieFailedText, kChangeUpText, kChangeSameText,
+                                 kChangeDownText}) {
+        for (char16_t const* c = text; *c; ++c) {
+            if (*c == u'\n')
+                continue;
+            EXPECT_NE(ft::CharIndex(face, *c), 0u) << "U+" << std::hex << int(*c);
+        }
+    }
+    ft::CloseFace(face);
+}
+
+TEST(results_Rules, AfterMatchFlag)
+{
+    EXPECT_FALSE(ResultAfterMatchFlag(true, true, 1, true));
+    EXPECT_TRUE(ResultAfterMatchFlag(false, true, 'M', false));
+    EXPECT_TRUE(ResultAfterMatchFlag(false, false, 6, false));  // second slot of a side
+    EXPECT_FALSE(ResultAfterMatchFlag(false, false, 5, false)); // first slot
+    EXPECT_FALSE(ResultAfterMatchFlag(false, false, 'M', false));
+    EXPECT_TRUE(ResultAfterMatchFlag(false, false, 'M', true));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The result screen's messages from the server's side.
+#include "tools/testserver/resultroad.h"
+
+#include <cstring>
+#include <string>
+
+#include "tools/testserver/matchroad.h"
+
+namespace ob2test {
+
+namespace {
+
+void PutU8(Bytes& b, std::uint8_t v) { b.push_back(v); }
+void PutU16(Bytes& b, std::uint16_t v)
+{
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void PutU32(Bytes& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void PutF32(Bytes& b, float f)
+{
+    std::uint32_t v;
+    std::memcpy(&v, &f, 4);
+    PutU32(b, v);
+}
+
+}  // namespace
+
+Bytes EvaluationBody(const EvaluationRecord& r)
+{
+    Bytes b;
+    PutU32(b, 1);
+    PutU32(b, 2);
+    PutU8(b, 0);
+    PutU8(b, 1);
+    PutU8(b, 0);
+    for (int side = 0; side < 2; ++side) {
+        PutU32(b, r.teamIds[side]);
+        PutU32(b, 0);
+        PutU32(b, 0);
+        for (std::int32_t s : r.stats[side])
+            PutU32(b, static_cast<std::uint32_t>(s));
+        PutU8(b, static_cast<std::uint8_t>(r.playerValues[side].size()));
+        std::uint32_t id = 101 + 100 * std::uint32_t(side);
+        for (std::int32_t v : r.playerValues[side]) {
+            Bytes entry(224, 0);
+            for (int i = 0; i < 4; ++i) {
+                entry[i] = static_cast<std::uint8_t>(id >> (8 * i));
+                entry[16 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+            }
+            b.insert(b.end(), entry.begin(), entry.end());
+            ++id;
+        }
+        PutU8(b, 0);
+    }
+    b.insert(b.end(), 76, 0);
+    PutU8(b, r.goals);
+    for (std::uint8_t g = 0; g < r.goals; ++g) {
+        Bytes entry(28, 0);
+        entry[0] = g & 1;
+        b.insert(b.end(), entry.begin(), entry.end());
+    }
+    PutU8(b, 0);
+    PutU8(b, 0);
+    PutU8(b, 0);
+    for (float a : r.averages)
+        PutF32(b, a);
+    PutU32(b, 0);
+    for (const auto* list : {&r.mine, &r.theirs}) {
+        PutU8(b, static_cast<std::uint8_t>(list->size()));
+        for (const EvaluationEntry& e : *list) {
+            Bytes entry;
+            PutU32(entry, e.playerId);
+            PutU16(entry, e.position);
+            PutU16(entry, 0);
+            PutF32(entry, e.rating);
+            PutU32(entry, 0);
+            PutU32(entry, e.best);
+            entry.resize(40, 0);
+            b.insert(b.end(), entry.begin(), entry.end());
+        }
+    }
+    return b;
+}
+
+OutMessage MakeEvaluation(const EvaluationRecord& r) { return OutMessage::Make(328, EvaluationBody(r)); }
+
+OutMessage MakeCoopResultInfo(std::uint8_t state, std::uint8_t rows, std::uint8_t values)
+{
+    Bytes b;
+    PutU8(b, 1);
+    PutU8(b, 2);
+    PutU8(b, state);
+    PutU8(b, rows);
+    for (std::uint8_t i = 0; i < rows; ++i) {
+        for (int k = 0; k < 5; ++k)
+            PutU32(b, 1000u * i + std::uint32_t(k));
+        PutU8(b, i);
+    }
+    PutU8(b, values);
+    for (std::uint8_t i = 0; i < values; ++i)
+        PutU32(b, 7u + i);
+    return OutMessage::Make(57, b);
+}
+
+OutMessage MakePlayerBonus(std::uint32_t points)
+{
+    Bytes b;
+    PutU8(b, 0);
+    PutU32(b, points);
+    return OutMessage::Make(152, b);
+}
+
+Responder WithResultMessages(Responder inner, EvaluationRecord record)
+{
+    return [inner, record](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        if (m.id == 80) {
+            auto report = ReadMatchReport(m.fields);
+            if (!report) {
+                log("result: malformed match report");
+                return std::vector<Answer> {};
+            }
+            log("result: match report, end state " + std::to_string(report->endState) +
+                (report->series ? ", with series block" : ""));
+            EvaluationRecord r = record;
+            return std::vector<Answer> {{MakeEvaluation(r)}};
+        }
+        if (m.id == 54 || m.id == 117) {
+            log("result: leave request " + std::to_string(m.id));
+            return std::vector<Answer> {{OutMessage::Make(44)}};
+        }
+        return inner ? inner(m, log) : std::vector<Answer> {};
+    };
+}
+
+}  // namespace ob2test

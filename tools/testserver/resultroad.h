@@ -1,0 +1,43 @@
+#pragma once
+// The server's side of the result screen: the match result record it
+// sends in 328 (built byte by byte apart from the client), the answers to
+// the leave (54) and continue (117) requests, the co-op block of 57 and the
+// bonus of 152; a responder that answers a readable match report (80) with
+// 328 and the leave requests with 44.
+#include <cstdint>
+#include <vector>
+
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+struct EvaluationEntry {
+    std::uint32_t playerId = 0;
+    std::uint16_t position = 0;
+    float rating = 0;
+    std::uint32_t best = 0;
+};
+struct EvaluationRecord {
+    std::uint32_t teamIds[2] = {20, 21};
+    std::int32_t stats[2][25] = {};
+    // Players per side (224-byte entries, the first i32 the player id and
+    // the i32 at offset 16 the given value).
+    std::vector<std::int32_t> playerValues[2];
+    std::uint8_t goals = 0;
+    float averages[3] = {};
+    std::vector<EvaluationEntry> mine, theirs;
+};
+Bytes EvaluationBody(const EvaluationRecord& r);
+OutMessage MakeEvaluation(const EvaluationRecord& r);
+// 57: u8 A, u8 B, u8 state, u8 row count and rows of 5 u32 and a u8, u8
+// value count and u32 values.
+OutMessage MakeCoopResultInfo(std::uint8_t state, std::uint8_t rows, std::uint8_t values);
+// 152: u8 flag 0, u32 points.
+OutMessage MakePlayerBonus(std::uint32_t points);
+
+// Answers 80 with 328 (the record above with goals from the report), 54
+// and 117 with 44; then lets `inner` answer.
+Responder WithResultMessages(Responder inner, EvaluationRecord record = {});
+
+}  // namespace ob2test
