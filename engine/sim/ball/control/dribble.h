@@ -110,6 +110,23 @@ struct TrapReceiverRecord {
   std::int32_t contestBudget;
   float contestAccumulators[2];
   std::int32_t readyTick;
+  // The trap record held for the next tick and the tick it is stamped with.
+  const AnimData* pendingRecord;
+  std::int32_t pendingStamp;
+  // Touch mode (1: straight to the touch state) and the stand kind.
+  std::int32_t touchMode;
+  std::int32_t standKind;
+  // The user's trap direction request.
+  float requestHeading;
+  std::int32_t requestTick;
+  std::int32_t requestValue;
+  std::uint8_t requestFlag;
+  std::uint8_t requestHandled;
+  std::uint8_t requestClosed;
+  // The dribble code must start a new animation; the header-blip case.
+  std::uint8_t restart;
+  std::uint8_t blip;
+  float stickDeflection;
 };
 
 struct DRIBBLE_INFO_DEF {
