@@ -6,6 +6,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/contactsolve.h"
+#include "engine/sim/ball/control/contest.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/receiver.h"
@@ -193,6 +194,41 @@ MOVERT::TrapInstance* TrapOf(const Player* p) {
   return static_cast<MOVERT::TrapInstance*>(a->CurrentInstance().get());
 }
 
+// The opposing side's ball player.
+Player* Opponent(const Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  return w ? TEAM_findBallPlayer(1 - w->Side(p)) : nullptr;
+}
+
+bool InApproachRun(const Player* p) {
+  return p && Task(p) == TASK_FIRST_TOUCH && SubState(p) == TRAP_SUB_APPROACH && TARGETING_of(p);
+}
+
+// The player's offsets from a point along and across a unit ground direction.
+void OffsetsFrom(const COORD3& at, const COORD3& point, float nx, float nz, float* along, float* across) {
+  const float dx = at.x - point.x, dz = at.z - point.z;
+  *along = dx * nx + dz * nz;
+  *across = SIM_abs(dx * nz - dz * nx);
+}
+
+// The contest sub-state: a trap ends it, so does a partner who left the
+// first touch or a claim that has passed.
+void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
+  if (trap_chooseAnim(info, p, trap_isContested(p))) {
+    Player* q = info->partner;
+    if (q && InBallTask(q) && Info(q)) Info(q)->partner = nullptr;
+    info->partner = nullptr;
+    return;
+  }
+  Player* q = info->partner;
+  std::int32_t claim = 0;
+  const bool claimed = DRIBBLE_getOwnClaim(p, &claim, nullptr);
+  if (!q || Task(q) != TASK_FIRST_TOUCH || (claimed && info->receiver.readyTick != 0 && claim < SIM_now())) {
+    trap_endContest(p, info);
+    DRIBBLE_enterTouchState(p, 0);
+  }
+}
+
 // --- sub-states ---------------------------------------------------------------------------
 
 void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
@@ -330,7 +366,16 @@ void trap_update(Player* p) {
     else info->direction = LOCO_headingTo(Pos(p), ball.position);
   }
   info->receiver.stickDeflection = DRIBBLE_players()->StickMagnitude(p);
-  const bool contested = false;
+  // Contest detection: two opponents meeting the ball together are linked.
+  const bool sameTime = trap_isContestSameTime(p);
+  if (!sameTime) info->receiver.contestByte = trap_isShoulderContest(p, info) ? 1 : 0;
+  if (!info->receiver.contestByte && sameTime) {
+    if (!info->partner) trap_startContest(info, p);
+    else if (f->subState == TRAP_SUB_CONTEST) trap_staticJostle(p);
+  } else if (info->partner && f->subState == TRAP_SUB_CONTEST) {
+    trap_staticJostle(p);
+  }
+  const bool contested = f->subState == TRAP_SUB_APPROACH ? trap_isContested(p) : false;
   switch (f->subState) {
     case TRAP_SUB_APPROACH: StateApproach(info, p, contested); break;
     case TRAP_SUB_STAND: StateStand(info, p); break;
@@ -340,6 +385,7 @@ void trap_update(Player* p) {
       break;
     case TRAP_SUB_RECEIVE: StateReceive(info, p, contested); break;
     case TRAP_SUB_WAIT: StateWait(info, p, contested); break;
+    case TRAP_SUB_CONTEST: StateContest(info, p); break;
     case TRAP_SUB_STUMBLE: trap_stateStumble(info, p); break;
     case TRAP_SUB_RETARGET: trap_restartTargeting(p, 0); break;
     default: break;
@@ -672,4 +718,113 @@ void trap_stateStumble(DRIBBLE_INFO_DEF* info, Player* p) {
     if (inst) a->PlaySequence(inst, slow ? Facing(p) : ActorTravel(p), 10, nullptr, nullptr, 0, 0, 0);
   }
   DRIBBLE_exit(p, false);
+}
+
+// --- contests --------------------------------------------------------------------------------
+
+bool trap_isContestSameTime(Player* p) {
+  Player* o = Opponent(p);
+  if (!InApproachRun(p) || !InApproachRun(o)) return false;
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  const COORD3 v = info->receiver.intercept.velocity;
+  if (SIM_abs(v.x) < 1 && SIM_abs(v.z) < 1) return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  for (const Player* q : {static_cast<const Player*>(p), static_cast<const Player*>(o)})
+    if (MATH_absWrappedTurns(LOCO_headingTo(Pos(q), ball.position) - ball.travelHeading) < 0.25f) return false;
+  float T = TARGETING_of(p)->GetTicksToTarget();
+  if (T < 0) T = TARGETING_of(p)->GetPlayerTicks();
+  if (T > 479) T = 479;
+  COORD3 B = ball.position;
+  BALL_forecastGetPosition(SIM_floatToInt(T > 0 ? T : 0.0f), true, &B, nullptr);
+  const float len = MATH_sqrtf(v.x * v.x + v.z * v.z);
+  const float nx = v.x / len, nz = v.z / len;
+  float along = 0, across = 0, alongO = 0, acrossO = 0;
+  OffsetsFrom(Pos(p), B, nx, nz, &along, &across);
+  OffsetsFrom(Pos(o), B, nx, nz, &alongO, &acrossO);
+  const float L = 48;
+  if (along < -48 || along > L || across > 48) return false;
+  return across <= 24 || acrossO <= 24;
+}
+
+bool trap_isShoulderContest(Player* p, DRIBBLE_INFO_DEF* record) {
+  Player* o = Opponent(p);
+  if (!record || !InApproachRun(p) || !InApproachRun(o)) return false;
+  const DRIBBLE_INFO_DEF* oi = Info(o);
+  const std::int32_t now = SIM_now();
+  if (now - record->receiver.lastContestTick < 60 || now - oi->receiver.lastContestTick < 60) return false;
+  const float vp = ActorSpeed(p), vo = ActorSpeed(o);
+  if (vp > 4 && MATH_absWrappedTurns(Facing(p) - ActorTravel(p)) > 0.33333334f) return false;
+  const float d = MATH_distanceXZ(Pos(p), Pos(o));
+  if (d > kShoulderContestDistance) return false;
+  if (record->receiver.intercept.slack < 10 || oi->receiver.intercept.slack < 10) return false;
+  MOVERT::PlayerTargeting* run = TARGETING_of(p);
+  if (run->GetTicksToTarget() < 35 || MATH_distanceXZ(Pos(p), BALL_state().position) > 1920) return false;
+  if (vp > 4 && vo > 4 &&
+      (MATH_absWrappedTurns(ActorTravel(p) - ActorTravel(o)) > 0.11111111f ||
+       MATH_absWrappedTurns(Facing(p) - Facing(o)) > 0.19444445f))
+    return false;
+  COORD3 F10 = BALL_state().position;
+  BALL_forecastGetPosition(10, true, &F10, nullptr);
+  if (!PITCH_isOnPitch(&F10, 0)) return false;
+  if ((vp < 4 || vo < 4) && d > 36.8f) return false;
+  const std::int32_t budget = SIM_floatToInt(run->GetTicksToTarget());
+  record->receiver.contestBudget = budget;
+  Info(o)->receiver.contestBudget = budget;
+  return true;
+}
+
+bool trap_startContest(DRIBBLE_INFO_DEF* record, Player* p) {
+  std::int32_t claim = 0;
+  if (!record || !DRIBBLE_getOwnClaim(p, &claim, nullptr) || SubState(p) == TRAP_SUB_RETARGET ||
+      record->trapLaunched)
+    return false;
+  Player* o = Opponent(p);
+  if (!o || !ActorOf(o)) return false;
+  DRIBBLE_INFO_DEF* oi = Info(o);
+  if (!oi || trap_isTrapping(o) || (Task(o) == TASK_DRIBBLE && DRIBBLE_getOwnClaim(o, nullptr, nullptr))) return false;
+  if (ActorSpeed(p) > 5 && ActorSpeed(o) > 5) return false;
+  if (MATH_distanceXZ(Pos(p), Pos(o)) > 48) return false;
+  const COORD3 ball = BALL_state().position;
+  const float hp = LOCO_headingTo(Pos(p), ball), ho = LOCO_headingTo(Pos(o), ball);
+  const float heading = MATH_wrapTurns(ho + 0.5f * MATH_wrapTurns(hp - ho));
+  if (Task(o) != TASK_FIRST_TOUCH) {
+    oi->kickPending = 0;
+    DRIBBLE_enterTouchState(o, 0);
+    oi = Info(o);
+  }
+  const std::int32_t ready = claim - 30;
+  for (Player* q : {p, o}) {
+    DRIBBLE_INFO_DEF* qi = Info(q);
+    qi->partner = q == p ? o : p;
+    qi->receiver.contestHeading = heading;
+    qi->receiver.readyTick = ready;
+    qi->receiver.touchPriority = 0;
+    qi->receiver.contestAccumulators[0] = qi->receiver.contestAccumulators[1] = 0;
+    SetSub(q, TRAP_SUB_CONTEST);
+  }
+  return true;
+}
+
+bool trap_isContested(const Player* p) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (ball.groundSpeed > 3 && BALL_getHeightMax() > 16 &&
+      MATH_absWrappedTurns(ball.travelHeading - LOCO_headingTo(Pos(p), ball.position)) <= 0.19444445f)
+    return false;
+  const Player* o = Opponent(p);
+  if (o) {
+    const DRIBBLE_INFO_DEF* oi = Info(o);
+    COORD3 point{0, 0, 0};
+    std::int32_t tick = 0;
+    const bool active = (Task(o) == TASK_DRIBBLE && DRIBBLE_getOwnClaim(o, &tick, &point)) ||
+                        (Task(o) == TASK_FIRST_TOUCH && oi && oi->trapLaunched && DRIBBLE_getOwnClaim(o, &tick, &point));
+    const float scale = DRIBBLE_players() ? DRIBBLE_players()->HeightScale(p) : 1.0f;
+    if (active && point.y > 96 * scale) return true;
+  }
+  MOVERT::PlayerTargeting* run = TARGETING_of(p);
+  if (!run) return false;
+  if (MOVERT::PlayerTargeting* other = o ? TARGETING_of(o) : nullptr) {
+    const float mine = run->GetTicksToTarget(), theirs = other->GetTicksToTarget();
+    return theirs <= (mine > 30 ? mine - 5 : mine);
+  }
+  return run->GetTicksToTarget() < 1e6f;
 }

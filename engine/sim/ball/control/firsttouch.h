@@ -58,6 +58,17 @@ void trap_requestDirection(Player* p, float heading, std::int32_t value);
 MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float* facing,
                                      float* blendTime, int* curve, void** nextHandler, void* handlerData);
 
+// --- contests ---------------------------------------------------------------------------------
+// Two opponents in their approach runs meet the ball at the same time.
+bool trap_isContestSameTime(Player* p);
+// A shoulder contest: the two close, side by side and on schedule; sets both
+// contest time budgets.
+bool trap_isShoulderContest(Player* p, DRIBBLE_INFO_DEF* record);
+// Links the player and the opposing ball player in sub-state 7.
+bool trap_startContest(DRIBBLE_INFO_DEF* record, Player* p);
+// The contested byte the chooser is given.
+bool trap_isContested(const Player* p);
+
 // --- the chooser -----------------------------------------------------------------------------
 bool trap_chooseAnim(DRIBBLE_INFO_DEF* info, Player* p, bool contested);
 std::int32_t trap_tryAnim(Player* p, const AnimData& record, bool contested, float* excess, bool checkDirection);

@@ -181,4 +181,39 @@ TEST_F(TrapFirstTouch, ARecordThatFitsBetterNextTickIsHeldAndBlocksTheOthers) {
   EXPECT_EQ(trap_tryAnim(p, trap_tables().standingGround[1], false, nullptr, false), TRAPTRY_OTHER_PENDING);
 }
 
+TEST_F(TrapFirstTouch, AContestLinksTheTwoBallPlayersInSubStateSeven) {
+  Player* o = scene.P(1, 4);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(o, {40, 0, 0}, 0, 0);
+  BALL_placeAt({20, 0, 200}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  const std::int32_t claim = SIM_now() + 50;
+  NEXTTOUCH_claim(p, claim, BALL_state().position, 0);
+  EXPECT_FALSE(trap_startContest(&scene.I(p), p)) << "the other side has no ball player";
+  // The other side's ball player dribbles, without a claim of his own.
+  scene.SetTask(o, TASK_DRIBBLE, 0, false);
+  // More than 48 apart: no contest.
+  scene.Place(o, {49, 0, 0}, 0, 0);
+  EXPECT_FALSE(trap_startContest(&scene.I(p), p));
+  EXPECT_EQ(scene.I(p).partner, nullptr);
+  scene.Place(o, {40, 0, 0}, 0, 0);
+  ASSERT_TRUE(trap_startContest(&scene.I(p), p));
+  EXPECT_EQ(o->task, TASK_FIRST_TOUCH) << "the dribbler is put into the first touch";
+  for (Player* q : {p, o}) {
+    EXPECT_EQ(scene.F(q).subState, TRAP_SUB_CONTEST);
+    EXPECT_EQ(scene.I(q).receiver.readyTick, claim - 30);
+    EXPECT_EQ(scene.I(q).receiver.touchPriority, 0);
+  }
+  EXPECT_EQ(scene.I(p).partner, o);
+  EXPECT_EQ(scene.I(o).partner, p);
+  // Halfway between the two headings to the ball.
+  const float hp = LOCO_headingTo({0, 0, 0}, {20, 0, 200}), ho = LOCO_headingTo({40, 0, 0}, {20, 0, 200});
+  EXPECT_NEAR(scene.I(p).receiver.contestHeading, 0.5f * (hp + ho), 1e-5f);
+  // A partner who leaves the first touch ends the contest at the next update.
+  scene.SetTask(o, TASK_POSITION, 0, false);
+  trap_update(p);
+  EXPECT_EQ(scene.I(p).partner, nullptr);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+}
+
 }  // namespace
