@@ -127,6 +127,12 @@ struct TrapReceiverRecord {
   std::uint8_t restart;
   std::uint8_t blip;
   float stickDeflection;
+  // A ball taken as a header: when, its kind (2 above 48, else 1) and the
+  // byte the first touch clears again.
+  std::int32_t headerTick;
+  std::int32_t headerKind;
+  std::uint8_t headerByte;
+  std::uint8_t touchline;
 };
 
 struct DRIBBLE_INFO_DEF {

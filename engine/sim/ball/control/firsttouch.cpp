@@ -375,6 +375,7 @@ void trap_update(Player* p) {
   } else if (info->partner && f->subState == TRAP_SUB_CONTEST) {
     trap_staticJostle(p);
   }
+  info->receiver.touchline = trap_nearTouchline(p, info->receiver.requestFlag != 0) ? 1 : 0;
   const bool contested = f->subState == TRAP_SUB_APPROACH ? trap_isContested(p) : false;
   switch (f->subState) {
     case TRAP_SUB_APPROACH: StateApproach(info, p, contested); break;
@@ -827,4 +828,60 @@ bool trap_isContested(const Player* p) {
     return theirs <= (mine > 30 ? mine - 5 : mine);
   }
   return run->GetTicksToTarget() < 1e6f;
+}
+
+// --- set pieces and small queries -----------------------------------------------------------------
+
+MOVERT::SeqInstPtrRet trap_startSetPieceReception(Player* p, MOVERT::SequenceEndHandler* endCallback) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || !ActorOf(p)) return MOVERT::SeqInstPtrRet();
+  trap_enterTask(p);
+  info = Info(p);
+  const std::int32_t serial = BALL_state().motionSerial;
+  info->ballSerial = serial;
+  if (DribblePlayerFields* f = Fields(p)) f->touchSerial = serial;
+  info->receiver.standKind = 0;
+  float heading = 0;
+  if (DRIBBLE_players()->StickDirection(p, &heading)) {
+    info->direction = heading;
+  } else {
+    info->direction = Facing(p);
+    info->receiver.stickDeflection = 0;
+  }
+  const float T = MATH_wrapTurns(info->direction - Facing(p));
+  const AnimData& rec = trap_tables().standingGround[0];
+  const MOVERT::Sequence* member = trap_pickListMember(rec, T, 0, StickIdle(p));
+  if (!member || member->GetKind() != MOVERT::kKindCanned) return MOVERT::SeqInstPtrRet();
+  if (endCallback) *endCallback = &trap_onAnimEnd;
+  SetSub(p, TRAP_SUB_APPROACH);
+  AnimData d;
+  d.contactTag = member->FindContactTag();
+  info->receiver.readyTick = SIM_now() + (d.contactTag ? ANIMDATA_contact(d).ticks : 0);
+  MOVERT::SeqInstPtrImpl<MOVERT::TrapInstance> trap =
+      MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), member, &trap_onTouch, p, info->direction,
+                                                 false, 0, false);
+  return MOVERT::SeqInstPtrRet(trap);
+}
+
+bool trap_nearTouchline(const Player* p, bool wide) {
+  COORD3 point{0, 0, 0};
+  if (!DRIBBLE_getOwnClaim(p, nullptr, &point)) return false;
+  const float m = wide ? 720.0f : 216.0f;
+  const float hl = PITCH_constants().halfLength, hw = PITCH_constants().halfWidth;
+  if (SIM_abs(point.z) < hl - m && SIM_abs(point.x) < hw - m) return false;
+  const COORD3 beyond = LOCO_along(point, m, LOCO_headingTo(Pos(p), point));
+  return SIM_abs(beyond.z) > hl || SIM_abs(beyond.x) > hw;
+}
+
+void trap_noteHeaderBall(Player* p) {
+  TrapReceiverRecord* r = Recv(p);
+  if (!r || !ActorOf(p)) return;
+  r->headerTick = SIM_now();
+  r->headerKind = BALL_getHeightMax() > 48 ? 2 : 1;
+  r->headerByte = 1;
+}
+
+void trap_clearHeaderBall(Player* p) {
+  TrapReceiverRecord* r = Recv(p);
+  if (r && ActorOf(p) && Task(p) == TASK_FIRST_TOUCH && SIM_now() - r->headerTick < 12) r->headerByte = 0;
 }

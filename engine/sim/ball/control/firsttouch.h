@@ -7,6 +7,7 @@
 
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/anim/instance.h"
 #include "engine/sim/players/loco/trapdata.h"
 
@@ -54,6 +55,14 @@ void trap_update(Player* p);
 // goes back to the touch state (true).
 bool trap_otherTouchesFirst(Player* p);
 void trap_requestDirection(Player* p, float heading, std::int32_t value);
+// A receiver's first touch at a set piece with the standing ground trap:
+// the trap instance to play and its end callback.
+MOVERT::SeqInstPtrRet trap_startSetPieceReception(Player* p, MOVERT::SequenceEndHandler* endCallback);
+// The next-touch point lies near a touchline or goal line (margin 720 when
+// wide, else 216).
+bool trap_nearTouchline(const Player* p, bool wide);
+void trap_noteHeaderBall(Player* p);
+void trap_clearHeaderBall(Player* p);
 // The end callback of a trap animation.
 MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float* facing,
                                      float* blendTime, int* curve, void** nextHandler, void* handlerData);

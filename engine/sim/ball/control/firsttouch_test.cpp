@@ -13,6 +13,7 @@
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/trap.h"
 #include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
@@ -214,6 +215,37 @@ TEST_F(TrapFirstTouch, AContestLinksTheTwoBallPlayersInSubStateSeven) {
   trap_update(p);
   EXPECT_EQ(scene.I(p).partner, nullptr);
   EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+}
+
+TEST_F(TrapFirstTouch, ASetPieceReceiverStartsWithTheStandingGroundTrap) {
+  scene.Place(p, {0, 0, 0}, 0.25f, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  MOVERT::SequenceEndHandler end = nullptr;
+  MOVERT::SeqInstPtr trap = trap_startSetPieceReception(p, &end);
+  ASSERT_TRUE(trap);
+  EXPECT_EQ(trap->GetTypeHash(), MOVERT::TrapInstance::TypeHash());
+  EXPECT_EQ(trap->GetSequence(), seq);
+  EXPECT_EQ(end, &trap_onAnimEnd);
+  EXPECT_EQ(p->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_APPROACH);
+  EXPECT_EQ(scene.I(p).ballSerial, BALL_state().motionSerial);
+  // Without a stick the player takes the ball the way he faces.
+  EXPECT_FLOAT_EQ(scene.I(p).direction, 0.25f);
+}
+
+TEST_F(TrapFirstTouch, ATouchNearTheLineByItsMargin) {
+  const float hw = PITCH_constants().halfWidth;
+  struct Case {
+    float x;
+    bool wide, near;
+  } cases[] = {{0, false, false},         {hw - 300, false, false}, {hw - 200, false, true},
+               {hw - 700, true, true},    {hw - 800, true, false}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    DRIBBLE_enterTouchState(p, 0);
+    NEXTTOUCH_claim(p, SIM_now() + 20, COORD3{c.x, 0, 0}, 0);
+    EXPECT_EQ(trap_nearTouchline(p, c.wide), c.near) << c.x << " " << c.wide;
+  }
 }
 
 }  // namespace
