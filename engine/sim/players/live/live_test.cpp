@@ -230,19 +230,25 @@ class LiveKick : public LiveDribble {
     }
     return false;
   }
+  // A team mate stands 700 up the pitch, facing the given way; the dribbler
+  // presses and releases the pass button toward him. The mate's spot.
+  COORD3 PassToMateAhead(Player* mate, float facing) {
+    PLAYER_setTask(mate, PT_IDLE, false, 0, 0, nullptr);
+    const COORD3 at = dribbler->Position();
+    const COORD3 spot{at.x + 60, 0, at.z + 700};
+    mate->actor->SetPosition(spot);
+    mate->actor->SetFacing(facing);
+    const float aim = MATH_atan2Turns(spot.x - at.x, spot.z - at.z);
+    AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 0);
+    AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 1);
+    return spot;
+  }
 };
 
 TEST_F(LiveKick, APassFromTheRunReachesTheTeamMateItPointsAt) {
   RunIn();
   Player* mate = P(0, 9);
-  PLAYER_setTask(mate, PT_IDLE, false, 0, 0, nullptr);
-  const COORD3 at = dribbler->Position();
-  const COORD3 spot{at.x + 60, 0, at.z + 700};
-  mate->actor->SetPosition(spot);
-  const float aim = MATH_atan2Turns(spot.x - at.x, spot.z - at.z);
-  // The button's press and its release.
-  AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 0);
-  AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 1);
+  const COORD3 spot = PassToMateAhead(mate, 0);
   const KickRequestSlot* slot = KICKREQ_getSlot(dribbler);
   ASSERT_TRUE(slot && slot->active);
   EXPECT_EQ(slot->kickType, KICK_PASS);
@@ -316,15 +322,8 @@ class LiveTrap : public LiveKick {
 TEST_F(LiveTrap, TheReceiverOfAPassTrapsItAndDribblesOn) {
   RunIn();
   Player* mate = P(0, 9);
-  PLAYER_setTask(mate, PT_IDLE, false, 0, 0, nullptr);
-  const COORD3 at = dribbler->Position();
-  const COORD3 spot{at.x + 60, 0, at.z + 700};
-  mate->actor->SetPosition(spot);
   // He faces the passer.
-  mate->actor->SetFacing(0.5f);
-  const float aim = MATH_atan2Turns(spot.x - at.x, spot.z - at.z);
-  AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 0);
-  AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 1);
+  PassToMateAhead(mate, 0.5f);
   const std::int32_t serial = BALL_state().motionSerial;
   ASSERT_TRUE(KickLeaves(serial)) << "the pass left the foot";
   EXPECT_EQ(mate->task, TASK_FIRST_TOUCH) << "the pass puts its receiver into the first touch";
