@@ -288,6 +288,10 @@ class DribblePlayers {
   virtual float BallRaceMargin(std::int32_t side);
   // The pad's skill-stick value (the user pad, else the computer pad).
   virtual std::int32_t SkillStickValue(const Player* p);
+  // The grade (0 poor to 3 excellent) of the player's attribute
+  // (`Player::GetAttributeGrade`); without a binding of its own, the
+  // attribute fraction against the ATTRIBUTE_AVG, _GOOD and _EX settings.
+  virtual std::int32_t AttributeGrade(const Player* p, std::int32_t index);
 };
 
 DribblePlayers* DRIBBLE_players();

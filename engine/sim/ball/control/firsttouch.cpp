@@ -289,6 +289,15 @@ void StateWait(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
 
 }  // namespace
 
+std::int32_t DribblePlayers::AttributeGrade(const Player* p, std::int32_t index) {
+  const float v = AttributeFraction(p, index) * 100;
+  const Settings& s = Settings::Instance();
+  if (v >= static_cast<float>(s.GetIntOr("ATTRIBUTE_EX", 95))) return 3;
+  if (v >= static_cast<float>(s.GetIntOr("ATTRIBUTE_GOOD", 90))) return 2;
+  if (v >= static_cast<float>(s.GetIntOr("ATTRIBUTE_AVG", 60))) return 1;
+  return 0;
+}
+
 float trap_sequenceTurn(const MOVERT::Sequence* s) {
   const MOVERT::SequenceTag* t = s ? s->FindWindowTag() : nullptr;
   return t ? t->F32(4) : 0.0f;
@@ -685,8 +694,7 @@ bool _launchTrap(Player* p, const AnimData& rec) {
     static const char* const kClass[4] = {"TRAP_FTSTUMBLE_RATE_POOR", "TRAP_FTSTUMBLE_RATE_AVG",
                                           "TRAP_FTSTUMBLE_RATE_GOOD", "TRAP_FTSTUMBLE_RATE_EX"};
     static const float kStartUp[4] = {0.1f, 0.05f, 0.0f, 0.0f};
-    const float a = DRIBBLE_players()->AttributeFraction(p, kControlAttribute);
-    const int cls = a < 0.25f ? 0 : (a < 0.5f ? 1 : (a < 0.75f ? 2 : 3));
+    const std::int32_t cls = DRIBBLE_players()->AttributeGrade(p, kControlAttribute) & 3;
     const float rate = Settings::Instance().GetFloatOr(kClass[cls], kStartUp[cls]);
     if (rate > SSRand::NextUnit(SSRAND_TAG(_launchTrap), __LINE__)) {
       info->receiver.readyTick += kStumbleDelay;

@@ -181,6 +181,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   float AttributeFraction(const Player* p, std::int32_t index) override {
     return p ? p->GetAttributeFraction(index, false) : 0.5f;
   }
+  std::int32_t AttributeGrade(const Player* p, std::int32_t index) override {
+    return p ? p->GetAttributeGrade(index) : 0;
+  }
   void EnterFollowThrough(Player* p, const MOVERT::CannedSequence*, bool, std::int32_t claimTick,
                           const COORD3& touchPoint) override {
     if (!p) return;
