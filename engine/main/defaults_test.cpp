@@ -83,7 +83,8 @@ TEST_F(DefaultsTest, TellingValues) {
       {"MISS_NO_SAVE", -30},                        {"EMOTIONAL/EMOTION_PRESTIGE_TOLERANCE", 5},
       {"MAX_MODEM_WAIT_TIME", 15000},               {"WINDOWED", 0},
       {"THROW_IN_MAX", 35},                         {"MED_THROW_IN_DELAY", 20},
-      {"LONG_THROW_IN_DELAY", 30},
+      {"LONG_THROW_IN_DELAY", 30},                  {"INAIR_ENABLED", 1},
+      {"STATIC_JOSTLE_SEPARATION_MIN_TIME", 40},
       {"BALL_GRAVITY", RawBits(-0.3f)},             // an integer read of a float gives its raw word
   };
   for (const IntRow& r : ints) EXPECT_EQ(s.GetInt(r.key), r.value) << r.key;
@@ -92,7 +93,13 @@ TEST_F(DefaultsTest, TellingValues) {
     float value;
   } floats[] = {{"RMCONFIG_DATA/PLAYER_LOD_HIGH_FAR", 1.806f}, {"RMCONFIG_DATA/PLAYER_LOD_LOW_FAR", 0.21f},
                 {"NIS_GUARDBAND", 2.2f},                       {"EMOTIONAL/EMOTION_AWAY_WEAKER", 0.22f},
-                {"TRANSITIONS/BLOOM_DIFFUSE", 0.5f},           {"BALL_ROLLING_COEFF", 0.9845f}};
+                {"TRANSITIONS/BLOOM_DIFFUSE", 0.5f},           {"BALL_ROLLING_COEFF", 0.9845f},
+                // The ball control's start-up values.
+                {"MISS_DRIBBLE_HEADER_BLIP_RATIO", 0.8f},      {"TRAP_FTSTUMBLE_RATE_POOR", 0.1f},
+                {"TRAP_FTSTUMBLE_RATE_AVG", 0.05f},            {"STATIC_JOSTLE_TURN_PER_FRAME", 7.0f},
+                {"STATIC_JOSTLE_NO_ROTATE_RANGE", 40.0f},      {"STATIC_JOSTLE_ARTIFICIAL_TURN_MULTIPLIER", 0.05f},
+                {"STATIC_JOSTLE_SPEED_MULTIPLIER", 0.3f},      {"STATIC_JOSTLE_STRENGTH_ADDITION", 2.0f},
+                {"STATIC_JOSTLE_NO_PAD_PUSH_FORCE", 0.9f},     {"STATIC_JOSTLE_SEPARATION_ANGLE", 120.0f}};
   for (const FloatRow& r : floats) EXPECT_EQ(s.GetFloat(r.key), r.value) << r.key;
   EXPECT_STREQ(s.GetString("RMCONFIG_DATA/ACTIVE_CONIFG"), "PC_H");
   EXPECT_STREQ(s.GetString("OPTIONS/DEFAULT_TEXT_LANGUAGE"), "kor");

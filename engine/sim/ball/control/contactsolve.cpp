@@ -198,6 +198,10 @@ void CONTACT_sort(CONTACT_LIST* list) {
   }
 }
 
+const MOVERT::CannedSequence* CONTACT_playedSequence(const AnimData& d, float heightRatio, float angle) {
+  return PlayedSequence(d, heightRatio, angle);
+}
+
 std::uint32_t dribble_solveContact(Player* p, ContactSolution* solution, bool trap) {
   TrapEval e;
   const std::int32_t r = trap_evaluate(p, solution->record, false, &e, 0);

@@ -59,6 +59,8 @@ std::uint32_t CONTACT_solve(CONTACT_LIST* list, Player* p, float wantedHeading, 
 std::uint32_t dribble_tryContactRecord(Player* p, float wantedHeading, const AnimData* record,
                                        ContactSolution* out, ContactSolution* best, const AnimData* alternative,
                                        bool allowOutside, bool trap);
+// The canned sequence a record plays for the contact height and the turn.
+const MOVERT::CannedSequence* CONTACT_playedSequence(const AnimData& d, float heightRatio, float angle);
 std::uint32_t dribble_solveContact(Player* p, ContactSolution* solution, bool trap);
 
 void dribble_addJumpHeaders(Player* p, std::int32_t sideCode, CONTACT_LIST* list);

@@ -110,6 +110,29 @@ struct TrapReceiverRecord {
   std::int32_t contestBudget;
   float contestAccumulators[2];
   std::int32_t readyTick;
+  // The trap record held for the next tick and the tick it is stamped with.
+  const AnimData* pendingRecord;
+  std::int32_t pendingStamp;
+  // Touch mode (1: straight to the touch state) and the stand kind.
+  std::int32_t touchMode;
+  std::int32_t standKind;
+  // The user's trap direction request.
+  float requestHeading;
+  std::int32_t requestTick;
+  std::int32_t requestValue;
+  std::uint8_t requestFlag;
+  std::uint8_t requestHandled;
+  std::uint8_t requestClosed;
+  // The dribble code must start a new animation; the header-blip case.
+  std::uint8_t restart;
+  std::uint8_t blip;
+  float stickDeflection;
+  // A ball taken as a header: when, its kind (2 above 48, else 1) and the
+  // byte the first touch clears again.
+  std::int32_t headerTick;
+  std::int32_t headerKind;
+  std::uint8_t headerByte;
+  std::uint8_t touchline;
 };
 
 struct DRIBBLE_INFO_DEF {
@@ -265,6 +288,10 @@ class DribblePlayers {
   virtual float BallRaceMargin(std::int32_t side);
   // The pad's skill-stick value (the user pad, else the computer pad).
   virtual std::int32_t SkillStickValue(const Player* p);
+  // The grade (0 poor to 3 excellent) of the player's attribute
+  // (`Player::GetAttributeGrade`); without a binding of its own, the
+  // attribute fraction against the ATTRIBUTE_AVG, _GOOD and _EX settings.
+  virtual std::int32_t AttributeGrade(const Player* p, std::int32_t index);
 };
 
 DribblePlayers* DRIBBLE_players();

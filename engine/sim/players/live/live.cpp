@@ -6,12 +6,13 @@
 // the actors turn on the spot with the turns of the turn table, and a
 // player steered toward his move target runs, leans, stops and turns by the
 // locomotion steering.
-// What the team AI, the first touch and the marking would answer (ball
-// chasers, touch states, marker notices) is not built yet: those answer
-// "nobody" and do nothing.
+// The first touch (task 27) is entered and updated through the task table
+// too. What the team AI and the marking would answer (ball chasers, marker
+// notices) is not built yet: those answer "nobody" and do nothing.
 #include "engine/sim/players/live/live.h"
 
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
@@ -150,7 +151,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   bool IsUser(const Player* p) override { return p && p->controller; }
   Player* ChooseBallChaser(std::int32_t, const Player*) override { return nullptr; }
   void ReactToDribbler(std::int32_t, const Player*) override {}
-  void EnterTouchState(Player*, std::int32_t) override {}
+  void EnterTouchState(Player* p, std::int32_t ticks) override {
+    if (p) DRIBBLE_enterTouchState(p, ticks);
+  }
   float TrapTouchValue(const Player*) override { return 0; }
   std::int32_t ReachTicks(const Player* p) override {
     if (!p || !p->actor) return 0;
@@ -177,6 +180,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   bool LeftFooted(const Player* p) override { return p && p->GetFootFlag() != 0; }
   float AttributeFraction(const Player* p, std::int32_t index) override {
     return p ? p->GetAttributeFraction(index, false) : 0.5f;
+  }
+  std::int32_t AttributeGrade(const Player* p, std::int32_t index) override {
+    return p ? p->GetAttributeGrade(index) : 0;
   }
   void EnterFollowThrough(Player* p, const MOVERT::CannedSequence*, bool, std::int32_t claimTick,
                           const COORD3& touchPoint) override {
@@ -216,6 +222,10 @@ std::int32_t DribbleTask(Player* p) {
   DRIBBLE_update(p);
   return 0;
 }
+std::int32_t FirstTouchTask(Player* p) {
+  trap_update(p);
+  return 0;
+}
 
 }  // namespace
 
@@ -225,6 +235,7 @@ void DRIBBLE_connectLive() {
   DRIBBLE_connect(&g_dribble);
   KICK_connectLive();
   PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
+  PLAYER_setTaskRoutines(TASK_FIRST_TOUCH, FirstTouchTask, nullptr);
   ActorTurnHooks turns;
   turns.select = SelectTurn;
   turns.blendTime = TurnBlendTime;

@@ -11,6 +11,9 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/ball/control/trap.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/canned.h"
@@ -35,10 +38,10 @@ namespace {
 
 // Loads the fixture bank into the engine's bank (the load takes its copy
 // of the image over).
-bool LoadFixtureBank() {
+bool LoadFixtureBank(const std::string& text) {
   std::vector<std::uint8_t> image;
   std::string error;
-  if (!animbank::Build(locotest::kFixtureBank, &image, &error)) return false;
+  if (!animbank::Build(text, &image, &error)) return false;
   void* copy = std::malloc(image.size());
   std::memcpy(copy, image.data(), image.size());
   if (!ANIM_loadAnimList(copy, image.size(), nullptr, false)) return false;
@@ -54,7 +57,7 @@ class LiveDribble : public pitchtest::PitchTest {
     pitchtest::PitchTest::SetUp();
     DRIBBLE_connectLive();
     clips.AddTo(AnimGraph::Instance());
-    ASSERT_TRUE(LoadFixtureBank());
+    ASSERT_TRUE(LoadFixtureBank(BankText()));
   }
   void TearDown() override {
     if (dribbler) dribbler->controller = nullptr;
@@ -227,19 +230,25 @@ class LiveKick : public LiveDribble {
     }
     return false;
   }
+  // A team mate stands 700 up the pitch, facing the given way; the dribbler
+  // presses and releases the pass button toward him. The mate's spot.
+  COORD3 PassToMateAhead(Player* mate, float facing) {
+    PLAYER_setTask(mate, PT_IDLE, false, 0, 0, nullptr);
+    const COORD3 at = dribbler->Position();
+    const COORD3 spot{at.x + 60, 0, at.z + 700};
+    mate->actor->SetPosition(spot);
+    mate->actor->SetFacing(facing);
+    const float aim = MATH_atan2Turns(spot.x - at.x, spot.z - at.z);
+    AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 0);
+    AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 1);
+    return spot;
+  }
 };
 
 TEST_F(LiveKick, APassFromTheRunReachesTheTeamMateItPointsAt) {
   RunIn();
   Player* mate = P(0, 9);
-  PLAYER_setTask(mate, PT_IDLE, false, 0, 0, nullptr);
-  const COORD3 at = dribbler->Position();
-  const COORD3 spot{at.x + 60, 0, at.z + 700};
-  mate->actor->SetPosition(spot);
-  const float aim = MATH_atan2Turns(spot.x - at.x, spot.z - at.z);
-  // The button's press and its release.
-  AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 0);
-  AI_ballControl()->Pass(dribbler, aim, 0.6f, 0, 1);
+  const COORD3 spot = PassToMateAhead(mate, 0);
   const KickRequestSlot* slot = KICKREQ_getSlot(dribbler);
   ASSERT_TRUE(slot && slot->active);
   EXPECT_EQ(slot->kickType, KICK_PASS);
@@ -279,6 +288,72 @@ TEST_F(LiveKick, AShotFromTheRunIsStruckByTheSidesShootingSystem) {
   EXPECT_EQ(ShootingSys::Get(dribbler->Side()).shooter, nullptr) << "the strike ends the side's shot";
   EXPECT_GT(b.velocity.z * (goalZ - at.z), 0.0f) << "toward the goal it attacks";
   EXPECT_GT(MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z), 15.0f) << "struck, not pushed";
+}
+
+// The first touch in a match: the pass from the run puts its receiver into
+// task 27; he chooses a trap of the bank as the ball comes, the trap
+// instance touches the ball on its contact tick, and he dribbles on with it.
+class LiveTrap : public LiveKick {
+ protected:
+  std::string BankText() const override {
+    return std::string(locotest::kFixtureBank) +
+           "seq canned 0SP_FOOT_TRAPG category=7\n"
+           "  tag 27 8 0.0 20 0\n"
+           "  key clip=WALK end=24 limit=24\n"
+           "seq canned 3SP_FOOT_TRAPG_BI_CHASE category=7 entry=R_TOUCH end=0,0,3\n"
+           "  tag 27 10 0.0 20 0\n"
+           "  key clip=WALK end=30 limit=30\n";
+  }
+  void SetUp() override {
+    LiveKick::SetUp();
+    // The trap tables are built from the bank the fixture loaded: both
+    // variants of the standing ground trap, the chased running trap and the
+    // chased lofted trap.
+    ASSERT_EQ(trap_initTables(), 6);
+  }
+  std::vector<std::int32_t> RecordedEvents() const override {
+    std::vector<std::int32_t> ids = LiveKick::RecordedEvents();
+    ids.push_back(80);
+    ids.push_back(81);
+    return ids;
+  }
+};
+
+TEST_F(LiveTrap, TheReceiverOfAPassTrapsItAndDribblesOn) {
+  RunIn();
+  Player* mate = P(0, 9);
+  // He faces the passer.
+  PassToMateAhead(mate, 0.5f);
+  const std::int32_t serial = BALL_state().motionSerial;
+  ASSERT_TRUE(KickLeaves(serial)) << "the pass left the foot";
+  EXPECT_EQ(mate->task, TASK_FIRST_TOUCH) << "the pass puts its receiver into the first touch";
+  bool trapped = false, touched = false;
+  std::int32_t touchSerial = -1;
+  for (int i = 0; i < 200 && !touched; ++i) {
+    Tick();
+    MOVERT::Actor* a = mate->actor;
+    if (a && a->CurrentInstance() && a->CurrentInstance()->GetTypeHash() == MOVERT::TrapInstance::TypeHash()) {
+      trapped = true;
+      auto* trap = static_cast<MOVERT::TrapInstance*>(a->CurrentInstance().get());
+      if (trap->Touched()) {
+        touched = true;
+        touchSerial = BALL_state().motionSerial;
+        EXPECT_GE(trap->TouchTicks(), 10) << "the touch sends the ball at least 10 ticks on";
+      }
+    }
+  }
+  ASSERT_TRUE(trapped) << "a trap of the bank was launched";
+  ASSERT_TRUE(touched) << "the trap touched the ball on its contact tick";
+  EXPECT_NE(touchSerial, serial) << "the touch launched the ball anew";
+  EXPECT_EQ(BALL_state().possessor, mate);
+  EXPECT_TRUE(Saw(81)) << "a low first touch is announced as 81";
+  EXPECT_FALSE(Saw(80));
+  bool dribbling = false;
+  for (int i = 0; i < 80 && !dribbling; ++i) {
+    Tick();
+    dribbling = mate->task == TASK_DRIBBLE;
+  }
+  EXPECT_TRUE(dribbling) << "after the trap he dribbles on with the ball";
 }
 
 }  // namespace

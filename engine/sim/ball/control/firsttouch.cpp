@@ -1,0 +1,895 @@
+// The first touch (task 27): entering the touch state, the per-tick update
+// with its sub-states, the trap chooser's fixed order of records, the try
+// of one record and the launch of a trap as a trap instance, the end of the
+// trap animation into the dribble and the stumble.
+#include "engine/sim/ball/control/firsttouch.h"
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/contactsolve.h"
+#include "engine/sim/ball/control/contest.h"
+#include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/receiver.h"
+#include "engine/sim/ball/control/targeting.h"
+#include "engine/sim/ball/control/trap.h"
+#include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/geom.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/platform/settings/settings.h"
+
+namespace {
+
+using namespace dribblecontrol;
+
+// The kick attempt's bits that mean a first-time kick was played, and the
+// bits of a kick attempt that keep the trap choice going.
+constexpr std::int32_t kKickPlayedBits = 0x20001;
+constexpr std::int32_t kKickGoOnBits = 0x8400;
+constexpr std::int32_t kControlAttribute = 4;
+
+TrapReceiverRecord* Recv(const Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  return info ? &info->receiver : nullptr;
+}
+
+std::int32_t SubState(const Player* p) {
+  const DribblePlayerFields* f = Fields(p);
+  return f ? f->subState : -1;
+}
+void SetSub(Player* p, std::int32_t s) {
+  if (DribblePlayerFields* f = Fields(p)) {
+    f->subState = s;
+    f->counter = 0;
+  }
+}
+
+bool FirstTimeKickPlayed(Player* p) { return (dribble_tryKick(p, false) & kKickPlayedBits) != 0; }
+
+bool UserRequested(const Player* p) {
+  const TrapReceiverRecord* r = Recv(p);
+  return r && r->requestFlag;
+}
+
+float WantedHeading(const Player* p) {
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return 0;
+  if (info->receiver.requestFlag) return info->receiver.requestHeading;
+  return MATH_wrapTurns(static_cast<float>(trap_octant(info->direction)) * 0.125f);
+}
+
+bool StickIdle(const Player* p) {
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  return info && info->receiver.stickDeflection < 1 && !info->receiver.requestFlag && !info->holdActive;
+}
+
+// Tries one record; true when it launched.
+bool Try(Player* p, const AnimData& record, bool contested) {
+  return record.sequence && trap_tryAnim(p, record, contested, nullptr, false) == TRAPTRY_LAUNCHED;
+}
+
+// The kick the player has queued: whether the chooser stops before trapping.
+bool QueuedKickBlocks(Player* p) {
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return true;
+  if (info->kickPending && !info->kickStarted) {
+    const std::int32_t r = dribble_tryKick(p, false);
+    if (!(r & kKickGoOnBits)) return true;
+  }
+  return false;
+}
+
+// Ends the first touch of every team mate of the player.
+void CancelTeamTraps(Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w) return;
+  const std::int32_t side = w->Side(p);
+  for (std::int32_t i = 0; i < 11; ++i) {
+    Player* q = w->PlayerAt(side, i);
+    if (q && q != p && Task(q) == TASK_FIRST_TOUCH) DRIBBLE_exit(q, true);
+  }
+}
+
+// The approach run (the targeting instance onto the ball), started when the
+// actor does not play one already.
+void ApproachRun(Player* p) {
+  if (TARGETING_of(p)) {
+    SetSub(p, TRAP_SUB_APPROACH);
+    return;
+  }
+  trap_restartTargeting(p, 0);
+  if (TrapReceiverRecord* r = Recv(p)) r->standKind = 1;
+}
+
+bool TryChestAnims(Player* p, std::int32_t c, const AnimData& last, bool contested) {
+  const TrapTables& t = trap_tables();
+  const AnimData* F = &t.chest[0];
+  const AnimData* Bk = &t.chest[1];
+  const AnimData* L = &t.chest[2];
+  const AnimData* R = &t.chest[3];
+  const AnimData* order[5];
+  switch (c) {
+    case 1: order[0] = Bk, order[1] = L, order[2] = R, order[3] = &last, order[4] = F; break;
+    case 2: order[0] = L, order[1] = &last, order[2] = Bk, order[3] = F, order[4] = R; break;
+    case 3: order[0] = R, order[1] = &last, order[2] = Bk, order[3] = F, order[4] = L; break;
+    default: order[0] = F, order[1] = &last, order[2] = R, order[3] = L, order[4] = Bk; break;
+  }
+  for (const AnimData* a : order)
+    if (Try(p, *a, contested)) return true;
+  return false;
+}
+
+bool TryStandingAnims(Player* p, std::int32_t c, std::int32_t variant, bool contested) {
+  const TrapTables& t = trap_tables();
+  if (c == 0 || c == 1)
+    return Try(p, t.standingGround[variant], contested) || Try(p, t.runningFoot[0][variant], contested);
+  const AnimData* side = c == 2 ? t.sideStepLeft : t.sideStepRight;
+  if (Try(p, side[0], contested) || Try(p, side[1], contested)) return true;
+  if (ActorSpeed(p) < 3)
+    return Try(p, t.standingGround[variant], contested) || Try(p, t.runningFoot[0][variant], contested);
+  return false;
+}
+
+bool TryOverheadAnims(Player* p, float turn, bool contested) {
+  const BALL_STATE_DEF& b = BALL_state();
+  if (MATH_absWrappedTurns(b.travelHeading - Facing(p)) > 0.125f) return false;
+  if (BALL_getHeightMax() < 8 || b.groundSpeed < ActorSpeed(p)) return false;
+  return Try(p, trap_tables().overhead[turn > 0 ? 0 : 1], contested);
+}
+
+bool TrySlideBlock(Player*, bool) {
+  // The slide block needs the goal-entry tick of the ball forecast.
+  return false;
+}
+
+bool TrySlidingTrap(Player* p, std::int32_t side, bool contested) {
+  const std::int32_t out = REACH_outOfPlayTick();
+  if (out < 0 || out > 20) return false;
+  const Player* toucher = BALL_getToucher();
+  DribblePlayers* w = DRIBBLE_players();
+  if (!toucher || !w || w->Side(toucher) != w->Side(p)) return false;
+  if (LOCO_players()->RawAttributeFraction(p, 6) < 0.9f) return false;
+  return Try(p, trap_tables().sliding[side], contested);
+}
+
+bool TryGridAnims(Player* p, std::int32_t side, std::int32_t fine, std::int32_t variant, bool contested) {
+  const TrapTables& t = trap_tables();
+  const float v = ActorSpeed(p);
+  if (v > 5) {
+    if (fine == 0 || fine == 1) {
+      if (Try(p, t.behind[fine], contested)) return true;
+    } else if (v > 7 && TrySlidingTrap(p, side, contested)) {
+      return true;
+    }
+    if (TrySlideBlock(p, contested)) return true;
+    return Try(p, t.standingFoot[side][variant], contested) || Try(p, t.runningFoot[side][variant], contested);
+  }
+  if (TrySlideBlock(p, contested)) return true;
+  return Try(p, t.runningFoot[side][variant], contested) || Try(p, t.standingFoot[side][variant], contested);
+}
+
+// The trap the pending record names, when it was deferred to this tick.
+bool TryPending(Player* p, bool contested) {
+  TrapReceiverRecord* r = Recv(p);
+  if (!r || !r->pendingRecord || r->pendingStamp != SIM_now()) return false;
+  const AnimData* rec = r->pendingRecord;
+  return trap_tryAnim(p, *rec, contested, nullptr, false) == TRAPTRY_LAUNCHED;
+}
+
+const MOVERT::Sequence* BankSequence(const char* name) {
+  const MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  return bank ? bank->FindSequence(name) : nullptr;
+}
+
+// Whether the trap instance is the actor's current instance.
+MOVERT::TrapInstance* TrapOf(const Player* p) {
+  MOVERT::Actor* a = ActorOf(p);
+  if (!a || !a->CurrentInstance()) return nullptr;
+  if (a->CurrentInstance()->GetTypeHash() != MOVERT::TrapInstance::TypeHash()) return nullptr;
+  return static_cast<MOVERT::TrapInstance*>(a->CurrentInstance().get());
+}
+
+// The opposing side's ball player.
+Player* Opponent(const Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  return w ? TEAM_findBallPlayer(1 - w->Side(p)) : nullptr;
+}
+
+bool InApproachRun(const Player* p) {
+  return p && Task(p) == TASK_FIRST_TOUCH && SubState(p) == TRAP_SUB_APPROACH && TARGETING_of(p);
+}
+
+// The player's offsets from a point along and across a unit ground direction.
+void OffsetsFrom(const COORD3& at, const COORD3& point, float nx, float nz, float* along, float* across) {
+  const float dx = at.x - point.x, dz = at.z - point.z;
+  *along = dx * nx + dz * nz;
+  *across = SIM_abs(dx * nz - dz * nx);
+}
+
+// The contest sub-state: a trap ends it, so does a partner who left the
+// first touch or a claim that has passed.
+void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
+  if (trap_chooseAnim(info, p, trap_isContested(p))) {
+    Player* q = info->partner;
+    if (q && InBallTask(q) && Info(q)) Info(q)->partner = nullptr;
+    info->partner = nullptr;
+    return;
+  }
+  Player* q = info->partner;
+  std::int32_t claim = 0;
+  const bool claimed = DRIBBLE_getOwnClaim(p, &claim, nullptr);
+  if (!q || Task(q) != TASK_FIRST_TOUCH || (claimed && info->receiver.readyTick != 0 && claim < SIM_now())) {
+    trap_endContest(p, info);
+    DRIBBLE_enterTouchState(p, 0);
+  }
+}
+
+// --- sub-states ---------------------------------------------------------------------------
+
+void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
+  if (MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
+    const float toBall = run->GetTicksToTarget();
+    if (toBall < 1e6f) {
+      const std::int32_t at = SIM_now() + SIM_floatToInt(toBall);
+      NEXTTOUCH_claim(p, at, run->GetTarget(), 0);
+    }
+    run->SetSpeedCap(PLAYER_getMaxSpeed(p));
+    trap_chooseAnim(info, p, contested);
+    return;
+  }
+  if (MOVERT::TrapInstance* trap = TrapOf(p)) {
+    if (trap->IsJustStarted()) {
+      if (FirstTimeKickPlayed(p)) return;
+      if (info->receiver.requestFlag) trap->RaiseRequestValue(info->receiver.requestValue);
+    }
+  }
+}
+
+void StateReceive(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
+  if (SIM_now() < info->receiver.readyTick) return;
+  if (trap_chooseAnim(info, p, contested)) return;
+  ApproachRun(p);
+}
+
+void StateStand(DRIBBLE_INFO_DEF* info, Player* p) {
+  if (info->receiver.touchMode == 1) {
+    DRIBBLE_enterTouchState(p, 0);
+    return;
+  }
+  if (trap_otherTouchesFirst(p) || SIM_now() < info->receiver.readyTick) return;
+  if (info->receiver.standKind == 2) SetSub(p, TRAP_SUB_FOOT_STAND);
+  else if (info->receiver.standKind == 4) SetSub(p, TRAP_SUB_CLOSE_STAND);
+  const MOVERT::Sequence* s = BankSequence("TRAP_STAND");
+  MOVERT::Actor* a = ActorOf(p);
+  if (a && s && s->GetKind() == MOVERT::kKindCanned) {
+    MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
+        static_cast<const MOVERT::CannedSequence*>(s), 1.0f, 0.0f, false);
+    if (inst) a->PlaySequence(inst, Facing(p), 4, nullptr, nullptr, 0, 0, 0);
+  }
+}
+
+void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record) {
+  if (info->receiver.touchMode == 1) {
+    DRIBBLE_enterTouchState(p, 0);
+    return;
+  }
+  if (trap_otherTouchesFirst(p) || SIM_now() < info->receiver.readyTick) return;
+  _launchTrap(p, record);
+}
+
+void StateWait(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
+  if (trap_chooseAnim(info, p, contested) || trap_otherTouchesFirst(p)) return;
+  if (SIM_now() >= info->receiver.readyTick) DRIBBLE_enterTouchState(p, 0);
+}
+
+}  // namespace
+
+std::int32_t DribblePlayers::AttributeGrade(const Player* p, std::int32_t index) {
+  const float v = AttributeFraction(p, index) * 100;
+  const Settings& s = Settings::Instance();
+  if (v >= static_cast<float>(s.GetIntOr("ATTRIBUTE_EX", 95))) return 3;
+  if (v >= static_cast<float>(s.GetIntOr("ATTRIBUTE_GOOD", 90))) return 2;
+  if (v >= static_cast<float>(s.GetIntOr("ATTRIBUTE_AVG", 60))) return 1;
+  return 0;
+}
+
+float trap_sequenceTurn(const MOVERT::Sequence* s) {
+  const MOVERT::SequenceTag* t = s ? s->FindWindowTag() : nullptr;
+  return t ? t->F32(4) : 0.0f;
+}
+
+// --- task 27 ---------------------------------------------------------------------------------
+
+void trap_enterTask(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  DribblePlayers* w = DRIBBLE_players();
+  if (!info || !w) return;
+  const std::int32_t task = Task(p);
+  if (task == TASK_DRIBBLE) {
+    const DRIBBLE_INFO_DEF saved = *info;
+    w->SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    *info = saved;
+  } else if (task != TASK_FIRST_TOUCH) {
+    w->SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    info->exitRequested = 0;
+    info->deke.lastStickDirection = -50.0f;
+  }
+  info->startTick = SIM_now();
+  if (!BALL_state().controller) BALL_setController(p);
+}
+
+std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || !ActorOf(p)) return delay;
+  CancelTeamTraps(p);
+  trap_enterTask(p);
+  info = Info(p);
+  TrapReceiverRecord& r = info->receiver;
+  r.restart = 0;
+  MOVERT::Actor* a = ActorOf(p);
+  const MOVERT::SeqInstPtr& n = a->CurrentInstance();
+  r.readyTick = SIM_now();
+  if (n && n->GetTypeHash() == MOVERT::CannedSequenceInstance::TypeHash()) {
+    const MOVERT::Sequence* s = n->GetSequence();
+    const bool stand = s && s == BankSequence("TRAP_STAND");
+    if (n->GetTime() > 0 && s && s->category != 16 && !stand) {
+      const float left = n->GetRemainingTime();
+      if (left < 1e6f) r.readyTick = SIM_now() + SIM_floatToInt(left);
+    } else {
+      r.restart = 1;
+    }
+  } else if (!n || n->GetTypeHash() != MOVERT::PlayerTargeting::TypeHash()) {
+    r.restart = 1;
+  }
+  info->trapLaunched = 0;
+  r.pendingRecord = nullptr;
+  r.requestClosed = 0;
+  SetSub(p, TRAP_SUB_RECEIVE);
+  if (DribblePlayerFields* f = Fields(p)) f->touchSerial = BALL_state().motionSerial;
+  info->ballSerial = BALL_state().motionSerial;
+  info->touchStateDeadline = SIM_now() + delay;
+  return delay;
+}
+
+void trap_update(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  DribblePlayerFields* f = Fields(p);
+  if (!info || !f) return;
+  trap_planIntercept(p, info);
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (info->ballSerial != ball.motionSerial) {
+    const float vy = ball.velocity.y < 0 ? -ball.velocity.y : ball.velocity.y;
+    if (BALL_getToucher() == p && vy < 8) DRIBBLE_enterTouchState(p, 0);
+    else DRIBBLE_exit(p, true);
+    return;
+  }
+  if (info->holdActive) info->direction = info->holdDirection;
+  else {
+    float heading = 0;
+    if (DRIBBLE_players()->StickDirection(p, &heading)) info->direction = heading;
+    else info->direction = LOCO_headingTo(Pos(p), ball.position);
+  }
+  info->receiver.stickDeflection = DRIBBLE_players()->StickMagnitude(p);
+  // Contest detection: two opponents meeting the ball together are linked.
+  const bool sameTime = trap_isContestSameTime(p);
+  if (!sameTime) info->receiver.contestByte = trap_isShoulderContest(p, info) ? 1 : 0;
+  if (!info->receiver.contestByte && sameTime) {
+    if (!info->partner) trap_startContest(info, p);
+    else if (f->subState == TRAP_SUB_CONTEST) trap_staticJostle(p);
+  } else if (info->partner && f->subState == TRAP_SUB_CONTEST) {
+    trap_staticJostle(p);
+  }
+  info->receiver.touchline = trap_nearTouchline(p, info->receiver.requestFlag != 0) ? 1 : 0;
+  const bool contested = f->subState == TRAP_SUB_APPROACH ? trap_isContested(p) : false;
+  switch (f->subState) {
+    case TRAP_SUB_APPROACH: StateApproach(info, p, contested); break;
+    case TRAP_SUB_STAND: StateStand(info, p); break;
+    case TRAP_SUB_CLOSE_STAND: StateStandTrap(info, p, trap_tables().closeTrap[0]); break;
+    case TRAP_SUB_FOOT_STAND:
+      StateStandTrap(info, p, trap_tables().standingGround[UserRequested(p) ? 1 : 0]);
+      break;
+    case TRAP_SUB_RECEIVE: StateReceive(info, p, contested); break;
+    case TRAP_SUB_WAIT: StateWait(info, p, contested); break;
+    case TRAP_SUB_CONTEST: StateContest(info, p); break;
+    case TRAP_SUB_STUMBLE: trap_stateStumble(info, p); break;
+    case TRAP_SUB_RETARGET: trap_restartTargeting(p, 0); break;
+    default: break;
+  }
+  ++f->counter;
+}
+
+bool trap_otherTouchesFirst(Player* p) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return false;
+  // A pass of kind 2 to a runner faster than 7 is his to take.
+  if (b.passKind == 2 && b.passSerial == b.motionSerial && ActorSpeed(p) > 7) return false;
+  const Player* who = nullptr;
+  std::int32_t tick = 0;
+  if (!BALL_getNextTouch(&who, &tick, nullptr, false) || !who || who == p) return false;
+  std::int32_t own = 0;
+  if (!DRIBBLE_getOwnClaim(p, &own, nullptr)) return false;
+  if (tick > own - 6) return false;
+  DRIBBLE_enterTouchState(p, 0);
+  return true;
+}
+
+void trap_requestDirection(Player* p, float heading, std::int32_t value) {
+  TrapReceiverRecord* r = Recv(p);
+  if (!r || Task(p) != TASK_FIRST_TOUCH || r->requestClosed) return;
+  if (r->requestFlag && SIM_now() - r->requestTick < 3 &&
+      MATH_absWrappedTurns(heading - r->requestHeading) > 0.25f)
+    return;
+  r->requestHeading = MATH_wrapTurns(heading);
+  r->requestFlag = 1;
+  r->requestTick = SIM_now();
+  r->requestValue = value;
+}
+
+MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr& current, float* facing, float*,
+                                     int*, void**, void* handlerData) {
+  Player* p = static_cast<Player*>(handlerData);
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!p || !info) return MOVERT::SeqInstPtrRet();
+  const bool isTrap = current && current->GetTypeHash() == MOVERT::TrapInstance::TypeHash();
+  auto* trap = isTrap ? static_cast<MOVERT::TrapInstance*>(current.get()) : nullptr;
+  const MOVERT::Sequence* s = current ? current->GetSequence() : nullptr;
+  const bool noFollow = s && s->category == 28 && (s->flags & 0x2);
+  if (trap && trap->IsOnBallLine() && info->ballSerial == BALL_state().motionSerial && !noFollow &&
+      InBallTask(p)) {
+    // The dribble takes over: its instance is played once this handler returns.
+    dribble_startRun(p, nullptr, 0, 0, false);
+    return MOVERT::SeqInstPtrRet();
+  }
+  if (facing) *facing = Facing(p);
+  MOVERT::SeqInstPtrRet next = current ? current->NextInstance() : MOVERT::SeqInstPtrRet();
+  if (InBallTask(p)) {
+    DRIBBLE_enterTouchState(p, 0);
+    info->receiver.requestFlag = 0;
+    info->receiver.requestClosed = 1;
+  }
+  return next;
+}
+
+// --- the chooser -----------------------------------------------------------------------------
+
+bool trap_chooseAnim(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
+  if (!info || !ActorOf(p)) return false;
+  const TrapTables& t = trap_tables();
+  const BALL_STATE_DEF& ball = BALL_state();
+  COORD3 F8 = ball.position;
+  BALL_forecastGetPosition(8, true, &F8, nullptr);
+  const COORD3 at = Pos(p);
+  const float d8 = MATH_distanceXZ(at, F8);
+  const std::int32_t variant = UserRequested(p) ? 1 : 0;
+  const float v = ActorSpeed(p);
+  bool launched = false;
+  if (v < 3) {
+    if (FirstTimeKickPlayed(p)) return true;
+    if (QueuedKickBlocks(p) || trap_isPathBlocked(p) || d8 > 240) return false;
+    const std::int32_t c = trap_facingClass(p);
+    if (TryStandingAnims(p, c, variant, contested)) return true;
+    const AnimData& last = StickIdle(p) ? t.deadBall : t.closeTrap[variant];
+    launched = TryChestAnims(p, c, last, contested);
+  } else {
+    if (FirstTimeKickPlayed(p)) return true;
+    if (QueuedKickBlocks(p) || trap_isPathBlocked(p) || d8 > 240) return false;
+    const std::int32_t c = trap_facingClass(p);
+    float dist = 0;
+    const Player* o = LOCO_players() ? LOCO_players()->NearestOpponent(p, &dist) : nullptr;
+    if (c == 1) {
+      launched = Try(p, t.backPedal, contested);
+    } else if (c == 2 || c == 3) {
+      const AnimData* side = c == 2 ? t.sideStepLeft : t.sideStepRight;
+      launched = Try(p, side[2], contested) || Try(p, side[3], contested) || Try(p, side[4], contested) ||
+                 Try(p, side[0], contested) || Try(p, side[1], contested);
+    } else {
+      if (o) {
+        const COORD3 op = Pos(o);
+        if (MATH_absWrappedTurns(LOCO_headingTo(op, F8) - LOCO_headingTo(op, at)) > 0.33333334f) return false;
+      }
+      std::int32_t side = 0, fine = 2;
+      trap_ballSide(p, &side, &fine);
+      launched = TryOverheadAnims(p, MATH_wrapTurns(LOCO_headingTo(at, ball.position) - Facing(p)), contested);
+      if (!launched && fine == 2 && BALL_getHeightMax() > 8) {
+        const AnimData* order[4];
+        if (v > 5) {
+          order[0] = &t.loftedA[side][variant], order[1] = &t.loftedB[side][variant];
+          order[2] = &t.loftedC[side][variant], order[3] = &t.loftedD[side][variant];
+        } else {
+          order[0] = &t.loftedC[side][variant], order[1] = &t.loftedD[side][variant];
+          order[2] = &t.loftedA[side][variant], order[3] = &t.loftedB[side][variant];
+        }
+        for (const AnimData* a : order)
+          if (!launched) launched = Try(p, *a, contested);
+      }
+      if (!launched) launched = TryGridAnims(p, side, fine, variant, contested);
+    }
+  }
+  if (launched) return true;
+  const float hmax = BALL_getHeightMax();
+  if (ball.groundSpeed > 10 || (v < 3 && hmax > 32 && (ball.groundSpeed > 10 || hmax < 64))) {
+    if (Try(p, t.tight[variant], contested) || Try(p, t.closeGround, contested)) return true;
+  }
+  return TryPending(p, contested);
+}
+
+std::int32_t trap_tryAnim(Player* p, const AnimData& record, bool contested, float* excess, bool checkDirection) {
+  TrapReceiverRecord* r = Recv(p);
+  if (!r) return TRAPTRY_FAILED;
+  if (r->pendingRecord && r->pendingStamp == SIM_now() + 1) return TRAPTRY_OTHER_PENDING;
+  TrapEval e;
+  const std::int32_t fit = trap_evaluate(p, record, false, &e, 0);
+  if (excess) *excess = e.excess;
+  if (fit != TRAPEVAL_FITS) {
+    if (r->pendingRecord == &record) r->pendingRecord = nullptr;
+    return fit;
+  }
+  if (checkDirection && !trap_turnFits(p, record, e.heightRatio)) return TRAPTRY_TURN_MISMATCH;
+  if (SubState(p) != TRAP_SUB_RECEIVE) {
+    TrapEval later;
+    if (trap_evaluate(p, record, false, &later, 1) == TRAPEVAL_FITS &&
+        SIM_abs(later.angleError) <= SIM_abs(e.angleError) && SIM_abs(later.reach) < SIM_abs(e.reach)) {
+      r->pendingRecord = &record;
+      r->pendingStamp = SIM_now() + 1;
+      return TRAPTRY_DEFERRED;
+    }
+  }
+  if (trap_isHeaderBlip(p)) {
+    r->blip = 1;
+    DRIBBLE_enterTouchState(p, 20);
+    return TRAPTRY_BLIP;
+  }
+  (void)contested;
+  if (FirstTimeKickPlayed(p) || _launchTrap(p, record)) return TRAPTRY_LAUNCHED;
+  return TRAPTRY_FAILED;
+}
+
+bool trap_turnFits(const Player* p, const AnimData& record, float heightRatio) {
+  if (record.animKind != ANIMKIND_COMPOSITE_LIST) return true;
+  const float turn = MATH_wrapTurns(WantedHeading(p) - trap_recordHeading(p, record));
+  return CONTACT_playedSequence(record, heightRatio, turn) != nullptr;
+}
+
+const MOVERT::Sequence* trap_pickListMember(const AnimData& record, float turn, float, bool stickIdle) {
+  const MOVERT::Sequence* s = record.sequence;
+  if (!s || s->GetKind() != MOVERT::kKindList) return s;
+  const auto* list = static_cast<const MOVERT::SequenceList*>(s);
+  const MOVERT::Sequence* best = nullptr;
+  float bestError = 0.125f;
+  for (int i = 0; i < list->memberCount; ++i) {
+    const MOVERT::Sequence* m = list->members[i];
+    if (!m) continue;
+    if (m->category == 5 && (m->flags & 0x100)) {
+      if (stickIdle) return m;
+      continue;
+    }
+    const float err = SIM_abs(MATH_wrapTurns(trap_sequenceTurn(m) - turn));
+    if (err < bestError) {
+      bestError = err;
+      best = m;
+    }
+  }
+  return best;
+}
+
+std::int32_t trap_earliestOtherClaim(Player* p, std::int32_t tick) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w) return -1;
+  const std::int32_t now = SIM_now();
+  for (std::int32_t side = 0; side < 2; ++side) {
+    for (std::int32_t i = 0; i < 11; ++i) {
+      Player* q = w->PlayerAt(side, i);
+      if (!q || q == p) continue;
+      std::int32_t claim = 0;
+      const DRIBBLE_INFO_DEF* qi = Info(q);
+      if (Task(q) == TASK_DRIBBLE) {
+        if (!DRIBBLE_getOwnClaim(q, &claim, nullptr)) claim = 0;
+      } else if (Task(q) == TASK_FIRST_TOUCH && qi && qi->trapLaunched) {
+        claim = qi->receiver.readyTick;
+      } else {
+        continue;
+      }
+      if (claim >= now && claim <= tick) return tick - claim;
+      if (claim > 0 && claim < now) DRIBBLE_exit(q, true);
+    }
+  }
+  return -1;
+}
+
+std::int32_t trap_opponentSide(const Player* p, float heading) {
+  float dist = 0;
+  const Player* o = LOCO_players() ? LOCO_players()->NearestOpponent(p, &dist) : nullptr;
+  if (!o || dist > 320) return 0;
+  const float d = MATH_wrapTurns(LOCO_headingTo(Pos(p), Pos(o)) - heading);
+  return d > 0 ? 1 : (d < 0 ? -1 : 0);
+}
+
+bool trap_isPathBlocked(const Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w) return false;
+  const COORD3 a = Pos(p), b = BALL_state().position;
+  const float dx = b.x - a.x, dz = b.z - a.z, len2 = dx * dx + dz * dz;
+  if (len2 <= 0) return false;
+  for (std::int32_t side = 0; side < 2; ++side) {
+    for (std::int32_t i = 0; i < 11; ++i) {
+      const Player* q = w->PlayerAt(side, i);
+      if (!q || q == p || !ActorOf(q)) continue;
+      const COORD3 c = Pos(q);
+      if (SIM_abs(c.x - a.x) > 64 || SIM_abs(c.z - a.z) > 64) continue;
+      const float u = ((c.x - a.x) * dx + (c.z - a.z) * dz) / len2;
+      if (u <= 0 || u >= 1) continue;
+      const float px = a.x + u * dx - c.x, pz = a.z + u * dz - c.z;
+      if (px * px + pz * pz < 24.0f * 24.0f) return true;
+    }
+  }
+  return false;
+}
+
+bool trap_shouldLetRun(const Player*) {
+  // Letting the ball run needs the dummy trap of the receiver, not built.
+  return false;
+}
+
+bool _launchTrap(Player* p, const AnimData& rec) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  MOVERT::Actor* actor = ActorOf(p);
+  if (!info || !actor || !rec.sequence || !rec.contactTag) return false;
+  TrapReceiverRecord& r = info->receiver;
+  float W = WantedHeading(p);
+  const float H0 = trap_recordHeading(p, rec);
+  bool keep = false;
+  if (!r.requestFlag && rec.animKind == ANIMKIND_COMPOSITE_LIST && rec.travelDistance > 8 &&
+      BALL_state().groundSpeed > 9) {
+    W = H0;
+    keep = true;
+  }
+  float T = MATH_wrapTurns(W - H0);
+  const ContactTagValues tag = ANIMDATA_contact(rec);
+  const std::int32_t d = tag.ticks > 0 ? tag.ticks : 0;
+  COORD3 B = BALL_state().position;
+  BALL_forecastGetPosition(d, true, &B, nullptr);
+  const MOVERT::Sequence* played = rec.sequence;
+  if (rec.animKind == ANIMKIND_LIST) {
+    if (SIM_abs(T) > 0.44444445f) {
+      const std::int32_t side = trap_opponentSide(p, H0);
+      if (side != 0) T = side > 0 ? -SIM_abs(T) : SIM_abs(T);
+    }
+    played = trap_pickListMember(rec, T, 0, StickIdle(p));
+    if (!played) return false;
+  } else if (rec.animKind == ANIMKIND_COMPOSITE_LIST) {
+    TrapEval e;
+    trap_evaluate(p, rec, true, &e, 0);
+    played = CONTACT_playedSequence(rec, e.heightRatio, T);
+    if (!played) return false;
+  } else if (rec.animKind == ANIMKIND_BLENDED) {
+    played = CONTACT_playedSequence(rec, 0, T);
+  }
+  if (!played || played->GetKind() != MOVERT::kKindCanned) return false;
+  if (trap_earliestOtherClaim(p, d + SIM_now() + 2) > 3) return false;
+  const COORD3 R = LOCO_along(B, -tag.distance, tag.heading + H0);
+  info->receiver.readyTick = SIM_now() + d;
+  r.pendingRecord = nullptr;
+  info->trapLaunched = 1;
+  if (info->holdActive) keep = true;
+  NEXTTOUCH_claim(p, SIM_now() + d, B, 0);
+  info->claimTick = SIM_now() + d;
+  info->touchPoint = B;
+  (void)R;
+  MOVERT::SeqInstPtr inner = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
+      static_cast<const MOVERT::CannedSequence*>(played), 1.0f, 0.0f, false);
+  if (!inner) return false;
+  MOVERT::SeqInstPtr trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(inner, played, &trap_onTouch, p, W,
+                                                                      r.requestFlag != 0, r.requestValue, keep);
+  if (!trap) return false;
+  actor->PlaySequence(trap, H0, 6, &trap_onAnimEnd, p, 0, 0, 0);
+  if (DribblePlayerFields* f = Fields(p)) f->touchSerial = BALL_state().motionSerial;
+  std::int32_t sub = TRAP_SUB_APPROACH;
+  if (rec.animKind == ANIMKIND_COMPOSITE_LIST && r.requestFlag && SIM_abs(trap_sequenceTurn(played)) > 0.27777779f) {
+    static const char* const kClass[4] = {"TRAP_FTSTUMBLE_RATE_POOR", "TRAP_FTSTUMBLE_RATE_AVG",
+                                          "TRAP_FTSTUMBLE_RATE_GOOD", "TRAP_FTSTUMBLE_RATE_EX"};
+    static const float kStartUp[4] = {0.1f, 0.05f, 0.0f, 0.0f};
+    const std::int32_t cls = DRIBBLE_players()->AttributeGrade(p, kControlAttribute) & 3;
+    const float rate = Settings::Instance().GetFloatOr(kClass[cls], kStartUp[cls]);
+    if (rate > SSRand::NextUnit(SSRAND_TAG(_launchTrap), __LINE__)) {
+      info->receiver.readyTick += kStumbleDelay;
+      sub = TRAP_SUB_STUMBLE;
+    }
+  }
+  SetSub(p, sub);
+  r.requestHandled = 1;
+  return true;
+}
+
+void trap_stateStumble(DRIBBLE_INFO_DEF* info, Player* p) {
+  if (SIM_now() < info->receiver.readyTick) return;
+  const std::uint32_t roll = SSRand::Next(SSRAND_TAG(trap_stateStumble), __LINE__);
+  const bool stumble = static_cast<float>(roll & 0xffff) < 0.8f * 65535;
+  const bool slow = ActorSpeed(p) < 1.5f;
+  const char* name = slow ? (stumble ? "0SP_FT_STUMBLE" : "0SP_FT_FALL") : (stumble ? "3SP_FT_STUMBLE" : "3SP_FT_FALL");
+  const MOVERT::Sequence* s = BankSequence(name);
+  if (s && s->GetKind() == MOVERT::kKindList) {
+    const auto* list = static_cast<const MOVERT::SequenceList*>(s);
+    if (list->memberCount > 0) {
+      const std::uint32_t k = SSRand::Next(SSRAND_TAG(trap_stateStumble), __LINE__) % list->memberCount;
+      s = list->members[k];
+    }
+  }
+  MOVERT::Actor* a = ActorOf(p);
+  if (a && s && s->GetKind() == MOVERT::kKindCanned) {
+    MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
+        static_cast<const MOVERT::CannedSequence*>(s), 1.0f, 0.0f, false);
+    if (inst) a->PlaySequence(inst, slow ? Facing(p) : ActorTravel(p), 10, nullptr, nullptr, 0, 0, 0);
+  }
+  DRIBBLE_exit(p, false);
+}
+
+// --- contests --------------------------------------------------------------------------------
+
+bool trap_isContestSameTime(Player* p) {
+  Player* o = Opponent(p);
+  if (!InApproachRun(p) || !InApproachRun(o)) return false;
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  const COORD3 v = info->receiver.intercept.velocity;
+  if (SIM_abs(v.x) < 1 && SIM_abs(v.z) < 1) return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  for (const Player* q : {static_cast<const Player*>(p), static_cast<const Player*>(o)})
+    if (MATH_absWrappedTurns(LOCO_headingTo(Pos(q), ball.position) - ball.travelHeading) < 0.25f) return false;
+  float T = TARGETING_of(p)->GetTicksToTarget();
+  if (T < 0) T = TARGETING_of(p)->GetPlayerTicks();
+  if (T > 479) T = 479;
+  COORD3 B = ball.position;
+  BALL_forecastGetPosition(SIM_floatToInt(T > 0 ? T : 0.0f), true, &B, nullptr);
+  const float len = MATH_sqrtf(v.x * v.x + v.z * v.z);
+  const float nx = v.x / len, nz = v.z / len;
+  float along = 0, across = 0, alongO = 0, acrossO = 0;
+  OffsetsFrom(Pos(p), B, nx, nz, &along, &across);
+  OffsetsFrom(Pos(o), B, nx, nz, &alongO, &acrossO);
+  const float L = 48;
+  if (along < -48 || along > L || across > 48) return false;
+  return across <= 24 || acrossO <= 24;
+}
+
+bool trap_isShoulderContest(Player* p, DRIBBLE_INFO_DEF* record) {
+  Player* o = Opponent(p);
+  if (!record || !InApproachRun(p) || !InApproachRun(o)) return false;
+  const DRIBBLE_INFO_DEF* oi = Info(o);
+  const std::int32_t now = SIM_now();
+  if (now - record->receiver.lastContestTick < 60 || now - oi->receiver.lastContestTick < 60) return false;
+  const float vp = ActorSpeed(p), vo = ActorSpeed(o);
+  if (vp > 4 && MATH_absWrappedTurns(Facing(p) - ActorTravel(p)) > 0.33333334f) return false;
+  const float d = MATH_distanceXZ(Pos(p), Pos(o));
+  if (d > kShoulderContestDistance) return false;
+  if (record->receiver.intercept.slack < 10 || oi->receiver.intercept.slack < 10) return false;
+  MOVERT::PlayerTargeting* run = TARGETING_of(p);
+  if (run->GetTicksToTarget() < 35 || MATH_distanceXZ(Pos(p), BALL_state().position) > 1920) return false;
+  if (vp > 4 && vo > 4 &&
+      (MATH_absWrappedTurns(ActorTravel(p) - ActorTravel(o)) > 0.11111111f ||
+       MATH_absWrappedTurns(Facing(p) - Facing(o)) > 0.19444445f))
+    return false;
+  COORD3 F10 = BALL_state().position;
+  BALL_forecastGetPosition(10, true, &F10, nullptr);
+  if (!PITCH_isOnPitch(&F10, 0)) return false;
+  if ((vp < 4 || vo < 4) && d > 36.8f) return false;
+  const std::int32_t budget = SIM_floatToInt(run->GetTicksToTarget());
+  record->receiver.contestBudget = budget;
+  Info(o)->receiver.contestBudget = budget;
+  return true;
+}
+
+bool trap_startContest(DRIBBLE_INFO_DEF* record, Player* p) {
+  std::int32_t claim = 0;
+  if (!record || !DRIBBLE_getOwnClaim(p, &claim, nullptr) || SubState(p) == TRAP_SUB_RETARGET ||
+      record->trapLaunched)
+    return false;
+  Player* o = Opponent(p);
+  if (!o || !ActorOf(o)) return false;
+  DRIBBLE_INFO_DEF* oi = Info(o);
+  if (!oi || trap_isTrapping(o) || (Task(o) == TASK_DRIBBLE && DRIBBLE_getOwnClaim(o, nullptr, nullptr))) return false;
+  if (ActorSpeed(p) > 5 && ActorSpeed(o) > 5) return false;
+  if (MATH_distanceXZ(Pos(p), Pos(o)) > 48) return false;
+  const COORD3 ball = BALL_state().position;
+  const float hp = LOCO_headingTo(Pos(p), ball), ho = LOCO_headingTo(Pos(o), ball);
+  const float heading = MATH_wrapTurns(ho + 0.5f * MATH_wrapTurns(hp - ho));
+  if (Task(o) != TASK_FIRST_TOUCH) {
+    oi->kickPending = 0;
+    DRIBBLE_enterTouchState(o, 0);
+    oi = Info(o);
+  }
+  const std::int32_t ready = claim - 30;
+  for (Player* q : {p, o}) {
+    DRIBBLE_INFO_DEF* qi = Info(q);
+    qi->partner = q == p ? o : p;
+    qi->receiver.contestHeading = heading;
+    qi->receiver.readyTick = ready;
+    qi->receiver.touchPriority = 0;
+    qi->receiver.contestAccumulators[0] = qi->receiver.contestAccumulators[1] = 0;
+    SetSub(q, TRAP_SUB_CONTEST);
+  }
+  return true;
+}
+
+bool trap_isContested(const Player* p) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (ball.groundSpeed > 3 && BALL_getHeightMax() > 16 &&
+      MATH_absWrappedTurns(ball.travelHeading - LOCO_headingTo(Pos(p), ball.position)) <= 0.19444445f)
+    return false;
+  const Player* o = Opponent(p);
+  if (o) {
+    const DRIBBLE_INFO_DEF* oi = Info(o);
+    COORD3 point{0, 0, 0};
+    std::int32_t tick = 0;
+    const bool active = (Task(o) == TASK_DRIBBLE && DRIBBLE_getOwnClaim(o, &tick, &point)) ||
+                        (Task(o) == TASK_FIRST_TOUCH && oi && oi->trapLaunched && DRIBBLE_getOwnClaim(o, &tick, &point));
+    const float scale = DRIBBLE_players() ? DRIBBLE_players()->HeightScale(p) : 1.0f;
+    if (active && point.y > 96 * scale) return true;
+  }
+  MOVERT::PlayerTargeting* run = TARGETING_of(p);
+  if (!run) return false;
+  if (MOVERT::PlayerTargeting* other = o ? TARGETING_of(o) : nullptr) {
+    const float mine = run->GetTicksToTarget(), theirs = other->GetTicksToTarget();
+    return theirs <= (mine > 30 ? mine - 5 : mine);
+  }
+  return run->GetTicksToTarget() < 1e6f;
+}
+
+// --- set pieces and small queries -----------------------------------------------------------------
+
+MOVERT::SeqInstPtrRet trap_startSetPieceReception(Player* p, MOVERT::SequenceEndHandler* endCallback) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || !ActorOf(p)) return MOVERT::SeqInstPtrRet();
+  trap_enterTask(p);
+  info = Info(p);
+  const std::int32_t serial = BALL_state().motionSerial;
+  info->ballSerial = serial;
+  if (DribblePlayerFields* f = Fields(p)) f->touchSerial = serial;
+  info->receiver.standKind = 0;
+  float heading = 0;
+  if (DRIBBLE_players()->StickDirection(p, &heading)) {
+    info->direction = heading;
+  } else {
+    info->direction = Facing(p);
+    info->receiver.stickDeflection = 0;
+  }
+  const float T = MATH_wrapTurns(info->direction - Facing(p));
+  const AnimData& rec = trap_tables().standingGround[0];
+  const MOVERT::Sequence* member = trap_pickListMember(rec, T, 0, StickIdle(p));
+  if (!member || member->GetKind() != MOVERT::kKindCanned) return MOVERT::SeqInstPtrRet();
+  if (endCallback) *endCallback = &trap_onAnimEnd;
+  SetSub(p, TRAP_SUB_APPROACH);
+  AnimData d;
+  d.contactTag = member->FindContactTag();
+  info->receiver.readyTick = SIM_now() + (d.contactTag ? ANIMDATA_contact(d).ticks : 0);
+  MOVERT::SeqInstPtrImpl<MOVERT::TrapInstance> trap =
+      MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), member, &trap_onTouch, p, info->direction,
+                                                 false, 0, false);
+  return MOVERT::SeqInstPtrRet(trap);
+}
+
+bool trap_nearTouchline(const Player* p, bool wide) {
+  COORD3 point{0, 0, 0};
+  if (!DRIBBLE_getOwnClaim(p, nullptr, &point)) return false;
+  const float m = wide ? 720.0f : 216.0f;
+  const float hl = PITCH_constants().halfLength, hw = PITCH_constants().halfWidth;
+  if (SIM_abs(point.z) < hl - m && SIM_abs(point.x) < hw - m) return false;
+  const COORD3 beyond = LOCO_along(point, m, LOCO_headingTo(Pos(p), point));
+  return SIM_abs(beyond.z) > hl || SIM_abs(beyond.x) > hw;
+}
+
+void trap_noteHeaderBall(Player* p) {
+  TrapReceiverRecord* r = Recv(p);
+  if (!r || !ActorOf(p)) return;
+  r->headerTick = SIM_now();
+  r->headerKind = BALL_getHeightMax() > 48 ? 2 : 1;
+  r->headerByte = 1;
+}
+
+void trap_clearHeaderBall(Player* p) {
+  TrapReceiverRecord* r = Recv(p);
+  if (r && ActorOf(p) && Task(p) == TASK_FIRST_TOUCH && SIM_now() - r->headerTick < 12) r->headerByte = 0;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The first touch (player task 27): the receiver runs to the ball, chooses
+// a trap record in a fixed order each tick, launches it and plays it as a
+// trap instance that performs the touch at its contact tick; once he has
+// the ball he goes on into the dribble.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/instance.h"
+#include "engine/sim/players/loco/trapdata.h"
+
+struct Player;
+namespace MOVERT {
+class Actor;
+}
+
+// Sub-states of task 27.
+enum TrapSubState : std::int32_t {
+  TRAP_SUB_APPROACH = 0,
+  TRAP_SUB_STAND = 1,
+  TRAP_SUB_CLOSE_STAND = 3,
+  TRAP_SUB_FOOT_STAND = 4,
+  TRAP_SUB_RECEIVE = 5,
+  TRAP_SUB_WAIT = 6,
+  TRAP_SUB_CONTEST = 7,
+  TRAP_SUB_STUMBLE = 8,
+  TRAP_SUB_DUMMY = 9,
+  TRAP_SUB_RETARGET = 10,
+  TRAP_SUB_RUN_ON = 11,
+};
+
+// Codes of one try of a record (1: launched; the evaluation flags when the
+// record does not fit).
+enum : std::int32_t {
+  TRAPTRY_LAUNCHED = 1,
+  TRAPTRY_TURN_MISMATCH = 0x400,
+  TRAPTRY_DEFERRED = 0x800,
+  TRAPTRY_BLIP = 0x1000,
+  TRAPTRY_FAILED = 0x2000,
+  TRAPTRY_OTHER_PENDING = 0x4000,
+};
+
+// The last touch kind of a trapped ball, and the contact delay of a stumble.
+inline constexpr int kTrapTouchKind = 30;
+inline constexpr std::int32_t kStumbleDelay = 15;
+
+// --- task 27 ---------------------------------------------------------------------------------
+// (Re)starts the first touch at the touch state with a touch delay; the delay.
+std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay);
+void trap_enterTask(Player* p);
+void trap_update(Player* p);
+// Another player's claim comes at least 6 ticks before this player's: he
+// goes back to the touch state (true).
+bool trap_otherTouchesFirst(Player* p);
+void trap_requestDirection(Player* p, float heading, std::int32_t value);
+// A receiver's first touch at a set piece with the standing ground trap:
+// the trap instance to play and its end callback.
+MOVERT::SeqInstPtrRet trap_startSetPieceReception(Player* p, MOVERT::SequenceEndHandler* endCallback);
+// The next-touch point lies near a touchline or goal line (margin 720 when
+// wide, else 216).
+bool trap_nearTouchline(const Player* p, bool wide);
+void trap_noteHeaderBall(Player* p);
+void trap_clearHeaderBall(Player* p);
+// The end callback of a trap animation.
+MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float* facing,
+                                     float* blendTime, int* curve, void** nextHandler, void* handlerData);
+
+// --- contests ---------------------------------------------------------------------------------
+// Two opponents in their approach runs meet the ball at the same time.
+bool trap_isContestSameTime(Player* p);
+// A shoulder contest: the two close, side by side and on schedule; sets both
+// contest time budgets.
+bool trap_isShoulderContest(Player* p, DRIBBLE_INFO_DEF* record);
+// Links the player and the opposing ball player in sub-state 7.
+bool trap_startContest(DRIBBLE_INFO_DEF* record, Player* p);
+// The contested byte the chooser is given.
+bool trap_isContested(const Player* p);
+
+// --- the chooser -----------------------------------------------------------------------------
+bool trap_chooseAnim(DRIBBLE_INFO_DEF* info, Player* p, bool contested);
+std::int32_t trap_tryAnim(Player* p, const AnimData& record, bool contested, float* excess, bool checkDirection);
+bool _launchTrap(Player* p, const AnimData& record);
+bool trap_turnFits(const Player* p, const AnimData& record, float heightRatio);
+// The list member for the wanted turn (null when none fits).
+const MOVERT::Sequence* trap_pickListMember(const AnimData& record, float turn, float facingTarget, bool stickIdle);
+// The earliest claim of another player up to the tick: tick minus that
+// claim, or -1 without one.
+std::int32_t trap_earliestOtherClaim(Player* p, std::int32_t tick);
+std::int32_t trap_opponentSide(const Player* p, float heading);
+bool trap_isPathBlocked(const Player* p);
+bool trap_shouldLetRun(const Player* p);
+void trap_stateStumble(DRIBBLE_INFO_DEF* info, Player* p);
+// The trap's wanted turn of the played sequence (its kind-21 tag, 0 without).
+float trap_sequenceTurn(const MOVERT::Sequence* s);

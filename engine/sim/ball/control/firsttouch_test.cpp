@@ -1,0 +1,251 @@
+// Tests of the first touch: the trap instance's out direction and octants,
+// its touch at the contact tick (and none when another player touched the
+// ball first), the touch state's entry, the user's trap direction requests
+// and the one-tick deferral of a record that fits better a tick later.
+#include "engine/sim/ball/control/firsttouch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/control/trap.h"
+#include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+// A standing trap whose contact comes 3 ticks in, 18 ahead at height 0.
+std::string FirstTouchBank() {
+  return std::string(locotest::kFixtureBank) + R"(
+seq canned 0SP_FOOT_TRAPG category=1
+  tag 27 3 0.0 18 0
+  key clip=TURNL end=20 limit=20
+)";
+}
+
+class TrapFirstTouch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(locotest::LoadBank(FirstTouchBank()));
+    Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_BLIP_RATIO", 0.8f);
+    trap_resetBlipRatio();
+    trap_initTables();
+    p = scene.P(0, 3);
+    SIM_setNow(100);
+    seq = MOVERT::MatchBank()->FindSequence("0SP_FOOT_TRAPG");
+    ASSERT_NE(seq, nullptr);
+  }
+  void TearDown() override {
+    Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_BLIP_RATIO", 0);
+    trap_resetBlipRatio();
+  }
+  MOVERT::SeqInstPtrImpl<MOVERT::TrapInstance> Make(float wanted, bool user) {
+    return MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), seq, &trap_onTouch, p, wanted, user, 0,
+                                                       false);
+  }
+  controltest::DribbleScene scene;
+  Player* p = nullptr;
+  const MOVERT::Sequence* seq = nullptr;
+};
+
+TEST_F(TrapFirstTouch, OctantsAreEighthsCentredOnTheirDirections) {
+  struct Case {
+    float a;
+    std::int32_t octant;
+  } cases[] = {{0, 0},     {0.0624f, 0}, {0.0626f, 1}, {-0.0624f, 0}, {-0.0626f, 7},
+               {0.25f, 2}, {-0.25f, 6},  {0.49f, 4},   {-0.49f, 4},   {1.125f, 1}};
+  for (const Case& c : cases) EXPECT_EQ(trap_octant(c.a), c.octant) << c.a;
+}
+
+TEST_F(TrapFirstTouch, TheOutDirectionSnapsToEighthsUnlessTheUserDirectsIt) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  struct Case {
+    float startFacing, turn, wanted;
+    bool user;
+    float out, correction;
+  } cases[] = {
+      // The user's direction is taken as it is.
+      {0.1f, 0.02f, 0.375f, true, 0.12f, 0},
+      // Within a sixteenth of the wanted heading's eighth.
+      {0.1f, 0, 0.125f, false, 0.125f, -0.025f},
+      // Too far from the wanted eighth: its own nearest eighth.
+      {0.3f, 0, 0.375f, false, 0.25f, 0.05f},
+      {0.44f, 0, 0.0f, false, 0.5f, -0.06f},
+  };
+  for (const Case& c : cases) {
+    auto trap = Make(c.wanted, c.user);
+    ASSERT_TRUE(trap);
+    trap->Start({0, 0, 0}, c.startFacing);
+    trap->SetOutDirection(c.turn);
+    EXPECT_NEAR(MATH_absWrappedTurns(trap->OutDirection() - c.out), 0, 1e-5f) << c.startFacing;
+    EXPECT_NEAR(trap->FacingCorrection(), c.correction, 1e-5f) << c.startFacing;
+  }
+}
+
+TEST_F(TrapFirstTouch, TheTouchComesAtTheContactTickAndGivesThePlayerTheBall) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  EXPECT_EQ(DRIBBLE_enterTouchState(p, 0), 0);
+  const std::int32_t serial = BALL_state().motionSerial;
+  auto trap = Make(0, false);
+  ASSERT_TRUE(trap);
+  trap->Start({0, 0, 0}, 0);
+  for (int i = 0; i < 2; ++i) {
+    trap->Advance(1);
+    EXPECT_FALSE(trap->Touched());
+  }
+  EXPECT_EQ(BALL_state().motionSerial, serial);
+  trap->Advance(1);
+  ASSERT_TRUE(trap->Touched());
+  EXPECT_NE(BALL_state().motionSerial, serial) << "the touch launches the ball";
+  EXPECT_EQ(BALL_state().possessor, p);
+  EXPECT_EQ(scene.I(p).ballSerial, BALL_state().motionSerial);
+  EXPECT_EQ(scene.I(p).touchCount, 1);
+  // The ball goes on along the out direction, its touch at least 10 ticks on.
+  EXPECT_GE(trap->TouchTicks(), 10);
+  EXPECT_GT(trap->TouchTarget().z, 18.0f);
+  EXPECT_EQ(scene.announcedTouches, 1);
+}
+
+TEST_F(TrapFirstTouch, ABallTouchedByAnotherPlayerIsNotTouched) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  auto trap = Make(0, false);
+  trap->Start({0, 0, 0}, 0);
+  // Someone else launched the ball since.
+  scene.I(p).ballSerial = BALL_state().motionSerial - 1;
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 6; ++i) trap->Advance(1);
+  EXPECT_EQ(BALL_state().motionSerial, serial);
+  EXPECT_NE(BALL_state().possessor, p);
+  EXPECT_EQ(scene.announcedTouches, 0);
+}
+
+TEST_F(TrapFirstTouch, TheTouchStateStartsTheTaskAtSubStateFiveAndEndsTeamMatesTraps) {
+  Player* mate = scene.P(0, 5);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(mate, {100, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  DRIBBLE_enterTouchState(mate, 0);
+  ASSERT_NE(p->task, TASK_FIRST_TOUCH);
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(DRIBBLE_enterTouchState(p, 12), 12);
+  EXPECT_EQ(p->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+  EXPECT_EQ(scene.I(p).ballSerial, BALL_state().motionSerial);
+  EXPECT_EQ(scene.I(p).touchStateDeadline, SIM_now() + 12);
+  EXPECT_NE(mate->task, TASK_FIRST_TOUCH) << "only one player of a side takes the first touch";
+}
+
+TEST_F(TrapFirstTouch, ASecondRequestWithinThreeTicksMayNotTurnMoreThanAQuarter) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  trap_requestDirection(p, 0.1f, 5);
+  EXPECT_EQ(scene.I(p).receiver.requestFlag, 0) << "only in the first touch";
+  DRIBBLE_enterTouchState(p, 0);
+  trap_requestDirection(p, 0.1f, 5);
+  ASSERT_EQ(scene.I(p).receiver.requestFlag, 1);
+  SIM_setNow(102);
+  trap_requestDirection(p, 0.4f, 6);
+  EXPECT_FLOAT_EQ(scene.I(p).receiver.requestHeading, 0.1f) << "a turn above a quarter within 3 ticks";
+  trap_requestDirection(p, 0.3f, 7);
+  EXPECT_FLOAT_EQ(scene.I(p).receiver.requestHeading, 0.3f) << "a quarter or less is taken";
+  SIM_setNow(106);
+  trap_requestDirection(p, -0.3f, 8);
+  EXPECT_FLOAT_EQ(scene.I(p).receiver.requestHeading, -0.3f) << "3 ticks later any turn is taken";
+  EXPECT_EQ(scene.I(p).receiver.requestValue, 8);
+}
+
+TEST_F(TrapFirstTouch, ARecordThatFitsBetterNextTickIsHeldAndBlocksTheOthers) {
+  // The ball comes toward the standing player: a tick later the contact
+  // point lies nearer.
+  scene.Place(p, {0, 0, 24}, 0, 0);
+  BALL_placeAt({0, 0, 60}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.F(p).subState = TRAP_SUB_APPROACH;
+  BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  const AnimData& rec = trap_tables().standingGround[0];
+  TrapEval now, later;
+  ASSERT_EQ(trap_evaluate(p, rec, false, &now, 0), TRAPEVAL_FITS);
+  ASSERT_EQ(trap_evaluate(p, rec, false, &later, 1), TRAPEVAL_FITS);
+  ASSERT_LT(later.reach, now.reach);
+  EXPECT_EQ(trap_tryAnim(p, rec, false, nullptr, false), TRAPTRY_DEFERRED);
+  EXPECT_EQ(scene.I(p).receiver.pendingRecord, &rec);
+  EXPECT_EQ(trap_tryAnim(p, trap_tables().standingGround[1], false, nullptr, false), TRAPTRY_OTHER_PENDING);
+}
+
+TEST_F(TrapFirstTouch, AContestLinksTheTwoBallPlayersInSubStateSeven) {
+  Player* o = scene.P(1, 4);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(o, {40, 0, 0}, 0, 0);
+  BALL_placeAt({20, 0, 200}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  const std::int32_t claim = SIM_now() + 50;
+  NEXTTOUCH_claim(p, claim, BALL_state().position, 0);
+  EXPECT_FALSE(trap_startContest(&scene.I(p), p)) << "the other side has no ball player";
+  // The other side's ball player dribbles, without a claim of his own.
+  scene.SetTask(o, TASK_DRIBBLE, 0, false);
+  // More than 48 apart: no contest.
+  scene.Place(o, {49, 0, 0}, 0, 0);
+  EXPECT_FALSE(trap_startContest(&scene.I(p), p));
+  EXPECT_EQ(scene.I(p).partner, nullptr);
+  scene.Place(o, {40, 0, 0}, 0, 0);
+  ASSERT_TRUE(trap_startContest(&scene.I(p), p));
+  EXPECT_EQ(o->task, TASK_FIRST_TOUCH) << "the dribbler is put into the first touch";
+  for (Player* q : {p, o}) {
+    EXPECT_EQ(scene.F(q).subState, TRAP_SUB_CONTEST);
+    EXPECT_EQ(scene.I(q).receiver.readyTick, claim - 30);
+    EXPECT_EQ(scene.I(q).receiver.touchPriority, 0);
+  }
+  EXPECT_EQ(scene.I(p).partner, o);
+  EXPECT_EQ(scene.I(o).partner, p);
+  // Halfway between the two headings to the ball.
+  const float hp = LOCO_headingTo({0, 0, 0}, {20, 0, 200}), ho = LOCO_headingTo({40, 0, 0}, {20, 0, 200});
+  EXPECT_NEAR(scene.I(p).receiver.contestHeading, 0.5f * (hp + ho), 1e-5f);
+  // A partner who leaves the first touch ends the contest at the next update.
+  scene.SetTask(o, TASK_POSITION, 0, false);
+  trap_update(p);
+  EXPECT_EQ(scene.I(p).partner, nullptr);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+}
+
+TEST_F(TrapFirstTouch, ASetPieceReceiverStartsWithTheStandingGroundTrap) {
+  scene.Place(p, {0, 0, 0}, 0.25f, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  MOVERT::SequenceEndHandler end = nullptr;
+  MOVERT::SeqInstPtr trap = trap_startSetPieceReception(p, &end);
+  ASSERT_TRUE(trap);
+  EXPECT_EQ(trap->GetTypeHash(), MOVERT::TrapInstance::TypeHash());
+  EXPECT_EQ(trap->GetSequence(), seq);
+  EXPECT_EQ(end, &trap_onAnimEnd);
+  EXPECT_EQ(p->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_APPROACH);
+  EXPECT_EQ(scene.I(p).ballSerial, BALL_state().motionSerial);
+  // Without a stick the player takes the ball the way he faces.
+  EXPECT_FLOAT_EQ(scene.I(p).direction, 0.25f);
+}
+
+TEST_F(TrapFirstTouch, ATouchNearTheLineByItsMargin) {
+  const float hw = PITCH_constants().halfWidth;
+  struct Case {
+    float x;
+    bool wide, near;
+  } cases[] = {{0, false, false},         {hw - 300, false, false}, {hw - 200, false, true},
+               {hw - 700, true, true},    {hw - 800, true, false}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    DRIBBLE_enterTouchState(p, 0);
+    NEXTTOUCH_claim(p, SIM_now() + 20, COORD3{c.x, 0, 0}, 0);
+    EXPECT_EQ(trap_nearTouchline(p, c.wide), c.near) << c.x << " " << c.wide;
+  }
+}
+
+}  // namespace
