@@ -31,6 +31,9 @@ std::vector<const char*> g_missing;
 bool g_bankFailed = false;
 
 constexpr const char* kFrontEndFile = "fe_anims.bin";
+constexpr const char* kAnimListKey = "motion.big|animlist.bin";
+constexpr const char* kAnimListTag = "Animation::animlist";
+constexpr std::size_t kAnimListAlignment = 256;
 constexpr std::uint32_t kTurnTableFlag = 1u << 20;
 
 void LogMissingNames() {
@@ -133,7 +136,7 @@ bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skip
       if (configured && DATAFILE_resolvePath(&DATAFILE_manager(), configured)) name = configured;
     }
     const char* resolved = FILESYS_initialised() ? DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) : nullptr;
-    if (resolved) data = DATAFILE_read("Animation::animlist", resolved, 0, &loaded, nullptr, 0, false, 256, 0);
+    if (resolved) data = DATAFILE_read(kAnimListTag, resolved, 0, &loaded, nullptr, 0, false, kAnimListAlignment, 0);
     if (!data) {
       PRINT_printf(PRINT_GENERAL, "ANIM_loadAnimList: %s could not be read: no animation bank\n", name.c_str());
       return false;
@@ -199,6 +202,22 @@ void ANIM_buildTurnTable() {
 void ANIM_freeTurnTable() { g_turnTable.clear(); }
 const std::vector<TurnTableEntry>& ANIM_turnTable() { return g_turnTable; }
 
+void* ANIM_preloadAnimList(std::size_t* size) {
+  *size = 0;
+  if (!FILESYS_initialised()) return nullptr;
+  const char* configured = GWLAB::Config::Instance().GetGlobal()->Find(kAnimListKey);
+  const char* resolved = configured ? DATAFILE_resolvePath(&DATAFILE_manager(), configured) : nullptr;
+  if (!resolved) return nullptr;
+  std::uint64_t loaded = 0;
+  void* data = DATAFILE_read(kAnimListTag, resolved, 0, &loaded, nullptr, 0, false, kAnimListAlignment, 0);
+  if (data && loaded == 0) {
+    SHELL_freeFile(data);
+    data = nullptr;
+  }
+  *size = static_cast<std::size_t>(loaded);
+  return data;
+}
+
 void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
   // The actors of an earlier set-up may still hold instances of the pool
   // until they are made again: a pool in use is kept and only the bank is
@@ -220,11 +239,26 @@ void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
   if (!FILESYS_initialised()) {
     PRINT_printf(PRINT_GENERAL, "Animation bank %s not read: the file system is not started\n", name.c_str());
   } else {
-    // A bank that is there but cannot be used stops the match start; a
-    // data set without one plays without animations, as it always has.
-    const bool present = DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) != nullptr;
-    if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) LOCO_initTurnRecords();
-    else g_bankFailed = present;
+    // The bank is the configured member of the motion archive; a data set
+    // that configures none may carry it as a loose file under the engine's
+    // own name. A data set that names a bank (either way) and cannot
+    // deliver a sound one stops the match start; one without any plays
+    // without animations.
+    const bool configured = GWLAB::Config::Instance().GetGlobal()->Find(kAnimListKey) != nullptr;
+    bool named = configured;
+    std::size_t size = 0;
+    void* image = ANIM_preloadAnimList(&size);
+    bool loaded = false;
+    if (image) {
+      loaded = ANIM_loadAnimList(image, size, nullptr, false);
+    } else {
+      if (configured) PRINT_printf(PRINT_GENERAL, "Animation bank: the configured %s could not be read\n", kAnimListKey);
+      const bool present = DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) != nullptr;
+      loaded = ANIM_loadAnimList(nullptr, 0, name.c_str(), false);
+      named = configured || present;
+    }
+    if (loaded) LOCO_initTurnRecords();
+    else g_bankFailed = named;
   }
   if (!MOVERT::SequenceInstancePool::Exists())
     MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform/data/datafile.h"
+#include "engine/platform/data/shellpaths.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/platform/xml/config.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
@@ -19,6 +22,7 @@
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/loco/typereg.h"
 #include "platform/base/threads.h"
+#include "tools/archive/archivewriter.h"
 
 namespace {
 
@@ -148,6 +152,56 @@ TEST(AnimList, AMatchSetUpOnADamagedBankIsMarkedFailed) {
   ANIM_setup(nullptr, 0, "");
   EXPECT_FALSE(ANIM_bankFailed());
   EXPECT_TRUE(ANIM_isBankLoaded());
+  FILESYS_shutdown();
+  fs::current_path(previous);
+  fs::remove_all(root);
+  ANIM_stopRuntime();
+}
+
+// The match set-up reads the bank the path table configures, a member of the
+// mounted motion archive; a configured bank that cannot be read stops the
+// match start even with no loose file under the engine's name.
+TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ob2_bankmember_" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(root / "data2");
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  FILESYS_init(0, 0, 0);
+  GWLAB::Config& config = GWLAB::Config::Instance();
+  config.Clear();
+  config.GetGlobal()->Add("motion.big|animlist.bin", "data2/motion.big|animlist.bin");
+  const std::vector<std::uint8_t> image = locotest::BuildBank(locotest::kFixtureBank);
+  const std::vector<archivewriter::Member> members = {{"anmstruc.txt", {'#', '\n'}}, {"animlist.bin", image}};
+  const std::vector<std::uint8_t> archive = archivewriter::WriteBig(members);
+
+  struct Row {
+    const char* what;
+    bool write, mount;
+    bool loaded, failed;
+  } rows[] = {
+      {"configured but the archive is absent", false, false, false, true},
+      {"the archive on disk, not mounted", true, false, false, true},
+      {"the archive mounted", true, true, true, false},
+  };
+  for (const Row& r : rows) {
+    fs::remove(root / "data2/motion.big");
+    if (r.write)
+      std::ofstream(root / "data2/motion.big", std::ios::binary)
+          .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    const int mount = r.mount ? SHELL_mountResolved("data2/motion.big") : 0;
+    if (r.mount) ASSERT_NE(mount, 0) << r.what;
+    ANIM_stopRuntime();
+    ANIM_setup(nullptr, 0, "");
+    EXPECT_EQ(ANIM_isBankLoaded(), r.loaded) << r.what;
+    EXPECT_EQ(ANIM_bankFailed(), r.failed) << r.what;
+    if (r.loaded) {
+      EXPECT_NE(MOVERT::MatchBank()->FindSequence("TT_BACK"), nullptr);
+      EXPECT_FALSE(ANIM_turnTable().empty());
+    }
+    if (mount) FILE_unmountWait(mount, 100);
+  }
+  config.Clear();
   FILESYS_shutdown();
   fs::current_path(previous);
   fs::remove_all(root);
