@@ -7,15 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/ebo/ebodefs.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/xml/config.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/players/anim/animdata.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/gwgl_eval.h"
+#include "engine/sim/players/anim/gwgl_names.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/loco/loco.h"
@@ -34,6 +38,12 @@ constexpr const char* kFrontEndFile = "fe_anims.bin";
 constexpr const char* kAnimListKey = "motion.big|animlist.bin";
 constexpr const char* kAnimListTag = "Animation::animlist";
 constexpr std::size_t kAnimListAlignment = 256;
+constexpr const char* kStructureKey = "motion.big|anmstruc.txt";
+
+// The first rig the engine set-up was given (three words), and the
+// data-object system whose rules the structure set-up last completed.
+std::int32_t g_rig[3] = {0, 0, 0};
+const void* g_structureSystem = nullptr;
 constexpr std::uint32_t kTurnTableFlag = 1u << 20;
 
 void LogMissingNames() {
@@ -218,13 +228,49 @@ void* ANIM_preloadAnimList(std::size_t* size) {
   return data;
 }
 
-void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
+bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount) {
+  for (int i = 0; i < 3; ++i) g_rig[i] = rigs && rigCount > 0 ? rigs[i] : 0;
+  GwglAnim::CreateDataObjectSystem();
+  EboManager* manager = GwglAnim::GetLoader();
+  if (!manager) return false;
+  if (g_structureSystem == GwglAnim::GetDataObjectSystem() && manager->FindStructDefinition("GwglAnim::Bytes_0"))
+    return true;
+  // The data's rules come first: the definitions the engine carries for
+  // the animation records fill in only what the data leaves undefined.
+  bool sound = true;
+  const char* configured = GWLAB::Config::Instance().GetGlobal()->Find(kStructureKey);
+  const char* resolved =
+      configured && FILESYS_initialised() ? DATAFILE_resolvePath(&DATAFILE_manager(), configured) : nullptr;
+  std::uint64_t size = 0;
+  char* text = resolved ? static_cast<char*>(DATAFILE_read("Animation::anmstruc", resolved, 0, &size, nullptr, 0,
+                                                           false, 16, 0))
+                        : nullptr;
+  if (text) {
+    if (manager->AddRules(text, static_cast<std::uint32_t>(size)) <= 0) {
+      PRINT_printf(PRINT_GENERAL, "Animation structure %s: its rules stop at an error\n", configured);
+      sound = false;
+    }
+    SHELL_freeFile(text);
+  } else if (configured && FILESYS_initialised()) {
+    PRINT_printf(PRINT_GENERAL, "Animation structure %s could not be read\n", configured);
+    sound = false;
+  }
+  GwglAnim::AddAnimationDataRules(*manager);
+  GwglAnim::PublishPlugins(*manager);
+  g_structureSystem = GwglAnim::GetDataObjectSystem();
+  return sound;
+}
+
+const std::int32_t* ANIM_firstRig() { return g_rig; }
+
+void ANIM_setup(const std::int32_t* rigs, std::int32_t rigCount, const char* animSource) {
   // The actors of an earlier set-up may still hold instances of the pool
   // until they are made again: a pool in use is kept and only the bank is
   // replaced. An unused one is made afresh, sized for every class the
   // runtime's start registers.
   UnloadBank();
   ANIM_startRuntime();
+  ANIM_setupStructure(rigs, rigCount);
   if (MOVERT::SequenceInstancePool::Exists() && MOVERT::SequenceInstancePool::InUse() == 0)
     MOVERT::SequenceInstancePool::Destroy();
   // Data names use backslashes; the data files are looked up with slashes,

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/data/ebo/ebodefs.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/sys/filesys.h"
@@ -14,6 +15,7 @@
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
 #include "engine/sim/players/anim/gwgl_names.h"
+#include "engine/sim/players/anim/anim.h"
 #include "engine/sim/players/anim/instance.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
@@ -206,6 +208,65 @@ TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
   fs::current_path(previous);
   fs::remove_all(root);
   ANIM_stopRuntime();
+}
+
+// The structure set-up gives the configured rules text to the data-object
+// loader before the engine's own record definitions, and attaches the
+// reference-table callbacks to the evaluator records the text defines.
+TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
+  namespace fs = std::filesystem;
+  std::string sample;
+  {
+    std::ifstream in(OB2_SAMPLE_ANMSTRUC, std::ios::binary);
+    sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(sample.empty());
+  const fs::path root = fs::temp_directory_path() / ("ob2_anmstruc_" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(root / "data2");
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  FILESYS_init(0, 0, 0);
+  GWLAB::Config& config = GWLAB::Config::Instance();
+  config.Clear();
+  config.GetGlobal()->Add("motion.big|anmstruc.txt", "data2/motion.big|anmstruc.txt");
+  struct Row {
+    const char* what;
+    std::string rules;
+    bool sound, evaluatorDefined;
+  } rows[] = {
+      {"the sample's rules", sample, true, true},
+      {"rules that stop at an error", "GwglAnim::SkelAnimCacheEval_0 { i32 a; }\nBroken { i32 }\n", false, true},
+      {"rules of an unknown type", "GwglAnim::SkelAnimCacheEval_0 { NoSuchType a; }\n", false, false},
+  };
+  const std::int32_t rig[3] = {7, 8, 9};
+  for (const Row& r : rows) {
+    fs::remove(root / "data2/motion.big");
+    const std::vector<archivewriter::Member> members = {
+        {"anmstruc.txt", std::vector<std::uint8_t>(r.rules.begin(), r.rules.end())}};
+    const std::vector<std::uint8_t> archive = archivewriter::WriteBig(members);
+    std::ofstream(root / "data2/motion.big", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    const int mount = SHELL_mountResolved("data2/motion.big");
+    ASSERT_NE(mount, 0);
+    GwglAnim::DestroyDataObjectSystem();
+    EXPECT_EQ(ANIM_setupStructure(rig, 1), r.sound) << r.what;
+    EXPECT_EQ(ANIM_firstRig()[2], 9);
+    EboManager* manager = GwglAnim::GetLoader();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(manager->FindStructDefinition("GwglAnim::Bytes_0"), nullptr) << r.what << ": the engine's records";
+    const EboStructDefinition* eval = manager->FindStructDefinition("GwglAnim::SkelAnimCacheEval_0");
+    EXPECT_EQ(eval != nullptr, r.evaluatorDefined) << r.what;
+    if (eval) EXPECT_EQ(eval->onUnload, &GwglAnim::ReferenceTableOnUnload) << r.what;
+    const std::size_t count = manager->DefinitionCount();
+    EXPECT_TRUE(ANIM_setupStructure(rig, 1)) << "a second set-up on the same system adds nothing";
+    EXPECT_EQ(manager->DefinitionCount(), count);
+    FILE_unmountWait(mount, 100);
+  }
+  GwglAnim::DestroyDataObjectSystem();
+  config.Clear();
+  FILESYS_shutdown();
+  fs::current_path(previous);
+  fs::remove_all(root);
 }
 
 // --- the type registry ------------------------------------------------------------
