@@ -160,22 +160,39 @@ TEST(AnimList, AMatchSetUpOnADamagedBankIsMarkedFailed) {
   ANIM_stopRuntime();
 }
 
+// A data folder with the file system started in it and the path table
+// holding one key; the motion archive is written there from its members.
+struct ConfiguredDataRoot {
+  std::filesystem::path root, previous;
+  ConfiguredDataRoot(const char* name, const char* key, const char* value) {
+    root = std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(root / "data2");
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    FILESYS_init(0, 0, 0);
+    GWLAB::Config::Instance().Clear();
+    GWLAB::Config::Instance().GetGlobal()->Add(key, value);
+  }
+  ~ConfiguredDataRoot() {
+    GWLAB::Config::Instance().Clear();
+    FILESYS_shutdown();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(root);
+  }
+  void WriteMotionArchive(const std::vector<archivewriter::Member>& members) const {
+    const std::vector<std::uint8_t> archive = archivewriter::WriteBig(members);
+    std::ofstream(root / "data2/motion.big", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+  }
+};
+
 // The match set-up reads the bank the path table configures, a member of the
 // mounted motion archive; a configured bank that cannot be read stops the
 // match start even with no loose file under the engine's name.
 TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("ob2_bankmember_" + std::to_string(GetCurrentProcessId()));
-  fs::create_directories(root / "data2");
-  const fs::path previous = fs::current_path();
-  fs::current_path(root);
-  FILESYS_init(0, 0, 0);
-  GWLAB::Config& config = GWLAB::Config::Instance();
-  config.Clear();
-  config.GetGlobal()->Add("motion.big|animlist.bin", "data2/motion.big|animlist.bin");
+  ConfiguredDataRoot data("ob2_bankmember_", "motion.big|animlist.bin", "data2/motion.big|animlist.bin");
   const std::vector<std::uint8_t> image = locotest::BuildBank(locotest::kFixtureBank);
   const std::vector<archivewriter::Member> members = {{"anmstruc.txt", {'#', '\n'}}, {"animlist.bin", image}};
-  const std::vector<std::uint8_t> archive = archivewriter::WriteBig(members);
 
   struct Row {
     const char* what;
@@ -187,10 +204,8 @@ TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
       {"the archive mounted", true, true, true, false},
   };
   for (const Row& r : rows) {
-    fs::remove(root / "data2/motion.big");
-    if (r.write)
-      std::ofstream(root / "data2/motion.big", std::ios::binary)
-          .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    std::filesystem::remove(data.root / "data2/motion.big");
+    if (r.write) data.WriteMotionArchive(members);
     const int mount = r.mount ? SHELL_mountResolved("data2/motion.big") : 0;
     if (r.mount) ASSERT_NE(mount, 0) << r.what;
     ANIM_stopRuntime();
@@ -203,10 +218,6 @@ TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
     }
     if (mount) FILE_unmountWait(mount, 100);
   }
-  config.Clear();
-  FILESYS_shutdown();
-  fs::current_path(previous);
-  fs::remove_all(root);
   ANIM_stopRuntime();
 }
 
@@ -214,21 +225,13 @@ TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
 // loader before the engine's own record definitions, and attaches the
 // reference-table callbacks to the evaluator records the text defines.
 TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
-  namespace fs = std::filesystem;
   std::string sample;
   {
     std::ifstream in(OB2_SAMPLE_ANMSTRUC, std::ios::binary);
     sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   ASSERT_FALSE(sample.empty());
-  const fs::path root = fs::temp_directory_path() / ("ob2_anmstruc_" + std::to_string(GetCurrentProcessId()));
-  fs::create_directories(root / "data2");
-  const fs::path previous = fs::current_path();
-  fs::current_path(root);
-  FILESYS_init(0, 0, 0);
-  GWLAB::Config& config = GWLAB::Config::Instance();
-  config.Clear();
-  config.GetGlobal()->Add("motion.big|anmstruc.txt", "data2/motion.big|anmstruc.txt");
+  ConfiguredDataRoot data("ob2_anmstruc_", "motion.big|anmstruc.txt", "data2/motion.big|anmstruc.txt");
   struct Row {
     const char* what;
     std::string rules;
@@ -240,12 +243,7 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
   };
   const std::int32_t rig[3] = {7, 8, 9};
   for (const Row& r : rows) {
-    fs::remove(root / "data2/motion.big");
-    const std::vector<archivewriter::Member> members = {
-        {"anmstruc.txt", std::vector<std::uint8_t>(r.rules.begin(), r.rules.end())}};
-    const std::vector<std::uint8_t> archive = archivewriter::WriteBig(members);
-    std::ofstream(root / "data2/motion.big", std::ios::binary)
-        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    data.WriteMotionArchive({{"anmstruc.txt", std::vector<std::uint8_t>(r.rules.begin(), r.rules.end())}});
     const int mount = SHELL_mountResolved("data2/motion.big");
     ASSERT_NE(mount, 0);
     GwglAnim::DestroyDataObjectSystem();
@@ -263,10 +261,6 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
     FILE_unmountWait(mount, 100);
   }
   GwglAnim::DestroyDataObjectSystem();
-  config.Clear();
-  FILESYS_shutdown();
-  fs::current_path(previous);
-  fs::remove_all(root);
 }
 
 // --- the type registry ------------------------------------------------------------
