@@ -22,6 +22,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/platform/xml/config.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/paths/paths.h"
 
@@ -168,6 +169,16 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
                     std::string(d.logicalName) + " holds other bytes");
     }
     f += Expect(g_mainMotionArchive != 0, "motion archive not open");
+    // The match bank is the configured member of that archive: it resolves
+    // and reads through the data-file layer once the archive is open.
+    const char* bankPath = GWLAB::Config::Instance().GetGlobal()->Find("motion.big|animlist.bin");
+    const char* bankResolved = bankPath ? DATAFILE_resolvePath(&DATAFILE_manager(), bankPath) : nullptr;
+    f += Expect(bankResolved != nullptr, "the configured animation list does not resolve");
+    std::uint64_t bankSize = 0;
+    void* bank = bankResolved ? DATAFILE_read("Animation::animlist", bankResolved, 0, &bankSize, nullptr, 0, false, 256, 0)
+                              : nullptr;
+    f += Expect(bank != nullptr && bankSize > 64, "the configured animation list does not read");
+    SHELL_freeFile(bank);
     // The sample audio archive keeps the audio on: the mixer runs.
     f += ExpectInt("AUDIO", 1);
     f += Expect(SND_isRunning() == 1, "the audio engine does not run");

@@ -19,9 +19,12 @@ struct Table {
   uint32_t live = 0;
 };
 
+// Never destroyed: holders of symbols with static lifetime (the process's
+// data-object system among them) release theirs at exit, after a table
+// destroyed in its turn would be gone.
 Table& table() {
-  static Table t;
-  return t;
+  static Table* t = new Table;
+  return *t;
 }
 
 uint8_t HashText(std::string_view text) {

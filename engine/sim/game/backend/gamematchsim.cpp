@@ -45,7 +45,7 @@ void GameMatchSim::EnsureEngine() {
 bool GameMatchSim::SetUpTeams() {
   EnsureEngine();
   if (ANIM_bankFailed()) {
-    PRINT_printf(PRINT_GENERAL, "The match does not start: the animation bank is damaged\n");
+    PRINT_printf(PRINT_GENERAL, "The match does not start: the configured animation bank is missing or damaged\n");
     return false;
   }
   Tarn::CParMatch* record = MAIN_matchRecord();

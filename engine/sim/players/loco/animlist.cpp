@@ -7,15 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/ebo/ebodefs.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/xml/config.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/players/anim/animdata.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/gwgl_eval.h"
+#include "engine/sim/players/anim/gwgl_names.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/loco/loco.h"
@@ -31,6 +35,15 @@ std::vector<const char*> g_missing;
 bool g_bankFailed = false;
 
 constexpr const char* kFrontEndFile = "fe_anims.bin";
+constexpr const char* kAnimListKey = "motion.big|animlist.bin";
+constexpr const char* kAnimListTag = "Animation::animlist";
+constexpr std::size_t kAnimListAlignment = 256;
+constexpr const char* kStructureKey = "motion.big|anmstruc.txt";
+
+// The first rig the engine set-up was given (three words), and the
+// data-object system whose rules the structure set-up last completed.
+std::int32_t g_rig[3] = {0, 0, 0};
+const void* g_structureSystem = nullptr;
 constexpr std::uint32_t kTurnTableFlag = 1u << 20;
 
 void LogMissingNames() {
@@ -133,7 +146,7 @@ bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skip
       if (configured && DATAFILE_resolvePath(&DATAFILE_manager(), configured)) name = configured;
     }
     const char* resolved = FILESYS_initialised() ? DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) : nullptr;
-    if (resolved) data = DATAFILE_read("Animation::animlist", resolved, 0, &loaded, nullptr, 0, false, 256, 0);
+    if (resolved) data = DATAFILE_read(kAnimListTag, resolved, 0, &loaded, nullptr, 0, false, kAnimListAlignment, 0);
     if (!data) {
       PRINT_printf(PRINT_GENERAL, "ANIM_loadAnimList: %s could not be read: no animation bank\n", name.c_str());
       return false;
@@ -199,13 +212,65 @@ void ANIM_buildTurnTable() {
 void ANIM_freeTurnTable() { g_turnTable.clear(); }
 const std::vector<TurnTableEntry>& ANIM_turnTable() { return g_turnTable; }
 
-void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
+void* ANIM_preloadAnimList(std::size_t* size) {
+  *size = 0;
+  if (!FILESYS_initialised()) return nullptr;
+  const char* configured = GWLAB::Config::Instance().GetGlobal()->Find(kAnimListKey);
+  const char* resolved = configured ? DATAFILE_resolvePath(&DATAFILE_manager(), configured) : nullptr;
+  if (!resolved) return nullptr;
+  std::uint64_t loaded = 0;
+  void* data = DATAFILE_read(kAnimListTag, resolved, 0, &loaded, nullptr, 0, false, kAnimListAlignment, 0);
+  if (data && loaded == 0) {
+    SHELL_freeFile(data);
+    data = nullptr;
+  }
+  *size = static_cast<std::size_t>(loaded);
+  return data;
+}
+
+bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount) {
+  for (int i = 0; i < 3; ++i) g_rig[i] = rigs && rigCount > 0 ? rigs[i] : 0;
+  GwglAnim::CreateDataObjectSystem();
+  EboManager* manager = GwglAnim::GetLoader();
+  if (!manager) return false;
+  if (g_structureSystem == GwglAnim::GetDataObjectSystem() && manager->FindStructDefinition("GwglAnim::Bytes_0"))
+    return true;
+  // The data's rules come first: the definitions the engine carries for
+  // the animation records fill in only what the data leaves undefined.
+  bool sound = true;
+  const char* configured = GWLAB::Config::Instance().GetGlobal()->Find(kStructureKey);
+  const char* resolved =
+      configured && FILESYS_initialised() ? DATAFILE_resolvePath(&DATAFILE_manager(), configured) : nullptr;
+  std::uint64_t size = 0;
+  char* text = resolved ? static_cast<char*>(DATAFILE_read("Animation::anmstruc", resolved, 0, &size, nullptr, 0,
+                                                           false, 16, 0))
+                        : nullptr;
+  if (text) {
+    if (manager->AddRules(text, static_cast<std::uint32_t>(size)) <= 0) {
+      PRINT_printf(PRINT_GENERAL, "Animation structure %s: its rules stop at an error\n", configured);
+      sound = false;
+    }
+    SHELL_freeFile(text);
+  } else if (configured && FILESYS_initialised()) {
+    PRINT_printf(PRINT_GENERAL, "Animation structure %s could not be read\n", configured);
+    sound = false;
+  }
+  GwglAnim::AddAnimationDataRules(*manager);
+  GwglAnim::PublishPlugins(*manager);
+  g_structureSystem = GwglAnim::GetDataObjectSystem();
+  return sound;
+}
+
+const std::int32_t* ANIM_firstRig() { return g_rig; }
+
+void ANIM_setup(const std::int32_t* rigs, std::int32_t rigCount, const char* animSource) {
   // The actors of an earlier set-up may still hold instances of the pool
   // until they are made again: a pool in use is kept and only the bank is
   // replaced. An unused one is made afresh, sized for every class the
   // runtime's start registers.
   UnloadBank();
   ANIM_startRuntime();
+  ANIM_setupStructure(rigs, rigCount);
   if (MOVERT::SequenceInstancePool::Exists() && MOVERT::SequenceInstancePool::InUse() == 0)
     MOVERT::SequenceInstancePool::Destroy();
   // Data names use backslashes; the data files are looked up with slashes,
@@ -220,11 +285,26 @@ void ANIM_setup(const std::int32_t*, std::int32_t, const char* animSource) {
   if (!FILESYS_initialised()) {
     PRINT_printf(PRINT_GENERAL, "Animation bank %s not read: the file system is not started\n", name.c_str());
   } else {
-    // A bank that is there but cannot be used stops the match start; a
-    // data set without one plays without animations, as it always has.
-    const bool present = DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) != nullptr;
-    if (ANIM_loadAnimList(nullptr, 0, name.c_str(), false)) LOCO_initTurnRecords();
-    else g_bankFailed = present;
+    // The bank is the configured member of the motion archive; a data set
+    // that configures none may carry it as a loose file under the engine's
+    // own name. A data set that names a bank (either way) and cannot
+    // deliver a sound one stops the match start; one without any plays
+    // without animations.
+    const bool configured = GWLAB::Config::Instance().GetGlobal()->Find(kAnimListKey) != nullptr;
+    bool named = configured;
+    std::size_t size = 0;
+    void* image = ANIM_preloadAnimList(&size);
+    bool loaded = false;
+    if (image) {
+      loaded = ANIM_loadAnimList(image, size, nullptr, false);
+    } else {
+      if (configured) PRINT_printf(PRINT_GENERAL, "Animation bank: the configured %s could not be read\n", kAnimListKey);
+      const bool present = DATAFILE_resolvePath(&DATAFILE_manager(), name.c_str()) != nullptr;
+      loaded = ANIM_loadAnimList(nullptr, 0, name.c_str(), false);
+      named = configured || present;
+    }
+    if (loaded) LOCO_initTurnRecords();
+    else g_bankFailed = named;
   }
   if (!MOVERT::SequenceInstancePool::Exists())
     MOVERT::SequenceInstancePool::Create(MOVERT::SequenceInstancePool::kSlotCount);

@@ -29,6 +29,19 @@ void ANIM_stopRuntime();
 // configured front-end file when that resolves). A second load while a bank
 // is live is refused. False when no bank could be built.
 bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skipDribbleTables);
+// Reads the configured animation list (the path table's
+// "motion.big|animlist.bin", an archive member) whole into a buffer aligned
+// to 256; the caller passes it to ANIM_loadAnimList. Null (size 0) when the
+// file system is down, the key is missing or the member cannot be read.
+void* ANIM_preloadAnimList(std::size_t* size);
+// The animation structure: the data-object system (made when absent), the
+// rules text the path table configures as "motion.big|anmstruc.txt" given to
+// its loader, the animation record definitions the data leaves undefined and
+// the evaluator plug-ins published; the first of the rigs (three words each)
+// is kept. Once per data-object system. False when the configured rules
+// cannot be read or stop at an error (logged; the built-in ones still hold).
+bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount);
+const std::int32_t* ANIM_firstRig();
 // Whether the global bank is live and was built from a sound image.
 bool ANIM_isBankLoaded();
 // The engine set-up found the match bank and could not use it (short,

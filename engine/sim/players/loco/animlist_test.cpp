@@ -6,11 +6,16 @@
 #include <fstream>
 #include <string>
 
+#include "engine/data/ebo/ebodefs.h"
+#include "engine/platform/data/datafile.h"
+#include "engine/platform/data/shellpaths.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/platform/xml/config.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
 #include "engine/sim/players/anim/gwgl_names.h"
+#include "engine/sim/players/anim/anim.h"
 #include "engine/sim/players/anim/instance.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
@@ -19,6 +24,7 @@
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/loco/typereg.h"
 #include "platform/base/threads.h"
+#include "tools/archive/archivewriter.h"
 
 namespace {
 
@@ -152,6 +158,109 @@ TEST(AnimList, AMatchSetUpOnADamagedBankIsMarkedFailed) {
   fs::current_path(previous);
   fs::remove_all(root);
   ANIM_stopRuntime();
+}
+
+// A data folder with the file system started in it and the path table
+// holding one key; the motion archive is written there from its members.
+struct ConfiguredDataRoot {
+  std::filesystem::path root, previous;
+  ConfiguredDataRoot(const char* name, const char* key, const char* value) {
+    root = std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(root / "data2");
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    FILESYS_init(0, 0, 0);
+    GWLAB::Config::Instance().Clear();
+    GWLAB::Config::Instance().GetGlobal()->Add(key, value);
+  }
+  ~ConfiguredDataRoot() {
+    GWLAB::Config::Instance().Clear();
+    FILESYS_shutdown();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(root);
+  }
+  void WriteMotionArchive(const std::vector<archivewriter::Member>& members) const {
+    const std::vector<std::uint8_t> archive = archivewriter::WriteBig(members);
+    std::ofstream(root / "data2/motion.big", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+  }
+};
+
+// The match set-up reads the bank the path table configures, a member of the
+// mounted motion archive; a configured bank that cannot be read stops the
+// match start even with no loose file under the engine's name.
+TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
+  ConfiguredDataRoot data("ob2_bankmember_", "motion.big|animlist.bin", "data2/motion.big|animlist.bin");
+  const std::vector<std::uint8_t> image = locotest::BuildBank(locotest::kFixtureBank);
+  const std::vector<archivewriter::Member> members = {{"anmstruc.txt", {'#', '\n'}}, {"animlist.bin", image}};
+
+  struct Row {
+    const char* what;
+    bool write, mount;
+    bool loaded, failed;
+  } rows[] = {
+      {"configured but the archive is absent", false, false, false, true},
+      {"the archive on disk, not mounted", true, false, false, true},
+      {"the archive mounted", true, true, true, false},
+  };
+  for (const Row& r : rows) {
+    std::filesystem::remove(data.root / "data2/motion.big");
+    if (r.write) data.WriteMotionArchive(members);
+    const int mount = r.mount ? SHELL_mountResolved("data2/motion.big") : 0;
+    if (r.mount) ASSERT_NE(mount, 0) << r.what;
+    ANIM_stopRuntime();
+    ANIM_setup(nullptr, 0, "");
+    EXPECT_EQ(ANIM_isBankLoaded(), r.loaded) << r.what;
+    EXPECT_EQ(ANIM_bankFailed(), r.failed) << r.what;
+    if (r.loaded) {
+      EXPECT_NE(MOVERT::MatchBank()->FindSequence("TT_BACK"), nullptr);
+      EXPECT_FALSE(ANIM_turnTable().empty());
+    }
+    if (mount) FILE_unmountWait(mount, 100);
+  }
+  ANIM_stopRuntime();
+}
+
+// The structure set-up gives the configured rules text to the data-object
+// loader before the engine's own record definitions, and attaches the
+// reference-table callbacks to the evaluator records the text defines.
+TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
+  std::string sample;
+  {
+    std::ifstream in(OB2_SAMPLE_ANMSTRUC, std::ios::binary);
+    sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(sample.empty());
+  ConfiguredDataRoot data("ob2_anmstruc_", "motion.big|anmstruc.txt", "data2/motion.big|anmstruc.txt");
+  struct Row {
+    const char* what;
+    std::string rules;
+    bool sound, evaluatorDefined;
+  } rows[] = {
+      {"the sample's rules", sample, true, true},
+      {"rules that stop at an error", "GwglAnim::SkelAnimCacheEval_0 { i32 a; }\nBroken { i32 }\n", false, true},
+      {"rules of an unknown type", "GwglAnim::SkelAnimCacheEval_0 { NoSuchType a; }\n", false, false},
+  };
+  const std::int32_t rig[3] = {7, 8, 9};
+  for (const Row& r : rows) {
+    data.WriteMotionArchive({{"anmstruc.txt", std::vector<std::uint8_t>(r.rules.begin(), r.rules.end())}});
+    const int mount = SHELL_mountResolved("data2/motion.big");
+    ASSERT_NE(mount, 0);
+    GwglAnim::DestroyDataObjectSystem();
+    EXPECT_EQ(ANIM_setupStructure(rig, 1), r.sound) << r.what;
+    EXPECT_EQ(ANIM_firstRig()[2], 9);
+    EboManager* manager = GwglAnim::GetLoader();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(manager->FindStructDefinition("GwglAnim::Bytes_0"), nullptr) << r.what << ": the engine's records";
+    const EboStructDefinition* eval = manager->FindStructDefinition("GwglAnim::SkelAnimCacheEval_0");
+    EXPECT_EQ(eval != nullptr, r.evaluatorDefined) << r.what;
+    if (eval) EXPECT_EQ(eval->onUnload, &GwglAnim::ReferenceTableOnUnload) << r.what;
+    const std::size_t count = manager->DefinitionCount();
+    EXPECT_TRUE(ANIM_setupStructure(rig, 1)) << "a second set-up on the same system adds nothing";
+    EXPECT_EQ(manager->DefinitionCount(), count);
+    FILE_unmountWait(mount, 100);
+  }
+  GwglAnim::DestroyDataObjectSystem();
 }
 
 // --- the type registry ------------------------------------------------------------
