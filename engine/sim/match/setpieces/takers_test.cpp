@@ -1,0 +1,92 @@
+// The restart takers in a headless match: the kick-off pair rolls the ball
+// after the computer's wait and play goes on; the takers' geometry.
+#include <gtest/gtest.h>
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/gametest.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/restarttasks.h"
+#include "engine/sim/match/setpieces/takers.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+
+namespace {
+
+class Takers : public GameTest {
+ protected:
+  static void OnKickOff(std::int32_t, const void* payload) {
+    ++kickOffEvents();
+    if (payload) firstSecond() = *static_cast<const std::int32_t*>(payload);
+  }
+  static int& kickOffEvents() {
+    static int n = 0;
+    return n;
+  }
+  static std::int32_t& firstSecond() {
+    static std::int32_t v = -1;
+    return v;
+  }
+  GameMatchRun run;
+};
+
+TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
+  kickOffEvents() = 0;
+  firstSecond() = -1;
+  EVENTBUS_register(88, 4, &Takers::OnKickOff);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  ASSERT_EQ(PLAYER_taskEntry(PT_KICKOFF_TAKER)->tick, &PLAYERTASK_kickoff);
+  // Find the taker once the kick-off is set up.
+  Player* taker = nullptr;
+  int tick = 0;
+  for (; tick < 400 && !taker; ++tick) {
+    run.Step();
+    for (int side = 0; side < 2 && !taker; ++side) {
+      TEAM_DEF_T& t = TEAM_getRecord(side);
+      for (int i = 0; i < t.playerCount && i < 11; ++i)
+        if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) taker = t.players[i];
+    }
+  }
+  ASSERT_NE(taker, nullptr);
+  const COORD3 centre = BALL_state().position;
+  const std::int32_t serial = BALL_state().motionSerial;
+  const std::int32_t startTick = GAME_flow().tick;
+  int kicked = -1;
+  for (int i = 0; i < 1000 && kicked < 0; ++i) {
+    run.Step();
+    if (BALL_state().motionSerial != serial) kicked = GAME_flow().tick - startTick;
+  }
+  // The computer's 250 ticks of wait, the walk and the contact tick.
+  ASSERT_GE(kicked, 250);
+  EXPECT_LT(kicked, 250 + 150 + 40);
+  EXPECT_EQ(kickOffEvents(), 1);
+  EXPECT_EQ(firstSecond(), 1);
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  EXPECT_NE(taker->task, PT_KICKOFF_TAKER);
+  for (int i = 0; i < 20; ++i) run.Step();
+  EXPECT_GT(MATH_distanceXZ(BALL_state().position, centre), 40) << "the ball rolls to the partner";
+  run.Finish();
+}
+
+TEST(TakerGeometry, KickOffSpotsFollowTheFacing) {
+  const COORD3 ball{0, 0, 0};
+  for (float f : {0.0f, 0.25f, -0.194444f, 0.305556f}) {
+    const KickOffGeometry g = KICKOFF_geometry(ball, f);
+    // The taker behind the ball along the facing, the pass square to it.
+    EXPECT_NEAR(MATH_distanceXZ(g.taker, ball), 40, 0.01f);
+    const COORD3 ahead = SETPIECE_along(g.taker, f, 40);
+    EXPECT_NEAR(ahead.x, ball.x, 0.01f);
+    EXPECT_NEAR(ahead.z, ball.z, 0.01f);
+    EXPECT_NEAR(MATH_distanceXZ(g.passTarget, ball), 120, 0.01f);
+    EXPECT_NEAR(MATH_distanceXZ(g.partner, g.passTarget), 40, 0.05f);
+  }
+}
+
+TEST(TakerGeometry, WaitTicksByControlAndSetPlayFlag) {
+  EXPECT_EQ(SETPIECE_takerWaitTicks(false, true), 90);
+  EXPECT_EQ(SETPIECE_takerWaitTicks(false, false), 90);
+  EXPECT_EQ(SETPIECE_takerWaitTicks(true, true), 250);
+  EXPECT_EQ(SETPIECE_takerWaitTicks(true, false), 500);
+}
+
+}  // namespace
