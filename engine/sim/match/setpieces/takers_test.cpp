@@ -2,6 +2,8 @@
 // after the computer's wait and play goes on; the takers' geometry.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/teams.h"
@@ -87,6 +89,34 @@ TEST(TakerGeometry, WaitTicksByControlAndSetPlayFlag) {
   EXPECT_EQ(SETPIECE_takerWaitTicks(false, false), 90);
   EXPECT_EQ(SETPIECE_takerWaitTicks(true, true), 250);
   EXPECT_EQ(SETPIECE_takerWaitTicks(true, false), 500);
+}
+
+}  // namespace
+
+namespace {
+
+// Through a whole match every restart of the kinds the takers own goes on
+// with a kick or a throw: the ball's motion changes before play resumes.
+TEST_F(Takers, EveryRestartIsTakenWithTheBall) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 99);
+  std::int32_t state = GAME_flow().gameState;
+  std::int32_t serialAtStart = BALL_state().motionSerial;
+  int taken[6] = {};
+  int dead[6] = {};
+  for (int i = 0; i < 200000 && run.Step(); ++i) {
+    const std::int32_t now = GAME_flow().gameState;
+    if (now == state) continue;
+    if (state >= GS_KICKOFF && state <= GS_FREEKICK && state != GS_PENALTY && now == GS_IN_PLAY) {
+      if (BALL_state().motionSerial != serialAtStart) ++taken[state];
+      else ++dead[state];
+    }
+    state = now;
+    serialAtStart = BALL_state().motionSerial;
+  }
+  run.Finish();
+  EXPECT_GE(taken[GS_KICKOFF], 2) << "both halves kick off";
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(dead[k], 0) << "restart kind " << k << " resumed without the ball moving";
+  std::printf("taken: ko %d ti %d co %d gk %d fk %d\n", taken[0], taken[1], taken[2], taken[3], taken[5]);
 }
 
 }  // namespace
