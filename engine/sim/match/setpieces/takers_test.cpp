@@ -2,9 +2,8 @@
 // after the computer's wait and play goes on; the takers' geometry.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -116,7 +115,56 @@ TEST_F(Takers, EveryRestartIsTakenWithTheBall) {
   run.Finish();
   EXPECT_GE(taken[GS_KICKOFF], 2) << "both halves kick off";
   for (int k = 0; k < 6; ++k) EXPECT_EQ(dead[k], 0) << "restart kind " << k << " resumed without the ball moving";
-  std::printf("taken: ko %d ti %d co %d gk %d fk %d\n", taken[0], taken[1], taken[2], taken[3], taken[5]);
 }
+
+}  // namespace
+
+namespace {
+
+// The ball sent out of play over a line: the restart that follows is taken
+// by its taker with the ball, and play goes on.
+struct OutCase {
+  const char* name;
+  float x, z;     // where the ball is sent, from a point just inside
+  float dx, dz;   // the step that takes it out
+};
+
+class TakersOut : public Takers, public ::testing::WithParamInterface<OutCase> {};
+
+TEST_P(TakersOut, TheRestartGoesOnWithTheBall) {
+  const OutCase c = GetParam();
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 17);
+  int i = 0;
+  for (; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (int k = 0; k < 20; ++k) run.Step();
+  const PitchConstants& pc = PITCH_constants();
+  const COORD3 from{c.x * (pc.halfWidth - 30), 0, c.z * (pc.halfLength - 30)};
+  BALL_placeAt(from, false);
+  BALL_launchAlongGround(nullptr, COORD3{from.x + c.dx, 0, from.z + c.dz}, 20, 0, 0);
+  std::int32_t restart = -1;
+  for (i = 0; i < 600 && restart < 0; ++i) {
+    run.Step();
+    const std::int32_t s = GAME_flow().gameState;
+    if (s >= GS_THROWIN && s <= GS_FREEKICK) restart = s;
+  }
+  ASSERT_GE(restart, GS_THROWIN) << c.name << ": no restart called";
+  if (c.dx != 0) EXPECT_EQ(restart, GS_THROWIN) << c.name;
+  else EXPECT_TRUE(restart == GS_CORNER || restart == GS_GOALKICK) << c.name << ": restart " << restart;
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (i = 0; i < 1500 && GAME_flow().gameState == restart; ++i) run.Step();
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY) << c.name << ": restart " << restart << " never taken";
+  EXPECT_NE(BALL_state().motionSerial, serial) << c.name << ": play resumed without a kick";
+  EXPECT_GT(BALL_getSpeed(), 0) << c.name;
+  run.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TakersOut,
+                         ::testing::Values(OutCase{"touchline", 1, 0.2f, 400, 0}, OutCase{"touchline far side", -1, -0.3f, -400, 0},
+                                           OutCase{"goal line +z", 0.6f, 1, 0, 400},
+                                           OutCase{"goal line -z", -0.6f, -1, 0, -400}),
+                         [](const auto& info) { return std::string(info.param.name).find(' ') == std::string::npos
+                                                           ? std::string(info.param.name)
+                                                           : "case" + std::to_string(info.index); });
 
 }  // namespace
