@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
@@ -17,6 +18,7 @@
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -257,42 +259,115 @@ std::int32_t PLAYERTASK_kickoff_partner(Player* p) {
 
 // --- Throw-in --------------------------------------------------------------
 
+namespace {
+
+constexpr std::int32_t kThrowNoControllerTicks = 90;
+constexpr std::int32_t kThrowComputerPatience = 251;
+constexpr float kThrowComputerReach = 1440;
+constexpr std::int32_t kThrowInTimerTicks = 50;
+constexpr float kBoxDepth = 864;
+
+// The throw-in's own record beside the taker's.
+struct ThrowRecord {
+  TakerInfo base;
+  Player* receivers[3];
+  std::int32_t planned;
+  std::int32_t style;  // 0 to the feet, 1 into space
+  std::int32_t throwTick;
+  std::int32_t countdown;
+  bool longThrow;
+};
+static_assert(sizeof(ThrowRecord) <= kTaskDataBytes);
+
+ThrowRecord* ThrowState(Player* p) { return reinterpret_cast<ThrowRecord*>(p->taskData); }
+
+Player* ThrowPlannedReceiver(Player* p, const ThrowRecord* tr) {
+  Player* r = tr->planned >= 0 && tr->planned < 3 ? tr->receivers[tr->planned] : nullptr;
+  return r ? r : THROWIN_chooseReceiver(p, nullptr);
+}
+
+}  // namespace
+
 std::int32_t PLAYERTASK_throw_in(Player* p) {
   const GameFlow& gf = GAME_flow();
   if ((gf.gameState != GS_THROWIN && gf.gameState != GS_IN_PLAY) || (gf.matchFlags & MF_RESTART_CLEAR_02) || !p->team) {
     TakerDone(p);
     return 0;
   }
-  TakerInfo* in = TakerRecord(p);
+  ThrowRecord* tr = ThrowState(p);
+  TakerInfo* in = &tr->base;
   const COORD3 ball = BALL_state().position;
   const float half = PITCH_constants().halfWidth;
   const float infield = p->Position().x < 0 ? 0.25f : -0.25f;
+  const bool attackingHalf = (TakerAttackedGoalZ(p) > 0) == (ball.z > 0);
+  if (p->subState <= 5 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
   switch (p->subState) {
     case 0: {
       EVENTBUS_send(97);
+      const ThrowInPicks& picks = FORMATION_throwInPicks(p->team == &TEAM_getRecord(1) ? 1 : 0);
+      for (int k = 0; k < 3; ++k) tr->receivers[k] = picks.mates[k];
+      tr->planned = THROWIN_plannedReceiver(std::int32_t(SSRand::Next(kTakerTag, 0) % 100), attackingHalf);
       in->spot = COORD3{ball.x < 0 ? -(half + 48) : half + 48, 0, ball.z};
       TakerWalkTo(p, in->spot, infield);
-      BALL_setPossessor(p, 1);
       in->stateTick = TakerNow();
       p->subState = 1;
       return 0;
     }
-    case 1: {
+    case 1:
       TakerWalkTo(p, in->spot, infield);
       if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
-      if (!BALL_isPossessor(p)) BALL_setPossessor(p, 1);
-      const std::int32_t waited = TakerNow() - in->stateTick;
-      if (!TakerWaitOver(p, waited, SETPIECE_takerWaitTicks(p->controller != nullptr, TakerSetPlayFlag()))) return 0;
-      in->receiver = THROWIN_chooseReceiver(p, nullptr);
+      tr->countdown = SETPIECE_takerWaitTicks(true, TakerSetPlayFlag());
+      in->stateTick = TakerNow();
+      p->subState = 2;
+      return 0;
+    case 2:
+      if (gf.matchFlags & MF_RESTART_CLEAR_08) return 0;
+      if (!p->controller && TakerNow() - in->stateTick < kThrowNoControllerTicks) return 0;
+      in->stateTick = TakerNow();
+      p->subState = 3;
+      [[fallthrough]];
+    case 3: {
+      if (p->controller) {
+        if (--tr->countdown > 0 && !TakerUserKicks(p)) return 0;
+        in->receiver = THROWIN_chooseReceiver(p, nullptr);
+        tr->style = 0;
+      } else {
+        in->receiver = ThrowPlannedReceiver(p, tr);
+        if (in->receiver && MATH_distanceXZ(in->receiver->Position(), p->Position()) >= kThrowComputerReach &&
+            TakerNow() - in->stateTick < kThrowComputerPatience)
+          return 0;
+        tr->style = attackingHalf ? std::int32_t(SSRand::Next(kTakerTag, 0) & 1) : 0;
+      }
       EVENTBUS_send(95);
-      GAME_flow().throwInTimer = 50;
+      GAME_flow().throwInTimer = kThrowInTimerTicks;
       if (!in->receiver) {
         TakerDone(p);
         return 0;
       }
-      const COORD3 target = TakerClampToPitch(THROWIN_pullTarget(ball, in->receiver->Position()));
+      // The throw's class by its distance: a medium or long throw winds up
+      // for longer.
+      std::int32_t n = 0;
+      const COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
+      const float d = MATH_distanceXZ(ball, target);
+      Settings& s = Settings::Instance();
+      tr->longThrow = d >= float(s.GetIntOr("THROW_IN_SHORT", 0)) * kTakerYard;
+      tr->throwTick = TakerNow();
+      if (tr->longThrow)
+        tr->throwTick += d >= float(s.GetIntOr("THROW_IN_LONG", 0)) * kTakerYard ? s.GetIntOr("LONG_THROW_IN_DELAY", 0)
+                                                                               : s.GetIntOr("MED_THROW_IN_DELAY", 0);
       if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
-      TakerLoftTo(p, target, 0);
+      p->subState = 6;
+      return 0;
+    }
+    case 6: {
+      if (TakerNow() < tr->throwTick || !in->receiver) return 0;
+      std::int32_t n = 0;
+      const COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
+      const float d = MATH_distanceXZ(ball, target);
+      const float goalLine = TakerAttackedGoalZ(p);
+      const bool nearGoal = attackingHalf && (goalLine > 0 ? goalLine - ball.z : ball.z - goalLine) < kBoxDepth;
+      if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
+      BALL_launchToTarget(p, target, THROWIN_throwTicks(d, nearGoal, n), 0, 0, 0, false, false);
       BALL_state().passReceiver = in->receiver;
       TakerRelease(p, kThrowTouchKind);
       EVENTBUS_send(96);
@@ -328,7 +403,10 @@ std::int32_t PLAYERTASK_setPieceKick(Player* p) {
       TakerWalkTo(p, in->spot, aim);
       if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
       const std::int32_t waited = TakerNow() - in->stateTick;
-      if (!TakerWaitOver(p, waited, SETPIECE_takerWaitTicks(p->controller != nullptr, TakerSetPlayFlag()))) return 0;
+      // A user has the direct free kick's decision time.
+      const std::int32_t limit = p->controller ? DIRECTFK_decisionDeadline(0, TakerSetPlayFlag())
+                                               : SETPIECE_takerWaitTicks(false, TakerSetPlayFlag());
+      if (!TakerWaitOver(p, waited, limit)) return 0;
       BALL_setPossessor(p, 0);
       const std::uint32_t flags = DIRECTFK_situationKickBits();
       const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;

@@ -27,10 +27,10 @@ struct KickOffGeometry {
   float partnerFacing;
 };
 KickOffGeometry KICKOFF_geometry(const COORD3& ball, float facing);
-// Ticks a set-piece kick waits before the computer taker kicks (or a user
-// who never presses): the kick-off's 250/500/1500 apply to the kick-off;
-// the others wait 90 for the computer and 250 (500 without the set-play
-// flag) for a user.
+// Ticks a throw-in or goal kick waits before the computer taker plays it
+// (90), or a user who never presses (250, 500 without the set-play flag).
+// The kick-off has its own waits and a user's free kick or corner the
+// direct free kick's decision time.
 std::int32_t SETPIECE_takerWaitTicks(bool controlled, bool setPlayFlag);
 // The point d along heading h (turns, 0 along +z) from `from`, on the ground.
 COORD3 SETPIECE_along(const COORD3& from, float heading, float d);
