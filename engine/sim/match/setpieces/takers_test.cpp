@@ -4,7 +4,9 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
@@ -66,6 +68,36 @@ TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
   EXPECT_NE(taker->task, PT_KICKOFF_TAKER);
   for (int i = 0; i < 20; ++i) run.Step();
   EXPECT_GT(MATH_distanceXZ(BALL_state().position, centre), 40) << "the ball rolls to the partner";
+  run.Finish();
+}
+
+// A user's taker kicks off as soon as he presses (after the least wait),
+// long before the computer's 250 ticks.
+TEST_F(Takers, AUsersKickOffGoesOnThePress) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  Player* taker = nullptr;
+  for (int tick = 0; tick < 400 && !taker; ++tick) {
+    run.Step();
+    for (int side = 0; side < 2 && !taker; ++side) {
+      TEAM_DEF_T& t = TEAM_getRecord(side);
+      for (int i = 0; i < t.playerCount && i < 11; ++i)
+        if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) taker = t.players[i];
+    }
+  }
+  ASSERT_NE(taker, nullptr);
+  ControllerSlot* pad = &CONTROL_slot(0);
+  taker->controller = pad;
+  const std::int32_t serial = BALL_state().motionSerial;
+  const std::int32_t start = GAME_flow().tick;
+  int kicked = -1;
+  for (int i = 0; i < 1000 && kicked < 0; ++i) {
+    // Nothing pressed for the first 60 ticks, then command 8 held.
+    PAD_state(pad)->commands[8] = GAME_flow().tick - start >= 60 ? 1 : 0;
+    run.Step();
+    if (BALL_state().motionSerial != serial) kicked = GAME_flow().tick - start;
+  }
+  ASSERT_GE(kicked, 60);
+  EXPECT_LT(kicked, 200) << "the user's press, not the 500-tick wait";
   run.Finish();
 }
 
