@@ -17,6 +17,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -471,10 +472,124 @@ std::int32_t PLAYERTASK_goalKick(Player* p) {
   }
 }
 
+// --- Penalty kick (task 11) ------------------------------------------------
+
+namespace {
+
+constexpr float kPenaltyRunUp = 96;
+constexpr std::int32_t kPenaltyUserTicks = 750;
+constexpr std::int32_t kPenaltyUserTicksNoSetPlay = 250;
+constexpr std::int32_t kPenaltyComputerTicks = 151;
+constexpr std::int32_t kPenaltyRunUpTicks = 30;
+constexpr std::uint32_t kPenaltyKickFlags = 0x80004;
+constexpr float kPenaltyRise = 4;
+
+struct PenaltyRecord {
+  TakerInfo base;
+  std::int32_t zone;
+  std::int32_t shotType;
+};
+static_assert(sizeof(PenaltyRecord) <= kTaskDataBytes);
+
+// The computer kicker's zone: away from a keeper who stands off centre,
+// else the weighted draw.
+std::int32_t PenaltyComputerZone(Player* p, const Player* keeper) {
+  const float k = keeper ? keeper->Position().x : 0.0f;
+  const float u = SSRand::NextUnit(kTakerTag, 0);
+  if ((k < 0 ? -k : k) / 64 > u) {
+    const float kz = keeper ? keeper->Position().z : 0.0f;
+    const float side = (k < 0 ? -1.0f : 1.0f) * (kz < 0 ? -1.0f : 1.0f);
+    const float q = PK_getKickerSkill(p) * 0.2f;
+    const float v = SSRand::NextUnit(kTakerTag, 0);
+    if (side > 0) return q < v ? 5 : 4;
+    return v > q ? 1 : 0;
+  }
+  return PK_CPU_calcTargetZone(p, true);
+}
+
+std::int32_t PenaltyUserZone(const Player* p) {
+  float heading = 0;
+  const bool has = PAD_getStickDirection(p->controller, &heading);
+  return has ? PK_zoneFromStick(PAD_getStickDeflection(p->controller), heading) : 3;
+}
+
+}  // namespace
+
+std::int32_t PLAYERTASK_penalty_kick(Player* p) {
+  const std::int32_t state = GAME_flow().gameState;
+  if ((state != GS_PENALTY && state != GS_IN_PLAY) || (GAME_flow().matchFlags & MF_RESTART_CLEAR_02) || !p->team ||
+      !p->team->opponent) {
+    if (p->slot != 0) TakerDone(p);
+    return 0;
+  }
+  PenaltyRecord* pr = reinterpret_cast<PenaltyRecord*>(p->taskData);
+  TakerInfo* in = &pr->base;
+  const COORD3 ball = BALL_state().position;
+  Player* keeper = TEAM_getGoalkeeper(p->team->opponent);
+  switch (p->subState) {
+    case 0: {
+      BALL_setPossessor(p, 0);
+      const float toGoal = ball.z > 0 ? 0.0f : 0.5f;
+      in->spot = SETPIECE_along(ball, toGoal, -kPenaltyRunUp);
+      if (p->actor) {
+        p->actor->SetPosition(in->spot);
+        p->actor->SetTargetPosition(in->spot, 1);
+        p->actor->SetFacing(toGoal);
+      }
+      EVENTBUS_send(168);
+      in->deadline = TakerNow() + (TakerSetPlayFlag() ? kPenaltyUserTicks : kPenaltyUserTicks + kPenaltyUserTicksNoSetPlay);
+      EVENTBUS_send(89);
+      in->stateTick = TakerNow();
+      pr->zone = -1;
+      p->subState = 1;
+      return 0;
+    }
+    case 1: {
+      // The aim: a user until his press or the deadline, the computer
+      // after its 151 ticks.
+      if (p->controller) {
+        if (TakerNow() < in->deadline && !TakerUserKicks(p)) return 0;
+        pr->zone = PenaltyUserZone(p);
+        pr->shotType = PKS_FINESSE;
+      } else {
+        if (TakerNow() - in->stateTick < kPenaltyComputerTicks) return 0;
+        pr->zone = PenaltyComputerZone(p, keeper);
+        const float u = SSRand::NextUnit(kTakerTag, 0);
+        pr->shotType = u < 0.55f ? PKS_FINESSE : (u < 0.95f ? PKS_DRIVEN : PKS_CHIP);
+      }
+      in->deadline = TakerNow() + kPenaltyRunUpTicks;
+      TakerWalkTo(p, ball, p->actor ? p->actor->facing : 0.0f);
+      p->subState = 2;
+      return 0;
+    }
+    case 2: {
+      if (TakerNow() < in->deadline) return 0;
+      const bool left = p->GetFootFlag() != 0;
+      const PKShot shot = PK_shotParameters(pr->shotType, left);
+      const COORD3 target = PK_getZoneTarget(pr->zone, ball.z < 0);
+      COORD3 v{0, 0, 0};
+      BALL_solveAimAtSpeed(ball, target, shot.sideSpin, shot.verticalSpin, shot.speed, kPenaltyRise * shot.speed, &v);
+      float vertical = shot.verticalSpin;
+      PK_calcKickVectorError(PK_getKickerSkill(p), &v, &vertical, pr->shotType, pr->zone);
+      BALL_releasePossessor(p, false, true);
+      BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
+      in->kickSerial = BALL_state().motionSerial;
+      if (keeper) PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
+      TakerAnnounceTaken();
+      EVENTBUS_send(90);
+      TakerDone(p);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
 void SETPIECE_installTakerTasks() {
   PLAYER_setTaskRoutines(PT_KICKOFF_TAKER, PLAYERTASK_kickoff, nullptr);
   PLAYER_setTaskRoutines(PT_KICKOFF_PARTNER, PLAYERTASK_kickoff_partner, nullptr);
   PLAYER_setTaskRoutines(PT_THROWIN_TAKER, PLAYERTASK_throw_in, nullptr);
   PLAYER_setTaskRoutines(PT_FREEKICK_TAKER, PLAYERTASK_setPieceKick, nullptr);
   PLAYER_setTaskRoutines(20, PLAYERTASK_goalKick, nullptr);
+  PLAYER_setTaskRoutines(PT_PENALTY_TAKER, PLAYERTASK_penalty_kick, nullptr);
 }

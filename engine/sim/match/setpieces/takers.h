@@ -1,7 +1,8 @@
 #pragma once
 // The restart takers' task machines that put the ball back in play: the
 // kick-off pair (tasks 8 and 9), the throw-in (task 10), the corner and
-// free-kick taker (task 35) and the goalkeeper's goal kick (task 20). Each
+// free-kick taker (task 35), the goalkeeper's goal kick (task 20) and the
+// penalty kicker (task 11). Each
 // walks its taker to the ball, waits for the user or the computer's delay,
 // launches the ball through the ball's aimed solvers and announces the
 // restart as taken (event 46).
@@ -16,6 +17,8 @@ std::int32_t PLAYERTASK_kickoff_partner(Player* p);
 std::int32_t PLAYERTASK_throw_in(Player* p);
 std::int32_t PLAYERTASK_setPieceKick(Player* p);
 std::int32_t PLAYERTASK_goalKick(Player* p);
+// Task 11: the penalty during play (the shoot-out kick keeps its own).
+std::int32_t PLAYERTASK_penalty_kick(Player* p);
 
 // Installs the machines above in the player task table (the match set-up).
 void SETPIECE_installTakerTasks();

@@ -9,8 +9,10 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/takers.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 
@@ -198,5 +200,66 @@ INSTANTIATE_TEST_SUITE_P(Lines, TakersOut,
                          [](const auto& info) { return std::string(info.param.name).find(' ') == std::string::npos
                                                            ? std::string(info.param.name)
                                                            : "case" + std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+// A foul reported in play: outside the box the free kick's taker, inside it
+// the penalty kicker, plays the ball before play goes on.
+struct FoulCase {
+  const char* name;
+  float depth;  // the victim's distance from the fouler's goal line
+  std::int32_t restart;
+};
+
+class TakersFoul : public Takers, public ::testing::WithParamInterface<FoulCase> {};
+
+TEST_P(TakersFoul, TheRestartGoesOnWithTheBall) {
+  const FoulCase c = GetParam();
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 23);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (int k = 0; k < 20; ++k) run.Step();
+  TEAM_DEF_T& def = TEAM_getRecord(0);
+  Player* fouler = def.players[4];
+  Player* victim = TEAM_getRecord(1).players[9];
+  ASSERT_TRUE(fouler && victim && victim->actor && fouler->actor);
+  const float goalLine = def.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const COORD3 at{60, 0, goalLine + (goalLine > 0 ? -c.depth : c.depth)};
+  victim->actor->SetPosition(at);
+  fouler->actor->SetPosition(COORD3{at.x + 30, 0, at.z});
+  BALL_placeAt(at, false);
+  RulesFoulPayload f{};
+  f.fouler = fouler;
+  f.victim = victim;
+  f.severity = 1;
+  f.clearFoul = 1;
+  f.source = 5;
+  if (c.restart == GS_PENALTY) {
+    // The award itself is the rules' (their advantage and play-on checks
+    // decide it); here the penalty's restart is set up directly.
+    BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
+    GAME_setState(GS_PENALTY, 1, nullptr);
+  } else {
+    EVENTBUS_send(55, &f, sizeof f);
+  }
+  std::int32_t restart = -1;
+  for (int i = 0; i < 4000 && restart < 0; ++i) {
+    const std::int32_t s = GAME_flow().gameState;
+    if (s >= GS_THROWIN && s <= GS_FREEKICK) restart = s;
+    else run.Step();
+  }
+  ASSERT_EQ(restart, c.restart) << c.name;
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 2000 && GAME_flow().gameState == restart; ++i) run.Step();
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY) << c.name;
+  EXPECT_NE(BALL_state().motionSerial, serial) << c.name << ": play resumed without a kick";
+  run.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
+                         ::testing::Values(FoulCase{"FreeKick", 1400, GS_FREEKICK}, FoulCase{"Penalty", 300, GS_PENALTY}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
