@@ -66,8 +66,19 @@ TEST_F(ThrowInTest, PartnerAndReceiverChoice) {
 
 }  // namespace
 
-TEST(ThrowInFlight, ShortThrowsTakeTheShortestFlightAndLongOnesAreCapped) {
+// The flight times come from the ball's trajectory tables, built at the
+// match start.
+class ThrowInFlight : public PitchTest {
+ protected:
+  void SetUp() override {
+    PitchTest::SetUp();
+    StartMatch();
+  }
+};
+
+TEST_F(ThrowInFlight, ShortThrowsTakeTheShortestFlightAndLongOnesAreCapped) {
   const std::int32_t t576 = THROWIN_flightTicks(576), t1440 = THROWIN_flightTicks(1440), t2160 = THROWIN_flightTicks(2160);
+  ASSERT_GT(t576, 0);
   ASSERT_LT(t576, t1440);
   ASSERT_LT(t1440, t2160);
   EXPECT_EQ(THROWIN_throwTicks(100, false, 5), t576);
@@ -79,7 +90,7 @@ TEST(ThrowInFlight, ShortThrowsTakeTheShortestFlightAndLongOnesAreCapped) {
   EXPECT_EQ(THROWIN_throwTicks(1000, false, 3), 3);
 }
 
-TEST(ThrowInFlight, TargetWithoutAReceiverIsTheBallsSpotPulledIn) {
+TEST_F(ThrowInFlight, TargetWithoutAReceiverIsTheBallsSpotPulledIn) {
   std::int32_t n = -1;
   const COORD3 ball{100, 0, 200};
   const COORD3 held{100, 0, 200 + 40 * 48};
