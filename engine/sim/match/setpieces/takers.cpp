@@ -166,6 +166,21 @@ void TakerRelease(Player* p, std::int32_t touchKind) {
   TakerAnnounceTaken();
 }
 
+
+// The kicks' common start: the taker walks to his run-up spot behind the
+// ball along the aim and waits there; true once his wait is over.
+bool TakerReadyToKick(Player* p, TakerInfo* in, const COORD3& ball, float aim, std::int32_t limit) {
+  if (p->subState == 0) {
+    in->spot = SETPIECE_along(ball, aim, -kSetPieceRunUp);
+    TakerWalkTo(p, in->spot, aim);
+    in->stateTick = TakerNow();
+    p->subState = 1;
+    return false;
+  }
+  TakerWalkTo(p, in->spot, aim);
+  if (!TakerArrived(p, in->spot, in->stateTick)) return false;
+  return TakerWaitOver(p, TakerNow() - in->stateTick, limit);
+}
 }  // namespace
 
 COORD3 SETPIECE_along(const COORD3& from, float heading, float d) {
@@ -393,43 +408,28 @@ std::int32_t PLAYERTASK_setPieceKick(Player* p) {
   const float goalZ = TakerAttackedGoalZ(p);
   const COORD3 goal{0, 0, goalZ};
   const float aim = MATH_wrapTurns(BALL_getHeadingTo(state == GS_CORNER ? COORD3{0, 0, ball.z} : goal));
-  switch (p->subState) {
-    case 0:
-      in->spot = SETPIECE_along(ball, aim, -kSetPieceRunUp);
-      TakerWalkTo(p, in->spot, aim);
-      in->stateTick = TakerNow();
-      p->subState = 1;
-      return 0;
-    case 1: {
-      TakerWalkTo(p, in->spot, aim);
-      if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
-      const std::int32_t waited = TakerNow() - in->stateTick;
-      // A user has the direct free kick's decision time.
-      const std::int32_t limit = p->controller ? DIRECTFK_decisionDeadline(0, TakerSetPlayFlag())
-                                               : SETPIECE_takerWaitTicks(false, TakerSetPlayFlag());
-      if (!TakerWaitOver(p, waited, limit)) return 0;
-      BALL_setPossessor(p, 0);
-      const std::uint32_t flags = DIRECTFK_situationKickBits();
-      const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;
-      const float u1 = SSRand::NextUnit(kTakerTag, 0), u2 = SSRand::NextUnit(kTakerTag, 0);
-      if (state == GS_CORNER) {
-        TakerLoftTo(p, CPUSP_boxTarget(true, ball.x, spotZ, u1, u2), flags);
-      } else if (CPUSP_isCross(ball.z, goalZ, std::int32_t(SSRand::Next(kTakerTag, 0) % 101))) {
-        TakerLoftTo(p, CPUSP_crossTarget(ball.x, spotZ, SSRand::NextUnit(kTakerTag, 0), u1, u2), flags);
-      } else if (Player* mate = TakerNearestMate(p, ball, true)) {
-        TakerGroundPassTo(p, mate->Position(), flags);
-        BALL_state().passReceiver = mate;
-      } else {
-        TakerLoftTo(p, COORD3{0, 0, spotZ}, flags);
-      }
-      EVENTBUS_send(DIRECTFK_kickEventId());
-      TakerRelease(p, 0);
-      TakerDone(p);
-      return 1;
-    }
-    default:
-      return 0;
+  // A user has the direct free kick's decision time.
+  const std::int32_t limit = p->controller ? DIRECTFK_decisionDeadline(0, TakerSetPlayFlag())
+                                           : SETPIECE_takerWaitTicks(false, TakerSetPlayFlag());
+  if (!TakerReadyToKick(p, in, ball, aim, limit)) return 0;
+  BALL_setPossessor(p, 0);
+  const std::uint32_t flags = DIRECTFK_situationKickBits();
+  const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;
+  const float u1 = SSRand::NextUnit(kTakerTag, 0), u2 = SSRand::NextUnit(kTakerTag, 0);
+  if (state == GS_CORNER) {
+    TakerLoftTo(p, CPUSP_boxTarget(true, ball.x, spotZ, u1, u2), flags);
+  } else if (CPUSP_isCross(ball.z, goalZ, std::int32_t(SSRand::Next(kTakerTag, 0) % 101))) {
+    TakerLoftTo(p, CPUSP_crossTarget(ball.x, spotZ, SSRand::NextUnit(kTakerTag, 0), u1, u2), flags);
+  } else if (Player* mate = TakerNearestMate(p, ball, true)) {
+    TakerGroundPassTo(p, mate->Position(), flags);
+    BALL_state().passReceiver = mate;
+  } else {
+    TakerLoftTo(p, COORD3{0, 0, spotZ}, flags);
   }
+  EVENTBUS_send(DIRECTFK_kickEventId());
+  TakerRelease(p, 0);
+  TakerDone(p);
+  return 1;
 }
 
 // --- Goal kick (task 20) ---------------------------------------------------
@@ -443,33 +443,19 @@ std::int32_t PLAYERTASK_goalKick(Player* p) {
   const COORD3 ball = BALL_state().position;
   const float dir = TakerAttackedGoalZ(p) > 0 ? 1.0f : -1.0f;
   const float aim = dir > 0 ? 0.0f : 0.5f;
-  switch (p->subState) {
-    case 0:
-      in->spot = SETPIECE_along(ball, aim, -kSetPieceRunUp);
-      TakerWalkTo(p, in->spot, aim);
-      in->stateTick = TakerNow();
-      p->subState = 1;
-      return 0;
-    case 1: {
-      TakerWalkTo(p, in->spot, aim);
-      if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
-      const std::int32_t waited = TakerNow() - in->stateTick;
-      if (!TakerWaitOver(p, waited, SETPIECE_takerWaitTicks(p->controller != nullptr, TakerSetPlayFlag()))) return 0;
-      BALL_setPossessor(p, 0);
-      // Long toward the team-mate nearest a point 40 yards upfield.
-      const COORD3 upfield = TakerClampToPitch(COORD3{ball.x * 0.5f, 0, ball.z + dir * 40 * kTakerYard});
-      Player* mate = TakerNearestMate(p, upfield, false);
-      const COORD3 target = TakerClampToPitch(mate ? mate->Position() : upfield);
-      TakerLoftTo(p, target, DIRECTFK_situationKickBits());
-      if (mate) BALL_state().passReceiver = mate;
-      EVENTBUS_send(DIRECTFK_kickEventId());
-      TakerRelease(p, 0);
-      TakerDone(p);
-      return 1;
-    }
-    default:
-      return 0;
-  }
+  if (!TakerReadyToKick(p, in, ball, aim, SETPIECE_takerWaitTicks(p->controller != nullptr, TakerSetPlayFlag())))
+    return 0;
+  BALL_setPossessor(p, 0);
+  // Long toward the team-mate nearest a point 40 yards upfield.
+  const COORD3 upfield = TakerClampToPitch(COORD3{ball.x * 0.5f, 0, ball.z + dir * 40 * kTakerYard});
+  Player* mate = TakerNearestMate(p, upfield, false);
+  const COORD3 target = TakerClampToPitch(mate ? mate->Position() : upfield);
+  TakerLoftTo(p, target, DIRECTFK_situationKickBits());
+  if (mate) BALL_state().passReceiver = mate;
+  EVENTBUS_send(DIRECTFK_kickEventId());
+  TakerRelease(p, 0);
+  TakerDone(p);
+  return 1;
 }
 
 // --- Penalty kick (task 11) ------------------------------------------------
