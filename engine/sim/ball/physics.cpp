@@ -272,6 +272,10 @@ void BALL_init() {
   b.physics.specialRequested = b.physics.specialApplied = false;
   b.motionSerial = 0;
   b.possessor = b.lastPossessor = b.priorPossessor = nullptr;
+  // A new match starts without the last one's kickers (the restart
+  // bookkeeping and the state hash read them).
+  b.lastKicker = b.lastKickerOfMotion = nullptr;
+  b.lastKickerBySide[0] = b.lastKickerBySide[1] = nullptr;
   b.passReceiver = nullptr;
   float rain = BALL_flow() ? BALL_flow()->RainAmount() : 0;
   BALL_applyBounceParameters(rain);

@@ -65,9 +65,12 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   EXPECT_EQ(sim.Score(1), 0);
   // Each period's end plays the referee's end-of-period sequence: more than
   // 40 ticks to the whistle, more than 20 more to the hold.
+  // Each half's kick-off waits for the computer's taker (250 ticks) and
+  // his roll's contact (15) before the clock runs.
   constexpr int kEndOfPeriodTicks = 41 + 21;
-  EXPECT_GE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks));
-  EXPECT_LE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks) + 4);
+  constexpr int kKickOffTicks = 250 + 15;
+  EXPECT_GE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks + kKickOffTicks));
+  EXPECT_LE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks + kKickOffTicks) + 4);
   EVENTBUS_clear();
 }
 

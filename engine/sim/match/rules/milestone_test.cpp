@@ -102,6 +102,11 @@ TEST_F(MilestoneTest, TwoHalvesExtraTimeAndAShootoutToTheRightResult) {
   PLAYER_setTaskRoutines(PT_KEEPER, &WalkToSpot, nullptr);
   PLAYER_setTaskRoutines(PT_SHOOTOUT_TAKER, &StrikeThePenalty, nullptr);
   StartMatch(3);
+  // The script's restarts go on at once, the ball left where it stands:
+  // the takers of the set pieces would play it on into the next restart.
+  for (std::int32_t t : {std::int32_t(PT_KICKOFF_TAKER), std::int32_t(PT_THROWIN_TAKER), std::int32_t(PT_PENALTY_TAKER),
+                         std::int32_t(PT_FREEKICK_TAKER), std::int32_t(20)})
+    PLAYER_setTaskRoutines(t, &PLAYERTASK_restartStandIn, nullptr);
 
   // Per period, the actions played after every 150 ticks in play.
   const std::vector<std::vector<Action>> script = {

@@ -26,10 +26,15 @@ using pitchtest::PitchTest;
 
 class RulesTest : public PitchTest {
  protected:
+  // Up to the end of the restart: its computer taker waits before he
+  // plays the ball.
+  void StepUntilInPlay() {
+    for (int i = 0; i < 1500 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  }
   // A match in play after its kick-off.
   void InPlay() {
     StartMatch();
-    Step(3);
+    StepUntilInPlay();
     ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
     events().clear();
   }
@@ -168,6 +173,7 @@ TEST_F(RulesTest, AGoalIsCreditedRecordedAndRestartsWithTheOthersKickOff) {
   EXPECT_EQ(RULES_pendingAction(), 0);
   // The stoppage plays out and the other team kicks off.
   Step(150);
+  StepUntilInPlay();
   EXPECT_TRUE(Saw(46));
   EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   EXPECT_EQ(GAME_flow().restartTeam, 1);
@@ -194,7 +200,7 @@ TEST_F(RulesTest, AGoalStraightFromAThrowInIsNoGoal) {
   ASSERT_EQ(GAME_flow().restartKind, RK_THROWIN);
   const Player* thrower = RULES_state().thrower;
   ASSERT_NE(thrower, nullptr);
-  Step(120);  // the throw is taken
+  StepUntilInPlay();  // the throw is taken
   ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   ASSERT_EQ(GAME_flow().previousGameState, GS_THROWIN);
   events().clear();

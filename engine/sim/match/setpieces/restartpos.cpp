@@ -9,6 +9,7 @@
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/formation.h"
+#include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
@@ -372,6 +373,7 @@ void FORMATION_setup() {
   FORMATION_clearRestartPositions(FORMATION_getRestartPositions());
   FORMATION_clearThrowInFlag();
   g_picks[0] = g_picks[1] = ThrowInPicks{};
+  SETPIECE_installTakerTasks();
 }
 
 void FORMATION_release() { g_picks[0] = g_picks[1] = ThrowInPicks{}; }

@@ -2,9 +2,13 @@
 #include "engine/sim/match/setpieces/restarttasks.h"
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -14,6 +18,11 @@ constexpr std::int32_t kKickOffUserTicksNoSetPlay = 1500;
 constexpr std::int32_t kKickOffComputerTicks = 250;
 constexpr std::int32_t kThrowInMaxMissing = 30;
 constexpr float kUnitsPerYard = 48;
+constexpr float kThrowShortest = 576;
+constexpr float kThrowNearGoalLongest = 2160;
+constexpr float kThrowLongest = 1440;
+constexpr float kLeadSpeedCap = 6.5f;
+constexpr float kStandingReceiverSpeed = 6;
 
 }  // namespace
 
@@ -68,4 +77,33 @@ Player* THROWIN_chooseReceiver(Player* taker, Player* planned) {
   if (planned) return planned;
   if (last) return last;
   return t.opponent ? TEAM_findNearestPlayerAny(t.opponent, at, -1, nullptr) : nullptr;
+}
+
+std::int32_t THROWIN_flightTicks(float distance) {
+  return BALL_lobTicksByApex(COORD3{0, 0, 0}, COORD3{0, 0, distance}, distance / 10 + 48);
+}
+
+COORD3 THROWIN_getTarget(const Player* receiver, const COORD3& ball, bool lead, const COORD3* heldTarget,
+                         std::int32_t* ticks) {
+  COORD3 at = heldTarget ? *heldTarget : (receiver ? receiver->Position() : ball);
+  at = THROWIN_pullTarget(ball, at);
+  const float d = MATH_distanceXZ(ball, at);
+  const std::int32_t n = THROWIN_flightTicks(d);
+  if (ticks) *ticks = n;
+  const float speed = receiver && receiver->actor ? receiver->actor->speed : 0.0f;
+  if (!receiver || !receiver->actor || (!lead && speed < kStandingReceiverSpeed)) return at;
+  float run = 0, end = 0;
+  PLAYER_accelerateTo(receiver, float(n), speed < kLeadSpeedCap ? speed : kLeadSpeedCap, &run, &end);
+  if (run > d / 2) run = d / 2;
+  if (!lead) run /= 2;
+  const float h = receiver->actor->GetMoveDirection();
+  return COORD3{at.x + run * MATH_sinTurns(h), at.y, at.z + run * MATH_cosTurns(h)};
+}
+
+std::int32_t THROWIN_throwTicks(float d, bool nearGoal, std::int32_t targetTicks) {
+  if (d < kThrowShortest) return THROWIN_flightTicks(kThrowShortest);
+  const float longest = nearGoal ? kThrowNearGoalLongest : kThrowLongest;
+  if (d > longest) return THROWIN_flightTicks(longest);
+  const std::int32_t own = SIM_floatToInt(1.25f * float(THROWIN_flightTicks(d)));
+  return own < targetTicks ? own : targetTicks;
 }

@@ -25,3 +25,17 @@ std::int32_t THROWIN_plannedReceiver(std::int32_t r, bool attackingHalf);
 // The controlled team-mate nearest the taker, else the planned receiver,
 // else the last other player of the list, else the nearest opponent.
 Player* THROWIN_chooseReceiver(Player* taker, Player* planned);
+
+// The ball's flight time for a throw over `distance` with an apex of
+// distance / 10 + 48.
+std::int32_t THROWIN_flightTicks(float distance);
+// The throw's target and flight time for a receiver: his position (or the
+// held-back run target), pulled in to the longest throw; with `lead`, or
+// for a receiver at 6 or faster, moved along his run by what he covers in
+// the flight (at most half the throw, halved again without lead).
+COORD3 THROWIN_getTarget(const Player* receiver, const COORD3& ball, bool lead, const COORD3* heldTarget,
+                         std::int32_t* ticks);
+// The flight time the throw is given for a target d from the ball: 576's
+// below 576; near the attacked goal line at most 2160's, elsewhere at
+// most 1440's; otherwise min(1.25 x the throw's own, the target's ticks).
+std::int32_t THROWIN_throwTicks(float d, bool nearGoal, std::int32_t targetTicks);

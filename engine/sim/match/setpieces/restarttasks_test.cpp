@@ -7,6 +7,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -64,3 +65,36 @@ TEST_F(ThrowInTest, PartnerAndReceiverChoice) {
 }
 
 }  // namespace
+
+// The flight times come from the ball's trajectory tables, built at the
+// match start.
+class ThrowInFlight : public PitchTest {
+ protected:
+  void SetUp() override {
+    PitchTest::SetUp();
+    StartMatch();
+  }
+};
+
+TEST_F(ThrowInFlight, ShortThrowsTakeTheShortestFlightAndLongOnesAreCapped) {
+  const std::int32_t t576 = THROWIN_flightTicks(576), t1440 = THROWIN_flightTicks(1440), t2160 = THROWIN_flightTicks(2160);
+  ASSERT_GT(t576, 0);
+  ASSERT_LT(t576, t1440);
+  ASSERT_LT(t1440, t2160);
+  EXPECT_EQ(THROWIN_throwTicks(100, false, 5), t576);
+  EXPECT_EQ(THROWIN_throwTicks(575, true, 5), t576);
+  EXPECT_EQ(THROWIN_throwTicks(1500, false, 1000), t1440);
+  EXPECT_EQ(THROWIN_throwTicks(1500, true, 1000), SIM_floatToInt(1.25f * float(THROWIN_flightTicks(1500))));
+  EXPECT_EQ(THROWIN_throwTicks(2200, true, 1000), t2160);
+  // Between the bounds the smaller of 1.25 x its own and the target's ticks.
+  EXPECT_EQ(THROWIN_throwTicks(1000, false, 3), 3);
+}
+
+TEST_F(ThrowInFlight, TargetWithoutAReceiverIsTheBallsSpotPulledIn) {
+  std::int32_t n = -1;
+  const COORD3 ball{100, 0, 200};
+  const COORD3 held{100, 0, 200 + 40 * 48};
+  const COORD3 t = THROWIN_getTarget(nullptr, ball, true, &held, &n);
+  EXPECT_NEAR(MATH_distanceXZ(ball, t), 30 * 48, 0.5f) << "THROW_IN_MAX missing: 30 yards";
+  EXPECT_EQ(n, THROWIN_flightTicks(MATH_distanceXZ(ball, t)));
+}

@@ -1,0 +1,581 @@
+// The restart takers' task machines: walk to the ball, wait, launch it and
+// announce the restart as taken. Each keeps its state in the player's task
+// data block, which the task switch clears.
+#include "engine/sim/match/setpieces/takers.h"
+
+#include <cstring>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/cpusetpiece.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/penalty.h"
+#include "engine/sim/match/setpieces/restarttasks.h"
+#include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/ssrand.h"
+
+namespace {
+
+constexpr const char* kTakerTag = "?SETPIECE_takers@@YAHPAUPlayer@@@Z";
+
+// The kick-off pair's alignment when the bank holds no kick-off
+// animations: the taker a stride behind the ball, the partner beside it,
+// the roll reaching him 30 ticks after the contact.
+constexpr float kKickOffTakerDistance = 40;
+constexpr float kKickOffPartnerDistance = 120;
+constexpr float kKickOffPassDistance = 120;
+constexpr std::int32_t kKickOffContactTick = 15;
+constexpr std::int32_t kKickOffArrivalTicks = 30;
+constexpr std::int32_t kKickOffMinWait = 10;
+// Within this of his spot a walking taker counts as arrived; after this
+// many ticks of walking he is put on it.
+constexpr float kArrivedDistance = 24;
+constexpr std::int32_t kWalkTicksMax = 150;
+
+constexpr std::int32_t kComputerSetPieceTicks = 90;
+constexpr std::int32_t kUserSetPieceTicks = 250;
+constexpr std::int32_t kUserSetPieceTicksNoSetPlay = 500;
+constexpr float kPitchInset = 128;
+constexpr float kTakerYard = 48;
+constexpr float kSetPieceRunUp = 48;
+
+// Kick flags of the restart kicks.
+constexpr std::uint32_t kKickOffFlags = 0;
+constexpr std::int32_t kKickOffTouchKind = 30;
+constexpr std::int32_t kThrowTouchKind = 256;
+
+// The taker's record in his task data.
+struct TakerInfo {
+  std::int32_t stateTick;    // tick the current sub-state began
+  std::int32_t deadline;     // contact tick of the kick
+  std::int32_t kickSerial;   // the ball's motion serial at the kick
+  Player* partner;
+  Player* receiver;
+  COORD3 spot;
+};
+static_assert(sizeof(TakerInfo) <= kTaskDataBytes);
+
+TakerInfo* TakerRecord(Player* p) { return reinterpret_cast<TakerInfo*>(p->taskData); }
+
+std::int32_t TakerNow() { return GAME_flow().tick; }
+
+bool TakerSetPlayFlag() { return GAME_tunables().cpuSetPlays != 0; }
+
+// The attacked goal's z: a team defending end 1 (+z) attacks -z.
+float TakerAttackedGoalZ(const Player* p) {
+  const float half = PITCH_constants().halfLength;
+  return p->team && p->team->end == 1 ? -half : half;
+}
+
+COORD3 TakerClampToPitch(COORD3 at) {
+  const PitchConstants& k = PITCH_constants();
+  const float mx = k.halfWidth - kPitchInset, mz = k.halfLength - kPitchInset;
+  at.x = at.x < -mx ? -mx : (at.x > mx ? mx : at.x);
+  at.z = at.z < -mz ? -mz : (at.z > mz ? mz : at.z);
+  at.y = 0;
+  return at;
+}
+
+void TakerWalkTo(Player* p, const COORD3& spot, float facing) {
+  if (!p->actor) return;
+  p->actor->SetTargetPosition(spot, 1);
+  p->actor->SetFacing(facing);
+}
+
+// Whether the taker stands on his spot; a taker still walking after the
+// limit is put on it, as the set piece's alignment would.
+bool TakerArrived(Player* p, const COORD3& spot, std::int32_t since) {
+  if (!p->actor) return true;
+  if (MATH_distanceXZ(p->Position(), spot) <= kArrivedDistance) return true;
+  if (TakerNow() - since < kWalkTicksMax) return false;
+  p->actor->SetPosition(spot);
+  p->actor->SetTargetPosition(spot, 1);
+  return true;
+}
+
+// A controlled taker's user presses one of the kick commands.
+bool TakerUserKicks(const Player* p) {
+  if (!p->controller) return false;
+  for (std::int32_t c : {7, 8, 9})
+    if (PAD_getControl(p->controller, c) != 0) return true;
+  return false;
+}
+
+bool TakerWaitOver(const Player* p, std::int32_t waited, std::int32_t limit) {
+  if (GAME_flow().matchFlags & MF_RESTART_CLEAR_08) return false;
+  return waited >= limit || TakerUserKicks(p);
+}
+
+void TakerAnnounceTaken() { EVENTBUS_send(46); }
+
+// Back to positioning after a kick.
+void TakerDone(Player* p) { PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr); }
+
+// The team-mate nearest `at`, other than p (null when alone).
+Player* TakerNearestMate(Player* p, const COORD3& at, bool ahead) {
+  if (!p->team) return nullptr;
+  TEAM_DEF_T& t = *p->team;
+  const float dir = TakerAttackedGoalZ(p) > 0 ? 1.0f : -1.0f;
+  Player* best = nullptr;
+  float bestD = 0;
+  for (int i = 0; i < t.playerCount && i < 11; ++i) {
+    Player* q = t.players[i];
+    if (!q || q == p || q->slot == 0) continue;
+    const COORD3 qp = q->Position();
+    if (ahead && dir * (qp.z - at.z) < 0) continue;
+    const float d = MATH_distanceXZ(qp, at);
+    if (!best || d < bestD) {
+      best = q;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+// A lofted kick from the ball to `target` with an apex by the distance.
+void TakerLoftTo(Player* p, const COORD3& target, std::uint32_t flags) {
+  const COORD3 from = BALL_state().position;
+  const float d = MATH_distanceXZ(from, target);
+  std::int32_t n = BALL_lobTicksByApex(from, target, d / 10 + 48);
+  if (n < 10) n = 10;
+  BALL_launchToTarget(p, target, n, 0, 0, flags, false, false);
+}
+
+void TakerGroundPassTo(Player* p, const COORD3& target, std::uint32_t flags) {
+  const float power = CPUSP_passPower(MATH_distanceXZ(BALL_state().position, target));
+  BALL_launchAlongGround(p, target, CPUSP_passTicks(power), flags, 0);
+}
+
+// The kick's common tail: the ball leaves the taker and play goes on.
+void TakerRelease(Player* p, std::int32_t touchKind) {
+  if (touchKind) BALL_setLastTouchKind(touchKind);
+  TakerRecord(p)->kickSerial = BALL_state().motionSerial;
+  BALL_releasePossessor(p, false, true);
+  TakerAnnounceTaken();
+}
+
+
+// The kicks' common start: the taker walks to his run-up spot behind the
+// ball along the aim and waits there; true once his wait is over.
+bool TakerReadyToKick(Player* p, TakerInfo* in, const COORD3& ball, float aim, std::int32_t limit) {
+  if (p->subState == 0) {
+    in->spot = SETPIECE_along(ball, aim, -kSetPieceRunUp);
+    TakerWalkTo(p, in->spot, aim);
+    in->stateTick = TakerNow();
+    p->subState = 1;
+    return false;
+  }
+  TakerWalkTo(p, in->spot, aim);
+  if (!TakerArrived(p, in->spot, in->stateTick)) return false;
+  return TakerWaitOver(p, TakerNow() - in->stateTick, limit);
+}
+}  // namespace
+
+COORD3 SETPIECE_along(const COORD3& from, float heading, float d) {
+  return COORD3{from.x + d * MATH_sinTurns(heading), 0, from.z + d * MATH_cosTurns(heading)};
+}
+
+KickOffGeometry KICKOFF_geometry(const COORD3& ball, float f) {
+  KickOffGeometry g;
+  g.taker = SETPIECE_along(ball, f, -kKickOffTakerDistance);
+  g.partner = SETPIECE_along(g.taker, f + 0.25f, kKickOffPartnerDistance);
+  g.passTarget = SETPIECE_along(ball, f + 0.25f, kKickOffPassDistance);
+  g.partnerFacing = MATH_wrapTurns(f - 0.25f);
+  return g;
+}
+
+std::int32_t SETPIECE_takerWaitTicks(bool controlled, bool setPlayFlag) {
+  if (!controlled) return kComputerSetPieceTicks;
+  return setPlayFlag ? kUserSetPieceTicks : kUserSetPieceTicksNoSetPlay;
+}
+
+// --- Kick-off --------------------------------------------------------------
+
+std::int32_t PLAYERTASK_kickoff(Player* p) {
+  if (GAME_flow().gameState != GS_KICKOFF || !p->team) {
+    TakerDone(p);
+    return 0;
+  }
+  TakerInfo* in = TakerRecord(p);
+  const float f = KICKOFF_facing(p->team->end);
+  const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f);
+  if (!p->controller) PLAYER_giveControlFromFarthest(p, nullptr);
+  switch (p->subState) {
+    case 0:
+      TakerWalkTo(p, g.taker, f);
+      BALL_setPossessor(p, 0);
+      in->stateTick = TakerNow();
+      p->subState = 1;
+      return 0;
+    case 1: {
+      TakerWalkTo(p, g.taker, f);
+      if (!TakerArrived(p, g.taker, in->stateTick)) return 0;
+      const std::int32_t waited = TakerNow() - in->stateTick;
+      if (waited < kKickOffMinWait) return 0;
+      if (!TakerWaitOver(p, waited, KICKOFF_waitTicks(p->controller != nullptr, TakerSetPlayFlag()))) return 0;
+      in->partner = KICKOFF_findPartner(p);
+      in->deadline = TakerNow() + kKickOffContactTick;
+      p->subState = 2;
+      [[fallthrough]];
+    }
+    case 2: {
+      if (TakerNow() < in->deadline) return 0;
+      BALL_launchAlongGround(p, g.passTarget, kKickOffArrivalTicks, kKickOffFlags, 0);
+      std::int32_t firstSecond = GAME_flow().periodSecond == 0 ? 1 : 0;
+      EVENTBUS_send(88, &firstSecond, sizeof firstSecond);
+      TakerRelease(p, kKickOffTouchKind);
+      if (Player* mate = in->partner) {
+        if (mate->task == PT_KICKOFF_PARTNER) TakerRecord(mate)->kickSerial = BALL_state().motionSerial;
+        BALL_state().passReceiver = mate;
+        if (!mate->controller) PLAYER_giveControlFromFarthest(mate, nullptr);
+      }
+      TakerDone(p);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+std::int32_t PLAYERTASK_kickoff_partner(Player* p) {
+  if (!p->team) return 0;
+  TakerInfo* in = TakerRecord(p);
+  const float f = KICKOFF_facing(p->team->end);
+  if (p->subState == 0) {
+    const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f);
+    TakerWalkTo(p, g.partner, g.partnerFacing);
+    in->spot = g.partner;
+    in->kickSerial = -1;
+    p->subState = 1;
+    return 0;
+  }
+  // Once rolled to, he waits for the ball to reach him; any later touch
+  // (or the roll's arrival) hands him back to play.
+  if (GAME_flow().gameState == GS_KICKOFF) {
+    TakerWalkTo(p, in->spot, KICKOFF_facing(p->team->end) - 0.25f);
+    return 0;
+  }
+  const BALL_STATE_DEF& b = BALL_state();
+  if (in->kickSerial >= 0 && b.motionSerial == in->kickSerial && b.ticksSinceLaunch < kKickOffArrivalTicks) return 0;
+  TakerDone(p);
+  return 0;
+}
+
+// --- Throw-in --------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kThrowNoControllerTicks = 90;
+constexpr std::int32_t kThrowComputerPatience = 251;
+constexpr float kThrowComputerReach = 1440;
+constexpr std::int32_t kThrowInTimerTicks = 50;
+constexpr float kBoxDepth = 864;
+
+// The throw-in's own record beside the taker's.
+struct ThrowRecord {
+  TakerInfo base;
+  Player* receivers[3];
+  std::int32_t planned;
+  std::int32_t style;  // 0 to the feet, 1 into space
+  std::int32_t throwTick;
+  std::int32_t countdown;
+  bool longThrow;
+};
+static_assert(sizeof(ThrowRecord) <= kTaskDataBytes);
+
+ThrowRecord* ThrowState(Player* p) { return reinterpret_cast<ThrowRecord*>(p->taskData); }
+
+Player* ThrowPlannedReceiver(Player* p, const ThrowRecord* tr) {
+  Player* r = tr->planned >= 0 && tr->planned < 3 ? tr->receivers[tr->planned] : nullptr;
+  return r ? r : THROWIN_chooseReceiver(p, nullptr);
+}
+
+}  // namespace
+
+std::int32_t PLAYERTASK_throw_in(Player* p) {
+  const GameFlow& gf = GAME_flow();
+  if ((gf.gameState != GS_THROWIN && gf.gameState != GS_IN_PLAY) || (gf.matchFlags & MF_RESTART_CLEAR_02) || !p->team) {
+    TakerDone(p);
+    return 0;
+  }
+  ThrowRecord* tr = ThrowState(p);
+  TakerInfo* in = &tr->base;
+  const COORD3 ball = BALL_state().position;
+  const float half = PITCH_constants().halfWidth;
+  const float infield = p->Position().x < 0 ? 0.25f : -0.25f;
+  const bool attackingHalf = (TakerAttackedGoalZ(p) > 0) == (ball.z > 0);
+  if (p->subState <= 5 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
+  switch (p->subState) {
+    case 0: {
+      EVENTBUS_send(97);
+      const ThrowInPicks& picks = FORMATION_throwInPicks(p->team == &TEAM_getRecord(1) ? 1 : 0);
+      for (int k = 0; k < 3; ++k) tr->receivers[k] = picks.mates[k];
+      tr->planned = THROWIN_plannedReceiver(std::int32_t(SSRand::Next(kTakerTag, 0) % 100), attackingHalf);
+      in->spot = COORD3{ball.x < 0 ? -(half + 48) : half + 48, 0, ball.z};
+      TakerWalkTo(p, in->spot, infield);
+      in->stateTick = TakerNow();
+      p->subState = 1;
+      return 0;
+    }
+    case 1:
+      TakerWalkTo(p, in->spot, infield);
+      if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
+      tr->countdown = SETPIECE_takerWaitTicks(true, TakerSetPlayFlag());
+      in->stateTick = TakerNow();
+      p->subState = 2;
+      return 0;
+    case 2:
+      if (gf.matchFlags & MF_RESTART_CLEAR_08) return 0;
+      if (!p->controller && TakerNow() - in->stateTick < kThrowNoControllerTicks) return 0;
+      in->stateTick = TakerNow();
+      p->subState = 3;
+      [[fallthrough]];
+    case 3: {
+      if (p->controller) {
+        if (--tr->countdown > 0 && !TakerUserKicks(p)) return 0;
+        in->receiver = THROWIN_chooseReceiver(p, nullptr);
+        tr->style = 0;
+      } else {
+        in->receiver = ThrowPlannedReceiver(p, tr);
+        if (in->receiver && MATH_distanceXZ(in->receiver->Position(), p->Position()) >= kThrowComputerReach &&
+            TakerNow() - in->stateTick < kThrowComputerPatience)
+          return 0;
+        tr->style = attackingHalf ? std::int32_t(SSRand::Next(kTakerTag, 0) & 1) : 0;
+      }
+      EVENTBUS_send(95);
+      GAME_flow().throwInTimer = kThrowInTimerTicks;
+      if (!in->receiver) {
+        TakerDone(p);
+        return 0;
+      }
+      // The throw's class by its distance: a medium or long throw winds up
+      // for longer.
+      std::int32_t n = 0;
+      const COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
+      const float d = MATH_distanceXZ(ball, target);
+      Settings& s = Settings::Instance();
+      tr->longThrow = d >= float(s.GetIntOr("THROW_IN_SHORT", 0)) * kTakerYard;
+      tr->throwTick = TakerNow();
+      if (tr->longThrow)
+        tr->throwTick += d >= float(s.GetIntOr("THROW_IN_LONG", 0)) * kTakerYard ? s.GetIntOr("LONG_THROW_IN_DELAY", 0)
+                                                                               : s.GetIntOr("MED_THROW_IN_DELAY", 0);
+      if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
+      p->subState = 6;
+      return 0;
+    }
+    case 6: {
+      if (TakerNow() < tr->throwTick || !in->receiver) return 0;
+      std::int32_t n = 0;
+      const COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
+      const float d = MATH_distanceXZ(ball, target);
+      const float goalLine = TakerAttackedGoalZ(p);
+      const bool nearGoal = attackingHalf && (goalLine > 0 ? goalLine - ball.z : ball.z - goalLine) < kBoxDepth;
+      if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
+      BALL_launchToTarget(p, target, THROWIN_throwTicks(d, nearGoal, n), 0, 0, 0, false, false);
+      BALL_state().passReceiver = in->receiver;
+      TakerRelease(p, kThrowTouchKind);
+      EVENTBUS_send(96);
+      TakerDone(p);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+// --- Corners and free kicks (task 35) --------------------------------------
+
+std::int32_t PLAYERTASK_setPieceKick(Player* p) {
+  const std::int32_t state = GAME_flow().gameState;
+  if ((state != GS_CORNER && state != GS_FREEKICK) || !p->team) {
+    TakerDone(p);
+    return 0;
+  }
+  TakerInfo* in = TakerRecord(p);
+  const COORD3 ball = BALL_state().position;
+  const float goalZ = TakerAttackedGoalZ(p);
+  const COORD3 goal{0, 0, goalZ};
+  const float aim = MATH_wrapTurns(BALL_getHeadingTo(state == GS_CORNER ? COORD3{0, 0, ball.z} : goal));
+  // A user has the direct free kick's decision time.
+  const std::int32_t limit = p->controller ? DIRECTFK_decisionDeadline(0, TakerSetPlayFlag())
+                                           : SETPIECE_takerWaitTicks(false, TakerSetPlayFlag());
+  if (!TakerReadyToKick(p, in, ball, aim, limit)) return 0;
+  BALL_setPossessor(p, 0);
+  const std::uint32_t flags = DIRECTFK_situationKickBits();
+  const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;
+  const float u1 = SSRand::NextUnit(kTakerTag, 0), u2 = SSRand::NextUnit(kTakerTag, 0);
+  if (state == GS_CORNER) {
+    TakerLoftTo(p, CPUSP_boxTarget(true, ball.x, spotZ, u1, u2), flags);
+  } else if (CPUSP_isCross(ball.z, goalZ, std::int32_t(SSRand::Next(kTakerTag, 0) % 101))) {
+    TakerLoftTo(p, CPUSP_crossTarget(ball.x, spotZ, SSRand::NextUnit(kTakerTag, 0), u1, u2), flags);
+  } else if (Player* mate = TakerNearestMate(p, ball, true)) {
+    TakerGroundPassTo(p, mate->Position(), flags);
+    BALL_state().passReceiver = mate;
+  } else {
+    TakerLoftTo(p, COORD3{0, 0, spotZ}, flags);
+  }
+  EVENTBUS_send(DIRECTFK_kickEventId());
+  TakerRelease(p, 0);
+  TakerDone(p);
+  return 1;
+}
+
+// --- Goal kick (task 20) ---------------------------------------------------
+
+std::int32_t PLAYERTASK_goalKick(Player* p) {
+  if (GAME_flow().gameState != GS_GOALKICK || !p->team) {
+    TakerDone(p);
+    return 0;
+  }
+  TakerInfo* in = TakerRecord(p);
+  const COORD3 ball = BALL_state().position;
+  const float dir = TakerAttackedGoalZ(p) > 0 ? 1.0f : -1.0f;
+  const float aim = dir > 0 ? 0.0f : 0.5f;
+  if (!TakerReadyToKick(p, in, ball, aim, SETPIECE_takerWaitTicks(p->controller != nullptr, TakerSetPlayFlag())))
+    return 0;
+  BALL_setPossessor(p, 0);
+  // Long toward the team-mate nearest a point 40 yards upfield.
+  const COORD3 upfield = TakerClampToPitch(COORD3{ball.x * 0.5f, 0, ball.z + dir * 40 * kTakerYard});
+  Player* mate = TakerNearestMate(p, upfield, false);
+  const COORD3 target = TakerClampToPitch(mate ? mate->Position() : upfield);
+  TakerLoftTo(p, target, DIRECTFK_situationKickBits());
+  if (mate) BALL_state().passReceiver = mate;
+  EVENTBUS_send(DIRECTFK_kickEventId());
+  TakerRelease(p, 0);
+  TakerDone(p);
+  return 1;
+}
+
+// --- Penalty kick (task 11) ------------------------------------------------
+
+namespace {
+
+constexpr float kPenaltyRunUp = 96;
+constexpr std::int32_t kPenaltyUserTicks = 750;
+constexpr std::int32_t kPenaltyUserTicksNoSetPlay = 250;
+constexpr std::int32_t kPenaltyComputerTicks = 151;
+constexpr std::int32_t kPenaltyRunUpTicks = 30;
+constexpr std::uint32_t kPenaltyKickFlags = 0x80004;
+constexpr float kPenaltyRise = 4;
+
+struct PenaltyRecord {
+  TakerInfo base;
+  std::int32_t zone;
+  std::int32_t shotType;
+};
+static_assert(sizeof(PenaltyRecord) <= kTaskDataBytes);
+
+// The computer kicker's zone: away from a keeper who stands off centre,
+// else the weighted draw.
+std::int32_t PenaltyComputerZone(Player* p, const Player* keeper) {
+  const float k = keeper ? keeper->Position().x : 0.0f;
+  const float u = SSRand::NextUnit(kTakerTag, 0);
+  if ((k < 0 ? -k : k) / 64 > u) {
+    const float kz = keeper ? keeper->Position().z : 0.0f;
+    const float side = (k < 0 ? -1.0f : 1.0f) * (kz < 0 ? -1.0f : 1.0f);
+    const float q = PK_getKickerSkill(p) * 0.2f;
+    const float v = SSRand::NextUnit(kTakerTag, 0);
+    if (side > 0) return q < v ? 5 : 4;
+    return v > q ? 1 : 0;
+  }
+  return PK_CPU_calcTargetZone(p, true);
+}
+
+std::int32_t PenaltyUserZone(const Player* p) {
+  float heading = 0;
+  const bool has = PAD_getStickDirection(p->controller, &heading);
+  return has ? PK_zoneFromStick(PAD_getStickDeflection(p->controller), heading) : 3;
+}
+
+}  // namespace
+
+std::int32_t PLAYERTASK_penalty_kick(Player* p) {
+  const std::int32_t state = GAME_flow().gameState;
+  if ((state != GS_PENALTY && state != GS_IN_PLAY) || (GAME_flow().matchFlags & MF_RESTART_CLEAR_02) || !p->team ||
+      !p->team->opponent) {
+    if (p->slot != 0) TakerDone(p);
+    return 0;
+  }
+  PenaltyRecord* pr = reinterpret_cast<PenaltyRecord*>(p->taskData);
+  TakerInfo* in = &pr->base;
+  const COORD3 ball = BALL_state().position;
+  Player* keeper = TEAM_getGoalkeeper(p->team->opponent);
+  switch (p->subState) {
+    case 0: {
+      BALL_setPossessor(p, 0);
+      const float toGoal = ball.z > 0 ? 0.0f : 0.5f;
+      in->spot = SETPIECE_along(ball, toGoal, -kPenaltyRunUp);
+      if (p->actor) {
+        p->actor->SetPosition(in->spot);
+        p->actor->SetTargetPosition(in->spot, 1);
+        p->actor->SetFacing(toGoal);
+      }
+      EVENTBUS_send(168);
+      in->deadline = TakerNow() + (TakerSetPlayFlag() ? kPenaltyUserTicks : kPenaltyUserTicks + kPenaltyUserTicksNoSetPlay);
+      EVENTBUS_send(89);
+      in->stateTick = TakerNow();
+      pr->zone = -1;
+      p->subState = 1;
+      return 0;
+    }
+    case 1: {
+      // The aim: a user until his press or the deadline, the computer
+      // after its 151 ticks.
+      if (p->controller) {
+        if (TakerNow() < in->deadline && !TakerUserKicks(p)) return 0;
+        pr->zone = PenaltyUserZone(p);
+        pr->shotType = PKS_FINESSE;
+      } else {
+        if (TakerNow() - in->stateTick < kPenaltyComputerTicks) return 0;
+        pr->zone = PenaltyComputerZone(p, keeper);
+        const float u = SSRand::NextUnit(kTakerTag, 0);
+        pr->shotType = u < 0.55f ? PKS_FINESSE : (u < 0.95f ? PKS_DRIVEN : PKS_CHIP);
+      }
+      in->deadline = TakerNow() + kPenaltyRunUpTicks;
+      TakerWalkTo(p, ball, p->actor ? p->actor->facing : 0.0f);
+      p->subState = 2;
+      return 0;
+    }
+    case 2: {
+      if (TakerNow() < in->deadline) return 0;
+      const bool left = p->GetFootFlag() != 0;
+      const PKShot shot = PK_shotParameters(pr->shotType, left);
+      const COORD3 target = PK_getZoneTarget(pr->zone, ball.z < 0);
+      COORD3 v{0, 0, 0};
+      BALL_solveAimAtSpeed(ball, target, shot.sideSpin, shot.verticalSpin, shot.speed, kPenaltyRise * shot.speed, &v);
+      float vertical = shot.verticalSpin;
+      PK_calcKickVectorError(PK_getKickerSkill(p), &v, &vertical, pr->shotType, pr->zone);
+      BALL_releasePossessor(p, false, true);
+      BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
+      in->kickSerial = BALL_state().motionSerial;
+      if (keeper) PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
+      TakerAnnounceTaken();
+      EVENTBUS_send(90);
+      TakerDone(p);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+void SETPIECE_installTakerTasks() {
+  PLAYER_setTaskRoutines(PT_KICKOFF_TAKER, PLAYERTASK_kickoff, nullptr);
+  PLAYER_setTaskRoutines(PT_KICKOFF_PARTNER, PLAYERTASK_kickoff_partner, nullptr);
+  PLAYER_setTaskRoutines(PT_THROWIN_TAKER, PLAYERTASK_throw_in, nullptr);
+  PLAYER_setTaskRoutines(PT_FREEKICK_TAKER, PLAYERTASK_setPieceKick, nullptr);
+  PLAYER_setTaskRoutines(20, PLAYERTASK_goalKick, nullptr);
+  PLAYER_setTaskRoutines(PT_PENALTY_TAKER, PLAYERTASK_penalty_kick, nullptr);
+}
