@@ -512,6 +512,126 @@ bool CRoomMatchPrep::ShouldRequestMatchUsers(int bridgeState, std::uint32_t now)
     return true;
 }
 
+// ---- the room's countdowns
+
+namespace {
+
+// Whole seconds left of a countdown of `total` seconds; 0 once it ran out
+// and for a start after now (a clock that went back).
+int WrSecondsLeft(std::uint32_t start, std::uint32_t now, int total)
+{
+    const std::int32_t elapsed = static_cast<std::int32_t>(now - start);
+    if (elapsed < 0)
+        return 0;
+    const int left = total - elapsed / 1000;
+    return left < 0 || left > total ? 0 : left;
+}
+
+} // namespace
+
+bool CRoomTimeSpan::Start(std::uint32_t now)
+{
+    if (start != 0)
+        return false;
+    start = now ? now : 1;
+    lastHandled = -1;
+    return true;
+}
+
+int CRoomTimeSpan::Remaining(std::uint32_t now) const { return WrSecondsLeft(start, now, kTimeSpanSeconds); }
+
+CRoomTimeSpan::STick CRoomTimeSpan::Tick(std::uint32_t now, bool host, int bridgeState, int bridgeUsers, int teamUsers)
+{
+    STick t;
+    const int left = Remaining(now);
+    if (left == kTimeSpanPingCheck && lastHandled != left && host && bridgeState != kBridgeConnected) {
+        t.requestUsers = true;
+        lastHandled = left;
+    }
+    if (left == kTimeSpanUserCheck && lastHandled != left && bridgeUsers != teamUsers) {
+        t.requestUsers = true;
+        lastHandled = left;
+    }
+    if ((left % 10 == 0 || left < 10) && lastHandled != left) {
+        t.notice = left;
+        lastHandled = left;
+    }
+    if (left > 0) {
+        ended = false;
+    } else if (!ended) {
+        ended = true;
+        t.end = true;
+    }
+    return t;
+}
+
+CRoomReadyWait::EAction CRoomReadyWait::OnUserState(bool own, bool readyNow, bool full, bool allReady,
+                                                    std::uint32_t now)
+{
+    const bool running = phase != EPhase::Off;
+    const auto stop = [&] {
+        phase = EPhase::Off;
+        return running ? EAction::Stop : EAction::Keep;
+    };
+    const auto begin = [&] {
+        phase = EPhase::Wait;
+        start = now;
+        return EAction::Start;
+    };
+    if (own) {
+        ownReady = readyNow;
+        if (readyNow)
+            return stop();
+        return !running && full && !allReady ? begin() : EAction::Keep;
+    }
+    if (!ownReady && !running && full && !allReady)
+        return begin();
+    if (!full || allReady)
+        return stop();
+    return EAction::Keep;
+}
+
+CRoomReadyWait::STick CRoomReadyWait::TickWait(std::uint32_t now)
+{
+    STick t;
+    if (phase != EPhase::Wait)
+        return t;
+    const int left = WrSecondsLeft(start, now, kReadyWaitSeconds);
+    t.notice = left / 10 * 10;
+    if (left < 20) {
+        phase = EPhase::Final;
+        start = now;
+        t.toFinal = true;
+    }
+    return t;
+}
+
+CRoomReadyWait::STick CRoomReadyWait::TickFinal(std::uint32_t now)
+{
+    STick t;
+    if (phase != EPhase::Final)
+        return t;
+    const int left = WrSecondsLeft(start, now, kReadyFinalSeconds);
+    if (left < 1) {
+        phase = EPhase::Off;
+        t.leave = true;
+    } else {
+        t.notice = left;
+    }
+    return t;
+}
+
+SHostLimitTick HostLimitTick(std::uint32_t start, std::uint32_t now, std::uint32_t lastShown)
+{
+    SHostLimitTick t;
+    t.remaining = WrSecondsLeft(start, now, kHostLimitSeconds);
+    if (static_cast<std::uint32_t>(t.remaining) != lastShown && (t.remaining % 10 == 0 || t.remaining <= 9))
+        t.notice = t.remaining;
+    t.restart = t.remaining > 0;
+    t.expired = t.remaining == 0;
+    return t;
+}
+
 // ---- requests
 
 void WriteReadyRequest(CSendPacket& p, USERINFO const& user, SRoomUserExtra const& extra, bool computerSide)
