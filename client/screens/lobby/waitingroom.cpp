@@ -4,6 +4,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/userrecords.h"
 #include "client/net/packet.h"
@@ -163,6 +164,8 @@ void CWaitingRoomModel::Reset()
     extras.clear();
     firstLeaver = 0;
     firstLeaverLead = false;
+    expeditionOwn.reset();
+    expeditionOpponent.reset();
 }
 
 bool CWaitingRoomModel::IsSpecialRoom() const
@@ -284,10 +287,11 @@ void CWaitingRoomModel::ReadRoomInfo(CInPacket& in, CGameContext& ctx)
     n.flagF = in.ReadU8();
     n.clubLeagueMatching = in.ReadU8();
     n.expeditionRegion = in.ReadU32();
-    if (n.expeditionRegion < kNoExpeditionRegion) {
-        // The two expedition team records belong to the expedition panel,
-        // which this room does not show yet: the message is not applied.
-        throw ZException(ZEXC_BAD_DATA);
+    Fellowship::TeamData teams[2];
+    const bool expedition = n.expeditionRegion < kNoExpeditionRegion;
+    if (expedition) {
+        teams[0].Read(in);
+        teams[1].Read(in);
     }
     n.gameType = in.ReadU8();
     n.matchValue = in.ReadU16();
@@ -310,6 +314,21 @@ void CWaitingRoomModel::ReadRoomInfo(CInPacket& in, CGameContext& ctx)
 
     settings = s;
     info = n;
+    expeditionOwn.reset();
+    expeditionOpponent.reset();
+    if (expedition) {
+        // The record of the local user's expedition team is the own one.
+        auto me = extras.find(ctx.LocalUsn());
+        std::uint32_t mine = me != extras.end() ? me->second.expeditionTeam : 0;
+        if (!mine)
+            if (CFellowshipClient* f = CFellowshipClient::Published())
+                mine = f->MyFellowshipId();
+        const int own = teams[1].values[0] == mine && teams[0].values[0] != mine ? 1 : 0;
+        expeditionOwn = teams[own];
+        expeditionOpponent = teams[1 - own];
+        if (CFellowshipClient* f = CFellowshipClient::Published())
+            f->SetOpponentTeam(teams[1 - own]);
+    }
     ctx.roomNumber = n.roomNumber;
     ctx.roomAttribute = s.flag;
     ctx.roomKind = s.kind;

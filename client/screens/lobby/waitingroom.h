@@ -8,6 +8,7 @@
 // sends the ready and leave requests.
 #include "client/bridge/gamecontext.h"
 #include "client/data/rules/card.h"
+#include "client/data/managers/fellowshiprecords.h"
 #include "client/data/rules/decksystem.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/partedpane.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,8 @@ public:
     SRoomSettings settings;
     SRoomInfo info;
     std::map<long, SRoomUserExtra> extras;
+    // The expedition's two team records of message 49 (expedition rooms).
+    std::optional<Fellowship::TeamData> expeditionOwn, expeditionOpponent;
     // The first user who left since the screen opened, and whether the
     // local seat was a lead seat then.
     long firstLeaver = 0;

@@ -48,11 +48,31 @@ long AddUser(CWaitingRoomModel& room, CGameContext& ctx, OutMessage const& m, st
 }
 
 // Message 49 of a game type, with or without the world-cup fields.
-OutMessage RoomInfo(std::uint8_t gameType, std::uint32_t ballIndex, std::uint32_t balls)
+// An expedition team record as the server lays it out: three u32 (the
+// team first), two u8, two u32, six strings, two 16-byte dates, the
+// statistics (u32 and 24 u32) and two u32.
+void PutExpeditionTeam(Writer& w, std::uint32_t team)
+{
+    w.U32(team).U32(team + 2).U32(team + 1).U8(7).U8(8).U32(9).U32(10);
+    for (int i = 0; i < 6; ++i)
+        w.Str(std::u16string(1, char16_t(u'a' + i)));
+    for (int d = 0; d < 2; ++d)
+        w.U16(2012).U16(2).U16(0).U16(1).U16(0).U16(0).U16(0).U16(0);
+    for (int i = 0; i < 25; ++i)
+        w.U32(100 + i);
+    w.U32(11).U32(12);
+}
+
+OutMessage RoomInfo(std::uint8_t gameType, std::uint32_t ballIndex, std::uint32_t balls, std::uint32_t region = 8,
+                    std::uint32_t firstTeam = 0, std::uint32_t secondTeam = 0)
 {
     Writer w;
     w.U32(1201).U8(0).U8(1).U8(1).U8(2).Str(u"방").Str(u"pw").U32(2002).U32(ballIndex).U32(108).U8(4).U32(3);
-    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(region);
+    if (region < 8) {
+        PutExpeditionTeam(w, firstTeam);
+        PutExpeditionTeam(w, secondTeam);
+    }
     w.U8(gameType).U16(5);
     if (gameType >= 1 && gameType <= 3)
         w.U16(11).U16(12).U16(13).U8(14).U8(1).U16(2).U8(3).U8(4);
@@ -562,4 +582,31 @@ TEST(waitingroom_Timers, TheCoopHostLimitWarnsAndExpires)
     }
     EXPECT_EQ(now - 5000, 60000u);
     EXPECT_EQ(notices, (std::vector<int> {50, 40, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+TEST(waitingroom_Messages, AnExpeditionRoomInformationCarriesBothTeams)
+{
+    CGameContext ctx;
+    ctx.SetLocalUsn(1001);
+    CWaitingRoomModel room;
+    room.extras[1001].expeditionTeam = 31;
+    // The local team's record comes second: the first is the opponent's.
+    CInPacket in = BodyOf(RoomInfo(0, 0, 0, 3, 44, 31));
+    room.ReadRoomInfo(in, ctx);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(room.info.expeditionRegion, 3u);
+    EXPECT_TRUE(room.IsSpecialRoom());
+    ASSERT_TRUE(room.expeditionOwn && room.expeditionOpponent);
+    EXPECT_EQ(room.expeditionOwn->values[0], 31u);
+    EXPECT_EQ(room.expeditionOpponent->values[0], 44u);
+    EXPECT_EQ(room.expeditionOpponent->tail[1], 12u);
+    EXPECT_EQ(room.info.gameType, 0);
+
+    // Cut inside the second record: nothing changes.
+    CWaitingRoomModel cut;
+    cut.extras[1001].expeditionTeam = 31;
+    CInPacket shortIn = BodyOf(RoomInfo(0, 0, 0, 3, 44, 31), 60);
+    EXPECT_THROW(cut.ReadRoomInfo(shortIn, ctx), ZException);
+    EXPECT_EQ(cut.info.expeditionRegion, kNoExpeditionRegion);
+    EXPECT_FALSE(cut.expeditionOwn);
 }
