@@ -168,3 +168,30 @@ int SelectTeamById(CRoomTeamList& list, std::vector<TEAMITEM> const& teams, std:
         }
     return -1;
 }
+
+int TeamStarCost(float value) { return static_cast<int>(value < 0 ? value - 0.5f : value + 0.5f); }
+
+STeamChoice DecideTeamChoice(STeamChoiceInput const& in)
+{
+    STeamChoice c;
+    if (in.team.teamSerial != 0) {
+        if (!in.ownRecordFound)
+            return c;
+        const int check = in.roomKind == 6 || in.roomKind == 7 ? 1 : in.squadResult;
+        if (check != 1) {
+            c.refusal = SquadRefusalText(check);
+            return c;
+        }
+    } else if (in.homeSide && in.roomKind != 5 && in.paysStarPoints && in.starPoints < TeamStarCost(in.teamCost)) {
+        c.repurchase = true;
+        c.refusal = Localized(u"스타포인트가 부족하여 해당팀을 고를 수 없습니다.\n 구매 하시려면 구매 버튼을 눌러주세요.");
+        return c;
+    }
+    c.accepted = true;
+    if (in.leagueSelected || in.worldCupPvp) {
+        c.storeLeague = true;
+        c.league = in.worldCupPvp ? kWorldCupPvpLeague : in.leagueData;
+    }
+    c.send = !in.teamPlayGuest;
+    return c;
+}

@@ -87,3 +87,36 @@ void OrderTeamsByRating(std::vector<TEAMITEM>& teams);
 // Selects the team by id in the list and marks the row of its first
 // occurrence in the room's array (row index mod 3); the row or -1.
 int SelectTeamById(CRoomTeamList& list, std::vector<TEAMITEM> const& teams, std::int32_t teamId);
+
+// ---- the team choice of a lead (or of a guest in a team-play room)
+
+struct STeamChoiceInput {
+    TEAMITEM team;
+    bool leagueSelected = false;
+    std::int32_t leagueData = 0;
+    bool worldCupPvp = false;
+    // An own team: whether the user holds the record, and its squad check
+    // (1 passes; rooms of kind 6 and 7 skip the check).
+    bool ownRecordFound = false;
+    int squadResult = 1;
+    // A static team: the seat's side, the room kind and the star points.
+    bool homeSide = false;
+    int roomKind = 0;
+    bool paysStarPoints = true;
+    int starPoints = 0;
+    float teamCost = 0;
+    bool teamPlayGuest = false;
+};
+struct STeamChoice {
+    bool accepted = false;
+    std::u16string refusal;      // a message box
+    bool repurchase = false;     // the star-point repurchase offer instead
+    bool storeLeague = false;
+    std::int32_t league = 0;
+    bool send = false;           // the ready-and-team message (58)
+};
+constexpr std::int32_t kStarPointItem = 610100;
+constexpr std::int32_t kWorldCupPvpLeague = 78;
+STeamChoice DecideTeamChoice(STeamChoiceInput const& in);
+// The star points a static team costs (its value rounded).
+int TeamStarCost(float value);

@@ -137,3 +137,55 @@ TEST(waitingroom_Settings, TheDifficultyDownItem)
     coop.gameType = 5;
     EXPECT_NE(DifficultyDownAnswer(coop).text.find(u"클럽 리그 투어"), std::u16string::npos);
 }
+
+TEST(waitingroom_Settings, TheTeamChoiceRules)
+{
+    // An own team with a 16-player squad (check result -1) is refused.
+    STeamChoiceInput own;
+    own.team = OwnTeam(20, 5001, 70);
+    own.ownRecordFound = true;
+    own.squadResult = -1;
+    STeamChoice c = DecideTeamChoice(own);
+    EXPECT_FALSE(c.accepted);
+    EXPECT_NE(c.refusal.find(u"17명"), std::u16string::npos);
+    own.roomKind = 6; // no squad check there
+    EXPECT_TRUE(DecideTeamChoice(own).accepted);
+    STeamChoiceInput missing = own;
+    missing.ownRecordFound = false;
+    EXPECT_FALSE(DecideTeamChoice(missing).accepted);
+    EXPECT_TRUE(DecideTeamChoice(missing).refusal.empty());
+
+    // A static team costing more star points than the home lead has.
+    STeamChoiceInput star;
+    star.team = StaticTeamItem(111, u"팀", 80, 0);
+    star.homeSide = true;
+    star.starPoints = 2;
+    star.teamCost = 2.5f; // rounds to 3
+    star.leagueSelected = true;
+    star.leagueData = 2010;
+    c = DecideTeamChoice(star);
+    EXPECT_TRUE(c.repurchase);
+    EXPECT_FALSE(c.send);
+    star.teamCost = 2.4f;
+    c = DecideTeamChoice(star);
+    EXPECT_TRUE(c.accepted && c.send && c.storeLeague);
+    EXPECT_EQ(c.league, 2010);
+    star.teamCost = 9;
+    for (auto change : {+[](STeamChoiceInput& i) { i.homeSide = false; }, +[](STeamChoiceInput& i) { i.roomKind = 5; },
+                        +[](STeamChoiceInput& i) { i.paysStarPoints = false; }}) {
+        STeamChoiceInput free = star;
+        change(free);
+        EXPECT_TRUE(DecideTeamChoice(free).accepted);
+    }
+
+    // A guest of a team-play room keeps the choice without sending 58; the
+    // world-cup PvP room stores league 78.
+    STeamChoiceInput guest;
+    guest.team = StaticTeamItem(111, u"팀", 80, 0);
+    guest.teamPlayGuest = true;
+    guest.worldCupPvp = true;
+    c = DecideTeamChoice(guest);
+    EXPECT_TRUE(c.accepted);
+    EXPECT_FALSE(c.send);
+    EXPECT_EQ(c.league, 78);
+}
