@@ -10,6 +10,7 @@
 #include "client/data/rules/card.h"
 #include "client/data/managers/fellowshiprecords.h"
 #include "client/data/rules/decksystem.h"
+#include "client/screens/lobby/waitingroomteam.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/partedpane.h"
 
@@ -357,6 +358,12 @@ public:
     CWaitingRoomModel& Model() { return m_model; }
     bool IsInitialised() const { return m_initialised; }
     std::u16string GetPurchaseBlockText() override;
+    // The kit combo's entry (0 home, 1 away, else a uniform item): the
+    // user's kit, then 77 and the ready-and-team message (58).
+    void ChooseKit(std::int32_t comboData);
+    // A team picked in the list; the room fills the seat's side, the room
+    // kind and whether the seat is a team-play guest. False when refused.
+    bool ChooseTeam(STeamChoiceInput in);
     // Message 63 with the local team still in the bracket: the bridge is
     // reset and the room goes on in its mode's team management screen.
     void MoveToTeamManagement();
@@ -365,6 +372,7 @@ public:
     CRoomReadyWait const& ReadyWait() const { return m_wait; }
 
 private:
+    void SendReadyRequest(USERINFO const& user);
     void OnReadyWaitState(long usn);
     void StopRoomTimers();
     void EndTimeSpan();

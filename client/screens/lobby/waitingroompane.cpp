@@ -370,11 +370,7 @@ void CWaitingRoomPane::EndTimeSpan()
             action->Enable(0);
     me->ready = 1;
     m_ownReady = true;
-    if (m_initialised)
-        SendLocalNetInfo();
-    CSendPacket p(kRoomReadyMessage);
-    WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
-    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+    SendReadyRequest(*me);
     LogInfo("[CWaitingRoomPane] time span over: ready");
 }
 
@@ -607,11 +603,58 @@ void CWaitingRoomPane::SetReady(bool ready)
         }
     }
     me->ready = ready ? 1 : 0;
-    SendLocalNetInfo();
-    CSendPacket p(kRoomReadyMessage);
-    WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
-    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+    SendReadyRequest(*me);
     LogInfo("[CWaitingRoomPane] ready %d requested", ready ? 1 : 0);
+}
+
+void CWaitingRoomPane::SendReadyRequest(USERINFO const& user)
+{
+    // Once initialised the local network information precedes each 58.
+    if (m_initialised)
+        SendLocalNetInfo();
+    CSendPacket p(kRoomReadyMessage);
+    WriteReadyRequest(p, user, m_model.extras[CGameContext::GetInstance()->LocalUsn()], false);
+    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+}
+
+void CWaitingRoomPane::ChooseKit(std::int32_t comboData)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    if (!me || !m_initialised)
+        return;
+    const SKitChoice kit = KitChoiceOf(comboData);
+    SRoomUserExtra& x = m_model.extras[ctx.LocalUsn()];
+    x.kitNumber = static_cast<std::uint32_t>(kit.kitNumber);
+    x.kitVariant = static_cast<std::uint8_t>(kit.kitVariant);
+    SendReadyRequest(*me);
+    LogInfo("[CWaitingRoomPane] kit %d, variant %d", kit.kitNumber, kit.kitVariant);
+}
+
+bool CWaitingRoomPane::ChooseTeam(STeamChoiceInput in)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    if (!me)
+        return false;
+    const std::uint8_t seat = me->slot;
+    in.homeSide = seat != kNoSlot && SlotGroup(seat) == ctx.GetLowerGroup();
+    in.roomKind = m_model.settings.kind;
+    in.teamPlayGuest = m_model.IsTeamPlayRoom() && seat != kNoSlot && SlotPosition(seat) != 0;
+    const STeamChoice c = DecideTeamChoice(in);
+    if (!c.accepted) {
+        if (!c.refusal.empty())
+            ShowMessageBox(c.refusal, 1);
+        return false;
+    }
+    me->csn = static_cast<std::uint32_t>(in.team.teamSerial);
+    if (c.storeLeague)
+        me->teamAttribute = c.league;
+    me->baseTeamId = in.team.teamId;
+    LogInfo("[CWaitingRoomPane] team %d (serial %d) chosen", in.team.teamId, in.team.teamSerial);
+    if (c.send && m_initialised)
+        SendReadyRequest(*me);
+    return true;
 }
 
 void CWaitingRoomPane::OnLeaveAnswer()
