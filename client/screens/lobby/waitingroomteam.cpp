@@ -2,6 +2,7 @@
 #include "client/screens/lobby/waitingroomteam.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/data/static/ratingrules.h"
 
 #include <utility>
 
@@ -10,25 +11,8 @@ SUniformEntry const kRoomUniforms[6] = {
     {u"유니폼 #4", 85000}, {u"유니폼 #5", 94000}, {u"유니폼 #6", 95000},
 };
 
-int UniformKitNumber(std::int32_t item)
-{
-    switch (item) {
-    case 70000:
-    case 71000: return 2;
-    case 84000:
-    case 85000: return 4;
-    case 94000:
-    case 95000: return 5;
-    case 95100:
-    case 95200: return 8;
-    case 95300: return 6;
-    case 95400:
-    case 99999378: return 9;
-    case 70000302:
-    case 71000405: return 10;
-    default: return -1;
-    }
-}
+// The uniform's kit number is the accessory kind of its item.
+int UniformKitNumber(std::int32_t item) { return GetAccessoryKindOfItem(item); }
 
 int UniformKitVariant(std::int32_t item)
 {
