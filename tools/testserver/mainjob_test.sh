@@ -160,13 +160,21 @@ if [ "$walk" = login ]; then
     fail "the local network information (77) did not go out on entry and before the ready request"
   grep -q '\[testserver\] \[room\] message 83: game type 0' "$out" || fail "no game type message (83)"
   # 77 precedes 58 on the server.
-  sed -n '/\[room\] message 83/,$p' "$out" | grep -m2 -E '\[room\] message (77|58)' | tail -n1 | grep -q 'message 58: ready 1, team 20 of league 78' ||
+  # (No early exit in these pipelines: under pipefail a reader that stops
+  # first fails its writer with SIGPIPE.)
+  sed -n '/\[room\] message 83/,$p' "$out" | grep -E '\[room\] message (77|58)' | sed -n 2p | grep 'message 58: ready 1, team 20 of league 78' >/dev/null ||
     fail "the ready request (58) did not follow 77"
   grep -q '\[CWaitingRoomPane\] user 1001 ready, team 20 of league 78' "$out" || fail "the user did not become ready"
+  # With every user ready the server moves the room on (63).
+  grep -q '\[testserver\] \[room\] all ready: team management (63)' "$out" || fail "the server did not send 63"
+  grep -q '\[CWaitingRoomPane\] to team management (game type 0)' "$out" || fail "63 did not move the room to team management"
   grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
-  sed -n '/\[CWaitingRoomPane\] left the room/,$p' "$out" | grep -q '\[CLeaguePlayPane\] shown' ||
+  sed -n '/\[CWaitingRoomPane\] left the room/,$p' "$out" | grep '\[CLeaguePlayPane\] shown' >/dev/null ||
     fail "the leave answer (44) did not return to the league play screen"
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
+  # The room's requests decoded on their own with Python's struct.
+  /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
+    { cat "$state/roombodies.txt"; fail "the room's request bodies"; }
   # Nothing the walk reads names a team or player the sample data lacks.
   sed -n '/\[OnLoginReply\] result 0/,$p' "$out" |
     grep -E "Can't find team|can't find team|does not belong to any league|can't find schedule by team|no own team record|can't find pva of com player|no OBCountry|[Cc]an't find player" &&

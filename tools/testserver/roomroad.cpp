@@ -2,6 +2,7 @@
 #include "tools/testserver/roomroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/loginroad.h"
 
@@ -28,6 +29,27 @@ void RoomBall(Writer& w)
     put(4, kRoomBallItem);
     put(40, kRoomBallGames);
     w.Raw(rec, sizeof rec);
+}
+
+// The messages a waiting room sends.
+bool IsRoomRoadRequest(std::uint16_t id)
+{
+    static const std::uint16_t kIds[] = {15, 33, 49, 54, 57, 58, 59, 60, 61, 69, 77, 80, 83, 85, 121, 216};
+    for (std::uint16_t k : kIds)
+        if (k == id)
+            return true;
+    return false;
+}
+
+std::string RoomRoadHex(const Bytes& b)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t c : b) {
+        s += kDigits[c >> 4];
+        s += kDigits[c & 15];
+    }
+    return s.empty() ? "-" : s;
 }
 
 }  // namespace
@@ -164,6 +186,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::lock_guard<std::mutex> hold(state->lock);
+        // The room's requests as they came, for the checks that decode them
+        // on their own (tools/testserver/check_roombodies.py).
+        if (state->seated && IsRoomRoadRequest(m.id))
+            log("[room] body " + std::to_string(m.id) + ": " + RoomRoadHex(m.fields));
         switch (m.id) {
         case 14:
             if (++state->guideOpenings == 2) {
@@ -206,8 +232,14 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             if (auto q = ReadReadyRequest(m.fields)) {
                 log("[room] message 58: ready " + std::to_string(q->ready) + ", team " + std::to_string(q->teamId) +
                     " of league " + std::to_string(q->league));
-                if (state->seated)
+                if (state->seated) {
                     out.push_back({MakeUserState(local, q->ready != 0)});
+                    // Both users ready: the room goes on to team management.
+                    if (q->ready) {
+                        out.push_back({MakeLeaveRoom(1, u"")});
+                        log("[room] all ready: team management (63)");
+                    }
+                }
             } else {
                 log("[room] message 58: malformed");
             }

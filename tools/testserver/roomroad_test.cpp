@@ -3,6 +3,8 @@
 // opening and the room request with the room's key.
 #include "tools/testserver/roomroad.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace ob2test {
@@ -60,9 +62,15 @@ TEST(RoomRoad, SeatsTheUserOnlyAfterTheSecondGuideOpeningAndTheRoomRequest)
     EXPECT_EQ(ids, (std::vector<std::uint16_t> {46, 49, 48, 48, 52}));
     Writer ready;
     ready.U8(1).U32(1001).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
+    // The ready state, then (everyone ready) the move to team management
+    // with its flag set; the body as it came is logged for the decoding
+    // check.
     auto state = road(In(58, ready.bytes()), log);
-    ASSERT_EQ(state.size(), 1u);
+    ASSERT_EQ(state.size(), 2u);
     EXPECT_EQ(IdOf(state[0].message), 52);
+    EXPECT_EQ(IdOf(state[1].message), 63);
+    EXPECT_EQ(state[1].message.payload.at(2), 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[room] body 58: 01e90300004e00000014000000010000000000000000000000"), lines.end());
     auto left = road(In(54), log);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(IdOf(left[0].message), 44);

@@ -1,5 +1,6 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/waitingroom.h"
 
 #include "client/core/app/log.h"
 #include "client/data/managers/itempools.h"
@@ -151,6 +152,12 @@ bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int pa
 void CLobbyTeamUi::SwitchMainView(EMainView view)
 {
     SwitchToMainScreen(view == EMainView::Club ? EMainScreen::Club : EMainScreen::LeaguePlay);
+}
+
+void CLobbyTeamUi::LeaveRoomScreen()
+{
+    if (auto* room = dynamic_cast<CWaitingRoomPane*>(GetMainScreen()))
+        room->MoveToTeamManagement();
 }
 
 bool CLobbyTeamUi::IsLeagueScreen() { return IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()); }

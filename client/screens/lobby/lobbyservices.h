@@ -32,6 +32,8 @@ class CLobbyTeamUi : public ITeamMessageUi {
 public:
     void SwitchMainView(EMainView view) override;
     bool IsLeagueScreen() override;
+    // Message 63: the waiting room goes on to team management.
+    void LeaveRoomScreen() override;
 };
 
 constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";

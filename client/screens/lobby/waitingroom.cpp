@@ -4,6 +4,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/userrecords.h"
 #include "client/net/packet.h"
@@ -163,6 +164,8 @@ void CWaitingRoomModel::Reset()
     extras.clear();
     firstLeaver = 0;
     firstLeaverLead = false;
+    expeditionOwn.reset();
+    expeditionOpponent.reset();
 }
 
 bool CWaitingRoomModel::IsSpecialRoom() const
@@ -284,10 +287,11 @@ void CWaitingRoomModel::ReadRoomInfo(CInPacket& in, CGameContext& ctx)
     n.flagF = in.ReadU8();
     n.clubLeagueMatching = in.ReadU8();
     n.expeditionRegion = in.ReadU32();
-    if (n.expeditionRegion < kNoExpeditionRegion) {
-        // The two expedition team records belong to the expedition panel,
-        // which this room does not show yet: the message is not applied.
-        throw ZException(ZEXC_BAD_DATA);
+    Fellowship::TeamData teams[2];
+    const bool expedition = n.expeditionRegion < kNoExpeditionRegion;
+    if (expedition) {
+        teams[0].Read(in);
+        teams[1].Read(in);
     }
     n.gameType = in.ReadU8();
     n.matchValue = in.ReadU16();
@@ -310,6 +314,21 @@ void CWaitingRoomModel::ReadRoomInfo(CInPacket& in, CGameContext& ctx)
 
     settings = s;
     info = n;
+    expeditionOwn.reset();
+    expeditionOpponent.reset();
+    if (expedition) {
+        // The record of the local user's expedition team is the own one.
+        auto me = extras.find(ctx.LocalUsn());
+        std::uint32_t mine = me != extras.end() ? me->second.expeditionTeam : 0;
+        if (!mine)
+            if (CFellowshipClient* f = CFellowshipClient::Published())
+                mine = f->MyFellowshipId();
+        const int own = teams[1].values[0] == mine && teams[0].values[0] != mine ? 1 : 0;
+        expeditionOwn = teams[own];
+        expeditionOpponent = teams[1 - own];
+        if (CFellowshipClient* f = CFellowshipClient::Published())
+            f->SetOpponentTeam(teams[1 - own]);
+    }
     ctx.roomNumber = n.roomNumber;
     ctx.roomAttribute = s.flag;
     ctx.roomKind = s.kind;
@@ -510,6 +529,126 @@ bool CRoomMatchPrep::ShouldRequestMatchUsers(int bridgeState, std::uint32_t now)
         return false;
     lastUsersRequest = now;
     return true;
+}
+
+// ---- the room's countdowns
+
+namespace {
+
+// Whole seconds left of a countdown of `total` seconds; 0 once it ran out
+// and for a start after now (a clock that went back).
+int WrSecondsLeft(std::uint32_t start, std::uint32_t now, int total)
+{
+    const std::int32_t elapsed = static_cast<std::int32_t>(now - start);
+    if (elapsed < 0)
+        return 0;
+    const int left = total - elapsed / 1000;
+    return left < 0 || left > total ? 0 : left;
+}
+
+} // namespace
+
+bool CRoomTimeSpan::Start(std::uint32_t now)
+{
+    if (start != 0)
+        return false;
+    start = now ? now : 1;
+    lastHandled = -1;
+    return true;
+}
+
+int CRoomTimeSpan::Remaining(std::uint32_t now) const { return WrSecondsLeft(start, now, kTimeSpanSeconds); }
+
+CRoomTimeSpan::STick CRoomTimeSpan::Tick(std::uint32_t now, bool host, int bridgeState, int bridgeUsers, int teamUsers)
+{
+    STick t;
+    const int left = Remaining(now);
+    if (left == kTimeSpanPingCheck && lastHandled != left && host && bridgeState != kBridgeConnected) {
+        t.requestUsers = true;
+        lastHandled = left;
+    }
+    if (left == kTimeSpanUserCheck && lastHandled != left && bridgeUsers != teamUsers) {
+        t.requestUsers = true;
+        lastHandled = left;
+    }
+    if ((left % 10 == 0 || left < 10) && lastHandled != left) {
+        t.notice = left;
+        lastHandled = left;
+    }
+    if (left > 0) {
+        ended = false;
+    } else if (!ended) {
+        ended = true;
+        t.end = true;
+    }
+    return t;
+}
+
+CRoomReadyWait::EAction CRoomReadyWait::OnUserState(bool own, bool readyNow, bool full, bool allReady,
+                                                    std::uint32_t now)
+{
+    const bool running = phase != EPhase::Off;
+    const auto stop = [&] {
+        phase = EPhase::Off;
+        return running ? EAction::Stop : EAction::Keep;
+    };
+    const auto begin = [&] {
+        phase = EPhase::Wait;
+        start = now;
+        return EAction::Start;
+    };
+    if (own) {
+        ownReady = readyNow;
+        if (readyNow)
+            return stop();
+        return !running && full && !allReady ? begin() : EAction::Keep;
+    }
+    if (!ownReady && !running && full && !allReady)
+        return begin();
+    if (!full || allReady)
+        return stop();
+    return EAction::Keep;
+}
+
+CRoomReadyWait::STick CRoomReadyWait::TickWait(std::uint32_t now)
+{
+    STick t;
+    if (phase != EPhase::Wait)
+        return t;
+    const int left = WrSecondsLeft(start, now, kReadyWaitSeconds);
+    t.notice = left / 10 * 10;
+    if (left < 20) {
+        phase = EPhase::Final;
+        start = now;
+        t.toFinal = true;
+    }
+    return t;
+}
+
+CRoomReadyWait::STick CRoomReadyWait::TickFinal(std::uint32_t now)
+{
+    STick t;
+    if (phase != EPhase::Final)
+        return t;
+    const int left = WrSecondsLeft(start, now, kReadyFinalSeconds);
+    if (left < 1) {
+        phase = EPhase::Off;
+        t.leave = true;
+    } else {
+        t.notice = left;
+    }
+    return t;
+}
+
+SHostLimitTick HostLimitTick(std::uint32_t start, std::uint32_t now, std::uint32_t lastShown)
+{
+    SHostLimitTick t;
+    t.remaining = WrSecondsLeft(start, now, kHostLimitSeconds);
+    if (static_cast<std::uint32_t>(t.remaining) != lastShown && (t.remaining % 10 == 0 || t.remaining <= 9))
+        t.notice = t.remaining;
+    t.restart = t.remaining > 0;
+    t.expired = t.remaining == 0;
+    return t;
 }
 
 // ---- requests

@@ -8,13 +8,16 @@
 // sends the ready and leave requests.
 #include "client/bridge/gamecontext.h"
 #include "client/data/rules/card.h"
+#include "client/data/managers/fellowshiprecords.h"
 #include "client/data/rules/decksystem.h"
+#include "client/screens/lobby/waitingroomteam.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/partedpane.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,8 @@ public:
     SRoomSettings settings;
     SRoomInfo info;
     std::map<long, SRoomUserExtra> extras;
+    // The expedition's two team records of message 49 (expedition rooms).
+    std::optional<Fellowship::TeamData> expeditionOwn, expeditionOpponent;
     // The first user who left since the screen opened, and whether the
     // local seat was a lead seat then.
     long firstLeaver = 0;
@@ -215,6 +220,71 @@ public:
     int rebuilds = 0;
 };
 
+// ---- the room's countdowns
+
+constexpr std::int32_t kTimeSpanTimer = 0x746D7370;   // 'tmsp'
+constexpr std::int32_t kReadyWaitTimer = 0x6D726479;  // 'mrdy'
+constexpr std::int32_t kReadyFinalTimer = 0x6D726474; // 'mrdt'
+constexpr std::int32_t kHostLimitTimer = 0x636F6967;  // 'coig'
+constexpr int kTimeSpanTickMs = 300, kReadyWaitTickMs = 10000, kReadyFinalTickMs = 1000, kHostLimitTickMs = 100;
+constexpr int kTimeSpanSeconds = 33, kReadyWaitSeconds = 60, kReadyFinalSeconds = 10, kHostLimitSeconds = 60;
+// The time span's seconds at which the host (bridge not connected) and
+// anyone (bridge and room disagree on the users) ask for the match users.
+constexpr int kTimeSpanPingCheck = 28, kTimeSpanUserCheck = 18;
+
+// The special rooms' time span: at its end the local user is made ready.
+class CRoomTimeSpan {
+public:
+    struct STick {
+        bool requestUsers = false; // send 69
+        int notice = -1;           // "%d초 남았습니다." when 0 or more
+        bool end = false;          // stop the timers, make ready, send 77 and 58
+    };
+    // Starts once per screen: a running span keeps its start.
+    bool Start(std::uint32_t now);
+    // `bridgeUsers`/`teamUsers`: the users the bridge's match and the room
+    // know (team serial above 0).
+    STick Tick(std::uint32_t now, bool host, int bridgeState, int bridgeUsers, int teamUsers);
+    int Remaining(std::uint32_t now) const;
+    void Reset() { start = 0; lastHandled = -1; }
+    std::uint32_t start = 0;
+    int lastHandled = -1;
+    // Keeps the end from running twice; cleared while seconds remain.
+    bool ended = false;
+};
+
+// The plain multi-play rooms' ready wait: a user who is not ready 60
+// seconds after the room became full is taken out.
+class CRoomReadyWait {
+public:
+    enum class EPhase { Off, Wait, Final };
+    enum class EAction { Keep, Start, Stop };
+    // Another user's state (`own` false) or the local user's (`ownReady`).
+    // `full`: the users outside position 4 fill the room; `allReady`:
+    // every one of them is ready.
+    EAction OnUserState(bool own, bool ownReady, bool full, bool allReady, std::uint32_t now);
+    struct STick {
+        int notice = -1;        // "%d초 남았습니다."
+        bool toFinal = false;   // stop the wait, start the final 1000 ms timer
+        bool leave = false;     // removed for waiting: send 54
+    };
+    STick TickWait(std::uint32_t now);
+    STick TickFinal(std::uint32_t now);
+    EPhase phase = EPhase::Off;
+    std::uint32_t start = 0;
+    bool ownReady = false;
+};
+
+// The co-op host's start limit: a notice at every ten seconds and each of
+// the last nine, and the host leaves at 0.
+struct SHostLimitTick {
+    int notice = -1;      // "%d초 후 방장이 강제 퇴장 됩니다."
+    bool restart = false; // again in 100 ms with `remaining` as user value
+    int remaining = 0;
+    bool expired = false;
+};
+SHostLimitTick HostLimitTick(std::uint32_t start, std::uint32_t now, std::uint32_t lastShown);
+
 // ---- requests
 
 // 77: the local network information: the address, the peer port, the
@@ -288,8 +358,24 @@ public:
     CWaitingRoomModel& Model() { return m_model; }
     bool IsInitialised() const { return m_initialised; }
     std::u16string GetPurchaseBlockText() override;
+    // The kit combo's entry (0 home, 1 away, else a uniform item): the
+    // user's kit, then 77 and the ready-and-team message (58).
+    void ChooseKit(std::int32_t comboData);
+    // A team picked in the list; the room fills the seat's side, the room
+    // kind and whether the seat is a team-play guest. False when refused.
+    bool ChooseTeam(STeamChoiceInput in);
+    // Message 63 with the local team still in the bracket: the bridge is
+    // reset and the room goes on in its mode's team management screen.
+    void MoveToTeamManagement();
+    bool MovedToTeamManagement() const { return m_teamManagement; }
+    CRoomTimeSpan const& TimeSpan() const { return m_span; }
+    CRoomReadyWait const& ReadyWait() const { return m_wait; }
 
 private:
+    void SendReadyRequest(USERINFO const& user);
+    void OnReadyWaitState(long usn);
+    void StopRoomTimers();
+    void EndTimeSpan();
     void OnLeaveAnswer();
     void ShowSide(int side, std::uint8_t seat);
     // A system line of the room chat (markup: user texts escaped by the caller).
@@ -301,6 +387,10 @@ private:
 
     CWaitingRoomModel m_model;
     CRoomMatchPrep m_prep;
+    CRoomTimeSpan m_span;
+    CRoomReadyWait m_wait;
+    bool m_hostLimit = false;
+    bool m_teamManagement = false;
     bool m_initialised = false;
     bool m_ownReady = false;
     std::u16string m_systemLines;
@@ -311,3 +401,6 @@ void RegisterWaitingRoom();
 // The room's millisecond clock (the tick count unless a test sets one);
 // null restores it.
 void SetWaitingRoomClock(std::uint32_t (*now)());
+// Whether the ready wait took the user out of the last room (cleared by
+// the call).
+bool TakeRemovedForWaiting();

@@ -48,11 +48,31 @@ long AddUser(CWaitingRoomModel& room, CGameContext& ctx, OutMessage const& m, st
 }
 
 // Message 49 of a game type, with or without the world-cup fields.
-OutMessage RoomInfo(std::uint8_t gameType, std::uint32_t ballIndex, std::uint32_t balls)
+// An expedition team record as the server lays it out: three u32 (the
+// team first), two u8, two u32, six strings, two 16-byte dates, the
+// statistics (u32 and 24 u32) and two u32.
+void PutExpeditionTeam(Writer& w, std::uint32_t team)
+{
+    w.U32(team).U32(team + 2).U32(team + 1).U8(7).U8(8).U32(9).U32(10);
+    for (int i = 0; i < 6; ++i)
+        w.Str(std::u16string(1, char16_t(u'a' + i)));
+    for (int d = 0; d < 2; ++d)
+        w.U16(2012).U16(2).U16(0).U16(1).U16(0).U16(0).U16(0).U16(0);
+    for (int i = 0; i < 25; ++i)
+        w.U32(100 + i);
+    w.U32(11).U32(12);
+}
+
+OutMessage RoomInfo(std::uint8_t gameType, std::uint32_t ballIndex, std::uint32_t balls, std::uint32_t region = 8,
+                    std::uint32_t firstTeam = 0, std::uint32_t secondTeam = 0)
 {
     Writer w;
     w.U32(1201).U8(0).U8(1).U8(1).U8(2).Str(u"방").Str(u"pw").U32(2002).U32(ballIndex).U32(108).U8(4).U32(3);
-    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(region);
+    if (region < 8) {
+        PutExpeditionTeam(w, firstTeam);
+        PutExpeditionTeam(w, secondTeam);
+    }
     w.U8(gameType).U16(5);
     if (gameType >= 1 && gameType <= 3)
         w.U16(11).U16(12).U16(13).U8(14).U8(1).U16(2).U8(3).U8(4);
@@ -465,3 +485,128 @@ TEST(waitingroom_Bridge, MatchUsersAreAskedForAtMostEvery2000Ms)
 }
 
 } // namespace
+
+TEST(waitingroom_Timers, TheTimeSpanCountsDownAndEndsOnce)
+{
+    CRoomTimeSpan span;
+    const std::uint32_t t0 = 0xFFFFF000u; // across the clock's wrap
+    ASSERT_TRUE(span.Start(t0));
+    EXPECT_FALSE(span.Start(t0 + 5000)); // once per screen
+    std::vector<int> notices;
+    int ends = 0, requests = 0;
+    std::vector<std::uint32_t> endAt, requestAt;
+    for (std::uint32_t ms = 0; ms <= 40000; ms += kTimeSpanTickMs) {
+        // The host with a bridge still connecting, which knows one user less.
+        const CRoomTimeSpan::STick t = span.Tick(t0 + ms, true, 1, 1, 2);
+        if (t.notice >= 0)
+            notices.push_back(t.notice);
+        ends += t.end ? 1 : 0;
+        requests += t.requestUsers ? 1 : 0;
+        if (t.end)
+            endAt.push_back(ms);
+        if (t.requestUsers)
+            requestAt.push_back(ms);
+        if (t.end)
+            EXPECT_EQ(t.notice, 0);
+    }
+    EXPECT_EQ(notices, (std::vector<int> {30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(requests, 2);
+    // 33 s after the start; the checks at 28 and 18 seconds left.
+    EXPECT_EQ(endAt, (std::vector<std::uint32_t> {33000}));
+    EXPECT_EQ(requestAt, (std::vector<std::uint32_t> {5100, 15000}));
+
+    // A guest whose bridge knows every user asks for nothing.
+    CRoomTimeSpan guest;
+    guest.Start(1000);
+    int guestRequests = 0;
+    for (std::uint32_t ms = 0; ms <= 34000; ms += kTimeSpanTickMs)
+        guestRequests += guest.Tick(1000 + ms, false, 1, 2, 2).requestUsers ? 1 : 0;
+    EXPECT_EQ(guestRequests, 0);
+}
+
+TEST(waitingroom_Timers, TheReadyWaitCountsSixtyToOneAndLeavesAtZero)
+{
+    using A = CRoomReadyWait::EAction;
+    CRoomReadyWait wait;
+    // Not full, then full with someone not ready: the wait starts once.
+    EXPECT_EQ(wait.OnUserState(false, false, false, false, 100), A::Keep);
+    EXPECT_EQ(wait.OnUserState(false, false, true, false, 100), A::Start);
+    EXPECT_EQ(wait.OnUserState(false, false, true, false, 200), A::Keep);
+    EXPECT_EQ(wait.start, 100u);
+    std::vector<int> notices {kReadyWaitSeconds};
+    std::uint32_t now = 100;
+    bool left = false;
+    for (int i = 0; i < 20 && !left; ++i) {
+        CRoomReadyWait::STick t;
+        if (wait.phase == CRoomReadyWait::EPhase::Wait) {
+            now += kReadyWaitTickMs;
+            t = wait.TickWait(now);
+        } else {
+            now += kReadyFinalTickMs;
+            t = wait.TickFinal(now);
+        }
+        if (t.notice >= 0)
+            notices.push_back(t.notice);
+        left = t.leave;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(now - 100, 60000u);
+    EXPECT_EQ(notices, (std::vector<int> {60, 50, 40, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+
+    // The local user getting ready stops it; a room no longer full stops it.
+    CRoomReadyWait mine;
+    EXPECT_EQ(mine.OnUserState(true, false, true, false, 0), A::Start);
+    EXPECT_EQ(mine.OnUserState(true, true, true, false, 0), A::Stop);
+    EXPECT_EQ(mine.OnUserState(false, false, true, false, 0), A::Keep); // ready users do not wait
+    CRoomReadyWait other;
+    other.OnUserState(false, false, true, false, 0);
+    EXPECT_EQ(other.OnUserState(false, false, false, false, 0), A::Stop);
+    EXPECT_EQ(other.OnUserState(false, false, true, true, 0), A::Keep);
+}
+
+TEST(waitingroom_Timers, TheCoopHostLimitWarnsAndExpires)
+{
+    std::vector<int> notices;
+    std::uint32_t shown = kHostLimitSeconds, now = 5000;
+    bool expired = false;
+    while (!expired) {
+        now += kHostLimitTickMs;
+        const SHostLimitTick t = HostLimitTick(5000, now, shown);
+        if (t.notice >= 0)
+            notices.push_back(t.notice);
+        if (t.restart)
+            shown = static_cast<std::uint32_t>(t.remaining);
+        expired = t.expired;
+        ASSERT_LT(now, 70000u);
+    }
+    EXPECT_EQ(now - 5000, 60000u);
+    EXPECT_EQ(notices, (std::vector<int> {50, 40, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+TEST(waitingroom_Messages, AnExpeditionRoomInformationCarriesBothTeams)
+{
+    CGameContext ctx;
+    ctx.SetLocalUsn(1001);
+    CWaitingRoomModel room;
+    room.extras[1001].expeditionTeam = 31;
+    // The local team's record comes second: the first is the opponent's.
+    CInPacket in = BodyOf(RoomInfo(0, 0, 0, 3, 44, 31));
+    room.ReadRoomInfo(in, ctx);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(room.info.expeditionRegion, 3u);
+    EXPECT_TRUE(room.IsSpecialRoom());
+    ASSERT_TRUE(room.expeditionOwn && room.expeditionOpponent);
+    EXPECT_EQ(room.expeditionOwn->values[0], 31u);
+    EXPECT_EQ(room.expeditionOpponent->values[0], 44u);
+    EXPECT_EQ(room.expeditionOpponent->tail[1], 12u);
+    EXPECT_EQ(room.info.gameType, 0);
+
+    // Cut inside the second record: nothing changes.
+    CWaitingRoomModel cut;
+    cut.extras[1001].expeditionTeam = 31;
+    CInPacket shortIn = BodyOf(RoomInfo(0, 0, 0, 3, 44, 31), 60);
+    EXPECT_THROW(cut.ReadRoomInfo(shortIn, ctx), ZException);
+    EXPECT_EQ(cut.info.expeditionRegion, kNoExpeditionRegion);
+    EXPECT_FALSE(cut.expeditionOwn);
+}

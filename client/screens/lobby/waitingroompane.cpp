@@ -13,6 +13,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/roommessages.h"
+#include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
@@ -24,6 +25,8 @@ namespace {
 
 std::uint32_t WrTickCount() { return static_cast<std::uint32_t>(GetTickCount()); }
 std::uint32_t (*g_wrClock)() = &WrTickCount;
+// Set when the ready wait took the user out; the multi-play lobby says why.
+bool g_wrRemovedForWaiting = false;
 
 // The room's bridge operations on the client's match bridge.
 class CWrBridge : public IRoomBridge {
@@ -56,6 +59,16 @@ std::u16string WrNumber(long long n)
     for (char c : std::to_string(n))
         s += static_cast<char16_t>(c);
     return s;
+}
+
+// A countdown notice with its seconds.
+std::u16string WrSecondsNotice(std::u16string const& format, int seconds)
+{
+    std::u16string text = Localized(format);
+    const std::size_t at = text.find(u"%d");
+    if (at != std::u16string::npos)
+        text.replace(at, 2, WrNumber(seconds));
+    return text;
 }
 
 std::u16string WrText(ZXString<char16_t> const& s)
@@ -114,6 +127,10 @@ int CWaitingRoomPane::OnInitialUpdate()
     CGameContext* ctx = CGameContext::GetInstance();
     m_model.Reset();
     m_ownReady = false;
+    m_span.Reset();
+    m_wait = CRoomReadyWait();
+    m_hostLimit = false;
+    m_teamManagement = false;
     // Users arrive with the room's messages after the switch.
     ctx->RemoveAllUsers();
     ctx->directMatch = 0;
@@ -216,6 +233,15 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             if (oldKind != m_model.settings.kind)
                 if (CPane* bracket = GetChildByIndex(kWrBracket))
                     bracket->Show(IsBracketKind(m_model.settings.kind) ? 1 : 0, 0);
+            if (m_model.IsSpecialRoom() && m_span.Start(g_wrClock()))
+                SetTimer(kTimeSpanTimer, kTimeSpanTickMs, 0);
+            if (m_model.info.gameType == 6 && !m_hostLimit && static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn()) {
+                // The co-op host's start limit runs from the span's start.
+                m_hostLimit = true;
+                m_span.Start(g_wrClock());
+                AddSystemLine(Localized(u"60초 이내에 게임을 시작하여 주세요."));
+                SetTimer(kHostLimitTimer, kHostLimitTickMs, kHostLimitSeconds);
+            }
             OnUpdate();
             if (oldGameType != m_model.info.gameType) {
                 CSendPacket gameType(kGameTypeMessage);
@@ -231,6 +257,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                     m_ownReady = u && u->ready;
                 LogInfo("[CWaitingRoomPane] user %ld %s, team %d of league %d", usn, u && u->ready ? "ready" : "not ready",
                         u ? u->baseTeamId : 0, u ? u->teamAttribute : 0);
+                OnReadyWaitState(usn);
                 OnUpdate();
             }
             return 1;
@@ -239,7 +266,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             OnUpdate();
             return 1;
         case 57: return 0;
-        case 63: return 1;
+        case 63: return 1; // read by the common handler, which moves the room
         case 67: InitParMatchUser(false); return 0;
         default: return 0;
         }
@@ -278,8 +305,123 @@ void CWaitingRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
         }
         if (state != 0)
             UpdatePing();
+    } else if (id == kTimeSpanTimer) {
+        CGameContext& ctx = *CGameContext::GetInstance();
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        const CRoomTimeSpan::STick t =
+            m_span.Tick(g_wrClock(), static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn(), b ? b->InitUpdate() : 0,
+                        b ? b->GetUserCount() : 0, ctx.CountTeamUsers());
+        if (t.requestUsers) {
+            LogInfo("[CWaitingRoomPane::OnTimer] TC_TIMESPAN CI_InitParmatchUser");
+            SendDirectPacket(CSendPacket(kMatchUsersRequest));
+        }
+        if (t.notice >= 0) {
+            AddSystemLine(WrSecondsNotice(u"%d초 남았습니다.", t.notice));
+            OnUpdate();
+        }
+        if (t.end)
+            EndTimeSpan();
+    } else if (id == kReadyWaitTimer || id == kReadyFinalTimer) {
+        const CRoomReadyWait::STick t = id == kReadyWaitTimer ? m_wait.TickWait(g_wrClock()) : m_wait.TickFinal(g_wrClock());
+        if (t.notice >= 0) {
+            AddSystemLine(WrSecondsNotice(u"%d초 남았습니다.", t.notice));
+            OnUpdate();
+        }
+        if (t.toFinal) {
+            KillTimer(kReadyWaitTimer);
+            SetTimer(kReadyFinalTimer, kReadyFinalTickMs, 0);
+        }
+        if (t.leave) {
+            KillTimer(kReadyFinalTimer);
+            // The lobby tells the user why on its return.
+            g_wrRemovedForWaiting = true;
+            LogInfo("[CWaitingRoomPane] not ready in time: leaving");
+            CSendPacket leave(kRoomLeaveMessage);
+            SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+        }
+    } else if (id == kHostLimitTimer) {
+        const SHostLimitTick t = HostLimitTick(m_span.start, g_wrClock(), value);
+        if (t.notice >= 0) {
+            AddSystemLine(WrSecondsNotice(u"%d초 후 방장이 강제 퇴장 됩니다.", t.notice));
+            OnUpdate();
+        }
+        KillTimer(kHostLimitTimer);
+        if (t.restart) {
+            SetTimer(kHostLimitTimer, kHostLimitTickMs, static_cast<std::uint32_t>(t.remaining));
+        } else if (static_cast<long>(m_model.info.hostUsn) == CGameContext::GetInstance()->LocalUsn()) {
+            SendRoomText(this, Localized(u"제한시간 초과로 방장이 강제퇴장 되었습니다."));
+            CSendPacket leave(kRoomLeaveMessage);
+            SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+        }
     }
     CPartedPane::OnTimer(id, value);
+}
+
+void CWaitingRoomPane::EndTimeSpan()
+{
+    KillTimer(kTimeSpanTimer);
+    KillTimer(kPingUpdateTimer);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    if (!me)
+        return;
+    if (CMainBar* bar = CMainBar::Published())
+        if (CPane* action = bar->GetChildByIndex(kBarAction))
+            action->Enable(0);
+    me->ready = 1;
+    m_ownReady = true;
+    SendReadyRequest(*me);
+    LogInfo("[CWaitingRoomPane] time span over: ready");
+}
+
+void CWaitingRoomPane::OnReadyWaitState(long usn)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomInfo const& i = m_model.info;
+    if (!i.multiPlay || m_model.settings.setup == 5 || IsBracketKind(m_model.settings.kind) || i.worldTour ||
+        i.expeditionRegion != kNoExpeditionRegion || i.flagC || i.flagD || i.flagF || ctx.IsSpecialMatch())
+        return;
+    int players = 0;
+    bool allReady = true;
+    for (auto& p : ctx.users)
+        if (SlotPosition(p.value.slot) != 4) {
+            ++players;
+            allReady = allReady && p.value.ready;
+        }
+    const bool full = players == RoomCapacity(m_model.settings.kind, m_model.settings.setup);
+    USERINFO* u = ctx.FindUser(usn);
+    const bool own = usn == ctx.LocalUsn();
+    switch (m_wait.OnUserState(own, own ? u && u->ready : m_ownReady, full, allReady, g_wrClock())) {
+    case CRoomReadyWait::EAction::Start:
+        SetTimer(kReadyWaitTimer, kReadyWaitTickMs, 0);
+        AddSystemLine(WrSecondsNotice(u"%d초 남았습니다.", kReadyWaitSeconds));
+        break;
+    case CRoomReadyWait::EAction::Stop:
+        KillTimer(kReadyWaitTimer);
+        KillTimer(kReadyFinalTimer);
+        break;
+    case CRoomReadyWait::EAction::Keep: break;
+    }
+}
+
+void CWaitingRoomPane::StopRoomTimers()
+{
+    for (std::int32_t id : {kPingUpdateTimer, kTimeSpanTimer, kReadyWaitTimer, kReadyFinalTimer, kHostLimitTimer})
+        KillTimer(id);
+    m_wait.phase = CRoomReadyWait::EPhase::Off;
+}
+
+void CWaitingRoomPane::MoveToTeamManagement()
+{
+    StopRoomTimers();
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        bridge->ResetState();
+    m_teamManagement = true;
+    LogInfo("[CWaitingRoomPane] to team management (game type %d)", m_model.info.gameType);
+    if (m_model.info.gameType == 2)
+        SwitchToMainScreen(EMainScreen::AFCTeamMgmt);
+    else if (m_model.info.gameType == 3)
+        SwitchToMainScreen(EMainScreen::WorldCupPveTeamMgmt);
 }
 
 void CWaitingRoomPane::UpdatePing()
@@ -461,17 +603,64 @@ void CWaitingRoomPane::SetReady(bool ready)
         }
     }
     me->ready = ready ? 1 : 0;
-    SendLocalNetInfo();
-    CSendPacket p(kRoomReadyMessage);
-    WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
-    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+    SendReadyRequest(*me);
     LogInfo("[CWaitingRoomPane] ready %d requested", ready ? 1 : 0);
+}
+
+void CWaitingRoomPane::SendReadyRequest(USERINFO const& user)
+{
+    // Once initialised the local network information precedes each 58.
+    if (m_initialised)
+        SendLocalNetInfo();
+    CSendPacket p(kRoomReadyMessage);
+    WriteReadyRequest(p, user, m_model.extras[CGameContext::GetInstance()->LocalUsn()], false);
+    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+}
+
+void CWaitingRoomPane::ChooseKit(std::int32_t comboData)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    if (!me || !m_initialised)
+        return;
+    const SKitChoice kit = KitChoiceOf(comboData);
+    SRoomUserExtra& x = m_model.extras[ctx.LocalUsn()];
+    x.kitNumber = static_cast<std::uint32_t>(kit.kitNumber);
+    x.kitVariant = static_cast<std::uint8_t>(kit.kitVariant);
+    SendReadyRequest(*me);
+    LogInfo("[CWaitingRoomPane] kit %d, variant %d", kit.kitNumber, kit.kitVariant);
+}
+
+bool CWaitingRoomPane::ChooseTeam(STeamChoiceInput in)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    if (!me)
+        return false;
+    const std::uint8_t seat = me->slot;
+    in.homeSide = seat != kNoSlot && SlotGroup(seat) == ctx.GetLowerGroup();
+    in.roomKind = m_model.settings.kind;
+    in.teamPlayGuest = m_model.IsTeamPlayRoom() && seat != kNoSlot && SlotPosition(seat) != 0;
+    const STeamChoice c = DecideTeamChoice(in);
+    if (!c.accepted) {
+        if (!c.refusal.empty())
+            ShowMessageBox(c.refusal, 1);
+        return false;
+    }
+    me->csn = static_cast<std::uint32_t>(in.team.teamSerial);
+    if (c.storeLeague)
+        me->teamAttribute = c.league;
+    me->baseTeamId = in.team.teamId;
+    LogInfo("[CWaitingRoomPane] team %d (serial %d) chosen", in.team.teamId, in.team.teamSerial);
+    if (c.send && m_initialised)
+        SendReadyRequest(*me);
+    return true;
 }
 
 void CWaitingRoomPane::OnLeaveAnswer()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    KillTimer(0x70697570);
+    StopRoomTimers();
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
         bridge->ResetState();
     ctx.roomNumber = 0;
@@ -494,6 +683,13 @@ std::u16string CWaitingRoomPane::GetPurchaseBlockText()
     if (m_model.info.multiPlay && m_ownReady)
         return Localized(u"준비상태에서는 아이템을 구입하실 수 없습니다.");
     return CPartedPane::GetPurchaseBlockText();
+}
+
+bool TakeRemovedForWaiting()
+{
+    const bool was = g_wrRemovedForWaiting;
+    g_wrRemovedForWaiting = false;
+    return was;
 }
 
 void SetWaitingRoomClock(std::uint32_t (*now)()) { g_wrClock = now ? now : &WrTickCount; }

@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""Decodes the waiting room's requests as the test server received them.
+
+The main job's output holds one line per request the room sent while the
+user was seated ("[testserver] [room] body ID: HEX", "-" for an empty
+body). Each body is decoded here with struct and codecs alone, sharing
+nothing with the client's packet writer or the server's readers, and its
+fields are checked against what the walk did: the local network
+information on entry and before the ready request, the ready request for
+the sample account's team, the game type, and the leave.
+
+Usage: check_roombodies.py OUTPUT_FILE
+"""
+import codecs
+import re
+import socket
+import struct
+import sys
+
+LINE = re.compile(r"\[testserver\] \[room\] body (\d+): ([0-9a-f]+|-)$")
+
+
+def fail(why):
+    raise SystemExit("check_roombodies: " + why)
+
+
+class Body:
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def take(self, fmt):
+        size = struct.calcsize(fmt)
+        if self.at + size > len(self.data):
+            fail(f"body ends at {len(self.data)} bytes, {fmt} wanted at {self.at}")
+        values = struct.unpack_from(fmt, self.data, self.at)
+        self.at += size
+        return values if len(values) > 1 else values[0]
+
+    def text(self):
+        units = self.take("<H")
+        raw = self.data[self.at:self.at + 2 * units]
+        if len(raw) != 2 * units:
+            fail("a string runs past the body")
+        self.at += 2 * units
+        return codecs.decode(raw, "utf-16-le")
+
+    def end(self, id_):
+        if self.at != len(self.data):
+            fail(f"message {id_}: {len(self.data) - self.at} bytes left over")
+
+
+def decode(id_, data):
+    b = Body(data)
+    if id_ == 77:
+        address, port, controller, keys, flag = b.take("<IIBIB")
+        out = {"address": socket.inet_ntoa(struct.pack("<I", address)), "port": port, "controller": controller,
+               "keys": keys, "flag": flag}
+    elif id_ == 58:
+        names = ("ready", "csn", "league", "team", "kit", "variant", "value", "computer", "tail")
+        out = dict(zip(names, b.take("<BIIIIBIBH")))
+    elif id_ == 59:
+        out = {"title": b.text(), "password": b.text()}
+        names = ("flag", "kind", "setup", "time", "ball", "stadium", "weather", "difficulty")
+        out.update(zip(names, b.take("<BBBBIIBI")))
+    elif id_ == 83:
+        out = {"type": b.take("<B")}
+    elif id_ == 80:
+        out = dict(zip(("kind", "flag"), b.take("<BB")))
+    elif id_ == 57:
+        out = {"zero": b.take("<I")}
+    elif id_ in (54, 69):
+        out = {}
+    else:
+        fail(f"message {id_} went out, which the walk never sends")
+    b.end(id_)
+    return out
+
+
+def main(path):
+    seen = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = LINE.search(line.rstrip("\n"))
+            if m:
+                id_ = int(m.group(1))
+                data = b"" if m.group(2) == "-" else bytes.fromhex(m.group(2))
+                seen.append((id_, decode(id_, data)))
+    ids = [i for i, _ in seen]
+    for id_, fields in seen:
+        print(id_, fields)
+    nets = [f for i, f in seen if i == 77]
+    if len(nets) < 2:
+        fail(f"{len(nets)} local network informations (77), wanted one on entry and one before the ready request")
+    for f in nets:
+        if (f["port"], f["controller"], f["flag"]) != (6112, 2, 0):
+            fail(f"77 carries {f}")
+        if f["address"] in ("0.0.0.0", "255.255.255.255"):
+            fail(f"77 carries no address: {f}")
+    readies = [f for i, f in seen if i == 58]
+    if not readies:
+        fail("no ready request (58)")
+    want = {"ready": 1, "csn": 1001, "league": 78, "team": 20, "computer": 0, "tail": 0}
+    got = {k: readies[0][k] for k in want}
+    if got != want:
+        fail(f"58 carries {got}, wanted {want}")
+    first58 = ids.index(58)
+    if 77 not in ids[:first58] or ids[first58 - 1] != 77:
+        fail(f"the ready request did not follow a 77: {ids}")
+    types = [f["type"] for i, f in seen if i == 83]
+    if types != [0]:
+        fail(f"game types {types}, wanted one 83 with game type 0")
+    if ids.count(54) != 1 or ids[-1] != 54:
+        fail(f"the leave (54) is not the room's last request: {ids}")
+    print(f"check_roombodies: {len(seen)} bodies decoded")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    main(sys.argv[1])
