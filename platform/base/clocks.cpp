@@ -8,6 +8,9 @@
 namespace {
 
 std::atomic<ULONGLONG> g_tickOffset{0};
+// While a test holds the tick count still: the monotonic milliseconds it
+// was stopped at (otherwise ~0).
+std::atomic<ULONGLONG> g_tickFrozenAt{~0ull};
 
 ULONGLONG MonotonicNanoseconds()
 {
@@ -18,7 +21,9 @@ ULONGLONG MonotonicNanoseconds()
 
 ULONGLONG Milliseconds()
 {
-    return MonotonicNanoseconds() / 1000000ull + g_tickOffset.load(std::memory_order_relaxed);
+    const ULONGLONG frozen = g_tickFrozenAt.load(std::memory_order_relaxed);
+    const ULONGLONG now = frozen != ~0ull ? frozen : MonotonicNanoseconds() / 1000000ull;
+    return now + g_tickOffset.load(std::memory_order_relaxed);
 }
 
 // Days since 1601-01-01 of a proleptic Gregorian date (month 1-12), and back.
@@ -185,6 +190,11 @@ namespace platform {
 void SetTickCountOffsetForTesting(ULONGLONG offsetMilliseconds)
 {
     g_tickOffset.store(offsetMilliseconds, std::memory_order_relaxed);
+}
+
+void FreezeTickCountForTesting(bool frozen)
+{
+    g_tickFrozenAt.store(frozen ? MonotonicNanoseconds() / 1000000ull : ~0ull, std::memory_order_relaxed);
 }
 
 }  // namespace platform

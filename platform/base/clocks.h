@@ -50,5 +50,9 @@ inline FILETIME U64ToFileTime(ULONGLONG v)
 // For tests of code that must survive the tick counter's wrap: added to
 // what GetTickCount, GetTickCount64 and timeGetTime report.
 void SetTickCountOffsetForTesting(ULONGLONG offsetMilliseconds);
+// For tests on a clock of their own: while frozen, GetTickCount,
+// GetTickCount64 and timeGetTime stand still but for the offset above, so
+// the time a loaded machine takes between two steps does not count.
+void FreezeTickCountForTesting(bool frozen);
 
 }  // namespace platform

@@ -92,7 +92,14 @@ public:
 // above 100 ms reach the animation clock unsmoothed.
 class TestClock {
 public:
-    ~TestClock() { platform::SetTickCountOffsetForTesting(0); }
+    // Only Advance moves the clock: real time passing between the steps of
+    // a test on a busy machine must not move animations or timers.
+    TestClock() { platform::FreezeTickCountForTesting(true); }
+    ~TestClock()
+    {
+        platform::SetTickCountOffsetForTesting(0);
+        platform::FreezeTickCountForTesting(false);
+    }
     void Advance(int ms)
     {
         m_offset += static_cast<unsigned long long>(ms);
