@@ -141,6 +141,37 @@ TEST_F(lobbymain_Pane, TheLeagueScreenLaysOutItsRowWithoutGaps)
     EXPECT_EQ(X(kMainAnnounceBar), 149);
 }
 
+// The screen a switch raises is drawn over the lobby's background after a
+// slide or a cross-fade: its white title's pixels reach the frame once the
+// transition has ended.
+TEST_F(lobbymain_Pane, TheSwitchedScreenIsDrawnOverTheLobby)
+{
+    struct {
+        char const* name;
+        ScreenTransition transition;
+    } const cases[] = {{"slide", &SlideInMainScreen}, {"cross-fade", &CrossFadeMainScreen}};
+    for (auto const& c : cases) {
+        CPane* screen = SwitchToMainScreen(EMainScreen::LeaguePlay, c.transition);
+        ASSERT_NE(screen, nullptr) << c.name;
+        ASSERT_TRUE(screen->IsVisible()) << c.name;
+        clock.Advance(1000);
+        s_device->graph->Render();
+        std::vector<std::uint32_t> px = s_device->ReadBack();
+        ASSERT_EQ(px.size(), 1024u * 768u);
+        s_device->ShotIfAsked("OB2_LOBBY_SWITCH_SHOT", px);
+        int white = 0;
+        for (int y = 90; y < 114; ++y)
+            for (int x = 40; x < 200; ++x) {
+                std::uint32_t p = px[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
+                white += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
+            }
+        EXPECT_GT(white, 40) << c.name;
+        // The next case switches from another screen.
+        ASSERT_NE(SwitchToMainScreen(EMainScreen::TeamSelect, c.transition), nullptr) << c.name;
+        clock.Advance(1000);
+    }
+}
+
 TEST_F(lobbymain_Pane, StarPointsShowTheBonusItemAndMoneyIsZeroWithoutALeague)
 {
     host.owned[kStarBonusItem] = 3;

@@ -75,11 +75,14 @@ int MiddleOffset(SSides const& s, size_t k)
     return left ? -kSlideDistance : kSlideDistance;
 }
 
+// Alpha and position vectors hold offsets from their parent layer's: they
+// are set with Place, which keeps the parent (SetXY would make the value
+// absolute, and an absolute alpha of 0 is never drawn).
 void FadeIn(CPane* screen)
 {
     if (IOBPaneLayer* l = screen->GetLayer())
         if (COBGraphVector* a = l->GetAlphaVec())
-            a->SetXY(0, 0);
+            Place(a, 0, 0);
 }
 
 } // namespace
@@ -303,11 +306,11 @@ void CrossFadeMainScreen(CPane* newScreen, CPane* oldScreen)
             return;
         if (IOBPaneLayer* l = screen->GetLayer())
             if (COBGraphVector* a = l->GetAlphaVec())
-                a->SetXY(0, 0);
+                Place(a, 0, 0);
         for (auto const& c : screen->Children())
             if (IOBPaneLayer* l = c->GetLayer())
                 if (COBGraphVector* a = l->GetAlphaVec()) {
-                    a->SetXY(from, a->GetLocalY());
+                    Place(a, from, a->GetLocalY());
                     a->MoveTo(to, a->GetLocalY(), kCrossFadeMs, false);
                 }
     };
@@ -319,7 +322,7 @@ void CrossFadeMainScreen(CPane* newScreen, CPane* oldScreen)
         for (auto const& c : oldScreen->Children())
             if (IOBPaneLayer* l = c->GetLayer())
                 if (COBGraphVector* a = l->GetAlphaVec())
-                    a->SetXY(0, a->GetLocalY());
+                    Place(a, 0, a->GetLocalY());
 }
 
 void MoveChildToEnd(CPane* root, CPane* child, int afterEqual)

@@ -240,7 +240,11 @@ void COBGraph::Tick()
     std::uint32_t elapsed = now - m_lastTick;
     m_lastTick = now;
     m_previousClock = m_clock;
-    m_clock += SmoothFrameTime(elapsed > 0x7fffffffu ? 0x7fffffff : static_cast<int>(elapsed));
+    // The counter's wrap is a forward step; a step back (the system's clock
+    // set back) is no time at all, not most of the counter's range.
+    if (elapsed > 0x7fffffffu)
+        elapsed = 0;
+    m_clock += SmoothFrameTime(static_cast<int>(elapsed));
 }
 
 void COBGraph::SetDefaultStates()

@@ -69,6 +69,22 @@ TEST(Graph, FrameTimeSmoothing)
     delete g;
 }
 
+TEST(Graph, TheClockStandsStillWhenTheTickCounterStepsBack)
+{
+    GraphDevice g;
+    TestClock clock;
+    clock.Advance(5000);
+    int before = g.graph->GetClock();
+    EXPECT_GE(before, 5000);
+    platform::SetTickCountOffsetForTesting(0);
+    g.graph->Tick();
+    EXPECT_EQ(g.graph->GetClock(), before);
+    // Time counts on from the counter's new value.
+    platform::SetTickCountOffsetForTesting(400);
+    g.graph->Tick();
+    EXPECT_EQ(g.graph->GetClock(), before + 400);
+}
+
 TEST(Graph, VisibleRectangleFollowsTheCamera)
 {
     GraphDevice g;
