@@ -35,6 +35,7 @@ if [ "${OB2_SKIP_BUILD:-0}" != 1 ]; then
 fi
 
 server_log=$(mktemp "${TMPDIR:-/tmp}/ob2testserver.XXXXXX")
+walk_state=
 login_file=$(mktemp "${TMPDIR:-/tmp}/ob2login.XXXXXX")
 server_pid=
 # The client's named events (its quit and escape events among them) are
@@ -53,6 +54,7 @@ cleanup() {
   fi
   server_pid=
   rm -f "$server_log" "$login_file"
+  [ -z "$walk_state" ] || rm -rf "$walk_state"
   [ -z "$own_namespace" ] || rm -f "$own_namespace"
 }
 trap cleanup EXIT
@@ -97,6 +99,14 @@ if [ "$headless" = 1 ]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   if [ -z "$sample" ]; then
     export OB2_INPUT_SCRIPT=${OB2_INPUT_SCRIPT:-$top/data/sample/input/login.txt}
+    # The script walks the screens as a new user finds them: options saved
+    # by an earlier run (a volume already at its top leaves its "+" button
+    # disabled) would stop it. Unless the caller picked the folders, the
+    # walk keeps its settings in a folder of its own, removed at the end.
+    if [ -z "${OB2_SYSTEM_DIR:-}${OB2_REGISTRY_DIR:-}" ]; then
+      walk_state=$(mktemp -d "${TMPDIR:-/tmp}/ob2walk.XXXXXX")
+      export OB2_SYSTEM_DIR=$walk_state OB2_REGISTRY_DIR=$walk_state XDG_CONFIG_HOME=$walk_state XDG_STATE_HOME=$walk_state
+    fi
   elif [ -z "$script" ]; then
     # Without a script that ends the client, the sample screen's headless
     # run ends after the first frame.
