@@ -18,6 +18,7 @@
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/devinput.h"
+#include "engine/presentation/camera/camerasystem.h"
 
 MAIN_BackEndState g_backEnd;
 MAIN_Scrubber g_scrubber;
@@ -187,6 +188,19 @@ bool MAIN_applyModeRequests() {
   return mode != start;
 }
 
+float MAIN_cameraTickStep(std::int32_t ticksPerSecond, std::int32_t loopRate) {
+  if (loopRate <= 0) return 0.0f;
+  return float(ticksPerSecond) / float(loopRate) / 50.0f;
+}
+
+namespace {
+// The camera follows the match once per simulation tick, and once per
+// frame with step 0 while the match is held.
+void UpdateMatchCamera(float step) {
+  if (CameraSystem* cameras = CAMERA_system()) cameras->Update(step);
+}
+}  // namespace
+
 void MAIN_advanceMatch() {
   MAIN_BackEndState& be = g_backEnd;
   MAIN_MatchSim& sim = *g_sim;
@@ -199,6 +213,7 @@ void MAIN_advanceMatch() {
     be.accumulator -= 0x10000;
     if (!(sim.Flags() & MAIN_MatchSim::kFlagNoInput)) sim.BuildControllerCommands();
     sim.Frame(0x10000, 0x3C0000 / ticksPerSecond);
+    UpdateMatchCamera(MAIN_cameraTickStep(ticksPerSecond, EngineTicksPerSecond()));
   }
   be.lastRemainder = be.accumulator;
 }
@@ -208,6 +223,7 @@ void MAIN_stepPlay() {
   if (be.skip > 0) {
     --be.skip;
   } else if (be.hold) {
+    UpdateMatchCamera(0.0f);
     return;  // the held match does not advance; the presentation keeps its frame
   }
   MAIN_advanceMatch();

@@ -106,6 +106,9 @@ bool MAIN_applyModeRequests();
 void MAIN_postModeRequest(std::uint8_t request);
 void MAIN_advanceMatch();
 void MAIN_stepPlay();
+// The camera's step for one simulation tick: ticks per second over the
+// loop's rate, over 50 (about 1/60 at 50 ticks a second in a 60 Hz loop).
+float MAIN_cameraTickStep(std::int32_t ticksPerSecond, std::int32_t loopRate);
 // First start (false) or restart (true).
 void MAIN_initMatchBackEnd(bool restart);
 

@@ -12,6 +12,8 @@
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
 #include "platform/testing/sourcedir.h"
@@ -354,6 +356,34 @@ TEST_F(World, TheDebugCameraReplacesTheSnapshot)
     S().SetInt("USE_DEBUG_CAMERA", 0);
     WV_update();
     EXPECT_FLOAT_EQ(WV_world().camera.position[1], 900.0f) << "the game camera again";
+}
+
+// Once the camera system exists, the frame's camera is its output camera
+// (here the start-up camera: no camera files, so no solver moves it).
+TEST_F(World, TheGameCameraIsTheCameraSystemsOutput)
+{
+    EVENTBUS_clear();
+    CameraSystem* cameras = CameraSystem::Create();
+    ASSERT_NE(cameras, nullptr);
+    cameras->Update(1.0f / 60.0f);
+    WV_update();
+    BasicCamera const& o = *CAMERA_outputCamera();
+    WV_CAMERA const& c = WV_world().camera;
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(c.position[a], o.position[a]) << a;
+        EXPECT_EQ(c.target[a], o.target[a]) << a;
+    }
+    EXPECT_EQ(c.position[1], 100.0f);
+    EXPECT_EQ(c.fov, o.lensAngle);
+    EXPECT_EQ(c.nearClip, o.nearClip);
+    EXPECT_EQ(c.farClip, o.farClip);
+    // Looking at the centre spot from 100 up and 100 along the pitch: 45
+    // degrees down.
+    EXPECT_NEAR(c.rotation[1], -0.7853982f, 1e-6f);
+    CameraSystem::Destroy();
+    EVENTBUS_clear();
+    WV_update();
+    EXPECT_FLOAT_EQ(WV_world().camera.position[1], 900.0f) << "the fixed camera without a camera system";
 }
 
 // The linesmen's row is taken modulo the rows there are; the number of

@@ -7,6 +7,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/platform/data/datafile.h"
+#include "engine/presentation/camera/camerasystem.h"
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/dbrows.h"
 #include "engine/render/world/worldvars.h"
@@ -219,7 +220,17 @@ void WV_Services::Camera(WV_CAMERA* camera)
 {
     if (!camera)
         return;
-    *camera = WV_CAMERA {{0.0f, 900.0f, -1400.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.8f, 10.0f, 20000.0f};
+    // The camera system's output camera once it exists; before, a fixed
+    // view down the pitch.
+    if (BasicCamera const* o = CAMERA_outputCamera())
+        *camera = WV_CAMERA {{o->position[0], o->position[1], o->position[2]},
+                             {o->target[0], o->target[1], o->target[2]},
+                             {0.0f, 0.0f, 0.0f},
+                             o->lensAngle,
+                             o->nearClip,
+                             o->farClip};
+    else
+        *camera = WV_CAMERA {{0.0f, 900.0f, -1400.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.8f, 10.0f, 20000.0f};
     WV_aimCamera(camera);
 }
 void WV_aimCamera(WV_CAMERA* camera)

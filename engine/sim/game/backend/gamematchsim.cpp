@@ -8,6 +8,8 @@
 #include "engine/main/gameloop.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/sim/game/backend/cameraview.h"
 #include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/game.h"
@@ -88,6 +90,8 @@ void GameMatchSim::Init() {
   GAME_pushSeed(std::int32_t(seed));
   CMDQ_push(kCmdTick, nullptr, 0);
   GAME_init();
+  // The camera looks at this match from its start.
+  CAMERA_setMatchView(&GAME_liveCameraView());
   // The audio draws from its own generator, seeded from the match's seed
   // without taking a draw of the match's own.
   GAME_startMatchAudio(seed);

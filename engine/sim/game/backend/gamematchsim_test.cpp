@@ -2,16 +2,23 @@
 // match period by period the way the back end's passes drive it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/main/matchstep.h"
+#include "engine/platform/data/datafolder_testing.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/backend/cameraview.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/game.h"
@@ -21,6 +28,7 @@
 #include "engine/sim/game/setup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "platform/base/threads.h"
+#include "tools/camerabuild/camerabuild.h"
 
 namespace {
 
@@ -129,6 +137,99 @@ TEST(GameMatchSim, AMatchDoesNotStartOnADamagedAnimationBank) {
   fs::remove_all(root);
   GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   EXPECT_TRUE(MAIN_matchSim().SetUpTeams()) << "a headless set-up reads no bank and starts";
+  EVENTBUS_clear();
+}
+
+std::string CameraFileOfSample(const char* name) {
+  std::ifstream in(std::filesystem::path(OB2_TEST_SOURCE_DIR) / "data/sample/camera" / name);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<CameraSourceRecord> records;
+  std::string error;
+  EXPECT_TRUE(CAMERABUILD_parseText(text.str(), &records, &error)) << error;
+  const std::vector<std::uint8_t> bytes = CAMERABUILD_write(records);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+COORD3 g_cameraTestSpot = {0, 0, 0};
+bool CameraTestCarryBall() {
+  BALL_STATE_DEF& b = BALL_state();
+  b.possessor = nullptr;
+  b.velocity = COORD3{0, 0, 0};
+  b.position = g_cameraTestSpot;
+  return true;
+}
+
+// The back end's loop drives the camera: the match start hands it the live
+// match, every simulation tick updates it by the tick's step, a held match
+// updates it by 0, and its output camera follows the ball as play moves.
+TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
+  EngineDataFolder data;
+  ASSERT_TRUE(data.Open("ob2_matchcamera_"));
+  for (const char* name : {"camera", "replay", "spectator_camera"})
+    data.Put(std::string(name) + ".dat", CameraFileOfSample((std::string(name) + ".txt").c_str()));
+  Settings& s = Settings::Instance();
+  HEADLESS_setPitch();
+  s.SetInt("OPTIONS/HALF_LENGTH", 30);
+  s.SetInt("HALF_SECONDS", 20);
+  s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
+  EVENTBUS_clear();
+  CameraSystem* cameras = CameraSystem::Create();
+  ASSERT_NE(cameras, nullptr);
+  MAIN_MatchSim& sim = MAIN_matchSim();
+  ASSERT_TRUE(sim.SetUpTeams());
+  // As the back end starts a match: the simulation's start, the camera's
+  // reset, the kick-off.
+  MAIN_initMatchBackEnd(false);
+  EXPECT_EQ(CAMERA_matchView(), &GAME_liveCameraView());
+  cameras->Reset();
+  sim.KickOff();
+  g_backEnd.hold = 0;
+  g_backEnd.skip = 0;
+  g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536;
+  const BasicCamera& out = *CAMERA_outputCamera();
+  // The ball is carried to spots in turn while the match runs (the match
+  // loop's ball hook moves it in place of the ball physics); after a few
+  // seconds on each the camera looks at it from wherever it looked before.
+  struct Spot {
+    float x, z;
+  };
+  const Spot spots[] = {{0, -1500}, {900, 200}, {-700, 1600}, {0, 0}};
+  GAME_setHooks(CameraTestCarryBall, nullptr, nullptr);
+  const std::int32_t ticksBefore = sim.TicksRun();
+  float previous[3] = {out.target[0], out.target[1], out.target[2]};
+  for (const Spot& spot : spots) {
+    g_cameraTestSpot = COORD3{spot.x, 0, spot.z};
+    for (int frame = 0; frame < 240; ++frame) MAIN_stepPlay();
+    ASSERT_FALSE(sim.Flags() & MAIN_MatchSim::kFlagOver);
+    float ball[3];
+    GAME_liveCameraView().BallPosition(ball);
+    const float moved = std::hypot(ball[0] - spot.x, ball[2] - spot.z);
+    ASSERT_LT(moved, 100.0f) << "the match took the ball away from " << spot.x << ", " << spot.z;
+    const float gap = std::hypot(out.target[0] - ball[0], out.target[2] - ball[2]);
+    const float travel = std::hypot(out.target[0] - previous[0], out.target[2] - previous[2]);
+    const float wanted = std::hypot(ball[0] - previous[0], ball[2] - previous[2]);
+    EXPECT_LT(gap, 0.25f * wanted + 50.0f) << "spot " << spot.x << ", " << spot.z;
+    EXPECT_GT(travel, 0.75f * wanted - 50.0f) << "spot " << spot.x << ", " << spot.z;
+    for (int a = 0; a < 3; ++a) previous[a] = out.target[a];
+  }
+  GAME_setHooks(nullptr, nullptr, nullptr);
+  const std::int32_t ticks = sim.TicksRun() - ticksBefore;
+  ASSERT_GT(ticks, 700);
+  // One update of 50 / 60 / 50 seconds per tick (no game loop: 60 Hz).
+  EXPECT_FLOAT_EQ(MAIN_cameraTickStep(50, 60), 1.0f / 60.0f);
+  EXPECT_NEAR(cameras->Current()->time, float(ticks) * MAIN_cameraTickStep(GAME_getTicksPerSecond(), 60), 1e-3f);
+  // Held: the camera still updates each frame, by 0.
+  const float time = cameras->Current()->time;
+  g_backEnd.hold = 1;
+  const std::int32_t heldFrom = sim.TicksRun();
+  for (int i = 0; i < 10; ++i) MAIN_stepPlay();
+  EXPECT_EQ(sim.TicksRun(), heldFrom);
+  EXPECT_EQ(cameras->Current()->time, time);
+  g_backEnd.hold = 0;
+  CAMERA_setMatchView(nullptr);
+  CameraSystem::Destroy();
+  data.Close();
   EVENTBUS_clear();
 }
 

@@ -1,0 +1,105 @@
+// The camera's view of the running match, read live from the simulation.
+#include "engine/sim/game/backend/cameraview.h"
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
+
+namespace {
+
+LiveCameraView g_liveCameraView;
+
+void CamViewCopy(const COORD3& c, float out[3]) {
+  out[0] = c.x;
+  out[1] = c.y;
+  out[2] = c.z;
+}
+
+// The side a player plays for, -1 for none.
+int CamViewSide(const Player* p) {
+  const std::int32_t slot = p ? TEAM_playerSlot(p) : -1;
+  return slot < 0 ? -1 : slot / 11;
+}
+
+// A team's playing-direction flag: 1 when it attacks towards positive z
+// (it defends the goal at negative z).
+int CamViewDirection(int side) { return TEAM_getRecord(side).end == 1 ? 0 : 1; }
+
+bool CamViewInRestart() {
+  const std::int32_t state = GAME_flow().gameState;
+  return state >= GS_KICKOFF && state <= GS_SHOOTOUT;
+}
+
+}  // namespace
+
+const LiveCameraView& GAME_liveCameraView() { return g_liveCameraView; }
+
+void LiveCameraView::BallPosition(float out[3]) const { CamViewCopy(BALL_state().position, out); }
+
+void LiveCameraView::BallVelocity(float out[3]) const { CamViewCopy(BALL_state().velocity, out); }
+
+float LiveCameraView::BallFlightPeak() const {
+  const BALL_STATE_DEF& b = BALL_state();
+  // No apex ahead or behind: the ball is on the ground.
+  return b.firstApexHeight > 0.0f ? b.firstApexHeight : 0.0f;
+}
+
+void LiveCameraView::BallFlight(CameraBallFlight* out) const {
+  const BALL_STATE_DEF& b = BALL_state();
+  out->peak = BallFlightPeak();
+  out->ticksSinceKick = b.ticksSinceLaunch > 0 ? b.ticksSinceLaunch : 0;
+  out->ticksToApex = b.firstApexTick > 0 ? b.firstApexTick : 0;
+  CamViewCopy(b.landingPoint, out->landing);
+  out->verticalVelocity = b.velocity.y;
+}
+
+bool LiveCameraView::Possessor(float position[3], float velocity[3], int* id, bool* firstTouch) const {
+  const Player* p = BALL_state().possessor;
+  if (!p) return false;
+  CamViewCopy(PLAYER_actorPosition(p), position);
+  // The possessor runs with the ball: its velocity stands for his.
+  CamViewCopy(BALL_state().velocity, velocity);
+  velocity[1] = 0.0f;
+  *id = TEAM_playerSlot(p);
+  *firstTouch = false;
+  return true;
+}
+
+int LiveCameraView::AttackingSide() const {
+  const BALL_STATE_DEF& b = BALL_state();
+  int side = CamViewSide(b.possessor);
+  if (side < 0) side = CamViewSide(b.lastKicker);
+  return side < 0 ? -1 : CamViewDirection(side);
+}
+
+int LiveCameraView::RestartType() const {
+  // In play (and between restarts) the camera sees "play on".
+  return CamViewInRestart() ? GAME_flow().gameState : 9;
+}
+
+int LiveCameraView::RestartState() const { return CamViewInRestart() && RULES_state().restartTaker ? 2 : 0; }
+
+bool LiveCameraView::RestartTaker(float position[3], int* side, bool* preferredFootFlag) const {
+  const Player* taker = CamViewInRestart() ? RULES_state().restartTaker : nullptr;
+  if (!taker) return false;
+  CamViewCopy(PLAYER_actorPosition(taker), position);
+  *side = CamViewDirection(CamViewSide(taker) < 0 ? 0 : CamViewSide(taker));
+  *preferredFootFlag = false;
+  return true;
+}
+
+void LiveCameraView::RestartSpot(float out[3]) const { CamViewCopy(RULES_state().restartSpot, out); }
+
+int LiveCameraView::PreviousRestartType() const {
+  const std::int32_t state = GAME_flow().previousGameState;
+  return state >= GS_KICKOFF && state <= GS_SHOOTOUT ? state : 9;
+}
+
+int LiveCameraView::MatchTick() const { return GAME_flow().tick; }
+
+float LiveCameraView::PitchHalfWidth() const { return PITCH_constants().halfWidth; }
+
+float LiveCameraView::PitchHalfLength() const { return PITCH_constants().halfLength; }
