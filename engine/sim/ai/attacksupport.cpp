@@ -6,6 +6,7 @@
 
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/players.h"
@@ -31,6 +32,13 @@ constexpr float kTriggerInset = 288;
 constexpr float kTriggerWidth = 1280;
 constexpr float kTriggerOwnHalf = 1072;
 constexpr float kTriggerShort = 1104;
+
+// The widest gap: the depth short of the offside line, the nearest it may
+// come to the goal line, the half width searched and the depth band.
+constexpr float kGapShort = 432, kGapShortDeep = 336;
+constexpr float kGapGoalMargin = 768, kGapGoalMarginDeep = 576;
+constexpr float kGapHalfWidth = 672;
+constexpr float kGapBand = 480;
 
 float AtkClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
@@ -123,7 +131,7 @@ void AiAttackSupport::UpdateMovement(const Player* p, bool holdsBall) {
   movementHeading = MATH_atan2Turns(smoothedVelocity.x, smoothedVelocity.z);
   speedNorm = AtkClamp(speed / kFullSpeed, kMinSpeedNorm, 1);
   const COORD3 pos = players->Position(p);
-  const float goalZ = TEAM_ownGoalLineZ(players->Side(p) ^ 1);
+  const float goalZ = TEAM_attackedGoalLineZ(players->Side(p));
   advance = goalZ != 0 ? AtkClamp(pos.z / goalZ, -1, 1) : 0;
   const COORD3 goal{0, 0, goalZ};
   const float d = MATH_distanceXZ(pos, goal);
@@ -146,7 +154,7 @@ std::int32_t AiAttackSupport::ChooseAttackSide() const {
   const Player* p = playerInControl;
   if (!p) return 2;
   AiPlayers* players = AI_players();
-  const float goalZ = TEAM_ownGoalLineZ(players->Side(p) ^ 1);
+  const float goalZ = TEAM_attackedGoalLineZ(players->Side(p));
   const TriggerZone* zones = triggerZones[goalZ < 0 ? 1 : 0];
   const COORD3 pos = players->Position(p);
   if (zones[0].Contains(pos)) return 1;
@@ -160,6 +168,35 @@ std::int32_t AiAttackSupport::ChooseAttackSide() const {
   if (h >= kSideHeading) return 1;
   if (h <= -kSideHeading) return 0;
   return 2;
+}
+
+void AiAttackSupport::FindWidestGap(std::int32_t side, COORD3* out) const {
+  const float zo = TEAM_getOffsideLine(side);
+  const float sign = zo < 0 ? -1.0f : 1.0f;
+  float t = zo - sign * (tacticSlot3 ? kGapShortDeep : kGapShort);
+  const float goalZ = TEAM_attackedGoalLineZ(side);
+  const float margin = tacticSlot3 ? kGapGoalMarginDeep : kGapGoalMargin;
+  if (SIM_abs(goalZ - t) < margin) t = goalZ < 0 ? goalZ + margin : goalZ - margin;
+  float xs[2 + 11];
+  int n = 0;
+  xs[n++] = -kGapHalfWidth;
+  xs[n++] = kGapHalfWidth;
+  AiPlayers* players = AI_players();
+  for (int i = 0; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(side ^ 1, i);
+    if (!q || players->FormationSlot(q) == 0) continue;
+    const COORD3 at = players->Position(q);
+    if (SIM_abs(at.z - t) <= kGapBand && SIM_abs(at.x) < kGapHalfWidth) xs[n++] = at.x;
+  }
+  AI_insertionSort(xs, n, [](float a, float b) { return a > b ? 1 : 0; });
+  float best = -1, mid = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    if (xs[i + 1] - xs[i] > best) {
+      best = xs[i + 1] - xs[i];
+      mid = 0.5f * (xs[i] + xs[i + 1]);
+    }
+  }
+  *out = {mid, 0, t};
 }
 
 bool AiAttackSupport::IsLaneBlocked(const COORD3& a, const COORD3& b, const COORD3& c, float r) {

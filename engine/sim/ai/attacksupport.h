@@ -39,6 +39,11 @@ class AiAttackSupport {
   // 1 left, 0 right, 2 none.
   std::int32_t ChooseAttackSide() const;
 
+  // The middle of the widest gap between the attacked side's outfield
+  // players across the middle of the pitch, a little short of the offside
+  // line the side faces; (0, 0, depth) when nobody is there.
+  void FindWidestGap(std::int32_t side, COORD3* out) const;
+
   // The segment a->b against the circle of radius r around c.
   static bool IsLaneBlocked(const COORD3& a, const COORD3& b, const COORD3& c, float r);
 
@@ -59,6 +64,8 @@ class AiAttackSupport {
   std::int32_t ticksInPhase = 0;
   float hesitation = 0;
   std::int32_t attackSide = 2;
+  // The side's active d-pad tactic 3 is on: the gap is sought deeper.
+  bool tacticSlot3 = false;
   float clearRadius = kClearRadius;
   std::int32_t lastPlacementTick = -1;
 };

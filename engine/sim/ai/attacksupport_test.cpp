@@ -183,6 +183,48 @@ TEST_F(SupportTest, teamai_positioning_PhaseCountsAndResetsOnSideChange) {
   EXPECT_EQ(s.mode, 0u);
 }
 
+TEST_F(SupportTest, teamai_positioning_WidestGapShortOfTheLine) {
+  AiAttackSupport& s = *AIATK_get();
+  ASSERT_EQ(TEAM_attackedGoalLineZ(0), 2520);
+  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {0, 0, -2000};
+  ASSERT_EQ(scene.P(1, 0).formationSlot, 0);
+  TEAM_getRecord(1).offsideLine = 1200;
+  scene.P(1, 0).position = {-400, 0, 800};  // the keeper does not count
+  scene.P(1, 3).position = {-200, 0, 800};
+  scene.P(1, 4).position = {300, 0, 1248};  // at the edge of the band
+  scene.P(1, 5).position = {100, 0, 1249};  // beyond it
+  scene.P(1, 6).position = {672, 0, 768};   // wider than the search
+  COORD3 g{};
+  s.FindWidestGap(0, &g);
+  // -672, -200, 300, 672: the widest gap is -200 .. 300, 432 short of the line.
+  EXPECT_FLOAT_EQ(g.x, 50);
+  EXPECT_FLOAT_EQ(g.z, 768);
+  // Deeper with tactic 3: 336 short, so the player at 1249 is in the band:
+  // -672, -200, 100, 300, 672 leave -672 .. -200 the widest.
+  s.tacticSlot3 = true;
+  s.FindWidestGap(0, &g);
+  EXPECT_FLOAT_EQ(g.z, 864);
+  EXPECT_FLOAT_EQ(g.x, -436);
+  // Near the goal the depth stops 768 (576) from the goal line.
+  s.tacticSlot3 = false;
+  TEAM_getRecord(1).offsideLine = 2300;
+  s.FindWidestGap(0, &g);
+  EXPECT_FLOAT_EQ(g.z, 2520 - 768);
+  EXPECT_FLOAT_EQ(g.x, 0);
+  s.tacticSlot3 = true;
+  s.FindWidestGap(0, &g);
+  EXPECT_FLOAT_EQ(g.z, 2520 - 576);
+  // The side attacking -z: the same picture turned half a turn.
+  TEAM_getRecord(0).offsideLine = -1200;
+  s.tacticSlot3 = false;
+  for (int i = 0; i < 11; ++i) scene.P(0, i).position = {0, 0, 2000};
+  scene.P(0, 3).position = {200, 0, -800};
+  scene.P(0, 4).position = {-300, 0, -1248};
+  s.FindWidestGap(1, &g);
+  EXPECT_FLOAT_EQ(g.z, -768);
+  EXPECT_FLOAT_EQ(g.x, -50);
+}
+
 TEST(teamai_positioning_Lanes, SegmentAgainstCircle) {
   struct Case {
     COORD3 a, b, c;
