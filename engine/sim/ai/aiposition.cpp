@@ -66,9 +66,11 @@ AiPosition::AiPosition() {
     defense_[s] = AI_newOrNull<AiDefense>(s);
     offense_[s] = AI_newOrNull<AiOffense>(s);
   }
+  attackSupport = AI_newOrNull<AiAttackSupport>();
 }
 
 AiPosition::~AiPosition() {
+  delete attackSupport;
   for (int s = 0; s < 2; ++s) {
     delete defense_[s];
     delete offense_[s];
@@ -114,6 +116,7 @@ void AiPosition::RefreshPlayerValues(std::int32_t side) {
 }
 
 void AiPosition::ResetForMatch() {
+  if (attackSupport) attackSupport->Init();
   for (int s = 0; s < 2; ++s) {
     for (int i = 0; i < 11; ++i) blocks[s][i] = AiPlayerBlock{};
     for (int i = 0; i < 11; ++i) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/ai/attacksupport.h"
 #include "engine/sim/ai/linepos.h"
 
 struct Player;
@@ -129,6 +130,8 @@ class AiPosition {
   std::uint32_t secondDefenderCall = 0;
   std::int32_t lastJobTick = 0;
   AiPlayerBlock blocks[2][11]{};
+  // Owned; null when memory ran out.
+  AiAttackSupport* attackSupport = nullptr;
 
  private:
   // The positioners are rebuilt whenever a side's players or their

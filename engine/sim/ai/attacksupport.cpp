@@ -1,0 +1,232 @@
+// The attacking side's support play: the per-tick reading of the player in
+// control of the ball, the side triggers and the lane test the runs share.
+#include "engine/sim/ai/attacksupport.h"
+
+#include <cfloat>
+
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/services/ballcontrol.h"
+#include "engine/sim/ai/services/match.h"
+#include "engine/sim/ai/services/players.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
+
+namespace {
+
+constexpr float kSmoothKeep = 0.95f;
+constexpr float kSmoothTake = 0.05f;
+constexpr float kMinGoalDistance = 16;
+constexpr float kMinSpeedNorm = 0.0001f;
+constexpr float kHesitationGrowBelow = 0.3f;
+constexpr float kHesitationDecayAbove = 0.4f;
+constexpr float kHesitationStep = 0.02f;
+constexpr float kHesitationDecay = 0.95f;
+constexpr float kSideHeading = 0.125f;
+constexpr std::int32_t kKeeperHoldTask = 20;
+// The side triggers: 1280 wide, 288 in from the touchline, from 1072
+// inside the side's own half to 1104 short of the attacked goal line.
+constexpr float kTriggerInset = 288;
+constexpr float kTriggerWidth = 1280;
+constexpr float kTriggerOwnHalf = 1072;
+constexpr float kTriggerShort = 1104;
+
+// The widest gap: the depth short of the offside line, the nearest it may
+// come to the goal line, the half width searched and the depth band.
+constexpr float kGapShort = 432, kGapShortDeep = 336;
+constexpr float kGapGoalMargin = 768, kGapGoalMarginDeep = 576;
+constexpr float kGapHalfWidth = 672;
+constexpr float kGapBand = 480;
+
+float AtkClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+}  // namespace
+
+bool TriggerZone::Contains(const COORD3& p) const {
+  const float dx = p.x - origin.x, dz = p.z - origin.z;
+  return dx > 0 && dx < extent.x && dz > 0 && dz < extent.z;
+}
+
+AiAttackSupport::AiAttackSupport() { Init(); }
+
+void AiAttackSupport::Init() {
+  attackingSide = 0;
+  advance = goalwardCos = 0;
+  playerInControl = nullptr;
+  controlChanged = false;
+  distToGoal = FLT_MAX;
+  clearRadius = kClearRadius;
+  ResetPhase();
+  const PitchConstants& pc = PITCH_constants();
+  BuildTriggerZones(pc.halfWidth, pc.halfLength);
+}
+
+void AiAttackSupport::ResetPhase() {
+  ticksInPhase = 0;
+  hesitation = 0;
+  attackSide = 2;
+  mode = 0;
+  speed = speedNorm = goalwardSpeed = 0;
+  smoothedVelocity = {0, 0, 0};
+  movementHeading = 0;
+  analysisReady = analysisReady2 = false;
+  lastPlacementTick = -1;
+}
+
+void AiAttackSupport::BuildTriggerZones(float hw, float hl) {
+  const float depth = hl - kTriggerShort + kTriggerOwnHalf;
+  const float outer = hw - kTriggerInset - kTriggerWidth;  // inner edge of the +x trigger
+  const COORD3 extent{kTriggerWidth, 0, depth};
+  // Toward +z the left wing is at +x; toward -z it is at -x.
+  triggerZones[0][0] = {{outer, 0, -kTriggerOwnHalf}, extent, "L_SIDE_TRIGGER"};
+  triggerZones[0][1] = {{-hw + kTriggerInset, 0, -kTriggerOwnHalf}, extent, "R_SIDE_TRIGGER"};
+  triggerZones[1][0] = {{-hw + kTriggerInset, 0, kTriggerShort - hl}, extent, "L_SIDE_TRIGGER"};
+  triggerZones[1][1] = {{outer, 0, kTriggerShort - hl}, extent, "R_SIDE_TRIGGER"};
+}
+
+void AiAttackSupport::Prepare() {
+  controlChanged = false;
+  const Player* p = AI_playerInControl();
+  if (!p) return;
+  if (p != playerInControl) {
+    analysisReady = analysisReady2 = false;
+    speed = speedNorm = 0;
+    smoothedVelocity = {0, 0, 0};
+    movementHeading = 0;
+    lastPlacementTick = -1;
+    controlChanged = true;
+    playerInControl = p;
+  }
+}
+
+void AiAttackSupport::Update() {
+  const Player* p = AI_playerInControl();
+  if (!p || FREEKICK_isCurrentKick()) return;
+  AiPlayers* players = AI_players();
+  const std::int32_t side = players->Side(p);
+  if (!TEAM_isAttacking(side)) return;
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (players->FormationSlot(p) == 0 && (ball.handHolder == p || players->Task(p) == kKeeperHoldTask)) return;
+  if (side == attackingSide) {
+    ++ticksInPhase;
+  } else {
+    attackingSide = side;
+    ResetPhase();
+  }
+  UpdateMovement(p, ball.possessor == p);
+  analysisReady = analysisReady2 = true;
+  // No run is started yet: the plain supports stay with the line positions.
+  mode = 0;
+}
+
+void AiAttackSupport::UpdateMovement(const Player* p, bool holdsBall) {
+  AiPlayers* players = AI_players();
+  const COORD3 v = players->Velocity(p);
+  smoothedVelocity.x = kSmoothKeep * smoothedVelocity.x + kSmoothTake * v.x;
+  smoothedVelocity.y = 0;
+  smoothedVelocity.z = kSmoothKeep * smoothedVelocity.z + kSmoothTake * v.z;
+  speed = MATH_approxLength2D(smoothedVelocity.x, smoothedVelocity.z);
+  movementHeading = MATH_atan2Turns(smoothedVelocity.x, smoothedVelocity.z);
+  speedNorm = AtkClamp(speed / kFullSpeed, kMinSpeedNorm, 1);
+  const COORD3 pos = players->Position(p);
+  const float goalZ = TEAM_attackedGoalLineZ(players->Side(p));
+  advance = goalZ != 0 ? AtkClamp(pos.z / goalZ, -1, 1) : 0;
+  const COORD3 goal{0, 0, goalZ};
+  const float d = MATH_distanceXZ(pos, goal);
+  distToGoal = d > kMinGoalDistance ? d : kMinGoalDistance;
+  const float ux = (goal.x - pos.x) / distToGoal, uz = (goal.z - pos.z) / distToGoal;
+  const float along = smoothedVelocity.x * ux + smoothedVelocity.z * uz;
+  goalwardSpeed = along / kFullSpeed;
+  goalwardCos = speed > 0 ? AtkClamp(along / speed, -1, 1) : 0;
+  if (holdsBall) {
+    const float h = (0.5f * goalwardCos + 0.5f) * speedNorm;
+    if (h < kHesitationGrowBelow) hesitation += kHesitationStep;
+    if (h > kHesitationDecayAbove) hesitation *= kHesitationDecay;
+    if (hesitation > 1) hesitation = 1;
+  } else {
+    hesitation *= kHesitationDecay;
+  }
+}
+
+std::int32_t AiAttackSupport::ChooseAttackSide() const {
+  const Player* p = playerInControl;
+  if (!p) return 2;
+  AiPlayers* players = AI_players();
+  const float goalZ = TEAM_attackedGoalLineZ(players->Side(p));
+  const TriggerZone* zones = triggerZones[goalZ < 0 ? 1 : 0];
+  const COORD3 pos = players->Position(p);
+  if (zones[0].Contains(pos)) return 1;
+  if (zones[1].Contains(pos)) return 0;
+  // The heading taken in the attack direction: toward -z the whole picture
+  // turns half a turn, as the triggers do, so running straight at either
+  // goal names no side.
+  const float m = goalZ < 0 ? -1.0f : 1.0f;
+  const float vx = m * smoothedVelocity.x, vz = m * smoothedVelocity.z;
+  const float h = vx == 0 && vz == 0 ? 0 : MATH_wrapTurns(MATH_atan2Turns(vx, vz));
+  if (h >= kSideHeading) return 1;
+  if (h <= -kSideHeading) return 0;
+  return 2;
+}
+
+void AiAttackSupport::FindWidestGap(std::int32_t side, COORD3* out) const {
+  const float zo = TEAM_getOffsideLine(side);
+  const float sign = zo < 0 ? -1.0f : 1.0f;
+  float t = zo - sign * (tacticSlot3 ? kGapShortDeep : kGapShort);
+  const float goalZ = TEAM_attackedGoalLineZ(side);
+  const float margin = tacticSlot3 ? kGapGoalMarginDeep : kGapGoalMargin;
+  if (SIM_abs(goalZ - t) < margin) t = goalZ < 0 ? goalZ + margin : goalZ - margin;
+  float xs[2 + 11];
+  int n = 0;
+  xs[n++] = -kGapHalfWidth;
+  xs[n++] = kGapHalfWidth;
+  AiPlayers* players = AI_players();
+  for (int i = 0; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(side ^ 1, i);
+    if (!q || players->FormationSlot(q) == 0) continue;
+    const COORD3 at = players->Position(q);
+    if (SIM_abs(at.z - t) <= kGapBand && SIM_abs(at.x) < kGapHalfWidth) xs[n++] = at.x;
+  }
+  AI_insertionSort(xs, n, [](float a, float b) { return a > b ? 1 : 0; });
+  float best = -1, mid = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    if (xs[i + 1] - xs[i] > best) {
+      best = xs[i + 1] - xs[i];
+      mid = 0.5f * (xs[i] + xs[i + 1]);
+    }
+  }
+  *out = {mid, 0, t};
+}
+
+bool AiAttackSupport::IsLaneBlocked(const COORD3& a, const COORD3& b, const COORD3& c, float r) {
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  const float fx = a.x - c.x, fz = a.z - c.z;
+  const float qa = dx * dx + dz * dz;
+  const float qb = 2 * (fx * dx + fz * dz);
+  const float qc = fx * fx + fz * fz - r * r;
+  if (qa <= 0) return qc < 0;
+  const float disc = qb * qb - 4 * qa * qc;
+  if (disc < 0) return false;
+  const float root = MATH_sqrtf(disc);
+  const float entry = (-qb - root) / (2 * qa), exit = (-qb + root) / (2 * qa);
+  if (entry > 1 || exit < 0) return false;
+  if (entry > 0 || exit > 1) return true;
+  // A inside the circle and B beyond it: blocked when the way leads toward C.
+  const float toC = MATH_atan2Turns(c.x - a.x, c.z - a.z);
+  const float toB = MATH_atan2Turns(dx, dz);
+  return MATH_absWrappedTurns(toC - toB) <= 0.125f;
+}
+
+AiAttackSupport* AIATK_get() {
+  AiPosition* a = AiPosition::Get();
+  return a ? a->attackSupport : nullptr;
+}
+
+// The match loop's entry, while the ball is in play.
+void AI_updateSupportPositions() {
+  if (AiAttackSupport* s = AIATK_get()) {
+    s->Prepare();
+    s->Update();
+  }
+}
