@@ -883,7 +883,7 @@ struct STabCase {
     int firstPage;
 };
 
-class results_Tabs : public results_Screen, public ::testing::WithParamInterface<STabCase> {
+class results_TabPages : public results_Screen {
 protected:
     CResultMain* Tabs() { return screen->GetChild<CResultMain>(kResultMainChild); }
     CSelCtrl* Selector() { return Tabs()->GetChild<CSelCtrl>(kResultTabSelector); }
@@ -897,6 +897,7 @@ protected:
     }
     bool ButtonShown(int item) { return Selector()->GetChildByIndex(item)->IsVisible(); }
 };
+class results_Tabs : public results_TabPages, public ::testing::WithParamInterface<STabCase> {};
 
 TEST_P(results_Tabs, InitialUpdateOffersTheTabsTheMatchAllows)
 {
@@ -945,51 +946,43 @@ INSTANTIATE_TEST_SUITE_P(
                   kResultHomeAwayPage}),
     [](auto const& info) { return std::string(info.param.name); });
 
-TEST_F(results_Screen, TabChangeShowsOnePageAndIgnoresOtherChildren)
+TEST_F(results_TabPages, TabChangeShowsOnePageAndIgnoresOtherChildren)
 {
     rh.match = EndedMatch(0);
     Open(false);
     screen->InitialUpdateAll();
-    auto* tabs = screen->GetChild<CResultMain>(kResultMainChild);
-    ASSERT_NE(tabs, nullptr);
-    auto* selector = tabs->GetChild<CSelCtrl>(kResultTabSelector);
-    ASSERT_NE(selector, nullptr);
-    const auto shown = [&] {
-        std::vector<int> v;
-        for (int p = 0; p < kResultPageCount; ++p)
-            if (tabs->GetChildByIndex(p)->IsVisible())
-                v.push_back(p);
-        return v;
-    };
+    ASSERT_NE(Tabs(), nullptr);
+    ASSERT_NE(Selector(), nullptr);
     // A row clicked in the selector routes the change up to the tabs.
-    selector->SelectItem(1, 1, 0);
-    EXPECT_EQ(shown(), std::vector<int> {kResultTeamRecordPage});
-    selector->SelectItem(0, 1, 0);
-    EXPECT_EQ(shown(), std::vector<int> {kResultEvaluationPage});
+    Selector()->SelectItem(1, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultTeamRecordPage});
+    Selector()->SelectItem(0, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultEvaluationPage});
     // The home-and-away swap applies to tab 0 only.
     rh.roomKind = 5;
-    selector->SelectItem(1, 1, 0);
-    EXPECT_EQ(shown(), std::vector<int> {kResultTeamRecordPage});
-    selector->SelectItem(0, 1, 0);
-    EXPECT_EQ(shown(), std::vector<int> {kResultHomeAwayPage});
+    Selector()->SelectItem(1, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultTeamRecordPage});
+    Selector()->SelectItem(0, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultHomeAwayPage});
     // A selection change of a page's own list is not a tab change, and
     // the notification is left to the screen.
     ZRef<CPaneID> page = CPaneID::Make({kResultEvaluationPage, 0});
-    EXPECT_EQ(tabs->OnChildSelChanged(page.get(), 1), 0);
-    EXPECT_EQ(shown(), std::vector<int> {kResultHomeAwayPage});
+    EXPECT_EQ(Tabs()->OnChildSelChanged(page.get(), 1), 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultHomeAwayPage});
     ZRef<CPaneID> selectorId = CPaneID::Make({kResultTabSelector});
-    EXPECT_EQ(tabs->OnChildSelChanged(selectorId.get(), 1), 0);
-    EXPECT_EQ(shown(), std::vector<int> {kResultTeamRecordPage});
+    EXPECT_EQ(Tabs()->OnChildSelChanged(selectorId.get(), 1), 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultTeamRecordPage});
 }
 
-TEST_F(results_Screen, MatchRecordMessageRunsTheTeamRecordRuleAgain)
+TEST_F(results_TabPages, MatchRecordMessageRunsTheTeamRecordRuleAgain)
 {
     rh.match = EndedMatch(4);
     Open(false);
     screen->InitialUpdateAll();
-    auto* tabs = screen->GetChild<CResultMain>(kResultMainChild);
+    CResultMain* tabs = Tabs();
     ASSERT_NE(tabs, nullptr);
-    CPane* teamButton = tabs->GetChild<CSelCtrl>(kResultTabSelector)->GetChildByIndex(kResultTeamRecordPage);
+    ASSERT_NE(Selector(), nullptr);
+    CPane* teamButton = Selector()->GetChildByIndex(kResultTeamRecordPage);
     ASSERT_FALSE(teamButton->IsVisible());
     CSendPacket other(kResultPlayerBonus);
     CInPacket otherIn = Incoming(other);
