@@ -4,6 +4,7 @@
 
 #include "client/net/packet.h"
 #include "client/screens/login/optionpane.h"
+#include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/ui/controls/selctrl.h"
@@ -11,6 +12,7 @@
 
 CResultMain::CResultMain()
 {
+    RegisterChildCreator(&NewPane<CResultEvaluation>, SStaticID {kResultEvaluationPage});
     RegisterChildCreator(&NewPane<CResultPlayerRecord>, SStaticID {kResultPlayerRecordPage});
 }
 

@@ -3,6 +3,7 @@
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
 #include "client/screens/results/moviesave.h"
+#include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrecord.h"
@@ -12,6 +13,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "engine/interface/parmatch.h"
 #include "platform/ftface/ftface.h"
@@ -993,6 +995,51 @@ TEST_F(results_TabPages, MatchRecordMessageRunsTheTeamRecordRuleAgain)
     CInPacket recordIn = Incoming(record);
     EXPECT_EQ(tabs->OnPacket(kMatchRecordMessage, recordIn), 0) << "328 is left for the pages";
     EXPECT_TRUE(teamButton->IsVisible());
+}
+
+TEST_F(results_TabPages, EvaluationPageCoopLayoutAndMovieButton)
+{
+    struct Case {
+        char const* name;
+        int gameType, roomKind;
+        bool coop;
+    };
+    const Case cases[] = {
+        {"league match", 9, 1, false},
+        {"co-op game", 6, 1, true},
+        // Only the game type tells co-op here, not the room kind.
+        {"co-op room kind only", 9, 6, false},
+    };
+    Open(false);
+    auto* page = Tabs()->GetChild<CResultEvaluation>(kResultEvaluationPage);
+    ASSERT_NE(page, nullptr);
+    auto* background = page->GetChild<CImgCtrl>(kEvaluationBackground);
+    ASSERT_NE(background, nullptr);
+    CPane* movie = page->GetChildByIndex(kEvaluationMovieButton);
+    CPane* coop = page->GetChildByIndex(kEvaluationCoop);
+    ASSERT_TRUE(movie && coop);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        rh.gameType = c.gameType;
+        rh.roomKind = c.roomKind;
+        screen->InitialUpdateAll();
+        EXPECT_EQ(coop->IsVisible(), c.coop);
+        EXPECT_EQ(movie->IsVisible(), !c.coop);
+        EXPECT_EQ(background->GetState(), c.coop ? 1 : 0);
+    }
+
+    // The movie button runs the save; with no match record the box says
+    // there are no highlights and nothing is replayed.
+    CMovieTestHost movieHost;
+    SetEvaluationMovieHost(&movieHost);
+    ZRef<CPaneID> button = CPaneID::Make({kEvaluationMovieButton});
+    EXPECT_EQ(page->OnChildBtnClicked(button.get(), 0), 1);
+    EXPECT_EQ(movieHost.boxes, std::vector<std::u16string> {kMovieNoHighlightsText});
+    EXPECT_EQ(movieHost.replays, 0);
+    ZRef<CPaneID> other = CPaneID::Make({kEvaluationCoop, 0});
+    EXPECT_EQ(page->OnChildBtnClicked(other.get(), 0), 0);
+    EXPECT_EQ(movieHost.boxes.size(), 1u);
+    SetEvaluationMovieHost(nullptr);
 }
 
 // Every character of the screen's fixed texts has a glyph in NanumGothic,
