@@ -12,6 +12,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -274,6 +275,7 @@ bool BeginnerBadgeShown(SResultBonus const& b)
 CResultPane::CResultPane(bool afterMatch)
     : CPartedPane(u"xml\\_result.xml", 25, 0, 3), m_afterMatch(afterMatch)
 {
+    RegisterChildCreator(&NewPane<CResultMain>, SStaticID {kResultMainChild});
 }
 
 std::u16string CResultPane::BadgeImage(CPane* badge) const

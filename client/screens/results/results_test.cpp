@@ -3,6 +3,8 @@
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
 #include "client/screens/results/moviesave.h"
+#include "client/screens/results/resultevaluation.h"
+#include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrecord.h"
 
@@ -11,6 +13,8 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/selctrl.h"
 #include "engine/interface/parmatch.h"
 #include "platform/ftface/ftface.h"
 #include "tools/testserver/matchroad.h"
@@ -869,6 +873,173 @@ TEST(results_Rules, TeamRecordTabAndRoomKindFiveSwap)
     EXPECT_EQ(ResultTabPage(0, 1), 0);
     EXPECT_EQ(ResultTabPage(1, 5), 1);
     EXPECT_EQ(ResultTabPage(2, 5), 2);
+}
+
+// ------------------------------------------------------------ result tabs
+
+// Which tab buttons the sample layout shows and which page each tab opens.
+struct STabCase {
+    char const* name;
+    std::function<void(CResultTestHost&)> set;
+    bool teamRecordOffered;
+    int firstPage;
+};
+
+class results_TabPages : public results_Screen {
+protected:
+    CResultMain* Tabs() { return screen->GetChild<CResultMain>(kResultMainChild); }
+    CSelCtrl* Selector() { return Tabs()->GetChild<CSelCtrl>(kResultTabSelector); }
+    std::vector<int> ShownPages()
+    {
+        std::vector<int> shown;
+        for (int p = 0; p < kResultPageCount; ++p)
+            if (Tabs()->GetChildByIndex(p)->IsVisible())
+                shown.push_back(p);
+        return shown;
+    }
+    bool ButtonShown(int item) { return Selector()->GetChildByIndex(item)->IsVisible(); }
+};
+class results_Tabs : public results_TabPages, public ::testing::WithParamInterface<STabCase> {};
+
+TEST_P(results_Tabs, InitialUpdateOffersTheTabsTheMatchAllows)
+{
+    STabCase const& c = GetParam();
+    c.set(rh);
+    Open(false);
+    ASSERT_NE(Tabs(), nullptr);
+    ASSERT_NE(Selector(), nullptr);
+    ASSERT_EQ(Selector()->Rows(), kResultTabCount);
+    screen->InitialUpdateAll();
+    EXPECT_EQ(Selector()->GetCurSel(), 0);
+    EXPECT_TRUE(ButtonShown(0));
+    EXPECT_EQ(ButtonShown(1), c.teamRecordOffered);
+    EXPECT_FALSE(ButtonShown(2)) << "the player record tab is never offered";
+    EXPECT_EQ(ShownPages(), std::vector<int> {c.firstPage});
+    EXPECT_NE(dynamic_cast<CResultPlayerRecord*>(Tabs()->GetChildByIndex(kResultPlayerRecordPage)), nullptr);
+
+    // A reused screen starts on the first tab again, and the rule is run
+    // afresh: the button hidden by an earlier match is not left shown.
+    Selector()->SelectItem(1, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultTeamRecordPage});
+    screen->InitialUpdateAll();
+    EXPECT_EQ(ShownPages(), std::vector<int> {c.firstPage});
+    EXPECT_EQ(ButtonShown(1), c.teamRecordOffered);
+}
+
+std::unique_ptr<Tarn::CParMatch> EndedMatch(int state)
+{
+    auto m = std::make_unique<Tarn::CParMatch>();
+    m->eState = state;
+    return m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, results_Tabs,
+    ::testing::Values(
+        STabCase {"normal_end", [](auto& h) { h.match = EndedMatch(0); }, true, kResultEvaluationPage},
+        STabCase {"end_state_8", [](auto& h) { h.match = EndedMatch(8); }, true, kResultEvaluationPage},
+        STabCase {"disconnection", [](auto& h) { h.match = EndedMatch(4); }, false, kResultEvaluationPage},
+        STabCase {"no_match_record", [](auto&) {}, false, kResultEvaluationPage},
+        STabCase {"simulated_league", [](auto& h) { h.simLeague = true; }, true, kResultEvaluationPage},
+        STabCase {"online_room_kind_3", [](auto& h) { h.online = true; h.roomKind = 3; }, true,
+                  kResultEvaluationPage},
+        STabCase {"offline_room_kind_3", [](auto& h) { h.roomKind = 3; }, false, kResultEvaluationPage},
+        STabCase {"room_kind_5_home_and_away", [](auto& h) { h.roomKind = 5; h.match = EndedMatch(0); }, true,
+                  kResultHomeAwayPage}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(results_TabPages, TabChangeShowsOnePageAndIgnoresOtherChildren)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    screen->InitialUpdateAll();
+    ASSERT_NE(Tabs(), nullptr);
+    ASSERT_NE(Selector(), nullptr);
+    // A row clicked in the selector routes the change up to the tabs.
+    Selector()->SelectItem(1, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultTeamRecordPage});
+    Selector()->SelectItem(0, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultEvaluationPage});
+    // The home-and-away swap applies to tab 0 only.
+    rh.roomKind = 5;
+    Selector()->SelectItem(1, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultTeamRecordPage});
+    Selector()->SelectItem(0, 1, 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultHomeAwayPage});
+    // A selection change of a page's own list is not a tab change, and
+    // the notification is left to the screen.
+    ZRef<CPaneID> page = CPaneID::Make({kResultEvaluationPage, 0});
+    EXPECT_EQ(Tabs()->OnChildSelChanged(page.get(), 1), 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultHomeAwayPage});
+    ZRef<CPaneID> selectorId = CPaneID::Make({kResultTabSelector});
+    EXPECT_EQ(Tabs()->OnChildSelChanged(selectorId.get(), 1), 0);
+    EXPECT_EQ(ShownPages(), std::vector<int> {kResultTeamRecordPage});
+}
+
+TEST_F(results_TabPages, MatchRecordMessageRunsTheTeamRecordRuleAgain)
+{
+    rh.match = EndedMatch(4);
+    Open(false);
+    screen->InitialUpdateAll();
+    CResultMain* tabs = Tabs();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(Selector(), nullptr);
+    CPane* teamButton = Selector()->GetChildByIndex(kResultTeamRecordPage);
+    ASSERT_FALSE(teamButton->IsVisible());
+    CSendPacket other(kResultPlayerBonus);
+    CInPacket otherIn = Incoming(other);
+    rh.simLeague = true;
+    EXPECT_EQ(tabs->OnPacket(kResultPlayerBonus, otherIn), 0);
+    EXPECT_FALSE(teamButton->IsVisible()) << "only 328 runs the rule";
+    CSendPacket record(kMatchRecordMessage);
+    CInPacket recordIn = Incoming(record);
+    EXPECT_EQ(tabs->OnPacket(kMatchRecordMessage, recordIn), 0) << "328 is left for the pages";
+    EXPECT_TRUE(teamButton->IsVisible());
+}
+
+TEST_F(results_TabPages, EvaluationPageCoopLayoutAndMovieButton)
+{
+    struct Case {
+        char const* name;
+        int gameType, roomKind;
+        bool coop;
+    };
+    const Case cases[] = {
+        {"league match", 9, 1, false},
+        {"co-op game", 6, 1, true},
+        // Only the game type tells co-op here, not the room kind.
+        {"co-op room kind only", 9, 6, false},
+    };
+    Open(false);
+    auto* page = Tabs()->GetChild<CResultEvaluation>(kResultEvaluationPage);
+    ASSERT_NE(page, nullptr);
+    auto* background = page->GetChild<CImgCtrl>(kEvaluationBackground);
+    ASSERT_NE(background, nullptr);
+    CPane* movie = page->GetChildByIndex(kEvaluationMovieButton);
+    CPane* coop = page->GetChildByIndex(kEvaluationCoop);
+    ASSERT_TRUE(movie && coop);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        rh.gameType = c.gameType;
+        rh.roomKind = c.roomKind;
+        screen->InitialUpdateAll();
+        EXPECT_EQ(coop->IsVisible(), c.coop);
+        EXPECT_EQ(movie->IsVisible(), !c.coop);
+        EXPECT_EQ(background->GetState(), c.coop ? 1 : 0);
+    }
+
+    // The movie button runs the save; with no match record the box says
+    // there are no highlights and nothing is replayed.
+    CMovieTestHost movieHost;
+    SetEvaluationMovieHost(&movieHost);
+    ZRef<CPaneID> button = CPaneID::Make({kEvaluationMovieButton});
+    EXPECT_EQ(page->OnChildBtnClicked(button.get(), 0), 1);
+    EXPECT_EQ(movieHost.boxes, std::vector<std::u16string> {kMovieNoHighlightsText});
+    EXPECT_EQ(movieHost.replays, 0);
+    ZRef<CPaneID> other = CPaneID::Make({kEvaluationCoop, 0});
+    EXPECT_EQ(page->OnChildBtnClicked(other.get(), 0), 0);
+    EXPECT_EQ(movieHost.boxes.size(), 1u);
+    SetEvaluationMovieHost(nullptr);
 }
 
 // Every character of the screen's fixed texts has a glyph in NanumGothic,

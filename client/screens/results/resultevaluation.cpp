@@ -1,0 +1,41 @@
+// The evaluation page: its co-op layout and the movie button.
+#include "client/screens/results/resultevaluation.h"
+
+#include "client/screens/results/moviesave.h"
+#include "client/screens/results/resultpane.h"
+#include "client/ui/controls/imgctrl.h"
+
+namespace {
+
+IMovieSaveHost g_evaluationDefaultMovieHost;
+IMovieSaveHost* g_evaluationMovieHost = &g_evaluationDefaultMovieHost;
+
+// Co-op play is told by the match's game type only, not by the room kind.
+constexpr int kEvaluationCoopGameType = 6;
+
+}  // namespace
+
+void SetEvaluationMovieHost(IMovieSaveHost* host)
+{
+    g_evaluationMovieHost = host ? host : &g_evaluationDefaultMovieHost;
+}
+
+int CResultEvaluation::OnInitialUpdate()
+{
+    const bool coop = ResultHost().GameType() == kEvaluationCoopGameType;
+    if (CPane* pane = GetChildByIndex(kEvaluationCoop))
+        pane->Show(coop ? 1 : 0, 0);
+    if (auto* background = GetChild<CImgCtrl>(kEvaluationBackground))
+        background->SetState(coop ? 1 : 0);
+    if (CPane* button = GetChildByIndex(kEvaluationMovieButton))
+        button->Show(coop ? 0 : 1, 0);
+    return CInrCtrl::OnInitialUpdate();
+}
+
+int CResultEvaluation::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (!CPaneID::IsDirect(id, kEvaluationMovieButton))
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    SaveHighlightsMovie(*g_evaluationMovieHost, ResultHost().Match());
+    return 1;
+}
