@@ -76,12 +76,6 @@ std::u16string WrText(ZXString<char16_t> const& s)
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 
-void SetWrText(CPane* pane, std::u16string const& markup)
-{
-    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
-        t->SetText(markup, 1);
-}
-
 std::uint32_t WrRecordWord(USERINFO const& u, int word)
 {
     std::uint8_t const* p = u.profile + word * 4;
@@ -460,30 +454,30 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
         return;
     CGameContext& ctx = *CGameContext::GetInstance();
     CPane* card = panel->GetChildByIndex(kWrSideCard);
-    SetWrText(panel->GetChildByIndex(kWrSideCaption), Localized(side == 0 ? u"홈" : u"어웨이"));
+    SetPaneText(panel->GetChildByIndex(kWrSideCaption), Localized(side == 0 ? u"홈" : u"어웨이"));
     if (!card)
         return;
     USERINFO* u = seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat);
     if (!u) {
-        SetWrText(card->GetChildByIndex(kWrCardName), Localized(u"빈 자리"));
+        SetPaneText(card->GetChildByIndex(kWrCardName), Localized(u"빈 자리"));
         for (int i : {kWrCardTeam, kWrCardRecord, kWrCardReady, kWrCardHost, kWrCardPing})
-            SetWrText(card->GetChildByIndex(i), u"");
+            SetPaneText(card->GetChildByIndex(i), u"");
         return;
     }
     const long usn = ctx.GetUserKeyBySlot(seat);
     // Names come from other users: no markup of theirs is interpreted.
-    SetWrText(card->GetChildByIndex(kWrCardName), EscapeMarkupText(WrText(u->name)));
+    SetPaneText(card->GetChildByIndex(kWrCardName), EscapeMarkupText(WrText(u->name)));
     std::u16string team;
     if (COBPermanentData* data = COBPermanentData::GetInstance())
         team = WrText(data->GetTeamName(u->baseTeamId));
     if (team.empty() && u->baseTeamId)
         team = Localized(u"팀") + u" " + WrNumber(u->baseTeamId);
-    SetWrText(card->GetChildByIndex(kWrCardTeam), team);
-    SetWrText(card->GetChildByIndex(kWrCardRecord), WrNumber(WrRecordWord(*u, 0)) + Localized(u"승") + u" " +
+    SetPaneText(card->GetChildByIndex(kWrCardTeam), team);
+    SetPaneText(card->GetChildByIndex(kWrCardRecord), WrNumber(WrRecordWord(*u, 0)) + Localized(u"승") + u" " +
                                                         WrNumber(WrRecordWord(*u, 2)) + Localized(u"패"));
-    SetWrText(card->GetChildByIndex(kWrCardReady),
+    SetPaneText(card->GetChildByIndex(kWrCardReady),
               u->ready ? u"<font color='lemon'>" + Localized(u"준비완료") + u"</font>" : Localized(u"대기중"));
-    SetWrText(card->GetChildByIndex(kWrCardHost),
+    SetPaneText(card->GetChildByIndex(kWrCardHost),
               usn == static_cast<long>(m_model.info.hostUsn) ? Localized(u"방장") : std::u16string());
 }
 
@@ -501,10 +495,10 @@ void CWaitingRoomPane::OnUpdate()
     std::u16string summary = RoomSummary(s.kind, s.setup);
     if (!summary.empty() && !MatchTimeName(s.matchTime).empty())
         summary += u" / " + MatchTimeName(s.matchTime);
-    SetWrText(panel->GetChildByIndex(kWrSummary), summary);
+    SetPaneText(panel->GetChildByIndex(kWrSummary), summary);
     // Titles and passwords are the users' own texts.
-    SetWrText(panel->GetChildByIndex(kWrTitle), EscapeMarkupText(s.title));
-    SetWrText(panel->GetChildByIndex(kWrPassword), EscapeMarkupText(s.password));
+    SetPaneText(panel->GetChildByIndex(kWrTitle), EscapeMarkupText(s.title));
+    SetPaneText(panel->GetChildByIndex(kWrPassword), EscapeMarkupText(s.password));
     const std::int32_t ball = m_model.info.selectedBall;
     std::u16string ballText = Localized(u"공") + u" " + WrNumber(BallKindOfItem(ball) + 1);
     if (IsUnlimitedBall(ball)) {
@@ -512,13 +506,13 @@ void CWaitingRoomPane::OnUpdate()
     } else if (const std::uint32_t games = BallGamesLeft(m_model.info.balls, ball)) {
         ballText += u" (" + WrNumber(games) + Localized(u"경기") + u")";
     }
-    SetWrText(panel->GetChildByIndex(kWrBall), ballText);
-    SetWrText(panel->GetChildByIndex(kWrWeather), WeatherName(s.weather));
-    SetWrText(panel->GetChildByIndex(kWrStadium), s.stadium ? WrNumber(s.stadium) : std::u16string());
+    SetPaneText(panel->GetChildByIndex(kWrBall), ballText);
+    SetPaneText(panel->GetChildByIndex(kWrWeather), WeatherName(s.weather));
+    SetPaneText(panel->GetChildByIndex(kWrStadium), s.stadium ? WrNumber(s.stadium) : std::u16string());
     if (CPane* chat = FindPaneById(SStaticID {kWrSettings, kWrChat}))
-        SetWrText(chat->GetChildByIndex(kWrChatLines), m_systemLines);
+        SetPaneText(chat->GetChildByIndex(kWrChatLines), m_systemLines);
     USERINFO* me = ctx.FindMyUser();
-    SetWrText(panel->GetChildByIndex(kWrKit),
+    SetPaneText(panel->GetChildByIndex(kWrKit),
               me ? Localized(u"유니폼") + u" " + WrNumber(m_model.extras[ctx.LocalUsn()].kitNumber) : std::u16string());
 }
 
