@@ -71,6 +71,9 @@ void GiveSquads() {
   CHANT_setSquads(ids[0], counts[0], ids[1], counts[1]);
 }
 
+// The audio names a player by a key unique over both sides; 0 names nobody.
+std::int32_t AudioKey(const Player* p) { return 1 + (PLAYER_team(p) & 1) * AUDIO_VIEW_PLAYERS + PLAYER_index(p); }
+
 bool BallInPlay() { return GAME_flow().gameState == GS_IN_PLAY; }
 bool InShootout() {
   const std::int32_t s = GAME_flow().gameState;
@@ -124,7 +127,7 @@ void GAME_matchAudioTick() {
     c.present = true;
     c.side = PLAYER_team(p) & 1;
     c.formationSlot = PLAYER_formationSlot(p);
-    c.key = PLAYER_index(p);
+    c.key = AudioKey(p);
     c.x = at.x;
     c.z = at.z;
     c.attackedGoalZ = v.attackedGoalZ[c.side];
@@ -136,6 +139,19 @@ void GAME_matchAudioTick() {
         if (d < c.nearestOpponentDistance) c.nearestOpponentDistance = d;
       }
   }
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
+      AudioPlayerView& pv = v.players[side][i];
+      pv = AudioPlayerView{};
+      if (const Player* p = PLAYERS_get(side, i)) {
+        const COORD3 at = PLAYER_actorPosition(p);
+        pv.key = AudioKey(p);
+        pv.side = PLAYER_team(p) & 1;
+        pv.formationSlot = PLAYER_formationSlot(p);
+        pv.x = at.x;
+        pv.z = at.z;
+      }
+    }
   // The listener stands where the broadcast camera looks from: the
   // touchline's middle, level with the ball.
   SFX_setListener(-pitch.halfWidth - 480.0f, b.position.z);
