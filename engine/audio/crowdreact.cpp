@@ -190,11 +190,11 @@ void CROWDREACT_update() {
         const bool awayVoice =
             c.side == 1 && (v.practiceMode < 11 || (v.practiceMode == 11 && v.practiceSubMode > 1));
         const SfxPosition at = SFX_soundPosition(c.x, c.z);
-        SFX_event(29, at.azimuth, at.distance,
+        SFX_event(29, at.distance, 0,
                   awayVoice ? g_matchAudioSetup.away.speechLanguage : g_matchAudioSetup.home.speechLanguage, 0);
       } else {
         const bool away = AUDIO_random() % 2u == 1u;
-        SFX_event(29, 0, 6000, away ? g_matchAudioSetup.away.speechLanguage : g_matchAudioSetup.home.speechLanguage,
+        SFX_event(29, 6000, 0, away ? g_matchAudioSetup.away.speechLanguage : g_matchAudioSetup.home.speechLanguage,
                   0);
       }
       s->playerCallCounter = 0;
