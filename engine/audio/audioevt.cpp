@@ -349,14 +349,14 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       break;
     case 60:
       Trace("CROWDREACT_onEvent60");
-      CROWDREACT_onEvent60(F(*r, 0), F(*r, 2), r->words[3]);
+      CROWDREACT_onEvent60(F(*r, 0), F(*r, 2), r->words[3], r->words[5]);
       m.lastShooter = 0;
       break;
     case 61:
     case 62:
     case 66:
       Trace("CROWDREACT_onNetOrPost");
-      CROWDREACT_onNetOrPost(F(*r, 1), F(*r, 3), id == 66, std::int32_t(F(*r, 0)));
+      CROWDREACT_onNetOrPost(F(*r, 1), F(*r, 3), id == 66, std::int32_t(F(*r, 0)), r->words[4] != 0);
       m.lastShooter = 0;
       break;
     case 80:

@@ -18,9 +18,10 @@
 //   55: word 0 the offender's key, word 1 his side, word 2 the victim's key, word 3 his side,
 //       word 4 the offence kind
 //   57: word 0 key of the last player to touch the ball, word 1 his side, word 2 the event flag
-//   58, 59: words 0..2 position, word 3 the possessor's side, word 4 the side given the restart
-//   60: words 0..2 position, word 3 the shoot-out kicker's side
-//   61, 62, 66: word 0 the value (float), words 1..3 position
+//   58, 59: words 0..2 position, word 3 the possessor's side, word 4 the side given the restart,
+//       word 5 the possessor's key (or the last possessor's)
+//   60: words 0..2 position, word 3 the shoot-out kicker's side, word 5 as for 58
+//   61, 62, 66: word 0 the value (float), words 1..3 position, word 4 the in-goal flag
 //   64: word 0 the flag, words 1..3 position, word 4 the ball's value (float)
 //   75, 135, 136, 137: word 0 key, word 1 side, word 2 the contact flags, word 3 the ball's value (float)
 //   80, 81: words 0..2 position, word 3 speed (float), word 4 side, word 5 key, word 6 the touch flags

@@ -73,11 +73,26 @@ void BigCelebration() {
   After(1.5f, CROWD_APPLAUSE, 2);
 }
 
+void ClearHolds() {
+  if (CrowdReactionState* s = g_crowdReactions) {
+    s->ohHold = s->reactionHold = 0;
+    s->ohHoldOn = s->reactionHoldOn = false;
+  }
+}
+
 // The decisive rules replace whatever is still queued.
 void ClearQueued() {
+  ClearHolds();
   if (!g_pitchSound) return;
   for (SfxDelayed& d : g_pitchSound->delayed) d = SfxDelayed{};
   g_pitchSound->ohLockout = 0;
+}
+
+void ResetOle() {
+  if (CrowdReactionState* s = g_crowdReactions) {
+    s->oleCount = s->oleStage = 0;
+    s->oleSide = s->olePasser = -1;
+  }
 }
 
 void StopEndWhistles() {
@@ -522,9 +537,69 @@ void CROWDREACT_onTouchCrowd(std::int32_t key, bool bit1, bool bit3) {
   }
 }
 
-void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value) {
+void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value, bool inGoal) {
   const SfxPosition p = SFX_soundPosition(x, z);
   SFX_event(net ? 21 : 23, p.azimuth, p.distance, value, 0);
+  CrowdReactionState* s = g_crowdReactions;
+  if (!s || Practice30To34()) return;
+  const std::int32_t m = Mood();
+  const AudioKickRecord& kick = g_audioEventMemory.kick;
+  if (Shootout()) {
+    if (m <= 2) {
+      if (inGoal) HomeGoalLoop(2, 0);
+    } else if (m == 5 || m == 6) {
+      if (inGoal)
+        HomeGoalLoop(2, m == 5 ? 1 : 0);
+      else
+        After(0.25f, CROWD_APPLAUSE, m == 5 ? 1 : 2);
+    }
+    s->shootoutReactionGiven = true;
+  } else if (kick.bit13) {
+    if (inGoal) {
+      Now(CROWD_CHEER, 2);
+      if (m >= 2) After(0.1f, CROWD_CHEER, 2);
+      After(0.5f, CROWD_APPLAUSE, 2);
+      if (m <= 3) {
+        After(1.0f, CROWD_CHEER, 2);
+        After(1.0f, CROWD_APPLAUSE, 2);
+      }
+      if (m >= 2 && EnglishCrowd()) Now(CROWD_JEERS, 2);
+      if (m <= 3) Yield();
+    } else if (m <= 1) {
+      Now(CROWD_OH_SHORT, 2, 2);
+      After(0.5f, CROWD_ANGER);
+      After(1.0f, CROWD_BOOS, 2);
+      Yield();
+    } else if (m <= 3) {
+      Now(CROWD_OH_SHORT, 2, 2);
+      After(0.5f, CROWD_ANGER);
+      Yield();
+    } else if (m <= 5) {
+      Now(CROWD_OH_SHORT, 2, 1);
+      Yield();
+    } else {
+      Now(CROWD_OH_SHORT, 2, 1);
+      After(0.5f, CROWD_APPLAUSE, 1);
+    }
+  } else if (kick.shot || kick.header) {
+    ClearQueued();
+    if (inGoal) {
+      Now(CROWD_OH_SHORT, 2, 0);
+      After(0.5f, CROWD_CHEER, 2);
+    } else if (m == 0) {
+      Now(CROWD_OH_SHORT, 2, 2);
+      After(0.5f, CROWD_ANGER);
+      After(1.0f, CROWD_HECKLES, 1);
+      Yield();
+    } else if (m <= 2) {
+      Now(CROWD_OH_SHORT, 2, 2);
+      Yield();
+    } else {
+      Now(CROWD_OH_SHORT, 2, 1);
+      After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+    }
+  }
+  ResetOle();
 }
 
 void CROWDREACT_onSaveSound(float x, float z, std::int32_t kind, std::int32_t speed) {
@@ -547,7 +622,7 @@ void CROWDREACT_onGoal(bool homeScorer, bool ownGoal) {
   const std::int32_t d = v.score[0] - v.score[1];
   const std::int32_t mood = Mood();
   if (Shootout()) {
-    const bool homeLeads = d > 0;
+    const bool homeLeads = v.shootoutScoreDiff[0] > 0;
     if (!homeScorer) {
       if (homeLeads) {
         Now(CROWD_HECKLES, 2);
@@ -701,6 +776,12 @@ void CROWDREACT_onEvent3(float x, float z, bool flag) {
 }
 
 void CROWDREACT_onMatchEnd(std::int32_t k) {
+  const AudioMatchView& v = AUDIO_matchView();
+  if ((k == 0 || k == 1) && v.endSideFlag[k] &&
+      (v.endTallies[k][0] == 0 || v.endTallies[k][1] == 0 || v.endTallies[k][2] == 0)) {
+    HomeGoalLoop(2, 0);
+    return;
+  }
   if (k == 0) {
     Now(CROWD_CHEER, 2);
     After(0.5f, CROWD_APPLAUSE, 2);
@@ -794,8 +875,7 @@ void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value,
   }
   CROWDREACT_onSaveSound(x, z, kind, speed);
   if (home) s->secondSaveTimer = g_audioTuning.SFX_CROWD_REACT_SECOND_SAVE_TIMER;
-  s->oleCount = s->oleStage = 0;
-  s->oleSide = s->olePasser = -1;
+  ResetOle();
 }
 
 void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_t high, bool sideFlag,
@@ -903,14 +983,16 @@ void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_
       After(0.5f, CROWD_WHISTLES, m <= 4 ? 0 : 2);
     }
   }
-  s->oleCount = s->oleStage = 0;
-  s->oleSide = s->olePasser = -1;
+  ResetOle();
 }
 
-void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide) {
+void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide, std::int32_t key) {
   CrowdReactionState* s = g_crowdReactions;
   if (!s || Practice30To34()) return;
   Whistle(x, z, 0);
+  // The ball out after a late shot by the last kicker ends the end whistles.
+  const AudioKickRecord& kick = g_audioEventMemory.kick;
+  if (s->endWhistlesRunning && key != 0 && key == kick.kicker && kick.shot) StopEndWhistles();
   if (!Shootout()) return;
   if (s->shootoutReactionGiven) {
     s->shootoutReactionGiven = false;

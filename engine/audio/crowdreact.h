@@ -86,9 +86,11 @@ void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value,
 void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_t high, bool sideFlag,
                              bool lastKickBit13, bool inAttackedBox);
 // Event 60: a whistle; in the shoot-out the kicker's side decides.
-void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide);
+// key: the ball's possessor or its last possessor.
+void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide, std::int32_t key);
 void CROWDREACT_onFirstTouch(float x, float z, bool chest, std::int32_t speed);
-void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value);
+// The goal frame (61, 62) or the net (66), with the payload's in-goal flag.
+void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value, bool inGoal);
 void CROWDREACT_onSaveSound(float x, float z, std::int32_t saveKind, std::int32_t speed);
 // A goal: whether it counts for the home side, whether it is an own goal
 // (by the scorer's own side), and whether the scorer plays for the home

@@ -1037,6 +1037,88 @@ TEST_F(CrowdRulesTest, TheFrontEndsCrowdElements) {
 }
 
 
+TEST_F(CrowdRulesTest, TheGoalFrameTheNetAndTheMatchEnd) {
+  AudioMatchView& v = AUDIO_matchView();
+  g_matchAudioSetup.home.speechLanguage = 1;
+  const Words shot = Words{}.F(2, 1800.0f).I(3, 0).I(4, 0x4).I(8, 10);
+  const Words bit13Shot = Words{}.F(2, 1800.0f).I(3, 0).I(4, 0x4).I(7, 0x2000).I(8, 10);
+  const Words pass = Words{}.F(2, 0.0f).I(3, 0).I(4, 0x2).I(8, 10);
+  struct Case {
+    const char* what;
+    std::int32_t playState, mood;
+    const Words* kick;
+    bool inGoal;
+    const char* want;
+  } cases[] = {
+      {"a shot on the post, mood 0", 9, 0, &shot, false,
+       "class Crowdevt_Oh_Short 2 2, class crowdevt_angry 0 0, class Crowdevt_Heckles 1 0"},
+      {"mood 4", 9, 4, &shot, false, "class Crowdevt_Oh_Short 2 1, class Crowdevt_Applause 1 0"},
+      {"in off the post", 9, 3, &shot, true, "class Crowdevt_Oh_Short 2 0, class Crowdevt_Cheer 2 0"},
+      {"after a pass", 9, 0, &pass, false, ""},
+      {"bit 13, mood 1", 9, 1, &bit13Shot, false,
+       "class Crowdevt_Oh_Short 2 2, class crowdevt_angry 0 0, class Crowdevt_Boos 2 0"},
+      {"bit 13, mood 6", 9, 6, &bit13Shot, false, "class Crowdevt_Oh_Short 2 1, class Crowdevt_Applause 1 0"},
+      {"bit 13 in goal, mood 5", 9, 5, &bit13Shot, true,
+       "class Crowdevt_Cheer 2 0, class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0"},
+      {"bit 13 in goal, mood 0", 9, 0, &bit13Shot, true,
+       "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0, class Crowdevt_Cheer 2 0"},
+      {"the shoot-out, in goal, mood 5", 6, 5, &shot, true, "event Crowdevt_HomeGoal_BEGIN, class Crowdevt_HomeGoal 2 1"},
+      {"the shoot-out, saved off the post, mood 6", 6, 6, &shot, false, "class Crowdevt_Applause 2 0"},
+      {"the shoot-out, mood 3", 6, 3, &shot, true, ""},
+  };
+  for (const Case& c : cases) {
+    v.playState = c.playState;
+    v.moodLevel[0] = c.mood;
+    SFX_stopLoop(CROWD_HOME_GOAL_SLOT);
+    g_crowdReactions->shootoutReactionGiven = false;
+    g_crowdReactions->oleStage = 1;
+    Send(84, *c.kick);
+    std::vector<std::string> got = After(61, Words{}.F(0, 30.0f).F(3, 2520.0f).I(4, c.inGoal ? 1 : 0));
+    got.erase(std::remove(got.begin(), got.end(), "event Crowdevt_HomeGoal_END"), got.end());
+    EXPECT_EQ(Join(got), c.want) << c.what;
+    EXPECT_EQ(g_crowdReactions->oleStage, 0) << c.what;
+    EXPECT_EQ(g_crowdReactions->shootoutReactionGiven, c.playState == 6) << c.what;
+  }
+  // The rule that follows a shot clears what was queued before it.
+  v.playState = 9;
+  v.moodLevel[0] = 3;
+  Send(84, shot);
+  SFX_queueDelayed(1.0f, CROWD_HECKLES, 2, 0);
+  EXPECT_EQ(Join(After(62, Words{}.I(4, 1))), "class Crowdevt_Oh_Short 2 0, class Crowdevt_Cheer 2 0");
+  // The ball out after the last kicker's shot ends the end whistles; after
+  // someone else's kick it does not.
+  for (std::int32_t key : {11, 10}) {
+    SFX_startLoop(0, CROWD_END_WHISTLES_SLOT, 0);
+    g_crowdReactions->endWhistlesRunning = true;
+    Send(84, shot);
+    Send(60, Words{}.I(5, key));
+    EXPECT_EQ(g_crowdReactions->endWhistlesRunning, key != 10) << key;
+  }
+  // The match end: the side's flag with a tally at 0 starts the home-goal
+  // loop and nothing else.
+  v.endValue = 0;
+  EXPECT_EQ(Join(After(187, Words{})), "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0");
+  v.endSideFlag[0] = true;
+  v.endTallies[0][0] = v.endTallies[0][1] = v.endTallies[0][2] = 1;
+  EXPECT_EQ(Join(After(187, Words{})), "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0");
+  v.endTallies[0][1] = 0;
+  EXPECT_EQ(Join(After(187, Words{})), "event Crowdevt_HomeGoal_BEGIN, class Crowdevt_HomeGoal 2 0");
+  // A shoot-out goal by the home kicker: the loop's extra follows the
+  // shoot-out's score difference, not the match score.
+  SFX_stopLoop(CROWD_HOME_GOAL_SLOT);
+  v.playState = 6;
+  v.score[0] = 3;
+  v.shootoutScoreDiff[0] = 0;
+  g_log.clear();
+  Send(130, Words{}.I(2, 1));
+  EXPECT_TRUE(Logged("class Crowdevt_HomeGoal 2 0"));
+  SFX_stopLoop(CROWD_HOME_GOAL_SLOT);
+  v.shootoutScoreDiff[0] = 1;
+  g_log.clear();
+  Send(130, Words{}.I(2, 1));
+  EXPECT_TRUE(Logged("class Crowdevt_HomeGoal 2 1"));
+}
+
 // The pitch sounds the listeners post themselves.
 TEST_F(CrowdRulesTest, PitchSoundsOfTheListeners) {
   AudioMatchView& v = AUDIO_matchView();

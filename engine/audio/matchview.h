@@ -60,7 +60,11 @@ struct AudioMatchView {
   AudioPlayerView players[2][AUDIO_VIEW_PLAYERS];  // key 0: the slot is empty
   std::int32_t cardCount[2][2];
   float shootingValue[2];  // the sides' shooting systems
-  bool shootingFlag[2];  // per side the yellow and the red cards
+  bool shootingFlag[2];
+  std::int32_t shootoutScoreDiff[2];  // per side its shoot-out score difference
+  // The match end's per-side flag and three tallies.
+  bool endSideFlag[2];
+  std::int32_t endTallies[2][3];  // per side the yellow and the red cards
   // The match flow's contact bookkeeping the commentary's contact step reads.
   std::int32_t contactValue;
   std::int32_t contactCounter;
