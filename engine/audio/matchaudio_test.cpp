@@ -350,6 +350,25 @@ TEST_F(MatchAudioTest, EventsStartTheirExcitementEntries) {
   Send(142, Words{}.I(1, 0).I(2, 2));                // play state 11
   for (int crowd = 0; crowd < 2; ++crowd)
     for (const ExcitementEntry& e : g_excitement->entries[crowd]) EXPECT_FALSE(e.active);
+  // A period's end: index 0 when the home side leads, or is level with the
+  // higher tie-break count; the flag word starts nothing.
+  const struct {
+    std::int32_t home, away, homeTieBreak, awayTieBreak, flag, index;
+  } ends[] = {{1, 0, 0, 0, 0, 0}, {0, 1, 5, 0, 0, 1}, {1, 1, 2, 1, 0, 0}, {1, 1, 1, 1, 0, 1}, {1, 0, 0, 0, 1, -1}};
+  AUDIO_matchView().playState = 9;
+  for (const auto& e : ends) {
+    EXCITE_clearEntries();
+    AudioMatchView& v = AUDIO_matchView();
+    v.score[0] = e.home;
+    v.score[1] = e.away;
+    v.tieBreakCount[0] = e.homeTieBreak;
+    v.tieBreakCount[1] = e.awayTieBreak;
+    Send(4, Words{}.I(3, e.flag));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(g_excitement->entries[0][EXCITE_categoryFirst(3) + i].active, i == e.index)
+          << e.home << "-" << e.away << " tie-break " << e.homeTieBreak << "-" << e.awayTieBreak;
+  }
+  AUDIO_matchView().score[0] = AUDIO_matchView().score[1] = 0;
   // The card entry waits for the presentation's cue.
   Send(116, Words{}.I(0, 2).I(1, 1));
   EXPECT_FALSE(g_excitement->entries[0][EXCITE_categoryFirst(5) + 3].active);

@@ -61,7 +61,8 @@ struct AudioMatchView {
   std::int32_t cardCount[2][2];
   float shootingValue[2];  // the sides' shooting systems
   bool shootingFlag[2];
-  std::int32_t shootoutScoreDiff[2];  // per side its shoot-out score difference
+  std::int32_t shootoutScoreDiff[2];
+  std::int32_t tieBreakCount[2];  // the match flow's tie-break count of each side  // per side its shoot-out score difference
   // The match end's per-side flag and three tallies.
   bool endSideFlag[2];
   std::int32_t endTallies[2][3];  // per side the yellow and the red cards
