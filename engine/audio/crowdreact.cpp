@@ -65,6 +65,23 @@ void Yield() {
   if (g_chantsOn == 1) CHANT_yieldToCrowd();
 }
 
+// An oh by mood: with anger and heckles from an unhappy crowd, with
+// applause from a content one.
+void OhByMood(std::int32_t m) {
+  if (m == 0) {
+    Now(CROWD_OH_SHORT, 2, 2);
+    After(0.5f, CROWD_ANGER);
+    After(1.0f, CROWD_HECKLES, 1);
+    Yield();
+  } else if (m <= 2) {
+    Now(CROWD_OH_SHORT, 2, 2);
+    Yield();
+  } else {
+    Now(CROWD_OH_SHORT, 2, 1);
+    After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+  }
+}
+
 void BigCelebration() {
   Now(CROWD_CHEER, 2);
   After(0.1f, CROWD_CHEER, 2);
@@ -586,17 +603,8 @@ void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value, bool
     if (inGoal) {
       Now(CROWD_OH_SHORT, 2, 0);
       After(0.5f, CROWD_CHEER, 2);
-    } else if (m == 0) {
-      Now(CROWD_OH_SHORT, 2, 2);
-      After(0.5f, CROWD_ANGER);
-      After(1.0f, CROWD_HECKLES, 1);
-      Yield();
-    } else if (m <= 2) {
-      Now(CROWD_OH_SHORT, 2, 2);
-      Yield();
     } else {
-      Now(CROWD_OH_SHORT, 2, 1);
-      After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+      OhByMood(m);
     }
   }
   ResetOle();
@@ -861,17 +869,8 @@ void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value,
     if (m <= 1) After(1.0f, CROWD_BOOS, 2);
     if (m <= 5) Yield();
     if (m == 6) After(0.5f, CROWD_APPLAUSE, 1);
-  } else if (m == 0) {
-    Now(CROWD_OH_SHORT, 2, 2);
-    After(0.5f, CROWD_ANGER);
-    After(1.0f, CROWD_HECKLES, 1);
-    Yield();
-  } else if (m <= 2) {
-    Now(CROWD_OH_SHORT, 2, 2);
-    Yield();
   } else {
-    Now(CROWD_OH_SHORT, 2, 1);
-    After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
+    OhByMood(m);
   }
   CROWDREACT_onSaveSound(x, z, kind, speed);
   if (home) s->secondSaveTimer = g_audioTuning.SFX_CROWD_REACT_SECOND_SAVE_TIMER;
@@ -1356,19 +1355,7 @@ void CROWDREACT_onCollision(std::int32_t key, bool hard, bool bit1) {
   if (hard || g_audioEventMemory.kick.header) {
     if (third == -1) {
       if (p->side == 1) {
-        const std::int32_t m = Mood();
-        if (m == 0) {
-          Now(CROWD_OH_SHORT, 2, 2);
-          After(0.5f, CROWD_ANGER);
-          After(1.0f, CROWD_HECKLES, 1);
-          Yield();
-        } else if (m <= 2) {
-          Now(CROWD_OH_SHORT, 2, 2);
-          Yield();
-        } else {
-          Now(CROWD_OH_SHORT, 2, 1);
-          After(0.5f, CROWD_APPLAUSE, m <= 4 ? 1 : 2);
-        }
+        OhByMood(Mood());
       } else {
         Now(CROWD_OH_SHORT, 2, 1);
         After(0.5f, CROWD_APPLAUSE, 1);
