@@ -72,7 +72,6 @@ struct AudioMatchView {
   std::int32_t contactMarkKey;  // the player whose contact mark is set, 0 none
   bool goalPredicted;           // the ball forecast predicts a goal
   std::uint32_t ballFlags;
-  bool kickOffBit;              // the match flow's kick-off bit
   std::int32_t placementX, placementZ;  // the match's placement actor
   std::int32_t practiceSubMode;
 };
