@@ -19,6 +19,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void GAME_matchAudioTick() {
     c.x = at.x;
     c.z = at.z;
     c.attackedGoalZ = v.attackedGoalZ[c.side];
+    c.goalThreat = PLAYER_isGoalThreat(p);
     c.nearestOpponentDistance = 1e9f;
     for (int i = 0; i < 11; ++i)
       if (const Player* o = PLAYERS_get(c.side ^ 1, i)) {
