@@ -65,7 +65,6 @@ float F(const AudioEventRecord& r, int i) {
 }
 std::int32_t Side(std::int32_t w) { return w == 0 || w == 1 ? w : 2; }
 
-
 bool ChantsAllowed() { return g_chantsOn == 1 && AUDIO_matchView().practiceMode <= 10; }
 
 // Which events name a player, and the word that holds his side.
@@ -233,11 +232,10 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       r->words[2] *= 16;
       r->words[3] *= 16;
       const std::int32_t close = 16 * g_audioTuning.AI_SHOT_MISSED_CLOSE;
-      const AudioEventRecord* kick = RecordOf(84);
       const float sx = F(*r, 4), sz = F(*r, 6);
       const bool inBox = AUDIO_inAttackedBox(r->side, sx, sz);
       Trace("CROWDREACT_onShotMissed");
-      CROWDREACT_onShotMissed(r->side, across, high, r->words[7] != 0, kick && (kick->words[7] & 0x2000), inBox);
+      CROWDREACT_onShotMissed(r->side, across, high, r->words[7] != 0, m.kick.bit13, inBox);
       Trace("EXCITE_onShotMissed");
       EXCITE_onShotMissed(r->side, r->words[2] < close && r->words[3] < close);
       m.lastShooter = 0;
