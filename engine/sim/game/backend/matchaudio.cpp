@@ -20,6 +20,9 @@
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -74,6 +77,13 @@ void GiveSquads() {
 
 // The audio names a player by a key unique over both sides; 0 names nobody.
 std::int32_t AudioKey(const Player* p) { return 1 + (PLAYER_team(p) & 1) * AUDIO_VIEW_PLAYERS + PLAYER_index(p); }
+
+// The eighth of a turn an angle (in turns) falls in, 0..7, centred on the
+// multiples of an eighth.
+std::int32_t EighthOf(float turns) {
+  const float t = MATH_wrapTurns(turns) + 0.5f + 0.0625f;  // 0.0625..1.0625
+  return SIM_floatToInt(t * 8.0f) & 7;
+}
 
 bool BallInPlay() { return GAME_flow().gameState == GS_IN_PLAY; }
 bool InShootout() {
@@ -152,6 +162,12 @@ void GAME_matchAudioTick() {
         pv.formationSlot = PLAYER_formationSlot(p);
         pv.x = at.x;
         pv.z = at.z;
+        const float facing = p->actor ? p->actor->facing : 0.0f;
+        pv.facesAttackedGoal = EighthOf(facing) == EighthOf(p->GetHeadingToOpponentGoal());
+        // Wide of the box and facing across the pitch.
+        const float across = MATH_abs(facing);
+        pv.wideFacingAcross = MATH_abs(at.x) > 1056.0f && across > 0.125f && across < 0.375f;
+        pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
       }
     }
   // The listener stands where the broadcast camera looks from: the

@@ -86,6 +86,7 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 9);
   GAME_startMatchAudio(9);
   bool sawInPlay = false, sawCarrier = false;
+  int facing[2] = {0, 0};  // players not facing and facing the goal they attack
   for (int i = 0; i < 3000 && run.Step(); ++i) {
     const AudioMatchView& v = AUDIO_matchView();
     EXPECT_EQ(v.tick, GAME_flow().tick);
@@ -105,11 +106,17 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
     // Eleven players a side, each key naming one player.
     std::set<std::int32_t> keys;
     for (const auto& side : v.players)
-      for (const AudioPlayerView& p : side)
+      for (const AudioPlayerView& p : side) {
         if (p.key != 0) keys.insert(p.key);
+        EXPECT_GE(p.pressure, 0.0f);
+        EXPECT_LE(p.pressure, 1.0f);
+        ++facing[p.facesAttackedGoal ? 1 : 0];
+      }
     EXPECT_EQ(keys.size(), 22u) << "tick " << v.tick;
   }
   EXPECT_TRUE(sawCarrier);
+  EXPECT_GT(facing[0], 0);
+  EXPECT_GT(facing[1], 0);
   run.Finish();
   EXPECT_TRUE(sawInPlay);
   EXPECT_GT(AUDIO_matchView().halfLength, 0.0f);
