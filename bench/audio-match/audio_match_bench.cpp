@@ -48,6 +48,16 @@ void OneEvent(int tick) {
     AUDIOEVT_send(84, AudioEventWords{}.F(0, 100.0f).F(2, z).I(3, side).I(4, 0x2).I(5, 40).I(8, tick % 7).I(9, 1));
     AUDIOEVT_send(81, AudioEventWords{}.F(0, 120.0f).F(2, z + 200.0f).F(3, 20.0f).I(4, side));
   }
+  if (tick % 100 == 60) AUDIOEVT_send(142, AudioEventWords{}.I(0, 1 + side * 11 + 5).I(1, side).I(2, 1));
+  if (tick % 750 == 400) {
+    AUDIOEVT_send(122, AudioEventWords{}.I(0, 1 + (1 - side) * 11 + 4).I(1, 1 - side).I(2, 1 + side * 11 + 5).I(3, 1));
+    AUDIOEVT_send(75, AudioEventWords{}.I(0, 1 + side * 11 + 5).I(1, side).I(2, 0x2));
+  }
+  if (tick % 2500 == 1200) {
+    AUDIOEVT_send(55, AudioEventWords{}.I(0, 1 + (1 - side) * 11 + 4).I(1, 1 - side).I(2, 1 + side * 11 + 5).I(3, side));
+    AUDIOEVT_send(119, AudioEventWords{}.I(0, 1));
+    AUDIOEVT_send(2, AudioEventWords{}.I(3, 1 + (1 - side) * 11 + 4).I(4, 1 - side));
+  }
   if (tick % 500 == 250) AUDIOEVT_send(91, AudioEventWords{}.I(0, side).I(3, 0x800).I(4, 4));
   if (tick % 3000 == 1000) {
     AUDIOEVT_send(84, AudioEventWords{}.F(2, 2000.0f).I(3, 0).I(4, 0x4).I(5, 80).I(7, 0x2000).I(8, 3));
@@ -88,6 +98,16 @@ void BM_MatchAudioPerTick(benchmark::State& state) {
   AudioMatchView& v = AUDIO_matchView();
   v.playState = 9;
   v.moodLevel[0] = v.moodLevel[1] = 3;
+  // Eleven players a side along the pitch, keyed as the match side keys them.
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
+      AudioPlayerView& p = v.players[side][i];
+      p = AudioPlayerView{};
+      p.key = 1 + side * AUDIO_VIEW_PLAYERS + i;
+      p.side = side;
+      p.formationSlot = i;
+      p.z = (side == 0 ? -1.0f : 1.0f) * (2400.0f - 400.0f * float(i));
+    }
   SFX_resetMatchState();
   std::int64_t ticks = 0;
   for (auto _ : state) {

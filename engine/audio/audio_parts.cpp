@@ -4,6 +4,7 @@
 #include "engine/audio/audio_parts.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/platform/settings/settings.h"
 
@@ -49,9 +50,20 @@ void SPEECH_resume() {
 void SPEECH_reset() { AUDIO_record("SPEECH_reset"); }
 void SPEECH_loadMatch() { AUDIO_record("SPEECH_loadMatch"); }
 void SPEECH_unloadMatch() { AUDIO_record("SPEECH_unloadMatch"); }
+void SPEECH_request(std::int32_t event, int count, const std::int32_t* words) {
+  std::string call = "SPEECH_request " + std::to_string(event);
+  for (int i = 0; i < count && words; ++i) call += " " + std::to_string(words[i]);
+  AUDIO_record(call);
+}
 
 // ---- the rest -----------------------------------------------------------------------
 
 void BE_fillAudioContext() { AUDIO_record("BE_fillAudioContext"); }
 void AiAUDIO_allocDeferred() { AUDIO_record("AiAUDIO_allocDeferred"); }
 void AiAUDIO_freeDeferred() { AUDIO_record("AiAUDIO_freeDeferred"); }
+void AiAUDIO_schedule(AiAudioTask task, std::int32_t ticks) {
+  AUDIO_record(std::string(task == &AiAUDIO_sayShotEnd ? "AiAUDIO_schedule sayShotEnd " : "AiAUDIO_schedule ") +
+               std::to_string(ticks));
+}
+void AiAUDIO_sayShotEnd() { AUDIO_record("AiAUDIO_sayShotEnd"); }
+void AiAUDIO_countShotWide(std::int32_t key) { AUDIO_record("AiAUDIO_countShotWide " + std::to_string(key)); }

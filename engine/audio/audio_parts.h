@@ -56,6 +56,8 @@ void SPEECH_resume();
 void SPEECH_reset();
 void SPEECH_loadMatch();
 void SPEECH_unloadMatch();
+// A commentary event with its words (recorded as "SPEECH_request E w0 w1 ...").
+void SPEECH_request(std::int32_t event, int count, const std::int32_t* words);
 
 // Chants.
 void CHANT_load();
@@ -100,6 +102,12 @@ void AUDIOSETUP_build();
 void BE_fillAudioContext();
 void AiAUDIO_allocDeferred();
 void AiAUDIO_freeDeferred();
+// The commentary's deferred call of a routine some ticks later, the shot-end
+// line and the count of a shot gone wide.
+using AiAudioTask = void (*)();
+void AiAUDIO_schedule(AiAudioTask task, std::int32_t ticks);
+void AiAUDIO_sayShotEnd();
+void AiAUDIO_countShotWide(std::int32_t key);
 
 // The audio match context: the facts of the loaded match that the bank
 // choice and the mix file read (the match set-up fills it).

@@ -18,6 +18,7 @@
 #include "engine/sim/match/eventbus.h"
 
 AudioEventMemory g_audioEventMemory{};
+AudioCommentaryContact g_commentaryContact{};
 
 const std::int16_t kAudioEventOrder[AUDIOEVT_REGISTRATIONS] = {
     79,  184, 171, 185, 188, 64,  62,  135, 66,  75,  61,  57,  59,  60,  58,  112, 80,  27,  22,  101,
@@ -69,14 +70,62 @@ bool ChantsAllowed() { return g_chantsOn == 1 && AUDIO_matchView().practiceMode 
 // Which events name a player, and the word that holds his side.
 int SideWord(std::int32_t id) {
   switch (id) {
-    case 19: case 112: case 116: case 142: return 1;
-    case 59: return 4;
+    case 19: case 55: case 57: case 75: case 101: case 112: case 116: case 122: case 129: case 134: case 135:
+    case 136: case 137: case 142: case 143: return 1;
+    case 2: case 58: case 59: return 4;
     case 80: case 81: case 89: case 85: return 4;
     case 84: return 3;
-    case 91: return 0;
+    case 6: case 91: return 0;
     case 130: return 1;
     default: return -1;
   }
+}
+
+// The kick record of event 84 with its derived flags.
+void FillKick(const AudioEventRecord& r, const AudioMatchView& v) {
+  AudioEventMemory& m = g_audioEventMemory;
+  AudioKickRecord& k = m.kick;
+  k = AudioKickRecord{};
+  k.kicker = r.words[8];
+  k.side = r.side;
+  k.flags = std::uint32_t(r.words[4]);
+  k.strength = r.words[5];
+  k.strength2 = r.words[11];
+  k.secondWord = std::uint32_t(r.words[7]);
+  k.header = (k.flags & 0x808u) != 0;
+  k.pass = (k.flags & 0x2u) != 0;
+  k.deadBall = (k.flags & 0x1u) != 0;
+  k.shot = (k.flags & 0x4u) != 0;
+  k.bit5 = (k.flags & 0x20u) != 0;
+  k.bit17 = (k.flags & 0x20000u) != 0;
+  k.eitherPass = (k.flags & 0x300u) != 0 || v.playState == 1;
+  k.firstFlagByte = r.words[12] & 0xff;
+  k.secondFlagByte = r.words[13] & 0xff;
+  k.bit13 = (k.secondWord & 0x2000u) != 0;
+  k.x = F(r, 0);
+  k.y = F(r, 1);
+  k.z = F(r, 2);
+  k.ballHeight = F(r, 6);
+  k.pairA = m.flagA;
+  k.pairB = m.flagB;
+  k.pairC = m.flagC;
+  const AudioPlayerView* kicker = AUDIO_findPlayer(k.kicker);
+  const bool sided = k.side == 0 || k.side == 1;
+  const bool shotNotHeader = k.shot && !k.header;
+  const bool freshTouch = k.kicker != m.lastToucher && !k.bit13 && !k.pairA && !k.pairB && !k.pairC;
+  k.derived[0] = shotNotHeader && kicker && kicker->shotFlagAndAttribute;
+  k.derived[1] = shotNotHeader && g_excitement && g_excitement->possession.longRun;
+  k.derived[2] = shotNotHeader && kicker && sided && v.shootingValue[k.side] > 0.7f;
+  k.derived[3] = shotNotHeader && freshTouch && sided && v.shootingFlag[k.side];
+  k.derived[4] = freshTouch;
+  k.derived[5] = kicker && kicker->facesAttackedGoal;
+  k.derived[6] = k.derived[5] && k.shot && kicker->wideFacingAcross;
+  m.lastShooter = k.bit13 ? k.kicker : 0;
+}
+
+void CrowdSoundAt(int type, float x, float z, std::int32_t value) {
+  const SfxPosition p = SFX_soundPosition(x, z);
+  SFX_event(type, p.azimuth, p.distance, value, 0);
 }
 
 }  // namespace
@@ -84,7 +133,43 @@ int SideWord(std::int32_t id) {
 const AudioEventRecord* AUDIOEVT_record(std::int32_t id) { return RecordOf(id); }
 const char* AUDIOEVT_lastReactions() { return g_reactions; }
 
-void AUDIOEVT_clearMemory() { g_audioEventMemory = AudioEventMemory{}; }
+void AUDIOEVT_clearMemory() {
+  g_audioEventMemory = AudioEventMemory{};
+  g_commentaryContact = AudioCommentaryContact{};
+}
+
+void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key) {
+  const AudioMatchView& v = AUDIO_matchView();
+  AudioCommentaryContact& c = g_commentaryContact;
+  // 1.
+  if (c.scoringSide != 2 || (v.playState != 9 && v.playState != 7 && v.playState != 6)) return;
+  // 2. A shot by the possessor that the contact player (of the other side) met.
+  const AudioPlayerView* p = AUDIO_findPlayer(key);
+  const bool shotKind = (c.changeKind & 0x4u) != 0;
+  const bool shot = (c.possessor != 0 && shotKind && (!p || p->side != c.possessorSide)) ||
+                    (v.contactValue == 3 && shotKind);
+  // 3.
+  if (kind == 2) {
+    if (shot) AiAUDIO_schedule(&AiAUDIO_sayShotEnd, v.matchPhase == 4 ? 1 : 2);
+    return;
+  }
+  // 4. A block in his own third.
+  if ((kind == 1 || shot) && p && AUDIO_thirdOf(p->side, p->z) == -1) {
+    if (v.contactValue == 3 && v.contactMarkKey == key && v.contactCounter >= 2) {
+      const std::int32_t words[5] = {1, 0x2000, 0, 0, 0};
+      SPEECH_request(1, 5, words);
+      AiAUDIO_countShotWide(key);
+    } else if (shot && !v.goalPredicted && (v.ballFlags & 0x2u) == 0 && c.scoringSide == 2) {
+      const std::int32_t words[5] = {1, 0x1000, 0, 0, 0};
+      SPEECH_request(1, 5, words);
+      AiAUDIO_countShotWide(key);
+    }
+  }
+  // 5. The possession ends with the contact. (The match flow clears its own
+  // contact marks: the audio never writes to the simulation.)
+  c.previousPossessor = c.possessor;
+  c.possessor = 0;
+}
 
 void AUDIOEVT_listen(std::int32_t id, const void* payload) {
   AudioEventRecord* r = RecordOf(id);
@@ -120,7 +205,9 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 97: m.flagE = true; break;
     case 96: m.flagE = false; break;
     case 24: m.goalWords[0] = m.goalWords[1] = 0; break;
-    case 84: m.lastShooter = (r->words[7] & 0x2000) ? r->words[8] : 0; break;
+    case 84: FillKick(*r, v); break;
+    case 80:
+    case 81: m.lastToucher = r->words[5]; break;
     default: break;
   }
   // 4. The reactions, in their order.
@@ -145,12 +232,10 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       r->words[2] *= 16;
       r->words[3] *= 16;
       const std::int32_t close = 16 * g_audioTuning.AI_SHOT_MISSED_CLOSE;
-      const AudioEventRecord* kick = RecordOf(84);
       const float sx = F(*r, 4), sz = F(*r, 6);
-      const bool inBox = (r->side == 0 || r->side == 1) && std::fabs(sx) < 1056.0f &&
-                         std::fabs(v.attackedGoalZ[r->side] - sz) < 864.0f;
+      const bool inBox = AUDIO_inAttackedBox(r->side, sx, sz);
       Trace("CROWDREACT_onShotMissed");
-      CROWDREACT_onShotMissed(r->side, across, high, r->words[7] != 0, kick && (kick->words[7] & 0x2000), inBox);
+      CROWDREACT_onShotMissed(r->side, across, high, r->words[7] != 0, m.kick.bit13, inBox);
       Trace("EXCITE_onShotMissed");
       EXCITE_onShotMissed(r->side, r->words[2] < close && r->words[3] < close);
       m.lastShooter = 0;
@@ -166,32 +251,124 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       Trace("CHANT_yieldToCrowd");
       CHANT_yieldToCrowd();
       break;
+    case 2:
+      Trace("CROWDREACT_onEvent2");
+      CROWDREACT_onEvent2(r->words[3], r->side, F(*r, 0), F(*r, 2));
+      break;
+    case 6:
+      Trace("CROWDREACT_onEvent6");
+      CROWDREACT_onEvent6(r->side, r->words[1]);
+      break;
+    case 22:
+      Trace("SFX_event");
+      CrowdSoundAt(28, F(*r, 0), F(*r, 2), 0);
+      break;
+    case 55:
+      Trace("CROWDREACT_onOffence");
+      CROWDREACT_onOffence(r->words[0], r->words[2], r->words[4]);
+      break;
+    case 57:
+      Trace("CROWDREACT_onEvent57");
+      CROWDREACT_onEvent57(r->words[0], r->words[2] != 0);
+      break;
+    case 58:
+      Trace("CROWDREACT_onWhistle");
+      CROWDREACT_onWhistle(F(*r, 0), F(*r, 2));
+      break;
+    case 64:
+      if (r->words[0] != 0) {
+        Trace("SFX_event");
+        CrowdSoundAt(17, F(*r, 1), F(*r, 3), std::int32_t(std::fabs(F(*r, 4))));
+      }
+      break;
+    case 75:
+    case 135:
+    case 136:
+    case 137: {
+      const std::int32_t key = r->words[0];
+      const bool second = id == 136 || (r->words[2] & 0x4) != 0;
+      // The record keeps the kind: bit 0 event 135, bit 1 event 136 or contact bit 2.
+      r->words[4] = (id == 135 ? 1 : 0) | (second ? 2 : 0);
+      Trace("CROWDREACT_onCollision");
+      CROWDREACT_onCollision(key, second, (r->words[2] & 0x2) != 0);
+      Trace("AUDIOEVT_contactStep");
+      AUDIOEVT_contactStep(id == 135 ? 2 : (second ? 1 : 0), key);
+      break;
+    }
+    case 79:
+      if (g_crowdReactions) g_crowdReactions->pauseMark = false;
+      break;
+    case 98:
+      Trace("SFX_event");
+      CrowdSoundAt(27, F(*r, 0), F(*r, 2), 0);
+      break;
+    case 101:
+      if (g_sfxOn && g_pitchSound) {
+        // The whistle sounds from where the match places its restart, not at the player.
+        Trace("SFX_queueDelayed");
+        const SfxPosition p = SFX_soundPosition(float(v.placementX), float(v.placementZ));
+        SFX_queueDelayed(0.25f, 27, p.azimuth, p.distance);
+      }
+      break;
+    case 119:
+      Trace("CROWDREACT_onFoul");
+      CROWDREACT_onFoul(r->words[0]);
+      break;
+    case 122:
+      Trace("CROWDREACT_onTackle");
+      CROWDREACT_onTackle(r->words[0], r->side, r->words[3]);
+      break;
+    case 129:
+      if (const AudioPlayerView* p = AUDIO_findPlayer(r->words[0])) {
+        Trace("SFX_event");
+        CrowdSoundAt(25, p->x, p->z, 0);
+        if (p->side == 0 && g_crowdReactions) g_crowdReactions->event129Hold = 180;
+      }
+      break;
+    case 134:
+      if (ChantsAllowed()) {
+        Trace("CHANT_fadeOutAway");
+        CHANT_fadeOutAway();
+      }
+      break;
+    case 143:
+      Trace("CROWDREACT_onEvent143");
+      CROWDREACT_onEvent143(r->words[0], r->side, (r->words[2] & 0xff) != 0);
+      break;
+    case 154:
+      Trace("SFX_event");
+      SFX_event(51, g_audioTuning.SFX_NIS_FILTER_RAMP_SHORT, 0, 0, 0);
+      break;
     case 59:
+      Trace("CROWDREACT_onWhistle");
+      CROWDREACT_onWhistle(F(*r, 0), F(*r, 2));
       Trace("EXCITE_onRestartWhistle");
       EXCITE_onRestartWhistle(Side(r->words[4]));
       break;
     case 60:
       Trace("CROWDREACT_onEvent60");
-      CROWDREACT_onEvent60(F(*r, 0), F(*r, 2), r->words[3]);
+      CROWDREACT_onEvent60(F(*r, 0), F(*r, 2), r->words[3], r->words[5]);
       m.lastShooter = 0;
       break;
     case 61:
     case 62:
     case 66:
       Trace("CROWDREACT_onNetOrPost");
-      CROWDREACT_onNetOrPost(F(*r, 1), F(*r, 3), id == 66, std::int32_t(F(*r, 0)));
+      CROWDREACT_onNetOrPost(F(*r, 1), F(*r, 3), id == 66, std::int32_t(F(*r, 0)), r->words[4] != 0);
       m.lastShooter = 0;
       break;
     case 80:
     case 81:
       Trace("CROWDREACT_onFirstTouch");
       CROWDREACT_onFirstTouch(F(*r, 0), F(*r, 2), id == 80, std::int32_t(F(*r, 3)));
+      CROWDREACT_onTouchCrowd(r->words[5], (r->words[6] & 0x2) != 0, (r->words[6] & 0x8) != 0);
       break;
     case 84:
       Trace("CROWDREACT_onKick");
       CROWDREACT_onKick(CrowdKick{F(*r, 0), F(*r, 2), r->side, r->words[8], (r->words[4] & 0x808) != 0,
                                   (r->words[4] & 0x300) != 0 || (r->words[4] & 0x2) != 0, (r->words[4] & 0x1) != 0,
-                                  (r->words[4] & 0x4) != 0, r->words[5], F(*r, 6), r->words[9] != 0, r->words[10]});
+                                  (r->words[4] & 0x4) != 0, r->words[5], F(*r, 6), r->words[9] != 0, r->words[10],
+                                  m.kick.firstFlagByte});
       break;
     case 85:
       Trace("CROWDREACT_onSave");
@@ -232,6 +409,9 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       EXCITE_onThreatGainsBall(r->side);
       break;
     case 116:
+      Trace("CROWDREACT_onBooking");
+      CROWDREACT_onBooking(r->words[0] == 1 || r->words[0] == 2 ? r->words[0] : 0, r->side, r->words[2] != 0,
+                           r->words[3] != 0, r->words[4] != 0, F(*r, 5), F(*r, 7));
       Trace("EXCITE_onBooking");
       EXCITE_onBooking(r->words[0] == 1 || r->words[0] == 2 ? r->words[0] : 0, r->side);
       break;
@@ -248,6 +428,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       break;
     }
     case 142:
+      Trace("CROWDREACT_onBallReached");
+      CROWDREACT_onBallReached(r->words[0], r->side, r->words[2]);
       Trace("EXCITE_onBallReached");
       EXCITE_onBallReached(r->side, r->words[2]);
       break;
@@ -268,6 +450,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       AUDIO_resume();
       break;
     case 179:
+      Trace("CROWDREACT_onPresentationCue");
+      CROWDREACT_onPresentationCue(r->words[0], r->words[1]);
       Trace("EXCITE_onCardShown");
       EXCITE_onCardShown(r->words[0]);
       break;

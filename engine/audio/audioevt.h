@@ -7,15 +7,24 @@
 //
 // The payload words the listeners read (32-bit words; positions are three
 // floats x, y, z):
+//   2: words 0..2 position, word 3 the offender's key, word 4 his side
 //   3: words 0..2 the referee's position, word 3 the flag
 //   4: word 3 the flag
+//   6: word 0 the side, word 1 the key of the player going off, word 2 of the player coming on
 //   19: word 0 shooter key, word 1 side, words 2 and 3 the miss distances (across, high),
 //       words 4..6 the shooter's position, word 7 his side's missed-shot flag
+//   22, 98: words 0..2 position (of the second player for 22)
 //   24: word 0 the period index
-//   59: words 0..2 position, word 3 the possessor's side, word 4 the side given the restart
-//   60: words 0..2 position, word 3 the shoot-out kicker's side
-//   61, 62, 66: word 0 the value (float), words 1..3 position
-//   80, 81: words 0..2 position, word 3 speed (float), word 4 side
+//   55: word 0 the offender's key, word 1 his side, word 2 the victim's key, word 3 his side,
+//       word 4 the offence kind
+//   57: word 0 key of the last player to touch the ball, word 1 his side, word 2 the event flag
+//   58, 59: words 0..2 position, word 3 the possessor's side, word 4 the side given the restart,
+//       word 5 the possessor's key (or the last possessor's)
+//   60: words 0..2 position, word 3 the shoot-out kicker's side, word 5 as for 58
+//   61, 62, 66: word 0 the value (float), words 1..3 position, word 4 the in-goal flag
+//   64: word 0 the flag, words 1..3 position, word 4 the ball's value (float)
+//   75, 135, 136, 137: word 0 key, word 1 side, word 2 the contact flags, word 3 the ball's value (float)
+//   80, 81: words 0..2 position, word 3 speed (float), word 4 side, word 5 key, word 6 the touch flags
 //   84: words 0..2 the kicker's position, word 3 side, word 4 flags, word 5 strength, word 6 ball height (float),
 //       word 7 the kick's second word, word 8 the kicker's key, word 9 the aimed receiver is
 //       of the kicker's team, word 10 the ticks until he meets the ball
@@ -27,12 +36,18 @@
 //       flags word (bit 11 won in the winner's own third, bit 10 lost in the loser's own
 //       third), word 4 the new carrier's formation slot, word 5 he is in the box he attacks
 //   111: words 0..2 position, word 3 the restart is a period's kick-off
+//   101, 129, 134: word 0 key, word 1 side
 //   112: word 1 side
-//   116: word 0 the decision kind (1 yellow, 2 red or second yellow), word 1 the offender's side
+//   116: word 0 the decision kind (1 yellow, 2 red or second yellow), word 1 the offender's side,
+//        word 2 the penalty flag, word 3 the foul's second flag, word 4 the foul lay near the box
+//        the offender's side defends, words 5..7 the referee's position
+//   119: word 0 the foul's decision word
+//   122: word 0 the tackler's key, word 1 his side, word 2 the tackled player's key, word 3 the outcome
+//   143: word 0 key, word 1 side, word 2 the success flag
 //   130: word 0 the first player's key, word 1 the scorer's side, word 2 home flag, word 3 own-goal flag
 //   142: word 1 side, word 2 reach kind
 //   175: word 0 the flag
-//   179: word 0 the cue
+//   179: word 0 the cue, word 1 its first word
 // A payload shorter than its registered size is never delivered by the bus.
 #include <cstdint>
 #include <cstring>
@@ -46,13 +61,42 @@ struct AudioEventRecord {
   std::int32_t side;  // the named player's side, 2 when none
 };
 
+// The last kick (event 84) as the crowd and commentary read it.
+struct AudioKickRecord {
+  std::int32_t kicker, side;
+  std::uint32_t flags;
+  std::int32_t strength, strength2;
+  std::uint32_t secondWord;
+  bool header, pass, deadBall, shot, bit5, bit17;
+  bool eitherPass;  // a pass of either kind, or a kick in play state 1
+  std::int32_t firstFlagByte, secondFlagByte;
+  bool bit13;
+  float x, y, z, ballHeight;
+  bool pairA, pairB, pairC;  // the pair flags when the kick was made
+  bool derived[7];           // derived flags 1..7
+};
+
 struct AudioEventMemory {
   AudioEventRecord records[AUDIOEVT_REGISTRATIONS];
+  AudioKickRecord kick;
+  std::int32_t lastToucher;  // the player of the last first touch (80, 81)
   bool flagA, flagB, flagC, flagD, flagE;
   std::int32_t lastShooter;
   std::int32_t goalWords[2];
 };
 extern AudioEventMemory g_audioEventMemory;
+
+// What the contact step reads and changes of the commentary's memory: the
+// scoring side (2 none) and the possession state (the possessor with his
+// side, the previous possessor, the change kind; bit 2 a shot).
+struct AudioCommentaryContact {
+  std::int32_t scoringSide = 2;
+  std::int32_t possessor = 0, possessorSide = 2, previousPossessor = 0;
+  std::uint32_t changeKind = 0;
+};
+extern AudioCommentaryContact g_commentaryContact;
+// The commentary's step for a contact of kind 0, 1 or 2 by the player.
+void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key);
 
 // The ids in the order they are registered.
 extern const std::int16_t kAudioEventOrder[AUDIOEVT_REGISTRATIONS];

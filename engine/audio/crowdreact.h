@@ -22,6 +22,21 @@ struct CrowdReactionState {
   std::int32_t oleSide, oleCount, oleStage, olePasser;
   std::int32_t lastTurnoverTick;  // -1 none yet
   std::int32_t shameCountdown;
+  // Hold timers (ticks) and their flags.
+  std::int32_t ohHold, reactionHold;
+  bool ohHoldOn, reactionHoldOn, whistleInHold;
+  // The last offence's offender and victim (keys, 0 none), the remembered
+  // offender of a star and the outcome of the last tackle.
+  std::int32_t offenderKey, victimKey, starOffenderKey;
+  bool starOffenderSet;
+  std::int32_t lastTackleOutcome;
+  // A card shown after a booking decision: 0 none, 1 yellow, 2 red or a
+  // second yellow; the side of the player it is for.
+  std::int32_t pendingCard, pendingCardSide;
+  bool afterBooking;  // the next kick is the first after a booking decision
+  // The threat memories: the attacker and the box entrant already cheered.
+  std::int32_t cheeredAttacker, cheeredBoxEntrant;
+  std::int32_t playerCallCounter, elementCounter;
 };
 
 // What the kick rule reads of a kick (the listener's record of event 84).
@@ -33,6 +48,7 @@ struct CrowdKick {
   float ballHeight;
   bool receiverSameTeam;
   std::int32_t arrivalTicks;  // ticks until the aimed receiver meets the ball
+  std::int32_t firstFlagByte;
 };
 
 // Crowd-event types of the sound-effect system the rules post.
@@ -70,9 +86,11 @@ void CROWDREACT_onSave(std::int32_t side, std::int32_t kind, std::int32_t value,
 void CROWDREACT_onShotMissed(std::int32_t side, std::int32_t across, std::int32_t high, bool sideFlag,
                              bool lastKickBit13, bool inAttackedBox);
 // Event 60: a whistle; in the shoot-out the kicker's side decides.
-void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide);
+// key: the ball's possessor or its last possessor.
+void CROWDREACT_onEvent60(float x, float z, std::int32_t kickerSide, std::int32_t key);
 void CROWDREACT_onFirstTouch(float x, float z, bool chest, std::int32_t speed);
-void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value);
+// The goal frame (61, 62) or the net (66), with the payload's in-goal flag.
+void CROWDREACT_onNetOrPost(float x, float z, bool net, std::int32_t value, bool inGoal);
 void CROWDREACT_onSaveSound(float x, float z, std::int32_t saveKind, std::int32_t speed);
 // A goal: whether it counts for the home side, whether it is an own goal
 // (by the scorer's own side), and whether the scorer plays for the home
@@ -81,3 +99,36 @@ void CROWDREACT_onGoal(bool homeScorer, bool ownGoal);
 void CROWDREACT_onGoalEvent89(std::int32_t side, float x, float z);
 void CROWDREACT_onEvent3(float x, float z, bool flag);
 void CROWDREACT_onMatchEnd(std::int32_t endValue);
+
+// The rules of the events the listeners hand on with their players' keys
+// (0 names nobody); players are looked up in the match view.
+// 80, 81: the toucher, whether it was a chest touch, and the touch's flag bits 1 and 3.
+void CROWDREACT_onTouchCrowd(std::int32_t key, bool bit1, bool bit3);
+// 142: the player who reached the ball after a kick and the reach kind.
+void CROWDREACT_onBallReached(std::int32_t key, std::int32_t side, std::int32_t reachKind);
+// 143: a skill move by the player's side, its success flag.
+void CROWDREACT_onEvent143(std::int32_t key, std::int32_t side, bool success);
+// 122: the tackler, the tackled player and the outcome 0..3.
+void CROWDREACT_onTackle(std::int32_t tackler, std::int32_t side, std::int32_t outcome);
+// 55: the offender, the victim and the offence kind.
+void CROWDREACT_onOffence(std::int32_t offender, std::int32_t victim, std::int32_t kind);
+// 119: the foul's decision word.
+void CROWDREACT_onFoul(std::int32_t decision);
+// 2: a free kick or penalty given against the offender, at the event's position.
+void CROWDREACT_onEvent2(std::int32_t offender, std::int32_t side, float x, float z);
+// 116: the card (0 none, 1 yellow, 2 red or second yellow), the offender's
+// side, the foul's penalty and second flags, whether it lay near the box
+// the offender's side defends, and where the referee stands.
+void CROWDREACT_onBooking(std::int32_t card, std::int32_t side, bool penalty, bool secondFlag, bool nearBox, float x,
+                          float z);
+// 179: the presentation cue and its first word.
+void CROWDREACT_onPresentationCue(std::int32_t cue, std::int32_t word1);
+// 75, 135, 136, 137: the player in contact, whether it was event 136 or a
+// contact with flag bit 2, and bit 1 of the contact flags.
+void CROWDREACT_onCollision(std::int32_t key, bool hard, bool bit1);
+// 58, 59: the restart whistle at the event's position.
+void CROWDREACT_onWhistle(float x, float z);
+// 57: the last player to touch the ball, the event flag.
+void CROWDREACT_onEvent57(std::int32_t key, bool flag);
+// 6: a substitution by the side, the player going off.
+void CROWDREACT_onEvent6(std::int32_t side, std::int32_t offKey);

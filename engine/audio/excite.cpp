@@ -273,7 +273,8 @@ void EXCITE_onKickOff(std::int32_t period) {
 void EXCITE_onPeriodEnd(bool flag) {
   if (flag) return;
   const AudioMatchView& v = AUDIO_matchView();
-  Both(3, v.score[0] > v.score[1] ? 0 : 1);
+  const bool homeAhead = v.score[0] > v.score[1] || (v.score[0] == v.score[1] && v.tieBreakCount[0] > v.tieBreakCount[1]);
+  Both(3, homeAhead ? 0 : 1);
 }
 
 void EXCITE_onMatchEnd(std::int32_t endValue) {

@@ -350,6 +350,25 @@ TEST_F(MatchAudioTest, EventsStartTheirExcitementEntries) {
   Send(142, Words{}.I(1, 0).I(2, 2));                // play state 11
   for (int crowd = 0; crowd < 2; ++crowd)
     for (const ExcitementEntry& e : g_excitement->entries[crowd]) EXPECT_FALSE(e.active);
+  // A period's end: index 0 when the home side leads, or is level with the
+  // higher tie-break count; the flag word starts nothing.
+  const struct {
+    std::int32_t home, away, homeTieBreak, awayTieBreak, flag, index;
+  } ends[] = {{1, 0, 0, 0, 0, 0}, {0, 1, 5, 0, 0, 1}, {1, 1, 2, 1, 0, 0}, {1, 1, 1, 1, 0, 1}, {1, 0, 0, 0, 1, -1}};
+  AUDIO_matchView().playState = 9;
+  for (const auto& e : ends) {
+    EXCITE_clearEntries();
+    AudioMatchView& v = AUDIO_matchView();
+    v.score[0] = e.home;
+    v.score[1] = e.away;
+    v.tieBreakCount[0] = e.homeTieBreak;
+    v.tieBreakCount[1] = e.awayTieBreak;
+    Send(4, Words{}.I(3, e.flag));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(g_excitement->entries[0][EXCITE_categoryFirst(3) + i].active, i == e.index)
+          << e.home << "-" << e.away << " tie-break " << e.homeTieBreak << "-" << e.awayTieBreak;
+  }
+  AUDIO_matchView().score[0] = AUDIO_matchView().score[1] = 0;
   // The card entry waits for the presentation's cue.
   Send(116, Words{}.I(0, 2).I(1, 1));
   EXPECT_FALSE(g_excitement->entries[0][EXCITE_categoryFirst(5) + 3].active);
@@ -631,6 +650,652 @@ TEST_F(MatchAudioTest, SavesShootOutsAndNearMisses) {
   }
 }
 
+// ---- crowd rules by event -------------------------------------------------------------
+
+// A pitch with the home side attacking +z, players placed by key, and the
+// periodic player calls and crowd elements out of the way.
+class CrowdRulesTest : public MatchAudioTest {
+ protected:
+  void SetUp() override {
+    MatchAudioTest::SetUp();
+    StartAll();
+    AudioMatchView& v = AUDIO_matchView();
+    v.attackedGoalZ[0] = 2520.0f;
+    v.attackedGoalZ[1] = -2520.0f;
+    g_audioTuning.SFX_PLAYER_CALLS_FREQUENCY = 1 << 30;
+    g_audioTuning.SFX_CROWD_ELEMENTS_FREQUENCY = 1 << 30;
+  }
+  static AudioPlayerView& Put(std::int32_t side, std::int32_t slot, std::int32_t key, float x, float z) {
+    AudioPlayerView& p = AUDIO_matchView().players[side][slot];
+    p = AudioPlayerView{};
+    p.key = key;
+    p.side = side;
+    p.formationSlot = slot;
+    p.x = x;
+    p.z = z;
+    return p;
+  }
+  // The crowd's posts of an event and the 3 s after it (the delayed ones).
+  std::vector<std::string> After(std::int32_t id, const Words& w) {
+    g_log.clear();
+    g_pitchSound->ohLockout = g_pitchSound->applauseLockout = 0;
+    Send(id, w);
+    Tick(150);
+    std::vector<std::string> out;
+    for (const std::string& l : Classes())
+      if (l.find("Crowdevt_") != std::string::npos || l.find("crowdevt_") != std::string::npos ||
+          l.find("Tunnel") != std::string::npos || l.find("NIS_FLASH") != std::string::npos)
+        out.push_back(l);
+    return out;
+  }
+};
+
+std::string Join(const std::vector<std::string>& v) {
+  std::string out;
+  for (const std::string& s : v) out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
+
+TEST_F(CrowdRulesTest, FreeKicksTacklesOffencesAndFouls) {
+  AudioMatchView& v = AUDIO_matchView();
+  g_matchAudioSetup.home.speechLanguage = 0;  // boos
+  Put(0, 5, 6, 0.0f, 2300.0f);    // a home player inside the box he attacks
+  Put(0, 6, 7, 0.0f, 0.0f);       // a home player at the centre spot
+  Put(1, 5, 17, 0.0f, -2300.0f);  // an away player inside the box he attacks
+  Put(1, 6, 18, 0.0f, 0.0f);
+  struct Case {
+    const char* what;
+    std::int32_t mood;
+    std::int32_t id;
+    Words payload;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"free kick against an away player in the box he attacks", 3, 2, Words{}.I(3, 17).I(4, 1),
+       {"class Crowdevt_Cheer 2 0"}},
+      {"against an away player elsewhere", 3, 2, Words{}.I(3, 18).I(4, 1), {"class Crowdevt_Applause 1 0"}},
+      {"against a home player in the box he attacks", 3, 2, Words{}.I(3, 6).I(4, 0),
+       {"class Crowdevt_Oh_Short 2 2", "class Crowdevt_Heckles 1 0"}},
+      {"against a home player elsewhere", 3, 2, Words{}.I(3, 7).I(4, 0), {"class Crowdevt_Oh_Short 2 0"}},
+      {"an away tackler's foul tackle", 3, 122, Words{}.I(0, 18).I(1, 1).I(2, 7).I(3, 3),
+       {"class crowdevt_angry 0 0", "class Crowdevt_Boos 2 0"}},
+      {"a home tackler's foul tackle", 3, 122, Words{}.I(0, 7).I(1, 0).I(2, 18).I(3, 3),
+       {"class Crowdevt_jeers 2 0", "class Crowdevt_Applause 1 0"}},
+      {"a home tackler wins the ball", 3, 122, Words{}.I(0, 7).I(1, 0).I(2, 18).I(3, 1),
+       {"class Crowdevt_Oh_Short 0 1"}},
+      {"an away tackler wins the ball", 3, 122, Words{}.I(0, 18).I(1, 1).I(2, 7).I(3, 2),
+       {"class Crowdevt_Oh_Short 0 2"}},
+      {"a tackle without outcome", 3, 122, Words{}.I(0, 18).I(1, 1).I(2, 7).I(3, 0), {}},
+      {"an away offence on a victim in the box he attacks", 3, 55, Words{}.I(0, 18).I(1, 1).I(2, 6).I(3, 0),
+       {"class crowdevt_angry 0 0"}},
+      {"an away offence in midfield", 3, 55, Words{}.I(0, 18).I(1, 1).I(2, 7).I(3, 0),
+       {"class Crowdevt_Oh_Short 2 2"}},
+      {"a home offence", 3, 55, Words{}.I(0, 7).I(1, 0).I(2, 18).I(3, 1), {}},
+      {"a foul waved on", 3, 119, Words{}.I(0, 0), {"class Crowdevt_Applause 1 0"}},
+  };
+  for (const Case& c : cases) {
+    v.moodLevel[0] = c.mood;
+    EXPECT_EQ(Join(After(c.id, c.payload)), Join(c.want)) << c.what;
+  }
+  // A foul on a victim inside the box he attacks: anger, boos and heckles.
+  Send(55, Words{}.I(0, 18).I(1, 1).I(2, 6).I(3, 0));
+  EXPECT_EQ(Join(After(119, Words{}.I(0, 1))),
+            "class crowdevt_angry 0 0, class Crowdevt_Boos 2 0, class Crowdevt_Heckles 1 0");
+  // Kind 5 forgets the victim: the foul then draws nothing.
+  Send(55, Words{}.I(0, 18).I(1, 1).I(2, 6).I(3, 0).I(4, 5));
+  EXPECT_EQ(Join(After(119, Words{}.I(0, 1))), "");
+  // Moods 0 and 6 leave a midfield foul alone.
+  for (std::int32_t mood : {0, 6}) {
+    v.moodLevel[0] = mood;
+    Send(55, Words{}.I(0, 18).I(1, 1).I(2, 7).I(3, 0));
+    EXPECT_EQ(Join(After(119, Words{}.I(0, 1))), "") << mood;
+  }
+}
+
+TEST_F(CrowdRulesTest, BookingsCardsAndTheTunnel) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 6, 7, 0.0f, 0.0f);
+  Put(1, 6, 18, 0.0f, 0.0f);
+  // A penalty given away by a home player, before a French-speaking crowd:
+  // anger, then whistles 1.
+  g_matchAudioSetup.home.speechLanguage = 1;
+  EXPECT_EQ(Join(After(116, Words{}.I(0, 0).I(1, 0).I(2, 1))), "class crowdevt_angry 0 0, class Crowdevt_Whistles 1 0");
+  // A penalty for the home side that was near the box: cheer and applause.
+  EXPECT_EQ(Join(After(116, Words{}.I(0, 0).I(1, 1).I(2, 1).I(4, 1))),
+            "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0");
+  // A yellow card for an away player: anger and boos at the decision; the
+  // card's cue then by mood.
+  g_matchAudioSetup.home.speechLanguage = 0;
+  struct Card {
+    std::int32_t card, side, mood;
+    const char* cue;
+  } cards[] = {
+      {1, 1, 1, "class Crowdevt_Applause 2 0"},
+      {1, 1, 2, "class Crowdevt_Applause 0 0"},
+      {1, 1, 4, "class Crowdevt_Applause 1 0"},
+      {1, 1, 0, ""},
+      {2, 1, 0, "class Crowdevt_Applause 0 0"},
+      {2, 1, 3, "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0"},
+      {2, 0, 0, "class Crowdevt_Boos 2 0, class Crowdevt_Heckles 2 0, class Crowdevt_Boos 2 0"},
+      {2, 0, 6, "class Crowdevt_Boos 2 0, class Crowdevt_Heckles 2 0"},
+  };
+  for (const Card& c : cards) {
+    v.moodLevel[0] = c.mood;
+    Send(116, Words{}.I(0, c.card).I(1, c.side));
+    EXPECT_EQ(g_crowdReactions->pendingCard, c.card);
+    Tick(150);
+    EXPECT_EQ(Join(After(179, Words{}.I(0, 1))), c.cue) << c.card << " " << c.side << " " << c.mood;
+    EXPECT_EQ(g_crowdReactions->pendingCard, 0);
+  }
+  // A home yellow with mood 5 draws nothing, unless the side already has
+  // more than two cards.
+  v.moodLevel[0] = 5;
+  Send(116, Words{}.I(0, 1).I(1, 0));
+  Tick(150);
+  EXPECT_EQ(Join(After(179, Words{}.I(0, 2))), "");
+  v.cardCount[0][0] = 3;
+  Send(116, Words{}.I(0, 1).I(1, 0));
+  Tick(150);
+  EXPECT_EQ(Join(After(179, Words{}.I(0, 2))), "class crowdevt_angry 0 0, class Crowdevt_Heckles 2 0, class Crowdevt_Boos 2 0");
+  // The tunnel filter and the flash.
+  const std::string ramp = std::to_string(g_audioTuning.SFX_NIS_FILTER_RAMP_SHORT);
+  EXPECT_EQ(Join(After(179, Words{}.I(0, 56))), "event Tunnel_EQ_On");
+  EXPECT_EQ(Join(After(179, Words{}.I(0, 57).I(1, 1))),
+            "event Tunnel_EQ_Off, class Crowdevt_Cheer 2 0, class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0");
+  EXPECT_EQ(Join(After(179, Words{}.I(0, 59))), "event Tunnel_EQ_Off");
+  EXPECT_EQ(Join(After(179, Words{}.I(0, 60))), "class NIS_FLASH 0 0");
+  // A booking stops a running end-whistles loop and marks the next kick:
+  // a shot after it draws no shot start.
+  g_matchAudioSetup.home.speechLanguage = 0;
+  SFX_startLoop(0, CROWD_END_WHISTLES_SLOT, 0);
+  g_crowdReactions->endWhistlesRunning = true;
+  Send(116, Words{}.I(1, 1));
+  EXPECT_FALSE(g_crowdReactions->endWhistlesRunning);
+  Tick(150);
+  Put(0, 9, 10, 0.0f, 1800.0f);
+  const Words shot = Words{}.F(2, 1800.0f).I(3, 0).I(4, 0x4).I(8, 10);
+  EXPECT_EQ(Join(After(84, shot)), "") << "the first kick after a booking";
+  EXPECT_EQ(Join(After(84, shot)), "event Crowdevt_Shot_BEGIN");
+}
+
+TEST_F(CrowdRulesTest, ContactsBallsOutSubstitutionsAndReachedBalls) {
+  AudioMatchView& v = AUDIO_matchView();
+  g_matchAudioSetup.home.speechLanguage = 0;
+  Put(0, 4, 5, 0.0f, -2000.0f);  // home, in his own third
+  Put(1, 4, 15, 0.0f, 2000.0f);  // away, in his own third
+  Put(0, 9, 10, 0.0f, 2000.0f);  // home, in his attacking third
+  Put(0, 6, 7, 0.0f, 0.0f).rating = 80;
+  struct Case {
+    const char* what;
+    std::int32_t mood;
+    std::int32_t id;
+    Words payload;
+    const char* want;
+  } cases[] = {
+      {"an away defender's hard contact, mood 0", 0, 136, Words{}.I(0, 15).I(1, 1),
+       "class Crowdevt_Oh_Short 2 2, class crowdevt_angry 0 0, class Crowdevt_Heckles 1 0"},
+      {"mood 2", 2, 136, Words{}.I(0, 15).I(1, 1), "class Crowdevt_Oh_Short 2 2"},
+      {"mood 5", 5, 75, Words{}.I(0, 15).I(1, 1).I(2, 0x4), "class Crowdevt_Oh_Short 2 1, class Crowdevt_Applause 2 0"},
+      {"a home defender's", 3, 136, Words{}.I(0, 5).I(1, 0), "class Crowdevt_Oh_Short 2 1, class Crowdevt_Applause 1 0"},
+      {"a home attacker's", 3, 136, Words{}.I(0, 10).I(1, 0), "class Crowdevt_Oh_Short 2 0"},
+      {"a midfield contact", 3, 136, Words{}.I(0, 7).I(1, 0), ""},
+      {"a light contact in the attacking third", 3, 75, Words{}.I(0, 10).I(1, 0).I(2, 0x2),
+       "class Crowdevt_Oh_Short 2 0"},
+      {"a light contact without bit 1", 3, 75, Words{}.I(0, 10).I(1, 0), ""},
+      {"a home player puts it out, mood 2", 2, 57, Words{}.I(0, 7).I(1, 0).I(2, 1),
+       "class Crowdevt_Oh_Short 2 0, class crowdevt_angry 0 0, class Crowdevt_Heckles 1 0"},
+      {"without the event flag", 2, 57, Words{}.I(0, 7).I(1, 0), ""},
+      {"a home star off late, level", 3, 6, Words{}.I(0, 0).I(1, 7),
+       "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0"},
+      {"another home player off", 3, 6, Words{}.I(0, 0).I(1, 10), "class Crowdevt_Applause 1 0"},
+      {"a home player reaches a pass in his attacking third", 3, 142, Words{}.I(0, 10).I(1, 0).I(2, 1),
+       "class Crowdevt_Applause 1 0, class Crowdevt_Cheer 2 0"},
+      {"reach kind 4 in midfield", 3, 142, Words{}.I(0, 7).I(1, 0).I(2, 4), "class Crowdevt_Applause 1 0"},
+      {"reach kind 2", 3, 142, Words{}.I(0, 10).I(1, 0).I(2, 2), ""},
+      {"an away player reaches it", 3, 142, Words{}.I(0, 15).I(1, 1).I(2, 1), ""},
+  };
+  v.period = 1;
+  v.minute = 80;
+  for (const Case& c : cases) {
+    v.moodLevel[0] = c.mood;
+    EXPECT_EQ(Join(After(c.id, c.payload)), c.want) << c.what;
+  }
+  // The home defender's hard contact holds the oh for 360 ticks; a restart
+  // whistle inside the hold is noted, and the ball going out clears it.
+  Send(136, Words{}.I(0, 5).I(1, 0));
+  EXPECT_TRUE(g_crowdReactions->ohHoldOn);
+  Send(58);
+  EXPECT_TRUE(g_crowdReactions->whistleInHold);
+  Send(57, Words{}.I(0, 7).I(1, 0));
+  EXPECT_FALSE(g_crowdReactions->whistleInHold);
+  Tick(359);
+  EXPECT_TRUE(g_crowdReactions->ohHoldOn);
+  Tick(1);
+  EXPECT_FALSE(g_crowdReactions->ohHoldOn);
+  // A falling player makes the collision sound; pressure keeps the crowd
+  // quiet when he puts the ball out.
+  Put(0, 6, 7, 0.0f, 0.0f).stateWord = 37;
+  g_log.clear();
+  Send(75, Words{}.I(0, 7).I(1, 0));
+  EXPECT_EQ(Classes().size(), 1u);
+  EXPECT_EQ(Classes()[0].rfind("class sfx_collision", 0), 0u);
+  Put(0, 6, 7, 0.0f, 0.0f).pressure = 0.25f;
+  v.moodLevel[0] = 2;
+  EXPECT_EQ(Join(After(57, Words{}.I(0, 7).I(1, 0).I(2, 1))), "");
+  // Nobody named: the rules that need a player stay quiet; a free kick
+  // against nobody counts as one against the away side.
+  const struct {
+    std::int32_t id;
+    Words payload;
+    const char* want;
+  } nobody[] = {{2, Words{}.I(4, 2), "class Crowdevt_Applause 1 0"},
+                {6, Words{}.I(0, 2), ""},
+                {6, Words{}.I(0, 0), "class Crowdevt_Applause 1 0"},
+                {55, Words{}.I(1, 2).I(3, 2), ""},
+                {57, Words{}.I(1, 2).I(2, 1), ""},
+                {75, Words{}.I(1, 2).I(2, 0x6), ""},
+                {119, Words{}.I(0, 1), ""},
+                {122, Words{}.I(1, 2).I(3, 3), ""},
+                {136, Words{}.I(1, 2), ""},
+                {142, Words{}.I(1, 2).I(2, 1), ""},
+                {143, Words{}.I(1, 2).I(2, 1), ""}};
+  Send(55, Words{}.I(4, 5));  // no victim remembered
+  for (const auto& n : nobody) EXPECT_EQ(Join(After(n.id, n.payload)), n.want) << n.id;
+}
+
+TEST_F(CrowdRulesTest, TouchesBackToTheKeeperAndSkillMoves) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 0, 1, 0.0f, -2400.0f);  // the home goalkeeper
+  Put(0, 4, 5, 0.0f, -1800.0f);
+  Put(1, 0, 12, 0.0f, 2400.0f);  // the away goalkeeper
+  Put(1, 4, 15, 0.0f, 1800.0f);
+  const Words backHeader = Words{}.F(2, -1800.0f).I(3, 0).I(4, 0x800).I(8, 5);
+  // A home header back to the home goalkeeper from 12.5 yards: applause;
+  // from 30 yards: nothing.
+  Send(84, backHeader);
+  EXPECT_EQ(Join(After(81, Words{}.I(4, 0).I(5, 1))), "class Crowdevt_Applause 1 0");
+  Send(84, Words{}.F(2, -1000.0f).I(3, 0).I(4, 0x800).I(8, 5));
+  EXPECT_EQ(Join(After(81, Words{}.I(4, 0).I(5, 1))), "");
+  // An away player's pass back to the away goalkeeper, the away side
+  // leading late on: the crowd whistles or boos it.
+  v.period = 1;
+  v.minute = 65;
+  v.score[1] = 1;
+  g_matchAudioSetup.home.speechLanguage = 1;
+  Send(84, Words{}.F(2, 1000.0f).I(3, 1).I(4, 0x2).I(8, 15));
+  EXPECT_EQ(Join(After(81, Words{}.I(4, 1).I(5, 12).I(6, 0x2))), "class Crowdevt_Whistles 2 0");
+  v.minute = 55;
+  EXPECT_EQ(Join(After(81, Words{}.I(4, 1).I(5, 12).I(6, 0x2))), "") << "not before minute 60";
+  // A home touch after a kick with a second flag byte: applause.
+  Send(84, Words{}.F(2, -1000.0f).I(3, 0).I(4, 0x2).I(8, 5).I(13, 1));
+  EXPECT_EQ(Join(After(80, Words{}.I(4, 0).I(5, 5).I(6, 0x2))), "class Crowdevt_Applause 1 0");
+  // Skill moves: a home side two up at Ole stage 1 goes strong.
+  v.score[0] = 3;
+  v.score[1] = 1;
+  g_crowdReactions->oleSide = 0;
+  g_crowdReactions->oleStage = 1;
+  EXPECT_EQ(Join(After(143, Words{}.I(0, 5).I(1, 0).I(2, 1))), "class crowdevt_multiplepasses 2 0");
+  EXPECT_EQ(g_crowdReactions->oleStage, 2);
+  EXPECT_EQ(Join(After(143, Words{}.I(0, 5).I(1, 0).I(2, 1))), "") << "already strong";
+  g_crowdReactions->oleStage = 1;
+  EXPECT_EQ(Join(After(143, Words{}.I(0, 5).I(1, 0).I(2, 0))), "") << "a failed move";
+  EXPECT_EQ(Join(After(143, Words{}.I(0, 15).I(1, 1).I(2, 1))), "") << "a change of side resets the count";
+  EXPECT_EQ(g_crowdReactions->oleSide, 1);
+  EXPECT_EQ(g_crowdReactions->oleStage, 0);
+}
+
+TEST_F(CrowdRulesTest, KicksOpenTheKeeperWindowStartShotsAndApplaud) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 0, 1, 0.0f, -2400.0f);
+  Put(0, 9, 10, 0.0f, 1800.0f);
+  Put(0, 3, 4, 0.0f, -2300.0f);  // a home defender in his own goal area
+  // The goalkeeper's pass out of his own third opens the 180-tick window.
+  Send(84, Words{}.F(2, -2400.0f).I(3, 0).I(4, 0x2).I(8, 1));
+  EXPECT_EQ(g_crowdReactions->keeperKickWindow, 180);
+  Send(81, Words{}.I(5, 10));
+  EXPECT_EQ(g_crowdReactions->keeperKickWindow, 0) << "a touch closes it";
+  // A shot from 15 yards: the shot start after 0.25 s; from 50 yards (the
+  // limit is 45): nothing; in a small stadium: nothing.
+  struct Shot {
+    float yards;
+    bool small;
+    bool start;
+  } shots[] = {{15, false, true}, {44, false, true}, {46, false, false}, {15, true, false}};
+  for (const Shot& s : shots) {
+    g_audioMatchContext.smallStadium = s.small;
+    g_log.clear();
+    Send(84, Words{}.F(2, 2520.0f - s.yards * 48.0f).I(3, 0).I(4, 0x4).I(8, 10));
+    EXPECT_FALSE(Logged("event Crowdevt_Shot_BEGIN")) << "not at once";
+    Tick(13);
+    EXPECT_EQ(Logged("event Crowdevt_Shot_BEGIN"), s.start) << s.yards << " " << s.small;
+  }
+  g_audioMatchContext.smallStadium = false;
+  // A flagged kick: applause 1 after 0.5 s, or a cheer and applause 2 in
+  // the home side's own goal area.
+  v.moodLevel[0] = 3;
+  EXPECT_EQ(Join(After(84, Words{}.F(2, 0.0f).I(3, 0).I(4, 0x2).I(8, 10).I(12, 1))), "class Crowdevt_Applause 1 0");
+  EXPECT_EQ(Join(After(84, Words{}.F(2, -2300.0f).I(3, 0).I(4, 0x2).I(8, 4).I(12, 1))),
+            "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0");
+  EXPECT_EQ(Join(After(84, Words{}.F(2, 0.0f).I(3, 1).I(4, 0x2).I(8, 10).I(12, 1))), "") << "an away kick";
+}
+
+TEST_F(CrowdRulesTest, PlayerCallsCrowdElementsAndThreatCheers) {
+  AudioMatchView& v = AUDIO_matchView();
+  g_matchAudioSetup.home.speechLanguage = 3;
+  g_matchAudioSetup.away.speechLanguage = 5;
+  g_audioTuning.SFX_PLAYER_CALLS_FREQUENCY = 100;
+  g_audioTuning.SFX_PLAYER_CALL_INPLAY_CHANCE_PER_ATTEMPT = 100;
+  g_audioTuning.SFX_PLAYER_CALL_OUTPLAY_CHANCE_PER_ATTEMPT = 100;
+  // With someone on the ball, a call in his side's language once the
+  // counter passes the frequency; none without a carrier.
+  v.carrier = AudioCarrierView{true, 1, 4, 0.0f, 0.0f, -2520.0f, false, 500.0f, false, 15};
+  g_log.clear();
+  Tick(100);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& l) { return l.rfind("class playercalls", 0) == 0; }), 0);
+  Tick(1);
+  EXPECT_TRUE(std::any_of(g_log.begin(), g_log.end(), [](const std::string& l) { return l.rfind("class playercalls05", 0) == 0; }));
+  // Out of play: calls at half the frequency, from far away.
+  v.playState = 8;
+  g_log.clear();
+  Tick(51);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(),
+                          [](const std::string& l) { return l == "class playercalls03 500 0" || l == "class playercalls05 500 0"; }),
+            1);
+  // Crowd elements: every time the counter passes the frequency.
+  g_pitchSound->elementsEnabled = true;
+  g_audioTuning.SFX_PLAYER_CALLS_FREQUENCY = 1 << 30;
+  g_audioTuning.SFX_CROWD_ELEMENTS_FREQUENCY = 60;
+  g_audioTuning.SFX_CROWD_ELEMENTS_CHANCE_PER_ATTEMPT = 100;
+  v.playState = 9;
+  g_crowdReactions->elementCounter = 0;
+  g_log.clear();
+  Tick(183);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& l) { return l.rfind("class elements_", 0) == 0; }), 3);
+  g_audioTuning.SFX_CROWD_ELEMENTS_FREQUENCY = 1 << 30;
+  // A home threat in the attacking third: two cheers, once for him.
+  v.carrier = AudioCarrierView{true, 0, 9, 0.0f, 1500.0f, 2520.0f, true, 500.0f, false, 10};
+  auto cheers = [] {
+    return std::count(g_log.begin(), g_log.end(), std::string("class Crowdevt_Cheer 2 0"));
+  };
+  g_log.clear();
+  Tick(20);
+  EXPECT_EQ(cheers(), 2);
+  g_log.clear();
+  Tick(20);
+  EXPECT_EQ(cheers(), 0) << "once";
+  // An away threat: the shot start.
+  v.carrier = AudioCarrierView{true, 1, 9, 0.0f, -1500.0f, -2520.0f, true, 500.0f, false, 20};
+  g_crowdReactions->cheeredAttacker = g_crowdReactions->cheeredBoxEntrant = 0;
+  g_log.clear();
+  Tick(2);
+  EXPECT_TRUE(Logged("event Crowdevt_Shot_BEGIN"));
+  EXPECT_EQ(cheers(), 0);
+  // A home carrier breaking into the box facing goal, nobody near: a cheer.
+  v.carrier = AudioCarrierView{true, 0, 9, 0.0f, 2000.0f, 2520.0f, false, 200.0f, false, 10};
+  Put(0, 9, 10, 0.0f, 2000.0f).facesAttackedGoal = true;
+  g_crowdReactions->cheeredAttacker = g_crowdReactions->cheeredBoxEntrant = 0;
+  g_log.clear();
+  Tick(20);
+  EXPECT_EQ(cheers(), 1);
+  EXPECT_EQ(g_crowdReactions->cheeredBoxEntrant, 10);
+}
+
+// The front end's crowd elements: a failed draw leaves the counter so the
+// next update draws again.
+TEST_F(CrowdRulesTest, TheFrontEndsCrowdElements) {
+  g_pitchSound->elementsEnabled = true;
+  g_audioTuning.SFX_CROWD_ELEMENTS_VISIM_FREQUENCY = 10;
+  g_audioTuning.SFX_CROWD_ELEMENTS_CHANCE_PER_ATTEMPT = 0;
+  g_crowdReactions->elementCounter = 0;
+  for (int i = 0; i < 30; ++i) CROWDREACT_updateVisualSim();
+  EXPECT_EQ(g_crowdReactions->elementCounter, 30);
+  g_audioTuning.SFX_CROWD_ELEMENTS_CHANCE_PER_ATTEMPT = 100;
+  g_log.clear();
+  CROWDREACT_updateVisualSim();
+  EXPECT_EQ(g_crowdReactions->elementCounter, 0);
+  EXPECT_TRUE(std::any_of(g_log.begin(), g_log.end(), [](const std::string& l) { return l.rfind("class elements_", 0) == 0; }));
+}
+
+
+TEST_F(CrowdRulesTest, TheGoalFrameTheNetAndTheMatchEnd) {
+  AudioMatchView& v = AUDIO_matchView();
+  g_matchAudioSetup.home.speechLanguage = 1;
+  const Words shot = Words{}.F(2, 1800.0f).I(3, 0).I(4, 0x4).I(8, 10);
+  const Words bit13Shot = Words{}.F(2, 1800.0f).I(3, 0).I(4, 0x4).I(7, 0x2000).I(8, 10);
+  const Words pass = Words{}.F(2, 0.0f).I(3, 0).I(4, 0x2).I(8, 10);
+  struct Case {
+    const char* what;
+    std::int32_t playState, mood;
+    const Words* kick;
+    bool inGoal;
+    const char* want;
+  } cases[] = {
+      {"a shot on the post, mood 0", 9, 0, &shot, false,
+       "class Crowdevt_Oh_Short 2 2, class crowdevt_angry 0 0, class Crowdevt_Heckles 1 0"},
+      {"mood 4", 9, 4, &shot, false, "class Crowdevt_Oh_Short 2 1, class Crowdevt_Applause 1 0"},
+      {"in off the post", 9, 3, &shot, true, "class Crowdevt_Oh_Short 2 0, class Crowdevt_Cheer 2 0"},
+      {"after a pass", 9, 0, &pass, false, ""},
+      {"bit 13, mood 1", 9, 1, &bit13Shot, false,
+       "class Crowdevt_Oh_Short 2 2, class crowdevt_angry 0 0, class Crowdevt_Boos 2 0"},
+      {"bit 13, mood 6", 9, 6, &bit13Shot, false, "class Crowdevt_Oh_Short 2 1, class Crowdevt_Applause 1 0"},
+      {"bit 13 in goal, mood 5", 9, 5, &bit13Shot, true,
+       "class Crowdevt_Cheer 2 0, class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0"},
+      {"bit 13 in goal, mood 0", 9, 0, &bit13Shot, true,
+       "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0, class Crowdevt_Cheer 2 0"},
+      {"the shoot-out, in goal, mood 5", 6, 5, &shot, true, "event Crowdevt_HomeGoal_BEGIN, class Crowdevt_HomeGoal 2 1"},
+      {"the shoot-out, saved off the post, mood 6", 6, 6, &shot, false, "class Crowdevt_Applause 2 0"},
+      {"the shoot-out, mood 3", 6, 3, &shot, true, ""},
+  };
+  for (const Case& c : cases) {
+    v.playState = c.playState;
+    v.moodLevel[0] = c.mood;
+    SFX_stopLoop(CROWD_HOME_GOAL_SLOT);
+    g_crowdReactions->shootoutReactionGiven = false;
+    g_crowdReactions->oleStage = 1;
+    Send(84, *c.kick);
+    std::vector<std::string> got = After(61, Words{}.F(0, 30.0f).F(3, 2520.0f).I(4, c.inGoal ? 1 : 0));
+    got.erase(std::remove(got.begin(), got.end(), "event Crowdevt_HomeGoal_END"), got.end());
+    EXPECT_EQ(Join(got), c.want) << c.what;
+    EXPECT_EQ(g_crowdReactions->oleStage, 0) << c.what;
+    EXPECT_EQ(g_crowdReactions->shootoutReactionGiven, c.playState == 6) << c.what;
+  }
+  // The rule that follows a shot clears what was queued before it.
+  v.playState = 9;
+  v.moodLevel[0] = 3;
+  Send(84, shot);
+  SFX_queueDelayed(1.0f, CROWD_HECKLES, 2, 0);
+  EXPECT_EQ(Join(After(62, Words{}.I(4, 1))), "class Crowdevt_Oh_Short 2 0, class Crowdevt_Cheer 2 0");
+  // The ball out after the last kicker's shot ends the end whistles; after
+  // someone else's kick it does not.
+  for (std::int32_t key : {11, 10}) {
+    SFX_startLoop(0, CROWD_END_WHISTLES_SLOT, 0);
+    g_crowdReactions->endWhistlesRunning = true;
+    Send(84, shot);
+    Send(60, Words{}.I(5, key));
+    EXPECT_EQ(g_crowdReactions->endWhistlesRunning, key != 10) << key;
+  }
+  // The match end: the side's flag with a tally at 0 starts the home-goal
+  // loop and nothing else.
+  v.endValue = 0;
+  EXPECT_EQ(Join(After(187, Words{})), "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0");
+  v.endSideFlag[0] = true;
+  v.endTallies[0][0] = v.endTallies[0][1] = v.endTallies[0][2] = 1;
+  EXPECT_EQ(Join(After(187, Words{})), "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0");
+  v.endTallies[0][1] = 0;
+  EXPECT_EQ(Join(After(187, Words{})), "event Crowdevt_HomeGoal_BEGIN, class Crowdevt_HomeGoal 2 0");
+  // A shoot-out goal by the home kicker: the loop's extra follows the
+  // shoot-out's score difference, not the match score.
+  SFX_stopLoop(CROWD_HOME_GOAL_SLOT);
+  v.playState = 6;
+  v.score[0] = 3;
+  v.shootoutScoreDiff[0] = 0;
+  g_log.clear();
+  Send(130, Words{}.I(2, 1));
+  EXPECT_TRUE(Logged("class Crowdevt_HomeGoal 2 0"));
+  SFX_stopLoop(CROWD_HOME_GOAL_SLOT);
+  v.shootoutScoreDiff[0] = 1;
+  g_log.clear();
+  Send(130, Words{}.I(2, 1));
+  EXPECT_TRUE(Logged("class Crowdevt_HomeGoal 2 1"));
+}
+
+// The pitch sounds the listeners post themselves.
+TEST_F(CrowdRulesTest, PitchSoundsOfTheListeners) {
+  AudioMatchView& v = AUDIO_matchView();
+  // The log shows a class's first two arguments: azimuth and distance.
+  auto at = [](const char* cls, float x, float z) {
+    const SfxPosition p = SFX_soundPosition(x, z);
+    return std::string("class ") + cls + " " + std::to_string(p.azimuth) + " " +
+           std::to_string(std::min(500, p.distance));
+  };
+  g_log.clear();
+  Send(22, Words{}.F(0, 100.0f).F(2, 200.0f));
+  EXPECT_TRUE(Logged(at("sfx_collision", 100.0f, 200.0f))) << "22: a collision at the second player";
+  g_log.clear();
+  Send(98, Words{}.F(0, -300.0f).F(2, 400.0f));
+  EXPECT_TRUE(Logged(at("sfx_whistle", -300.0f, 400.0f))) << "98: a whistle at the event";
+  g_log.clear();
+  Send(64, Words{}.I(0, 0).F(1, 10.0f).F(3, 20.0f));
+  EXPECT_TRUE(Classes().empty()) << "64 without its flag";
+  Send(64, Words{}.I(0, 1).F(1, 10.0f).F(3, 20.0f).F(4, -7.9f));
+  EXPECT_TRUE(Logged(at("sfx_bounce", 10.0f, 20.0f))) << "64: a bounce";
+  // 101: the whistle a quarter second later, where the restart is placed.
+  v.placementX = 500;
+  v.placementZ = -600;
+  g_log.clear();
+  Send(101, Words{}.I(0, 3).I(1, 0));
+  EXPECT_FALSE(Logged(at("sfx_whistle", 500.0f, -600.0f)));
+  Tick(13);
+  EXPECT_TRUE(Logged(at("sfx_whistle", 500.0f, -600.0f)));
+  // 129: a slide at the player; a home player's holds 180 ticks.
+  Put(0, 4, 5, 50.0f, 60.0f);
+  g_log.clear();
+  Send(129, Words{}.I(0, 5).I(1, 0));
+  EXPECT_TRUE(Logged(at("sfx_slide", 50.0f, 60.0f)));
+  EXPECT_EQ(g_crowdReactions->event129Hold, 180);
+  // 154: the tunnel filter off with the short ramp.
+  g_log.clear();
+  Send(154);
+  EXPECT_TRUE(Logged("event Tunnel_EQ_Off"));
+}
+
+// ---- the kick record and the contact step ---------------------------------------------
+
+TEST_F(CrowdRulesTest, TheKickRecordsDerivedFlags) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& kicker = Put(0, 9, 10, 0.0f, 1800.0f);
+  struct Case {
+    const char* what;
+    std::int32_t flags, secondWord;
+    bool sideFlag;
+    float shooting;
+    bool attribute, faces, wide, pairA, touched;
+    bool want[7];
+  } cases[] = {
+      {"a plain shot", 0x4, 0, false, 0.5f, false, false, false, false, false, {0, 0, 0, 0, 1, 0, 0}},
+      {"the shot attribute", 0x4, 0, false, 0.5f, true, false, false, false, false, {1, 0, 0, 0, 1, 0, 0}},
+      {"a header with it", 0x800, 0, false, 0.5f, true, false, false, false, false, {0, 0, 0, 0, 1, 0, 0}},
+      {"shooting 0.7 itself", 0x4, 0, false, 0.7f, false, false, false, false, false, {0, 0, 0, 0, 1, 0, 0}},
+      {"shooting above 0.7", 0x4, 0, false, 0.71f, false, false, false, false, false, {0, 0, 1, 0, 1, 0, 0}},
+      {"the side's shooting flag", 0x4, 0, true, 0.5f, false, false, false, false, false, {0, 0, 0, 1, 1, 0, 0}},
+      {"and bit 13", 0x4, 0x2000, true, 0.5f, false, false, false, false, false, {0, 0, 0, 0, 0, 0, 0}},
+      {"and pair flag A", 0x4, 0, true, 0.5f, false, false, false, true, false, {0, 0, 0, 0, 0, 0, 0}},
+      {"by the last toucher", 0x4, 0, true, 0.5f, false, false, false, false, true, {0, 0, 0, 0, 0, 0, 0}},
+      {"facing the goal, wide", 0x4, 0, false, 0.5f, false, true, true, false, false, {0, 0, 0, 0, 1, 1, 1}},
+      {"a pass facing the goal, wide", 0x2, 0, false, 0.5f, false, true, true, false, false, {0, 0, 0, 0, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    kicker.shotFlagAndAttribute = c.attribute;
+    kicker.facesAttackedGoal = c.faces;
+    kicker.wideFacingAcross = c.wide;
+    v.shootingValue[0] = c.shooting;
+    v.shootingFlag[0] = c.sideFlag;
+    Send(c.pairA ? 101 : 103, Words{});
+    Send(81, Words{}.I(5, c.touched ? 10 : 99));
+    Send(84, Words{}.F(2, 1800.0f).I(3, 0).I(4, c.flags).I(7, c.secondWord).I(8, 10));
+    const AudioKickRecord& k = g_audioEventMemory.kick;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(k.derived[i], c.want[i]) << c.what << ", flag " << i + 1;
+    EXPECT_EQ(k.pairA, c.pairA) << c.what;
+  }
+  // The long-run flag of the possession tracker.
+  v.carrier = AudioCarrierView{true, 0, 9, 0.0f, -1000.0f, 2520.0f, false, 500.0f, false, 10};
+  Tick();
+  v.carrier.z = 100.0f;
+  Tick(200);
+  ASSERT_TRUE(g_excitement->possession.longRun);
+  Send(84, Words{}.F(2, 100.0f).I(3, 0).I(4, 0x4).I(8, 10));
+  EXPECT_TRUE(g_audioEventMemory.kick.derived[1]);
+  // The record's other fields.
+  Send(84, Words{}.F(0, 12.0f).F(1, 3.0f).F(2, 34.0f).I(3, 1).I(4, 0x20321).I(5, 40).I(11, 41).I(7, 0x2000).I(8, 10)
+                .I(12, 0x1ff).I(13, 2));
+  const AudioKickRecord& k = g_audioEventMemory.kick;
+  EXPECT_TRUE(k.deadBall);
+  EXPECT_TRUE(k.bit5);
+  EXPECT_TRUE(k.bit17);
+  EXPECT_TRUE(k.eitherPass);
+  EXPECT_FALSE(k.shot);
+  EXPECT_EQ(k.strength2, 41);
+  EXPECT_EQ(k.firstFlagByte, 0xff);
+  EXPECT_EQ(k.secondFlagByte, 2);
+  EXPECT_FLOAT_EQ(k.z, 34.0f);
+  EXPECT_EQ(g_audioEventMemory.lastShooter, 10);
+}
+
+TEST_F(CrowdRulesTest, TheContactStep) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(1, 4, 15, 0.0f, 2000.0f);  // an away defender in his own third
+  Put(1, 6, 17, 0.0f, 0.0f);     // an away midfielder
+  struct Case {
+    const char* what;
+    std::int32_t id;
+    Words payload;
+    std::int32_t playState, scoring, possessorSide;
+    std::uint32_t change;
+    std::int32_t contactValue, contactMark, contactCounter, matchPhase;
+    bool predicted;
+    const char* want;
+  } cases[] = {
+      {"a block of a home shot", 75, Words{}.I(0, 15), 9, 2, 0, 0x4, 0, 0, 0, 0, false,
+       "SPEECH_request 1 1 4096 0 0 0|AiAUDIO_countShotWide 15"},
+      {"a goal predicted", 75, Words{}.I(0, 15), 9, 2, 0, 0x4, 0, 0, 0, 0, true, ""},
+      {"not a shot", 75, Words{}.I(0, 15), 9, 2, 0, 0x1, 0, 0, 0, 0, false, ""},
+      {"by his own side", 75, Words{}.I(0, 15), 9, 2, 1, 0x4, 0, 0, 0, 0, false, ""},
+      {"in midfield", 75, Words{}.I(0, 17), 9, 2, 0, 0x4, 0, 0, 0, 0, false, ""},
+      {"after a goal", 75, Words{}.I(0, 15), 9, 0, 0, 0x4, 0, 0, 0, 0, false, ""},
+      {"out of play", 75, Words{}.I(0, 15), 8, 2, 0, 0x4, 0, 0, 0, 0, false, ""},
+      {"the marked contact", 136, Words{}.I(0, 15), 9, 2, 0, 0x1, 3, 15, 2, 0, false,
+       "SPEECH_request 1 1 8192 0 0 0|AiAUDIO_countShotWide 15"},
+      {"a marked light contact without a shot", 75, Words{}.I(0, 15), 9, 2, 0, 0x1, 3, 15, 2, 0, false, ""},
+      {"a hard contact without a shot or a mark", 136, Words{}.I(0, 15), 9, 2, 0, 0x1, 0, 0, 0, 0, false, ""},
+      {"the marked contact of a shot", 136, Words{}.I(0, 15), 9, 2, 0, 0x4, 3, 15, 2, 0, false,
+       "SPEECH_request 1 1 8192 0 0 0|AiAUDIO_countShotWide 15"},
+      {"counted once", 136, Words{}.I(0, 15), 9, 2, 0, 0x4, 3, 15, 1, 0, false,
+       "SPEECH_request 1 1 4096 0 0 0|AiAUDIO_countShotWide 15"},
+      {"event 135 after a shot", 135, Words{}.I(0, 15), 9, 2, 0, 0x4, 0, 0, 0, 0, false,
+       "AiAUDIO_schedule sayShotEnd 2"},
+      {"in the shoot-out", 135, Words{}.I(0, 15), 7, 2, 0, 0x4, 0, 0, 0, 4, false, "AiAUDIO_schedule sayShotEnd 1"},
+      {"event 135 without a shot", 135, Words{}.I(0, 15), 9, 2, 0, 0x1, 0, 0, 0, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    v.playState = c.playState;
+    v.contactValue = c.contactValue;
+    v.contactMarkKey = c.contactMark;
+    v.contactCounter = c.contactCounter;
+    v.goalPredicted = c.predicted;
+    v.matchPhase = c.matchPhase;
+    g_commentaryContact = AudioCommentaryContact{c.scoring, 7, c.possessorSide, 0, c.change};
+    AUDIO_recordedCalls().clear();
+    Send(c.id, c.payload);
+    std::string got;
+    for (const std::string& call : AUDIO_recordedCalls())
+      if (call.rfind("SPEECH_request", 0) == 0 || call.rfind("AiAUDIO_", 0) == 0) got += (got.empty() ? "" : "|") + call;
+    EXPECT_EQ(got, c.want) << c.what;
+    // The possession ends with the contact, unless the step stopped early.
+    const bool ran = c.scoring == 2 && c.playState != 8 && c.id != 135;
+    EXPECT_EQ(g_commentaryContact.possessor, ran ? 0 : 7) << c.what;
+    if (ran) EXPECT_EQ(g_commentaryContact.previousPossessor, 7) << c.what;
+  }
+}
+
 // ---- event capture ------------------------------------------------------------------
 
 TEST_F(MatchAudioTest, ListenersRegisterInTheirOrderAndOnlyOnce) {
@@ -714,6 +1379,20 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
       {184, Words{}, "MUSIC_onSpeech CHANT_duck"},
       {185, Words{}, "MUSIC_onSpeech CHANT_unduck"},
       {187, Words{}, "CROWDREACT_onMatchEnd EXCITE_onMatchEnd"},
+      {59, Words{}, "CROWDREACT_onWhistle EXCITE_onRestartWhistle"},
+      {58, Words{}, "CROWDREACT_onWhistle"},
+      {116, Words{}, "CROWDREACT_onBooking EXCITE_onBooking"},
+      {142, Words{}, "CROWDREACT_onBallReached EXCITE_onBallReached"},
+      {179, Words{}, "CROWDREACT_onPresentationCue EXCITE_onCardShown"},
+      {135, Words{}, "CROWDREACT_onCollision AUDIOEVT_contactStep"},
+      {80, Words{}, "CROWDREACT_onFirstTouch"},
+      {2, Words{}, "CROWDREACT_onEvent2"},
+      {6, Words{}, "CROWDREACT_onEvent6"},
+      {55, Words{}, "CROWDREACT_onOffence"},
+      {57, Words{}, "CROWDREACT_onEvent57"},
+      {119, Words{}, "CROWDREACT_onFoul"},
+      {122, Words{}, "CROWDREACT_onTackle"},
+      {143, Words{}, "CROWDREACT_onEvent143"},
   };
   for (const Case& c : cases) {
     Send(c.id, c.payload);

@@ -18,6 +18,24 @@ struct AudioCarrierView {
   std::int32_t key;
 };
 
+// One player on the pitch, as the crowd rules read him. Keys are 1 and up
+// (0 names nobody), unique over both sides.
+struct AudioPlayerView {
+  std::int32_t key;
+  std::int32_t side;           // 0 home, 1 away
+  std::int32_t formationSlot;  // 0 the goalkeeper
+  float x, z;
+  std::int32_t rating;     // the overall rating
+  std::int32_t stateWord;  // 37 falling after a contact
+  bool noStatusFlags;
+  bool facesAttackedGoal;  // facing within the octant that holds the goal he attacks
+  float pressure;
+  std::int32_t netGoals;   // goals scored less goals given away
+  bool shotFlagAndAttribute;  // his side's shooting flag set and the shot attribute fraction below 3
+  bool wideFacingAcross;      // wide of the box and facing across the pitch
+};
+constexpr int AUDIO_VIEW_PLAYERS = 11;
+
 struct AudioMatchView {
   std::int32_t playState;  // 9 in play, 8 out of play, 6/7 shoot-out, 12 awaiting the first kick
   std::int32_t tick;
@@ -39,8 +57,34 @@ struct AudioMatchView {
   std::int32_t endValue;     // the match flow's result value at the match end
   // The z of the goal line each side attacks.
   float attackedGoalZ[2];
+  AudioPlayerView players[2][AUDIO_VIEW_PLAYERS];  // key 0: the slot is empty
+  std::int32_t cardCount[2][2];
+  float shootingValue[2];  // the sides' shooting systems
+  bool shootingFlag[2];
+  std::int32_t shootoutScoreDiff[2];
+  std::int32_t tieBreakCount[2];  // the match flow's tie-break count of each side  // per side its shoot-out score difference
+  // The match end's per-side flag and three tallies.
+  bool endSideFlag[2];
+  std::int32_t endTallies[2][3];  // per side the yellow and the red cards
+  // The match flow's contact bookkeeping the commentary's contact step reads.
+  std::int32_t contactValue;
+  std::int32_t contactCounter;
+  std::int32_t contactMarkKey;  // the player whose contact mark is set, 0 none
+  bool goalPredicted;           // the ball forecast predicts a goal
+  std::uint32_t ballFlags;
+  std::int32_t placementX, placementZ;  // the match's placement actor
+  std::int32_t practiceSubMode;
 };
+
+// The player with that key, or null (key 0 or nobody on the pitch has it).
+const AudioPlayerView* AUDIO_findPlayer(std::int32_t key);
 
 // The one view; zeroed at start-up (half length and width of a standard
 // pitch until the match sets its own).
 AudioMatchView& AUDIO_matchView();
+// The thirds of the pitch seen from the goal the side defends: -1 its own
+// third, 0 the middle third, 1 its attacking third (a sixth of the pitch
+// length either side of the centre line).
+int AUDIO_thirdOf(std::int32_t side, float z);
+// Inside the penalty area at the end the side attacks.
+bool AUDIO_inAttackedBox(std::int32_t side, float x, float z);

@@ -12,6 +12,7 @@
 #include "engine/audio/tuning.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/vectorui/runtime/kelruntime.h"
 
 namespace {
 
@@ -135,6 +136,9 @@ bool MUSIC_playSong(std::int32_t n) {
   // waits out a countdown rather than drawing again every frame.
   if (!MUSIC_songPath(n, path, sizeof path) || ASTRM_playFile(path, &g_music->stream, 0) < 0)
     MUSIC_scheduleWithDelay(false);
+  else if (ASTRM_getVolume(&g_music->stream) > 0)
+    // The front end's scripts learn that a song is heard (kind 412, value 2).
+    KelPostKey(MUSIC_SONG_HEARD_EVENT, 0, 2);
   return true;
 }
 

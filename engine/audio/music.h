@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The vector-UI event the player posts when a song starts audibly.
+constexpr int MUSIC_SONG_HEARD_EVENT = 412;
+
 #include "engine/audio/astrm.h"
 
 enum : std::int32_t {

@@ -6,11 +6,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/audio/music.h"
+#include "engine/vectorui/runtime/kelapi.h"
+#include "engine/vectorui/runtime/kelruntime.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/capture.h"
 
@@ -98,10 +102,26 @@ TEST_F(SoundScene, AChantAtUnityIsItsSourceAsFfmpegDecodesIt) {
 
 // The song ducks by SOUNDTRACK_BE_DUCKER (50: 6.02 dB) while commentary
 // speaks (8 s to 12 s) and comes back after.
+// The front end's scripts hear of the song when it starts audibly: the
+// event word of kind 412 with value 2 on the runtime's event list.
 TEST_F(SoundScene, TheMusicDucksUnderCommentary) {
   const std::string a = dir_ + "/music.wav";
   std::string error;
-  ASSERT_TRUE(RenderMatchScene(OB2_SOUNDSCENE_ROOT, "data2/audio", a, MatchScene::MusicDucking, &error)) << error;
+  g_KelUserFunctions = {};
+  g_KelUserFunctions.memAlloc = [](unsigned size) { return std::malloc(size); };
+  g_KelUserFunctions.memFree = [](void* block) { std::free(block); };
+  KelInitParameters kel;
+  kel.inputLog = 16;
+  KelInitialize(&kel);
+  const bool rendered = RenderMatchScene(OB2_SOUNDSCENE_ROOT, "data2/audio", a, MatchScene::MusicDucking, &error);
+  const KelInputLog* log = KelGetInputLog();
+  const std::uint32_t heard = (std::uint32_t(MUSIC_SONG_HEARD_EVENT) << 17) | (2u << 2) | 1u;
+  int count = 0;
+  for (int i = 0; log && i < log->count; ++i) count += log->words[i] == heard;
+  KelShutdown();
+  ASSERT_TRUE(rendered) << error;
+  EXPECT_EQ(heard, 412u * 131072u + 2u * 4u + 1u);
+  EXPECT_EQ(count, 1) << "one song started";
   const double before = Stat(a, 6.0, 1.8, "RMS lev dB"), during = Stat(a, 8.5, 3.3, "RMS lev dB"),
                after = Stat(a, 12.5, 1.5, "RMS lev dB");
   EXPECT_GT(before, -40.0) << "the song plays";

@@ -19,6 +19,10 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -69,6 +73,16 @@ void GiveSquads() {
     for (int i = 0; i < counts[side]; ++i) ids[side][i] = block.players[i].key;
   }
   CHANT_setSquads(ids[0], counts[0], ids[1], counts[1]);
+}
+
+// The audio names a player by a key unique over both sides; 0 names nobody.
+std::int32_t AudioKey(const Player* p) { return 1 + (PLAYER_team(p) & 1) * AUDIO_VIEW_PLAYERS + PLAYER_index(p); }
+
+// The eighth of a turn an angle (in turns) falls in, 0..7, centred on the
+// multiples of an eighth.
+std::int32_t EighthOf(float turns) {
+  const float t = MATH_wrapTurns(turns) + 0.5f + 0.0625f;  // 0.0625..1.0625
+  return SIM_floatToInt(t * 8.0f) & 7;
 }
 
 bool BallInPlay() { return GAME_flow().gameState == GS_IN_PLAY; }
@@ -124,10 +138,11 @@ void GAME_matchAudioTick() {
     c.present = true;
     c.side = PLAYER_team(p) & 1;
     c.formationSlot = PLAYER_formationSlot(p);
-    c.key = PLAYER_index(p);
+    c.key = AudioKey(p);
     c.x = at.x;
     c.z = at.z;
     c.attackedGoalZ = v.attackedGoalZ[c.side];
+    c.goalThreat = PLAYER_isGoalThreat(p);
     c.nearestOpponentDistance = 1e9f;
     for (int i = 0; i < 11; ++i)
       if (const Player* o = PLAYERS_get(c.side ^ 1, i)) {
@@ -136,6 +151,25 @@ void GAME_matchAudioTick() {
         if (d < c.nearestOpponentDistance) c.nearestOpponentDistance = d;
       }
   }
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
+      AudioPlayerView& pv = v.players[side][i];
+      pv = AudioPlayerView{};
+      if (const Player* p = PLAYERS_get(side, i)) {
+        const COORD3 at = PLAYER_actorPosition(p);
+        pv.key = AudioKey(p);
+        pv.side = PLAYER_team(p) & 1;
+        pv.formationSlot = PLAYER_formationSlot(p);
+        pv.x = at.x;
+        pv.z = at.z;
+        const float facing = p->actor ? p->actor->facing : 0.0f;
+        pv.facesAttackedGoal = EighthOf(facing) == EighthOf(p->GetHeadingToOpponentGoal());
+        // Wide of the box and facing across the pitch.
+        const float across = MATH_abs(facing);
+        pv.wideFacingAcross = MATH_abs(at.x) > 1056.0f && across > 0.125f && across < 0.375f;
+        pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
+      }
+    }
   // The listener stands where the broadcast camera looks from: the
   // touchline's middle, level with the ball.
   SFX_setListener(-pitch.halfWidth - 480.0f, b.position.z);

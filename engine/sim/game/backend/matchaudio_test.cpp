@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -84,7 +85,8 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   GameMatchRun run;
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 9);
   GAME_startMatchAudio(9);
-  bool sawInPlay = false;
+  bool sawInPlay = false, sawCarrier = false;
+  int facing[2] = {0, 0};  // players not facing and facing the goal they attack
   for (int i = 0; i < 3000 && run.Step(); ++i) {
     const AudioMatchView& v = AUDIO_matchView();
     EXPECT_EQ(v.tick, GAME_flow().tick);
@@ -93,8 +95,28 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
     if (v.carrier.present) {
       EXPECT_TRUE(v.carrier.side == 0 || v.carrier.side == 1);
       EXPECT_EQ(std::abs(v.carrier.attackedGoalZ), v.halfLength);
+      // The carrier is one of the players the view lists, by the same key.
+      const AudioPlayerView* p = AUDIO_findPlayer(v.carrier.key);
+      ASSERT_NE(p, nullptr) << "tick " << v.tick;
+      EXPECT_EQ(p->side, v.carrier.side);
+      EXPECT_EQ(p->formationSlot, v.carrier.formationSlot);
+      EXPECT_FLOAT_EQ(p->z, v.carrier.z);
+      sawCarrier = true;
     }
+    // Eleven players a side, each key naming one player.
+    std::set<std::int32_t> keys;
+    for (const auto& side : v.players)
+      for (const AudioPlayerView& p : side) {
+        if (p.key != 0) keys.insert(p.key);
+        EXPECT_GE(p.pressure, 0.0f);
+        EXPECT_LE(p.pressure, 1.0f);
+        ++facing[p.facesAttackedGoal ? 1 : 0];
+      }
+    EXPECT_EQ(keys.size(), 22u) << "tick " << v.tick;
   }
+  EXPECT_TRUE(sawCarrier);
+  EXPECT_GT(facing[0], 0);
+  EXPECT_GT(facing[1], 0);
   run.Finish();
   EXPECT_TRUE(sawInPlay);
   EXPECT_GT(AUDIO_matchView().halfLength, 0.0f);
