@@ -11,6 +11,7 @@ struct ControllerSlot;
 struct Player;
 
 constexpr int kPadCommands = 24;
+constexpr int kPadLayoutControls = 33;
 
 struct PadState {
   float stickHeading = 0;     // turns
@@ -19,7 +20,11 @@ struct PadState {
   std::int32_t heldUntil = 0;
   float secondHeading = 0;
   float secondDeflection = 0;
-  std::int16_t commands[kPadCommands] = {};
+  // This tick's controls as laid out for the row (controls 0..23 are read
+  // by the layout's modes; 24..27 the mouse buttons, 30 the camera code),
+  // and the last tick's, laid out again when the row changed.
+  std::int16_t commands[kPadLayoutControls] = {};
+  std::int16_t previousCommands[kPadLayoutControls] = {};
   std::int32_t layout = 0;  // 0..8
   std::int32_t number = 0;  // the controller's number shown over its player
   // The button configuration (0..4) and the layout rows of this and the
@@ -30,6 +35,18 @@ struct PadState {
   // target before the last change and a pending snap (turns).
   float smoothedAngle = 0, targetAngle = 0, previousTarget = 0;
   std::uint8_t snapPending = 0;
+  // The stick relative to the screen, the world heading of the tick before
+  // the last stick change, and the ticks since the stick was last pushed.
+  float stickRawAngle = 0, lastStickHeading = 0;
+  std::int32_t ticksWithoutStick = 0;
+  // The button context last chosen for the player (-1 none).
+  std::int32_t context = 0;
+  // The second stick's magnitude-over-half pushes: the tick of the last
+  // and how many ticks in a row.
+  std::int32_t stickBPushTick = -10000, stickBHoldCount = 0;
+  std::uint8_t useMouse = 0;
+  // The player the handlers last ran for: a new one resets the list.
+  Player* handlersPlayer = nullptr;
 };
 
 // The pad state of a controller (null for a null controller).
@@ -81,7 +98,6 @@ void PAD_stickToAngle(std::int32_t x, std::int32_t y, float* angle, float* magni
 bool PAD_controlJustPressed(std::int32_t type, std::int32_t previous, std::int32_t current);
 bool PAD_controlJustReleased(std::int32_t type, std::int32_t previous, std::int32_t current);
 
-constexpr int kPadLayoutControls = 33;
 // The physical control that logical control i is written to in the button
 // configuration's row (0..2); i itself outside the tables.
 std::int32_t PAD_layoutTarget(std::int32_t buttonConfig, std::int32_t row, std::int32_t i);
