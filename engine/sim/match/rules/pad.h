@@ -7,6 +7,8 @@
 // log that the force-feedback layer drains.
 #include <cstdint>
 
+#include "engine/platform/util/engmath.h"
+
 struct ControllerSlot;
 struct Player;
 
@@ -47,6 +49,8 @@ struct PadState {
   std::uint8_t useMouse = 0;
   // The player the handlers last ran for: a new one resets the list.
   Player* handlersPlayer = nullptr;
+  // The automatic switching's level of this pad (0.01 .. 1).
+  float autoSwitchLevel = 1;
 };
 
 // The pad state of a controller (null for a null controller).
@@ -120,3 +124,24 @@ void PAD_smoothAngle(PadState* s, bool hasDirection, float direction, float faci
 // steps when "QUANTIZE_ANALOG_PAD_ANGLE" is on (a missing key counts as
 // on) or the button configuration is 2 or 3; wrapped.
 float PAD_getQuantisedDirection(const Player* p);
+
+// The stick's angle relative to the screen while it is pushed.
+bool PAD_getRawStickAngle(const ControllerSlot* pad, float* angle);
+// The pointer's ground point (controls 22 and 23; a component whose
+// control the layout cannot read is 0).
+COORD3 PAD_getPointerTarget(const ControllerSlot* pad);
+// "OPTIONS/AUTO_SWITCH_LEVEL%d" of the slot times 0.01 within 0.01 .. 1,
+// 1 when the key is missing.
+float PAD_autoSwitchLevelSetting(std::int32_t slot);
+bool PAD_hasController(const Player* p);
+// Control 7, 8 or 9 of the player's pad is held.
+bool PAD_isKickOffCommandHeld(const Player* p);
+bool PAD_isAction12Active(const Player* p);
+bool PAD_isAction13Active(const Player* p);
+// The n-th (modulo the team's count of human controllers) controller
+// steering a player of the team, in slot order; null for none.
+ControllerSlot* PAD_findTeamController(std::int32_t n, std::int32_t team);
+// Moves that controller to the player unless it already steers him.
+void PAD_giveToPlayer(std::int32_t n, Player* player);
+// Every controller moves to its team's player nearest the ball.
+void PAD_rebalanceAll();

@@ -716,6 +716,7 @@ void PAD_update(std::int32_t index) {
       USER_registerButtonHandlers(index);
       s.context = 0;
       s.buttonConfig = slot.value >= 0 && slot.value <= 4 ? slot.value : 0;
+      s.autoSwitchLevel = PAD_autoSwitchLevelSetting(index);
     } else {
       USER_resetButtonHandlers(index);
     }

@@ -478,3 +478,58 @@ TEST_F(gauge_FreeKick, TheVariantFollowsTheModifiersAndTheTakersState) {
 }
 
 }  // namespace
+
+namespace {
+
+class pad_records_Teams : public UserFixture {};
+
+TEST_F(pad_records_Teams, TheNthTeamControllerIsTakenModuloTheTeamsCount) {
+  ControllerSlot* second = &CONTROL_slot(3);
+  Player* q = P(0, 4);
+  second->player = q;
+  q->controller = second;
+  TEAM_DEF_T& t = TEAM_getRecord(0);
+  const std::int32_t saved = t.humanControllers;
+  t.humanControllers = 2;
+  EXPECT_EQ(PAD_findTeamController(0, 0), slot);
+  EXPECT_EQ(PAD_findTeamController(1, 0), second);
+  EXPECT_EQ(PAD_findTeamController(5, 0), second);
+  EXPECT_EQ(PAD_findTeamController(0, 1), nullptr) << "the other team has no controllers";
+  t.humanControllers = 0;
+  EXPECT_EQ(PAD_findTeamController(0, 0), nullptr);
+  t.humanControllers = saved;
+  second->player = nullptr;
+  q->controller = nullptr;
+}
+
+TEST_F(pad_records_Teams, TheAutoSwitchLevelComesFromTheSlotsSetting) {
+  Settings& s = Settings::Instance();
+  s.SetInt("OPTIONS/AUTO_SWITCH_LEVEL2", 50);
+  s.SetInt("OPTIONS/AUTO_SWITCH_LEVEL3", 0);
+  s.SetInt("OPTIONS/AUTO_SWITCH_LEVEL4", 400);
+  EXPECT_FLOAT_EQ(PAD_autoSwitchLevelSetting(2), 0.5f);
+  EXPECT_FLOAT_EQ(PAD_autoSwitchLevelSetting(3), 0.01f);
+  EXPECT_FLOAT_EQ(PAD_autoSwitchLevelSetting(4), 1.0f);
+  EXPECT_FLOAT_EQ(PAD_autoSwitchLevelSetting(24), 1.0f) << "a missing key";
+}
+
+TEST_F(pad_records_Teams, ThePointerTargetReadsOnlyReadableControls) {
+  In()[22] = 300;
+  In()[23] = -700;
+  Tick();
+  COORD3 t = PAD_getPointerTarget(slot);
+  EXPECT_EQ(t.x, 300.0f);
+  EXPECT_EQ(t.z, 0.0f) << "table 0 cannot read control 23";
+  In()[31] = 4;  // table 4 reads both (types 5 and 6)
+  Tick();
+  t = PAD_getPointerTarget(slot);
+  EXPECT_EQ(t.x, 300.0f);
+  EXPECT_EQ(t.z, -700.0f);
+  In()[31] = 9;  // no table
+  Tick();
+  t = PAD_getPointerTarget(slot);
+  EXPECT_EQ(t.x, 0.0f);
+  EXPECT_EQ(t.z, 0.0f);
+}
+
+}  // namespace
