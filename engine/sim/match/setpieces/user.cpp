@@ -19,6 +19,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/charge.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/match/setpieces/wall.h"
@@ -67,6 +68,14 @@ constexpr float kUserDeepRunnerGap = 240.0f;
 constexpr float kUserPointerMateMin = 48.0f, kUserPointerMateMax = 1680.0f;
 constexpr float kUserPointerPointMin = 288.0f, kUserPointerPointMax = 2160.0f;
 constexpr std::int32_t kUserFreeKickFillTime = 19;
+// A called run: the run task, the task that bars it, the block counter
+// above which the runner stays, his indicator and the match event.
+constexpr std::int32_t kUserTaskRun = 4;
+constexpr std::int32_t kUserTaskBlocked = 7;
+constexpr std::int32_t kUserRunBlockLimit = 49;
+constexpr std::int32_t kUserRunIndicator = 4;
+constexpr std::int32_t kUserRunIndicatorTicks = 90;
+constexpr std::int32_t kUserRunEvent = 115;
 
 UserServices g_defaultUserServices;
 UserServices* g_userServices = &g_defaultUserServices;
@@ -337,6 +346,25 @@ void ActResetTouchTimer(Player* p, void*) {
 
 void ActCallRun(Player* p, void*);
 
+// A ball above this height makes the first-touch trick the high one; a
+// release this soon after the press cancels it.
+constexpr float kUserTrickHighBall = 48.0f;
+constexpr std::int32_t kUserTrickCancelTicks = 12;
+
+bool UserTrick(ButtonEntry* e, std::int32_t value) {
+  Player* p = e->player;
+  if (e->ticksHeld == 0) USER_services().FirstTouchTrick(p, BALL_getHeightMax() > kUserTrickHighBall ? 2 : 1);
+  if (value > 0) return false;
+  if (e->ticksHeld <= kUserTrickCancelTicks) USER_services().CancelFirstTouchTrick(p);
+  return true;
+}
+
+// The kick-off's confirmation by a player outside the free-kick task: at
+// a kick-off with the ball at his feet the selection ends.
+void ActKickOffConfirm(Player* p, void*) {
+  if (GAME_flow().restartKind == kUserKickOff && p && BALL_state().possessor == p) USER_selectionFlag() = 0;
+}
+
 // --- update functions of the handler framework -----------------------------
 
 bool UserAtOnce(ButtonEntry* e, std::int32_t) {
@@ -390,6 +418,14 @@ void BindContext0(ButtonEntry* e, Player* p) {
     }
     GAUGE_finish(UserTeam(p), false);
     BindAtOnce(e, p, ActCancelPendingKick);
+    return;
+  }
+  if (id == UB_TRICK && p->task == PT_FIRST_TOUCH && !(UserPad(p) && UserPad(p)->secondDeflection != 0)) {
+    USER_bindEntry(e, UserTrick, p);
+    return;
+  }
+  if ((id == UB_PASS || id == UB_LOB) && USER_services().OneTwoWaiting(p)) {
+    USER_services().OneTwoRequest(p, id == UB_PASS ? 2 : 1);
     return;
   }
   switch (id) {
@@ -628,6 +664,9 @@ void UserServices::Cross(Player* p, std::int32_t kind, float d, float power, std
 }
 void UserServices::Clearance(Player* p, float d) { AI_ballControl()->Clearance(p, d); }
 void UserServices::OneTwoRequest(Player* p, std::int32_t request) { AI_ballControl()->OneTwoRequest(p, request); }
+bool UserServices::OneTwoWaiting(const Player*) { return false; }
+void UserServices::FirstTouchTrick(Player*, std::int32_t) {}
+void UserServices::CancelFirstTouchTrick(Player*) {}
 void UserServices::SetPlacedKickPower(Player* p, float power) { AI_ballControl()->SetPlacedKickPower(p, power); }
 void UserServices::CancelPendingKick(Player*) {}
 void UserServices::StartChallenge(Player* p) { PLAYER_setTask(p, PT_STRIP_TACKLE, true, 0, 1, nullptr); }
@@ -641,7 +680,18 @@ void UserServices::KeeperDrop(Player*) {}
 void UserServices::KeeperKick(Player*) {}
 void UserServices::DribbleTouch(Player*, float) {}
 void UserServices::ResetTouchTimer(Player*) {}
-void UserServices::CalledRun(Player*, Player*, const COORD3&, std::int32_t) {}
+void UserServices::CalledRun(Player*, Player* r, const COORD3& target, std::int32_t) {
+  // Only a computer-controlled runner in open play who is free to go.
+  if (!r || r->controller || GAME_flow().restartKind != kUserOpenPlay || r->task == kUserTaskBlocked ||
+      r->busyTicks > kUserRunBlockLimit)
+    return;
+  const COORD3 from = r->Position();
+  INDICATOR_cancel(r, kUserRunIndicator);
+  INDICATOR_add(r, kUserRunIndicator, kUserRunIndicatorTicks, from.x, from.z, target.x, target.z);
+  r->SetMoveTarget(target);
+  PLAYER_setTask(r, kUserTaskRun, false, 0, 0, nullptr);
+  EVENTBUS_send(kUserRunEvent, &r, sizeof r);
+}
 void UserServices::SkillStick(Player*) {}
 void UserServices::FreeKick(Player*, FreeKickCommand, float, std::int32_t) {}
 bool UserServices::FreeKickReady(const Player* p) { return p && p->task == PT_FREEKICK_TAKER; }
@@ -956,9 +1006,11 @@ void USER_bindFreeKick(Player* p, ButtonEntry* e) {
       return;
     }
     case UB_LOB:
-      if (taker) UserBindFreeKickLob(p, e);
+      if (p->task != PT_FREEKICK_TAKER) BindAtOnce(e, p, ActKickOffConfirm);
+      else if (taker) UserBindFreeKickLob(p, e);
       return;
     case UB_PASS:
+      if (p->task != PT_FREEKICK_TAKER) BindAtOnce(e, p, ActKickOffConfirm);
       if (!taker) return;
       if (s && s->useMouse) USER_bindEntry(e, CHARGE_freeKickPointer, p, ActFreeKickPointerPass, ActFreeKickPointerLob);
       else UserBindFreeKickPass(p, e);
@@ -1032,7 +1084,7 @@ Player* USER_findDeepRunner(const Player* p) {
   float bound = PITCH_constants().length;
   for (int i = 0; i < t.playerCount && i < 11; ++i) {
     Player* m = t.players[i];
-    if (!m || m == p || m->task == 4) continue;
+    if (!m || m == p || m->task == kUserTaskRun) continue;
     const COORD3 at = m->Position();
     if (!attacking && UserNearGoal(at, goal, kUserBoxHalfWidth, PITCH_constants().boxDepth)) continue;
     if (attacking && !(SIM_abs(at.x) < kUserBoxHalfWidth)) continue;
@@ -1062,7 +1114,7 @@ void ActCallRun(Player* p, void*) {
   if (!r) r = USER_findDeepRunner(p);
   if (UserInAttackingThird(p)) r = USER_findDeepRunner(p);
   if (!r || UserIsKeeper(r)) return;
-  const bool running = r->task == 4;
+  const bool running = r->task == kUserTaskRun;
   const float x = r->Position().x;
   const COORD3 target{x, 0, UserAttackedGoalZ(p)};
   USER_services().CalledRun(p, r, target, running ? 2 : 1);

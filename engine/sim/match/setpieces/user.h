@@ -71,6 +71,13 @@ class UserServices {
   virtual void Cross(Player* p, std::int32_t kind, float d, float power, std::int32_t a, std::int32_t b);
   virtual void Clearance(Player* p, float d);
   virtual void OneTwoRequest(Player* p, std::int32_t request);
+  // The one-two pass controller waits for the player's request (state 0
+  // or 1 with its flag set).
+  virtual bool OneTwoWaiting(const Player* p);
+  // The first-touch trick: marked at the press (kind 1 low, 2 high),
+  // cancelled by a release within 12 ticks.
+  virtual void FirstTouchTrick(Player* p, std::int32_t kind);
+  virtual void CancelFirstTouchTrick(Player* p);
   virtual void SetPlacedKickPower(Player* p, float power);
   virtual void CancelPendingKick(Player* p);
   // The challenge start (task 34 with value 1).

@@ -18,6 +18,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/charge.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -62,6 +63,16 @@ class RecordingUser final : public UserServices {
   void FreeKick(Player*, FreeKickCommand c, float power, std::int32_t flag) override { Add("freekick", 0, power, c, flag); }
   bool FreeKickReady(const Player*) override { return ready; }
   void DirectionEvent(Player*, std::int32_t direction, bool, bool) override { Add("direction", 0, 0, direction); }
+  bool OneTwoWaiting(const Player*) override { return oneTwo; }
+  void OneTwoRequest(Player*, std::int32_t r) override { Add("onetwo", 0, 0, r); }
+  void FirstTouchTrick(Player*, std::int32_t kind) override { Add("trick", 0, 0, kind); }
+  void CancelFirstTouchTrick(Player*) override { Add("untrick"); }
+  void CalledRun(Player*, Player* r, const COORD3& target, std::int32_t kind) override {
+    runner = r;
+    Add("run", target.x, target.z, kind);
+  }
+  bool oneTwo = false;
+  Player* runner = nullptr;
   int Count(const char* w) const {
     int n = 0;
     for (const UserCall& c : calls) n += c.what == w;
@@ -421,6 +432,59 @@ TEST_F(buttons_Context, RestartsGiveTheWallItsCommandsAndPenaltiesChooseAStyle) 
   e.update(&e, 1);
   EXPECT_EQ(fake.Last("style")->a, 1) << "control 12: style 1";
   EXPECT_EQ(USER_selectionFlag(), 0) << "the binding clears the selection flag";
+}
+
+TEST_F(buttons_Context, AFirstTouchTrickIsCancelledByAReleaseWithinTwelveTicks) {
+  p->task = PT_FIRST_TOUCH;
+  for (int held : {12, 13}) {
+    ButtonEntry e{};
+    e.id = UB_TRICK;
+    USER_bindButton(UC_ATTACK, &e, p);
+    ASSERT_NE(e.update, nullptr);
+    for (int t = 0; t < held; ++t) {
+      EXPECT_FALSE(e.update(&e, 1));
+      e.ticksHeld += 1;
+    }
+    EXPECT_TRUE(e.update(&e, 0));
+  }
+  EXPECT_EQ(fake.Count("trick"), 2);
+  EXPECT_EQ(fake.Last("trick")->a, 1) << "a low ball";
+  EXPECT_EQ(fake.Count("untrick"), 1) << "released at 12 ticks: cancelled; at 13: kept";
+  p->task = PT_POSITION;
+}
+
+TEST_F(buttons_Context, AWaitingOneTwoTakesThePassOrLobAndBindsNothing) {
+  fake.oneTwo = true;
+  for (std::int32_t id : {UB_PASS, UB_LOB}) {
+    ButtonEntry e{};
+    e.id = id;
+    USER_bindButton(UC_ATTACK, &e, p);
+    EXPECT_EQ(e.update, nullptr);
+  }
+  ASSERT_EQ(fake.Count("onetwo"), 2);
+  EXPECT_EQ(fake.calls[0].a, 2);
+  EXPECT_EQ(fake.calls[1].a, 1);
+}
+
+TEST_F(buttons_Context, ACalledRunGoesForTheOpponentsGoalLine) {
+  Possess(p);
+  ButtonEntry e{};
+  e.id = UB_CALL;
+  USER_bindButton(UC_ATTACK, &e, p);
+  ASSERT_NE(e.update, nullptr);
+  e.update(&e, 1);
+  const UserCall* run = fake.Last("run");
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(fake.runner, nullptr);
+  EXPECT_EQ(fake.runner->team, p->team);
+  EXPECT_NE(fake.runner->slot, 0) << "never the goalkeeper";
+  EXPECT_EQ(run->power, p->team->end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength);
+  EXPECT_EQ(run->d, fake.runner->Position().x) << "straight up his own line";
+  // Without a player in control of the ball of his team, nobody runs.
+  Possess(P(1, 3));
+  const std::size_t before = fake.calls.size();
+  e.update(&e, 1);
+  EXPECT_EQ(fake.calls.size(), before);
 }
 
 TEST_F(gauge_FreeKick, AFreeKickShotFillsBy3449AndFiresOnTheTwentiethTick) {
