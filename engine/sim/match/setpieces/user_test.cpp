@@ -226,6 +226,34 @@ TEST_F(pad_records_Update, TheSecondStickLocksNothingBeyondItsTickAndCountsItsPu
   EXPECT_EQ(pad->stickBHoldCount, 0);
 }
 
+TEST_F(pad_records_Update, TheDirectionEventFollowsAHeadingChangeInTheTutorialPhases) {
+  In()[1] = 127;  // right
+  Tick(3);
+  EXPECT_EQ(fake.Count("direction"), 0) << "outside phases 30 and 34";
+  In()[1] = 0;
+  Tick();
+  GAME_flow().gameState = 30;
+  // The test compares the last tick's world heading (0 while centred) with
+  // the one before the last push (right): the push sends at once, and
+  // again a tick later, when the centred heading is the one before.
+  In()[1] = 127;
+  Tick();
+  ASSERT_EQ(fake.Count("direction"), 1);
+  EXPECT_EQ(fake.Last("direction")->a, 1) << "right";
+  Tick();
+  EXPECT_EQ(fake.Count("direction"), 2);
+  Tick(3);
+  EXPECT_EQ(fake.Count("direction"), 2) << "a steady stick sends nothing more";
+  In()[1] = 0;
+  In()[0] = -127;  // down
+  Tick();
+  EXPECT_EQ(fake.Count("direction"), 2) << "the heading of the last tick is still right";
+  Tick();
+  ASSERT_EQ(fake.Count("direction"), 3);
+  EXPECT_EQ(fake.Last("direction")->a, 2) << "down";
+  GAME_flow().gameState = GS_IN_PLAY;
+}
+
 TEST_F(pad_records_Update, TheDirectionIndexOfAnAxisPush) {
   EXPECT_EQ(PAD_directionIndex(0, 127), 0);
   EXPECT_EQ(PAD_directionIndex(127, 0), 1);
