@@ -104,13 +104,16 @@ float UserAttackedGoalZ(const Player* p) {
 float UserFacing(const Player* p) { return p && p->actor ? p->actor->facing : 0.0f; }
 std::int32_t UserTicksSinceKick() { return BALL_state().ticksSinceLaunch; }
 
-// The penalty area at the end the team's direction index names.
-bool UserInOwnBox(const Player* p) {
+// Inside a penalty area: the one the team attacks (its direction index
+// names the end: 0 the +z end) or its own.
+bool UserInBox(const Player* p, bool own) {
   const COORD3 at = p->Position();
   const PitchConstants& pc = PITCH_constants();
   if (!(SIM_abs(at.x) < kUserBoxHalfWidth && SIM_abs(at.z) > pc.halfLength - kUserBoxDepth)) return false;
   const float sixth = pc.length / 6;
-  return p->team && p->team->end == 0 ? at.z > sixth : at.z < -sixth;
+  const bool plusEnd = at.z > sixth, minusEnd = at.z < -sixth;
+  const bool attacksPlus = !p->team || p->team->end == 0;
+  return own ? (attacksPlus ? minusEnd : plusEnd) : (attacksPlus ? plusEnd : minusEnd);
 }
 
 // Within |x| and depth of the goal line at z.
@@ -887,7 +890,7 @@ std::int32_t USER_chooseContext(Player* p) {
     const Player* q = ball.lastKicker;
     const std::int32_t t = UserTicksSinceKick();
     const auto kickerRule = [&]() -> bool {
-      if (p == q && t <= kUserOwnKick && !UserInOwnBox(p)) return true;
+      if (p == q && t <= kUserOwnKick && !UserInBox(p, false)) return true;
       return false;
     };
     if (c) {
@@ -1057,7 +1060,7 @@ bool USER_isShotTooEarly(const Player* p, bool start) {
 }
 
 bool USER_isClearanceTooEarly(const Player* p) {
-  if (!p || UserRestartTakerKicked() || UserInOwnBox(p)) return false;
+  if (!p || UserRestartTakerKicked() || UserInBox(p, true)) return false;
   const Player* o = PLAYER_findNearestOpponent(p);
   const float dist = o ? MATH_distanceXZ(o->Position(), p->Position()) : PITCH_constants().halfLength;
   if (dist < kUserClearanceNear) return false;

@@ -298,6 +298,29 @@ TEST_F(buttons_Context, TheChoiceFollowsTheSituationAndNeverYieldsOne) {
   GAME_flow().restartKind = 1;
   GAME_flow().restartTeam = 1;
   EXPECT_EQ(USER_chooseContext(p), UC_KICKOFF_OTHER);
+  // The player who kicked the ball gets no buttons for 20 ticks, unless he
+  // stands in the box he attacks.
+  GAME_flow().restartKind = 9;
+  BALL_state().possessor = BALL_state().controller = BALL_state().lastPossessor = nullptr;
+  BALL_state().position.y = BALL_state().nextApexHeight = 0;
+  BALL_state().lastKicker = p;
+  BALL_state().ticksSinceLaunch = 20;
+  p->task = PT_POSITION;
+  Player* const first = p->team->firstToBall;
+  p->team->firstToBall = P(0, 2);
+  EXPECT_EQ(USER_chooseContext(p), UC_NONE);
+  BALL_state().ticksSinceLaunch = 21;
+  EXPECT_EQ(USER_chooseContext(p), UC_DEFEND);
+  BALL_state().ticksSinceLaunch = 0;
+  const float goal = p->team->end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  p->actor->SetPosition(COORD3{0, 0, goal * 0.9f});
+  EXPECT_EQ(USER_chooseContext(p), UC_DEFEND) << "in the box he attacks";
+  p->actor->SetPosition(COORD3{0, 0, -goal * 0.9f});
+  EXPECT_EQ(USER_chooseContext(p), UC_NONE) << "in his own box";
+  p->team->firstToBall = p;
+  EXPECT_EQ(USER_chooseContext(p), UC_LOOSE) << "his team's first player to the ball";
+  p->team->firstToBall = first;
+  BALL_state().lastKicker = nullptr;
   // A free-kick taker gets nothing but the free-kick context.
   GAME_flow().restartKind = 5;
   p->task = PT_FREEKICK_TAKER;
