@@ -68,6 +68,7 @@ constexpr float kUserDeepRunnerGap = 240.0f;
 constexpr float kUserPointerMateMin = 48.0f, kUserPointerMateMax = 1680.0f;
 constexpr float kUserPointerPointMin = 288.0f, kUserPointerPointMax = 2160.0f;
 constexpr std::int32_t kUserFreeKickFillTime = 19;
+constexpr std::int32_t kUserChallengeAfterTouch = 5;
 // A called run: the run task, the task that bars it, the block counter
 // above which the runner stays, his indicator and the match event.
 constexpr std::int32_t kUserTaskRun = 4;
@@ -310,6 +311,8 @@ void ActChallenge(Player* p, void*) {
   const COORD3 at = p->Position();
   const PitchConstants& pc = PITCH_constants();
   if (SIM_abs(at.x) > pc.halfWidth || SIM_abs(at.z) > pc.halfLength) return;
+  // In first touch not while the trap is held, nor just after his touch.
+  if (p->task == PT_FIRST_TOUCH && (trap_isTrapping(p) || SIM_now() - p->touchTick < kUserChallengeAfterTouch)) return;
   USER_services().StartChallenge(p);
 }
 

@@ -504,6 +504,33 @@ TEST_F(buttons_Context, AFirstTouchTrickIsCancelledByAReleaseWithinTwelveTicks) 
   p->task = PT_POSITION;
 }
 
+TEST_F(buttons_Context, AChallengeNeedsAnOpponentOnTheBallAndWaitsAfterAFirstTouch) {
+  const auto press = [&] {
+    ButtonEntry e{};
+    e.id = UB_LOB;
+    USER_bindButton(UC_LOOSE, &e, p);
+    if (e.update) e.update(&e, 1);
+  };
+  press();
+  EXPECT_EQ(fake.Count("challenge"), 0) << "nobody in control of the ball";
+  BALL_state().controller = P(1, 5);
+  p->task = PT_FIRST_TOUCH;
+  p->touchTick = SIM_now() - 4;
+  press();
+  EXPECT_EQ(fake.Count("challenge"), 0) << "4 ticks after his touch";
+  p->touchTick = SIM_now() - 5;
+  press();
+  EXPECT_EQ(fake.Count("challenge"), 1);
+  p->task = PT_POSITION;
+  BALL_state().handHolder = P(1, 0);
+  press();
+  EXPECT_EQ(fake.Count("challenge"), 1) << "a goalkeeper holds the ball";
+  BALL_state().handHolder = nullptr;
+  p->actor->SetPosition(COORD3{PITCH_constants().halfWidth + 10, 0, 0});
+  press();
+  EXPECT_EQ(fake.Count("challenge"), 1) << "off the pitch";
+}
+
 TEST_F(buttons_Context, AWaitingOneTwoTakesThePassOrLobAndBindsNothing) {
   fake.oneTwo = true;
   for (std::int32_t id : {UB_PASS, UB_LOB}) {
