@@ -8,6 +8,7 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ai/services/ballcontrol.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -98,10 +99,7 @@ std::int32_t UserControlType(const PadState* s, std::int32_t i) {
 
 bool UserIsKeeper(const Player* p) { return p && p->slot == 0; }
 bool UserOpponents(const Player* a, const Player* b) { return a && b && a->team != b->team; }
-float UserAttackedGoalZ(const Player* p) {
-  const float l = PITCH_constants().halfLength;
-  return p && p->team && p->team->end == 1 ? -l : l;
-}
+float UserAttackedGoalZ(const Player* p) { return TEAM_attackedGoalLineZ(UserTeam(p) == 1 ? 1 : 0); }
 float UserFacing(const Player* p) { return p && p->actor ? p->actor->facing : 0.0f; }
 std::int32_t UserTicksSinceKick() { return BALL_state().ticksSinceLaunch; }
 
