@@ -53,10 +53,8 @@ STUB void SCENARIO_clearInjuries() {}
 STUB void SCENARIO_release() {}
 
 STUB void CONTROL_refreshAssignment() {}
-STUB void CONTROL_resetDefaults() {}
 STUB void PRACTICE_scriptStep() {}
 
 STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}
 STUB void GK_setupData() {}
-STUB void CONTROL_setupAutoSwitching() {}

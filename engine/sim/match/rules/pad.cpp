@@ -355,3 +355,24 @@ void PAD_rebalanceAll() {
     if (best && best != c.player && !best->controller) PLAYER_switchUserControl(c.player, best, 1, 0, -1);
   }
 }
+
+// The back end's start: every record afresh with its slot's auto-switch
+// level.
+void CONTROL_setupAutoSwitching() {
+  for (int i = 0; i < kControllerSlots; ++i) {
+    g_pads[i] = PadState{};
+    g_pads[i].autoSwitchLevel = PAD_autoSwitchLevelSetting(i);
+  }
+}
+
+// A match's start: the contexts, the second stick's counts and the stick
+// counter go back to their start; the pointer flag and the levels stay.
+void CONTROL_resetDefaults() {
+  for (PadState& s : g_pads) {
+    s.context = 0;
+    s.stickBPushTick = -10000;
+    s.stickBHoldCount = 0;
+    s.ticksWithoutStick = 0;
+    s.handlersPlayer = nullptr;
+  }
+}

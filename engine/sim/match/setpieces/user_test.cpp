@@ -655,6 +655,26 @@ TEST_F(pad_records_Teams, TheAutoSwitchLevelComesFromTheSlotsSetting) {
   EXPECT_FLOAT_EQ(PAD_autoSwitchLevelSetting(24), 1.0f) << "a missing key";
 }
 
+TEST_F(pad_records_Teams, TheEngineSetUpTakesTheLevelsAndAMatchStartResetsTheCounts) {
+  Settings::Instance().SetInt("OPTIONS/AUTO_SWITCH_LEVEL2", 30);
+  CONTROL_setupAutoSwitching();
+  PadState* s = PAD_state(&CONTROL_slot(2));
+  EXPECT_FLOAT_EQ(s->autoSwitchLevel, 0.3f);
+  EXPECT_FLOAT_EQ(PAD_state(&CONTROL_slot(20))->autoSwitchLevel, 1.0f);
+  s->context = UC_PENALTY;
+  s->stickBHoldCount = 3;
+  s->stickBPushTick = 77;
+  s->ticksWithoutStick = 9;
+  s->useMouse = 1;
+  CONTROL_resetDefaults();
+  EXPECT_EQ(s->context, 0);
+  EXPECT_EQ(s->stickBHoldCount, 0);
+  EXPECT_EQ(s->stickBPushTick, -10000);
+  EXPECT_EQ(s->ticksWithoutStick, 0);
+  EXPECT_EQ(s->useMouse, 1) << "the pointer flag stays";
+  EXPECT_FLOAT_EQ(s->autoSwitchLevel, 0.3f);
+}
+
 TEST_F(pad_records_Teams, ThePointerTargetReadsOnlyReadableControls) {
   In()[22] = 300;
   In()[23] = -700;
