@@ -52,7 +52,6 @@ STUB void SCENARIO_applyHalfSetup() {}
 STUB void SCENARIO_clearInjuries() {}
 STUB void SCENARIO_release() {}
 
-STUB void CONTROL_refreshAssignment() {}
 STUB void PRACTICE_scriptStep() {}
 
 STUB void SETPLAY_setupDefinitions() {}

@@ -299,6 +299,10 @@ void SETPIECE_resetFreeKickTakers() {
   }
 }
 
+// The match tick's step after a controller moved during the tick: a
+// free-kick charge of the old pad stops.
+void CONTROL_refreshAssignment() { SETPIECE_resetFreeKickTakers(); }
+
 void SETPIECE_applyDesignatedTaker() {
   if (!TakerRestartKind() || !g_designatedTaker || !g_designatedTaker->team) return;
   const std::int32_t kind = GAME_flow().restartKind;

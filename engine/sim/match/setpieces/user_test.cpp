@@ -695,3 +695,40 @@ TEST_F(pad_records_Teams, ThePointerTargetReadsOnlyReadableControls) {
 }
 
 }  // namespace
+
+namespace {
+
+class setpiece_taker_HandOver : public UserFixture {};
+
+TEST_F(setpiece_taker_HandOver, AMovedControllerStopsTheFreeKickTakersCharge) {
+  Player* other = P(0, 3);
+  p->task = PT_FREEKICK_TAKER;
+  GAUGE_setFillTime(p, 19);
+  GAUGE_set(0, 0.5f);
+  GAUGE_setFillTime(P(1, 4), 19);  // no taker on the other side
+  CONTROL_refreshAssignment();
+  EXPECT_EQ(GAUGE_getFillRate(p), 0);
+  EXPECT_EQ(GAUGE_get(0), 0.0f);
+  EXPECT_EQ(GAUGE_getFillRate(P(1, 4)), 3449) << "a team without a taker keeps its rate";
+  p->task = PT_POSITION;
+  (void)other;
+}
+
+TEST_F(setpiece_taker_HandOver, TheDesignatedTakerTakesTheRestartWithTheOldDeadline) {
+  Player* old = P(0, 9);
+  Player* chosen = P(0, 6);
+  GAME_flow().restartKind = 9;
+  SETPIECE_setCurrentTaker(old);
+  SETPIECE_setDesignatedTaker(chosen);
+  SETPIECE_applyDesignatedTaker();
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), old) << "only restart kinds 2 to 7";
+  GAME_flow().restartKind = 5;
+  GAME_flow().restartTeam = 0;
+  old->taskArg = 4321;
+  SETPIECE_applyDesignatedTaker();
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), chosen);
+  EXPECT_EQ(chosen->taskArg, 4321);
+  SETPIECE_setDesignatedTaker(nullptr);
+}
+
+}  // namespace
