@@ -38,6 +38,7 @@ constexpr std::int32_t kUserKickOff = 1;
 constexpr std::int32_t kUserOpenPlay = 9;
 constexpr std::int32_t kUserOpenPlayLate = 11;
 constexpr std::int32_t kUserPenaltyPhase = 4;
+constexpr std::int32_t kUserLastTakerRestart = 7;
 
 constexpr std::int32_t kUserDirectionEvent = 208;
 constexpr float kUserSprintSpeed = 7.25f;
@@ -838,6 +839,15 @@ void PAD_update(std::int32_t index) {
 }
 
 void PAD_updateAll() {
+  // A new restart opens its choice (kick-off option, free-kick variant,
+  // penalty style) until a binding closes it; open play closes it.
+  static std::int32_t lastKind = -1;
+  const std::int32_t kind = GAME_flow().restartKind;
+  if (kind != lastKind) {
+    if (kind >= kUserKickOff && kind <= kUserLastTakerRestart) USER_selectionFlag() = 1;
+    else if (kind == kUserOpenPlay) USER_selectionFlag() = 0;
+    lastKind = kind;
+  }
   for (int i = 0; i < kControllerSlots; ++i)
     if (CONTROL_slot(i).player) PAD_update(i);
 }

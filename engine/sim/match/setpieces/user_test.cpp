@@ -675,6 +675,24 @@ TEST_F(pad_records_Teams, TheEngineSetUpTakesTheLevelsAndAMatchStartResetsTheCou
   EXPECT_FLOAT_EQ(s->autoSwitchLevel, 0.3f);
 }
 
+TEST_F(pad_records_Teams, ARestartOpensTheChoiceAndOpenPlayClosesIt) {
+  USER_selectionFlag() = 0;
+  GAME_flow().restartKind = 4;
+  PAD_updateAll();
+  EXPECT_EQ(USER_selectionFlag(), 1);
+  USER_selectionFlag() = 0;  // a binding took the choice
+  PAD_updateAll();
+  EXPECT_EQ(USER_selectionFlag(), 0) << "only a new restart opens it again";
+  GAME_flow().restartKind = 9;
+  PAD_updateAll();
+  GAME_flow().restartKind = 5;
+  PAD_updateAll();
+  EXPECT_EQ(USER_selectionFlag(), 1);
+  GAME_flow().restartKind = 9;
+  PAD_updateAll();
+  EXPECT_EQ(USER_selectionFlag(), 0);
+}
+
 TEST_F(pad_records_Teams, ThePointerTargetReadsOnlyReadableControls) {
   In()[22] = 300;
   In()[23] = -700;
