@@ -52,13 +52,8 @@ STUB void SCENARIO_applyHalfSetup() {}
 STUB void SCENARIO_clearInjuries() {}
 STUB void SCENARIO_release() {}
 
-STUB void CONTROL_updateHumanPlayers() {}
-STUB void CONTROL_refreshAssignment() {}
-STUB void CONTROL_resetDefaults() {}
-STUB void CONTROL_setPieceUpdate() {}
 STUB void PRACTICE_scriptStep() {}
 
 STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}
 STUB void GK_setupData() {}
-STUB void CONTROL_setupAutoSwitching() {}

@@ -2,11 +2,16 @@
 // nine controller layouts.
 #include "engine/sim/match/rules/pad.h"
 
+#include <cstdio>
+
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/game/game.h"
@@ -283,4 +288,91 @@ float PAD_getQuantisedDirection(const Player* p) {
   const bool on = Settings::Instance().GetIntOr("QUANTIZE_ANALOG_PAD_ANGLE", 1) != 0;
   if (on || (s && (s->buttonConfig == 2 || s->buttonConfig == 3))) d = MATH_roundToMultiple(d, kPadQuantum);
   return MATH_wrapTurns(d);
+}
+
+bool PAD_getRawStickAngle(const ControllerSlot* pad, float* angle) {
+  *angle = 0;
+  const PadState* s = PAD_state(pad);
+  if (!s || s->stickDeflection == 0) return false;
+  *angle = s->stickRawAngle;
+  return true;
+}
+
+COORD3 PAD_getPointerTarget(const ControllerSlot* pad) {
+  const PadState* s = PAD_state(pad);
+  const std::uint8_t* modes = s ? PAD_getCommandModes(s->layout) : nullptr;
+  if (!modes) return COORD3{0, 0, 0};
+  const auto readable = [modes](int i) { return modes[i] >= 1 && modes[i] <= 6; };
+  return COORD3{readable(22) ? float(s->commands[22]) : 0.0f, 0, readable(23) ? float(s->commands[23]) : 0.0f};
+}
+
+float PAD_autoSwitchLevelSetting(std::int32_t slot) {
+  char key[40];
+  std::snprintf(key, sizeof key, "OPTIONS/AUTO_SWITCH_LEVEL%d", int(slot));
+  Settings& settings = Settings::Instance();
+  if (!settings.Exists(key)) return 1;
+  const float v = float(settings.GetIntOr(key, 100)) * 0.01f;
+  return v < 0.01f ? 0.01f : v > 1 ? 1.0f : v;
+}
+
+bool PAD_hasController(const Player* p) { return p && p->controller; }
+
+bool PAD_isKickOffCommandHeld(const Player* p) {
+  if (!p || !p->controller) return false;
+  for (std::int32_t c : {7, 8, 9})
+    if (PAD_getControl(p->controller, c) != 0) return true;
+  return false;
+}
+
+bool PAD_isAction12Active(const Player* p) { return p && PAD_getControl(p->controller, 12) != 0; }
+bool PAD_isAction13Active(const Player* p) { return p && PAD_getControl(p->controller, 13) != 0; }
+
+ControllerSlot* PAD_findTeamController(std::int32_t n, std::int32_t team) {
+  if (team != 0 && team != 1) return nullptr;
+  const std::int32_t count = TEAM_getRecord(team).humanControllers;
+  if (count <= 0) return nullptr;
+  std::int32_t k = n % count;
+  if (k < 0) k += count;
+  for (int i = 0; i < kControllerSlots; ++i) {
+    ControllerSlot& c = CONTROL_slot(i);
+    if (!c.player || PLAYER_team(c.player) != team) continue;
+    if (k-- == 0) return &c;
+  }
+  return nullptr;
+}
+
+void PAD_giveToPlayer(std::int32_t n, Player* player) {
+  if (!player) return;
+  ControllerSlot* c = PAD_findTeamController(n, PLAYER_team(player));
+  if (c && c->player && c->player != player) PLAYER_switchUserControl(c->player, player, 1, 0, -1);
+}
+
+void PAD_rebalanceAll() {
+  for (int i = 0; i < kControllerSlots; ++i) {
+    ControllerSlot& c = CONTROL_slot(i);
+    if (!c.player || !c.player->team) continue;
+    Player* best = TEAM_findNearestToBall(c.player->team, -1, false);
+    if (best && best != c.player && !best->controller) PLAYER_switchUserControl(c.player, best, 1, 0, -1);
+  }
+}
+
+// The back end's start: every record afresh with its slot's auto-switch
+// level.
+void CONTROL_setupAutoSwitching() {
+  for (int i = 0; i < kControllerSlots; ++i) {
+    g_pads[i] = PadState{};
+    g_pads[i].autoSwitchLevel = PAD_autoSwitchLevelSetting(i);
+  }
+}
+
+// A match's start: the contexts, the second stick's counts and the stick
+// counter go back to their start; the pointer flag and the levels stay.
+void CONTROL_resetDefaults() {
+  for (PadState& s : g_pads) {
+    s.context = 0;
+    s.stickBPushTick = -10000;
+    s.stickBHoldCount = 0;
+    s.ticksWithoutStick = 0;
+    s.handlersPlayer = nullptr;
+  }
 }

@@ -7,10 +7,13 @@
 // log that the force-feedback layer drains.
 #include <cstdint>
 
+#include "engine/platform/util/engmath.h"
+
 struct ControllerSlot;
 struct Player;
 
 constexpr int kPadCommands = 24;
+constexpr int kPadLayoutControls = 33;
 
 struct PadState {
   float stickHeading = 0;     // turns
@@ -19,7 +22,11 @@ struct PadState {
   std::int32_t heldUntil = 0;
   float secondHeading = 0;
   float secondDeflection = 0;
-  std::int16_t commands[kPadCommands] = {};
+  // This tick's controls as laid out for the row (controls 0..23 are read
+  // by the layout's modes; 24..27 the mouse buttons, 30 the camera code),
+  // and the last tick's, laid out again when the row changed.
+  std::int16_t commands[kPadLayoutControls] = {};
+  std::int16_t previousCommands[kPadLayoutControls] = {};
   std::int32_t layout = 0;  // 0..8
   std::int32_t number = 0;  // the controller's number shown over its player
   // The button configuration (0..4) and the layout rows of this and the
@@ -30,6 +37,20 @@ struct PadState {
   // target before the last change and a pending snap (turns).
   float smoothedAngle = 0, targetAngle = 0, previousTarget = 0;
   std::uint8_t snapPending = 0;
+  // The stick relative to the screen, the world heading of the tick before
+  // the last stick change, and the ticks since the stick was last pushed.
+  float stickRawAngle = 0, lastStickHeading = 0;
+  std::int32_t ticksWithoutStick = 0;
+  // The button context last chosen for the player (-1 none).
+  std::int32_t context = 0;
+  // The second stick's magnitude-over-half pushes: the tick of the last
+  // and how many ticks in a row.
+  std::int32_t stickBPushTick = -10000, stickBHoldCount = 0;
+  std::uint8_t useMouse = 0;
+  // The player the handlers last ran for: a new one resets the list.
+  Player* handlersPlayer = nullptr;
+  // The automatic switching's level of this pad (0.01 .. 1).
+  float autoSwitchLevel = 1;
 };
 
 // The pad state of a controller (null for a null controller).
@@ -81,7 +102,6 @@ void PAD_stickToAngle(std::int32_t x, std::int32_t y, float* angle, float* magni
 bool PAD_controlJustPressed(std::int32_t type, std::int32_t previous, std::int32_t current);
 bool PAD_controlJustReleased(std::int32_t type, std::int32_t previous, std::int32_t current);
 
-constexpr int kPadLayoutControls = 33;
 // The physical control that logical control i is written to in the button
 // configuration's row (0..2); i itself outside the tables.
 std::int32_t PAD_layoutTarget(std::int32_t buttonConfig, std::int32_t row, std::int32_t i);
@@ -104,3 +124,24 @@ void PAD_smoothAngle(PadState* s, bool hasDirection, float direction, float faci
 // steps when "QUANTIZE_ANALOG_PAD_ANGLE" is on (a missing key counts as
 // on) or the button configuration is 2 or 3; wrapped.
 float PAD_getQuantisedDirection(const Player* p);
+
+// The stick's angle relative to the screen while it is pushed.
+bool PAD_getRawStickAngle(const ControllerSlot* pad, float* angle);
+// The pointer's ground point (controls 22 and 23; a component whose
+// control the layout cannot read is 0).
+COORD3 PAD_getPointerTarget(const ControllerSlot* pad);
+// "OPTIONS/AUTO_SWITCH_LEVEL%d" of the slot times 0.01 within 0.01 .. 1,
+// 1 when the key is missing.
+float PAD_autoSwitchLevelSetting(std::int32_t slot);
+bool PAD_hasController(const Player* p);
+// Control 7, 8 or 9 of the player's pad is held.
+bool PAD_isKickOffCommandHeld(const Player* p);
+bool PAD_isAction12Active(const Player* p);
+bool PAD_isAction13Active(const Player* p);
+// The n-th (modulo the team's count of human controllers) controller
+// steering a player of the team, in slot order; null for none.
+ControllerSlot* PAD_findTeamController(std::int32_t n, std::int32_t team);
+// Moves that controller to the player unless it already steers him.
+void PAD_giveToPlayer(std::int32_t n, Player* player);
+// Every controller moves to its team's player nearest the ball.
+void PAD_rebalanceAll();

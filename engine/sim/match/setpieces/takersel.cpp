@@ -8,7 +8,12 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/reach.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -40,6 +45,8 @@ constexpr float kNearestBound = 5.76e10f;
 // Task data: byte 0 the selector flag, word 1 its next-allowed tick.
 constexpr std::size_t kSelectorFlagByte = 0;
 constexpr std::size_t kSelectorTickByte = 4;
+
+constexpr std::int32_t kOpenPlayRestart = 9;
 
 bool TakerRestartKind() {
   const std::int32_t k = GAME_flow().restartKind;
@@ -205,4 +212,112 @@ std::int32_t FREEKICK_getStarTakerValue(const Player* p) {
   if (IsStar(p, 1040)) return 480;
   if (IsStar(p, 5471) || IsStar(p, 48752)) return 240;
   return 0;
+}
+
+namespace {
+
+// A route runner goes for the set piece's ball when he meets it between 10
+// ticks early and 20 late; an earlier one wins by more than 20.
+constexpr float kRouteRunSpeed = 8.75f;
+constexpr float kRouteNearEarly = -10.0f, kRouteNearLate = 20.0f;
+constexpr float kRoutePreferEarly = 20.0f;
+constexpr std::int32_t kRouteQuietTicks = 25;
+constexpr float kRouteQuickestTicks = 150.0f;
+// The interception query of a runner: top speed, height, first point.
+constexpr float kRouteInterceptSpeed = 6.0f, kRouteInterceptHeight = 96.0f;
+
+float RouteIntercept(const Player* p) {
+  REACH_QUERY q = REACH_QUERY::Init(p, kRouteInterceptSpeed, kRouteInterceptHeight, 0, true, 0);
+  REACH_RESULT r;
+  REACH_interceptBall(q, &r);
+  return r.tick;
+}
+
+void RouteChooseForTeam(TEAM_DEF_T& t) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const std::int32_t since = ball.ticksSinceLaunch;
+  std::int32_t ahead = ball.forecast.firstContactTick - since;
+  if (ahead < 0) ahead = 0;
+  COORD3 at = ball.position;
+  BALL_forecastGetPosition(ahead, true, &at, nullptr);
+  Player* near = nullptr;
+  Player* early = nullptr;
+  float nearE = 0, earlyE = 0;
+  for (int i = 0; i < t.playerCount && i < 11; ++i) {
+    Player* m = t.players[i];
+    if (!m || m->task != PT_ROUTE) continue;
+    const float d = MATH_distanceXZ(m->Position(), at) / kRouteRunSpeed;
+    if (d > float(ahead)) continue;
+    const float e = RouteIntercept(m) - float(ahead);
+    if (e > kRouteNearEarly && e < kRouteNearLate) {
+      if (!near || e < nearE) {
+        near = m;
+        nearE = e;
+      }
+    } else if (e < 0 && (!early || e < earlyE)) {
+      early = m;
+      earlyE = e;
+    }
+  }
+  Player* chosen = near;
+  if (near && early && nearE - earlyE > kRoutePreferEarly) chosen = early;
+  if (!chosen) chosen = early;
+  if (!chosen && since > kRouteQuietTicks) {
+    float best = kRouteQuickestTicks;
+    for (int i = 0; i < t.playerCount && i < 11; ++i) {
+      Player* m = t.players[i];
+      if (!m) continue;
+      const float tick = RouteIntercept(m);
+      if (tick <= best) {
+        best = tick;
+        chosen = m;
+      }
+    }
+  }
+  if (chosen) DRIBBLE_enterTouchState(chosen, 0);
+}
+
+}  // namespace
+
+void ROUTE_chooseBallRunner() {
+  if ((GAME_flow().flowFlags & FF_MATCH_STOPPED) || GAME_flow().restartKind != kOpenPlayRestart) return;
+  for (int side = 0; side < 2; ++side)
+    if (!TEAM_findBallPlayer(side)) RouteChooseForTeam(TEAM_getRecord(side));
+}
+
+void CONTROL_setPieceUpdate() { ROUTE_chooseBallRunner(); }
+
+void SETPIECE_resetFreeKickTakers() {
+  for (int team = 0; team < 2; ++team) {
+    const TEAM_DEF_T& t = TEAM_getRecord(team);
+    for (int i = 0; i < t.playerCount && i < 11; ++i) {
+      Player* m = t.players[i];
+      if (!m || m->task != PT_FREEKICK_TAKER) continue;
+      GAUGE_clearFillRate(m);
+      GAUGE_set(team, 0);
+    }
+  }
+}
+
+// The match tick's step after a controller moved during the tick: a
+// free-kick charge of the old pad stops.
+void CONTROL_refreshAssignment() { SETPIECE_resetFreeKickTakers(); }
+
+void SETPIECE_applyDesignatedTaker() {
+  if (!TakerRestartKind() || !g_designatedTaker || !g_designatedTaker->team) return;
+  const std::int32_t kind = GAME_flow().restartKind;
+  Player* old = SETPIECE_getCurrentTaker();
+  const std::int32_t deadline = old ? old->taskArg : 0;
+  Player* taker = g_designatedTaker;
+  const std::int32_t team = taker->team->index;
+  SETPIECE_setCurrentTaker(taker);
+  if (kind == 2 || kind == 3 || kind == 5) {
+    if (kind == 2) BALL_placeAt(BALL_state().restartSpot, false);
+    SETPLAY_coordinator().AssignSlots(team, taker);
+    TEAM_settask(team, GAME_flow().gameState, taker);
+  } else {
+    for (int t = 0; t < 2; ++t) TEAM_settask(t, GAME_flow().gameState, taker);
+    SETPIECE_setCurrentTaker(taker);
+  }
+  taker->taskArg = deadline;
 }

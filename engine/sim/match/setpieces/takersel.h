@@ -44,3 +44,14 @@ float FREEKICK_getAimValue(const Player* p, int word);
 // The camera's value for the star takers: 240, 480 or 0 by database id, or
 // by "FORCE_TO_PLAY_LIKE_STAR_DBID" when that is set.
 std::int32_t FREEKICK_getStarTakerValue(const Player* p);
+
+// Once a tick in open play while the set piece's kick is the ball's: for
+// each team without a ball player, the route runner who meets the ball in
+// time (else an earlier one, else after 25 quiet ticks the team's quickest
+// within 150 ticks) goes for it.
+void ROUTE_chooseBallRunner();
+// The free-kick takers' charges stopped: fill rate and gauge to 0.
+void SETPIECE_resetFreeKickTakers();
+// Restart kinds 2 to 7: the designated taker takes over the restart, with
+// the old taker's deadline.
+void SETPIECE_applyDesignatedTaker();

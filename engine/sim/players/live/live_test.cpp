@@ -74,6 +74,11 @@ class LiveDribble : public pitchtest::PitchTest {
     CONTROL_slot(0).player = dribbler;
     PadState* pad = PAD_state(&CONTROL_slot(0));
     ASSERT_NE(pad, nullptr);
+    // The controller's state holds the stick pushed up the screen (control
+    // 0, in the record's second buffer) with the camera looking up +z.
+    std::int16_t controls[2][33] = {};
+    controls[1][0] = 127;
+    std::memcpy(CONTROL_slot(0).states[CONTROL_slot(0).current], controls, sizeof controls);
     pad->stickHeading = 0;
     pad->stickDeflection = 1;
     dribbler->actor->SetPosition(COORD3{300, 0, -600});
