@@ -1,0 +1,383 @@
+// The goalkeeper's record, save table, save decision, deflection error,
+// receiver search and reports, on a match of the sample squads with a
+// small synthetic bank of keeper animations.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/keeper/keeperinternal.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/ssrand.h"
+
+namespace {
+using gkint::PosOf;
+using gkint::SideOf;
+
+// Three ball contacts for the catch, hand events for the dive, a parry with
+// only its deflection event, and one with more contacts than a record holds.
+const char* kKeeperBank = R"(
+seq canned KEEPER_SAVE_6R_9
+  tag 28 6 0.0 50.0 40.0 8 0 0
+  tag 28 9 0.0 50.0 40.0 10 0 0
+  tag 28 13 0.0 50.0 40.0 14 0 0
+  tag 25 4 0.1 40 30
+  tag 25 6 0.1 40 30
+  key end=100 limit=100
+seq canned KEEPER_DEFLECT_10R_4_07
+  tag 55 6 0.0 50 40
+  key end=60 limit=60
+seq canned KEEPER_SAVE_1R_5
+  tag 28 2 0.0 50.0 40.0 3 0 0
+  tag 28 3 0.0 50.0 40.0 4 0 0
+  tag 28 4 0.0 50.0 40.0 5 0 0
+  tag 28 5 0.0 50.0 40.0 6 0 0
+  tag 28 6 0.0 50.0 40.0 7 0 0
+  tag 28 7 0.0 50.0 40.0 8 0 0
+  tag 28 8 0.0 50.0 40.0 9 0 0
+  tag 28 9 0.0 50.0 40.0 10 0 0
+  key end=60 limit=60
+)";
+
+class teamai_goalkeeper_Match : public pitchtest::PitchTest {
+ protected:
+  std::string BankText() const override { return std::string(kPitchTestBank) + kKeeperBank; }
+  std::vector<std::int32_t> RecordedEvents() const override {
+    return {22, 55, 84, 85, 86, 87, 118, 120, 121, 122, 123, 125, 129, 135};
+  }
+
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    StartMatch();
+    GAME_flow().gameState = GS_IN_PLAY;
+    GOALIEDATA_ClearAll();
+    Settings& s = Settings::Instance();
+    s.SetInt("CHARGE_STRIP_BOX_WIDTH", 40);
+    s.SetInt("CHARGE_STRIP_BOX_LENGTH", 24);
+    events().clear();
+  }
+
+  // The keeper defending +z, placed on his line facing the pitch.
+  Player* Keeper(float x = 0, float z = -100) {
+    for (int t = 0; t < 2; ++t) {
+      if (TEAM_getRecord(t).end != 1) continue;
+      Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+      const float L = PITCH_constants().halfLength;
+      k->actor->SetPosition(COORD3{x, 0, L + z});
+      k->actor->facing = 0.5f;
+      k->actor->direction = 0.5f;
+      return k;
+    }
+    return nullptr;
+  }
+  Player* Shooter(const Player* keeper) { return keeper->team->opponent->players[9]; }
+
+  // A shot from the point with the velocity, struck by the opponents'
+  // forward.
+  void Shoot(const Player* keeper, const COORD3& from, const COORD3& v) {
+    BALL_placeAt(from, false);
+    BALL_launch(Shooter(keeper), v, 0, 0, 0, 0);
+  }
+};
+
+TEST_F(teamai_goalkeeper_Match, TheRecordsAreKeptPerSideAndTheDifficultyIsShared) {
+  Player* a = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  Player* b = TEAM_getGoalkeeper(&TEAM_getRecord(1));
+  ASSERT_TRUE(a && b);
+  GOALIEDATA_SetContactTick(a, 77);
+  GOALIEDATA_SetContactTick(b, 5);
+  GOALIEDATA_SetSaveDifficulty(50);
+  EXPECT_EQ(GOALIEDATA_GetContactTick(a), 77);
+  EXPECT_EQ(GOALIEDATA_GetContactTick(b), 5);
+  EXPECT_EQ(&GOALIEDATA_record(P(0, 3)), &GOALIEDATA_record(a)) << "any player reaches his side's record";
+  EXPECT_EQ(GOALIEDATA_GetSaveDifficulty(), 50);
+  GOALIEDATA_ClearAll();
+  EXPECT_EQ(GOALIEDATA_GetContactTick(a), 0);
+  EXPECT_EQ(GOALIEDATA_GetSaveDifficulty(), 0);
+  // The save event's difficulty classes.
+  const std::int32_t grades[][2] = {{0, 0}, {9, 0}, {10, 1}, {29, 1}, {30, 2}, {59, 2}, {60, 3}, {94, 3}, {95, 4}};
+  for (const auto& g : grades) EXPECT_EQ(GOALIEDATA_SaveDifficultyClass(g[0]), g[1]) << g[0];
+}
+
+TEST_F(teamai_goalkeeper_Match, NoChanceClearsItsStartTickAndSettingKeepsIt) {
+  Player* k = Keeper();
+  GOALIEDATA_SetNoChanceStartTick(k, 40);
+  GOALIEDATA_SetNoChanceSave(k, 1);
+  EXPECT_EQ(GOALIEDATA_GetNoChanceStartTick(k), 40);
+  GOALIEDATA_SetNoChanceSave(k, 0);
+  EXPECT_EQ(GOALIEDATA_GetNoChanceStartTick(k), -1);
+}
+
+TEST_F(teamai_goalkeeper_Match, TimersSectorsAndStamps) {
+  Player* k = Keeper();
+  GOALIEDATA_StartCooldown(k);
+  for (int i = 0; i < 19; ++i) GOALIEDATA_TickCooldown(k);
+  EXPECT_FALSE(GOALIEDATA_IsCooldownOver(k)) << "19 ticks into a 20-tick cool-down";
+  GOALIEDATA_TickCooldown(k);
+  EXPECT_TRUE(GOALIEDATA_IsCooldownOver(k));
+
+  for (int i = 0; i < 8; ++i) {
+    GOALIEDATA_NoteShotSector(k, 8);
+    EXPECT_EQ(GOALIEDATA_GetRepeatedShotSector(k), 1) << i;
+  }
+  GOALIEDATA_NoteShotSector(k, 8);
+  EXPECT_EQ(GOALIEDATA_GetRepeatedShotSector(k), 8) << "the ninth in a row";
+  GAME_flow().gameState = GS_PENALTY;
+  EXPECT_EQ(GOALIEDATA_GetRepeatedShotSector(k), 1) << "penalties ignore the history";
+  GAME_flow().gameState = GS_IN_PLAY;
+
+  GOALIEDATA_SetBlipSpeed(k, 2);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetBlipSpeed(k), 3.1f);
+
+  SIM_setNow(500);
+  GOALIEDATA_SetRetryStamp(k, 501);
+  EXPECT_FALSE(GOALIEDATA_IsRetryDue(k));
+  SIM_setNow(501);
+  EXPECT_TRUE(GOALIEDATA_IsRetryDue(k));
+  BALL_launch(P(0, 4), {0, 0, 1}, 0, 0, 0, 0);
+  EXPECT_FALSE(GOALIEDATA_IsRetryDue(k)) << "another kick";
+
+  const std::int32_t before = SSRand::DrawCount();
+  GOALIEDATA_ResetCommunicateTimer(k);
+  EXPECT_EQ(SSRand::DrawCount(), before + 1);
+  EXPECT_GE(GOALIEDATA_GetCommunicateTimer(k), 300);
+  EXPECT_LE(GOALIEDATA_GetCommunicateTimer(k), 599);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheAverageShotSpeedIsSeededOnce) {
+  Player* k = Keeper();
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetAverageShotSpeed(k), 25.0f);
+  EXPECT_EQ(GOALIEDATA_record(k).shotSpeedCount, 1);
+  GOALIEDATA_AddShotSpeed(k, 35);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetAverageShotSpeed(k), 30.0f);
+  for (float seed : {0.0f, -4.0f}) {
+    GOALIEDATA_ClearAll();
+    Settings::Instance().SetFloat("GK_INITIAL_ANTICIPATED_SHOT_SPEED", seed);
+    EXPECT_FLOAT_EQ(GOALIEDATA_GetAverageShotSpeed(k), 25.0f) << seed;
+  }
+  GOALIEDATA_ClearAll();
+  Settings::Instance().SetFloat("GK_INITIAL_ANTICIPATED_SHOT_SPEED", 18);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetAverageShotSpeed(k), 18.0f);
+}
+
+TEST_F(teamai_goalkeeper_Match, ADelayedReactionIsDroppedByAnotherKick) {
+  Player* k = Keeper();
+  BALL_launch(P(0, 4), {0, 0, 1}, 0, 0, 0, 0);
+  GOALIEDATA_ScheduleLaunchReaction(k, P(0, 4), 1, 8, 2, 3);
+  EXPECT_TRUE(GOALIEDATA_IsLaunchReactionPending(k));
+  GOALIEDATA_UpdateLaunchReaction(k);
+  EXPECT_EQ(GOALIEDATA_record(k).delayedCountdown, 3);
+  BALL_launch(P(0, 4), {0, 0, 1}, 0, 0, 0, 0);
+  GOALIEDATA_UpdateLaunchReaction(k);
+  EXPECT_FALSE(GOALIEDATA_IsLaunchReactionPending(k));
+}
+
+TEST_F(teamai_goalkeeper_Match, APendingCommandNeedsBallAndKeeperInHisHalf) {
+  Player* k = Keeper();
+  const ControllerSlot* pad = reinterpret_cast<const ControllerSlot*>(&k);
+  BALL_placeAt(COORD3{0, 0, -500}, false);
+  GOALIEDATA_SetPendingCommand(k, pad);
+  EXPECT_EQ(GOALIEDATA_GetPendingCommand(k), nullptr) << "the ball in the other half";
+  BALL_placeAt(COORD3{0, 0, 500}, false);
+  GOALIEDATA_SetPendingCommand(k, pad);
+  EXPECT_EQ(GOALIEDATA_GetPendingCommand(k), pad);
+  BALL_placeAt(COORD3{0, 0, -500}, false);
+  GOALIEDATA_SetPendingCommand(k, nullptr);
+  EXPECT_EQ(GOALIEDATA_GetPendingCommand(k), nullptr) << "null always clears";
+}
+
+TEST_F(teamai_goalkeeper_Match, TheVisionFactorFallsForAScreenAndStaysOneOnTheBall) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  for (int t = 0; t < 2; ++t)
+    for (int i = 1; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 100 * i, 0, -1000.0f * t});
+  BALL_placeAt(COORD3{0, 0, L - 1000}, false);
+  GOALIEDATA_UpdateVisionFactor(k);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetVisionFactor(k), 1.0f) << "nobody in the line";
+  // A defender a fifth of a degree off the line, halfway.
+  Player* d = k->team->players[3];
+  d->actor->SetPosition(COORD3{2, 0, L - 550});
+  GOALIEDATA_UpdateVisionFactor(k);
+  EXPECT_LT(GOALIEDATA_GetVisionFactor(k), 0.2f);
+  GOALIEDATA_ResetVisionFactor(k);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetVisionFactor(k), 1.0f);
+  // The ball on the keeper: no line at all, and no division by zero.
+  BALL_placeAt(PosOf(k), false);
+  GOALIEDATA_UpdateVisionFactor(k);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetVisionFactor(k), 1.0f);
+}
+
+TEST_F(teamai_goalkeeper_Match, EventTicksComeFromTheBallContactsAndAreCapped) {
+  Player* k = Keeper();
+  SIM_setNow(100);
+  GOALIEDATA_SetAnimRate(k, 1.0f);
+  GOALIEDATA_FillEventTicks(k, "KEEPER_SAVE_6R_9", 20);
+  ASSERT_EQ(GOALIEDATA_GetEventTickCount(k), 3);
+  EXPECT_EQ(GOALIEDATA_GetEventTick(k, 0), 120);
+  EXPECT_EQ(GOALIEDATA_GetEventTick(k, 1), 123);
+  EXPECT_EQ(GOALIEDATA_GetEventTick(k, 2), 127);
+  EXPECT_EQ(GOALIEDATA_GetEventTick(k, 3), -1);
+  GOALIEDATA_FillEventTicks(k, "KEEPER_SAVE_1R_5", 0);
+  EXPECT_EQ(GOALIEDATA_GetEventTickCount(k), 6) << "eight contacts, six kept";
+  GOALIEDATA_FillEventTicks(k, "KEEPER_DEFLECT_10R_4_07", 0);
+  EXPECT_EQ(GOALIEDATA_GetEventTickCount(k), 0) << "no contact events";
+  GOALIEDATA_FillEventTicks(k, "NOT_IN_THE_BANK", 0);
+  EXPECT_EQ(GOALIEDATA_GetEventTickCount(k), 0);
+  GOALIEDATA_FillEventTicks(k, nullptr, 0);
+  EXPECT_EQ(GOALIEDATA_GetEventTickCount(k), 0);
+
+  GOALIEDATA_SetSaveAnimName(k, "KEEPER_SAVE_6R_9");
+  GOALIEDATA_FillHandPath(k);
+  EXPECT_EQ(GOALIEDATA_record(k).handPathCount, 2);
+  EXPECT_EQ(GOALIEDATA_record(k).handPath[1].tick, 106);
+  GOALIEDATA_SetSaveAnimName(k, "KEEPER_DEFLECT_10R_4_07");
+  GOALIEDATA_FillHandPath(k);
+  EXPECT_EQ(GOALIEDATA_record(k).handPathCount, 1) << "the deflection event alone";
+  GOALIEDATA_SetSaveAnimName(k, "NOT_IN_THE_BANK");
+  GOALIEDATA_FillHandPath(k);
+  EXPECT_EQ(GOALIEDATA_record(k).handPathCount, 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, HandlingIsBarredAfterOwnFeetAndTeamDistributions) {
+  Player* k = Keeper();
+  BALL_STATE_DEF& b = BALL_state();
+  b.lastKicker = k;
+  b.lastKickerTask = 26;
+  EXPECT_TRUE(GOALIEDATA_IsHandlingBarred(k)) << "his own dribble";
+  b.lastKickerTask = 13;
+  EXPECT_FALSE(GOALIEDATA_IsHandlingBarred(k));
+  Player* mate = k->team->players[4];
+  b.lastKicker = mate;
+  b.lastTouchKind = 256;
+  EXPECT_FALSE(GOALIEDATA_IsHandlingBarred(k)) << "no back-pass flag";
+  GOALIE_setBackPassFlag(SideOf(k), true);
+  EXPECT_TRUE(GOALIEDATA_IsHandlingBarred(k));
+  EXPECT_TRUE(GOALIEDATA_MustPlayWithFeet(k));
+  EXPECT_TRUE(GOALIEDATA_MustPlayWithFeet(mate)) << "an outfield player always";
+  b.lastKicker = nullptr;
+  b.lastPossessionSide = SideOf(k);
+  b.lastTouchKind = 30;
+  EXPECT_TRUE(GOALIEDATA_IsHandlingBarred(k)) << "his side's own distribution";
+  GOALIEDATA_ClearAll();
+}
+
+TEST(teamai_goalkeeper_SaveTable, HoldsItsGroupsInOrder) {
+  const SAVE_TABLE_INFOdef* t = GGETSAVE_table();
+  std::set<std::string> names;
+  for (int i = 0; i < kSaveTableRows; ++i) names.insert(t[i].animName);
+  EXPECT_EQ(GGETSAVE_row(kSaveTableRows), nullptr);
+  ASSERT_NE(GGETSAVE_row(kSaveTableRows - 1), nullptr);
+  EXPECT_STREQ(t[0].animName, "KEEPER_FREESAVE1_LEFT_L");
+  EXPECT_STREQ(t[82].animName, "KEEPER_FREESAVE12_RIGHT_B");
+  EXPECT_STREQ(t[83].animName, "KEEPER_SAVE_6R_9");
+  EXPECT_STREQ(t[166].animName, "KEEPER_SAVE_1L_8");
+  EXPECT_STREQ(t[176].animName, "KEEPER_DEFLECT_10R_4_07");
+  EXPECT_STREQ(t[298].animName, "KEEPER_MISS1_RIGHT_NOSCORE_SR");
+  EXPECT_STREQ(t[322].animName, "KEEPER_NO_EFFORT_GOING ONE_WAY_BALL_BEATS_OTHER_WAY");
+  EXPECT_STREQ(t[346].animName, "KEEPER_FUMBLE_BALL_HITS_CHEST");
+  // The free saves, main saves, further catches and deflections each rise
+  // in contact frame within their bounds.
+  const int groups[][4] = {{0, 83, 7, 30}, {83, 166, 6, 62}, {166, 176, 13, 21}, {176, 298, 6, 39}};
+  for (const auto& g : groups) {
+    EXPECT_EQ(t[g[0]].contactFrame, g[2]);
+    EXPECT_EQ(t[g[1] - 1].contactFrame, g[3]);
+    for (int i = g[0] + 1; i < g[1]; ++i) EXPECT_GE(t[i].contactFrame, t[i - 1].contactFrame) << i;
+  }
+  for (int i = 176; i < 298; ++i) {
+    EXPECT_EQ(t[i].saveType, 1) << i;
+    EXPECT_NE(t[i].deflectHeading, -1.0f) << i;
+  }
+  for (int i = 83; i < 176; ++i) EXPECT_EQ(t[i].saveType, 0) << i;
+  for (int i = 300; i < 322; ++i) EXPECT_EQ(t[i].saveType, 3) << i;
+  EXPECT_EQ(t[298].saveType, 2);
+  EXPECT_EQ(t[11].saveType, 3);
+  EXPECT_EQ(t[11].flags, 0x04);
+  EXPECT_EQ(t[12].flags, 0x00);
+  EXPECT_EQ(t[19].flags, 0x08);
+  EXPECT_EQ(t[48].flags, 0x85);
+  EXPECT_EQ(t[48].saveType, 6);
+  EXPECT_FLOAT_EQ(t[320].blipFactor, 24.0833f);
+  EXPECT_EQ(t[333].contactDistance, 0.0f);
+  EXPECT_EQ(t[333].contactHeading, 0.0f);
+}
+
+TEST(teamai_goalkeeper_SaveTable, MirroredPairsSwapTheirHeadings) {
+  const std::pair<const char*, const char*> pairs[] = {{"KEEPER_FREESAVE1_LEFT_L", "KEEPER_FREESAVE1_RIGHT_R"},
+                                                       {"KEEPER_DEFLECT_10R_4_07", "KEEPER_DEFLECT_10L_4_07"},
+                                                       {"KEEPER_SAVE_1L_8", "KEEPER_SAVE_1R_8"},
+                                                       {"KEEPER_SMOTHER_45R", "KEEPER_SMOTHER_45L"},
+                                                       {"KEEPER_NOCHANCE_12_RIGHT_SR", "KEEPER_NOCHANCE_12_LEFT_SL"}};
+  for (const auto& p : pairs) {
+    const SAVE_TABLE_INFOdef* a = GGETSAVE_row(GGETSAVE_findRow(p.first));
+    const SAVE_TABLE_INFOdef* b = GGETSAVE_row(GGETSAVE_findRow(p.second));
+    ASSERT_TRUE(a && b) << p.first;
+    EXPECT_FLOAT_EQ(a->contactHeading, -b->contactHeading) << p.first;
+    EXPECT_FLOAT_EQ(a->endHeading, -b->endHeading) << p.first;
+    EXPECT_FLOAT_EQ(a->contactDistance, b->contactDistance) << p.first;
+    EXPECT_FLOAT_EQ(a->contactHeight, b->contactHeight) << p.first;
+    if (a->deflectHeading != -1.0f) {
+      EXPECT_FLOAT_EQ(a->deflectHeading, -b->deflectHeading) << p.first;
+    }
+  }
+  EXPECT_FLOAT_EQ(GGETSAVE_row(1)->contactHeading, 0.008403f);
+}
+
+TEST(teamai_goalkeeper_SaveTable, PenaltyRowsAndPostures) {
+  int named = 0;
+  for (int i = GGETSAVE_PenaltyRowFirst(); i < GGETSAVE_PenaltyRowEnd(); ++i)
+    if (GGETSAVE_PenaltyRowName(i)) ++named;
+  EXPECT_EQ(named, 110);
+  EXPECT_EQ(GGETSAVE_PenaltyRowName(83), nullptr) << "a catch";
+  EXPECT_EQ(GGETSAVE_PenaltyRowName(297), nullptr) << "a deflection at 39 ticks";
+  EXPECT_STREQ(GGETSAVE_PenaltyRowName(176), "KEEPER_DEFLECT_10R_4_07");
+  EXPECT_EQ(GGETSAVE_PostureIndex("ON_LEFTSIDE"), 0);
+  EXPECT_EQ(GGETSAVE_PostureIndex("on_rightside"), 1);
+  EXPECT_EQ(GGETSAVE_PostureIndex("standing"), 2);
+  EXPECT_EQ(GGETSAVE_PostureIndex("AllFours"), 3);
+  EXPECT_EQ(GGETSAVE_PostureIndex("KNEELING"), -1);
+  EXPECT_EQ(GGETSAVE_PostureIndex("STANDIN"), -1);
+  EXPECT_EQ(GGETSAVE_PostureIndex(nullptr), -1);
+}
+
+TEST(teamai_goalkeeper_SaveTable, APlacedRowStartsBehindTheContact) {
+  const SAVE_TABLE_INFOdef& r = *GGETSAVE_row(83);
+  COORD3 a, z;
+  GGETSAVE_placeRow(r, COORD3{0, 40, 1000}, 0.5f, &a, &z);
+  // Moved back by the contact distance along contact heading + facing.
+  const COORD3 C{0, 0, 1000};
+  EXPECT_NEAR(MATH_distanceXZ(a, C), r.contactDistance, 1e-3f);
+  EXPECT_NEAR(MATH_distanceXZ(a, z), r.endDistance, 1e-3f);
+}
+
+TEST(teamai_goalkeeper_Deflection, TheErrorMeetsItsWorkedValues) {
+  EXPECT_NEAR(BALANCE_GK_deflectionErrorFor(0.8f, 25, 20, 0.5f), 0.290f, 5e-4f);
+  EXPECT_NEAR(BALANCE_GK_deflectionErrorFor(0.8f, 70, 4, 0.5f), 0.9375f, 5e-4f);
+  EXPECT_NEAR(BALANCE_GK_deflectionErrorFor(1.0f, 10, 0, 0.0f), 0.0f, 1e-6f);
+  const std::int32_t before = SSRand::DrawCount();
+  const float e = BALANCE_GK_deflectionErrorCalc(0.5f, 30, 10);
+  EXPECT_EQ(SSRand::DrawCount(), before + 1);
+  EXPECT_GE(e, 0.0f);
+  EXPECT_LE(e, 1.0f);
+}
+
+TEST(teamai_goalkeeper_Reach, OutOfReachAndTheCombinedTackleReach) {
+  // 7.5 a tick after 6 ticks of reaction, 193 around him.
+  Player* none = nullptr;
+  const COORD3 far{0, 0, 196};
+  EXPECT_TRUE(GGETSAVE_IsOutOfReach(none, far, 10));
+  const COORD3 near{0, 0, 195};
+  EXPECT_FALSE(GGETSAVE_IsOutOfReach(none, near, 10));
+  EXPECT_TRUE(GGETSAVE_IsOutOfReach(none, COORD3{0, 0, 0}, 5)) << "inside the reaction";
+  const std::int32_t table[4][4] = {{0, 1, 2, 2}, {0, 1, 2, 1}, {0, 1, 2, 2}, {3, 3, 3, 3}};
+  for (int r0 = 0; r0 < 4; ++r0)
+    for (int r4 = 0; r4 < 4; ++r4) EXPECT_EQ(TACKLE_CombineReach(r0, r4), table[r0][r4]) << r0 << " " << r4;
+}
+
+}  // namespace
