@@ -268,6 +268,250 @@ TEST_F(teamai_goalkeeper_Match, HandlingIsBarredAfterOwnFeetAndTeamDistributions
   GOALIEDATA_ClearAll();
 }
 
+
+TEST_F(teamai_goalkeeper_Match, ALowCatchableShotGivesACatchRowInsideTheChargeBox) {
+  Player* k = Keeper(0, -60);
+  const float L = PITCH_constants().halfLength;
+  Shoot(k, COORD3{80, 6, L - 900}, COORD3{0, 0, 12});
+  float s1 = 0, s2 = 0, md = 0;
+  std::int32_t t1 = 0, t2 = 0;
+  ASSERT_TRUE(GGETSAVE_ComputeShotTiming(k, &s1, &t1, &s2, &t2, &md, 0));
+  EXPECT_GT(t1, 20);
+  // The rolling ball slows down on its way: its speed over the last five
+  // ticks before the keeper's line.
+  EXPECT_GT(s1, 0);
+  EXPECT_LT(s1, 12);
+  bool flag = false;
+  std::int32_t value = 0;
+  COORD3 point{0, 0, 0};
+  SIM_setNow(300);
+  ASSERT_TRUE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value));
+  const GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  const std::int32_t row = GGETSAVE_findRow(r.saveAnimName);
+  ASSERT_GE(row, 0);
+  EXPECT_LT(row, SAVEROW_DEFLECT) << r.saveAnimName;
+  EXPECT_EQ(r.saveKind, GKSAVE_CATCH);
+  EXPECT_EQ(r.saveEventCategory, 2);
+  EXPECT_EQ(r.saveChosen, 1);
+  EXPECT_EQ(r.saveInProgress, 1);
+  EXPECT_GE(r.contactTick, SIM_now());
+  EXPECT_EQ(r.decisionKick, BALL_state().motionSerial);
+  COORD3 end;
+  GGETSAVE_placeRow(*GGETSAVE_row(row), r.contactBallPosition, r.saveHeading, nullptr, &end);
+  EXPECT_TRUE(GOALIE_inGoalBox(1, end, 40 * 16, 24 * 16)) << end.x << " " << end.z;
+  EXPECT_FLOAT_EQ(r.animRate, 1.0f);
+}
+
+TEST_F(teamai_goalkeeper_Match, AKeeperWithoutReactionSkillDeflectsEverythingWithinTwentyTicks) {
+  Player* k = Keeper();
+  k->Data()->attributes[12] = 0;
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  EXPECT_EQ(suggestSaveStyle(k, 5, 20), SAVESTYLE_DEFLECT);
+  EXPECT_EQ(suggestSaveStyle(k, 5, 1), SAVESTYLE_DEFLECT);
+  EXPECT_EQ(suggestSaveStyle(k, 5, 21), SAVESTYLE_CATCH) << "a slow ball later on";
+  k->Data()->attributes[12] = 100;
+  EXPECT_EQ(suggestSaveStyle(k, 5, 12), SAVESTYLE_DEFLECT);
+  EXPECT_EQ(suggestSaveStyle(k, 5, 13), SAVESTYLE_CATCH);
+  EXPECT_EQ(suggestSaveStyle(k, 60, 30), SAVESTYLE_DEFLECT) << "too fast to hold";
+}
+
+TEST_F(teamai_goalkeeper_Match, EachForceKeyTakesEffect) {
+  Player* k = Keeper();
+  Settings& s = Settings::Instance();
+  struct Case {
+    const char* key;
+    SAVE_STYLE style;
+  } cases[] = {{"GK_FORCE_CATCH", SAVESTYLE_CATCH},
+               {"GK_FORCE_DOUBLE_SAVE", SAVESTYLE_CATCH},
+               {"GK_FORCE_DEFLECT", SAVESTYLE_DEFLECT},
+               {"GK_FORCE_FUMBLE", SAVESTYLE_FUMBLE}};
+  for (const Case& c : cases) {
+    s.SetInt(c.key, 1);
+    EXPECT_EQ(suggestSaveStyle(k, 100, 40), c.style) << c.key;
+    s.SetInt(c.key, 0);
+  }
+  s.SetInt("GK_FORCE_MISS", 1);
+  EXPECT_FALSE(GGETSAVE_CheckSave(k));
+  s.SetInt("GK_FORCE_SAVE", 1);
+  EXPECT_TRUE(GGETSAVE_CheckSave(k)) << "save wins over miss";
+  s.SetInt("GK_FORCE_SAVE", 0);
+  s.SetInt("GK_FORCE_MISS", 0);
+
+  const float L = PITCH_constants().halfLength;
+  struct Reaction {
+    const char* key;
+    std::int32_t kind;
+    int first, end;
+  } reactions[] = {{"GK_FORCE_NOHOPE", GKSAVE_NO_CHANCE, SAVEROW_NOHOPE, SAVEROW_FUMBLE},
+                   {"GK_FORCE_NOCHANCE", GKSAVE_NO_CHANCE, SAVEROW_NOCHANCE, SAVEROW_NOHOPE},
+                   {"GK_FORCE_MISS_SLIGHTLY", GKSAVE_SLIGHT_MISS, SAVEROW_FREE, SAVEROW_MISS}};
+  for (const Reaction& c : reactions) {
+    GOALIEDATA_ClearAll();
+    s.SetInt(c.key, 1);
+    Shoot(k, COORD3{150, 6, L - 900}, COORD3{-1, 0, 14});
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    ASSERT_TRUE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value))
+        << c.key;
+    const std::int32_t row = GGETSAVE_findRow(GOALIEDATA_GetSaveAnimName(k));
+    EXPECT_EQ(GOALIEDATA_GetSaveKind(k), c.kind) << c.key;
+    EXPECT_GE(row, c.first) << c.key;
+    EXPECT_LT(row, c.end) << c.key;
+    s.SetInt(c.key, 0);
+  }
+}
+
+TEST_F(teamai_goalkeeper_Match, ANoHopeReactionGoesTheWrongWay) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  // The ball passes on the keeper's positive-heading side.
+  Shoot(k, COORD3{-300, 6, L - 900}, COORD3{0, 0, 14});
+  const float r = MATH_wrapTurns(gkint::HeadingXZ(PosOf(k), gkint::Ahead(40)) - k->actor->facing);
+  const SAVE_TABLE_INFOdef* row = nullptr;
+  GGETSAVE_NoChanceSave(k, MISS_NO_HOPE, 40, &row, nullptr);
+  ASSERT_NE(row, nullptr);
+  if (r >= 0) {
+    EXPECT_LT(row->contactHeading, 0) << row->animName;
+  } else {
+    EXPECT_GT(row->contactHeading, 0) << row->animName;
+  }
+}
+
+TEST_F(teamai_goalkeeper_Match, AShotTooFarAheadGivesTheFrontalNoChanceReaction) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  Shoot(k, COORD3{0, 200, L - 3000}, COORD3{0, 0, 3});
+  for (std::int32_t n : {120, 150}) {
+    const SAVE_TABLE_INFOdef* row = nullptr;
+    const std::int32_t before = SSRand::DrawCount();
+    const std::uint32_t wait = GGETSAVE_NoChanceSave(k, MISS_NO_CHANCE, n, &row, nullptr);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(std::strcmp(row->animName, "KEEPER_NOCHANCE8_F") == 0 ||
+                std::strcmp(row->animName, "KEEPER_NOCHANCE9_F") == 0)
+        << row->animName;
+    EXPECT_GE(SSRand::DrawCount(), before + 1);
+    EXPECT_EQ(wait, 0u) << "n counts as 1";
+  }
+}
+
+TEST_F(teamai_goalkeeper_Match, NoSaveOutsideOpenPlay) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  Shoot(k, COORD3{80, 6, L - 900}, COORD3{0, 0, 12});
+  bool flag = false;
+  std::int32_t value = 0;
+  COORD3 point{0, 0, 0};
+  for (std::int32_t state : {std::int32_t(GS_KICKOFF), std::int32_t(GS_FREEKICK), std::int32_t(GS_DEAD_BALL), 10}) {
+    GAME_flow().gameState = state;
+    EXPECT_FALSE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value))
+        << state;
+  }
+  EXPECT_EQ(GOALIEDATA_GetSaveChosen(k), 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, RandomShotsKeepTheirContactAheadAndTheTableInBounds) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  SSRand::Seed(4711);
+  int saves = 0;
+  for (int i = 0; i < 200; ++i) {
+    GOALIEDATA_ClearAll();
+    SIM_setNow(1000 + i);
+    const float x = float(SSRand::NextInRange(-1000, 1000, "test", 0));
+    const float d = float(SSRand::NextInRange(300, 2400, "test", 0));
+    const COORD3 from{x, float(SSRand::NextInRange(0, 80, "test", 0)), L - d};
+    const COORD3 aim{float(SSRand::NextInRange(-260, 260, "test", 0)), float(SSRand::NextInRange(0, 200, "test", 0)), L};
+    const float speed = float(SSRand::NextInRange(8, 40, "test", 0));
+    COORD3 v{aim.x - from.x, (aim.y - from.y) * 0.02f + 2, aim.z - from.z};
+    const float len = MATH_sqrt(v.x * v.x + v.z * v.z);
+    v.x *= speed / len;
+    v.z *= speed / len;
+    Shoot(k, from, v);
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    const MISS_FACTOR miss = MISS_FACTOR(i % 5);
+    if (!GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, miss, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value)) continue;
+    ++saves;
+    const GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    EXPECT_GE(r.contactTick, SIM_now()) << i;
+    EXPECT_GE(GGETSAVE_findRow(r.saveAnimName), 0) << i;
+    EXPECT_LE(r.eventTickCount, kGoalieMaxEvents);
+    EXPECT_TRUE(r.saveKind >= 0 && r.saveKind <= 7) << i;
+  }
+  EXPECT_GT(saves, 20);
+}
+
+TEST_F(teamai_goalkeeper_Match, ATackleSendsThreeEventsWithValueZeroAndAChallengeWithinASideNone) {
+  Player* a = P(0, 4);
+  Player* b = P(1, 5);
+  const std::int32_t tackles = TEAM_getData(0).stats[TS_TACKLES];
+  MATCHREPORT_Tackle(a, b, 0);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{120, 121, 129}));
+  EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLES], tackles + 1);
+  events().clear();
+  MATCHREPORT_Tackle(a, b, 3);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{120, 121}));
+  events().clear();
+  MATCHREPORT_Challenge(a, P(0, 6), 1, 0, 0, 0, 1);
+  EXPECT_TRUE(events().empty());
+  const std::int32_t fouls = TEAM_getData(0).stats[TS_FOULS];
+  MATCHREPORT_Challenge(a, b, 1, 0, 0, 0, 1);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{22, 122, 125, 55}));
+  EXPECT_EQ(TEAM_getData(0).stats[TS_FOULS], fouls + 1);
+  events().clear();
+  MATCHREPORT_Foul(a, b, 2, 0);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{122, 125, 118}));
+  events().clear();
+  MATCHREPORT_Foul(a, b, 2, 1);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{22, 122, 125, 118}));
+  events().clear();
+  MATCHREPORT_KeeperSave(TEAM_getGoalkeeper(&TEAM_getRecord(0)));
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{85}));
+  // The foul history keeps the newest 200.
+  for (int i = 0; i < 230; ++i) MATCHREPORT_FoulOnly(a, 1);
+  EXPECT_EQ(STATS_lists().foulCount, 200);
+}
+
+TEST_F(teamai_goalkeeper_Match, AChargeStartsOnlyInOpenPlayWithinReach) {
+  Player* k = Keeper(0, -200);
+  Settings::Instance().SetFloat("AGGR_TACKLE_MAX_DIST", 4);
+  BALL_placeAt(COORD3{PosOf(k).x + 100, 0, PosOf(k).z - 100}, false);
+  GAME_flow().gameState = GS_FREEKICK;
+  EXPECT_FALSE(GOALIE_StartCharge(k, 1));
+  GAME_flow().gameState = GS_IN_PLAY;
+  EXPECT_TRUE(GOALIE_CanCharge(k));
+  BALL_placeAt(COORD3{PosOf(k).x + 100, 60, PosOf(k).z - 100}, false);
+  EXPECT_FALSE(GOALIE_CanCharge(k)) << "a ball above 56";
+  BALL_placeAt(COORD3{PosOf(k).x + 300, 0, PosOf(k).z - 100}, false);
+  EXPECT_FALSE(GOALIE_CanCharge(k)) << "farther than 4 x 48";
+  BALL_placeAt(COORD3{PosOf(k).x + 100, 0, PosOf(k).z - 100}, false);
+  EXPECT_TRUE(GOALIE_StartCharge(k, 5));
+  EXPECT_EQ(k->task, PT_STRIP_TACKLE);
+  EXPECT_EQ(k->taskArg, 4);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheReceiverAtAPointSkipsTheOpposingKeeper) {
+  Player* k = Keeper();
+  const PitchConstants& pc = PITCH_constants();
+  COORD3 out{pc.halfWidth + 200, 0, 0};
+  EXPECT_EQ(PASS_findReceiverAt(k, &out, 0, false), nullptr);
+  EXPECT_FLOAT_EQ(out.x, pc.halfWidth + 200) << "left unchanged";
+  COORD3 edge{pc.halfWidth + 100, 0, 0};
+  EXPECT_NE(PASS_findReceiverAt(k, &edge, 0, false), nullptr);
+  EXPECT_FLOAT_EQ(edge.x, pc.halfWidth - 96);
+  // Everyone far away but the opposing keeper standing on the point.
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 150 * i, 0, t ? 3000.0f : -3000.0f});
+  Player* theirs = TEAM_getGoalkeeper(k->team->opponent);
+  theirs->actor->SetPosition(COORD3{0, 0, 0});
+  COORD3 centre{0, 0, 0};
+  Player* got = PASS_findReceiverAt(k, &centre, 0, false);
+  ASSERT_NE(got, nullptr);
+  EXPECT_NE(got, theirs);
+}
+
 TEST(teamai_goalkeeper_SaveTable, HoldsItsGroupsInOrder) {
   const SAVE_TABLE_INFOdef* t = GGETSAVE_table();
   std::set<std::string> names;

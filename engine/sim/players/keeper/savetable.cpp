@@ -539,7 +539,9 @@ struct SaveTable {
       r.endHeading = r.contactHeading * (0.5f + 0.5f * Unit(h, 3));
       r.endDistance = r.contactDistance + 20 + 150 * Unit(h, 4);
       r.deflectHeading = g == 3 ? -s * (0.02f + 0.2f * Unit(h, 5)) : -1.0f;
-      r.contactHeight = float((h * 2654435761u) >> 16 & 2047u) * (190.0f / 2047);
+      const float u = float((h * 2654435761u) >> 16 & 2047u) / 2047;
+      // Most saves meet low balls: the heights crowd towards the ground.
+      r.contactHeight = 190 * u * u;
       r.blipFactor = 0.8f + 4 * Unit(h, 5);
       r.contactFrame = std::uint8_t(AnchoredFrame(i));
       Classify(i, r.animName, h, &r);
