@@ -5,6 +5,7 @@
 // and the time to reach a point.
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/game/weather.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
 #include "engine/sim/players/ssrand.h"
@@ -23,7 +24,6 @@ constexpr const char* kNoChanceTag =
 constexpr float kTanTightAngle = 0.41421356f;
 constexpr float kReachHeight = 96.0f;
 
-std::int32_t SettingInt(const char* key) { return Settings::Instance().GetInt(key); }
 float SettingFloat(const char* key, float def) { return Settings::Instance().GetFloatOr(key, def); }
 
 // The keeper's goal posts (on his side of z = 0).
@@ -90,8 +90,8 @@ bool SearchRows(const SearchInput& in, SAVE_STYLE style, MISS_FACTOR miss, COORD
   if (in.mode != SAVESPEED_ANTICIPATION && miss != MISS_SLIGHTLY) N -= 2;
   if (N < 2) N = 2;
   if (last < 2) last = 2;
-  const float boxW = float(SettingInt("CHARGE_STRIP_BOX_WIDTH")) * 16;
-  const float boxL = float(SettingInt("CHARGE_STRIP_BOX_LENGTH")) * 16;
+  const float boxW = float(SInt("CHARGE_STRIP_BOX_WIDTH")) * 16;
+  const float boxL = float(SInt("CHARGE_STRIP_BOX_LENGTH")) * 16;
   const float blipScale = SettingFloat("GK_MAX_BLIP_SPEED_SCALE_FACTOR", 1);
   const float reactionSkill = SettingFloat("GK_REACTION_SKILL", Attr(keeper, 12));
   const float motion = PLAYER_getAnimMotion(keeper);
@@ -234,9 +234,6 @@ WEAK bool GAME_evaluateSaveChance(const Player* keeper, std::int32_t* difficulty
   return *difficulty < 100;
 }
 
-// The weather's wetness (0 dry .. 1); the weather timeline replaces it.
-WEAK float AI_weatherWetness() { return 0.0f; }
-
 // Ticks to run the distance at the top speed after turning from the
 // direction of travel (a quarter turn costs 6 ticks). The ball physics'
 // own estimate replaces this form.
@@ -251,8 +248,8 @@ void GK_reactToShotLaunch(const Player* kicker, float first, float backSpin, std
 }
 
 bool GGETSAVE_CheckSave(const Player* keeper) {
-  if (SettingInt("GK_FORCE_SAVE")) return true;
-  if (SettingInt("GK_FORCE_MISS")) return false;
+  if (SInt("GK_FORCE_SAVE")) return true;
+  if (SInt("GK_FORCE_MISS")) return false;
   const Player* holder = BALL_state().possessor;
   if (!holder || SideOf(holder) != SideOf(keeper)) {
     std::int32_t d = 0;
@@ -348,9 +345,9 @@ bool GGETSAVE_ComputeShotTiming(const Player* keeper, float* speed1, std::int32_
 SAVE_STYLE suggestSaveStyle(const Player* keeper, float speed, std::int32_t ticks) {
   const BALL_STATE_DEF& ball = BALL_state();
   if (ball.lastKickerTask == 35 && ball.lastKicker && (ball.lastKicker->taskFlags & 0x40000u)) return SAVESTYLE_CATCH;
-  if (SettingInt("GK_FORCE_CATCH") || SettingInt("GK_FORCE_DOUBLE_SAVE")) return SAVESTYLE_CATCH;
-  if (SettingInt("GK_FORCE_DEFLECT")) return SAVESTYLE_DEFLECT;
-  if (SettingInt("GK_FORCE_FUMBLE")) return SAVESTYLE_FUMBLE;
+  if (SInt("GK_FORCE_CATCH") || SInt("GK_FORCE_DOUBLE_SAVE")) return SAVESTYLE_CATCH;
+  if (SInt("GK_FORCE_DEFLECT")) return SAVESTYLE_DEFLECT;
+  if (SInt("GK_FORCE_FUMBLE")) return SAVESTYLE_FUMBLE;
   const float h12 = Attr(keeper, 12);
   if (ticks <= SIM_floatToInt((1 - h12) * 8 + 12)) return SAVESTYLE_DEFLECT;
   float hi = 40, lo = 15;
@@ -365,7 +362,7 @@ SAVE_STYLE suggestSaveStyle(const Player* keeper, float speed, std::int32_t tick
   const float handling = SettingFloat("FORCED_GK_HANDLING_ATTR", Attr(keeper, 30));
   const float s = ((Min(float(ticks), hi) - lo) / (hi - lo) * 17.5f + 15) * (handling * 0.25f + 0.75f);
   if (speed >= s) return SAVESTYLE_DEFLECT;
-  const float w = AI_weatherWetness() * 0.5f;
+  const float w = AiWeather::GetWetness() * 0.5f;
   const float r = speed / s;
   if (r <= 0.9f - 0.2f * w) return SAVESTYLE_CATCH;
   const float u = SSRand::NextUnit(kStyleTag, 0);
@@ -478,9 +475,9 @@ bool GGETSAVE_GetBestSave(const Player* keeper, SAVE_SPEED mode, MISS_FACTOR mis
   GOALIEDATA_DEF& rec = GOALIEDATA_record(keeper);
   const float approach = Min(PLAYER_getAnimMotion(keeper) + 4.5f, 6.5f);
   const float D = SettingFloat("GK_MAX_REACT_TIME_INCREASE", 12) * (1 - rec.visionFactor);
-  if (SettingInt("GK_FORCE_NOHOPE") == 1) miss = MISS_NO_HOPE;
-  else if (SettingInt("GK_FORCE_NOCHANCE") == 1) miss = MISS_NO_CHANCE;
-  else if (SettingInt("GK_FORCE_MISS_SLIGHTLY") == 1) miss = MISS_SLIGHTLY;
+  if (SInt("GK_FORCE_NOHOPE") == 1) miss = MISS_NO_HOPE;
+  else if (SInt("GK_FORCE_NOCHANCE") == 1) miss = MISS_NO_CHANCE;
+  else if (SInt("GK_FORCE_MISS_SLIGHTLY") == 1) miss = MISS_SLIGHTLY;
 
   Candidate best;
   bool fumble = false;

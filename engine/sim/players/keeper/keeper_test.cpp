@@ -14,12 +14,14 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/ssrand.h"
 
 namespace {
 using gkint::PosOf;
 using gkint::SideOf;
+using gkint::FindCanned;
 
 // Three ball contacts for the catch, hand events for the dive, a parry with
 // only its deflection event, and one with more contacts than a record holds.
@@ -44,6 +46,18 @@ seq canned KEEPER_SAVE_1R_5
   tag 28 8 0.0 50.0 40.0 9 0 0
   tag 28 9 0.0 50.0 40.0 10 0 0
   key end=60 limit=60
+seq canned KEEPER_PUNT_A category=38 flags=0x7
+  tag 12 10
+  key end=30 limit=30
+seq canned KEEPER_ROLL_FWD
+  tag 12 8
+  key end=30 limit=30
+seq canned GETUP_ALLFOURS_CALM category=32 flags=0x2014
+  key end=40 limit=40
+seq canned GETUP_ALLFOURS category=32 flags=0x8014
+  key end=40 limit=40
+seq canned TURN_LEFTSIDE_90 category=32 flags=0x81
+  key end=40 limit=40
 )";
 
 class teamai_goalkeeper_Match : public pitchtest::PitchTest {
@@ -510,6 +524,202 @@ TEST_F(teamai_goalkeeper_Match, TheReceiverAtAPointSkipsTheOpposingKeeper) {
   Player* got = PASS_findReceiverAt(k, &centre, 0, false);
   ASSERT_NE(got, nullptr);
   EXPECT_NE(got, theirs);
+}
+
+
+TEST_F(teamai_goalkeeper_Match, ASaveRunsFromTheApproachThroughTheCatchAndTheKickBackToGuarding) {
+  GOALIE_installTasks();
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10);
+  Settings::Instance().SetInt("GOALIE_PUNT_SPEED", 30);
+  Player* k = Keeper(0, -100);
+  // Everyone else far upfield, so no throw finds a free team mate nearby.
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i)
+      if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
+  const COORD3 K = PosOf(k);
+  const COORD3 contact{K.x + 20, 30, K.z - 50};
+  BALL_placeAt(contact, false);
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  const std::int32_t start = SIM_now();
+  r.saveChosen = r.saveInProgress = r.saveDeferred = 1;
+  r.saveAnimName = "KEEPER_SAVE_6R_9";
+  r.contactFrame = 6;
+  r.contactTick = start + 12;
+  r.contactBallPosition = contact;
+  r.plannedOrigin = K;
+  r.saveKind = GKSAVE_CATCH;
+  r.saveHeading = 0.5f;
+  r.approachSpeed = 4.5f;
+  r.blipSpeed = 5;
+  r.decisionKick = BALL_state().motionSerial;
+  PLAYER_setTask(k, 15, false, 0, 0, nullptr);
+  std::vector<std::int32_t> tasks{k->task};
+  for (int i = 0; i < 400 && !(tasks.size() > 1 && tasks.back() == PT_KEEPER); ++i) {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+    if (k->task != tasks.back()) tasks.push_back(k->task);
+  }
+  const std::vector<std::int32_t> want{15, 17, 18, 20, PT_KEEPER};
+  EXPECT_EQ(tasks, want);
+  std::vector<std::int32_t> saveEvents;
+  for (std::int32_t e : events())
+    if (e == 135 || e == 85 || e == 86 || e == 84 || e == 87) saveEvents.push_back(e);
+  EXPECT_EQ(saveEvents, (std::vector<std::int32_t>{135, 85, 86, 84, 87}));
+  EXPECT_NE(BALL_state().possessor, k) << "the ball was released once";
+}
+
+TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowReach) {
+  Player* k = Keeper(0, -200);
+  Settings::Instance().SetInt("GOALIE_HARD_THROW_THRESHOLD", 60);
+  Settings::Instance().SetInt("GOALIE_THROW_THRESHOLD", 40);
+  const float H = 60 * 16;
+  const COORD3 K = PosOf(k);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i)
+      if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-3000.0f + 250 * i, 0, -3000.0f});
+  TEAM_DEF_T* team = k->team;
+  // Upfield is -z for this keeper.
+  team->players[1]->actor->SetPosition(COORD3{K.x + 500, 0, K.z - 287.9f});
+  team->players[2]->actor->SetPosition(COORD3{K.x - 288, 0, K.z});
+  team->players[2]->actor->SetPosition(COORD3{K.x, 0, K.z - 288});
+  team->players[3]->actor->SetPosition(COORD3{K.x - 900, 0, K.z - H - 336 + 1});
+  team->players[4]->actor->SetPosition(COORD3{K.x, 0, K.z - H - 337});
+  team->players[1]->actor->SetPosition(COORD3{K.x, 0, K.z - 287.9f});
+  std::set<const Player*> chosen;
+  for (int i = 0; i < 60; ++i) {
+    PASSEVAL_DEF plan{};
+    if (!gtasks_findThrowReceiver(k, &plan)) continue;
+    chosen.insert(plan.receiver);
+    EXPECT_GE(plan.distance, 288.0f);
+    EXPECT_LE(plan.distance, H + 336);
+  }
+  EXPECT_TRUE(chosen.count(team->players[2])) << "exactly 288 away";
+  EXPECT_FALSE(chosen.count(team->players[1])) << "287.9 away";
+  EXPECT_FALSE(chosen.count(team->players[4])) << "beyond the hard throw";
+  // An opponent beside a receiver marks him out.
+  k->team->opponent->players[5]->actor->SetPosition(PosOf(team->players[2]));
+  k->team->opponent->players[6]->actor->SetPosition(PosOf(team->players[3]));
+  PASSEVAL_DEF plan{};
+  EXPECT_FALSE(gtasks_findThrowReceiver(k, &plan));
+}
+
+TEST_F(teamai_goalkeeper_Match, ABackPassStaysAtTheFeetUnlessPickingUpIsAllowed) {
+  Player* k = Keeper();
+  BALL_STATE_DEF& b = BALL_state();
+  b.priorPossessor = k->team->players[5];
+  GOALIE_setBackPassFlag(SideOf(k), true);
+  Settings::Instance().SetInt("ALLOW_BACKPASS_PICKUP", 0);
+  EXPECT_FALSE(gtask_mayPickUp(k));
+  Settings::Instance().SetInt("ALLOW_BACKPASS_PICKUP", 1);
+  EXPECT_TRUE(gtask_mayPickUp(k));
+  Settings::Instance().SetInt("ALLOW_BACKPASS_PICKUP", 0);
+  b.priorPossessor = k->team->opponent->players[5];
+  EXPECT_TRUE(gtask_mayPickUp(k)) << "an opponent's ball";
+  GOALIE_setBackPassFlag(SideOf(k), false);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheGetUpFollowsPostureAndMood) {
+  Player* k = Keeper();
+  GAME_flow().gameState = 13;
+  const MOVERT::CannedSequence* s = goalie_getGetupSequence(k, "ALLFOURS", false);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s, FindCanned("GETUP_ALLFOURS_CALM")) << "mood 0x2000 after the match";
+  GAME_flow().gameState = GS_IN_PLAY;
+  EXPECT_EQ(goalie_getGetupSequence(k, nullptr, false), FindCanned("GETUP_ALLFOURS"));
+  GOALIEDATA_SetGetUpPosture(k, -1);
+  EXPECT_EQ(goalie_getGetupSequence(k, nullptr, false), nullptr) << "a posture of -1";
+  EXPECT_EQ(goalie_getGetupSequence(k, "KNEELING", false), nullptr);
+  GOALIEDATA_SetGetUpPosture(k, 0);
+  const COORD3 K = PosOf(k);
+  // Facing 0.5: a point a quarter turn to the side.
+  EXPECT_EQ(gtask_getTurnSequence(k, COORD3{K.x - 500, 0, K.z}), FindCanned("TURN_LEFTSIDE_90"));
+  GOALIEDATA_SetGetUpPosture(k, 2);
+  EXPECT_EQ(gtask_getTurnSequence(k, COORD3{K.x - 500, 0, K.z}), nullptr) << "standing needs no turn";
+}
+
+TEST_F(teamai_goalkeeper_Match, AStripAnswersWhetherTheChargeReallyStarted) {
+  Player* k = Keeper(0, -300);
+  Settings::Instance().SetInt("CHARGE_STRIP_ANGLE", 30);
+  Settings::Instance().SetFloat("AGGR_TACKLE_MAX_DIST", 1);
+  Player* attacker = k->team->opponent->players[9];
+  const COORD3 K = PosOf(k);
+  attacker->actor->SetPosition(COORD3{K.x, 0, K.z - 400});
+  BALL_placeAt(COORD3{K.x, 0, K.z - 380}, false);
+  BALL_STATE_DEF& b = BALL_state();
+  b.possessor = attacker;
+  b.lastPossessor = attacker;
+  // The keeper faces the attacker, against the attacker's line to the ball:
+  // the angle calls for the charge, but the ball is beyond the charge reach.
+  k->actor->facing = 0.5f;
+  float margin = 0;
+  EXPECT_FALSE(gtask_tryStrip(k, &margin));
+  EXPECT_NE(k->task, PT_STRIP_TACKLE);
+  Settings::Instance().SetFloat("AGGR_TACKLE_MAX_DIST", 10);
+  EXPECT_TRUE(gtask_tryStrip(k, &margin));
+  EXPECT_EQ(k->task, PT_STRIP_TACKLE);
+  b.possessor = nullptr;
+}
+
+TEST_F(teamai_goalkeeper_Match, TheUserKickCountdownRunsFiveToZero) {
+  const std::int32_t limit = 400;
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 0), 5);
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 150), 5) << "250 left";
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 151), 4);
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 351), 0) << "the last 50";
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 500), 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheDeadZoneTheAnchorWidthAndTheStupidKeeper) {
+  Player* k = Keeper();
+  Settings& s = Settings::Instance();
+  const float L = PITCH_constants().halfLength;
+  s.SetInt("DEADZONE_X", 40);
+  s.SetInt("DEADZONE_Z", 1);
+  EXPECT_TRUE(gtask_isInDeadZone(COORD3{1100, 0, L - 1}));
+  EXPECT_FALSE(gtask_isInDeadZone(COORD3{600, 0, L - 1})) << "inside DEADZONE_X";
+  EXPECT_FALSE(gtask_isInDeadZone(COORD3{1100, 0, L})) << "on the line";
+  // At 90 degrees the anchor keeps its full half width at any angle.
+  s.SetInt("ANCHOR_WIDTH", 20);
+  s.SetFloat("ANCHOR_MAX_BALL_ANGLE", 90);
+  GKBALLTARGET t{nullptr, COORD3{100, 0, L - 2000}, 0};
+  COORD3 a;
+  gtask_anchorPosition(&t, k, 0, &a);
+  EXPECT_FLOAT_EQ(a.x, 160.0f);
+  EXPECT_FLOAT_EQ(a.z, L);
+  s.SetFloat("ANCHOR_MAX_BALL_ANGLE", 10);
+  gtask_anchorPosition(&t, k, 0, &a);
+  EXPECT_LT(a.x, 160.0f);
+  // Zone 4 needs at most 23 ticks.
+  EXPECT_EQ(gtask_saveZoneTicks(gtask_getSaveZone(COORD3{0, 0, 0}, COORD3{200, 10, 0})), 23);
+  EXPECT_EQ(gtask_saveZoneTicks(gtask_getSaveZone(COORD3{0, 0, 0}, COORD3{10, 120, 0})), 11);
+  // The stupid keeper of team 0 stands; ids beyond 31 never match.
+  GOALIE_installTasks();
+  s.SetInt("STUPID_GOALIE", 1 << SideOf(k));
+  k->actor->SetSpeedLimit(5);
+  GOALIETASK_guard(k);
+  EXPECT_EQ(k->actor->speedLimit, 0.0f);
+  const std::int32_t id = k->team->index;
+  k->team->index = 40;
+  k->actor->SetSpeedLimit(5);
+  s.SetInt("STUPID_GOALIE", -1);
+  GOALIETASK_guard(k);
+  EXPECT_NE(k->actor->speedLimit, 0.0f);
+  k->team->index = id;
+  s.SetInt("STUPID_GOALIE", 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, AMissingSaveAnimationSendsTheKeeperBackToGuarding) {
+  GOALIE_installTasks();
+  Player* k = Keeper();
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  r.saveChosen = 1;
+  r.saveAnimName = "KEEPER_SAVE_2R_1";  // a row the bank does not hold
+  r.contactTick = SIM_now() + 20;
+  PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+  GOALIETASK_guard(k);
+  EXPECT_EQ(k->task, PT_KEEPER);
+  EXPECT_EQ(r.saveChosen, 0);
+  EXPECT_EQ(r.saveInProgress, 0);
 }
 
 TEST(teamai_goalkeeper_SaveTable, HoldsItsGroupsInOrder) {

@@ -4,6 +4,7 @@
 // animation's events, and the per-side back-pass flag.
 #include <cstdint>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
@@ -36,8 +37,6 @@ bool GOALIE_inGoalBox(std::int32_t end, const COORD3& p, float width, float leng
 // The match flow's save chance at a shot: the verdict, with the difficulty
 // grade (0 to 100) written.
 bool GAME_evaluateSaveChance(const Player* keeper, std::int32_t* difficulty);
-// The weather's wetness, 0 dry to 1.
-float AI_weatherWetness();
 
 namespace gkint {
 
@@ -74,6 +73,13 @@ inline float HeadingXZ(const COORD3& from, const COORD3& to) { return MATH_atan2
 inline float SqXZ(const COORD3& a, const COORD3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return dx * dx + dz * dz;
+}
+inline std::int32_t SInt(const char* key) { return Settings::Instance().GetInt(key); }
+// The actor plays a canned animation that still runs.
+inline bool Busy(const Player* p) {
+  if (!p || !p->actor) return false;
+  const MOVERT::SeqInstPtr cur = p->actor->GetCurrentInstance();
+  return cur && cur->GetSequenceKind() == MOVERT::kKindCanned && cur->GetRemainingTime() > 0;
 }
 inline float Attr(const Player* p, int index) { return p ? p->GetAttributeFraction(index, false) : 0.5f; }
 // The forecast ball n ticks ahead.
