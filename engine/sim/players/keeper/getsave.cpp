@@ -5,7 +5,9 @@
 // and the time to reach a point.
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/ball/kickworld.h"
 #include "engine/sim/game/weather.h"
+#include "engine/sim/players/live/live.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
 #include "engine/sim/players/ssrand.h"
@@ -586,4 +588,35 @@ float GGETSAVE_TimeToReach(const Player* keeper, const COORD3& point, float maxS
   const COORD3 Kp = PosOf(keeper);
   const float top = maxSpeed > 0 ? maxSpeed : (keeper && keeper->actor ? keeper->actor->maxSpeed : 8.75f);
   return GOALIE_runTime(keeper, MATH_distanceXZ(Kp, point), HeadingXZ(Kp, point), top);
+}
+
+// --- the live kick world's questions at a shot ----------------------------------
+
+bool GK_planShot(const Player* keeper, KeeperPlan* plan, float fraction) {
+  if (!keeper || !plan) return false;
+  return GGETSAVE_ComputeShotTiming(keeper, &plan->a, &plan->crossingTick, &plan->b, &plan->lowTick, &plan->distance,
+                                    fraction);
+}
+
+bool GK_rollSave(const Player* keeper) {
+  GOALIEDATA_ResetSaveDifficulty();
+  return GGETSAVE_CheckSave(keeper);
+}
+
+bool GK_decideSave(const Player* keeper, std::int32_t kind, const KeeperPlan& plan, COORD3* savePoint,
+                   std::int32_t* ticks) {
+  bool flag = false;
+  std::int32_t value = 0;
+  COORD3 point{0, 0, 0};
+  const MISS_FACTOR miss = kind >= 0 && kind <= 5 ? MISS_FACTOR(kind) : MISS_SAVE;
+  const bool ok = GGETSAVE_GetBestSave(keeper, SAVESPEED_SHOT, miss, SAVESTYLE_DECIDE, plan.a, plan.crossingTick,
+                                       plan.b, plan.lowTick, flag, point, value);
+  if (savePoint) *savePoint = point;
+  if (ticks) *ticks = GOALIEDATA_GetContactTick(keeper) - SIM_now();
+  return ok;
+}
+
+void GK_deferShotReaction(const Player* keeper, const Player* kicker, float curl, std::int32_t flags, float factor,
+                          std::int32_t ticks) {
+  GOALIEDATA_ScheduleLaunchReaction(keeper, kicker, curl, flags, factor, ticks);
 }

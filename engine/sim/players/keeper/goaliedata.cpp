@@ -8,6 +8,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -16,6 +17,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -48,7 +50,18 @@ void GOALIEDATA_ClearAll() {
   g_backPass[0] = g_backPass[1] = false;
 }
 
-void GK_resetRecords() { GOALIEDATA_ClearAll(); }
+// The match start and every period start: the records cleared and the
+// keeper's tasks (re)installed over what the restarts installed before.
+void GK_resetRecords() {
+  GOALIEDATA_ClearAll();
+  GOALIE_installTasks();
+}
+
+// The engine set-up: the save table is built once.
+void GK_setupData() { GGETSAVE_table(); }
+
+// The keeper's per-tick front, on the ticks his update is due.
+void GK_refreshRecords(Player* keeper) { GOALIEDATA_KeeperTick(keeper); }
 
 void GOALIE_setBackPassFlag(std::int32_t side, bool on) { g_backPass[side & 1] = on; }
 bool GOALIE_backPassFlag(std::int32_t side) { return g_backPass[side & 1]; }

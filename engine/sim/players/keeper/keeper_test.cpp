@@ -75,6 +75,8 @@ class teamai_goalkeeper_Match : public pitchtest::PitchTest {
     Settings& s = Settings::Instance();
     s.SetInt("CHARGE_STRIP_BOX_WIDTH", 40);
     s.SetInt("CHARGE_STRIP_BOX_LENGTH", 24);
+    // The charge tackle's task is the tackles'; here it just holds.
+    PLAYER_setTaskRoutines(PT_STRIP_TACKLE, [](Player*) { return std::int32_t{0}; }, nullptr);
     events().clear();
   }
 

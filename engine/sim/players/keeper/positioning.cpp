@@ -4,8 +4,10 @@
 // anticipation with its guessed side, save point and reach table.
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
 
 using namespace gkint;

@@ -70,6 +70,9 @@ bool GOALIE_CanCharge(const Player* keeper) {
 
 bool GOALIE_StartCharge(Player* keeper, std::int32_t kind) {
   if (PlayState() != GS_IN_PLAY || !GOALIE_CanCharge(keeper)) return false;
+  // A charge task nobody runs would hold the keeper for good.
+  const PlayerTaskEntry* e = PLAYER_taskEntry(PT_STRIP_TACKLE);
+  if (!e || !e->tick) return false;
   GOALIE_SetChargeTarget(keeper);
   PLAYER_setTask(keeper, PT_STRIP_TACKLE, false, 1, kind == 5 ? 4 : 1, keeper->taskOther);
   return keeper->task == PT_STRIP_TACKLE;

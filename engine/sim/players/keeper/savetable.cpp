@@ -8,6 +8,7 @@
 // (their side, a spread of contact heights and distances) with the contact
 // frames rising through each group.
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/sim/players/keeper/keeper.h"
 

@@ -240,6 +240,13 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
   }
   // 3. A decided save: prepare the dive path and dive.
   if (r.saveInProgress) {
+    // A save row whose animation the bank lacks: nothing plays and he
+    // guards on.
+    if (!FindCanned(r.saveAnimName)) {
+      ClearSave(keeper);
+      GOALIEDATA_SetNoChanceSave(keeper, 0);
+      return 0;
+    }
     if (r.saveKind == GKSAVE_SLIGHT_MISS) {
       GOALIEDATA_ClearPositionCorrection(keeper);
     } else {
@@ -385,8 +392,14 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
       case 2: speed = 6; break;
       case 5:
       case 6:
-        PLAYER_setTask(keeper, PT_KEEPER_CHARGE, false, 0, mode, nullptr);
-        return 1;
+        // Coming off the line is the rush-out task's; without it installed
+        // he runs for the point himself.
+        if (const PlayerTaskEntry* e = PLAYER_taskEntry(PT_KEEPER_CHARGE); e && e->tick) {
+          PLAYER_setTask(keeper, PT_KEEPER_CHARGE, false, 0, mode, nullptr);
+          return 1;
+        }
+        speed = 8.75f;
+        break;
       default: speed = 8.75f; break;
     }
     look = bt.point;
@@ -589,6 +602,11 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
   const BALL_STATE_DEF& ball = BALL_state();
   const std::int32_t now = SIM_now();
+  if (r.saveInProgress && !FindCanned(r.saveAnimName)) {
+    gtask_endSave(false, keeper);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return 0;
+  }
   if (keeper->task == 16 && r.saveInProgress && r.correctionFrames >= 0) {
     const float k = 1.0f / float(r.correctionFrames + 1);
     COORD3 p = keeper->actor->RootPosition();
