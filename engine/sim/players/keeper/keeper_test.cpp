@@ -532,7 +532,8 @@ TEST_F(teamai_goalkeeper_Match, TheReceiverAtAPointSkipsTheOpposingKeeper) {
 TEST_F(teamai_goalkeeper_Match, ASaveRunsFromTheApproachThroughTheCatchAndTheKickBackToGuarding) {
   GOALIE_installTasks();
   Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10);
-  Settings::Instance().SetInt("GOALIE_PUNT_SPEED", 30);
+  // The kick's speeds are left out of the settings (they read 0): the ball
+  // is still released.
   Player* k = Keeper(0, -100);
   // Everyone else far upfield, so no throw finds a free team mate nearby.
   for (int t = 0; t < 2; ++t)
@@ -722,6 +723,21 @@ TEST_F(teamai_goalkeeper_Match, AMissingSaveAnimationSendsTheKeeperBackToGuardin
   EXPECT_EQ(k->task, PT_KEEPER);
   EXPECT_EQ(r.saveChosen, 0);
   EXPECT_EQ(r.saveInProgress, 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, ASideWithoutAKeeperAndAThrowToHimself) {
+  Player* k = Keeper();
+  EXPECT_EQ(gtask_findLaneBlocker(k, k), nullptr) << "no lane to block";
+  Player* other = TEAM_getGoalkeeper(k->team->opponent);
+  other->slot = 5;
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  EXPECT_EQ(GOALIEDATA_GetBallLineClass(k), 1) << "the opponents have no keeper";
+  EXPECT_TRUE(GOALIE_NoKeeperHoldsBall());
+  bool flag = false;
+  std::int32_t value = 0;
+  COORD3 point{0, 0, 0};
+  EXPECT_FALSE(GGETSAVE_GetBestSave(nullptr, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value));
+  other->slot = 0;
 }
 
 TEST(teamai_goalkeeper_SaveTable, HoldsItsGroupsInOrder) {

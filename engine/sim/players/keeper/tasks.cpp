@@ -344,7 +344,8 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
     return 1;
   }
   // 11. The free-save scan after the reaction delay.
-  if ((!ball.possessor || ball.lastKickerOfMotion) && (!Busy(keeper) || GOALIEDATA_AreHandsAtBall(keeper)) &&
+  if ((!ball.possessor || ball.possessionTick >= ball.forecast.launchTick) &&
+      (!Busy(keeper) || GOALIEDATA_AreHandsAtBall(keeper)) &&
       !GOALIEDATA_IsLaunchReactionPending(keeper) && (KickCounter() != 0 || ball.bouncesPlayed > 0)) {
     const std::int32_t c = (FREEKICK_isCurrentKick() || (GAME_flow().matchFlags & 0x20000u))
                                ? 20 - keeper->GetAttribute(12, false) * 10 / 100
