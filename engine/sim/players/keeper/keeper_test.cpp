@@ -62,7 +62,25 @@ seq canned TURN_LEFTSIDE_90 category=32 flags=0x81
 
 class teamai_goalkeeper_Match : public pitchtest::PitchTest {
  protected:
-  std::string BankText() const override { return std::string(kPitchTestBank) + kKeeperBank; }
+  // The fixture bank, the hand-made keeper animations above, and one
+  // animation for every other save row: its ball contact at the row's
+  // contact frame (a deflection row's parry event there too).
+  std::string BankText() const override {
+    std::string text = std::string(kPitchTestBank) + kKeeperBank;
+    std::set<std::string> seen;
+    for (int i = 0; i < kSaveTableRows; ++i) {
+      const SAVE_TABLE_INFOdef& r = GGETSAVE_table()[i];
+      const std::string name = r.animName;
+      if (name.find(' ') != std::string::npos || !seen.insert(name).second) continue;
+      if (text.find("seq canned " + name + "\n") != std::string::npos) continue;
+      const int f = r.contactFrame;
+      text += "seq canned " + name + "\n";
+      text += "  tag 28 " + std::to_string(f) + " 0.0 50.0 40.0 " + std::to_string(f + 2) + " 0 0\n";
+      if (r.saveType == 1) text += "  tag 55 " + std::to_string(f) + " 0.2 50 30\n";
+      text += "  key end=" + std::to_string(f + 40) + " limit=" + std::to_string(f + 40) + "\n";
+    }
+    return text;
+  }
   std::vector<std::int32_t> RecordedEvents() const override {
     return {22, 55, 84, 85, 86, 87, 118, 120, 121, 122, 123, 125, 129, 135};
   }
@@ -459,6 +477,51 @@ TEST_F(teamai_goalkeeper_Match, RandomShotsKeepTheirContactAheadAndTheTableInBou
   EXPECT_GT(saves, 20);
 }
 
+TEST_F(teamai_goalkeeper_Match, RandomShotsPlayedOutKeepTheKeeperInHisTasksAndReleaseOnce) {
+  GOALIE_installTasks();
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 20);
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  const std::set<std::int32_t> allowed{5, 13, 14, 15, 16, 17, 18, 20, 21, 22, 25, 26, 27, PT_STRIP_TACKLE};
+  SSRand::Seed(99);
+  int caught = 0;
+  for (int shot = 0; shot < 30; ++shot) {
+    GAME_flow().gameState = GS_IN_PLAY;
+    k->actor->SetPosition(COORD3{0, 0, L - 80});
+    PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+    const COORD3 from{float(SSRand::NextInRange(-900, 900, "test", 0)), 8, L - float(SSRand::NextInRange(400, 1600, "test", 0))};
+    const COORD3 aim{float(SSRand::NextInRange(-250, 250, "test", 0)), 0, L};
+    const float speed = float(SSRand::NextInRange(8, 30, "test", 0));
+    COORD3 v{aim.x - from.x, float(SSRand::NextInRange(0, 6, "test", 0)), aim.z - from.z};
+    const float len = MATH_sqrt(v.x * v.x + v.z * v.z);
+    v.x *= speed / len;
+    v.z *= speed / len;
+    Shoot(k, from, v);
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    if (GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value)) {
+      EXPECT_GE(GOALIEDATA_GetContactTick(k), SIM_now()) << shot;
+      PLAYER_setTask(k, 14, false, 0, 0, nullptr);
+    }
+    int gained = 0, released = 0;
+    bool held = BALL_state().possessor == k;
+    for (int t = 0; t < 150; ++t) {
+      Step(1);
+      GAME_flow().gameState = GS_IN_PLAY;
+      EXPECT_TRUE(allowed.count(k->task)) << "shot " << shot << " tick " << t << " task " << k->task;
+      const bool now = BALL_state().possessor == k;
+      if (now && !held) ++gained;
+      if (!now && held) ++released;
+      held = now;
+    }
+    EXPECT_LE(released, gained) << "shot " << shot << ": released without holding";
+    caught += gained > 0 ? 1 : 0;
+    BALL_state().possessor = nullptr;
+  }
+  EXPECT_GT(caught, 0) << "some shots are held";
+}
+
 TEST_F(teamai_goalkeeper_Match, ATackleSendsThreeEventsWithValueZeroAndAChallengeWithinASideNone) {
   Player* a = P(0, 4);
   Player* b = P(1, 5);
@@ -716,7 +779,8 @@ TEST_F(teamai_goalkeeper_Match, AMissingSaveAnimationSendsTheKeeperBackToGuardin
   Player* k = Keeper();
   GOALIEDATA_DEF& r = GOALIEDATA_record(k);
   r.saveChosen = 1;
-  r.saveAnimName = "KEEPER_SAVE_2R_1";  // a row the bank does not hold
+  // The one row the test bank leaves out (its name holds a space).
+  r.saveAnimName = "KEEPER_NO_EFFORT_GOING ONE_WAY_BALL_BEATS_OTHER_WAY";
   r.contactTick = SIM_now() + 20;
   PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
   GOALIETASK_guard(k);
