@@ -50,6 +50,7 @@ void gtask_communicate(Player* keeper);
 std::int32_t gtask_getThreatLevel(const Player* keeper);
 bool gtask_isNearerGoal(const Player* keeper, const Player* other);
 bool gtask_endSave(bool blend, Player* keeper);
+bool gtask_isBallLeavingKeeper(const Player* keeper);
 bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode);
 void gtask_deflectBall(Player* keeper);
 

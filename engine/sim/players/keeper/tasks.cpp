@@ -460,6 +460,20 @@ bool gtask_endSave(bool blend, Player* keeper) {
   return true;
 }
 
+bool gtask_isBallLeavingKeeper(const Player* keeper) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const COORD3 K = PosOf(keeper), B = ball.position;
+  const float dx = B.x - K.x, dy = B.y - K.y, dz = B.z - K.z;
+  if (!(MATH_distanceXZ(K, B) < 144) || !(dx * dx + dy * dy + dz * dz < 288 * 288)) return false;
+  if (!ForecastEvent(FCTICK_PENALTY_AREA, nullptr, nullptr)) return false;
+  const float z = GoalLineZ(keeper);
+  const float h = HeadingXZ(K, B);
+  if (MATH_absWrappedTurns(h - HeadingXZ(K, COORD3{kPostX, 0, z})) < 0.25f &&
+      MATH_absWrappedTurns(h - HeadingXZ(K, COORD3{-kPostX, 0, z})) < 0.25f)
+    return false;
+  return SqXZ(Ahead(5), K) > SqXZ(B, K);
+}
+
 std::int32_t GOALIETASK_approachSave(Player* keeper) {
   if (!keeper || !keeper->actor) return 0;
   ORBAActor* a = keeper->actor;
@@ -493,7 +507,8 @@ std::int32_t GOALIETASK_approachSave(Player* keeper) {
     abort = true;
   if (keeper->task == 14 && !r.anticipationDive && hasClaim && claim > now && claim < r.contactTick) abort = true;
   if (gtask_isTeammateTouchingFirst(keeper, true, r.contactTick - now)) abort = true;
-  if (!r.anticipationDive &&
+  // The situation changed (ignored while the ball runs away from him).
+  if (!r.anticipationDive && !gtask_isBallLeavingKeeper(keeper) &&
       ((keeper->task == 15 && !r.saveDeferred) || KickCounter() != r.decisionKick))
     abort = true;
   if (abort) {
