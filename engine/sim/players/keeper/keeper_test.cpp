@@ -804,6 +804,57 @@ TEST_F(teamai_goalkeeper_Match, ASideWithoutAKeeperAndAThrowToHimself) {
   other->slot = 0;
 }
 
+TEST_F(teamai_goalkeeper_Match, ThePredictionCapsTheBallsPaceFromAboveAndTheDeadZoneTakesTheNearPost) {
+  Player* k = Keeper();
+  Settings& s = Settings::Instance();
+  const float L = PITCH_constants().halfLength;
+  s.SetFloat("MAX_BALL_PREDICT_TIME", 10);
+  BALL_placeAt(COORD3{0, 0, L - 1500}, false);
+  GKBALLTARGET t{nullptr, COORD3{0, 0, L - 1500}, 0};
+  COORD3 p;
+  BALL_state().velocity = COORD3{-10, 0, 10};
+  gtask_predictBallPoint(&p, &t, k, 100);
+  EXPECT_FLOAT_EQ(p.x, -100.0f) << "-10 a tick kept";
+  EXPECT_FLOAT_EQ(p.z, L - 1500 + 80) << "+10 a tick capped at 8";
+  gtask_predictBallPoint(&p, &t, k, 0);
+  EXPECT_FLOAT_EQ(p.x, 0.0f) << "no anticipation: the point itself";
+  BALL_state().velocity = COORD3{0, 0, 0};
+  // A ball a unit off the goal line far out wide: the near post, 48 in
+  // front of the line.
+  s.SetInt("DEADZONE_X", 40);
+  s.SetInt("DEADZONE_Z", 1);
+  BALL_placeAt(COORD3{1100, 0, L - 1}, false);
+  GKBALLTARGET wide{nullptr, COORD3{1100, 0, L - 1}, 0};
+  COORD3 target;
+  gtask_choosePosition(&wide, k, &target);
+  EXPECT_FLOAT_EQ(target.x, 249.408f);
+  EXPECT_FLOAT_EQ(target.z, L - 48);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheFreeSaveWaitsForOpenPlayAndDropsAWideFastCross) {
+  Player* k = Keeper(0, -80);
+  const float L = PITCH_constants().halfLength;
+  // A loose ball dropping beside the keeper.
+  Shoot(k, COORD3{60, 60, L - 200}, COORD3{0, 2, 1});
+  GAME_flow().gameState = GS_CORNER;
+  GGETSAVE_FreeSave(k, true);
+  EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 0) << "not outside open play";
+  GAME_flow().gameState = GS_IN_PLAY;
+  GGETSAVE_FreeSave(k, true);
+  EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 1);
+  EXPECT_EQ(GOALIEDATA_GetSaveDeferred(k), 1);
+  EXPECT_GT(GOALIEDATA_GetContactTick(k), SIM_now());
+  const std::int32_t row = GGETSAVE_findRow(GOALIEDATA_GetSaveAnimName(k));
+  EXPECT_GE(row, 0);
+  EXPECT_LT(row, SAVEROW_FURTHER);
+  EXPECT_NE(GGETSAVE_row(row)->saveType, 3) << "never a hands-free reaction row";
+  // A fast ball going out far wide of the post within 60 ticks.
+  GOALIEDATA_ClearAll();
+  Shoot(k, COORD3{600, 20, L - 300}, COORD3{8, 1, 28});
+  GGETSAVE_FreeSave(k, true);
+  EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 0);
+}
+
 TEST(teamai_goalkeeper_SaveTable, HoldsItsGroupsInOrder) {
   const SAVE_TABLE_INFOdef* t = GGETSAVE_table();
   std::set<std::string> names;

@@ -601,7 +601,13 @@ void gtask_deflectBall(Player* keeper) {
   float h = MATH_wrapTurns(r.saveHeading + rel);
   float sp = base * (r.saveKind == GKSAVE_FREE_BLOCK ? 1.25f : 0.5f);
   float vy = e->F32(4) * sp;
-  if (a > 10 && r.saveKind != GKSAVE_FREE_BLOCK && r.saveKind != GKSAVE_FREE_DIVING_BLOCK) {
+  if (!(a > 10 && r.saveKind != GKSAVE_FREE_BLOCK && r.saveKind != GKSAVE_FREE_DIVING_BLOCK) &&
+      GOALIEDATA_IsBallBehindDaZuri(keeper, ball.position)) {
+    // On the line behind him: a parry towards his own goal is turned ten
+    // degrees past sideways, away from it.
+    const float B = 0.25f - SIM_abs(h);
+    if (EndOf(keeper) == 0 ? B < 0 : B > 0) h = MATH_wrapTurns(h - (h < 0 ? -1.0f : 1.0f) * (SIM_abs(B) + 0.02778f));
+  } else if (a > 10 && r.saveKind != GKSAVE_FREE_BLOCK && r.saveKind != GKSAVE_FREE_DIVING_BLOCK) {
     const float u = MATH_wrapTurns(h - ball.travelHeading) * 0.85f;
     const float skill = Settings::Instance().GetFloatOr("GK_DEFLECT_SKILL", Attr(keeper, 30));
     const float err = BALANCE_GK_deflectionErrorCalc(skill, a, ball.ticksSinceLaunch);
