@@ -8,6 +8,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -229,7 +230,26 @@ void ACTION_goalieKickBall(Player* keeper, const float* power) {
   }
   if (Busy(keeper) || keeper->task == 20) return;
   const float W = HalfWidth(), L = HalfLength();
-  COORD3 aim{float(std::int32_t(SSRand::Next(kKickTag, 0) % std::uint32_t(W > 1 ? W : 1))) - W / 2, 0, 0};
+  COORD3 aim{0, 0, 0};
+  if (keeper->controller) {
+    // Along the stick, kept within an eighth of a turn of upfield, to where
+    // that line crosses the halfway line.
+    const float up = Upfield(keeper);
+    float h = up;
+    PAD_getStickDirection(keeper->controller, &h);
+    const float d = MATH_wrapTurns(h - up);
+    if (d > 0.125f) h = up + 0.125f;
+    else if (d < -0.125f) h = up - 0.125f;
+    const COORD3 K = PosOf(keeper);
+    COORD3 far;
+    AIMATH_offsetByHeading(&K, 7200, h, &far);
+    const COORD3 a{-W, 0, 0}, b{W, 0, 0};
+    if (!AIMATH_segmentIntersection(&K, &far, &a, &b, &aim)) aim = COORD3{0, 0, 0};
+    aim.y = 0;
+    PITCH_clampToPitch(&aim);
+  } else {
+    aim = COORD3{float(std::int32_t(SSRand::Next(kKickTag, 0) % std::uint32_t(W > 1 ? W : 1))) - W / 2, 0, 0};
+  }
   Player* mate = keeper->team ? TEAM_findNearestPlayer(keeper->team, aim, 0, nullptr) : nullptr;
   COORD3 target = mate ? keeper->AdjustKickDestByAccuracy(PosOf(mate)) : aim;
   PITCH_clampToPitch(&target);
@@ -278,6 +298,20 @@ void ACTION_goalieThrowBall(Player* keeper, const float* power) {
                                                        : nullptr;
     plan.receiver = q ? q : keeper;
     plan.targetX = t.x, plan.targetZ = t.z;
+  } else if (keeper->controller) {
+    // A user's throw goes to the team mate along his stick (his facing with
+    // the stick idle); nobody there, no throw.
+    float heading = FacingOf(keeper);
+    PAD_getStickDirection(keeper->controller, &heading);
+    Player* q = PLAYER_findTeammateInDirection(keeper, heading);
+    if (!q) {
+      GOALIEDATA_SetDistributionPlan(keeper, plan);
+      return;
+    }
+    const COORD3 R = PosOf(q);
+    plan.receiver = q;
+    plan.targetX = R.x, plan.targetZ = R.z;
+    plan.distance = MATH_distanceXZ(K, R);
   } else {
     SSRand::NextUnit(kThrowTag, 0);
     if (!gtasks_findThrowReceiver(keeper, &plan) || SSRand::NextInRange(0, 100, kThrowTag, 0) < 50) {
@@ -373,6 +407,10 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
   const std::int32_t state = PlayState();
   if (state != 7 && state != GS_IN_PLAY && state != 11) PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
   keeper->actor->targetFacing = PosOf(keeper).z <= 0 ? 0.0f : 0.5f;
+  if (!keeper->controller && keeper->team && keeper->team->humanControllers > 0) {
+    // A side with users hands its keeper the first team mate's controller.
+    if (Player* mate = TEAM_findHumanPlayer(keeper->team)) PLAYER_switchUserControl(mate, keeper, 1, 0, -1);
+  }
   if (!keeper->controller) {
     if (keeper->taskTicks > SInt("GOALIE_TIME_BEFORE_CPU_KICK") && !Busy(keeper)) {
       const float L = HalfLength();
@@ -397,13 +435,30 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
     keeper->actor->SetTargetPosition(t, 1);
     return 0;
   }
-  // A user's keeper: the countdown to the kick.
+  // A user's keeper walks with the ball inside his hold area.
+  COORD3 move = PosOf(keeper);
+  if (r.distributionAction == 0) {
+    const float L = HalfLength();
+    move = keeper->GetStickPoint();
+    move.x = Clamp(move.x, -992, 992);
+    const float side = EndOf(keeper) == 1 ? 1.0f : -1.0f;
+    const float z = Clamp(move.z * side, L - 800, L - 64);
+    move.z = z * side;
+    move.y = 0;
+    keeper->actor->SetSpeedLimit(Min(3.0f, keeper->actor->maxSpeed));
+  }
+  if (gtask_isOutsideHoldArea(keeper) && r.distributionAction == 0) {
+    gtask_clampToHoldArea(keeper, &move);
+    keeper->actor->targetFacing = HeadingXZ(PosOf(keeper), move);
+  }
+  // The countdown to the kick.
   const std::int32_t limit = SInt("GOALIE_TIME_BEFORE_USER_KICK");
   if (!Busy(keeper) && keeper->taskTicks > limit) {
     ACTION_goalieKickBall(keeper, nullptr);
     return 0;
   }
   INDICATOR_set(keeper, 11, 1, float(GOALIE_kickCountdown(limit, keeper->taskTicks)), 0, 0, 0);
+  if (r.distributionAction == 0) keeper->actor->SetTargetPosition(move, 1);
   return 0;
 }
 

@@ -53,6 +53,9 @@ MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float
   *nextHandler = nullptr;
   if (keeper && keeper->actor) *facing = keeper->actor->facing;
   if (keeper && BALL_state().possessor == keeper) {
+    // A computer keeper of a side with users takes the controller of the
+    // farthest team mate holding one.
+    PLAYER_giveControlFromFarthest(keeper, nullptr);
     USERKICK_resetTeamInputLeast(SideOf(keeper));
     const bool hands = gtask_mayPickUp(keeper);
     PLAYER_setTask(keeper, 18, false, 0, 0, nullptr);
